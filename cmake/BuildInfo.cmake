@@ -1,0 +1,20 @@
+# Source revision and its date, fixed when the build is configured.
+set(LUMIVEX_GIT_COMMIT "0000000000000000000000000000000000000000")
+set(LUMIVEX_GIT_DATE "unknown")
+find_package(Git QUIET)
+if(GIT_FOUND)
+  execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse HEAD
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} OUTPUT_VARIABLE _commit
+    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE _rc)
+  if(_rc EQUAL 0 AND _commit)
+    set(LUMIVEX_GIT_COMMIT "${_commit}")
+  endif()
+  execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ci
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} OUTPUT_VARIABLE _date
+    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE _rc)
+  if(_rc EQUAL 0 AND _date)
+    set(LUMIVEX_GIT_DATE "${_date}")
+  endif()
+endif()
+set(LUMIVEX_VERSION_STRING "${PROJECT_VERSION}")
+configure_file(${CMAKE_SOURCE_DIR}/cmake/BuildInfo.h.in ${CMAKE_BINARY_DIR}/generated/BuildInfo.h @ONLY)

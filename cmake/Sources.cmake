@@ -1,0 +1,91 @@
+# Sources are collected by directory so that a new device family or page needs
+# no edit here. Windows back ends stay out of the Linux build.
+set(CMAKE_AUTOMOC ON)
+set(CMAKE_AUTORCC ON)
+set(CMAKE_AUTOUIC ON)
+
+function(lumivex_glob out)
+  set(result)
+  foreach(pattern ${ARGN})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${pattern}")
+    list(APPEND result ${found})
+  endforeach()
+  list(FILTER result EXCLUDE REGEX "/Windows/")
+  list(FILTER result EXCLUDE REGEX "_Windows\\.cpp$")
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# The device model and the log: no Qt, no buses; the fuzz build uses only these.
+lumivex_glob(LUMIVEX_MODEL_SOURCES
+  "RGBController/*.cpp"
+  "KeyboardLayoutManager/*.cpp")
+foreach(f Clock.cpp StringUtils.cpp LogManager.cpp)
+  if(EXISTS "${CMAKE_SOURCE_DIR}/${f}")
+    list(APPEND LUMIVEX_MODEL_SOURCES "${CMAKE_SOURCE_DIR}/${f}")
+  endif()
+endforeach()
+
+# Everything else that runs without a window.
+file(GLOB LUMIVEX_TOP_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/*.cpp")
+list(REMOVE_ITEM LUMIVEX_TOP_SOURCES ${LUMIVEX_MODEL_SOURCES})
+lumivex_glob(LUMIVEX_SUBDIR_SOURCES
+  "Controllers/*.cpp"
+  "i2c_smbus/*.cpp"
+  "SPDAccessor/*.cpp"
+  "super_io/*.cpp"
+  "dmiinfo/*.cpp"
+  "AutoStart/*.cpp"
+  "net/*.cpp"
+  "hid/*.cpp"
+  "serial/*.cpp"
+  "platform/*.cpp"
+  "startup/*.cpp")
+list(FILTER LUMIVEX_SUBDIR_SOURCES EXCLUDE REGEX "/startup/main_[A-Za-z]+\\.cpp$")
+set(LUMIVEX_MAIN_SOURCES "${CMAKE_SOURCE_DIR}/startup/main_Linux.cpp")
+
+# Window code.
+lumivex_glob(LUMIVEX_GUI_SOURCES "qt/*.cpp" "qt/*.qrc")
+
+set(LUMIVEX_INCLUDE_DIRS
+  ${CMAKE_SOURCE_DIR}
+  ${CMAKE_SOURCE_DIR}/RGBController
+  ${CMAKE_SOURCE_DIR}/KeyboardLayoutManager
+  ${CMAKE_SOURCE_DIR}/i2c_smbus
+  ${CMAKE_SOURCE_DIR}/SPDAccessor
+  ${CMAKE_SOURCE_DIR}/super_io
+  ${CMAKE_SOURCE_DIR}/dmiinfo
+  ${CMAKE_SOURCE_DIR}/AutoStart
+  ${CMAKE_SOURCE_DIR}/startup
+  ${CMAKE_BINARY_DIR}/generated)
+
+if(LUMIVEX_FUZZ)
+  add_library(lumivex_model STATIC ${LUMIVEX_MODEL_SOURCES})
+  target_include_directories(lumivex_model PUBLIC ${LUMIVEX_INCLUDE_DIRS})
+  target_link_libraries(lumivex_model PUBLIC nlohmann_json::nlohmann_json Threads::Threads)
+  return()
+endif()
+
+# Include paths and libraries that every part of the program builds against.
+add_library(lumivex_deps INTERFACE)
+target_include_directories(lumivex_deps INTERFACE ${LUMIVEX_INCLUDE_DIRS})
+# hidapi and libusb are linked by the final executables: the real libraries by
+# the program, the in-memory doubles by the tests (a link seam).
+target_include_directories(lumivex_deps INTERFACE ${HIDAPI_INCLUDE_DIRS} ${LIBUSB_INCLUDE_DIRS})
+target_link_libraries(lumivex_deps INTERFACE
+  nlohmann_json::nlohmann_json Threads::Threads
+  Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::DBus
+  PkgConfig::UDEV PkgConfig::SYSTEMD ${CMAKE_DL_LIBS})
+
+add_library(lumivex_core STATIC
+  ${LUMIVEX_MODEL_SOURCES} ${LUMIVEX_TOP_SOURCES} ${LUMIVEX_SUBDIR_SOURCES})
+target_link_libraries(lumivex_core PUBLIC lumivex_deps)
+
+add_library(lumivex_gui STATIC ${LUMIVEX_GUI_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+target_link_libraries(lumivex_gui PUBLIC lumivex_deps)
+
+# Detectors register through static objects: link every object file.
+add_library(lumivex_all INTERFACE)
+target_link_libraries(lumivex_all INTERFACE
+  "$<LINK_LIBRARY:WHOLE_ARCHIVE,lumivex_gui>"
+  "$<LINK_LIBRARY:WHOLE_ARCHIVE,lumivex_core>"
+  lumivex_deps)

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds and runs every test: the normal build, the
+# AddressSanitizer + UndefinedBehaviorSanitizer build, then the fuzz targets
+# for a bounded time.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+jobs="$(nproc)"
+bash "$root/scripts/setup.sh"
+export QT_QPA_PLATFORM=offscreen
+
+echo "== sanitizer build (ASan + UBSan)"
+bash "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DLUMIVEX_SANITIZE=ON -DLUMIVEX_BENCH=OFF
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir "$root/build-asan" -j "$jobs" --output-on-failure --timeout 300
+
+if [ -f "$root/cmake/Fuzz.cmake" ] && ls "$root"/tests/fuzz/*_fuzz.cpp >/dev/null 2>&1 && command -v clang++ >/dev/null; then
+  echo "== fuzz targets"
+  bash "$root/scripts/build.sh" "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIVEX_FUZZ=ON \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+  for t in "$root"/build-fuzz/*_fuzz; do
+    corpus="$(mktemp -d)"
+    seeds="$root/tests/fuzz/corpus/$(basename "$t")"
+    [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
+    "$t" -max_total_time="${FUZZ_SECONDS:-20}" -rss_limit_mb=2048 "$corpus" 2>"$corpus.log" \
+      || { tail -40 "$corpus.log"; exit 1; }
+    echo "$(basename "$t"): $(grep -Eo 'Done [0-9]+ runs' "$corpus.log" | tail -1)"
+    rm -rf "$corpus" "$corpus.log"
+  done
+fi
+
+echo "== main build"
+bash "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ctest --test-dir "$root/build" -j "$jobs" --output-on-failure --timeout 300
