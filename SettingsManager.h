@@ -2,11 +2,11 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <limits>
-#include <type_traits>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
