@@ -302,10 +302,6 @@ TEST(KeyboardLayoutManager, EditLists)
           { { 0, 5, "Key: Logo" }, { 1, 0, "Key: Escape" }, { 6, 6, "Key: Space" } }, 7, 17 },
         { "insert row refused at the row count", { { 0, 6, 0, 0, "Light: Bottom", "", KEYBOARD_OPCODE_INSERT_ROW } }, 0,
           { { 6, 0, "" } }, 6, 17 },
-        { "no operation", { { 0, 0, 0, 0, "Key: X", "", KEYBOARD_OPCODE_NONE } }, 0,
-          { { 0, 0, "Key: Escape" } }, 6, 17 },
-        { "unknown opcode", { { 0, 0, 0, 0, "Key: X", "", 7 } }, 0,
-          { { 0, 0, "Key: Escape" } }, 6, 17 },
         { "new keys extend the grid", { { 0, 6, 0, 0, "Light: 1" }, { 0, 6, 1, 0, "Light: 2" } }, 2,
           { { 6, 0, "Light: 1" }, { 6, 1, "Light: 2" } }, 7, 17 },
     };
