@@ -1,0 +1,122 @@
+#include "platform/Sysfs.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace Sysfs
+{
+namespace
+{
+std::mutex  root_mutex;
+std::string root_path = "/sys";
+}
+
+std::string Root()
+{
+    std::lock_guard<std::mutex> lock(root_mutex);
+    return root_path;
+}
+
+void SetRoot(const std::string& root)
+{
+    std::lock_guard<std::mutex> lock(root_mutex);
+    root_path = root.empty() ? "/sys" : root;
+}
+
+std::string Path(const std::string& relative)
+{
+    return Root() + "/" + relative;
+}
+
+std::optional<std::string> ReadAttribute(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if(!file)
+    {
+        return std::nullopt;
+    }
+    std::string text(MAX_ATTRIBUTE_BYTES + 1, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if(file.bad())
+    {
+        return std::nullopt;
+    }
+    std::size_t got = static_cast<std::size_t>(file.gcount());
+    if(got > MAX_ATTRIBUTE_BYTES)
+    {
+        return std::nullopt;
+    }
+    text.resize(got);
+    while(!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+    {
+        text.pop_back();
+    }
+    return text;
+}
+
+std::optional<unsigned int> ReadHexAttribute(const std::string& path, unsigned int max_digits)
+{
+    std::optional<std::string> text = ReadAttribute(path);
+    if(!text)
+    {
+        return std::nullopt;
+    }
+    std::string digits = *text;
+    if(digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
+    {
+        digits.erase(0, 2);
+    }
+    if(digits.empty() || digits.size() > max_digits)
+    {
+        return std::nullopt;
+    }
+    unsigned int value = 0;
+    for(char c : digits)
+    {
+        int nibble;
+        if(c >= '0' && c <= '9')      nibble = c - '0';
+        else if(c >= 'a' && c <= 'f') nibble = c - 'a' + 10;
+        else if(c >= 'A' && c <= 'F') nibble = c - 'A' + 10;
+        else                          return std::nullopt;
+        value = (value << 4) | static_cast<unsigned int>(nibble);
+    }
+    return value;
+}
+
+std::vector<std::string> ListDirectory(const std::string& path)
+{
+    std::vector<std::string> names;
+    DIR* dir = opendir(path.c_str());
+    if(dir == nullptr)
+    {
+        return names;
+    }
+    while(names.size() < MAX_DIR_ENTRIES)
+    {
+        dirent* entry = readdir(dir);
+        if(entry == nullptr)
+        {
+            break;
+        }
+        std::string name = entry->d_name;
+        if(name != "." && name != "..")
+        {
+            names.push_back(name);
+        }
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Small reader for sysfs attributes. The root ("/sys" by default) can be moved
+// so that tests run against a fake tree.
+namespace Sysfs
+{
+// Largest attribute read in full; sysfs text attributes fit in one page.
+constexpr std::size_t MAX_ATTRIBUTE_BYTES = 4096;
+// Bound on directory listings, so a strange tree cannot make a scan run away.
+constexpr std::size_t MAX_DIR_ENTRIES     = 4096;
+
+std::string Root();
+void        SetRoot(const std::string& root);   // empty restores "/sys"
+
+// Root() + "/" + relative path.
+std::string Path(const std::string& relative);
+
+// Reads an attribute (absolute path), with trailing white space removed.
+// Returns nothing when the file cannot be read or is larger than the bound.
+std::optional<std::string> ReadAttribute(const std::string& path);
+
+// Reads an attribute holding a hexadecimal number of at most `max_digits`
+// digits (an optional "0x" prefix allowed).
+std::optional<unsigned int> ReadHexAttribute(const std::string& path, unsigned int max_digits);
+
+// Names in a directory (no "." or ".."), sorted byte-wise, at most MAX_DIR_ENTRIES.
+std::vector<std::string> ListDirectory(const std::string& path);
+
+bool Exists(const std::string& path);
+}

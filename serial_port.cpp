@@ -1,0 +1,263 @@
+#include "serial_port.h"
+
+#include "Clock.h"
+#include "serial/serial_baud.h"
+#include "serial/serial_lines.h"
+#include "serial/serial_termios.h"
+#include "serial/serial_termios2.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstring>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace
+{
+// Fixed time-outs of every port, in the units the hardware drivers expect.
+constexpr long long READ_INTERVAL_MS     = 50;  // longest gap between two received bytes
+constexpr long long READ_PER_BYTE_MS     = 10;
+constexpr long long READ_CONSTANT_MS     = 50;
+constexpr long long WRITE_PER_BYTE_MS    = 10;
+constexpr long long WRITE_CONSTANT_MS    = 50;
+constexpr long long BREAK_HOLD_MS        = 1;
+
+using steady = std::chrono::steady_clock;
+
+// Waits on the descriptor itself are kernel waits, so they are measured on the
+// real clock; only the program's own sleeps go through Clock.
+long long MsUntil(steady::time_point deadline)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - steady::now()).count();
+}
+
+// Waits for `events`, at most `timeout_ms`; true when the descriptor is ready.
+bool WaitReady(int fd, short events, long long timeout_ms)
+{
+    if(timeout_ms <= 0)
+    {
+        return false;
+    }
+    pollfd pfd{fd, events, 0};
+    int    result = poll(&pfd, 1, static_cast<int>(std::min<long long>(timeout_ms, INT_MAX)));
+    if(result < 0)
+    {
+        return errno == EINTR;
+    }
+    return result > 0 && (pfd.revents & events) != 0;
+}
+
+std::string DevicePath(const char* name)
+{
+    if(std::strchr(name, '/') != nullptr)
+    {
+        return name;
+    }
+    return std::string("/dev/") + name;
+}
+}
+
+serial_port::serial_port() = default;
+
+serial_port::serial_port(const char* name, int baud)
+{
+    baud_rate = baud;
+    serial_open(name);
+}
+
+serial_port::serial_port(const char* name, int baud, serial_port_parity parity_, serial_port_size size_,
+                         serial_port_stop_bits stop_bits_, bool flow_control_)
+{
+    baud_rate    = baud;
+    parity       = parity_;
+    size         = size_;
+    stop_bits    = stop_bits_;
+    flow_control = flow_control_;
+    serial_open(name);
+}
+
+serial_port::~serial_port()
+{
+    serial_close();
+}
+
+bool serial_port::serial_open(const char* name)
+{
+    return serial_open(name, baud_rate);
+}
+
+bool serial_port::serial_open(const char* name, int baud)
+{
+    if(name == nullptr)
+    {
+        return false;
+    }
+    if(port_name != name)
+    {
+        std::strncpy(port_name, name, PORT_NAME_SIZE - 1);
+        port_name[PORT_NAME_SIZE - 1] = '\0';
+    }
+    baud_rate = baud;
+
+    serial_close();
+
+    int fd = open(DevicePath(port_name).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if(fd < 0)
+    {
+        return false;
+    }
+    termios probe;
+    if(tcgetattr(fd, &probe) != 0)
+    {
+        // Not a terminal: never treat an ordinary file as a port.
+        close(fd);
+        return false;
+    }
+    // No sharing: other openers get EBUSY while this port is open.
+    ioctl(fd, TIOCEXCL);
+    file_descriptor = fd;
+
+    // A port that refuses a setting stays as the driver left it.
+    configure();
+    return true;
+}
+
+bool serial_port::configure()
+{
+    termios tio;
+    if(tcgetattr(file_descriptor, &tio) != 0)
+    {
+        return false;
+    }
+    serial_apply_line_settings(tio, parity, size, stop_bits);
+
+    std::optional<unsigned int> speed = serial_standard_speed(baud_rate);
+    if(speed)
+    {
+        cfsetispeed(&tio, *speed);
+        cfsetospeed(&tio, *speed);
+    }
+    bool ok = tcsetattr(file_descriptor, TCSANOW, &tio) == 0;
+    if(!speed)
+    {
+        // After tcsetattr, which would put a standard rate back.
+        ok = serial_set_custom_baud(file_descriptor, baud_rate) && ok;
+    }
+
+    SerialLineControl* lines = GetSerialLineControl();
+    lines->SetDtr(file_descriptor, false);
+    lines->SetRts(file_descriptor, flow_control);
+    return ok;
+}
+
+void serial_port::serial_close()
+{
+    if(file_descriptor >= 0)
+    {
+        close(file_descriptor);
+        file_descriptor = -1;
+    }
+}
+
+int serial_port::serial_read(char* buffer, int length)
+{
+    if(file_descriptor < 0 || buffer == nullptr || length <= 0)
+    {
+        return 0;
+    }
+    steady::time_point deadline = steady::now()
+        + std::chrono::milliseconds(READ_PER_BYTE_MS * static_cast<long long>(length) + READ_CONSTANT_MS);
+    int got = 0;
+    while(got < length)
+    {
+        long long wait_ms = MsUntil(deadline);
+        if(got > 0)
+        {
+            wait_ms = std::min(wait_ms, READ_INTERVAL_MS);
+        }
+        if(!WaitReady(file_descriptor, POLLIN, wait_ms))
+        {
+            break;
+        }
+        ssize_t n = read(file_descriptor, buffer + got, static_cast<size_t>(length - got));
+        if(n > 0)
+        {
+            got += static_cast<int>(n);
+            continue;
+        }
+        if(n < 0 && (errno == EAGAIN || errno == EINTR))
+        {
+            continue;
+        }
+        break;
+    }
+    return got;
+}
+
+int serial_port::serial_write(const char* buffer, int length)
+{
+    if(file_descriptor < 0 || buffer == nullptr || length <= 0)
+    {
+        return 0;
+    }
+    steady::time_point deadline = steady::now()
+        + std::chrono::milliseconds(WRITE_PER_BYTE_MS * static_cast<long long>(length) + WRITE_CONSTANT_MS);
+    int sent = 0;
+    while(sent < length)
+    {
+        ssize_t n = write(file_descriptor, buffer + sent, static_cast<size_t>(length - sent));
+        if(n > 0)
+        {
+            sent += static_cast<int>(n);
+            continue;
+        }
+        if(n < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if(n < 0 && errno == EAGAIN && WaitReady(file_descriptor, POLLOUT, MsUntil(deadline)))
+        {
+            continue;
+        }
+        break;
+    }
+    return sent;
+}
+
+int serial_port::serial_flush_rx()
+{
+    return file_descriptor >= 0 && tcflush(file_descriptor, TCIFLUSH) == 0 ? 1 : 0;
+}
+
+int serial_port::serial_flush_tx()
+{
+    return file_descriptor >= 0 && tcflush(file_descriptor, TCOFLUSH) == 0 ? 1 : 0;
+}
+
+void serial_port::serial_break()
+{
+    if(file_descriptor < 0)
+    {
+        return;
+    }
+    SerialLineControl* lines = GetSerialLineControl();
+    lines->SetBreak(file_descriptor, true);
+    Clock::SleepMs(BREAK_HOLD_MS);
+    lines->SetBreak(file_descriptor, false);
+}
+
+int serial_port::serial_set_dtr(bool on)
+{
+    return file_descriptor >= 0 && GetSerialLineControl()->SetDtr(file_descriptor, on) ? 1 : 0;
+}
+
+int serial_port::serial_set_rts(bool on)
+{
+    return file_descriptor >= 0 && GetSerialLineControl()->SetRts(file_descriptor, on) ? 1 : 0;
+}
