@@ -1,0 +1,391 @@
+#include "net_port.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr int LISTEN_BACKLOG = 10;
+
+// Text up to the first carriage return, leading ones skipped.
+std::string PortToken(const char* text)
+{
+    std::string port = text ? text : "";
+    port.erase(0, port.find_first_not_of('\r'));
+    std::string::size_type cr = port.find('\r');
+    if(cr != std::string::npos)
+    {
+        port.erase(cr);
+    }
+    return port;
+}
+
+// Decimal port number; text that is not a number reads as 0 (any port), a
+// value outside 0..65535 is refused rather than cut to 16 bits.
+std::optional<uint16_t> DecimalPort(const std::string& text)
+{
+    char*     end   = nullptr;
+    errno           = 0;
+    long long value = std::strtoll(text.c_str(), &end, 10);
+    if(errno == ERANGE || value < 0 || value > 65535)
+    {
+        return std::nullopt;
+    }
+    return static_cast<uint16_t>(value);
+}
+
+bool SetFlag(int fd, int level, int option)
+{
+    int on = 1;
+    return setsockopt(fd, level, option, &on, sizeof(on)) == 0;
+}
+
+bool SetNonBlocking(int fd, bool on)
+{
+    int flags = fcntl(fd, F_GETFL);
+    if(flags < 0)
+    {
+        return false;
+    }
+    flags = on ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK);
+    return fcntl(fd, F_SETFL, flags) == 0;
+}
+
+addrinfo* Resolve(const char* host, const char* service, int family, int type)
+{
+    if(host == nullptr || service == nullptr)
+    {
+        return nullptr;
+    }
+    addrinfo hints{};
+    hints.ai_family   = family;
+    hints.ai_socktype = type;
+    addrinfo* result  = nullptr;
+    if(getaddrinfo(host, service, &hints, &result) != 0)
+    {
+        return nullptr;
+    }
+    return result;
+}
+
+// Waits until a non-blocking connect has finished, at most timeout_ms.
+bool ConnectFinished(int fd, unsigned int timeout_ms)
+{
+    using steady                = std::chrono::steady_clock;
+    steady::time_point deadline = steady::now() + std::chrono::milliseconds(timeout_ms);
+    while(true)
+    {
+        long long left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - steady::now()).count();
+        pollfd    pfd{fd, POLLOUT, 0};
+        int       ready = poll(&pfd, 1, static_cast<int>(std::clamp<long long>(left, 0, INT_MAX)));
+        if(ready < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if(ready <= 0)
+        {
+            return false;
+        }
+        int       error  = 0;
+        socklen_t length = sizeof(error);
+        return (pfd.revents & POLLOUT) && getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+    }
+}
+
+// One attempt at one resolved address; the connected socket or -1.
+int ConnectOne(const addrinfo* address, unsigned int timeout_ms, bool& socket_failed)
+{
+    int fd = socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC, address->ai_protocol);
+    if(fd < 0)
+    {
+        socket_failed = true;
+        return -1;
+    }
+    SetNonBlocking(fd, true);
+    int started     = connect(fd, address->ai_addr, address->ai_addrlen);
+    int start_error = errno;
+    SetFlag(fd, IPPROTO_TCP, TCP_NODELAY);
+    bool ok = started == 0 || (start_error == EINPROGRESS && ConnectFinished(fd, timeout_ms));
+    if(!ok || !SetNonBlocking(fd, false))
+    {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool ValidBuffer(const void* buffer, int length)
+{
+    return buffer != nullptr && length >= 0;
+}
+}
+
+net_port::net_port() = default;
+
+net_port::net_port(const char* host, const char* service)
+{
+    udp_client(host, service);
+}
+
+net_port::~net_port()
+{
+    release_resolved();
+    close_socket();
+    for(const std::unique_ptr<net_socket>& client : clients)
+    {
+        if(*client >= 0)
+        {
+            close(*client);
+        }
+    }
+}
+
+void net_port::close_socket()
+{
+    if(sock >= 0)
+    {
+        close(sock);
+        sock = NET_INVALID_SOCKET;
+    }
+}
+
+void net_port::release_resolved()
+{
+    if(resolved != nullptr)
+    {
+        freeaddrinfo(resolved);
+        resolved = nullptr;
+    }
+}
+
+bool net_port::udp_client(const char* host, const char* service)
+{
+    return udp_setup(host, service, nullptr);
+}
+
+bool net_port::udp_client_local_port(const char* host, const char* service, const char* local_port)
+{
+    return udp_setup(host, service, local_port ? local_port : "");
+}
+
+bool net_port::udp_setup(const char* host, const char* service, const char* local_port)
+{
+    close_socket();
+    std::optional<uint16_t> port = local_port ? DecimalPort(local_port) : std::optional<uint16_t>(0);
+    if(!port)
+    {
+        return false;
+    }
+
+    sock = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if(sock < 0)
+    {
+        return false;
+    }
+    sockaddr_in local{};
+    local.sin_family      = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_ANY);
+    local.sin_port        = htons(*port);
+    addrinfo* peer        = nullptr;
+    bool      ok          = SetFlag(sock, SOL_SOCKET, SO_BROADCAST)
+                 && bind(sock, reinterpret_cast<sockaddr*>(&local), sizeof(local)) == 0
+                 && (peer = Resolve(host, service, AF_INET, SOCK_DGRAM)) != nullptr;
+    if(!ok)
+    {
+        close_socket();
+        return false;
+    }
+    std::memcpy(&destination, peer->ai_addr, std::min<size_t>(peer->ai_addrlen, sizeof(destination)));
+    freeaddrinfo(peer);
+    return true;
+}
+
+int net_port::udp_listen(char* buffer, int length)
+{
+    if(sock < 0 || !ValidBuffer(buffer, length))
+    {
+        return -1;
+    }
+    ssize_t n;
+    do
+    {
+        n = recvfrom(sock, buffer, static_cast<size_t>(length), 0, nullptr, nullptr);
+    } while(n < 0 && errno == EINTR);
+    return static_cast<int>(n);
+}
+
+int net_port::udp_write(const char* buffer, int length)
+{
+    if(sock < 0 || !ValidBuffer(buffer, length))
+    {
+        return -1;
+    }
+    return static_cast<int>(sendto(sock, buffer, static_cast<size_t>(length), MSG_NOSIGNAL,
+                                   reinterpret_cast<const sockaddr*>(&destination), sizeof(destination)));
+}
+
+int net_port::udp_write_to(const char* host, const char* service, const char* buffer, int length)
+{
+    if(sock < 0 || !ValidBuffer(buffer, length))
+    {
+        return -1;
+    }
+    addrinfo* peer = Resolve(host, service, AF_INET, SOCK_DGRAM);
+    if(peer == nullptr)
+    {
+        return -1;
+    }
+    ssize_t n = sendto(sock, buffer, static_cast<size_t>(length), MSG_NOSIGNAL, peer->ai_addr, peer->ai_addrlen);
+    freeaddrinfo(peer);
+    return static_cast<int>(n);
+}
+
+bool net_port::tcp_client(const char* host, const char* port)
+{
+    connected = false;
+    release_resolved();
+    std::string service = PortToken(port);
+    if(service.empty())
+    {
+        return false;
+    }
+    resolved = Resolve(host, service.c_str(), AF_UNSPEC, SOCK_STREAM);
+    return resolved != nullptr;
+}
+
+bool net_port::tcp_client_connect(unsigned int timeout_ms)
+{
+    connected = false;
+    close_socket();
+    for(const addrinfo* address = resolved; address != nullptr; address = address->ai_next)
+    {
+        bool socket_failed = false;
+        int  fd            = ConnectOne(address, timeout_ms, socket_failed);
+        if(socket_failed)
+        {
+            return false;    // no socket for this family: the others are not tried
+        }
+        if(fd >= 0)
+        {
+            sock      = fd;
+            connected = true;
+            break;
+        }
+    }
+    return connected;
+}
+
+int net_port::tcp_client_write(const char* buffer, int length)
+{
+    if(sock < 0 || !ValidBuffer(buffer, length))
+    {
+        return -1;
+    }
+    ssize_t n;
+    do
+    {
+        n = send(sock, buffer, static_cast<size_t>(length), MSG_NOSIGNAL);
+    } while(n < 0 && errno == EINTR);
+    return static_cast<int>(n);
+}
+
+int net_port::tcp_listen(char* buffer, int length)
+{
+    if(sock < 0 || !ValidBuffer(buffer, length))
+    {
+        return -1;
+    }
+    ssize_t n;
+    do
+    {
+        n = recv(sock, buffer, static_cast<size_t>(length), 0);
+    } while(n < 0 && errno == EINTR);
+    return static_cast<int>(n);
+}
+
+int net_port::tcp_close()
+{
+    connected = false;
+    if(sock < 0)
+    {
+        return -1;
+    }
+    // close() alone does not wake a thread blocked in recv on this socket.
+    shutdown(sock, SHUT_RDWR);
+    int result = close(sock);
+    sock       = NET_INVALID_SOCKET;
+    return result;
+}
+
+bool net_port::tcp_server(const char* port)
+{
+    close_socket();
+    std::optional<uint16_t> number = DecimalPort(PortToken(port));
+    if(!number)
+    {
+        return false;
+    }
+    sock = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if(sock < 0)
+    {
+        return false;
+    }
+    sockaddr_in local{};
+    local.sin_family      = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_ANY);
+    local.sin_port        = htons(*number);
+    SetFlag(sock, SOL_SOCKET, SO_REUSEADDR);
+    if(bind(sock, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0)
+    {
+        close_socket();
+        return false;
+    }
+    SetFlag(sock, IPPROTO_TCP, TCP_NODELAY);
+    return true;
+}
+
+net_socket* net_port::tcp_server_listen()
+{
+    listen(sock, LISTEN_BACKLOG);
+    int client;
+    do
+    {
+        client = accept4(sock, nullptr, nullptr, SOCK_CLOEXEC);
+    } while(client < 0 && errno == EINTR);
+    if(client >= 0)
+    {
+        SetNonBlocking(client, false);
+        SetFlag(client, IPPROTO_TCP, TCP_NODELAY);
+    }
+    clients.push_back(std::make_unique<net_socket>(client < 0 ? NET_INVALID_SOCKET : client));
+    return clients.back().get();
+}
+
+int net_port::set_receive_timeout(int seconds, int microseconds)
+{
+    // Whole milliseconds, as the time-out has always been counted.
+    long long ms = static_cast<long long>(seconds) * 1000 + microseconds / 1000;
+    if(ms < 0)
+    {
+        errno = EINVAL;
+        return -1;
+    }
+    timeval timeout{};
+    timeout.tv_sec  = static_cast<time_t>(ms / 1000);
+    timeout.tv_usec = static_cast<suseconds_t>((ms % 1000) * 1000);
+    return setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <netinet/in.h>
+
+struct addrinfo;
+
+using net_socket = int;
+constexpr net_socket NET_INVALID_SOCKET = -1;
+
+// One socket for the program's network transports: datagrams to a fixed peer
+// (broadcast allowed), a TCP client with a connect time-out, or a small TCP
+// server that accepts connections. Set-up returns false on failure, transfers
+// return -1; nothing is logged here.
+//
+// Reads block until data arrives, the peer closes, or the receive time-out set
+// with set_receive_timeout passes; tcp_close() from another thread wakes a
+// blocked read. With a receive time-out set, tcp_server_listen() waits at most
+// that long for a peer.
+class net_port
+{
+public:
+    net_port();
+    net_port(const char* host, const char* service);
+    ~net_port();
+
+    net_port(const net_port&)            = delete;
+    net_port& operator=(const net_port&) = delete;
+
+    bool udp_client(const char* host, const char* service);
+    // As udp_client, bound to local_port (text that is not a number: any port).
+    bool udp_client_local_port(const char* host, const char* service, const char* local_port);
+    int  udp_listen(char* buffer, int length);
+    int  udp_write(const char* buffer, int length);
+    int  udp_write_to(const char* host, const char* service, const char* buffer, int length);
+
+    // Port text ends at its first carriage return ("6742\r\n" is port 6742).
+    bool tcp_client(const char* host, const char* port);
+    bool tcp_client_connect(unsigned int timeout_ms);
+    int  tcp_client_write(const char* buffer, int length);
+    int  tcp_listen(char* buffer, int length);
+    int  tcp_close();
+
+    bool        tcp_server(const char* port);
+    // Accepts one connection; the entry stays owned by this object and holds
+    // NET_INVALID_SOCKET when accept failed.
+    net_socket* tcp_server_listen();
+
+    int set_receive_timeout(int seconds, int microseconds);
+
+    bool                                     connected = false;
+    net_socket                               sock      = NET_INVALID_SOCKET;
+    std::vector<std::unique_ptr<net_socket>> clients;
+
+private:
+    bool udp_setup(const char* host, const char* service, const char* local_port);
+    void close_socket();
+    void release_resolved();
+
+    sockaddr_in destination{};
+    addrinfo*   resolved = nullptr;
+};

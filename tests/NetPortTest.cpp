@@ -1,0 +1,275 @@
+#include "net_port.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <future>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+using steady = std::chrono::steady_clock;
+
+long long MsSince(steady::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(steady::now() - start).count();
+}
+
+std::string LocalPort(int fd)
+{
+    sockaddr_storage address{};
+    socklen_t        length = sizeof(address);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    uint16_t port = address.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&address)->sin6_port
+                                                  : reinterpret_cast<sockaddr_in*>(&address)->sin_port;
+    return std::to_string(ntohs(port));
+}
+
+// A plain listening socket on a loopback address, with a bounded accept.
+class LoopbackListener
+{
+public:
+    LoopbackListener(int family, int backlog = 10) : fd(socket(family, SOCK_STREAM, 0))
+    {
+        sockaddr_storage address{};
+        socklen_t        length;
+        if(family == AF_INET6)
+        {
+            auto* v6        = reinterpret_cast<sockaddr_in6*>(&address);
+            v6->sin6_family = AF_INET6;
+            v6->sin6_addr   = in6addr_loopback;
+            length          = sizeof(*v6);
+        }
+        else
+        {
+            auto* v4            = reinterpret_cast<sockaddr_in*>(&address);
+            v4->sin_family      = AF_INET;
+            v4->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            length              = sizeof(*v4);
+        }
+        EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), length), 0);
+        EXPECT_EQ(listen(fd, backlog), 0);
+        port = LocalPort(fd);
+    }
+    ~LoopbackListener() { close(fd); }
+
+    int Accept(int timeout_ms = 2000)
+    {
+        pollfd pfd{fd, POLLIN, 0};
+        return poll(&pfd, 1, timeout_ms) == 1 ? accept(fd, nullptr, nullptr) : -1;
+    }
+
+    int         fd;
+    std::string port;
+};
+
+std::string Receive(int fd, size_t count)
+{
+    std::string data;
+    char        buffer[256];
+    while(data.size() < count)
+    {
+        pollfd pfd{fd, POLLIN, 0};
+        if(poll(&pfd, 1, 2000) != 1)
+        {
+            break;
+        }
+        ssize_t n = recv(fd, buffer, sizeof(buffer), 0);
+        if(n <= 0)
+        {
+            break;
+        }
+        data.append(buffer, static_cast<size_t>(n));
+    }
+    return data;
+}
+}
+
+TEST(NetPortTcp, ClientTalksToLoopbackPeers)
+{
+    for(int family : {AF_INET, AF_INET6})
+    {
+        LoopbackListener peer(family);
+        const char*      host = family == AF_INET6 ? "::1" : "127.0.0.1";
+        std::string      port = "\r" + peer.port + "\r\n";    // text ends at its first carriage return
+        net_port         client;
+        ASSERT_TRUE(client.tcp_client(host, port.c_str())) << host;
+        ASSERT_TRUE(client.tcp_client_connect(1000)) << host;
+        EXPECT_TRUE(client.connected);
+
+        int accepted = peer.Accept();
+        ASSERT_GE(accepted, 0);
+        EXPECT_EQ(client.tcp_client_write("hello", 5), 5);
+        EXPECT_EQ(Receive(accepted, 5), "hello");
+
+        ASSERT_EQ(send(accepted, "world", 5, 0), 5);
+        char buffer[16];
+        EXPECT_EQ(client.tcp_listen(buffer, sizeof(buffer)), 5);
+        EXPECT_EQ(std::string(buffer, 5), "world");
+
+        // The peer closes: the read reports 0, writes fail without a signal.
+        close(accepted);
+        EXPECT_EQ(client.tcp_listen(buffer, sizeof(buffer)), 0);
+        int written = 0;
+        for(int i = 0; i < 50 && written >= 0; i++)
+        {
+            written = client.tcp_client_write("x", 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(written, -1);
+
+        EXPECT_EQ(client.tcp_close(), 0);
+        EXPECT_FALSE(client.connected);
+        EXPECT_EQ(client.tcp_listen(buffer, sizeof(buffer)), -1);
+    }
+}
+
+TEST(NetPortTcp, ConnectFailures)
+{
+    net_port client;
+    EXPECT_FALSE(client.tcp_client("127.0.0.1", "no-such-service-lumivex"));
+    EXPECT_FALSE(client.tcp_client("127.0.0.1", "\r\r"));
+    EXPECT_FALSE(client.tcp_client_connect(100));    // nothing resolved
+
+    // Refused at once: a port that was just free.
+    std::string closed_port;
+    {
+        LoopbackListener gone(AF_INET);
+        closed_port = gone.port;
+    }
+    ASSERT_TRUE(client.tcp_client("127.0.0.1", closed_port.c_str()));
+    auto start = steady::now();
+    EXPECT_FALSE(client.tcp_client_connect(1000));
+    EXPECT_LT(MsSince(start), 900);
+    EXPECT_FALSE(client.connected);
+
+    // A peer whose accept queue is full drops the handshake: the time-out ends the wait.
+    LoopbackListener full(AF_INET, 0);
+    net_port         filler;
+    ASSERT_TRUE(filler.tcp_client("127.0.0.1", full.port.c_str()));
+    ASSERT_TRUE(filler.tcp_client_connect(1000));
+    ASSERT_TRUE(client.tcp_client("127.0.0.1", full.port.c_str()));
+    start = steady::now();
+    EXPECT_FALSE(client.tcp_client_connect(300));
+    EXPECT_GE(MsSince(start), 290);
+    EXPECT_LT(MsSince(start), 2000);
+}
+
+TEST(NetPortTcp, ReceiveTimeOutAndCloseWakeABlockedRead)
+{
+    LoopbackListener peer(AF_INET);
+    net_port         client;
+    ASSERT_TRUE(client.tcp_client("127.0.0.1", peer.port.c_str()));
+    ASSERT_TRUE(client.tcp_client_connect(1000));
+    int accepted = peer.Accept();
+    ASSERT_GE(accepted, 0);
+
+    // (2, 500000) is 2500 ms; (0, 200999) counts whole milliseconds.
+    ASSERT_EQ(client.set_receive_timeout(2, 500000), 0);
+    timeval   timeout{};
+    socklen_t length = sizeof(timeout);
+    getsockopt(client.sock, SOL_SOCKET, SO_RCVTIMEO, &timeout, &length);
+    EXPECT_EQ(timeout.tv_sec * 1000 + timeout.tv_usec / 1000, 2500);
+    EXPECT_EQ(client.set_receive_timeout(-1, 0), -1);
+
+    ASSERT_EQ(client.set_receive_timeout(0, 200999), 0);
+    char buffer[8];
+    auto start = steady::now();
+    EXPECT_EQ(client.tcp_listen(buffer, sizeof(buffer)), -1);
+    EXPECT_GE(MsSince(start), 190);
+    EXPECT_LT(MsSince(start), 2000);
+
+    // No time-out: closing from another thread ends the read.
+    ASSERT_EQ(client.set_receive_timeout(0, 0), 0);
+    auto reader = std::async(std::launch::async, [&] { return client.tcp_listen(buffer, sizeof(buffer)); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    client.tcp_close();
+    ASSERT_EQ(reader.wait_for(std::chrono::seconds(3)), std::future_status::ready);
+    EXPECT_LE(reader.get(), 0);
+    close(accepted);
+}
+
+TEST(NetPortTcp, ServerAcceptsClients)
+{
+    struct PortCase
+    {
+        const char* text;
+        bool        ok;
+    };
+    for(const PortCase& c : {PortCase{"0", true}, PortCase{"0\r\n", true}, PortCase{"70000", false}, PortCase{"-1", false}})
+    {
+        net_port server;
+        EXPECT_EQ(server.tcp_server(c.text), c.ok) << c.text;
+    }
+
+    net_port server;
+    ASSERT_TRUE(server.tcp_server("0"));
+    std::string port = LocalPort(server.sock);
+    ASSERT_EQ(server.set_receive_timeout(0, 500000), 0);    // bounds each accept
+
+    for(int round = 0; round < 2; round++)
+    {
+        auto accepted = std::async(std::launch::async, [&] { return server.tcp_server_listen(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        net_port client;
+        ASSERT_TRUE(client.tcp_client("127.0.0.1", port.c_str()));
+        ASSERT_TRUE(client.tcp_client_connect(1000));
+        net_socket* entry = accepted.get();
+        ASSERT_NE(entry, nullptr);
+        ASSERT_GE(*entry, 0);
+        EXPECT_EQ(client.tcp_client_write("ping", 4), 4);
+        EXPECT_EQ(Receive(*entry, 4), "ping");
+        EXPECT_EQ(server.clients.size(), static_cast<size_t>(round + 1));
+        EXPECT_EQ(server.clients.back().get(), entry);
+    }
+
+    // Nobody connects: the accept gives up and still leaves an entry.
+    auto start = steady::now();
+    net_socket* entry = server.tcp_server_listen();
+    EXPECT_EQ(*entry, NET_INVALID_SOCKET);
+    EXPECT_GE(MsSince(start), 450);
+    EXPECT_EQ(server.clients.size(), 3u);
+}
+
+TEST(NetPortUdp, DatagramsOnLoopback)
+{
+    net_port receiver;
+    ASSERT_TRUE(receiver.udp_client_local_port("127.0.0.1", "9", "not-a-number"));
+    std::string port = LocalPort(receiver.sock);
+    EXPECT_NE(port, "0");
+    ASSERT_EQ(receiver.set_receive_timeout(1, 0), 0);
+    EXPECT_FALSE(net_port().udp_client_local_port("127.0.0.1", "9", "65536"));
+
+    net_port sender("127.0.0.1", port.c_str());
+    char     buffer[32];
+    EXPECT_EQ(sender.udp_write("ping", 4), 4);
+    EXPECT_EQ(receiver.udp_listen(buffer, sizeof(buffer)), 4);
+    EXPECT_EQ(std::string(buffer, 4), "ping");
+
+    net_port other;
+    ASSERT_TRUE(other.udp_client_local_port("127.0.0.1", "9", "0"));
+    ASSERT_EQ(other.set_receive_timeout(1, 0), 0);
+    std::string other_port = LocalPort(other.sock);
+    EXPECT_EQ(sender.udp_write_to("127.0.0.1", other_port.c_str(), "to", 2), 2);
+    EXPECT_EQ(other.udp_listen(buffer, sizeof(buffer)), 2);
+
+    // A peer that does not resolve sends nothing and keeps the destination.
+    EXPECT_EQ(sender.udp_write_to("127.0.0.1", "no-such-service-lumivex", "lost", 4), -1);
+    EXPECT_EQ(sender.udp_write("again", 5), 5);
+    EXPECT_EQ(receiver.udp_listen(buffer, sizeof(buffer)), 5);
+    EXPECT_EQ(std::string(buffer, 5), "again");
+
+    // Nothing more arrives: the receive time-out ends the wait.
+    ASSERT_EQ(receiver.set_receive_timeout(0, 200000), 0);
+    auto start = steady::now();
+    EXPECT_EQ(receiver.udp_listen(buffer, sizeof(buffer)), -1);
+    EXPECT_GE(MsSince(start), 190);
+
+    EXPECT_FALSE(net_port().udp_client("127.0.0.1", "no-such-service-lumivex"));
+    EXPECT_EQ(net_port().udp_write("x", 1), -1);
+}
