@@ -1,0 +1,41 @@
+#include "platform/Sysfs.h"
+
+#include "FakeSysfs.h"
+
+#include <gtest/gtest.h>
+
+TEST(Sysfs, HexAttributes)
+{
+    FakeSysfs sysfs;
+    struct Case
+    {
+        const char*                 text;
+        std::optional<unsigned int> value;
+    };
+    const Case cases[] = {
+        {"8086\n", 0x8086}, {"0x10de\n", 0x10DE}, {"ABCD", 0xABCD}, {"12345\n", std::nullopt},
+        {"0x\n", std::nullopt}, {"12g4\n", std::nullopt}, {"\n", std::nullopt},
+    };
+    for(const Case& c : cases)
+    {
+        sysfs.WriteFile("attr", c.text);
+        EXPECT_EQ(Sysfs::ReadHexAttribute(Sysfs::Path("attr"), 4), c.value) << c.text;
+    }
+    EXPECT_EQ(Sysfs::ReadHexAttribute(Sysfs::Path("missing"), 4), std::nullopt);
+}
+
+TEST(Sysfs, FakeI2cAdaptersLeadToTheirPciParent)
+{
+    FakeSysfs sysfs;
+    sysfs.AddI2cAdapter(3, "SMBus I801 adapter at efa0", FakeSysfs::PciIds{0x8086, 0x7A23, 0x1043, 0x8882});
+    sysfs.AddI2cAdapter(7, "i915 gmbus dpb");
+
+    EXPECT_EQ(Sysfs::ListDirectory(Sysfs::Path("bus/i2c/devices")), (std::vector<std::string>{"i2c-3", "i2c-7"}));
+    std::string adapter = Sysfs::Path("bus/i2c/devices/i2c-3");
+    EXPECT_EQ(Sysfs::ReadAttribute(adapter + "/name"), "SMBus I801 adapter at efa0");
+    EXPECT_EQ(Sysfs::ReadHexAttribute(adapter + "/device/vendor", 4), 0x8086u);
+    EXPECT_EQ(Sysfs::ReadHexAttribute(adapter + "/device/device", 4), 0x7A23u);
+    EXPECT_EQ(Sysfs::ReadHexAttribute(adapter + "/device/subsystem_vendor", 4), 0x1043u);
+    EXPECT_EQ(Sysfs::ReadHexAttribute(adapter + "/device/subsystem_device", 4), 0x8882u);
+    EXPECT_FALSE(Sysfs::Exists(Sysfs::Path("bus/i2c/devices/i2c-7/device/vendor")));
+}
