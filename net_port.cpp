@@ -65,6 +65,27 @@ bool SetNonBlocking(int fd, bool on)
     return fcntl(fd, F_SETFL, flags) == 0;
 }
 
+// IPv4 socket of `type` with `option` switched on before it is bound to
+// 0.0.0.0 and `port`; -1 when any step fails.
+int BoundIpv4Socket(int type, int option, uint16_t port)
+{
+    int fd = socket(AF_INET, type | SOCK_CLOEXEC, 0);
+    if(fd < 0)
+    {
+        return -1;
+    }
+    sockaddr_in local{};
+    local.sin_family      = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_ANY);
+    local.sin_port        = htons(port);
+    if(!SetFlag(fd, SOL_SOCKET, option) || bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0)
+    {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 addrinfo* Resolve(const char* host, const char* service, int family, int type)
 {
     if(host == nullptr || service == nullptr)
@@ -191,20 +212,9 @@ bool net_port::udp_setup(const char* host, const char* service, const char* loca
         return false;
     }
 
-    sock = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if(sock < 0)
-    {
-        return false;
-    }
-    sockaddr_in local{};
-    local.sin_family      = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_ANY);
-    local.sin_port        = htons(*port);
-    addrinfo* peer        = nullptr;
-    bool      ok          = SetFlag(sock, SOL_SOCKET, SO_BROADCAST)
-                 && bind(sock, reinterpret_cast<sockaddr*>(&local), sizeof(local)) == 0
-                 && (peer = Resolve(host, service, AF_INET, SOCK_DGRAM)) != nullptr;
-    if(!ok)
+    sock           = BoundIpv4Socket(SOCK_DGRAM, SO_BROADCAST, *port);
+    addrinfo* peer = sock < 0 ? nullptr : Resolve(host, service, AF_INET, SOCK_DGRAM);
+    if(peer == nullptr)
     {
         close_socket();
         return false;
@@ -339,19 +349,9 @@ bool net_port::tcp_server(const char* port)
     {
         return false;
     }
-    sock = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sock = BoundIpv4Socket(SOCK_STREAM, SO_REUSEADDR, *number);
     if(sock < 0)
     {
-        return false;
-    }
-    sockaddr_in local{};
-    local.sin_family      = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_ANY);
-    local.sin_port        = htons(*number);
-    SetFlag(sock, SOL_SOCKET, SO_REUSEADDR);
-    if(bind(sock, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0)
-    {
-        close_socket();
         return false;
     }
     SetFlag(sock, IPPROTO_TCP, TCP_NODELAY);

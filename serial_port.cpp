@@ -53,6 +53,12 @@ bool WaitReady(int fd, short events, long long timeout_ms)
     return result > 0 && (pfd.revents & events) != 0;
 }
 
+// Total time-out of a transfer: a fixed part plus a time per byte.
+steady::time_point TransferDeadline(long long per_byte_ms, long long constant_ms, int length)
+{
+    return steady::now() + std::chrono::milliseconds(per_byte_ms * static_cast<long long>(length) + constant_ms);
+}
+
 std::string DevicePath(const char* name)
 {
     if(std::strchr(name, '/') != nullptr)
@@ -171,9 +177,8 @@ int serial_port::serial_read(char* buffer, int length)
     {
         return 0;
     }
-    steady::time_point deadline = steady::now()
-        + std::chrono::milliseconds(READ_PER_BYTE_MS * static_cast<long long>(length) + READ_CONSTANT_MS);
-    int got = 0;
+    steady::time_point deadline = TransferDeadline(READ_PER_BYTE_MS, READ_CONSTANT_MS, length);
+    int                got      = 0;
     while(got < length)
     {
         long long wait_ms = MsUntil(deadline);
@@ -206,9 +211,8 @@ int serial_port::serial_write(const char* buffer, int length)
     {
         return 0;
     }
-    steady::time_point deadline = steady::now()
-        + std::chrono::milliseconds(WRITE_PER_BYTE_MS * static_cast<long long>(length) + WRITE_CONSTANT_MS);
-    int sent = 0;
+    steady::time_point deadline = TransferDeadline(WRITE_PER_BYTE_MS, WRITE_CONSTANT_MS, length);
+    int                sent     = 0;
     while(sent < length)
     {
         ssize_t n = write(file_descriptor, buffer + sent, static_cast<size_t>(length - sent));

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-enum serial_port_parity
+enum serial_port_parity : int32_t
 {
     SERIAL_PORT_PARITY_NONE = 0,
     SERIAL_PORT_PARITY_ODD  = 1,
     SERIAL_PORT_PARITY_EVEN = 2,
 };
 
-enum serial_port_size
+enum serial_port_size : int32_t
 {
     SERIAL_PORT_SIZE_8 = 0,
     SERIAL_PORT_SIZE_7 = 1,
@@ -19,7 +19,7 @@ enum serial_port_size
     SERIAL_PORT_SIZE_5 = 3,
 };
 
-enum serial_port_stop_bits
+enum serial_port_stop_bits : int32_t
 {
     SERIAL_PORT_STOP_BITS_1 = 0,
     SERIAL_PORT_STOP_BITS_2 = 1,
