@@ -694,7 +694,8 @@ void RGBController::WaitForDeviceUpdates()
     std::unique_lock<std::mutex> lock(update_state_mutex);
     bool idle = Clock::WaitFor(update_state_cv, lock, std::chrono::milliseconds(RGBCONTROLLER_UPDATE_WAIT_TIMEOUT_MS), [this]
     {
-        return !leds_update_pending.load() && !mode_update_pending.load() && !update_in_progress;
+        bool busy = leds_update_pending.load() || mode_update_pending.load() || update_in_progress;
+        return !busy || !update_thread_run.load();
     });
     if(!idle)
     {
@@ -787,6 +788,9 @@ void RGBController::StopUpdateThread()
     }
     update_thread.reset();
     // Wake anyone in WaitForDeviceUpdates: requests not started are dropped.
+    {
+        std::lock_guard<std::mutex> lock(update_state_mutex);
+    }
     update_state_cv.notify_all();
 }
 
