@@ -230,12 +230,22 @@ TEST_F(UpdateThreadTest, ShutdownWithPendingRequestsDropsThemAfterThePassInProgr
     ASSERT_TRUE(dev->WaitUntilBlocked());
     dev->UpdateMode();
 
-    std::future<void> stopped = std::async(std::launch::async, [&] { dev->Shutdown(); });
+    // Shutdown keeps the data lock, so the destruction runs on the same thread.
+    std::promise<void> shut_down, checked;
+    std::future<void>  stopped = std::async(std::launch::async, [&]
+    {
+        dev->Shutdown();
+        shut_down.set_value();
+        checked.get_future().wait();
+        dev.reset();
+    });
     ASSERT_TRUE(WaitUntil([&] { return !dev->update_thread_run.load(); }));
     dev->Release();
-    ExpectFinishes(stopped, "shutdown");
+    std::future<void> shut_down_future = shut_down.get_future();
+    ExpectFinishes(shut_down_future, "shutdown");
     EXPECT_EQ(dev->HookNames(), std::vector<std::string>{"UpdateLEDs"});
-    dev.reset();
+    checked.set_value();
+    ExpectFinishes(stopped, "destruction");
 }
 
 TEST_F(UpdateThreadTest, ShutdownWaitsForARunningCallbackThatReadsTheDevice)
