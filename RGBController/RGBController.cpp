@@ -1,0 +1,1144 @@
+#include "RGBController.h"
+
+#include <chrono>
+
+#include "Clock.h"
+#include "LogManager.h"
+
+// Lock helpers: readers take access_mutex shared, writers exclusive, never twice.
+using SharedLock    = std::shared_lock<std::shared_mutex>;
+using ExclusiveLock = std::unique_lock<std::shared_mutex>;
+
+namespace
+{
+// The update thread waits for a request without a time-out of its own; this
+// bound only guards against a lost wake-up and runs on the real clock so that
+// idle devices do not move a test's fake time.
+constexpr std::chrono::milliseconds IDLE_WAKE_BOUND{1000};
+
+template <class T>
+T* At(std::vector<T>& v, uint64_t idx)
+{
+    return idx < v.size() ? &v[idx] : nullptr;
+}
+
+mode* ZoneModeAt(std::vector<zone>& zones, uint32_t zone_idx, uint32_t mode_idx)
+{
+    zone* z = At(zones, zone_idx);
+    return z ? At(z->modes, mode_idx) : nullptr;
+}
+
+segment* SegmentAt(std::vector<zone>& zones, uint32_t zone_idx, uint32_t segment_idx)
+{
+    zone* z = At(zones, zone_idx);
+    return z ? At(z->segments, segment_idx) : nullptr;
+}
+
+// A range may be given in either order.
+bool InRange(uint32_t bound_a, uint32_t bound_b, uint32_t value)
+{
+    uint32_t lo = bound_a < bound_b ? bound_a : bound_b;
+    uint32_t hi = bound_a < bound_b ? bound_b : bound_a;
+    return value >= lo && value <= hi;
+}
+
+uint32_t DirectionFlag(uint32_t direction)
+{
+    switch(direction)
+    {
+        case MODE_DIRECTION_LEFT:
+        case MODE_DIRECTION_RIGHT:      return MODE_FLAG_HAS_DIRECTION_LR;
+        case MODE_DIRECTION_UP:
+        case MODE_DIRECTION_DOWN:       return MODE_FLAG_HAS_DIRECTION_UD;
+        case MODE_DIRECTION_HORIZONTAL:
+        case MODE_DIRECTION_VERTICAL:   return MODE_FLAG_HAS_DIRECTION_HV;
+        case MODE_DIRECTION_UP_LEFT:
+        case MODE_DIRECTION_UP_RIGHT:
+        case MODE_DIRECTION_DOWN_LEFT:
+        case MODE_DIRECTION_DOWN_RIGHT: return MODE_FLAG_HAS_DIRECTION_DIAGONAL;
+        default:                        return 0;
+    }
+}
+
+// The field rules shared by the device and zone forms of the mode setters.
+void ApplyBrightness(mode& m, uint32_t v)
+{
+    if(InRange(m.brightness_min, m.brightness_max, v))
+    {
+        m.brightness = v;
+    }
+}
+
+void ApplySpeed(mode& m, uint32_t v)
+{
+    if(InRange(m.speed_min, m.speed_max, v))
+    {
+        m.speed = v;
+    }
+}
+
+void ApplyColor(mode& m, uint32_t color_idx, rgb_color color)
+{
+    if(color_idx < m.colors.size())
+    {
+        m.colors[color_idx] = color;
+    }
+}
+
+void ApplyColorsCount(mode& m, std::size_t count)
+{
+    if(count >= m.colors_min && count <= m.colors_max)
+    {
+        m.colors.resize(count, 0);
+    }
+}
+
+void ApplyDirection(mode& m, uint32_t direction)
+{
+    uint32_t needed = DirectionFlag(direction);
+    if(needed != 0 && (m.flags & needed))
+    {
+        m.direction = direction;
+    }
+}
+
+bool ModeLimitsEqual(const mode& a, const mode& b)
+{
+    return a.name == b.name && a.flags == b.flags
+        && a.speed_min == b.speed_min && a.speed_max == b.speed_max
+        && a.brightness_min == b.brightness_min && a.brightness_max == b.brightness_max
+        && a.colors_min == b.colors_min && a.colors_max == b.colors_max;
+}
+
+const char* const DEVICE_TYPE_NAMES[] =
+{
+    "Motherboard", "DRAM", "GPU", "Cooler", "LED Strip", "Keyboard", "Mouse",
+    "Mousemat", "Headset", "Headset Stand", "Gamepad", "Light", "Speaker",
+    "Virtual", "Storage", "Case", "Microphone", "Accessory", "Keypad", "Laptop",
+    "Monitor",
+};
+}
+
+// Field readers over the public data, each under the shared lock.
+#define READ_LOCKED(expr_ptr, field, fallback)  \
+    do                                          \
+    {                                           \
+        SharedLock lock_(access_mutex);         \
+        auto* p_ = (expr_ptr);                  \
+        return p_ ? p_->field : fallback;       \
+    } while(0)
+
+#define WRITE_LOCKED(expr_ptr, apply)           \
+    do                                          \
+    {                                           \
+        ExclusiveLock lock_(access_mutex);      \
+        auto* p_ = (expr_ptr);                  \
+        if(p_)                                  \
+        {                                       \
+            apply;                              \
+        }                                       \
+    } while(0)
+
+RGBController::RGBController()
+{
+    update_thread_run = true;
+    // std::thread throws std::system_error when no thread can be made.
+    update_thread = std::make_unique<std::thread>(&RGBController::UpdateThreadFunction, this);
+}
+
+RGBController::~RGBController()
+{
+    if(update_thread_run.load())
+    {
+        LOG_ERROR("[RGBController] %s: Device thread still active in base class destructor, ensure Shutdown() was called from inherited destructor", name.c_str());
+        StopUpdateThread();
+    }
+    // A shared_mutex must not be destroyed while it is held.
+    ReleaseShutdownLock();
+}
+
+// ---- Identity and device state
+std::string RGBController::GetName()        { return name; }
+std::string RGBController::GetVendor()      { return vendor; }
+std::string RGBController::GetDescription() { return description; }
+std::string RGBController::GetVersion()     { return version; }
+std::string RGBController::GetSerial()      { return serial; }
+std::string RGBController::GetLocation()    { return location; }
+
+std::string RGBController::GetDisplayName()
+{
+    SharedLock lock(access_mutex);
+    return (flags & CONTROLLER_FLAG_MANUALLY_CONFIGURED_NAME) ? display_name : name;
+}
+
+device_type RGBController::GetDeviceType()
+{
+    return static_cast<device_type>(type);
+}
+
+uint32_t RGBController::GetFlags()
+{
+    SharedLock lock(access_mutex);
+    return flags;
+}
+
+bool RGBController::GetHidden()
+{
+    SharedLock lock(access_mutex);
+    return (flags & CONTROLLER_FLAG_HIDDEN) != 0;
+}
+
+void RGBController::SetHidden(bool hidden)
+{
+    {
+        ExclusiveLock lock(access_mutex);
+        flags = hidden ? (flags | CONTROLLER_FLAG_HIDDEN) : (flags & ~uint32_t(CONTROLLER_FLAG_HIDDEN));
+    }
+    SignalUpdate(hidden ? RGBCONTROLLER_UPDATE_REASON_HIDDEN : RGBCONTROLLER_UPDATE_REASON_UNHIDDEN);
+}
+
+// ---- Zones
+zone RGBController::GetZone(uint32_t zone_idx)
+{
+    SharedLock lock(access_mutex);
+    zone* z = At(zones, zone_idx);
+    return z ? *z : zone();
+}
+
+int RGBController::GetZoneActiveMode(uint32_t zone_idx)
+{
+    SharedLock lock(access_mutex);
+    zone* z = At(zones, zone_idx);
+    if(!z || z->active_mode < 0 || static_cast<std::size_t>(z->active_mode) >= z->modes.size())
+    {
+        return -1;
+    }
+    return z->active_mode;
+}
+
+rgb_color RGBController::GetZoneLEDColor(uint32_t zone_idx, uint32_t led_idx)
+{
+    SharedLock lock(access_mutex);
+    zone* z = At(zones, zone_idx);
+    if(!z || led_idx >= ZoneEffectiveLEDCount(*z))
+    {
+        return 0;
+    }
+    rgb_color* c = At(colors, uint64_t(z->start_idx) + led_idx);
+    return c ? *c : 0;
+}
+
+rgb_color* RGBController::GetZoneColorsPointer(uint32_t zone_idx)
+{
+    zone* z = At(zones, zone_idx);
+    return z ? z->colors : nullptr;
+}
+
+std::size_t RGBController::GetZoneCount()
+{
+    return zones.size();
+}
+
+std::string RGBController::GetZoneDisplayName(uint32_t zone_idx)
+{
+    SharedLock lock(access_mutex);
+    zone* z = At(zones, zone_idx);
+    if(!z)
+    {
+        return "";
+    }
+    return (z->flags & ZONE_FLAG_MANUALLY_CONFIGURED_NAME) ? z->display_name : z->name;
+}
+
+uint32_t RGBController::GetZoneFlags(uint32_t zone_idx)     { READ_LOCKED(At(zones, zone_idx), flags, 0u); }
+uint32_t RGBController::GetZoneLEDsCount(uint32_t zone_idx) { READ_LOCKED(At(zones, zone_idx), leds_count, 0u); }
+uint32_t RGBController::GetZoneLEDsMax(uint32_t zone_idx)   { READ_LOCKED(At(zones, zone_idx), leds_max, 0u); }
+uint32_t RGBController::GetZoneLEDsMin(uint32_t zone_idx)   { READ_LOCKED(At(zones, zone_idx), leds_min, 0u); }
+
+::matrix_map RGBController::GetZoneMatrixMap(uint32_t zone_idx)
+{
+    READ_LOCKED(At(zones, zone_idx), matrix_map, ::matrix_map());
+}
+
+const uint32_t* RGBController::GetZoneMatrixMapData(uint32_t zone_idx)
+{
+    SharedLock lock(access_mutex);
+    zone* z = At(zones, zone_idx);
+    return (z && !z->matrix_map.map.empty()) ? z->matrix_map.map.data() : nullptr;
+}
+
+uint32_t RGBController::GetZoneMatrixMapHeight(uint32_t zone_idx) { READ_LOCKED(At(zones, zone_idx), matrix_map.height, 0u); }
+uint32_t RGBController::GetZoneMatrixMapWidth(uint32_t zone_idx)  { READ_LOCKED(At(zones, zone_idx), matrix_map.width, 0u); }
+std::size_t RGBController::GetZoneModeCount(uint32_t zone_idx)    { READ_LOCKED(At(zones, zone_idx), modes.size(), std::size_t(0)); }
+
+#define ZONE_MODE(z, m) ZoneModeAt(zones, z, m)
+
+uint32_t RGBController::GetZoneModeBrightness(uint32_t z, uint32_t m)    { READ_LOCKED(ZONE_MODE(z, m), brightness, 0u); }
+uint32_t RGBController::GetZoneModeBrightnessMax(uint32_t z, uint32_t m) { READ_LOCKED(ZONE_MODE(z, m), brightness_max, 0u); }
+uint32_t RGBController::GetZoneModeBrightnessMin(uint32_t z, uint32_t m) { READ_LOCKED(ZONE_MODE(z, m), brightness_min, 0u); }
+
+rgb_color RGBController::GetZoneModeColor(uint32_t z, uint32_t m, uint32_t color_idx)
+{
+    SharedLock lock(access_mutex);
+    mode* md = ZONE_MODE(z, m);
+    rgb_color* c = md ? At(md->colors, color_idx) : nullptr;
+    return c ? *c : 0;
+}
+
+uint32_t RGBController::GetZoneModeColorMode(uint32_t z, uint32_t m)      { READ_LOCKED(ZONE_MODE(z, m), color_mode, 0u); }
+std::size_t RGBController::GetZoneModeColorsCount(uint32_t z, uint32_t m) { READ_LOCKED(ZONE_MODE(z, m), colors.size(), std::size_t(0)); }
+uint32_t RGBController::GetZoneModeColorsMax(uint32_t z, uint32_t m)      { READ_LOCKED(ZONE_MODE(z, m), colors_max, 0u); }
+uint32_t RGBController::GetZoneModeColorsMin(uint32_t z, uint32_t m)      { READ_LOCKED(ZONE_MODE(z, m), colors_min, 0u); }
+uint32_t RGBController::GetZoneModeDirection(uint32_t z, uint32_t m)      { READ_LOCKED(ZONE_MODE(z, m), direction, 0u); }
+uint32_t RGBController::GetZoneModeFlags(uint32_t z, uint32_t m)          { READ_LOCKED(ZONE_MODE(z, m), flags, 0u); }
+std::string RGBController::GetZoneModeName(uint32_t z, uint32_t m)        { READ_LOCKED(ZONE_MODE(z, m), name, std::string()); }
+uint32_t RGBController::GetZoneModeSpeed(uint32_t z, uint32_t m)          { READ_LOCKED(ZONE_MODE(z, m), speed, 0u); }
+uint32_t RGBController::GetZoneModeSpeedMax(uint32_t z, uint32_t m)       { READ_LOCKED(ZONE_MODE(z, m), speed_max, 0u); }
+uint32_t RGBController::GetZoneModeSpeedMin(uint32_t z, uint32_t m)       { READ_LOCKED(ZONE_MODE(z, m), speed_min, 0u); }
+
+std::string RGBController::GetZoneName(uint32_t zone_idx)         { READ_LOCKED(At(zones, zone_idx), name, std::string()); }
+std::size_t RGBController::GetZoneSegmentCount(uint32_t zone_idx) { READ_LOCKED(At(zones, zone_idx), segments.size(), std::size_t(0)); }
+
+#define SEGMENT(z, s) SegmentAt(zones, z, s)
+
+uint32_t RGBController::GetZoneSegmentFlags(uint32_t z, uint32_t s)       { READ_LOCKED(SEGMENT(z, s), flags, 0u); }
+uint32_t RGBController::GetZoneSegmentLEDsCount(uint32_t z, uint32_t s)   { READ_LOCKED(SEGMENT(z, s), leds_count, 0u); }
+::matrix_map RGBController::GetZoneSegmentMatrixMap(uint32_t z, uint32_t s) { READ_LOCKED(SEGMENT(z, s), matrix_map, ::matrix_map()); }
+
+const uint32_t* RGBController::GetZoneSegmentMatrixMapData(uint32_t z, uint32_t s)
+{
+    SharedLock lock(access_mutex);
+    segment* seg = SEGMENT(z, s);
+    return (seg && !seg->matrix_map.map.empty()) ? seg->matrix_map.map.data() : nullptr;
+}
+
+uint32_t RGBController::GetZoneSegmentMatrixMapHeight(uint32_t z, uint32_t s) { READ_LOCKED(SEGMENT(z, s), matrix_map.height, 0u); }
+uint32_t RGBController::GetZoneSegmentMatrixMapWidth(uint32_t z, uint32_t s)  { READ_LOCKED(SEGMENT(z, s), matrix_map.width, 0u); }
+std::string RGBController::GetZoneSegmentName(uint32_t z, uint32_t s)         { READ_LOCKED(SEGMENT(z, s), name, std::string()); }
+uint32_t RGBController::GetZoneSegmentStartIndex(uint32_t z, uint32_t s)      { READ_LOCKED(SEGMENT(z, s), start_idx, 0u); }
+uint32_t RGBController::GetZoneSegmentType(uint32_t z, uint32_t s)            { READ_LOCKED(SEGMENT(z, s), type, 0u); }
+uint32_t RGBController::GetZoneStartIndex(uint32_t zone_idx)                 { READ_LOCKED(At(zones, zone_idx), start_idx, 0u); }
+uint32_t RGBController::GetZoneType(uint32_t zone_idx)                       { READ_LOCKED(At(zones, zone_idx), type, 0u); }
+
+uint32_t RGBController::GetLEDsInZone(uint32_t zone_idx)
+{
+    SharedLock lock(access_mutex);
+    zone* z = At(zones, zone_idx);
+    return z ? ZoneEffectiveLEDCount(*z) : 0;
+}
+
+void RGBController::SetZoneActiveMode(uint32_t zone_idx, int mode_idx)
+{
+    {
+        ExclusiveLock lock(access_mutex);
+        zone* z = At(zones, zone_idx);
+        if(!z || mode_idx < -1 || (mode_idx >= 0 && static_cast<std::size_t>(mode_idx) >= z->modes.size()))
+        {
+            return;
+        }
+        z->active_mode = mode_idx;
+    }
+    UpdateZoneMode(zone_idx);
+}
+
+void RGBController::SetZoneLEDColor(uint32_t zone_idx, uint32_t led_idx, rgb_color color)
+{
+    ExclusiveLock lock(access_mutex);
+    zone* z = At(zones, zone_idx);
+    if(!z || led_idx >= ZoneEffectiveLEDCount(*z))
+    {
+        return;
+    }
+    rgb_color* c = At(colors, uint64_t(z->start_idx) + led_idx);
+    if(c)
+    {
+        *c = color;
+    }
+}
+
+void RGBController::SetZoneModeBrightness(uint32_t z, uint32_t m, uint32_t v)            { WRITE_LOCKED(ZONE_MODE(z, m), ApplyBrightness(*p_, v)); }
+void RGBController::SetZoneModeColor(uint32_t z, uint32_t m, uint32_t i, rgb_color c)    { WRITE_LOCKED(ZONE_MODE(z, m), ApplyColor(*p_, i, c)); }
+void RGBController::SetZoneModeColorMode(uint32_t z, uint32_t m, uint32_t v)             { WRITE_LOCKED(ZONE_MODE(z, m), p_->color_mode = v); }
+void RGBController::SetZoneModeColorsCount(uint32_t z, uint32_t m, std::size_t count)    { WRITE_LOCKED(ZONE_MODE(z, m), ApplyColorsCount(*p_, count)); }
+void RGBController::SetZoneModeDirection(uint32_t z, uint32_t m, uint32_t v)             { WRITE_LOCKED(ZONE_MODE(z, m), ApplyDirection(*p_, v)); }
+void RGBController::SetZoneModeSpeed(uint32_t z, uint32_t m, uint32_t v)                 { WRITE_LOCKED(ZONE_MODE(z, m), ApplySpeed(*p_, v)); }
+
+bool RGBController::SupportsPerZoneModes()
+{
+    SharedLock lock(access_mutex);
+    for(const zone& z : zones)
+    {
+        if(!z.modes.empty())
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- Modes
+std::size_t RGBController::GetModeCount()
+{
+    return modes.size();
+}
+
+uint32_t RGBController::GetModeBrightness(uint32_t m)    { READ_LOCKED(At(modes, m), brightness, 0u); }
+uint32_t RGBController::GetModeBrightnessMax(uint32_t m) { READ_LOCKED(At(modes, m), brightness_max, 0u); }
+uint32_t RGBController::GetModeBrightnessMin(uint32_t m) { READ_LOCKED(At(modes, m), brightness_min, 0u); }
+
+rgb_color RGBController::GetModeColor(uint32_t m, uint32_t color_idx)
+{
+    SharedLock lock(access_mutex);
+    mode* md = At(modes, m);
+    rgb_color* c = md ? At(md->colors, color_idx) : nullptr;
+    return c ? *c : 0;
+}
+
+uint32_t RGBController::GetModeColorMode(uint32_t m)      { READ_LOCKED(At(modes, m), color_mode, 0u); }
+std::size_t RGBController::GetModeColorsCount(uint32_t m) { READ_LOCKED(At(modes, m), colors.size(), std::size_t(0)); }
+uint32_t RGBController::GetModeColorsMax(uint32_t m)      { READ_LOCKED(At(modes, m), colors_max, 0u); }
+uint32_t RGBController::GetModeColorsMin(uint32_t m)      { READ_LOCKED(At(modes, m), colors_min, 0u); }
+uint32_t RGBController::GetModeDirection(uint32_t m)      { READ_LOCKED(At(modes, m), direction, 0u); }
+uint32_t RGBController::GetModeFlags(uint32_t m)          { READ_LOCKED(At(modes, m), flags, 0u); }
+
+// No lock and no index check: hooks call it while they hold the data lock.
+std::string RGBController::GetModeName(uint32_t m)
+{
+    return modes[m].name;
+}
+
+uint32_t RGBController::GetModeSpeed(uint32_t m)    { READ_LOCKED(At(modes, m), speed, 0u); }
+uint32_t RGBController::GetModeSpeedMax(uint32_t m) { READ_LOCKED(At(modes, m), speed_max, 0u); }
+uint32_t RGBController::GetModeSpeedMin(uint32_t m) { READ_LOCKED(At(modes, m), speed_min, 0u); }
+
+void RGBController::SetModeBrightness(uint32_t m, uint32_t v)         { WRITE_LOCKED(At(modes, m), ApplyBrightness(*p_, v)); }
+void RGBController::SetModeColor(uint32_t m, uint32_t i, rgb_color c) { WRITE_LOCKED(At(modes, m), ApplyColor(*p_, i, c)); }
+void RGBController::SetModeColorMode(uint32_t m, uint32_t v)          { WRITE_LOCKED(At(modes, m), p_->color_mode = v); }
+void RGBController::SetModeColorsCount(uint32_t m, std::size_t count) { WRITE_LOCKED(At(modes, m), ApplyColorsCount(*p_, count)); }
+void RGBController::SetModeDirection(uint32_t m, uint32_t v)          { WRITE_LOCKED(At(modes, m), ApplyDirection(*p_, v)); }
+void RGBController::SetModeSpeed(uint32_t m, uint32_t v)              { WRITE_LOCKED(At(modes, m), ApplySpeed(*p_, v)); }
+
+int RGBController::GetActiveMode()
+{
+    SharedLock lock(access_mutex);
+    return (active_mode >= 0 && static_cast<std::size_t>(active_mode) < modes.size()) ? active_mode : 0;
+}
+
+void RGBController::SetActiveMode(int mode_idx)
+{
+    bool reset_zone_modes;
+    {
+        SharedLock lock(access_mutex);
+        if(mode_idx < 0 || static_cast<std::size_t>(mode_idx) >= modes.size())
+        {
+            return;
+        }
+        reset_zone_modes = (modes[mode_idx].flags & MODE_FLAG_REQUIRES_ZONE_MODE_RESET) != 0;
+    }
+
+    if(reset_zone_modes)
+    {
+        std::size_t zone_count = GetZoneCount();
+        for(std::size_t z = 0; z < zone_count; z++)
+        {
+            SetZoneActiveMode(static_cast<uint32_t>(z), -1);
+        }
+    }
+
+    {
+        ExclusiveLock lock(access_mutex);
+        active_mode = mode_idx;
+    }
+    UpdateMode();
+}
+
+void RGBController::SetCustomMode()
+{
+    static const char* const CUSTOM_MODE_NAMES[] = { "Direct", "Custom", "Static" };
+
+    int chosen = -1;
+    {
+        SharedLock lock(access_mutex);
+        for(const char* wanted : CUSTOM_MODE_NAMES)
+        {
+            for(std::size_t i = 0; i < modes.size() && chosen < 0; i++)
+            {
+                const mode& m = modes[i];
+                bool shows_colors = m.color_mode == MODE_COLORS_PER_LED || m.color_mode == MODE_COLORS_MODE_SPECIFIC;
+                if(m.name == wanted && shows_colors)
+                {
+                    chosen = static_cast<int>(i);
+                }
+            }
+            if(chosen >= 0)
+            {
+                break;
+            }
+        }
+    }
+
+    if(chosen < 0)
+    {
+        return;
+    }
+    SetActiveMode(chosen);
+    UpdateMode();
+}
+
+// ---- LEDs and colours
+std::size_t RGBController::GetLEDCount()
+{
+    return leds.size();
+}
+
+std::string RGBController::GetLEDName(uint32_t led_idx) { READ_LOCKED(At(leds, led_idx), name, std::string()); }
+
+std::string RGBController::GetLEDDisplayName(uint32_t led_idx)
+{
+    SharedLock lock(access_mutex);
+    std::string* alt = At(led_display_names, led_idx);
+    if(alt && !alt->empty())
+    {
+        return *alt;
+    }
+    led* l = At(leds, led_idx);
+    return l ? l->name : std::string();
+}
+
+rgb_color RGBController::GetColor(uint32_t led_idx)
+{
+    SharedLock lock(access_mutex);
+    rgb_color* c = At(colors, led_idx);
+    return c ? *c : 0;
+}
+
+rgb_color* RGBController::GetColorsPointer()
+{
+    return colors.data();
+}
+
+void RGBController::SetColor(uint32_t led_idx, rgb_color color)
+{
+    ExclusiveLock lock(access_mutex);
+    rgb_color* c = At(colors, led_idx);
+    if(c)
+    {
+        *c = color;
+    }
+}
+
+void RGBController::SetAllColors(rgb_color color)
+{
+    std::size_t zone_count = GetZoneCount();
+    for(std::size_t z = 0; z < zone_count; z++)
+    {
+        SetAllZoneColors(static_cast<uint32_t>(z), color);
+    }
+
+    ExclusiveLock lock(access_mutex);
+    std::fill(colors.begin(), colors.end(), color);
+}
+
+void RGBController::SetAllZoneColors(uint32_t zone_idx, rgb_color color)
+{
+    ExclusiveLock lock(access_mutex);
+    zone* z = At(zones, zone_idx);
+    if(!z || !z->colors)
+    {
+        return;
+    }
+    uint64_t begin = z->start_idx;
+    uint64_t end   = std::min<uint64_t>(begin + ZoneEffectiveLEDCount(*z), colors.size());
+    for(uint64_t i = begin; i < end; i++)
+    {
+        colors[i] = color;
+    }
+}
+
+uint32_t RGBController::GetLEDsInZoneUnlocked(uint32_t zone_idx)
+{
+    return ZoneEffectiveLEDCount(zones[zone_idx]);
+}
+
+bool RGBController::TrySetColors(const std::vector<rgb_color>& new_colors)
+{
+    ExclusiveLock lock(access_mutex, std::try_to_lock);
+    if(!lock.owns_lock() || new_colors.size() != colors.size())
+    {
+        return false;
+    }
+    std::copy(new_colors.begin(), new_colors.end(), colors.begin());
+    return true;
+}
+
+// ---- Update callbacks
+void RGBController::RegisterUpdateCallback(update_callback new_callback, void* new_callback_arg)
+{
+    std::lock_guard<std::mutex> lock(callback_mutex);
+    for(std::size_t i = 0; i < update_callbacks.size(); i++)
+    {
+        if(update_callbacks[i] == new_callback && update_callback_args[i] == new_callback_arg)
+        {
+            return;
+        }
+    }
+    update_callbacks.push_back(new_callback);
+    update_callback_args.push_back(new_callback_arg);
+}
+
+void RGBController::UnregisterUpdateCallback(void* callback_arg)
+{
+    std::lock_guard<std::mutex> lock(callback_mutex);
+    std::size_t kept = 0;
+    for(std::size_t i = 0; i < update_callbacks.size(); i++)
+    {
+        if(update_callback_args[i] != callback_arg)
+        {
+            update_callbacks[kept]     = update_callbacks[i];
+            update_callback_args[kept] = update_callback_args[i];
+            kept++;
+        }
+    }
+    update_callbacks.resize(kept);
+    update_callback_args.resize(kept);
+}
+
+void RGBController::ClearUpdateCallbacks()
+{
+    std::lock_guard<std::mutex> lock(callback_mutex);
+    update_callbacks.clear();
+    update_callback_args.clear();
+}
+
+void RGBController::SignalUpdate(uint32_t update_reason)
+{
+    std::lock_guard<std::mutex> lock(callback_mutex);
+    std::vector<update_callback> fns  = update_callbacks;
+    std::vector<void*>           args = update_callback_args;
+    for(std::size_t i = 0; i < fns.size(); i++)
+    {
+        fns[i](args[i], update_reason, this);
+    }
+}
+
+// ---- Update requests
+void RGBController::UpdateLEDs()
+{
+    if(!leds_update_pending.exchange(true))
+    {
+        WakeUpdateThread();
+    }
+    SignalUpdate(RGBCONTROLLER_UPDATE_REASON_UPDATELEDS);
+}
+
+void RGBController::UpdateMode()
+{
+    if(!mode_update_pending.exchange(true))
+    {
+        WakeUpdateThread();
+    }
+    SignalUpdate(RGBCONTROLLER_UPDATE_REASON_UPDATEMODE);
+}
+
+bool RGBController::RequestLEDsUpdate()
+{
+    bool was_pending = leds_update_pending.exchange(true);
+    if(!was_pending)
+    {
+        WakeUpdateThread();
+    }
+    return was_pending;
+}
+
+// Runs a hook on the caller's thread under the shared data lock and the device mutex.
+#define RUN_HOOK_NOW(call)                                  \
+    do                                                      \
+    {                                                       \
+        SharedLock                  data_lock_(access_mutex); \
+        std::lock_guard<std::mutex> device_lock_(device_mutex); \
+        call;                                               \
+    } while(0)
+
+void RGBController::UpdateZoneLEDs(uint32_t zone_idx)
+{
+    RUN_HOOK_NOW(DeviceUpdateZoneLEDs(zone_idx));
+    SignalUpdate(RGBCONTROLLER_UPDATE_REASON_UPDATELEDS);
+}
+
+void RGBController::UpdateSingleLED(uint32_t led_idx)
+{
+    RUN_HOOK_NOW(DeviceUpdateSingleLED(led_idx));
+    SignalUpdate(RGBCONTROLLER_UPDATE_REASON_UPDATELEDS);
+}
+
+void RGBController::UpdateZoneMode(uint32_t zone_idx)
+{
+    RUN_HOOK_NOW(DeviceUpdateZoneMode(zone_idx));
+    SignalUpdate(RGBCONTROLLER_UPDATE_REASON_UPDATEMODE);
+}
+
+void RGBController::SaveMode()
+{
+    RUN_HOOK_NOW(DeviceSaveMode());
+    SignalUpdate(RGBCONTROLLER_UPDATE_REASON_SAVEMODE);
+}
+
+void RGBController::WaitForDeviceUpdates()
+{
+    // Without a thread nothing would ever serve a pending request.
+    if(!update_thread_run.load())
+    {
+        return;
+    }
+
+    std::unique_lock<std::mutex> lock(update_state_mutex);
+    bool idle = Clock::WaitFor(update_state_cv, lock, std::chrono::milliseconds(RGBCONTROLLER_UPDATE_WAIT_TIMEOUT_MS), [this]
+    {
+        bool busy = leds_update_pending.load() || mode_update_pending.load() || update_in_progress;
+        return !busy || !update_thread_run.load();
+    });
+    if(!idle)
+    {
+        LOG_WARNING("[RGBController] %s: Timed out waiting for pending device updates", name.c_str());
+    }
+}
+
+// ---- Update thread
+void RGBController::WakeUpdateThread()
+{
+    // Taking the mutex orders the flag store before the thread's next check.
+    {
+        std::lock_guard<std::mutex> lock(wake_mutex);
+    }
+    wake_cv.notify_one();
+}
+
+bool RGBController::WaitForUpdateRequest()
+{
+    std::unique_lock<std::mutex> lock(wake_mutex);
+    while(update_thread_run.load() && !mode_update_pending.load() && !leds_update_pending.load())
+    {
+        wake_cv.wait_for(lock, IDLE_WAKE_BOUND);
+    }
+    return update_thread_run.load();
+}
+
+void RGBController::SetUpdateInProgress(bool in_progress)
+{
+    {
+        std::lock_guard<std::mutex> lock(update_state_mutex);
+        update_in_progress = in_progress;
+    }
+    if(!in_progress)
+    {
+        update_state_cv.notify_all();
+    }
+}
+
+void RGBController::RunPendingHook(std::atomic<bool>& pending, void (RGBController::*hook)())
+{
+    SharedLock data_lock(access_mutex);
+    bool reset_before = (flags & CONTROLLER_FLAG_RESET_BEFORE_UPDATE) != 0;
+    if(reset_before)
+    {
+        pending.exchange(false);
+    }
+    {
+        std::lock_guard<std::mutex> device_lock(device_mutex);
+        (this->*hook)();
+    }
+    if(!reset_before)
+    {
+        pending.exchange(false);
+    }
+}
+
+void RGBController::UpdateThreadFunction()
+{
+    while(WaitForUpdateRequest())
+    {
+        // Mode first, so a pass never sends LEDs before the mode they belong to.
+        bool run_mode = mode_update_pending.load();
+        bool run_leds = leds_update_pending.load();
+        if(!run_mode && !run_leds)
+        {
+            continue;
+        }
+
+        SetUpdateInProgress(true);
+        if(run_mode)
+        {
+            RunPendingHook(mode_update_pending, &RGBController::DeviceUpdateMode);
+        }
+        if(run_leds)
+        {
+            RunPendingHook(leds_update_pending, &RGBController::DeviceUpdateLEDs);
+        }
+        SetUpdateInProgress(false);
+    }
+}
+
+void RGBController::StopUpdateThread()
+{
+    update_thread_run = false;
+    WakeUpdateThread();
+    if(update_thread && update_thread->joinable())
+    {
+        update_thread->join();
+    }
+    update_thread.reset();
+    // Wake anyone in WaitForDeviceUpdates: requests not started are dropped.
+    {
+        std::lock_guard<std::mutex> lock(update_state_mutex);
+    }
+    update_state_cv.notify_all();
+}
+
+void RGBController::Shutdown()
+{
+    // A second call (adapter on adapter) must not lock access_mutex again.
+    if(access_held_by_shutdown)
+    {
+        return;
+    }
+
+    StopUpdateThread();
+
+    // Wait for a callback delivery in progress before taking the data lock, so
+    // a callback that reads this device cannot deadlock against us.
+    {
+        std::lock_guard<std::mutex> lock(callback_mutex);
+    }
+
+    access_mutex.lock();
+    access_held_by_shutdown = true;
+}
+
+void RGBController::ReleaseShutdownLock()
+{
+    if(access_held_by_shutdown)
+    {
+        access_held_by_shutdown = false;
+        access_mutex.unlock();
+    }
+}
+
+// ---- Zone, segment and device configuration
+void RGBController::ClearSegments(int zone_idx)
+{
+    {
+        ExclusiveLock lock(access_mutex);
+        zone* z = zone_idx >= 0 ? At(zones, zone_idx) : nullptr;
+        if(!z)
+        {
+            return;
+        }
+        z->segments.clear();
+        z->flags &= ~uint32_t(ZONE_FLAG_MANUALLY_CONFIGURED_SEGMENTS);
+    }
+    SignalUpdate(RGBCONTROLLER_UPDATE_REASON_CLEARSEGMENTS);
+}
+
+void RGBController::AddSegment(int zone_idx, segment new_segment)
+{
+    {
+        ExclusiveLock lock(access_mutex);
+        zone* z = zone_idx >= 0 ? At(zones, zone_idx) : nullptr;
+        if(!z)
+        {
+            return;
+        }
+        z->segments.push_back(std::move(new_segment));
+        z->flags |= ZONE_FLAG_MANUALLY_CONFIGURED_SEGMENTS;
+    }
+    SignalUpdate(RGBCONTROLLER_UPDATE_REASON_ADDSEGMENT);
+}
+
+namespace
+{
+// Applies one configured field: copied and its bit set when the request brings
+// it, or its bit cleared (the value stays) when it does not.
+template <class Apply>
+void ApplyConfigured(zone& z, const zone& request, uint32_t bit, Apply apply)
+{
+    if(request.flags & bit)
+    {
+        apply();
+        z.flags |= bit;
+    }
+    else
+    {
+        z.flags &= ~bit;
+    }
+}
+}
+
+void RGBController::ConfigureZone(int zone_idx, zone new_zone)
+{
+    {
+        ExclusiveLock lock(access_mutex);
+        zone* z = zone_idx >= 0 ? At(zones, zone_idx) : nullptr;
+        if(!z)
+        {
+            return;
+        }
+
+        ApplyConfigured(*z, new_zone, ZONE_FLAG_MANUALLY_CONFIGURED_SIZE, [&] { z->leds_count = new_zone.leds_count; });
+        ApplyConfigured(*z, new_zone, ZONE_FLAG_MANUALLY_CONFIGURED_NAME, [&] { z->display_name = new_zone.display_name; });
+        ApplyConfigured(*z, new_zone, ZONE_FLAG_MANUALLY_CONFIGURED_TYPE, [&] { z->type = new_zone.type; });
+        ApplyConfigured(*z, new_zone, ZONE_FLAG_MANUALLY_CONFIGURED_MATRIX_MAP, [&] { z->matrix_map = new_zone.matrix_map; });
+        if(new_zone.flags & ZONE_FLAG_MANUALLY_CONFIGURED_SEGMENTS)
+        {
+            z->segments = new_zone.segments;
+            z->flags |= ZONE_FLAG_MANUALLY_CONFIGURED_SEGMENTS;
+        }
+        else
+        {
+            z->segments.clear();
+            z->flags &= ~uint32_t(ZONE_FLAG_MANUALLY_CONFIGURED_SEGMENTS);
+        }
+        ApplyConfigured(*z, new_zone, ZONE_FLAG_MANUALLY_CONFIGURED_DEVICE_SPECIFIC, [] {});
+
+        std::lock_guard<std::mutex> device_lock(device_mutex);
+        DeviceConfigureZone(static_cast<uint32_t>(zone_idx));
+    }
+    SignalUpdate(RGBCONTROLLER_UPDATE_REASON_CONFIGUREZONE);
+}
+
+void RGBController::ResizeZone(int zone_idx, int new_size)
+{
+    if(zone_idx < 0 || static_cast<std::size_t>(zone_idx) >= GetZoneCount())
+    {
+        return;
+    }
+    zone copy = GetZone(static_cast<uint32_t>(zone_idx));
+    if(!(copy.flags & (ZONE_FLAG_RESIZE_EFFECTS_ONLY | ZONE_FLAG_MANUALLY_CONFIGURABLE_SIZE)))
+    {
+        return;
+    }
+    copy.leds_count = static_cast<uint32_t>(new_size);
+    copy.flags |= ZONE_FLAG_MANUALLY_CONFIGURED_SIZE;
+    ConfigureZone(zone_idx, std::move(copy));
+}
+
+void RGBController::ConfigureDevice(uint32_t new_flags, std::string new_display_name)
+{
+    {
+        ExclusiveLock lock(access_mutex);
+        if(flags & CONTROLLER_FLAG_MANUALLY_CONFIGURABLE_NAME)
+        {
+            if(new_flags & CONTROLLER_FLAG_MANUALLY_CONFIGURED_NAME)
+            {
+                flags |= CONTROLLER_FLAG_MANUALLY_CONFIGURED_NAME;
+                display_name = std::move(new_display_name);
+            }
+            else
+            {
+                flags &= ~uint32_t(CONTROLLER_FLAG_MANUALLY_CONFIGURED_NAME);
+                display_name.clear();
+            }
+        }
+        if(flags & CONTROLLER_FLAG_MANUALLY_CONFIGURABLE_DEVICE_SPECIFIC)
+        {
+            flags = (flags & ~uint32_t(CONTROLLER_FLAG_MANUALLY_CONFIGURED_DEVICE_SPECIFIC))
+                  | (new_flags & CONTROLLER_FLAG_MANUALLY_CONFIGURED_DEVICE_SPECIFIC);
+        }
+
+        std::lock_guard<std::mutex> device_lock(device_mutex);
+        DeviceConfigureDevice();
+    }
+    SignalUpdate(RGBCONTROLLER_UPDATE_REASON_CONFIGUREDEVICE);
+}
+
+// ---- Colour layout and matching
+void RGBController::SetupColors()
+{
+    uint64_t total = 0;
+    for(const zone& z : zones)
+    {
+        total += ZoneEffectiveLEDCount(z);
+    }
+    if(total > RGBCONTROLLER_MAX_COLORS)
+    {
+        LOG_ERROR("[RGBController] %s: %llu colours exceed the limit of %u, zones past it get none",
+                  name.c_str(), static_cast<unsigned long long>(total), RGBCONTROLLER_MAX_COLORS);
+        total = RGBCONTROLLER_MAX_COLORS;
+    }
+    colors.resize(static_cast<std::size_t>(total), 0);
+
+    // A zone gets pointers only when its whole run lies inside the vector.
+    uint64_t running = 0;
+    for(zone& z : zones)
+    {
+        uint64_t count = ZoneEffectiveLEDCount(z);
+        z.start_idx    = static_cast<uint32_t>(std::min<uint64_t>(running, UINT32_MAX));
+        bool has_run   = count != 0;
+        z.colors       = (has_run && running + count <= colors.size()) ? &colors[running] : nullptr;
+        z.leds         = (has_run && running + count <= leds.size()) ? &leds[running] : nullptr;
+        running       += count;
+    }
+}
+
+namespace
+{
+bool LocationsMatch(const std::string& mine, const std::string& other)
+{
+    if(mine.rfind("HID: ", 0) == 0)
+    {
+        return true;
+    }
+    if(mine.rfind("I2C: ", 0) == 0)
+    {
+        std::size_t sep = mine.rfind(", ");
+        return sep != std::string::npos && other.find(mine.substr(sep + 2)) != std::string::npos;
+    }
+    return mine == other;
+}
+
+mode ModeLimits(RGBControllerInterface* c, uint32_t m)
+{
+    mode out;
+    out.name           = c->GetModeName(m);
+    out.flags          = c->GetModeFlags(m);
+    out.speed_min      = c->GetModeSpeedMin(m);
+    out.speed_max      = c->GetModeSpeedMax(m);
+    out.brightness_min = c->GetModeBrightnessMin(m);
+    out.brightness_max = c->GetModeBrightnessMax(m);
+    out.colors_min     = c->GetModeColorsMin(m);
+    out.colors_max     = c->GetModeColorsMax(m);
+    return out;
+}
+
+mode ZoneModeLimits(RGBControllerInterface* c, uint32_t z, uint32_t m)
+{
+    mode out;
+    out.name           = c->GetZoneModeName(z, m);
+    out.flags          = c->GetZoneModeFlags(z, m);
+    out.speed_min      = c->GetZoneModeSpeedMin(z, m);
+    out.speed_max      = c->GetZoneModeSpeedMax(z, m);
+    out.brightness_min = c->GetZoneModeBrightnessMin(z, m);
+    out.brightness_max = c->GetZoneModeBrightnessMax(z, m);
+    out.colors_min     = c->GetZoneModeColorsMin(z, m);
+    out.colors_max     = c->GetZoneModeColorsMax(z, m);
+    return out;
+}
+
+bool ZonesMatch(RGBControllerInterface* a, RGBControllerInterface* b, uint32_t z)
+{
+    if(a->GetZoneName(z) != b->GetZoneName(z))
+    {
+        return false;
+    }
+    uint32_t flags_a = a->GetZoneFlags(z);
+    uint32_t flags_b = b->GetZoneFlags(z);
+    bool type_configured = ((flags_a | flags_b) & ZONE_FLAG_MANUALLY_CONFIGURED_TYPE) != 0;
+    if(!type_configured && a->GetZoneType(z) != b->GetZoneType(z))
+    {
+        return false;
+    }
+    bool size_follows = ((flags_a | flags_b) & ZONE_FLAG_SIZE_FOLLOWS_DEVICE_SPECIFIC) != 0;
+    if(!size_follows && (a->GetZoneLEDsMin(z) != b->GetZoneLEDsMin(z) || a->GetZoneLEDsMax(z) != b->GetZoneLEDsMax(z)))
+    {
+        return false;
+    }
+    std::size_t mode_count = a->GetZoneModeCount(z);
+    if(mode_count != b->GetZoneModeCount(z))
+    {
+        return false;
+    }
+    for(uint32_t m = 0; m < mode_count; m++)
+    {
+        if(!ModeLimitsEqual(ZoneModeLimits(a, z, m), ZoneModeLimits(b, z, m)))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+}
+
+bool RGBController::MatchesDescription(RGBController* other)
+{
+    if(!other)
+    {
+        return false;
+    }
+    std::string my_location = GetLocation();
+    if(!LocationsMatch(my_location, other->GetLocation())
+       || GetDeviceType() != other->GetDeviceType()
+       || GetName() != other->GetName()
+       || GetDescription() != other->GetDescription()
+       || GetVersion() != other->GetVersion()
+       || GetSerial() != other->GetSerial())
+    {
+        return false;
+    }
+
+    std::size_t mode_count = GetModeCount();
+    if(mode_count != other->GetModeCount())
+    {
+        return false;
+    }
+    for(uint32_t m = 0; m < mode_count; m++)
+    {
+        if(!ModeLimitsEqual(ModeLimits(this, m), ModeLimits(other, m)))
+        {
+            return false;
+        }
+    }
+
+    std::size_t zone_count = GetZoneCount();
+    if(zone_count != other->GetZoneCount())
+    {
+        return false;
+    }
+    for(uint32_t z = 0; z < zone_count; z++)
+    {
+        if(!ZonesMatch(this, other, z))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- Device hooks: adapters override what their hardware needs
+void RGBController::DeviceConfigureDevice() {}
+void RGBController::DeviceConfigureZone(uint32_t) {}
+void RGBController::DeviceUpdateLEDs() {}
+void RGBController::DeviceUpdateZoneLEDs(uint32_t) {}
+void RGBController::DeviceUpdateSingleLED(uint32_t) {}
+void RGBController::DeviceUpdateMode() {}
+void RGBController::DeviceUpdateZoneMode(uint32_t) {}
+void RGBController::DeviceSaveMode() {}
+void RGBController::DeviceSetConfiguration() {}
+void RGBController::DeviceSetZoneConfiguration(uint32_t) {}
+
+// ---- Free functions
+std::string GetDeviceTypeName(uint32_t type)
+{
+    constexpr uint32_t known = sizeof(DEVICE_TYPE_NAMES) / sizeof(DEVICE_TYPE_NAMES[0]);
+    return type < known ? DEVICE_TYPE_NAMES[type] : "Unknown";
+}
+
+uint32_t GetColorsDescriptionSize(RGBController* controller)
+{
+    uint16_t count = static_cast<uint16_t>(controller->colors.size());
+    return 2u + 4u * count;
+}
+
+unsigned char* WriteColorsDescription(unsigned char* buffer, RGBController* controller)
+{
+    uint16_t count = static_cast<uint16_t>(controller->colors.size());
+    *buffer++ = static_cast<unsigned char>(count & 0xFF);
+    *buffer++ = static_cast<unsigned char>(count >> 8);
+    for(uint16_t i = 0; i < count; i++)
+    {
+        uint32_t c = controller->colors[i];
+        *buffer++ = static_cast<unsigned char>(c & 0xFF);
+        *buffer++ = static_cast<unsigned char>((c >> 8) & 0xFF);
+        *buffer++ = static_cast<unsigned char>((c >> 16) & 0xFF);
+        *buffer++ = static_cast<unsigned char>((c >> 24) & 0xFF);
+    }
+    return buffer;
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// RGBController_Dummy is declared with the device model itself.
+#include "RGBController.h"

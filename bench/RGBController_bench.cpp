@@ -1,0 +1,153 @@
+// Update-thread figures of the device model: how soon a requested LED update
+// reaches the adapter's hook, and what idle devices cost. Printed, never asserted.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "RGBController.h"
+
+namespace
+{
+using steady = std::chrono::steady_clock;
+
+long long NowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(steady::now().time_since_epoch()).count();
+}
+
+class BenchDevice : public RGBController
+{
+public:
+    std::atomic<long long> served_at{0};
+    std::atomic<uint64_t>  served{0};
+
+    BenchDevice()
+    {
+        name = "Bench Device";
+        zone z;
+        z.name       = "Strip";
+        z.leds_count = 60;
+        zones.push_back(z);
+        leds.resize(60);
+        SetupColors();
+    }
+    ~BenchDevice() override { Shutdown(); }
+
+protected:
+    void DeviceUpdateLEDs() override
+    {
+        served_at.store(NowNs());
+        served.fetch_add(1);
+    }
+};
+
+bool WaitServed(BenchDevice& d, uint64_t target)
+{
+    auto deadline = steady::now() + std::chrono::seconds(5);
+    while(d.served.load() < target)
+    {
+        if(steady::now() > deadline)
+        {
+            return false;
+        }
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+double Percentile(std::vector<double>& v, double p)
+{
+    if(v.empty())
+    {
+        return 0.0;
+    }
+    std::size_t idx = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1));
+    std::nth_element(v.begin(), v.begin() + idx, v.end());
+    return v[idx];
+}
+
+// One iteration requests an LED update on every device and waits until each
+// hook has run; each device's delay from its request to its hook is a sample.
+void BM_UpdateLEDsToHookLatency(benchmark::State& state)
+{
+    const int device_count = static_cast<int>(state.range(0));
+    std::vector<std::unique_ptr<BenchDevice>> devices;
+    for(int i = 0; i < device_count; i++)
+    {
+        devices.push_back(std::make_unique<BenchDevice>());
+    }
+
+    std::vector<double>    samples_us;
+    std::vector<long long> requested(device_count);
+    uint64_t               round = 0;
+    for(auto _ : state)
+    {
+        round++;
+        long long start = NowNs();
+        for(int i = 0; i < device_count; i++)
+        {
+            requested[i] = NowNs();
+            devices[i]->UpdateLEDs();
+        }
+        long long slowest = 0;
+        for(int i = 0; i < device_count; i++)
+        {
+            if(!WaitServed(*devices[i], round))
+            {
+                state.SkipWithError("hook did not run within 5 s");
+                return;
+            }
+            long long latency = devices[i]->served_at.load() - requested[i];
+            samples_us.push_back(static_cast<double>(latency) / 1000.0);
+            slowest = std::max(slowest, devices[i]->served_at.load() - start);
+        }
+        state.SetIterationTime(static_cast<double>(slowest) / 1e9);
+    }
+
+    double p50 = Percentile(samples_us, 0.50);
+    double p99 = Percentile(samples_us, 0.99);
+    state.counters["p50_us"] = p50;
+    state.counters["p99_us"] = p99;
+    std::printf("UpdateLEDs -> DeviceUpdateLEDs, %d device(s), %zu samples: median %.1f us, p99 %.1f us\n",
+                device_count, samples_us.size(), p50, p99);
+}
+BENCHMARK(BM_UpdateLEDsToHookLatency)->Arg(1)->Iterations(5000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdateLEDsToHookLatency)->Arg(50)->Iterations(400)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+double ProcessCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+// Fifty devices with nothing to do for ten seconds: their update threads
+// should cost next to no CPU time.
+void BM_IdleDevicesCpuTime(benchmark::State& state)
+{
+    constexpr int IDLE_DEVICES = 50;
+    constexpr int IDLE_SECONDS = 10;
+    for(auto _ : state)
+    {
+        std::vector<std::unique_ptr<BenchDevice>> devices;
+        for(int i = 0; i < IDLE_DEVICES; i++)
+        {
+            devices.push_back(std::make_unique<BenchDevice>());
+        }
+        double before = ProcessCpuMs();
+        std::this_thread::sleep_for(std::chrono::seconds(IDLE_SECONDS));
+        double used = ProcessCpuMs() - before;
+        state.counters["cpu_ms"] = used;
+        std::printf("%d idle devices over %d s: %.2f ms of process CPU time (%.4f %% of one core)\n",
+                    IDLE_DEVICES, IDLE_SECONDS, used, used / (IDLE_SECONDS * 10.0));
+    }
+}
+BENCHMARK(BM_IdleDevicesCpuTime)->Iterations(1)->Unit(benchmark::kSecond);
+}

@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <pthread.h>
+#include <future>
+#include <memory>
+#include <thread>
+
+#include "FakeClock.h"
+#include "FakeRGBController.h"
+
+using namespace std::chrono_literals;
+
+namespace
+{
+// A device test must never hang the suite: give up loudly instead.
+template <class T>
+void ExpectFinishes(std::future<T>& f, const char* what)
+{
+    if(f.wait_for(10s) != std::future_status::ready)
+    {
+        ADD_FAILURE() << what << " did not finish";
+        std::fprintf(stderr, "%s did not finish\n", what);
+        std::_Exit(1);
+    }
+}
+
+bool WaitUntil(const std::function<bool()>& pred)
+{
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    while(!pred())
+    {
+        if(std::chrono::steady_clock::now() > deadline)
+        {
+            return false;
+        }
+        std::this_thread::sleep_for(100us);
+    }
+    return true;
+}
+
+class UpdateThreadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dev = std::make_unique<FakeRGBController>();
+        dev->AddMode("Direct", MODE_FLAG_HAS_PER_LED_COLOR, MODE_COLORS_PER_LED);
+        dev->AddZone("Strip", 8);
+        dev->RegisterUpdateCallback(UpdateEventRecorder::Callback, &events);
+    }
+
+    std::unique_ptr<FakeRGBController> dev;
+    UpdateEventRecorder                events;
+};
+}
+
+TEST_F(UpdateThreadTest, ModeHookRunsBeforeLEDHookOnTheUpdateThread)
+{
+    // With reset-before-update the flags of the blocked pass are free again, so
+    // both requests below land in the next pass together.
+    dev->flags |= CONTROLLER_FLAG_RESET_BEFORE_UPDATE;
+    dev->BlockNext("UpdateLEDs");
+    dev->UpdateLEDs();
+    ASSERT_TRUE(dev->WaitUntilBlocked());
+    dev->UpdateLEDs();
+    dev->UpdateMode();
+    dev->Release();
+    dev->WaitForDeviceUpdates();
+
+    EXPECT_EQ(dev->HookNames(), (std::vector<std::string>{"UpdateLEDs", "UpdateMode", "UpdateLEDs"}));
+    for(const FakeRGBController::HookCall& call : dev->Calls())
+    {
+        EXPECT_NE(call.thread, std::this_thread::get_id());
+    }
+    EXPECT_EQ(events.Codes(), (std::vector<uint32_t>{0, 0, 1}));
+}
+
+TEST_F(UpdateThreadTest, RequestsWhileBusyFoldIntoOnePass)
+{
+    dev->BlockNext("UpdateMode");
+    dev->UpdateMode();
+    ASSERT_TRUE(dev->WaitUntilBlocked());
+    for(int i = 0; i < 10; i++)
+    {
+        dev->UpdateLEDs();
+    }
+    dev->Release();
+    dev->WaitForDeviceUpdates();
+
+    EXPECT_EQ(dev->Count("UpdateLEDs"), 1u);
+    EXPECT_EQ(events.Count(RGBCONTROLLER_UPDATE_REASON_UPDATELEDS), 10u);
+    for(RGBController* d : events.devices)
+    {
+        EXPECT_EQ(d, dev.get());
+    }
+}
+
+TEST_F(UpdateThreadTest, RequestDuringHookIsFoldedUnlessResetBeforeUpdate)
+{
+    struct Case { uint32_t flags; std::size_t led_hooks; };
+    for(const Case& c : {Case{0, 1}, Case{CONTROLLER_FLAG_RESET_BEFORE_UPDATE, 2}})
+    {
+        dev->flags = c.flags;
+        dev->ClearCalls();
+        dev->BlockNext("UpdateLEDs");
+        dev->UpdateLEDs();
+        ASSERT_TRUE(dev->WaitUntilBlocked());
+        dev->UpdateLEDs();
+        dev->Release();
+        dev->WaitForDeviceUpdates();
+        EXPECT_EQ(dev->Count("UpdateLEDs"), c.led_hooks) << "flags " << c.flags;
+    }
+}
+
+TEST_F(UpdateThreadTest, DirectRequestsRunOnTheCallerWithTheirCodes)
+{
+    struct Case
+    {
+        std::function<void(RGBController&)> request;
+        const char*                         hook;
+        uint32_t                            arg;
+        uint32_t                            code;
+    };
+    const Case cases[] =
+    {
+        {[](RGBController& d) { d.UpdateZoneLEDs(3); },  "UpdateZoneLEDs",  3, 0},
+        {[](RGBController& d) { d.UpdateSingleLED(5); }, "UpdateSingleLED", 5, 0},
+        {[](RGBController& d) { d.UpdateZoneMode(0); },  "UpdateZoneMode",  0, 1},
+        {[](RGBController& d) { d.SaveMode(); },         "SaveMode",        0, 2},
+    };
+    for(const Case& c : cases)
+    {
+        dev->ClearCalls();
+        events.Clear();
+        c.request(*dev);
+        std::vector<FakeRGBController::HookCall> calls = dev->Calls();
+        ASSERT_EQ(calls.size(), 1u) << c.hook;
+        EXPECT_EQ(calls[0].hook, c.hook);
+        EXPECT_EQ(calls[0].arg, c.arg);
+        EXPECT_EQ(calls[0].thread, std::this_thread::get_id());
+        EXPECT_EQ(events.Codes(), std::vector<uint32_t>{c.code}) << c.hook;
+    }
+}
+
+TEST_F(UpdateThreadTest, RequestLEDsUpdateReportsPreviousStateAndSignalsNothing)
+{
+    dev->BlockNext("UpdateMode");
+    dev->UpdateMode();
+    ASSERT_TRUE(dev->WaitUntilBlocked());
+    events.Clear();
+    EXPECT_FALSE(dev->RequestLEDsUpdate());
+    EXPECT_TRUE(dev->RequestLEDsUpdate());
+    dev->Release();
+    dev->WaitForDeviceUpdates();
+    EXPECT_EQ(dev->Count("UpdateLEDs"), 1u);
+    EXPECT_TRUE(events.Codes().empty());
+}
+
+TEST(UpdateCallbacks, PairsAreUniqueAndUnregisterRemovesEveryEntryOfAnArgument)
+{
+    FakeRGBController   dev;
+    UpdateEventRecorder a, b;
+    auto other = [](void* arg, uint32_t code, RGBController* c) { UpdateEventRecorder::Callback(arg, code + 100, c); };
+
+    dev.RegisterUpdateCallback(UpdateEventRecorder::Callback, &a);
+    dev.RegisterUpdateCallback(UpdateEventRecorder::Callback, &a);
+    dev.RegisterUpdateCallback(other, &a);
+    dev.RegisterUpdateCallback(UpdateEventRecorder::Callback, &b);
+    EXPECT_EQ(dev.update_callbacks.size(), 3u);
+
+    dev.SignalUpdate(4);
+    EXPECT_EQ(a.Codes(), (std::vector<uint32_t>{4, 104}));
+    EXPECT_EQ(b.Codes(), (std::vector<uint32_t>{4}));
+
+    dev.UnregisterUpdateCallback(&a);
+    ASSERT_EQ(dev.update_callback_args.size(), 1u);
+    EXPECT_EQ(dev.update_callback_args[0], &b);
+
+    dev.ClearUpdateCallbacks();
+    dev.SignalUpdate(4);
+    EXPECT_EQ(b.Codes().size(), 1u);
+}
+
+TEST_F(UpdateThreadTest, WaitForDeviceUpdatesReturnsAtOnceWhenIdle)
+{
+    FakeClock clock;
+    dev->WaitForDeviceUpdates();
+    EXPECT_EQ(clock.ElapsedMs(), 0);
+}
+
+TEST_F(UpdateThreadTest, WaitForDeviceUpdatesGivesUpAfterSixtySeconds)
+{
+    dev->BlockNext("UpdateLEDs");
+    dev->UpdateLEDs();
+    ASSERT_TRUE(dev->WaitUntilBlocked());
+    {
+        FakeClock clock;
+        dev->WaitForDeviceUpdates();
+        EXPECT_GE(clock.ElapsedMs(), 60000);
+        EXPECT_LT(clock.ElapsedMs(), 61000);
+    }
+    dev->Release();
+    dev->WaitForDeviceUpdates();
+    EXPECT_EQ(dev->Count("UpdateLEDs"), 1u);
+}
+
+TEST_F(UpdateThreadTest, IdleThreadBlocksInsteadOfPolling)
+{
+    clockid_t cpu_clock;
+    ASSERT_EQ(pthread_getcpuclockid(dev->update_thread->native_handle(), &cpu_clock), 0);
+    auto thread_cpu_ns = [&]
+    {
+        timespec ts{};
+        clock_gettime(cpu_clock, &ts);
+        return ts.tv_sec * 1000000000LL + ts.tv_nsec;
+    };
+    long long before = thread_cpu_ns();
+    std::this_thread::sleep_for(100ms);
+    // A 1 ms poll would wake 100 times; a blocked thread costs next to nothing.
+    EXPECT_LT(thread_cpu_ns() - before, 2000000LL);
+    EXPECT_TRUE(dev->Calls().empty());
+}
+
+TEST_F(UpdateThreadTest, ShutdownWithPendingRequestsDropsThemAfterThePassInProgress)
+{
+    dev->BlockNext("UpdateLEDs");
+    dev->UpdateLEDs();
+    ASSERT_TRUE(dev->WaitUntilBlocked());
+    dev->UpdateMode();
+
+    // Shutdown keeps the data lock, so the destruction runs on the same thread.
+    std::promise<void> shut_down, checked;
+    std::future<void>  stopped = std::async(std::launch::async, [&]
+    {
+        dev->Shutdown();
+        shut_down.set_value();
+        checked.get_future().wait();
+        dev.reset();
+    });
+    ASSERT_TRUE(WaitUntil([&] { return !dev->update_thread_run.load(); }));
+    dev->Release();
+    std::future<void> shut_down_future = shut_down.get_future();
+    ExpectFinishes(shut_down_future, "shutdown");
+    EXPECT_EQ(dev->HookNames(), std::vector<std::string>{"UpdateLEDs"});
+    checked.set_value();
+    ExpectFinishes(stopped, "destruction");
+}
+
+TEST_F(UpdateThreadTest, ShutdownWaitsForARunningCallbackThatReadsTheDevice)
+{
+    // The callback blocks, then reads the device under its data lock: Shutdown
+    // must let it finish rather than hold the lock while waiting for it.
+    struct Gate
+    {
+        std::promise<void>       entered;
+        std::promise<void>       go;
+        std::shared_future<void> go_future = go.get_future().share();
+        std::string              seen;
+    } gate;
+    dev->ClearUpdateCallbacks();
+    dev->RegisterUpdateCallback([](void* arg, uint32_t, RGBController* c)
+    {
+        Gate* g = static_cast<Gate*>(arg);
+        g->entered.set_value();
+        g->go_future.wait();
+        g->seen = c->GetDisplayName();
+    }, &gate);
+
+    FakeRGBController* raw = dev.get();
+    std::future<void> signaller = std::async(std::launch::async, [raw] { raw->SetHidden(true); });
+    gate.entered.get_future().wait();
+    std::future<void> destroyed = std::async(std::launch::async, [&] { dev.reset(); });
+    ASSERT_TRUE(WaitUntil([&] { return !raw->update_thread_run.load(); }));
+    gate.go.set_value();
+    ExpectFinishes(signaller, "callback");
+    ExpectFinishes(destroyed, "destruction");
+    EXPECT_EQ(gate.seen, "Fake Device");
+}
+
+namespace
+{
+class ForgetfulAdapter : public RGBController
+{
+public:
+    std::atomic<int> led_hooks{0};
+
+protected:
+    void DeviceUpdateLEDs() override { led_hooks++; }
+};
+
+class ChainedAdapter : public FakeRGBController
+{
+public:
+    ~ChainedAdapter() override { Shutdown(); }
+};
+}
+
+TEST(Destruction, MissingShutdownStillStopsTheThread)
+{
+    auto dev = std::make_unique<ForgetfulAdapter>();
+    dev->name = "Forgetful";
+    std::thread::id thread_id = dev->update_thread->get_id();
+    EXPECT_NE(thread_id, std::thread::id());
+    std::future<void> destroyed = std::async(std::launch::async, [&] { dev.reset(); });
+    ExpectFinishes(destroyed, "destruction");
+}
+
+TEST(Destruction, ShutdownTwiceInAnAdapterChainDoesNotDeadlock)
+{
+    auto dev = std::make_unique<ChainedAdapter>();
+    dev->UpdateLEDs();
+    std::future<void> destroyed = std::async(std::launch::async, [&] { dev.reset(); });
+    ExpectFinishes(destroyed, "destruction");
+}
+
+TEST(Destruction, ShutdownLeavesTheDataLockHeld)
+{
+    FakeRGBController dev;
+    dev.Shutdown();
+    bool got = true;
+    std::thread other([&] { got = dev.access_mutex.try_lock_shared(); });
+    other.join();
+    EXPECT_FALSE(got);
+    EXPECT_EQ(dev.update_thread, nullptr);
+}

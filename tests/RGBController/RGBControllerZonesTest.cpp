@@ -1,0 +1,348 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "FakeRGBController.h"
+
+namespace
+{
+class ZoneConfigTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dev.AddZone("Strip", 10, ZONE_FLAG_MANUALLY_CONFIGURABLE_SIZE);
+        dev.AddZone("Fixed", 4);
+        dev.RegisterUpdateCallback(UpdateEventRecorder::Callback, &events);
+    }
+
+    FakeRGBController   dev;
+    UpdateEventRecorder events;
+};
+}
+
+TEST_F(ZoneConfigTest, ConfigureZoneAppliesOnlyTheBitsTheRequestBrings)
+{
+    zone& z = dev.zones[0];
+    z.matrix_map.Set(2, 5, nullptr);
+    z.flags |= ZONE_FLAG_MANUALLY_CONFIGURED_MATRIX_MAP | ZONE_FLAG_MANUALLY_CONFIGURED_SEGMENTS
+             | ZONE_FLAG_MANUALLY_CONFIGURED_DEVICE_SPECIFIC;
+    z.segments.resize(2);
+
+    zone request     = dev.GetZone(0);
+    request.flags    = ZONE_FLAG_MANUALLY_CONFIGURED_SIZE | ZONE_FLAG_MANUALLY_CONFIGURED_NAME;
+    request.leds_count   = 20;
+    request.display_name = "Desk";
+    request.type         = ZONE_TYPE_MATRIX;
+    request.leds_min     = 99;
+    dev.ConfigureZone(0, request);
+
+    EXPECT_EQ(z.leds_count, 20u);
+    EXPECT_EQ(dev.GetZoneDisplayName(0), "Desk");
+    EXPECT_EQ(z.type, uint32_t(ZONE_TYPE_LINEAR));
+    EXPECT_EQ(z.leds_min, 10u);
+    EXPECT_EQ(z.flags, uint32_t(ZONE_FLAG_MANUALLY_CONFIGURABLE_SIZE | ZONE_FLAG_MANUALLY_CONFIGURED_SIZE
+                                | ZONE_FLAG_MANUALLY_CONFIGURED_NAME));
+    EXPECT_EQ(z.matrix_map.height, 2u);
+    EXPECT_EQ(z.matrix_map.map.size(), 10u);
+    EXPECT_TRUE(z.segments.empty());
+    EXPECT_EQ(dev.HookNames(), std::vector<std::string>{"ConfigureZone"});
+    EXPECT_EQ(events.Codes(), std::vector<uint32_t>{3});
+
+    // A request with nothing configured clears every configured bit.
+    zone bare;
+    dev.ConfigureZone(0, bare);
+    EXPECT_EQ(z.flags, uint32_t(ZONE_FLAG_MANUALLY_CONFIGURABLE_SIZE));
+    EXPECT_EQ(z.leds_count, 20u);
+    EXPECT_EQ(dev.GetZoneDisplayName(0), "Strip");
+}
+
+TEST_F(ZoneConfigTest, ConfigureZoneCopiesTypeMapSegmentsAndDeviceSpecificBit)
+{
+    zone request;
+    request.flags = ZONE_FLAG_MANUALLY_CONFIGURED_TYPE | ZONE_FLAG_MANUALLY_CONFIGURED_MATRIX_MAP
+                  | ZONE_FLAG_MANUALLY_CONFIGURED_SEGMENTS | ZONE_FLAG_MANUALLY_CONFIGURED_DEVICE_SPECIFIC;
+    request.type = ZONE_TYPE_MATRIX;
+    const uint32_t cells[] = {0, 1, MATRIX_NO_LED, 2};
+    request.matrix_map.Set(2, 2, cells);
+    segment s;
+    s.name       = "Left";
+    s.leds_count = 3;
+    request.segments = {s};
+    dev.ConfigureZone(1, request);
+
+    EXPECT_EQ(dev.GetZoneType(1), uint32_t(ZONE_TYPE_MATRIX));
+    EXPECT_EQ(dev.GetZoneMatrixMap(1).map, std::vector<uint32_t>(cells, cells + 4));
+    EXPECT_EQ(dev.GetZoneSegmentName(1, 0), "Left");
+    EXPECT_EQ(dev.GetZoneSegmentLEDsCount(1, 0), 3u);
+    EXPECT_EQ(dev.GetZoneFlags(1), request.flags);
+    EXPECT_EQ(dev.GetZoneLEDsCount(1), 4u);
+}
+
+TEST_F(ZoneConfigTest, ResizeZoneNeedsAResizableZoneAndKeepsOtherConfiguredValues)
+{
+    struct Case { int zone; uint32_t flags; bool applied; };
+    const Case cases[] =
+    {
+        {0, 0, false},
+        {0, ZONE_FLAG_MANUALLY_CONFIGURABLE_SIZE, true},
+        {0, ZONE_FLAG_RESIZE_EFFECTS_ONLY, true},
+        {5, ZONE_FLAG_MANUALLY_CONFIGURABLE_SIZE, false},
+        {-1, ZONE_FLAG_MANUALLY_CONFIGURABLE_SIZE, false},
+    };
+    for(const Case& c : cases)
+    {
+        zone& z        = dev.zones[0];
+        z.flags        = c.flags | ZONE_FLAG_MANUALLY_CONFIGURED_NAME;
+        z.leds_count   = 10;
+        z.display_name = "Named";
+        events.Clear();
+        dev.ResizeZone(c.zone, 12);
+        EXPECT_EQ(z.leds_count, c.applied ? 12u : 10u) << "zone " << c.zone << " flags " << c.flags;
+        EXPECT_EQ(events.Codes().size(), c.applied ? 1u : 0u);
+        if(c.applied)
+        {
+            EXPECT_EQ(dev.GetZoneDisplayName(0), "Named");
+            EXPECT_TRUE(z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_SIZE);
+        }
+    }
+}
+
+TEST_F(ZoneConfigTest, SegmentsOutsideTheZoneListAreIgnored)
+{
+    segment s;
+    s.name = "Top";
+    dev.AddSegment(7, s);
+    dev.AddSegment(-1, s);
+    dev.ClearSegments(2);
+    EXPECT_TRUE(events.Codes().empty());
+
+    dev.AddSegment(1, s);
+    EXPECT_EQ(dev.GetZoneSegmentCount(1), 1u);
+    EXPECT_TRUE(dev.GetZoneFlags(1) & ZONE_FLAG_MANUALLY_CONFIGURED_SEGMENTS);
+    dev.ClearSegments(1);
+    EXPECT_EQ(dev.GetZoneSegmentCount(1), 0u);
+    EXPECT_FALSE(dev.GetZoneFlags(1) & ZONE_FLAG_MANUALLY_CONFIGURED_SEGMENTS);
+    EXPECT_EQ(events.Codes(), (std::vector<uint32_t>{5, 4}));
+}
+
+TEST_F(ZoneConfigTest, ConfigureDeviceHonoursTheConfigurableFlags)
+{
+    struct Case
+    {
+        uint32_t    device_flags;
+        uint32_t    new_flags;
+        uint32_t    expected_flags;
+        const char* expected_name;
+    };
+    const uint32_t NAME_OK  = CONTROLLER_FLAG_MANUALLY_CONFIGURABLE_NAME;
+    const uint32_t NAME_SET = CONTROLLER_FLAG_MANUALLY_CONFIGURED_NAME;
+    const uint32_t DS_OK    = CONTROLLER_FLAG_MANUALLY_CONFIGURABLE_DEVICE_SPECIFIC;
+    const uint32_t DS_SET   = CONTROLLER_FLAG_MANUALLY_CONFIGURED_DEVICE_SPECIFIC;
+    const Case cases[] =
+    {
+        {0,                  NAME_SET | DS_SET,  0,                  "Fake Device"},
+        {NAME_OK,            NAME_SET,           NAME_OK | NAME_SET, "Desk Lamp"},
+        {NAME_OK | NAME_SET, 0,                  NAME_OK,            "Fake Device"},
+        {DS_OK,              DS_SET | 0x1,       DS_OK | DS_SET,     "Fake Device"},
+        {DS_OK | DS_SET,     0,                  DS_OK,              "Fake Device"},
+    };
+    for(const Case& c : cases)
+    {
+        dev.flags        = c.device_flags;
+        dev.display_name = "Old";
+        dev.ClearCalls();
+        events.Clear();
+        dev.ConfigureDevice(c.new_flags, "Desk Lamp");
+        EXPECT_EQ(dev.GetFlags(), c.expected_flags) << "device flags " << c.device_flags;
+        EXPECT_EQ(dev.GetDisplayName(), c.expected_name);
+        EXPECT_EQ(dev.Count("ConfigureDevice"), 1u);
+        EXPECT_EQ(events.Codes(), std::vector<uint32_t>{10});
+    }
+}
+
+TEST(SetupColors, LaysColoursOutOverEffectiveCounts)
+{
+    FakeRGBController dev;
+    dev.AddZone("Ten", 10);
+    dev.AddZone("Effects", 30, ZONE_FLAG_RESIZE_EFFECTS_ONLY);
+    dev.AddZone("Empty", 0);
+    ASSERT_EQ(dev.colors.size(), 11u);
+    ASSERT_EQ(dev.leds.size(), 11u);
+
+    const uint32_t starts[] = {0, 10, 11};
+    for(uint32_t z = 0; z < 3; z++)
+    {
+        EXPECT_EQ(dev.zones[z].start_idx, starts[z]);
+    }
+    EXPECT_EQ(dev.zones[1].colors, &dev.colors[10]);
+    EXPECT_EQ(dev.zones[1].leds, &dev.leds[10]);
+    EXPECT_EQ(dev.zones[2].colors, nullptr);
+    EXPECT_EQ(dev.zones[2].leds, nullptr);
+
+    // Growing a zone keeps existing colours and moves the later zones' views.
+    dev.colors[3]  = 0x33;
+    dev.colors[10] = 0xAA;
+    dev.zones[0].leds_count = 12;
+    dev.leds.insert(dev.leds.begin() + 10, 2, led());
+    dev.SetupColors();
+    ASSERT_EQ(dev.colors.size(), 13u);
+    EXPECT_EQ(dev.colors[3], 0x33u);
+    EXPECT_EQ(dev.zones[1].start_idx, 12u);
+    EXPECT_EQ(dev.zones[1].colors, &dev.colors[12]);
+    EXPECT_EQ(dev.GetZoneColorsPointer(0), dev.GetColorsPointer());
+}
+
+TEST(SetupColors, HugeZoneSizesAreCappedAndGetNoViews)
+{
+    FakeRGBController dev;
+    dev.AddZone("Small", 3);
+    zone huge;
+    huge.name       = "Huge";
+    huge.leds_count = 0xFFFFFFFF;
+    dev.zones.push_back(huge);
+    dev.zones.push_back(huge);
+    dev.zones.push_back(dev.zones[0]);
+    dev.SetupColors();
+
+    EXPECT_LE(dev.colors.size(), RGBCONTROLLER_MAX_COLORS);
+    EXPECT_NE(dev.zones[0].colors, nullptr);
+    for(uint32_t z = 1; z < 4; z++)
+    {
+        EXPECT_EQ(dev.zones[z].colors, nullptr) << z;
+        EXPECT_EQ(dev.zones[z].leds, nullptr) << z;
+    }
+    // Colour setters stay inside the vector.
+    dev.SetAllColors(0xFF);
+    dev.SetZoneLEDColor(3, 0, 0xFF);
+    EXPECT_EQ(dev.GetZoneLEDColor(3, 2), 0u);
+}
+
+TEST(SetupColors, LEDViewIsNullWhenTheLEDListIsShort)
+{
+    FakeRGBController dev;
+    dev.AddZone("A", 4);
+    dev.zones[0].leds_count = 6;
+    dev.SetupColors();
+    EXPECT_NE(dev.zones[0].colors, nullptr);
+    EXPECT_EQ(dev.zones[0].leds, nullptr);
+}
+
+namespace
+{
+void FillMatchable(RGBController& d, const std::string& location)
+{
+    d.name        = "Board";
+    d.vendor      = "Vendor";
+    d.description = "RGB controller";
+    d.version     = "1.0";
+    d.serial      = "SN1";
+    d.location    = location;
+    d.type        = DEVICE_TYPE_MOTHERBOARD;
+    mode m;
+    m.name      = "Static";
+    m.speed_max = 10;
+    d.modes     = {m};
+    zone z;
+    z.name     = "Header";
+    z.type     = ZONE_TYPE_LINEAR;
+    z.leds_min = 1;
+    z.leds_max = 100;
+    d.zones    = {z};
+}
+}
+
+TEST(MatchesDescription, ComparesIdentityModesAndZoneLimits)
+{
+    struct Case
+    {
+        const char*                                 what;
+        std::string                                 live_location;
+        std::string                                 saved_location;
+        std::function<void(RGBController&)>         change_saved;
+        bool                                        matches;
+    };
+    const std::string HID = "HID: /dev/hidraw1";
+    const Case cases[] =
+    {
+        {"same device", HID, HID, [](RGBController&) {}, true},
+        {"other HID path", HID, "HID: /dev/hidraw7", [](RGBController&) {}, true},
+        {"I2C on another bus", "I2C: bus-1, address 0x50", "I2C: bus-9, address 0x50", [](RGBController&) {}, true},
+        {"I2C other address", "I2C: bus-1, address 0x50", "I2C: bus-1, address 0x51", [](RGBController&) {}, false},
+        {"I2C without address", "I2C: bus-1", "I2C: bus-1", [](RGBController&) {}, false},
+        {"other USB port", "USB: 1-2", "USB: 1-3", [](RGBController&) {}, false},
+        {"vendor changed", HID, HID, [](RGBController& d) { d.vendor = "Other"; }, true},
+        {"display name changed", HID, HID, [](RGBController& d) { d.display_name = "X"; d.flags = CONTROLLER_FLAG_MANUALLY_CONFIGURED_NAME; }, true},
+        {"serial changed", HID, HID, [](RGBController& d) { d.serial = "SN2"; }, false},
+        {"type changed", HID, HID, [](RGBController& d) { d.type = DEVICE_TYPE_GPU; }, false},
+        {"one more mode", HID, HID, [](RGBController& d) { d.modes.push_back(mode()); }, false},
+        {"mode speed limit", HID, HID, [](RGBController& d) { d.modes[0].speed_max = 11; }, false},
+        {"mode current speed", HID, HID, [](RGBController& d) { d.modes[0].speed = 5; }, true},
+        {"zone size and map", HID, HID, [](RGBController& d) { d.zones[0].leds_count = 40; d.zones[0].matrix_map.Set(1, 1, nullptr); }, true},
+        {"zone type", HID, HID, [](RGBController& d) { d.zones[0].type = ZONE_TYPE_MATRIX; }, false},
+        {"configured zone type", HID, HID, [](RGBController& d) { d.zones[0].type = ZONE_TYPE_MATRIX; d.zones[0].flags = ZONE_FLAG_MANUALLY_CONFIGURED_TYPE; }, true},
+        {"zone limits", HID, HID, [](RGBController& d) { d.zones[0].leds_max = 50; }, false},
+        {"limits follow layout", HID, HID, [](RGBController& d) { d.zones[0].leds_max = 50; d.zones[0].flags = ZONE_FLAG_SIZE_FOLLOWS_DEVICE_SPECIFIC; }, true},
+        {"zone mode added", HID, HID, [](RGBController& d) { d.zones[0].modes.push_back(mode()); }, false},
+        {"zone name", HID, HID, [](RGBController& d) { d.zones[0].name = "Other"; }, false},
+    };
+    for(const Case& c : cases)
+    {
+        RGBController_Dummy live, saved;
+        FillMatchable(live, c.live_location);
+        FillMatchable(saved, c.saved_location);
+        c.change_saved(saved);
+        EXPECT_EQ(live.MatchesDescription(&saved), c.matches) << c.what;
+    }
+
+    RGBController_Dummy live, saved;
+    FillMatchable(live, HID);
+    FillMatchable(saved, HID);
+    live.modes.push_back(mode());
+    EXPECT_FALSE(live.MatchesDescription(&saved)) << "one more mode on the live side";
+}
+
+TEST(DeviceTypeName, NamesEveryTypeAndUnknownAbove)
+{
+    const std::pair<uint32_t, const char*> cases[] =
+    {
+        {0, "Motherboard"}, {4, "LED Strip"}, {5, "Keyboard"}, {9, "Headset Stand"},
+        {20, "Monitor"}, {21, "Unknown"}, {22, "Unknown"}, {99, "Unknown"}, {0xFFFFFFFF, "Unknown"},
+    };
+    for(const auto& [type, expected] : cases)
+    {
+        EXPECT_EQ(GetDeviceTypeName(type), expected) << type;
+    }
+}
+
+TEST(Dummy, KeepsNoThreadButMarksAndSignals)
+{
+    RGBController_Dummy dev;
+    EXPECT_EQ(dev.update_thread, nullptr);
+    ASSERT_TRUE(dev.access_mutex.try_lock());
+    dev.access_mutex.unlock();
+
+    UpdateEventRecorder events;
+    dev.RegisterUpdateCallback(UpdateEventRecorder::Callback, &events);
+    dev.UpdateLEDs();
+    dev.UpdateMode();
+    EXPECT_TRUE(dev.leds_update_pending.load());
+    EXPECT_EQ(events.Codes(), (std::vector<uint32_t>{0, 1}));
+    // Nothing would ever serve the requests, so there is nothing to wait for.
+    dev.WaitForDeviceUpdates();
+}
+
+TEST(ColorsDescription, CountThenLittleEndianColours)
+{
+    RGBController_Dummy dev;
+    dev.colors = {0x00112233, 0x00AABBCC};
+    ASSERT_EQ(GetColorsDescriptionSize(&dev), 10u);
+    std::vector<unsigned char> buf(10, 0xEE);
+    unsigned char* end = WriteColorsDescription(buf.data(), &dev);
+    EXPECT_EQ(end, buf.data() + 10);
+    EXPECT_EQ(buf, (std::vector<unsigned char>{0x02, 0x00, 0x33, 0x22, 0x11, 0x00, 0xCC, 0xBB, 0xAA, 0x00}));
+
+    // The count is cut to 16 bits, and the block with it.
+    dev.colors.assign(0x10001, 0);
+    EXPECT_EQ(GetColorsDescriptionSize(&dev), 6u);
+}
