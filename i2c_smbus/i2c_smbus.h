@@ -44,6 +44,10 @@ constexpr int SMBUS_BLOCK_MAX_BYTES = 32;
 // transfer takes milliseconds; only a back end stuck in its driver gets near this.
 constexpr long long SMBUS_TURN_TIMEOUT_MS = 10000;
 
+// Name of the lock that software sharing a chipset SMBus holds around each
+// transfer; back ends that share their bus take a CrossProcessMutex of this name.
+constexpr const char* SMBUS_SHARED_LOCK_NAME = "Access_SMBUS.HTP.Method";
+
 // One SMBus/I2C bus. A back end implements the two transfers; the locked
 // operations below serve the callers of one bus one at a time, first come
 // first served. Reads return the value or -1; writes return the back end's code.
