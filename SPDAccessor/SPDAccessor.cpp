@@ -37,7 +37,12 @@ std::unique_ptr<SPDAccessor> SPDAccessor::ForMemoryType(int memory_type, i2c_smb
     }
 }
 
-uint16_t SPDAccessor::ReadJEDECID(const Layout& layout)
+SPDLayoutAccessor::SPDLayoutAccessor(i2c_smbus_interface* bus, uint8_t address, const SPDLayout& layout)
+    : SPDAccessor(bus, address), layout(layout)
+{
+}
+
+uint16_t SPDLayoutAccessor::GetJEDECID()
 {
     // Bank byte kept whole, parity bit dropped from the code byte.
     uint16_t bank = At(layout.jedec_id_at);
@@ -45,7 +50,7 @@ uint16_t SPDAccessor::ReadJEDECID(const Layout& layout)
     return static_cast<uint16_t>(((bank << 8) | code) - 1);
 }
 
-std::string SPDAccessor::ReadPartNumber(const Layout& layout)
+std::string SPDLayoutAccessor::GetPartNumber()
 {
     std::string part;
     for(uint16_t i = 0; i < layout.part_number_length; i++)
@@ -57,41 +62,11 @@ std::string SPDAccessor::ReadPartNumber(const Layout& layout)
     return part;
 }
 
-uint8_t SPDAccessor::ReadManufacturerData(const Layout& layout, uint16_t index)
+uint8_t SPDLayoutAccessor::GetManufacturerData(uint16_t index)
 {
     if(index >= layout.manufacturer_data_length)
     {
         return 0;
     }
     return At(static_cast<uint16_t>(layout.manufacturer_data_at + index));
-}
-
-uint16_t DDR4Accessor::GetJEDECID()
-{
-    return ReadJEDECID(LAYOUT);
-}
-
-std::string DDR4Accessor::GetPartNumber()
-{
-    return ReadPartNumber(LAYOUT);
-}
-
-uint8_t DDR4Accessor::GetManufacturerData(uint16_t index)
-{
-    return ReadManufacturerData(LAYOUT, index);
-}
-
-uint16_t DDR5Accessor::GetJEDECID()
-{
-    return ReadJEDECID(LAYOUT);
-}
-
-std::string DDR5Accessor::GetPartNumber()
-{
-    return ReadPartNumber(LAYOUT);
-}
-
-uint8_t DDR5Accessor::GetManufacturerData(uint16_t index)
-{
-    return ReadManufacturerData(LAYOUT, index);
 }

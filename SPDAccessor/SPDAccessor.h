@@ -43,50 +43,48 @@ public:
     static std::unique_ptr<SPDAccessor> ForMemoryType(int memory_type, i2c_smbus_interface* bus, uint8_t address);
 
 protected:
-    // Where a generation keeps its fields.
-    struct Layout
-    {
-        uint16_t jedec_id_at;
-        uint16_t part_number_at;
-        uint16_t part_number_length;
-        uint16_t manufacturer_data_at;
-        uint16_t manufacturer_data_length;
-    };
-
-    uint16_t    ReadJEDECID(const Layout& layout);
-    std::string ReadPartNumber(const Layout& layout);
-    uint8_t     ReadManufacturerData(const Layout& layout, uint16_t index);
-
     i2c_smbus_interface* bus;
     uint8_t              address;
 };
 
-class DDR4Accessor : public SPDAccessor
+// Where one SPD generation keeps its fields.
+struct SPDLayout
 {
-public:
-    using SPDAccessor::SPDAccessor;
-
-    static constexpr uint16_t SPD_SIZE_BYTES = 512;
-
-    uint16_t    GetJEDECID() override;
-    std::string GetPartNumber() override;
-    uint8_t     GetManufacturerData(uint16_t index) override;
-
-private:
-    static constexpr Layout LAYOUT = {320, 329, 20, 353, 29};
+    uint16_t jedec_id_at;
+    uint16_t part_number_at;
+    uint16_t part_number_length;
+    uint16_t manufacturer_data_at;
+    uint16_t manufacturer_data_length;
 };
 
-class DDR5Accessor : public SPDAccessor
+// The fields of a layout, read byte by byte through `At`.
+class SPDLayoutAccessor : public SPDAccessor
 {
 public:
-    using SPDAccessor::SPDAccessor;
-
-    static constexpr uint16_t SPD_SIZE_BYTES = 2048;
+    SPDLayoutAccessor(i2c_smbus_interface* bus, uint8_t address, const SPDLayout& layout);
 
     uint16_t    GetJEDECID() override;
     std::string GetPartNumber() override;
     uint8_t     GetManufacturerData(uint16_t index) override;
 
 private:
-    static constexpr Layout LAYOUT = {512, 521, 30, 555, 85};
+    const SPDLayout& layout;
+};
+
+class DDR4Accessor : public SPDLayoutAccessor
+{
+public:
+    static constexpr uint16_t  SPD_SIZE_BYTES = 512;
+    static constexpr SPDLayout LAYOUT         = {320, 329, 20, 353, 29};
+
+    DDR4Accessor(i2c_smbus_interface* bus, uint8_t address) : SPDLayoutAccessor(bus, address, LAYOUT) {}
+};
+
+class DDR5Accessor : public SPDLayoutAccessor
+{
+public:
+    static constexpr uint16_t  SPD_SIZE_BYTES = 2048;
+    static constexpr SPDLayout LAYOUT         = {512, 521, 30, 555, 85};
+
+    DDR5Accessor(i2c_smbus_interface* bus, uint8_t address) : SPDLayoutAccessor(bus, address, LAYOUT) {}
 };

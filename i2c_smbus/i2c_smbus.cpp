@@ -111,6 +111,25 @@ int32_t i2c_smbus_interface::i2c_transaction(uint8_t addr, char read_write, int*
     return i2c_transfer(addr, read_write, size, data);
 }
 
+int32_t i2c_smbus_interface::ReadValue(uint8_t addr, uint8_t command, int size)
+{
+    i2c_smbus_data d{};
+    if(smbus_transaction(addr, I2C_SMBUS_READ, command, size, &d) != 0)
+    {
+        return -1;
+    }
+    return size == I2C_SMBUS_WORD_DATA ? d.word : d.byte;
+}
+
+int32_t i2c_smbus_interface::WriteBlock(uint8_t addr, uint8_t command, uint8_t length, const uint8_t* values, int size)
+{
+    i2c_smbus_data d{};
+    int            count = BlockLength(length);
+    d.block[0]           = static_cast<uint8_t>(count);
+    std::memcpy(&d.block[1], values, static_cast<size_t>(count));
+    return smbus_transaction(addr, I2C_SMBUS_WRITE, command, size, &d);
+}
+
 int32_t i2c_smbus_interface::write_quick(uint8_t addr, uint8_t value)
 {
     return smbus_transaction(addr, static_cast<char>(value), 0, I2C_SMBUS_QUICK, nullptr);
@@ -118,12 +137,7 @@ int32_t i2c_smbus_interface::write_quick(uint8_t addr, uint8_t value)
 
 int32_t i2c_smbus_interface::read_byte(uint8_t addr)
 {
-    i2c_smbus_data d{};
-    if(smbus_transaction(addr, I2C_SMBUS_READ, 0, I2C_SMBUS_BYTE, &d) != 0)
-    {
-        return -1;
-    }
-    return d.byte;
+    return ReadValue(addr, 0, I2C_SMBUS_BYTE);
 }
 
 int32_t i2c_smbus_interface::write_byte(uint8_t addr, uint8_t value)
@@ -133,12 +147,7 @@ int32_t i2c_smbus_interface::write_byte(uint8_t addr, uint8_t value)
 
 int32_t i2c_smbus_interface::read_byte_data(uint8_t addr, uint8_t command)
 {
-    i2c_smbus_data d{};
-    if(smbus_transaction(addr, I2C_SMBUS_READ, command, I2C_SMBUS_BYTE_DATA, &d) != 0)
-    {
-        return -1;
-    }
-    return d.byte;
+    return ReadValue(addr, command, I2C_SMBUS_BYTE_DATA);
 }
 
 int32_t i2c_smbus_interface::write_byte_data(uint8_t addr, uint8_t command, uint8_t value)
@@ -150,12 +159,7 @@ int32_t i2c_smbus_interface::write_byte_data(uint8_t addr, uint8_t command, uint
 
 int32_t i2c_smbus_interface::read_word_data(uint8_t addr, uint8_t command)
 {
-    i2c_smbus_data d{};
-    if(smbus_transaction(addr, I2C_SMBUS_READ, command, I2C_SMBUS_WORD_DATA, &d) != 0)
-    {
-        return -1;
-    }
-    return d.word;
+    return ReadValue(addr, command, I2C_SMBUS_WORD_DATA);
 }
 
 int32_t i2c_smbus_interface::write_word_data(uint8_t addr, uint8_t command, uint16_t value)
@@ -177,11 +181,7 @@ int32_t i2c_smbus_interface::read_block_data(uint8_t addr, uint8_t command, uint
 
 int32_t i2c_smbus_interface::write_block_data(uint8_t addr, uint8_t command, uint8_t length, const uint8_t* values)
 {
-    i2c_smbus_data d{};
-    int            count = BlockLength(length);
-    d.block[0]           = static_cast<uint8_t>(count);
-    std::memcpy(&d.block[1], values, static_cast<size_t>(count));
-    return smbus_transaction(addr, I2C_SMBUS_WRITE, command, I2C_SMBUS_BLOCK_DATA, &d);
+    return WriteBlock(addr, command, length, values, I2C_SMBUS_BLOCK_DATA);
 }
 
 int32_t i2c_smbus_interface::read_i2c_block_data(uint8_t addr, uint8_t command, uint8_t length, uint8_t* values)
@@ -199,11 +199,7 @@ int32_t i2c_smbus_interface::read_i2c_block_data(uint8_t addr, uint8_t command, 
 
 int32_t i2c_smbus_interface::write_i2c_block_data(uint8_t addr, uint8_t command, uint8_t length, const uint8_t* values)
 {
-    i2c_smbus_data d{};
-    int            count = BlockLength(length);
-    d.block[0]           = static_cast<uint8_t>(count);
-    std::memcpy(&d.block[1], values, static_cast<size_t>(count));
-    return smbus_transaction(addr, I2C_SMBUS_WRITE, command, I2C_SMBUS_I2C_BLOCK_DATA, &d);
+    return WriteBlock(addr, command, length, values, I2C_SMBUS_I2C_BLOCK_DATA);
 }
 
 int32_t i2c_smbus_interface::i2c_read_block_data(uint8_t addr, int* size, uint8_t* data)

@@ -95,8 +95,12 @@ protected:
 private:
     class Turn;
 
-    bool WaitForTurn(uint32_t ticket);
-    void PassTurn();
+    // A byte or word read; -1 on a failed transfer.
+    int32_t ReadValue(uint8_t addr, uint8_t command, int size);
+    // A block write with the length cut to 32.
+    int32_t WriteBlock(uint8_t addr, uint8_t command, uint8_t length, const uint8_t* values, int size);
+    bool    WaitForTurn(uint32_t ticket);
+    void    PassTurn();
 
     std::mutex              turn_mutex;
     std::condition_variable turn_cv;

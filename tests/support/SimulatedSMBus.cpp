@@ -21,6 +21,14 @@ void FillBlock(i2c_smbus_data* data, const std::vector<uint8_t>& bytes, int coun
     std::memcpy(&data->block[1], bytes.data(), std::min(bytes.size(), RECORD_DATA_BYTES));
 }
 
+// A raw read answered with `reply`, cut to the length asked.
+bool AnswerRead(std::vector<uint8_t> reply, std::vector<uint8_t>& bytes)
+{
+    reply.resize(std::min(reply.size(), bytes.size()));
+    bytes = std::move(reply);
+    return true;
+}
+
 SimOp OpOf(int size)
 {
     switch(size)
@@ -430,13 +438,7 @@ bool StreamChip::I2c(char rw, std::vector<uint8_t>& bytes)
         return Accept(bytes);
     }
     std::vector<uint8_t> reply;
-    if(!NextReply(reply))
-    {
-        return false;
-    }
-    reply.resize(std::min(reply.size(), bytes.size()));
-    bytes = std::move(reply);
-    return true;
+    return NextReply(reply) && AnswerRead(std::move(reply), bytes);
 }
 
 /*---------------------------------------------------------*\
@@ -496,13 +498,7 @@ bool ScriptedChip::I2c(char rw, std::vector<uint8_t>& bytes)
         return true;
     }
     std::vector<uint8_t> reply;
-    if(!Next(reply))
-    {
-        return false;
-    }
-    reply.resize(std::min(reply.size(), bytes.size()));
-    bytes = std::move(reply);
-    return true;
+    return Next(reply) && AnswerRead(std::move(reply), bytes);
 }
 
 /*---------------------------------------------------------*\
