@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Text helpers shared by the whole program. They keep no state and take no
+// locks. On Linux wchar_t is 32 bits wide and holds UTF-32; the conversions
+// below treat it that way. Input that cannot be represented raises
+// std::range_error("bad conversion").
+
+std::string  WideToUTF8(const std::wstring& wide);
+std::string  WideCStringToUTF8(const wchar_t* wide);
+std::wstring UTF8ToWide(const std::string& utf8);
+std::string  UTF16ToUTF8(const std::u16string& utf16);
+
+// Drops every NUL character at the end; NULs inside the string stay.
+std::string StripTrailingNulls(std::string text);
+
+// The low byte of each unit, up to and including the first unit whose low
+// byte is 0. The result is allocated with malloc; the caller frees it.
+char* NarrowUTF16LowBytes(const char16_t* text);
+char* NarrowUTF16LowBytes(const wchar_t* text);
+
+// A form of a profile name that is safe as a file name.
+std::string RemoveControlCharacters(const std::string& text);
+
+// Upper-case hexadecimal digits without prefix or leading zeros.
+std::string ToHexString(uint32_t value);
