@@ -1,11 +1,148 @@
-// Trivial bodies until the device configuration document is implemented here.
+// The device configuration document: a compact JSON object with the device's
+// settings ("schema", "configuration") and one such pair per zone ("zones").
 #include "RGBController.h"
+
+#include <mutex>
+#include <shared_mutex>
 
 #include <nlohmann/json.hpp>
 
-nlohmann::json RGBController::GetConfigurationSchema() { return nullptr; }
-nlohmann::json RGBController::GetConfiguration() { return nullptr; }
-void RGBController::SetConfiguration(const nlohmann::json&) {}
-nlohmann::json RGBController::GetZoneConfigurationSchema(int) { return nullptr; }
-nlohmann::json RGBController::GetZoneConfiguration(int) { return nullptr; }
-void RGBController::SetZoneConfiguration(int, const nlohmann::json&) {}
+using nlohmann::json;
+
+namespace
+{
+// Text that does not parse counts as a null document.
+json ParseDocument(const std::string& text)
+{
+    json doc = json::parse(text, nullptr, false);
+    return doc.is_discarded() ? json(nullptr) : doc;
+}
+
+// Parses under the shared lock; the caller works on its own copy afterwards.
+json ParseShared(std::shared_mutex& access_mutex, const std::string& text)
+{
+    std::shared_lock<std::shared_mutex> lock(access_mutex);
+    return ParseDocument(text);
+}
+
+const json* Member(const json& object, const char* key)
+{
+    if(!object.is_object())
+    {
+        return nullptr;
+    }
+    auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+// Element zone_idx of the document's "zones", or null.
+json* ZoneElement(json& doc, int zone_idx)
+{
+    if(!doc.is_object())
+    {
+        return nullptr;
+    }
+    auto zones = doc.find("zones");
+    if(zones == doc.end() || !zones->is_array() || zone_idx < 0 || static_cast<size_t>(zone_idx) >= zones->size())
+    {
+        return nullptr;
+    }
+    return &(*zones)[static_cast<size_t>(zone_idx)];
+}
+
+json MemberCopy(const json* object, const char* key)
+{
+    const json* m = object != nullptr ? Member(*object, key) : nullptr;
+    return m != nullptr ? *m : json(nullptr);
+}
+
+// A setting can be changed only when the schema describes it with both a
+// title and a type.
+bool Describes(const json* schema, const std::string& key)
+{
+    const json* entry = schema != nullptr ? Member(*schema, key.c_str()) : nullptr;
+    return entry != nullptr && entry->is_object() && entry->contains("title") && entry->contains("type");
+}
+
+// Merges the described values into holder's "configuration" member.
+void MergeValues(json& holder, const json& values)
+{
+    if(!holder.is_object() || !values.is_object())
+    {
+        return;
+    }
+    auto configuration = holder.find("configuration");
+    if(configuration == holder.end() || !(configuration->is_object() || configuration->is_null()))
+    {
+        return;
+    }
+    const json* schema = Member(holder, "schema");
+    for(const auto& [key, value] : values.items())
+    {
+        if(Describes(schema, key))
+        {
+            (*configuration)[key] = value;
+        }
+    }
+}
+
+std::string CompactText(const json& doc)
+{
+    return doc.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+}
+
+json RGBController::GetConfigurationSchema()
+{
+    json doc = ParseShared(access_mutex, configuration);
+    return MemberCopy(&doc, "schema");
+}
+
+json RGBController::GetConfiguration()
+{
+    json doc = ParseShared(access_mutex, configuration);
+    return MemberCopy(&doc, "configuration");
+}
+
+json RGBController::GetZoneConfigurationSchema(int zone_idx)
+{
+    json doc = ParseShared(access_mutex, configuration);
+    return MemberCopy(ZoneElement(doc, zone_idx), "schema");
+}
+
+json RGBController::GetZoneConfiguration(int zone_idx)
+{
+    json doc = ParseShared(access_mutex, configuration);
+    return MemberCopy(ZoneElement(doc, zone_idx), "configuration");
+}
+
+void RGBController::SetConfiguration(const json& values)
+{
+    {
+        std::unique_lock<std::shared_mutex> lock(access_mutex);
+        json doc = ParseDocument(configuration);
+        MergeValues(doc, values);
+        configuration = CompactText(doc);
+
+        std::lock_guard<std::mutex> device_lock(device_mutex);
+        DeviceSetConfiguration();
+    }
+    SignalUpdate(RGBCONTROLLER_UPDATE_REASON_SETCONFIGURATION);
+}
+
+void RGBController::SetZoneConfiguration(int zone_idx, const json& values)
+{
+    {
+        std::unique_lock<std::shared_mutex> lock(access_mutex);
+        json doc = ParseDocument(configuration);
+        if(json* element = ZoneElement(doc, zone_idx))
+        {
+            MergeValues(*element, values);
+        }
+        configuration = CompactText(doc);
+
+        std::lock_guard<std::mutex> device_lock(device_mutex);
+        DeviceSetZoneConfiguration(static_cast<uint32_t>(zone_idx));
+    }
+    SignalUpdate(RGBCONTROLLER_UPDATE_REASON_SETZONECONFIGURATION);
+}
