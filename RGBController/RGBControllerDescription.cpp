@@ -16,7 +16,6 @@ constexpr uint64_t STRING_FIELD_MAX_TEXT = 0xFFFE;
 constexpr size_t   LIST_MAX_ENTRIES      = 0xFFFF;
 // A grid larger than this is no lighting device; it would only cost memory.
 constexpr uint64_t MATRIX_MAX_CELLS      = RGBCONTROLLER_MAX_COLORS;
-constexpr uint32_t ZONE_TYPE_FOLD_LIMIT  = 6;
 constexpr uint32_t DIRECTION_FOLD_LIMIT  = MODE_DIRECTION_VERTICAL;
 
 // Versions in which fields first appear.
