@@ -4,30 +4,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "FakeRGBController.h"
+
 using nlohmann::json;
 
 namespace
 {
-class ConfigDevice : public RGBController_Dummy
+// A recording device with its update events collected.
+struct ConfigDevice
 {
-public:
-    int                   device_hook_calls = 0;
-    std::vector<uint32_t> zone_hook_calls;
-    std::vector<uint32_t> events;
+    FakeRGBController   dev;
+    UpdateEventRecorder events;
 
-    ConfigDevice()
-    {
-        RegisterUpdateCallback(&ConfigDevice::Record, this);
-    }
-
-private:
-    static void Record(void* arg, uint32_t reason, RGBController*)
-    {
-        static_cast<ConfigDevice*>(arg)->events.push_back(reason);
-    }
-
-    void DeviceSetConfiguration() override { device_hook_calls++; }
-    void DeviceSetZoneConfiguration(uint32_t zone_idx) override { zone_hook_calls.push_back(zone_idx); }
+    ConfigDevice() { dev.RegisterUpdateCallback(UpdateEventRecorder::Callback, &events); }
 };
 
 const char* const LED_MAP_DOC = R"({"schema":{"led_map":{"title":"LED Map","type":"string"}},"configuration":{"led_map":"A"}})";
@@ -35,7 +24,8 @@ const char* const LED_MAP_DOC = R"({"schema":{"led_map":{"title":"LED Map","type
 
 TEST(DeviceConfiguration, EmptyTextGivesNullAndBecomesNull)
 {
-    ConfigDevice device;
+    ConfigDevice d;
+    FakeRGBController& device = d.dev;
     EXPECT_TRUE(device.GetConfigurationSchema().is_null());
     EXPECT_TRUE(device.GetConfiguration().is_null());
     EXPECT_TRUE(device.GetZoneConfigurationSchema(0).is_null());
@@ -43,8 +33,8 @@ TEST(DeviceConfiguration, EmptyTextGivesNullAndBecomesNull)
 
     device.SetConfiguration(json{{"x", 1}});
     EXPECT_EQ(device.configuration, "null");
-    EXPECT_EQ(device.device_hook_calls, 1);
-    EXPECT_EQ(device.events, (std::vector<uint32_t>{RGBCONTROLLER_UPDATE_REASON_SETCONFIGURATION}));
+    EXPECT_EQ(device.HookNames(), (std::vector<std::string>{"SetConfiguration"}));
+    EXPECT_EQ(d.events.Codes(), (std::vector<uint32_t>{RGBCONTROLLER_UPDATE_REASON_SETCONFIGURATION}));
 }
 
 TEST(DeviceConfiguration, SetMergesOnlyDescribedValues)
@@ -63,18 +53,20 @@ TEST(DeviceConfiguration, SetMergesOnlyDescribedValues)
     };
     for(const Case& c : cases)
     {
-        ConfigDevice device;
+        ConfigDevice       d;
+        FakeRGBController& device = d.dev;
         device.configuration = c.doc;
         device.SetConfiguration(c.values);
         EXPECT_EQ(device.configuration, c.expected) << c.name;
-        EXPECT_EQ(device.device_hook_calls, 1) << c.name;
-        EXPECT_EQ(device.events, (std::vector<uint32_t>{RGBCONTROLLER_UPDATE_REASON_SETCONFIGURATION})) << c.name;
+        EXPECT_EQ(device.HookNames(), (std::vector<std::string>{"SetConfiguration"})) << c.name;
+        EXPECT_EQ(d.events.Codes(), (std::vector<uint32_t>{RGBCONTROLLER_UPDATE_REASON_SETCONFIGURATION})) << c.name;
     }
 }
 
 TEST(DeviceConfiguration, Getters)
 {
-    ConfigDevice device;
+    ConfigDevice d;
+    FakeRGBController& device = d.dev;
     device.configuration = LED_MAP_DOC;
     EXPECT_EQ(device.GetConfiguration(), (json{{"led_map", "A"}}));
     EXPECT_EQ(device.GetConfigurationSchema()["led_map"]["title"], "LED Map");
@@ -84,7 +76,8 @@ TEST(DeviceConfiguration, Zones)
 {
     const std::string doc = R"({"zones":[{"schema":{"n":{"title":"N","type":"integer"}},"configuration":{"n":1}},)"
                             R"({"schema":{},"configuration":{"m":2}}]})";
-    ConfigDevice device;
+    ConfigDevice d;
+    FakeRGBController& device = d.dev;
     device.configuration = doc;
 
     struct Case { int zone; json expected; };
@@ -101,8 +94,13 @@ TEST(DeviceConfiguration, Zones)
 
     device.SetZoneConfiguration(5, json{{"n", 7}});
     EXPECT_EQ(device.GetZoneConfiguration(0), (json{{"n", 5}}));
-    EXPECT_EQ(device.zone_hook_calls, (std::vector<uint32_t>{0, 5}));
-    EXPECT_EQ(device.events, (std::vector<uint32_t>{RGBCONTROLLER_UPDATE_REASON_SETZONECONFIGURATION,
+    std::vector<uint32_t> zone_args;
+    for(const FakeRGBController::HookCall& call : device.Calls())
+    {
+        zone_args.push_back(call.arg);
+    }
+    EXPECT_EQ(zone_args, (std::vector<uint32_t>{0, 5}));
+    EXPECT_EQ(d.events.Codes(), (std::vector<uint32_t>{RGBCONTROLLER_UPDATE_REASON_SETZONECONFIGURATION,
                                                     RGBCONTROLLER_UPDATE_REASON_SETZONECONFIGURATION}));
 
     device.configuration = R"({"zones":{"schema":{}}})";
