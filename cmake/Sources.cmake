@@ -41,6 +41,10 @@ lumivex_glob(LUMIVEX_SUBDIR_SOURCES
   "platform/*.cpp"
   "startup/*.cpp")
 list(FILTER LUMIVEX_SUBDIR_SOURCES EXCLUDE REGEX "/startup/main_[A-Za-z]+\\.cpp$")
+# The HID hot-plug back end defines hidapi functions of its own: it belongs to
+# the real side of the link seam (the program), never to the tests.
+list(FILTER LUMIVEX_SUBDIR_SOURCES EXCLUDE REGEX "/hid/Linux/")
+lumivex_glob(LUMIVEX_HID_BACKEND_SOURCES "hid/Linux/*.cpp")
 set(LUMIVEX_MAIN_SOURCES "${CMAKE_SOURCE_DIR}/startup/main_Linux.cpp")
 
 # Window code.
@@ -79,6 +83,9 @@ target_link_libraries(lumivex_deps INTERFACE
 add_library(lumivex_core STATIC
   ${LUMIVEX_MODEL_SOURCES} ${LUMIVEX_TOP_SOURCES} ${LUMIVEX_SUBDIR_SOURCES})
 target_link_libraries(lumivex_core PUBLIC lumivex_deps)
+
+add_library(lumivex_hid_linux STATIC ${LUMIVEX_HID_BACKEND_SOURCES})
+target_link_libraries(lumivex_hid_linux PUBLIC lumivex_deps PkgConfig::HIDAPI)
 
 add_library(lumivex_gui STATIC ${LUMIVEX_GUI_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
 target_link_libraries(lumivex_gui PUBLIC lumivex_deps)

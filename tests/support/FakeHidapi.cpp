@@ -1,27 +1,172 @@
 #include "FakeHidapi.h"
 
-#include <hidapi/hidapi.h>
+#include "hid/HidHotplugHub.h"
+#include "hid/hidapi_hotplug.h"
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
-#include <memory>
 #include <mutex>
+#include <optional>
 
 struct hid_device_
 {
-    std::string path;
+    std::string     path;
+    HidDeviceRecord record;
+    hid_device_info info{};
 };
 
 namespace FakeHid
 {
 namespace
 {
-std::mutex                                 mtx;
-std::vector<VirtualDevice>                 devices;
-std::map<std::string, std::vector<Report>> reports;
+struct ScriptedReply
+{
+    Report::Kind               op;
+    std::optional<std::vector<uint8_t>> written_prefix;
+    std::optional<uint8_t>     report_id;
+    std::vector<uint8_t>       bytes;
+};
 
-wchar_t* dup_wide(const std::wstring& s)
+struct Fault
+{
+    int result = -1;
+    int count  = 0;
+};
+
+struct Node
+{
+    std::vector<Report>            reports;
+    std::deque<ScriptedReply>      replies;
+    std::vector<uint8_t>           last_written;
+    std::map<Report::Kind, Fault>  faults;
+    bool                           fail_open    = false;
+    int                            open_handles = 0;
+};
+
+struct HotplugEvent
+{
+    bool                         arrival;
+    std::string                  path;
+    std::vector<HidDeviceRecord> records;
+};
+
+// The fake library thread: delivers queued arrivals and removals through the hub.
+class HotplugThread
+{
+public:
+    explicit HotplugThread(HidHotplugHub& hub) : hub(hub) {}
+    ~HotplugThread() { Stop(); }
+
+    void Push(HotplugEvent ev)
+    {
+        std::lock_guard<std::mutex> lock(mtx);
+        Start();
+        events.push_back(std::move(ev));
+        cv.notify_all();
+    }
+
+    std::thread::id Id()
+    {
+        std::lock_guard<std::mutex> lock(mtx);
+        Start();
+        return thread.get_id();
+    }
+
+    bool WaitIdle(int timeout_ms)
+    {
+        std::unique_lock<std::mutex> lock(mtx);
+        return cv.wait_for(lock, std::chrono::milliseconds(timeout_ms), [this] { return events.empty() && !busy; });
+    }
+
+    void Stop()
+    {
+        std::thread running;
+        {
+            std::lock_guard<std::mutex> lock(mtx);
+            stop = true;
+            cv.notify_all();
+            running = std::move(thread);
+        }
+        if(running.joinable())
+        {
+            running.join();
+        }
+        std::lock_guard<std::mutex> lock(mtx);
+        events.clear();
+        stop = false;
+    }
+
+private:
+    void Start()
+    {
+        if(!thread.joinable())
+        {
+            thread = std::thread(&HotplugThread::Run, this);
+        }
+    }
+
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(mtx);
+        while(!stop)
+        {
+            if(events.empty())
+            {
+                cv.wait_for(lock, std::chrono::milliseconds(100));
+                continue;
+            }
+            HotplugEvent ev = std::move(events.front());
+            events.pop_front();
+            busy = true;
+            lock.unlock();
+            if(ev.arrival)
+            {
+                hub.Arrived(ev.records);
+            }
+            else
+            {
+                hub.Left(ev.path);
+            }
+            lock.lock();
+            busy = false;
+            cv.notify_all();
+        }
+    }
+
+    HidHotplugHub&           hub;
+    std::mutex               mtx;
+    std::condition_variable  cv;
+    std::deque<HotplugEvent> events;
+    bool                     busy = false;
+    bool                     stop = false;
+    std::thread              thread;
+};
+
+struct State
+{
+    std::mutex                  mtx;
+    std::vector<VirtualDevice>  devices;
+    std::map<std::string, Node> nodes;
+    int                         init_calls  = 0;
+    int                         exit_calls  = 0;
+    int                         init_result = 0;
+    // The hub outlives the thread that feeds it.
+    HidHotplugHub               hub;
+    HotplugThread               hotplug{hub};
+};
+
+State& S()
+{
+    static State state;
+    return state;
+}
+
+wchar_t* DupWide(const std::wstring& s)
 {
     wchar_t* out = static_cast<wchar_t*>(calloc(s.size() + 1, sizeof(wchar_t)));
     if(out)
@@ -31,31 +176,332 @@ wchar_t* dup_wide(const std::wstring& s)
     return out;
 }
 
-void record(hid_device* dev, Report::Kind kind, const unsigned char* data, size_t len)
+HidDeviceRecord ToRecord(const VirtualDevice& d)
 {
-    std::lock_guard<std::mutex> lock(mtx);
-    reports[dev->path].push_back({kind, std::vector<uint8_t>(data, data + len)});
+    HidDeviceRecord r;
+    r.path                = d.path;
+    r.vendor_id           = d.vendor_id;
+    r.product_id          = d.product_id;
+    r.serial_number       = d.serial_number;
+    r.release_number      = d.release_number;
+    r.manufacturer_string = d.manufacturer_string;
+    r.product_string      = d.product_string;
+    r.usage_page          = d.usage_page;
+    r.usage               = d.usage;
+    r.interface_number    = d.interface_number;
+    r.bus_type            = d.bus_type;
+    return r;
+}
+
+const VirtualDevice* FindLocked(const std::string& path)
+{
+    for(const VirtualDevice& d : S().devices)
+    {
+        if(d.path == path)
+        {
+            return &d;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<uint8_t> CannedDescriptor(const VirtualDevice& d)
+{
+    return {0x06, uint8_t(d.usage_page & 0xFF), uint8_t(d.usage_page >> 8), // Usage Page
+            0x0A, uint8_t(d.usage & 0xFF), uint8_t(d.usage >> 8),           // Usage
+            0xA1, 0x01,                                                     // Collection (Application)
+            0x15, 0x00, 0x26, 0xFF, 0x00, 0x75, 0x08, 0x95, 0x40,           // 64 bytes of 0..255
+            0x09, 0x01, 0x81, 0x02,                                         // Input
+            0x09, 0x01, 0x91, 0x02,                                         // Output
+            0xC0};
+}
+
+// Takes an injected fault of `op`, if one is pending.
+std::optional<int> TakeFaultLocked(Node& node, Report::Kind op)
+{
+    auto it = node.faults.find(op);
+    if(it == node.faults.end() || it->second.count <= 0)
+    {
+        return std::nullopt;
+    }
+    int result = it->second.result;
+    if(--it->second.count == 0)
+    {
+        node.faults.erase(it);
+    }
+    return result;
+}
+
+bool StartsWith(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& prefix)
+{
+    return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
+}
+
+std::optional<std::vector<uint8_t>> TakeReplyLocked(Node& node, Report::Kind op, std::optional<uint8_t> report_id)
+{
+    for(auto it = node.replies.begin(); it != node.replies.end(); ++it)
+    {
+        if(it->op != op || (it->written_prefix && !StartsWith(node.last_written, *it->written_prefix))
+           || (it->report_id && it->report_id != report_id))
+        {
+            continue;
+        }
+        std::vector<uint8_t> bytes = std::move(it->bytes);
+        node.replies.erase(it);
+        return bytes;
+    }
+    return std::nullopt;
+}
+
+int Send(hid_device* dev, Report::Kind kind, const unsigned char* data, size_t length)
+{
+    if(!dev || (!data && length > 0))
+    {
+        return -1;
+    }
+    std::lock_guard<std::mutex> lock(S().mtx);
+    Node&  node = S().nodes[dev->path];
+    Report rep{kind, std::vector<uint8_t>(data, data + length), length};
+    if(!FindLocked(dev->path))
+    {
+        rep.result = -1;
+    }
+    else if(std::optional<int> fault = TakeFaultLocked(node, kind))
+    {
+        rep.result = *fault;
+    }
+    else
+    {
+        rep.result        = static_cast<int>(length);
+        node.last_written = rep.bytes;
+    }
+    node.reports.push_back(rep);
+    return rep.result;
+}
+
+int Receive(hid_device* dev, Report::Kind kind, unsigned char* data, size_t length, int timeout_ms)
+{
+    if(!dev || (!data && length > 0))
+    {
+        return -1;
+    }
+    std::lock_guard<std::mutex> lock(S().mtx);
+    Node&                  node = S().nodes[dev->path];
+    std::optional<uint8_t> report_id;
+    if(kind != Report::Read && length > 0)
+    {
+        report_id = data[0];
+    }
+    Report rep{kind, report_id ? std::vector<uint8_t>{*report_id} : std::vector<uint8_t>(), length, timeout_ms};
+    if(!FindLocked(dev->path))
+    {
+        rep.result = -1;
+    }
+    else if(std::optional<int> fault = TakeFaultLocked(node, kind))
+    {
+        rep.result = *fault;
+    }
+    else if(std::optional<std::vector<uint8_t>> reply = TakeReplyLocked(node, kind, report_id))
+    {
+        size_t n = std::min(reply->size(), length);
+        if(n > 0)
+        {
+            memcpy(data, reply->data(), n);
+        }
+        rep.result = static_cast<int>(n);
+    }
+    else
+    {
+        rep.result = (kind == Report::Read) ? 0 : -1;
+    }
+    node.reports.push_back(rep);
+    return rep.result;
+}
+
+int CopyString(const std::wstring& s, wchar_t* out, size_t maxlen)
+{
+    if(!out || maxlen == 0)
+    {
+        return -1;
+    }
+    size_t n = std::min(s.size(), maxlen - 1);
+    wmemcpy(out, s.c_str(), n);
+    out[n] = L'\0';
+    return 0;
+}
+
+int GetString(hid_device* dev, std::wstring VirtualDevice::*field, wchar_t* out, size_t maxlen)
+{
+    if(!dev)
+    {
+        return -1;
+    }
+    std::lock_guard<std::mutex> lock(S().mtx);
+    const VirtualDevice*        d = FindLocked(dev->path);
+    return d ? CopyString(d->*field, out, maxlen) : -1;
 }
 }
 
 void AddDevice(const VirtualDevice& dev)
 {
-    std::lock_guard<std::mutex> lock(mtx);
-    devices.push_back(dev);
+    {
+        std::lock_guard<std::mutex> lock(S().mtx);
+        S().devices.push_back(dev);
+    }
+    S().hub.AddPresent({ToRecord(dev)});
 }
 
 void Reset()
 {
-    std::lock_guard<std::mutex> lock(mtx);
-    devices.clear();
-    reports.clear();
+    S().hotplug.Stop();
+    S().hub.Clear();
+    std::lock_guard<std::mutex> lock(S().mtx);
+    S().devices.clear();
+    S().nodes.clear();
+    S().init_calls  = 0;
+    S().exit_calls  = 0;
+    S().init_result = 0;
 }
 
 std::vector<Report> Reports(const std::string& path)
 {
-    std::lock_guard<std::mutex> lock(mtx);
-    auto it = reports.find(path);
-    return it == reports.end() ? std::vector<Report>() : it->second;
+    std::lock_guard<std::mutex> lock(S().mtx);
+    auto it = S().nodes.find(path);
+    return it == S().nodes.end() ? std::vector<Report>() : it->second.reports;
+}
+
+void ClearReports()
+{
+    std::lock_guard<std::mutex> lock(S().mtx);
+    for(auto& [path, node] : S().nodes)
+    {
+        node.reports.clear();
+    }
+}
+
+std::vector<uint8_t> LastWritten(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(S().mtx);
+    return S().nodes[path].last_written;
+}
+
+void QueueReply(const std::string& path, Report::Kind op, std::vector<uint8_t> reply)
+{
+    std::lock_guard<std::mutex> lock(S().mtx);
+    S().nodes[path].replies.push_back({op, std::nullopt, std::nullopt, std::move(reply)});
+}
+
+void QueueReplyAfter(const std::string& path, Report::Kind op, std::vector<uint8_t> written_prefix,
+                     std::vector<uint8_t> reply)
+{
+    std::lock_guard<std::mutex> lock(S().mtx);
+    S().nodes[path].replies.push_back({op, std::move(written_prefix), std::nullopt, std::move(reply)});
+}
+
+void QueueReplyForId(const std::string& path, Report::Kind op, uint8_t report_id, std::vector<uint8_t> reply)
+{
+    std::lock_guard<std::mutex> lock(S().mtx);
+    S().nodes[path].replies.push_back({op, std::nullopt, report_id, std::move(reply)});
+}
+
+size_t PendingReplies(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(S().mtx);
+    return S().nodes[path].replies.size();
+}
+
+void FailNext(const std::string& path, Report::Kind op, int result, int count)
+{
+    std::lock_guard<std::mutex> lock(S().mtx);
+    S().nodes[path].faults[op] = {result, count};
+}
+
+void FailOpen(const std::string& path, bool fail)
+{
+    std::lock_guard<std::mutex> lock(S().mtx);
+    S().nodes[path].fail_open = fail;
+}
+
+void SetInitResult(int result)
+{
+    std::lock_guard<std::mutex> lock(S().mtx);
+    S().init_result = result;
+}
+
+int OpenHandles(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(S().mtx);
+    return S().nodes[path].open_handles;
+}
+
+int InitCalls()
+{
+    std::lock_guard<std::mutex> lock(S().mtx);
+    return S().init_calls;
+}
+
+int ExitCalls()
+{
+    std::lock_guard<std::mutex> lock(S().mtx);
+    return S().exit_calls;
+}
+
+void PlugIn(const std::vector<VirtualDevice>& records)
+{
+    if(records.empty())
+    {
+        return;
+    }
+    // One arrival per node, with all of its records.
+    std::map<std::string, std::vector<HidDeviceRecord>> by_path;
+    std::vector<std::string>                            order;
+    {
+        std::lock_guard<std::mutex> lock(S().mtx);
+        for(const VirtualDevice& d : records)
+        {
+            S().devices.push_back(d);
+            if(by_path.find(d.path) == by_path.end())
+            {
+                order.push_back(d.path);
+            }
+            by_path[d.path].push_back(ToRecord(d));
+        }
+    }
+    for(const std::string& path : order)
+    {
+        S().hotplug.Push({true, path, by_path[path]});
+    }
+}
+
+void PlugIn(const VirtualDevice& record)
+{
+    PlugIn(std::vector<VirtualDevice>{record});
+}
+
+void Unplug(const std::string& path)
+{
+    {
+        std::lock_guard<std::mutex> lock(S().mtx);
+        auto& devs = S().devices;
+        devs.erase(std::remove_if(devs.begin(), devs.end(), [&](const VirtualDevice& d) { return d.path == path; }),
+                   devs.end());
+    }
+    S().hotplug.Push({false, path, {}});
+}
+
+bool WaitForHotplug(int timeout_ms)
+{
+    return S().hotplug.WaitIdle(timeout_ms);
+}
+
+std::thread::id HotplugThreadId()
+{
+    return S().hotplug.Id();
+}
+
+size_t HotplugCallbackCount()
+{
+    return S().hub.CallbackCount();
 }
 }
 
@@ -63,32 +509,47 @@ using namespace FakeHid;
 
 extern "C" {
 
-int hid_init(void) { return 0; }
-int hid_exit(void) { return 0; }
+int hid_init(void)
+{
+    std::lock_guard<std::mutex> lock(S().mtx);
+    S().init_calls++;
+    return S().init_result;
+}
+
+int hid_exit(void)
+{
+    std::lock_guard<std::mutex> lock(S().mtx);
+    S().exit_calls++;
+    return 0;
+}
 
 struct hid_device_info* hid_enumerate(unsigned short vendor_id, unsigned short product_id)
 {
-    std::lock_guard<std::mutex> lock(mtx);
-    hid_device_info* head = nullptr;
+    std::lock_guard<std::mutex> lock(S().mtx);
+    hid_device_info*  head = nullptr;
     hid_device_info** tail = &head;
-    for(const VirtualDevice& d : devices)
+    for(const VirtualDevice& d : S().devices)
     {
         if((vendor_id && d.vendor_id != vendor_id) || (product_id && d.product_id != product_id))
         {
             continue;
         }
         hid_device_info* info = static_cast<hid_device_info*>(calloc(1, sizeof(hid_device_info)));
+        if(!info)
+        {
+            break;
+        }
         info->path                = strdup(d.path.c_str());
         info->vendor_id           = d.vendor_id;
         info->product_id          = d.product_id;
-        info->serial_number       = dup_wide(d.serial_number);
+        info->serial_number       = DupWide(d.serial_number);
         info->release_number      = d.release_number;
-        info->manufacturer_string = dup_wide(d.manufacturer_string);
-        info->product_string      = dup_wide(d.product_string);
+        info->manufacturer_string = DupWide(d.manufacturer_string);
+        info->product_string      = DupWide(d.product_string);
         info->usage_page          = d.usage_page;
         info->usage               = d.usage;
         info->interface_number    = d.interface_number;
-        info->bus_type            = HID_API_BUS_USB;
+        info->bus_type            = d.bus_type;
         *tail = info;
         tail  = &info->next;
     }
@@ -109,46 +570,117 @@ void hid_free_enumeration(struct hid_device_info* devs)
     }
 }
 
-hid_device* hid_open(unsigned short, unsigned short, const wchar_t*) { return nullptr; }
-
 hid_device* hid_open_path(const char* path)
 {
-    std::lock_guard<std::mutex> lock(mtx);
-    for(const VirtualDevice& d : devices)
+    if(!path)
     {
-        if(d.path == path)
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(S().mtx);
+    const VirtualDevice*        d    = FindLocked(path);
+    Node&                       node = S().nodes[path];
+    if(!d || node.fail_open)
+    {
+        return nullptr;
+    }
+    hid_device* dev = new hid_device_;
+    dev->path       = d->path;
+    dev->record     = ToRecord(*d);
+    dev->info       = dev->record.View();
+    node.open_handles++;
+    return dev;
+}
+
+hid_device* hid_open(unsigned short vendor_id, unsigned short product_id, const wchar_t* serial_number)
+{
+    std::string path;
+    {
+        std::lock_guard<std::mutex> lock(S().mtx);
+        for(const VirtualDevice& d : S().devices)
         {
-            return new hid_device_{d.path};
+            if(d.vendor_id == vendor_id && d.product_id == product_id
+               && (!serial_number || d.serial_number == serial_number))
+            {
+                path = d.path;
+                break;
+            }
         }
     }
-    return nullptr;
+    return path.empty() ? nullptr : hid_open_path(path.c_str());
+}
+
+void hid_close(hid_device* dev)
+{
+    if(!dev)
+    {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(S().mtx);
+        auto it = S().nodes.find(dev->path);
+        if(it != S().nodes.end() && it->second.open_handles > 0)
+        {
+            it->second.open_handles--;
+        }
+    }
+    delete dev;
 }
 
 int hid_write(hid_device* dev, const unsigned char* data, size_t length)
 {
-    record(dev, Report::Write, data, length);
-    return static_cast<int>(length);
+    return Send(dev, Report::Write, data, length);
 }
-
-int hid_read_timeout(hid_device*, unsigned char*, size_t, int) { return 0; }
-int hid_read(hid_device*, unsigned char*, size_t) { return 0; }
-int hid_set_nonblocking(hid_device*, int) { return 0; }
 
 int hid_send_feature_report(hid_device* dev, const unsigned char* data, size_t length)
 {
-    record(dev, Report::Feature, data, length);
-    return static_cast<int>(length);
+    return Send(dev, Report::Feature, data, length);
 }
 
-int hid_get_feature_report(hid_device*, unsigned char*, size_t) { return -1; }
-int hid_get_input_report(hid_device*, unsigned char*, size_t) { return -1; }
-void hid_close(hid_device* dev) { delete dev; }
-int hid_get_manufacturer_string(hid_device*, wchar_t*, size_t) { return -1; }
-int hid_get_product_string(hid_device*, wchar_t*, size_t) { return -1; }
-int hid_get_serial_number_string(hid_device*, wchar_t*, size_t) { return -1; }
-struct hid_device_info* hid_get_device_info(hid_device*) { return nullptr; }
+int hid_read_timeout(hid_device* dev, unsigned char* data, size_t length, int milliseconds)
+{
+    return Receive(dev, Report::Read, data, length, milliseconds);
+}
+
+int hid_read(hid_device* dev, unsigned char* data, size_t length)
+{
+    return Receive(dev, Report::Read, data, length, -1);
+}
+
+int hid_get_feature_report(hid_device* dev, unsigned char* data, size_t length)
+{
+    return Receive(dev, Report::GetFeature, data, length, -1);
+}
+
+int hid_get_input_report(hid_device* dev, unsigned char* data, size_t length)
+{
+    return Receive(dev, Report::GetInput, data, length, -1);
+}
+
+int hid_set_nonblocking(hid_device* dev, int) { return dev ? 0 : -1; }
+
+int hid_get_manufacturer_string(hid_device* dev, wchar_t* string, size_t maxlen)
+{
+    return GetString(dev, &VirtualDevice::manufacturer_string, string, maxlen);
+}
+
+int hid_get_product_string(hid_device* dev, wchar_t* string, size_t maxlen)
+{
+    return GetString(dev, &VirtualDevice::product_string, string, maxlen);
+}
+
+int hid_get_serial_number_string(hid_device* dev, wchar_t* string, size_t maxlen)
+{
+    return GetString(dev, &VirtualDevice::serial_number, string, maxlen);
+}
+
 int hid_get_indexed_string(hid_device*, int, wchar_t*, size_t) { return -1; }
-const wchar_t* hid_error(hid_device*) { return L"fake hidapi"; }
+
+struct hid_device_info* hid_get_device_info(hid_device* dev)
+{
+    return dev ? &dev->info : nullptr;
+}
+
+const wchar_t* hid_error(hid_device*) { return L"fake hidapi error"; }
 
 const struct hid_api_version* hid_version(void)
 {
@@ -157,4 +689,35 @@ const struct hid_api_version* hid_version(void)
 }
 
 const char* hid_version_str(void) { return HID_API_VERSION_STR; }
+
+int hid_get_report_descriptor(hid_device* dev, unsigned char* buf, size_t buf_size)
+{
+    if(!dev || !buf || buf_size == 0)
+    {
+        return -1;
+    }
+    std::lock_guard<std::mutex> lock(S().mtx);
+    const VirtualDevice*        d = FindLocked(dev->path);
+    if(!d)
+    {
+        return -1;
+    }
+    std::vector<uint8_t> desc = d->report_descriptor.empty() ? CannedDescriptor(*d) : d->report_descriptor;
+    size_t               n    = std::min(desc.size(), buf_size);
+    memcpy(buf, desc.data(), n);
+    return static_cast<int>(n);
+}
+
+int hid_hotplug_register_callback(unsigned short vendor_id, unsigned short product_id, int events, int flags,
+                                  hid_hotplug_callback_fn callback, void* user_data,
+                                  hid_hotplug_callback_handle* handle)
+{
+    HotplugThreadId(); // the library thread runs from the first registration on
+    return S().hub.Register(vendor_id, product_id, events, flags, callback, user_data, handle);
+}
+
+int hid_hotplug_deregister_callback(hid_hotplug_callback_handle handle)
+{
+    return S().hub.Deregister(handle);
+}
 }

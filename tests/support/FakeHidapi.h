@@ -1,35 +1,99 @@
 #pragma once
 
+#include <hidapi/hidapi.h>
+
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
-// In-memory stand-in for hidapi, linked into the tests in place of the real
-// library (same C functions). Virtual devices are added here and seen by
-// hid_enumerate and hid_open_path.
+// In-memory stand-in for hidapi (and the hot-plug calls of hid/hidapi_hotplug.h),
+// linked into the tests in place of the real library: same C functions.
+//
+// A virtual device is one enumeration record (one HID collection). A device
+// with several collections is several records; records with the same path
+// are one node (as hidraw lists them), records with different paths are
+// separate nodes. Traffic, scripted replies and faults belong to a path.
 namespace FakeHid
 {
 struct VirtualDevice
 {
-    std::string    path;
-    uint16_t       vendor_id  = 0;
-    uint16_t       product_id = 0;
-    std::wstring   serial_number;
-    std::wstring   manufacturer_string;
-    std::wstring   product_string;
-    uint16_t       release_number = 0;
-    uint16_t       usage_page     = 0;
-    uint16_t       usage          = 0;
-    int            interface_number = -1;
+    std::string          path;
+    uint16_t             vendor_id  = 0;
+    uint16_t             product_id = 0;
+    std::wstring         serial_number;
+    std::wstring         manufacturer_string;
+    std::wstring         product_string;
+    uint16_t             release_number   = 0;
+    uint16_t             usage_page       = 0;
+    uint16_t             usage            = 0;
+    int                  interface_number = -1;
+    hid_bus_type         bus_type         = HID_API_BUS_USB;
+    // Given by hid_get_report_descriptor; when empty, a canned descriptor with
+    // this record's usage page and usage and 64-byte input and output reports.
+    std::vector<uint8_t> report_descriptor;
 };
 
+// One call on an open device, recorded as it was made.
 struct Report
 {
     enum Kind { Write, Feature, GetFeature, GetInput, Read } kind;
+    // Write/Feature: the bytes passed. GetFeature/GetInput: the report id asked
+    // for (the caller's first byte). Read: empty.
     std::vector<uint8_t> bytes;
+    size_t               length     = 0;  // the length argument
+    int                  timeout_ms = -1; // Read: the time-out (-1 blocking)
+    int                  result     = 0;  // what the call returned
 };
 
+// Devices present from the start (no hot-plug event).
 void                AddDevice(const VirtualDevice& dev);
+// Forgets every device, recording, script and fault, deregisters every
+// hot-plug callback and stops the fake library thread.
 void                Reset();
+
 std::vector<Report> Reports(const std::string& path);
+void                ClearReports();
+// The last Write or Feature report sent to the node.
+std::vector<uint8_t> LastWritten(const std::string& path);
+
+// Scripted replies for Read, GetFeature and GetInput, queued per node and used
+// once each. A call takes the first queued reply of its kind whose condition
+// holds. The reply's bytes land at the start of the caller's buffer, cut to
+// the length asked, and the call returns their count. With no reply: Read
+// returns 0 (a time-out, at once, whatever the time-out), GetFeature and
+// GetInput return -1.
+void QueueReply(const std::string& path, Report::Kind op, std::vector<uint8_t> reply);
+// Only while the last report written to the node starts with written_prefix.
+void QueueReplyAfter(const std::string& path, Report::Kind op, std::vector<uint8_t> written_prefix,
+                     std::vector<uint8_t> reply);
+// Only for a GetFeature/GetInput call asking for this report id.
+void QueueReplyForId(const std::string& path, Report::Kind op, uint8_t report_id, std::vector<uint8_t> reply);
+size_t PendingReplies(const std::string& path);
+
+// The next `count` calls of `op` on the node return `result` (-1, or a short
+// count for a write) and do nothing else; they are still recorded.
+void FailNext(const std::string& path, Report::Kind op, int result = -1, int count = 1);
+// hid_open_path (and hid_open) of the node return null while set.
+void FailOpen(const std::string& path, bool fail = true);
+// hid_init returns this (0 by default).
+void SetInitResult(int result);
+
+int  OpenHandles(const std::string& path);
+int  InitCalls();
+int  ExitCalls();
+
+// Hot-plug. PlugIn lists the records at once and delivers their arrival on the
+// fake library thread; Unplug removes every record of the path at once (open
+// handles then fail with -1) and delivers the removal there. Devices present
+// at registration are reported by hid_hotplug_register_callback on the
+// calling thread (HID_API_HOTPLUG_ENUMERATE).
+void            PlugIn(const std::vector<VirtualDevice>& records);
+void            PlugIn(const VirtualDevice& record);
+void            Unplug(const std::string& path);
+// Waits (real time, at most timeout_ms) until every arrival and removal made
+// so far has been delivered. False on time-out.
+bool            WaitForHotplug(int timeout_ms = 5000);
+std::thread::id HotplugThreadId();
+size_t          HotplugCallbackCount();
 }

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <hidapi/hidapi.h>
+
+#include <cstddef>
+#include <cstdint>
+
+// Owns one open hidapi handle and closes it when it goes.
+class HidDevice
+{
+public:
+    HidDevice() = default;
+    explicit HidDevice(hid_device* dev) : dev(dev) {}
+    ~HidDevice() { Reset(); }
+
+    HidDevice(HidDevice&& other) noexcept : dev(other.Release()) {}
+    HidDevice& operator=(HidDevice&& other) noexcept
+    {
+        if(this != &other)
+        {
+            Reset(other.Release());
+        }
+        return *this;
+    }
+    HidDevice(const HidDevice&)            = delete;
+    HidDevice& operator=(const HidDevice&) = delete;
+
+    static HidDevice OpenPath(const char* path) { return HidDevice(path ? hid_open_path(path) : nullptr); }
+
+    hid_device* Get() const { return dev; }
+    explicit    operator bool() const { return dev != nullptr; }
+    hid_device* Release()
+    {
+        hid_device* d = dev;
+        dev           = nullptr;
+        return d;
+    }
+    void Reset(hid_device* next = nullptr)
+    {
+        if(dev)
+        {
+            hid_close(dev);
+        }
+        dev = next;
+    }
+
+private:
+    hid_device* dev = nullptr;
+};
+
+enum class HidReportKind
+{
+    Output,  // hid_write
+    Feature, // hid_send_feature_report
+};
+
+// Sends one report of exactly report_size bytes: data is copied to the start of
+// a zero-filled buffer of that size. Fails (nothing sent) when data is longer
+// than the report, and fails unless the whole report went out. Locking is the
+// caller's.
+bool HidSendReport(hid_device* dev, HidReportKind kind, const uint8_t* data, size_t data_size, size_t report_size);
