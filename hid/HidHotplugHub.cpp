@@ -184,16 +184,7 @@ bool HidHotplugHub::KnownLocked(const std::string& path) const
 void HidHotplugHub::AddPresent(const std::vector<HidDeviceRecord>& records)
 {
     std::lock_guard<std::mutex> lock(state_mutex);
-    // Several records of one path come together: test against the list as it was.
-    std::vector<HidDeviceRecord> fresh;
-    for(const HidDeviceRecord& r : records)
-    {
-        if(!KnownLocked(r.path))
-        {
-            fresh.push_back(r);
-        }
-    }
-    known.insert(known.end(), fresh.begin(), fresh.end());
+    known.insert(known.end(), records.begin(), records.end());
 }
 
 void HidHotplugHub::Arrived(const std::vector<HidDeviceRecord>& records)

@@ -38,8 +38,8 @@ public:
                   hid_hotplug_callback_handle* handle);
     int  Deregister(hid_hotplug_callback_handle handle);
 
-    // Records a node that is present without telling anyone (the back end's
-    // enumeration at start). Records of a known path are ignored.
+    // Records devices that are present without telling anyone (the back
+    // end's enumeration at start).
     void AddPresent(const std::vector<HidDeviceRecord>& records);
     // A node arrived: remembers its records (all of one path) and reports each
     // of them. A path that is already known is ignored.

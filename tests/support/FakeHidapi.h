@@ -83,7 +83,8 @@ int  OpenHandles(const std::string& path);
 int  InitCalls();
 int  ExitCalls();
 
-// Hot-plug. PlugIn lists the records at once and delivers their arrival on the
+// Hot-plug. PlugIn takes every record of a node at once (an arrival of a
+// path that is already listed is not reported); it lists the records at once and delivers their arrival on the
 // fake library thread; Unplug removes every record of the path at once (open
 // handles then fail with -1) and delivers the removal there. Devices present
 // at registration are reported by hid_hotplug_register_callback on the

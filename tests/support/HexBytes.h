@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+// Bytes written as hex in tests: Bytes("05 01 18") and back with Hex().
+inline std::vector<uint8_t> Bytes(const std::string& hex)
+{
+    std::vector<uint8_t> out;
+    const char*          p = hex.c_str();
+    while(*p)
+    {
+        char* end = nullptr;
+        long  v   = strtol(p, &end, 16);
+        if(end == p)
+        {
+            p++;
+            continue;
+        }
+        out.push_back(static_cast<uint8_t>(v));
+        p = end;
+    }
+    return out;
+}
+
+inline std::string Hex(const std::vector<uint8_t>& bytes)
+{
+    std::string out;
+    char        buf[4];
+    for(size_t i = 0; i < bytes.size(); i++)
+    {
+        snprintf(buf, sizeof(buf), i ? " %02x" : "%02x", bytes[i]);
+        out += buf;
+    }
+    return out;
+}
