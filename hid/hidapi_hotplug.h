@@ -48,8 +48,9 @@ typedef int (HID_API_CALL* hid_hotplug_callback_fn)(hid_hotplug_callback_handle 
 
 // vendor_id / product_id 0 match any device; events is a mask of
 // hid_hotplug_event values, flags of hid_hotplug_flag values. Returns 0 and
-// stores the handle (when handle is not null), or -1 on bad arguments or when
-// the monitor cannot start.
+// stores the handle (when handle is not null), or -1 on bad arguments. When
+// the back end cannot watch for changes, registration still reports the
+// devices present (and logs the failure once).
 int HID_API_EXPORT HID_API_CALL hid_hotplug_register_callback(unsigned short              vendor_id,
                                                               unsigned short              product_id,
                                                               int                         events,

@@ -49,10 +49,12 @@ public:
     explicit UdevMonitor(HidHotplugHub& hub) : hub(hub) {}
     ~UdevMonitor() { Shutdown(); }
 
+    // Without a monitor (no udev, no netlink) the devices present at start are
+    // still listed, so registration reports them; later changes are missed.
     bool EnsureStarted()
     {
         std::lock_guard<std::mutex> lock(start_mutex);
-        if(thread.joinable())
+        if(started)
         {
             return true;
         }
@@ -60,16 +62,18 @@ public:
         {
             return false;
         }
+        started = true;
         if(!Open())
         {
             Close();
-            return false;
+            hub.AddPresent(EnumerateAll());
+            return true;
         }
         // Receiving is enabled before the enumeration, so a node that comes in
-        // between is either listed or seen as an add event (duplicates are
-        // dropped by the hub).
+        // between is either listed or seen as an add event (the hub drops an
+        // add of a path it knows).
         hub.AddPresent(EnumerateAll());
-        stop = false;
+        stop   = false;
         thread = std::thread(&UdevMonitor::Run, this);
         return true;
     }
@@ -99,14 +103,14 @@ private:
         udev_ctx = udev_new();
         if(!udev_ctx)
         {
-            LOG_ERROR("[HID] udev_new failed: hot-plug is unavailable");
+            LOG_ERROR("[HID] udev_new failed: devices plugged in later will not be seen");
             return false;
         }
         monitor = udev_monitor_new_from_netlink(udev_ctx, "udev");
         if(!monitor || udev_monitor_filter_add_match_subsystem_devtype(monitor, "hidraw", nullptr) < 0
            || udev_monitor_enable_receiving(monitor) < 0)
         {
-            LOG_ERROR("[HID] Cannot monitor hidraw nodes: hot-plug is unavailable");
+            LOG_ERROR("[HID] Cannot monitor hidraw nodes: devices plugged in later will not be seen");
             return false;
         }
         return true;
@@ -186,6 +190,7 @@ private:
     std::mutex        start_mutex;
     std::thread       thread;
     std::atomic<bool> stop{false};
+    bool              started   = false;
     bool              shut_down = false;
     udev*             udev_ctx = nullptr;
     udev_monitor*     monitor  = nullptr;
