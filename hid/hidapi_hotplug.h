@@ -16,6 +16,7 @@
 //   thread waits until the callback has returned if it is running; from inside
 //   a callback it returns at once.
 // - The record passed to a callback is valid only during the call.
+// - Handles are positive; 0 and negative values are never handed out.
 
 #include <hidapi/hidapi.h>
 

@@ -134,6 +134,11 @@ bool ValidInterface(int n)
     return n >= 0 && n < MAX_INTERFACES;
 }
 
+int CheckInterfaceLocked(Device* d, Op op, int interface_number)
+{
+    return ValidInterface(interface_number) ? CheckLocked(d, op) : LIBUSB_ERROR_INVALID_PARAM;
+}
+
 uint8_t StringIndex(const VirtualUsbDevice& v, int which)
 {
     const std::string* s[] = {&v.manufacturer, &v.product, &v.serial};
@@ -189,6 +194,42 @@ std::optional<std::vector<uint8_t>> StandardDescriptor(const VirtualUsbDevice& v
         out.push_back(0);
     }
     return out;
+}
+
+struct ErrorText
+{
+    int         code;
+    const char* name;
+    const char* text;
+};
+
+const ErrorText ERROR_TEXTS[] = {
+    {LIBUSB_SUCCESS, "LIBUSB_SUCCESS", "Success"},
+    {LIBUSB_ERROR_IO, "LIBUSB_ERROR_IO", "Input/output error"},
+    {LIBUSB_ERROR_INVALID_PARAM, "LIBUSB_ERROR_INVALID_PARAM", "Invalid parameter"},
+    {LIBUSB_ERROR_ACCESS, "LIBUSB_ERROR_ACCESS", "Access denied"},
+    {LIBUSB_ERROR_NO_DEVICE, "LIBUSB_ERROR_NO_DEVICE", "No such device"},
+    {LIBUSB_ERROR_NOT_FOUND, "LIBUSB_ERROR_NOT_FOUND", "Not found"},
+    {LIBUSB_ERROR_BUSY, "LIBUSB_ERROR_BUSY", "Resource busy"},
+    {LIBUSB_ERROR_TIMEOUT, "LIBUSB_ERROR_TIMEOUT", "Timed out"},
+    {LIBUSB_ERROR_OVERFLOW, "LIBUSB_ERROR_OVERFLOW", "Overflow"},
+    {LIBUSB_ERROR_PIPE, "LIBUSB_ERROR_PIPE", "Pipe error"},
+    {LIBUSB_ERROR_INTERRUPTED, "LIBUSB_ERROR_INTERRUPTED", "Interrupted"},
+    {LIBUSB_ERROR_NO_MEM, "LIBUSB_ERROR_NO_MEM", "Out of memory"},
+    {LIBUSB_ERROR_NOT_SUPPORTED, "LIBUSB_ERROR_NOT_SUPPORTED", "Not supported"},
+    {LIBUSB_ERROR_OTHER, "LIBUSB_ERROR_OTHER", "Other error"},
+};
+
+const ErrorText* FindError(int code)
+{
+    for(const ErrorText& e : ERROR_TEXTS)
+    {
+        if(e.code == code)
+        {
+            return &e;
+        }
+    }
+    return nullptr;
 }
 
 std::optional<std::vector<uint8_t>> TakeInLocked(Device& d, uint8_t endpoint)
@@ -653,11 +694,7 @@ int LIBUSB_CALL libusb_claim_interface(libusb_device_handle* dev_handle, int int
 {
     std::lock_guard<std::mutex> lock(S().mtx);
     Device*                     d = FromHandleLocked(dev_handle);
-    if(!ValidInterface(interface_number))
-    {
-        return LIBUSB_ERROR_INVALID_PARAM;
-    }
-    int err = CheckLocked(d, Op::ClaimInterface);
+    int err = CheckInterfaceLocked(d, Op::ClaimInterface, interface_number);
     if(err != LIBUSB_SUCCESS)
     {
         return err;
@@ -690,11 +727,7 @@ int LIBUSB_CALL libusb_release_interface(libusb_device_handle* dev_handle, int i
 {
     std::lock_guard<std::mutex> lock(S().mtx);
     Device*                     d = FromHandleLocked(dev_handle);
-    if(!ValidInterface(interface_number))
-    {
-        return LIBUSB_ERROR_INVALID_PARAM;
-    }
-    int err = CheckLocked(d, Op::ReleaseInterface);
+    int err = CheckInterfaceLocked(d, Op::ReleaseInterface, interface_number);
     if(err != LIBUSB_SUCCESS)
     {
         return err;
@@ -726,11 +759,7 @@ int LIBUSB_CALL libusb_detach_kernel_driver(libusb_device_handle* dev_handle, in
 {
     std::lock_guard<std::mutex> lock(S().mtx);
     Device*                     d = FromHandleLocked(dev_handle);
-    if(!ValidInterface(interface_number))
-    {
-        return LIBUSB_ERROR_INVALID_PARAM;
-    }
-    int err = CheckLocked(d, Op::DetachKernelDriver);
+    int err = CheckInterfaceLocked(d, Op::DetachKernelDriver, interface_number);
     if(err != LIBUSB_SUCCESS)
     {
         return err;
@@ -747,11 +776,7 @@ int LIBUSB_CALL libusb_attach_kernel_driver(libusb_device_handle* dev_handle, in
 {
     std::lock_guard<std::mutex> lock(S().mtx);
     Device*                     d = FromHandleLocked(dev_handle);
-    if(!ValidInterface(interface_number))
-    {
-        return LIBUSB_ERROR_INVALID_PARAM;
-    }
-    int err = CheckLocked(d, Op::AttachKernelDriver);
+    int err = CheckInterfaceLocked(d, Op::AttachKernelDriver, interface_number);
     if(err != LIBUSB_SUCCESS)
     {
         return err;
@@ -924,44 +949,13 @@ int LIBUSB_CALL libusb_get_string_descriptor_ascii(libusb_device_handle* dev_han
 
 const char* LIBUSB_CALL libusb_error_name(int errcode)
 {
-    switch(errcode)
-    {
-    case LIBUSB_SUCCESS: return "LIBUSB_SUCCESS";
-    case LIBUSB_ERROR_IO: return "LIBUSB_ERROR_IO";
-    case LIBUSB_ERROR_INVALID_PARAM: return "LIBUSB_ERROR_INVALID_PARAM";
-    case LIBUSB_ERROR_ACCESS: return "LIBUSB_ERROR_ACCESS";
-    case LIBUSB_ERROR_NO_DEVICE: return "LIBUSB_ERROR_NO_DEVICE";
-    case LIBUSB_ERROR_NOT_FOUND: return "LIBUSB_ERROR_NOT_FOUND";
-    case LIBUSB_ERROR_BUSY: return "LIBUSB_ERROR_BUSY";
-    case LIBUSB_ERROR_TIMEOUT: return "LIBUSB_ERROR_TIMEOUT";
-    case LIBUSB_ERROR_OVERFLOW: return "LIBUSB_ERROR_OVERFLOW";
-    case LIBUSB_ERROR_PIPE: return "LIBUSB_ERROR_PIPE";
-    case LIBUSB_ERROR_INTERRUPTED: return "LIBUSB_ERROR_INTERRUPTED";
-    case LIBUSB_ERROR_NO_MEM: return "LIBUSB_ERROR_NO_MEM";
-    case LIBUSB_ERROR_NOT_SUPPORTED: return "LIBUSB_ERROR_NOT_SUPPORTED";
-    case LIBUSB_ERROR_OTHER: return "LIBUSB_ERROR_OTHER";
-    default: return "**UNKNOWN**";
-    }
+    const ErrorText* e = FindError(errcode);
+    return e ? e->name : "**UNKNOWN**";
 }
 
 const char* LIBUSB_CALL libusb_strerror(int errcode)
 {
-    switch(errcode)
-    {
-    case LIBUSB_SUCCESS: return "Success";
-    case LIBUSB_ERROR_IO: return "Input/output error";
-    case LIBUSB_ERROR_INVALID_PARAM: return "Invalid parameter";
-    case LIBUSB_ERROR_ACCESS: return "Access denied";
-    case LIBUSB_ERROR_NO_DEVICE: return "No such device";
-    case LIBUSB_ERROR_NOT_FOUND: return "Not found";
-    case LIBUSB_ERROR_BUSY: return "Resource busy";
-    case LIBUSB_ERROR_TIMEOUT: return "Timed out";
-    case LIBUSB_ERROR_OVERFLOW: return "Overflow";
-    case LIBUSB_ERROR_PIPE: return "Pipe error";
-    case LIBUSB_ERROR_INTERRUPTED: return "Interrupted";
-    case LIBUSB_ERROR_NO_MEM: return "Out of memory";
-    case LIBUSB_ERROR_NOT_SUPPORTED: return "Not supported";
-    default: return "Other error";
-    }
+    const ErrorText* e = FindError(errcode);
+    return e ? e->text : "Other error";
 }
 }
