@@ -1,9 +1,131 @@
-// Interim log: prints to standard error. The full manager replaces this file.
 #include "LogManager.h"
 
-#include <cstdio>
+#include "BuildInfo.h"
+#include "Clock.h"
 
-LogManager::LogManager() : start_time(std::chrono::steady_clock::now()) {}
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <regex>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const char* const LOG_LEVEL_NAMES[] = {"Fatal", "Error", "Warning", "Info", "Verbose", "Debug", "Trace", "Dialog"};
+
+const char* const DEFAULT_LOG_PATTERN       = "Lumivex_#.log";
+constexpr unsigned int DEFAULT_FILE_COUNT   = 10;
+constexpr std::size_t  HEADER_RULE_LENGTH   = 100;
+
+unsigned int ClampLevel(unsigned int level)
+{
+    return std::min(level, LogManager::MAX_THRESHOLD);
+}
+
+bool ReadBool(const nlohmann::json& section, const char* key, bool fallback)
+{
+    if(!section.is_object() || !section.contains(key) || !section[key].is_boolean())
+    {
+        return fallback;
+    }
+    return section[key].get<bool>();
+}
+
+// Negative numbers and other types give the fallback; larger values stop at the 32-bit limit.
+unsigned int ReadUnsigned(const nlohmann::json& section, const char* key, unsigned int fallback)
+{
+    if(!section.is_object() || !section.contains(key) || !section[key].is_number_integer())
+    {
+        return fallback;
+    }
+    const nlohmann::json& number = section[key];
+    if(!number.is_number_unsigned() && number.get<long long>() < 0)
+    {
+        return fallback;
+    }
+    unsigned long long value = number.get<unsigned long long>();
+    return static_cast<unsigned int>(std::min<unsigned long long>(value, std::numeric_limits<unsigned int>::max()));
+}
+
+std::string ReadPattern(const nlohmann::json& section)
+{
+    if(!section.is_object() || !section.contains("logfile") || !section["logfile"].is_string())
+    {
+        return DEFAULT_LOG_PATTERN;
+    }
+    std::string pattern = section["logfile"].get<std::string>();
+    return pattern.empty() ? DEFAULT_LOG_PATTERN : pattern;
+}
+
+std::string LaunchStamp()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm     local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::snprintf(text, sizeof(text), "%04d%02d%02d_%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    return text;
+}
+
+bool IsSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+// Absolute on Linux, or in the Windows sense: "X:" followed by a separator, or a
+// network or device root ("\\server", "\\?\").
+bool IsAbsoluteLogPath(const std::string& name)
+{
+    if(!name.empty() && name[0] == '/')
+    {
+        return true;
+    }
+    if(name.size() >= 2 && name[0] == '\\' && name[1] == '\\')
+    {
+        return true;
+    }
+    return name.size() >= 3 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':' &&
+           IsSeparator(name[2]);
+}
+
+// The last path component; both separators count, as they do in the settings file.
+std::string FileNamePart(const std::string& pattern)
+{
+    std::size_t pos = pattern.find_last_of("/\\");
+    return pos == std::string::npos ? pattern : pattern.substr(pos + 1);
+}
+
+std::string RotationExpression(const std::string& name)
+{
+    // '?' and '|' are legal in Linux file names and must not reach the regex raw.
+    static const std::string special = "$()*+-.[\\]^{}?|";
+    std::string              expr    = "^";
+    for(char c : name)
+    {
+        if(c == '#')
+        {
+            expr += "[0-9]{8}_[0-9]{6}";
+            continue;
+        }
+        if(special.find(c) != std::string::npos)
+        {
+            expr += '\\';
+        }
+        expr += c;
+    }
+    expr += "$";
+    return expr;
+}
+}
+
+LogManager::LogManager() : start_time(Clock::Now()) {}
 
 LogManager* LogManager::Get()
 {
@@ -21,47 +143,474 @@ void LogManager::Append(const char* filename, int line, unsigned int level, cons
 
 void LogManager::AppendV(const char* filename, int line, unsigned int level, const char* fmt, va_list args)
 {
-    va_list copy;
-    va_copy(copy, args);
-    int len = std::vsnprintf(nullptr, 0, fmt, copy);
-    va_end(copy);
-    PLogMessage msg = std::make_shared<LogMessage>();
-    if(len > 0)
+    if(level == LL_FATAL)
     {
-        msg->buffer.resize(static_cast<size_t>(len) + 1);
-        std::vsnprintf(msg->buffer.data(), msg->buffer.size(), fmt, args);
-        msg->buffer.resize(static_cast<size_t>(len));
+        print_source = true;
+        file_level   = LL_DEBUG;
+        verbosity    = LL_DEBUG;
+    }
+
+    PLogMessage msg = std::make_shared<LogMessage>();
+    if(fmt != nullptr)
+    {
+        va_list copy;
+        va_copy(copy, args);
+        int len = std::vsnprintf(nullptr, 0, fmt, copy);
+        va_end(copy);
+        if(len > 0)
+        {
+            msg->buffer.resize(static_cast<std::size_t>(len) + 1);
+            std::vsnprintf(msg->buffer.data(), msg->buffer.size(), fmt, args);
+            msg->buffer.resize(static_cast<std::size_t>(len));
+        }
     }
     msg->level    = level;
     msg->line     = static_cast<unsigned int>(line);
     msg->filename = filename ? filename : "";
+    msg->time_ms  = static_cast<unsigned int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::Now() - start_time).count());
+
+    if(level != LL_DIALOG)
+    {
+        std::erase(msg->buffer, '\n');
+        std::erase(msg->buffer, '\r');
+    }
     AddMessage(msg);
 }
 
 void LogManager::AddMessage(PLogMessage message)
 {
-    std::lock_guard<std::recursive_mutex> lock(log_mutex);
-    if(message->level <= verbosity || message->level == LL_DIALOG)
+    if(!message)
     {
-        std::fprintf(stderr, "%s\n", FormatLine(*message).c_str());
+        return;
     }
+    bool for_clients = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(log_mutex);
+        DeliverToCallbacks(message);
+
+        if(message->level <= verbosity || message->level == LL_DIALOG)
+        {
+            std::string text = FormatLine(*message);
+            text += '\n';
+            std::fwrite(text.data(), 1, text.size(), stdout);
+            std::fflush(stdout);
+        }
+
+        // Without a file to come, keeping messages for it would only grow memory.
+        if(file_state != FileState::None)
+        {
+            pending_messages.push_back(message);
+            while(pending_messages.size() > MAX_PENDING_MESSAGES)
+            {
+                pending_messages.pop_front();
+            }
+        }
+
+        if(log_console)
+        {
+            console_messages.push_back(message);
+            while(console_messages.size() > MAX_CONSOLE_MESSAGES)
+            {
+                console_messages.pop_front();
+            }
+            for_clients = true;
+        }
+
+        FlushToFile();
+    }
+
+    // Outside the log mutex: the server takes its own send lock and may log under it.
+    if(for_clients)
+    {
+        LogRemoteHooks hooks = Hooks();
+        if(hooks.server_send)
+        {
+            hooks.server_send(message);
+        }
+    }
+}
+
+void LogManager::DeliverToCallbacks(const PLogMessage& message)
+{
+    std::vector<LogManagerCallback> fns;
+    std::vector<void*>              args;
+    unsigned long long              generation;
+    {
+        std::lock_guard<std::mutex> lock(callback_mutex);
+        fns        = callbacks;
+        args       = callback_args;
+        generation = callback_generation;
+    }
+
+    bool is_dialog = message->level == LL_DIALOG;
+    for(std::size_t i = 0; i < fns.size(); i++)
+    {
+        // A callback may unregister itself or another pair while we deliver.
+        {
+            std::lock_guard<std::mutex> lock(callback_mutex);
+            if(callback_generation != generation)
+            {
+                bool still_registered = false;
+                for(std::size_t j = 0; j < callbacks.size(); j++)
+                {
+                    still_registered = still_registered || (callbacks[j] == fns[i] && callback_args[j] == args[i]);
+                }
+                if(!still_registered)
+                {
+                    continue;
+                }
+            }
+        }
+        fns[i](args[i], is_dialog, message);
+    }
+}
+
+void LogManager::FlushToFile()
+{
+    std::lock_guard<std::recursive_mutex> lock(log_mutex);
+    if(!log_stream)
+    {
+        if(file_state == FileState::None)
+        {
+            pending_messages.clear();
+        }
+        return;
+    }
+    for(const PLogMessage& msg : pending_messages)
+    {
+        if(msg->level <= file_level || msg->level == LL_DIALOG)
+        {
+            WriteLine(FormatLine(*msg));
+        }
+    }
+    pending_messages.clear();
+    std::fflush(log_stream.get());
+}
+
+void LogManager::WriteLine(const std::string& text)
+{
+    std::fwrite(text.data(), 1, text.size(), log_stream.get());
+    std::fwrite("\r\n", 1, 2, log_stream.get());
+}
+
+void LogManager::CloseLogFile()
+{
+    log_stream.reset();
+    log_path.clear();
+}
+
+void LogManager::OpenLogFile(const std::string& path, const std::string& launched)
+{
+    log_stream.reset(std::fopen(path.c_str(), "wb"));
+    if(!log_stream)
+    {
+        return;
+    }
+    log_path = path;
+    WriteLine(std::string("    Lumivex v") + LUMIVEX_VERSION_STRING);
+    WriteLine(std::string("    Commit: ") + LUMIVEX_GIT_COMMIT + " from " + LUMIVEX_GIT_DATE);
+    WriteLine("    Launched: " + launched);
+    WriteLine(std::string(HEADER_RULE_LENGTH, '='));
+    WriteLine("");
+    std::fflush(log_stream.get());
+}
+
+void LogManager::Configure(const nlohmann::json& config, const std::string& config_dir)
+{
+    std::lock_guard<std::recursive_mutex> lock(log_mutex);
+    CloseLogFile();
+
+    unsigned int file_count = ReadUnsigned(config, "file_count_limit", DEFAULT_FILE_COUNT);
+    bool         log_file   = ReadBool(config, "log_file", true);
+    std::string  pattern    = ReadPattern(config);
+
+    if(log_file)
+    {
+        std::string launched = LaunchStamp();
+        std::string name     = pattern;
+        std::size_t hash     = name.find('#');
+        if(hash != std::string::npos)
+        {
+            name.replace(hash, 1, launched);
+        }
+        fs::path        path = ResolveLogPath(name, config_dir);
+        fs::path        dir  = path.parent_path();
+        std::error_code ec;
+        if(!dir.empty())
+        {
+            fs::create_directories(dir, ec);
+        }
+        if(ec)
+        {
+            LOG_WARNING("[LogManager] Failed to create log directory [%s]: %s", dir.string().c_str(),
+                        ec.message().c_str());
+        }
+        else
+        {
+            RotateLogFiles(dir.string(), FileNamePart(pattern), file_count);
+            OpenLogFile(path.string(), launched);
+        }
+    }
+
+    file_level  = ReadUnsigned(config, "loglevel", LL_INFO);
+    log_console = ReadBool(config, "log_console", false);
+    file_state  = log_stream ? FileState::Open : FileState::None;
+    FlushToFile();
+}
+
+void LogManager::RotateLogFiles(const std::string& directory, const std::string& pattern, unsigned int limit)
+{
+    if(limit == 0)
+    {
+        return;
+    }
+    std::string name = FileNamePart(pattern);
+    std::replace(name.begin(), name.end(), '\\', '/');
+
+    std::regex expression;
+    try
+    {
+        expression = std::regex(RotationExpression(name), std::regex::ECMAScript);
+    }
+    catch(const std::regex_error& e)
+    {
+        LOG_WARNING("[LogManager] Cannot match log file pattern [%s]: %s", name.c_str(), e.what());
+        return;
+    }
+
+    std::vector<std::string> matches;
+    std::error_code          ec;
+    fs::path                 dir = directory.empty() ? fs::path(".") : fs::path(directory);
+    for(fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    {
+        std::error_code type_ec;
+        if(it->is_regular_file(type_ec) && std::regex_match(it->path().filename().string(), expression))
+        {
+            matches.push_back(it->path().string());
+        }
+    }
+    if(ec)
+    {
+        LOG_WARNING("[LogManager] Failed to list log directory [%s] during rotation: %s", dir.string().c_str(),
+                    ec.message().c_str());
+        return;
+    }
+
+    std::sort(matches.begin(), matches.end());
+    if(matches.size() < limit)
+    {
+        return;
+    }
+    std::size_t remove_count = matches.size() - limit + 1;
+    for(std::size_t i = 0; i < remove_count; i++)
+    {
+        std::error_code remove_ec;
+        if(fs::remove(matches[i], remove_ec))
+        {
+            LOG_VERBOSE("[LogManager] Removed log file [%s] during rotation", matches[i].c_str());
+        }
+        else
+        {
+            LOG_WARNING("[LogManager] Failed to remove log file [%s] during rotation: %s", matches[i].c_str(),
+                        remove_ec ? remove_ec.message().c_str() : "not found");
+        }
+    }
+}
+
+void LogManager::SetLogLevel(unsigned int level, bool local)
+{
+    level = ClampLevel(level);
+    if(!local && ForwardToServer())
+    {
+        LogRemoteHooks hooks = Hooks();
+        if(hooks.send_log_level)
+        {
+            hooks.send_log_level(level);
+        }
+    }
+    LOG_DEBUG("[%s] LogLevel set to %d", "LogManager", static_cast<int>(level));
+    file_level = level;
+}
+
+void LogManager::SetVerbosity(unsigned int level)
+{
+    level = ClampLevel(level);
+    LOG_DEBUG("[%s] Verbosity set to %d", "LogManager", static_cast<int>(level));
+    verbosity = level;
+}
+
+void LogManager::SetPrintSource(bool print)
+{
+    LOG_DEBUG("[LogManager] Source code location printouts were %s", print ? "enabled" : "disabled");
+    print_source = print;
+}
+
+unsigned int LogManager::GetLogLevel()
+{
+    return file_level;
+}
+
+unsigned int LogManager::GetVerbosity()
+{
+    return verbosity;
+}
+
+bool LogManager::GetPrintSource()
+{
+    return print_source;
+}
+
+bool LogManager::GetLogConsole()
+{
+    return log_console;
+}
+
+std::string LogManager::GetLogFilePath()
+{
+    std::lock_guard<std::recursive_mutex> lock(log_mutex);
+    return log_path;
+}
+
+std::vector<PLogMessage> LogManager::GetMessages()
+{
+    std::lock_guard<std::recursive_mutex> lock(log_mutex);
+    return std::vector<PLogMessage>(console_messages.begin(), console_messages.end());
+}
+
+void LogManager::ClearMessages()
+{
+    if(ForwardToServer())
+    {
+        LogRemoteHooks hooks = Hooks();
+        if(hooks.send_clear_log)
+        {
+            hooks.send_clear_log();
+        }
+    }
+    std::lock_guard<std::recursive_mutex> lock(log_mutex);
+    console_messages.clear();
+}
+
+std::size_t LogManager::CallbackCount()
+{
+    std::lock_guard<std::mutex> lock(callback_mutex);
+    return callbacks.size();
+}
+
+void LogManager::RegisterLogManagerCallback(LogManagerCallback callback, void* arg)
+{
+    // The log mutex first: a delivery running on another thread finishes before the lists change.
+    std::lock_guard<std::recursive_mutex> log_lock(log_mutex);
+    bool                                  added = false;
+    {
+        std::lock_guard<std::mutex> lock(callback_mutex);
+        bool                        found = false;
+        for(std::size_t i = 0; i < callbacks.size(); i++)
+        {
+            found = found || (callbacks[i] == callback && callback_args[i] == arg);
+        }
+        if(!found)
+        {
+            callbacks.push_back(callback);
+            callback_args.push_back(arg);
+            callback_generation++;
+            added = true;
+        }
+    }
+    int count = static_cast<int>(CallbackCount());
+    if(added)
+    {
+        LOG_TRACE("[%s] Registered LogManager callback.  Total callbacks registered: %d", "LogManager", count);
+    }
+    else
+    {
+        LOG_TRACE("[%s] Tried to register an already registered LogManager callback, skipping.  Total callbacks "
+                  "registered: %d",
+                  "LogManager", count);
+    }
+}
+
+void LogManager::UnregisterLogManagerCallback(LogManagerCallback callback, void* arg)
+{
+    // Once this returns, no other thread is still inside the removed callback.
+    std::lock_guard<std::recursive_mutex> log_lock(log_mutex);
+    {
+        std::lock_guard<std::mutex> lock(callback_mutex);
+        for(std::size_t i = callbacks.size(); i-- > 0;)
+        {
+            if(callbacks[i] == callback && callback_args[i] == arg)
+            {
+                callbacks.erase(callbacks.begin() + static_cast<std::ptrdiff_t>(i));
+                callback_args.erase(callback_args.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        }
+        callback_generation++;
+    }
+    LOG_TRACE("[%s] Unregistered LogManager callback.  Total callbacks registered: %d", "LogManager",
+              static_cast<int>(CallbackCount()));
+}
+
+void LogManager::SetRemoteHooks(LogRemoteHooks hooks)
+{
+    std::lock_guard<std::mutex> lock(hooks_mutex);
+    remote_hooks = std::move(hooks);
+}
+
+LogRemoteHooks LogManager::Hooks()
+{
+    std::lock_guard<std::mutex> lock(hooks_mutex);
+    return remote_hooks;
+}
+
+bool LogManager::ForwardToServer()
+{
+    LogRemoteHooks hooks = Hooks();
+    return hooks.forward_to_server && hooks.forward_to_server();
+}
+
+const char* LogManager::LevelName(unsigned int level)
+{
+    return level <= LL_DIALOG ? LOG_LEVEL_NAMES[level] : "Unknown";
 }
 
 std::string LogManager::FormatLine(const LogMessage& message)
 {
-    return message.buffer;
+    char head[64];
+    std::snprintf(head, sizeof(head), "[%-10u][%-7s]", message.time_ms, LevelName(message.level));
+    std::string line = head;
+    if(print_source)
+    {
+        line += " [" + message.filename + ":" + std::to_string(message.line) + "]";
+    }
+    line += message.buffer;
+    return line;
 }
 
-void LogManager::FlushToFile() {}
-void LogManager::Configure(const nlohmann::json&, const std::string&) {}
-void LogManager::RotateLogFiles(const std::string&, const std::string&, unsigned int) {}
-void LogManager::SetLogLevel(unsigned int level, bool) { file_level = level > 6 ? 6 : level; }
-void LogManager::SetVerbosity(unsigned int level) { verbosity = level > 6 ? 6 : level; }
-void LogManager::SetPrintSource(bool print) { print_source = print; }
-unsigned int LogManager::GetLogLevel() { return file_level; }
-unsigned int LogManager::GetVerbosity() { return verbosity; }
-std::vector<PLogMessage> LogManager::GetMessages() { return {}; }
-void LogManager::ClearMessages() {}
-void LogManager::RegisterLogManagerCallback(LogManagerCallback, void*) {}
-void LogManager::UnregisterLogManagerCallback(LogManagerCallback, void*) {}
-void LogManager::SetRemoteHooks(LogRemoteHooks hooks) { remote_hooks = std::move(hooks); }
+std::string LogManager::ResolveLogPath(const std::string& name, const std::string& config_dir)
+{
+    std::string path = IsAbsoluteLogPath(name) ? name : (fs::path(config_dir) / "logs" / name).string();
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+void LogManager::ResetForTests()
+{
+    std::lock_guard<std::recursive_mutex> lock(log_mutex);
+    CloseLogFile();
+    file_state = FileState::AwaitingConfigure;
+    pending_messages.clear();
+    console_messages.clear();
+    {
+        std::lock_guard<std::mutex> cb_lock(callback_mutex);
+        callbacks.clear();
+        callback_args.clear();
+        callback_generation++;
+    }
+    SetRemoteHooks({});
+    file_level   = LL_INFO;
+    verbosity    = LL_WARNING;
+    log_console  = false;
+    print_source = false;
+    start_time   = Clock::Now();
+}

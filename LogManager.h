@@ -1,15 +1,19 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdarg>
-#include <fstream>
+#include <cstddef>
+#include <cstdio>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+// Only the declaration: the log is included everywhere, the full JSON header is not.
+#include <nlohmann/json_fwd.hpp>
 
 enum LogLevel : unsigned int
 {
@@ -50,6 +54,12 @@ struct LogRemoteHooks
 class LogManager
 {
 public:
+    // Messages kept while waiting for the first Configure; older ones are dropped.
+    static constexpr std::size_t MAX_PENDING_MESSAGES = 10000;
+    // Messages kept for the log console page; a ring, the oldest goes first.
+    static constexpr std::size_t MAX_CONSOLE_MESSAGES = 10000;
+    static constexpr unsigned int MAX_THRESHOLD       = LL_TRACE;
+
     static LogManager* Get();
 
     void Append(const char* filename, int line, unsigned int level, const char* fmt, ...)
@@ -66,6 +76,10 @@ public:
     void SetPrintSource(bool print);
     unsigned int GetLogLevel();
     unsigned int GetVerbosity();
+    bool         GetPrintSource();
+    bool         GetLogConsole();
+    // Path of the open log file, empty while none is open.
+    std::string  GetLogFilePath();
 
     std::vector<PLogMessage> GetMessages();
     void                     ClearMessages();
@@ -78,23 +92,58 @@ public:
     // Formats one log line as it is printed and written (without the end of line).
     std::string FormatLine(const LogMessage& message);
 
+    // The name printed for a level; levels above Dialog (from a server) read "Unknown".
+    static const char* LevelName(unsigned int level);
+    // Where a "logfile" pattern (after the '#' is replaced) puts the file: absolute
+    // paths (a leading '/', a drive letter with a separator, a network root) stay,
+    // anything else goes into <config_dir>/logs.
+    static std::string ResolveLogPath(const std::string& name, const std::string& config_dir);
+
+    // Tests only: back to the state of a fresh instance (no file, no lists, no
+    // callbacks, no hooks, default levels, start time now).
+    void ResetForTests();
+
 private:
     LogManager();
 
-    unsigned int                          file_level    = LL_INFO;
-    unsigned int                          verbosity     = LL_WARNING;
+    enum class FileState
+    {
+        AwaitingConfigure,   // messages wait in the pending list (capped)
+        Open,                // messages are written as they come
+        None,                // configured without a file: nothing is kept for it
+    };
+
+    struct FileCloser
+    {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+
+    bool        ForwardToServer();
+    LogRemoteHooks Hooks();
+    void        DeliverToCallbacks(const PLogMessage& message);
+    void        OpenLogFile(const std::string& path, const std::string& launched);
+    void        WriteLine(const std::string& text);
+    void        CloseLogFile();
+    std::size_t CallbackCount();
+
+    std::atomic<unsigned int>             file_level{LL_INFO};
+    std::atomic<unsigned int>             verbosity{LL_WARNING};
     std::chrono::steady_clock::time_point start_time;
-    bool                                  log_console   = false;
-    bool                                  print_source  = false;
+    std::atomic<bool>                     log_console{false};
+    std::atomic<bool>                     print_source{false};
 
     std::recursive_mutex                  log_mutex;
-    std::ofstream                         log_stream;
+    std::unique_ptr<std::FILE, FileCloser> log_stream;
+    std::string                           log_path;
+    FileState                             file_state = FileState::AwaitingConfigure;
     std::vector<LogManagerCallback>       callbacks;
     std::vector<void*>                    callback_args;
     std::mutex                            callback_mutex;
-    std::vector<PLogMessage>              pending_messages;
-    std::vector<PLogMessage>              console_messages;
+    unsigned long long                    callback_generation = 0;
+    std::deque<PLogMessage>               pending_messages;
+    std::deque<PLogMessage>               console_messages;
     LogRemoteHooks                        remote_hooks;
+    std::mutex                            hooks_mutex;
 };
 
 #define LOG_FATAL(...)   LogManager::Get()->Append(__FILE__, __LINE__, LL_FATAL, __VA_ARGS__)

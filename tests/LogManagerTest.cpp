@@ -1,0 +1,541 @@
+#include "LogManager.h"
+
+#include "BuildInfo.h"
+#include "TempConfigDir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <thread>
+#include <utility>
+
+using json   = nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> SplitCrLf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t              start = 0;
+    for(std::size_t pos; (pos = text.find("\r\n", start)) != std::string::npos; start = pos + 2)
+    {
+        lines.push_back(text.substr(start, pos - start));
+    }
+    if(start < text.size())
+    {
+        lines.push_back(text.substr(start) + " <no CR LF>");
+    }
+    return lines;
+}
+
+std::set<std::string> FileNames(const fs::path& dir)
+{
+    std::set<std::string> names;
+    for(const auto& entry : fs::directory_iterator(dir))
+    {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+void Collect(void* arg, bool is_dialog, PLogMessage message)
+{
+    static_cast<std::vector<PLogMessage>*>(arg)->push_back(message);
+}
+
+class LogManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { log->ResetForTests(); }
+    void TearDown() override { log->ResetForTests(); }
+
+    // Configures with a file in dir/logs and returns its path.
+    fs::path ConfigureFile(json section = json::object())
+    {
+        if(!section.contains("logfile"))
+        {
+            section["logfile"] = "test_#.log";
+        }
+        log->Configure(section, dir.Path().string());
+        return log->GetLogFilePath();
+    }
+
+    std::string FileText() { return ReadAll(log->GetLogFilePath()); }
+
+    LogManager*   log = LogManager::Get();
+    TempConfigDir dir;
+};
+
+TEST_F(LogManagerTest, LineLayout)
+{
+    struct Case
+    {
+        bool         print_source;
+        unsigned int level;
+        unsigned int time_ms;
+        const char*  expected;
+    };
+    const Case cases[] = {
+        {false, LL_INFO, 1234, "[1234      ][Info   ][Test] text"},
+        {false, LL_VERBOSE, 4294967295u, "[4294967295][Verbose][Test] text"},
+        {false, LL_DIALOG, 0, "[0         ][Dialog ][Test] text"},
+        {true, LL_ERROR, 7, "[7         ][Error  ] [src/a.cpp:42][Test] text"},
+        // A level only a server can send has no name of its own.
+        {false, 9, 5, "[5         ][Unknown][Test] text"},
+        {false, 4294967295u, 5, "[5         ][Unknown][Test] text"},
+    };
+    for(const Case& c : cases)
+    {
+        log->ResetForTests();
+        log->SetPrintSource(c.print_source);
+        LogMessage msg{c.level, 42, c.time_ms, "src/a.cpp", "[Test] text"};
+        EXPECT_EQ(log->FormatLine(msg), c.expected) << "level " << c.level;
+    }
+}
+
+TEST_F(LogManagerTest, PrintSourceAppliesToConsoleAndFile)
+{
+    ConfigureFile();
+    log->SetPrintSource(true);
+    testing::internal::CaptureStdout();
+    log->Append("dir/file.cpp", 17, LL_ERROR, "[Test] %s %d", "value", 5);
+    std::string out = testing::internal::GetCapturedStdout();
+
+    std::string tail = "][Error  ] [dir/file.cpp:17][Test] value 5";
+    EXPECT_NE(out.find(tail + "\n"), std::string::npos) << out;
+    EXPECT_NE(FileText().find(tail + "\r\n"), std::string::npos) << FileText();
+}
+
+TEST_F(LogManagerTest, LineBreaksRemovedExceptForDialog)
+{
+    struct Case
+    {
+        unsigned int level;
+        const char*  text;
+        const char*  stored;
+    };
+    const Case cases[] = {
+        {LL_INFO, "one\r\ntwo", "onetwo"},
+        {LL_ERROR, "\na\rb\n\r", "ab"},
+        {LL_DIALOG, "one\r\ntwo\n", "one\r\ntwo\n"},
+    };
+    std::vector<PLogMessage> got;
+    log->RegisterLogManagerCallback(Collect, &got);
+    testing::internal::CaptureStdout();
+    for(const Case& c : cases)
+    {
+        got.clear();
+        log->Append("f.cpp", 1, c.level, "%s", c.text);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0]->buffer, c.stored);
+        EXPECT_EQ(got[0]->level, c.level);
+    }
+    testing::internal::GetCapturedStdout();
+}
+
+TEST_F(LogManagerTest, LevelFilteringForConsoleAndFile)
+{
+    struct Case
+    {
+        unsigned int verbosity;
+        unsigned int file_level;
+        unsigned int level;
+        bool         on_console;
+        bool         in_file;
+    };
+    const Case cases[] = {
+        {2, 3, LL_INFO, false, true},
+        {2, 3, LL_WARNING, true, true},
+        {2, 3, LL_DEBUG, false, false},
+        {2, 3, LL_DIALOG, true, true},
+        {6, 0, LL_TRACE, true, false},
+        {0, 0, LL_FATAL, true, true},
+        {0, 0, LL_DIALOG, true, true},
+    };
+    for(const Case& c : cases)
+    {
+        log->ResetForTests();
+        ConfigureFile({{"loglevel", c.file_level}});
+        log->SetVerbosity(c.verbosity);
+        testing::internal::CaptureStdout();
+        log->Append("f.cpp", 1, c.level, "[Test] marker");
+        std::string out = testing::internal::GetCapturedStdout();
+        SCOPED_TRACE("verbosity " + std::to_string(c.verbosity) + " file " + std::to_string(c.file_level) +
+                     " level " + std::to_string(c.level));
+        EXPECT_EQ(out.find("[Test] marker") != std::string::npos, c.on_console) << out;
+        EXPECT_EQ(FileText().find("[Test] marker") != std::string::npos, c.in_file);
+    }
+}
+
+TEST_F(LogManagerTest, FatalSwitchesOnSourceAndDebugLevels)
+{
+    testing::internal::CaptureStdout();
+    LOG_FATAL("[Test] fatal");
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(log->GetPrintSource());
+    EXPECT_EQ(log->GetLogLevel(), LL_DEBUG);
+    EXPECT_EQ(log->GetVerbosity(), LL_DEBUG);
+}
+
+TEST_F(LogManagerTest, FileHeaderAndCrLf)
+{
+    fs::path    path  = ConfigureFile();
+    LOG_INFO("[Test] first");
+    auto        lines = SplitCrLf(FileText());
+    std::string name  = path.filename().string();
+    std::string stamp = name.substr(5, 15);   // test_<stamp>.log
+
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], std::string("    Lumivex v") + LUMIVEX_VERSION_STRING);
+    EXPECT_EQ(lines[1], std::string("    Commit: ") + LUMIVEX_GIT_COMMIT + " from " + LUMIVEX_GIT_DATE);
+    EXPECT_EQ(lines[2], "    Launched: " + stamp);
+    EXPECT_EQ(lines[3], std::string(100, '='));
+    EXPECT_EQ(lines[4], "");
+    EXPECT_NE(lines[5].find("[Info   ][Test] first"), std::string::npos);
+    EXPECT_EQ(name.size(), std::string("test_20260103_091502.log").size()) << name;
+    EXPECT_EQ(path.parent_path(), dir.Path() / "logs");
+}
+
+TEST_F(LogManagerTest, MessagesBeforeConfigureFilteredByLevelInForce)
+{
+    struct Case
+    {
+        unsigned int loglevel;
+        bool         written;
+    };
+    const Case cases[] = {{5, true}, {6, true}, {3, false}};
+    for(const Case& c : cases)
+    {
+        log->ResetForTests();
+        LOG_DEBUG("[Test] early");
+        ConfigureFile({{"loglevel", c.loglevel}});
+        EXPECT_EQ(FileText().find("[Test] early") != std::string::npos, c.written) << "loglevel " << c.loglevel;
+        // Dropped from the pending list once written or filtered out.
+        ConfigureFile({{"loglevel", 6}, {"logfile", "again.log"}});
+        EXPECT_EQ(FileText().find("[Test] early"), std::string::npos);
+    }
+}
+
+TEST_F(LogManagerTest, RotationByFileCount)
+{
+    const std::vector<std::string> dated = {"Lumivex_20260101_000000.log", "Lumivex_20260102_000000.log",
+                                            "Lumivex_20260103_000000.log", "Lumivex_20260104_000000.log",
+                                            "Lumivex_20260105_000000.log"};
+    struct Case
+    {
+        const char*              name;
+        const char*              pattern;
+        int                      limit;
+        std::vector<std::string> existing;
+        std::vector<std::string> removed;
+    };
+    const Case cases[] = {
+        {"three of five kept", "Lumivex_#.log", 3, dated,
+         {"Lumivex_20260101_000000.log", "Lumivex_20260102_000000.log", "Lumivex_20260103_000000.log"}},
+        {"no limit", "Lumivex_#.log", 0, dated, {}},
+        {"non-matching names kept", "Lumivex_#.log", 1,
+         {"Lumivex_1.log", "Lumivex_20260101_000000.log", "Lumivex_20260101_000000.log.bak", "other.txt"},
+         {"Lumivex_20260101_000000.log"}},
+        {"limit above count", "Lumivex_#.log", 10, dated, {}},
+        {"regex characters in pattern", "a+b(#).log", 1, {"a+b(20260101_000000).log", "aab(20260101_000000)xlog"},
+         {"a+b(20260101_000000).log"}},
+        {"characters legal only on Linux", "x?|#.log", 1, {"x?|20260101_000000.log", "20260101_000000.log"},
+         {"x?|20260101_000000.log"}},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        log->ResetForTests();
+        TempConfigDir config;
+        for(const std::string& f : c.existing)
+        {
+            config.WriteFile("logs/" + f, "old");
+        }
+        log->Configure({{"logfile", c.pattern}, {"file_count_limit", c.limit}}, config.Path().string());
+        fs::path opened = log->GetLogFilePath();
+        ASSERT_FALSE(opened.empty());
+
+        std::set<std::string> expected(c.existing.begin(), c.existing.end());
+        for(const std::string& f : c.removed)
+        {
+            expected.erase(f);
+        }
+        expected.insert(opened.filename().string());
+        EXPECT_EQ(FileNames(config.Path() / "logs"), expected);
+    }
+}
+
+TEST_F(LogManagerTest, PatternWithoutHashReusesOneFile)
+{
+    for(int limit : {0, 1})
+    {
+        log->ResetForTests();
+        dir.WriteFile("logs/fixed.log", "old contents\r\n");
+        ConfigureFile({{"logfile", "fixed.log"}, {"file_count_limit", limit}});
+        EXPECT_EQ(log->GetLogFilePath(), (dir.Path() / "logs" / "fixed.log").string());
+        EXPECT_EQ(FileText().find("old contents"), std::string::npos) << "limit " << limit;
+        EXPECT_EQ(FileNames(dir.Path() / "logs"), std::set<std::string>{"fixed.log"});
+    }
+}
+
+TEST_F(LogManagerTest, LogPathResolution)
+{
+    struct Case
+    {
+        const char* name;
+        std::string expected;
+    };
+    const std::string logs  = (dir.Path() / "logs").string();
+    const Case        cases[] = {
+        {"x_#.log", logs + "/x_#.log"},
+        {"sub/x.log", logs + "/sub/x.log"},
+        {"sub\\x.log", logs + "/sub/x.log"},
+        {"C:x.log", logs + "/C:x.log"},
+        {"/var/log/x_#.log", "/var/log/x_#.log"},
+        {"C:/tmp/x_#.log", "C:/tmp/x_#.log"},
+        {"C:\\tmp\\x_#.log", "C:/tmp/x_#.log"},
+        {"\\\\server\\share\\x.log", "//server/share/x.log"},
+    };
+    for(const Case& c : cases)
+    {
+        EXPECT_EQ(LogManager::ResolveLogPath(c.name, dir.Path().string()), c.expected) << c.name;
+    }
+}
+
+TEST_F(LogManagerTest, RelativePatternCreatesLogsDirAbsoluteIsUnchanged)
+{
+    ASSERT_FALSE(fs::exists(dir.Path() / "logs"));
+    ConfigureFile({{"logfile", "x_#.log"}});
+    EXPECT_EQ(fs::path(log->GetLogFilePath()).parent_path(), dir.Path() / "logs");
+
+    TempConfigDir other;
+    other.WriteFile("x_20260101_000000.log", "old");
+    std::string pattern = (other.Path() / "x_#.log").string();
+    log->Configure({{"logfile", pattern}, {"file_count_limit", 1}}, dir.Path().string());
+    fs::path opened = log->GetLogFilePath();
+    EXPECT_EQ(opened.parent_path(), other.Path());
+    EXPECT_EQ(FileNames(other.Path()), std::set<std::string>{opened.filename().string()});
+}
+
+TEST_F(LogManagerTest, SettersClampAndForwardThroughHooks)
+{
+    std::vector<unsigned int> sent_levels;
+    int                       clears    = 0;
+    bool                      forwarded = true;
+    log->SetRemoteHooks({[&] { return forwarded; }, [&](unsigned int l) { sent_levels.push_back(l); },
+                         [&] { clears++; }, nullptr});
+    std::vector<PLogMessage> got;
+    log->RegisterLogManagerCallback(Collect, &got);
+    got.clear();
+
+    log->SetLogLevel(9);
+    EXPECT_EQ(log->GetLogLevel(), 6u);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0]->buffer, "[LogManager] LogLevel set to 6");
+    EXPECT_EQ(got[0]->level, LL_DEBUG);
+    EXPECT_EQ(sent_levels, std::vector<unsigned int>{6});
+
+    log->SetLogLevel(2, true);   // adopting the server's level is not sent back
+    EXPECT_EQ(log->GetLogLevel(), 2u);
+    EXPECT_EQ(sent_levels.size(), 1u);
+
+    log->SetVerbosity(100);
+    EXPECT_EQ(log->GetVerbosity(), 6u);
+    EXPECT_EQ(got.back()->buffer, "[LogManager] Verbosity set to 6");
+
+    log->ClearMessages();
+    forwarded = false;
+    log->SetLogLevel(4);
+    log->ClearMessages();
+    EXPECT_EQ(clears, 1);
+    EXPECT_EQ(sent_levels.size(), 1u);
+}
+
+TEST_F(LogManagerTest, SettingsValuesFallBackOnWrongTypes)
+{
+    ConfigureFile({{"loglevel", "5"}, {"log_console", 1}, {"file_count_limit", -4}, {"logfile", ""}});
+    EXPECT_EQ(log->GetLogLevel(), 3u);
+    EXPECT_FALSE(log->GetLogConsole());
+    EXPECT_EQ(fs::path(log->GetLogFilePath()).filename().string().rfind("Lumivex_", 0), 0u);
+
+    ConfigureFile({{"loglevel", 9}, {"log_console", true}});
+    EXPECT_EQ(log->GetLogLevel(), 9u) << "the settings level is not clamped";
+    EXPECT_TRUE(log->GetLogConsole());
+}
+
+TEST_F(LogManagerTest, CallbackRegistration)
+{
+    std::vector<PLogMessage> got;
+    log->RegisterLogManagerCallback(Collect, &got);
+    log->RegisterLogManagerCallback(Collect, &got);
+    got.clear();
+    LOG_INFO("[Test] once");
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_FALSE(got[0]->buffer.empty());
+
+    testing::internal::CaptureStdout();
+    LOG_DIALOG("[Test] dialog");
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(got.size(), 2u);
+
+    log->UnregisterLogManagerCallback(Collect, &got);
+    LOG_INFO("[Test] none");
+    EXPECT_EQ(got.size(), 2u);
+}
+
+struct Pair
+{
+    std::vector<PLogMessage> got;
+    std::vector<PLogMessage>* other = nullptr;
+};
+
+void UnregisterOther(void* arg, bool, PLogMessage message)
+{
+    auto* pair = static_cast<Pair*>(arg);
+    pair->got.push_back(message);
+    // The removal logs too, which comes back here: clear the target first.
+    std::vector<PLogMessage>* other = std::exchange(pair->other, nullptr);
+    if(other != nullptr)
+    {
+        LogManager::Get()->UnregisterLogManagerCallback(Collect, other);
+    }
+}
+
+TEST_F(LogManagerTest, CallbackRemovedDuringDeliveryIsNotCalled)
+{
+    std::vector<PLogMessage> second;
+    Pair                     first;
+    log->RegisterLogManagerCallback(UnregisterOther, &first);
+    log->RegisterLogManagerCallback(Collect, &second);
+    first.got.clear();
+    second.clear();
+    first.other = &second;
+    LOG_INFO("[Test] deliver");
+    EXPECT_FALSE(first.got.empty());
+    EXPECT_TRUE(second.empty());
+}
+
+void Count(void* arg, bool, PLogMessage)
+{
+    static_cast<std::atomic<int>*>(arg)->fetch_add(1);
+}
+
+TEST_F(LogManagerTest, RegistrationWhileOtherThreadLogs)
+{
+    constexpr int    ROUNDS = 2000;
+    std::atomic<int> counts[4] = {};
+    std::thread      logger([] {
+        for(int i = 0; i < ROUNDS; i++)
+        {
+            LOG_VERBOSE("[Test] %d", i);
+        }
+    });
+    for(int i = 0; i < ROUNDS; i++)
+    {
+        std::atomic<int>* arg = &counts[i % 4];
+        log->RegisterLogManagerCallback(Count, arg);
+        log->UnregisterLogManagerCallback(Count, arg);
+    }
+    logger.join();
+    SUCCEED();
+}
+
+TEST_F(LogManagerTest, ConsoleListIsABoundedRing)
+{
+    log->Configure({{"log_file", false}, {"log_console", true}}, dir.Path().string());
+    const std::size_t total = LogManager::MAX_CONSOLE_MESSAGES + 5;
+    for(std::size_t i = 0; i < total; i++)
+    {
+        LOG_INFO("[Test] %zu", i);
+    }
+    auto messages = log->GetMessages();
+    ASSERT_EQ(messages.size(), LogManager::MAX_CONSOLE_MESSAGES);
+    EXPECT_EQ(messages.front()->buffer, "[Test] 5");
+    EXPECT_EQ(messages.back()->buffer, "[Test] " + std::to_string(total - 1));
+
+    log->ClearMessages();
+    EXPECT_TRUE(log->GetMessages().empty());
+}
+
+TEST_F(LogManagerTest, PendingListCappedBeforeFirstConfigure)
+{
+    const std::size_t total = LogManager::MAX_PENDING_MESSAGES + 5;
+    for(std::size_t i = 0; i < total; i++)
+    {
+        LOG_INFO("[Test] early %zu.", i);
+    }
+    ConfigureFile();
+    std::string text = FileText();
+    EXPECT_EQ(text.find("[Test] early 4."), std::string::npos);
+    EXPECT_NE(text.find("[Test] early 5."), std::string::npos);
+    EXPECT_NE(text.find("[Test] early " + std::to_string(total - 1) + "."), std::string::npos);
+}
+
+TEST_F(LogManagerTest, PendingDroppedWhenNoFileWillOpen)
+{
+    struct Case
+    {
+        const char* name;
+        json        section;
+    };
+    // A directory where the file should be: the open fails.
+    dir.WriteFile("logs/blocked.log/inside", "");
+    const Case cases[] = {
+        {"log_file false", {{"log_file", false}}},
+        {"file cannot be opened", {{"logfile", "blocked.log"}}},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        log->ResetForTests();
+        LOG_INFO("[Test] before");
+        log->Configure(c.section, dir.Path().string());
+        EXPECT_TRUE(log->GetLogFilePath().empty());
+        LOG_INFO("[Test] while without file");
+        ConfigureFile();
+        EXPECT_EQ(FileText().find("[Test] before"), std::string::npos);
+        EXPECT_EQ(FileText().find("[Test] while without file"), std::string::npos);
+    }
+}
+
+TEST_F(LogManagerTest, UnusableLogDirectoryLeavesLogWithoutFile)
+{
+    dir.WriteFile("plainfile", "not a directory");
+    testing::internal::CaptureStdout();
+    log->Configure({{"loglevel", 4}}, (dir.Path() / "plainfile").string());
+    log->RotateLogFiles((dir.Path() / "missing").string(), "x_#.log", 2);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(log->GetLogFilePath().empty());
+    EXPECT_EQ(log->GetLogLevel(), 4u) << "the rest of the section still applies";
+    EXPECT_NE(out.find("[LogManager] Failed to create log directory"), std::string::npos) << out;
+    EXPECT_NE(out.find("[LogManager] Failed to list log directory"), std::string::npos) << out;
+}
+
+TEST_F(LogManagerTest, RemoteMessagesAndServerPush)
+{
+    std::vector<PLogMessage> pushed;
+    log->SetRemoteHooks({nullptr, nullptr, nullptr, [&](PLogMessage m) { pushed.push_back(m); }});
+    ConfigureFile({{"log_console", true}, {"loglevel", 100}});
+    log->AddMessage(std::make_shared<LogMessage>(LogMessage{42, 1, 10, "remote.cpp", "[Remote] odd level"}));
+    log->AddMessage(nullptr);
+    ASSERT_EQ(pushed.size(), 1u);
+    EXPECT_EQ(pushed[0]->buffer, "[Remote] odd level");
+    EXPECT_EQ(log->GetMessages().size(), 1u);
+    EXPECT_NE(FileText().find("[10        ][Unknown][Remote] odd level\r\n"), std::string::npos);
+}
+
+}
