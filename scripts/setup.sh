@@ -4,7 +4,7 @@ set -euo pipefail
 PKGS=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-qpa-plugins
-  libqt6svg6-dev libgl-dev
+  qt6-svg-dev libgl-dev
   libhidapi-dev libusb-1.0-0-dev libudev-dev
   nlohmann-json3-dev libcpp-httplib-dev libmbedtls-dev
   libpulse-dev libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
@@ -21,6 +21,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -q
-  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+  $SUDO apt-get update -q >&2
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
 fi
