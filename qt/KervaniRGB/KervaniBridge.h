@@ -1,0 +1,124 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <QColor>
+#include <QList>
+#include <QString>
+
+#include "RGBControllerTypes.h"
+
+class RGBController;
+
+// ---- Effect vocabulary
+
+// The basic effects the effects page and the device page offer.
+enum KervaniEffectType : int
+{
+    KERVANI_EFFECT_OFF       = 0,
+    KERVANI_EFFECT_STATIC    = 1,
+    KERVANI_EFFECT_BREATHING = 2,
+    KERVANI_EFFECT_CYCLING   = 3,
+    KERVANI_EFFECT_RANDOM    = 4,
+    KERVANI_EFFECT_WAVE      = 5,
+    KERVANI_EFFECT_RAINBOW   = 6,
+    KERVANI_EFFECT_MUSIC     = 7,
+};
+
+// English effect name handed to the bridge and the router ("Static" for an unknown type).
+QString EffectTypeName(KervaniEffectType type);
+// Translated label and description of the effect type.
+QString EffectTypeLabel(KervaniEffectType type);
+QString EffectTypeDescription(KervaniEffectType type);
+// Translated display label of a device_type value.
+QString DeviceTypeLabel(uint32_t type);
+
+// ---- Colour functions (all results are opaque)
+
+rgb_color ToDeviceColor(const QColor& color);
+QColor    FromDeviceColor(rgb_color color);
+QColor    LerpColor(const QColor& a, const QColor& b, double f);
+QColor    ScaleColor(const QColor& c, double f);
+QColor    SamplePalette(std::span<const QColor> colors, const QColor& fallback, double x);
+
+// ---- Device bridge (every function accepts a null device)
+
+int     FindModeByName(RGBController* device, const QString& name);
+int     FindDirectMode(RGBController* device);
+bool    EnsureDirectMode(RGBController* device);
+bool    ApplyDirectColors(RGBController* device, const QList<QColor>& colors, int brightness);
+bool    ApplyEffectByName(RGBController* device, const QString& name, const QColor& color, int brightness,
+                          int speed, unsigned int direction, const std::vector<QColor>& colors);
+QString ActiveModeName(RGBController* device);
+int     ModeBrightnessPercent(RGBController* device, int mode_idx);
+int     ModeSpeedPercent(RGBController* device, int mode_idx);
+int     ModeDirection(RGBController* device, int mode_idx);
+QColor  ModeFirstColor(RGBController* device, int mode_idx);
+bool    IsKervaniDevice(RGBController* device);
+bool    IsMotherboardController(RGBController* device);
+
+// A percent (clamped to 0..100) in a mode's range 0..maximum, and back.
+uint32_t PercentToModeValue(uint32_t maximum, int percent);
+int      ModeValueToPercent(uint32_t value, uint32_t maximum);
+
+// Hardware mode names to try for an effect the device has no mode for, in order.
+std::vector<QString> EffectModeAliases(const QString& effect);
+
+// ---- Temperature sources
+
+// Which reading the temperature effect uses: 0 CPU, 1 graphics card, 2 none.
+void SetTemperatureSource(int source);
+int  TemperatureSource();
+
+// Cached readings in whole degrees Celsius, -1 when unavailable. They return
+// at once: a stale reading is refreshed on a worker thread, so a frame never
+// waits for a sensor.
+int ReadCpuTemperature();
+int ReadGpuTemperature();
+
+// Where the CPU reading looks: the sensor file another process keeps current
+// ("config/kv_temperature.json" beside the executable by default) and the
+// sysfs root of the hwmon and thermal sensors.
+struct KervaniTemperaturePaths
+{
+    std::string sensor_file;
+    std::string sys_root = "/sys";
+};
+void                    SetTemperaturePaths(const KervaniTemperaturePaths& paths);
+KervaniTemperaturePaths TemperaturePaths();
+
+// One blocking CPU reading: the sensor file when its reading is at most 10 s
+// old at `now_epoch_s`, else the sysfs sensors; -1 when neither has one.
+int ReadCpuTemperatureFrom(const KervaniTemperaturePaths& paths, long long now_epoch_s);
+
+// A reading refreshed at most once per interval (on the Clock). Get() returns
+// the cached value and, when it is stale, hands one refresh to `run`, which
+// the process's readings point at a worker thread.
+class KervaniTemperatureCache
+{
+public:
+    using Reader = std::function<int()>;
+    // Returns false when it could not take the job.
+    using Runner = std::function<bool(std::function<void()>)>;
+
+    KervaniTemperatureCache(long long interval_ms, Reader reader, Runner run);
+    int Get();
+
+private:
+    void Refresh();
+
+    long long              interval_ms;
+    Reader                 reader;
+    Runner                 run;
+    std::atomic<int>       value{-1};
+    std::atomic<bool>      in_flight{false};
+    std::mutex             time_lock;
+    bool                   refreshed_once = false;
+    long long              last_refresh_ms = 0;
+};

@@ -1,0 +1,1054 @@
+#include "KervaniEffectRouter.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <numbers>
+#include <shared_mutex>
+#include <thread>
+
+#include <QDateTime>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include "KervaniBridge.h"
+#include "LogManager.h"
+#include "RGBController.h"
+
+// ---- Software effect renderer
+
+namespace
+{
+struct EffectName
+{
+    const char*       name;
+    KervaniEffectKind kind;
+};
+
+constexpr EffectName EFFECT_NAMES[] = {
+    { "static",             KervaniEffectKind::Static },
+    { "breathing",          KervaniEffectKind::Breathing },
+    { "temperature",        KervaniEffectKind::Temperature },
+    { "cycling",            KervaniEffectKind::Cycling },
+    { "random",             KervaniEffectKind::Random },
+    { "wave",               KervaniEffectKind::Wave },
+    { "water",              KervaniEffectKind::Water },
+    { "rainbow",            KervaniEffectKind::Rainbow },
+    { "multicolor cycling", KervaniEffectKind::MulticolorCycling },
+    { "sunrise",            KervaniEffectKind::Sunrise },
+    { "rotate star",        KervaniEffectKind::RotateStar },
+    { "meteor",             KervaniEffectKind::Meteor },
+    { "cycle breathing",    KervaniEffectKind::CycleBreathing },
+    { "raining",            KervaniEffectKind::Raining },
+    { "multicolor water 1", KervaniEffectKind::MulticolorWater1 },
+    { "multicolor water 2", KervaniEffectKind::MulticolorWater2 },
+};
+
+// Colour of hue h degrees, saturation and value on a 0..255 scale.
+QColor Hsv(long long h, int s, int v)
+{
+    return QColor::fromHsv(static_cast<int>(((h % 360) + 360) % 360), s, std::clamp(v, 0, 255));
+}
+
+long long Trunc(double v)
+{
+    return static_cast<long long>(std::trunc(v));
+}
+
+double Clamp01(double v)
+{
+    return std::clamp(v, 0.0, 1.0);
+}
+
+// Everything that is the same for every LED of one frame.
+struct FrameContext
+{
+    KervaniEffectKind       kind;
+    std::span<const QColor> palette;
+    std::size_t             m;
+    QColor                  base;
+    int                     hue;
+    int                     value;
+    double                  t;
+    double                  phase;
+    double                  brightness;
+    uint32_t                seed;
+    uint32_t                start;
+    uint32_t                total;
+    bool                    reversed;
+    // Random and raining change their pattern 6 and 8 times a second.
+    uint32_t                random_slot;
+    uint32_t                raining_slot;
+    // Colours picked once per frame by the effects that need them.
+    QColor                  first;
+    QColor                  second;
+    QColor                  uniform;
+};
+
+QColor PaletteOr(const FrameContext& c, std::size_t idx, const QColor& fallback)
+{
+    return c.m > idx ? c.palette[idx] : fallback;
+}
+
+QColor TemperatureColor(const FrameContext& c)
+{
+    int source = TemperatureSource();
+    int reading = source == 0 ? ReadCpuTemperature() : source == 1 ? ReadGpuTemperature() : -1;
+    if(reading < 0)
+    {
+        return c.base;
+    }
+    double x    = std::clamp(static_cast<double>(reading), 45.0, 85.0);
+    QColor cold = PaletteOr(c, 0, QColor(0, 255, 0));
+    QColor warm = PaletteOr(c, 1, QColor(255, 255, 0));
+    QColor hot  = PaletteOr(c, 2, QColor(255, 0, 0));
+    return x <= 65.0 ? LerpColor(cold, warm, (x - 45.0) / 20.0) : LerpColor(warm, hot, (x - 65.0) / 20.0);
+}
+
+FrameContext MakeContext(const EffectRouterDeviceState& state, double t)
+{
+    FrameContext c{};
+    c.kind       = EffectKindFromName(state.effect);
+    c.palette    = state.colors;
+    c.m          = state.colors.size();
+    c.base       = state.color;
+    c.hue        = std::max(0, state.color.hsvHue());
+    c.value      = state.color.value();
+    c.t          = t;
+    c.phase      = (std::clamp(state.speed, 0, 100) / 100.0 * 2.0 + 0.02) * t;
+    c.brightness = Clamp01(std::clamp(state.brightness, 0, 100) / 100.0);
+    c.seed       = state.effective_seed;
+    c.start      = state.start;
+    c.total      = state.total;
+    c.reversed   = state.direction == 0;
+    c.random_slot  = static_cast<uint32_t>(static_cast<uint64_t>(Trunc(6.0 * t)));
+    c.raining_slot = static_cast<uint32_t>(static_cast<uint64_t>(Trunc(8.0 * t)));
+
+    switch(c.kind)
+    {
+        case KervaniEffectKind::Temperature:
+            c.uniform = TemperatureColor(c);
+            break;
+        case KervaniEffectKind::Cycling:
+            c.uniform = Hsv(c.hue - Trunc(-25.0 * c.phase), 230, c.value);
+            break;
+        case KervaniEffectKind::Wave:
+            c.first  = PaletteOr(c, 0, c.base);
+            c.second = PaletteOr(c, 1, ScaleColor(c.base, 0.35));
+            break;
+        case KervaniEffectKind::RotateStar:
+            c.first  = ScaleColor(PaletteOr(c, 0, c.base), 0.12);
+            c.second = PaletteOr(c, 1, Hsv(c.hue, 40, 255));
+            break;
+        case KervaniEffectKind::Meteor:
+            c.first  = PaletteOr(c, 0, c.base);
+            c.second = PaletteOr(c, 1, ScaleColor(c.base, 0.25));
+            break;
+        case KervaniEffectKind::CycleBreathing:
+        {
+            QColor hue_colour = c.m == 0 ? Hsv(c.hue - Trunc(-55.0 * c.phase), 230, 255)
+                                         : SamplePalette(c.palette, c.base, std::fmod(0.12 * c.phase, 1.0));
+            c.uniform = ScaleColor(hue_colour, (std::sin(2.0 * c.phase) * 0.5 + 0.5) * 0.8 + 0.2);
+            break;
+        }
+        case KervaniEffectKind::Raining:
+            c.first  = PaletteOr(c, 0, Hsv(200, 90, 255));
+            c.second = c.m >= 2 ? ScaleColor(c.palette[1], 0.1) : ScaleColor(c.base, 0.06);
+            break;
+        default:
+            break;
+    }
+    return c;
+}
+
+QColor HueOrPalette(const FrameContext& c, double q)
+{
+    return c.m >= 1 ? SamplePalette(c.palette, c.base, q) : Hsv(Trunc(360.0 * q) % 360, 230, c.value);
+}
+
+QColor RotateStar(const FrameContext& c, double group_pos)
+{
+    double w    = std::fmod(0.35 * c.phase, 1.0);
+    double glow = 0.0;
+    for(int j = 0; j < 3; j++)
+    {
+        double d = std::abs(group_pos - std::fmod(j / 3.0 + w, 1.0));
+        glow     = std::max(glow, std::clamp(1.0 - 12.0 * std::min(d, 1.0 - d), 0.0, 1.0));
+    }
+    return LerpColor(c.first, c.second, glow);
+}
+
+QColor Rainbow(const FrameContext& c, uint32_t i, uint32_t n)
+{
+    if(c.m == 0)
+    {
+        double h = std::fmod(static_cast<double>(i) / std::max<uint32_t>(n, 1) + 0.12 * c.phase, 1.0);
+        if(h < 0.0)
+        {
+            h += 1.0;
+        }
+        double v = std::clamp(c.value / 255.0, 0.08, 1.0);
+        return QColor::fromHsvF(static_cast<float>(h), 1.0f, static_cast<float>(v), 1.0f);
+    }
+    double    d   = c.reversed ? -2.0 * c.phase : 2.0 * c.phase;
+    double    x   = static_cast<double>(i) + d;
+    double    fj  = std::floor(x);
+    long long m   = static_cast<long long>(c.m);
+    long long idx = ((static_cast<long long>(fj) % m) + m) % m;
+    return LerpColor(c.palette[static_cast<std::size_t>(idx)], c.palette[static_cast<std::size_t>((idx + 1) % m)], x - fj);
+}
+
+QColor EffectColor(const FrameContext& c, uint32_t i, uint32_t n)
+{
+    double p = n >= 2 ? static_cast<double>(i) / static_cast<double>(n - 1) : 0.0;
+    if(c.reversed)
+    {
+        p = 1.0 - p;
+    }
+    uint32_t k         = n >= 2 ? static_cast<uint32_t>(std::lround(p * 999.0)) : 0;
+    double   group_pos = c.total > 1 ? static_cast<double>(static_cast<uint64_t>(c.start) + i) / (c.total - 1.0) : p;
+
+    switch(c.kind)
+    {
+        case KervaniEffectKind::Static:
+            return c.m == 0 ? c.base : SamplePalette(c.palette, c.base, p);
+        case KervaniEffectKind::Breathing:
+            return ScaleColor(c.m >= 2 ? c.palette[i % c.m] : c.base, (std::sin(2.5 * c.phase) * 0.5 + 0.5) * 0.75 + 0.25);
+        case KervaniEffectKind::Temperature:
+        case KervaniEffectKind::Cycling:
+        case KervaniEffectKind::CycleBreathing:
+            return c.uniform;
+        case KervaniEffectKind::Random:
+        {
+            uint32_t x = (k * 0x9e3779b1u) ^ c.seed ^ (c.random_slot * 0x85ebca77u);
+            return c.m >= 1 ? SamplePalette(c.palette, c.base, (x % 1000) / 1000.0) : Hsv(x % 360, 230, c.value);
+        }
+        case KervaniEffectKind::Wave:
+            return LerpColor(c.first, c.second, std::sin(2.0 * std::numbers::pi * p - 2.6 * c.phase) * 0.5 + 0.5);
+        case KervaniEffectKind::Water:
+        {
+            double s1 = std::sin(3.0 * std::numbers::pi * p - 2.4 * c.phase);
+            double s2 = std::sin(7.0 * std::numbers::pi * p - 1.5 * c.phase + 1.7);
+            return Hsv(c.hue - Trunc(-40.0 * s1) + 25, 240, static_cast<int>(Trunc(c.value * ((s2 * 0.5 + 0.5) * 0.75 + 0.25))));
+        }
+        case KervaniEffectKind::Rainbow:
+            return Rainbow(c, i, n);
+        case KervaniEffectKind::MulticolorCycling:
+            return HueOrPalette(c, std::fmod(0.12 * c.phase + p + 1.0, 1.0));
+        case KervaniEffectKind::Sunrise:
+            return Hsv(18 - Trunc(-28.0 * p), 235,
+                       static_cast<int>(Trunc((0.4 * p + 0.6) * ((std::sin(0.8 * c.phase - 1.2) * 0.5 + 0.5) * 185.0) + 70.0)));
+        case KervaniEffectKind::RotateStar:
+            return RotateStar(c, group_pos);
+        case KervaniEffectKind::Meteor:
+        {
+            double x = std::fmod(0.3 * c.phase, 1.0) - group_pos;
+            if(x < 0.0)
+            {
+                x += 1.0;
+            }
+            return LerpColor(c.second, c.first, std::clamp(1.0 - 3.0 * x, 0.0, 1.0));
+        }
+        case KervaniEffectKind::Raining:
+        {
+            uint32_t x = (k * 0xc2b2ae3du) ^ c.seed ^ (c.raining_slot * 0x27d4eb2fu);
+            return (x % 100) / 100.0 > 0.72 ? c.first : c.second;
+        }
+        case KervaniEffectKind::MulticolorWater1:
+        case KervaniEffectKind::MulticolorWater2:
+        {
+            double q = c.kind == KervaniEffectKind::MulticolorWater1 ? p + 0.22 * c.phase : p - 0.22 * c.phase;
+            q       -= std::floor(q);
+            if(q >= 1.0)
+            {
+                q = 0.0;
+            }
+            return HueOrPalette(c, q);
+        }
+        case KervaniEffectKind::Unknown:
+            break;
+    }
+    return c.base;
+}
+
+rgb_color RenderWithContext(const FrameContext& c, uint32_t i, uint32_t n)
+{
+    QColor colour = EffectColor(c, i, n);
+    return ToRGBColor(Trunc(colour.red() * c.brightness), Trunc(colour.green() * c.brightness),
+                      Trunc(colour.blue() * c.brightness));
+}
+}
+
+KervaniEffectKind EffectKindFromName(QStringView name)
+{
+    QStringView key = name.trimmed();
+    for(const EffectName& entry : EFFECT_NAMES)
+    {
+        if(key.compare(QLatin1StringView(entry.name), Qt::CaseInsensitive) == 0)
+        {
+            return entry.kind;
+        }
+    }
+    return KervaniEffectKind::Unknown;
+}
+
+rgb_color RenderLedColor(const EffectRouterDeviceState& state, uint32_t i, uint32_t n, double t)
+{
+    return RenderWithContext(MakeContext(state, t), i, n);
+}
+
+void RenderFrame(const EffectRouterDeviceState& state, uint32_t n, double t, std::vector<rgb_color>& out)
+{
+    FrameContext c = MakeContext(state, t);
+    out.resize(n);
+    for(uint32_t i = 0; i < n; i++)
+    {
+        out[i] = RenderWithContext(c, i, n);
+    }
+}
+
+// ---- Adapters
+
+namespace
+{
+QString Normalized(const QString& text)
+{
+    return text.trimmed().toLower();
+}
+
+int FirstModeOf(RGBController* device, std::initializer_list<const char*> names)
+{
+    for(const char* name : names)
+    {
+        int idx = FindModeByName(device, QString::fromLatin1(name));
+        if(idx >= 0)
+        {
+            return idx;
+        }
+    }
+    return -1;
+}
+
+int GenericAliasMode(RGBController* device, const QString& key)
+{
+    using L = std::initializer_list<const char*>;
+    static const std::vector<std::pair<const char*, L>> aliases = {
+        { "static",             L{ "Static", "Direct" } },
+        { "breathing",          L{ "Breathing", "Breath", "Pulse" } },
+        { "cycling",            L{ "Cycling", "Color Cycle", "Rainbow Wave", "Spectrum Cycle", "Spectrum" } },
+        { "random",             L{ "Random", "Random Fade", "Random Flash", "Random Flicker", "Magic", "Flashing", "Double Flashing" } },
+        { "wave",               L{ "Wave", "Patrolling", "Streaming", "Chase Fade", "Chase" } },
+        { "water",              L{ "Water", "Flowing", "Chase Fade", "Chase" } },
+        { "rainbow",            L{ "Rainbow", "Rainbow Wave", "Spectrum", "Spectrum Cycle" } },
+        { "multicolor cycling", L{ "Multicolor CYCLING", "Color Cycle", "Rainbow Wave", "Spectrum", "Rainbow" } },
+        { "sunrise",            L{ "Sunrise", "Fadein", "Random", "Chase Fade" } },
+        { "rotate star",        L{ "Rotate Star", "Whirling", "Flowing", "Chase Fade", "Chase" } },
+        { "meteor",             L{ "Meteor", "Streaming", "Chase Fade", "Chase" } },
+        { "cycle breathing",    L{ "Cycle Breathing", "Color Cycle", "Breathing" } },
+        { "raining",            L{ "Raining", "Meteor", "Streaming", "Chase Fade" } },
+        { "multicolor water 1", L{ "Multicolor Water 1", "Multicolor Water 2", "Water", "Patrolling", "Flowing", "Chase Fade" } },
+        { "multicolor water 2", L{ "Multicolor Water 1", "Multicolor Water 2", "Water", "Patrolling", "Flowing", "Chase Fade" } },
+    };
+    for(const auto& [name, modes] : aliases)
+    {
+        if(key == QLatin1String(name))
+        {
+            return FirstModeOf(device, modes);
+        }
+    }
+    return -1;
+}
+
+// The ENE chip's own words for some effects.
+const char* EneModeWord(const QString& key)
+{
+    static const std::pair<const char*, const char*> words[] = {
+        { "cycling",            "Spectrum" },
+        { "random",             "Random Flicker" },
+        { "multicolor cycling", "Spectrum" },
+        { "cycle breathing",    "Breathing" },
+    };
+    for(const auto& [effect, mode] : words)
+    {
+        if(key == QLatin1String(effect))
+        {
+            return mode;
+        }
+    }
+    return nullptr;
+}
+}
+
+bool MotherboardAdapter::Matches(RGBController* device)
+{
+    return IsKervaniDevice(device);
+}
+
+int MotherboardAdapter::HardwareMode(RGBController* device, const KervaniEffectRequest& request)
+{
+    return FindModeByName(device, request.effect);
+}
+
+bool MotherboardAdapter::CanRenderSoftware(RGBController*)
+{
+    return false;
+}
+
+bool ENEDramAdapter::Matches(RGBController* device)
+{
+    if(!device)
+    {
+        return false;
+    }
+    QString name   = QString::fromStdString(device->GetName()).toUpper();
+    QString vendor = QString::fromStdString(device->GetVendor()).toUpper();
+    return name.contains(QLatin1String("DRAM")) && (name.contains(QLatin1String("ENE")) || vendor.contains(QLatin1String("ENE")));
+}
+
+int ENEDramAdapter::HardwareMode(RGBController* device, const KervaniEffectRequest& request)
+{
+    int exact = FindModeByName(device, request.effect);
+    if(exact >= 0)
+    {
+        return exact;
+    }
+    const char* word = EneModeWord(Normalized(request.effect));
+    return word ? FindModeByName(device, QString::fromLatin1(word)) : -1;
+}
+
+bool ENEDramAdapter::CanRenderSoftware(RGBController* device)
+{
+    return FindDirectMode(device) != -1;
+}
+
+bool GenericAdapter::Matches(RGBController*)
+{
+    return true;
+}
+
+int GenericAdapter::HardwareMode(RGBController* device, const KervaniEffectRequest& request)
+{
+    int alias = GenericAliasMode(device, Normalized(request.effect));
+    return alias >= 0 ? alias : FindModeByName(device, request.effect);
+}
+
+bool GenericAdapter::CanRenderSoftware(RGBController* device)
+{
+    return FindDirectMode(device) != -1;
+}
+
+// ---- Group-effect audit file
+
+namespace
+{
+// The audit file moves to its ".1" name once it has grown beyond this.
+constexpr std::uintmax_t AUDIT_ROTATE_BYTES = 5 * 1024 * 1024;
+// Lines waiting for the writer; a caller never waits for the disk, and a
+// stuck disk costs at most this many lines.
+constexpr std::size_t AUDIT_QUEUE_MAX = 4096;
+
+QString DefaultAuditDirectory()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if(base.isEmpty())
+    {
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    }
+    return base + QStringLiteral("/Lumivex/logs");
+}
+
+class AuditWriter
+{
+public:
+    ~AuditWriter()
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            stopping = true;
+        }
+        wake.notify_all();
+        if(thread.joinable())
+        {
+            thread.join();
+        }
+    }
+
+    void SetDirectory(const QString& dir)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        directory = dir.toStdString();
+    }
+
+    void Post(std::string line)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if(directory.empty())
+        {
+            directory = DefaultAuditDirectory().toStdString();
+        }
+        if(stopping)
+        {
+            return;
+        }
+        if(queue.size() >= AUDIT_QUEUE_MAX)
+        {
+            dropped++;
+            return;
+        }
+        if(!thread.joinable())
+        {
+            thread = std::thread(&AuditWriter::Run, this);
+        }
+        queue.push_back(std::move(line));
+        wake.notify_all();
+    }
+
+    bool Flush(long long timeout_ms)
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        return Clock::WaitFor(idle, guard, std::chrono::milliseconds(timeout_ms), [this] { return queue.empty() && !writing; });
+    }
+
+private:
+    void Run()
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        while(!stopping || !queue.empty())
+        {
+            if(queue.empty())
+            {
+                wake.wait(guard);
+                continue;
+            }
+            std::deque<std::string> batch;
+            batch.swap(queue);
+            std::string dir        = directory;
+            std::size_t lost_lines = dropped;
+            dropped                = 0;
+            writing                = true;
+            guard.unlock();
+            if(lost_lines)
+            {
+                LOG_WARNING("[GroupEffectAudit] %zu line(s) dropped while the audit file was busy", lost_lines);
+            }
+            WriteBatch(dir, batch);
+            guard.lock();
+            writing = false;
+            idle.notify_all();
+        }
+    }
+
+    static void WriteBatch(const std::string& dir, const std::deque<std::string>& batch)
+    {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        fs::path      path = fs::path(dir) / "GroupEffectAudit.log";
+        std::ofstream out;
+        std::uintmax_t size = 0;
+        for(const std::string& line : batch)
+        {
+            if(!out.is_open())
+            {
+                std::uintmax_t existing = fs::file_size(path, ec);
+                size                    = ec ? 0 : existing;
+            }
+            if(size > AUDIT_ROTATE_BYTES)
+            {
+                out.close();
+                fs::path old = path;
+                old += ".1";
+                fs::remove(old, ec);
+                fs::rename(path, old, ec);
+                size = 0;
+            }
+            if(!out.is_open())
+            {
+                out.open(path, std::ios::app);
+                if(!out)
+                {
+                    continue;
+                }
+            }
+            out << line << '\n';
+            size += line.size() + 1;
+        }
+    }
+
+    std::mutex                  lock;
+    std::condition_variable     wake;
+    std::condition_variable     idle;
+    std::deque<std::string>     queue;
+    std::string                 directory;
+    std::size_t                 dropped  = 0;
+    bool                        writing  = false;
+    bool                        stopping = false;
+    std::thread                 thread;
+};
+
+AuditWriter& Auditor()
+{
+    static AuditWriter writer;
+    return writer;
+}
+
+std::atomic<unsigned int> router_ticks{0};
+// Every this many ticks (3 s) the router logs that it is alive.
+constexpr unsigned int TICK_LOG_INTERVAL = 60;
+// Graphics cards take every fourth frame (one per 200 ms).
+constexpr uint32_t GPU_FRAME_DIVIDER = 4;
+// A static effect asks for a second LED update this long after its frame.
+constexpr int STATIC_REPEAT_MS = 150;
+// Weight of the new frame when it is blended with the last one.
+constexpr double SMOOTHING = 0.45;
+
+uint32_t SmoothChannel(uint32_t next, uint32_t prev)
+{
+    return static_cast<uint32_t>(Trunc((static_cast<double>(next) - static_cast<double>(prev)) * SMOOTHING + prev));
+}
+
+void Smooth(std::vector<rgb_color>& frame, const std::vector<rgb_color>& previous)
+{
+    for(std::size_t j = 0; j < frame.size(); j++)
+    {
+        rgb_color a = frame[j];
+        rgb_color b = previous[j];
+        frame[j]    = ToRGBColor(SmoothChannel(RGBGetRValue(a), RGBGetRValue(b)), SmoothChannel(RGBGetGValue(a), RGBGetGValue(b)),
+                                 SmoothChannel(RGBGetBValue(a), RGBGetBValue(b)));
+    }
+}
+
+// LED count without waiting: false while another thread holds the device's data lock.
+bool TryLedCount(RGBController* device, std::size_t& count)
+{
+    std::shared_lock<std::shared_mutex> lock(device->access_mutex, std::try_to_lock);
+    if(!lock.owns_lock())
+    {
+        return false;
+    }
+    count = device->colors.size();
+    return true;
+}
+
+QString Flag(bool value)
+{
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+}
+
+// ---- Router
+
+KervaniEffectRouter* KervaniEffectRouter::Instance()
+{
+    static KervaniEffectRouter* router = new KervaniEffectRouter();
+    return router;
+}
+
+KervaniEffectRouter::KervaniEffectRouter()
+{
+    adapters.push_back(std::make_unique<MotherboardAdapter>());
+    adapters.push_back(std::make_unique<ENEDramAdapter>());
+    adapters.push_back(std::make_unique<GenericAdapter>());
+    frame_timer = new QTimer(this);
+    frame_timer->setInterval(FRAME_INTERVAL_MS);
+    connect(frame_timer, &QTimer::timeout, this, &KervaniEffectRouter::Tick);
+}
+
+KervaniEffectRouter::~KervaniEffectRouter() = default;
+
+bool KervaniEffectRouter::IsWaterEffect(const QString& effect)
+{
+    KervaniEffectKind kind = EffectKindFromName(effect);
+    return kind == KervaniEffectKind::Water || kind == KervaniEffectKind::MulticolorWater1 || kind == KervaniEffectKind::MulticolorWater2;
+}
+
+const EffectRouterDeviceState* KervaniEffectRouter::State(RGBController* device) const
+{
+    auto it = states.find(device);
+    return it == states.end() ? nullptr : &it->second;
+}
+
+bool KervaniEffectRouter::IsTimerActive() const
+{
+    return frame_timer->isActive();
+}
+
+long long KervaniEffectRouter::ClockElapsedMs() const
+{
+    return clock_valid ? Clock::ElapsedMs(clock_start) : 0;
+}
+
+unsigned int KervaniEffectRouter::TickCounter()
+{
+    return router_ticks.load();
+}
+
+void KervaniEffectRouter::RestartClock()
+{
+    clock_start = Clock::Now();
+    clock_valid = true;
+}
+
+void KervaniEffectRouter::StopIfIdle()
+{
+    if(states.empty())
+    {
+        frame_timer->stop();
+        clock_valid = false;
+    }
+}
+
+void KervaniEffectRouter::Forget(RGBController* device)
+{
+    states.erase(device);
+    std::erase_if(follow_ups, [device](const FollowUp& f) { return f.device == device; });
+    StopIfIdle();
+}
+
+void KervaniEffectRouter::StopDevice(RGBController* device)
+{
+    Forget(device);
+}
+
+void KervaniEffectRouter::StopAll()
+{
+    states.clear();
+    follow_ups.clear();
+    clock_valid = false;
+    frame_timer->stop();
+}
+
+void KervaniEffectRouter::RetainDevices(const std::vector<RGBController*>& devices)
+{
+    std::erase_if(states, [&devices](const auto& entry) {
+        return std::find(devices.begin(), devices.end(), entry.first) == devices.end();
+    });
+    std::erase_if(follow_ups, [this](const FollowUp& f) { return states.find(f.device) == states.end(); });
+    StopIfIdle();
+}
+
+bool KervaniEffectRouter::Apply(RGBController* device, const KervaniEffectRequest& request, bool force)
+{
+    if(!device)
+    {
+        return false;
+    }
+    Audit(device, request, force, QStringLiteral("begin"), -1);
+    uint32_t type = device->GetDeviceType();
+
+    if(force && type != DEVICE_TYPE_GPU)
+    {
+        int direct = FindDirectMode(device);
+        if(direct >= 0)
+        {
+            Forget(device);
+            StartSoftwareEffect(device, request);
+            Audit(device, request, force, QStringLiteral("software-forced"), direct);
+            return true;
+        }
+    }
+
+    KervaniEffectAdapter* adapter = nullptr;
+    for(const auto& candidate : adapters)
+    {
+        if(candidate->Matches(device))
+        {
+            adapter = candidate.get();
+            break;
+        }
+    }
+    int  hw = adapter->HardwareMode(device, request);
+    bool sw = adapter->CanRenderSoftware(device);
+
+    if(hw < 0)
+    {
+        if(!sw)
+        {
+            Audit(device, request, force, QStringLiteral("failed"), -1);
+            return false;
+        }
+        StartSoftwareEffect(device, request);
+        Audit(device, request, force, QStringLiteral("software-no-hardware"), -1);
+        return true;
+    }
+
+    uint32_t flags    = device->GetModeFlags(static_cast<uint32_t>(hw));
+    bool     exact    = hw == FindModeByName(device, request.effect);
+    bool     animated = (flags & MODE_FLAG_HAS_SPEED) != 0;
+    QString  shape    = QStringLiteral("exact=%1 animated=%2").arg(Flag(exact), Flag(animated));
+
+    if(exact && animated && EffectKindFromName(request.effect) == KervaniEffectKind::Breathing)
+    {
+        Forget(device);
+        ApplyHardwareMode(device, hw, request);
+        Audit(device, request, force, QStringLiteral("hardware-breathing"), hw);
+        return true;
+    }
+    bool hardware_wins = exact && (!animated || (flags & MODE_FLAG_HAS_BRIGHTNESS) || !IsKervaniDevice(device) || type == DEVICE_TYPE_GPU);
+    if(!sw || hardware_wins)
+    {
+        Forget(device);
+        ApplyHardwareMode(device, hw, request);
+        Audit(device, request, force, QStringLiteral("hardware ") + shape, hw);
+        return true;
+    }
+    StartSoftwareEffect(device, request);
+    Audit(device, request, force, QStringLiteral("software-fallback ") + shape, hw);
+    return true;
+}
+
+void KervaniEffectRouter::ApplyHardwareMode(RGBController* device, int mode_idx, const KervaniEffectRequest& request)
+{
+    uint32_t m     = static_cast<uint32_t>(mode_idx);
+    uint32_t flags = device->GetModeFlags(m);
+    int      level = std::clamp(request.brightness, 0, 100);
+    // Without a brightness control of its own the mode gets pre-scaled colours.
+    auto scaled = [&](const QColor& c) {
+        return (flags & MODE_FLAG_HAS_BRIGHTNESS) ? ToDeviceColor(c) : ToDeviceColor(ScaleColor(c, level / 100.0));
+    };
+
+    device->SetActiveMode(mode_idx);
+    if(flags & MODE_FLAG_HAS_MODE_SPECIFIC_COLOR)
+    {
+        std::size_t count = request.colors.empty() ? 1 : request.colors.size();
+        uint32_t    max   = device->GetModeColorsMax(m);
+        if(max != 0 && max < count)
+        {
+            count = max;
+        }
+        device->SetModeColorsCount(m, count);
+        for(std::size_t i = 0; i < count; i++)
+        {
+            device->SetModeColor(m, static_cast<uint32_t>(i), scaled(request.colors.empty() ? request.color : request.colors[i]));
+        }
+    }
+    else if(flags & MODE_FLAG_HAS_PER_LED_COLOR)
+    {
+        device->SetAllColors(scaled(request.color));
+    }
+    if(flags & MODE_FLAG_HAS_BRIGHTNESS)
+    {
+        device->SetModeBrightness(m, PercentToModeValue(device->GetModeBrightnessMax(m), request.brightness));
+    }
+    if(flags & MODE_FLAG_HAS_SPEED)
+    {
+        device->SetModeSpeed(m, PercentToModeValue(device->GetModeSpeedMax(m), request.speed));
+    }
+    if(flags & (MODE_FLAG_HAS_DIRECTION_LR | MODE_FLAG_HAS_DIRECTION_UD | MODE_FLAG_HAS_DIRECTION_HV))
+    {
+        device->SetModeDirection(m, static_cast<uint32_t>(request.direction));
+    }
+    device->UpdateMode();
+    if(flags & MODE_FLAG_HAS_PER_LED_COLOR)
+    {
+        device->UpdateLEDs();
+    }
+}
+
+void KervaniEffectRouter::StartSoftwareEffect(RGBController* device, const KervaniEffectRequest& request)
+{
+    Forget(device);
+    int direct = FindDirectMode(device);
+    if(direct < 0)
+    {
+        return;
+    }
+    device->SetActiveMode(direct);
+    device->SetAllColors(0);
+    device->UpdateMode();
+    // No wait for the mode to reach the hardware: the device's update thread
+    // always runs a pending mode update before a pending LED update, so the
+    // first frame cannot overtake it, and the GUI thread never blocks here.
+
+    EffectRouterDeviceState state;
+    state.effect         = request.effect;
+    state.color          = request.color;
+    state.brightness     = request.brightness;
+    state.speed          = request.speed;
+    state.direction      = request.direction;
+    state.colors         = request.colors;
+    state.seed           = request.seed;
+    state.start          = request.start;
+    state.total          = request.total;
+    state.effective_seed = request.seed ? request.seed : static_cast<uint32_t>(reinterpret_cast<uintptr_t>(device));
+    state.kind           = EffectKindFromName(request.effect);
+    state.device_type    = device->GetDeviceType();
+    std::size_t n        = device->GetLEDCount();
+    state.frame.reserve(n);
+    state.previous_frame.reserve(n);
+
+    EffectRouterDeviceState& stored = states.insert_or_assign(device, std::move(state)).first->second;
+    if(stored.kind == KervaniEffectKind::Static)
+    {
+        RenderFrame(stored, static_cast<uint32_t>(n), 0.0, stored.previous_frame);
+        stored.static_unsent = !TryWriteStatic(device, stored);
+    }
+
+    if(!clock_valid)
+    {
+        RestartClock();
+    }
+    if(!frame_timer->isActive())
+    {
+        frame_timer->start();
+    }
+    LOG_INFO("[Kervani] software effect fallback: device=%s mode=%s leds=%u", device->GetName().c_str(),
+             request.effect.toUtf8().constData(), static_cast<unsigned int>(n));
+}
+
+bool KervaniEffectRouter::TryWriteStatic(RGBController* device, EffectRouterDeviceState& state)
+{
+    // A busy device refuses the frame; it is offered again on the next tick
+    // instead of being lost, since a static effect writes only once.
+    std::size_t n = 0;
+    if(!TryLedCount(device, n))
+    {
+        return false;
+    }
+    if(state.previous_frame.size() != n)
+    {
+        RenderFrame(state, static_cast<uint32_t>(n), 0.0, state.previous_frame);
+    }
+    if(!device->TrySetColors(state.previous_frame))
+    {
+        return false;
+    }
+    device->UpdateLEDs();
+    follow_ups.push_back({ device, Clock::Now() + std::chrono::milliseconds(STATIC_REPEAT_MS) });
+    QTimer::singleShot(STATIC_REPEAT_MS, Qt::PreciseTimer, this, &KervaniEffectRouter::RunDueFollowUps);
+    return true;
+}
+
+void KervaniEffectRouter::RunDueFollowUps()
+{
+    if(follow_ups.empty())
+    {
+        return;
+    }
+    Clock::time_point           now = Clock::Now();
+    std::vector<RGBController*> due;
+    std::erase_if(follow_ups, [&due, now](const FollowUp& f) {
+        if(f.due > now)
+        {
+            return false;
+        }
+        due.push_back(f.device);
+        return true;
+    });
+    for(RGBController* device : due)
+    {
+        if(states.find(device) != states.end())
+        {
+            device->UpdateLEDs();
+        }
+    }
+}
+
+void KervaniEffectRouter::Tick()
+{
+    if(router_ticks.fetch_add(1) + 1 >= TICK_LOG_INTERVAL)
+    {
+        router_ticks.store(0);
+        LOG_INFO("[Kervani] router tick: clock=%lldms states=%zu timer_active=%d", ClockElapsedMs(), states.size(),
+                 frame_timer->isActive() ? 1 : 0);
+    }
+    RunDueFollowUps();
+    if(!clock_valid && !states.empty())
+    {
+        RestartClock();
+    }
+
+    // Walk a copy of the keys: a device's update callback may stop an effect.
+    tick_devices.clear();
+    for(const auto& entry : states)
+    {
+        tick_devices.push_back(entry.first);
+    }
+    for(RGBController* device : tick_devices)
+    {
+        auto it = states.find(device);
+        if(it == states.end())
+        {
+            continue;
+        }
+        EffectRouterDeviceState& state = it->second;
+        if(state.kind == KervaniEffectKind::Static)
+        {
+            if(state.static_unsent)
+            {
+                state.static_unsent = !TryWriteStatic(device, state);
+            }
+            continue;
+        }
+        state.frame_counter++;
+        if(state.device_type == DEVICE_TYPE_GPU && state.frame_counter % GPU_FRAME_DIVIDER != 0)
+        {
+            continue;
+        }
+        RenderAndWrite(device, state);
+    }
+}
+
+void KervaniEffectRouter::RenderAndWrite(RGBController* device, EffectRouterDeviceState& state)
+{
+    // A device whose data lock is taken misses this frame; nothing here waits.
+    std::size_t n = 0;
+    if(!TryLedCount(device, n) || n == 0)
+    {
+        return;
+    }
+    double t = ClockElapsedMs() / 1000.0;
+    RenderFrame(state, static_cast<uint32_t>(n), t, state.frame);
+    if(state.previous_frame.size() == n)
+    {
+        Smooth(state.frame, state.previous_frame);
+    }
+    state.frame.swap(state.previous_frame);
+    device->TrySetColors(state.previous_frame);
+    device->UpdateLEDs();
+}
+
+void KervaniEffectRouter::Audit(RGBController* device, const KervaniEffectRequest& request, bool force, const QString& result, int hw_mode)
+{
+    if(request.total == 0)
+    {
+        return;
+    }
+    // Built by concatenation: a '%' in a device or effect name must stay text.
+    QString line = QStringLiteral("router device=") + QString::fromStdString(device->GetName())
+                 + QStringLiteral(" mode=") + request.effect
+                 + QStringLiteral(" force=") + Flag(force)
+                 + QStringLiteral(" seed=") + QString::number(request.seed)
+                 + QStringLiteral(" start=") + QString::number(request.start)
+                 + QStringLiteral(" total=") + QString::number(request.total)
+                 + QStringLiteral(" brightness=") + QString::number(request.brightness)
+                 + QStringLiteral(" speed=") + QString::number(request.speed)
+                 + QStringLiteral(" direction=") + QString::number(request.direction)
+                 + QStringLiteral(" result=") + result
+                 + QStringLiteral(" hardware_mode=") + QString::number(hw_mode);
+    WriteGroupEffectAudit(line);
+}
+
+void KervaniEffectRouter::WriteGroupEffectAudit(const QString& message)
+{
+    QByteArray text = message.toUtf8();
+    LOG_INFO("[GroupEffectAudit] %s", text.constData());
+    QByteArray stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8();
+    Auditor().Post(stamp.toStdString() + " " + text.toStdString());
+}
+
+void KervaniEffectRouter::SetAuditDirectory(const QString& directory)
+{
+    Auditor().SetDirectory(directory);
+}
+
+bool KervaniEffectRouter::FlushGroupEffectAudit(long long timeout_ms)
+{
+    return Auditor().Flush(timeout_ms);
+}
