@@ -720,7 +720,10 @@ int KervaniTemperatureCache::Get()
     // never sees a gap while the sensor is read.
     if(stale && !in_flight.exchange(true) && !(run && run([this] { Refresh(); })))
     {
+        // Not taken: the next call tries again.
         in_flight.store(false);
+        std::lock_guard<std::mutex> guard(time_lock);
+        refreshed_once = false;
     }
     return value.load();
 }
