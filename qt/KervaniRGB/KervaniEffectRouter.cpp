@@ -322,7 +322,7 @@ QString Normalized(const QString& text)
     return text.trimmed().toLower();
 }
 
-int FirstModeOf(RGBController* device, std::initializer_list<const char*> names)
+int FirstModeOf(RGBController* device, const std::vector<const char*>& names)
 {
     for(const char* name : names)
     {
@@ -337,7 +337,7 @@ int FirstModeOf(RGBController* device, std::initializer_list<const char*> names)
 
 int GenericAliasMode(RGBController* device, const QString& key)
 {
-    using L = std::initializer_list<const char*>;
+    using L = std::vector<const char*>;
     static const std::vector<std::pair<const char*, L>> aliases = {
         { "static",             L{ "Static", "Direct" } },
         { "breathing",          L{ "Breathing", "Breath", "Pulse" } },
