@@ -50,10 +50,11 @@ constexpr EffectName EFFECT_NAMES[] = {
     { "multicolor water 2", KervaniEffectKind::MulticolorWater2 },
 };
 
-// Colour of hue h degrees, saturation and value on a 0..255 scale.
+// Colour of hue h degrees, saturation and value on a 0..255 scale, held as
+// RGB so that reading its channels does not convert it again.
 QColor Hsv(long long h, int s, int v)
 {
-    return QColor::fromHsv(static_cast<int>(((h % 360) + 360) % 360), s, std::clamp(v, 0, 255));
+    return QColor::fromHsv(static_cast<int>(((h % 360) + 360) % 360), s, std::clamp(v, 0, 255)).toRgb();
 }
 
 long long Trunc(double v)
@@ -89,6 +90,7 @@ struct FrameContext
     QColor                  first;
     QColor                  second;
     QColor                  uniform;
+    double                  level;
 };
 
 QColor PaletteOr(const FrameContext& c, std::size_t idx, const QColor& fallback)
@@ -117,7 +119,7 @@ FrameContext MakeContext(const EffectRouterDeviceState& state, double t)
     c.kind       = EffectKindFromName(state.effect);
     c.palette    = state.colors;
     c.m          = state.colors.size();
-    c.base       = state.color;
+    c.base       = state.color.toRgb();
     c.hue        = std::max(0, state.color.hsvHue());
     c.value      = state.color.value();
     c.t          = t;
@@ -137,6 +139,9 @@ FrameContext MakeContext(const EffectRouterDeviceState& state, double t)
             break;
         case KervaniEffectKind::Cycling:
             c.uniform = Hsv(c.hue - Trunc(-25.0 * c.phase), 230, c.value);
+            break;
+        case KervaniEffectKind::Breathing:
+            c.level = (std::sin(2.5 * c.phase) * 0.5 + 0.5) * 0.75 + 0.25;
             break;
         case KervaniEffectKind::Wave:
             c.first  = PaletteOr(c, 0, c.base);
@@ -194,7 +199,7 @@ QColor Rainbow(const FrameContext& c, uint32_t i, uint32_t n)
             h += 1.0;
         }
         double v = std::clamp(c.value / 255.0, 0.08, 1.0);
-        return QColor::fromHsvF(static_cast<float>(h), 1.0f, static_cast<float>(v), 1.0f);
+        return QColor::fromHsvF(static_cast<float>(h), 1.0f, static_cast<float>(v), 1.0f).toRgb();
     }
     double    d   = c.reversed ? -2.0 * c.phase : 2.0 * c.phase;
     double    x   = static_cast<double>(i) + d;
@@ -219,7 +224,7 @@ QColor EffectColor(const FrameContext& c, uint32_t i, uint32_t n)
         case KervaniEffectKind::Static:
             return c.m == 0 ? c.base : SamplePalette(c.palette, c.base, p);
         case KervaniEffectKind::Breathing:
-            return ScaleColor(c.m >= 2 ? c.palette[i % c.m] : c.base, (std::sin(2.5 * c.phase) * 0.5 + 0.5) * 0.75 + 0.25);
+            return ScaleColor(c.m >= 2 ? c.palette[i % c.m] : c.base, c.level);
         case KervaniEffectKind::Temperature:
         case KervaniEffectKind::Cycling:
         case KervaniEffectKind::CycleBreathing:
