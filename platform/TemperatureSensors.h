@@ -8,7 +8,7 @@
 namespace TemperatureSensors
 {
 // CPU temperature in whole degrees Celsius from the hwmon chips below
-// `sys_root` ("/sys" on a real system), else from the thermal zones; -1 when
+// `sys_root` (Sysfs::Root() when empty), else from the thermal zones; -1 when
 // no plausible sensor exists.
 int ReadCpuCelsius(const std::string& sys_root);
 

@@ -1,12 +1,14 @@
-#include "TemperatureSensors.h"
+#include "platform/TemperatureSensors.h"
+
+#include "platform/Sysfs.h"
 
 #include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -16,35 +18,14 @@ namespace fs = std::filesystem;
 
 namespace
 {
-// Sysfs attribute files are a line of text; anything longer is not ours.
-constexpr std::size_t SYSFS_VALUE_MAX_BYTES = 64;
-// Bounds on what one reading walks through.
-constexpr std::size_t SENSOR_DIR_MAX_ENTRIES = 256;
-constexpr int         HWMON_TEMP_INPUT_MAX   = 32;
 // Readings outside this range (degrees Celsius) are a broken sensor.
-constexpr int         PLAUSIBLE_MIN_C = 1;
-constexpr int         PLAUSIBLE_MAX_C = 150;
+constexpr int PLAUSIBLE_MIN_C      = 1;
+constexpr int PLAUSIBLE_MAX_C      = 150;
+constexpr int HWMON_TEMP_INPUT_MAX = 32;
 
 std::optional<std::string> ReadSmallFile(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if(!in)
-    {
-        return std::nullopt;
-    }
-    std::array<char, SYSFS_VALUE_MAX_BYTES + 1> buf{};
-    in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
-    std::size_t got = static_cast<std::size_t>(in.gcount());
-    if(got == 0 || got > SYSFS_VALUE_MAX_BYTES)
-    {
-        return std::nullopt;
-    }
-    std::string text(buf.data(), got);
-    while(!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '\r'))
-    {
-        text.pop_back();
-    }
-    return text;
+    return Sysfs::ReadAttribute(path.string());
 }
 
 // A temperature attribute holds millidegrees Celsius.
@@ -72,16 +53,13 @@ int ReadMilliCelsius(const fs::path& path)
 std::vector<fs::path> ListEntries(const fs::path& dir, std::string_view prefix)
 {
     std::vector<fs::path> out;
-    std::error_code       ec;
-    fs::directory_iterator it(dir, ec);
-    for(std::size_t seen = 0; !ec && it != fs::directory_iterator() && seen < SENSOR_DIR_MAX_ENTRIES; it.increment(ec), seen++)
+    for(const std::string& name : Sysfs::ListDirectory(dir.string()))
     {
-        if(it->path().filename().string().rfind(prefix, 0) == 0)
+        if(name.rfind(prefix, 0) == 0)
         {
-            out.push_back(it->path());
+            out.push_back(dir / name);
         }
     }
-    std::sort(out.begin(), out.end());
     return out;
 }
 
@@ -211,7 +189,7 @@ namespace TemperatureSensors
 {
 int ReadCpuCelsius(const std::string& sys_root)
 {
-    fs::path root(sys_root.empty() ? std::string("/sys") : sys_root);
+    fs::path root(sys_root.empty() ? Sysfs::Root() : sys_root);
     int      value = ReadHwmon(root);
     return value >= 0 ? value : ReadThermalZones(root);
 }

@@ -88,7 +88,7 @@ int ReadGpuTemperature();
 struct KervaniTemperaturePaths
 {
     std::string sensor_file;
-    std::string sys_root = "/sys";
+    std::string sys_root; // empty: the process-wide sysfs root
 };
 void                    SetTemperaturePaths(const KervaniTemperaturePaths& paths);
 KervaniTemperaturePaths TemperaturePaths();
