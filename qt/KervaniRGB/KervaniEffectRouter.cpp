@@ -872,15 +872,7 @@ void KervaniEffectRouter::StartSoftwareEffect(RGBController* device, const Kerva
     // first frame cannot overtake it, and the GUI thread never blocks here.
 
     EffectRouterDeviceState state;
-    state.effect         = request.effect;
-    state.color          = request.color;
-    state.brightness     = request.brightness;
-    state.speed          = request.speed;
-    state.direction      = request.direction;
-    state.colors         = request.colors;
-    state.seed           = request.seed;
-    state.start          = request.start;
-    state.total          = request.total;
+    static_cast<KervaniEffectRequest&>(state) = request;
     state.effective_seed = request.seed ? request.seed : static_cast<uint32_t>(reinterpret_cast<uintptr_t>(device));
     state.kind           = EffectKindFromName(request.effect);
     state.device_type    = device->GetDeviceType();

@@ -57,18 +57,10 @@ enum class KervaniEffectKind : uint8_t
 // Effect name compared trimmed and without regard to case; allocates nothing.
 KervaniEffectKind EffectKindFromName(QStringView name);
 
-// What the router keeps for a device that plays a software effect.
-struct EffectRouterDeviceState
+// What the router keeps for a device that plays a software effect: the
+// request's fields first, then the frame loop's own.
+struct EffectRouterDeviceState : KervaniEffectRequest
 {
-    QString                effect;
-    QColor                 color      = QColor(255, 255, 255);
-    int                    brightness = 100;
-    int                    speed      = 60;
-    int                    direction  = 0;
-    std::vector<QColor>    colors;
-    uint32_t               seed           = 0;
-    uint32_t               start          = 0;
-    uint32_t               total          = 0;
     uint32_t               effective_seed = 0;
     uint32_t               frame_counter  = 0;
     std::vector<rgb_color> previous_frame;
