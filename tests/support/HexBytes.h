@@ -26,14 +26,19 @@ inline std::vector<uint8_t> Bytes(const std::string& hex)
     return out;
 }
 
-inline std::string Hex(const std::vector<uint8_t>& bytes)
+inline std::string Hex(const uint8_t* data, size_t length)
 {
     std::string out;
     char        buf[4];
-    for(size_t i = 0; i < bytes.size(); i++)
+    for(size_t i = 0; i < length; i++)
     {
-        snprintf(buf, sizeof(buf), i ? " %02x" : "%02x", bytes[i]);
+        snprintf(buf, sizeof(buf), i ? " %02x" : "%02x", data[i]);
         out += buf;
     }
     return out;
+}
+
+inline std::string Hex(const std::vector<uint8_t>& bytes)
+{
+    return Hex(bytes.data(), bytes.size());
 }

@@ -1,4 +1,5 @@
 #include "SimulatedSMBus.h"
+#include "HexBytes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -111,12 +112,7 @@ std::string Describe(uint8_t addr, char rw, uint8_t command, int size, const i2c
 
 std::string SimHex(const uint8_t* data, size_t length)
 {
-    std::string s;
-    for(size_t i = 0; i < length; i++)
-    {
-        s += Format(i == 0 ? "%02x" : " %02x", data[i]);
-    }
-    return s;
+    return Hex(data, length);
 }
 
 uint8_t SmbusPec(const uint8_t* data, size_t length)
