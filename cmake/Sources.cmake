@@ -84,7 +84,9 @@ add_library(lumivex_core STATIC
   ${LUMIVEX_MODEL_SOURCES} ${LUMIVEX_TOP_SOURCES} ${LUMIVEX_SUBDIR_SOURCES})
 target_link_libraries(lumivex_core PUBLIC lumivex_deps)
 
-add_library(lumivex_hid_linux STATIC ${LUMIVEX_HID_BACKEND_SOURCES})
+# Object files, not an archive: the whole-archive core comes later on the
+# link line and needs the hot-plug functions defined here.
+add_library(lumivex_hid_linux OBJECT ${LUMIVEX_HID_BACKEND_SOURCES})
 target_link_libraries(lumivex_hid_linux PUBLIC lumivex_deps PkgConfig::HIDAPI)
 
 add_library(lumivex_gui STATIC ${LUMIVEX_GUI_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
