@@ -158,36 +158,35 @@ std::vector<uint32_t> HIDDetectorIndex::Candidates(uint16_t vid, uint16_t pid) c
     return merged;
 }
 
+template <class Record>
+void DetectionManager::AddHIDRecord(Record record, std::vector<Record>& ordinary, std::vector<Record>& wildcard,
+                                    HIDDetectorIndex& index)
+{
+    if(record.vid == -1 && record.pid == -1)
+    {
+        wildcard.push_back(std::move(record));
+        return;
+    }
+    index.Add(record.vid, record.pid, static_cast<uint32_t>(ordinary.size()));
+    ordinary.push_back(std::move(record));
+}
+
 void DetectionManager::RegisterHIDDeviceDetector(std::string name, HIDDeviceDetectorFunction detector, int vid,
                                                  int pid, int interface, int usage_page, int usage,
                                                  bool default_enabled, int bus_type)
 {
-    HIDDetectorRecord record{std::move(name), vid,      pid,          interface,
-                             usage_page,      usage,    bus_type,     default_enabled,
-                             std::move(detector)};
-    if(vid == -1 && pid == -1)
-    {
-        hid_wildcard_device_detectors.push_back(std::move(record));
-        return;
-    }
-    hid_index.Add(vid, pid, static_cast<uint32_t>(hid_device_detectors.size()));
-    hid_device_detectors.push_back(std::move(record));
+    AddHIDRecord(HIDDetectorRecord{std::move(name), vid, pid, interface, usage_page, usage, bus_type,
+                                   default_enabled, std::move(detector)},
+                 hid_device_detectors, hid_wildcard_device_detectors, hid_index);
 }
 
 void DetectionManager::RegisterHIDWrappedDeviceDetector(std::string name, HIDWrappedDeviceDetectorFunction detector,
                                                         int vid, int pid, int interface, int usage_page, int usage,
                                                         bool default_enabled, int bus_type)
 {
-    HIDWrappedDetectorRecord record{std::move(name), vid,      pid,          interface,
-                                    usage_page,      usage,    bus_type,     default_enabled,
-                                    std::move(detector)};
-    if(vid == -1 && pid == -1)
-    {
-        hid_wrapped_wildcard_device_detectors.push_back(std::move(record));
-        return;
-    }
-    hid_wrapped_index.Add(vid, pid, static_cast<uint32_t>(hid_wrapped_device_detectors.size()));
-    hid_wrapped_device_detectors.push_back(std::move(record));
+    AddHIDRecord(HIDWrappedDetectorRecord{std::move(name), vid, pid, interface, usage_page, usage, bus_type,
+                                          default_enabled, std::move(detector)},
+                 hid_wrapped_device_detectors, hid_wrapped_wildcard_device_detectors, hid_wrapped_index);
 }
 
 void DetectionManager::RegisterI2CPCIDeviceDetector(std::string name, I2CPCIDeviceDetectorFunction detector,

@@ -65,32 +65,24 @@ typedef std::function<bool()>                                                   
 typedef std::function<void()>                                                                    DynamicDetectorFunction;
 typedef std::function<void()>                                                                    PreDetectionHookFunction;
 
-// -1 in any int match field means any value.
-struct HIDDetectorRecord
+// -1 in any int match field means any value. The wrapped record differs only
+// in its function.
+template <class Function>
+struct HIDDetectorRecordOf
 {
-    std::string               name;
-    int                       vid;
-    int                       pid;
-    int                       interface;
-    int                       usage_page;
-    int                       usage;
-    int                       bus_type;
-    bool                      default_enabled;
-    HIDDeviceDetectorFunction function;
+    std::string name;
+    int         vid;
+    int         pid;
+    int         interface;
+    int         usage_page;
+    int         usage;
+    int         bus_type;
+    bool        default_enabled;
+    Function    function;
 };
 
-struct HIDWrappedDetectorRecord
-{
-    std::string                      name;
-    int                              vid;
-    int                              pid;
-    int                              interface;
-    int                              usage_page;
-    int                              usage;
-    int                              bus_type;
-    bool                             default_enabled;
-    HIDWrappedDeviceDetectorFunction function;
-};
+typedef HIDDetectorRecordOf<HIDDeviceDetectorFunction>        HIDDetectorRecord;
+typedef HIDDetectorRecordOf<HIDWrappedDeviceDetectorFunction> HIDWrappedDetectorRecord;
 
 struct I2CPCIDetectorRecord
 {
@@ -277,6 +269,9 @@ private:
     // Removes the device object from the list; false when it was no longer there.
     bool TakeController(RGBController* controller);
 
+    template <class Record>
+    static void AddHIDRecord(Record record, std::vector<Record>& ordinary, std::vector<Record>& wildcard,
+                             HIDDetectorIndex& index);
     template <class Record, class Call>
     void RunHIDRecords(const std::vector<Record>& ordinary, const HIDDetectorIndex& index,
                        const std::vector<Record>& wildcard, hid_device_info* device, const nlohmann::json& section,

@@ -53,30 +53,25 @@ void LogDeviceLine(const hid_device_info* device)
               product ? product.get() : "");
 }
 
-int HID_API_CALL HIDArrivalCallback(hid_hotplug_callback_handle, hid_device_info* device, hid_hotplug_event event,
-                                    void* user_data)
+// The library's callback for one event kind; nothing may escape into the library.
+template <hid_hotplug_event Event, void (DetectionManager::*Handler)(hid_device_info*)>
+int HID_API_CALL HotplugCallback(hid_hotplug_callback_handle, hid_device_info* device, hid_hotplug_event event,
+                                 void* user_data)
 {
-    if(event != HID_API_HOTPLUG_EVENT_DEVICE_ARRIVED || !device)
+    if(event != Event || !device)
     {
         return 0;
     }
     DetectionManager* manager = user_data ? static_cast<DetectionManager*>(user_data) : DetectionManager::Get();
-    // Nothing may escape into the HID library.
-    GuardedCall("HID arrival", [&] { manager->HandleHIDArrival(device); });
+    GuardedCall(Event == HID_API_HOTPLUG_EVENT_DEVICE_ARRIVED ? "HID arrival" : "HID removal",
+                [&] { (manager->*Handler)(device); });
     return 0;
 }
 
-int HID_API_CALL HIDRemovalCallback(hid_hotplug_callback_handle, hid_device_info* device, hid_hotplug_event event,
-                                    void* user_data)
-{
-    if(event != HID_API_HOTPLUG_EVENT_DEVICE_LEFT || !device)
-    {
-        return 0;
-    }
-    DetectionManager* manager = user_data ? static_cast<DetectionManager*>(user_data) : DetectionManager::Get();
-    GuardedCall("HID removal", [&] { manager->HandleHIDRemoval(device); });
-    return 0;
-}
+constexpr hid_hotplug_callback_fn HIDArrivalCallback =
+    &HotplugCallback<HID_API_HOTPLUG_EVENT_DEVICE_ARRIVED, &DetectionManager::HandleHIDArrival>;
+constexpr hid_hotplug_callback_fn HIDRemovalCallback =
+    &HotplugCallback<HID_API_HOTPLUG_EVENT_DEVICE_LEFT, &DetectionManager::HandleHIDRemoval>;
 }
 
 /*---------------------------------------------------------*\
