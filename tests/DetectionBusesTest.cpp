@@ -32,7 +32,13 @@ public:
         name     = device_name;
         location = where;
     }
-    ~DemoController() override { close(handle); }
+    ~DemoController() override
+    {
+        // No hook may run on a closed transport.
+        Release();
+        Shutdown();
+        close(handle);
+    }
 
     Handle handle;
 

@@ -164,6 +164,7 @@ TEST_F(DetectionHIDTest, ArrivalAfterThePassRegistersAndLeavingRemovesEveryObjec
 
     FakeHid::PlugIn(Device("/dev/hidraw2", 0x046D, 0xC539));
     ASSERT_TRUE(codes.WaitFor(DETECTION_UPDATE_RGBCONTROLLER_REGISTERED, 4));
+    ASSERT_TRUE(FakeHid::WaitForHotplug());
 
     // Every consumer sees the new list, with the device still alive, on code 2.
     std::vector<size_t> list_sizes;

@@ -60,6 +60,9 @@ CountedController::CountedController(std::string device_name, std::atomic<int>* 
 
 CountedController::~CountedController()
 {
+    // Stop the update thread before this level of the object goes.
+    Release();
+    Shutdown();
     if(deleted)
     {
         (*deleted)++;
