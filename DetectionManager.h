@@ -269,12 +269,13 @@ private:
     void ReleaseEverything();
     // Switch lookup with the Debug line; throws on a switch that is not a boolean.
     bool IsDetectorEnabled(const nlohmann::json& section, const std::string& name);
-    // Calls a detector and registers what it returned; an exception is logged
-    // and ends only this detector.
-    void RunDetector(const std::string& name, const std::function<DetectedControllers()>& call,
-                     const std::string& path = std::string());
+    // One detector: status text, switch, progress signal, the run; an
+    // exception is logged and ends only this detector.
+    void RunDetectorStep(const std::string& name, const nlohmann::json& section, const std::function<void()>& run,
+                         bool log_end = true);
     void RegisterDetected(const DetectedControllers& controllers, const std::string& hid_path);
-    RGBController* TakeControllerWithPath(const std::string& path);
+    // Removes the device object from the list; false when it was no longer there.
+    bool TakeController(RGBController* controller);
 
     template <class Record, class Call>
     void RunHIDRecords(const std::vector<Record>& ordinary, const HIDDetectorIndex& index,

@@ -1,0 +1,55 @@
+#pragma once
+
+// Helpers shared by the detection manager's source files.
+
+#include "LogManager.h"
+
+#include <exception>
+#include <utility>
+
+inline constexpr const char* DETECTIONMANAGER = "DetectionManager";
+
+// Runs a callable when the scope ends, unless dismissed.
+template <class F>
+class ScopeExit
+{
+public:
+    explicit ScopeExit(F f) : fn(std::move(f)) {}
+    ~ScopeExit()
+    {
+        if(active)
+        {
+            fn();
+        }
+    }
+    ScopeExit(const ScopeExit&)            = delete;
+    ScopeExit& operator=(const ScopeExit&) = delete;
+    void Dismiss() { active = false; }
+
+private:
+    F    fn;
+    bool active = true;
+};
+
+// One failing step is logged and the caller goes on with the next.
+template <class F>
+bool GuardedCall(const char* what, F&& fn)
+{
+    try
+    {
+        fn();
+        return true;
+    }
+    catch(const std::exception& e)
+    {
+        LOG_ERROR("[%s] %s failed: %s", DETECTIONMANAGER, what, e.what());
+    }
+    catch(...)
+    {
+        LOG_ERROR("[%s] %s failed with an unknown exception", DETECTIONMANAGER, what);
+    }
+    return false;
+}
+
+// The three-line banner that opens every phase.
+void DetectionBanner(const char* title);
