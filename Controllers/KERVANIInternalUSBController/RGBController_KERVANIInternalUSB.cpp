@@ -184,8 +184,10 @@ void RGBController_KERVANIInternalUSB::DeviceUpdateZoneLEDs(uint32_t zone_idx)
     {
         return;
     }
-    const zone& z = zones[zone_idx];
-    controller->SetChannelColors(z.colors, z.colors ? z.leds_count : 0, ChannelOfZone(zone_idx));
+    // An empty zone has no colours but still sends its (empty) colour report.
+    static const rgb_color no_colors[1] = {0};
+    const zone&            z            = zones[zone_idx];
+    controller->SetChannelColors(z.colors ? z.colors : no_colors, z.colors ? z.leds_count : 0, ChannelOfZone(zone_idx));
 }
 
 void RGBController_KERVANIInternalUSB::DeviceUpdateSingleLED(uint32_t led_idx)
