@@ -3,6 +3,7 @@
 #include "FakeHidapi.h"
 #include "FakeSysfs.h"
 #include "HexBytes.h"
+#include "HidTraffic.h"
 
 #include "Controllers/KERVANIInternalUSBController/KERVANIInternalUSBControllerDetect.h"
 #include "Controllers/KERVANIInternalUSBController/RGBController_KERVANIInternalUSB.h"
@@ -20,24 +21,9 @@ namespace
 {
 const char* PATH = "/dev/hidraw3";
 
-// Each report as "hex without trailing zeros /size", so a golden line stays short.
 std::vector<std::string> Traffic()
 {
-    std::vector<std::string> out;
-    for(const FakeHid::Report& r : FakeHid::Reports(PATH))
-    {
-        if(r.kind != FakeHid::Report::Write && r.kind != FakeHid::Report::Feature)
-        {
-            continue;
-        }
-        std::vector<uint8_t> bytes = r.bytes;
-        while(!bytes.empty() && bytes.back() == 0)
-        {
-            bytes.pop_back();
-        }
-        out.push_back(Hex(bytes) + " /" + std::to_string(r.bytes.size()));
-    }
-    return out;
+    return HidTraffic(PATH);
 }
 
 // Notes each sleep together with the number of reports sent before it.
@@ -93,8 +79,7 @@ protected:
 
     void SelectMode(int index)
     {
-        dev->SetActiveMode(index);
-        dev->UpdateMode();
+        dev->SetActiveMode(index);    // asks for a mode update itself
         ASSERT_TRUE(WaitForDeviceIdle(*dev));
     }
 
