@@ -1,3 +1,4 @@
+#include "DetectionFixture.h"
 #include "DeviceIdle.h"
 #include "FakeClock.h"
 #include "FakeHidapi.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -737,4 +739,67 @@ TEST_F(KervaniV2ShutdownTest, NothingIsOpenedOrPublishedAfterTheFlag)
             ExitWith(f);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+/*---------------------------------------------------------*\
+| Both brand detectors through the detection manager        |
+\*---------------------------------------------------------*/
+namespace
+{
+class KervaniDetectionTest : public DetectionFixture
+{
+protected:
+    void SetUp() override
+    {
+        // The static registrars filled the process-wide manager; the test's
+        // own manager takes copies of the brand's records.
+        for(const HIDDetectorRecord& r : DetectionManager::Get()->hid_device_detectors)
+        {
+            if(r.name.rfind("KERVANI Internal USB Controller", 0) == 0)
+            {
+                records.push_back(r);
+            }
+        }
+        DetectionFixture::SetUp();
+        for(const HIDDetectorRecord& r : records)
+        {
+            dm->RegisterHIDDeviceDetector(r.name, r.function, r.vid, r.pid, r.interface, r.usage_page, r.usage,
+                                          r.default_enabled, r.bus_type);
+        }
+    }
+
+    std::vector<HIDDetectorRecord> records;
+};
+}
+
+TEST_F(KervaniDetectionTest, RegisteredDetectorsFindBothVersions)
+{
+    std::vector<std::string> names;
+    for(const HIDDetectorRecord& r : records)
+    {
+        names.push_back(r.name);
+        EXPECT_EQ(r.interface, -1);
+        EXPECT_EQ(r.usage_page, -1);
+        EXPECT_EQ(r.usage, -1);
+        EXPECT_EQ(r.bus_type, -1);
+        EXPECT_TRUE(r.default_enabled);
+    }
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names, (std::vector<std::string>{"KERVANI Internal USB Controller", "KERVANI Internal USB ControllerV2"}));
+
+    FakeSysfs sysfs;
+    sysfs.SetDmi("board_vendor", "KERVANI");
+    sysfs.SetDmi("board_name", "X870 KV");
+    DeviceClock clock;
+    clock.ScriptHandshakes({Handshake("01")});
+    ScriptZone("01", "11 10 01");
+    FakeHid::AddDevice({PATH, 0x1A86, 0xE30B});
+    FakeHid::AddDevice({"/dev/hidraw2", 0x0416, 0xA125});
+    FakeHid::QueueReplyAfter("/dev/hidraw2", FakeHid::Report::Read, Bytes("01 a0"), Bytes("01 5a 01 00"));
+
+    RunPass();
+
+    std::vector<std::string> found = ControllerNames();
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{"KERVANI X870 KV", "KERVANI X870 KV Internal USB Controller V2"}));
 }
