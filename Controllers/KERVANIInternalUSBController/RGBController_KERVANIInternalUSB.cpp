@@ -1,5 +1,7 @@
 #include "RGBController_KERVANIInternalUSB.h"
 
+#include "KERVANIZoneSetup.h"
+
 #include <algorithm>
 
 namespace
@@ -63,19 +65,9 @@ mode MakeMode(const ModeRecord& record)
     return m;
 }
 
-// Left and Right are swapped on the wire.
 uint8_t WireDirection(const mode& m)
 {
-    if(!(m.flags & MODE_FLAG_HAS_DIRECTION_LR))
-    {
-        return 0;
-    }
-    switch(m.direction)
-    {
-    case MODE_DIRECTION_LEFT:  return 1;
-    case MODE_DIRECTION_RIGHT: return 0;
-    default:                   return static_cast<uint8_t>(m.direction);
-    }
+    return (m.flags & MODE_FLAG_HAS_DIRECTION_LR) ? KERVANIWireDirection(m.direction) : 0;
 }
 
 uint8_t ChannelOfZone(uint32_t zone_idx)
@@ -139,21 +131,7 @@ void RGBController_KERVANIInternalUSB::SetupZones()
         }
         // A configured size past the header's limit is held to it.
         z.leds_count = std::min(z.leds_count, z.leds_max);
-        if(!(z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_TYPE))
-        {
-            z.type = ZONE_TYPE_LINEAR;
-        }
-        if(!(z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_MATRIX_MAP))
-        {
-            z.matrix_map.Set(0, 0, nullptr);
-        }
-        for(uint32_t led_idx = 0; led_idx < z.leds_count; led_idx++)
-        {
-            led new_led;
-            new_led.name  = z.name + ", LED " + std::to_string(led_idx + 1);
-            new_led.value = zone_idx;
-            leds.push_back(new_led);
-        }
+        KERVANIFinishZone(z, zone_idx, leds);
     }
 
     SetupColors();

@@ -2,6 +2,8 @@
 
 #include "LogManager.h"
 
+#include "Controllers/KERVANIInternalUSBController/KERVANIZoneSetup.h"
+
 #include <algorithm>
 #include <mutex>
 #include <shared_mutex>
@@ -102,17 +104,6 @@ mode MakeMode(const ModeRecord& record)
     return m;
 }
 
-// Left and Right are swapped on the wire.
-uint8_t WireDirection(uint32_t direction)
-{
-    switch(direction)
-    {
-    case MODE_DIRECTION_LEFT:  return 1;
-    case MODE_DIRECTION_RIGHT: return 0;
-    default:                   return static_cast<uint8_t>(direction);
-    }
-}
-
 uint8_t WireLedCount(const zone& z)
 {
     return static_cast<uint8_t>(std::min(z.leds_count, MAX_LEDS_PER_ZONE));
@@ -186,21 +177,7 @@ void RGBController_KERVANIInternalUSBV2::SetupZones()
         {
             z.flags |= ZONE_FLAG_MANUALLY_CONFIGURED_SIZE;
         }
-        if(!(z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_TYPE))
-        {
-            z.type = ZONE_TYPE_LINEAR;
-        }
-        if(!(z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_MATRIX_MAP))
-        {
-            z.matrix_map.Set(0, 0, nullptr);
-        }
-        for(uint32_t led_idx = 0; led_idx < z.leds_count; led_idx++)
-        {
-            led new_led;
-            new_led.name  = z.name + ", LED " + std::to_string(led_idx + 1);
-            new_led.value = zone_idx;
-            leds.push_back(new_led);
-        }
+        KERVANIFinishZone(z, zone_idx, leds);
     }
 
     SetupColors();
@@ -231,7 +208,7 @@ void RGBController_KERVANIInternalUSBV2::SendActiveModeToZone(uint32_t zone_idx)
     const mode& m = modes[static_cast<std::size_t>(active_mode)];
     controller->SetZoneMode(ZoneBit(zone_idx), static_cast<uint8_t>(m.value), WireLedCount(zones[zone_idx]), m.colors,
                             static_cast<uint8_t>(m.speed), static_cast<uint8_t>(m.brightness),
-                            WireDirection(m.direction));
+                            KERVANIWireDirection(m.direction));
 }
 
 void RGBController_KERVANIInternalUSBV2::DeviceConfigureZone(uint32_t zone_idx)
