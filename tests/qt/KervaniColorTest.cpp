@@ -200,8 +200,9 @@ protected:
         SendMouse(&wheel, QEvent::MouseButtonRelease, position);
     }
 
-    ColorWheel    wheel;
-    QList<QColor> emitted;
+    QtTestAppFirst app;
+    ColorWheel     wheel;
+    QList<QColor>  emitted;
 };
 
 TEST_F(ColorWheelTest, RingHueAtThreeOClock)

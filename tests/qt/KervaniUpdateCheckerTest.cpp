@@ -83,7 +83,8 @@ protected:
         return QStringLiteral("{\"name\":\"%1\",\"direct_asset_url\":\"%2\"}").arg(QLatin1String(name), url).toUtf8();
     }
 
-    FeedServer feed;
+    QtTestAppFirst app;
+    FeedServer     feed;
 };
 
 TEST_F(KervaniUpdateCheckerTest, Versions)

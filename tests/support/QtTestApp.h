@@ -45,3 +45,9 @@ inline bool SpinUntil(const std::function<bool()>& done, int timeout_ms)
     }
     return done();
 }
+
+// First member of a fixture that holds Qt objects: the application exists before they do.
+struct QtTestAppFirst
+{
+    QtTestAppFirst() { QtTestApp(); }
+};
