@@ -32,6 +32,7 @@ QString DialogStyleSheet(bool dark)
             "QDialog { background-color:#120B1D; }"
             "QLabel { color:#F4EEFF; }"
             "QLabel#hintLabel { color:#8F7EA8; }"
+            "QLabel#sectionTitle { font-size:14px; font-weight:700; }"
             "QFrame#panelCard { background:#1B1129; border:1px solid #2A1B3D; border-radius:0px; }"
             "QCheckBox { color:#F4EEFF; spacing:8px; }"
             "QCheckBox::indicator { width:17px; height:17px; border:1px solid #4B2D6A; border-radius:4px; background:#1B1129; }"
@@ -49,6 +50,7 @@ QString DialogStyleSheet(bool dark)
         "QDialog { background-color:#F4FAFF; }"
         "QLabel { color:#243447; }"
         "QLabel#hintLabel { color:#6F8BA3; }"
+        "QLabel#sectionTitle { font-size:14px; font-weight:700; }"
         "QFrame#panelCard { background:#FFFFFF; border:1px solid #E1EBF5; border-radius:0px; }"
         "QCheckBox { color:#40586D; spacing:8px; }"
         "QCheckBox::indicator { width:17px; height:17px; border:1px solid #B9CEE1; border-radius:4px; background:#FFFFFF; }"
@@ -71,6 +73,7 @@ QString AboutStyleSheet(bool dark)
             "QDialog { background-color:#120B1D; }"
             "QLabel { color:#F4EEFF; }"
             "QLabel#hintLabel { color:#8F7EA8; }"
+            "QLabel#sectionTitle { font-size:14px; font-weight:700; }"
             "QFrame#panelCard { background:#1B1129; border:1px solid #2A1B3D; border-radius:0px; }"
             "QPushButton#settingsPrimary { background:#6A3CFF; border:1px solid #8A5CFF; border-radius:8px; color:#FFFFFF; padding:7px 22px; font-weight:600; }"
             "QPushButton#settingsPrimary:hover { background:#7A4CFF; }");
@@ -79,6 +82,7 @@ QString AboutStyleSheet(bool dark)
         "QDialog { background-color:#F4FAFF; }"
         "QLabel { color:#243447; }"
         "QLabel#hintLabel { color:#6F8BA3; }"
+        "QLabel#sectionTitle { font-size:14px; font-weight:700; }"
         "QFrame#panelCard { background:#FFFFFF; border:1px solid #E1EBF5; border-radius:0px; }"
         "QPushButton#settingsPrimary { background:#61A5E6; border:1px solid #61A5E6; border-radius:8px; color:#FFFFFF; padding:7px 22px; font-weight:600; }"
         "QPushButton#settingsPrimary:hover { background:#4C98DF; }");
@@ -272,6 +276,7 @@ KervaniSettingsDialog::KervaniSettingsDialog(const KervaniSettings& settings, QW
     auto*        box   = new QDialogButtonBox(QDialogButtonBox::Close, button_row);
     QPushButton* apply = box->button(QDialogButtonBox::Close);
     apply->setText(tr("应用"));
+    apply->setIcon(QIcon());
     apply->setObjectName(QStringLiteral("settingsPrimary"));
     apply->setCursor(Qt::PointingHandCursor);
     button_layout->addWidget(reset);

@@ -26,6 +26,11 @@ KervaniTray::KervaniTray(QObject* parent) : QObject(parent)
 
     menu = new QMenu();
     menu->setObjectName(QStringLiteral("trayMenu"));
+    menu->setStyleSheet(QStringLiteral(
+        "QMenu#trayMenu { background:#140D20; border:1px solid #3A2450; color:#F4EEFF; padding:6px; }"
+        "QMenu#trayMenu::item { padding:7px 28px 7px 14px; border-radius:6px; }"
+        "QMenu#trayMenu::item:selected { background:#2B1740; color:#FFFFFF; }"
+        "QMenu#trayMenu::separator { height:1px; background:#3A2450; margin:5px 8px; }"));
     QAction* show   = menu->addAction(tr("显示主界面"));
     QAction* detect = menu->addAction(tr("重新扫描设备"));
     menu->addSeparator();
