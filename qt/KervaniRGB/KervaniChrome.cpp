@@ -52,29 +52,52 @@ std::chrono::nanoseconds SaturatingDelay(long long count, long long unit_ns)
     return std::chrono::nanoseconds(count > limit ? std::chrono::nanoseconds::max().count() : count * unit_ns);
 }
 
-void PaintDark(QPainter& painter, const QRect& r)
+struct Glow
 {
-    const int w = r.width();
-    const int h = r.height();
+    double x, y, radius; // fractions of the width (radius) and of width and height (centre)
+    QColor color;        // at its centre; fades to alpha 0
+};
+
+struct BackgroundLook
+{
+    const char* base[3];
+    double      base_middle;
+    Glow        glows[2];
+    const char* frame[3];
+};
+
+const BackgroundLook DARK_LOOK = {{"#07040E", "#120923", "#090512"}, 0.45,
+                                  {{0.22, 0.12, 0.58, QColor(112, 55, 190, 62)}, {0.9, 0.85, 0.5, QColor(48, 92, 210, 38)}},
+                                  {"#A78BFA", "#FFFFFF", "#6F5A92"}};
+const BackgroundLook LIGHT_LOOK = {{"#D8ECFF", "#F7FBFF", "#D6E9FF"}, 0.42,
+                                   {{0.28, 0.18, 0.55, QColor(116, 190, 255, 52)}, {0.85, 0.9, 0.5, QColor(155, 220, 255, 44)}},
+                                   {"#6B8CFF", "#FFFFFF", "#B7C9E6"}};
+
+void PaintBase(QPainter& painter, const QRect& r, const BackgroundLook& look)
+{
+    const int       w = r.width();
+    const int       h = r.height();
     QLinearGradient base(r.topLeft(), QPointF(w - 1, h - 1));
-    base.setColorAt(0.0, QColor("#07040E"));
-    base.setColorAt(0.45, QColor("#120923"));
-    base.setColorAt(1.0, QColor("#090512"));
+    base.setColorAt(0.0, QColor(look.base[0]));
+    base.setColorAt(look.base_middle, QColor(look.base[1]));
+    base.setColorAt(1.0, QColor(look.base[2]));
     painter.fillRect(r, base);
+    for(const Glow& glow : look.glows)
+    {
+        QRadialGradient gradient(QPointF(glow.x * w, glow.y * h), glow.radius * w);
+        QColor          faded = glow.color;
+        faded.setAlpha(0);
+        gradient.setColorAt(0.0, glow.color);
+        gradient.setColorAt(1.0, faded);
+        painter.fillRect(r, gradient);
+    }
+}
 
-    QRadialGradient glow1(QPointF(0.22 * w, 0.12 * h), 0.58 * w);
-    glow1.setColorAt(0.0, QColor(112, 55, 190, 62));
-    glow1.setColorAt(1.0, QColor(112, 55, 190, 0));
-    painter.fillRect(r, glow1);
-
-    QRadialGradient glow2(QPointF(0.9 * w, 0.85 * h), 0.5 * w);
-    glow2.setColorAt(0.0, QColor(48, 92, 210, 38));
-    glow2.setColorAt(1.0, QColor(48, 92, 210, 0));
-    painter.fillRect(r, glow2);
-
+void PaintStars(QPainter& painter, const QRect& r)
+{
     painter.setPen(Qt::NoPen);
-    const long long mw = std::max(w, 1);
-    const long long mh = std::max(h, 1);
+    const long long mw = std::max(r.width(), 1);
+    const long long mh = std::max(r.height(), 1);
     for(int i = 0; i < 36; i++)
     {
         painter.setBrush(QColor(216, 180, 255, (i % 4 == 0) ? 95 : 42));
@@ -83,34 +106,16 @@ void PaintDark(QPainter& painter, const QRect& r)
         double radius = (i % 5 == 0) ? 1.4 : 0.9;
         painter.drawEllipse(QPointF(x, y), radius, radius);
     }
-    PaintGradientFrame(painter, QRectF(r), "#A78BFA", "#FFFFFF", "#6F5A92");
 }
 
-void PaintLight(QPainter& painter, const QRect& r)
+void PaintGlassPanels(QPainter& painter, const QRect& r)
 {
     const int w = r.width();
     const int h = r.height();
-    QLinearGradient base(r.topLeft(), QPointF(w - 1, h - 1));
-    base.setColorAt(0.0, QColor("#D8ECFF"));
-    base.setColorAt(0.42, QColor("#F7FBFF"));
-    base.setColorAt(1.0, QColor("#D6E9FF"));
-    painter.fillRect(r, base);
-
-    QRadialGradient glow1(QPointF(0.28 * w, 0.18 * h), 0.55 * w);
-    glow1.setColorAt(0.0, QColor(116, 190, 255, 52));
-    glow1.setColorAt(1.0, QColor(116, 190, 255, 0));
-    painter.fillRect(r, glow1);
-
-    QRadialGradient glow2(QPointF(0.85 * w, 0.9 * h), 0.5 * w);
-    glow2.setColorAt(0.0, QColor(155, 220, 255, 44));
-    glow2.setColorAt(1.0, QColor(155, 220, 255, 0));
-    painter.fillRect(r, glow2);
-
     painter.setPen(QPen(QColor(255, 255, 255, 90), 1));
     painter.setBrush(QColor(255, 255, 255, 38));
     painter.drawRoundedRect(QRectF(0.12 * w, 0.08 * h, 0.36 * w, 0.25 * h), 28, 28);
     painter.drawRoundedRect(QRectF(0.68 * w, 0.62 * h, 0.24 * w, 0.28 * h), 24, 24);
-    PaintGradientFrame(painter, QRectF(r), "#6B8CFF", "#FFFFFF", "#B7C9E6");
 }
 
 QString CardStyleSheet(bool dark)
@@ -136,15 +141,6 @@ QString CardStyleSheet(bool dark)
         "QPushButton#dialogClose:hover { background:#EAF4FF; }"
         "QPushButton#dialogConfirm { color:#FFFFFF; background:qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #3D8FE0, stop:1 #61A5E6); border:none; border-radius:8px; font-weight:600; }"
         "QPushButton#dialogConfirm:hover { background:qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #2F80D0, stop:1 #4E97DE); }");
-}
-
-void StartSystemMove(QWidget* widget)
-{
-    QWidget* top = widget->window();
-    if(top != nullptr && top->windowHandle() != nullptr)
-    {
-        top->windowHandle()->startSystemMove();
-    }
 }
 
 } // namespace
@@ -176,14 +172,17 @@ void KervaniBackground::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    const BackgroundLook& look = dark ? DARK_LOOK : LIGHT_LOOK;
+    PaintBase(painter, rect(), look);
     if(dark)
     {
-        PaintDark(painter, rect());
+        PaintStars(painter, rect());
     }
     else
     {
-        PaintLight(painter, rect());
+        PaintGlassPanels(painter, rect());
     }
+    PaintGradientFrame(painter, QRectF(rect()), look.frame[0], look.frame[1], look.frame[2]);
 }
 
 KervaniTitleBar::KervaniTitleBar(QWidget* parent) : QWidget(parent)
@@ -194,15 +193,24 @@ KervaniTitleBar::KervaniTitleBar(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_StyledBackground);
 }
 
+bool StartWindowMove(QWidget* area, QMouseEvent* event)
+{
+    QWidget* top = area->window();
+    if(event->button() != Qt::LeftButton || top == nullptr || top->windowHandle() == nullptr)
+    {
+        return false;
+    }
+    top->windowHandle()->startSystemMove();
+    event->accept();
+    return true;
+}
+
 void KervaniTitleBar::mousePressEvent(QMouseEvent* event)
 {
-    if(event->button() == Qt::LeftButton && window() != nullptr && window()->windowHandle() != nullptr)
+    if(!StartWindowMove(this, event))
     {
-        StartSystemMove(this);
-        event->accept();
-        return;
+        QWidget::mousePressEvent(event);
     }
-    QWidget::mousePressEvent(event);
 }
 
 void KervaniTitleBar::mouseDoubleClickEvent(QMouseEvent* event)

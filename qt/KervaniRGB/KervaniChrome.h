@@ -69,6 +69,10 @@ private:
 // Exit code of a process ended by a watchdog: a stalled shutdown is a failure.
 inline constexpr int KERVANI_WATCHDOG_EXIT_CODE = 3;
 
+// A left-button press on a drag area starts the window system's move of its
+// top-level window; true when the press was taken.
+bool StartWindowMove(QWidget* area, QMouseEvent* event);
+
 // Square corners and no window region; nothing to do under X11 and Wayland.
 void ResetWindowFrame(QWidget* widget);
 // Ends the process after the delay unless it ended before. The seconds variant

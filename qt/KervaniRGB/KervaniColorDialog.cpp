@@ -106,13 +106,10 @@ KervaniColorTitleBar::KervaniColorTitleBar(QWidget* parent) : QWidget(parent)
 
 void KervaniColorTitleBar::mousePressEvent(QMouseEvent* event)
 {
-    if(event->button() == Qt::LeftButton && window()->windowHandle() != nullptr)
+    if(!StartWindowMove(this, event))
     {
-        window()->windowHandle()->startSystemMove();
-        event->accept();
-        return;
+        QWidget::mousePressEvent(event);
     }
-    QWidget::mousePressEvent(event);
 }
 
 KervaniColorDialog::KervaniColorDialog(const QColor& initial, QWidget* parent, bool dark_theme)

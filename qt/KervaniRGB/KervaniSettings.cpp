@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "LogManager.h"
 #include "SettingsManager.h"
@@ -41,6 +42,22 @@ int ClampToInt(double value)
     return static_cast<int>(std::trunc(value));
 }
 
+// A JSON integer (signed or unsigned), clamped to int; nothing for other types.
+std::optional<int> IntegerOf(const json& value)
+{
+    if(value.is_number_unsigned())
+    {
+        std::uint64_t v = value.get<std::uint64_t>();
+        return v > static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
+                                                                               : static_cast<int>(v);
+    }
+    if(value.is_number_integer())
+    {
+        return ClampToInt(static_cast<double>(value.get<std::int64_t>()));
+    }
+    return std::nullopt;
+}
+
 // Integers accept a JSON integer, a floating-point number (truncated toward
 // zero) or a boolean; values beyond int are clamped.
 int ReadInt(const json& object, const char* key, int fallback)
@@ -54,16 +71,9 @@ int ReadInt(const json& object, const char* key, int fallback)
     {
         return it->get<bool>() ? 1 : 0;
     }
-    if(it->is_number_unsigned())
+    if(std::optional<int> integer = IntegerOf(*it))
     {
-        std::uint64_t v = it->get<std::uint64_t>();
-        return v > static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
-                                                                               : static_cast<int>(v);
-    }
-    if(it->is_number_integer())
-    {
-        std::int64_t v = it->get<std::int64_t>();
-        return ClampToInt(static_cast<double>(v));
+        return *integer;
     }
     if(it->is_number_float())
     {
@@ -133,16 +143,9 @@ void ReadZoneSizes(const json& value, std::map<std::string, std::vector<int>>& z
         std::vector<int> sizes;
         for(const json& element : *it)
         {
-            if(element.is_number_unsigned())
+            if(std::optional<int> integer = IntegerOf(element))
             {
-                std::uint64_t v = element.get<std::uint64_t>();
-                sizes.push_back(v > static_cast<std::uint64_t>(std::numeric_limits<int>::max())
-                                    ? std::numeric_limits<int>::max()
-                                    : static_cast<int>(v));
-            }
-            else if(element.is_number_integer())
-            {
-                sizes.push_back(ClampToInt(static_cast<double>(element.get<std::int64_t>())));
+                sizes.push_back(*integer);
             }
         }
         if(!sizes.empty())

@@ -137,13 +137,10 @@ KervaniSettingsTitleBar::KervaniSettingsTitleBar(QWidget* parent) : QWidget(pare
 
 void KervaniSettingsTitleBar::mousePressEvent(QMouseEvent* event)
 {
-    if(event->button() == Qt::LeftButton && window()->windowHandle() != nullptr)
+    if(!StartWindowMove(this, event))
     {
-        window()->windowHandle()->startSystemMove();
-        event->accept();
-        return;
+        QWidget::mousePressEvent(event);
     }
-    QWidget::mousePressEvent(event);
 }
 
 KervaniSettingsTitleBar* BuildSettingsTitleBar(QDialog* dialog, const QString& title, bool dark)
@@ -182,37 +179,64 @@ KervaniSettingsTitleBar* BuildSettingsTitleBar(QDialog* dialog, const QString& t
     return bar;
 }
 
-void PaintSettingsDialogFrame(QWidget* widget, bool dark)
-{
-    QPainter painter(widget);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(widget->rect(), QColor(dark ? "#0B0714" : "#F4FAFF"));
-    if(dark)
-    {
-        PaintGradientFrame(painter, QRectF(widget->rect()), "#A78BFA", "#FFFFFF", "#6F5A92");
-    }
-    else
-    {
-        PaintGradientFrame(painter, QRectF(widget->rect()), "#6B8CFF", "#FFFFFF", "#B7C9E6");
-    }
-}
-
-KervaniSettingsDialog::KervaniSettingsDialog(const KervaniSettings& settings, QWidget* parent, bool dark, int server_port)
+KervaniFramedDialog::KervaniFramedDialog(QWidget* parent, bool dark)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dark_theme(dark)
 {
-    setWindowTitle(tr("设置"));
-    setMinimumWidth(560);
+}
 
+QWidget* KervaniFramedDialog::BuildFrame(const QString& title, int minimum_width, const QMargins& body_margins,
+                                         int body_spacing)
+{
+    setWindowTitle(title);
+    setMinimumWidth(minimum_width);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
-    root->addWidget(BuildSettingsTitleBar(this, tr("设置"), dark));
+    root->addWidget(BuildSettingsTitleBar(this, title, dark_theme));
 
     auto* body        = new QWidget(this);
     auto* body_layout = new QVBoxLayout(body);
-    body_layout->setContentsMargins(22, 20, 22, 22);
-    body_layout->setSpacing(14);
+    body_layout->setContentsMargins(body_margins);
+    body_layout->setSpacing(body_spacing);
     root->addWidget(body, 1);
+    return body;
+}
+
+void KervaniFramedDialog::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), QColor(dark_theme ? "#0B0714" : "#F4FAFF"));
+    if(dark_theme)
+    {
+        PaintGradientFrame(painter, QRectF(rect()), "#A78BFA", "#FFFFFF", "#6F5A92");
+    }
+    else
+    {
+        PaintGradientFrame(painter, QRectF(rect()), "#6B8CFF", "#FFFFFF", "#B7C9E6");
+    }
+}
+
+void KervaniFramedDialog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if(isVisible())
+    {
+        ResetWindowFrame(this);
+    }
+}
+
+void KervaniFramedDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    ResetWindowFrame(this);
+}
+
+KervaniSettingsDialog::KervaniSettingsDialog(const KervaniSettings& settings, QWidget* parent, bool dark, int server_port)
+    : KervaniFramedDialog(parent, dark)
+{
+    QWidget* body        = BuildFrame(tr("设置"), 560, QMargins(22, 20, 22, 22), 14);
+    auto*    body_layout = static_cast<QVBoxLayout*>(body->layout());
     ResetWindowFrame(this);
 
     // Start-up and tray.
@@ -352,42 +376,14 @@ void KervaniSettingsDialog::ShowOpenSourceInfo()
     about.exec();
 }
 
-void KervaniSettingsDialog::paintEvent(QPaintEvent*)
-{
-    PaintSettingsDialogFrame(this, dark_theme);
-}
 
-void KervaniSettingsDialog::resizeEvent(QResizeEvent* event)
-{
-    QDialog::resizeEvent(event);
-    if(isVisible())
-    {
-        ResetWindowFrame(this);
-    }
-}
 
-void KervaniSettingsDialog::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    ResetWindowFrame(this);
-}
 
 KervaniAboutDialog::KervaniAboutDialog(bool dark, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dark_theme(dark)
+    : KervaniFramedDialog(parent, dark)
 {
-    setWindowTitle(tr("开源信息"));
-    setMinimumWidth(520);
-
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-    root->addWidget(BuildSettingsTitleBar(this, tr("开源信息"), dark));
-
-    auto* body        = new QWidget(this);
-    auto* body_layout = new QVBoxLayout(body);
-    body_layout->setContentsMargins(22, 16, 22, 20);
-    body_layout->setSpacing(10);
-    root->addWidget(body, 1);
+    QWidget* body        = BuildFrame(tr("开源信息"), 520, QMargins(22, 16, 22, 20), 10);
+    auto*    body_layout = static_cast<QVBoxLayout*>(body->layout());
 
     QFrame* card        = MakePanelCard(body, 8);
     auto*   card_layout = static_cast<QVBoxLayout*>(card->layout());
@@ -440,22 +436,5 @@ KervaniAboutDialog::KervaniAboutDialog(bool dark, QWidget* parent)
     resize(520, sizeHint().height());
 }
 
-void KervaniAboutDialog::paintEvent(QPaintEvent*)
-{
-    PaintSettingsDialogFrame(this, dark_theme);
-}
 
-void KervaniAboutDialog::resizeEvent(QResizeEvent* event)
-{
-    QDialog::resizeEvent(event);
-    if(isVisible())
-    {
-        ResetWindowFrame(this);
-    }
-}
 
-void KervaniAboutDialog::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    ResetWindowFrame(this);
-}

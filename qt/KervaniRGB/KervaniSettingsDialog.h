@@ -18,13 +18,28 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 };
 
+// The frameless look shared by the settings and about dialogs: painted
+// background, gradient frame and the window treatment on show and resize.
+class KervaniFramedDialog : public QDialog
+{
+public:
+    KervaniFramedDialog(QWidget* parent, bool dark);
+
+protected:
+    // Title, minimum width, title bar and body; returns the body (a vertical layout).
+    QWidget* BuildFrame(const QString& title, int minimum_width, const QMargins& body_margins, int body_spacing);
+    void     paintEvent(QPaintEvent* event) override;
+    void     resizeEvent(QResizeEvent* event) override;
+    void     showEvent(QShowEvent* event) override;
+
+    bool dark_theme = true;
+};
+
 // Builds the 42 px title bar of the settings-style dialogs; the close button rejects the dialog.
 KervaniSettingsTitleBar* BuildSettingsTitleBar(QDialog* dialog, const QString& title, bool dark);
-// Paints the dialog background and its gradient frame.
-void                     PaintSettingsDialogFrame(QWidget* widget, bool dark);
 
 // The front end's settings: start at login, tray, language and theme.
-class KervaniSettingsDialog : public QDialog
+class KervaniSettingsDialog : public KervaniFramedDialog
 {
     Q_OBJECT
 public:
@@ -38,11 +53,6 @@ public:
 signals:
     void AutoStartChanged(bool enabled);
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private:
     QWidget* BuildToggleRow(QCheckBox* box, QWidget* parent);
 
@@ -50,20 +60,11 @@ private:
     QCheckBox* minimize_to_tray_box = nullptr;
     QComboBox* language_combo       = nullptr;
     QComboBox* layout_combo         = nullptr;
-    bool       dark_theme           = true;
 };
 
 // Version, licence, origin and links of the front end.
-class KervaniAboutDialog : public QDialog
+class KervaniAboutDialog : public KervaniFramedDialog
 {
 public:
     KervaniAboutDialog(bool dark, QWidget* parent);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
-private:
-    bool dark_theme = true;
 };
