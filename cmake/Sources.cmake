@@ -91,6 +91,7 @@ target_link_libraries(lumivex_hid_linux PUBLIC lumivex_deps PkgConfig::HIDAPI)
 
 add_library(lumivex_gui STATIC ${LUMIVEX_GUI_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
 target_link_libraries(lumivex_gui PUBLIC lumivex_deps)
+include(${CMAKE_SOURCE_DIR}/cmake/KervaniGui.cmake)
 
 # Detectors register through static objects: link every object file.
 add_library(lumivex_all INTERFACE)

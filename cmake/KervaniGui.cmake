@@ -1,0 +1,39 @@
+# Build settings of the branded front end.
+
+# The releases feed and the project pages are deployment values. The update
+# checker fetches only https addresses on this host.
+set(KERVANI_UPDATE_BASE_URL "https://gitlab.com" CACHE STRING "Base address of the releases feed (https)")
+set(KERVANI_UPDATE_PROJECT_ID "0" CACHE STRING "Numeric project id of the releases feed")
+set(KERVANI_LICENSE "GPL-2.0-or-later" CACHE STRING "Licence named in the about dialog")
+set(KERVANI_SOURCE_URL "https://gitlab.com/kervani/kervanirgb" CACHE STRING "Web address of the source repository")
+if(NOT KERVANI_UPDATE_BASE_URL MATCHES "^https://[^/]+$")
+  message(FATAL_ERROR "KERVANI_UPDATE_BASE_URL must be https://host (no path): ${KERVANI_UPDATE_BASE_URL}")
+endif()
+if(NOT KERVANI_UPDATE_PROJECT_ID MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "KERVANI_UPDATE_PROJECT_ID must be a number: ${KERVANI_UPDATE_PROJECT_ID}")
+endif()
+configure_file(${CMAKE_SOURCE_DIR}/cmake/KervaniBuildConfig.h.in
+  ${CMAKE_BINARY_DIR}/generated/KervaniBuildConfig.h @ONLY)
+
+# The Chinese translation is read from its Linguist source at run time; lrelease
+# checks it at build time so that a broken file fails the build.
+find_package(Qt6 6.4 QUIET COMPONENTS LinguistTools)
+set(_kervani_ts ${CMAKE_SOURCE_DIR}/qt/KervaniRGB/resources/Lumivex_zh_CN.ts)
+if(TARGET Qt6::lrelease AND EXISTS ${_kervani_ts})
+  set(_kervani_qm ${CMAKE_BINARY_DIR}/i18n/Lumivex_zh_CN.qm)
+  add_custom_command(OUTPUT ${_kervani_qm}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/i18n
+    COMMAND Qt6::lrelease -silent ${_kervani_ts} -qm ${_kervani_qm}
+    DEPENDS ${_kervani_ts}
+    COMMENT "Checking the Chinese translation")
+  add_custom_target(kervani_translations DEPENDS ${_kervani_qm})
+  add_dependencies(lumivex_gui kervani_translations)
+endif()
+
+# Window classes include one another by class name: one directory per class under qt/.
+file(GLOB _kervani_qt_dirs LIST_DIRECTORIES true "${CMAKE_SOURCE_DIR}/qt/*")
+foreach(_dir ${_kervani_qt_dirs})
+  if(IS_DIRECTORY ${_dir})
+    target_include_directories(lumivex_gui PUBLIC ${_dir})
+  endif()
+endforeach()

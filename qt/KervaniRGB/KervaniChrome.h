@@ -1,0 +1,84 @@
+#pragma once
+
+#include <functional>
+
+#include <QAbstractNativeEventFilter>
+#include <QDialog>
+#include <QWidget>
+
+class QPainter;
+
+// Painted background of the frameless windows: dark starfield or light glass.
+class KervaniBackground : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit KervaniBackground(QWidget* parent = nullptr);
+    void SetDark(bool dark);
+    bool IsDark() const { return dark; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool dark = false;
+};
+
+// Drag area of the frameless main window; a double click toggles maximise.
+class KervaniTitleBar : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit KervaniTitleBar(QWidget* parent = nullptr);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+// Themed, frameless, modal message box. Both buttons accept; ConfirmClicked
+// tells the caller whether the confirm button itself was pressed.
+class KervaniMessageDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    KervaniMessageDialog(QWidget* parent, const QString& title, const QString& message, const QString& info, bool dark);
+    bool ConfirmClicked() const { return confirm_clicked; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool confirm_clicked = false;
+};
+
+// Handles the native session-end query where the platform sends one; on Linux
+// the session end arrives through KervaniSessionEnd instead.
+class KervaniShutdownFilter : public QAbstractNativeEventFilter
+{
+public:
+    explicit KervaniShutdownFilter(std::function<void()> callback = {});
+    ~KervaniShutdownFilter() override;
+    bool nativeEventFilter(const QByteArray& event_type, void* message, qintptr* result) override;
+
+private:
+    std::function<void()> callback;
+};
+
+// Exit code of a process ended by a watchdog: a stalled shutdown is a failure.
+inline constexpr int KERVANI_WATCHDOG_EXIT_CODE = 3;
+
+// A left-button press on a drag area starts the window system's move of its
+// top-level window; true when the press was taken.
+bool StartWindowMove(QWidget* area, QMouseEvent* event);
+
+// Square corners and no window region; nothing to do under X11 and Wayland.
+void ResetWindowFrame(QWidget* widget);
+// Ends the process after the delay unless it ended before. The seconds variant
+// arms once per process; the milliseconds variant arms on every call.
+void ArmExitWatchdogSeconds(int seconds);
+void ArmExitWatchdogMs(int milliseconds);
+
+// The 3 px gradient frame of the branded windows, drawn 1.5 px inside rect.
+void PaintGradientFrame(QPainter& painter, const QRectF& rect, const char* start, const char* middle, const char* end);

@@ -1,0 +1,247 @@
+#include "KervaniLanguage.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTranslator>
+#include <QXmlStreamReader>
+
+#include "LogManager.h"
+
+namespace
+{
+
+const char* const TRANSLATION_RESOURCE = ":/i18n/Lumivex_zh_CN.ts";
+const char* const DICTIONARY_RESOURCE  = ":/kervani/en.tsv";
+
+// A translator keyed by the source text alone: contexts, disambiguations and
+// plural numbers are ignored.
+class DictionaryTranslator : public QTranslator
+{
+public:
+    DictionaryTranslator(QHash<QString, QString> dictionary, QObject* parent)
+        : QTranslator(parent), entries(std::move(dictionary))
+    {
+    }
+    ~DictionaryTranslator() override = default;
+
+    QString translate(const char* context, const char* source_text, const char* disambiguation, int n) const override
+    {
+        if(source_text == nullptr)
+        {
+            return QString();
+        }
+        auto it = entries.constFind(QString::fromUtf8(source_text));
+        return it == entries.constEnd() ? QString() : it.value();
+    }
+
+    bool isEmpty() const override { return entries.isEmpty(); }
+    int  Size() const { return static_cast<int>(entries.size()); }
+
+private:
+    QHash<QString, QString> entries;
+};
+
+QPointer<DictionaryTranslator> installed_translator;
+bool                           english_ui = false;
+QHash<QString, QString>        english_dictionary;
+
+QString LanguageFromFile(const QString& path, bool& found)
+{
+    found = false;
+    QFile file(path);
+    if(!file.open(QIODevice::ReadOnly))
+    {
+        return QString();
+    }
+    QJsonParseError error;
+    QJsonDocument   document = QJsonDocument::fromJson(file.readAll(), &error);
+    if(error.error != QJsonParseError::NoError || !document.isObject())
+    {
+        return QString();
+    }
+    QJsonObject section = document.object().value(QStringLiteral("Kervani")).toObject();
+    if(!section.contains(QStringLiteral("language")))
+    {
+        return QString();
+    }
+    found = true;
+    return section.value(QStringLiteral("language")).toString(QStringLiteral("zh"));
+}
+
+QString ReplaceEscapedBreaks(QString text)
+{
+    return text.replace(QLatin1String("\\n"), QLatin1String("\n"));
+}
+
+QByteArray ReadResource(const char* path, const char* missing_message)
+{
+    QFile file(QString::fromLatin1(path));
+    if(!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    {
+        LOG_WARNING("%s", missing_message);
+        return QByteArray();
+    }
+    return file.readAll();
+}
+
+} // namespace
+
+QStringList KervaniLanguageCandidates()
+{
+    QString app_data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QStringList candidates = {
+        QCoreApplication::applicationDirPath() + QStringLiteral("/config/Lumivex.json"),
+        app_data + QStringLiteral("/Lumivex.json"),
+        app_data + QStringLiteral("/Lumivex/Lumivex.json"),
+    };
+    // The per-user configuration directory, where the roaming profile sits on other systems.
+    QString config_home = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if(!config_home.isEmpty())
+    {
+        candidates.append(config_home + QStringLiteral("/Lumivex/Lumivex.json"));
+    }
+    return candidates;
+}
+
+QString FindKervaniLanguage(const QStringList& candidates)
+{
+    for(const QString& path : candidates)
+    {
+        bool    found    = false;
+        QString language = LanguageFromFile(path, found);
+        if(found)
+        {
+            return language;
+        }
+    }
+    return QStringLiteral("zh");
+}
+
+void InstallKervaniTranslator()
+{
+    InstallDictionaryTranslator(FindKervaniLanguage(KervaniLanguageCandidates()));
+}
+
+void InstallDictionaryTranslator(const QString& language)
+{
+    if(installed_translator)
+    {
+        QCoreApplication::removeTranslator(installed_translator);
+        delete installed_translator;
+    }
+    QString code = language.trimmed().toLower();
+    english_ui   = (code == QLatin1String("en"));
+
+    QHash<QString, QString> dictionary;
+    if(english_ui)
+    {
+        if(english_dictionary.isEmpty())
+        {
+            english_dictionary = LoadEnglishDictionary();
+        }
+        dictionary = english_dictionary;
+    }
+    else
+    {
+        dictionary = LoadChineseTranslation();
+    }
+    auto* translator     = new DictionaryTranslator(std::move(dictionary), QCoreApplication::instance());
+    installed_translator = translator;
+    QCoreApplication::installTranslator(translator);
+    LOG_INFO("[Language] installed=%s entries=%d", code.toUtf8().constData(), translator->Size());
+}
+
+QHash<QString, QString> ParseTranslationSource(const QByteArray& ts)
+{
+    QHash<QString, QString> result;
+    QXmlStreamReader        xml(ts);
+    QString                 source;
+    QString                 translation;
+    bool                    unfinished = false;
+    while(!xml.atEnd() && !xml.hasError())
+    {
+        QXmlStreamReader::TokenType token = xml.readNext();
+        if(token == QXmlStreamReader::StartElement)
+        {
+            if(xml.name() == QLatin1String("message"))
+            {
+                source.clear();
+                translation.clear();
+                unfinished = false;
+            }
+            else if(xml.name() == QLatin1String("source"))
+            {
+                source = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            }
+            else if(xml.name() == QLatin1String("translation"))
+            {
+                unfinished  = xml.attributes().value(QLatin1String("type")) == QLatin1String("unfinished");
+                translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            }
+        }
+        else if(token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("message"))
+        {
+            if(!source.isEmpty() && !translation.isEmpty() && !unfinished)
+            {
+                result.insert(source, translation);
+            }
+        }
+    }
+    return result;
+}
+
+QHash<QString, QString> ParseDictionaryText(const QByteArray& tsv)
+{
+    QHash<QString, QString> result;
+    for(const QByteArray& raw : tsv.split('\n'))
+    {
+        QString line = QString::fromUtf8(raw);
+        line.remove(QLatin1Char('\r'));
+        line.remove(QLatin1Char('\n'));
+        if(line.isEmpty() || line.startsWith(QLatin1Char('#')))
+        {
+            continue;
+        }
+        qsizetype tab = line.indexOf(QLatin1Char('\t'));
+        if(tab <= 0)
+        {
+            continue;
+        }
+        result.insert(ReplaceEscapedBreaks(line.left(tab)), ReplaceEscapedBreaks(line.mid(tab + 1)));
+    }
+    return result;
+}
+
+QHash<QString, QString> LoadChineseTranslation()
+{
+    QByteArray ts = ReadResource(TRANSLATION_RESOURCE, "[Language] Lumivex Chinese translation resource missing");
+    return ts.isEmpty() ? QHash<QString, QString>() : ParseTranslationSource(ts);
+}
+
+QHash<QString, QString> LoadEnglishDictionary()
+{
+    QByteArray tsv = ReadResource(DICTIONARY_RESOURCE, "[Language] English dictionary resource missing");
+    return tsv.isEmpty() ? QHash<QString, QString>() : ParseDictionaryText(tsv);
+}
+
+bool IsEnglishUi()
+{
+    return english_ui;
+}
+
+QString TranslateUiText(const QString& text)
+{
+    if(english_ui)
+    {
+        auto it = english_dictionary.constFind(text);
+        if(it != english_dictionary.constEnd())
+        {
+            return it.value();
+        }
+    }
+    return text;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+// Installs the translator of the language chosen in the settings files. Called
+// once by the start-up routine, after the application object exists.
+void                    InstallKervaniTranslator();
+// Replaces the installed translator with the one for a language code.
+void                    InstallDictionaryTranslator(const QString& language);
+
+// The settings files the installer reads, in the order it reads them.
+QStringList             KervaniLanguageCandidates();
+// The language of the first candidate whose section "Kervani" holds one; "zh" otherwise.
+QString                 FindKervaniLanguage(const QStringList& candidates);
+
+QHash<QString, QString> LoadChineseTranslation();
+QHash<QString, QString> LoadEnglishDictionary();
+// Dictionary parsers over the resources' contents.
+QHash<QString, QString> ParseTranslationSource(const QByteArray& ts);
+QHash<QString, QString> ParseDictionaryText(const QByteArray& tsv);
+
+bool                    IsEnglishUi();
+// The English form of a front-end text while English is installed, else the text.
+QString                 TranslateUiText(const QString& text);

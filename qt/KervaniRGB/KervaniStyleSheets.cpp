@@ -1,0 +1,435 @@
+#include "KervaniStyleSheets.h"
+
+#include <utility>
+
+namespace
+{
+
+const char* const DARK_DASHBOARD_SHEET = R"(
+QWidget#dashboard
+{
+    background-color: transparent;
+    color: #F4EEFF;
+    font-family: "Microsoft YaHei UI", "Microsoft YaHei", "Segoe UI", sans-serif;
+    font-size: 13px;
+}
+
+QWidget#dashboard QFrame#rail
+{
+    background-color: rgba(16, 10, 27, 0.95);
+    border: 1px solid #302047;
+    border-radius: 18px;
+}
+
+QWidget#dashboard QFrame#centerPanel,
+QWidget#dashboard QFrame#colorPanel
+{
+    background-color: rgba(24, 15, 39, 0.95);
+    border: 1px solid #302047;
+    border-radius: 18px;
+}
+
+QWidget#dashboard QFrame#previewCard
+{
+    background-color: qlineargradient(x1:0, y1:0, x2:1, y2:1,
+                                      stop:0 #171023, stop:1 #251132);
+    border: 1px solid #382352;
+    border-radius: 18px;
+}
+
+QWidget#dashboard QLabel#pageTitle
+{
+    color: #F4EEFF;
+    font-size: 18px;
+    font-weight: 700;
+}
+
+QWidget#dashboard QLabel#deviceName
+{
+    color: #F4EEFF;
+    font-size: 19px;
+    font-weight: 700;
+}
+
+QWidget#dashboard QLabel#muted
+{
+    color: #9A8FAE;
+    font-size: 12px;
+}
+
+QWidget#dashboard QLabel#accent
+{
+    color: #D86BFF;
+    font-size: 12px;
+}
+
+QWidget#dashboard QLabel#sectionTitle
+{
+    color: #F4EEFF;
+    font-size: 14px;
+    font-weight: 700;
+}
+
+QWidget#dashboard QLineEdit#searchEdit,
+QWidget#dashboard QLineEdit#hexEdit
+{
+    background-color: #1B1129;
+    border: 1px solid #2A1B3D;
+    border-radius: 8px;
+    color: #F4EEFF;
+    padding: 6px 9px;
+    selection-background-color: #6A3CFF;
+}
+
+QWidget#dashboard QComboBox
+{
+    background-color: #1B1129;
+    border: 1px solid #2A1B3D;
+    border-radius: 8px;
+    color: #FFFFFF;
+    padding: 6px 9px;
+    min-height: 22px;
+}
+QWidget#dashboard QComboBox:hover
+{
+    border-color: #5A3A7A;
+}
+QWidget#dashboard QComboBox::drop-down
+{
+    border: none;
+    width: 22px;
+}
+QWidget#dashboard QComboBox QAbstractItemView
+{
+    background-color: #1B1129;
+    border: 1px solid #3A2450;
+    color: #FFFFFF;
+    selection-background-color: #3A2450;
+    selection-color: #FFFFFF;
+    outline: none;
+}
+
+QWidget#dashboard QCheckBox
+{
+    color: #F4EEFF;
+}
+QWidget#dashboard QCheckBox::indicator
+{
+    border: 1px solid #5A3A7A;
+    border-radius: 4px;
+    background-color: #1B1129;
+}
+QWidget#dashboard QCheckBox::indicator:checked
+{
+    background-color: #6A3CFF;
+    border-color: #D86BFF;
+}
+
+QWidget#dashboard QPushButton#segment
+{
+    background-color: transparent;
+    border: 1px solid transparent;
+    border-radius: 8px;
+    color: #9A8FAE;
+    padding: 6px 12px;
+}
+QWidget#dashboard QPushButton#segment:hover
+{
+    color: #F4EEFF;
+    background-color: #1B1129;
+}
+QWidget#dashboard QPushButton#segment:checked
+{
+    color: #F4EEFF;
+    background-color: #2A1B3D;
+    border-color: #4B2D6A;
+}
+
+QWidget#dashboard QPushButton#iconButton
+{
+    background-color: transparent;
+    border: none;
+    color: #9A8FAE;
+    font-size: 15px;
+    padding: 4px;
+}
+QWidget#dashboard QPushButton#iconButton:hover
+{
+    color: #F4EEFF;
+    background-color: #1B1129;
+    border-radius: 6px;
+}
+
+QWidget#dashboard QFrame#railDeviceCard
+{
+    background-color: transparent;
+    border: 1px solid transparent;
+    border-radius: 12px;
+}
+QWidget#dashboard QFrame#railDeviceCard:hover
+{
+    background-color: #1B1129;
+}
+QWidget#dashboard QFrame#railDeviceCard[selected="true"]
+{
+    background-color: #241633;
+    border: 1px solid #6A3CFF;
+}
+
+QWidget#dashboard QLabel#railDeviceName
+{
+    color: #F4EEFF;
+    font-size: 13px;
+    font-weight: 600;
+}
+
+QWidget#dashboard QLabel#railDeviceMode
+{
+    color: #9A8FAE;
+    font-size: 11px;
+}
+
+QWidget#dashboard QLabel#railSection
+{
+    color: #7E6D96;
+    font-size: 11px;
+    font-weight: 600;
+}
+
+QWidget#dashboard QLabel#railIcon
+{
+    color: #D86BFF;
+    background-color: #241633;
+    border: 1px solid #4B2D6A;
+    border-radius: 8px;
+    font-size: 16px;
+    font-weight: 700;
+}
+
+QWidget#dashboard QPushButton#effectCard
+{
+    background-color: #1B1129;
+    border: 1px solid #2A1B3D;
+    border-radius: 13px;
+    color: #F4EEFF;
+}
+QWidget#dashboard QPushButton#effectCard:hover
+{
+    border-color: #5A3A7A;
+}
+QWidget#dashboard QPushButton#effectCard:checked
+{
+    border: 2px solid #D86BFF;
+    background-color: #241633;
+}
+
+QWidget#dashboard QPushButton#effectCardMusic
+{
+    background-color: qlineargradient(x1:0, y1:0, x2:1, y2:1,
+                                      stop:0 #241633, stop:1 #35184A);
+    border: 1px solid #4B2D6A;
+    border-radius: 14px;
+    color: #FFFFFF;
+    text-align: left;
+    padding: 18px 22px;
+    font-size: 13px;
+}
+QWidget#dashboard QPushButton#effectCardMusic:hover
+{
+    border-color: #D86BFF;
+    background-color: #35184A;
+}
+QWidget#dashboard QPushButton#effectCardMusic:checked
+{
+    border: 2px solid #D86BFF;
+    background-color: #35184A;
+}
+
+QWidget#dashboard QPushButton#previewButton
+{
+    background-color: rgba(36, 22, 51, 0.92);
+    border: 1px solid #4B2D6A;
+    border-radius: 8px;
+    color: #F4EEFF;
+    padding: 5px 14px;
+    font-size: 12px;
+}
+QWidget#dashboard QPushButton#previewButton:hover
+{
+    border-color: #D86BFF;
+    background-color: #2A1B3D;
+}
+
+QWidget#dashboard QFrame#musicBar
+{
+    background-color: #1B1129;
+    border: 1px solid #2A1B3D;
+    border-radius: 12px;
+}
+
+QWidget#dashboard QPushButton#musicButton
+{
+    background-color: #2A1B3D;
+    border: 1px solid #4B2D6A;
+    border-radius: 8px;
+    color: #F4EEFF;
+    padding: 7px 12px;
+}
+QWidget#dashboard QPushButton#musicButton:hover
+{
+    background-color: #352247;
+}
+
+QWidget#dashboard QPushButton#primaryButton
+{
+    background-color: #D86BFF;
+    border: none;
+    border-radius: 8px;
+    color: #140C20;
+    font-weight: 700;
+    padding: 7px 14px;
+}
+QWidget#dashboard QPushButton#primaryButton:hover
+{
+    background-color: #E687FF;
+}
+
+QWidget#dashboard QPushButton#secondaryButton
+{
+    background-color: #1B1129;
+    border: 1px solid #2A1B3D;
+    border-radius: 8px;
+    color: #BBA8D6;
+    padding: 6px 10px;
+}
+QWidget#dashboard QPushButton#secondaryButton:hover
+{
+    border-color: #5A3A7A;
+    color: #F4EEFF;
+}
+
+QWidget#dashboard QPushButton#directionButton
+{
+    background-color: #1B1129;
+    border: 1px solid #2A1B3D;
+    border-radius: 8px;
+    color: #9A8FAE;
+    padding: 7px 12px;
+}
+QWidget#dashboard QPushButton#directionButton:checked
+{
+    background-color: #2A1B3D;
+    border-color: #6A3CFF;
+    color: #F4EEFF;
+}
+
+QWidget#dashboard QSlider::groove:horizontal
+{
+    height: 6px;
+    background: #2A1B3D;
+    border-radius: 3px;
+}
+QWidget#dashboard QSlider::sub-page:horizontal
+{
+    background: qlineargradient(x1:0, y1:0, x2:1, y2:0,
+                                stop:0 #6A2CFF, stop:1 #D86BFF);
+    border-radius: 3px;
+}
+QWidget#dashboard QSlider::handle:horizontal
+{
+    width: 14px;
+    height: 14px;
+    margin: -4px 0;
+    border-radius: 7px;
+    background: #F4EEFF;
+    border: 2px solid #D86BFF;
+}
+
+QWidget#dashboard QScrollArea
+{
+    border: none;
+    background: transparent;
+}
+
+QWidget#dashboard QScrollBar:vertical
+{
+    width: 6px;
+    background: transparent;
+    margin: 0;
+}
+QWidget#dashboard QScrollBar::handle:vertical
+{
+    background: #3A2650;
+    border-radius: 3px;
+    min-height: 24px;
+}
+QWidget#dashboard QScrollBar::add-line:vertical,
+QWidget#dashboard QScrollBar::sub-line:vertical
+{
+    height: 0;
+}
+)";
+
+// The light sheet is the dark one with its colours swapped, in this order.
+const std::pair<const char*, const char*> LIGHT_REPLACEMENTS[] = {
+    {"rgba(16, 10, 27, 0.95)", "rgba(247, 252, 255, 0.94)"},
+    {"rgba(24, 15, 39, 0.95)", "rgba(255, 255, 255, 0.95)"},
+    {"stop:0 #171023, stop:1 #251132", "stop:0 #F4FBFF, stop:1 #E4F3FF"},
+    {"#F4EEFF", "#1B2B3A"},
+    {"#9A8FAE", "#526B7F"},
+    {"#7E6D96", "#5E7C91"},
+    {"#BBA8D6", "#315B7A"},
+    {"#D86BFF", "#4A94D8"},
+    {"#E687FF", "#3B82C4"},
+    {"#6A3CFF", "#61A5E6"},
+    {"#6A2CFF", "#61A5E6"},
+    {"#140C20", "#FFFFFF"},
+    {"#1B1129", "#F6FBFF"},
+    {"#2A1B3D", "#D7E5F2"},
+    {"#302047", "#C7DEEE"},
+    {"#382352", "#CFE4F4"},
+    {"#241633", "#EAF4FF"},
+    {"#35184A", "#DCEEFF"},
+    {"#4B2D6A", "#B7D6EE"},
+    {"#5A3A7A", "#9BC8EC"},
+    {"#3A2650", "#B7D6EE"},
+    {"#3A2450", "#C7DEEE"},
+    {"color: #FFFFFF;", "color: #1B2B3A;"},
+    // The primary button keeps white text on its blue background.
+    {"    background-color: #4A94D8;\n    border: none;\n    border-radius: 8px;\n    color: #1B2B3A;",
+     "    background-color: #4A94D8;\n    border: none;\n    border-radius: 8px;\n    color: #FFFFFF;"},
+};
+
+} // namespace
+
+QString DashboardStyleSheet()
+{
+    return QString::fromUtf8(DARK_DASHBOARD_SHEET);
+}
+
+QString LightDashboardStyleSheet()
+{
+    QString sheet = DashboardStyleSheet();
+    for(const auto& [from, to] : LIGHT_REPLACEMENTS)
+    {
+        sheet.replace(QString::fromUtf8(from), QString::fromUtf8(to), Qt::CaseSensitive);
+    }
+    return sheet;
+}
+
+QString ListWidgetStyleSheet(bool light)
+{
+    if(light)
+    {
+        return QStringLiteral(
+            "QListWidget { background:#F6FBFF; border:1px solid #D7E5F2; border-radius:10px; color:#1B2B3A; padding:3px; }"
+            "QListWidget::item { background:#FFFFFF; border:1px solid #D7E5F2; border-radius:8px; padding:4px; color:#1B2B3A; }"
+            "QListWidget::item:selected { background:#E3F1FF; border:1px solid #61A5E6; color:#1B2B3A; }"
+            "QListWidget::item:hover { border-color:#9BC8EC; }");
+    }
+    return QStringLiteral(
+        "QListWidget { background:#120B1D; border:1px solid #2A1B3D; border-radius:10px; color:#D8CBE8; padding:3px; }"
+        "QListWidget::item { background:#1B1129; border:1px solid #2E1D42; border-radius:8px; padding:4px; color:#D8CBE8; }"
+        "QListWidget::item:selected { background:#2B1740; border:1px solid #D86BFF; color:#FFFFFF; }"
+        "QListWidget::item:hover { border-color:#7A4CFF; }");
+}

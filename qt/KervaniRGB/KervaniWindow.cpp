@@ -1,0 +1,479 @@
+#include "KervaniWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QScreen>
+#include <QSizeGrip>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include "Clock.h"
+#include "KervaniChrome.h"
+#include "KervaniDashboard.h"
+#include "KervaniEffectsPage.h"
+#include "KervaniInstance.h"
+#include "KervaniSessionEnd.h"
+#include "KervaniTray.h"
+#include "KervaniUpdateChecker.h"
+#include "KervaniVersion.h"
+#include "LogManager.h"
+
+namespace
+{
+
+const int UPDATE_CHECK_DELAY_MS     = 6000;
+const int SERVICE_WAIT_MS           = 5000;
+const int QUIT_REQUEST_TIMEOUT_MS   = 1000;
+const int QUIT_REQUEST_SETTLE_MS    = 200;
+const int LOCK_WAIT_RESTART_MS      = 15000;
+const int LOCK_WAIT_MINIMIZED_MS    = 10000;
+const int LOCK_WAIT_SIGNALLED_MS    = 8000;
+const int LOCK_WAIT_DEFAULT_MS      = 200;
+const int SAVE_INTERVAL_MS          = 3000;
+const int SERVICE_NOTICE_DELAY_MS   = 2500;
+const int MINIMIZED_NOTICE_DELAY_MS = 400;
+const int WINDOW_GRAB_DELAY_MS      = 1800;
+
+bool HasArgument(const char* argument)
+{
+    return QCoreApplication::arguments().contains(QString::fromLatin1(argument));
+}
+
+bool Call(const std::function<bool()>& hook)
+{
+    return hook ? hook() : false;
+}
+
+} // namespace
+
+void KervaniWindow::ResourceUpdatedCallback(void* arg, unsigned int update_code)
+{
+    // Runs on the signalling thread: only queue the slot.
+    auto* window = static_cast<KervaniWindow*>(arg);
+    QMetaObject::invokeMethod(window, "OnResourceUpdated", Qt::QueuedConnection, Q_ARG(unsigned int, update_code));
+}
+
+KervaniWindow::KervaniWindow(QWidget* parent, KervaniWindowServices window_services)
+    : QMainWindow(parent), services(std::move(window_services))
+{
+    setWindowTitle(tr("KervaniRGB %1").arg(QString::fromLatin1(KERVANI_VERSION)));
+    setWindowIcon(QIcon(QStringLiteral(":/kervani/icon.png")));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    resize(1280, 820);
+    setMinimumSize(1160, 700);
+    if(QScreen* screen = QGuiApplication::primaryScreen())
+    {
+        QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    started_minimized = HasArgument("--startminimized");
+
+    if(services.check_for_updates)
+    {
+        QTimer::singleShot(UPDATE_CHECK_DELAY_MS, this, [this]() {
+            if(update_checker == nullptr)
+            {
+                update_checker = new KervaniUpdateChecker(this);
+                connect(update_checker, &KervaniUpdateChecker::UpdateAvailable, this, &KervaniWindow::OnUpdateAvailable);
+            }
+            update_checker->CheckForUpdates();
+        });
+    }
+
+    if(Call(services.service_installed) && !Call(services.service_running))
+    {
+        Call(services.start_service);
+        if(services.wait_for_service)
+        {
+            services.wait_for_service(SERVICE_WAIT_MS);
+        }
+    }
+
+    // Single instance: ask a running instance to quit, then wait for its lock.
+    instance_guard = std::make_unique<KervaniInstanceGuard>(services.runtime_dir);
+    bool signalled = false;
+    if(instance_guard->SendRequest("quit", QUIT_REQUEST_TIMEOUT_MS))
+    {
+        LOG_INFO("[Kervani] requested existing instance to quit");
+        Clock::SleepMs(QUIT_REQUEST_SETTLE_MS);
+        signalled = true;
+    }
+    instance_guard->RemoveStaleLock();
+    int wait_ms = LOCK_WAIT_DEFAULT_MS;
+    if(HasArgument("--restart-after-settings"))
+    {
+        wait_ms = LOCK_WAIT_RESTART_MS;
+    }
+    else if(started_minimized)
+    {
+        wait_ms = LOCK_WAIT_MINIMIZED_MS;
+    }
+    else if(signalled)
+    {
+        wait_ms = LOCK_WAIT_SIGNALLED_MS;
+    }
+    if(!instance_guard->TryLock(wait_ms))
+    {
+        second_instance = true;
+        LOG_WARNING("[Kervani] second instance blocked; another controller session is active");
+        QMessageBox::information(nullptr, tr("KervaniRGB 已在运行"),
+                                 tr("程序已经在运行，请使用托盘中的窗口，避免同时访问 MCU。"), QMessageBox::Ok);
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return;
+    }
+
+    instance_guard->StartListening();
+    connect(instance_guard.get(), &KervaniInstanceGuard::QuitRequested, this, [this]() {
+        LOG_INFO("[Kervani] quit request received from new instance");
+        QTimer::singleShot(0, this, &KervaniWindow::QuitApplication);
+    });
+    connect(instance_guard.get(), &KervaniInstanceGuard::ShowRequested, this, &KervaniWindow::ShowFromTray);
+
+    BuildUi();
+
+    auto* save_timer = new QTimer(this);
+    connect(save_timer, &QTimer::timeout, this, [this]() {
+        if(settings_writable)
+        {
+            SaveSettings();
+        }
+    });
+    save_timer->start(SAVE_INTERVAL_MS);
+
+    shutdown_filter = std::make_unique<KervaniShutdownFilter>([this]() { OnSessionEnding(); });
+    qApp->installNativeEventFilter(shutdown_filter.get());
+    session_end = new KervaniSessionEnd(this);
+    connect(session_end, &KervaniSessionEnd::SessionEnding, this, &KervaniWindow::OnSessionEnding);
+    connect(session_end, &KervaniSessionEnd::TerminateRequested, this, [this]() {
+        OnSessionEnding();
+        QuitApplication();
+    });
+
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this]() { PrepareExit(false); });
+
+    LoadPersistedState();
+
+    std::string entry = services.auto_start ? services.auto_start->EntryText() : std::string();
+    LOG_INFO("[Settings] startup auto_start=%d start_minimized=%d arg_startminimized=%d registry=%s", auto_start ? 1 : 0,
+             start_minimized ? 1 : 0, started_minimized ? 1 : 0, entry.c_str());
+
+    ApplyThemeLayout(layout);
+
+    tray = new KervaniTray(this);
+    connect(tray, &KervaniTray::ShowRequested, this, &KervaniWindow::ShowFromTray);
+    connect(tray, &KervaniTray::DetectRequested, this, &KervaniWindow::ManualRescan);
+    connect(tray, &KervaniTray::LightsOffRequested, this, &KervaniWindow::LightsOff);
+    connect(tray, &KervaniTray::QuitRequested, this, &KervaniWindow::QuitApplication);
+    tray->Show();
+
+    QTimer::singleShot(SERVICE_NOTICE_DELAY_MS, this, [this]() {
+        if(Call(services.service_installed) && !Call(services.is_local_client) && !detection_running)
+        {
+            ShowStatus(tr("灯控服务未运行：请重启电脑或重新运行安装程序修复服务"));
+        }
+    });
+
+    if(services.register_callback)
+    {
+        services.register_callback(&KervaniWindow::ResourceUpdatedCallback, this);
+    }
+
+    argb_retry_timer = new QTimer(this);
+    argb_retry_timer->setSingleShot(true);
+    connect(argb_retry_timer, &QTimer::timeout, this, &KervaniWindow::OnArgbRetry);
+    scan_timeout_timer = new QTimer(this);
+    scan_timeout_timer->setSingleShot(true);
+    connect(scan_timeout_timer, &QTimer::timeout, this, &KervaniWindow::OnScanTimeout);
+    device_list_timer = new QTimer(this);
+    device_list_timer->setSingleShot(true);
+    connect(device_list_timer, &QTimer::timeout, this, &KervaniWindow::ApplyDeviceList);
+    mcu_settle_timer = new QTimer(this);
+    mcu_settle_timer->setSingleShot(true);
+    connect(mcu_settle_timer, &QTimer::timeout, this, &KervaniWindow::OnMcuSettleFinished);
+
+    std::size_t known = services.controllers ? services.controllers().size() : 0;
+    LOG_INFO("[Detection] initial refresh: autostart=%d devices=%zu", started_minimized ? 1 : 0, known);
+    initial_scan_pending = true;
+    StartDeviceScan(true);
+    LOG_INFO("[Detection] initial refresh done: visible=%zu", visible_controllers.size());
+
+    QTimer::singleShot(MINIMIZED_NOTICE_DELAY_MS, this, &KervaniWindow::ShowStartMinimizedNotice);
+
+    if(qEnvironmentVariableIsSet("KERVANI_WINDOW_GRAB"))
+    {
+        QTimer::singleShot(WINDOW_GRAB_DELAY_MS, this, &KervaniWindow::GrabWindowForDebugging);
+    }
+}
+
+KervaniWindow::~KervaniWindow()
+{
+    if(instance_guard)
+    {
+        instance_guard->Unlock();
+        instance_guard.reset();
+    }
+    if(shutdown_filter)
+    {
+        qApp->removeNativeEventFilter(shutdown_filter.get());
+        shutdown_filter.reset();
+    }
+    if(services.unregister_callback && !second_instance)
+    {
+        services.unregister_callback(&KervaniWindow::ResourceUpdatedCallback, this);
+    }
+    if(effects_page != nullptr)
+    {
+        LOG_INFO("[Kervani] StopMusic caller #1 line-context");
+        effects_page->StopMusic(false);
+    }
+}
+
+void KervaniWindow::GrabWindowForDebugging()
+{
+    // Kept in the private runtime directory, never under a shared name.
+    QString path = KervaniInstanceGuard::DefaultRuntimeDir() + QStringLiteral("/kervani_window_grab.png");
+    if(!services.runtime_dir.isEmpty())
+    {
+        path = services.runtime_dir + QStringLiteral("/kervani_window_grab.png");
+    }
+    bool saved = grab().save(path, "PNG");
+    LOG_INFO("[Kervani] window grab %s: %s", saved ? "saved" : "failed", path.toUtf8().constData());
+}
+
+void KervaniWindow::OnSessionEnding()
+{
+    if(session_ending)
+    {
+        return;
+    }
+    quitting       = true;
+    session_ending = true;
+    ArmExitWatchdogSeconds(6);
+    qApp->setProperty("kervani_session_ending", true);
+    LOG_INFO("[Kervani] Windows shutdown query; stopping music and releasing devices");
+    if(effects_page != nullptr)
+    {
+        LOG_INFO("[Kervani] StopMusic caller #10 line-context");
+        effects_page->StopMusic(false);
+    }
+    if(dashboard != nullptr && dashboard->IsScreenEffectRunning())
+    {
+        dashboard->ToggleScreenEffect();
+    }
+    SaveSettings();
+    PrepareExit(true);
+}
+
+void KervaniWindow::ShowStartMinimizedNotice()
+{
+    if(!HasArgument("--startminimized") || !QSystemTrayIcon::isSystemTrayAvailable())
+    {
+        return;
+    }
+    hide();
+    if(tray != nullptr)
+    {
+        tray->ShowMessage(tr("KervaniRGB"), tr("程序已最小化到托盘，双击托盘图标可打开主界面。"), 6000);
+    }
+}
+
+void KervaniWindow::OnAutoStartChanged(bool enabled)
+{
+    std::string before = services.auto_start ? services.auto_start->EntryText() : std::string();
+    LOG_INFO("[Settings] auto-start requested=%d registry_before=%s start_minimized=%d", enabled ? 1 : 0, before.c_str(),
+             start_minimized ? 1 : 0);
+    auto_start      = enabled;
+    start_minimized = enabled;
+    SetAutoStart(enabled);
+    SaveSettings();
+    std::string after = services.auto_start ? services.auto_start->EntryText() : std::string();
+    LOG_INFO("[Settings] auto-start applied=%d registry_after=%s start_minimized=%d", enabled ? 1 : 0, after.c_str(),
+             start_minimized ? 1 : 0);
+    ShowStatus(enabled ? tr("开机自启已开启") : tr("开机自启已关闭"));
+    if(enabled)
+    {
+        return;
+    }
+    QTimer::singleShot(0, this, [this]() {
+        ShowStatus(tr("已关闭开机自启；若灯效异常，请关机并拔掉电源，长按开机键 10 秒后再通电开机"));
+        if(tray != nullptr)
+        {
+            tray->ShowMessage(tr("已关闭开机自启"), tr("若灯效异常，请关机并拔掉电源，长按开机键 10 秒后再通电开机运行软件。"), 15000);
+        }
+        LOG_INFO("[Settings] auto-start off: non-modal MCU recovery hint shown");
+    });
+}
+
+bool KervaniWindow::CanWriteSettingsFile()
+{
+    if(services.config_dir.empty())
+    {
+        return false;
+    }
+    QFile file(QString::fromStdString((services.config_dir / "Lumivex.json").string()));
+    if(file.open(QIODevice::ReadWrite) || file.open(QIODevice::WriteOnly | QIODevice::Append))
+    {
+        file.close();
+        return true;
+    }
+    return false;
+}
+
+void KervaniWindow::SetAutoStart(bool enabled)
+{
+    if(services.auto_start == nullptr)
+    {
+        LOG_WARNING("[Settings] start at login not available; auto_start=%d kept in the settings only", enabled ? 1 : 0);
+        return;
+    }
+    if(!services.auto_start->SetEnabled(enabled))
+    {
+        LOG_ERROR("[Settings] start at login could not be switched %s", enabled ? "on" : "off");
+    }
+}
+
+void KervaniWindow::QuitApplication()
+{
+    quitting = true;
+    ArmExitWatchdogSeconds(4);
+    ArmExitWatchdogMs(1500);
+    close();
+}
+
+void KervaniWindow::closeEvent(QCloseEvent* event)
+{
+    if(quitting || !minimize_to_tray || !QSystemTrayIcon::isSystemTrayAvailable())
+    {
+        quitting = true;
+        ArmExitWatchdogSeconds(6);
+        if(effects_page != nullptr)
+        {
+            effects_page->StopMusic(false);
+        }
+        if(dashboard != nullptr && dashboard->IsScreenEffectRunning())
+        {
+            dashboard->ToggleScreenEffect();
+        }
+        // The settings go out before the slow device shut-down, so a watchdog cannot lose them.
+        SaveSettings();
+        PrepareExit(false);
+        event->accept();
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        ArmExitWatchdogMs(800);
+        return;
+    }
+    hide();
+    event->ignore();
+}
+
+bool KervaniWindow::nativeEvent(const QByteArray& event_type, void* message, qintptr* result)
+{
+    // Session end and activation requests arrive through KervaniSessionEnd and the instance socket.
+    return QMainWindow::nativeEvent(event_type, message, result);
+}
+
+void KervaniWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if(size_grip != nullptr && size_grip->parentWidget() != nullptr)
+    {
+        QWidget* host = size_grip->parentWidget();
+        size_grip->move(host->width() - size_grip->width() - 3, host->height() - size_grip->height() - 3);
+        size_grip->raise();
+    }
+    QTimer::singleShot(0, this, [this]() { ResetWindowFrame(this); });
+}
+
+void KervaniWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if(argb_retry_timer != nullptr && visible_controllers.empty() && !detection_running && !not_ready_prompt_shown
+       && argb_retry_count < 3)
+    {
+        argb_retry_timer->start(1500);
+    }
+}
+
+void KervaniWindow::OnArgbRetry()
+{
+    if(!visible_controllers.empty() || detection_running)
+    {
+        return;
+    }
+    if(argb_retry_count >= 3)
+    {
+        ShowDeviceNotReadyPrompt();
+        return;
+    }
+    argb_retry_count++;
+    StartDeviceScan(false);
+}
+
+void KervaniWindow::ShowFromTray()
+{
+    showNormal();
+    raise();
+    activateWindow();
+    ApplyThemeLayout(layout);
+}
+
+void KervaniWindow::LightsOff()
+{
+    if(effects_page != nullptr)
+    {
+        effects_page->StopMusic(false);
+    }
+    if(services.lights_off)
+    {
+        services.lights_off();
+    }
+}
+
+void KervaniWindow::PrepareExit(bool session_end_request)
+{
+    if(exit_prepared)
+    {
+        return;
+    }
+    exit_prepared = true;
+    LOG_INFO("[Kervani] exit: auto_start=%d start_minimized=%d", auto_start ? 1 : 0, start_minimized ? 1 : 0);
+    if(effects_page != nullptr)
+    {
+        effects_page->StopMusic(false);
+    }
+    if(dashboard != nullptr)
+    {
+        dashboard->SetGroupOutputEnabled(false);
+    }
+    if(services.shutdown_devices)
+    {
+        services.shutdown_devices();
+    }
+}
+
+void KervaniWindow::ShowStatus(const QString& message)
+{
+    if(status_label == nullptr)
+    {
+        return;
+    }
+    status_label->setText(message);
+    status_clear_timer->start(4500);
+}
+
+void KervaniWindow::ClearStatus()
+{
+    if(status_label != nullptr)
+    {
+        status_label->clear();
+    }
+}

@@ -1,0 +1,269 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QColor>
+#include <QMainWindow>
+#include <QStringList>
+
+#include "KervaniMusicOptions.h"
+#include "KervaniSettings.h"
+#include "KervaniWindowServices.h"
+
+class KervaniDashboard;
+class KervaniDevicePage;
+class KervaniEffectsPage;
+class KervaniInstanceGuard;
+class KervaniSessionEnd;
+class KervaniShutdownFilter;
+class KervaniTray;
+class KervaniUpdateChecker;
+class KervaniBackground;
+class QAbstractButton;
+class QButtonGroup;
+class QLabel;
+class QPushButton;
+class QSizeGrip;
+class QStackedWidget;
+class QTimer;
+#include "KervaniControllerPointer.h"
+
+// The effect the window remembers for one device location.
+struct KervaniDeviceEffectRecord
+{
+    QString             effect;
+    QColor              color;
+    std::vector<QColor> colors;
+    int                 brightness = 100;
+    int                 speed      = 50;
+    int                 direction  = 1;
+    int                 from_group = 0;
+};
+
+// The branded main window: frameless, with title bar, dashboard, device and
+// effects pages, tray icon and the state kept between scans and restarts.
+class KervaniWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit KervaniWindow(QWidget* parent = nullptr, KervaniWindowServices services = KervaniWindowServices());
+    ~KervaniWindow() override;
+
+    void OnSessionEnding();
+    void ShowStartMinimizedNotice();
+    void OnAutoStartChanged(bool enabled);
+    bool CanWriteSettingsFile();
+
+    void BuildUi();
+    QWidget* BuildTitleBar(QWidget* parent);
+    void ApplyThemeLayout(const QString& layout);
+
+    void LoadPersistedState();
+    void SaveSettings();
+    void PrepareExit(bool session_ending);
+    void ShowStatus(const QString& message);
+    void OnUpdateAvailable(const QString& version);
+    void SetAutoStart(bool enabled);
+    QString DeviceSummaryText() const;
+
+    // Whether the second-instance path ended the constructor.
+    bool IsSecondInstance() const { return second_instance; }
+    KervaniTray* Tray() const { return tray; }
+    // The front end's settings record as the window holds it now.
+    KervaniSettings CurrentSettings() const;
+
+    // Queues OnResourceUpdated on the GUI thread; registered with the resource manager.
+    static void ResourceUpdatedCallback(void* arg, unsigned int update_code);
+
+public slots:
+    void OnResourceUpdated(unsigned int reason);
+    void OnDetectClicked();
+    void ManualRescan();
+    void StartDeviceScan(bool reset_attempts);
+    void FinishDeviceScan(bool announce);
+    void FinishDeviceScanNow(bool announce);
+    void BeginSerialScanRecovery();
+    bool ScanZoneSizesRestored();
+    void OnScanTimeout();
+    void OnMcuSettleFinished();
+    void StartMcuSettle(const QString& reason);
+    void FinishScanTail(bool announce);
+    void AutoConfigureArgbHeaders();
+    void RestoreHeaderSizesAfterScan();
+    void ResumeMusicAfterScan();
+    void WritePendingZoneSizes(const QString& location, const std::vector<int>& sizes);
+    bool HasMotherboardDevice();
+    void UpdateScanUi();
+    QString McuStatusText() const;
+    void ShowDeviceNotReadyPrompt();
+    void OnSettingsClicked();
+    void OnInfoClicked();
+    void OnActiveDevicesChanged();
+    void OnDisabledDevicesChanged();
+    void OnZoneSizesChanged();
+    void OnEffectApplied(QString effect, QColor color, int brightness, int speed);
+    void OnDeviceEffectApplied(RGBController* controller, QString effect, QColor color, int brightness, int speed);
+    void ShowFromTray();
+    void QuitApplication();
+    void LightsOff();
+    void ApplyDeviceList();
+    void ClearStatus();
+
+    // Effect, music, video and power application from the window.
+    void ApplyEffect(bool all);
+    void ApplyMusic();
+    void ApplyVideo();
+    void OnSelectionTargetsChanged();
+    void OnDevicePowerChanged(RGBController* controller, bool enabled);
+    void OnGroupPowerChanged(std::vector<RGBController*> controllers, bool enabled);
+    void OnMusicStateChanged(bool running);
+    void OnMusicStopped();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool nativeEvent(const QByteArray& event_type, void* message, qintptr* result) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void OnMusicOptionsReported(const KervaniMusicOptions& options);
+    void OnArgbRetry();
+    bool IsDarkTheme() const;
+    QString TitleBarStyleSheet(bool light) const;
+    void GrabWindowForDebugging();
+
+    KervaniWindowServices services;
+
+    int                  music_restore_retries = 0;
+    bool                 video_restore_pending = false;
+    QStringList          video_targets;
+    int                  video_group_id = -1;
+    int                  saved_video_group_id = -1;
+    QString              saved_video_path;
+    QString              saved_video_mode;
+    bool                 saved_video_file_source = true;
+    QStringList          saved_video_targets;
+    int                  saved_video_volume = 100;
+    int                  video_restore_retries = 0;
+
+    KervaniDevicePage*   device_page    = nullptr;
+    KervaniEffectsPage*  effects_page   = nullptr;
+    KervaniDashboard*    dashboard      = nullptr;
+    QStackedWidget*      page_stack     = nullptr;
+    QPushButton*         tab_devices    = nullptr;
+    QPushButton*         tab_advanced   = nullptr;
+    QButtonGroup*        tab_group      = nullptr;
+    QLabel*              status_label   = nullptr;
+    QLabel*              device_summary = nullptr;
+
+    QTimer*              status_clear_timer = nullptr;
+    QTimer*              argb_retry_timer   = nullptr;
+    QPushButton*         rescan_button      = nullptr;
+    QTimer*              scan_timeout_timer = nullptr;
+    QTimer*              device_list_timer  = nullptr;
+    QTimer*              mcu_settle_timer   = nullptr;
+
+    int                  mcu_settle_rechecks = 0;
+    bool                 announce_pending    = false;
+    bool                 scan_in_progress    = false;
+
+    QWidget*             title_bar       = nullptr;
+    QPushButton*         maximize_button = nullptr;
+    QSizeGrip*           size_grip       = nullptr;
+    KervaniBackground*   background      = nullptr;
+    QWidget*             side_bar        = nullptr;
+    QWidget*             top_bar         = nullptr;
+    QWidget*             footer          = nullptr;
+
+    int                  argb_retry_count        = 0;
+    bool                 not_ready_prompt_shown  = false;
+
+    KervaniTray*         tray = nullptr;
+
+    bool                 auto_start              = false;
+    bool                 start_minimized         = false;
+    bool                 minimize_to_tray        = true;
+    QString              language                = QStringLiteral("zh");
+    QString              layout                  = QStringLiteral("dashboard");
+    QString              update_prompted_version;
+
+    std::string          last_saved_settings_text;
+    bool                 save_failure_reported = false;
+
+    KervaniUpdateChecker* update_checker = nullptr;
+
+    std::vector<RGBController*> visible_controllers;
+
+    bool                 restore_done      = false;
+    bool                 restore_scheduled = false;
+    bool                 detection_running = false;
+    int                  restore_attempts  = 0;
+
+    bool                 quitting       = false;
+    bool                 session_ending = false;
+
+    QString              last_effect        = QStringLiteral("Static");
+    QString              last_normal_effect = QStringLiteral("Static");
+
+    bool                 apply_without_recording = false;
+    bool                 music_enabled           = false;
+    bool                 music_restore_pending   = false;
+    bool                 music_region            = true;
+
+    std::unique_ptr<KervaniShutdownFilter> shutdown_filter;
+    std::unique_ptr<KervaniInstanceGuard>  instance_guard;
+    KervaniSessionEnd*   session_end = nullptr;
+    bool                 started_minimized          = false;
+    bool                 music_delayed_restore_armed = false;
+    bool                 music_delayed_restore_done  = false;
+    bool                 mcu_prompt_shown           = false;
+    bool                 scan_reset_attempts        = false;
+    bool                 mcu_recheck_scheduled      = false;
+
+    int                  mcu_state = 0;
+
+    KervaniMusicOptions                  music_options;
+    std::vector<KervaniSavedMusicTarget> music_targets;
+
+    QColor               last_color      = QColor(255, 255, 255);
+    int                  last_brightness = 100;
+    int                  last_speed      = 50;
+    int                  last_direction  = 1;
+    int                  last_interval   = 2;
+    std::vector<QColor>  last_colors;
+
+    std::map<QString, KervaniDeviceEffectRecord> device_effects;
+
+    QStringList          defaulted_devices;
+    QStringList          disabled_devices;
+
+    std::map<std::string, std::vector<int>> zone_sizes;
+
+    bool                 settings_writable   = true;
+    bool                 initial_scan_pending = false;
+    bool                 all_led_sizes        = false;
+
+    std::map<std::string, std::vector<int>> recovery_zone_sizes;
+
+    int                  serial_recovery_phase = 0;
+    int                  zone_size_retries     = 0;
+    std::int64_t         last_scan_end_ms      = 0;
+
+    bool                 argb_auto_config_done        = false;
+    bool                 music_running_at_scan_start  = false;
+    bool                 video_running_at_scan_start  = false;
+
+    std::vector<KervaniSavedMusicTarget> music_targets_at_scan_start;
+
+    // The dashboard's own texts, kept as loaded until the dashboard takes them over.
+    QString              canvas_text;
+    QString              led_groups_text;
+    QString              device_groups_text;
+
+    bool                 second_instance = false;
+    bool                 exit_prepared   = false;
+};

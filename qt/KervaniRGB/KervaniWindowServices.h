@@ -1,0 +1,61 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QString>
+
+class RGBController;
+class SettingsManagerInterface;
+
+typedef void (*KervaniResourceCallback)(void* arg, unsigned int update_code);
+
+// Start at login for the current user. The real module writes the desktop's
+// autostart entry; the window only switches it.
+class KervaniAutoStartInterface
+{
+public:
+    virtual ~KervaniAutoStartInterface() = default;
+    // The current entry's command line, empty when start at login is off.
+    virtual std::string EntryText()               = 0;
+    virtual bool        SetEnabled(bool enabled)  = 0;
+};
+
+// What the main window needs of the rest of the program. Every member may be
+// left empty: the window then does without (no scan, no store, no service).
+struct KervaniWindowServices
+{
+    // The resource manager's settings store and configuration directory.
+    SettingsManagerInterface*                                settings = nullptr;
+    std::filesystem::path                                    config_dir;
+    int                                                      server_port = 0;
+
+    // Device discovery.
+    std::function<void()>                                    request_rescan;
+    std::function<std::vector<RGBController*>()>             controllers;
+    std::function<bool(RGBController*)>                      is_motherboard;
+    std::function<unsigned int()>                            detection_percent;
+    std::function<void(KervaniResourceCallback, void*)>      register_callback;
+    std::function<void(KervaniResourceCallback, void*)>      unregister_callback;
+
+    // The lighting service (system service mode) and its local server.
+    std::function<bool()>                                    service_installed;
+    std::function<bool()>                                    service_running;
+    std::function<bool()>                                    start_service;
+    std::function<bool(int)>                                 wait_for_service;
+    std::function<bool()>                                    is_local_client;
+
+    // Device shut-down at exit (black frames, HID shut-down flag, controller
+    // shut-down) and switching every device off.
+    std::function<void()>                                    shutdown_devices;
+    std::function<void()>                                    lights_off;
+
+    KervaniAutoStartInterface*                               auto_start = nullptr;
+
+    // Directory of the single-instance lock and socket; empty: the user's runtime directory.
+    QString                                                  runtime_dir;
+    // The release check 6 s after start; tests switch it off.
+    bool                                                     check_for_updates = true;
+};

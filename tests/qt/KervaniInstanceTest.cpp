@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTimer>
+
+#include "KervaniChrome.h"
+#include "KervaniInstance.h"
+#include "QtTestApp.h"
+#include "TempConfigDir.h"
+
+namespace
+{
+
+const char* const CHILD_DIR_VARIABLE      = "KERVANI_INSTANCE_CHILD_DIR";
+const char* const WATCHDOG_MODE_VARIABLE  = "KERVANI_WATCHDOG_CHILD";
+
+QString RuntimeDir(const TempConfigDir& dir)
+{
+    QString path = QString::fromStdString((dir.Path() / "run").string());
+    EnsurePrivateDirectory(path);
+    return path;
+}
+
+// Starts this test binary again, running only one of the child cases below.
+QProcess* StartChild(const char* filter, const char* variable, const QString& value)
+{
+    auto* process = new QProcess();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(variable), value);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process->setProcessEnvironment(environment);
+    process->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(filter)});
+    return process;
+}
+
+// True once the process has ended (waitForFinished says false for one that already has).
+bool Finished(QProcess* process, int timeout_ms)
+{
+    return process->state() == QProcess::NotRunning || process->waitForFinished(timeout_ms);
+}
+
+bool WaitForLine(QProcess* process, const QByteArray& line, QByteArray& output, int timeout_ms)
+{
+    return SpinUntil(
+        [&]() {
+            output += process->readAllStandardOutput();
+            return output.contains(line + '\n');
+        },
+        timeout_ms);
+}
+
+// Child side: hold the instance until a quit request arrives (at most 10 s).
+TEST(KervaniInstanceChild, Holder)
+{
+    if(qEnvironmentVariableIsEmpty(CHILD_DIR_VARIABLE))
+    {
+        GTEST_SKIP() << "runs as the second process of KervaniInstanceTest";
+    }
+    QtTestApp();
+    KervaniInstanceGuard guard(qEnvironmentVariable(CHILD_DIR_VARIABLE));
+    ASSERT_TRUE(guard.TryLock(0));
+    ASSERT_TRUE(guard.StartListening());
+    QEventLoop loop;
+    QObject::connect(&guard, &KervaniInstanceGuard::ShowRequested, [&]() {
+        std::printf("show\n");
+        std::fflush(stdout);
+    });
+    QObject::connect(&guard, &KervaniInstanceGuard::QuitRequested, [&]() {
+        std::printf("quit\n");
+        std::fflush(stdout);
+        loop.quit();
+    });
+    QTimer::singleShot(10000, &loop, [&]() { loop.exit(1); });
+    std::printf("ready\n");
+    std::fflush(stdout);
+    ASSERT_EQ(loop.exec(), 0);
+}
+
+// Child side: arm the watchdogs as told and then stall.
+TEST(KervaniWatchdogChild, Stall)
+{
+    QByteArray mode = qgetenv(WATCHDOG_MODE_VARIABLE);
+    if(mode.isEmpty())
+    {
+        GTEST_SKIP() << "runs as the second process of KervaniWatchdogTest";
+    }
+    if(mode == "ms")
+    {
+        ArmExitWatchdogMs(5000);
+        ArmExitWatchdogMs(100);
+    }
+    else if(mode == "seconds")
+    {
+        ArmExitWatchdogSeconds(30);
+        ArmExitWatchdogSeconds(0);
+        ArmExitWatchdogMs(400);
+    }
+    else if(mode == "zero")
+    {
+        ArmExitWatchdogSeconds(-5);
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(8));
+    FAIL() << "the watchdog did not end the process";
+}
+
+class KervaniInstanceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { QtTestApp(); }
+    TempConfigDir dir;
+};
+
+TEST_F(KervaniInstanceTest, SecondProcessAsksTheFirstToShowAndQuit)
+{
+    QString runtime = RuntimeDir(dir);
+    std::unique_ptr<QProcess> child(StartChild("KervaniInstanceChild.Holder", CHILD_DIR_VARIABLE, runtime));
+    QByteArray output;
+    ASSERT_TRUE(WaitForLine(child.get(), "ready", output, 10000)) << output.constData();
+
+    KervaniInstanceGuard second(runtime);
+    EXPECT_EQ(second.RemoveStaleLock(), 0);
+    EXPECT_FALSE(second.TryLock(200));
+    EXPECT_TRUE(second.SendRequest("show", 1000));
+    EXPECT_TRUE(WaitForLine(child.get(), "show", output, 5000)) << output.constData();
+    EXPECT_TRUE(second.SendRequest("quit", 1000));
+    EXPECT_TRUE(WaitForLine(child.get(), "quit", output, 5000)) << output.constData();
+    ASSERT_TRUE(Finished(child.get(), 10000));
+    EXPECT_EQ(child->exitCode(), 0);
+
+    EXPECT_TRUE(second.TryLock(2000));
+    EXPECT_TRUE(second.StartListening());
+}
+
+TEST_F(KervaniInstanceTest, LockOfAKilledInstanceIsRemoved)
+{
+    QString runtime = RuntimeDir(dir);
+    std::unique_ptr<QProcess> child(StartChild("KervaniInstanceChild.Holder", CHILD_DIR_VARIABLE, runtime));
+    QByteArray output;
+    ASSERT_TRUE(WaitForLine(child.get(), "ready", output, 10000)) << output.constData();
+    qint64 pid = child->processId();
+    child->kill();
+    ASSERT_TRUE(Finished(child.get(), 5000));
+
+    KervaniInstanceGuard next(runtime);
+    EXPECT_EQ(next.RemoveStaleLock(), pid);
+    EXPECT_TRUE(next.TryLock(0));
+    EXPECT_TRUE(next.StartListening());
+}
+
+TEST_F(KervaniInstanceTest, ForeignUidIsRefusedBothWays)
+{
+    QString runtime = RuntimeDir(dir);
+    KervaniInstanceGuard holder(runtime, ::getuid() + 1);
+    ASSERT_TRUE(holder.TryLock(0));
+    ASSERT_TRUE(holder.StartListening());
+    int requests = 0;
+    QObject::connect(&holder, &KervaniInstanceGuard::QuitRequested, [&]() { requests++; });
+
+    // The server refuses a peer of another uid than the one it expects.
+    KervaniInstanceGuard sender(runtime);
+    sender.SendRequest("quit", 1000);
+    SpinUntil([]() { return false; }, 200);
+    EXPECT_EQ(requests, 0);
+
+    // A client refuses a server that runs under another uid.
+    KervaniInstanceGuard wary(runtime, ::getuid() + 1);
+    EXPECT_FALSE(wary.SendRequest("quit", 1000));
+}
+
+TEST_F(KervaniInstanceTest, RuntimeDirectoryMustBePrivate)
+{
+    std::string base = dir.Path().string();
+    ::mkdir((base + "/open").c_str(), 0755);
+    ::chmod((base + "/open").c_str(), 0755);
+    ::mkdir((base + "/real").c_str(), 0700);
+    ::symlink((base + "/real").c_str(), (base + "/link").c_str());
+    EXPECT_FALSE(KervaniInstanceGuard(QString::fromStdString(base + "/open")).IsUsable());
+    EXPECT_FALSE(KervaniInstanceGuard(QString::fromStdString(base + "/link")).IsUsable());
+    EXPECT_TRUE(KervaniInstanceGuard(QString::fromStdString(base + "/real")).IsUsable());
+    EXPECT_TRUE(KervaniInstanceGuard(QString::fromStdString(base + "/fresh")).IsUsable());
+    struct stat info = {};
+    ASSERT_EQ(::stat((base + "/fresh").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST(KervaniWatchdogTest, EndsTheProcessWithFailure)
+{
+    QtTestApp();
+    for(const char* mode : {"ms", "seconds", "zero"})
+    {
+        auto start = std::chrono::steady_clock::now();
+        std::unique_ptr<QProcess> child(StartChild("KervaniWatchdogChild.Stall", WATCHDOG_MODE_VARIABLE, QString::fromLatin1(mode)));
+        ASSERT_TRUE(Finished(child.get(), 6000)) << mode;
+        auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        EXPECT_EQ(child->exitStatus(), QProcess::NormalExit) << mode;
+        EXPECT_EQ(child->exitCode(), KERVANI_WATCHDOG_EXIT_CODE) << mode;
+        EXPECT_LT(elapsed.count(), 4000) << mode;
+        if(std::string(mode) == "seconds")
+        {
+            // The second seconds-watchdog (0 s) was ignored: the 400 ms one ended it.
+            EXPECT_GE(elapsed.count(), 350) << mode;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include "KervaniLanguage.h"
+#include "QtTestApp.h"
+#include "TempConfigDir.h"
+
+namespace
+{
+
+class KervaniLanguageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { QtTestApp(); }
+    void TearDown() override { InstallDictionaryTranslator(QStringLiteral("zh")); }
+
+    QString Path(const std::string& name) { return QString::fromStdString(dir.File(name).string()); }
+
+    TempConfigDir dir;
+};
+
+TEST_F(KervaniLanguageTest, DictionaryLines)
+{
+    QByteArray tsv = "# comment\tignored\r\n"
+                     "\tleading tab\r\n"
+                     "no tab here\r\n"
+                     "\r\n"
+                     "\xe5\xbc\x80\ton\r\n"
+                     "a\\nb\tline\\nbreak\r\n"
+                     "three\tfields\tjoined\r\n"
+                     "dup\tfirst\r\n"
+                     "dup\tsecond\r\n";
+    QHash<QString, QString> d = ParseDictionaryText(tsv);
+    EXPECT_EQ(d.size(), 4);
+    EXPECT_EQ(d.value(QStringLiteral("开")), "on");
+    EXPECT_EQ(d.value(QStringLiteral("a\nb")), "line\nbreak");
+    EXPECT_EQ(d.value(QStringLiteral("three")), "fields\tjoined");
+    EXPECT_EQ(d.value(QStringLiteral("dup")), "second");
+    EXPECT_FALSE(d.contains(QStringLiteral("# comment")));
+}
+
+TEST_F(KervaniLanguageTest, TranslationSourceMessages)
+{
+    QByteArray ts = R"(<?xml version="1.0" encoding="utf-8"?>
+<TS version="2.1" language="zh_CN">
+<context><name>A</name>
+<message><location filename="a.cpp" line="1"/><source>Devices</source><translation>设备</translation></message>
+<message><source>Pending</source><translation type="unfinished">待定</translation></message>
+<message><source>Empty</source><translation></translation></message>
+<message><source></source><translation>无源</translation></message>
+</context>
+<context><name>B</name>
+<message><source>Devices</source><translation>装置</translation></message>
+</context>
+</TS>)";
+    QHash<QString, QString> d = ParseTranslationSource(ts);
+    EXPECT_EQ(d.size(), 1);
+    EXPECT_EQ(d.value(QStringLiteral("Devices")), QStringLiteral("装置"));
+
+    // A broken document keeps what was read before the error.
+    QHash<QString, QString> partial =
+        ParseTranslationSource("<TS><context><message><source>X</source><translation>Y</translation></message><oops");
+    EXPECT_EQ(partial.value(QStringLiteral("X")), "Y");
+}
+
+TEST_F(KervaniLanguageTest, CandidateScan)
+{
+    dir.WriteFile("a.json", R"({"Kervani": {"layout": "legacy"}})");
+    dir.WriteFile("b.json", R"({"Kervani": {"language": "en"}})");
+    dir.WriteFile("c.json", R"({"Kervani": {"language": 7}})");
+    dir.WriteFile("bad.json", "{not json");
+    dir.WriteFile("array.json", R"([1, 2])");
+    EXPECT_EQ(FindKervaniLanguage({Path("missing.json"), Path("bad.json"), Path("array.json"), Path("a.json"), Path("b.json")}),
+              "en");
+    EXPECT_EQ(FindKervaniLanguage({Path("c.json"), Path("b.json")}), "zh");
+    EXPECT_EQ(FindKervaniLanguage({Path("a.json")}), "zh");
+    EXPECT_EQ(KervaniLanguageCandidates().size(), 4);
+}
+
+TEST_F(KervaniLanguageTest, InstalledLanguage)
+{
+    const QString english_key = QStringLiteral("重新扫描设备");
+    const struct
+    {
+        const char* code;
+        bool        english;
+    } cases[] = {{"  EN ", true}, {"en", true}, {"fr", false}, {"", false}, {"zh", false}};
+    for(const auto& c : cases)
+    {
+        InstallDictionaryTranslator(QString::fromLatin1(c.code));
+        EXPECT_EQ(IsEnglishUi(), c.english) << c.code;
+        if(c.english)
+        {
+            EXPECT_EQ(TranslateUiText(english_key), "Rescan devices");
+            EXPECT_EQ(QCoreApplication::translate("Any", english_key.toUtf8().constData()), "Rescan devices");
+            EXPECT_EQ(TranslateUiText(QStringLiteral("no such text")), "no such text");
+        }
+        else
+        {
+            EXPECT_EQ(TranslateUiText(english_key), english_key);
+            EXPECT_EQ(QCoreApplication::translate("LumivexDialog", "Devices"), QStringLiteral("设备"));
+        }
+    }
+}
+
+TEST_F(KervaniLanguageTest, ResourcesCoverTheirKeys)
+{
+    QHash<QString, QString> english = LoadEnglishDictionary();
+    EXPECT_GT(english.size(), 100);
+    // The later of two lines with the same key wins.
+    EXPECT_EQ(english.value(QStringLiteral("%1 · %2 个区域 · %3 颗 LED")), "%1 · %2 zone(s) · %3 LEDs");
+    EXPECT_EQ(english.value(QStringLiteral("单色常亮")), "Solid color");
+    EXPECT_GT(LoadChineseTranslation().size(), 50);
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QTimer>
+
+#include "KervaniChrome.h"
+#include "KervaniColorDialog.h"
+#include "KervaniLanguage.h"
+#include "KervaniSettingsDialog.h"
+#include "KervaniTray.h"
+#include "KervaniWindow.h"
+#include "QtTestApp.h"
+#include "SettingsManager.h"
+#include "TempConfigDir.h"
+
+namespace
+{
+
+// Screenshot mode for scripts/screenshots.sh: runs only when KERVANI_SCREENSHOT_DIR is set.
+class KervaniScreenshots : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        out = qEnvironmentVariable("KERVANI_SCREENSHOT_DIR");
+        if(out.isEmpty())
+        {
+            GTEST_SKIP() << "set KERVANI_SCREENSHOT_DIR to take screenshots";
+        }
+        QtTestApp();
+        QDir().mkpath(out);
+        language = qEnvironmentVariable("KERVANI_SCREENSHOT_LANGUAGE", QStringLiteral("en"));
+        InstallDictionaryTranslator(language);
+    }
+
+    void Save(QWidget* widget, const QString& name)
+    {
+        widget->show();
+        widget->raise();
+        SpinUntil([]() { return false; }, 400);
+        EXPECT_TRUE(widget->grab().save(out + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
+
+    void SaveModal(const std::function<void()>& run, const QString& name)
+    {
+        QTimer::singleShot(500, [this, name]() {
+            QWidget* modal = QApplication::activeModalWidget();
+            if(modal != nullptr)
+            {
+                modal->grab().save(out + QLatin1Char('/') + name + QStringLiteral(".png"));
+                modal->close();
+            }
+        });
+        run();
+    }
+
+    QString out;
+    QString language;
+};
+
+TEST_F(KervaniScreenshots, Take)
+{
+    for(const char* layout : {"dashboard", "legacy"})
+    {
+        TempConfigDir   dir;
+        SettingsManager store;
+        dir.WriteFile("Lumivex.json", std::string(R"({"Kervani": {"layout": ")") + layout + "\"}}");
+        store.LoadSettings(dir.File("Lumivex.json"));
+        KervaniWindowServices services;
+        services.settings          = &store;
+        services.config_dir        = dir.Path();
+        services.runtime_dir       = QString::fromStdString((dir.Path() / "run").string());
+        services.check_for_updates = false;
+
+        const QString suffix = QString::fromLatin1(layout);
+        KervaniWindow window(nullptr, services);
+        window.resize(1280, 820);
+        Save(&window, QStringLiteral("window-") + suffix);
+
+        QMenu* menu = window.Tray()->Menu();
+        menu->popup(window.mapToGlobal(QPoint(900, 120)));
+        Save(menu, QStringLiteral("tray-menu-") + suffix);
+        menu->hide();
+
+        SaveModal([&]() { window.OnSettingsClicked(); }, QStringLiteral("settings-") + suffix);
+        SaveModal([&]() { window.OnInfoClicked(); }, QStringLiteral("about-") + suffix);
+        const bool dark = suffix == QLatin1String("dashboard");
+        SaveModal([&]() { KervaniColorDialog::GetColor(&window, QColor(0xD8, 0x6B, 0xFF), QStringLiteral("x"), dark); },
+                  QStringLiteral("color-") + suffix);
+        SaveModal(
+            [&]() {
+                KervaniMessageDialog dialog(&window, window.tr("发现新版本"), window.tr("KervaniRGB %1 已发布。").arg("3.1.0"),
+                                            window.tr("点击「确认」在浏览器中打开下载页面。"), dark);
+                dialog.exec();
+            },
+            QStringLiteral("message-") + suffix);
+    }
+    InstallDictionaryTranslator(QStringLiteral("zh"));
+}
+
+} // namespace

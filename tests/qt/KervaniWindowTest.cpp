@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSizeGrip>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include "KervaniChrome.h"
+#include "KervaniDashboard.h"
+#include "KervaniInstance.h"
+#include "KervaniSettingsDialog.h"
+#include "KervaniStyleSheets.h"
+#include "KervaniWindow.h"
+#include "QtTestApp.h"
+#include "SettingsManager.h"
+#include "TempConfigDir.h"
+
+namespace
+{
+
+// Answers the next modal dialog of type T by running act on it, then rejecting it.
+template<typename T> void AnswerModal(std::function<void(T*)> act)
+{
+    QTimer::singleShot(50, [act]() {
+        for(QWidget* top : QApplication::topLevelWidgets())
+        {
+            if(auto* dialog = qobject_cast<T*>(top); dialog != nullptr && dialog->isVisible())
+            {
+                act(dialog);
+                if(dialog->isVisible())
+                {
+                    dialog->reject();
+                }
+                return;
+            }
+        }
+    });
+}
+
+class KervaniWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QtTestApp();
+        dir.WriteFile("Lumivex.json", R"({"Kervani": {"layout": "kervani", "last_effect": "Breathing"}})");
+        store.LoadSettings(dir.File("Lumivex.json"));
+        services.settings          = &store;
+        services.config_dir        = dir.Path();
+        services.runtime_dir       = QString::fromStdString((dir.Path() / "run").string());
+        services.check_for_updates = false;
+        services.request_rescan    = [this]() { rescans++; };
+    }
+
+    TempConfigDir         dir;
+    SettingsManager       store;
+    KervaniWindowServices services;
+    int                   rescans = 0;
+};
+
+TEST_F(KervaniWindowTest, BuildsEveryNamedWidget)
+{
+    KervaniWindow window(nullptr, services);
+    ASSERT_FALSE(window.IsSecondInstance());
+    const std::pair<const char*, int> names[] = {
+        {"kervaniBackground", 1}, {"titleBar", 1}, {"titleBarName", 1}, {"titleBarButton", 2}, {"titleBarClose", 1},
+        {"appBody", 1}, {"sideBar", 1}, {"appName", 1}, {"appSubName", 1}, {"mascotCard", 1}, {"mascotImage", 1},
+        {"mascotName", 1}, {"mascotSub", 1}, {"navButton", 3}, {"topBar", 1}, {"tabButton", 2}, {"devicePage", 1},
+        {"effectsPage", 1}, {"dashboard", 1}, {"kervaniFooter", 1}, {"deviceSummary", 1}, {"statusLabel", 1},
+    };
+    for(const auto& [name, count] : names)
+    {
+        EXPECT_EQ(window.findChildren<QWidget*>(QString::fromLatin1(name)).size(), count) << name;
+    }
+    EXPECT_EQ(window.windowTitle(), "KervaniRGB 3.0.3");
+    EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(window.minimumSize(), QSize(1160, 700));
+    EXPECT_FALSE(window.findChild<QLabel*>("mascotImage")->pixmap().isNull());
+
+    auto* stack = window.findChild<QStackedWidget*>("pageStack");
+    ASSERT_NE(stack, nullptr);
+    EXPECT_EQ(stack->currentWidget()->objectName(), "dashboard");
+    EXPECT_TRUE(window.findChild<QWidget*>("sideBar")->isHidden());
+    EXPECT_TRUE(window.findChild<QWidget*>("kervaniFooter")->isHidden());
+    EXPECT_EQ(window.findChild<QSizeGrip*>()->size(), QSize(16, 16));
+    EXPECT_TRUE(qApp->property("kervani_dark_theme").toBool());
+    EXPECT_EQ(window.CurrentSettings().layout, "dashboard");
+    EXPECT_EQ(window.CurrentSettings().last_effect, "Breathing");
+    EXPECT_EQ(rescans, 1);
+    ASSERT_NE(window.Tray(), nullptr);
+}
+
+TEST_F(KervaniWindowTest, ThemeLayouts)
+{
+    KervaniWindow window(nullptr, services);
+    auto*         title = window.findChild<QWidget*>("titleBar");
+    auto*         dash  = window.findChild<KervaniDashboard*>("dashboard");
+    const struct
+    {
+        const char* layout;
+        bool        dark;
+    } cases[] = {{"legacy", false}, {"", true}, {"kervani", true}, {"Legacy", true}, {"dashboard", true}};
+    for(const auto& c : cases)
+    {
+        window.ApplyThemeLayout(QString::fromLatin1(c.layout));
+        EXPECT_EQ(qApp->property("kervani_dark_theme").toBool(), c.dark) << c.layout;
+        EXPECT_EQ(window.findChild<KervaniBackground*>("kervaniBackground")->IsDark(), c.dark) << c.layout;
+        EXPECT_EQ(title->styleSheet().contains("QLabel#titleBarName { color:#111827;"), !c.dark) << c.layout;
+        EXPECT_EQ(dash->IsLightTheme(), !c.dark) << c.layout;
+    }
+}
+
+TEST_F(KervaniWindowTest, SettingsDialogChoicesAreSaved)
+{
+    KervaniWindow window(nullptr, services);
+    AnswerModal<KervaniSettingsDialog>([](KervaniSettingsDialog* d) {
+        d->findChild<QComboBox*>("languageCombo")->setCurrentIndex(1);
+        d->findChild<QComboBox*>("layoutCombo")->setCurrentIndex(1);
+        d->findChild<QCheckBox*>("minimizeToTrayBox")->setChecked(false);
+    });
+    window.OnSettingsClicked();
+    KervaniSettings now = window.CurrentSettings();
+    EXPECT_EQ(now.language, "en");
+    EXPECT_EQ(now.layout, "legacy");
+    EXPECT_FALSE(now.minimize_to_tray);
+    EXPECT_EQ(now.last_effect, "Breathing");
+    EXPECT_FALSE(qApp->property("kervani_dark_theme").toBool());
+
+    std::optional<std::string> file = dir.ReadFile("Lumivex.json");
+    ASSERT_TRUE(file);
+    nlohmann::json saved = nlohmann::json::parse(*file)["Kervani"];
+    EXPECT_EQ(saved["language"], "en");
+    EXPECT_EQ(saved["layout"], "legacy");
+    EXPECT_EQ(saved["last_effect"], "Breathing");
+}
+
+TEST_F(KervaniWindowTest, UnwritableConfigurationIsReported)
+{
+    services.config_dir = dir.Path() / "missing";
+    KervaniWindow window(nullptr, services);
+    window.SaveSettings();
+    EXPECT_EQ(window.findChild<QLabel*>("statusLabel")->text(), QStringLiteral("配置目录不可写，设置未保存"));
+}
+
+TEST_F(KervaniWindowTest, SecondInstanceIsRefused)
+{
+    KervaniInstanceGuard holder(services.runtime_dir);
+    ASSERT_TRUE(holder.TryLock(0));
+    QString box_text;
+    QTimer::singleShot(100, [&]() {
+        if(QWidget* modal = QApplication::activeModalWidget())
+        {
+            for(QLabel* label : modal->findChildren<QLabel*>())
+            {
+                box_text += label->text();
+            }
+            modal->close();
+        }
+    });
+    KervaniWindow window(nullptr, services);
+    EXPECT_TRUE(window.IsSecondInstance());
+    EXPECT_TRUE(box_text.contains(QStringLiteral("程序已经在运行"))) << box_text.toStdString();
+    EXPECT_EQ(window.findChild<QWidget*>("dashboard"), nullptr);
+    EXPECT_EQ(rescans, 0);
+}
+
+TEST(KervaniSettingsDialogTest, FiveFieldsAndTheirSignals)
+{
+    QtTestApp();
+    KervaniSettings stored;
+    stored.layout      = "kervani";
+    stored.language    = "EN";
+    stored.last_effect = "Wave";
+    KervaniSettingsDialog dialog(stored, nullptr, true, 0);
+    QList<bool>           toggles;
+    QObject::connect(&dialog, &KervaniSettingsDialog::AutoStartChanged, [&](bool on) { toggles.append(on); });
+
+    KervaniSettings result = dialog.Settings();
+    EXPECT_EQ(result.layout, "dashboard");
+    EXPECT_EQ(result.language, "zh");
+    EXPECT_EQ(result.last_effect, "Static");
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("portEdit")->text(), "6742");
+
+    auto* box = dialog.findChild<QCheckBox*>("autoStartBox");
+    box->setChecked(true);
+    box->setChecked(false);
+    EXPECT_EQ(toggles, (QList<bool>{true, false}));
+    EXPECT_EQ(box->parentWidget()->findChild<QLabel*>("toggleState")->text(), QStringLiteral("关"));
+
+    dialog.findChild<QComboBox*>("layoutCombo")->setCurrentIndex(1);
+    EXPECT_TRUE(dialog.styleSheet().contains("#F4FAFF"));
+    for(QPushButton* button : dialog.findChildren<QPushButton*>("settingsReset"))
+    {
+        if(button->text() == QStringLiteral("恢复默认"))
+        {
+            button->click();
+        }
+    }
+    EXPECT_EQ(toggles.last(), true);
+    EXPECT_TRUE(dialog.styleSheet().contains("#120B1D"));
+    result = dialog.Settings();
+    EXPECT_TRUE(result.auto_start);
+    EXPECT_TRUE(result.start_minimized);
+    EXPECT_TRUE(result.minimize_to_tray);
+    EXPECT_EQ(result.layout, "dashboard");
+
+    KervaniSettings legacy;
+    legacy.layout = "legacy";
+    KervaniSettingsDialog light(legacy, nullptr, false, 7000);
+    EXPECT_EQ(light.Settings().layout, "legacy");
+    EXPECT_EQ(light.findChild<QLineEdit*>("portEdit")->text(), "7000");
+}
+
+TEST(KervaniChromeTest, MessageDialogClosesAcceptedEitherWay)
+{
+    QtTestApp();
+    for(const char* button : {"dialogClose", "dialogConfirm"})
+    {
+        KervaniMessageDialog dialog(nullptr, "t", "m", "i", true);
+        QTimer::singleShot(0, [&]() { dialog.findChild<QPushButton*>(QString::fromLatin1(button))->click(); });
+        EXPECT_EQ(dialog.exec(), QDialog::Accepted) << button;
+        EXPECT_EQ(dialog.ConfirmClicked(), std::string(button) == "dialogConfirm");
+    }
+    KervaniBackground tiny;
+    tiny.resize(1, 1);
+    EXPECT_FALSE(tiny.grab().isNull());
+}
+
+TEST(KervaniStyleSheetTest, LightSheetIsTheDarkOneRecoloured)
+{
+    const QString light = LightDashboardStyleSheet();
+    for(const char* dark_only : {"#F4EEFF", "#9A8FAE", "#7E6D96", "#BBA8D6", "#D86BFF", "#E687FF", "#6A3CFF", "#6A2CFF",
+                                 "#140C20", "#1B1129", "#2A1B3D", "#302047", "#382352", "#241633", "#35184A", "#4B2D6A",
+                                 "#5A3A7A", "#3A2650", "#3A2450", "rgba(16, 10, 27, 0.95)"})
+    {
+        EXPECT_FALSE(light.contains(QLatin1String(dark_only))) << dark_only;
+    }
+    EXPECT_EQ(light.count("color: #FFFFFF;"), 1);
+    qsizetype primary = light.indexOf("QPushButton#primaryButton\n{");
+    ASSERT_GE(primary, 0);
+    EXPECT_EQ(light.indexOf("color: #FFFFFF;"), light.indexOf("color: #FFFFFF;", primary));
+    EXPECT_TRUE(light.mid(primary, 200).contains("background-color: #4A94D8;"));
+    EXPECT_TRUE(light.contains("QPushButton#primaryButton:hover\n{\n    background-color: #3B82C4;"));
+    EXPECT_TRUE(DashboardStyleSheet().startsWith('\n'));
+    EXPECT_TRUE(ListWidgetStyleSheet(true).startsWith("QListWidget { background:#F6FBFF;"));
+    EXPECT_TRUE(ListWidgetStyleSheet(false).startsWith("QListWidget { background:#120B1D;"));
+}
+
+} // namespace
