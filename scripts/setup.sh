@@ -11,7 +11,7 @@ PKGS=(
   libsystemd-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core fonts-wqy-microhei
 )
 missing=()
 for p in "${PKGS[@]}"; do
