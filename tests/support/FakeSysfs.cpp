@@ -114,9 +114,34 @@ void FakeSysfs::AddI2cAdapter(int n, const std::string& name, std::optional<PciI
         WriteFile(parent + "/device", "0x" + Hex4(pci->device) + "\n");
         WriteFile(parent + "/subsystem_vendor", "0x" + Hex4(pci->subsystem_vendor) + "\n");
         WriteFile(parent + "/subsystem_device", "0x" + Hex4(pci->subsystem_device) + "\n");
+        char pci_class[16];
+        std::snprintf(pci_class, sizeof(pci_class), "0x%06x\n", pci->pci_class & 0xFFFFFF);
+        WriteFile(parent + "/class", pci_class);
     }
     std::string node = parent + "/" + adapter;
     WriteFile(node + "/name", name + "\n");
     Symlink(node + "/device", "..");
     Symlink("bus/i2c/devices/" + adapter, "../../../" + node);
+}
+
+void FakeSysfs::AddScsiGeneric(int n, int type, const std::string& vendor, const std::string& model)
+{
+    std::string name   = "sg" + std::to_string(n);
+    std::string device = "devices/pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:" + std::to_string(n);
+    std::string padded_vendor = vendor + std::string(vendor.size() < 8 ? 8 - vendor.size() : 0, ' ');
+    std::string padded_model  = model + std::string(model.size() < 16 ? 16 - model.size() : 0, ' ');
+    WriteFile(device + "/type", std::to_string(type) + "\n");
+    WriteFile(device + "/vendor", padded_vendor + "\n");
+    WriteFile(device + "/model", padded_model + "\n");
+    MakeDir(device + "/scsi_generic/" + name);
+    Symlink(device + "/scsi_generic/" + name + "/device", "../..");
+    Symlink("class/scsi_generic/" + name, "../../" + device + "/scsi_generic/" + name);
+}
+
+void FakeSysfs::AddNvme(int n, const std::string& model)
+{
+    std::string name = "nvme" + std::to_string(n);
+    std::string node = "devices/pci0000:00/0000:00:1d.0/0000:3" + std::to_string(n % 10) + ":00.0/nvme/" + name;
+    WriteFile(node + "/model", model + "\n");
+    Symlink("class/nvme/" + name, "../../" + node);
 }

@@ -15,6 +15,7 @@ public:
         uint16_t device;
         uint16_t subsystem_vendor;
         uint16_t subsystem_device;
+        uint32_t pci_class = 0x0c0500;   // SMBus controller; 0x03xxxx is a graphics card
     };
 
     FakeSysfs();
@@ -48,8 +49,14 @@ public:
 
     // /sys/bus/i2c/devices/i2c-<n> with its "name"; with PCI ids the adapter
     // sits below a PCI device holding vendor, device, subsystem_vendor and
-    // subsystem_device, and its "device" link points there.
+    // subsystem_device and class, and its "device" link points there.
     void AddI2cAdapter(int n, const std::string& name, std::optional<PciIds> pci = std::nullopt);
+
+    // /sys/class/scsi_generic/sg<n> whose device holds type, vendor and model
+    // (written padded with blanks, as the kernel does).
+    void AddScsiGeneric(int n, int type, const std::string& vendor, const std::string& model);
+    // /sys/class/nvme/nvme<n> with its model.
+    void AddNvme(int n, const std::string& model);
 
 private:
     std::string root;
