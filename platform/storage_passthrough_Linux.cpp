@@ -112,6 +112,51 @@ struct nvme_device
     OpenDevice node;
 };
 
+namespace
+{
+void FreeStrings(scsi_device_info& node)
+{
+    std::free(node.path);
+    std::free(node.vendor);
+    std::free(node.product);
+}
+
+void FreeStrings(nvme_device_info& node)
+{
+    std::free(node.path);
+    std::free(node.model);
+}
+
+template <class Node>
+void FreeList(Node* head)
+{
+    while(head != nullptr)
+    {
+        Node* next = head->next;
+        FreeStrings(*head);
+        delete head;
+        head = next;
+    }
+}
+
+template <class Device>
+Device* OpenDeviceAs(const char* path)
+{
+    std::optional<OpenDevice> node = OpenNode(path);
+    return node ? new Device{std::move(*node)} : nullptr;
+}
+
+template <class Device>
+void CloseDevice(Device* device)
+{
+    if(device != nullptr)
+    {
+        device->node.io->Close(device->node.fd);
+        delete device;
+    }
+}
+}
+
 scsi_device_info* scsi_enumerate(const char* vendor, const char* product)
 {
     return BuildList<scsi_device_info>([&](auto&& push) {
@@ -134,30 +179,17 @@ scsi_device_info* scsi_enumerate(const char* vendor, const char* product)
 
 void scsi_free_enumeration(scsi_device_info* head)
 {
-    while(head != nullptr)
-    {
-        scsi_device_info* next = head->next;
-        std::free(head->path);
-        std::free(head->vendor);
-        std::free(head->product);
-        delete head;
-        head = next;
-    }
+    FreeList(head);
 }
 
 scsi_device* scsi_open_path(const char* path)
 {
-    std::optional<OpenDevice> node = OpenNode(path);
-    return node ? new scsi_device{std::move(*node)} : nullptr;
+    return OpenDeviceAs<scsi_device>(path);
 }
 
 void scsi_close(scsi_device* device)
 {
-    if(device != nullptr)
-    {
-        device->node.io->Close(device->node.fd);
-        delete device;
-    }
+    CloseDevice(device);
 }
 
 int scsi_write(scsi_device* device, const unsigned char* data, size_t data_length, const unsigned char* cdb,
@@ -206,29 +238,17 @@ nvme_device_info* nvme_enumerate()
 
 void nvme_free_enumeration(nvme_device_info* head)
 {
-    while(head != nullptr)
-    {
-        nvme_device_info* next = head->next;
-        std::free(head->path);
-        std::free(head->model);
-        delete head;
-        head = next;
-    }
+    FreeList(head);
 }
 
 nvme_device* nvme_open_path(const char* path)
 {
-    std::optional<OpenDevice> node = OpenNode(path);
-    return node ? new nvme_device{std::move(*node)} : nullptr;
+    return OpenDeviceAs<nvme_device>(path);
 }
 
 void nvme_close(nvme_device* device)
 {
-    if(device != nullptr)
-    {
-        device->node.io->Close(device->node.fd);
-        delete device;
-    }
+    CloseDevice(device);
 }
 
 int nvme_admin(nvme_device* device, nvme_admin_command& command)
