@@ -10,6 +10,7 @@
 #include "SPDWrapper.h"
 #include "SettingsManager.h"
 #include "i2c_smbus.h"
+#include "i2c_smbus_warning.h"
 #include "serial_port.h"
 
 #include <algorithm>
@@ -25,8 +26,6 @@ namespace
 {
 const char* const HYPHENS_54 = "------------------------------------------------------";
 
-// Web site of the SMBus driver named in the warning after a failed bus detector.
-const char* const PAWNIO_URL = "https://pawnio.eu/";
 
 // Chipset SMBus controllers that have memory module slots behind them.
 struct ChipsetBus
@@ -102,16 +101,7 @@ uint32_t InitialDelayMs(const json& section)
 
 void LogSMBusWarning()
 {
-    LOG_DIALOG("%s",
-               (std::string("<h2>Warning:</h2>")
-                + "<p>One or more I2C/SMBus interfaces failed to initialize.</p>"
-                + "<p>Depending on which interfaces failed to initialize, some RGB DRAM modules, some motherboards' "
-                  "onboard RGB lighting, and RGB graphics cards may not be available in Lumivex.</p>"
-                + "<p>On Windows, this is usually caused by a failure to load the PawnIO driver.</p>"
-                + "<p>For Lumivex to access these devices, you must install PawnIO from <a href=\"" + PAWNIO_URL
-                + "\">" + PAWNIO_URL + "</a> and run Lumivex as administrator or as a system service.</p>"
-                + "<p>If you are not using any of the devices listed above, you can safely ignore this message.</p>")
-                   .c_str());
+    LOG_DIALOG("%s", SMBUS_WARNING_TEXT);
 }
 }
 

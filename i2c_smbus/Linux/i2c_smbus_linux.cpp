@@ -1,4 +1,5 @@
 #include "i2c_smbus_linux.h"
+#include "i2c_smbus_warning.h"
 
 #include "LogManager.h"
 #include "platform/CrossProcessMutex.h"

@@ -66,6 +66,3 @@ std::vector<std::unique_ptr<i2c_smbus_linux>> OpenI2cBuses(const I2cDriverSettin
 // The bus detector: registers every bus it opens; false when none opened, so
 // the detection pass shows its SMBus warning.
 bool DetectI2CBusesLinux();
-
-// The SMBus warning of the detection pass, with the advice for Linux.
-extern const char* const SMBUS_WARNING_TEXT;
