@@ -11,7 +11,7 @@ struct I2cDriverSettings
     // Hold the cross-process SMBus lock around every transfer.
     bool shared_smbus_access = true;
     // 0 always busy, 1 short busy, 2 always sleep. The Linux kernel drivers
-    // choose how they wait, so the i2c-dev back end only carries the value.
+    // choose how they wait, so the i2c-dev back end has no use for it.
     int  smbus_sleep_mode    = 2;
 };
 

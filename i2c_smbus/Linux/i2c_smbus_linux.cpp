@@ -103,7 +103,7 @@ std::vector<I2cAdapterInfo> ListI2cAdapters()
 
 i2c_smbus_linux::i2c_smbus_linux(std::shared_ptr<DeviceIo> io, int fd, const I2cAdapterInfo& adapter,
                                  const I2cDriverSettings& settings)
-    : io(std::move(io)), fd(fd), sleep_mode(settings.smbus_sleep_mode)
+    : io(std::move(io)), fd(fd)
 {
     std::snprintf(device_name, sizeof(device_name), "%s", adapter.name.c_str());
     pci_vendor           = adapter.pci_vendor;

@@ -43,9 +43,6 @@ public:
                     const I2cDriverSettings& settings);
     ~i2c_smbus_linux() override;
 
-    // Kept from the settings; the kernel driver decides how it waits.
-    int SleepMode() const { return sleep_mode; }
-
 protected:
     int32_t smbus_transfer(uint8_t addr, char read_write, uint8_t command, int size, i2c_smbus_data* data) override;
     int32_t i2c_transfer(uint8_t addr, char read_write, int* size, uint8_t* data) override;
@@ -55,7 +52,6 @@ private:
 
     std::shared_ptr<DeviceIo>          io;
     int                                fd;
-    int                                sleep_mode;
     std::unique_ptr<CrossProcessMutex> shared_lock;
 };
 
