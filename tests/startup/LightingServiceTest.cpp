@@ -17,16 +17,8 @@ const std::string SHOW   = PREFIX + "show --property=LoadState --property=Active
 class LightingServiceTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        SetLightingServiceRunner(&runner);
-        Clock::SetSource(&clock);
-    }
-    void TearDown() override
-    {
-        SetLightingServiceRunner(nullptr);
-        Clock::SetSource(nullptr);
-    }
+    void SetUp() override { SetLightingServiceRunner(&runner); }
+    void TearDown() override { SetLightingServiceRunner(nullptr); }
 
     // Every call answered with `code` and `output`.
     void ReplyAlways(int code, const std::string& output)
