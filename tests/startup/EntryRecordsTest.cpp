@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <regex>
 #include <sstream>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -111,9 +112,9 @@ TEST(EntryRecordsTest, CrashHandlerRecordsAndEndsTheProcess)
         void (*crash)();
     };
     const Case cases[] = {
-        {"null store", SIGSEGV, [] {
-             volatile int* volatile p = nullptr;
-             *p                       = 1;
+        {"store to a read-only page", SIGSEGV, [] {
+             void* page = ::mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+             *static_cast<volatile int*>(page) = 1;
          }},
         {"abort", SIGABRT, [] { std::abort(); }},
         {"raised SIGBUS", SIGBUS, [] { ::raise(SIGBUS); }},
