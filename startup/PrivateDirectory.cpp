@@ -24,7 +24,7 @@ std::string EnvPath(const char* name)
 
 }
 
-bool EnsurePrivateDirectory(const std::filesystem::path& dir, std::string& error)
+bool EnsureOwnPrivateDirectory(const std::filesystem::path& dir, std::string& error)
 {
     if(::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
     {
@@ -72,7 +72,7 @@ std::optional<std::filesystem::path> PrivateRuntimeDirectory(std::string& error)
         dir = "/tmp/" + std::string(PRIVATE_DIR_NAME) + "-" + std::to_string(::geteuid());
     }
 
-    if(!EnsurePrivateDirectory(dir, error))
+    if(!EnsureOwnPrivateDirectory(dir, error))
     {
         return std::nullopt;
     }

@@ -15,4 +15,4 @@ std::optional<std::filesystem::path> PrivateRuntimeDirectory(std::string& error)
 
 // Creates `dir` (its parent must exist) with mode 0700 or checks an existing
 // one as above. A directory of ours with a wider mode is narrowed to 0700.
-bool EnsurePrivateDirectory(const std::filesystem::path& dir, std::string& error);
+bool EnsureOwnPrivateDirectory(const std::filesystem::path& dir, std::string& error);

@@ -159,19 +159,19 @@ TEST(PrivateDirectoryTest, ChecksOwnerModeAndLinks)
     TempConfigDir dir;
     std::string   error;
 
-    EXPECT_TRUE(EnsurePrivateDirectory(dir.File("fresh"), error)) << error;
+    EXPECT_TRUE(EnsureOwnPrivateDirectory(dir.File("fresh"), error)) << error;
     EXPECT_EQ(FileMode(dir.File("fresh")), 0700u);
 
     ASSERT_EQ(::mkdir(dir.File("wide").c_str(), 0755), 0);
     ASSERT_EQ(::chmod(dir.File("wide").c_str(), 0755), 0);
-    EXPECT_TRUE(EnsurePrivateDirectory(dir.File("wide"), error)) << error;
+    EXPECT_TRUE(EnsureOwnPrivateDirectory(dir.File("wide"), error)) << error;
     EXPECT_EQ(FileMode(dir.File("wide")), 0700u);
 
     ASSERT_EQ(::symlink(dir.File("fresh").c_str(), dir.File("link").c_str()), 0);
-    EXPECT_FALSE(EnsurePrivateDirectory(dir.File("link"), error));
+    EXPECT_FALSE(EnsureOwnPrivateDirectory(dir.File("link"), error));
     dir.WriteFile("file", "x");
-    EXPECT_FALSE(EnsurePrivateDirectory(dir.File("file"), error));
-    EXPECT_FALSE(EnsurePrivateDirectory(dir.File("missing/parent"), error));
+    EXPECT_FALSE(EnsureOwnPrivateDirectory(dir.File("file"), error));
+    EXPECT_FALSE(EnsureOwnPrivateDirectory(dir.File("missing/parent"), error));
 }
 
 TEST(PrivateDirectoryTest, LocationFromEnvironment)
