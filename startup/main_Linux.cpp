@@ -1,9 +1,23 @@
 #include "BuildInfo.h"
+#include "EntryRecords.h"
+#include "PrivateDirectory.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
 
 int main(int argc, char* argv[])
 {
+    // The crash recorder goes in first so even a crash during start-up leaves a line.
+    std::string                          error;
+    std::optional<std::filesystem::path> records = PrivateRuntimeDirectory(error);
+    InstallCrashHandler(records ? *records : std::filesystem::path());
+    if(records)
+    {
+        WriteBootRecord(*records, argc, argv);
+    }
+
     std::printf("Lumivex %s\n", LUMIVEX_VERSION_STRING);
     return 0;
 }

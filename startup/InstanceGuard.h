@@ -1,0 +1,65 @@
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+class QLockFile;
+
+// One desktop copy at a time: a lock file and a local socket in the private
+// runtime directory (PrivateDirectory.h). The first copy holds the lock and
+// answers show requests on the socket; a later copy finds the lock taken and
+// asks the first copy to show its window. Requests from processes of other
+// users are refused (SO_PEERCRED).
+inline constexpr const char* INSTANCE_GUARD_NAME = "KervaniRGBControlCenter";
+
+class InstanceGuard
+{
+public:
+    enum class Result
+    {
+        First,            // this process holds the lock
+        AlreadyRunning,   // another live process holds it
+        Unavailable,      // no private directory or no lock file: behave as the first copy
+    };
+
+    // Files <dir>/<name>.lock and <dir>/<name>.sock; an empty `dir` means
+    // PrivateRuntimeDirectory().
+    explicit InstanceGuard(std::string name = INSTANCE_GUARD_NAME, std::filesystem::path dir = {});
+    ~InstanceGuard();
+    InstanceGuard(const InstanceGuard&)            = delete;
+    InstanceGuard& operator=(const InstanceGuard&) = delete;
+
+    // A lock left by a process that has ended is taken over.
+    Result Acquire();
+
+    // First copy: answers show requests on a thread of its own and calls
+    // `on_show` there once per accepted request. False when the socket
+    // cannot be set up or the lock is not held.
+    bool ListenForShowRequests(std::function<void()> on_show);
+
+    // Later copy: delivers one show request, trying to connect `attempts`
+    // times `interval_ms` apart. True when the first copy acknowledged it.
+    bool SendShowRequest(int attempts = SHOW_ATTEMPTS, int interval_ms = SHOW_INTERVAL_MS);
+
+    static constexpr int SHOW_ATTEMPTS      = 60;
+    static constexpr int SHOW_INTERVAL_MS   = 50;
+    // Longest wait for one request or one acknowledgement.
+    static constexpr int SHOW_IO_TIMEOUT_MS = 1000;
+
+private:
+    bool ResolveDirectory();
+    void ListenLoop();
+    void ServeClient(int fd);
+
+    std::string                name;
+    std::filesystem::path      dir;
+    std::unique_ptr<QLockFile> lock;
+    std::function<void()>      on_show;
+    std::thread                listener;
+    std::atomic<bool>          quit{false};
+    int                        listen_fd = -1;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <signal.h>
+#include <thread>
+
+// Turns SIGTERM into a call on a thread of its own. The signal handler only
+// writes one byte to a pipe (async-signal-safe); the watcher thread reads it
+// and runs the callback. One watcher at a time; the previous disposition of
+// the signal is restored when the watcher goes.
+class StopSignalWatcher
+{
+public:
+    explicit StopSignalWatcher(std::function<void()> on_stop);
+    ~StopSignalWatcher();
+    StopSignalWatcher(const StopSignalWatcher&)            = delete;
+    StopSignalWatcher& operator=(const StopSignalWatcher&) = delete;
+
+    // False when the pipe, the thread or the handler could not be set up;
+    // errno-style reason in Error().
+    bool Active() const { return active; }
+    int  Error() const { return error; }
+
+private:
+    void Run();
+
+    std::function<void()> on_stop;
+    std::thread           thread;
+    std::atomic<bool>     quit{false};
+    struct sigaction      previous = {};
+    int                   pipe_fds[2] = {-1, -1};
+    bool                  active      = false;
+    int                   error       = 0;
+};
