@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "ProfileManager.h"
+
+// Helpers shared by the profile manager's source files.
+namespace ProfileManagerDetail
+{
+constexpr const char* PM_COMPONENT = "ProfileManager";
+
+// Null, or an object or array without members.
+bool                     IsEmptyJson(const nlohmann::json& value);
+// The profile's "base_color" when it is a number that fits 32 bits unsigned.
+std::optional<rgb_color> BaseColorOf(const nlohmann::json& profile);
+// The text a profile travels as over the network (no indentation).
+std::string              CompactText(const nlohmann::json& value);
+std::string              PathText(const std::filesystem::path& path);
+SharedControllers           Shared(OwnedControllers owned);
+std::vector<RGBController*> RawList(const SharedControllers& list);
+// New placeholder devices for the elements of "controllers"; malformed ones are skipped.
+OwnedControllers         DevicesFromJson(const nlohmann::json& profile);
+}
