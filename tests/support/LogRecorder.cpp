@@ -1,0 +1,48 @@
+#include "LogRecorder.h"
+
+LogRecorder::LogRecorder()
+{
+    LogManager::Get()->RegisterLogManagerCallback(Callback, this);
+}
+
+LogRecorder::~LogRecorder()
+{
+    LogManager::Get()->UnregisterLogManagerCallback(Callback, this);
+}
+
+void LogRecorder::Callback(void* arg, bool, PLogMessage message)
+{
+    LogRecorder* self = static_cast<LogRecorder*>(arg);
+    std::lock_guard<std::mutex> lock(self->mutex);
+    self->messages.push_back(std::move(message));
+}
+
+bool LogRecorder::Has(unsigned int level, const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    for(const PLogMessage& m : messages)
+    {
+        if(m->level == level && m->buffer.find(text) != std::string::npos)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::size_t LogRecorder::Count(unsigned int level)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    std::size_t n = 0;
+    for(const PLogMessage& m : messages)
+    {
+        n += m->level == level ? 1 : 0;
+    }
+    return n;
+}
+
+void LogRecorder::Clear()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    messages.clear();
+}

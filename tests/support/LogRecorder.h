@@ -1,0 +1,29 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "LogManager.h"
+
+// Collects every log message appended while it lives, whatever the levels
+// printed or written, through a log callback.
+class LogRecorder
+{
+public:
+    LogRecorder();
+    ~LogRecorder();
+    LogRecorder(const LogRecorder&)            = delete;
+    LogRecorder& operator=(const LogRecorder&) = delete;
+
+    // True when a message of this level holds `text`.
+    bool        Has(unsigned int level, const std::string& text);
+    std::size_t Count(unsigned int level);
+    void        Clear();
+
+private:
+    static void Callback(void* arg, bool is_dialog, PLogMessage message);
+
+    std::mutex               mutex;
+    std::vector<PLogMessage> messages;
+};
