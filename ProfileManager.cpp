@@ -93,16 +93,6 @@ bool MatchesAny(RGBController* saved, const std::vector<RGBController*>& live)
     return std::any_of(live.begin(), live.end(), [saved](RGBController* c) { return saved->MatchesDescription(c); });
 }
 
-std::vector<RGBController*> Release(OwnedControllers owned)
-{
-    std::vector<RGBController*> out;
-    out.reserve(owned.size());
-    for(auto& c : owned)
-    {
-        out.push_back(c.release());
-    }
-    return out;
-}
 }
 
 namespace ProfileManagerDetail
@@ -139,6 +129,48 @@ std::string CompactText(const json& value)
 std::string PathText(const std::filesystem::path& path)
 {
     return path.string();
+}
+
+std::vector<std::filesystem::path> DirectoryEntries(const std::filesystem::path& dir)
+{
+    std::vector<std::filesystem::path> entries;
+    std::error_code                    ec;
+    std::filesystem::directory_iterator it(dir, ec);
+    if(ec)
+    {
+        LOG_ERROR("[%s] directory_iterator::directory_iterator %s: %s", PM_COMPONENT, PathText(dir).c_str(),
+                  ec.message().c_str());
+        return entries;
+    }
+    for(; it != std::filesystem::directory_iterator(); it.increment(ec))
+    {
+        entries.push_back(it->path());
+    }
+    if(ec)
+    {
+        LOG_ERROR("[%s] directory_iterator::operator++ %s: %s", PM_COMPONENT, PathText(dir).c_str(), ec.message().c_str());
+    }
+    return entries;
+}
+
+std::error_code MoveToBackup(const std::filesystem::path& source, std::filesystem::path& target)
+{
+    target = source;
+    target += ".bak";
+    std::error_code ec;
+    std::filesystem::rename(source, target, ec);
+    return ec;
+}
+
+std::vector<RGBController*> Release(OwnedControllers owned)
+{
+    std::vector<RGBController*> out;
+    out.reserve(owned.size());
+    for(auto& c : owned)
+    {
+        out.push_back(c.release());
+    }
+    return out;
 }
 
 SharedControllers Shared(OwnedControllers owned)
@@ -422,22 +454,15 @@ void ProfileManager::UpdateProfileList()
 
     std::filesystem::path    dir = GetProfilesDirectory();
     std::vector<std::string> names;
-    std::error_code          ec;
-    std::filesystem::directory_iterator it(dir, ec);
-    if(ec)
+    for(const std::filesystem::path& path : DirectoryEntries(dir))
     {
-        LOG_ERROR("[%s] directory_iterator::directory_iterator %s: %s", PM_COMPONENT, PathText(dir).c_str(),
-                  ec.message().c_str());
-    }
-    for(; !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
-    {
-        std::string file = it->path().filename().string();
+        std::string file = path.filename().string();
         if(file.size() < 5 || file.find(".json") == std::string::npos)
         {
             continue;
         }
         LOG_INFO("[%s] Found file: %s attempting to validate header", PM_COMPONENT, file.c_str());
-        json profile = ReadJsonFile(it->path());
+        json profile = ReadJsonFile(path);
         if(!profile.is_object() || !profile.contains("profile_name"))
         {
             continue;
@@ -449,10 +474,6 @@ void ProfileManager::UpdateProfileList()
             continue;
         }
         names.push_back(name.get<std::string>());
-    }
-    if(ec && it != std::filesystem::directory_iterator())
-    {
-        LOG_ERROR("[%s] directory_iterator::operator++ %s: %s", PM_COMPONENT, PathText(dir).c_str(), ec.message().c_str());
     }
 
     std::sort(names.begin(), names.end());
@@ -656,10 +677,8 @@ OwnedControllers ProfileManager::ReadConfigurationFile()
     if(parse_failed)
     {
         // The next save would replace it with what little we hold; keep the user's file aside.
-        std::filesystem::path backup = path;
-        backup += ".bak";
-        std::error_code ec;
-        std::filesystem::rename(path, backup, ec);
+        std::filesystem::path backup;
+        std::error_code       ec = MoveToBackup(path, backup);
         if(ec)
         {
             LOG_ERROR("[%s] Failed to keep unreadable %s aside: %s", PM_COMPONENT, PathText(path).c_str(),

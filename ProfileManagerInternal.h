@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +22,12 @@ std::optional<rgb_color> BaseColorOf(const nlohmann::json& profile);
 // The text a profile travels as over the network (no indentation).
 std::string              CompactText(const nlohmann::json& value);
 std::string              PathText(const std::filesystem::path& path);
+// One level of a directory; failures to open or advance the walk are logged.
+std::vector<std::filesystem::path> DirectoryEntries(const std::filesystem::path& dir);
+// Renames source to source + ".bak" (target), replacing an older backup.
+std::error_code          MoveToBackup(const std::filesystem::path& source, std::filesystem::path& target);
+// Hands the devices to a caller that owns them from now on.
+std::vector<RGBController*> Release(OwnedControllers owned);
 SharedControllers           Shared(OwnedControllers owned);
 std::vector<RGBController*> RawList(const SharedControllers& list);
 // New placeholder devices for the elements of "controllers"; malformed ones are skipped.

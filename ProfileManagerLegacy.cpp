@@ -129,23 +129,15 @@ std::vector<RGBController*> ProfileManager::ReadLegacyProfile(std::string profil
         devices.push_back(std::move(device));
         offset += record_size;
     }
-    std::vector<RGBController*> out;
-    for(auto& d : devices)
-    {
-        out.push_back(d.release());
-    }
-    return out;
+    return Release(std::move(devices));
 }
 
 void ProfileManager::RenameLegacyFile(std::string profile_name, bool sizes_file)
 {
     std::filesystem::path source = GetConfigurationDirectory()
                                  / (RemoveControlCharacters(profile_name) + (sizes_file ? SIZES_EXTENSION : PROFILE_EXTENSION));
-    std::filesystem::path target = source;
-    target += ".bak";
-
-    std::error_code ec;
-    std::filesystem::rename(source, target, ec);
+    std::filesystem::path target;
+    std::error_code       ec = MoveToBackup(source, target);
     if(ec)
     {
         LOG_ERROR("[%s] Failed to rename legacy profile %s to %s: %s", PM_COMPONENT, PathText(source).c_str(),
@@ -188,24 +180,16 @@ void ProfileManager::MigrateLegacyProfiles()
 {
     MigrateSizesFile();
 
-    std::filesystem::path    dir = GetConfigurationDirectory();
+    // Collected first: the renames below would change the directory under a running walk.
     std::vector<std::string> files;
-    std::error_code          ec;
-    std::filesystem::directory_iterator it(dir, ec);
-    if(ec)
+    for(const std::filesystem::path& path : DirectoryEntries(GetConfigurationDirectory()))
     {
-        LOG_ERROR("[%s] directory_iterator::directory_iterator %s: %s", PM_COMPONENT, PathText(dir).c_str(),
-                  ec.message().c_str());
-    }
-    for(; !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
-    {
-        std::string file = it->path().filename().string();
+        std::string file = path.filename().string();
         if(file.size() >= 5 && file.compare(file.size() - PROFILE_EXTENSION.size(), PROFILE_EXTENSION.size(), PROFILE_EXTENSION) == 0)
         {
             files.push_back(file);
         }
     }
-    // Renames below would change the directory under a running walk.
     std::sort(files.begin(), files.end());
 
     for(const std::string& file : files)
