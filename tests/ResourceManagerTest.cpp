@@ -318,6 +318,48 @@ TEST_F(ResourceManagerTest, LocalServerIsTrustedOnlyWhenItsListenerBelongsToRoot
     }
 }
 
+TEST_F(ResourceManagerTest, SettingsGoToTheLocalServerOnlyWhenPrivilegedAndOffered)
+{
+    struct Case
+    {
+        const char* label;
+        bool        privileged;
+        uint32_t    server_flags;
+        bool        forwarded;
+    };
+    const Case cases[] = {
+        {"privileged, settings offered", true, NET_SERVER_FLAG_SETTINGS, true},
+        {"privileged, settings not offered", true, NET_SERVER_FLAG_LOG_MANAGER, false},
+        {"not privileged", false, NET_SERVER_FLAG_SETTINGS, false},
+    };
+    for(const Case& c : cases)
+    {
+        TempConfigDir          dir;
+        FakeNetworkClient*     local = nullptr;
+        ResourceManagerOptions options;
+        options.configuration_directory = dir.Path();
+        options.loopback_listener_uid   = [](uint16_t) { return std::optional<uid_t>(geteuid()); };
+        options.make_local_client       = [&] {
+            local               = new FakeNetworkClient();
+            local->connected    = true;
+            local->privileged   = c.privileged;
+            local->server_flags = c.server_flags;
+            return local;
+        };
+        rm = std::make_unique<ResourceManager>(std::move(options));
+        rm->Initialize(true, true, false, false, false);
+        ASSERT_NE(local, nullptr) << c.label;
+
+        local->settings_requests = 0;
+        rm->GetSettingsManager()->GetSettings("LogManager");
+        EXPECT_EQ(local->settings_requests.load(), c.forwarded ? 1 : 0) << c.label;
+        // "Server" is local-only whatever the server offers.
+        rm->GetSettingsManager()->GetSettings("Server");
+        EXPECT_EQ(local->settings_requests.load(), c.forwarded ? 1 : 0) << c.label;
+        rm.reset();
+    }
+}
+
 TEST_F(ResourceManagerTest, DetectionStartAndCompleteAreRelayed)
 {
     dm->RegisterDeviceDetector("Test Detector", [] { return DetectedControllers{new CountedController("found")}; }, true);

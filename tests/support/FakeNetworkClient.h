@@ -23,6 +23,11 @@ public:
     bool ServerSupportsProfileManager() override { return server_flags & NET_SERVER_FLAG_PROFILE_MANAGER; }
     void StopClient() override;
     void SendRequest_RescanDevices() override { rescan_requests++; }
+    std::string SendRequest_GetSettings(const std::string&) override
+    {
+        settings_requests++;
+        return "{}";
+    }
 
     // The client owns the proxy from here on.
     void AddProxy(RGBController* proxy);
@@ -34,6 +39,7 @@ public:
     std::atomic<uint32_t> server_flags{0};
     std::atomic<int>      stop_count{0};
     std::atomic<int>      rescan_requests{0};
+    std::atomic<int>      settings_requests{0};
 
 private:
     std::atomic<int>*     deleted;
