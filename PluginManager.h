@@ -1,0 +1,16 @@
+#pragma once
+
+#include <vector>
+
+class RGBController;
+
+// Stand-in for the plug-in manager: only what the resource manager calls.
+// The plug-ins work replaces this file with the real manager.
+class PluginManager
+{
+public:
+    virtual ~PluginManager();
+
+    // Every device registered by the loaded plug-ins, in plug-in order; the plug-ins own them.
+    virtual std::vector<RGBController*> GetPluginControllers();
+};

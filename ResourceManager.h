@@ -1,0 +1,200 @@
+#pragma once
+
+#include "HardwareIdentity.h"
+#include "platform/ConfigDirectory.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+#include <sys/types.h>
+
+struct ProfileManagerHooks;
+class LogManager;
+class NetworkClient;
+class NetworkServer;
+class PluginManager;
+class ProfileManager;
+class RGBController;
+class SettingsManager;
+class i2c_smbus_interface;
+
+typedef void (*ResourceManagerCallback)(void* arg, unsigned int update_code);
+
+enum ResourceManagerUpdateCode : unsigned int
+{
+    RESOURCE_UPDATE_DETECTION_STARTED   = 0,
+    RESOURCE_UPDATE_DETECTION_PROGRESS  = 1,
+    RESOURCE_UPDATE_DETECTION_COMPLETE  = 2,
+    RESOURCE_UPDATE_CLIENT_INFO_CHANGED = 3,
+    RESOURCE_UPDATE_I2C_BUSES_CHANGED   = 4,
+    RESOURCE_UPDATE_DEVICE_LIST_UPDATED = 5,
+};
+
+constexpr const char* SETTINGS_FILE_NAME = "Lumivex.json";
+// How this program names itself to servers and clients.
+constexpr const char* PROGRAM_NAME       = "Lumivex 3.0.3";
+
+// What the process-wide instance takes from its surroundings; tests build
+// their own instances with a temporary directory and doubles.
+struct ResourceManagerOptions
+{
+    // Used as given when not empty (the command line's choice made before start-up).
+    std::filesystem::path                               configuration_directory;
+    // Where "beside the executable" and the user directory are; empty: this process's.
+    std::optional<ConfigDirectory::Environment>         environment;
+    // Owner of the TCP listener on the loopback port; empty: the kernel's socket diagnostics.
+    std::function<std::optional<uid_t>(uint16_t port)>  loopback_listener_uid;
+    // Builds the client of the local-server probe; empty: a plain NetworkClient.
+    std::function<NetworkClient*()>                     make_local_client;
+};
+
+// The process-wide hub: settings, profiles, log, plug-ins, device lists,
+// network server and clients, and the configuration directory.
+class ResourceManager
+{
+public:
+    // The instance; constructed with default options on the first call (no lock:
+    // the start-up code calls it first, before any other thread).
+    static ResourceManager* Get();
+
+    // Becomes what Get() returns until it is destroyed, then the previous
+    // instance is back. The process-wide instance is never destroyed; a test's
+    // is, and then stops its worker before it frees what it owns.
+    explicit ResourceManager(ResourceManagerOptions options = {});
+    ~ResourceManager();
+
+    ResourceManager(const ResourceManager&)            = delete;
+    ResourceManager& operator=(const ResourceManager&) = delete;
+
+    void Initialize(bool try_connect, bool detect_devices, bool start_server, bool apply_post_options, bool gui);
+    // Polls every 1 ms; false when `limit` passed first.
+    bool WaitForInitialization(std::chrono::milliseconds limit = std::chrono::minutes(10));
+    void ServiceShutdown();
+
+    std::filesystem::path GetConfigurationDirectory();
+    void                  SetConfigurationDirectory(const std::filesystem::path& directory);
+
+    SettingsManager* GetSettingsManager();
+    ProfileManager*  GetProfileManager();
+    PluginManager*   GetPluginManager();
+    void             SetPluginManager(PluginManager* plugins);
+    LogManager*      GetLogManager();
+    NetworkServer*   GetServer();
+    NetworkClient*   GetLocalClient();
+
+    void     SetServerHost(const std::string& host);
+    void     SetServerPort(uint16_t port);
+    uint16_t GetServerPort();
+    bool     GetDetectionEnabled();
+    bool     IsLocalClient();
+
+    /*-----------------------------------------------------*\
+    | Device lists. The references are rebuilt by swapping  |
+    | in a finished list; readers on other threads use the  |
+    | copies, which are taken under the list lock.          |
+    \*-----------------------------------------------------*/
+    std::vector<RGBController*>& GetRGBControllers();
+    std::vector<RGBController*>& GetPublishedRGBControllers();
+    std::vector<RGBController*>  CopyRGBControllers();
+    std::vector<RGBController*>  CopyPublishedRGBControllers();
+    std::vector<NetworkClient*>& GetClients();
+    void                         UpdateDeviceList();
+
+    void                               RescanDevices();
+    int                                GetDetectionPercent();
+    std::string                        GetDetectionString();
+    void                               WaitForDetection();
+    std::vector<i2c_smbus_interface*>& GetI2CBuses();
+
+    // The resource manager owns a client from registration on.
+    void RegisterNetworkClient(NetworkClient* client);
+    // Stops and deletes the client on the worker thread; returns at once.
+    void UnregisterNetworkClient(NetworkClient* client);
+
+    void RegisterResourceManagerCallback(ResourceManagerCallback callback, void* arg);
+    void UnregisterResourceManagerCallback(ResourceManagerCallback callback, void* arg);
+    void SignalResourceManagerUpdate(unsigned int update_code);
+
+    static void DetectionCallback(void* arg, unsigned int update_code);
+    static void ClientInfoChangeCallback(void* arg, unsigned int update_code);
+
+private:
+    void           SetupConfigurationDirectory();
+    void           CopyOlderSettingsFile(const ConfigDirectory::Environment& env);
+    void           RegisterCoreSchemas();
+    void           FillServerDefaults(SettingsManager* settings);
+    void           CreateServer();
+    bool           AttemptLocalConnection();
+    bool           LocalServerTrusted(uint16_t port);
+    void           ConnectListedServers();
+    void           ChooseServerAddress();
+    void           OnInitialDetectionComplete();
+    void           ClientWorkerThread();
+    void           WakeClientWorker();
+    void           InstallRemoteHooks();
+    void           RemoveRemoteHooks();
+    // Runs `call` on the local client while the server offers `server_flag`
+    // (0: any) and granted privilege; false when it did not run.
+    bool           WithLocalClient(uint32_t server_flag, const std::function<void(NetworkClient*)>& call);
+    ProfileManagerHooks MakeProfileHooks();
+    nlohmann::json ServerSection();
+
+    ResourceManagerOptions options;
+    ResourceManager*       previous_instance = nullptr;
+
+    std::atomic<bool>           detection_enabled{true};
+    std::atomic<bool>           initial_detection_done{false};
+    std::atomic<bool>           auto_connection_active{false};
+    NetworkClient*              auto_connection_client = nullptr;
+    // Guards auto_connection_client against its removal while a forwarded call uses it.
+    std::shared_mutex           local_client_mutex;
+    bool                        gui                = false;
+    bool                        start_server       = false;
+    bool                        apply_post_options = false;
+    std::atomic<bool>           init_finished{false};
+
+    std::atomic<PluginManager*> plugin_manager{nullptr};
+    ProfileManager*             profile_manager  = nullptr;
+    SettingsManager*            settings_manager = nullptr;
+
+    std::vector<RGBController*> merged_controllers;
+    std::vector<RGBController*> hardware_controllers;
+    std::vector<RGBController*> published_controllers;
+
+    std::atomic<NetworkServer*> server{nullptr};
+    std::string                 server_host;
+    uint16_t                    server_port = 0;
+
+    std::vector<NetworkClient*> clients;
+    std::mutex                  clients_mutex;
+
+    std::thread                 client_worker_thread;
+    std::mutex                  client_worker_mutex;
+    std::condition_variable     client_worker_cv;
+    bool                        client_worker_pending = false;
+    bool                        client_worker_running = true;
+    std::vector<NetworkClient*> clients_to_remove;
+
+    // Held for a whole rebuild, so that two rebuilds never interleave.
+    std::mutex                  controller_list_mutex;
+    // Held only while a finished list is swapped in or copied out.
+    std::mutex                  published_lists_mutex;
+
+    std::vector<ResourceManagerCallback> callback_functions;
+    std::vector<void*>                   callback_arguments;
+    std::mutex                           callback_mutex;
+
+    std::filesystem::path       configuration_directory;
+    std::mutex                  configuration_directory_mutex;
+};

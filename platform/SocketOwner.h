@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include <sys/socket.h>
+#include <sys/types.h>
+
+// Who owns a TCP socket on this machine, asked of the kernel's socket
+// diagnostics (NETLINK_SOCK_DIAG). Used to decide whether a local peer may be
+// trusted: only sockets of root or of our own user are.
+namespace SocketOwner
+{
+// Bound on the time one netlink query may take.
+constexpr int QUERY_TIMEOUT_MS = 1000;
+
+// The uid of the socket listening for TCP on the given port that a connection
+// to 127.0.0.1 (or ::1) would reach: a listener bound to the loopback address
+// itself, else one bound to the wildcard address. Nothing when there is no such
+// listener or the kernel could not be asked.
+std::optional<uid_t> LoopbackListenerUid(uint16_t port);
+
+// The uid of the socket at the other end of a connected loopback TCP
+// connection, given our end (`local`, from getsockname) and the peer's
+// (`peer`, from getpeername). Nothing when either end is not a loopback
+// address, the peer's socket is not found or the kernel could not be asked.
+std::optional<uid_t> LoopbackPeerUid(const sockaddr_storage& local, const sockaddr_storage& peer);
+
+// Root and our own real user are trusted.
+bool IsTrustedUid(uid_t uid);
+}

@@ -1,0 +1,444 @@
+#include "ResourceManager.h"
+
+#include "DetectionFixture.h"
+#include "DetectionManager.h"
+#include "FakeHidapi.h"
+#include "FakeNetworkClient.h"
+#include "PluginManager.h"
+#include "SettingsManager.h"
+#include "TempConfigDir.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+using json   = nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace
+{
+const json SERVER_DEFAULTS = {
+    {"all_controllers", false}, {"default_host", "127.0.0.1"}, {"default_port", 6742}, {"legacy_workaround", false}};
+
+class FakePluginManager : public PluginManager
+{
+public:
+    std::vector<RGBController*> GetPluginControllers() override { return controllers; }
+    std::vector<RGBController*> controllers;
+};
+
+std::vector<std::string> Names(const std::vector<RGBController*>& list)
+{
+    std::vector<std::string> names;
+    for(RGBController* c : list)
+    {
+        names.push_back(c->GetName());
+    }
+    return names;
+}
+
+json ReadJson(const TempConfigDir& dir, const std::string& name)
+{
+    std::optional<std::string> text = dir.ReadFile(name);
+    return text ? json::parse(*text) : json();
+}
+}
+
+// A detection manager and a resource manager of the test's own, in a fresh directory.
+class ResourceManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FakeHid::Reset();
+        dm = std::make_unique<DetectionManager>();
+    }
+
+    void TearDown() override
+    {
+        if(rm)
+        {
+            rm->WaitForDetection();
+        }
+        rm.reset();
+        dm.reset();
+        FakeHid::Reset();
+    }
+
+    ResourceManager& Make(ResourceManagerOptions options = {})
+    {
+        if(options.configuration_directory.empty() && !options.environment)
+        {
+            options.configuration_directory = config.Path();
+        }
+        if(!options.loopback_listener_uid)
+        {
+            options.loopback_listener_uid = [](uint16_t) { return std::optional<uid_t>(); };
+        }
+        rm = std::make_unique<ResourceManager>(std::move(options));
+        rm->RegisterResourceManagerCallback(DetectionCodeRecorder::Callback, &codes);
+        return *rm;
+    }
+
+    TempConfigDir                     config;
+    std::unique_ptr<DetectionManager> dm;
+    std::unique_ptr<ResourceManager>  rm;
+    DetectionCodeRecorder             codes;
+};
+
+TEST_F(ResourceManagerTest, FirstStartBesideTheExecutableWritesServerDefaults)
+{
+    fs::create_directories(config.File("bin"));
+    ConfigDirectory::Environment env{config.File("bin"), config.File("xdg").string(), ""};
+
+    ResourceManager& resources = Make({.environment = env});
+
+    EXPECT_EQ(resources.GetConfigurationDirectory(), config.File("bin") / "config");
+    // The profile store adds its own section's defaults beside it.
+    EXPECT_EQ(ReadJson(config, "bin/config/Lumivex.json")["Server"], SERVER_DEFAULTS);
+}
+
+TEST_F(ResourceManagerTest, OlderUserSettingsAreCopiedOnceIntoAPortableDirectory)
+{
+    fs::create_directories(config.File("bin"));
+    const json older = {{"General", {{"marker", 1}}}, {"Server", SERVER_DEFAULTS}};
+    config.WriteFile("xdg/Lumivex/Lumivex.json", older.dump());
+    ConfigDirectory::Environment env{config.File("bin"), config.File("xdg").string(), ""};
+
+    {
+        ResourceManager& resources = Make({.environment = env});
+        EXPECT_EQ(resources.GetSettingsManager()->GetSettings("General"), older["General"]);
+    }
+    rm.reset();
+
+    // A second start keeps what the portable directory has by then.
+    config.WriteFile("bin/config/Lumivex.json", json({{"Server", SERVER_DEFAULTS}}).dump());
+    ResourceManager& again = Make({.environment = env});
+    EXPECT_TRUE(again.GetSettingsManager()->GetSettings("General").is_null());
+    EXPECT_EQ(ReadJson(config, "xdg/Lumivex/Lumivex.json"), older);
+}
+
+TEST_F(ResourceManagerTest, ServerDefaultsFillOnlyWhatIsMissing)
+{
+    struct Case
+    {
+        const char*                label;
+        std::optional<std::string> file;
+        json                       expected;   // null: the section is left as it was
+    };
+    const std::string complete = R"({"Server":{"all_controllers":true,"default_host":"0.0.0.0","default_port":1,)"
+                                 R"("legacy_workaround":true}})";
+    json partial_expected      = {{"Server", SERVER_DEFAULTS}};
+    partial_expected["Server"]["default_port"] = 7000;
+    const Case cases[] = {
+        {"no file", std::nullopt, {{"Server", SERVER_DEFAULTS}}},
+        {"one key set", R"({"Server":{"default_port":7000}})", partial_expected},
+        {"complete section", complete, json()},
+    };
+    for(const Case& c : cases)
+    {
+        TempConfigDir dir;
+        if(c.file)
+        {
+            dir.WriteFile("Lumivex.json", *c.file);
+        }
+        rm = std::make_unique<ResourceManager>(ResourceManagerOptions{.configuration_directory = dir.Path()});
+        const json server = ReadJson(dir, "Lumivex.json")["Server"];
+        if(c.expected.is_null())
+        {
+            EXPECT_EQ(server, json::parse(*c.file)["Server"]) << c.label;
+        }
+        else
+        {
+            EXPECT_EQ(server, c.expected["Server"]) << c.label;
+        }
+        rm.reset();
+    }
+}
+
+TEST_F(ResourceManagerTest, RegistersTheCoreSchemasAndReadsGeneralAndClientWithoutOne)
+{
+    config.WriteFile("Lumivex.json", R"({"General":{"low_priority":false},"Client":{"clients":[]}})");
+    SettingsManager* settings = Make().GetSettingsManager();
+    const json       schema   = settings->GetSettingsSchema("");
+
+    json detectors = schema["Detectors"];
+    EXPECT_EQ(detectors["title"], "Detection");
+    EXPECT_EQ(detectors["ignore_filter"], true);
+    EXPECT_EQ(detectors["properties"]["initial_detection_delay_ms"]["minimum"], 0);
+    EXPECT_FALSE(detectors["properties"]["hid_safe_mode"].contains("default"));
+
+    json log = schema["LogManager"];
+    EXPECT_EQ(log["title"], "Log Manager");
+    EXPECT_EQ(log["local_only"], false);
+    EXPECT_EQ(log["properties"]["loglevel"]["default"], 3);
+    EXPECT_EQ(log["properties"]["dialog_no_show_hashes"]["visible"], false);
+
+    json server = schema["Server"];
+    EXPECT_EQ(server["title"], "Server");
+    EXPECT_EQ(server["local_only"], true);
+    EXPECT_EQ(server["properties"]["default_port"]["maximum"], 65535);
+    EXPECT_EQ(server["properties"]["default_host"]["default"], "127.0.0.1");
+
+    // "General" and "Client" are read as they are, with no schema of their own.
+    EXPECT_FALSE(schema.contains("General"));
+    EXPECT_FALSE(schema.contains("Client"));
+    EXPECT_EQ(settings->GetSettings("General")["low_priority"], false);
+}
+
+TEST_F(ResourceManagerTest, DeviceListHoldsDetectedThenPluginThenEachClientsProxies)
+{
+    ResourceManager& resources = Make();
+    dm->RegisterRGBController(new CountedController("local 1"), "");
+    dm->RegisterRGBController(new CountedController("local 2"), "");
+
+    CountedController plugin_device("plugin 1");
+    FakePluginManager plugins;
+    plugins.controllers = {&plugin_device};
+    resources.SetPluginManager(&plugins);
+
+    FakeNetworkClient* first  = new FakeNetworkClient();
+    FakeNetworkClient* second = new FakeNetworkClient();
+    first->AddProxy(new CountedController("first A"));
+    first->AddProxy(new CountedController("first B"));
+    second->AddProxy(new CountedController("second A"));
+    resources.RegisterNetworkClient(first);
+    resources.RegisterNetworkClient(second);
+
+    codes.Clear();
+    resources.UpdateDeviceList();
+
+    const std::vector<std::string> expected = {"local 1", "local 2", "plugin 1", "first A", "first B", "second A"};
+    EXPECT_EQ(Names(resources.GetRGBControllers()), expected);
+    EXPECT_EQ(Names(resources.GetPublishedRGBControllers()), expected);
+    EXPECT_EQ(codes.Codes(), std::vector<unsigned int>{RESOURCE_UPDATE_DEVICE_LIST_UPDATED});
+    resources.SetPluginManager(nullptr);
+}
+
+TEST_F(ResourceManagerTest, ReadersNeverSeeAHalfBuiltList)
+{
+    ResourceManager& resources = Make();
+    constexpr size_t DEVICES   = 64;
+    for(size_t i = 0; i < DEVICES; i++)
+    {
+        dm->RegisterRGBController(new CountedController("device " + std::to_string(i)), "");
+    }
+    resources.UpdateDeviceList();
+
+    std::atomic<bool>   done{false};
+    std::atomic<size_t> bad_sizes{0};
+    std::thread         reader([&] {
+        while(!done)
+        {
+            size_t n = resources.CopyRGBControllers().size();
+            bad_sizes += (n != DEVICES);
+        }
+    });
+    for(int i = 0; i < 300; i++)
+    {
+        resources.UpdateDeviceList();
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(bad_sizes.load(), 0u);
+}
+
+static void Record(void* arg, unsigned int code)
+{
+    static_cast<std::vector<std::pair<int, unsigned int>>*>(arg)->push_back({0, code});
+}
+
+TEST_F(ResourceManagerTest, CallbacksAreKeptOncePerPairAndCalledInOrder)
+{
+    ResourceManager&                         resources = Make();
+    std::vector<std::pair<int, unsigned int>> a, b;
+
+    resources.RegisterResourceManagerCallback(Record, &a);
+    resources.RegisterResourceManagerCallback(Record, &a);   // the same pair: skipped
+    resources.RegisterResourceManagerCallback(Record, &b);   // same function, other argument: kept
+    resources.SignalResourceManagerUpdate(RESOURCE_UPDATE_CLIENT_INFO_CHANGED);
+    EXPECT_EQ(a.size(), 1u);
+    EXPECT_EQ(b.size(), 1u);
+
+    resources.UnregisterResourceManagerCallback(Record, &a);
+    resources.UnregisterResourceManagerCallback(Record, &a);   // not registered any more: harmless
+    resources.SignalResourceManagerUpdate(RESOURCE_UPDATE_I2C_BUSES_CHANGED);
+    EXPECT_EQ(a.size(), 1u);
+    ASSERT_EQ(b.size(), 2u);
+    EXPECT_EQ(b[1].second, RESOURCE_UPDATE_I2C_BUSES_CHANGED);
+}
+
+TEST_F(ResourceManagerTest, LocalServerIsTrustedOnlyWhenItsListenerBelongsToRootOrUs)
+{
+    struct Case
+    {
+        const char*          label;
+        std::optional<uid_t> owner;
+        bool                 client_mode;
+    };
+    // 0 is root, which is trusted even when the tests do not run as root.
+    const uid_t other   = geteuid() == 12345 ? 12346 : 12345;
+    const Case  cases[] = {
+        {"no listener", std::nullopt, false},
+        {"listener of another user", other, false},
+        {"listener of root", 0, true},
+        {"listener of this user", geteuid(), true},
+    };
+    for(const Case& c : cases)
+    {
+        TempConfigDir         dir;
+        std::vector<uint16_t> asked_ports;
+        int                   clients_made = 0;
+        ResourceManagerOptions options;
+        options.configuration_directory = dir.Path();
+        options.loopback_listener_uid   = [&](uint16_t port) {
+            asked_ports.push_back(port);
+            return c.owner;
+        };
+        options.make_local_client = [&] {
+            clients_made++;
+            FakeNetworkClient* client = new FakeNetworkClient();
+            client->connected         = true;
+            client->privileged        = true;
+            return client;
+        };
+        rm = std::make_unique<ResourceManager>(std::move(options));
+
+        rm->Initialize(true, true, false, false, false);
+
+        EXPECT_EQ(asked_ports, std::vector<uint16_t>{6742}) << c.label;
+        EXPECT_EQ(clients_made, c.client_mode ? 1 : 0) << c.label;
+        EXPECT_EQ(rm->IsLocalClient(), c.client_mode) << c.label;
+        EXPECT_EQ(rm->GetLocalClient() != nullptr, c.client_mode) << c.label;
+        // Refused: the program detects by itself.
+        EXPECT_EQ(rm->GetDetectionEnabled(), !c.client_mode) << c.label;
+        rm->WaitForDetection();
+        rm.reset();
+    }
+}
+
+TEST_F(ResourceManagerTest, SettingsGoToTheLocalServerOnlyWhenPrivilegedAndOffered)
+{
+    struct Case
+    {
+        const char* label;
+        bool        privileged;
+        uint32_t    server_flags;
+        bool        forwarded;
+    };
+    const Case cases[] = {
+        {"privileged, settings offered", true, NET_SERVER_FLAG_SETTINGS, true},
+        {"privileged, settings not offered", true, NET_SERVER_FLAG_LOG_MANAGER, false},
+        {"not privileged", false, NET_SERVER_FLAG_SETTINGS, false},
+    };
+    for(const Case& c : cases)
+    {
+        TempConfigDir          dir;
+        FakeNetworkClient*     local = nullptr;
+        ResourceManagerOptions options;
+        options.configuration_directory = dir.Path();
+        options.loopback_listener_uid   = [](uint16_t) { return std::optional<uid_t>(geteuid()); };
+        options.make_local_client       = [&] {
+            local               = new FakeNetworkClient();
+            local->connected    = true;
+            local->privileged   = c.privileged;
+            local->server_flags = c.server_flags;
+            return local;
+        };
+        rm = std::make_unique<ResourceManager>(std::move(options));
+        rm->Initialize(true, true, false, false, false);
+        ASSERT_NE(local, nullptr) << c.label;
+
+        local->settings_requests = 0;
+        rm->GetSettingsManager()->GetSettings("LogManager");
+        EXPECT_EQ(local->settings_requests.load(), c.forwarded ? 1 : 0) << c.label;
+        // "Server" is local-only whatever the server offers.
+        rm->GetSettingsManager()->GetSettings("Server");
+        EXPECT_EQ(local->settings_requests.load(), c.forwarded ? 1 : 0) << c.label;
+        rm.reset();
+    }
+}
+
+TEST_F(ResourceManagerTest, DetectionStartAndCompleteAreRelayed)
+{
+    dm->RegisterDeviceDetector("Test Detector", [] { return DetectedControllers{new CountedController("found")}; }, true);
+    ResourceManager& resources = Make();
+
+    resources.Initialize(false, true, false, false, false);
+    ASSERT_TRUE(codes.WaitFor(RESOURCE_UPDATE_DETECTION_COMPLETE, 1));
+    resources.WaitForDetection();
+
+    std::vector<unsigned int> seen = codes.Codes();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), RESOURCE_UPDATE_DETECTION_STARTED);
+    EXPECT_EQ(seen.back(), RESOURCE_UPDATE_DETECTION_COMPLETE);
+    EXPECT_GE(codes.Count(RESOURCE_UPDATE_DETECTION_PROGRESS), 1u);
+    EXPECT_EQ(Names(resources.GetRGBControllers()), std::vector<std::string>{"found"});
+    EXPECT_EQ(resources.GetDetectionPercent(), 100);
+}
+
+TEST_F(ResourceManagerTest, DisconnectedProxiesAreDeletedOnlyAfterTheListDroppedThem)
+{
+    ResourceManager&   resources = Make();
+    std::atomic<int>   proxies_deleted{0}, clients_deleted{0};
+    FakeNetworkClient* client = new FakeNetworkClient(&clients_deleted);
+    client->AddProxy(new CountedController("remote", &proxies_deleted));
+    resources.RegisterNetworkClient(client);
+    resources.UpdateDeviceList();
+    ASSERT_EQ(resources.GetRGBControllers().size(), 1u);
+
+    int deleted_at_complete = -1;
+    codes.on_code           = [&](unsigned int code) {
+        if(code == RESOURCE_UPDATE_DETECTION_COMPLETE)
+        {
+            deleted_at_complete = proxies_deleted;
+        }
+    };
+    codes.Clear();
+    client->Disconnect();
+    ASSERT_TRUE(codes.WaitFor(RESOURCE_UPDATE_DETECTION_COMPLETE, 1));
+    for(int i = 0; i < 5000 && proxies_deleted == 0; i++)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    EXPECT_EQ(codes.Codes(), (std::vector<unsigned int>{RESOURCE_UPDATE_CLIENT_INFO_CHANGED, RESOURCE_UPDATE_DETECTION_STARTED,
+                                                        RESOURCE_UPDATE_DEVICE_LIST_UPDATED,
+                                                        RESOURCE_UPDATE_DETECTION_COMPLETE}));
+    EXPECT_EQ(deleted_at_complete, 0);
+    EXPECT_EQ(proxies_deleted.load(), 1);
+    EXPECT_TRUE(resources.CopyRGBControllers().empty());
+
+    // Dropped twice before the worker runs: stopped and deleted once.
+    codes.on_code = nullptr;
+    codes.Clear();
+    resources.UnregisterNetworkClient(client);
+    resources.UnregisterNetworkClient(client);
+    ASSERT_TRUE(codes.WaitFor(RESOURCE_UPDATE_DETECTION_COMPLETE, 1));
+    for(int i = 0; i < 5000 && clients_deleted == 0; i++)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(clients_deleted.load(), 1);
+    EXPECT_TRUE(resources.GetClients().empty());
+}
+
+TEST_F(ResourceManagerTest, RescanGoesToTheOnlyClientWhenDetectionIsOff)
+{
+    ResourceManager& resources = Make();
+    resources.Initialize(false, false, false, false, false);
+
+    FakeNetworkClient* first = new FakeNetworkClient();
+    resources.RegisterNetworkClient(first);
+    resources.RescanDevices();
+    EXPECT_EQ(first->rescan_requests.load(), 1);
+
+    FakeNetworkClient* second = new FakeNetworkClient();
+    resources.RegisterNetworkClient(second);
+    resources.RescanDevices();
+    EXPECT_EQ(first->rescan_requests.load(), 1);
+    EXPECT_EQ(second->rescan_requests.load(), 0);
+}

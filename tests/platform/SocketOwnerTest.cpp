@@ -1,0 +1,154 @@
+#include "platform/SocketOwner.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+class Fd
+{
+public:
+    explicit Fd(int f = -1) : fd(f) {}
+    ~Fd()
+    {
+        if(fd >= 0)
+        {
+            close(fd);
+        }
+    }
+    Fd(const Fd&)            = delete;
+    Fd& operator=(const Fd&) = delete;
+    int fd;
+};
+
+sockaddr_storage Loopback4(uint16_t port)
+{
+    sockaddr_storage s{};
+    sockaddr_in*     in = reinterpret_cast<sockaddr_in*>(&s);
+    in->sin_family      = AF_INET;
+    in->sin_port        = htons(port);
+    in->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return s;
+}
+
+// A TCP socket bound to 127.0.0.1 on a free port, listening or not.
+uint16_t BindLoopback(Fd& sock, bool listening)
+{
+    sock.fd              = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_storage any = Loopback4(0);
+    socklen_t        len = sizeof(sockaddr_in);
+    if(sock.fd < 0 || bind(sock.fd, reinterpret_cast<sockaddr*>(&any), len) != 0
+       || (listening && listen(sock.fd, 4) != 0)
+       || getsockname(sock.fd, reinterpret_cast<sockaddr*>(&any), &len) != 0)
+    {
+        return 0;
+    }
+    return ntohs(reinterpret_cast<sockaddr_in*>(&any)->sin_port);
+}
+
+void Ends(int fd, sockaddr_storage& local, sockaddr_storage& peer)
+{
+    socklen_t len = sizeof(local);
+    ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&local), &len), 0);
+    len = sizeof(peer);
+    ASSERT_EQ(getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len), 0);
+}
+}
+
+TEST(SocketOwnerTest, FindsOwnListenerAndBothEndsOfAConnection)
+{
+    Fd       listener;
+    uint16_t port = BindLoopback(listener, true);
+    ASSERT_NE(port, 0);
+
+    std::optional<uid_t> listener_uid = SocketOwner::LoopbackListenerUid(port);
+    ASSERT_TRUE(listener_uid.has_value());
+    EXPECT_EQ(*listener_uid, geteuid());
+    EXPECT_TRUE(SocketOwner::IsTrustedUid(*listener_uid));
+
+    Fd               client(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_storage target = Loopback4(port);
+    ASSERT_EQ(connect(client.fd, reinterpret_cast<sockaddr*>(&target), sizeof(sockaddr_in)), 0);
+    Fd accepted(accept(listener.fd, nullptr, nullptr));
+    ASSERT_GE(accepted.fd, 0);
+
+    // As the server sees it, and as the client sees it.
+    for(int fd : {accepted.fd, client.fd})
+    {
+        sockaddr_storage local{}, peer{};
+        Ends(fd, local, peer);
+        std::optional<uid_t> peer_uid = SocketOwner::LoopbackPeerUid(local, peer);
+        ASSERT_TRUE(peer_uid.has_value());
+        EXPECT_EQ(*peer_uid, geteuid());
+    }
+}
+
+TEST(SocketOwnerTest, NothingWithoutListenerOrConnection)
+{
+    // Bound but not listening: no listener on that port.
+    Fd       bound;
+    uint16_t port = BindLoopback(bound, false);
+    ASSERT_NE(port, 0);
+    EXPECT_FALSE(SocketOwner::LoopbackListenerUid(port).has_value());
+
+    // No connection between these two ends.
+    EXPECT_FALSE(SocketOwner::LoopbackPeerUid(Loopback4(port), Loopback4(port == 65535 ? 1 : port + 1)).has_value());
+
+    // A peer outside the loopback is never looked up.
+    sockaddr_storage outside = Loopback4(port);
+    inet_pton(AF_INET, "192.0.2.1", &reinterpret_cast<sockaddr_in*>(&outside)->sin_addr);
+    EXPECT_FALSE(SocketOwner::LoopbackPeerUid(Loopback4(port), outside).has_value());
+}
+
+TEST(SocketOwnerTest, ReportsTheUidOfAnotherUsersListener)
+{
+    if(geteuid() != 0)
+    {
+        GTEST_SKIP() << "needs root to open a listener as another user";
+    }
+    constexpr uid_t OTHER_UID = 65534;
+
+    int to_parent[2], to_child[2];
+    ASSERT_EQ(pipe(to_parent), 0);
+    ASSERT_EQ(pipe(to_child), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if(child == 0)
+    {
+        // Only plain system calls between fork and _exit. The parent's ends
+        // are closed so that its close of to_child reads as the end here.
+        close(to_parent[0]);
+        close(to_child[1]);
+        Fd       listener;
+        uint16_t port = 0;
+        if(setresuid(OTHER_UID, OTHER_UID, OTHER_UID) == 0)
+        {
+            port = BindLoopback(listener, true);
+        }
+        char done;
+        if(write(to_parent[1], &port, sizeof(port)) == sizeof(port))
+        {
+            (void)!read(to_child[0], &done, 1);
+        }
+        _exit(0);
+    }
+    close(to_parent[1]);
+    close(to_child[0]);
+
+    uint16_t port = 0;
+    ASSERT_EQ(read(to_parent[0], &port, sizeof(port)), static_cast<ssize_t>(sizeof(port)));
+    std::optional<uid_t> uid = port ? SocketOwner::LoopbackListenerUid(port) : std::nullopt;
+
+    close(to_child[1]);
+    close(to_parent[0]);
+    waitpid(child, nullptr, 0);
+
+    ASSERT_NE(port, 0);
+    ASSERT_TRUE(uid.has_value());
+    EXPECT_EQ(*uid, OTHER_UID);
+    EXPECT_FALSE(SocketOwner::IsTrustedUid(*uid));
+}

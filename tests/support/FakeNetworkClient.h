@@ -1,0 +1,46 @@
+#pragma once
+
+#include "NetworkClient.h"
+
+#include <atomic>
+#include <cstdint>
+
+// A network client that is "connected" as the test says, without a socket:
+// connection, privilege and server flags are set by the test, proxies are
+// handed in, and a disconnection moves them to the given-up list and signals
+// client code 3, as the real client does.
+class FakeNetworkClient : public NetworkClient
+{
+public:
+    explicit FakeNetworkClient(std::atomic<int>* deleted = nullptr) : deleted(deleted) {}
+    ~FakeNetworkClient() override;
+
+    bool GetConnected() override { return connected; }
+    bool GetPrivileged() override { return privileged; }
+    bool GetFullyInitialized() override { return connected; }
+    bool ServerSupportsSettingsManager() override { return server_flags & NET_SERVER_FLAG_SETTINGS; }
+    bool ServerSupportsLogManager() override { return server_flags & NET_SERVER_FLAG_LOG_MANAGER; }
+    bool ServerSupportsProfileManager() override { return server_flags & NET_SERVER_FLAG_PROFILE_MANAGER; }
+    void StopClient() override;
+    void SendRequest_RescanDevices() override { rescan_requests++; }
+    std::string SendRequest_GetSettings(const std::string&) override
+    {
+        settings_requests++;
+        return "{}";
+    }
+
+    // The client owns the proxy from here on.
+    void AddProxy(RGBController* proxy);
+    void Disconnect();
+    void Signal(unsigned int code) { SignalClientInfoChanged(code); }
+
+    std::atomic<bool>     connected{false};
+    std::atomic<bool>     privileged{false};
+    std::atomic<uint32_t> server_flags{0};
+    std::atomic<int>      stop_count{0};
+    std::atomic<int>      rescan_requests{0};
+    std::atomic<int>      settings_requests{0};
+
+private:
+    std::atomic<int>*     deleted;
+};
