@@ -859,6 +859,19 @@ void ResourceManager::WakeClientWorker()
     client_worker_cv.notify_all();
 }
 
+bool ResourceManager::IsKnownClient(NetworkClient* client)
+{
+    {
+        std::shared_lock<std::shared_mutex> local(local_client_mutex);
+        if(client == auto_connection_client)
+        {
+            return true;
+        }
+    }
+    std::lock_guard<std::mutex> clients_lock(clients_mutex);
+    return std::find(clients.begin(), clients.end(), client) != clients.end();
+}
+
 void ResourceManager::ClientWorkerThread()
 {
     std::unique_lock<std::mutex> lock(client_worker_mutex);
@@ -873,6 +886,10 @@ void ResourceManager::ClientWorkerThread()
         std::vector<NetworkClient*> dropped;
         dropped.swap(clients_to_remove);
         lock.unlock();
+
+        // A client dropped twice may already be gone: only registered ones
+        // (or the local connection) are stopped and freed.
+        std::erase_if(dropped, [this](NetworkClient* c) { return !IsKnownClient(c); });
 
         for(NetworkClient* client : dropped)
         {
@@ -908,6 +925,14 @@ void ResourceManager::ClientWorkerThread()
             SignalResourceManagerUpdate(RESOURCE_UPDATE_DETECTION_STARTED);
             UpdateDeviceList();
             SignalResourceManagerUpdate(RESOURCE_UPDATE_DETECTION_COMPLETE);
+            // A stopping client may have asked to be dropped again: forget
+            // those requests before it is freed.
+            {
+                std::lock_guard<std::mutex> requeued(client_worker_mutex);
+                std::erase_if(clients_to_remove, [&](NetworkClient* c) {
+                    return std::find(dropped.begin(), dropped.end(), c) != dropped.end();
+                });
+            }
             // Only now does no published list hold them.
             for(NetworkClient* client : dropped)
             {

@@ -148,6 +148,7 @@ private:
     // (0: any) and granted privilege; false when it did not run.
     bool           WithLocalClient(uint32_t server_flag, const std::function<void(NetworkClient*)>& call);
     ProfileManagerHooks MakeProfileHooks();
+    bool           IsKnownClient(NetworkClient* client);
     nlohmann::json ServerSection();
 
     ResourceManagerOptions options;
