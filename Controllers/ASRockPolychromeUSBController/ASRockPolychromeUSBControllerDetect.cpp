@@ -1,6 +1,8 @@
 #include "ASRockPolychromeUSBControllerDetect.h"
 #include "PolychromeUSBController.h"
 #include "RGBController_PolychromeUSB.h"
+#include "ResourceManager.h"
+#include "SettingsManager.h"
 
 #include <atomic>
 #include <memory>
@@ -8,6 +10,15 @@
 namespace
 {
 std::atomic<SettingsManagerInterface*> polychrome_settings{nullptr};
+
+SettingsManagerInterface* SettingsStore()
+{
+    if(SettingsManagerInterface* settings = polychrome_settings.load())
+    {
+        return settings;
+    }
+    return ResourceManager::Get()->GetSettingsManager();
+}
 }
 
 void SetPolychromeUSBSettingsManager(SettingsManagerInterface* settings)
@@ -26,7 +37,7 @@ DetectedControllers DetectPolychromeUSBControllers(hid_device_info* info, const 
     {
         return {};
     }
-    auto controller = std::make_unique<PolychromeUSBController>(dev, info->path, polychrome_settings.load());
+    auto controller = std::make_unique<PolychromeUSBController>(dev, info->path, SettingsStore());
     return {new RGBController_PolychromeUSB(controller.release())};
 }
 

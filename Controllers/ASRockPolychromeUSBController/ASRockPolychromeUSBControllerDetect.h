@@ -8,7 +8,6 @@ class SettingsManagerInterface;
 
 DetectedControllers DetectPolychromeUSBControllers(hid_device_info* info, const std::string& name);
 
-// The settings store new controllers read their "RGSwap" section from. The
-// resource manager installs its store at start-up; with none installed the
-// section is neither read nor written.
+// A settings store for new controllers to read their "RGSwap" section from in
+// place of the resource manager's (tests install their own); null restores it.
 void                SetPolychromeUSBSettingsManager(SettingsManagerInterface* settings);

@@ -3,6 +3,7 @@
 #include "HIDFamilyDetection.h"
 #include "HexBytes.h"
 #include "HidTraffic.h"
+#include "HidTrafficWaits.h"
 #include "ManualClock.h"
 
 #include "Controllers/DRGBController/DRGBControllerDetect.h"
@@ -24,42 +25,20 @@ namespace
 const char*       PATH      = "/dev/hidraw7";
 const std::string KEEPALIVE = "00 65 /65";
 
-std::string Leds(uint32_t n, const char* rgb = "01 02 03")
-{
-    std::string out;
-    for(uint32_t i = 0; i < n; i++)
-    {
-        out += std::string(" ") + rgb;
-    }
-    return out;
-}
-
 size_t CountKeepalives()
 {
-    std::vector<std::string> t = HidTraffic(PATH);
-    return static_cast<size_t>(std::count(t.begin(), t.end(), KEEPALIVE));
+    return CountTraffic(PATH, KEEPALIVE);
 }
 
 bool WaitForKeepalives(size_t n)
 {
-    auto deadline = std::chrono::steady_clock::now() + 2s;
-    while(CountKeepalives() < n)
-    {
-        if(std::chrono::steady_clock::now() > deadline)
-        {
-            return false;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
+    return WaitForTraffic(PATH, KEEPALIVE, n);
 }
 
 // The traffic without keep-alive reports.
 std::vector<std::string> Frames()
 {
-    std::vector<std::string> t = HidTraffic(PATH);
-    t.erase(std::remove(t.begin(), t.end(), KEEPALIVE), t.end());
-    return t;
+    return HidTrafficWithout(PATH, KEEPALIVE);
 }
 
 class DRGBTest : public ::testing::Test
@@ -175,11 +154,11 @@ TEST_F(DRGBTest, BatchedFramesOfVersionsOneAndThree)
         std::vector<std::string> reports;
     } cases[] = {
         {"v1, 21 LEDs: one data report, numbered as the last", 0x1407, {21},
-         {"00 46 bb 00 15 /65", "00 a3" + Leds(21) + " /65"}},
-        {"v1, 22 LEDs", 0x1407, {22}, {"00 46 bb 00 16 /65", "00 47" + Leds(21) + " /65", "00 a4 01 02 03 /65"}},
+         {"00 46 bb 00 15 /65", "00 a3" + RepeatBytes(21, "01 02 03") + " /65"}},
+        {"v1, 22 LEDs", 0x1407, {22}, {"00 46 bb 00 16 /65", "00 47" + RepeatBytes(21, "01 02 03") + " /65", "00 a4 01 02 03 /65"}},
         {"v1, channels one after another", 0x1407, {1, 0, 2},
-         {"00 46 bb 00 01 00 00 00 02 /65", "00 a3" + Leds(3) + " /65"}},
-        {"v3, 42 LEDs", 0x1209, {42}, {"00 60 bb 00 2a /65", "00 64" + Leds(21) + " /65", "00 c9" + Leds(21) + " /65"}},
+         {"00 46 bb 00 01 00 00 00 02 /65", "00 a3" + RepeatBytes(3, "01 02 03") + " /65"}},
+        {"v3, 42 LEDs", 0x1209, {42}, {"00 60 bb 00 2a /65", "00 64" + RepeatBytes(21, "01 02 03") + " /65", "00 c9" + RepeatBytes(21, "01 02 03") + " /65"}},
         {"no LEDs: the header alone", 0x1209, {}, {"00 60 bb /65"}},
     };
     for(const Case& c : cases)
@@ -194,7 +173,7 @@ TEST_F(DRGBTest, VersionTwoSendsEachChannelOnItsOwn)
 {
     Make(0x2023, 0x1208);
     std::vector<std::string> reports = Frame({0, 41});
-    EXPECT_EQ(reports, (std::vector<std::string>{"00 01 03 01 bb" + Leds(20) + " /65", "00 02 03 01 bb" + Leds(20) + " /65",
+    EXPECT_EQ(reports, (std::vector<std::string>{"00 01 03 01 bb" + RepeatBytes(20, "01 02 03") + " /65", "00 02 03 01 bb" + RepeatBytes(20, "01 02 03") + " /65",
                                                  "00 03 03 01 bb 01 02 03 /65"}));
 }
 

@@ -4,6 +4,7 @@
 #include "HIDFamilyDetection.h"
 #include "HexBytes.h"
 #include "HidTraffic.h"
+#include "HidTrafficWaits.h"
 
 #include "Controllers/NollieController/NollieControllerDetect.h"
 #include "Controllers/NollieController/RGBController_Nollie.h"
@@ -21,16 +22,6 @@ using namespace std::chrono_literals;
 namespace
 {
 const char* PATH = "/dev/hidraw8";
-
-std::string Leds(uint32_t n, const char* bytes)
-{
-    std::string out;
-    for(uint32_t i = 0; i < n; i++)
-    {
-        out += std::string(" ") + bytes;
-    }
-    return out;
-}
 
 class NollieTest : public ::testing::Test
 {
@@ -119,7 +110,7 @@ TEST_F(NollieTest, LargeReportsGoOutInChannelOrderWithTheBankEnds)
         size_t                       pauses;
     } cases[] = {
         {"32CH: zone 0 is channel 5, zones 6 and 13 are 15 and 31", 0x3061, 0x4714, {{0, 10}},
-         {"00 05 00 00 0a" + Leds(10, "22 11 33") + " /1025", "00 0f 01 /1025", "00 1f 02 /1025"}, 2},
+         {"00 05 00 00 0a" + RepeatBytes(10, "22 11 33") + " /1025", "00 0f 01 /1025", "00 1f 02 /1025"}, 2},
         {"16CH (map A): no channel 15, zone 12 is 31", 0x3061, 0x4716, {{4, 1}, {0, 2}},
          {"00 13 00 00 02 22 11 33 22 11 33 /1025", "00 18 00 00 01 22 11 33 /1025", "00 1f 02 /1025"}, 1},
         {"16_OS2 (map B): zone 12 is 15", 0x16D5, 0x4716, {{3, 1}},
@@ -144,9 +135,9 @@ TEST_F(NollieTest, SmallReports)
     // 8CH channel 3, 50 LEDs: packets 18-20 of 21, 21 and 8 LEDs, green first, then the frame end.
     Make(0x16D2, 0x1F01);
     dev->ResizeZone(3, 50);
-    EXPECT_EQ(Update(), (std::vector<std::string>{"00 12" + Leds(21, "22 11 33") + " /65",
-                                                 "00 13" + Leds(21, "22 11 33") + " /65",
-                                                 "00 14" + Leds(8, "22 11 33") + " /65", "00 ff /65"}));
+    EXPECT_EQ(Update(), (std::vector<std::string>{"00 12" + RepeatBytes(21, "22 11 33") + " /65",
+                                                 "00 13" + RepeatBytes(21, "22 11 33") + " /65",
+                                                 "00 14" + RepeatBytes(8, "22 11 33") + " /65", "00 ff /65"}));
 
     // 28 L1: stride 25, red first.
     Make(0x16D2, 0x1617);
@@ -200,7 +191,7 @@ TEST_F(NollieTest, AFailedReportEndsTheChannel)
     FakeHid::FailNext(PATH, FakeHid::Report::Write);
     std::vector<std::string> t = Update();
     // Channel 0's first packet failed: its second is not sent; channel 1 and the end still go.
-    EXPECT_EQ(t, (std::vector<std::string>{"00 00" + Leds(21, "22 11 33") + " /65", "00 06 22 11 33 /65", "00 ff /65"}));
+    EXPECT_EQ(t, (std::vector<std::string>{"00 00" + RepeatBytes(21, "22 11 33") + " /65", "00 06 22 11 33 /65", "00 ff /65"}));
 }
 
 /*---------------------------------------------------------*\

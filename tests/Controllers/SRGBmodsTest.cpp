@@ -3,6 +3,7 @@
 #include "HIDFamilyDetection.h"
 #include "HexBytes.h"
 #include "HidTraffic.h"
+#include "HidTrafficWaits.h"
 #include "ManualClock.h"
 
 #include "Controllers/SRGBmodsController/RGBController_SRGBmodsLEDControllerV1.h"
@@ -25,34 +26,14 @@ namespace
 const char*       PATH      = "/dev/hidraw9";
 const std::string KEEPALIVE = "00 00 00 00 02 /65";
 
-std::string Leds(uint32_t n, const char* rgb = "01 02 03")
-{
-    std::string out;
-    for(uint32_t i = 0; i < n; i++)
-    {
-        out += std::string(" ") + rgb;
-    }
-    return out;
-}
-
 size_t CountKeepalives()
 {
-    std::vector<std::string> t = HidTraffic(PATH);
-    return static_cast<size_t>(std::count(t.begin(), t.end(), KEEPALIVE));
+    return CountTraffic(PATH, KEEPALIVE);
 }
 
 bool WaitForKeepalives(size_t n)
 {
-    auto deadline = std::chrono::steady_clock::now() + 2s;
-    while(CountKeepalives() < n)
-    {
-        if(std::chrono::steady_clock::now() > deadline)
-        {
-            return false;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
+    return WaitForTraffic(PATH, KEEPALIVE, n);
 }
 
 class SRGBmodsTest : public ::testing::Test
@@ -94,9 +75,7 @@ protected:
         FakeHid::ClearReports();
         dev->UpdateLEDs();
         EXPECT_TRUE(WaitForDeviceIdle(*dev));
-        std::vector<std::string> t = HidTraffic(PATH);
-        t.erase(std::remove(t.begin(), t.end(), KEEPALIVE), t.end());
-        return t;
+        return HidTrafficWithout(PATH, KEEPALIVE);
     }
 
     ManualClock                    clock;
@@ -158,11 +137,11 @@ TEST_F(SRGBmodsTest, LedControllerV1Frames)
 {
     ASSERT_NE((Make<RGBController_SRGBmodsLEDControllerV1>(0x1205, L"LED Controller v1", "v1")), nullptr);
     EXPECT_TRUE(Frame(0, 0).empty());
-    EXPECT_EQ(Frame(0, 21), (std::vector<std::string>{"00 01 02 00 aa" + Leds(20) + " /65", "00 02 02 00 aa 01 02 03 /65"}));
+    EXPECT_EQ(Frame(0, 21), (std::vector<std::string>{"00 01 02 00 aa" + RepeatBytes(20, "01 02 03") + " /65", "00 02 02 00 aa 01 02 03 /65"}));
     std::vector<std::string> full = Frame(0, 800);
     ASSERT_EQ(full.size(), 40u);
-    EXPECT_EQ(full[0], "00 01 28 00 aa" + Leds(20) + " /65");
-    EXPECT_EQ(full[39], "00 28 28 00 aa" + Leds(20) + " /65");
+    EXPECT_EQ(full[0], "00 01 28 00 aa" + RepeatBytes(20, "01 02 03") + " /65");
+    EXPECT_EQ(full[39], "00 28 28 00 aa" + RepeatBytes(20, "01 02 03") + " /65");
 }
 
 TEST_F(SRGBmodsTest, LedControllerV1HardwareModes)
@@ -216,18 +195,16 @@ TEST_F(SRGBmodsTest, PicoFrames)
 
     std::vector<std::string> full = Frame(0, 512);
     ASSERT_EQ(full.size(), 26u);
-    EXPECT_EQ(full[0], "00 01 00 1a 01" + Leds(20) + " /65");
-    EXPECT_EQ(full[25], "00 1a 00 1a 01" + Leds(12) + " /65");
+    EXPECT_EQ(full[0], "00 01 00 1a 01" + RepeatBytes(20, "01 02 03") + " /65");
+    EXPECT_EQ(full[25], "00 1a 00 1a 01" + RepeatBytes(12, "01 02 03") + " /65");
 
     dev->ResizeZone(0, 0);
-    EXPECT_EQ(Frame(1, 21), (std::vector<std::string>{"00 01 00 02 02" + Leds(20) + " /65", "00 02 00 02 02 01 02 03 /65"}));
+    EXPECT_EQ(Frame(1, 21), (std::vector<std::string>{"00 01 00 02 02" + RepeatBytes(20, "01 02 03") + " /65", "00 02 00 02 02 01 02 03 /65"}));
 
     FakeHid::ClearReports();
     dev->UpdateSingleLED(20);    // header 2's last LED sends that header
     dev->UpdateSingleLED(21);    // no such LED
-    std::vector<std::string> t = HidTraffic(PATH);
-    t.erase(std::remove(t.begin(), t.end(), KEEPALIVE), t.end());
-    EXPECT_EQ(t.size(), 2u);
+    EXPECT_EQ(HidTrafficWithout(PATH, KEEPALIVE).size(), 2u);
 }
 
 TEST_F(SRGBmodsTest, PicoKeepaliveOnlyAfterASilentSecond)
