@@ -1,0 +1,51 @@
+#pragma once
+
+#include "HidTraffic.h"
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+// " b b b" repeated n times: the colour bytes of n LEDs in a golden line.
+inline std::string RepeatBytes(unsigned n, const std::string& bytes)
+{
+    std::string out;
+    for(unsigned i = 0; i < n; i++)
+    {
+        out += " " + bytes;
+    }
+    return out;
+}
+
+// How often `line` (in HidTraffic form) was written to the node.
+inline size_t CountTraffic(const std::string& path, const std::string& line)
+{
+    std::vector<std::string> t = HidTraffic(path);
+    return static_cast<size_t>(std::count(t.begin(), t.end(), line));
+}
+
+// Waits in real time (at most 2 s) until `line` was written `n` times; for
+// reports that a device's own thread writes.
+inline bool WaitForTraffic(const std::string& path, const std::string& line, size_t n)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while(CountTraffic(path, line) < n)
+    {
+        if(std::chrono::steady_clock::now() > deadline)
+        {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// HidTraffic without every `line` (a keep-alive, say).
+inline std::vector<std::string> HidTrafficWithout(const std::string& path, const std::string& line)
+{
+    std::vector<std::string> t = HidTraffic(path);
+    t.erase(std::remove(t.begin(), t.end(), line), t.end());
+    return t;
+}
