@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HardwareIdentity.h"
+#include "serial_port.h"
 #include "platform/ConfigDirectory.h"
 
 #include <atomic>
@@ -116,6 +117,19 @@ public:
     std::string                        GetDetectionString();
     void                               WaitForDetection();
     std::vector<i2c_smbus_interface*>& GetI2CBuses();
+
+    /*-----------------------------------------------------*\
+    | Hardware identity lists, whether or not a lighting    |
+    | device was found on the hardware. Built locally, or   |
+    | asked of the local server while IsLocalClient holds   |
+    | (empty there when the server offers no hardware       |
+    | lists). Unsorted: enumeration or registration order.  |
+    \*-----------------------------------------------------*/
+    std::vector<HIDDeviceEntry>   GetHIDDeviceList();
+    std::vector<I2CBusEntry>      GetI2CBusList();
+    std::vector<USBDeviceEntry>   GetLibUSBDeviceList();
+    std::vector<std::string>      GetSerialPortList();
+    std::vector<SerialDeviceInfo> GetUSBSerialDeviceList();
 
     // The resource manager owns a client from registration on.
     void RegisterNetworkClient(NetworkClient* client);

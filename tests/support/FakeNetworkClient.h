@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // A network client that is "connected" as the test says, without a socket:
 // connection, privilege and server flags are set by the test, proxies are
@@ -28,6 +30,12 @@ public:
         settings_requests++;
         return "{}";
     }
+    // As the real client: nothing is asked of a server without hardware lists.
+    std::vector<HIDDeviceEntry>   SendRequest_HIDDevices() override { return HardwareList(hid_devices); }
+    std::vector<I2CBusEntry>      SendRequest_I2CBuses() override { return HardwareList(i2c_buses); }
+    std::vector<USBDeviceEntry>   SendRequest_USBDevices() override { return HardwareList(usb_devices); }
+    std::vector<std::string>      SendRequest_SerialPorts() override { return HardwareList(serial_ports); }
+    std::vector<SerialDeviceInfo> SendRequest_USBSerialDevices() override { return HardwareList(usb_serial_devices); }
 
     // The client owns the proxy from here on.
     void AddProxy(RGBController* proxy);
@@ -40,7 +48,26 @@ public:
     std::atomic<int>      stop_count{0};
     std::atomic<int>      rescan_requests{0};
     std::atomic<int>      settings_requests{0};
+    std::atomic<int>      hardware_list_requests{0};
+
+    // What the server answers to the hardware-list requests.
+    std::vector<HIDDeviceEntry>   hid_devices;
+    std::vector<I2CBusEntry>      i2c_buses;
+    std::vector<USBDeviceEntry>   usb_devices;
+    std::vector<std::string>      serial_ports;
+    std::vector<SerialDeviceInfo> usb_serial_devices;
 
 private:
+    template <class T>
+    std::vector<T> HardwareList(const std::vector<T>& answer)
+    {
+        if(!(server_flags & NET_SERVER_FLAG_HARDWARE_LISTS))
+        {
+            return {};
+        }
+        hardware_list_requests++;
+        return answer;
+    }
+
     std::atomic<int>*     deleted;
 };
