@@ -255,7 +255,10 @@ void DetectionManager::RegisterI2CBus(i2c_smbus_interface* bus)
     LOG_INFO("[%s] Registering I2C interface: %s Device %04X:%04X Subsystem: %04X:%04X", DETECTIONMANAGER,
              bus->device_name, bus->pci_vendor, bus->pci_device, bus->pci_subsystem_vendor,
              bus->pci_subsystem_device);
-    i2c_buses.push_back(bus);
+    {
+        std::lock_guard<std::mutex> lock(i2c_buses_mutex);
+        i2c_buses.push_back(bus);
+    }
     SignalUpdate(DETECTION_UPDATE_I2C_BUS_REGISTERED);
 }
 
@@ -356,6 +359,15 @@ void DetectionManager::SignalUpdate(unsigned int update_code)
 | Accessors                                                 |
 \*---------------------------------------------------------*/
 std::vector<i2c_smbus_interface*>& DetectionManager::GetI2CBuses() { return i2c_buses; }
+
+void DetectionManager::VisitI2CBuses(const std::function<void(i2c_smbus_interface*)>& fn)
+{
+    std::lock_guard<std::mutex> lock(i2c_buses_mutex);
+    for(i2c_smbus_interface* bus : i2c_buses)
+    {
+        fn(bus);
+    }
+}
 std::vector<RGBController*>&       DetectionManager::GetRGBControllers() { return rgb_controllers; }
 void                               DetectionManager::LockRGBControllers() { rgb_controllers_mutex.lock(); }
 void                               DetectionManager::UnlockRGBControllers() { rgb_controllers_mutex.unlock(); }
@@ -549,7 +561,10 @@ void DetectionManager::ReleaseEverything()
     DeleteControllers(controllers);
 
     std::vector<i2c_smbus_interface*> buses;
-    buses.swap(i2c_buses);
+    {
+        std::lock_guard<std::mutex> lock(i2c_buses_mutex);
+        buses.swap(i2c_buses);
+    }
     for(i2c_smbus_interface* bus : buses)
     {
         delete bus;

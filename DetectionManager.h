@@ -205,6 +205,8 @@ public:
     | Accessors                                             |
     \*-----------------------------------------------------*/
     std::vector<i2c_smbus_interface*>& GetI2CBuses();
+    // Runs fn on every registered bus while no pass can add or free one.
+    void VisitI2CBuses(const std::function<void(i2c_smbus_interface*)>& fn);
     // Bracket every use of the list with Lock/UnlockRGBControllers.
     std::vector<RGBController*>&       GetRGBControllers();
     void                               LockRGBControllers();
@@ -284,6 +286,7 @@ public:
     | rescan, and read by the pass and the HID callbacks.   |
     \*-----------------------------------------------------*/
     std::vector<i2c_smbus_interface*>     i2c_buses;
+    std::mutex                            i2c_buses_mutex;
     std::vector<RGBController*>           rgb_controllers;
     std::mutex                            rgb_controllers_mutex;
 

@@ -83,13 +83,12 @@ I2CBusEntry EntryFromBus(const i2c_smbus_interface& bus)
 std::vector<I2CBusEntry> LocalI2CBuses()
 {
     std::vector<I2CBusEntry> list;
-    for(i2c_smbus_interface* bus : DetectionManager::Get()->GetI2CBuses())
-    {
+    DetectionManager::Get()->VisitI2CBuses([&](i2c_smbus_interface* bus) {
         if(bus)
         {
             list.push_back(EntryFromBus(*bus));
         }
-    }
+    });
     return list;
 }
 
