@@ -1,5 +1,8 @@
 #include "DetectionManager.h"
 
+#include <chrono>
+#include <thread>
+
 #include "Clock.h"
 #include "DetectionManagerInternal.h"
 #include "LogManager.h"
@@ -523,11 +526,16 @@ void DetectionManager::WaitForPass(bool poll_running_flag)
     }
     if(poll_running_flag)
     {
+        // Real time: callers free what the pass uses once this returns, so a
+        // test's fake clock must not cut the wait short.
+        const auto   start     = std::chrono::steady_clock::now();
         unsigned int waited_ms = 0;
         while(detection_running && waited_ms < PASS_WAIT_LIMIT_MS)
         {
-            Clock::SleepMs(PASS_POLL_MS);
-            waited_ms += PASS_POLL_MS;
+            std::this_thread::sleep_for(std::chrono::milliseconds(PASS_POLL_MS));
+            waited_ms = static_cast<unsigned int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                      std::chrono::steady_clock::now() - start)
+                                                      .count());
         }
         if(detection_running)
         {
