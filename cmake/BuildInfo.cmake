@@ -1,6 +1,7 @@
 # Source revision and its date, fixed when the build is configured.
 set(LUMIVEX_GIT_COMMIT "0000000000000000000000000000000000000000")
 set(LUMIVEX_GIT_DATE "unknown")
+set(LUMIVEX_GIT_BRANCH "unknown")
 find_package(Git QUIET)
 if(GIT_FOUND)
   execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse HEAD
@@ -14,6 +15,12 @@ if(GIT_FOUND)
     OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE _rc)
   if(_rc EQUAL 0 AND _date)
     set(LUMIVEX_GIT_DATE "${_date}")
+  endif()
+  execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --abbrev-ref HEAD
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} OUTPUT_VARIABLE _branch
+    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE _rc)
+  if(_rc EQUAL 0 AND _branch)
+    set(LUMIVEX_GIT_BRANCH "${_branch}")
   endif()
 endif()
 set(LUMIVEX_VERSION_STRING "${PROJECT_VERSION}")

@@ -1,0 +1,173 @@
+#include "RunApplication.h"
+
+#include "Clock.h"
+#include "DetectionManager.h"
+#include "InstanceGuard.h"
+#include "LightingService.h"
+#include "LogManager.h"
+#include "NetworkServer.h"
+#include "ResourceManager.h"
+#include "ServiceMode.h"
+#include "StopSignalWatcher.h"
+#include "startup.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+bool HasArgument(int argc, char* argv[], const char* wanted)
+{
+    for(int i = 1; i < argc; i++)
+    {
+        if(argv[i] && std::strcmp(argv[i], wanted) == 0)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Created once, on the directory chosen before anything reads the settings;
+// it lives until the process ends.
+ResourceManager* CreateResourceManager(const std::optional<std::filesystem::path>& directory)
+{
+    ResourceManagerOptions options;
+    if(directory)
+    {
+        options.configuration_directory = *directory;
+    }
+    return new ResourceManager(std::move(options));
+}
+
+// A restart after a settings change overlaps with the copy it replaces.
+InstanceGuard::Result AcquireInstance(InstanceGuard& guard, bool restarting)
+{
+    InstanceGuard::Result result = guard.Acquire();
+    for(int waited = 0; restarting && result == InstanceGuard::Result::AlreadyRunning && waited < RESTART_LOCK_WAIT_MS;
+        waited += RESTART_LOCK_POLL_MS)
+    {
+        Clock::SleepMs(RESTART_LOCK_POLL_MS);
+        result = guard.Acquire();
+    }
+    return result;
+}
+
+StartupFlags HandOver(StartupFlags flags)
+{
+    if(IsLightingServiceInstalled() && !IsLightingServiceRunning())
+    {
+        StartLightingService();
+        WaitForLightingServiceRunning(LIGHTING_SERVICE_START_WAIT_MS);
+    }
+    LightingServiceAnswers answers;
+    answers.installed = IsLightingServiceInstalled();
+    answers.running   = answers.installed && IsLightingServiceRunning();
+    if(answers.installed && !answers.running)
+    {
+        PrintMessage("KervaniRGBServer is installed but not running; using local detection");
+    }
+    return HandOverFlags(flags, answers);
+}
+}
+
+StartupFlags HandOverFlags(StartupFlags flags, const LightingServiceAnswers& service)
+{
+    if(service.installed && service.running)
+    {
+        flags &= ~static_cast<StartupFlags>(STARTUP_NO_AUTO_CONNECT);
+        flags |= STARTUP_NO_DETECTION;
+    }
+    return flags;
+}
+
+int RunApplication(int argc, char* argv[])
+{
+    ServiceHost&  host       = Service();
+    bool          as_service = host.RunningAsService();
+    StartupFlags  flags      = 0;
+    std::unique_ptr<InstanceGuard> instance;
+
+    ResourceManager* resources = nullptr;
+    if(as_service)
+    {
+        std::string                          error;
+        std::optional<std::filesystem::path> directory = PrepareServiceConfigurationDirectory(error);
+        if(!directory)
+        {
+            PrintMessage("Cannot prepare the service configuration directory: %s", error.c_str());
+            return 1;
+        }
+        resources = CreateResourceManager(directory);
+        flags     = STARTUP_SERVICE_FLAGS;
+        SetServiceDetectionPercentQuery([resources] { return resources->GetDetectionPercent(); });
+    }
+    else
+    {
+        resources = CreateResourceManager(CLIConfigurationDirectory(argc, argv));
+        flags     = CLIPreDetection(argc, argv);
+        if(std::optional<int> code = CLIRequestedExit())
+        {
+            return *code;
+        }
+        if(flags & STARTUP_GUI)
+        {
+            if(!DisplayAvailable())
+            {
+                std::fprintf(stderr, "%s\n", NO_DISPLAY_MESSAGE);
+                return 1;
+            }
+            instance = std::make_unique<InstanceGuard>();
+            InstanceGuard::Result held = AcquireInstance(*instance, HasArgument(argc, argv, "--restart-after-settings"));
+            if(held == InstanceGuard::Result::AlreadyRunning)
+            {
+                // The first copy shows its window; this one ends.
+                instance->SendShowRequest();
+                return 0;
+            }
+            if(held == InstanceGuard::Result::First)
+            {
+                instance->ListenForShowRequests(RequestWindowShow);
+            }
+            flags = HandOver(flags);
+        }
+    }
+
+    bool window_less_server = (flags & STARTUP_SERVER) && !(flags & STARTUP_GUI);
+    // On the desktop too, SIGTERM ends a server in order.
+    std::unique_ptr<StopSignalWatcher> stop_signal;
+    if(window_less_server && !as_service)
+    {
+        stop_signal = std::make_unique<StopSignalWatcher>(
+            [] { Service().ServiceControlHandler(static_cast<uint32_t>(ServiceControl::Stop)); });
+    }
+
+    resources->Initialize(!(flags & STARTUP_NO_AUTO_CONNECT), !(flags & STARTUP_NO_DETECTION),
+                          (flags & STARTUP_SERVER) != 0, (flags & STARTUP_POST_DETECTION) != 0,
+                          (flags & STARTUP_GUI) != 0);
+    if(as_service)
+    {
+        resources->RegisterResourceManagerCallback(ServiceDetectionProgressCallback, nullptr);
+    }
+
+    // A listing or a refused action already decided the end.
+    std::optional<int> actions_exit = CLIRequestedExit();
+    int                result       = actions_exit ? *actions_exit : Startup(argc, argv, flags);
+
+    if(as_service)
+    {
+        resources->UnregisterResourceManagerCallback(ServiceDetectionProgressCallback, nullptr);
+    }
+
+    NetworkServer* server = resources->GetServer();
+    if(window_less_server && !actions_exit && result == 0 && server)
+    {
+        host.WaitWhileServerOnline([server] { return server->GetOnline(); }, [server] { server->StopServer(); });
+    }
+
+    resources->ServiceShutdown();
+    DetectionManager::Get()->Cleanup();
+    LOG_TRACE("Lumivex finishing with exit code %d", result);
+    return result;
+}

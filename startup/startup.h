@@ -1,0 +1,41 @@
+#pragma once
+
+#include "cli.h"
+
+#include <optional>
+#include <string>
+
+class QSessionManager;
+struct KervaniWindowServices;
+
+// Turns the initialised program into what the flag word asks for: with
+// STARTUP_GUI the Qt application and the branded window with its event loop;
+// without it, 0 for command-line actions, or for a server whether it is
+// online (0) or not (1). Returns the exit code.
+int  Startup(int argc, char* argv[], StartupFlags flags);
+
+// Connected to the application's save-state request: no session restart.
+void OnSaveStateRequest(QSessionManager& manager);
+
+// A later copy asked to see the window: shows it now, or once it exists.
+// Safe from any thread.
+void RequestWindowShow();
+
+// The window's services, filled from the resource manager.
+KervaniWindowServices MakeWindowServices();
+
+// "0.625" when no scale factor is set (`current` null or empty) and the
+// primary screen is 1 to 1024 pixels wide; nothing otherwise.
+std::optional<std::string> ScaleFactorFor(const char* current, int screen_width);
+
+// Width in pixels of the first connected display's preferred mode, read from
+// the kernel's DRM connectors under `sys_root` (Sysfs::Root() when empty);
+// 0 when unknown.
+int PrimaryScreenWidth(const std::string& sys_root = std::string());
+
+// Whether a window can be shown: DISPLAY or WAYLAND_DISPLAY is set, or
+// QT_QPA_PLATFORM chooses a platform.
+bool DisplayAvailable();
+inline constexpr const char* NO_DISPLAY_MESSAGE =
+    "Lumivex: no display available (DISPLAY and WAYLAND_DISPLAY are not set).\n"
+    "Start it from a desktop session, set QT_QPA_PLATFORM, or use the command-line options (see --help).";

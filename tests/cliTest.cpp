@@ -1,0 +1,499 @@
+#include "cli.h"
+
+#include "DetectionFixture.h"
+#include "FakeRGBController.h"
+#include "LogManager.h"
+#include "ProfileManager.h"
+#include "ResourceManager.h"
+#include "RunApplication.h"
+#include "startup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+namespace
+{
+const rgb_color RED   = ToRGBColor(0xFF, 0, 0);
+const rgb_color GREEN = ToRGBColor(0, 0xFF, 0);
+const rgb_color BLUE  = ToRGBColor(0, 0, 0xFF);
+
+constexpr int DIRECT = 0;
+constexpr int STATIC = 1;
+constexpr int WAVE   = 2;
+
+std::string Joined(const std::vector<std::string>& args)
+{
+    std::string text;
+    for(const std::string& a : args)
+    {
+        text += a + " ";
+    }
+    return text;
+}
+
+// What an action may change on a device, as one comparable text.
+std::string Snapshot(RGBController* d)
+{
+    std::string text = "mode=" + std::to_string(d->GetActiveMode()) + " leds=";
+    for(size_t i = 0; i < d->GetLEDCount(); i++)
+    {
+        text += std::to_string(d->GetColor(static_cast<uint32_t>(i))) + ",";
+    }
+    for(size_t m = 0; m < d->GetModeCount(); m++)
+    {
+        uint32_t idx = static_cast<uint32_t>(m);
+        text += " m" + std::to_string(m) + "=" + std::to_string(d->GetModeBrightness(idx)) + "/"
+                + std::to_string(d->GetModeSpeed(idx)) + "/" + std::to_string(d->GetModeColorMode(idx)) + "/";
+        for(size_t c = 0; c < d->GetModeColorsCount(idx); c++)
+        {
+            text += std::to_string(d->GetModeColor(idx, static_cast<uint32_t>(c))) + ",";
+        }
+    }
+    for(size_t z = 0; z < d->GetZoneCount(); z++)
+    {
+        text += " z" + std::to_string(z) + "=" + std::to_string(d->GetLEDsInZone(static_cast<uint32_t>(z)));
+    }
+    return text;
+}
+}
+
+// Two fake devices behind a resource manager of the test's own; the command
+// line is given as the saved argument vector.
+class CliTest : public DetectionFixture
+{
+protected:
+    void SetUp() override
+    {
+        DetectionFixture::SetUp();
+        ResourceManagerOptions options;
+        options.configuration_directory = config_dir.Path() / "rm";
+        options.loopback_listener_uid   = [](uint16_t) { return std::optional<uid_t>(); };
+        rm = std::make_unique<ResourceManager>(options);
+
+        LogManager* log = LogManager::Get();
+        verbosity       = log->GetVerbosity();
+        log_level       = log->GetLogLevel();
+        print_source    = log->GetPrintSource();
+        CLIReset();
+        MakeDevices();
+
+        ProfileManagerHooks hooks;
+        hooks.get_controllers = [this] { return devices; };
+        rm->GetProfileManager()->SetHooks(hooks);
+    }
+
+    void TearDown() override
+    {
+        CLIReset();
+        LogManager* log = LogManager::Get();
+        log->SetVerbosity(verbosity);
+        log->SetLogLevel(log_level, true);
+        log->SetPrintSource(print_source);
+        rm->GetProfileManager()->SetHooks({});
+        devices.clear();
+        owned.clear();
+        rm.reset();
+        DetectionFixture::TearDown();
+    }
+
+    // "Direct" per LED; "Static" with one colour, brightness 0-255 and speed
+    // 0-10; "Color Wave" with one or two colours or random ones. Zones "Strip"
+    // (5 LEDs, 1-10) and "Fan" (3 LEDs, fixed).
+    void MakeDevices()
+    {
+        devices.clear();
+        owned.clear();
+        for(const char* name : {"Fake Device A", "Fake Device B"})
+        {
+            auto d      = std::make_unique<FakeRGBController>();
+            d->name     = name;
+            d->description = "Test strip";
+            d->location = "HID: /dev/hidraw" + std::to_string(owned.size());
+            d->AddMode("Direct", MODE_FLAG_HAS_PER_LED_COLOR, MODE_COLORS_PER_LED);
+            d->AddMode("Static", MODE_FLAG_HAS_MODE_SPECIFIC_COLOR | MODE_FLAG_HAS_BRIGHTNESS | MODE_FLAG_HAS_SPEED,
+                       MODE_COLORS_MODE_SPECIFIC);
+            d->AddMode("Color Wave", MODE_FLAG_HAS_MODE_SPECIFIC_COLOR | MODE_FLAG_HAS_RANDOM_COLOR,
+                       MODE_COLORS_MODE_SPECIFIC);
+            d->modes[STATIC].colors_min     = 1;
+            d->modes[STATIC].colors_max     = 1;
+            d->modes[STATIC].colors         = {0};
+            d->modes[STATIC].brightness_max = 255;
+            d->modes[STATIC].speed_max      = 10;
+            d->modes[STATIC].brightness     = 3;
+            d->modes[STATIC].speed          = 3;
+            d->modes[WAVE].colors_min       = 1;
+            d->modes[WAVE].colors_max       = 2;
+            d->modes[WAVE].colors           = {0};
+            d->AddZone("Strip", 5, ZONE_FLAG_MANUALLY_CONFIGURABLE_SIZE);
+            d->AddZone("Fan", 3);
+            d->zones[0].leds_min = 1;
+            d->zones[0].leds_max = 10;
+            devices.push_back(d.get());
+            owned.push_back(std::move(d));
+        }
+    }
+
+    std::optional<int> Run(std::vector<std::string> args, std::string& output)
+    {
+        SaveArguments(std::move(args));
+        CaptureStdout();
+        std::optional<int> code = CLIRunActions(devices);
+        output                  = GetCapturedStdout();
+        return code;
+    }
+
+    void SaveArguments(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), "Lumivex");
+        argument_store = std::move(args);
+        argument_pointers.clear();
+        for(std::string& a : argument_store)
+        {
+            argument_pointers.push_back(a.data());
+        }
+        argument_pointers.push_back(nullptr);
+        CLISaveArguments(static_cast<int>(argument_store.size()), argument_pointers.data());
+    }
+
+public:
+    FakeRGBController* A() { return owned[0].get(); }
+    FakeRGBController* B() { return owned[1].get(); }
+
+protected:
+
+    std::unique_ptr<ResourceManager>                 rm;
+    std::vector<std::unique_ptr<FakeRGBController>>  owned;
+    std::vector<RGBController*>                      devices;
+    std::vector<std::string>                         argument_store;
+    std::vector<char*>                               argument_pointers;
+    unsigned int                                     verbosity    = 0;
+    unsigned int                                     log_level    = 0;
+    bool                                             print_source = false;
+};
+
+TEST_F(CliTest, FlagWordOfTheFirstPass)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        StartupFlags             flags;
+    };
+    const Case cases[] = {
+        {{}, STARTUP_GUI},
+        {{"--nodetect"}, STARTUP_GUI | STARTUP_NO_DETECTION},
+        {{"--noautoconnect"}, STARTUP_GUI | STARTUP_NO_AUTO_CONNECT},
+        {{"--server"}, STARTUP_SERVER},
+        {{"--server", "--gui"}, STARTUP_SERVER | STARTUP_GUI},
+        {{"--server-host", "127.0.0.1"}, STARTUP_SERVER},
+        {{"--server-port", "7000x"}, STARTUP_SERVER},
+        {{"-l"}, STARTUP_POST_DETECTION},
+        {{"-d", "0", "-c", "red"}, STARTUP_POST_DETECTION},
+        {{"--i2c-tools"}, STARTUP_GUI | STARTUP_I2C_TOOLS},
+        {{"--yolo"}, STARTUP_GUI | STARTUP_I2C_TOOLS},
+        {{"--startminimized"}, STARTUP_GUI | STARTUP_MINIMIZED},
+        {{"--restart-after-settings"}, STARTUP_GUI},
+        {{"--startminimized", "--restart-after-settings"}, STARTUP_GUI | STARTUP_MINIMIZED},
+        {{"--loglevel", "Warning"}, STARTUP_GUI},
+        {{"--nodetect", "-v"}, STARTUP_GUI | STARTUP_NO_DETECTION},
+        {{"--print-source", "--very-verbose", "-c", "red"}, STARTUP_POST_DETECTION},
+        {{"--nodetect", "--server", "-c", "red"}, STARTUP_NO_DETECTION | STARTUP_SERVER | STARTUP_POST_DETECTION},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(Joined(c.args));
+        CLIReset();
+        SaveArguments(c.args);
+        EXPECT_EQ(CLIPreDetection(static_cast<int>(argument_store.size()), argument_pointers.data()), c.flags);
+        EXPECT_FALSE(CLIRequestedExit());
+    }
+    EXPECT_EQ(rm->GetServerPort(), 7000);
+    EXPECT_EQ(LogManager::Get()->GetLogLevel(), static_cast<unsigned int>(LL_WARNING));
+}
+
+TEST_F(CliTest, SecondPassSkipsEveryFirstPassOption)
+{
+    SaveArguments({"--startminimized", "--restart-after-settings", "--loglevel", "3", "--config", "/x", "--client",
+                   "host:1", "--nodetect", "-vv", "--yolo", "-m", "static"});
+    CLIOptions options;
+    CaptureStdout();
+    EXPECT_EQ(CLIProcessOptions(options, devices), 0);
+    EXPECT_EQ(GetCapturedStdout(), "");
+    EXPECT_EQ(options.all_device_options.mode, "static");
+}
+
+TEST_F(CliTest, ActionsTable)
+{
+    using Check = std::function<void(CliTest&)>;
+    struct Case
+    {
+        std::vector<std::string> args;
+        std::optional<int>       code;
+        std::vector<std::string> printed;
+        Check                    check;   // empty: no device may change
+    };
+    const Case cases[] = {
+        {{"-d", "0", "-m", "static", "-c", "00FF00"}, std::nullopt, {},
+         [](CliTest& t) {
+             EXPECT_EQ(t.A()->GetActiveMode(), STATIC);
+             EXPECT_EQ(t.A()->GetModeColor(STATIC, 0), GREEN);
+             EXPECT_EQ(t.A()->GetModeBrightness(STATIC), 255u);
+             EXPECT_EQ(t.A()->GetModeSpeed(STATIC), 10u);
+             EXPECT_EQ(t.B()->GetActiveMode(), DIRECT);
+         }},
+        {{"-m", "STATIC", "-c", "blue"}, std::nullopt, {},
+         [](CliTest& t) {
+             for(FakeRGBController* d : {t.A(), t.B()})
+             {
+                 EXPECT_EQ(d->GetActiveMode(), STATIC);
+                 EXPECT_EQ(d->GetModeColor(STATIC, 0), BLUE);
+             }
+         }},
+        // Options before the first device go to every device, and only when none is selected.
+        {{"-m", "static", "-d", "0", "-c", "red"}, std::nullopt, {},
+         [](CliTest& t) {
+             EXPECT_EQ(t.A()->GetActiveMode(), DIRECT);
+             EXPECT_EQ(t.A()->GetColor(7), RED);
+             EXPECT_EQ(t.B()->GetColor(0), 0u);
+             EXPECT_GE(t.A()->Count("UpdateLEDs"), 1u);
+         }},
+        {{"-d", "0", "-z", "0", "-c", "red,00FF00"}, std::nullopt, {},
+         [](CliTest& t) {
+             EXPECT_EQ(t.A()->GetColor(0), RED);
+             for(uint32_t led = 1; led < 5; led++)
+             {
+                 EXPECT_EQ(t.A()->GetColor(led), GREEN) << led;
+             }
+             EXPECT_EQ(t.A()->GetColor(5), 0u) << "the Fan zone stays";
+         }},
+        {{"-d", "ev", "-c", "blue"}, std::nullopt, {},
+         [](CliTest& t) {
+             EXPECT_EQ(t.A()->GetColor(0), BLUE);
+             EXPECT_EQ(t.B()->GetColor(7), BLUE);
+         }},
+        {{"-d", "1", "-m", "static", "-c", "red", "-b", "50", "-s", "-4"}, std::nullopt, {},
+         [](CliTest& t) {
+             EXPECT_EQ(t.B()->GetModeBrightness(STATIC), 127u);
+             EXPECT_EQ(t.B()->GetModeSpeed(STATIC), 0u);
+         }},
+        {{"-d", "0", "-m", "nosuch", "-c", "red"}, std::nullopt,
+         {"Error: Mode 'nosuch' not available for device 'Fake Device A'\n"},
+         [](CliTest& t) {
+             EXPECT_EQ(t.A()->GetActiveMode(), DIRECT);
+             EXPECT_EQ(t.A()->GetColor(0), RED);
+         }},
+        {{"-d", "0", "-m", "color wave", "-c", "random"}, std::nullopt, {},
+         [](CliTest& t) {
+             EXPECT_EQ(t.A()->GetActiveMode(), WAVE);
+             EXPECT_EQ(t.A()->GetModeColorMode(WAVE), static_cast<uint32_t>(MODE_COLORS_RANDOM));
+         }},
+        {{"-d", "0", "-z", "0", "-sz", "7", "-c", "red"}, std::nullopt, {},
+         [](CliTest& t) {
+             EXPECT_EQ(t.A()->GetLEDsInZone(0), 7u);
+             EXPECT_EQ(t.A()->GetColor(6), RED);
+         }},
+        // A listing ends the pass: nothing before it is applied.
+        {{"-d", "0", "-c", "red", "-l"}, 0, {"0: Fake Device A\n1: Fake Device B\n"}, {}},
+        // Refusals: each prints its message and the hint, and changes nothing.
+        {{"-d", "0", "-m", "static"}, CLI_EXIT_REFUSED,
+         {"Wrong number of colors specified for mode Static\nPlease provide between 1 and 1 colors\n"}, {}},
+        {{"-d", "0", "-m", "color wave", "-c", "red,blue,green"}, CLI_EXIT_REFUSED,
+         {"Wrong number of colors specified for mode Color Wave\nPlease provide between 1 and 2 colors\n"}, {}},
+        {{"-d", "0", "-c", "red", "-d", "1", "--bogus"}, CLI_EXIT_REFUSED, {"Error: Invalid option: --bogus\n"}, {}},
+        {{"-d", "0", "-z", "0", "-sz", "7", "-d", "9x", "-c", "red"}, CLI_EXIT_REFUSED,
+         {"Error: Cannot find device \"9x\"\n"}, {}},
+        {{"-d", "0", "-sz", "3"}, CLI_EXIT_REFUSED, {"Error: Zone is out of range (specify --zone before --size)\n"}, {}},
+        {{"-d", "0", "-z", "1", "-sz", "4"}, CLI_EXIT_REFUSED, {"Error: New size is out of range\n"}, {}},
+        {{"-d", "0", "-z", "0", "-sz", "11"}, CLI_EXIT_REFUSED, {"Error: New size is out of range\n"}, {}},
+        {{"-d", "0", "-z", "2", "-c", "red"}, CLI_EXIT_REFUSED, {"Error: Invalid zone ID: 2\n"}, {}},
+        {{"-d", "0"}, CLI_EXIT_REFUSED, {"Error: Device 0 specified, but neither mode nor color given\n"}, {}},
+        {{"-d", "A", "-c", "red"}, CLI_EXIT_REFUSED, {"Error: Empty device ID\n"}, {}},
+        {{"-d", "0", "-c", "red", "-b", "bright"}, CLI_EXIT_REFUSED, {"Error: Invalid brightness value: bright"}, {}},
+        {{"-d", "0", "-c", "red", "-s", "99999999999"}, CLI_EXIT_REFUSED, {"Error: Invalid speed value"}, {}},
+        {{"-d", "0", "-c", ",red"}, CLI_EXIT_REFUSED, {"Error: Invalid color value: ,red\n"}, {}},
+        {{"-p", "missing", "-d", "0", "-c", "red"}, 1, {"Profile failed to load\n"}, {}},
+    };
+
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(Joined(c.args));
+        CLIReset();
+        MakeDevices();
+        std::string before_a = Snapshot(A());
+        std::string before_b = Snapshot(B());
+
+        std::string        output;
+        std::optional<int> code = Run(c.args, output);
+        EXPECT_EQ(code, c.code) << output;
+        for(const std::string& text : c.printed)
+        {
+            EXPECT_NE(output.find(text), std::string::npos) << "missing \"" << text << "\" in:\n" << output;
+        }
+        bool refused = c.code == CLI_EXIT_REFUSED;
+        EXPECT_EQ(output.find("Run `Lumivex --help` for syntax\n") != std::string::npos, refused) << output;
+        if(c.check)
+        {
+            c.check(*this);
+            continue;
+        }
+        EXPECT_EQ(Snapshot(A()), before_a);
+        EXPECT_EQ(Snapshot(B()), before_b);
+        EXPECT_EQ(A()->Count("UpdateMode") + A()->Count("UpdateLEDs") + A()->Count("ConfigureZone"), 0u);
+    }
+}
+
+TEST_F(CliTest, DetailedListing)
+{
+    A()->serial       = "SN1";
+    A()->active_mode  = WAVE;
+    B()->zones.clear();
+    B()->leds.clear();
+    B()->modes.clear();
+    B()->description.clear();
+    B()->SetupColors();
+
+    std::string output;
+    EXPECT_EQ(Run({"-ld"}, output), 0);
+    EXPECT_EQ(output, "0: Fake Device A\n"
+                      "  Type:           Unknown\n"
+                      "  Description:    Test strip\n"
+                      "  Location:       HID: /dev/hidraw0\n"
+                      "  Serial:         SN1\n"
+                      "  Modes: Direct Static ['Color Wave']\n"
+                      "  Zones: Strip Fan\n"
+                      "  LEDs: 'Strip LED 0' 'Strip LED 1' 'Strip LED 2' 'Strip LED 3' 'Strip LED 4' 'Fan LED 0' "
+                      "'Fan LED 1' 'Fan LED 2'\n"
+                      "\n"
+                      "1: Fake Device B\n"
+                      "  Type:           Unknown\n"
+                      "  Location:       HID: /dev/hidraw1\n"
+                      "\n");
+}
+
+TEST_F(CliTest, ProfilesSavedLoadedAndListed)
+{
+    std::string output;
+    EXPECT_EQ(Run({"-d", "0", "-c", "blue", "-sp", "Blue"}, output), std::nullopt) << output;
+    EXPECT_EQ(Run({"-d", "0", "-c", "red", "-sp", "Red"}, output), std::nullopt) << output;
+    EXPECT_TRUE(config_dir.Exists("rm/profiles/Red.json"));
+
+    A()->SetAllColors(0);
+    A()->SetActiveMode(STATIC);
+    A()->WaitForDeviceUpdates();
+    EXPECT_EQ(Run({"-p", "Red"}, output), std::nullopt);
+    EXPECT_EQ(output, "Profile loaded successfully\n");
+    EXPECT_EQ(A()->GetActiveMode(), DIRECT);
+    EXPECT_EQ(A()->GetColor(0), RED);
+
+    EXPECT_EQ(Run({"-lp"}, output), 0);
+    EXPECT_EQ(output, " 0: Blue\n*1: Red\n");
+}
+
+TEST_F(CliTest, SaveProfileAloneReappliesActiveModesAtFullRate)
+{
+    A()->SetActiveMode(STATIC);
+    A()->WaitForDeviceUpdates();
+    std::string output;
+    EXPECT_EQ(Run({"-sp", "Plain"}, output), std::nullopt) << output;
+    EXPECT_EQ(A()->GetModeBrightness(STATIC), 255u);
+    EXPECT_EQ(A()->GetModeSpeed(STATIC), 10u);
+    EXPECT_TRUE(config_dir.Exists("rm/profiles/Plain.json"));
+}
+
+TEST(CliColorsTest, ParseTable)
+{
+    struct Case
+    {
+        std::string            text;
+        std::vector<rgb_color> colors;
+        std::string            printed;
+    };
+    const Case cases[] = {
+        {"red,00FF00", {RED, GREEN}, ""},
+        {"Red,nocolor,0000ff", {RED, BLUE}, "Error: Unknown color: 'nocolor', skipping.\n"},
+        {",red", {}, ""},
+        {"red,,blue", {RED}, ""},
+        {"ElectricUltramarine", {ToRGBColor(0x40, 0x00, 0xFF)}, ""},
+        {"aqua,cyan", {ToRGBColor(0, 0xFF, 0xFF), ToRGBColor(0, 0xFF, 0xFF)}, ""},
+        {"+12345", {}, "Error: Unknown color: '+12345', skipping.\n"},
+        {"FFFFF", {}, "Error: Unknown color: 'FFFFF', skipping.\n"},
+        {"12345G", {}, "Error: Unknown color: '12345G', skipping.\n"},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        CLIDeviceOptions entry;
+        CaptureStdout();
+        bool any = CLIParseColors(c.text, entry);
+        EXPECT_EQ(GetCapturedStdout(), c.printed);
+        EXPECT_EQ(entry.colors, c.colors);
+        EXPECT_EQ(any, !c.colors.empty());
+    }
+    CLIDeviceOptions random;
+    CaptureStdout();
+    for(int i = 0; i < 50; i++)
+    {
+        CLIParseColors("random", random);
+    }
+    EXPECT_EQ(GetCapturedStdout(), "");
+    EXPECT_TRUE(random.random_colors);
+    ASSERT_EQ(random.colors.size(), 50u);
+    EXPECT_EQ(std::count(random.colors.begin(), random.colors.end(), 0u), 0) << "random never picks black";
+
+    ASSERT_EQ(CLIColorNames().size(), 148u);
+    EXPECT_STREQ(CLIColorNames().front().name, "black");
+}
+
+TEST(StartupTest, ScaleFactorOnlyForSmallScreensWithoutOne)
+{
+    struct Case
+    {
+        const char* current;
+        int         width;
+        bool        set;
+    };
+    const Case cases[] = {
+        {nullptr, 1024, true}, {"", 800, true}, {nullptr, 1, true}, {nullptr, 1025, false},
+        {nullptr, 0, false},   {"1.5", 800, false},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.width);
+        std::optional<std::string> factor = ScaleFactorFor(c.current, c.width);
+        EXPECT_EQ(factor.has_value(), c.set);
+        if(factor)
+        {
+            EXPECT_EQ(*factor, "0.625");
+        }
+    }
+}
+
+TEST(StartupTest, ScreenWidthFromTheFirstConnectedConnector)
+{
+    TempConfigDir sys;
+    sys.WriteFile("class/drm/card0/dev", "226:0");
+    sys.WriteFile("class/drm/card0-DP-1/status", "disconnected\n");
+    sys.WriteFile("class/drm/card0-DP-1/modes", "3840x2160\n");
+    sys.WriteFile("class/drm/card0-HDMI-A-1/status", "connected\n");
+    sys.WriteFile("class/drm/card0-HDMI-A-1/modes", "1024x600\n800x480\n");
+    EXPECT_EQ(PrimaryScreenWidth(sys.Path().string()), 1024);
+
+    sys.WriteFile("class/drm/card0-HDMI-A-1/modes", "garbage\n");
+    EXPECT_EQ(PrimaryScreenWidth(sys.Path().string()), 0);
+    TempConfigDir empty;
+    EXPECT_EQ(PrimaryScreenWidth(empty.Path().string()), 0);
+}
+
+TEST(StartupTest, HandOverToARunningLightingService)
+{
+    StartupFlags gui = STARTUP_GUI | STARTUP_NO_AUTO_CONNECT;
+    EXPECT_EQ(HandOverFlags(gui, {true, true}), STARTUP_GUI | STARTUP_NO_DETECTION);
+    EXPECT_EQ(HandOverFlags(gui, {true, false}), gui);
+    EXPECT_EQ(HandOverFlags(gui, {false, false}), gui);
+}

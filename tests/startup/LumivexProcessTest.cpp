@@ -1,0 +1,348 @@
+// The built program run as a child process: exit codes and printed texts of
+// the command line. Every run that gets as far as the resource manager has
+// --nodetect, so no run touches hardware; all files go to temporary
+// directories (configuration, XDG directories, HOME).
+#include "BuildInfo.h"
+#include "NetworkServer.h"
+#include "TempConfigDir.h"
+#include "cli.h"
+#include "startup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <csignal>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace
+{
+constexpr int RUN_TIMEOUT_MS = 30000;
+
+struct ChildResult
+{
+    bool        exited = false;   // false: killed at the time-out
+    int         code   = -1;
+    std::string output;           // standard output and standard error
+};
+
+// One run of the program with a clean environment of its own.
+class LumivexChild
+{
+public:
+    LumivexChild(const TempConfigDir& dirs, const std::vector<std::string>& args)
+    {
+        std::filesystem::create_directories(dirs.File("cfg"));
+        std::filesystem::create_directories(dirs.File("run"));
+        ::chmod(dirs.File("run").c_str(), 0700);
+        output_path = dirs.File("output.txt").string();
+
+        std::vector<std::string> argv = {LUMIVEX_EXE};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<std::string> env;
+        for(char** e = environ; *e; e++)
+        {
+            std::string entry = *e;
+            std::string key   = entry.substr(0, entry.find('='));
+            static const char* const dropped[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "NOTIFY_SOCKET",
+                                                  "HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "QT_SCALE_FACTOR"};
+            if(std::find(std::begin(dropped), std::end(dropped), key) == std::end(dropped))
+            {
+                env.push_back(entry);
+            }
+        }
+        env.push_back("HOME=" + dirs.File("home").string());
+        env.push_back("XDG_CONFIG_HOME=" + dirs.File("xdg").string());
+        env.push_back("XDG_RUNTIME_DIR=" + dirs.File("run").string());
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        std::vector<char*> c_argv = Pointers(argv);
+        std::vector<char*> c_env  = Pointers(env);
+        if(::posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, c_argv.data(), c_env.data()) != 0)
+        {
+            pid = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+    }
+
+    ~LumivexChild()
+    {
+        if(pid > 0)
+        {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+
+    bool Started() const { return pid > 0; }
+    void Signal(int signal) { ::kill(pid, signal); }
+
+    // Whether the program has ended; a zombie counts, it is reaped in Wait.
+    bool Ended()
+    {
+        siginfo_t info = {};
+        return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+    }
+
+    ChildResult Wait(int timeout_ms = RUN_TIMEOUT_MS)
+    {
+        ChildResult result;
+        auto        deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        int         status   = 0;
+        while(pid > 0)
+        {
+            pid_t done = ::waitpid(pid, &status, WNOHANG);
+            if(done == pid)
+            {
+                pid           = -1;
+                result.exited = WIFEXITED(status);
+                result.code   = result.exited ? WEXITSTATUS(status) : -1;
+                break;
+            }
+            if(std::chrono::steady_clock::now() >= deadline)
+            {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::ifstream in(output_path, std::ios::binary);
+        result.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return result;
+    }
+
+private:
+    static std::vector<char*> Pointers(std::vector<std::string>& strings)
+    {
+        std::vector<char*> pointers;
+        for(std::string& s : strings)
+        {
+            pointers.push_back(s.data());
+        }
+        pointers.push_back(nullptr);
+        return pointers;
+    }
+
+    pid_t       pid = -1;
+    std::string output_path;
+};
+
+ChildResult RunLumivex(const TempConfigDir& dirs, std::vector<std::string> args)
+{
+    std::vector<std::string> full = {"--config", dirs.File("cfg").string()};
+    full.insert(full.end(), args.begin(), args.end());
+    LumivexChild child(dirs, full);
+    EXPECT_TRUE(child.Started());
+    return child.Wait();
+}
+
+std::string Joined(const std::vector<std::string>& args)
+{
+    std::string text;
+    for(const std::string& a : args)
+    {
+        text += a + " ";
+    }
+    return text;
+}
+
+struct CommandCase
+{
+    std::vector<std::string> args;
+    int                      exit_code;
+    std::vector<std::string> printed;       // each must appear
+    bool                     help_printed;
+};
+
+const std::string HELP_FIRST_LINE = "Lumivex 3.0.3, an open-source RGB control utility";
+const std::string SYNTAX_HINT     = "Run `Lumivex --help` for syntax";
+constexpr int     REFUSED         = 255;   // exit(-1)
+}
+
+TEST(LumivexProcessTest, CommandLineTable)
+{
+    TempConfigDir dirs;
+    dirs.WriteFile("a-file", "x");
+    std::string file = dirs.File("a-file").string();
+
+    const CommandCase cases[] = {
+        // Help and version end the start at once.
+        {{"-h"}, 0, {"Usage: Lumivex (--device [--mode] [--color])..."}, true},
+        {{"--version"}, 0, {"Lumivex 3.0.3, for controlling RGB lighting.\n", std::string("  Git Commit ID\t\t ") + LUMIVEX_GIT_COMMIT}, false},
+        {{"-V"}, 0, {"  Version:\t\t 3.0.3\n"}, false},
+        // Usage errors of the first pass: message, help, a failure status.
+        {{"--server-port", "80"}, 1, {"Error: Port out of range: 80 (1024-65535)"}, true},
+        {{"--server-port", "none"}, 1, {"Error: Invalid data in --server-port argument (expected a number in range 1024-65535)"}, true},
+        {{"--server-port", "99999999999"}, 1, {"Error: Invalid data in --server-port argument"}, true},
+        {{"--server-port"}, 1, {"Error: Missing argument for --server-port"}, true},
+        {{"--server-host"}, 1, {"Error: Missing argument for --server-host"}, true},
+        {{"--loglevel", "7"}, 1, {"[CLI] LogLevel out of range: 7 (0-6)"}, true},
+        {{"--loglevel", "loud"}, 1, {"[CLI] Invalid loglevel"}, true},
+        {{"--loglevel"}, 1, {"[CLI] Missing argument for --loglevel"}, true},
+        {{"--config", file}, 1, {"[CLI] '" + file + "' is not a valid directory"}, true},
+        {{"--config"}, 1, {"[CLI] Missing argument for --config"}, true},
+        {{"--client", "127.0.0.1:port"}, 1, {"Error: Invalid port in --client argument"}, true},
+        {{"--autostart-enable"}, 1, {"Error: Missing argument for --autostart-enable"}, true},
+        // Start at login goes on with the start; nothing is enabled in the fresh XDG directory.
+        {{"--autostart-check", "--nodetect"}, 0, {"Autostart is disabled."}, false},
+        // The second pass without devices.
+        {{"--nodetect", "-l"}, 0, {}, false},
+        {{"--nodetect", "-lp"}, 0, {}, false},
+        {{"--nodetect", "-d", "0", "-c", "red"}, REFUSED, {"Error: Empty device ID", SYNTAX_HINT}, false},
+        {{"--nodetect", "-d", "keyboard", "-c", "red"}, REFUSED, {"Error: Cannot find device \"keyboard\"", SYNTAX_HINT}, false},
+        {{"--nodetect", "-c", ",red"}, REFUSED, {"Error: Invalid color value: ,red"}, false},
+        {{"--nodetect", "-c", "red,nocolor"}, 0, {"Error: Unknown color: 'nocolor', skipping."}, false},
+        {{"--nodetect", "-m"}, REFUSED, {"Error: --mode passed with no argument"}, false},
+        {{"--nodetect", "-b"}, REFUSED, {"Error: --brightness passed with no argument"}, false},
+        {{"--nodetect", "-s", "fast"}, REFUSED, {"Error: Invalid speed value: fast"}, false},
+        {{"--nodetect", "-sz", "4"}, REFUSED, {"Error: No devices for size \"4\" (specify --device and --zone first)"}, false},
+        {{"--nodetect", "-sz", "four"}, REFUSED, {"Error: Invalid size \"four\""}, false},
+        {{"--nodetect", "-sz", "-2"}, REFUSED, {"Error: New size is out of range"}, false},
+        {{"--nodetect", "--bogus"}, REFUSED, {"Error: Invalid option: --bogus"}, false},
+        {{"--nodetect", "-sp", "../outside"}, REFUSED, {"Error: Invalid profile name: ../outside"}, false},
+        {{"--nodetect", "-p", "missing"}, 1, {"Profile failed to load"}, false},
+        // Options of the first pass are skipped by the second, with their arguments.
+        {{"--nodetect", "--loglevel", "warning", "--print-source", "-c", "red"}, 0, {}, false},
+        // A window start without a display says so and fails.
+        {{"--nodetect"}, 1, {NO_DISPLAY_MESSAGE}, false},
+        {{"--startminimized", "--nodetect", "-c", "red"}, 1, {NO_DISPLAY_MESSAGE}, false},
+        {{"--restart-after-settings"}, 1, {NO_DISPLAY_MESSAGE}, false},
+    };
+
+    for(const CommandCase& c : cases)
+    {
+        SCOPED_TRACE(Joined(c.args));
+        ChildResult result = RunLumivex(dirs, c.args);
+        ASSERT_TRUE(result.exited) << result.output;
+        EXPECT_EQ(result.code, c.exit_code) << result.output;
+        for(const std::string& text : c.printed)
+        {
+            EXPECT_NE(result.output.find(text), std::string::npos) << "missing \"" << text << "\" in:\n" << result.output;
+        }
+        EXPECT_EQ(result.output.find(HELP_FIRST_LINE) != std::string::npos, c.help_printed) << result.output;
+        if(c.args.back() != "--bogus")
+        {
+            EXPECT_EQ(result.output.find("Error: Invalid option"), std::string::npos) << result.output;
+        }
+    }
+}
+
+TEST(LumivexProcessTest, HelpTextIsPrintedWhole)
+{
+    TempConfigDir dirs;
+    ChildResult   result = RunLumivex(dirs, {"--help"});
+    ASSERT_TRUE(result.exited);
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.output, CLIHelpText() + "\n");
+    EXPECT_NE(CLIHelpText().find("-c,  --color [random | FFFFF,00AAFF ...] Sets colors on each device directly"),
+              std::string::npos);
+    EXPECT_NE(CLIHelpText().find("\n" + std::string(43, ' ') + "Must be specified after specifying a device\n"),
+              std::string::npos);
+}
+
+TEST(LumivexProcessTest, ProfilesSavedListedAndLoaded)
+{
+    TempConfigDir dirs;
+    ChildResult   saved = RunLumivex(dirs, {"--nodetect", "-sp", "Evening"});
+    ASSERT_TRUE(saved.exited);
+    EXPECT_EQ(saved.code, 0) << saved.output;
+    EXPECT_TRUE(dirs.Exists("cfg/profiles/Evening.json"));
+
+    ChildResult listed = RunLumivex(dirs, {"--nodetect", "-lp"});
+    EXPECT_EQ(listed.code, 0);
+    EXPECT_NE(listed.output.find("0: Evening\n"), std::string::npos) << listed.output;
+
+    ChildResult loaded = RunLumivex(dirs, {"--nodetect", "-p", "Evening"});
+    EXPECT_EQ(loaded.code, 0);
+    EXPECT_NE(loaded.output.find("Profile loaded successfully"), std::string::npos) << loaded.output;
+}
+
+namespace
+{
+uint16_t FreeLoopbackPort()
+{
+    int         fd   = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr = {};
+    addr.sin_family      = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length     = sizeof(addr);
+    uint16_t  port       = 0;
+    if(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0
+       && ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length) == 0)
+    {
+        port = ntohs(addr.sin_port);
+    }
+    ::close(fd);
+    return port;
+}
+
+bool Accepts(uint16_t port)
+{
+    int         fd   = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr = {};
+    addr.sin_family      = AF_INET;
+    addr.sin_port        = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Whether this build's network server can listen at all.
+bool ServerCanListen(uint16_t port)
+{
+    NetworkServer server;
+    server.SetHost("127.0.0.1");
+    server.SetPort(port);
+    server.StartServer();
+    bool online = server.GetOnline();
+    server.StopServer();
+    return online;
+}
+}
+
+TEST(LumivexProcessTest, ServerRunsUntilSigtermOrFailsWhenItNeverCameUp)
+{
+    uint16_t port = FreeLoopbackPort();
+    ASSERT_GE(port, 1024);
+    bool          listens = ServerCanListen(port);
+    TempConfigDir dirs;
+    LumivexChild  child(dirs, {"--config", dirs.File("cfg").string(), "--nodetect", "--server", "--server-host",
+                              "127.0.0.1", "--server-port", std::to_string(port)});
+    ASSERT_TRUE(child.Started());
+
+    if(!listens)
+    {
+        ChildResult result = child.Wait();
+        ASSERT_TRUE(result.exited) << result.output;
+        EXPECT_EQ(result.code, 1) << "a server that never came up is a failure\n" << result.output;
+        return;
+    }
+
+    bool serving = false;
+    for(int i = 0; i < 200 && !serving && !child.Ended(); i++)
+    {
+        serving = Accepts(port);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(serving) << child.Wait(1000).output;
+    child.Signal(SIGTERM);
+    ChildResult result = child.Wait(10000);
+    ASSERT_TRUE(result.exited) << result.output;
+    EXPECT_EQ(result.code, 0) << result.output;
+}
