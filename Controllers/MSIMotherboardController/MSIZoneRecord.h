@@ -25,6 +25,7 @@ enum ZoneCode : int
     ZONE_EXTRA          = 12,    // a further record of the 185-byte layout, meaning unknown
     ZONE_ONBOARD        = 13,    // the whole onboard group; onboard LED i is 13 + i
     ZONE_ONBOARD_SINGLE = 14,
+    NO_ZONE_CODE        = -1,    // a record whose meaning is unknown
 };
 
 constexpr uint8_t     STATE_REPORT_ID = 0x52;

@@ -8,7 +8,7 @@ namespace
 {
 const MSIZoneRecordLayout LAYOUT_112 = {
     MSIMotherboard112Controller::REPORT_SIZE,
-    {{ZONE_JRGB1, 1}, {ZONE_JRAINBOW1, 11}, {ZONE_JCORSAIR, 21}, {ZONE_ONBOARD, 41}, {14, 51}, {15, 61}, {16, 71},
+    {{ZONE_JRGB1, 1}, {ZONE_JRAINBOW1, 11}, {ZONE_JCORSAIR, 21}, {NO_ZONE_CODE, 31}, {ZONE_ONBOARD, 41}, {14, 51}, {15, 61}, {16, 71},
      {17, 81}, {18, 91}, {19, 101}},
 };
 

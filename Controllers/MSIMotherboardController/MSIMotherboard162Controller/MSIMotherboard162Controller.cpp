@@ -9,7 +9,7 @@ namespace
 // Codes 9 and 23 share the record at 141.
 const MSIZoneRecordLayout LAYOUT_162 = {
     MSIMotherboard162Controller::REPORT_SIZE,
-    {{ZONE_JRGB1, 1}, {ZONE_JRAINBOW1, 11}, {ZONE_JCORSAIR, 21}, {ZONE_ONBOARD, 41}, {14, 51}, {15, 61}, {16, 71},
+    {{ZONE_JRGB1, 1}, {ZONE_JRAINBOW1, 11}, {ZONE_JCORSAIR, 21}, {NO_ZONE_CODE, 31}, {ZONE_ONBOARD, 41}, {14, 51}, {15, 61}, {16, 71},
      {17, 81}, {18, 91}, {19, 101}, {20, 111}, {21, 121}, {22, 131}, {ZONE_JRAINBOW2, 141}, {23, 141},
      {ZONE_JRGB2, 151}},
 };
