@@ -374,8 +374,7 @@ TEST_F(MSI185Test, ResizingAHeaderBuildsItsLedsAndTellsTheBoard)
 TEST_F(MSI185Test, DirectModeFramesFromTheAdapter)
 {
     RGBController_MSIMotherboard185 adapter(Make(0x7C56, L"", "06"));
-    adapter.SetActiveMode(0);
-    adapter.UpdateMode();
+    adapter.SetActiveMode(0);    // asks for the mode update itself
     ASSERT_TRUE(WaitForDeviceIdle(adapter));
     adapter.SetAllColors(ToRGBColor(0x10, 0x20, 0x30));
     FakeHid::ClearReports();

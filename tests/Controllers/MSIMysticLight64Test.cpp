@@ -35,14 +35,11 @@ protected:
     std::vector<std::string> Apply(int mode_idx, std::vector<rgb_color> colors = {})
     {
         FakeHid::ClearReports();
+        if(!colors.empty())
         {
-            adapter->SetActiveMode(mode_idx);
-            if(!colors.empty())
-            {
-                adapter->modes[mode_idx].colors = colors;
-            }
+            adapter->modes[mode_idx].colors = colors;
         }
-        adapter->UpdateMode();
+        adapter->SetActiveMode(mode_idx);    // asks for the mode update itself
         EXPECT_TRUE(WaitForDeviceIdle(*adapter));
         return HidTraffic(PATH);
     }

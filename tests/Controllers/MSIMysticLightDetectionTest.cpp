@@ -1,5 +1,4 @@
 #include "DetectionFixture.h"
-#include "FakeClock.h"
 #include "FakeSysfs.h"
 #include "MSIMysticLightTestSupport.h"
 
@@ -68,8 +67,8 @@ protected:
     }
 
     std::vector<HIDDetectorRecord> records;
+    // No fake clock here: the pass is awaited on the program clock.
     FakeSysfs                      sysfs;
-    FakeClock                      clock;
 };
 }
 

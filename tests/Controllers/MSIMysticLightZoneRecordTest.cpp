@@ -308,8 +308,7 @@ TEST_F(MSIZoneRecordTest, DirectOnThe112ByteBoardSendsOnTheNextLedUpdate)
 {
     RGBController_MSIMotherboard112 adapter(
         std::make_unique<MSIMotherboard112Controller>(OpenBoard(PATH, 0x1462, 0x7B93), PATH, "MSI B450 TEST"));
-    adapter.SetActiveMode(0);
-    adapter.UpdateMode();
+    adapter.SetActiveMode(0);    // asks for the mode update itself
     ASSERT_TRUE(WaitForDeviceIdle(adapter));
     FakeHid::ClearReports();
 
@@ -335,8 +334,7 @@ TEST_F(MSIZoneRecordTest, HardwareModeOnThe112ByteBoard)
         std::make_unique<MSIMotherboard112Controller>(OpenBoard(PATH, 0x1462, 0x7B93), PATH, "MSI B450 TEST"));
     FakeHid::ClearReports();
     adapter.SetAllColors(ToRGBColor(0, 0xFF, 0));
-    adapter.SetActiveMode(2);    // Breathing: speed 1, brightness 10
-    adapter.UpdateMode();
+    adapter.SetActiveMode(2);    // Breathing: speed 1, brightness 10; asks for the mode update itself
     ASSERT_TRUE(WaitForDeviceIdle(adapter));
 
     std::vector<std::vector<uint8_t>> sent = FeatureReports(PATH);
