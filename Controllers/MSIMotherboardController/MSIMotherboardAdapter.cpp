@@ -1,5 +1,7 @@
 #include "MSIMotherboardAdapter.h"
 
+#include "LogManager.h"
+
 #include <algorithm>
 
 namespace
@@ -257,4 +259,73 @@ int SetupMSIHeaderZones(std::vector<zone>& zones, std::vector<led>& leds,
         }
     }
     return last_resizable;
+}
+
+const mode* MSIActiveMode(const RGBController& device)
+{
+    if(device.active_mode < 0 || static_cast<std::size_t>(device.active_mode) >= device.modes.size())
+    {
+        return nullptr;
+    }
+    return &device.modes[static_cast<std::size_t>(device.active_mode)];
+}
+
+bool MSISaveFlag(const RGBController& device)
+{
+    const mode* m = MSIActiveMode(device);
+    return m && (m->flags & MSI_SAVE_FLAG);
+}
+
+void ReadBackMSIZoneState(RGBController& device, const std::vector<MSIZoneDescriptor>& descriptors,
+                          const MSIZoneStateReader& read)
+{
+    for(std::size_t z = 0; z < device.zones.size() && z < descriptors.size(); z++)
+    {
+        std::optional<MSIZoneRecord::ZoneState> state = read(descriptors[z].code);
+        if(!state || !device.zones[z].colors)
+        {
+            continue;
+        }
+        for(uint32_t i = 0; i < device.GetLEDsInZoneUnlocked(static_cast<uint32_t>(z)); i++)
+        {
+            device.zones[z].colors[i] = FromMSIColor(state->color1);
+        }
+    }
+    if(descriptors.empty())
+    {
+        return;
+    }
+    if(std::optional<MSIZoneRecord::ZoneState> first = read(descriptors.front().code))
+    {
+        ApplyZoneStateToModes(device.modes, *first);
+    }
+}
+
+void ForEachLedLastFirst(RGBController& device, std::size_t zone_idx,
+                         const std::function<void(std::size_t, uint32_t)>& update)
+{
+    for(uint32_t i = device.GetLEDsInZoneUnlocked(static_cast<uint32_t>(zone_idx)); i > 0; i--)
+    {
+        update(zone_idx, i - 1);
+    }
+}
+
+std::optional<std::pair<std::size_t, uint32_t>> FindMSILedZone(RGBController& device,
+                                                              const std::vector<MSIZoneDescriptor>& descriptors,
+                                                              uint32_t led_idx, const std::string& device_name)
+{
+    if(led_idx >= device.leds.size())
+    {
+        return std::nullopt;
+    }
+    uint32_t code = device.leds[led_idx].value;
+    for(std::size_t z = 0; z < descriptors.size() && z < device.zones.size(); z++)
+    {
+        if(static_cast<uint32_t>(descriptors[z].code) == code && led_idx >= device.zones[z].start_idx)
+        {
+            return std::make_pair(z, led_idx - device.zones[z].start_idx);
+        }
+    }
+    LOG_DEBUG("[%s]: could not find zone for type %d", device_name.c_str(), static_cast<int>(code));
+    return std::nullopt;
 }

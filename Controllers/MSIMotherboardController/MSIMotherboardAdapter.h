@@ -4,6 +4,7 @@
 #include "RGBController.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,49 @@ int  FindModeByCode(const std::vector<mode>& modes, int code);
 // Takes speed, brightness and random colour of a zone record read from the
 // board into the first mode with its code; values are clamped to the mode's range.
 void ApplyZoneStateToModes(std::vector<mode>& modes, const MSIZoneRecord::ZoneState& state);
+
+// The active mode, or null when the index is out of range.
+const mode* MSIActiveMode(const RGBController& device);
+// Bit 0x200 of the active mode: no table mode has it, so only saves store on the board.
+bool        MSISaveFlag(const RGBController& device);
+
+// Identity fields every MSI motherboard adapter takes from its protocol object.
+template <class Controller>
+void SetMSIDeviceFields(RGBController& device, Controller& controller, const char* description)
+{
+    device.name        = controller.GetDeviceName();
+    device.vendor      = "MSI";
+    device.type        = DEVICE_TYPE_MOTHERBOARD;
+    device.description = description;
+    device.version     = controller.GetFirmwareVersion();
+    device.location    = controller.GetLocation();
+    device.serial      = controller.GetSerial();
+}
+
+// The active mode's effect and one colour on the record of a zone code.
+template <class Controller>
+void SetMSIZoneEffect(Controller& controller, int code, const mode& m, MSIZoneRecord::Color color)
+{
+    controller.SetZoneMode(code, static_cast<uint8_t>(m.value), static_cast<uint8_t>(m.speed),
+                           static_cast<uint8_t>(m.brightness), m.color_mode == MODE_COLORS_RANDOM);
+    controller.SetZoneColors(code, color, color);
+}
+
+typedef std::function<std::optional<MSIZoneRecord::ZoneState>(int code)> MSIZoneStateReader;
+// Every zone's LEDs take colour 1 of its record; the first descriptor's record
+// then adjusts the mode with its code.
+void ReadBackMSIZoneState(RGBController& device, const std::vector<MSIZoneDescriptor>& descriptors,
+                          const MSIZoneStateReader& read);
+
+// Calls update(zone, index) for the zone's LEDs from the last to the first.
+void ForEachLedLastFirst(RGBController& device, std::size_t zone_idx,
+                         const std::function<void(std::size_t, uint32_t)>& update);
+
+// The zone whose descriptor code is the LED's value and the LED's index in it;
+// nothing (and a Debug line) when no descriptor has that code.
+std::optional<std::pair<std::size_t, uint32_t>> FindMSILedZone(RGBController& device,
+                                                              const std::vector<MSIZoneDescriptor>& descriptors,
+                                                              uint32_t led_idx, const std::string& device_name);
 
 // Builds the zones and LEDs of the 185- and 761-byte adapters (without SetupColors).
 struct MSIHeaderZoneRules

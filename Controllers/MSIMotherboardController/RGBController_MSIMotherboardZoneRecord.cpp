@@ -7,13 +7,7 @@ RGBController_MSIMotherboardZoneRecord::RGBController_MSIMotherboardZoneRecord(
     const char* description_text)
     : controller(std::move(controller_ptr))
 {
-    name        = controller->GetDeviceName();
-    vendor      = "MSI";
-    type        = DEVICE_TYPE_MOTHERBOARD;
-    description = description_text;
-    version     = controller->GetFirmwareVersion();
-    location    = controller->GetLocation();
-    serial      = controller->GetSerial();
+    SetMSIDeviceFields(*this, *controller, description_text);
 
     descriptors = MSIZoneDescriptors(generation, controller->GetZoneList());
     modes       = MSIMotherboardModes(generation);
@@ -55,47 +49,15 @@ void RGBController_MSIMotherboardZoneRecord::SetupZones()
 
 void RGBController_MSIMotherboardZoneRecord::ReadBackZoneState()
 {
-    for(std::size_t z = 0; z < zones.size() && z < descriptors.size(); z++)
-    {
-        std::optional<MSIZoneRecord::ZoneState> state = controller->GetZoneState(descriptors[z].code);
-        if(!state || !zones[z].colors)
-        {
-            continue;
-        }
-        for(uint32_t i = 0; i < GetLEDsInZoneUnlocked(static_cast<uint32_t>(z)); i++)
-        {
-            zones[z].colors[i] = FromMSIColor(state->color1);
-        }
-    }
-    if(descriptors.empty())
-    {
-        return;
-    }
-    if(std::optional<MSIZoneRecord::ZoneState> first = controller->GetZoneState(descriptors.front().code))
-    {
-        ApplyZoneStateToModes(modes, *first);
-    }
+    ReadBackMSIZoneState(*this, descriptors, [this](int code) { return controller->GetZoneState(code); });
 }
 
-const mode* RGBController_MSIMotherboardZoneRecord::ActiveMode() const
-{
-    if(active_mode < 0 || static_cast<std::size_t>(active_mode) >= modes.size())
-    {
-        return nullptr;
-    }
-    return &modes[static_cast<std::size_t>(active_mode)];
-}
 
-bool RGBController_MSIMotherboardZoneRecord::SaveFlag() const
-{
-    const mode* m = ActiveMode();
-    return m && (m->flags & MSI_SAVE_FLAG);
-}
 
 void RGBController_MSIMotherboardZoneRecord::UpdateLed(std::size_t zone_idx, uint32_t led_idx)
 {
     const zone& z = zones[zone_idx];
-    const mode* m = ActiveMode();
+    const mode* m = MSIActiveMode(*this);
     if(!z.colors || !z.leds || led_idx >= GetLEDsInZoneUnlocked(static_cast<uint32_t>(zone_idx)) || !m)
     {
         return;
@@ -107,17 +69,12 @@ void RGBController_MSIMotherboardZoneRecord::UpdateLed(std::size_t zone_idx, uin
         controller->SetDirectColor(code, color);
         return;
     }
-    controller->SetZoneMode(code, static_cast<uint8_t>(m->value), static_cast<uint8_t>(m->speed),
-                            static_cast<uint8_t>(m->brightness), m->color_mode == MODE_COLORS_RANDOM);
-    controller->SetZoneColors(code, color, color);
+    SetMSIZoneEffect(*controller, code, *m, color);
 }
 
 void RGBController_MSIMotherboardZoneRecord::UpdateZone(std::size_t zone_idx)
 {
-    for(uint32_t i = GetLEDsInZoneUnlocked(static_cast<uint32_t>(zone_idx)); i > 0; i--)
-    {
-        UpdateLed(zone_idx, i - 1);
-    }
+    ForEachLedLastFirst(*this, zone_idx, [this](std::size_t z, uint32_t i) { UpdateLed(z, i); });
 }
 
 void RGBController_MSIMotherboardZoneRecord::DeviceUpdateLEDs()
@@ -126,7 +83,7 @@ void RGBController_MSIMotherboardZoneRecord::DeviceUpdateLEDs()
     {
         UpdateZone(z);
     }
-    controller->SendUpdate(SaveFlag());
+    controller->SendUpdate(MSISaveFlag(*this));
 }
 
 void RGBController_MSIMotherboardZoneRecord::DeviceUpdateZoneLEDs(uint32_t zone_idx)
@@ -136,7 +93,7 @@ void RGBController_MSIMotherboardZoneRecord::DeviceUpdateZoneLEDs(uint32_t zone_
         return;
     }
     UpdateZone(zone_idx);
-    controller->SendUpdate(SaveFlag());
+    controller->SendUpdate(MSISaveFlag(*this));
 }
 
 void RGBController_MSIMotherboardZoneRecord::DeviceUpdateSingleLED(uint32_t led_idx)
@@ -147,7 +104,7 @@ void RGBController_MSIMotherboardZoneRecord::DeviceUpdateSingleLED(uint32_t led_
         if(led_idx >= zones[z].start_idx && led_idx - zones[z].start_idx < count)
         {
             UpdateLed(z, led_idx - zones[z].start_idx);
-            controller->SendUpdate(SaveFlag());
+            controller->SendUpdate(MSISaveFlag(*this));
             return;
         }
     }
@@ -157,7 +114,7 @@ void RGBController_MSIMotherboardZoneRecord::DeviceUpdateSingleLED(uint32_t led_
 // plain LED update there.
 void RGBController_MSIMotherboardZoneRecord::DeviceUpdateMode()
 {
-    const mode* m = ActiveMode();
+    const mode* m = MSIActiveMode(*this);
     if(m && m->value == MSI_DIRECT_MODE_CODE)
     {
         controller->SetDirectMode(true);

@@ -31,8 +31,6 @@ private:
     void        ReadBackZoneState();
     void        UpdateLed(std::size_t zone_idx, uint32_t led_idx);
     void        UpdateZone(std::size_t zone_idx);
-    const mode* ActiveMode() const;
-    bool        SaveFlag() const;
 
     std::unique_ptr<MSIMotherboardZoneRecordController> controller;
     std::vector<MSIZoneDescriptor>                      descriptors;

@@ -1,7 +1,5 @@
 #include "RGBController_MSIMotherboard185.h"
 
-#include "LogManager.h"
-
 #include <utility>
 
 namespace
@@ -14,13 +12,7 @@ RGBController_MSIMotherboard185::RGBController_MSIMotherboard185(
     std::unique_ptr<MSIMotherboard185Controller> controller_ptr)
     : controller(std::move(controller_ptr))
 {
-    name        = controller->GetDeviceName();
-    vendor      = "MSI";
-    type        = DEVICE_TYPE_MOTHERBOARD;
-    description = "MSI Mystic Light Device (185-byte)";
-    version     = controller->GetFirmwareVersion();
-    location    = controller->GetLocation();
-    serial      = controller->GetSerial();
+    SetMSIDeviceFields(*this, *controller, "MSI Mystic Light Device (185-byte)");
 
     descriptors         = MSIZoneDescriptors(MSI_GEN_185, controller->GetZoneList());
     last_resizable_zone = 0;
@@ -58,46 +50,14 @@ void RGBController_MSIMotherboard185::ReadBackZoneState()
     {
         return;
     }
-    for(std::size_t z = 0; z < zones.size() && z < descriptors.size(); z++)
-    {
-        std::optional<MSIZoneRecord::ZoneState> state = controller->GetZoneState(descriptors[z].code);
-        if(!state || !zones[z].colors)
-        {
-            continue;
-        }
-        for(uint32_t i = 0; i < GetLEDsInZoneUnlocked(static_cast<uint32_t>(z)); i++)
-        {
-            zones[z].colors[i] = FromMSIColor(state->color1);
-        }
-    }
-    if(descriptors.empty())
-    {
-        return;
-    }
-    if(std::optional<MSIZoneRecord::ZoneState> first = controller->GetZoneState(descriptors.front().code))
-    {
-        ApplyZoneStateToModes(modes, *first);
-    }
+    ReadBackMSIZoneState(*this, descriptors, [this](int code) { return controller->GetZoneState(code); });
 }
 
-const mode* RGBController_MSIMotherboard185::ActiveMode() const
-{
-    if(active_mode < 0 || static_cast<std::size_t>(active_mode) >= modes.size())
-    {
-        return nullptr;
-    }
-    return &modes[static_cast<std::size_t>(active_mode)];
-}
 
-bool RGBController_MSIMotherboard185::SaveFlag() const
-{
-    const mode* m = ActiveMode();
-    return m && (m->flags & MSI_SAVE_FLAG);
-}
 
 void RGBController_MSIMotherboard185::EnterDirectIfNeeded()
 {
-    const mode* m = ActiveMode();
+    const mode* m = MSIActiveMode(*this);
     if(m && m->value == MSI_DIRECT_MODE_CODE && !controller->IsDirectMode())
     {
         controller->SetDirectMode(true);
@@ -107,7 +67,7 @@ void RGBController_MSIMotherboard185::EnterDirectIfNeeded()
 void RGBController_MSIMotherboard185::UpdateLed(std::size_t zone_idx, uint32_t led_idx)
 {
     const zone& z = zones[zone_idx];
-    const mode* m = ActiveMode();
+    const mode* m = MSIActiveMode(*this);
     if(!z.colors || !z.leds || led_idx >= GetLEDsInZoneUnlocked(static_cast<uint32_t>(zone_idx)) || !m)
     {
         return;
@@ -124,17 +84,12 @@ void RGBController_MSIMotherboard185::UpdateLed(std::size_t zone_idx, uint32_t l
     {
         return;
     }
-    controller->SetZoneMode(code, static_cast<uint8_t>(m->value), static_cast<uint8_t>(m->speed),
-                            static_cast<uint8_t>(m->brightness), m->color_mode == MODE_COLORS_RANDOM);
-    controller->SetZoneColors(code, color, color);
+    SetMSIZoneEffect(*controller, code, *m, color);
 }
 
 void RGBController_MSIMotherboard185::UpdateZone(std::size_t zone_idx)
 {
-    for(uint32_t i = GetLEDsInZoneUnlocked(static_cast<uint32_t>(zone_idx)); i > 0; i--)
-    {
-        UpdateLed(zone_idx, i - 1);
-    }
+    ForEachLedLastFirst(*this, zone_idx, [this](std::size_t z, uint32_t i) { UpdateLed(z, i); });
 }
 
 void RGBController_MSIMotherboard185::DeviceUpdateLEDs()
@@ -144,7 +99,7 @@ void RGBController_MSIMotherboard185::DeviceUpdateLEDs()
     {
         UpdateZone(z);
     }
-    controller->SendUpdate(SaveFlag());
+    controller->SendUpdate(MSISaveFlag(*this));
 }
 
 void RGBController_MSIMotherboard185::DeviceUpdateZoneLEDs(uint32_t zone_idx)
@@ -155,35 +110,22 @@ void RGBController_MSIMotherboard185::DeviceUpdateZoneLEDs(uint32_t zone_idx)
     }
     EnterDirectIfNeeded();
     UpdateZone(zone_idx);
-    controller->SendUpdate(SaveFlag());
+    controller->SendUpdate(MSISaveFlag(*this));
 }
 
 void RGBController_MSIMotherboard185::DeviceUpdateSingleLED(uint32_t led_idx)
 {
     EnterDirectIfNeeded();
-    if(led_idx >= leds.size())
+    if(auto found = FindMSILedZone(*this, descriptors, led_idx, controller->GetDeviceName()))
     {
-        return;
+        UpdateLed(found->first, found->second);
+        controller->SendUpdate(MSISaveFlag(*this));
     }
-    uint32_t code = leds[led_idx].value;
-    for(std::size_t z = 0; z < descriptors.size() && z < zones.size(); z++)
-    {
-        if(static_cast<uint32_t>(descriptors[z].code) == code)
-        {
-            if(led_idx >= zones[z].start_idx)
-            {
-                UpdateLed(z, led_idx - zones[z].start_idx);
-            }
-            controller->SendUpdate(SaveFlag());
-            return;
-        }
-    }
-    LOG_DEBUG("[%s]: could not find zone for type %d", controller->GetDeviceName().c_str(), static_cast<int>(code));
 }
 
 void RGBController_MSIMotherboard185::DeviceUpdateMode()
 {
-    const mode* m = ActiveMode();
+    const mode* m = MSIActiveMode(*this);
     if(m && m->value == MSI_DIRECT_MODE_CODE)
     {
         controller->SetDirectMode(true);

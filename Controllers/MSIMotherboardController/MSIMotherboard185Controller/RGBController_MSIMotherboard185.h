@@ -27,8 +27,6 @@ private:
     void        UpdateLed(std::size_t zone_idx, uint32_t led_idx);
     void        UpdateZone(std::size_t zone_idx);
     void        EnterDirectIfNeeded();
-    const mode* ActiveMode() const;
-    bool        SaveFlag() const;
 
     std::unique_ptr<MSIMotherboard185Controller> controller;
     std::vector<MSIZoneDescriptor>               descriptors;

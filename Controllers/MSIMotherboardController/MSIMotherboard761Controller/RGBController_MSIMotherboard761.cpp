@@ -1,7 +1,5 @@
 #include "RGBController_MSIMotherboard761.h"
 
-#include "LogManager.h"
-
 #include <utility>
 
 using Code = MSIMotherboard761Controller::ZoneCode;
@@ -10,13 +8,7 @@ RGBController_MSIMotherboard761::RGBController_MSIMotherboard761(
     std::unique_ptr<MSIMotherboard761Controller> controller_ptr)
     : controller(std::move(controller_ptr))
 {
-    name        = controller->GetDeviceName();
-    vendor      = "MSI";
-    type        = DEVICE_TYPE_MOTHERBOARD;
-    description = "MSI Mystic Light Device (761-byte)";
-    version     = controller->GetFirmwareVersion();
-    location    = controller->GetLocation();
-    serial      = controller->GetSerial();
+    SetMSIDeviceFields(*this, *controller, "MSI Mystic Light Device (761-byte)");
 
     descriptors         = MSIZoneDescriptors(MSI_GEN_761, controller->GetZoneList());
     last_resizable_zone = 0;
@@ -57,10 +49,7 @@ void RGBController_MSIMotherboard761::UpdateLed(std::size_t zone_idx, uint32_t l
 
 void RGBController_MSIMotherboard761::UpdateZone(std::size_t zone_idx)
 {
-    for(uint32_t i = GetLEDsInZoneUnlocked(static_cast<uint32_t>(zone_idx)); i > 0; i--)
-    {
-        UpdateLed(zone_idx, i - 1);
-    }
+    ForEachLedLastFirst(*this, zone_idx, [this](std::size_t z, uint32_t i) { UpdateLed(z, i); });
 }
 
 void RGBController_MSIMotherboard761::DeviceUpdateLEDs()
@@ -84,30 +73,17 @@ void RGBController_MSIMotherboard761::DeviceUpdateZoneLEDs(uint32_t zone_idx)
 
 void RGBController_MSIMotherboard761::DeviceUpdateSingleLED(uint32_t led_idx)
 {
-    if(led_idx >= leds.size())
+    if(auto found = FindMSILedZone(*this, descriptors, led_idx, controller->GetDeviceName()))
     {
-        return;
+        UpdateLed(found->first, found->second);
+        controller->SendUpdate();
     }
-    uint32_t code = leds[led_idx].value;
-    for(std::size_t z = 0; z < descriptors.size() && z < zones.size(); z++)
-    {
-        if(static_cast<uint32_t>(descriptors[z].code) == code)
-        {
-            if(led_idx >= zones[z].start_idx)
-            {
-                UpdateLed(z, led_idx - zones[z].start_idx);
-            }
-            controller->SendUpdate();
-            return;
-        }
-    }
-    LOG_DEBUG("[%s]: could not find zone for type %d", controller->GetDeviceName().c_str(), static_cast<int>(code));
 }
 
 void RGBController_MSIMotherboard761::DeviceUpdateMode()
 {
-    if(active_mode >= 0 && static_cast<std::size_t>(active_mode) < modes.size() &&
-       modes[static_cast<std::size_t>(active_mode)].value == MSI_DIRECT_MODE_CODE)
+    const mode* m = MSIActiveMode(*this);
+    if(m && m->value == MSI_DIRECT_MODE_CODE)
     {
         return;
     }
