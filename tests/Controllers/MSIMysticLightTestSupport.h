@@ -52,7 +52,7 @@ inline std::string Diff(const std::vector<uint8_t>& base, const std::vector<uint
         return "size " + std::to_string(base.size()) + " vs " + std::to_string(actual.size());
     }
     std::string out;
-    char        buf[16];
+    char        buf[32];
     for(std::size_t i = 0; i < base.size(); i++)
     {
         if(base[i] != actual[i])
