@@ -1,88 +1,2207 @@
 #include "NetworkServer.h"
 
-// Stand-in bodies: nothing listens yet (see the header).
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <system_error>
 
-NetworkServer::NetworkServer() = default;
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "Clock.h"
+#include "ModeValidation.h"
+#include "NetworkPayloads.h"
+#include "NetworkSocket.h"
+#include "RGBController.h"
+#include "RGBControllerDescription.h"
+#include "SettingsManager.h"
+#include "StringUtils.h"
+#include "ProfileManager.h"
+#include "ResourceManager.h"
+#include "platform/SocketOwner.h"
+
+namespace
+{
+const char* const TAG = "NetworkServer";
+
+constexpr int LISTEN_BACKLOG = 10;
+
+using SharedLock    = std::shared_lock<std::shared_mutex>;
+using ExclusiveLock = std::unique_lock<std::shared_mutex>;
+
+void SetFlag(int fd, int level, int option)
+{
+    int on = 1;
+    setsockopt(fd, level, option, &on, sizeof(on));
+}
+
+bool IsLoopbackAddress(const sockaddr* address)
+{
+    if(address->sa_family == AF_INET)
+    {
+        return (ntohl(reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr) >> 24) == 127;
+    }
+    if(address->sa_family == AF_INET6)
+    {
+        return IN6_IS_ADDR_LOOPBACK(&reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr);
+    }
+    return false;
+}
+
+// The peer's numeric address, and whether it is exactly 127.0.0.1 or ::1 (an
+// IPv4 address mapped into IPv6 is not).
+std::pair<std::string, bool> PeerAddress(const sockaddr_storage& peer)
+{
+    char text[INET6_ADDRSTRLEN] = {};
+    if(peer.ss_family == AF_INET)
+    {
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(&peer)->sin_addr, text, sizeof(text));
+        return {text, std::strcmp(text, "127.0.0.1") == 0};
+    }
+    if(peer.ss_family == AF_INET6)
+    {
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(&peer)->sin6_addr, text, sizeof(text));
+        return {text, std::strcmp(text, "::1") == 0};
+    }
+    return {"", false};
+}
+
+uint32_t U32At(const std::vector<unsigned char>& payload, std::size_t offset)
+{
+    return NetReadU32(payload.data() + offset);
+}
+
+std::string CompactJson(const nlohmann::json& value)
+{
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+nlohmann::json ParseOrNull(const std::string& text)
+{
+    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    return value.is_discarded() ? nlohmann::json() : value;
+}
+
+// Leading size check of the device packets; the legacy workaround lets old
+// clients through without it.
+bool LeadingSizeOk(const std::vector<unsigned char>& payload, bool skip_check)
+{
+    return skip_check || U32At(payload, 0) == payload.size();
+}
+
+void LogBindError(int error, unsigned short port)
+{
+    switch(error)
+    {
+    case EADDRINUSE:
+        LOG_ERROR("[%s] Could not bind network socket. Is port %hu already being used?", TAG, port);
+        break;
+    case EACCES:
+        LOG_ERROR("[%s] Could not bind network socket. Access to socket was denied.", TAG);
+        break;
+    case EBADF:
+        LOG_ERROR("[%s] Could not bind network socket. sockfd is not a valid file descriptor.", TAG);
+        break;
+    case EINVAL:
+        LOG_ERROR("[%s] Could not bind network socket. The socket is already bound to an address, or addrlen is wrong, or addr is not a valid address for this socket's domain.", TAG);
+        break;
+    case ENOTSOCK:
+        LOG_ERROR("[%s] Could not bind network socket. The file descriptor sockfd does not refer to a socket.", TAG);
+        break;
+    default:
+        LOG_ERROR("[%s] Could not bind network socket. Error code: %d.", TAG, error);
+        break;
+    }
+}
+}
+
+namespace
+{
+NetworkResourceServices* DefaultResourceServices();
+
+// The packed list, cut to the size its first u32 gives.
+std::vector<unsigned char> ProfileListPayload(NetworkProfileStore* pm)
+{
+    std::vector<unsigned char> list = pm->GetProfileListDescription();
+    if(list.size() >= 4 && NetReadU32(list.data()) < list.size())
+    {
+        list.resize(NetReadU32(list.data()));
+    }
+    return list;
+}
+}
+
+std::string GetLocalHostName()
+{
+    char name[256] = {};
+    if(gethostname(name, sizeof(name) - 1) != 0 || name[0] == '\0')
+    {
+        return "unknown";
+    }
+    return name;
+}
+
+// ---- NetworkServerClient
+
+NetworkServerClient::~NetworkServerClient()
+{
+    Close();
+    if(socket >= 0)
+    {
+        ::close(socket);
+    }
+}
+
+void NetworkServerClient::StartSender()
+{
+    sender_running = true;
+    sender_thread  = std::thread(&NetworkServerClient::SenderThreadFunction, this);
+}
+
+void NetworkServerClient::Drop()
+{
+    closed = true;
+    if(socket >= 0)
+    {
+        // The listener's read ends at once and removes the client.
+        shutdown(socket, SHUT_RDWR);
+    }
+    queue_cv.notify_all();
+}
+
+void NetworkServerClient::Close()
+{
+    std::lock_guard<std::mutex> guard(close_mutex);
+    Drop();
+    {
+        std::lock_guard<std::mutex> lock(queue_mutex);
+        sender_running = false;
+    }
+    queue_cv.notify_all();
+    if(sender_thread.joinable() && sender_thread.get_id() != std::this_thread::get_id())
+    {
+        sender_thread.join();
+    }
+    std::lock_guard<std::mutex> lock(queue_mutex);
+    outbox.clear();
+    outbox_bytes = 0;
+    update_queue.clear();
+    colour_index.clear();
+    // The descriptor itself is closed by the destructor, once the listener
+    // (which shares this record) can no longer read from it.
+}
+
+bool NetworkServerClient::QueuePacket(std::vector<unsigned char> packet)
+{
+    {
+        std::lock_guard<std::mutex> lock(queue_mutex);
+        if(closed)
+        {
+            return false;
+        }
+        if(outbox.size() < NET_SERVER_OUTBOX_MAX_PACKETS && outbox_bytes + packet.size() <= NET_SERVER_OUTBOX_MAX_BYTES)
+        {
+            outbox_bytes += packet.size();
+            outbox.push_back(std::move(packet));
+            queue_cv.notify_one();
+            return true;
+        }
+    }
+    // Nobody reads what we send: stop serving this client.
+    Drop();
+    return false;
+}
+
+bool NetworkServerClient::QueueUpdate(UpdateEntry entry)
+{
+    bool dropped = false;
+    {
+        std::lock_guard<std::mutex> lock(queue_mutex);
+        if(closed)
+        {
+            return false;
+        }
+        if(entry.colour)
+        {
+            auto found = colour_index.find(entry.controller_id);
+            if(found != colour_index.end())
+            {
+                found->second->packet = std::move(entry.packet);
+            }
+            else
+            {
+                update_queue.push_back(std::move(entry));
+                colour_index[update_queue.back().controller_id] = std::prev(update_queue.end());
+            }
+        }
+        else
+        {
+            if(update_queue.size() >= NET_SERVER_UPDATE_QUEUE_MAX)
+            {
+                if(update_queue.front().colour)
+                {
+                    colour_index.erase(update_queue.front().controller_id);
+                }
+                update_queue.pop_front();
+                dropped = true;
+            }
+            update_queue.push_back(std::move(entry));
+        }
+    }
+    queue_cv.notify_one();
+    return dropped;
+}
+
+std::size_t NetworkServerClient::UpdateQueueLength()
+{
+    std::lock_guard<std::mutex> lock(queue_mutex);
+    return update_queue.size();
+}
+
+void NetworkServerClient::SenderThreadFunction()
+{
+    while(true)
+    {
+        std::vector<unsigned char> packet;
+        {
+            std::unique_lock<std::mutex> lock(queue_mutex);
+            while(sender_running && outbox.empty() && update_queue.empty())
+            {
+                queue_cv.wait_for(lock, std::chrono::seconds(1));
+            }
+            if(!sender_running)
+            {
+                return;
+            }
+            // Replies first: a flood of device updates must not delay them.
+            if(!outbox.empty())
+            {
+                packet = std::move(outbox.front());
+                outbox.pop_front();
+                outbox_bytes -= packet.size();
+            }
+            else
+            {
+                UpdateEntry& entry = update_queue.front();
+                if(entry.colour)
+                {
+                    colour_index.erase(entry.controller_id);
+                }
+                packet = std::move(entry.packet);
+                update_queue.pop_front();
+            }
+        }
+        if(!WriteAll(packet))
+        {
+            Drop();
+            return;
+        }
+    }
+}
+
+bool NetworkServerClient::WriteAll(const std::vector<unsigned char>& bytes)
+{
+    std::lock_guard<std::mutex> lock(send_mutex);
+    return NetSendAll(socket, bytes, NET_SERVER_SEND_TIMEOUT_MS);
+}
+
+// ---- NetworkServerControllerWorker
+
+void NetworkServerControllerWorker::Push(NetworkServerWorkItem item)
+{
+    {
+        std::lock_guard<std::mutex> lock(queue_mutex);
+        queue.push_back(std::move(item));
+    }
+    queue_cv.notify_all();
+}
+
+bool NetworkServerControllerWorker::Empty()
+{
+    std::lock_guard<std::mutex> lock(queue_mutex);
+    return queue.empty();
+}
+
+void NetworkServerControllerWorker::Stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(queue_mutex);
+        running = false;
+    }
+    queue_cv.notify_all();
+    if(thread.joinable())
+    {
+        thread.join();
+    }
+}
+
+namespace
+{
+// Next item of a worker; false once the worker is stopped and drained.
+bool NextItem(NetworkServerControllerWorker* worker, NetworkServerWorkItem& item)
+{
+    std::unique_lock<std::mutex> lock(worker->queue_mutex);
+    while(worker->queue.empty())
+    {
+        if(!worker->running)
+        {
+            return false;
+        }
+        worker->queue_cv.wait_for(lock, std::chrono::seconds(1));
+    }
+    item = std::move(worker->queue.front());
+    worker->queue.pop_front();
+    return true;
+}
+}
+
+// ---- NetworkServer: set-up
+
+NetworkServer::NetworkServer() : host_name(GetLocalHostName())
+{
+    resource_services = DefaultResourceServices();
+}
 
 NetworkServer::~NetworkServer()
 {
     StopServer();
-}
-
-void NetworkServer::SetName(const std::string& name)
-{
-    std::lock_guard<std::mutex> lock(server_mutex);
-    server_name = name;
-}
-
-void NetworkServer::SetSettingsManager(SettingsManager* settings)
-{
-    std::lock_guard<std::mutex> lock(server_mutex);
-    settings_manager = settings;
-}
-
-void NetworkServer::SetProfileManager(ProfileManager* profiles)
-{
-    std::lock_guard<std::mutex> lock(server_mutex);
-    profile_manager = profiles;
-}
-
-void NetworkServer::SetPluginManager(PluginManager* plugins)
-{
-    std::lock_guard<std::mutex> lock(server_mutex);
-    plugin_manager = plugins;
-}
-
-void NetworkServer::SetLegacyWorkaround(bool on)
-{
-    std::lock_guard<std::mutex> lock(server_mutex);
-    legacy_workaround = on;
-}
-
-void NetworkServer::SetControllers(std::vector<RGBController*> list)
-{
-    std::lock_guard<std::mutex> lock(server_mutex);
-    controllers = std::move(list);
-}
-
-void NetworkServer::SetHost(const std::string& new_host)
-{
-    std::lock_guard<std::mutex> lock(server_mutex);
-    if(!server_online)
+    std::vector<std::unique_ptr<NetworkServerControllerWorker>> old;
+    std::vector<RGBController*>                                 served;
     {
-        host = new_host;
+        ExclusiveLock controllers_hold(controllers_lock);
+        ExclusiveLock workers_hold(workers_lock);
+        old.swap(workers);
+        served = controllers;
+        controllers.clear();
+        std::lock_guard<std::mutex> ids_hold(ids_mutex);
+        controller_ids.clear();
+    }
+    for(auto& worker : old)
+    {
+        worker->Stop();
+    }
+    // Served devices outlive the server; they must not call back into it.
+    for(RGBController* controller : served)
+    {
+        controller->UnregisterUpdateCallback(this);
     }
 }
 
-void NetworkServer::SetPort(uint16_t new_port)
+void NetworkServer::SetHost(std::string new_host)
 {
-    std::lock_guard<std::mutex> lock(server_mutex);
-    if(!server_online)
+    if(!online)
+    {
+        host = std::move(new_host);
+    }
+}
+
+void NetworkServer::SetPort(unsigned short new_port)
+{
+    if(!online)
     {
         port = new_port;
     }
 }
 
-void NetworkServer::StartServer()
+void NetworkServer::SetName(std::string new_name)
 {
-    std::lock_guard<std::mutex> lock(server_mutex);
-    LOG_WARNING("[NetworkServer] The network server is not available in this build yet; not listening on %s:%u",
-                host.c_str(), static_cast<unsigned int>(port));
+    {
+        std::lock_guard<std::mutex> lock(name_mutex);
+        server_name = std::move(new_name);
+    }
+    for(const ClientView& view : Views())
+    {
+        SendServerName(view.client);
+    }
 }
 
-bool NetworkServer::GetOnline()
+void NetworkServer::SetLegacyWorkaround(bool enabled)           { legacy_workaround = enabled; }
+void NetworkServer::SetPluginManager(NetworkPluginHost* manager) { plugin_manager = manager; }
+void NetworkServer::SetPluginManager(PluginManager*) {}
+void NetworkServer::SetProfileManager(NetworkProfileStore* manager) { profile_manager = manager; }
+
+namespace
 {
-    return server_online;
+// The profile store as the server and client use it.
+class ProfileManagerStore : public NetworkProfileStore
+{
+public:
+    explicit ProfileManagerStore(ProfileManager* manager) : manager(manager) {}
+
+    std::vector<unsigned char> GetProfileListDescription() override
+    {
+        std::unique_ptr<unsigned char[]> packed(manager->GetProfileListDescription());
+        if(!packed)
+        {
+            return {};
+        }
+        uint32_t size = NetReadU32(packed.get());
+        return std::vector<unsigned char>(packed.get(), packed.get() + (size < 6 ? 6 : size));
+    }
+    bool           SaveProfile(const std::string& name) override { return manager->SaveProfile(name); }
+    bool           LoadProfile(const std::string& name) override { return manager->LoadProfile(name); }
+    void           DeleteProfile(const std::string& name) override { manager->DeleteProfile(name); }
+    bool           WriteProfileJson(const nlohmann::json& profile) override { return manager->WriteProfileJson(profile); }
+    nlohmann::json ReadProfileJson(const std::string& name) override { return manager->ReadProfileJson(name); }
+    std::string    GetActiveProfile() override { return manager->GetActiveProfile(); }
+    void           ClearActiveProfile() override { manager->ClearActiveProfile(); }
+    bool           SaveConfiguration() override { return manager->SaveConfiguration(); }
+    void SetProfileListFromDescription(uint32_t size, const unsigned char* data) override { manager->SetProfileListFromDescription(size, data); }
+    void SetActiveProfile(const std::string& name) override { manager->SetActiveProfile(name); }
+    void DistributePluginData(const std::string& text) override { manager->DistributePluginData(text); }
+    void OnRemoteProfileLoading() override { manager->OnRemoteProfileLoading(); }
+
+private:
+    ProfileManager* manager;
+};
+
+// Rescans and detection state of the running program; the hardware lists
+// come from an object handed in with SetResourceServices.
+class ResourceManagerServices : public NetworkResourceServices
+{
+public:
+    std::vector<I2CBusEntry>      GetI2CBusList() override { return {}; }
+    std::vector<HIDDeviceEntry>   GetHIDDeviceList() override { return {}; }
+    std::vector<USBDeviceEntry>   GetLibUSBDeviceList() override { return {}; }
+    std::vector<std::string>      GetSerialPortList() override { return {}; }
+    std::vector<SerialDeviceInfo> GetUSBSerialDeviceList() override { return {}; }
+    void                          RescanDevices() override { ResourceManager::Get()->RescanDevices(); }
+    uint32_t GetDetectionPercent() override { return static_cast<uint32_t>(ResourceManager::Get()->GetDetectionPercent()); }
+    std::string GetDetectionString() override { return ResourceManager::Get()->GetDetectionString(); }
+};
+
+NetworkResourceServices* DefaultResourceServices()
+{
+    static ResourceManagerServices services;
+    return &services;
+}
+}
+
+void NetworkServer::SetProfileManager(ProfileManager* manager)
+{
+    // Only while no worker can be using the previous adapter.
+    std::lock_guard<std::mutex> lock(profile_worker_mutex);
+    profile_manager = nullptr;
+    profile_adapter.reset(manager ? new ProfileManagerStore(manager) : nullptr);
+    profile_manager = profile_adapter.get();
+}
+void NetworkServer::SetSettingsManager(SettingsManagerInterface* manager) { settings_manager = manager; }
+void NetworkServer::SetResourceServices(NetworkResourceServices* services) { resource_services = services; }
+
+bool           NetworkServer::GetOnline()     { return online; }
+bool           NetworkServer::GetListening()  { return listening; }
+unsigned short NetworkServer::GetPort()       { return port; }
+unsigned short NetworkServer::GetBoundPort()  { return bound_port; }
+
+unsigned int NetworkServer::GetNumClients()
+{
+    std::lock_guard<std::mutex> lock(clients_mutex);
+    return static_cast<unsigned int>(clients.size());
+}
+
+std::string NetworkServer::GetClientName(unsigned int client)
+{
+    std::lock_guard<std::mutex> lock(clients_mutex);
+    return client < clients.size() ? clients[client]->name : std::string();
+}
+
+std::string NetworkServer::GetClientHostName(unsigned int client)
+{
+    std::lock_guard<std::mutex> lock(clients_mutex);
+    return client < clients.size() ? clients[client]->host_name : std::string();
+}
+
+std::string NetworkServer::GetClientIP(unsigned int client)
+{
+    std::lock_guard<std::mutex> lock(clients_mutex);
+    return client < clients.size() ? clients[client]->address : std::string();
+}
+
+unsigned int NetworkServer::GetClientProtocolVersion(unsigned int client)
+{
+    std::lock_guard<std::mutex> lock(clients_mutex);
+    return client < clients.size() ? clients[client]->protocol_version : 0;
+}
+
+std::size_t NetworkServer::GetClientUpdateQueueLength(unsigned int client)
+{
+    ClientPtr c;
+    {
+        std::lock_guard<std::mutex> lock(clients_mutex);
+        if(client >= clients.size())
+        {
+            return 0;
+        }
+        c = clients[client];
+    }
+    return c->UpdateQueueLength();
+}
+
+void NetworkServer::RegisterClientInfoChangeCallback(NetServerCallback callback, void* arg)
+{
+    std::lock_guard<std::mutex> lock(callback_mutex);
+    client_info_callbacks.push_back(callback);
+    client_info_args.push_back(arg);
+}
+
+void NetworkServer::RegisterServerListeningChangeCallback(NetServerCallback callback, void* arg)
+{
+    std::lock_guard<std::mutex> lock(callback_mutex);
+    listening_callbacks.push_back(callback);
+    listening_args.push_back(arg);
+}
+
+void NetworkServer::SignalClientInfoChanged()
+{
+    std::lock_guard<std::mutex> lock(callback_mutex);
+    for(std::size_t i = 0; i < client_info_callbacks.size(); i++)
+    {
+        client_info_callbacks[i](client_info_args[i]);
+    }
+}
+
+void NetworkServer::SignalServerListeningChanged()
+{
+    std::lock_guard<std::mutex> lock(callback_mutex);
+    for(std::size_t i = 0; i < listening_callbacks.size(); i++)
+    {
+        listening_callbacks[i](listening_args[i]);
+    }
+}
+
+// ---- Start and stop
+
+void NetworkServer::StartServer()
+{
+    if(online || !listen_sockets.empty())
+    {
+        return;
+    }
+    std::string port_text = std::to_string(port);
+
+    addrinfo hints{};
+    hints.ai_family   = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags    = AI_PASSIVE;
+    addrinfo* resolved = nullptr;
+    if(getaddrinfo(host.empty() ? nullptr : host.c_str(), port_text.c_str(), &hints, &resolved) != 0 || resolved == nullptr)
+    {
+        LOG_ERROR("[%s] Unable to get address.", TAG);
+        return;
+    }
+
+    bool exposed = false;
+    for(addrinfo* a = resolved; a != nullptr && listen_sockets.size() < NET_SERVER_MAX_LISTEN_SOCKETS; a = a->ai_next)
+    {
+        int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+        if(fd < 0)
+        {
+            LOG_ERROR("[%s] Network socket could not be created.", TAG);
+            freeaddrinfo(resolved);
+            return;
+        }
+        SetFlag(fd, SOL_SOCKET, SO_REUSEADDR);
+        if(a->ai_family == AF_INET6)
+        {
+            SetFlag(fd, IPPROTO_IPV6, IPV6_V6ONLY);
+        }
+        if(bind(fd, a->ai_addr, a->ai_addrlen) != 0)
+        {
+            int error = errno;
+            ::close(fd);
+            LogBindError(error, port);
+            freeaddrinfo(resolved);
+            return;
+        }
+        SetFlag(fd, IPPROTO_TCP, TCP_NODELAY);
+        exposed = exposed || !IsLoopbackAddress(a->ai_addr);
+        if(listen_sockets.empty())
+        {
+            sockaddr_storage local{};
+            socklen_t        len = sizeof(local);
+            getsockname(fd, reinterpret_cast<sockaddr*>(&local), &len);
+            bound_port = ntohs(local.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&local)->sin6_port
+                                                            : reinterpret_cast<sockaddr_in*>(&local)->sin_port);
+        }
+        listen_sockets.push_back(fd);
+    }
+    freeaddrinfo(resolved);
+
+    if(exposed)
+    {
+        LOG_WARNING("[%s] Listening on %s, which is not a loopback address: devices, profiles and settings become reachable from the network",
+                    TAG, host.empty() ? "every address" : host.c_str());
+    }
+
+    if(pipe2(wake_pipe, O_CLOEXEC) != 0)
+    {
+        wake_pipe[0] = wake_pipe[1] = -1;
+    }
+    online = true;
+
+    {
+        std::lock_guard<std::mutex> lock(profile_worker_mutex);
+        profile_worker          = std::make_unique<NetworkServerControllerWorker>();
+        profile_worker->running = true;
+        try
+        {
+            profile_worker->thread = std::thread(&NetworkServer::ProfileThreadFunction, this, profile_worker.get());
+        }
+        catch(const std::system_error& e)
+        {
+            profile_worker.reset();
+        }
+    }
+    if(!profile_worker)
+    {
+        LOG_ERROR("[%s] Could not start the profile worker thread", TAG);
+    }
+
+    for(int fd : listen_sockets)
+    {
+        try
+        {
+            connection_threads.emplace_back(&NetworkServer::ConnectionThreadFunction, this, fd);
+        }
+        catch(const std::system_error& e)
+        {
+            LOG_ERROR("[%s] Could not start a connection thread: %s", TAG, e.what());
+        }
+    }
 }
 
 void NetworkServer::StopServer()
 {
-    server_online = false;
+    online = false;
+    if(wake_pipe[1] >= 0)
+    {
+        char byte = 1;
+        (void)!write(wake_pipe[1], &byte, 1);
+    }
+
+    std::vector<ClientPtr> old;
+    {
+        std::lock_guard<std::mutex> lock(clients_mutex);
+        old.swap(clients);
+    }
+    for(const ClientPtr& client : old)
+    {
+        LOG_INFO("[%s] Closing server connection: %s", TAG, client->address.c_str());
+        client->Close();
+    }
+
+    for(std::thread& t : connection_threads)
+    {
+        if(t.joinable())
+        {
+            t.join();
+        }
+    }
+    connection_threads.clear();
+    for(int fd : listen_sockets)
+    {
+        shutdown(fd, SHUT_RD);
+        ::close(fd);
+    }
+    listen_sockets.clear();
+    for(int& fd : wake_pipe)
+    {
+        if(fd >= 0)
+        {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+
+    std::unique_ptr<NetworkServerControllerWorker> worker;
+    {
+        std::lock_guard<std::mutex> lock(profile_worker_mutex);
+        worker.swap(profile_worker);
+    }
+    if(worker)
+    {
+        worker->Stop();
+    }
+
+    // Listeners run detached and still use this object until they return.
+    {
+        std::unique_lock<std::mutex> lock(listeners_mutex);
+        listeners_cv.wait_for(lock, std::chrono::seconds(10), [this] { return active_listeners == 0; });
+    }
+    bool had_clients = !old.empty();
+    old.clear();
+    if(had_clients || worker)
+    {
+        SignalClientInfoChanged();
+    }
 }
 
-void NetworkServer::ResourceManagerUpdated(uint32_t) {}
-void NetworkServer::SendLogMessage(PLogMessage) {}
-void NetworkServer::ProfileManagerUpdated(uint32_t) {}
-void NetworkServer::SendActiveProfileChanged(const std::string&) {}
-void NetworkServer::SendProfileLoaded(const std::string&) {}
-void NetworkServer::ProfileSync() {}
+void NetworkServer::ConnectionThreadFunction(int listen_socket)
+{
+    LOG_INFO("[%s] Network connection thread started on port %hu", TAG, (unsigned short)bound_port);
+    bool failed = false;
+    while(online && !failed)
+    {
+        if(listen(listen_socket, LISTEN_BACKLOG) != 0)
+        {
+            break;
+        }
+        listening = true;
+        SignalServerListeningChanged();
+
+        bool pending = false;
+        while(online)
+        {
+            pollfd waiters[2] = {{listen_socket, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+            int    ready      = poll(waiters, wake_pipe[0] >= 0 ? 2 : 1, NET_RECV_WAIT_MS);
+            if(ready == 0 || (ready < 0 && errno == EINTR))
+            {
+                continue;
+            }
+            if(ready < 0 || waiters[1].revents || (waiters[0].revents & (POLLERR | POLLNVAL)))
+            {
+                failed = ready < 0;
+                break;
+            }
+            pending = (waiters[0].revents & POLLIN) != 0;
+            break;
+        }
+        if(pending && online)
+        {
+            AcceptClient(listen_socket);
+        }
+    }
+    LOG_INFO("[%s] Connection thread closed", TAG);
+    online    = false;
+    listening = false;
+    SignalServerListeningChanged();
+}
+
+void NetworkServer::AcceptClient(int listen_socket)
+{
+    sockaddr_storage peer{};
+    socklen_t        peer_len = sizeof(peer);
+    int              fd       = accept4(listen_socket, reinterpret_cast<sockaddr*>(&peer), &peer_len, SOCK_CLOEXEC);
+    if(fd < 0)
+    {
+        return;
+    }
+    SetFlag(fd, IPPROTO_TCP, TCP_NODELAY);
+
+    auto client    = std::make_shared<NetworkServerClient>();
+    client->socket = fd;
+    std::tie(client->address, client->is_local) = PeerAddress(peer);
+    // Privilege needs more than a loopback address: any local user could
+    // connect from there. The kernel tells who owns the peer's socket.
+    sockaddr_storage local{};
+    socklen_t        local_len = sizeof(local);
+    if(client->is_local && getsockname(fd, reinterpret_cast<sockaddr*>(&local), &local_len) == 0)
+    {
+        std::optional<uid_t> owner = SocketOwner::LoopbackPeerUid(local, peer);
+        client->trusted_peer       = owner && SocketOwner::IsTrustedUid(*owner);
+    }
+
+    std::size_t count = 0;
+    bool        added = false;
+    {
+        std::lock_guard<std::mutex> lock(clients_mutex);
+        count = clients.size();
+        if(count < NET_SERVER_MAX_CLIENTS && online)
+        {
+            clients.push_back(client);
+            added = true;
+        }
+    }
+    if(!added)
+    {
+        LOG_WARNING("[%s] Refusing connection from %s: %zu clients are connected already", TAG, client->address.c_str(), count);
+        return;
+    }
+
+    try
+    {
+        client->StartSender();
+        {
+            std::lock_guard<std::mutex> lock(listeners_mutex);
+            active_listeners++;
+        }
+        try
+        {
+            std::thread(&NetworkServer::ListenThreadFunction, this, client).detach();
+        }
+        catch(...)
+        {
+            {
+                std::lock_guard<std::mutex> lock(listeners_mutex);
+                active_listeners--;
+            }
+            listeners_cv.notify_all();
+            throw;
+        }
+    }
+    catch(const std::system_error& e)
+    {
+        LOG_ERROR("[%s] Refusing connection from %s: no thread for it (%s)", TAG, client->address.c_str(), e.what());
+        {
+            std::lock_guard<std::mutex> lock(clients_mutex);
+            std::erase(clients, client);
+        }
+        client->Close();
+        return;
+    }
+    SignalClientInfoChanged();
+}
+
+void NetworkServer::RemoveClient(const ClientPtr& client)
+{
+    bool listed = false;
+    {
+        std::lock_guard<std::mutex> lock(clients_mutex);
+        auto found = std::find(clients.begin(), clients.end(), client);
+        if(found != clients.end())
+        {
+            clients.erase(found);
+            listed = true;
+        }
+    }
+    if(listed)
+    {
+        LOG_INFO("[%s] Closing server connection: %s", TAG, client->address.c_str());
+        client->Close();
+        SignalClientInfoChanged();
+    }
+}
+
+int NetworkServer::recv_select(int sock, char* buffer, int length, int flags)
+{
+    return NetRecvSelect(sock, buffer, length, flags, online, NET_RECV_WAIT_MS);
+}
+
+// ---- Listener
+
+void NetworkServer::ListenThreadFunction(ClientPtr client)
+{
+    LOG_INFO("[%s] Network server started", TAG);
+    while(online && !client->IsClosed())
+    {
+        NetPacketHeader            header{};
+        std::vector<unsigned char> payload;
+        NetReadResult result = NetReadPacket([&](char* buffer, int length) { return recv_select(client->socket, buffer, length, 0); },
+                                             header, payload);
+        if(result != NetReadResult::Ok)
+        {
+            switch(result)
+            {
+            case NetReadResult::MagicReadFailed:   LOG_ERROR("[%s] recv_select failed receiving magic, closing listener", TAG); break;
+            case NetReadResult::BadMagic:          LOG_ERROR("[%s] Invalid magic received, closing listener", TAG); break;
+            case NetReadResult::HeaderReadFailed:  LOG_ERROR("[%s] recv_select failed receiving header, closing listener", TAG); break;
+            case NetReadResult::TooLarge:          LOG_ERROR("[%s] received too large packet, closing listener", TAG); break;
+            case NetReadResult::PayloadReadFailed: LOG_ERROR("[%s] recv_select failed receiving data, closing listener", TAG); break;
+            case NetReadResult::Ok:                break;
+            }
+            break;
+        }
+        Dispatch(client, header, payload);
+    }
+    RemoveClient(client);
+    client.reset();
+
+    // Last use of this object by the listener.
+    std::lock_guard<std::mutex> lock(listeners_mutex);
+    active_listeners--;
+    listeners_cv.notify_all();
+}
+
+void NetworkServer::Dispatch(const ClientPtr& client, NetPacketHeader& header, std::vector<unsigned char>& payload)
+{
+    uint32_t  id     = header.packet_id;
+    NetStatus status = NetStatus::UnsupportedPacket;
+    switch(static_cast<NetPacketId>(id))
+    {
+    case NetPacketId::RequestControllerCount:
+        status = ProcessRequest_ControllerCount(client);
+        break;
+
+    case NetPacketId::RequestControllerData:
+    case NetPacketId::UpdateLEDs:
+    case NetPacketId::UpdateZoneLEDs:
+    case NetPacketId::UpdateMode:
+    case NetPacketId::SaveMode:
+    case NetPacketId::UpdateZoneMode:
+        if(QueueToControllerWorker(client, header, payload))
+        {
+            return;
+        }
+        status = NetStatus::Success;
+        break;
+
+    case NetPacketId::RequestProtocolVersion: status = ProcessRequest_ProtocolVersion(client, payload); break;
+    case NetPacketId::SetClientName:          status = ProcessRequest_ClientName(client, payload); break;
+    case NetPacketId::SetClientFlags:         status = ProcessRequest_ClientFlags(client, payload); break;
+    case NetPacketId::SetClientHostName:      status = ProcessRequest_ClientHostName(client, payload); break;
+
+    case NetPacketId::RequestI2CBuses:
+    case NetPacketId::RequestHIDDevices:
+    case NetPacketId::RequestUSBDevices:
+    case NetPacketId::RequestSerialPorts:
+    case NetPacketId::RequestUSBSerialDevices:
+        status = ProcessRequest_HardwareList(client, id);
+        break;
+
+    case NetPacketId::RequestRescanDevices:
+        if(NetworkResourceServices* services = resource_services.load())
+        {
+            services->RescanDevices();
+        }
+        status = NetStatus::Success;
+        break;
+
+    case NetPacketId::RequestProfileList:
+    case NetPacketId::SaveProfile:
+    case NetPacketId::LoadProfile:
+    case NetPacketId::DeleteProfile:
+    case NetPacketId::UploadProfile:
+    case NetPacketId::DownloadProfile:
+    case NetPacketId::RequestActiveProfile:
+    case NetPacketId::ClearProfile:
+        QueueToProfileWorker(client, header, payload);
+        return;
+
+    case NetPacketId::ProfileSync:
+        profile_sync_answers++;
+        status = NetStatus::Success;
+        break;
+
+    case NetPacketId::RequestPluginList: status = ProcessRequest_PluginList(client); break;
+    case NetPacketId::PluginSpecific:    status = ProcessRequest_PluginSpecific(client, header, payload); break;
+
+    case NetPacketId::GetSettings:
+    case NetPacketId::GetSettingsSchema:
+    case NetPacketId::UpdateSettings:
+    case NetPacketId::SetSettings:
+    case NetPacketId::SaveSettings:
+        status = ProcessRequest_Settings(client, id, payload);
+        break;
+
+    case NetPacketId::ClearLog:
+    case NetPacketId::RequestLogMessages:
+    case NetPacketId::RequestLogLevel:
+    case NetPacketId::SetLogLevel:
+        status = ProcessRequest_Log(client, id, payload);
+        break;
+
+    case NetPacketId::ResizeZone:
+    case NetPacketId::ClearSegments:
+    case NetPacketId::AddSegment:
+    case NetPacketId::ConfigureZone:
+    case NetPacketId::ConfigureDevice:
+    case NetPacketId::SetDeviceHidden:
+    case NetPacketId::UpdateSingleLED:
+    case NetPacketId::SetCustomMode:
+    case NetPacketId::SetDeviceConfiguration:
+    case NetPacketId::SetZoneConfiguration:
+    {
+        SharedLock hold(controllers_lock);
+        status = ProcessDeviceRequest(client, header, payload);
+        break;
+    }
+
+    default:
+        status = NetStatus::UnsupportedPacket;
+        break;
+    }
+    SendStatus(client, header.device, id, status);
+}
+
+// ---- Sending
+
+NetworkServer::ClientView NetworkServer::View(const ClientPtr& client)
+{
+    std::lock_guard<std::mutex> lock(clients_mutex);
+    return ClientView{client, client->protocol_version, client->client_flags, client->privileged};
+}
+
+std::vector<NetworkServer::ClientView> NetworkServer::Views()
+{
+    std::lock_guard<std::mutex> lock(clients_mutex);
+    std::vector<ClientView>     views;
+    views.reserve(clients.size());
+    for(const ClientPtr& c : clients)
+    {
+        views.push_back(ClientView{c, c->protocol_version, c->client_flags, c->privileged});
+    }
+    return views;
+}
+
+void NetworkServer::Send(const ClientPtr& client, uint32_t device, uint32_t packet_id, const std::vector<unsigned char>& payload)
+{
+    client->QueuePacket(NetPacketBytes(device, static_cast<NetPacketId>(packet_id), payload));
+}
+
+void NetworkServer::SendStatus(const ClientPtr& client, uint32_t device, uint32_t packet_id, NetStatus status)
+{
+    if(client && View(client).version == 6)
+    {
+        Send(client, device, Id(NetPacketId::CommandStatus), BuildStatusPayload(packet_id, status));
+    }
+}
+
+void NetworkServer::SendServerName(const ClientPtr& client)
+{
+    if(View(client).version != 6)
+    {
+        return;
+    }
+    std::string name;
+    {
+        std::lock_guard<std::mutex> lock(name_mutex);
+        name = server_name;
+    }
+    Send(client, 0, Id(NetPacketId::ServerName), NetTextPayload(name));
+}
+
+void NetworkServer::SendToEligible(NetPacketId id, const std::vector<unsigned char>& payload, uint32_t need_flags,
+                                   bool need_privilege, uint32_t min_version)
+{
+    std::vector<unsigned char> packet = NetPacketBytes(0, id, payload);
+    for(const ClientView& view : Views())
+    {
+        if(view.version >= min_version && (view.flags & need_flags) == need_flags && (!need_privilege || view.privileged))
+        {
+            view.client->QueuePacket(packet);
+        }
+    }
+}
+
+// ---- Negotiation
+
+NetStatus NetworkServer::ProcessRequest_ControllerCount(const ClientPtr& client)
+{
+    uint32_t              version = View(client).version;
+    std::vector<uint32_t> ids;
+    {
+        SharedLock                  hold(controllers_lock);
+        std::lock_guard<std::mutex> lock(ids_mutex);
+        for(const auto& entry : controller_ids)
+        {
+            ids.push_back(entry.second);
+        }
+    }
+    Send(client, 0, Id(NetPacketId::RequestControllerCount), BuildControllerCountPayload(ids, version));
+    return NetStatus::Success;
+}
+
+NetStatus NetworkServer::ProcessRequest_ProtocolVersion(const ClientPtr& client, const std::vector<unsigned char>& payload)
+{
+    NetStatus status = NetStatus::Success;
+    if(payload.empty())
+    {
+        status = NetStatus::InvalidPayload;
+    }
+    else
+    {
+        uint32_t version = payload.size() == 4 ? std::min(U32At(payload, 0), NET_PROTOCOL_VERSION) : 0;
+        {
+            std::lock_guard<std::mutex> lock(clients_mutex);
+            client->protocol_version = version;
+        }
+        SignalClientInfoChanged();
+    }
+    Send(client, 0, Id(NetPacketId::RequestProtocolVersion), NetPayloadWriter().U32(NET_PROTOCOL_VERSION).bytes);
+    SendServerName(client);
+    return status;
+}
+
+NetStatus NetworkServer::ProcessRequest_ClientName(const ClientPtr& client, const std::vector<unsigned char>& payload)
+{
+    if(payload.empty())
+    {
+        return NetStatus::InvalidPayload;
+    }
+    {
+        std::lock_guard<std::mutex> lock(clients_mutex);
+        client->name = NetPayloadText(payload.data(), static_cast<uint32_t>(payload.size()));
+    }
+    SignalClientInfoChanged();
+    return NetStatus::Success;
+}
+
+NetStatus NetworkServer::ProcessRequest_ClientFlags(const ClientPtr& client, const std::vector<unsigned char>& payload)
+{
+    NetStatus status = NetStatus::InvalidPayload;
+    if(payload.size() == 4)
+    {
+        {
+            std::lock_guard<std::mutex> lock(clients_mutex);
+            client->client_flags = U32At(payload, 0);
+        }
+        SignalClientInfoChanged();
+        status = NetStatus::Success;
+    }
+
+    uint32_t word  = 0;
+    bool     reply = false;
+    {
+        std::lock_guard<std::mutex> lock(clients_mutex);
+        if(client->protocol_version == 6)
+        {
+            reply = true;
+            word  = server_flags;
+            if((client->client_flags & NetClientFlags::RequestPrivileged) && client->is_local && client->trusted_peer)
+            {
+                client->privileged = true;
+            }
+            if(client->privileged)
+            {
+                word |= NetServerFlags::PrivilegeGranted;
+            }
+        }
+    }
+    if(reply)
+    {
+        Send(client, 0, Id(NetPacketId::ServerFlags), NetPayloadWriter().U32(word).bytes);
+    }
+    return status;
+}
+
+NetStatus NetworkServer::ProcessRequest_ClientHostName(const ClientPtr& client, const std::vector<unsigned char>& payload)
+{
+    NetStatus status = NetStatus::InvalidPayload;
+    if(!payload.empty())
+    {
+        {
+            std::lock_guard<std::mutex> lock(clients_mutex);
+            client->host_name = NetPayloadText(payload.data(), static_cast<uint32_t>(payload.size()));
+        }
+        SignalClientInfoChanged();
+        status = NetStatus::Success;
+    }
+    if(View(client).version == 6)
+    {
+        Send(client, 0, Id(NetPacketId::ServerHostName), NetTextPayload(host_name));
+    }
+    return status;
+}
+
+// ---- Controller list and workers
+
+unsigned int NetworkServer::FindControllerIndex(unsigned int device, unsigned int version, bool& valid)
+{
+    std::lock_guard<std::mutex> lock(ids_mutex);
+    if(version < 6)
+    {
+        valid = device < controller_ids.size();
+        return device;
+    }
+    for(std::size_t i = 0; i < controller_ids.size(); i++)
+    {
+        if(controller_ids[i].second == device)
+        {
+            valid = true;
+            return static_cast<unsigned int>(i);
+        }
+    }
+    valid = false;
+    return 0;
+}
+
+std::vector<uint32_t> NetworkServer::GetControllerIds()
+{
+    std::lock_guard<std::mutex> lock(ids_mutex);
+    std::vector<uint32_t>       ids;
+    for(const auto& entry : controller_ids)
+    {
+        ids.push_back(entry.second);
+    }
+    return ids;
+}
+
+void NetworkServer::SetControllers(std::vector<RGBController*> list)
+{
+    std::vector<std::unique_ptr<NetworkServerControllerWorker>> leftover;
+    std::vector<uint32_t>                                       failed_ids;
+    {
+        ExclusiveLock controllers_hold(controllers_lock);
+        controllers = list;
+
+        std::vector<std::pair<RGBController*, uint32_t>> ids;
+        {
+            std::lock_guard<std::mutex> lock(ids_mutex);
+            for(RGBController* controller : controllers)
+            {
+                auto kept = std::find_if(controller_ids.begin(), controller_ids.end(),
+                                         [&](const auto& entry) { return entry.first == controller; });
+                bool duplicate = std::any_of(ids.begin(), ids.end(), [&](const auto& entry) { return entry.first == controller; });
+                ids.emplace_back(controller, (kept != controller_ids.end() && !duplicate) ? kept->second : next_controller_id++);
+            }
+            controller_ids = ids;
+        }
+
+        ExclusiveLock workers_hold(workers_lock);
+        leftover.swap(workers);
+        for(std::size_t i = 0; i < ids.size(); i++)
+        {
+            auto reused = std::find_if(leftover.begin(), leftover.end(),
+                                       [&](const auto& w) { return w && w->controller_id == ids[i].second; });
+            if(reused != leftover.end())
+            {
+                (*reused)->index = static_cast<uint32_t>(i);
+                workers.push_back(std::move(*reused));
+                leftover.erase(reused);
+                continue;
+            }
+            auto worker           = std::make_unique<NetworkServerControllerWorker>();
+            worker->controller_id = ids[i].second;
+            worker->index         = static_cast<uint32_t>(i);
+            worker->running       = true;
+            try
+            {
+                worker->thread = std::thread(&NetworkServer::ControllerThreadFunction, this, worker.get());
+                workers.push_back(std::move(worker));
+            }
+            catch(const std::system_error&)
+            {
+                failed_ids.push_back(ids[i].second);
+            }
+        }
+        controllers_hold.unlock();
+        // Joined with the workers lock held, so nothing is queued to them meanwhile.
+        for(auto& worker : leftover)
+        {
+            worker->Stop();
+        }
+        leftover.clear();
+    }
+
+    for(uint32_t id : failed_ids)
+    {
+        LOG_ERROR("[%s] No worker thread for controller %u: its device requests are answered without effect", TAG, id);
+    }
+    for(RGBController* controller : list)
+    {
+        controller->RegisterUpdateCallback(&NetworkServer::DeviceUpdateCallback, this);
+    }
+}
+
+bool NetworkServer::QueueToControllerWorker(const ClientPtr& client, const NetPacketHeader& header, std::vector<unsigned char>& payload)
+{
+    uint32_t   version = View(client).version;
+    SharedLock hold(workers_lock);
+    for(auto& worker : workers)
+    {
+        bool match = version < 6 ? worker->index == header.device : worker->controller_id == header.device;
+        if(match)
+        {
+            worker->Push(NetworkServerWorkItem{header.device, header.packet_id, std::move(payload), client});
+            return true;
+        }
+    }
+    return false;
+}
+
+void NetworkServer::QueueToProfileWorker(const ClientPtr& client, const NetPacketHeader& header, std::vector<unsigned char>& payload)
+{
+    std::lock_guard<std::mutex> lock(profile_worker_mutex);
+    if(profile_worker)
+    {
+        profile_worker->Push(NetworkServerWorkItem{header.device, header.packet_id, std::move(payload), client});
+        return;
+    }
+    SendStatus(client, header.device, header.packet_id, NetStatus::UnsupportedPacket);
+}
+
+void NetworkServer::ControllerThreadFunction(NetworkServerControllerWorker* worker)
+{
+    NetworkServerWorkItem item;
+    while(NextItem(worker, item))
+    {
+        NetStatus status;
+        {
+            SharedLock hold(controllers_lock);
+            status = ExecuteWorkItem(item);
+        }
+        SendStatus(item.client, item.device, item.packet_id, status);
+        item = NetworkServerWorkItem();
+    }
+}
+
+void NetworkServer::ProfileThreadFunction(NetworkServerControllerWorker* worker)
+{
+    NetworkServerWorkItem item;
+    while(NextItem(worker, item))
+    {
+        NetStatus status = ExecuteProfileItem(item);
+        SendStatus(item.client, item.device, item.packet_id, status);
+        item = NetworkServerWorkItem();
+    }
+}
+
+// ---- Device requests
+
+NetStatus NetworkServer::ExecuteWorkItem(NetworkServerWorkItem& item)
+{
+    const std::vector<unsigned char>& payload = item.payload;
+    const uint32_t                    size    = static_cast<uint32_t>(payload.size());
+    const uint32_t                    version = View(item.client).version;
+
+    bool           valid = false;
+    // The device field is read with the connection's version: a client
+    // below 6 names controllers by index even when it asks for a version-6
+    // description.
+    unsigned int   index = FindControllerIndex(item.device, version, valid);
+    RGBController* c     = (valid && index < controllers.size()) ? controllers[index] : nullptr;
+
+    if(item.packet_id == Id(NetPacketId::RequestControllerData))
+    {
+        uint32_t description_version = version == 6 ? 6 : (size == 4 ? U32At(payload, 0) : 0);
+        if(c == nullptr)
+        {
+            return NetStatus::Success;
+        }
+        std::vector<unsigned char> reply;
+        {
+            SharedLock lock(c->access_mutex);
+            uint64_t   n = GetDeviceDescriptionSize(c, description_version);
+            if(n + 4 > NET_MAX_PAYLOAD_SIZE)
+            {
+                lock.unlock();
+                LOG_ERROR("[%s] Description of controller %u is too large to send", TAG, item.device);
+                return NetStatus::Success;
+            }
+            reply.resize(static_cast<std::size_t>(n + 4));
+            NetPayloadWriter head;
+            head.U32(static_cast<uint32_t>(n + 4));
+            std::memcpy(reply.data(), head.bytes.data(), 4);
+            WriteDeviceDescription(reply.data() + 4, c, description_version);
+        }
+        Send(item.client, item.device, Id(NetPacketId::RequestControllerData), reply);
+        return NetStatus::Success;
+    }
+
+    if(payload.empty())
+    {
+        return NetStatus::InvalidPayload;
+    }
+    if(c == nullptr)
+    {
+        return NetStatus::InvalidDevice;
+    }
+    if(size < 4)
+    {
+        return NetStatus::InvalidPayload;
+    }
+    const bool legacy = legacy_workaround && version < 5;
+
+    switch(static_cast<NetPacketId>(item.packet_id))
+    {
+    case NetPacketId::UpdateLEDs:
+    {
+        if(!LeadingSizeOk(payload, legacy))
+        {
+            LOG_ERROR("[%s] UpdateLEDs packet has invalid size. Packet size: %d", TAG, (int)size);
+            return NetStatus::InvalidPayload;
+        }
+        bool read;
+        {
+            ExclusiveLock lock(c->access_mutex);
+            read = ReadColorsDescription(payload.data() + 4, size - 4, c, false) != nullptr;
+        }
+        if(!read)
+        {
+            return NetStatus::InvalidPayload;
+        }
+        c->UpdateLEDs();
+        return NetStatus::Success;
+    }
+
+    case NetPacketId::UpdateZoneLEDs:
+    {
+        if(!LeadingSizeOk(payload, legacy))
+        {
+            LOG_ERROR("[%s] UpdateZoneLEDs packet has invalid size. Packet size: %d", TAG, (int)size);
+            return NetStatus::InvalidPayload;
+        }
+        uint32_t zone_idx;
+        {
+            ExclusiveLock lock(c->access_mutex);
+            if(size < 10 || U32At(payload, 4) >= c->zones.size())
+            {
+                return NetStatus::InvalidPayload;
+            }
+            zone_idx        = U32At(payload, 4);
+            const zone& z   = c->zones[zone_idx];
+            uint32_t  count = static_cast<uint32_t>(payload[8] | (payload[9] << 8));
+            // The zone's colours are a view into the device's list; never
+            // write past either.
+            uint64_t room = 0;
+            if(z.colors != nullptr && z.colors >= c->colors.data() && z.colors < c->colors.data() + c->colors.size())
+            {
+                room = std::min<uint64_t>(ZoneEffectiveLEDCount(z), c->colors.data() + c->colors.size() - z.colors);
+            }
+            if(count > room)
+            {
+                return NetStatus::InvalidPayload;
+            }
+            for(uint32_t i = 0; i < count; i++)
+            {
+                uint64_t offset = 10 + 4 * uint64_t(i);
+                if(offset + 4 > size)
+                {
+                    return NetStatus::InvalidPayload;
+                }
+                z.colors[i] = U32At(payload, static_cast<std::size_t>(offset));
+            }
+        }
+        c->UpdateZoneLEDs(zone_idx);
+        return NetStatus::Success;
+    }
+
+    case NetPacketId::UpdateMode:
+    case NetPacketId::SaveMode:
+    {
+        if(!LeadingSizeOk(payload, legacy))
+        {
+            LOG_ERROR("[%s] UpdateSaveMode packet has invalid size. Packet size: %d", TAG, (int)size);
+            return NetStatus::InvalidPayload;
+        }
+        if(size < 8)
+        {
+            return NetStatus::InvalidPayload;
+        }
+        bool read;
+        {
+            ExclusiveLock lock(c->access_mutex);
+            uint32_t      mode_idx = U32At(payload, 4);
+            if(mode_idx >= c->modes.size())
+            {
+                return NetStatus::InvalidPayload;
+            }
+            mode received;
+            read = ReadModeDescription(payload.data() + 8, size - 8, received, version) != nullptr;
+            if(read && ApplyModeIfCompatible(c->modes[mode_idx], received))
+            {
+                c->active_mode = static_cast<int>(mode_idx);
+            }
+        }
+        if(!read)
+        {
+            return NetStatus::InvalidPayload;
+        }
+        if(item.packet_id == Id(NetPacketId::SaveMode))
+        {
+            c->SaveMode();
+        }
+        else
+        {
+            c->UpdateMode();
+        }
+        return NetStatus::Success;
+    }
+
+    case NetPacketId::UpdateZoneMode:
+    {
+        if(U32At(payload, 0) != size)
+        {
+            LOG_ERROR("[%s] UpdateZoneMode packet has invalid size. Packet size: %d", TAG, (int)size);
+            return NetStatus::InvalidPayload;
+        }
+        uint32_t zone_idx;
+        {
+            ExclusiveLock lock(c->access_mutex);
+            if(size < 12 || U32At(payload, 4) >= c->zones.size())
+            {
+                return NetStatus::InvalidPayload;
+            }
+            zone_idx       = U32At(payload, 4);
+            zone&   z      = c->zones[zone_idx];
+            int32_t mode_i = static_cast<int32_t>(U32At(payload, 8));
+            if(mode_i != -1 && (mode_i < 0 || static_cast<uint32_t>(mode_i) >= z.modes.size()))
+            {
+                return NetStatus::InvalidPayload;
+            }
+            if(mode_i >= 0)
+            {
+                mode received;
+                if(ReadModeDescription(payload.data() + 12, size - 12, received, version) == nullptr)
+                {
+                    return NetStatus::InvalidPayload;
+                }
+                if(ApplyModeIfCompatible(z.modes[mode_i], received))
+                {
+                    z.active_mode = mode_i;
+                }
+            }
+            else
+            {
+                z.active_mode = -1;
+            }
+        }
+        c->UpdateZoneMode(zone_idx);
+        return NetStatus::Success;
+    }
+
+    default:
+        return NetStatus::UnsupportedPacket;
+    }
+}
+
+void NetworkServer::SaveConfiguration()
+{
+    if(NetworkProfileStore* pm = profile_manager.load())
+    {
+        pm->SaveConfiguration();
+    }
+}
+
+NetStatus NetworkServer::ProcessDeviceRequest(const ClientPtr& client, const NetPacketHeader& header,
+                                              const std::vector<unsigned char>& payload)
+{
+    const uint32_t size    = static_cast<uint32_t>(payload.size());
+    const uint32_t version = View(client).version;
+    const uint32_t id      = header.packet_id;
+
+    bool           valid = false;
+    unsigned int   index = FindControllerIndex(header.device, version, valid);
+    RGBController* c     = (valid && index < controllers.size()) ? controllers[index] : nullptr;
+
+    // Checks shared by the packets that carry a leading size.
+    auto sized = [&](const char* what) -> std::optional<NetStatus>
+    {
+        if(payload.empty())
+        {
+            return NetStatus::InvalidPayload;
+        }
+        if(c == nullptr)
+        {
+            return NetStatus::InvalidDevice;
+        }
+        if(size < 4)
+        {
+            return NetStatus::InvalidPayload;
+        }
+        if(U32At(payload, 0) != size)
+        {
+            LOG_ERROR("[%s] %s packet has invalid size. Packet size: %d", TAG, what, (int)size);
+            return NetStatus::InvalidPayload;
+        }
+        return std::nullopt;
+    };
+    // Zone indices are passed on as they are; the device ignores one past its zones.
+    auto zone_arg = [](uint32_t zone_idx) { return zone_idx > INT_MAX ? -1 : static_cast<int>(zone_idx); };
+
+    switch(static_cast<NetPacketId>(id))
+    {
+    case NetPacketId::ResizeZone:
+    case NetPacketId::ClearSegments:
+    {
+        bool        resize = id == Id(NetPacketId::ResizeZone);
+        uint32_t    want   = resize ? 8 : 4;
+        const char* what   = resize ? "ResizeZone" : "ClearSegments";
+        if(payload.empty())
+        {
+            return NetStatus::InvalidPayload;
+        }
+        if(size != want)
+        {
+            LOG_ERROR("[%s] %s packet has invalid size. Packet size: %d", TAG, what, (int)size);
+            return NetStatus::InvalidPayload;
+        }
+        if(c == nullptr)
+        {
+            return NetStatus::InvalidDevice;
+        }
+        if(resize)
+        {
+            uint32_t new_size = U32At(payload, 4);
+            c->ResizeZone(zone_arg(U32At(payload, 0)), new_size > INT_MAX ? INT_MAX : static_cast<int>(new_size));
+        }
+        else
+        {
+            c->ClearSegments(zone_arg(U32At(payload, 0)));
+        }
+        SaveConfiguration();
+        return NetStatus::Success;
+    }
+
+    case NetPacketId::AddSegment:
+    {
+        if(auto refused = sized("AddSegment"))
+        {
+            return *refused;
+        }
+        if(size < 8)
+        {
+            return NetStatus::InvalidPayload;
+        }
+        segment s;
+        if(ReadSegmentDescription(payload.data() + 8, size - 8, s, version) == nullptr)
+        {
+            return NetStatus::InvalidPayload;
+        }
+        uint32_t zone_idx = U32At(payload, 4);
+        // A segment must lie inside its zone: consumers index LEDs with it.
+        uint32_t zone_leds = zone_idx < c->GetZoneCount() ? c->GetZoneLEDsCount(zone_idx) : 0;
+        if(zone_idx < c->GetZoneCount() && uint64_t(s.start_idx) + s.leds_count > zone_leds)
+        {
+            return NetStatus::InvalidPayload;
+        }
+        c->AddSegment(zone_arg(zone_idx), std::move(s));
+        SaveConfiguration();
+        return NetStatus::Success;
+    }
+
+    case NetPacketId::ConfigureZone:
+    {
+        if(auto refused = sized("ConfigureZone"))
+        {
+            return *refused;
+        }
+        if(size < 8 || U32At(payload, 4) >= c->GetZoneCount())
+        {
+            return NetStatus::InvalidPayload;
+        }
+        zone z;
+        if(ReadZoneDescription(payload.data() + 8, size - 8, z, version) == nullptr)
+        {
+            return NetStatus::InvalidPayload;
+        }
+        c->ConfigureZone(static_cast<int>(U32At(payload, 4)), std::move(z));
+        SaveConfiguration();
+        return NetStatus::Success;
+    }
+
+    case NetPacketId::ConfigureDevice:
+    {
+        if(auto refused = sized("ConfigureDevice"))
+        {
+            return *refused;
+        }
+        if(size < 10)
+        {
+            return NetStatus::InvalidPayload;
+        }
+        uint32_t n = static_cast<uint32_t>(payload[8] | (payload[9] << 8));
+        if(10 + uint64_t(n) > size)
+        {
+            return NetStatus::InvalidPayload;
+        }
+        c->ConfigureDevice(U32At(payload, 4), NetPayloadText(payload.data() + 10, n));
+        SaveConfiguration();
+        return NetStatus::Success;
+    }
+
+    case NetPacketId::SetDeviceHidden:
+        if(payload.empty())
+        {
+            return NetStatus::InvalidPayload;
+        }
+        if(c == nullptr)
+        {
+            return NetStatus::InvalidDevice;
+        }
+        c->SetHidden(payload[0] != 0);
+        return NetStatus::Success;
+
+    case NetPacketId::UpdateSingleLED:
+    {
+        if(payload.empty())
+        {
+            return NetStatus::InvalidPayload;
+        }
+        if(size != 8)
+        {
+            LOG_ERROR("[%s] UpdateSingleLED packet has invalid size. Packet size: %d", TAG, (int)size);
+            return NetStatus::InvalidPayload;
+        }
+        if(c == nullptr)
+        {
+            return NetStatus::InvalidDevice;
+        }
+        uint32_t led_idx = U32At(payload, 0);
+        {
+            ExclusiveLock lock(c->access_mutex);
+            if(led_idx >= c->leds.size() || led_idx >= c->colors.size())
+            {
+                return NetStatus::InvalidPayload;
+            }
+            c->colors[led_idx] = U32At(payload, 4);
+        }
+        c->UpdateSingleLED(led_idx);
+        return NetStatus::Success;
+    }
+
+    case NetPacketId::SetCustomMode:
+        if(c == nullptr)
+        {
+            return NetStatus::InvalidDevice;
+        }
+        c->SetCustomMode();
+        return NetStatus::Success;
+
+    case NetPacketId::SetDeviceConfiguration:
+        if(payload.empty())
+        {
+            return NetStatus::InvalidPayload;
+        }
+        if(c == nullptr)
+        {
+            return NetStatus::InvalidDevice;
+        }
+        c->SetConfiguration(ParseOrNull(NetPayloadText(payload.data(), size)));
+        return NetStatus::Success;
+
+    case NetPacketId::SetZoneConfiguration:
+    {
+        if(payload.empty())
+        {
+            return NetStatus::InvalidPayload;
+        }
+        if(c == nullptr)
+        {
+            return NetStatus::InvalidDevice;
+        }
+        if(size < 8)
+        {
+            return NetStatus::InvalidPayload;
+        }
+        uint32_t n = U32At(payload, 4);
+        if(8 + uint64_t(n) > size || U32At(payload, 0) >= c->GetZoneCount())
+        {
+            return NetStatus::InvalidPayload;
+        }
+        c->SetZoneConfiguration(static_cast<int>(U32At(payload, 0)), ParseOrNull(NetPayloadText(payload.data() + 8, n)));
+        return NetStatus::Success;
+    }
+
+    default:
+        return NetStatus::UnsupportedPacket;
+    }
+}
+
+// ---- Service requests
+
+NetStatus NetworkServer::ProcessRequest_HardwareList(const ClientPtr& client, uint32_t packet_id)
+{
+    if(!View(client).privileged)
+    {
+        return NetStatus::NotPermitted;
+    }
+    NetworkResourceServices*   services = resource_services.load();
+    std::vector<unsigned char> payload;
+    switch(static_cast<NetPacketId>(packet_id))
+    {
+    case NetPacketId::RequestI2CBuses:
+        payload = BuildI2CBusListPayload(services ? services->GetI2CBusList() : std::vector<I2CBusEntry>());
+        break;
+    case NetPacketId::RequestHIDDevices:
+        payload = BuildHIDDeviceListPayload(services ? services->GetHIDDeviceList() : std::vector<HIDDeviceEntry>());
+        break;
+    case NetPacketId::RequestUSBDevices:
+        payload = BuildUSBDeviceListPayload(services ? services->GetLibUSBDeviceList() : std::vector<USBDeviceEntry>());
+        break;
+    case NetPacketId::RequestSerialPorts:
+        payload = BuildSerialPortListPayload(services ? services->GetSerialPortList() : std::vector<std::string>());
+        break;
+    default:
+        payload = BuildUSBSerialDeviceListPayload(services ? services->GetUSBSerialDeviceList() : std::vector<SerialDeviceInfo>());
+        break;
+    }
+    Send(client, 0, packet_id, payload);
+    return NetStatus::Success;
+}
+
+NetStatus NetworkServer::ProcessRequest_PluginList(const ClientPtr& client)
+{
+    std::vector<NetPluginListEntry> plugins;
+    if(NetworkPluginHost* host_manager = plugin_manager.load())
+    {
+        uint32_t count = host_manager->GetPluginCount();
+        for(uint32_t i = 0; i < count && i < 0xFFFF; i++)
+        {
+            plugins.push_back(NetPluginListEntry{host_manager->GetPluginName(i), host_manager->GetPluginDescription(i),
+                                                 host_manager->GetPluginVersion(i), i, host_manager->GetPluginProtocolVersion(i)});
+        }
+    }
+    Send(client, 0, Id(NetPacketId::RequestPluginList), BuildPluginListPayload(plugins));
+    return NetStatus::Success;
+}
+
+NetStatus NetworkServer::ProcessRequest_PluginSpecific(const ClientPtr& client, const NetPacketHeader& header,
+                                                       const std::vector<unsigned char>& payload)
+{
+    if(payload.size() < 4)
+    {
+        return NetStatus::InvalidPayload;
+    }
+    NetworkPluginHost* host_manager = plugin_manager.load();
+    if(host_manager == nullptr)
+    {
+        return NetStatus::Success;
+    }
+    uint32_t                   packet_type = U32At(payload, 0);
+    std::vector<unsigned char> reply;
+    if(header.device < host_manager->GetPluginCount()
+       && host_manager->HandleSDKCommand(header.device, packet_type, payload.data() + 4,
+                                         static_cast<uint32_t>(payload.size() - 4), reply)
+       && uint64_t(reply.size()) + 4 <= NET_MAX_PAYLOAD_SIZE)
+    {
+        NetPayloadWriter w;
+        w.U32(packet_type).Raw(reply.data(), reply.size());
+        Send(client, 0, Id(NetPacketId::PluginSpecific), w.bytes);
+    }
+    return NetStatus::Success;
+}
+
+NetStatus NetworkServer::ProcessRequest_Settings(const ClientPtr& client, uint32_t packet_id, const std::vector<unsigned char>& payload)
+{
+    const bool needs_payload = packet_id != Id(NetPacketId::SaveSettings);
+    const bool needs_priv    = packet_id != Id(NetPacketId::GetSettingsSchema);
+    if(needs_payload && payload.empty())
+    {
+        return NetStatus::InvalidPayload;
+    }
+    if(needs_priv && !View(client).privileged)
+    {
+        return NetStatus::NotPermitted;
+    }
+    SettingsManagerInterface* settings = settings_manager.load();
+    if(settings == nullptr)
+    {
+        return NetStatus::UnsupportedPacket;
+    }
+    std::string text = NetPayloadText(payload.data(), static_cast<uint32_t>(payload.size()));
+    switch(static_cast<NetPacketId>(packet_id))
+    {
+    case NetPacketId::GetSettings:
+        Send(client, 0, packet_id, NetTextPayload(CompactJson(settings->GetSettings(text))));
+        break;
+    case NetPacketId::GetSettingsSchema:
+        Send(client, 0, packet_id, NetTextPayload(CompactJson(settings->GetSettingsSchema(text))));
+        break;
+    case NetPacketId::UpdateSettings:
+        settings->UpdateSettingsFromJsonString(text, true);
+        break;
+    case NetPacketId::SetSettings:
+        settings->SetSettingsFromJsonString(text, true);
+        break;
+    default:
+        settings->SaveSettings();
+        break;
+    }
+    return NetStatus::Success;
+}
+
+NetStatus NetworkServer::ProcessRequest_Log(const ClientPtr& client, uint32_t packet_id, const std::vector<unsigned char>& payload)
+{
+    if(packet_id == Id(NetPacketId::SetLogLevel) && payload.size() < 4)
+    {
+        return NetStatus::InvalidPayload;
+    }
+    ClientView view = View(client);
+    if(!view.privileged)
+    {
+        return NetStatus::NotPermitted;
+    }
+    LogManager* log = LogManager::Get();
+    switch(static_cast<NetPacketId>(packet_id))
+    {
+    case NetPacketId::ClearLog:
+        log->ClearMessages();
+        break;
+    case NetPacketId::RequestLogMessages:
+        for(const PLogMessage& message : log->GetMessages())
+        {
+            SendLogMessageToClient(view, BuildLogMessagePayload(*message));
+        }
+        break;
+    case NetPacketId::RequestLogLevel:
+        Send(client, 0, packet_id, NetPayloadWriter().U32(log->GetLogLevel()).bytes);
+        break;
+    default:
+        log->SetLogLevel(U32At(payload, 0), false);
+        break;
+    }
+    return NetStatus::Success;
+}
+
+void NetworkServer::SendLogMessageToClient(const ClientView& view, const std::vector<unsigned char>& payload)
+{
+    // Log lines name files, devices and addresses: privileged clients only.
+    if(view.version == 6 && (view.flags & NetClientFlags::LogMessages) && view.privileged && !payload.empty())
+    {
+        Send(view.client, 0, Id(NetPacketId::LogMessage), payload);
+    }
+}
+
+// ---- Profile worker
+
+NetStatus NetworkServer::ExecuteProfileItem(NetworkServerWorkItem& item)
+{
+    const uint32_t id      = item.packet_id;
+    const bool     has     = !item.payload.empty();
+    std::string    name    = NetPayloadText(item.payload.data(), static_cast<uint32_t>(item.payload.size()));
+    const bool     priv_op = id == Id(NetPacketId::SaveProfile) || id == Id(NetPacketId::DeleteProfile)
+                         || id == Id(NetPacketId::UploadProfile);
+    const bool     named   = priv_op || id == Id(NetPacketId::LoadProfile) || id == Id(NetPacketId::DownloadProfile);
+
+    if(named && !has)
+    {
+        return NetStatus::InvalidPayload;
+    }
+    if(priv_op && !View(item.client).privileged)
+    {
+        return NetStatus::NotPermitted;
+    }
+    NetworkProfileStore* pm = profile_manager.load();
+    if(pm == nullptr)
+    {
+        return NetStatus::UnsupportedPacket;
+    }
+    if(named && id != Id(NetPacketId::UploadProfile) && !NetIsPlainName(name))
+    {
+        return NetStatus::InvalidPayload;
+    }
+
+    switch(static_cast<NetPacketId>(id))
+    {
+    case NetPacketId::RequestProfileList:
+        Send(item.client, 0, id, ProfileListPayload(pm));
+        return NetStatus::Success;
+    case NetPacketId::SaveProfile:
+        return pm->SaveProfile(name) ? NetStatus::Success : NetStatus::InvalidPayload;
+    case NetPacketId::LoadProfile:
+        return pm->LoadProfile(name) ? NetStatus::Success : NetStatus::InvalidPayload;
+    case NetPacketId::DeleteProfile:
+        pm->DeleteProfile(name);
+        return NetStatus::Success;
+    case NetPacketId::UploadProfile:
+    {
+        nlohmann::json profile = ParseOrNull(name);
+        if(profile.is_object() && profile.contains("profile_name")
+           && (!profile["profile_name"].is_string() || !NetIsPlainName(profile["profile_name"].get<std::string>())))
+        {
+            return NetStatus::InvalidPayload;
+        }
+        return pm->WriteProfileJson(profile) ? NetStatus::Success : NetStatus::InvalidPayload;
+    }
+    case NetPacketId::DownloadProfile:
+        Send(item.client, 0, id, NetTextPayload(CompactJson(pm->ReadProfileJson(name))));
+        return NetStatus::Success;
+    case NetPacketId::RequestActiveProfile:
+        Send(item.client, 0, id, NetTextPayload(pm->GetActiveProfile()));
+        return NetStatus::Success;
+    case NetPacketId::ClearProfile:
+        pm->ClearActiveProfile();
+        return NetStatus::Success;
+    default:
+        return NetStatus::UnsupportedPacket;
+    }
+}
+
+// ---- Notifications
+
+void NetworkServer::DeviceUpdateCallback(void* arg, unsigned int update_reason, RGBController* controller)
+{
+    static_cast<NetworkServer*>(arg)->SignalUpdate(controller, update_reason);
+}
+
+void NetworkServer::SignalUpdate(RGBController* controller, unsigned int update_reason)
+{
+    uint32_t id    = 0;
+    bool     found = false;
+    {
+        std::lock_guard<std::mutex> lock(ids_mutex);
+        for(const auto& entry : controller_ids)
+        {
+            if(entry.first == controller)
+            {
+                id    = entry.second;
+                found = true;
+                break;
+            }
+        }
+    }
+    if(!found)
+    {
+        return;
+    }
+
+    std::vector<ClientView> eligible;
+    for(const ClientView& view : Views())
+    {
+        if(view.version == 6 && (view.flags & NetClientFlags::DeviceUpdates))
+        {
+            eligible.push_back(view);
+        }
+    }
+    if(eligible.empty())
+    {
+        return;
+    }
+
+    // Every eligible client speaks version 6: one payload serves them all.
+    std::vector<unsigned char> payload;
+    {
+        SharedLock lock(controller->access_mutex);
+        uint64_t   n = update_reason == RGBCONTROLLER_UPDATE_REASON_UPDATELEDS ? GetColorsDescriptionSize(controller)
+                                                                               : GetDeviceDescriptionSize(controller, 6);
+        if(n + 8 > NET_MAX_PAYLOAD_SIZE)
+        {
+            return;
+        }
+        payload.resize(static_cast<std::size_t>(n + 8));
+        if(update_reason == RGBCONTROLLER_UPDATE_REASON_UPDATELEDS)
+        {
+            WriteColorsDescription(payload.data() + 8, controller);
+        }
+        else
+        {
+            WriteDeviceDescription(payload.data() + 8, controller, 6);
+        }
+    }
+    NetPayloadWriter head;
+    head.U32(static_cast<uint32_t>(payload.size())).U32(update_reason);
+    std::memcpy(payload.data(), head.bytes.data(), 8);
+
+    std::vector<unsigned char> packet = NetPacketBytes(id, NetPacketId::SignalUpdate, payload);
+    std::vector<std::string>   full;
+    for(const ClientView& view : eligible)
+    {
+        bool colour = update_reason == RGBCONTROLLER_UPDATE_REASON_UPDATELEDS;
+        if(view.client->QueueUpdate(NetworkServerClient::UpdateEntry{id, colour, packet}))
+        {
+            full.push_back(view.client->address);
+        }
+    }
+    for(const std::string& address : full)
+    {
+        LOG_WARNING("[%s] SignalUpdate queue full for client %s, dropping oldest packet", TAG, address.c_str());
+    }
+}
+
+void NetworkServer::ResourceManagerUpdated(unsigned int update_reason)
+{
+    switch(update_reason)
+    {
+    case 0:
+        SendToEligible(NetPacketId::DetectionStarted, {}, 0, false, 6);
+        break;
+    case 1:
+        SendDetectionProgress();
+        break;
+    case 2:
+        SendToEligible(NetPacketId::DetectionComplete, {}, 0, false, 6);
+        break;
+    case 5:
+        SendToEligible(NetPacketId::DeviceListUpdated, {}, 0, false, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void NetworkServer::SendDetectionProgress()
+{
+    NetworkResourceServices* services = resource_services.load();
+    if(services == nullptr)
+    {
+        return;
+    }
+    SendToEligible(NetPacketId::DetectionProgress,
+                   BuildDetectionProgressPayload(services->GetDetectionPercent(), services->GetDetectionString()), 0, false, 6);
+}
+
+void NetworkServer::ProfileManagerUpdated(unsigned int update_reason)
+{
+    NetworkProfileStore* pm = profile_manager.load();
+    switch(update_reason)
+    {
+    case 0:
+        if(pm != nullptr)
+        {
+            SendToEligible(NetPacketId::ProfileListUpdated, ProfileListPayload(pm), NetClientFlags::ProfileNotifications, false, 6);
+        }
+        break;
+    case 1:
+        SendActiveProfile();
+        break;
+    case 2:
+        ProfileSync();
+        break;
+    default:
+        break;
+    }
+}
+
+void NetworkServer::SendActiveProfile()
+{
+    if(NetworkProfileStore* pm = profile_manager.load())
+    {
+        SendActiveProfileChanged(pm->GetActiveProfile());
+    }
+}
+
+void NetworkServer::SendActiveProfileChanged(std::string profile_name)
+{
+    SendToEligible(NetPacketId::ActiveProfileChanged, NetTextPayload(profile_name), NetClientFlags::ProfileNotifications, false, 6);
+}
+
+void NetworkServer::SendProfileLoaded(std::string profile_text)
+{
+    SendToEligible(NetPacketId::ProfileLoaded, NetTextPayload(profile_text), NetClientFlags::ProfileNotifications, true, 6);
+}
+
+void NetworkServer::ProfileSync()
+{
+    profile_sync_answers  = 0;
+    profile_sync_requests = 0;
+    std::vector<unsigned char> packet = NetPacketBytes(0, NetPacketId::ProfileSync, {});
+    for(const ClientView& view : Views())
+    {
+        if(view.version == 6 && (view.flags & NetClientFlags::ProfileNotifications))
+        {
+            profile_sync_requests++;
+            view.client->QueuePacket(packet);
+        }
+    }
+    for(int pass = 0; pass < NET_SERVER_PROFILE_SYNC_PASSES; pass++)
+    {
+        bool idle = profile_sync_answers >= profile_sync_requests;
+        if(idle)
+        {
+            SharedLock hold(workers_lock);
+            idle = std::all_of(workers.begin(), workers.end(), [](const auto& w) { return w->Empty(); });
+        }
+        if(idle)
+        {
+            return;
+        }
+        Clock::SleepMs(1);
+    }
+}
+
+void NetworkServer::SendLogMessage(PLogMessage message)
+{
+    // Runs on every logging thread: no log line and no blocking write here.
+    if(!message)
+    {
+        return;
+    }
+    std::vector<ClientView> views = Views();
+    if(views.empty())
+    {
+        return;
+    }
+    std::vector<unsigned char> payload = BuildLogMessagePayload(*message);
+    for(const ClientView& view : views)
+    {
+        SendLogMessageToClient(view, payload);
+    }
+}

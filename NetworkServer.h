@@ -1,68 +1,294 @@
 #pragma once
 
-#include "LogManager.h"
-
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <list>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "LogManager.h"
+#include "NetworkProtocol.h"
+#include "NetworkServices.h"
 
 class PluginManager;
 class ProfileManager;
 class RGBController;
-class SettingsManager;
+class SettingsManagerInterface;
 
 constexpr const char* NET_SERVER_DEFAULT_HOST  = "127.0.0.1";
-constexpr uint16_t    NET_SERVER_DEFAULT_PORT  = 6742;
-constexpr uint32_t    NET_SERVER_FLAGS_DEFAULT = 0x7F;
+constexpr uint16_t    NET_SERVER_DEFAULT_PORT  = NET_DEFAULT_PORT;
+constexpr uint32_t    NET_SERVER_FLAGS_DEFAULT = NetServerFlags::Offered;
 
-// A server of the remote-control protocol.
-//
-// Stand-in: this build has no protocol yet. StartServer logs that the server
-// is not available and GetOnline stays false; the notifications send nothing.
-// The network work replaces these bodies and keeps the interface.
+typedef void (*NetServerCallback)(void* arg);
+
+// Clients served at once; a connection over the cap is refused and logged.
+static constexpr std::size_t NET_SERVER_MAX_CLIENTS = 64;
+// Device-update packets a client may have queued before the oldest is dropped.
+static constexpr std::size_t NET_SERVER_UPDATE_QUEUE_MAX = 1024;
+// Replies and notifications a client may have waiting: a client that lets
+// this much pile up has stopped reading and is dropped.
+static constexpr std::size_t NET_SERVER_OUTBOX_MAX_PACKETS = 8192;
+static constexpr std::size_t NET_SERVER_OUTBOX_MAX_BYTES   = 64u << 20;
+// A write that makes no progress for this long drops the client.
+static constexpr int         NET_SERVER_SEND_TIMEOUT_MS    = 5000;
+static constexpr std::size_t NET_SERVER_MAX_LISTEN_SOCKETS = 32;
+// Passes of 1 ms that ProfileSync waits for its clients at most.
+static constexpr int         NET_SERVER_PROFILE_SYNC_PASSES = 1000;
+
+// One accepted connection. Everything sent to it goes through its sender
+// thread: replies and notifications through a bounded outbox, device updates
+// through the coalescing update queue, so a client that stops reading stalls
+// nobody but itself.
+class NetworkServerClient
+{
+public:
+    struct UpdateEntry
+    {
+        uint32_t                   controller_id = 0;
+        bool                       colour        = false;
+        std::vector<unsigned char> packet;    // header and payload
+    };
+
+    int         socket           = -1;
+    // Guarded by the server's clients mutex.
+    uint32_t    client_flags     = 0;
+    std::string host_name;
+    std::string name             = "Client";
+    uint32_t    protocol_version = 0;
+    std::string address          = "127.0.0.1";
+    // Peer is 127.0.0.1 or ::1.
+    bool        is_local         = false;
+    // The peer's socket belongs to our user or root (asked of the kernel).
+    bool        trusted_peer     = false;
+    bool        privileged       = false;
+
+    NetworkServerClient() = default;
+    ~NetworkServerClient();
+    NetworkServerClient(const NetworkServerClient&)            = delete;
+    NetworkServerClient& operator=(const NetworkServerClient&) = delete;
+
+    void StartSender();
+    // Stops the sender, shuts the socket down and closes it; safe to call twice.
+    void Close();
+
+    // False (and the client is being dropped) when the outbox is over its bound.
+    bool QueuePacket(std::vector<unsigned char> packet);
+    // Returns true when the oldest entry had to be dropped.
+    bool QueueUpdate(UpdateEntry entry);
+    std::size_t UpdateQueueLength();
+    bool        IsClosed() const { return closed.load(); }
+
+private:
+    void SenderThreadFunction();
+    bool WriteAll(const std::vector<unsigned char>& bytes);
+    void Drop();
+
+    std::mutex                                      queue_mutex;
+    std::condition_variable                         queue_cv;
+    std::deque<std::vector<unsigned char>>          outbox;
+    std::size_t                                     outbox_bytes = 0;
+    std::list<UpdateEntry>                          update_queue;
+    std::map<uint32_t, std::list<UpdateEntry>::iterator> colour_index;
+    std::size_t                                     plain_entries = 0;
+
+    std::mutex        send_mutex;
+    std::thread       sender_thread;
+    std::atomic<bool> sender_running{false};
+    std::atomic<bool> closed{false};
+    std::mutex        close_mutex;
+    bool              socket_closed = false;
+};
+
+// One queued request for a controller worker (or the profile worker).
+struct NetworkServerWorkItem
+{
+    uint32_t                             device       = 0;
+    uint32_t                             packet_id    = 0;
+    std::vector<unsigned char>           payload;
+    // Shared: an item never refers to a client that has gone.
+    std::shared_ptr<NetworkServerClient> client;
+};
+
+class NetworkServerControllerWorker
+{
+public:
+    uint32_t                          controller_id = 0;
+    uint32_t                          index         = 0;
+    std::deque<NetworkServerWorkItem> queue;
+    std::mutex                        queue_mutex;
+    std::condition_variable           queue_cv;
+    std::thread                       thread;
+    std::atomic<bool>                 running{false};
+
+    void Push(NetworkServerWorkItem item);
+    bool Empty();
+    // Clears running, wakes and joins the thread.
+    void Stop();
+};
+
 class NetworkServer
 {
 public:
     NetworkServer();
     ~NetworkServer();
-
     NetworkServer(const NetworkServer&)            = delete;
     NetworkServer& operator=(const NetworkServer&) = delete;
 
-    void SetName(const std::string& name);
-    void SetSettingsManager(SettingsManager* settings);
-    void SetProfileManager(ProfileManager* profiles);
-    void SetPluginManager(PluginManager* plugins);
-    void SetLegacyWorkaround(bool on);
-    void SetControllers(std::vector<RGBController*> list);
-    // Host and port are ignored while the server runs.
-    void SetHost(const std::string& host);
-    void SetPort(uint16_t port);
-
     void StartServer();
-    bool GetOnline();
     void StopServer();
 
-    void ResourceManagerUpdated(uint32_t code);
+    void SetControllers(std::vector<RGBController*> list);
+    void SetHost(std::string host);
+    void SetPort(unsigned short port);
+    void SetName(std::string name);
+    void SetLegacyWorkaround(bool enabled);
+    void SetPluginManager(NetworkPluginHost* manager);
+    // The plug-in manager offers no plug-in list yet: its clients get an empty one.
+    void SetPluginManager(PluginManager* manager);
+    void SetProfileManager(NetworkProfileStore* manager);
+    void SetProfileManager(ProfileManager* manager);
+    void SetSettingsManager(SettingsManagerInterface* manager);
+    void SetResourceServices(NetworkResourceServices* services);
+
+    bool           GetOnline();
+    bool           GetListening();
+    unsigned short GetPort();
+    // The port actually bound (differs from GetPort when 0 was asked for).
+    unsigned short GetBoundPort();
+    unsigned int   GetNumClients();
+    std::string    GetClientName(unsigned int client);
+    std::string    GetClientHostName(unsigned int client);
+    std::string    GetClientIP(unsigned int client);
+    unsigned int   GetClientProtocolVersion(unsigned int client);
+    // Tests: length of a client's device-update queue.
+    std::size_t    GetClientUpdateQueueLength(unsigned int client);
+
+    void RegisterClientInfoChangeCallback(NetServerCallback callback, void* arg);
+    void RegisterServerListeningChangeCallback(NetServerCallback callback, void* arg);
+    void SignalClientInfoChanged();
+    void SignalServerListeningChanged();
+
+    // Position in the controller list of a header's device field; the caller
+    // holds the controllers lock.
+    unsigned int FindControllerIndex(unsigned int device, unsigned int version, bool& valid);
+    // Controller id of the controller at a list position, for tests and tools.
+    std::vector<uint32_t> GetControllerIds();
+
+    // Notifications.
+    static void DeviceUpdateCallback(void* arg, unsigned int update_reason, RGBController* controller);
+    void SignalUpdate(RGBController* controller, unsigned int update_reason);
+    void ResourceManagerUpdated(unsigned int update_reason);
+    void SendDetectionProgress();
+    void ProfileManagerUpdated(unsigned int update_reason);
+    void SendActiveProfile();
+    void SendActiveProfileChanged(std::string profile_name);
+    void SendProfileLoaded(std::string profile_text);
+    void ProfileSync();
     void SendLogMessage(PLogMessage message);
 
-    void ProfileManagerUpdated(uint32_t code);
-    void SendActiveProfileChanged(const std::string& name);
-    void SendProfileLoaded(const std::string& profile_text);
-    void ProfileSync();
-
 private:
-    std::mutex                  server_mutex;
-    std::string                 server_name;
-    std::string                 host = NET_SERVER_DEFAULT_HOST;
-    uint16_t                    port = NET_SERVER_DEFAULT_PORT;
-    uint32_t                    server_flags     = NET_SERVER_FLAGS_DEFAULT;
-    bool                        legacy_workaround = false;
-    SettingsManager*            settings_manager = nullptr;
-    ProfileManager*             profile_manager  = nullptr;
-    PluginManager*              plugin_manager   = nullptr;
-    std::vector<RGBController*> controllers;
-    std::atomic<bool>           server_online{false};
+    using ClientPtr = std::shared_ptr<NetworkServerClient>;
+
+    struct ClientView
+    {
+        ClientPtr client;
+        uint32_t  version;
+        uint32_t  flags;
+        bool      privileged;
+    };
+
+    void ConnectionThreadFunction(int listen_socket);
+    void AcceptClient(int listen_socket);
+    void ListenThreadFunction(ClientPtr client);
+    void ControllerThreadFunction(NetworkServerControllerWorker* worker);
+    void ProfileThreadFunction(NetworkServerControllerWorker* worker);
+    int  recv_select(int sock, char* buffer, int length, int flags);
+
+    void Dispatch(const ClientPtr& client, NetPacketHeader& header, std::vector<unsigned char>& payload);
+    bool QueueToControllerWorker(const ClientPtr& client, const NetPacketHeader& header, std::vector<unsigned char>& payload);
+    void QueueToProfileWorker(const ClientPtr& client, const NetPacketHeader& header, std::vector<unsigned char>& payload);
+
+    void      Send(const ClientPtr& client, uint32_t device, uint32_t packet_id, const std::vector<unsigned char>& payload);
+    void      SendStatus(const ClientPtr& client, uint32_t device, uint32_t packet_id, NetStatus status);
+    void      SendServerName(const ClientPtr& client);
+    ClientView View(const ClientPtr& client);
+    std::vector<ClientView> Views();
+
+    NetStatus ProcessRequest_ControllerCount(const ClientPtr& client);
+    NetStatus ProcessRequest_ProtocolVersion(const ClientPtr& client, const std::vector<unsigned char>& payload);
+    NetStatus ProcessRequest_ClientName(const ClientPtr& client, const std::vector<unsigned char>& payload);
+    NetStatus ProcessRequest_ClientFlags(const ClientPtr& client, const std::vector<unsigned char>& payload);
+    NetStatus ProcessRequest_ClientHostName(const ClientPtr& client, const std::vector<unsigned char>& payload);
+    NetStatus ProcessDeviceRequest(const ClientPtr& client, const NetPacketHeader& header, const std::vector<unsigned char>& payload);
+    NetStatus ExecuteWorkItem(NetworkServerWorkItem& item);
+    NetStatus ExecuteProfileItem(NetworkServerWorkItem& item);
+
+    NetStatus ProcessRequest_HardwareList(const ClientPtr& client, uint32_t packet_id);
+    NetStatus ProcessRequest_PluginList(const ClientPtr& client);
+    NetStatus ProcessRequest_PluginSpecific(const ClientPtr& client, const NetPacketHeader& header, const std::vector<unsigned char>& payload);
+    NetStatus ProcessRequest_Settings(const ClientPtr& client, uint32_t packet_id, const std::vector<unsigned char>& payload);
+    NetStatus ProcessRequest_Log(const ClientPtr& client, uint32_t packet_id, const std::vector<unsigned char>& payload);
+    void      SendLogMessageToClient(const ClientView& view, const std::vector<unsigned char>& payload);
+    void      SendToEligible(NetPacketId id, const std::vector<unsigned char>& payload, uint32_t need_flags, bool need_privilege, uint32_t min_version);
+    void      RemoveClient(const ClientPtr& client);
+    void      SaveConfiguration();
+
+    std::string    host             = "127.0.0.1";
+    bool           legacy_workaround = false;
+    unsigned short port             = NET_DEFAULT_PORT;
+    std::atomic<unsigned short> bound_port{0};
+    uint32_t       server_flags     = NetServerFlags::Offered;
+    std::string    host_name;
+    std::string    server_name;
+    std::mutex     name_mutex;
+    std::atomic<bool> online{false};
+    std::atomic<bool> listening{false};
+
+    std::vector<int>         listen_sockets;
+    std::vector<std::thread> connection_threads;
+    int                      wake_pipe[2] = {-1, -1};
+
+    // The id list is read by SignalUpdate on threads that may already hold
+    // the controllers lock, so it has a mutex of its own.
+    std::mutex                                    ids_mutex;
+    std::vector<std::pair<RGBController*, uint32_t>> controller_ids;
+    std::shared_mutex                             controllers_lock;
+    uint32_t                                      next_controller_id = 0;
+    std::vector<RGBController*>                   controllers;
+    std::vector<std::unique_ptr<NetworkServerControllerWorker>> workers;
+    std::shared_mutex                             workers_lock;
+    std::unique_ptr<NetworkServerControllerWorker> profile_worker;
+    std::mutex                                    profile_worker_mutex;
+
+    std::mutex             clients_mutex;
+    std::vector<ClientPtr> clients;
+    // Listener threads run detached; the server waits for them before it goes.
+    std::mutex              listeners_mutex;
+    std::condition_variable listeners_cv;
+    unsigned int            active_listeners = 0;
+
+    std::mutex                     callback_mutex;
+    std::vector<NetServerCallback> client_info_callbacks;
+    std::vector<void*>             client_info_args;
+    std::vector<NetServerCallback> listening_callbacks;
+    std::vector<void*>             listening_args;
+
+    std::atomic<NetworkPluginHost*>        plugin_manager{nullptr};
+    std::atomic<NetworkProfileStore*>      profile_manager{nullptr};
+    std::unique_ptr<NetworkProfileStore>   profile_adapter;
+    std::atomic<SettingsManagerInterface*> settings_manager{nullptr};
+    std::atomic<NetworkResourceServices*>  resource_services{nullptr};
+
+    std::atomic<uint32_t> profile_sync_answers{0};
+    std::atomic<uint32_t> profile_sync_requests{0};
 };
+
+// The computer's host name, "unknown" when it cannot be read.
+std::string GetLocalHostName();

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "FakeRGBController.h"
+#include "LoopbackPacketClient.h"
+#include "NetworkClient.h"
+#include "NetworkServer.h"
+#include "RGBController_Network.h"
+#include "SettingsManager.h"
+
+namespace
+{
+
+struct CodeRecorder
+{
+    static void Callback(void* arg, unsigned int code)
+    {
+        auto* self = static_cast<CodeRecorder*>(arg);
+        std::lock_guard<std::mutex> lock(self->mutex);
+        self->codes.push_back(code);
+    }
+    bool Has(unsigned int code)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return std::find(codes.begin(), codes.end(), code) != codes.end();
+    }
+    std::mutex                mutex;
+    std::vector<unsigned int> codes;
+};
+
+class StubProfiles : public NetworkProfileStore
+{
+public:
+    std::vector<unsigned char> GetProfileListDescription() override { return {6, 0, 0, 0, 0, 0}; }
+    bool           SaveProfile(const std::string&) override { return true; }
+    bool           LoadProfile(const std::string& name) override { return name == "Evening"; }
+    void           DeleteProfile(const std::string&) override {}
+    bool           WriteProfileJson(const nlohmann::json&) override { return true; }
+    nlohmann::json ReadProfileJson(const std::string& name) override { return {{"profile_name", name}}; }
+    std::string    GetActiveProfile() override { return "Evening"; }
+    void           ClearActiveProfile() override {}
+    bool           SaveConfiguration() override { return true; }
+    void SetProfileListFromDescription(uint32_t, const unsigned char*) override {}
+    void SetActiveProfile(const std::string&) override {}
+    void DistributePluginData(const std::string&) override {}
+    void OnRemoteProfileLoading() override {}
+};
+
+// Two served fake devices, a server on an ephemeral port and a client.
+class NetworkClientTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for(auto& d : devices)
+        {
+            d = std::make_unique<FakeRGBController>();
+            d->AddZone("Strip", 4);
+            d->AddMode("Direct", MODE_FLAG_HAS_PER_LED_COLOR, MODE_COLORS_PER_LED);
+        }
+        devices[1]->name = "Second";
+        server.SetHost("127.0.0.1");
+        server.SetPort(0);
+        server.SetName("Test Server");
+        server.SetProfileManager(&profiles);
+        server.SetControllers({devices[0].get(), devices[1].get()});
+        server.StartServer();
+        ASSERT_TRUE(WaitUntil([&] { return server.GetListening(); }));
+
+        client.SetIP("127.0.0.1");
+        client.SetPort(server.GetBoundPort());
+        client.SetName("Test Client");
+        client.RegisterClientInfoChangeCallback(&CodeRecorder::Callback, &codes);
+        client.StartClient();
+        ASSERT_TRUE(WaitUntil([&] { return client.GetFullyInitialized(); }));
+    }
+    void TearDown() override
+    {
+        client.StopClient();
+        server.StopServer();
+    }
+
+    std::unique_ptr<FakeRGBController> devices[2];
+    StubProfiles                       profiles;
+    NetworkServer                      server;
+    CodeRecorder                       codes;
+    // Outlives the client, whose proxies call it until they are deleted.
+    UpdateEventRecorder                proxy_events;
+    NetworkClient                      client;
+};
+}
+
+TEST_F(NetworkClientTest, MirrorsTheServedDevices)
+{
+    std::vector<RGBController*> proxies = client.GetControllers();
+    ASSERT_EQ(proxies.size(), 2u);
+    EXPECT_EQ(proxies[0]->GetName(), "Fake Device");
+    EXPECT_EQ(proxies[1]->GetName(), "Second");
+    EXPECT_EQ(proxies[0]->GetLEDCount(), 4u);
+    EXPECT_EQ(proxies[0]->GetFlags() & (CONTROLLER_FLAG_LOCAL | CONTROLLER_FLAG_REMOTE), uint32_t(CONTROLLER_FLAG_REMOTE));
+    EXPECT_EQ(client.GetProtocolVersion(), 6u);
+    EXPECT_EQ(client.GetServerName(), "Test Server");
+    EXPECT_TRUE(client.GetPrivileged() == false);
+    EXPECT_TRUE(WaitUntil([&] { return server.GetNumClients() == 1 && server.GetClientName(0) == "Test Client"; }));
+}
+
+TEST_F(NetworkClientTest, ColourUpdatesGoBothWays)
+{
+    RGBController* proxy = client.GetControllers()[0];
+    proxy->RegisterUpdateCallback(&UpdateEventRecorder::Callback, &proxy_events);
+
+    proxy->SetAllColors(0x00FF00);
+    proxy->UpdateLEDs();
+    ASSERT_TRUE(devices[0]->WaitForCount("UpdateLEDs", 1));
+    EXPECT_EQ(devices[0]->GetColor(3), 0x00FF00u);
+    // The server reports the change back; only then does the proxy signal.
+    EXPECT_TRUE(WaitUntil([&] { return proxy_events.Count(0) >= 1; }));
+
+    devices[1]->SetAllColors(0x0000AA);
+    devices[1]->UpdateLEDs();
+    RGBController* second = client.GetControllers()[1];
+    EXPECT_TRUE(WaitUntil([&] { return second->GetColor(2) == 0x0000AAu; }));
+
+    // A zone update and a single LED reach their hooks as well.
+    proxy->SetColor(1, 0x010203);
+    proxy->UpdateSingleLED(1);
+    ASSERT_TRUE(devices[0]->WaitForCount("UpdateSingleLED", 1));
+    EXPECT_EQ(devices[0]->GetColor(1), 0x010203u);
+    proxy->UpdateZoneLEDs(0);
+    EXPECT_TRUE(devices[0]->WaitForCount("UpdateZoneLEDs", 1));
+}
+
+TEST_F(NetworkClientTest, ConfigurationChangesAreReadBack)
+{
+    auto* proxy = static_cast<RGBController_Network*>(client.GetControllers()[0]);
+    devices[0]->flags |= CONTROLLER_FLAG_MANUALLY_CONFIGURABLE_NAME;
+    proxy->ConfigureDevice(CONTROLLER_FLAG_MANUALLY_CONFIGURED_NAME, "Desk");
+    EXPECT_TRUE(WaitUntil([&] { return devices[0]->GetDisplayName() == "Desk"; }));
+    EXPECT_TRUE(WaitUntil([&] { return proxy->GetDisplayName() == "Desk"; }));
+
+    proxy->SetHidden(true);
+    EXPECT_TRUE(WaitUntil([&] { return devices[0]->GetHidden(); }));
+    EXPECT_TRUE(WaitUntil([&] { return proxy->GetHidden(); }));
+}
+
+TEST_F(NetworkClientTest, RequestsEndOnTheirStatusAndMatchTheirReplies)
+{
+    EXPECT_EQ(client.SendRequest_ActiveProfile(), "Evening");
+    EXPECT_EQ(client.SendRequest_DownloadProfile("Evening"), R"({"profile_name":"Evening"})");
+    // A refused request (no privilege) ends on its status, not after the time-out.
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(client.SendRequest_GetSettings("Server"), "");
+    EXPECT_TRUE(client.SendRequest_HIDDevices().empty());
+    EXPECT_EQ(client.SendRequest_GetLogLevel(), 0u);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(NET_CLIENT_REPLY_TIMEOUT_MS));
+    // Two threads asking at once each get the answer to their own question.
+    std::string a, b;
+    std::thread first([&] { a = client.SendRequest_DownloadProfile("One"); });
+    std::thread second([&] { b = client.SendRequest_DownloadProfile("Two"); });
+    first.join();
+    second.join();
+    EXPECT_EQ(a, R"({"profile_name":"One"})");
+    EXPECT_EQ(b, R"({"profile_name":"Two"})");
+}
+
+TEST(NetworkClientPrivileged, ReadsSettingsOfATrustingServer)
+{
+    SettingsManager settings;
+    settings.SetSettings("Server", {{"legacy_workaround", false}});
+    NetworkServer server;
+    server.SetHost("127.0.0.1");
+    server.SetPort(0);
+    server.SetSettingsManager(&settings);
+    server.StartServer();
+    ASSERT_TRUE(WaitUntil([&] { return server.GetListening(); }));
+
+    NetworkClient client;
+    client.SetPort(server.GetBoundPort());
+    client.SetRequestPrivileged(true);
+    client.StartClient();
+    ASSERT_TRUE(WaitUntil([&] { return client.GetFullyInitialized(); }));
+    EXPECT_TRUE(client.GetPrivileged());
+    EXPECT_EQ(client.SendRequest_GetSettings("Server"), R"({"legacy_workaround":false})");
+    EXPECT_EQ(client.SendRequest_HIDDevices().size(), 0u);
+    client.StopClient();
+}
+
+TEST_F(NetworkClientTest, StopAndReconnect)
+{
+    // The server goes away and comes back on the same port.
+    uint16_t port = server.GetBoundPort();
+    server.StopServer();
+    ASSERT_TRUE(WaitUntil([&] { return codes.Has(NETCLIENT_UPDATE_DISCONNECTED); }));
+    EXPECT_TRUE(client.GetControllers().empty());
+    server.SetPort(port);
+    server.StartServer();
+    ASSERT_TRUE(server.GetOnline());
+    ASSERT_TRUE(WaitUntil([&] { return client.GetFullyInitialized() && client.GetControllers().size() == 2; }));
+    std::vector<RGBController*> old;
+    client.TakeRemovedControllers(old);
+    EXPECT_EQ(old.size(), 2u);
+    for(RGBController* proxy : old)
+    {
+        delete proxy;
+    }
+
+    // A stop while connected: proxies set aside, code 1 and no new code 3.
+    {
+        std::lock_guard<std::mutex> lock(codes.mutex);
+        codes.codes.clear();
+    }
+    client.StopClient();
+    EXPECT_TRUE(codes.Has(NETCLIENT_UPDATE_STOPPED));
+    EXPECT_FALSE(codes.Has(NETCLIENT_UPDATE_DISCONNECTED));
+    std::vector<RGBController*> removed;
+    client.TakeRemovedControllers(removed);
+    EXPECT_EQ(removed.size(), 2u);
+    for(RGBController* proxy : removed)
+    {
+        delete proxy;
+    }
+}

@@ -1,0 +1,480 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "FakeRGBController.h"
+#include "HexBytes.h"
+#include "LoopbackPacketClient.h"
+#include "NetworkPayloads.h"
+#include "NetworkServer.h"
+#include "RGBControllerDescription.h"
+
+namespace
+{
+using Packet = LoopbackPacketClient::Packet;
+
+std::vector<unsigned char> U(const std::string& hex)
+{
+    std::vector<uint8_t> b = Bytes(hex);
+    return std::vector<unsigned char>(b.begin(), b.end());
+}
+
+
+// A server on an ephemeral loopback port serving two fake devices of 3 LEDs
+// (one zone with a zone mode) and two modes.
+class NetworkServerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for(auto& d : devices)
+        {
+            d = std::make_unique<FakeRGBController>();
+            d->AddZone("Strip", 3);
+            d->AddMode("Direct", MODE_FLAG_HAS_PER_LED_COLOR, MODE_COLORS_PER_LED);
+            d->AddMode("Static", MODE_FLAG_HAS_MODE_SPECIFIC_COLOR, MODE_COLORS_MODE_SPECIFIC);
+            d->zones[0].modes.push_back(d->modes[0]);
+        }
+        devices[1]->name = "Second";
+        server.SetHost("127.0.0.1");
+        server.SetPort(0);
+        server.SetName("Lumivex 3.0.3");
+        server.SetControllers({devices[0].get(), devices[1].get()});
+        server.StartServer();
+        ASSERT_TRUE(server.GetOnline());
+        ASSERT_TRUE(WaitUntil([&] { return server.GetListening(); }));
+        port = server.GetBoundPort();
+    }
+    void TearDown() override { server.StopServer(); }
+
+    std::unique_ptr<LoopbackPacketClient> Connect(uint32_t version = 6, uint32_t flags = NetClientFlags::Default)
+    {
+        auto c = std::make_unique<LoopbackPacketClient>(port);
+        EXPECT_TRUE(c->Connected());
+        c->Handshake(version, flags);
+        return c;
+    }
+
+    // Sends one request and returns its status (v6).
+    uint32_t Status(LoopbackPacketClient& c, uint32_t device, NetPacketId id, const std::vector<unsigned char>& payload)
+    {
+        c.Send(device, id, payload);
+        std::optional<Packet> status = c.ReadStatusFor(id);
+        return status ? StatusOf(*status) : 0xFFFFFFFF;
+    }
+
+    std::unique_ptr<FakeRGBController> devices[2];
+    NetworkServer                      server;
+    uint16_t                           port = 0;
+};
+}
+
+TEST_F(NetworkServerTest, NegotiatesTheVersionAndAlwaysAnswersSix)
+{
+    struct Case
+    {
+        const char* name;
+        const char* payload;
+        uint32_t    version;
+        uint32_t    status;
+    };
+    const Case cases[] = {
+        {"higher", "c8 00 00 00", 6, 0},
+        {"eight bytes", "06 00 00 00 00 00 00 00", 0, 0},
+        {"three", "03 00 00 00", 3, 0},
+    };
+    for(const Case& c : cases)
+    {
+        LoopbackPacketClient client(port);
+        // Start from version 6 so that the status packet of the case is visible.
+        client.Send(0, NetPacketId::RequestProtocolVersion, U("06 00 00 00"));
+        client.ReadStatusFor(NetPacketId::RequestProtocolVersion);
+        client.Send(0, NetPacketId::RequestProtocolVersion, U(c.payload));
+        std::optional<Packet> reply = client.ReadUntil(NetPacketId::RequestProtocolVersion);
+        ASSERT_TRUE(reply) << c.name;
+        EXPECT_EQ(Hex(std::vector<uint8_t>(reply->payload.begin(), reply->payload.end())), "06 00 00 00") << c.name;
+        ASSERT_TRUE(WaitUntil([&] { return server.GetNumClients() == 1 && server.GetClientProtocolVersion(0) == c.version; }))
+            << c.name;
+    }
+
+    // No payload: version unchanged, status 5.
+    ASSERT_TRUE(WaitUntil([&] { return server.GetNumClients() == 0; }));
+    auto client = Connect();
+    EXPECT_EQ(Status(*client, 0, NetPacketId::RequestProtocolVersion, {}), 5u);
+    EXPECT_EQ(server.GetClientProtocolVersion(0), 6u);
+    // The server name came after the version reply.
+    client->Send(0, NetPacketId::RequestProtocolVersion, U("06 00 00 00"));
+    std::optional<Packet> name = client->ReadUntil(NetPacketId::ServerName);
+    ASSERT_TRUE(name);
+    EXPECT_EQ(NetPayloadText(name->payload.data(), static_cast<uint32_t>(name->payload.size())), "Lumivex 3.0.3");
+}
+
+TEST_F(NetworkServerTest, FramingErrorsCloseTheConnection)
+{
+    struct Case
+    {
+        const char* name;
+        const char* hex;
+    };
+    const Case cases[] = {
+        {"bad fourth magic byte", "4c 4d 56 00"},
+        {"payload above 8 MiB", "4c 4d 56 58 00 00 00 00 00 00 00 00 01 00 80 00"},
+    };
+    for(const Case& c : cases)
+    {
+        auto client = Connect();
+        client->SendRaw(U(c.hex));
+        EXPECT_TRUE(client->WaitClosed()) << c.name;
+    }
+    // Exactly 8 MiB is a packet: an unknown id answered with status 2.
+    auto client = Connect();
+    EXPECT_EQ(Status(*client, 0, static_cast<NetPacketId>(9999), std::vector<unsigned char>(NET_MAX_PAYLOAD_SIZE, 0)), 2u);
+}
+
+TEST_F(NetworkServerTest, StatusesOnlyForVersionSix)
+{
+    auto v6 = Connect(6);
+    EXPECT_EQ(Status(*v6, 0, static_cast<NetPacketId>(77), {}), 2u);
+
+    auto v5 = Connect(5);
+    v5->Send(0, static_cast<NetPacketId>(77));
+    v5->Send(0, NetPacketId::RequestControllerCount);
+    std::optional<Packet> next = v5->Read();
+    ASSERT_TRUE(next);
+    // Nothing for the unknown id; the count reply carries only the count.
+    EXPECT_EQ(next->packet_id, Id(NetPacketId::RequestControllerCount));
+    EXPECT_EQ(next->payload, U("02 00 00 00"));
+    EXPECT_TRUE(v5->Drain(100).empty());
+}
+
+TEST_F(NetworkServerTest, ControllerListAndDescriptions)
+{
+    auto client = Connect();
+    client->Send(0, NetPacketId::RequestControllerCount);
+    std::optional<Packet> count = client->ReadUntil(NetPacketId::RequestControllerCount);
+    ASSERT_TRUE(count);
+    EXPECT_EQ(count->payload, U("02 00 00 00 00 00 00 00 01 00 00 00"));
+
+    client->Send(1, NetPacketId::RequestControllerData);
+    std::optional<Packet> data = client->ReadUntil(NetPacketId::RequestControllerData);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->device, 1u);
+    uint32_t expected;
+    {
+        std::shared_lock<std::shared_mutex> lock(devices[1]->access_mutex);
+        expected = GetDeviceDescriptionSize(devices[1].get(), 6) + 4;
+    }
+    EXPECT_EQ(data->payload.size(), expected);
+    EXPECT_EQ(NetReadU32(data->payload.data()), expected);
+
+    // An id that no controller has: the status alone.
+    client->Send(42, NetPacketId::RequestControllerData);
+    std::optional<Packet> only = client->Read();
+    ASSERT_TRUE(only);
+    EXPECT_EQ(only->packet_id, Id(NetPacketId::CommandStatus));
+    EXPECT_EQ(StatusOf(*only), 0u);
+}
+
+// A client below version 6 names controllers by index, also when it asks
+// for a version-6 description.
+TEST_F(NetworkServerTest, OldClientAskingForVersionSixIsServedByIndex)
+{
+    server.SetControllers({devices[1].get()});    // id 1 now at index 0
+    auto client = Connect(5);
+    client->Send(0, NetPacketId::RequestControllerData, U("06 00 00 00"));
+    std::optional<Packet> data = client->ReadUntil(NetPacketId::RequestControllerData);
+    ASSERT_TRUE(data);
+    uint32_t expected;
+    {
+        std::shared_lock<std::shared_mutex> lock(devices[1]->access_mutex);
+        expected = GetDeviceDescriptionSize(devices[1].get(), 6) + 4;
+    }
+    EXPECT_EQ(data->payload.size(), expected);
+
+    // A version-0 description when nothing is asked for.
+    client->Send(0, NetPacketId::RequestControllerData);
+    data = client->ReadUntil(NetPacketId::RequestControllerData);
+    ASSERT_TRUE(data);
+    std::shared_lock<std::shared_mutex> lock(devices[1]->access_mutex);
+    EXPECT_EQ(data->payload.size(), GetDeviceDescriptionSize(devices[1].get(), 0) + 4);
+}
+
+TEST_F(NetworkServerTest, DeviceRequestStatuses)
+{
+    auto client = Connect();
+    devices[0]->SetAllColors(0);
+    struct Case
+    {
+        const char* name;
+        uint32_t    device;
+        uint32_t    id;
+        const char* payload;
+        uint32_t    status;
+    };
+    const Case cases[] = {
+        {"colours", 0, 1050, "12 00 00 00 03 00 01 00 00 00 02 00 00 00 03 00 00 00", 0},
+        {"more colours than LEDs", 0, 1050, "16 00 00 00 04 00 09 00 00 00 09 00 00 00 09 00 00 00 09 00 00 00", 5},
+        {"leading size wrong", 0, 1050, "13 00 00 00 03 00 01 00 00 00 02 00 00 00 03 00 00 00", 5},
+        {"no worker for the device", 9, 1050, "12 00 00 00 03 00 01 00 00 00 02 00 00 00 03 00 00 00", 0},
+        {"single LED all bits set", 0, 1052, "ff ff ff ff 05 00 00 00", 5},
+        {"single LED", 0, 1052, "02 00 00 00 07 00 00 00", 0},
+        {"resize 12 bytes, bad device", 9, 1000, "00 00 00 00 01 00 00 00 00 00 00 00", 5},
+        {"zone mode none", 0, 1103, "0c 00 00 00 00 00 00 00 ff ff ff ff", 0},
+        {"zone mode -2", 0, 1103, "0c 00 00 00 00 00 00 00 fe ff ff ff", 5},
+        {"zone mode past the list", 0, 1103, "0c 00 00 00 00 00 00 00 01 00 00 00", 5},
+        {"zone LEDs short", 0, 1051, "12 00 00 00 00 00 00 00 03 00 0a 00 00 00 0b 00 00 00", 5},
+        {"configure device name past end", 0, 1004, "0e 00 00 00 00 00 00 00 09 00 41 42 43 00", 5},
+        {"zone configuration length past end", 0, 1131, "00 00 00 00 ff ff ff ff 7b 7d", 5},
+        {"hidden without payload", 0, 1005, "", 5},
+        {"custom mode, bad device", 9, 1100, "", 4},
+    };
+    for(const Case& c : cases)
+    {
+        EXPECT_EQ(Status(*client, c.device, static_cast<NetPacketId>(c.id), U(c.payload)), c.status) << c.name;
+    }
+    // The refused colour packets changed nothing; the short zone packet kept its two colours.
+    EXPECT_EQ(devices[0]->colors, (std::vector<rgb_color>{0x0a, 0x0b, 7}));
+    EXPECT_EQ(devices[0]->zones[0].active_mode, -1);
+    EXPECT_EQ(devices[0]->Count("UpdateZoneLEDs"), 0u);
+}
+
+TEST_F(NetworkServerTest, LegacyClientsSkipTheSizeCheckOnlyWhenAsked)
+{
+    server.SetLegacyWorkaround(true);
+    struct Case
+    {
+        uint32_t  version;
+        rgb_color expected;
+    };
+    for(const Case& c : {Case{4, 0x11}, Case{5, 0}})
+    {
+        devices[0]->SetAllColors(0);
+        auto client = Connect(c.version);
+        client->Send(0, NetPacketId::UpdateLEDs, U("00 00 00 00 01 00 11 00 00 00"));
+        // Same worker, in order: once its reply is here the colours were handled.
+        client->Send(0, NetPacketId::RequestControllerData);
+        ASSERT_TRUE(client->ReadUntil(NetPacketId::RequestControllerData));
+        EXPECT_EQ(devices[0]->GetColor(0), c.expected) << "version " << c.version;
+    }
+}
+
+TEST_F(NetworkServerTest, PrivilegeNeedsALoopbackPeerOfOurOwnUser)
+{
+    auto plain = Connect(6, NetClientFlags::Default);
+    EXPECT_EQ(Status(*plain, 0, NetPacketId::RequestHIDDevices, {}), 3u);
+    plain->Send(0, NetPacketId::SetClientFlags, NetPayloadWriter().U32(NetClientFlags::Default).bytes);
+    std::optional<Packet> word = plain->ReadUntil(NetPacketId::ServerFlags);
+    ASSERT_TRUE(word);
+    EXPECT_EQ(NetReadU32(word->payload.data()), 0x7Fu);
+
+    // Our own process connects from 127.0.0.1: the kernel says the peer is us.
+    auto trusted = Connect(6, NetClientFlags::Default | NetClientFlags::RequestPrivileged);
+    trusted->Send(0, NetPacketId::SetClientFlags, NetPayloadWriter().U32(NetClientFlags::Default | NetClientFlags::RequestPrivileged).bytes);
+    word = trusted->ReadUntil(NetPacketId::ServerFlags);
+    ASSERT_TRUE(word);
+    EXPECT_EQ(NetReadU32(word->payload.data()), 0x1007Fu);
+    trusted->Send(0, NetPacketId::RequestHIDDevices);
+    std::optional<Packet> list = trusted->ReadUntil(NetPacketId::RequestHIDDevices);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->payload, U("06 00 00 00 00 00"));
+
+    // Version 5: no flags reply, no privilege.
+    auto old = Connect(5);
+    old->Send(0, NetPacketId::SetClientFlags, NetPayloadWriter().U32(0x10017).bytes);
+    old->Send(0, NetPacketId::RequestControllerCount);
+    std::optional<Packet> next = old->Read();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->packet_id, Id(NetPacketId::RequestControllerCount));
+}
+
+TEST_F(NetworkServerTest, LogLinesGoOnlyToPrivilegedClients)
+{
+    auto plain   = Connect(6, NetClientFlags::Default);
+    auto trusted = Connect(6, NetClientFlags::Default | NetClientFlags::RequestPrivileged);
+    server.SendLogMessage(std::make_shared<LogMessage>(LogMessage{3, 1, 2, "f.cpp", "secret path"}));
+    std::optional<Packet> line = trusted->ReadUntil(NetPacketId::LogMessage);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(ParseLogMessagePayload(line->payload.data(), static_cast<uint32_t>(line->payload.size()))->buffer, "secret path");
+    for(const Packet& p : plain->Drain(100))
+    {
+        EXPECT_NE(p.packet_id, Id(NetPacketId::LogMessage));
+    }
+    EXPECT_EQ(Status(*plain, 0, NetPacketId::RequestLogMessages, {}), 3u);
+}
+
+TEST_F(NetworkServerTest, DeviceUpdatesReachSubscribedClients)
+{
+    auto subscribed = Connect(6, NetClientFlags::DeviceUpdates);
+    auto other      = Connect(6, NetClientFlags::ProfileNotifications);
+    auto old        = Connect(5);
+
+    devices[0]->SetAllColors(0x123456);
+    devices[0]->UpdateLEDs();
+    std::optional<Packet> update = subscribed->ReadUntil(NetPacketId::SignalUpdate);
+    ASSERT_TRUE(update);
+    EXPECT_EQ(update->device, 0u);
+    EXPECT_EQ(update->payload.size(), 8u + 2u + 12u);
+    EXPECT_EQ(NetReadU32(update->payload.data()), update->payload.size());
+    EXPECT_EQ(NetReadU32(update->payload.data() + 4), 0u);
+    EXPECT_EQ(NetReadU32(update->payload.data() + 10), 0x123456u);
+
+    // A device that is not served sends nothing.
+    FakeRGBController stranger;
+    server.SignalUpdate(&stranger, 0);
+    server.ResourceManagerUpdated(5);
+    for(auto* c : {subscribed.get(), other.get(), old.get()})
+    {
+        std::vector<Packet> got = c->Drain(100);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].packet_id, Id(NetPacketId::DeviceListUpdated));
+    }
+}
+
+TEST(NetworkServerClientQueue, CoalescesColoursAndBoundsTheRest)
+{
+    NetworkServerClient client;    // no socket, no sender: only the queue
+    using Entry = NetworkServerClient::UpdateEntry;
+    EXPECT_FALSE(client.QueueUpdate(Entry{3, true, {1}}));
+    EXPECT_FALSE(client.QueueUpdate(Entry{3, true, {2}}));
+    EXPECT_EQ(client.UpdateQueueLength(), 1u);
+    for(std::size_t i = 1; i < NET_SERVER_UPDATE_QUEUE_MAX; i++)
+    {
+        EXPECT_FALSE(client.QueueUpdate(Entry{3, false, {3}}));
+    }
+    EXPECT_EQ(client.UpdateQueueLength(), NET_SERVER_UPDATE_QUEUE_MAX);
+    // Full: a plain entry drops the oldest; a colour entry still coalesces.
+    EXPECT_TRUE(client.QueueUpdate(Entry{3, false, {4}}));
+    EXPECT_EQ(client.UpdateQueueLength(), NET_SERVER_UPDATE_QUEUE_MAX);
+    EXPECT_FALSE(client.QueueUpdate(Entry{3, true, {5}}));
+    EXPECT_EQ(client.UpdateQueueLength(), NET_SERVER_UPDATE_QUEUE_MAX + 1);
+    EXPECT_FALSE(client.QueueUpdate(Entry{3, true, {6}}));
+    EXPECT_EQ(client.UpdateQueueLength(), NET_SERVER_UPDATE_QUEUE_MAX + 1);
+}
+
+TEST_F(NetworkServerTest, ControllerIdsStayWithTheirDevices)
+{
+    FakeRGBController third;
+    server.SetControllers({devices[0].get(), devices[1].get()});
+    EXPECT_EQ(server.GetControllerIds(), (std::vector<uint32_t>{0, 1}));
+    server.SetControllers({devices[1].get()});
+    EXPECT_EQ(server.GetControllerIds(), (std::vector<uint32_t>{1}));
+    server.SetControllers({devices[1].get(), devices[0].get(), &third});
+    EXPECT_EQ(server.GetControllerIds(), (std::vector<uint32_t>{1, 2, 3}));
+    server.SetControllers({devices[0].get(), devices[1].get()});
+}
+
+TEST_F(NetworkServerTest, StalledClientDoesNotStallOthers)
+{
+    // Subscribes to device updates and never reads.
+    auto stalled = Connect(6, NetClientFlags::DeviceUpdates);
+    auto reader  = Connect(6, 0);
+    for(int i = 0; i < 3000; i++)
+    {
+        devices[0]->SetHidden(i % 2 == 0);    // a full description each time
+    }
+    auto start = std::chrono::steady_clock::now();
+    reader->Send(0, NetPacketId::RequestControllerCount);
+    EXPECT_TRUE(reader->ReadUntil(NetPacketId::RequestControllerCount, 1000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    EXPECT_LE(server.GetClientUpdateQueueLength(0), NET_SERVER_UPDATE_QUEUE_MAX + 2);
+}
+
+TEST_F(NetworkServerTest, ClientsOverTheCapAreRefused)
+{
+    std::vector<std::unique_ptr<LoopbackPacketClient>> clients;
+    for(std::size_t i = 0; i < NET_SERVER_MAX_CLIENTS; i++)
+    {
+        // One at a time: a burst would overrun the listen backlog and wait for SYN retries.
+        clients.push_back(std::make_unique<LoopbackPacketClient>(port));
+        ASSERT_TRUE(WaitUntil([&] { return server.GetNumClients() == i + 1; }));
+    }
+    LoopbackPacketClient extra(port);
+    EXPECT_TRUE(extra.WaitClosed());
+    clients.pop_back();
+    ASSERT_TRUE(WaitUntil([&] { return server.GetNumClients() == NET_SERVER_MAX_CLIENTS - 1; }));
+    auto served = Connect();
+    served->Send(0, NetPacketId::RequestControllerCount);
+    EXPECT_TRUE(served->ReadUntil(NetPacketId::RequestControllerCount));
+}
+
+// Garbage, truncated packets and abrupt disconnects in a bounded flood: the
+// server keeps serving.
+TEST_F(NetworkServerTest, SurvivesMalformedFloodAndAbruptDisconnects)
+{
+    uint32_t seed = 12345;
+    auto     next = [&] { return seed = seed * 1103515245u + 12345u; };
+    for(int round = 0; round < 60; round++)
+    {
+        LoopbackPacketClient c(port);
+        switch(round % 4)
+        {
+        case 0:
+        {
+            std::vector<unsigned char> junk(64 + next() % 512);
+            for(auto& b : junk)
+            {
+                b = static_cast<unsigned char>(next());
+            }
+            c.SendRaw(junk);
+            break;
+        }
+        case 1:
+            // A valid header promising more payload than ever comes.
+            c.SendRaw(U("4c 4d 56 58 00 00 00 00 1a 04 00 00 00 01 00 00 01 02"));
+            break;
+        case 2:
+        {
+            // Valid framing, random ids and payloads.
+            c.Handshake();
+            for(int i = 0; i < 20; i++)
+            {
+                std::vector<unsigned char> payload(next() % 40);
+                for(auto& b : payload)
+                {
+                    b = static_cast<unsigned char>(next());
+                }
+                static const uint32_t ids[] = {0, 1, 40, 52, 1000, 1001, 1002, 1003, 1004, 1050, 1051, 1052, 1101, 1103, 1130, 1131, 201, 250};
+                c.Send(next() % 3, static_cast<NetPacketId>(ids[next() % (sizeof(ids) / sizeof(ids[0]))]), payload);
+            }
+            break;
+        }
+        default:
+            c.SendRaw(U("4c 4d"));
+            break;
+        }
+        c.Close();
+    }
+    auto client = Connect();
+    client->Send(0, NetPacketId::RequestControllerCount);
+    EXPECT_TRUE(client->ReadUntil(NetPacketId::RequestControllerCount));
+    EXPECT_TRUE(WaitUntil([&] { return server.GetNumClients() == 1; }, 5000));
+}
+
+TEST(NetworkServer, PortChangesOnlyWhileOffline)
+{
+    NetworkServer server;
+    server.SetHost("127.0.0.1");
+    server.SetPort(0);
+    server.StartServer();
+    ASSERT_TRUE(server.GetOnline());
+    ASSERT_TRUE(WaitUntil([&] { return server.GetListening(); }));
+    uint16_t taken = server.GetBoundPort();
+    server.SetPort(1234);
+    EXPECT_EQ(server.GetPort(), 0);
+
+    // Another server on the taken port stays offline.
+    NetworkServer second;
+    second.SetHost("127.0.0.1");
+    second.SetPort(taken);
+    second.StartServer();
+    EXPECT_FALSE(second.GetOnline());
+
+    server.StopServer();
+    EXPECT_FALSE(server.GetOnline());
+    server.SetPort(taken);
+    EXPECT_EQ(server.GetPort(), taken);
+    EXPECT_EQ(server.GetClientName(5), "");
+    EXPECT_EQ(server.GetClientProtocolVersion(5), 0u);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <thread>
+#include <optional>
+#include <vector>
+
+#include "NetworkProtocol.h"
+
+// A scripted protocol peer for tests and benchmarks: a plain TCP socket to a
+// loopback port that writes packets as given and reads them back whole.
+// Every read waits at most the given time.
+class LoopbackPacketClient
+{
+public:
+    struct Packet
+    {
+        uint32_t                   device    = 0;
+        uint32_t                   packet_id = 0;
+        std::vector<unsigned char> payload;
+    };
+
+    explicit LoopbackPacketClient(uint16_t port);
+    ~LoopbackPacketClient();
+    LoopbackPacketClient(const LoopbackPacketClient&)            = delete;
+    LoopbackPacketClient& operator=(const LoopbackPacketClient&) = delete;
+
+    bool Connected() const { return fd >= 0; }
+    void Send(uint32_t device, NetPacketId id, const std::vector<unsigned char>& payload = {});
+    void SendRaw(const std::vector<unsigned char>& bytes);
+    // The next packet, or nothing after the wait or at the end of the stream.
+    std::optional<Packet> Read(int timeout_ms = 2000);
+    // Skips packets until one with this id arrives.
+    std::optional<Packet> ReadUntil(NetPacketId id, int timeout_ms = 2000);
+    // Skips packets until the status packet that answers `id`.
+    std::optional<Packet> ReadStatusFor(NetPacketId id, int timeout_ms = 2000);
+    // Everything that arrives within the quiet time.
+    std::vector<Packet> Drain(int quiet_ms = 100);
+    // True when the server closed the connection within the wait.
+    bool WaitClosed(int timeout_ms = 2000);
+    // Negotiates version 6 (or the given one), names itself and sets flags.
+    void Handshake(uint32_t version = 6, uint32_t flags = NetClientFlags::Default);
+    void Close();
+
+private:
+    bool ReadExact(unsigned char* out, std::size_t n, int timeout_ms);
+
+    int fd = -1;
+};
+
+// Status word of a packet 10 payload.
+inline uint32_t StatusOf(const LoopbackPacketClient::Packet& p)
+{
+    return p.payload.size() >= 8 ? NetReadU32(p.payload.data() + 4) : 0xFFFFFFFF;
+}
+
+// Polls `done` every 2 ms on the real clock until it holds or the time is up.
+inline bool WaitUntil(const std::function<bool()>& done, int timeout_ms = 5000)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while(!done())
+    {
+        if(std::chrono::steady_clock::now() > deadline)
+        {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
