@@ -227,7 +227,7 @@ void NetworkClient::StartClient()
             std::lock_guard<std::mutex> lock(notification_mutex);
             notification_queue          = std::make_unique<NetworkClientNotificationQueue>();
             notification_queue->running = true;
-            notification_queue->thread  = std::thread(&NetworkClient::NotificationThreadFunction, this);
+            notification_queue->thread  = std::thread(&NetworkClient::NotificationThreadFunction, this, notification_queue.get());
         }
         {
             std::lock_guard<std::mutex> lock(reply_mutex);
@@ -941,13 +941,10 @@ void NetworkClient::ProcessReply_ControllerData(uint32_t size, const unsigned ch
 
 // ---- Notifications
 
-void NetworkClient::NotificationThreadFunction()
+void NetworkClient::NotificationThreadFunction(NetworkClientNotificationQueue* worker)
 {
-    NetworkClientNotificationQueue* worker;
-    {
-        std::lock_guard<std::mutex> lock(notification_mutex);
-        worker = notification_queue.get();
-    }
+    // The worker is handed in: a quick StopClient may already have taken it
+    // out of notification_queue, but it lives until this thread is joined.
     while(true)
     {
         NetworkClientReply entry;

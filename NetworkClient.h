@@ -212,7 +212,7 @@ private:
     void ConnectionThreadFunction();
     void ListenThreadFunction();
     void ProcessThreadFunction();
-    void NotificationThreadFunction();
+    void NotificationThreadFunction(NetworkClientNotificationQueue* worker);
     int  recv_select(int sock, char* buffer, int length, int flags);
 
     void SendPacket(uint32_t device, NetPacketId id, const std::vector<unsigned char>& payload);

@@ -462,16 +462,15 @@ private:
     ProfileManager* manager;
 };
 
-// Rescans and detection state of the running program; the hardware lists
-// come from an object handed in with SetResourceServices.
+// The running program's resource manager, asked only when a request needs it.
 class ResourceManagerServices : public NetworkResourceServices
 {
 public:
-    std::vector<I2CBusEntry>      GetI2CBusList() override { return {}; }
-    std::vector<HIDDeviceEntry>   GetHIDDeviceList() override { return {}; }
-    std::vector<USBDeviceEntry>   GetLibUSBDeviceList() override { return {}; }
-    std::vector<std::string>      GetSerialPortList() override { return {}; }
-    std::vector<SerialDeviceInfo> GetUSBSerialDeviceList() override { return {}; }
+    std::vector<I2CBusEntry>      GetI2CBusList() override { return ResourceManager::Get()->GetI2CBusList(); }
+    std::vector<HIDDeviceEntry>   GetHIDDeviceList() override { return ResourceManager::Get()->GetHIDDeviceList(); }
+    std::vector<USBDeviceEntry>   GetLibUSBDeviceList() override { return ResourceManager::Get()->GetLibUSBDeviceList(); }
+    std::vector<std::string>      GetSerialPortList() override { return ResourceManager::Get()->GetSerialPortList(); }
+    std::vector<SerialDeviceInfo> GetUSBSerialDeviceList() override { return ResourceManager::Get()->GetUSBSerialDeviceList(); }
     void                          RescanDevices() override { ResourceManager::Get()->RescanDevices(); }
     uint32_t GetDetectionPercent() override { return static_cast<uint32_t>(ResourceManager::Get()->GetDetectionPercent()); }
     std::string GetDetectionString() override { return ResourceManager::Get()->GetDetectionString(); }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <thread>
 
+#include "FakeNetworkServices.h"
 #include "FakeRGBController.h"
 #include "LoopbackPacketClient.h"
 #include "NetworkClient.h"
@@ -31,24 +32,6 @@ struct CodeRecorder
     std::vector<unsigned int> codes;
 };
 
-class StubProfiles : public NetworkProfileStore
-{
-public:
-    std::vector<unsigned char> GetProfileListDescription() override { return {6, 0, 0, 0, 0, 0}; }
-    bool           SaveProfile(const std::string&) override { return true; }
-    bool           LoadProfile(const std::string& name) override { return name == "Evening"; }
-    void           DeleteProfile(const std::string&) override {}
-    bool           WriteProfileJson(const nlohmann::json&) override { return true; }
-    nlohmann::json ReadProfileJson(const std::string& name) override { return {{"profile_name", name}}; }
-    std::string    GetActiveProfile() override { return "Evening"; }
-    void           ClearActiveProfile() override {}
-    bool           SaveConfiguration() override { return true; }
-    void SetProfileListFromDescription(uint32_t, const unsigned char*) override {}
-    void SetActiveProfile(const std::string&) override {}
-    void DistributePluginData(const std::string&) override {}
-    void OnRemoteProfileLoading() override {}
-};
-
 // Two served fake devices, a server on an ephemeral port and a client.
 class NetworkClientTest : public ::testing::Test
 {
@@ -66,6 +49,7 @@ protected:
         server.SetPort(0);
         server.SetName("Test Server");
         server.SetProfileManager(&profiles);
+        server.SetResourceServices(&resources);
         server.SetControllers({devices[0].get(), devices[1].get()});
         server.StartServer();
         ASSERT_TRUE(WaitUntil([&] { return server.GetListening(); }));
@@ -84,7 +68,8 @@ protected:
     }
 
     std::unique_ptr<FakeRGBController> devices[2];
-    StubProfiles                       profiles;
+    FakeProfileStore                   profiles;
+    FakeResourceServices               resources;
     NetworkServer                      server;
     CodeRecorder                       codes;
     // Outlives the client, whose proxies call it until they are deleted.
@@ -170,7 +155,9 @@ TEST(NetworkClientPrivileged, ReadsSettingsOfATrustingServer)
 {
     SettingsManager settings;
     settings.SetSettings("Server", {{"legacy_workaround", false}});
-    NetworkServer server;
+    FakeResourceServices resources;
+    NetworkServer        server;
+    server.SetResourceServices(&resources);
     server.SetHost("127.0.0.1");
     server.SetPort(0);
     server.SetSettingsManager(&settings);

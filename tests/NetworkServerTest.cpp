@@ -4,6 +4,7 @@
 #include <memory>
 #include <thread>
 
+#include "FakeNetworkServices.h"
 #include "FakeRGBController.h"
 #include "HexBytes.h"
 #include "LoopbackPacketClient.h"
@@ -38,6 +39,8 @@ protected:
             d->zones[0].modes.push_back(d->modes[0]);
         }
         devices[1]->name = "Second";
+        server.SetResourceServices(&resources);
+        server.SetProfileManager(&profiles);
         server.SetHost("127.0.0.1");
         server.SetPort(0);
         server.SetName("Lumivex 3.0.3");
@@ -66,6 +69,8 @@ protected:
     }
 
     std::unique_ptr<FakeRGBController> devices[2];
+    FakeResourceServices               resources;
+    FakeProfileStore                   profiles;
     NetworkServer                      server;
     uint16_t                           port = 0;
 };
@@ -477,4 +482,53 @@ TEST(NetworkServer, PortChangesOnlyWhileOffline)
     EXPECT_EQ(server.GetPort(), taken);
     EXPECT_EQ(server.GetClientName(5), "");
     EXPECT_EQ(server.GetClientProtocolVersion(5), 0u);
+}
+
+TEST_F(NetworkServerTest, ServiceRequestStatuses)
+{
+    auto plain   = Connect(6, NetClientFlags::ProfileNotifications);
+    auto trusted = Connect(6, NetClientFlags::ProfileNotifications | NetClientFlags::RequestPrivileged);
+    struct Case
+    {
+        const char*                name;
+        bool                       privileged;
+        uint32_t                   id;
+        std::vector<unsigned char> payload;
+        uint32_t                   status;
+    };
+    const Case cases[] = {
+        {"load fails", false, 152, NetTextPayload("Morning"), 5},
+        {"load", false, 152, NetTextPayload("Evening"), 0},
+        {"delete is always fine", true, 153, NetTextPayload("Gone"), 0},
+        {"download with a slash", false, 155, NetTextPayload("../Evening"), 5},
+        {"save without a name before privilege", false, 151, {}, 5},
+        {"save without privilege", false, 151, NetTextPayload("Evening"), 3},
+        {"upload with a path as name", true, 154, NetTextPayload(R"({"profile_name":"a/b"})"), 5},
+        {"plug-in packet too short", false, 201, {1, 2}, 5},
+        {"plug-in packet, no plug-ins", false, 201, {1, 0, 0, 0}, 0},
+        {"save settings, no settings manager", true, 254, {}, 2},
+        {"save settings without privilege", false, 254, {}, 3},
+        {"log level short before privilege", false, 303, {1}, 5},
+        {"log messages without flag 0x2", true, 301, {}, 0},
+        {"rescan", false, 140, {}, 0},
+    };
+    for(const Case& c : cases)
+    {
+        int before = profiles.calls;
+        EXPECT_EQ(Status(c.privileged ? *trusted : *plain, 0, static_cast<NetPacketId>(c.id), c.payload), c.status) << c.name;
+        if(std::string(c.name) == "download with a slash")
+        {
+            EXPECT_EQ(profiles.calls, before) << "the store saw a path";
+        }
+    }
+    EXPECT_EQ(resources.rescans, 1);
+    for(const Packet& p : trusted->Drain(50))
+    {
+        EXPECT_NE(p.packet_id, Id(NetPacketId::LogMessage));
+    }
+    // The profile list goes out as the store packs it.
+    plain->Send(0, NetPacketId::RequestProfileList);
+    std::optional<Packet> list = plain->ReadUntil(NetPacketId::RequestProfileList);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->payload, U("06 00 00 00 00 00"));
 }
