@@ -976,7 +976,7 @@ void NetworkClient::HandleNotification(NetworkClientReply& entry)
     }
     const uint32_t       size = static_cast<uint32_t>(entry.payload.size());
     const unsigned char* data = entry.payload.data();
-    NetworkProfileStore* pm   = profile_manager.load();
+    NetworkProfileStore* pm   = ProfileStore();
     switch(static_cast<NetPacketId>(entry.header.packet_id))
     {
     case NetPacketId::RequestProfileList:
@@ -1049,9 +1049,15 @@ void NetworkClient::HandleDeviceUpdate(NetworkClientReply& entry)
     proxy->SignalUpdate(frame->event);
 }
 
-void NetworkClient::ProcessNotification_ActiveProfile(uint32_t size, const unsigned char* data)
+NetworkProfileStore* NetworkClient::ProfileStore()
 {
     NetworkProfileStore* pm = profile_manager.load();
+    return pm != nullptr ? pm : ResourceManagerProfileStore();
+}
+
+void NetworkClient::ProcessNotification_ActiveProfile(uint32_t size, const unsigned char* data)
+{
+    NetworkProfileStore* pm = ProfileStore();
     if(size != 0 && pm != nullptr)
     {
         pm->SetActiveProfile(NetPayloadText(data, size));
@@ -1060,7 +1066,7 @@ void NetworkClient::ProcessNotification_ActiveProfile(uint32_t size, const unsig
 
 void NetworkClient::ProcessNotification_ProfileLoaded(uint32_t size, const unsigned char* data)
 {
-    NetworkProfileStore* pm = profile_manager.load();
+    NetworkProfileStore* pm = ProfileStore();
     if(size != 0 && pm != nullptr)
     {
         pm->DistributePluginData(NetPayloadText(data, size));

@@ -96,7 +96,7 @@ public:
     virtual void SetName(const std::string& name);
     virtual void SetConnectTimeout(int milliseconds);
     virtual void SetRequestPrivileged(bool on);
-    // Where profile notifications go (null: nowhere).
+    // Where profile notifications go (null: the resource manager's profile store).
     void SetProfileManager(NetworkProfileStore* manager);
 
     virtual void StartClient();
@@ -237,6 +237,7 @@ private:
     void ConnectionEnded();
     bool NegotiateStep();
     void StopNotificationWorker();
+    NetworkProfileStore* ProfileStore();
     void CloseSocket();
 
     std::atomic<bool>     client_active{false};

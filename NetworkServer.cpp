@@ -23,8 +23,6 @@
 #include "RGBControllerDescription.h"
 #include "SettingsManager.h"
 #include "StringUtils.h"
-#include "ProfileManager.h"
-#include "ResourceManager.h"
 #include "platform/SocketOwner.h"
 
 namespace
@@ -124,7 +122,6 @@ void LogBindError(int error, unsigned short port)
 
 namespace
 {
-NetworkResourceServices* DefaultResourceServices();
 
 // The packed list, cut to the size its first u32 gives.
 std::vector<unsigned char> ProfileListPayload(NetworkProfileStore* pm)
@@ -366,7 +363,7 @@ bool NextItem(NetworkServerControllerWorker* worker, NetworkServerWorkItem& item
 
 NetworkServer::NetworkServer() : host_name(GetLocalHostName())
 {
-    resource_services = DefaultResourceServices();
+    resource_services = ResourceManagerServices();
 }
 
 NetworkServer::~NetworkServer()
@@ -427,68 +424,12 @@ void NetworkServer::SetPluginManager(NetworkPluginHost* manager) { plugin_manage
 void NetworkServer::SetPluginManager(PluginManager*) {}
 void NetworkServer::SetProfileManager(NetworkProfileStore* manager) { profile_manager = manager; }
 
-namespace
-{
-// The profile store as the server and client use it.
-class ProfileManagerStore : public NetworkProfileStore
-{
-public:
-    explicit ProfileManagerStore(ProfileManager* manager) : manager(manager) {}
-
-    std::vector<unsigned char> GetProfileListDescription() override
-    {
-        std::unique_ptr<unsigned char[]> packed(manager->GetProfileListDescription());
-        if(!packed)
-        {
-            return {};
-        }
-        uint32_t size = NetReadU32(packed.get());
-        return std::vector<unsigned char>(packed.get(), packed.get() + (size < 6 ? 6 : size));
-    }
-    bool           SaveProfile(const std::string& name) override { return manager->SaveProfile(name); }
-    bool           LoadProfile(const std::string& name) override { return manager->LoadProfile(name); }
-    void           DeleteProfile(const std::string& name) override { manager->DeleteProfile(name); }
-    bool           WriteProfileJson(const nlohmann::json& profile) override { return manager->WriteProfileJson(profile); }
-    nlohmann::json ReadProfileJson(const std::string& name) override { return manager->ReadProfileJson(name); }
-    std::string    GetActiveProfile() override { return manager->GetActiveProfile(); }
-    void           ClearActiveProfile() override { manager->ClearActiveProfile(); }
-    bool           SaveConfiguration() override { return manager->SaveConfiguration(); }
-    void SetProfileListFromDescription(uint32_t size, const unsigned char* data) override { manager->SetProfileListFromDescription(size, data); }
-    void SetActiveProfile(const std::string& name) override { manager->SetActiveProfile(name); }
-    void DistributePluginData(const std::string& text) override { manager->DistributePluginData(text); }
-    void OnRemoteProfileLoading() override { manager->OnRemoteProfileLoading(); }
-
-private:
-    ProfileManager* manager;
-};
-
-// The running program's resource manager, asked only when a request needs it.
-class ResourceManagerServices : public NetworkResourceServices
-{
-public:
-    std::vector<I2CBusEntry>      GetI2CBusList() override { return ResourceManager::Get()->GetI2CBusList(); }
-    std::vector<HIDDeviceEntry>   GetHIDDeviceList() override { return ResourceManager::Get()->GetHIDDeviceList(); }
-    std::vector<USBDeviceEntry>   GetLibUSBDeviceList() override { return ResourceManager::Get()->GetLibUSBDeviceList(); }
-    std::vector<std::string>      GetSerialPortList() override { return ResourceManager::Get()->GetSerialPortList(); }
-    std::vector<SerialDeviceInfo> GetUSBSerialDeviceList() override { return ResourceManager::Get()->GetUSBSerialDeviceList(); }
-    void                          RescanDevices() override { ResourceManager::Get()->RescanDevices(); }
-    uint32_t GetDetectionPercent() override { return static_cast<uint32_t>(ResourceManager::Get()->GetDetectionPercent()); }
-    std::string GetDetectionString() override { return ResourceManager::Get()->GetDetectionString(); }
-};
-
-NetworkResourceServices* DefaultResourceServices()
-{
-    static ResourceManagerServices services;
-    return &services;
-}
-}
-
 void NetworkServer::SetProfileManager(ProfileManager* manager)
 {
     // Only while no worker can be using the previous adapter.
     std::lock_guard<std::mutex> lock(profile_worker_mutex);
     profile_manager = nullptr;
-    profile_adapter.reset(manager ? new ProfileManagerStore(manager) : nullptr);
+    profile_adapter = manager ? MakeProfileManagerStore(manager) : nullptr;
     profile_manager = profile_adapter.get();
 }
 void NetworkServer::SetSettingsManager(SettingsManagerInterface* manager) { settings_manager = manager; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,3 +70,13 @@ public:
     virtual uint32_t                      GetDetectionPercent()    = 0;
     virtual std::string                   GetDetectionString()     = 0;
 };
+
+class ProfileManager;
+
+// The profile store behind the interface above.
+std::unique_ptr<NetworkProfileStore> MakeProfileManagerStore(ProfileManager* manager);
+// The running program's resource manager and its profile store, reached
+// through ResourceManager::Get when a request needs them: the defaults of
+// server and client.
+NetworkResourceServices* ResourceManagerServices();
+NetworkProfileStore*     ResourceManagerProfileStore();

@@ -1,0 +1,121 @@
+#include "NetworkServices.h"
+
+#include <memory>
+
+#include "NetworkProtocol.h"
+#include "ProfileManager.h"
+#include "ResourceManager.h"
+
+namespace
+{
+// The profile store as the server and client use it.
+class ProfileManagerStore : public NetworkProfileStore
+{
+public:
+    explicit ProfileManagerStore(ProfileManager* manager) : manager(manager) {}
+
+    std::vector<unsigned char> GetProfileListDescription() override
+    {
+        std::unique_ptr<unsigned char[]> packed(manager->GetProfileListDescription());
+        if(!packed)
+        {
+            return {};
+        }
+        uint32_t size = NetReadU32(packed.get());
+        return std::vector<unsigned char>(packed.get(), packed.get() + (size < 6 ? 6 : size));
+    }
+    bool           SaveProfile(const std::string& name) override { return manager->SaveProfile(name); }
+    bool           LoadProfile(const std::string& name) override { return manager->LoadProfile(name); }
+    void           DeleteProfile(const std::string& name) override { manager->DeleteProfile(name); }
+    bool           WriteProfileJson(const nlohmann::json& profile) override { return manager->WriteProfileJson(profile); }
+    nlohmann::json ReadProfileJson(const std::string& name) override { return manager->ReadProfileJson(name); }
+    std::string    GetActiveProfile() override { return manager->GetActiveProfile(); }
+    void           ClearActiveProfile() override { manager->ClearActiveProfile(); }
+    bool           SaveConfiguration() override { return manager->SaveConfiguration(); }
+    void SetProfileListFromDescription(uint32_t size, const unsigned char* data) override { manager->SetProfileListFromDescription(size, data); }
+    void SetActiveProfile(const std::string& name) override { manager->SetActiveProfile(name); }
+    void DistributePluginData(const std::string& text) override { manager->DistributePluginData(text); }
+    void OnRemoteProfileLoading() override { manager->OnRemoteProfileLoading(); }
+
+private:
+    ProfileManager* manager;
+};
+
+// The running program's resource manager, asked only when a request needs it.
+class ResourceManagerResourceServices : public NetworkResourceServices
+{
+public:
+    std::vector<I2CBusEntry>      GetI2CBusList() override { return ResourceManager::Get()->GetI2CBusList(); }
+    std::vector<HIDDeviceEntry>   GetHIDDeviceList() override { return ResourceManager::Get()->GetHIDDeviceList(); }
+    std::vector<USBDeviceEntry>   GetLibUSBDeviceList() override { return ResourceManager::Get()->GetLibUSBDeviceList(); }
+    std::vector<std::string>      GetSerialPortList() override { return ResourceManager::Get()->GetSerialPortList(); }
+    std::vector<SerialDeviceInfo> GetUSBSerialDeviceList() override { return ResourceManager::Get()->GetUSBSerialDeviceList(); }
+    void                          RescanDevices() override { ResourceManager::Get()->RescanDevices(); }
+    uint32_t GetDetectionPercent() override { return static_cast<uint32_t>(ResourceManager::Get()->GetDetectionPercent()); }
+    std::string GetDetectionString() override { return ResourceManager::Get()->GetDetectionString(); }
+};
+
+
+
+// The resource manager's profile store, looked up at each call: the client
+// may run before the store exists or after it has gone.
+class ResourceProfileStore : public NetworkProfileStore
+{
+public:
+    std::vector<unsigned char> GetProfileListDescription() override { return {}; }
+    bool           SaveProfile(const std::string&) override { return false; }
+    bool           LoadProfile(const std::string&) override { return false; }
+    void           DeleteProfile(const std::string&) override {}
+    bool           WriteProfileJson(const nlohmann::json&) override { return false; }
+    nlohmann::json ReadProfileJson(const std::string&) override { return nullptr; }
+    std::string    GetActiveProfile() override { return {}; }
+    void           ClearActiveProfile() override {}
+    bool           SaveConfiguration() override { return false; }
+
+    void SetProfileListFromDescription(uint32_t size, const unsigned char* data) override
+    {
+        if(ProfileManager* pm = ResourceManager::Get()->GetProfileManager())
+        {
+            pm->SetProfileListFromDescription(size, data);
+        }
+    }
+    void SetActiveProfile(const std::string& name) override
+    {
+        if(ProfileManager* pm = ResourceManager::Get()->GetProfileManager())
+        {
+            pm->SetActiveProfile(name);
+        }
+    }
+    void DistributePluginData(const std::string& text) override
+    {
+        if(ProfileManager* pm = ResourceManager::Get()->GetProfileManager())
+        {
+            pm->DistributePluginData(text);
+        }
+    }
+    void OnRemoteProfileLoading() override
+    {
+        if(ProfileManager* pm = ResourceManager::Get()->GetProfileManager())
+        {
+            pm->OnRemoteProfileLoading();
+        }
+    }
+};
+}
+
+std::unique_ptr<NetworkProfileStore> MakeProfileManagerStore(ProfileManager* manager)
+{
+    return std::make_unique<ProfileManagerStore>(manager);
+}
+
+NetworkResourceServices* ResourceManagerServices()
+{
+    static ResourceManagerResourceServices services;
+    return &services;
+}
+
+NetworkProfileStore* ResourceManagerProfileStore()
+{
+    static ResourceProfileStore store;
+    return &store;
+}
