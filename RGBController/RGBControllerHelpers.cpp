@@ -1,5 +1,7 @@
 #include "RGBControllerHelpers.h"
 
+#include "RGBController.h"
+
 #include <algorithm>
 
 mode MakeMode(const ModeSpec& spec, const ModeRanges& ranges)

@@ -3,12 +3,14 @@
 // Building blocks for device family adapters: modes from a table, the Direct
 // mode, and user-sized linear zones.
 
-#include "RGBController.h"
+#include "RGBControllerTypes.h"
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
+
+class RGBController;
 
 // The zone flags a user-sized zone starts with: size, name, type, matrix map
 // and segments configurable.
