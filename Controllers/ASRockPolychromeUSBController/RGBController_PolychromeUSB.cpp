@@ -1,25 +1,20 @@
 #include "RGBController_PolychromeUSB.h"
 
+#include "RGBControllerHelpers.h"
+
 #include <algorithm>
 
 namespace
 {
-constexpr uint32_t FIRST_SETUP_FLAGS = 0x3E;    // size, name, type, matrix map and segments configurable
 // The speed byte runs downwards: 255 is the slowest.
 constexpr uint32_t SPEED_SLOWEST     = 255;
 constexpr uint32_t SPEED_FASTEST     = 0;
 constexpr uint32_t SPEED_DEFAULT     = 0xE0;
 
-struct ModeRecord
-{
-    const char* name;
-    int32_t     value;
-    uint32_t    flags;
-    uint32_t    color_mode;
-};
+const ModeRanges RANGES = {.speed = {SPEED_SLOWEST, SPEED_FASTEST, SPEED_DEFAULT}};
 
 // The list position is the mode index the device's mode code is read back as.
-const ModeRecord MODES[] = {
+const ModeSpec MODES[] = {
     {"Off",            0,  0x00, MODE_COLORS_NONE},
     {"Static",         1,  0x20, MODE_COLORS_PER_LED},
     {"Breathing",      2,  0x21, MODE_COLORS_PER_LED},
@@ -37,22 +32,6 @@ const ModeRecord MODES[] = {
     {"Rainbow",        14, 0x01, MODE_COLORS_NONE},
     {"Direct",         POLYCHROME_MODE_DIRECT, 0x20, MODE_COLORS_PER_LED},
 };
-
-mode MakeMode(const ModeRecord& record)
-{
-    mode m;
-    m.name       = record.name;
-    m.value      = record.value;
-    m.flags      = record.flags;
-    m.color_mode = record.color_mode;
-    if(record.flags & MODE_FLAG_HAS_SPEED)
-    {
-        m.speed_min = SPEED_SLOWEST;
-        m.speed_max = SPEED_FASTEST;
-        m.speed     = SPEED_DEFAULT;
-    }
-    return m;
-}
 }
 
 RGBController_PolychromeUSB::RGBController_PolychromeUSB(PolychromeUSBController* controller_ptr)
@@ -76,72 +55,22 @@ RGBController_PolychromeUSB::~RGBController_PolychromeUSB()
 
 void RGBController_PolychromeUSB::SetupModes()
 {
-    for(const ModeRecord& record : MODES)
-    {
-        modes.push_back(MakeMode(record));
-    }
+    AppendModes(modes, MODES, RANGES);
 }
 
 void RGBController_PolychromeUSB::SetupZones()
 {
-    leds.clear();
-    colors.clear();
-
-    const std::vector<PolychromeZoneInfo>& info        = controller->GetZoneInfo();
-    bool                                   first_setup = zones.empty();
-    zones.resize(info.size());
-
-    for(uint32_t zone_idx = 0; zone_idx < zones.size(); zone_idx++)
+    const std::vector<PolychromeZoneInfo>& info = controller->GetZoneInfo();
+    std::vector<LinearZoneSpec>            specs;
+    for(uint32_t zone_idx = 0; zone_idx < info.size(); zone_idx++)
     {
-        zone&                     z      = zones[zone_idx];
-        const PolychromeZoneInfo& record = info[zone_idx];
-        const char*               label  = POLYCHROME_ZONE_NAMES[record.zone];
-        if(record.kind == POLYCHROME_ZONE_FIXED)
-        {
-            z.name       = label;
-            z.type       = ZONE_TYPE_LINEAR;
-            z.leds_min   = record.num_leds;
-            z.leds_max   = record.num_leds;
-            z.leds_count = record.num_leds;
-        }
-        else
-        {
-            z.leds_min = 0;
-            z.leds_max = POLYCHROME_MAX_ZONE_LEDS;
-            if(first_setup)
-            {
-                z.flags = FIRST_SETUP_FLAGS;
-            }
-            if(!(z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_NAME))
-            {
-                z.name = label;
-            }
-            if(!(z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_SIZE))
-            {
-                z.leds_count = record.num_leds;
-            }
-            if(!(z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_TYPE))
-            {
-                z.type = ZONE_TYPE_LINEAR;
-            }
-            if(!(z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_MATRIX_MAP))
-            {
-                z.matrix_map.Set(0, 0, nullptr);
-            }
-            // A configured size past the header's limit is held to it.
-            z.leds_count = std::min(z.leds_count, z.leds_max);
-        }
-
-        for(uint32_t led_idx = 0; led_idx < z.leds_count; led_idx++)
-        {
-            led new_led;
-            new_led.name  = z.name + ", LED " + std::to_string(led_idx + 1);
-            new_led.value = zone_idx;
-            leds.push_back(new_led);
-        }
+        specs.push_back({.name       = POLYCHROME_ZONE_NAMES[info[zone_idx].zone],
+                         .leds_max   = POLYCHROME_MAX_ZONE_LEDS,
+                         .leds_count = info[zone_idx].num_leds,
+                         .resizable  = info[zone_idx].kind != POLYCHROME_ZONE_FIXED,
+                         .led_value  = zone_idx});
     }
-
-    SetupColors();
+    SetupLinearZones(*this, specs);
 
     zones_info.clear();
     for(uint32_t zone_idx = 0; zone_idx < zones.size(); zone_idx++)

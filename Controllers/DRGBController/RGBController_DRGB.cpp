@@ -1,11 +1,12 @@
 #include "RGBController_DRGB.h"
 
+#include "RGBControllerHelpers.h"
+
 #include <algorithm>
 
 namespace
 {
-constexpr uint32_t FIRST_SETUP_FLAGS = 0x3E;    // size, name, type, matrix map and segments configurable
-constexpr int32_t  DIRECT_MODE_VALUE = 0xFFFF;
+constexpr int32_t DIRECT_MODE_VALUE = 0xFFFF;
 }
 
 RGBController_DRGB::RGBController_DRGB(DRGBController* controller_ptr) : controller(controller_ptr)
@@ -18,12 +19,7 @@ RGBController_DRGB::RGBController_DRGB(DRGBController* controller_ptr) : control
     location    = controller->GetDeviceLocation();
     serial      = controller->GetSerialString();
 
-    mode direct;
-    direct.name       = "Direct";
-    direct.value      = DIRECT_MODE_VALUE;
-    direct.flags      = MODE_FLAG_HAS_PER_LED_COLOR;
-    direct.color_mode = MODE_COLORS_PER_LED;
-    modes.push_back(direct);
+    modes.push_back(MakeDirectMode(DIRECT_MODE_VALUE));
 
     SetupZones();
 }
@@ -36,50 +32,14 @@ RGBController_DRGB::~RGBController_DRGB()
 
 void RGBController_DRGB::SetupZones()
 {
-    leds.clear();
-    colors.clear();
-
-    bool first_setup = zones.empty();
-    zones.resize(controller->GetChannelCount());
-
     // A count goes out as one byte, so a channel never takes more than 255 LEDs.
     uint32_t leds_max = std::min<uint32_t>(controller->GetLEDsPerChannel(), DRGBController::MAX_WIRE_LEDS_PER_CHANNEL);
-    for(uint32_t zone_idx = 0; zone_idx < zones.size(); zone_idx++)
+    std::vector<LinearZoneSpec> specs;
+    for(uint32_t zone_idx = 0; zone_idx < controller->GetChannelCount(); zone_idx++)
     {
-        zone& z    = zones[zone_idx];
-        z.leds_min = 0;
-        z.leds_max = leds_max;
-        if(first_setup)
-        {
-            z.flags = FIRST_SETUP_FLAGS;
-        }
-        if(!(z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_NAME))
-        {
-            z.name = controller->GetChannelName(zone_idx);
-        }
-        if(!(z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_SIZE))
-        {
-            z.leds_count = 0;
-        }
-        z.leds_count = std::min(z.leds_count, z.leds_max);
-        if(!(z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_TYPE))
-        {
-            z.type = ZONE_TYPE_LINEAR;
-        }
-        if(!(z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_MATRIX_MAP))
-        {
-            z.matrix_map.Set(0, 0, nullptr);
-        }
-        for(uint32_t led_idx = 0; led_idx < z.leds_count; led_idx++)
-        {
-            led new_led;
-            new_led.name  = z.name + ", LED " + std::to_string(led_idx);
-            new_led.value = 0;
-            leds.push_back(new_led);
-        }
+        specs.push_back({.name = controller->GetChannelName(zone_idx), .leds_max = leds_max, .first_led_number = 0});
     }
-
-    SetupColors();
+    SetupLinearZones(*this, specs);
 }
 
 void RGBController_DRGB::DeviceConfigureZone(uint32_t zone_idx)

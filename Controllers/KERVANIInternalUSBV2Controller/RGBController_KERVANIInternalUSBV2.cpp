@@ -12,45 +12,33 @@ namespace
 {
 using V2 = KERVANIInternalUSBV2Controller;
 
-constexpr uint32_t    FIRST_SETUP_FLAGS  = 0x3E;    // size, name, type, matrix map and segments configurable
 // The frame and the mode report carry the LED count in one byte.
 constexpr uint32_t    MAX_LEDS_PER_ZONE  = 255;
 constexpr const char* COMPONENT          = "[RGBController_KERVANIInternalUSBV2]";
-
-struct ModeRecord
-{
-    const char* name;
-    int32_t     value;
-    uint32_t    flags;
-    uint32_t    colors_max;     // 0: no colours
-    uint32_t    color_slots;
-    uint32_t    direction;
-    uint32_t    color_mode;
-};
 
 constexpr uint32_t LEFT  = MODE_DIRECTION_LEFT;
 constexpr uint32_t RIGHT = MODE_DIRECTION_RIGHT;
 
 // Index 0 is Direct. Meteor and Raining take one colour but the device reads
 // all eight slots, so they carry eight.
-const ModeRecord MODES[] = {
-    {"Direct",             V2::MODE_DIRECT,             0x20, 0, 0, 0,     MODE_COLORS_PER_LED},
-    {"Off",                V2::MODE_OFF,                0x00, 0, 0, 0,     MODE_COLORS_NONE},
-    {"Static",             V2::MODE_STATIC,             0x50, 1, 1, 0,     MODE_COLORS_MODE_SPECIFIC},
-    {"Breathing",          V2::MODE_BREATHING,          0x51, 1, 1, 0,     MODE_COLORS_MODE_SPECIFIC},
-    {"Cycling",            V2::MODE_CYCLING,            0x13, 0, 0, LEFT,  MODE_COLORS_NONE},
-    {"Random",             V2::MODE_RANDOM,             0x11, 0, 0, 0,     MODE_COLORS_NONE},
-    {"Wave",               V2::MODE_WAVE,               0x53, 1, 1, RIGHT, MODE_COLORS_MODE_SPECIFIC},
-    {"Water",              V2::MODE_WATER,              0x53, 1, 1, RIGHT, MODE_COLORS_MODE_SPECIFIC},
-    {"Rainbow",            V2::MODE_RAINBOW,            0x13, 0, 0, RIGHT, MODE_COLORS_NONE},
-    {"Multicolor CYCLING", V2::MODE_MULTICOLOR_CYCLING, 0x53, 8, 8, RIGHT, MODE_COLORS_MODE_SPECIFIC},
-    {"Sunrise",            V2::MODE_SUNRISE,            0x53, 8, 8, RIGHT, MODE_COLORS_MODE_SPECIFIC},
-    {"Rotate Star",        V2::MODE_ROTATE_STAR,        0x53, 8, 8, RIGHT, MODE_COLORS_MODE_SPECIFIC},
-    {"Meteor",             V2::MODE_METEOR,             0x53, 1, 8, RIGHT, MODE_COLORS_MODE_SPECIFIC},
-    {"Cycling Breathing",  V2::MODE_CYCLING_BREATHING,  0x53, 8, 8, RIGHT, MODE_COLORS_MODE_SPECIFIC},
-    {"Raining",            V2::MODE_RAINING,            0x53, 1, 8, RIGHT, MODE_COLORS_MODE_SPECIFIC},
-    {"Multicolor Water 1", V2::MODE_MULTICOLOR_WATER_1, 0x53, 8, 8, RIGHT, MODE_COLORS_MODE_SPECIFIC},
-    {"Multicolor Water 2", V2::MODE_MULTICOLOR_WATER_2, 0x53, 8, 8, RIGHT, MODE_COLORS_MODE_SPECIFIC},
+const ModeSpec MODES[] = {
+    {"Direct",             V2::MODE_DIRECT,             0x20, MODE_COLORS_PER_LED},
+    {"Off",                V2::MODE_OFF,                0x00, MODE_COLORS_NONE},
+    {"Static",             V2::MODE_STATIC,             0x50, MODE_COLORS_MODE_SPECIFIC},
+    {"Breathing",          V2::MODE_BREATHING,          0x51, MODE_COLORS_MODE_SPECIFIC},
+    {"Cycling",            V2::MODE_CYCLING,            0x13, MODE_COLORS_NONE,          LEFT},
+    {"Random",             V2::MODE_RANDOM,             0x11, MODE_COLORS_NONE},
+    {"Wave",               V2::MODE_WAVE,               0x53, MODE_COLORS_MODE_SPECIFIC, RIGHT},
+    {"Water",              V2::MODE_WATER,              0x53, MODE_COLORS_MODE_SPECIFIC, RIGHT},
+    {"Rainbow",            V2::MODE_RAINBOW,            0x13, MODE_COLORS_NONE,          RIGHT},
+    {"Multicolor CYCLING", V2::MODE_MULTICOLOR_CYCLING, 0x53, MODE_COLORS_MODE_SPECIFIC, RIGHT, 8, 8},
+    {"Sunrise",            V2::MODE_SUNRISE,            0x53, MODE_COLORS_MODE_SPECIFIC, RIGHT, 8, 8},
+    {"Rotate Star",        V2::MODE_ROTATE_STAR,        0x53, MODE_COLORS_MODE_SPECIFIC, RIGHT, 8, 8},
+    {"Meteor",             V2::MODE_METEOR,             0x53, MODE_COLORS_MODE_SPECIFIC, RIGHT, 1, 8},
+    {"Cycling Breathing",  V2::MODE_CYCLING_BREATHING,  0x53, MODE_COLORS_MODE_SPECIFIC, RIGHT, 8, 8},
+    {"Raining",            V2::MODE_RAINING,            0x53, MODE_COLORS_MODE_SPECIFIC, RIGHT, 1, 8},
+    {"Multicolor Water 1", V2::MODE_MULTICOLOR_WATER_1, 0x53, MODE_COLORS_MODE_SPECIFIC, RIGHT, 8, 8},
+    {"Multicolor Water 2", V2::MODE_MULTICOLOR_WATER_2, 0x53, MODE_COLORS_MODE_SPECIFIC, RIGHT, 8, 8},
 };
 
 struct ZoneName
@@ -75,33 +63,6 @@ std::string ZoneNameOf(uint8_t zone_bit)
         }
     }
     return "Unknown Device";
-}
-
-mode MakeMode(const ModeRecord& record)
-{
-    mode m;
-    m.name       = record.name;
-    m.value      = record.value;
-    m.flags      = record.flags;
-    m.direction  = record.direction;
-    m.color_mode = record.color_mode;
-    if(record.flags & MODE_FLAG_HAS_SPEED)
-    {
-        m.speed_max = 255;
-        m.speed     = 128;
-    }
-    if(record.flags & MODE_FLAG_HAS_BRIGHTNESS)
-    {
-        m.brightness_max = 255;
-        m.brightness     = 255;
-    }
-    if(record.color_slots > 0)
-    {
-        m.colors_min = 1;
-        m.colors_max = record.colors_max;
-        m.colors.assign(record.color_slots, 0);
-    }
-    return m;
 }
 
 uint8_t WireLedCount(const zone& z)
@@ -136,51 +97,37 @@ unsigned int RGBController_KERVANIInternalUSBV2::GetControllerZoneCount()
 
 void RGBController_KERVANIInternalUSBV2::SetupModes()
 {
-    for(const ModeRecord& record : MODES)
-    {
-        modes.push_back(MakeMode(record));
-    }
+    AppendModes(modes, MODES, KERVANI_MODE_RANGES);
 }
 
 void RGBController_KERVANIInternalUSBV2::SetupZones()
 {
-    leds.clear();
-    colors.clear();
-
-    bool     first_setup = zones.empty();
-    uint32_t count       = std::min<uint32_t>(controller->GetZoneCount(), V2::MAX_ZONES);
-    zones.resize(count);
-
+    uint32_t                    count = std::min<uint32_t>(controller->GetZoneCount(), V2::MAX_ZONES);
+    std::vector<LinearZoneSpec> specs;
     for(uint32_t zone_idx = 0; zone_idx < count; zone_idx++)
     {
         KERVANIInternalUSBV2ZoneInfo info = controller->GetZoneInfo(zone_idx);
-        zone&                        z    = zones[zone_idx];
+        // A zone keeps the size it has; a new one takes the size the header
+        // reports, or its maximum when that is unusable.
+        uint32_t kept           = zone_idx < zones.size() ? zones[zone_idx].leds_count : 0;
+        bool     current_usable = info.current_leds != 0 && info.current_leds <= info.max_leds;
+        uint32_t start_count    = kept != 0 ? kept : (current_usable ? info.current_leds : info.max_leds);
+        specs.push_back({.name       = ZoneNameOf(info.zone_bit),
+                         .leds_max   = info.max_leds,
+                         .leds_count = start_count,
+                         .led_value  = zone_idx});
+    }
+    SetupLinearZones(*this, specs);
 
-        z.leds_min = 0;
-        z.leds_max = info.max_leds;
-        if(first_setup)
-        {
-            z.flags = FIRST_SETUP_FLAGS;
-        }
-        if(!(z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_NAME))
-        {
-            z.name = ZoneNameOf(info.zone_bit);
-        }
-        if(!(z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_SIZE) && z.leds_count == 0)
-        {
-            bool current_usable = info.current_leds != 0 && info.current_leds <= info.max_leds;
-            z.leds_count        = current_usable ? info.current_leds : info.max_leds;
-        }
-        // The header takes no more than the controller reported, whatever was configured.
-        z.leds_count = std::min(z.leds_count, z.leds_max);
+    // The header takes no more than the controller reported, whatever was
+    // configured; a zone with LEDs keeps its size from now on.
+    for(zone& z : zones)
+    {
         if(z.leds_count > 0)
         {
             z.flags |= ZONE_FLAG_MANUALLY_CONFIGURED_SIZE;
         }
-        KERVANIFinishZone(z, zone_idx, leds);
     }
-
-    SetupColors();
 }
 
 uint32_t RGBController_KERVANIInternalUSBV2::UsableZoneCount()

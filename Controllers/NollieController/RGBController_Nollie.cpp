@@ -1,11 +1,12 @@
 #include "RGBController_Nollie.h"
 
+#include "RGBControllerHelpers.h"
+
 #include <algorithm>
 
 namespace
 {
-constexpr uint32_t FIRST_SETUP_FLAGS = 0x3E;    // size, name, type, matrix map and segments configurable
-constexpr int32_t  DIRECT_MODE_VALUE = 0xFFFF;
+constexpr int32_t DIRECT_MODE_VALUE = 0xFFFF;
 }
 
 RGBController_Nollie::RGBController_Nollie(NollieController* controller_ptr) : controller(controller_ptr)
@@ -17,12 +18,7 @@ RGBController_Nollie::RGBController_Nollie(NollieController* controller_ptr) : c
     location    = controller->GetDeviceLocation();
     serial      = controller->GetSerialString();
 
-    mode direct;
-    direct.name       = "Direct";
-    direct.value      = DIRECT_MODE_VALUE;
-    direct.flags      = MODE_FLAG_HAS_PER_LED_COLOR;
-    direct.color_mode = MODE_COLORS_PER_LED;
-    modes.push_back(direct);
+    modes.push_back(MakeDirectMode(DIRECT_MODE_VALUE));
 
     SetupZones();
 }
@@ -35,50 +31,15 @@ RGBController_Nollie::~RGBController_Nollie()
 
 void RGBController_Nollie::SetupZones()
 {
-    leds.clear();
-    colors.clear();
-    led_zones.clear();
-
-    bool first_setup = zones.empty();
-    zones.resize(controller->GetChannelCount());
-
-    for(uint32_t zone_idx = 0; zone_idx < zones.size(); zone_idx++)
+    std::vector<LinearZoneSpec> specs;
+    for(uint32_t zone_idx = 0; zone_idx < controller->GetChannelCount(); zone_idx++)
     {
-        zone& z    = zones[zone_idx];
-        z.leds_min = 0;
-        z.leds_max = controller->GetLEDsPerChannel();
-        if(first_setup)
-        {
-            z.flags = FIRST_SETUP_FLAGS;
-        }
-        if(!(z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_NAME))
-        {
-            z.name = controller->GetChannelName(zone_idx);
-        }
-        if(!(z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_SIZE))
-        {
-            z.leds_count = 0;
-        }
-        z.leds_count = std::min(z.leds_count, z.leds_max);
-        if(!(z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_TYPE))
-        {
-            z.type = ZONE_TYPE_LINEAR;
-        }
-        if(!(z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_MATRIX_MAP))
-        {
-            z.matrix_map.Set(0, 0, nullptr);
-        }
-        for(uint32_t led_idx = 0; led_idx < z.leds_count; led_idx++)
-        {
-            led new_led;
-            new_led.name  = z.name + ", LED " + std::to_string(led_idx);
-            new_led.value = 0;
-            leds.push_back(new_led);
-            led_zones.push_back(zone_idx);
-        }
+        specs.push_back({.name             = controller->GetChannelName(zone_idx),
+                         .leds_max         = controller->GetLEDsPerChannel(),
+                         .first_led_number = 0});
     }
-
-    SetupColors();
+    SetupLinearZones(*this, specs);
+    led_zones = LEDZoneIndices(zones);
 }
 
 void RGBController_Nollie::SendZone(uint32_t zone_idx, uint32_t channel)

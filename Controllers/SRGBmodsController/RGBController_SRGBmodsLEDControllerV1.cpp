@@ -1,5 +1,6 @@
 #include "RGBController_SRGBmodsLEDControllerV1.h"
 
+#include "RGBControllerHelpers.h"
 #include "SRGBmodsCommon.h"
 
 namespace
@@ -11,48 +12,14 @@ constexpr uint8_t  RANDOM_BREATHING_EFFECT = 2;
 constexpr uint32_t SPEED_MIN = 10, SPEED_MAX = 255, SPEED_DEFAULT = 127;
 constexpr uint32_t BRIGHTNESS_MAX = 255;
 
-struct ModeRecord
-{
-    const char* name;
-    int32_t     value;
-    uint32_t    flags;
-    uint32_t    color_mode;
-};
+const ModeRanges RANGES = {.speed = {SPEED_MIN, SPEED_MAX, SPEED_DEFAULT}, .brightness = {0, BRIGHTNESS_MAX, BRIGHTNESS_MAX}};
 
-const ModeRecord MODES[] = {
+const ModeSpec MODES[] = {
     {"Direct",       DIRECT_VALUE,    0x020, MODE_COLORS_PER_LED},
     {"Rainbow Wave", 1,               0x291, MODE_COLORS_RANDOM},
     {"Breathing",    BREATHING_VALUE, 0x2D1, MODE_COLORS_MODE_SPECIFIC},
     {"Static",       3,               0x250, MODE_COLORS_MODE_SPECIFIC},
 };
-
-mode MakeMode(const ModeRecord& record)
-{
-    mode m;
-    m.name       = record.name;
-    m.value      = record.value;
-    m.flags      = record.flags;
-    m.color_mode = record.color_mode;
-    if(record.flags & MODE_FLAG_HAS_SPEED)
-    {
-        m.speed_min = SPEED_MIN;
-        m.speed_max = SPEED_MAX;
-        m.speed     = SPEED_DEFAULT;
-    }
-    if(record.flags & MODE_FLAG_HAS_BRIGHTNESS)
-    {
-        m.brightness_min = 0;
-        m.brightness_max = BRIGHTNESS_MAX;
-        m.brightness     = BRIGHTNESS_MAX;
-    }
-    if(record.flags & MODE_FLAG_HAS_MODE_SPECIFIC_COLOR)
-    {
-        m.colors_min = 1;
-        m.colors_max = 1;
-        m.colors.assign(1, 0);
-    }
-    return m;
-}
 }
 
 RGBController_SRGBmodsLEDControllerV1::RGBController_SRGBmodsLEDControllerV1(SRGBmodsLEDControllerV1* controller_ptr)
@@ -65,10 +32,7 @@ RGBController_SRGBmodsLEDControllerV1::RGBController_SRGBmodsLEDControllerV1(SRG
     serial      = controller->GetSerial();
     type        = DEVICE_TYPE_LEDSTRIP;
 
-    for(const ModeRecord& record : MODES)
-    {
-        modes.push_back(MakeMode(record));
-    }
+    AppendModes(modes, MODES, RANGES);
     SetupSRGBmodsZones(*this, 1, SRGBmodsLEDControllerV1::MAX_LEDS, nullptr);
 }
 

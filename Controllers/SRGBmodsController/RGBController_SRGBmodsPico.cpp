@@ -1,5 +1,6 @@
 #include "RGBController_SRGBmodsPico.h"
 
+#include "RGBControllerHelpers.h"
 #include "SRGBmodsCommon.h"
 
 namespace
@@ -17,12 +18,7 @@ RGBController_SRGBmodsPico::RGBController_SRGBmodsPico(SRGBmodsPicoController* c
     serial      = controller->GetSerial();
     type        = DEVICE_TYPE_LEDSTRIP;
 
-    mode direct;
-    direct.name       = "Direct";
-    direct.value      = DIRECT_MODE_VALUE;
-    direct.flags      = MODE_FLAG_HAS_PER_LED_COLOR;
-    direct.color_mode = MODE_COLORS_PER_LED;
-    modes.push_back(direct);
+    modes.push_back(MakeDirectMode(DIRECT_MODE_VALUE));
 
     SetupSRGBmodsZones(*this, SRGBmodsPicoController::HEADER_COUNT, SRGBmodsPicoController::MAX_LEDS_PER_HEADER,
                        &led_zones);

@@ -418,27 +418,11 @@ class PolychromeDetectionTest : public HIDFamilyDetectionTest<&DetectPolychromeU
 
 TEST_F(PolychromeDetectionTest, EveryRegisteredIdIsFound)
 {
-    struct Row
-    {
-        const char* name;
-        int         vid, pid, interface, usage_page, usage;
-    } rows[] = {
+    const HIDRegistration rows[] = {
         {"ASRock Deskmini Addressable LED Strip", 0x26CE, 0x01A6, -1, -1, -1},
         {"ASRock Polychrome USB", 0x26CE, 0x01A2, -1, -1, -1},
     };
-    ASSERT_EQ(records.size(), std::size(rows));
-    for(size_t i = 0; i < std::size(rows); i++)
-    {
-        SCOPED_TRACE(rows[i].name);
-        EXPECT_EQ(records[i].name, rows[i].name);
-        EXPECT_EQ(records[i].vid, rows[i].vid);
-        EXPECT_EQ(records[i].pid, rows[i].pid);
-        EXPECT_EQ(records[i].interface, rows[i].interface);
-        EXPECT_EQ(records[i].usage_page, rows[i].usage_page);
-        EXPECT_EQ(records[i].usage, rows[i].usage);
-        EXPECT_EQ(records[i].bus_type, -1);
-        EXPECT_TRUE(records[i].default_enabled);
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectHIDRegistrations(records, rows));
 
     FakeSysfs sysfs;
     sysfs.SetDmi("board_name", "X670E Taichi");

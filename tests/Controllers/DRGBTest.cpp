@@ -326,13 +326,7 @@ class DRGBDetectionTest : public HIDFamilyDetectionTest<&DetectDRGBControllers>
 {
 };
 
-struct Registration
-{
-    const char* name;
-    uint16_t    vid, pid;
-};
-
-const Registration REGISTRATIONS[] = {
+const HIDRegistration REGISTRATIONS[] = {
     {"DeepRGB LED Controller", 0x2023, 0x1208}, {"DeepRGB SIG AB", 0x2023, 0x1210},
     {"DeepRGB SIG CD", 0x2023, 0x1211},         {"DeepRGB Strimer Controller", 0x2023, 0x1215},
     {"DeepRGB ULTRA", 0x2023, 0x1220},          {"NEEDMAX 10 ELITE", 0x2023, 0x1410},
@@ -355,29 +349,13 @@ const Registration REGISTRATIONS[] = {
 
 TEST_F(DRGBDetectionTest, EveryRegisteredIdIsFound)
 {
-    ASSERT_EQ(records.size(), std::size(REGISTRATIONS));
-    std::vector<std::string> expected;
-    for(size_t i = 0; i < std::size(REGISTRATIONS); i++)
-    {
-        const Registration& r = REGISTRATIONS[i];
-        SCOPED_TRACE(r.name);
-        EXPECT_EQ(records[i].name, r.name);
-        EXPECT_EQ(records[i].vid, r.vid);
-        EXPECT_EQ(records[i].pid, r.pid);
-        EXPECT_EQ(records[i].interface, -1);
-        EXPECT_EQ(records[i].usage_page, -1);
-        EXPECT_EQ(records[i].usage, -1);
-        EXPECT_EQ(records[i].bus_type, -1);
-        EXPECT_TRUE(records[i].default_enabled);
-        FakeHid::AddDevice({"/dev/hidraw" + std::to_string(10 + i), r.vid, r.pid});
-        expected.push_back(r.name);
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectHIDRegistrations(records, REGISTRATIONS));
+    std::vector<std::string> expected = AddHIDDevicesFor(REGISTRATIONS, 10);
     FakeHid::AddDevice({"/dev/hidraw99", 0x2023, 0x1999});    // no registration
     RunPass();
 
     std::vector<std::string> found = ControllerNames();
     std::sort(found.begin(), found.end());
-    std::sort(expected.begin(), expected.end());
     EXPECT_EQ(found, expected);
     EXPECT_TRUE(FakeHid::Reports("/dev/hidraw99").empty());
 }

@@ -4,9 +4,11 @@
 #include "FakeHidapi.h"
 #include "FakeSerialPort.h"
 #include "FakeSysfs.h"
+#include "HIDFamilyDetection.h"
 #include "HexBytes.h"
 #include "HidTraffic.h"
 
+#include "Controllers/KERVANIInternalUSBController/KERVANIInternalUSBControllerDetect.h"
 #include "Controllers/KERVANIInternalUSBV2Controller/KERVANIInternalUSBV2Controller.h"
 #include "Controllers/KERVANIInternalUSBV2Controller/KERVANIInternalUSBV2ControllerDetect.h"
 #include "Controllers/KERVANIInternalUSBV2Controller/RGBController_KERVANIInternalUSBV2.h"
@@ -746,29 +748,9 @@ TEST_F(KervaniV2ShutdownTest, NothingIsOpenedOrPublishedAfterTheFlag)
 \*---------------------------------------------------------*/
 namespace
 {
-class KervaniDetectionTest : public DetectionFixture
+class KervaniDetectionTest
+    : public HIDFamilyDetectionTest<&DetectKERVANIInternalUSBControllers, &DetectKERVANIInternalUSBV2Controllers>
 {
-protected:
-    void SetUp() override
-    {
-        // The static registrars filled the process-wide manager; the test's
-        // own manager takes copies of the brand's records.
-        for(const HIDDetectorRecord& r : DetectionManager::Get()->hid_device_detectors)
-        {
-            if(r.name.rfind("KERVANI Internal USB Controller", 0) == 0)
-            {
-                records.push_back(r);
-            }
-        }
-        DetectionFixture::SetUp();
-        for(const HIDDetectorRecord& r : records)
-        {
-            dm->RegisterHIDDeviceDetector(r.name, r.function, r.vid, r.pid, r.interface, r.usage_page, r.usage,
-                                          r.default_enabled, r.bus_type);
-        }
-    }
-
-    std::vector<HIDDetectorRecord> records;
 };
 }
 

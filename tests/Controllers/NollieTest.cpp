@@ -203,14 +203,7 @@ class NollieDetectionTest : public HIDFamilyDetectionTest<&DetectNollieControlle
 {
 };
 
-struct Registration
-{
-    const char* name;
-    uint16_t    vid, pid;
-    int         interface;
-};
-
-const Registration REGISTRATIONS[] = {
+const HIDRegistration REGISTRATIONS[] = {
     {"Nollie 16CH", 0x3061, 0x4716, -1},    {"Nollie 1CH", 0x16D2, 0x1F11, -1},
     {"Nollie 28 12", 0x16D2, 0x1616, -1},   {"Nollie 28 L1", 0x16D2, 0x1617, -1},
     {"Nollie 28 L2", 0x16D2, 0x1618, -1},   {"Nollie 32CH", 0x3061, 0x4714, -1},
@@ -224,25 +217,8 @@ const Registration REGISTRATIONS[] = {
 
 TEST_F(NollieDetectionTest, EveryRegisteredIdIsFound)
 {
-    ASSERT_EQ(records.size(), std::size(REGISTRATIONS));
-    std::vector<std::string> expected;
-    for(size_t i = 0; i < std::size(REGISTRATIONS); i++)
-    {
-        const Registration& r = REGISTRATIONS[i];
-        SCOPED_TRACE(r.name);
-        EXPECT_EQ(records[i].name, r.name);
-        EXPECT_EQ(records[i].vid, r.vid);
-        EXPECT_EQ(records[i].pid, r.pid);
-        EXPECT_EQ(records[i].interface, r.interface);
-        EXPECT_EQ(records[i].usage_page, -1);
-        EXPECT_EQ(records[i].usage, -1);
-        EXPECT_EQ(records[i].bus_type, -1);
-        EXPECT_TRUE(records[i].default_enabled);
-        FakeHid::VirtualDevice v{"/dev/hidraw" + std::to_string(10 + i), r.vid, r.pid};
-        v.interface_number = r.interface < 0 ? 1 : r.interface;
-        FakeHid::AddDevice(v);
-        expected.push_back(r.name);
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectHIDRegistrations(records, REGISTRATIONS));
+    std::vector<std::string> expected = AddHIDDevicesFor(REGISTRATIONS, 10, 1);
     // The right ids on an interface the registration does not name.
     FakeHid::VirtualDevice wrong{"/dev/hidraw98", 0x16D5, 0x2A16};
     wrong.interface_number = 1;
@@ -252,7 +228,6 @@ TEST_F(NollieDetectionTest, EveryRegisteredIdIsFound)
 
     std::vector<std::string> found = ControllerNames();
     std::sort(found.begin(), found.end());
-    std::sort(expected.begin(), expected.end());
     EXPECT_EQ(found, expected);
     EXPECT_EQ(FakeHid::OpenHandles("/dev/hidraw98"), 0);
 }

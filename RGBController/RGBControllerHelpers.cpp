@@ -1,0 +1,133 @@
+#include "RGBControllerHelpers.h"
+
+#include "RGBController.h"
+
+#include <algorithm>
+
+mode MakeMode(const ModeSpec& spec, const ModeRanges& ranges)
+{
+    mode m;
+    m.name       = spec.name;
+    m.value      = spec.value;
+    m.flags      = spec.flags;
+    m.direction  = spec.direction;
+    m.color_mode = spec.color_mode;
+    if(spec.flags & MODE_FLAG_HAS_SPEED)
+    {
+        m.speed_min = ranges.speed.min;
+        m.speed_max = ranges.speed.max;
+        m.speed     = ranges.speed.value;
+    }
+    if(spec.flags & MODE_FLAG_HAS_BRIGHTNESS)
+    {
+        m.brightness_min = ranges.brightness.min;
+        m.brightness_max = ranges.brightness.max;
+        m.brightness     = ranges.brightness.value;
+    }
+    if(spec.flags & MODE_FLAG_HAS_MODE_SPECIFIC_COLOR)
+    {
+        m.colors_min = 1;
+        m.colors_max = spec.colors_max;
+        m.colors.assign(spec.color_slots, 0);
+    }
+    return m;
+}
+
+void AppendModes(std::vector<mode>& modes, std::span<const ModeSpec> specs, const ModeRanges& ranges)
+{
+    for(const ModeSpec& spec : specs)
+    {
+        modes.push_back(MakeMode(spec, ranges));
+    }
+}
+
+mode MakeDirectMode(int32_t value)
+{
+    mode m;
+    m.name       = "Direct";
+    m.value      = value;
+    m.flags      = MODE_FLAG_HAS_PER_LED_COLOR;
+    m.color_mode = MODE_COLORS_PER_LED;
+    return m;
+}
+
+namespace
+{
+void SetupFixedZone(zone& z, const LinearZoneSpec& spec)
+{
+    z.name       = spec.name;
+    z.type       = ZONE_TYPE_LINEAR;
+    z.leds_min   = spec.leds_count;
+    z.leds_max   = spec.leds_count;
+    z.leds_count = spec.leds_count;
+}
+
+void SetupResizableZone(zone& z, const LinearZoneSpec& spec, bool first_setup)
+{
+    z.leds_min = spec.leds_min;
+    z.leds_max = spec.leds_max;
+    if(first_setup)
+    {
+        z.flags = ZONE_FLAGS_USER_CONFIGURABLE;
+    }
+    if(!(z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_NAME))
+    {
+        z.name = spec.name;
+    }
+    if(!(z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_SIZE))
+    {
+        z.leds_count = spec.leds_count;
+    }
+    // A configured size past the header's limit is held to it.
+    z.leds_count = std::min(z.leds_count, z.leds_max);
+    if(!(z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_TYPE))
+    {
+        z.type = ZONE_TYPE_LINEAR;
+    }
+    if(!(z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_MATRIX_MAP))
+    {
+        z.matrix_map.Set(0, 0, nullptr);
+    }
+}
+}
+
+void SetupLinearZones(RGBController& device, const std::vector<LinearZoneSpec>& specs)
+{
+    device.leds.clear();
+    device.colors.clear();
+
+    bool first_setup = device.zones.empty();
+    device.zones.resize(specs.size());
+    for(std::size_t zone_idx = 0; zone_idx < specs.size(); zone_idx++)
+    {
+        zone&                 z    = device.zones[zone_idx];
+        const LinearZoneSpec& spec = specs[zone_idx];
+        if(spec.resizable)
+        {
+            SetupResizableZone(z, spec, first_setup);
+        }
+        else
+        {
+            SetupFixedZone(z, spec);
+        }
+        for(uint32_t led_idx = 0; led_idx < z.leds_count; led_idx++)
+        {
+            led new_led;
+            new_led.name  = z.name + ", LED " + std::to_string(led_idx + spec.first_led_number);
+            new_led.value = spec.led_value;
+            device.leds.push_back(new_led);
+        }
+    }
+
+    device.SetupColors();
+}
+
+std::vector<uint32_t> LEDZoneIndices(const std::vector<zone>& zones)
+{
+    std::vector<uint32_t> out;
+    for(uint32_t zone_idx = 0; zone_idx < zones.size(); zone_idx++)
+    {
+        out.insert(out.end(), zones[zone_idx].leds_count, zone_idx);
+    }
+    return out;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+// Building blocks for device family adapters: modes from a table, the Direct
+// mode, and user-sized linear zones.
+
+#include "RGBControllerTypes.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+class RGBController;
+
+// The zone flags a user-sized zone starts with: size, name, type, matrix map
+// and segments configurable.
+constexpr uint32_t ZONE_FLAGS_USER_CONFIGURABLE = ZONE_FLAG_MANUALLY_CONFIGURABLE_SIZE
+                                                | ZONE_FLAG_MANUALLY_CONFIGURABLE_NAME
+                                                | ZONE_FLAG_MANUALLY_CONFIGURABLE_TYPE
+                                                | ZONE_FLAG_MANUALLY_CONFIGURABLE_MATRIX_MAP
+                                                | ZONE_FLAG_MANUALLY_CONFIGURABLE_SEGMENTS;
+
+struct ModeRange
+{
+    uint32_t min   = 0;
+    uint32_t max   = 0;
+    uint32_t value = 0;    // where a new mode starts
+};
+
+// What all of a family's modes share. A range is given only to a mode whose
+// flags ask for it (MODE_FLAG_HAS_SPEED, MODE_FLAG_HAS_BRIGHTNESS).
+struct ModeRanges
+{
+    ModeRange speed;
+    ModeRange brightness;
+};
+
+// One row of a family's mode table. A mode with
+// MODE_FLAG_HAS_MODE_SPECIFIC_COLOR takes 1 to colors_max colours and starts
+// with color_slots black ones.
+struct ModeSpec
+{
+    const char* name;
+    int32_t     value;
+    uint32_t    flags;
+    uint32_t    color_mode;
+    uint32_t    direction   = 0;
+    uint32_t    colors_max  = 1;
+    uint32_t    color_slots = 1;
+};
+
+mode MakeMode(const ModeSpec& spec, const ModeRanges& ranges);
+
+// Appends one mode per row, in table order (the row index is the mode index).
+void AppendModes(std::vector<mode>& modes, std::span<const ModeSpec> specs, const ModeRanges& ranges);
+
+// "Direct": per-LED colours, nothing else.
+mode MakeDirectMode(int32_t value);
+
+// One linear zone and how its LEDs are named and valued.
+struct LinearZoneSpec
+{
+    std::string name;
+    uint32_t    leds_min   = 0;
+    uint32_t    leds_max   = 0;
+    // A resizable zone keeps the size, name, type and matrix map the user
+    // configured and otherwise takes this size; a fixed one always has it.
+    uint32_t    leds_count = 0;
+    bool        resizable  = true;
+    uint32_t    first_led_number = 1;    // LEDs are "<zone name>, LED <n>" from this n
+    uint32_t    led_value        = 0;
+};
+
+// Rebuilds device.zones as one linear zone per spec and their LEDs, then
+// calls SetupColors. Resizable zones get ZONE_FLAGS_USER_CONFIGURABLE on the
+// first setup and a size held to leds_max.
+void SetupLinearZones(RGBController& device, const std::vector<LinearZoneSpec>& specs);
+
+// The zone index of every LED, in LED order.
+std::vector<uint32_t> LEDZoneIndices(const std::vector<zone>& zones);
