@@ -296,6 +296,11 @@ TEST(DRGBKeepaliveTest, NeverFallsInsideAFrame)
         ASSERT_TRUE(WaitForDeviceIdle(*dev));
         std::this_thread::sleep_for(1ms);
     }
+    // On a loaded machine the thread may not have had its turn yet.
+    for(int i = 0; i < 2000 && CountKeepalives() == 0; i++)
+    {
+        std::this_thread::sleep_for(1ms);
+    }
     bool inside = false;
     for(const std::string& r : HidTraffic(PATH))
     {
