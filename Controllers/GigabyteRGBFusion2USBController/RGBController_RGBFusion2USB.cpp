@@ -499,16 +499,23 @@ void RGBController_RGBFusion2USB::DeviceUpdateLEDs()
     controller->ApplyEffect();
 }
 
-void RGBController_RGBFusion2USB::DeviceUpdateZoneLEDs(uint32_t zone_idx)
+const mode* RGBController_RGBFusion2USB::PartialUpdateMode()
 {
     const mode* m = ActiveMode();
+    if(m && (m->flags & MODE_FLAG_REQUIRES_ZONE_MODE_RESET))
+    {
+        // A whole-board effect has no part to update.
+        DeviceUpdateLEDs();
+        return nullptr;
+    }
+    return m;
+}
+
+void RGBController_RGBFusion2USB::DeviceUpdateZoneLEDs(uint32_t zone_idx)
+{
+    const mode* m = PartialUpdateMode();
     if(!m)
     {
-        return;
-    }
-    if(m->flags & MODE_FLAG_REQUIRES_ZONE_MODE_RESET)
-    {
-        DeviceUpdateLEDs();
         return;
     }
     if(zone_idx >= zones.size())
@@ -528,14 +535,9 @@ void RGBController_RGBFusion2USB::DeviceUpdateZoneLEDs(uint32_t zone_idx)
 
 void RGBController_RGBFusion2USB::DeviceUpdateSingleLED(uint32_t led_idx)
 {
-    const mode* m = ActiveMode();
+    const mode* m = PartialUpdateMode();
     if(!m)
     {
-        return;
-    }
-    if(m->flags & MODE_FLAG_REQUIRES_ZONE_MODE_RESET)
-    {
-        DeviceUpdateLEDs();
         return;
     }
     for(uint32_t zi = 0; zi < zones.size(); zi++)

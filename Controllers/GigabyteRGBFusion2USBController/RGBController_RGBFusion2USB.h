@@ -55,6 +55,9 @@ protected:
 private:
     void        SetupModes();
     const mode* ActiveMode() const;
+    // The active mode for a zone or LED update; null (after a full update)
+    // while a whole-board mode is active.
+    const mode* PartialUpdateMode();
     const mode& ZoneMode(const zone& z, const mode& device_mode) const;
     void        SendZone(const zone& z, const mode& zone_mode);
     void        SaveToFlash();

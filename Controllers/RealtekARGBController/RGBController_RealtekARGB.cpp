@@ -1,32 +1,18 @@
 #include "RGBController_RealtekARGB.h"
+#include "RealtekModes.h"
 
 #include <mutex>
 #include <shared_mutex>
 
 namespace
 {
-constexpr int32_t  MODE_VALUE_DIRECT = 0;
-constexpr uint32_t SPEED_MIN         = 1;
-constexpr uint32_t SPEED_MAX         = 100;
-constexpr uint32_t SPEED_DEFAULT     = 50;
-constexpr uint32_t BRIGHTNESS_MAX    = 255;
 constexpr uint32_t FIRST_SETUP_ZONE_FLAGS = ZONE_FLAG_MANUALLY_CONFIGURABLE_SIZE | ZONE_FLAG_MANUALLY_CONFIGURABLE_NAME
                                           | ZONE_FLAG_MANUALLY_CONFIGURABLE_TYPE
                                           | ZONE_FLAG_MANUALLY_CONFIGURABLE_MATRIX_MAP
                                           | ZONE_FLAG_MANUALLY_CONFIGURABLE_SEGMENTS;
 
-struct ModeRow
-{
-    const char* name;
-    int32_t     value;
-    uint32_t    flags;
-    uint32_t    colors_min;
-    uint32_t    colors_max;
-    uint32_t    color_mode;
-};
-
 // Values 14 and 15 are effects the chip has but the vendor does not offer.
-constexpr ModeRow MODES[] = {
+constexpr RealtekModeRow MODES[] = {
     {"Direct", 0, 0x30, 0, 0, MODE_COLORS_PER_LED},
     {"Static", 1, 0x50, 1, 1, MODE_COLORS_MODE_SPECIFIC},
     {"Blink", 2, 0x51, 1, 2, MODE_COLORS_MODE_SPECIFIC},
@@ -45,11 +31,6 @@ constexpr ModeRow MODES[] = {
     {"Starry Night", 17, 0xD1, 1, 1, MODE_COLORS_MODE_SPECIFIC},
     {"Stack", 18, 0x50, 1, 2, MODE_COLORS_MODE_SPECIFIC},
 };
-
-uint16_t ModeBrightness(const mode& m)
-{
-    return (m.flags & MODE_FLAG_HAS_BRIGHTNESS) ? static_cast<uint16_t>(m.brightness) : BRIGHTNESS_MAX;
-}
 }
 
 RGBController_RealtekARGB::RGBController_RealtekARGB(RealtekARGBController* controller_ptr)
@@ -75,29 +56,7 @@ RGBController_RealtekARGB::~RGBController_RealtekARGB()
 
 void RGBController_RealtekARGB::SetupModes()
 {
-    uint32_t brightness = controller->GetChannelBrightnessWord(0) >> 8;
-    for(const ModeRow& row : MODES)
-    {
-        mode m;
-        m.name           = row.name;
-        m.value          = row.value;
-        m.flags          = row.flags;
-        m.brightness_min = 0;
-        m.brightness_max = BRIGHTNESS_MAX;
-        m.brightness     = brightness;
-        if(row.flags & MODE_FLAG_HAS_SPEED)
-        {
-            m.speed_min = SPEED_MIN;
-            m.speed_max = SPEED_MAX;
-            m.speed     = SPEED_DEFAULT;
-        }
-        m.direction  = MODE_DIRECTION_LEFT;
-        m.colors_min = row.colors_min;
-        m.colors_max = row.colors_max;
-        m.color_mode = row.color_mode;
-        m.colors.assign(row.colors_max, ToRGBColor(0, 0, 0));
-        modes.push_back(m);
-    }
+    modes = RealtekBuildModes(MODES, controller->GetChannelBrightnessWord(0) >> 8u);
 }
 
 void RGBController_RealtekARGB::SetupZones()
@@ -204,7 +163,7 @@ void RGBController_RealtekARGB::ResizeZone(int zone_idx, int new_size)
 
         if(old > 0)
         {
-            controller->SetDirectColors(channel, std::vector<rgb_color>(old, ToRGBColor(0, 0, 0)), BRIGHTNESS_MAX);
+            controller->SetDirectColors(channel, std::vector<rgb_color>(old, ToRGBColor(0, 0, 0)), REALTEK_BRIGHTNESS_MAX);
         }
         controller->SetChannelLEDCount(channel, static_cast<uint16_t>(size));
         resized[channel] = true;
@@ -250,7 +209,7 @@ void RGBController_RealtekARGB::DeviceUpdateZoneLEDs(uint32_t zone_idx)
         return;
     }
     const mode& m = modes[active_mode];
-    if(m.color_mode != MODE_COLORS_PER_LED || m.value != MODE_VALUE_DIRECT)
+    if(!RealtekIsDirect(m))
     {
         DeviceUpdateSingleLED(zone_idx);
         return;
@@ -261,7 +220,7 @@ void RGBController_RealtekARGB::DeviceUpdateZoneLEDs(uint32_t zone_idx)
         return;
     }
     std::vector<rgb_color> frame(zn.colors, zn.colors + zn.leds_count);
-    controller->SetDirectColors(zone_channels[zone_idx], frame, ModeBrightness(m));
+    controller->SetDirectColors(zone_channels[zone_idx], frame, RealtekModeBrightness(m));
 }
 
 void RGBController_RealtekARGB::DeviceUpdateSingleLED(uint32_t led_idx)
@@ -273,26 +232,18 @@ void RGBController_RealtekARGB::DeviceUpdateSingleLED(uint32_t led_idx)
     }
     const mode&               m = modes[active_mode];
     RealtekARGBModeParameters params;
-    params.speed      = (m.flags & MODE_FLAG_HAS_SPEED) ? static_cast<int32_t>(m.speed) : SPEED_DEFAULT;
-    params.brightness = ModeBrightness(m);
+    params.speed      = RealtekModeSpeed(m);
+    params.brightness = RealtekModeBrightness(m);
     params.right      = (m.flags & MODE_FLAG_HAS_DIRECTION_LR) && m.direction == MODE_DIRECTION_RIGHT;
     params.random     = (m.flags & MODE_FLAG_HAS_RANDOM_COLOR) && m.color_mode == MODE_COLORS_RANDOM;
 
-    std::vector<rgb_color> mode_colors;
-    if(m.color_mode == MODE_COLORS_PER_LED)
-    {
-        mode_colors = colors;
-    }
-    else if(m.color_mode != MODE_COLORS_NONE)
-    {
-        mode_colors = m.colors;
-    }
-    controller->SetMode(zone_channels[led_idx], static_cast<uint8_t>(m.value & 0xFF), mode_colors, params);
+    controller->SetMode(zone_channels[led_idx], static_cast<uint8_t>(m.value & 0xFF), RealtekModeColors(m, colors),
+                        params);
 }
 
 void RGBController_RealtekARGB::DeviceUpdateMode()
 {
-    if(active_mode >= 0 && static_cast<size_t>(active_mode) < modes.size() && modes[active_mode].value != MODE_VALUE_DIRECT)
+    if(active_mode >= 0 && static_cast<size_t>(active_mode) < modes.size() && modes[active_mode].value != REALTEK_MODE_DIRECT)
     {
         DeviceUpdateLEDs();
     }

@@ -1,4 +1,4 @@
-#include "DetectionFixture.h"
+#include "FamilyDetectionFixture.h"
 #include "DeviceIdle.h"
 #include "FakeClock.h"
 #include "FakeHidapi.h"
@@ -668,28 +668,11 @@ TEST_F(Fusion2Test, LegacyKeysAreRemovedOnce)
 \*---------------------------------------------------------*/
 namespace
 {
-class Fusion2DetectionTest : public DetectionFixture
+class Fusion2DetectionTest : public FamilyDetectionFixture
 {
 protected:
-    void SetUp() override
-    {
-        for(const HIDDetectorRecord& r : DetectionManager::Get()->hid_device_detectors)
-        {
-            if(r.name == "Gigabyte RGB Fusion 2 USB")
-            {
-                records.push_back(r);
-            }
-        }
-        DetectionFixture::SetUp();
-        for(const HIDDetectorRecord& r : records)
-        {
-            dm->RegisterHIDDeviceDetector(r.name, r.function, r.vid, r.pid, r.interface, r.usage_page, r.usage,
-                                          r.default_enabled, r.bus_type);
-        }
-    }
-    std::vector<HIDDetectorRecord> records;
-    FakeClock                      clock;
-    FakeSysfs                      sysfs;
+    Fusion2DetectionTest() : FamilyDetectionFixture({"Gigabyte RGB Fusion 2 USB"}) {}
+    FakeSysfs sysfs;
 };
 }
 

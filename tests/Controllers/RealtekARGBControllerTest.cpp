@@ -1,4 +1,4 @@
-#include "DetectionFixture.h"
+#include "FamilyDetectionFixture.h"
 #include "DeviceIdle.h"
 #include "FakeClock.h"
 #include "FakeHidapi.h"
@@ -440,27 +440,10 @@ TEST_F(RealtekARGBTest, DestructorStopsTheReconnectWorkerBeforeClosing)
 \*---------------------------------------------------------*/
 namespace
 {
-class RealtekARGBDetectionTest : public DetectionFixture
+class RealtekARGBDetectionTest : public FamilyDetectionFixture
 {
 protected:
-    void SetUp() override
-    {
-        for(const HIDDetectorRecord& r : DetectionManager::Get()->hid_device_detectors)
-        {
-            if(r.name == "RTL9209")
-            {
-                records.push_back(r);
-            }
-        }
-        DetectionFixture::SetUp();
-        for(const HIDDetectorRecord& r : records)
-        {
-            dm->RegisterHIDDeviceDetector(r.name, r.function, r.vid, r.pid, r.interface, r.usage_page, r.usage,
-                                          r.default_enabled, r.bus_type);
-        }
-    }
-    std::vector<HIDDetectorRecord> records;
-    FakeClock                      clock;
+    RealtekARGBDetectionTest() : FamilyDetectionFixture({"RTL9209"}) {}
 };
 }
 

@@ -1,4 +1,4 @@
-#include "DetectionFixture.h"
+#include "FamilyDetectionFixture.h"
 #include "DeviceIdle.h"
 #include "FakeClock.h"
 #include "FakeHidapi.h"
@@ -253,27 +253,10 @@ TEST(RealtekBridgeHsv, IntegerConversion)
 \*---------------------------------------------------------*/
 namespace
 {
-class RealtekBridgeDetectionTest : public DetectionFixture
+class RealtekBridgeDetectionTest : public FamilyDetectionFixture
 {
 protected:
-    void SetUp() override
-    {
-        for(const HIDDetectorRecord& r : DetectionManager::Get()->hid_device_detectors)
-        {
-            if(r.name == "RTL9220" || r.name == "RTL9201" || r.name == "RTL9210")
-            {
-                records.push_back(r);
-            }
-        }
-        DetectionFixture::SetUp();
-        for(const HIDDetectorRecord& r : records)
-        {
-            dm->RegisterHIDDeviceDetector(r.name, r.function, r.vid, r.pid, r.interface, r.usage_page, r.usage,
-                                          r.default_enabled, r.bus_type);
-        }
-    }
-    std::vector<HIDDetectorRecord> records;
-    FakeClock                      clock;
+    RealtekBridgeDetectionTest() : FamilyDetectionFixture({"RTL9220", "RTL9201", "RTL9210"}) {}
 };
 }
 
