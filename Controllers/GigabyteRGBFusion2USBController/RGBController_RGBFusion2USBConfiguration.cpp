@@ -5,7 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <atomic>
 #include <mutex>
 
 using json = nlohmann::json;
@@ -42,9 +41,10 @@ constexpr const char* ORDER_DESCRIPTION = "RGB channel order used by this output
                                           "unavailable controller calibration and cannot be selected by the user.";
 
 std::mutex                             legacy_mutex;
-std::atomic<SettingsManagerInterface*> settings_store{nullptr};
-// The store whose section has been cleaned; one per process in the program.
-SettingsManagerInterface*              cleaned_store = nullptr;
+// Guarded by legacy_mutex. The program installs its one store once, so the
+// section is cleaned once per process.
+SettingsManagerInterface*              settings_store = nullptr;
+bool                                   legacy_cleaned = false;
 
 std::string* CalibrationField(RGBFusion2USBCalibration& c, int index)
 {
@@ -73,7 +73,9 @@ bool BoolOption(const json& values, const char* key)
 
 void RGBController_RGBFusion2USB::SetSettingsManager(SettingsManagerInterface* settings)
 {
+    std::lock_guard<std::mutex> guard(legacy_mutex);
     settings_store = settings;
+    legacy_cleaned = false;
 }
 
 std::string RGBController_RGBFusion2USB::SanitizeCalibration(const std::string& text)
@@ -145,11 +147,11 @@ void RGBController_RGBFusion2USB::RemoveLegacySettings()
 {
     std::lock_guard<std::mutex> guard(legacy_mutex);
     SettingsManagerInterface*   store = settings_store;
-    if(!store || store == cleaned_store)
+    if(!store || legacy_cleaned)
     {
         return;
     }
-    cleaned_store = store;
+    legacy_cleaned = true;
     try
     {
         json section = store->GetSettings(detector_name);
