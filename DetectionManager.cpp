@@ -110,6 +110,12 @@ void DetectionManager::SetSettingsManager(SettingsManagerInterface* settings)
     settings_manager = settings;
 }
 
+SettingsManagerInterface* DetectionManager::GetSettingsManager()
+{
+    std::lock_guard<std::mutex> lock(dependencies_mutex);
+    return settings_manager;
+}
+
 void DetectionManager::SetProfileHooks(DetectionProfileHooks hooks)
 {
     std::lock_guard<std::mutex> lock(dependencies_mutex);

@@ -168,6 +168,8 @@ public:
     // Installed by the resource manager. Without a settings manager every
     // detector counts as enabled and no switch is saved.
     void SetSettingsManager(SettingsManagerInterface* settings);
+    // The settings store device families read their own sections from.
+    SettingsManagerInterface* GetSettingsManager();
     void SetProfileHooks(DetectionProfileHooks hooks);
 
     /*-----------------------------------------------------*\

@@ -1,4 +1,5 @@
 #include "i2c_driver_settings.h"
+#include "DetectionManager.h"
 
 #include "LogManager.h"
 #include "SettingsManager.h"
@@ -79,6 +80,10 @@ void SetI2cDriverSettingsManager(SettingsManagerInterface* manager)
 I2cDriverSettings ReadI2cDriverSettings()
 {
     SettingsManagerInterface* manager = settings_manager;
+    if(manager == nullptr)
+    {
+        manager = DetectionManager::Get()->GetSettingsManager();
+    }
     return manager == nullptr ? I2cDriverSettings{} : ParseI2cDriverSettings(manager->GetSettings(SECTION));
 }
 

@@ -1,7 +1,7 @@
 #include "ASRockPolychromeUSBControllerDetect.h"
+#include "DetectionManager.h"
 #include "PolychromeUSBController.h"
 #include "RGBController_PolychromeUSB.h"
-#include "ResourceManager.h"
 #include "SettingsManager.h"
 
 #include <atomic>
@@ -17,7 +17,7 @@ SettingsManagerInterface* SettingsStore()
     {
         return settings;
     }
-    return ResourceManager::Get()->GetSettingsManager();
+    return DetectionManager::Get()->GetSettingsManager();
 }
 }
 

@@ -1,4 +1,5 @@
 #include "RGBController_RGBFusion2USB.h"
+#include "DetectionManager.h"
 
 #include "LogManager.h"
 #include "SettingsManager.h"
@@ -146,7 +147,7 @@ void RGBController_RGBFusion2USB::AddCalibrationEntry(json& schema, json& config
 void RGBController_RGBFusion2USB::RemoveLegacySettings()
 {
     std::lock_guard<std::mutex> guard(legacy_mutex);
-    SettingsManagerInterface*   store = settings_store;
+    SettingsManagerInterface*   store = settings_store ? settings_store : DetectionManager::Get()->GetSettingsManager();
     if(!store || legacy_cleaned)
     {
         return;
