@@ -139,10 +139,12 @@ void InstallAlternateStack()
     {
         return;
     }
+    // Lives as long as the process: the handler may run at any moment.
+    alignas(16) static unsigned char crash_stack[CRASH_STACK_BYTES];
     stack_t stack  = {};
-    stack.ss_sp    = std::malloc(CRASH_STACK_BYTES);
+    stack.ss_sp    = crash_stack;
     stack.ss_size  = CRASH_STACK_BYTES;
-    if(stack.ss_sp != nullptr && ::sigaltstack(&stack, nullptr) == 0)
+    if(::sigaltstack(&stack, nullptr) == 0)
     {
         installed = true;
     }
