@@ -1,5 +1,6 @@
 #include "cli.h"
 
+#include "CliArguments.h"
 #include "DetectionFixture.h"
 #include "FakeRGBController.h"
 #include "LogManager.h"
@@ -149,18 +150,7 @@ protected:
         return code;
     }
 
-    void SaveArguments(std::vector<std::string> args)
-    {
-        args.insert(args.begin(), "Lumivex");
-        argument_store = std::move(args);
-        argument_pointers.clear();
-        for(std::string& a : argument_store)
-        {
-            argument_pointers.push_back(a.data());
-        }
-        argument_pointers.push_back(nullptr);
-        CLISaveArguments(static_cast<int>(argument_store.size()), argument_pointers.data());
-    }
+    void SaveArguments(std::vector<std::string> args) { arguments.Save(std::move(args)); }
 
 public:
     FakeRGBController* A() { return owned[0].get(); }
@@ -171,8 +161,7 @@ protected:
     std::unique_ptr<ResourceManager>                 rm;
     std::vector<std::unique_ptr<FakeRGBController>>  owned;
     std::vector<RGBController*>                      devices;
-    std::vector<std::string>                         argument_store;
-    std::vector<char*>                               argument_pointers;
+    CliArguments                                     arguments;
     unsigned int                                     verbosity    = 0;
     unsigned int                                     log_level    = 0;
     bool                                             print_source = false;
@@ -210,7 +199,7 @@ TEST_F(CliTest, FlagWordOfTheFirstPass)
         SCOPED_TRACE(Joined(c.args));
         CLIReset();
         SaveArguments(c.args);
-        EXPECT_EQ(CLIPreDetection(static_cast<int>(argument_store.size()), argument_pointers.data()), c.flags);
+        EXPECT_EQ(CLIPreDetection(arguments.Argc(), arguments.Argv()), c.flags);
         EXPECT_FALSE(CLIRequestedExit());
     }
     EXPECT_EQ(rm->GetServerPort(), 7000);

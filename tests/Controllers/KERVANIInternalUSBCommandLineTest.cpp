@@ -1,15 +1,18 @@
 #include "cli.h"
 
-#include "DetectionFixture.h"
+#include "CliArguments.h"
 #include "DeviceIdle.h"
 #include "FakeClock.h"
 #include "FakeHidapi.h"
 #include "FakeSerialPort.h"
 #include "FakeSysfs.h"
+#include "HIDFamilyDetection.h"
 #include "HexBytes.h"
 #include "HidTraffic.h"
 #include "ResourceManager.h"
 
+#include "Controllers/KERVANIInternalUSBController/KERVANIInternalUSBControllerDetect.h"
+#include "Controllers/KERVANIInternalUSBV2Controller/KERVANIInternalUSBV2Controller.h"
 #include "Controllers/KERVANIInternalUSBV2Controller/KERVANIInternalUSBV2ControllerDetect.h"
 
 #include <gtest/gtest.h>
@@ -27,48 +30,27 @@ namespace
 {
 const char* V1_PATH = "/dev/hidraw3";
 const char* V2_PATH = "/dev/hidraw7";
-
-std::vector<uint8_t> Pad64(const std::string& hex)
-{
-    std::vector<uint8_t> bytes = Bytes(hex);
-    bytes.resize(64, 0);
-    return bytes;
-}
-
-std::string HexOf(const std::string& bytes)
-{
-    return Hex(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-}
 }
 
 // Both versions of the brand's controller found by one detection pass, then
 // driven through the command line. Device 0 is the first version (two empty
 // headers), device 1 the second (strip header 1 with 2 LEDs, header 2 with 1)
 // with its serial port on a pseudo-terminal.
-class KervaniCommandLineTest : public DetectionFixture
+class KervaniCommandLineTest : public HIDFamilyDetectionTest<DetectKERVANIInternalUSBControllers>
 {
 protected:
     void SetUp() override
     {
-        HIDDetectorRecord v1{};
-        for(const HIDDetectorRecord& r : DetectionManager::Get()->hid_device_detectors)
-        {
-            if(r.name == "KERVANI Internal USB Controller")
-            {
-                v1 = r;
-            }
-        }
-        DetectionFixture::SetUp();
-        ASSERT_TRUE(v1.function);
-        dm->RegisterHIDDeviceDetector(v1.name, v1.function, v1.vid, v1.pid, v1.interface, v1.usage_page, v1.usage,
-                                      v1.default_enabled, v1.bus_type);
+        HIDFamilyDetectionTest::SetUp();
+        ASSERT_EQ(records.size(), 1u);
+        // The second version's own registration would look for a real tty.
         dm->RegisterHIDDeviceDetector(
             "KERVANI Internal USB ControllerV2",
             [this](hid_device_info* info, const std::string& name) {
                 return DetectKERVANIInternalUSBV2ControllersWithLookup(
                     info, name, [this](uint16_t, uint16_t) { return std::vector<std::string>{pty.Path()}; });
             },
-            0x1A86, 0xE30B, -1, -1, -1, true, -1);
+            KERVANIInternalUSBV2Controller::USB_VID, KERVANIInternalUSBV2Controller::USB_PID, -1, -1, -1, true, -1);
 
         sysfs.SetDmi("board_vendor", "KERVANI");
         sysfs.SetDmi("board_name", "B850M KV");
@@ -76,9 +58,9 @@ protected:
         FakeHid::QueueReplyAfter(V1_PATH, FakeHid::Report::Read, Bytes("01 a0"), Bytes("01 5a 01 03"));
         FakeHid::AddDevice({V2_PATH, 0x1A86, 0xE30B});
         FakeHid::QueueReplyAfter(V2_PATH, FakeHid::Report::Read, Bytes("01 0f"),
-                                 Pad64("01 0f 00 00 03 78 3c"));
-        FakeHid::QueueReplyAfter(V2_PATH, FakeHid::Report::Read, Bytes("01 11 01"), Pad64("01 11 01 11 02 01 80 ff"));
-        FakeHid::QueueReplyAfter(V2_PATH, FakeHid::Report::Read, Bytes("01 11 02"), Pad64("01 11 02 11 01 01 80 ff"));
+                                 Bytes("01 0f 00 00 03 78 3c", 64));
+        FakeHid::QueueReplyAfter(V2_PATH, FakeHid::Report::Read, Bytes("01 11 01"), Bytes("01 11 01 11 02 01 80 ff", 64));
+        FakeHid::QueueReplyAfter(V2_PATH, FakeHid::Report::Read, Bytes("01 11 02"), Bytes("01 11 02 11 01 01 80 ff", 64));
 
         ResourceManagerOptions options;
         options.configuration_directory = config_dir.Path() / "rm";
@@ -101,20 +83,12 @@ protected:
         CLIReset();
         devices.clear();
         rm.reset();
-        DetectionFixture::TearDown();
+        HIDFamilyDetectionTest::TearDown();
     }
 
     std::optional<int> Run(std::vector<std::string> args, std::string& output)
     {
-        args.insert(args.begin(), "Lumivex");
-        argument_store = std::move(args);
-        argument_pointers.clear();
-        for(std::string& a : argument_store)
-        {
-            argument_pointers.push_back(a.data());
-        }
-        argument_pointers.push_back(nullptr);
-        CLISaveArguments(static_cast<int>(argument_store.size()), argument_pointers.data());
+        arguments.Save(std::move(args));
 
         CaptureStdout();
         std::optional<int> code = CLIRunActions(devices);
@@ -133,8 +107,7 @@ protected:
     RecordingSerialLines             lines;
     std::unique_ptr<ResourceManager> rm;
     std::vector<RGBController*>      devices;
-    std::vector<std::string>         argument_store;
-    std::vector<char*>               argument_pointers;
+    CliArguments                     arguments;
 };
 
 TEST_F(KervaniCommandLineTest, ListingsNameBothDevicesWithTheirModesAndZones)
@@ -212,5 +185,5 @@ TEST_F(KervaniCommandLineTest, SecondVersionColourGoesOutAsSerialFrames)
     const std::string frames = "10 01 01 20 02 00 00 00 00 00 ff 00 00 ff 00 00 "
                                "10 01 02 20 01 00 00 00 00 00 ff 00 00";
     ASSERT_TRUE(pty.WaitForWritten(2 * 29));
-    EXPECT_EQ(HexOf(pty.Written()), frames + " " + frames);
+    EXPECT_EQ(HexOfString(pty.Written()), frames + " " + frames);
 }

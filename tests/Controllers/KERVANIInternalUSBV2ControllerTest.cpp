@@ -29,18 +29,6 @@ namespace
 const char* PATH = "/dev/hidraw7";
 using V2         = KERVANIInternalUSBV2Controller;
 
-std::vector<uint8_t> Pad64(const std::string& hex)
-{
-    std::vector<uint8_t> bytes = Bytes(hex);
-    bytes.resize(64, 0);
-    return bytes;
-}
-
-std::string HexOf(const std::string& bytes)
-{
-    return Hex(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-}
-
 // A fake clock that lets the device answer while the program waits: the
 // handshake reply arrives during the 30 ms pause after the request.
 class DeviceClock : public FakeClock
@@ -100,13 +88,13 @@ private:
 // Handshake reply with a zone mask and the eight maximum LED counts.
 std::vector<uint8_t> Handshake(const std::string& mask, const std::string& maxima = "78 78 78 78 78 78 78 78")
 {
-    return Pad64("01 0f 00 00 " + mask + " " + maxima);
+    return Bytes("01 0f 00 00 " + mask + " " + maxima, 64);
 }
 
 void ScriptZone(const std::string& zone_bit, const std::string& settings)
 {
     FakeHid::QueueReplyAfter(PATH, FakeHid::Report::Read, Bytes("01 11 " + zone_bit),
-                             Pad64("01 11 " + zone_bit + " " + settings));
+                             Bytes("01 11 " + zone_bit + " " + settings, 64));
 }
 
 class KervaniV2Test : public ::testing::Test
@@ -268,7 +256,7 @@ TEST_F(KervaniV2Test, HandshakeRetries)
         std::vector<long long>            sleeps;
         int                               open_handles;
     } cases[] = {
-        {"wrong report, then zones", 0, false, {Pad64("01 0e 00 00 01"), Handshake("01")}, 1, 2,
+        {"wrong report, then zones", 0, false, {Bytes("01 0e 00 00 01", 64), Handshake("01")}, 1, 2,
          {600, 30, 400, 30, 20}, 1},
         {"short reply counts as invalid", 0, false, {Bytes("01 0f 00 00 01"), Handshake("01")}, 1, 2,
          {600, 30, 400, 30, 20}, 1},
@@ -436,10 +424,10 @@ TEST_F(KervaniV2Test, DirectAnnouncesEachZoneThenSendsFramesOnTheSerialPort)
     ASSERT_TRUE(pty->WaitForWritten(16 + 66));
     std::string written = pty->Written();
     ASSERT_EQ(written.size(), 16u + 66u);
-    EXPECT_EQ(HexOf(written.substr(0, 16)), "10 01 01 20 02 00 00 00 11 22 33 44 55 66 00 00");
+    EXPECT_EQ(HexOfString(written.substr(0, 16)), "10 01 01 20 02 00 00 00 11 22 33 44 55 66 00 00");
     std::string second = written.substr(16);
-    EXPECT_EQ(HexOf(second.substr(0, 11)), "10 01 02 20 12 00 00 00 01 02 03");
-    EXPECT_EQ(HexOf(second.substr(59)), "01 02 03 00 00 00 00"); // the 18th LED, then four zero bytes
+    EXPECT_EQ(HexOfString(second.substr(0, 11)), "10 01 02 20 12 00 00 00 01 02 03");
+    EXPECT_EQ(HexOfString(second.substr(59)), "01 02 03 00 00 00 00"); // the 18th LED, then four zero bytes
 }
 
 TEST_F(KervaniV2Test, SerialFailureFallsBackToHidForGood)
@@ -513,7 +501,7 @@ TEST_F(KervaniV2Test, ResizeResendsTheActiveEffectOrFrameToThatZoneOnly)
     ASSERT_TRUE(pty->WaitForWritten(34));
     std::vector<uint8_t> black = Bytes("10 01 02 20 08 00 00 00");
     black.resize(34, 0);
-    EXPECT_EQ(HexOf(pty->Written()), Hex(black));
+    EXPECT_EQ(HexOfString(pty->Written()), Hex(black));
 }
 
 /*---------------------------------------------------------*\

@@ -26,6 +26,14 @@ inline std::vector<uint8_t> Bytes(const std::string& hex)
     return out;
 }
 
+// Bytes(hex) followed by zeros up to `size` (a fixed-length report).
+inline std::vector<uint8_t> Bytes(const std::string& hex, size_t size)
+{
+    std::vector<uint8_t> out = Bytes(hex);
+    out.resize(size, 0);
+    return out;
+}
+
 inline std::string Hex(const uint8_t* data, size_t length)
 {
     std::string out;
@@ -41,4 +49,10 @@ inline std::string Hex(const uint8_t* data, size_t length)
 inline std::string Hex(const std::vector<uint8_t>& bytes)
 {
     return Hex(bytes.data(), bytes.size());
+}
+
+// Raw bytes held in a string (what a serial line recorded).
+inline std::string HexOfString(const std::string& raw)
+{
+    return Hex(reinterpret_cast<const uint8_t*>(raw.data()), raw.size());
 }
