@@ -101,7 +101,8 @@ protected:
         return code;
     }
 
-    FakeClock                        clock;
+    // The command line's wait for the devices must outlast a busy update thread.
+    FakeClock                        clock{std::chrono::milliseconds(500)};
     FakeSysfs                        sysfs;
     FakeSerialPty                    pty;
     RecordingSerialLines             lines;

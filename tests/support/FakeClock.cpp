@@ -4,7 +4,7 @@
 
 using namespace std::chrono;
 
-FakeClock::FakeClock() : start(steady_clock::now())
+FakeClock::FakeClock(Clock::duration real_wait_slice) : start(steady_clock::now()), wait_slice(real_wait_slice)
 {
     Clock::SetSource(this);
 }
@@ -31,7 +31,7 @@ void FakeClock::SleepFor(Clock::duration d)
 
 Clock::duration FakeClock::RealWaitSlice(Clock::duration d)
 {
-    return std::min<Clock::duration>(d, milliseconds(2));
+    return std::min<Clock::duration>(d, wait_slice);
 }
 
 void FakeClock::OnWaitTimedOut(Clock::time_point deadline)

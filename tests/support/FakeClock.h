@@ -12,7 +12,8 @@
 class FakeClock : public Clock::Source
 {
 public:
-    FakeClock();
+    // real_wait_slice: how long a condition wait really blocks before it times out.
+    explicit FakeClock(Clock::duration real_wait_slice = std::chrono::milliseconds(2));
     ~FakeClock() override;
 
     Clock::time_point Now() override;
@@ -27,6 +28,7 @@ public:
 
 private:
     Clock::time_point             start;
+    Clock::duration               wait_slice;
     std::atomic<long long>        offset_ns{0};
     std::mutex                    sleeps_mutex;
     std::vector<Clock::duration>  sleeps;
