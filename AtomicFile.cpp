@@ -1,6 +1,8 @@
 #include "AtomicFile.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,6 +10,18 @@
 
 namespace
 {
+
+const AtomicFileCalls SYSTEM_CALLS = {::fsync, ::rename};
+
+std::atomic<const AtomicFileCalls*> installed_calls{&SYSTEM_CALLS};
+
+const AtomicFileCalls& Calls()
+{
+    return *installed_calls.load();
+}
+
+// Links followed before a target counts as a loop.
+constexpr int MAX_LINK_HOPS = 40;
 
 class UniqueFd
 {
@@ -65,7 +79,7 @@ void SyncDirectory(const std::filesystem::path& dir)
     UniqueFd fd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if(fd.Get() >= 0)
     {
-        ::fsync(fd.Get());
+        Calls().fsync(fd.Get());
     }
 }
 
@@ -82,7 +96,7 @@ bool WriteTemp(int fd, const std::filesystem::path& path, std::string_view text,
         error = ErrnoText("write");
         return false;
     }
-    if(::fsync(fd) != 0)
+    if(Calls().fsync(fd) != 0)
     {
         error = ErrnoText("fsync");
         return false;
@@ -90,17 +104,55 @@ bool WriteTemp(int fd, const std::filesystem::path& path, std::string_view text,
     return true;
 }
 
+// The file a save replaces: the path itself, or the end of its chain of links.
+bool ResolveLinks(std::filesystem::path& path, std::string& error)
+{
+    for(int hop = 0; hop < MAX_LINK_HOPS; hop++)
+    {
+        std::error_code ec;
+        if(!std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec)))
+        {
+            return true;
+        }
+        std::filesystem::path target = std::filesystem::read_symlink(path, ec);
+        if(ec)
+        {
+            error = "cannot read link " + path.string() + ": " + ec.message();
+            return false;
+        }
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    error = "too many levels of symbolic links at " + path.string();
+    return false;
 }
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text, std::string& error)
+bool IsTemporaryName(const std::string& name)
 {
-    if(path.empty() || !path.has_filename())
+    const std::size_t prefix = std::strlen(ATOMIC_TEMP_PREFIX);
+    return name.size() == prefix + 6 && name.compare(0, prefix, ATOMIC_TEMP_PREFIX) == 0;
+}
+
+}
+
+void SetAtomicFileCalls(const AtomicFileCalls* calls)
+{
+    installed_calls.store(calls ? calls : &SYSTEM_CALLS);
+}
+
+bool WriteFileAtomically(const std::filesystem::path& requested, std::string_view text, std::string& error)
+{
+    if(requested.empty() || !requested.has_filename())
     {
         error = "no file name";
         return false;
     }
+    std::filesystem::path path = requested;
+    if(!ResolveLinks(path, error))
+    {
+        return false;
+    }
 
-    std::string temp_name = path.string() + ".XXXXXX";
+    std::string temp_name = (path.parent_path() / (std::string(ATOMIC_TEMP_PREFIX) + "XXXXXX")).string();
     UniqueFd    fd(::mkostemp(temp_name.data(), O_CLOEXEC));
     if(fd.Get() < 0)
     {
@@ -114,7 +166,7 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view tex
         error = ErrnoText("close");
         ok    = false;
     }
-    if(ok && ::rename(temp_name.c_str(), path.c_str()) != 0)
+    if(ok && Calls().rename(temp_name.c_str(), path.c_str()) != 0)
     {
         error = ErrnoText("rename");
         ok    = false;
@@ -127,4 +179,88 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view tex
 
     SyncDirectory(path.parent_path());
     return true;
+}
+
+std::size_t RemoveStaleTemporaryFiles(const std::filesystem::path& dir)
+{
+    std::size_t                         removed = 0;
+    std::error_code                     ec;
+    std::filesystem::directory_iterator it(dir, ec);
+    for(; !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+    {
+        std::error_code entry_ec;
+        if(IsTemporaryName(it->path().filename().string()) && it->is_regular_file(entry_ec)
+           && !it->is_symlink(entry_ec) && std::filesystem::remove(it->path(), entry_ec))
+        {
+            removed++;
+        }
+    }
+    return removed;
+}
+
+FileRead ReadRegularFile(const std::filesystem::path& path, std::uintmax_t max_bytes, std::string& text,
+                         std::string& error)
+{
+    text.clear();
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if(fd.Get() < 0)
+    {
+        if(errno == ENOENT)
+        {
+            return FileRead::Missing;
+        }
+        error = ErrnoText("open");
+        return FileRead::Failed;
+    }
+    struct stat st;
+    if(::fstat(fd.Get(), &st) != 0)
+    {
+        error = ErrnoText("fstat");
+        return FileRead::Failed;
+    }
+    if(!S_ISREG(st.st_mode))
+    {
+        error = "not a regular file";
+        return FileRead::NotRegular;
+    }
+    if(st.st_size < 0 || static_cast<std::uintmax_t>(st.st_size) > max_bytes)
+    {
+        error = "larger than " + std::to_string(max_bytes) + " bytes";
+        return FileRead::TooLarge;
+    }
+
+    // The size is a hint: a file that grows while it is read stops at the limit.
+    text.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t used = 0;
+    while(true)
+    {
+        if(used == text.size())
+        {
+            if(text.size() > max_bytes)
+            {
+                error = "larger than " + std::to_string(max_bytes) + " bytes";
+                text.clear();
+                return FileRead::TooLarge;
+            }
+            text.resize(text.size() + 4096);
+        }
+        ssize_t n = ::read(fd.Get(), text.data() + used, text.size() - used);
+        if(n < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if(n < 0)
+        {
+            error = ErrnoText("read");
+            text.clear();
+            return FileRead::Failed;
+        }
+        if(n == 0)
+        {
+            break;
+        }
+        used += static_cast<std::size_t>(n);
+    }
+    text.resize(used);
+    return FileRead::Read;
 }

@@ -1,12 +1,47 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+// Largest settings, profile or state file the program reads or writes.
+constexpr std::uintmax_t MAX_CONFIG_FILE_BYTES = 64u * 1024u * 1024u;
+
 // Replaces a file in one step: the text goes to a temporary file in the same
 // directory, which is flushed to disk and then renamed over the target, so a
 // crash or a full disk never leaves a half-written file behind. An existing
-// target keeps its permission bits. On failure the target is untouched, the
-// temporary file is removed and error holds the reason.
+// target keeps its permission bits; a target that is a symbolic link stays a
+// link and the file it points at is replaced. On failure the target is
+// untouched, the temporary file is removed and error holds the reason.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text, std::string& error);
+
+// Temporary files of replaces are named ATOMIC_TEMP_PREFIX plus six
+// characters, so no loader of "*.json" files takes one. Removes those a crash
+// left in dir (not its subdirectories) and returns how many.
+inline constexpr const char* ATOMIC_TEMP_PREFIX = ".lumivex-save-";
+std::size_t RemoveStaleTemporaryFiles(const std::filesystem::path& dir);
+
+enum class FileRead
+{
+    Read,       // text holds the whole file
+    Missing,    // nothing at the path
+    NotRegular, // a directory, FIFO, device or socket: never opened for reading
+    TooLarge,   // larger than the limit
+    Failed,     // error holds the reason
+};
+
+// Reads a file of the configuration directory without blocking on what is not
+// a regular file: it is opened non-blocking and checked on the open descriptor
+// before a byte is read. Never throws.
+FileRead ReadRegularFile(const std::filesystem::path& path, std::uintmax_t max_bytes, std::string& text,
+                         std::string& error);
+
+// The calls a replace makes, so tests can record their order; nullptr puts
+// the system's back.
+struct AtomicFileCalls
+{
+    int (*fsync)(int fd);
+    int (*rename)(const char* from, const char* to);
+};
+void SetAtomicFileCalls(const AtomicFileCalls* calls);

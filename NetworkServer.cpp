@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "Clock.h"
+#include "JsonText.h"
 #include "ModeValidation.h"
 #include "NetworkPayloads.h"
 #include "NetworkSocket.h"
@@ -83,8 +84,8 @@ std::string CompactJson(const nlohmann::json& value)
 
 nlohmann::json ParseOrNull(const std::string& text)
 {
-    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-    return value.is_discarded() ? nlohmann::json() : value;
+    nlohmann::json value = ParseJsonText(text);
+    return value.is_discarded() ? nlohmann::json() : std::move(value);
 }
 
 // Leading size check of the device packets; the legacy workaround lets old

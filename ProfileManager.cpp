@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <system_error>
 
 #include "AtomicFile.h"
+#include "JsonText.h"
 #include "LogManager.h"
 #include "ProfileManagerInternal.h"
 #include "RGBController.h"
@@ -160,6 +160,18 @@ std::error_code MoveToBackup(const std::filesystem::path& source, std::filesyste
     std::error_code ec;
     std::filesystem::rename(source, target, ec);
     return ec;
+}
+
+// A text the loader would refuse is never written over a file it reads.
+bool TextFitsFile(const std::filesystem::path& path, const std::string& text)
+{
+    if(text.size() <= MAX_CONFIG_FILE_BYTES)
+    {
+        return true;
+    }
+    LOG_ERROR("[%s] Not written: %s would be %zu bytes, larger than the %ju a load reads; the file is left as it was",
+              PM_COMPONENT, PathText(path).c_str(), text.size(), MAX_CONFIG_FILE_BYTES);
+    return false;
 }
 
 std::vector<RGBController*> Release(OwnedControllers owned)
@@ -403,6 +415,14 @@ void ProfileManager::SetConfigurationDirectory(const std::filesystem::path& dire
     {
         LOG_ERROR("[%s] create_directories %s: %s", PM_COMPONENT, PathText(profiles).c_str(), ec.message().c_str());
     }
+    for(const std::filesystem::path& dir : {directory, profiles})
+    {
+        if(std::size_t removed = RemoveStaleTemporaryFiles(dir))
+        {
+            LOG_INFO("[%s] Removed %zu temporary files of interrupted saves from %s", PM_COMPONENT, removed,
+                     PathText(dir).c_str());
+        }
+    }
 
     UpdateProfileList();
     ReloadConfigurationControllers();
@@ -457,7 +477,7 @@ void ProfileManager::UpdateProfileList()
     for(const std::filesystem::path& path : DirectoryEntries(dir))
     {
         std::string file = path.filename().string();
-        if(file.size() < 5 || file.find(".json") == std::string::npos)
+        if(!file.ends_with(".json"))
         {
             continue;
         }
@@ -649,22 +669,25 @@ json ProfileManager::ReadJsonFile(const std::filesystem::path& path)
 json ProfileManager::ReadJson(const std::filesystem::path& path, bool& parse_failed)
 {
     parse_failed = false;
-    std::ifstream in(path, std::ios::binary);
-    if(!in.is_open())
+    std::string text;
+    std::string error;
+    switch(ReadRegularFile(path, MAX_CONFIG_FILE_BYTES, text, error))
     {
+    case FileRead::Read:
+        break;
+    case FileRead::Missing:
+        return json();
+    default:
+        LOG_WARNING("[%s] Skipped %s: %s", PM_COMPONENT, PathText(path).c_str(), error.c_str());
         return json();
     }
-    json result;
-    try
+    // Parses one value from the start; what follows it is not examined.
+    json result = ParseJsonText(text, &error, JsonTrailing::Ignored);
+    if(result.is_discarded())
     {
-        // Parses one value from the start; what follows it is not examined.
-        in >> result;
-    }
-    catch(const json::exception& e)
-    {
-        LOG_ERROR("[%s] JSON parsing failed: %s", PM_COMPONENT, e.what());
-        result       = json();
+        LOG_ERROR("[%s] JSON parsing failed: %s: %s", PM_COMPONENT, PathText(path).c_str(), error.c_str());
         parse_failed = true;
+        return json();
     }
     return result;
 }
@@ -702,7 +725,7 @@ json ProfileManager::ReadProfileJson(std::string profile_name)
     if(Forwarding(h))
     {
         std::string text = h.client.request_download_profile ? h.client.request_download_profile(profile_name) : "";
-        json        value = json::parse(StripTrailingNulls(text), nullptr, false);
+        json        value = ParseJsonText(StripTrailingNulls(text));
         return value.is_discarded() ? json() : value;
     }
     return ReadJsonFile(ProfilePath(profile_name));
@@ -739,6 +762,10 @@ bool ProfileManager::WriteProfileJson(json profile_json)
 
     std::filesystem::path path = ProfilePath(name);
     std::string           error;
+    if(!TextFitsFile(path, text) || !TargetFreeFor(path, name))
+    {
+        return false;
+    }
     if(!WriteFileAtomically(path, text, error))
     {
         LOG_ERROR("[%s] Failed to write profile %s: %s", PM_COMPONENT, PathText(path).c_str(), error.c_str());
@@ -746,6 +773,22 @@ bool ProfileManager::WriteProfileJson(json profile_json)
     }
     UpdateProfileList();
     return true;
+}
+
+// Names that differ only in what a file name drops share one file; a save
+// never replaces the file of another profile.
+bool ProfileManager::TargetFreeFor(const std::filesystem::path& path, const std::string& profile_name)
+{
+    json existing = ReadJsonFile(path);
+    auto stored   = existing.is_object() ? existing.find("profile_name") : existing.end();
+    if(!existing.is_object() || stored == existing.end() || !stored->is_string()
+       || stored->get<std::string>() == profile_name)
+    {
+        return true;
+    }
+    LOG_ERROR("[%s] Profile \"%s\" not saved: its file %s holds the profile \"%s\"", PM_COMPONENT,
+              profile_name.c_str(), PathText(path).c_str(), stored->get<std::string>().c_str());
+    return false;
 }
 
 std::vector<RGBController*> ProfileManager::ControllersFromJson(json profile_json)
@@ -942,6 +985,10 @@ bool ProfileManager::SaveConfiguration()
         {
             error = e.what();
         }
+        if(error.empty() && !TextFitsFile(path, text))
+        {
+            return false;
+        }
         if(!error.empty() || !WriteFileAtomically(path, text, error))
         {
             LOG_ERROR("[%s] Failed to write %s: %s", PM_COMPONENT, PathText(path).c_str(), error.c_str());
@@ -1055,7 +1102,7 @@ void ProfileManager::DistributePluginData(std::string profile_text)
     {
         return;
     }
-    json profile = json::parse(StripTrailingNulls(std::move(profile_text)), nullptr, false);
+    json profile = ParseJsonText(StripTrailingNulls(std::move(profile_text)));
     if(profile.is_object() && profile.contains("plugins"))
     {
         h.plugins.load_profile_data(profile["plugins"]);

@@ -213,6 +213,7 @@ private:
 
     std::filesystem::path       ProfilePath(const std::string& profile_name);
     nlohmann::json              ReadJson(const std::filesystem::path& path, bool& parse_failed);
+    bool                        TargetFreeFor(const std::filesystem::path& path, const std::string& profile_name);
     OwnedControllers            ReadConfigurationFile();
     void                        ReloadConfigurationControllers();
     bool                        StoreProfile(const ProfileManagerHooks& hooks, const nlohmann::json& profile);

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 
+#include "AtomicFile.h"
 #include "LogManager.h"
 #include "ProfileManagerInternal.h"
 #include "RGBController.h"
@@ -53,27 +53,21 @@ std::vector<RGBController*> Borrow(const OwnedControllers& owned)
 
 std::optional<std::vector<unsigned char>> ProfileManager::ReadLegacyBytes(const std::filesystem::path& path)
 {
-    std::error_code ec;
-    std::uintmax_t  size = std::filesystem::file_size(path, ec);
-    if(ec)
+    std::string text;
+    std::string error;
+    switch(ReadRegularFile(path, LEGACY_FILE_MAX_BYTES, text, error))
     {
+    case FileRead::Read:
+        return std::vector<unsigned char>(text.begin(), text.end());
+    case FileRead::Missing:
+        return std::nullopt;
+    case FileRead::TooLarge:
+        LOG_ERROR("[%s] Legacy profile %s is larger than any profile; not read", PM_COMPONENT, PathText(path).c_str());
+        return std::nullopt;
+    default:
+        LOG_WARNING("[%s] Skipped %s: %s", PM_COMPONENT, PathText(path).c_str(), error.c_str());
         return std::nullopt;
     }
-    if(size > LEGACY_FILE_MAX_BYTES)
-    {
-        LOG_ERROR("[%s] Legacy profile %s is %llu bytes, larger than any profile; not read", PM_COMPONENT,
-                  PathText(path).c_str(), static_cast<unsigned long long>(size));
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if(!in.is_open())
-    {
-        return std::nullopt;
-    }
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return bytes;
 }
 
 std::vector<RGBController*> ProfileManager::ReadLegacyProfile(std::string profile_name, bool sizes_file)

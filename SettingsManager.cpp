@@ -1,14 +1,12 @@
 #include "SettingsManager.h"
 
 #include "AtomicFile.h"
+#include "JsonText.h"
 #include "LogManager.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 using json = nlohmann::json;
 
@@ -18,9 +16,6 @@ namespace
 {
 
 const char* const COMPONENT = "SettingsManager";
-
-// A hand-edited settings file is a few kilobytes; anything past this is not ours.
-constexpr std::uintmax_t MAX_SETTINGS_FILE_BYTES = 64u * 1024u * 1024u;
 
 // Stored objects take the new object's keys recursively; every other value is replaced.
 void MergeJson(json& target, const json& source)
@@ -147,7 +142,7 @@ json SettingsManager::GetSettings(std::string section)
         SettingsRemoteHooks hooks = Hooks();
         if(ShouldForward(hooks))
         {
-            json reply = json::parse(hooks.get_settings(section), nullptr, false);
+            json reply = ParseJsonText(hooks.get_settings(section));
             return reply.is_discarded() ? json() : reply;
         }
     }
@@ -214,7 +209,7 @@ void SettingsManager::SetSettings(std::string section, json values, bool remote)
 
 void SettingsManager::WriteFromJsonString(const std::string& text, bool remote, bool replace)
 {
-    json document = json::parse(text, nullptr, false);
+    json document = ParseJsonText(text);
     if(!document.is_object())
     {
         return;
@@ -443,46 +438,31 @@ void SettingsManager::LoadSettings(const std::filesystem::path& path)
     settings_file_path = path;
     save_blocked       = false;
 
-    std::error_code             ec;
-    std::filesystem::file_status status = std::filesystem::status(path, ec);
-    if(status.type() == std::filesystem::file_type::not_found)
-    {
-        return;
-    }
-    if(status.type() != std::filesystem::file_type::regular)
-    {
-        SetUnreadable(ec ? ec.message() : "not a regular file");
-        return;
-    }
-    std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if(ec || size > MAX_SETTINGS_FILE_BYTES)
-    {
-        SetUnreadable(ec ? ec.message() : "larger than " + std::to_string(MAX_SETTINGS_FILE_BYTES) + " bytes");
-        return;
-    }
+    RemoveStaleTemporaryFiles(path.parent_path());
 
-    std::ifstream file(path, std::ios::binary);
-    std::string   text;
-    if(file)
+    std::string text;
+    std::string error;
+    switch(ReadRegularFile(path, MAX_CONFIG_FILE_BYTES, text, error))
     {
-        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
-    if(!file || file.bad())
-    {
-        SetUnreadable(std::strerror(errno));
+    case FileRead::Read:
+        break;
+    case FileRead::Missing:
+        return;
+    case FileRead::NotRegular:
+        LOG_WARNING("[%s] Settings file %s is not a regular file, skipped; settings will not be saved", COMPONENT,
+                    PathText(path).c_str());
+        save_blocked = true;
+        return;
+    default:
+        SetUnreadable(error);
         return;
     }
 
     // One value is read; whatever follows it is ignored.
-    std::istringstream stream(text);
-    json               document;
-    try
+    json document = ParseJsonText(text, &error, JsonTrailing::Ignored);
+    if(document.is_discarded())
     {
-        stream >> document;
-    }
-    catch(const json::exception& e)
-    {
-        LOG_ERROR("[%s] JSON parsing failed: %s", COMPONENT, e.what());
+        LOG_ERROR("[%s] JSON parsing failed: %s", COMPONENT, error.c_str());
         MoveAsideBroken();
         return;
     }
@@ -519,6 +499,14 @@ bool SettingsManager::SaveSettings()
     catch(const json::exception& e)
     {
         LOG_ERROR("[%s] Cannot write to file: %s", COMPONENT, e.what());
+        return false;
+    }
+
+    if(text.size() > MAX_CONFIG_FILE_BYTES)
+    {
+        LOG_ERROR("[%s] Cannot write to file: %s would be %zu bytes, larger than the %ju a start reads; the file is "
+                  "left as it was",
+                  COMPONENT, PathText(settings_file_path).c_str(), text.size(), MAX_CONFIG_FILE_BYTES);
         return false;
     }
 

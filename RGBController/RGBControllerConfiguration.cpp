@@ -1,6 +1,7 @@
 // The device configuration document: a compact JSON object with the device's
 // settings ("schema", "configuration") and one such pair per zone ("zones").
 #include "RGBController.h"
+#include "JsonText.h"
 
 #include <mutex>
 #include <shared_mutex>
@@ -14,7 +15,7 @@ namespace
 // Text that does not parse counts as a null document.
 json ParseDocument(const std::string& text)
 {
-    json doc = json::parse(text, nullptr, false);
+    json doc = ParseJsonText(text);
     return doc.is_discarded() ? json(nullptr) : doc;
 }
 

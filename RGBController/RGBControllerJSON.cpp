@@ -1,5 +1,6 @@
 #include "RGBControllerJSON.h"
 
+#include "JsonText.h"
 #include <cmath>
 #include <mutex>
 #include <shared_mutex>
@@ -147,7 +148,7 @@ json ListToJson(const std::vector<Record>& list, Convert convert)
 
 json ParseConfigurationText(const std::string& text)
 {
-    return json::parse(text, nullptr, false);
+    return ParseJsonText(text);
 }
 }
 

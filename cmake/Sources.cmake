@@ -19,7 +19,7 @@ endfunction()
 lumivex_glob(LUMIVEX_MODEL_SOURCES
   "RGBController/*.cpp"
   "KeyboardLayoutManager/*.cpp")
-foreach(f Clock.cpp StringUtils.cpp LogManager.cpp)
+foreach(f Clock.cpp StringUtils.cpp LogManager.cpp JsonText.cpp)
   if(EXISTS "${CMAKE_SOURCE_DIR}/${f}")
     list(APPEND LUMIVEX_MODEL_SOURCES "${CMAKE_SOURCE_DIR}/${f}")
   endif()

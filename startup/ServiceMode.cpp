@@ -1,6 +1,8 @@
 #include "ServiceMode.h"
 
+#include "AtomicFile.h"
 #include "Clock.h"
+#include "JsonText.h"
 #include "LogManager.h"
 #include "StopSignalWatcher.h"
 
@@ -9,8 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <system_error>
@@ -281,34 +281,21 @@ GuiLaunch ServiceHost::LaunchGUIInUserSession(const std::filesystem::path& setti
 
 bool ReadDesktopAutoStart(const std::filesystem::path& settings_file)
 {
-    std::error_code ec;
-    std::uintmax_t  size = std::filesystem::file_size(settings_file, ec);
-    if(ec || size > MAX_SETTINGS_BYTES)
+    std::string text;
+    std::string error;
+    if(ReadRegularFile(settings_file, MAX_SETTINGS_BYTES, text, error) != FileRead::Read)
     {
         return false;
     }
-    std::ifstream in(settings_file, std::ios::binary);
-    if(!in)
+    // One value is read; whatever follows it is left alone.
+    nlohmann::json value = ParseJsonText(text, nullptr, JsonTrailing::Ignored);
+    if(!value.is_object() || !value.contains("Kervani") || !value["Kervani"].is_object())
     {
         return false;
     }
-    try
-    {
-        // One value is read; whatever follows it is left alone.
-        nlohmann::json value;
-        in >> value;
-        if(!value.is_object() || !value.contains("Kervani") || !value["Kervani"].is_object())
-        {
-            return false;
-        }
-        const nlohmann::json& section = value["Kervani"];
-        auto                  it      = section.find("auto_start");
-        return it != section.end() && it->is_boolean() && it->get<bool>();
-    }
-    catch(const std::exception&)
-    {
-        return false;
-    }
+    const nlohmann::json& section = value["Kervani"];
+    auto                  it      = section.find("auto_start");
+    return it != section.end() && it->is_boolean() && it->get<bool>();
 }
 
 std::optional<ActiveSession> ActiveSeatSession()

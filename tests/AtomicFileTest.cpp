@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -55,6 +58,113 @@ TEST(AtomicFileTest, FailureLeavesNothingBehind)
         EXPECT_EQ(EntryCount(dir.File("taken")), 1u);
     }
     EXPECT_EQ(dir.ReadFile("plain"), "keep");
+}
+
+
+TEST(AtomicFileTest, ReplacesByRenameAfterTheDataIsOnDisk)
+{
+    static std::vector<std::string> calls;
+    calls.clear();
+    static const AtomicFileCalls recording = {
+        [](int fd) { calls.push_back("fsync"); return ::fsync(fd); },
+        [](const char* from, const char* to) {
+            calls.push_back(std::string("rename ") + std::filesystem::path(from).filename().string());
+            return ::rename(from, to);
+        },
+    };
+
+    TempConfigDir dir;
+    dir.WriteFile("a.json", "old text");
+    ASSERT_EQ(::link(dir.File("a.json").c_str(), dir.File("old").c_str()), 0);
+
+    SetAtomicFileCalls(&recording);
+    std::string error;
+    bool        written = WriteFileAtomically(dir.File("a.json"), "new text", error);
+    SetAtomicFileCalls(nullptr);
+
+    ASSERT_TRUE(written) << error;
+    EXPECT_EQ(dir.ReadFile("a.json"), "new text");
+    // The old file was never written in place: its other name still reads it.
+    EXPECT_EQ(dir.ReadFile("old"), "old text");
+    // The data is flushed, then renamed, then the directory entry is flushed.
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0], "fsync");
+    EXPECT_EQ(calls[1].rfind(std::string("rename ") + ATOMIC_TEMP_PREFIX, 0), 0u) << calls[1];
+    EXPECT_EQ(calls[1].find(".json"), std::string::npos) << calls[1];
+    EXPECT_EQ(calls[2], "fsync");
+}
+
+TEST(AtomicFileTest, SymbolicLinkStaysAndItsTargetIsReplaced)
+{
+    TempConfigDir dir;
+    dir.WriteFile("real/a.json", "old");
+    std::filesystem::create_directories(dir.File("cfg"));
+    std::filesystem::create_symlink("../real/a.json", dir.File("cfg/a.json"));
+    std::filesystem::create_symlink("a.json", dir.File("cfg/chain.json"));
+
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(dir.File("cfg/chain.json"), "new", error)) << error;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("cfg/a.json")));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("cfg/chain.json")));
+    EXPECT_EQ(dir.ReadFile("real/a.json"), "new");
+    EXPECT_EQ(EntryCount(dir.File("real")), 1u);
+    EXPECT_EQ(EntryCount(dir.File("cfg")), 2u);
+
+    std::filesystem::create_symlink("loop.json", dir.File("cfg/loop.json"));
+    EXPECT_FALSE(WriteFileAtomically(dir.File("cfg/loop.json"), "x", error));
+    EXPECT_NE(error.find("symbolic links"), std::string::npos) << error;
+}
+
+TEST(AtomicFileTest, StaleTemporaryFilesAreRemoved)
+{
+    TempConfigDir dir;
+    const std::string stale = std::string(ATOMIC_TEMP_PREFIX) + "a1B2c3";
+    dir.WriteFile(stale, "partial");
+    dir.WriteFile("keep.json", "{}");
+    dir.WriteFile(std::string(ATOMIC_TEMP_PREFIX) + "longer-name", "mine");
+    dir.WriteFile("sub/" + stale, "partial");
+
+    EXPECT_EQ(RemoveStaleTemporaryFiles(dir.Path()), 1u);
+    EXPECT_FALSE(dir.Exists(stale));
+    EXPECT_TRUE(dir.Exists("keep.json"));
+    EXPECT_TRUE(dir.Exists(std::string(ATOMIC_TEMP_PREFIX) + "longer-name"));
+    EXPECT_TRUE(dir.Exists("sub/" + stale));
+    EXPECT_EQ(RemoveStaleTemporaryFiles(dir.File("missing")), 0u);
+}
+
+TEST(AtomicFileTest, ReadRegularFileOpensNothingElse)
+{
+    TempConfigDir dir;
+    dir.WriteFile("plain", "text");
+    dir.WriteFile("big", std::string(100, 'x'));
+    dir.WriteFile("dir/inner", "x");
+    ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink("plain", dir.File("link"));
+
+    struct Case
+    {
+        const char* name;
+        FileRead    result;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"plain", FileRead::Read, "text"},
+        {"link", FileRead::Read, "text"},
+        {"missing", FileRead::Missing, ""},
+        {"dir", FileRead::NotRegular, ""},
+        {"fifo", FileRead::NotRegular, ""},   // would block a plain open for ever
+        {"big", FileRead::TooLarge, ""},
+        {"plain/below", FileRead::Failed, ""},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string text  = "stale";
+        std::string error;
+        EXPECT_EQ(ReadRegularFile(dir.File(c.name), 50, text, error), c.result) << error;
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(error.empty(), c.result == FileRead::Read || c.result == FileRead::Missing) << error;
+    }
 }
 
 }

@@ -1,8 +1,10 @@
 #include "ProfileManager.h"
 
 #include <atomic>
+#include <sys/stat.h>
 #include <thread>
 
+#include "AtomicFile.h"
 #include "HexBytes.h"
 #include "LogRecorder.h"
 #include "ProfileFixture.h"
@@ -82,9 +84,78 @@ TEST_F(ProfileStoreTest, ListingReadsFilesByNameAndSortsByProfileName)
 
     LogRecorder log;
     store->UpdateProfileList();
-    EXPECT_EQ(store->GetProfileList(), (std::vector<std::string>{ "Alpha", "Alpha", "Beta", "Dot", "Old" }));
+    EXPECT_EQ(store->GetProfileList(), (std::vector<std::string>{ "Alpha", "Alpha", "Beta", "Dot" }));
     EXPECT_TRUE(log.Has(LL_ERROR, "[ProfileManager] JSON parsing failed"));
     EXPECT_TRUE(log.Has(LL_INFO, "[ProfileManager] Found file: b.json attempting to validate header"));
+}
+
+TEST_F(ProfileStoreTest, OddEntriesOfTheDirectoriesAreSkipped)
+{
+    const std::string stale = std::string(ATOMIC_TEMP_PREFIX) + "Xy12Z9";
+    dir.WriteFile("profiles/good.json", R"({"profile_name": "Good"})");
+    dir.WriteFile("profiles/x.json/inner", "a directory of a profile's name");
+    ASSERT_EQ(::mkfifo(dir.File("profiles/fifo.json").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(dir.File("Configuration.json").c_str(), 0600), 0);
+    dir.WriteFile("profiles/Good.json.a1B2c3", R"({"profile_name": "Partial"})");
+    dir.WriteFile("profiles/" + stale, R"({"profile_name": "Partial"})");
+    dir.WriteFile(stale, "{");
+    dir.WriteFile("profiles/deep.json", "{\"profile_name\": \"Deep\", \"x\": " + std::string(100000, '[') + "}");
+    dir.WriteFile("profiles/long.json", "{\"profile_name\": \"" + std::string(2000000, 'a'));
+
+    LogRecorder log;
+    store->SetConfigurationDirectory(dir.Path());
+    EXPECT_EQ(store->GetProfileList(), (std::vector<std::string>{ "Good" }));
+    EXPECT_TRUE(store->LoadConfigurationControllers().empty());
+    EXPECT_TRUE(log.Has(LL_WARNING, "x.json: not a regular file"));
+    EXPECT_TRUE(log.Has(LL_WARNING, "fifo.json: not a regular file"));
+    EXPECT_TRUE(log.Has(LL_WARNING, "Configuration.json: not a regular file"));
+    EXPECT_TRUE(log.Has(LL_ERROR, "nested deeper than 128 levels"));
+    // An unparsable file is quoted in a few words, never whole.
+    EXPECT_TRUE(log.Has(LL_ERROR, "long.json: [json.exception.parse_error"));
+    EXPECT_FALSE(log.Has(LL_ERROR, std::string(1000, 'a')));
+
+    EXPECT_FALSE(dir.Exists("profiles/" + stale));
+    EXPECT_FALSE(dir.Exists(stale));
+    EXPECT_TRUE(dir.Exists("profiles/Good.json.a1B2c3"));
+    EXPECT_EQ(std::filesystem::status(dir.File("Configuration.json")).type(), std::filesystem::file_type::fifo);
+}
+
+TEST_F(ProfileStoreTest, NamesSharingAFileDoNotReplaceEachOther)
+{
+    AddDevice("Strip", "HID: /dev/hidraw1");
+    struct Case
+    {
+        const char* saved;
+        const char* other;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"Game-1", "Game:1", "Game-1"},
+        {"hidden", ".hidden", "hidden"},
+        {"Day?", "Day", "Day"},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.other);
+        ASSERT_TRUE(store->SaveProfile(c.saved));
+        LogRecorder log;
+        EXPECT_FALSE(store->SaveProfile(c.other));
+        EXPECT_FALSE(store->WriteProfileJson({ { "profile_name", c.other } }));
+        EXPECT_TRUE(log.Has(LL_ERROR, std::string("holds the profile \"") + c.saved + "\""));
+        EXPECT_EQ(ProfileFile(c.file)["profile_name"], c.saved);
+        EXPECT_TRUE(store->SaveProfile(c.saved));
+    }
+}
+
+TEST_F(ProfileStoreTest, ProfileTooLargeToLoadIsNotSaved)
+{
+    ASSERT_TRUE(store->WriteProfileJson({ { "profile_name", "Big" } }));
+    std::optional<std::string> before = dir.ReadFile("profiles/Big.json");
+
+    LogRecorder log;
+    EXPECT_FALSE(store->WriteProfileJson({ { "profile_name", "Big" }, { "x", std::string(64u << 20, 'x') } }));
+    EXPECT_TRUE(log.Has(LL_ERROR, "larger than the 67108864 a load reads"));
+    EXPECT_EQ(dir.ReadFile("profiles/Big.json"), before);
 }
 
 TEST(ProfileNameTest, RefusesSeparatorsParentReferencesAndControlCharacters)

@@ -1,11 +1,13 @@
 #include "SettingsManager.h"
 
+#include "LogRecorder.h"
 #include "TempConfigDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using json = nlohmann::json;
@@ -144,11 +146,13 @@ TEST(SettingsManagerFileTest, UnparsableFileIsKeptAsideAndNeverOverwritten)
     struct Case
     {
         const char* name;
-        const char* text;
+        std::string text;
         const char* log;
     };
     const Case cases[] = {
         {"broken object", "{ \"General\": { \"a\": ", "JSON parsing failed"},
+        {"nested too deep", "{\"General\": " + std::string(5000, '[') + std::string(5000, ']') + "}",
+         "nested deeper than 128 levels"},
         {"empty file", "", "JSON parsing failed"},
         {"comment", "// mine\n{}", "JSON parsing failed"},
         {"array at top", "[1, 2]", "not an object of sections"},
@@ -187,6 +191,40 @@ TEST(SettingsManagerFileTest, TextAfterTheFirstValueIsIgnored)
     manager.LoadSettings(dir.File("Lumivex.json"));
     EXPECT_EQ(manager.GetSettings("General"), json({{"a", 1}}));
     EXPECT_FALSE(dir.Exists("Lumivex.json.bak"));
+}
+
+TEST(SettingsManagerFileTest, SettingsPathThatIsNoRegularFileIsSkipped)
+{
+    TempConfigDir dir;
+    dir.WriteFile("dir/Lumivex.json/inner", "x");
+    ASSERT_EQ(::mkfifo(dir.File("Lumivex.json").c_str(), 0600), 0);
+    for(const char* path : {"Lumivex.json", "dir/Lumivex.json"})
+    {
+        SCOPED_TRACE(path);
+        SettingsManager manager;
+        LogRecorder     log;
+        manager.LoadSettings(dir.File(path));
+        manager.SetSettings("General", {{"a", 1}});
+        EXPECT_FALSE(manager.SaveSettings());
+        EXPECT_TRUE(log.Has(LL_WARNING, "is not a regular file, skipped"));
+        EXPECT_EQ(manager.GetSettings("General"), json({{"a", 1}}));
+    }
+    EXPECT_EQ(std::filesystem::status(dir.File("Lumivex.json")).type(), std::filesystem::file_type::fifo);
+    EXPECT_TRUE(dir.Exists("dir/Lumivex.json/inner"));
+}
+
+TEST(SettingsManagerFileTest, TextTooLargeToLoadIsNotSaved)
+{
+    TempConfigDir   dir;
+    SettingsManager manager;
+    dir.WriteFile("Lumivex.json", "{\"General\": {\"a\": 1}}");
+    manager.LoadSettings(dir.File("Lumivex.json"));
+    manager.SetSettings("General", {{"a", std::string(64u * 1024u * 1024u, 'x')}});
+    LogRecorder log;
+    EXPECT_FALSE(manager.SaveSettings());
+    EXPECT_TRUE(log.Has(LL_ERROR, "larger than the 67108864 a start reads"));
+    EXPECT_EQ(dir.ReadFile("Lumivex.json"), "{\"General\": {\"a\": 1}}");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
 
 TEST(SettingsManagerFileTest, BrokenFileThatCannotBeMovedAsideBlocksSaving)

@@ -1,5 +1,6 @@
 #include "RGBController_RGBFusion2USB.h"
 #include "DetectionManager.h"
+#include "JsonText.h"
 
 #include "LogManager.h"
 #include "SettingsManager.h"
@@ -230,7 +231,7 @@ void RGBController_RGBFusion2USB::BuildConfiguration()
 
 void RGBController_RGBFusion2USB::ApplyConfiguration(bool rebuild_zones)
 {
-    json doc = json::parse(configuration, nullptr, false);
+    json doc = ParseJsonText(configuration);
     if(doc.is_discarded() || !doc.is_object() || !doc.contains("configuration") || !doc["configuration"].is_object())
     {
         return;

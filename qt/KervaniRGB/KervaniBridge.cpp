@@ -6,13 +6,14 @@
 #include <cmath>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include <QCoreApplication>
 #include <nlohmann/json.hpp>
 
+#include "AtomicFile.h"
 #include "Clock.h"
+#include "JsonText.h"
 #include "LogManager.h"
 #include "RGBController.h"
 #include "platform/TemperatureSensors.h"
@@ -513,7 +514,7 @@ constexpr long long GPU_REFRESH_MS = 2000;
 // A sensor file reading older than this is stale.
 constexpr long long SENSOR_FILE_MAX_AGE_S = 10;
 // The sensor file is a small JSON object.
-constexpr std::streamsize SENSOR_FILE_MAX_BYTES = 64 * 1024;
+constexpr std::uintmax_t SENSOR_FILE_MAX_BYTES = 64 * 1024;
 // Largest number of refreshes waiting at once (one per reading).
 constexpr std::size_t TEMPERATURE_QUEUE_MAX = 4;
 
@@ -616,19 +617,13 @@ TemperatureReadings& Readings()
 
 int ReadSensorFile(const std::string& path, long long now_epoch_s)
 {
-    std::ifstream in(path, std::ios::binary);
-    if(!in)
+    std::string text;
+    std::string error;
+    if(ReadRegularFile(path, SENSOR_FILE_MAX_BYTES, text, error) != FileRead::Read)
     {
         return -1;
     }
-    std::string text(static_cast<std::size_t>(SENSOR_FILE_MAX_BYTES) + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if(in.gcount() > SENSOR_FILE_MAX_BYTES)
-    {
-        return -1;
-    }
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json doc = ParseJsonText(text);
     if(!doc.is_object())
     {
         return -1;

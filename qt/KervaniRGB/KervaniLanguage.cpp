@@ -9,6 +9,7 @@
 #include <QTranslator>
 #include <QXmlStreamReader>
 
+#include "KervaniJson.h"
 #include "LogManager.h"
 
 namespace
@@ -52,14 +53,9 @@ QHash<QString, QString>        english_dictionary;
 QString LanguageFromFile(const QString& path, bool& found)
 {
     found = false;
-    QFile file(path);
-    if(!file.open(QIODevice::ReadOnly))
-    {
-        return QString();
-    }
-    QJsonParseError error;
-    QJsonDocument   document = QJsonDocument::fromJson(file.readAll(), &error);
-    if(error.error != QJsonParseError::NoError || !document.isObject())
+    FileRead      read     = FileRead::Missing;
+    QJsonDocument document = ReadKervaniJsonFile(QFile::encodeName(path).toStdString(), MAX_CONFIG_FILE_BYTES, read);
+    if(!document.isObject())
     {
         return QString();
     }

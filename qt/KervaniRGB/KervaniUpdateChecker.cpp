@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "KervaniBuildConfig.h"
+#include "KervaniJson.h"
 #include "KervaniVersion.h"
 #include "LogManager.h"
 
@@ -210,7 +211,7 @@ void KervaniUpdateChecker::OnReply()
         emit CheckFinished(false);
         return;
     }
-    QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
+    QJsonDocument document = ParseKervaniJson(reply->readAll());
     if(!document.isArray())
     {
         LOG_INFO("[Update] check failed: releases response is not an array");

@@ -16,6 +16,7 @@
 #include "KervaniDashboard.h"
 #include "KervaniDevicePage.h"
 #include "KervaniEffectsPage.h"
+#include "KervaniJson.h"
 #include "KervaniSettingsDialog.h"
 #include "KervaniTray.h"
 #include "KervaniUpdateChecker.h"
@@ -228,24 +229,25 @@ void KervaniWindow::WritePendingZoneSizes(const QString& location, const std::ve
         return;
     }
     std::filesystem::path path = services.config_dir / "kv_zone_sizes.json";
-    QFile                 file(QString::fromStdString(path.string()));
+    QString               name = QString::fromStdString(path.string());
     QJsonObject           object;
-    if(file.open(QIODevice::ReadOnly))
+    FileRead              found    = FileRead::Missing;
+    QJsonDocument         document = ReadKervaniJsonFile(path, MAX_ZONE_FILE_BYTES, found);
+    if(found == FileRead::NotRegular)
     {
-        QByteArray    text = file.size() <= MAX_ZONE_FILE_BYTES ? file.readAll() : QByteArray();
-        QJsonDocument document = QJsonDocument::fromJson(text);
-        file.close();
-        if(document.isObject())
-        {
-            object = document.object();
-        }
-        else
-        {
-            // Kept aside for the user rather than overwritten.
-            QFile::remove(file.fileName() + QStringLiteral(".bak"));
-            QFile::rename(file.fileName(), file.fileName() + QStringLiteral(".bak"));
-            LOG_WARNING("[Kervani] kv_zone_sizes.json did not parse; kept as kv_zone_sizes.json.bak");
-        }
+        LOG_WARNING("[Kervani] kv_zone_sizes.json is not a regular file; zone sizes not kept");
+        return;
+    }
+    if(document.isObject())
+    {
+        object = document.object();
+    }
+    else if(found != FileRead::Missing)
+    {
+        // Kept aside for the user rather than overwritten.
+        QFile::remove(name + QStringLiteral(".bak"));
+        QFile::rename(name, name + QStringLiteral(".bak"));
+        LOG_WARNING("[Kervani] kv_zone_sizes.json did not parse; kept as kv_zone_sizes.json.bak");
     }
     QJsonArray array;
     for(int size : sizes)

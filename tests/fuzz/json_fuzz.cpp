@@ -4,12 +4,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "JsonText.h"
 #include "RGBController.h"
 #include "RGBControllerJSON.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    nlohmann::json value = nlohmann::json::parse(data, data + size, nullptr, false);
+    nlohmann::json value = ParseJsonText(std::string_view(reinterpret_cast<const char*>(data), size));
     if(value.is_discarded())
     {
         return 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 
 #include "KervaniLanguage.h"
@@ -76,6 +78,11 @@ TEST_F(KervaniLanguageTest, CandidateScan)
     EXPECT_EQ(FindKervaniLanguage({Path("c.json"), Path("b.json")}), "zh");
     EXPECT_EQ(FindKervaniLanguage({Path("a.json")}), "zh");
     EXPECT_EQ(KervaniLanguageCandidates().size(), 4);
+
+    // A FIFO is never opened for reading; nesting past the limit does not parse.
+    ASSERT_EQ(::mkfifo(Path("fifo.json").toUtf8().constData(), 0600), 0);
+    dir.WriteFile("deep.json", R"({"Kervani": {"language": "de"}, "x": )" + std::string(1000, '[') + std::string(1000, ']') + "}");
+    EXPECT_EQ(FindKervaniLanguage({Path("fifo.json"), Path("deep.json"), Path("b.json")}), "en");
 }
 
 TEST_F(KervaniLanguageTest, InstalledLanguage)

@@ -272,6 +272,31 @@ TEST(LumivexProcessTest, ProfilesSavedListedAndLoaded)
     EXPECT_NE(loaded.output.find("Profile loaded successfully"), std::string::npos) << loaded.output;
 }
 
+TEST(LumivexProcessTest, OddEntriesOfTheConfigurationDirectoryDoNotStopTheStart)
+{
+    TempConfigDir dirs;
+    dirs.WriteFile("cfg/profiles/Evening.json", R"({"profile_name": "Evening"})");
+    dirs.WriteFile("cfg/profiles/x.json/inner", "x");
+    dirs.WriteFile("cfg/profiles/Evening.json.a1B2c3", R"({"profile_name": "Evening"})");
+    dirs.WriteFile("cfg/profiles/.lumivex-save-a1B2c3", R"({"profile_name": "Evening")");
+    dirs.WriteFile("cfg/.lumivex-save-Zz9Yy8", "{");
+    ASSERT_EQ(::mkfifo(dirs.File("cfg/Configuration.json").c_str(), 0600), 0);
+
+    ChildResult listed = RunLumivex(dirs, {"--nodetect", "-lp"});
+    ASSERT_TRUE(listed.exited) << listed.output;
+    EXPECT_EQ(listed.code, 0) << listed.output;
+    EXPECT_NE(listed.output.find("0: Evening\n"), std::string::npos) << listed.output;
+    EXPECT_EQ(listed.output.find("1: "), std::string::npos) << listed.output;
+    EXPECT_FALSE(dirs.Exists("cfg/profiles/.lumivex-save-a1B2c3"));
+    EXPECT_FALSE(dirs.Exists("cfg/.lumivex-save-Zz9Yy8"));
+
+    // A name whose file holds another profile is refused, not overwritten.
+    ChildResult clash = RunLumivex(dirs, {"--nodetect", "-sp", "Evening?"});
+    ASSERT_TRUE(clash.exited) << clash.output;
+    EXPECT_EQ(clash.code, 1) << clash.output;
+    EXPECT_EQ(dirs.ReadFile("cfg/profiles/Evening.json"), R"({"profile_name": "Evening"})");
+}
+
 namespace
 {
 uint16_t FreeLoopbackPort()

@@ -1,0 +1,93 @@
+#include "JsonText.h"
+
+#include <utility>
+
+using json = nlohmann::json;
+
+namespace
+{
+
+// The library's document builder with a depth count in front of it.
+class DepthLimitedBuilder
+{
+public:
+    explicit DepthLimitedBuilder(json& root) : builder(root, false) {}
+
+    bool null() { return builder.null(); }
+    bool boolean(bool value) { return builder.boolean(value); }
+    bool number_integer(json::number_integer_t value) { return builder.number_integer(value); }
+    bool number_unsigned(json::number_unsigned_t value) { return builder.number_unsigned(value); }
+    bool number_float(json::number_float_t value, const json::string_t& text) { return builder.number_float(value, text); }
+    bool string(json::string_t& value) { return builder.string(value); }
+    bool binary(json::binary_t& value) { return builder.binary(value); }
+    bool key(json::string_t& value) { return builder.key(value); }
+
+    bool start_object(std::size_t count) { return Enter() && builder.start_object(count); }
+    bool start_array(std::size_t count) { return Enter() && builder.start_array(count); }
+    bool end_object()
+    {
+        depth--;
+        return builder.end_object();
+    }
+    bool end_array()
+    {
+        depth--;
+        return builder.end_array();
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e)
+    {
+        message = e.what();
+        return builder.parse_error(0, "", e);
+    }
+
+    std::string message;
+
+private:
+    bool Enter()
+    {
+        if(++depth > JSON_MAX_DEPTH)
+        {
+            message = "nested deeper than " + std::to_string(JSON_MAX_DEPTH) + " levels";
+            return false;
+        }
+        return true;
+    }
+
+    nlohmann::detail::json_sax_dom_parser<json> builder;
+    std::size_t                                 depth = 0;
+};
+
+std::string Shortened(std::string text)
+{
+    if(text.size() > JSON_MAX_ERROR_CHARS)
+    {
+        std::size_t cut = JSON_MAX_ERROR_CHARS;
+        while(cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        {
+            cut--;
+        }
+        text.resize(cut);
+        text += "...";
+    }
+    return text;
+}
+
+}
+
+json ParseJsonText(std::string_view text, std::string* error, JsonTrailing trailing)
+{
+    json                result;
+    DepthLimitedBuilder builder(result);
+    bool                ok = json::sax_parse(text.begin(), text.end(), &builder, json::input_format_t::json,
+                                             trailing == JsonTrailing::Refused);
+    if(ok)
+    {
+        return result;
+    }
+    if(error)
+    {
+        *error = Shortened(builder.message.empty() ? std::string("malformed JSON") : std::move(builder.message));
+    }
+    return json(json::value_t::discarded);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+// Deepest nesting of arrays and objects any text from outside may hold; real
+// files stay below ten levels.
+constexpr std::size_t JSON_MAX_DEPTH = 128;
+
+// Longest parser message kept: a message quotes the bad token, which can be
+// as long as the text.
+constexpr std::size_t JSON_MAX_ERROR_CHARS = 160;
+
+enum class JsonTrailing
+{
+    Refused, // the whole text is one value
+    Ignored, // one value is read; whatever follows it is not examined
+};
+
+// The one parser of JSON text read from a file, a device or a peer. The
+// parser keeps its own stack, so nesting costs no recursion; a text nested
+// deeper than JSON_MAX_DEPTH is malformed. Malformed text yields a discarded
+// value (is_discarded()) and, when error is given, a short reason.
+nlohmann::json ParseJsonText(std::string_view text, std::string* error = nullptr,
+                             JsonTrailing trailing = JsonTrailing::Refused);
