@@ -362,6 +362,28 @@ TEST_F(PolychromeTest, SelectingModes)
     EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{"output 00 10 00 02 02 01 02 03 40 ff /65"}));
 }
 
+TEST_F(PolychromeTest, DirectFrameRunsOnIntoTheNextReport)
+{
+    // 20 lit LEDs, red first: the first report takes 18 (54 bytes), the second the last two.
+    Make("1e 1e 14 1e 1e 1e 1e 1e", 0x04, 0x04);
+    SelectMode(15);
+    std::string first, second;
+    for(int i = 0; i < 20; i++)
+    {
+        uint8_t v = static_cast<uint8_t>(i + 1);
+        dev->colors[i] = ToRGBColor(v, 0x40 + v, 0x80 + v);
+        (i < 18 ? first : second) += " " + Hex(std::vector<uint8_t>{v, static_cast<uint8_t>(0x40 + v), static_cast<uint8_t>(0x80 + v)});
+    }
+    FakeHid::ClearReports();
+    dev->UpdateLEDs();
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
+    std::vector<std::string> frame = HidTraffic(PATH);
+    ASSERT_EQ(frame.size(), 6u);
+    EXPECT_EQ(frame[0], FrameReport("00 10 00 ff e3 00 00 ff 00" + first));
+    EXPECT_EQ(frame[1], FrameReport("00 10 00 ff e4" + second));
+    EXPECT_EQ(frame[2], FrameReport("00 10 00 ff e4"));
+}
+
 TEST_F(PolychromeTest, AModeThatDidNotGoOutIsNotRemembered)
 {
     Make("1e 1e 0a 1e 1e 1e 1e 1e", 0, 0x04);

@@ -195,6 +195,11 @@ TEST_F(DRGBTest, VersionFourLargeReports)
     ASSERT_EQ(two.size(), 2u);
     EXPECT_EQ(two[0].substr(0, 21), "output 00 64 65 01 3c");
     EXPECT_EQ(two[1], "output 00 65 65 00 01 01 02 03 /1025");
+
+    // Exactly 256 LEDs: the count's high bit is set and its low byte is 0.
+    std::vector<std::string> exact = Frame({255, 1});
+    ASSERT_EQ(exact.size(), 1u);
+    EXPECT_EQ(exact[0].substr(0, 33), "output 00 64 64 01 00 00 ff 00 01");
 }
 
 TEST_F(DRGBTest, CountsAndFramesStayWithinTheirLimits)

@@ -37,6 +37,8 @@ struct InfoSpec
     uint32_t    d_led2     = 0x000102;    // RGB
     uint32_t    mainboard  = 0x000102;
     uint32_t    chip_id    = 0x82970400;
+    uint32_t    extra_a    = 0;
+    uint32_t    extra_b    = 0;
 };
 
 std::vector<uint8_t> InfoReply(const InfoSpec& s)
@@ -55,10 +57,12 @@ std::vector<uint8_t> InfoReply(const InfoSpec& s)
             r[at + i] = static_cast<uint8_t>(v >> (8 * i));
         }
     };
+    put(40, s.extra_a);
     put(44, s.d_led1);
     put(48, s.d_led2);
     put(52, s.mainboard);
     put(56, s.chip_id);
+    put(60, s.extra_b);
     return r;
 }
 
@@ -328,6 +332,20 @@ TEST_F(Fusion2Test, Calibration)
     EXPECT_EQ(t[0], "feature cc 33 02 00 01 00 00 01 02 00 02 01 /64");
     EXPECT_EQ(t.back(), "feature cc 5e /64");
     EXPECT_EQ(controller->GetCalibration().d_led2, "BGR");
+
+    // Extra A and extra B keep their own orders, read and sent back in their own places.
+    InfoSpec extras;
+    extras.extra_a = 0x010002;    // GRB
+    extras.extra_b = 0x020100;    // BGR
+    MakeController(0x8297, extras);
+    cal = controller->GetCalibration();
+    EXPECT_EQ(cal.extra_a, "GRB");
+    EXPECT_EQ(cal.extra_b, "BGR");
+    cal.d_led1 = "RGB";
+    EXPECT_TRUE(controller->SetCalibration(cal));
+    t = HidTraffic(PATH);
+    ASSERT_FALSE(t.empty());
+    EXPECT_EQ(t[0], "feature cc 33 02 01 00 00 02 01 00 00 02 01 00 00 02 00 01 00 00 01 02 /64");
 
     // The IT5711 reads its second report; without it the extra outputs are INVALID.
     MakeController(0x5711);
