@@ -270,8 +270,13 @@ TEST(LumivexProcessTest, StartsThatEndInTheFirstPassTouchNoFile)
         {{"--server-port", "80"}, 1, "Error: Port out of range: 80"},
     };
     // A copy of the program in a directory of its own: "config" would appear beside it.
-    TempConfigDir program;
-    std::filesystem::copy_file(LUMIVEX_EXE, program.File("Lumivex"));
+    TempConfigDir   program;
+    std::error_code linked;
+    std::filesystem::create_hard_link(LUMIVEX_EXE, program.File("Lumivex"), linked);
+    if(linked)
+    {
+        std::filesystem::copy_file(LUMIVEX_EXE, program.File("Lumivex"));
+    }
     for(const Case& c : cases)
     {
         SCOPED_TRACE(Joined(c.args));
