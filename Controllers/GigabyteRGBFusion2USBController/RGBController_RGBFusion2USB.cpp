@@ -65,6 +65,7 @@ template<typename F> struct AtScopeEnd
     F f;
     ~AtScopeEnd() { f(); }
 };
+template<typename F> AtScopeEnd(F) -> AtScopeEnd<F>;
 
 SlotKind Classify(const RGBFusion2USBHeaderSlot& s)
 {
