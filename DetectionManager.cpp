@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <set>
 #include <shared_mutex>
 
 const hidapi_wrapper default_hidapi_wrapper = {
@@ -225,6 +226,25 @@ void DetectionManager::RegisterSerialDeviceDetector(std::string name, SerialDevi
                                                     uint16_t usb_vid, uint16_t usb_pid, bool default_enabled)
 {
     serial_device_detectors.push_back({std::move(name), std::move(detector), usb_vid, usb_pid, default_enabled});
+}
+
+void DetectionManager::RegisterCompanionSerialPort(std::string name, uint16_t usb_vid, uint16_t usb_pid)
+{
+    companion_serial_ports.push_back({std::move(name), usb_vid, usb_pid});
+}
+
+std::vector<std::pair<uint16_t, uint16_t>> DetectionManager::GetUsbSerialIds()
+{
+    std::set<std::pair<uint16_t, uint16_t>> ids;
+    for(const SerialDetectorRecord& record : serial_device_detectors)
+    {
+        ids.insert({record.usb_vid, record.usb_pid});
+    }
+    for(const CompanionSerialPortRecord& record : companion_serial_ports)
+    {
+        ids.insert({record.usb_vid, record.usb_pid});
+    }
+    return std::vector<std::pair<uint16_t, uint16_t>>(ids.begin(), ids.end());
 }
 
 void DetectionManager::RegisterDeviceDetector(std::string name, DeviceDetectorFunction detector, bool default_enabled)

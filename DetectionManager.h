@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -114,6 +115,15 @@ struct SerialDetectorRecord
     bool                         default_enabled;
 };
 
+// A USB serial port that a HID family opens beside its HID interface; it has
+// no detector of its own, but its port needs the same access as a serial detector's.
+struct CompanionSerialPortRecord
+{
+    std::string name;
+    uint16_t    usb_vid;
+    uint16_t    usb_pid;
+};
+
 typedef void (*DetectionManagerCallback)(void* arg, unsigned int update_code);
 
 enum DetectionManagerUpdateCode : unsigned int
@@ -188,6 +198,7 @@ public:
                                        uint8_t dimm_type, bool default_enabled);
     void RegisterSerialDeviceDetector(std::string name, SerialDeviceDetectorFunction detector, uint16_t usb_vid,
                                       uint16_t usb_pid, bool default_enabled);
+    void RegisterCompanionSerialPort(std::string name, uint16_t usb_vid, uint16_t usb_pid);
     void RegisterDeviceDetector(std::string name, DeviceDetectorFunction detector, bool default_enabled);
     void RegisterI2CBusDetector(I2CBusDetectorFunction detector);
     void RegisterDynamicDetector(std::string name, DynamicDetectorFunction detector);
@@ -215,6 +226,9 @@ public:
     void                               UnlockRGBControllers();
     int                                GetDetectionPercent();
     std::string                        GetDetectionString();
+    // USB vendor and product ids of every serial port the program opens (serial
+    // detectors and companion ports), each once, in ascending order.
+    std::vector<std::pair<uint16_t, uint16_t>> GetUsbSerialIds();
 
     /*-----------------------------------------------------*\
     | Detection                                             |
@@ -306,6 +320,7 @@ public:
     std::vector<HIDWrappedDetectorRecord> hid_wrapped_wildcard_device_detectors;
     std::vector<HIDWrappedDetectorRecord> hid_wrapped_device_detectors;
     std::vector<SerialDetectorRecord>     serial_device_detectors;
+    std::vector<CompanionSerialPortRecord> companion_serial_ports;
     std::vector<DynamicDetectorFunction>  dynamic_detectors;
     std::vector<std::string>              dynamic_detector_strings;
     std::vector<PreDetectionHookFunction> pre_detection_hooks;
@@ -421,6 +436,15 @@ public:
     {
         DetectionManager::Get()->RegisterSerialDeviceDetector(std::move(name), std::move(detector), usb_vid, usb_pid,
                                                               default_enabled);
+    }
+};
+
+class CompanionSerialPortRegistrar
+{
+public:
+    CompanionSerialPortRegistrar(std::string name, uint16_t usb_vid, uint16_t usb_pid)
+    {
+        DetectionManager::Get()->RegisterCompanionSerialPort(std::move(name), usb_vid, usb_pid);
     }
 };
 

@@ -22,6 +22,8 @@ const char* const LOG_LEVEL_NAMES[] = {"Fatal", "Error", "Warning", "Info", "Ver
 const char* const DEFAULT_LOG_PATTERN       = "Lumivex_#.log";
 constexpr unsigned int DEFAULT_FILE_COUNT   = 10;
 constexpr std::size_t  HEADER_RULE_LENGTH   = 100;
+// Room kept below the cap for the closing notice (its source path included).
+constexpr std::uint64_t FULL_NOTICE_RESERVE = 4096;
 
 unsigned int ClampLevel(unsigned int level)
 {
@@ -281,7 +283,7 @@ void LogManager::FlushToFile()
     {
         if(msg->level <= file_level || msg->level == LL_DIALOG)
         {
-            WriteLine(FormatLine(*msg));
+            WriteMessageLine(*msg);
         }
     }
     pending_messages.clear();
@@ -292,12 +294,39 @@ void LogManager::WriteLine(const std::string& text)
 {
     std::fwrite(text.data(), 1, text.size(), log_stream.get());
     std::fwrite("\r\n", 1, 2, log_stream.get());
+    file_bytes += text.size() + 2;
+}
+
+void LogManager::WriteMessageLine(const LogMessage& message)
+{
+    if(file_full)
+    {
+        return;
+    }
+    std::string line = FormatLine(message);
+    if(file_bytes + line.size() + 2 <= MAX_FILE_BYTES - FULL_NOTICE_RESERVE)
+    {
+        WriteLine(line);
+        return;
+    }
+    // Written straight to the file: logging it would come back here.
+    LogMessage notice;
+    notice.level    = LL_WARNING;
+    notice.line     = __LINE__;
+    notice.filename = __FILE__;
+    notice.time_ms  = message.time_ms;
+    notice.buffer   = "[LogManager] Log file reached its size limit of " + std::to_string(MAX_FILE_BYTES >> 20) +
+                    " MiB; nothing more is written to it until the next start";
+    WriteLine(FormatLine(notice));
+    file_full = true;
 }
 
 void LogManager::CloseLogFile()
 {
     log_stream.reset();
     log_path.clear();
+    file_bytes = 0;
+    file_full  = false;
 }
 
 void LogManager::OpenLogFile(const std::string& path, const std::string& launched)

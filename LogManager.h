@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <functional>
@@ -59,6 +60,9 @@ public:
     // Messages kept for the log console page; a ring, the oldest goes first.
     static constexpr std::size_t MAX_CONSOLE_MESSAGES = 10000;
     static constexpr unsigned int MAX_THRESHOLD       = LL_TRACE;
+    // A log file stops growing here, with one last line saying so; the next
+    // start (or Configure) opens a new one.
+    static constexpr std::uint64_t MAX_FILE_BYTES     = 32ull * 1024 * 1024;
 
     static LogManager* Get();
 
@@ -123,6 +127,9 @@ private:
     void        DeliverToCallbacks(const PLogMessage& message);
     void        OpenLogFile(const std::string& path, const std::string& launched);
     void        WriteLine(const std::string& text);
+    // Writes one message line unless the file is full; the line that would pass
+    // the cap is replaced by the closing notice.
+    void        WriteMessageLine(const LogMessage& message);
     void        CloseLogFile();
     std::size_t CallbackCount();
 
@@ -135,6 +142,8 @@ private:
     std::recursive_mutex                  log_mutex;
     std::unique_ptr<std::FILE, FileCloser> log_stream;
     std::string                           log_path;
+    std::uint64_t                         file_bytes = 0;
+    bool                                  file_full  = false;
     FileState                             file_state = FileState::AwaitingConfigure;
     std::vector<LogManagerCallback>       callbacks;
     std::vector<void*>                    callback_args;

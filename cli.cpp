@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <random>
 
 
@@ -27,6 +28,8 @@ constexpr int CLIENT_CONNECT_POLL_MS = 10;
 
 std::vector<std::string> saved_arguments;
 std::optional<int>       requested_exit;
+// What the first pass asks of the resource manager, applied once it exists.
+std::vector<std::function<void(ResourceManager*)>> start_settings;
 
 void Print(const std::string& text)
 {
@@ -92,6 +95,10 @@ std::string Quoted(const std::string& name)
     return name.find(' ') == std::string::npos ? name : "'" + name + "'";
 }
 
+// The first option neither pass knows, refused the way the second pass would
+// refuse it; a listing ends the search (the second pass stops there too).
+bool RefuseUnknownOption(const std::vector<std::string>& args);
+
 /*---------------------------------------------------------*\
 | First pass                                                |
 \*---------------------------------------------------------*/
@@ -133,10 +140,9 @@ bool LoggedUsageError()
 
 // The resource manager was usually created on this directory already; a
 // second load would only open a second log file.
-void UseConfigurationDirectory(const std::filesystem::path& directory)
+void UseConfigurationDirectory(ResourceManager* resources, const std::filesystem::path& directory)
 {
-    ResourceManager* resources = ResourceManager::Get();
-    std::error_code  ec;
+    std::error_code ec;
     if(std::filesystem::equivalent(resources->GetConfigurationDirectory(), directory, ec) && !ec)
     {
         return;
@@ -157,14 +163,14 @@ bool ConfigOption(PrePass&, const std::string& path)
         LOG_ERROR("[CLI] '%s' is not a valid directory", path.c_str());
         return LoggedUsageError();
     }
-    UseConfigurationDirectory(path);
+    start_settings.push_back([path](ResourceManager* resources) { UseConfigurationDirectory(resources, path); });
     LOG_INFO("[CLI] Setting config directory to %s", path.c_str());
     return true;
 }
 
 bool LocalConfigOption(PrePass&, const std::string&)
 {
-    UseConfigurationDirectory("./");
+    start_settings.push_back([](ResourceManager* resources) { UseConfigurationDirectory(resources, "./"); });
     return true;
 }
 
@@ -187,17 +193,19 @@ bool ClientOption(PrePass&, const std::string& argument)
         port = static_cast<uint16_t>(value);
     }
 
-    NetworkClient* client = new NetworkClient();
-    client->SetIP(host);
-    client->SetName(std::string(CLI_PROGRAM_NAME) + LUMIVEX_VERSION_STRING);
-    client->SetPort(port);
-    client->StartClient();
-    for(int poll = 0; poll < CLIENT_CONNECT_POLLS && !client->GetConnected(); poll++)
-    {
-        Clock::SleepMs(CLIENT_CONNECT_POLL_MS);
-    }
-    // Whether or not it connected: the client keeps trying on its own thread.
-    ResourceManager::Get()->RegisterNetworkClient(client);
+    start_settings.push_back([host, port](ResourceManager* resources) {
+        NetworkClient* client = new NetworkClient();
+        client->SetIP(host);
+        client->SetName(std::string(CLI_PROGRAM_NAME) + LUMIVEX_VERSION_STRING);
+        client->SetPort(port);
+        client->StartClient();
+        for(int poll = 0; poll < CLIENT_CONNECT_POLLS && !client->GetConnected(); poll++)
+        {
+            Clock::SleepMs(CLIENT_CONNECT_POLL_MS);
+        }
+        // Whether or not it connected: the client keeps trying on its own thread.
+        resources->RegisterNetworkClient(client);
+    });
     return true;
 }
 
@@ -223,7 +231,8 @@ bool ServerPortOption(PrePass& pass, const std::string& argument)
     {
         return UsageError("Error: Port out of range: " + std::to_string(port) + " (1024-65535)");
     }
-    ResourceManager::Get()->SetServerPort(static_cast<uint16_t>(port));
+    start_settings.push_back(
+        [port](ResourceManager* resources) { resources->SetServerPort(static_cast<uint16_t>(port)); });
     pass.server_requested = true;
     return true;
 }
@@ -234,7 +243,7 @@ bool ServerHostOption(PrePass& pass, const std::string& host)
     {
         return UsageError("Error: Missing argument for --server-host");
     }
-    ResourceManager::Get()->SetServerHost(host);
+    start_settings.push_back([host](ResourceManager* resources) { resources->SetServerHost(host); });
     pass.server_requested = true;
     return true;
 }
@@ -271,7 +280,9 @@ bool LogLevelOption(PrePass&, const std::string& argument)
             return LoggedUsageError();
         }
     }
-    LogManager::Get()->SetLogLevel(static_cast<unsigned int>(level), false);
+    // After the resource manager has configured the log from the settings file.
+    start_settings.push_back(
+        [level](ResourceManager*) { LogManager::Get()->SetLogLevel(static_cast<unsigned int>(level), false); });
     return true;
 }
 
@@ -400,7 +411,28 @@ void AddHelpLine(std::string& text, const std::string& synopsis, const std::stri
 
 StartupFlags CLIPreDetection(int argc, char* argv[])
 {
+    StartupFlags flags = CLIParseStartOptions(argc, argv);
+    if(!requested_exit)
+    {
+        CLIApplyStartOptions(ResourceManager::Get());
+    }
+    return flags;
+}
+
+void CLIApplyStartOptions(ResourceManager* resources)
+{
+    std::vector<std::function<void(ResourceManager*)>> settings = std::move(start_settings);
+    start_settings.clear();
+    for(const auto& apply : settings)
+    {
+        apply(resources);
+    }
+}
+
+StartupFlags CLIParseStartOptions(int argc, char* argv[])
+{
     CLISaveArguments(argc, argv);
+    start_settings.clear();
     const std::vector<std::string>& args = saved_arguments;
 
     PrePass pass;
@@ -436,6 +468,11 @@ StartupFlags CLIPreDetection(int argc, char* argv[])
     if(left == 0 || left == 1)
     {
         pass.flags |= STARTUP_GUI;
+    }
+    // An option neither pass knows ends the start before anything is read or created.
+    if((pass.flags & STARTUP_POST_DETECTION) && RefuseUnknownOption(args))
+    {
+        start_settings.clear();
     }
     return pass.flags;
 }
@@ -556,6 +593,7 @@ std::optional<int> CLIRequestedExit()
 void CLIReset()
 {
     saved_arguments.clear();
+    start_settings.clear();
     requested_exit.reset();
 }
 
@@ -899,6 +937,31 @@ const PostOption* FindPostOption(const std::string& option)
         }
     }
     return nullptr;
+}
+
+bool RefuseUnknownOption(const std::vector<std::string>& args)
+{
+    for(size_t i = 1; i < args.size(); i++)
+    {
+        const PostOption* post = FindPostOption(args[i]);
+        if(post && !post->takes_argument)
+        {
+            return false;
+        }
+        const PreOption* pre = post ? nullptr : FindPreOption(args[i]);
+        if(!post && !pre)
+        {
+            Print("Error: Invalid option: " + args[i]);
+            Print("Run `Lumivex --help` for syntax");
+            RequestExit(CLI_EXIT_REFUSED);
+            return true;
+        }
+        if(post ? post->takes_argument : pre->takes_argument)
+        {
+            i++;
+        }
+    }
+    return false;
 }
 
 uint32_t ScalePercent(uint32_t min, uint32_t max, uint32_t percent)

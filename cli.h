@@ -9,6 +9,7 @@
 #include <vector>
 
 class RGBController;
+class ResourceManager;
 
 // The run-mode flag word built by the first command-line pass.
 typedef unsigned int StartupFlags;
@@ -44,6 +45,13 @@ constexpr uint16_t    CLI_DEFAULT_PORT = 6742;
 // ends the start (help, version, a usage error) the code is in
 // CLIRequestedExit() and the word built so far is returned.
 StartupFlags CLIPreDetection(int argc, char* argv[]);
+
+// The same pass in two halves, so that a start that ends in it (help, version,
+// a usage error, an option neither pass knows) creates and reads no file:
+// CLIParseStartOptions prints and decides without touching the resource
+// manager; CLIApplyStartOptions then hands it what the options asked for.
+StartupFlags CLIParseStartOptions(int argc, char* argv[]);
+void         CLIApplyStartOptions(ResourceManager* resources);
 
 // The configuration directory the command line names ("--config" with an
 // existing directory, or "--localconfig"), so that the resource manager can

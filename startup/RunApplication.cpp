@@ -105,12 +105,14 @@ int RunApplication(int argc, char* argv[])
     }
     else
     {
-        resources = CreateResourceManager(CLIConfigurationDirectory(argc, argv));
-        flags     = CLIPreDetection(argc, argv);
+        // Help, version and refused options end here, before any file is created.
+        flags = CLIParseStartOptions(argc, argv);
         if(std::optional<int> code = CLIRequestedExit())
         {
             return *code;
         }
+        resources = CreateResourceManager(CLIConfigurationDirectory(argc, argv));
+        CLIApplyStartOptions(resources);
         if(flags & STARTUP_GUI)
         {
             if(!DisplayAvailable())

@@ -512,6 +512,37 @@ TEST_F(LogManagerTest, PendingDroppedWhenNoFileWillOpen)
     }
 }
 
+TEST_F(LogManagerTest, FileStopsGrowingAtItsCap)
+{
+    const std::string chunk(64 * 1024, 'x');
+    auto fill = [&] {
+        for(std::uint64_t written = 0; written < LogManager::MAX_FILE_BYTES + 4 * chunk.size(); written += chunk.size())
+        {
+            LOG_INFO("[Test] %s", chunk.c_str());
+        }
+    };
+    // A Dialog line is refused too once the file is full; the next open starts afresh.
+    for(int start = 0; start < 2; start++)
+    {
+        SCOPED_TRACE(start);
+        fs::path path = ConfigureFile({{"logfile", "capped.log"}});
+        fill();
+        LOG_DIALOG("[Test] after the cap");
+        EXPECT_LE(fs::file_size(path), LogManager::MAX_FILE_BYTES);
+        EXPECT_GT(fs::file_size(path), LogManager::MAX_FILE_BYTES - 2 * chunk.size());
+        std::vector<std::string> lines = SplitCrLf(FileText());
+        ASSERT_GT(lines.size(), 6u);
+        EXPECT_NE(lines.back().find("[Warning][LogManager] Log file reached its size limit of 32 MiB; nothing more is "
+                                    "written to it until the next start"),
+                  std::string::npos)
+            << lines.back().substr(0, 200);
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& l) { return l.find("size limit") != std::string::npos; }),
+                  1);
+        EXPECT_EQ(FileText().find("after the cap"), std::string::npos);
+    }
+}
+
 TEST_F(LogManagerTest, UnusableLogDirectoryLeavesLogWithoutFile)
 {
     dir.WriteFile("plainfile", "not a directory");

@@ -59,6 +59,14 @@ constexpr ModeBit MODE_BITS[] = {
 
 enum class SlotKind { Single, Strip, Fixed };
 
+// Runs its function when the scope ends, whichever way it returns.
+template<typename F> struct AtScopeEnd
+{
+    F f;
+    ~AtScopeEnd() { f(); }
+};
+template<typename F> AtScopeEnd(F) -> AtScopeEnd<F>;
+
 SlotKind Classify(const RGBFusion2USBHeaderSlot& s)
 {
     if(s.min_leds == 1 && s.max_leds == 1)
@@ -143,8 +151,24 @@ RGBController_RGBFusion2USB::RGBController_RGBFusion2USB(RGBFusion2USBController
             m.flags &= ~uint32_t(MODE_FLAG_MANUAL_SAVE);
         }
     }
+    if(!controller->HasInformation())
+    {
+        LOG_WARNING("[RGBController_RGBFusion2USB] No information report from %s", location.c_str());
+    }
     SelectLayout();
     SetupZones();
+}
+
+void RGBController_RGBFusion2USB::ReportFailedSends()
+{
+    uint32_t runs = controller->GetFailedSendRuns();
+    if(runs == reported_failure_runs)
+    {
+        return;
+    }
+    reported_failure_runs = runs;
+    LOG_WARNING("[RGBController_RGBFusion2USB] Report %02X to %s was not sent", controller->GetLastFailedCommand(),
+                location.c_str());
 }
 
 RGBController_RGBFusion2USB::~RGBController_RGBFusion2USB()
@@ -308,6 +332,7 @@ const RGBFusion2USBHeaderSlot* RGBController_RGBFusion2USB::StripSlot(int output
 \*---------------------------------------------------------*/
 void RGBController_RGBFusion2USB::SetupZones()
 {
+    AtScopeEnd report{[this] { ReportFailedSends(); }};
     leds.clear();
     colors.clear();
     size_t count      = SlotCount();
@@ -469,6 +494,7 @@ void RGBController_RGBFusion2USB::SendZone(const zone& z, const mode& m)
 
 void RGBController_RGBFusion2USB::DeviceUpdateLEDs()
 {
+    AtScopeEnd report{[this] { ReportFailedSends(); }};
     const mode* m = ActiveMode();
     if(!m)
     {
@@ -513,6 +539,7 @@ const mode* RGBController_RGBFusion2USB::PartialUpdateMode()
 
 void RGBController_RGBFusion2USB::DeviceUpdateZoneLEDs(uint32_t zone_idx)
 {
+    AtScopeEnd report{[this] { ReportFailedSends(); }};
     const mode* m = PartialUpdateMode();
     if(!m)
     {
@@ -535,6 +562,7 @@ void RGBController_RGBFusion2USB::DeviceUpdateZoneLEDs(uint32_t zone_idx)
 
 void RGBController_RGBFusion2USB::DeviceUpdateSingleLED(uint32_t led_idx)
 {
+    AtScopeEnd report{[this] { ReportFailedSends(); }};
     const mode* m = PartialUpdateMode();
     if(!m)
     {
@@ -576,6 +604,7 @@ void RGBController_RGBFusion2USB::DeviceUpdateZoneMode(uint32_t zone_idx)
 
 void RGBController_RGBFusion2USB::SaveToFlash()
 {
+    AtScopeEnd report{[this] { ReportFailedSends(); }};
     controller->SendFlagReport(1);
     Clock::SleepMs(FLASH_GAP_MS);
     controller->SaveToFlash();
@@ -596,6 +625,7 @@ void RGBController_RGBFusion2USB::DeviceConfigureZone(uint32_t zone_idx)
 
 void RGBController_RGBFusion2USB::DeviceConfigureDevice()
 {
+    AtScopeEnd report{[this] { ReportFailedSends(); }};
     if(flags & CONTROLLER_FLAG_MANUALLY_CONFIGURED_DEVICE_SPECIFIC)
     {
         return;
@@ -606,5 +636,6 @@ void RGBController_RGBFusion2USB::DeviceConfigureDevice()
 
 void RGBController_RGBFusion2USB::DeviceSetConfiguration()
 {
+    AtScopeEnd report{[this] { ReportFailedSends(); }};
     ApplyConfiguration(true);
 }

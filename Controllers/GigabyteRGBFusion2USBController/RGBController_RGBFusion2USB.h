@@ -64,6 +64,8 @@ private:
     const RGBFusion2USBHeaderSlot* StripSlot(int output) const;
     size_t      SlotCount() const;
     void        RemoveLegacySettings();
+    // Logs a new run of failed sends once (the protocol class logs nothing).
+    void        ReportFailedSends();
 
     static void AddBoolEntry(nlohmann::json& schema, nlohmann::json& configuration, const std::string& key,
                              const std::string& title, const std::string& description, bool value, int order);
@@ -86,4 +88,5 @@ private:
     uint8_t                                               layout_device_num = 0;
     std::string                                           layout_board;
     std::vector<std::unique_ptr<RGBFusion2USBHeaderSlot>> owned_slots;
+    uint32_t                                              reported_failure_runs = 0;
 };

@@ -252,7 +252,10 @@ void RGBController_RGBFusion2USB::ApplyConfiguration(bool rebuild_zones)
         }
         if(selection != gen2_selection)
         {
-            controller->ProbeGen2Strips(selection);
+            if(!controller->ProbeGen2Strips(selection))
+            {
+                LOG_WARNING("[RGBController_RGBFusion2USB] Gen2 probe of %s gave no usable reply", location.c_str());
+            }
             gen2_selection = selection;
             changed        = true;
         }

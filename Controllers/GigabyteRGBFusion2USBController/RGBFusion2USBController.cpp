@@ -1,7 +1,6 @@
 #include "RGBFusion2USBController.h"
 
 #include "Clock.h"
-#include "LogManager.h"
 
 #include <algorithm>
 #include <cctype>
@@ -238,7 +237,6 @@ RGBFusion2USBController::RGBFusion2USBController(hid_device* handle, const char*
     std::lock_guard<std::recursive_mutex> guard(lock);
     if(!ReadInformation())
     {
-        LOG_WARNING("[RGBFusion2USBController] No information report from %s", location.c_str());
         return;
     }
     if(info->feature_flags & FLAG_SEND_48)
@@ -258,14 +256,14 @@ bool RGBFusion2USBController::Send(const uint8_t* data, size_t length)
     std::lock_guard<std::recursive_mutex> guard(lock);
     if(HidSendReport(dev.Get(), HidReportKind::Feature, data, length, REPORT_SIZE))
     {
-        failure_logged = false;
+        sends_failing = false;
         return true;
     }
-    if(!failure_logged)
+    last_failed_command = length > 1 ? data[1] : 0;
+    if(!sends_failing)
     {
-        LOG_WARNING("[RGBFusion2USBController] Report %02X to %s was not sent", length > 1 ? data[1] : 0,
-                    location.c_str());
-        failure_logged = true;
+        failed_send_runs++;
+        sends_failing = true;
     }
     return false;
 }
@@ -350,6 +348,24 @@ bool RGBFusion2USBController::ReadInformation()
         }
     }
     return true;
+}
+
+bool RGBFusion2USBController::HasInformation()
+{
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    return info.has_value();
+}
+
+uint32_t RGBFusion2USBController::GetFailedSendRuns()
+{
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    return failed_send_runs;
+}
+
+uint8_t RGBFusion2USBController::GetLastFailedCommand()
+{
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    return last_failed_command;
 }
 
 uint32_t RGBFusion2USBController::AllHeadersMask() const
@@ -620,7 +636,6 @@ bool RGBFusion2USBController::ProbeGen2Strips(uint8_t outputs)
         std::optional<RGBFusion2USBProbeResult> result = ParseRGBFusion2USBProbe(reply, got);
         if(!result)
         {
-            LOG_WARNING("[RGBFusion2USBController] Gen2 probe of output %d gave no usable reply", i + 1);
             return false;
         }
         probe_results[i] = *result;

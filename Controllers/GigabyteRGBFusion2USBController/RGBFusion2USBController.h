@@ -102,6 +102,12 @@ public:
     bool        IsGCUSB() const { return product_id == PID_GC_USB; }
 
     bool        ReadInformation();
+    // Whether the last information report read was valid.
+    bool        HasInformation();
+    // Runs of consecutive failed sends so far, and the command of the last
+    // report that was not sent; the class reports nothing itself.
+    uint32_t    GetFailedSendRuns();
+    uint8_t     GetLastFailedCommand();
     void        ResetEffects();
     void        SetLEDEffect(int header, int effect, unsigned int speed, uint8_t brightness, bool random,
                              const rgb_color* color);
@@ -149,5 +155,7 @@ private:
     int32_t                               direct_mask  = -1;
     uint32_t                              pending_mask = 0;
     std::vector<RGBFusion2USBProbeResult> probe_results;
-    bool                                  failure_logged = false;
+    bool                                  sends_failing       = false;
+    uint32_t                              failed_send_runs    = 0;
+    uint8_t                               last_failed_command = 0;
 };

@@ -132,4 +132,8 @@ HIDDeviceDetectorRegistrar kervani_internal_usb_v2_registrar("KERVANI Internal U
                                                              KERVANIInternalUSBV2Controller::USB_VID,
                                                              KERVANIInternalUSBV2Controller::USB_PID, -1, -1, -1, true,
                                                              -1);
+// Per-LED frames go over the controller's USB serial port.
+CompanionSerialPortRegistrar kervani_internal_usb_v2_serial("KERVANI Internal USB ControllerV2",
+                                                            KERVANIInternalUSBV2Controller::USB_VID,
+                                                            KERVANIInternalUSBV2Controller::USB_PID);
 }

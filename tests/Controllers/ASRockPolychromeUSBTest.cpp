@@ -48,7 +48,7 @@ std::string FrameReport(const std::string& head)
     std::vector<uint8_t> report = Bytes(head);
     report.resize(65, 0);
     report[64] = 0x65;
-    return Hex(report) + " /65";
+    return "output " + Hex(report) + " /65";
 }
 
 class PolychromeTest : public ::testing::Test
@@ -121,9 +121,9 @@ TEST_F(PolychromeTest, StartReadsTheLayoutTellsTheColourOrderAndReadsEachZone)
     EXPECT_EQ(dev->GetDescription(), "ASRock Polychrome USB Device");
     EXPECT_EQ(dev->GetLocation(), "HID: /dev/hidraw5");
     EXPECT_EQ(dev->GetDeviceType(), DEVICE_TYPE_MOTHERBOARD);
-    EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{"00 14 00 02 /65", "00 14 00 03 /65", "00 14 00 01 /64",
-                                                          "00 15 00 03 04 /65", "00 11 /65", "00 11 00 02 /65",
-                                                          "00 11 00 04 /65"}));
+    EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{"output 00 14 00 02 /65", "output 00 14 00 03 /65", "output 00 14 00 01 /64",
+                                                          "output 00 15 00 03 04 /65", "output 00 11 /65", "output 00 11 00 02 /65",
+                                                          "output 00 11 00 04 /65"}));
     // Every request waits a bounded time for its answer.
     for(const FakeHid::Report& r : FakeHid::Reports(PATH))
     {
@@ -204,11 +204,11 @@ TEST_F(PolychromeTest, ColourOrderSettings)
         uint8_t        device_mask;
         const char*    sent;
     } cases[] = {
-        {"a setting turns a zone red first", {{"Addressable Header 1", true}}, 0x00, "00 15 00 03 04 /65"},
-        {"device bit or setting", {{"RGB LED 1 Header", false}}, 0x01, "00 15 00 03 01 /65"},
-        {"absent zones send no bit", {{"PCB", true}}, 0x00, "00 15 00 03 /65"},
+        {"a setting turns a zone red first", {{"Addressable Header 1", true}}, 0x00, "output 00 15 00 03 04 /65"},
+        {"device bit or setting", {{"RGB LED 1 Header", false}}, 0x01, "output 00 15 00 03 01 /65"},
+        {"absent zones send no bit", {{"PCB", true}}, 0x00, "output 00 15 00 03 /65"},
         {"a value that is not a boolean is ignored", {{"Addressable Header 1", "yes"}, {"PCH", 1}}, 0x00,
-         "00 15 00 03 /65"},
+         "output 00 15 00 03 /65"},
     };
     for(const Case& c : cases)
     {
@@ -311,7 +311,7 @@ TEST_F(PolychromeTest, DirectFrameAtStartIsByteExact)
     // Single-LED updates send the zone's first colour as a set-zone request, also in Direct.
     FakeHid::ClearReports();
     dev->UpdateSingleLED(3);
-    EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{"00 10 00 02 0f 08 07 09 e0 ff /65"}));
+    EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{"output 00 10 00 02 0f 08 07 09 e0 ff /65"}));
 }
 
 TEST_F(PolychromeTest, SelectingModes)
@@ -322,7 +322,7 @@ TEST_F(PolychromeTest, SelectingModes)
 
     // Direct turns the device's colour order off and puts the zone in mode 15.
     SelectMode(15);
-    EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{"00 15 00 03 /65", "00 10 00 02 0f 10 20 30 00 ff /65"}));
+    EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{"output 00 15 00 03 /65", "output 00 10 00 02 0f 10 20 30 00 ff /65"}));
 
     FakeHid::ClearReports();
     dev->UpdateLEDs();
@@ -349,17 +349,39 @@ TEST_F(PolychromeTest, SelectingModes)
 
     // Any other mode sends the per-zone order, then the mode with its speed.
     SelectMode(2);
-    EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{"00 15 00 03 04 /65", "00 10 00 02 02 10 20 30 e0 ff /65"}));
+    EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{"output 00 15 00 03 04 /65", "output 00 10 00 02 02 10 20 30 e0 ff /65"}));
     dev->modes[2].speed = 0x40;
     SelectMode(2);
-    EXPECT_EQ(HidTraffic(PATH)[1], "00 10 00 02 02 10 20 30 40 ff /65");
+    EXPECT_EQ(HidTraffic(PATH)[1], "output 00 10 00 02 02 10 20 30 40 ff /65");
 
     // Colour updates outside Direct repeat the zone's mode with its first colour.
     dev->SetAllColors(ToRGBColor(1, 2, 3));
     FakeHid::ClearReports();
     dev->UpdateLEDs();
     ASSERT_TRUE(WaitForDeviceIdle(*dev));
-    EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{"00 10 00 02 02 01 02 03 40 ff /65"}));
+    EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{"output 00 10 00 02 02 01 02 03 40 ff /65"}));
+}
+
+TEST_F(PolychromeTest, DirectFrameRunsOnIntoTheNextReport)
+{
+    // 20 lit LEDs, red first: the first report takes 18 (54 bytes), the second the last two.
+    Make("1e 1e 14 1e 1e 1e 1e 1e", 0x04, 0x04);
+    SelectMode(15);
+    std::string first, second;
+    for(int i = 0; i < 20; i++)
+    {
+        uint8_t v = static_cast<uint8_t>(i + 1);
+        dev->colors[i] = ToRGBColor(v, 0x40 + v, 0x80 + v);
+        (i < 18 ? first : second) += " " + Hex(std::vector<uint8_t>{v, static_cast<uint8_t>(0x40 + v), static_cast<uint8_t>(0x80 + v)});
+    }
+    FakeHid::ClearReports();
+    dev->UpdateLEDs();
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
+    std::vector<std::string> frame = HidTraffic(PATH);
+    ASSERT_EQ(frame.size(), 6u);
+    EXPECT_EQ(frame[0], FrameReport("00 10 00 ff e3 00 00 ff 00" + first));
+    EXPECT_EQ(frame[1], FrameReport("00 10 00 ff e4" + second));
+    EXPECT_EQ(frame[2], FrameReport("00 10 00 ff e4"));
 }
 
 TEST_F(PolychromeTest, AModeThatDidNotGoOutIsNotRemembered)
@@ -392,12 +414,12 @@ TEST_F(PolychromeTest, ResizingAnAddressableZoneSendsEveryCount)
     dev->ResizeZone(1, 35);
     std::vector<std::string> traffic = HidTraffic(PATH);
     ASSERT_FALSE(traffic.empty());
-    EXPECT_EQ(traffic[0], "00 15 00 02 01 1e 23 1e 01 1e 1e 1e /65");
+    EXPECT_EQ(traffic[0], "output 00 15 00 02 01 1e 23 1e 01 1e 1e 1e /65");
     EXPECT_EQ(ZoneNames(), (std::vector<std::string>{"RGB LED 1 Header 1/1", "Addressable Header 1 35/100", "PCH 1/1"}));
 
     FakeHid::ClearReports();
     dev->ResizeZone(1, 250);
-    EXPECT_EQ(HidTraffic(PATH)[0], "00 15 00 02 01 1e 64 1e 01 1e 1e 1e /65");
+    EXPECT_EQ(HidTraffic(PATH)[0], "output 00 15 00 02 01 1e 64 1e 01 1e 1e 1e /65");
     EXPECT_EQ(dev->zones[1].leds_count, 100u);
 
     // Fixed zones are not resizable.

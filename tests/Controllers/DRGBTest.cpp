@@ -23,7 +23,7 @@ using namespace std::chrono_literals;
 namespace
 {
 const char*       PATH      = "/dev/hidraw7";
-const std::string KEEPALIVE = "00 65 /65";
+const std::string KEEPALIVE = "output 00 65 /65";
 
 size_t CountKeepalives()
 {
@@ -154,12 +154,12 @@ TEST_F(DRGBTest, BatchedFramesOfVersionsOneAndThree)
         std::vector<std::string> reports;
     } cases[] = {
         {"v1, 21 LEDs: one data report, numbered as the last", 0x1407, {21},
-         {"00 46 bb 00 15 /65", "00 a3" + RepeatBytes(21, "01 02 03") + " /65"}},
-        {"v1, 22 LEDs", 0x1407, {22}, {"00 46 bb 00 16 /65", "00 47" + RepeatBytes(21, "01 02 03") + " /65", "00 a4 01 02 03 /65"}},
+         {"output 00 46 bb 00 15 /65", "output 00 a3" + RepeatBytes(21, "01 02 03") + " /65"}},
+        {"v1, 22 LEDs", 0x1407, {22}, {"output 00 46 bb 00 16 /65", "output 00 47" + RepeatBytes(21, "01 02 03") + " /65", "output 00 a4 01 02 03 /65"}},
         {"v1, channels one after another", 0x1407, {1, 0, 2},
-         {"00 46 bb 00 01 00 00 00 02 /65", "00 a3" + RepeatBytes(3, "01 02 03") + " /65"}},
-        {"v3, 42 LEDs", 0x1209, {42}, {"00 60 bb 00 2a /65", "00 64" + RepeatBytes(21, "01 02 03") + " /65", "00 c9" + RepeatBytes(21, "01 02 03") + " /65"}},
-        {"no LEDs: the header alone", 0x1209, {}, {"00 60 bb /65"}},
+         {"output 00 46 bb 00 01 00 00 00 02 /65", "output 00 a3" + RepeatBytes(3, "01 02 03") + " /65"}},
+        {"v3, 42 LEDs", 0x1209, {42}, {"output 00 60 bb 00 2a /65", "output 00 64" + RepeatBytes(21, "01 02 03") + " /65", "output 00 c9" + RepeatBytes(21, "01 02 03") + " /65"}},
+        {"no LEDs: the header alone", 0x1209, {}, {"output 00 60 bb /65"}},
     };
     for(const Case& c : cases)
     {
@@ -173,8 +173,8 @@ TEST_F(DRGBTest, VersionTwoSendsEachChannelOnItsOwn)
 {
     Make(0x2023, 0x1208);
     std::vector<std::string> reports = Frame({0, 41});
-    EXPECT_EQ(reports, (std::vector<std::string>{"00 01 03 01 bb" + RepeatBytes(20, "01 02 03") + " /65", "00 02 03 01 bb" + RepeatBytes(20, "01 02 03") + " /65",
-                                                 "00 03 03 01 bb 01 02 03 /65"}));
+    EXPECT_EQ(reports, (std::vector<std::string>{"output 00 01 03 01 bb" + RepeatBytes(20, "01 02 03") + " /65", "output 00 02 03 01 bb" + RepeatBytes(20, "01 02 03") + " /65",
+                                                 "output 00 03 03 01 bb 01 02 03 /65"}));
 }
 
 TEST_F(DRGBTest, VersionFourLargeReports)
@@ -183,7 +183,7 @@ TEST_F(DRGBTest, VersionFourLargeReports)
     // 316 LEDs fill one report exactly.
     std::vector<std::string> one = Frame({255, 61});
     ASSERT_EQ(one.size(), 1u);
-    EXPECT_EQ(one[0].substr(0, 14), "00 64 64 01 3c");
+    EXPECT_EQ(one[0].substr(0, 21), "output 00 64 64 01 3c");
     std::vector<uint8_t> report = FakeHid::LastWritten(PATH);
     ASSERT_EQ(report.size(), 1025u);
     EXPECT_EQ(Hex(std::vector<uint8_t>(report.begin() + 5, report.begin() + 14)), "00 ff 00 3d 00 00 00 00 00");
@@ -193,8 +193,13 @@ TEST_F(DRGBTest, VersionFourLargeReports)
     // One more LED takes a second report carrying it alone.
     std::vector<std::string> two = Frame({255, 62});
     ASSERT_EQ(two.size(), 2u);
-    EXPECT_EQ(two[0].substr(0, 14), "00 64 65 01 3c");
-    EXPECT_EQ(two[1], "00 65 65 00 01 01 02 03 /1025");
+    EXPECT_EQ(two[0].substr(0, 21), "output 00 64 65 01 3c");
+    EXPECT_EQ(two[1], "output 00 65 65 00 01 01 02 03 /1025");
+
+    // Exactly 256 LEDs: the count's high bit is set and its low byte is 0.
+    std::vector<std::string> exact = Frame({255, 1});
+    ASSERT_EQ(exact.size(), 1u);
+    EXPECT_EQ(exact[0].substr(0, 33), "output 00 64 64 01 00 00 ff 00 01");
 }
 
 TEST_F(DRGBTest, CountsAndFramesStayWithinTheirLimits)
@@ -208,7 +213,7 @@ TEST_F(DRGBTest, CountsAndFramesStayWithinTheirLimits)
     Make(0x2023, 0x1416);
     std::vector<std::string> v1 = Frame(std::vector<int>(16, 132));
     ASSERT_EQ(v1.size(), 1u + 1800u / 21u + 1u);
-    std::string header = "00 46 bb";
+    std::string header = "output 00 46 bb";
     for(int i = 0; i < 13; i++)
     {
         header += " 00 84";
@@ -235,7 +240,7 @@ TEST_F(DRGBTest, CountsAndFramesStayWithinTheirLimits)
     EXPECT_EQ((*first)[5 + 2 * 32 + 1], 32);
     EXPECT_EQ((*first)[5 + 2 * 33 + 1], 0);
     // 8192 = 316 + 23 x 340 + 56.
-    EXPECT_EQ(v4[24].substr(0, 14), "00 7c 7c 00 38");
+    EXPECT_EQ(v4[24].substr(0, 21), "output 00 7c 7c 00 38");
 }
 
 TEST_F(DRGBTest, KeepaliveOnlyWhileIdle)
@@ -269,7 +274,7 @@ TEST_F(DRGBTest, AFailedFrameDoesNotCountAsSent)
     dev->UpdateLEDs();
     ASSERT_TRUE(WaitForDeviceIdle(*dev));
     // The header failed, so no data report followed it.
-    EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{"00 46 bb 00 01 /65"}));
+    EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{"output 00 46 bb 00 01 /65"}));
 
     // 700 ms after the last report that went out: the hub hears a keep-alive.
     clock.Advance(300ms);

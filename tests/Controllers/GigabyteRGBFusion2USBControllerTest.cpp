@@ -5,6 +5,7 @@
 #include "FakeSysfs.h"
 #include "HexBytes.h"
 #include "HidTraffic.h"
+#include "LogRecorder.h"
 #include "TempConfigDir.h"
 
 #include "Controllers/GigabyteRGBFusion2USBController/GigabyteRGBFusion2USBControllerDetect.h"
@@ -36,6 +37,8 @@ struct InfoSpec
     uint32_t    d_led2     = 0x000102;    // RGB
     uint32_t    mainboard  = 0x000102;
     uint32_t    chip_id    = 0x82970400;
+    uint32_t    extra_a    = 0;
+    uint32_t    extra_b    = 0;
 };
 
 std::vector<uint8_t> InfoReply(const InfoSpec& s)
@@ -54,10 +57,12 @@ std::vector<uint8_t> InfoReply(const InfoSpec& s)
             r[at + i] = static_cast<uint8_t>(v >> (8 * i));
         }
     };
+    put(40, s.extra_a);
     put(44, s.d_led1);
     put(48, s.d_led2);
     put(52, s.mainboard);
     put(56, s.chip_id);
+    put(60, s.extra_b);
     return r;
 }
 
@@ -185,14 +190,14 @@ TEST_F(Fusion2Test, StartUpReadsInformationAndResetsEffects)
     Node(0x8297);
     ScriptInfo(s);
     controller = std::make_unique<RGBFusion2USBController>(HidDevice::OpenPath(PATH).Release(), PATH, "BOARD", 0x8297);
-    EXPECT_EQ(HidTraffic(PATH), (Lines{"cc 60 /64", "cc 48 /64", "cc 20 /64", "cc 21 /64", "cc 22 /64", "cc 23 /64",
-                                       "cc 24 /64", "cc 25 /64", "cc 26 /64", "cc 27 /64", "cc 28 ff /64", "cc 31 /64"}));
+    EXPECT_EQ(HidTraffic(PATH), (Lines{"feature cc 60 /64", "feature cc 48 /64", "feature cc 20 /64", "feature cc 21 /64", "feature cc 22 /64", "feature cc 23 /64",
+                                       "feature cc 24 /64", "feature cc 25 /64", "feature cc 26 /64", "feature cc 27 /64", "feature cc 28 ff /64", "feature cc 31 /64"}));
 
     // A short information reply: the object stays usable with nothing known.
     Node(0x8297);
     FakeHid::QueueReplyAfter(PATH, FakeHid::Report::GetFeature, Bytes("cc 60"), Bytes("cc 00 00 01"));
     controller = std::make_unique<RGBFusion2USBController>(HidDevice::OpenPath(PATH).Release(), PATH, "BOARD", 0x8297);
-    EXPECT_EQ(HidTraffic(PATH), (Lines{"cc 60 /64"}));
+    EXPECT_EQ(HidTraffic(PATH), (Lines{"feature cc 60 /64"}));
     EXPECT_EQ(controller->GetFWVersion(), "");
     EXPECT_FALSE(controller->SupportsFlashSave());
     EXPECT_EQ(controller->GetCalibration().d_led1, "");
@@ -213,16 +218,16 @@ TEST_F(Fusion2Test, EffectPackets)
         bool        random;
         const char* want;
     } cases[] = {
-        {0x8297, 1, 1, 0, false, "cc 21 02 00 00 00 00 00 00 00 00 01 ff 00 33 22 11 /64"},
-        {0x8297, 5, 2, 4, false, "cc 25 20 00 00 00 00 00 00 00 00 02 ff 00 33 22 11 00 00 00 00 00 20 03 20 03 c8 /64"},
-        {0x8297, 0, 2, 8, false, "cc 20 01 00 00 00 00 00 00 00 00 02 ff 00 33 22 11 00 00 00 00 00 78 05 78 05 c8 /64"},
-        {0x8297, 0, 15, 1, true, "cc 20 01 00 00 00 00 00 00 00 00 03 ff 00 33 22 11 00 00 00 00 00 64 00 64 00 84 03 00 00 07 01 02 /64"},
-        {0x8297, 0, 4, 9, false, "cc 20 01 00 00 00 00 00 00 00 00 04 ff 00 33 22 11 00 00 00 00 00 c4 09 fc 08 00 00 00 00 07 /64"},
-        {0x8297, -1, 6, 0, false, "cc 20 ff 00 00 00 00 00 00 00 00 06 ff 00 33 22 11 00 00 00 00 00 1e 00 00 00 00 00 00 00 07 01 /64"},
-        {0x5711, 9, 1, 0, false, "cc 91 00 02 00 00 00 00 00 00 00 01 ff 00 33 22 11 /64"},
-        {0x5711, -1, 1, 0, false, "cc 20 ff 07 00 00 00 00 00 00 00 01 ff 00 33 22 11 /64"},
-        {0x5711, 11, 1, 0, false, "cc 00 00 00 00 00 00 00 00 00 00 01 ff 00 33 22 11 /64"},
-        {0xA100, 2, 1, 0, false, "cc 20 ff 00 00 00 00 00 00 00 00 01 ff 00 33 22 11 /64"},
+        {0x8297, 1, 1, 0, false, "feature cc 21 02 00 00 00 00 00 00 00 00 01 ff 00 33 22 11 /64"},
+        {0x8297, 5, 2, 4, false, "feature cc 25 20 00 00 00 00 00 00 00 00 02 ff 00 33 22 11 00 00 00 00 00 20 03 20 03 c8 /64"},
+        {0x8297, 0, 2, 8, false, "feature cc 20 01 00 00 00 00 00 00 00 00 02 ff 00 33 22 11 00 00 00 00 00 78 05 78 05 c8 /64"},
+        {0x8297, 0, 15, 1, true, "feature cc 20 01 00 00 00 00 00 00 00 00 03 ff 00 33 22 11 00 00 00 00 00 64 00 64 00 84 03 00 00 07 01 02 /64"},
+        {0x8297, 0, 4, 9, false, "feature cc 20 01 00 00 00 00 00 00 00 00 04 ff 00 33 22 11 00 00 00 00 00 c4 09 fc 08 00 00 00 00 07 /64"},
+        {0x8297, -1, 6, 0, false, "feature cc 20 ff 00 00 00 00 00 00 00 00 06 ff 00 33 22 11 00 00 00 00 00 1e 00 00 00 00 00 00 00 07 01 /64"},
+        {0x5711, 9, 1, 0, false, "feature cc 91 00 02 00 00 00 00 00 00 00 01 ff 00 33 22 11 /64"},
+        {0x5711, -1, 1, 0, false, "feature cc 20 ff 07 00 00 00 00 00 00 00 01 ff 00 33 22 11 /64"},
+        {0x5711, 11, 1, 0, false, "feature cc 00 00 00 00 00 00 00 00 00 00 01 ff 00 33 22 11 /64"},
+        {0xA100, 2, 1, 0, false, "feature cc 20 ff 00 00 00 00 00 00 00 00 01 ff 00 33 22 11 /64"},
     };
     rgb_color color = ToRGBColor(0x11, 0x22, 0x33);
     for(const Case& c : cases)
@@ -240,7 +245,7 @@ TEST_F(Fusion2Test, EffectPackets)
     FakeHid::ClearReports();
     controller->ApplyEffect();
     controller->ApplyEffect();
-    EXPECT_EQ(HidTraffic(PATH), (Lines{"cc 28 60 /64", "cc 28 /64"}));
+    EXPECT_EQ(HidTraffic(PATH), (Lines{"feature cc 28 60 /64", "feature cc 28 /64"}));
 
     // A lost apply keeps its headers for the next one.
     FakeHid::ClearReports();
@@ -250,7 +255,7 @@ TEST_F(Fusion2Test, EffectPackets)
     controller->ApplyEffect();
     Lines t = HidTraffic(PATH);
     ASSERT_EQ(t.size(), 3u);
-    EXPECT_EQ(t[2], "cc 28 20 /64");
+    EXPECT_EQ(t[2], "feature cc 28 20 /64");
 }
 
 TEST_F(Fusion2Test, LedCountsAndDirectMode)
@@ -259,13 +264,13 @@ TEST_F(Fusion2Test, LedCountsAndDirectMode)
     controller->SetLedCount(32, 33, 0, 0, 0, 0);
     controller->SetLedCount(32, 33, 0, 0, 0, 0);
     controller->SetLedCount(513, 0, 0, 0, 0, 0);
-    EXPECT_EQ(HidTraffic(PATH), (Lines{"cc 34 10 /64", "cc 34 04 /64"}));
+    EXPECT_EQ(HidTraffic(PATH), (Lines{"feature cc 34 10 /64", "feature cc 34 04 /64"}));
 
     FakeHid::ClearReports();
     EXPECT_TRUE(controller->SetDirectMode(-1, true));
     EXPECT_TRUE(controller->SetDirectMode(6, true));    // already set: nothing sent
     EXPECT_TRUE(controller->SetDirectMode(3, false));
-    EXPECT_EQ(HidTraffic(PATH), (Lines{"cc 32 03 /64", "cc 32 01 /64"}));
+    EXPECT_EQ(HidTraffic(PATH), (Lines{"feature cc 32 03 /64", "feature cc 32 01 /64"}));
     EXPECT_EQ(clock.Sleeps().size(), 2u);
 
     // A lost direct-mode report is sent again next time.
@@ -283,14 +288,14 @@ TEST_F(Fusion2Test, StripReportsFollowTheCalibration)
     controller->SetStripColors(5, strip.data(), 40);
     Lines t = HidTraffic(PATH);
     ASSERT_EQ(t.size(), 3u);
-    EXPECT_EQ(t[0].substr(0, 26), "cc 58 00 00 39 22 11 33 22");
-    EXPECT_EQ(t[1].substr(0, 14), "cc 58 39 00 39");
-    EXPECT_EQ(t[2], "cc 58 72 00 06 22 11 33 22 11 33 /64");
+    EXPECT_EQ(t[0].substr(0, 34), "feature cc 58 00 00 39 22 11 33 22");
+    EXPECT_EQ(t[1].substr(0, 22), "feature cc 58 39 00 39");
+    EXPECT_EQ(t[2], "feature cc 58 72 00 06 22 11 33 22 11 33 /64");
 
     FakeHid::ClearReports();
     controller->SetStripColors(6, strip.data(), 1);
     controller->SetStripColors(6, strip.data(), 0);
-    EXPECT_EQ(HidTraffic(PATH), (Lines{"cc 59 00 00 03 11 22 33 /64"}));
+    EXPECT_EQ(HidTraffic(PATH), (Lines{"feature cc 59 00 00 03 11 22 33 /64"}));
 
     // Calibration off puts every colour at position 0; positions past the
     // group (a word the controller may report) land there too.
@@ -300,7 +305,7 @@ TEST_F(Fusion2Test, StripReportsFollowTheCalibration)
     MakeController(0x8297, s);
     controller->SetStripColors(5, strip.data(), 1);
     controller->SetStripColors(3, strip.data(), 1);
-    EXPECT_EQ(HidTraffic(PATH), (Lines{"cc 58 00 00 03 33 /64", "cc 59 00 00 03 11 22 33 /64"}));
+    EXPECT_EQ(HidTraffic(PATH), (Lines{"feature cc 58 00 00 03 33 /64", "feature cc 59 00 00 03 11 22 33 /64"}));
     EXPECT_EQ(controller->GetCalibration().d_led2, "INVALID");
 }
 
@@ -324,9 +329,23 @@ TEST_F(Fusion2Test, Calibration)
     EXPECT_TRUE(controller->SetCalibration(cal));
     Lines t = HidTraffic(PATH);
     ASSERT_GE(t.size(), 2u);
-    EXPECT_EQ(t[0], "cc 33 02 00 01 00 00 01 02 00 02 01 /64");
-    EXPECT_EQ(t.back(), "cc 5e /64");
+    EXPECT_EQ(t[0], "feature cc 33 02 00 01 00 00 01 02 00 02 01 /64");
+    EXPECT_EQ(t.back(), "feature cc 5e /64");
     EXPECT_EQ(controller->GetCalibration().d_led2, "BGR");
+
+    // Extra A and extra B keep their own orders, read and sent back in their own places.
+    InfoSpec extras;
+    extras.extra_a = 0x010002;    // GRB
+    extras.extra_b = 0x020100;    // BGR
+    MakeController(0x8297, extras);
+    cal = controller->GetCalibration();
+    EXPECT_EQ(cal.extra_a, "GRB");
+    EXPECT_EQ(cal.extra_b, "BGR");
+    cal.d_led1 = "RGB";
+    EXPECT_TRUE(controller->SetCalibration(cal));
+    t = HidTraffic(PATH);
+    ASSERT_FALSE(t.empty());
+    EXPECT_EQ(t[0], "feature cc 33 02 01 00 00 02 01 00 00 02 01 00 00 02 00 01 00 00 01 02 /64");
 
     // The IT5711 reads its second report; without it the extra outputs are INVALID.
     MakeController(0x5711);
@@ -384,7 +403,7 @@ TEST_F(Fusion2Test, Gen2ProbeReplies)
     FakeHid::ClearReports();
     FakeHid::QueueReplyAfter(PATH, FakeHid::Report::GetFeature, Bytes("cc 3f"), Bytes("cc 01 05"));
     EXPECT_FALSE(controller->ProbeGen2Strips(0x02));    // a short reply ends the probe
-    EXPECT_EQ(HidTraffic(PATH), (Lines{"cc 3d /64", "cc 3f /64"}));
+    EXPECT_EQ(HidTraffic(PATH), (Lines{"feature cc 3d /64", "feature cc 3f /64"}));
 }
 
 /*---------------------------------------------------------*\
@@ -512,7 +531,7 @@ TEST_F(Fusion2Test, ZonesResizeAndDirectFrames)
     EXPECT_EQ(dev->zones[0].flags, 0x3Eu);
 
     dev->ResizeZone(0, 60);
-    EXPECT_EQ(HidTraffic(PATH), (Lines{"cc 34 01 /64"}));
+    EXPECT_EQ(HidTraffic(PATH), (Lines{"feature cc 34 01 /64"}));
     EXPECT_EQ(dev->zones[0].leds_count, 60u);
     EXPECT_TRUE(dev->zones[0].flags & ZONE_FLAG_MANUALLY_CONFIGURED_SIZE);
     dev->ConfigureZone(1, dev->GetZone(1));    // another rebuild keeps the size
@@ -526,7 +545,7 @@ TEST_F(Fusion2Test, ZonesResizeAndDirectFrames)
     dev->UpdateZoneLEDs(0);
     Lines t = HidTraffic(PATH);
     ASSERT_EQ(t.size(), 4u);
-    EXPECT_EQ(t[3].substr(0, 17), "cc 58 ab 00 09 02");
+    EXPECT_EQ(t[3].substr(0, 25), "feature cc 58 ab 00 09 02");
 
     // A whole LED update ends with an apply.
     FakeHid::ClearReports();
@@ -534,7 +553,7 @@ TEST_F(Fusion2Test, ZonesResizeAndDirectFrames)
     ASSERT_TRUE(WaitForDeviceIdle(*dev));
     t = HidTraffic(PATH);
     ASSERT_FALSE(t.empty());
-    EXPECT_EQ(t.back().substr(0, 5), "cc 28");
+    EXPECT_EQ(t.back().substr(0, 13), "feature cc 28");
 }
 
 TEST_F(Fusion2Test, WholeBoardWaveAndBack)
@@ -547,18 +566,56 @@ TEST_F(Fusion2Test, WholeBoardWaveAndBack)
     Lines all = HidTraffic(PATH);
     ASSERT_GE(all.size(), 5u);
     Lines t(all.end() - 5, all.end());
-    EXPECT_EQ(t[0], "cc 32 /64");
-    EXPECT_EQ(t[1], "cc 20 ff 00 00 00 00 00 00 00 00 01 ff /64");
-    EXPECT_EQ(t[2], "cc 28 ff /64");
-    EXPECT_EQ(t[3].substr(0, 41), "cc 22 04 00 00 00 00 00 00 00 00 09 ff 00");
-    EXPECT_EQ(t[4], "cc 28 04 /64");
+    EXPECT_EQ(t[0], "feature cc 32 /64");
+    EXPECT_EQ(t[1], "feature cc 20 ff 00 00 00 00 00 00 00 00 01 ff /64");
+    EXPECT_EQ(t[2], "feature cc 28 ff /64");
+    EXPECT_EQ(t[3].substr(0, 49), "feature cc 22 04 00 00 00 00 00 00 00 00 09 ff 00");
+    EXPECT_EQ(t[4], "feature cc 28 04 /64");
 
     FakeHid::ClearReports();
     Select("Static");
     t = HidTraffic(PATH);
     ASSERT_GE(t.size(), 2u);
-    EXPECT_EQ(t[0], "cc 22 04 00 00 00 00 00 00 00 00 01 ff /64");
-    EXPECT_EQ(t[1], "cc 28 04 /64");
+    EXPECT_EQ(t[0], "feature cc 22 04 00 00 00 00 00 00 00 00 01 ff /64");
+    EXPECT_EQ(t[1], "feature cc 28 04 /64");
+}
+
+TEST_F(Fusion2Test, TheAdapterReportsWhatTheProtocolLogsNot)
+{
+    LogRecorder log;
+    const std::string no_info = "[RGBController_RGBFusion2USB] No information report from HID: /dev/hidraw9";
+    const std::string not_sent = "[RGBController_RGBFusion2USB] Report 28 to HID: /dev/hidraw9 was not sent";
+
+    // The protocol class alone stays silent on a missing report and failed sends.
+    Node(0x8297);
+    controller = std::make_unique<RGBFusion2USBController>(HidDevice::OpenPath(PATH).Release(), PATH, "BOARD", 0x8297);
+    FakeHid::FailNext(PATH, FakeHid::Report::Feature, -1, 2);
+    controller->ApplyEffect();
+    EXPECT_FALSE(controller->SaveToFlash());
+    EXPECT_EQ(log.Count(LL_WARNING) + log.Count(LL_ERROR) + log.Count(LL_INFO), 0u);
+    EXPECT_EQ(controller->GetFailedSendRuns(), 1u);
+
+    MakeDevice(0x8297, InfoSpec(), false);
+    EXPECT_TRUE(log.Has(LL_WARNING, no_info));
+
+    // One line per run of failures: a second failing update adds none, a sent report ends the run.
+    MakeDevice(0x8297);
+    Select("Static");
+    log.Clear();
+    struct Step
+    {
+        bool        failing;
+        std::size_t warnings;
+    } steps[] = {{true, 1}, {true, 1}, {false, 1}, {true, 2}};
+    for(const Step& step : steps)
+    {
+        FakeHid::FailNext(PATH, FakeHid::Report::Feature, -1, step.failing ? 1000 : 0);
+        dev->UpdateLEDs();
+        ASSERT_TRUE(WaitForDeviceIdle(*dev));
+        FakeHid::FailNext(PATH, FakeHid::Report::Feature, -1, 0);
+        EXPECT_EQ(log.Count(LL_WARNING), step.warnings) << step.failing;
+    }
+    EXPECT_TRUE(log.Has(LL_WARNING, not_sent));
 }
 
 /*---------------------------------------------------------*\
@@ -587,7 +644,7 @@ TEST_F(Fusion2Test, ConfigurationOptions)
     dev->SetConfiguration({{"calibration_enabled", true}});
     Lines t = HidTraffic(PATH);
     ASSERT_FALSE(t.empty());
-    EXPECT_EQ(t[0], "cc 33 00 01 02 00 02 01 00 00 02 01 /64");
+    EXPECT_EQ(t[0], "feature cc 33 00 01 02 00 02 01 00 00 02 01 /64");
 
     // A value of the wrong type is ignored, never thrown.
     FakeHid::ClearReports();
@@ -711,12 +768,12 @@ TEST_F(Fusion2Test, FlashSaveOnRequestAndOnExit)
     ASSERT_TRUE(WaitForDeviceIdle(*dev));
     FakeHid::ClearReports();
     dev->SaveMode();
-    EXPECT_EQ(HidTraffic(PATH), (Lines{"cc 47 01 /64", "cc 5e /64"}));
+    EXPECT_EQ(HidTraffic(PATH), (Lines{"feature cc 47 01 /64", "feature cc 5e /64"}));
 
     // Leaving in Static saves once more; leaving in Direct, which has no manual save, does not.
     FakeHid::ClearReports();
     dev.reset();
-    EXPECT_EQ(HidTraffic(PATH), (Lines{"cc 47 01 /64", "cc 5e /64"}));
+    EXPECT_EQ(HidTraffic(PATH), (Lines{"feature cc 47 01 /64", "feature cc 5e /64"}));
     EXPECT_EQ(FakeHid::OpenHandles(PATH), 0);
 
     MakeDevice(0x8297);

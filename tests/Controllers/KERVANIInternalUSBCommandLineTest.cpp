@@ -153,14 +153,14 @@ TEST_F(KervaniCommandLineTest, FirstVersionColoursAndModesReachItsHidReports)
         // From Off: each channel is put into Direct before its first frame,
         // then the command line's own LED update sends the frame again.
         {{"-d", "0", "-m", "direct", "-c", "FF0000"},
-         {"05 01 02 01 00 01 /16", "04 01 ff 00 00 ff /302", "05 02 01 01 00 01 /16", "04 02 ff /302",
-          "04 01 ff 00 00 ff /302", "04 02 ff /302"}},
+         {"output 05 01 02 01 00 01 /16", "feature 04 01 ff 00 00 ff /302", "output 05 02 01 01 00 01 /16", "feature 04 02 ff /302",
+          "feature 04 01 ff 00 00 ff /302", "feature 04 02 ff /302"}},
         // Already in Direct: a colour alone sends frames only.
         {{"-d", "0", "-c", "FF0000"},
-         {"04 01 ff 00 00 ff /302", "04 02 ff /302", "04 01 ff 00 00 ff /302", "04 02 ff /302"}},
+         {"feature 04 01 ff 00 00 ff /302", "feature 04 02 ff /302", "feature 04 01 ff 00 00 ff /302", "feature 04 02 ff /302"}},
         // Brightness and speed default to 100 %, so 255 each.
         {{"-d", "0", "-m", "breathing", "-c", "00FF00"},
-         {"05 01 02 01 /16", "06 01 12 00 ff 00 ff ff /16", "05 02 01 01 /16", "06 02 12 00 ff 00 ff ff /16"}},
+         {"output 05 01 02 01 /16", "output 06 01 12 00 ff 00 ff ff /16", "output 05 02 01 01 /16", "output 06 02 12 00 ff 00 ff ff /16"}},
     };
     for(const Case& c : cases)
     {
@@ -181,7 +181,7 @@ TEST_F(KervaniCommandLineTest, SecondVersionColourGoesOutAsSerialFrames)
 
     // Direct is announced on HID per zone; the colours go to the serial port,
     // once for the mode and once for the LED update.
-    EXPECT_EQ(HidTraffic(V2_PATH), (std::vector<std::string>{"01 01 01 20 02 01 /64", "01 01 02 20 01 01 /64"}));
+    EXPECT_EQ(HidTraffic(V2_PATH), (std::vector<std::string>{"output 01 01 01 20 02 01 /64", "output 01 01 02 20 01 01 /64"}));
     EXPECT_TRUE(HidTraffic(V1_PATH).empty());
     const std::string frames = "10 01 01 20 02 00 00 00 00 00 ff 00 00 ff 00 00 "
                                "10 01 02 20 01 00 00 00 00 00 ff 00 00";

@@ -113,7 +113,7 @@ TEST_F(KervaniV1Test, DetectionBuildsTheDeviceAfterOneVersionQuery)
     EXPECT_EQ(dev->GetLocation(), "HID: /dev/hidraw3");
     EXPECT_EQ(dev->GetDeviceType(), DEVICE_TYPE_MOTHERBOARD);
     EXPECT_EQ(dev->GetActiveMode(), 0);
-    EXPECT_EQ(Traffic(), (std::vector<std::string>{"01 a0 /16"}));
+    EXPECT_EQ(Traffic(), (std::vector<std::string>{"output 01 a0 /16"}));
     std::vector<FakeHid::Report> reports = FakeHid::Reports(PATH);
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[1].kind, FakeHid::Report::Read);
@@ -205,7 +205,7 @@ TEST_F(KervaniV1Test, ResizeTellsTheChannelAndRebuildsTheLeds)
     Make();
     dev->ResizeZone(0, 3);
     dev->ResizeZone(1, 150);    // past the header's limit
-    EXPECT_EQ(Traffic(), (std::vector<std::string>{"05 01 03 01 /16", "05 02 64 01 /16"}));
+    EXPECT_EQ(Traffic(), (std::vector<std::string>{"output 05 01 03 01 /16", "output 05 02 64 01 /16"}));
 
     ASSERT_EQ(dev->GetLEDCount(), 103u);
     EXPECT_EQ(dev->zones[1].leds_count, 100u);
@@ -233,25 +233,25 @@ TEST_F(KervaniV1Test, DirectFramesAreByteExact)
 
     SelectMode(8);
     // The first frame puts each channel into Direct first.
-    EXPECT_EQ(Traffic(), (std::vector<std::string>{"05 01 02 01 00 01 /16", "04 01 ff 10 01 00 80 /302",
-                                                   "05 02 01 01 00 01 /16", "04 02 0a 0b 0c /302"}));
+    EXPECT_EQ(Traffic(), (std::vector<std::string>{"output 05 01 02 01 00 01 /16", "feature 04 01 ff 10 01 00 80 /302",
+                                                   "output 05 02 01 01 00 01 /16", "feature 04 02 0a 0b 0c /302"}));
     EXPECT_TRUE(clock.Gaps().empty());
 
     FakeHid::ClearReports();
     dev->UpdateLEDs();
     ASSERT_TRUE(WaitForDeviceIdle(*dev));
-    EXPECT_EQ(Traffic(), (std::vector<std::string>{"04 01 ff 10 01 00 80 /302", "04 02 0a 0b 0c /302"}));
+    EXPECT_EQ(Traffic(), (std::vector<std::string>{"feature 04 01 ff 10 01 00 80 /302", "feature 04 02 0a 0b 0c /302"}));
 
     FakeHid::ClearReports();
     dev->UpdateSingleLED(2);
     dev->UpdateSingleLED(3);    // no such LED
-    EXPECT_EQ(Traffic(), (std::vector<std::string>{"04 02 0a 0b 0c /302"}));
+    EXPECT_EQ(Traffic(), (std::vector<std::string>{"feature 04 02 0a 0b 0c /302"}));
 
     // An empty zone still sends its header.
     dev->ResizeZone(0, 0);
     FakeHid::ClearReports();
     dev->UpdateZoneLEDs(0);
-    EXPECT_EQ(Traffic(), (std::vector<std::string>{"04 01 /302"}));
+    EXPECT_EQ(Traffic(), (std::vector<std::string>{"feature 04 01 /302"}));
 }
 
 TEST_F(KervaniV1Test, HardwareModesSendConfigurationThenEffectAfter20Ms)
@@ -267,12 +267,12 @@ TEST_F(KervaniV1Test, HardwareModesSendConfigurationThenEffectAfter20Ms)
         const char* config;
         const char* effect;
     } cases[] = {
-        {"static: no speed, so 128", 1, ToRGBColor(0xFF, 0, 0), 0, 0, 0, "05 01 00 01 /16", "06 01 11 ff 00 00 ff 80 /16"},
-        {"breathing", 2, ToRGBColor(0, 0xFF, 0), 10, 200, 0, "05 01 00 01 /16", "06 01 12 00 ff 00 c8 0a /16"},
-        {"wave: no brightness, so 255", 6, 0, 0x40, 7, 0, "05 01 00 01 /16", "06 01 17 ff ff ff ff 40 /16"},
-        {"water left is sent as 1", 7, 0, 5, 6, MODE_DIRECTION_LEFT, "05 01 00 01 01 /16", "06 01 19 ff ff ff 06 05 /16"},
-        {"water right is sent as 0", 7, 0, 5, 6, MODE_DIRECTION_RIGHT, "05 01 00 01 /16", "06 01 19 ff ff ff 06 05 /16"},
-        {"off", 0, 0, 0, 0, 0, "05 01 00 01 /16", "06 01 10 ff ff ff ff 80 /16"},
+        {"static: no speed, so 128", 1, ToRGBColor(0xFF, 0, 0), 0, 0, 0, "output 05 01 00 01 /16", "output 06 01 11 ff 00 00 ff 80 /16"},
+        {"breathing", 2, ToRGBColor(0, 0xFF, 0), 10, 200, 0, "output 05 01 00 01 /16", "output 06 01 12 00 ff 00 c8 0a /16"},
+        {"wave: no brightness, so 255", 6, 0, 0x40, 7, 0, "output 05 01 00 01 /16", "output 06 01 17 ff ff ff ff 40 /16"},
+        {"water left is sent as 1", 7, 0, 5, 6, MODE_DIRECTION_LEFT, "output 05 01 00 01 01 /16", "output 06 01 19 ff ff ff 06 05 /16"},
+        {"water right is sent as 0", 7, 0, 5, 6, MODE_DIRECTION_RIGHT, "output 05 01 00 01 /16", "output 06 01 19 ff ff ff 06 05 /16"},
+        {"off", 0, 0, 0, 0, 0, "output 05 01 00 01 /16", "output 06 01 10 ff ff ff ff 80 /16"},
     };
     Make();
     for(const Case& c : cases)
@@ -297,8 +297,8 @@ TEST_F(KervaniV1Test, HardwareModesSendConfigurationThenEffectAfter20Ms)
 
         SelectMode(c.mode);
 
-        std::string config2 = std::string(c.config).replace(3, 2, "02");
-        std::string effect2 = std::string(c.effect).replace(3, 2, "02");
+        std::string config2 = std::string(c.config).replace(10, 2, "02");
+        std::string effect2 = std::string(c.effect).replace(10, 2, "02");
         EXPECT_EQ(Traffic(), (std::vector<std::string>{c.config, c.effect, config2, effect2}));
         std::vector<std::pair<long long, size_t>> gaps = clock.Gaps();
         gaps.erase(gaps.begin(), gaps.begin() + static_cast<long>(gaps_before));
@@ -317,8 +317,8 @@ TEST_F(KervaniV1Test, SwitchingBetweenEffectAndDirect)
     FakeHid::ClearReports();
 
     SelectMode(8);
-    EXPECT_EQ(Traffic(), (std::vector<std::string>{"05 01 01 01 00 01 /16", "04 01 /302", "05 02 01 01 00 01 /16",
-                                                   "04 02 /302"}));
+    EXPECT_EQ(Traffic(), (std::vector<std::string>{"output 05 01 01 01 00 01 /16", "feature 04 01 /302", "output 05 02 01 01 00 01 /16",
+                                                   "feature 04 02 /302"}));
 }
 
 TEST_F(KervaniV1Test, FailedWritesAreSentAgainByTheNextFrame)
@@ -332,12 +332,12 @@ TEST_F(KervaniV1Test, FailedWritesAreSentAgainByTheNextFrame)
     // Channel 1's switch to Direct is lost: no colours follow it.
     FakeHid::FailNext(PATH, FakeHid::Report::Write);
     SelectMode(8);
-    EXPECT_EQ(Traffic(), (std::vector<std::string>{"05 01 01 01 00 01 /16", "05 02 01 01 00 01 /16", "04 02 04 05 06 /302"}));
+    EXPECT_EQ(Traffic(), (std::vector<std::string>{"output 05 01 01 01 00 01 /16", "output 05 02 01 01 00 01 /16", "feature 04 02 04 05 06 /302"}));
 
     FakeHid::ClearReports();
     dev->UpdateLEDs();
     ASSERT_TRUE(WaitForDeviceIdle(*dev));
-    EXPECT_EQ(Traffic(), (std::vector<std::string>{"05 01 01 01 00 01 /16", "04 01 01 02 03 /302", "04 02 04 05 06 /302"}));
+    EXPECT_EQ(Traffic(), (std::vector<std::string>{"output 05 01 01 01 00 01 /16", "feature 04 01 01 02 03 /302", "feature 04 02 04 05 06 /302"}));
 
     // A lost LED count goes out again before the next frame.
     FakeHid::FailNext(PATH, FakeHid::Report::Write);
@@ -346,6 +346,6 @@ TEST_F(KervaniV1Test, FailedWritesAreSentAgainByTheNextFrame)
     FakeHid::ClearReports();
     dev->UpdateLEDs();
     ASSERT_TRUE(WaitForDeviceIdle(*dev));
-    EXPECT_EQ(Traffic(), (std::vector<std::string>{"04 01 01 02 03 /302", "05 02 02 01 00 01 /16",
-                                                   "04 02 04 05 06 07 08 09 /302"}));
+    EXPECT_EQ(Traffic(), (std::vector<std::string>{"feature 04 01 01 02 03 /302", "output 05 02 02 01 00 01 /16",
+                                                   "feature 04 02 04 05 06 07 08 09 /302"}));
 }

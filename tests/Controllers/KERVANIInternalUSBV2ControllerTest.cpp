@@ -199,7 +199,7 @@ TEST_F(KervaniV2Test, HandshakeReadsEachZoneOfTheMaskInOrder)
     EXPECT_EQ(z2.max_leds, 0);
     EXPECT_EQ(controller->GetZoneInfo(3).zone_bit, 0);
 
-    EXPECT_EQ(Traffic(), (std::vector<std::string>{"01 0f /64", "01 11 01 /64", "01 11 04 /64", "01 11 40 /64"}));
+    EXPECT_EQ(Traffic(), (std::vector<std::string>{"output 01 0f /64", "output 01 11 01 /64", "output 01 11 04 /64", "output 01 11 40 /64"}));
     EXPECT_EQ(clock.SleepsMs(), (std::vector<long long>{600, 30, 20, 20, 20}));
     EXPECT_EQ(controller->GetDeviceName(), "KERVANI Z890 KV Internal USB Controller V2");
     EXPECT_EQ(controller->GetLocation(), "HID: /dev/hidraw7");
@@ -284,7 +284,7 @@ TEST_F(KervaniV2Test, HandshakeRetries)
         size_t handshakes = 0;
         for(const std::string& line : Traffic())
         {
-            handshakes += line == "01 0f /64";
+            handshakes += line == "output 01 0f /64";
         }
         EXPECT_EQ(handshakes, c.handshakes);
         EXPECT_EQ(clock.SleepsMs(), c.sleeps);
@@ -297,7 +297,7 @@ TEST_F(KervaniV2Test, TwelveSilentAttemptsLeaveNoZones)
 {
     MakeController();
     EXPECT_EQ(controller->GetZoneCount(), 0u);
-    EXPECT_EQ(Traffic(), std::vector<std::string>(12, "01 0f /64"));
+    EXPECT_EQ(Traffic(), std::vector<std::string>(12, "output 01 0f /64"));
     std::vector<long long> expected{600};
     for(int i = 0; i < 12; i++)
     {
@@ -365,13 +365,13 @@ TEST_F(KervaniV2Test, HardwareModesGoToEveryZone)
         rgb_color   color;
         const char* report;    // for zone 0x01 with 2 LEDs
     } cases[] = {
-        {"rainbow right is direction bit 0", 8, 0, "01 01 01 1a 02 00 80 ff /64"},
-        {"cycling left is direction bit 1", 4, 0, "01 01 01 14 02 10 80 ff /64"},
-        {"meteor sends all eight colour slots", 12, ToRGBColor(0xFF, 0, 0), "01 01 01 1f 02 08 80 ff ff /64"},
+        {"rainbow right is direction bit 0", 8, 0, "output 01 01 01 1a 02 00 80 ff /64"},
+        {"cycling left is direction bit 1", 4, 0, "output 01 01 01 14 02 10 80 ff /64"},
+        {"meteor sends all eight colour slots", 12, ToRGBColor(0xFF, 0, 0), "output 01 01 01 1f 02 08 80 ff ff /64"},
         // No flag is consulted: a mode without speed sends 0, one without
         // a direction sends its Left (0) as bit 1.
-        {"static", 2, ToRGBColor(0, 0xFF, 0), "01 01 01 11 02 11 00 ff 00 ff /64"},
-        {"off", 1, 0, "01 01 01 10 02 10 /64"},
+        {"static", 2, ToRGBColor(0, 0xFF, 0), "output 01 01 01 11 02 11 00 ff 00 ff /64"},
+        {"off", 1, 0, "output 01 01 01 10 02 10 /64"},
     };
     MakeDevice();
     for(const Case& c : cases)
@@ -385,7 +385,7 @@ TEST_F(KervaniV2Test, HardwareModesGoToEveryZone)
         clock.ClearSleepsMs();
         SelectMode(c.mode);
 
-        std::string zone2 = std::string(c.report).replace(6, 2, "02").replace(12, 2, "12");
+        std::string zone2 = std::string(c.report).replace(13, 2, "02").replace(19, 2, "12");
         EXPECT_EQ(Traffic(), (std::vector<std::string>{c.report, zone2}));
         EXPECT_EQ(clock.SleepsMs(), (std::vector<long long>{10, 10}));
     }
@@ -418,7 +418,7 @@ TEST_F(KervaniV2Test, DirectAnnouncesEachZoneThenSendsFramesOnTheSerialPort)
     }
 
     SelectMode(0);
-    EXPECT_EQ(Traffic(), (std::vector<std::string>{"01 01 01 20 02 01 /64", "01 01 02 20 12 01 /64"}));
+    EXPECT_EQ(Traffic(), (std::vector<std::string>{"output 01 01 01 20 02 01 /64", "output 01 01 02 20 12 01 /64"}));
     EXPECT_EQ(clock.SleepsMs(), (std::vector<long long>{10, 10}));
 
     ASSERT_TRUE(pty->WaitForWritten(16 + 66));
@@ -445,7 +445,7 @@ TEST_F(KervaniV2Test, SerialFailureFallsBackToHidForGood)
         clock.ClearSleepsMs();
         dev->UpdateLEDs();
         ASSERT_TRUE(WaitForDeviceIdle(*dev));
-        EXPECT_EQ(Traffic(), (std::vector<std::string>{"01 01 01 11 01 01 00 64 0a 14 1e /64", "01 01 02 11 12 01 00 64 /64"}));
+        EXPECT_EQ(Traffic(), (std::vector<std::string>{"output 01 01 01 11 01 01 00 64 0a 14 1e /64", "output 01 01 02 11 12 01 00 64 /64"}));
         EXPECT_EQ(clock.SleepsMs(), (std::vector<long long>{10, 10}));
     }
 }
@@ -458,12 +458,12 @@ TEST_F(KervaniV2Test, FallbackShowsTheAverageOfTheLitLeds)
         std::vector<rgb_color> colors;
         const char*            report;
     } cases[] = {
-        {"nothing lit: black at full count", std::vector<rgb_color>(30, ToRGBColor(1, 1, 1)), "01 01 04 11 1e 01 00 64 /64"},
+        {"nothing lit: black at full count", std::vector<rgb_color>(30, ToRGBColor(1, 1, 1)), "output 01 01 04 11 1e 01 00 64 /64"},
         {"five of thirty lit", {ToRGBColor(10, 0, 0), ToRGBColor(20, 0, 0), ToRGBColor(30, 0, 0), ToRGBColor(40, 0, 0),
                                 ToRGBColor(50, 0, 1), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                 0, 0, 0},
-         "01 01 04 11 05 01 00 64 1e /64"},
-        {"all lit", {ToRGBColor(255, 0, 0), ToRGBColor(0, 255, 0), ToRGBColor(0, 0, 255)}, "01 01 04 11 03 01 00 64 55 55 55 /64"},
+         "output 01 01 04 11 05 01 00 64 1e /64"},
+        {"all lit", {ToRGBColor(255, 0, 0), ToRGBColor(0, 255, 0), ToRGBColor(0, 0, 255)}, "output 01 01 04 11 03 01 00 64 55 55 55 /64"},
     };
     clock.ScriptHandshakes({Handshake("04")});
     MakeController();    // no serial port
@@ -486,7 +486,7 @@ TEST_F(KervaniV2Test, ResizeResendsTheActiveEffectOrFrameToThatZoneOnly)
     SelectMode(7);    // Water
     FakeHid::ClearReports();
     dev->ResizeZone(1, 8);
-    EXPECT_EQ(Traffic(), (std::vector<std::string>{"01 01 02 19 08 01 80 ff /64"}));
+    EXPECT_EQ(Traffic(), (std::vector<std::string>{"output 01 01 02 19 08 01 80 ff /64"}));
     EXPECT_EQ(dev->zones[1].leds_count, 8u);
 
     // Larger than the controller allows: held to its maximum.
@@ -521,7 +521,7 @@ TEST_F(KervaniV2Test, ExitMembersSwitchToHidThenBlackThenClose)
     EXPECT_EQ(clock.SleepsMs(), (std::vector<long long>{80}));
     dev->SetAllColors(ToRGBColor(200, 0, 0));
     dev->SendDirectBlackFrame();
-    EXPECT_EQ(Traffic(), (std::vector<std::string>{"01 01 01 11 02 01 00 64 /64", "01 01 02 11 12 01 00 64 /64"}));
+    EXPECT_EQ(Traffic(), (std::vector<std::string>{"output 01 01 01 11 02 01 00 64 /64", "output 01 01 02 11 12 01 00 64 /64"}));
     EXPECT_EQ(pty->Written(), "");
 
     dev->CloseDevice();
@@ -628,7 +628,7 @@ TEST_F(KervaniV2Test, DetectionOpensTheSerialPortOfTheDevice)
     std::unique_ptr<RGBController> second(found[0]);
     FakeHid::ClearReports();
     second->UpdateZoneLEDs(0);
-    EXPECT_EQ(Traffic(), (std::vector<std::string>{"01 01 01 11 02 01 00 64 /64"}));
+    EXPECT_EQ(Traffic(), (std::vector<std::string>{"output 01 01 01 11 02 01 00 64 /64"}));
 }
 
 TEST_F(KervaniV2Test, DetectionGivesUpOnABusyOrSilentDevice)
@@ -704,7 +704,7 @@ TEST_F(KervaniV2ShutdownTest, HandshakeStopsRetryingOnceTheFlagIsSet)
             MakeController();
             std::string f;
             f += Check(controller->GetZoneCount() == 0, "zones found");
-            f += Check(Traffic() == std::vector<std::string>{"01 0f /64"}, "more than one handshake request");
+            f += Check(Traffic() == std::vector<std::string>{"output 01 0f /64"}, "more than one handshake request");
             f += Check(FakeHid::OpenHandles(PATH) == 0, "HID handle left open");
             f += Check(clock.SleepsMs() == std::vector<long long>{600, 30, 400}, "unexpected waits");
             ExitWith(f);

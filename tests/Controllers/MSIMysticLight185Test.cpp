@@ -233,13 +233,13 @@ TEST_F(MSI185Test, DirectFramesInSeparateReports)
     ASSERT_TRUE(ctl->SendUpdate(false));
 
     std::vector<std::string> traffic = HidTraffic(PATH);
-    std::string              j1      = "53 25 04 00 00";
+    std::string              j1      = "feature 53 25 04 00 00";
     for(int i = 0; i < 199; i++)
     {
         j1 += " 00 00 00";
     }
-    EXPECT_EQ(traffic, (std::vector<std::string>{j1 + " 11 22 33 /725", "53 25 04 01 /725", "53 25 05 /725",
-                                                 "53 25 06 00 00 44 55 66 /725"}));
+    EXPECT_EQ(traffic, (std::vector<std::string>{j1 + " 11 22 33 /725", "feature 53 25 04 01 /725", "feature 53 25 05 /725",
+                                                 "feature 53 25 06 00 00 44 55 66 /725"}));
     EXPECT_EQ(clock.Sleeps(), std::vector<Clock::duration>(3, std::chrono::milliseconds(13)));
 }
 
@@ -381,7 +381,7 @@ TEST_F(MSI185Test, DirectModeFramesFromTheAdapter)
     adapter.UpdateLEDs();
     ASSERT_TRUE(WaitForDeviceIdle(adapter));
     // Six onboard slots, then JRGB1 at slot 6 (JRAINBOW zones are still empty).
-    std::vector<std::string> expected = {"53 25 06 00 00 10 20 30 10 20 30 10 20 30 10 20 30 10 20 30 10 20 30 10 20 "
+    std::vector<std::string> expected = {"feature 53 25 06 00 00 10 20 30 10 20 30 10 20 30 10 20 30 10 20 30 10 20 30 10 20 "
                                          "30 /725"};
     EXPECT_EQ(HidTraffic(PATH), expected);
 }

@@ -79,10 +79,10 @@ TEST_F(MSI64Test, ModeReports)
     std::vector<rgb_color> eight(8, ToRGBColor(1, 2, 3));
     eight[7]           = ToRGBColor(9, 9, 9);
     const Case cases[] = {
-        {0, {}, "02 /64"},
-        {2, {}, "02 00 02 00 0a 07 " + rainbow + " /64"},
-        {4, eight, "02 00 04 00 0a 07 01 02 03 01 02 03 01 02 03 01 02 03 01 02 03 01 02 03 01 02 03 /64"},
-        {1, {ToRGBColor(0x10, 0x20, 0x30)}, "02 00 01 00 0a 01 10 20 30 /64"},
+        {0, {}, "feature 02 /64"},
+        {2, {}, "feature 02 00 02 00 0a 07 " + rainbow + " /64"},
+        {4, eight, "feature 02 00 04 00 0a 07 01 02 03 01 02 03 01 02 03 01 02 03 01 02 03 01 02 03 01 02 03 /64"},
+        {1, {ToRGBColor(0x10, 0x20, 0x30)}, "feature 02 00 01 00 0a 01 10 20 30 /64"},
     };
     for(const Case& c : cases)
     {

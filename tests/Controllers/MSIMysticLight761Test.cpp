@@ -164,7 +164,7 @@ TEST_F(MSI761Test, WithAnIoShieldOnlyChangedChannelsGoOutAndFailuresAreRetried)
     ASSERT_TRUE(ctl->SendUpdate());
     std::vector<std::string> traffic = HidTraffic(PATH);
     ASSERT_EQ(traffic.size(), 1u) << "the failed JAF report goes out again, the IO Shield one does not";
-    EXPECT_EQ(traffic[0], "51 09 08 00 00 00 f0 04 05 06 /727");
+    EXPECT_EQ(traffic[0], "feature 51 09 08 00 00 00 f0 04 05 06 /727");
 }
 
 TEST_F(MSI761Test, AdapterZonesAndResize)
@@ -201,6 +201,6 @@ TEST_F(MSI761Test, AdapterZonesAndResize)
     adapter.UpdateSingleLED(69);
     std::vector<std::string> traffic = HidTraffic(PATH);
     ASSERT_EQ(traffic.size(), 1u);
-    EXPECT_EQ(traffic[0], "51 09 06 00 00 00 0a 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+    EXPECT_EQ(traffic[0], "feature 51 09 06 00 00 00 0a 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
                           "00 00 00 00 10 20 30 /727");
 }

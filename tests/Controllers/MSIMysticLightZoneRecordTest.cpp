@@ -67,8 +67,8 @@ TEST_F(MSIZoneRecordTest, FirmwareVersionsAreNibblesAndAnUnansweredRequestGivesZ
 
     std::vector<std::string> writes = HidTraffic(PATH);
     ASSERT_GE(writes.size(), 2u);
-    EXPECT_EQ(writes[0].substr(0, 8), "01 b0 cc");
-    EXPECT_EQ(writes[1].substr(0, 8), "01 b6 cc");
+    EXPECT_EQ(writes[0].substr(0, 15), "output 01 b0 cc");
+    EXPECT_EQ(writes[1].substr(0, 15), "output 01 b6 cc");
     for(const FakeHid::Report& r : FakeHid::Reports(PATH))
     {
         if(r.kind == FakeHid::Report::Read)

@@ -110,11 +110,11 @@ TEST_F(NollieTest, LargeReportsGoOutInChannelOrderWithTheBankEnds)
         size_t                       pauses;
     } cases[] = {
         {"32CH: zone 0 is channel 5, zones 6 and 13 are 15 and 31", 0x3061, 0x4714, {{0, 10}},
-         {"00 05 00 00 0a" + RepeatBytes(10, "22 11 33") + " /1025", "00 0f 01 /1025", "00 1f 02 /1025"}, 2},
+         {"output 00 05 00 00 0a" + RepeatBytes(10, "22 11 33") + " /1025", "output 00 0f 01 /1025", "output 00 1f 02 /1025"}, 2},
         {"16CH (map A): no channel 15, zone 12 is 31", 0x3061, 0x4716, {{4, 1}, {0, 2}},
-         {"00 13 00 00 02 22 11 33 22 11 33 /1025", "00 18 00 00 01 22 11 33 /1025", "00 1f 02 /1025"}, 1},
+         {"output 00 13 00 00 02 22 11 33 22 11 33 /1025", "output 00 18 00 00 01 22 11 33 /1025", "output 00 1f 02 /1025"}, 1},
         {"16_OS2 (map B): zone 12 is 15", 0x16D5, 0x4716, {{3, 1}},
-         {"00 00 00 00 01 22 11 33 /1025", "00 0f 01 /1025"}, 1},
+         {"output 00 00 00 00 01 22 11 33 /1025", "output 00 0f 01 /1025"}, 1},
     };
     for(const Case& c : cases)
     {
@@ -135,18 +135,18 @@ TEST_F(NollieTest, SmallReports)
     // 8CH channel 3, 50 LEDs: packets 18-20 of 21, 21 and 8 LEDs, green first, then the frame end.
     Make(0x16D2, 0x1F01);
     dev->ResizeZone(3, 50);
-    EXPECT_EQ(Update(), (std::vector<std::string>{"00 12" + RepeatBytes(21, "22 11 33") + " /65",
-                                                 "00 13" + RepeatBytes(21, "22 11 33") + " /65",
-                                                 "00 14" + RepeatBytes(8, "22 11 33") + " /65", "00 ff /65"}));
+    EXPECT_EQ(Update(), (std::vector<std::string>{"output 00 12" + RepeatBytes(21, "22 11 33") + " /65",
+                                                 "output 00 13" + RepeatBytes(21, "22 11 33") + " /65",
+                                                 "output 00 14" + RepeatBytes(8, "22 11 33") + " /65", "output 00 ff /65"}));
 
     // 28 L1: stride 25, red first.
     Make(0x16D2, 0x1617);
     dev->ResizeZone(7, 1);
-    EXPECT_EQ(Update(), (std::vector<std::string>{"00 af 11 22 33 /65", "00 ff /65"}));
+    EXPECT_EQ(Update(), (std::vector<std::string>{"output 00 af 11 22 33 /65", "output 00 ff /65"}));
 
     // Nothing sized: the frame end alone.
     Make(0x16D2, 0x1616);
-    EXPECT_EQ(Update(), (std::vector<std::string>{"00 ff /65"}));
+    EXPECT_EQ(Update(), (std::vector<std::string>{"output 00 ff /65"}));
 
     // A zone update sends that channel without the frame end.
     Make(0x16D2, 0x1F01);
@@ -155,7 +155,7 @@ TEST_F(NollieTest, SmallReports)
     dev->SetAllColors(ToRGBColor(1, 2, 3));
     FakeHid::ClearReports();
     dev->UpdateSingleLED(2);    // the LED of the last-sized zone
-    EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{"00 1e 02 01 03 /65"}));
+    EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{"output 00 1e 02 01 03 /65"}));
     FakeHid::ClearReports();
     dev->UpdateSingleLED(3);    // no such LED
     dev->UpdateZoneLEDs(9);     // no such zone
@@ -168,7 +168,7 @@ TEST_F(NollieTest, ResizeReports)
     dev->ResizeZone(26, 21);
     dev->ResizeZone(26, 20);
     dev->ResizeZone(25, 5);    // not the option zone
-    EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{"00 80 /65", "00 80 01 /65"}));
+    EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{"output 00 80 /65", "output 00 80 01 /65"}));
 
     // The same product id under the other vendor has no option zone.
     Make(0x16D5, 0x4714);
@@ -177,10 +177,10 @@ TEST_F(NollieTest, ResizeReports)
 
     Make(0x16D2, 0x1F11);
     dev->ResizeZone(0, 300);
-    EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{"00 fe 03 2c 01 /65"}));
+    EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{"output 00 fe 03 2c 01 /65"}));
     FakeHid::ClearReports();
     dev->ResizeZone(0, 5000);    // held to the channel's 630
-    EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{"00 fe 03 76 02 /65"}));
+    EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{"output 00 fe 03 76 02 /65"}));
 }
 
 TEST_F(NollieTest, AFailedReportEndsTheChannel)
@@ -191,7 +191,7 @@ TEST_F(NollieTest, AFailedReportEndsTheChannel)
     FakeHid::FailNext(PATH, FakeHid::Report::Write);
     std::vector<std::string> t = Update();
     // Channel 0's first packet failed: its second is not sent; channel 1 and the end still go.
-    EXPECT_EQ(t, (std::vector<std::string>{"00 00" + RepeatBytes(21, "22 11 33") + " /65", "00 06 22 11 33 /65", "00 ff /65"}));
+    EXPECT_EQ(t, (std::vector<std::string>{"output 00 00" + RepeatBytes(21, "22 11 33") + " /65", "output 00 06 22 11 33 /65", "output 00 ff /65"}));
 }
 
 /*---------------------------------------------------------*\

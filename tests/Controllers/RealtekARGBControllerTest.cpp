@@ -112,9 +112,9 @@ TEST_F(RealtekARGBTest, TunnelReportsAreByteExact)
     EXPECT_EQ(controller.Probe(), 7);
     EXPECT_EQ(controller.SetDirectControl(2, true), 0);
     EXPECT_EQ(HidTraffic(PATH), (Lines{
-        "56 53 42 43 78 56 34 12 01 00 00 00 80 00 10 e2 00 00 00 cc 04 06 00 00 00 00 00 01 /31",
-        "56 53 42 43 01 00 00 00 01 00 00 00 00 00 10 e3 00 00 00 4c 01 01 02 00 00 00 00 01 /31",
-        "59 /64",
+        "feature 56 53 42 43 78 56 34 12 01 00 00 00 80 00 10 e2 00 00 00 cc 04 06 00 00 00 00 00 01 /31",
+        "feature 56 53 42 43 01 00 00 00 01 00 00 00 00 00 10 e3 00 00 00 4c 01 01 02 00 00 00 00 01 /31",
+        "feature 59 /64",
     }));
     // Each exchange ends with the status report; reads fetch their data report first.
     std::vector<FakeHid::Report> r = FakeHid::Reports(PATH);
@@ -284,9 +284,9 @@ TEST_F(RealtekARGBTest, DirectFramesPickTheReportByLength)
     Lines ex = chip.Exchanges();
     ASSERT_EQ(ex.size(), 2u);
     EXPECT_NE(ex[0].find("W 034c 6 1 15 63"), std::string::npos);
-    EXPECT_NE(ex[0].find("/64"), std::string::npos);
+    EXPECT_NE(ex[0].find(" /64"), std::string::npos);
     EXPECT_NE(ex[1].find("W 034c 6 1 16 66"), std::string::npos);
-    EXPECT_NE(ex[1].find("/512"), std::string::npos);
+    EXPECT_NE(ex[1].find(" /512"), std::string::npos);
 
     EXPECT_EQ(c->SetDirectColors(1, {}, 255), -1);
 }

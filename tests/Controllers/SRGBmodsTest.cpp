@@ -24,7 +24,7 @@ using namespace std::chrono_literals;
 namespace
 {
 const char*       PATH      = "/dev/hidraw9";
-const std::string KEEPALIVE = "00 00 00 00 02 /65";
+const std::string KEEPALIVE = "output 00 00 00 00 02 /65";
 
 size_t CountKeepalives()
 {
@@ -137,11 +137,11 @@ TEST_F(SRGBmodsTest, LedControllerV1Frames)
 {
     ASSERT_NE((Make<RGBController_SRGBmodsLEDControllerV1>(0x1205, L"LED Controller v1", "v1")), nullptr);
     EXPECT_TRUE(Frame(0, 0).empty());
-    EXPECT_EQ(Frame(0, 21), (std::vector<std::string>{"00 01 02 00 aa" + RepeatBytes(20, "01 02 03") + " /65", "00 02 02 00 aa 01 02 03 /65"}));
+    EXPECT_EQ(Frame(0, 21), (std::vector<std::string>{"output 00 01 02 00 aa" + RepeatBytes(20, "01 02 03") + " /65", "output 00 02 02 00 aa 01 02 03 /65"}));
     std::vector<std::string> full = Frame(0, 800);
     ASSERT_EQ(full.size(), 40u);
-    EXPECT_EQ(full[0], "00 01 28 00 aa" + RepeatBytes(20, "01 02 03") + " /65");
-    EXPECT_EQ(full[39], "00 28 28 00 aa" + RepeatBytes(20, "01 02 03") + " /65");
+    EXPECT_EQ(full[0], "output 00 01 28 00 aa" + RepeatBytes(20, "01 02 03") + " /65");
+    EXPECT_EQ(full[39], "output 00 28 28 00 aa" + RepeatBytes(20, "01 02 03") + " /65");
 }
 
 TEST_F(SRGBmodsTest, LedControllerV1HardwareModes)
@@ -156,12 +156,12 @@ TEST_F(SRGBmodsTest, LedControllerV1HardwareModes)
         uint32_t                 color_mode;
         std::vector<std::string> reports;
     } cases[] = {
-        {"rainbow wave", 1, MODE_COLORS_RANDOM, {"00 00 00 00 bb 01 00 00 01 7f ff /65"}},
-        {"breathing with a colour", 2, MODE_COLORS_MODE_SPECIFIC, {"00 00 00 00 bb 01 00 00 04 7f ff 0a 0b 0c /65"}},
-        {"breathing with random colours", 2, MODE_COLORS_RANDOM, {"00 00 00 00 bb 01 00 00 02 7f ff /65"}},
-        {"static", 3, MODE_COLORS_MODE_SPECIFIC, {"00 00 00 00 bb 01 00 00 03 00 ff 0a 0b 0c /65"}},
+        {"rainbow wave", 1, MODE_COLORS_RANDOM, {"output 00 00 00 00 bb 01 00 00 01 7f ff /65"}},
+        {"breathing with a colour", 2, MODE_COLORS_MODE_SPECIFIC, {"output 00 00 00 00 bb 01 00 00 04 7f ff 0a 0b 0c /65"}},
+        {"breathing with random colours", 2, MODE_COLORS_RANDOM, {"output 00 00 00 00 bb 01 00 00 02 7f ff /65"}},
+        {"static", 3, MODE_COLORS_MODE_SPECIFIC, {"output 00 00 00 00 bb 01 00 00 03 00 ff 0a 0b 0c /65"}},
         {"direct: per-LED control, then the frame", 0, MODE_COLORS_PER_LED,
-         {"00 00 00 00 bb /65", "00 01 01 00 aa 01 02 03 /65"}},
+         {"output 00 00 00 00 bb /65", "output 00 01 01 00 aa 01 02 03 /65"}},
     };
     for(const Case& c : cases)
     {
@@ -195,11 +195,11 @@ TEST_F(SRGBmodsTest, PicoFrames)
 
     std::vector<std::string> full = Frame(0, 512);
     ASSERT_EQ(full.size(), 26u);
-    EXPECT_EQ(full[0], "00 01 00 1a 01" + RepeatBytes(20, "01 02 03") + " /65");
-    EXPECT_EQ(full[25], "00 1a 00 1a 01" + RepeatBytes(12, "01 02 03") + " /65");
+    EXPECT_EQ(full[0], "output 00 01 00 1a 01" + RepeatBytes(20, "01 02 03") + " /65");
+    EXPECT_EQ(full[25], "output 00 1a 00 1a 01" + RepeatBytes(12, "01 02 03") + " /65");
 
     dev->ResizeZone(0, 0);
-    EXPECT_EQ(Frame(1, 21), (std::vector<std::string>{"00 01 00 02 02" + RepeatBytes(20, "01 02 03") + " /65", "00 02 00 02 02 01 02 03 /65"}));
+    EXPECT_EQ(Frame(1, 21), (std::vector<std::string>{"output 00 01 00 02 02" + RepeatBytes(20, "01 02 03") + " /65", "output 00 02 00 02 02 01 02 03 /65"}));
 
     FakeHid::ClearReports();
     dev->UpdateSingleLED(20);    // header 2's last LED sends that header

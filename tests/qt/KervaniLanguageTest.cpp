@@ -4,12 +4,75 @@
 
 #include <QCoreApplication>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <string>
+
 #include "KervaniLanguage.h"
 #include "QtTestApp.h"
 #include "TempConfigDir.h"
 
 namespace
 {
+
+// The C string literal as the program holds it (the escapes the sources use).
+std::string Unescaped(const std::string& literal)
+{
+    std::string out;
+    for(std::size_t i = 0; i < literal.size(); i++)
+    {
+        if(literal[i] != '\\' || i + 1 == literal.size())
+        {
+            out += literal[i];
+            continue;
+        }
+        char next = literal[++i];
+        out += next == 'n' ? '\n' : (next == 't' ? '\t' : next);
+    }
+    return out;
+}
+
+// Adjacent literals ("a" "b") joined, each unescaped.
+std::string JoinedLiterals(const std::string& sequence)
+{
+    static const std::regex piece(R"re("((?:[^"\\]|\\.)*)")re");
+    std::string             text;
+    for(std::sregex_iterator it(sequence.begin(), sequence.end(), piece), end; it != end; ++it)
+    {
+        text += Unescaped((*it)[1].str());
+    }
+    return text;
+}
+
+// Every text the front end's sources hand to translation, with the file it is in.
+std::map<std::string, std::string> TranslatedSourceTexts()
+{
+    // One literal or several adjacent ones.
+    static const std::string literals = R"re(("(?:[^"\\]|\\.)*"(?:\s*"(?:[^"\\]|\\.)*")*))re";
+    static const std::regex  calls(R"re((?:\btr|QT_TR_NOOP|TranslateUiText\(\s*QStringLiteral)\(\s*)re" + literals +
+                                   R"re(|(?:\btranslate|QT_TRANSLATE_NOOP)\(\s*"[^"]*"\s*,\s*)re" + literals);
+    std::map<std::string, std::string> texts;
+    std::filesystem::path root = std::filesystem::path(LUMIVEX_SOURCE_DIR) / "qt" / "KervaniRGB";
+    for(const auto& entry : std::filesystem::recursive_directory_iterator(root))
+    {
+        std::string ext = entry.path().extension().string();
+        if(!entry.is_regular_file() || (ext != ".cpp" && ext != ".h"))
+        {
+            continue;
+        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string   source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for(std::sregex_iterator it(source.begin(), source.end(), calls), end; it != end; ++it)
+        {
+            std::string sequence = (*it)[1].matched ? (*it)[1].str() : (*it)[2].str();
+            texts.emplace(JoinedLiterals(sequence), entry.path().filename().string());
+        }
+    }
+    return texts;
+}
 
 class KervaniLanguageTest : public ::testing::Test
 {
@@ -119,6 +182,20 @@ TEST_F(KervaniLanguageTest, ResourcesCoverTheirKeys)
     EXPECT_EQ(english.value(QStringLiteral("%1 · %2 个区域 · %3 颗 LED")), "%1 · %2 zone(s) · %3 LEDs");
     EXPECT_EQ(english.value(QStringLiteral("单色常亮")), "Solid color");
     EXPECT_GT(LoadChineseTranslation().size(), 50);
+}
+
+TEST_F(KervaniLanguageTest, EveryTranslatedTextHasAnEnglishEntry)
+{
+    std::map<std::string, std::string> texts = TranslatedSourceTexts();
+    // The scan itself: the effect labels and the device types are among them.
+    ASSERT_GT(texts.size(), 100u);
+    EXPECT_TRUE(texts.count("高级音乐灯效") && texts.count("机箱") && texts.count("未知"));
+
+    QHash<QString, QString> english = LoadEnglishDictionary();
+    for(const auto& [text, file] : texts)
+    {
+        EXPECT_TRUE(english.contains(QString::fromStdString(text))) << "no English for \"" << text << "\" (" << file << ")";
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <csignal>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -42,14 +43,14 @@ struct ChildResult
 class LumivexChild
 {
 public:
-    LumivexChild(const TempConfigDir& dirs, const std::vector<std::string>& args)
+    LumivexChild(const TempConfigDir& dirs, const std::vector<std::string>& args, const std::string& exe = LUMIVEX_EXE)
     {
         std::filesystem::create_directories(dirs.File("cfg"));
         std::filesystem::create_directories(dirs.File("run"));
         ::chmod(dirs.File("run").c_str(), 0700);
         output_path = dirs.File("output.txt").string();
 
-        std::vector<std::string> argv = {LUMIVEX_EXE};
+        std::vector<std::string> argv = {exe};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<std::string> env;
         for(char** e = environ; *e; e++)
@@ -239,6 +240,61 @@ TEST(LumivexProcessTest, CommandLineTable)
         {
             EXPECT_EQ(result.output.find("Error: Invalid option"), std::string::npos) << result.output;
         }
+    }
+}
+
+// Every file and directory below a root, as paths relative to it.
+std::set<std::string> TreeBelow(const std::filesystem::path& root)
+{
+    std::set<std::string> entries;
+    std::error_code       ec;
+    for(std::filesystem::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
+    {
+        entries.insert(std::filesystem::relative(it->path(), root).string());
+    }
+    return entries;
+}
+
+TEST(LumivexProcessTest, StartsThatEndInTheFirstPassTouchNoFile)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        int                      exit_code;
+        std::string              printed;
+    } cases[] = {
+        {{"--help"}, 0, HELP_FIRST_LINE},
+        {{"-V"}, 0, "Lumivex 3.0.3, for controlling RGB lighting."},
+        {{"--bogus"}, REFUSED, "Error: Invalid option: --bogus\n" + SYNTAX_HINT},
+        {{"-c", "red", "--nodetect", "--bogus", "-l"}, REFUSED, "Error: Invalid option: --bogus"},
+        {{"--server-port", "80"}, 1, "Error: Port out of range: 80"},
+    };
+    // A copy of the program in a directory of its own: "config" would appear beside it.
+    TempConfigDir   program;
+    std::error_code linked;
+    std::filesystem::create_hard_link(LUMIVEX_EXE, program.File("Lumivex"), linked);
+    if(linked)
+    {
+        std::filesystem::copy_file(LUMIVEX_EXE, program.File("Lumivex"));
+    }
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(Joined(c.args));
+        TempConfigDir dirs;
+        for(const char* dir : {"home", "xdg"})
+        {
+            std::filesystem::create_directories(dirs.File(dir));
+        }
+        LumivexChild child(dirs, c.args, program.File("Lumivex").string());
+        ASSERT_TRUE(child.Started());
+        ChildResult result = child.Wait();
+        ASSERT_TRUE(result.exited) << result.output;
+        EXPECT_EQ(result.code, c.exit_code) << result.output;
+        EXPECT_NE(result.output.find(c.printed), std::string::npos) << result.output;
+        EXPECT_EQ(TreeBelow(program.Path()), std::set<std::string>{"Lumivex"});
+        EXPECT_EQ(TreeBelow(dirs.File("home")), std::set<std::string>{});
+        EXPECT_EQ(TreeBelow(dirs.File("xdg")), std::set<std::string>{});
+        EXPECT_EQ(TreeBelow(dirs.File("cfg")), std::set<std::string>{});
     }
 }
 

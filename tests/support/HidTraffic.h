@@ -6,14 +6,20 @@
 #include <string>
 #include <vector>
 
-// The reports written to a fake HID node (output and feature), each as
-// "hex without its trailing zeros /size", so golden lines stay short.
+// The reports sent to a fake HID node, each as "kind hex-without-trailing-zeros
+// /size": kind is "output" (hid_write), "feature" (hid_send_feature_report) or
+// "input" (hid_get_input_report, the report id asked for), so a report of the
+// wrong kind fails a golden line and the lines stay short.
 inline std::vector<std::string> HidTraffic(const std::string& path)
 {
     std::vector<std::string> out;
     for(const FakeHid::Report& r : FakeHid::Reports(path))
     {
-        if(r.kind != FakeHid::Report::Write && r.kind != FakeHid::Report::Feature)
+        const char* kind = r.kind == FakeHid::Report::Write     ? "output"
+                         : r.kind == FakeHid::Report::Feature   ? "feature"
+                         : r.kind == FakeHid::Report::GetInput ? "input"
+                                                                : nullptr;
+        if(!kind)
         {
             continue;
         }
@@ -22,7 +28,9 @@ inline std::vector<std::string> HidTraffic(const std::string& path)
         {
             bytes.pop_back();
         }
-        out.push_back(Hex(bytes) + " /" + std::to_string(r.bytes.size()));
+        std::string hex = Hex(bytes);
+        out.push_back(std::string(kind) + (hex.empty() ? "" : " ") + hex + " /" +
+                      std::to_string(r.kind == FakeHid::Report::GetInput ? r.length : r.bytes.size()));
     }
     return out;
 }
