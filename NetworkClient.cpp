@@ -306,7 +306,10 @@ void NetworkClient::CloseSocket()
     int sock = client_sock.exchange(NET_INVALID_SOCKET);
     if(sock >= 0)
     {
+        // shutdown() ends a send under way; writers read the descriptor under
+        // send_mutex, so its number is not reused beneath one of them.
         shutdown(sock, SHUT_RDWR);
+        std::lock_guard<std::mutex> lock(send_mutex);
         close(sock);
     }
 }
@@ -331,9 +334,7 @@ void NetworkClient::ConnectionThreadFunction()
             bool connected = port.tcp_client_connect(connect_timeout_ms);
             if(connected && client_active)
             {
-                client_sock      = port.sock;
-                port.sock        = NET_INVALID_SOCKET;
-                port.connected   = false;
+                client_sock      = port.release_socket();
                 LOG_INFO("[%s] Connected to server", TAG);
                 server_connected = true;
                 try

@@ -165,7 +165,6 @@ net_port::net_port(const char* host, const char* service)
 net_port::~net_port()
 {
     release_resolved();
-    close_socket();
     for(const std::unique_ptr<net_socket>& client : clients)
     {
         if(*client >= 0)
@@ -177,11 +176,8 @@ net_port::~net_port()
 
 void net_port::close_socket()
 {
-    if(sock >= 0)
-    {
-        close(sock);
-        sock = NET_INVALID_SOCKET;
-    }
+    // shutdown() wakes a call blocked on the socket; the last call closes it.
+    sock.Close(true);
 }
 
 void net_port::release_resolved()
@@ -212,45 +208,52 @@ bool net_port::udp_setup(const char* host, const char* service, const char* loca
         return false;
     }
 
-    sock           = BoundIpv4Socket(SOCK_DGRAM, SO_BROADCAST, *port);
-    addrinfo* peer = sock < 0 ? nullptr : Resolve(host, service, AF_INET, SOCK_DGRAM);
+    int       fd   = BoundIpv4Socket(SOCK_DGRAM, SO_BROADCAST, *port);
+    addrinfo* peer = fd < 0 ? nullptr : Resolve(host, service, AF_INET, SOCK_DGRAM);
     if(peer == nullptr)
     {
-        close_socket();
+        if(fd >= 0)
+        {
+            close(fd);
+        }
         return false;
     }
     std::memcpy(&destination, peer->ai_addr, std::min<size_t>(peer->ai_addrlen, sizeof(destination)));
     freeaddrinfo(peer);
+    sock.Reset(fd);
     return true;
 }
 
 int net_port::udp_listen(char* buffer, int length)
 {
-    if(sock < 0 || !ValidBuffer(buffer, length))
+    SharedDescriptor::Use fd = sock.Acquire();
+    if(!fd || !ValidBuffer(buffer, length))
     {
         return -1;
     }
     ssize_t n;
     do
     {
-        n = recvfrom(sock, buffer, static_cast<size_t>(length), 0, nullptr, nullptr);
+        n = recvfrom(fd.fd(), buffer, static_cast<size_t>(length), 0, nullptr, nullptr);
     } while(n < 0 && errno == EINTR);
     return static_cast<int>(n);
 }
 
 int net_port::udp_write(const char* buffer, int length)
 {
-    if(sock < 0 || !ValidBuffer(buffer, length))
+    SharedDescriptor::Use fd = sock.Acquire();
+    if(!fd || !ValidBuffer(buffer, length))
     {
         return -1;
     }
-    return static_cast<int>(sendto(sock, buffer, static_cast<size_t>(length), MSG_NOSIGNAL,
+    return static_cast<int>(sendto(fd.fd(), buffer, static_cast<size_t>(length), MSG_NOSIGNAL,
                                    reinterpret_cast<const sockaddr*>(&destination), sizeof(destination)));
 }
 
 int net_port::udp_write_to(const char* host, const char* service, const char* buffer, int length)
 {
-    if(sock < 0 || !ValidBuffer(buffer, length))
+    SharedDescriptor::Use fd = sock.Acquire();
+    if(!fd || !ValidBuffer(buffer, length))
     {
         return -1;
     }
@@ -259,7 +262,7 @@ int net_port::udp_write_to(const char* host, const char* service, const char* bu
     {
         return -1;
     }
-    ssize_t n = sendto(sock, buffer, static_cast<size_t>(length), MSG_NOSIGNAL, peer->ai_addr, peer->ai_addrlen);
+    ssize_t n = sendto(fd.fd(), buffer, static_cast<size_t>(length), MSG_NOSIGNAL, peer->ai_addr, peer->ai_addrlen);
     freeaddrinfo(peer);
     return static_cast<int>(n);
 }
@@ -291,7 +294,7 @@ bool net_port::tcp_client_connect(unsigned int timeout_ms)
         }
         if(fd >= 0)
         {
-            sock      = fd;
+            sock.Reset(fd);
             connected = true;
             break;
         }
@@ -301,28 +304,30 @@ bool net_port::tcp_client_connect(unsigned int timeout_ms)
 
 int net_port::tcp_client_write(const char* buffer, int length)
 {
-    if(sock < 0 || !ValidBuffer(buffer, length))
+    SharedDescriptor::Use fd = sock.Acquire();
+    if(!fd || !ValidBuffer(buffer, length))
     {
         return -1;
     }
     ssize_t n;
     do
     {
-        n = send(sock, buffer, static_cast<size_t>(length), MSG_NOSIGNAL);
+        n = send(fd.fd(), buffer, static_cast<size_t>(length), MSG_NOSIGNAL);
     } while(n < 0 && errno == EINTR);
     return static_cast<int>(n);
 }
 
 int net_port::tcp_listen(char* buffer, int length)
 {
-    if(sock < 0 || !ValidBuffer(buffer, length))
+    SharedDescriptor::Use fd = sock.Acquire();
+    if(!fd || !ValidBuffer(buffer, length))
     {
         return -1;
     }
     ssize_t n;
     do
     {
-        n = recv(sock, buffer, static_cast<size_t>(length), 0);
+        n = recv(fd.fd(), buffer, static_cast<size_t>(length), 0);
     } while(n < 0 && errno == EINTR);
     return static_cast<int>(n);
 }
@@ -330,15 +335,8 @@ int net_port::tcp_listen(char* buffer, int length)
 int net_port::tcp_close()
 {
     connected = false;
-    if(sock < 0)
-    {
-        return -1;
-    }
     // close() alone does not wake a thread blocked in recv on this socket.
-    shutdown(sock, SHUT_RDWR);
-    int result = close(sock);
-    sock       = NET_INVALID_SOCKET;
-    return result;
+    return sock.Close(true);
 }
 
 bool net_port::tcp_server(const char* port)
@@ -349,22 +347,24 @@ bool net_port::tcp_server(const char* port)
     {
         return false;
     }
-    sock = BoundIpv4Socket(SOCK_STREAM, SO_REUSEADDR, *number);
-    if(sock < 0)
+    int fd = BoundIpv4Socket(SOCK_STREAM, SO_REUSEADDR, *number);
+    if(fd < 0)
     {
         return false;
     }
-    SetFlag(sock, IPPROTO_TCP, TCP_NODELAY);
+    SetFlag(fd, IPPROTO_TCP, TCP_NODELAY);
+    sock.Reset(fd);
     return true;
 }
 
 net_socket* net_port::tcp_server_listen()
 {
-    listen(sock, LISTEN_BACKLOG);
+    SharedDescriptor::Use fd = sock.Acquire();
+    listen(fd.fd(), LISTEN_BACKLOG);
     int client;
     do
     {
-        client = accept4(sock, nullptr, nullptr, SOCK_CLOEXEC);
+        client = accept4(fd.fd(), nullptr, nullptr, SOCK_CLOEXEC);
     } while(client < 0 && errno == EINTR);
     if(client >= 0)
     {
@@ -387,5 +387,17 @@ int net_port::set_receive_timeout(int seconds, int microseconds)
     timeval timeout{};
     timeout.tv_sec  = static_cast<time_t>(ms / 1000);
     timeout.tv_usec = static_cast<suseconds_t>((ms % 1000) * 1000);
-    return setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+    SharedDescriptor::Use fd = sock.Acquire();
+    return setsockopt(fd.fd(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+}
+
+net_socket net_port::get_socket() const
+{
+    return sock.Peek();
+}
+
+net_socket net_port::release_socket()
+{
+    connected = false;
+    return sock.Take();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "SharedDescriptor.h"
+
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -17,8 +20,9 @@ constexpr net_socket NET_INVALID_SOCKET = -1;
 //
 // Reads block until data arrives, the peer closes, or the receive time-out set
 // with set_receive_timeout passes; tcp_close() from another thread wakes a
-// blocked read. With a receive time-out set, tcp_server_listen() waits at most
-// that long for a peer.
+// blocked read or accept, and the descriptor is closed only once no call is
+// using it any more. With a receive time-out set, tcp_server_listen() waits at
+// most that long for a peer.
 class net_port
 {
 public:
@@ -50,8 +54,13 @@ public:
 
     int set_receive_timeout(int seconds, int microseconds);
 
-    bool                                     connected = false;
-    net_socket                               sock      = NET_INVALID_SOCKET;
+    // The socket in use (NET_INVALID_SOCKET when none), for socket options.
+    net_socket get_socket() const;
+    // Hands the connected socket to the caller, who closes it; the port is
+    // left closed. NET_INVALID_SOCKET when none is open or a call still uses it.
+    net_socket release_socket();
+
+    std::atomic<bool>                        connected = false;
     std::vector<std::unique_ptr<net_socket>> clients;
 
 private:
@@ -59,6 +68,7 @@ private:
     void close_socket();
     void release_resolved();
 
-    sockaddr_in destination{};
-    addrinfo*   resolved = nullptr;
+    SharedDescriptor sock;
+    sockaddr_in      destination{};
+    addrinfo*        resolved = nullptr;
 };

@@ -127,17 +127,17 @@ bool serial_port::serial_open(const char* name, int baud)
     }
     // No sharing: other openers get EBUSY while this port is open.
     ioctl(fd, TIOCEXCL);
-    file_descriptor = fd;
 
     // A port that refuses a setting stays as the driver left it.
-    configure();
+    configure(fd);
+    descriptor.Reset(fd);
     return true;
 }
 
-bool serial_port::configure()
+bool serial_port::configure(int fd)
 {
     termios tio;
-    if(tcgetattr(file_descriptor, &tio) != 0)
+    if(tcgetattr(fd, &tio) != 0)
     {
         return false;
     }
@@ -149,31 +149,34 @@ bool serial_port::configure()
         cfsetispeed(&tio, *speed);
         cfsetospeed(&tio, *speed);
     }
-    bool ok = tcsetattr(file_descriptor, TCSANOW, &tio) == 0;
+    bool ok = tcsetattr(fd, TCSANOW, &tio) == 0;
     if(!speed)
     {
         // After tcsetattr, which would put a standard rate back.
-        ok = serial_set_custom_baud(file_descriptor, baud_rate) && ok;
+        ok = serial_set_custom_baud(fd, baud_rate) && ok;
     }
 
     SerialLineControl* lines = GetSerialLineControl();
-    lines->SetDtr(file_descriptor, false);
-    lines->SetRts(file_descriptor, flow_control);
+    lines->SetDtr(fd, false);
+    lines->SetRts(fd, flow_control);
     return ok;
 }
 
 void serial_port::serial_close()
 {
-    if(file_descriptor >= 0)
-    {
-        close(file_descriptor);
-        file_descriptor = -1;
-    }
+    // Transfers wait at most their own time-out: the last one closes the port.
+    descriptor.Close(false);
+}
+
+int serial_port::get_descriptor() const
+{
+    return descriptor.Peek();
 }
 
 int serial_port::serial_read(char* buffer, int length)
 {
-    if(file_descriptor < 0 || buffer == nullptr || length <= 0)
+    SharedDescriptor::Use port = descriptor.Acquire();
+    if(!port || buffer == nullptr || length <= 0)
     {
         return 0;
     }
@@ -186,11 +189,11 @@ int serial_port::serial_read(char* buffer, int length)
         {
             wait_ms = std::min(wait_ms, READ_INTERVAL_MS);
         }
-        if(!WaitReady(file_descriptor, POLLIN, wait_ms))
+        if(!WaitReady(port.fd(), POLLIN, wait_ms))
         {
             break;
         }
-        ssize_t n = read(file_descriptor, buffer + got, static_cast<size_t>(length - got));
+        ssize_t n = read(port.fd(), buffer + got, static_cast<size_t>(length - got));
         if(n > 0)
         {
             got += static_cast<int>(n);
@@ -207,7 +210,8 @@ int serial_port::serial_read(char* buffer, int length)
 
 int serial_port::serial_write(const char* buffer, int length)
 {
-    if(file_descriptor < 0 || buffer == nullptr || length <= 0)
+    SharedDescriptor::Use port = descriptor.Acquire();
+    if(!port || buffer == nullptr || length <= 0)
     {
         return 0;
     }
@@ -215,7 +219,7 @@ int serial_port::serial_write(const char* buffer, int length)
     int                sent     = 0;
     while(sent < length)
     {
-        ssize_t n = write(file_descriptor, buffer + sent, static_cast<size_t>(length - sent));
+        ssize_t n = write(port.fd(), buffer + sent, static_cast<size_t>(length - sent));
         if(n > 0)
         {
             sent += static_cast<int>(n);
@@ -225,7 +229,7 @@ int serial_port::serial_write(const char* buffer, int length)
         {
             continue;
         }
-        if(n < 0 && errno == EAGAIN && WaitReady(file_descriptor, POLLOUT, MsUntil(deadline)))
+        if(n < 0 && errno == EAGAIN && WaitReady(port.fd(), POLLOUT, MsUntil(deadline)))
         {
             continue;
         }
@@ -236,32 +240,37 @@ int serial_port::serial_write(const char* buffer, int length)
 
 int serial_port::serial_flush_rx()
 {
-    return file_descriptor >= 0 && tcflush(file_descriptor, TCIFLUSH) == 0 ? 1 : 0;
+    SharedDescriptor::Use port = descriptor.Acquire();
+    return port && tcflush(port.fd(), TCIFLUSH) == 0 ? 1 : 0;
 }
 
 int serial_port::serial_flush_tx()
 {
-    return file_descriptor >= 0 && tcflush(file_descriptor, TCOFLUSH) == 0 ? 1 : 0;
+    SharedDescriptor::Use port = descriptor.Acquire();
+    return port && tcflush(port.fd(), TCOFLUSH) == 0 ? 1 : 0;
 }
 
 void serial_port::serial_break()
 {
-    if(file_descriptor < 0)
+    SharedDescriptor::Use port = descriptor.Acquire();
+    if(!port)
     {
         return;
     }
     SerialLineControl* lines = GetSerialLineControl();
-    lines->SetBreak(file_descriptor, true);
+    lines->SetBreak(port.fd(), true);
     Clock::SleepMs(BREAK_HOLD_MS);
-    lines->SetBreak(file_descriptor, false);
+    lines->SetBreak(port.fd(), false);
 }
 
 int serial_port::serial_set_dtr(bool on)
 {
-    return file_descriptor >= 0 && GetSerialLineControl()->SetDtr(file_descriptor, on) ? 1 : 0;
+    SharedDescriptor::Use port = descriptor.Acquire();
+    return port && GetSerialLineControl()->SetDtr(port.fd(), on) ? 1 : 0;
 }
 
 int serial_port::serial_set_rts(bool on)
 {
-    return file_descriptor >= 0 && GetSerialLineControl()->SetRts(file_descriptor, on) ? 1 : 0;
+    SharedDescriptor::Use port = descriptor.Acquire();
+    return port && GetSerialLineControl()->SetRts(port.fd(), on) ? 1 : 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SharedDescriptor.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,7 +39,9 @@ struct SerialDeviceInfo
 // Thin wrapper around a serial port with fixed time-outs: a read of n bytes
 // returns once n bytes have arrived, 50 ms pass between two bytes, or after
 // 10 x n + 50 ms in all; a write gives up after 10 x n + 50 ms. Failures are
-// reported through the results only.
+// reported through the results only. A close from another thread does not
+// wait: a transfer under way ends within its time-out on the descriptor it
+// began with, and the port is closed as it returns.
 class serial_port
 {
 public:
@@ -67,6 +71,9 @@ public:
     // Device paths of the serial ports that exist, sorted byte-wise.
     static std::vector<std::string> get_serial_ports();
 
+    // The open descriptor (-1 when closed), for inspection.
+    int get_descriptor() const;
+
     static constexpr int PORT_NAME_SIZE = 1024;
 
     char                  port_name[PORT_NAME_SIZE] = {};
@@ -75,10 +82,11 @@ public:
     serial_port_size      size                      = SERIAL_PORT_SIZE_8;
     serial_port_stop_bits stop_bits                 = SERIAL_PORT_STOP_BITS_1;
     bool                  flow_control              = false;
-    int                   file_descriptor           = -1;
 
 private:
-    bool configure();
+    bool configure(int fd);
+
+    SharedDescriptor descriptor;
 };
 
 // Device paths of the present USB devices with that vendor and product id.

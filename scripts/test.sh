@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds and runs every test: the normal build, the
-# AddressSanitizer + UndefinedBehaviorSanitizer build, then the fuzz targets
-# for a bounded time.
+# Sets up the machine, builds and runs every test: the AddressSanitizer +
+# UndefinedBehaviorSanitizer build, the fuzz targets for a bounded time, the
+# ThreadSanitizer build of the core tests, then the normal build.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -28,6 +28,17 @@ if [ -f "$root/cmake/Fuzz.cmake" ] && ls "$root"/tests/fuzz/*_fuzz.cpp >/dev/nul
     rm -rf "$corpus" "$corpus.log"
   done
 fi
+
+# Core tests only: the window tests run Debian's uninstrumented Qt GUI code,
+# whose thread hand-overs the sanitizer cannot see. Any unsuppressed report
+# ends the test process with an error, so ctest fails.
+echo "== thread sanitizer build (core tests)"
+tsan_start=$SECONDS
+BUILD_TARGET=lumivex_tests bash "$root/scripts/build.sh" "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DLUMIVEX_TSAN=ON -DLUMIVEX_BENCH=OFF -DLUMIVEX_GUI_TESTS=OFF
+TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp" \
+  ctest --test-dir "$root/build-tsan" -j "$jobs" --output-on-failure --timeout 300
+echo "thread sanitizer step: $((SECONDS - tsan_start)) s"
 
 echo "== main build"
 bash "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo

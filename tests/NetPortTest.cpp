@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <poll.h>
@@ -173,7 +174,7 @@ TEST(NetPortTcp, ReceiveTimeOutAndCloseWakeABlockedRead)
     ASSERT_EQ(client.set_receive_timeout(2, 500000), 0);
     timeval   timeout{};
     socklen_t length = sizeof(timeout);
-    getsockopt(client.sock, SOL_SOCKET, SO_RCVTIMEO, &timeout, &length);
+    getsockopt(client.get_socket(), SOL_SOCKET, SO_RCVTIMEO, &timeout, &length);
     EXPECT_EQ(timeout.tv_sec * 1000 + timeout.tv_usec / 1000, 2500);
     EXPECT_EQ(client.set_receive_timeout(-1, 0), -1);
 
@@ -209,7 +210,7 @@ TEST(NetPortTcp, ServerAcceptsClients)
 
     net_port server;
     ASSERT_TRUE(server.tcp_server("0"));
-    std::string port = LocalPort(server.sock);
+    std::string port = LocalPort(server.get_socket());
     ASSERT_EQ(server.set_receive_timeout(0, 500000), 0);    // bounds each accept
 
     for(int round = 0; round < 2; round++)
@@ -240,7 +241,7 @@ TEST(NetPortUdp, DatagramsOnLoopback)
 {
     net_port receiver;
     ASSERT_TRUE(receiver.udp_client_local_port("127.0.0.1", "9", "not-a-number"));
-    std::string port = LocalPort(receiver.sock);
+    std::string port = LocalPort(receiver.get_socket());
     EXPECT_NE(port, "0");
     ASSERT_EQ(receiver.set_receive_timeout(1, 0), 0);
     EXPECT_FALSE(net_port().udp_client_local_port("127.0.0.1", "9", "65536"));
@@ -254,7 +255,7 @@ TEST(NetPortUdp, DatagramsOnLoopback)
     net_port other;
     ASSERT_TRUE(other.udp_client_local_port("127.0.0.1", "9", "0"));
     ASSERT_EQ(other.set_receive_timeout(1, 0), 0);
-    std::string other_port = LocalPort(other.sock);
+    std::string other_port = LocalPort(other.get_socket());
     EXPECT_EQ(sender.udp_write_to("127.0.0.1", other_port.c_str(), "to", 2), 2);
     EXPECT_EQ(other.udp_listen(buffer, sizeof(buffer)), 2);
 
@@ -272,4 +273,75 @@ TEST(NetPortUdp, DatagramsOnLoopback)
 
     EXPECT_FALSE(net_port().udp_client("127.0.0.1", "no-such-service-lumivex"));
     EXPECT_EQ(net_port().udp_write("x", 1), -1);
+}
+
+// One thread blocked in tcp_listen, another closing the port, a third opening
+// and closing socket pairs with other bytes waiting in them: a read that went
+// on with a closed, reused descriptor number would return those bytes. Under
+// the ThreadSanitizer build the same run must report no race.
+TEST(NetPortTcp, CloseDuringABlockedReadNeverReadsAnotherFile)
+{
+    constexpr int     ROUNDS = 3000;
+    const std::string sent   = "to-the-reader";
+    LoopbackListener  peer(AF_INET);
+
+    std::atomic<bool> churning{true};
+    std::thread       churn([&] {
+        for(int i = 0; i < ROUNDS * 100 && churning; i++)
+        {
+            int pair[2];
+            if(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
+            {
+                continue;
+            }
+            send(pair[1], "FOREIGN", 7, MSG_NOSIGNAL);
+            std::this_thread::yield();
+            close(pair[0]);
+            close(pair[1]);
+        }
+    });
+
+    for(int round = 0; round < ROUNDS; round++)
+    {
+        net_port client;
+        ASSERT_TRUE(client.tcp_client("127.0.0.1", peer.port.c_str()));
+        ASSERT_TRUE(client.tcp_client_connect(1000));
+        int accepted = peer.Accept();
+        ASSERT_GE(accepted, 0);
+        if(round % 2 == 0)
+        {
+            ASSERT_EQ(send(accepted, sent.data(), sent.size(), MSG_NOSIGNAL), static_cast<ssize_t>(sent.size()));
+        }
+
+        std::atomic<bool> started{false};
+        std::string       got;
+        std::thread       reader([&] {
+            char buffer[64];
+            started = true;
+            for(int reads = 0; reads < 8; reads++)
+            {
+                int n = client.tcp_listen(buffer, sizeof(buffer));
+                if(n <= 0)
+                {
+                    break;
+                }
+                got.append(buffer, static_cast<size_t>(n));
+            }
+        });
+        // Across the rounds the close lands before, during and after the read.
+        for(int spin = 0; spin < 100000 && !started; spin++)
+        {
+            std::this_thread::yield();
+        }
+        for(int spin = 0; spin < round % 64; spin++)
+        {
+            std::this_thread::yield();
+        }
+        client.tcp_close();
+        reader.join();
+        close(accepted);
+        ASSERT_TRUE(sent.starts_with(got)) << "round " << round << " read \"" << got << "\"";
+    }
+    churning = false;
+    churn.join();
 }

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <fstream>
 
 #include <termios.h>
@@ -28,7 +30,7 @@ long long MsSince(std::chrono::steady_clock::time_point start)
 termios PortTermios(const serial_port& port)
 {
     termios tio{};
-    EXPECT_EQ(tcgetattr(port.file_descriptor, &tio), 0);
+    EXPECT_EQ(tcgetattr(port.get_descriptor(), &tio), 0);
     return tio;
 }
 }
@@ -82,7 +84,7 @@ TEST(SerialLineSettings, FramingBits)
 TEST_F(SerialPortTest, OpenPutsThePortInRawMode)
 {
     serial_port port(pty.Path().c_str(), 115200, SERIAL_PORT_PARITY_NONE, SERIAL_PORT_SIZE_8, SERIAL_PORT_STOP_BITS_2, false);
-    ASSERT_GE(port.file_descriptor, 0);
+    ASSERT_GE(port.get_descriptor(), 0);
     termios tio = PortTermios(port);
     EXPECT_EQ(tio.c_cflag & (CSIZE | CSTOPB), tcflag_t(CS8 | CSTOPB));
     EXPECT_EQ(tio.c_lflag & (ICANON | ECHO | ISIG), 0u);
@@ -104,14 +106,14 @@ TEST_F(SerialPortTest, BaudRatesTakeTheRightPath)
         EXPECT_EQ(!serial_standard_speed(c.baud).has_value(), c.custom) << c.baud;
         serial_port port;
         ASSERT_TRUE(port.serial_open(pty.Path().c_str(), c.baud)) << c.baud;
-        EXPECT_EQ(serial_get_baud(port.file_descriptor), c.baud);
+        EXPECT_EQ(serial_get_baud(port.get_descriptor()), c.baud);
     }
 }
 
 TEST_F(SerialPortTest, OpenFailures)
 {
     serial_port missing("/dev/lumivex-no-such-port", 9600);
-    EXPECT_EQ(missing.file_descriptor, -1);
+    EXPECT_EQ(missing.get_descriptor(), -1);
 
     // An ordinary file is never taken for a port.
     char path[] = "/tmp/lumivex-notatty-XXXXXX";
@@ -166,6 +168,25 @@ TEST_F(SerialPortTest, ReadTimeOuts)
     EXPECT_EQ(port.serial_read(buffer, 100), 3);
     EXPECT_LT(MsSince(start), 700);
     EXPECT_EQ(std::string(buffer, 3), "abc");
+}
+
+// The read goes on to its own time-out on the descriptor it began with; the
+// close does not wait for it and leaves nothing to read.
+TEST_F(SerialPortTest, CloseFromAnotherThreadDuringARead)
+{
+    serial_port      port(pty.Path().c_str(), 115200);
+    char             buffer[100];
+    std::atomic<int> got{-1};
+    std::thread      reader([&] { got = port.serial_read(buffer, sizeof(buffer)); });
+    usleep(100000);
+    auto start = std::chrono::steady_clock::now();
+    port.serial_close();
+    EXPECT_LT(MsSince(start), 100);
+    EXPECT_EQ(port.get_descriptor(), -1);
+    reader.join();
+    EXPECT_EQ(got, 0);
+    pty.Send("late");
+    EXPECT_EQ(port.serial_read(buffer, 4), 0);
 }
 
 TEST_F(SerialPortTest, FlushRxDiscardsPendingBytes)
