@@ -8,6 +8,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -29,7 +30,8 @@ namespace
 {
 const char* const TAG = "NetworkServer";
 
-constexpr int LISTEN_BACKLOG = 10;
+// The system maximum: a burst of connects must not wait for SYN retries.
+constexpr int LISTEN_BACKLOG = SOMAXCONN;
 
 using SharedLock    = std::shared_lock<std::shared_mutex>;
 using ExclusiveLock = std::unique_lock<std::shared_mutex>;
@@ -85,6 +87,23 @@ nlohmann::json ParseOrNull(const std::string& text)
 {
     nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
     return value.is_discarded() ? nlohmann::json() : value;
+}
+
+// A big receive buffer goes back to the system once its packet is handled:
+// freed blocks of that size would otherwise stay in the allocator's arenas.
+void ReleaseLargePayload(std::vector<unsigned char>& payload)
+{
+    constexpr std::size_t TRIM_BYTES = 1u << 20;
+    if(payload.capacity() <= NetPacketReader::SMALL_PAYLOAD_BYTES)
+    {
+        return;
+    }
+    bool trim = payload.capacity() >= TRIM_BYTES;
+    std::vector<unsigned char>().swap(payload);
+    if(trim)
+    {
+        malloc_trim(0);
+    }
 }
 
 // Leading size check of the device packets; the legacy workaround lets old
@@ -435,6 +454,15 @@ void NetworkServer::SetProfileManager(ProfileManager* manager)
 void NetworkServer::SetSettingsManager(SettingsManagerInterface* manager) { settings_manager = manager; }
 void NetworkServer::SetResourceServices(NetworkResourceServices* services) { resource_services = services; }
 
+void     NetworkServer::SetPayloadBudget(uint64_t bytes) { payload_budget.SetLimit(bytes); }
+uint64_t NetworkServer::GetPayloadBytesHeld() { return payload_budget.Held(); }
+
+void NetworkServer::SetPeerUidLookup(NetPeerUidLookup lookup)
+{
+    std::lock_guard<std::mutex> hold(peer_uid_mutex);
+    peer_uid_lookup = std::move(lookup);
+}
+
 bool           NetworkServer::GetOnline()     { return online; }
 bool           NetworkServer::GetListening()  { return listening; }
 unsigned short NetworkServer::GetPort()       { return port; }
@@ -735,33 +763,45 @@ void NetworkServer::AcceptClient(int listen_socket)
     }
     SetFlag(fd, IPPROTO_TCP, TCP_NODELAY);
 
-    auto client    = std::make_shared<NetworkServerClient>();
-    client->socket = fd;
+    auto client          = std::make_shared<NetworkServerClient>();
+    client->socket       = fd;
+    client->connected_at = Clock::Now();
     std::tie(client->address, client->is_local) = PeerAddress(peer);
+    client->peer_key = client->address;
     // Privilege needs more than a loopback address: any local user could
     // connect from there. The kernel tells who owns the peer's socket.
+    bool             trusted_user = false;
     sockaddr_storage local{};
     socklen_t        local_len = sizeof(local);
-    if(client->is_local && getsockname(fd, reinterpret_cast<sockaddr*>(&local), &local_len) == 0)
+    if(IsLoopbackAddress(reinterpret_cast<const sockaddr*>(&peer))
+       && getsockname(fd, reinterpret_cast<sockaddr*>(&local), &local_len) == 0)
     {
-        std::optional<uid_t> owner = SocketOwner::LoopbackPeerUid(local, peer);
-        client->trusted_peer       = owner && SocketOwner::IsTrustedUid(*owner);
-    }
-
-    std::size_t count = 0;
-    bool        added = false;
-    {
-        std::lock_guard<std::mutex> lock(clients_mutex);
-        count = clients.size();
-        if(count < NET_SERVER_MAX_CLIENTS && online)
+        NetPeerUidLookup lookup;
         {
-            clients.push_back(client);
-            added = true;
+            std::lock_guard<std::mutex> hold(peer_uid_mutex);
+            lookup = peer_uid_lookup;
+        }
+        std::optional<uid_t> owner = lookup ? lookup(local, peer) : SocketOwner::LoopbackPeerUid(local, peer);
+        if(owner)
+        {
+            client->peer_key     = "uid " + std::to_string(*owner);
+            trusted_user         = SocketOwner::IsTrustedUid(*owner);
+            client->trusted_peer = client->is_local && trusted_user;
         }
     }
-    if(!added)
+
+    std::string refusal;
     {
-        LOG_WARNING("[%s] Refusing connection from %s: %zu clients are connected already", TAG, client->address.c_str(), count);
+        std::lock_guard<std::mutex> lock(clients_mutex);
+        refusal = online ? AdmissionRefusal(*client, trusted_user) : "the server is stopping";
+        if(refusal.empty())
+        {
+            clients.push_back(client);
+        }
+    }
+    if(!refusal.empty())
+    {
+        LOG_WARNING("[%s] Refusing connection from %s: %s", TAG, client->address.c_str(), refusal.c_str());
         return;
     }
 
@@ -799,6 +839,30 @@ void NetworkServer::AcceptClient(int listen_socket)
     SignalClientInfoChanged();
 }
 
+// Called under the clients mutex.
+std::string NetworkServer::AdmissionRefusal(const NetworkServerClient& candidate, bool trusted_user)
+{
+    const std::size_t count = clients.size();
+    if(count >= NET_SERVER_MAX_CLIENTS)
+    {
+        return std::to_string(count) + " clients are connected already";
+    }
+    if(trusted_user)
+    {
+        return {};
+    }
+    if(count >= NET_SERVER_MAX_CLIENTS - NET_SERVER_RESERVED_CLIENTS)
+    {
+        return "the last " + std::to_string(NET_SERVER_RESERVED_CLIENTS) + " slots are kept for this user and root";
+    }
+    std::size_t same = std::count_if(clients.begin(), clients.end(), [&](const ClientPtr& c) { return c->peer_key == candidate.peer_key; });
+    if(same >= NET_SERVER_MAX_CLIENTS_PER_PEER)
+    {
+        return candidate.peer_key + " holds " + std::to_string(same) + " connections already";
+    }
+    return {};
+}
+
 void NetworkServer::RemoveClient(const ClientPtr& client)
 {
     bool listed = false;
@@ -826,17 +890,91 @@ int NetworkServer::recv_select(int sock, char* buffer, int length, int flags)
 
 // ---- Listener
 
+int NetworkServer::ReceiveBurst(const ClientPtr& client, char* buffer, int length, const Clock::time_point* deadline, bool& expired)
+{
+    Clock::Source* clock = Clock::GetSource();
+    while(true)
+    {
+        // Try first: while data flows, a burst costs one receive and no wait.
+        ssize_t n = recv(client->socket, buffer, static_cast<std::size_t>(length), MSG_DONTWAIT);
+        if(n >= 0)
+        {
+            return static_cast<int>(n);
+        }
+        if(errno == EINTR)
+        {
+            continue;
+        }
+        if(errno == ECONNRESET)
+        {
+            // A peer that closes with our replies unread resets the connection:
+            // between packets that is an ordinary end.
+            return 0;
+        }
+        if(errno != EAGAIN && errno != EWOULDBLOCK)
+        {
+            return -1;
+        }
+        if(!online || client->IsClosed())
+        {
+            return 0;
+        }
+        int  slice_ms     = NET_RECV_WAIT_MS;
+        bool deadline_cut = false;
+        if(deadline != nullptr)
+        {
+            Clock::time_point now = clock->Now();
+            if(now >= *deadline)
+            {
+                expired = true;
+                return -1;
+            }
+            auto slice = std::chrono::ceil<std::chrono::milliseconds>(clock->RealWaitSlice(*deadline - now)).count();
+            if(slice < slice_ms)
+            {
+                slice_ms     = static_cast<int>(slice);
+                deadline_cut = true;
+            }
+        }
+        pollfd waiter{client->socket, POLLIN, 0};
+        int    ready = poll(&waiter, 1, slice_ms);
+        if(ready < 0 && errno != EINTR)
+        {
+            return -1;
+        }
+        if(ready == 0 && deadline_cut)
+        {
+            clock->OnWaitTimedOut(*deadline);
+        }
+    }
+}
+
 void NetworkServer::ListenThreadFunction(ClientPtr client)
 {
     LOG_INFO("[%s] Network server started", TAG);
+    NetPacketReader            reader(&payload_budget);
+    Clock::time_point          first_packet_deadline = client->connected_at + std::chrono::milliseconds(NET_SERVER_FIRST_PACKET_TIMEOUT_MS);
+    bool                       first_packet          = true;
+    bool                       expired               = false;
+    NetPacketHeader            header{};
+    std::vector<unsigned char> payload;
     while(online && !client->IsClosed())
     {
-        NetPacketHeader            header{};
-        std::vector<unsigned char> payload;
-        NetReadResult result = NetReadPacket([&](char* buffer, int length) { return recv_select(client->socket, buffer, length, 0); },
-                                             header, payload);
+        const Clock::time_point* deadline = first_packet ? &first_packet_deadline : nullptr;
+        NetReadResult result = reader.Read([&](char* buffer, int length) { return ReceiveBurst(client, buffer, length, deadline, expired); },
+                                           header, payload);
         if(result != NetReadResult::Ok)
         {
+            if(expired)
+            {
+                LOG_WARNING("[%s] No complete packet from %s within %d s of connecting, closing listener", TAG,
+                            client->address.c_str(), NET_SERVER_FIRST_PACKET_TIMEOUT_MS / 1000);
+                break;
+            }
+            if(!online || client->IsClosed())
+            {
+                break;
+            }
             switch(result)
             {
             case NetReadResult::MagicReadFailed:   LOG_ERROR("[%s] recv_select failed receiving magic, closing listener", TAG); break;
@@ -844,11 +982,20 @@ void NetworkServer::ListenThreadFunction(ClientPtr client)
             case NetReadResult::HeaderReadFailed:  LOG_ERROR("[%s] recv_select failed receiving header, closing listener", TAG); break;
             case NetReadResult::TooLarge:          LOG_ERROR("[%s] received too large packet, closing listener", TAG); break;
             case NetReadResult::PayloadReadFailed: LOG_ERROR("[%s] recv_select failed receiving data, closing listener", TAG); break;
+            case NetReadResult::OverBudget:
+                LOG_ERROR("[%s] Packet of %u bytes from %s would pass the %llu MiB all clients may hold at once, closing listener",
+                          TAG, header.payload_size, client->address.c_str(),
+                          static_cast<unsigned long long>(payload_budget.Limit() >> 20));
+                break;
+            case NetReadResult::Closed:            break;    // orderly: RemoveClient logs the close
             case NetReadResult::Ok:                break;
             }
             break;
         }
+        first_packet = false;
         Dispatch(client, header, payload);
+        reader.Release();
+        ReleaseLargePayload(payload);
     }
     RemoveClient(client);
     client.reset();
@@ -1094,12 +1241,10 @@ NetStatus NetworkServer::ProcessRequest_ClientFlags(const ClientPtr& client, con
         {
             reply = true;
             word  = server_flags;
+            // The bit answers this request; privilege once granted stays.
             if((client->client_flags & NetClientFlags::RequestPrivileged) && client->is_local && client->trusted_peer)
             {
                 client->privileged = true;
-            }
-            if(client->privileged)
-            {
                 word |= NetServerFlags::PrivilegeGranted;
             }
         }
