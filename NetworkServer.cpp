@@ -495,7 +495,7 @@ std::string NetworkServer::GetClientIP(unsigned int client)
 unsigned int NetworkServer::GetClientProtocolVersion(unsigned int client)
 {
     std::lock_guard<std::mutex> lock(clients_mutex);
-    return client < clients.size() ? clients[client]->protocol_version : 0;
+    return client < clients.size() ? clients[client]->protocol_version.load() : 0u;
 }
 
 std::size_t NetworkServer::GetClientUpdateQueueLength(unsigned int client)
@@ -658,6 +658,7 @@ void NetworkServer::StopServer()
     {
         std::lock_guard<std::mutex> lock(clients_mutex);
         old.swap(clients);
+        CountUpdateSubscribers();
     }
     for(const ClientPtr& client : old)
     {
@@ -762,6 +763,9 @@ void NetworkServer::AcceptClient(int listen_socket)
         return;
     }
     SetFlag(fd, IPPROTO_TCP, TCP_NODELAY);
+    // A blocking receive wakes at least this often to see a stop.
+    timeval slice{NET_RECV_WAIT_MS / 1000, (NET_RECV_WAIT_MS % 1000) * 1000};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &slice, sizeof(slice));
 
     auto client          = std::make_shared<NetworkServerClient>();
     client->socket       = fd;
@@ -872,6 +876,7 @@ void NetworkServer::RemoveClient(const ClientPtr& client)
         if(found != clients.end())
         {
             clients.erase(found);
+            CountUpdateSubscribers();
             listed = true;
         }
     }
@@ -895,8 +900,10 @@ int NetworkServer::ReceiveBurst(const ClientPtr& client, char* buffer, int lengt
     Clock::Source* clock = Clock::GetSource();
     while(true)
     {
-        // Try first: while data flows, a burst costs one receive and no wait.
-        ssize_t n = recv(client->socket, buffer, static_cast<std::size_t>(length), MSG_DONTWAIT);
+        // Without a deadline one blocking receive is the wait: the socket's
+        // receive time-out bounds it to one slice. With one, try first and
+        // wait in slices the clock helper decides.
+        ssize_t n = recv(client->socket, buffer, static_cast<std::size_t>(length), deadline != nullptr ? MSG_DONTWAIT : 0);
         if(n >= 0)
         {
             return static_cast<int>(n);
@@ -919,22 +926,23 @@ int NetworkServer::ReceiveBurst(const ClientPtr& client, char* buffer, int lengt
         {
             return 0;
         }
+        if(deadline == nullptr)
+        {
+            continue;
+        }
+        Clock::time_point now = clock->Now();
+        if(now >= *deadline)
+        {
+            expired = true;
+            return -1;
+        }
         int  slice_ms     = NET_RECV_WAIT_MS;
         bool deadline_cut = false;
-        if(deadline != nullptr)
+        auto slice        = std::chrono::ceil<std::chrono::milliseconds>(clock->RealWaitSlice(*deadline - now)).count();
+        if(slice < slice_ms)
         {
-            Clock::time_point now = clock->Now();
-            if(now >= *deadline)
-            {
-                expired = true;
-                return -1;
-            }
-            auto slice = std::chrono::ceil<std::chrono::milliseconds>(clock->RealWaitSlice(*deadline - now)).count();
-            if(slice < slice_ms)
-            {
-                slice_ms     = static_cast<int>(slice);
-                deadline_cut = true;
-            }
+            slice_ms     = static_cast<int>(slice);
+            deadline_cut = true;
         }
         pollfd waiter{client->socket, POLLIN, 0};
         int    ready = poll(&waiter, 1, slice_ms);
@@ -1127,6 +1135,14 @@ std::vector<NetworkServer::ClientView> NetworkServer::Views()
     return views;
 }
 
+// Called under the clients mutex after a client's version or flags, or the list, changed.
+void NetworkServer::CountUpdateSubscribers()
+{
+    update_subscribers = static_cast<std::size_t>(std::count_if(clients.begin(), clients.end(), [](const ClientPtr& c) {
+        return c->protocol_version == 6 && (c->client_flags & NetClientFlags::DeviceUpdates);
+    }));
+}
+
 void NetworkServer::Send(const ClientPtr& client, uint32_t device, uint32_t packet_id, const std::vector<unsigned char>& payload)
 {
     client->QueuePacket(NetPacketBytes(device, static_cast<NetPacketId>(packet_id), payload));
@@ -1134,7 +1150,7 @@ void NetworkServer::Send(const ClientPtr& client, uint32_t device, uint32_t pack
 
 void NetworkServer::SendStatus(const ClientPtr& client, uint32_t device, uint32_t packet_id, NetStatus status)
 {
-    if(client && View(client).version == 6)
+    if(client && client->protocol_version == 6)
     {
         Send(client, device, Id(NetPacketId::CommandStatus), BuildStatusPayload(packet_id, status));
     }
@@ -1198,6 +1214,7 @@ NetStatus NetworkServer::ProcessRequest_ProtocolVersion(const ClientPtr& client,
         {
             std::lock_guard<std::mutex> lock(clients_mutex);
             client->protocol_version = version;
+            CountUpdateSubscribers();
         }
         SignalClientInfoChanged();
     }
@@ -1228,6 +1245,7 @@ NetStatus NetworkServer::ProcessRequest_ClientFlags(const ClientPtr& client, con
         {
             std::lock_guard<std::mutex> lock(clients_mutex);
             client->client_flags = U32At(payload, 0);
+            CountUpdateSubscribers();
         }
         SignalClientInfoChanged();
         status = NetStatus::Success;
@@ -1434,7 +1452,7 @@ NetStatus NetworkServer::ExecuteWorkItem(NetworkServerWorkItem& item)
 {
     const std::vector<unsigned char>& payload = item.payload;
     const uint32_t                    size    = static_cast<uint32_t>(payload.size());
-    const uint32_t                    version = View(item.client).version;
+    const uint32_t                    version = item.client->protocol_version;
 
     bool           valid = false;
     // The device field is read with the connection's version: a client
@@ -2099,6 +2117,10 @@ void NetworkServer::DeviceUpdateCallback(void* arg, unsigned int update_reason, 
 
 void NetworkServer::SignalUpdate(RGBController* controller, unsigned int update_reason)
 {
+    if(update_subscribers == 0)
+    {
+        return;
+    }
     uint32_t id    = 0;
     bool     found = false;
     {
@@ -2118,12 +2140,15 @@ void NetworkServer::SignalUpdate(RGBController* controller, unsigned int update_
         return;
     }
 
-    std::vector<ClientView> eligible;
-    for(const ClientView& view : Views())
+    std::vector<ClientPtr> eligible;
     {
-        if(view.version == 6 && (view.flags & NetClientFlags::DeviceUpdates))
+        std::lock_guard<std::mutex> lock(clients_mutex);
+        for(const ClientPtr& c : clients)
         {
-            eligible.push_back(view);
+            if(c->protocol_version == 6 && (c->client_flags & NetClientFlags::DeviceUpdates))
+            {
+                eligible.push_back(c);
+            }
         }
     }
     if(eligible.empty())
@@ -2157,12 +2182,12 @@ void NetworkServer::SignalUpdate(RGBController* controller, unsigned int update_
 
     std::vector<unsigned char> packet = NetPacketBytes(id, NetPacketId::SignalUpdate, payload);
     std::vector<std::string>   full;
-    for(const ClientView& view : eligible)
+    for(const ClientPtr& client : eligible)
     {
         bool colour = update_reason == RGBCONTROLLER_UPDATE_REASON_UPDATELEDS;
-        if(view.client->QueueUpdate(NetworkServerClient::UpdateEntry{id, colour, packet}))
+        if(client->QueueUpdate(NetworkServerClient::UpdateEntry{id, colour, packet}))
         {
-            full.push_back(view.client->address);
+            full.push_back(client->address);
         }
     }
     for(const std::string& address : full)

@@ -82,7 +82,8 @@ public:
     uint32_t    client_flags     = 0;
     std::string host_name;
     std::string name             = "Client";
-    uint32_t    protocol_version = 0;
+    // Written under the clients mutex; read without it on the per-packet path.
+    std::atomic<uint32_t> protocol_version{0};
     std::string address          = "127.0.0.1";
     // Peer is 127.0.0.1 or ::1.
     bool        is_local         = false;
@@ -323,6 +324,11 @@ private:
     std::mutex                             peer_uid_mutex;
     NetPeerUidLookup                       peer_uid_lookup;
     NetPayloadBudget                       payload_budget{NET_SERVER_PAYLOAD_BUDGET_BYTES};
+
+    // Clients that take device-update packets (version 6 and flag 0x1), so
+    // that a colour update nobody subscribed to costs no walk of the list.
+    std::atomic<std::size_t> update_subscribers{0};
+    void                     CountUpdateSubscribers();
 
     std::atomic<uint32_t> profile_sync_answers{0};
     std::atomic<uint32_t> profile_sync_requests{0};
