@@ -89,20 +89,29 @@ nlohmann::json ParseOrNull(const std::string& text)
     return value.is_discarded() ? nlohmann::json() : value;
 }
 
-// A big receive buffer goes back to the system once its packet is handled:
-// freed blocks of that size would otherwise stay in the allocator's arenas.
+// Every packet's payload is allocated by its listener and freed by a worker.
+// With the allocator's thresholds left to adapt, a freed 8 MiB payload raises
+// the size below which memory is kept in the arenas, and the arenas grow and
+// shrink all the time under a flood of small packets (each time a page
+// protection change and a TLB flush on every core). Fixed thresholds: big
+// buffers are mapped on their own and unmapped when freed; an arena keeps a
+// few MiB of free memory at its top.
+void FixAllocatorThresholds()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
+    });
+}
+
+// A big receive buffer is not kept once its packet is handled; with the
+// thresholds above its memory goes back to the system at once.
 void ReleaseLargePayload(std::vector<unsigned char>& payload)
 {
-    constexpr std::size_t TRIM_BYTES = 1u << 20;
-    if(payload.capacity() <= NetPacketReader::SMALL_PAYLOAD_BYTES)
+    if(payload.capacity() > NetPacketReader::SMALL_PAYLOAD_BYTES)
     {
-        return;
-    }
-    bool trim = payload.capacity() >= TRIM_BYTES;
-    std::vector<unsigned char>().swap(payload);
-    if(trim)
-    {
-        malloc_trim(0);
+        std::vector<unsigned char>().swap(payload);
     }
 }
 
@@ -552,6 +561,7 @@ void NetworkServer::StartServer()
     {
         return;
     }
+    FixAllocatorThresholds();
     std::string port_text = std::to_string(port);
 
     addrinfo hints{};

@@ -790,3 +790,53 @@ TEST_F(NetworkServerTest, BurstOfConnectsIsQueuedWhileTheServerIsBusy)
         close(fd);
     }
 }
+
+namespace
+{
+long ResidentBytes()
+{
+    FILE* statm = fopen("/proc/self/statm", "r");
+    long  pages = 0, resident = 0;
+    if(statm != nullptr)
+    {
+        if(fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+        {
+            resident = 0;
+        }
+        fclose(statm);
+    }
+    return resident * sysconf(_SC_PAGESIZE);
+}
+}
+
+TEST_F(NetworkServerTest, BigReceiveBuffersGoBackOnceHandled)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in quarantine";
+#endif
+    constexpr int clients_n = 12;
+    std::vector<std::unique_ptr<LoopbackPacketClient>> clients;
+    for(int i = 0; i < clients_n; i++)
+    {
+        clients.push_back(Connect(6, 0));
+    }
+    const std::vector<unsigned char> packet = NetPacketBytes(0, static_cast<NetPacketId>(9999), std::vector<unsigned char>(NET_MAX_PAYLOAD_SIZE, 7));
+    const long before = ResidentBytes();
+    std::vector<std::thread> senders;
+    for(auto& c : clients)
+    {
+        senders.emplace_back([&packet, raw = c.get()] { raw->SendRaw(packet); });
+    }
+    for(auto& t : senders)
+    {
+        t.join();
+    }
+    for(auto& c : clients)
+    {
+        std::optional<Packet> status = c->ReadStatusFor(static_cast<NetPacketId>(9999), 10000);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(StatusOf(*status), 2u);
+    }
+    // 96 MiB went through; what stays is far less than one payload per client.
+    EXPECT_LT(ResidentBytes() - before, long(4 * NET_MAX_PAYLOAD_SIZE));
+}
