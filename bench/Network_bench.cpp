@@ -272,6 +272,7 @@ double SinkRate(int clients_n, uint32_t per_client)
         clients.push_back(std::make_unique<LoopbackPacketClient>(sink.port));
     }
     accepter.join();
+    DriveClients(clients, per_client);    // warm-up, as for the server
     double rate = DriveClients(clients, per_client);
     clients.clear();
     return rate;
@@ -303,6 +304,9 @@ double ServerRate(int clients_n, uint32_t per_client)
             clients.push_back(std::make_unique<LoopbackPacketClient>(server.GetBoundPort()));
             clients.back()->Handshake(5);    // no status packets: nothing to read back but the last reply
         }
+        // Warm-up: the first flood grows every thread's allocator arena, which a
+        // long-running server does once.
+        DriveClients(clients, per_client);
         rate = DriveClients(clients, per_client);
         clients.clear();
         server.StopServer();
@@ -320,7 +324,7 @@ double Median(std::vector<double> v)
 void ServerBesideSink(benchmark::State& state)
 {
     const int      clients_n  = static_cast<int>(state.range(0));
-    const uint32_t per_client = 48000 / static_cast<uint32_t>(clients_n);
+    const uint32_t per_client = std::min<uint32_t>(40000, 160000 / static_cast<uint32_t>(clients_n));
     double         server_rate = 0, sink_rate = 0;
     for(auto _ : state)
     {
