@@ -326,6 +326,10 @@ enum class NetReadResult
     HeaderReadFailed,
     TooLarge,
     PayloadReadFailed,
+    // The peer ended the stream between two packets.
+    Closed,
+    // The payload would pass the bytes all connections may hold at once.
+    OverBudget,
 };
 
 // Reads one packet through `recv_some(buffer, length)`, which returns what one

@@ -8,6 +8,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -30,7 +31,8 @@ namespace
 {
 const char* const TAG = "NetworkServer";
 
-constexpr int LISTEN_BACKLOG = 10;
+// The system maximum: a burst of connects must not wait for SYN retries.
+constexpr int LISTEN_BACKLOG = SOMAXCONN;
 
 using SharedLock    = std::shared_lock<std::shared_mutex>;
 using ExclusiveLock = std::unique_lock<std::shared_mutex>;
@@ -86,6 +88,32 @@ nlohmann::json ParseOrNull(const std::string& text)
 {
     nlohmann::json value = ParseJsonText(text);
     return value.is_discarded() ? nlohmann::json() : std::move(value);
+}
+
+// Every packet's payload is allocated by its listener and freed by a worker.
+// With the allocator's thresholds left to adapt, a freed 8 MiB payload raises
+// the size below which memory is kept in the arenas, and the arenas grow and
+// shrink all the time under a flood of small packets (each time a page
+// protection change and a TLB flush on every core). Fixed thresholds: big
+// buffers are mapped on their own and unmapped when freed; an arena keeps a
+// few MiB of free memory at its top.
+void FixAllocatorThresholds()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
+    });
+}
+
+// A big receive buffer is not kept once its packet is handled; with the
+// thresholds above its memory goes back to the system at once.
+void ReleaseLargePayload(std::vector<unsigned char>& payload)
+{
+    if(payload.capacity() > NetPacketReader::SMALL_PAYLOAD_BYTES)
+    {
+        std::vector<unsigned char>().swap(payload);
+    }
 }
 
 // Leading size check of the device packets; the legacy workaround lets old
@@ -436,6 +464,15 @@ void NetworkServer::SetProfileManager(ProfileManager* manager)
 void NetworkServer::SetSettingsManager(SettingsManagerInterface* manager) { settings_manager = manager; }
 void NetworkServer::SetResourceServices(NetworkResourceServices* services) { resource_services = services; }
 
+void     NetworkServer::SetPayloadBudget(uint64_t bytes) { payload_budget.SetLimit(bytes); }
+uint64_t NetworkServer::GetPayloadBytesHeld() { return payload_budget.Held(); }
+
+void NetworkServer::SetPeerUidLookup(NetPeerUidLookup lookup)
+{
+    std::lock_guard<std::mutex> hold(peer_uid_mutex);
+    peer_uid_lookup = std::move(lookup);
+}
+
 bool           NetworkServer::GetOnline()     { return online; }
 bool           NetworkServer::GetListening()  { return listening; }
 unsigned short NetworkServer::GetPort()       { return port; }
@@ -468,7 +505,7 @@ std::string NetworkServer::GetClientIP(unsigned int client)
 unsigned int NetworkServer::GetClientProtocolVersion(unsigned int client)
 {
     std::lock_guard<std::mutex> lock(clients_mutex);
-    return client < clients.size() ? clients[client]->protocol_version : 0;
+    return client < clients.size() ? clients[client]->protocol_version.load() : 0u;
 }
 
 std::size_t NetworkServer::GetClientUpdateQueueLength(unsigned int client)
@@ -525,6 +562,7 @@ void NetworkServer::StartServer()
     {
         return;
     }
+    FixAllocatorThresholds();
     std::string port_text = std::to_string(port);
 
     addrinfo hints{};
@@ -631,6 +669,7 @@ void NetworkServer::StopServer()
     {
         std::lock_guard<std::mutex> lock(clients_mutex);
         old.swap(clients);
+        CountUpdateSubscribers();
     }
     for(const ClientPtr& client : old)
     {
@@ -735,34 +774,49 @@ void NetworkServer::AcceptClient(int listen_socket)
         return;
     }
     SetFlag(fd, IPPROTO_TCP, TCP_NODELAY);
+    // A blocking receive wakes at least this often to see a stop.
+    timeval slice{NET_RECV_WAIT_MS / 1000, (NET_RECV_WAIT_MS % 1000) * 1000};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &slice, sizeof(slice));
 
-    auto client    = std::make_shared<NetworkServerClient>();
-    client->socket = fd;
+    auto client          = std::make_shared<NetworkServerClient>();
+    client->socket       = fd;
+    client->connected_at = Clock::Now();
     std::tie(client->address, client->is_local) = PeerAddress(peer);
+    client->peer_key = client->address;
     // Privilege needs more than a loopback address: any local user could
     // connect from there. The kernel tells who owns the peer's socket.
+    bool             trusted_user = false;
     sockaddr_storage local{};
     socklen_t        local_len = sizeof(local);
-    if(client->is_local && getsockname(fd, reinterpret_cast<sockaddr*>(&local), &local_len) == 0)
+    if(IsLoopbackAddress(reinterpret_cast<const sockaddr*>(&peer))
+       && getsockname(fd, reinterpret_cast<sockaddr*>(&local), &local_len) == 0)
     {
-        std::optional<uid_t> owner = SocketOwner::LoopbackPeerUid(local, peer);
-        client->trusted_peer       = owner && SocketOwner::IsTrustedUid(*owner);
-    }
-
-    std::size_t count = 0;
-    bool        added = false;
-    {
-        std::lock_guard<std::mutex> lock(clients_mutex);
-        count = clients.size();
-        if(count < NET_SERVER_MAX_CLIENTS && online)
+        NetPeerUidLookup lookup;
         {
-            clients.push_back(client);
-            added = true;
+            std::lock_guard<std::mutex> hold(peer_uid_mutex);
+            lookup = peer_uid_lookup;
+        }
+        std::optional<uid_t> owner = lookup ? lookup(local, peer) : SocketOwner::LoopbackPeerUid(local, peer);
+        if(owner)
+        {
+            client->peer_key     = "uid " + std::to_string(*owner);
+            trusted_user         = SocketOwner::IsTrustedUid(*owner);
+            client->trusted_peer = client->is_local && trusted_user;
         }
     }
-    if(!added)
+
+    std::string refusal;
     {
-        LOG_WARNING("[%s] Refusing connection from %s: %zu clients are connected already", TAG, client->address.c_str(), count);
+        std::lock_guard<std::mutex> lock(clients_mutex);
+        refusal = online ? AdmissionRefusal(*client, trusted_user) : "the server is stopping";
+        if(refusal.empty())
+        {
+            clients.push_back(client);
+        }
+    }
+    if(!refusal.empty())
+    {
+        LOG_WARNING("[%s] Refusing connection from %s: %s", TAG, client->address.c_str(), refusal.c_str());
         return;
     }
 
@@ -800,6 +854,30 @@ void NetworkServer::AcceptClient(int listen_socket)
     SignalClientInfoChanged();
 }
 
+// Called under the clients mutex.
+std::string NetworkServer::AdmissionRefusal(const NetworkServerClient& candidate, bool trusted_user)
+{
+    const std::size_t count = clients.size();
+    if(count >= NET_SERVER_MAX_CLIENTS)
+    {
+        return std::to_string(count) + " clients are connected already";
+    }
+    if(trusted_user)
+    {
+        return {};
+    }
+    if(count >= NET_SERVER_MAX_CLIENTS - NET_SERVER_RESERVED_CLIENTS)
+    {
+        return "the last " + std::to_string(NET_SERVER_RESERVED_CLIENTS) + " slots are kept for this user and root";
+    }
+    std::size_t same = std::count_if(clients.begin(), clients.end(), [&](const ClientPtr& c) { return c->peer_key == candidate.peer_key; });
+    if(same >= NET_SERVER_MAX_CLIENTS_PER_PEER)
+    {
+        return candidate.peer_key + " holds " + std::to_string(same) + " connections already";
+    }
+    return {};
+}
+
 void NetworkServer::RemoveClient(const ClientPtr& client)
 {
     bool listed = false;
@@ -809,6 +887,7 @@ void NetworkServer::RemoveClient(const ClientPtr& client)
         if(found != clients.end())
         {
             clients.erase(found);
+            CountUpdateSubscribers();
             listed = true;
         }
     }
@@ -827,17 +906,94 @@ int NetworkServer::recv_select(int sock, char* buffer, int length, int flags)
 
 // ---- Listener
 
+int NetworkServer::ReceiveBurst(const ClientPtr& client, char* buffer, int length, const Clock::time_point* deadline, bool& expired)
+{
+    Clock::Source* clock = Clock::GetSource();
+    while(true)
+    {
+        // Without a deadline one blocking receive is the wait: the socket's
+        // receive time-out bounds it to one slice. With one, try first and
+        // wait in slices the clock helper decides.
+        ssize_t n = recv(client->socket, buffer, static_cast<std::size_t>(length), deadline != nullptr ? MSG_DONTWAIT : 0);
+        if(n >= 0)
+        {
+            return static_cast<int>(n);
+        }
+        if(errno == EINTR)
+        {
+            continue;
+        }
+        if(errno == ECONNRESET)
+        {
+            // A peer that closes with our replies unread resets the connection:
+            // between packets that is an ordinary end.
+            return 0;
+        }
+        if(errno != EAGAIN && errno != EWOULDBLOCK)
+        {
+            return -1;
+        }
+        if(!online || client->IsClosed())
+        {
+            return 0;
+        }
+        if(deadline == nullptr)
+        {
+            continue;
+        }
+        Clock::time_point now = clock->Now();
+        if(now >= *deadline)
+        {
+            expired = true;
+            return -1;
+        }
+        int  slice_ms     = NET_RECV_WAIT_MS;
+        bool deadline_cut = false;
+        auto slice        = std::chrono::ceil<std::chrono::milliseconds>(clock->RealWaitSlice(*deadline - now)).count();
+        if(slice < slice_ms)
+        {
+            slice_ms     = static_cast<int>(slice);
+            deadline_cut = true;
+        }
+        pollfd waiter{client->socket, POLLIN, 0};
+        int    ready = poll(&waiter, 1, slice_ms);
+        if(ready < 0 && errno != EINTR)
+        {
+            return -1;
+        }
+        if(ready == 0 && deadline_cut)
+        {
+            clock->OnWaitTimedOut(*deadline);
+        }
+    }
+}
+
 void NetworkServer::ListenThreadFunction(ClientPtr client)
 {
     LOG_INFO("[%s] Network server started", TAG);
+    NetPacketReader            reader(&payload_budget);
+    Clock::time_point          first_packet_deadline = client->connected_at + std::chrono::milliseconds(NET_SERVER_FIRST_PACKET_TIMEOUT_MS);
+    bool                       first_packet          = true;
+    bool                       expired               = false;
+    NetPacketHeader            header{};
+    std::vector<unsigned char> payload;
     while(online && !client->IsClosed())
     {
-        NetPacketHeader            header{};
-        std::vector<unsigned char> payload;
-        NetReadResult result = NetReadPacket([&](char* buffer, int length) { return recv_select(client->socket, buffer, length, 0); },
-                                             header, payload);
+        const Clock::time_point* deadline = first_packet ? &first_packet_deadline : nullptr;
+        NetReadResult result = reader.Read([&](char* buffer, int length) { return ReceiveBurst(client, buffer, length, deadline, expired); },
+                                           header, payload);
         if(result != NetReadResult::Ok)
         {
+            if(expired)
+            {
+                LOG_WARNING("[%s] No complete packet from %s within %d s of connecting, closing listener", TAG,
+                            client->address.c_str(), NET_SERVER_FIRST_PACKET_TIMEOUT_MS / 1000);
+                break;
+            }
+            if(!online || client->IsClosed())
+            {
+                break;
+            }
             switch(result)
             {
             case NetReadResult::MagicReadFailed:   LOG_ERROR("[%s] recv_select failed receiving magic, closing listener", TAG); break;
@@ -845,11 +1001,20 @@ void NetworkServer::ListenThreadFunction(ClientPtr client)
             case NetReadResult::HeaderReadFailed:  LOG_ERROR("[%s] recv_select failed receiving header, closing listener", TAG); break;
             case NetReadResult::TooLarge:          LOG_ERROR("[%s] received too large packet, closing listener", TAG); break;
             case NetReadResult::PayloadReadFailed: LOG_ERROR("[%s] recv_select failed receiving data, closing listener", TAG); break;
+            case NetReadResult::OverBudget:
+                LOG_ERROR("[%s] Packet of %u bytes from %s would pass the %llu MiB all clients may hold at once, closing listener",
+                          TAG, header.payload_size, client->address.c_str(),
+                          static_cast<unsigned long long>(payload_budget.Limit() >> 20));
+                break;
+            case NetReadResult::Closed:            break;    // orderly: RemoveClient logs the close
             case NetReadResult::Ok:                break;
             }
             break;
         }
+        first_packet = false;
         Dispatch(client, header, payload);
+        reader.Release();
+        ReleaseLargePayload(payload);
     }
     RemoveClient(client);
     client.reset();
@@ -981,6 +1146,14 @@ std::vector<NetworkServer::ClientView> NetworkServer::Views()
     return views;
 }
 
+// Called under the clients mutex after a client's version or flags, or the list, changed.
+void NetworkServer::CountUpdateSubscribers()
+{
+    update_subscribers = static_cast<std::size_t>(std::count_if(clients.begin(), clients.end(), [](const ClientPtr& c) {
+        return c->protocol_version == 6 && (c->client_flags & NetClientFlags::DeviceUpdates);
+    }));
+}
+
 void NetworkServer::Send(const ClientPtr& client, uint32_t device, uint32_t packet_id, const std::vector<unsigned char>& payload)
 {
     client->QueuePacket(NetPacketBytes(device, static_cast<NetPacketId>(packet_id), payload));
@@ -988,7 +1161,7 @@ void NetworkServer::Send(const ClientPtr& client, uint32_t device, uint32_t pack
 
 void NetworkServer::SendStatus(const ClientPtr& client, uint32_t device, uint32_t packet_id, NetStatus status)
 {
-    if(client && View(client).version == 6)
+    if(client && client->protocol_version == 6)
     {
         Send(client, device, Id(NetPacketId::CommandStatus), BuildStatusPayload(packet_id, status));
     }
@@ -1052,6 +1225,7 @@ NetStatus NetworkServer::ProcessRequest_ProtocolVersion(const ClientPtr& client,
         {
             std::lock_guard<std::mutex> lock(clients_mutex);
             client->protocol_version = version;
+            CountUpdateSubscribers();
         }
         SignalClientInfoChanged();
     }
@@ -1082,6 +1256,7 @@ NetStatus NetworkServer::ProcessRequest_ClientFlags(const ClientPtr& client, con
         {
             std::lock_guard<std::mutex> lock(clients_mutex);
             client->client_flags = U32At(payload, 0);
+            CountUpdateSubscribers();
         }
         SignalClientInfoChanged();
         status = NetStatus::Success;
@@ -1095,12 +1270,10 @@ NetStatus NetworkServer::ProcessRequest_ClientFlags(const ClientPtr& client, con
         {
             reply = true;
             word  = server_flags;
+            // The bit answers this request; privilege once granted stays.
             if((client->client_flags & NetClientFlags::RequestPrivileged) && client->is_local && client->trusted_peer)
             {
                 client->privileged = true;
-            }
-            if(client->privileged)
-            {
                 word |= NetServerFlags::PrivilegeGranted;
             }
         }
@@ -1290,7 +1463,7 @@ NetStatus NetworkServer::ExecuteWorkItem(NetworkServerWorkItem& item)
 {
     const std::vector<unsigned char>& payload = item.payload;
     const uint32_t                    size    = static_cast<uint32_t>(payload.size());
-    const uint32_t                    version = View(item.client).version;
+    const uint32_t                    version = item.client->protocol_version;
 
     bool           valid = false;
     // The device field is read with the connection's version: a client
@@ -1955,6 +2128,10 @@ void NetworkServer::DeviceUpdateCallback(void* arg, unsigned int update_reason, 
 
 void NetworkServer::SignalUpdate(RGBController* controller, unsigned int update_reason)
 {
+    if(update_subscribers == 0)
+    {
+        return;
+    }
     uint32_t id    = 0;
     bool     found = false;
     {
@@ -1974,12 +2151,15 @@ void NetworkServer::SignalUpdate(RGBController* controller, unsigned int update_
         return;
     }
 
-    std::vector<ClientView> eligible;
-    for(const ClientView& view : Views())
+    std::vector<ClientPtr> eligible;
     {
-        if(view.version == 6 && (view.flags & NetClientFlags::DeviceUpdates))
+        std::lock_guard<std::mutex> lock(clients_mutex);
+        for(const ClientPtr& c : clients)
         {
-            eligible.push_back(view);
+            if(c->protocol_version == 6 && (c->client_flags & NetClientFlags::DeviceUpdates))
+            {
+                eligible.push_back(c);
+            }
         }
     }
     if(eligible.empty())
@@ -2013,12 +2193,12 @@ void NetworkServer::SignalUpdate(RGBController* controller, unsigned int update_
 
     std::vector<unsigned char> packet = NetPacketBytes(id, NetPacketId::SignalUpdate, payload);
     std::vector<std::string>   full;
-    for(const ClientView& view : eligible)
+    for(const ClientPtr& client : eligible)
     {
         bool colour = update_reason == RGBCONTROLLER_UPDATE_REASON_UPDATELEDS;
-        if(view.client->QueueUpdate(NetworkServerClient::UpdateEntry{id, colour, packet}))
+        if(client->QueueUpdate(NetworkServerClient::UpdateEntry{id, colour, packet}))
         {
-            full.push_back(view.client->address);
+            full.push_back(client->address);
         }
     }
     for(const std::string& address : full)

@@ -4,16 +4,23 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <sys/socket.h>
+#include <sys/types.h>
+
+#include "Clock.h"
 #include "LogManager.h"
+#include "NetworkPacketReader.h"
 #include "NetworkProtocol.h"
 #include "NetworkServices.h"
 
@@ -28,8 +35,22 @@ constexpr uint32_t    NET_SERVER_FLAGS_DEFAULT = NetServerFlags::Offered;
 
 typedef void (*NetServerCallback)(void* arg);
 
+// Owner of the peer's socket of a loopback connection, given our end and the
+// peer's; nothing when it cannot be told.
+using NetPeerUidLookup = std::function<std::optional<uid_t>(const sockaddr_storage& local, const sockaddr_storage& peer)>;
+
 // Clients served at once; a connection over the cap is refused and logged.
 static constexpr std::size_t NET_SERVER_MAX_CLIENTS = 64;
+// Connections one peer may hold: per user for loopback peers, per address
+// otherwise. Our own user and root are held only by the cap.
+static constexpr std::size_t NET_SERVER_MAX_CLIENTS_PER_PEER = 16;
+// Slots of the cap that only our own user and root may take.
+static constexpr std::size_t NET_SERVER_RESERVED_CLIENTS = 8;
+// A connection that has not sent one complete packet by then is closed;
+// clients of every version send a request first.
+static constexpr int         NET_SERVER_FIRST_PACKET_TIMEOUT_MS = 10000;
+// Payload bytes all clients may hold at once while they receive.
+static constexpr uint64_t    NET_SERVER_PAYLOAD_BUDGET_BYTES = 256ull << 20;
 // Device-update packets a client may have queued before the oldest is dropped.
 static constexpr std::size_t NET_SERVER_UPDATE_QUEUE_MAX = 1024;
 // Replies and notifications a client may have waiting: a client that lets
@@ -61,13 +82,18 @@ public:
     uint32_t    client_flags     = 0;
     std::string host_name;
     std::string name             = "Client";
-    uint32_t    protocol_version = 0;
+    // Written under the clients mutex; read without it on the per-packet path.
+    std::atomic<uint32_t> protocol_version{0};
     std::string address          = "127.0.0.1";
     // Peer is 127.0.0.1 or ::1.
     bool        is_local         = false;
     // The peer's socket belongs to our user or root (asked of the kernel).
     bool        trusted_peer     = false;
     bool        privileged       = false;
+    // What the per-peer limit counts: "uid N" for a loopback peer whose owner
+    // is known, else the address.
+    std::string peer_key;
+    Clock::time_point connected_at{};
 
     NetworkServerClient() = default;
     ~NetworkServerClient();
@@ -156,6 +182,11 @@ public:
     void SetProfileManager(ProfileManager* manager);
     void SetSettingsManager(SettingsManagerInterface* manager);
     void SetResourceServices(NetworkResourceServices* services);
+    // Who owns a loopback peer's socket; empty: the kernel's socket diagnostics.
+    void SetPeerUidLookup(NetPeerUidLookup lookup);
+    // Tests: the payload bytes all clients may hold at once, and hold now.
+    void     SetPayloadBudget(uint64_t bytes);
+    uint64_t GetPayloadBytesHeld();
 
     bool           GetOnline();
     bool           GetListening();
@@ -210,6 +241,11 @@ private:
     void ControllerThreadFunction(NetworkServerControllerWorker* worker);
     void ProfileThreadFunction(NetworkServerControllerWorker* worker);
     int  recv_select(int sock, char* buffer, int length, int flags);
+    // One receive for the listener's reader, waiting in bounded slices; below
+    // 0 on failure, and with `expired` set when `deadline` passed first.
+    int  ReceiveBurst(const ClientPtr& client, char* buffer, int length, const Clock::time_point* deadline, bool& expired);
+    // Empty when the connection may be served, else why it is refused.
+    std::string AdmissionRefusal(const NetworkServerClient& candidate, bool trusted_user);
 
     void Dispatch(const ClientPtr& client, NetPacketHeader& header, std::vector<unsigned char>& payload);
     bool QueueToControllerWorker(const ClientPtr& client, const NetPacketHeader& header, std::vector<unsigned char>& payload);
@@ -285,6 +321,14 @@ private:
     std::unique_ptr<NetworkProfileStore>   profile_adapter;
     std::atomic<SettingsManagerInterface*> settings_manager{nullptr};
     std::atomic<NetworkResourceServices*>  resource_services{nullptr};
+    std::mutex                             peer_uid_mutex;
+    NetPeerUidLookup                       peer_uid_lookup;
+    NetPayloadBudget                       payload_budget{NET_SERVER_PAYLOAD_BUDGET_BYTES};
+
+    // Clients that take device-update packets (version 6 and flag 0x1), so
+    // that a colour update nobody subscribed to costs no walk of the list.
+    std::atomic<std::size_t> update_subscribers{0};
+    void                     CountUpdateSubscribers();
 
     std::atomic<uint32_t> profile_sync_answers{0};
     std::atomic<uint32_t> profile_sync_requests{0};

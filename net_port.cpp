@@ -19,7 +19,7 @@
 
 namespace
 {
-constexpr int LISTEN_BACKLOG = 10;
+constexpr int LISTEN_BACKLOG = SOMAXCONN;
 
 // Text up to the first carriage return, leading ones skipped.
 std::string PortToken(const char* text)

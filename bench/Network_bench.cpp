@@ -4,12 +4,17 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "LoopbackPacketClient.h"
@@ -145,6 +150,198 @@ void LedUpdatesPerSecond(benchmark::State& state)
     state.counters["leds_per_s"]    = rate * LEDS;
 }
 BENCHMARK(LedUpdatesPerSecond)->Arg(1)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A plain loopback sink: one thread per connection reads the same packets
+// with blocking receives into a burst buffer and walks their headers; the
+// request that ends a client's run is answered with an empty packet 1.
+class LoopbackSink
+{
+public:
+    LoopbackSink()
+    {
+        listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family      = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        listen(listener, SOMAXCONN);
+        socklen_t len = sizeof(address);
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &len);
+        port = ntohs(address.sin_port);
+    }
+    ~LoopbackSink()
+    {
+        for(std::thread& t : readers)
+        {
+            t.join();
+        }
+        ::close(listener);
+    }
+
+    // Accepts `n` connections and serves each on its own thread until it closes.
+    void Accept(int n)
+    {
+        for(int i = 0; i < n; i++)
+        {
+            int fd = accept(listener, nullptr, nullptr);
+            int on = 1;
+            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+            readers.emplace_back(&LoopbackSink::Serve, fd);
+        }
+    }
+
+    uint16_t port = 0;
+
+private:
+    static void Serve(int fd)
+    {
+        std::vector<unsigned char> buffer(64 * 1024);
+        std::size_t                have = 0;
+        while(true)
+        {
+            ssize_t n = recv(fd, buffer.data() + have, buffer.size() - have, 0);
+            if(n <= 0)
+            {
+                break;
+            }
+            have += static_cast<std::size_t>(n);
+            std::size_t at = 0;
+            while(have - at >= NET_HEADER_SIZE)
+            {
+                uint32_t size = NetReadU32(buffer.data() + at + 12);
+                if(have - at < NET_HEADER_SIZE + size)
+                {
+                    break;
+                }
+                if(NetReadU32(buffer.data() + at + 8) == Id(NetPacketId::RequestControllerData))
+                {
+                    std::vector<unsigned char> reply = NetPacketBytes(0, NetPacketId::RequestControllerData, {});
+                    send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+                }
+                at += NET_HEADER_SIZE + size;
+            }
+            std::memmove(buffer.data(), buffer.data() + at, have - at);
+            have -= at;
+        }
+        ::close(fd);
+    }
+
+    int                      listener = -1;
+    std::vector<std::thread> readers;
+};
+
+// Each client sends `per_client` colour packets to its own device, then asks
+// for that device's description: the reply comes after the worker handled
+// every packet before it. Updates per second over all clients.
+double DriveClients(std::vector<std::unique_ptr<LoopbackPacketClient>>& clients, uint32_t per_client)
+{
+    std::atomic<int> finished{0};
+    auto             start = Clock::now();
+    std::vector<std::thread> senders;
+    for(std::size_t i = 0; i < clients.size(); i++)
+    {
+        senders.emplace_back([&, i, raw = clients[i].get()] {
+            std::vector<unsigned char> packet = ColourPacket(static_cast<uint32_t>(i));
+            std::memcpy(packet.data() + 4, &i, 4);
+            for(uint32_t n = 0; n < per_client; n++)
+            {
+                raw->SendRaw(packet);
+            }
+            raw->Send(static_cast<uint32_t>(i), NetPacketId::RequestControllerData);
+            if(raw->ReadUntil(NetPacketId::RequestControllerData, 30000))
+            {
+                finished++;
+            }
+        });
+    }
+    for(auto& t : senders)
+    {
+        t.join();
+    }
+    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return finished == static_cast<int>(clients.size()) ? per_client * clients.size() / seconds : 0;
+}
+
+double SinkRate(int clients_n, uint32_t per_client)
+{
+    LoopbackSink sink;
+    std::vector<std::unique_ptr<LoopbackPacketClient>> clients;
+    std::thread accepter([&] { sink.Accept(clients_n); });
+    for(int i = 0; i < clients_n; i++)
+    {
+        clients.push_back(std::make_unique<LoopbackPacketClient>(sink.port));
+    }
+    accepter.join();
+    DriveClients(clients, per_client);    // warm-up, as for the server
+    double rate = DriveClients(clients, per_client);
+    clients.clear();
+    return rate;
+}
+
+double ServerRate(int clients_n, uint32_t per_client)
+{
+    std::vector<std::unique_ptr<RecordingDevice>> devices;
+    std::vector<RGBController*>                   list;
+    for(int i = 0; i < clients_n; i++)
+    {
+        devices.push_back(std::make_unique<RecordingDevice>());
+        list.push_back(devices.back().get());
+    }
+    double rate = 0;
+    {
+        NetworkServer server;
+        server.SetHost("127.0.0.1");
+        server.SetPort(0);
+        server.SetControllers(list);
+        server.StartServer();
+        while(!server.GetListening())
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::vector<std::unique_ptr<LoopbackPacketClient>> clients;
+        for(int i = 0; i < clients_n; i++)
+        {
+            clients.push_back(std::make_unique<LoopbackPacketClient>(server.GetBoundPort()));
+            clients.back()->Handshake(5);    // no status packets: nothing to read back but the last reply
+        }
+        // Warm-up: the first flood grows every thread's allocator arena, which a
+        // long-running server does once.
+        DriveClients(clients, per_client);
+        rate = DriveClients(clients, per_client);
+        clients.clear();
+        server.StopServer();
+    }
+    return rate;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Server beside the sink, measured in turns in the same run (median of three each).
+void ServerBesideSink(benchmark::State& state)
+{
+    const int      clients_n  = static_cast<int>(state.range(0));
+    const uint32_t per_client = std::min<uint32_t>(40000, 160000 / static_cast<uint32_t>(clients_n));
+    double         server_rate = 0, sink_rate = 0;
+    for(auto _ : state)
+    {
+        std::vector<double> servers, sinks;
+        for(int round = 0; round < 3; round++)
+        {
+            sinks.push_back(SinkRate(clients_n, per_client));
+            servers.push_back(ServerRate(clients_n, per_client));
+        }
+        server_rate = Median(servers);
+        sink_rate   = Median(sinks);
+    }
+    state.counters["server_updates_per_s"] = server_rate;
+    state.counters["sink_updates_per_s"]   = sink_rate;
+    state.counters["ratio"]                = sink_rate > 0 ? server_rate / sink_rate : 0;
+}
+BENCHMARK(ServerBesideSink)->Arg(1)->Arg(4)->Arg(16)->Arg(64)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void ColourRoundTripLatency(benchmark::State& state)
 {

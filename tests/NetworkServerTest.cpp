@@ -1,12 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstring>
 #include <memory>
+#include <mutex>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "FakeClock.h"
 #include "FakeNetworkServices.h"
 #include "FakeRGBController.h"
 #include "HexBytes.h"
+#include "LogRecorder.h"
 #include "LoopbackPacketClient.h"
 #include "NetworkPayloads.h"
 #include "NetworkServer.h"
@@ -230,6 +242,7 @@ TEST_F(NetworkServerTest, DeviceRequestStatuses)
         {"zone mode -2", 0, 1103, "0c 00 00 00 00 00 00 00 fe ff ff ff", 5},
         {"zone mode past the list", 0, 1103, "0c 00 00 00 00 00 00 00 01 00 00 00", 5},
         {"zone LEDs short", 0, 1051, "12 00 00 00 00 00 00 00 03 00 0a 00 00 00 0b 00 00 00", 5},
+        {"zone LEDs, zone equal to the zone count", 0, 1051, "0e 00 00 00 01 00 00 00 01 00 0c 00 00 00", 5},
         {"configure device name past end", 0, 1004, "0e 00 00 00 00 00 00 00 09 00 41 42 43 00", 5},
         {"zone configuration length past end", 0, 1131, "00 00 00 00 ff ff ff ff 7b 7d", 5},
         {"hidden without payload", 0, 1005, "", 5},
@@ -267,19 +280,48 @@ TEST_F(NetworkServerTest, LegacyClientsSkipTheSizeCheckOnlyWhenAsked)
 
 TEST_F(NetworkServerTest, PrivilegeNeedsALoopbackPeerOfOurOwnUser)
 {
-    auto plain = Connect(6, NetClientFlags::Default);
-    EXPECT_EQ(Status(*plain, 0, NetPacketId::RequestHIDDevices, {}), 3u);
-    plain->Send(0, NetPacketId::SetClientFlags, NetPayloadWriter().U32(NetClientFlags::Default).bytes);
-    std::optional<Packet> word = plain->ReadUntil(NetPacketId::ServerFlags);
+    const uid_t other_user = getuid() == 4242 ? 4243 : 4242;
+    struct Case
+    {
+        const char*          name;
+        bool                 inject;    // else the kernel tells who the peer is: our own process
+        std::optional<uid_t> owner;
+        uint32_t             flags;
+        uint32_t             word;
+        uint32_t             hid_status;
+    };
+    const Case cases[] = {
+        {"not asked", false, {}, NetClientFlags::Default, 0x7F, 3},
+        {"our own process", false, {}, NetClientFlags::Default | NetClientFlags::RequestPrivileged, 0x1007F, 0},
+        {"same user", true, getuid(), NetClientFlags::Default | NetClientFlags::RequestPrivileged, 0x1007F, 0},
+        {"another user", true, other_user, NetClientFlags::Default | NetClientFlags::RequestPrivileged, 0x7F, 3},
+        {"owner unknown", true, std::nullopt, NetClientFlags::Default | NetClientFlags::RequestPrivileged, 0x7F, 3},
+    };
+    for(const Case& c : cases)
+    {
+        if(c.inject)
+        {
+            server.SetPeerUidLookup([owner = c.owner](const sockaddr_storage&, const sockaddr_storage&) { return owner; });
+        }
+        else
+        {
+            server.SetPeerUidLookup({});
+        }
+        auto client = Connect(6, c.flags);
+        client->Send(0, NetPacketId::SetClientFlags, NetPayloadWriter().U32(c.flags).bytes);
+        std::optional<Packet> word = client->ReadUntil(NetPacketId::ServerFlags);
+        ASSERT_TRUE(word) << c.name;
+        EXPECT_EQ(NetReadU32(word->payload.data()), c.word) << c.name;
+        EXPECT_EQ(Status(*client, 0, NetPacketId::RequestHIDDevices, {}), c.hid_status) << c.name;
+    }
+    server.SetPeerUidLookup({});
+
+    // Granted once, kept; the word answers the request that carries it.
+    auto trusted = Connect(6, NetClientFlags::Default | NetClientFlags::RequestPrivileged);
+    trusted->Send(0, NetPacketId::SetClientFlags, NetPayloadWriter().U32(NetClientFlags::Default).bytes);
+    std::optional<Packet> word = trusted->ReadUntil(NetPacketId::ServerFlags);
     ASSERT_TRUE(word);
     EXPECT_EQ(NetReadU32(word->payload.data()), 0x7Fu);
-
-    // Our own process connects from 127.0.0.1: the kernel says the peer is us.
-    auto trusted = Connect(6, NetClientFlags::Default | NetClientFlags::RequestPrivileged);
-    trusted->Send(0, NetPacketId::SetClientFlags, NetPayloadWriter().U32(NetClientFlags::Default | NetClientFlags::RequestPrivileged).bytes);
-    word = trusted->ReadUntil(NetPacketId::ServerFlags);
-    ASSERT_TRUE(word);
-    EXPECT_EQ(NetReadU32(word->payload.data()), 0x1007Fu);
     trusted->Send(0, NetPacketId::RequestHIDDevices);
     std::optional<Packet> list = trusted->ReadUntil(NetPacketId::RequestHIDDevices);
     ASSERT_TRUE(list);
@@ -508,6 +550,7 @@ TEST_F(NetworkServerTest, ServiceRequestStatuses)
         {"plug-in packet, no plug-ins", false, 201, {1, 0, 0, 0}, 0},
         {"save settings, no settings manager", true, 254, {}, 2},
         {"save settings without privilege", false, 254, {}, 3},
+        {"get settings without privilege", false, 250, NetTextPayload("Server"), 3},
         {"log level short before privilege", false, 303, {1}, 5},
         {"log messages without flag 0x2", true, 301, {}, 0},
         {"rescan", false, 140, {}, 0},
@@ -531,4 +574,269 @@ TEST_F(NetworkServerTest, ServiceRequestStatuses)
     std::optional<Packet> list = plain->ReadUntil(NetPacketId::RequestProfileList);
     ASSERT_TRUE(list);
     EXPECT_EQ(list->payload, U("06 00 00 00 00 00"));
+}
+
+TEST_F(NetworkServerTest, ConnectionLimitsPerPeerAndKeptSlots)
+{
+    // Each connection's owner is what the lookup says at its accept.
+    std::atomic<uid_t> owner{0};
+    server.SetPeerUidLookup([&](const sockaddr_storage&, const sockaddr_storage&) { return std::optional<uid_t>(owner.load()); });
+    const uid_t me   = getuid();
+    auto        user = [&](uid_t n) { return n == me || n == 0 ? n + 50000 : n; };
+    struct Row
+    {
+        const char* name;
+        uid_t       uid;
+        std::size_t count;
+        bool        accepted;
+    };
+    const Row rows[] = {
+        {"one user's first 16", user(5001), 16, true},
+        {"that user's 17th", user(5001), 1, false},
+        {"three more users", user(5002), 16, true},
+        {"", user(5003), 16, true},
+        {"up to the kept slots", user(5004), 8, true},
+        {"another user in a kept slot", user(5005), 1, false},
+        {"our own user takes the kept slots", me, NET_SERVER_RESERVED_CLIENTS, true},
+        {"even our own user stops at the cap", me, 1, false},
+    };
+    std::vector<std::unique_ptr<LoopbackPacketClient>> held;
+    for(const Row& r : rows)
+    {
+        owner = r.uid;
+        for(std::size_t i = 0; i < r.count; i++)
+        {
+            std::size_t before = server.GetNumClients();
+            auto        c      = std::make_unique<LoopbackPacketClient>(port);
+            if(r.accepted)
+            {
+                ASSERT_TRUE(WaitUntil([&] { return server.GetNumClients() == before + 1; })) << r.name << " #" << i;
+                held.push_back(std::move(c));
+            }
+            else
+            {
+                EXPECT_TRUE(c->WaitClosed()) << r.name;
+            }
+        }
+    }
+    EXPECT_EQ(server.GetNumClients(), NET_SERVER_MAX_CLIENTS);
+    // A held connection is served.
+    held.back()->Handshake(6, 0);
+    held.back()->Send(0, NetPacketId::RequestControllerCount);
+    EXPECT_TRUE(held.back()->ReadUntil(NetPacketId::RequestControllerCount));
+}
+
+TEST(NetworkServer, ConnectionWithoutACompletePacketIsClosedAfterTenSeconds)
+{
+    // A wait for the first packet gives up after 200 ms of real time.
+    FakeClock     clock(std::chrono::milliseconds(200));
+    LogRecorder   log;
+    NetworkServer server;
+    server.SetHost("127.0.0.1");
+    server.SetPort(0);
+    server.StartServer();
+    ASSERT_TRUE(WaitUntil([&] { return server.GetListening(); }));
+    uint16_t port = server.GetBoundPort();
+
+    LoopbackPacketClient talker(port);
+    talker.Send(0, NetPacketId::RequestProtocolVersion, NetPayloadWriter().U32(6).bytes);
+    ASSERT_TRUE(talker.ReadUntil(NetPacketId::RequestProtocolVersion));
+
+    struct Case
+    {
+        const char* name;
+        const char* hex;
+    };
+    const Case cases[] = {
+        {"silent", ""},
+        {"part of a header", "4c 4d 56 58 00 00"},
+        {"header without its payload", "4c 4d 56 58 00 00 00 00 32 00 00 00 04 00 00 00"},
+    };
+    for(const Case& c : cases)
+    {
+        auto start = clock.Now();
+        LoopbackPacketClient quiet(port);
+        quiet.SendRaw(U(c.hex));
+        EXPECT_TRUE(quiet.WaitClosed(5000)) << c.name;
+        EXPECT_GE(clock.Now() - start, std::chrono::milliseconds(NET_SERVER_FIRST_PACKET_TIMEOUT_MS)) << c.name;
+    }
+    EXPECT_TRUE(log.Has(LL_WARNING, "No complete packet from 127.0.0.1 within 10 s"));
+
+    // A client that sent its first packet stays.
+    talker.Send(0, NetPacketId::RequestControllerCount);
+    EXPECT_TRUE(talker.ReadUntil(NetPacketId::RequestControllerCount));
+    server.StopServer();
+}
+
+TEST_F(NetworkServerTest, OrderlyDisconnectLogsOneInfoLine)
+{
+    LogRecorder log;
+    {
+        auto client = Connect();
+        client->Send(0, NetPacketId::RequestControllerCount);
+        ASSERT_TRUE(client->ReadUntil(NetPacketId::RequestControllerCount));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return log.Count(LL_INFO, "Closing server connection: 127.0.0.1") > 0; }));
+    EXPECT_EQ(server.GetNumClients(), 0u);
+    EXPECT_EQ(log.Count(LL_ERROR), 0u);
+    EXPECT_EQ(log.Count(LL_WARNING), 0u);
+    EXPECT_EQ(log.Count(LL_INFO, "Closing server connection: 127.0.0.1"), 1u);
+}
+
+TEST_F(NetworkServerTest, PayloadsOfAllClientsShareOneBound)
+{
+    LogRecorder       log;
+    const std::size_t kib = 1024;
+    server.SetPayloadBudget(1024 * kib);
+    auto start = [](uint32_t size) {
+        std::vector<unsigned char> h = NetPacketBytes(0, static_cast<NetPacketId>(9999), {});
+        std::memcpy(h.data() + 12, &size, 4);
+        return h;
+    };
+
+    auto holder = Connect();
+    holder->SendRaw(start(800 * kib));
+    holder->SendRaw(std::vector<unsigned char>(700 * kib, 1));
+    ASSERT_TRUE(WaitUntil([&] { return server.GetPayloadBytesHeld() >= 700 * kib; }));
+
+    // Another 400 KiB would pass the bound: that connection goes, with an Error line.
+    auto greedy = Connect();
+    greedy->SendRaw(start(800 * kib));
+    greedy->SendRaw(std::vector<unsigned char>(400 * kib, 2));
+    EXPECT_TRUE(greedy->WaitClosed());
+    EXPECT_TRUE(log.Has(LL_ERROR, "would pass the 1 MiB all clients may hold at once"));
+
+    // The first one completes; once handled its share is back.
+    holder->SendRaw(std::vector<unsigned char>(100 * kib, 1));
+    EXPECT_EQ(Status(*holder, 0, static_cast<NetPacketId>(9998), {}), 2u);
+    EXPECT_TRUE(WaitUntil([&] { return server.GetPayloadBytesHeld() == 0; }));
+    auto next = Connect();
+    next->SendRaw(start(800 * kib));
+    next->SendRaw(std::vector<unsigned char>(800 * kib, 3));
+    EXPECT_EQ(Status(*next, 0, static_cast<NetPacketId>(9998), {}), 2u);
+}
+
+namespace
+{
+// Holds the connection thread inside its first client-info signal.
+struct AcceptGate
+{
+    std::mutex              mutex;
+    std::condition_variable cv;
+    bool                    entered = false;
+    bool                    open    = false;
+
+    static void Hold(void* arg)
+    {
+        AcceptGate*                  g = static_cast<AcceptGate*>(arg);
+        std::unique_lock<std::mutex> lock(g->mutex);
+        g->entered = true;
+        g->cv.notify_all();
+        g->cv.wait_for(lock, std::chrono::seconds(5), [g] { return g->open; });
+    }
+    void Open()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = true;
+        cv.notify_all();
+    }
+};
+
+int ConnectNonBlocking(uint16_t port)
+{
+    int         fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family      = AF_INET;
+    address.sin_port        = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    return fd;
+}
+}
+
+TEST_F(NetworkServerTest, BurstOfConnectsIsQueuedWhileTheServerIsBusy)
+{
+    // Registered for the server's life, which may be longer than the test's.
+    static AcceptGate gate;
+    server.RegisterClientInfoChangeCallback(&AcceptGate::Hold, &gate);
+    auto first = std::make_unique<LoopbackPacketClient>(port);
+    {
+        std::unique_lock<std::mutex> lock(gate.mutex);
+        ASSERT_TRUE(gate.cv.wait_for(lock, std::chrono::seconds(5), [&] { return gate.entered; }));
+    }
+    // Nothing is accepted now: the kernel's queue alone holds these.
+    constexpr int   burst = 40;
+    std::vector<int> fds;
+    for(int i = 0; i < burst; i++)
+    {
+        fds.push_back(ConnectNonBlocking(port));
+    }
+    int connected = 0;
+    for(int fd : fds)
+    {
+        pollfd waiter{fd, POLLOUT, 0};
+        int    error = 1;
+        socklen_t len = sizeof(error);
+        if(poll(&waiter, 1, 1000) == 1 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0)
+        {
+            connected++;
+        }
+    }
+    EXPECT_EQ(connected, burst);
+    gate.Open();
+    ASSERT_TRUE(WaitUntil([&] { return server.GetNumClients() == burst + 1u; }));
+    for(int fd : fds)
+    {
+        close(fd);
+    }
+}
+
+namespace
+{
+long ResidentBytes()
+{
+    FILE* statm = fopen("/proc/self/statm", "r");
+    long  pages = 0, resident = 0;
+    if(statm != nullptr)
+    {
+        if(fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+        {
+            resident = 0;
+        }
+        fclose(statm);
+    }
+    return resident * sysconf(_SC_PAGESIZE);
+}
+}
+
+TEST_F(NetworkServerTest, BigReceiveBuffersGoBackOnceHandled)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in quarantine";
+#endif
+    constexpr int clients_n = 12;
+    std::vector<std::unique_ptr<LoopbackPacketClient>> clients;
+    for(int i = 0; i < clients_n; i++)
+    {
+        clients.push_back(Connect(6, 0));
+    }
+    const std::vector<unsigned char> packet = NetPacketBytes(0, static_cast<NetPacketId>(9999), std::vector<unsigned char>(NET_MAX_PAYLOAD_SIZE, 7));
+    const long before = ResidentBytes();
+    std::vector<std::thread> senders;
+    for(auto& c : clients)
+    {
+        senders.emplace_back([&packet, raw = c.get()] { raw->SendRaw(packet); });
+    }
+    for(auto& t : senders)
+    {
+        t.join();
+    }
+    for(auto& c : clients)
+    {
+        std::optional<Packet> status = c->ReadStatusFor(static_cast<NetPacketId>(9999), 10000);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(StatusOf(*status), 2u);
+    }
+    // 96 MiB went through; what stays is far less than one payload per client.
+    EXPECT_LT(ResidentBytes() - before, long(4 * NET_MAX_PAYLOAD_SIZE));
 }

@@ -1,11 +1,13 @@
 // Splits arbitrary bytes into packets the way both ends frame a connection,
 // and reads every payload with each parser of the structured replies and
 // notifications. Builders must read back what they write.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "NetworkPacketReader.h"
 #include "NetworkPayloads.h"
 
 namespace
@@ -66,6 +68,45 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         ParseAll(payload.data(), static_cast<uint32_t>(payload.size()));
     }
+    // The server's burst reader, fed in uneven receives, frames the same
+    // packets as the plain reader up to the first failure.
+    std::size_t ref_pos = 0, burst_pos = 0, turn = 0;
+    auto        plain = [&](char* out, int n) -> int
+    {
+        std::size_t take = std::min<std::size_t>(static_cast<std::size_t>(std::max(n, 0)), size - ref_pos);
+        std::memcpy(out, data + ref_pos, take);
+        ref_pos += take;
+        return static_cast<int>(take);
+    };
+    auto bursts = [&](char* out, int n) -> int
+    {
+        std::size_t step = 1 + (turn++ * 7919) % 97;
+        std::size_t take = std::min({static_cast<std::size_t>(std::max(n, 0)), size - burst_pos, step});
+        std::memcpy(out, data + burst_pos, take);
+        burst_pos += take;
+        return static_cast<int>(take);
+    };
+    NetPacketReader reader;
+    for(int packets = 0; packets < 64; packets++)
+    {
+        NetPacketHeader            a{}, b{};
+        std::vector<unsigned char> pa, pb;
+        NetReadResult              ra = NetReadPacket(plain, a, pa);
+        NetReadResult              rb = reader.Read(bursts, b, pb);
+        if((ra == NetReadResult::Ok) != (rb == NetReadResult::Ok))
+        {
+            __builtin_trap();
+        }
+        if(ra != NetReadResult::Ok)
+        {
+            break;
+        }
+        if(a.device != b.device || a.packet_id != b.packet_id || a.payload_size != b.payload_size || pa != pb)
+        {
+            __builtin_trap();
+        }
+    }
+
     // And as one payload.
     ParseAll(data, static_cast<uint32_t>(size));
     return 0;

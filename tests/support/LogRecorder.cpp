@@ -41,6 +41,17 @@ std::size_t LogRecorder::Count(unsigned int level)
     return n;
 }
 
+std::size_t LogRecorder::Count(unsigned int level, const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    std::size_t n = 0;
+    for(const PLogMessage& m : messages)
+    {
+        n += (m->level == level && m->buffer.find(text) != std::string::npos) ? 1 : 0;
+    }
+    return n;
+}
+
 void LogRecorder::Clear()
 {
     std::lock_guard<std::mutex> lock(mutex);

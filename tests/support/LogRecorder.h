@@ -19,6 +19,8 @@ public:
     // True when a message of this level holds `text`.
     bool        Has(unsigned int level, const std::string& text);
     std::size_t Count(unsigned int level);
+    // Messages of this level that hold `text`.
+    std::size_t Count(unsigned int level, const std::string& text);
     void        Clear();
 
 private:
