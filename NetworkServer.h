@@ -15,6 +15,7 @@
 
 #include "LogManager.h"
 #include "NetworkProtocol.h"
+#include "NetworkServerQueue.h"
 #include "NetworkServices.h"
 
 class PluginManager;
@@ -68,6 +69,8 @@ public:
     // The peer's socket belongs to our user or root (asked of the kernel).
     bool        trusted_peer     = false;
     bool        privileged       = false;
+    // The listener waits here while the worker queue it feeds is full.
+    const std::shared_ptr<NetworkServerRoomWaiter> room = std::make_shared<NetworkServerRoomWaiter>();
 
     NetworkServerClient() = default;
     ~NetworkServerClient();
@@ -106,33 +109,6 @@ private:
     bool              socket_closed = false;
 };
 
-// One queued request for a controller worker (or the profile worker).
-struct NetworkServerWorkItem
-{
-    uint32_t                             device       = 0;
-    uint32_t                             packet_id    = 0;
-    std::vector<unsigned char>           payload;
-    // Shared: an item never refers to a client that has gone.
-    std::shared_ptr<NetworkServerClient> client;
-};
-
-class NetworkServerControllerWorker
-{
-public:
-    uint32_t                          controller_id = 0;
-    uint32_t                          index         = 0;
-    std::deque<NetworkServerWorkItem> queue;
-    std::mutex                        queue_mutex;
-    std::condition_variable           queue_cv;
-    std::thread                       thread;
-    std::atomic<bool>                 running{false};
-
-    void Push(NetworkServerWorkItem item);
-    bool Empty();
-    // Clears running, wakes and joins the thread.
-    void Stop();
-};
-
 class NetworkServer
 {
 public:
@@ -169,6 +145,9 @@ public:
     unsigned int   GetClientProtocolVersion(unsigned int client);
     // Tests: length of a client's device-update queue.
     std::size_t    GetClientUpdateQueueLength(unsigned int client);
+    // Tests: requests queued for the controller at a list position, now and at most.
+    std::size_t    GetWorkerQueueLength(unsigned int index);
+    std::size_t    GetWorkerQueueHighWater(unsigned int index);
 
     void RegisterClientInfoChangeCallback(NetServerCallback callback, void* arg);
     void RegisterServerListeningChangeCallback(NetServerCallback callback, void* arg);
@@ -214,6 +193,12 @@ private:
     void Dispatch(const ClientPtr& client, NetPacketHeader& header, std::vector<unsigned char>& payload);
     bool QueueToControllerWorker(const ClientPtr& client, const NetPacketHeader& header, std::vector<unsigned char>& payload);
     void QueueToProfileWorker(const ClientPtr& client, const NetPacketHeader& header, std::vector<unsigned char>& payload);
+    // Hands an item to the worker `find` returns (under the lock it takes),
+    // waiting for room while the queue is full. False when there is no
+    // worker; true when queued or when the client or the server went first.
+    template <class FindWorker>
+    bool QueueWithBackPressure(const ClientPtr& client, NetworkServerWorkItem& item, FindWorker&& find);
+    void RunWorker(NetworkServerControllerWorker* worker, bool controller_items);
 
     void      Send(const ClientPtr& client, uint32_t device, uint32_t packet_id, const std::vector<unsigned char>& payload);
     void      SendStatus(const ClientPtr& client, uint32_t device, uint32_t packet_id, NetStatus status);
