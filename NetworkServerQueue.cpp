@@ -156,10 +156,10 @@ void NetworkServerRoomWaiter::Wake()
     cv.notify_all();
 }
 
-void NetworkServerRoomWaiter::Wait(Clock::duration slice)
+bool NetworkServerRoomWaiter::Wait(Clock::duration slice)
 {
     std::unique_lock<std::mutex> lock(mutex);
-    Clock::WaitFor(cv, lock, slice, [this] { return woken; });
+    return Clock::WaitFor(cv, lock, slice, [this] { return woken; });
 }
 
 // ---- Worker queue

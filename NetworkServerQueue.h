@@ -107,8 +107,8 @@ public:
     // Before each try: a wake from then on ends the next Wait at once.
     void Arm();
     void Wake();
-    // Until woken, at most `slice`.
-    void Wait(Clock::duration slice);
+    // Until woken, at most `slice`; true when woken.
+    bool Wait(Clock::duration slice);
 
 private:
     std::mutex              mutex;
