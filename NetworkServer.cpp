@@ -428,6 +428,12 @@ std::size_t NetworkServer::GetWorkerQueueLength(unsigned int index)
     return index < workers.size() ? workers[index]->Length() : 0;
 }
 
+uint64_t NetworkServer::GetWorkerHandledCount(unsigned int index)
+{
+    SharedLock hold(workers_lock);
+    return index < workers.size() ? workers[index]->handled.load() : 0;
+}
+
 std::size_t NetworkServer::GetWorkerQueueHighWater(unsigned int index)
 {
     SharedLock hold(workers_lock);
@@ -1285,6 +1291,7 @@ void NetworkServer::RunWorker(NetworkServerControllerWorker* worker, bool contro
         {
             status = ExecuteProfileItem(item);
         }
+        worker->handled.fetch_add(1 + owed.size(), std::memory_order_relaxed);
         // Replaced requests were queued first: their statuses go first.
         for(const NetworkServerOwedStatus& o : owed)
         {

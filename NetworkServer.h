@@ -148,6 +148,8 @@ public:
     // Tests: requests queued for the controller at a list position, now and at most.
     std::size_t    GetWorkerQueueLength(unsigned int index);
     std::size_t    GetWorkerQueueHighWater(unsigned int index);
+    // Requests the controller's worker carried out or replaced by a later one.
+    uint64_t       GetWorkerHandledCount(unsigned int index);
 
     void RegisterClientInfoChangeCallback(NetServerCallback callback, void* arg);
     void RegisterServerListeningChangeCallback(NetServerCallback callback, void* arg);

@@ -20,8 +20,8 @@ struct zone;
 // Requests a controller worker may hold before the listener that feeds it
 // stops reading from its client. An item larger than the byte bound is still
 // taken into an empty queue.
-static constexpr std::size_t NET_SERVER_WORKER_QUEUE_MAX_ITEMS = 256;
-static constexpr std::size_t NET_SERVER_WORKER_QUEUE_MAX_BYTES = 1u << 20;
+static constexpr std::size_t NET_SERVER_WORKER_QUEUE_MAX_ITEMS = 64;
+static constexpr std::size_t NET_SERVER_WORKER_QUEUE_MAX_BYTES = 256u << 10;
 // Replaced colour updates whose status is still owed: small records, bounded
 // apart from the items.
 static constexpr std::size_t NET_SERVER_WORKER_SUPERSEDED_MAX  = 4096;
@@ -130,6 +130,8 @@ public:
     uint32_t                          index         = 0;
     std::thread                       thread;
     std::atomic<bool>                 running{false};
+    // Requests carried out or replaced, for benchmarks.
+    std::atomic<uint64_t>             handled{0};
 
     // Moves the item in unless the answer is Full or Stopped.
     PushResult Push(NetworkServerWorkItem& item, const std::shared_ptr<NetworkServerRoomWaiter>& waiter);

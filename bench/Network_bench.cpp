@@ -114,10 +114,12 @@ void LedUpdatesPerSecond(benchmark::State& state)
         clients.back()->Handshake(5);    // no status packets: nothing to read back
     }
     std::vector<unsigned char> packet = ColourPacket(1);
+    // Colour updates that a later one hides are not applied but still served.
+    auto handled = [&] { return served.server.GetWorkerHandledCount(0); };
     double                     rate   = 0;
     for(auto _ : state)
     {
-        uint64_t before = served.applied;
+        uint64_t before = handled();
         auto     start  = Clock::now();
         std::vector<std::thread> senders;
         for(auto& c : clients)
@@ -134,12 +136,12 @@ void LedUpdatesPerSecond(benchmark::State& state)
             t.join();
         }
         uint64_t want = before + per_client * static_cast<uint64_t>(clients_n);
-        while(served.applied < want && Clock::now() - start < std::chrono::seconds(30))
+        while(handled() < want && Clock::now() - start < std::chrono::seconds(30))
         {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        rate           = (served.applied - before) / seconds;
+        rate           = (handled() - before) / seconds;
     }
     state.counters["updates_per_s"] = rate;
     state.counters["leds_per_s"]    = rate * LEDS;
