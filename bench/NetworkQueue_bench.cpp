@@ -3,18 +3,16 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <memory>
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
 
 #include "LoopbackPacketClient.h"
 #include "NetworkPayloads.h"
 #include "NetworkServer.h"
 #include "RGBController.h"
-#include "RGBControllerDescription.h"
+#include "ServerRequests.h"
 
 // Memory of the server while 16 clients flood one 300-LED device with colour
 // updates for 10 s (after a 1 s warm-up), each also sending a mode change
@@ -37,25 +35,7 @@ constexpr long     GOAL_BYTES    = 2l << 20;
 class QuietStrip : public RGBController
 {
 public:
-    QuietStrip()
-    {
-        name = "Bench strip";
-        zone z;
-        z.name       = "Strip";
-        z.type       = ZONE_TYPE_LINEAR;
-        z.leds_count = z.leds_min = z.leds_max = LEDS;
-        zones.push_back(z);
-        leds.resize(LEDS);
-        for(const char* mode_name : {"Direct", "Static"})
-        {
-            mode m;
-            m.name       = mode_name;
-            m.flags      = MODE_FLAG_HAS_PER_LED_COLOR;
-            m.color_mode = MODE_COLORS_PER_LED;
-            modes.push_back(m);
-        }
-        SetupColors();
-    }
+    QuietStrip() { LayOutBenchStrip(*this, LEDS, {"Direct", "Static"}); }
     ~QuietStrip() override { Shutdown(); }
 
 protected:
@@ -63,33 +43,9 @@ protected:
     void DeviceUpdateMode() override {}
 };
 
-long ResidentBytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    long          pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * sysconf(_SC_PAGESIZE);
-}
-
 std::vector<unsigned char> ColourPacket(uint32_t id, uint32_t frame)
 {
-    NetPayloadWriter w;
-    w.U32(4 + 2 + 4 * LEDS).U16(LEDS);
-    for(uint32_t i = 0; i < LEDS; i++)
-    {
-        w.U32((frame + i) & 0xFFFFFF);
-    }
-    return NetPacketBytes(id, NetPacketId::UpdateLEDs, w.bytes);
-}
-
-std::vector<unsigned char> ModePacket(uint32_t id, const RGBController& device, uint32_t mode_idx)
-{
-    uint32_t                   size = 8 + GetModeDescriptionSize(device.modes[mode_idx], 6);
-    std::vector<unsigned char> payload(size);
-    std::vector<unsigned char> head = NetPayloadWriter().U32(size).U32(mode_idx).bytes;
-    std::copy(head.begin(), head.end(), payload.begin());
-    WriteModeDescription(payload.data() + 8, device.modes[mode_idx], 6);
-    return NetPacketBytes(id, NetPacketId::UpdateMode, payload);
+    return NetPacketBytes(id, NetPacketId::UpdateLEDs, AllColoursPayload(LEDS, [&](uint32_t i) { return (frame + i) & 0xFFFFFF; }));
 }
 
 struct Flooder
@@ -105,13 +61,10 @@ void FloodOneDevice(benchmark::State& state)
 {
     QuietStrip    device;
     NetworkServer server;
-    server.SetHost("127.0.0.1");
-    server.SetPort(0);
-    server.SetControllers({&device});
-    server.StartServer();
-    while(!server.GetListening())
+    if(!ServeOnLoopback(server, {&device}))
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        state.SkipWithError("the server does not listen");
+        return;
     }
     const uint32_t id = server.GetControllerIds()[0];
 
@@ -136,7 +89,8 @@ void FloodOneDevice(benchmark::State& state)
                 {
                     std::this_thread::yield();
                 }
-                std::vector<unsigned char> mode_packets[2] = {ModePacket(id, device, 0), ModePacket(id, device, 1)};
+                std::vector<unsigned char> mode_packets[2] = {NetPacketBytes(id, NetPacketId::UpdateMode, ModeChangePayload(device, 0)),
+                                                           NetPacketBytes(id, NetPacketId::UpdateMode, ModeChangePayload(device, 1))};
                 for(uint32_t n = 1; flooding; n++)
                 {
                     std::vector<unsigned char> packet = n % MODE_EVERY ? ColourPacket(id, n) : mode_packets[n / MODE_EVERY % 2];

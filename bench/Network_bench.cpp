@@ -16,6 +16,7 @@
 #include "NetworkClient.h"
 #include "NetworkServer.h"
 #include "RGBController.h"
+#include "ServerRequests.h"
 
 namespace
 {
@@ -27,22 +28,7 @@ constexpr uint32_t LEDS = 300;
 class RecordingDevice : public RGBController
 {
 public:
-    RecordingDevice()
-    {
-        name = "Bench strip";
-        zone z;
-        z.name       = "Strip";
-        z.type       = ZONE_TYPE_LINEAR;
-        z.leds_count = z.leds_min = z.leds_max = LEDS;
-        zones.push_back(z);
-        leds.resize(LEDS);
-        mode m;
-        m.name       = "Direct";
-        m.flags      = MODE_FLAG_HAS_PER_LED_COLOR;
-        m.color_mode = MODE_COLORS_PER_LED;
-        modes.push_back(m);
-        SetupColors();
-    }
+    RecordingDevice() { LayOutBenchStrip(*this, LEDS, {"Direct"}); }
     ~RecordingDevice() override { Shutdown(); }
 
     std::atomic<uint64_t>   hook_calls{0};
@@ -80,26 +66,13 @@ struct Served
     Served()
     {
         device.RegisterUpdateCallback(&CountApplied, &applied);
-        server.SetHost("127.0.0.1");
-        server.SetPort(0);
-        server.SetControllers({&device});
-        server.StartServer();
-        while(!server.GetListening())
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        ServeOnLoopback(server, {&device});
     }
 };
 
 std::vector<unsigned char> ColourPacket(uint32_t frame)
 {
-    NetPayloadWriter w;
-    w.U32(4 + 2 + 4 * LEDS).U16(LEDS);
-    for(uint32_t i = 0; i < LEDS; i++)
-    {
-        w.U32((frame + i) & 0xFFFFFF);
-    }
-    return NetPacketBytes(0, NetPacketId::UpdateLEDs, w.bytes);
+    return NetPacketBytes(0, NetPacketId::UpdateLEDs, AllColoursPayload(LEDS, [&](uint32_t i) { return (frame + i) & 0xFFFFFF; }));
 }
 
 void LedUpdatesPerSecond(benchmark::State& state)
@@ -180,14 +153,6 @@ void ColourRoundTripLatency(benchmark::State& state)
     client.StopClient();
 }
 BENCHMARK(ColourRoundTripLatency)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-long ResidentBytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    long          pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * sysconf(_SC_PAGESIZE);
-}
 
 void MemoryPerClient(benchmark::State& state)
 {

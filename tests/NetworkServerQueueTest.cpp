@@ -11,7 +11,7 @@
 #include "LoopbackPacketClient.h"
 #include "NetworkPayloads.h"
 #include "NetworkServer.h"
-#include "RGBControllerDescription.h"
+#include "ServerRequests.h"
 
 namespace
 {
@@ -26,29 +26,12 @@ std::vector<unsigned char> U(const std::string& hex)
 
 std::vector<unsigned char> AllColours(uint32_t count, rgb_color colour)
 {
-    NetPayloadWriter w;
-    w.U32(4 + 2 + 4 * count).U16(static_cast<uint16_t>(count));
-    for(uint32_t i = 0; i < count; i++)
-    {
-        w.U32(colour);
-    }
-    return w.bytes;
+    return AllColoursPayload(count, [&](uint32_t) { return colour; });
 }
 
 std::vector<unsigned char> SingleLed(uint32_t led, rgb_color colour)
 {
     return NetPayloadWriter().U32(led).U32(colour).bytes;
-}
-
-std::vector<unsigned char> ModeChange(const RGBController& device, uint32_t mode_idx)
-{
-    const mode&                m    = device.modes[mode_idx];
-    uint32_t                   size = 8 + GetModeDescriptionSize(m, 6);
-    std::vector<unsigned char> payload(size);
-    std::vector<unsigned char> head = NetPayloadWriter().U32(size).U32(mode_idx).bytes;
-    std::copy(head.begin(), head.end(), payload.begin());
-    WriteModeDescription(payload.data() + 8, m, 6);
-    return payload;
 }
 
 // Two zones: colours 0-2 and 3-4.
@@ -291,7 +274,7 @@ TEST_F(NetworkServerQueueTest, FloodIsBoundedKeepsTheModeChangeAndEndsOnTheLastF
                 flooder->Send(ids[0], NetPacketId::UpdateLEDs, AllColours(5, f));
                 if(f == MODE_AFTER)
                 {
-                    flooder->Send(ids[0], NetPacketId::UpdateMode, ModeChange(*devices[0], 1));
+                    flooder->Send(ids[0], NetPacketId::UpdateMode, ModeChangePayload(*devices[0], 1));
                 }
             }
             // Updates of LEDs 0 and 1 in turn hide nothing: they fill the queue.
