@@ -1245,7 +1245,7 @@ bool NetworkServer::QueueToControllerWorker(const ClientPtr& client, const NetPa
     bool                  check   = !(legacy_workaround && version < 5);
     NetworkServerWorkItem item{header.device, header.packet_id, std::move(payload), client};
     item.shape = NetColourShapeOf(header.packet_id, item.payload, check);
-    return QueueWithBackPressure(client, item, [&] {
+    bool queued = QueueWithBackPressure(client, item, [&] {
         SharedLock hold(workers_lock);
         for(auto& worker : workers)
         {
@@ -1256,6 +1256,12 @@ bool NetworkServer::QueueToControllerWorker(const ClientPtr& client, const NetPa
         }
         return std::make_pair(static_cast<NetworkServerControllerWorker*>(nullptr), std::move(hold));
     });
+    if(!queued)
+    {
+        // The caller answers it without a worker.
+        payload = std::move(item.payload);
+    }
+    return queued;
 }
 
 void NetworkServer::QueueToProfileWorker(const ClientPtr& client, const NetPacketHeader& header, std::vector<unsigned char>& payload)
