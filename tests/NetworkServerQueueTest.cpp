@@ -341,6 +341,7 @@ TEST_F(NetworkServerQueueTest, FloodIsBoundedKeepsTheModeChangeAndEndsOnTheLastF
 
     EXPECT_EQ(devices[0]->colors, std::vector<rgb_color>(5, LAST));
     EXPECT_EQ(devices[0]->active_mode, 1);
+    devices[0]->UnregisterUpdateCallback(&log);
     std::lock_guard<std::mutex> lock(log.mutex);
     auto mode_event = std::find_if(log.events.begin(), log.events.end(),
                                    [](const auto& e) { return e.first == RGBCONTROLLER_UPDATE_REASON_UPDATEMODE; });
@@ -348,7 +349,6 @@ TEST_F(NetworkServerQueueTest, FloodIsBoundedKeepsTheModeChangeAndEndsOnTheLastF
     // Applied in its place: after the frame sent before it, before the frames after it.
     EXPECT_EQ(mode_event->second, MODE_AFTER);
     EXPECT_LT(log.events.size(), std::size_t(SENT));
-    devices[0]->UnregisterUpdateCallback(&log);
 }
 
 TEST_F(NetworkServerQueueTest, StoppingTheServerReleasesAHeldBackListener)
