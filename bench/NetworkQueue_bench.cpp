@@ -7,6 +7,11 @@
 #include <thread>
 #include <vector>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 
 #include "LoopbackPacketClient.h"
 #include "NetworkPayloads.h"
@@ -19,7 +24,7 @@
 // every 64 packets that must be answered; the clients ask for device updates
 // and read everything back. The baseline is what an unbounded queue would
 // have had to hold at worst: every byte the clients sent. The clients run in
-// this process, so their memory is counted too.
+// a child process, so the figure is the server's alone.
 namespace
 {
 using SteadyClock = std::chrono::steady_clock;
@@ -57,107 +62,160 @@ struct Flooder
     std::atomic<uint64_t>                 bytes_sent{0};
 };
 
+struct FloodResult
+{
+    uint64_t modes_sent     = 0;
+    uint64_t modes_answered = 0;
+    uint64_t modes_refused  = 0;
+    uint64_t bytes_sent     = 0;
+};
+
+bool ReadWithin(int fd, void* out, std::size_t size, int timeout_ms)
+{
+    pollfd waiter{fd, POLLIN, 0};
+    return poll(&waiter, 1, timeout_ms) == 1 && read(fd, out, size) == static_cast<ssize_t>(size);
+}
+
+// The child: connects the clients, says so with one byte, floods through the
+// warm-up and the measured time, then reads the last answers back.
+FloodResult RunFlooders(uint16_t port, uint32_t id, int ready_fd)
+{
+    QuietStrip                            device;    // for the mode records
+    std::vector<std::unique_ptr<Flooder>> flooders;
+    for(int i = 0; i < CLIENTS; i++)
+    {
+        flooders.push_back(std::make_unique<Flooder>());
+        flooders.back()->client = std::make_unique<LoopbackPacketClient>(port);
+        flooders.back()->client->Handshake(6, NetClientFlags::Default);
+    }
+    const std::vector<unsigned char> mode_packets[2] = {NetPacketBytes(id, NetPacketId::UpdateMode, ModeChangePayload(device, 0)),
+                                                        NetPacketBytes(id, NetPacketId::UpdateMode, ModeChangePayload(device, 1))};
+    char ready = 1;
+    (void)!write(ready_fd, &ready, 1);
+
+    const auto               flood_end = SteadyClock::now() + std::chrono::seconds(WARM_UP_SECONDS + FLOOD_SECONDS);
+    std::atomic<bool>        flooding{true};
+    std::vector<std::thread> threads;
+    for(auto& f : flooders)
+    {
+        threads.emplace_back([&, f = f.get()] {
+            for(uint32_t n = 1; SteadyClock::now() < flood_end; n++)
+            {
+                const bool                 mode   = n % MODE_EVERY == 0;
+                std::vector<unsigned char> packet = mode ? mode_packets[n / MODE_EVERY % 2] : ColourPacket(id, n);
+                f->modes_sent += mode;
+                f->client->SendRaw(packet);
+                f->bytes_sent += packet.size();
+            }
+            flooding = false;
+        });
+        // Reads everything back; counts the answers to the mode changes.
+        threads.emplace_back([&, f = f.get()] {
+            auto deadline = flood_end + std::chrono::seconds(20);
+            while(SteadyClock::now() < deadline && (flooding || f->modes_answered < f->modes_sent))
+            {
+                std::optional<LoopbackPacketClient::Packet> p = f->client->Read(200);
+                if(p && p->packet_id == Id(NetPacketId::CommandStatus) && p->payload.size() >= 8
+                   && NetReadU32(p->payload.data()) == Id(NetPacketId::UpdateMode))
+                {
+                    f->modes_answered++;
+                    f->modes_refused += StatusOf(*p) != 0;
+                }
+            }
+        });
+    }
+    for(auto& t : threads)
+    {
+        t.join();
+    }
+    FloodResult result;
+    for(auto& f : flooders)
+    {
+        result.modes_sent += f->modes_sent;
+        result.modes_answered += f->modes_answered;
+        result.modes_refused += f->modes_refused;
+        result.bytes_sent += f->bytes_sent;
+    }
+    return result;
+}
+
 void FloodOneDevice(benchmark::State& state)
 {
-    QuietStrip    device;
-    NetworkServer server;
-    if(!ServeOnLoopback(server, {&device}))
-    {
-        state.SkipWithError("the server does not listen");
-        return;
-    }
-    const uint32_t id = server.GetControllerIds()[0];
-
-    long   growth = 0, baseline = 0, idle = 0, from_idle = 0;
-    double sent_mb = 0;
-    uint64_t modes_sent = 0, modes_answered = 0, modes_refused = 0;
+    long        growth = 0, from_idle = 0;
+    FloodResult result;
+    std::size_t high_water = 0;
     for(auto _ : state)
     {
-        std::vector<std::unique_ptr<Flooder>> flooders;
-        for(int i = 0; i < CLIENTS; i++)
+        int to_child[2], to_parent[2];
+        if(pipe(to_child) != 0 || pipe(to_parent) != 0)
         {
-            flooders.push_back(std::make_unique<Flooder>());
-            flooders.back()->client = std::make_unique<LoopbackPacketClient>(server.GetBoundPort());
-            flooders.back()->client->Handshake(6, NetClientFlags::Default);
+            state.SkipWithError("no pipe");
+            return;
         }
-        std::atomic<bool>        go{false}, flooding{true};
-        std::vector<std::thread> threads;
-        for(auto& f : flooders)
+        // Forked before the server and its device start their threads.
+        pid_t child = fork();
+        if(child == 0)
         {
-            threads.emplace_back([&, f = f.get()] {
-                while(!go)
-                {
-                    std::this_thread::yield();
-                }
-                std::vector<unsigned char> mode_packets[2] = {NetPacketBytes(id, NetPacketId::UpdateMode, ModeChangePayload(device, 0)),
-                                                           NetPacketBytes(id, NetPacketId::UpdateMode, ModeChangePayload(device, 1))};
-                for(uint32_t n = 1; flooding; n++)
-                {
-                    std::vector<unsigned char> packet = n % MODE_EVERY ? ColourPacket(id, n) : mode_packets[n / MODE_EVERY % 2];
-                    if(n % MODE_EVERY == 0)
-                    {
-                        f->modes_sent++;
-                    }
-                    f->client->SendRaw(packet);
-                    f->bytes_sent += packet.size();
-                }
-            });
-            // Reads everything back; counts the answers to the mode changes.
-            threads.emplace_back([&, f = f.get()] {
-                auto deadline = SteadyClock::now() + std::chrono::seconds(FLOOD_SECONDS + 20);
-                while(SteadyClock::now() < deadline && (flooding || f->modes_answered < f->modes_sent))
-                {
-                    std::optional<LoopbackPacketClient::Packet> p = f->client->Read(200);
-                    if(p && p->packet_id == Id(NetPacketId::CommandStatus) && p->payload.size() >= 8
-                       && NetReadU32(p->payload.data()) == Id(NetPacketId::UpdateMode))
-                    {
-                        f->modes_answered++;
-                        f->modes_refused += StatusOf(*p) != 0;
-                    }
-                }
-            });
+            uint32_t where[2] = {};
+            FloodResult flood;
+            if(ReadWithin(to_child[0], where, sizeof(where), 10000))
+            {
+                flood = RunFlooders(static_cast<uint16_t>(where[0]), where[1], to_parent[1]);
+            }
+            (void)!write(to_parent[1], &flood, sizeof(flood));
+            _exit(0);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        idle = ResidentBytes();
-        go   = true;
-        // The first second touches every thread's allocator arena once;
-        // growth is counted from its end.
-        std::this_thread::sleep_for(std::chrono::seconds(WARM_UP_SECONDS));
-        baseline  = ResidentBytes();
-        long peak = baseline;
-        auto end  = SteadyClock::now() + std::chrono::seconds(FLOOD_SECONDS);
-        while(SteadyClock::now() < end)
+
         {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            peak = std::max(peak, ResidentBytes());
+            QuietStrip    device;
+            NetworkServer server;
+            if(child < 0 || !ServeOnLoopback(server, {&device}))
+            {
+                state.SkipWithError("no server or no child");
+                return;
+            }
+            uint32_t where[2] = {server.GetBoundPort(), server.GetControllerIds()[0]};
+            (void)!write(to_child[1], where, sizeof(where));
+            char ready = 0;
+            ReadWithin(to_parent[0], &ready, 1, 30000);
+            long idle = ResidentBytes();
+            // The first second touches every server thread's allocator arena
+            // once; growth is counted from its end.
+            std::this_thread::sleep_for(std::chrono::seconds(WARM_UP_SECONDS));
+            long baseline = ResidentBytes();
+            long peak     = baseline;
+            auto end      = SteadyClock::now() + std::chrono::seconds(FLOOD_SECONDS);
+            while(SteadyClock::now() < end)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                peak = std::max(peak, ResidentBytes());
+            }
+            growth    = peak - baseline;
+            from_idle = peak - idle;
+            if(!ReadWithin(to_parent[0], &result, sizeof(result), 60000))
+            {
+                kill(child, SIGKILL);
+                state.SkipWithError("the clients did not report");
+            }
+            high_water = server.GetWorkerQueueHighWater(0);
+            server.StopServer();
         }
-        flooding = false;
-        for(auto& t : threads)
+        waitpid(child, nullptr, 0);
+        for(int fd : {to_child[0], to_child[1], to_parent[0], to_parent[1]})
         {
-            t.join();
-        }
-        growth    = peak - baseline;
-        from_idle = peak - idle;
-        sent_mb = 0;
-        modes_sent = modes_answered = modes_refused = 0;
-        for(auto& f : flooders)
-        {
-            sent_mb += f->bytes_sent / double(1 << 20);
-            modes_sent += f->modes_sent;
-            modes_answered += f->modes_answered;
-            modes_refused += f->modes_refused;
+            close(fd);
         }
     }
-    state.counters["growth_MB"]            = growth / double(1 << 20);
-    state.counters["growth_from_idle_MB"]  = from_idle / double(1 << 20);
-    state.counters["goal_MB"]              = GOAL_BYTES / double(1 << 20);
-    state.counters["baseline_sent_MB"]     = sent_mb;
-    state.counters["growth_per_sent"]      = sent_mb > 0 ? growth / (sent_mb * (1 << 20)) : 0;
-    state.counters["queue_high_water"]     = double(server.GetWorkerQueueHighWater(0));
-    state.counters["mode_changes_sent"]    = double(modes_sent);
-    state.counters["mode_changes_answered"] = double(modes_answered);
-    state.counters["mode_changes_refused"] = double(modes_refused);
-    server.StopServer();
+    const double sent = double(result.bytes_sent);
+    state.counters["growth_MB"]             = growth / double(1 << 20);
+    state.counters["growth_from_idle_MB"]   = from_idle / double(1 << 20);
+    state.counters["goal_MB"]               = GOAL_BYTES / double(1 << 20);
+    state.counters["baseline_sent_MB"]      = sent / (1 << 20);
+    state.counters["growth_per_sent"]       = sent > 0 ? growth / sent : 0;
+    state.counters["queue_high_water"]      = double(high_water);
+    state.counters["mode_changes_sent"]     = double(result.modes_sent);
+    state.counters["mode_changes_answered"] = double(result.modes_answered);
+    state.counters["mode_changes_refused"]  = double(result.modes_refused);
 }
 BENCHMARK(FloodOneDevice)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
