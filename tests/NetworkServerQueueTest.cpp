@@ -239,9 +239,31 @@ protected:
     std::vector<uint32_t>              ids;
 };
 
+// Lets a held worker go and waits for the sending thread, however the test ends.
+struct ReleaseAndJoin
+{
+    std::shared_lock<std::shared_mutex>& stall;
+    std::thread&                         sender;
+    ~ReleaseAndJoin()
+    {
+        if(stall.owns_lock())
+        {
+            stall.unlock();
+        }
+        if(sender.joinable())
+        {
+            sender.join();
+        }
+    }
+};
+
 // Colour of LED 0 at each update event of a device, in order.
 struct EventLog
 {
+    explicit EventLog(RGBController& watched) : device(watched) { device.RegisterUpdateCallback(&Callback, this); }
+    ~EventLog() { device.UnregisterUpdateCallback(this); }
+
+    RGBController&                               device;
     std::mutex                                   mutex;
     std::vector<std::pair<uint32_t, rgb_color>> events;
 
@@ -284,46 +306,45 @@ TEST_F(NetworkServerQueueTest, FloodIsBoundedKeepsTheModeChangeAndEndsOnTheLastF
     constexpr uint32_t FRAMES = 2000, MODE_AFTER = 1000, LAST = 0x777777;
     constexpr uint32_t SINGLES = NET_SERVER_WORKER_QUEUE_MAX_ITEMS + 50;
     constexpr uint32_t SENT    = FRAMES + 1 + SINGLES + 1;
-    EventLog           log;
-    devices[0]->RegisterUpdateCallback(&EventLog::Callback, &log);
+    EventLog           log(*devices[0]);
     auto flooder = Connect();
     auto other   = Connect();
 
-    std::thread sender;
-    {
-        // The worker blocks on the device lock with its first update; the rest queue up.
-        std::shared_lock<std::shared_mutex> stall(devices[0]->access_mutex);
-        sender = std::thread([&] {
-            for(uint32_t f = 1; f <= FRAMES; f++)
-            {
-                flooder->Send(ids[0], NetPacketId::UpdateLEDs, AllColours(5, f));
-                if(f == MODE_AFTER)
-                {
-                    flooder->Send(ids[0], NetPacketId::UpdateMode, ModeChangePayload(*devices[0], 1));
-                }
-            }
-            // Updates of LEDs 0 and 1 in turn hide nothing: they fill the queue.
-            for(uint32_t i = 0; i < SINGLES; i++)
-            {
-                flooder->Send(ids[0], NetPacketId::UpdateSingleLED, SingleLed(i % 2, 0x100 + i));
-            }
-            flooder->Send(ids[0], NetPacketId::UpdateLEDs, AllColours(5, LAST));
-        });
-        ASSERT_TRUE(QueueFull());
-        // Held back, not dropped and not queued past the bound; the other client is served.
-        for(int round = 0; round < 10; round++)
+    // The worker blocks on the device lock with its first update; the rest queue up.
+    std::shared_lock<std::shared_mutex> stall(devices[0]->access_mutex);
+    std::thread                         sender;
+    ReleaseAndJoin                      release{stall, sender};
+    sender = std::thread([&] {
+        for(uint32_t f = 1; f <= FRAMES; f++)
         {
-            other->Send(0, NetPacketId::RequestControllerCount);
-            std::optional<LoopbackPacketClient::Packet> status = other->ReadStatusFor(NetPacketId::RequestControllerCount, 1000);
-            ASSERT_TRUE(status) << round;
-            other->Send(ids[1], NetPacketId::UpdateLEDs, AllColours(5, round));
-            status = other->ReadStatusFor(NetPacketId::UpdateLEDs, 1000);
-            ASSERT_TRUE(status) << round;
-            EXPECT_EQ(StatusOf(*status), 0u);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            flooder->Send(ids[0], NetPacketId::UpdateLEDs, AllColours(5, f));
+            if(f == MODE_AFTER)
+            {
+                flooder->Send(ids[0], NetPacketId::UpdateMode, ModeChangePayload(*devices[0], 1));
+            }
         }
-        EXPECT_EQ(server.GetWorkerQueueLength(0), NET_SERVER_WORKER_QUEUE_MAX_ITEMS);
+        // Updates of LEDs 0 and 1 in turn hide nothing: they fill the queue.
+        for(uint32_t i = 0; i < SINGLES; i++)
+        {
+            flooder->Send(ids[0], NetPacketId::UpdateSingleLED, SingleLed(i % 2, 0x100 + i));
+        }
+        flooder->Send(ids[0], NetPacketId::UpdateLEDs, AllColours(5, LAST));
+    });
+    ASSERT_TRUE(QueueFull());
+    // Held back, not dropped and not queued past the bound; the other client is served.
+    for(int round = 0; round < 10; round++)
+    {
+        other->Send(0, NetPacketId::RequestControllerCount);
+        std::optional<LoopbackPacketClient::Packet> status = other->ReadStatusFor(NetPacketId::RequestControllerCount, 1000);
+        ASSERT_TRUE(status) << round;
+        other->Send(ids[1], NetPacketId::UpdateLEDs, AllColours(5, round));
+        status = other->ReadStatusFor(NetPacketId::UpdateLEDs, 1000);
+        ASSERT_TRUE(status) << round;
+        EXPECT_EQ(StatusOf(*status), 0u);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    EXPECT_EQ(server.GetWorkerQueueLength(0), NET_SERVER_WORKER_QUEUE_MAX_ITEMS);
+    stall.unlock();
     sender.join();
 
     // Every request is answered once, replaced ones included.
@@ -341,7 +362,7 @@ TEST_F(NetworkServerQueueTest, FloodIsBoundedKeepsTheModeChangeAndEndsOnTheLastF
 
     EXPECT_EQ(devices[0]->colors, std::vector<rgb_color>(5, LAST));
     EXPECT_EQ(devices[0]->active_mode, 1);
-    devices[0]->UnregisterUpdateCallback(&log);
+    log.device.UnregisterUpdateCallback(&log);
     std::lock_guard<std::mutex> lock(log.mutex);
     auto mode_event = std::find_if(log.events.begin(), log.events.end(),
                                    [](const auto& e) { return e.first == RGBCONTROLLER_UPDATE_REASON_UPDATEMODE; });
@@ -355,18 +376,17 @@ TEST_F(NetworkServerQueueTest, StoppingTheServerReleasesAHeldBackListener)
 {
     auto flooder = Connect();
     std::shared_lock<std::shared_mutex> stall(devices[0]->access_mutex);
-    std::thread sender([&] {
+    std::thread                         sender([&] {
         for(uint32_t i = 0; i < NET_SERVER_WORKER_QUEUE_MAX_ITEMS + 10; i++)
         {
             flooder->Send(ids[0], NetPacketId::UpdateSingleLED, SingleLed(i % 2, i));
         }
     });
+    ReleaseAndJoin release{stall, sender};
     ASSERT_TRUE(QueueFull());
     // Without a wake the listener would sit out its whole wait slice.
     auto start = std::chrono::steady_clock::now();
     server.StopServer();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(NET_RECV_WAIT_MS / 2));
     EXPECT_EQ(server.GetNumClients(), 0u);
-    stall.unlock();
-    sender.join();
 }
