@@ -200,6 +200,8 @@ void NetworkServerClient::Drop()
         shutdown(socket, SHUT_RDWR);
     }
     queue_cv.notify_all();
+    // A listener held back by a full worker queue stops waiting.
+    room->Wake();
 }
 
 void NetworkServerClient::Close()
@@ -338,56 +340,6 @@ bool NetworkServerClient::WriteAll(const std::vector<unsigned char>& bytes)
     return NetSendAll(socket, bytes, NET_SERVER_SEND_TIMEOUT_MS);
 }
 
-// ---- NetworkServerControllerWorker
-
-void NetworkServerControllerWorker::Push(NetworkServerWorkItem item)
-{
-    {
-        std::lock_guard<std::mutex> lock(queue_mutex);
-        queue.push_back(std::move(item));
-    }
-    queue_cv.notify_all();
-}
-
-bool NetworkServerControllerWorker::Empty()
-{
-    std::lock_guard<std::mutex> lock(queue_mutex);
-    return queue.empty();
-}
-
-void NetworkServerControllerWorker::Stop()
-{
-    {
-        std::lock_guard<std::mutex> lock(queue_mutex);
-        running = false;
-    }
-    queue_cv.notify_all();
-    if(thread.joinable())
-    {
-        thread.join();
-    }
-}
-
-namespace
-{
-// Next item of a worker; false once the worker is stopped and drained.
-bool NextItem(NetworkServerControllerWorker* worker, NetworkServerWorkItem& item)
-{
-    std::unique_lock<std::mutex> lock(worker->queue_mutex);
-    while(worker->queue.empty())
-    {
-        if(!worker->running)
-        {
-            return false;
-        }
-        worker->queue_cv.wait_for(lock, std::chrono::seconds(1));
-    }
-    item = std::move(worker->queue.front());
-    worker->queue.pop_front();
-    return true;
-}
-}
-
 // ---- NetworkServer: set-up
 
 NetworkServer::NetworkServer() : host_name(GetLocalHostName())
@@ -506,6 +458,24 @@ unsigned int NetworkServer::GetClientProtocolVersion(unsigned int client)
 {
     std::lock_guard<std::mutex> lock(clients_mutex);
     return client < clients.size() ? clients[client]->protocol_version.load() : 0u;
+}
+
+std::size_t NetworkServer::GetWorkerQueueLength(unsigned int index)
+{
+    SharedLock hold(workers_lock);
+    return index < workers.size() ? workers[index]->Length() : 0;
+}
+
+uint64_t NetworkServer::GetWorkerHandledCount(unsigned int index)
+{
+    SharedLock hold(workers_lock);
+    return index < workers.size() ? workers[index]->handled.load() : 0;
+}
+
+std::size_t NetworkServer::GetWorkerQueueHighWater(unsigned int index)
+{
+    SharedLock hold(workers_lock);
+    return index < workers.size() ? workers[index]->HighWater() : 0;
 }
 
 std::size_t NetworkServer::GetClientUpdateQueueLength(unsigned int client)
@@ -1041,9 +1011,17 @@ void NetworkServer::Dispatch(const ClientPtr& client, NetPacketHeader& header, s
     case NetPacketId::UpdateMode:
     case NetPacketId::SaveMode:
     case NetPacketId::UpdateZoneMode:
+    case NetPacketId::UpdateSingleLED:
         if(QueueToControllerWorker(client, header, payload))
         {
             return;
+        }
+        if(id == Id(NetPacketId::UpdateSingleLED))
+        {
+            // Without a worker the request is refused as a direct one would be.
+            SharedLock hold(controllers_lock);
+            status = ProcessDeviceRequest(client, header, payload);
+            break;
         }
         status = NetStatus::Success;
         break;
@@ -1109,7 +1087,6 @@ void NetworkServer::Dispatch(const ClientPtr& client, NetPacketHeader& header, s
     case NetPacketId::ConfigureZone:
     case NetPacketId::ConfigureDevice:
     case NetPacketId::SetDeviceHidden:
-    case NetPacketId::UpdateSingleLED:
     case NetPacketId::SetCustomMode:
     case NetPacketId::SetDeviceConfiguration:
     case NetPacketId::SetZoneConfiguration:
@@ -1404,57 +1381,116 @@ void NetworkServer::SetControllers(std::vector<RGBController*> list)
     }
 }
 
-bool NetworkServer::QueueToControllerWorker(const ClientPtr& client, const NetPacketHeader& header, std::vector<unsigned char>& payload)
+template <class FindWorker>
+bool NetworkServer::QueueWithBackPressure(const ClientPtr& client, NetworkServerWorkItem& item, FindWorker&& find)
 {
-    uint32_t   version = View(client).version;
-    SharedLock hold(workers_lock);
-    for(auto& worker : workers)
+    while(true)
     {
-        bool match = version < 6 ? worker->index == header.device : worker->controller_id == header.device;
-        if(match)
+        client->room->Arm();
+        NetworkServerControllerWorker::PushResult result;
         {
-            worker->Push(NetworkServerWorkItem{header.device, header.packet_id, std::move(payload), client});
+            auto [worker, hold] = find();
+            if(worker == nullptr)
+            {
+                return false;
+            }
+            result = worker->Push(item, client->room);
+        }
+        if(result == NetworkServerControllerWorker::PushResult::Queued)
+        {
             return true;
         }
+        if(result == NetworkServerControllerWorker::PushResult::Stopped)
+        {
+            return false;
+        }
+        // Full: this client is not read until there is room; the others go on.
+        if(client->IsClosed() || !online)
+        {
+            return true;
+        }
+        client->room->Wait(std::chrono::milliseconds(NET_RECV_WAIT_MS));
     }
-    return false;
+}
+
+bool NetworkServer::QueueToControllerWorker(const ClientPtr& client, const NetPacketHeader& header, std::vector<unsigned char>& payload)
+{
+    uint32_t              version = View(client).version;
+    bool                  check   = !(legacy_workaround && version < 5);
+    NetworkServerWorkItem item{header.device, header.packet_id, std::move(payload), client};
+    item.shape = NetColourShapeOf(header.packet_id, item.payload, check);
+    bool queued = QueueWithBackPressure(client, item, [&] {
+        SharedLock hold(workers_lock);
+        for(auto& worker : workers)
+        {
+            if(version < 6 ? worker->index == header.device : worker->controller_id == header.device)
+            {
+                return std::make_pair(worker.get(), std::move(hold));
+            }
+        }
+        return std::make_pair(static_cast<NetworkServerControllerWorker*>(nullptr), std::move(hold));
+    });
+    if(!queued)
+    {
+        // The caller answers it without a worker.
+        payload = std::move(item.payload);
+    }
+    return queued;
 }
 
 void NetworkServer::QueueToProfileWorker(const ClientPtr& client, const NetPacketHeader& header, std::vector<unsigned char>& payload)
 {
-    std::lock_guard<std::mutex> lock(profile_worker_mutex);
-    if(profile_worker)
+    NetworkServerWorkItem item{header.device, header.packet_id, std::move(payload), client};
+    bool queued = QueueWithBackPressure(client, item, [&] {
+        std::unique_lock<std::mutex> hold(profile_worker_mutex);
+        return std::make_pair(profile_worker.get(), std::move(hold));
+    });
+    if(!queued)
     {
-        profile_worker->Push(NetworkServerWorkItem{header.device, header.packet_id, std::move(payload), client});
-        return;
+        SendStatus(client, header.device, header.packet_id, NetStatus::UnsupportedPacket);
     }
-    SendStatus(client, header.device, header.packet_id, NetStatus::UnsupportedPacket);
+}
+
+void NetworkServer::RunWorker(NetworkServerControllerWorker* worker, bool controller_items)
+{
+    NetworkServerWorkItem                item;
+    std::vector<NetworkServerOwedStatus> owed;
+    while(worker->Next(item, owed))
+    {
+        NetStatus status;
+        if(controller_items)
+        {
+            SharedLock hold(controllers_lock);
+            status = ExecuteWorkItem(item);
+            if(item.shape.kind != NetColourShape::Kind::None && worker->index < controllers.size())
+            {
+                worker->RefreshLayout(controllers[worker->index]);
+            }
+        }
+        else
+        {
+            status = ExecuteProfileItem(item);
+        }
+        worker->handled.fetch_add(1 + owed.size(), std::memory_order_relaxed);
+        // Replaced requests were queued first: their statuses go first.
+        for(const NetworkServerOwedStatus& o : owed)
+        {
+            SendStatus(o.client, o.device, o.packet_id, status);
+        }
+        SendStatus(item.client, item.device, item.packet_id, status);
+        item = NetworkServerWorkItem();
+        owed.clear();
+    }
 }
 
 void NetworkServer::ControllerThreadFunction(NetworkServerControllerWorker* worker)
 {
-    NetworkServerWorkItem item;
-    while(NextItem(worker, item))
-    {
-        NetStatus status;
-        {
-            SharedLock hold(controllers_lock);
-            status = ExecuteWorkItem(item);
-        }
-        SendStatus(item.client, item.device, item.packet_id, status);
-        item = NetworkServerWorkItem();
-    }
+    RunWorker(worker, true);
 }
 
 void NetworkServer::ProfileThreadFunction(NetworkServerControllerWorker* worker)
 {
-    NetworkServerWorkItem item;
-    while(NextItem(worker, item))
-    {
-        NetStatus status = ExecuteProfileItem(item);
-        SendStatus(item.client, item.device, item.packet_id, status);
-        item = NetworkServerWorkItem();
-    }
+    RunWorker(worker, false);
 }
 
 // ---- Device requests
@@ -1497,6 +1533,16 @@ NetStatus NetworkServer::ExecuteWorkItem(NetworkServerWorkItem& item)
         }
         Send(item.client, item.device, Id(NetPacketId::RequestControllerData), reply);
         return NetStatus::Success;
+    }
+
+    if(item.packet_id == Id(NetPacketId::UpdateSingleLED))
+    {
+        // Queued only to keep its place among the other colour updates.
+        NetPacketHeader header{};
+        header.device       = item.device;
+        header.packet_id    = item.packet_id;
+        header.payload_size = size;
+        return ProcessDeviceRequest(item.client, header, payload);
     }
 
     if(payload.empty())
@@ -1554,12 +1600,7 @@ NetStatus NetworkServer::ExecuteWorkItem(NetworkServerWorkItem& item)
             uint32_t  count = static_cast<uint32_t>(payload[8] | (payload[9] << 8));
             // The zone's colours are a view into the device's list; never
             // write past either.
-            uint64_t room = 0;
-            if(z.colors != nullptr && z.colors >= c->colors.data() && z.colors < c->colors.data() + c->colors.size())
-            {
-                room = std::min<uint64_t>(ZoneEffectiveLEDCount(z), c->colors.data() + c->colors.size() - z.colors);
-            }
-            if(count > room)
+            if(count > NetZoneColourSpan(*c, z).second)
             {
                 return NetStatus::InvalidPayload;
             }

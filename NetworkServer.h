@@ -22,6 +22,7 @@
 #include "LogManager.h"
 #include "NetworkPacketReader.h"
 #include "NetworkProtocol.h"
+#include "NetworkServerQueue.h"
 #include "NetworkServices.h"
 
 class PluginManager;
@@ -94,6 +95,8 @@ public:
     // is known, else the address.
     std::string peer_key;
     Clock::time_point connected_at{};
+    // The listener waits here while the worker queue it feeds is full.
+    const std::shared_ptr<NetworkServerRoomWaiter> room = std::make_shared<NetworkServerRoomWaiter>();
 
     NetworkServerClient() = default;
     ~NetworkServerClient();
@@ -130,33 +133,6 @@ private:
     std::atomic<bool> closed{false};
     std::mutex        close_mutex;
     bool              socket_closed = false;
-};
-
-// One queued request for a controller worker (or the profile worker).
-struct NetworkServerWorkItem
-{
-    uint32_t                             device       = 0;
-    uint32_t                             packet_id    = 0;
-    std::vector<unsigned char>           payload;
-    // Shared: an item never refers to a client that has gone.
-    std::shared_ptr<NetworkServerClient> client;
-};
-
-class NetworkServerControllerWorker
-{
-public:
-    uint32_t                          controller_id = 0;
-    uint32_t                          index         = 0;
-    std::deque<NetworkServerWorkItem> queue;
-    std::mutex                        queue_mutex;
-    std::condition_variable           queue_cv;
-    std::thread                       thread;
-    std::atomic<bool>                 running{false};
-
-    void Push(NetworkServerWorkItem item);
-    bool Empty();
-    // Clears running, wakes and joins the thread.
-    void Stop();
 };
 
 class NetworkServer
@@ -200,6 +176,11 @@ public:
     unsigned int   GetClientProtocolVersion(unsigned int client);
     // Tests: length of a client's device-update queue.
     std::size_t    GetClientUpdateQueueLength(unsigned int client);
+    // Tests: requests queued for the controller at a list position, now and at most.
+    std::size_t    GetWorkerQueueLength(unsigned int index);
+    std::size_t    GetWorkerQueueHighWater(unsigned int index);
+    // Requests the controller's worker carried out or replaced by a later one.
+    uint64_t       GetWorkerHandledCount(unsigned int index);
 
     void RegisterClientInfoChangeCallback(NetServerCallback callback, void* arg);
     void RegisterServerListeningChangeCallback(NetServerCallback callback, void* arg);
@@ -250,6 +231,12 @@ private:
     void Dispatch(const ClientPtr& client, NetPacketHeader& header, std::vector<unsigned char>& payload);
     bool QueueToControllerWorker(const ClientPtr& client, const NetPacketHeader& header, std::vector<unsigned char>& payload);
     void QueueToProfileWorker(const ClientPtr& client, const NetPacketHeader& header, std::vector<unsigned char>& payload);
+    // Hands an item to the worker `find` returns (under the lock it takes),
+    // waiting for room while the queue is full. False when there is no
+    // worker; true when queued or when the client or the server went first.
+    template <class FindWorker>
+    bool QueueWithBackPressure(const ClientPtr& client, NetworkServerWorkItem& item, FindWorker&& find);
+    void RunWorker(NetworkServerControllerWorker* worker, bool controller_items);
 
     void      Send(const ClientPtr& client, uint32_t device, uint32_t packet_id, const std::vector<unsigned char>& payload);
     void      SendStatus(const ClientPtr& client, uint32_t device, uint32_t packet_id, NetStatus status);

@@ -21,6 +21,7 @@
 #include "NetworkClient.h"
 #include "NetworkServer.h"
 #include "RGBController.h"
+#include "ServerRequests.h"
 
 namespace
 {
@@ -32,22 +33,7 @@ constexpr uint32_t LEDS = 300;
 class RecordingDevice : public RGBController
 {
 public:
-    RecordingDevice()
-    {
-        name = "Bench strip";
-        zone z;
-        z.name       = "Strip";
-        z.type       = ZONE_TYPE_LINEAR;
-        z.leds_count = z.leds_min = z.leds_max = LEDS;
-        zones.push_back(z);
-        leds.resize(LEDS);
-        mode m;
-        m.name       = "Direct";
-        m.flags      = MODE_FLAG_HAS_PER_LED_COLOR;
-        m.color_mode = MODE_COLORS_PER_LED;
-        modes.push_back(m);
-        SetupColors();
-    }
+    RecordingDevice() { LayOutBenchStrip(*this, LEDS, {"Direct"}); }
     ~RecordingDevice() override { Shutdown(); }
 
     std::atomic<uint64_t>   hook_calls{0};
@@ -85,26 +71,13 @@ struct Served
     Served()
     {
         device.RegisterUpdateCallback(&CountApplied, &applied);
-        server.SetHost("127.0.0.1");
-        server.SetPort(0);
-        server.SetControllers({&device});
-        server.StartServer();
-        while(!server.GetListening())
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        ServeOnLoopback(server, {&device});
     }
 };
 
 std::vector<unsigned char> ColourPacket(uint32_t frame)
 {
-    NetPayloadWriter w;
-    w.U32(4 + 2 + 4 * LEDS).U16(LEDS);
-    for(uint32_t i = 0; i < LEDS; i++)
-    {
-        w.U32((frame + i) & 0xFFFFFF);
-    }
-    return NetPacketBytes(0, NetPacketId::UpdateLEDs, w.bytes);
+    return NetPacketBytes(0, NetPacketId::UpdateLEDs, AllColoursPayload(LEDS, [&](uint32_t i) { return (frame + i) & 0xFFFFFF; }));
 }
 
 void LedUpdatesPerSecond(benchmark::State& state)
@@ -119,10 +92,12 @@ void LedUpdatesPerSecond(benchmark::State& state)
         clients.back()->Handshake(5);    // no status packets: nothing to read back
     }
     std::vector<unsigned char> packet = ColourPacket(1);
+    // Colour updates that a later one hides are not applied but still served.
+    auto handled = [&] { return served.server.GetWorkerHandledCount(0); };
     double                     rate   = 0;
     for(auto _ : state)
     {
-        uint64_t before = served.applied;
+        uint64_t before = handled();
         auto     start  = Clock::now();
         std::vector<std::thread> senders;
         for(auto& c : clients)
@@ -139,12 +114,12 @@ void LedUpdatesPerSecond(benchmark::State& state)
             t.join();
         }
         uint64_t want = before + per_client * static_cast<uint64_t>(clients_n);
-        while(served.applied < want && Clock::now() - start < std::chrono::seconds(30))
+        while(handled() < want && Clock::now() - start < std::chrono::seconds(30))
         {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        rate           = (served.applied - before) / seconds;
+        rate           = (handled() - before) / seconds;
     }
     state.counters["updates_per_s"] = rate;
     state.counters["leds_per_s"]    = rate * LEDS;
@@ -375,14 +350,6 @@ void ColourRoundTripLatency(benchmark::State& state)
     client.StopClient();
 }
 BENCHMARK(ColourRoundTripLatency)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-long ResidentBytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    long          pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * sysconf(_SC_PAGESIZE);
-}
 
 void MemoryPerClient(benchmark::State& state)
 {

@@ -1,0 +1,165 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "Clock.h"
+
+class NetworkServerClient;
+class RGBController;
+struct zone;
+
+// Requests a controller worker may hold before the listener that feeds it
+// stops reading from its client. An item larger than the byte bound is still
+// taken into an empty queue.
+static constexpr std::size_t NET_SERVER_WORKER_QUEUE_MAX_ITEMS = 64;
+static constexpr std::size_t NET_SERVER_WORKER_QUEUE_MAX_BYTES = 256u << 10;
+// Replaced colour updates whose status is still owed: small records, bounded
+// apart from the items.
+static constexpr std::size_t NET_SERVER_WORKER_SUPERSEDED_MAX  = 4096;
+
+// Which LEDs a colour update writes, read from its payload alone. Anything
+// that is not a well-formed colour update is `None` and is never replaced.
+struct NetColourShape
+{
+    enum class Kind : uint8_t
+    {
+        None,
+        All,     // 1050: colours 0 .. count-1, then the whole device is sent
+        Zone,    // 1051: colours 0 .. count-1 of one zone, then that zone is sent
+        Led,     // 1052: one LED
+    };
+    Kind     kind  = Kind::None;
+    uint32_t zone  = 0;
+    uint32_t index = 0;    // the LED of a `Led` update
+    uint32_t count = 0;    // colours carried by `All` and `Zone`
+
+    bool operator==(const NetColourShape&) const = default;
+};
+
+// Shape of a queued request; `check_leading_size` is off only for the legacy
+// clients that are let through without it.
+NetColourShape NetColourShapeOf(uint32_t packet_id, const std::vector<unsigned char>& payload, bool check_leading_size);
+
+// First colour position and writable colours of a zone in its device's
+// list; (0, 0) when the zone's view lies outside it. Under the device's lock.
+std::pair<uint32_t, uint32_t> NetZoneColourSpan(const RGBController& controller, const zone& z);
+
+// The colour layout of a controller as its worker last saw it.
+struct NetColourLayout
+{
+    struct Zone
+    {
+        uint32_t first = 0;    // position of the zone's first colour in the device's list
+        uint32_t room  = 0;    // colours the zone may be written
+        bool operator==(const Zone&) const = default;
+    };
+    bool              known   = false;
+    uint32_t          colours = 0;
+    uint32_t          leds    = 0;
+    std::vector<Zone> zones;
+
+    bool operator==(const NetColourLayout&) const = default;
+    // Read under the device's lock.
+    void ReadFrom(RGBController* controller);
+};
+
+// True when `next`, queued right behind `queued`, makes it invisible: it
+// writes every LED the queued one writes and sends at least what it sends.
+// Two updates of the same shape always qualify (they pass or fail the same
+// checks); other pairs need the layout.
+bool NetColourUpdateReplaces(const NetColourLayout& layout, const NetColourShape& queued, const NetColourShape& next);
+
+// One queued request for a controller worker (or the profile worker).
+struct NetworkServerWorkItem
+{
+    uint32_t                             device       = 0;
+    uint32_t                             packet_id    = 0;
+    std::vector<unsigned char>           payload;
+    // Shared: an item never refers to a client that has gone.
+    std::shared_ptr<NetworkServerClient> client;
+    NetColourShape                       shape;
+    // Replaced requests that take this item's status.
+    uint32_t                             superseded   = 0;
+};
+
+// Who gets the status of a replaced colour update.
+struct NetworkServerOwedStatus
+{
+    std::shared_ptr<NetworkServerClient> client;
+    uint32_t                             device    = 0;
+    uint32_t                             packet_id = 0;
+};
+
+// A listener waiting for room in a worker queue. The worker wakes it when it
+// takes an item or stops; the client wakes it when it is dropped.
+class NetworkServerRoomWaiter
+{
+public:
+    // Before each try: a wake from then on ends the next Wait at once.
+    void Arm();
+    void Wake();
+    // Until woken, at most `slice`; true when woken.
+    bool Wait(Clock::duration slice);
+
+private:
+    std::mutex              mutex;
+    std::condition_variable cv;
+    bool                    woken = false;
+};
+
+class NetworkServerControllerWorker
+{
+public:
+    enum class PushResult
+    {
+        Queued,     // queued, or replaced the colour update queued before it
+        Full,       // no room: the waiter is woken once there is
+        Stopped,
+    };
+
+    uint32_t                          controller_id = 0;
+    uint32_t                          index         = 0;
+    std::thread                       thread;
+    std::atomic<bool>                 running{false};
+    // Requests carried out or replaced, for benchmarks.
+    std::atomic<uint64_t>             handled{0};
+
+    // Moves the item in unless the answer is Full or Stopped.
+    PushResult Push(NetworkServerWorkItem& item, const std::shared_ptr<NetworkServerRoomWaiter>& waiter);
+    // Next item and the statuses it owes; false once stopped and drained.
+    bool Next(NetworkServerWorkItem& item, std::vector<NetworkServerOwedStatus>& owed);
+    bool Empty();
+    // Clears running, wakes and joins the thread, wakes every waiting listener.
+    void Stop();
+
+    // Worker thread only: re-reads the controller's layout for coalescing.
+    void RefreshLayout(RGBController* controller);
+
+    // Tests: items queued and the most ever queued at once.
+    std::size_t Length();
+    std::size_t HighWater();
+
+private:
+    void WakeWaiters(std::vector<std::shared_ptr<NetworkServerRoomWaiter>>& woken);
+
+    std::mutex                                            queue_mutex;
+    std::condition_variable                               queue_cv;
+    std::deque<NetworkServerWorkItem>                     queue;
+    std::size_t                                           queued_bytes = 0;
+    std::size_t                                           high_water   = 0;
+    std::deque<NetworkServerOwedStatus>                   owed_statuses;
+    std::vector<std::shared_ptr<NetworkServerRoomWaiter>> waiters;
+    NetColourLayout                                       layout;
+    // Worker thread only.
+    NetColourLayout                                       scratch_layout;
+    std::vector<std::shared_ptr<NetworkServerRoomWaiter>> waking;
+};

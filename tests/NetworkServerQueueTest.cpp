@@ -1,0 +1,392 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <thread>
+
+#include "FakeRGBController.h"
+#include "HexBytes.h"
+#include "LoopbackPacketClient.h"
+#include "NetworkPayloads.h"
+#include "NetworkServer.h"
+#include "ServerRequests.h"
+
+namespace
+{
+using Kind  = NetColourShape::Kind;
+using Shape = NetColourShape;
+
+std::vector<unsigned char> U(const std::string& hex)
+{
+    std::vector<uint8_t> b = Bytes(hex);
+    return std::vector<unsigned char>(b.begin(), b.end());
+}
+
+std::vector<unsigned char> AllColours(uint32_t count, rgb_color colour)
+{
+    return AllColoursPayload(count, [&](uint32_t) { return colour; });
+}
+
+std::vector<unsigned char> SingleLed(uint32_t led, rgb_color colour)
+{
+    return NetPayloadWriter().U32(led).U32(colour).bytes;
+}
+
+// Two zones: colours 0-2 and 3-4.
+NetColourLayout FiveLedLayout()
+{
+    NetColourLayout layout;
+    layout.known   = true;
+    layout.colours = 5;
+    layout.leds    = 5;
+    layout.zones   = {{0, 3}, {3, 2}};
+    return layout;
+}
+}
+
+TEST(NetworkServerColourCoalescing, WhichUpdateReplacesTheOneQueuedBeforeIt)
+{
+    const Shape all5{Kind::All, 0, 0, 5}, all3{Kind::All, 0, 0, 3}, all6{Kind::All, 0, 0, 6};
+    const Shape zone0{Kind::Zone, 0, 0, 3}, zone0_part{Kind::Zone, 0, 0, 2}, zone1{Kind::Zone, 1, 0, 2};
+    const Shape zone9{Kind::Zone, 9, 0, 1};
+    const Shape led0{Kind::Led, 0, 0, 1}, led3{Kind::Led, 0, 3, 1}, led4{Kind::Led, 0, 4, 1}, led7{Kind::Led, 0, 7, 1};
+    const Shape other{};
+    struct Case
+    {
+        const char* name;
+        Shape       queued;
+        Shape       next;
+        bool        known_layout;
+        bool        replaces;
+    };
+    const Case cases[] = {
+        {"all over all", all5, all5, true, true},
+        {"all over a zone", zone1, all5, true, true},
+        {"all over one LED", led4, all5, true, true},
+        {"first three over the first zone", zone0, all3, true, true},
+        {"first three over the second zone", zone1, all3, true, false},
+        {"first three over all", all5, all3, true, false},
+        {"too many colours replace nothing", zone0, all6, true, false},
+        {"zone over the same zone", zone0, zone0, true, true},
+        {"whole zone over part of it", zone0_part, zone0, true, true},
+        {"part of a zone over the whole", zone0, zone0_part, true, false},
+        {"zone over another zone", zone0, zone1, true, false},
+        {"zone over all: less is sent", all3, zone0, true, false},
+        {"zone over one of its LEDs", led3, zone1, true, true},
+        {"zone over an LED of another zone", led0, zone1, true, false},
+        {"LED over the same LED", led3, led3, true, true},
+        {"LED over another LED", led4, led3, true, false},
+        {"LED over a one-LED zone part", Shape{Kind::Zone, 1, 0, 1}, led3, true, false},
+        {"missing zone replaces nothing", zone9, all5, true, false},
+        {"missing LED replaces nothing", led7, all5, true, false},
+        {"same shape, layout not read yet", zone9, zone9, false, true},
+        {"all over a zone, layout not read yet", zone0, all5, false, false},
+        {"colours over another request", other, all5, true, false},
+        {"another request over colours", all5, other, true, false},
+    };
+    for(const Case& c : cases)
+    {
+        NetColourLayout layout = c.known_layout ? FiveLedLayout() : NetColourLayout{};
+        EXPECT_EQ(NetColourUpdateReplaces(layout, c.queued, c.next), c.replaces) << c.name;
+    }
+}
+
+TEST(NetworkServerColourCoalescing, ShapeComesFromAWellFormedPayloadOnly)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t    packet_id;
+        const char* payload;
+        bool        check_size;
+        Shape       shape;
+    };
+    const Case cases[] = {
+        {"all LEDs", 1050, "0e 00 00 00 02 00 01 00 00 00 02 00 00 00", true, {Kind::All, 0, 0, 2}},
+        {"all LEDs, wrong leading size", 1050, "0f 00 00 00 02 00 01 00 00 00 02 00 00 00", true, {}},
+        {"all LEDs, wrong leading size, legacy", 1050, "0f 00 00 00 02 00 01 00 00 00 02 00 00 00", false, {Kind::All, 0, 0, 2}},
+        {"all LEDs, a colour short", 1050, "0a 00 00 00 02 00 01 00 00 00", true, {}},
+        {"zone", 1051, "0e 00 00 00 01 00 00 00 01 00 05 00 00 00", true, {Kind::Zone, 1, 0, 1}},
+        {"zone, a colour short", 1051, "0a 00 00 00 01 00 00 00 01 00", true, {}},
+        {"one LED", 1052, "04 00 00 00 05 00 00 00", true, {Kind::Led, 0, 4, 1}},
+        {"one LED, 7 bytes", 1052, "04 00 00 00 05 00 00", true, {}},
+        {"mode change", 1101, "08 00 00 00 00 00 00 00", true, {}},
+    };
+    for(const Case& c : cases)
+    {
+        EXPECT_EQ(NetColourShapeOf(c.packet_id, U(c.payload), c.check_size), c.shape) << c.name;
+    }
+}
+
+TEST(NetworkServerWorkerQueue, BoundedByItemsAndBytesAndWakesWhoWaits)
+{
+    NetworkServerControllerWorker worker;
+    worker.running = true;    // no thread: the test takes the items
+    auto waiter    = std::make_shared<NetworkServerRoomWaiter>();
+    auto item      = [](std::size_t bytes, Shape shape = {}) {
+        NetworkServerWorkItem i;
+        i.packet_id = 1101;
+        i.payload.resize(bytes);
+        i.shape = shape;
+        return i;
+    };
+    using Result = NetworkServerControllerWorker::PushResult;
+
+    // One item over the byte bound still goes into an empty queue, and holds the next back.
+    NetworkServerWorkItem big = item(NET_SERVER_WORKER_QUEUE_MAX_BYTES + 1), small = item(8);
+    EXPECT_EQ(worker.Push(big, waiter), Result::Queued);
+    waiter->Arm();
+    EXPECT_EQ(worker.Push(small, waiter), Result::Full);
+    EXPECT_EQ(small.payload.size(), 8u);    // left with the caller
+    NetworkServerWorkItem                taken;
+    std::vector<NetworkServerOwedStatus> owed;
+    ASSERT_TRUE(worker.Next(taken, owed));
+    EXPECT_TRUE(waiter->Wait(std::chrono::seconds(0)));
+
+    // The item bound.
+    for(std::size_t i = 0; i < NET_SERVER_WORKER_QUEUE_MAX_ITEMS; i++)
+    {
+        NetworkServerWorkItem plain = item(8);
+        ASSERT_EQ(worker.Push(plain, waiter), Result::Queued) << i;
+    }
+    waiter->Arm();
+    EXPECT_EQ(worker.Push(small, waiter), Result::Full);
+    EXPECT_EQ(worker.HighWater(), NET_SERVER_WORKER_QUEUE_MAX_ITEMS);
+
+    // Stopping wakes the waiter, refuses new items and still hands out the queued ones.
+    worker.Stop();
+    EXPECT_TRUE(waiter->Wait(std::chrono::seconds(0)));
+    EXPECT_EQ(worker.Push(small, waiter), Result::Stopped);
+    std::size_t drained = 0;
+    while(drained <= NET_SERVER_WORKER_QUEUE_MAX_ITEMS && worker.Next(taken, owed))
+    {
+        drained++;
+    }
+    EXPECT_EQ(drained, NET_SERVER_WORKER_QUEUE_MAX_ITEMS);
+}
+
+TEST(NetworkServerWorkerQueue, ReplacedUpdatesOweTheirStatusInOrder)
+{
+    NetworkServerControllerWorker worker;
+    worker.running = true;
+    const Shape frame{Kind::All, 0, 0, 3};
+    for(uint32_t device : {10u, 11u, 12u})
+    {
+        NetworkServerWorkItem i;
+        i.device    = device;
+        i.packet_id = 1050;
+        i.payload.assign(18, static_cast<unsigned char>(device));
+        i.shape = frame;
+        ASSERT_EQ(worker.Push(i, nullptr), NetworkServerControllerWorker::PushResult::Queued);
+    }
+    EXPECT_EQ(worker.Length(), 1u);
+
+    NetworkServerWorkItem                taken;
+    std::vector<NetworkServerOwedStatus> owed;
+    ASSERT_TRUE(worker.Next(taken, owed));
+    EXPECT_EQ(taken.device, 12u);
+    EXPECT_EQ(taken.payload[0], 12);
+    ASSERT_EQ(owed.size(), 2u);
+    EXPECT_EQ(owed[0].device, 10u);
+    EXPECT_EQ(owed[1].device, 11u);
+}
+
+namespace
+{
+// A server on an ephemeral loopback port with a 5-LED device in two zones
+// (3 + 2) and a second device.
+class NetworkServerQueueTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for(auto& d : devices)
+        {
+            d = std::make_unique<FakeRGBController>();
+            d->AddZone("Strip", 3);
+            d->AddZone("Tail", 2);
+            d->AddMode("Direct", MODE_FLAG_HAS_PER_LED_COLOR, MODE_COLORS_PER_LED);
+            d->AddMode("Static", MODE_FLAG_HAS_MODE_SPECIFIC_COLOR, MODE_COLORS_MODE_SPECIFIC);
+        }
+        server.SetHost("127.0.0.1");
+        server.SetPort(0);
+        server.SetControllers({devices[0].get(), devices[1].get()});
+        server.StartServer();
+        ASSERT_TRUE(server.GetOnline());
+        ASSERT_TRUE(WaitUntil([&] { return server.GetListening(); }));
+        ids = server.GetControllerIds();
+    }
+    void TearDown() override { server.StopServer(); }
+
+    std::unique_ptr<LoopbackPacketClient> Connect()
+    {
+        auto c = std::make_unique<LoopbackPacketClient>(server.GetBoundPort());
+        EXPECT_TRUE(c->Connected());
+        c->Handshake(6, 0);
+        return c;
+    }
+
+    // Waits until the first device's worker queue holds the bound.
+    bool QueueFull()
+    {
+        return WaitUntil([&] { return server.GetWorkerQueueLength(0) == NET_SERVER_WORKER_QUEUE_MAX_ITEMS; }, 10000);
+    }
+
+    std::unique_ptr<FakeRGBController> devices[2];
+    NetworkServer                      server;
+    std::vector<uint32_t>              ids;
+};
+
+// Lets a held worker go and waits for the sending thread, however the test ends.
+struct ReleaseAndJoin
+{
+    std::shared_lock<std::shared_mutex>& stall;
+    std::thread&                         sender;
+    ~ReleaseAndJoin()
+    {
+        if(stall.owns_lock())
+        {
+            stall.unlock();
+        }
+        if(sender.joinable())
+        {
+            sender.join();
+        }
+    }
+};
+
+// Colour of LED 0 at each update event of a device, in order.
+struct EventLog
+{
+    explicit EventLog(RGBController& watched) : device(watched) { device.RegisterUpdateCallback(&Callback, this); }
+    ~EventLog() { device.UnregisterUpdateCallback(this); }
+
+    RGBController&                               device;
+    std::mutex                                   mutex;
+    std::vector<std::pair<uint32_t, rgb_color>> events;
+
+    static void Callback(void* arg, unsigned int reason, RGBController* controller)
+    {
+        auto* log = static_cast<EventLog*>(arg);
+        std::lock_guard<std::mutex> lock(log->mutex);
+        log->events.emplace_back(reason, controller->colors[0]);
+    }
+};
+}
+
+TEST_F(NetworkServerQueueTest, QueuedColourRequestsWithoutAWorker)
+{
+    auto client = Connect();
+    struct Case
+    {
+        const char* name;
+        uint32_t    device;
+        uint32_t    id;
+        const char* payload;
+        uint32_t    status;
+    };
+    const Case cases[] = {
+        {"single LED, no such device", 9, 1052, "00 00 00 00 05 00 00 00", 4},
+        {"single LED, 7 bytes, no such device", 9, 1052, "00 00 00 00 05 00 00", 5},
+        {"all LEDs, no such device", 9, 1050, "0a 00 00 00 01 00 05 00 00 00", 0},
+    };
+    for(const Case& c : cases)
+    {
+        client->Send(c.device, static_cast<NetPacketId>(c.id), U(c.payload));
+        std::optional<LoopbackPacketClient::Packet> status = client->ReadStatusFor(static_cast<NetPacketId>(c.id));
+        ASSERT_TRUE(status) << c.name;
+        EXPECT_EQ(StatusOf(*status), c.status) << c.name;
+    }
+}
+
+TEST_F(NetworkServerQueueTest, FloodIsBoundedKeepsTheModeChangeAndEndsOnTheLastFrame)
+{
+    constexpr uint32_t FRAMES = 2000, MODE_AFTER = 1000, LAST = 0x777777;
+    constexpr uint32_t SINGLES = NET_SERVER_WORKER_QUEUE_MAX_ITEMS + 50;
+    constexpr uint32_t SENT    = FRAMES + 1 + SINGLES + 1;
+    EventLog           log(*devices[0]);
+    auto flooder = Connect();
+    auto other   = Connect();
+
+    // The worker blocks on the device lock with its first update; the rest queue up.
+    std::shared_lock<std::shared_mutex> stall(devices[0]->access_mutex);
+    std::thread                         sender;
+    ReleaseAndJoin                      release{stall, sender};
+    sender = std::thread([&] {
+        for(uint32_t f = 1; f <= FRAMES; f++)
+        {
+            flooder->Send(ids[0], NetPacketId::UpdateLEDs, AllColours(5, f));
+            if(f == MODE_AFTER)
+            {
+                flooder->Send(ids[0], NetPacketId::UpdateMode, ModeChangePayload(*devices[0], 1));
+            }
+        }
+        // Updates of LEDs 0 and 1 in turn hide nothing: they fill the queue.
+        for(uint32_t i = 0; i < SINGLES; i++)
+        {
+            flooder->Send(ids[0], NetPacketId::UpdateSingleLED, SingleLed(i % 2, 0x100 + i));
+        }
+        flooder->Send(ids[0], NetPacketId::UpdateLEDs, AllColours(5, LAST));
+    });
+    ASSERT_TRUE(QueueFull());
+    // Held back, not dropped and not queued past the bound; the other client is served.
+    for(int round = 0; round < 10; round++)
+    {
+        other->Send(0, NetPacketId::RequestControllerCount);
+        std::optional<LoopbackPacketClient::Packet> status = other->ReadStatusFor(NetPacketId::RequestControllerCount, 1000);
+        ASSERT_TRUE(status) << round;
+        other->Send(ids[1], NetPacketId::UpdateLEDs, AllColours(5, round));
+        status = other->ReadStatusFor(NetPacketId::UpdateLEDs, 1000);
+        ASSERT_TRUE(status) << round;
+        EXPECT_EQ(StatusOf(*status), 0u);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(server.GetWorkerQueueLength(0), NET_SERVER_WORKER_QUEUE_MAX_ITEMS);
+    stall.unlock();
+    sender.join();
+
+    // Every request is answered once, replaced ones included.
+    uint32_t answered = 0, refused = 0;
+    while(answered < SENT)
+    {
+        std::optional<LoopbackPacketClient::Packet> p = flooder->ReadUntil(NetPacketId::CommandStatus, 5000);
+        ASSERT_TRUE(p) << answered;
+        answered++;
+        refused += StatusOf(*p) != 0;
+    }
+    EXPECT_EQ(refused, 0u);
+    EXPECT_TRUE(flooder->Drain(100).empty());
+    EXPECT_LE(server.GetWorkerQueueHighWater(0), NET_SERVER_WORKER_QUEUE_MAX_ITEMS);
+
+    EXPECT_EQ(devices[0]->colors, std::vector<rgb_color>(5, LAST));
+    EXPECT_EQ(devices[0]->active_mode, 1);
+    log.device.UnregisterUpdateCallback(&log);
+    std::lock_guard<std::mutex> lock(log.mutex);
+    auto mode_event = std::find_if(log.events.begin(), log.events.end(),
+                                   [](const auto& e) { return e.first == RGBCONTROLLER_UPDATE_REASON_UPDATEMODE; });
+    ASSERT_NE(mode_event, log.events.end());
+    // Applied in its place: after the frame sent before it, before the frames after it.
+    EXPECT_EQ(mode_event->second, MODE_AFTER);
+    EXPECT_LT(log.events.size(), std::size_t(SENT));
+}
+
+TEST_F(NetworkServerQueueTest, StoppingTheServerReleasesAHeldBackListener)
+{
+    auto flooder = Connect();
+    std::shared_lock<std::shared_mutex> stall(devices[0]->access_mutex);
+    std::thread                         sender([&] {
+        for(uint32_t i = 0; i < NET_SERVER_WORKER_QUEUE_MAX_ITEMS + 10; i++)
+        {
+            flooder->Send(ids[0], NetPacketId::UpdateSingleLED, SingleLed(i % 2, i));
+        }
+    });
+    ReleaseAndJoin release{stall, sender};
+    ASSERT_TRUE(QueueFull());
+    // Without a wake the listener would sit out its whole wait slice.
+    auto start = std::chrono::steady_clock::now();
+    server.StopServer();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(NET_RECV_WAIT_MS / 2));
+    EXPECT_EQ(server.GetNumClients(), 0u);
+}
