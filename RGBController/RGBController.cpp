@@ -1,6 +1,7 @@
 #include "RGBController.h"
 
 #include <chrono>
+#include <system_error>
 
 #include "Clock.h"
 #include "LogManager.h"
@@ -11,11 +12,6 @@ using ExclusiveLock = std::unique_lock<std::shared_mutex>;
 
 namespace
 {
-// The update thread waits for a request without a time-out of its own; this
-// bound only guards against a lost wake-up and runs on the real clock so that
-// idle devices do not move a test's fake time.
-constexpr std::chrono::milliseconds IDLE_WAKE_BOUND{1000};
-
 template <class T>
 T* At(std::vector<T>& v, uint64_t idx)
 {
@@ -141,9 +137,10 @@ const char* const DEVICE_TYPE_NAMES[] =
 
 RGBController::RGBController()
 {
+    // The update thread starts with the first update request: a detection pass
+    // builds many devices that may never be updated, and each thread costs its
+    // start now and its join when the device goes.
     update_thread_run = true;
-    // std::thread throws std::system_error when no thread can be made.
-    update_thread = std::make_unique<std::thread>(&RGBController::UpdateThreadFunction, this);
 }
 
 RGBController::~RGBController()
@@ -624,30 +621,19 @@ void RGBController::SignalUpdate(uint32_t update_reason)
 // ---- Update requests
 void RGBController::UpdateLEDs()
 {
-    if(!leds_update_pending.exchange(true))
-    {
-        WakeUpdateThread();
-    }
+    MarkPending(leds_update_pending);
     SignalUpdate(RGBCONTROLLER_UPDATE_REASON_UPDATELEDS);
 }
 
 void RGBController::UpdateMode()
 {
-    if(!mode_update_pending.exchange(true))
-    {
-        WakeUpdateThread();
-    }
+    MarkPending(mode_update_pending);
     SignalUpdate(RGBCONTROLLER_UPDATE_REASON_UPDATEMODE);
 }
 
 bool RGBController::RequestLEDsUpdate()
 {
-    bool was_pending = leds_update_pending.exchange(true);
-    if(!was_pending)
-    {
-        WakeUpdateThread();
-    }
-    return was_pending;
+    return MarkPending(leds_update_pending);
 }
 
 // Runs a hook on the caller's thread under the shared data lock and the device mutex.
@@ -704,22 +690,63 @@ void RGBController::WaitForDeviceUpdates()
 }
 
 // ---- Update thread
-void RGBController::WakeUpdateThread()
+// The flags that wake the update thread change only under wake_mutex, which the
+// thread holds from its check of the flags until it sleeps: a change either
+// comes before the check and is seen, or after the thread sleeps and wakes it.
+bool RGBController::MarkPending(std::atomic<bool>& pending)
 {
-    // Taking the mutex orders the flag store before the thread's next check.
+    // Already set: the thread has not served it yet and will see it.
+    if(pending.load())
+    {
+        return true;
+    }
+    bool was_pending;
     {
         std::lock_guard<std::mutex> lock(wake_mutex);
+        was_pending = pending.exchange(true);
+        if(!was_pending && !StartUpdateThreadLocked())
+        {
+            // No thread would ever serve it; the next request tries again.
+            pending.exchange(false);
+        }
     }
-    wake_cv.notify_one();
+    if(!was_pending)
+    {
+        wake_cv.notify_one();
+    }
+    return was_pending;
+}
+
+bool RGBController::StartUpdateThreadLocked()
+{
+    if(update_thread || !update_thread_run.load())
+    {
+        return true;
+    }
+    try
+    {
+        update_thread = std::make_unique<std::thread>(&RGBController::UpdateThreadFunction, this);
+    }
+    catch(const std::system_error& e)
+    {
+        LOG_ERROR("[RGBController] Could not start a device update thread: %s", e.what());
+        return false;
+    }
+    return true;
+}
+
+bool RGBController::OnUpdateThread() const
+{
+    return update_thread_id.load() == std::this_thread::get_id();
 }
 
 bool RGBController::WaitForUpdateRequest()
 {
+    // No time-out: an idle device costs nothing until it is asked for work.
     std::unique_lock<std::mutex> lock(wake_mutex);
-    while(update_thread_run.load() && !mode_update_pending.load() && !leds_update_pending.load())
-    {
-        wake_cv.wait_for(lock, IDLE_WAKE_BOUND);
-    }
+    wake_cv.wait(lock, [this] {
+        return !update_thread_run.load() || mode_update_pending.load() || leds_update_pending.load();
+    });
     return update_thread_run.load();
 }
 
@@ -755,6 +782,7 @@ void RGBController::RunPendingHook(std::atomic<bool>& pending, void (RGBControll
 
 void RGBController::UpdateThreadFunction()
 {
+    update_thread_id = std::this_thread::get_id();
     while(WaitForUpdateRequest())
     {
         // Mode first, so a pass never sends LEDs before the mode they belong to.
@@ -780,13 +808,18 @@ void RGBController::UpdateThreadFunction()
 
 void RGBController::StopUpdateThread()
 {
-    update_thread_run = false;
-    WakeUpdateThread();
-    if(update_thread && update_thread->joinable())
+    std::unique_ptr<std::thread> thread;
     {
-        update_thread->join();
+        std::lock_guard<std::mutex> lock(wake_mutex);
+        update_thread_run = false;
+        thread            = std::move(update_thread);
     }
-    update_thread.reset();
+    wake_cv.notify_one();
+    if(thread && thread->joinable())
+    {
+        thread->join();
+    }
+    update_thread_id = std::thread::id();
     // Wake anyone in WaitForDeviceUpdates: requests not started are dropped.
     {
         std::lock_guard<std::mutex> lock(update_state_mutex);

@@ -203,6 +203,7 @@ public:
     // Locks, update thread and callbacks
     std::shared_mutex            access_mutex;
     std::mutex                   device_mutex;
+    // Started by the first update request; set and taken under wake_mutex.
     std::unique_ptr<std::thread> update_thread;
     std::atomic<bool>            leds_update_pending{false};
     std::atomic<bool>            mode_update_pending{false};
@@ -389,18 +390,27 @@ protected:
 
     // For a device that has no thread and must stay usable after Shutdown.
     void                   ReleaseShutdownLock();
+    // True on this device's update thread (inside the hooks it runs).
+    bool                   OnUpdateThread() const;
 
 private:
     void                   UpdateThreadFunction();
     bool                   WaitForUpdateRequest();
     void                   RunPendingHook(std::atomic<bool>& pending, void (RGBController::*hook)());
     void                   SetUpdateInProgress(bool in_progress);
-    void                   WakeUpdateThread();
+    // Sets a pending flag and wakes the idle thread; returns the previous state.
+    bool                   MarkPending(std::atomic<bool>& pending);
+    // Starts the update thread unless it runs or the device is shut down; false
+    // only when no thread could be made. Called under wake_mutex.
+    bool                   StartUpdateThreadLocked();
     void                   StopUpdateThread();
 
-    // Wakes the idle update thread; held only around flag checks, never around a hook.
+    // Guards the idle thread's check of the flags and every change that must wake
+    // it; held only around flag checks and stores, never around a hook.
     std::mutex              wake_mutex;
     std::condition_variable wake_cv;
+    // Set by the update thread itself, so any thread can ask whether it is that thread.
+    std::atomic<std::thread::id> update_thread_id{};
     // Set while Shutdown keeps access_mutex, so the destructor can release it.
     bool                    access_held_by_shutdown = false;
 };
