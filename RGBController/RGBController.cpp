@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "Clock.h"
+#include "LittleEndian.h"
 #include "LogManager.h"
 
 // Lock helpers: readers take access_mutex shared, writers exclusive, never twice.
@@ -1165,13 +1166,5 @@ unsigned char* WriteColorsDescription(unsigned char* buffer, RGBController* cont
     uint16_t count = static_cast<uint16_t>(controller->colors.size());
     *buffer++ = static_cast<unsigned char>(count & 0xFF);
     *buffer++ = static_cast<unsigned char>(count >> 8);
-    for(uint16_t i = 0; i < count; i++)
-    {
-        uint32_t c = controller->colors[i];
-        *buffer++ = static_cast<unsigned char>(c & 0xFF);
-        *buffer++ = static_cast<unsigned char>((c >> 8) & 0xFF);
-        *buffer++ = static_cast<unsigned char>((c >> 16) & 0xFF);
-        *buffer++ = static_cast<unsigned char>((c >> 24) & 0xFF);
-    }
-    return buffer;
+    return WriteLE32Array(buffer, controller->colors.data(), count);
 }
