@@ -691,7 +691,106 @@ void RGBController::WaitForDeviceUpdates()
 }
 
 // ---- Update thread
-// The flags that wake the update thread change only under wake_mutex, which the
+namespace
+{
+// The frame loop's deferral on this thread, if one is open.
+thread_local UpdateWakeDeferral* deferred_wakes = nullptr;
+
+// One thread for the whole process that passes deferred wake-ups on to the
+// update threads. It holds only their wake objects, never a device, so a device
+// may go at any time; it sleeps without a time-out while there is nothing to pass.
+class UpdateWaker
+{
+public:
+    static UpdateWaker& Get()
+    {
+        // Never destroyed: its thread may still sleep when the program ends.
+        static UpdateWaker* waker = new UpdateWaker();
+        return *waker;
+    }
+
+    void Post(std::vector<std::shared_ptr<UpdateThreadWake>>& wakes)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if(Started())
+            {
+                queue.insert(queue.end(), wakes.begin(), wakes.end());
+                wakes.clear();
+            }
+        }
+        cv.notify_one();
+        // Without a waker thread the caller wakes them itself.
+        for(const std::shared_ptr<UpdateThreadWake>& w : wakes)
+        {
+            w->cv.notify_one();
+        }
+        wakes.clear();
+    }
+
+private:
+    bool Started()
+    {
+        if(!thread_started)
+        {
+            try
+            {
+                std::thread(&UpdateWaker::Run, this).detach();
+                thread_started = true;
+            }
+            catch(const std::system_error& e)
+            {
+                LOG_ERROR("[RGBController] Could not start the update waker thread: %s", e.what());
+            }
+        }
+        return thread_started;
+    }
+
+    void Run()
+    {
+        std::vector<std::shared_ptr<UpdateThreadWake>> batch;
+        std::unique_lock<std::mutex>                   lock(mutex);
+        for(;;)
+        {
+            cv.wait(lock, [this] { return !queue.empty(); });
+            batch.swap(queue);
+            lock.unlock();
+            for(const std::shared_ptr<UpdateThreadWake>& w : batch)
+            {
+                w->cv.notify_one();
+            }
+            batch.clear();
+            lock.lock();
+        }
+    }
+
+    std::mutex                                     mutex;
+    std::condition_variable                        cv;
+    std::vector<std::shared_ptr<UpdateThreadWake>> queue;
+    bool                                           thread_started = false;
+};
+}
+
+UpdateWakeDeferral::UpdateWakeDeferral() : outer(deferred_wakes)
+{
+    deferred_wakes = this;
+}
+
+UpdateWakeDeferral::~UpdateWakeDeferral()
+{
+    deferred_wakes = outer;
+    if(!wakes.empty())
+    {
+        UpdateWaker::Get().Post(wakes);
+    }
+}
+
+void UpdateWakeDeferral::Add(std::shared_ptr<UpdateThreadWake> wake)
+{
+    wakes.push_back(std::move(wake));
+}
+
+// The flags that wake the update thread change only under wake->mutex, which the
 // thread holds from its check of the flags until it sleeps: a change either
 // comes before the check and is seen, or after the thread sleeps and wakes it.
 bool RGBController::MarkPending(std::atomic<bool>& pending)
@@ -703,7 +802,7 @@ bool RGBController::MarkPending(std::atomic<bool>& pending)
     }
     bool was_pending;
     {
-        std::lock_guard<std::mutex> lock(wake_mutex);
+        std::lock_guard<std::mutex> lock(wake->mutex);
         was_pending = pending.exchange(true);
         if(!was_pending && !StartUpdateThreadLocked())
         {
@@ -713,7 +812,14 @@ bool RGBController::MarkPending(std::atomic<bool>& pending)
     }
     if(!was_pending)
     {
-        wake_cv.notify_one();
+        if(deferred_wakes != nullptr)
+        {
+            deferred_wakes->Add(wake);
+        }
+        else
+        {
+            wake->cv.notify_one();
+        }
     }
     return was_pending;
 }
@@ -744,8 +850,8 @@ bool RGBController::OnUpdateThread() const
 bool RGBController::WaitForUpdateRequest()
 {
     // No time-out: an idle device costs nothing until it is asked for work.
-    std::unique_lock<std::mutex> lock(wake_mutex);
-    wake_cv.wait(lock, [this] {
+    std::unique_lock<std::mutex> lock(wake->mutex);
+    wake->cv.wait(lock, [this] {
         return !update_thread_run.load() || mode_update_pending.load() || leds_update_pending.load();
     });
     return update_thread_run.load();
@@ -811,11 +917,11 @@ void RGBController::StopUpdateThread()
 {
     std::unique_ptr<std::thread> thread;
     {
-        std::lock_guard<std::mutex> lock(wake_mutex);
+        std::lock_guard<std::mutex> lock(wake->mutex);
         update_thread_run = false;
         thread            = std::move(update_thread);
     }
-    wake_cv.notify_one();
+    wake->cv.notify_one();
     if(thread && thread->joinable())
     {
         thread->join();

@@ -282,6 +282,39 @@ TEST(UpdateThreadWakeUp, EveryRequestAgainstAnIdleThreadReachesItsHook)
     }
 }
 
+// A frame loop defers the wake-ups of many idle threads and hands them on
+// together; every request still reaches its hook, pass after pass.
+TEST(UpdateThreadWakeUp, DeferredWakeUpsReachEveryDevice)
+{
+    constexpr int DEVICES = 8;
+    constexpr int FRAMES  = 300;
+    std::vector<std::unique_ptr<CountingAdapter>> devices;
+    for(int d = 0; d < DEVICES; d++)
+    {
+        devices.push_back(std::make_unique<CountingAdapter>());
+        devices.back()->flags |= CONTROLLER_FLAG_RESET_BEFORE_UPDATE;
+    }
+    for(int frame = 1; frame <= FRAMES; frame++)
+    {
+        {
+            UpdateWakeDeferral wakes;
+            for(auto& dev : devices)
+            {
+                dev->UpdateLEDs();
+            }
+        }
+        for(std::size_t d = 0; d < devices.size(); d++)
+        {
+            auto deadline = std::chrono::steady_clock::now() + 10s;
+            while(devices[d]->served.load() < frame && std::chrono::steady_clock::now() < deadline)
+            {
+                std::this_thread::yield();
+            }
+            ASSERT_EQ(devices[d]->served.load(), frame) << "device " << d;
+        }
+    }
+}
+
 // A device with nothing to do leaves its thread asleep: no wake-up of its own.
 TEST_F(UpdateThreadTest, IdleThreadNeverWakesByItself)
 {
