@@ -99,27 +99,18 @@ struct Described
     }
 };
 
-void BM_WriteDescription(benchmark::State& state)
+// Repeats one direction on a device of range(0) LEDs per zone.
+void BM_Description(benchmark::State& state, void (Described::*op)())
 {
     Described d(static_cast<int>(state.range(0)));
     for(auto _ : state)
     {
-        d.Write();
+        (d.*op)();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(d.bytes.size()));
 }
-BENCHMARK(BM_WriteDescription)->Arg(100)->Arg(1000);
-
-void BM_ReadDescription(benchmark::State& state)
-{
-    Described d(static_cast<int>(state.range(0)));
-    for(auto _ : state)
-    {
-        d.Read();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(d.bytes.size()));
-}
-BENCHMARK(BM_ReadDescription)->Arg(100)->Arg(1000);
+BENCHMARK_CAPTURE(BM_Description, Write, &Described::Write)->Arg(100)->Arg(1000);
+BENCHMARK_CAPTURE(BM_Description, Read, &Described::Read)->Arg(100)->Arg(1000);
 
 // Both directions beside a memcpy of the same bytes, medians of the same run.
 void BM_DescriptionBesideMemcpy(benchmark::State& state)

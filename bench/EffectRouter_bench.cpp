@@ -148,22 +148,29 @@ double TimedTick(KervaniEffectRouter& router, TickStats& s)
     return std::chrono::duration<double, std::nano>(t1 - t0).count();
 }
 
-void BM_RouterTick(benchmark::State& state, const char* effect)
+// Times one tick per benchmark iteration, after a first tick that sizes the buffers.
+TickStats RunTicks(benchmark::State& state, KervaniEffectRouter& router)
 {
-    EnsureApp();
-    Group     group(effect);
     TickStats stats;
     stats.ns.reserve(1 << 16);
-    group.router.Tick(); // first frame sizes the buffers
+    router.Tick();
     for(auto _ : state)
     {
-        double ns = TimedTick(group.router, stats);
+        double ns = TimedTick(router, stats);
         if(stats.ns.size() < stats.ns.capacity())
         {
             stats.ns.push_back(ns);
         }
         state.SetIterationTime(ns / 1e9);
     }
+    return stats;
+}
+
+void BM_RouterTick(benchmark::State& state, const char* effect)
+{
+    EnsureApp();
+    Group     group(effect);
+    TickStats stats = RunTicks(state, group.router);
     Report(state, stats);
 }
 
@@ -191,18 +198,7 @@ void BM_RouterTickWithBusyDevice(benchmark::State& state)
     {
         std::this_thread::yield();
     }
-    TickStats stats;
-    stats.ns.reserve(1 << 16);
-    group.router.Tick();
-    for(auto _ : state)
-    {
-        double ns = TimedTick(group.router, stats);
-        if(stats.ns.size() < stats.ns.capacity())
-        {
-            stats.ns.push_back(ns);
-        }
-        state.SetIterationTime(ns / 1e9);
-    }
+    TickStats stats = RunTicks(state, group.router);
     stop = true;
     holder.join();
     Report(state, stats);
@@ -239,18 +235,7 @@ void BM_RainbowTickBesidePlainLoop(benchmark::State& state)
     const int      count = static_cast<int>(state.range(0));
     const uint32_t leds  = static_cast<uint32_t>(count) * LEDS_PER_DEVICE;
     Group          group("rainbow", count);
-    TickStats      stats;
-    stats.ns.reserve(1 << 16);
-    group.router.Tick();
-    for(auto _ : state)
-    {
-        double ns = TimedTick(group.router, stats);
-        if(stats.ns.size() < stats.ns.capacity())
-        {
-            stats.ns.push_back(ns);
-        }
-        state.SetIterationTime(ns / 1e9);
-    }
+    TickStats      stats = RunTicks(state, group.router);
     Report(state, stats, leds);
 
     std::vector<std::vector<rgb_color>> frames(static_cast<std::size_t>(count), std::vector<rgb_color>(LEDS_PER_DEVICE));
