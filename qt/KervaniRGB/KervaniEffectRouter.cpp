@@ -57,9 +57,18 @@ KervaniRgb Hsv(long long h, int s, int v)
     return ToKervaniRgb(QColor::fromHsv(static_cast<int>(((h % 360) + 360) % 360), s, std::clamp(v, 0, 255)));
 }
 
+// Toward zero, as std::trunc, without the library call: every value here is far
+// inside the range of a long long.
 long long Trunc(double v)
 {
-    return static_cast<long long>(std::trunc(v));
+    return static_cast<long long>(v);
+}
+
+// Down, as std::floor, likewise without the call.
+double Floor(double v)
+{
+    double whole = static_cast<double>(static_cast<long long>(v));
+    return whole > v ? whole - 1.0 : whole;
 }
 
 double Clamp01(double v)
@@ -221,7 +230,7 @@ KervaniRgb Rainbow(const FrameContext& c, uint32_t i, uint32_t n)
     }
     double    d   = c.reversed ? -2.0 * c.phase : 2.0 * c.phase;
     double    x   = static_cast<double>(i) + d;
-    double    fj  = std::floor(x);
+    double    fj  = Floor(x);
     long long m   = static_cast<long long>(c.m);
     long long idx = ((static_cast<long long>(fj) % m) + m) % m;
     return LerpRgb(c.palette[static_cast<std::size_t>(idx)], c.palette[static_cast<std::size_t>((idx + 1) % m)], x - fj);
@@ -288,7 +297,7 @@ KervaniRgb EffectColor(const FrameContext& c, uint32_t i, uint32_t n)
         case KervaniEffectKind::MulticolorWater2:
         {
             double q = c.kind == KervaniEffectKind::MulticolorWater1 ? p + 0.22 * c.phase : p - 0.22 * c.phase;
-            q       -= std::floor(q);
+            q       -= Floor(q);
             if(q >= 1.0)
             {
                 q = 0.0;
