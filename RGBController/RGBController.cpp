@@ -678,6 +678,9 @@ void RGBController::WaitForDeviceUpdates()
         return;
     }
 
+    // A wake-up this thread is still holding back would never come during the wait.
+    UpdateWakeDeferral::FlushAllOnThisThread();
+
     std::unique_lock<std::mutex> lock(update_state_mutex);
     bool idle = Clock::WaitFor(update_state_cv, lock, std::chrono::milliseconds(RGBCONTROLLER_UPDATE_WAIT_TIMEOUT_MS), [this]
     {
@@ -779,9 +782,22 @@ UpdateWakeDeferral::UpdateWakeDeferral() : outer(deferred_wakes)
 UpdateWakeDeferral::~UpdateWakeDeferral()
 {
     deferred_wakes = outer;
+    Flush();
+}
+
+void UpdateWakeDeferral::Flush()
+{
     if(!wakes.empty())
     {
         UpdateWaker::Get().Post(wakes);
+    }
+}
+
+void UpdateWakeDeferral::FlushAllOnThisThread()
+{
+    for(UpdateWakeDeferral* d = deferred_wakes; d != nullptr; d = d->outer)
+    {
+        d->Flush();
     }
 }
 

@@ -38,8 +38,12 @@ public:
     UpdateWakeDeferral& operator=(const UpdateWakeDeferral&) = delete;
 
     void Add(std::shared_ptr<UpdateThreadWake> wake);
+    // Hands on what was gathered so far, by every deferral open on this thread.
+    static void FlushAllOnThisThread();
 
 private:
+    void Flush();
+
     std::vector<std::shared_ptr<UpdateThreadWake>> wakes;
     UpdateWakeDeferral*                            outer;
 };

@@ -313,6 +313,12 @@ TEST(UpdateThreadWakeUp, DeferredWakeUpsReachEveryDevice)
             ASSERT_EQ(devices[d]->served.load(), frame) << "device " << d;
         }
     }
+
+    // Waiting for a device inside a deferral hands its wake-up on first.
+    UpdateWakeDeferral wakes;
+    devices[0]->UpdateLEDs();
+    devices[0]->WaitForDeviceUpdates();
+    EXPECT_EQ(devices[0]->served.load(), FRAMES + 1);
 }
 
 // A device with nothing to do leaves its thread asleep: no wake-up of its own.
