@@ -426,7 +426,9 @@ TEST(Destruction, MissingShutdownStillStopsTheThread)
 {
     auto dev = std::make_unique<ForgetfulAdapter>();
     dev->name = "Forgetful";
+    // Start the thread and let it go idle: the destruction must stop it.
     dev->UpdateLEDs();
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
     std::thread::id thread_id = dev->update_thread->get_id();
     EXPECT_NE(thread_id, std::thread::id());
     std::future<void> destroyed = std::async(std::launch::async, [&] { dev.reset(); });
