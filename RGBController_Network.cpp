@@ -54,7 +54,7 @@ RGBController_Network::~RGBController_Network()
 
 bool RGBController_Network::LockHeldHere()
 {
-    return lock_held_by == this || (update_thread && update_thread->get_id() == std::this_thread::get_id());
+    return lock_held_by == this || OnUpdateThread();
 }
 
 void RGBController_Network::ReRead()

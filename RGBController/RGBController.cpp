@@ -1,8 +1,10 @@
 #include "RGBController.h"
 
 #include <chrono>
+#include <system_error>
 
 #include "Clock.h"
+#include "LittleEndian.h"
 #include "LogManager.h"
 
 // Lock helpers: readers take access_mutex shared, writers exclusive, never twice.
@@ -11,11 +13,6 @@ using ExclusiveLock = std::unique_lock<std::shared_mutex>;
 
 namespace
 {
-// The update thread waits for a request without a time-out of its own; this
-// bound only guards against a lost wake-up and runs on the real clock so that
-// idle devices do not move a test's fake time.
-constexpr std::chrono::milliseconds IDLE_WAKE_BOUND{1000};
-
 template <class T>
 T* At(std::vector<T>& v, uint64_t idx)
 {
@@ -141,9 +138,10 @@ const char* const DEVICE_TYPE_NAMES[] =
 
 RGBController::RGBController()
 {
+    // The update thread starts with the first update request: a detection pass
+    // builds many devices that may never be updated, and each thread costs its
+    // start now and its join when the device goes.
     update_thread_run = true;
-    // std::thread throws std::system_error when no thread can be made.
-    update_thread = std::make_unique<std::thread>(&RGBController::UpdateThreadFunction, this);
 }
 
 RGBController::~RGBController()
@@ -624,30 +622,19 @@ void RGBController::SignalUpdate(uint32_t update_reason)
 // ---- Update requests
 void RGBController::UpdateLEDs()
 {
-    if(!leds_update_pending.exchange(true))
-    {
-        WakeUpdateThread();
-    }
+    MarkPending(leds_update_pending);
     SignalUpdate(RGBCONTROLLER_UPDATE_REASON_UPDATELEDS);
 }
 
 void RGBController::UpdateMode()
 {
-    if(!mode_update_pending.exchange(true))
-    {
-        WakeUpdateThread();
-    }
+    MarkPending(mode_update_pending);
     SignalUpdate(RGBCONTROLLER_UPDATE_REASON_UPDATEMODE);
 }
 
 bool RGBController::RequestLEDsUpdate()
 {
-    bool was_pending = leds_update_pending.exchange(true);
-    if(!was_pending)
-    {
-        WakeUpdateThread();
-    }
-    return was_pending;
+    return MarkPending(leds_update_pending);
 }
 
 // Runs a hook on the caller's thread under the shared data lock and the device mutex.
@@ -691,6 +678,9 @@ void RGBController::WaitForDeviceUpdates()
         return;
     }
 
+    // A wake-up this thread is still holding back would never come during the wait.
+    UpdateWakeDeferral::FlushAllOnThisThread();
+
     std::unique_lock<std::mutex> lock(update_state_mutex);
     bool idle = Clock::WaitFor(update_state_cv, lock, std::chrono::milliseconds(RGBCONTROLLER_UPDATE_WAIT_TIMEOUT_MS), [this]
     {
@@ -704,22 +694,182 @@ void RGBController::WaitForDeviceUpdates()
 }
 
 // ---- Update thread
-void RGBController::WakeUpdateThread()
+namespace
 {
-    // Taking the mutex orders the flag store before the thread's next check.
+// The frame loop's deferral on this thread, if one is open.
+thread_local UpdateWakeDeferral* deferred_wakes = nullptr;
+
+// One thread for the whole process that passes deferred wake-ups on to the
+// update threads. It holds only their wake objects, never a device, so a device
+// may go at any time; it sleeps without a time-out while there is nothing to pass.
+class UpdateWaker
+{
+public:
+    static UpdateWaker& Get()
     {
-        std::lock_guard<std::mutex> lock(wake_mutex);
+        // Never destroyed: its thread may still sleep when the program ends.
+        static UpdateWaker* waker = new UpdateWaker();
+        return *waker;
     }
-    wake_cv.notify_one();
+
+    void Post(std::vector<std::shared_ptr<UpdateThreadWake>>& wakes)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if(Started())
+            {
+                queue.insert(queue.end(), wakes.begin(), wakes.end());
+                wakes.clear();
+            }
+        }
+        cv.notify_one();
+        // Without a waker thread the caller wakes them itself.
+        for(const std::shared_ptr<UpdateThreadWake>& w : wakes)
+        {
+            w->cv.notify_one();
+        }
+        wakes.clear();
+    }
+
+private:
+    bool Started()
+    {
+        if(!thread_started)
+        {
+            try
+            {
+                std::thread(&UpdateWaker::Run, this).detach();
+                thread_started = true;
+            }
+            catch(const std::system_error& e)
+            {
+                LOG_ERROR("[RGBController] Could not start the update waker thread: %s", e.what());
+            }
+        }
+        return thread_started;
+    }
+
+    void Run()
+    {
+        std::vector<std::shared_ptr<UpdateThreadWake>> batch;
+        std::unique_lock<std::mutex>                   lock(mutex);
+        for(;;)
+        {
+            cv.wait(lock, [this] { return !queue.empty(); });
+            batch.swap(queue);
+            lock.unlock();
+            for(const std::shared_ptr<UpdateThreadWake>& w : batch)
+            {
+                w->cv.notify_one();
+            }
+            batch.clear();
+            lock.lock();
+        }
+    }
+
+    std::mutex                                     mutex;
+    std::condition_variable                        cv;
+    std::vector<std::shared_ptr<UpdateThreadWake>> queue;
+    bool                                           thread_started = false;
+};
+}
+
+UpdateWakeDeferral::UpdateWakeDeferral() : outer(deferred_wakes)
+{
+    deferred_wakes = this;
+}
+
+UpdateWakeDeferral::~UpdateWakeDeferral()
+{
+    deferred_wakes = outer;
+    Flush();
+}
+
+void UpdateWakeDeferral::Flush()
+{
+    if(!wakes.empty())
+    {
+        UpdateWaker::Get().Post(wakes);
+    }
+}
+
+void UpdateWakeDeferral::FlushAllOnThisThread()
+{
+    for(UpdateWakeDeferral* d = deferred_wakes; d != nullptr; d = d->outer)
+    {
+        d->Flush();
+    }
+}
+
+void UpdateWakeDeferral::Add(std::shared_ptr<UpdateThreadWake> wake)
+{
+    wakes.push_back(std::move(wake));
+}
+
+// The flags that wake the update thread change only under wake->mutex, which the
+// thread holds from its check of the flags until it sleeps: a change either
+// comes before the check and is seen, or after the thread sleeps and wakes it.
+bool RGBController::MarkPending(std::atomic<bool>& pending)
+{
+    // Already set: the thread has not served it yet and will see it.
+    if(pending.load())
+    {
+        return true;
+    }
+    bool was_pending;
+    {
+        std::lock_guard<std::mutex> lock(wake->mutex);
+        was_pending = pending.exchange(true);
+        if(!was_pending && !StartUpdateThreadLocked())
+        {
+            // No thread would ever serve it; the next request tries again.
+            pending.exchange(false);
+        }
+    }
+    if(!was_pending)
+    {
+        if(deferred_wakes != nullptr)
+        {
+            deferred_wakes->Add(wake);
+        }
+        else
+        {
+            wake->cv.notify_one();
+        }
+    }
+    return was_pending;
+}
+
+bool RGBController::StartUpdateThreadLocked()
+{
+    if(update_thread || !update_thread_run.load())
+    {
+        return true;
+    }
+    try
+    {
+        update_thread = std::make_unique<std::thread>(&RGBController::UpdateThreadFunction, this);
+    }
+    catch(const std::system_error& e)
+    {
+        LOG_ERROR("[RGBController] Could not start a device update thread: %s", e.what());
+        return false;
+    }
+    return true;
+}
+
+bool RGBController::OnUpdateThread() const
+{
+    return update_thread_id.load() == std::this_thread::get_id();
 }
 
 bool RGBController::WaitForUpdateRequest()
 {
-    std::unique_lock<std::mutex> lock(wake_mutex);
-    while(update_thread_run.load() && !mode_update_pending.load() && !leds_update_pending.load())
-    {
-        wake_cv.wait_for(lock, IDLE_WAKE_BOUND);
-    }
+    // No time-out: an idle device costs nothing until it is asked for work.
+    std::unique_lock<std::mutex> lock(wake->mutex);
+    wake->cv.wait(lock, [this] {
+        return !update_thread_run.load() || mode_update_pending.load() || leds_update_pending.load();
+    });
     return update_thread_run.load();
 }
 
@@ -755,6 +905,7 @@ void RGBController::RunPendingHook(std::atomic<bool>& pending, void (RGBControll
 
 void RGBController::UpdateThreadFunction()
 {
+    update_thread_id = std::this_thread::get_id();
     while(WaitForUpdateRequest())
     {
         // Mode first, so a pass never sends LEDs before the mode they belong to.
@@ -780,13 +931,18 @@ void RGBController::UpdateThreadFunction()
 
 void RGBController::StopUpdateThread()
 {
-    update_thread_run = false;
-    WakeUpdateThread();
-    if(update_thread && update_thread->joinable())
+    std::unique_ptr<std::thread> thread;
     {
-        update_thread->join();
+        std::lock_guard<std::mutex> lock(wake->mutex);
+        update_thread_run = false;
+        thread            = std::move(update_thread);
     }
-    update_thread.reset();
+    wake->cv.notify_one();
+    if(thread && thread->joinable())
+    {
+        thread->join();
+    }
+    update_thread_id = std::thread::id();
     // Wake anyone in WaitForDeviceUpdates: requests not started are dropped.
     {
         std::lock_guard<std::mutex> lock(update_state_mutex);
@@ -1132,13 +1288,5 @@ unsigned char* WriteColorsDescription(unsigned char* buffer, RGBController* cont
     uint16_t count = static_cast<uint16_t>(controller->colors.size());
     *buffer++ = static_cast<unsigned char>(count & 0xFF);
     *buffer++ = static_cast<unsigned char>(count >> 8);
-    for(uint16_t i = 0; i < count; i++)
-    {
-        uint32_t c = controller->colors[i];
-        *buffer++ = static_cast<unsigned char>(c & 0xFF);
-        *buffer++ = static_cast<unsigned char>((c >> 8) & 0xFF);
-        *buffer++ = static_cast<unsigned char>((c >> 16) & 0xFF);
-        *buffer++ = static_cast<unsigned char>((c >> 24) & 0xFF);
-    }
-    return buffer;
+    return WriteLE32Array(buffer, controller->colors.data(), count);
 }

@@ -17,6 +17,37 @@
 
 class RGBController;
 
+// The lock and condition an idle update thread sleeps on. Shared, so that a
+// wake-up handed to another thread never outlives them.
+struct UpdateThreadWake
+{
+    std::mutex              mutex;
+    std::condition_variable cv;
+};
+
+// While one lives, the wake-ups that update requests made on this thread would
+// give idle update threads are gathered, and handed together to one waker
+// thread when it ends: a frame loop over many devices pays one thread wake-up,
+// not one per device. The requests themselves are marked at once, as always.
+class UpdateWakeDeferral
+{
+public:
+    UpdateWakeDeferral();
+    ~UpdateWakeDeferral();
+    UpdateWakeDeferral(const UpdateWakeDeferral&)            = delete;
+    UpdateWakeDeferral& operator=(const UpdateWakeDeferral&) = delete;
+
+    void Add(std::shared_ptr<UpdateThreadWake> wake);
+    // Hands on what was gathered so far, by every deferral open on this thread.
+    static void FlushAllOnThisThread();
+
+private:
+    void Flush();
+
+    std::vector<std::shared_ptr<UpdateThreadWake>> wakes;
+    UpdateWakeDeferral*                            outer;
+};
+
 // Called with (registered argument, update event code, device that changed).
 typedef void (*update_callback)(void* arg, uint32_t update_reason, RGBController* controller);
 
@@ -203,6 +234,7 @@ public:
     // Locks, update thread and callbacks
     std::shared_mutex            access_mutex;
     std::mutex                   device_mutex;
+    // Started by the first update request; set and taken under wake->mutex.
     std::unique_ptr<std::thread> update_thread;
     std::atomic<bool>            leds_update_pending{false};
     std::atomic<bool>            mode_update_pending{false};
@@ -389,18 +421,26 @@ protected:
 
     // For a device that has no thread and must stay usable after Shutdown.
     void                   ReleaseShutdownLock();
+    // True on this device's update thread (inside the hooks it runs).
+    bool                   OnUpdateThread() const;
 
 private:
     void                   UpdateThreadFunction();
     bool                   WaitForUpdateRequest();
     void                   RunPendingHook(std::atomic<bool>& pending, void (RGBController::*hook)());
     void                   SetUpdateInProgress(bool in_progress);
-    void                   WakeUpdateThread();
+    // Sets a pending flag and wakes the idle thread; returns the previous state.
+    bool                   MarkPending(std::atomic<bool>& pending);
+    // Starts the update thread unless it runs or the device is shut down; false
+    // only when no thread could be made. Called under wake->mutex.
+    bool                   StartUpdateThreadLocked();
     void                   StopUpdateThread();
 
-    // Wakes the idle update thread; held only around flag checks, never around a hook.
-    std::mutex              wake_mutex;
-    std::condition_variable wake_cv;
+    // Guards the idle thread's check of the flags and every change that must wake
+    // it; held only around flag checks and stores, never around a hook.
+    std::shared_ptr<UpdateThreadWake> wake = std::make_shared<UpdateThreadWake>();
+    // Set by the update thread itself, so any thread can ask whether it is that thread.
+    std::atomic<std::thread::id> update_thread_id{};
     // Set while Shutdown keeps access_mutex, so the destructor can release it.
     bool                    access_held_by_shutdown = false;
 };

@@ -1,12 +1,13 @@
 #include "RGBControllerDescription.h"
 
+#include <cstring>
 #include <mutex>
 #include <string_view>
 
+#include "LittleEndian.h"
 #include "LogManager.h"
 #include "RGBController.h"
 #include "RGBControllerFields.h"
-#include "StringUtils.h"
 
 namespace
 {
@@ -25,15 +26,54 @@ constexpr uint32_t VERSION_SEGMENTS      = 4;
 constexpr uint32_t VERSION_FLAGS         = 5;
 constexpr uint32_t VERSION_ZONE_MODES    = 6;
 
-std::string_view FieldText(const std::string& text, uint64_t max_length)
+// True when some byte of the word is 0.
+constexpr bool HasZeroByte(uint64_t word)
 {
-    std::string_view view(text);
-    view = view.substr(0, view.find('\0'));
-    if(view.size() > max_length)
+    return ((word - 0x0101010101010101ULL) & ~word & 0x8080808080808080ULL) != 0;
+}
+
+uint64_t LoadWord(const char* p)
+{
+    uint64_t word;
+    std::memcpy(&word, p, sizeof(word));
+    return word;
+}
+
+// Index of the first NUL among the n bytes at text, or n. Names are short, so
+// this looks at eight bytes at a time inline rather than calling out.
+[[gnu::always_inline]] inline std::size_t FirstNul(const char* text, std::size_t n)
+{
+    std::size_t i = 0;
+    if(n >= 8)
     {
-        view = view.substr(0, max_length);
+        for(; i + 8 <= n; i += 8)
+        {
+            if(HasZeroByte(LoadWord(text + i)))
+            {
+                break;
+            }
+        }
+        // The last word, overlapping the ones before it, covers the tail.
+        if(i + 8 > n && !HasZeroByte(LoadWord(text + n - 8)))
+        {
+            return n;
+        }
     }
-    return view;
+    for(; i < n; i++)
+    {
+        if(text[i] == '\0')
+        {
+            return i;
+        }
+    }
+    return n;
+}
+
+// The bytes a string field carries: the text up to its first NUL, cut to max_length.
+[[gnu::always_inline]] inline std::string_view FieldText(const std::string& text, uint64_t max_length)
+{
+    std::size_t n = text.size() > max_length ? static_cast<std::size_t>(max_length) : text.size();
+    return std::string_view(text.data(), FirstNul(text.data(), n));
 }
 
 uint64_t StringFieldSize(const std::string& text)
@@ -106,9 +146,24 @@ public:
 
     void Bytes(std::string_view text)
     {
-        std::copy(text.begin(), text.end(), p);
-        p += text.size();
+        std::size_t n = text.size();
+        if(n >= 8 && n <= 16)
+        {
+            // Most names: two overlapping words, no call.
+            std::memcpy(p, text.data(), 8);
+            std::memcpy(p + n - 8, text.data() + n - 8, 8);
+        }
+        else if(n != 0)
+        {
+            std::memcpy(p, text.data(), n);
+        }
+        p += n;
         *p++ = '\0';
+    }
+
+    void U32Array(const std::vector<uint32_t>& values, std::size_t count)
+    {
+        p = WriteLE32Array(p, values.data(), count);
     }
 
     void String(const std::string& text)
@@ -168,19 +223,45 @@ public:
         return true;
     }
 
-    bool Text(uint64_t length, std::string& out)
+    // The field's bytes without their trailing NULs, not copied.
+    bool Text(uint64_t length, std::string_view& out)
     {
         if(length > remaining)
         {
             return false;
         }
-        out.assign(reinterpret_cast<const char*>(p), length);
-        out = StripTrailingNulls(std::move(out));
+        const char* text = reinterpret_cast<const char*>(p);
+        uint64_t    kept = length;
+        while(kept > 0 && text[kept - 1] == '\0')
+        {
+            kept--;
+        }
+        out = std::string_view(text, kept);
         Advance(length);
         return true;
     }
 
-    bool String(std::string& out)
+    bool Text(uint64_t length, std::string& out)
+    {
+        std::string_view text;
+        if(!Text(length, text))
+        {
+            return false;
+        }
+        out.assign(text);
+        return true;
+    }
+
+    // count u32 values into values; the caller has checked that they fit.
+    void U32Array(std::vector<uint32_t>& values, std::size_t count)
+    {
+        values.resize(count);
+        p = ReadLE32Array(values.data(), p, count);
+        remaining -= 4 * uint64_t(count);
+    }
+
+    template <class Out>
+    bool String(Out& out)
     {
         uint16_t length;
         return U16(length) && Text(length, out);
@@ -308,10 +389,7 @@ void WriteMatrix(Writer& w, const matrix_map& map)
     }
     w.U32(map.height);
     w.U32(map.width);
-    for(uint32_t cell : map.map)
-    {
-        w.U32(cell);
-    }
+    w.U32Array(map.map, map.map.size());
 }
 
 void WriteMode(Writer& w, const mode& m, uint32_t version)
@@ -343,10 +421,7 @@ void WriteMode(Writer& w, const mode& m, uint32_t version)
 
     uint16_t count = ListCount(m.colors.size());
     w.U16(count);
-    for(uint16_t i = 0; i < count; i++)
-    {
-        w.U32(m.colors[i]);
-    }
+    w.U32Array(m.colors, count);
 }
 
 void WriteSegment(Writer& w, const segment& s, uint32_t version)
@@ -428,11 +503,7 @@ bool ReadMatrix(Reader& r, matrix_map& map)
     }
     map.height = height;
     map.width  = width;
-    map.map.resize(cells);
-    for(uint32_t& cell : map.map)
-    {
-        r.U32(cell);
-    }
+    r.U32Array(map.map, cells);
     return true;
 }
 
@@ -467,11 +538,7 @@ bool ReadMode(Reader& r, mode& m, uint32_t version)
     {
         return false;
     }
-    m.colors.resize(count);
-    for(rgb_color& color : m.colors)
-    {
-        r.U32(color);
-    }
+    r.U32Array(m.colors, count);
     return true;
 }
 
@@ -562,18 +629,64 @@ bool ReadColorBlock(Reader& r, std::vector<rgb_color>& colors)
     {
         return false;
     }
-    colors.resize(count);
-    for(rgb_color& color : colors)
-    {
-        r.U32(color);
-    }
+    r.U32Array(colors, count);
     return true;
 }
 
 /*---------------------------------------------------------*\
 | Whole device                                              |
 \*---------------------------------------------------------*/
-bool ReadDeviceFields(Reader& r, RGBControllerFields& f, uint32_t version)
+// Each name is built once from the bytes. Without LED values on the wire
+// (version 6) each LED keeps the value it had.
+bool ReadLEDs(Reader& r, std::vector<led>& leds, const std::vector<led>& old, uint32_t version)
+{
+    uint16_t count;
+    if(!r.U16(count) || !r.Fits(count, LEDMinSize(version)))
+    {
+        return false;
+    }
+    leds.clear();
+    leds.reserve(count);
+    for(uint16_t i = 0; i < count; i++)
+    {
+        std::string_view name;
+        uint32_t         value = (version >= VERSION_ZONE_MODES && i < old.size()) ? old[i].value : 0;
+        if(!r.String(name) || (version < VERSION_ZONE_MODES && !r.U32(value)))
+        {
+            return false;
+        }
+        leds.push_back(led{std::string(name), value});
+    }
+    return true;
+}
+
+// What a description of this version leaves as it was on the device: the
+// fields it does not carry, and the old mode and zone records that its entries
+// are read over (they keep the members the version lacks). Everything else is
+// read afresh, so the device's LED names and colours are not copied first.
+RGBControllerFields UnreadFields(const RGBController& c, uint32_t version)
+{
+    RGBControllerFields f;
+    f.modes = c.modes;
+    f.zones = c.zones;
+    if(version < VERSION_VENDOR)
+    {
+        f.vendor = c.vendor;
+    }
+    if(version < VERSION_FLAGS)
+    {
+        f.led_display_names = c.led_display_names;
+        f.flags             = c.flags;
+    }
+    if(version < VERSION_ZONE_MODES)
+    {
+        f.display_name  = c.display_name;
+        f.configuration = c.configuration;
+    }
+    return f;
+}
+
+bool ReadDeviceFields(Reader& r, RGBControllerFields& f, const RGBController& old, uint32_t version)
 {
     if(!r.U32(f.type) || !r.String(f.name))
     {
@@ -607,9 +720,7 @@ bool ReadDeviceFields(Reader& r, RGBControllerFields& f, uint32_t version)
         return false;
     }
 
-    if(!ReadList(r, f.leds, LEDMinSize(version), [&](led& l) {
-           return r.String(l.name) && (version >= VERSION_ZONE_MODES || r.U32(l.value));
-       }))
+    if(!ReadLEDs(r, f.leds, old.leds, version))
     {
         return false;
     }
@@ -739,10 +850,7 @@ const unsigned char* ReadColorsDescription(const unsigned char* buffer, uint32_t
         controller->colors.resize(count);
     }
     // The zone views point into this array, so they see the new values.
-    for(uint16_t i = 0; i < count; i++)
-    {
-        r.U32(controller->colors[i]);
-    }
+    r.p = ReadLE32Array(controller->colors.data(), r.p, count);
     if(resize)
     {
         // The array may have moved: re-bind the zones before anyone uses them.
@@ -880,9 +988,9 @@ const unsigned char* ReadDeviceDescription(const unsigned char* buffer, uint32_t
 
     std::unique_lock<std::shared_mutex> lock(controller->access_mutex);
 
-    RGBControllerFields fields = RGBControllerFields::From(*controller);
+    RGBControllerFields fields = UnreadFields(*controller, protocol_version);
     Reader              r(buffer, length);
-    if(!ReadDeviceFields(r, fields, protocol_version))
+    if(!ReadDeviceFields(r, fields, *controller, protocol_version))
     {
         return nullptr;
     }

@@ -6,14 +6,18 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include <QCoreApplication>
 
+#include "BenchBaseline.h"
 #include "RGBController.h"
 #include "qt/KervaniRGB/KervaniEffectRouter.h"
 
@@ -46,6 +50,7 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 namespace
 {
 constexpr int      DEVICES        = 16;
+constexpr int      MANY_DEVICES   = 64;
 constexpr uint32_t LEDS_PER_DEVICE = 300;
 constexpr uint32_t GROUP_LEDS      = DEVICES * LEDS_PER_DEVICE;
 
@@ -88,14 +93,14 @@ struct Group
     std::vector<std::unique_ptr<BenchDevice>> devices;
     KervaniEffectRouter                       router;
 
-    explicit Group(const char* effect)
+    explicit Group(const char* effect, int count = DEVICES)
     {
-        for(int i = 0; i < DEVICES; i++)
+        for(int i = 0; i < count; i++)
         {
             devices.push_back(std::make_unique<BenchDevice>(i));
         }
         router.RestartClock();
-        for(int i = 0; i < DEVICES; i++)
+        for(int i = 0; i < count; i++)
         {
             KervaniEffectRequest r;
             r.effect = effect;
@@ -103,7 +108,7 @@ struct Group
             r.colors = { QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255) };
             r.seed   = 0x5eed;
             r.start  = static_cast<uint32_t>(i) * LEDS_PER_DEVICE;
-            r.total  = GROUP_LEDS;
+            r.total  = static_cast<uint32_t>(count) * LEDS_PER_DEVICE;
             router.Apply(devices[i].get(), r, true);
         }
     }
@@ -116,7 +121,7 @@ struct TickStats
     long long           ticks  = 0;
 };
 
-void Report(benchmark::State& state, TickStats& s)
+void Report(benchmark::State& state, TickStats& s, uint32_t group_leds = GROUP_LEDS)
 {
     if(s.ns.empty())
     {
@@ -127,9 +132,9 @@ void Report(benchmark::State& state, TickStats& s)
     double p99    = s.ns[std::min(s.ns.size() - 1, s.ns.size() * 99 / 100)];
     state.counters["median_us"]       = median / 1000.0;
     state.counters["p99_us"]          = p99 / 1000.0;
-    state.counters["ns_per_led"]      = median / GROUP_LEDS;
+    state.counters["ns_per_led"]      = median / group_leds;
     state.counters["allocs_per_tick"] = static_cast<double>(s.allocs) / static_cast<double>(s.ticks);
-    state.counters["allocs_per_led"]  = static_cast<double>(s.allocs) / static_cast<double>(s.ticks) / GROUP_LEDS;
+    state.counters["allocs_per_led"]  = static_cast<double>(s.allocs) / static_cast<double>(s.ticks) / group_leds;
 }
 
 double TimedTick(KervaniEffectRouter& router, TickStats& s)
@@ -143,22 +148,29 @@ double TimedTick(KervaniEffectRouter& router, TickStats& s)
     return std::chrono::duration<double, std::nano>(t1 - t0).count();
 }
 
-void BM_RouterTick(benchmark::State& state, const char* effect)
+// Times one tick per benchmark iteration, after a first tick that sizes the buffers.
+TickStats RunTicks(benchmark::State& state, KervaniEffectRouter& router)
 {
-    EnsureApp();
-    Group     group(effect);
     TickStats stats;
     stats.ns.reserve(1 << 16);
-    group.router.Tick(); // first frame sizes the buffers
+    router.Tick();
     for(auto _ : state)
     {
-        double ns = TimedTick(group.router, stats);
+        double ns = TimedTick(router, stats);
         if(stats.ns.size() < stats.ns.capacity())
         {
             stats.ns.push_back(ns);
         }
         state.SetIterationTime(ns / 1e9);
     }
+    return stats;
+}
+
+void BM_RouterTick(benchmark::State& state, const char* effect)
+{
+    EnsureApp();
+    Group     group(effect);
+    TickStats stats = RunTicks(state, group.router);
     Report(state, stats);
 }
 
@@ -186,21 +198,56 @@ void BM_RouterTickWithBusyDevice(benchmark::State& state)
     {
         std::this_thread::yield();
     }
-    TickStats stats;
-    stats.ns.reserve(1 << 16);
-    group.router.Tick();
-    for(auto _ : state)
-    {
-        double ns = TimedTick(group.router, stats);
-        if(stats.ns.size() < stats.ns.capacity())
-        {
-            stats.ns.push_back(ns);
-        }
-        state.SetIterationTime(ns / 1e9);
-    }
+    TickStats stats = RunTicks(state, group.router);
     stop = true;
     holder.join();
     Report(state, stats);
+}
+
+// The rainbow of the groups above (three palette colours, blended along the
+// LEDs and moving with the phase) in a plain loop over plain integers, each
+// device's frame into its own vector: what a tick per LED is measured beside.
+void PlainRainbow(std::vector<std::vector<rgb_color>>& frames, double t)
+{
+    const int    palette[3][3] = { { 255, 0, 0 }, { 0, 255, 0 }, { 0, 0, 255 } };
+    const double phase         = (60 / 100.0 * 2.0 + 0.02) * t;
+    for(std::vector<rgb_color>& frame : frames)
+    {
+        for(uint32_t i = 0; i < frame.size(); i++)
+        {
+            double    x   = static_cast<double>(i) - 2.0 * phase;
+            double    fj  = std::floor(x);
+            long long idx = ((static_cast<long long>(fj) % 3) + 3) % 3;
+            const int* a  = palette[idx];
+            const int* b  = palette[(idx + 1) % 3];
+            double    f   = x - fj;
+            frame[i]      = ToRGBColor(static_cast<int>(a[0] + (b[0] - a[0]) * f), static_cast<int>(a[1] + (b[1] - a[1]) * f),
+                                       static_cast<int>(a[2] + (b[2] - a[2]) * f));
+        }
+    }
+}
+
+// A rainbow tick over `count` devices of 300 LEDs beside the plain loop over
+// the same LEDs, both medians of the same run.
+void BM_RainbowTickBesidePlainLoop(benchmark::State& state)
+{
+    EnsureApp();
+    const int      count = static_cast<int>(state.range(0));
+    const uint32_t leds  = static_cast<uint32_t>(count) * LEDS_PER_DEVICE;
+    Group          group("rainbow", count);
+    TickStats      stats = RunTicks(state, group.router);
+    Report(state, stats, leds);
+
+    std::vector<std::vector<rgb_color>> frames(static_cast<std::size_t>(count), std::vector<rgb_color>(LEDS_PER_DEVICE));
+    double t        = 0.0;
+    double plain_ns = bench::MedianNs(2000, [&] {
+        PlainRainbow(frames, t += 0.05);
+        benchmark::DoNotOptimize(frames.front().data());
+    });
+    std::string what = "router tick, rainbow, " + std::to_string(count) + " devices x 300 LEDs, ns per LED";
+    bench::PrintBeside(what.c_str(), bench::Median(stats.ns) / leds, "plain rainbow loop over the same LEDs",
+                       plain_ns / leds, "ns");
+    std::printf("router tick, rainbow, %d devices x 300 LEDs: median %.1f us\n", count, bench::Median(stats.ns) / 1000.0);
 }
 
 const char* const EFFECTS[] = {
@@ -214,6 +261,14 @@ int RegisterAll()
     {
         benchmark::RegisterBenchmark((std::string("RouterTick/") + effect).c_str(), BM_RouterTick, effect)
             ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
+    }
+    for(int count : { DEVICES, MANY_DEVICES })
+    {
+        benchmark::RegisterBenchmark("RouterTick/rainbow_beside_plain_loop", BM_RainbowTickBesidePlainLoop)
+            ->Arg(count)
+            ->UseManualTime()
+            ->Iterations(2000)
             ->Unit(benchmark::kMicrosecond);
     }
     benchmark::RegisterBenchmark("RouterTick/rainbow_one_device_locked_20ms", BM_RouterTickWithBusyDevice)

@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
+#include "BenchBaseline.h"
 #include "RGBController.h"
 
 namespace
@@ -128,25 +131,80 @@ double ProcessCpuMs()
     return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
-// Fifty devices with nothing to do for ten seconds: their update threads
-// should cost next to no CPU time.
+// A thread that blocks on a condition without a time-out until it is told to stop.
+class PlainWaiter
+{
+public:
+    PlainWaiter()
+    {
+        thread = std::thread([this] {
+            std::unique_lock<std::mutex> lock(mutex);
+            cv.wait(lock, [this] { return stop; });
+        });
+    }
+    ~PlainWaiter()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        cv.notify_one();
+        thread.join();
+    }
+
+private:
+    std::mutex              mutex;
+    std::condition_variable cv;
+    bool                    stop = false;
+    std::thread             thread;
+};
+
+constexpr int IDLE_DEVICES = 50;
+constexpr int IDLE_SECONDS = 10;
+
+// Process CPU time, in percent of one core, spent over the idle period.
+double IdleCpuPercent()
+{
+    double before = ProcessCpuMs();
+    std::this_thread::sleep_for(std::chrono::seconds(IDLE_SECONDS));
+    return (ProcessCpuMs() - before) / (IDLE_SECONDS * 10.0);
+}
+
+// Fifty devices, each updated once so that its update thread runs, then left
+// with nothing to do for ten seconds, beside fifty plain threads blocked on a
+// condition without a time-out for the same time.
 void BM_IdleDevicesCpuTime(benchmark::State& state)
 {
-    constexpr int IDLE_DEVICES = 50;
-    constexpr int IDLE_SECONDS = 10;
     for(auto _ : state)
     {
         std::vector<std::unique_ptr<BenchDevice>> devices;
         for(int i = 0; i < IDLE_DEVICES; i++)
         {
             devices.push_back(std::make_unique<BenchDevice>());
+            devices.back()->UpdateLEDs();
         }
-        double before = ProcessCpuMs();
-        std::this_thread::sleep_for(std::chrono::seconds(IDLE_SECONDS));
-        double used = ProcessCpuMs() - before;
-        state.counters["cpu_ms"] = used;
-        std::printf("%d idle devices over %d s: %.2f ms of process CPU time (%.4f %% of one core)\n",
-                    IDLE_DEVICES, IDLE_SECONDS, used, used / (IDLE_SECONDS * 10.0));
+        for(auto& d : devices)
+        {
+            if(!WaitServed(*d, 1))
+            {
+                state.SkipWithError("hook did not run within 5 s");
+                return;
+            }
+        }
+        double device_percent = IdleCpuPercent();
+        devices.clear();
+
+        std::vector<std::unique_ptr<PlainWaiter>> waiters;
+        for(int i = 0; i < IDLE_DEVICES; i++)
+        {
+            waiters.push_back(std::make_unique<PlainWaiter>());
+        }
+        double plain_percent = IdleCpuPercent();
+
+        state.counters["device_core_percent"] = device_percent;
+        state.counters["plain_core_percent"]  = plain_percent;
+        bench::PrintBeside("50 idle devices over 10 s, % of one core", device_percent,
+                           "50 threads blocked without a time-out", plain_percent, "%");
     }
 }
 BENCHMARK(BM_IdleDevicesCpuTime)->Iterations(1)->Unit(benchmark::kSecond);

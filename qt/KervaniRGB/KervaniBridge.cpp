@@ -30,11 +30,6 @@ int ClampPercent(int percent)
     return std::clamp(percent, 0, 100);
 }
 
-int TruncChannel(double v)
-{
-    return std::clamp(static_cast<int>(std::trunc(v)), 0, 255);
-}
-
 QString Normalized(const QString& text)
 {
     return text.trimmed().toLower();
@@ -209,18 +204,22 @@ QColor FromDeviceColor(rgb_color color)
     return QColor(RGBGetRValue(color), RGBGetGValue(color), RGBGetBValue(color));
 }
 
+namespace
+{
+QColor FromRgb(KervaniRgb c)
+{
+    return QColor(c.r, c.g, c.b);
+}
+}
+
 QColor LerpColor(const QColor& a, const QColor& b, double f)
 {
-    f = std::clamp(f, 0.0, 1.0);
-    return QColor(TruncChannel(a.red() + (b.red() - a.red()) * f),
-                  TruncChannel(a.green() + (b.green() - a.green()) * f),
-                  TruncChannel(a.blue() + (b.blue() - a.blue()) * f));
+    return FromRgb(LerpRgb(ToKervaniRgb(a), ToKervaniRgb(b), f));
 }
 
 QColor ScaleColor(const QColor& c, double f)
 {
-    f = std::clamp(f, 0.0, 1.0);
-    return QColor(TruncChannel(c.red() * f), TruncChannel(c.green() * f), TruncChannel(c.blue() * f));
+    return FromRgb(ScaleRgb(ToKervaniRgb(c), f));
 }
 
 QColor SamplePalette(std::span<const QColor> colors, const QColor& fallback, double x)
@@ -231,13 +230,11 @@ QColor SamplePalette(std::span<const QColor> colors, const QColor& fallback, dou
     }
     if(colors.size() == 1)
     {
-        return QColor(colors[0].red(), colors[0].green(), colors[0].blue());
+        return FromRgb(ToKervaniRgb(colors[0]));
     }
-    std::size_t m = colors.size();
-    double      s = static_cast<double>(m - 1) * std::clamp(x, 0.0, 1.0);
-    std::size_t j = static_cast<std::size_t>(std::floor(s));
-    j             = std::min(j, m - 1);
-    return LerpColor(colors[j], colors[std::min(j + 1, m - 1)], s - static_cast<double>(j));
+    double      f = 0.0;
+    std::size_t j = PaletteStep(colors.size(), x, f);
+    return LerpColor(colors[j], colors[std::min(j + 1, colors.size() - 1)], f);
 }
 
 // ---- Device bridge

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -46,6 +47,63 @@ QColor    FromDeviceColor(rgb_color color);
 QColor    LerpColor(const QColor& a, const QColor& b, double f);
 QColor    ScaleColor(const QColor& c, double f);
 QColor    SamplePalette(std::span<const QColor> colors, const QColor& fallback, double x);
+
+// The same arithmetic on plain channels, inline, for loops over every LED.
+struct KervaniRgb
+{
+    int r = 0;
+    int g = 0;
+    int b = 0;
+};
+
+inline KervaniRgb ToKervaniRgb(const QColor& c)
+{
+    return { c.red(), c.green(), c.blue() };
+}
+
+inline rgb_color ToDeviceColor(KervaniRgb c)
+{
+    return ToRGBColor(c.r, c.g, c.b);
+}
+
+// A channel value truncated toward zero and kept in 0..255.
+inline int ChannelOf(double v)
+{
+    return std::clamp(static_cast<int>(v), 0, 255);
+}
+
+inline KervaniRgb LerpRgb(KervaniRgb a, KervaniRgb b, double f)
+{
+    f = std::clamp(f, 0.0, 1.0);
+    return { ChannelOf(a.r + (b.r - a.r) * f), ChannelOf(a.g + (b.g - a.g) * f), ChannelOf(a.b + (b.b - a.b) * f) };
+}
+
+inline KervaniRgb ScaleRgb(KervaniRgb c, double f)
+{
+    f = std::clamp(f, 0.0, 1.0);
+    return { ChannelOf(c.r * f), ChannelOf(c.g * f), ChannelOf(c.b * f) };
+}
+
+// Where x (clamped to 0..1) falls on a palette of m >= 2 colours: the entry
+// below it and the fraction towards the next.
+inline std::size_t PaletteStep(std::size_t m, double x, double& fraction)
+{
+    double      s = static_cast<double>(m - 1) * std::clamp(x, 0.0, 1.0);
+    std::size_t j = std::min(static_cast<std::size_t>(s), m - 1);
+    fraction      = s - static_cast<double>(j);
+    return j;
+}
+
+inline KervaniRgb SamplePaletteRgb(std::span<const KervaniRgb> colors, KervaniRgb fallback, double x)
+{
+    if(colors.size() < 2)
+    {
+        return colors.empty() ? fallback : colors[0];
+    }
+    double      f = 0.0;
+    std::size_t j = PaletteStep(colors.size(), x, f);
+    return LerpRgb(colors[j], colors[std::min(j + 1, colors.size() - 1)], f);
+}
 
 // ---- Device bridge (every function accepts a null device)
 

@@ -1,6 +1,7 @@
 #include "KervaniEffectRouter.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
@@ -50,16 +51,24 @@ constexpr EffectName EFFECT_NAMES[] = {
     { "multicolor water 2", KervaniEffectKind::MulticolorWater2 },
 };
 
-// Colour of hue h degrees, saturation and value on a 0..255 scale, held as
-// RGB so that reading its channels does not convert it again.
-QColor Hsv(long long h, int s, int v)
+// Colour of hue h degrees, saturation and value on a 0..255 scale.
+KervaniRgb Hsv(long long h, int s, int v)
 {
-    return QColor::fromHsv(static_cast<int>(((h % 360) + 360) % 360), s, std::clamp(v, 0, 255)).toRgb();
+    return ToKervaniRgb(QColor::fromHsv(static_cast<int>(((h % 360) + 360) % 360), s, std::clamp(v, 0, 255)));
 }
 
+// Toward zero, as std::trunc, without the library call: every value here is far
+// inside the range of a long long.
 long long Trunc(double v)
 {
-    return static_cast<long long>(std::trunc(v));
+    return static_cast<long long>(v);
+}
+
+// Down, as std::floor, likewise without the call.
+double Floor(double v)
+{
+    double whole = static_cast<double>(static_cast<long long>(v));
+    return whole > v ? whole - 1.0 : whole;
 }
 
 double Clamp01(double v)
@@ -67,38 +76,48 @@ double Clamp01(double v)
     return std::clamp(v, 0.0, 1.0);
 }
 
-// Everything that is the same for every LED of one frame.
+// Palettes up to this size are held in the frame's own storage.
+constexpr std::size_t INLINE_PALETTE = 16;
+
+// Everything that is the same for every LED of one frame, in plain channels.
 struct FrameContext
 {
-    KervaniEffectKind       kind;
-    std::span<const QColor> palette;
-    std::size_t             m;
-    QColor                  base;
-    int                     hue;
-    int                     value;
-    double                  t;
-    double                  phase;
-    double                  brightness;
-    uint32_t                seed;
-    uint32_t                start;
-    uint32_t                total;
-    bool                    reversed;
+    FrameContext() = default;
+    // The palette view points into this object.
+    FrameContext(const FrameContext&)            = delete;
+    FrameContext& operator=(const FrameContext&) = delete;
+
+    KervaniEffectKind                       kind;
+    std::array<KervaniRgb, INLINE_PALETTE>  palette_inline;
+    std::vector<KervaniRgb>                 palette_heap;
+    std::span<const KervaniRgb>             palette;
+    std::size_t                             m;
+    KervaniRgb                              base;
+    int                                     hue;
+    int                                     value;
+    double                                  t;
+    double                                  phase;
+    double                                  brightness;
+    uint32_t                                seed;
+    uint32_t                                start;
+    uint32_t                                total;
+    bool                                    reversed;
     // Random and raining change their pattern 6 and 8 times a second.
-    uint32_t                random_slot;
-    uint32_t                raining_slot;
+    uint32_t                                random_slot;
+    uint32_t                                raining_slot;
     // Colours picked once per frame by the effects that need them.
-    QColor                  first;
-    QColor                  second;
-    QColor                  uniform;
-    double                  level;
+    KervaniRgb                              first;
+    KervaniRgb                              second;
+    KervaniRgb                              uniform;
+    double                                  level;
 };
 
-QColor PaletteOr(const FrameContext& c, std::size_t idx, const QColor& fallback)
+KervaniRgb PaletteOr(const FrameContext& c, std::size_t idx, KervaniRgb fallback)
 {
     return c.m > idx ? c.palette[idx] : fallback;
 }
 
-QColor TemperatureColor(const FrameContext& c)
+KervaniRgb TemperatureColor(const FrameContext& c)
 {
     int source = TemperatureSource();
     int reading = source == 0 ? ReadCpuTemperature() : source == 1 ? ReadGpuTemperature() : -1;
@@ -106,20 +125,29 @@ QColor TemperatureColor(const FrameContext& c)
     {
         return c.base;
     }
-    double x    = std::clamp(static_cast<double>(reading), 45.0, 85.0);
-    QColor cold = PaletteOr(c, 0, QColor(0, 255, 0));
-    QColor warm = PaletteOr(c, 1, QColor(255, 255, 0));
-    QColor hot  = PaletteOr(c, 2, QColor(255, 0, 0));
-    return x <= 65.0 ? LerpColor(cold, warm, (x - 45.0) / 20.0) : LerpColor(warm, hot, (x - 65.0) / 20.0);
+    double     x    = std::clamp(static_cast<double>(reading), 45.0, 85.0);
+    KervaniRgb cold = PaletteOr(c, 0, { 0, 255, 0 });
+    KervaniRgb warm = PaletteOr(c, 1, { 255, 255, 0 });
+    KervaniRgb hot  = PaletteOr(c, 2, { 255, 0, 0 });
+    return x <= 65.0 ? LerpRgb(cold, warm, (x - 45.0) / 20.0) : LerpRgb(warm, hot, (x - 65.0) / 20.0);
 }
 
-FrameContext MakeContext(const EffectRouterDeviceState& state, double t)
+void MakeContext(const EffectRouterDeviceState& state, double t, FrameContext& c)
 {
-    FrameContext c{};
-    c.kind       = EffectKindFromName(state.effect);
-    c.palette    = state.colors;
-    c.m          = state.colors.size();
-    c.base       = state.color.toRgb();
+    c.kind = EffectKindFromName(state.effect);
+    c.m    = state.colors.size();
+    KervaniRgb* palette = c.palette_inline.data();
+    if(c.m > INLINE_PALETTE)
+    {
+        c.palette_heap.resize(c.m);
+        palette = c.palette_heap.data();
+    }
+    for(std::size_t i = 0; i < c.m; i++)
+    {
+        palette[i] = ToKervaniRgb(state.colors[i]);
+    }
+    c.palette    = std::span<const KervaniRgb>(palette, c.m);
+    c.base       = ToKervaniRgb(state.color);
     c.hue        = std::max(0, state.color.hsvHue());
     c.value      = state.color.value();
     c.t          = t;
@@ -145,39 +173,38 @@ FrameContext MakeContext(const EffectRouterDeviceState& state, double t)
             break;
         case KervaniEffectKind::Wave:
             c.first  = PaletteOr(c, 0, c.base);
-            c.second = PaletteOr(c, 1, ScaleColor(c.base, 0.35));
+            c.second = PaletteOr(c, 1, ScaleRgb(c.base, 0.35));
             break;
         case KervaniEffectKind::RotateStar:
-            c.first  = ScaleColor(PaletteOr(c, 0, c.base), 0.12);
+            c.first  = ScaleRgb(PaletteOr(c, 0, c.base), 0.12);
             c.second = PaletteOr(c, 1, Hsv(c.hue, 40, 255));
             break;
         case KervaniEffectKind::Meteor:
             c.first  = PaletteOr(c, 0, c.base);
-            c.second = PaletteOr(c, 1, ScaleColor(c.base, 0.25));
+            c.second = PaletteOr(c, 1, ScaleRgb(c.base, 0.25));
             break;
         case KervaniEffectKind::CycleBreathing:
         {
-            QColor hue_colour = c.m == 0 ? Hsv(c.hue - Trunc(-55.0 * c.phase), 230, 255)
-                                         : SamplePalette(c.palette, c.base, std::fmod(0.12 * c.phase, 1.0));
-            c.uniform = ScaleColor(hue_colour, (std::sin(2.0 * c.phase) * 0.5 + 0.5) * 0.8 + 0.2);
+            KervaniRgb hue_colour = c.m == 0 ? Hsv(c.hue - Trunc(-55.0 * c.phase), 230, 255)
+                                             : SamplePaletteRgb(c.palette, c.base, std::fmod(0.12 * c.phase, 1.0));
+            c.uniform = ScaleRgb(hue_colour, (std::sin(2.0 * c.phase) * 0.5 + 0.5) * 0.8 + 0.2);
             break;
         }
         case KervaniEffectKind::Raining:
             c.first  = PaletteOr(c, 0, Hsv(200, 90, 255));
-            c.second = c.m >= 2 ? ScaleColor(c.palette[1], 0.1) : ScaleColor(c.base, 0.06);
+            c.second = c.m >= 2 ? ScaleRgb(c.palette[1], 0.1) : ScaleRgb(c.base, 0.06);
             break;
         default:
             break;
     }
-    return c;
 }
 
-QColor HueOrPalette(const FrameContext& c, double q)
+KervaniRgb HueOrPalette(const FrameContext& c, double q)
 {
-    return c.m >= 1 ? SamplePalette(c.palette, c.base, q) : Hsv(Trunc(360.0 * q) % 360, 230, c.value);
+    return c.m >= 1 ? SamplePaletteRgb(c.palette, c.base, q) : Hsv(Trunc(360.0 * q) % 360, 230, c.value);
 }
 
-QColor RotateStar(const FrameContext& c, double group_pos)
+KervaniRgb RotateStar(const FrameContext& c, double group_pos)
 {
     double w    = std::fmod(0.35 * c.phase, 1.0);
     double glow = 0.0;
@@ -186,10 +213,10 @@ QColor RotateStar(const FrameContext& c, double group_pos)
         double d = std::abs(group_pos - std::fmod(j / 3.0 + w, 1.0));
         glow     = std::max(glow, std::clamp(1.0 - 12.0 * std::min(d, 1.0 - d), 0.0, 1.0));
     }
-    return LerpColor(c.first, c.second, glow);
+    return LerpRgb(c.first, c.second, glow);
 }
 
-QColor Rainbow(const FrameContext& c, uint32_t i, uint32_t n)
+KervaniRgb Rainbow(const FrameContext& c, uint32_t i, uint32_t n)
 {
     if(c.m == 0)
     {
@@ -199,43 +226,44 @@ QColor Rainbow(const FrameContext& c, uint32_t i, uint32_t n)
             h += 1.0;
         }
         double v = std::clamp(c.value / 255.0, 0.08, 1.0);
-        return QColor::fromHsvF(static_cast<float>(h), 1.0f, static_cast<float>(v), 1.0f).toRgb();
+        return ToKervaniRgb(QColor::fromHsvF(static_cast<float>(h), 1.0f, static_cast<float>(v), 1.0f));
     }
     double    d   = c.reversed ? -2.0 * c.phase : 2.0 * c.phase;
     double    x   = static_cast<double>(i) + d;
-    double    fj  = std::floor(x);
+    double    fj  = Floor(x);
     long long m   = static_cast<long long>(c.m);
     long long idx = ((static_cast<long long>(fj) % m) + m) % m;
-    return LerpColor(c.palette[static_cast<std::size_t>(idx)], c.palette[static_cast<std::size_t>((idx + 1) % m)], x - fj);
+    return LerpRgb(c.palette[static_cast<std::size_t>(idx)], c.palette[static_cast<std::size_t>((idx + 1) % m)], x - fj);
 }
 
-QColor EffectColor(const FrameContext& c, uint32_t i, uint32_t n)
+KervaniRgb EffectColor(const FrameContext& c, uint32_t i, uint32_t n)
 {
     double p = n >= 2 ? static_cast<double>(i) / static_cast<double>(n - 1) : 0.0;
     if(c.reversed)
     {
         p = 1.0 - p;
     }
-    uint32_t k         = n >= 2 ? static_cast<uint32_t>(std::lround(p * 999.0)) : 0;
-    double   group_pos = c.total > 1 ? static_cast<double>(static_cast<uint64_t>(c.start) + i) / (c.total - 1.0) : p;
+    // The LED key and the group position, for the effects that use them.
+    auto key       = [&] { return n >= 2 ? static_cast<uint32_t>(std::lround(p * 999.0)) : 0u; };
+    auto group_pos = [&] { return c.total > 1 ? static_cast<double>(static_cast<uint64_t>(c.start) + i) / (c.total - 1.0) : p; };
 
     switch(c.kind)
     {
         case KervaniEffectKind::Static:
-            return c.m == 0 ? c.base : SamplePalette(c.palette, c.base, p);
+            return c.m == 0 ? c.base : SamplePaletteRgb(c.palette, c.base, p);
         case KervaniEffectKind::Breathing:
-            return ScaleColor(c.m >= 2 ? c.palette[i % c.m] : c.base, c.level);
+            return ScaleRgb(c.m >= 2 ? c.palette[i % c.m] : c.base, c.level);
         case KervaniEffectKind::Temperature:
         case KervaniEffectKind::Cycling:
         case KervaniEffectKind::CycleBreathing:
             return c.uniform;
         case KervaniEffectKind::Random:
         {
-            uint32_t x = (k * 0x9e3779b1u) ^ c.seed ^ (c.random_slot * 0x85ebca77u);
-            return c.m >= 1 ? SamplePalette(c.palette, c.base, (x % 1000) / 1000.0) : Hsv(x % 360, 230, c.value);
+            uint32_t x = (key() * 0x9e3779b1u) ^ c.seed ^ (c.random_slot * 0x85ebca77u);
+            return c.m >= 1 ? SamplePaletteRgb(c.palette, c.base, (x % 1000) / 1000.0) : Hsv(x % 360, 230, c.value);
         }
         case KervaniEffectKind::Wave:
-            return LerpColor(c.first, c.second, std::sin(2.0 * std::numbers::pi * p - 2.6 * c.phase) * 0.5 + 0.5);
+            return LerpRgb(c.first, c.second, std::sin(2.0 * std::numbers::pi * p - 2.6 * c.phase) * 0.5 + 0.5);
         case KervaniEffectKind::Water:
         {
             double s1 = std::sin(3.0 * std::numbers::pi * p - 2.4 * c.phase);
@@ -250,26 +278,26 @@ QColor EffectColor(const FrameContext& c, uint32_t i, uint32_t n)
             return Hsv(18 - Trunc(-28.0 * p), 235,
                        static_cast<int>(Trunc((0.4 * p + 0.6) * ((std::sin(0.8 * c.phase - 1.2) * 0.5 + 0.5) * 185.0) + 70.0)));
         case KervaniEffectKind::RotateStar:
-            return RotateStar(c, group_pos);
+            return RotateStar(c, group_pos());
         case KervaniEffectKind::Meteor:
         {
-            double x = std::fmod(0.3 * c.phase, 1.0) - group_pos;
+            double x = std::fmod(0.3 * c.phase, 1.0) - group_pos();
             if(x < 0.0)
             {
                 x += 1.0;
             }
-            return LerpColor(c.second, c.first, std::clamp(1.0 - 3.0 * x, 0.0, 1.0));
+            return LerpRgb(c.second, c.first, std::clamp(1.0 - 3.0 * x, 0.0, 1.0));
         }
         case KervaniEffectKind::Raining:
         {
-            uint32_t x = (k * 0xc2b2ae3du) ^ c.seed ^ (c.raining_slot * 0x27d4eb2fu);
+            uint32_t x = (key() * 0xc2b2ae3du) ^ c.seed ^ (c.raining_slot * 0x27d4eb2fu);
             return (x % 100) / 100.0 > 0.72 ? c.first : c.second;
         }
         case KervaniEffectKind::MulticolorWater1:
         case KervaniEffectKind::MulticolorWater2:
         {
             double q = c.kind == KervaniEffectKind::MulticolorWater1 ? p + 0.22 * c.phase : p - 0.22 * c.phase;
-            q       -= std::floor(q);
+            q       -= Floor(q);
             if(q >= 1.0)
             {
                 q = 0.0;
@@ -284,9 +312,8 @@ QColor EffectColor(const FrameContext& c, uint32_t i, uint32_t n)
 
 rgb_color RenderWithContext(const FrameContext& c, uint32_t i, uint32_t n)
 {
-    QColor colour = EffectColor(c, i, n);
-    return ToRGBColor(Trunc(colour.red() * c.brightness), Trunc(colour.green() * c.brightness),
-                      Trunc(colour.blue() * c.brightness));
+    KervaniRgb colour = EffectColor(c, i, n);
+    return ToRGBColor(Trunc(colour.r * c.brightness), Trunc(colour.g * c.brightness), Trunc(colour.b * c.brightness));
 }
 }
 
@@ -305,12 +332,15 @@ KervaniEffectKind EffectKindFromName(QStringView name)
 
 rgb_color RenderLedColor(const EffectRouterDeviceState& state, uint32_t i, uint32_t n, double t)
 {
-    return RenderWithContext(MakeContext(state, t), i, n);
+    FrameContext c;
+    MakeContext(state, t, c);
+    return RenderWithContext(c, i, n);
 }
 
 void RenderFrame(const EffectRouterDeviceState& state, uint32_t n, double t, std::vector<rgb_color>& out)
 {
-    FrameContext c = MakeContext(state, t);
+    FrameContext c;
+    MakeContext(state, t, c);
     out.resize(n);
     for(uint32_t i = 0; i < n; i++)
     {
@@ -960,6 +990,9 @@ void KervaniEffectRouter::Tick()
     {
         RestartClock();
     }
+
+    // The devices' update threads are woken together once the frames are out.
+    UpdateWakeDeferral wakes;
 
     // Walk a copy of the keys: a device's update callback may stop an effect.
     tick_devices.clear();

@@ -300,6 +300,32 @@ TEST(DeviceDescription, StringFields)
     }
 }
 
+// The writer finds a name's first NUL a word at a time: every length around
+// the word size, with a NUL at every place or none, writes the text before it.
+TEST(DeviceDescription, WrittenNameEndsAtItsFirstNul)
+{
+    for(std::size_t length = 0; length <= 24; length++)
+    {
+        for(std::size_t nul = 0; nul <= length; nul++)
+        {
+            segment s;
+            s.name = std::string(length, 'n');
+            if(nul < length)
+            {
+                s.name[nul] = '\0';
+            }
+            std::vector<unsigned char> bytes(GetSegmentDescriptionSize(s, 5));
+            ASSERT_EQ(WriteSegmentDescription(bytes.data(), s, 5), bytes.data() + bytes.size());
+            std::vector<unsigned char> expected = DescriptionBytes("u16:" + std::to_string(nul + 1));
+            expected.insert(expected.end(), nul, 'n');
+            expected.push_back(0);
+            const std::vector<unsigned char> tail = DescriptionBytes("u32:0 u32:0 u32:0");
+            expected.insert(expected.end(), tail.begin(), tail.end());
+            EXPECT_EQ(Hex(bytes), Hex(expected)) << "length " << length << ", NUL at " << nul;
+        }
+    }
+}
+
 TEST(DeviceDescription, ColourBlockIntoDevice)
 {
     RGBController_Dummy device;

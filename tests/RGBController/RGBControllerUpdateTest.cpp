@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <pthread.h>
 #include <future>
 #include <memory>
 #include <thread>
 
+#include "DeviceIdle.h"
 #include "FakeClock.h"
 #include "FakeRGBController.h"
 
@@ -28,7 +31,7 @@ void ExpectFinishes(std::future<T>& f, const char* what)
 
 bool WaitUntil(const std::function<bool()>& pred)
 {
-    auto deadline = std::chrono::steady_clock::now() + 10s;
+    auto deadline = std::chrono::steady_clock::now() + 2s;
     while(!pred())
     {
         if(std::chrono::steady_clock::now() > deadline)
@@ -208,6 +211,9 @@ TEST_F(UpdateThreadTest, WaitForDeviceUpdatesGivesUpAfterSixtySeconds)
 
 TEST_F(UpdateThreadTest, IdleThreadBlocksInsteadOfPolling)
 {
+    dev->UpdateLEDs();
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
+    dev->ClearCalls();
     clockid_t cpu_clock;
     ASSERT_EQ(pthread_getcpuclockid(dev->update_thread->native_handle(), &cpu_clock), 0);
     auto thread_cpu_ns = [&]
@@ -221,6 +227,125 @@ TEST_F(UpdateThreadTest, IdleThreadBlocksInsteadOfPolling)
     // A 1 ms poll would wake 100 times; a blocked thread costs next to nothing.
     EXPECT_LT(thread_cpu_ns() - before, 2000000LL);
     EXPECT_TRUE(dev->Calls().empty());
+}
+
+// Detection builds devices that may never be updated: none costs a thread
+// until something asks it for an update.
+TEST_F(UpdateThreadTest, TheFirstRequestStartsTheUpdateThread)
+{
+    EXPECT_EQ(dev->update_thread, nullptr);
+    dev->UpdateMode();
+    ASSERT_NE(dev->update_thread, nullptr);
+    ASSERT_TRUE(dev->WaitForCount("UpdateMode", 1));
+    EXPECT_EQ(dev->Calls()[0].thread, dev->update_thread->get_id());
+}
+
+// Counts its update hooks in an atomic, so a test sees a pass end at once.
+class CountingAdapter : public RGBController
+{
+public:
+    std::atomic<int> served{0};
+    ~CountingAdapter() override { Shutdown(); }
+
+protected:
+    void DeviceUpdateLEDs() override { served.fetch_add(1); }
+    void DeviceUpdateMode() override { served.fetch_add(1); }
+};
+
+// Requests land at every point of the thread's way back to sleep: as its hook
+// returns, while it checks the flags, and once it sleeps. With reset-before-update
+// each one needs a pass of its own, so a lost wake-up leaves its hook unrun.
+TEST(UpdateThreadWakeUp, EveryRequestAgainstAnIdleThreadReachesItsHook)
+{
+    constexpr int REQUESTS = 4000;
+    CountingAdapter dev;
+    dev.flags |= CONTROLLER_FLAG_RESET_BEFORE_UPDATE;
+    for(int i = 0; i < REQUESTS; i++)
+    {
+        // Step the request through the few microseconds after the last hook.
+        std::atomic<int> spin{0};
+        while(spin.fetch_add(1, std::memory_order_relaxed) < (i % 400))
+        {
+        }
+        int target = dev.served.load() + 1;
+        switch(i % 3)
+        {
+            case 0:  dev.UpdateLEDs(); break;
+            case 1:  dev.RequestLEDsUpdate(); break;
+            default: dev.UpdateMode(); break;
+        }
+        auto deadline = std::chrono::steady_clock::now() + 10s;
+        while(dev.served.load() < target && std::chrono::steady_clock::now() < deadline)
+        {
+        }
+        ASSERT_EQ(dev.served.load(), target) << "request " << i << " never reached its hook";
+    }
+}
+
+// A frame loop defers the wake-ups of many idle threads and hands them on
+// together; every request still reaches its hook, pass after pass.
+TEST(UpdateThreadWakeUp, DeferredWakeUpsReachEveryDevice)
+{
+    constexpr int DEVICES = 8;
+    constexpr int FRAMES  = 300;
+    std::vector<std::unique_ptr<CountingAdapter>> devices;
+    for(int d = 0; d < DEVICES; d++)
+    {
+        devices.push_back(std::make_unique<CountingAdapter>());
+        devices.back()->flags |= CONTROLLER_FLAG_RESET_BEFORE_UPDATE;
+    }
+    for(int frame = 1; frame <= FRAMES; frame++)
+    {
+        {
+            UpdateWakeDeferral wakes;
+            for(auto& dev : devices)
+            {
+                dev->UpdateLEDs();
+            }
+        }
+        for(std::size_t d = 0; d < devices.size(); d++)
+        {
+            auto deadline = std::chrono::steady_clock::now() + 10s;
+            while(devices[d]->served.load() < frame && std::chrono::steady_clock::now() < deadline)
+            {
+                std::this_thread::yield();
+            }
+            ASSERT_EQ(devices[d]->served.load(), frame) << "device " << d;
+        }
+    }
+
+    // Waiting for a device inside a deferral hands its wake-up on first.
+    UpdateWakeDeferral wakes;
+    devices[0]->UpdateLEDs();
+    devices[0]->WaitForDeviceUpdates();
+    EXPECT_EQ(devices[0]->served.load(), FRAMES + 1);
+}
+
+// A device with nothing to do leaves its thread asleep: no wake-up of its own.
+TEST_F(UpdateThreadTest, IdleThreadNeverWakesByItself)
+{
+    dev->UpdateLEDs();
+    ASSERT_TRUE(dev->WaitForCount("UpdateLEDs", 1));
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
+    long tid      = dev->Calls()[0].kernel_tid;
+    auto switches = [tid] {
+        std::ifstream status("/proc/self/task/" + std::to_string(tid) + "/status");
+        std::string   line;
+        while(std::getline(status, line))
+        {
+            if(line.rfind("voluntary_ctxt_switches:", 0) == 0)
+            {
+                return std::stol(line.substr(line.find(':') + 1));
+            }
+        }
+        return -1L;
+    };
+    // Let the thread reach its wait, then watch it for longer than any idle poll.
+    std::this_thread::sleep_for(50ms);
+    long before = switches();
+    ASSERT_GE(before, 0);
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(switches(), before);
 }
 
 TEST_F(UpdateThreadTest, ShutdownWithPendingRequestsDropsThemAfterThePassInProgress)
@@ -301,6 +426,9 @@ TEST(Destruction, MissingShutdownStillStopsTheThread)
 {
     auto dev = std::make_unique<ForgetfulAdapter>();
     dev->name = "Forgetful";
+    // Start the thread and let it go idle: the destruction must stop it.
+    dev->UpdateLEDs();
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
     std::thread::id thread_id = dev->update_thread->get_id();
     EXPECT_NE(thread_id, std::thread::id());
     std::future<void> destroyed = std::async(std::launch::async, [&] { dev.reset(); });

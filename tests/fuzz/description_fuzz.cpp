@@ -10,8 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // One device for every run: a placeholder starts and stops a thread, and
-    // a read either replaces its fields or leaves them as they were.
+    // One device for every run: a read either replaces its fields or leaves
+    // them as they were.
     static RGBController_Dummy device;
 
     const uint32_t length = static_cast<uint32_t>(size);

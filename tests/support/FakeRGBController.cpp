@@ -1,5 +1,8 @@
 #include "FakeRGBController.h"
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 FakeRGBController::FakeRGBController()
 {
     name     = "Fake Device";
@@ -47,7 +50,7 @@ void FakeRGBController::AddMode(const std::string& mode_name, uint32_t mode_flag
 void FakeRGBController::Record(const char* hook, uint32_t arg)
 {
     std::unique_lock<std::mutex> lock(calls_mutex);
-    HookCall call{hook, arg, std::this_thread::get_id(), active_mode, {}};
+    HookCall call{hook, arg, std::this_thread::get_id(), static_cast<long>(syscall(SYS_gettid)), active_mode, {}};
     for(const zone& z : zones)
     {
         call.zone_modes.push_back(z.active_mode);

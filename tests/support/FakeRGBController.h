@@ -20,6 +20,7 @@ public:
         std::string     hook;
         uint32_t        arg;
         std::thread::id thread;
+        long            kernel_tid;
         int             active_mode;
         std::vector<int> zone_modes;
     };

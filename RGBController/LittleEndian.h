@@ -1,0 +1,46 @@
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+// Arrays of u32 to and from little-endian bytes: one plain copy on a
+// little-endian host, byte by byte elsewhere.
+inline unsigned char* WriteLE32Array(unsigned char* out, const uint32_t* values, std::size_t count)
+{
+    if constexpr(std::endian::native == std::endian::little)
+    {
+        if(count != 0)
+        {
+            std::memcpy(out, values, count * 4);
+        }
+        return out + count * 4;
+    }
+    for(std::size_t i = 0; i < count; i++)
+    {
+        for(int b = 0; b < 4; b++)
+        {
+            *out++ = static_cast<unsigned char>(values[i] >> (8 * b));
+        }
+    }
+    return out;
+}
+
+inline const unsigned char* ReadLE32Array(uint32_t* values, const unsigned char* in, std::size_t count)
+{
+    if constexpr(std::endian::native == std::endian::little)
+    {
+        if(count != 0)
+        {
+            std::memcpy(values, in, count * 4);
+        }
+        return in + count * 4;
+    }
+    for(std::size_t i = 0; i < count; i++)
+    {
+        values[i] = uint32_t(in[0]) | (uint32_t(in[1]) << 8) | (uint32_t(in[2]) << 16) | (uint32_t(in[3]) << 24);
+        in += 4;
+    }
+    return in;
+}
