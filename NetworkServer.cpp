@@ -185,10 +185,17 @@ NetworkServerClient::~NetworkServerClient()
     }
 }
 
-void NetworkServerClient::StartSender()
+bool NetworkServerClient::StartSender()
 {
+    // Close may run at once from StopServer: it joins the thread under this lock.
+    std::lock_guard<std::mutex> guard(close_mutex);
+    if(closed)
+    {
+        return false;
+    }
     sender_running = true;
     sender_thread  = std::thread(&NetworkServerClient::SenderThreadFunction, this);
+    return true;
 }
 
 void NetworkServerClient::Drop()
@@ -792,7 +799,11 @@ void NetworkServer::AcceptClient(int listen_socket)
 
     try
     {
-        client->StartSender();
+        if(!client->StartSender())
+        {
+            // The server stopped while this client was being admitted.
+            return;
+        }
         {
             std::lock_guard<std::mutex> lock(listeners_mutex);
             active_listeners++;

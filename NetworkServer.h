@@ -103,7 +103,7 @@ public:
     NetworkServerClient(const NetworkServerClient&)            = delete;
     NetworkServerClient& operator=(const NetworkServerClient&) = delete;
 
-    void StartSender();
+    bool StartSender();
     // Stops the sender, shuts the socket down and closes it; safe to call twice.
     void Close();
 

@@ -811,7 +811,7 @@ long ResidentBytes()
 
 TEST_F(NetworkServerTest, BigReceiveBuffersGoBackOnceHandled)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in quarantine";
 #endif
     constexpr int clients_n = 12;
