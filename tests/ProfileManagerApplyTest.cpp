@@ -136,7 +136,11 @@ TEST_F(ApplySavedTest, PerZoneModesAreRangeChecked)
     EXPECT_TRUE(device->WaitForCount("UpdateZoneMode", 1));
 
     saved->zones[0].active_mode = 4;
-    device->zones[0].active_mode = -1;
+    {
+        // The update thread may still be reading the zones in its mode hook.
+        std::unique_lock<std::shared_mutex> lock(device->access_mutex);
+        device->zones[0].active_mode = -1;
+    }
     store->ApplySavedController({ saved.get() }, device.get(), false, true);
     EXPECT_EQ(device->GetZoneActiveMode(0), -1);
 }
