@@ -106,16 +106,6 @@ void FixAllocatorThresholds()
     });
 }
 
-// A big receive buffer is not kept once its packet is handled; with the
-// thresholds above its memory goes back to the system at once.
-void ReleaseLargePayload(std::vector<unsigned char>& payload)
-{
-    if(payload.capacity() > NetPacketReader::SMALL_PAYLOAD_BYTES)
-    {
-        std::vector<unsigned char>().swap(payload);
-    }
-}
-
 // Leading size check of the device packets; the legacy workaround lets old
 // clients through without it.
 bool LeadingSizeOk(const std::vector<unsigned char>& payload, bool skip_check)
@@ -994,8 +984,9 @@ void NetworkServer::ListenThreadFunction(ClientPtr client)
         }
         first_packet = false;
         Dispatch(client, header, payload);
+        // The next read drops a big payload buffer before it waits; with the
+        // thresholds above its memory goes back to the system at once.
         reader.Release();
-        ReleaseLargePayload(payload);
     }
     RemoveClient(client);
     client.reset();

@@ -276,31 +276,6 @@ struct EventLog
 };
 }
 
-TEST_F(NetworkServerQueueTest, QueuedColourRequestsWithoutAWorker)
-{
-    auto client = Connect();
-    struct Case
-    {
-        const char* name;
-        uint32_t    device;
-        uint32_t    id;
-        const char* payload;
-        uint32_t    status;
-    };
-    const Case cases[] = {
-        {"single LED, no such device", 9, 1052, "00 00 00 00 05 00 00 00", 4},
-        {"single LED, 7 bytes, no such device", 9, 1052, "00 00 00 00 05 00 00", 5},
-        {"all LEDs, no such device", 9, 1050, "0a 00 00 00 01 00 05 00 00 00", 0},
-    };
-    for(const Case& c : cases)
-    {
-        client->Send(c.device, static_cast<NetPacketId>(c.id), U(c.payload));
-        std::optional<LoopbackPacketClient::Packet> status = client->ReadStatusFor(static_cast<NetPacketId>(c.id));
-        ASSERT_TRUE(status) << c.name;
-        EXPECT_EQ(StatusOf(*status), c.status) << c.name;
-    }
-}
-
 TEST_F(NetworkServerQueueTest, FloodIsBoundedKeepsTheModeChangeAndEndsOnTheLastFrame)
 {
     constexpr uint32_t FRAMES = 2000, MODE_AFTER = 1000, LAST = 0x777777;

@@ -23,6 +23,7 @@
 #include "NetworkPayloads.h"
 #include "NetworkServer.h"
 #include "RGBControllerDescription.h"
+#include "ServerRequests.h"
 
 namespace
 {
@@ -237,6 +238,9 @@ TEST_F(NetworkServerTest, DeviceRequestStatuses)
         {"no worker for the device", 9, 1050, "12 00 00 00 03 00 01 00 00 00 02 00 00 00 03 00 00 00", 0},
         {"single LED all bits set", 0, 1052, "ff ff ff ff 05 00 00 00", 5},
         {"single LED", 0, 1052, "02 00 00 00 07 00 00 00", 0},
+        {"single LED, no such device", 9, 1052, "00 00 00 00 05 00 00 00", 4},
+        {"single LED, 7 bytes, no such device", 9, 1052, "00 00 00 00 05 00 00", 5},
+        {"all LEDs, no such device", 9, 1050, "0a 00 00 00 01 00 05 00 00 00", 0},
         {"resize 12 bytes, bad device", 9, 1000, "00 00 00 00 01 00 00 00 00 00 00 00", 5},
         {"zone mode none", 0, 1103, "0c 00 00 00 00 00 00 00 ff ff ff ff", 0},
         {"zone mode -2", 0, 1103, "0c 00 00 00 00 00 00 00 fe ff ff ff", 5},
@@ -789,24 +793,6 @@ TEST_F(NetworkServerTest, BurstOfConnectsIsQueuedWhileTheServerIsBusy)
     {
         close(fd);
     }
-}
-
-namespace
-{
-long ResidentBytes()
-{
-    FILE* statm = fopen("/proc/self/statm", "r");
-    long  pages = 0, resident = 0;
-    if(statm != nullptr)
-    {
-        if(fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-        {
-            resident = 0;
-        }
-        fclose(statm);
-    }
-    return resident * sysconf(_SC_PAGESIZE);
-}
 }
 
 TEST_F(NetworkServerTest, BigReceiveBuffersGoBackOnceHandled)
