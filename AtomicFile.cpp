@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,10 +84,21 @@ void SyncDirectory(const std::filesystem::path& dir)
     }
 }
 
-bool WriteTemp(int fd, const std::filesystem::path& path, std::string_view text, std::string& error)
+// The temporary file starts 0600 (mkostemp); it takes the forced mode, else
+// the bits of the file it replaces.
+bool WriteTemp(int fd, const std::filesystem::path& path, std::string_view text, std::optional<mode_t> mode,
+               std::string& error)
 {
     struct stat target;
-    if(::stat(path.c_str(), &target) == 0 && ::fchmod(fd, target.st_mode & 07777) != 0)
+    if(mode)
+    {
+        if(::fchmod(fd, *mode & 07777) != 0)
+        {
+            error = ErrnoText("fchmod");
+            return false;
+        }
+    }
+    else if(::stat(path.c_str(), &target) == 0 && ::fchmod(fd, target.st_mode & 07777) != 0)
     {
         error = ErrnoText("fchmod");
         return false;
@@ -139,7 +151,8 @@ void SetAtomicFileCalls(const AtomicFileCalls* calls)
     installed_calls.store(calls ? calls : &SYSTEM_CALLS);
 }
 
-bool WriteFileAtomically(const std::filesystem::path& requested, std::string_view text, std::string& error)
+static bool WriteAtomically(const std::filesystem::path& requested, std::string_view text, std::optional<mode_t> mode,
+                     std::string& error)
 {
     if(requested.empty() || !requested.has_filename())
     {
@@ -160,7 +173,7 @@ bool WriteFileAtomically(const std::filesystem::path& requested, std::string_vie
         return false;
     }
 
-    bool ok = WriteTemp(fd.Get(), path, text, error);
+    bool ok = WriteTemp(fd.Get(), path, text, mode, error);
     if(!fd.Close() && ok)
     {
         error = ErrnoText("close");
@@ -179,6 +192,17 @@ bool WriteFileAtomically(const std::filesystem::path& requested, std::string_vie
 
     SyncDirectory(path.parent_path());
     return true;
+}
+
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text, std::string& error)
+{
+    return WriteAtomically(path, text, std::nullopt, error);
+}
+
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text, std::string& error,
+                         unsigned int mode)
+{
+    return WriteAtomically(path, text, static_cast<mode_t>(mode), error);
 }
 
 std::size_t RemoveStaleTemporaryFiles(const std::filesystem::path& dir)

@@ -16,6 +16,11 @@ constexpr std::uintmax_t MAX_CONFIG_FILE_BYTES = 64u * 1024u * 1024u;
 // untouched, the temporary file is removed and error holds the reason.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text, std::string& error);
 
+// As above, but the file always ends up with permission bits `mode` (0600
+// for a file holding secrets), whatever bits an existing target had.
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text, std::string& error,
+                         unsigned int mode);
+
 // Temporary files of replaces are named ATOMIC_TEMP_PREFIX plus six
 // characters, so no loader of "*.json" files takes one. Removes those a crash
 // left in dir (not its subdirectories) and returns how many.

@@ -16,6 +16,8 @@ namespace
 {
 
 const char* const COMPONENT = "SettingsManager";
+// Permission bits of the settings file: it holds lamp tokens and keys.
+constexpr unsigned int SETTINGS_FILE_MODE = 0600;
 
 // Stored objects take the new object's keys recursively; every other value is replaced.
 void MergeJson(json& target, const json& source)
@@ -427,6 +429,13 @@ void SettingsManager::MoveAsideBroken()
         SetUnreadable("cannot keep it aside as " + PathText(backup) + " (" + ec.message() + ")");
         return;
     }
+    std::filesystem::permissions(backup, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::replace, ec);
+    if(ec)
+    {
+        LOG_WARNING("[%s] Cannot make %s readable by its owner only: %s", COMPONENT, PathText(backup).c_str(),
+                    ec.message().c_str());
+    }
     LOG_ERROR("[%s] Unreadable settings file kept as %s, starting with empty settings", COMPONENT,
               PathText(backup).c_str());
 }
@@ -511,7 +520,7 @@ bool SettingsManager::SaveSettings()
     }
 
     std::string error;
-    if(!WriteFileAtomically(settings_file_path, text, error))
+    if(!WriteFileAtomically(settings_file_path, text, error, SETTINGS_FILE_MODE))
     {
         LOG_ERROR("[%s] Cannot write to file: %s: %s", COMPONENT, PathText(settings_file_path).c_str(),
                   error.c_str());

@@ -1,5 +1,6 @@
 #include "StringUtils.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -265,4 +266,20 @@ std::string ToHexString(uint32_t value)
     char buffer[9];
     snprintf(buffer, sizeof(buffer), "%X", value);
     return buffer;
+}
+
+std::string MaskSecret(const std::string& secret)
+{
+    constexpr std::size_t MAX_VISIBLE = 4;
+    constexpr std::size_t MIN_SHOWN   = 8;
+    constexpr std::size_t MAX_STARS   = 16;
+
+    std::size_t visible = secret.size() < MIN_SHOWN ? 0 : std::min(MAX_VISIBLE, secret.size() / 4);
+    std::size_t tail    = secret.size() - visible;
+    // Never start the shown part inside a UTF-8 sequence.
+    while(tail < secret.size() && (static_cast<unsigned char>(secret[tail]) & 0xC0) == 0x80)
+    {
+        tail++;
+    }
+    return std::string(std::min(tail, MAX_STARS), '*') + secret.substr(tail);
 }

@@ -26,3 +26,8 @@ std::string RemoveControlCharacters(const std::string& text);
 
 // Upper-case hexadecimal digits without prefix or leading zeros.
 std::string ToHexString(uint32_t value);
+
+// A secret (token, key, user name) as logs and pages show it: stars, then at
+// most its last four characters, fewer for a short secret and none below
+// eight. At most 16 stars, so a long secret does not fill a log line.
+std::string MaskSecret(const std::string& secret);

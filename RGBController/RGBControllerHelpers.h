@@ -1,7 +1,7 @@
 #pragma once
 
 // Building blocks for device family adapters: modes from a table, the Direct
-// mode, and user-sized linear zones.
+// mode, user-sized linear zones and the single-light zone.
 
 #include "RGBControllerTypes.h"
 
@@ -75,6 +75,10 @@ struct LinearZoneSpec
 // calls SetupColors. Resizable zones get ZONE_FLAGS_USER_CONFIGURABLE on the
 // first setup and a size held to leds_max.
 void SetupLinearZones(RGBController& device, const std::vector<LinearZoneSpec>& specs);
+
+// The zone of a lamp that shows one colour: one Single zone "RGB Light"
+// holding one LED "RGB Light", then SetupColors.
+void SetupSingleRGBLightZone(RGBController& device);
 
 // The zone index of every LED, in LED order.
 std::vector<uint32_t> LEDZoneIndices(const std::vector<zone>& zones);

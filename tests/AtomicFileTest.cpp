@@ -32,6 +32,20 @@ TEST(AtomicFileTest, ReplacesTheFileAndKeepsItsMode)
     EXPECT_EQ(EntryCount(dir.Path()), 1u);
 }
 
+TEST(AtomicFileTest, ForcedModeReplacesTheOldBits)
+{
+    TempConfigDir dir;
+    std::string   error;
+    ASSERT_TRUE(WriteFileAtomically(dir.File("a.json"), "first", error)) << error;
+    ASSERT_EQ(::chmod(dir.File("a.json").c_str(), 0644), 0);
+
+    ASSERT_TRUE(WriteFileAtomically(dir.File("a.json"), "second", error, 0600)) << error;
+    struct stat st;
+    ASSERT_EQ(::stat(dir.File("a.json").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(dir.ReadFile("a.json"), "second");
+}
+
 TEST(AtomicFileTest, FailureLeavesNothingBehind)
 {
     TempConfigDir dir;

@@ -183,6 +183,34 @@ TEST(SettingsManagerFileTest, UnparsableFileIsKeptAsideAndNeverOverwritten)
     }
 }
 
+// The file holds lamp tokens and keys: a save and a kept-aside copy are the
+// owner's alone, whatever bits the file had before.
+TEST(SettingsManagerFileTest, SavedFileAndKeptAsideCopyAreOwnerOnly)
+{
+    auto mode_of = [](const std::filesystem::path& path) {
+        struct stat st;
+        return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 07777u;
+    };
+
+    TempConfigDir dir;
+    dir.WriteFile("Lumivex.json", "{ broken");
+    ASSERT_EQ(::chmod(dir.File("Lumivex.json").c_str(), 0644), 0);
+    SettingsManager manager;
+    {
+        LogCapture log;
+        manager.LoadSettings(dir.File("Lumivex.json"));
+    }
+    EXPECT_EQ(mode_of(dir.File("Lumivex.json.bak")), 0600u);
+
+    manager.SetSettings("General", {{"low_priority", true}});
+    ASSERT_TRUE(manager.SaveSettings());
+    EXPECT_EQ(mode_of(dir.File("Lumivex.json")), 0600u);
+
+    ASSERT_EQ(::chmod(dir.File("Lumivex.json").c_str(), 0664), 0);
+    ASSERT_TRUE(manager.SaveSettings());
+    EXPECT_EQ(mode_of(dir.File("Lumivex.json")), 0600u);
+}
+
 TEST(SettingsManagerFileTest, TextAfterTheFirstValueIsIgnored)
 {
     TempConfigDir   dir;

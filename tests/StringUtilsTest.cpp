@@ -50,6 +50,34 @@ TEST(StringUtils, ToHexString)
     EXPECT_EQ(ToHexString(0xDEADBEEF), "DEADBEEF");
 }
 
+// A masked secret shows at most its last four characters, none when short.
+TEST(StringUtils, MaskSecret)
+{
+    struct Case { std::string secret, shown; };
+    const Case cases[] = {
+        {"", ""},
+        {"abc", "***"},
+        {"abcdefg", "*******"},
+        {"abcdefgh", "******gh"},
+        {"0123456789ab", "*********9ab"},
+        {"0123456789abcdef", "************cdef"},
+        {std::string(40, 'k') + "WXYZ", std::string(16, '*') + "WXYZ"},
+        // the shown part never starts inside a UTF-8 sequence
+        {"abcdef\xC3\xA9", "******\xC3\xA9"},
+        {"abcdefgh\xE2\x82\xAC", "***********"},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.secret);
+        std::string masked = MaskSecret(c.secret);
+        EXPECT_EQ(masked, c.shown);
+        if(c.secret.size() >= 8)
+        {
+            EXPECT_EQ(masked.find(c.secret.substr(0, 4)), std::string::npos);
+        }
+    }
+}
+
 // wchar_t is UTF-32 on Linux: non-BMP characters are one unit each.
 TEST(StringUtils, WideConversions)
 {
