@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -503,6 +504,35 @@ TEST_F(DebugControllerTest, APassYieldsTheSectionsDevices)
     SetDetectorSettings({{"detectors", {{"Debug Controllers", false}}}});
     RunPass();
     EXPECT_TRUE(ControllerNames().empty());
+}
+
+DetectedControllers DetectNothingOnSerial(SerialDeviceInfo*, const std::string&)
+{
+    return {};
+}
+
+TEST(FamilyDetectionTest, FindsRegistrationsByNameAndFunction)
+{
+    std::vector<PlainDetectorRecord> by_name = RegisteredPlainRecords(std::set<std::string>{"Debug Controllers"});
+    ASSERT_EQ(by_name.size(), 1u);
+    EXPECT_EQ(RegisteredPlainRecords({&DetectDebugControllers}).size(), 1u);
+    EXPECT_TRUE(RegisteredPlainRecords(std::set<std::string>{"No Such Detector"}).empty());
+    EXPECT_EQ(RegisteredDetectorNames().count("Debug Controllers"), 1u);
+
+    // No family registers a serial detector yet: one is added for the test
+    // and taken out again.
+    std::vector<SerialDetectorRecord>& serial = DetectionManager::Get()->serial_device_detectors;
+    serial.push_back({"Test Serial", DetectNothingOnSerial, 0x1234, 0x5678, false});
+    std::vector<SerialDetectorRecord> found_by_name     = RegisteredSerialRecords(std::set<std::string>{"Test Serial"});
+    std::vector<SerialDetectorRecord> found_by_function = RegisteredSerialRecords({&DetectNothingOnSerial});
+    bool                              listed            = RegisteredDetectorNames().count("Test Serial") == 1;
+    serial.pop_back();
+    ASSERT_EQ(found_by_name.size(), 1u);
+    EXPECT_EQ(found_by_name[0].usb_vid, 0x1234);
+    EXPECT_EQ(found_by_name[0].usb_pid, 0x5678);
+    EXPECT_FALSE(found_by_name[0].default_enabled);
+    EXPECT_EQ(found_by_function.size(), 1u);
+    EXPECT_TRUE(listed);
 }
 
 }
