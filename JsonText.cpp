@@ -91,3 +91,85 @@ json ParseJsonText(std::string_view text, std::string* error, JsonTrailing trail
     }
     return json(json::value_t::discarded);
 }
+
+namespace
+{
+
+const json* Member(const json& value, const std::string& key)
+{
+    if(!value.is_object())
+    {
+        return nullptr;
+    }
+    auto it = value.find(key);
+    return it == value.end() ? nullptr : &*it;
+}
+
+}
+
+bool JsonGetBool(const json& value, std::string key, bool fallback)
+{
+    const json* member = Member(value, key);
+    return member && member->is_boolean() ? member->get<bool>() : fallback;
+}
+
+std::int32_t JsonGetInt(const json& value, std::string key, std::int32_t fallback)
+{
+    const json* member = Member(value, key);
+    if(!member)
+    {
+        return fallback;
+    }
+    switch(member->type())
+    {
+    case json::value_t::number_integer:
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(member->get<json::number_integer_t>()));
+    case json::value_t::number_unsigned:
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(member->get<json::number_unsigned_t>()));
+    case json::value_t::number_float:
+    {
+        double number = member->get<double>();
+        // NaN fails both comparisons.
+        if(number > -2147483649.0 && number < 2147483648.0)
+        {
+            return static_cast<std::int32_t>(number);
+        }
+        return INT32_MIN;
+    }
+    default:
+        return fallback;
+    }
+}
+
+std::string JsonGetString(const json& value, std::string key, std::string fallback, bool allow_empty)
+{
+    const json* member = Member(value, key);
+    if(!member || !member->is_string())
+    {
+        return fallback;
+    }
+    const std::string& text = member->get_ref<const std::string&>();
+    if(text.empty() && !allow_empty)
+    {
+        return fallback;
+    }
+    return text;
+}
+
+bool TryParseJson(std::string text, json& output)
+{
+    try
+    {
+        json parsed = ParseJsonText(text, nullptr, JsonTrailing::Refused);
+        if(parsed.is_discarded())
+        {
+            return false;
+        }
+        output.swap(parsed);
+        return true;
+    }
+    catch(...)
+    {
+        return false;
+    }
+}

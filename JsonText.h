@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -26,3 +27,16 @@ enum class JsonTrailing
 // value (is_discarded()) and, when error is given, a short reason.
 nlohmann::json ParseJsonText(std::string_view text, std::string* error = nullptr,
                              JsonTrailing trailing = JsonTrailing::Refused);
+
+// Readers of one member of an object; none of them throws. A missing member,
+// a value that is not an object or a member of another type gives the default.
+bool         JsonGetBool(const nlohmann::json& value, std::string key, bool fallback);
+// Integers keep their low 32 bits; floating point is truncated toward zero,
+// and one outside the 32-bit range (or NaN) reads as INT32_MIN.
+std::int32_t JsonGetInt(const nlohmann::json& value, std::string key, std::int32_t fallback);
+// An empty string gives the default unless allow_empty is set.
+std::string  JsonGetString(const nlohmann::json& value, std::string key, std::string fallback, bool allow_empty);
+
+// Parses the whole text strictly (no comments, nothing after the value); on
+// success the result replaces output, on failure output is left as it was.
+bool TryParseJson(std::string text, nlohmann::json& output);

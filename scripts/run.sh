@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the program and runs it with the given arguments.
+# A first argument --demo runs it on a fresh copy of the demo settings
+# (demo/Lumivex.json) in build/demo-config, followed by the other arguments.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/setup.sh"
 BUILD_TARGET=Lumivex bash "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
+if [ "${1:-}" = "--demo" ]; then
+  shift
+  config="$(bash "$root/scripts/demo-config.sh" "$root/build/demo-config")"
+  exec "$root/build/Lumivex" --config "$config" "$@"
+fi
 exec "$root/build/Lumivex" "$@"

@@ -4,17 +4,21 @@
 // directories (configuration, XDG directories, HOME).
 #include "BuildInfo.h"
 #include "NetworkServer.h"
+#include "FamilyDetection.h"
 #include "TempConfigDir.h"
 #include "cli.h"
 #include "startup.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <csignal>
 #include <fcntl.h>
@@ -426,4 +430,79 @@ TEST(LumivexProcessTest, ServerRunsUntilSigtermOrFailsWhenItNeverCameUp)
     ChildResult result = child.Wait(10000);
     ASSERT_TRUE(result.exited) << result.output;
     EXPECT_EQ(result.code, 0) << result.output;
+}
+
+namespace
+{
+int RunDemoConfigScript(const std::filesystem::path& dir)
+{
+    std::string command = "bash '" LUMIVEX_SOURCE_DIR "/scripts/demo-config.sh' '" + dir.string() + "' >/dev/null 2>&1";
+    int         status  = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string FileText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every entry of a directory tree with its contents.
+std::map<std::string, std::string> TreeContents(const std::filesystem::path& dir)
+{
+    std::map<std::string, std::string> entries;
+    for(const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+    {
+        entries[entry.path().string()] = entry.is_regular_file() ? FileText(entry.path()) : "";
+    }
+    return entries;
+}
+}
+
+TEST(LumivexProcessTest, DemoConfigurationListsTheDemoDevices)
+{
+    const std::filesystem::path demo_file  = std::filesystem::path(LUMIVEX_SOURCE_DIR) / "demo" / "Lumivex.json";
+    const std::string           demo_text  = FileText(demo_file);
+    const auto                  demo_tree  = TreeContents(demo_file.parent_path());
+    TempConfigDir               dirs;
+    const std::filesystem::path demo_copy = dirs.File("demo-config");
+
+    // The copy script refuses a directory it did not make, and replaces its own.
+    std::filesystem::create_directories(dirs.File("foreign"));
+    dirs.WriteFile("foreign/keep.txt", "x");
+    EXPECT_NE(RunDemoConfigScript(dirs.File("foreign")), 0);
+    EXPECT_TRUE(dirs.Exists("foreign/keep.txt"));
+    ASSERT_EQ(RunDemoConfigScript(demo_copy), 0);
+    dirs.WriteFile("demo-config/stale.txt", "x");
+    ASSERT_EQ(RunDemoConfigScript(demo_copy), 0);
+    EXPECT_FALSE(dirs.Exists("demo-config/stale.txt"));
+    ASSERT_EQ(FileText(demo_copy / "Lumivex.json"), demo_text);
+
+    // Only the demo's detector may talk to anything.
+    nlohmann::json settings = nlohmann::json::parse(demo_text);
+    nlohmann::json switches = nlohmann::json::object();
+    for(const std::string& name : RegisteredDetectorNames())
+    {
+        if(name != "Debug Controllers")
+        {
+            switches[name] = false;
+        }
+    }
+    ASSERT_FALSE(switches.empty());
+    settings["Detectors"] = {{"detectors", switches}};
+    dirs.WriteFile("demo-config/Lumivex.json", settings.dump(4));
+
+    LumivexChild child(dirs, {"--config", demo_copy.string(), "-l"});
+    ASSERT_TRUE(child.Started());
+    ChildResult result = child.Wait();
+    ASSERT_TRUE(result.exited) << result.output;
+    EXPECT_EQ(result.code, 0) << result.output;
+    const char* const names[] = {"Demo Keyboard",        "Demo Motherboard", "Demo Graphics Card", "Demo Mouse",
+                                 "Demo ARGB Controller", "Demo LED Strip",   "Demo Matrix Panel"};
+    for(size_t i = 0; i < std::size(names); i++)
+    {
+        EXPECT_NE(result.output.find(std::to_string(i) + ": " + names[i] + "\n"), std::string::npos)
+            << names[i] << "\n" << result.output;
+    }
+    EXPECT_EQ(TreeContents(demo_file.parent_path()), demo_tree);
 }

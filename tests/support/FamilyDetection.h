@@ -1,0 +1,144 @@
+#pragma once
+
+// Plain and serial counterparts of HIDFamilyDetection.h: a family's static
+// registrations, found in the process-wide manager by name or by detect
+// function, copied into a DetectionFixture's own manager.
+
+#include "DetectionFixture.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <set>
+#include <string>
+#include <vector>
+
+typedef DetectedControllers (*PlainDetectFunctionPointer)();
+typedef DetectedControllers (*SerialDetectFunctionPointer)(SerialDeviceInfo*, const std::string&);
+
+// A plain registration: the manager keeps these as parallel lists.
+struct PlainDetectorRecord
+{
+    std::string            name;
+    DeviceDetectorFunction function;
+    bool                   default_enabled;
+};
+
+// The lookups below read the process-wide manager: call them while no test
+// manager lives (a DetectionFixture's manager hides the process-wide one).
+template <class Match>
+std::vector<PlainDetectorRecord> RegisteredPlainRecordsWhere(Match match)
+{
+    std::vector<PlainDetectorRecord> out;
+    DetectionManager*                dm = DetectionManager::Get();
+    for(size_t i = 0; i < dm->device_detectors.size(); i++)
+    {
+        PlainDetectorRecord r{dm->device_detector_strings[i], dm->device_detectors[i], dm->device_detector_enabled[i]};
+        if(match(r.name, r.function))
+        {
+            out.push_back(std::move(r));
+        }
+    }
+    return out;
+}
+
+template <class Match>
+std::vector<SerialDetectorRecord> RegisteredSerialRecordsWhere(Match match)
+{
+    std::vector<SerialDetectorRecord> out;
+    for(const SerialDetectorRecord& r : DetectionManager::Get()->serial_device_detectors)
+    {
+        if(match(r.name, r.function))
+        {
+            out.push_back(r);
+        }
+    }
+    return out;
+}
+
+// The target of a registered function equals one of `wanted`.
+template <class Pointer, class Function>
+bool TargetIn(const Function& function, std::initializer_list<Pointer> wanted)
+{
+    const Pointer* target = function.template target<Pointer>();
+    return target && std::find(wanted.begin(), wanted.end(), *target) != wanted.end();
+}
+
+inline std::vector<PlainDetectorRecord> RegisteredPlainRecords(const std::set<std::string>& names)
+{
+    return RegisteredPlainRecordsWhere([&](const std::string& n, const auto&) { return names.count(n) != 0; });
+}
+
+inline std::vector<PlainDetectorRecord> RegisteredPlainRecords(std::initializer_list<PlainDetectFunctionPointer> detect)
+{
+    return RegisteredPlainRecordsWhere([&](const std::string&, const auto& f) { return TargetIn(f, detect); });
+}
+
+inline std::vector<SerialDetectorRecord> RegisteredSerialRecords(const std::set<std::string>& names)
+{
+    return RegisteredSerialRecordsWhere([&](const std::string& n, const auto&) { return names.count(n) != 0; });
+}
+
+inline std::vector<SerialDetectorRecord> RegisteredSerialRecords(std::initializer_list<SerialDetectFunctionPointer> detect)
+{
+    return RegisteredSerialRecordsWhere([&](const std::string&, const auto& f) { return TargetIn(f, detect); });
+}
+
+// Every detector name of every kind the process-wide manager holds, for a
+// "Detectors" section that switches them off.
+inline std::set<std::string> RegisteredDetectorNames()
+{
+    DetectionManager*     dm = DetectionManager::Get();
+    std::set<std::string> names(dm->device_detector_strings.begin(), dm->device_detector_strings.end());
+    names.insert(dm->i2c_device_detector_strings.begin(), dm->i2c_device_detector_strings.end());
+    auto add = [&](const auto& records) {
+        for(const auto& r : records)
+        {
+            names.insert(r.name);
+        }
+    };
+    add(dm->i2c_dimm_device_detectors);
+    add(dm->i2c_pci_device_detectors);
+    add(dm->hid_wildcard_device_detectors);
+    add(dm->hid_device_detectors);
+    add(dm->hid_wrapped_wildcard_device_detectors);
+    add(dm->hid_wrapped_device_detectors);
+    add(dm->serial_device_detectors);
+    return names;
+}
+
+// A DetectionFixture whose manager holds copies of the plain registrations
+// of these detect functions.
+template <PlainDetectFunctionPointer... Detect>
+class PlainFamilyDetectionTest : public DetectionFixture
+{
+protected:
+    void SetUp() override
+    {
+        records = RegisteredPlainRecords({Detect...});
+        DetectionFixture::SetUp();
+        for(const PlainDetectorRecord& r : records)
+        {
+            dm->RegisterDeviceDetector(r.name, r.function, r.default_enabled);
+        }
+    }
+
+    std::vector<PlainDetectorRecord> records;
+};
+
+// The same for serial registrations.
+template <SerialDetectFunctionPointer... Detect>
+class SerialFamilyDetectionTest : public DetectionFixture
+{
+protected:
+    void SetUp() override
+    {
+        records = RegisteredSerialRecords({Detect...});
+        DetectionFixture::SetUp();
+        for(const SerialDetectorRecord& r : records)
+        {
+            dm->RegisterSerialDeviceDetector(r.name, r.function, r.usb_vid, r.usb_pid, r.default_enabled);
+        }
+    }
+
+    std::vector<SerialDetectorRecord> records;
+};
