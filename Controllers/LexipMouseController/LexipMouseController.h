@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Controllers/Common/HidReportDevice.h"
+#include "RGBControllerTypes.h"
+
+#include <string>
+
+// A gaming mouse with one lit area, set in direct colour by 64-byte output
+// reports.
+class LexipMouseController
+{
+public:
+    LexipMouseController(hid_device* handle, const char* path, std::string name);
+
+    std::string GetDeviceName() const;
+    std::string GetDeviceLocation() const;
+    std::string GetSerialString();
+
+    void SetColor(rgb_color color);
+
+private:
+    HidReportDevice dev;
+    std::string     name;
+};
