@@ -46,3 +46,23 @@ private:
     std::string    log_name;
     bool           failure_logged = false;
 };
+
+// What most small HID protocol classes share: the send path, the registered
+// name, the location and the serial string.
+class HidFamilyController
+{
+public:
+    std::string GetDeviceName() const { return name; }
+    std::string GetDeviceLocation() const { return dev.Location(); }
+    std::string GetSerialString() { return dev.SerialString(); }
+
+protected:
+    HidFamilyController(hid_device* handle, const char* path, std::string name, std::string log_name,
+                        const hidapi_wrapper& wrapper = default_hidapi_wrapper)
+        : dev(handle, path ? path : "", std::move(log_name), wrapper), name(std::move(name))
+    {
+    }
+
+    HidReportDevice dev;
+    std::string     name;
+};

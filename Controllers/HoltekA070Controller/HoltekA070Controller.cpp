@@ -16,23 +16,8 @@ constexpr uint8_t MODE_SUBCOMMAND = 0x01;    // meaning unknown; the mouse wants
 }
 
 HoltekA070Controller::HoltekA070Controller(hid_device* handle, const char* path, std::string name)
-    : dev(handle, path ? path : "", "HoltekA070Controller"), name(std::move(name))
+    : HidFamilyController(handle, path, std::move(name), "HoltekA070Controller")
 {
-}
-
-std::string HoltekA070Controller::GetDeviceName() const
-{
-    return name;
-}
-
-std::string HoltekA070Controller::GetDeviceLocation() const
-{
-    return dev.Location();
-}
-
-std::string HoltekA070Controller::GetSerialString()
-{
-    return dev.SerialString();
 }
 
 void HoltekA070Controller::SendCustomColor(uint8_t red, uint8_t green, uint8_t blue)

@@ -12,23 +12,8 @@ constexpr uint8_t     RANDOM_COLOURS = 0x70;
 
 HoltekA1FAController::HoltekA1FAController(const hidapi_wrapper& wrapper, hid_device* handle, const char* path,
                                            std::string name)
-    : dev(handle, path ? path : "", "HoltekA1FAController", wrapper), name(std::move(name))
+    : HidFamilyController(handle, path, std::move(name), "HoltekA1FAController", wrapper)
 {
-}
-
-std::string HoltekA1FAController::GetDeviceName() const
-{
-    return name;
-}
-
-std::string HoltekA1FAController::GetDeviceLocation() const
-{
-    return dev.Location();
-}
-
-std::string HoltekA1FAController::GetSerialString()
-{
-    return dev.SerialString();
 }
 
 void HoltekA1FAController::SendData(uint8_t mode, uint8_t byte3, uint8_t speed, bool random, uint8_t red,

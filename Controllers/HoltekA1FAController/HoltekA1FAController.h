@@ -7,18 +7,12 @@
 
 // A lit mousemat taking effect, speed and colour together in one 9-byte
 // feature report. Every HID call goes through the wrapper it was given.
-class HoltekA1FAController
+class HoltekA1FAController : public HidFamilyController
 {
 public:
     HoltekA1FAController(const hidapi_wrapper& wrapper, hid_device* handle, const char* path, std::string name);
 
-    std::string GetDeviceName() const;
-    std::string GetDeviceLocation() const;
-    std::string GetSerialString();
 
     void SendData(uint8_t mode, uint8_t byte3, uint8_t speed, bool random, uint8_t red, uint8_t green, uint8_t blue);
 
-private:
-    HidReportDevice dev;
-    std::string     name;
 };

@@ -26,23 +26,8 @@ uint8_t Inverted4(uint32_t channel)
 
 InstantMouseController::InstantMouseController(hid_device* handle, const char* path, uint16_t product_id,
                                                std::string name)
-    : dev(handle, path ? path : "", "InstantMouseController"), name(std::move(name)), product_id(product_id)
+    : HidFamilyController(handle, path, std::move(name), "InstantMouseController"), product_id(product_id)
 {
-}
-
-std::string InstantMouseController::GetDeviceName() const
-{
-    return name;
-}
-
-std::string InstantMouseController::GetDeviceLocation() const
-{
-    return dev.Location();
-}
-
-std::string InstantMouseController::GetSerialString()
-{
-    return dev.SerialString();
 }
 
 uint16_t InstantMouseController::GetProductID() const

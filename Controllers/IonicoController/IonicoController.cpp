@@ -22,18 +22,8 @@ constexpr std::size_t MAX_SLOTS = std::numeric_limits<uint8_t>::max();
 }
 
 IonicoController::IonicoController(hid_device* handle, const char* path, uint16_t product_id, std::string name)
-    : dev(handle, path ? path : "", "IonicoController"), name(std::move(name)), product_id(product_id)
+    : HidFamilyController(handle, path, std::move(name), "IonicoController"), product_id(product_id)
 {
-}
-
-std::string IonicoController::GetDeviceName() const
-{
-    return name;
-}
-
-std::string IonicoController::GetDeviceLocation() const
-{
-    return dev.Location();
 }
 
 uint16_t IonicoController::GetProductID() const

@@ -10,18 +10,15 @@
 // A keyboard and a light bar sharing one report protocol: effects and colour
 // slots in 9-byte feature reports, the light bar's direct colours in one
 // 65-byte output report between two feature reports.
-class IonicoController
+class IonicoController : public HidFamilyController
 {
 public:
-    // The block report's colour bytes: 21 whole colours and the red of a 22nd.
+    // Its id and 64 colour bytes: 21 whole colours and the red of a 22nd.
     static constexpr std::size_t BLOCK_REPORT_SIZE = 65;
-    static constexpr std::size_t BLOCK_COLOR_BYTES = BLOCK_REPORT_SIZE - 1;
 
     IonicoController(hid_device* handle, const char* path, uint16_t product_id, std::string name);
 
-    std::string GetDeviceName() const;
-    std::string GetDeviceLocation() const;
-    uint16_t    GetProductID() const;
+    uint16_t GetProductID() const;
 
     void SetMode(uint8_t mode, uint8_t speed, uint8_t brightness);
     void TurnOff();
@@ -35,7 +32,5 @@ private:
     void SendSlots(const std::vector<rgb_color>& colors);
     void SendBlock(const std::vector<rgb_color>& colors);
 
-    HidReportDevice dev;
-    std::string     name;
-    uint16_t        product_id;
+    uint16_t product_id;
 };

@@ -26,24 +26,9 @@ uint8_t B(rgb_color c) { return static_cast<uint8_t>(RGBGetBValue(c)); }
 
 LegoDimensionsToypadBaseController::LegoDimensionsToypadBaseController(hid_device* handle, const char* path,
                                                                        std::string name)
-    : dev(handle, path ? path : "", "LegoDimensionsToypadBaseController"), name(std::move(name))
+    : HidFamilyController(handle, path, std::move(name), "LegoDimensionsToypadBaseController")
 {
     SendFrame(CMD_GREETING, {GREETING_TAG, '(', 'c', ')', ' ', 'L', 'E', 'G', 'O', ' ', '2', '0', '1', '4'});
-}
-
-std::string LegoDimensionsToypadBaseController::GetDeviceName() const
-{
-    return name;
-}
-
-std::string LegoDimensionsToypadBaseController::GetDeviceLocation() const
-{
-    return dev.Location();
-}
-
-std::string LegoDimensionsToypadBaseController::GetSerialString()
-{
-    return dev.SerialString();
 }
 
 void LegoDimensionsToypadBaseController::SendFrame(uint8_t command, std::initializer_list<uint8_t> body)

@@ -9,7 +9,7 @@
 
 // The three lit pads of a toy base. Every report is a 32-byte frame:
 // 0x55, payload length, command, payload, additive checksum.
-class LegoDimensionsToypadBaseController
+class LegoDimensionsToypadBaseController : public HidFamilyController
 {
 public:
     enum Command : uint8_t
@@ -23,9 +23,6 @@ public:
     // Writes the greeting the base waits for.
     LegoDimensionsToypadBaseController(hid_device* handle, const char* path, std::string name);
 
-    std::string GetDeviceName() const;
-    std::string GetDeviceLocation() const;
-    std::string GetSerialString();
 
     // Pad 1 centre, 2 left, 3 right; 0 all.
     void SetPadColor(uint8_t pad, rgb_color color);
@@ -36,6 +33,4 @@ private:
     // Frames command and body (everything after the command) and sends it.
     void SendFrame(uint8_t command, std::initializer_list<uint8_t> body);
 
-    HidReportDevice dev;
-    std::string     name;
 };

@@ -13,23 +13,8 @@ constexpr uint8_t     BYTE8       = 0x80;
 }
 
 LexipMouseController::LexipMouseController(hid_device* handle, const char* path, std::string name)
-    : dev(handle, path ? path : "", "LexipMouseController"), name(std::move(name))
+    : HidFamilyController(handle, path, std::move(name), "LexipMouseController")
 {
-}
-
-std::string LexipMouseController::GetDeviceName() const
-{
-    return name;
-}
-
-std::string LexipMouseController::GetDeviceLocation() const
-{
-    return dev.Location();
-}
-
-std::string LexipMouseController::GetSerialString()
-{
-    return dev.SerialString();
 }
 
 void LexipMouseController::SetColor(rgb_color color)

@@ -7,18 +7,12 @@
 
 // A gaming mouse with one lit area, set in direct colour by 64-byte output
 // reports.
-class LexipMouseController
+class LexipMouseController : public HidFamilyController
 {
 public:
     LexipMouseController(hid_device* handle, const char* path, std::string name);
 
-    std::string GetDeviceName() const;
-    std::string GetDeviceLocation() const;
-    std::string GetSerialString();
 
     void SetColor(rgb_color color);
 
-private:
-    HidReportDevice dev;
-    std::string     name;
 };

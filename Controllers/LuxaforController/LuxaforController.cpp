@@ -11,23 +11,8 @@ constexpr uint8_t     FIXED_FF    = 0xFF;
 }
 
 LuxaforController::LuxaforController(hid_device* handle, const char* path, std::string name)
-    : dev(handle, path ? path : "", "LuxaforController"), name(std::move(name))
+    : HidFamilyController(handle, path, std::move(name), "LuxaforController")
 {
-}
-
-std::string LuxaforController::GetDeviceName() const
-{
-    return name;
-}
-
-std::string LuxaforController::GetDeviceLocation() const
-{
-    return dev.Location();
-}
-
-std::string LuxaforController::GetSerialString()
-{
-    return dev.SerialString();
 }
 
 void LuxaforController::SendPacket(uint8_t command, uint8_t led, uint8_t red, uint8_t green, uint8_t blue,

@@ -7,7 +7,7 @@
 
 // A status light of six LEDs (three on the flag, three at the rear) and eight
 // stored patterns, driven by 9-byte output reports.
-class LuxaforController
+class LuxaforController : public HidFamilyController
 {
 public:
     enum Command : uint8_t
@@ -21,14 +21,8 @@ public:
 
     LuxaforController(hid_device* handle, const char* path, std::string name);
 
-    std::string GetDeviceName() const;
-    std::string GetDeviceLocation() const;
-    std::string GetSerialString();
 
     // An unknown command sends nine zero bytes.
     void SendPacket(uint8_t command, uint8_t led, uint8_t red, uint8_t green, uint8_t blue, uint8_t pattern);
 
-private:
-    HidReportDevice dev;
-    std::string     name;
 };
