@@ -29,7 +29,11 @@ TEST(MadCatzCyborgTest, Traffic)
          },
          {"feature a6 00 28 /3"}},
         {"a brightness byte past 100 is sent as 100", [](RGBController& d) {
-             d.modes[0].brightness = 0xC8;    // past the range, as a stale profile might hold
+             {
+                 // Past the range, as a stale profile might hold it.
+                 std::unique_lock<std::shared_mutex> lock(d.access_mutex);
+                 d.modes[0].brightness = 0xC8;
+             }
              SelectMode(d, 0);
          },
          {"feature a6 00 64 /3"}},
