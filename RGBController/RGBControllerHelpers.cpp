@@ -149,3 +149,41 @@ std::vector<uint32_t> LEDZoneIndices(const std::vector<zone>& zones)
     }
     return out;
 }
+
+void SetupFixedZones(RGBController& device, const std::vector<FixedZoneSpec>& specs)
+{
+    device.leds.clear();
+    device.colors.clear();
+    device.zones.clear();
+    for(const FixedZoneSpec& spec : specs)
+    {
+        zone z;
+        z.name       = spec.name;
+        z.type       = spec.type;
+        z.leds_count = static_cast<uint32_t>(spec.leds.size());
+        z.leds_min   = z.leds_count;
+        z.leds_max   = z.leds_count;
+        device.zones.push_back(z);
+        device.leds.insert(device.leds.end(), spec.leds.begin(), spec.leds.end());
+    }
+    device.SetupColors();
+}
+
+std::vector<led> NumberedLEDs(const std::string& prefix, uint32_t count, uint32_t first)
+{
+    std::vector<led> out(count);
+    for(uint32_t i = 0; i < count; i++)
+    {
+        out[i].name = prefix + std::to_string(first + i);
+    }
+    return out;
+}
+
+const mode* ActiveModeOf(const RGBController& device)
+{
+    if(device.active_mode < 0 || static_cast<std::size_t>(device.active_mode) >= device.modes.size())
+    {
+        return nullptr;
+    }
+    return &device.modes[static_cast<std::size_t>(device.active_mode)];
+}

@@ -82,3 +82,23 @@ void SetupSingleRGBLightZone(RGBController& device);
 
 // The zone index of every LED, in LED order.
 std::vector<uint32_t> LEDZoneIndices(const std::vector<zone>& zones);
+
+// One zone of fixed size: leds_min = leds_max = leds_count = leds.size(), no
+// matrix map, flags 0.
+struct FixedZoneSpec
+{
+    std::string      name;
+    uint32_t         type = ZONE_TYPE_SINGLE;
+    std::vector<led> leds;
+};
+
+// Rebuilds device.zones and device.leds from the specs, in order, then calls
+// SetupColors.
+void SetupFixedZones(RGBController& device, const std::vector<FixedZoneSpec>& specs);
+
+// `count` LEDs named "<prefix><n>" for n from `first`, value 0.
+std::vector<led> NumberedLEDs(const std::string& prefix, uint32_t count, uint32_t first = 1);
+
+// The active mode, or null when the index is out of range. Call with the
+// device's data lock held (as hooks are).
+const mode* ActiveModeOf(const RGBController& device);

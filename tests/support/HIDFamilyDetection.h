@@ -10,22 +10,23 @@
 #include <initializer_list>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 typedef DetectedControllers (*HIDDetectFunctionPointer)(hid_device_info*, const std::string&);
+typedef DetectedControllers (*HIDWrappedDetectFunctionPointer)(hidapi_wrapper, hid_device_info*, const std::string&);
 
-// The HID records the static registrars put into the process-wide manager
-// whose function is one of `detect`, in registration order. Call it while no
-// test manager lives (a DetectionFixture's manager hides the process-wide one).
-inline std::vector<HIDDetectorRecord> RegisteredHIDRecords(std::initializer_list<HIDDetectFunctionPointer> detect)
+// The records in `lists` whose function is one of `detect`, in list order.
+template <class Record, class Pointer>
+std::vector<Record> RecordsOf(std::initializer_list<const std::vector<Record>*> lists,
+                              const std::vector<Pointer>&                      detect)
 {
-    std::vector<HIDDetectorRecord> out;
-    DetectionManager*              dm = DetectionManager::Get();
-    for(const auto* list : {&dm->hid_device_detectors, &dm->hid_wildcard_device_detectors})
+    std::vector<Record> out;
+    for(const std::vector<Record>* list : lists)
     {
-        for(const HIDDetectorRecord& r : *list)
+        for(const Record& r : *list)
         {
-            const HIDDetectFunctionPointer* target = r.function.target<HIDDetectFunctionPointer>();
+            const Pointer* target = r.function.template target<Pointer>();
             if(target && std::find(detect.begin(), detect.end(), *target) != detect.end())
             {
                 out.push_back(r);
@@ -35,45 +36,95 @@ inline std::vector<HIDDetectorRecord> RegisteredHIDRecords(std::initializer_list
     return out;
 }
 
+// The HID records the static registrars put into the process-wide manager
+// whose function is one of `detect`, in registration order. Call it while no
+// test manager lives (a DetectionFixture's manager hides the process-wide one).
+inline std::vector<HIDDetectorRecord> RegisteredHIDRecords(std::initializer_list<HIDDetectFunctionPointer> detect)
+{
+    DetectionManager* dm = DetectionManager::Get();
+    return RecordsOf<HIDDetectorRecord>({&dm->hid_device_detectors, &dm->hid_wildcard_device_detectors},
+                                        std::vector<HIDDetectFunctionPointer>(detect));
+}
+
 inline std::vector<HIDDetectorRecord> RegisteredHIDRecords(HIDDetectFunctionPointer detect)
 {
     return RegisteredHIDRecords({detect});
 }
 
+// The same for wrapped detect functions.
+inline std::vector<HIDWrappedDetectorRecord>
+RegisteredHIDWrappedRecords(std::initializer_list<HIDWrappedDetectFunctionPointer> detect)
+{
+    DetectionManager* dm = DetectionManager::Get();
+    return RecordsOf<HIDWrappedDetectorRecord>(
+        {&dm->hid_wrapped_device_detectors, &dm->hid_wrapped_wildcard_device_detectors},
+        std::vector<HIDWrappedDetectFunctionPointer>(detect));
+}
+
 // A DetectionFixture whose manager holds copies of the registrations of one
-// family's detect functions.
-template <HIDDetectFunctionPointer... Detect>
+// family's detect functions: plain ones in `records`, wrapped ones in
+// `wrapped_records`.
+template <auto... Detect>
 class HIDFamilyDetectionTest : public DetectionFixture
 {
 protected:
     void SetUp() override
     {
-        records = RegisteredHIDRecords({Detect...});
+        std::vector<HIDDetectFunctionPointer>        plain;
+        std::vector<HIDWrappedDetectFunctionPointer> wrapped;
+        (Collect(Detect, plain, wrapped), ...);
+        DetectionManager* global = DetectionManager::Get();
+        records = RecordsOf<HIDDetectorRecord>({&global->hid_device_detectors, &global->hid_wildcard_device_detectors},
+                                               plain);
+        wrapped_records = RecordsOf<HIDWrappedDetectorRecord>(
+            {&global->hid_wrapped_device_detectors, &global->hid_wrapped_wildcard_device_detectors}, wrapped);
         DetectionFixture::SetUp();
         for(const HIDDetectorRecord& r : records)
         {
             dm->RegisterHIDDeviceDetector(r.name, r.function, r.vid, r.pid, r.interface, r.usage_page, r.usage,
                                           r.default_enabled, r.bus_type);
         }
+        for(const HIDWrappedDetectorRecord& r : wrapped_records)
+        {
+            dm->RegisterHIDWrappedDeviceDetector(r.name, r.function, r.vid, r.pid, r.interface, r.usage_page,
+                                                 r.usage, r.default_enabled, r.bus_type);
+        }
     }
 
-    std::vector<HIDDetectorRecord> records;
+    std::vector<HIDDetectorRecord>        records;
+    std::vector<HIDWrappedDetectorRecord> wrapped_records;
+
+private:
+    static void Collect(HIDDetectFunctionPointer f, std::vector<HIDDetectFunctionPointer>& plain,
+                        std::vector<HIDWrappedDetectFunctionPointer>&)
+    {
+        plain.push_back(f);
+    }
+    static void Collect(HIDWrappedDetectFunctionPointer f, std::vector<HIDDetectFunctionPointer>&,
+                        std::vector<HIDWrappedDetectFunctionPointer>& wrapped)
+    {
+        wrapped.push_back(f);
+    }
 };
 
 // One registration a family is expected to make; -1 is "any".
 struct HIDRegistration
 {
     const char* name;
-    uint16_t    vid, pid;
-    int         interface  = -1;
-    int         usage_page = -1;
-    int         usage      = -1;
+    int         vid;
+    int         pid;
+    int         interface       = -1;
+    int         usage_page      = -1;
+    int         usage           = -1;
+    int         bus_type        = -1;
+    bool        default_enabled = true;
 };
 
-// The records are exactly `expected`, in order, each enabled by default and
-// on any bus. Call under ASSERT_NO_FATAL_FAILURE: a count that differs stops.
-inline void ExpectHIDRegistrations(const std::vector<HIDDetectorRecord>& records,
-                                   std::span<const HIDRegistration>      expected)
+// The records (plain or wrapped) are exactly `expected`, in order. Call under
+// ASSERT_NO_FATAL_FAILURE: a count that differs stops.
+template <class Function>
+void ExpectHIDRegistrations(const std::vector<HIDDetectorRecordOf<Function>>& records,
+                            std::span<const HIDRegistration>                  expected)
 {
     ASSERT_EQ(records.size(), expected.size());
     for(size_t i = 0; i < expected.size(); i++)
@@ -86,25 +137,38 @@ inline void ExpectHIDRegistrations(const std::vector<HIDDetectorRecord>& records
         EXPECT_EQ(records[i].interface, r.interface);
         EXPECT_EQ(records[i].usage_page, r.usage_page);
         EXPECT_EQ(records[i].usage, r.usage);
-        EXPECT_EQ(records[i].bus_type, -1);
-        EXPECT_TRUE(records[i].default_enabled);
+        EXPECT_EQ(records[i].bus_type, r.bus_type);
+        EXPECT_EQ(records[i].default_enabled, r.default_enabled);
     }
 }
 
-// Adds a fake device for every registration at /dev/hidraw<first + i>, on
-// the interface it names (`unnamed_interface` where it names none), and
-// returns their names sorted: what a pass over them must find.
+// Adds a fake device for every registration at /dev/hidraw<first + i>, with
+// the row's ids (0 where the row takes any), usage page and usage (0 where
+// any), bus (USB where any) and interface (`unnamed_interface` where it names
+// none), and returns the names of the rows enabled by default, sorted: what a
+// pass over them must find.
 inline std::vector<std::string> AddHIDDevicesFor(std::span<const HIDRegistration> registrations, int first,
                                                  int unnamed_interface = -1)
 {
+    auto field = [](int value) { return static_cast<uint16_t>(value < 0 ? 0 : value); };
     std::vector<std::string> names;
     for(size_t i = 0; i < registrations.size(); i++)
     {
         const HIDRegistration& r = registrations[i];
-        FakeHid::VirtualDevice v{"/dev/hidraw" + std::to_string(first + static_cast<int>(i)), r.vid, r.pid};
+        FakeHid::VirtualDevice v{"/dev/hidraw" + std::to_string(first + static_cast<int>(i)), field(r.vid),
+                                 field(r.pid)};
+        v.usage_page       = field(r.usage_page);
+        v.usage            = field(r.usage);
         v.interface_number = r.interface < 0 ? unnamed_interface : r.interface;
+        if(r.bus_type >= 0)
+        {
+            v.bus_type = static_cast<hid_bus_type>(r.bus_type);
+        }
         FakeHid::AddDevice(v);
-        names.push_back(r.name);
+        if(r.default_enabled)
+        {
+            names.push_back(r.name);
+        }
     }
     std::sort(names.begin(), names.end());
     return names;

@@ -1,0 +1,78 @@
+#include "HidReportDevice.h"
+
+#include "LogManager.h"
+#include "StringUtils.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+constexpr std::size_t SERIAL_MAX_CHARS = 128;
+}
+
+HidReportDevice::HidReportDevice(hid_device* handle, std::string path, std::string log_name,
+                                 const hidapi_wrapper& wrapper)
+    : wrapper(wrapper), handle(handle), path(std::move(path)), log_name(std::move(log_name))
+{
+}
+
+HidReportDevice::~HidReportDevice()
+{
+    if(handle && wrapper.hid_close)
+    {
+        wrapper.hid_close(handle);
+    }
+}
+
+bool HidReportDevice::Send(HidReportKind kind, std::span<const uint8_t> data, std::size_t report_size)
+{
+    auto send = kind == HidReportKind::Feature ? wrapper.hid_send_feature_report : wrapper.hid_write;
+    if(!handle || !send || report_size == 0 || data.size() > report_size)
+    {
+        return false;
+    }
+    std::vector<unsigned char> report(report_size, 0);
+    std::copy(data.begin(), data.end(), report.begin());
+
+    std::lock_guard<std::mutex> lock(mutex);
+    int  sent = send(handle, report.data(), report.size());
+    bool ok   = sent >= 0 && static_cast<std::size_t>(sent) == report_size;
+    if(!ok && !failure_logged)
+    {
+        const wchar_t* error = wrapper.hid_error ? wrapper.hid_error(handle) : nullptr;
+        LOG_ERROR("[%s] Failure to send report (%ls)!", log_name.c_str(), error ? error : L"");
+    }
+    failure_logged = !ok;
+    return ok;
+}
+
+std::string HidReportDevice::SerialString()
+{
+    if(!handle || !wrapper.hid_get_serial_number_string)
+    {
+        return "";
+    }
+    wchar_t                     serial[SERIAL_MAX_CHARS + 1] = {};
+    std::lock_guard<std::mutex> lock(mutex);
+    if(wrapper.hid_get_serial_number_string(handle, serial, SERIAL_MAX_CHARS) < 0)
+    {
+        return "";
+    }
+    return WideToUTF8(serial);
+}
+
+std::string HidReportDevice::Location() const
+{
+    return "HID: " + path;
+}
+
+const std::string& HidReportDevice::Path() const
+{
+    return path;
+}
+
+hid_device* HidReportDevice::Handle() const
+{
+    return handle;
+}

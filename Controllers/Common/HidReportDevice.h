@@ -1,0 +1,68 @@
+#pragma once
+
+// The open HID handle of a simple device family: one send path, the serial
+// string and the location. Every call goes through a hidapi_wrapper, so
+// wrapped families share it.
+
+#include "DetectionManager.h"
+#include "hid/HidDevice.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <span>
+#include <string>
+
+class HidReportDevice
+{
+public:
+    // Takes ownership of the handle (which may be null: every call then fails
+    // quietly). Failures are logged as "[log_name] ...".
+    HidReportDevice(hid_device* handle, std::string path, std::string log_name,
+                    const hidapi_wrapper& wrapper = default_hidapi_wrapper);
+    ~HidReportDevice();
+
+    HidReportDevice(const HidReportDevice&)            = delete;
+    HidReportDevice& operator=(const HidReportDevice&) = delete;
+
+    // One report of report_size bytes: `data` at its start, zeros after, sent
+    // under the lock. False unless the whole report went out (data longer than
+    // the report sends nothing). A failure is logged once until a report goes
+    // out again.
+    bool Send(HidReportKind kind, std::span<const uint8_t> data, std::size_t report_size);
+
+    // The USB serial number as UTF-8, empty when it cannot be read.
+    std::string SerialString();
+    // "HID: " followed by the path.
+    std::string Location() const;
+    const std::string& Path() const;
+    hid_device*        Handle() const;
+
+private:
+    std::mutex     mutex;
+    hidapi_wrapper wrapper;
+    hid_device*    handle;
+    std::string    path;
+    std::string    log_name;
+    bool           failure_logged = false;
+};
+
+// What most small HID protocol classes share: the send path, the registered
+// name, the location and the serial string.
+class HidFamilyController
+{
+public:
+    std::string GetDeviceName() const { return name; }
+    std::string GetDeviceLocation() const { return dev.Location(); }
+    std::string GetSerialString() { return dev.SerialString(); }
+
+protected:
+    HidFamilyController(hid_device* handle, const char* path, std::string name, std::string log_name,
+                        const hidapi_wrapper& wrapper = default_hidapi_wrapper)
+        : dev(handle, path ? path : "", std::move(log_name), wrapper), name(std::move(name))
+    {
+    }
+
+    HidReportDevice dev;
+    std::string     name;
+};

@@ -1,0 +1,27 @@
+#include "HoltekA1FAControllerDetect.h"
+
+#include "HoltekA1FAController.h"
+#include "RGBController_HoltekA1FA.h"
+
+#include <memory>
+
+DetectedControllers DetectHoltekA1FAControllers(hidapi_wrapper wrapper, hid_device_info* info, const std::string& name)
+{
+    if(!info || !info->path || !wrapper.hid_open_path)
+    {
+        return {};
+    }
+    hid_device* handle = wrapper.hid_open_path(info->path);
+    if(!handle)
+    {
+        return {};
+    }
+    auto controller = std::make_unique<HoltekA1FAController>(wrapper, handle, info->path, name);
+    return {new RGBController_HoltekA1FA(controller.release())};
+}
+
+namespace
+{
+const HIDWrappedDeviceDetectorRegistrar holtek_a1fa("Holtek Mousemat", DetectHoltekA1FAControllers, 0x04D9, 0xA1FA, 2,
+                                                    0xFF00, 0xFF00, true, -1);
+}

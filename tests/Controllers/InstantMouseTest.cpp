@@ -1,0 +1,111 @@
+#include "HIDFamilyDetection.h"
+#include "HIDFamilyTraffic.h"
+
+#include "Controllers/InstantMouseController/InstantMouseControllerDetect.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const char* PATH = "/dev/hidraw6";
+
+FakeHid::VirtualDevice Mouse(uint16_t pid)
+{
+    FakeHid::VirtualDevice v{PATH, 0x30FA, pid};
+    v.interface_number = 1;
+    v.usage_page       = 0xFF01;
+    v.usage            = 0x01;
+    return v;
+}
+
+const HIDRegistration REGISTRATIONS[] = {
+    {"Advanced GTA 250 USB Gaming Mouse", 0x30FA, 0x1030, 1, 0xFF01, 0x01},
+    {"Anko KM43243952 USB Gaming Mouse", 0x30FA, 0x1440, 1, 0xFF01, 0x01},
+    {"Anko KM43277483 USB Gaming Mouse", 0x30FA, 0x1540, 1, 0xFF01, 0x01},
+    {"AntEsports GM600 USB Gaming Mouse", 0x30FA, 0x1040, 1, 0xFF01, 0x01},
+};
+
+std::vector<std::string> ColorReports(const std::string& rg_b)
+{
+    std::vector<std::string> out;
+    for(const char* slot : {"0", "2", "4", "6", "8", "a"})
+    {
+        out.push_back("feature 07 14 " + std::string(slot) + rg_b + " /8");
+    }
+    return out;
+}
+
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+class InstantMouseDetectionTest : public HIDFamilyDetectionTest<&DetectInstantMouseControllers>
+{
+};
+}
+
+TEST(InstantMouseTest, Traffic)
+{
+    const TrafficCase cases[] = {
+        {"Direct at brightness 7", [](RGBController& d) { SelectMode(d, 0); }, {"feature 07 13 ff a0 0b 08 /8"}},
+        {"Off: Direct at brightness 0, then black", [](RGBController& d) { SelectMode(d, 10); },
+         Join({"feature 07 13 ff a0 0b 0f /8"}, ColorReports("f ff"))},
+        {"colour reduced to inverted nibbles", [](RGBController& d) {
+             d.SetColor(0, ToRGBColor(0xFF, 0x80, 0x00));
+             d.UpdateLEDs();
+         },
+         ColorReports("7 0f")},
+        {"Enrpatured at speed 2 keeps the code's high nibble", [](RGBController& d) { SelectMode(d, 6); },
+         {"feature 07 13 ff b2 0b 0f b0 /8"}},
+        {"Rainbow wave right at speed 5", [](RGBController& d) {
+             d.SetModeSpeed(1, 5);
+             d.SetModeDirection(1, MODE_DIRECTION_RIGHT);
+             SelectMode(d, 1);
+         },
+         {"feature 07 13 ff 75 1b 0f /8"}},
+        {"Breathing sends its colour after the mode (GM600 code 9)", [](RGBController& d) {
+             d.SetModeColor(3, 0, ToRGBColor(0x00, 0xFF, 0x00));
+             SelectMode(d, 3);
+         },
+         Join({"feature 07 13 ff 92 0b 0f /8"}, ColorReports("0 ff"))},
+    };
+    ExpectTrafficTable(DetectInstantMouseControllers, Mouse(0x1040), "AntEsports GM600 USB Gaming Mouse", cases);
+}
+
+TEST(InstantMouseTest, TheGM600HasElevenModes)
+{
+    struct Case
+    {
+        uint16_t    pid;
+        std::size_t modes;
+        int32_t     breathing;
+    } cases[] = {{0x1040, 11, 9}, {0x1030, 7, 8}, {0x1440, 7, 8}, {0x1540, 7, 8}};
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pid);
+        std::unique_ptr<RGBController> dev = DetectOnFake(DetectInstantMouseControllers, Mouse(c.pid), "Mouse");
+        ASSERT_NE(dev, nullptr);
+        EXPECT_EQ(dev->modes.size(), c.modes);
+        EXPECT_EQ(dev->modes[3].value, c.breathing);
+        EXPECT_EQ(dev->modes.back().name, "Off");
+        EXPECT_EQ(dev->GetVendor(), "");
+        EXPECT_EQ(dev->GetDescription(), "Instant USB Gaming Mouse");
+    }
+    FakeHid::Reset();
+}
+
+TEST_F(InstantMouseDetectionTest, EveryRegisteredMouseIsFound)
+{
+    ASSERT_NO_FATAL_FAILURE(ExpectHIDRegistrations(records, REGISTRATIONS));
+    std::vector<std::string> expected = AddHIDDevicesFor(REGISTRATIONS, 10);
+    FakeHid::VirtualDevice   other    = Mouse(0x1030);
+    other.path                        = "/dev/hidraw30";
+    other.interface_number            = 0;    // another interface: not driven
+    FakeHid::AddDevice(other);
+    RunPass();
+    std::vector<std::string> found = ControllerNames();
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, expected);
+}
