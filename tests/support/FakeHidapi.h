@@ -71,11 +71,25 @@ void QueueReplyAfter(const std::string& path, Report::Kind op, std::vector<uint8
 void QueueReplyForId(const std::string& path, Report::Kind op, uint8_t report_id, std::vector<uint8_t> reply);
 size_t PendingReplies(const std::string& path);
 
+// Timed reads (off by default, and after Reset): a hid_read_timeout with a
+// positive time-out and no reply queued waits on the clock helper until a
+// Read reply is queued for the node (it then takes it), the node goes, or the
+// time-out passes (it returns 0). Under a FakeClock a wait with nothing queued
+// takes a short real slice, then the clock jumps by the time-out. A blocking
+// read (-1) and a zero time-out still return at once.
+void SetTimedReads(bool on = true);
+
+// hid_get_indexed_string of the node answers `text` for `index` (cut to the
+// buffer, terminated, result 0); an index with no text gives -1.
+void SetIndexedString(const std::string& path, int index, std::wstring text);
+
 // The next `count` calls of `op` on the node return `result` (-1, or a short
 // count for a write) and do nothing else; they are still recorded.
 void FailNext(const std::string& path, Report::Kind op, int result = -1, int count = 1);
 // hid_open_path (and hid_open) of the node return null while set.
 void FailOpen(const std::string& path, bool fail = true);
+// hid_get_report_descriptor of the node returns -1 while set.
+void FailReportDescriptor(const std::string& path, bool fail = true);
 // hid_init returns this (0 by default).
 void SetInitResult(int result);
 
