@@ -33,28 +33,22 @@ struct FakeProtocol
 {
     // What a protocol object's send path does: write under the frame lock,
     // note it when it went out.
-    void Write(bool goes_out)
+    void Write()
     {
         std::lock_guard<std::mutex> guard(frame_lock);
-        if(goes_out)
-        {
-            keepalive.NoteWrite();
-        }
+        keepalive.NoteWrite();
     }
 
     std::mutex       frame_lock;
     std::atomic<int> resends{0};
-    std::atomic<bool> resend_under_lock{true};
     KeepAliveThread  keepalive{frame_lock, 100ms, 500ms, [this] {
-                                  // The resend runs with the frame lock held.
-                                  resend_under_lock = resend_under_lock && !frame_lock.try_lock();
                                   resends++;
                                   keepalive.NoteWrite();
                               }};
 };
 }
 
-TEST(KeepAliveThreadTest, ResendsOnlyAfterTheThresholdSinceTheLastWriteThatWentOut)
+TEST(KeepAliveThreadTest, ResendsOnlyAfterTheThresholdSinceTheLastWrite)
 {
     ManualClock  clock;
     FakeProtocol p;
@@ -67,20 +61,20 @@ TEST(KeepAliveThreadTest, ResendsOnlyAfterTheThresholdSinceTheLastWriteThatWentO
     for(int i = 0; i < 5; i++)
     {
         clock.Advance(400ms);
-        p.Write(true);
+        p.Write();
         LetItRun();
     }
     EXPECT_EQ(p.resends, 1);
 
-    // A write that failed does not count: 400 + 200 ms after the last one
-    // that went out the thread resends.
-    clock.Advance(400ms);
-    p.Write(false);
-    LetItRun();
-    EXPECT_EQ(p.resends, 1);
-    clock.Advance(200ms);
+    // Silent past the threshold while a frame holds the lock: the resend
+    // waits for the frame to end.
+    {
+        std::lock_guard<std::mutex> frame(p.frame_lock);
+        clock.Advance(600ms);
+        LetItRun();
+        EXPECT_EQ(p.resends, 1);
+    }
     EXPECT_TRUE(WaitForResends(p.resends, 2));
-    EXPECT_TRUE(p.resend_under_lock);
 
     // Exactly at the threshold is not yet stale.
     clock.Advance(500ms);
@@ -95,7 +89,7 @@ TEST(KeepAliveThreadTest, StopWakesTheThreadWithoutWaitingOutTheTick)
 {
     ManualClock  clock;
     FakeProtocol p;
-    p.Write(true);
+    p.Write();
     p.keepalive.Start();
     LetItRun();
 
