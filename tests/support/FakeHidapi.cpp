@@ -391,6 +391,7 @@ void Reset()
     S().exit_calls  = 0;
     S().init_result = 0;
     S().timed_reads = false;
+    S().replies_cv.notify_all();
 }
 
 std::vector<Report> Reports(const std::string& path)

@@ -61,8 +61,8 @@ std::vector<uint8_t> LastWritten(const std::string& path);
 // once each. A call takes the first queued reply of its kind whose condition
 // holds. The reply's bytes land at the start of the caller's buffer, cut to
 // the length asked, and the call returns their count. With no reply: Read
-// returns 0 (a time-out, at once, whatever the time-out), GetFeature and
-// GetInput return -1.
+// returns 0 (a time-out, at once, whatever the time-out, unless timed reads
+// are on), GetFeature and GetInput return -1.
 void QueueReply(const std::string& path, Report::Kind op, std::vector<uint8_t> reply);
 // Only while the last report written to the node starts with written_prefix.
 void QueueReplyAfter(const std::string& path, Report::Kind op, std::vector<uint8_t> written_prefix,
