@@ -1,5 +1,6 @@
 #include "HIDLampArrayController.h"
 
+#include "LittleEndian.h"
 #include "LogManager.h"
 #include "hid/hidapi_hotplug.h"
 
@@ -42,16 +43,6 @@ constexpr std::size_t MULTI_UPDATE_IDS_OFFSET  = 3;
 constexpr std::size_t MULTI_UPDATE_COLORS      = 19;
 
 constexpr std::size_t STRING_MAX_CHARS         = 128;
-
-uint16_t LE16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-uint32_t LE32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 
 // A feature report read into a buffer holding its id and zeros; a failed
 // read leaves only zeros behind the id.
@@ -160,12 +151,12 @@ std::optional<LampArrayAttributes> ParseLampArrayAttributes(const uint8_t* data,
         return std::nullopt;
     }
     LampArrayAttributes a;
-    a.LampCount                       = LE16(data);
-    a.BoundingBoxWidthInMicrometers   = LE32(data + 2);
-    a.BoundingBoxHeightInMicrometers  = LE32(data + 6);
-    a.BoundingBoxDepthInMicrometers   = LE32(data + 10);
-    a.LampArrayKind                   = LE32(data + 14);
-    a.MinUpdateIntervalInMicroseconds = LE32(data + 18);
+    a.LampCount                       = ReadLE16(data);
+    a.BoundingBoxWidthInMicrometers   = ReadLE32(data + 2);
+    a.BoundingBoxHeightInMicrometers  = ReadLE32(data + 6);
+    a.BoundingBoxDepthInMicrometers   = ReadLE32(data + 10);
+    a.LampArrayKind                   = ReadLE32(data + 14);
+    a.MinUpdateIntervalInMicroseconds = ReadLE32(data + 18);
     return a;
 }
 
@@ -176,12 +167,12 @@ std::optional<LampAttributes> ParseLampAttributes(const uint8_t* data, std::size
         return std::nullopt;
     }
     LampAttributes l;
-    l.LampId                      = LE16(data);
-    l.PositionXInMicrometers      = LE32(data + 2);
-    l.PositionYInMicrometers      = LE32(data + 6);
-    l.PositionZInMicrometers      = LE32(data + 10);
-    l.UpdateLatencyInMicroseconds = LE32(data + 14);
-    l.LampPurposes                = LE32(data + 18);
+    l.LampId                      = ReadLE16(data);
+    l.PositionXInMicrometers      = ReadLE32(data + 2);
+    l.PositionYInMicrometers      = ReadLE32(data + 6);
+    l.PositionZInMicrometers      = ReadLE32(data + 10);
+    l.UpdateLatencyInMicroseconds = ReadLE32(data + 14);
+    l.LampPurposes                = ReadLE32(data + 18);
     l.RedLevelCount               = data[22];
     l.GreenLevelCount             = data[23];
     l.BlueLevelCount              = data[24];
