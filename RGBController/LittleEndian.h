@@ -44,3 +44,14 @@ inline const unsigned char* ReadLE32Array(uint32_t* values, const unsigned char*
     }
     return in;
 }
+
+// One little-endian u16 or u32 from bytes.
+inline uint16_t ReadLE16(const unsigned char* in)
+{
+    return static_cast<uint16_t>(in[0] | (in[1] << 8));
+}
+
+inline uint32_t ReadLE32(const unsigned char* in)
+{
+    return uint32_t(in[0]) | (uint32_t(in[1]) << 8) | (uint32_t(in[2]) << 16) | (uint32_t(in[3]) << 24);
+}

@@ -1,6 +1,9 @@
 #include "HidDevice.h"
 
+#include "StringUtils.h"
+
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 bool HidSendReport(hid_device* dev, HidReportKind kind, const uint8_t* data, size_t data_size, size_t report_size)
@@ -17,4 +20,26 @@ bool HidSendReport(hid_device* dev, HidReportKind kind, const uint8_t* data, siz
     int sent = (kind == HidReportKind::Feature) ? hid_send_feature_report(dev, report.data(), report.size())
                                                 : hid_write(dev, report.data(), report.size());
     return sent >= 0 && static_cast<uint64_t>(sent) == report_size;
+}
+
+std::string HidReadString(hid_device* dev, HidStringGetter getter, size_t max_chars)
+{
+    if(!dev || !getter || max_chars == 0)
+    {
+        return "";
+    }
+    std::vector<wchar_t> buffer(max_chars + 1, L'\0');
+    if(getter(dev, buffer.data(), max_chars) < 0)
+    {
+        return "";
+    }
+    buffer[max_chars] = L'\0';
+    try
+    {
+        return WideCStringToUTF8(buffer.data());
+    }
+    catch(const std::range_error&)
+    {
+        return "";
+    }
 }

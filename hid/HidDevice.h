@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Owns one open hidapi handle and closes it when it goes.
 class HidDevice
@@ -59,3 +60,10 @@ enum class HidReportKind
 // than the report, and fails unless the whole report went out. Locking is the
 // caller's.
 bool HidSendReport(hid_device* dev, HidReportKind kind, const uint8_t* data, size_t data_size, size_t report_size);
+
+// hid_get_product_string, hid_get_manufacturer_string, hid_get_serial_number_string.
+typedef int (*HidStringGetter)(hid_device*, wchar_t*, size_t);
+
+// One of the device's strings, read into a buffer of max_chars wide
+// characters, as UTF-8; "" when it cannot be read or converted.
+std::string HidReadString(hid_device* dev, HidStringGetter getter, size_t max_chars);

@@ -1,6 +1,5 @@
 #include "DRGBController.h"
 
-#include "Clock.h"
 #include "LogManager.h"
 #include "StringUtils.h"
 
@@ -15,8 +14,8 @@ constexpr std::size_t LARGE_REPORT_SIZE     = 1025;
 constexpr std::size_t SERIAL_MAX_CHARS      = 128;
 
 // The hub falls back to its own effect after a while without reports.
-constexpr long long   KEEPALIVE_IDLE_NS     = 500000000;
-constexpr long long   KEEPALIVE_INTERVAL_MS = 300;
+constexpr auto        KEEPALIVE_IDLE        = std::chrono::milliseconds(500);
+constexpr auto        KEEPALIVE_INTERVAL    = std::chrono::milliseconds(300);
 constexpr uint8_t     KEEPALIVE_COMMAND     = 0x65;
 
 // Versions 1 and 3: a header report with the counts, then 21-LED reports.
@@ -41,11 +40,6 @@ constexpr uint64_t    NEXT_REPORT_LEDS_V4   = 340;
 constexpr std::size_t LARGE_DATA_BYTES      = 1020;
 constexpr uint64_t    MAX_FRAME_LEDS_V4     = 8192;
 constexpr uint8_t     LARGE_FIRST_NUMBER    = 100;
-
-long long NowNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::Now().time_since_epoch()).count();
-}
 
 void AppendColors(std::vector<uint8_t>& out, const rgb_color* colors, uint32_t count)
 {
@@ -84,22 +78,15 @@ const DRGBModel* FindDRGBModel(uint16_t pid)
 }
 
 DRGBController::DRGBController(hid_device* dev_handle, const char* path, const DRGBModel& model, std::string name)
-    : dev(dev_handle), location(path ? path : ""), device_name(std::move(name)), model(model)
+    : dev(dev_handle), location(path ? path : ""), device_name(std::move(name)), model(model),
+      keepalive(frame_mutex, KEEPALIVE_INTERVAL, KEEPALIVE_IDLE, [this] { SendKeepalive(); })
 {
-    keepalive_thread = std::thread(&DRGBController::KeepaliveThread, this);
+    keepalive.Start();
 }
 
 DRGBController::~DRGBController()
 {
-    {
-        std::lock_guard<std::mutex> guard(keepalive_mutex);
-        keepalive_running = false;
-    }
-    keepalive_cv.notify_all();
-    if(keepalive_thread.joinable())
-    {
-        keepalive_thread.join();
-    }
+    keepalive.Stop();
 }
 
 std::string DRGBController::GetDeviceName()
@@ -191,7 +178,7 @@ bool DRGBController::WriteReport(const uint8_t* report, std::size_t size)
         return false;
     }
     write_error_logged = false;
-    last_send_time     = NowNs();
+    keepalive.NoteWrite();
     return true;
 }
 
@@ -323,22 +310,8 @@ void DRGBController::SendFrame(const std::vector<DRGBChannelColors>& channels)
     }
 }
 
-void DRGBController::KeepaliveThread()
+void DRGBController::SendKeepalive()
 {
-    std::unique_lock<std::mutex> wait_lock(keepalive_mutex);
-    while(keepalive_running)
-    {
-        wait_lock.unlock();
-        {
-            std::lock_guard<std::mutex> guard(frame_mutex);
-            if(NowNs() - last_send_time > KEEPALIVE_IDLE_NS)
-            {
-                uint8_t report[REPORT_SIZE] = {0x00, KEEPALIVE_COMMAND};
-                WriteReport(report, sizeof(report));
-            }
-        }
-        wait_lock.lock();
-        Clock::WaitFor(keepalive_cv, wait_lock, std::chrono::milliseconds(KEEPALIVE_INTERVAL_MS),
-                       [this] { return !keepalive_running; });
-    }
+    uint8_t report[REPORT_SIZE] = {0x00, KEEPALIVE_COMMAND};
+    WriteReport(report, sizeof(report));
 }

@@ -1,15 +1,13 @@
 #pragma once
 
+#include "Controllers/Common/KeepAliveThread.h"
 #include "RGBControllerTypes.h"
 #include "hid/HidDevice.h"
 
-#include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 // One hub model; the table is looked up by USB product id alone.
@@ -74,7 +72,7 @@ private:
     void SendLargePacket(const std::vector<uint8_t>& data, std::size_t reports, uint64_t total_leds);
     // One report under frame_mutex (held by the caller); the time is noted only when it went out.
     bool WriteReport(const uint8_t* report, std::size_t size);
-    void KeepaliveThread();
+    void SendKeepalive();
 
     std::mutex              frame_mutex;
     HidDevice               dev;
@@ -84,9 +82,6 @@ private:
     uint8_t                 firmware_version[4] = {0, 0, 0, 0};    // no request reads it
     bool                    write_error_logged  = false;
 
-    std::atomic<long long>  last_send_time{0};    // steady-clock nanoseconds
-    std::atomic<bool>       keepalive_running{true};
-    std::mutex              keepalive_mutex;
-    std::condition_variable keepalive_cv;
-    std::thread             keepalive_thread;
+    // Last: started after everything it uses, stopped first.
+    KeepAliveThread         keepalive;
 };

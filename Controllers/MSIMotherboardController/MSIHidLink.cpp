@@ -1,40 +1,14 @@
 #include "MSIHidLink.h"
 
 #include "LogManager.h"
-#include "StringUtils.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <utility>
 
 namespace
 {
 constexpr std::size_t SERIAL_MAX_CHARS = 128;
 constexpr std::size_t STRING_MAX_CHARS = 256;
-
-typedef int (*HidStringGetter)(hid_device*, wchar_t*, size_t);
-
-std::string ReadString(hid_device* dev, HidStringGetter getter, std::size_t max_chars)
-{
-    if(!dev)
-    {
-        return "";
-    }
-    std::vector<wchar_t> buffer(max_chars + 1, L'\0');
-    if(getter(dev, buffer.data(), max_chars) < 0)
-    {
-        return "";
-    }
-    buffer[max_chars] = L'\0';
-    try
-    {
-        return WideCStringToUTF8(buffer.data());
-    }
-    catch(const std::range_error&)
-    {
-        return "";
-    }
-}
 }
 
 MSIHidLink::MSIHidLink(HidDevice dev, std::string component) : dev(std::move(dev)), component(std::move(component)) {}
@@ -95,17 +69,17 @@ std::optional<std::vector<uint8_t>> MSIHidLink::Read(std::size_t length, int tim
 std::string MSIHidLink::SerialString()
 {
     std::lock_guard<std::mutex> guard(lock);
-    return ReadString(dev.Get(), hid_get_serial_number_string, SERIAL_MAX_CHARS);
+    return HidReadString(dev.Get(), hid_get_serial_number_string, SERIAL_MAX_CHARS);
 }
 
 std::string MSIHidLink::ManufacturerString()
 {
     std::lock_guard<std::mutex> guard(lock);
-    return ReadString(dev.Get(), hid_get_manufacturer_string, STRING_MAX_CHARS);
+    return HidReadString(dev.Get(), hid_get_manufacturer_string, STRING_MAX_CHARS);
 }
 
 std::string MSIHidLink::ProductString()
 {
     std::lock_guard<std::mutex> guard(lock);
-    return ReadString(dev.Get(), hid_get_product_string, STRING_MAX_CHARS);
+    return HidReadString(dev.Get(), hid_get_product_string, STRING_MAX_CHARS);
 }

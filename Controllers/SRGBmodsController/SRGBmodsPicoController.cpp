@@ -1,6 +1,5 @@
 #include "SRGBmodsPicoController.h"
 
-#include "Clock.h"
 #include "LogManager.h"
 #include "SRGBmodsCommon.h"
 
@@ -9,32 +8,21 @@
 
 namespace
 {
-constexpr long long KEEPALIVE_IDLE_NS     = 1000000000;
-constexpr long long KEEPALIVE_INTERVAL_MS = 5000;
-
-long long NowNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::Now().time_since_epoch()).count();
-}
+// The device drops back to its own effect after a silent second.
+constexpr auto KEEPALIVE_IDLE     = std::chrono::seconds(1);
+constexpr auto KEEPALIVE_INTERVAL = std::chrono::seconds(5);
 }
 
 SRGBmodsPicoController::SRGBmodsPicoController(hid_device* dev_handle, const char* path, std::string name)
-    : dev(dev_handle), location(path ? path : ""), name(std::move(name))
+    : dev(dev_handle), location(path ? path : ""), name(std::move(name)),
+      keepalive(lock, KEEPALIVE_INTERVAL, KEEPALIVE_IDLE, [this] { SendPacket(1, 0, 0, 0, nullptr, 0); })
 {
-    keepalive_thread = std::thread(&SRGBmodsPicoController::KeepaliveThread, this);
+    keepalive.Start();
 }
 
 SRGBmodsPicoController::~SRGBmodsPicoController()
 {
-    {
-        std::lock_guard<std::mutex> guard(keepalive_mutex);
-        keepalive_run = false;
-    }
-    keepalive_cv.notify_all();
-    if(keepalive_thread.joinable())
-    {
-        keepalive_thread.join();
-    }
+    keepalive.Stop();
 }
 
 std::string SRGBmodsPicoController::GetLocation()
@@ -75,7 +63,7 @@ bool SRGBmodsPicoController::SendPacket(uint32_t zone_idx, uint8_t number, uint8
         return false;
     }
     write_error_logged = false;
-    last_write_ns      = NowNs();
+    keepalive.NoteWrite();
     return true;
 }
 
@@ -94,25 +82,5 @@ void SRGBmodsPicoController::SetChannelLEDs(uint32_t zone_idx, const rgb_color* 
         {
             return;
         }
-    }
-}
-
-void SRGBmodsPicoController::KeepaliveThread()
-{
-    std::unique_lock<std::mutex> wait_lock(keepalive_mutex);
-    while(keepalive_run)
-    {
-        wait_lock.unlock();
-        {
-            std::lock_guard<std::mutex> guard(lock);
-            if(NowNs() - last_write_ns > KEEPALIVE_IDLE_NS)
-            {
-                SendPacket(1, 0, 0, 0, nullptr, 0);
-            }
-        }
-        wait_lock.lock();
-        // Wakes at once when the controller goes, so the destructor does not wait out the interval.
-        Clock::WaitFor(keepalive_cv, wait_lock, std::chrono::milliseconds(KEEPALIVE_INTERVAL_MS),
-                       [this] { return !keepalive_run; });
     }
 }

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "Controllers/Common/KeepAliveThread.h"
 #include "RGBControllerTypes.h"
 #include "hid/HidDevice.h"
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <thread>
 
 // Two addressable headers of up to 512 LEDs, per-LED frames only. The device
 // wants a sign of life, so a keep-alive thread writes whenever it has heard
@@ -38,7 +36,6 @@ private:
     // One report; the caller holds `lock`. The time is noted only when it went out.
     bool SendPacket(uint32_t zone_idx, uint8_t number, uint8_t reports, uint8_t byte2, const rgb_color* colors,
                     uint32_t count);
-    void KeepaliveThread();
 
     std::mutex              lock;
     HidDevice               dev;
@@ -46,9 +43,6 @@ private:
     std::string             name;
     bool                    write_error_logged = false;
 
-    std::thread             keepalive_thread;
-    std::atomic<bool>       keepalive_run{true};
-    std::atomic<long long>  last_write_ns{0};    // steady clock
-    std::mutex              keepalive_mutex;
-    std::condition_variable keepalive_cv;
+    // Last: started after everything it uses, stopped first.
+    KeepAliveThread         keepalive;
 };

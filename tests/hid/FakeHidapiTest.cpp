@@ -1,13 +1,17 @@
 // The fake hidapi is what every HID family test stands on: these cases pin
 // down its documented behaviour.
+#include "FakeClock.h"
 #include "FakeHidapi.h"
 #include "HexBytes.h"
+#include "ManualClock.h"
 
 #include "hid/hidapi_hotplug.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 using FakeHid::Report;
 
@@ -252,4 +256,64 @@ TEST_F(FakeHidapiTest, HandlesOfAnUnpluggedNodeFail)
     Read(Report::Read, 8, 0, &result);
     EXPECT_EQ(result, -1);
     EXPECT_EQ(FakeHid::Reports(PATH).size(), 2u);
+}
+
+TEST_F(FakeHidapiTest, TimedReadsWaitOnTheClockOnlyWhenTurnedOn)
+{
+    std::vector<uint8_t> buf(8, 0);
+    {
+        // Off: an empty read returns at once and no time passes.
+        FakeClock clock;
+        EXPECT_EQ(hid_read_timeout(dev, buf.data(), buf.size(), 250), 0);
+        EXPECT_EQ(clock.ElapsedMs(), 0);
+    }
+    FakeHid::SetTimedReads();
+    {
+        // On: the read runs out its time-out on the clock.
+        FakeClock clock;
+        EXPECT_EQ(hid_read_timeout(dev, buf.data(), buf.size(), 250), 0);
+        EXPECT_EQ(clock.ElapsedMs(), 250);
+        EXPECT_EQ(hid_read_timeout(dev, buf.data(), buf.size(), 0), 0);
+        EXPECT_EQ(clock.ElapsedMs(), 250);
+    }
+    {
+        // A report queued while the read waits ends it at once.
+        ManualClock          clock;
+        int                  result = -2;
+        std::thread          reader([&] { result = hid_read_timeout(dev, buf.data(), buf.size(), 250); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        FakeHid::QueueReply(PATH, Report::Read, Bytes("01 02 03"));
+        reader.join();
+        EXPECT_EQ(result, 3);
+        EXPECT_EQ(Hex(std::vector<uint8_t>(buf.begin(), buf.begin() + 3)), "01 02 03");
+        EXPECT_EQ(clock.ElapsedMs(), 0);
+
+        // So does the node's removal.
+        std::thread gone([&] { result = hid_read_timeout(dev, buf.data(), buf.size(), 250); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        FakeHid::Unplug(PATH);
+        gone.join();
+        EXPECT_EQ(result, -1);
+        EXPECT_EQ(clock.ElapsedMs(), 0);
+    }
+}
+
+TEST_F(FakeHidapiTest, IndexedStringsAnswerOnlyWhereScripted)
+{
+    FakeHid::SetIndexedString(PATH, 4, L"Lamp firmware 1.2");
+    wchar_t buf[32];
+    EXPECT_EQ(hid_get_indexed_string(dev, 4, buf, 32), 0);
+    EXPECT_STREQ(buf, L"Lamp firmware 1.2");
+    EXPECT_EQ(hid_get_indexed_string(dev, 4, buf, 5), 0);
+    EXPECT_STREQ(buf, L"Lamp");
+    EXPECT_EQ(hid_get_indexed_string(dev, 5, buf, 32), -1);
+}
+
+TEST_F(FakeHidapiTest, ReportDescriptorFailsWhenInjected)
+{
+    unsigned char desc[64];
+    FakeHid::FailReportDescriptor(PATH);
+    EXPECT_EQ(hid_get_report_descriptor(dev, desc, sizeof(desc)), -1);
+    FakeHid::FailReportDescriptor(PATH, false);
+    EXPECT_GT(hid_get_report_descriptor(dev, desc, sizeof(desc)), 0);
 }

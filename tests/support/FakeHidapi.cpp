@@ -1,5 +1,6 @@
 #include "FakeHidapi.h"
 
+#include "Clock.h"
 #include "hid/HidHotplugHub.h"
 #include "hid/hidapi_hotplug.h"
 
@@ -44,8 +45,10 @@ struct Node
     std::deque<ScriptedReply>      replies;
     std::vector<uint8_t>           last_written;
     std::map<Report::Kind, Fault>  faults;
-    bool                           fail_open    = false;
-    int                            open_handles = 0;
+    std::map<int, std::wstring>    indexed_strings;
+    bool                           fail_open       = false;
+    bool                           fail_descriptor = false;
+    int                            open_handles    = 0;
 };
 
 struct HotplugEvent
@@ -150,6 +153,9 @@ private:
 struct State
 {
     std::mutex                  mtx;
+    // Wakes timed reads when a reply is queued or a node goes.
+    std::condition_variable     replies_cv;
+    bool                        timed_reads = false;
     std::vector<VirtualDevice>  devices;
     std::map<std::string, Node> nodes;
     int                         init_calls  = 0;
@@ -279,20 +285,43 @@ int Send(hid_device* dev, Report::Kind kind, const unsigned char* data, size_t l
     return rep.result;
 }
 
+bool HasReplyLocked(const Node& node, Report::Kind op)
+{
+    return std::any_of(node.replies.begin(), node.replies.end(), [&](const ScriptedReply& r) {
+        return r.op == op && (!r.written_prefix || StartsWith(node.last_written, *r.written_prefix));
+    });
+}
+
+// A timed read: waits on the clock helper until a read reply, a fault or the
+// node's removal ends it, or the time-out passes.
+void WaitForReadLocked(std::unique_lock<std::mutex>& lock, const std::string& path, int timeout_ms)
+{
+    auto ready = [&] {
+        const Node& node = S().nodes[path];
+        auto        f    = node.faults.find(Report::Read);
+        return !FindLocked(path) || (f != node.faults.end() && f->second.count > 0) || HasReplyLocked(node, Report::Read);
+    };
+    Clock::WaitFor(S().replies_cv, lock, std::chrono::milliseconds(timeout_ms), ready);
+}
+
 int Receive(hid_device* dev, Report::Kind kind, unsigned char* data, size_t length, int timeout_ms)
 {
     if(!dev || (!data && length > 0))
     {
         return -1;
     }
-    std::lock_guard<std::mutex> lock(S().mtx);
-    Node&                  node = S().nodes[dev->path];
-    std::optional<uint8_t> report_id;
+    std::unique_lock<std::mutex> lock(S().mtx);
+    std::optional<uint8_t>       report_id;
     if(kind != Report::Read && length > 0)
     {
         report_id = data[0];
     }
     Report rep{kind, report_id ? std::vector<uint8_t>{*report_id} : std::vector<uint8_t>(), length, timeout_ms};
+    if(kind == Report::Read && S().timed_reads && timeout_ms > 0)
+    {
+        WaitForReadLocked(lock, dev->path, timeout_ms);
+    }
+    Node& node = S().nodes[dev->path];
     if(!FindLocked(dev->path))
     {
         rep.result = -1;
@@ -361,6 +390,8 @@ void Reset()
     S().init_calls  = 0;
     S().exit_calls  = 0;
     S().init_result = 0;
+    S().timed_reads = false;
+    S().replies_cv.notify_all();
 }
 
 std::vector<Report> Reports(const std::string& path)
@@ -389,6 +420,7 @@ void QueueReply(const std::string& path, Report::Kind op, std::vector<uint8_t> r
 {
     std::lock_guard<std::mutex> lock(S().mtx);
     S().nodes[path].replies.push_back({op, std::nullopt, std::nullopt, std::move(reply)});
+    S().replies_cv.notify_all();
 }
 
 void QueueReplyAfter(const std::string& path, Report::Kind op, std::vector<uint8_t> written_prefix,
@@ -396,12 +428,14 @@ void QueueReplyAfter(const std::string& path, Report::Kind op, std::vector<uint8
 {
     std::lock_guard<std::mutex> lock(S().mtx);
     S().nodes[path].replies.push_back({op, std::move(written_prefix), std::nullopt, std::move(reply)});
+    S().replies_cv.notify_all();
 }
 
 void QueueReplyForId(const std::string& path, Report::Kind op, uint8_t report_id, std::vector<uint8_t> reply)
 {
     std::lock_guard<std::mutex> lock(S().mtx);
     S().nodes[path].replies.push_back({op, std::nullopt, report_id, std::move(reply)});
+    S().replies_cv.notify_all();
 }
 
 size_t PendingReplies(const std::string& path)
@@ -414,12 +448,31 @@ void FailNext(const std::string& path, Report::Kind op, int result, int count)
 {
     std::lock_guard<std::mutex> lock(S().mtx);
     S().nodes[path].faults[op] = {result, count};
+    S().replies_cv.notify_all();
 }
 
 void FailOpen(const std::string& path, bool fail)
 {
     std::lock_guard<std::mutex> lock(S().mtx);
     S().nodes[path].fail_open = fail;
+}
+
+void FailReportDescriptor(const std::string& path, bool fail)
+{
+    std::lock_guard<std::mutex> lock(S().mtx);
+    S().nodes[path].fail_descriptor = fail;
+}
+
+void SetTimedReads(bool on)
+{
+    std::lock_guard<std::mutex> lock(S().mtx);
+    S().timed_reads = on;
+}
+
+void SetIndexedString(const std::string& path, int index, std::wstring text)
+{
+    std::lock_guard<std::mutex> lock(S().mtx);
+    S().nodes[path].indexed_strings[index] = std::move(text);
 }
 
 void SetInitResult(int result)
@@ -486,6 +539,7 @@ void Unplug(const std::string& path)
         devs.erase(std::remove_if(devs.begin(), devs.end(), [&](const VirtualDevice& d) { return d.path == path; }),
                    devs.end());
     }
+    S().replies_cv.notify_all();
     S().hotplug.Push({false, path, {}});
 }
 
@@ -673,7 +727,21 @@ int hid_get_serial_number_string(hid_device* dev, wchar_t* string, size_t maxlen
     return GetString(dev, &VirtualDevice::serial_number, string, maxlen);
 }
 
-int hid_get_indexed_string(hid_device*, int, wchar_t*, size_t) { return -1; }
+int hid_get_indexed_string(hid_device* dev, int string_index, wchar_t* string, size_t maxlen)
+{
+    if(!dev)
+    {
+        return -1;
+    }
+    std::lock_guard<std::mutex> lock(S().mtx);
+    const Node&                 node = S().nodes[dev->path];
+    auto                        it   = node.indexed_strings.find(string_index);
+    if(!FindLocked(dev->path) || it == node.indexed_strings.end())
+    {
+        return -1;
+    }
+    return CopyString(it->second, string, maxlen);
+}
 
 struct hid_device_info* hid_get_device_info(hid_device* dev)
 {
@@ -698,7 +766,7 @@ int hid_get_report_descriptor(hid_device* dev, unsigned char* buf, size_t buf_si
     }
     std::lock_guard<std::mutex> lock(S().mtx);
     const VirtualDevice*        d = FindLocked(dev->path);
-    if(!d)
+    if(!d || S().nodes[dev->path].fail_descriptor)
     {
         return -1;
     }

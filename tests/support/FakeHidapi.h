@@ -61,8 +61,8 @@ std::vector<uint8_t> LastWritten(const std::string& path);
 // once each. A call takes the first queued reply of its kind whose condition
 // holds. The reply's bytes land at the start of the caller's buffer, cut to
 // the length asked, and the call returns their count. With no reply: Read
-// returns 0 (a time-out, at once, whatever the time-out), GetFeature and
-// GetInput return -1.
+// returns 0 (a time-out, at once, whatever the time-out, unless timed reads
+// are on), GetFeature and GetInput return -1.
 void QueueReply(const std::string& path, Report::Kind op, std::vector<uint8_t> reply);
 // Only while the last report written to the node starts with written_prefix.
 void QueueReplyAfter(const std::string& path, Report::Kind op, std::vector<uint8_t> written_prefix,
@@ -71,11 +71,25 @@ void QueueReplyAfter(const std::string& path, Report::Kind op, std::vector<uint8
 void QueueReplyForId(const std::string& path, Report::Kind op, uint8_t report_id, std::vector<uint8_t> reply);
 size_t PendingReplies(const std::string& path);
 
+// Timed reads (off by default, and after Reset): a hid_read_timeout with a
+// positive time-out and no reply queued waits on the clock helper until a
+// Read reply is queued for the node (it then takes it), the node goes, or the
+// time-out passes (it returns 0). Under a FakeClock a wait with nothing queued
+// takes a short real slice, then the clock jumps by the time-out. A blocking
+// read (-1) and a zero time-out still return at once.
+void SetTimedReads(bool on = true);
+
+// hid_get_indexed_string of the node answers `text` for `index` (cut to the
+// buffer, terminated, result 0); an index with no text gives -1.
+void SetIndexedString(const std::string& path, int index, std::wstring text);
+
 // The next `count` calls of `op` on the node return `result` (-1, or a short
 // count for a write) and do nothing else; they are still recorded.
 void FailNext(const std::string& path, Report::Kind op, int result = -1, int count = 1);
 // hid_open_path (and hid_open) of the node return null while set.
 void FailOpen(const std::string& path, bool fail = true);
+// hid_get_report_descriptor of the node returns -1 while set.
+void FailReportDescriptor(const std::string& path, bool fail = true);
 // hid_init returns this (0 by default).
 void SetInitResult(int result);
 
