@@ -451,15 +451,8 @@ class HIDLampArrayDetectionTest : public HIDFamilyDetectionTest<&DetectHIDLampAr
 
 TEST_F(HIDLampArrayDetectionTest, AKeyboardNodeIsFoundThroughItsLampArrayRecordAndLitLampByLamp)
 {
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].name, "HID LampArray Device");
-    EXPECT_EQ(records[0].vid, -1);
-    EXPECT_EQ(records[0].pid, -1);
-    EXPECT_EQ(records[0].interface, -1);
-    EXPECT_EQ(records[0].usage_page, 0x59);
-    EXPECT_EQ(records[0].usage, 0x01);
-    EXPECT_EQ(records[0].bus_type, -1);
-    EXPECT_TRUE(records[0].default_enabled);
+    const HIDRegistration registration[] = {{"HID LampArray Device", -1, -1, -1, 0x59, 0x01}};
+    ASSERT_NO_FATAL_FAILURE(ExpectHIDRegistrations(records, registration));
 
     // One hidraw node, two collections: the keyboard record carries the
     // node's whole descriptor, the LampArray record none of its own.
