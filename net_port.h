@@ -38,9 +38,10 @@ struct net_read_result
 };
 
 // One socket for the program's network transports: datagrams to a fixed peer
-// (broadcast allowed), a TCP client with a connect time-out, or a small TCP
-// server that accepts connections. Set-up returns false on failure, transfers
-// return -1; nothing is logged here.
+// (broadcast allowed) or on a socket connected to it, a TCP client with a
+// connect time-out, or a small TCP server that accepts connections. The
+// destructor closes the socket and every accepted one. Set-up returns false
+// on failure, transfers return -1; nothing is logged here.
 //
 // Reads block until data arrives, the peer closes, or the receive time-out set
 // with set_receive_timeout passes; tcp_close() from another thread wakes a

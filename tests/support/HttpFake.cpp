@@ -1,5 +1,7 @@
 #include "HttpFake.h"
 
+#include "LoopbackPacketClient.h"
+
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -9,22 +11,6 @@ namespace
 constexpr int START_WAIT_MS = 5000;
 constexpr int STOP_TRIES    = 500;
 constexpr int STOP_SLICE_MS = 20;
-
-// Real-time poll of a flag, bounded by `timeout_ms`.
-template <class Pred>
-bool WaitFor(Pred done, int timeout_ms)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while(!done())
-    {
-        if(std::chrono::steady_clock::now() > deadline)
-        {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 }
 
 HttpFake::HttpFake(uint16_t bind_port, std::string bind_address) : address(std::move(bind_address))
@@ -45,7 +31,7 @@ HttpFake::HttpFake(uint16_t bind_port, std::string bind_address) : address(std::
     port   = static_cast<uint16_t>(bound);
     worker = std::thread([this] { server.listen_after_bind(); });
     // stop() before the loop runs would be lost, so the loop must be up first.
-    running = WaitFor([this] { return server.is_running(); }, START_WAIT_MS);
+    running = WaitUntil([this] { return server.is_running(); }, START_WAIT_MS);
 }
 
 HttpFake::~HttpFake()
@@ -58,7 +44,7 @@ HttpFake::~HttpFake()
     for(int i = 0; i < STOP_TRIES && !stopped; i++)
     {
         server.stop();
-        stopped = WaitFor([this] { return !server.is_running(); }, STOP_SLICE_MS);
+        stopped = WaitUntil([this] { return !server.is_running(); }, STOP_SLICE_MS);
     }
     if(!stopped)
     {
