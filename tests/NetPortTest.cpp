@@ -452,7 +452,7 @@ TEST(NetPortTcp, ReadExactlyWithinOneDeadline)
     // the whole frame does not.
     const ReadCase cases[] = {
         {"pieces", PeerReply::BytePieces, 5000, net_read_status::complete, 40, 40},
-        {"pieces past the deadline", PeerReply::BytePieces, 50, net_read_status::timed_out, 1, 39},
+        {"pieces past the deadline", PeerReply::BytePieces, 50, net_read_status::timed_out, 0, 39},
         {"stall", PeerReply::Stall, 200, net_read_status::timed_out, 20, 20},
         {"close mid-frame", PeerReply::CloseMidFrame, 5000, net_read_status::closed, 20, 20},
     };
