@@ -1,5 +1,7 @@
 #include "net_port.h"
 
+#include "Clock.h"
+
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -8,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
 #include <netdb.h>
@@ -153,6 +156,74 @@ bool ValidBuffer(const void* buffer, int length)
 {
     return buffer != nullptr && length >= 0;
 }
+
+std::optional<net_endpoint> EndpointOf(const sockaddr_storage& address)
+{
+    char         text[INET6_ADDRSTRLEN] = {};
+    net_endpoint endpoint;
+    if(address.ss_family == AF_INET)
+    {
+        const auto* v4 = reinterpret_cast<const sockaddr_in*>(&address);
+        inet_ntop(AF_INET, &v4->sin_addr, text, sizeof(text));
+        endpoint.port = ntohs(v4->sin_port);
+    }
+    else if(address.ss_family == AF_INET6)
+    {
+        const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&address);
+        inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof(text));
+        endpoint.port = ntohs(v6->sin6_port);
+    }
+    else
+    {
+        return std::nullopt;
+    }
+    endpoint.address = text;
+    return endpoint;
+}
+
+int ReceiveDatagram(int fd, char* buffer, int length, sockaddr_storage* from)
+{
+    socklen_t from_length = sizeof(sockaddr_storage);
+    ssize_t   n;
+    do
+    {
+        n = recvfrom(fd, buffer, static_cast<size_t>(length), 0, reinterpret_cast<sockaddr*>(from),
+                     from ? &from_length : nullptr);
+    } while(n < 0 && errno == EINTR);
+    return static_cast<int>(n);
+}
+
+// Waits until fd is readable or the deadline on the clock helper passes: each
+// poll blocks for the real slice the time source allows.
+bool ReadableBefore(int fd, Clock::time_point deadline)
+{
+    Clock::Source* source = Clock::GetSource();
+    while(true)
+    {
+        Clock::time_point now = source->Now();
+        if(now >= deadline)
+        {
+            return false;
+        }
+        long long slice_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 source->RealWaitSlice(deadline - now) + std::chrono::microseconds(999))
+                                 .count();
+        pollfd pfd{fd, POLLIN, 0};
+        int    ready = poll(&pfd, 1, static_cast<int>(std::clamp<long long>(slice_ms, 1, INT_MAX)));
+        if(ready > 0)
+        {
+            return true;
+        }
+        if(ready == 0)
+        {
+            source->OnWaitTimedOut(deadline);
+        }
+        else if(errno != EINTR)
+        {
+            return true;    // the receive that follows reports the error
+        }
+    }
+}
 }
 
 net_port::net_port() = default;
@@ -191,17 +262,23 @@ void net_port::release_resolved()
 
 bool net_port::udp_client(const char* host, const char* service)
 {
-    return udp_setup(host, service, nullptr);
+    return udp_setup(host, service, nullptr, false);
 }
 
 bool net_port::udp_client_local_port(const char* host, const char* service, const char* local_port)
 {
-    return udp_setup(host, service, local_port ? local_port : "");
+    return udp_setup(host, service, local_port ? local_port : "", false);
 }
 
-bool net_port::udp_setup(const char* host, const char* service, const char* local_port)
+bool net_port::udp_connect(const char* host, const char* service)
+{
+    return udp_setup(host, service, nullptr, true);
+}
+
+bool net_port::udp_setup(const char* host, const char* service, const char* local_port, bool connect_to_peer)
 {
     close_socket();
+    udp_connected = false;
     std::optional<uint16_t> port = local_port ? DecimalPort(local_port) : std::optional<uint16_t>(0);
     if(!port)
     {
@@ -220,6 +297,12 @@ bool net_port::udp_setup(const char* host, const char* service, const char* loca
     }
     std::memcpy(&destination, peer->ai_addr, std::min<size_t>(peer->ai_addrlen, sizeof(destination)));
     freeaddrinfo(peer);
+    if(connect_to_peer && connect(fd, reinterpret_cast<const sockaddr*>(&destination), sizeof(destination)) != 0)
+    {
+        close(fd);
+        return false;
+    }
+    udp_connected = connect_to_peer;
     sock.Reset(fd);
     return true;
 }
@@ -231,12 +314,23 @@ int net_port::udp_listen(char* buffer, int length)
     {
         return -1;
     }
-    ssize_t n;
-    do
+    return ReceiveDatagram(fd.fd(), buffer, length, nullptr);
+}
+
+int net_port::udp_listen_from(char* buffer, int length, net_endpoint& sender)
+{
+    SharedDescriptor::Use fd = sock.Acquire();
+    if(!fd || !ValidBuffer(buffer, length))
     {
-        n = recvfrom(fd.fd(), buffer, static_cast<size_t>(length), 0, nullptr, nullptr);
-    } while(n < 0 && errno == EINTR);
-    return static_cast<int>(n);
+        return -1;
+    }
+    sockaddr_storage from{};
+    int              n = ReceiveDatagram(fd.fd(), buffer, length, &from);
+    if(n >= 0)
+    {
+        sender = EndpointOf(from).value_or(net_endpoint{});
+    }
+    return n;
 }
 
 int net_port::udp_write(const char* buffer, int length)
@@ -245,6 +339,10 @@ int net_port::udp_write(const char* buffer, int length)
     if(!fd || !ValidBuffer(buffer, length))
     {
         return -1;
+    }
+    if(udp_connected)
+    {
+        return static_cast<int>(send(fd.fd(), buffer, static_cast<size_t>(length), MSG_NOSIGNAL));
     }
     return static_cast<int>(sendto(fd.fd(), buffer, static_cast<size_t>(length), MSG_NOSIGNAL,
                                    reinterpret_cast<const sockaddr*>(&destination), sizeof(destination)));
@@ -265,6 +363,30 @@ int net_port::udp_write_to(const char* host, const char* service, const char* bu
     ssize_t n = sendto(fd.fd(), buffer, static_cast<size_t>(length), MSG_NOSIGNAL, peer->ai_addr, peer->ai_addrlen);
     freeaddrinfo(peer);
     return static_cast<int>(n);
+}
+
+std::optional<sockaddr_in> net_port::udp_resolve(const char* host, const char* service)
+{
+    addrinfo* peer = Resolve(host, service, AF_INET, SOCK_DGRAM);
+    if(peer == nullptr)
+    {
+        return std::nullopt;
+    }
+    sockaddr_in address{};
+    std::memcpy(&address, peer->ai_addr, std::min<size_t>(peer->ai_addrlen, sizeof(address)));
+    freeaddrinfo(peer);
+    return address;
+}
+
+int net_port::udp_write_to(const sockaddr_in& peer, const char* buffer, int length)
+{
+    SharedDescriptor::Use fd = sock.Acquire();
+    if(!fd || !ValidBuffer(buffer, length))
+    {
+        return -1;
+    }
+    return static_cast<int>(sendto(fd.fd(), buffer, static_cast<size_t>(length), MSG_NOSIGNAL,
+                                   reinterpret_cast<const sockaddr*>(&peer), sizeof(peer)));
 }
 
 bool net_port::tcp_client(const char* host, const char* port)
@@ -332,6 +454,48 @@ int net_port::tcp_listen(char* buffer, int length)
     return static_cast<int>(n);
 }
 
+net_read_result net_port::tcp_read_exact(char* buffer, int length, unsigned int timeout_ms)
+{
+    net_read_result       result;
+    SharedDescriptor::Use fd = sock.Acquire();
+    if(!fd || !ValidBuffer(buffer, length))
+    {
+        return result;
+    }
+    Clock::time_point deadline = Clock::Now() + std::chrono::milliseconds(timeout_ms);
+    while(result.count < length)
+    {
+        // Bytes already waiting are taken before the deadline is looked at.
+        ssize_t n = recv(fd.fd(), buffer + result.count, static_cast<size_t>(length - result.count), MSG_DONTWAIT);
+        if(n > 0)
+        {
+            result.count += static_cast<int>(n);
+            continue;
+        }
+        if(n == 0)
+        {
+            result.status = net_read_status::closed;
+            return result;
+        }
+        if(errno == EINTR)
+        {
+            continue;
+        }
+        if(errno != EAGAIN && errno != EWOULDBLOCK)
+        {
+            result.status = net_read_status::failed;
+            return result;
+        }
+        if(!ReadableBefore(fd.fd(), deadline))
+        {
+            result.status = net_read_status::timed_out;
+            return result;
+        }
+    }
+    result.status = net_read_status::complete;
+    return result;
+}
+
 int net_port::tcp_close()
 {
     connected = false;
@@ -394,6 +558,18 @@ int net_port::set_receive_timeout(int seconds, int microseconds)
 net_socket net_port::get_socket() const
 {
     return sock.Peek();
+}
+
+std::optional<net_endpoint> net_port::local_endpoint() const
+{
+    SharedDescriptor::Use fd = sock.Acquire();
+    sockaddr_storage      address{};
+    socklen_t             length = sizeof(address);
+    if(!fd || getsockname(fd.fd(), reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    {
+        return std::nullopt;
+    }
+    return EndpointOf(address);
 }
 
 net_socket net_port::release_socket()

@@ -3,7 +3,10 @@
 #include "SharedDescriptor.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <netinet/in.h>
@@ -13,10 +16,32 @@ struct addrinfo;
 using net_socket = int;
 constexpr net_socket NET_INVALID_SOCKET = -1;
 
+// An address and port in text and host order, as the kernel reports them.
+struct net_endpoint
+{
+    std::string address;
+    uint16_t    port = 0;
+};
+
+enum class net_read_status
+{
+    complete,     // every byte asked for arrived
+    timed_out,    // the deadline passed first
+    closed,       // the peer closed the stream first
+    failed,       // no socket, a bad buffer, or a socket error
+};
+
+struct net_read_result
+{
+    net_read_status status = net_read_status::failed;
+    int             count  = 0;    // bytes stored, also when the read fell short
+};
+
 // One socket for the program's network transports: datagrams to a fixed peer
-// (broadcast allowed), a TCP client with a connect time-out, or a small TCP
-// server that accepts connections. Set-up returns false on failure, transfers
-// return -1; nothing is logged here.
+// (broadcast allowed) or on a socket connected to it, a TCP client with a
+// connect time-out, or a small TCP server that accepts connections. The
+// destructor closes the socket and every accepted one. Set-up returns false
+// on failure, transfers return -1; nothing is logged here.
 //
 // Reads block until data arrives, the peer closes, or the receive time-out set
 // with set_receive_timeout passes; tcp_close() from another thread wakes a
@@ -36,15 +61,26 @@ public:
     bool udp_client(const char* host, const char* service);
     // As udp_client, bound to local_port (text that is not a number: any port).
     bool udp_client_local_port(const char* host, const char* service, const char* local_port);
+    // An IPv4 datagram socket connected to its destination: only that peer's
+    // datagrams arrive, and udp_write sends there without an address.
+    bool udp_connect(const char* host, const char* service);
     int  udp_listen(char* buffer, int length);
+    // As udp_listen, and the sender of the datagram when one arrived.
+    int  udp_listen_from(char* buffer, int length, net_endpoint& sender);
     int  udp_write(const char* buffer, int length);
     int  udp_write_to(const char* host, const char* service, const char* buffer, int length);
+    // Resolves host and service as IPv4 UDP once, for many udp_write_to calls.
+    static std::optional<sockaddr_in> udp_resolve(const char* host, const char* service);
+    int  udp_write_to(const sockaddr_in& peer, const char* buffer, int length);
 
     // Port text ends at its first carriage return ("6742\r\n" is port 6742).
     bool tcp_client(const char* host, const char* port);
     bool tcp_client_connect(unsigned int timeout_ms);
     int  tcp_client_write(const char* buffer, int length);
     int  tcp_listen(char* buffer, int length);
+    // Reads exactly `length` bytes over as many receives as it takes, all
+    // within one deadline on the clock helper; a short read says why it ended.
+    net_read_result tcp_read_exact(char* buffer, int length, unsigned int timeout_ms);
     int  tcp_close();
 
     bool        tcp_server(const char* port);
@@ -56,6 +92,9 @@ public:
 
     // The socket in use (NET_INVALID_SOCKET when none), for socket options.
     net_socket get_socket() const;
+    // The local address and port of the socket; on a connected socket the
+    // address the kernel picked toward the peer. Nothing when none is open.
+    std::optional<net_endpoint> local_endpoint() const;
     // Hands the connected socket to the caller, who closes it; the port is
     // left closed. NET_INVALID_SOCKET when none is open or a call still uses it.
     net_socket release_socket();
@@ -64,11 +103,12 @@ public:
     std::vector<std::unique_ptr<net_socket>> clients;
 
 private:
-    bool udp_setup(const char* host, const char* service, const char* local_port);
+    bool udp_setup(const char* host, const char* service, const char* local_port, bool connect_to_peer);
     void close_socket();
     void release_resolved();
 
     SharedDescriptor sock;
+    bool             udp_connected = false;
     sockaddr_in      destination{};
     addrinfo*        resolved = nullptr;
 };

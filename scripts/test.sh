@@ -34,7 +34,7 @@ fi
 # ends the test process with an error, so ctest fails.
 echo "== thread sanitizer build (core tests)"
 tsan_start=$SECONDS
-BUILD_TARGET=lumivex_tests bash "$root/scripts/build.sh" "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+BUILD_TARGET="lumivex_tests lumivex_fixed_port_tests" bash "$root/scripts/build.sh" "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DLUMIVEX_TSAN=ON -DLUMIVEX_BENCH=OFF -DLUMIVEX_GUI_TESTS=OFF
 TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp" \
   ctest --test-dir "$root/build-tsan" -j "$jobs" --output-on-failure --timeout 300

@@ -1,10 +1,16 @@
 #include "net_port.h"
 
+#include "FakeClock.h"
+#include "LoopbackPacketClient.h"
+#include "LoopbackPeer.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <dirent.h>
+#include <functional>
 #include <future>
 #include <poll.h>
 #include <string>
@@ -344,4 +350,226 @@ TEST(NetPortTcp, CloseDuringABlockedReadNeverReadsAnotherFile)
     }
     churning = false;
     churn.join();
+}
+
+TEST(NetPortUdp, SenderOfEachDatagramIsReported)
+{
+    net_port receiver;
+    ASSERT_TRUE(receiver.udp_client_local_port("127.0.0.1", "9", "0"));
+    ASSERT_EQ(receiver.set_receive_timeout(2, 0), 0);
+    std::optional<net_endpoint> own = receiver.local_endpoint();
+    ASSERT_TRUE(own);
+
+    UdpPeer first, second;
+    ASSERT_TRUE(first.SendTo("127.0.0.1", own->port, "one"));
+    ASSERT_TRUE(second.SendTo("127.0.0.1", own->port, "two"));
+    for(const UdpPeer* peer : {&first, &second})
+    {
+        char         buffer[16];
+        net_endpoint sender;
+        EXPECT_EQ(receiver.udp_listen_from(buffer, sizeof(buffer), sender), 3);
+        EXPECT_EQ(sender.address, peer->Address());
+        EXPECT_EQ(sender.port, peer->Port());
+    }
+    net_endpoint untouched{"kept", 7};
+    char         buffer[4];
+    EXPECT_EQ(net_port().udp_listen_from(buffer, sizeof(buffer), untouched), -1);
+    EXPECT_EQ(untouched.address, "kept");
+}
+
+TEST(NetPortUdp, ConnectedSocketTalksOnlyToItsPeer)
+{
+    UdpPeer  lamp, stranger;
+    net_port port;
+    ASSERT_TRUE(port.udp_connect(lamp.Address().c_str(), lamp.PortText().c_str()));
+    ASSERT_EQ(port.set_receive_timeout(2, 0), 0);
+    EXPECT_FALSE(net_port().udp_connect("127.0.0.1", "no-such-service-lumivex"));
+
+    EXPECT_EQ(port.udp_write("hello", 5), 5);
+    ASSERT_TRUE(lamp.WaitForDatagrams(1));
+    // The local end the kernel picked toward the lamp is what the lamp sees.
+    std::optional<net_endpoint> local = port.local_endpoint();
+    ASSERT_TRUE(local);
+    EXPECT_EQ(lamp.Received()[0].from.address, local->address);
+    EXPECT_EQ(lamp.Received()[0].from.port, local->port);
+    EXPECT_EQ(lamp.Received()[0].bytes, "hello");
+
+    ASSERT_TRUE(stranger.SendTo(local->address, local->port, "noise"));
+    ASSERT_TRUE(lamp.SendTo(local->address, local->port, "reply"));
+    char         buffer[16];
+    net_endpoint sender;
+    ASSERT_EQ(port.udp_listen_from(buffer, sizeof(buffer), sender), 5);
+    EXPECT_EQ(std::string(buffer, 5), "reply");
+    EXPECT_EQ(sender.address, lamp.Address());
+}
+
+TEST(NetPortUdp, SendsToAnAddressResolvedOnce)
+{
+    EXPECT_FALSE(net_port::udp_resolve("127.0.0.1", "no-such-service-lumivex"));
+    EXPECT_FALSE(net_port::udp_resolve(nullptr, "9"));
+
+    UdpPeer                    lamp;
+    std::optional<sockaddr_in> address = net_port::udp_resolve(lamp.Address().c_str(), lamp.PortText().c_str());
+    ASSERT_TRUE(address);
+    EXPECT_EQ(net_port().udp_write_to(*address, "x", 1), -1);    // no socket
+
+    net_port port("127.0.0.1", "9");
+    for(int i = 0; i < 3; i++)
+    {
+        EXPECT_EQ(port.udp_write_to(*address, "frame", 5), 5);
+    }
+    ASSERT_TRUE(lamp.WaitForDatagrams(3));
+    EXPECT_EQ(lamp.Received()[2].bytes, "frame");
+}
+
+TEST(NetPortTcp, LocalEndpointOfAConnectedSocket)
+{
+    EXPECT_FALSE(net_port().local_endpoint());
+    TcpPeer  lamp;
+    net_port port;
+    ASSERT_TRUE(port.tcp_client(lamp.Address().c_str(), lamp.PortText().c_str()));
+    ASSERT_TRUE(port.tcp_client_connect(1000));
+    ASSERT_TRUE(lamp.WaitForStreams(1));
+    std::optional<net_endpoint> local = port.local_endpoint();
+    ASSERT_TRUE(local);
+    EXPECT_EQ(local->address, lamp.Streams()[0].from.address);
+    EXPECT_EQ(local->port, lamp.Streams()[0].from.port);
+}
+
+TEST(NetPortTcp, ReadExactlyWithinOneDeadline)
+{
+    const std::string frame(40, 'f');
+    struct ReadCase
+    {
+        const char*     name;
+        PeerReply       how;
+        unsigned int    timeout_ms;
+        net_read_status status;
+        int             min_count;
+        int             max_count;
+    };
+    // Forty 1-byte pieces take at least 80 ms: each arrives well within 50 ms,
+    // the whole frame does not.
+    const ReadCase cases[] = {
+        {"pieces", PeerReply::BytePieces, 5000, net_read_status::complete, 40, 40},
+        {"pieces past the deadline", PeerReply::BytePieces, 50, net_read_status::timed_out, 0, 39},
+        {"stall", PeerReply::Stall, 200, net_read_status::timed_out, 20, 20},
+        {"close mid-frame", PeerReply::CloseMidFrame, 5000, net_read_status::closed, 20, 20},
+    };
+    for(const ReadCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TcpPeer lamp;
+        lamp.Answer("get", frame, c.how);
+        net_port port;
+        ASSERT_TRUE(port.tcp_client(lamp.Address().c_str(), lamp.PortText().c_str()));
+        ASSERT_TRUE(port.tcp_client_connect(1000));
+        ASSERT_EQ(port.tcp_client_write("get", 3), 3);
+
+        char            buffer[64] = {};
+        auto            start      = steady::now();
+        net_read_result result     = port.tcp_read_exact(buffer, static_cast<int>(frame.size()), c.timeout_ms);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_GE(result.count, c.min_count);
+        EXPECT_LE(result.count, c.max_count);
+        EXPECT_EQ(std::string(buffer, static_cast<size_t>(result.count)), frame.substr(0, static_cast<size_t>(result.count)));
+        if(c.status == net_read_status::timed_out)
+        {
+            EXPECT_GE(MsSince(start), static_cast<long long>(c.timeout_ms) - 10);
+            EXPECT_LT(MsSince(start), static_cast<long long>(c.timeout_ms) + 2000);
+        }
+    }
+
+    char buffer[4];
+    EXPECT_EQ(net_port().tcp_read_exact(buffer, 4, 100).status, net_read_status::failed);
+}
+
+TEST(NetPortTcp, ReadExactlyWaitsOnTheClockHelper)
+{
+    TcpPeer  lamp;
+    net_port port;
+    ASSERT_TRUE(port.tcp_client(lamp.Address().c_str(), lamp.PortText().c_str()));
+    ASSERT_TRUE(port.tcp_client_connect(1000));
+    char buffer[8];
+    EXPECT_EQ(port.tcp_read_exact(buffer, -1, 100).status, net_read_status::failed);
+    EXPECT_EQ(port.tcp_read_exact(buffer, 0, 100).status, net_read_status::complete);
+
+    // A minute on a fake clock runs out at once.
+    FakeClock clock;
+    auto      start = steady::now();
+    EXPECT_EQ(port.tcp_read_exact(buffer, sizeof(buffer), 60000).status, net_read_status::timed_out);
+    EXPECT_LT(MsSince(start), 2000);
+    EXPECT_GE(clock.ElapsedMs(), 60000);
+}
+
+namespace
+{
+int OpenDescriptors()
+{
+    int  count = 0;
+    DIR* dir   = opendir("/proc/self/fd");
+    if(dir == nullptr)
+    {
+        return -1;
+    }
+    while(const dirent* entry = readdir(dir))
+    {
+        count += entry->d_name[0] != '.';
+    }
+    closedir(dir);
+    return count;
+}
+}
+
+// Every kind of socket, and every accepted one, goes with its net_port.
+TEST(NetPortDescriptors, SteadyOverCreateAndDestroyCycles)
+{
+    constexpr int CYCLES = 200;
+    UdpPeer       udp_lamp;
+    TcpPeer       tcp_lamp;
+    const char*   udp_host = udp_lamp.Address().c_str();
+    std::string   udp_service = udp_lamp.PortText();
+
+    struct SocketKind
+    {
+        const char*                     name;
+        std::function<bool(net_port&)> open;
+    };
+    const SocketKind kinds[] = {
+        {"udp client", [&](net_port& p) { return p.udp_client(udp_host, udp_service.c_str()); }},
+        {"udp local port", [&](net_port& p) { return p.udp_client_local_port(udp_host, udp_service.c_str(), "0"); }},
+        {"udp connected", [&](net_port& p) { return p.udp_connect(udp_host, udp_service.c_str()) && p.udp_write("x", 1) == 1; }},
+        {"tcp client", [&](net_port& p) {
+             return p.tcp_client(tcp_lamp.Address().c_str(), tcp_lamp.PortText().c_str()) && p.tcp_client_connect(1000);
+         }},
+        {"tcp server and accepted", [&](net_port& p) {
+             if(!p.tcp_server("0") || p.set_receive_timeout(2, 0) != 0)
+             {
+                 return false;
+             }
+             // The server listens from its first accept on.
+             auto     accepted = std::async(std::launch::async, [&] { return *p.tcp_server_listen(); });
+             net_port client;
+             bool     connected = client.tcp_client("127.0.0.1", std::to_string(p.local_endpoint()->port).c_str());
+             for(int tries = 0; connected && tries < 100 && !client.tcp_client_connect(1000); tries++)
+             {
+                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+             }
+             return accepted.get() >= 0 && client.connected;
+         }},
+    };
+    for(const SocketKind& kind : kinds)
+    {
+        SCOPED_TRACE(kind.name);
+        int before = OpenDescriptors();
+        ASSERT_GT(before, 0);
+        for(int i = 0; i < CYCLES; i++)
+        {
+            net_port port;
+            ASSERT_TRUE(kind.open(port)) << "cycle " << i;
+        }
+        // The TCP peer closes its ends as it sees each connection go.
+        EXPECT_TRUE(WaitUntil([&] { return OpenDescriptors() == before; }, 5000))
+            << OpenDescriptors() << " open, " << before << " before";
+    }
 }
