@@ -216,7 +216,10 @@ ResourceManager::~ResourceManager()
     detection->SetSettingsManager(nullptr);
     detection->SetProfileHooks({});
 
+    // A drop request may still name a client the worker already freed (one
+    // dropped twice): only registered ones are stopped and freed here.
     std::vector<NetworkClient*> owned = clients_to_remove;
+    std::erase_if(owned, [this](NetworkClient* c) { return !IsKnownClient(c); });
     {
         std::lock_guard<std::mutex> lock(clients_mutex);
         owned.insert(owned.end(), clients.begin(), clients.end());

@@ -426,6 +426,27 @@ TEST_F(ResourceManagerTest, DisconnectedProxiesAreDeletedOnlyAfterTheListDropped
     EXPECT_TRUE(resources.GetClients().empty());
 }
 
+// A drop request that comes after the worker freed the client (its own
+// disconnect and the owner both dropped it) is still queued when the manager
+// goes: the freed client is not touched again.
+TEST_F(ResourceManagerTest, ADropQueuedForAFreedClientIsIgnoredAtShutdown)
+{
+    ResourceManager&   resources = Make();
+    std::atomic<int>   clients_deleted{0};
+    FakeNetworkClient* client = new FakeNetworkClient(&clients_deleted);
+    resources.RegisterNetworkClient(client);
+    resources.UnregisterNetworkClient(client);
+    for(int i = 0; i < 5000 && clients_deleted == 0; i++)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(clients_deleted.load(), 1);
+
+    resources.UnregisterNetworkClient(client);
+    rm.reset();
+    EXPECT_EQ(clients_deleted.load(), 1);
+}
+
 TEST_F(ResourceManagerTest, RescanGoesToTheOnlyClientWhenDetectionIsOff)
 {
     ResourceManager& resources = Make();
