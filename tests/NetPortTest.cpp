@@ -534,6 +534,7 @@ TEST(NetPortDescriptors, SteadyOverCreateAndDestroyCycles)
     {
         const char*                     name;
         std::function<bool(net_port&)> open;
+        size_t                          peer_streams = 0;    // connections the TCP peer sees per cycle
     };
     const SocketKind kinds[] = {
         {"udp client", [&](net_port& p) { return p.udp_client(udp_host, udp_service.c_str()); }},
@@ -541,7 +542,7 @@ TEST(NetPortDescriptors, SteadyOverCreateAndDestroyCycles)
         {"udp connected", [&](net_port& p) { return p.udp_connect(udp_host, udp_service.c_str()) && p.udp_write("x", 1) == 1; }},
         {"tcp client", [&](net_port& p) {
              return p.tcp_client(tcp_lamp.Address().c_str(), tcp_lamp.PortText().c_str()) && p.tcp_client_connect(1000);
-         }},
+         }, 1},
         {"tcp server and accepted", [&](net_port& p) {
              if(!p.tcp_server("0") || p.set_receive_timeout(2, 0) != 0)
              {
@@ -561,15 +562,23 @@ TEST(NetPortDescriptors, SteadyOverCreateAndDestroyCycles)
     for(const SocketKind& kind : kinds)
     {
         SCOPED_TRACE(kind.name);
-        int before = OpenDescriptors();
+        int          before         = OpenDescriptors();
+        const size_t streams_before = tcp_lamp.Streams().size();
         ASSERT_GT(before, 0);
         for(int i = 0; i < CYCLES; i++)
         {
             net_port port;
             ASSERT_TRUE(kind.open(port)) << "cycle " << i;
         }
-        // The TCP peer closes its ends as it sees each connection go.
-        EXPECT_TRUE(WaitUntil([&] { return OpenDescriptors() == before; }, 5000))
+        // The TCP peer closes its ends as it sees each connection go; one
+        // still in its listen backlog holds no descriptor yet, so the count
+        // is only final once the peer has taken and closed every stream.
+        auto tcp_peer_done = [&] {
+            std::vector<TcpPeer::Stream> streams = tcp_lamp.Streams();
+            return streams.size() == streams_before + kind.peer_streams * CYCLES
+                && std::all_of(streams.begin(), streams.end(), [](const TcpPeer::Stream& s) { return s.closed; });
+        };
+        EXPECT_TRUE(WaitUntil([&] { return tcp_peer_done() && OpenDescriptors() == before; }, 5000))
             << OpenDescriptors() << " open, " << before << " before";
     }
 }
