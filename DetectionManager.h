@@ -229,6 +229,9 @@ public:
     // USB vendor and product ids of every serial port the program opens (serial
     // detectors and companion ports), each once, in ascending order.
     std::vector<std::pair<uint16_t, uint16_t>> GetUsbSerialIds();
+    // Every registered detector of every kind that the "Detectors" section
+    // switches: its name and whether it is on by default.
+    void VisitDetectors(const std::function<void(const std::string&, bool)>& fn) const;
 
     /*-----------------------------------------------------*\
     | Detection                                             |

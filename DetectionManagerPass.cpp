@@ -154,6 +154,25 @@ bool DetectionManager::AnyDIMMDetectorEnabled(const json& section)
                        });
 }
 
+void DetectionManager::VisitDetectors(const std::function<void(const std::string&, bool)>& fn) const
+{
+    for(size_t i = 0; i < i2c_device_detector_strings.size(); i++)
+    {
+        fn(i2c_device_detector_strings[i], i2c_device_detector_enabled[i]);
+    }
+    for(const auto& r : i2c_dimm_device_detectors) fn(r.name, r.default_enabled);
+    for(const auto& r : i2c_pci_device_detectors) fn(r.name, r.default_enabled);
+    for(const auto& r : hid_wildcard_device_detectors) fn(r.name, r.default_enabled);
+    for(const auto& r : hid_device_detectors) fn(r.name, r.default_enabled);
+    for(const auto& r : hid_wrapped_wildcard_device_detectors) fn(r.name, r.default_enabled);
+    for(const auto& r : hid_wrapped_device_detectors) fn(r.name, r.default_enabled);
+    for(const auto& r : serial_device_detectors) fn(r.name, r.default_enabled);
+    for(size_t i = 0; i < device_detector_strings.size(); i++)
+    {
+        fn(device_detector_strings[i], device_detector_enabled[i]);
+    }
+}
+
 void DetectionManager::UpdateDetectorSettings()
 {
     SettingsManagerInterface* settings;
@@ -191,21 +210,7 @@ void DetectionManager::UpdateDetectorSettings()
             changed         = true;
         }
     };
-    for(size_t i = 0; i < i2c_device_detector_strings.size(); i++)
-    {
-        visit(i2c_device_detector_strings[i], i2c_device_detector_enabled[i]);
-    }
-    for(const auto& r : i2c_dimm_device_detectors) visit(r.name, r.default_enabled);
-    for(const auto& r : i2c_pci_device_detectors) visit(r.name, r.default_enabled);
-    for(const auto& r : hid_wildcard_device_detectors) visit(r.name, r.default_enabled);
-    for(const auto& r : hid_device_detectors) visit(r.name, r.default_enabled);
-    for(const auto& r : hid_wrapped_wildcard_device_detectors) visit(r.name, r.default_enabled);
-    for(const auto& r : hid_wrapped_device_detectors) visit(r.name, r.default_enabled);
-    for(const auto& r : serial_device_detectors) visit(r.name, r.default_enabled);
-    for(size_t i = 0; i < device_detector_strings.size(); i++)
-    {
-        visit(device_detector_strings[i], device_detector_enabled[i]);
-    }
+    VisitDetectors(visit);
 
     auto detectors = section.find("detectors");
     if(detectors != section.end() && detectors->is_object())

@@ -92,43 +92,44 @@ json ParseJsonText(std::string_view text, std::string* error, JsonTrailing trail
     return json(json::value_t::discarded);
 }
 
-namespace
+const json* JsonMember(const json& object, std::string_view key)
 {
-
-const json* Member(const json& value, const std::string& key)
-{
-    if(!value.is_object())
+    if(!object.is_object())
     {
         return nullptr;
     }
-    auto it = value.find(key);
-    return it == value.end() ? nullptr : &*it;
+    auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
 }
 
+std::string JsonCompactText(const json& value)
+{
+    return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 bool JsonGetBool(const json& value, std::string key, bool fallback)
 {
-    const json* member = Member(value, key);
+    const json* member = JsonMember(value, key);
     return member && member->is_boolean() ? member->get<bool>() : fallback;
 }
 
 std::int32_t JsonGetInt(const json& value, std::string key, std::int32_t fallback)
 {
-    const json* member = Member(value, key);
-    if(!member)
-    {
-        return fallback;
-    }
-    switch(member->type())
+    const json* member = JsonMember(value, key);
+    return member ? JsonIntValue(*member, fallback) : fallback;
+}
+
+std::int32_t JsonIntValue(const json& value, std::int32_t fallback)
+{
+    switch(value.type())
     {
     case json::value_t::number_integer:
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(member->get<json::number_integer_t>()));
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(value.get<json::number_integer_t>()));
     case json::value_t::number_unsigned:
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(member->get<json::number_unsigned_t>()));
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(value.get<json::number_unsigned_t>()));
     case json::value_t::number_float:
     {
-        double number = member->get<double>();
+        double number = value.get<double>();
         // NaN fails both comparisons.
         if(number > -2147483649.0 && number < 2147483648.0)
         {
@@ -143,7 +144,7 @@ std::int32_t JsonGetInt(const json& value, std::string key, std::int32_t fallbac
 
 std::string JsonGetString(const json& value, std::string key, std::string fallback, bool allow_empty)
 {
-    const json* member = Member(value, key);
+    const json* member = JsonMember(value, key);
     if(!member || !member->is_string())
     {
         return fallback;

@@ -28,12 +28,22 @@ enum class JsonTrailing
 nlohmann::json ParseJsonText(std::string_view text, std::string* error = nullptr,
                              JsonTrailing trailing = JsonTrailing::Refused);
 
+// The member `key` of an object, or null when the value is not an object or
+// has no such member.
+const nlohmann::json* JsonMember(const nlohmann::json& object, std::string_view key);
+
+// The value as one line of JSON text; text that is not valid UTF-8 is
+// replaced, never thrown.
+std::string JsonCompactText(const nlohmann::json& value);
+
 // Readers of one member of an object; none of them throws. A missing member,
 // a value that is not an object or a member of another type gives the default.
 bool         JsonGetBool(const nlohmann::json& value, std::string key, bool fallback);
 // Integers keep their low 32 bits; floating point is truncated toward zero,
 // and one outside the 32-bit range (or NaN) reads as INT32_MIN.
 std::int32_t JsonGetInt(const nlohmann::json& value, std::string key, std::int32_t fallback);
+// The same reading of a value itself; a value that is no number gives the default.
+std::int32_t JsonIntValue(const nlohmann::json& value, std::int32_t fallback);
 // An empty string gives the default unless allow_empty is set.
 std::string  JsonGetString(const nlohmann::json& value, std::string key, std::string fallback, bool allow_empty);
 

@@ -121,11 +121,6 @@ std::optional<rgb_color> BaseColorOf(const json& profile)
     return std::nullopt;
 }
 
-std::string CompactText(const json& value)
-{
-    return value.dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
 std::string PathText(const std::filesystem::path& path)
 {
     return path.string();
@@ -812,7 +807,7 @@ bool ProfileManager::StoreProfile(const ProfileManagerHooks& h, const json& prof
     {
         if(h.client.request_upload_profile)
         {
-            h.client.request_upload_profile(CompactText(profile));
+            h.client.request_upload_profile(JsonCompactText(profile));
         }
         return true;
     }

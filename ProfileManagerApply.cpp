@@ -3,6 +3,7 @@
 #include <mutex>
 #include <shared_mutex>
 
+#include "JsonText.h"
 #include "LogManager.h"
 #include "ProfileManagerInternal.h"
 #include "RGBController.h"
@@ -403,7 +404,7 @@ bool ProfileManager::LoadProfileLocal(std::string profile_name, bool load_config
     }
     if(server && h.server.send_profile_loaded)
     {
-        h.server.send_profile_loaded(CompactText(profile));
+        h.server.send_profile_loaded(JsonCompactText(profile));
     }
     SetActiveProfile(profile_name);
     if(server && h.server.send_active_profile_changed)

@@ -19,8 +19,6 @@ constexpr const char* PM_COMPONENT = "ProfileManager";
 bool                     IsEmptyJson(const nlohmann::json& value);
 // The profile's "base_color" when it is a number that fits 32 bits unsigned.
 std::optional<rgb_color> BaseColorOf(const nlohmann::json& profile);
-// The text a profile travels as over the network (no indentation).
-std::string              CompactText(const nlohmann::json& value);
 std::string              PathText(const std::filesystem::path& path);
 // One level of a directory; failures to open or advance the walk are logged.
 std::vector<std::filesystem::path> DirectoryEntries(const std::filesystem::path& dir);

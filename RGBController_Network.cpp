@@ -1,5 +1,7 @@
 #include "RGBController_Network.h"
 
+#include "JsonText.h"
+
 #include <mutex>
 #include <shared_mutex>
 
@@ -13,11 +15,6 @@ namespace
 {
 // The proxy whose update request holds its data lock on this thread.
 thread_local RGBController_Network* lock_held_by = nullptr;
-
-std::string CompactText(const nlohmann::json& values)
-{
-    return values.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
 
 // Takes the shared data lock unless this thread holds it already.
 class HookLock
@@ -313,14 +310,14 @@ void RGBController_Network::SetCustomMode()
 
 void RGBController_Network::SetConfiguration(const nlohmann::json& values)
 {
-    std::vector<unsigned char> payload = NetTextPayload(CompactText(values));
+    std::vector<unsigned char> payload = NetTextPayload(JsonCompactText(values));
     client->SendRequest_RGBController_SetConfiguration(controller_id, payload.data(), static_cast<uint32_t>(payload.size()));
     ReRead();
 }
 
 void RGBController_Network::SetZoneConfiguration(int zone_idx, const nlohmann::json& values)
 {
-    std::string      text = CompactText(values);
+    std::string      text = JsonCompactText(values);
     NetPayloadWriter w;
     w.U32(static_cast<uint32_t>(zone_idx)).U32(static_cast<uint32_t>(text.size() + 1)).Raw(text.data(), text.size()).U8(0);
     client->SendRequest_RGBController_SetZoneConfiguration(controller_id, w.bytes.data(), static_cast<uint32_t>(w.bytes.size()));

@@ -285,9 +285,9 @@ bool net_port::udp_setup(const char* host, const char* service, const char* loca
         return false;
     }
 
-    int       fd   = BoundIpv4Socket(SOCK_DGRAM, SO_BROADCAST, *port);
-    addrinfo* peer = fd < 0 ? nullptr : Resolve(host, service, AF_INET, SOCK_DGRAM);
-    if(peer == nullptr)
+    int                        fd   = BoundIpv4Socket(SOCK_DGRAM, SO_BROADCAST, *port);
+    std::optional<sockaddr_in> peer = fd < 0 ? std::nullopt : udp_resolve(host, service);
+    if(!peer)
     {
         if(fd >= 0)
         {
@@ -295,8 +295,7 @@ bool net_port::udp_setup(const char* host, const char* service, const char* loca
         }
         return false;
     }
-    std::memcpy(&destination, peer->ai_addr, std::min<size_t>(peer->ai_addrlen, sizeof(destination)));
-    freeaddrinfo(peer);
+    destination = *peer;
     if(connect_to_peer && connect(fd, reinterpret_cast<const sockaddr*>(&destination), sizeof(destination)) != 0)
     {
         close(fd);
@@ -350,19 +349,12 @@ int net_port::udp_write(const char* buffer, int length)
 
 int net_port::udp_write_to(const char* host, const char* service, const char* buffer, int length)
 {
-    SharedDescriptor::Use fd = sock.Acquire();
-    if(!fd || !ValidBuffer(buffer, length))
+    if(sock.Peek() == NET_INVALID_SOCKET || !ValidBuffer(buffer, length))
     {
         return -1;
     }
-    addrinfo* peer = Resolve(host, service, AF_INET, SOCK_DGRAM);
-    if(peer == nullptr)
-    {
-        return -1;
-    }
-    ssize_t n = sendto(fd.fd(), buffer, static_cast<size_t>(length), MSG_NOSIGNAL, peer->ai_addr, peer->ai_addrlen);
-    freeaddrinfo(peer);
-    return static_cast<int>(n);
+    std::optional<sockaddr_in> peer = udp_resolve(host, service);
+    return peer ? udp_write_to(*peer, buffer, length) : -1;
 }
 
 std::optional<sockaddr_in> net_port::udp_resolve(const char* host, const char* service)

@@ -26,16 +26,6 @@ json ParseShared(std::shared_mutex& access_mutex, const std::string& text)
     return ParseDocument(text);
 }
 
-const json* Member(const json& object, const char* key)
-{
-    if(!object.is_object())
-    {
-        return nullptr;
-    }
-    auto it = object.find(key);
-    return it == object.end() ? nullptr : &*it;
-}
-
 // Element zone_idx of the document's "zones", or null.
 json* ZoneElement(json& doc, int zone_idx)
 {
@@ -53,7 +43,7 @@ json* ZoneElement(json& doc, int zone_idx)
 
 json MemberCopy(const json* object, const char* key)
 {
-    const json* m = object != nullptr ? Member(*object, key) : nullptr;
+    const json* m = object != nullptr ? JsonMember(*object, key) : nullptr;
     return m != nullptr ? *m : json(nullptr);
 }
 
@@ -61,7 +51,7 @@ json MemberCopy(const json* object, const char* key)
 // title and a type.
 bool Describes(const json* schema, const std::string& key)
 {
-    const json* entry = schema != nullptr ? Member(*schema, key.c_str()) : nullptr;
+    const json* entry = schema != nullptr ? JsonMember(*schema, key.c_str()) : nullptr;
     return entry != nullptr && entry->is_object() && entry->contains("title") && entry->contains("type");
 }
 
@@ -77,7 +67,7 @@ void MergeValues(json& holder, const json& values)
     {
         return;
     }
-    const json* schema = Member(holder, "schema");
+    const json* schema = JsonMember(holder, "schema");
     for(const auto& [key, value] : values.items())
     {
         if(Describes(schema, key))
@@ -87,10 +77,6 @@ void MergeValues(json& holder, const json& values)
     }
 }
 
-std::string CompactText(const json& doc)
-{
-    return doc.dump(-1, ' ', false, json::error_handler_t::replace);
-}
 }
 
 json RGBController::GetConfigurationSchema()
@@ -123,7 +109,7 @@ void RGBController::SetConfiguration(const json& values)
         std::unique_lock<std::shared_mutex> lock(access_mutex);
         json doc = ParseDocument(configuration);
         MergeValues(doc, values);
-        configuration = CompactText(doc);
+        configuration = JsonCompactText(doc);
 
         std::lock_guard<std::mutex> device_lock(device_mutex);
         DeviceSetConfiguration();
@@ -140,7 +126,7 @@ void RGBController::SetZoneConfiguration(int zone_idx, const json& values)
         {
             MergeValues(*element, values);
         }
-        configuration = CompactText(doc);
+        configuration = JsonCompactText(doc);
 
         std::lock_guard<std::mutex> device_lock(device_mutex);
         DeviceSetZoneConfiguration(static_cast<uint32_t>(zone_idx));

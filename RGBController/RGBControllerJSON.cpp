@@ -87,19 +87,9 @@ void ReadList(const json& list, std::vector<Record>& out, Convert convert)
     out = std::move(result);
 }
 
-const json* Member(const json& object, const char* key)
-{
-    if(!object.is_object())
-    {
-        return nullptr;
-    }
-    auto it = object.find(key);
-    return it == object.end() ? nullptr : &*it;
-}
-
 void SetString(const json& object, const char* key, std::string& field)
 {
-    if(const json* m = Member(object, key))
+    if(const json* m = JsonMember(object, key))
     {
         field = m->get<std::string>();
     }
@@ -107,7 +97,7 @@ void SetString(const json& object, const char* key, std::string& field)
 
 void SetU32(const json& object, const char* key, uint32_t& field)
 {
-    if(const json* m = Member(object, key))
+    if(const json* m = JsonMember(object, key))
     {
         field = NumberU32(*m);
     }
@@ -115,7 +105,7 @@ void SetU32(const json& object, const char* key, uint32_t& field)
 
 void SetI32(const json& object, const char* key, int32_t& field)
 {
-    if(const json* m = Member(object, key))
+    if(const json* m = JsonMember(object, key))
     {
         field = NumberI32(*m);
     }
@@ -124,7 +114,7 @@ void SetI32(const json& object, const char* key, int32_t& field)
 template <typename Record, typename Convert>
 void SetList(const json& object, const char* key, std::vector<Record>& field, Convert convert)
 {
-    if(const json* m = Member(object, key))
+    if(const json* m = JsonMember(object, key))
     {
         ReadList(*m, field, convert);
     }
@@ -179,9 +169,9 @@ json MatrixMapToJson(const matrix_map& map)
 matrix_map MatrixMapFromJson(const json& value)
 {
     matrix_map map;
-    const json* height = Member(value, "height");
-    const json* width  = Member(value, "width");
-    const json* cells  = Member(value, "map");
+    const json* height = JsonMember(value, "height");
+    const json* width  = JsonMember(value, "width");
+    const json* cells  = JsonMember(value, "map");
     if(height == nullptr || width == nullptr || cells == nullptr)
     {
         return map;
@@ -284,7 +274,7 @@ segment SegmentFromJson(const json& value)
     SetU32(value, "type", s.type);
     SetU32(value, "start_idx", s.start_idx);
     SetU32(value, "leds_count", s.leds_count);
-    if(const json* m = Member(value, "matrix_map"))
+    if(const json* m = JsonMember(value, "matrix_map"))
     {
         s.matrix_map = MatrixMapFromJson(*m);
     }
@@ -324,7 +314,7 @@ zone ZoneFromJson(const json& value)
     SetU32(value, "leds_count", z.leds_count);
     SetU32(value, "leds_min", z.leds_min);
     SetU32(value, "leds_max", z.leds_max);
-    if(const json* m = Member(value, "matrix_map"))
+    if(const json* m = JsonMember(value, "matrix_map"))
     {
         z.matrix_map = MatrixMapFromJson(*m);
     }
@@ -398,7 +388,7 @@ void DeviceFromJson(const json& value, RGBController* controller)
     SetString(value, "vendor", f.vendor);
     SetString(value, "version", f.version);
     SetString(value, "display_name", f.display_name);
-    if(const json* m = Member(value, "configuration"))
+    if(const json* m = JsonMember(value, "configuration"))
     {
         f.configuration = m->dump();
     }

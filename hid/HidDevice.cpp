@@ -6,9 +6,10 @@
 #include <stdexcept>
 #include <vector>
 
-bool HidSendReport(hid_device* dev, HidReportKind kind, const uint8_t* data, size_t data_size, size_t report_size)
+bool HidSendReportWith(HidReportSender send, hid_device* dev, const uint8_t* data, size_t data_size,
+                       size_t report_size)
 {
-    if(!dev || report_size == 0 || data_size > report_size || (data_size > 0 && !data))
+    if(!send || !dev || report_size == 0 || data_size > report_size || (data_size > 0 && !data))
     {
         return false;
     }
@@ -17,9 +18,14 @@ bool HidSendReport(hid_device* dev, HidReportKind kind, const uint8_t* data, siz
     {
         memcpy(report.data(), data, data_size);
     }
-    int sent = (kind == HidReportKind::Feature) ? hid_send_feature_report(dev, report.data(), report.size())
-                                                : hid_write(dev, report.data(), report.size());
+    int sent = send(dev, report.data(), report.size());
     return sent >= 0 && static_cast<uint64_t>(sent) == report_size;
+}
+
+bool HidSendReport(hid_device* dev, HidReportKind kind, const uint8_t* data, size_t data_size, size_t report_size)
+{
+    return HidSendReportWith(kind == HidReportKind::Feature ? hid_send_feature_report : hid_write, dev, data,
+                             data_size, report_size);
 }
 
 std::string HidReadString(hid_device* dev, HidStringGetter getter, size_t max_chars)
@@ -34,9 +40,18 @@ std::string HidReadString(hid_device* dev, HidStringGetter getter, size_t max_ch
         return "";
     }
     buffer[max_chars] = L'\0';
+    return HidText(buffer.data());
+}
+
+std::string HidText(const wchar_t* text)
+{
+    if(!text)
+    {
+        return "";
+    }
     try
     {
-        return WideCStringToUTF8(buffer.data());
+        return WideCStringToUTF8(text);
     }
     catch(const std::range_error&)
     {

@@ -61,8 +61,18 @@ enum class HidReportKind
 // caller's.
 bool HidSendReport(hid_device* dev, HidReportKind kind, const uint8_t* data, size_t data_size, size_t report_size);
 
+// hid_write or hid_send_feature_report, or a wrapped library's.
+typedef int (*HidReportSender)(hid_device*, const unsigned char*, size_t);
+
+// As HidSendReport, through the given send function.
+bool HidSendReportWith(HidReportSender send, hid_device* dev, const uint8_t* data, size_t data_size,
+                       size_t report_size);
+
 // hid_get_product_string, hid_get_manufacturer_string, hid_get_serial_number_string.
 typedef int (*HidStringGetter)(hid_device*, wchar_t*, size_t);
+
+// A device string as UTF-8; "" when null or not valid UTF-32.
+std::string HidText(const wchar_t* text);
 
 // One of the device's strings, read into a buffer of max_chars wide
 // characters, as UTF-8; "" when it cannot be read or converted.

@@ -1,10 +1,6 @@
 #include "HidReportDevice.h"
 
 #include "LogManager.h"
-#include "StringUtils.h"
-
-#include <algorithm>
-#include <vector>
 
 namespace
 {
@@ -32,12 +28,9 @@ bool HidReportDevice::Send(HidReportKind kind, std::span<const uint8_t> data, st
     {
         return false;
     }
-    std::vector<unsigned char> report(report_size, 0);
-    std::copy(data.begin(), data.end(), report.begin());
 
     std::lock_guard<std::mutex> lock(mutex);
-    int  sent = send(handle, report.data(), report.size());
-    bool ok   = sent >= 0 && static_cast<std::size_t>(sent) == report_size;
+    bool ok = HidSendReportWith(send, handle, data.data(), data.size(), report_size);
     if(!ok && !failure_logged)
     {
         const wchar_t* error = wrapper.hid_error ? wrapper.hid_error(handle) : nullptr;
@@ -53,13 +46,13 @@ std::string HidReportDevice::SerialString()
     {
         return "";
     }
-    wchar_t                     serial[SERIAL_MAX_CHARS + 1] = {};
+    return ReadString(wrapper.hid_get_serial_number_string, SERIAL_MAX_CHARS);
+}
+
+std::string HidReportDevice::ReadString(HidStringGetter getter, std::size_t max_chars)
+{
     std::lock_guard<std::mutex> lock(mutex);
-    if(wrapper.hid_get_serial_number_string(handle, serial, SERIAL_MAX_CHARS) < 0)
-    {
-        return "";
-    }
-    return WideToUTF8(serial);
+    return HidReadString(handle, getter, max_chars);
 }
 
 std::string HidReportDevice::Location() const

@@ -33,6 +33,8 @@ public:
 
     // The USB serial number as UTF-8, empty when it cannot be read.
     std::string SerialString();
+    // One of the device's strings (HidReadString) read under the lock.
+    std::string ReadString(HidStringGetter getter, std::size_t max_chars);
     // "HID: " followed by the path.
     std::string Location() const;
     const std::string& Path() const;

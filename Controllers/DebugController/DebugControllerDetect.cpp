@@ -12,9 +12,6 @@ using nlohmann::json;
 
 namespace
 {
-const char* const CUSTOM_DEVICE_KEYS[] = {"DeviceName",    "DeviceType",   "DeviceDescription", "DeviceLocation",
-                                          "DeviceVersion", "DeviceSerial", "DeviceZones"};
-
 const json& DeviceList(const json& section, const char* key)
 {
     const json& list = DebugArrayMember(section, key);
@@ -26,21 +23,6 @@ const json& DeviceList(const json& section, const char* key)
     return list;
 }
 
-bool IsCustomDevice(const json& element)
-{
-    if(!element.is_object())
-    {
-        return false;
-    }
-    for(const char* key : CUSTOM_DEVICE_KEYS)
-    {
-        if(!element.contains(key))
-        {
-            return false;
-        }
-    }
-    return true;
-}
 }
 
 DetectedControllers DetectDebugControllers()
@@ -66,7 +48,8 @@ DetectedControllers DetectDebugControllers()
     const json& custom = DeviceList(section, "CustomDevices");
     for(std::size_t i = 0; i < custom.size() && i < DEBUG_MAX_DEVICES; i++)
     {
-        if(IsCustomDevice(custom[i]))
+        if(DebugHasMembers(custom[i], {"DeviceName", "DeviceType", "DeviceDescription", "DeviceLocation",
+                                         "DeviceVersion", "DeviceSerial", "DeviceZones"}))
         {
             built.push_back(std::make_unique<RGBController_Debug>(true, custom[i]));
         }

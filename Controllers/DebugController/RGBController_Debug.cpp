@@ -28,7 +28,6 @@ constexpr uint32_t UNDERGLOW_ROWS        = 3;
 constexpr uint32_t UNDERGLOW_COLUMNS     = 10;
 constexpr uint32_t RESIZABLE_LEDS_MAX    = 100;
 constexpr int32_t  DEFAULT_LAYOUT        = KEYBOARD_LAYOUT_ANSI_QWERTY;
-constexpr int32_t  FIRST_UNUSED_LAYOUT   = 6;
 constexpr int32_t  DEFAULT_KEYBOARD_SIZE = KEYBOARD_SIZE_FULL;
 
 constexpr uint32_t SINGLE_ZONE_FLAGS   = ZONE_FLAG_MANUALLY_CONFIGURABLE_DEVICE_SPECIFIC;
@@ -83,19 +82,9 @@ const TypeWord* FindTypeWord(const TypeWord (&table)[N], const std::string& word
     throw json::type_error::create(302, "[" + std::string(DEBUG_TAG) + "] " + what, static_cast<const json*>(nullptr));
 }
 
-const json* Find(const json& object, const char* key)
-{
-    if(!object.is_object())
-    {
-        return nullptr;
-    }
-    auto it = object.find(key);
-    return it == object.end() ? nullptr : &*it;
-}
-
 const json& Require(const json& object, const char* key)
 {
-    const json* member = Find(object, key);
+    const json* member = JsonMember(object, key);
     if(!member)
     {
         TypeError(std::string("\"") + key + "\" is missing");
@@ -139,8 +128,7 @@ int32_t IntegerOf(const json& value, const char* key)
     {
         TypeError(std::string("\"") + key + "\" must be a number, but is " + value.type_name());
     }
-    json holder = {{key, value}};
-    return JsonGetInt(holder, key, 0);
+    return JsonIntValue(value, 0);
 }
 
 json& ObjectMember(json& holder, const char* key)
@@ -174,13 +162,13 @@ json& ZoneEntry(json& doc, std::size_t index)
 
 const json* ZoneSetting(const json& doc, std::size_t index, const char* key)
 {
-    const json* list = Find(doc, "zones");
+    const json* list = JsonMember(doc, "zones");
     if(!list || !list->is_array() || index >= list->size())
     {
         return nullptr;
     }
-    const json* settings = Find((*list)[index], "configuration");
-    return settings ? Find(*settings, key) : nullptr;
+    const json* settings = JsonMember((*list)[index], "configuration");
+    return settings ? JsonMember(*settings, key) : nullptr;
 }
 
 // A configuration text that does not parse, or is no object, counts as empty.
@@ -192,11 +180,6 @@ json ParseConfiguration(const std::string& text)
         doc = json::object();
     }
     return doc;
-}
-
-std::string CompactText(const json& doc)
-{
-    return doc.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 json DeviceSchema()
@@ -270,10 +253,10 @@ std::vector<keyboard_led> KeyEdits(const json& description, std::deque<std::stri
 int32_t KeyboardLayout(const json& description, const json& doc, std::size_t index, bool user_configured)
 {
     int32_t layout = DEFAULT_LAYOUT;
-    if(const json* value = Find(description, "layout"))
+    if(const json* value = JsonMember(description, "layout"))
     {
         int32_t v = IntegerOf(*value, "layout");
-        if(v < FIRST_UNUSED_LAYOUT)
+        if(v < static_cast<int32_t>(DEBUG_LAYOUT_COUNT))
         {
             layout = v;
         }
@@ -329,8 +312,8 @@ bool CustomCountsAcceptable(const std::string& name, int32_t leds_min, int32_t l
 // "matrix_height" cells. False skips the zone.
 bool ReadCustomMatrix(const json& element, const std::string& name, uint32_t leds_count, matrix_map& out)
 {
-    const json* map = Find(element, "matrix_map");
-    if(!Find(element, "matrix_height") || !Find(element, "matrix_width") || !map)
+    const json* map = JsonMember(element, "matrix_map");
+    if(!JsonMember(element, "matrix_height") || !JsonMember(element, "matrix_width") || !map)
     {
         return false;
     }
@@ -390,10 +373,16 @@ bool ReadCustomMatrix(const json& element, const std::string& name, uint32_t led
 }
 }
 
+bool DebugHasMembers(const json& value, std::initializer_list<const char*> keys)
+{
+    return value.is_object()
+        && std::all_of(keys.begin(), keys.end(), [&](const char* key) { return value.contains(key); });
+}
+
 const json& DebugArrayMember(const json& object, const char* key)
 {
     static const json none   = json::array();
-    const json*       member = Find(object, key);
+    const json*       member = JsonMember(object, key);
     if(!member || member->is_null())
     {
         return none;
@@ -514,7 +503,7 @@ void RGBController_Debug::SetupTestDevice()
     {
         ObjectMember(doc, "configuration").update(DeviceDefaults());
     }
-    configuration = CompactText(doc);
+    configuration = JsonCompactText(doc);
 }
 
 void RGBController_Debug::SetupCustomZones()
@@ -530,8 +519,7 @@ void RGBController_Debug::SetupCustomZones()
     for(std::size_t i = 0; i < zone_list.size() && i < DEBUG_MAX_CUSTOM_ZONES; i++)
     {
         const json& e = zone_list[i];
-        if(!e.is_object() || !e.contains("name") || !e.contains("type") || !e.contains("leds_min")
-           || !e.contains("leds_max") || !e.contains("leds_count"))
+        if(!DebugHasMembers(e, {"name", "type", "leds_min", "leds_max", "leds_count"}))
         {
             continue;
         }
@@ -571,7 +559,7 @@ void RGBController_Debug::SetupCustomZones()
             continue;
         }
 
-        const json* labels     = Find(e, "custom_labels");
+        const json* labels     = JsonMember(e, "custom_labels");
         bool        use_labels = labels && labels->is_array() && labels->size() == z.leds_count && leds_min == leds_max;
         for(uint32_t j = 0; j < z.leds_count; j++)
         {
@@ -651,13 +639,14 @@ void RGBController_Debug::SetupTestZones()
 
         int32_t layout = KeyboardLayout(d, doc, index, z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_DEVICE_SPECIFIC);
         int32_t size   = DEFAULT_KEYBOARD_SIZE;
-        if(const json* value = Find(d, "size"))
+        if(const json* value = JsonMember(d, "size"))
         {
             size = IntegerOf(*value, "size");
         }
-        KeyboardLayoutManager   keyboard(layout, size);
+        // The edit names outlive the layout manager that points at them.
         std::deque<std::string> edit_names;
-        if(Find(d, "change_keys"))
+        KeyboardLayoutManager   keyboard(layout, size);
+        if(JsonMember(d, "change_keys"))
         {
             keyboard.ChangeKeys(KeyEdits(d, edit_names));
         }
@@ -738,7 +727,7 @@ void RGBController_Debug::SetupTestZones()
     zones             = std::move(build.zones);
     leds              = std::move(build.leds);
     led_display_names = std::move(build.alt_names);
-    configuration     = CompactText(doc);
+    configuration     = JsonCompactText(doc);
     colors.clear();
     SetupColors();
 }

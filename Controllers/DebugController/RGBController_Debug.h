@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 #include <nlohmann/json_fwd.hpp>
@@ -23,6 +24,8 @@ constexpr std::size_t DEBUG_MAX_KEY_EDITS        = 256;   // "change_keys" recor
 // The elements of object[key]: none when it is absent or null; any other
 // non-array raises the JSON library's type error.
 const nlohmann::json& DebugArrayMember(const nlohmann::json& object, const char* key);
+// The value is an object holding every one of `keys`.
+bool DebugHasMembers(const nlohmann::json& value, std::initializer_list<const char*> keys);
 
 // A device that exists only in the settings: a generated test device or a
 // custom device written out zone by zone. Nothing is ever sent anywhere.

@@ -1,7 +1,5 @@
 #include "LaviewTechnologyController.h"
 
-#include "StringUtils.h"
-
 #include <array>
 
 namespace
@@ -23,16 +21,11 @@ constexpr std::array<uint8_t, 21> PALETTE = {
     0xFF, 0x00, 0x00, 0xFF, 0xA5, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0xFF,
     0x00, 0x00, 0x7F, 0xFF, 0x00, 0x00, 0xFF, 0x8B, 0x00, 0xFF,
 };
-
-std::string Narrow(const wchar_t* wide)
-{
-    return wide ? WideToUTF8(wide) : "";
-}
 }
 
 LaviewTechnologyController::LaviewTechnologyController(hid_device* handle, const hid_device_info& info, std::string name)
-    : dev(handle, info.path ? info.path : "", name), name(name), manufacturer(Narrow(info.manufacturer_string)),
-      serial(Narrow(info.serial_number)), release_number(info.release_number)
+    : dev(handle, info.path ? info.path : "", name), name(name), manufacturer(HidText(info.manufacturer_string)),
+      serial(HidText(info.serial_number)), release_number(info.release_number)
 {
 }
 

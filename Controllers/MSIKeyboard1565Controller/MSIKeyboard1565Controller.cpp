@@ -1,7 +1,5 @@
 #include "MSIKeyboard1565Controller.h"
 
-#include "StringUtils.h"
-
 namespace
 {
 constexpr std::size_t REPORT_SIZE      = 64;
@@ -44,19 +42,10 @@ MSIKeyboard1565Controller::MSIKeyboard1565Controller(hid_device* handle, const c
 {
 }
 
-std::string MSIKeyboard1565Controller::ReadString(int (*get)(hid_device*, wchar_t*, size_t))
-{
-    wchar_t text[STRING_MAX_CHARS + 1] = {};
-    if(!dev.Handle() || get(dev.Handle(), text, STRING_MAX_CHARS) < 0)
-    {
-        return "";
-    }
-    return WideToUTF8(text);
-}
-
 std::string MSIKeyboard1565Controller::GetDeviceName()
 {
-    return ReadString(&hid_get_manufacturer_string) + " " + ReadString(&hid_get_product_string);
+    return dev.ReadString(&hid_get_manufacturer_string, STRING_MAX_CHARS) + " "
+         + dev.ReadString(&hid_get_product_string, STRING_MAX_CHARS);
 }
 
 std::string MSIKeyboard1565Controller::GetSerial()

@@ -36,8 +36,6 @@ public:
                  const ColorStops& stops);
 
 private:
-    std::string ReadString(int (*get)(hid_device*, wchar_t*, size_t));
-
     HidReportDevice  dev;
     std::vector<int> zone_keys;
 };

@@ -8,7 +8,8 @@
 
 namespace
 {
-// The device drops back to its own effect after a silent second.
+// A keep-alive goes out once nothing was sent for over a second; the thread
+// looks every five seconds.
 constexpr auto KEEPALIVE_IDLE     = std::chrono::seconds(1);
 constexpr auto KEEPALIVE_INTERVAL = std::chrono::seconds(5);
 }

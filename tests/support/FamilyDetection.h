@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -55,12 +56,12 @@ std::vector<SerialDetectorRecord> RegisteredSerialRecordsWhere(Match match)
     return out;
 }
 
-// The target of a registered function equals one of `wanted`.
-template <class Pointer, class Function>
-bool TargetIn(const Function& function, std::initializer_list<Pointer> wanted)
+// The target of a registered function is a Pointer equal to one of `wanted`.
+template <class Pointer, class Function, class Wanted>
+bool TargetIn(const Function& function, const Wanted& wanted)
 {
     const Pointer* target = function.template target<Pointer>();
-    return target && std::find(wanted.begin(), wanted.end(), *target) != wanted.end();
+    return target && std::find(std::begin(wanted), std::end(wanted), *target) != std::end(wanted);
 }
 
 inline std::vector<PlainDetectorRecord> RegisteredPlainRecords(const std::set<std::string>& names)
@@ -70,7 +71,8 @@ inline std::vector<PlainDetectorRecord> RegisteredPlainRecords(const std::set<st
 
 inline std::vector<PlainDetectorRecord> RegisteredPlainRecords(std::initializer_list<PlainDetectFunctionPointer> detect)
 {
-    return RegisteredPlainRecordsWhere([&](const std::string&, const auto& f) { return TargetIn(f, detect); });
+    return RegisteredPlainRecordsWhere(
+        [&](const std::string&, const auto& f) { return TargetIn<PlainDetectFunctionPointer>(f, detect); });
 }
 
 inline std::vector<SerialDetectorRecord> RegisteredSerialRecords(const std::set<std::string>& names)
@@ -80,29 +82,16 @@ inline std::vector<SerialDetectorRecord> RegisteredSerialRecords(const std::set<
 
 inline std::vector<SerialDetectorRecord> RegisteredSerialRecords(std::initializer_list<SerialDetectFunctionPointer> detect)
 {
-    return RegisteredSerialRecordsWhere([&](const std::string&, const auto& f) { return TargetIn(f, detect); });
+    return RegisteredSerialRecordsWhere(
+        [&](const std::string&, const auto& f) { return TargetIn<SerialDetectFunctionPointer>(f, detect); });
 }
 
 // Every detector name of every kind the process-wide manager holds, for a
 // "Detectors" section that switches them off.
 inline std::set<std::string> RegisteredDetectorNames()
 {
-    DetectionManager*     dm = DetectionManager::Get();
-    std::set<std::string> names(dm->device_detector_strings.begin(), dm->device_detector_strings.end());
-    names.insert(dm->i2c_device_detector_strings.begin(), dm->i2c_device_detector_strings.end());
-    auto add = [&](const auto& records) {
-        for(const auto& r : records)
-        {
-            names.insert(r.name);
-        }
-    };
-    add(dm->i2c_dimm_device_detectors);
-    add(dm->i2c_pci_device_detectors);
-    add(dm->hid_wildcard_device_detectors);
-    add(dm->hid_device_detectors);
-    add(dm->hid_wrapped_wildcard_device_detectors);
-    add(dm->hid_wrapped_device_detectors);
-    add(dm->serial_device_detectors);
+    std::set<std::string> names;
+    DetectionManager::Get()->VisitDetectors([&](const std::string& name, bool) { names.insert(name); });
     return names;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DetectionFixture.h"
+#include "FamilyDetection.h"
 #include "FakeHidapi.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +27,7 @@ std::vector<Record> RecordsOf(std::initializer_list<const std::vector<Record>*> 
     {
         for(const Record& r : *list)
         {
-            const Pointer* target = r.function.template target<Pointer>();
-            if(target && std::find(detect.begin(), detect.end(), *target) != detect.end())
+            if(TargetIn<Pointer>(r.function, detect))
             {
                 out.push_back(r);
             }
