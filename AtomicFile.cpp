@@ -90,15 +90,11 @@ bool WriteTemp(int fd, const std::filesystem::path& path, std::string_view text,
                std::string& error)
 {
     struct stat target;
-    if(mode)
+    if(!mode && ::stat(path.c_str(), &target) == 0)
     {
-        if(::fchmod(fd, *mode & 07777) != 0)
-        {
-            error = ErrnoText("fchmod");
-            return false;
-        }
+        mode = target.st_mode;
     }
-    else if(::stat(path.c_str(), &target) == 0 && ::fchmod(fd, target.st_mode & 07777) != 0)
+    if(mode && ::fchmod(fd, *mode & 07777) != 0)
     {
         error = ErrnoText("fchmod");
         return false;

@@ -429,7 +429,7 @@ void SettingsManager::MoveAsideBroken()
         SetUnreadable("cannot keep it aside as " + PathText(backup) + " (" + ec.message() + ")");
         return;
     }
-    std::filesystem::permissions(backup, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+    std::filesystem::permissions(backup, static_cast<std::filesystem::perms>(SETTINGS_FILE_MODE),
                                  std::filesystem::perm_options::replace, ec);
     if(ec)
     {

@@ -278,7 +278,6 @@ bool net_port::udp_connect(const char* host, const char* service)
 bool net_port::udp_setup(const char* host, const char* service, const char* local_port, bool connect_to_peer)
 {
     close_socket();
-    udp_connected = false;
     std::optional<uint16_t> port = local_port ? DecimalPort(local_port) : std::optional<uint16_t>(0);
     if(!port)
     {
@@ -301,7 +300,6 @@ bool net_port::udp_setup(const char* host, const char* service, const char* loca
         close(fd);
         return false;
     }
-    udp_connected = connect_to_peer;
     sock.Reset(fd);
     return true;
 }
@@ -338,10 +336,6 @@ int net_port::udp_write(const char* buffer, int length)
     if(!fd || !ValidBuffer(buffer, length))
     {
         return -1;
-    }
-    if(udp_connected)
-    {
-        return static_cast<int>(send(fd.fd(), buffer, static_cast<size_t>(length), MSG_NOSIGNAL));
     }
     return static_cast<int>(sendto(fd.fd(), buffer, static_cast<size_t>(length), MSG_NOSIGNAL,
                                    reinterpret_cast<const sockaddr*>(&destination), sizeof(destination)));

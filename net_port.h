@@ -108,7 +108,6 @@ private:
     void release_resolved();
 
     SharedDescriptor sock;
-    bool             udp_connected = false;
     sockaddr_in      destination{};
     addrinfo*        resolved = nullptr;
 };

@@ -9,6 +9,7 @@ BUILD_TARGET=Lumivex bash "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_T
 if [ "${1:-}" = "--demo" ]; then
   shift
   config="$(bash "$root/scripts/demo-config.sh" "$root/build/demo-config")"
-  exec "$root/build/Lumivex" --config "$config" "$@"
+  # A server already running here would hand over its devices instead.
+  exec "$root/build/Lumivex" --config "$config" --noautoconnect "$@"
 fi
 exec "$root/build/Lumivex" "$@"

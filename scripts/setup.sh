@@ -12,16 +12,16 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core fonts-wqy-microhei
-  tshark openssl
+  tshark openssl    # reading test captures; certificates for the TLS lamp tests
 )
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  export DEBIAN_FRONTEND=noninteractive
+  # sudo resets the environment: the front end is passed through env.
+  SUDO="env DEBIAN_FRONTEND=noninteractive"
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo env DEBIAN_FRONTEND=noninteractive"
   # tshark reads capture files only: no capture group, no question asked.
   echo "wireshark-common wireshark-common/install-setuid boolean false" | $SUDO debconf-set-selections
   $SUDO apt-get update -q >&2

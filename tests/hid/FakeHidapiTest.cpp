@@ -275,6 +275,11 @@ TEST_F(FakeHidapiTest, TimedReadsWaitOnTheClockOnlyWhenTurnedOn)
         EXPECT_EQ(clock.ElapsedMs(), 250);
         EXPECT_EQ(hid_read_timeout(dev, buf.data(), buf.size(), 0), 0);
         EXPECT_EQ(clock.ElapsedMs(), 250);
+
+        // A reply kept for a report id is none a read takes: it still waits.
+        FakeHid::QueueReplyForId(PATH, Report::Read, 5, Bytes("05 01"));
+        EXPECT_EQ(hid_read_timeout(dev, buf.data(), buf.size(), 250), 0);
+        EXPECT_EQ(clock.ElapsedMs(), 500);
     }
     {
         // A report queued while the read waits ends it at once.

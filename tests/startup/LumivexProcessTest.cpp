@@ -1,10 +1,12 @@
 // The built program run as a child process: exit codes and printed texts of
 // the command line. Every run that gets as far as the resource manager has
-// --nodetect, so no run touches hardware; all files go to temporary
+// --nodetect, so no run touches hardware (the demo run detects with every
+// detector but the demo's switched off); all files go to temporary
 // directories (configuration, XDG directories, HOME).
 #include "BuildInfo.h"
 #include "NetworkServer.h"
 #include "FamilyDetection.h"
+#include "JsonText.h"
 #include "TempConfigDir.h"
 #include "cli.h"
 #include "startup.h"
@@ -478,8 +480,11 @@ TEST(LumivexProcessTest, DemoConfigurationListsTheDemoDevices)
     EXPECT_FALSE(dirs.Exists("demo-config/stale.txt"));
     ASSERT_EQ(FileText(demo_copy / "Lumivex.json"), demo_text);
 
-    // Only the demo's detector may talk to anything.
-    nlohmann::json settings = nlohmann::json::parse(demo_text);
+    // Only the demo's detector may talk to anything. The bus detectors have
+    // no switch: they still open the /dev/i2c-* adapters, but with every
+    // device detector off nothing is sent on them.
+    nlohmann::json settings;
+    ASSERT_TRUE(TryParseJson(demo_text, settings));
     nlohmann::json switches = nlohmann::json::object();
     for(const std::string& name : RegisteredDetectorNames())
     {
@@ -492,7 +497,9 @@ TEST(LumivexProcessTest, DemoConfigurationListsTheDemoDevices)
     settings["Detectors"] = {{"detectors", switches}};
     dirs.WriteFile("demo-config/Lumivex.json", settings.dump(4));
 
-    LumivexChild child(dirs, {"--config", demo_copy.string(), "-l"});
+    // No connection to a server that may run on this machine: its devices
+    // would be listed in place of the demo's.
+    LumivexChild child(dirs, {"--config", demo_copy.string(), "--noautoconnect", "-l"});
     ASSERT_TRUE(child.Started());
     ChildResult result = child.Wait();
     ASSERT_TRUE(result.exited) << result.output;

@@ -243,12 +243,18 @@ bool StartsWith(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& p
     return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
 }
 
+// The reply answers a request of this kind and report id (none for reads).
+bool MatchesLocked(const Node& node, const ScriptedReply& reply, Report::Kind op, std::optional<uint8_t> report_id)
+{
+    return reply.op == op && (!reply.written_prefix || StartsWith(node.last_written, *reply.written_prefix))
+        && (!reply.report_id || reply.report_id == report_id);
+}
+
 std::optional<std::vector<uint8_t>> TakeReplyLocked(Node& node, Report::Kind op, std::optional<uint8_t> report_id)
 {
     for(auto it = node.replies.begin(); it != node.replies.end(); ++it)
     {
-        if(it->op != op || (it->written_prefix && !StartsWith(node.last_written, *it->written_prefix))
-           || (it->report_id && it->report_id != report_id))
+        if(!MatchesLocked(node, *it, op, report_id))
         {
             continue;
         }
@@ -285,10 +291,11 @@ int Send(hid_device* dev, Report::Kind kind, const unsigned char* data, size_t l
     return rep.result;
 }
 
-bool HasReplyLocked(const Node& node, Report::Kind op)
+// A reply a read would take now.
+bool HasReadReplyLocked(const Node& node)
 {
     return std::any_of(node.replies.begin(), node.replies.end(), [&](const ScriptedReply& r) {
-        return r.op == op && (!r.written_prefix || StartsWith(node.last_written, *r.written_prefix));
+        return MatchesLocked(node, r, Report::Read, std::nullopt);
     });
 }
 
@@ -299,7 +306,7 @@ void WaitForReadLocked(std::unique_lock<std::mutex>& lock, const std::string& pa
     auto ready = [&] {
         const Node& node = S().nodes[path];
         auto        f    = node.faults.find(Report::Read);
-        return !FindLocked(path) || (f != node.faults.end() && f->second.count > 0) || HasReplyLocked(node, Report::Read);
+        return !FindLocked(path) || (f != node.faults.end() && f->second.count > 0) || HasReadReplyLocked(node);
     };
     Clock::WaitFor(S().replies_cv, lock, std::chrono::milliseconds(timeout_ms), ready);
 }
