@@ -124,20 +124,7 @@ void SetupLinearZones(RGBController& device, const std::vector<LinearZoneSpec>& 
 
 void SetupSingleRGBLightZone(RGBController& device)
 {
-    zone light;
-    light.name       = "RGB Light";
-    light.type       = ZONE_TYPE_SINGLE;
-    light.leds_min   = 1;
-    light.leds_max   = 1;
-    light.leds_count = 1;
-    device.zones.push_back(light);
-
-    led lamp;
-    lamp.name  = "RGB Light";
-    lamp.value = 0;
-    device.leds.push_back(lamp);
-
-    device.SetupColors();
+    SetupFixedZones(device, {{"RGB Light", ZONE_TYPE_SINGLE, {{"RGB Light", 0}}}});
 }
 
 std::vector<uint32_t> LEDZoneIndices(const std::vector<zone>& zones)

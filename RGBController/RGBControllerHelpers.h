@@ -76,8 +76,8 @@ struct LinearZoneSpec
 // first setup and a size held to leds_max.
 void SetupLinearZones(RGBController& device, const std::vector<LinearZoneSpec>& specs);
 
-// The zone of a lamp that shows one colour: one Single zone "RGB Light"
-// holding one LED "RGB Light", then SetupColors.
+// The zones of a lamp that shows one colour: one Single zone "RGB Light"
+// holding one LED "RGB Light" (SetupFixedZones).
 void SetupSingleRGBLightZone(RGBController& device);
 
 // The zone index of every LED, in LED order.

@@ -8,17 +8,24 @@
 
 #include <hidapi/hidapi.h>
 
+// `make` takes the handle and returns the adapter.
 template <class Make>
-DetectedControllers DetectOpened(hid_device_info* info, Make make)
+DetectedControllers DetectOpened(const hidapi_wrapper& wrapper, hid_device_info* info, Make make)
 {
-    if(!info || !info->path)
+    if(!info || !info->path || !wrapper.hid_open_path)
     {
         return {};
     }
-    hid_device* handle = hid_open_path(info->path);
+    hid_device* handle = wrapper.hid_open_path(info->path);
     if(!handle)
     {
         return {};
     }
     return {make(handle)};
+}
+
+template <class Make>
+DetectedControllers DetectOpened(hid_device_info* info, Make make)
+{
+    return DetectOpened(default_hidapi_wrapper, info, make);
 }

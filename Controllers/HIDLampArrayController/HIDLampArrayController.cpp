@@ -266,7 +266,7 @@ uint32_t HIDLampArrayController::GetLampArrayKind()
     return attributes.LampArrayKind;
 }
 
-std::vector<LampAttributes> HIDLampArrayController::GetLamps()
+const std::vector<LampAttributes>& HIDLampArrayController::GetLamps() const
 {
     return lamps;
 }

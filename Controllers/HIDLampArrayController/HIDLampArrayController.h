@@ -94,7 +94,7 @@ public:
 
     uint16_t                    GetLampCount();
     uint32_t                    GetLampArrayKind();
-    std::vector<LampAttributes> GetLamps();
+    const std::vector<LampAttributes>& GetLamps() const;
     const HIDLampArrayReportIds& GetReportIds() const { return ids; }
 
     // 0 hands the lamps to the host, 1 lets the device run its own lighting.

@@ -108,9 +108,9 @@ RGBController_HIDLampArray::~RGBController_HIDLampArray()
 
 void RGBController_HIDLampArray::SetupZones()
 {
-    std::vector<LampAttributes> lamps = controller->GetLamps();
-    LampGrid                    grid  = MakeLampGrid(lamps);
-    uint32_t                    count = static_cast<uint32_t>(lamps.size());
+    const std::vector<LampAttributes>& lamps = controller->GetLamps();
+    LampGrid                           grid  = MakeLampGrid(lamps);
+    uint32_t                           count = static_cast<uint32_t>(lamps.size());
 
     zone z;
     z.name       = GetDeviceTypeName(type);
@@ -175,7 +175,7 @@ void RGBController_HIDLampArray::DeviceUpdateSingleLED(uint32_t)
 
 void RGBController_HIDLampArray::DeviceUpdateMode()
 {
-    bool autonomous = active_mode >= 0 && static_cast<std::size_t>(active_mode) < modes.size()
-                   && modes[active_mode].value != MODE_VALUE_DIRECT;
+    const mode* active     = ActiveModeOf(*this);
+    bool        autonomous = active && active->value != MODE_VALUE_DIRECT;
     controller->SetAutonomousMode(autonomous ? 1 : 0);
 }

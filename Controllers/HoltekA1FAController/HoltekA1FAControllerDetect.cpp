@@ -1,5 +1,6 @@
 #include "HoltekA1FAControllerDetect.h"
 
+#include "Controllers/Common/HidDetect.h"
 #include "HoltekA1FAController.h"
 #include "RGBController_HoltekA1FA.h"
 
@@ -7,17 +8,10 @@
 
 DetectedControllers DetectHoltekA1FAControllers(hidapi_wrapper wrapper, hid_device_info* info, const std::string& name)
 {
-    if(!info || !info->path || !wrapper.hid_open_path)
-    {
-        return {};
-    }
-    hid_device* handle = wrapper.hid_open_path(info->path);
-    if(!handle)
-    {
-        return {};
-    }
-    auto controller = std::make_unique<HoltekA1FAController>(wrapper, handle, info->path, name);
-    return {new RGBController_HoltekA1FA(controller.release())};
+    return DetectOpened(wrapper, info, [&](hid_device* handle) {
+        auto controller = std::make_unique<HoltekA1FAController>(wrapper, handle, info->path, name);
+        return new RGBController_HoltekA1FA(controller.release());
+    });
 }
 
 namespace
