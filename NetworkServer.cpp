@@ -912,29 +912,14 @@ int NetworkServer::ReceiveBurst(const ClientPtr& client, char* buffer, int lengt
         {
             continue;
         }
-        Clock::time_point now = clock->Now();
-        if(now >= *deadline)
+        if(clock->Now() >= *deadline)
         {
             expired = true;
             return -1;
         }
-        int  slice_ms     = NET_RECV_WAIT_MS;
-        bool deadline_cut = false;
-        auto slice        = std::chrono::ceil<std::chrono::milliseconds>(clock->RealWaitSlice(*deadline - now)).count();
-        if(slice < slice_ms)
-        {
-            slice_ms     = static_cast<int>(slice);
-            deadline_cut = true;
-        }
-        pollfd waiter{client->socket, POLLIN, 0};
-        int    ready = poll(&waiter, 1, slice_ms);
-        if(ready < 0 && errno != EINTR)
+        if(NetPollReadableSlice(client->socket, *deadline, NET_RECV_WAIT_MS) < 0 && errno != EINTR)
         {
             return -1;
-        }
-        if(ready == 0 && deadline_cut)
-        {
-            clock->OnWaitTimedOut(*deadline);
         }
     }
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "Clock.h"
+
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <vector>
 
@@ -66,4 +70,23 @@ inline bool NetSendAll(int sock, const std::vector<unsigned char>& bytes, int ti
         return false;
     }
     return sock >= 0;
+}
+
+// One wait of at most max_slice_ms for `sock` to become readable, cut at the
+// deadline on the clock helper: > 0 readable, 0 not yet (when the deadline
+// cut the slice, the clock has been told the wait timed out), < 0 an error
+// (errno). The caller checks the deadline before each call.
+inline int NetPollReadableSlice(int sock, Clock::time_point deadline, int max_slice_ms)
+{
+    Clock::Source* clock = Clock::GetSource();
+    Clock::duration left = std::max<Clock::duration>(deadline - clock->Now(), Clock::duration::zero());
+    auto   slice = std::chrono::ceil<std::chrono::milliseconds>(clock->RealWaitSlice(left)).count();
+    bool   cut   = slice < max_slice_ms;
+    pollfd waiter{sock, POLLIN, 0};
+    int    ready = poll(&waiter, 1, cut ? static_cast<int>(slice) : max_slice_ms);
+    if(ready == 0 && cut)
+    {
+        clock->OnWaitTimedOut(deadline);
+    }
+    return ready;
 }

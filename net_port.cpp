@@ -1,6 +1,7 @@
 #include "net_port.h"
 
 #include "Clock.h"
+#include "NetworkSocket.h"
 
 #include <algorithm>
 #include <chrono>
@@ -193,36 +194,18 @@ int ReceiveDatagram(int fd, char* buffer, int length, sockaddr_storage* from)
     return static_cast<int>(n);
 }
 
-// Waits until fd is readable or the deadline on the clock helper passes: each
-// poll blocks for the real slice the time source allows.
+// Waits until fd is readable or the deadline on the clock helper passes.
 bool ReadableBefore(int fd, Clock::time_point deadline)
 {
-    Clock::Source* source = Clock::GetSource();
-    while(true)
+    while(Clock::Now() < deadline)
     {
-        Clock::time_point now = source->Now();
-        if(now >= deadline)
+        int ready = NetPollReadableSlice(fd, deadline, INT_MAX);
+        if(ready > 0 || (ready < 0 && errno != EINTR))
         {
-            return false;
-        }
-        long long slice_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                 source->RealWaitSlice(deadline - now) + std::chrono::microseconds(999))
-                                 .count();
-        pollfd pfd{fd, POLLIN, 0};
-        int    ready = poll(&pfd, 1, static_cast<int>(std::clamp<long long>(slice_ms, 1, INT_MAX)));
-        if(ready > 0)
-        {
-            return true;
-        }
-        if(ready == 0)
-        {
-            source->OnWaitTimedOut(deadline);
-        }
-        else if(errno != EINTR)
-        {
-            return true;    // the receive that follows reports the error
+            return true;    // on an error the receive that follows reports it
         }
     }
+    return false;
 }
 }
 
