@@ -10,6 +10,7 @@
 #include "SPDWrapper.h"
 #include "SettingsManager.h"
 #include "i2c_smbus.h"
+#include "i2c_smbus_filters.h"
 #include "i2c_smbus_warning.h"
 #include "serial_port.h"
 
@@ -26,30 +27,9 @@ namespace
 {
 const char* const HYPHENS_54 = "------------------------------------------------------";
 
-
-// Chipset SMBus controllers that have memory module slots behind them.
-struct ChipsetBus
-{
-    uint16_t vendor;
-    uint16_t device;
-};
-
-constexpr ChipsetBus MEMORY_CHIPSET_BUSES[] = {
-    {0x1022, 0x790B},
-    {0x8086, 0x3A30}, {0x8086, 0xA123}, {0x8086, 0x2085}, {0x8086, 0xA2A3}, {0x8086, 0xA323}, {0x8086, 0x06A3},
-    {0x8086, 0xA3A3}, {0x8086, 0x43A3}, {0x8086, 0x7AA3}, {0x8086, 0x7A23}, {0x8086, 0x7F23},
-};
-
 // SPD EEPROMs of the module slots sit at 0x50 to 0x57.
 constexpr uint8_t SPD_FIRST_SLOT_ADDRESS = 0x50;
 constexpr uint8_t SPD_LAST_SLOT_ADDRESS  = 0x57;
-
-bool IsMemoryChipsetBus(const i2c_smbus_interface* bus)
-{
-    return std::any_of(std::begin(MEMORY_CHIPSET_BUSES), std::end(MEMORY_CHIPSET_BUSES), [&](const ChipsetBus& c) {
-        return bus->pci_vendor == c.vendor && bus->pci_device == c.device;
-    });
-}
 
 bool BusMatches(const i2c_smbus_interface* bus, const I2CPCIDetectorRecord& record)
 {
@@ -420,7 +400,7 @@ void DetectionManager::DetectI2CDIMMDevices(const json& section)
     for(size_t bus_index = 0; bus_index < i2c_buses.size(); bus_index++)
     {
         i2c_smbus_interface* bus = i2c_buses[bus_index];
-        if(!IsMemoryChipsetBus(bus))
+        if(!IsChipsetSMBus(bus))
         {
             continue;
         }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+class i2c_smbus_interface;
+
+// PCI vendors the bus tests look at.
+constexpr int PCI_VENDOR_AMD_GPU = 0x1002;
+constexpr int PCI_VENDOR_NVIDIA  = 0x10DE;
+
+// A chipset SMBus controller with memory module slots behind it.
+bool IsChipsetSMBus(const i2c_smbus_interface* bus);
+
+// A bus a motherboard's lighting chip may sit on: PCI vendor 0, vendor and
+// device both 0xFFFF, or a chipset SMBus.
+bool IsMotherboardSMBus(const i2c_smbus_interface* bus);
+
+// A motherboard bus whose PCI subsystem vendor is the board maker's.
+bool IsMotherboardSMBusOf(const i2c_smbus_interface* bus, int subsystem_vendor);
+
+// Graphics-card bus tests: an NVIDIA bus carries the card's lighting on port 1;
+// an AMD bus only on the display engine's OEM lines.
+bool IsNvidiaPortOneBus(const i2c_smbus_interface* bus);
+bool IsAmdOemBus(const i2c_smbus_interface* bus);
+
+// The common graphics-card filter: an NVIDIA bus on port 1 or an AMD OEM bus;
+// buses of other vendors pass.
+bool PassesGPUBusFilter(const i2c_smbus_interface* bus);
