@@ -1,0 +1,9 @@
+#pragma once
+
+#include "DetectionManager.h"
+
+#include <cstdint>
+#include <string>
+
+DetectedControllers DetectZotacBlackwellGPUControllers(i2c_smbus_interface* bus, uint8_t address,
+                                                       const std::string& name);

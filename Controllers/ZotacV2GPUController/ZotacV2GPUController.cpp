@@ -1,0 +1,188 @@
+#include "ZotacV2GPUController.h"
+
+#include "Controllers/Common/I2CHelpers.h"
+#include "LogManager.h"
+
+#include <algorithm>
+
+namespace
+{
+// First byte of every request and packet.
+constexpr uint8_t ZOTAC_V2_LEAD = 0xA0;
+
+enum ZotacV2Request : uint8_t
+{
+    ZOTAC_V2_REQUEST_STATE   = 0xF0,
+    ZOTAC_V2_REQUEST_VERSION = 0xF1,
+};
+
+// A state reply is interpreted up to the duet index at byte 19.
+constexpr std::size_t STATE_REPLY_MIN_BYTES = 20;
+
+int32_t ColorAt(std::span<const uint8_t> reply, std::size_t first)
+{
+    return reply[first] | (reply[first + 1] << 8) | (reply[first + 2] << 16);
+}
+
+void PutColor(uint8_t* out, int32_t color)
+{
+    out[0] = static_cast<uint8_t>(color & 0xFF);
+    out[1] = static_cast<uint8_t>((color >> 8) & 0xFF);
+    out[2] = static_cast<uint8_t>((color >> 16) & 0xFF);
+}
+}
+
+std::optional<ZotacV2State> ParseZotacV2State(std::span<const uint8_t> reply)
+{
+    if(reply.size() < STATE_REPLY_MIN_BYTES)
+    {
+        return std::nullopt;
+    }
+    // Byte n of a reply holds what byte n+1 of a mode packet carries.
+    ZotacV2State state;
+    state.on                   = reply[0] != 0;
+    state.reset_byte           = reply[1];
+    state.slot                 = reply[4];
+    state.zone                 = reply[5];
+    state.config.mode          = reply[6];
+    state.config.color1        = ColorAt(reply, 7);
+    state.config.speed         = reply[10];
+    state.config.brightness    = reply[11];
+    state.config.direction     = reply[12];
+    state.byte15_flag          = reply[14];
+    state.config.plain_variant = reply[15];
+    state.config.color2        = ColorAt(reply, 16);
+    state.config.duet_idx      = reply[19];
+    return state;
+}
+
+ZotacV2GPUController::ZotacV2GPUController(i2c_smbus_interface* bus, uint8_t address, std::string name)
+    : bus(bus), address(address), name(std::move(name))
+{
+    if(address != 0)
+    {
+        ReadVersion();
+    }
+}
+
+bool ZotacV2GPUController::Write(std::span<const uint8_t> message)
+{
+    return WriteRawI2C(bus, address, message);
+}
+
+int ZotacV2GPUController::Read(uint8_t (&reply)[REPLY_BYTES])
+{
+    return ReadRawI2C(bus, address, reply);
+}
+
+bool ZotacV2GPUController::ReadVersion()
+{
+    const uint8_t request[REQUEST_BYTES] = {ZOTAC_V2_LEAD, ZOTAC_V2_REQUEST_VERSION};
+    uint8_t       reply[REPLY_BYTES];
+    if(!Write(request))
+    {
+        return false;
+    }
+    int received = Read(reply);
+    if(received < 0)
+    {
+        return false;
+    }
+    // ASCII up to the first zero byte, or the whole reply without one.
+    const uint8_t* end = std::find(reply, reply + received, 0);
+    version.assign(reinterpret_cast<const char*>(reply), static_cast<std::size_t>(end - reply));
+    return true;
+}
+
+std::string ZotacV2GPUController::GetDeviceName()
+{
+    return name;
+}
+
+std::string ZotacV2GPUController::GetVersion()
+{
+    return version;
+}
+
+std::string ZotacV2GPUController::GetDeviceLocation()
+{
+    return I2CLocation(bus, address);
+}
+
+bool ZotacV2GPUController::GetMode(int zone, int slot, int& byte15_flag, ZotacV2Config& config, bool& on)
+{
+    const uint8_t request[REQUEST_BYTES] = {ZOTAC_V2_LEAD,
+                                            ZOTAC_V2_REQUEST_STATE,
+                                            0x00,
+                                            0x00,
+                                            0x00,
+                                            static_cast<uint8_t>(slot),
+                                            static_cast<uint8_t>(zone),
+                                            0x00};
+    if(!Write(request))
+    {
+        return false;
+    }
+    // The card answers twice; only the second reply holds the state.
+    uint8_t reply[REPLY_BYTES];
+    if(Read(reply) < 0)
+    {
+        return false;
+    }
+    int received = Read(reply);
+    if(received < 0)
+    {
+        return false;
+    }
+    std::optional<ZotacV2State> state = ParseZotacV2State(std::span<const uint8_t>(reply, received));
+    if(!state)
+    {
+        return false;
+    }
+    on          = state->on;
+    byte15_flag = state->byte15_flag;
+    config      = state->config;
+    if(state->reset_byte != 0)
+    {
+        LOG_WARNING("Reset byte was not 0?!");
+    }
+    if(state->zone != zone || state->slot != slot)
+    {
+        LOG_WARNING("Got unexpected data - expected to recieve data for (%d, %d) but got for (%d, %d)", zone, slot,
+                    state->zone, state->slot);
+        return false;
+    }
+    return true;
+}
+
+bool ZotacV2GPUController::WritePacket(int on, int reset, int zone, int slot, int byte15_flag,
+                                       const ZotacV2Config& config)
+{
+    uint8_t packet[PACKET_BYTES] = {};
+    packet[0]                    = ZOTAC_V2_LEAD;
+    packet[1]                    = static_cast<uint8_t>(on);
+    packet[2]                    = static_cast<uint8_t>(reset);
+    packet[5]                    = static_cast<uint8_t>(slot);
+    packet[6]                    = static_cast<uint8_t>(zone);
+    packet[7]                    = static_cast<uint8_t>(config.mode);
+    PutColor(&packet[8], config.color1);
+    packet[11] = static_cast<uint8_t>(config.speed);
+    packet[12] = static_cast<uint8_t>(config.brightness);
+    packet[13] = static_cast<uint8_t>(config.direction);
+    packet[15] = static_cast<uint8_t>(byte15_flag);
+    packet[16] = static_cast<uint8_t>(config.plain_variant);
+    PutColor(&packet[17], config.color2);
+    packet[20] = static_cast<uint8_t>(config.duet_idx);
+    return Write(packet);
+}
+
+bool ZotacV2GPUController::SetMode(int zone, int slot, int byte15_flag, const ZotacV2Config& config)
+{
+    return WritePacket(1, 0, zone, slot, byte15_flag, config);
+}
+
+bool ZotacV2GPUController::SendOnFlag(int on)
+{
+    uint8_t packet[PACKET_BYTES] = {ZOTAC_V2_LEAD, static_cast<uint8_t>(on)};
+    return Write(packet);
+}
