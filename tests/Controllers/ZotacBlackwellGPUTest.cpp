@@ -1,0 +1,242 @@
+#include "DeviceIdle.h"
+#include "FakeClock.h"
+#include "HexBytes.h"
+#include "LogRecorder.h"
+#include "SimulatedSMBus.h"
+
+#include "Controllers/ZotacBlackwellGPUController/RGBController_ZotacBlackwellGPU.h"
+#include "Controllers/ZotacBlackwellGPUController/ZotacBlackwellGPUControllerDetect.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char*   CARD    = "ZOTAC GAMING GeForce RTX 5080 AMP Extreme INFINITY";
+constexpr int ADDRESS = 0x4B;
+
+class ZotacBlackwellGPUTest : public ::testing::Test
+{
+protected:
+    // A card with these ids whose firmware registers hold `firmware`.
+    RegisterFileChip& Card(uint16_t device, uint16_t subsystem_device, const std::vector<uint8_t>& firmware = {})
+    {
+        bus.pci_vendor           = 0x10DE;
+        bus.pci_device           = device;
+        bus.pci_subsystem_vendor = 0x19DA;
+        bus.pci_subsystem_device = subsystem_device;
+        std::snprintf(bus.device_name, sizeof(bus.device_name), "NVIDIA i2c bus");
+        RegisterFileChip& chip = bus.Add<RegisterFileChip>(ADDRESS);
+        std::memcpy(&chip.regs[0xF0], firmware.data(), std::min<size_t>(firmware.size(), 16));
+        return chip;
+    }
+
+    void Make()
+    {
+        DetectedControllers found = DetectZotacBlackwellGPUControllers(&bus, ADDRESS, CARD);
+        ASSERT_EQ(found.size(), 1u);
+        dev.reset(static_cast<RGBController_ZotacBlackwellGPU*>(found[0]));
+    }
+
+    std::vector<std::string> ZoneNames()
+    {
+        std::vector<std::string> out;
+        for(size_t i = 0; i < dev->zones.size(); i++)
+        {
+            out.push_back(dev->zones[i].name + " / " + dev->leds[i].name);
+        }
+        return out;
+    }
+
+    // Every transfer from now on, with the fake clock's time in ms when it began.
+    void RecordTimes()
+    {
+        bus.ClearLog();
+        clock_at.clear();
+        start_ms       = clock.ElapsedMs();
+        bus.during_transfer = [this](uint8_t) {
+            std::lock_guard<std::mutex> lock(times_mutex);
+            clock_at.push_back(clock.ElapsedMs() - start_ms);
+        };
+    }
+
+    std::vector<std::string> TimedLog()
+    {
+        std::vector<std::string> log = bus.Log();
+        std::lock_guard<std::mutex> lock(times_mutex);
+        for(size_t i = 0; i < log.size() && i < clock_at.size(); i++)
+        {
+            log[i] += " @" + std::to_string(clock_at[i]);
+        }
+        return log;
+    }
+
+    FakeClock                                        clock;
+    SimulatedSMBus                                   bus{{.quick_command = false}};
+    std::unique_ptr<RGBController_ZotacBlackwellGPU> dev;
+    std::mutex                                       times_mutex;
+    std::vector<long long>                           clock_at;
+    long long                                        start_ms = 0;
+};
+
+// Registers 0x20-0x2F with these values, 3 ms apart from `t`, then the apply.
+std::vector<std::string> ZoneWrites(const std::string& hex, long long t)
+{
+    std::vector<uint8_t>     values = Bytes(hex);
+    std::vector<std::string> out;
+    char                     line[64];
+    for(size_t i = 0; i < values.size(); i++)
+    {
+        std::snprintf(line, sizeof(line), "4b W byte_data %02x %02x @%lld", 0x20 + static_cast<int>(i), values[i],
+                      t + 3 * static_cast<long long>(i));
+        out.push_back(line);
+    }
+    std::snprintf(line, sizeof(line), "4b W byte_data 17 01 @%lld", t + 48);
+    out.push_back(line);
+    return out;
+}
+}
+
+TEST_F(ZotacBlackwellGPUTest, ZonesFollowThePCIIds)
+{
+    struct Case
+    {
+        uint16_t                 device, subsystem_device;
+        std::vector<std::string> zones;
+        const char*              error;    // null: none
+    } cases[] = {
+        {0x2C02, 0x1762, {"Logo / Logo LED", "Side Bar / Side Bar LED", "Infinity Mirror / Infinity Mirror LED"}, nullptr},
+        {0x2B87, 0x2761, {"ZOTAC Gaming / ZOTAC Gaming LED", "Logo / Logo LED"}, nullptr},
+        {0x2C02, 0x0000, {"Zone 0 / Zone 0 LED", "Zone 1 / Zone 1 LED", "Zone 2 / Zone 2 LED"},
+         "Unrecognized PCI device/subdevice: 2C02/0000. Falling back to three generic zones."},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.zones[0]);
+        LogRecorder log;
+        Card(c.device, c.subsystem_device);
+        ASSERT_NO_FATAL_FAILURE(Make());
+        EXPECT_EQ(ZoneNames(), c.zones);
+        EXPECT_EQ(log.Count(LL_ERROR), c.error ? 1u : 0u);
+        if(c.error)
+        {
+            EXPECT_TRUE(log.Has(LL_ERROR, std::string("[") + CARD + "] " + c.error));
+        }
+        EXPECT_EQ(dev->modes.size(), 13u);
+        EXPECT_EQ(dev->modes[0].name, "Static");
+        EXPECT_EQ(dev->active_mode, 0);
+        dev.reset();
+        bus.Detach(ADDRESS);
+    }
+}
+
+TEST_F(ZotacBlackwellGPUTest, FirmwareText)
+{
+    struct Case
+    {
+        const char* what;
+        std::string reply;    // registers 0xF0 on; empty: the read fails
+        const char* version;
+    } cases[] = {
+        {"trailing blanks and 0xFF", "31 2e 32 2e 33 20 20 ff ff 20 00 41", "1.2.3"},
+        {"control byte", "31 2e 01 33 00", "Unknown"},
+        {"nothing left", "20 ff ff 20 00", "Unknown"},
+        {"failed read", "", "Unknown"},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LogRecorder log;
+        Card(0x2C02, 0x1762, Bytes(c.reply));
+        if(c.reply.empty())
+        {
+            bus.FailNext(SimOp::I2CBlockData);
+        }
+        bus.ClearLog();
+        ASSERT_NO_FATAL_FAILURE(Make());
+        std::vector<std::string> lines = bus.Log();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0], "4b R byte_data 10 -> 00");
+        EXPECT_EQ(lines[1].rfind("4b R i2c_block f0 n=32", 0), 0u) << lines[1];
+        EXPECT_EQ(dev->GetVersion(), c.version);
+        EXPECT_EQ(dev->GetDescription(), std::string("ZOTAC RTX 50 series RGB GPU Device (") + c.version + ")");
+        EXPECT_TRUE(log.Has(LL_INFO, std::string("[") + CARD + "] Firmware version: " + c.version));
+        EXPECT_EQ(dev->GetLocation(), "I2C: NVIDIA i2c bus, address 0x4B");
+        dev.reset();
+        bus.Detach(ADDRESS);
+    }
+}
+
+TEST_F(ZotacBlackwellGPUTest, NoAnswerOnTheProbeRegisterGivesNothing)
+{
+    EXPECT_TRUE(DetectZotacBlackwellGPUControllers(&bus, ADDRESS, CARD).empty());
+    EXPECT_EQ(bus.Log(), (std::vector<std::string>{"4b R byte_data 10 !"}));
+}
+
+// Each zone: 16 register writes 3 ms apart, then the apply and 10 ms.
+TEST_F(ZotacBlackwellGPUTest, EveryZoneIsWrittenThenApplied)
+{
+    Card(0x2C02, 0x1762);
+    ASSERT_NO_FATAL_FAILURE(Make());
+    dev->colors = {ToRGBColor(0x11, 0x12, 0x13), ToRGBColor(0x21, 0x22, 0x23), ToRGBColor(0x31, 0x32, 0x33)};
+    dev->active_mode = 1;    // "Breathe": speed 20, brightness 100
+    RecordTimes();
+    dev->UpdateMode();
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
+
+    std::vector<std::string> expected;
+    const char* zones[] = {"00 00 02 11 12 13 00 00 00 64 14 00 00 00 00 00",
+                           "00 01 02 21 22 23 00 00 00 64 14 00 00 00 00 00",
+                           "00 02 02 31 32 33 00 00 00 64 14 00 00 00 00 00"};
+    for(int z = 0; z < 3; z++)
+    {
+        std::vector<std::string> one = ZoneWrites(zones[z], 58 * z);
+        expected.insert(expected.end(), one.begin(), one.end());
+    }
+    EXPECT_EQ(TimedLog(), expected);
+    EXPECT_EQ(clock.ElapsedMs() - start_ms, 3 * 58);
+}
+
+TEST_F(ZotacBlackwellGPUTest, OneLEDSendsItsZoneOnly)
+{
+    Card(0x2C02, 0x1762);
+    ASSERT_NO_FATAL_FAILURE(Make());
+    struct Case
+    {
+        const char* mode;
+        uint32_t    direction;
+        uint32_t    led;
+        const char* block;
+    } cases[] = {
+        {"Glide", MODE_DIRECTION_RIGHT, 1, "00 01 08 21 22 23 00 00 00 64 14 01 00 00 00 00"},
+        {"Static", MODE_DIRECTION_LEFT, 2, "00 02 01 31 32 33 00 00 00 64 00 00 00 00 00 00"},
+        // No colour of its own and no brightness.
+        {"Prism", MODE_DIRECTION_LEFT, 0, "00 00 09 00 00 00 00 00 00 00 14 00 00 00 00 00"},
+    };
+    dev->colors = {ToRGBColor(0x11, 0x12, 0x13), ToRGBColor(0x21, 0x22, 0x23), ToRGBColor(0x31, 0x32, 0x33)};
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        for(size_t i = 0; i < dev->modes.size(); i++)
+        {
+            if(dev->modes[i].name == c.mode)
+            {
+                dev->active_mode = static_cast<int>(i);
+            }
+        }
+        dev->modes[dev->active_mode].direction = c.direction;
+        RecordTimes();
+        dev->UpdateSingleLED(c.led);
+        EXPECT_EQ(TimedLog(), ZoneWrites(c.block, 0));
+    }
+    // An index past the zones sends nothing.
+    RecordTimes();
+    dev->UpdateSingleLED(3);
+    EXPECT_TRUE(bus.Log().empty());
+}
