@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,7 +33,7 @@ protected:
         bus.pci_subsystem_device = subsystem_device;
         std::snprintf(bus.device_name, sizeof(bus.device_name), "NVIDIA i2c bus");
         RegisterFileChip& chip = bus.Add<RegisterFileChip>(ADDRESS);
-        std::memcpy(&chip.regs[0xF0], firmware.data(), std::min<size_t>(firmware.size(), 16));
+        std::copy_n(firmware.begin(), std::min<size_t>(firmware.size(), 16), &chip.regs[0xF0]);
         return chip;
     }
 
