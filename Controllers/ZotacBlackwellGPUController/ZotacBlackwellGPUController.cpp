@@ -10,14 +10,14 @@ namespace
 {
 enum ZotacBlackwellRegister : uint8_t
 {
-    REG_APPLY       = 0x17,
-    REG_ZONE_BLOCK  = 0x20,    // 0x20-0x2F: one zone's effect
-    REG_FIRMWARE    = 0xF0,
+    REG_APPLY      = 0x17,
+    REG_ZONE_BLOCK = 0x20,    // 0x20-0x2F: one zone's effect
+    REG_FIRMWARE   = 0xF0,
 };
 
-constexpr int     ZONE_BLOCK_BYTES   = 16;
-constexpr uint8_t FIRMWARE_BYTES     = 32;
-constexpr long long REGISTER_WRITE_WAIT_MS = 3;     // the controller takes each byte this long
+constexpr int       ZONE_BLOCK_BYTES       = 16;
+constexpr uint8_t   FIRMWARE_BYTES         = 32;
+constexpr long long REGISTER_WRITE_WAIT_MS = 3;    // the controller takes each byte this long
 constexpr long long APPLY_WAIT_MS          = 10;
 
 constexpr const char* UNKNOWN_FIRMWARE = "Unknown";

@@ -47,9 +47,9 @@ void RGBController_ZotacTuringGPU::SetupZones()
     {
         return;
     }
-    colors[0]          = color;
-    active_mode        = mode;
-    modes[mode].speed  = static_cast<uint32_t>(speed);
+    colors[0]         = color;
+    active_mode       = mode;
+    modes[mode].speed = static_cast<uint32_t>(speed);
 }
 
 void RGBController_ZotacTuringGPU::DeviceUpdateLEDs()

@@ -55,7 +55,7 @@ const ModeSpec ZOTAC_V2_MODES[] = {
 const ModeRanges ZOTAC_V2_RANGES = {{0, 100, 20}, {0, 100, 100}};
 
 // Colour word 0xFF0000: blue.
-constexpr rgb_color ZOTAC_V2_DEFAULT_COLOR = ToRGBColor(0x00, 0x00, 0xFF);
+constexpr rgb_color   ZOTAC_V2_DEFAULT_COLOR     = ToRGBColor(0x00, 0x00, 0xFF);
 constexpr std::size_t ZOTAC_V2_DEFAULT_DUET_PAIR = 1;
 
 // Effects the card offers in a plain and a "(circuit)" form.
@@ -184,8 +184,8 @@ void RGBController_ZotacV2GPU::ReadDeviceState()
         }
     }
 
-    colors[0]      = static_cast<rgb_color>(config.color1);
-    mode& active   = modes[active_mode];
+    colors[0]    = static_cast<rgb_color>(config.color1);
+    mode& active = modes[active_mode];
     if(active.colors.size() >= 1)
     {
         active.colors[0] = static_cast<rgb_color>(config.color1);
@@ -224,14 +224,14 @@ void RGBController_ZotacV2GPU::DeviceUpdateMode()
     }
 
     ZotacV2Config config;
-    config.mode       = active->value;
-    config.color1     = active->colors.size() >= 1 ? static_cast<int32_t>(active->colors[0]) : 0;
-    config.color2     = active->colors.size() >= 2 ? static_cast<int32_t>(active->colors[1]) : 0;
-    config.duet_idx   = active->value == ZOTAC_V2_MODE_DUET ? DuetIndexOf(config.color1, config.color2) : 0;
+    config.mode          = active->value;
+    config.color1        = active->colors.size() >= 1 ? static_cast<int32_t>(active->colors[0]) : 0;
+    config.color2        = active->colors.size() >= 2 ? static_cast<int32_t>(active->colors[1]) : 0;
+    config.duet_idx      = active->value == ZOTAC_V2_MODE_DUET ? DuetIndexOf(config.color1, config.color2) : 0;
     config.plain_variant = HasCircuitVariant(active->value) && !IsCircuit(*active) ? 1 : 0;
-    config.direction  = active->direction == MODE_DIRECTION_RIGHT ? 1 : 0;
-    config.speed      = static_cast<int32_t>(active->speed);
-    config.brightness = static_cast<int32_t>(active->brightness);
+    config.direction     = active->direction == MODE_DIRECTION_RIGHT ? 1 : 0;
+    config.speed         = static_cast<int32_t>(active->speed);
+    config.brightness    = static_cast<int32_t>(active->brightness);
 
     // Results are not looked at: the device model keeps what the user set.
     constexpr int BYTE15_FLAG = 1;

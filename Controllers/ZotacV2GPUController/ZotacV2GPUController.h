@@ -24,11 +24,11 @@ struct ZotacV2Config
 // What a state reply says about one zone and slot.
 struct ZotacV2State
 {
-    bool          on = false;
-    uint8_t       reset_byte   = 0;
-    uint8_t       slot         = 0;
-    uint8_t       zone         = 0;
-    uint8_t       byte15_flag  = 0;
+    bool          on          = false;
+    uint8_t       reset_byte  = 0;
+    uint8_t       slot        = 0;
+    uint8_t       zone        = 0;
+    uint8_t       byte15_flag = 0;
     ZotacV2Config config;
 };
 

@@ -59,7 +59,7 @@ protected:
     {
         bus.ClearLog();
         clock_at.clear();
-        start_ms       = clock.ElapsedMs();
+        start_ms            = clock.ElapsedMs();
         bus.during_transfer = [this](uint8_t) {
             std::lock_guard<std::mutex> lock(times_mutex);
             clock_at.push_back(clock.ElapsedMs() - start_ms);
@@ -68,7 +68,7 @@ protected:
 
     std::vector<std::string> TimedLog()
     {
-        std::vector<std::string> log = bus.Log();
+        std::vector<std::string>    log = bus.Log();
         std::lock_guard<std::mutex> lock(times_mutex);
         for(size_t i = 0; i < log.size() && i < clock_at.size(); i++)
         {
