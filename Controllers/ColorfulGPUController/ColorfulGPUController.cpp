@@ -33,7 +33,7 @@ std::vector<uint8_t> WithSum(std::vector<uint8_t> packet)
 }
 
 ColorfulGPUController::ColorfulGPUController(i2c_smbus_interface* bus, uint8_t address, std::string name)
-    : chip(bus, address, std::move(name))
+    : I2CCardChip(bus, address, std::move(name))
 {
 }
 
@@ -67,18 +67,8 @@ bool ColorfulGPUController::IsHandshakeReply(std::span<const uint8_t> reply)
 
 void ColorfulGPUController::SetDirect(rgb_color color)
 {
-    bool long_form = std::ranges::find(LONG_FORM_SUBDEVICES, chip.bus->pci_subsystem_device)
+    bool long_form = std::ranges::find(LONG_FORM_SUBDEVICES, bus->pci_subsystem_device)
                   != std::end(LONG_FORM_SUBDEVICES);
     std::vector<uint8_t> packet = long_form ? LongColorPacket(color) : ShortColorPacket(color);
-    chip.bus->i2c_write_block_data(chip.address, static_cast<int>(packet.size()), packet.data());
-}
-
-std::string ColorfulGPUController::GetDeviceName() const
-{
-    return chip.GetDeviceName();
-}
-
-std::string ColorfulGPUController::GetDeviceLocation() const
-{
-    return chip.GetDeviceLocation();
+    bus->i2c_write_block_data(address, static_cast<int>(packet.size()), packet.data());
 }

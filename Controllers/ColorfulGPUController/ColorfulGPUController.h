@@ -13,9 +13,12 @@
 
 class i2c_smbus_interface;
 
-class ColorfulGPUController
+class ColorfulGPUController : protected I2CCardChip
 {
 public:
+    using I2CCardChip::GetDeviceName;
+    using I2CCardChip::GetDeviceLocation;
+
     static constexpr size_t HANDSHAKE_REPLY_BYTES = 64;
     // The cards whose chip drives a strip of 38 LEDs and takes the long form.
     static constexpr int LONG_FORM_SUBDEVICES[] = {0x1200, 0x1301};
@@ -24,8 +27,6 @@ public:
 
     void SetDirect(rgb_color color);
 
-    std::string GetDeviceName() const;
-    std::string GetDeviceLocation() const;
 
     // The packets, sum included.
     static std::vector<uint8_t> HandshakePacket();
@@ -34,6 +35,4 @@ public:
     // A handshake reply: at least AA EF 81.
     static bool IsHandshakeReply(std::span<const uint8_t> reply);
 
-private:
-    I2CCardChip chip;
 };

@@ -14,7 +14,7 @@ constexpr size_t STATUS_COLOR_OFFSET = 5;
 }
 
 ColorfulTuringGPUController::ColorfulTuringGPUController(i2c_smbus_interface* bus, uint8_t address, std::string name)
-    : chip(bus, address, std::move(name))
+    : I2CCardChip(bus, address, std::move(name))
 {
 }
 
@@ -31,7 +31,7 @@ ColorfulTuringStatus ColorfulTuringGPUController::ReadStatus()
 {
     std::array<uint8_t, STATUS_BYTES> reply{};
     int                               size = STATUS_BYTES;
-    if(chip.bus->i2c_read_block_data(chip.address, &size, reply.data()) < 0)
+    if(bus->i2c_read_block_data(address, &size, reply.data()) < 0)
     {
         return {};
     }
@@ -56,7 +56,7 @@ std::vector<uint8_t> ColorfulTuringGPUController::Packet(std::vector<uint8_t> he
 
 void ColorfulTuringGPUController::Send(const std::vector<uint8_t>& packet)
 {
-    chip.bus->i2c_write_block_data(chip.address, static_cast<int>(packet.size()), packet.data());
+    bus->i2c_write_block_data(address, static_cast<int>(packet.size()), packet.data());
 }
 
 void ColorfulTuringGPUController::SendColorPacket(std::initializer_list<uint8_t> header, rgb_color color)
@@ -98,14 +98,4 @@ void ColorfulTuringGPUController::SetSpectrumCycle()
 void ColorfulTuringGPUController::SetOff()
 {
     Send(Packet({0x85, 0x00, 0x00, 0x0A}));
-}
-
-std::string ColorfulTuringGPUController::GetDeviceName() const
-{
-    return chip.GetDeviceName();
-}
-
-std::string ColorfulTuringGPUController::GetDeviceLocation() const
-{
-    return chip.GetDeviceLocation();
 }

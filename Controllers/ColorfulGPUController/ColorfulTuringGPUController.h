@@ -20,9 +20,12 @@ struct ColorfulTuringStatus
     rgb_color color     = 0;
 };
 
-class ColorfulTuringGPUController
+class ColorfulTuringGPUController : protected I2CCardChip
 {
 public:
+    using I2CCardChip::GetDeviceName;
+    using I2CCardChip::GetDeviceLocation;
+
     static constexpr int STATUS_BYTES = 27;
 
     ColorfulTuringGPUController(i2c_smbus_interface* bus, uint8_t address, std::string name);
@@ -36,8 +39,6 @@ public:
     void SetSpectrumCycle();
     void SetOff();
 
-    std::string GetDeviceName() const;
-    std::string GetDeviceLocation() const;
 
     // A status reply as far as it came: missing bytes count as 0.
     static ColorfulTuringStatus ParseStatus(std::span<const uint8_t> reply);
@@ -49,5 +50,4 @@ private:
     void                 SendColorPacket(std::initializer_list<uint8_t> header, rgb_color color);
     void                 Send(const std::vector<uint8_t>& packet);
 
-    I2CCardChip chip;
 };

@@ -2,14 +2,9 @@
 
 #include "RGBControllerHelpers.h"
 
-RGBController_ColorfulGPU::RGBController_ColorfulGPU(ColorfulGPUController* controller_ptr) : controller(controller_ptr)
+RGBController_ColorfulGPU::RGBController_ColorfulGPU(ColorfulGPUController* controller_ptr)
+    : I2CCardAdapter(controller_ptr, "Colorful", controller_ptr->GetDeviceName())
 {
-    name        = controller->GetDeviceName();
-    vendor      = "Colorful";
-    description = name;
-    location    = controller->GetDeviceLocation();
-    type        = DEVICE_TYPE_GPU;
-
     modes.push_back(MakeDirectMode(0));
 
     // Nothing is read back: the card starts black in the model.
@@ -19,7 +14,6 @@ RGBController_ColorfulGPU::RGBController_ColorfulGPU(ColorfulGPUController* cont
 RGBController_ColorfulGPU::~RGBController_ColorfulGPU()
 {
     Shutdown();
-    controller.reset();
 }
 
 void RGBController_ColorfulGPU::DeviceUpdateLEDs()
@@ -28,16 +22,6 @@ void RGBController_ColorfulGPU::DeviceUpdateLEDs()
     {
         controller->SetDirect(colors[0]);
     }
-}
-
-void RGBController_ColorfulGPU::DeviceUpdateZoneLEDs(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
-void RGBController_ColorfulGPU::DeviceUpdateSingleLED(uint32_t)
-{
-    DeviceUpdateLEDs();
 }
 
 void RGBController_ColorfulGPU::DeviceUpdateMode()

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "ColorfulGPUController.h"
-#include "RGBController.h"
+#include "Controllers/Common/I2CCardAdapter.h"
 
-#include <memory>
-
-class RGBController_ColorfulGPU : public RGBController
+class RGBController_ColorfulGPU : public I2CCardAdapter<ColorfulGPUController>
 {
 public:
     // Takes ownership of the controller.
@@ -14,10 +12,5 @@ public:
 
 protected:
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t zone_idx) override;
-    void DeviceUpdateSingleLED(uint32_t led_idx) override;
     void DeviceUpdateMode() override;
-
-private:
-    std::unique_ptr<ColorfulGPUController> controller;
 };

@@ -16,14 +16,8 @@ const ModeSpec TURING_MODES[] = {
 }
 
 RGBController_ColorfulTuringGPU::RGBController_ColorfulTuringGPU(ColorfulTuringGPUController* controller_ptr)
-    : controller(controller_ptr)
+    : I2CCardAdapter(controller_ptr, "Colorful", controller_ptr->GetDeviceName())
 {
-    name        = controller->GetDeviceName();
-    vendor      = "Colorful";
-    description = name;
-    location    = controller->GetDeviceLocation();
-    type        = DEVICE_TYPE_GPU;
-
     AppendModes(modes, TURING_MODES, {});
     SetupFixedZones(*this, {{"GPU", ZONE_TYPE_SINGLE, {{"GPU LED", 0}}}});
 
@@ -43,7 +37,6 @@ RGBController_ColorfulTuringGPU::RGBController_ColorfulTuringGPU(ColorfulTuringG
 RGBController_ColorfulTuringGPU::~RGBController_ColorfulTuringGPU()
 {
     Shutdown();
-    controller.reset();
 }
 
 void RGBController_ColorfulTuringGPU::DeviceUpdateLEDs()
@@ -68,16 +61,6 @@ void RGBController_ColorfulTuringGPU::DeviceUpdateLEDs()
         controller->SetDirect(color, false);
         break;
     }
-}
-
-void RGBController_ColorfulTuringGPU::DeviceUpdateZoneLEDs(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
-void RGBController_ColorfulTuringGPU::DeviceUpdateSingleLED(uint32_t)
-{
-    DeviceUpdateLEDs();
 }
 
 void RGBController_ColorfulTuringGPU::DeviceUpdateMode()

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "ColorfulTuringGPUController.h"
-#include "RGBController.h"
+#include "Controllers/Common/I2CCardAdapter.h"
 
-#include <memory>
-
-class RGBController_ColorfulTuringGPU : public RGBController
+class RGBController_ColorfulTuringGPU : public I2CCardAdapter<ColorfulTuringGPUController>
 {
 public:
     // Takes ownership of the controller; reads the card's mode and colour.
@@ -24,11 +22,6 @@ public:
 
 protected:
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t zone_idx) override;
-    void DeviceUpdateSingleLED(uint32_t led_idx) override;
     void DeviceUpdateMode() override;
     void DeviceSaveMode() override;
-
-private:
-    std::unique_ptr<ColorfulTuringGPUController> controller;
 };

@@ -43,35 +43,13 @@ std::optional<int> GalaxGPUv1Controller::ModeValueOf(GalaxGPUv1ModePair pair)
 }
 
 GalaxGPUv1Controller::GalaxGPUv1Controller(i2c_smbus_interface* bus, uint8_t address, std::string name)
-    : chip(bus, address, std::move(name))
+    : GalaxGPUColorChip(bus, address, std::move(name))
 {
 }
 
 uint8_t GalaxGPUv1Controller::GalaxGPURegisterRead(uint8_t reg) const
 {
-    return chip.ReadRegisterByte(reg);
-}
-
-uint8_t GalaxGPUv1Controller::GetLEDRed() const
-{
-    return GalaxGPURegisterRead(REG_RED);
-}
-
-uint8_t GalaxGPUv1Controller::GetLEDGreen() const
-{
-    return GalaxGPURegisterRead(REG_GREEN);
-}
-
-uint8_t GalaxGPUv1Controller::GetLEDBlue() const
-{
-    return GalaxGPURegisterRead(REG_BLUE);
-}
-
-void GalaxGPUv1Controller::SetLEDColors(uint8_t red, uint8_t green, uint8_t blue)
-{
-    chip.WriteRegister(REG_RED, red);
-    chip.WriteRegister(REG_GREEN, green);
-    chip.WriteRegister(REG_BLUE, blue);
+    return ReadRegisterByte(reg);
 }
 
 void GalaxGPUv1Controller::SetMode(uint8_t value)
@@ -81,16 +59,6 @@ void GalaxGPUv1Controller::SetMode(uint8_t value)
     {
         return;
     }
-    chip.WriteRegister(REG_MODE_1, pair->first);
-    chip.WriteRegister(REG_MODE_2, pair->second);
-}
-
-std::string GalaxGPUv1Controller::GetDeviceName() const
-{
-    return chip.GetDeviceName();
-}
-
-std::string GalaxGPUv1Controller::GetDeviceLocation() const
-{
-    return chip.GetDeviceLocation();
+    WriteRegister(REG_MODE_1, pair->first);
+    WriteRegister(REG_MODE_2, pair->second);
 }

@@ -3,7 +3,7 @@
 // GALAX / KFA2 RTX 20 and RTX 30 cards: colour and effect registers read and
 // written with SMBus byte data.
 
-#include "Controllers/Common/I2CCardChip.h"
+#include "GalaxGPUColorChip.h"
 
 #include <cstdint>
 #include <optional>
@@ -19,14 +19,11 @@ struct GalaxGPUv1ModePair
     bool operator==(const GalaxGPUv1ModePair&) const = default;
 };
 
-class GalaxGPUv1Controller
+class GalaxGPUv1Controller : public GalaxGPUColorChip
 {
 public:
     enum Register : uint8_t
     {
-        REG_RED    = 0x02,
-        REG_GREEN  = 0x03,
-        REG_BLUE   = 0x04,
         REG_MODE_1 = 0x05,
         REG_MODE_2 = 0x06,
     };
@@ -38,16 +35,6 @@ public:
     GalaxGPUv1Controller(i2c_smbus_interface* bus, uint8_t address, std::string name);
 
     uint8_t GalaxGPURegisterRead(uint8_t reg) const;
-    uint8_t GetLEDRed() const;
-    uint8_t GetLEDGreen() const;
-    uint8_t GetLEDBlue() const;
-    void    SetLEDColors(uint8_t red, uint8_t green, uint8_t blue);
     // Values outside 1-4 write nothing.
     void    SetMode(uint8_t value);
-
-    std::string GetDeviceName() const;
-    std::string GetDeviceLocation() const;
-
-private:
-    I2CCardChip chip;
 };

@@ -13,20 +13,16 @@ const ModeSpec GALAX_V1_MODES[] = {
 };
 }
 
-RGBController_GalaxGPUv1::RGBController_GalaxGPUv1(GalaxGPUv1Controller* controller_ptr) : controller(controller_ptr)
+RGBController_GalaxGPUv1::RGBController_GalaxGPUv1(GalaxGPUv1Controller* controller_ptr)
+    : I2CCardAdapter(controller_ptr, "GALAX", "GALAX / KFA2 RTX GPU")
 {
-    name        = controller->GetDeviceName();
-    vendor      = "GALAX";
-    description = "GALAX / KFA2 RTX GPU";
-    location    = controller->GetDeviceLocation();
-    type        = DEVICE_TYPE_GPU;
-
     AppendModes(modes, GALAX_V1_MODES, {});
     SetupFixedZones(*this, {{"GPU", ZONE_TYPE_SINGLE, {{"GPU", 0}}}});
 
-    uint8_t red   = controller->GetLEDRed();
-    uint8_t green = controller->GetLEDGreen();
-    uint8_t blue  = controller->GetLEDBlue();
+    // A failed read gives the component 0xFF.
+    uint8_t red   = controller->GetLEDRed() & 0xFF;
+    uint8_t green = controller->GetLEDGreen() & 0xFF;
+    uint8_t blue  = controller->GetLEDBlue() & 0xFF;
     colors[0]     = ToRGBColor(red, green, blue);
 
     GalaxGPUv1ModePair pair{controller->GalaxGPURegisterRead(GalaxGPUv1Controller::REG_MODE_1),
@@ -44,7 +40,6 @@ RGBController_GalaxGPUv1::RGBController_GalaxGPUv1(GalaxGPUv1Controller* control
 RGBController_GalaxGPUv1::~RGBController_GalaxGPUv1()
 {
     Shutdown();
-    controller.reset();
 }
 
 void RGBController_GalaxGPUv1::DeviceUpdateLEDs()
@@ -53,16 +48,6 @@ void RGBController_GalaxGPUv1::DeviceUpdateLEDs()
     {
         controller->SetLEDColors(RGBGetRValue(color), RGBGetGValue(color), RGBGetBValue(color));
     }
-}
-
-void RGBController_GalaxGPUv1::DeviceUpdateZoneLEDs(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
-void RGBController_GalaxGPUv1::DeviceUpdateSingleLED(uint32_t)
-{
-    DeviceUpdateLEDs();
 }
 
 void RGBController_GalaxGPUv1::DeviceUpdateMode()

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "GalaxGPUv1Controller.h"
-#include "RGBController.h"
+#include "Controllers/Common/I2CCardAdapter.h"
 
-#include <memory>
-
-class RGBController_GalaxGPUv1 : public RGBController
+class RGBController_GalaxGPUv1 : public I2CCardAdapter<GalaxGPUv1Controller>
 {
 public:
     // Takes ownership of the controller; reads the card's colour and effect.
@@ -14,10 +12,5 @@ public:
 
 protected:
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t zone_idx) override;
-    void DeviceUpdateSingleLED(uint32_t led_idx) override;
     void DeviceUpdateMode() override;
-
-private:
-    std::unique_ptr<GalaxGPUv1Controller> controller;
 };

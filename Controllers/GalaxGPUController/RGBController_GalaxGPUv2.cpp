@@ -54,14 +54,9 @@ uint8_t LowByte(int value)
 }
 }
 
-RGBController_GalaxGPUv2::RGBController_GalaxGPUv2(GalaxGPUv2Controller* controller_ptr) : controller(controller_ptr)
+RGBController_GalaxGPUv2::RGBController_GalaxGPUv2(GalaxGPUv2Controller* controller_ptr)
+    : I2CCardAdapter(controller_ptr, "GALAX", "GALAX RTX 40+ GPU")
 {
-    name        = controller->GetDeviceName();
-    vendor      = "GALAX";
-    description = "GALAX RTX 40+ GPU";
-    location    = controller->GetDeviceLocation();
-    type        = DEVICE_TYPE_GPU;
-
     AppendModes(modes, GALAX_V2_MODES, GALAX_V2_RANGES);
     // "Direct" keeps the speed flag with a single speed.
     modes[MODE_DIRECT].speed_max = 0;
@@ -83,7 +78,6 @@ RGBController_GalaxGPUv2::RGBController_GalaxGPUv2(GalaxGPUv2Controller* control
 RGBController_GalaxGPUv2::~RGBController_GalaxGPUv2()
 {
     Shutdown();
-    controller.reset();
 }
 
 void RGBController_GalaxGPUv2::DeviceUpdateLEDs()
@@ -92,16 +86,6 @@ void RGBController_GalaxGPUv2::DeviceUpdateLEDs()
     {
         controller->SetLEDColors(RGBGetRValue(color), RGBGetGValue(color), RGBGetBValue(color));
     }
-}
-
-void RGBController_GalaxGPUv2::DeviceUpdateZoneLEDs(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
-void RGBController_GalaxGPUv2::DeviceUpdateSingleLED(uint32_t)
-{
-    DeviceUpdateLEDs();
 }
 
 void RGBController_GalaxGPUv2::DeviceUpdateMode()

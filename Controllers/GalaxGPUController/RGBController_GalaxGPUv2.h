@@ -1,11 +1,9 @@
 #pragma once
 
 #include "GalaxGPUv2Controller.h"
-#include "RGBController.h"
+#include "Controllers/Common/I2CCardAdapter.h"
 
-#include <memory>
-
-class RGBController_GalaxGPUv2 : public RGBController
+class RGBController_GalaxGPUv2 : public I2CCardAdapter<GalaxGPUv2Controller>
 {
 public:
     // Takes ownership of the controller; reads the card's colour and state.
@@ -24,11 +22,6 @@ public:
 
 protected:
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t zone_idx) override;
-    void DeviceUpdateSingleLED(uint32_t led_idx) override;
     void DeviceUpdateMode() override;
     void DeviceSaveMode() override;
-
-private:
-    std::unique_ptr<GalaxGPUv2Controller> controller;
 };

@@ -25,7 +25,7 @@ constexpr uint8_t CYCLE_MARKER    = 0x07;   // meaning unknown; the colour cycle
 }
 
 ManliGPUController::ManliGPUController(i2c_smbus_interface* bus, uint8_t address, std::string name)
-    : chip(bus, address, std::move(name))
+    : I2CCardChip(bus, address, std::move(name))
 {
     if(address != 0)
     {
@@ -41,13 +41,13 @@ std::string ManliGPUController::ModelOfReply(std::span<const uint8_t> reply)
 
 bool ManliGPUController::ReadModel()
 {
-    if(chip.bus->i2c_write_block_data(chip.address, static_cast<int>(MODEL_QUERY.size()), MODEL_QUERY.data()) < 0)
+    if(bus->i2c_write_block_data(address, static_cast<int>(MODEL_QUERY.size()), MODEL_QUERY.data()) < 0)
     {
         return false;
     }
     std::array<uint8_t, MODEL_REPLY_BYTES> reply{};
     int                                    size = MODEL_REPLY_BYTES;
-    if(chip.bus->i2c_read_block_data(chip.address, &size, reply.data()) < 0)
+    if(bus->i2c_read_block_data(address, &size, reply.data()) < 0)
     {
         return false;
     }
@@ -60,15 +60,7 @@ std::string ManliGPUController::GetModel() const
     return model;
 }
 
-std::string ManliGPUController::GetDeviceName() const
-{
-    return chip.GetDeviceName();
-}
 
-std::string ManliGPUController::GetDeviceLocation() const
-{
-    return chip.GetDeviceLocation();
-}
 
 std::array<uint8_t, ManliGPUController::MODE_PACKET_BYTES> ManliGPUController::ModePacket(uint8_t target,
                                                                                           const ManliGPUModeConfig& config)
@@ -93,7 +85,7 @@ std::array<uint8_t, ManliGPUController::MODE_PACKET_BYTES> ManliGPUController::M
 bool ManliGPUController::SendModePacket(uint8_t target, const ManliGPUModeConfig& config)
 {
     std::array<uint8_t, MODE_PACKET_BYTES> packet = ModePacket(target, config);
-    return chip.bus->write_i2c_block_data(chip.address, MODE_COMMAND, static_cast<uint8_t>(packet.size()), packet.data())
+    return bus->write_i2c_block_data(address, MODE_COMMAND, static_cast<uint8_t>(packet.size()), packet.data())
         >= 0;
 }
 

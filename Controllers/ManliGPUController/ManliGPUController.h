@@ -30,9 +30,12 @@ struct ManliGPUModelInfo
 // Known model strings and their zone counts; a card missing here is refused.
 extern const std::map<std::string, ManliGPUModelInfo> ManliGPUModels;
 
-class ManliGPUController
+class ManliGPUController : protected I2CCardChip
 {
 public:
+    using I2CCardChip::GetDeviceName;
+    using I2CCardChip::GetDeviceLocation;
+
     static constexpr std::array<uint8_t, 8> MODEL_QUERY      = {0xA0, 0xF1, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
     static constexpr int                    MODEL_REPLY_BYTES = 32;
     static constexpr uint8_t                MODE_COMMAND      = 0xA0;
@@ -45,8 +48,6 @@ public:
 
     bool        ReadModel();
     std::string GetModel() const;
-    std::string GetDeviceName() const;
-    std::string GetDeviceLocation() const;
 
     bool SendModePacket(uint8_t target, const ManliGPUModeConfig& config);
     bool SetMode(const ManliGPUModeConfig& config);
@@ -57,6 +58,5 @@ public:
     static std::string ModelOfReply(std::span<const uint8_t> reply);
 
 private:
-    I2CCardChip chip;
     std::string model;
 };

@@ -24,14 +24,9 @@ constexpr ModeRanges MANLI_RANGES = {.speed = {0, 100, 50}, .brightness = {0, 10
 constexpr rgb_color  DEFAULT_MODE_COLOR = 0xFF0000;
 }
 
-RGBController_ManliGPU::RGBController_ManliGPU(ManliGPUController* controller_ptr) : controller(controller_ptr)
+RGBController_ManliGPU::RGBController_ManliGPU(ManliGPUController* controller_ptr)
+    : I2CCardAdapter(controller_ptr, "MANLI", "MANLI RGB GPU Device (" + controller_ptr->GetModel() + ")")
 {
-    name        = controller->GetDeviceName();
-    vendor      = "MANLI";
-    description = "MANLI RGB GPU Device (" + controller->GetModel() + ")";
-    location    = controller->GetDeviceLocation();
-    type        = DEVICE_TYPE_GPU;
-
     auto model = ManliGPUModels.find(controller->GetModel());
     if(model != ManliGPUModels.end())
     {
@@ -53,7 +48,6 @@ RGBController_ManliGPU::RGBController_ManliGPU(ManliGPUController* controller_pt
 RGBController_ManliGPU::~RGBController_ManliGPU()
 {
     Shutdown();
-    controller.reset();
 }
 
 int32_t RGBController_ManliGPU::GetModelZoneCount() const
@@ -62,16 +56,6 @@ int32_t RGBController_ManliGPU::GetModelZoneCount() const
 }
 
 void RGBController_ManliGPU::DeviceUpdateLEDs()
-{
-    DeviceUpdateMode();
-}
-
-void RGBController_ManliGPU::DeviceUpdateZoneLEDs(uint32_t)
-{
-    DeviceUpdateMode();
-}
-
-void RGBController_ManliGPU::DeviceUpdateSingleLED(uint32_t)
 {
     DeviceUpdateMode();
 }

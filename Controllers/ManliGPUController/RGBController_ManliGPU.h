@@ -1,11 +1,9 @@
 #pragma once
 
 #include "ManliGPUController.h"
-#include "RGBController.h"
+#include "Controllers/Common/I2CCardAdapter.h"
 
-#include <memory>
-
-class RGBController_ManliGPU : public RGBController
+class RGBController_ManliGPU : public I2CCardAdapter<ManliGPUController>
 {
 public:
     // Takes ownership of the controller. Nothing is read from the card.
@@ -17,11 +15,8 @@ public:
 
 protected:
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t zone_idx) override;
-    void DeviceUpdateSingleLED(uint32_t led_idx) override;
     void DeviceUpdateMode() override;
 
 private:
-    int32_t                             zone_count = 0;
-    std::unique_ptr<ManliGPUController> controller;
+    int32_t zone_count = 0;
 };

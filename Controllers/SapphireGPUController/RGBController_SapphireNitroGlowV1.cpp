@@ -17,6 +17,8 @@ const ModeSpec NITRO_GLOW_V1_MODES[] = {
 // The chip counts brightness downwards: 2 is the dimmest step, 0 the brightest.
 constexpr ModeRanges NITRO_GLOW_V1_RANGES = {.brightness = {2, 0, 0}};
 
+using Controller = SapphireNitroGlowV1Controller;
+
 uint8_t LowByte(int value)
 {
     return static_cast<uint8_t>(value & 0xFF);
@@ -24,32 +26,25 @@ uint8_t LowByte(int value)
 }
 
 RGBController_SapphireNitroGlowV1::RGBController_SapphireNitroGlowV1(SapphireNitroGlowV1Controller* controller_ptr)
-    : controller(controller_ptr)
+    : I2CCardAdapter(controller_ptr, "Sapphire", "Sapphire Nitro Glow V1 Device")
 {
-    name        = controller->GetDeviceName();
-    vendor      = "Sapphire";
-    description = "Sapphire Nitro Glow V1 Device";
-    location    = controller->GetDeviceLocation();
-    type        = DEVICE_TYPE_GPU;
-
     AppendModes(modes, NITRO_GLOW_V1_MODES, NITRO_GLOW_V1_RANGES);
     SetupFixedZones(*this, {{"GPU Zone", ZONE_TYPE_SINGLE, {{"GPU LED", 0}}}});
 
-    uint8_t blue  = LowByte(controller->GetBlue());
-    uint8_t green = LowByte(controller->GetGreen());
-    uint8_t red   = LowByte(controller->GetRed());
+    uint8_t blue  = controller->ReadRegisterByte(Controller::REG_BLUE);
+    uint8_t green = controller->ReadRegisterByte(Controller::REG_GREEN);
+    uint8_t red   = controller->ReadRegisterByte(Controller::REG_RED);
     colors[0]     = ToRGBColor(red, green, blue);
 
     // 0 and anything unknown (a failed read too) show as "Sapphire Blue".
-    uint8_t effect = LowByte(controller->GetMode());
+    uint8_t effect = controller->ReadRegisterByte(Controller::REG_MODE);
     active_mode    = effect < modes.size() ? effect : 0;
-    modes[active_mode].brightness = LowByte(controller->GetBrightness());
+    modes[active_mode].brightness = controller->ReadRegisterByte(Controller::REG_BRIGHTNESS);
 }
 
 RGBController_SapphireNitroGlowV1::~RGBController_SapphireNitroGlowV1()
 {
     Shutdown();
-    controller.reset();
 }
 
 void RGBController_SapphireNitroGlowV1::DeviceUpdateLEDs()
@@ -60,21 +55,11 @@ void RGBController_SapphireNitroGlowV1::DeviceUpdateLEDs()
     }
 }
 
-void RGBController_SapphireNitroGlowV1::DeviceUpdateZoneLEDs(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
-void RGBController_SapphireNitroGlowV1::DeviceUpdateSingleLED(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
 void RGBController_SapphireNitroGlowV1::DeviceUpdateMode()
 {
     if(const mode* m = ActiveModeOf(*this))
     {
-        controller->SetMode(LowByte(m->value));
-        controller->SetBrightness(LowByte(static_cast<int>(m->brightness)));
+        controller->WriteRegister(Controller::REG_MODE, LowByte(m->value));
+        controller->WriteRegister(Controller::REG_BRIGHTNESS, LowByte(static_cast<int>(m->brightness)));
     }
 }

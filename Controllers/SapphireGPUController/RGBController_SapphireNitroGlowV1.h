@@ -1,11 +1,9 @@
 #pragma once
 
-#include "RGBController.h"
+#include "Controllers/Common/I2CCardAdapter.h"
 #include "SapphireNitroGlowV1Controller.h"
 
-#include <memory>
-
-class RGBController_SapphireNitroGlowV1 : public RGBController
+class RGBController_SapphireNitroGlowV1 : public I2CCardAdapter<SapphireNitroGlowV1Controller>
 {
 public:
     // Takes ownership of the controller; reads the card's colour, effect and brightness.
@@ -14,10 +12,6 @@ public:
 
 protected:
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t zone_idx) override;
-    void DeviceUpdateSingleLED(uint32_t led_idx) override;
     void DeviceUpdateMode() override;
 
-private:
-    std::unique_ptr<SapphireNitroGlowV1Controller> controller;
 };

@@ -4,26 +4,37 @@
 
 namespace
 {
-// One mode and, for an effect with a speed, its speed range.
+using Controller = SapphireNitroGlowV3Controller;
+
+// One mode and, for an effect with a speed, its speed register and range.
 // Some ranges run downwards (minimum above maximum), as the chip counts.
 struct NitroGlowV3Mode
 {
     ModeSpec  spec;
     ModeRange speed;
+    uint8_t   speed_register = 0;
 };
 
 const NitroGlowV3Mode NITRO_GLOW_V3_MODES[] = {
     {{"Static", RGBController_SapphireNitroGlowV3::MODE_STATIC, MODE_FLAG_HAS_PER_LED_COLOR, MODE_COLORS_PER_LED}, {}},
     {{"Rainbow Wave", RGBController_SapphireNitroGlowV3::MODE_RAINBOW_WAVE, MODE_FLAG_HAS_SPEED, MODE_COLORS_NONE},
-     {10, 250, 0}},
+     {10, 250, 0}, Controller::REG_RAINBOW_SPEED},
     {{"Runway", RGBController_SapphireNitroGlowV3::MODE_RUNWAY, MODE_FLAG_HAS_SPEED, MODE_COLORS_NONE},
-     {5, 50, 0}},
+     {5, 50, 0}, Controller::REG_RUNWAY_SPEED},
     {{"Spectrum Cycle", RGBController_SapphireNitroGlowV3::MODE_SPECTRUM_CYCLE, MODE_FLAG_HAS_SPEED, MODE_COLORS_NONE},
-     {30, 1, 0}},
+     {30, 1, 0}, Controller::REG_SPECTRUM_SPEED},
     {{"Serial", RGBController_SapphireNitroGlowV3::MODE_SERIAL, MODE_FLAG_HAS_SPEED, MODE_COLORS_NONE},
-     {255, 5, 0}},
+     {255, 5, 0}, Controller::REG_SERIAL_SPEED},
     {{"External Control", RGBController_SapphireNitroGlowV3::MODE_EXTERNAL_CONTROL, 0, MODE_COLORS_NONE}, {}},
     {{"Off", RGBController_SapphireNitroGlowV3::MODE_OFF, 0, MODE_COLORS_NONE}, {}},
+};
+
+// The speeds are read at start in this order.
+constexpr int32_t SPEED_READ_ORDER[] = {
+    RGBController_SapphireNitroGlowV3::MODE_RAINBOW_WAVE,
+    RGBController_SapphireNitroGlowV3::MODE_RUNWAY,
+    RGBController_SapphireNitroGlowV3::MODE_SPECTRUM_CYCLE,
+    RGBController_SapphireNitroGlowV3::MODE_SERIAL,
 };
 
 uint8_t LowByte(int value)
@@ -33,14 +44,8 @@ uint8_t LowByte(int value)
 }
 
 RGBController_SapphireNitroGlowV3::RGBController_SapphireNitroGlowV3(SapphireNitroGlowV3Controller* controller_ptr)
-    : controller(controller_ptr)
+    : I2CCardAdapter(controller_ptr, "Sapphire", "Sapphire Nitro Glow V3 Device")
 {
-    name        = controller->GetDeviceName();
-    vendor      = "Sapphire";
-    description = "Sapphire Nitro Glow V3 Device";
-    location    = controller->GetDeviceLocation();
-    type        = DEVICE_TYPE_GPU;
-
     for(const NitroGlowV3Mode& m : NITRO_GLOW_V3_MODES)
     {
         modes.push_back(MakeMode(m.spec, {.speed = m.speed}));
@@ -52,7 +57,6 @@ RGBController_SapphireNitroGlowV3::RGBController_SapphireNitroGlowV3(SapphireNit
 RGBController_SapphireNitroGlowV3::~RGBController_SapphireNitroGlowV3()
 {
     Shutdown();
-    controller.reset();
 }
 
 int RGBController_SapphireNitroGlowV3::ModeIndexOf(int32_t value) const
@@ -69,25 +73,26 @@ int RGBController_SapphireNitroGlowV3::ModeIndexOf(int32_t value) const
 
 void RGBController_SapphireNitroGlowV3::ReadState()
 {
-    modes[ModeIndexOf(MODE_RAINBOW_WAVE)].speed   = LowByte(controller->GetRainbowWaveSpeed());
-    modes[ModeIndexOf(MODE_RUNWAY)].speed         = LowByte(controller->GetRunwaySpeed());
-    modes[ModeIndexOf(MODE_SPECTRUM_CYCLE)].speed = LowByte(controller->GetSpectrumCycleSpeed());
-    modes[ModeIndexOf(MODE_SERIAL)].speed         = LowByte(controller->GetSerialSpeed());
+    for(int32_t value : SPEED_READ_ORDER)
+    {
+        int index           = ModeIndexOf(value);
+        modes[index].speed = controller->ReadRegisterByte(NITRO_GLOW_V3_MODES[index].speed_register);
+    }
 
     // Read in the chip's order, and kept in the order the colour is written:
     // red 0x1A, green 0x1B, blue 0x1C.
-    uint8_t green = LowByte(controller->GetGreen());
-    uint8_t blue  = LowByte(controller->GetBlue());
-    uint8_t red   = LowByte(controller->GetRed());
+    uint8_t green = controller->ReadRegisterByte(Controller::REG_GREEN);
+    uint8_t blue  = controller->ReadRegisterByte(Controller::REG_BLUE);
+    uint8_t red   = controller->ReadRegisterByte(Controller::REG_RED);
     colors[0]     = ToRGBColor(red, green, blue);
 
     // A failed read counts as "External Control" too.
-    if(LowByte(controller->GetExternalControl()) != 0)
+    if(controller->ReadRegisterByte(Controller::REG_EXTERNAL_CONTROL) != 0)
     {
         active_mode = ModeIndexOf(MODE_EXTERNAL_CONTROL);
         return;
     }
-    uint8_t effect = LowByte(controller->GetMode());
+    uint8_t effect = controller->ReadRegisterByte(Controller::REG_MODE);
     switch(effect)
     {
     case MODE_RAINBOW_WAVE:
@@ -114,16 +119,6 @@ void RGBController_SapphireNitroGlowV3::DeviceUpdateLEDs()
     }
 }
 
-void RGBController_SapphireNitroGlowV3::DeviceUpdateZoneLEDs(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
-void RGBController_SapphireNitroGlowV3::DeviceUpdateSingleLED(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
 void RGBController_SapphireNitroGlowV3::DeviceUpdateMode()
 {
     const mode* m = ActiveModeOf(*this);
@@ -131,36 +126,20 @@ void RGBController_SapphireNitroGlowV3::DeviceUpdateMode()
     {
         return;
     }
-    switch(m->value)
+    if(m->value == MODE_EXTERNAL_CONTROL)
     {
-    case MODE_RAINBOW_WAVE:
-        controller->SetExternalControl(false);
-        controller->SetRainbowWaveSpeed(LowByte(static_cast<int>(m->speed)));
-        break;
-    case MODE_RUNWAY:
-        controller->SetExternalControl(false);
-        controller->SetRunwaySpeed(LowByte(static_cast<int>(m->speed)));
-        break;
-    case MODE_SPECTRUM_CYCLE:
-        controller->SetExternalControl(false);
-        controller->SetSpectrumCycleSpeed(LowByte(static_cast<int>(m->speed)));
-        break;
-    case MODE_SERIAL:
-        controller->SetExternalControl(false);
-        controller->SetSerialSpeed(LowByte(static_cast<int>(m->speed)));
-        break;
-    case MODE_STATIC:
-        controller->SetExternalControl(false);
-        break;
-    case MODE_OFF:
-        controller->SetExternalControl(false);
-        controller->SetColor(0, 0, 0);
-        break;
-    case MODE_EXTERNAL_CONTROL:
-        controller->SetExternalControl(true);
-        return;
-    default:
+        controller->WriteRegister(Controller::REG_EXTERNAL_CONTROL, 1);
         return;
     }
-    controller->SetMode(LowByte(m->value));
+    const NitroGlowV3Mode& row = NITRO_GLOW_V3_MODES[active_mode];
+    controller->WriteRegister(Controller::REG_EXTERNAL_CONTROL, 0);
+    if(row.speed_register != 0)
+    {
+        controller->WriteRegister(row.speed_register, LowByte(static_cast<int>(m->speed)));
+    }
+    if(m->value == MODE_OFF)
+    {
+        controller->SetColor(0, 0, 0);
+    }
+    controller->WriteRegister(Controller::REG_MODE, LowByte(m->value));
 }

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "RGBController.h"
+#include "Controllers/Common/I2CCardAdapter.h"
 #include "SapphireNitroGlowV3Controller.h"
 
-#include <memory>
-
-class RGBController_SapphireNitroGlowV3 : public RGBController
+class RGBController_SapphireNitroGlowV3 : public I2CCardAdapter<SapphireNitroGlowV3Controller>
 {
 public:
     // Takes ownership of the controller; reads the card's speeds, colour and effect.
@@ -26,13 +24,9 @@ public:
 
 protected:
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t zone_idx) override;
-    void DeviceUpdateSingleLED(uint32_t led_idx) override;
     void DeviceUpdateMode() override;
 
 private:
     int  ModeIndexOf(int32_t value) const;
     void ReadState();
-
-    std::unique_ptr<SapphireNitroGlowV3Controller> controller;
 };

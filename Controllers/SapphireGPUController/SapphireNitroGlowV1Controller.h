@@ -10,9 +10,12 @@
 
 class i2c_smbus_interface;
 
-class SapphireNitroGlowV1Controller
+class SapphireNitroGlowV1Controller : protected I2CCardChip
 {
 public:
+    using I2CCardChip::GetDeviceName;
+    using I2CCardChip::GetDeviceLocation;
+
     enum Register : uint8_t
     {
         REG_MODE       = 0x00,
@@ -24,24 +27,11 @@ public:
 
     SapphireNitroGlowV1Controller(i2c_smbus_interface* bus, uint8_t address, std::string name);
 
-    // Reads give the byte, or a negative value on a failed transfer.
-    int GetMode() const;
-    int GetBrightness() const;
-    int GetRed() const;
-    int GetGreen() const;
-    int GetBlue() const;
+    // One byte-data read and one write per register; the adapters keep the
+    // low byte of a read, so a failed one shows as 0xFF.
+    using I2CCardChip::ReadRegisterByte;
+    using I2CCardChip::WriteRegister;
 
-    void SetMode(uint8_t value);
-    void SetBrightness(uint8_t value);
-    void SetRed(uint8_t value);
-    void SetGreen(uint8_t value);
-    void SetBlue(uint8_t value);
     // Red, green, blue, in that order.
-    void SetColor(uint8_t red, uint8_t green, uint8_t blue);
-
-    std::string GetDeviceName() const;
-    std::string GetDeviceLocation() const;
-
-private:
-    I2CCardChip chip;
+    void SetColor(uint8_t red, uint8_t green, uint8_t blue) const;
 };

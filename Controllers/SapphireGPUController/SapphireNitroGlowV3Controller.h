@@ -10,12 +10,15 @@
 
 class i2c_smbus_interface;
 
-class SapphireNitroGlowV3Controller
+class SapphireNitroGlowV3Controller : protected I2CCardChip
 {
 public:
+    using I2CCardChip::GetDeviceName;
+    using I2CCardChip::GetDeviceLocation;
+
     enum Register : uint8_t
     {
-        REG_EXTERNAL_CONTROL = 0x0F,
+        REG_EXTERNAL_CONTROL = 0x0F,   // 1 while the card follows an outside source
         REG_MODE             = 0x10,
         REG_RUNWAY_SPEED     = 0x11,
         REG_SPECTRUM_SPEED   = 0x13,
@@ -28,32 +31,11 @@ public:
 
     SapphireNitroGlowV3Controller(i2c_smbus_interface* bus, uint8_t address, std::string name);
 
-    // Reads give the byte, or a negative value on a failed transfer.
-    int GetExternalControl() const;
-    int GetMode() const;
-    int GetRunwaySpeed() const;
-    int GetSpectrumCycleSpeed() const;
-    int GetRainbowWaveSpeed() const;
-    int GetSerialSpeed() const;
-    int GetRed() const;
-    int GetGreen() const;
-    int GetBlue() const;
+    // One byte-data read and one write per register; the adapters keep the
+    // low byte of a read, so a failed one shows as 0xFF.
+    using I2CCardChip::ReadRegisterByte;
+    using I2CCardChip::WriteRegister;
 
-    void SetExternalControl(bool on);
-    void SetMode(uint8_t value);
-    void SetRunwaySpeed(uint8_t value);
-    void SetSpectrumCycleSpeed(uint8_t value);
-    void SetRainbowWaveSpeed(uint8_t value);
-    void SetSerialSpeed(uint8_t value);
-    void SetRed(uint8_t value);
-    void SetGreen(uint8_t value);
-    void SetBlue(uint8_t value);
     // Red, green, blue, in that order.
-    void SetColor(uint8_t red, uint8_t green, uint8_t blue);
-
-    std::string GetDeviceName() const;
-    std::string GetDeviceLocation() const;
-
-private:
-    I2CCardChip chip;
+    void SetColor(uint8_t red, uint8_t green, uint8_t blue) const;
 };

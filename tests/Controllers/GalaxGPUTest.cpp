@@ -31,16 +31,6 @@ const I2CPCIRegistration GALAX_ROWS[] = {
 const I2CPCIRegistration& V1_CARD = GALAX_ROWS[0];
 const I2CPCIRegistration& V2_CARD = GALAX_ROWS[8];
 
-RegisterFileChip& ChipWith(SimulatedSMBus& bus, uint8_t address, const std::map<uint8_t, uint8_t>& regs)
-{
-    RegisterFileChip& chip = bus.Add<RegisterFileChip>(address);
-    for(const auto& [reg, value] : regs)
-    {
-        chip.regs[reg] = value;
-    }
-    return chip;
-}
-
 using GalaxDetectionTest = I2CFamilyDetectionTest<&DetectGalaxGPUControllers>;
 }
 

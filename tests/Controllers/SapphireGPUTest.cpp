@@ -55,16 +55,6 @@ const I2CPCIRegistration& V1_CARD = SAPPHIRE_ROWS[0];
 const I2CPCIRegistration& V3_CARD = SAPPHIRE_ROWS[30];
 const char* const         OEM_BUS = "AMDGPU DM i2c OEM bus";
 
-RegisterFileChip& ChipWith(SimulatedSMBus& bus, uint8_t address, const std::map<uint8_t, uint8_t>& regs)
-{
-    RegisterFileChip& chip = bus.Add<RegisterFileChip>(address);
-    for(const auto& [reg, value] : regs)
-    {
-        chip.regs[reg] = value;
-    }
-    return chip;
-}
-
 std::string Line(uint8_t address, char rw, uint8_t reg, int value = -1)
 {
     char text[40];

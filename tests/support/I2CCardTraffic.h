@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +75,17 @@ public:
     SimulatedSMBus                 bus;
     std::unique_ptr<RGBController> device;
 };
+
+// A register chip at `address` holding `regs` (every other register 0).
+inline RegisterFileChip& ChipWith(SimulatedSMBus& bus, uint8_t address, const std::map<uint8_t, uint8_t>& regs)
+{
+    RegisterFileChip& chip = bus.Add<RegisterFileChip>(address);
+    for(const auto& [reg, value] : regs)
+    {
+        chip.regs[reg] = value;
+    }
+    return chip;
+}
 
 // The index of the mode named `name`, -1 when there is none.
 inline int ModeIndex(const RGBController& device, const std::string& name)
