@@ -251,8 +251,8 @@ TEST(GalaxGPUv2, SaveSendsTheModeThenStoresAndColourGoesAlone)
     BuildV2(card, {});
     card.SelectMode(ModeIndex(*card.device, "Rainbow"));
     EXPECT_EQ(card.Traffic([](RGBController& d) {
-        d.modes[d.active_mode].speed      = 9;
-        d.modes[d.active_mode].brightness = 3;
+        d.SetModeSpeed(d.GetActiveMode(), 9);
+        d.SetModeBrightness(d.GetActiveMode(), 3);
         d.SaveMode();
     }),
               (std::vector<std::string>{"50 W byte_data 27 00", "50 W byte_data 30 16", "50 W byte_data 21 09",

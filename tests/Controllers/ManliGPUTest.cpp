@@ -166,11 +166,11 @@ TEST(ManliGPU, AdapterSendsTheActiveModeForModeAndColourUpdates)
     // "Static" keeps its own colour (blue 255 unless changed) and no speed.
     EXPECT_EQ(card.SendColor(ToRGBColor(1, 2, 3)),
               std::vector<std::string>{ModeBlock("01 00 00 00 00 00 00 00 00 ff 00 64")});
-    d.modes[0].colors[0] = 0x0000FF;
+    d.SetModeColor(0, 0, 0x0000FF);
     EXPECT_EQ(card.SelectMode(0), std::vector<std::string>{ModeBlock("01 00 00 00 00 00 00 ff 00 00 00 64")});
-    int cycle                  = ModeIndex(d, "Color Cycle");
-    d.modes[cycle].speed       = 30;
-    d.modes[cycle].brightness  = 80;
+    int cycle = ModeIndex(d, "Color Cycle");
+    d.SetModeSpeed(cycle, 30);
+    d.SetModeBrightness(cycle, 80);
     EXPECT_EQ(card.SelectMode(cycle), std::vector<std::string>{ModeBlock("01 00 00 00 00 00 01 00 00 00 1e 50 00 07")});
     EXPECT_EQ(card.SelectMode(ModeIndex(d, "Rainbow")),
               std::vector<std::string>{ModeBlock("01 00 00 00 00 00 08 00 00 00 32")});

@@ -184,7 +184,7 @@ TEST(SapphireNitroGlowV1, ModeAndColourWrites)
     BuildV1(card, {});
     int static_mode = ModeIndex(*card.device, "Static");
     EXPECT_EQ(card.Traffic([static_mode](RGBController& d) {
-        d.modes[static_mode].brightness = 1;
+        d.SetModeBrightness(static_mode, 1);
         d.SetActiveMode(static_mode);
     }),
               (std::vector<std::string>{Line(0x55, 'W', 0x00, 4), Line(0x55, 'W', 0x01, 1)}));
