@@ -1,0 +1,101 @@
+#include "ColorfulTuringGPUController.h"
+
+#include "Controllers/Common/Checksum.h"
+#include "i2c_smbus.h"
+
+#include <array>
+#include <utility>
+
+namespace
+{
+// Status layout: bytes 2-4 the mode code (most significant first), 5-7 the colour.
+constexpr size_t STATUS_MODE_OFFSET  = 2;
+constexpr size_t STATUS_COLOR_OFFSET = 5;
+}
+
+ColorfulTuringGPUController::ColorfulTuringGPUController(i2c_smbus_interface* bus, uint8_t address, std::string name)
+    : I2CCardChip(bus, address, std::move(name))
+{
+}
+
+ColorfulTuringStatus ColorfulTuringGPUController::ParseStatus(std::span<const uint8_t> reply)
+{
+    auto at = [&](size_t i) -> uint32_t { return i < reply.size() ? reply[i] : 0; };
+    ColorfulTuringStatus status;
+    status.mode_code = at(STATUS_MODE_OFFSET) << 16 | at(STATUS_MODE_OFFSET + 1) << 8 | at(STATUS_MODE_OFFSET + 2);
+    status.color     = ToRGBColor(at(STATUS_COLOR_OFFSET), at(STATUS_COLOR_OFFSET + 1), at(STATUS_COLOR_OFFSET + 2));
+    return status;
+}
+
+ColorfulTuringStatus ColorfulTuringGPUController::ReadStatus()
+{
+    std::array<uint8_t, STATUS_BYTES> reply{};
+    int                               size = STATUS_BYTES;
+    if(bus->i2c_read_block_data(address, &size, reply.data()) < 0)
+    {
+        return {};
+    }
+    return ParseStatus(std::span<const uint8_t>(reply.data(), static_cast<size_t>(size)));
+}
+
+uint32_t ColorfulTuringGPUController::GetMode()
+{
+    return ReadStatus().mode_code;
+}
+
+rgb_color ColorfulTuringGPUController::GetColor()
+{
+    return ReadStatus().color;
+}
+
+std::vector<uint8_t> ColorfulTuringGPUController::Packet(std::vector<uint8_t> head)
+{
+    head.push_back(static_cast<uint8_t>(~AdditiveChecksum8(head)));
+    return head;
+}
+
+void ColorfulTuringGPUController::Send(const std::vector<uint8_t>& packet)
+{
+    bus->i2c_write_block_data(address, static_cast<int>(packet.size()), packet.data());
+}
+
+void ColorfulTuringGPUController::SendColorPacket(std::initializer_list<uint8_t> header, rgb_color color)
+{
+    std::vector<uint8_t> head(header);
+    head.push_back(static_cast<uint8_t>(RGBGetRValue(color)));
+    head.push_back(static_cast<uint8_t>(RGBGetGValue(color)));
+    head.push_back(static_cast<uint8_t>(RGBGetBValue(color)));
+    Send(Packet(std::move(head)));
+}
+
+void ColorfulTuringGPUController::SetDirect(rgb_color color, bool save)
+{
+    if(save)
+    {
+        SendColorPacket({0x88, 0x02, 0x32, 0x02}, color);
+    }
+    else
+    {
+        SendColorPacket({0x08, 0x00, 0x20, 0x10}, color);
+    }
+}
+
+void ColorfulTuringGPUController::SetBreathing(rgb_color color)
+{
+    SendColorPacket({0x88, 0x01, 0x32, 0x02}, color);
+}
+
+void ColorfulTuringGPUController::SetStateDisplay(rgb_color color)
+{
+    SendColorPacket({0x08, 0x01, 0x32, 0x04}, color);
+}
+
+void ColorfulTuringGPUController::SetSpectrumCycle()
+{
+    Send(Packet({0x85, 0x04, 0x32, 0x02}));
+}
+
+void ColorfulTuringGPUController::SetOff()
+{
+    Send(Packet({0x85, 0x00, 0x00, 0x0A}));
+}

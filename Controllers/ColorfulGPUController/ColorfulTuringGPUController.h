@@ -1,0 +1,53 @@
+#pragma once
+
+// The Colorful iGame RTX 2070 SUPER: short raw I2C packets whose last byte
+// makes the sum of all of them 0xFF, and a 27-byte status read.
+
+#include "Controllers/Common/I2CCardChip.h"
+#include "RGBControllerTypes.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+class i2c_smbus_interface;
+
+// What the status read reports.
+struct ColorfulTuringStatus
+{
+    uint32_t  mode_code = 0;   // 24 bits, the adapter's mode values
+    rgb_color color     = 0;
+};
+
+class ColorfulTuringGPUController : protected I2CCardChip
+{
+public:
+    using I2CCardChip::GetDeviceName;
+    using I2CCardChip::GetDeviceLocation;
+
+    static constexpr int STATUS_BYTES = 27;
+
+    ColorfulTuringGPUController(i2c_smbus_interface* bus, uint8_t address, std::string name);
+
+    uint32_t  GetMode();
+    rgb_color GetColor();
+
+    void SetDirect(rgb_color color, bool save);
+    void SetBreathing(rgb_color color);
+    void SetStateDisplay(rgb_color color);
+    void SetSpectrumCycle();
+    void SetOff();
+
+
+    // A status reply as far as it came: missing bytes count as 0.
+    static ColorfulTuringStatus ParseStatus(std::span<const uint8_t> reply);
+    // `head` followed by its complement checksum.
+    static std::vector<uint8_t> Packet(std::vector<uint8_t> head);
+
+private:
+    ColorfulTuringStatus ReadStatus();
+    void                 SendColorPacket(std::initializer_list<uint8_t> header, rgb_color color);
+    void                 Send(const std::vector<uint8_t>& packet);
+
+};

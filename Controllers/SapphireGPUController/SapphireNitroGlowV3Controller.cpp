@@ -1,0 +1,16 @@
+#include "SapphireNitroGlowV3Controller.h"
+
+#include <utility>
+
+SapphireNitroGlowV3Controller::SapphireNitroGlowV3Controller(i2c_smbus_interface* bus, uint8_t address,
+                                                             std::string name)
+    : I2CCardChip(bus, address, std::move(name))
+{
+}
+
+void SapphireNitroGlowV3Controller::SetColor(uint8_t red, uint8_t green, uint8_t blue) const
+{
+    WriteRegister(REG_RED, red);
+    WriteRegister(REG_GREEN, green);
+    WriteRegister(REG_BLUE, blue);
+}
