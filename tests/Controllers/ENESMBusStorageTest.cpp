@@ -195,19 +195,31 @@ class ENESMBusStorageDetectionTest
     : public PlainFamilyDetectionTest<&DetectROGArionControllers, &DetectSpectrixS40GControllers>
 {
 protected:
-    std::vector<std::string> Locations()
-    {
-        std::vector<std::string> out;
-        for(RGBController* c : dm->GetRGBControllers())
-        {
-            out.push_back(c->GetLocation());
-        }
-        return out;
-    }
-
     FakeSysfs         sysfs;
     InstalledDeviceIo io;
 };
+
+// What a storage device shows of itself; its one zone is Linear.
+struct Identity
+{
+    const char* name;
+    const char* vendor;
+    const char* version;
+    const char* zone;
+    uint32_t    leds;
+};
+
+void ExpectIdentity(RGBController& dev, const Identity& expected)
+{
+    EXPECT_EQ(dev.GetName(), expected.name);
+    EXPECT_EQ(dev.GetVendor(), expected.vendor);
+    EXPECT_EQ(dev.GetVersion(), expected.version);
+    EXPECT_EQ(dev.GetDeviceType(), DEVICE_TYPE_STORAGE);
+    ASSERT_EQ(dev.zones.size(), 1u);
+    EXPECT_EQ(dev.zones[0].name, expected.zone);
+    EXPECT_EQ(dev.zones[0].type, ZONE_TYPE_LINEAR);
+    EXPECT_EQ(dev.zones[0].leds_count, expected.leds);
+}
 
 std::vector<std::string> Opens(InstalledDeviceIo& io)
 {
@@ -243,7 +255,7 @@ TEST_F(ENESMBusStorageDetectionTest, EnclosuresByVendorAndProduct)
 
     RunPass();
 
-    EXPECT_EQ(Locations(), (std::vector<std::string>{"SCSI: /dev/sg2, address 0x67", "SCSI: /dev/sg3, address 0x67"}));
+    EXPECT_EQ(ControllerLocations(), (std::vector<std::string>{"SCSI: /dev/sg2, address 0x67", "SCSI: /dev/sg3, address 0x67"}));
     // Nothing is read from an enclosure; only the matching ones are opened.
     EXPECT_EQ(io->Log(), (std::vector<std::string>{"open /dev/sg2 -> 3", "open /dev/sg3 -> 4", "open /dev/sg4 -> -13"}));
 }
@@ -254,14 +266,7 @@ TEST_F(ENESMBusStorageDetectionTest, EnclosureDeviceFromTheFixedTable)
     RunPass();
     ASSERT_EQ(dm->GetRGBControllers().size(), 1u);
     RGBController& dev = *dm->GetRGBControllers()[0];
-    EXPECT_EQ(dev.GetName(), "Asus ROG Strix Arion");
-    EXPECT_EQ(dev.GetVendor(), "ASUS");
-    EXPECT_EQ(dev.GetVersion(), "ROG STRIX ARION");
-    EXPECT_EQ(dev.GetDeviceType(), DEVICE_TYPE_STORAGE);
-    ASSERT_EQ(dev.zones.size(), 1u);
-    EXPECT_EQ(dev.zones[0].name, "SSD");
-    EXPECT_EQ(dev.zones[0].type, ZONE_TYPE_LINEAR);
-    EXPECT_EQ(dev.zones[0].leds_count, 4u);
+    ExpectIdentity(dev, {"Asus ROG Strix Arion", "ASUS", "ROG STRIX ARION", "SSD", 4});
     EXPECT_EQ(dev.GetLEDName(0), "SSD LED 1");
     EXPECT_EQ(dev.GetLEDName(3), "SSD LED 4");
     // Every read gives 0: effect 0 with direct mode off, black colours.
@@ -319,7 +324,7 @@ TEST_F(ENESMBusStorageDetectionTest, FirstMatchingDriveOnly)
 
     RunPass();
 
-    EXPECT_EQ(Locations(), std::vector<std::string>{"NVMe: /dev/nvme1, address 0x67"});
+    EXPECT_EQ(ControllerLocations(), std::vector<std::string>{"NVMe: /dev/nvme1, address 0x67"});
     EXPECT_EQ(Opens(io), std::vector<std::string>{"open /dev/nvme1 -> 3"});
     std::vector<std::string> log = io->Log();
     ASSERT_GE(log.size(), 2u);
@@ -327,13 +332,7 @@ TEST_F(ENESMBusStorageDetectionTest, FirstMatchingDriveOnly)
     EXPECT_EQ(log[1], Nvme("fa", "001000ce", "81100001", "len=1"));
 
     ASSERT_EQ(dm->GetRGBControllers().size(), 1u);
-    RGBController& dev = *dm->GetRGBControllers()[0];
-    EXPECT_EQ(dev.GetName(), "XPG Spectrix S40G");
-    EXPECT_EQ(dev.GetVendor(), "XPG");
-    EXPECT_EQ(dev.GetVersion(), "AUMA0-E6K5-0106");
-    EXPECT_EQ(dev.GetDeviceType(), DEVICE_TYPE_STORAGE);
-    ASSERT_EQ(dev.zones.size(), 1u);
-    EXPECT_EQ(dev.zones[0].leds_count, 8u);
+    ExpectIdentity(*dm->GetRGBControllers()[0], {"XPG Spectrix S40G", "XPG", "AUMA0-E6K5-0106", "DRAM", 8});
 }
 
 TEST_F(ENESMBusStorageDetectionTest, DriveSendsEightLEDsPerCommand)

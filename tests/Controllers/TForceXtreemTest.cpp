@@ -62,16 +62,6 @@ std::vector<std::string> RemapWrites(SimulatedSMBus& bus)
     return out;
 }
 
-std::vector<std::string> Locations(DetectionManager& dm)
-{
-    std::vector<std::string> out;
-    for(RGBController* c : dm.GetRGBControllers())
-    {
-        out.push_back(c->GetLocation());
-    }
-    return out;
-}
-
 std::string At(const SimulatedSMBus& bus, uint8_t address)
 {
     char text[16];
@@ -119,7 +109,7 @@ TEST_F(TForceXtreemDetectionTest, ModulesMoveOffTheStartupAddressSlotBySlot)
         case_buses.push_back(&bus);
     }
     RunPass();
-    std::vector<std::string> built = Locations(*dm);
+    std::vector<std::string> built = ControllerLocations();
     for(size_t i = 0; i < std::size(cases); i++)
     {
         const Case& c = cases[i];

@@ -102,16 +102,30 @@ nlohmann::json DetectionFixture::DetectorSettings()
     return settings->GetSettings("Detectors");
 }
 
+namespace
+{
+template <class Field>
+std::vector<std::string> ControllerFields(DetectionManager& dm, Field field)
+{
+    std::vector<std::string> out;
+    dm.LockRGBControllers();
+    for(RGBController* controller : dm.GetRGBControllers())
+    {
+        out.push_back(field(*controller));
+    }
+    dm.UnlockRGBControllers();
+    return out;
+}
+}
+
 std::vector<std::string> DetectionFixture::ControllerNames()
 {
-    std::vector<std::string> names;
-    dm->LockRGBControllers();
-    for(RGBController* controller : dm->GetRGBControllers())
-    {
-        names.push_back(controller->GetName());
-    }
-    dm->UnlockRGBControllers();
-    return names;
+    return ControllerFields(*dm, [](RGBController& c) { return c.GetName(); });
+}
+
+std::vector<std::string> DetectionFixture::ControllerLocations()
+{
+    return ControllerFields(*dm, [](RGBController& c) { return c.GetLocation(); });
 }
 
 DetectedControllers DetectionFixture::One(const std::string& name)

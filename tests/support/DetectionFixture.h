@@ -60,6 +60,7 @@ protected:
     void SetDetectorSettings(const nlohmann::json& section);
     nlohmann::json DetectorSettings();
     std::vector<std::string> ControllerNames();
+    std::vector<std::string> ControllerLocations();
 
     // A detector result of one new device object named `name`.
     static DetectedControllers One(const std::string& name);
