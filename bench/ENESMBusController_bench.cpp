@@ -3,6 +3,8 @@
 // count bounds the frame rate. Printed, never asserted.
 #include <benchmark/benchmark.h>
 
+#include "BenchBaseline.h"
+
 #include "SimulatedSMBus.h"
 
 #include "Controllers/ENESMBusController/ENESMBusController.h"
@@ -42,13 +44,6 @@ void MakeModule(IndirectChip& chip)
     chip.memory[0x8020] = 1;      // showing direct colours: "Direct" comes back active
 }
 
-double ThreadCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
 void BM_DirectFrame8Modules(benchmark::State& state)
 {
     SimulatedSMBus                            bus;
@@ -68,7 +63,7 @@ void BM_DirectFrame8Modules(benchmark::State& state)
 
     uint64_t frames       = 0;
     uint64_t transactions = 0;
-    double   cpu_start    = ThreadCpuSeconds();
+    double   cpu_start    = bench::ThreadCpuSeconds();
     for(auto _ : state)
     {
         bus.ClearLog();
@@ -80,7 +75,7 @@ void BM_DirectFrame8Modules(benchmark::State& state)
         transactions += bus.Log().size();
         frames++;
     }
-    double cpu = ThreadCpuSeconds() - cpu_start;
+    double cpu = bench::ThreadCpuSeconds() - cpu_start;
 
     double per_frame = frames ? static_cast<double>(transactions) / static_cast<double>(frames) : 0.0;
     double cpu_us    = frames ? cpu * 1e6 / static_cast<double>(frames) : 0.0;

@@ -52,18 +52,6 @@ class ENEDetectionTest
                                     &DetectENESMBusGPUControllers>
 {
 protected:
-    std::vector<std::string> Locations()
-    {
-        std::vector<std::string> out;
-        dm->LockRGBControllers();
-        for(RGBController* c : dm->GetRGBControllers())
-        {
-            out.push_back(c->GetLocation());
-        }
-        dm->UnlockRGBControllers();
-        return out;
-    }
-
     size_t ProbePauses()
     {
         std::vector<Clock::duration> sleeps = clock.Sleeps();
@@ -117,7 +105,7 @@ TEST_F(ENEDetectionTest, ModulesAtStartAreMovedOneBySlotAndBuilt)
     }
     EXPECT_EQ(remap, (Traffic{"80f8=00", "80f9=e0", "80f8=01", "80f9=e2", "80f8=02", "80f9=e4", "80f8=03", "80f9=e6"}));
     EXPECT_EQ(ControllerNames(), (std::vector<std::string>(4, "ENE DRAM")));
-    EXPECT_EQ(Locations(), (std::vector<std::string>{"I2C: Simulated SMBus 0, address 0x70", "I2C: Simulated SMBus 0, address 0x71",
+    EXPECT_EQ(ControllerLocations(), (std::vector<std::string>{"I2C: Simulated SMBus 0, address 0x70", "I2C: Simulated SMBus 0, address 0x71",
                                                      "I2C: Simulated SMBus 0, address 0x72", "I2C: Simulated SMBus 0, address 0x73"}));
     EXPECT_EQ(log.Count(LL_DEBUG, "[ENE SMBus DRAM] No device detected at 0x77, aborting remap"), 1u) << "slot 4";
     EXPECT_EQ(ProbePauses(), 16u + 3u) << "after every memory and motherboard address";
@@ -138,7 +126,7 @@ TEST_F(ENEDetectionTest, TakenAddressIsPassedOver)
                                         "[ENE SMBus DRAM] Testing address 71 to see if there is a device there",
                                         "[ENE SMBus DRAM] Remapping slot 0 to address 71",
                                         "[ENE SMBus DRAM] No device detected at 0x77, aborting remap"}));
-    EXPECT_EQ(Locations(), (std::vector<std::string>{"I2C: Simulated SMBus 0, address 0x71"}));
+    EXPECT_EQ(ControllerLocations(), (std::vector<std::string>{"I2C: Simulated SMBus 0, address 0x71"}));
     EXPECT_TRUE(log.Has(LL_VERBOSE, "[ENE SMBus] Detection failed testing register A1.  Expected 01, got 00."));
 }
 

@@ -410,15 +410,10 @@ TEST_F(ENEAdapterTest, ReadsTheChipStateBack)
         IndirectChip& chip = Chip("DIMM_LED-0103", ENEConfig(2, {{5, 2}}));
         chip.memory[0x8020] = c.direct;
         chip.memory[0x8021] = c.chip_mode;
-        chip.memory[0x8022] = 3;
-        chip.memory[0x8023] = 1;
-        // LED 1 red, blue, green: direct 0x8003, effect 0x8013.
-        chip.memory[0x8003] = 0x10;
-        chip.memory[0x8004] = 0x30;
-        chip.memory[0x8005] = 0x20;
-        chip.memory[0x8013] = 0x40;
-        chip.memory[0x8014] = 0x60;
-        chip.memory[0x8015] = 0x50;
+        SetRegisters(chip, 0x8022, "03 01");   // speed, direction
+        // LED 1 red, blue, green: direct at 0x8003, effect at 0x8013.
+        SetRegisters(chip, 0x8003, "10 30 20");
+        SetRegisters(chip, 0x8013, "40 60 50");
         Build();
 
         const mode& m = device->modes[device->active_mode];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HexBytes.h"
 #include "SimulatedSMBus.h"
 
 #include <cstdint>
@@ -8,6 +9,16 @@
 #include <map>
 #include <string>
 #include <vector>
+
+// Registers from `first` on hold the bytes of `hex`.
+inline void SetRegisters(IndirectChip& chip, uint16_t first, const std::string& hex)
+{
+    std::vector<uint8_t> bytes = Bytes(hex);
+    for(size_t i = 0; i < bytes.size(); i++)
+    {
+        chip.memory[static_cast<uint16_t>(first + i)] = bytes[i];
+    }
+}
 
 // An ENE chip on the simulated bus: the probe signature in commands
 // 0xA0-0xAF, the version text at 0x1000 and configuration bytes at 0x1C00.
