@@ -1,7 +1,7 @@
 #include "DeviceIdle.h"
 #include "I2CFamilyDetection.h"
+#include "ENESMBusTestSupport.h"
 #include "LogRecorder.h"
-#include "RegisterTraffic.h"
 #include "SimulatedSMBus.h"
 #include "SimulatedSpd.h"
 
@@ -52,9 +52,9 @@ protected:
 std::vector<std::string> RemapWrites(SimulatedSMBus& bus)
 {
     std::vector<std::string> out;
-    for(const std::string& token : RegisterTraffic(bus.Log()))
+    for(const std::string& token : ENERegisterTraffic(bus.Log(), 0x77))
     {
-        if(token.rfind("77 e0f", 0) == 0)
+        if(token.rfind("e0f", 0) == 0)
         {
             out.push_back(token);
         }
@@ -91,9 +91,9 @@ TEST_F(TForceXtreemDetectionTest, ModulesMoveOffTheStartupAddressSlotBySlot)
     };
     const Case cases[] = {
         {"two modules go to 0x70 and 0x71", {0, 1}, {},
-         {"77 e0f8=00", "77 e0f9=e0", "77 e0f8=01", "77 e0f9=e2"}, {0x70, 0x71}},
-        {"the search starts at the slot's own entry", {2}, {}, {"77 e0f8=02", "77 e0f9=e4"}, {0x72}},
-        {"a taken address is passed over", {0}, {0x70}, {"77 e0f8=00", "77 e0f9=e2"}, {0x71}},
+         {"e0f8=00", "e0f9=e0", "e0f8=01", "e0f9=e2"}, {0x70, 0x71}},
+        {"the search starts at the slot's own entry", {2}, {}, {"e0f8=02", "e0f9=e4"}, {0x72}},
+        {"a taken address is passed over", {0}, {0x70}, {"e0f8=00", "e0f9=e2"}, {0x71}},
         {"no free address from the slot's entry on: the module stays and is not built", {2},
          {0x72, 0x73, 0x74, 0x75, 0x76, 0x78, 0x39, 0x3A, 0x3B, 0x3C, 0x3D}, {}, {}},
     };
@@ -192,7 +192,7 @@ struct Module
     std::vector<std::string> Traffic()
     {
         EXPECT_TRUE(WaitForDeviceIdle(*dev));
-        return RegisterTraffic(bus.Log());
+        return ENERegisterTraffic(bus.Log(), MODULE);
     }
 };
 
@@ -289,33 +289,33 @@ TEST(TForceXtreemTest, Traffic)
     };
     const Case cases[] = {
         {"Stack writes 14, and Left goes out as 1", {}, [](RGBController& d) { d.SetActiveMode(ModeIndex(d, "Stack")); },
-         {"70 e021=0e", "70 e022=02", "70 e023=01", "70 e02f=01", "70 e020=00", "70 e02f=01"}},
+         {"e021=0e", "e022=02", "e023=01", "e02f=01", "e020=00", "e02f=01"}},
         {"Rainbow to the right goes out as 0", {}, [](RGBController& d) {
              d.SetModeDirection(ModeIndex(d, "Rainbow"), MODE_DIRECTION_RIGHT);
              d.SetActiveMode(ModeIndex(d, "Rainbow"));
          },
-         {"70 e021=05", "70 e022=02", "70 e023=00", "70 e02f=01", "70 e020=00", "70 e02f=01"}},
+         {"e021=05", "e022=02", "e023=00", "e02f=01", "e020=00", "e02f=01"}},
         {"Breathing with random colours is effect 6", {}, [](RGBController& d) {
              d.SetModeColorMode(ModeIndex(d, "Breathing"), MODE_COLORS_RANDOM);
              d.SetModeSpeed(ModeIndex(d, "Breathing"), 3);
              d.SetActiveMode(ModeIndex(d, "Breathing"));
          },
-         {"70 e021=06", "70 e022=03", "70 e023=00", "70 e02f=01", "70 e020=00", "70 e02f=01"}},
+         {"e021=06", "e022=03", "e023=00", "e02f=01", "e020=00", "e02f=01"}},
         {"Static sends speed and direction 0", {}, [](RGBController& d) { d.SetActiveMode(ModeIndex(d, "Static")); },
-         {"70 e021=01", "70 e022=00", "70 e023=00", "70 e02f=01", "70 e020=00", "70 e02f=01"}},
+         {"e021=01", "e022=00", "e023=00", "e02f=01", "e020=00", "e02f=01"}},
         {"Direct only switches direct on", {}, [](RGBController& d) { d.SetActiveMode(0); },
-         {"70 e020=01", "70 e02f=01"}},
+         {"e020=01", "e02f=01"}},
         {"LED 1 is position 14 and LED 14 position 7", DIRECT_ON, [](RGBController& d) {
              d.SetColor(1, ToRGBColor(0x11, 0x22, 0x33));
              d.UpdateSingleLED(1);
              d.UpdateSingleLED(14);
          },
-         {"70 e12a=11 33 22", "70 e115=00 00 00"}},
+         {"e12a<11 33 22", "e115<00 00 00"}},
         {"an effect colour is applied", {}, [](RGBController& d) {
              d.SetColor(1, ToRGBColor(0x11, 0x22, 0x33));
              d.UpdateSingleLED(1);
          },
-         {"70 e32a=11 33 22", "70 e02f=01"}},
+         {"e32a<11 33 22", "e02f=01"}},
         {"the zone goes out in chip order, one position per write", DIRECT_ON, [](RGBController& d) {
              for(uint32_t n = 0; n < 15; n++)
              {
@@ -323,9 +323,9 @@ TEST(TForceXtreemTest, Traffic)
              }
              d.UpdateLEDs();
          },
-         {"70 e100=00 00 00", "70 e103=02 00 00", "70 e106=04 00 00", "70 e109=06 00 00", "70 e10c=08 00 00",
-          "70 e10f=0a 00 00", "70 e112=0c 00 00", "70 e115=0e 00 00", "70 e118=0d 00 00", "70 e11b=0b 00 00",
-          "70 e11e=09 00 00", "70 e121=07 00 00", "70 e124=05 00 00", "70 e127=03 00 00", "70 e12a=01 00 00"}},
+         {"e100<00 00 00", "e103<02 00 00", "e106<04 00 00", "e109<06 00 00", "e10c<08 00 00",
+          "e10f<0a 00 00", "e112<0c 00 00", "e115<0e 00 00", "e118<0d 00 00", "e11b<0b 00 00",
+          "e11e<09 00 00", "e121<07 00 00", "e124<05 00 00", "e127<03 00 00", "e12a<01 00 00"}},
         {"saving sends nothing: the module cannot store a mode", {}, [](RGBController& d) { d.SaveMode(); }, {}},
     };
     for(const Case& c : cases)

@@ -102,30 +102,26 @@ nlohmann::json DetectionFixture::DetectorSettings()
     return settings->GetSettings("Detectors");
 }
 
-namespace
-{
-template <class Field>
-std::vector<std::string> ControllerFields(DetectionManager& dm, Field field)
+std::vector<std::string> DetectionFixture::ControllerTexts(const std::function<std::string(RGBController&)>& text)
 {
     std::vector<std::string> out;
-    dm.LockRGBControllers();
-    for(RGBController* controller : dm.GetRGBControllers())
+    dm->LockRGBControllers();
+    for(RGBController* controller : dm->GetRGBControllers())
     {
-        out.push_back(field(*controller));
+        out.push_back(text(*controller));
     }
-    dm.UnlockRGBControllers();
+    dm->UnlockRGBControllers();
     return out;
-}
 }
 
 std::vector<std::string> DetectionFixture::ControllerNames()
 {
-    return ControllerFields(*dm, [](RGBController& c) { return c.GetName(); });
+    return ControllerTexts([](RGBController& c) { return c.GetName(); });
 }
 
 std::vector<std::string> DetectionFixture::ControllerLocations()
 {
-    return ControllerFields(*dm, [](RGBController& c) { return c.GetLocation(); });
+    return ControllerTexts([](RGBController& c) { return c.GetLocation(); });
 }
 
 DetectedControllers DetectionFixture::One(const std::string& name)

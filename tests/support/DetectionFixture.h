@@ -65,6 +65,9 @@ protected:
     // A detector result of one new device object named `name`.
     static DetectedControllers One(const std::string& name);
 
+    // One text per registered device, in registration order.
+    std::vector<std::string> ControllerTexts(const std::function<std::string(RGBController&)>& text);
+
     TempConfigDir                     config_dir;
     std::unique_ptr<SettingsManager>  settings;
     std::unique_ptr<DetectionManager> dm;
