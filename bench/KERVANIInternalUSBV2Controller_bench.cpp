@@ -3,6 +3,8 @@
 // Printed, never asserted.
 #include <benchmark/benchmark.h>
 
+#include "BenchBaseline.h"
+
 #include "FakeClock.h"
 #include "FakeHidapi.h"
 #include "FakeSerialPort.h"
@@ -42,13 +44,6 @@ std::unique_ptr<RGBController_KERVANIInternalUSBV2> MakeDevice(FakeSerialPty& pt
         new KERVANIInternalUSBV2Controller(hid_open_path(PATH), PATH, std::move(port)));
 }
 
-double ThreadCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
 void BM_DirectFrame2x120(benchmark::State& state)
 {
     FakeSysfs     sysfs;
@@ -61,7 +56,7 @@ void BM_DirectFrame2x120(benchmark::State& state)
     }
 
     uint64_t frames    = 0;
-    double   cpu_start = ThreadCpuSeconds();
+    double   cpu_start = bench::ThreadCpuSeconds();
     auto     start     = std::chrono::steady_clock::now();
     for(auto _ : state)
     {
@@ -71,7 +66,7 @@ void BM_DirectFrame2x120(benchmark::State& state)
         frames++;
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    double cpu     = ThreadCpuSeconds() - cpu_start;
+    double cpu     = bench::ThreadCpuSeconds() - cpu_start;
 
     // Each frame is one 370-byte serial write per header.
     pty.WaitForWritten(frames * 2 * KERVANIInternalUSBV2Controller::CdcFrameLength(120), 5000);

@@ -102,16 +102,26 @@ nlohmann::json DetectionFixture::DetectorSettings()
     return settings->GetSettings("Detectors");
 }
 
-std::vector<std::string> DetectionFixture::ControllerNames()
+std::vector<std::string> DetectionFixture::ControllerTexts(const std::function<std::string(RGBController&)>& text)
 {
-    std::vector<std::string> names;
+    std::vector<std::string> out;
     dm->LockRGBControllers();
     for(RGBController* controller : dm->GetRGBControllers())
     {
-        names.push_back(controller->GetName());
+        out.push_back(text(*controller));
     }
     dm->UnlockRGBControllers();
-    return names;
+    return out;
+}
+
+std::vector<std::string> DetectionFixture::ControllerNames()
+{
+    return ControllerTexts([](RGBController& c) { return c.GetName(); });
+}
+
+std::vector<std::string> DetectionFixture::ControllerLocations()
+{
+    return ControllerTexts([](RGBController& c) { return c.GetLocation(); });
 }
 
 DetectedControllers DetectionFixture::One(const std::string& name)

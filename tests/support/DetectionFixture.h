@@ -60,9 +60,13 @@ protected:
     void SetDetectorSettings(const nlohmann::json& section);
     nlohmann::json DetectorSettings();
     std::vector<std::string> ControllerNames();
+    std::vector<std::string> ControllerLocations();
 
     // A detector result of one new device object named `name`.
     static DetectedControllers One(const std::string& name);
+
+    // One text per registered device, in registration order.
+    std::vector<std::string> ControllerTexts(const std::function<std::string(RGBController&)>& text);
 
     TempConfigDir                     config_dir;
     std::unique_ptr<SettingsManager>  settings;

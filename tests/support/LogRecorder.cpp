@@ -52,6 +52,20 @@ std::size_t LogRecorder::Count(unsigned int level, const std::string& text)
     return n;
 }
 
+std::vector<std::string> LogRecorder::Texts(unsigned int level, const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    std::vector<std::string>    out;
+    for(const PLogMessage& m : messages)
+    {
+        if(m->level == level && m->buffer.find(text) != std::string::npos)
+        {
+            out.push_back(m->buffer);
+        }
+    }
+    return out;
+}
+
 void LogRecorder::Clear()
 {
     std::lock_guard<std::mutex> lock(mutex);

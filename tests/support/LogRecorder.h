@@ -21,6 +21,8 @@ public:
     std::size_t Count(unsigned int level);
     // Messages of this level that hold `text`.
     std::size_t Count(unsigned int level, const std::string& text);
+    // The texts of this level that hold `text`, in the order logged.
+    std::vector<std::string> Texts(unsigned int level, const std::string& text = "");
     void        Clear();
 
 private:

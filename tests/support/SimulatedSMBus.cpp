@@ -328,11 +328,35 @@ void IndirectChip::Write(uint8_t value)
     {
         bus->MoveChip(address, static_cast<uint8_t>(value >> config.remap_shift));
     }
+    if(on_write)
+    {
+        on_write(reg, value);
+    }
+}
+
+void IndirectChip::SetCommandRamp(uint8_t first, int count, uint8_t first_value)
+{
+    for(int i = 0; i < count; i++)
+    {
+        commands[static_cast<uint8_t>(first + i)] = static_cast<uint8_t>(first_value + i);
+    }
 }
 
 bool IndirectChip::Smbus(char rw, uint8_t command, int size, i2c_smbus_data* data)
 {
     bool read = rw == I2C_SMBUS_READ;
+    if(size == I2C_SMBUS_QUICK)
+    {
+        return true;
+    }
+    if(size == I2C_SMBUS_BYTE)
+    {
+        if(read)
+        {
+            data->byte = 0;
+        }
+        return true;
+    }
     if(!read && size == I2C_SMBUS_WORD_DATA && command == config.address_command)
     {
         uint16_t w = data->word;
@@ -347,6 +371,19 @@ bool IndirectChip::Smbus(char rw, uint8_t command, int size, i2c_smbus_data* dat
     if(size == I2C_SMBUS_BYTE_DATA && !read && command == config.write_command)
     {
         Write(data->byte);
+        return true;
+    }
+    if(size == I2C_SMBUS_BYTE_DATA)
+    {
+        if(read)
+        {
+            auto it    = commands.find(command);
+            data->byte = it == commands.end() ? 0 : it->second;
+        }
+        else
+        {
+            commands[command] = data->byte;
+        }
         return true;
     }
     if(size == I2C_SMBUS_I2C_BLOCK_DATA && read && command == config.read_command)
@@ -366,6 +403,87 @@ bool IndirectChip::Smbus(char rw, uint8_t command, int size, i2c_smbus_data* dat
         return true;
     }
     return false;
+}
+
+/*---------------------------------------------------------*\
+| IndirectChipGroup                                         |
+\*---------------------------------------------------------*/
+IndirectChipGroup::IndirectChipGroup(ModuleGroupRegisters registers, IndirectChipConfig chip_config)
+    : registers(registers), chip_config(chip_config), decoder(chip_config)
+{
+    decoder.on_write = [this](uint16_t reg, uint8_t value) { RegisterWritten(reg, value); };
+}
+
+IndirectChip& IndirectChipGroup::AddModule(uint8_t slot)
+{
+    auto chip = std::make_shared<IndirectChip>(chip_config);
+    at_start.push_back({chip, slot});
+    return *chip;
+}
+
+std::vector<uint8_t> IndirectChipGroup::SlotsAtStart() const
+{
+    std::vector<uint8_t> out;
+    for(const Module& m : at_start)
+    {
+        out.push_back(m.slot);
+    }
+    return out;
+}
+
+bool IndirectChipGroup::Smbus(char rw, uint8_t command, int size, i2c_smbus_data* data)
+{
+    if(at_start.empty())
+    {
+        return false;
+    }
+    // Every module sees the transfer; the first one's answer is the one read.
+    std::vector<Module> modules = at_start;
+    bool                ok      = modules.front().chip->Smbus(rw, command, size, data);
+    for(size_t i = 1; i < modules.size(); i++)
+    {
+        i2c_smbus_data copy = *data;
+        modules[i].chip->Smbus(rw, command, size, &copy);
+    }
+    i2c_smbus_data copy = *data;
+    decoder.Smbus(rw, command, size, &copy);
+    return ok;
+}
+
+void IndirectChipGroup::RegisterWritten(uint16_t reg, uint8_t value)
+{
+    if(reg == registers.slot_register)
+    {
+        selected_slot = value;
+    }
+    if(reg == registers.address_register)
+    {
+        new_address = static_cast<uint8_t>(value >> registers.address_shift);
+        if(!registers.commit_register)
+        {
+            MoveSelected();
+        }
+    }
+    if(registers.commit_register && reg == *registers.commit_register && value == registers.commit_value)
+    {
+        MoveSelected();
+    }
+}
+
+void IndirectChipGroup::MoveSelected()
+{
+    if(!selected_slot || !new_address || bus == nullptr)
+    {
+        return;
+    }
+    auto it = std::find_if(at_start.begin(), at_start.end(), [&](const Module& m) { return m.slot == *selected_slot; });
+    if(it == at_start.end())
+    {
+        return;
+    }
+    std::shared_ptr<IndirectChip> chip = it->chip;
+    at_start.erase(it);
+    bus->Attach(*new_address, chip);
 }
 
 /*---------------------------------------------------------*\

@@ -124,20 +124,80 @@ struct IndirectChipConfig
     int                     remap_shift          = 1;       // written value >> shift = new address
 };
 
-// 16-bit register space behind a pointer; unset registers read 0.
+// 16-bit register space behind a pointer; unset registers read 0. The chip
+// acknowledges a quick command and a receive byte (0), and byte-data
+// transfers of other commands go to plain command registers (unset read 0),
+// so the probes' signature reads can be answered there.
 class IndirectChip : public SimChip
 {
 public:
     explicit IndirectChip(IndirectChipConfig config = {});
     bool Smbus(char read_write, uint8_t command, int size, i2c_smbus_data* data) override;
 
+    // commands[first + i] = first_value + i for i < count.
+    void SetCommandRamp(uint8_t first, int count, uint8_t first_value);
+
     std::map<uint16_t, uint8_t> memory;
+    std::map<uint8_t, uint8_t>  commands;
     uint16_t                    pointer = 0;
     IndirectChipConfig          config;
+    // Runs after every register write.
+    std::function<void(uint16_t reg, uint8_t value)> on_write;
 
 private:
     uint8_t Read();
     void    Write(uint8_t value);
+};
+
+// The registers that move one module of a group to its own address: the slot
+// register picks the module, the address register gives its new address
+// (shifted left by `address_shift`). With a commit register the move waits
+// for `commit_value` to be written there.
+struct ModuleGroupRegisters
+{
+    uint16_t                slot_register;
+    uint16_t                address_register;
+    std::optional<uint16_t> commit_register;
+    uint8_t                 commit_value  = 0;
+    int                     address_shift = 1;
+};
+
+constexpr ModuleGroupRegisters ENE_MODULE_GROUP{0x80F8, 0x80F9};
+constexpr ModuleGroupRegisters TFORCE_MODULE_GROUP{0xE0F8, 0xE0F9};
+
+// Memory modules that all answer at one start-up address: every transfer
+// there reaches each module still at it, reads are answered by the first of
+// them, and a remap moves the selected module to its own address on the bus
+// (where it is a plain IndirectChip). With no module left the address NACKs.
+class IndirectChipGroup : public SimChip
+{
+public:
+    explicit IndirectChipGroup(ModuleGroupRegisters registers, IndirectChipConfig chip_config = {});
+    IndirectChipGroup(const IndirectChipGroup&)            = delete;
+    IndirectChipGroup& operator=(const IndirectChipGroup&) = delete;
+
+    IndirectChip& AddModule(uint8_t slot);
+    bool          Smbus(char read_write, uint8_t command, int size, i2c_smbus_data* data) override;
+
+    // Slots of the modules still at the start-up address, in the order added.
+    std::vector<uint8_t> SlotsAtStart() const;
+
+private:
+    struct Module
+    {
+        std::shared_ptr<IndirectChip> chip;
+        uint8_t                       slot;
+    };
+
+    void RegisterWritten(uint16_t reg, uint8_t value);
+    void MoveSelected();
+
+    ModuleGroupRegisters   registers;
+    IndirectChipConfig     chip_config;
+    IndirectChip           decoder;   // follows the pointer to see which register a write hits
+    std::vector<Module>    at_start;
+    std::optional<uint8_t> selected_slot;
+    std::optional<uint8_t> new_address;
 };
 
 using SimCrc = std::function<uint8_t(const uint8_t*, size_t)>;

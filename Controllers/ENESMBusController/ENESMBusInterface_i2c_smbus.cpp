@@ -1,0 +1,55 @@
+#include "ENESMBusInterface_i2c_smbus.h"
+
+#include "i2c_smbus.h"
+
+#include <cstring>
+
+ENESMBusInterface_i2c_smbus::ENESMBusInterface_i2c_smbus(i2c_smbus_interface* bus) : bus(bus)
+{
+}
+
+ene_interface_type ENESMBusInterface_i2c_smbus::GetInterfaceType()
+{
+    return ENE_INTERFACE_TYPE_I2C_SMBUS;
+}
+
+std::string ENESMBusInterface_i2c_smbus::GetLocation()
+{
+    // device_name is a fixed array; never read past it.
+    return "I2C: " + std::string(bus->device_name, strnlen(bus->device_name, sizeof(bus->device_name)));
+}
+
+int ENESMBusInterface_i2c_smbus::GetMaxBlock()
+{
+    return MAX_BLOCK_BYTES;
+}
+
+uint8_t ENESMBusInterface_i2c_smbus::ReadRegister(ene_dev_id dev, ene_register reg)
+{
+    bus->write_word_data(dev, ENE_SMBUS_SELECT_REGISTER, ENESelectWord(reg));
+    // A failed read (-1) arrives as 0xFF.
+    return static_cast<uint8_t>(bus->read_byte_data(dev, ENE_SMBUS_READ_BYTE));
+}
+
+void ENESMBusInterface_i2c_smbus::WriteRegister(ene_dev_id dev, ene_register reg, uint8_t val)
+{
+    bus->write_word_data(dev, ENE_SMBUS_SELECT_REGISTER, ENESelectWord(reg));
+    bus->write_byte_data(dev, ENE_SMBUS_WRITE_BYTE, val);
+}
+
+int ENESMBusInterface_i2c_smbus::WriteRegisterBlock(ene_dev_id dev, ene_register reg, uint8_t* data, uint8_t sz)
+{
+    bus->write_word_data(dev, ENE_SMBUS_SELECT_REGISTER, ENESelectWord(reg));
+    int result = bus->write_block_data(dev, ENE_SMBUS_WRITE_BLOCK, sz, data);
+    if(result != -1)
+    {
+        return result;
+    }
+    // Some buses have no block write: the same bytes one at a time, the
+    // chip's pointer advancing by itself.
+    for(uint8_t i = 0; i < sz; i++)
+    {
+        result = bus->write_byte_data(dev, ENE_SMBUS_WRITE_BYTE, data[i]);
+    }
+    return result;
+}

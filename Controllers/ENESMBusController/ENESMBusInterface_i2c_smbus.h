@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ENESMBusInterface.h"
+
+class i2c_smbus_interface;
+
+// ENE chip commands on SMBus (the command byte of each transaction).
+enum : uint8_t
+{
+    ENE_SMBUS_SELECT_REGISTER = 0x00,   // write word: the register the next transfer addresses, high byte first
+    ENE_SMBUS_WRITE_BYTE      = 0x01,
+    ENE_SMBUS_WRITE_BLOCK     = 0x03,
+    ENE_SMBUS_READ_BYTE       = 0x81,
+};
+
+// The 16-bit register number as the select word carries it: SMBus sends the
+// word's low byte first and the chip wants the high byte first.
+constexpr uint16_t ENESelectWord(ene_register reg)
+{
+    return static_cast<uint16_t>((reg << 8) | (reg >> 8));
+}
+
+// Reaches ENE chips on an SMBus. The bus is not owned.
+class ENESMBusInterface_i2c_smbus : public ENESMBusInterface
+{
+public:
+    // One SMBus block carries one LED's three colour bytes.
+    static constexpr int MAX_BLOCK_BYTES = 3;
+
+    explicit ENESMBusInterface_i2c_smbus(i2c_smbus_interface* bus);
+
+    ene_interface_type GetInterfaceType() override;
+    std::string        GetLocation() override;
+    int                GetMaxBlock() override;
+    uint8_t            ReadRegister(ene_dev_id dev, ene_register reg) override;
+    void               WriteRegister(ene_dev_id dev, ene_register reg, uint8_t val) override;
+    int                WriteRegisterBlock(ene_dev_id dev, ene_register reg, uint8_t* data, uint8_t sz) override;
+
+private:
+    i2c_smbus_interface* bus;
+};
