@@ -1,0 +1,9 @@
+#pragma once
+
+// Spectrum of one analysis frame of the music engine.
+class KervaniMusicSpectrum
+{
+public:
+    KervaniMusicSpectrum();
+    ~KervaniMusicSpectrum();
+};

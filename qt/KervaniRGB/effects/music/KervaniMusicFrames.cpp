@@ -1,0 +1,5 @@
+#include "KervaniMusicEngine.h"
+
+void KervaniMusicEngine::RenderFrames()
+{
+}
