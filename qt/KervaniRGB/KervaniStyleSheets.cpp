@@ -370,6 +370,86 @@ QWidget#dashboard QScrollBar::sub-line:vertical
 }
 )";
 
+// The effects page wears the dashboard's rules (retargeted to it) and these
+// for its own cards, labels and inputs.
+const char* const DARK_EFFECTS_PAGE_SHEET = R"(
+QWidget#effectsPage QLabel,
+QWidget#effectsPage QCheckBox
+{
+    color: #F4EEFF;
+}
+
+QWidget#effectsPage QFrame#panelCard
+{
+    background-color: rgba(24, 15, 39, 0.95);
+    border: 1px solid #302047;
+    border-radius: 18px;
+}
+
+QWidget#effectsPage QLabel#deviceTitle
+{
+    color: #F4EEFF;
+    font-size: 19px;
+    font-weight: 700;
+}
+
+QWidget#effectsPage QLabel#deviceMeta,
+QWidget#effectsPage QLabel#hintLabel
+{
+    color: #9A8FAE;
+    font-size: 12px;
+}
+
+QWidget#effectsPage QSpinBox
+{
+    background-color: #1B1129;
+    border: 1px solid #2A1B3D;
+    border-radius: 8px;
+    color: #FFFFFF;
+    padding: 5px 9px;
+}
+QWidget#effectsPage QSpinBox::up-button,
+QWidget#effectsPage QSpinBox::down-button
+{
+    width: 18px;
+    border: none;
+    background: transparent;
+}
+QWidget#effectsPage QSpinBox::up-arrow
+{
+    image: none;
+    width: 0px;
+    height: 0px;
+    border-style: solid;
+    border-width: 0px 5px 6px 5px;
+    border-color: transparent transparent #BBA8D6 transparent;
+}
+QWidget#effectsPage QSpinBox::down-arrow
+{
+    image: none;
+    width: 0px;
+    height: 0px;
+    border-style: solid;
+    border-width: 6px 5px 0px 5px;
+    border-color: #BBA8D6 transparent transparent transparent;
+}
+
+QWidget#effectsPage QListWidget
+{
+    background-color: #1B1129;
+    border: 1px solid #2A1B3D;
+    border-radius: 10px;
+    padding: 4px;
+    outline: none;
+}
+
+QWidget#effectsPage QStackedWidget,
+QWidget#effectsPage QScrollArea > QWidget > QWidget
+{
+    background: transparent;
+}
+)";
+
 // The light sheet is the dark one with its colours swapped, in this order.
 const std::pair<const char*, const char*> LIGHT_REPLACEMENTS[] = {
     {"rgba(16, 10, 27, 0.95)", "rgba(247, 252, 255, 0.94)"},
@@ -404,7 +484,10 @@ const std::pair<const char*, const char*> LIGHT_REPLACEMENTS[] = {
 
 QString DashboardStyleSheet()
 {
-    return QString::fromUtf8(DARK_DASHBOARD_SHEET);
+    const QString dashboard = QString::fromUtf8(DARK_DASHBOARD_SHEET);
+    QString       effects   = dashboard;
+    effects.replace(QStringLiteral("QWidget#dashboard"), QStringLiteral("QWidget#effectsPage"));
+    return dashboard + effects + QString::fromUtf8(DARK_EFFECTS_PAGE_SHEET);
 }
 
 QString LightDashboardStyleSheet()

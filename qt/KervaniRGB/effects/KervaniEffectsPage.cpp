@@ -108,6 +108,7 @@ void SetSliderValue(QSlider* slider, QLabel* label, int value)
 
 void StyleColorItem(QListWidgetItem* item, const QColor& color)
 {
+    item->setSizeHint(QSize(0, 26));
     item->setText(color.name(QColor::HexRgb).toUpper());
     item->setData(Qt::UserRole, color);
     item->setBackground(color);
@@ -293,6 +294,7 @@ QWidget* KervaniEffectsPage::BuildNormalPanel()
     color_list = new QListWidget(list_frame);
     color_list->setMinimumHeight(140);
     color_list->setAlternatingRowColors(false);
+    color_list->setSpacing(2);
     list_layout->addWidget(color_list);
     FillColorList(DefaultCycleColors());
     auto* buttons = new QHBoxLayout();
