@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -88,6 +89,10 @@ public:
 
     Capture* CaptureThread() const { return capture; }
 
+    // Whether the program runs as a client of a local server, whose devices
+    // are not waited for after a mode change. Unset: never.
+    static void SetLocalClientCheck(std::function<bool()> check);
+
 public slots:
     void Tick();
 
@@ -103,6 +108,9 @@ private:
     void StartCaptureFor(const QString& source);
     void SetStatus(const char* text);
     void LogStopRequested();
+    void LogStartLines(std::size_t device_count);
+    // Milliseconds on the program clock.
+    static long long NowMs();
 
     Capture*                        capture    = nullptr;
     QTimer*                         tick_timer = nullptr;
