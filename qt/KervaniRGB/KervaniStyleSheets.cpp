@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <QStringList>
+
 namespace
 {
 
@@ -370,8 +372,8 @@ QWidget#dashboard QScrollBar::sub-line:vertical
 }
 )";
 
-// The effects page wears the dashboard's rules (retargeted to it) and these
-// for its own cards, labels and inputs.
+// The effects page wears the dashboard's rules and these for its own cards,
+// labels and inputs.
 const char* const DARK_EFFECTS_PAGE_SHEET = R"(
 QWidget#effectsPage QLabel,
 QWidget#effectsPage QCheckBox
@@ -480,14 +482,33 @@ const std::pair<const char*, const char*> LIGHT_REPLACEMENTS[] = {
      "    background-color: #4A94D8;\n    border: none;\n    border-radius: 8px;\n    color: #FFFFFF;"},
 };
 
+// Every selector line of the dashboard's rules also selects inside the effects page.
+QString WithEffectsPageSelectors(const QString& sheet)
+{
+    const QString dashboard = QStringLiteral("QWidget#dashboard");
+    QStringList   lines;
+    for(const QString& line : sheet.split(QLatin1Char('\n')))
+    {
+        if(!line.startsWith(dashboard))
+        {
+            lines.append(line);
+            continue;
+        }
+        const bool    listed = line.endsWith(QLatin1Char(','));
+        const QString single = listed ? line.chopped(1) : line;
+        lines.append(single + QLatin1Char(','));
+        QString effects = single;
+        effects.replace(dashboard, QStringLiteral("QWidget#effectsPage"));
+        lines.append(listed ? effects + QLatin1Char(',') : effects);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 QString DashboardStyleSheet()
 {
-    const QString dashboard = QString::fromUtf8(DARK_DASHBOARD_SHEET);
-    QString       effects   = dashboard;
-    effects.replace(QStringLiteral("QWidget#dashboard"), QStringLiteral("QWidget#effectsPage"));
-    return dashboard + effects + QString::fromUtf8(DARK_EFFECTS_PAGE_SHEET);
+    return WithEffectsPageSelectors(QString::fromUtf8(DARK_DASHBOARD_SHEET)) + QString::fromUtf8(DARK_EFFECTS_PAGE_SHEET);
 }
 
 QString LightDashboardStyleSheet()
