@@ -414,26 +414,6 @@ QWidget#effectsPage QSpinBox::up-button,
 QWidget#effectsPage QSpinBox::down-button
 {
     width: 18px;
-    border: none;
-    background: transparent;
-}
-QWidget#effectsPage QSpinBox::up-arrow
-{
-    image: none;
-    width: 0px;
-    height: 0px;
-    border-style: solid;
-    border-width: 0px 5px 6px 5px;
-    border-color: transparent transparent #BBA8D6 transparent;
-}
-QWidget#effectsPage QSpinBox::down-arrow
-{
-    image: none;
-    width: 0px;
-    height: 0px;
-    border-style: solid;
-    border-width: 6px 5px 0px 5px;
-    border-color: #BBA8D6 transparent transparent transparent;
 }
 
 QWidget#effectsPage QListWidget

@@ -79,6 +79,37 @@ QFrame* MakeCard(QWidget* parent, QVBoxLayout*& layout)
     return card;
 }
 
+// A right-hand panel: a column of cards.
+QWidget* MakePanel(QWidget* parent, QVBoxLayout*& layout)
+{
+    auto* panel = new QWidget(parent);
+    layout      = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 6, 0);
+    layout->setSpacing(14);
+    return panel;
+}
+
+// The card over a panel: a title and a word-wrapped description.
+QFrame* MakeHeadCard(QWidget* panel, const QString& title, const QString& description, QLabel** title_label = nullptr,
+                     QLabel** description_label = nullptr)
+{
+    QVBoxLayout* layout = nullptr;
+    QFrame*      head   = MakeCard(panel, layout);
+    QLabel*      t      = MakeLabel(title, "deviceTitle", head);
+    QLabel*      d      = MakeWrappedLabel(description, "deviceMeta", head);
+    layout->addWidget(t);
+    layout->addWidget(d);
+    if(title_label != nullptr)
+    {
+        *title_label = t;
+    }
+    if(description_label != nullptr)
+    {
+        *description_label = d;
+    }
+    return head;
+}
+
 // A row of a fixed-width label and one control.
 QWidget* MakeLabelRow(const QString& text, QWidget* control, int label_width, QWidget* parent)
 {
@@ -256,18 +287,9 @@ KervaniEffectsPage::SliderRow KervaniEffectsPage::MakeSliderRow(const QString& l
 
 QWidget* KervaniEffectsPage::BuildNormalPanel()
 {
-    auto* panel  = new QWidget(this);
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 6, 0);
-    layout->setSpacing(14);
-
-    QVBoxLayout* head_layout = nullptr;
-    QFrame*      head        = MakeCard(panel, head_layout);
-    effect_title             = MakeLabel(QString(), "deviceTitle", head);
-    effect_description       = MakeWrappedLabel(QString(), "deviceMeta", head);
-    head_layout->addWidget(effect_title);
-    head_layout->addWidget(effect_description);
-    layout->addWidget(head);
+    QVBoxLayout* layout = nullptr;
+    QWidget*     panel  = MakePanel(this, layout);
+    layout->addWidget(MakeHeadCard(panel, QString(), QString(), &effect_title, &effect_description));
 
     QVBoxLayout* params_layout = nullptr;
     QFrame*      params        = MakeCard(panel, params_layout);
@@ -547,17 +569,10 @@ void KervaniEffectsPage::ModifyColor(QListWidgetItem* item)
 
 QWidget* KervaniEffectsPage::BuildMusicPanel()
 {
-    auto* panel  = new QWidget(this);
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 6, 0);
-    layout->setSpacing(14);
-
-    QVBoxLayout* head_layout = nullptr;
-    QFrame*      head        = MakeCard(panel, head_layout);
-    head_layout->addWidget(MakeLabel(tr("高级音乐灯效"), "deviceTitle", head));
-    head_layout->addWidget(
-        MakeWrappedLabel(tr("采集系统声音或麦克风，实时驱动灯珠频谱、低音脉冲和颜色流动。"), "deviceMeta", head));
-    layout->addWidget(head);
+    QVBoxLayout* layout = nullptr;
+    QWidget*     panel  = MakePanel(this, layout);
+    layout->addWidget(
+        MakeHeadCard(panel, tr("高级音乐灯效"), tr("采集系统声音或麦克风，实时驱动灯珠频谱、低音脉冲和颜色流动。")));
 
     QVBoxLayout* audio_layout = nullptr;
     QFrame*      audio        = MakeCard(panel, audio_layout);
@@ -702,40 +717,37 @@ KervaniMusicOptions KervaniEffectsPage::CurrentMusicOptions() const
     o.noise_gate            = music_noise_gate.slider->value();
     o.speed                 = music_speed.slider->value();
     o.volume_jump           = music_volume_jump->isChecked();
-    o.beat_color_switch     = beat_color_switch;
-    o.vu_meter              = vu_meter;
-    o.color_saturation      = color_saturation;
-    o.switch_mode           = switch_mode;
-    o.region_enabled        = region_enabled;
-    o.color_enabled         = color_enabled;
-    o.color_dynamic_enabled = color_dynamic_enabled;
-    o.brightness_enabled    = brightness_enabled;
-    if(!custom_colors.empty())
+    o.beat_color_switch     = widgetless.beat_color_switch;
+    o.vu_meter              = widgetless.vu_meter;
+    o.color_saturation      = widgetless.color_saturation;
+    o.switch_mode           = widgetless.switch_mode;
+    o.region_enabled        = widgetless.region_enabled;
+    o.color_enabled         = widgetless.color_enabled;
+    o.color_dynamic_enabled = widgetless.color_dynamic_enabled;
+    o.brightness_enabled    = widgetless.brightness_enabled;
+    if(!widgetless.custom_colors.empty())
     {
-        o.custom_colors = custom_colors;
+        o.custom_colors = widgetless.custom_colors;
     }
     return o;
 }
 
 void KervaniEffectsPage::LoadMusicOptions(const KervaniMusicOptions& options)
 {
-    custom_colors = options.custom_colors.empty() ? KervaniMusicOptions().custom_colors : options.custom_colors;
-    if(custom_colors.size() > MAX_MUSIC_COLORS)
+    // Only the values without a widget are kept; the widgets hold the rest.
+    widgetless = options;
+    if(widgetless.custom_colors.empty())
     {
-        custom_colors.resize(MAX_MUSIC_COLORS);
+        widgetless.custom_colors = KervaniMusicOptions().custom_colors;
     }
-    beat_color_switch = options.beat_color_switch;
-    vu_meter          = options.vu_meter;
-    color_saturation  = options.color_saturation;
-    switch_mode       = options.switch_mode;
-    if(switch_mode.isEmpty())
+    if(widgetless.custom_colors.size() > MAX_MUSIC_COLORS)
     {
-        switch_mode = beat_color_switch ? QStringLiteral("beat") : QStringLiteral("smooth");
+        widgetless.custom_colors.resize(MAX_MUSIC_COLORS);
     }
-    region_enabled        = options.region_enabled;
-    color_enabled         = options.color_enabled;
-    color_dynamic_enabled = options.color_dynamic_enabled;
-    brightness_enabled    = options.brightness_enabled;
+    if(widgetless.switch_mode.isEmpty())
+    {
+        widgetless.switch_mode = widgetless.beat_color_switch ? QStringLiteral("beat") : QStringLiteral("smooth");
+    }
 
     {
         QSignalBlocker block_source(music_source);
@@ -762,8 +774,8 @@ void KervaniEffectsPage::LoadMusicOptions(const KervaniMusicOptions& options)
     SetSliderValue(music_noise_gate.slider, music_noise_gate.value, std::clamp(options.noise_gate, 0, 100));
     SetSliderValue(music_speed.slider, music_speed.value, std::clamp(options.speed, 0, 200));
 
-    LOG_INFO("[MusicVerify] effects set options: vu=%d saturation=%d switch=%s running=%d", vu_meter ? 1 : 0,
-             color_saturation, qUtf8Printable(switch_mode), IsMusicRunning() ? 1 : 0);
+    LOG_INFO("[MusicVerify] effects set options: vu=%d saturation=%d switch=%s running=%d",
+             widgetless.vu_meter ? 1 : 0, widgetless.color_saturation, qUtf8Printable(widgetless.switch_mode), IsMusicRunning() ? 1 : 0);
 }
 
 void KervaniEffectsPage::SetDirty(bool value)

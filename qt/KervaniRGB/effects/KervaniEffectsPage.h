@@ -108,16 +108,10 @@ private:
     int                         effect_type = 1;
     bool                        dirty       = false;
 
-    // The music options that have no widget on this page.
-    std::vector<QColor> custom_colors;
-    bool                beat_color_switch     = false;
-    bool                vu_meter              = false;
-    int                 color_saturation      = 100;
-    QString             switch_mode           = QStringLiteral("smooth");
-    bool                region_enabled        = true;
-    bool                color_enabled         = true;
-    bool                color_dynamic_enabled = true;
-    bool                brightness_enabled    = true;
+    // The music options that have no widget on this page, as last loaded
+    // (custom colours, beat switch, VU meter, saturation, switch mode and the
+    // four switches); its other fields are not read.
+    KervaniMusicOptions widgetless;
 
     KervaniMusicEngine* engine = nullptr;
 
