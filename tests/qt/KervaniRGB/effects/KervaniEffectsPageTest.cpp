@@ -5,7 +5,13 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
 #include "KervaniBridge.h"
+#include "KervaniColorDialog.h"
 #include "KervaniEffectsPage.h"
 #include "KervaniMusicEngine.h"
 #include "QtTestApp.h"
@@ -51,6 +57,7 @@ struct PageSignals
     std::vector<QString> music_statuses;
     std::vector<bool>    running_changes;
     std::vector<QString> applied_effects;
+    std::vector<QColor>  applied_colors;
     std::vector<int>     applied_speeds;
     int                  music_stopped   = 0;
     int                  targets_changed = 0;
@@ -65,8 +72,9 @@ struct PageSignals
         QObject::connect(page, &KervaniEffectsPage::StatusMessage, [this](const QString& m) { status_messages.push_back(m); });
         QObject::connect(page, &KervaniEffectsPage::MusicStatusChanged, [this](const QString& m) { music_statuses.push_back(m); });
         QObject::connect(page, &KervaniEffectsPage::MusicStateChanged, [this](bool r) { running_changes.push_back(r); });
-        QObject::connect(page, &KervaniEffectsPage::EffectApplied, [this](const QString& e, const QColor&, int, int speed) {
+        QObject::connect(page, &KervaniEffectsPage::EffectApplied, [this](const QString& e, const QColor& c, int, int speed) {
             applied_effects.push_back(e);
+            applied_colors.push_back(c);
             applied_speeds.push_back(speed);
         });
         QObject::connect(page, &KervaniEffectsPage::MusicStopped, [this]() { music_stopped++; });
@@ -226,6 +234,98 @@ TEST_F(EffectsPageTest, ShownEffectsKeepTheControlsInRange)
     EXPECT_EQ(page->SelectedColors(), std::vector<QColor>{QColor(1, 1, 1)});
     page->SelectEffectType(KERVANI_EFFECT_CYCLING);
     EXPECT_EQ(page->SelectedColors().size(), 5u);
+}
+
+// Answers the next colour dialog: picks `color`, or cancels with an invalid one.
+void AnswerColorDialog(const QColor& color)
+{
+    QTimer::singleShot(50, [color]() {
+        auto* dialog = qobject_cast<KervaniColorDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        if(color.isValid())
+        {
+            dialog->SetCurrentColor(color);
+            dialog->accept();
+        }
+        else
+        {
+            dialog->reject();
+        }
+    });
+}
+
+TEST_F(EffectsPageTest, ColourListAndColourButtonEdits)
+{
+    page->SelectEffectType(KERVANI_EFFECT_CYCLING);
+    auto* list = page->findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    const std::vector<QColor> defaults = page->SelectedColors();
+    ASSERT_EQ(defaults.size(), 5u);
+
+    const QColor picked(12, 34, 56);
+    const struct
+    {
+        const char*           what;
+        QColor                answer;
+        std::function<void()> open;
+        std::size_t           row;
+        std::size_t           count;
+        QColor                at_row;
+    } dialogs[] = {
+        {"add, cancelled", QColor(), [this]() { page->AddColor(); }, 4, 5, defaults[4]},
+        {"add", picked, [this]() { page->AddColor(); }, 5, 6, picked},
+        {"modify, cancelled", QColor(), [&]() { page->ModifyColor(list->item(0)); }, 0, 6, defaults[0]},
+        {"modify", QColor(250, 250, 250), [&]() { page->ModifyColor(list->item(0)); }, 0, 6, QColor(250, 250, 250)},
+    };
+    for(const auto& d : dialogs)
+    {
+        AnswerColorDialog(d.answer);
+        d.open();
+        std::vector<QColor> colors = page->SelectedColors();
+        ASSERT_EQ(colors.size(), d.count) << d.what;
+        EXPECT_EQ(colors[d.row], d.at_row) << d.what;
+        QListWidgetItem* item = list->item(static_cast<int>(d.row));
+        EXPECT_EQ(item->text(), d.at_row.name().toUpper()) << d.what;
+        // Dark text on light swatches.
+        EXPECT_EQ(item->foreground().color(), d.at_row.lightness() > 170 ? QColor(32, 32, 32) : QColor(Qt::white)) << d.what;
+    }
+
+    // Deleting stops at one colour, and needs a current row.
+    QPushButton* remove = nullptr;
+    for(QPushButton* button : page->findChildren<QPushButton*>())
+    {
+        remove = button->text() == QStringLiteral("删除选中") ? button : remove;
+    }
+    ASSERT_NE(remove, nullptr);
+    list->setCurrentRow(-1);
+    remove->click();
+    EXPECT_EQ(page->SelectedColors().size(), 6u);
+    for(int i = 0; i < 10; i++)
+    {
+        list->setCurrentRow(0);
+        remove->click();
+    }
+    EXPECT_EQ(page->SelectedColors(), std::vector<QColor>{picked});
+
+    // Static, Breathing and Wave start from white; the others keep the colour.
+    const struct
+    {
+        int    type;
+        QColor applied;
+    } selections[] = {
+        {KERVANI_EFFECT_RANDOM, picked},
+        {KERVANI_EFFECT_STATIC, QColor(255, 255, 255)},
+    };
+    page->SetActiveDevices({Device("Any", {StaticMode(), {"Random", 0, MODE_COLORS_NONE}})});
+    for(const auto& s : selections)
+    {
+        page->ShowEffect(KERVANI_EFFECT_BREATHING, picked, 100, 50, 1, {}, 2);
+        page->SelectEffectType(s.type);
+        sent.Clear();
+        page->OnApplyClicked();
+        ASSERT_EQ(sent.applied_colors.size(), 1u) << s.type;
+        EXPECT_EQ(sent.applied_colors[0], s.applied) << s.type;
+    }
 }
 
 TEST_F(EffectsPageTest, LoadedMusicOptionsAreClampedAndKeepAtMostEightColours)
