@@ -45,6 +45,8 @@ bool KervaniMusicEngine::Capture::StartCapture(bool loopback_source)
 
 bool KervaniMusicEngine::Capture::StopCapture()
 {
+    // Taken first: the interrupted thread clears the flag itself on its way out.
+    const bool was_capturing = capturing.load();
     run_flag.store(false);
     Interrupt();
     if(isRunning() && WaitForEnd(STOP_TIMEOUT_MS))
@@ -52,7 +54,8 @@ bool KervaniMusicEngine::Capture::StopCapture()
         // The body has returned: this only joins.
         wait();
     }
-    return capturing.exchange(false);
+    capturing.store(false);
+    return was_capturing;
 }
 
 void KervaniMusicEngine::Capture::PushSamples(const float* data, std::size_t count)
