@@ -15,25 +15,11 @@
 #include "KervaniEffectsPage.h"
 #include "KervaniMusicEngine.h"
 #include "QtTestApp.h"
-#include "platform/AudioCapture.h"
+#include "SyntheticAudioSource.h"
 #include "../KervaniTestDevice.h"
 
 namespace
 {
-
-// No sound to capture: the engine runs, its capture thread ends at once, and
-// no test ever reaches the sound server.
-class NoAudio : public AudioCapture::Source
-{
-public:
-    bool Open(bool, AudioCapture::Format&, std::string& error) override
-    {
-        error.clear();
-        return false;
-    }
-    bool Read(AudioCapture::Packet&, std::string&) override { return false; }
-    void Interrupt() override {}
-};
 
 TestMode MulticolorCycling()
 {
@@ -89,16 +75,13 @@ protected:
     void SetUp() override
     {
         QtTestApp();
-        AudioCapture::SetFactory([]() { return std::make_unique<NoAudio>(); });
+        // Nothing to capture: the engine runs, its capture thread ends at once.
+        audio.FailOpen();
         page = std::make_unique<KervaniEffectsPage>();
         sent.Listen(page.get());
     }
 
-    void TearDown() override
-    {
-        page.reset();
-        AudioCapture::SetFactory({});
-    }
+    void TearDown() override { page.reset(); }
 
     RecordingDevice* Device(const std::string& name, const std::vector<TestMode>& modes, uint32_t leds = 4)
     {
@@ -118,7 +101,8 @@ protected:
         return two;
     }
 
-    // Devices outlive the page, whose engine holds their pointers.
+    // The sound and the devices outlive the page, whose engine uses them.
+    SyntheticAudio                                audio;
     std::vector<std::unique_ptr<RecordingDevice>> devices;
     std::unique_ptr<KervaniEffectsPage>           page;
     PageSignals                                   sent;
