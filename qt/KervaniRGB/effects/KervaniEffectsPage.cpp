@@ -79,6 +79,14 @@ QFrame* MakeCard(QWidget* parent, QVBoxLayout*& layout)
     return card;
 }
 
+// A card that opens with a section title.
+QFrame* MakeSectionCard(QWidget* parent, const QString& title, QVBoxLayout*& layout)
+{
+    QFrame* card = MakeCard(parent, layout);
+    layout->addWidget(MakeLabel(title, "sectionTitle", card));
+    return card;
+}
+
 // A right-hand panel: a column of cards.
 QWidget* MakePanel(QWidget* parent, QVBoxLayout*& layout)
 {
@@ -292,8 +300,7 @@ QWidget* KervaniEffectsPage::BuildNormalPanel()
     layout->addWidget(MakeHeadCard(panel, QString(), QString(), &effect_title, &effect_description));
 
     QVBoxLayout* params_layout = nullptr;
-    QFrame*      params        = MakeCard(panel, params_layout);
-    params_layout->addWidget(MakeLabel(tr("灯效参数"), "sectionTitle", params));
+    QFrame*      params        = MakeSectionCard(panel, tr("灯效参数"), params_layout);
     color_button = new KervaniColorButton(params);
     color_row    = MakeLabelRow(tr("颜色"), color_button, ROW_LABEL_WIDTH, params);
     brightness   = MakeSliderRow(tr("亮度"), 0, 100, 100, ROW_LABEL_WIDTH, params);
@@ -309,9 +316,8 @@ QWidget* KervaniEffectsPage::BuildNormalPanel()
     layout->addWidget(params);
 
     QVBoxLayout* list_layout = nullptr;
-    QFrame*      list_frame  = MakeCard(panel, list_layout);
-    color_list_frame         = list_frame;
-    list_layout->addWidget(MakeLabel(tr("色彩循环颜色"), "sectionTitle", list_frame));
+    QFrame*      list_frame  = MakeSectionCard(panel, tr("色彩循环颜色"), list_layout);
+    color_list_frame = list_frame;
     list_layout->addWidget(MakeWrappedLabel(tr("双击色块可修改颜色；至少保留一个颜色。"), "hintLabel", list_frame));
     color_list = new QListWidget(list_frame);
     color_list->setMinimumHeight(140);
@@ -575,8 +581,7 @@ QWidget* KervaniEffectsPage::BuildMusicPanel()
         MakeHeadCard(panel, tr("高级音乐灯效"), tr("采集系统声音或麦克风，实时驱动灯珠频谱、低音脉冲和颜色流动。")));
 
     QVBoxLayout* audio_layout = nullptr;
-    QFrame*      audio        = MakeCard(panel, audio_layout);
-    audio_layout->addWidget(MakeLabel(tr("音频与配色"), "sectionTitle", audio));
+    QFrame*      audio        = MakeSectionCard(panel, tr("音频与配色"), audio_layout);
     music_source = new QComboBox(audio);
     music_source->addItem(tr("系统声音"), QStringLiteral("system"));
     music_source->addItem(tr("麦克风"), QStringLiteral("mic"));
@@ -602,8 +607,7 @@ QWidget* KervaniEffectsPage::BuildMusicPanel()
     layout->addWidget(audio);
 
     QVBoxLayout* range_layout = nullptr;
-    QFrame*      range        = MakeCard(panel, range_layout);
-    range_layout->addWidget(MakeLabel(tr("亮度范围"), "sectionTitle", range));
+    QFrame*      range        = MakeSectionCard(panel, tr("亮度范围"), range_layout);
     music_brightness_min = MakeSliderRow(tr("最低亮度"), 0, 100, 0, MUSIC_LABEL_WIDTH, range);
     music_brightness_max = MakeSliderRow(tr("最高亮度"), 0, 100, 100, MUSIC_LABEL_WIDTH, range);
     range_layout->addWidget(music_brightness_min.row);
@@ -611,8 +615,7 @@ QWidget* KervaniEffectsPage::BuildMusicPanel()
     layout->addWidget(range);
 
     QVBoxLayout* rhythm_layout = nullptr;
-    QFrame*      rhythm        = MakeCard(panel, rhythm_layout);
-    rhythm_layout->addWidget(MakeLabel(tr("律动参数"), "sectionTitle", rhythm));
+    QFrame*      rhythm        = MakeSectionCard(panel, tr("律动参数"), rhythm_layout);
     music_sensitivity = MakeSliderRow(tr("灵敏度"), 20, 300, 100, MUSIC_LABEL_WIDTH, rhythm);
     music_noise_gate  = MakeSliderRow(tr("噪声门限"), 0, 100, 0, MUSIC_LABEL_WIDTH, rhythm);
     music_speed       = MakeSliderRow(tr("流动速度"), 0, 200, 55, MUSIC_LABEL_WIDTH, rhythm);
