@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -426,6 +427,42 @@ TEST_F(EffectsPageTest, MusicApplyStartsAddsOrFails)
     EXPECT_FALSE(page->IsMusicRunning());
     EXPECT_EQ(sent.music_stopped, 1);
     EXPECT_EQ(sent.music_statuses.back(), QStringLiteral("音乐灯效启动失败"));
+}
+
+TEST_F(EffectsPageTest, TheEngineIsHeardThroughThePage)
+{
+    audio.PlaySines({{440.0, 0.5}});
+    std::vector<int> levels, notes;
+    QObject::connect(page.get(), &KervaniEffectsPage::MusicLevelChanged, [&levels](int l) { levels.push_back(l); });
+    QObject::connect(page.get(), &KervaniEffectsPage::MusicPitchChanged, [&notes](int n, int) { notes.push_back(n); });
+    auto level_label = [this]() {
+        for(QLabel* label : page->findChildren<QLabel*>())
+        {
+            if(label->text().startsWith(QStringLiteral("输入电平")))
+            {
+                return label->text();
+            }
+        }
+        return QString();
+    };
+    EXPECT_EQ(level_label(), QStringLiteral("输入电平：--"));
+
+    page->ApplyMusicToTargets({DirectDevice("A")});
+    ASSERT_TRUE(page->IsMusicRunning());
+    EXPECT_EQ(sent.running_changes, std::vector<bool>{true});
+    EXPECT_EQ(level_label(), QStringLiteral("输入电平：0%"));
+    ASSERT_FALSE(sent.music_statuses.empty());
+    EXPECT_EQ(sent.music_statuses[0], QStringLiteral("正在启动音频采集..."));
+
+    // A few ticks on the tone: levels and notes arrive, the label follows.
+    ASSERT_TRUE(SpinUntil([&]() { return levels.size() >= 5 && levels.back() > 0; }, 5000));
+    EXPECT_EQ(level_label(), QStringLiteral("输入电平：%1%").arg(levels.back()));
+    EXPECT_FALSE(notes.empty());
+
+    page->StopMusic(false);
+    EXPECT_EQ(sent.running_changes, (std::vector<bool>{true, false}));
+    EXPECT_EQ(level_label(), QStringLiteral("输入电平：--"));
+    EXPECT_EQ(sent.status_messages.back(), QStringLiteral("音乐灯效已停止"));
 }
 
 TEST_F(EffectsPageTest, LaneProbeTellsSharedFromMixedOptions)
