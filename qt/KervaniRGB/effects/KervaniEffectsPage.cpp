@@ -154,12 +154,13 @@ void StyleColorItem(QListWidgetItem* item, const QColor& color)
     item->setForeground(color.lightness() > 170 ? QColor(32, 32, 32) : QColor(Qt::white));
 }
 
-// The selection holds one point of comparison per option the engine reads.
+// Colours compare by their RGB values; alpha never reaches a device.
 bool SameRgb(const QColor& a, const QColor& b)
 {
     return a.rgb() == b.rgb();
 }
 
+// Whether two targets render alike: every option the engine reads.
 bool SameMusicOptions(const KervaniMusicOptions& a, const KervaniMusicOptions& b)
 {
     if(a.custom_colors.size() != b.custom_colors.size() ||
