@@ -17,6 +17,16 @@ namespace
 constexpr long long RECONNECT_AFTER_MS    = 2500;
 constexpr long long RECONNECT_INTERVAL_MS = 3000;
 
+// Status texts, translated when sent.
+const char* const STATUS_NO_DEVICE     = QT_TR_NOOP("没有可用设备");
+const char* const STATUS_NO_DIRECT     = QT_TR_NOOP("设备不支持 Direct 模式，无法运行音乐灯效");
+const char* const STATUS_NO_LEDS       = QT_TR_NOOP("设备没有可控制的灯珠（0 LED），请重新插拔 ARGB 控制器后重新检测");
+const char* const STATUS_STARTING      = QT_TR_NOOP("正在启动音频采集...");
+const char* const STATUS_RECONNECTING  = QT_TR_NOOP("正在重新连接音频采集设备...");
+const char* const STATUS_FOLLOW_MIC    = QT_TR_NOOP("正在跟随麦克风律动");
+const char* const STATUS_FOLLOW_SYSTEM = QT_TR_NOOP("正在跟随系统声音律动");
+const char* const STATUS_STOPPED       = QT_TR_NOOP("音乐灯效已停止");
+
 std::function<bool()>& LocalClientCheck()
 {
     static std::function<bool()> check;
@@ -145,6 +155,13 @@ void KervaniMusicEngine::SetStatus(const char* text)
     emit StatusChanged(tr(text));
 }
 
+bool KervaniMusicEngine::FailStart(const char* text)
+{
+    SetStatus(text);
+    emit RunningChanged(false);
+    return false;
+}
+
 void KervaniMusicEngine::StartCaptureFor(const QString& source)
 {
     capture->StartCapture(!IsMic(source));
@@ -161,9 +178,7 @@ bool KervaniMusicEngine::Start(const std::vector<RGBController*>& devices, const
     std::copy_if(devices.begin(), devices.end(), std::back_inserter(present), [](RGBController* d) { return d != nullptr; });
     if(present.empty())
     {
-        SetStatus("没有可用设备");
-        emit RunningChanged(false);
-        return false;
+        return FailStart(STATUS_NO_DEVICE);
     }
 
     std::vector<RGBController*> direct;
@@ -180,9 +195,7 @@ bool KervaniMusicEngine::Start(const std::vector<RGBController*>& devices, const
     }
     if(direct.empty())
     {
-        SetStatus("设备不支持 Direct 模式，无法运行音乐灯效");
-        emit RunningChanged(false);
-        return false;
+        return FailStart(STATUS_NO_DIRECT);
     }
 
     std::vector<RGBController*> lit;
@@ -197,9 +210,7 @@ bool KervaniMusicEngine::Start(const std::vector<RGBController*>& devices, const
     }
     if(lit.empty())
     {
-        SetStatus("设备没有可控制的灯珠（0 LED），请重新插拔 ARGB 控制器后重新检测");
-        emit RunningChanged(false);
-        return false;
+        return FailStart(STATUS_NO_LEDS);
     }
 
     const long long now = NowMs();
@@ -238,7 +249,7 @@ bool KervaniMusicEngine::Start(const std::vector<RGBController*>& devices, const
     tick_timer->start();
 
     LogStartLines(targets.size());
-    SetStatus("正在启动音频采集...");
+    SetStatus(STATUS_STARTING);
     emit RunningChanged(true);
     return true;
 }
@@ -274,7 +285,7 @@ void KervaniMusicEngine::StopInternal(bool announce)
     targets.clear();
     if(announce && was_running)
     {
-        SetStatus("音乐灯效已停止");
+        SetStatus(STATUS_STOPPED);
     }
 }
 
@@ -392,12 +403,12 @@ void KervaniMusicEngine::Tick()
     {
         last_restart_ms = now;
         StartCaptureFor(options.source);
-        SetStatus("正在重新连接音频采集设备...");
+        SetStatus(STATUS_RECONNECTING);
     }
     if(capture->IsCapturing() && !capture_announced)
     {
         capture_announced = true;
-        SetStatus(IsMic(options.source) ? "正在跟随麦克风律动" : "正在跟随系统声音律动");
+        SetStatus(IsMic(options.source) ? STATUS_FOLLOW_MIC : STATUS_FOLLOW_SYSTEM);
     }
 
     const float dt = std::clamp(static_cast<float>(now - last_tick_ms) / 1000.0f, 0.008f, 0.1f);
