@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QDateTime>
 #include <QTimer>
 
 #include "Clock.h"
@@ -85,12 +86,18 @@ bool PrepareDirect(RGBController* device)
     return true;
 }
 
-KervaniMusicTarget NewTarget(RGBController* device, const KervaniMusicOptions& options, long long now)
+// Milliseconds since the epoch, the time stamp of a target's options.
+long long EpochMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+KervaniMusicTarget NewTarget(RGBController* device, const KervaniMusicOptions& options)
 {
     KervaniMusicTarget target;
     target.controller = device;
     target.options    = options;
-    target.updated_ms = now;
+    target.updated_ms = EpochMs();
     return target;
 }
 }
@@ -217,7 +224,7 @@ bool KervaniMusicEngine::Start(const std::vector<RGBController*>& devices, const
     for(RGBController* device : lit)
     {
         device->UpdateMode();
-        targets.push_back(NewTarget(device, options, now));
+        targets.push_back(NewTarget(device, options));
     }
 
     bands.fill(0.0f);
@@ -304,7 +311,6 @@ bool KervaniMusicEngine::AddTarget(RGBController* controller, const KervaniMusic
     {
         return false;
     }
-    const long long now = NowMs();
     for(KervaniMusicTarget& target : targets)
     {
         if(target.controller == controller)
@@ -312,7 +318,7 @@ bool KervaniMusicEngine::AddTarget(RGBController* controller, const KervaniMusic
             target.options    = new_options;
             target.hue_phase  = 0.0f;
             target.flow_phase = 0.0f;
-            target.updated_ms = now;
+            target.updated_ms = EpochMs();
             return true;
         }
     }
@@ -326,7 +332,7 @@ bool KervaniMusicEngine::AddTarget(RGBController* controller, const KervaniMusic
         LOG_WARNING("[KervaniMusic] skip target %s: 0 LED", DeviceName(controller).constData());
         return false;
     }
-    targets.push_back(NewTarget(controller, new_options, now));
+    targets.push_back(NewTarget(controller, new_options));
     LOG_INFO("[KervaniMusic] target added: %s (total=%zu)", DeviceName(controller).constData(), targets.size());
     return true;
 }
@@ -342,7 +348,7 @@ bool KervaniMusicEngine::UpdateTarget(RGBController* controller, const KervaniMu
     const bool reset = new_options.speed != it->options.speed || new_options.palette != it->options.palette ||
                        new_options.switch_mode != it->options.switch_mode;
     it->options    = new_options;
-    it->updated_ms = NowMs();
+    it->updated_ms = EpochMs();
     if(reset)
     {
         it->hue_phase  = 0.0f;
