@@ -5,7 +5,21 @@
 #include <string>
 #include <thread>
 
+#include <QCoreApplication>
+
 #include "RGBController.h"
+
+// The application object the engines' timers need, made once per process.
+inline void EnsureBenchApp()
+{
+    if(!QCoreApplication::instance())
+    {
+        static int   argc   = 1;
+        static char  name[] = "lumivex_bench";
+        static char* argv[] = { name, nullptr };
+        new QCoreApplication(argc, argv);
+    }
+}
 
 // A device with one linear zone and a Direct mode, whose update thread runs
 // as a real device's does (its hooks send nothing).

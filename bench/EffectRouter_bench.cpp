@@ -55,17 +55,6 @@ constexpr int      MANY_DEVICES   = 64;
 constexpr uint32_t LEDS_PER_DEVICE = 300;
 constexpr uint32_t GROUP_LEDS      = DEVICES * LEDS_PER_DEVICE;
 
-void EnsureApp()
-{
-    if(!QCoreApplication::instance())
-    {
-        static int   argc   = 1;
-        static char  name[] = "EffectRouter_bench";
-        static char* argv[] = { name, nullptr };
-        new QCoreApplication(argc, argv);
-    }
-}
-
 struct Group
 {
     std::vector<std::unique_ptr<BenchDevice>> devices;
@@ -146,7 +135,7 @@ TickStats RunTicks(benchmark::State& state, KervaniEffectRouter& router)
 
 void BM_RouterTick(benchmark::State& state, const char* effect)
 {
-    EnsureApp();
+    EnsureBenchApp();
     Group     group(effect);
     TickStats stats = RunTicks(state, group.router);
     Report(state, stats);
@@ -156,7 +145,7 @@ void BM_RouterTick(benchmark::State& state, const char* effect)
 // tick must skip it and return at once.
 void BM_RouterTickWithBusyDevice(benchmark::State& state)
 {
-    EnsureApp();
+    EnsureBenchApp();
     Group          group("rainbow");
     BusyDeviceLock busy(*group.devices[3]);
     TickStats      stats = RunTicks(state, group.router);
@@ -190,7 +179,7 @@ void PlainRainbow(std::vector<std::vector<rgb_color>>& frames, double t)
 // the same LEDs, both medians of the same run.
 void BM_RainbowTickBesidePlainLoop(benchmark::State& state)
 {
-    EnsureApp();
+    EnsureBenchApp();
     const int      count = static_cast<int>(state.range(0));
     const uint32_t leds  = static_cast<uint32_t>(count) * LEDS_PER_DEVICE;
     Group          group("rainbow", count);

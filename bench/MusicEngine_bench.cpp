@@ -20,17 +20,6 @@ namespace
 constexpr int      DEVICES         = 16;
 constexpr uint32_t LEDS_PER_DEVICE = 300;
 
-void EnsureApp()
-{
-    if(!QCoreApplication::instance())
-    {
-        static int   argc   = 1;
-        static char  name[] = "MusicEngine_bench";
-        static char* argv[] = { name, nullptr };
-        new QCoreApplication(argc, argv);
-    }
-}
-
 // A chord over a bass line, as one analysis frame.
 std::vector<float> Music()
 {
@@ -83,7 +72,7 @@ std::vector<double> TimeEach(benchmark::State& state, Fn&& fn)
 
 void BM_AnalyzeAudio(benchmark::State& state)
 {
-    EnsureApp();
+    EnsureBenchApp();
     KervaniMusicEngine engine;
     std::vector<float> frame = Music();
     engine.CaptureThread()->PushSamples(frame.data(), frame.size());
@@ -118,7 +107,7 @@ struct MusicRig
 
 void BM_MusicTick(benchmark::State& state)
 {
-    EnsureApp();
+    EnsureBenchApp();
     MusicRig            rig;
     std::vector<double> ns = TimeEach(state, [&] { rig.engine.Tick(); });
     Report(state, ns, "music tick, 16 devices x 300 LEDs");
@@ -128,7 +117,7 @@ void BM_MusicTick(benchmark::State& state)
 // waits for the lock.
 void BM_MusicTickWithBusyDevice(benchmark::State& state)
 {
-    EnsureApp();
+    EnsureBenchApp();
     MusicRig            rig;
     BusyDeviceLock      busy(*rig.devices[3]);
     std::vector<double> ns = TimeEach(state, [&] { rig.engine.Tick(); });

@@ -21,7 +21,7 @@ constexpr long long SLICE_USEC         = 50000;
 // A fragment of about 10 ms.
 constexpr pa_usec_t FRAGMENT_USEC      = 10000;
 // Without any data for this long, the read hands over silence.
-constexpr long long IDLE_MS            = 100;
+constexpr long long IDLE_MS            = 200;
 
 struct SinkChoice
 {

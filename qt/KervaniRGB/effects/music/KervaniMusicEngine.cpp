@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QDateTime>
 #include <QTimer>
 
 #include "Clock.h"
@@ -16,6 +17,16 @@ namespace
 {
 constexpr long long RECONNECT_AFTER_MS    = 2500;
 constexpr long long RECONNECT_INTERVAL_MS = 3000;
+
+// Status texts, translated when sent.
+const char* const STATUS_NO_DEVICE     = QT_TR_NOOP("没有可用设备");
+const char* const STATUS_NO_DIRECT     = QT_TR_NOOP("设备不支持 Direct 模式，无法运行音乐灯效");
+const char* const STATUS_NO_LEDS       = QT_TR_NOOP("设备没有可控制的灯珠（0 LED），请重新插拔 ARGB 控制器后重新检测");
+const char* const STATUS_STARTING      = QT_TR_NOOP("正在启动音频采集...");
+const char* const STATUS_RECONNECTING  = QT_TR_NOOP("正在重新连接音频采集设备...");
+const char* const STATUS_FOLLOW_MIC    = QT_TR_NOOP("正在跟随麦克风律动");
+const char* const STATUS_FOLLOW_SYSTEM = QT_TR_NOOP("正在跟随系统声音律动");
+const char* const STATUS_STOPPED       = QT_TR_NOOP("音乐灯效已停止");
 
 std::function<bool()>& LocalClientCheck()
 {
@@ -75,12 +86,18 @@ bool PrepareDirect(RGBController* device)
     return true;
 }
 
-KervaniMusicTarget NewTarget(RGBController* device, const KervaniMusicOptions& options, long long now)
+// Milliseconds since the epoch, the time stamp of a target's options.
+long long EpochMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+KervaniMusicTarget NewTarget(RGBController* device, const KervaniMusicOptions& options)
 {
     KervaniMusicTarget target;
     target.controller = device;
     target.options    = options;
-    target.updated_ms = now;
+    target.updated_ms = EpochMs();
     return target;
 }
 }
@@ -145,6 +162,13 @@ void KervaniMusicEngine::SetStatus(const char* text)
     emit StatusChanged(tr(text));
 }
 
+bool KervaniMusicEngine::FailStart(const char* text)
+{
+    SetStatus(text);
+    emit RunningChanged(false);
+    return false;
+}
+
 void KervaniMusicEngine::StartCaptureFor(const QString& source)
 {
     capture->StartCapture(!IsMic(source));
@@ -161,9 +185,7 @@ bool KervaniMusicEngine::Start(const std::vector<RGBController*>& devices, const
     std::copy_if(devices.begin(), devices.end(), std::back_inserter(present), [](RGBController* d) { return d != nullptr; });
     if(present.empty())
     {
-        SetStatus("没有可用设备");
-        emit RunningChanged(false);
-        return false;
+        return FailStart(STATUS_NO_DEVICE);
     }
 
     std::vector<RGBController*> direct;
@@ -180,9 +202,7 @@ bool KervaniMusicEngine::Start(const std::vector<RGBController*>& devices, const
     }
     if(direct.empty())
     {
-        SetStatus("设备不支持 Direct 模式，无法运行音乐灯效");
-        emit RunningChanged(false);
-        return false;
+        return FailStart(STATUS_NO_DIRECT);
     }
 
     std::vector<RGBController*> lit;
@@ -197,16 +217,14 @@ bool KervaniMusicEngine::Start(const std::vector<RGBController*>& devices, const
     }
     if(lit.empty())
     {
-        SetStatus("设备没有可控制的灯珠（0 LED），请重新插拔 ARGB 控制器后重新检测");
-        emit RunningChanged(false);
-        return false;
+        return FailStart(STATUS_NO_LEDS);
     }
 
     const long long now = NowMs();
     for(RGBController* device : lit)
     {
         device->UpdateMode();
-        targets.push_back(NewTarget(device, options, now));
+        targets.push_back(NewTarget(device, options));
     }
 
     bands.fill(0.0f);
@@ -238,7 +256,7 @@ bool KervaniMusicEngine::Start(const std::vector<RGBController*>& devices, const
     tick_timer->start();
 
     LogStartLines(targets.size());
-    SetStatus("正在启动音频采集...");
+    SetStatus(STATUS_STARTING);
     emit RunningChanged(true);
     return true;
 }
@@ -274,7 +292,7 @@ void KervaniMusicEngine::StopInternal(bool announce)
     targets.clear();
     if(announce && was_running)
     {
-        SetStatus("音乐灯效已停止");
+        SetStatus(STATUS_STOPPED);
     }
 }
 
@@ -293,7 +311,6 @@ bool KervaniMusicEngine::AddTarget(RGBController* controller, const KervaniMusic
     {
         return false;
     }
-    const long long now = NowMs();
     for(KervaniMusicTarget& target : targets)
     {
         if(target.controller == controller)
@@ -301,7 +318,7 @@ bool KervaniMusicEngine::AddTarget(RGBController* controller, const KervaniMusic
             target.options    = new_options;
             target.hue_phase  = 0.0f;
             target.flow_phase = 0.0f;
-            target.updated_ms = now;
+            target.updated_ms = EpochMs();
             return true;
         }
     }
@@ -315,7 +332,7 @@ bool KervaniMusicEngine::AddTarget(RGBController* controller, const KervaniMusic
         LOG_WARNING("[KervaniMusic] skip target %s: 0 LED", DeviceName(controller).constData());
         return false;
     }
-    targets.push_back(NewTarget(controller, new_options, now));
+    targets.push_back(NewTarget(controller, new_options));
     LOG_INFO("[KervaniMusic] target added: %s (total=%zu)", DeviceName(controller).constData(), targets.size());
     return true;
 }
@@ -331,7 +348,7 @@ bool KervaniMusicEngine::UpdateTarget(RGBController* controller, const KervaniMu
     const bool reset = new_options.speed != it->options.speed || new_options.palette != it->options.palette ||
                        new_options.switch_mode != it->options.switch_mode;
     it->options    = new_options;
-    it->updated_ms = NowMs();
+    it->updated_ms = EpochMs();
     if(reset)
     {
         it->hue_phase  = 0.0f;
@@ -392,12 +409,12 @@ void KervaniMusicEngine::Tick()
     {
         last_restart_ms = now;
         StartCaptureFor(options.source);
-        SetStatus("正在重新连接音频采集设备...");
+        SetStatus(STATUS_RECONNECTING);
     }
     if(capture->IsCapturing() && !capture_announced)
     {
         capture_announced = true;
-        SetStatus(IsMic(options.source) ? "正在跟随麦克风律动" : "正在跟随系统声音律动");
+        SetStatus(IsMic(options.source) ? STATUS_FOLLOW_MIC : STATUS_FOLLOW_SYSTEM);
     }
 
     const float dt = std::clamp(static_cast<float>(now - last_tick_ms) / 1000.0f, 0.008f, 0.1f);

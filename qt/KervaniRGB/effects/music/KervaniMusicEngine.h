@@ -107,6 +107,8 @@ private:
     void StopInternal(bool announce);
     void StartCaptureFor(const QString& source);
     void SetStatus(const char* text);
+    // Sends the failure text and RunningChanged(false); false.
+    bool FailStart(const char* text);
     void LogStopRequested();
     void LogStartLines(std::size_t device_count);
     // Milliseconds on the program clock.
