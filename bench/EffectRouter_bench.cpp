@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 
 #include "BenchBaseline.h"
+#include "BenchDevice.h"
 #include "RGBController.h"
 #include "qt/KervaniRGB/KervaniEffectRouter.h"
 
@@ -54,40 +55,6 @@ constexpr int      MANY_DEVICES   = 64;
 constexpr uint32_t LEDS_PER_DEVICE = 300;
 constexpr uint32_t GROUP_LEDS      = DEVICES * LEDS_PER_DEVICE;
 
-class BenchDevice : public RGBController
-{
-public:
-    explicit BenchDevice(int index)
-    {
-        name = "Bench strip " + std::to_string(index);
-        type = DEVICE_TYPE_LEDSTRIP;
-        mode direct;
-        direct.name       = "Direct";
-        direct.flags      = MODE_FLAG_HAS_PER_LED_COLOR;
-        direct.color_mode = MODE_COLORS_PER_LED;
-        modes.push_back(direct);
-        zone z;
-        z.name       = "Strip";
-        z.type       = ZONE_TYPE_LINEAR;
-        z.leds_count = LEDS_PER_DEVICE;
-        zones.push_back(z);
-        leds.resize(LEDS_PER_DEVICE);
-        SetupColors();
-    }
-    ~BenchDevice() override { Shutdown(); }
-};
-
-void EnsureApp()
-{
-    if(!QCoreApplication::instance())
-    {
-        static int   argc   = 1;
-        static char  name[] = "EffectRouter_bench";
-        static char* argv[] = { name, nullptr };
-        new QCoreApplication(argc, argv);
-    }
-}
-
 struct Group
 {
     std::vector<std::unique_ptr<BenchDevice>> devices;
@@ -97,7 +64,7 @@ struct Group
     {
         for(int i = 0; i < count; i++)
         {
-            devices.push_back(std::make_unique<BenchDevice>(i));
+            devices.push_back(std::make_unique<BenchDevice>(i, LEDS_PER_DEVICE));
         }
         router.RestartClock();
         for(int i = 0; i < count; i++)
@@ -168,7 +135,7 @@ TickStats RunTicks(benchmark::State& state, KervaniEffectRouter& router)
 
 void BM_RouterTick(benchmark::State& state, const char* effect)
 {
-    EnsureApp();
+    EnsureBenchApp();
     Group     group(effect);
     TickStats stats = RunTicks(state, group.router);
     Report(state, stats);
@@ -178,29 +145,10 @@ void BM_RouterTick(benchmark::State& state, const char* effect)
 // tick must skip it and return at once.
 void BM_RouterTickWithBusyDevice(benchmark::State& state)
 {
-    EnsureApp();
-    Group             group("rainbow");
-    std::atomic<bool> stop{false};
-    std::atomic<bool> held{false};
-    BenchDevice*      busy = group.devices[3].get();
-    std::thread       holder([&] {
-        while(!stop)
-        {
-            busy->access_mutex.lock();
-            held = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            busy->access_mutex.unlock();
-            held = false;
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-    });
-    while(!held)
-    {
-        std::this_thread::yield();
-    }
-    TickStats stats = RunTicks(state, group.router);
-    stop = true;
-    holder.join();
+    EnsureBenchApp();
+    Group          group("rainbow");
+    BusyDeviceLock busy(*group.devices[3]);
+    TickStats      stats = RunTicks(state, group.router);
     Report(state, stats);
 }
 
@@ -231,7 +179,7 @@ void PlainRainbow(std::vector<std::vector<rgb_color>>& frames, double t)
 // the same LEDs, both medians of the same run.
 void BM_RainbowTickBesidePlainLoop(benchmark::State& state)
 {
-    EnsureApp();
+    EnsureBenchApp();
     const int      count = static_cast<int>(state.range(0));
     const uint32_t leds  = static_cast<uint32_t>(count) * LEDS_PER_DEVICE;
     Group          group("rainbow", count);

@@ -9,3 +9,6 @@ pkg_check_modules(SYSTEMD REQUIRED IMPORTED_TARGET libsystemd)
 # Debian's cpp-httplib is built as a library: httplib.h only declares, and
 # its Cflags select the same TLS and compression parts the library was built with.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# Music effect: single-precision transforms and the sound server's client API.
+pkg_check_modules(FFTW3F REQUIRED IMPORTED_TARGET fftw3f)
+pkg_check_modules(LIBPULSE REQUIRED IMPORTED_TARGET libpulse)

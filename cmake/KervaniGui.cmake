@@ -30,10 +30,11 @@ if(TARGET Qt6::lrelease AND EXISTS ${_kervani_ts})
   add_dependencies(lumivex_gui kervani_translations)
 endif()
 
-# Window classes include one another by class name: one directory per class under qt/.
-file(GLOB _kervani_qt_dirs LIST_DIRECTORIES true "${CMAKE_SOURCE_DIR}/qt/*")
+# Window classes include one another by file name: every directory under qt/,
+# at any depth (qt/KervaniRGB/effects/music among them), is an include directory.
+file(GLOB_RECURSE _kervani_qt_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/qt/*")
 foreach(_dir ${_kervani_qt_dirs})
-  if(IS_DIRECTORY ${_dir})
+  if(IS_DIRECTORY ${_dir} AND NOT _dir MATCHES "/resources(/|$)")
     target_include_directories(lumivex_gui PUBLIC ${_dir})
   endif()
 endforeach()

@@ -7,7 +7,7 @@ PKGS=(
   qt6-svg-dev libgl-dev
   libhidapi-dev libusb-1.0-0-dev libudev-dev
   nlohmann-json3-dev libcpp-httplib-dev libmbedtls-dev
-  libpulse-dev libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
+  libpulse-dev libfftw3-dev libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libsystemd-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev

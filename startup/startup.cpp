@@ -11,9 +11,11 @@
 #include "qt/KervaniRGB/KervaniLanguage.h"
 #include "qt/KervaniRGB/KervaniWindow.h"
 #include "qt/KervaniRGB/KervaniWindowServices.h"
+#include "qt/KervaniRGB/effects/music/KervaniMusicEngine.h"
 
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -75,7 +77,10 @@ int RunWindow(int argc, char* argv[], StartupFlags flags)
 
     int result = 0;
     {
-        KervaniWindow window(nullptr, MakeWindowServices());
+        KervaniWindowServices services = MakeWindowServices();
+        // The music engine does not wait for a local server's devices after a mode change.
+        KervaniMusicEngine::SetLocalClientCheck(services.is_local_client);
+        KervaniWindow window(nullptr, std::move(services));
         LOG_TRACE("[startup] Dialog created");
         if(flags & STARTUP_MINIMIZED)
         {

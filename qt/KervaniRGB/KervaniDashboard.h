@@ -6,7 +6,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "KervaniMusicOptions.h"
+#include "effects/music/KervaniMusicOptions.h"
 
 #include "KervaniControllerPointer.h"
 

@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <nlohmann/json.hpp>
 
-#include "KervaniMusicOptions.h"
+#include "effects/music/KervaniMusicOptions.h"
 
 class SettingsManagerInterface;
 

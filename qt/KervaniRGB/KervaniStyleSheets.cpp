@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <QStringList>
+
 namespace
 {
 
@@ -370,6 +372,66 @@ QWidget#dashboard QScrollBar::sub-line:vertical
 }
 )";
 
+// The effects page wears the dashboard's rules and these for its own cards,
+// labels and inputs.
+const char* const DARK_EFFECTS_PAGE_SHEET = R"(
+QWidget#effectsPage QLabel,
+QWidget#effectsPage QCheckBox
+{
+    color: #F4EEFF;
+}
+
+QWidget#effectsPage QFrame#panelCard
+{
+    background-color: rgba(24, 15, 39, 0.95);
+    border: 1px solid #302047;
+    border-radius: 18px;
+}
+
+QWidget#effectsPage QLabel#deviceTitle
+{
+    color: #F4EEFF;
+    font-size: 19px;
+    font-weight: 700;
+}
+
+QWidget#effectsPage QLabel#deviceMeta,
+QWidget#effectsPage QLabel#hintLabel
+{
+    color: #9A8FAE;
+    font-size: 12px;
+}
+
+QWidget#effectsPage QSpinBox
+{
+    background-color: #1B1129;
+    border: 1px solid #2A1B3D;
+    border-radius: 8px;
+    color: #FFFFFF;
+    padding: 5px 9px;
+}
+QWidget#effectsPage QSpinBox::up-button,
+QWidget#effectsPage QSpinBox::down-button
+{
+    width: 18px;
+}
+
+QWidget#effectsPage QListWidget
+{
+    background-color: #1B1129;
+    border: 1px solid #2A1B3D;
+    border-radius: 10px;
+    padding: 4px;
+    outline: none;
+}
+
+QWidget#effectsPage QStackedWidget,
+QWidget#effectsPage QScrollArea > QWidget > QWidget
+{
+    background: transparent;
+}
+)";
+
 // The light sheet is the dark one with its colours swapped, in this order.
 const std::pair<const char*, const char*> LIGHT_REPLACEMENTS[] = {
     {"rgba(16, 10, 27, 0.95)", "rgba(247, 252, 255, 0.94)"},
@@ -400,11 +462,33 @@ const std::pair<const char*, const char*> LIGHT_REPLACEMENTS[] = {
      "    background-color: #4A94D8;\n    border: none;\n    border-radius: 8px;\n    color: #FFFFFF;"},
 };
 
+// Every selector line of the dashboard's rules also selects inside the effects page.
+QString WithEffectsPageSelectors(const QString& sheet)
+{
+    const QString dashboard = QStringLiteral("QWidget#dashboard");
+    QStringList   lines;
+    for(const QString& line : sheet.split(QLatin1Char('\n')))
+    {
+        if(!line.startsWith(dashboard))
+        {
+            lines.append(line);
+            continue;
+        }
+        const bool    listed = line.endsWith(QLatin1Char(','));
+        const QString single = listed ? line.chopped(1) : line;
+        lines.append(single + QLatin1Char(','));
+        QString effects = single;
+        effects.replace(dashboard, QStringLiteral("QWidget#effectsPage"));
+        lines.append(listed ? effects + QLatin1Char(',') : effects);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 QString DashboardStyleSheet()
 {
-    return QString::fromUtf8(DARK_DASHBOARD_SHEET);
+    return WithEffectsPageSelectors(QString::fromUtf8(DARK_DASHBOARD_SHEET)) + QString::fromUtf8(DARK_EFFECTS_PAGE_SHEET);
 }
 
 QString LightDashboardStyleSheet()

@@ -10,7 +10,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
-#include "KervaniMusicOptions.h"
+#include "effects/music/KervaniMusicOptions.h"
 #include "KervaniSettings.h"
 #include "KervaniWindowServices.h"
 

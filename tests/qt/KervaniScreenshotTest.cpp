@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
+#include <QStackedWidget>
 #include <QTimer>
 
 #include "KervaniChrome.h"
+#include "KervaniBridge.h"
 #include "KervaniColorDialog.h"
+#include "KervaniEffectsPage.h"
 #include "KervaniLanguage.h"
 #include "KervaniSettingsDialog.h"
 #include "KervaniTray.h"
@@ -96,6 +99,16 @@ TEST_F(KervaniScreenshots, Take)
                 dialog.exec();
             },
             QStringLiteral("message-") + suffix);
+
+        // The effects page is reached from the window's code only: show it in the page stack.
+        auto* pages   = window.findChild<QStackedWidget*>(QStringLiteral("pageStack"));
+        auto* effects = window.findChild<KervaniEffectsPage*>();
+        ASSERT_TRUE(pages != nullptr && effects != nullptr);
+        pages->setCurrentWidget(effects);
+        effects->SelectEffectType(KERVANI_EFFECT_CYCLING);
+        Save(&window, QStringLiteral("effects-cycling-") + suffix);
+        effects->SelectEffectType(KERVANI_EFFECT_MUSIC);
+        Save(&window, QStringLiteral("effects-music-") + suffix);
     }
     InstallDictionaryTranslator(QStringLiteral("zh"));
 }

@@ -28,11 +28,6 @@ class QuietDevice : public RecordingDevice
 {
 public:
     using RecordingDevice::RecordingDevice;
-    void StopThread()
-    {
-        Shutdown();
-        ReleaseShutdownLock();
-    }
 };
 
 class RouterTest : public ::testing::Test

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <atomic>
+#include <future>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QApplication>
@@ -138,6 +140,29 @@ public:
         frames.clear();
         mode_requests.clear();
         set_color_calls = 0;
+    }
+
+    // Ends the device's update thread, so nothing else touches its lock and
+    // every frame offered lands.
+    void StopThread()
+    {
+        Shutdown();
+        ReleaseShutdownLock();
+    }
+
+    // Holds the device's lock on a thread of its own for `hold` (on the clock),
+    // as a busy update thread would; the lock is held once this returns.
+    std::thread HoldLock(Clock::duration hold)
+    {
+        std::promise<void> held;
+        std::future<void>  taken = held.get_future();
+        std::thread        holder([this, hold, p = std::move(held)]() mutable {
+            std::shared_lock<std::shared_mutex> data(access_mutex);
+            p.set_value();
+            Clock::SleepFor(hold);
+        });
+        taken.wait();
+        return holder;
     }
 
     std::atomic<int> set_color_calls{0};

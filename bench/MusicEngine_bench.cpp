@@ -1,0 +1,130 @@
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include <QCoreApplication>
+
+#include "BenchDevice.h"
+#include "SyntheticAudioSource.h"
+#include "qt/KervaniRGB/effects/music/KervaniMusicCapture.h"
+#include "qt/KervaniRGB/effects/music/KervaniMusicEngine.h"
+
+namespace
+{
+constexpr int      DEVICES         = 16;
+constexpr uint32_t LEDS_PER_DEVICE = 300;
+
+// A chord over a bass line, as one analysis frame.
+std::vector<float> Music()
+{
+    std::vector<float> out(KervaniMusicEngine::FRAME_SIZE);
+    for(std::size_t i = 0; i < out.size(); i++)
+    {
+        double t = static_cast<double>(i) / 48000.0;
+        out[i]   = static_cast<float>(0.3 * std::sin(2 * std::numbers::pi * 80.0 * t) +
+                                      0.2 * std::sin(2 * std::numbers::pi * 440.0 * t) +
+                                      0.1 * std::sin(2 * std::numbers::pi * 659.3 * t));
+    }
+    return out;
+}
+
+// Median and 99th percentile of per-call times, as counters and one printed line.
+void Report(benchmark::State& state, std::vector<double>& ns, const char* what)
+{
+    if(ns.empty())
+    {
+        return;
+    }
+    std::sort(ns.begin(), ns.end());
+    double median = ns[ns.size() / 2];
+    double p99    = ns[std::min(ns.size() - 1, ns.size() * 99 / 100)];
+    state.counters["median_us"] = median / 1000.0;
+    state.counters["p99_us"]    = p99 / 1000.0;
+    std::printf("%s: median %.1f us, p99 %.1f us over %zu calls\n", what, median / 1000.0, p99 / 1000.0, ns.size());
+    std::fflush(stdout);
+}
+
+template <class Fn>
+std::vector<double> TimeEach(benchmark::State& state, Fn&& fn)
+{
+    std::vector<double> ns;
+    ns.reserve(1 << 16);
+    fn();
+    for(auto _ : state)
+    {
+        auto t0 = std::chrono::steady_clock::now();
+        fn();
+        double d = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+        if(ns.size() < ns.capacity())
+        {
+            ns.push_back(d);
+        }
+        state.SetIterationTime(d / 1e9);
+    }
+    return ns;
+}
+
+void BM_AnalyzeAudio(benchmark::State& state)
+{
+    EnsureBenchApp();
+    KervaniMusicEngine engine;
+    std::vector<float> frame = Music();
+    engine.CaptureThread()->PushSamples(frame.data(), frame.size());
+    std::vector<double> ns = TimeEach(state, [&] { engine.AnalyzeAudio(); });
+    Report(state, ns, "music analysis of 2048 samples");
+}
+
+// 16 strips of 300 LEDs on a running engine fed by a synthetic chord.
+struct MusicRig
+{
+    SyntheticAudio                            audio;
+    std::vector<std::unique_ptr<BenchDevice>> devices;
+    KervaniMusicEngine                        engine;
+
+    MusicRig()
+    {
+        audio.PlaySines({ { 80.0, 0.3 }, { 440.0, 0.2 }, { 659.3, 0.1 } });
+        std::vector<RGBController*> list;
+        for(int i = 0; i < DEVICES; i++)
+        {
+            devices.push_back(std::make_unique<BenchDevice>(i, LEDS_PER_DEVICE));
+            list.push_back(devices.back().get());
+        }
+        KervaniMusicOptions options;
+        options.palette = "custom";
+        engine.Start(list, options);
+        audio.WaitForReading(1);
+    }
+
+    ~MusicRig() { engine.Stop(); }
+};
+
+void BM_MusicTick(benchmark::State& state)
+{
+    EnsureBenchApp();
+    MusicRig            rig;
+    std::vector<double> ns = TimeEach(state, [&] { rig.engine.Tick(); });
+    Report(state, ns, "music tick, 16 devices x 300 LEDs");
+}
+
+// One device's lock is held in 20 ms stretches: its frame goes LED by LED and
+// waits for the lock.
+void BM_MusicTickWithBusyDevice(benchmark::State& state)
+{
+    EnsureBenchApp();
+    MusicRig            rig;
+    BusyDeviceLock      busy(*rig.devices[3]);
+    std::vector<double> ns = TimeEach(state, [&] { rig.engine.Tick(); });
+    Report(state, ns, "music tick, 16 devices x 300 LEDs, one device locked 20 ms at a time");
+}
+
+BENCHMARK(BM_AnalyzeAudio)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MusicTick)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MusicTickWithBusyDevice)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
+}

@@ -1,0 +1,404 @@
+#include "AudioCapture.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+
+#include <pulse/pulseaudio.h>
+
+#include "Clock.h"
+
+// The sound server's client API on a main loop of the capture thread's own.
+// Every wait runs the loop in short slices and checks the interrupt flag;
+// Interrupt wakes the loop through its wake-up pipe, so a stop ends a wait at once.
+namespace AudioCapture
+{
+namespace
+{
+constexpr long long CONNECT_TIMEOUT_MS = 5000;
+constexpr long long SLICE_USEC         = 50000;
+// A fragment of about 10 ms.
+constexpr pa_usec_t FRAGMENT_USEC      = 10000;
+// Without any data for this long, the read hands over silence.
+constexpr long long IDLE_MS            = 200;
+
+struct SinkChoice
+{
+    std::string default_sink;
+    std::string default_source;
+    std::string default_monitor;
+    bool        default_running = false;
+    std::string first_running_monitor;
+    bool        server_done = false;
+    bool        sinks_done  = false;
+};
+
+// An operation the loop completes through its callback; false when the
+// request could not be made.
+bool Started(pa_operation* op)
+{
+    if(!op)
+    {
+        return false;
+    }
+    pa_operation_unref(op);
+    return true;
+}
+
+struct SourceSpec
+{
+    pa_sample_spec spec{};
+    bool           done  = false;
+    bool           found = false;
+};
+
+class PulseSource : public Source
+{
+public:
+    ~PulseSource() override
+    {
+        if(stream)
+        {
+            pa_stream_disconnect(stream);
+            pa_stream_unref(stream);
+        }
+        if(context)
+        {
+            pa_context_disconnect(context);
+            pa_context_unref(context);
+        }
+        std::lock_guard<std::mutex> guard(loop_mutex);
+        if(loop)
+        {
+            pa_mainloop_free(loop);
+            loop = nullptr;
+        }
+    }
+
+    bool Open(bool loopback, Format& format, std::string& error) override
+    {
+        {
+            std::lock_guard<std::mutex> guard(loop_mutex);
+            if(interrupted.load())
+            {
+                return false;
+            }
+            loop = pa_mainloop_new();
+        }
+        if(!loop)
+        {
+            error = "cannot create a main loop";
+            return false;
+        }
+        context = pa_context_new(pa_mainloop_get_api(loop), "Lumivex");
+        if(!context)
+        {
+            error = "cannot create a context";
+            return false;
+        }
+        if(pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        {
+            error = pa_strerror(pa_context_errno(context));
+            return false;
+        }
+        if(!WaitUntil([this] { return ContextSettled(); }, error) ||
+           pa_context_get_state(context) != PA_CONTEXT_READY)
+        {
+            if(error.empty() && !interrupted.load())
+            {
+                error = pa_strerror(pa_context_errno(context));
+            }
+            return false;
+        }
+
+        std::string device;
+        if(!ChooseDevice(loopback, device, error))
+        {
+            return false;
+        }
+        SourceSpec wanted;
+        if(!Started(pa_context_get_source_info_by_name(context, device.c_str(), &PulseSource::OnSourceInfo, &wanted)))
+        {
+            error = pa_strerror(pa_context_errno(context));
+            return false;
+        }
+        if(!WaitUntil([&wanted] { return wanted.done; }, error))
+        {
+            return false;
+        }
+        if(!wanted.found)
+        {
+            return false;
+        }
+
+        pa_sample_spec spec;
+        spec.format   = PA_SAMPLE_FLOAT32LE;
+        spec.rate     = wanted.spec.rate;
+        spec.channels = wanted.spec.channels;
+        if(!pa_sample_spec_valid(&spec))
+        {
+            error = pa_strerror(PA_ERR_INVALID);
+            return false;
+        }
+        stream = pa_stream_new(context, "Music effect", &spec, nullptr);
+        if(!stream)
+        {
+            error = pa_strerror(pa_context_errno(context));
+            return false;
+        }
+        pa_buffer_attr attr;
+        attr.maxlength = static_cast<uint32_t>(-1);
+        attr.tlength   = static_cast<uint32_t>(-1);
+        attr.prebuf    = static_cast<uint32_t>(-1);
+        attr.minreq    = static_cast<uint32_t>(-1);
+        attr.fragsize  = static_cast<uint32_t>(pa_usec_to_bytes(FRAGMENT_USEC, &spec));
+        if(pa_stream_connect_record(stream, device.c_str(), &attr, PA_STREAM_ADJUST_LATENCY) < 0)
+        {
+            error = pa_strerror(pa_context_errno(context));
+            return false;
+        }
+        if(!WaitUntil([this] { return StreamSettled(); }, error) || pa_stream_get_state(stream) != PA_STREAM_READY)
+        {
+            if(error.empty() && !interrupted.load())
+            {
+                error = pa_strerror(pa_context_errno(context));
+            }
+            return false;
+        }
+        frame_bytes     = pa_frame_size(&spec);
+        format.rate     = static_cast<int>(spec.rate);
+        format.channels = spec.channels;
+        format.bits     = 32;
+        format.is_float = true;
+        rate            = spec.rate;
+        last_data       = Clock::Now();
+        return true;
+    }
+
+    bool Read(Packet& packet, std::string& error) override
+    {
+        packet.data.clear();
+        packet.frames = 0;
+        packet.silent = false;
+        while(!interrupted.load())
+        {
+            if(pa_stream_readable_size(stream) > 0)
+            {
+                const void* data   = nullptr;
+                size_t      nbytes = 0;
+                if(pa_stream_peek(stream, &data, &nbytes) < 0)
+                {
+                    error = pa_strerror(pa_context_errno(context));
+                    return false;
+                }
+                if(nbytes > 0)
+                {
+                    uint32_t frames = static_cast<uint32_t>(nbytes / frame_bytes);
+                    if(data)
+                    {
+                        packet.data.assign(static_cast<const uint8_t*>(data),
+                                           static_cast<const uint8_t*>(data) + static_cast<size_t>(frames) * frame_bytes);
+                    }
+                    else
+                    {
+                        // A hole in the stream.
+                        packet.silent = true;
+                    }
+                    packet.frames = frames;
+                    pa_stream_drop(stream);
+                    last_data = Clock::Now();
+                    if(frames > 0)
+                    {
+                        return true;
+                    }
+                    continue;
+                }
+            }
+            if(!StreamAlive())
+            {
+                error = pa_strerror(pa_context_errno(context));
+                return false;
+            }
+            long long idle = Clock::ElapsedMs(last_data);
+            if(idle >= IDLE_MS)
+            {
+                packet.silent = true;
+                packet.frames = static_cast<uint32_t>(static_cast<long long>(rate) * idle / 1000);
+                last_data     = Clock::Now();
+                return true;
+            }
+            if(!Iterate(error))
+            {
+                return false;
+            }
+        }
+        return false;
+    }
+
+    void Interrupt() override
+    {
+        std::lock_guard<std::mutex> guard(loop_mutex);
+        interrupted.store(true);
+        if(loop)
+        {
+            pa_mainloop_wakeup(loop);
+        }
+    }
+
+private:
+    bool ContextSettled()
+    {
+        pa_context_state_t s = pa_context_get_state(context);
+        return s == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(s);
+    }
+
+    bool StreamSettled()
+    {
+        pa_stream_state_t s = pa_stream_get_state(stream);
+        return s == PA_STREAM_READY || !PA_STREAM_IS_GOOD(s) || !PA_CONTEXT_IS_GOOD(pa_context_get_state(context));
+    }
+
+    bool StreamAlive()
+    {
+        return PA_CONTEXT_IS_GOOD(pa_context_get_state(context)) && PA_STREAM_IS_GOOD(pa_stream_get_state(stream));
+    }
+
+    // One bounded pass of the main loop.
+    bool Iterate(std::string& error)
+    {
+        if(pa_mainloop_prepare(loop, static_cast<int>(SLICE_USEC)) < 0 || pa_mainloop_poll(loop) < 0 ||
+           pa_mainloop_dispatch(loop) < 0)
+        {
+            if(!interrupted.load())
+            {
+                error = pa_strerror(pa_context_errno(context));
+            }
+            return false;
+        }
+        return true;
+    }
+
+    // Runs the loop until `done` holds, the connection fails, an interrupt
+    // comes or the connect time-out passes.
+    template <class Done>
+    bool WaitUntil(Done done, std::string& error)
+    {
+        Clock::time_point start = Clock::Now();
+        while(!done())
+        {
+            if(interrupted.load())
+            {
+                return false;
+            }
+            if(!PA_CONTEXT_IS_GOOD(pa_context_get_state(context)))
+            {
+                error = pa_strerror(pa_context_errno(context));
+                return false;
+            }
+            if(Clock::ElapsedMs(start) >= CONNECT_TIMEOUT_MS)
+            {
+                error = pa_strerror(PA_ERR_TIMEOUT);
+                return false;
+            }
+            if(!Iterate(error))
+            {
+                return false;
+            }
+        }
+        return !interrupted.load();
+    }
+
+    // The monitor of the default sink, or of a running sink while the default
+    // one is idle; the default source for the microphone.
+    bool ChooseDevice(bool loopback, std::string& device, std::string& error)
+    {
+        SinkChoice choice;
+        if(!Started(pa_context_get_server_info(context, &PulseSource::OnServerInfo, &choice)))
+        {
+            error = pa_strerror(pa_context_errno(context));
+            return false;
+        }
+        if(!WaitUntil([&choice] { return choice.server_done; }, error))
+        {
+            return false;
+        }
+        if(!loopback)
+        {
+            device = choice.default_source;
+            return !device.empty();
+        }
+        if(!Started(pa_context_get_sink_info_list(context, &PulseSource::OnSinkInfo, &choice)))
+        {
+            error = pa_strerror(pa_context_errno(context));
+            return false;
+        }
+        if(!WaitUntil([&choice] { return choice.sinks_done; }, error))
+        {
+            return false;
+        }
+        bool take_running = !choice.default_running && !choice.first_running_monitor.empty();
+        device            = take_running ? choice.first_running_monitor : choice.default_monitor;
+        return !device.empty();
+    }
+
+    static void OnServerInfo(pa_context*, const pa_server_info* info, void* user)
+    {
+        SinkChoice* choice = static_cast<SinkChoice*>(user);
+        if(info)
+        {
+            choice->default_sink   = info->default_sink_name ? info->default_sink_name : "";
+            choice->default_source = info->default_source_name ? info->default_source_name : "";
+        }
+        choice->server_done = true;
+    }
+
+    static void OnSinkInfo(pa_context*, const pa_sink_info* info, int eol, void* user)
+    {
+        SinkChoice* choice = static_cast<SinkChoice*>(user);
+        if(eol != 0 || !info)
+        {
+            choice->sinks_done = true;
+            return;
+        }
+        std::string monitor = info->monitor_source_name ? info->monitor_source_name : "";
+        bool        running = info->state == PA_SINK_RUNNING;
+        if(info->name && choice->default_sink == info->name)
+        {
+            choice->default_monitor = monitor;
+            choice->default_running = running;
+        }
+        if(running && choice->first_running_monitor.empty())
+        {
+            choice->first_running_monitor = monitor;
+        }
+    }
+
+    static void OnSourceInfo(pa_context*, const pa_source_info* info, int eol, void* user)
+    {
+        SourceSpec* wanted = static_cast<SourceSpec*>(user);
+        if(eol != 0 || !info)
+        {
+            wanted->done = true;
+            return;
+        }
+        wanted->spec  = info->sample_spec;
+        wanted->found = true;
+    }
+
+    std::mutex        loop_mutex;
+    pa_mainloop*      loop    = nullptr;
+    pa_context*       context = nullptr;
+    pa_stream*        stream  = nullptr;
+    std::atomic<bool> interrupted{false};
+    size_t            frame_bytes = 4;
+    uint32_t          rate        = 48000;
+    Clock::time_point last_data{};
+};
+}
+
+std::unique_ptr<Source> MakePlatformSource()
+{
+    return std::make_unique<PulseSource>();
+}
+}

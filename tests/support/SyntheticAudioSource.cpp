@@ -1,0 +1,224 @@
+#include "SyntheticAudioSource.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "Clock.h"
+
+class SyntheticAudio::Source : public AudioCapture::Source
+{
+public:
+    explicit Source(SyntheticAudio& owner) : owner(owner) {}
+
+    ~Source() override
+    {
+        std::lock_guard<std::mutex> guard(owner.lock);
+        owner.alive--;
+        owner.changed.notify_all();
+    }
+
+    bool Open(bool loopback, AudioCapture::Format& format, std::string& error) override
+    {
+        std::lock_guard<std::mutex> guard(owner.lock);
+        owner.loopbacks.push_back(loopback);
+        open_number = owner.loopbacks.size();
+        owner.changed.notify_all();
+        script = owner.script;
+        if(script.fail_open || interrupted)
+        {
+            error = script.open_error;
+            return false;
+        }
+        format = script.format;
+        return true;
+    }
+
+    bool Read(AudioCapture::Packet& packet, std::string&) override
+    {
+        {
+            std::lock_guard<std::mutex> guard(owner.lock);
+            owner.reading = std::max(owner.reading, open_number);
+            owner.changed.notify_all();
+        }
+        std::unique_lock<std::mutex> wait_lock(wait_mutex);
+        if(script.stall)
+        {
+            {
+                std::lock_guard<std::mutex> guard(owner.lock);
+                owner.stalled = true;
+                owner.changed.notify_all();
+            }
+            Clock::WaitFor(wake, wait_lock, std::chrono::minutes(1), [this] { return interrupted; });
+            return false;
+        }
+        const int  rate   = script.format.rate;
+        const auto period = std::chrono::milliseconds(10);
+        if(Clock::WaitFor(wake, wait_lock, period, [this] { return interrupted; }))
+        {
+            return false;
+        }
+        Fill(packet, static_cast<uint32_t>(rate / 100));
+        return true;
+    }
+
+    void Interrupt() override
+    {
+        std::lock_guard<std::mutex> guard(wait_mutex);
+        interrupted = true;
+        wake.notify_all();
+    }
+
+private:
+    double SampleAt(long long n) const
+    {
+        const double t = static_cast<double>(n) / script.format.rate;
+        if(script.on_ms > 0)
+        {
+            long long cycle = script.on_ms + script.off_ms;
+            long long ms    = static_cast<long long>(t * 1000.0) % cycle;
+            if(ms >= script.on_ms)
+            {
+                return 0.0;
+            }
+        }
+        double v = 0.0;
+        for(const Tone& tone : script.tones)
+        {
+            v += tone.amplitude * std::sin(2.0 * std::numbers::pi * tone.frequency * t);
+        }
+        return v;
+    }
+
+    void Fill(AudioCapture::Packet& packet, uint32_t frames)
+    {
+        const AudioCapture::Format& f = script.format;
+        const int width = f.bits / 8;
+        packet.frames   = frames;
+        packet.silent   = script.tones.empty();
+        packet.data.assign(packet.silent ? 0 : static_cast<std::size_t>(frames) * f.channels * width, 0);
+        for(uint32_t i = 0; !packet.silent && i < frames; i++)
+        {
+            double v = SampleAt(position + i);
+            for(int c = 0; c < f.channels; c++)
+            {
+                uint8_t* p = packet.data.data() + (static_cast<std::size_t>(i) * f.channels + c) * width;
+                if(f.is_float && f.bits == 32)
+                {
+                    float x = static_cast<float>(v);
+                    std::memcpy(p, &x, 4);
+                }
+                else if(f.bits == 16)
+                {
+                    int16_t x = static_cast<int16_t>(std::lround(std::clamp(v, -1.0, 32767.0 / 32768.0) * 32768.0));
+                    std::memcpy(p, &x, 2);
+                }
+            }
+        }
+        position += frames;
+    }
+
+    SyntheticAudio&         owner;
+    Script                  script;
+    long long               position = 0;
+    std::size_t             open_number = 0;
+    std::mutex              wait_mutex;
+    std::condition_variable wake;
+    bool                    interrupted = false;
+};
+
+SyntheticAudio::SyntheticAudio()
+{
+    AudioCapture::SetFactory([this]() -> std::unique_ptr<AudioCapture::Source> {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            made++;
+            alive++;
+            changed.notify_all();
+        }
+        return std::make_unique<Source>(*this);
+    });
+}
+
+SyntheticAudio::~SyntheticAudio()
+{
+    AudioCapture::SetFactory({});
+}
+
+void SyntheticAudio::SetFormat(const AudioCapture::Format& format)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    script.format = format;
+}
+
+void SyntheticAudio::PlaySines(const std::vector<Tone>& tones)
+{
+    PlayBursts(tones, 0, 0);
+}
+
+void SyntheticAudio::PlayBursts(const std::vector<Tone>& tones, int on_ms, int off_ms)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    script.tones     = tones;
+    script.on_ms     = on_ms;
+    script.off_ms    = off_ms;
+    script.stall     = false;
+    script.fail_open = false;
+}
+
+void SyntheticAudio::PlaySilence()
+{
+    PlaySines({});
+}
+
+void SyntheticAudio::Stall()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    script.stall = true;
+    stalled      = false;
+}
+
+void SyntheticAudio::FailOpen(const std::string& error)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    script.fail_open  = true;
+    script.open_error = error;
+}
+
+int SyntheticAudio::Made()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return made;
+}
+
+int SyntheticAudio::Alive()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return alive;
+}
+
+std::vector<bool> SyntheticAudio::OpenLoopbacks()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return loopbacks;
+}
+
+bool SyntheticAudio::WaitForOpens(std::size_t count, int timeout_ms)
+{
+    std::unique_lock<std::mutex> guard(lock);
+    return changed.wait_for(guard, std::chrono::milliseconds(timeout_ms), [&] { return loopbacks.size() >= count; });
+}
+
+bool SyntheticAudio::WaitForStall(int timeout_ms)
+{
+    std::unique_lock<std::mutex> guard(lock);
+    return changed.wait_for(guard, std::chrono::milliseconds(timeout_ms), [&] { return stalled; });
+}
+
+bool SyntheticAudio::WaitForReading(std::size_t count, int timeout_ms)
+{
+    std::unique_lock<std::mutex> guard(lock);
+    return changed.wait_for(guard, std::chrono::milliseconds(timeout_ms), [&] { return reading >= count; });
+}
