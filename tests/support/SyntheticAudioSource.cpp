@@ -22,12 +22,17 @@ public:
 
     bool Open(bool loopback, AudioCapture::Format& format, std::string& error) override
     {
+        bool stopped = false;
+        {
+            std::lock_guard<std::mutex> wait_guard(wait_mutex);
+            stopped = interrupted;
+        }
         std::lock_guard<std::mutex> guard(owner.lock);
         owner.loopbacks.push_back(loopback);
         open_number = owner.loopbacks.size();
         owner.changed.notify_all();
         script = owner.script;
-        if(script.fail_open || interrupted)
+        if(script.fail_open || stopped)
         {
             error = script.open_error;
             return false;

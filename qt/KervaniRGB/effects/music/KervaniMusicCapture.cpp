@@ -23,6 +23,8 @@ KervaniMusicEngine::Capture::~Capture()
     run_flag.store(false);
     Interrupt();
     wait();
+    // Ordered after the body's last touch of the lock and its condition.
+    std::lock_guard<std::mutex> guard(source_mutex);
     capturing.store(false);
 }
 
@@ -156,9 +158,8 @@ void KervaniMusicEngine::Capture::run()
     }
     opened.reset();
     capturing.store(false);
-    {
-        std::lock_guard<std::mutex> guard(source_mutex);
-        body_running = false;
-    }
+    // Notified under the lock: whoever sees the body ended may destroy us.
+    std::lock_guard<std::mutex> guard(source_mutex);
+    body_running = false;
     body_ended.notify_all();
 }

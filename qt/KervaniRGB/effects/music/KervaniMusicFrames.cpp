@@ -230,6 +230,15 @@ uint32_t MusicTargetColor(const KervaniMusicOptions& o, const KervaniMusicFrameI
     return static_cast<uint32_t>(r) | (static_cast<uint32_t>(g) << 8) | (static_cast<uint32_t>(b) << 16);
 }
 
+uint32_t FillMusicFrame(const KervaniMusicOptions& options, const KervaniMusicFrameInput& input, float hue_phase,
+                        std::size_t n, std::vector<uint32_t>& frame)
+{
+    const uint32_t lit = MusicLitLeds(options, input.level, static_cast<uint32_t>(n));
+    frame.assign(n, 0);
+    std::fill_n(frame.begin(), lit, MusicTargetColor(options, input, hue_phase));
+    return lit;
+}
+
 void KervaniMusicEngine::RenderFrames()
 {
     if(!device_output)
@@ -266,10 +275,7 @@ void KervaniMusicEngine::RenderFrames()
         {
             continue;
         }
-        const uint32_t lit   = MusicLitLeds(target.options, input.level, static_cast<uint32_t>(n));
-        const uint32_t color = MusicTargetColor(target.options, input, target.hue_phase);
-        frame.assign(n, 0);
-        std::fill_n(frame.begin(), lit, color);
+        const uint32_t lit = FillMusicFrame(target.options, input, target.hue_phase, n, frame);
         if(!device->TrySetColors(frame))
         {
             // Busy or resized: the same colours LED by LED, so no frame is lost.

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "KervaniMusicOptions.h"
 
@@ -25,3 +27,8 @@ uint32_t MusicTargetColor(const KervaniMusicOptions& options, const KervaniMusic
 // How many of n LEDs pass the VU test (all of them unless the region switch
 // and the VU meter are both on).
 uint32_t MusicLitLeds(const KervaniMusicOptions& options, float level, uint32_t n);
+
+// One target's frame of n LEDs (the lit ones in the colour, the rest black);
+// returns how many passed the VU test.
+uint32_t FillMusicFrame(const KervaniMusicOptions& options, const KervaniMusicFrameInput& input, float hue_phase,
+                        std::size_t n, std::vector<uint32_t>& frame);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -11,6 +12,7 @@ constexpr uint32_t Rgb(int r, int g, int b)
     return static_cast<uint32_t>(r) | (static_cast<uint32_t>(g) << 8) | (static_cast<uint32_t>(b) << 16);
 }
 
+constexpr uint32_t LEDS  = 30;
 constexpr uint32_t BLACK = 0;
 constexpr uint32_t WHITE = Rgb(255, 255, 255);
 // "neon" at phase 0: hue 0.69.
@@ -23,7 +25,8 @@ KervaniMusicOptions With(const std::function<void(KervaniMusicOptions&)>& change
     return o;
 }
 
-TEST(MusicFrames, OptionsAndSoundGiveTheColour)
+// A 30-LED frame for each row: colour of the lit LEDs and how many are lit.
+TEST(MusicFrames, OptionsAndSoundGiveTheFrame)
 {
     const std::vector<QColor> red_blue = { QColor(255, 0, 0), QColor(0, 0, 255) };
     struct Case
@@ -33,6 +36,7 @@ TEST(MusicFrames, OptionsAndSoundGiveTheColour)
         KervaniMusicFrameInput input;
         float                  hue_phase;
         uint32_t               color;
+        uint32_t               lit = LEDS;
     };
     const Case cases[] = {
         { "defaults in silence", {}, { 0.0f }, 0.3f, BLACK },
@@ -82,10 +86,18 @@ TEST(MusicFrames, OptionsAndSoundGiveTheColour)
         { "no colour dynamics is fixed",
           With([&](auto& o) { o.palette = "custom"; o.custom_colors = red_blue; o.color_dynamic_enabled = false; }),
           { 1.0f }, 0.25f, Rgb(255, 0, 0) },
+        { "VU meter lights the level's share",
+          With([](auto& o) { o.palette = "solid"; o.vu_meter = true; }), { 0.5f }, 0.0f, Rgb(127, 127, 127), 15 },
+        { "VU meter in silence lights none",
+          With([](auto& o) { o.brightness_enabled = false; o.vu_meter = true; }), { 0.0f }, 0.0f, NEON, 0 },
     };
+    std::vector<uint32_t> frame;
     for(const Case& c : cases)
     {
-        EXPECT_EQ(MusicTargetColor(c.options, c.input, c.hue_phase), c.color) << c.label;
+        std::vector<uint32_t> expected(LEDS, BLACK);
+        std::fill_n(expected.begin(), c.lit, c.color);
+        EXPECT_EQ(FillMusicFrame(c.options, c.input, c.hue_phase, LEDS, frame), c.lit) << c.label;
+        EXPECT_EQ(frame, expected) << c.label;
     }
 }
 
