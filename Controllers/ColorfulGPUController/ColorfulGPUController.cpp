@@ -1,10 +1,15 @@
 #include "ColorfulGPUController.h"
 
 #include "Controllers/Common/Checksum.h"
+#include "Controllers/Common/I2CHelpers.h"
+#include "LogManager.h"
 #include "i2c_smbus.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -30,26 +35,20 @@ std::vector<uint8_t> WithSum(std::vector<uint8_t> packet)
     packet.push_back(static_cast<uint8_t>(sum >> 8));
     return packet;
 }
-}
 
-ColorfulGPUController::ColorfulGPUController(i2c_smbus_interface* bus, uint8_t address, std::string name)
-    : I2CCardChip(bus, address, std::move(name))
-{
-}
-
-std::vector<uint8_t> ColorfulGPUController::HandshakePacket()
+std::vector<uint8_t> HandshakePacket()
 {
     return WithSum({std::begin(HANDSHAKE_HEADER), std::end(HANDSHAKE_HEADER)});
 }
 
-std::vector<uint8_t> ColorfulGPUController::ShortColorPacket(rgb_color color)
+std::vector<uint8_t> ShortColorPacket(rgb_color color)
 {
     std::vector<uint8_t> packet(std::begin(SHORT_HEADER), std::end(SHORT_HEADER));
     AppendColor(packet, color);
     return WithSum(std::move(packet));
 }
 
-std::vector<uint8_t> ColorfulGPUController::LongColorPacket(rgb_color color)
+std::vector<uint8_t> LongColorPacket(rgb_color color)
 {
     std::vector<uint8_t> packet(std::begin(LONG_HEADER), std::end(LONG_HEADER));
     for(size_t i = 0; i < LONG_FORM_LEDS; i++)
@@ -59,10 +58,28 @@ std::vector<uint8_t> ColorfulGPUController::LongColorPacket(rgb_color color)
     return WithSum(std::move(packet));
 }
 
-bool ColorfulGPUController::IsHandshakeReply(std::span<const uint8_t> reply)
+// At least AA EF 81.
+bool IsHandshakeReply(std::span<const uint8_t> reply)
 {
     return reply.size() >= 3 && reply[0] == FRAME_START[0] && reply[1] == FRAME_START[1]
         && reply[2] == HANDSHAKE_HEADER[2];
+}
+}
+
+ColorfulGPUController::ColorfulGPUController(i2c_smbus_interface* bus, uint8_t address, std::string name)
+    : I2CCardChip(bus, address, std::move(name))
+{
+}
+
+bool ColorfulGPUController::Handshake(i2c_smbus_interface* bus, uint8_t address)
+{
+    // The write's result is not looked at: only the answer counts.
+    WriteRawI2C(bus, address, HandshakePacket());
+    std::array<uint8_t, HANDSHAKE_REPLY_BYTES> reply;
+    int                                        received = ReadRawI2C(bus, address, reply);
+    LOG_DEBUG("[ColorfulGPUController] Handshake: res: %d. Expected 0xAA, 0xEF, 0x81. Received: 0x%02X, 0x%02X, 0x%02X.",
+              received, reply[0], reply[1], reply[2]);
+    return received >= 0 && IsHandshakeReply(std::span<const uint8_t>(reply.data(), static_cast<size_t>(received)));
 }
 
 void ColorfulGPUController::SetDirect(rgb_color color)
@@ -70,5 +87,5 @@ void ColorfulGPUController::SetDirect(rgb_color color)
     bool long_form = std::ranges::find(LONG_FORM_SUBDEVICES, bus->pci_subsystem_device)
                   != std::end(LONG_FORM_SUBDEVICES);
     std::vector<uint8_t> packet = long_form ? LongColorPacket(color) : ShortColorPacket(color);
-    bus->i2c_write_block_data(address, static_cast<int>(packet.size()), packet.data());
+    WriteRawI2C(bus, address, packet);
 }

@@ -7,9 +7,7 @@
 #include "RGBControllerTypes.h"
 
 #include <cstdint>
-#include <span>
 #include <string>
-#include <vector>
 
 class i2c_smbus_interface;
 
@@ -25,14 +23,9 @@ public:
 
     ColorfulGPUController(i2c_smbus_interface* bus, uint8_t address, std::string name);
 
+    // Sends the handshake and reads its answer; true when the chip answered
+    // AA EF 81. The Debug line is written either way.
+    static bool Handshake(i2c_smbus_interface* bus, uint8_t address);
+
     void SetDirect(rgb_color color);
-
-
-    // The packets, sum included.
-    static std::vector<uint8_t> HandshakePacket();
-    static std::vector<uint8_t> ShortColorPacket(rgb_color color);
-    static std::vector<uint8_t> LongColorPacket(rgb_color color);
-    // A handshake reply: at least AA EF 81.
-    static bool IsHandshakeReply(std::span<const uint8_t> reply);
-
 };

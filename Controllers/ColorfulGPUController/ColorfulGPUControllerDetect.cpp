@@ -2,25 +2,14 @@
 
 #include "ColorfulGPUController.h"
 #include "ColorfulTuringGPUController.h"
-#include "LogManager.h"
 #include "RGBController_ColorfulGPU.h"
 #include "RGBController_ColorfulTuringGPU.h"
 #include "i2c_smbus.h"
 #include "i2c_smbus_filters.h"
 
-#include <array>
-
 DetectedControllers DetectColorfulGPUControllers(i2c_smbus_interface* bus, uint8_t address, const std::string& name)
 {
-    std::vector<uint8_t> handshake = ColorfulGPUController::HandshakePacket();
-    bus->i2c_write_block_data(address, static_cast<int>(handshake.size()), handshake.data());
-
-    std::array<uint8_t, ColorfulGPUController::HANDSHAKE_REPLY_BYTES> reply{};
-    int     size   = static_cast<int>(reply.size());
-    int32_t result = bus->i2c_read_block_data(address, &size, reply.data());
-    LOG_DEBUG("[ColorfulGPUController] Handshake: res: %d. Expected 0xAA, 0xEF, 0x81. Received: 0x%02X, 0x%02X, 0x%02X.",
-              result, reply[0], reply[1], reply[2]);
-    if(result < 0 || !ColorfulGPUController::IsHandshakeReply(std::span<const uint8_t>(reply.data(), static_cast<size_t>(size))))
+    if(!ColorfulGPUController::Handshake(bus, address))
     {
         return {};
     }

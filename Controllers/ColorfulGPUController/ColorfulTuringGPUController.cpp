@@ -1,9 +1,11 @@
 #include "ColorfulTuringGPUController.h"
 
 #include "Controllers/Common/Checksum.h"
+#include "Controllers/Common/I2CHelpers.h"
 #include "i2c_smbus.h"
 
 #include <array>
+#include <span>
 #include <utility>
 
 namespace
@@ -11,14 +13,9 @@ namespace
 // Status layout: bytes 2-4 the mode code (most significant first), 5-7 the colour.
 constexpr size_t STATUS_MODE_OFFSET  = 2;
 constexpr size_t STATUS_COLOR_OFFSET = 5;
-}
 
-ColorfulTuringGPUController::ColorfulTuringGPUController(i2c_smbus_interface* bus, uint8_t address, std::string name)
-    : I2CCardChip(bus, address, std::move(name))
-{
-}
-
-ColorfulTuringStatus ColorfulTuringGPUController::ParseStatus(std::span<const uint8_t> reply)
+// A status reply as far as it came: missing bytes count as 0.
+ColorfulTuringStatus ParseStatus(std::span<const uint8_t> reply)
 {
     auto at = [&](size_t i) -> uint32_t { return i < reply.size() ? reply[i] : 0; };
     ColorfulTuringStatus status;
@@ -26,16 +23,22 @@ ColorfulTuringStatus ColorfulTuringGPUController::ParseStatus(std::span<const ui
     status.color     = ToRGBColor(at(STATUS_COLOR_OFFSET), at(STATUS_COLOR_OFFSET + 1), at(STATUS_COLOR_OFFSET + 2));
     return status;
 }
+}
+
+ColorfulTuringGPUController::ColorfulTuringGPUController(i2c_smbus_interface* bus, uint8_t address, std::string name)
+    : I2CCardChip(bus, address, std::move(name))
+{
+}
 
 ColorfulTuringStatus ColorfulTuringGPUController::ReadStatus()
 {
-    std::array<uint8_t, STATUS_BYTES> reply{};
-    int                               size = STATUS_BYTES;
-    if(bus->i2c_read_block_data(address, &size, reply.data()) < 0)
+    std::array<uint8_t, STATUS_BYTES> reply;
+    int                               received = ReadRawI2C(bus, address, reply);
+    if(received < 0)
     {
         return {};
     }
-    return ParseStatus(std::span<const uint8_t>(reply.data(), static_cast<size_t>(size)));
+    return ParseStatus(std::span<const uint8_t>(reply.data(), static_cast<size_t>(received)));
 }
 
 uint32_t ColorfulTuringGPUController::GetMode()
@@ -48,15 +51,11 @@ rgb_color ColorfulTuringGPUController::GetColor()
     return ReadStatus().color;
 }
 
-std::vector<uint8_t> ColorfulTuringGPUController::Packet(std::vector<uint8_t> head)
+// `head` followed by its complement checksum.
+void ColorfulTuringGPUController::Send(std::vector<uint8_t> head)
 {
     head.push_back(static_cast<uint8_t>(~AdditiveChecksum8(head)));
-    return head;
-}
-
-void ColorfulTuringGPUController::Send(const std::vector<uint8_t>& packet)
-{
-    bus->i2c_write_block_data(address, static_cast<int>(packet.size()), packet.data());
+    WriteRawI2C(bus, address, head);
 }
 
 void ColorfulTuringGPUController::SendColorPacket(std::initializer_list<uint8_t> header, rgb_color color)
@@ -65,7 +64,7 @@ void ColorfulTuringGPUController::SendColorPacket(std::initializer_list<uint8_t>
     head.push_back(static_cast<uint8_t>(RGBGetRValue(color)));
     head.push_back(static_cast<uint8_t>(RGBGetGValue(color)));
     head.push_back(static_cast<uint8_t>(RGBGetBValue(color)));
-    Send(Packet(std::move(head)));
+    Send(std::move(head));
 }
 
 void ColorfulTuringGPUController::SetDirect(rgb_color color, bool save)
@@ -92,10 +91,10 @@ void ColorfulTuringGPUController::SetStateDisplay(rgb_color color)
 
 void ColorfulTuringGPUController::SetSpectrumCycle()
 {
-    Send(Packet({0x85, 0x04, 0x32, 0x02}));
+    Send({0x85, 0x04, 0x32, 0x02});
 }
 
 void ColorfulTuringGPUController::SetOff()
 {
-    Send(Packet({0x85, 0x00, 0x00, 0x0A}));
+    Send({0x85, 0x00, 0x00, 0x0A});
 }

@@ -7,7 +7,6 @@
 #include "RGBControllerTypes.h"
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -39,15 +38,9 @@ public:
     void SetSpectrumCycle();
     void SetOff();
 
-
-    // A status reply as far as it came: missing bytes count as 0.
-    static ColorfulTuringStatus ParseStatus(std::span<const uint8_t> reply);
-    // `head` followed by its complement checksum.
-    static std::vector<uint8_t> Packet(std::vector<uint8_t> head);
-
 private:
     ColorfulTuringStatus ReadStatus();
     void                 SendColorPacket(std::initializer_list<uint8_t> header, rgb_color color);
-    void                 Send(const std::vector<uint8_t>& packet);
-
+    // `head` and its complement checksum, one raw write.
+    void                 Send(std::vector<uint8_t> head);
 };

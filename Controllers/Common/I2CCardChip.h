@@ -4,6 +4,8 @@
 // owned), its 7-bit address and the card name the registration gave, with the
 // location text and the byte-data register access most of them use.
 
+#include "RGBControllerTypes.h"
+
 #include <cstdint>
 #include <string>
 
@@ -24,6 +26,10 @@ public:
     uint8_t ReadRegisterByte(uint8_t reg) const;
     // SMBus write byte data; the chips' callers ignore the result.
     void WriteRegister(uint8_t reg, uint8_t value) const;
+
+    // Three colour registers, read and written red, green, blue in that order.
+    rgb_color ReadColor(uint8_t red_reg, uint8_t green_reg, uint8_t blue_reg) const;
+    void      WriteColor(uint8_t red_reg, uint8_t green_reg, uint8_t blue_reg, rgb_color color) const;
 
     i2c_smbus_interface* bus;
     uint8_t              address;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -20,6 +21,12 @@ inline std::string I2CLocation(const i2c_smbus_interface* bus, uint8_t address)
     return "I2C: " + bus_name + ", address " + addr;
 }
 
+// The low byte of a register read; a failed read (negative) gives 0xFF.
+inline uint8_t LowByte(int value)
+{
+    return static_cast<uint8_t>(value & 0xFF);
+}
+
 // One raw read message of buffer.size() bytes into a zero-filled buffer: the
 // bytes received (never more than the buffer), or -1 when the read fails.
 inline int ReadRawI2C(i2c_smbus_interface* bus, uint8_t address, std::span<uint8_t> buffer)
@@ -30,11 +37,34 @@ inline int ReadRawI2C(i2c_smbus_interface* bus, uint8_t address, std::span<uint8
     {
         return -1;
     }
-    return std::clamp(size, 0, static_cast<int>(buffer.size()));
+    // The bus caps the count at the buffer it was given.
+    return size;
 }
 
 // One raw write message; true when it went out.
 inline bool WriteRawI2C(i2c_smbus_interface* bus, uint8_t address, std::span<const uint8_t> message)
 {
     return bus->i2c_write_block_data(address, static_cast<int>(message.size()), message.data()) >= 0;
+}
+
+// Bytes of a text reply: one raw read message of this length.
+constexpr std::size_t RAW_TEXT_REPLY_BYTES = 32;
+
+// Writes `query`, then reads one 32-byte reply into a zero-filled buffer: the
+// text received up to its first zero byte, or null when either transfer fails.
+inline std::optional<std::string> QueryRawText(i2c_smbus_interface* bus, uint8_t address,
+                                               std::span<const uint8_t> query)
+{
+    if(!WriteRawI2C(bus, address, query))
+    {
+        return std::nullopt;
+    }
+    uint8_t reply[RAW_TEXT_REPLY_BYTES];
+    int     received = ReadRawI2C(bus, address, reply);
+    if(received < 0)
+    {
+        return std::nullopt;
+    }
+    const uint8_t* end = std::find(reply, reply + received, 0);
+    return std::string(reinterpret_cast<const char*>(reply), static_cast<std::size_t>(end - reply));
 }

@@ -7,24 +7,12 @@ GalaxGPUColorChip::GalaxGPUColorChip(i2c_smbus_interface* bus, uint8_t address, 
 {
 }
 
-int GalaxGPUColorChip::GetLEDRed() const
+rgb_color GalaxGPUColorChip::GetLEDColor() const
 {
-    return ReadRegister(REG_RED);
+    return ReadColor(REG_RED, REG_GREEN, REG_BLUE);
 }
 
-int GalaxGPUColorChip::GetLEDGreen() const
+void GalaxGPUColorChip::SetLEDColors(rgb_color color)
 {
-    return ReadRegister(REG_GREEN);
-}
-
-int GalaxGPUColorChip::GetLEDBlue() const
-{
-    return ReadRegister(REG_BLUE);
-}
-
-void GalaxGPUColorChip::SetLEDColors(uint8_t red, uint8_t green, uint8_t blue)
-{
-    WriteRegister(REG_RED, red);
-    WriteRegister(REG_GREEN, green);
-    WriteRegister(REG_BLUE, blue);
+    WriteColor(REG_RED, REG_GREEN, REG_BLUE, color);
 }

@@ -25,10 +25,7 @@ public:
 
     GalaxGPUColorChip(i2c_smbus_interface* bus, uint8_t address, std::string name);
 
-    // Each gives the byte, or a negative value on a failed transfer.
-    int GetLEDRed() const;
-    int GetLEDGreen() const;
-    int GetLEDBlue() const;
-    // Red, green, blue, in that order.
-    void SetLEDColors(uint8_t red, uint8_t green, uint8_t blue);
+    // Red, green, blue, in that order; a failed read gives that component 0xFF.
+    rgb_color GetLEDColor() const;
+    void      SetLEDColors(rgb_color color);
 };

@@ -1,5 +1,6 @@
 #include "GalaxGPUControllerDetect.h"
 
+#include "Controllers/Common/I2CHelpers.h"
 #include "GalaxGPUv1Controller.h"
 #include "GalaxGPUv2Controller.h"
 #include "RGBController_GalaxGPUv1.h"
@@ -41,7 +42,7 @@ constexpr uint8_t REG_ID_1 = 0x01;
 // A failed read gives 0xFF, which no identification value is.
 bool ReadsOneOf(i2c_smbus_interface* bus, uint8_t address, uint8_t reg, const std::vector<uint8_t>& values)
 {
-    uint8_t value = static_cast<uint8_t>(bus->read_byte_data(address, reg) & 0xFF);
+    uint8_t value = LowByte(bus->read_byte_data(address, reg));
     return std::ranges::find(values, value) != values.end();
 }
 

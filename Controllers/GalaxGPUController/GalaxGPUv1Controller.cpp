@@ -16,9 +16,8 @@ constexpr ModeRow MODE_PAIRS[] = {
     {3, {0x84, 0x02}},   // Rainbow
     {4, {0x84, 0x40}},   // Cycle Breathing
 };
-}
 
-std::optional<GalaxGPUv1ModePair> GalaxGPUv1Controller::ModePairOf(int value)
+std::optional<GalaxGPUv1ModePair> ModePairOf(int value)
 {
     for(const ModeRow& row : MODE_PAIRS)
     {
@@ -28,6 +27,7 @@ std::optional<GalaxGPUv1ModePair> GalaxGPUv1Controller::ModePairOf(int value)
         }
     }
     return std::nullopt;
+}
 }
 
 std::optional<int> GalaxGPUv1Controller::ModeValueOf(GalaxGPUv1ModePair pair)

@@ -28,9 +28,8 @@ public:
         REG_MODE_2 = 0x06,
     };
 
-    // Mode values 1 (Direct) to 4 (Cycle Breathing).
-    static std::optional<GalaxGPUv1ModePair> ModePairOf(int value);
-    static std::optional<int>                ModeValueOf(GalaxGPUv1ModePair pair);
+    // The mode value 1 (Direct) to 4 (Cycle Breathing) of an effect pair.
+    static std::optional<int> ModeValueOf(GalaxGPUv1ModePair pair);
 
     GalaxGPUv1Controller(i2c_smbus_interface* bus, uint8_t address, std::string name);
 

@@ -19,11 +19,7 @@ RGBController_GalaxGPUv1::RGBController_GalaxGPUv1(GalaxGPUv1Controller* control
     AppendModes(modes, GALAX_V1_MODES, {});
     SetupFixedZones(*this, {{"GPU", ZONE_TYPE_SINGLE, {{"GPU", 0}}}});
 
-    // A failed read gives the component 0xFF.
-    uint8_t red   = controller->GetLEDRed() & 0xFF;
-    uint8_t green = controller->GetLEDGreen() & 0xFF;
-    uint8_t blue  = controller->GetLEDBlue() & 0xFF;
-    colors[0]     = ToRGBColor(red, green, blue);
+    colors[0] = controller->GetLEDColor();
 
     GalaxGPUv1ModePair pair{controller->GalaxGPURegisterRead(GalaxGPUv1Controller::REG_MODE_1),
                             controller->GalaxGPURegisterRead(GalaxGPUv1Controller::REG_MODE_2)};
@@ -46,7 +42,7 @@ void RGBController_GalaxGPUv1::DeviceUpdateLEDs()
 {
     for(rgb_color color : colors)
     {
-        controller->SetLEDColors(RGBGetRValue(color), RGBGetGValue(color), RGBGetBValue(color));
+        controller->SetLEDColors(color);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "RGBController_GalaxGPUv2.h"
 
+#include "Controllers/Common/I2CHelpers.h"
 #include "RGBControllerHelpers.h"
 
 namespace
@@ -47,11 +48,6 @@ int ModeOfCard(int sync, int effect)
     default:                                     return RGBController_GalaxGPUv2::MODE_DIRECT;
     }
 }
-
-uint8_t LowByte(int value)
-{
-    return static_cast<uint8_t>(value & 0xFF);
-}
 }
 
 RGBController_GalaxGPUv2::RGBController_GalaxGPUv2(GalaxGPUv2Controller* controller_ptr)
@@ -62,10 +58,7 @@ RGBController_GalaxGPUv2::RGBController_GalaxGPUv2(GalaxGPUv2Controller* control
     modes[MODE_DIRECT].speed_max = 0;
 
     SetupFixedZones(*this, {{"GPU", ZONE_TYPE_SINGLE, {{"GPU", 0}}}});
-    uint8_t red   = LowByte(controller->GetLEDRed());
-    uint8_t green = LowByte(controller->GetLEDGreen());
-    uint8_t blue  = LowByte(controller->GetLEDBlue());
-    colors[0]     = ToRGBColor(red, green, blue);
+    colors[0] = controller->GetLEDColor();
 
     int effect  = controller->GetMode();
     int sync    = controller->GetSync();
@@ -84,7 +77,7 @@ void RGBController_GalaxGPUv2::DeviceUpdateLEDs()
 {
     for(rgb_color color : colors)
     {
-        controller->SetLEDColors(RGBGetRValue(color), RGBGetGValue(color), RGBGetBValue(color));
+        controller->SetLEDColors(color);
     }
 }
 

@@ -1,8 +1,9 @@
 #include "ManliGPUController.h"
 
+#include "Controllers/Common/I2CHelpers.h"
 #include "i2c_smbus.h"
 
-#include <algorithm>
+#include <optional>
 #include <utility>
 
 const std::map<std::string, ManliGPUModelInfo> ManliGPUModels = {
@@ -22,6 +23,26 @@ constexpr size_t  BRIGHTNESS_BYTE = 11;
 constexpr size_t  CYCLE_BYTE      = 13;
 constexpr uint8_t CYCLE_MODE      = 0x01;
 constexpr uint8_t CYCLE_MARKER    = 0x07;   // meaning unknown; the colour cycle needs it
+
+// The mode block for `target` and `config`.
+std::array<uint8_t, ManliGPUController::MODE_PACKET_BYTES> ModePacket(uint8_t target, const ManliGPUModeConfig& config)
+{
+    std::array<uint8_t, ManliGPUController::MODE_PACKET_BYTES> packet{};
+    packet[TARGET_BYTE]     = target;
+    packet[SPEED_BYTE]      = static_cast<uint8_t>(config.speed & 0xFF);
+    packet[BRIGHTNESS_BYTE] = static_cast<uint8_t>(config.brightness & 0xFF);
+    if(config.mode == ManliGPUController::MODE_COLOR_CYCLE)
+    {
+        packet[MODE_BYTE]  = CYCLE_MODE;
+        packet[CYCLE_BYTE] = CYCLE_MARKER;
+        return packet;
+    }
+    packet[MODE_BYTE]  = static_cast<uint8_t>(config.mode & 0xFF);
+    packet[RED_BYTE]   = static_cast<uint8_t>(RGBGetRValue(config.color));
+    packet[GREEN_BYTE] = static_cast<uint8_t>(RGBGetGValue(config.color));
+    packet[BLUE_BYTE]  = static_cast<uint8_t>(RGBGetBValue(config.color));
+    return packet;
+}
 }
 
 ManliGPUController::ManliGPUController(i2c_smbus_interface* bus, uint8_t address, std::string name)
@@ -33,53 +54,20 @@ ManliGPUController::ManliGPUController(i2c_smbus_interface* bus, uint8_t address
     }
 }
 
-std::string ManliGPUController::ModelOfReply(std::span<const uint8_t> reply)
-{
-    auto end = std::ranges::find(reply, 0);
-    return std::string(reply.begin(), end);
-}
-
 bool ManliGPUController::ReadModel()
 {
-    if(bus->i2c_write_block_data(address, static_cast<int>(MODEL_QUERY.size()), MODEL_QUERY.data()) < 0)
+    std::optional<std::string> text = QueryRawText(bus, address, MODEL_QUERY);
+    if(!text)
     {
         return false;
     }
-    std::array<uint8_t, MODEL_REPLY_BYTES> reply{};
-    int                                    size = MODEL_REPLY_BYTES;
-    if(bus->i2c_read_block_data(address, &size, reply.data()) < 0)
-    {
-        return false;
-    }
-    model = ModelOfReply(std::span<const uint8_t>(reply.data(), static_cast<size_t>(size)));
+    model = std::move(*text);
     return true;
 }
 
 std::string ManliGPUController::GetModel() const
 {
     return model;
-}
-
-
-
-std::array<uint8_t, ManliGPUController::MODE_PACKET_BYTES> ManliGPUController::ModePacket(uint8_t target,
-                                                                                          const ManliGPUModeConfig& config)
-{
-    std::array<uint8_t, MODE_PACKET_BYTES> packet{};
-    packet[TARGET_BYTE]     = target;
-    packet[SPEED_BYTE]      = static_cast<uint8_t>(config.speed & 0xFF);
-    packet[BRIGHTNESS_BYTE] = static_cast<uint8_t>(config.brightness & 0xFF);
-    if(config.mode == MODE_COLOR_CYCLE)
-    {
-        packet[MODE_BYTE]  = CYCLE_MODE;
-        packet[CYCLE_BYTE] = CYCLE_MARKER;
-        return packet;
-    }
-    packet[MODE_BYTE]  = static_cast<uint8_t>(config.mode & 0xFF);
-    packet[RED_BYTE]   = static_cast<uint8_t>(RGBGetRValue(config.color));
-    packet[GREEN_BYTE] = static_cast<uint8_t>(RGBGetGValue(config.color));
-    packet[BLUE_BYTE]  = static_cast<uint8_t>(RGBGetBValue(config.color));
-    return packet;
 }
 
 bool ManliGPUController::SendModePacket(uint8_t target, const ManliGPUModeConfig& config)

@@ -9,7 +9,6 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <span>
 #include <string>
 
 class i2c_smbus_interface;
@@ -37,7 +36,6 @@ public:
     using I2CCardChip::GetDeviceLocation;
 
     static constexpr std::array<uint8_t, 8> MODEL_QUERY      = {0xA0, 0xF1, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
-    static constexpr int                    MODEL_REPLY_BYTES = 32;
     static constexpr uint8_t                MODE_COMMAND      = 0xA0;
     static constexpr size_t                 MODE_PACKET_BYTES = 30;
     // The colour cycle goes out as effect 1 with its own marker.
@@ -51,11 +49,6 @@ public:
 
     bool SendModePacket(uint8_t target, const ManliGPUModeConfig& config);
     bool SetMode(const ManliGPUModeConfig& config);
-
-    // The mode block for `target` and `config`.
-    static std::array<uint8_t, MODE_PACKET_BYTES> ModePacket(uint8_t target, const ManliGPUModeConfig& config);
-    // The text of a model reply up to its first zero byte.
-    static std::string ModelOfReply(std::span<const uint8_t> reply);
 
 private:
     std::string model;

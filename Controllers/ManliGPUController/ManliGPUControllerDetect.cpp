@@ -1,25 +1,18 @@
 #include "ManliGPUControllerDetect.h"
 
+#include "Controllers/Common/I2CHelpers.h"
 #include "LogManager.h"
 #include "ManliGPUController.h"
 #include "RGBController_ManliGPU.h"
 #include "i2c_smbus.h"
 #include "i2c_smbus_filters.h"
 
-#include <array>
 #include <memory>
 
 DetectedControllers DetectManliGPUControllers(i2c_smbus_interface* bus, uint8_t address, const std::string& name)
 {
-    const auto& query = ManliGPUController::MODEL_QUERY;
-    if(bus->i2c_write_block_data(address, static_cast<int>(query.size()), query.data()) < 0)
-    {
-        return {};
-    }
     // Only whether the card answers counts here; the controller reads the model itself.
-    std::array<uint8_t, ManliGPUController::MODEL_REPLY_BYTES> reply{};
-    int size = ManliGPUController::MODEL_REPLY_BYTES;
-    if(bus->i2c_read_block_data(address, &size, reply.data()) < 0)
+    if(!QueryRawText(bus, address, ManliGPUController::MODEL_QUERY))
     {
         return {};
     }

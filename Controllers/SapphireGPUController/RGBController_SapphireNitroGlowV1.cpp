@@ -1,5 +1,6 @@
 #include "RGBController_SapphireNitroGlowV1.h"
 
+#include "Controllers/Common/I2CHelpers.h"
 #include "RGBControllerHelpers.h"
 
 namespace
@@ -18,11 +19,6 @@ const ModeSpec NITRO_GLOW_V1_MODES[] = {
 constexpr ModeRanges NITRO_GLOW_V1_RANGES = {.brightness = {2, 0, 0}};
 
 using Controller = SapphireNitroGlowV1Controller;
-
-uint8_t LowByte(int value)
-{
-    return static_cast<uint8_t>(value & 0xFF);
-}
 }
 
 RGBController_SapphireNitroGlowV1::RGBController_SapphireNitroGlowV1(SapphireNitroGlowV1Controller* controller_ptr)
@@ -51,7 +47,7 @@ void RGBController_SapphireNitroGlowV1::DeviceUpdateLEDs()
 {
     if(!colors.empty())
     {
-        controller->SetColor(RGBGetRValue(colors[0]), RGBGetGValue(colors[0]), RGBGetBValue(colors[0]));
+        controller->SetColor(colors[0]);
     }
 }
 

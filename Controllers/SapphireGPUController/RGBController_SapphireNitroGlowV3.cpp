@@ -1,5 +1,6 @@
 #include "RGBController_SapphireNitroGlowV3.h"
 
+#include "Controllers/Common/I2CHelpers.h"
 #include "RGBControllerHelpers.h"
 
 namespace
@@ -36,11 +37,6 @@ constexpr int32_t SPEED_READ_ORDER[] = {
     RGBController_SapphireNitroGlowV3::MODE_SPECTRUM_CYCLE,
     RGBController_SapphireNitroGlowV3::MODE_SERIAL,
 };
-
-uint8_t LowByte(int value)
-{
-    return static_cast<uint8_t>(value & 0xFF);
-}
 }
 
 RGBController_SapphireNitroGlowV3::RGBController_SapphireNitroGlowV3(SapphireNitroGlowV3Controller* controller_ptr)
@@ -115,7 +111,7 @@ void RGBController_SapphireNitroGlowV3::DeviceUpdateLEDs()
 {
     if(!colors.empty())
     {
-        controller->SetColor(RGBGetRValue(colors[0]), RGBGetGValue(colors[0]), RGBGetBValue(colors[0]));
+        controller->SetColor(colors[0]);
     }
 }
 
@@ -139,7 +135,7 @@ void RGBController_SapphireNitroGlowV3::DeviceUpdateMode()
     }
     if(m->value == MODE_OFF)
     {
-        controller->SetColor(0, 0, 0);
+        controller->SetColor(0);
     }
     controller->WriteRegister(Controller::REG_MODE, LowByte(m->value));
 }

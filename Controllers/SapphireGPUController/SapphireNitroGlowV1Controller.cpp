@@ -8,9 +8,7 @@ SapphireNitroGlowV1Controller::SapphireNitroGlowV1Controller(i2c_smbus_interface
 {
 }
 
-void SapphireNitroGlowV1Controller::SetColor(uint8_t red, uint8_t green, uint8_t blue) const
+void SapphireNitroGlowV1Controller::SetColor(rgb_color color) const
 {
-    WriteRegister(REG_RED, red);
-    WriteRegister(REG_GREEN, green);
-    WriteRegister(REG_BLUE, blue);
+    WriteColor(REG_RED, REG_GREEN, REG_BLUE, color);
 }

@@ -37,5 +37,5 @@ public:
     using I2CCardChip::WriteRegister;
 
     // Red, green, blue, in that order.
-    void SetColor(uint8_t red, uint8_t green, uint8_t blue) const;
+    void SetColor(rgb_color color) const;
 };

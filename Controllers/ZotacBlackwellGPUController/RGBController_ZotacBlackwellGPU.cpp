@@ -61,9 +61,10 @@ const ZotacBlackwellZones* FindZones(uint16_t pci_device, uint16_t pci_subsystem
 
 RGBController_ZotacBlackwellGPU::RGBController_ZotacBlackwellGPU(ZotacBlackwellGPUController* controller_ptr,
                                                                  uint16_t pci_device, uint16_t pci_subsystem_device)
-    : controller(controller_ptr)
+    : I2CCardAdapter(controller_ptr, "ZOTAC",
+                     "ZOTAC RTX 50 series RGB GPU Device (" + controller_ptr->GetFirmwareVersion() + ")")
 {
-    name = controller->GetDeviceName();
+    version = controller->GetFirmwareVersion();
     if(const ZotacBlackwellZones* row = FindZones(pci_device, pci_subsystem_device))
     {
         zone_names.assign(row->names, row->names + row->count);
@@ -78,11 +79,6 @@ RGBController_ZotacBlackwellGPU::RGBController_ZotacBlackwellGPU(ZotacBlackwellG
         }
     }
 
-    vendor      = "ZOTAC";
-    description = "ZOTAC RTX 50 series RGB GPU Device (" + controller->GetFirmwareVersion() + ")";
-    location    = controller->GetDeviceLocation();
-    version     = controller->GetFirmwareVersion();
-    type        = DEVICE_TYPE_GPU;
     AppendModes(modes, ZOTAC_BLACKWELL_MODES, ZOTAC_BLACKWELL_RANGES);
     SetupZones();
 }

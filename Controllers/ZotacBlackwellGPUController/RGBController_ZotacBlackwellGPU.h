@@ -1,13 +1,12 @@
 #pragma once
 
-#include "RGBController.h"
+#include "Controllers/Common/I2CCardAdapter.h"
 #include "ZotacBlackwellGPUController.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
-class RGBController_ZotacBlackwellGPU : public RGBController
+class RGBController_ZotacBlackwellGPU : public I2CCardAdapter<ZotacBlackwellGPUController>
 {
 public:
     // Takes ownership of the controller; the card's PCI device and subsystem
@@ -25,6 +24,5 @@ protected:
 private:
     void SetupZones();
 
-    std::unique_ptr<ZotacBlackwellGPUController> controller;
-    std::vector<std::string>                     zone_names;
+    std::vector<std::string> zone_names;
 };

@@ -1,7 +1,6 @@
 #include "ZotacBlackwellGPUController.h"
 
 #include "Clock.h"
-#include "Controllers/Common/I2CHelpers.h"
 #include "LogManager.h"
 
 #include <algorithm>
@@ -43,7 +42,7 @@ std::string ParseZotacBlackwellFirmware(std::span<const uint8_t> reply)
 }
 
 ZotacBlackwellGPUController::ZotacBlackwellGPUController(i2c_smbus_interface* bus, uint8_t address, std::string name)
-    : bus(bus), address(address), name(std::move(name))
+    : I2CCardChip(bus, address, std::move(name))
 {
     ReadFirmwareVersion();
 }
@@ -53,32 +52,17 @@ void ZotacBlackwellGPUController::ReadFirmwareVersion()
     firmware_version = UNKNOWN_FIRMWARE;
     uint8_t reply[FIRMWARE_BYTES] = {};
     int     received              = bus->read_i2c_block_data(address, REG_FIRMWARE, FIRMWARE_BYTES, reply);
+    // The bus caps the count at the length asked for.
     if(received > 0)
     {
-        firmware_version = ParseZotacBlackwellFirmware(
-            std::span<const uint8_t>(reply, std::min<std::size_t>(received, FIRMWARE_BYTES)));
+        firmware_version = ParseZotacBlackwellFirmware(std::span<const uint8_t>(reply, received));
     }
     LOG_INFO("[%s] Firmware version: %s", name.c_str(), firmware_version.c_str());
 }
 
-std::string ZotacBlackwellGPUController::GetDeviceName()
-{
-    return name;
-}
-
-std::string ZotacBlackwellGPUController::GetFirmwareVersion()
+std::string ZotacBlackwellGPUController::GetFirmwareVersion() const
 {
     return firmware_version;
-}
-
-std::string ZotacBlackwellGPUController::GetDeviceLocation()
-{
-    return I2CLocation(bus, address);
-}
-
-void ZotacBlackwellGPUController::WriteRegister(uint8_t reg, uint8_t value)
-{
-    bus->write_byte_data(address, reg, value);
 }
 
 void ZotacBlackwellGPUController::SetZoneMode(uint8_t zone_idx, uint8_t mode, rgb_color color1, rgb_color color2,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Controllers/Common/I2CCardChip.h"
 #include "RGBControllerTypes.h"
 #include "i2c_smbus.h"
 
@@ -13,9 +14,12 @@ std::string ParseZotacBlackwellFirmware(std::span<const uint8_t> reply);
 
 // The lighting controller of Zotac RTX 50 cards: one set of effect registers
 // per zone, written byte by byte, then an apply.
-class ZotacBlackwellGPUController
+class ZotacBlackwellGPUController : protected I2CCardChip
 {
 public:
+    using I2CCardChip::GetDeviceName;
+    using I2CCardChip::GetDeviceLocation;
+
     // Register 0x10 answers where the controller sits.
     static constexpr uint8_t REG_PROBE = 0x10;
 
@@ -23,9 +27,7 @@ public:
     ZotacBlackwellGPUController(i2c_smbus_interface* bus, uint8_t address, std::string name);
 
     void        ReadFirmwareVersion();
-    std::string GetDeviceName();
-    std::string GetFirmwareVersion();
-    std::string GetDeviceLocation();
+    std::string GetFirmwareVersion() const;
 
     // Registers 0x20-0x2F in order, 3 ms after each write; results are not checked.
     void SetZoneMode(uint8_t zone_idx, uint8_t mode, rgb_color color1, rgb_color color2, uint8_t brightness,
@@ -34,10 +36,5 @@ public:
     void Apply();
 
 private:
-    void WriteRegister(uint8_t reg, uint8_t value);
-
-    i2c_smbus_interface* bus;
-    uint8_t              address;
-    std::string          name;
-    std::string          firmware_version = "Unknown";
+    std::string firmware_version = "Unknown";
 };

@@ -18,13 +18,8 @@ const ModeRanges ZOTAC_TURING_RANGES = {{9, 0, 4}, {}};
 }
 
 RGBController_ZotacTuringGPU::RGBController_ZotacTuringGPU(ZotacTuringGPUController* controller_ptr)
-    : controller(controller_ptr)
+    : I2CCardAdapter(controller_ptr, "ZOTAC", "ZOTAC Turing-based RGB GPU Device")
 {
-    name        = controller->GetDeviceName();
-    vendor      = "ZOTAC";
-    description = "ZOTAC Turing-based RGB GPU Device";
-    location    = controller->GetDeviceLocation();
-    type        = DEVICE_TYPE_GPU;
     AppendModes(modes, ZOTAC_TURING_MODES, ZOTAC_TURING_RANGES);
     SetupZones();
 }
@@ -53,16 +48,6 @@ void RGBController_ZotacTuringGPU::SetupZones()
 }
 
 void RGBController_ZotacTuringGPU::DeviceUpdateLEDs()
-{
-    DeviceUpdateMode();
-}
-
-void RGBController_ZotacTuringGPU::DeviceUpdateZoneLEDs(uint32_t)
-{
-    DeviceUpdateMode();
-}
-
-void RGBController_ZotacTuringGPU::DeviceUpdateSingleLED(uint32_t)
 {
     DeviceUpdateMode();
 }

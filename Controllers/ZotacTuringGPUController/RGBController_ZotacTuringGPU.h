@@ -1,11 +1,9 @@
 #pragma once
 
-#include "RGBController.h"
+#include "Controllers/Common/I2CCardAdapter.h"
 #include "ZotacTuringGPUController.h"
 
-#include <memory>
-
-class RGBController_ZotacTuringGPU : public RGBController
+class RGBController_ZotacTuringGPU : public I2CCardAdapter<ZotacTuringGPUController>
 {
 public:
     // Takes ownership of the controller.
@@ -14,12 +12,8 @@ public:
 
 protected:
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t zone_idx) override;
-    void DeviceUpdateSingleLED(uint32_t led_idx) override;
     void DeviceUpdateMode() override;
 
 private:
     void SetupZones();
-
-    std::unique_ptr<ZotacTuringGPUController> controller;
 };

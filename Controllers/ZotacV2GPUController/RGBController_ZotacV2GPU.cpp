@@ -101,14 +101,9 @@ int DuetIndexOf(rgb_color first, rgb_color second)
 }
 }
 
-RGBController_ZotacV2GPU::RGBController_ZotacV2GPU(ZotacV2GPUController* controller_ptr) : controller(controller_ptr)
+RGBController_ZotacV2GPU::RGBController_ZotacV2GPU(ZotacV2GPUController* controller_ptr)
+    : I2CCardAdapter(controller_ptr, "ZOTAC", "ZOTAC 30/40 series RGB GPU Device (" + controller_ptr->GetVersion() + ")")
 {
-    name        = controller->GetDeviceName();
-    vendor      = "ZOTAC";
-    description = "ZOTAC 30/40 series RGB GPU Device (" + controller->GetVersion() + ")";
-    location    = controller->GetDeviceLocation();
-    type        = DEVICE_TYPE_GPU;
-
     std::string code = controller->GetVersion();
     if(const ZotacV2GPUModelInfo* model = FindZotacV2GPUModel(code))
     {
@@ -142,11 +137,6 @@ RGBController_ZotacV2GPU::~RGBController_ZotacV2GPU()
 int RGBController_ZotacV2GPU::GetZoneCount() const
 {
     return zone_count;
-}
-
-bool RGBController_ZotacV2GPU::HasStripSupport() const
-{
-    return strip_support;
 }
 
 int RGBController_ZotacV2GPU::ZoneSelector() const
@@ -201,16 +191,6 @@ void RGBController_ZotacV2GPU::ReadDeviceState()
 }
 
 void RGBController_ZotacV2GPU::DeviceUpdateLEDs()
-{
-    DeviceUpdateMode();
-}
-
-void RGBController_ZotacV2GPU::DeviceUpdateZoneLEDs(uint32_t)
-{
-    DeviceUpdateMode();
-}
-
-void RGBController_ZotacV2GPU::DeviceUpdateSingleLED(uint32_t)
 {
     DeviceUpdateMode();
 }

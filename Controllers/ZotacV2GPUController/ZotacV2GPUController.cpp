@@ -3,7 +3,8 @@
 #include "Controllers/Common/I2CHelpers.h"
 #include "LogManager.h"
 
-#include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace
 {
@@ -16,10 +17,9 @@ enum ZotacV2Request : uint8_t
     ZOTAC_V2_REQUEST_VERSION = 0xF1,
 };
 
-// A state reply is interpreted up to the duet index at byte 19.
-constexpr std::size_t STATE_REPLY_MIN_BYTES = 20;
+using StateReply = uint8_t[ZotacV2GPUController::REPLY_BYTES];
 
-int32_t ColorAt(std::span<const uint8_t> reply, std::size_t first)
+int32_t ColorAt(const StateReply& reply, std::size_t first)
 {
     return reply[first] | (reply[first + 1] << 8) | (reply[first + 2] << 16);
 }
@@ -30,14 +30,20 @@ void PutColor(uint8_t* out, int32_t color)
     out[1] = static_cast<uint8_t>((color >> 8) & 0xFF);
     out[2] = static_cast<uint8_t>((color >> 16) & 0xFF);
 }
-}
 
-std::optional<ZotacV2State> ParseZotacV2State(std::span<const uint8_t> reply)
+// What a state reply says about one zone and slot.
+struct ZotacV2State
 {
-    if(reply.size() < STATE_REPLY_MIN_BYTES)
-    {
-        return std::nullopt;
-    }
+    bool          on          = false;
+    uint8_t       reset_byte  = 0;
+    uint8_t       slot        = 0;
+    uint8_t       zone        = 0;
+    uint8_t       byte15_flag = 0;
+    ZotacV2Config config;
+};
+
+ZotacV2State ParseZotacV2State(const StateReply& reply)
+{
     // Byte n of a reply holds what byte n+1 of a mode packet carries.
     ZotacV2State state;
     state.on                   = reply[0] != 0;
@@ -55,9 +61,10 @@ std::optional<ZotacV2State> ParseZotacV2State(std::span<const uint8_t> reply)
     state.config.duet_idx      = reply[19];
     return state;
 }
+}
 
 ZotacV2GPUController::ZotacV2GPUController(i2c_smbus_interface* bus, uint8_t address, std::string name)
-    : bus(bus), address(address), name(std::move(name))
+    : I2CCardChip(bus, address, std::move(name))
 {
     if(address != 0)
     {
@@ -77,36 +84,19 @@ int ZotacV2GPUController::Read(uint8_t (&reply)[REPLY_BYTES])
 
 bool ZotacV2GPUController::ReadVersion()
 {
-    const uint8_t request[REQUEST_BYTES] = {ZOTAC_V2_LEAD, ZOTAC_V2_REQUEST_VERSION};
-    uint8_t       reply[REPLY_BYTES];
-    if(!Write(request))
+    const uint8_t              request[REQUEST_BYTES] = {ZOTAC_V2_LEAD, ZOTAC_V2_REQUEST_VERSION};
+    std::optional<std::string> text                   = QueryRawText(bus, address, request);
+    if(!text)
     {
         return false;
     }
-    int received = Read(reply);
-    if(received < 0)
-    {
-        return false;
-    }
-    // ASCII up to the first zero byte, or the whole reply without one.
-    const uint8_t* end = std::find(reply, reply + received, 0);
-    version.assign(reinterpret_cast<const char*>(reply), static_cast<std::size_t>(end - reply));
+    version = std::move(*text);
     return true;
 }
 
-std::string ZotacV2GPUController::GetDeviceName()
-{
-    return name;
-}
-
-std::string ZotacV2GPUController::GetVersion()
+std::string ZotacV2GPUController::GetVersion() const
 {
     return version;
-}
-
-std::string ZotacV2GPUController::GetDeviceLocation()
-{
-    return I2CLocation(bus, address);
 }
 
 bool ZotacV2GPUController::GetMode(int zone, int slot, int& byte15_flag, ZotacV2Config& config, bool& on)
@@ -123,33 +113,25 @@ bool ZotacV2GPUController::GetMode(int zone, int slot, int& byte15_flag, ZotacV2
     {
         return false;
     }
-    // The card answers twice; only the second reply holds the state.
+    // The card answers twice; only the second reply holds the state, a short
+    // one as the zero-filled buffer holds it.
     uint8_t reply[REPLY_BYTES];
-    if(Read(reply) < 0)
+    if(Read(reply) < 0 || Read(reply) < 0)
     {
         return false;
     }
-    int received = Read(reply);
-    if(received < 0)
-    {
-        return false;
-    }
-    std::optional<ZotacV2State> state = ParseZotacV2State(std::span<const uint8_t>(reply, received));
-    if(!state)
-    {
-        return false;
-    }
-    on          = state->on;
-    byte15_flag = state->byte15_flag;
-    config      = state->config;
-    if(state->reset_byte != 0)
+    ZotacV2State state = ParseZotacV2State(reply);
+    on                 = state.on;
+    byte15_flag        = state.byte15_flag;
+    config             = state.config;
+    if(state.reset_byte != 0)
     {
         LOG_WARNING("Reset byte was not 0?!");
     }
-    if(state->zone != zone || state->slot != slot)
+    if(state.zone != zone || state.slot != slot)
     {
         LOG_WARNING("Got unexpected data - expected to recieve data for (%d, %d) but got for (%d, %d)", zone, slot,
-                    state->zone, state->slot);
+                    state.zone, state.slot);
         return false;
     }
     return true;

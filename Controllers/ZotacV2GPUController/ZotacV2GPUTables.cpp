@@ -1,7 +1,5 @@
 #include "ZotacV2GPUTables.h"
 
-#include <iterator>
-
 const ZotacV2GPUModelRow ZotacV2GPUModelTable[] = {
     {"N612A-1012", {2, false}},
     {"N612E-1011", {2, false}},
@@ -16,8 +14,6 @@ const ZotacV2GPUModelRow ZotacV2GPUModelTable[] = {
     {"N675E-1062", {1, true}},
     {"N696E-1040", {1, false}},
 };
-
-const std::size_t ZOTAC_V2_GPU_MODEL_COUNT = std::size(ZotacV2GPUModelTable);
 
 const ZotacV2GPUModelInfo* FindZotacV2GPUModel(const std::string& code)
 {

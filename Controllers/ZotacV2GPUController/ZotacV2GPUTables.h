@@ -18,7 +18,6 @@ struct ZotacV2GPUModelRow
 };
 
 extern const ZotacV2GPUModelRow ZotacV2GPUModelTable[];
-extern const std::size_t        ZOTAC_V2_GPU_MODEL_COUNT;
 
 // Exact match on the code; null when no row has it.
 const ZotacV2GPUModelInfo* FindZotacV2GPUModel(const std::string& code);

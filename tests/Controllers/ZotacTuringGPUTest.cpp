@@ -71,7 +71,7 @@ TEST_F(ZotacTuringGPUTest, NoAnswerToTheProbeGivesNothing)
 }
 
 // The mode byte selects the mode by index; one that names no mode is taken as
-// no answer, like a failed read.
+// no answer, like a failed read. A short reply is read as the zero-filled buffer.
 TEST_F(ZotacTuringGPUTest, StateReadBack)
 {
     struct Case
@@ -85,7 +85,7 @@ TEST_F(ZotacTuringGPUTest, StateReadBack)
         {"Breathing", "03 10 20 30 00 07", 3, ToRGBColor(0x10, 0x20, 0x30), 7},
         {"last mode", "04 00 00 00 00 02", 4, 0, 2},
         {"failed read", "", 0, 0, 0},
-        {"short reply", "03 10 20 30 00", 0, 0, 0},
+        {"short reply, zero-filled", "03 10 20 30", 3, ToRGBColor(0x10, 0x20, 0x30), 0},
         {"mode byte 5", "05 10 20 30 00 07", 0, 0, 0},
         {"mode byte 255", "ff 10 20 30 00 07", 0, 0, 0},
     };

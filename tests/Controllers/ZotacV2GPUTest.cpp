@@ -243,8 +243,8 @@ TEST_F(ZotacV2GPUTest, StateReadBack)
          "Static", ToRGBColor(0x10, 0x20, 0x30), {ToRGBColor(0x10, 0x20, 0x30)}, 7, 0x50, 1},
         {"another zone's echo", "N653E-1013", "01 00 00 00 00 03 09 10 20 30 07 50 01 00 01 00 00 00 00 00",
          "Static", 0, {ToRGBColor(0, 0, 0xFF)}, 0, 100, 0},
-        {"short reply", "N653E-1013", "01 00 00 00 00 02 09 10 20 30 07 50 01 00 01 00 00 00 00", "Static", 0,
-         {ToRGBColor(0, 0, 0xFF)}, 0, 100, 0},
+        {"short reply, zero-filled", "N653E-1013", "01 00 00 00 00 02 09 10 20 30 07 50 01 00 01 02", "Marquee",
+         ToRGBColor(0x10, 0x20, 0x30), {ToRGBColor(0x10, 0x20, 0x30)}, 7, 0x50, 1},
     };
     for(const Case& c : cases)
     {
