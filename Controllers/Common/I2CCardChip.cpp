@@ -35,14 +35,6 @@ void I2CCardChip::WriteRegister(uint8_t reg, uint8_t value) const
     bus->write_byte_data(address, reg, value);
 }
 
-rgb_color I2CCardChip::ReadColor(uint8_t red_reg, uint8_t green_reg, uint8_t blue_reg) const
-{
-    uint8_t red   = ReadRegisterByte(red_reg);
-    uint8_t green = ReadRegisterByte(green_reg);
-    uint8_t blue  = ReadRegisterByte(blue_reg);
-    return ToRGBColor(red, green, blue);
-}
-
 void I2CCardChip::WriteColor(uint8_t red_reg, uint8_t green_reg, uint8_t blue_reg, rgb_color color) const
 {
     WriteRegister(red_reg, static_cast<uint8_t>(RGBGetRValue(color)));

@@ -27,8 +27,7 @@ public:
     // SMBus write byte data; the chips' callers ignore the result.
     void WriteRegister(uint8_t reg, uint8_t value) const;
 
-    // Three colour registers, read and written red, green, blue in that order.
-    rgb_color ReadColor(uint8_t red_reg, uint8_t green_reg, uint8_t blue_reg) const;
+    // Three colour registers, written red, green, blue in that order.
     void      WriteColor(uint8_t red_reg, uint8_t green_reg, uint8_t blue_reg, rgb_color color) const;
 
     i2c_smbus_interface* bus;

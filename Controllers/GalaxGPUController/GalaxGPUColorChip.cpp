@@ -7,12 +7,22 @@ GalaxGPUColorChip::GalaxGPUColorChip(i2c_smbus_interface* bus, uint8_t address, 
 {
 }
 
-rgb_color GalaxGPUColorChip::GetLEDColor() const
+uint8_t GalaxGPUColorChip::GetLEDRed() const
 {
-    return ReadColor(REG_RED, REG_GREEN, REG_BLUE);
+    return ReadRegisterByte(REG_RED);
 }
 
-void GalaxGPUColorChip::SetLEDColors(rgb_color color)
+uint8_t GalaxGPUColorChip::GetLEDGreen() const
 {
-    WriteColor(REG_RED, REG_GREEN, REG_BLUE, color);
+    return ReadRegisterByte(REG_GREEN);
+}
+
+uint8_t GalaxGPUColorChip::GetLEDBlue() const
+{
+    return ReadRegisterByte(REG_BLUE);
+}
+
+void GalaxGPUColorChip::SetLEDColors(uint8_t red, uint8_t green, uint8_t blue)
+{
+    WriteColor(REG_RED, REG_GREEN, REG_BLUE, ToRGBColor(red, green, blue));
 }

@@ -25,7 +25,10 @@ public:
 
     GalaxGPUColorChip(i2c_smbus_interface* bus, uint8_t address, std::string name);
 
-    // Red, green, blue, in that order; a failed read gives that component 0xFF.
-    rgb_color GetLEDColor() const;
-    void      SetLEDColors(rgb_color color);
+    // A failed read gives 0xFF.
+    uint8_t GetLEDRed() const;
+    uint8_t GetLEDGreen() const;
+    uint8_t GetLEDBlue() const;
+    // Red, then green, then blue.
+    void    SetLEDColors(uint8_t red, uint8_t green, uint8_t blue);
 };

@@ -19,7 +19,11 @@ RGBController_GalaxGPUv1::RGBController_GalaxGPUv1(GalaxGPUv1Controller* control
     AppendModes(modes, GALAX_V1_MODES, {});
     SetupFixedZones(*this, {{"GPU", ZONE_TYPE_SINGLE, {{"GPU", 0}}}});
 
-    colors[0] = controller->GetLEDColor();
+    // Red, green, blue: the order the card is read in.
+    uint8_t red   = controller->GetLEDRed();
+    uint8_t green = controller->GetLEDGreen();
+    uint8_t blue  = controller->GetLEDBlue();
+    colors[0]     = ToRGBColor(red, green, blue);
 
     GalaxGPUv1ModePair pair{controller->GalaxGPURegisterRead(GalaxGPUv1Controller::REG_MODE_1),
                             controller->GalaxGPURegisterRead(GalaxGPUv1Controller::REG_MODE_2)};
@@ -42,7 +46,7 @@ void RGBController_GalaxGPUv1::DeviceUpdateLEDs()
 {
     for(rgb_color color : colors)
     {
-        controller->SetLEDColors(color);
+        controller->SetLEDColors(RGBGetRValue(color), RGBGetGValue(color), RGBGetBValue(color));
     }
 }
 

@@ -58,7 +58,11 @@ RGBController_GalaxGPUv2::RGBController_GalaxGPUv2(GalaxGPUv2Controller* control
     modes[MODE_DIRECT].speed_max = 0;
 
     SetupFixedZones(*this, {{"GPU", ZONE_TYPE_SINGLE, {{"GPU", 0}}}});
-    colors[0] = controller->GetLEDColor();
+    // Red, green, blue: the order the card is read in.
+    uint8_t red   = controller->GetLEDRed();
+    uint8_t green = controller->GetLEDGreen();
+    uint8_t blue  = controller->GetLEDBlue();
+    colors[0]     = ToRGBColor(red, green, blue);
 
     int effect  = controller->GetMode();
     int sync    = controller->GetSync();
@@ -77,7 +81,7 @@ void RGBController_GalaxGPUv2::DeviceUpdateLEDs()
 {
     for(rgb_color color : colors)
     {
-        controller->SetLEDColors(color);
+        controller->SetLEDColors(RGBGetRValue(color), RGBGetGValue(color), RGBGetBValue(color));
     }
 }
 
