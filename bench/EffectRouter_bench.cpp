@@ -94,42 +94,24 @@ void Report(benchmark::State& state, TickStats& s, uint32_t group_leds = GROUP_L
     {
         return;
     }
-    std::sort(s.ns.begin(), s.ns.end());
-    double median = s.ns[s.ns.size() / 2];
-    double p99    = s.ns[std::min(s.ns.size() - 1, s.ns.size() * 99 / 100)];
-    state.counters["median_us"]       = median / 1000.0;
-    state.counters["p99_us"]          = p99 / 1000.0;
-    state.counters["ns_per_led"]      = median / group_leds;
+    const bench::Spread spread        = bench::ReportMedianP99(state, s.ns);
+    state.counters["ns_per_led"]      = spread.median / group_leds;
     state.counters["allocs_per_tick"] = static_cast<double>(s.allocs) / static_cast<double>(s.ticks);
     state.counters["allocs_per_led"]  = static_cast<double>(s.allocs) / static_cast<double>(s.ticks) / group_leds;
 }
 
-double TimedTick(KervaniEffectRouter& router, TickStats& s)
-{
-    long long before = allocations.load(std::memory_order_relaxed);
-    auto      t0     = std::chrono::steady_clock::now();
-    router.Tick();
-    auto      t1     = std::chrono::steady_clock::now();
-    s.allocs += allocations.load(std::memory_order_relaxed) - before;
-    s.ticks++;
-    return std::chrono::duration<double, std::nano>(t1 - t0).count();
-}
-
-// Times one tick per benchmark iteration, after a first tick that sizes the buffers.
+// Times one tick per benchmark iteration, after a first tick that sizes the
+// buffers, and counts the heap allocations of the timed ones.
 TickStats RunTicks(benchmark::State& state, KervaniEffectRouter& router)
 {
     TickStats stats;
-    stats.ns.reserve(1 << 16);
     router.Tick();
-    for(auto _ : state)
-    {
-        double ns = TimedTick(router, stats);
-        if(stats.ns.size() < stats.ns.capacity())
-        {
-            stats.ns.push_back(ns);
-        }
-        state.SetIterationTime(ns / 1e9);
-    }
+    stats.ns = bench::TimedCalls(state, [&] {
+        long long before = allocations.load(std::memory_order_relaxed);
+        router.Tick();
+        stats.allocs += allocations.load(std::memory_order_relaxed) - before;
+        stats.ticks++;
+    });
     return stats;
 }
 

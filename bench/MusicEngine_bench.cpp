@@ -1,15 +1,13 @@
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <numbers>
 #include <vector>
 
 #include <QCoreApplication>
 
+#include "BenchBaseline.h"
 #include "BenchDevice.h"
 #include "SyntheticAudioSource.h"
 #include "qt/KervaniRGB/effects/music/KervaniMusicCapture.h"
@@ -34,50 +32,15 @@ std::vector<float> Music()
     return out;
 }
 
-// Median and 99th percentile of per-call times, as counters and one printed line.
-void Report(benchmark::State& state, std::vector<double>& ns, const char* what)
-{
-    if(ns.empty())
-    {
-        return;
-    }
-    std::sort(ns.begin(), ns.end());
-    double median = ns[ns.size() / 2];
-    double p99    = ns[std::min(ns.size() - 1, ns.size() * 99 / 100)];
-    state.counters["median_us"] = median / 1000.0;
-    state.counters["p99_us"]    = p99 / 1000.0;
-    std::printf("%s: median %.1f us, p99 %.1f us over %zu calls\n", what, median / 1000.0, p99 / 1000.0, ns.size());
-    std::fflush(stdout);
-}
-
-template <class Fn>
-std::vector<double> TimeEach(benchmark::State& state, Fn&& fn)
-{
-    std::vector<double> ns;
-    ns.reserve(1 << 16);
-    fn();
-    for(auto _ : state)
-    {
-        auto t0 = std::chrono::steady_clock::now();
-        fn();
-        double d = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
-        if(ns.size() < ns.capacity())
-        {
-            ns.push_back(d);
-        }
-        state.SetIterationTime(d / 1e9);
-    }
-    return ns;
-}
-
 void BM_AnalyzeAudio(benchmark::State& state)
 {
     EnsureBenchApp();
     KervaniMusicEngine engine;
     std::vector<float> frame = Music();
     engine.CaptureThread()->PushSamples(frame.data(), frame.size());
-    std::vector<double> ns = TimeEach(state, [&] { engine.AnalyzeAudio(); });
-    Report(state, ns, "music analysis of 2048 samples");
+    engine.AnalyzeAudio();
+    std::vector<double> ns = bench::TimedCalls(state, [&] { engine.AnalyzeAudio(); });
+    bench::ReportMedianP99(state, ns, "music analysis of 2048 samples");
 }
 
 // 16 strips of 300 LEDs on a running engine fed by a synthetic chord.
@@ -109,8 +72,9 @@ void BM_MusicTick(benchmark::State& state)
 {
     EnsureBenchApp();
     MusicRig            rig;
-    std::vector<double> ns = TimeEach(state, [&] { rig.engine.Tick(); });
-    Report(state, ns, "music tick, 16 devices x 300 LEDs");
+    rig.engine.Tick();
+    std::vector<double> ns = bench::TimedCalls(state, [&] { rig.engine.Tick(); });
+    bench::ReportMedianP99(state, ns, "music tick, 16 devices x 300 LEDs");
 }
 
 // One device's lock is held in 20 ms stretches: its frame goes LED by LED and
@@ -120,8 +84,9 @@ void BM_MusicTickWithBusyDevice(benchmark::State& state)
     EnsureBenchApp();
     MusicRig            rig;
     BusyDeviceLock      busy(*rig.devices[3]);
-    std::vector<double> ns = TimeEach(state, [&] { rig.engine.Tick(); });
-    Report(state, ns, "music tick, 16 devices x 300 LEDs, one device locked 20 ms at a time");
+    rig.engine.Tick();
+    std::vector<double> ns = bench::TimedCalls(state, [&] { rig.engine.Tick(); });
+    bench::ReportMedianP99(state, ns, "music tick, 16 devices x 300 LEDs, one device locked 20 ms at a time");
 }
 
 BENCHMARK(BM_AnalyzeAudio)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -65,17 +65,6 @@ bool WaitServed(BenchDevice& d, uint64_t target)
     return true;
 }
 
-double Percentile(std::vector<double>& v, double p)
-{
-    if(v.empty())
-    {
-        return 0.0;
-    }
-    std::size_t idx = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1));
-    std::nth_element(v.begin(), v.begin() + idx, v.end());
-    return v[idx];
-}
-
 // One iteration requests an LED update on every device and waits until each
 // hook has run; each device's delay from its request to its hook is a sample.
 void BM_UpdateLEDsToHookLatency(benchmark::State& state)
@@ -114,8 +103,9 @@ void BM_UpdateLEDsToHookLatency(benchmark::State& state)
         state.SetIterationTime(static_cast<double>(slowest) / 1e9);
     }
 
-    double p50 = Percentile(samples_us, 0.50);
-    double p99 = Percentile(samples_us, 0.99);
+    const bench::Spread spread = bench::MedianAndP99(samples_us);
+    const double        p50    = spread.median;
+    const double        p99    = spread.p99;
     state.counters["p50_us"] = p50;
     state.counters["p99_us"] = p99;
     std::printf("UpdateLEDs -> DeviceUpdateLEDs, %d device(s), %zu samples: median %.1f us, p99 %.1f us\n",

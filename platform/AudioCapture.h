@@ -39,6 +39,11 @@ public:
     // simply nothing to capture, else the sound server's error text.
     virtual bool Open(bool loopback, Format& format, std::string& error) = 0;
 
+    // Whether the last Open failed because no sound server is there to
+    // connect to (none runs, or it refuses): nothing to capture, like a
+    // missing endpoint, though `error` says why.
+    virtual bool NoServer() const { return false; }
+
     // Waits (bounded) for the next fragment. False when the stream ended or
     // failed (`error` then says why, empty for an interruption).
     virtual bool Read(Packet& packet, std::string& error) = 0;

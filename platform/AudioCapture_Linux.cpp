@@ -99,7 +99,8 @@ public:
         }
         if(pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
         {
-            error = pa_strerror(pa_context_errno(context));
+            error     = pa_strerror(pa_context_errno(context));
+            no_server = pa_context_errno(context) == PA_ERR_CONNECTIONREFUSED;
             return false;
         }
         if(!WaitUntil([this] { return ContextSettled(); }, error) ||
@@ -109,6 +110,7 @@ public:
             {
                 error = pa_strerror(pa_context_errno(context));
             }
+            no_server = pa_context_errno(context) == PA_ERR_CONNECTIONREFUSED;
             return false;
         }
 
@@ -235,6 +237,8 @@ public:
         }
         return false;
     }
+
+    bool NoServer() const override { return no_server; }
 
     void Interrupt() override
     {
@@ -391,6 +395,7 @@ private:
     pa_context*       context = nullptr;
     pa_stream*        stream  = nullptr;
     std::atomic<bool> interrupted{false};
+    bool              no_server = false;
     size_t            frame_bytes = 4;
     uint32_t          rate        = 48000;
     Clock::time_point last_data{};

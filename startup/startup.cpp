@@ -11,7 +11,6 @@
 #include "qt/KervaniRGB/KervaniLanguage.h"
 #include "qt/KervaniRGB/KervaniWindow.h"
 #include "qt/KervaniRGB/KervaniWindowServices.h"
-#include "qt/KervaniRGB/effects/music/KervaniMusicEngine.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -77,10 +76,7 @@ int RunWindow(int argc, char* argv[], StartupFlags flags)
 
     int result = 0;
     {
-        KervaniWindowServices services = MakeWindowServices();
-        // The music engine does not wait for a local server's devices after a mode change.
-        KervaniMusicEngine::SetLocalClientCheck(services.is_local_client);
-        KervaniWindow window(nullptr, std::move(services));
+        KervaniWindow window(nullptr, MakeWindowServices());
         LOG_TRACE("[startup] Dialog created");
         if(flags & STARTUP_MINIMIZED)
         {

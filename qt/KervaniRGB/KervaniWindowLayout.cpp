@@ -241,7 +241,7 @@ void KervaniWindow::BuildUi()
     page_stack = new QStackedWidget(content);
     page_stack->setObjectName(QStringLiteral("pageStack"));
     device_page  = new KervaniDevicePage(page_stack);
-    effects_page = new KervaniEffectsPage(page_stack);
+    effects_page = new KervaniEffectsPage(page_stack, services.is_local_client);
     dashboard    = new KervaniDashboard(page_stack);
     page_stack->addWidget(device_page);
     page_stack->addWidget(effects_page);

@@ -34,7 +34,8 @@ public:
         script = owner.script;
         if(script.fail_open || stopped)
         {
-            error = script.open_error;
+            error     = script.open_error;
+            no_server = script.no_server && !stopped;
             return false;
         }
         format = script.format;
@@ -69,6 +70,8 @@ public:
         return true;
     }
 
+    bool NoServer() const override { return no_server; }
+
     void Interrupt() override
     {
         std::lock_guard<std::mutex> guard(wait_mutex);
@@ -97,6 +100,31 @@ private:
         return v;
     }
 
+    // The inverse of the capture's conversion: v (nominally -1..1) in the
+    // stream's sample format at p.
+    static void WriteSample(uint8_t* p, double v, const AudioCapture::Format& f)
+    {
+        if(f.is_float && f.bits == 32)
+        {
+            float x = static_cast<float>(v);
+            std::memcpy(p, &x, 4);
+            return;
+        }
+        // Full scale of the width; the top code is one step below +1.
+        const double    scale = std::ldexp(1.0, f.bits - 1);
+        const long long x     = std::llround(std::clamp(v, -1.0, (scale - 1.0) / scale) * scale);
+        if(f.bits == 8)
+        {
+            p[0] = static_cast<uint8_t>(x + 128);
+            return;
+        }
+        const uint32_t bits = static_cast<uint32_t>(static_cast<int32_t>(x));
+        for(int i = 0; i < f.bits / 8; i++)
+        {
+            p[i] = static_cast<uint8_t>(bits >> (8 * i));
+        }
+    }
+
     void Fill(AudioCapture::Packet& packet, uint32_t frames)
     {
         const AudioCapture::Format& f = script.format;
@@ -109,17 +137,7 @@ private:
             double v = SampleAt(position + i);
             for(int c = 0; c < f.channels; c++)
             {
-                uint8_t* p = packet.data.data() + (static_cast<std::size_t>(i) * f.channels + c) * width;
-                if(f.is_float && f.bits == 32)
-                {
-                    float x = static_cast<float>(v);
-                    std::memcpy(p, &x, 4);
-                }
-                else if(f.bits == 16)
-                {
-                    int16_t x = static_cast<int16_t>(std::lround(std::clamp(v, -1.0, 32767.0 / 32768.0) * 32768.0));
-                    std::memcpy(p, &x, 2);
-                }
+                WriteSample(packet.data.data() + (static_cast<std::size_t>(i) * f.channels + c) * width, v, f);
             }
         }
         position += frames;
@@ -132,6 +150,7 @@ private:
     std::mutex              wait_mutex;
     std::condition_variable wake;
     bool                    interrupted = false;
+    bool                    no_server   = false;
 };
 
 SyntheticAudio::SyntheticAudio()
@@ -152,10 +171,15 @@ SyntheticAudio::~SyntheticAudio()
     AudioCapture::SetFactory({});
 }
 
-void SyntheticAudio::SetFormat(const AudioCapture::Format& format)
+bool SyntheticAudio::SetFormat(const AudioCapture::Format& format)
 {
+    if(format.bits != 8 && format.bits != 16 && format.bits != 24 && format.bits != 32)
+    {
+        return false;
+    }
     std::lock_guard<std::mutex> guard(lock);
     script.format = format;
+    return true;
 }
 
 void SyntheticAudio::PlaySines(const std::vector<Tone>& tones)
@@ -171,6 +195,7 @@ void SyntheticAudio::PlayBursts(const std::vector<Tone>& tones, int on_ms, int o
     script.off_ms    = off_ms;
     script.stall     = false;
     script.fail_open = false;
+    script.no_server = false;
 }
 
 void SyntheticAudio::PlaySilence()
@@ -189,6 +214,15 @@ void SyntheticAudio::FailOpen(const std::string& error)
 {
     std::lock_guard<std::mutex> guard(lock);
     script.fail_open  = true;
+    script.no_server  = false;
+    script.open_error = error;
+}
+
+void SyntheticAudio::NoServer(const std::string& error)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    script.fail_open  = true;
+    script.no_server  = true;
     script.open_error = error;
 }
 

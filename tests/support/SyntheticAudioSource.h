@@ -26,7 +26,9 @@ public:
     SyntheticAudio();
     ~SyntheticAudio();
 
-    void SetFormat(const AudioCapture::Format& format);
+    // A stream of 8, 16, 24 or 32-bit samples (32-bit ones float or
+    // integer); false, and the format unchanged, for any other width.
+    bool SetFormat(const AudioCapture::Format& format);
     void PlaySines(const std::vector<Tone>& tones);
     // The tones for `on_ms`, then silence for `off_ms`, repeated.
     void PlayBursts(const std::vector<Tone>& tones, int on_ms, int off_ms);
@@ -35,6 +37,8 @@ public:
     void Stall();
     // Opens fail; with an error text the capture logs it.
     void FailOpen(const std::string& error = std::string());
+    // Opens fail as they do when no sound server is there.
+    void NoServer(const std::string& error = "Connection refused");
 
     // Sources made so far, how many still exist, and the loopback flag of every open.
     int               Made();
@@ -56,6 +60,7 @@ public:
         int                  off_ms     = 0;
         bool                 stall      = false;
         bool                 fail_open  = false;
+        bool                 no_server  = false;
         std::string          open_error;
     };
 

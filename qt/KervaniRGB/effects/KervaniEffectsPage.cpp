@@ -195,10 +195,10 @@ void UsePresetColors(KervaniMusicOptions& options)
 
 // ---- Construction
 
-KervaniEffectsPage::KervaniEffectsPage(QWidget* parent) : QWidget(parent)
+KervaniEffectsPage::KervaniEffectsPage(QWidget* parent, std::function<bool()> is_local_client) : QWidget(parent)
 {
     setObjectName(QStringLiteral("effectsPage"));
-    engine = new KervaniMusicEngine(this);
+    engine = new KervaniMusicEngine(this, std::move(is_local_client));
     ConnectEngine();
 
     auto* layout = new QHBoxLayout(this);
@@ -962,7 +962,7 @@ void KervaniEffectsPage::RemoveMusicTargets(const std::vector<RGBController*>& l
         return;
     }
     engine->RemoveTargets(list);
-    const std::size_t remaining = engine->Targets().size();
+    const std::size_t remaining = engine->TargetCount();
     LOG_INFO("[KervaniMusicUI] removed %zu target(s) for a normal effect; remaining=%zu", list.size(), remaining);
     if(remaining == 0)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -31,7 +32,9 @@ class KervaniEffectsPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit KervaniEffectsPage(QWidget* parent = nullptr);
+    // `is_local_client` goes to the music engine: whether the program runs as
+    // a client of a local server (empty: never).
+    explicit KervaniEffectsPage(QWidget* parent = nullptr, std::function<bool()> is_local_client = {});
     ~KervaniEffectsPage() override;
 
     void SetControllers(const std::vector<RGBController*>& controllers);

@@ -68,22 +68,48 @@ int KervaniMusicSpectrum::PeakBin(int lo, int hi, float& peak) const
     return best;
 }
 
-float KervaniMusicSpectrum::BandEnergy(float f1, float f2, int rate) const
+KervaniMusicSpectrum::Bins KervaniMusicSpectrum::BinsOf(float f1, float f2, int rate)
 {
     // The rate comes from the sound server: every bin stays inside 1..1023.
     float scale = static_cast<float>(SIZE) / static_cast<float>(std::max(rate, 1));
-    int   lo    = std::clamp(static_cast<int>(std::floor(f1 * scale)), 1, BINS - 1);
-    int   hi    = std::min(BINS - 1, static_cast<int>(std::floor(f2 * scale)));
-    if(hi < lo)
-    {
-        hi = lo;
-    }
+    Bins  bins;
+    bins.lo = std::clamp(static_cast<int>(std::floor(f1 * scale)), 1, BINS - 1);
+    bins.hi = std::max(bins.lo, std::min(BINS - 1, static_cast<int>(std::floor(f2 * scale))));
+    return bins;
+}
+
+float KervaniMusicSpectrum::MeanOf(Bins bins) const
+{
     float sum = 0.0f;
-    for(int k = lo; k <= hi; k++)
+    for(int k = bins.lo; k <= bins.hi; k++)
     {
         sum += Magnitude(k);
     }
-    return sum / static_cast<float>(hi - lo + 1) / 512.0f;
+    return sum / static_cast<float>(bins.hi - bins.lo + 1) / 512.0f;
+}
+
+float KervaniMusicSpectrum::BandEnergy(float f1, float f2, int rate) const
+{
+    return MeanOf(BinsOf(f1, f2, rate));
+}
+
+void KervaniMusicSpectrum::BandEnergies(int rate, std::array<float, BANDS>& out)
+{
+    if(rate != bands_rate)
+    {
+        for(int k = 0; k < BANDS; k++)
+        {
+            float f1 = 0.0f;
+            float f2 = 0.0f;
+            MusicBandEdges(k, rate, f1, f2);
+            band_bins[static_cast<std::size_t>(k)] = BinsOf(f1, f2, rate);
+        }
+        bands_rate = rate;
+    }
+    for(std::size_t k = 0; k < out.size(); k++)
+    {
+        out[k] = MeanOf(band_bins[k]);
+    }
 }
 
 void MusicPitchRange(int rate, int& lo, int& hi)
@@ -188,15 +214,8 @@ void KervaniMusicEngine::AnalyzeAudio()
 
     // Bands, normalised by a slowly decaying peak.
     std::array<float, BAND_COUNT> raw{};
-    float                         largest = 0.0f;
-    for(int k = 0; k < BAND_COUNT; k++)
-    {
-        float f1 = 0.0f;
-        float f2 = 0.0f;
-        MusicBandEdges(k, rate, f1, f2);
-        raw[static_cast<std::size_t>(k)] = spectrum->BandEnergy(f1, f2, rate);
-        largest                          = std::max(largest, raw[static_cast<std::size_t>(k)]);
-    }
+    spectrum->BandEnergies(rate, raw);
+    const float largest = std::max(0.0f, *std::max_element(raw.begin(), raw.end()));
     band_peak  = std::max(band_peak * 0.999f, largest);
     float norm = std::max(band_peak, 0.02f);
     for(std::size_t k = 0; k < bands.size(); k++)

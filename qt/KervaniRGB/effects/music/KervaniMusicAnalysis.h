@@ -14,6 +14,7 @@ class KervaniMusicSpectrum
 public:
     static constexpr int SIZE = 2048;
     static constexpr int BINS = SIZE / 2;
+    static constexpr int BANDS = 32;
 
     KervaniMusicSpectrum();
     ~KervaniMusicSpectrum();
@@ -28,12 +29,25 @@ public:
     int   PeakBin(int lo, int hi, float& peak) const;
     // Mean magnitude of the bins f1..f2 Hz stand in, divided by 512.
     float BandEnergy(float f1, float f2, int rate) const;
+    // The raw energies of the 32 bands (MusicBandEdges) at `rate`. The bins
+    // of each band are worked out again only when the rate changes.
+    void  BandEnergies(int rate, std::array<float, BANDS>& out);
 
 private:
+    struct Bins
+    {
+        int lo = 1;
+        int hi = 1;
+    };
+    static Bins BinsOf(float f1, float f2, int rate);
+    float       MeanOf(Bins bins) const;
+
     fftwf_complex*           buffer = nullptr;
     fftwf_plan               plan   = nullptr;
     std::vector<float>       window;
     std::array<float, BINS>  magnitude{};
+    int                      bands_rate = 0; // none worked out yet
+    std::array<Bins, BANDS>  band_bins{};
 };
 
 // The pitch search range in bins (65 Hz to 1200 Hz); lo > hi when the rate

@@ -113,7 +113,15 @@ void KervaniMusicEngine::Capture::run()
         std::string          error;
         if(!opened->Open(loopback, format, error))
         {
-            if(!error.empty() && run_flag.load())
+            if(opened->NoServer())
+            {
+                // Nothing to capture, retried every few seconds: said once until a stream opens.
+                if(!no_server_logged.exchange(true))
+                {
+                    LOG_DEBUG("[KervaniMusic] no sound server to capture from: %s", error.c_str());
+                }
+            }
+            else if(!error.empty() && run_flag.load())
             {
                 LOG_ERROR("[KervaniMusic] audio client initialization failed: %s", error.c_str());
             }
@@ -125,8 +133,10 @@ void KervaniMusicEngine::Capture::run()
         }
         else
         {
-            capturing.store(true);
-            sample_rate.store(format.rate);
+            no_server_logged.store(false);
+            // The rate first: whoever sees the flag reads the rate of this stream.
+            sample_rate.store(format.rate, std::memory_order_relaxed);
+            capturing.store(true, std::memory_order_release);
             LOG_INFO("[KervaniMusic] capture opened: rate=%d channels=%d bits=%d float=%d", format.rate,
                      format.channels, format.bits, format.is_float ? 1 : 0);
 

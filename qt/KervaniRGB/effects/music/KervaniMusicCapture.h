@@ -33,8 +33,9 @@ public:
     // The newest n samples, oldest first, zeros before the first ones.
     void ReadLatestSamples(std::vector<float>& out, std::size_t n);
 
-    bool IsCapturing() const { return capturing.load(); }
-    int  SampleRate() const { return sample_rate.load(); }
+    // Once this is true, SampleRate gives the open stream's rate.
+    bool IsCapturing() const { return capturing.load(std::memory_order_acquire); }
+    int  SampleRate() const { return sample_rate.load(std::memory_order_relaxed); }
     bool Loopback() const { return loopback; }
 
 protected:
@@ -53,6 +54,8 @@ private:
     std::atomic<bool>  capturing{false};
     std::atomic<int>   sample_rate{48000};
     bool               loopback = true;
+    // The missing sound server was logged since the last stream opened.
+    std::atomic<bool>  no_server_logged{false};
 
     // The source the thread reads, for Interrupt.
     std::mutex              source_mutex;

@@ -28,18 +28,6 @@ const char* const STATUS_FOLLOW_MIC    = QT_TR_NOOP("正在跟随麦克风律动
 const char* const STATUS_FOLLOW_SYSTEM = QT_TR_NOOP("正在跟随系统声音律动");
 const char* const STATUS_STOPPED       = QT_TR_NOOP("音乐灯效已停止");
 
-std::function<bool()>& LocalClientCheck()
-{
-    static std::function<bool()> check;
-    return check;
-}
-
-bool IsLocalClient()
-{
-    const std::function<bool()>& check = LocalClientCheck();
-    return check && check();
-}
-
 struct PresetColors
 {
     const char* palette;
@@ -70,22 +58,6 @@ QByteArray DeviceName(RGBController* device)
     return device ? QByteArray::fromStdString(device->GetName()) : QByteArray("?");
 }
 
-// Switches the device to Direct mode and lets its update thread send that;
-// false when it has no Direct mode.
-bool PrepareDirect(RGBController* device)
-{
-    if(!EnsureDirectMode(device))
-    {
-        return false;
-    }
-    device->UpdateMode();
-    if(!IsLocalClient())
-    {
-        device->WaitForDeviceUpdates();
-    }
-    return true;
-}
-
 // Milliseconds since the epoch, the time stamp of a target's options.
 long long EpochMs()
 {
@@ -97,7 +69,8 @@ KervaniMusicTarget NewTarget(RGBController* device, const KervaniMusicOptions& o
     KervaniMusicTarget target;
     target.controller = device;
     target.options    = options;
-    target.updated_ms = EpochMs();
+    target.updated_ms  = EpochMs();
+    target.direct_mode = FindDirectMode(device);
     return target;
 }
 }
@@ -121,9 +94,18 @@ std::vector<QColor> MusicPresetColors(const QString& palette)
     return colors;
 }
 
-void KervaniMusicEngine::SetLocalClientCheck(std::function<bool()> check)
+bool KervaniMusicEngine::PrepareDirect(RGBController* device)
 {
-    LocalClientCheck() = std::move(check);
+    if(!EnsureDirectMode(device))
+    {
+        return false;
+    }
+    device->UpdateMode();
+    if(!(is_local_client && is_local_client()))
+    {
+        device->WaitForDeviceUpdates();
+    }
+    return true;
 }
 
 long long KervaniMusicEngine::NowMs()
@@ -131,7 +113,8 @@ long long KervaniMusicEngine::NowMs()
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::Now().time_since_epoch()).count();
 }
 
-KervaniMusicEngine::KervaniMusicEngine(QObject* parent) : QObject(parent)
+KervaniMusicEngine::KervaniMusicEngine(QObject* parent, std::function<bool()> local_client_check)
+    : QObject(parent), is_local_client(std::move(local_client_check))
 {
     qRegisterMetaType<KervaniMusicOptions>();
     qRegisterMetaType<KervaniMusicTarget>();
@@ -422,6 +405,9 @@ void KervaniMusicEngine::Tick()
 
     AnalyzeAudio();
 
+    // Band levels rise fast and fall slowly; both rates depend on dt alone.
+    const float rise = 1.0f - std::exp(-34.0f * dt);
+    const float fall = 1.0f - std::exp(-8.5f * dt);
     for(KervaniMusicTarget& target : targets)
     {
         const KervaniMusicOptions& o = target.options;
@@ -432,8 +418,6 @@ void KervaniMusicEngine::Tick()
         // Per-target band levels with the input gain and noise gate.
         const float sens    = static_cast<float>(std::clamp(o.sensitivity, 20, 300)) / 100.0f;
         const float gate    = static_cast<float>(std::clamp(o.noise_gate, 0, 100)) / 100.0f;
-        const float rise    = 1.0f - std::exp(-34.0f * dt);
-        const float fall    = 1.0f - std::exp(-8.5f * dt);
         for(std::size_t i = 0; i < target.band_levels.size(); i++)
         {
             float v = std::clamp(bands[i] * sens, 0.0f, 1.0f);

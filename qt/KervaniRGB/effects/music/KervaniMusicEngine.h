@@ -27,6 +27,9 @@ struct KervaniMusicTarget
     float                 hue_phase  = 0.0f;
     float                 flow_phase = 0.0f;
     long long             updated_ms = 0;
+    // Index of the device's Direct mode when the target was made; searched
+    // again only when the active mode differs from it.
+    int                   direct_mode = -1;
 };
 
 Q_DECLARE_METATYPE(KervaniMusicTarget)
@@ -49,7 +52,9 @@ public:
     static constexpr int FRAME_SIZE       = 2048;
     static constexpr int BAND_COUNT       = 32;
 
-    explicit KervaniMusicEngine(QObject* parent = nullptr);
+    // `is_local_client` tells whether the program runs as a client of a local
+    // server, whose devices are not waited for after a mode change; empty: never.
+    explicit KervaniMusicEngine(QObject* parent = nullptr, std::function<bool()> is_local_client = {});
     ~KervaniMusicEngine() override;
 
     bool Start(const std::vector<RGBController*>& devices, const KervaniMusicOptions& options);
@@ -63,6 +68,7 @@ public:
 
     KervaniMusicOptions             TargetOptions(RGBController* controller) const;
     std::vector<KervaniMusicTarget> Targets() const { return targets; }
+    std::size_t                     TargetCount() const { return targets.size(); }
     bool                            HasTarget(RGBController* controller) const;
 
     // The engine's own options (of the last Start; its source follows UpdateTarget).
@@ -89,10 +95,6 @@ public:
 
     Capture* CaptureThread() const { return capture; }
 
-    // Whether the program runs as a client of a local server, whose devices
-    // are not waited for after a mode change. Unset: never.
-    static void SetLocalClientCheck(std::function<bool()> check);
-
 public slots:
     void Tick();
 
@@ -105,6 +107,12 @@ signals:
 
 private:
     void StopInternal(bool announce);
+    // Switches the device to Direct mode and, unless it belongs to a local
+    // server, waits for its update thread to send that; false without Direct.
+    bool PrepareDirect(RGBController* device);
+    // Puts a target's device back in Direct mode when it left it; false when
+    // it has none.
+    bool KeepDirect(KervaniMusicTarget& target);
     void StartCaptureFor(const QString& source);
     void SetStatus(const char* text);
     // Sends the failure text and RunningChanged(false); false.
@@ -114,6 +122,7 @@ private:
     // Milliseconds on the program clock.
     static long long NowMs();
 
+    std::function<bool()>           is_local_client;
     Capture*                        capture    = nullptr;
     QTimer*                         tick_timer = nullptr;
     std::vector<KervaniMusicTarget> targets;

@@ -239,6 +239,28 @@ uint32_t FillMusicFrame(const KervaniMusicOptions& options, const KervaniMusicFr
     return lit;
 }
 
+bool KervaniMusicEngine::KeepDirect(KervaniMusicTarget& target)
+{
+    RGBController* device = target.controller;
+    const int      active = device->GetActiveMode();
+    if(target.direct_mode >= 0 && active == target.direct_mode)
+    {
+        return true;
+    }
+    // Switched to another mode (or its modes changed): find Direct again.
+    target.direct_mode = FindDirectMode(device);
+    if(target.direct_mode < 0)
+    {
+        return false;
+    }
+    if(active != target.direct_mode)
+    {
+        device->SetActiveMode(target.direct_mode);
+        device->UpdateMode();
+    }
+    return true;
+}
+
 void KervaniMusicEngine::RenderFrames()
 {
     if(!device_output)
@@ -255,14 +277,13 @@ void KervaniMusicEngine::RenderFrames()
 
     bool     any_vu       = false;
     uint32_t vu_lit       = 0;
-    uint32_t leds_total   = 0;
     uint32_t leds_written = 0;
     bool     wrote        = false;
     for(KervaniMusicTarget& target : targets)
     {
         any_vu = any_vu || target.options.vu_meter;
         RGBController* device = target.controller;
-        if(!device || !EnsureDirectMode(device))
+        if(!device || !KeepDirect(target))
         {
             continue;
         }
@@ -286,7 +307,6 @@ void KervaniMusicEngine::RenderFrames()
         }
         device->UpdateLEDs();
         vu_lit += lit;
-        leds_total += static_cast<uint32_t>(n);
         leds_written += static_cast<uint32_t>(n);
         wrote = true;
     }
@@ -295,7 +315,7 @@ void KervaniMusicEngine::RenderFrames()
     {
         if(vu_log_counter < 5 || vu_log_counter % 30 == 0)
         {
-            LOG_INFO("[MusicVerify] vu: lit=%u/%u level=%d%%", vu_lit, leds_total, static_cast<int>(input.level * 100.0f));
+            LOG_INFO("[MusicVerify] vu: lit=%u/%u level=%d%%", vu_lit, leds_written, static_cast<int>(input.level * 100.0f));
         }
         vu_log_counter++;
     }

@@ -429,6 +429,21 @@ TEST_F(EffectsPageTest, MusicApplyStartsAddsOrFails)
     EXPECT_EQ(sent.music_statuses.back(), QStringLiteral("音乐灯效启动失败"));
 }
 
+TEST_F(EffectsPageTest, TheLocalClientCheckGoesToTheEngine)
+{
+    int                asked = 0;
+    KervaniEffectsPage local(nullptr, [&asked] {
+        asked++;
+        return true;
+    });
+    local.ApplyMusicToTargets({DirectDevice("A")});
+    ASSERT_TRUE(local.IsMusicRunning());
+    EXPECT_EQ(asked, 1);
+    local.ApplyMusicToTargets({DirectDevice("B")});
+    EXPECT_EQ(asked, 2);
+    local.StopMusic(false);
+}
+
 TEST_F(EffectsPageTest, TheEngineIsHeardThroughThePage)
 {
     audio.PlaySines({{440.0, 0.5}});

@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -76,6 +77,26 @@ TEST(MusicAnalysis, BandsStayInsideTheSpectrum)
     EXPECT_FLOAT_EQ(f1, 35.0f);
     MusicBandEdges(31, 48000, f1, f2);
     EXPECT_NEAR(f2, 16000.0f, 1.0f);
+}
+
+TEST(MusicAnalysis, BandEnergiesFollowTheRate)
+{
+    KervaniMusicSpectrum spectrum;
+    std::vector<float>   samples = Tone(1000.0, 0.5);
+    spectrum.Transform(samples.data());
+    // The bins kept for one rate are not used for the next.
+    for(int rate : { 48000, 44100, 48000, 8000 })
+    {
+        std::array<float, KervaniMusicSpectrum::BANDS> energies{};
+        spectrum.BandEnergies(rate, energies);
+        for(int k = 0; k < KervaniMusicSpectrum::BANDS; k++)
+        {
+            float f1 = 0.0f;
+            float f2 = 0.0f;
+            MusicBandEdges(k, rate, f1, f2);
+            EXPECT_EQ(energies[static_cast<std::size_t>(k)], spectrum.BandEnergy(f1, f2, rate)) << rate << " band " << k;
+        }
+    }
 }
 
 TEST(MusicAnalysis, BeatThreshold)

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <numbers>
+#include <string>
 #include <vector>
 
 #include "../../KervaniTestDevice.h"
@@ -162,6 +164,81 @@ TEST(MusicCaptureThread, OpenFailuresEndTheThread)
     ASSERT_TRUE(capture.wait(QDeadlineTimer(5000)));
     EXPECT_FALSE(capture.IsCapturing());
     EXPECT_TRUE(log.Has(LL_ERROR, "[KervaniMusic] audio client initialization failed: Connection refused"));
+}
+
+TEST(MusicCaptureThread, AMissingSoundServerIsNoErrorAndSaidOnce)
+{
+    EnsureQtApp();
+    SyntheticAudio audio;
+    LogRecorder    log;
+    Capture        capture;
+    auto run_once = [&capture] {
+        capture.StartCapture(true);
+        return capture.wait(QDeadlineTimer(5000));
+    };
+
+    // Retried as the engine's reconnect does: one Debug line, no Error.
+    audio.NoServer();
+    for(int i = 0; i < 3; i++)
+    {
+        ASSERT_TRUE(run_once());
+    }
+    EXPECT_FALSE(capture.IsCapturing());
+    EXPECT_EQ(log.Count(LL_ERROR), 0u);
+    EXPECT_EQ(log.Count(LL_DEBUG, "[KervaniMusic] no sound server to capture from: Connection refused"), 1u);
+
+    // A server that came and went again is said once more.
+    audio.PlaySilence();
+    capture.StartCapture(true);
+    ASSERT_TRUE(audio.WaitForReading(4));
+    capture.StopCapture();
+    audio.NoServer();
+    ASSERT_TRUE(run_once());
+    EXPECT_EQ(log.Count(LL_DEBUG, "no sound server"), 2u);
+    EXPECT_EQ(log.Count(LL_ERROR), 0u);
+}
+
+TEST(MusicCaptureThread, SyntheticStreamsOfEveryWidthReadBackAsTheirTone)
+{
+    SyntheticAudio audio;
+    struct Case
+    {
+        AudioCapture::Format format;
+        float                step; // one quantisation step
+    };
+    const Case cases[] = {
+        { { 48000, 2, 32, true }, 1e-6f },
+        { { 48000, 2, 16, false }, 1.0f / 32768.0f },
+        { { 48000, 2, 8, false }, 1.0f / 128.0f },
+        { { 48000, 1, 24, false }, 1.0f / 8388608.0f },
+        { { 44100, 2, 32, false }, 1e-6f },
+    };
+    for(const Case& c : cases)
+    {
+        const AudioCapture::Format& f = c.format;
+        ASSERT_TRUE(audio.SetFormat(f));
+        audio.PlaySines({ { 1000.0, 0.5 } });
+        std::unique_ptr<AudioCapture::Source> source = AudioCapture::MakeSource();
+        AudioCapture::Format opened;
+        std::string          error;
+        ASSERT_TRUE(source->Open(true, opened, error));
+        AudioCapture::Packet packet;
+        ASSERT_TRUE(source->Read(packet, error));
+        ASSERT_FALSE(packet.silent);
+        std::vector<float> mono;
+        AudioCapture::MixToMono(packet, opened, mono);
+        ASSERT_EQ(mono.size(), static_cast<std::size_t>(f.rate / 100)) << f.bits;
+        for(std::size_t i = 0; i < mono.size(); i++)
+        {
+            const double t = static_cast<double>(i) / f.rate;
+            EXPECT_NEAR(mono[i], 0.5 * std::sin(2.0 * std::numbers::pi * 1000.0 * t), c.step) << f.bits << " bits, " << i;
+        }
+    }
+    // Widths the capture cannot read are refused.
+    for(int bits : { 0, 12, 48 })
+    {
+        EXPECT_FALSE(audio.SetFormat({ 48000, 2, bits, false })) << bits;
+    }
 }
 
 TEST(MusicCaptureThread, AToneFillsTheRing)

@@ -1,6 +1,9 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "FakeClock.h"
+#include "FakeRGBController.h"
+#include "LogRecorder.h"
 #include "MusicEngineFixture.h"
 #include "qt/KervaniRGB/KervaniBridge.h"
 
@@ -215,5 +218,38 @@ TEST_F(MusicEngine, AToneDrivesFramesAboutThirtyTimesASecond)
     ASSERT_FALSE(notes.empty());
     EXPECT_EQ(notes.back(), 5);
     EXPECT_EQ(statuses, (std::vector<QString>{ Text(STARTING), Text(FOLLOW_SYS), Text(STOPPED) }));
+}
+
+TEST_F(MusicEngine, ALocalServersDevicesAreNotWaitedForAfterTheModeChange)
+{
+    // The device's mode hook hangs: a wait for its update times out (at once
+    // on the fake clock) and says so.
+    audio.FailOpen();
+    FakeClock clock;
+    struct Case
+    {
+        const char*           label;
+        std::function<bool()> is_local_client;
+        bool                  waited;
+    };
+    const Case cases[] = {
+        { "no check given", {}, true },
+        { "a local device", [] { return false; }, true },
+        { "a local server's device", [] { return true; }, false },
+    };
+    for(const Case& c : cases)
+    {
+        FakeRGBController device;
+        device.AddZone("Strip", 10);
+        device.AddMode("Static");
+        device.AddMode("Direct", MODE_FLAG_HAS_PER_LED_COLOR, MODE_COLORS_PER_LED);
+        device.BlockNext("UpdateMode");
+        LogRecorder        log;
+        KervaniMusicEngine local(nullptr, c.is_local_client);
+        ASSERT_TRUE(local.Start({ &device }, KervaniMusicOptions())) << c.label;
+        EXPECT_EQ(log.Count(LL_WARNING, "Timed out waiting for pending device updates") > 0, c.waited) << c.label;
+        device.Release();
+        local.Stop();
+    }
 }
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "MusicEngineFixture.h"
+#include "qt/KervaniRGB/KervaniBridge.h"
 #include "qt/KervaniRGB/effects/music/KervaniMusicFrames.h"
 
 namespace
@@ -182,5 +183,29 @@ TEST_F(MusicFramesOnDevices, ABusyDeviceGetsTheSameColoursLedByLed)
     holder.join();
     EXPECT_EQ(strip->set_color_calls.load(), 60);
     EXPECT_EQ(strip->Frames().back(), std::vector<rgb_color>(30, BLACK));
+}
+
+TEST_F(MusicFramesOnDevices, ADeviceSwitchedAwayIsSwitchedBackOnTheNextFrame)
+{
+    RecordingDevice* strip  = Device("Strip", DEVICE_TYPE_LEDSTRIP, 30);
+    const int        direct = FindDirectMode(strip);
+    ASSERT_TRUE(engine->Start({ strip }, White()));
+    strip->ClearRecords();
+
+    // In Direct mode the frames ask for no mode change.
+    engine->RenderFrames();
+    engine->RenderFrames();
+    EXPECT_EQ(strip->ModeRequests(), 0u);
+
+    // Switched away, the next frame switches back, once.
+    strip->SetActiveMode(0);
+    const std::size_t away = strip->ModeRequests();
+    engine->RenderFrames();
+    EXPECT_EQ(strip->GetActiveMode(), direct);
+    const std::size_t back = strip->ModeRequests();
+    EXPECT_GT(back, away);
+    engine->RenderFrames();
+    EXPECT_EQ(strip->ModeRequests(), back);
+    EXPECT_EQ(strip->Frames().size(), 4u);
 }
 }
