@@ -1,5 +1,5 @@
 #include "DetectionFixture.h"
-#include "ENESMBusTestSupport.h"
+#include "SimulatedENEChip.h"
 #include "SimulatedSMBus.h"
 
 #include "Controllers/ENESMBusController/ENESMBusController.h"
