@@ -67,8 +67,8 @@ constexpr uint8_t  ARION_LED_COUNT    = 4;
 constexpr char     ARION_VERSION[]    = "ROG STRIX ARION";
 constexpr unsigned CONFIG_DUMP_ROW    = 16;
 
-// A zone's byte sits at a first byte + zone: for every zone the chip has,
-// that is inside the configuration table.
+// A zone's byte is a first byte + the zone (below eight): inside the
+// configuration table for every version.
 constexpr bool ZoneBytesInTable()
 {
     for(const ENEVersionRow& row : ENE_VERSIONS)

@@ -517,4 +517,17 @@ TEST_F(ENEAdapterTest, ChipCountAboveTheZonesSendsBlack)
     EXPECT_EQ(frame[8], "8018<00 00 00");
     EXPECT_EQ(frame[9], "801b<00 00 00");
 }
+
+TEST_F(ENEAdapterTest, LargestChipCountFillsTheWholeFrame)
+{
+    // The count is one byte: 255 LEDs is the longest frame.
+    DRAM(255);
+    device->colors.assign(device->colors.size(), ToRGBColor(0xAA, 0xBB, 0xCC));
+    device->active_mode = 0;
+    device->DeviceUpdateLEDs();
+    Traffic frame = Registers();
+    ASSERT_EQ(frame.size(), 255u);
+    EXPECT_EQ(frame[7], "8015<aa cc bb");
+    EXPECT_EQ(frame[254], "82fa<00 00 00");
+}
 }
