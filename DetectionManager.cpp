@@ -282,7 +282,7 @@ void DetectionManager::RegisterI2CBus(i2c_smbus_interface* bus)
         return;
     }
     LOG_INFO("[%s] Registering I2C interface: %s Device %04X:%04X Subsystem: %04X:%04X", DETECTIONMANAGER,
-             bus->device_name, bus->pci_vendor, bus->pci_device, bus->pci_subsystem_vendor,
+             BusName(bus).c_str(), bus->pci_vendor, bus->pci_device, bus->pci_subsystem_vendor,
              bus->pci_subsystem_device);
     {
         std::lock_guard<std::mutex> lock(i2c_buses_mutex);

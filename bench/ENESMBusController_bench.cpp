@@ -5,6 +5,7 @@
 
 #include "BenchBaseline.h"
 
+#include "SimulatedENEChip.h"
 #include "SimulatedSMBus.h"
 
 #include "Controllers/ENESMBusController/ENESMBusController.h"
@@ -14,7 +15,6 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace
@@ -31,19 +31,6 @@ public:
     using RGBController_ENESMBus::RGBController_ENESMBus;
 };
 
-void MakeModule(IndirectChip& chip)
-{
-    const std::string version = "DIMM_LED-0103";
-    for(size_t i = 0; i < version.size(); i++)
-    {
-        chip.memory[static_cast<uint16_t>(0x1000 + i)] = static_cast<uint8_t>(version[i]);
-    }
-    chip.memory[0x1C02] = LEDS;
-    chip.memory[0x1C03] = LEDS;   // zone 0
-    chip.memory[0x1C13] = 5;      // DRAM channel
-    chip.memory[0x8020] = 1;      // showing direct colours: "Direct" comes back active
-}
-
 void BM_DirectFrame8Modules(benchmark::State& state)
 {
     SimulatedSMBus                            bus;
@@ -51,7 +38,10 @@ void BM_DirectFrame8Modules(benchmark::State& state)
     for(int m = 0; m < MODULES; m++)
     {
         uint8_t address = static_cast<uint8_t>(FIRST_ADDRESS + m);
-        MakeModule(bus.Add<IndirectChip>(address));
+        IndirectChip& chip = bus.Add<IndirectChip>(address);
+        // One zone on the DRAM channel (5), showing direct colours: "Direct" comes back active.
+        MakeENEChip(chip, "DIMM_LED-0103", ENEConfig(LEDS, {{5, LEDS}}));
+        chip.memory[0x8020] = 1;
         devices.push_back(std::make_unique<BenchDevice>(
             new ENESMBusController(new ENESMBusInterface_i2c_smbus(&bus), address, "ENE DRAM", 1)));
         if(devices.back()->GetLEDCount() != LEDS || devices.back()->active_mode != 0)

@@ -223,3 +223,8 @@ int32_t i2c_smbus_interface::i2c_write_block_data(uint8_t addr, int size, const 
     }
     return i2c_transaction(addr, I2C_SMBUS_WRITE, &size, const_cast<uint8_t*>(data));
 }
+
+std::string BusName(const i2c_smbus_interface* bus)
+{
+    return std::string(bus->device_name, strnlen(bus->device_name, sizeof(bus->device_name)));
+}

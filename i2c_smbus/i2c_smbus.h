@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <mutex>
 #include <set>
+#include <string>
 
 #ifdef __linux__
 // The kernel's transfer record and size codes are the ones this bus uses, byte
@@ -108,3 +109,6 @@ private:
     uint32_t                now_serving = 0;
     std::set<uint32_t>      abandoned_tickets;   // callers that timed out before their turn
 };
+
+// The bus's name. device_name need not be terminated: never reads past the array.
+std::string BusName(const i2c_smbus_interface* bus);

@@ -3,7 +3,6 @@
 #include "i2c_smbus.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 
 namespace
@@ -52,12 +51,9 @@ bool IsAmdOemBus(const i2c_smbus_interface* bus)
     {
         return false;
     }
-    // device_name is a fixed array; never read past it.
-    const size_t length = strnlen(bus->device_name, sizeof(bus->device_name));
-    return std::any_of(std::begin(AMD_OEM_BUS_PREFIXES), std::end(AMD_OEM_BUS_PREFIXES), [&](const char* prefix) {
-        const size_t n = std::strlen(prefix);
-        return length >= n && std::memcmp(bus->device_name, prefix, n) == 0;
-    });
+    const std::string name = BusName(bus);
+    return std::any_of(std::begin(AMD_OEM_BUS_PREFIXES), std::end(AMD_OEM_BUS_PREFIXES),
+                       [&](const char* prefix) { return name.starts_with(prefix); });
 }
 
 bool PassesGPUBusFilter(const i2c_smbus_interface* bus)

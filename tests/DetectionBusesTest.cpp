@@ -168,7 +168,7 @@ TEST_F(DetectionBusesTest, SMBusDetectorProbesTheSimulatedBus)
             {
                 continue;
             }
-            found.push_back(new DemoController<i2c_smbus_interface*>("Demo SMBus", "I2C: " + std::string(bus->device_name),
+            found.push_back(new DemoController<i2c_smbus_interface*>("Demo SMBus", "I2C: " + BusName(bus),
                                                                      bus, [](i2c_smbus_interface*) {}));
         }
         return found;

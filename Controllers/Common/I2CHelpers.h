@@ -17,8 +17,7 @@ inline std::string I2CLocation(const i2c_smbus_interface* bus, uint8_t address)
 {
     char addr[8];
     std::snprintf(addr, sizeof(addr), "0x%02X", address);
-    std::string bus_name(bus->device_name, strnlen(bus->device_name, sizeof(bus->device_name)));
-    return "I2C: " + bus_name + ", address " + addr;
+    return "I2C: " + BusName(bus) + ", address " + addr;
 }
 
 // The low byte of a register read; a failed read (negative) gives 0xFF.

@@ -3,10 +3,10 @@
 #include "LogManager.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
-#include <vector>
 
 namespace
 {
@@ -66,6 +66,25 @@ constexpr uint8_t ENE_CHANNEL_DOUBLE_FADE = 14;
 constexpr uint8_t  ARION_LED_COUNT    = 4;
 constexpr char     ARION_VERSION[]    = "ROG STRIX ARION";
 constexpr unsigned CONFIG_DUMP_ROW    = 16;
+
+// A zone's byte is a first byte + the zone (below eight): inside the
+// configuration table for every version.
+constexpr bool ZoneBytesInTable()
+{
+    for(const ENEVersionRow& row : ENE_VERSIONS)
+    {
+        if(row.channel_offset + ENE_ZONE_COUNT > ENE_CONFIG_TABLE_BYTES)
+        {
+            return false;
+        }
+    }
+    return ENE_CONFIG_CHANNEL_V1 + ENE_ZONE_COUNT <= ENE_CONFIG_TABLE_BYTES
+        && ENE_CONFIG_LED_COUNT_0 + ENE_ZONE_COUNT <= ENE_CONFIG_TABLE_BYTES;
+}
+static_assert(ZoneBytesInTable());
+
+// The LED count is one configuration byte.
+constexpr size_t ENE_MAX_LEDS = 255;
 }
 
 ENESMBusController::ENESMBusController(ENESMBusInterface* transport, ene_dev_id address, std::string name,
@@ -159,21 +178,21 @@ unsigned int ENESMBusController::GetTotalLEDCount()
     return led_count;
 }
 
-uint8_t ENESMBusController::ConfigByte(unsigned int index) const
+uint8_t ENESMBusController::ZoneByte(uint8_t first, unsigned int zone) const
 {
-    return index < ENE_CONFIG_TABLE_BYTES ? config_table[index] : 0;
+    return zone < ENE_ZONE_COUNT ? config_table[first + zone] : 0;
 }
 
 unsigned int ENESMBusController::GetLEDCount(unsigned int zone)
 {
-    uint8_t count = zone < ENE_ZONE_COUNT ? ConfigByte(ENE_CONFIG_LED_COUNT_0 + zone) : 0;
+    uint8_t count = ZoneByte(ENE_CONFIG_LED_COUNT_0, zone);
     LOG_TRACE("[%s] LED Count for zone %02d: %02d", device_version, zone, count);
     return count;
 }
 
 std::string ENESMBusController::GetChannelName(unsigned int zone)
 {
-    uint8_t channel = zone < ENE_ZONE_COUNT ? ConfigByte(channel_cfg + zone) : 0;
+    uint8_t channel = ZoneByte(channel_cfg, zone);
     LOG_TRACE("[%s] Config table for zone %02d: %02d", device_version, zone, channel);
     if(transport->GetInterfaceType() == ENE_INTERFACE_TYPE_ROG_ARION)
     {
@@ -228,20 +247,23 @@ void ENESMBusController::SetLEDColorEffect(unsigned int led, uint8_t red, uint8_
 
 void ENESMBusController::WriteAllColors(ene_register base, std::span<const rgb_color> colors)
 {
-    std::vector<uint8_t> bytes(static_cast<size_t>(led_count) * ENE_BYTES_PER_LED, 0);
+    // Runs on the update thread every frame: no allocation.
+    std::array<uint8_t, ENE_MAX_LEDS * ENE_BYTES_PER_LED> bytes{};
+    const size_t leds  = std::min<size_t>(led_count, ENE_MAX_LEDS);
+    const size_t total = leds * ENE_BYTES_PER_LED;
     // The chip's count may exceed the colours the zones hold: those LEDs stay black.
-    for(size_t n = 0; n < std::min<size_t>(led_count, colors.size()); n++)
+    for(size_t n = 0; n < std::min(leds, colors.size()); n++)
     {
         bytes[ENE_BYTES_PER_LED * n + 0] = static_cast<uint8_t>(RGBGetRValue(colors[n]));
         bytes[ENE_BYTES_PER_LED * n + 1] = static_cast<uint8_t>(RGBGetBValue(colors[n]));
         bytes[ENE_BYTES_PER_LED * n + 2] = static_cast<uint8_t>(RGBGetGValue(colors[n]));
     }
     size_t offset = 0;
-    while(offset < bytes.size())
+    while(offset < total)
     {
         // Asked for every piece; a transport that gives no room still moves on by one byte.
         size_t room  = static_cast<size_t>(std::clamp(transport->GetMaxBlock(), 1, 255));
-        size_t piece = std::min(bytes.size() - offset, room);
+        size_t piece = std::min(total - offset, room);
         transport->WriteRegisterBlock(address, static_cast<ene_register>(base + offset), &bytes[offset],
                                       static_cast<uint8_t>(piece));
         offset += piece;

@@ -51,7 +51,8 @@ private:
     void    ReadChip();
     void    ApplyVersionRow();
     void    WriteAllColors(ene_register base, std::span<const rgb_color> colors);
-    uint8_t ConfigByte(unsigned int index) const;
+    // Byte `first` + zone of the configuration table; 0 for a zone past the chip's eight.
+    uint8_t ZoneByte(uint8_t first, unsigned int zone) const;
     ene_register LEDRegister(ene_register base, unsigned int led, unsigned int byte) const;
 
     char                               device_version[ENE_DEVICE_NAME_BYTES] = {};

@@ -24,8 +24,6 @@ constexpr uint8_t ENE_DRAM_SLOTS         = 8;
 
 constexpr uint8_t ENE_MOTHERBOARD_ADDRESSES[] = {0x40, 0x4E, 0x4F};
 
-constexpr int PCI_SUBSYSTEM_VENDOR_ASUS = 0x1043;
-
 // Paces the probes on the shared chipset bus.
 constexpr long long PROBE_PAUSE_MS = 1;
 
@@ -214,7 +212,7 @@ bool RegisterENEGPUDetectors()
     {
         const ENEGPURow& r = ENE_GPU_ROWS[i];
         I2CPCIDeviceDetectorRegistrar(r.name, DetectENESMBusGPUControllers, r.pci_vendor, r.pci_device,
-                                      ENE_GPU_SUBSYSTEM_VENDOR, r.pci_subsystem_device, ENE_GPU_ADDRESS, true);
+                                      PCI_SUBSYSTEM_VENDOR_ASUS, r.pci_subsystem_device, ENE_GPU_ADDRESS, true);
     }
     return true;
 }

@@ -58,6 +58,13 @@ enum : uint8_t
 
 constexpr int ENE_ZONE_COUNT = 8;
 
+// The 16-bit register number as a transport's select word carries it: the
+// word goes out low byte first and the chip wants the high byte first.
+constexpr uint16_t ENESelectWord(ene_register reg)
+{
+    return static_cast<uint16_t>((reg << 8) | (reg >> 8));
+}
+
 class ENESMBusInterface
 {
 public:

@@ -28,8 +28,7 @@ constexpr uint32_t COMMAND_TIMEOUT_MS = 1000;
 // bytes swapped in bits 16-31: on the wire addr<<1, 0, reg high, reg low.
 uint32_t Cdw12(ene_dev_id dev, ene_register reg)
 {
-    uint32_t swapped = static_cast<uint16_t>((reg << 8) | (reg >> 8));
-    return (swapped << 16) | static_cast<uint16_t>(dev << 1);
+    return (static_cast<uint32_t>(ENESelectWord(reg)) << 16) | static_cast<uint16_t>(dev << 1);
 }
 }
 

@@ -2,8 +2,6 @@
 
 #include "i2c_smbus.h"
 
-#include <cstring>
-
 ENESMBusInterface_i2c_smbus::ENESMBusInterface_i2c_smbus(i2c_smbus_interface* bus) : bus(bus)
 {
 }
@@ -15,8 +13,7 @@ ene_interface_type ENESMBusInterface_i2c_smbus::GetInterfaceType()
 
 std::string ENESMBusInterface_i2c_smbus::GetLocation()
 {
-    // device_name is a fixed array; never read past it.
-    return "I2C: " + std::string(bus->device_name, strnlen(bus->device_name, sizeof(bus->device_name)));
+    return "I2C: " + BusName(bus);
 }
 
 int ENESMBusInterface_i2c_smbus::GetMaxBlock()

@@ -13,13 +13,6 @@ enum : uint8_t
     ENE_SMBUS_READ_BYTE       = 0x81,
 };
 
-// The 16-bit register number as the select word carries it: SMBus sends the
-// word's low byte first and the chip wants the high byte first.
-constexpr uint16_t ENESelectWord(ene_register reg)
-{
-    return static_cast<uint16_t>((reg << 8) | (reg >> 8));
-}
-
 // Reaches ENE chips on an SMBus. The bus is not owned.
 class ENESMBusInterface_i2c_smbus : public ENESMBusInterface
 {

@@ -204,10 +204,10 @@ void RGBController_ENESMBus::SetupZones()
     for(FixedZoneSpec& spec : specs)
     {
         spec.type = spec.leds.size() > 1 ? ZONE_TYPE_LINEAR : ZONE_TYPE_SINGLE;
-        for(size_t k = 0; k < spec.leds.size(); k++)
+        spec.leds = NumberedLEDs(spec.name + " LED ", static_cast<uint32_t>(spec.leds.size()));
+        for(led& l : spec.leds)
         {
-            spec.leds[k].name  = spec.name + " LED " + std::to_string(k + 1);
-            spec.leds[k].value = led_number++;
+            l.value = led_number++;
         }
     }
     SetupFixedZones(*this, specs);

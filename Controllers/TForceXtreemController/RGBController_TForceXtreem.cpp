@@ -95,13 +95,10 @@ RGBController_TForceXtreem::RGBController_TForceXtreem(TForceXtreemController* c
 
     AppendModes(modes, MODES, RANGES);
 
-    std::vector<led> dram_leds;
-    for(uint32_t n = 0; n < TForceXtreemController::LED_COUNT; n++)
+    std::vector<led> dram_leds = NumberedLEDs("DRAM LED ", TForceXtreemController::LED_COUNT, 0);
+    for(uint32_t n = 0; n < dram_leds.size(); n++)
     {
-        led l;
-        l.name  = "DRAM LED " + std::to_string(n);
-        l.value = n;
-        dram_leds.push_back(l);
+        dram_leds[n].value = n;
     }
     SetupFixedZones(*this, {{"DRAM", ZONE_TYPE_LINEAR, dram_leds}});
 

@@ -30,7 +30,7 @@ std::string TForceXtreemController::GetDeviceLocation() const
 {
     char text[16];
     std::snprintf(text, sizeof(text), "0x%02X", address);
-    return std::string(bus->device_name) + ", address " + text;
+    return BusName(bus) + ", address " + text;
 }
 
 uint8_t TForceXtreemController::ChipPosition(uint32_t led)

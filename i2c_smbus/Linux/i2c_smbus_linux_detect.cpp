@@ -14,7 +14,7 @@ bool DetectI2CBusesLinux()
     }
     for(std::unique_ptr<i2c_smbus_linux>& bus : buses)
     {
-        LOG_INFO("[i2c-dev] Bus %d \"%s\" PCI %04X:%04X Subsystem: %04X:%04X", bus->bus_id, bus->device_name,
+        LOG_INFO("[i2c-dev] Bus %d \"%s\" PCI %04X:%04X Subsystem: %04X:%04X", bus->bus_id, BusName(bus.get()).c_str(),
                  bus->pci_vendor & 0xFFFF, bus->pci_device & 0xFFFF, bus->pci_subsystem_vendor & 0xFFFF,
                  bus->pci_subsystem_device & 0xFFFF);
         DetectionManager::Get()->RegisterI2CBus(bus.release());

@@ -1,8 +1,8 @@
-#include "ENESMBusTestSupport.h"
 #include "FakeClock.h"
 #include "FakeSysfs.h"
 #include "I2CFamilyDetection.h"
 #include "LogRecorder.h"
+#include "SimulatedENEChip.h"
 
 #include "Controllers/ENESMBusController/ENESMBusControllerDetect.h"
 

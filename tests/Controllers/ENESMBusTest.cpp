@@ -1,5 +1,5 @@
 #include "DetectionFixture.h"
-#include "ENESMBusTestSupport.h"
+#include "SimulatedENEChip.h"
 #include "SimulatedSMBus.h"
 
 #include "Controllers/ENESMBusController/ENESMBusController.h"
@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -503,18 +504,34 @@ TEST_F(ENEAdapterTest, LEDUpdatesPickDirectOrEffectRegisters)
     EXPECT_EQ(frame[8], "80a0=01");
 }
 
+// The chip's count beyond the 8 colours of the zones goes out black, up to
+// the longest frame a count byte gives.
 TEST_F(ENEAdapterTest, ChipCountAboveTheZonesSendsBlack)
 {
-    // Byte 0x02 says 10 LEDs, the zones hold 8.
-    DRAM(10);
-    ASSERT_EQ(device->colors.size(), 8u);
-    device->colors.assign(8, ToRGBColor(0xAA, 0xBB, 0xCC));
-    device->active_mode = 0;
-    device->DeviceUpdateLEDs();
-    Traffic frame = Registers();
-    ASSERT_EQ(frame.size(), 10u);
-    EXPECT_EQ(frame[7], "8015<aa cc bb");
-    EXPECT_EQ(frame[8], "8018<00 00 00");
-    EXPECT_EQ(frame[9], "801b<00 00 00");
+    struct CountCase
+    {
+        uint8_t                       leds;     // byte 0x02
+        std::map<size_t, std::string> writes;   // frame entry -> register write
+    };
+    const CountCase CASES[] = {
+        {10, {{7, "8015<aa cc bb"}, {8, "8018<00 00 00"}, {9, "801b<00 00 00"}}},
+        {255, {{7, "8015<aa cc bb"}, {8, "8018<00 00 00"}, {254, "82fa<00 00 00"}}},
+    };
+    for(const CountCase& c : CASES)
+    {
+        SCOPED_TRACE(static_cast<int>(c.leds));
+        bus.Detach(ADDR);
+        DRAM(c.leds);
+        ASSERT_EQ(device->colors.size(), 8u);
+        device->colors.assign(8, ToRGBColor(0xAA, 0xBB, 0xCC));
+        device->active_mode = 0;
+        device->DeviceUpdateLEDs();
+        Traffic frame = Registers();
+        ASSERT_EQ(frame.size(), c.leds);
+        for(const auto& [index, write] : c.writes)
+        {
+            EXPECT_EQ(frame[index], write) << "entry " << index;
+        }
+    }
 }
 }

@@ -1,7 +1,7 @@
 #include "DeviceIdle.h"
 #include "I2CFamilyDetection.h"
-#include "ENESMBusTestSupport.h"
 #include "LogRecorder.h"
+#include "SimulatedENEChip.h"
 #include "SimulatedSMBus.h"
 #include "SimulatedSpd.h"
 
@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -66,7 +67,7 @@ std::string At(const SimulatedSMBus& bus, uint8_t address)
 {
     char text[16];
     std::snprintf(text, sizeof(text), "0x%02X", address);
-    return std::string(bus.device_name) + ", address " + text;
+    return BusName(&bus) + ", address " + text;
 }
 }
 
@@ -122,7 +123,7 @@ TEST_F(TForceXtreemDetectionTest, ModulesMoveOffTheStartupAddressSlotBySlot)
         }
         for(const std::string& location : built)
         {
-            if(location.rfind(case_buses[i]->device_name + std::string(","), 0) == 0)
+            if(location.rfind(BusName(case_buses[i]) + ",", 0) == 0)
             {
                 on_bus.push_back(location);
             }
@@ -229,6 +230,16 @@ TEST(TForceXtreemTest, IdentityAndZone)
     EXPECT_EQ(dev.zones[0].leds_count, 15u);
     EXPECT_EQ(dev.GetLEDName(0), "DRAM LED 0");
     EXPECT_EQ(dev.GetLEDName(14), "DRAM LED 14");
+}
+
+// A name that fills the bus's array has no terminator; the bytes after it
+// (the bus ids, -1 on a fresh bus) are not part of the location.
+TEST(TForceXtreemTest, LocationOfAnUnterminatedBusName)
+{
+    SimulatedSMBus bus;
+    std::memset(bus.device_name, 'x', sizeof(bus.device_name));
+    TForceXtreemController controller(&bus, MODULE);
+    EXPECT_EQ(controller.GetDeviceLocation(), std::string(sizeof(bus.device_name), 'x') + ", address 0x70");
 }
 
 TEST(TForceXtreemTest, ModeAndColoursReadBack)

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+#include <cstring>
 #include <atomic>
 #include <functional>
 #include <future>
@@ -155,6 +157,16 @@ TEST(SimulatedBus, BusWithoutQuickCommandRefusesIt)
     bus.Add<RegisterFileChip>(0x50);
     EXPECT_EQ(bus.write_quick(0x50, 0), -1);
     EXPECT_EQ(bus.read_byte_data(0x50, 0), 0);
+}
+
+TEST(BusName, StopsAtTheTerminatorOrTheEndOfTheArray)
+{
+    SimulatedSMBus bus;
+    EXPECT_EQ(BusName(&bus), "");
+    std::snprintf(bus.device_name, sizeof(bus.device_name), "SMBus I801 adapter at efa0");
+    EXPECT_EQ(BusName(&bus), "SMBus I801 adapter at efa0");
+    std::memset(bus.device_name, 'x', sizeof(bus.device_name));
+    EXPECT_EQ(BusName(&bus), std::string(sizeof(bus.device_name), 'x'));
 }
 
 TEST(SimulatedBus, FreshBusHasNoIdentity)

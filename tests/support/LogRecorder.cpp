@@ -32,24 +32,12 @@ bool LogRecorder::Has(unsigned int level, const std::string& text)
 
 std::size_t LogRecorder::Count(unsigned int level)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    std::size_t n = 0;
-    for(const PLogMessage& m : messages)
-    {
-        n += m->level == level ? 1 : 0;
-    }
-    return n;
+    return Texts(level).size();
 }
 
 std::size_t LogRecorder::Count(unsigned int level, const std::string& text)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    std::size_t n = 0;
-    for(const PLogMessage& m : messages)
-    {
-        n += (m->level == level && m->buffer.find(text) != std::string::npos) ? 1 : 0;
-    }
-    return n;
+    return Texts(level, text).size();
 }
 
 std::vector<std::string> LogRecorder::Texts(unsigned int level, const std::string& text)

@@ -438,12 +438,12 @@ bool IndirectChipGroup::Smbus(char rw, uint8_t command, int size, i2c_smbus_data
         return false;
     }
     // Every module sees the transfer; the first one's answer is the one read.
-    std::vector<Module> modules = at_start;
-    bool                ok      = modules.front().chip->Smbus(rw, command, size, data);
-    for(size_t i = 1; i < modules.size(); i++)
+    // Only the decoder below moves a module off at_start, after this loop.
+    bool ok = at_start.front().chip->Smbus(rw, command, size, data);
+    for(size_t i = 1; i < at_start.size(); i++)
     {
         i2c_smbus_data copy = *data;
-        modules[i].chip->Smbus(rw, command, size, &copy);
+        at_start[i].chip->Smbus(rw, command, size, &copy);
     }
     i2c_smbus_data copy = *data;
     decoder.Smbus(rw, command, size, &copy);
