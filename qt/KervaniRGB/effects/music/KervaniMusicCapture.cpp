@@ -111,7 +111,7 @@ void KervaniMusicEngine::Capture::run()
     {
         AudioCapture::Format format;
         std::string          error;
-        if(!opened->Open(loopback, format, error))
+        if(!opened->Open(loopback.load(), format, error))
         {
             if(opened->NoServer())
             {

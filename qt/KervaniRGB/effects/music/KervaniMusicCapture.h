@@ -36,7 +36,7 @@ public:
     // Once this is true, SampleRate gives the open stream's rate.
     bool IsCapturing() const { return capturing.load(std::memory_order_acquire); }
     int  SampleRate() const { return sample_rate.load(std::memory_order_relaxed); }
-    bool Loopback() const { return loopback; }
+    bool Loopback() const { return loopback.load(); }
 
 protected:
     void run() override;
@@ -53,7 +53,7 @@ private:
     std::atomic<bool>  run_flag{false};
     std::atomic<bool>  capturing{false};
     std::atomic<int>   sample_rate{48000};
-    bool               loopback = true;
+    std::atomic<bool>  loopback{true};
     // The missing sound server was logged since the last stream opened.
     std::atomic<bool>  no_server_logged{false};
 
