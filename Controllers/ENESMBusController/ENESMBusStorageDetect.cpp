@@ -2,7 +2,7 @@
 
 #include "ENESMBusController.h"
 #include "ENESMBusInterface_ROGArion.h"
-#include "ENESMBusInterface_SpectrixS40G.h"
+#include "ENESMBusInterface_XPGS40G.h"
 #include "LogManager.h"
 #include "RGBController_ENESMBus.h"
 #include "RGBControllerTypes.h"

@@ -4,7 +4,7 @@
 #include "RecordingDeviceIo.h"
 
 #include "Controllers/ENESMBusController/ENESMBusInterface_ROGArion.h"
-#include "Controllers/ENESMBusController/ENESMBusInterface_SpectrixS40G.h"
+#include "Controllers/ENESMBusController/ENESMBusInterface_XPGS40G.h"
 #include "Controllers/ENESMBusController/ENESMBusStorageDetect.h"
 #include "platform/nvmeapi.h"
 #include "platform/scsiapi.h"

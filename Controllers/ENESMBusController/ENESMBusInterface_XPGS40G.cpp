@@ -1,4 +1,4 @@
-#include "ENESMBusInterface_SpectrixS40G.h"
+#include "ENESMBusInterface_XPGS40G.h"
 
 #include "platform/nvmeapi.h"
 
