@@ -38,11 +38,10 @@ RGBController* BuildDevice(ENESMBusInterface* transport, const char* name)
 DetectedControllers DetectROGArionControllers()
 {
     DetectedControllers found;
-    scsi_device_info*   head = scsi_enumerate(nullptr, nullptr);
+    scsi_device_info*   head = scsi_enumerate(ARION_VENDOR_PREFIX, ARION_PRODUCT_PREFIX);
     for(scsi_device_info* info = head; info != nullptr; info = info->next)
     {
-        if(!BeginsWith(info->vendor, ARION_VENDOR_PREFIX) || !BeginsWith(info->product, ARION_PRODUCT_PREFIX)
-           || info->path == nullptr)
+        if(info->path == nullptr)
         {
             continue;
         }
