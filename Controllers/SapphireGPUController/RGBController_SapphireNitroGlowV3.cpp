@@ -29,14 +29,6 @@ const NitroGlowV3Mode NITRO_GLOW_V3_MODES[] = {
     {{"External Control", RGBController_SapphireNitroGlowV3::MODE_EXTERNAL_CONTROL, 0, MODE_COLORS_NONE}, {}},
     {{"Off", RGBController_SapphireNitroGlowV3::MODE_OFF, 0, MODE_COLORS_NONE}, {}},
 };
-
-// The speeds are read at start in this order.
-constexpr int32_t SPEED_READ_ORDER[] = {
-    RGBController_SapphireNitroGlowV3::MODE_RAINBOW_WAVE,
-    RGBController_SapphireNitroGlowV3::MODE_RUNWAY,
-    RGBController_SapphireNitroGlowV3::MODE_SPECTRUM_CYCLE,
-    RGBController_SapphireNitroGlowV3::MODE_SERIAL,
-};
 }
 
 RGBController_SapphireNitroGlowV3::RGBController_SapphireNitroGlowV3(SapphireNitroGlowV3Controller* controller_ptr)
@@ -69,10 +61,13 @@ int RGBController_SapphireNitroGlowV3::ModeIndexOf(int32_t value) const
 
 void RGBController_SapphireNitroGlowV3::ReadState()
 {
-    for(int32_t value : SPEED_READ_ORDER)
+    // The speeds are read at start in table order; modes follow the table.
+    for(size_t i = 0; i < std::size(NITRO_GLOW_V3_MODES); i++)
     {
-        int index           = ModeIndexOf(value);
-        modes[index].speed = controller->ReadRegisterByte(NITRO_GLOW_V3_MODES[index].speed_register);
+        if(NITRO_GLOW_V3_MODES[i].speed_register != 0)
+        {
+            modes[i].speed = controller->ReadRegisterByte(NITRO_GLOW_V3_MODES[i].speed_register);
+        }
     }
 
     // Read in the chip's order, and kept in the order the colour is written:
