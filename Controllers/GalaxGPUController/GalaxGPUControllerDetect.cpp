@@ -81,8 +81,6 @@ DetectedControllers DetectGalaxGPUControllers(i2c_smbus_interface* bus, uint8_t 
 
 namespace
 {
-constexpr uint16_t GALAX_SUBVENDOR = 0x10DE;
-
 struct GalaxCard
 {
     const char* name;
@@ -109,7 +107,7 @@ bool RegisterGalaxGPUDetectors()
     for(const GalaxCard& card : GALAX_CARDS)
     {
         I2CPCIDeviceDetectorRegistrar(card.name, DetectGalaxGPUControllers, PCI_VENDOR_NVIDIA, card.device,
-                                      GALAX_SUBVENDOR, card.subdevice, card.address, true);
+                                      PCI_VENDOR_NVIDIA, card.subdevice, card.address, true);
     }
     return true;
 }

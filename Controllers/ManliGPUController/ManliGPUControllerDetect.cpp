@@ -31,7 +31,7 @@ namespace
 bool RegisterManliGPUDetectors()
 {
     DetectionManager::Get()->RegisterI2CPCIDeviceDetector("MANLI GeForce RTX 4090 Gallardo", DetectManliGPUControllers,
-                                                          PCI_VENDOR_NVIDIA, 0x2684, 0x10DE, 0x167C, 0x49, true);
+                                                          PCI_VENDOR_NVIDIA, 0x2684, PCI_VENDOR_NVIDIA, 0x167C, 0x49, true);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "LogManager.h"
 #include "RGBController_ZotacV2GPU.h"
 #include "ZotacV2GPUController.h"
+#include "i2c_smbus_filters.h"
 
 #include <memory>
 
@@ -29,7 +30,6 @@ DetectedControllers DetectZotacV2GPUControllers(i2c_smbus_interface* bus, uint8_
 
 namespace
 {
-constexpr uint16_t NVIDIA_VEN    = 0x10DE;
 constexpr uint16_t ZOTAC_SUB_VEN = 0x19DA;
 
 struct ZotacGPUCard
@@ -74,7 +74,7 @@ bool RegisterZotacGPUDetectors()
 {
     for(const ZotacGPUCard& card : ZOTAC_GPU_CARDS)
     {
-        I2CPCIDeviceDetectorRegistrar(card.name, card.detect, NVIDIA_VEN, card.device, ZOTAC_SUB_VEN,
+        I2CPCIDeviceDetectorRegistrar(card.name, card.detect, PCI_VENDOR_NVIDIA, card.device, ZOTAC_SUB_VEN,
                                       card.subsystem_device, card.address, true);
     }
     return true;
