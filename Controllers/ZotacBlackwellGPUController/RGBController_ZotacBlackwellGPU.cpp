@@ -3,21 +3,22 @@
 #include "LogManager.h"
 #include "RGBControllerHelpers.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace
 {
 struct ZotacBlackwellZones
 {
     uint16_t    pci_device;
     uint16_t    pci_subsystem_device;
-    const char* names[4];
-    uint8_t     count;    // 0 ends the table
+    const char* names[4];    // unused slots stay null
 };
 
 const ZotacBlackwellZones ZotacBlackwellZoneTable[] = {
-    {0x2C02, 0x1762, {"Logo", "Side Bar", "Infinity Mirror"}, 3},
-    {0x2B85, 0x1761, {"ZOTAC Gaming", "Logo"}, 2},
-    {0x2B87, 0x2761, {"ZOTAC Gaming", "Logo"}, 2},
-    {0, 0, {}, 0},
+    {0x2C02, 0x1762, {"Logo", "Side Bar", "Infinity Mirror"}},
+    {0x2B85, 0x1761, {"ZOTAC Gaming", "Logo"}},
+    {0x2B87, 0x2761, {"ZOTAC Gaming", "Logo"}},
 };
 
 constexpr int GENERIC_ZONE_COUNT = 3;
@@ -48,11 +49,11 @@ const ModeRanges ZOTAC_BLACKWELL_RANGES = {{0, 100, 20}, {0, 100, 100}};
 
 const ZotacBlackwellZones* FindZones(uint16_t pci_device, uint16_t pci_subsystem_device)
 {
-    for(const ZotacBlackwellZones* row = ZotacBlackwellZoneTable; row->count != 0; row++)
+    for(const ZotacBlackwellZones& row : ZotacBlackwellZoneTable)
     {
-        if(row->pci_device == pci_device && row->pci_subsystem_device == pci_subsystem_device)
+        if(row.pci_device == pci_device && row.pci_subsystem_device == pci_subsystem_device)
         {
-            return row;
+            return &row;
         }
     }
     return nullptr;
@@ -67,7 +68,7 @@ RGBController_ZotacBlackwellGPU::RGBController_ZotacBlackwellGPU(ZotacBlackwellG
     version = controller->GetFirmwareVersion();
     if(const ZotacBlackwellZones* row = FindZones(pci_device, pci_subsystem_device))
     {
-        zone_names.assign(row->names, row->names + row->count);
+        zone_names.assign(std::begin(row->names), std::ranges::find(row->names, nullptr));
     }
     else
     {
@@ -111,18 +112,9 @@ void RGBController_ZotacBlackwellGPU::DeviceUpdateZoneLEDs(uint32_t zone_idx)
     {
         return;
     }
-    rgb_color color1 = 0;
-    rgb_color color2 = 0;
-    if(active->color_mode == MODE_COLORS_PER_LED)
-    {
-        color1 = colors[zone_idx];
-    }
-    else if(active->color_mode == MODE_COLORS_MODE_SPECIFIC)
-    {
-        color1 = active->colors.size() > 0 ? active->colors[0] : 0;
-        color2 = active->colors.size() > 1 ? active->colors[1] : 0;
-    }
-    controller->SetZoneMode(static_cast<uint8_t>(zone_idx), static_cast<uint8_t>(active->value), color1, color2,
+    // No mode takes its own colours: the second colour stays 0.
+    rgb_color color = active->color_mode == MODE_COLORS_PER_LED ? colors[zone_idx] : 0;
+    controller->SetZoneMode(static_cast<uint8_t>(zone_idx), static_cast<uint8_t>(active->value), color, 0,
                             static_cast<uint8_t>(active->brightness), static_cast<uint8_t>(active->speed),
                             active->direction == MODE_DIRECTION_RIGHT);
     controller->Apply();
