@@ -28,4 +28,8 @@ public:
     static bool Handshake(i2c_smbus_interface* bus, uint8_t address);
 
     void SetDirect(rgb_color color);
+
+private:
+    // Long or short colour packet, fixed by the card's sub-device id.
+    bool long_form;
 };
