@@ -13,7 +13,6 @@
 #include "Controllers/ENESMBusController/RGBController_ENESMBus.h"
 
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -24,7 +23,7 @@ constexpr uint8_t LEDS          = 8;
 constexpr uint8_t FIRST_ADDRESS = 0x70;
 
 // The frame hook, called here without the update thread.
-class BenchDevice : public RGBController_ENESMBus
+class ENEBenchDevice : public RGBController_ENESMBus
 {
 public:
     using RGBController_ENESMBus::DeviceUpdateLEDs;
@@ -33,8 +32,8 @@ public:
 
 void BM_DirectFrame8Modules(benchmark::State& state)
 {
-    SimulatedSMBus                            bus;
-    std::vector<std::unique_ptr<BenchDevice>> devices;
+    SimulatedSMBus                               bus;
+    std::vector<std::unique_ptr<ENEBenchDevice>> devices;
     for(int m = 0; m < MODULES; m++)
     {
         uint8_t address = static_cast<uint8_t>(FIRST_ADDRESS + m);
@@ -42,7 +41,7 @@ void BM_DirectFrame8Modules(benchmark::State& state)
         // One zone on the DRAM channel (5), showing direct colours: "Direct" comes back active.
         MakeENEChip(chip, "DIMM_LED-0103", ENEConfig(LEDS, {{5, LEDS}}));
         chip.memory[0x8020] = 1;
-        devices.push_back(std::make_unique<BenchDevice>(
+        devices.push_back(std::make_unique<ENEBenchDevice>(
             new ENESMBusController(new ENESMBusInterface_i2c_smbus(&bus), address, "ENE DRAM", 1)));
         if(devices.back()->GetLEDCount() != LEDS || devices.back()->active_mode != 0)
         {

@@ -18,16 +18,22 @@ namespace
 constexpr int      DEVICES         = 16;
 constexpr uint32_t LEDS_PER_DEVICE = 300;
 
-// A chord over a bass line, as one analysis frame.
+// A chord over a bass line.
+const std::vector<SyntheticAudio::Tone> CHORD = { { 80.0, 0.3 }, { 440.0, 0.2 }, { 659.3, 0.1 } };
+
+// The chord as one analysis frame.
 std::vector<float> Music()
 {
     std::vector<float> out(KervaniMusicEngine::FRAME_SIZE);
     for(std::size_t i = 0; i < out.size(); i++)
     {
-        double t = static_cast<double>(i) / 48000.0;
-        out[i]   = static_cast<float>(0.3 * std::sin(2 * std::numbers::pi * 80.0 * t) +
-                                      0.2 * std::sin(2 * std::numbers::pi * 440.0 * t) +
-                                      0.1 * std::sin(2 * std::numbers::pi * 659.3 * t));
+        double t   = static_cast<double>(i) / 48000.0;
+        double sum = 0.0;
+        for(const SyntheticAudio::Tone& tone : CHORD)
+        {
+            sum += tone.amplitude * std::sin(2 * std::numbers::pi * tone.frequency * t);
+        }
+        out[i] = static_cast<float>(sum);
     }
     return out;
 }
@@ -52,7 +58,7 @@ struct MusicRig
 
     MusicRig()
     {
-        audio.PlaySines({ { 80.0, 0.3 }, { 440.0, 0.2 }, { 659.3, 0.1 } });
+        audio.PlaySines(CHORD);
         std::vector<RGBController*> list;
         for(int i = 0; i < DEVICES; i++)
         {
