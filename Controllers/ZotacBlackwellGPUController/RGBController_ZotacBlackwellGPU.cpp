@@ -112,9 +112,19 @@ void RGBController_ZotacBlackwellGPU::DeviceUpdateZoneLEDs(uint32_t zone_idx)
     {
         return;
     }
-    // No mode takes its own colours: the second colour stays 0.
-    rgb_color color = active->color_mode == MODE_COLORS_PER_LED ? colors[zone_idx] : 0;
-    controller->SetZoneMode(static_cast<uint8_t>(zone_idx), static_cast<uint8_t>(active->value), color, 0,
+    rgb_color color1 = 0;
+    rgb_color color2 = 0;
+    if(active->color_mode == MODE_COLORS_PER_LED)
+    {
+        color1 = colors[zone_idx];
+    }
+    else if(active->color_mode == MODE_COLORS_MODE_SPECIFIC)
+    {
+        // A profile may set mode colours on any mode.
+        color1 = active->colors.size() > 0 ? active->colors[0] : 0;
+        color2 = active->colors.size() > 1 ? active->colors[1] : 0;
+    }
+    controller->SetZoneMode(static_cast<uint8_t>(zone_idx), static_cast<uint8_t>(active->value), color1, color2,
                             static_cast<uint8_t>(active->brightness), static_cast<uint8_t>(active->speed),
                             active->direction == MODE_DIRECTION_RIGHT);
     controller->Apply();
