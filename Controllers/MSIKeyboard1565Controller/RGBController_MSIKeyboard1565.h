@@ -9,7 +9,7 @@
 class RGBController_MSIKeyboard1565 : public RGBController
 {
 public:
-    // Takes ownership of the controller and fills its zone keys.
+    // Takes ownership of the controller.
     explicit RGBController_MSIKeyboard1565(MSIKeyboard1565Controller* controller_ptr);
     ~RGBController_MSIKeyboard1565() override;
 
@@ -19,7 +19,7 @@ protected:
 
 private:
     void AddZoneModes(const std::string& base_name, int32_t value, uint32_t flags);
-    void AddMode(const std::string& mode_name, int32_t value, uint32_t flags, int zone_key);
+    void AddMode(const std::string& mode_name, int32_t value, uint32_t flags);
 
     std::unique_ptr<MSIKeyboard1565Controller> controller;
 };
