@@ -82,7 +82,14 @@ void RGBController_Ionico::SetupZones()
 
 void RGBController_Ionico::DeviceUpdateLEDs()
 {
-    controller->SetColors(type, colors, false);
+    if(type == DEVICE_TYPE_KEYBOARD)
+    {
+        controller->SendSlots(colors);
+    }
+    else
+    {
+        controller->SendBlock(colors);
+    }
 }
 
 void RGBController_Ionico::DeviceUpdateZoneLEDs(uint32_t)
@@ -110,7 +117,7 @@ void RGBController_Ionico::DeviceUpdateMode()
     {
         controller->SetMode(static_cast<uint8_t>(m->value), static_cast<uint8_t>(m->speed),
                             static_cast<uint8_t>(m->brightness));
-        controller->SetColors(type, m->colors, true);
+        controller->SendSlots(m->colors);
     }
 }
 
