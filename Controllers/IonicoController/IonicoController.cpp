@@ -53,6 +53,18 @@ void IonicoController::SaveMode()
     SendFeature({0x00, CMD_SAVE, 0x00, 0x01, 0x04, 0x00, 0x00, 0x00, 0x01});
 }
 
+void IonicoController::SetColors(uint32_t device_type, const std::vector<rgb_color>& colors, bool per_slot)
+{
+    if(device_type == DEVICE_TYPE_KEYBOARD || (device_type == DEVICE_TYPE_LEDSTRIP && per_slot))
+    {
+        SendSlots(colors);
+    }
+    else if(device_type == DEVICE_TYPE_LEDSTRIP)
+    {
+        SendBlock(colors);
+    }
+}
+
 void IonicoController::SendSlots(const std::vector<rgb_color>& colors)
 {
     for(std::size_t i = 0; i < colors.size() && i < MAX_SLOTS; i++)

@@ -23,14 +23,14 @@ public:
     void SetMode(uint8_t mode, uint8_t speed, uint8_t brightness);
     void TurnOff();
     void SaveMode();
-    // One slot report per colour: the keyboard's colours and both devices'
-    // effect colours.
-    void SendSlots(const std::vector<rgb_color>& colors);
-    // The light bar's direct colours in one block upload.
-    void SendBlock(const std::vector<rgb_color>& colors);
+    // Keyboards (and LED strips with per_slot) take one slot report per
+    // colour; LED strips otherwise take the block upload; other types nothing.
+    void SetColors(uint32_t device_type, const std::vector<rgb_color>& colors, bool per_slot);
 
 private:
     void SendFeature(std::initializer_list<uint8_t> bytes);
+    void SendSlots(const std::vector<rgb_color>& colors);
+    void SendBlock(const std::vector<rgb_color>& colors);
 
     uint16_t product_id;
 };

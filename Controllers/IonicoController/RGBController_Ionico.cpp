@@ -82,14 +82,7 @@ void RGBController_Ionico::SetupZones()
 
 void RGBController_Ionico::DeviceUpdateLEDs()
 {
-    if(type == DEVICE_TYPE_KEYBOARD)
-    {
-        controller->SendSlots(colors);
-    }
-    else
-    {
-        controller->SendBlock(colors);
-    }
+    controller->SetColors(type, colors, false);
 }
 
 void RGBController_Ionico::DeviceUpdateZoneLEDs(uint32_t)
@@ -117,7 +110,7 @@ void RGBController_Ionico::DeviceUpdateMode()
     {
         controller->SetMode(static_cast<uint8_t>(m->value), static_cast<uint8_t>(m->speed),
                             static_cast<uint8_t>(m->brightness));
-        controller->SendSlots(m->colors);
+        controller->SetColors(type, m->colors, true);
     }
 }
 
