@@ -30,13 +30,6 @@ const BaseMode BASE_MODES[] = {
     {"Wave", 4, EFFECT | MODE_FLAG_HAS_DIRECTION_LR},
 };
 
-// Each base mode is followed by one mode per zone: all zones, then zones 1 to 4.
-int ZoneKeyOf(std::size_t mode_idx)
-{
-    std::size_t step = mode_idx % (ZONES + 1);
-    return step == 0 ? MSIKeyboard1565Controller::ALL_ZONES_KEY : static_cast<int>(step);
-}
-
 uint8_t Scaled(uint32_t channel, uint32_t brightness)
 {
     return static_cast<uint8_t>(channel * brightness / MAX_PERCENT);
@@ -78,14 +71,14 @@ RGBController_MSIKeyboard1565::~RGBController_MSIKeyboard1565()
 
 void RGBController_MSIKeyboard1565::AddZoneModes(const std::string& base_name, int32_t value, uint32_t flags)
 {
-    AddMode(base_name, value, flags);
-    for(int zone = 1; zone <= ZONES; zone++)
+    AddMode(base_name, value, flags, MSIKeyboard1565Controller::ALL_ZONES_KEY);
+    for(int zone_key = 1; zone_key <= ZONES; zone_key++)
     {
-        AddMode(base_name + " zone " + std::to_string(zone), value, flags);
+        AddMode(base_name + " zone " + std::to_string(zone_key), value, flags, zone_key);
     }
 }
 
-void RGBController_MSIKeyboard1565::AddMode(const std::string& mode_name, int32_t value, uint32_t flags)
+void RGBController_MSIKeyboard1565::AddMode(const std::string& mode_name, int32_t value, uint32_t flags, int zone_key)
 {
     mode m;
     m.name   = mode_name;
@@ -116,16 +109,17 @@ void RGBController_MSIKeyboard1565::AddMode(const std::string& mode_name, int32_
         m.brightness = MAX_PERCENT;
     }
     modes.push_back(m);
+    zone_keys.push_back(zone_key);
 }
 
 void RGBController_MSIKeyboard1565::DeviceUpdateLEDs()
 {
     const mode* m = ActiveModeOf(*this);
-    if(!m)
+    if(!m || static_cast<std::size_t>(active_mode) >= zone_keys.size())
     {
         return;
     }
-    int zone_key = ZoneKeyOf(static_cast<std::size_t>(active_mode));
+    int zone_key = zone_keys[static_cast<std::size_t>(active_mode)];
     // Held to what the report and the scaling take.
     std::size_t n          = std::min<std::size_t>(m->colors.size(), MAX_COLORS);
     uint32_t    brightness = std::min(m->brightness, MAX_PERCENT);

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class RGBController_MSIKeyboard1565 : public RGBController
 {
@@ -19,7 +20,9 @@ protected:
 
 private:
     void AddZoneModes(const std::string& base_name, int32_t value, uint32_t flags);
-    void AddMode(const std::string& mode_name, int32_t value, uint32_t flags);
+    void AddMode(const std::string& mode_name, int32_t value, uint32_t flags, int zone_key);
 
     std::unique_ptr<MSIKeyboard1565Controller> controller;
+    // One zone key per mode, in mode order.
+    std::vector<int>                           zone_keys;
 };
