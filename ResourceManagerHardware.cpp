@@ -4,12 +4,12 @@
 #include "LogManager.h"
 #include "NetworkClient.h"
 #include "StringUtils.h"
+#include "hid/HidDevice.h"
 #include "i2c_smbus/i2c_smbus.h"
 
 #include <algorithm>
 #include <cstring>
 #include <optional>
-#include <stdexcept>
 
 #include <hidapi/hidapi.h>
 #include <libusb.h>
@@ -25,15 +25,13 @@ constexpr int USB_STRING_BUFFER_SIZE = 256;
 // ending the whole list.
 std::string DeviceText(const wchar_t* text)
 {
-    try
-    {
-        return WideCStringToUTF8(text);
-    }
-    catch(const std::range_error&)
+    // Only a string that fails to convert comes back empty when it was not.
+    std::string utf8 = HidText(text);
+    if(utf8.empty() && text && *text)
     {
         LOG_DEBUG("[%s] Dropping a HID string that is not valid Unicode", RESOURCEMANAGER);
-        return std::string();
     }
+    return utf8;
 }
 
 HIDDeviceEntry EntryFromHID(const hid_device_info& info)

@@ -24,6 +24,7 @@ HidReportDevice::~HidReportDevice()
 bool HidReportDevice::Send(HidReportKind kind, std::span<const uint8_t> data, std::size_t report_size)
 {
     auto send = kind == HidReportKind::Feature ? wrapper.hid_send_feature_report : wrapper.hid_write;
+    // Refused before the lock and without a log: a null handle fails quietly.
     if(!handle || !send || report_size == 0 || data.size() > report_size)
     {
         return false;
@@ -33,11 +34,24 @@ bool HidReportDevice::Send(HidReportKind kind, std::span<const uint8_t> data, st
     bool ok = HidSendReportWith(send, handle, data.data(), data.size(), report_size);
     if(!ok && !failure_logged)
     {
-        const wchar_t* error = wrapper.hid_error ? wrapper.hid_error(handle) : nullptr;
-        LOG_ERROR("[%s] Failure to send report (%ls)!", log_name.c_str(), error ? error : L"");
+        if(failure_logger)
+        {
+            failure_logger(data);
+        }
+        else
+        {
+            const wchar_t* error = wrapper.hid_error ? wrapper.hid_error(handle) : nullptr;
+            LOG_ERROR("[%s] Failure to send report (%ls)!", log_name.c_str(), error ? error : L"");
+        }
     }
     failure_logged = !ok;
     return ok;
+}
+
+void HidReportDevice::SetFailureLogger(FailureLogger logger)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    failure_logger = std::move(logger);
 }
 
 std::string HidReportDevice::SerialString()

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <span>
 #include <string>
@@ -31,6 +32,10 @@ public:
     // out again.
     bool Send(HidReportKind kind, std::span<const uint8_t> data, std::size_t report_size);
 
+    // Logs a failed send in place of the default message.
+    using FailureLogger = std::function<void(std::span<const uint8_t> data)>;
+    void SetFailureLogger(FailureLogger logger);
+
     // The USB serial number as UTF-8, empty when it cannot be read.
     std::string SerialString();
     // One of the device's strings (HidReadString) read under the lock.
@@ -47,6 +52,7 @@ private:
     std::string    path;
     std::string    log_name;
     bool           failure_logged = false;
+    FailureLogger  failure_logger;
 };
 
 // What most small HID protocol classes share: the send path, the registered

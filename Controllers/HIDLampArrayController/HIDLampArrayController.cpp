@@ -183,10 +183,14 @@ std::optional<LampAttributes> ParseLampAttributes(const uint8_t* data, std::size
 }
 
 HIDLampArrayController::HIDLampArrayController(hid_device* dev_handle, const char* path)
-    : dev(dev_handle), location(path ? path : "")
+    : dev(dev_handle, path ? path : "", "HIDLampArrayController")
 {
+    dev.SetFailureLogger([this](std::span<const uint8_t> report) {
+        LOG_ERROR("[HIDLampArrayController] Feature report %u to %s failed", report.empty() ? 0u : report[0],
+                  dev.Path().c_str());
+    });
     std::vector<uint8_t> descriptor(DESCRIPTOR_SIZE, 0);
-    int                  length = hid_get_report_descriptor(dev.Get(), descriptor.data(), descriptor.size());
+    int                  length = hid_get_report_descriptor(dev.Handle(), descriptor.data(), descriptor.size());
     if(length < 0)
     {
         return;
@@ -203,57 +207,47 @@ HIDLampArrayController::~HIDLampArrayController() = default;
 void HIDLampArrayController::ReadAttributes()
 {
     uint8_t report[ATTRIBUTES_REPORT_SIZE] = {ids.attributes};
-    GetFeature(dev.Get(), report, sizeof(report));
+    GetFeature(dev.Handle(), report, sizeof(report));
     attributes = ParseLampArrayAttributes(report + 1, sizeof(report) - 1).value_or(LampArrayAttributes{});
 
     // Asks for LampId 0; the device moves on by one after each response, so
     // the responses' own LampId is not compared.
     uint8_t request[REQUEST_REPORT_SIZE] = {ids.attributes_request, 0x00, 0x00};
-    SendFeature(request, sizeof(request));
+    SendFeature(request);
 
     // LampCount is a u16, so at most 65535 reads.
     lamps.reserve(attributes.LampCount);
     for(uint32_t i = 0; i < attributes.LampCount; i++)
     {
         uint8_t response[RESPONSE_REPORT_SIZE] = {ids.attributes_response};
-        GetFeature(dev.Get(), response, sizeof(response));
+        GetFeature(dev.Handle(), response, sizeof(response));
         lamps.push_back(ParseLampAttributes(response + 1, sizeof(response) - 1).value_or(LampAttributes{}));
     }
 }
 
-bool HIDLampArrayController::SendFeature(const uint8_t* report, std::size_t size)
+bool HIDLampArrayController::SendFeature(std::span<const uint8_t> report)
 {
-    if(!HidSendReport(dev.Get(), HidReportKind::Feature, report, size, size))
-    {
-        if(!write_error_logged)
-        {
-            LOG_ERROR("[HIDLampArrayController] Feature report %u to %s failed", report[0], location.c_str());
-            write_error_logged = true;
-        }
-        return false;
-    }
-    write_error_logged = false;
-    return true;
+    return dev.Send(HidReportKind::Feature, report, report.size());
 }
 
 std::string HIDLampArrayController::GetDeviceName()
 {
-    return HidReadString(dev.Get(), hid_get_product_string, STRING_MAX_CHARS);
+    return dev.ReadString(hid_get_product_string, STRING_MAX_CHARS);
 }
 
 std::string HIDLampArrayController::GetManufacturerString()
 {
-    return HidReadString(dev.Get(), hid_get_manufacturer_string, STRING_MAX_CHARS);
+    return dev.ReadString(hid_get_manufacturer_string, STRING_MAX_CHARS);
 }
 
 std::string HIDLampArrayController::GetSerialString()
 {
-    return HidReadString(dev.Get(), hid_get_serial_number_string, STRING_MAX_CHARS);
+    return dev.SerialString();
 }
 
-std::string HIDLampArrayController::GetDeviceLocation()
+std::string HIDLampArrayController::GetDeviceLocation() const
 {
-    return "HID: " + location;
+    return dev.Location();
 }
 
 uint16_t HIDLampArrayController::GetLampCount()
@@ -274,7 +268,7 @@ const std::vector<LampAttributes>& HIDLampArrayController::GetLamps() const
 void HIDLampArrayController::SetAutonomousMode(uint8_t mode)
 {
     uint8_t report[CONTROL_REPORT_SIZE] = {ids.control, mode};
-    SendFeature(report, sizeof(report));
+    SendFeature(report);
 }
 
 void HIDLampArrayController::UpdateMultipleLamps(uint8_t count, uint8_t flags, const uint16_t* lamp_ids,
@@ -296,5 +290,5 @@ void HIDLampArrayController::UpdateMultipleLamps(uint8_t count, uint8_t flags, c
         c[2]                                        = colors[i].blue;
         c[3]                                        = colors[i].intensity;
     }
-    SendFeature(report, sizeof(report));
+    SendFeature(report);
 }

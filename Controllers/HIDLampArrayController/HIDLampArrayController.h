@@ -1,10 +1,11 @@
 #pragma once
 
-#include "hid/HidDevice.h"
+#include "Controllers/Common/HidReportDevice.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -90,7 +91,7 @@ public:
     std::string GetDeviceName();
     std::string GetManufacturerString();
     std::string GetSerialString();
-    std::string GetDeviceLocation();
+    std::string GetDeviceLocation() const;
 
     uint16_t                    GetLampCount();
     uint32_t                    GetLampArrayKind();
@@ -105,12 +106,10 @@ public:
 
 private:
     void ReadAttributes();
-    bool SendFeature(const uint8_t* report, std::size_t size);
+    bool SendFeature(std::span<const uint8_t> report);
 
-    HidDevice                   dev;
-    std::string                 location;
+    HidReportDevice             dev;
     HIDLampArrayReportIds       ids;
     LampArrayAttributes         attributes;
     std::vector<LampAttributes> lamps;
-    bool                        write_error_logged = false;
 };

@@ -35,7 +35,7 @@ DetectedControllers DetectHIDLampArrayControllers(hid_device_info* info, const s
                   static_cast<unsigned long long>(HID_LAMPARRAY_MAX_GRID_CELLS));
         return {};
     }
-    return {new RGBController_HIDLampArray(controller.release())};
+    return {new RGBController_HIDLampArray(controller.release(), grid)};
 }
 
 namespace

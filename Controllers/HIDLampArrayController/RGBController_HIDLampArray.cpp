@@ -84,7 +84,7 @@ device_type LampArrayDeviceType(uint32_t lamp_array_kind)
     return DEVICE_TYPE_UNKNOWN;
 }
 
-RGBController_HIDLampArray::RGBController_HIDLampArray(HIDLampArrayController* controller_ptr)
+RGBController_HIDLampArray::RGBController_HIDLampArray(HIDLampArrayController* controller_ptr, const LampGrid& grid)
     : controller(controller_ptr)
 {
     name        = controller->GetDeviceName();
@@ -97,7 +97,7 @@ RGBController_HIDLampArray::RGBController_HIDLampArray(HIDLampArrayController* c
 
     AppendModes(modes, MODES, ModeRanges{});
 
-    SetupZones();
+    SetupZones(grid);
 }
 
 RGBController_HIDLampArray::~RGBController_HIDLampArray()
@@ -106,10 +106,9 @@ RGBController_HIDLampArray::~RGBController_HIDLampArray()
     controller.reset();
 }
 
-void RGBController_HIDLampArray::SetupZones()
+void RGBController_HIDLampArray::SetupZones(const LampGrid& grid)
 {
     const std::vector<LampAttributes>& lamps = controller->GetLamps();
-    LampGrid                           grid  = MakeLampGrid(lamps);
     uint32_t                           count = static_cast<uint32_t>(lamps.size());
 
     zone z;
@@ -118,20 +117,15 @@ void RGBController_HIDLampArray::SetupZones()
     z.leds_count = count;
     z.leds_min   = count;
     z.leds_max   = count;
-    // The detect function refuses a grid past the cap; should one come here
-    // anyway, the zone goes without a map rather than allocate it.
-    if(grid.Cells() <= HID_LAMPARRAY_MAX_GRID_CELLS)
+    uint32_t width      = static_cast<uint32_t>(grid.columns.size());
+    z.matrix_map.height = static_cast<uint32_t>(grid.rows.size());
+    z.matrix_map.width  = width;
+    z.matrix_map.map.assign(grid.Cells(), NO_LED);
+    for(uint32_t j = 0; j < count; j++)
     {
-        uint32_t width = static_cast<uint32_t>(grid.columns.size());
-        z.matrix_map.height = static_cast<uint32_t>(grid.rows.size());
-        z.matrix_map.width  = width;
-        z.matrix_map.map.assign(grid.Cells(), NO_LED);
-        for(uint32_t j = 0; j < count; j++)
-        {
-            uint32_t row = Rank(grid.rows, lamps[j].PositionYInMicrometers);
-            uint32_t col = Rank(grid.columns, lamps[j].PositionXInMicrometers);
-            z.matrix_map.map[std::size_t(row) * width + col] = j;    // a later lamp in the same cell wins
-        }
+        uint32_t row = Rank(grid.rows, lamps[j].PositionYInMicrometers);
+        uint32_t col = Rank(grid.columns, lamps[j].PositionXInMicrometers);
+        z.matrix_map.map[std::size_t(row) * width + col] = j;    // a later lamp in the same cell wins
     }
     zones.push_back(z);
 

@@ -37,8 +37,9 @@ device_type LampArrayDeviceType(uint32_t lamp_array_kind);
 class RGBController_HIDLampArray : public RGBController
 {
 public:
-    // Takes ownership of the controller.
-    explicit RGBController_HIDLampArray(HIDLampArrayController* controller_ptr);
+    // Takes ownership of the controller; `grid` is MakeLampGrid of its lamps,
+    // within HID_LAMPARRAY_MAX_GRID_CELLS.
+    RGBController_HIDLampArray(HIDLampArrayController* controller_ptr, const LampGrid& grid);
     ~RGBController_HIDLampArray() override;
 
 protected:
@@ -48,7 +49,7 @@ protected:
     void DeviceUpdateMode() override;
 
 private:
-    void SetupZones();
+    void SetupZones(const LampGrid& grid);
 
     std::unique_ptr<HIDLampArrayController> controller;
 };

@@ -71,14 +71,18 @@ void RGBController_HoltekA1FA::DeviceUpdateSingleLED(uint32_t)
 
 void RGBController_HoltekA1FA::DeviceUpdateMode()
 {
-    // Static and Breathing carry their colours over to each other.
-    if(ActiveModeOf(*this) && active_mode < COLOR_MODES && previous_mode < COLOR_MODES)
+    // Static and Breathing carry their colours over to each other; only a
+    // valid mode becomes the one to carry from.
+    if(ActiveModeOf(*this))
     {
-        mode&       to   = modes[static_cast<std::size_t>(active_mode)];
-        const mode& from = modes[static_cast<std::size_t>(previous_mode)];
-        std::size_t n    = std::min<std::size_t>({to.colors_max, to.colors.size(), from.colors.size()});
-        std::copy_n(from.colors.begin(), n, to.colors.begin());
+        if(active_mode < COLOR_MODES && previous_mode >= 0 && previous_mode < COLOR_MODES)
+        {
+            mode&       to   = modes[static_cast<std::size_t>(active_mode)];
+            const mode& from = modes[static_cast<std::size_t>(previous_mode)];
+            std::size_t n    = std::min<std::size_t>({to.colors_max, to.colors.size(), from.colors.size()});
+            std::copy_n(from.colors.begin(), n, to.colors.begin());
+        }
+        previous_mode = active_mode;
     }
-    previous_mode = active_mode;
     DeviceUpdateLEDs();
 }

@@ -11,6 +11,9 @@
 class InstantMouseController : public HidFamilyController
 {
 public:
+    // The GM600 has four more effects and breathes with another code.
+    static constexpr uint16_t GM600_PID = 0x1040;
+
     InstantMouseController(hid_device* handle, const char* path, uint16_t product_id, std::string name);
 
     uint16_t GetProductID() const;

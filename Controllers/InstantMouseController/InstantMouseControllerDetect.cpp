@@ -31,7 +31,7 @@ const InstantModel INSTANT_MODELS[] = {
     {"Advanced GTA 250 USB Gaming Mouse", 0x1030},
     {"Anko KM43243952 USB Gaming Mouse", 0x1440},
     {"Anko KM43277483 USB Gaming Mouse", 0x1540},
-    {"AntEsports GM600 USB Gaming Mouse", 0x1040},
+    {"AntEsports GM600 USB Gaming Mouse", InstantMouseController::GM600_PID},
 };
 
 bool RegisterInstantMice()

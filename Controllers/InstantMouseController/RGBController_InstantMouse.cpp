@@ -6,8 +6,6 @@
 
 namespace
 {
-// The GM600 has four more effects and breathes with another code.
-constexpr uint16_t GM600_PID            = 0x1040;
 constexpr int32_t  BREATHING_VALUE      = 8;
 constexpr int32_t  GM600_BREATHING      = 9;
 constexpr int32_t  DIRECT_VALUE         = 10;
@@ -42,7 +40,7 @@ RGBController_InstantMouse::RGBController_InstantMouse(InstantMouseController* c
     location    = controller->GetDeviceLocation();
     serial      = controller->GetSerialString();
 
-    bool gm600 = controller->GetProductID() == GM600_PID;
+    bool gm600 = controller->GetProductID() == InstantMouseController::GM600_PID;
     AppendModes(modes, MODES, RANGES);
     if(gm600)
     {

@@ -58,20 +58,6 @@ std::string MSIKeyboard1565Controller::GetLocation() const
     return dev.Location();
 }
 
-void MSIKeyboard1565Controller::AddZoneKey(int zone_key)
-{
-    zone_keys.push_back(zone_key);
-}
-
-std::optional<int> MSIKeyboard1565Controller::GetZoneKey(std::size_t mode_idx) const
-{
-    if(mode_idx >= zone_keys.size())
-    {
-        return std::nullopt;
-    }
-    return zone_keys[mode_idx];
-}
-
 bool MSIKeyboard1565Controller::SetMode(uint8_t mode, uint8_t duration_hi, uint8_t duration_lo, uint8_t direction,
                                         int zone_key, const ColorStops& stops)
 {

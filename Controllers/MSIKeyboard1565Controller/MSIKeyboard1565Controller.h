@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 // A four-zone keyboard driven by hardware effects only: every update is a
 // zone selection and an effect with up to ten colour stops, two 64-byte
@@ -27,15 +26,10 @@ public:
     std::string GetSerial();
     std::string GetLocation() const;
 
-    // One zone key per mode, in mode order.
-    void                AddZoneKey(int zone_key);
-    std::optional<int>  GetZoneKey(std::size_t mode_idx) const;
-
     // False when the effect report did not go out; an unknown zone key sends nothing.
     bool SetMode(uint8_t mode, uint8_t duration_hi, uint8_t duration_lo, uint8_t direction, int zone_key,
                  const ColorStops& stops);
 
 private:
-    HidReportDevice  dev;
-    std::vector<int> zone_keys;
+    HidReportDevice dev;
 };

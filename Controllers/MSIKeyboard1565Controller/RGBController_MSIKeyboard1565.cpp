@@ -109,17 +109,17 @@ void RGBController_MSIKeyboard1565::AddMode(const std::string& mode_name, int32_
         m.brightness = MAX_PERCENT;
     }
     modes.push_back(m);
-    controller->AddZoneKey(zone_key);
+    zone_keys.push_back(zone_key);
 }
 
 void RGBController_MSIKeyboard1565::DeviceUpdateLEDs()
 {
-    const mode*        m        = ActiveModeOf(*this);
-    std::optional<int> zone_key = controller->GetZoneKey(static_cast<std::size_t>(active_mode));
-    if(!m || !zone_key)
+    const mode* m = ActiveModeOf(*this);
+    if(!m || static_cast<std::size_t>(active_mode) >= zone_keys.size())
     {
         return;
     }
+    int zone_key = zone_keys[static_cast<std::size_t>(active_mode)];
     // Held to what the report and the scaling take.
     std::size_t n          = std::min<std::size_t>(m->colors.size(), MAX_COLORS);
     uint32_t    brightness = std::min(m->brightness, MAX_PERCENT);
@@ -134,7 +134,7 @@ void RGBController_MSIKeyboard1565::DeviceUpdateLEDs()
 
     uint32_t duration = DURATION_AT_ZERO - DURATION_PER_STEP * speed;
     controller->SetMode(static_cast<uint8_t>(m->value & 0xFF), static_cast<uint8_t>(duration >> 8),
-                        static_cast<uint8_t>(duration & 0xFF), static_cast<uint8_t>(m->direction & 0xFF), *zone_key,
+                        static_cast<uint8_t>(duration & 0xFF), static_cast<uint8_t>(m->direction & 0xFF), zone_key,
                         stops);
 }
 

@@ -5,11 +5,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class RGBController_MSIKeyboard1565 : public RGBController
 {
 public:
-    // Takes ownership of the controller and fills its zone keys.
+    // Takes ownership of the controller.
     explicit RGBController_MSIKeyboard1565(MSIKeyboard1565Controller* controller_ptr);
     ~RGBController_MSIKeyboard1565() override;
 
@@ -22,4 +23,6 @@ private:
     void AddMode(const std::string& mode_name, int32_t value, uint32_t flags, int zone_key);
 
     std::unique_ptr<MSIKeyboard1565Controller> controller;
+    // One zone key per mode, in mode order.
+    std::vector<int>                           zone_keys;
 };

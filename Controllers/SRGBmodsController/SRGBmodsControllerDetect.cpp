@@ -14,15 +14,6 @@ constexpr uint16_t    LED_V1_PID        = 0x1205;
 constexpr uint16_t    PICO_PID          = 0x1123;
 constexpr std::size_t PRODUCT_MAX_CHARS = 128;
 
-std::string ProductString(hid_device* dev)
-{
-    wchar_t product[PRODUCT_MAX_CHARS + 1] = {};
-    if(hid_get_product_string(dev, product, PRODUCT_MAX_CHARS) < 0)
-    {
-        return "";
-    }
-    return WideToUTF8(product);
-}
 }
 
 DetectedControllers DetectSRGBmodsControllers(hid_device_info* info, const std::string& name)
@@ -36,7 +27,7 @@ DetectedControllers DetectSRGBmodsControllers(hid_device_info* info, const std::
     {
         return {};
     }
-    std::string product = ProductString(dev.Get());
+    std::string product = HidReadString(dev.Get(), hid_get_product_string, PRODUCT_MAX_CHARS);
     if(product == "SRGBmods Pico LED Controller" || product == "Pico LED Controller")
     {
         try

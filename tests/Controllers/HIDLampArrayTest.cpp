@@ -439,6 +439,31 @@ TEST_F(HIDLampArrayTest, ModesSwitchAutonomousOnAndOff)
     EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{"feature 04 01 /2", "feature 04 /2"}));
 }
 
+TEST_F(HIDLampArrayTest, AFailedSendIsLoggedOnceUntilOneGoesOut)
+{
+    AddLampArray(PATH, Row(2));
+    auto dev = Detect();
+    ASSERT_NE(dev, nullptr);
+    LogRecorder log;
+    const std::string line = std::string("[HIDLampArrayController] Feature report 4 to ") + PATH + " failed";
+
+    FakeHid::FailNext(PATH, FakeHid::Report::Feature, -1, 2);
+    dev->SetActiveMode(1);
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
+    dev->SetActiveMode(0);
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
+    EXPECT_EQ(log.Count(LL_ERROR), 1u);
+    EXPECT_TRUE(log.Has(LL_ERROR, line));
+
+    // A report that goes out re-arms the line.
+    dev->SetActiveMode(1);
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
+    FakeHid::FailNext(PATH, FakeHid::Report::Feature);
+    dev->SetActiveMode(0);
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
+    EXPECT_EQ(log.Count(LL_ERROR), 2u);
+}
+
 /*---------------------------------------------------------*\
 | Registration and a keyboard node through detection         |
 \*---------------------------------------------------------*/
