@@ -35,9 +35,12 @@ inline std::vector<I2CPCIDetectorRecord> RegisteredI2CPCIRecords(std::span<const
 inline std::vector<I2CBusWideDetectorRecord>
 RegisteredI2CBusWideRecords(std::span<const I2CBusWideDetectFunctionPointer> detect)
 {
-    DetectionManager* dm = DetectionManager::Get();
-    return ParallelRecordsWhere(dm->i2c_device_detector_strings, dm->i2c_device_detectors, dm->i2c_device_detector_enabled,
-                                [&](const std::string&, const auto& f) { return TargetIn<I2CBusWideDetectFunctionPointer>(f, detect); });
+    DetectionManager* dm    = DetectionManager::Get();
+    auto              match = [&](const std::string&, const auto& f) {
+        return TargetIn<I2CBusWideDetectFunctionPointer>(f, detect);
+    };
+    return ParallelRecordsWhere(dm->i2c_device_detector_strings, dm->i2c_device_detectors,
+                                dm->i2c_device_detector_enabled, match);
 }
 
 inline std::vector<I2CDIMMDetectorRecord> RegisteredI2CDIMMRecords(std::span<const I2CDIMMDetectFunctionPointer> detect)
