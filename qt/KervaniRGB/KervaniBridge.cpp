@@ -322,7 +322,11 @@ int FindDirectMode(RGBController* device)
 
 bool EnsureDirectMode(RGBController* device)
 {
-    int direct = FindDirectMode(device);
+    return EnsureDirectMode(device, FindDirectMode(device));
+}
+
+bool EnsureDirectMode(RGBController* device, int direct)
+{
     if(direct < 0)
     {
         return false;

@@ -110,6 +110,8 @@ inline KervaniRgb SamplePaletteRgb(std::span<const KervaniRgb> colors, KervaniRg
 int     FindModeByName(RGBController* device, const QString& name);
 int     FindDirectMode(RGBController* device);
 bool    EnsureDirectMode(RGBController* device);
+// The same with the Direct mode's index already known (-1: none).
+bool    EnsureDirectMode(RGBController* device, int direct);
 bool    ApplyDirectColors(RGBController* device, const QList<QColor>& colors, int brightness);
 bool    ApplyEffectByName(RGBController* device, const QString& name, const QColor& color, int brightness,
                           int speed, unsigned int direction, const std::vector<QColor>& colors);

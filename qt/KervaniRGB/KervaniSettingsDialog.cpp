@@ -17,6 +17,7 @@
 #include "KervaniBuildConfig.h"
 #include "KervaniChrome.h"
 #include "KervaniVersion.h"
+#include "KervaniWidgetHelpers.h"
 #include "LogManager.h"
 
 namespace
@@ -90,22 +91,7 @@ QString AboutStyleSheet(bool dark)
 
 QFrame* MakePanelCard(QWidget* parent, int spacing)
 {
-    auto* card = new QFrame(parent);
-    card->setObjectName(QStringLiteral("panelCard"));
-    auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(16, 14, 16, 14);
-    layout->setSpacing(spacing);
-    return card;
-}
-
-QLabel* MakeLabel(const QString& text, const char* name, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    if(name != nullptr)
-    {
-        label->setObjectName(QString::fromLatin1(name));
-    }
-    return label;
+    return ::MakePanelCard(parent, spacing, QMargins(16, 14, 16, 14));
 }
 
 QHBoxLayout* MakeFieldRow(const QString& caption, QWidget* field, QWidget* parent)

@@ -1,3 +1,4 @@
+#include "AdapterHelpers.h"
 #include "DeviceIdle.h"
 #include "HexBytes.h"
 #include "LogRecorder.h"
@@ -66,15 +67,13 @@ protected:
 
     int ModeIndex(const std::string& mode_name)
     {
-        for(size_t i = 0; i < dev->modes.size(); i++)
+        const int index = ::ModeIndex(*dev, mode_name);
+        if(index < 0)
         {
-            if(dev->modes[i].name == mode_name)
-            {
-                return static_cast<int>(i);
-            }
+            ADD_FAILURE() << "no mode " << mode_name;
+            return 0;
         }
-        ADD_FAILURE() << "no mode " << mode_name;
-        return 0;
+        return index;
     }
 
     std::vector<std::string> SendMode()

@@ -184,19 +184,7 @@ wchar_t* DupWide(const std::wstring& s)
 
 HidDeviceRecord ToRecord(const VirtualDevice& d)
 {
-    HidDeviceRecord r;
-    r.path                = d.path;
-    r.vendor_id           = d.vendor_id;
-    r.product_id          = d.product_id;
-    r.serial_number       = d.serial_number;
-    r.release_number      = d.release_number;
-    r.manufacturer_string = d.manufacturer_string;
-    r.product_string      = d.product_string;
-    r.usage_page          = d.usage_page;
-    r.usage               = d.usage;
-    r.interface_number    = d.interface_number;
-    r.bus_type            = d.bus_type;
-    return r;
+    return HidDeviceRecord::From(InfoOf(d));
 }
 
 const VirtualDevice* FindLocked(const std::string& path)
@@ -376,6 +364,25 @@ int GetString(hid_device* dev, std::wstring VirtualDevice::*field, wchar_t* out,
     const VirtualDevice*        d = FindLocked(dev->path);
     return d ? CopyString(d->*field, out, maxlen) : -1;
 }
+}
+
+hid_device_info InfoOf(const VirtualDevice& dev)
+{
+    // hid_device_info has no const members; callers only read them.
+    auto text = [](const std::wstring& s) { return s.empty() ? nullptr : const_cast<wchar_t*>(s.c_str()); };
+    hid_device_info info{};
+    info.path                = const_cast<char*>(dev.path.c_str());
+    info.vendor_id           = dev.vendor_id;
+    info.product_id          = dev.product_id;
+    info.serial_number       = text(dev.serial_number);
+    info.manufacturer_string = text(dev.manufacturer_string);
+    info.product_string      = text(dev.product_string);
+    info.release_number      = dev.release_number;
+    info.usage_page          = dev.usage_page;
+    info.usage               = dev.usage;
+    info.interface_number    = dev.interface_number;
+    info.bus_type            = dev.bus_type;
+    return info;
 }
 
 void AddDevice(const VirtualDevice& dev)
@@ -600,17 +607,11 @@ struct hid_device_info* hid_enumerate(unsigned short vendor_id, unsigned short p
         {
             break;
         }
+        *info                     = InfoOf(d);
         info->path                = strdup(d.path.c_str());
-        info->vendor_id           = d.vendor_id;
-        info->product_id          = d.product_id;
         info->serial_number       = DupWide(d.serial_number);
-        info->release_number      = d.release_number;
         info->manufacturer_string = DupWide(d.manufacturer_string);
         info->product_string      = DupWide(d.product_string);
-        info->usage_page          = d.usage_page;
-        info->usage               = d.usage;
-        info->interface_number    = d.interface_number;
-        info->bus_type            = d.bus_type;
         *tail = info;
         tail  = &info->next;
     }

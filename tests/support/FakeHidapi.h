@@ -46,6 +46,10 @@ struct Report
     int                  result     = 0;  // what the call returned
 };
 
+// The enumeration record of `dev`, its strings pointing into `dev` (null where
+// empty) and next null: valid while `dev` lives unchanged.
+hid_device_info     InfoOf(const VirtualDevice& dev);
+
 // Devices present from the start (no hot-plug event).
 void                AddDevice(const VirtualDevice& dev);
 // Forgets every device, recording, script and fault, deregisters every

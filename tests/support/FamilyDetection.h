@@ -9,37 +9,52 @@
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
+#include <ranges>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 typedef DetectedControllers (*PlainDetectFunctionPointer)();
 typedef DetectedControllers (*SerialDetectFunctionPointer)(SerialDeviceInfo*, const std::string&);
 
-// A plain registration: the manager keeps these as parallel lists.
-struct PlainDetectorRecord
+// A registration the manager keeps as three parallel lists (name, function,
+// enabled), of a detect function type.
+template <class Function>
+struct ParallelDetectorRecord
 {
-    std::string            name;
-    DeviceDetectorFunction function;
-    bool                   default_enabled;
+    std::string name;
+    Function    function;
+    bool        default_enabled;
 };
 
-// The lookups below read the process-wide manager: call them while no test
-// manager lives (a DetectionFixture's manager hides the process-wide one).
-template <class Match>
-std::vector<PlainDetectorRecord> RegisteredPlainRecordsWhere(Match match)
+typedef ParallelDetectorRecord<DeviceDetectorFunction> PlainDetectorRecord;
+
+// The entries of three parallel lists that `match` accepts, in list order.
+template <class Function, class Match>
+std::vector<ParallelDetectorRecord<Function>> ParallelRecordsWhere(const std::vector<std::string>& names,
+                                                                   const std::vector<Function>&    functions,
+                                                                   const std::vector<bool>& enabled, Match match)
 {
-    std::vector<PlainDetectorRecord> out;
-    DetectionManager*                dm = DetectionManager::Get();
-    for(size_t i = 0; i < dm->device_detectors.size(); i++)
+    std::vector<ParallelDetectorRecord<Function>> out;
+    for(size_t i = 0; i < functions.size(); i++)
     {
-        PlainDetectorRecord r{dm->device_detector_strings[i], dm->device_detectors[i], dm->device_detector_enabled[i]};
+        ParallelDetectorRecord<Function> r{names[i], functions[i], enabled[i]};
         if(match(r.name, r.function))
         {
             out.push_back(std::move(r));
         }
     }
     return out;
+}
+
+// The lookups below read the process-wide manager: call them while no test
+// manager lives (a DetectionFixture's manager hides the process-wide one).
+template <class Match>
+std::vector<PlainDetectorRecord> RegisteredPlainRecordsWhere(Match match)
+{
+    DetectionManager* dm = DetectionManager::Get();
+    return ParallelRecordsWhere(dm->device_detector_strings, dm->device_detectors, dm->device_detector_enabled, match);
 }
 
 template <class Match>
@@ -62,6 +77,40 @@ bool TargetIn(const Function& function, const Wanted& wanted)
 {
     const Pointer* target = function.template target<Pointer>();
     return target && std::find(std::begin(wanted), std::end(wanted), *target) != std::end(wanted);
+}
+
+// The records in `lists` whose function targets one of `detect`, in list order.
+template <class Record, class Wanted>
+std::vector<Record> RecordsOf(std::initializer_list<const std::vector<Record>*> lists, const Wanted& detect)
+{
+    std::vector<Record> out;
+    for(const std::vector<Record>* list : lists)
+    {
+        for(const Record& r : *list)
+        {
+            if(TargetIn<std::ranges::range_value_t<Wanted>>(r.function, detect))
+            {
+                out.push_back(r);
+            }
+        }
+    }
+    return out;
+}
+
+// Appends `f` to the one list of `lists` that holds its pointer type; a fixture
+// folds this over its detect functions to sort them by kind.
+template <class Pointer, class... Lists>
+void CollectByKind(Pointer f, Lists&... lists)
+{
+    static_assert((std::is_same_v<Pointer, typename Lists::value_type> || ...), "a detect function of no known kind");
+    (
+        [&] {
+            if constexpr(std::is_same_v<Pointer, typename Lists::value_type>)
+            {
+                lists.push_back(f);
+            }
+        }(),
+        ...);
 }
 
 inline std::vector<PlainDetectorRecord> RegisteredPlainRecords(const std::set<std::string>& names)

@@ -17,48 +17,22 @@
 typedef DetectedControllers (*HIDDetectFunctionPointer)(hid_device_info*, const std::string&);
 typedef DetectedControllers (*HIDWrappedDetectFunctionPointer)(hidapi_wrapper, hid_device_info*, const std::string&);
 
-// The records in `lists` whose function is one of `detect`, in list order.
-template <class Record, class Pointer>
-std::vector<Record> RecordsOf(std::initializer_list<const std::vector<Record>*> lists,
-                              const std::vector<Pointer>&                      detect)
-{
-    std::vector<Record> out;
-    for(const std::vector<Record>* list : lists)
-    {
-        for(const Record& r : *list)
-        {
-            if(TargetIn<Pointer>(r.function, detect))
-            {
-                out.push_back(r);
-            }
-        }
-    }
-    return out;
-}
-
 // The HID records the static registrars put into the process-wide manager
 // whose function is one of `detect`, in registration order. Call it while no
 // test manager lives (a DetectionFixture's manager hides the process-wide one).
-inline std::vector<HIDDetectorRecord> RegisteredHIDRecords(std::initializer_list<HIDDetectFunctionPointer> detect)
+inline std::vector<HIDDetectorRecord> RegisteredHIDRecords(std::span<const HIDDetectFunctionPointer> detect)
 {
     DetectionManager* dm = DetectionManager::Get();
-    return RecordsOf<HIDDetectorRecord>({&dm->hid_device_detectors, &dm->hid_wildcard_device_detectors},
-                                        std::vector<HIDDetectFunctionPointer>(detect));
-}
-
-inline std::vector<HIDDetectorRecord> RegisteredHIDRecords(HIDDetectFunctionPointer detect)
-{
-    return RegisteredHIDRecords({detect});
+    return RecordsOf<HIDDetectorRecord>({&dm->hid_device_detectors, &dm->hid_wildcard_device_detectors}, detect);
 }
 
 // The same for wrapped detect functions.
 inline std::vector<HIDWrappedDetectorRecord>
-RegisteredHIDWrappedRecords(std::initializer_list<HIDWrappedDetectFunctionPointer> detect)
+RegisteredHIDWrappedRecords(std::span<const HIDWrappedDetectFunctionPointer> detect)
 {
     DetectionManager* dm = DetectionManager::Get();
     return RecordsOf<HIDWrappedDetectorRecord>(
-        {&dm->hid_wrapped_device_detectors, &dm->hid_wrapped_wildcard_device_detectors},
-        std::vector<HIDWrappedDetectFunctionPointer>(detect));
+        {&dm->hid_wrapped_device_detectors, &dm->hid_wrapped_wildcard_device_detectors}, detect);
 }
 
 // A DetectionFixture whose manager holds copies of the registrations of one
@@ -72,12 +46,9 @@ protected:
     {
         std::vector<HIDDetectFunctionPointer>        plain;
         std::vector<HIDWrappedDetectFunctionPointer> wrapped;
-        (Collect(Detect, plain, wrapped), ...);
-        DetectionManager* global = DetectionManager::Get();
-        records = RecordsOf<HIDDetectorRecord>({&global->hid_device_detectors, &global->hid_wildcard_device_detectors},
-                                               plain);
-        wrapped_records = RecordsOf<HIDWrappedDetectorRecord>(
-            {&global->hid_wrapped_device_detectors, &global->hid_wrapped_wildcard_device_detectors}, wrapped);
+        (CollectByKind(Detect, plain, wrapped), ...);
+        records         = RegisteredHIDRecords(plain);
+        wrapped_records = RegisteredHIDWrappedRecords(wrapped);
         DetectionFixture::SetUp();
         for(const HIDDetectorRecord& r : records)
         {
@@ -93,18 +64,6 @@ protected:
 
     std::vector<HIDDetectorRecord>        records;
     std::vector<HIDWrappedDetectorRecord> wrapped_records;
-
-private:
-    static void Collect(HIDDetectFunctionPointer f, std::vector<HIDDetectFunctionPointer>& plain,
-                        std::vector<HIDWrappedDetectFunctionPointer>&)
-    {
-        plain.push_back(f);
-    }
-    static void Collect(HIDWrappedDetectFunctionPointer f, std::vector<HIDDetectFunctionPointer>&,
-                        std::vector<HIDWrappedDetectFunctionPointer>& wrapped)
-    {
-        wrapped.push_back(f);
-    }
 };
 
 // One registration a family is expected to make; -1 is "any".

@@ -3,6 +3,7 @@
 // Golden-traffic tables for small HID families: each case runs on a fresh
 // fake device and a fresh adapter built by the family's detect function.
 
+#include "AdapterHelpers.h"
 #include "DeviceIdle.h"
 #include "FakeHidapi.h"
 #include "HidTraffic.h"
@@ -26,28 +27,8 @@ inline std::unique_ptr<RGBController> DetectOnFake(const FamilyDetect& detect, c
     FakeHid::Reset();
     FakeHid::AddDevice(device);
     FakeHid::FailOpen(device.path, open_fails);
-    hid_device_info info{};
-    info.path                = const_cast<char*>(device.path.c_str());
-    info.vendor_id           = device.vendor_id;
-    info.product_id          = device.product_id;
-    info.serial_number       = device.serial_number.empty() ? nullptr : const_cast<wchar_t*>(device.serial_number.c_str());
-    info.manufacturer_string = device.manufacturer_string.empty() ? nullptr : const_cast<wchar_t*>(device.manufacturer_string.c_str());
-    info.product_string      = device.product_string.empty() ? nullptr : const_cast<wchar_t*>(device.product_string.c_str());
-    info.release_number      = device.release_number;
-    info.usage_page          = device.usage_page;
-    info.usage               = device.usage;
-    info.interface_number    = device.interface_number;
-    info.bus_type            = device.bus_type;
-    DetectedControllers found = detect(&info, name);
-    if(found.size() != 1)
-    {
-        for(RGBController* c : found)
-        {
-            delete c;
-        }
-        return nullptr;
-    }
-    return std::unique_ptr<RGBController>(found[0]);
+    hid_device_info info = FakeHid::InfoOf(device);
+    return TakeSingleAdapter(detect(&info, name));
 }
 
 // Selects a mode through the device model, as a user would.

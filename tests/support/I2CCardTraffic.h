@@ -4,6 +4,7 @@
 // function run on it, the adapter it built, and the bus lines an action on
 // that adapter causes.
 
+#include "AdapterHelpers.h"
 #include "DeviceIdle.h"
 #include "HexBytes.h"
 #include "I2CFamilyDetection.h"
@@ -33,11 +34,7 @@ public:
     {
         DetectedControllers found = detect(&bus, address, name);
         EXPECT_LE(found.size(), 1u);
-        for(size_t i = 1; i < found.size(); i++)
-        {
-            delete found[i];
-        }
-        device.reset(found.empty() ? nullptr : found[0]);
+        device = TakeSingleAdapter(found, true);
         return device != nullptr;
     }
 
@@ -85,17 +82,4 @@ inline RegisterFileChip& ChipWith(SimulatedSMBus& bus, uint8_t address, const st
         chip.regs[reg] = value;
     }
     return chip;
-}
-
-// The index of the mode named `name`, -1 when there is none.
-inline int ModeIndex(const RGBController& device, const std::string& name)
-{
-    for(size_t i = 0; i < device.modes.size(); i++)
-    {
-        if(device.modes[i].name == name)
-        {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
 }

@@ -23,56 +23,29 @@ typedef DetectedControllers (*I2CBusWideDetectFunctionPointer)(std::vector<i2c_s
 typedef DetectedControllers (*I2CDIMMDetectFunctionPointer)(i2c_smbus_interface*, std::vector<SPDWrapper*>&,
                                                             const std::string&);
 
-// A bus-wide registration: the manager keeps these as parallel lists.
-struct I2CBusWideDetectorRecord
-{
-    std::string               name;
-    I2CDeviceDetectorFunction function;
-    bool                      default_enabled;
-};
+typedef ParallelDetectorRecord<I2CDeviceDetectorFunction> I2CBusWideDetectorRecord;
 
 // The lookups read the process-wide manager: call them while no test manager
 // lives (a DetectionFixture's manager hides the process-wide one).
 inline std::vector<I2CPCIDetectorRecord> RegisteredI2CPCIRecords(std::span<const I2CPCIDetectFunctionPointer> detect)
 {
-    std::vector<I2CPCIDetectorRecord> out;
-    for(const I2CPCIDetectorRecord& r : DetectionManager::Get()->i2c_pci_device_detectors)
-    {
-        if(TargetIn<I2CPCIDetectFunctionPointer>(r.function, detect))
-        {
-            out.push_back(r);
-        }
-    }
-    return out;
+    return RecordsOf<I2CPCIDetectorRecord>({&DetectionManager::Get()->i2c_pci_device_detectors}, detect);
 }
 
 inline std::vector<I2CBusWideDetectorRecord>
 RegisteredI2CBusWideRecords(std::span<const I2CBusWideDetectFunctionPointer> detect)
 {
-    std::vector<I2CBusWideDetectorRecord> out;
-    DetectionManager*                     dm = DetectionManager::Get();
-    for(size_t i = 0; i < dm->i2c_device_detectors.size(); i++)
-    {
-        if(TargetIn<I2CBusWideDetectFunctionPointer>(dm->i2c_device_detectors[i], detect))
-        {
-            out.push_back({dm->i2c_device_detector_strings[i], dm->i2c_device_detectors[i],
-                           dm->i2c_device_detector_enabled[i]});
-        }
-    }
-    return out;
+    DetectionManager* dm    = DetectionManager::Get();
+    auto              match = [&](const std::string&, const auto& f) {
+        return TargetIn<I2CBusWideDetectFunctionPointer>(f, detect);
+    };
+    return ParallelRecordsWhere(dm->i2c_device_detector_strings, dm->i2c_device_detectors,
+                                dm->i2c_device_detector_enabled, match);
 }
 
 inline std::vector<I2CDIMMDetectorRecord> RegisteredI2CDIMMRecords(std::span<const I2CDIMMDetectFunctionPointer> detect)
 {
-    std::vector<I2CDIMMDetectorRecord> out;
-    for(const I2CDIMMDetectorRecord& r : DetectionManager::Get()->i2c_dimm_device_detectors)
-    {
-        if(TargetIn<I2CDIMMDetectFunctionPointer>(r.function, detect))
-        {
-            out.push_back(r);
-        }
-    }
-    return out;
+    return RecordsOf<I2CDIMMDetectorRecord>({&DetectionManager::Get()->i2c_dimm_device_detectors}, detect);
 }
 
 // One I2C PCI registration a family is expected to make.
@@ -132,7 +105,7 @@ protected:
         std::vector<I2CPCIDetectFunctionPointer>     pci;
         std::vector<I2CBusWideDetectFunctionPointer> bus_wide;
         std::vector<I2CDIMMDetectFunctionPointer>    dimm;
-        (Collect(Detect, pci, bus_wide, dimm), ...);
+        (CollectByKind(Detect, pci, bus_wide, dimm), ...);
         pci_records      = RegisteredI2CPCIRecords(pci);
         bus_wide_records = RegisteredI2CBusWideRecords(bus_wide);
         dimm_records     = RegisteredI2CDIMMRecords(dimm);
@@ -202,21 +175,5 @@ protected:
     std::vector<SimulatedSMBus*>          buses;
 
 private:
-    static void Collect(I2CPCIDetectFunctionPointer f, std::vector<I2CPCIDetectFunctionPointer>& pci,
-                        std::vector<I2CBusWideDetectFunctionPointer>&, std::vector<I2CDIMMDetectFunctionPointer>&)
-    {
-        pci.push_back(f);
-    }
-    static void Collect(I2CBusWideDetectFunctionPointer f, std::vector<I2CPCIDetectFunctionPointer>&,
-                        std::vector<I2CBusWideDetectFunctionPointer>& bus_wide, std::vector<I2CDIMMDetectFunctionPointer>&)
-    {
-        bus_wide.push_back(f);
-    }
-    static void Collect(I2CDIMMDetectFunctionPointer f, std::vector<I2CPCIDetectFunctionPointer>&,
-                        std::vector<I2CBusWideDetectFunctionPointer>&, std::vector<I2CDIMMDetectFunctionPointer>& dimm)
-    {
-        dimm.push_back(f);
-    }
-
     std::vector<SimulatedSMBus*> pending_buses;
 };

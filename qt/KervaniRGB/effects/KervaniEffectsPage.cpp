@@ -21,6 +21,7 @@
 
 #include "KervaniBridge.h"
 #include "KervaniColorDialog.h"
+#include "KervaniWidgetHelpers.h"
 #include "LogManager.h"
 #include "RGBController.h"
 
@@ -55,13 +56,6 @@ bool IsEffectType(int type)
     return type >= KERVANI_EFFECT_OFF && type <= KERVANI_EFFECT_MUSIC;
 }
 
-QLabel* MakeLabel(const QString& text, const char* name, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
 QLabel* MakeWrappedLabel(const QString& text, const char* name, QWidget* parent)
 {
     QLabel* label = MakeLabel(text, name, parent);
@@ -71,12 +65,7 @@ QLabel* MakeWrappedLabel(const QString& text, const char* name, QWidget* parent)
 
 QFrame* MakeCard(QWidget* parent, QVBoxLayout*& layout)
 {
-    auto* card = new QFrame(parent);
-    card->setObjectName(QStringLiteral("panelCard"));
-    layout = new QVBoxLayout(card);
-    layout->setContentsMargins(18, 16, 18, 16);
-    layout->setSpacing(10);
-    return card;
+    return MakePanelCard(parent, 10, QMargins(18, 16, 18, 16), &layout);
 }
 
 // A card that opens with a section title.
@@ -116,21 +105,6 @@ QFrame* MakeHeadCard(QWidget* panel, const QString& title, const QString& descri
         *description_label = d;
     }
     return head;
-}
-
-// A row of a fixed-width label and one control.
-QWidget* MakeLabelRow(const QString& text, QWidget* control, int label_width, QWidget* parent)
-{
-    auto* row    = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
-    QLabel* label = new QLabel(text, row);
-    label->setMinimumWidth(label_width);
-    layout->addWidget(label);
-    control->setParent(row);
-    layout->addWidget(control, 1);
-    return row;
 }
 
 void SetPercentLabel(QLabel* label, int value)
@@ -273,22 +247,15 @@ KervaniEffectsPage::SliderRow KervaniEffectsPage::MakeSliderRow(const QString& l
                                                                 int value, int label_width, QWidget* parent)
 {
     SliderRow out;
-    out.row          = new QWidget(parent);
-    auto* row_layout = new QHBoxLayout(out.row);
-    row_layout->setContentsMargins(0, 0, 0, 0);
-    row_layout->setSpacing(10);
-    auto* name = new QLabel(label, out.row);
-    name->setMinimumWidth(label_width);
-    out.slider = new QSlider(Qt::Horizontal, out.row);
+    out.slider = new QSlider(Qt::Horizontal);
     out.slider->setRange(minimum, maximum);
     out.slider->setValue(value);
+    out.row   = MakeLabelRow(label, out.slider, label_width, parent);
     out.value = new QLabel(out.row);
     out.value->setMinimumWidth(VALUE_LABEL_WIDTH);
     out.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     SetPercentLabel(out.value, value);
-    row_layout->addWidget(name);
-    row_layout->addWidget(out.slider, 1);
-    row_layout->addWidget(out.value);
+    out.row->layout()->addWidget(out.value);
     QLabel* value_label = out.value;
     connect(out.slider, &QSlider::valueChanged, value_label, [value_label](int v) { SetPercentLabel(value_label, v); });
     return out;

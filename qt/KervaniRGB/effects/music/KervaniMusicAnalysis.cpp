@@ -162,7 +162,7 @@ void KervaniMusicEngine::AnalyzeAudio()
     {
         last_sound_ms = now;
     }
-    else if(running && options.source != QStringLiteral("mic") && now - last_sound_ms >= SILENCE_RESTART_MS &&
+    else if(running && !IsMic(options.source) && now - last_sound_ms >= SILENCE_RESTART_MS &&
             restart_count < MAX_SILENCE_RESTART &&
             (last_restart_ms == 0 || now - last_restart_ms >= RESTART_INTERVAL_MS))
     {
@@ -171,7 +171,7 @@ void KervaniMusicEngine::AnalyzeAudio()
         LOG_WARNING("[KervaniMusic] audio capture silent for %lldms; restarting capture (%d/3)", now - last_sound_ms,
                     restart_count);
         capture->StopCapture();
-        capture->StartCapture(true);
+        StartCaptureFor(options.source);
     }
 
     spectrum->Transform(samples.data());

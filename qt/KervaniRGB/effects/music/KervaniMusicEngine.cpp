@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QDateTime>
 #include <QTimer>
@@ -42,11 +43,6 @@ constexpr PresetColors MUSIC_PRESETS[] = {
     { "preset_forest", { "#1B5E20", "#43A047", "#8BC34A", "#CDDC39", "#009688" } },
     { "preset_white",  { "#FFFFFF" } },
 };
-
-bool IsMic(const QString& source)
-{
-    return source == QStringLiteral("mic");
-}
 
 QByteArray Utf8(const QString& text)
 {
@@ -150,6 +146,11 @@ bool KervaniMusicEngine::FailStart(const char* text)
     SetStatus(text);
     emit RunningChanged(false);
     return false;
+}
+
+bool KervaniMusicEngine::IsMic(const QString& source)
+{
+    return source == QStringLiteral("mic");
 }
 
 void KervaniMusicEngine::StartCaptureFor(const QString& source)
@@ -294,16 +295,13 @@ bool KervaniMusicEngine::AddTarget(RGBController* controller, const KervaniMusic
     {
         return false;
     }
-    for(KervaniMusicTarget& target : targets)
+    if(KervaniMusicTarget* target = FindTarget(controller))
     {
-        if(target.controller == controller)
-        {
-            target.options    = new_options;
-            target.hue_phase  = 0.0f;
-            target.flow_phase = 0.0f;
-            target.updated_ms = EpochMs();
-            return true;
-        }
+        target->options    = new_options;
+        target->hue_phase  = 0.0f;
+        target->flow_phase = 0.0f;
+        target->updated_ms = EpochMs();
+        return true;
     }
     if(!PrepareDirect(controller))
     {
@@ -322,9 +320,8 @@ bool KervaniMusicEngine::AddTarget(RGBController* controller, const KervaniMusic
 
 bool KervaniMusicEngine::UpdateTarget(RGBController* controller, const KervaniMusicOptions& new_options)
 {
-    auto it = std::find_if(targets.begin(), targets.end(),
-                           [controller](const KervaniMusicTarget& t) { return t.controller == controller; });
-    if(it == targets.end())
+    KervaniMusicTarget* it = FindTarget(controller);
+    if(!it)
     {
         return AddTarget(controller, new_options);
     }
@@ -362,20 +359,25 @@ void KervaniMusicEngine::RemoveTargets(const std::vector<RGBController*>& contro
 
 KervaniMusicOptions KervaniMusicEngine::TargetOptions(RGBController* controller) const
 {
-    for(const KervaniMusicTarget& target : targets)
-    {
-        if(target.controller == controller)
-        {
-            return target.options;
-        }
-    }
-    return KervaniMusicOptions();
+    const KervaniMusicTarget* target = FindTarget(controller);
+    return target ? target->options : KervaniMusicOptions();
 }
 
 bool KervaniMusicEngine::HasTarget(RGBController* controller) const
 {
-    return std::any_of(targets.begin(), targets.end(),
-                       [controller](const KervaniMusicTarget& t) { return t.controller == controller; });
+    return FindTarget(controller) != nullptr;
+}
+
+KervaniMusicTarget* KervaniMusicEngine::FindTarget(RGBController* controller)
+{
+    return const_cast<KervaniMusicTarget*>(std::as_const(*this).FindTarget(controller));
+}
+
+const KervaniMusicTarget* KervaniMusicEngine::FindTarget(RGBController* controller) const
+{
+    auto it = std::find_if(targets.begin(), targets.end(),
+                           [controller](const KervaniMusicTarget& t) { return t.controller == controller; });
+    return it == targets.end() ? nullptr : &*it;
 }
 
 void KervaniMusicEngine::Tick()

@@ -110,9 +110,15 @@ private:
     // Switches the device to Direct mode and, unless it belongs to a local
     // server, waits for its update thread to send that; false without Direct.
     bool PrepareDirect(RGBController* device);
+    // The first target driving `controller`, or null.
+    KervaniMusicTarget*       FindTarget(RGBController* controller);
+    const KervaniMusicTarget* FindTarget(RGBController* controller) const;
     // Puts a target's device back in Direct mode when it left it; false when
     // it has none.
     bool KeepDirect(KervaniMusicTarget& target);
+    // The source follows the microphone (any other source is system sound).
+    static bool IsMic(const QString& source);
+    // Starts the capture thread on the microphone or on system sound.
     void StartCaptureFor(const QString& source);
     void SetStatus(const char* text);
     // Sends the failure text and RunningChanged(false); false.

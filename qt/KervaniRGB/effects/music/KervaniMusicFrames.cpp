@@ -249,16 +249,7 @@ bool KervaniMusicEngine::KeepDirect(KervaniMusicTarget& target)
     }
     // Switched to another mode (or its modes changed): find Direct again.
     target.direct_mode = FindDirectMode(device);
-    if(target.direct_mode < 0)
-    {
-        return false;
-    }
-    if(active != target.direct_mode)
-    {
-        device->SetActiveMode(target.direct_mode);
-        device->UpdateMode();
-    }
-    return true;
+    return EnsureDirectMode(device, target.direct_mode);
 }
 
 void KervaniMusicEngine::RenderFrames()
