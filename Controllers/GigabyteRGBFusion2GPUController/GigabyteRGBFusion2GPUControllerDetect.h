@@ -1,0 +1,31 @@
+#pragma once
+
+#include "DetectionManager.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The probe: on an AMD card only the display engine's OEM lines are tried;
+// true when the chip echoes the probe command with a plausible answer.
+bool TestForGigabyteRGBFusion2GPUController(i2c_smbus_interface* bus, uint8_t address);
+
+DetectedControllers DetectGigabyteRGBFusion2GPUControllers(i2c_smbus_interface* bus, uint8_t address,
+                                                           const std::string& name);
+
+// One registered card (subsystem vendor Gigabyte).
+struct RGBFusion2GPURow
+{
+    const char* name;
+    uint16_t    pci_vendor;
+    uint16_t    pci_device;
+    uint16_t    pci_subsystem_device;
+    uint8_t     address;
+};
+
+constexpr uint16_t RGB_FUSION2_GPU_SUBSYSTEM_VENDOR = 0x1458;
+
+extern const RGBFusion2GPURow RGB_FUSION2_GPU_ROWS[];
+extern const size_t           RGB_FUSION2_GPU_ROW_COUNT;
+extern const char* const      RGB_FUSION2_GPU_NAMES_WITHOUT_IDS[];
+extern const size_t           RGB_FUSION2_GPU_NAMES_WITHOUT_IDS_COUNT;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "DetectionManager.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Probes the chip at `address` and builds the card's adapter when it answers
+// (at 0x48 whenever it takes the first probe byte).
+DetectedControllers DetectGigabyteRGBFusionGPUControllers(i2c_smbus_interface* bus, uint8_t address,
+                                                          const std::string& name);
+
+// One registered card (subsystem vendor Gigabyte).
+struct RGBFusionGPURow
+{
+    const char* name;
+    uint16_t    pci_vendor;
+    uint16_t    pci_device;
+    uint16_t    pci_subsystem_device;
+    uint8_t     address;
+};
+
+constexpr uint16_t RGB_FUSION_GPU_SUBSYSTEM_VENDOR = 0x1458;
+
+extern const RGBFusionGPURow RGB_FUSION_GPU_ROWS[];
+extern const size_t          RGB_FUSION_GPU_ROW_COUNT;
+extern const char* const     RGB_FUSION_GPU_NAMES_WITHOUT_IDS[];
+extern const size_t          RGB_FUSION_GPU_NAMES_WITHOUT_IDS_COUNT;
