@@ -72,12 +72,8 @@ namespace
 {
 bool RegisterRGBFusion2GPUDetectors()
 {
-    for(size_t i = 0; i < RGB_FUSION2_GPU_ROW_COUNT; i++)
-    {
-        const RGBFusion2GPURow& r = RGB_FUSION2_GPU_ROWS[i];
-        I2CPCIDeviceDetectorRegistrar(r.name, DetectGigabyteRGBFusion2GPUControllers, r.pci_vendor, r.pci_device,
-                                      RGB_FUSION2_GPU_SUBSYSTEM_VENDOR, r.pci_subsystem_device, r.address, true);
-    }
+    RegisterI2CCardRows({RGB_FUSION2_GPU_ROWS, RGB_FUSION2_GPU_ROW_COUNT}, RGB_FUSION2_GPU_SUBSYSTEM_VENDOR,
+                        DetectGigabyteRGBFusion2GPUControllers);
     return true;
 }
 

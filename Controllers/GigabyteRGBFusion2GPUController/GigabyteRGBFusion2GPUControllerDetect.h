@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Controllers/Common/I2CCardRows.h"
 #include "DetectionManager.h"
 
 #include <cstddef>
@@ -13,19 +14,9 @@ bool TestForGigabyteRGBFusion2GPUController(i2c_smbus_interface* bus, uint8_t ad
 DetectedControllers DetectGigabyteRGBFusion2GPUControllers(i2c_smbus_interface* bus, uint8_t address,
                                                            const std::string& name);
 
-// One registered card (subsystem vendor Gigabyte).
-struct RGBFusion2GPURow
-{
-    const char* name;
-    uint16_t    pci_vendor;
-    uint16_t    pci_device;
-    uint16_t    pci_subsystem_device;
-    uint8_t     address;
-};
-
 constexpr uint16_t RGB_FUSION2_GPU_SUBSYSTEM_VENDOR = 0x1458;
 
-extern const RGBFusion2GPURow RGB_FUSION2_GPU_ROWS[];
-extern const size_t           RGB_FUSION2_GPU_ROW_COUNT;
-extern const char* const      RGB_FUSION2_GPU_NAMES_WITHOUT_IDS[];
-extern const size_t           RGB_FUSION2_GPU_NAMES_WITHOUT_IDS_COUNT;
+extern const I2CCardRow   RGB_FUSION2_GPU_ROWS[];
+extern const size_t       RGB_FUSION2_GPU_ROW_COUNT;
+extern const char* const  RGB_FUSION2_GPU_NAMES_WITHOUT_IDS[];
+extern const size_t       RGB_FUSION2_GPU_NAMES_WITHOUT_IDS_COUNT;

@@ -2,7 +2,7 @@
 
 // Cards of the RGB Fusion 2 generation, subsystem vendor Gigabyte: name, PCI
 // vendor and device, subsystem device, address of the lighting chip.
-const RGBFusion2GPURow RGB_FUSION2_GPU_ROWS[] = {
+const I2CCardRow RGB_FUSION2_GPU_ROWS[] = {
     {"Gigabyte AORUS GeForce RTX 2060 SUPER",                0x10DE, 0x1F06, 0x3FF7, 0x50},
     {"Gigabyte AORUS GeForce RTX 2080 SUPER Waterforce WB",  0x10DE, 0x1E81, 0x4002, 0x51},
     {"Gigabyte AORUS GeForce RTX 2080 SUPER Waterforce",     0x10DE, 0x1E81, 0x4004, 0x08},

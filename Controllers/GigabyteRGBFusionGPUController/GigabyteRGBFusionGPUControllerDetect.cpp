@@ -69,12 +69,8 @@ namespace
 {
 bool RegisterRGBFusionGPUDetectors()
 {
-    for(size_t i = 0; i < RGB_FUSION_GPU_ROW_COUNT; i++)
-    {
-        const RGBFusionGPURow& r = RGB_FUSION_GPU_ROWS[i];
-        I2CPCIDeviceDetectorRegistrar(r.name, DetectGigabyteRGBFusionGPUControllers, r.pci_vendor, r.pci_device,
-                                      RGB_FUSION_GPU_SUBSYSTEM_VENDOR, r.pci_subsystem_device, r.address, true);
-    }
+    RegisterI2CCardRows({RGB_FUSION_GPU_ROWS, RGB_FUSION_GPU_ROW_COUNT}, RGB_FUSION_GPU_SUBSYSTEM_VENDOR,
+                        DetectGigabyteRGBFusionGPUControllers);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Controllers/Common/I2CCardRows.h"
 #include "DetectionManager.h"
 
 #include <cstddef>
@@ -11,19 +12,9 @@
 DetectedControllers DetectGigabyteRGBFusionGPUControllers(i2c_smbus_interface* bus, uint8_t address,
                                                           const std::string& name);
 
-// One registered card (subsystem vendor Gigabyte).
-struct RGBFusionGPURow
-{
-    const char* name;
-    uint16_t    pci_vendor;
-    uint16_t    pci_device;
-    uint16_t    pci_subsystem_device;
-    uint8_t     address;
-};
-
 constexpr uint16_t RGB_FUSION_GPU_SUBSYSTEM_VENDOR = 0x1458;
 
-extern const RGBFusionGPURow RGB_FUSION_GPU_ROWS[];
-extern const size_t          RGB_FUSION_GPU_ROW_COUNT;
-extern const char* const     RGB_FUSION_GPU_NAMES_WITHOUT_IDS[];
-extern const size_t          RGB_FUSION_GPU_NAMES_WITHOUT_IDS_COUNT;
+extern const I2CCardRow   RGB_FUSION_GPU_ROWS[];
+extern const size_t       RGB_FUSION_GPU_ROW_COUNT;
+extern const char* const  RGB_FUSION_GPU_NAMES_WITHOUT_IDS[];
+extern const size_t       RGB_FUSION_GPU_NAMES_WITHOUT_IDS_COUNT;

@@ -2,7 +2,7 @@
 
 // Cards of the first RGB Fusion generation, subsystem vendor Gigabyte: name,
 // PCI vendor and device, subsystem device, address of the lighting chip.
-const RGBFusionGPURow RGB_FUSION_GPU_ROWS[] = {
+const I2CCardRow RGB_FUSION_GPU_ROWS[] = {
     {"Gigabyte GeForce GTX 1050 Ti G1 Gaming Rev A1", 0x10DE, 0x1C82, 0x372A, 0x47},
     {"Gigabyte GeForce GTX 1050 Ti G1 Gaming",        0x10DE, 0x1C82, 0x372A, 0x48},
     {"Gigabyte GeForce GTX 1060 G1 Gaming",           0x10DE, 0x1C03, 0x3716, 0x48},

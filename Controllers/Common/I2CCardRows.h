@@ -1,0 +1,29 @@
+#pragma once
+
+// A family's graphics-card registrations as a table: one row per card, all
+// with the family's subsystem vendor and detect function.
+
+#include "DetectionManager.h"
+
+#include <cstdint>
+#include <span>
+
+struct I2CCardRow
+{
+    const char* name;
+    uint16_t    pci_vendor;
+    uint16_t    pci_device;
+    uint16_t    pci_subsystem_device;
+    uint8_t     address;   // of the lighting chip
+};
+
+// One I2C PCI detector per row, in table order, enabled by default.
+inline void RegisterI2CCardRows(std::span<const I2CCardRow> rows, uint16_t subsystem_vendor,
+                                const I2CPCIDeviceDetectorFunction& detect)
+{
+    for(const I2CCardRow& r : rows)
+    {
+        I2CPCIDeviceDetectorRegistrar(r.name, detect, r.pci_vendor, r.pci_device, subsystem_vendor,
+                                      r.pci_subsystem_device, r.address, true);
+    }
+}
