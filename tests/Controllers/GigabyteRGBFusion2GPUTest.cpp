@@ -3,10 +3,12 @@
 #include "LogRecorder.h"
 
 #include "Controllers/GigabyteRGBFusion2GPUController/GigabyteRGBFusion2GPUControllerDetect.h"
+#include "Controllers/GigabyteRGBFusionGPUController/GigabyteRGBFusionGPUControllerDetect.h"
 #include "Controllers/GigabyteRGBFusion2GPUController/RGBController_RGBFusion2GPU.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -89,12 +91,33 @@ RGBController_RGBFusion2GPU* Build(I2CCard& card)
 }
 
 using RGBFusion2DetectionTest = I2CFamilyDetectionTest<&DetectGigabyteRGBFusion2GPUControllers>;
+using BothFusionFamiliesTest  = I2CFamilyDetectionTest<&DetectGigabyteRGBFusionGPUControllers,
+                                                      &DetectGigabyteRGBFusion2GPUControllers>;
 }
 
 TEST_F(RGBFusion2DetectionTest, RegistersTheCardsWithKnownIdsInOrder)
 {
     ASSERT_NO_FATAL_FAILURE(ExpectI2CPCIRegistrations(pci_records, RGB_FUSION2_ROWS));
     EXPECT_EQ(RGB_FUSION2_GPU_ROW_COUNT + RGB_FUSION2_GPU_NAMES_WITHOUT_IDS_COUNT, 103u);
+}
+
+// 2489:405A is in both families' tables: the first generation's probe goes
+// to 0x32, this family's to 0x32 and 0x62, and the chip at 0x62 is the one.
+TEST_F(BothFusionFamiliesTest, CardInBothTablesIsProbedOncePerRow)
+{
+    SimulatedSMBus& bus = AddBus({.quick_command = false});
+    SetGPUBusIds(bus, RGB_FUSION2_ROWS[5]);
+    bus.Add<ScriptedChip>(0x62).Reply(Bytes("ab 12 00 00"));
+
+    RunPass();
+
+    EXPECT_EQ(ControllerNames(), Lines{"Gigabyte GeForce RTX 3060 Ti GAMING OC LHR"});
+    Lines log = bus.Log();
+    auto  count = [&](const std::string& line) { return std::count(log.begin(), log.end(), line); };
+    EXPECT_EQ(count("32 W byte ab !"), 1);
+    EXPECT_EQ(count("32 W i2c n=8 ab 00 00 00 00 00 00 00 !"), 1);
+    EXPECT_EQ(count("62 W i2c n=8 ab 00 00 00 00 00 00 00"), 1);
+    EXPECT_EQ(log.size(), 5u) << "each probe's read too";
 }
 
 TEST(RGBFusion2GPU, ProbeAnswers)
