@@ -4,6 +4,7 @@
 #include "RGBControllerHelpers.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -36,7 +37,7 @@ const BlackwellLayout BLACKWELL_LAYOUTS[] = {
     {{{"Right Fan", 1}, {"Left Fan", 1}, {"Middle Fan", 1}, {"Backplate", 1}, {"Side Logo", 1}}, {0, 1, 2, 3, 4, 4}},
 };
 
-constexpr uint8_t LAYOUT_COUNT        = std::size(BLACKWELL_LAYOUTS);
+constexpr uint8_t LAYOUT_COUNT         = std::size(BLACKWELL_LAYOUTS);
 constexpr uint8_t LAYOUT_WITH_FAN_LEDS = 4;
 
 // Which layouts offer a mode; a layout past the table takes every mode but Claws.
