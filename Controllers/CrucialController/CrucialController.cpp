@@ -1,28 +1,22 @@
 #include "CrucialController.h"
 
 #include "Controllers/Common/I2CHelpers.h"
+#include "Controllers/ENESMBusController/ENESMBusInterface_i2c_smbus.h"
 #include "i2c_smbus.h"
 
 #include <cstring>
 
 namespace
 {
-enum Command : uint8_t
-{
-    CMD_SELECT      = 0x00,   // word: the register, high byte first on the wire
-    CMD_WRITE_BYTE  = 0x01,
-    CMD_WRITE_BLOCK = 0x03,
-    CMD_READ_BYTE   = 0x81,
-};
+// The module's registers are reached the way an ENE chip's are.
+constexpr uint8_t CMD_SELECT      = ENE_SMBUS_SELECT_REGISTER;
+constexpr uint8_t CMD_WRITE_BYTE  = ENE_SMBUS_WRITE_BYTE;
+constexpr uint8_t CMD_WRITE_BLOCK = ENE_SMBUS_WRITE_BLOCK;
+constexpr uint8_t CMD_READ_BYTE   = ENE_SMBUS_READ_BYTE;
 
-constexpr uint8_t EFFECT_PAD_BYTES   = 3;
-constexpr uint8_t MODE_CHANGE_GREEN  = 0x00;
-constexpr uint8_t MODE_CHANGE_BLUE   = 0x10;
-
-uint16_t Swapped(uint16_t reg)
-{
-    return static_cast<uint16_t>((reg << 8) | (reg >> 8));
-}
+constexpr uint8_t EFFECT_PAD_BYTES  = 3;
+constexpr uint8_t MODE_CHANGE_GREEN = 0x00;
+constexpr uint8_t MODE_CHANGE_BLUE  = 0x10;
 
 rgb_color ColorOf(std::span<const rgb_color> colors, uint32_t led)
 {
@@ -50,7 +44,7 @@ std::string CrucialController::GetDeviceLocation() const
 
 void CrucialController::SelectRegister(i2c_smbus_interface* bus, uint8_t address, uint16_t reg)
 {
-    bus->write_word_data(address, CMD_SELECT, Swapped(reg));
+    bus->write_word_data(address, CMD_SELECT, ENESelectWord(reg));
 }
 
 uint8_t CrucialController::RegisterRead(i2c_smbus_interface* bus, uint8_t address, uint16_t reg)

@@ -2,6 +2,8 @@
 #include "DeviceIdle.h"
 #include "I2CFamilyDetection.h"
 #include "SimulatedSMBus.h"
+
+#include "Controllers/Common/I2CHelpers.h"
 #include "SimulatedSpd.h"
 
 #include "Controllers/CorsairVengeanceController/CorsairVengeanceController.h"
@@ -27,13 +29,6 @@ RegisterFileChip& VengeanceChip(SimulatedSMBus& bus, uint8_t address)
     auto& chip = bus.Add<RegisterFileChip>(address);
     std::fill(chip.regs + 0xA0, chip.regs + 0xB0, 0xBA);
     return chip;
-}
-
-std::string At(const SimulatedSMBus& bus, uint8_t address)
-{
-    char text[16];
-    std::snprintf(text, sizeof(text), "0x%02X", address);
-    return "I2C: " + BusName(&bus) + ", address " + text;
 }
 
 size_t LinesAt(SimulatedSMBus& bus, uint8_t address)
@@ -103,14 +98,12 @@ TEST_F(CorsairVengeanceDetectionTest, CandidatesBesideEachModule)
         const Case&     c   = cases[i];
         SimulatedSMBus& bus = *case_buses[i];
         SCOPED_TRACE(c.what);
-        std::vector<std::string> expected, on_bus;
+        std::vector<std::string> expected;
         for(uint8_t address : c.built)
         {
-            expected.push_back(At(bus, address));
+            expected.push_back(I2CLocation(&bus, address));
         }
-        std::copy_if(built.begin(), built.end(), std::back_inserter(on_bus),
-                     [&](const std::string& l) { return l.rfind("I2C: " + BusName(&bus) + ",", 0) == 0; });
-        EXPECT_EQ(on_bus, expected);
+        EXPECT_EQ(LocationsOnBus(built, bus), expected);
         if(c.quiet)
         {
             EXPECT_EQ(LinesAt(bus, c.quiet), 0u);

@@ -6,6 +6,8 @@
 #include "SimulatedENEChip.h"
 #include "SimulatedSMBus.h"
 
+#include "Controllers/Common/I2CHelpers.h"
+
 #include "Controllers/CrucialController/CrucialController.h"
 #include "Controllers/CrucialController/CrucialControllerDetect.h"
 #include "Controllers/CrucialController/RGBController_Crucial.h"
@@ -35,13 +37,6 @@ void MakeCrucialChip(IndirectChip& chip, uint16_t maker_at = 0x1025, const std::
 {
     chip.SetCommandRamp(0xA0, 16, 0x00);
     SetRegisters(chip, maker_at, maker);
-}
-
-std::string At(const SimulatedSMBus& bus, uint8_t address)
-{
-    char text[16];
-    std::snprintf(text, sizeof(text), "0x%02X", address);
-    return "I2C: " + BusName(&bus) + ", address " + text;
 }
 
 std::vector<std::string> RemapWrites(SimulatedSMBus& bus)
@@ -120,14 +115,12 @@ TEST_F(CrucialDetectionTest, ModulesMoveOffTheStartupAddress)
         SimulatedSMBus& bus = *case_buses[i];
         SCOPED_TRACE(c.what);
         EXPECT_EQ(RemapWrites(bus), c.remap);
-        std::vector<std::string> expected, on_bus;
+        std::vector<std::string> expected;
         for(uint8_t address : c.built)
         {
-            expected.push_back(At(bus, address));
+            expected.push_back(I2CLocation(&bus, address));
         }
-        std::copy_if(built.begin(), built.end(), std::back_inserter(on_bus),
-                     [&](const std::string& l) { return l.rfind("I2C: " + BusName(&bus) + ",", 0) == 0; });
-        EXPECT_EQ(on_bus, expected);
+        EXPECT_EQ(LocationsOnBus(built, bus), expected);
         EXPECT_EQ(groups[i]->SlotsAtStart(), c.left_at_start);
     }
     // One 1 ms pause per remap turn (2 + 1 + 4 + 4) and per tested address (8 per bus).
