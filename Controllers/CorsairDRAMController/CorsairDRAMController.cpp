@@ -1,7 +1,7 @@
 #include "CorsairDRAMController.h"
 
-#include "Controllers/Common/Checksum.h"
 #include "Clock.h"
+#include "Controllers/Common/Checksum.h"
 #include "Controllers/Common/I2CHelpers.h"
 #include "LogManager.h"
 #include "i2c_smbus.h"
@@ -26,21 +26,16 @@ constexpr size_t  EFFECT_COLOR_BYTES = 4;
 constexpr uint8_t EFFECT_COLOR_FILL  = 0xFF;
 
 // Device information fields.
-constexpr size_t INFO_VENDOR_ID   = 0;
-constexpr size_t INFO_PRODUCT_ID  = 2;
+constexpr size_t INFO_VENDOR_ID     = 0;
+constexpr size_t INFO_PRODUCT_ID    = 2;
 constexpr size_t INFO_VERSION_MINOR = 8;
 constexpr size_t INFO_VERSION_MAJOR = 9;
 constexpr size_t INFO_VERSION_BUILD = 10;
-constexpr size_t INFO_PROTOCOL    = 28;
+constexpr size_t INFO_PROTOCOL      = 28;
 
 uint16_t Word(const uint8_t* bytes, size_t at)
 {
     return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
-}
-
-uint8_t Crc(std::span<const uint8_t> data)
-{
-    return Crc8(data);
 }
 }
 
@@ -87,7 +82,7 @@ void CorsairDRAMController::ReadDeviceInfo()
     {
         byte = LowByte(bus->read_byte_data(address, REG_INFO));
     }
-    if(Crc(info) != LowByte(bus->read_byte_data(address, REG_CRC)))
+    if(Crc8(info) != LowByte(bus->read_byte_data(address, REG_CRC)))
     {
         LOG_ERROR("[%s] ReadDeviceInfo CRC Mismatch", LOG_TAG);
     }
@@ -198,7 +193,7 @@ void CorsairDRAMController::SendStream(std::span<const uint8_t> data, Commit com
         bus->write_byte_data(address, REG_STREAM, byte);
     }
     // A stream the module did not receive whole is left uncommitted.
-    if(Crc(data) != LowByte(bus->read_byte_data(address, REG_CRC)))
+    if(Crc8(data) != LowByte(bus->read_byte_data(address, REG_CRC)))
     {
         return;
     }
@@ -216,8 +211,9 @@ void CorsairDRAMController::SetEffect(uint8_t mode, uint8_t speed, uint8_t direc
         return;
     }
     const uint8_t given_colors = random ? 0 : 1;
-    std::array<uint8_t, EFFECT_FRAME_BYTES> frame = {mode,  speed, given_colors, direction, red1,       green1, blue1,
-                                                     brightness, red2,  green2,       blue2,     brightness};
+    // Bytes 12-19 stay zero.
+    std::array<uint8_t, EFFECT_FRAME_BYTES> frame = {
+        mode, speed, given_colors, direction, red1, green1, blue1, brightness, red2, green2, blue2, brightness};
     SendStream(frame, COMMIT_EFFECT);
 }
 
@@ -267,7 +263,7 @@ void CorsairDRAMController::SendDirectFrame(std::span<const rgb_color> colors)
         frame[length++] = static_cast<uint8_t>(RGBGetGValue(c));
         frame[length++] = static_cast<uint8_t>(RGBGetBValue(c));
     }
-    frame[length] = Crc(std::span<const uint8_t>(frame.data(), length));
+    frame[length] = Crc8(std::span<const uint8_t>(frame.data(), length));
     length++;
 
     if(bus->write_block_data(address, REG_DIRECT_1, BLOCK_BYTES, frame.data()) < 0)

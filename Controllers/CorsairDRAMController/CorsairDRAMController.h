@@ -67,15 +67,17 @@ public:
         COMMIT_EFFECT_COLORS = 0x02,
     };
 
-    static constexpr uint8_t  DIRECT_MODE                  = 0xDD;
-    static constexpr uint8_t  DIRECT_MIN_PROTOCOL          = 4;
-    static constexpr size_t   INFO_BYTES                   = 32;
-    static constexpr size_t   EFFECT_FRAME_BYTES           = 20;
-    static constexpr size_t   BLOCK_BYTES                  = 32;
-    static constexpr uint8_t  STATUS_BUSY                  = 0x08;
-    static constexpr int      READY_POLLS                  = 5;
-    static constexpr long long READY_POLL_INTERVAL_MS      = 10;
-    static constexpr CorsairDRAMCrcParameters SMBUS_CRC    = {0x07, 0, 0, 0};
+    static constexpr uint8_t   DIRECT_MODE            = 0xDD;
+    static constexpr uint8_t   DIRECT_MIN_PROTOCOL    = 4;   // first protocol version with the direct frame
+    static constexpr size_t    INFO_BYTES             = 32;
+    static constexpr size_t    EFFECT_FRAME_BYTES     = 20;
+    static constexpr size_t    BLOCK_BYTES            = 32;
+    static constexpr uint8_t   STATUS_BUSY            = 0x08;
+    static constexpr int       READY_POLLS            = 5;
+    static constexpr long long READY_POLL_INTERVAL_MS = 10;
+
+    // The SMBus packet-error-check CRC: polynomial 0x07, most significant bit first.
+    static constexpr CorsairDRAMCrcParameters SMBUS_CRC = {0x07, 0, 0, 0};
 
     // Reads the device information: construction talks to the module.
     CorsairDRAMController(i2c_smbus_interface* bus, uint8_t address);
