@@ -50,7 +50,7 @@ bool MakerTextAt(i2c_smbus_interface* bus, uint8_t address, uint16_t first)
 
 void RemapModules(i2c_smbus_interface* bus)
 {
-    size_t            next = 0;
+    size_t next = 0;
     for(uint8_t slot = 0; slot < MAX_REMAPS && bus->read_byte(STARTUP_ADDRESS) >= 0; slot++)
     {
         LOG_DEBUG("[%s] Remapping RAM module on 0x27", LOG_TAG);
