@@ -92,6 +92,22 @@ inline void SetGPUBusIds(SimulatedSMBus& bus, const I2CPCIRegistration& row, con
     std::snprintf(bus.device_name, sizeof(bus.device_name), "%s", name);
 }
 
+// The device locations that name this bus ("<bus name>, address ..."), in
+// order: what one bus of a pass over several gave.
+inline std::vector<std::string> LocationsOnBus(const std::vector<std::string>& locations, const i2c_smbus_interface& bus)
+{
+    const std::string        key = BusName(&bus) + ", address ";
+    std::vector<std::string> out;
+    for(const std::string& location : locations)
+    {
+        if(location.find(key) != std::string::npos)
+        {
+            out.push_back(location);
+        }
+    }
+    return out;
+}
+
 // A DetectionFixture whose manager holds copies of the registrations (I2C PCI,
 // bus-wide and memory-slot) of these detect functions, and the simulated
 // buses a test adds before RunPass. The manager owns the buses once the pass

@@ -1,0 +1,186 @@
+#include "AdapterHelpers.h"
+#include "DeviceIdle.h"
+#include "I2CFamilyDetection.h"
+#include "SimulatedSMBus.h"
+
+#include "Controllers/Common/I2CHelpers.h"
+#include "SimulatedSpd.h"
+
+#include "Controllers/CorsairVengeanceController/CorsairVengeanceController.h"
+#include "Controllers/CorsairVengeanceController/CorsairVengeanceControllerDetect.h"
+#include "Controllers/CorsairVengeanceController/RGBController_CorsairVengeance.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A lighting controller whose identification registers 0xA0-0xAF read 0xBA.
+RegisterFileChip& VengeanceChip(SimulatedSMBus& bus, uint8_t address)
+{
+    auto& chip = bus.Add<RegisterFileChip>(address);
+    std::fill(chip.regs + 0xA0, chip.regs + 0xB0, 0xBA);
+    return chip;
+}
+
+size_t LinesAt(SimulatedSMBus& bus, uint8_t address)
+{
+    char prefix[4];
+    std::snprintf(prefix, sizeof(prefix), "%02x ", address);
+    std::vector<std::string> log = bus.Log();
+    return static_cast<size_t>(
+        std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+}
+
+class CorsairVengeanceDetectionTest : public I2CFamilyDetectionTest<&DetectCorsairVengeanceControllers>
+{
+};
+}
+
+TEST_F(CorsairVengeanceDetectionTest, RegisteredForCorsairDDR4Slots)
+{
+    ASSERT_EQ(dimm_records.size(), 1u);
+    EXPECT_EQ(dimm_records[0].name, "Corsair Vengeance RGB DRAM");
+    EXPECT_EQ(dimm_records[0].jedec_id, 0x021D);
+    EXPECT_EQ(dimm_records[0].dimm_type, 0x0C);
+    EXPECT_TRUE(dimm_records[0].default_enabled);
+}
+
+TEST_F(CorsairVengeanceDetectionTest, CandidatesBesideEachModule)
+{
+    struct Case
+    {
+        const char*                          what;
+        uint8_t                              spd;
+        bool                                 corsair;
+        std::function<void(SimulatedSMBus&)> chips;
+        std::vector<uint8_t>                 built;
+        uint8_t                              quiet;   // an address left untouched, 0 for none
+    };
+    const Case cases[] = {
+        {"a module answering on both candidates gives two devices", 0x50, true,
+         [](SimulatedSMBus& bus) {
+             VengeanceChip(bus, 0x58);
+             VengeanceChip(bus, 0x18);
+         },
+         {0x58, 0x18}, 0},
+        {"the lower candidate alone", 0x53, true, [](SimulatedSMBus& bus) { VengeanceChip(bus, 0x1B); }, {0x1B}, 0},
+        {"one identification register reading 0x00 rejects it", 0x52, true,
+         [](SimulatedSMBus& bus) { VengeanceChip(bus, 0x5A).regs[0xAF] = 0x00; }, {}, 0},
+        {"nothing answers the quick write: no register is read", 0x51, true, [](SimulatedSMBus&) {}, {}, 0},
+        {"a module of another maker is not probed", 0x54, false, [](SimulatedSMBus& bus) { VengeanceChip(bus, 0x5C); },
+         {}, 0x5C},
+    };
+    std::vector<SimulatedSMBus*> case_buses;
+    for(const Case& c : cases)
+    {
+        SimulatedSMBus& bus = AddBus();
+        bus.pci_vendor      = 0x8086;
+        bus.pci_device      = 0x7A23;
+        Ddr4SpdSet spd(bus);
+        spd.AddModule(c.spd, c.corsair ? Ddr4SpdImage(0x02, 0x9E, "CMR16GX4M2C3200C16")
+                                       : Ddr4SpdImage(0x04, 0x6F, "TEAMGROUP-UD4-3600"));
+        c.chips(bus);
+        case_buses.push_back(&bus);
+    }
+    RunPass();
+    std::vector<std::string> built = ControllerLocations();
+    for(size_t i = 0; i < std::size(cases); i++)
+    {
+        const Case&     c   = cases[i];
+        SimulatedSMBus& bus = *case_buses[i];
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> expected;
+        for(uint8_t address : c.built)
+        {
+            expected.push_back(I2CLocation(&bus, address));
+        }
+        EXPECT_EQ(LocationsOnBus(built, bus), expected);
+        if(c.quiet)
+        {
+            EXPECT_EQ(LinesAt(bus, c.quiet), 0u);
+        }
+    }
+    // The rejected candidate had all sixteen registers read; the silent ones only the quick write.
+    EXPECT_EQ(LinesAt(*case_buses[2], 0x5A), 17u);
+    EXPECT_EQ(LinesAt(*case_buses[3], 0x59), 1u);
+    EXPECT_EQ(LinesAt(*case_buses[3], 0x19), 1u);
+}
+
+namespace
+{
+struct Module
+{
+    SimulatedSMBus                                  bus;
+    std::unique_ptr<RGBController_CorsairVengeance> dev;
+
+    Module()
+    {
+        std::snprintf(bus.device_name, sizeof(bus.device_name), "SMBus 0");
+        VengeanceChip(bus, 0x58);
+        dev = std::make_unique<RGBController_CorsairVengeance>(new CorsairVengeanceController(&bus, 0x58));
+    }
+
+    std::vector<std::string> Traffic()
+    {
+        EXPECT_TRUE(WaitForDeviceIdle(*dev));
+        return bus.Log();
+    }
+};
+}
+
+TEST(CorsairVengeanceTest, IdentityAndZone)
+{
+    Module         m;
+    RGBController& dev = *m.dev;
+    EXPECT_EQ(dev.GetName(), "Corsair Vengeance RGB");
+    EXPECT_EQ(dev.GetVendor(), "Corsair");
+    EXPECT_EQ(dev.GetDescription(), "Corsair Vengeance RGB Device");
+    EXPECT_EQ(dev.GetLocation(), "I2C: SMBus 0, address 0x58");
+    EXPECT_EQ(dev.GetDeviceType(), DEVICE_TYPE_DRAM);
+    ASSERT_EQ(dev.modes.size(), 3u);
+    EXPECT_EQ(dev.modes[dev.GetActiveMode()].name, "Static");
+    ASSERT_EQ(dev.zones.size(), 1u);
+    EXPECT_EQ(dev.zones[0].name, "Corsair Zone");
+    EXPECT_EQ(dev.zones[0].type, ZONE_TYPE_SINGLE);
+    EXPECT_EQ(dev.zones[0].leds_count, 1u);
+    EXPECT_EQ(dev.GetLEDName(0), "Corsair LED");
+    // Construction sends nothing.
+    EXPECT_TRUE(m.bus.Log().empty());
+}
+
+TEST(CorsairVengeanceTest, Traffic)
+{
+    struct Case
+    {
+        const char*                         what;
+        std::function<void(RGBController&)> act;
+        std::vector<std::string>            traffic;
+    };
+    const Case cases[] = {
+        {"the colour between its two markers", [](RGBController& d) {
+             d.SetColor(0, ToRGBColor(0x11, 0x22, 0x33));
+             d.UpdateLEDs();
+         },
+         {"58 W byte_data a4 00", "58 W byte_data b0 11", "58 W byte_data b1 22", "58 W byte_data b2 33",
+          "58 W byte_data a6 00"}},
+        {"Fade ends like a colour update", [](RGBController& d) { d.SetActiveMode(ModeIndex(d, "Fade")); },
+         {"58 W byte_data a6 00"}},
+        {"Pulse the same", [](RGBController& d) { d.SetActiveMode(ModeIndex(d, "Pulse")); }, {"58 W byte_data a6 00"}},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Module m;
+        c.act(*m.dev);
+        EXPECT_EQ(m.Traffic(), c.traffic);
+    }
+}
