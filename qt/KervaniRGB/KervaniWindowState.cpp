@@ -330,7 +330,7 @@ void KervaniWindow::StartDeviceScan(bool reset_attempts)
     {
         device_page->SetControllers({});
         effects_page->SetControllers({});
-        dashboard->SetAllControllers({});
+        dashboard->SetDeviceList({});
     }
     if(device_summary != nullptr)
     {
@@ -362,7 +362,7 @@ void KervaniWindow::OnResourceUpdated(unsigned int reason)
         restore_attempts = 0;
         if(dashboard != nullptr)
         {
-            dashboard->SetAllControllers({});
+            dashboard->SetDeviceList({});
         }
         break;
     case 1:
@@ -571,7 +571,7 @@ void KervaniWindow::ApplyDeviceList()
     {
         device_page->SetControllers(visible_controllers);
         effects_page->SetControllers(visible_controllers);
-        dashboard->SetAllControllers(visible_controllers);
+        dashboard->SetDeviceList(visible_controllers);
     }
     if(device_summary != nullptr)
     {
@@ -582,7 +582,7 @@ void KervaniWindow::ApplyDeviceList()
 void KervaniWindow::OnActiveDevicesChanged()
 {
     std::vector<RGBController*> active = device_page->ActiveControllers();
-    dashboard->SetActiveControllers(active);
+    dashboard->SetEnabledControllers(active);
     effects_page->SetActiveDevices(active);
 }
 

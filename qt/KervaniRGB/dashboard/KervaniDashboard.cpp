@@ -1,11 +1,41 @@
 #include "KervaniDashboard.h"
 
-#include <QVBoxLayout>
+#include <QHBoxLayout>
+#include <QTimer>
 
 KervaniDashboard::KervaniDashboard(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("dashboard"));
-    new QVBoxLayout(this);
+    selection_timer = new QTimer(this);
+    selection_timer->setSingleShot(true);
+    selection_timer->setInterval(260);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(14, 14, 14, 14);
+    layout->setSpacing(14);
+    layout->addWidget(BuildDeviceRail(), 0);
+    layout->addWidget(BuildCenterPanel(), 1);
+    layout->addWidget(BuildSidePanel(), 0);
+    SetDeviceList({});
+}
+
+KervaniDashboard::~KervaniDashboard() = default;
+
+QWidget* KervaniDashboard::BuildCenterPanel()
+{
+    return new QWidget(this);
+}
+
+QWidget* KervaniDashboard::BuildSidePanel()
+{
+    return new QWidget(this);
+}
+
+void KervaniDashboard::SetGroupPower(int id, bool enabled)
+{
+}
+
+void KervaniDashboard::SetDevicePowerInRail(RGBController* controller, bool enabled)
+{
 }
 
 void KervaniDashboard::ApplyThemeStyles(bool light)
@@ -65,13 +95,5 @@ void KervaniDashboard::ToggleScreenEffect()
 }
 
 void KervaniDashboard::SetGroupOutputEnabled(bool enabled)
-{
-}
-
-void KervaniDashboard::SetAllControllers(const std::vector<RGBController*>& controllers)
-{
-}
-
-void KervaniDashboard::SetActiveControllers(const std::vector<RGBController*>& controllers)
 {
 }
