@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 #include "KervaniControllerPointer.h"
 
@@ -88,6 +89,10 @@ enum DeviceRailRole
     DuplicateSuffixRole = Qt::UserRole + 12,
 };
 
+// A device row's controller travels in ControllerRole as its address.
+QVariant       ControllerRoleValue(RGBController* controller);
+RGBController* ControllerFromRoleValue(const QVariant& value);
+
 // Item flags of the rail's rows: groups take drops, devices do not.
 constexpr Qt::ItemFlags GROUP_ROW_FLAGS =
     Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
@@ -99,6 +104,8 @@ constexpr int DEVICE_GROUPS_MAX_GROUPS     = 256;
 constexpr int DEVICE_GROUPS_MAX_DEVICES    = 1024; // per group
 constexpr int DEVICE_GROUPS_MAX_COLORS     = 64;   // per group
 constexpr int DEVICE_GROUPS_MAX_LED_GROUPS = 256;  // per group
+// Largest group id read back; the counter never comes near it in a run.
+constexpr int DEVICE_GROUPS_MAX_ID = 1000000000;
 
 // Result of reading a saved device-groups text against the current devices.
 struct DeviceGroupsRead
