@@ -157,6 +157,7 @@ private:
     // Selection helpers.
     void ReselectAfterEmptySelection();
     QList<QTreeWidgetItem*> AllRailRows() const;
+    QList<QTreeWidgetItem*> SelectedTopRows() const;
     QTreeWidgetItem*        FindGroupRow(int id) const;
 
     int                         screen_frame_counter   = 0;
