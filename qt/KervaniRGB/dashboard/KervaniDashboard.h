@@ -18,6 +18,7 @@
 #include "KervaniDeviceGroups.h"
 
 class DeviceTreeWidget;
+class PreviewCanvas;
 class QButtonGroup;
 class QFrame;
 class QGridLayout;
@@ -134,6 +135,12 @@ private:
     QWidget* BuildDeviceRail();
     QWidget* BuildCenterPanel();
     QWidget* BuildSidePanel();
+    void     ShowCenterPage(QWidget* page, QPushButton* button);
+    void     SetEffectView(bool advanced, bool emit_change);
+    void     OpenMusicPanel();
+    void     FitCenterPanel();
+    QString  FocusedEffectName() const;
+    void     resizeEvent(QResizeEvent* event) override;
 
     // Rail rows and clicks.
     void StyleRowHandle(QTreeWidgetItem* row);
@@ -203,6 +210,7 @@ private:
     QGridLayout*                effect_card_grid       = nullptr;
     QButtonGroup*               effect_card_buttons    = nullptr;
     QScrollArea*                center_scroll          = nullptr;
+    QFrame*                     center_panel           = nullptr;
     QScrollArea*                effect_card_scroll     = nullptr;
     QWidget*                    effect_card_content    = nullptr;
     QStackedWidget*             center_stack           = nullptr;
@@ -227,6 +235,7 @@ private:
     std::uint32_t               next_group_id              = 1;
     bool                        rail_rebuilding            = false;
     bool                        rail_rebuild_queued        = false;
+    bool                        rail_rebuild_running       = false; // a rebuild is between its begin and its end
     QTimer*                     move_check_timer           = nullptr;
 
     QFrame*                     mascot_card                = nullptr;
@@ -271,6 +280,7 @@ private:
     bool                        video_mode                 = false;
     KervaniMusicOptions         music_options;
     QColor                      temperature_colors[3]      = { QColor(0, 255, 0), QColor(255, 255, 0), QColor(255, 0, 0) };
+    PreviewCanvas*              preview_canvas             = nullptr;
     QTimer*                     selection_timer            = nullptr;
 
 };
