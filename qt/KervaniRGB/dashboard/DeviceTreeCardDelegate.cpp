@@ -252,7 +252,7 @@ void DeviceTreeCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     if(!group)
     {
         QString effect = index.data(EffectRole).toString();
-        const QString single = SingleDeviceLabels().value(RowController(index));
+        const QString single = SingleDeviceLabels().value(ControllerFromRoleValue(index.data(ControllerRole)));
         if(!single.isEmpty())
         {
             effect = single;

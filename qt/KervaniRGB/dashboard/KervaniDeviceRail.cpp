@@ -16,7 +16,6 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QTreeWidgetItem>
-#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include "DeviceTreeCardDelegate.h"
@@ -51,6 +50,11 @@ QPushButton* MakeIconButton(const QString& glyph, const QString& tip, QWidget* p
     button->setFixedSize(26, 26);
     button->setToolTip(tip);
     return button;
+}
+
+RGBController* RowController(const QTreeWidgetItem* row)
+{
+    return ControllerFromRoleValue(row->data(0, ControllerRole));
 }
 
 bool Contains(const std::vector<RGBController*>& list, const RGBController* controller)
@@ -424,7 +428,7 @@ void KervaniDashboard::RebuildDeviceRail()
             row->setText(0, title + suffix + QLatin1Char('\n') + label);
             row->setIcon(0, DeviceRowIcon(node.controller, light_theme));
             row->setData(0, RowKindRole, NODE_TYPE_DEVICE);
-            row->setData(0, ControllerRole, ControllerData(node.controller));
+            row->setData(0, ControllerRole, ControllerRoleValue(node.controller));
             row->setFlags(DEVICE_ROW_FLAGS);
             row->setData(0, PowerRole, on);
             row->setData(0, TitleRole, title);
@@ -454,11 +458,7 @@ void KervaniDashboard::RebuildDeviceRail()
     rail_rebuilding = false;
 
     device_tree->expandAll();
-    QList<QTreeWidgetItem*> rows;
-    for(QTreeWidgetItemIterator it(device_tree); *it != nullptr; ++it)
-    {
-        rows.append(*it);
-    }
+    const QList<QTreeWidgetItem*> rows = AllRailRows();
     for(QTreeWidgetItem* row : rows)
     {
         if(row->data(0, RowKindRole).toInt() == NODE_TYPE_GROUP)
