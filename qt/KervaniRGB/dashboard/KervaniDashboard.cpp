@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "KervaniDashboardPreviews.h"
+#include "KervaniDeviceRail.h"
 #include "KervaniLanguage.h"
 #include "KervaniStyleSheets.h"
 #include "KervaniWidgetHelpers.h"
@@ -44,6 +45,14 @@ QFrame* MakeNamedFrame(const char* name, QWidget* parent)
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
     return frame;
+}
+
+QString CurrentEffectCardStyleSheet(bool light)
+{
+    return light ? QStringLiteral("QFrame#currentEffectCard { background:rgba(255,255,255,0.85); border:1px solid #D7E5F2; "
+                                  "border-radius:10px; }")
+                 : QStringLiteral("QFrame#currentEffectCard { background:rgba(255,255,255,0.05); border:1px solid #3A2554; "
+                                  "border-radius:10px; }");
 }
 
 // Where the developers' grab of the whole dashboard lands.
@@ -247,8 +256,7 @@ QWidget* KervaniDashboard::BuildSidePanel()
 
     current_effect_card = new QFrame(effects_side);
     current_effect_card->setObjectName(QStringLiteral("currentEffectCard"));
-    current_effect_card->setStyleSheet(QStringLiteral(
-        "QFrame#currentEffectCard { background:rgba(255,255,255,0.05); border:1px solid #3A2554; border-radius:10px; }"));
+    current_effect_card->setStyleSheet(CurrentEffectCardStyleSheet(false));
     auto* card_row = new QHBoxLayout(current_effect_card);
     card_row->setContentsMargins(10, 6, 10, 6);
     card_row->setSpacing(8);
@@ -358,6 +366,25 @@ void KervaniDashboard::SetDevicePowerInRail(RGBController* controller, bool enab
 void KervaniDashboard::ApplyThemeStyles(bool light)
 {
     light_theme = light;
+    setStyleSheet(light ? LightDashboardStyleSheet() : DashboardStyleSheet());
+    if(device_tree != nullptr)
+    {
+        device_tree->setStyleSheet(RailTreeStyleSheet(light));
+    }
+    if(current_effect_card != nullptr)
+    {
+        current_effect_card->setStyleSheet(CurrentEffectCardStyleSheet(light));
+        current_effect_label->setStyleSheet(light ? QStringLiteral("color:#1B2B3A; font-size:12px;")
+                                                  : QStringLiteral("color:#F5F2FA; font-size:12px;"));
+    }
+    if(preview_canvas != nullptr)
+    {
+        preview_canvas->SetLightTheme(light);
+        static_cast<MusicSpectrumCanvas*>(music_spectrum_preview)->SetLightTheme(light);
+        static_cast<VideoPreviewCanvas*>(video_preview)->SetLightTheme(light);
+    }
+    // Row icons are drawn for the theme.
+    RebuildDeviceRail();
 }
 
 void KervaniDashboard::SetMcuState(int state)

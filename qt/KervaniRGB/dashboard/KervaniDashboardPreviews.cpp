@@ -73,6 +73,8 @@ void PreviewCanvas::paintEvent(QPaintEvent*)
     constexpr int LEDS = 36;
     const double  step = (area.width() - 40.0) / LEDS;
     const double  y    = area.height() * 0.72;
+    // A thin rim keeps pale LEDs visible on the light card.
+    painter.setPen(light_theme ? QPen(QColor(0x9B, 0xC8, 0xEC), 1.0) : QPen(Qt::NoPen));
     for(int i = 0; i < LEDS; i++)
     {
         const QColor led = colors.empty() ? color : colors[static_cast<std::size_t>(i) % colors.size()];

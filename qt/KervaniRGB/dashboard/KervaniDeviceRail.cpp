@@ -24,15 +24,19 @@
 #include "LogManager.h"
 #include "RGBController.h"
 
+QString RailTreeStyleSheet(bool light)
+{
+    return QStringLiteral("QTreeWidget { background:transparent; border:none; color:%1; }"
+                          "QTreeWidget::item { background:transparent; border:none; padding:4px 3px; }"
+                          "QTreeWidget::item:hover { background:transparent; }"
+                          "QTreeWidget::item:selected { background:transparent; color:%2; }"
+                          "QTreeWidget::branch { background:transparent; }")
+        .arg(light ? QStringLiteral("#1B2B3A") : QStringLiteral("#F4EEFF"),
+             light ? QStringLiteral("#1B2B3A") : QStringLiteral("#FFFFFF"));
+}
+
 namespace
 {
-
-const char* const DARK_TREE_SHEET =
-    "QTreeWidget { background:transparent; border:none; color:#F4EEFF; }"
-    "QTreeWidget::item { background:transparent; border:none; padding:4px 3px; }"
-    "QTreeWidget::item:hover { background:transparent; }"
-    "QTreeWidget::item:selected { background:transparent; color:#FFFFFF; }"
-    "QTreeWidget::branch { background:transparent; }";
 
 constexpr int RAIL_ROW_HEIGHT = 50;
 
@@ -251,7 +255,7 @@ QWidget* KervaniDashboard::BuildDeviceRail()
     device_tree->setContextMenuPolicy(Qt::CustomContextMenu);
     device_tree->setUniformRowHeights(false);
     device_tree->setAnimated(true);
-    device_tree->setStyleSheet(QString::fromLatin1(DARK_TREE_SHEET));
+    device_tree->setStyleSheet(RailTreeStyleSheet(false));
     device_tree->setItemDelegate(new DeviceTreeCardDelegate(device_tree));
     column->addWidget(device_tree, 1);
 
@@ -373,15 +377,16 @@ void KervaniDashboard::RebuildDeviceRail()
             bold.setWeight(QFont::Bold);
             row->setFont(0, bold);
 
-            int  shown  = 0;
-            bool all_on = true;
+            int shown   = 0;
+            int devices = 0;
+            int on      = 0;
             for(const DeviceGroupNode& child : node.children)
             {
                 shown += build_row(child, row) ? 1 : 0;
-                if(child.type == NODE_TYPE_DEVICE && child.controller != nullptr &&
-                   !Contains(enabled_controllers, child.controller))
+                if(child.type == NODE_TYPE_DEVICE && child.controller != nullptr)
                 {
-                    all_on = false;
+                    devices++;
+                    on += Contains(enabled_controllers, child.controller) ? 1 : 0;
                 }
             }
             if(shown == 0 && !filter.isEmpty() && !node.name.toLower().contains(filter))
@@ -389,7 +394,9 @@ void KervaniDashboard::RebuildDeviceRail()
                 delete row;
                 return false;
             }
-            row->setData(0, PowerRole, all_on);
+            row->setData(0, PowerRole, on == devices);
+            // A partly switched-on group shows so from the start, not only after a status refresh.
+            row->setData(0, PartialPowerRole, on > 0 && on < devices);
             row->setData(0, TitleRole, display);
             row->setData(0, StatusRole, node.effect.isEmpty() ? tr("未应用") : EffectLabel(node.effect));
             row->setData(0, DeviceTypeRole, -1);

@@ -47,6 +47,9 @@ QString EffectLabel(const QString& effect);
 // The label of a device whose group plays the effect.
 QString GroupControlledLabel(const QString& effect);
 
+// The rail tree's style sheet in the light or the dark theme.
+QString RailTreeStyleSheet(bool light);
+
 // What a click on a rail row reaches, measured from the right edge of the
 // row's rectangle.
 enum class RailClickArea

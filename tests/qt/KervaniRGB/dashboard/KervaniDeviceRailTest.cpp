@@ -84,6 +84,10 @@ TEST(KervaniDeviceRailTest, RowsCarryTheirRolesAndTexts)
     EXPECT_TRUE(rows[0]->data(0, DefaultGroupRole).toBool());
     EXPECT_FALSE(rows[2]->data(0, DefaultGroupRole).toBool());
     EXPECT_EQ(rows[2]->data(0, EffectRole).toString(), "Music");
+    // Desk has two of its three devices on; the empty group counts as on.
+    EXPECT_TRUE(rows[2]->data(0, PartialPowerRole).toBool());
+    EXPECT_FALSE(rows[0]->data(0, PartialPowerRole).toBool());
+    EXPECT_FALSE(rows[6]->data(0, PartialPowerRole).toBool());
     EXPECT_EQ(rail.dashboard->findChild<QLabel*>(QStringLiteral("pageTitle"))->text(), "设备 5");
 }
 

@@ -21,6 +21,28 @@ inline std::unique_ptr<RecordingDevice> RailDevice(const std::string& name, uint
     return device;
 }
 
+// The brand's board, two mice of one name, a keyboard and a memory module.
+inline std::vector<std::unique_ptr<RecordingDevice>> RailDevices()
+{
+    std::vector<std::unique_ptr<RecordingDevice>> devices;
+    devices.push_back(RailDevice("KERVANI B650 Internal USB", DEVICE_TYPE_MOTHERBOARD, "HID: /dev/hidraw0", "Kervani"));
+    devices.push_back(RailDevice("Glide", DEVICE_TYPE_MOUSE, "L1"));
+    devices.push_back(RailDevice("Glide", DEVICE_TYPE_MOUSE, "L2"));
+    devices.push_back(RailDevice("Strike", DEVICE_TYPE_KEYBOARD, "L3"));
+    devices.push_back(RailDevice("Vengeance RGB", DEVICE_TYPE_DRAM, "I2C: 0x58"));
+    return devices;
+}
+
+// Hands the devices and the saved groups to a dashboard: every device is on but the keyboard.
+inline void ShowRailDevices(KervaniDashboard* dashboard, const std::vector<RGBController*>& controllers, const char* saved)
+{
+    dashboard->SetSavedDeviceGroups(QString::fromUtf8(saved));
+    dashboard->SetDeviceList(controllers);
+    dashboard->RestoreDeviceGroups();
+    dashboard->SetEnabledControllers({ controllers[0], controllers[1], controllers[2], controllers[4] });
+    SpinUntil([]() { return false; }, 30);
+}
+
 // A dashboard over five devices in four saved groups: the default group
 // (saved as "Default") with the brand's board, "Desk" playing Music with two
 // mice of one name and a keyboard that is off, "Mouse corner" without devices
@@ -32,11 +54,7 @@ public:
     {
         QtTestApp();
         InstallDictionaryTranslator(QStringLiteral("zh"));
-        devices.push_back(RailDevice("KERVANI B650 Internal USB", DEVICE_TYPE_MOTHERBOARD, "HID: /dev/hidraw0", "Kervani"));
-        devices.push_back(RailDevice("Glide", DEVICE_TYPE_MOUSE, "L1"));
-        devices.push_back(RailDevice("Glide", DEVICE_TYPE_MOUSE, "L2"));
-        devices.push_back(RailDevice("Strike", DEVICE_TYPE_KEYBOARD, "L3"));
-        devices.push_back(RailDevice("Vengeance RGB", DEVICE_TYPE_DRAM, "I2C: 0x58"));
+        devices = RailDevices();
         for(const auto& device : devices)
         {
             controllers.push_back(device.get());
@@ -44,11 +62,7 @@ public:
         dashboard = std::make_unique<KervaniDashboard>();
         dashboard->resize(1280, 820);
         dashboard->show();
-        dashboard->SetSavedDeviceGroups(QString::fromUtf8(SAVED));
-        dashboard->SetDeviceList(controllers);
-        dashboard->RestoreDeviceGroups();
-        dashboard->SetEnabledControllers({ controllers[0], controllers[1], controllers[2], controllers[4] });
-        SpinUntil([]() { return false; }, 30);
+        ShowRailDevices(dashboard.get(), controllers, SAVED);
         tree = dashboard->findChild<DeviceTreeWidget*>();
     }
 
