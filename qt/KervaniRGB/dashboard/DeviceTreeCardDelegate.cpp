@@ -252,7 +252,7 @@ void DeviceTreeCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     if(!group)
     {
         QString effect = index.data(EffectRole).toString();
-        const QString single = SingleDeviceLabels().value(ControllerFromRoleValue(index.data(ControllerRole)));
+        const QString single = SingleDeviceLabels().value(RowController(index));
         if(!single.isEmpty())
         {
             effect = single;

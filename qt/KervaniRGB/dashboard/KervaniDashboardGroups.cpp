@@ -174,6 +174,12 @@ void KervaniDashboard::RestoreDeviceGroups()
     {
         return;
     }
+    // A changed device count restores from the groups as they are now, so
+    // edits made since the last restore are not lost.
+    if(groups_restored && !group_model.empty())
+    {
+        saved_groups_json = DeviceGroupsJson();
+    }
     LOG_INFO("[Kervani] restoring device groups: devices=%zu saved=%d", all_controllers.size(),
              saved_groups_json.isEmpty() ? 0 : 1);
     ParseDeviceGroupsJson();

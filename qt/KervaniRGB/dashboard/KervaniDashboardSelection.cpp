@@ -28,11 +28,6 @@ bool IsDeviceRow(const QTreeWidgetItem* row)
     return row != nullptr && row->data(0, RowKindRole).toInt() == NODE_TYPE_DEVICE;
 }
 
-RGBController* RowController(const QTreeWidgetItem* row)
-{
-    return ControllerFromRoleValue(row->data(0, ControllerRole));
-}
-
 int RowGroupId(const QTreeWidgetItem* row)
 {
     return row->data(0, GroupIdRole).toInt();

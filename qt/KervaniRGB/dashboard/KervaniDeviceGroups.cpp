@@ -63,16 +63,6 @@ QJsonObject WriteDeviceObject(RGBController* controller)
 
 } // namespace
 
-QVariant ControllerRoleValue(RGBController* controller)
-{
-    return QVariant::fromValue(static_cast<qulonglong>(reinterpret_cast<quintptr>(controller)));
-}
-
-RGBController* ControllerFromRoleValue(const QVariant& value)
-{
-    return reinterpret_cast<RGBController*>(static_cast<quintptr>(value.toULongLong()));
-}
-
 bool IsDefaultGroupName(const QString& name)
 {
     return name == DEFAULT_GROUP_NAME || name == QCoreApplication::translate("KervaniDashboard", "默认");

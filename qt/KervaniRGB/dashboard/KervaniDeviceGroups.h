@@ -8,7 +8,6 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
-#include <QVariant>
 
 #include "KervaniControllerPointer.h"
 
@@ -88,10 +87,6 @@ enum DeviceRailRole
     PartialPowerRole    = Qt::UserRole + 11,
     DuplicateSuffixRole = Qt::UserRole + 12,
 };
-
-// A device row's controller travels in ControllerRole as its address.
-QVariant       ControllerRoleValue(RGBController* controller);
-RGBController* ControllerFromRoleValue(const QVariant& value);
 
 // Item flags of the rail's rows: groups take drops, devices do not.
 constexpr Qt::ItemFlags GROUP_ROW_FLAGS =

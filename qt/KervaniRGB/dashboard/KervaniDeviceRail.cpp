@@ -56,11 +56,6 @@ QPushButton* MakeIconButton(const QString& glyph, const QString& tip, QWidget* p
     return button;
 }
 
-RGBController* RowController(const QTreeWidgetItem* row)
-{
-    return ControllerFromRoleValue(row->data(0, ControllerRole));
-}
-
 bool Contains(const std::vector<RGBController*>& list, const RGBController* controller)
 {
     return std::find(list.begin(), list.end(), controller) != list.end();
@@ -435,7 +430,7 @@ void KervaniDashboard::RebuildDeviceRail()
             row->setText(0, title + suffix + QLatin1Char('\n') + label);
             row->setIcon(0, DeviceRowIcon(node.controller, light_theme));
             row->setData(0, RowKindRole, NODE_TYPE_DEVICE);
-            row->setData(0, ControllerRole, ControllerRoleValue(node.controller));
+            row->setData(0, ControllerRole, ControllerData(node.controller));
             row->setFlags(DEVICE_ROW_FLAGS);
             row->setData(0, PowerRole, on);
             row->setData(0, TitleRole, title);

@@ -37,6 +37,23 @@ private:
     QPoint last_release;
 };
 
+// A device row's controller lives in ControllerRole as an unsigned 64-bit number.
+inline QVariant ControllerData(const RGBController* controller)
+{
+    return QVariant::fromValue(static_cast<qulonglong>(reinterpret_cast<quintptr>(controller)));
+}
+
+inline RGBController* RowController(const QModelIndex& index)
+{
+    return reinterpret_cast<RGBController*>(static_cast<quintptr>(index.data(ControllerRole).toULongLong()));
+}
+
+inline RGBController* RowController(const QTreeWidgetItem* row)
+{
+    return row == nullptr ? nullptr
+                          : reinterpret_cast<RGBController*>(static_cast<quintptr>(row->data(0, ControllerRole).toULongLong()));
+}
+
 // Effect labels a device received for itself, shown on its row in place of
 // its group's label. Process-wide; emptied when the devices are forgotten.
 QHash<const RGBController*, QString>& SingleDeviceLabels();
