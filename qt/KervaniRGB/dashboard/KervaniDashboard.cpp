@@ -27,13 +27,11 @@ namespace
 const char* const TRANSPARENT_SCROLL_SHEET =
     "QScrollArea{background:transparent;border:none;}QScrollArea>QWidget>QWidget{background:transparent;}";
 
-// A checkable "segment" button with a pointing-hand cursor.
+// A checkable "segment" button.
 QPushButton* MakeSegmentButton(const QString& text, QWidget* parent)
 {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QStringLiteral("segment"));
+    QPushButton* button = MakePointingButton(text, "segment", parent);
     button->setCheckable(true);
-    button->setCursor(Qt::PointingHandCursor);
     return button;
 }
 
@@ -264,9 +262,7 @@ QWidget* KervaniDashboard::BuildSidePanel()
     current_effect_label->setStyleSheet(QStringLiteral("color:#F5F2FA; font-size:12px;"));
     current_effect_label->setMinimumWidth(0);
     current_effect_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto* preview_button = new QPushButton(tr("预览"), current_effect_card);
-    preview_button->setObjectName(QStringLiteral("secondaryButton"));
-    preview_button->setCursor(Qt::PointingHandCursor);
+    QPushButton* preview_button = MakePointingButton(tr("预览"), "secondaryButton", current_effect_card);
     preview_button->setFixedSize(IsEnglishUi() ? 92 : 64, 26);
     card_row->addWidget(current_effect_label, 1);
     card_row->addWidget(preview_button);
@@ -377,11 +373,12 @@ void KervaniDashboard::ApplyThemeStyles(bool light)
         current_effect_label->setStyleSheet(light ? QStringLiteral("color:#1B2B3A; font-size:12px;")
                                                   : QStringLiteral("color:#F5F2FA; font-size:12px;"));
     }
-    if(preview_canvas != nullptr)
+    for(QWidget* preview : { static_cast<QWidget*>(preview_canvas), music_spectrum_preview, video_preview })
     {
-        preview_canvas->SetLightTheme(light);
-        static_cast<MusicSpectrumCanvas*>(music_spectrum_preview)->SetLightTheme(light);
-        static_cast<VideoPreviewCanvas*>(video_preview)->SetLightTheme(light);
+        if(auto* canvas = qobject_cast<ThemedCanvas*>(preview))
+        {
+            canvas->SetLightTheme(light);
+        }
     }
     // Row icons are drawn for the theme.
     RebuildDeviceRail();

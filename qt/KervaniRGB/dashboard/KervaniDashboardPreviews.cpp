@@ -26,7 +26,13 @@ QColor CaptionColor(bool light)
 
 } // namespace
 
-PreviewCanvas::PreviewCanvas(QWidget* parent) : QWidget(parent)
+void ThemedCanvas::SetLightTheme(bool light)
+{
+    light_theme = light;
+    update();
+}
+
+PreviewCanvas::PreviewCanvas(QWidget* parent) : ThemedCanvas(parent)
 {
     connect(StartRepaintTimer(this, 40), &QTimer::timeout, this, [this]() {
         phase += 0.035;
@@ -39,12 +45,6 @@ void PreviewCanvas::SetEffect(const QString& name, const QColor& base, const std
     effect = name;
     color  = base.isValid() ? base : QColor(255, 255, 255);
     colors = list;
-    update();
-}
-
-void PreviewCanvas::SetLightTheme(bool light)
-{
-    light_theme = light;
     update();
 }
 
@@ -83,18 +83,12 @@ void PreviewCanvas::paintEvent(QPaintEvent*)
     }
 }
 
-MusicSpectrumCanvas::MusicSpectrumCanvas(QWidget* parent) : QWidget(parent)
+MusicSpectrumCanvas::MusicSpectrumCanvas(QWidget* parent) : ThemedCanvas(parent)
 {
     connect(StartRepaintTimer(this, 33), &QTimer::timeout, this, [this]() {
         phase += running ? 0.08 : 0.015;
         update();
     });
-}
-
-void MusicSpectrumCanvas::SetLightTheme(bool light)
-{
-    light_theme = light;
-    update();
 }
 
 void MusicSpectrumCanvas::paintEvent(QPaintEvent*)
@@ -114,15 +108,9 @@ void MusicSpectrumCanvas::paintEvent(QPaintEvent*)
     }
 }
 
-VideoPreviewCanvas::VideoPreviewCanvas(QWidget* parent) : QWidget(parent)
+VideoPreviewCanvas::VideoPreviewCanvas(QWidget* parent) : ThemedCanvas(parent)
 {
     source_label = TranslateUiText(QStringLiteral("屏幕"));
-}
-
-void VideoPreviewCanvas::SetLightTheme(bool light)
-{
-    light_theme = light;
-    update();
 }
 
 void VideoPreviewCanvas::paintEvent(QPaintEvent*)

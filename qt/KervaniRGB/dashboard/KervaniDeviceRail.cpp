@@ -40,17 +40,9 @@ namespace
 
 constexpr int RAIL_ROW_HEIGHT = 50;
 
-QPushButton* MakeRailButton(const QString& text, const char* name, QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
 QPushButton* MakeIconButton(const QString& glyph, const QString& tip, QWidget* parent)
 {
-    QPushButton* button = MakeRailButton(glyph, "iconButton", parent);
+    QPushButton* button = MakePointingButton(glyph, "iconButton", parent);
     button->setFixedSize(26, 26);
     button->setToolTip(tip);
     return button;
@@ -218,7 +210,7 @@ QWidget* KervaniDashboard::BuildDeviceRail()
 
     auto* group_row = new QHBoxLayout();
     group_row->setSpacing(6);
-    new_group_button = MakeRailButton(tr("新建灯效组"), "secondaryButton", frame);
+    new_group_button = MakePointingButton(tr("新建灯效组"), "secondaryButton", frame);
     new_group_button->setFixedHeight(26);
     group_row->addWidget(new_group_button, 1);
     column->addLayout(group_row);
@@ -256,7 +248,7 @@ QWidget* KervaniDashboard::BuildDeviceRail()
 
     auto* settings_row = new QHBoxLayout();
     settings_row->setSpacing(8);
-    QPushButton* settings_button = MakeRailButton(tr("⚙  设置"), "secondaryButton", frame);
+    QPushButton* settings_button = MakePointingButton(tr("⚙  设置"), "secondaryButton", frame);
     settings_button->setFixedHeight(32);
     settings_button->setMinimumWidth(96);
     mcu_status_label = MakeLabel(tr("●  MCU 检测中"), "accent", frame);
@@ -268,7 +260,7 @@ QWidget* KervaniDashboard::BuildDeviceRail()
 
     auto* supported_row = new QHBoxLayout();
     supported_row->setSpacing(8);
-    QPushButton* supported_button = MakeRailButton(tr("已支持设备"), "secondaryButton", frame);
+    QPushButton* supported_button = MakePointingButton(tr("已支持设备"), "secondaryButton", frame);
     supported_button->setFixedHeight(32);
     supported_button->setMinimumWidth(0);
     supported_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
