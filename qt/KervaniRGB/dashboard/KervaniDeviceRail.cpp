@@ -175,14 +175,14 @@ QWidget* KervaniDashboard::BuildDeviceRail()
 
     // Decorative card; the theme switch fills and shows it.
     mascot_card = new QFrame(rail);
-    mascot_card->setObjectName(QStringLiteral("railMascotCard"));
+    mascot_card->setObjectName(QStringLiteral("veskMascotCard"));
     auto* mascot_layout = new QVBoxLayout(mascot_card);
     mascot_layout->setContentsMargins(8, 8, 8, 8);
     mascot_layout->setSpacing(2);
-    mascot_image = MakeLabel(QString(), "railMascotImage", mascot_card);
+    mascot_image = MakeLabel(QString(), "veskMascotImage", mascot_card);
     mascot_image->setAlignment(Qt::AlignCenter);
     mascot_layout->addWidget(mascot_image, 1);
-    for(const auto& [text, name] : { std::pair{ tr("小光"), "railMascotName" }, std::pair{ QStringLiteral("Lumi"), "railMascotSub" } })
+    for(const auto& [text, name] : { std::pair{ tr("小光"), "veskMascotName" }, std::pair{ QStringLiteral("Lumi"), "veskMascotSub" } })
     {
         QLabel* caption = MakeLabel(text, name, mascot_card);
         caption->setAlignment(Qt::AlignCenter);
