@@ -165,6 +165,7 @@ private:
     void ReselectAfterEmptySelection();
     QList<QTreeWidgetItem*> AllRailRows() const;
     QList<QTreeWidgetItem*> SelectedTopRows() const;
+    void                    SelectRowsAndSync(const QList<QTreeWidgetItem*>& rows);
     QTreeWidgetItem*        FindGroupRow(int id) const;
 
     int                         screen_frame_counter   = 0;

@@ -617,6 +617,22 @@ void KervaniDashboard::SelectDefaultGroup()
     }
 }
 
+// Selects the rows as one change, runs the selection handler once, then
+// takes the model from the rail.
+void KervaniDashboard::SelectRowsAndSync(const QList<QTreeWidgetItem*>& rows)
+{
+    programmatic_selection = true;
+    device_tree->clearSelection();
+    for(QTreeWidgetItem* row : rows)
+    {
+        row->setSelected(true);
+        device_tree->setCurrentItem(row, 0, QItemSelectionModel::NoUpdate);
+    }
+    programmatic_selection = false;
+    OnRailSelectionChanged();
+    SyncDeviceTreeModelFromWidgets();
+}
+
 bool KervaniDashboard::SelectGroupById(int id)
 {
     if(device_tree == nullptr || id < 0)
@@ -633,13 +649,7 @@ bool KervaniDashboard::SelectGroupById(int id)
     {
         return false;
     }
-    programmatic_selection = true;
-    device_tree->clearSelection();
-    found->setSelected(true);
-    device_tree->setCurrentItem(found, 0, QItemSelectionModel::NoUpdate);
-    programmatic_selection = false;
-    OnRailSelectionChanged();
-    SyncDeviceTreeModelFromWidgets();
+    SelectRowsAndSync({ found });
     return true;
 }
 
@@ -668,16 +678,7 @@ bool KervaniDashboard::SelectDevicesByLocation(const QStringList& locations)
     {
         return false;
     }
-    programmatic_selection = true;
-    device_tree->clearSelection();
-    for(QTreeWidgetItem* row : rows)
-    {
-        row->setSelected(true);
-        device_tree->setCurrentItem(row, 0, QItemSelectionModel::NoUpdate);
-    }
-    programmatic_selection = false;
-    OnRailSelectionChanged();
-    SyncDeviceTreeModelFromWidgets();
+    SelectRowsAndSync(rows);
     return true;
 }
 

@@ -333,6 +333,11 @@ DeviceGroupNode* FindGroupNode(std::vector<DeviceGroupNode>& nodes, int id)
     return nullptr;
 }
 
+const DeviceGroupNode* FindGroupNode(const std::vector<DeviceGroupNode>& nodes, int id)
+{
+    return FindGroupNode(const_cast<std::vector<DeviceGroupNode>&>(nodes), id);
+}
+
 bool ContainsController(const std::vector<DeviceGroupNode>& nodes, const RGBController* controller)
 {
     for(const DeviceGroupNode& node : nodes)

@@ -138,6 +138,7 @@ bool IsDefaultGroupName(const QString& name);
 DeviceGroupNode MakeDefaultGroup(std::int32_t id);
 
 // Search helpers over a node list (recursing into groups).
-DeviceGroupNode* FindGroupNode(std::vector<DeviceGroupNode>& nodes, int id);
+DeviceGroupNode*       FindGroupNode(std::vector<DeviceGroupNode>& nodes, int id);
+const DeviceGroupNode* FindGroupNode(const std::vector<DeviceGroupNode>& nodes, int id);
 bool             ContainsController(const std::vector<DeviceGroupNode>& nodes, const RGBController* controller);
 void             CollectNodeControllers(const DeviceGroupNode& node, std::vector<RGBController*>& out);
