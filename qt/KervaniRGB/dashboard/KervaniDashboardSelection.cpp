@@ -732,11 +732,6 @@ void KervaniDashboard::SyncDeviceTreeModelFromWidgets()
         group.type = NODE_TYPE_GROUP;
         group.id   = RowGroupId(top);
         group.name = top->text(0).remove(GROUP_MARK).trimmed();
-        if(const DeviceGroupNode* old = FindGroupNode(group_model, group.id); old != nullptr)
-        {
-            group = *old;
-            group.children.clear();
-        }
         for(RGBController* controller : members)
         {
             place(group.children, controller);
@@ -744,6 +739,8 @@ void KervaniDashboard::SyncDeviceTreeModelFromWidgets()
         from_rows.push_back(std::move(group));
     }
 
+    // Each row stands for one group, even where saved groups share an id.
+    std::vector<bool>            used(from_rows.size(), false);
     std::vector<DeviceGroupNode> model;
     for(const DeviceGroupNode& old : group_model)
     {
@@ -751,11 +748,17 @@ void KervaniDashboard::SyncDeviceTreeModelFromWidgets()
         {
             continue;
         }
-        auto row = std::find_if(from_rows.begin(), from_rows.end(), [&](const DeviceGroupNode& g) { return g.id == old.id; });
-        DeviceGroupNode group = row != from_rows.end() ? *row : old;
-        if(row == from_rows.end())
+        // The group keeps its own state; the rail gives it its devices.
+        DeviceGroupNode group = old;
+        group.children.clear();
+        for(std::size_t i = 0; i < from_rows.size(); i++)
         {
-            group.children.clear();
+            if(!used[i] && from_rows[i].id == old.id)
+            {
+                used[i]        = true;
+                group.children = std::move(from_rows[i].children);
+                break;
+            }
         }
         std::vector<RGBController*> hidden;
         CollectNodeControllers(old, hidden);
@@ -765,11 +768,11 @@ void KervaniDashboard::SyncDeviceTreeModelFromWidgets()
         }
         model.push_back(std::move(group));
     }
-    for(DeviceGroupNode& group : from_rows)
+    for(std::size_t i = 0; i < from_rows.size(); i++)
     {
-        if(FindGroupNode(group_model, group.id) == nullptr)
+        if(!used[i])
         {
-            model.push_back(std::move(group));
+            model.push_back(std::move(from_rows[i]));
         }
     }
     group_model = std::move(model);
