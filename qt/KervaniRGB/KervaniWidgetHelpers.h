@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMargins>
+#include <QPushButton>
 #include <QString>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -19,6 +20,15 @@ inline QLabel* MakeLabel(const QString& text, const char* name, QWidget* parent)
         label->setObjectName(QString::fromLatin1(name));
     }
     return label;
+}
+
+// A button with a pointing-hand cursor, named for the style sheets.
+inline QPushButton* MakePointingButton(const QString& text, const char* name, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
 }
 
 // A "panelCard" frame holding a vertical layout (also `*layout` when given).

@@ -262,7 +262,6 @@ private:
     // The dashboard's own texts, kept as loaded until the dashboard takes them over.
     QString              canvas_text;
     QString              led_groups_text;
-    QString              device_groups_text;
 
     bool                 second_instance = false;
     bool                 exit_prepared   = false;

@@ -65,7 +65,7 @@ KervaniSettings KervaniWindow::CurrentSettings() const
     s.zone_sizes              = zone_sizes;
     s.canvas                  = canvas_text;
     s.led_groups              = led_groups_text;
-    s.device_groups           = device_groups_text;
+    s.device_groups           = dashboard != nullptr ? dashboard->DeviceGroupsJson() : QString();
     return s;
 }
 
@@ -92,8 +92,11 @@ void KervaniWindow::LoadPersistedState()
     zone_sizes              = s.zone_sizes;
     canvas_text             = s.canvas;
     led_groups_text         = s.led_groups;
-    device_groups_text      = s.device_groups;
     music_region            = music_options.region_enabled;
+    if(dashboard != nullptr)
+    {
+        dashboard->SetSavedDeviceGroups(s.device_groups);
+    }
     if(last_effect != QLatin1String("Music") && last_effect != QLatin1String("Video"))
     {
         last_normal_effect = last_effect;
@@ -330,7 +333,7 @@ void KervaniWindow::StartDeviceScan(bool reset_attempts)
     {
         device_page->SetControllers({});
         effects_page->SetControllers({});
-        dashboard->SetAllControllers({});
+        dashboard->SetDeviceList({});
     }
     if(device_summary != nullptr)
     {
@@ -362,7 +365,7 @@ void KervaniWindow::OnResourceUpdated(unsigned int reason)
         restore_attempts = 0;
         if(dashboard != nullptr)
         {
-            dashboard->SetAllControllers({});
+            dashboard->SetDeviceList({});
         }
         break;
     case 1:
@@ -571,7 +574,8 @@ void KervaniWindow::ApplyDeviceList()
     {
         device_page->SetControllers(visible_controllers);
         effects_page->SetControllers(visible_controllers);
-        dashboard->SetAllControllers(visible_controllers);
+        dashboard->SetDeviceList(visible_controllers);
+        dashboard->RestoreDeviceGroups();
     }
     if(device_summary != nullptr)
     {
@@ -582,7 +586,7 @@ void KervaniWindow::ApplyDeviceList()
 void KervaniWindow::OnActiveDevicesChanged()
 {
     std::vector<RGBController*> active = device_page->ActiveControllers();
-    dashboard->SetActiveControllers(active);
+    dashboard->SetEnabledControllers(active);
     effects_page->SetActiveDevices(active);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QTimer>
@@ -9,6 +10,7 @@
 #include "KervaniChrome.h"
 #include "KervaniBridge.h"
 #include "KervaniColorDialog.h"
+#include "KervaniDashboard.h"
 #include "KervaniEffectsPage.h"
 #include "KervaniLanguage.h"
 #include "KervaniSettingsDialog.h"
@@ -17,6 +19,7 @@
 #include "QtTestApp.h"
 #include "SettingsManager.h"
 #include "TempConfigDir.h"
+#include "KervaniRGB/dashboard/RailFixture.h"
 
 namespace
 {
@@ -78,6 +81,13 @@ TEST_F(KervaniScreenshots, Take)
         services.check_for_updates = false;
 
         const QString suffix = QString::fromLatin1(layout);
+        // The dashboard's devices outlive the window that shows them.
+        std::vector<std::unique_ptr<RecordingDevice>> devices = RailDevices();
+        std::vector<RGBController*>                   controllers;
+        for(const auto& device : devices)
+        {
+            controllers.push_back(device.get());
+        }
         KervaniWindow window(nullptr, services);
         window.resize(1280, 820);
         Save(&window, QStringLiteral("window-") + suffix);
@@ -109,6 +119,19 @@ TEST_F(KervaniScreenshots, Take)
         Save(&window, QStringLiteral("effects-cycling-") + suffix);
         effects->SelectEffectType(KERVANI_EFFECT_MUSIC);
         Save(&window, QStringLiteral("effects-music-") + suffix);
+
+        // The dashboard with groups: the default group, a partly switched-on
+        // group with two devices of one name, an empty group and a search.
+        auto* dashboard = window.findChild<KervaniDashboard*>();
+        ASSERT_NE(dashboard, nullptr);
+        pages->setCurrentWidget(dashboard);
+        ShowRailDevices(dashboard, controllers, RailFixture::SAVED);
+        Save(&window, QStringLiteral("dashboard-") + suffix);
+        auto* search = dashboard->findChild<QLineEdit*>(QStringLiteral("searchEdit"));
+        ASSERT_NE(search, nullptr);
+        search->setText(QStringLiteral("glide"));
+        Save(&window, QStringLiteral("dashboard-search-") + suffix);
+        search->clear();
     }
     InstallDictionaryTranslator(QStringLiteral("zh"));
 }

@@ -1,0 +1,331 @@
+#include "DeviceTreeCardDelegate.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QTreeWidget>
+
+#include "KervaniDashboard.h"
+#include "KervaniDeviceGroups.h"
+#include "KervaniDeviceRail.h"
+#include "RGBController.h"
+
+namespace
+{
+
+// A colour of the rail in the dark and the light theme.
+struct ThemeColor
+{
+    const char* dark;
+    const char* light;
+
+    QColor Pick(bool is_dark) const { return QColor(QString::fromLatin1(is_dark ? dark : light)); }
+};
+
+constexpr ThemeColor FILL_SELECTED  = { "#2B1740", "#E3F1FF" };
+constexpr ThemeColor FILL_HOVERED   = { "#241633", "#F0F8FF" };
+constexpr ThemeColor FILL_PLAIN     = { "#1B1129", "#FFFFFF" };
+constexpr ThemeColor BORDER_SELECT  = { "#8A5CFF", "#61A5E6" };
+constexpr ThemeColor BORDER_PLAIN   = { "#332147", "#D7E5F2" };
+constexpr ThemeColor TITLE_TEXT     = { "#F4EEFF", "#1B2B3A" };
+constexpr ThemeColor SECOND_TEXT    = { "#A99BBE", "#526B7F" };
+constexpr ThemeColor ICON_TILE      = { "#241633", "#EAF4FF" };
+constexpr ThemeColor ACCENT_BOARD   = { "#C25BFF", "#2F80D0" };
+constexpr ThemeColor ACCENT_MEMORY  = { "#4FE0B0", "#2F9E7A" };
+constexpr ThemeColor ACCENT_OTHER   = { "#8F7EA8", "#5E7C91" };
+constexpr ThemeColor RENAME_MARK    = { "#C8BED6", "#5E7C91" };
+constexpr ThemeColor DELETE_MARK    = { "#E29AAD", "#B45A72" };
+
+// Pill fill and text of on, partial and off.
+struct PillColors
+{
+    ThemeColor fill;
+    ThemeColor text;
+};
+
+constexpr PillColors PILL_ON      = { { "#173B2C", "#E8F7F0" }, { "#59E3A7", "#2F7A5E" } };
+constexpr PillColors PILL_PARTIAL = { { "#3A2A15", "#FFF1DC" }, { "#E8B96B", "#B47A1F" } };
+constexpr PillColors PILL_OFF     = { { "#241B30", "#EEF3F7" }, { "#8F7EA8", "#8AA8BD" } };
+
+bool ContainsAny(const QString& text, std::initializer_list<const char*> words)
+{
+    return std::any_of(words.begin(), words.end(),
+                       [&](const char* word) { return text.contains(QLatin1String(word), Qt::CaseSensitive); });
+}
+
+// The icon drawing inside tile T, in the accent colour (pen set by the caller).
+void DrawIcon(QPainter* painter, DeviceIconKind kind, const QRectF& t, const QColor& accent)
+{
+    switch(kind)
+    {
+    case DeviceIconKind::Folder:
+        painter->drawRoundedRect(t.adjusted(6, 9, -6, -8), 2, 2);
+        painter->drawLine(QPointF(t.left() + 6, t.top() + 12), QPointF(t.left() + 12, t.top() + 12));
+        painter->drawLine(QPointF(t.left() + 12, t.top() + 12), QPointF(t.left() + 14, t.top() + 9));
+        break;
+    case DeviceIconKind::Board:
+    {
+        const QRectF b = t.adjusted(5, 5, -5, -5);
+        painter->drawRoundedRect(b, 2, 2);
+        painter->setBrush(accent);
+        painter->drawRect(QRectF(b.left() + 5, b.top() + 5, 8, 8));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawLine(QPointF(b.left() + 2, b.top() + 4), QPointF(b.left() + 5, b.top() + 4));
+        painter->drawLine(QPointF(b.left() + 2, b.top() + 9), QPointF(b.left() + 5, b.top() + 9));
+        painter->drawLine(QPointF(b.right() - 4, b.bottom() - 2), QPointF(b.right() - 2, b.bottom() - 2));
+        painter->drawLine(QPointF(b.right() - 2, b.bottom() - 2), QPointF(b.right() - 2, b.top() + 4));
+        break;
+    }
+    case DeviceIconKind::Memory:
+    {
+        const QRectF m = t.adjusted(6, 8, -6, -7);
+        painter->drawRoundedRect(m, 2, 2);
+        painter->drawLine(QPointF(m.left() + 3, m.top() + 3), QPointF(m.right() - 3, m.top() + 3));
+        painter->drawLine(QPointF(m.left() + 3, m.top() + 6), QPointF(m.right() - 3, m.top() + 6));
+        for(int k = 8; k <= 20; k += 3)
+        {
+            painter->drawLine(QPointF(t.left() + k, t.bottom() - 8), QPointF(t.left() + k, t.bottom() - 5));
+        }
+        break;
+    }
+    case DeviceIconKind::Generic:
+        painter->drawEllipse(t.adjusted(6, 6, -6, -6));
+        painter->setBrush(accent);
+        painter->drawEllipse(t.adjusted(11, 11, -11, -11));
+        painter->setBrush(Qt::NoBrush);
+        break;
+    }
+}
+
+const QTreeWidget* TreeOf(const QStyleOptionViewItem& option)
+{
+    if(const auto* tree = qobject_cast<const QTreeWidget*>(option.widget))
+    {
+        return tree;
+    }
+    return option.widget != nullptr ? qobject_cast<const QTreeWidget*>(option.widget->parentWidget()) : nullptr;
+}
+
+} // namespace
+
+DeviceIconKind DeviceIconKindOf(int device_type, const QString& lower_name)
+{
+    if(device_type == DEVICE_TYPE_MOTHERBOARD || ContainsAny(lower_name, { "kervani", "b650", "b850", "motherboard" }))
+    {
+        return DeviceIconKind::Board;
+    }
+    if(device_type == DEVICE_TYPE_DRAM || ContainsAny(lower_name, { "dram", "memory", "dimm", "ram" }))
+    {
+        return DeviceIconKind::Memory;
+    }
+    return DeviceIconKind::Generic;
+}
+
+QColor DeviceIconAccent(DeviceIconKind kind, bool dark)
+{
+    switch(kind)
+    {
+    case DeviceIconKind::Folder:
+    case DeviceIconKind::Board:
+        return ACCENT_BOARD.Pick(dark);
+    case DeviceIconKind::Memory:
+        return ACCENT_MEMORY.Pick(dark);
+    case DeviceIconKind::Generic:
+        break;
+    }
+    return ACCENT_OTHER.Pick(dark);
+}
+
+QIcon DeviceRowIcon(const RGBController* controller, bool light)
+{
+    QPixmap pixmap(28, 28);
+    pixmap.fill(Qt::transparent);
+    if(controller == nullptr)
+    {
+        return QIcon(pixmap);
+    }
+    // The device model's getters take its lock, so they are not const.
+    auto*                device = const_cast<RGBController*>(controller);
+    const DeviceIconKind kind =
+        DeviceIconKindOf(static_cast<int>(device->GetDeviceType()), QString::fromStdString(device->GetName()).toLower());
+    const QColor accent = DeviceIconAccent(kind, !light);
+
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ICON_TILE.Pick(!light));
+    painter.drawRoundedRect(QRectF(0, 0, 28, 28), 7, 7);
+    painter.setPen(QPen(accent, 1.4, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.setBrush(Qt::NoBrush);
+    switch(kind)
+    {
+    case DeviceIconKind::Board:
+        painter.drawRoundedRect(QRectF(5, 5, 18, 18), 2, 2);
+        painter.setBrush(accent);
+        painter.drawRect(QRectF(10, 10, 8, 8));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawLine(QPointF(7, 9), QPointF(10, 9));
+        painter.drawLine(QPointF(7, 14), QPointF(10, 14));
+        painter.drawLine(QPointF(18, 20), QPointF(22, 20));
+        painter.drawLine(QPointF(22, 20), QPointF(22, 9));
+        break;
+    case DeviceIconKind::Memory:
+        painter.drawRoundedRect(QRectF(6, 8, 16, 12), 2, 2);
+        painter.drawLine(QPointF(9, 11), QPointF(19, 11));
+        painter.drawLine(QPointF(9, 14), QPointF(19, 14));
+        painter.drawLine(QPointF(9, 17), QPointF(17, 17));
+        for(int x = 8; x <= 20; x += 3)
+        {
+            painter.drawLine(QPointF(x, 20), QPointF(x, 23));
+        }
+        break;
+    default:
+        painter.drawEllipse(QRectF(6, 6, 16, 16));
+        painter.setBrush(accent);
+        painter.drawEllipse(QRectF(11, 11, 6, 6));
+        break;
+    }
+    painter.end();
+    return QIcon(pixmap);
+}
+
+DeviceTreeCardDelegate::~DeviceTreeCardDelegate() = default;
+
+void DeviceTreeCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const bool dark     = qApp->property("kervani_dark_theme").toBool();
+    const bool selected = (option.state & QStyle::State_Selected) != 0;
+    const bool hovered  = (option.state & QStyle::State_MouseOver) != 0;
+    const bool group    = index.data(RowKindRole).toInt() == NODE_TYPE_GROUP;
+    const QModelIndex parent = index.parent();
+
+    int depth = 0;
+    for(QModelIndex up = parent; up.isValid(); up = up.parent())
+    {
+        depth++;
+    }
+    const QRectF card = QRectF(option.rect.adjusted(depth * 16 + 1, 2, -1, -2));
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+
+    // Card background.
+    const QColor fill   = (selected ? FILL_SELECTED : (hovered ? FILL_HOVERED : FILL_PLAIN)).Pick(dark);
+    const QColor border = (selected ? BORDER_SELECT : BORDER_PLAIN).Pick(dark);
+    const bool   draw_card = group ? selected : (!parent.isValid() || selected);
+    if(draw_card)
+    {
+        QRectF shape = card;
+        if(!group && parent.isValid())
+        {
+            // A selected device inside a group spans the whole rail.
+            const QTreeWidget* tree  = TreeOf(option);
+            const int          width = tree != nullptr ? tree->viewport()->width() : option.rect.width();
+            shape = QRectF(3, option.rect.top() + 2, width - 6, option.rect.height() - 4);
+        }
+        painter->setPen(QPen(border, selected ? 1.5 : 1.0));
+        painter->setBrush(fill);
+        painter->drawRoundedRect(shape, 10, 10);
+    }
+
+    // Icon tile and icon.
+    const QRectF tile(card.left() + 9, card.center().y() - 14, 28, 28);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(ICON_TILE.Pick(dark));
+    painter->drawRoundedRect(tile, 7, 7);
+    const DeviceIconKind kind =
+        group ? DeviceIconKind::Folder : DeviceIconKindOf(index.data(DeviceTypeRole).toInt(), index.data(SearchKeyRole).toString());
+    const QColor accent = DeviceIconAccent(kind, dark);
+    painter->setPen(QPen(accent, 1.5));
+    painter->setBrush(Qt::NoBrush);
+    DrawIcon(painter, kind, tile, accent);
+
+    // Texts.
+    const int    reserved = group ? 104 : 38;
+    const QRectF area(card.left() + 45, card.top() + 3, card.width() - 45 - reserved - 8, card.height() - 6);
+    const QString title  = index.data(TitleRole).toString();
+    const QString suffix = index.data(DuplicateSuffixRole).toString();
+    QString       label  = index.data(StatusRole).toString();
+    if(!group)
+    {
+        QString effect = index.data(EffectRole).toString();
+        const QString single = SingleDeviceLabels().value(RowController(index));
+        if(!single.isEmpty())
+        {
+            effect = single;
+        }
+        if(!effect.isEmpty())
+        {
+            label = effect;
+        }
+        else if(parent.isValid())
+        {
+            const QString group_label = parent.data(StatusRole).toString();
+            if(!group_label.isEmpty() && group_label != tr("未应用"))
+            {
+                label = group_label + QStringLiteral(" · ") + tr("由组控制");
+            }
+        }
+    }
+
+    QFont title_font = option.font;
+    title_font.setWeight(QFont::Bold);
+    title_font.setPointSize(9);
+    painter->setFont(title_font);
+    const QFontMetrics title_metrics(title_font);
+    const int suffix_width = suffix.isEmpty() ? 0 : title_metrics.horizontalAdvance(suffix) + 4;
+    const QString elided =
+        title_metrics.elidedText(title, Qt::ElideRight, std::max(10, static_cast<int>(area.width()) - suffix_width));
+    painter->setPen(TITLE_TEXT.Pick(dark));
+    painter->drawText(QRectF(area.left(), area.top(), area.width() - suffix_width, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                      elided);
+    if(!suffix.isEmpty())
+    {
+        painter->setPen(SECOND_TEXT.Pick(dark));
+        painter->drawText(QRectF(area.left() + title_metrics.horizontalAdvance(elided) + 4, area.top(), suffix_width, 18),
+                          Qt::AlignLeft | Qt::AlignVCenter, suffix);
+        painter->setPen(TITLE_TEXT.Pick(dark));
+    }
+
+    QFont label_font = option.font;
+    label_font.setPointSize(8);
+    painter->setFont(label_font);
+    painter->setPen(SECOND_TEXT.Pick(dark));
+    const QFontMetrics label_metrics(label_font);
+    painter->drawText(QRectF(area.left(), area.top() + 20, area.width(), 17), Qt::AlignLeft | Qt::AlignVCenter,
+                      label_metrics.elidedText(label, Qt::ElideRight, std::max(10, static_cast<int>(area.width()))));
+
+    // Power pill.
+    const bool on      = index.data(PowerRole).toBool();
+    const bool partial = group && !on && index.data(PartialPowerRole).toBool();
+    const PillColors& pill = on ? PILL_ON : (partial ? PILL_PARTIAL : PILL_OFF);
+    const QRectF pill_rect(card.right() - 36, card.center().y() - 11, 30, 22);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(pill.fill.Pick(dark));
+    painter->drawRoundedRect(pill_rect, 6, 6);
+    painter->setFont(option.font);
+    painter->setPen(pill.text.Pick(dark));
+    painter->drawText(pill_rect, Qt::AlignCenter, on ? tr("开") : (partial ? tr("半") : tr("关")));
+
+    // Rename and delete marks.
+    if(group && (selected || hovered))
+    {
+        const QRectF edit(card.right() - 68, card.center().y() - 10, 22, 20);
+        const QColor mark = RENAME_MARK.Pick(dark);
+        painter->setPen(QPen(mark, 2, Qt::SolidLine, Qt::RoundCap));
+        painter->drawLine(QPointF(edit.left() + 6, edit.bottom() - 5), QPointF(edit.right() - 5, edit.top() + 5));
+        painter->setPen(QPen(mark, 1, Qt::SolidLine, Qt::RoundCap));
+        painter->drawLine(QPointF(edit.left() + 5, edit.bottom() - 8), QPointF(edit.right() - 8, edit.top() + 5));
+        if(!index.data(DefaultGroupRole).toBool())
+        {
+            painter->setFont(option.font);
+            painter->setPen(DELETE_MARK.Pick(dark));
+            painter->drawText(QRectF(card.right() - 94, card.center().y() - 10, 22, 20), Qt::AlignCenter,
+                              QStringLiteral("✕"));
+        }
+    }
+    painter->restore();
+}

@@ -1,0 +1,440 @@
+#include "KervaniDashboard.h"
+
+#include <QButtonGroup>
+#include <QDir>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "KervaniDashboardPreviews.h"
+#include "KervaniDeviceRail.h"
+#include "KervaniLanguage.h"
+#include "KervaniStyleSheets.h"
+#include "KervaniWidgetHelpers.h"
+
+namespace
+{
+
+const char* const TRANSPARENT_SCROLL_SHEET =
+    "QScrollArea{background:transparent;border:none;}QScrollArea>QWidget>QWidget{background:transparent;}";
+
+// A checkable "segment" button.
+QPushButton* MakeSegmentButton(const QString& text, QWidget* parent)
+{
+    QPushButton* button = MakePointingButton(text, "segment", parent);
+    button->setCheckable(true);
+    return button;
+}
+
+// A named frame that later work fills.
+QFrame* MakeNamedFrame(const char* name, QWidget* parent)
+{
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(QString::fromLatin1(name));
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return frame;
+}
+
+QString CurrentEffectCardStyleSheet(bool light)
+{
+    return light ? QStringLiteral("QFrame#currentEffectCard { background:rgba(255,255,255,0.85); border:1px solid #D7E5F2; "
+                                  "border-radius:10px; }")
+                 : QStringLiteral("QFrame#currentEffectCard { background:rgba(255,255,255,0.05); border:1px solid #3A2554; "
+                                  "border-radius:10px; }");
+}
+
+// Where the developers' grab of the whole dashboard lands.
+QString DashboardGrabPath()
+{
+    return QDir::temp().filePath(QStringLiteral("dashboard-grab.png"));
+}
+
+} // namespace
+
+KervaniDashboard::KervaniDashboard(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("dashboard"));
+    setStyleSheet(DashboardStyleSheet());
+    setMinimumSize(1100, 680);
+
+    selection_timer = new QTimer(this);
+    selection_timer->setSingleShot(true);
+    selection_timer->setInterval(260);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(14, 14, 14, 14);
+    layout->setSpacing(14);
+    layout->addWidget(BuildDeviceRail(), 0);
+    layout->addWidget(BuildCenterPanel(), 1);
+    layout->addWidget(BuildSidePanel(), 0);
+
+    SetDeviceList({});
+
+    if(qEnvironmentVariableIsSet("KERVANI_MUSIC_PANEL"))
+    {
+        QTimer::singleShot(0, this, &KervaniDashboard::OpenMusicPanel);
+    }
+    if(qEnvironmentVariableIsSet("KERVANI_UI_GRAB"))
+    {
+        QTimer::singleShot(1800, this, [this]() { grab(QRect(0, 0, -1, -1)).save(DashboardGrabPath(), "PNG"); });
+    }
+}
+
+KervaniDashboard::~KervaniDashboard() = default;
+
+QWidget* KervaniDashboard::BuildCenterPanel()
+{
+    auto* container = new QWidget(this);
+    container->setObjectName(QStringLiteral("centerContainer"));
+    container->setStyleSheet(QStringLiteral("QWidget#centerContainer{background:transparent;}"));
+    auto* container_layout = new QVBoxLayout(container);
+    container_layout->setContentsMargins(0, 0, 0, 0);
+    container_layout->setSpacing(8);
+
+    center_scroll = new QScrollArea(container);
+    center_scroll->setWidgetResizable(false);
+    center_scroll->setFrameShape(QFrame::NoFrame);
+    center_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    center_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    center_scroll->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+    center_scroll->setMinimumSize(0, 0);
+    center_scroll->setStyleSheet(QString::fromLatin1(TRANSPARENT_SCROLL_SHEET));
+    center_scroll->setAlignment(Qt::AlignTop);
+    container_layout->addWidget(center_scroll, 1);
+
+    center_panel = new QFrame();
+    center_panel->setObjectName(QStringLiteral("centerPanel"));
+    center_panel->setMinimumWidth(0);
+    auto* panel_layout = new QVBoxLayout(center_panel);
+    panel_layout->setContentsMargins(16, 14, 16, 14);
+    panel_layout->setSpacing(10);
+    center_scroll->setWidget(center_panel);
+
+    // Header row: device kind and name, then the page buttons.
+    auto* header = new QHBoxLayout();
+    header->setSpacing(10);
+    auto* names = new QVBoxLayout();
+    names->setSpacing(2);
+    wait_label        = MakeLabel(tr("等待检测设备"), "muted", center_panel);
+    device_name_label = MakeLabel(tr("未检测到设备"), "deviceName", center_panel);
+    names->addWidget(wait_label);
+    names->addWidget(device_name_label);
+    header->addLayout(names, 1);
+    lighting_page_button = MakeSegmentButton(tr("灯光"), center_panel);
+    zones_page_button    = MakeSegmentButton(tr("区域"), center_panel);
+    info_page_button     = MakeSegmentButton(tr("信息"), center_panel);
+    lighting_page_button->setChecked(true);
+    auto* page_buttons = new QButtonGroup(this);
+    page_buttons->setExclusive(true);
+    for(QPushButton* button : { lighting_page_button, zones_page_button, info_page_button })
+    {
+        page_buttons->addButton(button);
+        header->addWidget(button);
+    }
+    panel_layout->addLayout(header);
+
+    center_stack = new QStackedWidget(center_panel);
+    center_stack->setObjectName(QStringLiteral("centerPageStack"));
+    panel_layout->addWidget(center_stack, 1);
+
+    // Lighting page.
+    effect_page = new QWidget(center_stack);
+    effect_page->setObjectName(QStringLiteral("lightingPage"));
+    effect_page_layout = new QVBoxLayout(effect_page);
+    effect_page_layout->setContentsMargins(0, 0, 0, 0);
+    effect_page_layout->setSpacing(10);
+
+    auto* preview_card = new QFrame(effect_page);
+    preview_card->setObjectName(QStringLiteral("previewCard"));
+    preview_card->setFixedHeight(220);
+    auto* preview_layout = new QVBoxLayout(preview_card);
+    preview_layout->setContentsMargins(0, 0, 0, 0);
+    preview_layout->setSpacing(0);
+    preview_stack = new QStackedWidget(preview_card);
+    preview_stack->setObjectName(QStringLiteral("previewStack"));
+    preview_canvas = new PreviewCanvas(preview_stack);
+    preview_canvas->setMinimumHeight(200);
+    preview_canvas->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* spectrum = new MusicSpectrumCanvas(preview_stack);
+    spectrum->setMinimumHeight(190);
+    spectrum->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    spectrum->SetLightTheme(light_theme);
+    auto* video = new VideoPreviewCanvas(preview_stack);
+    video->setMinimumHeight(190);
+    video->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    video->SetLightTheme(light_theme);
+    music_spectrum_preview = spectrum;
+    video_preview          = video;
+    preview_stack->addWidget(preview_canvas);
+    preview_stack->addWidget(spectrum);
+    preview_stack->addWidget(video);
+    preview_stack->setCurrentWidget(preview_canvas);
+    preview_layout->addWidget(preview_stack);
+    effect_page_layout->addWidget(preview_card);
+
+    auto* mode_row = new QHBoxLayout();
+    mode_row->setSpacing(8);
+    normal_view_button   = MakeSegmentButton(tr("普通"), effect_page);
+    advanced_view_button = MakeSegmentButton(tr("高级"), effect_page);
+    normal_view_button->setChecked(true);
+    auto* view_buttons = new QButtonGroup(this);
+    view_buttons->setExclusive(true);
+    view_buttons->addButton(normal_view_button, 0);
+    view_buttons->addButton(advanced_view_button, 1);
+    effect_source_label = MakeLabel(tr("由主板硬件运行"), "muted", effect_page);
+    mode_row->addWidget(normal_view_button);
+    mode_row->addWidget(advanced_view_button);
+    mode_row->addStretch(1);
+    mode_row->addWidget(effect_source_label);
+    effect_page_layout->addLayout(mode_row);
+
+    effect_card_scroll = new QScrollArea(effect_page);
+    effect_card_scroll->setWidgetResizable(true);
+    effect_card_scroll->setFrameShape(QFrame::NoFrame);
+    effect_card_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    effect_card_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    effect_card_scroll->setStyleSheet(
+        QString::fromLatin1(TRANSPARENT_SCROLL_SHEET) +
+        QStringLiteral("QScrollBar:vertical{background:transparent;width:6px;margin:0;}"
+                       "QScrollBar::handle:vertical{background:#5A3A7A;border-radius:3px;min-height:30px;}"));
+    effect_card_content = new QWidget();
+    auto* card_column = new QVBoxLayout(effect_card_content);
+    card_column->setContentsMargins(0, 0, 0, 0);
+    effect_card_grid = new QGridLayout();
+    effect_card_grid->setContentsMargins(0, 0, 0, 0);
+    effect_card_grid->setSpacing(8);
+    card_column->addLayout(effect_card_grid);
+    card_column->addStretch(1);
+    effect_card_scroll->setWidget(effect_card_content);
+    effect_card_buttons = new QButtonGroup(this);
+    effect_page_layout->addWidget(effect_card_scroll, 1);
+
+    // Zones and information pages.
+    canvas_page        = MakeNamedFrame("zonesPage", center_stack);
+    canvas_page_layout = static_cast<QVBoxLayout*>(canvas_page->layout());
+    info_page          = MakeNamedFrame("infoPage", center_stack);
+    info_page_layout   = static_cast<QVBoxLayout*>(info_page->layout());
+    info_page_layout->setSpacing(8);
+    center_stack->addWidget(effect_page);
+    center_stack->addWidget(canvas_page);
+    center_stack->addWidget(info_page);
+    center_stack->setCurrentWidget(effect_page);
+
+    connect(lighting_page_button, &QPushButton::clicked, this, [this]() { ShowCenterPage(effect_page, lighting_page_button); });
+    connect(zones_page_button, &QPushButton::clicked, this, [this]() { ShowCenterPage(canvas_page, zones_page_button); });
+    connect(info_page_button, &QPushButton::clicked, this, [this]() { ShowCenterPage(info_page, info_page_button); });
+    connect(normal_view_button, &QPushButton::clicked, this, [this]() { SetEffectView(false, true); });
+    connect(advanced_view_button, &QPushButton::clicked, this, [this]() { SetEffectView(true, true); });
+
+    QTimer::singleShot(0, this, &KervaniDashboard::FitCenterPanel);
+    return container;
+}
+
+QWidget* KervaniDashboard::BuildSidePanel()
+{
+    side_stack = new QStackedWidget(this);
+    side_stack->setObjectName(QStringLiteral("sidePanelStack"));
+    side_stack->setFixedWidth(400);
+
+    auto* effects_side = new QWidget(side_stack);
+    effects_side->setObjectName(QStringLiteral("effectsSidePage"));
+    auto* effects_layout = new QVBoxLayout(effects_side);
+    effects_layout->setContentsMargins(0, 0, 0, 0);
+    effects_layout->setSpacing(8);
+
+    current_effect_card = new QFrame(effects_side);
+    current_effect_card->setObjectName(QStringLiteral("currentEffectCard"));
+    current_effect_card->setStyleSheet(CurrentEffectCardStyleSheet(false));
+    auto* card_row = new QHBoxLayout(current_effect_card);
+    card_row->setContentsMargins(10, 6, 10, 6);
+    card_row->setSpacing(8);
+    current_effect_label = new QLabel(tr("当前选择灯效：未应用"), current_effect_card);
+    current_effect_label->setStyleSheet(QStringLiteral("color:#F5F2FA; font-size:12px;"));
+    current_effect_label->setMinimumWidth(0);
+    current_effect_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QPushButton* preview_button = MakePointingButton(tr("预览"), "secondaryButton", current_effect_card);
+    preview_button->setFixedSize(IsEnglishUi() ? 92 : 64, 26);
+    card_row->addWidget(current_effect_label, 1);
+    card_row->addWidget(preview_button);
+    effects_layout->addWidget(current_effect_card);
+
+    effects_panel = MakeNamedFrame("colorPanel", effects_side);
+    effects_layout->addWidget(effects_panel, 1);
+    effects_container = effects_side;
+
+    music_panel = MakeNamedFrame("musicPanel", side_stack);
+    video_panel = MakeNamedFrame("videoPanel", side_stack);
+    side_stack->addWidget(effects_side);
+    side_stack->addWidget(music_panel);
+    side_stack->addWidget(video_panel);
+    side_stack->setCurrentWidget(effects_side);
+    return side_stack;
+}
+
+void KervaniDashboard::ShowCenterPage(QWidget* page, QPushButton* button)
+{
+    if(center_stack == nullptr)
+    {
+        return;
+    }
+    center_stack->setCurrentWidget(page);
+    for(QPushButton* each : { lighting_page_button, zones_page_button, info_page_button })
+    {
+        each->setChecked(each == button);
+    }
+}
+
+void KervaniDashboard::SetEffectView(bool advanced, bool emit_change)
+{
+    advanced_view = advanced;
+    for(QPushButton* button : { normal_view_button, advanced_view_button })
+    {
+        const QSignalBlocker blocker(button);
+        button->setChecked((button == advanced_view_button) == advanced);
+    }
+    if(preview_stack != nullptr)
+    {
+        QWidget* shown = preview_canvas;
+        if(advanced)
+        {
+            shown = video_mode ? video_preview : music_spectrum_preview;
+        }
+        preview_stack->setCurrentWidget(shown);
+    }
+    if(emit_change)
+    {
+        emit EffectViewChanged(advanced);
+    }
+}
+
+void KervaniDashboard::OpenMusicPanel()
+{
+    music_mode = true;
+    video_mode = false;
+    if(side_stack != nullptr)
+    {
+        side_stack->setCurrentWidget(music_panel);
+    }
+    if(advanced_view && preview_stack != nullptr)
+    {
+        preview_stack->setCurrentWidget(music_spectrum_preview);
+    }
+    emit MusicConfigRequested();
+}
+
+void KervaniDashboard::FitCenterPanel()
+{
+    if(center_scroll == nullptr || center_panel == nullptr)
+    {
+        return;
+    }
+    center_panel->resize(center_scroll->viewport()->size());
+    if(effect_card_scroll != nullptr)
+    {
+        effect_card_scroll->verticalScrollBar()->setValue(0);
+    }
+}
+
+void KervaniDashboard::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    QTimer::singleShot(0, this, &KervaniDashboard::FitCenterPanel);
+}
+
+void KervaniDashboard::SetGroupPower(int id, bool enabled)
+{
+}
+
+void KervaniDashboard::SetDevicePowerInRail(RGBController* controller, bool enabled)
+{
+}
+
+void KervaniDashboard::ApplyThemeStyles(bool light)
+{
+    light_theme = light;
+    setStyleSheet(light ? LightDashboardStyleSheet() : DashboardStyleSheet());
+    if(device_tree != nullptr)
+    {
+        device_tree->setStyleSheet(RailTreeStyleSheet(light));
+    }
+    if(current_effect_card != nullptr)
+    {
+        current_effect_card->setStyleSheet(CurrentEffectCardStyleSheet(light));
+        current_effect_label->setStyleSheet(light ? QStringLiteral("color:#1B2B3A; font-size:12px;")
+                                                  : QStringLiteral("color:#F5F2FA; font-size:12px;"));
+    }
+    for(QWidget* preview : { static_cast<QWidget*>(preview_canvas), music_spectrum_preview, video_preview })
+    {
+        if(auto* canvas = qobject_cast<ThemedCanvas*>(preview))
+        {
+            canvas->SetLightTheme(light);
+        }
+    }
+    // Row icons are drawn for the theme.
+    RebuildDeviceRail();
+}
+
+void KervaniDashboard::SetMcuState(int state)
+{
+    mcu_state = state;
+}
+
+void KervaniDashboard::SetMusicOptions(const KervaniMusicOptions& options)
+{
+    music_options = options;
+}
+
+void KervaniDashboard::UpdateMusicUiState(bool running)
+{
+}
+
+void KervaniDashboard::SetMusicLevel(int percent)
+{
+}
+
+void KervaniDashboard::SetMusicBeat(int beat_index)
+{
+}
+
+void KervaniDashboard::SetMusicPitch(int note, int brightness)
+{
+}
+
+void KervaniDashboard::SetMusicStatus(const QString& status)
+{
+}
+
+void KervaniDashboard::SetMusicHintText(const QString& text)
+{
+}
+
+QString KervaniDashboard::SyncedTargetText() const
+{
+    return QString();
+}
+
+void KervaniDashboard::RefreshMusicPanel()
+{
+}
+
+void KervaniDashboard::SetLedGroupMusic(bool enabled)
+{
+}
+
+void KervaniDashboard::ToggleScreenEffect()
+{
+}
+
+void KervaniDashboard::SetGroupOutputEnabled(bool enabled)
+{
+}

@@ -1,0 +1,287 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include <QColor>
+#include <QIcon>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include "effects/music/KervaniMusicOptions.h"
+
+#include "KervaniControllerPointer.h"
+#include "KervaniDeviceGroups.h"
+
+class DeviceTreeWidget;
+class PreviewCanvas;
+class QButtonGroup;
+class QFrame;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPoint;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QTimer;
+class QTreeWidgetItem;
+class QVBoxLayout;
+
+// The icon of a device row, drawn for the current theme.
+QIcon DeviceRowIcon(const RGBController* controller, bool light_theme);
+
+// Dashboard page: device rail with its groups, centre column with the
+// preview and effect cards, right column with the effect, music and video panels.
+class KervaniDashboard : public QWidget
+{
+    Q_OBJECT
+public:
+    using DeviceGroupNode = ::DeviceGroupNode;
+    using LedGroup        = ::LedGroup;
+
+    explicit KervaniDashboard(QWidget* parent = nullptr);
+    ~KervaniDashboard() override;
+
+    // Theme, controller state and music.
+    void    ApplyThemeStyles(bool light);
+    bool    IsLightTheme() const { return light_theme; }
+    void    SetMcuState(int state);
+    int     McuState() const { return mcu_state; }
+    void    SetMusicOptions(const KervaniMusicOptions& options);
+    void    UpdateMusicUiState(bool running);
+    void    SetMusicLevel(int percent);
+    void    SetMusicBeat(int beat_index);
+    void    SetMusicPitch(int note, int brightness);
+    void    SetMusicStatus(const QString& status);
+    void    SetMusicHintText(const QString& text);
+    QString SyncedTargetText() const;
+    void    RefreshMusicPanel();
+    bool    IsCanvasEnabled() const { return false; }
+    bool    HasSelectedLedGroup() const { return false; }
+    void    SetLedGroupMusic(bool enabled);
+    bool    IsScreenEffectRunning() const { return screen_effect_running; }
+    void    ToggleScreenEffect();
+    void    SetGroupOutputEnabled(bool enabled);
+
+    // Device lists.
+    void SetDeviceList(const std::vector<RGBController*>& controllers);
+    void SetEnabledControllers(const std::vector<RGBController*>& controllers);
+
+    // Device-group model and its text.
+    QString DeviceGroupsJson() const;
+    void    SetSavedDeviceGroups(const QString& text);
+    void    SetPersistedDeviceGroups(const QString& text);
+    void    RestoreDeviceGroups();
+    const std::vector<DeviceGroupNode>& GroupModel() const { return group_model; }
+    std::uint32_t                       NextGroupId() const { return next_group_id; }
+    RGBController*                      FocusedController() const { return focused_controller; }
+
+    // Rail.
+    void    RebuildDeviceRail();
+    QString DeviceDisplayName(const RGBController* controller) const;
+
+    // Group editing.
+    void AddDeviceGroup();
+    void GroupSelectedDevices();
+    void DeleteDeviceGroup(int id);
+    void RenameDeviceGroup(int id);
+
+    // Selection.
+    void                        OnRailSelectionChanged();
+    void                        CollectSelectedControllers();
+    std::vector<RGBController*> TargetControllers(bool all) const;
+    std::vector<RGBController*> UniqueTargetControllers(bool all) const;
+    std::vector<RGBController*> SelectedControllers() const;
+    QString                     GroupNameForController(const RGBController* controller) const;
+    bool                        OnlyGroupsSelected() const;
+    bool                        HasSelectedControllers() const;
+    int                         SelectedGroupId() const;
+    int                         SelectedItemCount() const;
+    QStringList                 SelectedDeviceLocations() const;
+    QString                     SelectionTitle() const;
+    void                        SelectGroupsOfSelection();
+    void                        SelectDefaultGroup();
+    bool                        SelectGroupById(int id);
+    bool                        SelectDevicesByLocation(const QStringList& locations);
+
+signals:
+    void ApplyRequested(bool explicit_apply = false);
+    void ApplyAllRequested();
+    void EffectViewChanged(bool advanced);
+    void SelectionTargetsChanged();
+    void RefreshRequested();
+    void SettingsRequested();
+    void MusicToggleRequested();
+    void MusicOptionsChanged(KervaniMusicOptions options);
+    void MusicConfigRequested();
+    void VideoEffectToggleRequested();
+    void VideoApplyRequested();
+    void ScreenEffectRunningChanged(bool running);
+    void CanvasEnabledChanged(bool enabled);
+    void CanvasConfigChanged();
+    void GroupConfigChanged();
+    void StatusMessage(QString message);
+    void DevicePowerChanged(RGBController* controller, bool enabled);
+    void GroupPowerChanged(std::vector<RGBController*> controllers, bool enabled);
+    void DeviceGroupsChanged();
+
+private:
+    // Page construction.
+    QWidget* BuildDeviceRail();
+    QWidget* BuildCenterPanel();
+    QWidget* BuildSidePanel();
+    void     ShowCenterPage(QWidget* page, QPushButton* button);
+    void     SetEffectView(bool advanced, bool emit_change);
+    void     OpenMusicPanel();
+    void     FitCenterPanel();
+    QString  FocusedEffectName() const;
+    void     resizeEvent(QResizeEvent* event) override;
+
+    // Rail rows and clicks.
+    void StyleRowHandle(QTreeWidgetItem* row);
+    void UpdateDeviceTreeRowStyles();
+    void OnRailItemPressed(QTreeWidgetItem* row, int column);
+    void OnRailItemClicked(QTreeWidgetItem* row, int column);
+    void ShowRailContextMenu(const QPoint& point);
+    void OnRailMoveCheck();
+    void SetGroupPower(int id, bool enabled);
+    void SetDevicePowerInRail(RGBController* controller, bool enabled);
+
+    // Model.
+    void           ParseDeviceGroupsJson();
+    void           BuildDefaultDeviceGroups();
+    RGBController* MatchSavedDevice(const QJsonObject& saved, const std::vector<RGBController*>& matched) const;
+    void           SyncDeviceTreeModel();
+    void           SyncDeviceTreeModelFromWidgets();
+    DeviceGroupNode& DefaultGroup();
+    DeviceGroupStores WrittenStores() const;
+
+    // Selection helpers.
+    void ReselectAfterEmptySelection();
+    QList<QTreeWidgetItem*> AllRailRows() const;
+    QList<QTreeWidgetItem*> SelectedTopRows() const;
+    void                    SelectRowsAndSync(const QList<QTreeWidgetItem*>& rows);
+    QTreeWidgetItem*        FindGroupRow(int id) const;
+
+    int                         screen_frame_counter   = 0;
+    int                         canvas_frame_counter   = 0;
+    bool                        canvas_frame_logged    = false;
+    bool                        canvas_write_logged    = false;
+    std::vector<RGBController*> screen_targets;
+    std::vector<RGBController*> all_controllers;
+    std::vector<RGBController*> enabled_controllers;
+    RGBController*              focused_controller     = nullptr;
+    QString                     current_effect;
+    QString                     normal_view_effect;
+    QString                     advanced_view_effect   = QStringLiteral("Music");
+    QColor                      current_color          = QColor(255, 255, 255);
+    QList<QColor>               current_colors;
+    QList<QColor>               last_custom_colors;
+    QColor                      last_custom_color      = QColor(255, 255, 255);
+    int                         selected_color_index   = 0;
+    int                         brightness             = 80;
+    int                         speed                  = 60;
+    int                         music_level            = 0;
+    int                         music_beat             = 0;
+    int                         direction              = 1;
+    bool                        music_running          = false;
+    bool                        advanced_view          = false;
+    bool                        music_mode             = false;
+
+    QTimer*                     led_group_timer        = nullptr;
+    LedGroupEditorList          bound_led_groups;
+    int                         bound_group_id         = -1;
+    std::vector<RGBController*> group_lane_controllers;
+    QList<int>                  group_lane_offsets;
+    std::map<int, LedGroupList> group_led_groups;
+    std::map<int, QString>      group_canvas_json;
+    QString                     single_canvas_layout;
+    std::map<int, int>          group_selected_led_group;
+    LedGroupEditorList          single_led_groups;
+    double                      led_group_phase        = 0.0;
+
+    QFrame*                     current_effect_card    = nullptr;
+    QLabel*                     current_effect_label   = nullptr;
+    QLineEdit*                  rail_search            = nullptr;
+    QGridLayout*                effect_card_grid       = nullptr;
+    QButtonGroup*               effect_card_buttons    = nullptr;
+    QScrollArea*                center_scroll          = nullptr;
+    QFrame*                     center_panel           = nullptr;
+    QScrollArea*                effect_card_scroll     = nullptr;
+    QWidget*                    effect_card_content    = nullptr;
+    QStackedWidget*             center_stack           = nullptr;
+    QStackedWidget*             preview_stack          = nullptr;
+    QWidget*                    music_spectrum_preview = nullptr;
+    QWidget*                    video_preview          = nullptr;
+
+    DeviceTreeWidget*           device_tree            = nullptr;
+    QPushButton*                new_group_button       = nullptr;
+
+    QString                      persisted_groups_json;
+    std::vector<DeviceGroupNode> group_model;
+    QString                      saved_groups_json;
+    bool                         groups_restored       = false;
+    std::uint64_t                restored_device_count = 0;
+
+    std::vector<RGBController*> selected_controllers;
+    QList<QTreeWidgetItem*>     selection_order;
+    bool                        multi_select_modifier      = false;
+    bool                        programmatic_selection     = false;
+    bool                        led_group_output_suspended = false;
+    std::uint32_t               next_group_id              = 1;
+    bool                        rail_rebuilding            = false;
+    bool                        rail_rebuild_queued        = false;
+    bool                        rail_rebuild_running       = false; // a rebuild is between its begin and its end
+    QTimer*                     move_check_timer           = nullptr;
+
+    QFrame*                     mascot_card                = nullptr;
+    QLabel*                     mascot_image               = nullptr;
+    bool                        light_theme                = false;
+    bool                        default_group_enabled_once = false;
+    bool                        group_power_applied_once   = false;
+
+    QWidget*                    effect_page                = nullptr;
+    QWidget*                    canvas_page                = nullptr;
+    QWidget*                    info_page                  = nullptr;
+    QVBoxLayout*                effect_page_layout         = nullptr;
+    QVBoxLayout*                canvas_page_layout         = nullptr;
+    QVBoxLayout*                info_page_layout           = nullptr;
+    QPushButton*                lighting_page_button       = nullptr;
+    QPushButton*                zones_page_button          = nullptr;
+    QPushButton*                info_page_button           = nullptr;
+    int                         effect_card_columns        = 0;
+    QLabel*                     rail_count_label           = nullptr;
+    QLabel*                     device_name_label          = nullptr;
+    QLabel*                     wait_label                 = nullptr;
+    QLabel*                     effect_source_label        = nullptr;
+    QPushButton*                normal_view_button         = nullptr;
+    QPushButton*                advanced_view_button       = nullptr;
+    QTimer*                     video_frame_timer          = nullptr;
+    QTimer*                     canvas_timer               = nullptr;
+    bool                        screen_effect_running      = false;
+    bool                        screen_effect_logged       = false;
+    bool                        screen_frame_logged        = false;
+    double                      canvas_phase               = 0.0;
+    QImage                      last_video_frame;
+    QString                     pending_canvas_layout;
+
+    QWidget*                    effects_container          = nullptr;
+    QLabel*                     effect_status_label        = nullptr;
+    QLabel*                     mcu_status_label           = nullptr;
+    int                         mcu_state                  = 0;
+    QStackedWidget*             side_stack                 = nullptr;
+    QWidget*                    effects_panel              = nullptr;
+    QWidget*                    music_panel                = nullptr;
+    QWidget*                    video_panel                = nullptr;
+    bool                        video_mode                 = false;
+    KervaniMusicOptions         music_options;
+    QColor                      temperature_colors[3]      = { QColor(0, 255, 0), QColor(255, 255, 0), QColor(255, 0, 0) };
+    PreviewCanvas*              preview_canvas             = nullptr;
+    QTimer*                     selection_timer            = nullptr;
+
+};

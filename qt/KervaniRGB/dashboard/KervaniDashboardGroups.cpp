@@ -1,0 +1,252 @@
+#include "KervaniDashboard.h"
+
+#include <algorithm>
+
+#include <QLabel>
+#include <QTimer>
+
+#include "KervaniBridge.h"
+#include "LogManager.h"
+
+namespace
+{
+
+bool Contains(const std::vector<RGBController*>& list, const RGBController* controller)
+{
+    return std::find(list.begin(), list.end(), controller) != list.end();
+}
+
+// Erases device nodes whose controller left the device list, at any depth.
+void PruneVanishedDevices(std::vector<DeviceGroupNode>& nodes, const std::vector<RGBController*>& controllers)
+{
+    std::erase_if(nodes, [&](const DeviceGroupNode& node) {
+        return node.type == NODE_TYPE_DEVICE && node.controller != nullptr && !Contains(controllers, node.controller);
+    });
+    for(DeviceGroupNode& node : nodes)
+    {
+        PruneVanishedDevices(node.children, controllers);
+    }
+}
+
+DeviceGroupNode DeviceNode(RGBController* controller)
+{
+    DeviceGroupNode node;
+    node.controller = controller;
+    return node;
+}
+
+} // namespace
+
+void KervaniDashboard::SetDeviceList(const std::vector<RGBController*>& controllers)
+{
+    RGBController* previous_focus = focused_controller;
+    if(selection_timer != nullptr)
+    {
+        selection_timer->stop();
+    }
+    // A rescan starts with an empty list: keep the groups made since the last
+    // restore so the restore after the scan rebuilds them.
+    if(controllers.empty() && !all_controllers.empty() && groups_restored)
+    {
+        saved_groups_json = DeviceGroupsJson();
+        groups_restored   = false;
+    }
+    all_controllers = controllers;
+    std::erase_if(selected_controllers,
+                  [&](RGBController* c) { return c == nullptr || !Contains(all_controllers, c); });
+    SyncDeviceTreeModel();
+
+    focused_controller = nullptr;
+    if(previous_focus != nullptr && Contains(all_controllers, previous_focus))
+    {
+        focused_controller = previous_focus;
+    }
+    for(auto it = all_controllers.begin(); focused_controller == nullptr && it != all_controllers.end(); ++it)
+    {
+        if(*it != nullptr && IsKervaniDevice(*it))
+        {
+            focused_controller = *it;
+        }
+    }
+    for(auto it = all_controllers.begin(); focused_controller == nullptr && it != all_controllers.end(); ++it)
+    {
+        focused_controller = *it;
+    }
+
+    RebuildDeviceRail();
+    if(focused_controller == nullptr)
+    {
+        current_effect.clear();
+        current_colors.clear();
+    }
+    if(effect_status_label != nullptr)
+    {
+        effect_status_label->setText(focused_controller == nullptr ? tr("●  连接设备后生效") : tr("●  待应用"));
+    }
+}
+
+DeviceGroupNode& KervaniDashboard::DefaultGroup()
+{
+    for(DeviceGroupNode& node : group_model)
+    {
+        if(node.type == NODE_TYPE_GROUP && node.is_default)
+        {
+            return node;
+        }
+    }
+    group_model.insert(group_model.begin(), MakeDefaultGroup(static_cast<std::int32_t>(next_group_id++)));
+    return group_model.front();
+}
+
+void KervaniDashboard::SyncDeviceTreeModel()
+{
+    PruneVanishedDevices(group_model, all_controllers);
+    // Until the first restore the model is built from the saved text; placing
+    // devices now would only use up group ids.
+    if(!groups_restored)
+    {
+        return;
+    }
+
+    std::vector<DeviceGroupNode> strays;
+    for(auto it = group_model.begin(); it != group_model.end();)
+    {
+        if(it->type == NODE_TYPE_DEVICE && it->controller != nullptr)
+        {
+            strays.push_back(std::move(*it));
+            it = group_model.erase(it);
+            continue;
+        }
+        ++it;
+    }
+    if(!strays.empty())
+    {
+        DeviceGroupNode& group = DefaultGroup();
+        std::move(strays.begin(), strays.end(), std::back_inserter(group.children));
+    }
+    for(RGBController* controller : all_controllers)
+    {
+        if(controller != nullptr && !ContainsController(group_model, controller))
+        {
+            DefaultGroup().children.push_back(DeviceNode(controller));
+        }
+    }
+}
+
+DeviceGroupStores KervaniDashboard::WrittenStores() const
+{
+    DeviceGroupStores stores{ group_led_groups, group_canvas_json };
+    if(bound_led_groups.flag && bound_group_id >= 0)
+    {
+        stores.led_groups[bound_group_id] = bound_led_groups.groups;
+    }
+    return stores;
+}
+
+QString KervaniDashboard::DeviceGroupsJson() const
+{
+    if(!persisted_groups_json.isEmpty())
+    {
+        return persisted_groups_json;
+    }
+    if(group_model.empty() && !saved_groups_json.isEmpty())
+    {
+        return saved_groups_json;
+    }
+    return WriteDeviceGroups(group_model, next_group_id, WrittenStores());
+}
+
+void KervaniDashboard::SetSavedDeviceGroups(const QString& text)
+{
+    saved_groups_json     = text;
+    groups_restored       = false;
+    restored_device_count = 0;
+}
+
+void KervaniDashboard::SetPersistedDeviceGroups(const QString& text)
+{
+    persisted_groups_json = text;
+}
+
+void KervaniDashboard::RestoreDeviceGroups()
+{
+    if(all_controllers.empty() || (groups_restored && restored_device_count == all_controllers.size()))
+    {
+        return;
+    }
+    // A changed device count restores from the groups as they are now, so
+    // edits made since the last restore are not lost.
+    if(groups_restored && !group_model.empty())
+    {
+        saved_groups_json = DeviceGroupsJson();
+    }
+    LOG_INFO("[Kervani] restoring device groups: devices=%zu saved=%d", all_controllers.size(),
+             saved_groups_json.isEmpty() ? 0 : 1);
+    ParseDeviceGroupsJson();
+}
+
+RGBController* KervaniDashboard::MatchSavedDevice(const QJsonObject& saved,
+                                                  const std::vector<RGBController*>& matched) const
+{
+    return ::MatchSavedDevice(saved, all_controllers, matched);
+}
+
+void KervaniDashboard::ParseDeviceGroupsJson()
+{
+    persisted_groups_json.clear();
+    if(groups_restored && restored_device_count == all_controllers.size())
+    {
+        return;
+    }
+    groups_restored       = true;
+    restored_device_count = all_controllers.size();
+
+    DeviceGroupsRead read = ReadDeviceGroups(saved_groups_json, all_controllers, next_group_id);
+    if(!read.valid || read.groups.empty())
+    {
+        BuildDefaultDeviceGroups();
+        return;
+    }
+    next_group_id = read.next_group_id;
+    for(auto& [id, list] : read.stores.led_groups)
+    {
+        group_led_groups[id] = std::move(list);
+    }
+    for(auto& [id, text] : read.stores.canvas_json)
+    {
+        group_canvas_json[id] = std::move(text);
+    }
+
+    auto is_default = [](const DeviceGroupNode& group) { return group.is_default; };
+    if(std::none_of(read.groups.begin(), read.groups.end(), is_default))
+    {
+        read.groups.insert(read.groups.begin(), MakeDefaultGroup(static_cast<std::int32_t>(next_group_id++)));
+    }
+    DeviceGroupNode& default_group = *std::find_if(read.groups.begin(), read.groups.end(), is_default);
+    for(RGBController* controller : all_controllers)
+    {
+        if(controller != nullptr && !Contains(read.matched, controller))
+        {
+            default_group.children.push_back(DeviceNode(controller));
+        }
+    }
+    group_model = std::move(read.groups);
+    RebuildDeviceRail();
+    saved_groups_json = DeviceGroupsJson();
+}
+
+void KervaniDashboard::BuildDefaultDeviceGroups()
+{
+    DeviceGroupNode group = MakeDefaultGroup(static_cast<std::int32_t>(next_group_id++));
+    for(RGBController* controller : all_controllers)
+    {
+        if(controller != nullptr)
+        {
+            group.children.push_back(DeviceNode(controller));
+        }
+    }
+    group_model.clear();
+    group_model.push_back(std::move(group));
+    RebuildDeviceRail();
+    saved_groups_json = DeviceGroupsJson();
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <functional>
+
+#include <QHash>
+#include <QModelIndex>
+#include <QRect>
+#include <QString>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+#include <QVariant>
+
+#include "KervaniDeviceGroups.h"
+
+class RGBController;
+
+// The rail's tree of device groups and devices. The hooks run when a drag
+// holds a group, when a drop was accepted, and when a drop misses a group row.
+class DeviceTreeWidget : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    using QTreeWidget::QTreeWidget;
+
+    std::function<void()> on_group_dragged;
+    std::function<void()> on_dropped;
+    std::function<void()> on_wrong_target;
+
+    // Where the last click ended, in viewport coordinates.
+    QPoint LastReleasePosition() const;
+
+protected:
+    void dropEvent(QDropEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QPoint last_release;
+};
+
+// A device row's controller lives in ControllerRole as an unsigned 64-bit number.
+inline QVariant ControllerData(const RGBController* controller)
+{
+    return QVariant::fromValue(static_cast<qulonglong>(reinterpret_cast<quintptr>(controller)));
+}
+
+inline RGBController* RowController(const QModelIndex& index)
+{
+    return reinterpret_cast<RGBController*>(static_cast<quintptr>(index.data(ControllerRole).toULongLong()));
+}
+
+inline RGBController* RowController(const QTreeWidgetItem* row)
+{
+    return row == nullptr ? nullptr
+                          : reinterpret_cast<RGBController*>(static_cast<quintptr>(row->data(0, ControllerRole).toULongLong()));
+}
+
+// Effect labels a device received for itself, shown on its row in place of
+// its group's label. Process-wide; emptied when the devices are forgotten.
+QHash<const RGBController*, QString>& SingleDeviceLabels();
+
+// The display label of an effect name ("Music", "Video", "Canvas" by their
+// own labels; any other name as it is).
+QString EffectLabel(const QString& effect);
+// The label of a device whose group plays the effect.
+QString GroupControlledLabel(const QString& effect);
+
+// The rail tree's style sheet in the light or the dark theme.
+QString RailTreeStyleSheet(bool light);
+
+// What a click on a rail row reaches, measured from the right edge of the
+// row's rectangle.
+enum class RailClickArea
+{
+    None,
+    Power,
+    Rename,
+    Delete,
+};
+
+RailClickArea RailClickAreaAt(bool group, bool selected, bool default_group, const QRect& row, const QPoint& point);

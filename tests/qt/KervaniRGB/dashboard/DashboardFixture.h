@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QStringList>
+
+#include "KervaniDashboard.h"
+#include "QtTestApp.h"
+#include "tests/qt/KervaniRGB/KervaniTestDevice.h"
+
+// A test device with the identity the group text stores.
+struct DeviceSpec
+{
+    std::string name;
+    uint32_t    type     = DEVICE_TYPE_LEDSTRIP;
+    std::string vendor   = "Test";
+    std::string location = "";
+};
+
+class DashboardDevices
+{
+public:
+    std::vector<RGBController*> Add(const std::vector<DeviceSpec>& specs)
+    {
+        std::vector<RGBController*> added;
+        for(const DeviceSpec& spec : specs)
+        {
+            auto device      = std::make_unique<RecordingDevice>(spec.name, spec.type, std::vector<TestMode>{ DirectMode() },
+                                                                 4, spec.vendor);
+            device->location = spec.location;
+            added.push_back(device.get());
+            owned.push_back(std::move(device));
+        }
+        return added;
+    }
+
+private:
+    std::vector<std::unique_ptr<RecordingDevice>> owned;
+};
+
+// The model in one line: "id:name*[device,device] id:name[]" (* marks the default group).
+inline std::string ModelSummary(const std::vector<DeviceGroupNode>& model)
+{
+    QStringList groups;
+    for(const DeviceGroupNode& node : model)
+    {
+        QStringList devices;
+        for(const DeviceGroupNode& child : node.children)
+        {
+            devices.append(child.controller != nullptr ? QString::fromStdString(child.controller->GetName()) : "?");
+        }
+        groups.append(QStringLiteral("%1:%2%3[%4]")
+                          .arg(node.id)
+                          .arg(node.type == NODE_TYPE_GROUP ? node.name : QStringLiteral("<device>"))
+                          .arg(node.is_default ? "*" : "")
+                          .arg(devices.join(',')));
+    }
+    return groups.join(' ').toStdString();
+}
