@@ -1,5 +1,7 @@
 #include "KervaniDashboard.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QDir>
 #include <QFrame>
@@ -13,6 +15,7 @@
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
 #include "KervaniDashboardPreviews.h"
@@ -20,6 +23,7 @@
 #include "KervaniLanguage.h"
 #include "KervaniStyleSheets.h"
 #include "KervaniWidgetHelpers.h"
+#include "LogManager.h"
 
 namespace
 {
@@ -353,10 +357,68 @@ void KervaniDashboard::resizeEvent(QResizeEvent* event)
 
 void KervaniDashboard::SetGroupPower(int id, bool enabled)
 {
+    DeviceGroupNode* group = FindGroupNode(group_model, id);
+    if(group == nullptr)
+    {
+        return;
+    }
+    std::vector<RGBController*> controllers;
+    CollectNodeControllers(*group, controllers);
+    const auto changed = std::count_if(controllers.begin(), controllers.end(), [&](RGBController* controller) {
+        const bool on = std::find(enabled_controllers.begin(), enabled_controllers.end(), controller) != enabled_controllers.end();
+        return on != enabled;
+    });
+    LOG_INFO("[Kervani] group power request: id=%d enabled=%d members=%zu changed=%zu", id, enabled ? 1 : 0,
+             controllers.size(), static_cast<std::size_t>(changed));
+    for(RGBController* controller : controllers)
+    {
+        SetDevicePowerInRail(controller, enabled);
+    }
+    if(!controllers.empty())
+    {
+        emit GroupPowerChanged(controllers, enabled);
+    }
 }
 
 void KervaniDashboard::SetDevicePowerInRail(RGBController* controller, bool enabled)
 {
+    if(device_tree == nullptr || controller == nullptr)
+    {
+        return;
+    }
+    for(int i = 0; i < device_tree->topLevelItemCount(); i++)
+    {
+        QTreeWidgetItem* group = device_tree->topLevelItem(i);
+        if(group->data(0, RowKindRole).toInt() != NODE_TYPE_GROUP)
+        {
+            continue;
+        }
+        bool member  = false;
+        int  devices = 0;
+        int  on      = 0;
+        for(int j = 0; j < group->childCount(); j++)
+        {
+            QTreeWidgetItem* row = group->child(j);
+            if(row->data(0, RowKindRole).toInt() != NODE_TYPE_DEVICE)
+            {
+                continue;
+            }
+            if(RowController(row) == controller)
+            {
+                row->setData(0, PowerRole, enabled);
+                member = true;
+            }
+            devices++;
+            on += row->data(0, PowerRole).toBool() ? 1 : 0;
+        }
+        if(member)
+        {
+            group->setData(0, PowerRole, on == devices);
+            group->setData(0, PartialPowerRole, on >= 1 && on < devices);
+            group->setToolTip(0, tr("组内 %1/%2 台设备已开启").arg(on).arg(devices));
+        }
+    }
+    device_tree->viewport()->update();
 }
 
 void KervaniDashboard::ApplyThemeStyles(bool light)

@@ -219,6 +219,21 @@ TEST(KervaniDeviceRailTest, ClicksReachPowerAndDelete)
     ClickRow(rail.tree, rail.Rows()[3], right - 80);
     EXPECT_EQ(power.size(), 1u);
 
+    // The switch of the partly switched-on Desk switches its whole group on.
+    std::vector<std::pair<std::vector<RGBController*>, bool>> groups;
+    QObject::connect(rail.dashboard.get(), &KervaniDashboard::GroupPowerChanged,
+                     [&](std::vector<RGBController*> c, bool on) { groups.emplace_back(c, on); });
+    QTreeWidgetItem* desk = rail.GroupRow(QStringLiteral("Desk"));
+    ASSERT_TRUE(desk->data(0, PartialPowerRole).toBool());
+    ClickRow(rail.tree, desk, right - 20);
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].first, (std::vector<RGBController*>{ rail.controllers[1], rail.controllers[2], rail.controllers[3] }));
+    EXPECT_TRUE(groups[0].second);
+    EXPECT_TRUE(desk->data(0, PowerRole).toBool());
+    EXPECT_FALSE(desk->data(0, PartialPowerRole).toBool());
+    EXPECT_EQ(desk->toolTip(0), "组内 3/3 台设备已开启");
+    EXPECT_TRUE(rail.Rows()[5]->data(0, PowerRole).toBool());
+
     // The delete area of the default group does nothing; that of another group deletes it.
     ClickRow(rail.tree, rail.GroupRow(QStringLiteral("默认")), right - 80);
     EXPECT_EQ(rail.dashboard->GroupModel().size(), 4u);
