@@ -45,7 +45,8 @@ uint8_t FindPatriotModules(i2c_smbus_interface* bus, const std::vector<SPDWrappe
     uint8_t mask = 0;
     for(const SPDWrapper* slot : slots)
     {
-        if(slot == nullptr || slot->GetIndex() < 0 || slot->GetIndex() >= SLOT_COUNT || !CarriesSignature(*slot, signature))
+        if(slot == nullptr || slot->GetIndex() < 0 || slot->GetIndex() >= SLOT_COUNT
+           || !CarriesSignature(*slot, signature))
         {
             continue;
         }

@@ -174,7 +174,8 @@ TEST(HyperXDRAMTest, IdentityZonesAndLEDs)
         const std::string name  = row.substr(0, row.rfind(' '));
         const int         index = ModeIndex(d, name);
         ASSERT_GE(index, 0) << name;
-        EXPECT_EQ(name + " " + std::to_string(d.GetModeSpeedMin(index)) + "-" + std::to_string(d.GetModeSpeedMax(index)),
+        EXPECT_EQ(name + " " + std::to_string(d.GetModeSpeedMin(index)) + "-"
+                      + std::to_string(d.GetModeSpeedMax(index)),
                   row);
     }
 }

@@ -11,6 +11,9 @@
 #include "Controllers/PatriotViperController/PatriotViperController.h"
 #include "Controllers/PatriotViperController/PatriotViperControllerDetect.h"
 #include "Controllers/PatriotViperController/RGBController_PatriotViper.h"
+#include "Controllers/PatriotViperSteelController/PatriotViperSteelController.h"
+#include "Controllers/PatriotViperSteelController/PatriotViperSteelControllerDetect.h"
+#include "Controllers/PatriotViperSteelController/RGBController_PatriotViperSteel.h"
 
 #include <gtest/gtest.h>
 
@@ -36,10 +39,12 @@ constexpr uint8_t CONTROLLER = 0x77;
 // Manufacturer-specific SPD data start at DDR4 byte 353.
 constexpr size_t MANUFACTURER_DATA = 353;
 
-// A DDR4 image with the Patriot JEDEC id 0x8501 and these first manufacturer bytes.
-std::vector<uint8_t> PatriotImage(const std::string& maker_bytes)
+// A DDR4 image with a Patriot JEDEC id (0x8501 Viper, 0xFF7E Steel) and these
+// first manufacturer bytes.
+std::vector<uint8_t> PatriotImage(const std::string& maker_bytes, bool steel)
 {
-    std::vector<uint8_t> image = Ddr4SpdImage(0x85, 0x02, "PVR416G360C8K");
+    std::vector<uint8_t> image = steel ? Ddr4SpdImage(0xFF, 0x7F, "PVS416G400C9K")
+                                       : Ddr4SpdImage(0x85, 0x02, "PVR416G360C8K");
     std::copy(maker_bytes.begin(), maker_bytes.end(), image.begin() + MANUFACTURER_DATA);
     return image;
 }
@@ -59,14 +64,14 @@ struct PatriotSlots
     std::vector<SPDWrapper>  wrappers;
     std::vector<SPDWrapper*> slots;
 
-    PatriotSlots(const std::vector<Slot>& modules, bool controller)
+    PatriotSlots(const std::vector<Slot>& modules, bool controller, bool steel = false)
     {
         bus.pci_vendor = 0x8086;
         bus.pci_device = 0x7A23;
         Ddr4SpdSet spd(bus);
         for(const Slot& s : modules)
         {
-            spd.AddModule(static_cast<uint8_t>(0x50 + s.slot), PatriotImage(s.maker_bytes));
+            spd.AddModule(static_cast<uint8_t>(0x50 + s.slot), PatriotImage(s.maker_bytes, steel));
         }
         if(controller)
         {
@@ -88,6 +93,7 @@ struct PatriotSlots
 };
 
 using PatriotViperDetectionTest = I2CFamilyDetectionTest<&DetectPatriotViperControllers>;
+using PatriotViperSteelDetectionTest = I2CFamilyDetectionTest<&DetectPatriotViperSteelControllers>;
 }
 
 TEST_F(PatriotViperDetectionTest, RegisteredForPatriotDDR4Slots)
@@ -419,4 +425,82 @@ TEST(PatriotViperThreadTest, HookSequencesAndFramesDoNotMix)
     ASSERT_TRUE(clock.WaitForPause(300ms));
     EXPECT_EQ(v.Taken(), RANDOM + " (03 06) (3c 00) (03 aa) (00 00) " + START + " (3b 11) (22 33) (03 06) (3c 00) " +
                              APPLY);
+}
+
+TEST_F(PatriotViperSteelDetectionTest, RegisteredForPatriotSteelDDR4Slots)
+{
+    ASSERT_EQ(dimm_records.size(), 1u);
+    EXPECT_EQ(dimm_records[0].name, "Patriot Viper Steel");
+    EXPECT_EQ(dimm_records[0].jedec_id, 0xFF7E);
+    EXPECT_EQ(dimm_records[0].dimm_type, 0x0C);
+    EXPECT_TRUE(dimm_records[0].default_enabled);
+}
+
+TEST(PatriotViperSteelTest, ModulesCountByPDA1AndFourZeros)
+{
+    using namespace std::string_literals;
+    struct Case
+    {
+        const char*       what;
+        std::vector<Slot> slots;
+        bool              controller;
+        size_t            slot_lines;
+        bool              found;
+    };
+    const Case cases[] = {
+        {"PDA1 and four zero bytes", {{1, "PDA1\0\0\0\0"s}}, true, 1, true},
+        {"a non-zero byte among bytes 4 to 7", {{1, "PDA1\0\0\x01\0"s}}, true, 0, false},
+        {"the quick write to 0x77 fails", {{1, "PDA1\0\0\0\0"s}}, false, 0, false},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PatriotSlots p(c.slots, c.controller, true);
+        LogRecorder  log;
+        std::unique_ptr<RGBController> dev =
+            TakeSingleAdapter(DetectPatriotViperSteelControllers(&p.bus, p.slots, "x"));
+        EXPECT_EQ(log.Count(LL_DEBUG, "[Patriot Viper Steel] The RAM module detected in slot 1"), c.slot_lines);
+        EXPECT_TRUE(log.Has(LL_DEBUG, "[Patriot Viper Steel] Testing bus"));
+        EXPECT_EQ(log.Count(LL_DEBUG, "[Patriot Viper Steel] Writing at address 77"), 1u);
+        EXPECT_EQ(dev != nullptr, c.found);
+    }
+}
+
+TEST(PatriotViperSteelTest, IdentityAndTraffic)
+{
+    ViperBus                        v;
+    RGBController_PatriotViperSteel dev(new PatriotViperSteelController(&v.bus, CONTROLLER));
+    EXPECT_EQ(dev.GetName(), "Patriot Viper Steel RGB");
+    EXPECT_EQ(dev.GetVendor(), "Patriot");
+    EXPECT_EQ(dev.GetDescription(), "Patriot Viper Steel Device");
+    EXPECT_EQ(dev.GetLocation(), "I2C: " + BusName(&v.bus) + ", address 0x77");
+    ASSERT_EQ(dev.GetModeCount(), 1u);
+    EXPECT_EQ(dev.GetModeName(0), "Direct");
+    EXPECT_EQ(dev.GetZoneName(0), "Patriot Viper Steel RGB");
+    EXPECT_EQ(dev.GetLEDName(0), "Patriot Viper RGB LED 1");
+
+    struct Case
+    {
+        const char*                         what;
+        std::function<void(RGBController&)> act;
+        std::string                         traffic;
+    };
+    const Case cases[] = {
+        {"a full update is ten transfers, LED by LED",
+         [](RGBController& d) {
+             for(uint32_t n = 0; n < 5; n++)
+             {
+                 d.SetColor(n, ToRGBColor(0x10 + n, 0x20 + n, 0x30 + n));
+             }
+             d.UpdateLEDs();
+         },
+         "(17 10) (20 30) (18 11) (21 31) (19 12) (22 32) (1a 13) (23 33) (1b 14) (24 34)"},
+        {"a single LED", [](RGBController& d) { d.UpdateSingleLED(3); }, "(1a 13) (23 33)"},
+        {"selecting Direct sends nothing", [](RGBController& d) { d.SetActiveMode(0); }, ""},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ByteDataWrites(BusTraffic(v.bus, dev, c.act), CONTROLLER), c.traffic);
+    }
 }
