@@ -56,11 +56,8 @@ protected:
 
 TEST_F(HyperXDRAMDetectionTest, RegisteredForHyperXDDR4Slots)
 {
-    ASSERT_EQ(dimm_records.size(), 1u);
-    EXPECT_EQ(dimm_records[0].name, "HyperX DRAM");
-    EXPECT_EQ(dimm_records[0].jedec_id, 0x0117);
-    EXPECT_EQ(dimm_records[0].dimm_type, 0x0C);
-    EXPECT_TRUE(dimm_records[0].default_enabled);
+    const I2CDIMMRegistration rows[] = {{"HyperX DRAM", 0x0117, 0x0C}};
+    ExpectI2CDIMMRegistrations(dimm_records, rows);
 }
 
 TEST_F(HyperXDRAMDetectionTest, OneDevicePerBusNamedAfterItsModules)

@@ -98,11 +98,8 @@ using PatriotViperSteelDetectionTest = I2CFamilyDetectionTest<&DetectPatriotVipe
 
 TEST_F(PatriotViperDetectionTest, RegisteredForPatriotDDR4Slots)
 {
-    ASSERT_EQ(dimm_records.size(), 1u);
-    EXPECT_EQ(dimm_records[0].name, "Patriot Viper");
-    EXPECT_EQ(dimm_records[0].jedec_id, 0x8501);
-    EXPECT_EQ(dimm_records[0].dimm_type, 0x0C);
-    EXPECT_TRUE(dimm_records[0].default_enabled);
+    const I2CDIMMRegistration rows[] = {{"Patriot Viper", 0x8501, 0x0C}};
+    ExpectI2CDIMMRegistrations(dimm_records, rows);
 }
 
 TEST(PatriotViperTest, ModulesCountByTheirManufacturerBytes)
@@ -429,11 +426,8 @@ TEST(PatriotViperThreadTest, HookSequencesAndFramesDoNotMix)
 
 TEST_F(PatriotViperSteelDetectionTest, RegisteredForPatriotSteelDDR4Slots)
 {
-    ASSERT_EQ(dimm_records.size(), 1u);
-    EXPECT_EQ(dimm_records[0].name, "Patriot Viper Steel");
-    EXPECT_EQ(dimm_records[0].jedec_id, 0xFF7E);
-    EXPECT_EQ(dimm_records[0].dimm_type, 0x0C);
-    EXPECT_TRUE(dimm_records[0].default_enabled);
+    const I2CDIMMRegistration rows[] = {{"Patriot Viper Steel", 0xFF7E, 0x0C}};
+    ExpectI2CDIMMRegistrations(dimm_records, rows);
 }
 
 TEST(PatriotViperSteelTest, ModulesCountByPDA1AndFourZeros)
