@@ -28,6 +28,11 @@ std::unique_ptr<SPDAccessor> DDR4DirectAccessor::Clone()
     return std::make_unique<DDR4DirectAccessor>(bus, address);
 }
 
+void DDR4DirectAccessor::BeginField()
+{
+    current_page = NO_PAGE;
+}
+
 uint8_t DDR4DirectAccessor::At(uint16_t spd_address)
 {
     if(spd_address >= SPD_SIZE_BYTES)

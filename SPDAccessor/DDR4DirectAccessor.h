@@ -14,6 +14,12 @@ public:
     std::unique_ptr<SPDAccessor> Clone() override;
     uint8_t                      At(uint16_t address) override;
 
+protected:
+    // The page is bus-wide: since this accessor last selected one, a probe or
+    // another module's reader may have selected the other, so each field
+    // selects its page afresh.
+    void BeginField() override;
+
 private:
     static constexpr uint8_t PAGE_SELECT_ADDRESS = 0x36;   // page 1 one above
     static constexpr uint8_t NO_PAGE             = 0xFF;

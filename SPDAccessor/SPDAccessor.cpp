@@ -24,6 +24,7 @@ SPDAccessor::SPDAccessor(i2c_smbus_interface* bus, uint8_t address) : bus(bus), 
 
 uint8_t SPDAccessor::GetMemoryType()
 {
+    BeginField();
     return static_cast<uint8_t>(SPDCapMemoryType(At(2)));
 }
 
@@ -44,6 +45,7 @@ SPDLayoutAccessor::SPDLayoutAccessor(i2c_smbus_interface* bus, uint8_t address, 
 
 uint16_t SPDLayoutAccessor::GetJEDECID()
 {
+    BeginField();
     // Bank byte kept whole, parity bit dropped from the code byte.
     uint16_t bank = At(layout.jedec_id_at);
     uint16_t code = At(static_cast<uint16_t>(layout.jedec_id_at + 1)) & 0x7F;
@@ -52,6 +54,7 @@ uint16_t SPDLayoutAccessor::GetJEDECID()
 
 std::string SPDLayoutAccessor::GetPartNumber()
 {
+    BeginField();
     std::string part;
     for(uint16_t i = 0; i < layout.part_number_length; i++)
     {
@@ -68,5 +71,6 @@ uint8_t SPDLayoutAccessor::GetManufacturerData(uint16_t index)
     {
         return 0;
     }
+    BeginField();
     return At(static_cast<uint16_t>(layout.manufacturer_data_at + index));
 }

@@ -43,6 +43,9 @@ public:
     static std::unique_ptr<SPDAccessor> ForMemoryType(int memory_type, i2c_smbus_interface* bus, uint8_t address);
 
 protected:
+    // Runs before each field is read.
+    virtual void BeginField() {}
+
     i2c_smbus_interface* bus;
     uint8_t              address;
 };

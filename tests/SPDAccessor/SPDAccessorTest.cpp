@@ -167,6 +167,31 @@ TEST_F(SpdFixture, ClonesKnowWhichPageTheyCanTrust)
     EXPECT_EQ(Join(bus.Log()), "37 W byte_data 00 ff\n50 R byte_data 41 -> cd\n51 R byte_data 81 -> ce\n");
 }
 
+// The page select reaches every module: whatever page another slot's probe or
+// reader left selected, each field is read from its own page.
+TEST_F(SpdFixture, Ddr4FieldsSelectTheirPageAfterOthersMovedIt)
+{
+    Ddr4SpdSet           set(bus);
+    std::vector<uint8_t> image = Ddr4SpdImage(0x04, 0xCD, "");
+    image[353]                 = 0x5C;
+    set.AddModule(0x50, image);
+    set.AddModule(0x51, Ddr4SpdImage(0x01, 0x98, ""));
+
+    const std::pair<const char*, std::function<void()>> others[] = {
+        {"a probe of the next slot", [&] { DDR4DirectAccessor::IsAvailable(&bus, 0x51); }},
+        {"the next slot's memory type", [&] { DDR4DirectAccessor(&bus, 0x51).GetMemoryType(); }},
+    };
+    for(const auto& [what, other] : others)
+    {
+        SCOPED_TRACE(what);
+        DDR4DirectAccessor accessor(&bus, 0x50);
+        EXPECT_EQ(accessor.GetJEDECID(), 0x044C);
+        other();
+        EXPECT_EQ(accessor.GetManufacturerData(0), 0x5C);
+        EXPECT_EQ(accessor.GetMemoryType(), 0x0C);
+    }
+}
+
 TEST_F(SpdFixture, Ddr4PresenceTest)
 {
     Ddr4SpdSet set(bus);

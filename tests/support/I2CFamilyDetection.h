@@ -80,6 +80,32 @@ inline void ExpectI2CPCIRegistrations(const std::vector<I2CPCIDetectorRecord>& r
     }
 }
 
+// One memory-slot registration a family is expected to make.
+struct I2CDIMMRegistration
+{
+    const char* name;
+    uint16_t    jedec_id;
+    uint8_t     dimm_type;
+    bool        default_enabled = true;
+};
+
+// The records are exactly `expected`, in order. Call under
+// ASSERT_NO_FATAL_FAILURE: a count that differs stops.
+inline void ExpectI2CDIMMRegistrations(const std::vector<I2CDIMMDetectorRecord>& records,
+                                       std::span<const I2CDIMMRegistration>      expected)
+{
+    ASSERT_EQ(records.size(), expected.size());
+    for(size_t i = 0; i < expected.size(); i++)
+    {
+        const I2CDIMMRegistration& r = expected[i];
+        SCOPED_TRACE(std::string(r.name) + " (row " + std::to_string(i) + ")");
+        EXPECT_EQ(records[i].name, r.name);
+        EXPECT_EQ(records[i].jedec_id, r.jedec_id);
+        EXPECT_EQ(records[i].dimm_type, r.dimm_type);
+        EXPECT_EQ(records[i].default_enabled, r.default_enabled);
+    }
+}
+
 // The simulated bus of one graphics card: the card's four ids, port id 1 and
 // a device name ("NVIDIA i2c bus" unless given).
 inline void SetGPUBusIds(SimulatedSMBus& bus, const I2CPCIRegistration& row, const char* name = "NVIDIA i2c bus")
