@@ -46,6 +46,30 @@ inline bool WriteRawI2C(i2c_smbus_interface* bus, uint8_t address, std::span<con
     return bus->i2c_write_block_data(address, static_cast<int>(message.size()), message.data()) >= 0;
 }
 
+// Monitor EEPROMs answer at 0x50-0x57 on a card's display lines.
+constexpr uint8_t EDID_FIRST_ADDRESS = 0x50;
+constexpr uint8_t EDID_LAST_ADDRESS  = 0x57;
+constexpr uint8_t EDID_HEADER[]      = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+
+// True when the device at `address` (0x50-0x57 only) starts with an EDID
+// header: byte-data reads at offsets 0 to 7, stopping at the first byte that
+// differs or fails. Writes no data byte; other addresses see no traffic.
+inline bool LooksLikeEdid(i2c_smbus_interface* bus, uint8_t address)
+{
+    if(address < EDID_FIRST_ADDRESS || address > EDID_LAST_ADDRESS)
+    {
+        return false;
+    }
+    for(uint8_t offset = 0; offset < sizeof(EDID_HEADER); offset++)
+    {
+        if(bus->read_byte_data(address, offset) != EDID_HEADER[offset])
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Bytes of a text reply: one raw read message of this length.
 constexpr std::size_t RAW_TEXT_REPLY_BYTES = 32;
 

@@ -46,6 +46,12 @@ bool TestForGigabyteRGBFusion2GPUController(i2c_smbus_interface* bus, uint8_t ad
     {
         return false;
     }
+    // The probe is an 8-byte write: a monitor's EEPROM would store it.
+    if(LooksLikeEdid(bus, address))
+    {
+        LOG_DEBUG("[%s] at address 0x%02X holds an EDID header: not probed", PROBE_TAG, address);
+        return false;
+    }
     // The probe write's result says nothing the answer does not.
     WriteRawI2C(bus, address, RGBFusion2GPUController::PROBE_PACKET);
     std::array<uint8_t, PROBE_REPLY_BYTES> reply{};

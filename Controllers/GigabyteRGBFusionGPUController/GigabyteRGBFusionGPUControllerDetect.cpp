@@ -1,5 +1,6 @@
 #include "GigabyteRGBFusionGPUControllerDetect.h"
 
+#include "Controllers/Common/I2CHelpers.h"
 #include "GigabyteRGBFusionGPUController.h"
 #include "LogManager.h"
 #include "RGBController_RGBFusionGPU.h"
@@ -53,6 +54,12 @@ bool ReadProbeAnswer(i2c_smbus_interface* bus, uint8_t address)
 DetectedControllers DetectGigabyteRGBFusionGPUControllers(i2c_smbus_interface* bus, uint8_t address,
                                                           const std::string& name)
 {
+    // A monitor's EEPROM on a display line gets no probe bytes.
+    if(LooksLikeEdid(bus, address))
+    {
+        LOG_DEBUG("[%s] at 0x%02X address holds an EDID header: not probed", PROBE_TAG, address);
+        return {};
+    }
     if(RGBFusionGPUController::SendCommand(bus, address, PROBE_COMMAND, true) < 0)
     {
         return {};

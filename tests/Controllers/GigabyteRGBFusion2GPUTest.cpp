@@ -2,6 +2,7 @@
 #include "I2CFamilyDetection.h"
 #include "LogRecorder.h"
 
+#include "Controllers/Common/I2CHelpers.h"
 #include "Controllers/GigabyteRGBFusion2GPUController/GigabyteRGBFusion2GPUControllerDetect.h"
 #include "Controllers/GigabyteRGBFusionGPUController/GigabyteRGBFusionGPUControllerDetect.h"
 #include "Controllers/GigabyteRGBFusion2GPUController/RGBController_RGBFusion2GPU.h"
@@ -157,6 +158,41 @@ TEST(RGBFusion2GPU, ProbeAnswers)
         {
             EXPECT_EQ(debug, Lines{});
         }
+    }
+}
+
+// On a monitor line the card's address can hold an EDID EEPROM: it is read,
+// never written; a lighting chip there is still found.
+TEST(RGBFusion2GPU, EdidEepromAtTheChipAddressGetsNoProbe)
+{
+    const I2CPCIRegistration& row = RGB_FUSION2_ROWS[0];   // chip at 0x50
+    {
+        SCOPED_TRACE("EDID header");
+        I2CCard           card(row);
+        LogRecorder       log;
+        RegisterFileChip& eeprom = card.bus.Add<RegisterFileChip>(0x50);
+        std::memcpy(eeprom.regs, EDID_HEADER, sizeof(EDID_HEADER));
+        eeprom.regs[8] = 0x4C;
+        EXPECT_FALSE(card.Detect(DetectGigabyteRGBFusion2GPUControllers, 0x50));
+        Lines expected;
+        for(uint8_t offset = 0; offset < sizeof(EDID_HEADER); offset++)
+        {
+            char line[32];
+            std::snprintf(line, sizeof(line), "50 R byte_data %02x -> %02x", offset, EDID_HEADER[offset]);
+            expected.push_back(line);
+        }
+        EXPECT_EQ(card.bus.Log(), expected);
+        EXPECT_EQ(eeprom.regs[8], 0x4C);
+        EXPECT_EQ(log.Texts(LL_DEBUG),
+                  Lines{"[Gigabyte RGB Fusion2 GPU] at address 0x50 holds an EDID header: not probed"});
+    }
+    {
+        SCOPED_TRACE("lighting chip");
+        I2CCard card(row);
+        card.bus.Add<ScriptedChip>(0x50).Reply(Bytes("ab")).Reply(Bytes("ab 10 00 00"));
+        EXPECT_TRUE(card.Detect(DetectGigabyteRGBFusion2GPUControllers, 0x50));
+        EXPECT_EQ(card.bus.Log(), (Lines{"50 R byte_data 00 -> ab", "50 W i2c n=8 ab 00 00 00 00 00 00 00",
+                                         "50 R i2c n=4 -> n=4 ab 10 00 00"}));
     }
 }
 
