@@ -223,7 +223,6 @@ TEST(RGBFusion2GPU, AmdCardsAreProbedOnlyOnTheirOemLines)
 
 TEST(RGBFusion2GPU, ModePacketsByMode)
 {
-    const std::string mode_not_found = "[fusion2 gpu] Mode ";
     struct Case
     {
         const char*              what;
