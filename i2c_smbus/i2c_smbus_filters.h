@@ -8,6 +8,9 @@ class i2c_smbus_interface;
 constexpr int PCI_VENDOR_AMD_GPU = 0x1002;
 constexpr int PCI_VENDOR_NVIDIA  = 0x10DE;
 
+// PCI subsystem vendors of card makers.
+constexpr int PCI_SUBSYSTEM_VENDOR_GIGABYTE = 0x1458;
+
 // A chipset SMBus controller with memory module slots behind it.
 bool IsChipsetSMBus(const i2c_smbus_interface* bus);
 

@@ -87,7 +87,6 @@ DetectedControllers DetectGigabyteRGBFusion2BlackwellGPUControllersLayout5(i2c_s
 
 namespace
 {
-constexpr uint16_t GIGABYTE_SUB_VEN  = 0x1458;
 constexpr uint8_t  BLACKWELL_ADDRESS = 0x75;
 
 typedef DetectedControllers (*BlackwellEntryPoint)(i2c_smbus_interface*, uint8_t, const std::string&);
@@ -148,7 +147,7 @@ bool RegisterGigabyteRGBFusion2BlackwellGPUDetectors()
     for(const BlackwellCard& card : BLACKWELL_CARDS)
     {
         I2CPCIDeviceDetectorRegistrar(card.name, LAYOUT_ENTRY_POINTS[card.layout], card.vendor, card.device,
-                                      GIGABYTE_SUB_VEN, card.subsystem_device, BLACKWELL_ADDRESS, true);
+                                      PCI_SUBSYSTEM_VENDOR_GIGABYTE, card.subsystem_device, BLACKWELL_ADDRESS, true);
     }
     return true;
 }

@@ -78,7 +78,7 @@ namespace
 {
 bool RegisterRGBFusion2GPUDetectors()
 {
-    RegisterI2CCardRows({RGB_FUSION2_GPU_ROWS, RGB_FUSION2_GPU_ROW_COUNT}, RGB_FUSION2_GPU_SUBSYSTEM_VENDOR,
+    RegisterI2CCardRows({RGB_FUSION2_GPU_ROWS, RGB_FUSION2_GPU_ROW_COUNT}, PCI_SUBSYSTEM_VENDOR_GIGABYTE,
                         DetectGigabyteRGBFusion2GPUControllers);
     return true;
 }

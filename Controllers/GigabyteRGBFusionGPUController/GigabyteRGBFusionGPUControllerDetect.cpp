@@ -5,6 +5,7 @@
 #include "LogManager.h"
 #include "RGBController_RGBFusionGPU.h"
 #include "i2c_smbus.h"
+#include "i2c_smbus_filters.h"
 
 #include <array>
 
@@ -76,7 +77,7 @@ namespace
 {
 bool RegisterRGBFusionGPUDetectors()
 {
-    RegisterI2CCardRows({RGB_FUSION_GPU_ROWS, RGB_FUSION_GPU_ROW_COUNT}, RGB_FUSION_GPU_SUBSYSTEM_VENDOR,
+    RegisterI2CCardRows({RGB_FUSION_GPU_ROWS, RGB_FUSION_GPU_ROW_COUNT}, PCI_SUBSYSTEM_VENDOR_GIGABYTE,
                         DetectGigabyteRGBFusionGPUControllers);
     return true;
 }
