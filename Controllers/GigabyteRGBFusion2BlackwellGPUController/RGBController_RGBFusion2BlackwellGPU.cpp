@@ -79,8 +79,9 @@ const BlackwellMode BLACKWELL_MODES[] = {
     {{"Claws", 12, SPEED | BRIGHTNESS | SPECIFIC | SAVE, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0}, LAYOUT_4_ONLY},
 };
 
-// Static and Direct have no speed and get 0..0.
-const ModeRanges BLACKWELL_RANGES = {{1, 6, 3}, {1, 10, 10}};
+// Static and Direct have no speed and get 0..0; Pulse has the brightness
+// range without the brightness flag.
+const ModeRanges BLACKWELL_RANGES = {{1, 6, 3}, {1, 10, 10}, true};
 
 bool Offered(ModePresence presence, uint8_t layout)
 {
@@ -125,12 +126,8 @@ void RGBController_RGBFusion2BlackwellGPU::SetupModes()
         {
             continue;
         }
-        mode m = MakeMode(row.spec, BLACKWELL_RANGES);
-        // Pulse has the brightness range without the brightness flag.
-        m.brightness_min = BLACKWELL_RANGES.brightness.min;
-        m.brightness_max = BLACKWELL_RANGES.brightness.max;
-        m.brightness     = BLACKWELL_RANGES.brightness.value;
-        m.colors_min     = std::min(m.colors_min, m.colors_max);
+        mode m       = MakeMode(row.spec, BLACKWELL_RANGES);
+        m.colors_min = std::min(m.colors_min, m.colors_max);
         modes.push_back(m);
     }
     if(layout != LAYOUT_WITH_FAN_LEDS)
