@@ -20,6 +20,19 @@ inline std::string I2CLocation(const i2c_smbus_interface* bus, uint8_t address)
     return "I2C: " + BusName(bus) + ", address " + addr;
 }
 
+// " 0x%02X" per byte, for Debug lines.
+inline std::string HexByteList(std::span<const uint8_t> bytes)
+{
+    std::string text;
+    for(uint8_t b : bytes)
+    {
+        char hex[8];
+        std::snprintf(hex, sizeof(hex), " 0x%02X", b);
+        text += hex;
+    }
+    return text;
+}
+
 // The low byte of a register read; a failed read (negative) gives 0xFF.
 inline uint8_t LowByte(int value)
 {

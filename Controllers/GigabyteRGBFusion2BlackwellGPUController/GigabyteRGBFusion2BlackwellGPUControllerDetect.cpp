@@ -7,7 +7,6 @@
 #include "i2c_smbus.h"
 #include "i2c_smbus_filters.h"
 
-#include <cstdio>
 
 namespace
 {
@@ -17,7 +16,7 @@ constexpr std::size_t PROBE_ANSWER_BYTES = 4;
 
 bool TestForGigabyteRGBFusion2BlackwellGPUController(i2c_smbus_interface* bus, uint8_t address)
 {
-    if(bus->pci_vendor == PCI_VENDOR_AMD_GPU && !IsAmdOemBus(bus))
+    if(IsAmdNonOemBus(bus))
     {
         return false;
     }
@@ -28,13 +27,8 @@ bool TestForGigabyteRGBFusion2BlackwellGPUController(i2c_smbus_interface* bus, u
     {
         return true;
     }
-    char received[PROBE_ANSWER_BYTES * 5 + 1] = {};
-    for(std::size_t i = 0; i < PROBE_ANSWER_BYTES; i++)
-    {
-        std::snprintf(received + 5 * i, 6, " 0x%02X", answer[i]);
-    }
     LOG_DEBUG("[%s] at address 0x%02X invalid. Expected 0x01 0x01/0x02 0x01 [0x*] but received:%s", PROBE_LOG_NAME,
-              address, received);
+              address, HexByteList(answer).c_str());
     return false;
 }
 

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <string>
 
 namespace
@@ -26,23 +25,11 @@ bool IsProbeAnswer(const std::array<uint8_t, PROBE_REPLY_BYTES>& reply)
     return reply[0] == PROBE_ECHO
         && !std::all_of(reply.begin() + 1, reply.end(), [](uint8_t b) { return b == PROBE_ECHO; });
 }
-
-std::string HexBytes(const std::array<uint8_t, PROBE_REPLY_BYTES>& bytes)
-{
-    std::string text;
-    for(uint8_t b : bytes)
-    {
-        char hex[8];
-        std::snprintf(hex, sizeof(hex), " 0x%02X", b);
-        text += hex;
-    }
-    return text;
-}
 }
 
 bool TestForGigabyteRGBFusion2GPUController(i2c_smbus_interface* bus, uint8_t address)
 {
-    if(bus->pci_vendor == PCI_VENDOR_AMD_GPU && !IsAmdOemBus(bus))
+    if(IsAmdNonOemBus(bus))
     {
         return false;
     }
@@ -60,7 +47,7 @@ bool TestForGigabyteRGBFusion2GPUController(i2c_smbus_interface* bus, uint8_t ad
         return true;
     }
     LOG_DEBUG("[%s] at address 0x%02X invalid. Expected 0xAB [0x*] but received:%s", PROBE_TAG, address,
-              HexBytes(reply).c_str());
+              HexByteList(reply).c_str());
     return false;
 }
 
