@@ -2,6 +2,7 @@
 
 // Small pieces the I2C graphics-card families share.
 
+#include "RGBControllerTypes.h"
 #include "i2c_smbus.h"
 
 #include <algorithm>
@@ -37,6 +38,14 @@ inline std::string HexByteList(std::span<const uint8_t> bytes)
 inline uint8_t LowByte(int value)
 {
     return static_cast<uint8_t>(value & 0xFF);
+}
+
+// A colour as three bytes at `at`: red, green, blue.
+inline void PutRGB(uint8_t* at, rgb_color color)
+{
+    at[0] = static_cast<uint8_t>(RGBGetRValue(color));
+    at[1] = static_cast<uint8_t>(RGBGetGValue(color));
+    at[2] = static_cast<uint8_t>(RGBGetBValue(color));
 }
 
 // One raw read message of buffer.size() bytes into a zero-filled buffer: the

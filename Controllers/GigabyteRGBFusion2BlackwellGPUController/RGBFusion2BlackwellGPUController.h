@@ -66,8 +66,6 @@ public:
     bool SaveSettings();
 
 private:
-    bool Send(std::span<const uint8_t> packet);
-
     // Every zone packet carries its zone's stored colour, a colour list too:
     // black until the zone's first single-colour packet.
     std::array<rgb_color, RGBFUSION2_BLACKWELL_HARDWARE_ZONES> zone_colors = {};

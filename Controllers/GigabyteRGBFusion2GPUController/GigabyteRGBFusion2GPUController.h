@@ -85,7 +85,6 @@ private:
 
     bool SendModePacket(uint8_t zone, uint8_t mode, const RGBFusion2GPUZoneConfig& config, uint8_t extra);
     void SendColorBlocks(uint8_t zone, uint8_t mode, const RGBFusion2GPUZoneConfig& config);
-    bool Send(const Packet& packet);
 
     std::array<rgb_color, STORED_ZONES> zone_colors = {};
 };

@@ -24,13 +24,6 @@ int32_t ColorAt(const StateReply& reply, std::size_t first)
     return reply[first] | (reply[first + 1] << 8) | (reply[first + 2] << 16);
 }
 
-void PutColor(uint8_t* out, int32_t color)
-{
-    out[0] = static_cast<uint8_t>(color & 0xFF);
-    out[1] = static_cast<uint8_t>((color >> 8) & 0xFF);
-    out[2] = static_cast<uint8_t>((color >> 16) & 0xFF);
-}
-
 // What a state reply says about one zone and slot.
 struct ZotacV2State
 {
@@ -147,13 +140,13 @@ bool ZotacV2GPUController::WritePacket(int on, int reset, int zone, int slot, in
     packet[5]                    = static_cast<uint8_t>(slot);
     packet[6]                    = static_cast<uint8_t>(zone);
     packet[7]                    = static_cast<uint8_t>(config.mode);
-    PutColor(&packet[8], config.color1);
+    PutRGB(&packet[8], static_cast<rgb_color>(config.color1));
     packet[11] = static_cast<uint8_t>(config.speed);
     packet[12] = static_cast<uint8_t>(config.brightness);
     packet[13] = static_cast<uint8_t>(config.direction);
     packet[15] = static_cast<uint8_t>(byte15_flag);
     packet[16] = static_cast<uint8_t>(config.plain_variant);
-    PutColor(&packet[17], config.color2);
+    PutRGB(&packet[17], static_cast<rgb_color>(config.color2));
     packet[20] = static_cast<uint8_t>(config.duet_idx);
     return Write(packet);
 }
