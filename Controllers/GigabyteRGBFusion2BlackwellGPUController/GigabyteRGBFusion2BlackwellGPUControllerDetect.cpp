@@ -11,7 +11,6 @@
 namespace
 {
 constexpr const char* PROBE_LOG_NAME = "Gigabyte RGB Fusion2 Blackwell GPU";
-constexpr std::size_t PROBE_ANSWER_BYTES = 4;
 }
 
 bool TestForGigabyteRGBFusion2BlackwellGPUController(i2c_smbus_interface* bus, uint8_t address)
@@ -22,7 +21,7 @@ bool TestForGigabyteRGBFusion2BlackwellGPUController(i2c_smbus_interface* bus, u
     }
     // Whether the probe went out shows in the answer.
     WriteRawI2C(bus, address, RGBFusion2BlackwellCommandPacket(RGBFUSION2_BLACKWELL_CMD_PROBE));
-    uint8_t answer[PROBE_ANSWER_BYTES];
+    uint8_t answer[RGBFUSION2_BLACKWELL_PROBE_ANSWER_BYTES];
     if(ReadRawI2C(bus, address, answer) >= 0 && IsRGBFusion2BlackwellProbeAnswer(answer))
     {
         return true;

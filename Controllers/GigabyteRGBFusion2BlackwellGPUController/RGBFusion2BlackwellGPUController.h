@@ -41,9 +41,10 @@ struct RGBFusion2BlackwellZoneConfig
 // A command packet: the command, 0x01, then zeros (probe and save).
 std::array<uint8_t, RGBFUSION2_BLACKWELL_PACKET_BYTES> RGBFusion2BlackwellCommandPacket(uint8_t command);
 
-// The four bytes the controller answers a probe with: 0x01, 0x01 or 0x02,
-// 0x01, and a last byte that is not looked at.
-bool IsRGBFusion2BlackwellProbeAnswer(std::span<const uint8_t, 4> answer);
+// The controller answers a probe with 0x01, 0x01 or 0x02, 0x01, and a last
+// byte that is not looked at.
+constexpr std::size_t RGBFUSION2_BLACKWELL_PROBE_ANSWER_BYTES = 4;
+bool IsRGBFusion2BlackwellProbeAnswer(std::span<const uint8_t, RGBFUSION2_BLACKWELL_PROBE_ANSWER_BYTES> answer);
 
 // The lighting controller of Gigabyte RTX 50 and RX 9060/9070 cards: one
 // 64-byte packet per hardware zone. The card's layout (0 to 5) decides where
