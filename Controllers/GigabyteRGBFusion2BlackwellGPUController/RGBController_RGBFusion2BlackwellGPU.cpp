@@ -201,8 +201,9 @@ void RGBController_RGBFusion2BlackwellGPU::DeviceUpdateLEDs()
             // The zone's run in the colour vector, as far as it lies inside it.
             std::size_t start = std::min<std::size_t>(z.start_idx, colors.size());
             std::size_t count = std::min<std::size_t>({ZoneEffectiveLEDCount(z), colors.size() - start, MAX_COLORS});
-            std::copy_n(colors.begin() + static_cast<std::ptrdiff_t>(start), count, config.colors);
-            if(std::any_of(config.colors, config.colors + count, [&](rgb_color c) { return c != config.colors[0]; }))
+            std::copy_n(colors.begin() + static_cast<std::ptrdiff_t>(start), count, config.colors.begin());
+            auto first = config.colors.begin();
+            if(std::any_of(first, first + static_cast<std::ptrdiff_t>(count), [&](rgb_color c) { return c != *first; }))
             {
                 config.color_count = ColorCount(z.leds_count);
             }
@@ -215,7 +216,7 @@ void RGBController_RGBFusion2BlackwellGPU::DeviceUpdateLEDs()
         if(mode_colors && config.color_count != 0)
         {
             std::copy_n(active->colors.begin(), std::min<std::size_t>(config.color_count, active->colors.size()),
-                        config.colors);
+                        config.colors.begin());
         }
         controller->SetMode(static_cast<uint8_t>(h), static_cast<uint8_t>(active->value), config);
     }
