@@ -65,11 +65,6 @@ ZotacV2GPUController::ZotacV2GPUController(i2c_smbus_interface* bus, uint8_t add
     }
 }
 
-bool ZotacV2GPUController::Write(std::span<const uint8_t> message)
-{
-    return WriteRawI2C(bus, address, message);
-}
-
 int ZotacV2GPUController::Read(uint8_t (&reply)[REPLY_BYTES])
 {
     return ReadRawI2C(bus, address, reply);
@@ -102,7 +97,7 @@ bool ZotacV2GPUController::GetMode(int zone, int slot, int& byte15_flag, ZotacV2
                                             static_cast<uint8_t>(slot),
                                             static_cast<uint8_t>(zone),
                                             0x00};
-    if(!Write(request))
+    if(!WriteRaw(request))
     {
         return false;
     }
@@ -148,7 +143,7 @@ bool ZotacV2GPUController::WritePacket(int on, int reset, int zone, int slot, in
     packet[16] = static_cast<uint8_t>(config.plain_variant);
     PutRGB(&packet[17], static_cast<rgb_color>(config.color2));
     packet[20] = static_cast<uint8_t>(config.duet_idx);
-    return Write(packet);
+    return WriteRaw(packet);
 }
 
 bool ZotacV2GPUController::SetMode(int zone, int slot, int byte15_flag, const ZotacV2Config& config)
@@ -159,5 +154,5 @@ bool ZotacV2GPUController::SetMode(int zone, int slot, int byte15_flag, const Zo
 bool ZotacV2GPUController::SendOnFlag(int on)
 {
     uint8_t packet[PACKET_BYTES] = {ZOTAC_V2_LEAD, static_cast<uint8_t>(on)};
-    return Write(packet);
+    return WriteRaw(packet);
 }
