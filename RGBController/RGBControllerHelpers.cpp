@@ -18,7 +18,7 @@ mode MakeMode(const ModeSpec& spec, const ModeRanges& ranges)
         m.speed_max = ranges.speed.max;
         m.speed     = ranges.speed.value;
     }
-    if(spec.flags & MODE_FLAG_HAS_BRIGHTNESS)
+    if((spec.flags & MODE_FLAG_HAS_BRIGHTNESS) || ranges.brightness_whatever_flags)
     {
         m.brightness_min = ranges.brightness.min;
         m.brightness_max = ranges.brightness.max;

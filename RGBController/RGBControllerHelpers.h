@@ -28,11 +28,13 @@ struct ModeRange
 };
 
 // What all of a family's modes share. A range is given only to a mode whose
-// flags ask for it (MODE_FLAG_HAS_SPEED, MODE_FLAG_HAS_BRIGHTNESS).
+// flags ask for it (MODE_FLAG_HAS_SPEED, MODE_FLAG_HAS_BRIGHTNESS), unless
+// brightness_whatever_flags gives every mode the brightness range.
 struct ModeRanges
 {
     ModeRange speed;
     ModeRange brightness;
+    bool      brightness_whatever_flags = false;
 };
 
 // One row of a family's mode table. A mode with

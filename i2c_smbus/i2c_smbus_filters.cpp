@@ -56,6 +56,11 @@ bool IsAmdOemBus(const i2c_smbus_interface* bus)
                        [&](const char* prefix) { return name.starts_with(prefix); });
 }
 
+bool IsAmdNonOemBus(const i2c_smbus_interface* bus)
+{
+    return bus->pci_vendor == PCI_VENDOR_AMD_GPU && !IsAmdOemBus(bus);
+}
+
 bool PassesGPUBusFilter(const i2c_smbus_interface* bus)
 {
     if(bus->pci_vendor == PCI_VENDOR_NVIDIA)

@@ -8,6 +8,9 @@ class i2c_smbus_interface;
 constexpr int PCI_VENDOR_AMD_GPU = 0x1002;
 constexpr int PCI_VENDOR_NVIDIA  = 0x10DE;
 
+// PCI subsystem vendors of card makers.
+constexpr int PCI_SUBSYSTEM_VENDOR_GIGABYTE = 0x1458;
+
 // A chipset SMBus controller with memory module slots behind it.
 bool IsChipsetSMBus(const i2c_smbus_interface* bus);
 
@@ -22,6 +25,8 @@ bool IsMotherboardSMBusOf(const i2c_smbus_interface* bus, int subsystem_vendor);
 // an AMD bus only on the display engine's OEM lines.
 bool IsNvidiaPortOneBus(const i2c_smbus_interface* bus);
 bool IsAmdOemBus(const i2c_smbus_interface* bus);
+// An AMD bus that is not one of the OEM lines: a card's lighting is not there.
+bool IsAmdNonOemBus(const i2c_smbus_interface* bus);
 
 // The common graphics-card filter: an NVIDIA bus on port 1 or an AMD OEM bus;
 // buses of other vendors pass.

@@ -35,6 +35,11 @@ void I2CCardChip::WriteRegister(uint8_t reg, uint8_t value) const
     bus->write_byte_data(address, reg, value);
 }
 
+bool I2CCardChip::WriteRaw(std::span<const uint8_t> message) const
+{
+    return WriteRawI2C(bus, address, message);
+}
+
 void I2CCardChip::WriteColor(uint8_t red_reg, uint8_t green_reg, uint8_t blue_reg, rgb_color color) const
 {
     WriteRegister(red_reg, static_cast<uint8_t>(RGBGetRValue(color)));

@@ -7,6 +7,7 @@
 #include "RGBControllerTypes.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 class i2c_smbus_interface;
@@ -26,6 +27,9 @@ public:
     uint8_t ReadRegisterByte(uint8_t reg) const;
     // SMBus write byte data; the chips' callers ignore the result.
     void WriteRegister(uint8_t reg, uint8_t value) const;
+
+    // One raw write message; true when it went out.
+    bool WriteRaw(std::span<const uint8_t> message) const;
 
     // Three colour registers, written red, green, blue in that order.
     void      WriteColor(uint8_t red_reg, uint8_t green_reg, uint8_t blue_reg, rgb_color color) const;

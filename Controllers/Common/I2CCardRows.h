@@ -1,12 +1,14 @@
 #pragma once
 
 // A family's graphics-card registrations as a table: one row per card, all
-// with the family's subsystem vendor and detect function.
+// with the family's subsystem vendor and, unless the row names its own, the
+// family's detect function.
 
 #include "DetectionManager.h"
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 struct I2CCardRow
 {
@@ -15,15 +17,20 @@ struct I2CCardRow
     uint16_t    pci_device;
     uint16_t    pci_subsystem_device;
     uint8_t     address;   // of the lighting chip
+    // A plain pointer keeps the tables constant-initialised: they are read
+    // while other files' statics register.
+    DetectedControllers (*detect)(i2c_smbus_interface*, uint8_t, const std::string&) = nullptr;
 };
 
-// One I2C PCI detector per row, in table order, enabled by default.
+// One I2C PCI detector per row, in table order, enabled by default: the row's
+// own detect function, or `detect`.
 inline void RegisterI2CCardRows(std::span<const I2CCardRow> rows, uint16_t subsystem_vendor,
-                                const I2CPCIDeviceDetectorFunction& detect)
+                                const I2CPCIDeviceDetectorFunction& detect = {})
 {
     for(const I2CCardRow& r : rows)
     {
-        I2CPCIDeviceDetectorRegistrar(r.name, detect, r.pci_vendor, r.pci_device, subsystem_vendor,
-                                      r.pci_subsystem_device, r.address, true);
+        I2CPCIDeviceDetectorRegistrar(r.name, r.detect ? I2CPCIDeviceDetectorFunction(r.detect) : detect,
+                                      r.pci_vendor, r.pci_device, subsystem_vendor, r.pci_subsystem_device, r.address,
+                                      true);
     }
 }

@@ -2,6 +2,7 @@
 
 // Small pieces the I2C graphics-card families share.
 
+#include "RGBControllerTypes.h"
 #include "i2c_smbus.h"
 
 #include <algorithm>
@@ -20,10 +21,31 @@ inline std::string I2CLocation(const i2c_smbus_interface* bus, uint8_t address)
     return "I2C: " + BusName(bus) + ", address " + addr;
 }
 
+// " 0x%02X" per byte, for Debug lines.
+inline std::string HexByteList(std::span<const uint8_t> bytes)
+{
+    std::string text;
+    for(uint8_t b : bytes)
+    {
+        char hex[8];
+        std::snprintf(hex, sizeof(hex), " 0x%02X", b);
+        text += hex;
+    }
+    return text;
+}
+
 // The low byte of a register read; a failed read (negative) gives 0xFF.
 inline uint8_t LowByte(int value)
 {
     return static_cast<uint8_t>(value & 0xFF);
+}
+
+// A colour as three bytes at `at`: red, green, blue.
+inline void PutRGB(uint8_t* at, rgb_color color)
+{
+    at[0] = static_cast<uint8_t>(RGBGetRValue(color));
+    at[1] = static_cast<uint8_t>(RGBGetGValue(color));
+    at[2] = static_cast<uint8_t>(RGBGetBValue(color));
 }
 
 // One raw read message of buffer.size() bytes into a zero-filled buffer: the
@@ -44,6 +66,30 @@ inline int ReadRawI2C(i2c_smbus_interface* bus, uint8_t address, std::span<uint8
 inline bool WriteRawI2C(i2c_smbus_interface* bus, uint8_t address, std::span<const uint8_t> message)
 {
     return bus->i2c_write_block_data(address, static_cast<int>(message.size()), message.data()) >= 0;
+}
+
+// Monitor EEPROMs answer at 0x50-0x57 on a card's display lines.
+constexpr uint8_t EDID_FIRST_ADDRESS = 0x50;
+constexpr uint8_t EDID_LAST_ADDRESS  = 0x57;
+constexpr uint8_t EDID_HEADER[]      = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+
+// True when the device at `address` (0x50-0x57 only) starts with an EDID
+// header: byte-data reads at offsets 0 to 7, stopping at the first byte that
+// differs or fails. Writes no data byte; other addresses see no traffic.
+inline bool LooksLikeEdid(i2c_smbus_interface* bus, uint8_t address)
+{
+    if(address < EDID_FIRST_ADDRESS || address > EDID_LAST_ADDRESS)
+    {
+        return false;
+    }
+    for(uint8_t offset = 0; offset < sizeof(EDID_HEADER); offset++)
+    {
+        if(bus->read_byte_data(address, offset) != EDID_HEADER[offset])
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Bytes of a text reply: one raw read message of this length.

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Controllers/Common/I2CCardRows.h"
 #include "DetectionManager.h"
+
+#include <cstddef>
 
 #include <cstdint>
 #include <string>
@@ -25,3 +28,7 @@ DetectedControllers DetectGigabyteRGBFusion2BlackwellGPUControllersLayout4(i2c_s
                                                                            const std::string& name);
 DetectedControllers DetectGigabyteRGBFusion2BlackwellGPUControllersLayout5(i2c_smbus_interface* bus, uint8_t address,
                                                                            const std::string& name);
+
+// The 32 cards, in registration order, all at 0x75.
+extern const I2CCardRow RGB_FUSION2_BLACKWELL_GPU_ROWS[];
+extern const size_t     RGB_FUSION2_BLACKWELL_GPU_ROW_COUNT;

@@ -79,8 +79,9 @@ const BlackwellMode BLACKWELL_MODES[] = {
     {{"Claws", 12, SPEED | BRIGHTNESS | SPECIFIC | SAVE, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0}, LAYOUT_4_ONLY},
 };
 
-// Static and Direct have no speed and get 0..0.
-const ModeRanges BLACKWELL_RANGES = {{1, 6, 3}, {1, 10, 10}};
+// Static and Direct have no speed and get 0..0; Pulse has the brightness
+// range without the brightness flag.
+const ModeRanges BLACKWELL_RANGES = {{1, 6, 3}, {1, 10, 10}, true};
 
 bool Offered(ModePresence presence, uint8_t layout)
 {
@@ -125,12 +126,8 @@ void RGBController_RGBFusion2BlackwellGPU::SetupModes()
         {
             continue;
         }
-        mode m = MakeMode(row.spec, BLACKWELL_RANGES);
-        // Pulse has the brightness range without the brightness flag.
-        m.brightness_min = BLACKWELL_RANGES.brightness.min;
-        m.brightness_max = BLACKWELL_RANGES.brightness.max;
-        m.brightness     = BLACKWELL_RANGES.brightness.value;
-        m.colors_min     = std::min(m.colors_min, m.colors_max);
+        mode m       = MakeMode(row.spec, BLACKWELL_RANGES);
+        m.colors_min = std::min(m.colors_min, m.colors_max);
         modes.push_back(m);
     }
     if(layout != LAYOUT_WITH_FAN_LEDS)
@@ -204,8 +201,9 @@ void RGBController_RGBFusion2BlackwellGPU::DeviceUpdateLEDs()
             // The zone's run in the colour vector, as far as it lies inside it.
             std::size_t start = std::min<std::size_t>(z.start_idx, colors.size());
             std::size_t count = std::min<std::size_t>({ZoneEffectiveLEDCount(z), colors.size() - start, MAX_COLORS});
-            std::copy_n(colors.begin() + static_cast<std::ptrdiff_t>(start), count, config.colors);
-            if(std::any_of(config.colors, config.colors + count, [&](rgb_color c) { return c != config.colors[0]; }))
+            std::copy_n(colors.begin() + static_cast<std::ptrdiff_t>(start), count, config.colors.begin());
+            auto first = config.colors.begin();
+            if(std::any_of(first, first + static_cast<std::ptrdiff_t>(count), [&](rgb_color c) { return c != *first; }))
             {
                 config.color_count = ColorCount(z.leds_count);
             }
@@ -218,7 +216,7 @@ void RGBController_RGBFusion2BlackwellGPU::DeviceUpdateLEDs()
         if(mode_colors && config.color_count != 0)
         {
             std::copy_n(active->colors.begin(), std::min<std::size_t>(config.color_count, active->colors.size()),
-                        config.colors);
+                        config.colors.begin());
         }
         controller->SetMode(static_cast<uint8_t>(h), static_cast<uint8_t>(active->value), config);
     }

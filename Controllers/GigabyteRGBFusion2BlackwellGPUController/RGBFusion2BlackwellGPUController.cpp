@@ -20,21 +20,20 @@ enum ZonePacketByte : std::size_t
     BYTE_COLOR_COUNT = 10,
 };
 
-// The colour list starts here on the cards of layouts 4 and 5, a byte later on the others.
-constexpr std::size_t COLOR_LIST_EARLY = 11;
-constexpr std::size_t COLOR_LIST_LATE  = 12;
-
 constexpr uint8_t MODE_DIRECT           = 0;
 constexpr uint8_t MODE_STATIC           = 1;
 constexpr uint8_t MODE_PULSE            = 2;
 constexpr uint8_t PULSE_BRIGHTNESS      = 10;    // the card pulses only at full brightness
+constexpr int32_t LAYOUT_WITH_FAN_LEDS  = 4;
 constexpr int32_t LAYOUT_WITHOUT_DIRECT = 5;
 
-void PutColor(uint8_t* at, rgb_color color)
+// The colour list starts here on the cards of layouts 4 and 5, a byte later on the others.
+constexpr std::size_t COLOR_LIST_EARLY = 11;
+constexpr std::size_t COLOR_LIST_LATE  = 12;
+
+bool ColorListStartsEarly(int32_t layout)
 {
-    at[0] = static_cast<uint8_t>(RGBGetRValue(color));
-    at[1] = static_cast<uint8_t>(RGBGetGValue(color));
-    at[2] = static_cast<uint8_t>(RGBGetBValue(color));
+    return layout == LAYOUT_WITH_FAN_LEDS || layout == LAYOUT_WITHOUT_DIRECT;
 }
 }
 
@@ -46,7 +45,7 @@ std::array<uint8_t, RGBFUSION2_BLACKWELL_PACKET_BYTES> RGBFusion2BlackwellComman
     return packet;
 }
 
-bool IsRGBFusion2BlackwellProbeAnswer(std::span<const uint8_t, 4> answer)
+bool IsRGBFusion2BlackwellProbeAnswer(std::span<const uint8_t, RGBFUSION2_BLACKWELL_PROBE_ANSWER_BYTES> answer)
 {
     return answer[0] == 0x01 && (answer[1] == 0x01 || answer[1] == 0x02) && answer[2] == 0x01;
 }
@@ -87,24 +86,19 @@ bool RGBFusion2BlackwellGPUController::SetZone(uint8_t command, uint8_t zone, ui
     packet[BYTE_MODE]        = mode;
     packet[BYTE_SPEED]       = config.speed;
     packet[BYTE_BRIGHTNESS]  = config.brightness;
-    PutColor(&packet[BYTE_STORED_RED], known_zone ? zone_colors[zone] : 0);
+    PutRGB(&packet[BYTE_STORED_RED], known_zone ? zone_colors[zone] : 0);
     packet[BYTE_ZONE]        = zone;
     packet[BYTE_COLOR_COUNT] = count;
-    std::size_t list         = (layout == 4 || layout == 5) ? COLOR_LIST_EARLY : COLOR_LIST_LATE;
+    std::size_t list         = ColorListStartsEarly(layout) ? COLOR_LIST_EARLY : COLOR_LIST_LATE;
     for(std::size_t i = 0; i < count; i++)
     {
-        PutColor(&packet[list + 3 * i], config.colors[i]);
+        PutRGB(&packet[list + 3 * i], config.colors[i]);
     }
-    return Send(packet);
+    // Failed writes are neither retried nor logged: the next update sends every zone again.
+    return WriteRaw(packet);
 }
 
 bool RGBFusion2BlackwellGPUController::SaveSettings()
 {
-    return Send(RGBFusion2BlackwellCommandPacket(RGBFUSION2_BLACKWELL_CMD_SAVE));
-}
-
-bool RGBFusion2BlackwellGPUController::Send(std::span<const uint8_t> packet)
-{
-    // Failed writes are neither retried nor logged: the next update sends every zone again.
-    return WriteRawI2C(bus, address, packet);
+    return WriteRaw(RGBFusion2BlackwellCommandPacket(RGBFUSION2_BLACKWELL_CMD_SAVE));
 }

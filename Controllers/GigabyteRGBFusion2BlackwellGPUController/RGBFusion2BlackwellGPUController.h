@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Controllers/Common/I2CCardChip.h"
+#include "Controllers/Common/RGBFusion2ZoneConfig.h"
 #include "RGBControllerTypes.h"
 #include "i2c_smbus.h"
 
@@ -15,7 +16,7 @@ constexpr std::size_t RGBFUSION2_BLACKWELL_PACKET_BYTES = 64;
 // Hardware zones 0 to 5; each keeps its own single colour.
 constexpr std::size_t RGBFUSION2_BLACKWELL_HARDWARE_ZONES = 6;
 // Colours a zone packet can carry in its list.
-constexpr std::size_t RGBFUSION2_BLACKWELL_MAX_ZONE_COLORS = 8;
+constexpr std::size_t RGBFUSION2_BLACKWELL_MAX_ZONE_COLORS = RGBFusion2GPUZoneConfig::MAX_COLORS;
 
 enum RGBFusion2BlackwellCommand : uint8_t
 {
@@ -26,24 +27,15 @@ enum RGBFusion2BlackwellCommand : uint8_t
 };
 
 // What the adapter passes for one hardware zone.
-struct RGBFusion2BlackwellZoneConfig
-{
-    uint8_t   brightness = 0;
-    // Colour 0 is the zone's (first) LED colour; further entries carry the
-    // zone's LED colours or the mode's colours.
-    rgb_color colors[RGBFUSION2_BLACKWELL_MAX_ZONE_COLORS] = {};
-    // 0: one colour for the whole zone; otherwise the entries of the list.
-    uint8_t   color_count = 0;
-    uint8_t   speed       = 0;
-    uint8_t   direction   = 0;    // not sent
-};
+using RGBFusion2BlackwellZoneConfig = RGBFusion2GPUZoneConfig;
 
 // A command packet: the command, 0x01, then zeros (probe and save).
 std::array<uint8_t, RGBFUSION2_BLACKWELL_PACKET_BYTES> RGBFusion2BlackwellCommandPacket(uint8_t command);
 
-// The four bytes the controller answers a probe with: 0x01, 0x01 or 0x02,
-// 0x01, and a last byte that is not looked at.
-bool IsRGBFusion2BlackwellProbeAnswer(std::span<const uint8_t, 4> answer);
+// The controller answers a probe with 0x01, 0x01 or 0x02, 0x01, and a last
+// byte that is not looked at.
+constexpr std::size_t RGBFUSION2_BLACKWELL_PROBE_ANSWER_BYTES = 4;
+bool IsRGBFusion2BlackwellProbeAnswer(std::span<const uint8_t, RGBFUSION2_BLACKWELL_PROBE_ANSWER_BYTES> answer);
 
 // The lighting controller of Gigabyte RTX 50 and RX 9060/9070 cards: one
 // 64-byte packet per hardware zone. The card's layout (0 to 5) decides where
@@ -66,8 +58,6 @@ public:
     bool SaveSettings();
 
 private:
-    bool Send(std::span<const uint8_t> packet);
-
     // Every zone packet carries its zone's stored colour, a colour list too:
     // black until the zone's first single-colour packet.
     std::array<rgb_color, RGBFUSION2_BLACKWELL_HARDWARE_ZONES> zone_colors = {};

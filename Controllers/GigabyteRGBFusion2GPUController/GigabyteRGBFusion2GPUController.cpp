@@ -8,25 +8,13 @@
 
 namespace
 {
-uint8_t Red(rgb_color c)
-{
-    return static_cast<uint8_t>(RGBGetRValue(c));
-}
-
-uint8_t Green(rgb_color c)
-{
-    return static_cast<uint8_t>(RGBGetGValue(c));
-}
-
-uint8_t Blue(rgb_color c)
-{
-    return static_cast<uint8_t>(RGBGetBValue(c));
-}
-
 // A packet of a command and mode byte followed by two colours (red, green, blue each).
 RGBFusion2GPUController::Packet ColorPairPacket(uint8_t command, uint8_t mode, rgb_color first, rgb_color second)
 {
-    return {command, mode, Red(first), Green(first), Blue(first), Red(second), Green(second), Blue(second)};
+    RGBFusion2GPUController::Packet packet = {command, mode};
+    PutRGB(&packet[2], first);
+    PutRGB(&packet[5], second);
+    return packet;
 }
 
 // Pulse runs only at full brightness.
@@ -83,26 +71,28 @@ bool RGBFusion2GPUController::SetZone(uint8_t zone, uint8_t mode, const RGBFusio
     {
     case 0:
     case 1:
-        return Send(ColorPairPacket(COMMAND_ZONE_PAIR_COLOR, mode, zone_colors[0], zone_colors[1]));
+        return WriteRaw(ColorPairPacket(COMMAND_ZONE_PAIR_COLOR, mode, zone_colors[0], zone_colors[1]));
     case 2:
-        return Send(ColorPairPacket(COMMAND_ZONE_2_COLOR, mode, zone_colors[2], 0));
+        return WriteRaw(ColorPairPacket(COMMAND_ZONE_2_COLOR, mode, zone_colors[2], 0));
     default:
     {
-        rgb_color c = config.colors[0];
-        return Send({COMMAND_SINGLE_ZONE_COLOR, Red(c), Green(c), Blue(c), static_cast<uint8_t>(zone + 1), 0, 0, 0});
+        Packet packet = {COMMAND_SINGLE_ZONE_COLOR, 0, 0, 0, static_cast<uint8_t>(zone + 1)};
+        PutRGB(&packet[1], config.colors[0]);
+        return WriteRaw(packet);
     }
     }
 }
 
 bool RGBFusion2GPUController::SaveSettings()
 {
-    return Send({COMMAND_SAVE, 0, 0, 0, 0, 0, 0, 0});
+    return WriteRaw(Packet{COMMAND_SAVE, 0, 0, 0, 0, 0, 0, 0});
 }
 
 bool RGBFusion2GPUController::SendModePacket(uint8_t zone, uint8_t mode, const RGBFusion2GPUZoneConfig& config,
                                              uint8_t extra)
 {
-    return Send({COMMAND_MODE, mode, config.speed, config.brightness, extra, static_cast<uint8_t>(zone + 1), 0, 0});
+    return WriteRaw(
+        Packet{COMMAND_MODE, mode, config.speed, config.brightness, extra, static_cast<uint8_t>(zone + 1), 0, 0});
 }
 
 void RGBFusion2GPUController::SendColorBlocks(uint8_t zone, uint8_t mode, const RGBFusion2GPUZoneConfig& config)
@@ -111,11 +101,6 @@ void RGBFusion2GPUController::SendColorBlocks(uint8_t zone, uint8_t mode, const 
     for(size_t k = 0; k < COLOR_BLOCKS; k++)
     {
         uint8_t command = static_cast<uint8_t>(COMMAND_COLOR_BLOCK + COLOR_BLOCKS * zone + k);
-        Send(ColorPairPacket(command, mode, config.colors[2 * k], config.colors[2 * k + 1]));
+        WriteRaw(ColorPairPacket(command, mode, config.colors[2 * k], config.colors[2 * k + 1]));
     }
-}
-
-bool RGBFusion2GPUController::Send(const Packet& packet)
-{
-    return WriteRawI2C(bus, address, packet);
 }

@@ -5,6 +5,7 @@
 // registers or into a block of four colour registers per zone.
 
 #include "Controllers/Common/I2CCardChip.h"
+#include "Controllers/Common/RGBFusion2ZoneConfig.h"
 #include "RGBControllerTypes.h"
 
 #include <array>
@@ -13,20 +14,6 @@
 #include <string>
 
 class i2c_smbus_interface;
-
-// What the adapter hands over for one zone.
-struct RGBFusion2GPUZoneConfig
-{
-    static constexpr size_t MAX_COLORS = 8;
-
-    uint8_t                           brightness  = 0;
-    // Colour 0 is the zone's LED colour; in a mode with its own colours,
-    // colours 0 up to color_count are the mode's.
-    std::array<rgb_color, MAX_COLORS> colors      = {};
-    uint8_t                           color_count = 0;
-    uint8_t                           speed       = 0;
-    uint8_t                           direction   = 0;   // not sent
-};
 
 class RGBFusion2GPUController : protected I2CCardChip
 {
@@ -85,7 +72,6 @@ private:
 
     bool SendModePacket(uint8_t zone, uint8_t mode, const RGBFusion2GPUZoneConfig& config, uint8_t extra);
     void SendColorBlocks(uint8_t zone, uint8_t mode, const RGBFusion2GPUZoneConfig& config);
-    bool Send(const Packet& packet);
 
     std::array<rgb_color, STORED_ZONES> zone_colors = {};
 };

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <string>
 
 namespace
@@ -26,24 +25,18 @@ bool IsProbeAnswer(const std::array<uint8_t, PROBE_REPLY_BYTES>& reply)
     return reply[0] == PROBE_ECHO
         && !std::all_of(reply.begin() + 1, reply.end(), [](uint8_t b) { return b == PROBE_ECHO; });
 }
-
-std::string HexBytes(const std::array<uint8_t, PROBE_REPLY_BYTES>& bytes)
-{
-    std::string text;
-    for(uint8_t b : bytes)
-    {
-        char hex[8];
-        std::snprintf(hex, sizeof(hex), " 0x%02X", b);
-        text += hex;
-    }
-    return text;
-}
 }
 
 bool TestForGigabyteRGBFusion2GPUController(i2c_smbus_interface* bus, uint8_t address)
 {
-    if(bus->pci_vendor == PCI_VENDOR_AMD_GPU && !IsAmdOemBus(bus))
+    if(IsAmdNonOemBus(bus))
     {
+        return false;
+    }
+    // The probe is an 8-byte write: a monitor's EEPROM would store it.
+    if(LooksLikeEdid(bus, address))
+    {
+        LOG_DEBUG("[%s] at address 0x%02X holds an EDID header: not probed", PROBE_TAG, address);
         return false;
     }
     // The probe write's result says nothing the answer does not.
@@ -54,7 +47,7 @@ bool TestForGigabyteRGBFusion2GPUController(i2c_smbus_interface* bus, uint8_t ad
         return true;
     }
     LOG_DEBUG("[%s] at address 0x%02X invalid. Expected 0xAB [0x*] but received:%s", PROBE_TAG, address,
-              HexBytes(reply).c_str());
+              HexByteList(reply).c_str());
     return false;
 }
 
@@ -72,7 +65,7 @@ namespace
 {
 bool RegisterRGBFusion2GPUDetectors()
 {
-    RegisterI2CCardRows({RGB_FUSION2_GPU_ROWS, RGB_FUSION2_GPU_ROW_COUNT}, RGB_FUSION2_GPU_SUBSYSTEM_VENDOR,
+    RegisterI2CCardRows({RGB_FUSION2_GPU_ROWS, RGB_FUSION2_GPU_ROW_COUNT}, PCI_SUBSYSTEM_VENDOR_GIGABYTE,
                         DetectGigabyteRGBFusion2GPUControllers);
     return true;
 }

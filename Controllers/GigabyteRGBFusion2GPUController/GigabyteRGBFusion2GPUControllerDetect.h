@@ -14,8 +14,6 @@ bool TestForGigabyteRGBFusion2GPUController(i2c_smbus_interface* bus, uint8_t ad
 DetectedControllers DetectGigabyteRGBFusion2GPUControllers(i2c_smbus_interface* bus, uint8_t address,
                                                            const std::string& name);
 
-constexpr uint16_t RGB_FUSION2_GPU_SUBSYSTEM_VENDOR = 0x1458;
-
 extern const I2CCardRow   RGB_FUSION2_GPU_ROWS[];
 extern const size_t       RGB_FUSION2_GPU_ROW_COUNT;
 extern const char* const  RGB_FUSION2_GPU_NAMES_WITHOUT_IDS[];

@@ -1,24 +1,26 @@
 #include "GigabyteRGBFusion2GPUControllerDetect.h"
 
+#include "i2c_smbus_filters.h"
+
 // Cards of the RGB Fusion 2 generation, subsystem vendor Gigabyte: name, PCI
 // vendor and device, subsystem device, address of the lighting chip.
 const I2CCardRow RGB_FUSION2_GPU_ROWS[] = {
-    {"Gigabyte AORUS GeForce RTX 2060 SUPER",                0x10DE, 0x1F06, 0x3FF7, 0x50},
-    {"Gigabyte AORUS GeForce RTX 2080 SUPER Waterforce WB",  0x10DE, 0x1E81, 0x4002, 0x51},
-    {"Gigabyte AORUS GeForce RTX 2080 SUPER Waterforce",     0x10DE, 0x1E81, 0x4004, 0x08},
-    {"Gigabyte AORUS GeForce RTX 2080 SUPER Waterforce",     0x10DE, 0x1E81, 0x4005, 0x08},
-    {"Gigabyte GeForce RTX 3060 Ti GAMING OC LHR Rev 2",     0x10DE, 0x2489, 0x405A, 0x32},
-    {"Gigabyte GeForce RTX 3060 Ti GAMING OC LHR",           0x10DE, 0x2489, 0x405A, 0x62},
-    {"Gigabyte GeForce RTX 3070 MASTER",                     0x10DE, 0x2484, 0x4069, 0x66},
-    {"Gigabyte AORUS GeForce RTX 3080 Ti XTREME WATERFORCE", 0x10DE, 0x2208, 0x4083, 0x65},
-    {"Gigabyte AORUS GeForce RTX 3080 Ti XTREME WATERFORCE", 0x10DE, 0x2208, 0x4082, 0x64},
-    {"Gigabyte GeForce RTX 4080 SUPER AERO OC",              0x10DE, 0x2702, 0x4141, 0x72},
-    {"Gigabyte AORUS GeForce RTX 5080 MASTER",               0x10DE, 0x2C02, 0x4178, 0x71},
-    {"Gigabyte Radeon RX 7600 XT GAMING OC 16G",             0x1002, 0x7480, 0x2418, 0x55},
-    {"Gigabyte Radeon RX 6700 XT EAGLE 12G",                 0x1002, 0x73DF, 0x2331, 0x63},
-    {"Gigabyte Radeon RX 6800 XT GAMING OC",                 0x1002, 0x73BF, 0x2328, 0x62},
-    {"Gigabyte AORUS RX 6900 XT MASTER rev 2.0",             0x1002, 0x73AF, 0x2332, 0x70},
-    {"Gigabyte Radeon RX 9060 XT GAMING OC 8G",              0x1002, 0x7590, 0x2430, 0x73},
+    {"Gigabyte AORUS GeForce RTX 2060 SUPER",                PCI_VENDOR_NVIDIA, 0x1F06, 0x3FF7, 0x50},
+    {"Gigabyte AORUS GeForce RTX 2080 SUPER Waterforce WB",  PCI_VENDOR_NVIDIA, 0x1E81, 0x4002, 0x51},
+    {"Gigabyte AORUS GeForce RTX 2080 SUPER Waterforce",     PCI_VENDOR_NVIDIA, 0x1E81, 0x4004, 0x08},
+    {"Gigabyte AORUS GeForce RTX 2080 SUPER Waterforce",     PCI_VENDOR_NVIDIA, 0x1E81, 0x4005, 0x08},
+    {"Gigabyte GeForce RTX 3060 Ti GAMING OC LHR Rev 2",     PCI_VENDOR_NVIDIA, 0x2489, 0x405A, 0x32},
+    {"Gigabyte GeForce RTX 3060 Ti GAMING OC LHR",           PCI_VENDOR_NVIDIA, 0x2489, 0x405A, 0x62},
+    {"Gigabyte GeForce RTX 3070 MASTER",                     PCI_VENDOR_NVIDIA, 0x2484, 0x4069, 0x66},
+    {"Gigabyte AORUS GeForce RTX 3080 Ti XTREME WATERFORCE", PCI_VENDOR_NVIDIA, 0x2208, 0x4083, 0x65},
+    {"Gigabyte AORUS GeForce RTX 3080 Ti XTREME WATERFORCE", PCI_VENDOR_NVIDIA, 0x2208, 0x4082, 0x64},
+    {"Gigabyte GeForce RTX 4080 SUPER AERO OC",              PCI_VENDOR_NVIDIA, 0x2702, 0x4141, 0x72},
+    {"Gigabyte AORUS GeForce RTX 5080 MASTER",               PCI_VENDOR_NVIDIA, 0x2C02, 0x4178, 0x71},
+    {"Gigabyte Radeon RX 7600 XT GAMING OC 16G",             PCI_VENDOR_AMD_GPU, 0x7480, 0x2418, 0x55},
+    {"Gigabyte Radeon RX 6700 XT EAGLE 12G",                 PCI_VENDOR_AMD_GPU, 0x73DF, 0x2331, 0x63},
+    {"Gigabyte Radeon RX 6800 XT GAMING OC",                 PCI_VENDOR_AMD_GPU, 0x73BF, 0x2328, 0x62},
+    {"Gigabyte AORUS RX 6900 XT MASTER rev 2.0",             PCI_VENDOR_AMD_GPU, 0x73AF, 0x2332, 0x70},
+    {"Gigabyte Radeon RX 9060 XT GAMING OC 8G",              PCI_VENDOR_AMD_GPU, 0x7590, 0x2430, 0x73},
 };
 const size_t RGB_FUSION2_GPU_ROW_COUNT = sizeof(RGB_FUSION2_GPU_ROWS) / sizeof(RGB_FUSION2_GPU_ROWS[0]);
 

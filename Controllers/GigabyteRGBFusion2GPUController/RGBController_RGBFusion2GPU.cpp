@@ -28,8 +28,10 @@ const ModeSpec RGB_FUSION2_GPU_MODES[] = {
     {"Tricolor", Chip::MODE_TRICOLOR, SAVED_OWN_COLORS, MODE_COLORS_MODE_SPECIFIC, 0, 3, 3},
 };
 
-constexpr ModeRange  BRIGHTNESS_RANGE       = {0, 99, 99};
-constexpr ModeRanges RGB_FUSION2_GPU_RANGES = {.speed = {0, 5, 2}, .brightness = BRIGHTNESS_RANGE};
+// Pulse keeps the brightness range though it offers no brightness: the chip
+// runs it at full brightness anyway.
+constexpr ModeRanges RGB_FUSION2_GPU_RANGES = {
+    .speed = {0, 5, 2}, .brightness = {0, 99, 99}, .brightness_whatever_flags = true};
 
 std::vector<FixedZoneSpec> ZoneSpecs()
 {
@@ -47,12 +49,6 @@ RGBController_RGBFusion2GPU::RGBController_RGBFusion2GPU(RGBFusion2GPUController
     : I2CCardAdapter(controller_ptr, "Gigabyte", "Gigabyte RGB Fusion 2 GPU Device")
 {
     AppendModes(modes, RGB_FUSION2_GPU_MODES, RGB_FUSION2_GPU_RANGES);
-    // Pulse keeps a brightness range though it offers no brightness: the
-    // chip runs it at full brightness anyway.
-    mode& pulse          = modes[1];
-    pulse.brightness_min = BRIGHTNESS_RANGE.min;
-    pulse.brightness_max = BRIGHTNESS_RANGE.max;
-    pulse.brightness     = BRIGHTNESS_RANGE.value;
     SetupFixedZones(*this, ZoneSpecs());
 }
 

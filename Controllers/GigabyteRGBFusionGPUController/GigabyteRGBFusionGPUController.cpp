@@ -1,16 +1,9 @@
 #include "GigabyteRGBFusionGPUController.h"
 
+#include "Controllers/Common/I2CHelpers.h"
 #include "i2c_smbus.h"
 
 #include <utility>
-
-namespace
-{
-uint8_t Low(uint32_t value)
-{
-    return static_cast<uint8_t>(value & 0xFF);
-}
-}
 
 RGBFusionGPUController::RGBFusionGPUController(i2c_smbus_interface* bus, uint8_t address, std::string name)
     : I2CCardChip(bus, address, std::move(name))
@@ -19,12 +12,12 @@ RGBFusionGPUController::RGBFusionGPUController(i2c_smbus_interface* bus, uint8_t
 
 void RGBFusionGPUController::SetColor(uint32_t red, uint32_t green, uint32_t blue)
 {
-    SendCommand(bus, address, {COMMAND_SET_COLOR, Low(red), Low(green), Low(blue)});
+    SendCommand(bus, address, {COMMAND_SET_COLOR, LowByte(red), LowByte(green), LowByte(blue)});
 }
 
 void RGBFusionGPUController::SetMode(uint32_t mode, uint32_t speed, uint32_t brightness)
 {
-    SendCommand(bus, address, {COMMAND_SET_MODE, Low(mode), Low(speed), Low(brightness)});
+    SendCommand(bus, address, {COMMAND_SET_MODE, LowByte(mode), LowByte(speed), LowByte(brightness)});
 }
 
 void RGBFusionGPUController::SaveSettings()

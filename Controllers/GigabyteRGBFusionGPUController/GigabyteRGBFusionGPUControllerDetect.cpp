@@ -1,9 +1,11 @@
 #include "GigabyteRGBFusionGPUControllerDetect.h"
 
+#include "Controllers/Common/I2CHelpers.h"
 #include "GigabyteRGBFusionGPUController.h"
 #include "LogManager.h"
 #include "RGBController_RGBFusionGPU.h"
 #include "i2c_smbus.h"
+#include "i2c_smbus_filters.h"
 
 #include <array>
 
@@ -53,6 +55,12 @@ bool ReadProbeAnswer(i2c_smbus_interface* bus, uint8_t address)
 DetectedControllers DetectGigabyteRGBFusionGPUControllers(i2c_smbus_interface* bus, uint8_t address,
                                                           const std::string& name)
 {
+    // A monitor's EEPROM on a display line gets no probe bytes.
+    if(LooksLikeEdid(bus, address))
+    {
+        LOG_DEBUG("[%s] at 0x%02X address holds an EDID header: not probed", PROBE_TAG, address);
+        return {};
+    }
     if(RGBFusionGPUController::SendCommand(bus, address, PROBE_COMMAND, true) < 0)
     {
         return {};
@@ -69,7 +77,7 @@ namespace
 {
 bool RegisterRGBFusionGPUDetectors()
 {
-    RegisterI2CCardRows({RGB_FUSION_GPU_ROWS, RGB_FUSION_GPU_ROW_COUNT}, RGB_FUSION_GPU_SUBSYSTEM_VENDOR,
+    RegisterI2CCardRows({RGB_FUSION_GPU_ROWS, RGB_FUSION_GPU_ROW_COUNT}, PCI_SUBSYSTEM_VENDOR_GIGABYTE,
                         DetectGigabyteRGBFusionGPUControllers);
     return true;
 }

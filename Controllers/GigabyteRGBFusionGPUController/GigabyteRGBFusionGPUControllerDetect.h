@@ -12,8 +12,6 @@
 DetectedControllers DetectGigabyteRGBFusionGPUControllers(i2c_smbus_interface* bus, uint8_t address,
                                                           const std::string& name);
 
-constexpr uint16_t RGB_FUSION_GPU_SUBSYSTEM_VENDOR = 0x1458;
-
 extern const I2CCardRow   RGB_FUSION_GPU_ROWS[];
 extern const size_t       RGB_FUSION_GPU_ROW_COUNT;
 extern const char* const  RGB_FUSION_GPU_NAMES_WITHOUT_IDS[];

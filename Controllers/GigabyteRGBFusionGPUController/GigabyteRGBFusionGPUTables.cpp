@@ -1,19 +1,21 @@
 #include "GigabyteRGBFusionGPUControllerDetect.h"
 
+#include "i2c_smbus_filters.h"
+
 // Cards of the first RGB Fusion generation, subsystem vendor Gigabyte: name,
 // PCI vendor and device, subsystem device, address of the lighting chip.
 const I2CCardRow RGB_FUSION_GPU_ROWS[] = {
-    {"Gigabyte GeForce GTX 1050 Ti G1 Gaming Rev A1", 0x10DE, 0x1C82, 0x372A, 0x47},
-    {"Gigabyte GeForce GTX 1050 Ti G1 Gaming",        0x10DE, 0x1C82, 0x372A, 0x48},
-    {"Gigabyte GeForce GTX 1060 G1 Gaming",           0x10DE, 0x1C03, 0x3716, 0x48},
-    {"Gigabyte GeForce GTX 1080 G1 Gaming",           0x10DE, 0x1B80, 0x3702, 0x48},
-    {"Gigabyte GeForce RTX 2070 SUPER Gaming OC 3X",  0x10DE, 0x1E84, 0x4008, 0x47},
-    {"Gigabyte GeForce RTX 2070 SUPER Gaming OC 3X",  0x10DE, 0x1E84, 0x4008, 0x55},
-    {"Gigabyte GeForce RTX 3050 Gaming OC",           0x10DE, 0x2507, 0x40AA, 0x62},
-    {"Gigabyte GeForce RTX 3060 Ti Gaming OC LHR V2", 0x10DE, 0x2489, 0x405A, 0x32},
-    {"Gigabyte GeForce RTX 3060 Ti EAGLE OC",         0x10DE, 0x2486, 0x405B, 0x63},
-    {"Gigabyte GeForce RTX 4060 Gaming OC",           0x10DE, 0x2882, 0x4109, 0x55},
-    {"Gigabyte GeForce RTX 4070 Ti SUPER AERO OC",    0x10DE, 0x2705, 0x413F, 0x71},
+    {"Gigabyte GeForce GTX 1050 Ti G1 Gaming Rev A1", PCI_VENDOR_NVIDIA, 0x1C82, 0x372A, 0x47},
+    {"Gigabyte GeForce GTX 1050 Ti G1 Gaming",        PCI_VENDOR_NVIDIA, 0x1C82, 0x372A, 0x48},
+    {"Gigabyte GeForce GTX 1060 G1 Gaming",           PCI_VENDOR_NVIDIA, 0x1C03, 0x3716, 0x48},
+    {"Gigabyte GeForce GTX 1080 G1 Gaming",           PCI_VENDOR_NVIDIA, 0x1B80, 0x3702, 0x48},
+    {"Gigabyte GeForce RTX 2070 SUPER Gaming OC 3X",  PCI_VENDOR_NVIDIA, 0x1E84, 0x4008, 0x47},
+    {"Gigabyte GeForce RTX 2070 SUPER Gaming OC 3X",  PCI_VENDOR_NVIDIA, 0x1E84, 0x4008, 0x55},
+    {"Gigabyte GeForce RTX 3050 Gaming OC",           PCI_VENDOR_NVIDIA, 0x2507, 0x40AA, 0x62},
+    {"Gigabyte GeForce RTX 3060 Ti Gaming OC LHR V2", PCI_VENDOR_NVIDIA, 0x2489, 0x405A, 0x32},
+    {"Gigabyte GeForce RTX 3060 Ti EAGLE OC",         PCI_VENDOR_NVIDIA, 0x2486, 0x405B, 0x63},
+    {"Gigabyte GeForce RTX 4060 Gaming OC",           PCI_VENDOR_NVIDIA, 0x2882, 0x4109, 0x55},
+    {"Gigabyte GeForce RTX 4070 Ti SUPER AERO OC",    PCI_VENDOR_NVIDIA, 0x2705, 0x413F, 0x71},
 };
 const size_t RGB_FUSION_GPU_ROW_COUNT = sizeof(RGB_FUSION_GPU_ROWS) / sizeof(RGB_FUSION_GPU_ROWS[0]);
 

@@ -9,7 +9,7 @@
 
 bool TestForSapphireNitroGlowController(i2c_smbus_interface* bus, uint8_t address)
 {
-    if(bus->pci_vendor == PCI_VENDOR_AMD_GPU && !IsAmdOemBus(bus))
+    if(IsAmdNonOemBus(bus))
     {
         return false;
     }

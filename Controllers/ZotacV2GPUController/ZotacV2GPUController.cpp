@@ -24,13 +24,6 @@ int32_t ColorAt(const StateReply& reply, std::size_t first)
     return reply[first] | (reply[first + 1] << 8) | (reply[first + 2] << 16);
 }
 
-void PutColor(uint8_t* out, int32_t color)
-{
-    out[0] = static_cast<uint8_t>(color & 0xFF);
-    out[1] = static_cast<uint8_t>((color >> 8) & 0xFF);
-    out[2] = static_cast<uint8_t>((color >> 16) & 0xFF);
-}
-
 // What a state reply says about one zone and slot.
 struct ZotacV2State
 {
@@ -72,11 +65,6 @@ ZotacV2GPUController::ZotacV2GPUController(i2c_smbus_interface* bus, uint8_t add
     }
 }
 
-bool ZotacV2GPUController::Write(std::span<const uint8_t> message)
-{
-    return WriteRawI2C(bus, address, message);
-}
-
 int ZotacV2GPUController::Read(uint8_t (&reply)[REPLY_BYTES])
 {
     return ReadRawI2C(bus, address, reply);
@@ -109,7 +97,7 @@ bool ZotacV2GPUController::GetMode(int zone, int slot, int& byte15_flag, ZotacV2
                                             static_cast<uint8_t>(slot),
                                             static_cast<uint8_t>(zone),
                                             0x00};
-    if(!Write(request))
+    if(!WriteRaw(request))
     {
         return false;
     }
@@ -147,15 +135,15 @@ bool ZotacV2GPUController::WritePacket(int on, int reset, int zone, int slot, in
     packet[5]                    = static_cast<uint8_t>(slot);
     packet[6]                    = static_cast<uint8_t>(zone);
     packet[7]                    = static_cast<uint8_t>(config.mode);
-    PutColor(&packet[8], config.color1);
+    PutRGB(&packet[8], static_cast<rgb_color>(config.color1));
     packet[11] = static_cast<uint8_t>(config.speed);
     packet[12] = static_cast<uint8_t>(config.brightness);
     packet[13] = static_cast<uint8_t>(config.direction);
     packet[15] = static_cast<uint8_t>(byte15_flag);
     packet[16] = static_cast<uint8_t>(config.plain_variant);
-    PutColor(&packet[17], config.color2);
+    PutRGB(&packet[17], static_cast<rgb_color>(config.color2));
     packet[20] = static_cast<uint8_t>(config.duet_idx);
-    return Write(packet);
+    return WriteRaw(packet);
 }
 
 bool ZotacV2GPUController::SetMode(int zone, int slot, int byte15_flag, const ZotacV2Config& config)
@@ -166,5 +154,5 @@ bool ZotacV2GPUController::SetMode(int zone, int slot, int byte15_flag, const Zo
 bool ZotacV2GPUController::SendOnFlag(int on)
 {
     uint8_t packet[PACKET_BYTES] = {ZOTAC_V2_LEAD, static_cast<uint8_t>(on)};
-    return Write(packet);
+    return WriteRaw(packet);
 }

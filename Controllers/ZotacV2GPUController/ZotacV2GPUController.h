@@ -47,7 +47,6 @@ public:
     bool SendOnFlag(int on);
 
 private:
-    bool Write(std::span<const uint8_t> message);
     // Bytes received, or -1 on a failed read; the buffer is zero-filled first.
     int  Read(uint8_t (&reply)[REPLY_BYTES]);
 

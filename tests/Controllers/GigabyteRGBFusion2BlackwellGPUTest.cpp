@@ -2,6 +2,7 @@
 #include "I2CCardTraffic.h"
 #include "I2CFamilyDetection.h"
 #include "LogRecorder.h"
+#include "RGBFusion2ZoneConfigs.h"
 
 #include "Controllers/GigabyteRGBFusion2BlackwellGPUController/GigabyteRGBFusion2BlackwellGPUControllerDetect.h"
 #include "Controllers/GigabyteRGBFusion2BlackwellGPUController/RGBController_RGBFusion2BlackwellGPU.h"
@@ -81,16 +82,6 @@ std::vector<uint8_t> PacketBytes(const std::string& line)
 {
     EXPECT_EQ(line.rfind(WRITE, 0), 0u) << line;
     return Bytes(line.substr(std::string(WRITE).size()));
-}
-
-RGBFusion2BlackwellZoneConfig Config(uint8_t brightness, uint8_t speed, uint8_t count, std::vector<rgb_color> colors)
-{
-    RGBFusion2BlackwellZoneConfig config;
-    config.brightness  = brightness;
-    config.speed       = speed;
-    config.color_count = count;
-    std::copy_n(colors.begin(), std::min<size_t>(colors.size(), RGBFUSION2_BLACKWELL_MAX_ZONE_COLORS), config.colors);
-    return config;
 }
 
 // A card of this layout built by its entry point on an answering controller.
@@ -206,22 +197,22 @@ TEST(GigabyteRGBFusion2BlackwellGPU, ZonePackets)
         uint8_t           layout;
         std::vector<Step> steps;
     } cases[] = {
-        {"layout 5 sends mode 0 as static", 5, {{0, 0, Config(10, 0, 0, {RED}), "12 01 01 00 0a ff 00 00 00 00 00"}}},
+        {"layout 5 sends mode 0 as static", 5, {{0, 0, ZoneConfig(10, 0, {RED}), "12 01 01 00 0a ff 00 00 00 00 00"}}},
         {"layout 1 sends mode 0 with the direct command", 1,
-         {{0, 0, Config(10, 0, 0, {RED}), "16 01 00 00 0a ff 00 00 00 00 00"}}},
-        {"pulse at brightness 10", 1, {{2, 2, Config(7, 3, 0, {RED}), "12 01 02 03 0a ff 00 00 00 02 00"}}},
+         {{0, 0, ZoneConfig(10, 0, {RED}), "16 01 00 00 0a ff 00 00 00 00 00"}}},
+        {"pulse at brightness 10", 1, {{2, 2, ZoneConfig(7, 3, {RED}), "12 01 02 03 0a ff 00 00 00 02 00"}}},
         // Bytes 5-7 of a zone's first packet with a list are black, not whatever the memory held.
         {"layout 4 list from byte 11", 4,
-         {{0, 8, Config(10, 3, 3, {RED, GREEN, BLUE}), "12 01 08 03 0a 00 00 00 00 00 03 ff 00 00 00 ff 00 00 00 ff"}}},
+         {{0, 8, ZoneConfig(10, 3, {RED, GREEN, BLUE}, 3), "12 01 08 03 0a 00 00 00 00 00 03 ff 00 00 00 ff 00 00 00 ff"}}},
         {"layout 1 list from byte 12", 1,
-         {{0, 8, Config(10, 3, 3, {RED, GREEN, BLUE}),
+         {{0, 8, ZoneConfig(10, 3, {RED, GREEN, BLUE}, 3),
            "12 01 08 03 0a 00 00 00 00 00 03 00 ff 00 00 00 ff 00 00 00 ff"}}},
         {"stored colour kept under a colour count", 1,
-         {{1, 1, Config(10, 0, 0, {RED}), "12 01 01 00 0a ff 00 00 00 01 00"},
-          {1, 8, Config(10, 3, 2, {BLUE, GREEN}), "12 01 08 03 0a ff 00 00 00 01 02 00 00 00 ff 00 ff 00"},
-          {1, 1, Config(10, 0, 0, {ToRGBColor(0xFF, 0xFF, 0xFF)}), "12 01 01 00 0a ff ff ff 00 01 00"}}},
+         {{1, 1, ZoneConfig(10, 0, {RED}), "12 01 01 00 0a ff 00 00 00 01 00"},
+          {1, 8, ZoneConfig(10, 3, {BLUE, GREEN}, 2), "12 01 08 03 0a ff 00 00 00 01 02 00 00 00 ff 00 ff 00"},
+          {1, 1, ZoneConfig(10, 0, {ToRGBColor(0xFF, 0xFF, 0xFF)}), "12 01 01 00 0a ff ff ff 00 01 00"}}},
         {"a count past the record's eight colours", 5,
-         {{3, 8, Config(10, 3, 200, std::vector<rgb_color>(8, BLUE)),
+         {{3, 8, ZoneConfig(10, 3, std::vector<rgb_color>(8, BLUE), 200),
            "12 01 08 03 0a 00 00 00 00 03 08 00 00 ff 00 00 ff 00 00 ff 00 00 ff 00 00 ff 00 00 ff 00 00 ff 00 00 ff"}}},
     };
     for(const Case& c : cases)

@@ -1,7 +1,9 @@
 #include "I2CCardTraffic.h"
 #include "I2CFamilyDetection.h"
 #include "LogRecorder.h"
+#include "RGBFusion2ZoneConfigs.h"
 
+#include "Controllers/Common/I2CHelpers.h"
 #include "Controllers/GigabyteRGBFusion2GPUController/GigabyteRGBFusion2GPUControllerDetect.h"
 #include "Controllers/GigabyteRGBFusionGPUController/GigabyteRGBFusionGPUControllerDetect.h"
 #include "Controllers/GigabyteRGBFusion2GPUController/RGBController_RGBFusion2GPU.h"
@@ -54,16 +56,6 @@ Lines Packets(uint8_t address, const std::vector<std::string>& packets)
         lines.push_back(prefix + p);
     }
     return lines;
-}
-
-RGBFusion2GPUZoneConfig Config(uint8_t brightness, uint8_t speed, std::vector<rgb_color> colors, uint8_t count = 0)
-{
-    RGBFusion2GPUZoneConfig config;
-    config.brightness  = brightness;
-    config.speed       = speed;
-    config.color_count = count;
-    std::copy(colors.begin(), colors.end(), config.colors.begin());
-    return config;
 }
 
 const rgb_color RED   = ToRGBColor(0xFF, 0x00, 0x00);
@@ -160,6 +152,41 @@ TEST(RGBFusion2GPU, ProbeAnswers)
     }
 }
 
+// On a monitor line the card's address can hold an EDID EEPROM: it is read,
+// never written; a lighting chip there is still found.
+TEST(RGBFusion2GPU, EdidEepromAtTheChipAddressGetsNoProbe)
+{
+    const I2CPCIRegistration& row = RGB_FUSION2_ROWS[0];   // chip at 0x50
+    {
+        SCOPED_TRACE("EDID header");
+        I2CCard           card(row);
+        LogRecorder       log;
+        RegisterFileChip& eeprom = card.bus.Add<RegisterFileChip>(0x50);
+        std::memcpy(eeprom.regs, EDID_HEADER, sizeof(EDID_HEADER));
+        eeprom.regs[8] = 0x4C;
+        EXPECT_FALSE(card.Detect(DetectGigabyteRGBFusion2GPUControllers, 0x50));
+        Lines expected;
+        for(uint8_t offset = 0; offset < sizeof(EDID_HEADER); offset++)
+        {
+            char line[32];
+            std::snprintf(line, sizeof(line), "50 R byte_data %02x -> %02x", offset, EDID_HEADER[offset]);
+            expected.push_back(line);
+        }
+        EXPECT_EQ(card.bus.Log(), expected);
+        EXPECT_EQ(eeprom.regs[8], 0x4C);
+        EXPECT_EQ(log.Texts(LL_DEBUG),
+                  Lines{"[Gigabyte RGB Fusion2 GPU] at address 0x50 holds an EDID header: not probed"});
+    }
+    {
+        SCOPED_TRACE("lighting chip");
+        I2CCard card(row);
+        card.bus.Add<ScriptedChip>(0x50).Reply(Bytes("ab")).Reply(Bytes("ab 10 00 00"));
+        EXPECT_TRUE(card.Detect(DetectGigabyteRGBFusion2GPUControllers, 0x50));
+        EXPECT_EQ(card.bus.Log(), (Lines{"50 R byte_data 00 -> ab", "50 W i2c n=8 ab 00 00 00 00 00 00 00",
+                                         "50 R i2c n=4 -> n=4 ab 10 00 00"}));
+    }
+}
+
 TEST(RGBFusion2GPU, AmdCardsAreProbedOnlyOnTheirOemLines)
 {
     struct Case
@@ -187,7 +214,6 @@ TEST(RGBFusion2GPU, AmdCardsAreProbedOnlyOnTheirOemLines)
 
 TEST(RGBFusion2GPU, ModePacketsByMode)
 {
-    const std::string mode_not_found = "[fusion2 gpu] Mode ";
     struct Case
     {
         const char*              what;
@@ -196,27 +222,27 @@ TEST(RGBFusion2GPU, ModePacketsByMode)
         RGBFusion2GPUZoneConfig  config;
         std::vector<std::string> packets;
     } cases[] = {
-        {"pulse runs at brightness 99, zone 0 sends the pair", 0, 2, Config(40, 3, {RED}),
+        {"pulse runs at brightness 99, zone 0 sends the pair", 0, 2, ZoneConfig(40, 3, {RED}),
          {"88 02 03 63 00 01 00 00", "b0 02 ff 00 00 00 00 00"}},
-        {"zone 1 shares the pair packet", 1, 1, Config(50, 0, {GREEN}),
+        {"zone 1 shares the pair packet", 1, 1, ZoneConfig(50, 0, {GREEN}),
          {"88 01 00 32 00 02 00 00", "b0 01 00 00 00 00 ff 00"}},
-        {"zone 2 has its own register", 2, 4, Config(50, 1, {BLUE}),
+        {"zone 2 has its own register", 2, 4, ZoneConfig(50, 1, {BLUE}),
          {"88 04 01 32 00 03 00 00", "b1 04 00 00 ff 00 00 00"}},
-        {"zone 4 takes a single colour", 4, 1, Config(99, 0, {ToRGBColor(0x11, 0x22, 0x33)}),
+        {"zone 4 takes a single colour", 4, 1, ZoneConfig(99, 0, {ToRGBColor(0x11, 0x22, 0x33)}),
          {"88 01 00 63 00 05 00 00", "40 11 22 33 05 00 00 00"}},
-        {"gradient marks eight colours", 3, 5, Config(10, 2, {RED}),
+        {"gradient marks eight colours", 3, 5, ZoneConfig(10, 2, {RED}),
          {"88 05 02 0a 08 04 00 00", "40 ff 00 00 04 00 00 00"}},
-        {"colour cycle sends the mode alone", 0, 3, Config(99, 5, {RED}), {"88 03 05 63 00 01 00 00"}},
-        {"colour shift: count and the zone's colour blocks", 2, 6, Config(99, 2, {RED, GREEN, BLUE}, 3),
+        {"colour cycle sends the mode alone", 0, 3, ZoneConfig(99, 5, {RED}), {"88 03 05 63 00 01 00 00"}},
+        {"colour shift: count and the zone's colour blocks", 2, 6, ZoneConfig(99, 2, {RED, GREEN, BLUE}, 3),
          {"88 06 02 63 03 03 00 00", "b8 06 ff 00 00 00 ff 00", "b9 06 00 00 ff 00 00 00",
           "ba 06 00 00 00 00 00 00", "bb 06 00 00 00 00 00 00"}},
-        {"tricolour on zone 4 ends at 0xC3", 4, 11, Config(99, 2, {RED, GREEN, BLUE}, 3),
+        {"tricolour on zone 4 ends at 0xC3", 4, 11, ZoneConfig(99, 2, {RED, GREEN, BLUE}, 3),
          {"88 0b 02 63 08 05 00 00", "c0 0b ff 00 00 00 ff 00", "c1 0b 00 00 ff 00 00 00",
           "c2 0b 00 00 00 00 00 00", "c3 0b 00 00 00 00 00 00"}},
-        {"mode 0 is refused", 0, 0, Config(99, 2, {RED}), {}},
-        {"mode 9 is refused", 0, 9, Config(99, 2, {RED}), {}},
-        {"mode 10 is refused", 0, 10, Config(99, 2, {RED}), {}},
-        {"mode 12 is refused", 0, 12, Config(99, 2, {RED}), {}},
+        {"mode 0 is refused", 0, 0, ZoneConfig(99, 2, {RED}), {}},
+        {"mode 9 is refused", 0, 9, ZoneConfig(99, 2, {RED}), {}},
+        {"mode 10 is refused", 0, 10, ZoneConfig(99, 2, {RED}), {}},
+        {"mode 12 is refused", 0, 12, ZoneConfig(99, 2, {RED}), {}},
     };
     for(const Case& c : cases)
     {
@@ -236,11 +262,11 @@ TEST(RGBFusion2GPU, ModePacketsByMode)
 TEST(RGBFusion2GPU, ZonePairCarriesStoredColours)
 {
     ChipOnBus chip;
-    chip.controller.SetMode(1, 1, Config(99, 0, {GREEN}));
-    chip.controller.SetMode(1, 6, Config(99, 0, {BLUE}, 1));
-    chip.controller.SetMode(1, 3, Config(99, 0, {BLUE}));
+    chip.controller.SetMode(1, 1, ZoneConfig(99, 0, {GREEN}));
+    chip.controller.SetMode(1, 6, ZoneConfig(99, 0, {BLUE}, 1));
+    chip.controller.SetMode(1, 3, ZoneConfig(99, 0, {BLUE}));
     chip.bus.ClearLog();
-    chip.controller.SetMode(0, 1, Config(99, 0, {RED}));
+    chip.controller.SetMode(0, 1, ZoneConfig(99, 0, {RED}));
     EXPECT_EQ(chip.bus.Log(), Packets(0x66, {"88 01 00 63 00 01 00 00", "b0 01 ff 00 00 00 ff 00"}));
 }
 
@@ -253,7 +279,7 @@ TEST(RGBFusion2GPU, UnsetZoneColourGoesOutBlack)
     alignas(RGBFusion2GPUController) unsigned char storage[sizeof(RGBFusion2GPUController)];
     std::memset(storage, 0xA5, sizeof(storage));
     auto* controller = new(storage) RGBFusion2GPUController(&bus, 0x66, "Card");
-    controller->SetMode(0, 1, Config(99, 0, {RED}));
+    controller->SetMode(0, 1, ZoneConfig(99, 0, {RED}));
     EXPECT_EQ(bus.Log(), Packets(0x66, {"88 01 00 63 00 01 00 00", "b0 01 ff 00 00 00 00 00"}));
     controller->~RGBFusion2GPUController();
 }

@@ -2,12 +2,15 @@
 #include "I2CFamilyDetection.h"
 #include "LogRecorder.h"
 
+#include "Controllers/Common/I2CHelpers.h"
 #include "Controllers/GigabyteRGBFusionGPUController/GigabyteRGBFusionGPUControllerDetect.h"
 #include "Controllers/GigabyteRGBFusionGPUController/RGBController_RGBFusionGPU.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -105,7 +108,7 @@ TEST_F(RGBFusionDetectionTest, CardWithTwoRowsIsFoundOnce)
 {
     SimulatedSMBus& lighting = AddBus({.quick_command = false});
     SetGPUBusIds(lighting, TWO_ADDRESS_CARD);
-    AddChip(lighting, 0x55, {0xAB, 0x12, 0x00, 0x00});
+    AddChip(lighting, 0x55, {-1, 0xAB, 0x12, 0x00, 0x00});   // the EDID check's read first
     SimulatedSMBus& monitor = AddBus({.quick_command = false});
     SetGPUBusIds(monitor, TWO_ADDRESS_CARD, "NVIDIA i2c adapter 3 at 1:00.0");
 
@@ -113,7 +116,22 @@ TEST_F(RGBFusionDetectionTest, CardWithTwoRowsIsFoundOnce)
 
     EXPECT_EQ(ControllerNames(), Lines{TWO_ADDRESS_CARD.name});
     EXPECT_EQ(ControllerLocations(), Lines{"I2C: NVIDIA i2c bus, address 0x55"});
-    EXPECT_EQ(monitor.Log(), (Lines{"47 W byte ab !", "55 W byte ab !"}));
+    EXPECT_EQ(monitor.Log(), (Lines{"47 W byte ab !", "55 R byte_data 00 !", "55 W byte ab !"}));
+}
+
+// A monitor's EEPROM at 0x55 is read, never written.
+TEST(RGBFusionGPU, EdidEepromGetsNoProbe)
+{
+    I2CCard           card(TWO_ADDRESS_CARD);
+    LogRecorder       log;
+    RegisterFileChip& eeprom = card.bus.Add<RegisterFileChip>(0x55);
+    std::memcpy(eeprom.regs, EDID_HEADER, sizeof(EDID_HEADER));
+    EXPECT_FALSE(card.Detect(DetectGigabyteRGBFusionGPUControllers, 0x55));
+    Lines bus_log = card.bus.Log();
+    EXPECT_EQ(bus_log.size(), 8u);
+    EXPECT_TRUE(std::all_of(bus_log.begin(), bus_log.end(), [](const std::string& l) { return l.starts_with("55 R "); }));
+    EXPECT_EQ(log.Texts(LL_DEBUG),
+              Lines{"[Gigabyte RGB Fusion GPU] at 0x55 address holds an EDID header: not probed"});
 }
 
 TEST(RGBFusionGPU, ProbeAnswers)

@@ -55,6 +55,7 @@ TEST(SMBusFilters, BusTestsFollowTheIds)
         EXPECT_EQ(IsMotherboardSMBus(&bus), c.motherboard);
         EXPECT_EQ(IsMotherboardSMBusOf(&bus, 0x1043), c.asus_board);
         EXPECT_EQ(PassesGPUBusFilter(&bus), c.gpu);
+        EXPECT_EQ(IsAmdNonOemBus(&bus), c.vendor == 0x1002 && !c.gpu);
     }
 }
 
