@@ -155,11 +155,10 @@ private:
     // Model.
     void           ParseDeviceGroupsJson();
     void           BuildDefaultDeviceGroups();
-    RGBController* MatchSavedDevice(const QJsonObject& saved, const std::vector<RGBController*>& matched) const;
     void           SyncDeviceTreeModel();
     void           SyncDeviceTreeModelFromWidgets();
     DeviceGroupNode& DefaultGroup();
-    DeviceGroupStores WrittenStores() const;
+    LedGroupsOverride WrittenLedGroupsOverride() const;
 
     // Selection helpers.
     void ReselectAfterEmptySelection();
