@@ -39,6 +39,10 @@ void KervaniDashboard::SetDeviceList(const std::vector<RGBController*>& controll
         saved_groups_json = DeviceGroupsJson();
         groups_restored   = false;
     }
+    if(controllers.empty())
+    {
+        single_device_labels.clear();
+    }
     all_controllers = controllers;
     std::erase_if(selected_controllers,
                   [&](RGBController* c) { return c == nullptr || !ContainsPointer(all_controllers, c); });

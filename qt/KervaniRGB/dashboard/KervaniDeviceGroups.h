@@ -101,6 +101,7 @@ enum DeviceRailRole
     DefaultGroupRole    = Qt::UserRole + 9,
     PartialPowerRole    = Qt::UserRole + 11,
     DuplicateSuffixRole = Qt::UserRole + 12,
+    IconKindRole        = Qt::UserRole + 13, // a DeviceIconKind, set at rebuild
 };
 
 // Item flags of the rail's rows: groups take drops, devices do not.
