@@ -19,7 +19,7 @@
 #include "QtTestApp.h"
 #include "SettingsManager.h"
 #include "TempConfigDir.h"
-#include "KervaniRGB/dashboard/RailFixture.h"
+#include "RailFixture.h"
 
 namespace
 {
@@ -82,12 +82,8 @@ TEST_F(KervaniScreenshots, Take)
 
         const QString suffix = QString::fromLatin1(layout);
         // The dashboard's devices outlive the window that shows them.
-        std::vector<std::unique_ptr<RecordingDevice>> devices = RailDevices();
-        std::vector<RGBController*>                   controllers;
-        for(const auto& device : devices)
-        {
-            controllers.push_back(device.get());
-        }
+        DashboardDevices                  devices;
+        const std::vector<RGBController*> controllers = AddRailDevices(devices);
         KervaniWindow window(nullptr, services);
         window.resize(1280, 820);
         Save(&window, QStringLiteral("window-") + suffix);

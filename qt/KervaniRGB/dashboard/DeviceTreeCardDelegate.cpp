@@ -1,11 +1,10 @@
 #include "DeviceTreeCardDelegate.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QApplication>
 #include <QPainter>
-#include <QPainterPath>
-#include <QPixmap>
 #include <QTreeWidget>
 
 #include "KervaniDashboard.h"
@@ -19,25 +18,25 @@ namespace
 // A colour of the rail in the dark and the light theme.
 struct ThemeColor
 {
-    const char* dark;
-    const char* light;
+    QRgb dark;
+    QRgb light;
 
-    QColor Pick(bool is_dark) const { return QColor(QString::fromLatin1(is_dark ? dark : light)); }
+    QColor Pick(bool is_dark) const { return QColor::fromRgb(is_dark ? dark : light); }
 };
 
-constexpr ThemeColor FILL_SELECTED  = { "#2B1740", "#E3F1FF" };
-constexpr ThemeColor FILL_HOVERED   = { "#241633", "#F0F8FF" };
-constexpr ThemeColor FILL_PLAIN     = { "#1B1129", "#FFFFFF" };
-constexpr ThemeColor BORDER_SELECT  = { "#8A5CFF", "#61A5E6" };
-constexpr ThemeColor BORDER_PLAIN   = { "#332147", "#D7E5F2" };
-constexpr ThemeColor TITLE_TEXT     = { "#F4EEFF", "#1B2B3A" };
-constexpr ThemeColor SECOND_TEXT    = { "#A99BBE", "#526B7F" };
-constexpr ThemeColor ICON_TILE      = { "#241633", "#EAF4FF" };
-constexpr ThemeColor ACCENT_BOARD   = { "#C25BFF", "#2F80D0" };
-constexpr ThemeColor ACCENT_MEMORY  = { "#4FE0B0", "#2F9E7A" };
-constexpr ThemeColor ACCENT_OTHER   = { "#8F7EA8", "#5E7C91" };
-constexpr ThemeColor RENAME_MARK    = { "#C8BED6", "#5E7C91" };
-constexpr ThemeColor DELETE_MARK    = { "#E29AAD", "#B45A72" };
+constexpr ThemeColor FILL_SELECTED  = { 0xFF2B1740, 0xFFE3F1FF };
+constexpr ThemeColor FILL_HOVERED   = { 0xFF241633, 0xFFF0F8FF };
+constexpr ThemeColor FILL_PLAIN     = { 0xFF1B1129, 0xFFFFFFFF };
+constexpr ThemeColor BORDER_SELECT  = { 0xFF8A5CFF, 0xFF61A5E6 };
+constexpr ThemeColor BORDER_PLAIN   = { 0xFF332147, 0xFFD7E5F2 };
+constexpr ThemeColor TITLE_TEXT     = { 0xFFF4EEFF, 0xFF1B2B3A };
+constexpr ThemeColor SECOND_TEXT    = { 0xFFA99BBE, 0xFF526B7F };
+constexpr ThemeColor ICON_TILE      = { 0xFF241633, 0xFFEAF4FF };
+constexpr ThemeColor ACCENT_BOARD   = { 0xFFC25BFF, 0xFF2F80D0 };
+constexpr ThemeColor ACCENT_MEMORY  = { 0xFF4FE0B0, 0xFF2F9E7A };
+constexpr ThemeColor ACCENT_OTHER   = { 0xFF8F7EA8, 0xFF5E7C91 };
+constexpr ThemeColor RENAME_MARK    = { 0xFFC8BED6, 0xFF5E7C91 };
+constexpr ThemeColor DELETE_MARK    = { 0xFFE29AAD, 0xFFB45A72 };
 
 // Pill fill and text of on, partial and off.
 struct PillColors
@@ -46,9 +45,9 @@ struct PillColors
     ThemeColor text;
 };
 
-constexpr PillColors PILL_ON      = { { "#173B2C", "#E8F7F0" }, { "#59E3A7", "#2F7A5E" } };
-constexpr PillColors PILL_PARTIAL = { { "#3A2A15", "#FFF1DC" }, { "#E8B96B", "#B47A1F" } };
-constexpr PillColors PILL_OFF     = { { "#241B30", "#EEF3F7" }, { "#8F7EA8", "#8AA8BD" } };
+constexpr PillColors PILL_ON      = { { 0xFF173B2C, 0xFFE8F7F0 }, { 0xFF59E3A7, 0xFF2F7A5E } };
+constexpr PillColors PILL_PARTIAL = { { 0xFF3A2A15, 0xFFFFF1DC }, { 0xFFE8B96B, 0xFFB47A1F } };
+constexpr PillColors PILL_OFF     = { { 0xFF241B30, 0xFFEEF3F7 }, { 0xFF8F7EA8, 0xFF8AA8BD } };
 
 bool ContainsAny(const QString& text, std::initializer_list<const char*> words)
 {
@@ -100,6 +99,39 @@ void DrawIcon(QPainter* painter, DeviceIconKind kind, const QRectF& t, const QCo
     }
 }
 
+// The title and label fonts of a row with their metrics, made once per base font.
+struct RowFonts
+{
+    QFont        base;
+    QFont        title;
+    QFont        label;
+    QFontMetrics title_metrics;
+    QFontMetrics label_metrics;
+};
+
+QFont WithSize(QFont font, int point_size, bool bold)
+{
+    font.setPointSize(point_size);
+    if(bold)
+    {
+        font.setWeight(QFont::Bold);
+    }
+    return font;
+}
+
+const RowFonts& FontsFor(const QFont& base)
+{
+    // Painting runs on the GUI thread only.
+    static std::optional<RowFonts> cached;
+    if(!cached || cached->base != base)
+    {
+        const QFont title = WithSize(base, 9, true);
+        const QFont label = WithSize(base, 8, false);
+        cached.emplace(RowFonts{ base, title, label, QFontMetrics(title), QFontMetrics(label) });
+    }
+    return *cached;
+}
+
 const QTreeWidget* TreeOf(const QStyleOptionViewItem& option)
 {
     if(const auto* tree = qobject_cast<const QTreeWidget*>(option.widget))
@@ -137,59 +169,6 @@ QColor DeviceIconAccent(DeviceIconKind kind, bool dark)
         break;
     }
     return ACCENT_OTHER.Pick(dark);
-}
-
-QIcon DeviceRowIcon(const RGBController* controller, bool light)
-{
-    QPixmap pixmap(28, 28);
-    pixmap.fill(Qt::transparent);
-    if(controller == nullptr)
-    {
-        return QIcon(pixmap);
-    }
-    // The device model's getters take its lock, so they are not const.
-    auto*                device = const_cast<RGBController*>(controller);
-    const DeviceIconKind kind =
-        DeviceIconKindOf(static_cast<int>(device->GetDeviceType()), QString::fromStdString(device->GetName()).toLower());
-    const QColor accent = DeviceIconAccent(kind, !light);
-
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(ICON_TILE.Pick(!light));
-    painter.drawRoundedRect(QRectF(0, 0, 28, 28), 7, 7);
-    painter.setPen(QPen(accent, 1.4, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    painter.setBrush(Qt::NoBrush);
-    switch(kind)
-    {
-    case DeviceIconKind::Board:
-        painter.drawRoundedRect(QRectF(5, 5, 18, 18), 2, 2);
-        painter.setBrush(accent);
-        painter.drawRect(QRectF(10, 10, 8, 8));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawLine(QPointF(7, 9), QPointF(10, 9));
-        painter.drawLine(QPointF(7, 14), QPointF(10, 14));
-        painter.drawLine(QPointF(18, 20), QPointF(22, 20));
-        painter.drawLine(QPointF(22, 20), QPointF(22, 9));
-        break;
-    case DeviceIconKind::Memory:
-        painter.drawRoundedRect(QRectF(6, 8, 16, 12), 2, 2);
-        painter.drawLine(QPointF(9, 11), QPointF(19, 11));
-        painter.drawLine(QPointF(9, 14), QPointF(19, 14));
-        painter.drawLine(QPointF(9, 17), QPointF(17, 17));
-        for(int x = 8; x <= 20; x += 3)
-        {
-            painter.drawLine(QPointF(x, 20), QPointF(x, 23));
-        }
-        break;
-    default:
-        painter.drawEllipse(QRectF(6, 6, 16, 16));
-        painter.setBrush(accent);
-        painter.drawEllipse(QRectF(11, 11, 6, 6));
-        break;
-    }
-    painter.end();
-    return QIcon(pixmap);
 }
 
 DeviceTreeCardDelegate::~DeviceTreeCardDelegate() = default;
@@ -237,7 +216,7 @@ void DeviceTreeCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     painter->setBrush(ICON_TILE.Pick(dark));
     painter->drawRoundedRect(tile, 7, 7);
     const DeviceIconKind kind =
-        group ? DeviceIconKind::Folder : DeviceIconKindOf(index.data(DeviceTypeRole).toInt(), index.data(SearchKeyRole).toString());
+        group ? DeviceIconKind::Folder : static_cast<DeviceIconKind>(index.data(IconKindRole).toInt());
     const QColor accent = DeviceIconAccent(kind, dark);
     painter->setPen(QPen(accent, 1.5));
     painter->setBrush(Qt::NoBrush);
@@ -248,34 +227,13 @@ void DeviceTreeCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     const QRectF area(card.left() + 45, card.top() + 3, card.width() - 45 - reserved - 8, card.height() - 6);
     const QString title  = index.data(TitleRole).toString();
     const QString suffix = index.data(DuplicateSuffixRole).toString();
-    QString       label  = index.data(StatusRole).toString();
-    if(!group)
-    {
-        QString effect = index.data(EffectRole).toString();
-        const QString single = SingleDeviceLabels().value(RowController(index));
-        if(!single.isEmpty())
-        {
-            effect = single;
-        }
-        if(!effect.isEmpty())
-        {
-            label = effect;
-        }
-        else if(parent.isValid())
-        {
-            const QString group_label = parent.data(StatusRole).toString();
-            if(!group_label.isEmpty() && group_label != tr("未应用"))
-            {
-                label = group_label + QStringLiteral(" · ") + tr("由组控制");
-            }
-        }
-    }
+    // A device's own effect label stands in for the label the rail gave it.
+    const QString effect = group ? QString() : index.data(EffectRole).toString();
+    const QString label  = effect.isEmpty() ? index.data(StatusRole).toString() : effect;
 
-    QFont title_font = option.font;
-    title_font.setWeight(QFont::Bold);
-    title_font.setPointSize(9);
-    painter->setFont(title_font);
-    const QFontMetrics title_metrics(title_font);
+    const RowFonts&     fonts         = FontsFor(option.font);
+    const QFontMetrics& title_metrics = fonts.title_metrics;
+    painter->setFont(fonts.title);
     const int suffix_width = suffix.isEmpty() ? 0 : title_metrics.horizontalAdvance(suffix) + 4;
     const QString elided =
         title_metrics.elidedText(title, Qt::ElideRight, std::max(10, static_cast<int>(area.width()) - suffix_width));
@@ -290,11 +248,9 @@ void DeviceTreeCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem
         painter->setPen(TITLE_TEXT.Pick(dark));
     }
 
-    QFont label_font = option.font;
-    label_font.setPointSize(8);
-    painter->setFont(label_font);
+    painter->setFont(fonts.label);
     painter->setPen(SECOND_TEXT.Pick(dark));
-    const QFontMetrics label_metrics(label_font);
+    const QFontMetrics& label_metrics = fonts.label_metrics;
     painter->drawText(QRectF(area.left(), area.top() + 20, area.width(), 17), Qt::AlignLeft | Qt::AlignVCenter,
                       label_metrics.elidedText(label, Qt::ElideRight, std::max(10, static_cast<int>(area.width()))));
 

@@ -51,7 +51,7 @@ QFrame* MakeNamedFrame(const char* name, QWidget* parent)
 
 QString CurrentEffectCardStyleSheet(bool light)
 {
-    return light ? QStringLiteral("QFrame#currentEffectCard { background:rgba(255,255,255,0.85); border:1px solid #D7E5F2; "
+    return light ? QStringLiteral("QFrame#currentEffectCard { background:#FFFFFF; border:1px solid #D7E5F2; "
                                   "border-radius:10px; }")
                  : QStringLiteral("QFrame#currentEffectCard { background:rgba(255,255,255,0.05); border:1px solid #3A2554; "
                                   "border-radius:10px; }");
@@ -336,13 +336,21 @@ void KervaniDashboard::OpenMusicPanel()
     emit MusicConfigRequested();
 }
 
+void KervaniDashboard::SizeCenterPanel()
+{
+    if(center_scroll != nullptr && center_panel != nullptr)
+    {
+        center_panel->resize(center_scroll->viewport()->size());
+    }
+}
+
 void KervaniDashboard::FitCenterPanel()
 {
     if(center_scroll == nullptr || center_panel == nullptr)
     {
         return;
     }
-    center_panel->resize(center_scroll->viewport()->size());
+    SizeCenterPanel();
     if(effect_card_scroll != nullptr)
     {
         effect_card_scroll->verticalScrollBar()->setValue(0);
@@ -352,7 +360,8 @@ void KervaniDashboard::FitCenterPanel()
 void KervaniDashboard::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    QTimer::singleShot(0, this, &KervaniDashboard::FitCenterPanel);
+    // The scroll viewport takes its new size in the layout pass that follows.
+    QTimer::singleShot(0, this, &KervaniDashboard::SizeCenterPanel);
 }
 
 void KervaniDashboard::SetGroupPower(int id, bool enabled)
@@ -442,8 +451,11 @@ void KervaniDashboard::ApplyThemeStyles(bool light)
             canvas->SetLightTheme(light);
         }
     }
-    // Row icons are drawn for the theme.
-    RebuildDeviceRail();
+    // The rows are painted for the theme.
+    if(device_tree != nullptr)
+    {
+        device_tree->viewport()->update();
+    }
 }
 
 void KervaniDashboard::SetMcuState(int state)

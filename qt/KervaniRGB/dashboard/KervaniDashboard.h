@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QColor>
+#include <QHash>
 #include <QIcon>
 #include <QImage>
 #include <QList>
@@ -31,9 +32,6 @@ class QStackedWidget;
 class QTimer;
 class QTreeWidgetItem;
 class QVBoxLayout;
-
-// The icon of a device row, drawn for the current theme.
-QIcon DeviceRowIcon(const RGBController* controller, bool light_theme);
 
 // Dashboard page: device rail with its groups, centre column with the
 // preview and effect cards, right column with the effect, music and video panels.
@@ -139,6 +137,7 @@ private:
     void     SetEffectView(bool advanced, bool emit_change);
     void     OpenMusicPanel();
     void     FitCenterPanel();
+    void     SizeCenterPanel();
     QString  FocusedEffectName() const;
     void     resizeEvent(QResizeEvent* event) override;
 
@@ -155,11 +154,10 @@ private:
     // Model.
     void           ParseDeviceGroupsJson();
     void           BuildDefaultDeviceGroups();
-    RGBController* MatchSavedDevice(const QJsonObject& saved, const std::vector<RGBController*>& matched) const;
     void           SyncDeviceTreeModel();
     void           SyncDeviceTreeModelFromWidgets();
     DeviceGroupNode& DefaultGroup();
-    DeviceGroupStores WrittenStores() const;
+    LedGroupsOverride WrittenLedGroupsOverride() const;
 
     // Selection helpers.
     void ReselectAfterEmptySelection();
@@ -228,6 +226,9 @@ private:
     bool                         groups_restored       = false;
     std::uint64_t                restored_device_count = 0;
 
+    // Effect labels devices received for themselves, shown in place of their
+    // group's label; they end with the device list.
+    QHash<const RGBController*, QString> single_device_labels;
     std::vector<RGBController*> selected_controllers;
     QList<QTreeWidgetItem*>     selection_order;
     bool                        multi_select_modifier      = false;
@@ -235,7 +236,8 @@ private:
     bool                        led_group_output_suspended = false;
     std::uint32_t               next_group_id              = 1;
     bool                        rail_rebuilding            = false;
-    bool                        rail_rebuild_queued        = false;
+    bool                        rail_rebuild_queued        = false; // a posted rebuild is pending
+    bool                        rail_rebuild_again         = false; // asked for during a rebuild
     bool                        rail_rebuild_running       = false; // a rebuild is between its begin and its end
     QTimer*                     move_check_timer           = nullptr;
 

@@ -11,28 +11,16 @@
 namespace
 {
 
-bool Contains(const std::vector<RGBController*>& list, const RGBController* controller)
-{
-    return std::find(list.begin(), list.end(), controller) != list.end();
-}
-
 // Erases device nodes whose controller left the device list, at any depth.
 void PruneVanishedDevices(std::vector<DeviceGroupNode>& nodes, const std::vector<RGBController*>& controllers)
 {
     std::erase_if(nodes, [&](const DeviceGroupNode& node) {
-        return node.type == NODE_TYPE_DEVICE && node.controller != nullptr && !Contains(controllers, node.controller);
+        return node.type == NODE_TYPE_DEVICE && node.controller != nullptr && !ContainsPointer(controllers, node.controller);
     });
     for(DeviceGroupNode& node : nodes)
     {
         PruneVanishedDevices(node.children, controllers);
     }
-}
-
-DeviceGroupNode DeviceNode(RGBController* controller)
-{
-    DeviceGroupNode node;
-    node.controller = controller;
-    return node;
 }
 
 } // namespace
@@ -51,13 +39,17 @@ void KervaniDashboard::SetDeviceList(const std::vector<RGBController*>& controll
         saved_groups_json = DeviceGroupsJson();
         groups_restored   = false;
     }
+    if(controllers.empty())
+    {
+        single_device_labels.clear();
+    }
     all_controllers = controllers;
     std::erase_if(selected_controllers,
-                  [&](RGBController* c) { return c == nullptr || !Contains(all_controllers, c); });
+                  [&](RGBController* c) { return c == nullptr || !ContainsPointer(all_controllers, c); });
     SyncDeviceTreeModel();
 
     focused_controller = nullptr;
-    if(previous_focus != nullptr && Contains(all_controllers, previous_focus))
+    if(previous_focus != nullptr && ContainsPointer(all_controllers, previous_focus))
     {
         focused_controller = previous_focus;
     }
@@ -128,19 +120,18 @@ void KervaniDashboard::SyncDeviceTreeModel()
     {
         if(controller != nullptr && !ContainsController(group_model, controller))
         {
-            DefaultGroup().children.push_back(DeviceNode(controller));
+            DefaultGroup().children.push_back(MakeDeviceNode(controller));
         }
     }
 }
 
-DeviceGroupStores KervaniDashboard::WrittenStores() const
+LedGroupsOverride KervaniDashboard::WrittenLedGroupsOverride() const
 {
-    DeviceGroupStores stores{ group_led_groups, group_canvas_json };
     if(bound_led_groups.flag && bound_group_id >= 0)
     {
-        stores.led_groups[bound_group_id] = bound_led_groups.groups;
+        return { bound_group_id, &bound_led_groups.groups };
     }
-    return stores;
+    return {};
 }
 
 QString KervaniDashboard::DeviceGroupsJson() const
@@ -149,11 +140,13 @@ QString KervaniDashboard::DeviceGroupsJson() const
     {
         return persisted_groups_json;
     }
-    if(group_model.empty() && !saved_groups_json.isEmpty())
+    // Before a restore the model lacks the saved devices: the text stands.
+    if(!groups_restored && !saved_groups_json.isEmpty())
     {
         return saved_groups_json;
     }
-    return WriteDeviceGroups(group_model, next_group_id, WrittenStores());
+    return WriteDeviceGroups(group_model, next_group_id, group_led_groups, group_canvas_json,
+                             WrittenLedGroupsOverride());
 }
 
 void KervaniDashboard::SetSavedDeviceGroups(const QString& text)
@@ -185,12 +178,6 @@ void KervaniDashboard::RestoreDeviceGroups()
     ParseDeviceGroupsJson();
 }
 
-RGBController* KervaniDashboard::MatchSavedDevice(const QJsonObject& saved,
-                                                  const std::vector<RGBController*>& matched) const
-{
-    return ::MatchSavedDevice(saved, all_controllers, matched);
-}
-
 void KervaniDashboard::ParseDeviceGroupsJson()
 {
     persisted_groups_json.clear();
@@ -202,6 +189,11 @@ void KervaniDashboard::ParseDeviceGroupsJson()
     restored_device_count = all_controllers.size();
 
     DeviceGroupsRead read = ReadDeviceGroups(saved_groups_json, all_controllers, next_group_id);
+    if(!read.valid && !saved_groups_json.isEmpty())
+    {
+        LOG_WARNING("[Kervani] saved device groups dropped: not a JSON object or over %d bytes",
+                    DEVICE_GROUPS_MAX_TEXT_BYTES);
+    }
     if(!read.valid || read.groups.empty())
     {
         BuildDefaultDeviceGroups();
@@ -225,9 +217,9 @@ void KervaniDashboard::ParseDeviceGroupsJson()
     DeviceGroupNode& default_group = *std::find_if(read.groups.begin(), read.groups.end(), is_default);
     for(RGBController* controller : all_controllers)
     {
-        if(controller != nullptr && !Contains(read.matched, controller))
+        if(controller != nullptr && !ContainsPointer(read.matched, controller))
         {
-            default_group.children.push_back(DeviceNode(controller));
+            default_group.children.push_back(MakeDeviceNode(controller));
         }
     }
     group_model = std::move(read.groups);
@@ -242,7 +234,7 @@ void KervaniDashboard::BuildDefaultDeviceGroups()
     {
         if(controller != nullptr)
         {
-            group.children.push_back(DeviceNode(controller));
+            group.children.push_back(MakeDeviceNode(controller));
         }
     }
     group_model.clear();

@@ -11,11 +11,14 @@
 namespace
 {
 
-QTimer* StartRepaintTimer(QWidget* owner, int interval_ms)
+QTimer* MakeRepaintTimer(QWidget* owner, int interval_ms)
 {
     auto* timer = new QTimer(owner);
     timer->setInterval(interval_ms);
-    timer->start();
+    if(owner->isVisible())
+    {
+        timer->start();
+    }
     return timer;
 }
 
@@ -26,6 +29,24 @@ QColor CaptionColor(bool light)
 
 } // namespace
 
+void ThemedCanvas::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if(repaint_timer != nullptr)
+    {
+        repaint_timer->start();
+    }
+}
+
+void ThemedCanvas::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if(repaint_timer != nullptr)
+    {
+        repaint_timer->stop();
+    }
+}
+
 void ThemedCanvas::SetLightTheme(bool light)
 {
     light_theme = light;
@@ -34,7 +55,8 @@ void ThemedCanvas::SetLightTheme(bool light)
 
 PreviewCanvas::PreviewCanvas(QWidget* parent) : ThemedCanvas(parent)
 {
-    connect(StartRepaintTimer(this, 40), &QTimer::timeout, this, [this]() {
+    repaint_timer = MakeRepaintTimer(this, 40);
+    connect(repaint_timer, &QTimer::timeout, this, [this]() {
         phase += 0.035;
         update();
     });
@@ -85,7 +107,8 @@ void PreviewCanvas::paintEvent(QPaintEvent*)
 
 MusicSpectrumCanvas::MusicSpectrumCanvas(QWidget* parent) : ThemedCanvas(parent)
 {
-    connect(StartRepaintTimer(this, 33), &QTimer::timeout, this, [this]() {
+    repaint_timer = MakeRepaintTimer(this, 33);
+    connect(repaint_timer, &QTimer::timeout, this, [this]() {
         phase += running ? 0.08 : 0.015;
         update();
     });

@@ -18,7 +18,12 @@ public:
     void SetLightTheme(bool light);
 
 protected:
-    bool light_theme = false;
+    // The repaint timer runs only while the canvas is shown.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+    bool    light_theme   = false;
+    QTimer* repaint_timer = nullptr;
 };
 
 // The lighting page's effect preview: soft glows over a strip of LEDs in the

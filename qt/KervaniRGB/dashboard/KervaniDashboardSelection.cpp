@@ -35,15 +35,10 @@ int RowGroupId(const QTreeWidgetItem* row)
 
 void AppendUnique(std::vector<RGBController*>& list, RGBController* controller)
 {
-    if(controller != nullptr && std::find(list.begin(), list.end(), controller) == list.end())
+    if(controller != nullptr && !ContainsPointer(list, controller))
     {
         list.push_back(controller);
     }
-}
-
-bool Contains(const std::vector<RGBController*>& list, const RGBController* controller)
-{
-    return std::find(list.begin(), list.end(), controller) != list.end();
 }
 
 // The controllers of a row: a device row its own, a group row its devices'.
@@ -214,43 +209,80 @@ void KervaniDashboard::GroupSelectedDevices()
         return;
     }
 
-    rail_rebuilding = true;
-    selection_order.clear();
-    auto* group_row = new QTreeWidgetItem();
-    group_row->setText(0, GROUP_MARK + name);
-    group_row->setData(0, RowKindRole, NODE_TYPE_GROUP);
-    group_row->setData(0, GroupIdRole, static_cast<int>(next_group_id++));
-    group_row->setFlags(GROUP_ROW_FLAGS);
-    QFont bold = group_row->font(0);
-    bold.setWeight(QFont::Bold);
-    group_row->setFont(0, bold);
-    device_tree->addTopLevelItem(group_row);
-
-    QList<QTreeWidgetItem*> moved;
+    // Collect first: nothing changes unless some device moves.
+    QList<QTreeWidgetItem*>     moved;
+    QList<QTreeWidgetItem*>     emptied;
+    std::vector<RGBController*> moved_controllers;
     for(QTreeWidgetItem* row : kept)
     {
         if(IsDeviceRow(row))
         {
             moved.append(row);
-            continue;
         }
-        for(QTreeWidgetItem* child : row->takeChildren())
+        else
         {
-            moved.append(child);
+            emptied.append(row);
+            for(int i = 0; i < row->childCount(); i++)
+            {
+                moved.append(row->child(i));
+            }
         }
-        // The emptied group leaves the model too, or the sync would keep it.
-        const int emptied = RowGroupId(row);
-        std::erase_if(group_model, [&](const DeviceGroupNode& node) {
-            return node.type == NODE_TYPE_GROUP && node.id == emptied;
-        });
-        delete row;
     }
     if(moved.isEmpty())
     {
-        delete group_row;
-        rail_rebuilding = false;
         return;
     }
+    for(QTreeWidgetItem* row : moved)
+    {
+        CollectRowControllers(row, moved_controllers);
+    }
+
+    DeviceGroupNode group;
+    group.type = NODE_TYPE_GROUP;
+    group.id   = static_cast<std::int32_t>(next_group_id++);
+    group.name = name;
+    for(RGBController* controller : moved_controllers)
+    {
+        group.children.push_back(MakeDeviceNode(controller));
+    }
+    // An emptied group leaves the model, or the sync would keep it; the
+    // devices a search hides go with the shown ones.
+    for(QTreeWidgetItem* row : emptied)
+    {
+        const int id = RowGroupId(row);
+        for(auto it = group_model.begin(); it != group_model.end();)
+        {
+            if(it->type != NODE_TYPE_GROUP || it->id != id)
+            {
+                ++it;
+                continue;
+            }
+            std::vector<RGBController*> members;
+            CollectNodeControllers(*it, members);
+            for(RGBController* controller : members)
+            {
+                if(!ContainsPointer(moved_controllers, controller) && !ContainsController(group.children, controller))
+                {
+                    group.children.push_back(MakeDeviceNode(controller));
+                }
+            }
+            it = group_model.erase(it);
+        }
+    }
+
+    rail_rebuilding = true;
+    selection_order.clear();
+    auto* group_row = new QTreeWidgetItem();
+    group_row->setText(0, GROUP_MARK + name);
+    group_row->setData(0, RowKindRole, NODE_TYPE_GROUP);
+    group_row->setData(0, GroupIdRole, group.id);
+    group_row->setFlags(GROUP_ROW_FLAGS);
+    QFont bold = group_row->font(0);
+    bold.setWeight(QFont::Bold);
+    group_row->setFont(0, bold);
+    device_tree->addTopLevelItem(group_row);
+    group_model.push_back(std::move(group));
+
     for(QTreeWidgetItem* row : moved)
     {
         if(QTreeWidgetItem* parent = row->parent(); parent != nullptr)
@@ -263,6 +295,7 @@ void KervaniDashboard::GroupSelectedDevices()
         }
         group_row->addChild(row);
     }
+    qDeleteAll(emptied);
     group_row->setExpanded(true);
     rail_rebuilding = false;
     SyncDeviceTreeModelFromWidgets();
@@ -282,9 +315,7 @@ void KervaniDashboard::DeleteDeviceGroup(int id)
         {
             if(!ContainsController(target.children, controller))
             {
-                DeviceGroupNode device;
-                device.controller = controller;
-                target.children.push_back(device);
+                target.children.push_back(MakeDeviceNode(controller));
             }
         }
     }
@@ -420,7 +451,7 @@ std::vector<RGBController*> KervaniDashboard::TargetControllers(bool all) const
     std::vector<RGBController*> targets;
     for(RGBController* controller : all ? enabled_controllers : selected_controllers)
     {
-        if(all || Contains(enabled_controllers, controller))
+        if(all || ContainsPointer(enabled_controllers, controller))
         {
             AppendUnique(targets, controller);
         }
@@ -513,7 +544,7 @@ QStringList KervaniDashboard::SelectedDeviceLocations() const
     QStringList locations;
     for(RGBController* controller : selected_controllers)
     {
-        if(controller != nullptr && Contains(enabled_controllers, controller))
+        if(controller != nullptr && ContainsPointer(enabled_controllers, controller))
         {
             locations.append(QString::fromStdString(controller->GetLocation()));
         }
@@ -667,7 +698,7 @@ bool KervaniDashboard::SelectDevicesByLocation(const QStringList& locations)
         {
             QTreeWidgetItem* row = top->child(c);
             RGBController*   controller = IsDeviceRow(row) ? RowController(row) : nullptr;
-            if(controller != nullptr && Contains(all_controllers, controller)
+            if(controller != nullptr && ContainsPointer(all_controllers, controller)
                && locations.contains(QString::fromStdString(controller->GetLocation())))
             {
                 rows.append(row);
@@ -707,12 +738,10 @@ void KervaniDashboard::SyncDeviceTreeModelFromWidgets()
     std::vector<DeviceGroupNode> from_rows;
     std::vector<DeviceGroupNode> strays;
     auto place = [&](std::vector<DeviceGroupNode>& children, RGBController* controller) {
-        if(!Contains(placed, controller))
+        if(!ContainsPointer(placed, controller))
         {
             placed.push_back(controller);
-            DeviceGroupNode device;
-            device.controller = controller;
-            children.push_back(device);
+            children.push_back(MakeDeviceNode(controller));
         }
     };
     for(int i = 0; i < device_tree->topLevelItemCount(); i++)
@@ -749,22 +778,42 @@ void KervaniDashboard::SyncDeviceTreeModelFromWidgets()
             continue;
         }
         // The group keeps its own state; the rail gives it its devices.
-        DeviceGroupNode group = old;
-        group.children.clear();
+        std::vector<DeviceGroupNode> shown;
         for(std::size_t i = 0; i < from_rows.size(); i++)
         {
             if(!used[i] && from_rows[i].id == old.id)
             {
-                used[i]        = true;
-                group.children = std::move(from_rows[i].children);
+                used[i] = true;
+                shown   = std::move(from_rows[i].children);
                 break;
             }
         }
-        std::vector<RGBController*> hidden;
-        CollectNodeControllers(old, hidden);
-        for(RGBController* controller : hidden)
+        // Hidden devices keep their slots; shown ones fill the other slots
+        // in rail order, and those new to the group come last.
+        DeviceGroupNode group = old;
+        group.children.clear();
+        std::vector<RGBController*> shown_controllers;
+        for(const DeviceGroupNode& device : shown)
         {
-            place(group.children, controller);
+            shown_controllers.push_back(device.controller);
+        }
+        std::vector<RGBController*> members;
+        CollectNodeControllers(old, members);
+        std::size_t next_shown = 0;
+        for(RGBController* controller : members)
+        {
+            if(ContainsPointer(shown_controllers, controller))
+            {
+                group.children.push_back(std::move(shown[next_shown++]));
+            }
+            else
+            {
+                place(group.children, controller);
+            }
+        }
+        for(; next_shown < shown.size(); next_shown++)
+        {
+            group.children.push_back(std::move(shown[next_shown]));
         }
         model.push_back(std::move(group));
     }

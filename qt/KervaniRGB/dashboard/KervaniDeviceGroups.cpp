@@ -32,17 +32,13 @@ QString ReadString(const QJsonObject& object, const char* key)
 QColor ReadColor(const QJsonObject& object, const char* key, const QColor& fallback)
 {
     const QJsonValue value = object.value(QLatin1String(key));
-    return value.isString() ? QColor::fromString(value.toString()) : fallback;
+    const QColor color = value.isString() ? QColor::fromString(value.toString()) : QColor();
+    return color.isValid() ? color : fallback;
 }
 
 QString ColorText(const QColor& color)
 {
     return color.name(QColor::HexArgb);
-}
-
-bool IsMatched(const std::vector<RGBController*>& matched, const RGBController* controller)
-{
-    return std::find(matched.begin(), matched.end(), controller) != matched.end();
 }
 
 QString Text(const std::string& text)
@@ -155,7 +151,7 @@ RGBController* MatchSavedDevice(const QJsonObject& saved, const std::vector<RGBC
     auto first = [&](auto&& test) -> RGBController* {
         for(RGBController* controller : controllers)
         {
-            if(controller != nullptr && !IsMatched(matched, controller) && test(controller))
+            if(controller != nullptr && !ContainsPointer(matched, controller) && test(controller))
             {
                 return controller;
             }
@@ -203,6 +199,10 @@ DeviceGroupsRead ReadDeviceGroups(const QString& text, const std::vector<RGBCont
         return read;
     }
     read.valid = true;
+    const std::size_t matchable =
+        static_cast<std::size_t>(std::count_if(controllers.begin(), controllers.end(),
+                                               [](const RGBController* c) { return c != nullptr; }));
+    int              devices_read = 0;
     const QJsonArray groups = document.object().value(QLatin1String("groups")).toArray();
     for(qsizetype g = 0; g < groups.size() && g < DEVICE_GROUPS_MAX_GROUPS; g++)
     {
@@ -231,17 +231,19 @@ DeviceGroupsRead ReadDeviceGroups(const QString& text, const std::vector<RGBCont
             read.stores.canvas_json[group.id] = canvas;
         }
 
+        // Matching stops once every device is placed or the read budget is spent.
         const QJsonArray devices = object.value(QLatin1String("devices")).toArray();
-        for(qsizetype d = 0; d < devices.size() && d < DEVICE_GROUPS_MAX_DEVICES; d++)
+        for(qsizetype d = 0; d < devices.size() && devices_read < DEVICE_GROUPS_MAX_DEVICES
+                             && read.matched.size() < matchable;
+            d++)
         {
+            devices_read++;
             RGBController* controller = MatchSavedDevice(devices.at(d).toObject(), controllers, read.matched);
             if(controller == nullptr)
             {
                 continue;
             }
-            DeviceGroupNode device;
-            device.controller = controller;
-            group.children.push_back(device);
+            group.children.push_back(MakeDeviceNode(controller));
             read.matched.push_back(controller);
         }
 
@@ -255,7 +257,8 @@ DeviceGroupsRead ReadDeviceGroups(const QString& text, const std::vector<RGBCont
 }
 
 QString WriteDeviceGroups(const std::vector<DeviceGroupNode>& model, std::uint32_t next_group_id,
-                          const DeviceGroupStores& stores)
+                          const std::map<int, LedGroupList>& led_groups_by_id,
+                          const std::map<int, QString>& canvas_json, LedGroupsOverride override_groups)
 {
     QJsonArray groups;
     for(const DeviceGroupNode& node : model)
@@ -284,17 +287,23 @@ QString WriteDeviceGroups(const std::vector<DeviceGroupNode>& model, std::uint32
         }
         group.insert(QStringLiteral("colors"), colors);
 
-        QJsonArray led_groups;
-        if(auto it = stores.led_groups.find(node.id); it != stores.led_groups.end())
+        QJsonArray          led_groups;
+        const LedGroupList* list = nullptr;
+        if(override_groups.groups != nullptr && override_groups.group_id == node.id)
         {
-            for(const LedGroup& led_group : it->second)
-            {
-                led_groups.append(WriteLedGroupObject(led_group));
-            }
+            list = override_groups.groups;
+        }
+        else if(auto it = led_groups_by_id.find(node.id); it != led_groups_by_id.end())
+        {
+            list = &it->second;
+        }
+        for(qsizetype i = 0; list != nullptr && i < list->size(); i++)
+        {
+            led_groups.append(WriteLedGroupObject(list->at(i)));
         }
         group.insert(QStringLiteral("led_groups"), led_groups);
-        auto canvas = stores.canvas_json.find(node.id);
-        group.insert(QStringLiteral("canvas"), canvas != stores.canvas_json.end() ? canvas->second : QString());
+        auto canvas = canvas_json.find(node.id);
+        group.insert(QStringLiteral("canvas"), canvas != canvas_json.end() ? canvas->second : QString());
 
         QJsonArray devices;
         for(const DeviceGroupNode& child : node.children)
@@ -354,7 +363,7 @@ void CollectNodeControllers(const DeviceGroupNode& node, std::vector<RGBControll
 {
     if(node.type == NODE_TYPE_DEVICE)
     {
-        if(node.controller != nullptr && std::find(out.begin(), out.end(), node.controller) == out.end())
+        if(node.controller != nullptr && !ContainsPointer(out, node.controller))
         {
             out.push_back(node.controller);
         }

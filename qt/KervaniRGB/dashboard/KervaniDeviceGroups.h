@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -64,6 +65,20 @@ struct LedGroupEditorList
     bool         flag     = false;
 };
 
+// True when the list holds the controller.
+inline bool ContainsPointer(const std::vector<RGBController*>& list, const RGBController* controller)
+{
+    return std::find(list.begin(), list.end(), controller) != list.end();
+}
+
+// A device node for the controller.
+inline DeviceGroupNode MakeDeviceNode(RGBController* controller)
+{
+    DeviceGroupNode node;
+    node.controller = controller;
+    return node;
+}
+
 // What a group keeps besides its node: LED groups and canvas layout text.
 struct DeviceGroupStores
 {
@@ -86,6 +101,7 @@ enum DeviceRailRole
     DefaultGroupRole    = Qt::UserRole + 9,
     PartialPowerRole    = Qt::UserRole + 11,
     DuplicateSuffixRole = Qt::UserRole + 12,
+    IconKindRole        = Qt::UserRole + 13, // a DeviceIconKind, set at rebuild
 };
 
 // Item flags of the rail's rows: groups take drops, devices do not.
@@ -96,7 +112,7 @@ constexpr Qt::ItemFlags DEVICE_ROW_FLAGS = Qt::ItemIsSelectable | Qt::ItemIsEnab
 // The saved text comes from the settings file: every count is bounded.
 constexpr int DEVICE_GROUPS_MAX_TEXT_BYTES = 4 * 1024 * 1024;
 constexpr int DEVICE_GROUPS_MAX_GROUPS     = 256;
-constexpr int DEVICE_GROUPS_MAX_DEVICES    = 1024; // per group
+constexpr int DEVICE_GROUPS_MAX_DEVICES    = 1024; // across all groups
 constexpr int DEVICE_GROUPS_MAX_COLORS     = 64;   // per group
 constexpr int DEVICE_GROUPS_MAX_LED_GROUPS = 256;  // per group
 // Largest group id read back; the counter never comes near it in a run.
@@ -118,8 +134,22 @@ DeviceGroupsRead ReadDeviceGroups(const QString& text, const std::vector<RGBCont
                                   std::uint32_t next_group_id);
 
 // The text of a model: top-level groups only, devices with a controller only.
+// A group whose LED groups are being edited writes the editor's list
+// instead of the stored one.
+struct LedGroupsOverride
+{
+    int                 group_id = -1;
+    const LedGroupList* groups   = nullptr;
+};
+
 QString WriteDeviceGroups(const std::vector<DeviceGroupNode>& model, std::uint32_t next_group_id,
-                          const DeviceGroupStores& stores);
+                          const std::map<int, LedGroupList>& led_groups, const std::map<int, QString>& canvas_json,
+                          LedGroupsOverride override_groups = {});
+inline QString WriteDeviceGroups(const std::vector<DeviceGroupNode>& model, std::uint32_t next_group_id,
+                                 const DeviceGroupStores& stores)
+{
+    return WriteDeviceGroups(model, next_group_id, stores.led_groups, stores.canvas_json);
+}
 
 // One group object read with its defaults (devices not read).
 DeviceGroupNode ReadDeviceGroupObject(const QJsonObject& object);

@@ -4,14 +4,12 @@
 #include <map>
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QDropEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -26,13 +24,20 @@
 
 QString RailTreeStyleSheet(bool light)
 {
-    return QStringLiteral("QTreeWidget { background:transparent; border:none; color:%1; }"
-                          "QTreeWidget::item { background:transparent; border:none; padding:4px 3px; }"
-                          "QTreeWidget::item:hover { background:transparent; }"
-                          "QTreeWidget::item:selected { background:transparent; color:%2; }"
-                          "QTreeWidget::branch { background:transparent; }")
-        .arg(light ? QStringLiteral("#1B2B3A") : QStringLiteral("#F4EEFF"),
-             light ? QStringLiteral("#1B2B3A") : QStringLiteral("#FFFFFF"));
+    return light ? QStringLiteral(
+               "QTreeWidget { background:transparent; border:none; color:#1B2B3A; }"
+               "QTreeWidget::item { background:#FFFFFF; border-top-left-radius:10px; border-bottom-left-radius:10px; "
+               "border-top-right-radius:0px; border-bottom-right-radius:0px; margin:2px 0; padding:4px 3px; }"
+               "QTreeWidget::item:hover { background:#F0F8FF; }"
+               "QTreeWidget::item:selected { background:#E3F1FF; color:#1B2B3A; }"
+               "QTreeWidget::branch { background:transparent; }")
+                 : QStringLiteral(
+                     "QTreeWidget { background:transparent; border:none; color:#F4EEFF; }"
+                     "QTreeWidget::item { background:#1B1129; border-top-left-radius:10px; border-bottom-left-radius:10px; "
+                     "border-top-right-radius:0px; border-bottom-right-radius:0px; margin:2px 0; padding:4px 3px; }"
+                     "QTreeWidget::item:hover { background:#241633; }"
+                     "QTreeWidget::item:selected { background:#2B1740; color:#FFFFFF; }"
+                     "QTreeWidget::branch { background:transparent; }");
 }
 
 namespace
@@ -48,20 +53,9 @@ QPushButton* MakeIconButton(const QString& glyph, const QString& tip, QWidget* p
     return button;
 }
 
-bool Contains(const std::vector<RGBController*>& list, const RGBController* controller)
-{
-    return std::find(list.begin(), list.end(), controller) != list.end();
-}
-
 } // namespace
 
 // ---- Rail helpers
-
-QHash<const RGBController*, QString>& SingleDeviceLabels()
-{
-    static QHash<const RGBController*, QString> labels;
-    return labels;
-}
 
 QString EffectLabel(const QString& effect)
 {
@@ -300,7 +294,7 @@ void KervaniDashboard::RebuildDeviceRail()
 {
     if(rail_rebuilding || rail_rebuild_running)
     {
-        rail_rebuild_queued = true;
+        rail_rebuild_again = true;
         return;
     }
     LOG_INFO("[Kervani] rail: begin");
@@ -373,7 +367,7 @@ void KervaniDashboard::RebuildDeviceRail()
                 if(child.type == NODE_TYPE_DEVICE && child.controller != nullptr)
                 {
                     devices++;
-                    on += Contains(enabled_controllers, child.controller) ? 1 : 0;
+                    on += ContainsPointer(enabled_controllers, child.controller) ? 1 : 0;
                 }
             }
             if(shown == 0 && !filter.isEmpty() && !node.name.toLower().contains(filter))
@@ -389,10 +383,11 @@ void KervaniDashboard::RebuildDeviceRail()
             row->setData(0, DeviceTypeRole, -1);
             row->setData(0, SearchKeyRole, QString());
             row->setData(0, DefaultGroupRole, node.is_default);
+            row->setData(0, IconKindRole, static_cast<int>(DeviceIconKind::Folder));
         }
         else
         {
-            if(node.controller == nullptr || !Contains(all_controllers, node.controller))
+            if(node.controller == nullptr || !ContainsPointer(all_controllers, node.controller))
             {
                 delete row;
                 return false;
@@ -413,14 +408,18 @@ void KervaniDashboard::RebuildDeviceRail()
                     label = GroupControlledLabel(group_effect);
                 }
             }
+            const QString single = single_device_labels.value(node.controller);
+            if(!single.isEmpty())
+            {
+                label = single;
+            }
             if(!filter.isEmpty() && !title.toLower().contains(filter) && !label.toLower().contains(filter))
             {
                 delete row;
                 return false;
             }
-            const bool on = Contains(enabled_controllers, node.controller);
+            const bool on = ContainsPointer(enabled_controllers, node.controller);
             row->setText(0, title + suffix + QLatin1Char('\n') + label);
-            row->setIcon(0, DeviceRowIcon(node.controller, light_theme));
             row->setData(0, RowKindRole, NODE_TYPE_DEVICE);
             row->setData(0, ControllerRole, ControllerData(node.controller));
             row->setFlags(DEVICE_ROW_FLAGS);
@@ -429,7 +428,10 @@ void KervaniDashboard::RebuildDeviceRail()
             row->setData(0, StatusRole, label);
             row->setData(0, DeviceTypeRole, static_cast<int>(node.controller->GetDeviceType()));
             row->setData(0, SearchKeyRole, title.toLower());
-            row->setData(0, EffectRole, QString());
+            row->setData(0, EffectRole, single);
+            row->setData(0, IconKindRole,
+                         static_cast<int>(DeviceIconKindOf(static_cast<int>(node.controller->GetDeviceType()),
+                                                           QString::fromStdString(node.controller->GetName()).toLower())));
             row->setData(0, DuplicateSuffixRole, suffix);
             row->setToolTip(0, on ? tr("点击右侧开关关闭此设备") : tr("点击右侧开关开启此设备"));
         }
@@ -462,7 +464,7 @@ void KervaniDashboard::RebuildDeviceRail()
         }
         else if(kept_groups.empty())
         {
-            row->setSelected(Contains(kept_controllers, RowController(row)));
+            row->setSelected(ContainsPointer(kept_controllers, RowController(row)));
         }
     }
     if(device_tree->selectedItems().isEmpty() && focused_controller != nullptr)
@@ -487,9 +489,9 @@ void KervaniDashboard::RebuildDeviceRail()
     LOG_INFO("[Kervani] rail: end");
     rail_rebuild_running = false;
 
-    if(rail_rebuild_queued)
+    if(rail_rebuild_again)
     {
-        rail_rebuild_queued = false;
+        rail_rebuild_again = false;
         QTimer::singleShot(0, this, &KervaniDashboard::RebuildDeviceRail);
     }
 }
@@ -501,7 +503,7 @@ QString KervaniDashboard::DeviceDisplayName(const RGBController* controller) con
         return QString();
     }
     auto* device = const_cast<RGBController*>(controller);
-    if(!Contains(all_controllers, device))
+    if(!ContainsPointer(all_controllers, device))
     {
         return tr("未知设备");
     }

@@ -2,7 +2,6 @@
 
 #include <functional>
 
-#include <QHash>
 #include <QModelIndex>
 #include <QRect>
 #include <QString>
@@ -53,10 +52,6 @@ inline RGBController* RowController(const QTreeWidgetItem* row)
     return row == nullptr ? nullptr
                           : reinterpret_cast<RGBController*>(static_cast<quintptr>(row->data(0, ControllerRole).toULongLong()));
 }
-
-// Effect labels a device received for itself, shown on its row in place of
-// its group's label. Process-wide; emptied when the devices are forgotten.
-QHash<const RGBController*, QString>& SingleDeviceLabels();
 
 // The display label of an effect name ("Music", "Video", "Canvas" by their
 // own labels; any other name as it is).

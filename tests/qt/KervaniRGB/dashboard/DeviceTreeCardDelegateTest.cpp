@@ -19,7 +19,7 @@ TEST(DeviceTreeCardDelegateTest, IconKindOfEachDevice)
     const struct
     {
         int            type;
-        const char*    name; // lower case, as the rows keep it
+        const char*    name; // the device's name in lower case, as the rail hands it over
         DeviceIconKind kind;
     } cases[] = {
         { DEVICE_TYPE_MOTHERBOARD, "aura", DeviceIconKind::Board },
@@ -35,7 +35,7 @@ TEST(DeviceTreeCardDelegateTest, IconKindOfEachDevice)
         { DEVICE_TYPE_LEDSTRIP, "memory bar", DeviceIconKind::Memory },
         { DEVICE_TYPE_GPU, "dram cooler", DeviceIconKind::Memory },
         { DEVICE_TYPE_MOUSE, "glide", DeviceIconKind::Generic },
-        // The name test is on the lower-case search key.
+        // The name test itself is case-sensitive.
         { DEVICE_TYPE_MOUSE, "B650", DeviceIconKind::Generic },
     };
     for(const auto& c : cases)

@@ -242,26 +242,37 @@ TEST_F(DashboardSelectionTest, SelectedRowsCombineIntoANewGroup)
         std::vector<const char*>      rows; // "g<id>" or a device name
         const char*                   answer;
         bool                          accept;
+        const char*                   search;
         std::string                   model;
     };
-    const Case cases[] = {
-        { "cancelled", { "g7", "A" }, "X", false, "1:默认*[A] 7:Desk[B,C]" },
-        { "blank name", { "g7", "A" }, "  ", true, "1:默认*[A] 7:Desk[B,C]" },
-        { "a group and a device", { "g7", "A" }, " Combo ", true, "1:默认*[] 8:Combo[B,C,A]" },
-        { "a device with its own group counts once", { "g7", "B" }, "Pair", true, "1:默认*[A] 8:Pair[B,C]" },
-        { "the default group goes and a new one is put first", { "g1" }, "All", true, "9:默认*[] 7:Desk[B,C] 8:All[A]" },
+    const std::string UNCHANGED = "1:默认*[A] 7:Desk[B,C] 5:Empty[]";
+    const Case        cases[]   = {
+        { "cancelled", { "g7", "A" }, "X", false, "", UNCHANGED },
+        { "blank name", { "g7", "A" }, "  ", true, "", UNCHANGED },
+        { "a group and a device", { "g7", "A" }, " Combo ", true, "", "1:默认*[] 5:Empty[] 8:Combo[B,C,A]" },
+        { "a device with its own group counts once", { "g7", "B" }, "Pair", true, "", "1:默认*[A] 5:Empty[] 8:Pair[B,C]" },
+        { "the default group goes and a new one is put first", { "g1" }, "All", true, "",
+          "9:默认*[] 7:Desk[B,C] 5:Empty[] 8:All[A]" },
+        { "an empty group alone", { "g5" }, "None", true, "", UNCHANGED },
+        { "a group whose devices the search hides", { "g7" }, "None", true, "desk", UNCHANGED },
+        { "a searched group takes its hidden devices along", { "g7" }, "Found", true, "b",
+          "1:默认*[A] 5:Empty[] 8:Found[B,C]" },
     };
     for(const Case& t : cases)
     {
         KervaniDashboard fresh;
         fresh.SetSavedDeviceGroups(QString::fromUtf8(
             R"({"groups":[{"id":1,"name":"默认","default":true,"devices":[{"name":"A"}]},)"
-            R"({"id":7,"name":"Desk","devices":[{"name":"B"},{"name":"C"}]}]})"));
+            R"({"id":7,"name":"Desk","devices":[{"name":"B"},{"name":"C"}]},{"id":5,"name":"Empty"}]})"));
         fresh.SetDeviceList(list);
         fresh.RestoreDeviceGroups();
         fresh.show();
         Settle();
         tree = fresh.findChild<DeviceTreeWidget*>();
+        fresh.findChild<QLineEdit*>(QStringLiteral("searchEdit"))->setText(QString::fromUtf8(t.search));
+        Settle();
+        const int rail_rows = tree->topLevelItemCount();
+        ASSERT_TRUE(t.search[0] == '\0' || t.search[0] == 'd' || DeviceRow(c) == nullptr) << t.label;
         std::vector<QTreeWidgetItem*> rows;
         for(const char* name : t.rows)
         {
@@ -271,5 +282,9 @@ TEST_F(DashboardSelectionTest, SelectedRowsCombineIntoANewGroup)
         AnswerInputDialog(QString::fromUtf8(t.answer), t.accept);
         fresh.GroupSelectedDevices();
         EXPECT_EQ(ModelSummary(fresh.GroupModel()), t.model) << t.label;
+        if(t.model == UNCHANGED)
+        {
+            EXPECT_EQ(tree->topLevelItemCount(), rail_rows) << t.label;
+        }
     }
 }

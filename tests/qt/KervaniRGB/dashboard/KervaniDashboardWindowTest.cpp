@@ -42,6 +42,8 @@ TEST(KervaniDashboardWindow, SavedGroupsComeBackAfterEachScan)
     // Every scan brings new device objects for the same hardware.
     auto scan = [&]() {
         window.OnResourceUpdated(0);
+        EXPECT_TRUE(window.CurrentSettings().device_groups.contains("\"name\":\"Fan\""))
+            << "a save during the scan keeps the devices";
         scanned = devices.Add({ { "Fan", DEVICE_TYPE_COOLER }, { "Strip", DEVICE_TYPE_LEDSTRIP, "Test", "L2" },
                                 { "Strip", DEVICE_TYPE_LEDSTRIP, "Test", "L1" }, { "New" } });
         window.ApplyDeviceList();

@@ -85,10 +85,11 @@ TEST_F(DeviceGroupsTest, GroupFieldsColoursAndStoresReadWithTheirDefaults)
          "led_groups":[{"start":2},{"end":9,"mode":"Music","applied":true,"color":"#00ff00","active_speed":7}],
          "canvas":"{\"cells\":[]}"},
         {"id":4,"effect":"Wave","colors":["#ff0000","#0000ff"],"led_groups":[],"canvas":""},
-        {"id":5,"color":"#80ff0000","colors":["red",7,"no colour"]}]})"),
+        {"id":5,"color":"#80ff0000","colors":["red",7,"no colour"]},
+        {"id":6,"color":"no colour","led_groups":[{"color":"bad","active_color":"worse"}]}]})"),
                                                    {}, 1);
     ASSERT_TRUE(read.valid);
-    ASSERT_EQ(read.groups.size(), 3u);
+    ASSERT_EQ(read.groups.size(), 4u);
     EXPECT_EQ(ColorNames(read.groups[0].colors), "#ff001f3f,#ff00b4d8");
     EXPECT_EQ(read.groups[0].brightness, 100);
     EXPECT_EQ(read.groups[0].speed, 0);
@@ -96,7 +97,8 @@ TEST_F(DeviceGroupsTest, GroupFieldsColoursAndStoresReadWithTheirDefaults)
     EXPECT_EQ(ColorNames(read.groups[1].colors), "#ffff0000,#ff0000ff");
     EXPECT_EQ(ColorNames(read.groups[2].colors), "#ffff0000");
     EXPECT_EQ(read.groups[2].color.name(QColor::HexArgb), "#80ff0000");
-    EXPECT_EQ(read.next_group_id, 6u);
+    EXPECT_EQ(read.groups[3].color.name(QColor::HexArgb), "#ffffffff") << "an unreadable colour reads as the default";
+    EXPECT_EQ(read.next_group_id, 7u);
 
     ASSERT_EQ(read.stores.led_groups.count(3), 1u);
     EXPECT_EQ(read.stores.led_groups.count(4), 0u);
@@ -117,6 +119,9 @@ TEST_F(DeviceGroupsTest, GroupFieldsColoursAndStoresReadWithTheirDefaults)
     EXPECT_TRUE(leds[1].applied);
     EXPECT_EQ(read.stores.canvas_json.at(3), "{\"cells\":[]}");
     EXPECT_EQ(read.stores.canvas_json.count(4), 0u);
+    ASSERT_EQ(read.stores.led_groups.count(6), 1u);
+    EXPECT_EQ(read.stores.led_groups.at(6)[0].color, QColor(255, 255, 255));
+    EXPECT_EQ(read.stores.led_groups.at(6)[0].active_color, QColor(255, 255, 255));
 }
 
 TEST_F(DeviceGroupsTest, WritesTheModelCompactly)

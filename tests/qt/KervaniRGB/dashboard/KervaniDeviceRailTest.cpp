@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
+#include "DeviceTreeCardDelegate.h"
 #include "LogRecorder.h"
 #include "RailFixture.h"
 
@@ -84,6 +85,13 @@ TEST(KervaniDeviceRailTest, RowsCarryTheirRolesAndTexts)
     EXPECT_TRUE(rows[0]->data(0, DefaultGroupRole).toBool());
     EXPECT_FALSE(rows[2]->data(0, DefaultGroupRole).toBool());
     EXPECT_EQ(rows[2]->data(0, EffectRole).toString(), "Music");
+    const std::pair<std::size_t, DeviceIconKind> icons[] = {
+        { 0, DeviceIconKind::Folder }, { 1, DeviceIconKind::Board }, { 3, DeviceIconKind::Generic }, { 8, DeviceIconKind::Memory }
+    };
+    for(const auto& [index, kind] : icons)
+    {
+        EXPECT_EQ(rows[index]->data(0, IconKindRole).toInt(), static_cast<int>(kind)) << index;
+    }
     // Desk has two of its three devices on; the empty group counts as on.
     EXPECT_TRUE(rows[2]->data(0, PartialPowerRole).toBool());
     EXPECT_FALSE(rows[0]->data(0, PartialPowerRole).toBool());

@@ -17,6 +17,7 @@ struct DeviceSpec
     uint32_t    type     = DEVICE_TYPE_LEDSTRIP;
     std::string vendor   = "Test";
     std::string location = "";
+    bool        static_mode = false; // a Static mode before the Direct one
 };
 
 class DashboardDevices
@@ -27,8 +28,13 @@ public:
         std::vector<RGBController*> added;
         for(const DeviceSpec& spec : specs)
         {
-            auto device      = std::make_unique<RecordingDevice>(spec.name, spec.type, std::vector<TestMode>{ DirectMode() },
-                                                                 4, spec.vendor);
+            std::vector<TestMode> modes;
+            if(spec.static_mode)
+            {
+                modes.push_back({ "Static" });
+            }
+            modes.push_back(DirectMode());
+            auto device      = std::make_unique<RecordingDevice>(spec.name, spec.type, modes, 4, spec.vendor);
             device->location = spec.location;
             added.push_back(device.get());
             owned.push_back(std::move(device));

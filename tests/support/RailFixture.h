@@ -6,31 +6,21 @@
 
 #include <QString>
 
+#include "DashboardFixture.h"
 #include "KervaniDashboard.h"
 #include "KervaniDeviceRail.h"
 #include "KervaniLanguage.h"
 #include "QtTestApp.h"
-#include "../KervaniTestDevice.h"
 
-// A recording device at a location, with a Static and a Direct mode.
-inline std::unique_ptr<RecordingDevice> RailDevice(const std::string& name, uint32_t type, const std::string& location,
-                                                   const std::string& vendor = "Test")
+// The brand's board, two mice of one name, a keyboard and a memory module,
+// each with a Static and a Direct mode.
+inline std::vector<RGBController*> AddRailDevices(DashboardDevices& devices)
 {
-    auto device      = std::make_unique<RecordingDevice>(name, type, std::vector<TestMode>{ { "Static" }, DirectMode() }, 4, vendor);
-    device->location = location;
-    return device;
-}
-
-// The brand's board, two mice of one name, a keyboard and a memory module.
-inline std::vector<std::unique_ptr<RecordingDevice>> RailDevices()
-{
-    std::vector<std::unique_ptr<RecordingDevice>> devices;
-    devices.push_back(RailDevice("KERVANI B650 Internal USB", DEVICE_TYPE_MOTHERBOARD, "HID: /dev/hidraw0", "Kervani"));
-    devices.push_back(RailDevice("Glide", DEVICE_TYPE_MOUSE, "L1"));
-    devices.push_back(RailDevice("Glide", DEVICE_TYPE_MOUSE, "L2"));
-    devices.push_back(RailDevice("Strike", DEVICE_TYPE_KEYBOARD, "L3"));
-    devices.push_back(RailDevice("Vengeance RGB", DEVICE_TYPE_DRAM, "I2C: 0x58"));
-    return devices;
+    return devices.Add({ { "KERVANI B650 Internal USB", DEVICE_TYPE_MOTHERBOARD, "Kervani", "HID: /dev/hidraw0", true },
+                         { "Glide", DEVICE_TYPE_MOUSE, "Test", "L1", true },
+                         { "Glide", DEVICE_TYPE_MOUSE, "Test", "L2", true },
+                         { "Strike", DEVICE_TYPE_KEYBOARD, "Test", "L3", true },
+                         { "Vengeance RGB", DEVICE_TYPE_DRAM, "Test", "I2C: 0x58", true } });
 }
 
 // Hands the devices and the saved groups to a dashboard: every device is on but the keyboard.
@@ -54,11 +44,7 @@ public:
     {
         QtTestApp();
         InstallDictionaryTranslator(QStringLiteral("zh"));
-        devices = RailDevices();
-        for(const auto& device : devices)
-        {
-            controllers.push_back(device.get());
-        }
+        controllers = AddRailDevices(devices);
         dashboard = std::make_unique<KervaniDashboard>();
         dashboard->resize(1280, 820);
         dashboard->show();
@@ -101,7 +87,7 @@ public:
         {"id":3,"name":"Mouse corner","devices":[]},
         {"id":4,"name":"Memory","devices":[{"name":"Vengeance RGB","vendor":"Test","location":"I2C: 0x58","type":1}]}]})";
 
-    std::vector<std::unique_ptr<RecordingDevice>> devices;
+    DashboardDevices                              devices;
     std::vector<RGBController*>                   controllers;
     std::unique_ptr<KervaniDashboard>             dashboard;
     DeviceTreeWidget*                             tree = nullptr;
