@@ -259,6 +259,8 @@ TEST(PatriotViperTest, CommandSequences)
              c.SetLEDColorEffect(1, 0x11, 0x22, 0x33);
          },
          START + " (03 05) (40 00) " + APPLY + " " + START + " (3c 11) (22 33) (03 05) (40 00) " + APPLY},
+        {"a mode code the effect table lacks is refused: no traffic, no thread",
+         [](PatriotViperController& c) { c.SetMode(7, 0, MODE_COLORS_RANDOM); }, ""},
     };
     for(const Case& c : cases)
     {
