@@ -231,7 +231,7 @@ void PatriotViperController::StartEffectThread()
 {
     try
     {
-        effect_thread = std::thread(&PatriotViperController::EffectThread, this);
+        effect_thread.Start();
     }
     catch(const std::system_error& e)
     {
@@ -241,23 +241,11 @@ void PatriotViperController::StartEffectThread()
 
 void PatriotViperController::StopEffectThread()
 {
-    if(!effect_thread.joinable())
-    {
-        return;
-    }
-    {
-        std::lock_guard<std::mutex> guard(wait_mutex);
-        run = false;
-    }
-    wait_cv.notify_all();
-    effect_thread.join();
-    effect_thread = std::thread();
-    run           = true;
+    effect_thread.Stop();
 }
 
-long long PatriotViperController::SendEffectFrame()
+Clock::duration PatriotViperController::SendEffectFrame()
 {
-    std::lock_guard<std::mutex> guard(command_lock);
     // SetMode lets only listed codes start the thread.
     const EffectRow effect = *FindEffect(mode);
     const int       s      = step;
@@ -279,18 +267,5 @@ long long PatriotViperController::SendEffectFrame()
     {
         frame = f + 1;
     }
-    return PauseAfter(mode, f, effect.last_frame);
-}
-
-void PatriotViperController::EffectThread()
-{
-    while(run)
-    {
-        const long long pause_ms = SendEffectFrame();
-        std::unique_lock<std::mutex> wait_lock(wait_mutex);
-        if(pause_ms > 0)
-        {
-            Clock::WaitFor(wait_cv, wait_lock, std::chrono::milliseconds(pause_ms), [this] { return !run; });
-        }
-    }
+    return std::chrono::milliseconds(PauseAfter(mode, f, effect.last_frame));
 }
