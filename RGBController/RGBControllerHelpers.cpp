@@ -26,7 +26,7 @@ mode MakeMode(const ModeSpec& spec, const ModeRanges& ranges)
     }
     if(spec.flags & MODE_FLAG_HAS_MODE_SPECIFIC_COLOR)
     {
-        m.colors_min = 1;
+        m.colors_min = spec.colors_min;
         m.colors_max = spec.colors_max;
         m.colors.assign(spec.color_slots, 0);
     }

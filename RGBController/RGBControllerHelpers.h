@@ -49,6 +49,7 @@ struct ModeSpec
     uint32_t    direction   = 0;
     uint32_t    colors_max  = 1;
     uint32_t    color_slots = 1;
+    uint32_t    colors_min  = 1;
 };
 
 mode MakeMode(const ModeSpec& spec, const ModeRanges& ranges);

@@ -74,3 +74,15 @@ uint8_t SPDLayoutAccessor::GetManufacturerData(uint16_t index)
     BeginField();
     return At(static_cast<uint16_t>(layout.manufacturer_data_at + index));
 }
+
+void SPDLayoutAccessor::ReadManufacturerData(uint16_t first, std::span<uint8_t> out)
+{
+    BeginField();
+    for(size_t i = 0; i < out.size(); i++)
+    {
+        const size_t index = first + i;
+        out[i] = index < layout.manufacturer_data_length
+                   ? At(static_cast<uint16_t>(layout.manufacturer_data_at + index))
+                   : 0;
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 class i2c_smbus_interface;
@@ -35,8 +36,12 @@ public:
     virtual uint16_t                     GetJEDECID() = 0;
     virtual std::string                  GetPartNumber() = 0;
     virtual uint8_t                      GetManufacturerData(uint16_t index) = 0;
+    // out.size() manufacturer bytes from `first` as one field (one page
+    // select); bytes past the manufacturer data read 0.
+    virtual void                         ReadManufacturerData(uint16_t first, std::span<uint8_t> out) = 0;
     virtual std::unique_ptr<SPDAccessor> Clone() = 0;
-    // One SPD byte; 0xFF when it cannot be read.
+    // One SPD byte; 0xFF when it cannot be read. It selects no page afresh:
+    // product code reads fields, tests call it directly.
     virtual uint8_t                      At(uint16_t address) = 0;
 
     // A bus reader for the memory type, or null for a type without one.
@@ -69,6 +74,7 @@ public:
     uint16_t    GetJEDECID() override;
     std::string GetPartNumber() override;
     uint8_t     GetManufacturerData(uint16_t index) override;
+    void        ReadManufacturerData(uint16_t first, std::span<uint8_t> out) override;
 
 private:
     const SPDLayout& layout;

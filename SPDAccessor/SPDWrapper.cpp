@@ -2,6 +2,8 @@
 
 #include "SPDDetector.h"
 
+#include <algorithm>
+
 SPDWrapper::SPDWrapper(const SPDDetector& detector)
     : accessor(SPDAccessor::ForMemoryType(detector.GetMemoryType(), detector.GetBus(), detector.GetAddress())),
       address(detector.GetAddress()),
@@ -54,6 +56,16 @@ uint8_t SPDWrapper::GetManufacturerData(uint16_t index) const
     return accessor ? accessor->GetManufacturerData(index) : 0;
 }
 
+void SPDWrapper::ReadManufacturerData(uint16_t first, std::span<uint8_t> out) const
+{
+    if(!accessor)
+    {
+        std::fill(out.begin(), out.end(), 0);
+        return;
+    }
+    accessor->ReadManufacturerData(first, out);
+}
+
 SPDAccessor* SPDWrapper::GetAccessor() const
 {
     return accessor.get();
@@ -82,4 +94,19 @@ std::vector<const SPDWrapper*> SelectDIMMsByJEDECID(const std::vector<SPDWrapper
         }
     }
     return selected;
+}
+
+uint8_t SlotMask(const std::vector<SPDWrapper*>& slots, const std::function<bool(const SPDWrapper&)>& keep)
+{
+    constexpr int SLOT_COUNT = 8;
+    uint8_t       mask       = 0;
+    for(const SPDWrapper* slot : slots)
+    {
+        if(slot == nullptr || slot->GetIndex() < 0 || slot->GetIndex() >= SLOT_COUNT || !keep(*slot))
+        {
+            continue;
+        }
+        mask |= static_cast<uint8_t>(1u << slot->GetIndex());
+    }
+    return mask;
 }

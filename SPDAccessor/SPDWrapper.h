@@ -3,7 +3,9 @@
 #include "SPDAccessor.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 class SPDDetector;
@@ -24,6 +26,8 @@ public:
     int          GetMemoryType() const;
     uint16_t     GetJEDECID() const;
     uint8_t      GetManufacturerData(uint16_t index) const;
+    // out.size() manufacturer bytes from `first` in one read (zeros without a reader).
+    void         ReadManufacturerData(uint16_t first, std::span<uint8_t> out) const;
     SPDAccessor* GetAccessor() const;   // null for a type without a reader
 
 private:
@@ -37,3 +41,7 @@ private:
 
 bool AnySlotHasJEDECID(const std::vector<SPDWrapper>& slots, uint16_t jedec_id);
 std::vector<const SPDWrapper*> SelectDIMMsByJEDECID(const std::vector<SPDWrapper>& slots, uint16_t jedec_id);
+
+// The slot mask (bit n for slot n, 0-7) of the slots `keep` accepts. Null
+// slots and slots outside 0-7 are passed over without a call.
+uint8_t SlotMask(const std::vector<SPDWrapper*>& slots, const std::function<bool(const SPDWrapper&)>& keep);

@@ -12,7 +12,13 @@ long long NowNs()
 
 KeepAliveThread::KeepAliveThread(std::mutex& frame_lock, Clock::duration tick, Clock::duration stale_after,
                                  Resend resend)
-    : frame_lock(frame_lock), tick(tick), stale_after(stale_after), resend(std::move(resend))
+    : tick(tick), stale_after(stale_after), resend(std::move(resend)), thread(frame_lock, [this] {
+          if(StaleLocked())
+          {
+              this->resend();
+          }
+          return this->tick;
+      })
 {
 }
 
@@ -23,33 +29,12 @@ KeepAliveThread::~KeepAliveThread()
 
 void KeepAliveThread::Start()
 {
-    if(thread.joinable())
-    {
-        return;
-    }
-    running = true;
-    try
-    {
-        thread = std::thread(&KeepAliveThread::Run, this);
-    }
-    catch(...)
-    {
-        running = false;
-        throw;
-    }
+    thread.Start();
 }
 
 void KeepAliveThread::Stop()
 {
-    {
-        std::lock_guard<std::mutex> guard(wait_mutex);
-        running = false;
-    }
-    wait_cv.notify_all();
-    if(thread.joinable())
-    {
-        thread.join();
-    }
+    thread.Stop();
 }
 
 void KeepAliveThread::NoteWrite()
@@ -62,22 +47,4 @@ bool KeepAliveThread::StaleLocked() const
     long long last = last_write_ns;
     return last == NEVER
         || NowNs() - last > std::chrono::duration_cast<std::chrono::nanoseconds>(stale_after).count();
-}
-
-void KeepAliveThread::Run()
-{
-    std::unique_lock<std::mutex> wait_lock(wait_mutex);
-    while(running)
-    {
-        wait_lock.unlock();
-        {
-            std::lock_guard<std::mutex> guard(frame_lock);
-            if(running && StaleLocked())
-            {
-                resend();
-            }
-        }
-        wait_lock.lock();
-        Clock::WaitFor(wait_cv, wait_lock, tick, [this] { return !running; });
-    }
 }

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "Clock.h"
+#include "PacedThread.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <thread>
 
 // Keeps a device that falls back to its own effect when the host goes quiet
 // from doing so: every tick it checks how long ago the last write went out
@@ -42,19 +41,13 @@ public:
     void NoteWrite();
 
 private:
-    void Run();
     bool StaleLocked() const;
 
     static constexpr long long NEVER = -1;
 
-    std::mutex&             frame_lock;
-    const Clock::duration   tick;
-    const Clock::duration   stale_after;
-    const Resend            resend;
-    std::atomic<long long>  last_write_ns{NEVER};    // clock helper's time since its epoch
-
-    std::atomic<bool>       running{false};
-    std::mutex              wait_mutex;
-    std::condition_variable wait_cv;
-    std::thread             thread;
+    const Clock::duration  tick;
+    const Clock::duration  stale_after;
+    const Resend           resend;
+    std::atomic<long long> last_write_ns{NEVER};    // clock helper's time since its epoch
+    PacedThread            thread;                  // last: it stops before the rest goes
 };

@@ -10,7 +10,6 @@
 #include <array>
 #include <cstdio>
 #include <iterator>
-#include <vector>
 
 namespace
 {
@@ -19,7 +18,6 @@ constexpr const char* LOG_TAG = "Corsair DRAM";
 // Direct frame: the LED count, three colour bytes per LED, the CRC. It goes
 // out as one or two 32-byte blocks, so the buffer holds both, zero-filled.
 constexpr size_t DIRECT_BUFFER_BYTES = 2 * CorsairDRAMController::BLOCK_BYTES;
-constexpr size_t DIRECT_MAX_LEDS     = (DIRECT_BUFFER_BYTES - 2) / 3;
 
 // Effect colours: red, green, blue and a fixed 0xFF per LED.
 constexpr size_t  EFFECT_COLOR_BYTES = 4;
@@ -39,7 +37,7 @@ uint16_t Word(const uint8_t* bytes, size_t at)
 }
 }
 
-const CorsairDRAMModel CORSAIR_DRAM_MODELS[] = {
+constexpr CorsairDRAMModel CORSAIR_DRAM_MODELS[] = {
     {"Corsair Vengeance RGB Pro DDR4", {0x0100, 0x0101}, 10, false},
     {"Corsair Dominator Platinum RGB DDR4", {0x0200, 0x0201}, 12, true},
     {"Corsair Vengeance RGB Pro SL DDR4", {0x0300, 0x0301}, 10, false},
@@ -51,6 +49,22 @@ const CorsairDRAMModel CORSAIR_DRAM_MODELS[] = {
     {"Corsair Vengeance RGB RS DDR5", {0x0B00, 0x0B01}, 6, false},
 };
 const size_t CORSAIR_DRAM_MODEL_COUNT = std::size(CORSAIR_DRAM_MODELS);
+
+namespace
+{
+constexpr uint32_t MaxModelLeds()
+{
+    uint32_t most = 0;
+    for(const CorsairDRAMModel& model : CORSAIR_DRAM_MODELS)
+    {
+        most = std::max(most, model.led_count);
+    }
+    return most;
+}
+
+constexpr uint32_t MAX_MODEL_LEDS = MaxModelLeds();
+static_assert(3 * MAX_MODEL_LEDS + 2 <= DIRECT_BUFFER_BYTES, "every model's direct frame fits its buffer");
+}
 
 uint32_t CorsairDRAMModelIndex(uint16_t product_id)
 {
@@ -108,7 +122,7 @@ void CorsairDRAMController::ReadDeviceInfo()
 
 const CorsairDRAMModel& CorsairDRAMController::Model() const
 {
-    return CORSAIR_DRAM_MODELS[model_index < CORSAIR_DRAM_MODEL_COUNT ? model_index : 0];
+    return CORSAIR_DRAM_MODELS[model_index];
 }
 
 std::string CorsairDRAMController::GetDeviceName() const
@@ -134,11 +148,6 @@ uint32_t CorsairDRAMController::GetModelLedCount() const
 uint8_t CorsairDRAMController::GetProtocolVersion() const
 {
     return protocol_version;
-}
-
-uint32_t CorsairDRAMController::GetModelIndex() const
-{
-    return model_index;
 }
 
 void CorsairDRAMController::SetDirect(bool direct_on)
@@ -231,16 +240,18 @@ void CorsairDRAMController::SetLEDColors(std::span<const rgb_color> colors)
         SendDirectFrame(colors);
         return;
     }
-    const uint32_t       count = GetModelLedCount();
-    std::vector<uint8_t> data;
-    data.reserve(EFFECT_COLOR_BYTES * count);
+    const uint32_t                                           count = GetModelLedCount();
+    std::array<uint8_t, EFFECT_COLOR_BYTES * MAX_MODEL_LEDS> data;
+    size_t                                                   length = 0;
     for(uint32_t led = 0; led < count; led++)
     {
-        rgb_color c = ColorOfLED(colors, led);
-        data.insert(data.end(), {static_cast<uint8_t>(RGBGetRValue(c)), static_cast<uint8_t>(RGBGetGValue(c)),
-                                 static_cast<uint8_t>(RGBGetBValue(c)), EFFECT_COLOR_FILL});
+        rgb_color c    = ColorOfLED(colors, led);
+        data[length++] = static_cast<uint8_t>(RGBGetRValue(c));
+        data[length++] = static_cast<uint8_t>(RGBGetGValue(c));
+        data[length++] = static_cast<uint8_t>(RGBGetBValue(c));
+        data[length++] = EFFECT_COLOR_FILL;
     }
-    SendStream(data, COMMIT_EFFECT_COLORS);
+    SendStream(std::span<const uint8_t>(data.data(), length), COMMIT_EFFECT_COLORS);
 }
 
 void CorsairDRAMController::SendDirectFrame(std::span<const rgb_color> colors)
@@ -250,7 +261,7 @@ void CorsairDRAMController::SendDirectFrame(std::span<const rgb_color> colors)
         LOG_ERROR("[%s] Protocol version %d tried to use direct mode, ignoring", LOG_TAG, protocol_version);
         return;
     }
-    const uint32_t count = std::min<uint32_t>(GetModelLedCount(), DIRECT_MAX_LEDS);
+    const uint32_t count = GetModelLedCount();
 
     // The first block always declares 32 bytes: what follows a shorter frame is zeros.
     std::array<uint8_t, DIRECT_BUFFER_BYTES> frame{};

@@ -89,7 +89,6 @@ public:
     std::string GetDeviceVersion() const;
     uint32_t    GetModelLedCount() const;
     uint8_t     GetProtocolVersion() const;
-    uint32_t    GetModelIndex() const;
 
     void SetDirect(bool direct);
     void SetEffect(uint8_t mode, uint8_t speed, uint8_t direction, bool random, uint8_t brightness, uint8_t red1,

@@ -9,17 +9,17 @@ constexpr uint32_t AUTO_SAVE    = MODE_FLAG_AUTOMATIC_SAVE;
 constexpr uint32_t SPEED_COLORS = MODE_FLAG_HAS_SPEED | MODE_FLAG_HAS_BRIGHTNESS | MODE_FLAG_HAS_MODE_SPECIFIC_COLOR
                                 | MODE_FLAG_HAS_RANDOM_COLOR | AUTO_SAVE;
 
-// Modes that take two colours take exactly two; no effect has the value 0x02.
+// Two-colour effects take exactly two; no effect has the value 0x02.
 const ModeSpec EFFECT_MODES[] = {
     {"Custom", 0x10, MODE_FLAG_HAS_PER_LED_COLOR | AUTO_SAVE, MODE_COLORS_PER_LED},
-    {"Color Shift", 0x00, SPEED_COLORS, MODE_COLORS_MODE_SPECIFIC, 0, 2, 2},
-    {"Color Pulse", 0x01, SPEED_COLORS, MODE_COLORS_MODE_SPECIFIC, 0, 2, 2},
+    {"Color Shift", 0x00, SPEED_COLORS, MODE_COLORS_MODE_SPECIFIC, 0, 2, 2, 2},
+    {"Color Pulse", 0x01, SPEED_COLORS, MODE_COLORS_MODE_SPECIFIC, 0, 2, 2, 2},
     {"Rainbow Wave", 0x03, MODE_FLAG_HAS_SPEED | MODE_FLAG_HAS_DIRECTION_LR | MODE_FLAG_HAS_DIRECTION_UD | AUTO_SAVE,
      MODE_COLORS_NONE, MODE_DIRECTION_DOWN},
     {"Color Wave", 0x04, SPEED_COLORS | MODE_FLAG_HAS_DIRECTION_LR | MODE_FLAG_HAS_DIRECTION_UD,
-     MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_DOWN, 2, 2},
-    {"Visor", 0x05, SPEED_COLORS | MODE_FLAG_HAS_DIRECTION_HV, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_VERTICAL, 2, 2},
-    {"Rain", 0x06, SPEED_COLORS | MODE_FLAG_HAS_DIRECTION_UD, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_DOWN, 2, 2},
+     MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_DOWN, 2, 2, 2},
+    {"Visor", 0x05, SPEED_COLORS | MODE_FLAG_HAS_DIRECTION_HV, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_VERTICAL, 2, 2, 2},
+    {"Rain", 0x06, SPEED_COLORS | MODE_FLAG_HAS_DIRECTION_UD, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_DOWN, 2, 2, 2},
     {"Marquee", 0x07, MODE_FLAG_HAS_SPEED | MODE_FLAG_HAS_BRIGHTNESS | MODE_FLAG_HAS_MODE_SPECIFIC_COLOR | AUTO_SAVE,
      MODE_COLORS_MODE_SPECIFIC},
     {"Rainbow", 0x08, MODE_FLAG_HAS_SPEED | AUTO_SAVE, MODE_COLORS_NONE},
@@ -44,6 +44,13 @@ uint8_t DirectionCode(uint32_t direction)
     default:                        return 0;
     }
 }
+
+void Unpack(rgb_color color, uint8_t (&rgb)[3])
+{
+    rgb[0] = static_cast<uint8_t>(RGBGetRValue(color));
+    rgb[1] = static_cast<uint8_t>(RGBGetGValue(color));
+    rgb[2] = static_cast<uint8_t>(RGBGetBValue(color));
+}
 }
 
 RGBController_CorsairDRAM::RGBController_CorsairDRAM(CorsairDRAMController* controller_ptr) : controller(controller_ptr)
@@ -60,14 +67,6 @@ RGBController_CorsairDRAM::RGBController_CorsairDRAM(CorsairDRAMController* cont
         modes.push_back(MakeDirectMode(CorsairDRAMController::DIRECT_MODE));
     }
     AppendModes(modes, EFFECT_MODES, RANGES);
-    for(mode& m : modes)
-    {
-        // Two-colour effects need both colours.
-        if(m.colors_max == 2)
-        {
-            m.colors_min = 2;
-        }
-    }
     active_mode = 0;
 
     SetupZones();
@@ -111,14 +110,10 @@ void RGBController_CorsairDRAM::DeviceUpdateMode()
     uint8_t color2[3] = {};
     if(m->color_mode == MODE_COLORS_MODE_SPECIFIC && !m->colors.empty())
     {
-        color1[0] = static_cast<uint8_t>(RGBGetRValue(m->colors[0]));
-        color1[1] = static_cast<uint8_t>(RGBGetGValue(m->colors[0]));
-        color1[2] = static_cast<uint8_t>(RGBGetBValue(m->colors[0]));
+        Unpack(m->colors[0], color1);
         if(m->colors.size() == 2)
         {
-            color2[0] = static_cast<uint8_t>(RGBGetRValue(m->colors[1]));
-            color2[1] = static_cast<uint8_t>(RGBGetGValue(m->colors[1]));
-            color2[2] = static_cast<uint8_t>(RGBGetBValue(m->colors[1]));
+            Unpack(m->colors[1], color2);
         }
     }
     controller->SetDirect(m->name == "Direct");

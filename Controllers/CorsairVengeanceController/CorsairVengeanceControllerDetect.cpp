@@ -8,7 +8,6 @@
 namespace
 {
 constexpr uint16_t JEDEC_ID_CORSAIR = 0x021D;
-constexpr uint8_t  SPD_TYPE_DDR4    = 0x0C;
 
 // Where the controller sits relative to its module's SPD.
 constexpr int CANDIDATE_OFFSETS[] = {+0x08, -0x38};
@@ -62,5 +61,5 @@ namespace
 {
 [[maybe_unused]] const I2CDIMMDeviceDetectorRegistrar vengeance_registrar("Corsair Vengeance RGB DRAM",
                                                                           DetectCorsairVengeanceControllers,
-                                                                          JEDEC_ID_CORSAIR, SPD_TYPE_DDR4, true);
+                                                                          JEDEC_ID_CORSAIR, SPD_DDR4_SDRAM, true);
 }

@@ -1,19 +1,12 @@
 #include "CrucialController.h"
 
 #include "Controllers/Common/I2CHelpers.h"
-#include "Controllers/ENESMBusController/ENESMBusInterface_i2c_smbus.h"
 #include "i2c_smbus.h"
 
 #include <cstring>
 
 namespace
 {
-// The module's registers are reached the way an ENE chip's are.
-constexpr uint8_t CMD_SELECT      = ENE_SMBUS_SELECT_REGISTER;
-constexpr uint8_t CMD_WRITE_BYTE  = ENE_SMBUS_WRITE_BYTE;
-constexpr uint8_t CMD_WRITE_BLOCK = ENE_SMBUS_WRITE_BLOCK;
-constexpr uint8_t CMD_READ_BYTE   = ENE_SMBUS_READ_BYTE;
-
 constexpr uint8_t EFFECT_PAD_BYTES  = 3;
 constexpr uint8_t MODE_CHANGE_GREEN = 0x00;
 constexpr uint8_t MODE_CHANGE_BLUE  = 0x10;
@@ -24,7 +17,7 @@ rgb_color ColorOf(std::span<const rgb_color> colors, uint32_t led)
 }
 }
 
-CrucialController::CrucialController(i2c_smbus_interface* bus, uint8_t address) : bus(bus), address(address)
+CrucialController::CrucialController(i2c_smbus_interface* bus, uint8_t address) : bus(bus), transport(bus), address(address)
 {
     for(size_t i = 0; i < VERSION_BYTES; i++)
     {
@@ -42,31 +35,15 @@ std::string CrucialController::GetDeviceLocation() const
     return I2CLocation(bus, address);
 }
 
-void CrucialController::SelectRegister(i2c_smbus_interface* bus, uint8_t address, uint16_t reg)
-{
-    bus->write_word_data(address, CMD_SELECT, ENESelectWord(reg));
-}
-
-uint8_t CrucialController::RegisterRead(i2c_smbus_interface* bus, uint8_t address, uint16_t reg)
-{
-    SelectRegister(bus, address, reg);
-    return LowByte(bus->read_byte_data(address, CMD_READ_BYTE));
-}
-
-void CrucialController::RegisterWrite(i2c_smbus_interface* bus, uint8_t address, uint16_t reg, uint8_t value)
-{
-    SelectRegister(bus, address, reg);
-    bus->write_byte_data(address, CMD_WRITE_BYTE, value);
-}
-
+// The module's registers are reached the way an ENE chip's are.
 uint8_t CrucialController::RegisterRead(uint16_t reg)
 {
-    return RegisterRead(bus, address, reg);
+    return transport.ReadRegister(address, reg);
 }
 
 void CrucialController::RegisterWrite(uint16_t reg, uint8_t value)
 {
-    RegisterWrite(bus, address, reg, value);
+    transport.WriteRegister(address, reg, value);
 }
 
 void CrucialController::SetAllColorsDirect(std::span<const rgb_color> colors)
@@ -89,16 +66,7 @@ void CrucialController::SendDirectColors(std::span<const rgb_color> colors)
         {
             bytes[led] = static_cast<uint8_t>(ColorOf(colors, led) >> channel.shift);
         }
-        SelectRegister(bus, address, channel.reg);
-        if(bus->write_block_data(address, CMD_WRITE_BLOCK, LED_COUNT, bytes) != -1)
-        {
-            continue;
-        }
-        // The register auto-increments: the bytes follow one another.
-        for(uint8_t byte : bytes)
-        {
-            bus->write_byte_data(address, CMD_WRITE_BYTE, byte);
-        }
+        transport.WriteRegisterBlock(address, channel.reg, bytes, LED_COUNT);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Controllers/ENESMBusController/ENESMBusInterface_i2c_smbus.h"
 #include "RGBControllerTypes.h"
 
 #include <cstddef>
@@ -49,22 +50,18 @@ public:
     std::string GetDeviceVersion() const;
     std::string GetDeviceLocation() const;
 
-    // Register access at any address, for the detector's probes and remaps.
-    static uint8_t RegisterRead(i2c_smbus_interface* bus, uint8_t address, uint16_t reg);
-    static void    RegisterWrite(i2c_smbus_interface* bus, uint8_t address, uint16_t reg, uint8_t value);
-
     // Colours 0-7; LEDs missing from `colors` go out black.
     void SetAllColorsDirect(std::span<const rgb_color> colors);
     void SetAllColorsEffect(std::span<const rgb_color> colors);
     void SetMode(uint8_t mode);
 
 private:
-    static void SelectRegister(i2c_smbus_interface* bus, uint8_t address, uint16_t reg);
-    uint8_t     RegisterRead(uint16_t reg);
-    void        RegisterWrite(uint16_t reg, uint8_t value);
-    void        SendDirectColors(std::span<const rgb_color> colors);
+    uint8_t RegisterRead(uint16_t reg);
+    void    RegisterWrite(uint16_t reg, uint8_t value);
+    void    SendDirectColors(std::span<const rgb_color> colors);
 
-    char                 version[VERSION_BYTES] = {};
-    i2c_smbus_interface* bus;
-    uint8_t              address;
+    char                        version[VERSION_BYTES] = {};
+    i2c_smbus_interface*        bus;
+    ENESMBusInterface_i2c_smbus transport;
+    uint8_t                     address;
 };

@@ -8,7 +8,6 @@
 #include "i2c_smbus_filters.h"
 
 #include <cstdio>
-#include <cstring>
 #include <iterator>
 #include <string>
 
@@ -33,24 +32,10 @@ constexpr long long PROBE_PAUSE_MS = 1;
 constexpr uint8_t SIGNATURE_FIRST = 0xA0;
 constexpr uint8_t SIGNATURE_COUNT = 16;
 
-// "Micron" with its terminating zero.
-constexpr char   MAKER_TEXT[]     = "Micron";
-constexpr size_t MAKER_TEXT_BYTES = sizeof(MAKER_TEXT);
-constexpr size_t MAKER_READ_BYTES = 16;
-
-bool MakerTextAt(i2c_smbus_interface* bus, uint8_t address, uint16_t first)
-{
-    uint8_t text[MAKER_READ_BYTES];
-    for(size_t i = 0; i < MAKER_READ_BYTES; i++)
-    {
-        text[i] = CrucialController::RegisterRead(bus, address, static_cast<uint16_t>(first + i));
-    }
-    return std::memcmp(text, MAKER_TEXT, MAKER_TEXT_BYTES) == 0;
-}
-
 void RemapModules(i2c_smbus_interface* bus)
 {
-    size_t next = 0;
+    ENESMBusInterface_i2c_smbus transport(bus);
+    size_t                      next = 0;
     for(uint8_t slot = 0; slot < MAX_REMAPS && bus->read_byte(STARTUP_ADDRESS) >= 0; slot++)
     {
         LOG_DEBUG("[%s] Remapping RAM module on 0x27", LOG_TAG);
@@ -64,9 +49,9 @@ void RemapModules(i2c_smbus_interface* bus)
             LOG_DEBUG("[%s] Remapping slot %d to address %02X", LOG_TAG, slot, address);
             // The remap reuses the effect colour registers: slot, then address.
             using Crucial = CrucialController;
-            Crucial::RegisterWrite(bus, STARTUP_ADDRESS, Crucial::REG_EFFECT_GREEN, slot);
-            Crucial::RegisterWrite(bus, STARTUP_ADDRESS, Crucial::REG_EFFECT_BLUE, static_cast<uint8_t>(address << 1));
-            Crucial::RegisterWrite(bus, STARTUP_ADDRESS, Crucial::REG_ACTION, Crucial::ACTION_REMAP);
+            transport.WriteRegister(STARTUP_ADDRESS, Crucial::REG_EFFECT_GREEN, slot);
+            transport.WriteRegister(STARTUP_ADDRESS, Crucial::REG_EFFECT_BLUE, static_cast<uint8_t>(address << 1));
+            transport.WriteRegister(STARTUP_ADDRESS, Crucial::REG_ACTION, Crucial::ACTION_REMAP);
         }
         Clock::SleepMs(PROBE_PAUSE_MS);
     }
@@ -111,8 +96,9 @@ bool TestForCrucialController(i2c_smbus_interface* bus, uint8_t address)
     }
 
     LOG_DEBUG("[%s] Checking for Micron string", LOG_TAG);
-    if(MakerTextAt(bus, address, CrucialController::REG_MAKER_1)
-       || MakerTextAt(bus, address, CrucialController::REG_MAKER_2))
+    ENESMBusInterface_i2c_smbus transport(bus);
+    if(HasMicronText(transport, address, CrucialController::REG_MAKER_1)
+       || HasMicronText(transport, address, CrucialController::REG_MAKER_2))
     {
         LOG_DEBUG("[%s] Device %02X is a Micron device, continuing", LOG_TAG, address);
         return true;

@@ -9,7 +9,6 @@
 #include "i2c_smbus.h"
 #include "i2c_smbus_filters.h"
 
-#include <cstring>
 #include <iterator>
 #include <memory>
 
@@ -31,22 +30,13 @@ constexpr long long PROBE_PAUSE_MS = 1;
 constexpr uint8_t SIGNATURE_FIRST = 0xA0;
 constexpr uint8_t SIGNATURE_LAST  = 0xAF;
 
-// "Micron" and its terminating zero: a look-alike chip that is not ours.
-constexpr char MICRON_TEXT[]         = "Micron";
-constexpr int  MICRON_TEXT_BYTES     = sizeof(MICRON_TEXT);
-constexpr int  MICRON_REGISTER_BYTES = 16;
-
 const char* const MOTHERBOARD_TAG = "ENE (ASUS Aura) SMBus Controller";
 
 bool IsMicron(i2c_smbus_interface* bus, uint8_t address)
 {
+    // A look-alike chip that is not ours.
     ENESMBusInterface_i2c_smbus transport(bus);
-    uint8_t                     text[MICRON_REGISTER_BYTES];
-    for(int i = 0; i < MICRON_REGISTER_BYTES; i++)
-    {
-        text[i] = transport.ReadRegister(address, static_cast<ene_register>(ENE_REG_MICRON_CHECK + i));
-    }
-    return std::memcmp(text, MICRON_TEXT, MICRON_TEXT_BYTES) == 0;
+    return HasMicronText(transport, address, ENE_REG_MICRON_CHECK);
 }
 
 RGBController* BuildAdapter(i2c_smbus_interface* bus, uint8_t address, const std::string& name, int device_type,

@@ -2,6 +2,8 @@
 
 #include "i2c_smbus.h"
 
+#include <cstring>
+
 ENESMBusInterface_i2c_smbus::ENESMBusInterface_i2c_smbus(i2c_smbus_interface* bus) : bus(bus)
 {
 }
@@ -49,4 +51,16 @@ int ENESMBusInterface_i2c_smbus::WriteRegisterBlock(ene_dev_id dev, ene_register
         result = bus->write_byte_data(dev, ENE_SMBUS_WRITE_BYTE, data[i]);
     }
     return result;
+}
+
+bool HasMicronText(ENESMBusInterface& transport, ene_dev_id dev, ene_register first)
+{
+    constexpr char MICRON_TEXT[]   = "Micron";
+    constexpr int  REGISTER_BYTES = 16;
+    uint8_t        text[REGISTER_BYTES];
+    for(int i = 0; i < REGISTER_BYTES; i++)
+    {
+        text[i] = transport.ReadRegister(dev, static_cast<ene_register>(first + i));
+    }
+    return std::memcmp(text, MICRON_TEXT, sizeof(MICRON_TEXT)) == 0;
 }

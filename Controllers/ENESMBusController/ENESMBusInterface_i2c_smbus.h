@@ -32,3 +32,7 @@ public:
 private:
     i2c_smbus_interface* bus;
 };
+
+// True where the 16 registers from `first` start with "Micron" and its
+// terminating zero: Micron modules speak the same transport.
+bool HasMicronText(ENESMBusInterface& transport, ene_dev_id dev, ene_register first);

@@ -12,7 +12,6 @@ namespace
 constexpr const char* LOG_NAME = "HyperX DRAM";
 
 constexpr uint16_t JEDEC_ID_HYPERX = 0x0117;
-constexpr uint8_t  SPD_TYPE_DDR4   = 0x0C;
 
 // Manufacturer-specific SPD byte 6 is 1 on a Fury module, anything else on a Predator.
 constexpr uint16_t MODEL_BYTE = 6;
@@ -20,8 +19,6 @@ constexpr uint8_t  MODEL_FURY = 1;
 
 // Pause after each slot's SPD check.
 constexpr long long SLOT_PAUSE_MS = 1;
-
-constexpr int SLOT_COUNT = 8;
 }
 
 DetectedControllers DetectHyperXDRAMControllers(i2c_smbus_interface* bus, std::vector<SPDWrapper*>& slots,
@@ -37,18 +34,11 @@ DetectedControllers DetectHyperXDRAMControllers(i2c_smbus_interface* bus, std::v
         return {};
     }
 
-    uint8_t mask      = 0;
-    bool    fury      = false;
-    bool    predator  = false;
-    for(SPDWrapper* slot : slots)
-    {
-        if(slot == nullptr || slot->GetIndex() < 0 || slot->GetIndex() >= SLOT_COUNT)
-        {
-            continue;
-        }
+    bool          fury     = false;
+    bool          predator = false;
+    const uint8_t mask     = SlotMask(slots, [&](const SPDWrapper& slot) {
         LOG_DEBUG("[%s] SPD check success", LOG_NAME);
-        mask |= static_cast<uint8_t>(1u << slot->GetIndex());
-        if(slot->GetManufacturerData(MODEL_BYTE) == MODEL_FURY)
+        if(slot.GetManufacturerData(MODEL_BYTE) == MODEL_FURY)
         {
             fury = true;
         }
@@ -57,7 +47,8 @@ DetectedControllers DetectHyperXDRAMControllers(i2c_smbus_interface* bus, std::v
             predator = true;
         }
         Clock::SleepMs(SLOT_PAUSE_MS);
-    }
+        return true;
+    });
     LOG_DEBUG("[%s] slots_valid=%d fury_detected=%d pred_detected=%d", LOG_NAME, mask, fury ? 1 : 0,
               predator ? 1 : 0);
     if(mask == 0)
@@ -83,7 +74,7 @@ namespace
 bool RegisterHyperXDRAMDetector()
 {
     DetectionManager::Get()->RegisterI2CDIMMDeviceDetector("HyperX DRAM", DetectHyperXDRAMControllers,
-                                                           JEDEC_ID_HYPERX, SPD_TYPE_DDR4, true);
+                                                           JEDEC_ID_HYPERX, SPD_DDR4_SDRAM, true);
     return true;
 }
 

@@ -24,7 +24,7 @@ constexpr int NONE = -1;
 // What each mode code does. A step table value of NONE marks an effect the
 // module runs itself; the others are stepped by the effect thread from step 0
 // to last_step and, within each, from frame 0 to last_frame. A fixed speed
-// replaces the one asked for. A code not listed reads 0 in every column.
+// replaces the one asked for. SetMode refuses a code not listed.
 struct EffectRow
 {
     uint8_t mode;
@@ -44,16 +44,16 @@ constexpr EffectRow EFFECTS[] = {
     {8, 0, 5, 60},           // Neon
 };
 
-EffectRow EffectOf(uint8_t mode)
+const EffectRow* FindEffect(uint8_t mode)
 {
     for(const EffectRow& row : EFFECTS)
     {
         if(row.mode == mode)
         {
-            return row;
+            return &row;
         }
     }
-    return {mode, 0, 0, 0};
+    return nullptr;
 }
 
 // Pause after a frame, in ms: the first rule that matches the frame just sent
@@ -195,8 +195,14 @@ void PatriotViperController::SetLEDColorEffect(uint32_t led, uint8_t red, uint8_
 
 void PatriotViperController::SetMode(uint8_t new_mode, uint8_t new_speed, uint32_t color_mode)
 {
+    const EffectRow* found = FindEffect(new_mode);
+    if(found == nullptr)
+    {
+        LOG_WARNING("[%s] Mode %d is not known, ignoring", DEVICE_NAME, new_mode);
+        return;
+    }
+    const EffectRow effect = *found;
     StopEffectThread();
-    const EffectRow effect = EffectOf(new_mode);
     {
         std::lock_guard<std::mutex> guard(command_lock);
         direct = false;
@@ -225,7 +231,7 @@ void PatriotViperController::StartEffectThread()
 {
     try
     {
-        effect_thread = std::thread(&PatriotViperController::EffectThread, this);
+        effect_thread.Start();
     }
     catch(const std::system_error& e)
     {
@@ -235,24 +241,13 @@ void PatriotViperController::StartEffectThread()
 
 void PatriotViperController::StopEffectThread()
 {
-    if(!effect_thread.joinable())
-    {
-        return;
-    }
-    {
-        std::lock_guard<std::mutex> guard(wait_mutex);
-        run = false;
-    }
-    wait_cv.notify_all();
-    effect_thread.join();
-    effect_thread = std::thread();
-    run           = true;
+    effect_thread.Stop();
 }
 
-long long PatriotViperController::SendEffectFrame()
+Clock::duration PatriotViperController::SendEffectFrame()
 {
-    std::lock_guard<std::mutex> guard(command_lock);
-    const EffectRow effect = EffectOf(mode);
+    // SetMode lets only listed codes start the thread.
+    const EffectRow effect = *FindEffect(mode);
     const int       s      = step;
     const int       f      = frame;
     if(f == 0)
@@ -272,18 +267,5 @@ long long PatriotViperController::SendEffectFrame()
     {
         frame = f + 1;
     }
-    return PauseAfter(mode, f, effect.last_frame);
-}
-
-void PatriotViperController::EffectThread()
-{
-    while(run)
-    {
-        const long long pause_ms = SendEffectFrame();
-        std::unique_lock<std::mutex> wait_lock(wait_mutex);
-        if(pause_ms > 0)
-        {
-            Clock::WaitFor(wait_cv, wait_lock, std::chrono::milliseconds(pause_ms), [this] { return !run; });
-        }
-    }
+    return std::chrono::milliseconds(PauseAfter(mode, f, effect.last_frame));
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Controllers/Common/PacedThread.h"
+
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <thread>
 
 class i2c_smbus_interface;
 
@@ -65,9 +65,9 @@ private:
     void Send(Transfer t);
 
     void StartEffectThread();
-    void EffectThread();
-    // Sends one frame and moves step and frame on; the pause to take after it.
-    long long SendEffectFrame();
+    // The effect thread's step, run with command_lock held: sends one frame
+    // and moves step and frame on; the pause to take after it.
+    Clock::duration SendEffectFrame();
 
     i2c_smbus_interface* bus;
     uint8_t              address;
@@ -77,11 +77,9 @@ private:
     uint8_t              mode  = 0;
     uint8_t              speed = 0;
 
-    std::mutex              command_lock;
-    std::atomic<bool>       run{true};
-    std::atomic<int>        step{0};
-    std::atomic<int>        frame{0};
-    std::mutex              wait_mutex;
-    std::condition_variable wait_cv;
-    std::thread             effect_thread;
+    std::mutex       command_lock;
+    std::atomic<int> step{0};
+    std::atomic<int> frame{0};
+    // Last: it stops before the rest goes.
+    PacedThread      effect_thread{command_lock, [this] { return SendEffectFrame(); }};
 };

@@ -9,22 +9,14 @@
 namespace
 {
 constexpr uint16_t JEDEC_ID_PATRIOT = 0x8501;
-constexpr uint8_t  SPD_TYPE_DDR4    = 0x0C;
 
 constexpr PatriotModuleSignature VIPER_SIGNATURE = {'M', 'I', 'C', 'S', 'Y', 'S', '_', 'D'};
 
-constexpr int SLOT_COUNT = 8;
-
 bool CarriesSignature(const SPDWrapper& slot, const PatriotModuleSignature& signature)
 {
-    for(uint16_t i = 0; i < signature.size(); i++)
-    {
-        if(slot.GetManufacturerData(i) != signature[i])
-        {
-            return false;
-        }
-    }
-    return true;
+    PatriotModuleSignature bytes{};
+    slot.ReadManufacturerData(0, bytes);
+    return bytes == signature;
 }
 }
 
@@ -42,18 +34,14 @@ uint8_t FindPatriotModules(i2c_smbus_interface* bus, const std::vector<SPDWrappe
     {
         return 0;
     }
-    uint8_t mask = 0;
-    for(const SPDWrapper* slot : slots)
-    {
-        if(slot == nullptr || slot->GetIndex() < 0 || slot->GetIndex() >= SLOT_COUNT
-           || !CarriesSignature(*slot, signature))
+    return SlotMask(slots, [&](const SPDWrapper& slot) {
+        if(!CarriesSignature(slot, signature))
         {
-            continue;
+            return false;
         }
-        LOG_DEBUG("[%s] The RAM module detected in slot %d", tag, slot->GetIndex());
-        mask |= static_cast<uint8_t>(1u << slot->GetIndex());
-    }
-    return mask;
+        LOG_DEBUG("[%s] The RAM module detected in slot %d", tag, slot.GetIndex());
+        return true;
+    });
 }
 
 DetectedControllers DetectPatriotViperControllers(i2c_smbus_interface* bus, std::vector<SPDWrapper*>& slots,
@@ -70,5 +58,5 @@ DetectedControllers DetectPatriotViperControllers(i2c_smbus_interface* bus, std:
 namespace
 {
 [[maybe_unused]] const I2CDIMMDeviceDetectorRegistrar viper_registrar("Patriot Viper", DetectPatriotViperControllers,
-                                                                      JEDEC_ID_PATRIOT, SPD_TYPE_DDR4, true);
+                                                                      JEDEC_ID_PATRIOT, SPD_DDR4_SDRAM, true);
 }

@@ -16,7 +16,6 @@ struct ModeRow
 };
 
 const ModeRow MODES[] = {
-    {{"Direct", DIRECT_VALUE, MODE_FLAG_HAS_PER_LED_COLOR, MODE_COLORS_PER_LED}, {}},
     {{"Dark", 0, 0, MODE_COLORS_NONE}, {}},
     {{"Breathing", 1, PER_LED_RANDOM, MODE_COLORS_RANDOM}, {6, 6, 6}},
     {{"Viper", 2, PER_LED_RANDOM, MODE_COLORS_RANDOM}, {60, 60, 60}},
@@ -37,6 +36,7 @@ RGBController_PatriotViper::RGBController_PatriotViper(PatriotViperController* c
     description = "Patriot Viper Device";
     location    = controller->GetDeviceLocation();
 
+    modes.push_back(MakeDirectMode(DIRECT_VALUE));
     for(const ModeRow& row : MODES)
     {
         mode m      = MakeMode(row.spec, {});

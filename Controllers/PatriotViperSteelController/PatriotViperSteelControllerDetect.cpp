@@ -3,11 +3,11 @@
 #include "Controllers/PatriotViperController/PatriotViperControllerDetect.h"
 #include "PatriotViperSteelController.h"
 #include "RGBController_PatriotViperSteel.h"
+#include "SPDAccessor.h"
 
 namespace
 {
 constexpr uint16_t JEDEC_ID_PATRIOT_STEEL = 0xFF7E;
-constexpr uint8_t  SPD_TYPE_DDR4          = 0x0C;
 
 constexpr PatriotModuleSignature STEEL_SIGNATURE = {'P', 'D', 'A', '1', 0, 0, 0, 0};
 }
@@ -28,5 +28,5 @@ namespace
 {
 [[maybe_unused]] const I2CDIMMDeviceDetectorRegistrar steel_registrar("Patriot Viper Steel",
                                                                       DetectPatriotViperSteelControllers,
-                                                                      JEDEC_ID_PATRIOT_STEEL, SPD_TYPE_DDR4, true);
+                                                                      JEDEC_ID_PATRIOT_STEEL, SPD_DDR4_SDRAM, true);
 }

@@ -25,7 +25,6 @@ constexpr uint8_t SIGNATURE_LAST   = 0xA0;
 constexpr uint8_t SIGNATURE_OFFSET = 0x80;
 
 constexpr uint16_t JEDEC_ID_TEAMGROUP = 0x046E;
-constexpr uint8_t  SPD_TYPE_DDR4      = 0x0C;
 
 // Moves the module of slot `slot` to the first free address from list[slot] on.
 void RemapSlot(i2c_smbus_interface* bus, int slot)
@@ -104,5 +103,5 @@ namespace
 {
 [[maybe_unused]] const I2CDIMMDeviceDetectorRegistrar tforce_registrar("T-Force Xtreem DDR4 DRAM",
                                                                        DetectTForceXtreemControllers,
-                                                                       JEDEC_ID_TEAMGROUP, SPD_TYPE_DDR4, true);
+                                                                       JEDEC_ID_TEAMGROUP, SPD_DDR4_SDRAM, true);
 }

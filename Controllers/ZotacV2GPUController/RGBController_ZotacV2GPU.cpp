@@ -47,8 +47,8 @@ const ModeSpec ZOTAC_V2_MODES[] = {
     {"Marquee (circuit)", ZOTAC_V2_MODE_MARQUEE, SPEED | LR | BRIGHTNESS | COLOR | SAVE, SPECIFIC},
     {"Drip", ZOTAC_V2_MODE_DRIP, SPEED | LR | BRIGHTNESS | COLOR | SAVE, SPECIFIC},
     {"Drip (circuit)", ZOTAC_V2_MODE_DRIP, SPEED | LR | BRIGHTNESS | COLOR | SAVE, SPECIFIC},
-    {"Duet", ZOTAC_V2_MODE_DUET, SPEED | LR | COLOR | SAVE, SPECIFIC, 0, 2, 2},
-    {"Duet (circuit)", ZOTAC_V2_MODE_DUET, SPEED | LR | COLOR | SAVE, SPECIFIC, 0, 2, 2},
+    {"Duet", ZOTAC_V2_MODE_DUET, SPEED | LR | COLOR | SAVE, SPECIFIC, 0, 2, 2, 2},
+    {"Duet (circuit)", ZOTAC_V2_MODE_DUET, SPEED | LR | COLOR | SAVE, SPECIFIC, 0, 2, 2, 2},
     {"Path", ZOTAC_V2_MODE_PATH, SPEED | LR | BRIGHTNESS | SAVE, NONE},
 };
 
@@ -75,9 +75,8 @@ mode MakeZotacV2Mode(const ModeSpec& spec)
     mode m = MakeMode(spec, ZOTAC_V2_RANGES);
     if(m.value == ZOTAC_V2_MODE_DUET)
     {
-        m.colors_min = 2;
-        m.colors     = {ZotacV2GPUDuetPresets[2 * ZOTAC_V2_DEFAULT_DUET_PAIR],
-                        ZotacV2GPUDuetPresets[2 * ZOTAC_V2_DEFAULT_DUET_PAIR + 1]};
+        m.colors = {ZotacV2GPUDuetPresets[2 * ZOTAC_V2_DEFAULT_DUET_PAIR],
+                    ZotacV2GPUDuetPresets[2 * ZOTAC_V2_DEFAULT_DUET_PAIR + 1]};
     }
     else if(!m.colors.empty())
     {

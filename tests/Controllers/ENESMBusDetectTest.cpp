@@ -2,6 +2,7 @@
 #include "FakeSysfs.h"
 #include "I2CFamilyDetection.h"
 #include "LogRecorder.h"
+#include "SMBusTraffic.h"
 #include "SimulatedENEChip.h"
 
 #include "Controllers/ENESMBusController/ENESMBusControllerDetect.h"
@@ -41,10 +42,7 @@ void MemoryModule(IndirectChip& chip)
 
 bool Touched(SimulatedSMBus& bus, uint8_t address)
 {
-    char prefix[4];
-    std::snprintf(prefix, sizeof(prefix), "%02x ", address);
-    std::vector<std::string> log = bus.Log();
-    return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+    return !LinesTo(bus.Log(), address).empty();
 }
 
 class ENEDetectionTest

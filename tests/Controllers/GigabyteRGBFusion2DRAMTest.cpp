@@ -32,21 +32,6 @@ RegisterFileChip& Controller(SimulatedSMBus& bus, uint16_t word_ed, uint16_t wor
     return chip;
 }
 
-std::vector<std::string> LinesTo(const std::vector<std::string>& log, uint8_t address)
-{
-    char prefix[4];
-    std::snprintf(prefix, sizeof(prefix), "%02x ", address);
-    std::vector<std::string> out;
-    for(const std::string& line : log)
-    {
-        if(line.rfind(prefix, 0) == 0)
-        {
-            out.push_back(line);
-        }
-    }
-    return out;
-}
-
 using RGBFusion2DRAMDetectionTest = I2CFamilyDetectionTest<&DetectGigabyteRGBFusion2DRAMControllers>;
 }
 

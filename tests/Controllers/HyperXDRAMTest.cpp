@@ -93,19 +93,12 @@ TEST_F(HyperXDRAMDetectionTest, OneDevicePerBusNamedAfterItsModules)
     for(size_t i = 0; i < std::size(cases); i++)
     {
         SCOPED_TRACE(cases[i].what);
-        std::vector<std::string> expected, on_bus;
+        std::vector<std::string> expected;
         if(*cases[i].found)
         {
             expected.push_back("I2C: " + BusName(case_buses[i]) + ", address 0x27|" + cases[i].found);
         }
-        for(const std::string& text : found)
-        {
-            if(text.rfind("I2C: " + BusName(case_buses[i]) + ",", 0) == 0)
-            {
-                on_bus.push_back(text);
-            }
-        }
-        EXPECT_EQ(on_bus, expected);
+        EXPECT_EQ(LocationsOnBus(found, *case_buses[i]), expected);
     }
 }
 

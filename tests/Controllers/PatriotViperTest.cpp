@@ -1,12 +1,11 @@
 #include "AdapterHelpers.h"
+#include "FakeClock.h"
 #include "I2CFamilyDetection.h"
 #include "LogRecorder.h"
-#include "ManualClock.h"
+#include "PauseWatchClock.h"
 #include "SMBusTraffic.h"
 #include "SimulatedSMBus.h"
 #include "SimulatedSpd.h"
-#include "SPDDetector.h"
-#include "SPDWrapper.h"
 
 #include "Controllers/PatriotViperController/PatriotViperController.h"
 #include "Controllers/PatriotViperController/PatriotViperControllerDetect.h"
@@ -19,7 +18,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <climits>
 #include <condition_variable>
 #include <functional>
 #include <future>
@@ -55,19 +53,16 @@ struct Slot
     std::string maker_bytes;
 };
 
-// A chipset bus with Patriot modules in the slots given, and the slot list
-// the memory-slot phase hands to a detect function.
-struct PatriotSlots
+// A detection pass over chipset buses with Patriot modules in the slots given.
+template <auto Detect>
+class PatriotDetectionTest : public I2CFamilyDetectionTest<Detect>
 {
-    FakeClock                clock;   // the SPD settle pauses return at once
-    SimulatedSMBus           bus;
-    std::vector<SPDWrapper>  wrappers;
-    std::vector<SPDWrapper*> slots;
-
-    PatriotSlots(const std::vector<Slot>& modules, bool controller, bool steel = false)
+protected:
+    SimulatedSMBus& ChipsetBus(const std::vector<Slot>& modules, bool controller, bool steel)
     {
-        bus.pci_vendor = 0x8086;
-        bus.pci_device = 0x7A23;
+        SimulatedSMBus& bus = this->AddBus();
+        bus.pci_vendor      = 0x8086;
+        bus.pci_device      = 0x7A23;
         Ddr4SpdSet spd(bus);
         for(const Slot& s : modules)
         {
@@ -77,23 +72,23 @@ struct PatriotSlots
         {
             bus.Add<RegisterFileChip>(CONTROLLER);
         }
-        for(uint8_t address = 0x50; address <= 0x57; address++)
-        {
-            SPDDetector probe(&bus, address, 0);
-            if(probe.IsValid())
-            {
-                wrappers.emplace_back(probe);
-            }
-        }
-        for(SPDWrapper& w : wrappers)
-        {
-            slots.push_back(&w);
-        }
+        return bus;
     }
+
+    // Per case bus: "zones|LEDs" of the device found there, if any.
+    std::vector<std::string> FoundOn(const SimulatedSMBus& bus)
+    {
+        return LocationsOnBus(this->ControllerTexts([](RGBController& d) {
+            return d.GetLocation() + "|" + std::to_string(d.GetZoneCount()) + "|" + std::to_string(d.GetLEDCount());
+        }),
+                              bus);
+    }
+
+    FakeClock clock;   // the SPD settle pauses return at once
 };
 
-using PatriotViperDetectionTest = I2CFamilyDetectionTest<&DetectPatriotViperControllers>;
-using PatriotViperSteelDetectionTest = I2CFamilyDetectionTest<&DetectPatriotViperSteelControllers>;
+using PatriotViperDetectionTest      = PatriotDetectionTest<&DetectPatriotViperControllers>;
+using PatriotViperSteelDetectionTest = PatriotDetectionTest<&DetectPatriotViperSteelControllers>;
 }
 
 TEST_F(PatriotViperDetectionTest, RegisteredForPatriotDDR4Slots)
@@ -102,7 +97,7 @@ TEST_F(PatriotViperDetectionTest, RegisteredForPatriotDDR4Slots)
     ExpectI2CDIMMRegistrations(dimm_records, rows);
 }
 
-TEST(PatriotViperTest, ModulesCountByTheirManufacturerBytes)
+TEST_F(PatriotViperDetectionTest, ModulesCountByTheirManufacturerBytes)
 {
     struct Case
     {
@@ -121,74 +116,35 @@ TEST(PatriotViperTest, ModulesCountByTheirManufacturerBytes)
         {"no module carries the bytes", {{0, "MICSYS_"}}, true, {}, false},
         {"the quick write to 0x77 fails", {{0, "MICSYS_D"}}, false, {}, false},
     };
+    std::vector<SimulatedSMBus*> case_buses;
+    std::vector<std::string>     slot_lines, write_lines;
     for(const Case& c : cases)
     {
-        SCOPED_TRACE(c.what);
-        PatriotSlots                   p(c.slots, c.controller);
-        LogRecorder                    log;
-        std::unique_ptr<RGBController> dev = TakeSingleAdapter(DetectPatriotViperControllers(&p.bus, p.slots, "x"));
-        EXPECT_EQ(log.Texts(LL_DEBUG, "detected in slot"), c.slot_lines);
-        EXPECT_TRUE(log.Has(LL_DEBUG, "[Patriot Viper] Testing bus"));
-        EXPECT_TRUE(log.Has(LL_DEBUG, c.controller ? "[Patriot Viper] Writing at address 77, res=00"
-                                                   : "[Patriot Viper] Writing at address 77, res=FFFFFFFF"));
-        ASSERT_EQ(dev != nullptr, c.found);
-        if(dev)
+        case_buses.push_back(&ChipsetBus(c.slots, c.controller, false));
+        slot_lines.insert(slot_lines.end(), c.slot_lines.begin(), c.slot_lines.end());
+        write_lines.push_back(c.controller ? "[Patriot Viper] Writing at address 77, res=00"
+                                           : "[Patriot Viper] Writing at address 77, res=FFFFFFFF");
+    }
+    LogRecorder log;
+    RunPass();
+    // The pass takes the buses in turn.
+    EXPECT_EQ(log.Texts(LL_DEBUG, "[Patriot Viper] The RAM module detected"), slot_lines);
+    EXPECT_EQ(log.Texts(LL_DEBUG, "[Patriot Viper] Writing at address"), write_lines);
+    EXPECT_EQ(log.Count(LL_DEBUG, "[Patriot Viper] Testing bus"), std::size(cases));
+    for(size_t i = 0; i < std::size(cases); i++)
+    {
+        SCOPED_TRACE(cases[i].what);
+        std::vector<std::string> expected;
+        if(cases[i].found)
         {
-            EXPECT_EQ(dev->GetZoneCount(), 1u);
-            EXPECT_EQ(dev->GetLEDCount(), 5u);
+            expected.push_back("I2C: " + BusName(case_buses[i]) + ", address 0x77|1|5");
         }
+        EXPECT_EQ(FoundOn(*case_buses[i]), expected);
     }
 }
 
 namespace
 {
-// A ManualClock that tells when a thread waits on it and until when: a test
-// knows the effect thread sits in its pause before it moves the clock on.
-class PauseWatchClock : public ManualClock
-{
-public:
-    Clock::time_point Now() override
-    {
-        Clock::time_point now = ManualClock::Now();
-        last_now              = now;
-        return now;
-    }
-
-    Clock::duration RealWaitSlice(Clock::duration d) override
-    {
-        const long long deadline = Ns(last_now + d);
-        long long       seen     = latest_deadline.load();
-        while(deadline > seen && !latest_deadline.compare_exchange_weak(seen, deadline))
-        {
-        }
-        return ManualClock::RealWaitSlice(d);
-    }
-
-    // Real time, bounded: true once a thread waits on the clock for `pause` from now.
-    bool WaitForPause(Clock::duration pause)
-    {
-        const auto give_up = std::chrono::steady_clock::now() + 5s;
-        while(std::chrono::steady_clock::now() < give_up)
-        {
-            if(latest_deadline.load() == Ns(Now() + pause))
-            {
-                return true;
-            }
-            std::this_thread::sleep_for(100us);
-        }
-        return false;
-    }
-
-private:
-    static long long Ns(Clock::time_point t)
-    {
-        return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
-    }
-
-    static inline thread_local Clock::time_point last_now{};
-    std::atomic<long long>                       latest_deadline{LLONG_MIN};
-};
-
 struct ViperBus
 {
     SimulatedSMBus bus;
@@ -259,6 +215,8 @@ TEST(PatriotViperTest, CommandSequences)
              c.SetLEDColorEffect(1, 0x11, 0x22, 0x33);
          },
          START + " (03 05) (40 00) " + APPLY + " " + START + " (3c 11) (22 33) (03 05) (40 00) " + APPLY},
+        {"a mode code the effect table lacks is refused: no traffic, no thread",
+         [](PatriotViperController& c) { c.SetMode(7, 0, MODE_COLORS_RANDOM); }, ""},
     };
     for(const Case& c : cases)
     {
@@ -430,7 +388,7 @@ TEST_F(PatriotViperSteelDetectionTest, RegisteredForPatriotSteelDDR4Slots)
     ExpectI2CDIMMRegistrations(dimm_records, rows);
 }
 
-TEST(PatriotViperSteelTest, ModulesCountByPDA1AndFourZeros)
+TEST_F(PatriotViperSteelDetectionTest, ModulesCountByPDA1AndFourZeros)
 {
     using namespace std::string_literals;
     struct Case
@@ -446,17 +404,22 @@ TEST(PatriotViperSteelTest, ModulesCountByPDA1AndFourZeros)
         {"a non-zero byte among bytes 4 to 7", {{1, "PDA1\0\0\x01\0"s}}, true, 0, false},
         {"the quick write to 0x77 fails", {{1, "PDA1\0\0\0\0"s}}, false, 0, false},
     };
+    std::vector<SimulatedSMBus*> case_buses;
+    size_t                       slot_lines = 0;
     for(const Case& c : cases)
     {
-        SCOPED_TRACE(c.what);
-        PatriotSlots p(c.slots, c.controller, true);
-        LogRecorder  log;
-        std::unique_ptr<RGBController> dev =
-            TakeSingleAdapter(DetectPatriotViperSteelControllers(&p.bus, p.slots, "x"));
-        EXPECT_EQ(log.Count(LL_DEBUG, "[Patriot Viper Steel] The RAM module detected in slot 1"), c.slot_lines);
-        EXPECT_TRUE(log.Has(LL_DEBUG, "[Patriot Viper Steel] Testing bus"));
-        EXPECT_EQ(log.Count(LL_DEBUG, "[Patriot Viper Steel] Writing at address 77"), 1u);
-        EXPECT_EQ(dev != nullptr, c.found);
+        case_buses.push_back(&ChipsetBus(c.slots, c.controller, true));
+        slot_lines += c.slot_lines;
+    }
+    LogRecorder log;
+    RunPass();
+    EXPECT_EQ(log.Count(LL_DEBUG, "[Patriot Viper Steel] The RAM module detected in slot 1"), slot_lines);
+    EXPECT_EQ(log.Count(LL_DEBUG, "[Patriot Viper Steel] Testing bus"), std::size(cases));
+    EXPECT_EQ(log.Count(LL_DEBUG, "[Patriot Viper Steel] Writing at address 77"), std::size(cases));
+    for(size_t i = 0; i < std::size(cases); i++)
+    {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(FoundOn(*case_buses[i]).size(), cases[i].found ? 1u : 0u);
     }
 }
 

@@ -68,6 +68,20 @@ TEST_F(SpdFixture, Ddr4ReadsSelectTheSharedPage)
                        {"manufacturer data", [](auto& a) { return a.GetManufacturerData(0); }, 0x5C,
                         {"37 W byte_data 00 ff", "50 R byte_data 61 -> 5c"}},
                        {"manufacturer data past its 29 bytes", [](auto& a) { return a.GetManufacturerData(29); }, 0, {}},
+                       {"a manufacturer range takes one page select",
+                        [](auto& a) {
+                            uint8_t bytes[2] = {};
+                            a.ReadManufacturerData(0, bytes);
+                            return bytes[0] << 8 | bytes[1];
+                        },
+                        0x5C00, {"37 W byte_data 00 ff", "50 R byte_data 61 -> 5c", "50 R byte_data 62 -> 00"}},
+                       {"a manufacturer range past its 29 bytes reads 0 there",
+                        [](auto& a) {
+                            uint8_t bytes[2] = {1, 1};
+                            a.ReadManufacturerData(28, bytes);
+                            return bytes[0] + bytes[1];
+                        },
+                        0, {"37 W byte_data 00 ff", "50 R byte_data 7d -> 00"}},
                        {"beyond the 512 bytes", [](auto& a) { return a.At(512); }, 0xFF, {}},
                        {"page switches back", [](auto& a) { a.At(0x100); return a.At(0); }, 0x23,
                         {"37 W byte_data 00 ff", "50 R byte_data 00 -> 00", "36 W byte_data 00 ff", "50 R byte_data 00 -> 23"}},

@@ -8,6 +8,7 @@
 #include "DeviceIdle.h"
 #include "HexBytes.h"
 #include "I2CFamilyDetection.h"
+#include "SMBusTraffic.h"
 #include "SimulatedSMBus.h"
 
 #include <gtest/gtest.h>
@@ -47,11 +48,7 @@ public:
     // The bus lines `action` on the adapter causes, once its update thread is idle.
     std::vector<std::string> Traffic(const std::function<void(RGBController&)>& action)
     {
-        EXPECT_TRUE(WaitForDeviceIdle(*device));
-        bus.ClearLog();
-        action(*device);
-        EXPECT_TRUE(WaitForDeviceIdle(*device));
-        return bus.Log();
+        return BusTraffic(bus, *device, action);
     }
 
     // Selects mode `index` and sends it (the update thread runs the mode hook).

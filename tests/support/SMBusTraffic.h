@@ -2,6 +2,8 @@
 
 // Traffic tables for SMBus devices.
 //
+// LinesTo: the log lines of transfers to one address.
+//
 // ByteDataWrites: the traffic of a chip driven by byte-data writes, in the notation of its
 // command stream: "(03 aa) (00 00)", one pair (command, data) per write. Any
 // other transfer to the address shows as its whole log line in brackets, so
@@ -18,18 +20,33 @@
 #include <string>
 #include <vector>
 
-inline std::string ByteDataWrites(const std::vector<std::string>& log, uint8_t address)
+inline std::string AddressPrefix(uint8_t address)
 {
     char prefix[8];
     std::snprintf(prefix, sizeof(prefix), "%02x ", address);
-    const std::string write = std::string(prefix) + "W byte_data ";
-    std::string       out;
+    return prefix;
+}
+
+inline std::vector<std::string> LinesTo(const std::vector<std::string>& log, uint8_t address)
+{
+    const std::string        prefix = AddressPrefix(address);
+    std::vector<std::string> out;
     for(const std::string& line : log)
     {
-        if(line.rfind(prefix, 0) != 0)
+        if(line.rfind(prefix, 0) == 0)
         {
-            continue;
+            out.push_back(line);
         }
+    }
+    return out;
+}
+
+inline std::string ByteDataWrites(const std::vector<std::string>& log, uint8_t address)
+{
+    const std::string write = AddressPrefix(address) + "W byte_data ";
+    std::string       out;
+    for(const std::string& line : LinesTo(log, address))
+    {
         if(!out.empty())
         {
             out += " ";
