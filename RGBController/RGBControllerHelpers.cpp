@@ -12,13 +12,13 @@ mode MakeMode(const ModeSpec& spec, const ModeRanges& ranges)
     m.flags      = spec.flags;
     m.direction  = spec.direction;
     m.color_mode = spec.color_mode;
-    if(spec.flags & MODE_FLAG_HAS_SPEED)
+    if((spec.flags & MODE_FLAG_HAS_SPEED) || ranges.speed.always)
     {
         m.speed_min = ranges.speed.min;
         m.speed_max = ranges.speed.max;
         m.speed     = ranges.speed.value;
     }
-    if((spec.flags & MODE_FLAG_HAS_BRIGHTNESS) || ranges.brightness_whatever_flags)
+    if((spec.flags & MODE_FLAG_HAS_BRIGHTNESS) || ranges.brightness.always)
     {
         m.brightness_min = ranges.brightness.min;
         m.brightness_max = ranges.brightness.max;
@@ -38,6 +38,14 @@ void AppendModes(std::vector<mode>& modes, std::span<const ModeSpec> specs, cons
     for(const ModeSpec& spec : specs)
     {
         modes.push_back(MakeMode(spec, ranges));
+    }
+}
+
+void AppendModes(std::vector<mode>& modes, std::span<const SpeedModeSpec> rows)
+{
+    for(const SpeedModeSpec& row : rows)
+    {
+        modes.push_back(MakeMode(row.spec, {.speed = row.speed}));
     }
 }
 

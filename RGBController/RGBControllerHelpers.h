@@ -20,26 +20,26 @@ constexpr uint32_t ZONE_FLAGS_USER_CONFIGURABLE = ZONE_FLAG_MANUALLY_CONFIGURABL
                                                 | ZONE_FLAG_MANUALLY_CONFIGURABLE_MATRIX_MAP
                                                 | ZONE_FLAG_MANUALLY_CONFIGURABLE_SEGMENTS;
 
+// A range is given only to a mode whose flags ask for it (MODE_FLAG_HAS_SPEED,
+// MODE_FLAG_HAS_BRIGHTNESS), unless `always` gives it to every mode.
 struct ModeRange
 {
-    uint32_t min   = 0;
-    uint32_t max   = 0;
-    uint32_t value = 0;    // where a new mode starts
+    uint32_t min    = 0;
+    uint32_t max    = 0;
+    uint32_t value  = 0;    // where a new mode starts
+    bool     always = false;
 };
 
-// What all of a family's modes share. A range is given only to a mode whose
-// flags ask for it (MODE_FLAG_HAS_SPEED, MODE_FLAG_HAS_BRIGHTNESS), unless
-// brightness_whatever_flags gives every mode the brightness range.
+// What all of a family's modes share.
 struct ModeRanges
 {
     ModeRange speed;
     ModeRange brightness;
-    bool      brightness_whatever_flags = false;
 };
 
 // One row of a family's mode table. A mode with
-// MODE_FLAG_HAS_MODE_SPECIFIC_COLOR takes 1 to colors_max colours and starts
-// with color_slots black ones.
+// MODE_FLAG_HAS_MODE_SPECIFIC_COLOR takes colors_min to colors_max colours and
+// starts with color_slots black ones.
 struct ModeSpec
 {
     const char* name;
@@ -56,6 +56,16 @@ mode MakeMode(const ModeSpec& spec, const ModeRanges& ranges);
 
 // Appends one mode per row, in table order (the row index is the mode index).
 void AppendModes(std::vector<mode>& modes, std::span<const ModeSpec> specs, const ModeRanges& ranges);
+
+// A mode table row with its own speed range.
+struct SpeedModeSpec
+{
+    ModeSpec  spec;
+    ModeRange speed;
+};
+
+// Appends one mode per row, in table order, each with its row's speed range.
+void AppendModes(std::vector<mode>& modes, std::span<const SpeedModeSpec> rows);
 
 // "Direct": per-LED colours, nothing else.
 mode MakeDirectMode(int32_t value);

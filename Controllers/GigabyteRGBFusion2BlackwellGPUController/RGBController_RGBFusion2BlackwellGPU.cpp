@@ -76,12 +76,12 @@ const BlackwellMode BLACKWELL_MODES[] = {
     {{"Dazzle", 10, SPEED | BRIGHTNESS | SPECIFIC | SAVE, MODE_COLORS_MODE_SPECIFIC, 0, MAX_COLORS, MAX_COLORS},
      NOT_LAYOUT_0_OR_3},
     // Mode-specific, yet without a colour list of its own.
-    {{"Claws", 12, SPEED | BRIGHTNESS | SPECIFIC | SAVE, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0}, LAYOUT_4_ONLY},
+    {{"Claws", 12, SPEED | BRIGHTNESS | SPECIFIC | SAVE, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0}, LAYOUT_4_ONLY},
 };
 
 // Static and Direct have no speed and get 0..0; Pulse has the brightness
 // range without the brightness flag.
-const ModeRanges BLACKWELL_RANGES = {{1, 6, 3}, {1, 10, 10}, true};
+const ModeRanges BLACKWELL_RANGES = {.speed = {1, 6, 3}, .brightness = {1, 10, 10, true}};
 
 bool Offered(ModePresence presence, uint8_t layout)
 {
@@ -126,9 +126,7 @@ void RGBController_RGBFusion2BlackwellGPU::SetupModes()
         {
             continue;
         }
-        mode m       = MakeMode(row.spec, BLACKWELL_RANGES);
-        m.colors_min = std::min(m.colors_min, m.colors_max);
-        modes.push_back(m);
+        modes.push_back(MakeMode(row.spec, BLACKWELL_RANGES));
     }
     if(layout != LAYOUT_WITH_FAN_LEDS)
     {

@@ -31,7 +31,7 @@ const ModeSpec RGB_FUSION2_GPU_MODES[] = {
 // Pulse keeps the brightness range though it offers no brightness: the chip
 // runs it at full brightness anyway.
 constexpr ModeRanges RGB_FUSION2_GPU_RANGES = {
-    .speed = {0, 5, 2}, .brightness = {0, 99, 99}, .brightness_whatever_flags = true};
+    .speed = {0, 5, 2}, .brightness = {.min = 0, .max = 99, .value = 99, .always = true}};
 
 std::vector<FixedZoneSpec> ZoneSpecs()
 {
