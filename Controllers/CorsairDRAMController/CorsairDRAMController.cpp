@@ -245,10 +245,8 @@ void CorsairDRAMController::SetLEDColors(std::span<const rgb_color> colors)
     size_t                                                   length = 0;
     for(uint32_t led = 0; led < count; led++)
     {
-        rgb_color c    = ColorOfLED(colors, led);
-        data[length++] = static_cast<uint8_t>(RGBGetRValue(c));
-        data[length++] = static_cast<uint8_t>(RGBGetGValue(c));
-        data[length++] = static_cast<uint8_t>(RGBGetBValue(c));
+        PutRGB(&data[length], ColorOfLED(colors, led));
+        length += 3;
         data[length++] = EFFECT_COLOR_FILL;
     }
     SendStream(std::span<const uint8_t>(data.data(), length), COMMIT_EFFECT_COLORS);
@@ -269,10 +267,8 @@ void CorsairDRAMController::SendDirectFrame(std::span<const rgb_color> colors)
     frame[length++]                                 = static_cast<uint8_t>(count);
     for(uint32_t led = 0; led < count; led++)
     {
-        rgb_color c     = ColorOfLED(colors, led);
-        frame[length++] = static_cast<uint8_t>(RGBGetRValue(c));
-        frame[length++] = static_cast<uint8_t>(RGBGetGValue(c));
-        frame[length++] = static_cast<uint8_t>(RGBGetBValue(c));
+        PutRGB(&frame[length], ColorOfLED(colors, led));
+        length += 3;
     }
     frame[length] = Crc8(std::span<const uint8_t>(frame.data(), length));
     length++;

@@ -1,6 +1,7 @@
 #include "RGBController_CorsairDRAM.h"
 
 #include "Clock.h"
+#include "Controllers/Common/I2CHelpers.h"
 #include "RGBControllerHelpers.h"
 
 namespace
@@ -43,13 +44,6 @@ uint8_t DirectionCode(uint32_t direction)
     case MODE_DIRECTION_VERTICAL:   return 1;
     default:                        return 0;
     }
-}
-
-void Unpack(rgb_color color, uint8_t (&rgb)[3])
-{
-    rgb[0] = static_cast<uint8_t>(RGBGetRValue(color));
-    rgb[1] = static_cast<uint8_t>(RGBGetGValue(color));
-    rgb[2] = static_cast<uint8_t>(RGBGetBValue(color));
 }
 }
 
@@ -110,10 +104,10 @@ void RGBController_CorsairDRAM::DeviceUpdateMode()
     uint8_t color2[3] = {};
     if(m->color_mode == MODE_COLORS_MODE_SPECIFIC && !m->colors.empty())
     {
-        Unpack(m->colors[0], color1);
+        PutRGB(color1, m->colors[0]);
         if(m->colors.size() == 2)
         {
-            Unpack(m->colors[1], color2);
+            PutRGB(color2, m->colors[1]);
         }
     }
     controller->SetDirect(m->name == "Direct");

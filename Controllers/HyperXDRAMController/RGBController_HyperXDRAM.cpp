@@ -1,5 +1,6 @@
 #include "RGBController_HyperXDRAM.h"
 
+#include "Controllers/Common/I2CHelpers.h"
 #include "RGBControllerHelpers.h"
 
 #include <string>
@@ -9,13 +10,7 @@ namespace
 constexpr uint32_t EFFECT_FLAGS = MODE_FLAG_HAS_SPEED | MODE_FLAG_HAS_MODE_SPECIFIC_COLOR | MODE_FLAG_HAS_RANDOM_COLOR;
 
 // The speed runs downward: the larger number is the slower end.
-struct ModeRow
-{
-    ModeSpec  spec;
-    ModeRange speed;
-};
-
-const ModeRow MODES[] = {
+const SpeedModeSpec MODES[] = {
     {{"Direct", 0, MODE_FLAG_HAS_PER_LED_COLOR, MODE_COLORS_PER_LED}, {}},
     {{"Static", 1, MODE_FLAG_HAS_MODE_SPECIFIC_COLOR, MODE_COLORS_MODE_SPECIFIC}, {}},
     {{"Rainbow", 2, MODE_FLAG_HAS_SPEED, MODE_COLORS_NONE}, {2000, 100, 2000}},
@@ -26,19 +21,6 @@ const ModeRow MODES[] = {
     {{"Bounce", 7, EFFECT_FLAGS, MODE_COLORS_MODE_SPECIFIC}, {2000, 100, 2000}},
     {{"Blink", 8, EFFECT_FLAGS, MODE_COLORS_MODE_SPECIFIC}, {2000, 500, 2000}},
 };
-
-uint8_t Red(rgb_color c)
-{
-    return static_cast<uint8_t>(RGBGetRValue(c));
-}
-uint8_t Green(rgb_color c)
-{
-    return static_cast<uint8_t>(RGBGetGValue(c));
-}
-uint8_t Blue(rgb_color c)
-{
-    return static_cast<uint8_t>(RGBGetBValue(c));
-}
 }
 
 RGBController_HyperXDRAM::RGBController_HyperXDRAM(HyperXDRAMController* controller_ptr) : controller(controller_ptr)
@@ -49,10 +31,7 @@ RGBController_HyperXDRAM::RGBController_HyperXDRAM(HyperXDRAMController* control
     description = "HyperX DRAM Device";
     location    = controller->GetDeviceLocation();
 
-    for(const ModeRow& row : MODES)
-    {
-        modes.push_back(MakeMode(row.spec, {.speed = row.speed}));
-    }
+    AppendModes(modes, MODES);
     SetupZones();
 }
 
@@ -88,14 +67,18 @@ bool RGBController_HyperXDRAM::SingleColor() const
 
 void RGBController_HyperXDRAM::SetAllTo(rgb_color color)
 {
-    controller->SetColor(Red(color), Green(color), Blue(color));
+    uint8_t rgb[3];
+    PutRGB(rgb, color);
+    controller->SetColor(rgb[0], rgb[1], rgb[2]);
 }
 
 void RGBController_HyperXDRAM::SetLED(uint32_t led)
 {
     if(led < colors.size())
     {
-        controller->SetLEDColor(led, Red(colors[led]), Green(colors[led]), Blue(colors[led]));
+        uint8_t rgb[3];
+        PutRGB(rgb, colors[led]);
+        controller->SetLEDColor(led, rgb[0], rgb[1], rgb[2]);
     }
 }
 

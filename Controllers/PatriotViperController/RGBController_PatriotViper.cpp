@@ -8,22 +8,22 @@ constexpr int32_t DIRECT_VALUE = 0xFFFF;
 
 constexpr uint32_t PER_LED_RANDOM = MODE_FLAG_HAS_PER_LED_COLOR | MODE_FLAG_HAS_RANDOM_COLOR;
 
-// Every effect but "Raindrop" runs at a fixed speed.
-struct ModeRow
+// Every effect but "Raindrop" runs at a fixed speed; the speed fields are
+// filled even where the mode offers no speed.
+constexpr ModeRange FixedSpeed(uint32_t speed)
 {
-    ModeSpec  spec;
-    ModeRange speed;
-};
+    return {.min = speed, .max = speed, .value = speed, .always = true};
+}
 
-const ModeRow MODES[] = {
+const SpeedModeSpec MODES[] = {
     {{"Dark", 0, 0, MODE_COLORS_NONE}, {}},
-    {{"Breathing", 1, PER_LED_RANDOM, MODE_COLORS_RANDOM}, {6, 6, 6}},
-    {{"Viper", 2, PER_LED_RANDOM, MODE_COLORS_RANDOM}, {60, 60, 60}},
-    {{"Heartbeat", 3, PER_LED_RANDOM, MODE_COLORS_RANDOM}, {60, 60, 60}},
-    {{"Marquee", 4, PER_LED_RANDOM, MODE_COLORS_RANDOM}, {60, 60, 60}},
+    {{"Breathing", 1, PER_LED_RANDOM, MODE_COLORS_RANDOM}, FixedSpeed(6)},
+    {{"Viper", 2, PER_LED_RANDOM, MODE_COLORS_RANDOM}, FixedSpeed(60)},
+    {{"Heartbeat", 3, PER_LED_RANDOM, MODE_COLORS_RANDOM}, FixedSpeed(60)},
+    {{"Marquee", 4, PER_LED_RANDOM, MODE_COLORS_RANDOM}, FixedSpeed(60)},
     {{"Raindrop", 5, MODE_FLAG_HAS_SPEED | PER_LED_RANDOM, MODE_COLORS_RANDOM}, {200, 20, 100}},
-    {{"Aurora", 6, MODE_FLAG_HAS_RANDOM_COLOR, MODE_COLORS_RANDOM}, {60, 60, 60}},
-    {{"Neon", 8, MODE_FLAG_HAS_RANDOM_COLOR, MODE_COLORS_RANDOM}, {60, 60, 60}},
+    {{"Aurora", 6, MODE_FLAG_HAS_RANDOM_COLOR, MODE_COLORS_RANDOM}, FixedSpeed(60)},
+    {{"Neon", 8, MODE_FLAG_HAS_RANDOM_COLOR, MODE_COLORS_RANDOM}, FixedSpeed(60)},
 };
 }
 
@@ -37,15 +37,7 @@ RGBController_PatriotViper::RGBController_PatriotViper(PatriotViperController* c
     location    = controller->GetDeviceLocation();
 
     modes.push_back(MakeDirectMode(DIRECT_VALUE));
-    for(const ModeRow& row : MODES)
-    {
-        mode m      = MakeMode(row.spec, {});
-        // The speed fields are filled even where the mode offers no speed.
-        m.speed_min = row.speed.min;
-        m.speed_max = row.speed.max;
-        m.speed     = row.speed.value;
-        modes.push_back(m);
-    }
+    AppendModes(modes, MODES);
     SetupZones();
 }
 
