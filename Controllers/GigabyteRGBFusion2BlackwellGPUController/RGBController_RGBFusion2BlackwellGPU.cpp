@@ -38,7 +38,6 @@ const BlackwellLayout BLACKWELL_LAYOUTS[] = {
 };
 
 constexpr uint8_t LAYOUT_COUNT         = std::size(BLACKWELL_LAYOUTS);
-constexpr uint8_t LAYOUT_WITH_FAN_LEDS = 4;
 
 // Which layouts offer a mode; a layout past the table takes every mode but Claws.
 enum ModePresence
@@ -94,7 +93,7 @@ bool Offered(ModePresence presence, uint8_t layout)
     case NOT_LAYOUT_0_OR_3:
         return layout != 0 && layout != 3;
     case LAYOUT_4_ONLY:
-        return layout == LAYOUT_WITH_FAN_LEDS;
+        return layout == RGBFusion2BlackwellGPUController::LAYOUT_WITH_FAN_LEDS;
     }
     return false;
 }
@@ -128,7 +127,7 @@ void RGBController_RGBFusion2BlackwellGPU::SetupModes()
         }
         modes.push_back(MakeMode(row.spec, BLACKWELL_RANGES));
     }
-    if(layout != LAYOUT_WITH_FAN_LEDS)
+    if(layout != RGBFusion2BlackwellGPUController::LAYOUT_WITH_FAN_LEDS)
     {
         return;
     }

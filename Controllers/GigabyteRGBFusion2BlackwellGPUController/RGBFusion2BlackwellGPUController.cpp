@@ -24,7 +24,6 @@ constexpr uint8_t MODE_DIRECT           = 0;
 constexpr uint8_t MODE_STATIC           = 1;
 constexpr uint8_t MODE_PULSE            = 2;
 constexpr uint8_t PULSE_BRIGHTNESS      = 10;    // the card pulses only at full brightness
-constexpr int32_t LAYOUT_WITH_FAN_LEDS  = 4;
 constexpr int32_t LAYOUT_WITHOUT_DIRECT = 5;
 
 // The colour list starts here on the cards of layouts 4 and 5, a byte later on the others.
@@ -33,7 +32,7 @@ constexpr std::size_t COLOR_LIST_LATE  = 12;
 
 bool ColorListStartsEarly(int32_t layout)
 {
-    return layout == LAYOUT_WITH_FAN_LEDS || layout == LAYOUT_WITHOUT_DIRECT;
+    return layout == RGBFusion2BlackwellGPUController::LAYOUT_WITH_FAN_LEDS || layout == LAYOUT_WITHOUT_DIRECT;
 }
 }
 

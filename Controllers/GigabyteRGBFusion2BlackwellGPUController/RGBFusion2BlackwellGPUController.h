@@ -46,6 +46,9 @@ public:
     using I2CCardChip::GetDeviceName;
     using I2CCardChip::GetDeviceLocation;
 
+    // The three-fan layout whose fans have eight LEDs each.
+    static constexpr uint8_t LAYOUT_WITH_FAN_LEDS = 4;
+
     // No bus traffic.
     RGBFusion2BlackwellGPUController(i2c_smbus_interface* bus, uint8_t address, std::string name, uint8_t layout);
 
