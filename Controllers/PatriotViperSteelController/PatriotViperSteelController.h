@@ -11,7 +11,6 @@ class i2c_smbus_interface;
 class PatriotViperSteelController
 {
 public:
-    static constexpr uint8_t  ADDRESS   = 0x77;
     static constexpr uint32_t LED_COUNT = 5;
 
     // The bus is not owned. No traffic.

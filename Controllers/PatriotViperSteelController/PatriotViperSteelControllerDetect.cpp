@@ -1,5 +1,6 @@
 #include "PatriotViperSteelControllerDetect.h"
 
+#include "Controllers/PatriotViperController/PatriotViperController.h"
 #include "Controllers/PatriotViperController/PatriotViperControllerDetect.h"
 #include "PatriotViperSteelController.h"
 #include "RGBController_PatriotViperSteel.h"
@@ -21,7 +22,7 @@ DetectedControllers DetectPatriotViperSteelControllers(i2c_smbus_interface* bus,
         return {};
     }
     return {new RGBController_PatriotViperSteel(
-        new PatriotViperSteelController(bus, PatriotViperSteelController::ADDRESS))};
+        new PatriotViperSteelController(bus, PatriotViperController::ADDRESS))};
 }
 
 namespace
