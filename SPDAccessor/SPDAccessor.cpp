@@ -67,12 +67,9 @@ std::string SPDLayoutAccessor::GetPartNumber()
 
 uint8_t SPDLayoutAccessor::GetManufacturerData(uint16_t index)
 {
-    if(index >= layout.manufacturer_data_length)
-    {
-        return 0;
-    }
-    BeginField();
-    return At(static_cast<uint16_t>(layout.manufacturer_data_at + index));
+    uint8_t byte = 0;
+    ReadManufacturerData(index, {&byte, 1});
+    return byte;
 }
 
 void SPDLayoutAccessor::ReadManufacturerData(uint16_t first, std::span<uint8_t> out)
