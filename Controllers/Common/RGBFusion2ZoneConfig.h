@@ -20,5 +20,6 @@ struct RGBFusion2GPUZoneConfig
     // 0: one colour for the whole zone; otherwise the entries of the list.
     uint8_t                           color_count = 0;
     uint8_t                           speed       = 0;
-    uint8_t                           direction   = 0;   // not sent
+    // The active mode's direction; no packet carries it.
+    uint8_t                           direction   = 0;
 };
