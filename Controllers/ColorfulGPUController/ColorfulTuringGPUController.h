@@ -6,9 +6,11 @@
 #include "Controllers/Common/I2CCardChip.h"
 #include "RGBControllerTypes.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <string>
-#include <vector>
 
 class i2c_smbus_interface;
 
@@ -41,6 +43,9 @@ public:
 private:
     ColorfulTuringStatus ReadStatus();
     void                 SendColorPacket(std::initializer_list<uint8_t> header, rgb_color color);
-    // `head` and its complement checksum, one raw write.
-    void                 Send(std::vector<uint8_t> head);
+    // `body` and its complement checksum, one raw write.
+    void                 Send(std::span<const uint8_t> body);
+
+    // Four header bytes and a colour.
+    static constexpr size_t MAX_BODY_BYTES = 7;
 };
