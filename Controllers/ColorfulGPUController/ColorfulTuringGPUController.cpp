@@ -65,21 +65,14 @@ void ColorfulTuringGPUController::Send(std::span<const uint8_t> body)
     WriteRawI2C(bus, address, std::span<const uint8_t>(packet.data(), body.size() + 1));
 }
 
-void ColorfulTuringGPUController::SendColorPacket(std::initializer_list<uint8_t> header, rgb_color color)
+void ColorfulTuringGPUController::SendColorPacket(const ColorHeader& header, rgb_color color)
 {
     std::array<uint8_t, MAX_BODY_BYTES> body{};
-    size_t                              length = 0;
-    for(uint8_t byte : header)
-    {
-        if(length + 3 < body.size())
-        {
-            body[length++] = byte;
-        }
-    }
-    body[length++] = static_cast<uint8_t>(RGBGetRValue(color));
-    body[length++] = static_cast<uint8_t>(RGBGetGValue(color));
-    body[length++] = static_cast<uint8_t>(RGBGetBValue(color));
-    Send(std::span<const uint8_t>(body.data(), length));
+    std::copy(header.begin(), header.end(), body.begin());
+    body[header.size()]     = static_cast<uint8_t>(RGBGetRValue(color));
+    body[header.size() + 1] = static_cast<uint8_t>(RGBGetGValue(color));
+    body[header.size() + 2] = static_cast<uint8_t>(RGBGetBValue(color));
+    Send(body);
 }
 
 void ColorfulTuringGPUController::SetDirect(rgb_color color, bool save)

@@ -8,7 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
+#include <array>
 #include <span>
 #include <string>
 
@@ -41,11 +41,12 @@ public:
     void SetOff();
 
 private:
+    using ColorHeader = std::array<uint8_t, 4>;
+    // A header and a colour.
+    static constexpr size_t MAX_BODY_BYTES = std::tuple_size_v<ColorHeader> + 3;
+
     ColorfulTuringStatus ReadStatus();
-    void                 SendColorPacket(std::initializer_list<uint8_t> header, rgb_color color);
+    void                 SendColorPacket(const ColorHeader& header, rgb_color color);
     // `body` and its complement checksum, one raw write.
     void                 Send(std::span<const uint8_t> body);
-
-    // Four header bytes and a colour.
-    static constexpr size_t MAX_BODY_BYTES = 7;
 };
