@@ -4,6 +4,7 @@
 #include "Controllers/Common/I2CHelpers.h"
 #include "i2c_smbus.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <utility>
@@ -51,20 +52,27 @@ rgb_color ColorfulTuringGPUController::GetColor()
     return ReadStatus().color;
 }
 
-// `head` followed by its complement checksum.
-void ColorfulTuringGPUController::Send(std::vector<uint8_t> head)
+// `body` followed by its complement checksum.
+void ColorfulTuringGPUController::Send(std::span<const uint8_t> body)
 {
-    head.push_back(static_cast<uint8_t>(~AdditiveChecksum8(head)));
-    WriteRawI2C(bus, address, head);
+    std::array<uint8_t, MAX_BODY_BYTES + 1> packet{};
+    if(body.size() > MAX_BODY_BYTES)
+    {
+        return;
+    }
+    std::copy(body.begin(), body.end(), packet.begin());
+    packet[body.size()] = static_cast<uint8_t>(~AdditiveChecksum8(body));
+    WriteRawI2C(bus, address, std::span<const uint8_t>(packet.data(), body.size() + 1));
 }
 
-void ColorfulTuringGPUController::SendColorPacket(std::initializer_list<uint8_t> header, rgb_color color)
+void ColorfulTuringGPUController::SendColorPacket(const ColorHeader& header, rgb_color color)
 {
-    std::vector<uint8_t> head(header);
-    head.push_back(static_cast<uint8_t>(RGBGetRValue(color)));
-    head.push_back(static_cast<uint8_t>(RGBGetGValue(color)));
-    head.push_back(static_cast<uint8_t>(RGBGetBValue(color)));
-    Send(std::move(head));
+    std::array<uint8_t, MAX_BODY_BYTES> body{};
+    std::copy(header.begin(), header.end(), body.begin());
+    body[header.size()]     = static_cast<uint8_t>(RGBGetRValue(color));
+    body[header.size() + 1] = static_cast<uint8_t>(RGBGetGValue(color));
+    body[header.size() + 2] = static_cast<uint8_t>(RGBGetBValue(color));
+    Send(body);
 }
 
 void ColorfulTuringGPUController::SetDirect(rgb_color color, bool save)
@@ -91,10 +99,10 @@ void ColorfulTuringGPUController::SetStateDisplay(rgb_color color)
 
 void ColorfulTuringGPUController::SetSpectrumCycle()
 {
-    Send({0x85, 0x04, 0x32, 0x02});
+    Send(std::to_array<uint8_t>({0x85, 0x04, 0x32, 0x02}));
 }
 
 void ColorfulTuringGPUController::SetOff()
 {
-    Send({0x85, 0x00, 0x00, 0x0A});
+    Send(std::to_array<uint8_t>({0x85, 0x00, 0x00, 0x0A}));
 }

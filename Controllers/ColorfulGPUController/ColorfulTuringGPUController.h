@@ -6,9 +6,11 @@
 #include "Controllers/Common/I2CCardChip.h"
 #include "RGBControllerTypes.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <array>
+#include <span>
 #include <string>
-#include <vector>
 
 class i2c_smbus_interface;
 
@@ -39,8 +41,12 @@ public:
     void SetOff();
 
 private:
+    using ColorHeader = std::array<uint8_t, 4>;
+    // A header and a colour.
+    static constexpr size_t MAX_BODY_BYTES = std::tuple_size_v<ColorHeader> + 3;
+
     ColorfulTuringStatus ReadStatus();
-    void                 SendColorPacket(std::initializer_list<uint8_t> header, rgb_color color);
-    // `head` and its complement checksum, one raw write.
-    void                 Send(std::vector<uint8_t> head);
+    void                 SendColorPacket(const ColorHeader& header, rgb_color color);
+    // `body` and its complement checksum, one raw write.
+    void                 Send(std::span<const uint8_t> body);
 };

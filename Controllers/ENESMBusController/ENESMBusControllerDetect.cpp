@@ -96,22 +96,9 @@ bool IsASUSOrUnknownSubvendor(const i2c_smbus_interface* bus)
 
 bool TestForENESMBusController(i2c_smbus_interface* bus, uint8_t address)
 {
-    LOG_DEBUG("[ENE SMBus] looking for devices at 0x%02X...", address);
-    if(bus->read_byte(address) < 0 && bus->read_byte_data(address, 0x00) < 0)
+    if(!ProbeENESignature(bus, address, SIGNATURE_FIRST, SIGNATURE_LAST, SIGNATURE_FIRST, "ENE SMBus"))
     {
         return false;
-    }
-    LOG_DEBUG("[ENE SMBus] Detected an I2C device at address %02X, testing register range", address);
-    for(unsigned c = SIGNATURE_FIRST; c <= SIGNATURE_LAST; c++)
-    {
-        int32_t  got      = bus->read_byte_data(address, static_cast<uint8_t>(c));
-        unsigned expected = c - SIGNATURE_FIRST;
-        if(got != static_cast<int32_t>(expected))
-        {
-            LOG_VERBOSE("[ENE SMBus] Detection failed testing register %02X.  Expected %02X, got %02X.", c, expected,
-                        static_cast<unsigned>(got));
-            return false;
-        }
     }
     LOG_DEBUG("[ENE SMBus] Checking for Micron string");
     if(IsMicron(bus, address))

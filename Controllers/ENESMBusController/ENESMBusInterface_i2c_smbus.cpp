@@ -1,5 +1,6 @@
 #include "ENESMBusInterface_i2c_smbus.h"
 
+#include "LogManager.h"
 #include "i2c_smbus.h"
 
 #include <cstring>
@@ -63,4 +64,27 @@ bool HasMicronText(ENESMBusInterface& transport, ene_dev_id dev, ene_register fi
         text[i] = transport.ReadRegister(dev, static_cast<ene_register>(first + i));
     }
     return std::memcmp(text, MICRON_TEXT, sizeof(MICRON_TEXT)) == 0;
+}
+
+bool ProbeENESignature(i2c_smbus_interface* bus, uint8_t address, uint8_t first, uint8_t last, uint8_t offset,
+                       const char* tag)
+{
+    LOG_DEBUG("[%s] looking for devices at 0x%02X...", tag, address);
+    if(bus->read_byte(address) < 0 && bus->read_byte_data(address, 0x00) < 0)
+    {
+        return false;
+    }
+    LOG_DEBUG("[%s] Detected an I2C device at address %02X, testing register range", tag, address);
+    for(unsigned command = first; command <= last; command++)
+    {
+        int32_t  got      = bus->read_byte_data(address, static_cast<uint8_t>(command));
+        unsigned expected = command - offset;
+        if(got != static_cast<int32_t>(expected))
+        {
+            LOG_VERBOSE("[%s] Detection failed testing register %02X.  Expected %02X, got %02X.", tag, command,
+                        expected, static_cast<unsigned>(got));
+            return false;
+        }
+    }
+    return true;
 }

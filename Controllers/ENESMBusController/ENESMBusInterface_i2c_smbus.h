@@ -33,6 +33,12 @@ private:
     i2c_smbus_interface* bus;
 };
 
+// The SMBus signature of an ENE-style chip: something answers at `address`
+// (read byte, else byte data of command 0), then commands `first` to `last`
+// (byte data, no register select) read back command - `offset`. Logs under `tag`.
+bool ProbeENESignature(i2c_smbus_interface* bus, uint8_t address, uint8_t first, uint8_t last, uint8_t offset,
+                       const char* tag);
+
 // True where the 16 registers from `first` start with "Micron" and its
 // terminating zero: Micron modules speak the same transport.
 bool HasMicronText(ENESMBusInterface& transport, ene_dev_id dev, ene_register first);

@@ -1,6 +1,7 @@
 #include "RGBController_ENESMBus.h"
 
 #include "DetectionManager.h"
+#include "ENEEffectMapping.h"
 #include "LogManager.h"
 #include "RGBControllerHelpers.h"
 #include "SettingsManager.h"
@@ -12,7 +13,7 @@ namespace
 // Stands for direct mode; the chip's effects are 0 to 14.
 constexpr int32_t ENE_MODE_VALUE_DIRECT = 0xFFFF;
 
-// Effect numbers of register 0x8021.
+// Effect numbers of register 0x8021 (random-colour forms in ENEEffectMapping.h).
 enum : int32_t
 {
     ENE_MODE_OFF                = 0,
@@ -21,11 +22,8 @@ enum : int32_t
     ENE_MODE_FLASHING           = 3,
     ENE_MODE_SPECTRUM_CYCLE     = 4,
     ENE_MODE_RAINBOW            = 5,
-    ENE_MODE_BREATHING_RANDOM   = 6,
     ENE_MODE_CHASE_FADE         = 7,
-    ENE_MODE_CHASE_FADE_RANDOM  = 8,
     ENE_MODE_CHASE              = 9,
-    ENE_MODE_CHASE_RANDOM       = 10,
     ENE_MODE_RANDOM_FLICKER     = 13,
     ENE_MODE_DOUBLE_FADE        = 14,
 };
@@ -60,18 +58,9 @@ constexpr ENEModeRow ENE_MODES[] = {
 
 constexpr ENEModeRow ENE_DOUBLE_FADE_MODE = {{"Double Fade", ENE_MODE_DOUBLE_FADE, SPEED, MODE_COLORS_NONE}, false};
 
-// A random-colour effect has its own number on the chip.
-struct RandomVariant
-{
-    int32_t mode;
-    int32_t random;
-};
-
-constexpr RandomVariant ENE_RANDOM_VARIANTS[] = {
-    {ENE_MODE_BREATHING, ENE_MODE_BREATHING_RANDOM},
-    {ENE_MODE_CHASE_FADE, ENE_MODE_CHASE_FADE_RANDOM},
-    {ENE_MODE_CHASE, ENE_MODE_CHASE_RANDOM},
-};
+// Effects that read back without colours.
+constexpr uint8_t ENE_COLOURLESS_MODES[] = {ENE_MODE_OFF, ENE_MODE_SPECTRUM_CYCLE, ENE_MODE_RAINBOW,
+                                            ENE_MODE_RANDOM_FLICKER, ENE_MODE_DOUBLE_FADE};
 
 // Offer saving only when the settings say exactly `true`.
 bool SaveEnabled()
@@ -107,37 +96,13 @@ std::string VendorOf(const std::string& version, const std::string& location)
     return "ASUS";
 }
 
-// The mode value and colour mode that the chip's read-back stands for.
-struct ReadBackMode
-{
-    int32_t  value;
-    uint32_t color_mode;
-};
-
-ReadBackMode ModeOfChip(uint8_t direct, uint8_t chip_mode)
+ENEReadBack ModeOfChip(uint8_t direct, uint8_t chip_mode)
 {
     if(direct != 0)
     {
         return {ENE_MODE_VALUE_DIRECT, MODE_COLORS_PER_LED};
     }
-    for(const RandomVariant& v : ENE_RANDOM_VARIANTS)
-    {
-        if(chip_mode == v.random)
-        {
-            return {v.mode, MODE_COLORS_RANDOM};
-        }
-    }
-    switch(chip_mode)
-    {
-    case ENE_MODE_OFF:
-    case ENE_MODE_SPECTRUM_CYCLE:
-    case ENE_MODE_RAINBOW:
-    case ENE_MODE_RANDOM_FLICKER:
-    case ENE_MODE_DOUBLE_FADE:
-        return {chip_mode, MODE_COLORS_NONE};
-    default:
-        return {chip_mode, MODE_COLORS_PER_LED};
-    }
+    return ENEReadBackOf(chip_mode, ENE_COLOURLESS_MODES);
 }
 }
 
@@ -220,7 +185,7 @@ int RGBController_ENESMBus::GetDeviceMode()
     uint8_t direction = controller->ENERegisterRead(ENE_REG_DIRECTION);
     LOG_TRACE("[%s] Retrieved ENE mode from module: %02d", name.c_str(), chip_mode);
 
-    ReadBackMode wanted = ModeOfChip(controller->ENERegisterRead(ENE_REG_DIRECT), chip_mode);
+    ENEReadBack wanted = ModeOfChip(controller->ENERegisterRead(ENE_REG_DIRECT), chip_mode);
     for(size_t i = 0; i < modes.size(); i++)
     {
         mode& m = modes[i];
@@ -324,17 +289,7 @@ void RGBController_ENESMBus::DeviceUpdateMode()
         controller->SetDirect(1);
         return;
     }
-    int32_t value = m->value;
-    if(m->color_mode == MODE_COLORS_RANDOM)
-    {
-        for(const RandomVariant& v : ENE_RANDOM_VARIANTS)
-        {
-            if(value == v.mode)
-            {
-                value = v.random;
-            }
-        }
-    }
+    int32_t value = m->color_mode == MODE_COLORS_RANDOM ? ENERandomValueOf(m->value) : m->value;
     uint8_t speed     = (m->flags & MODE_FLAG_HAS_SPEED) ? static_cast<uint8_t>(m->speed) : 0;
     uint8_t direction = ((m->flags & MODE_FLAG_HAS_DIRECTION_LR) && m->direction == MODE_DIRECTION_RIGHT) ? 1 : 0;
     controller->SetMode(static_cast<uint8_t>(value), speed, direction);

@@ -6,9 +6,17 @@
 #include <optional>
 #include <utility>
 
-const std::map<std::string, ManliGPUModelInfo> ManliGPUModels = {
-    {"N675M-1018", {1}},
-};
+const ManliGPUModelInfo* FindManliGPUModel(const std::string& code)
+{
+    for(const ManliGPUModelRow& row : ManliGPUModels)
+    {
+        if(code == row.code)
+        {
+            return &row.info;
+        }
+    }
+    return nullptr;
+}
 
 namespace
 {

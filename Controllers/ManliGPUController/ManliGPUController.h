@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <string>
 
 class i2c_smbus_interface;
@@ -26,8 +25,19 @@ struct ManliGPUModelInfo
     int32_t zone_count;
 };
 
+struct ManliGPUModelRow
+{
+    const char*       code;    // the model string the card reports
+    ManliGPUModelInfo info;
+};
+
 // Known model strings and their zone counts; a card missing here is refused.
-extern const std::map<std::string, ManliGPUModelInfo> ManliGPUModels;
+inline constexpr ManliGPUModelRow ManliGPUModels[] = {
+    {"N675M-1018", {1}},
+};
+
+// Exact match on the model string; null when no row has it.
+const ManliGPUModelInfo* FindManliGPUModel(const std::string& code);
 
 class ManliGPUController : protected I2CCardChip
 {

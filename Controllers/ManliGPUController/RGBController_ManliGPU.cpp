@@ -27,10 +27,9 @@ constexpr rgb_color  DEFAULT_MODE_COLOR = 0xFF0000;
 RGBController_ManliGPU::RGBController_ManliGPU(ManliGPUController* controller_ptr)
     : I2CCardAdapter(controller_ptr, "MANLI", "MANLI RGB GPU Device (" + controller_ptr->GetModel() + ")")
 {
-    auto model = ManliGPUModels.find(controller->GetModel());
-    if(model != ManliGPUModels.end())
+    if(const ManliGPUModelInfo* model = FindManliGPUModel(controller->GetModel()))
     {
-        zone_count = model->second.zone_count;
+        zone_count = model->zone_count;
     }
     version = std::to_string(zone_count) + " zones";
 

@@ -2,7 +2,6 @@
 #include "LogManager.h"
 #include "RGBController_SRGBmodsLEDControllerV1.h"
 #include "RGBController_SRGBmodsPico.h"
-#include "StringUtils.h"
 
 #include <memory>
 #include <system_error>
@@ -13,7 +12,6 @@ constexpr uint16_t    SRGBMODS_VID      = 0x16D0;
 constexpr uint16_t    LED_V1_PID        = 0x1205;
 constexpr uint16_t    PICO_PID          = 0x1123;
 constexpr std::size_t PRODUCT_MAX_CHARS = 128;
-
 }
 
 DetectedControllers DetectSRGBmodsControllers(hid_device_info* info, const std::string& name)

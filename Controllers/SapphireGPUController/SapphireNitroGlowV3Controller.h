@@ -3,19 +3,15 @@
 // Sapphire Nitro Glow, third register generation (RX 5500 and later):
 // external-control flag, effect, per-effect speeds and colour, SMBus byte data.
 
-#include "Controllers/Common/I2CCardChip.h"
+#include "SapphireNitroGlowController.h"
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
-class i2c_smbus_interface;
-
-class SapphireNitroGlowV3Controller : protected I2CCardChip
+class SapphireNitroGlowV3Controller : public SapphireNitroGlowController
 {
 public:
-    using I2CCardChip::GetDeviceName;
-    using I2CCardChip::GetDeviceLocation;
-
     enum Register : uint8_t
     {
         REG_EXTERNAL_CONTROL = 0x0F,   // 1 while the card follows an outside source
@@ -29,13 +25,8 @@ public:
         REG_BLUE             = 0x1C,
     };
 
-    SapphireNitroGlowV3Controller(i2c_smbus_interface* bus, uint8_t address, std::string name);
-
-    // One byte-data read and one write per register; the adapters keep the
-    // low byte of a read, so a failed one shows as 0xFF.
-    using I2CCardChip::ReadRegisterByte;
-    using I2CCardChip::WriteRegister;
-
-    // Red, green, blue, in that order.
-    void SetColor(rgb_color color) const;
+    SapphireNitroGlowV3Controller(i2c_smbus_interface* bus, uint8_t address, std::string name)
+        : SapphireNitroGlowController(bus, address, std::move(name), {REG_RED, REG_GREEN, REG_BLUE})
+    {
+    }
 };

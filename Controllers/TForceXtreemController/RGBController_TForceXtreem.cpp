@@ -1,5 +1,6 @@
 #include "RGBController_TForceXtreem.h"
 
+#include "Controllers/ENESMBusController/ENEEffectMapping.h"
 #include "LogManager.h"
 #include "RGBControllerHelpers.h"
 
@@ -38,51 +39,8 @@ const ModeSpec MODES[] = {
 // The speed runs downward: 4 is the slowest, 0 the fastest.
 const ModeRanges RANGES = {.speed = {4, 0, 2}};
 
-// The chip's own numbers for the random-colour forms of three effects.
-struct RandomForm
-{
-    int32_t value;
-    int32_t random;
-};
-const RandomForm RANDOM_FORMS[] = {{2, 6}, {7, 8}, {9, 10}};
-
-int32_t RandomValueOf(int32_t value)
-{
-    for(const RandomForm& f : RANDOM_FORMS)
-    {
-        if(f.value == value)
-        {
-            return f.random;
-        }
-    }
-    return value;
-}
-
-// The mode value and colour mode that a value read from the chip stands for.
-struct ReadBack
-{
-    int32_t  value;
-    uint32_t color_mode;
-};
-
-ReadBack ReadBackOf(uint8_t chip_mode)
-{
-    for(const RandomForm& f : RANDOM_FORMS)
-    {
-        if(f.random == chip_mode)
-        {
-            return {f.value, MODE_COLORS_RANDOM};
-        }
-    }
-    switch(chip_mode)
-    {
-    case 0:
-    case 4:
-    case 5:
-    case 13: return {chip_mode, MODE_COLORS_NONE};
-    default: return {chip_mode, MODE_COLORS_PER_LED};
-    }
-}
+// Effects that read back without colours.
+constexpr uint8_t COLOURLESS_EFFECTS[] = {0, 4, 5, 13};
 }
 
 RGBController_TForceXtreem::RGBController_TForceXtreem(TForceXtreemController* controller_ptr) : controller(controller_ptr)
@@ -118,9 +76,9 @@ int RGBController_TForceXtreem::GetDeviceMode()
     uint8_t direction = controller->TForceRegisterRead(TForceXtreemController::REG_DIRECTION);
     LOG_TRACE("[%s] Retrieved ENE mode from module: %02d", name.c_str(), chip_mode);
 
-    ReadBack wanted = controller->TForceRegisterRead(TForceXtreemController::REG_DIRECT) != 0
-                    ? ReadBack{DIRECT_VALUE, MODE_COLORS_PER_LED}
-                    : ReadBackOf(chip_mode);
+    ENEReadBack wanted = controller->TForceRegisterRead(TForceXtreemController::REG_DIRECT) != 0
+                       ? ENEReadBack{DIRECT_VALUE, MODE_COLORS_PER_LED}
+                       : ENEReadBackOf(chip_mode, COLOURLESS_EFFECTS);
 
     int active = 0;
     for(size_t i = 0; i < modes.size(); i++)
@@ -233,7 +191,7 @@ void RGBController_TForceXtreem::DeviceUpdateMode()
         controller->SetDirect(1);
         return;
     }
-    int32_t value     = m->color_mode == MODE_COLORS_RANDOM ? RandomValueOf(m->value) : m->value;
+    int32_t value     = m->color_mode == MODE_COLORS_RANDOM ? ENERandomValueOf(m->value) : m->value;
     uint8_t speed     = (m->flags & MODE_FLAG_HAS_SPEED) ? static_cast<uint8_t>(m->speed) : 0;
     // The chip counts Left as 1.
     uint8_t direction = (m->flags & MODE_FLAG_HAS_DIRECTION_LR) && m->direction == MODE_DIRECTION_LEFT ? 1 : 0;

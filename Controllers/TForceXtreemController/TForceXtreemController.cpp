@@ -1,25 +1,13 @@
 #include "TForceXtreemController.h"
 
+#include "Controllers/ENESMBusController/ENESMBusInterface_i2c_smbus.h"
 #include "i2c_smbus.h"
 
 #include <cstdio>
 
 namespace
 {
-enum Command : uint8_t
-{
-    CMD_SELECT      = 0x00,   // word: the register, high byte first on the wire
-    CMD_WRITE_BYTE  = 0x01,
-    CMD_WRITE_BLOCK = 0x03,
-    CMD_READ_BYTE   = 0x81,
-};
-
 constexpr uint8_t BYTES_PER_LED = 3;
-
-uint16_t Swapped(uint16_t reg)
-{
-    return static_cast<uint16_t>((reg << 8) | (reg >> 8));
-}
 }
 
 TForceXtreemController::TForceXtreemController(i2c_smbus_interface* bus, uint8_t address) : bus(bus), address(address)
@@ -40,20 +28,20 @@ uint8_t TForceXtreemController::ChipPosition(uint32_t led)
 
 void TForceXtreemController::SelectRegister(uint16_t reg)
 {
-    bus->write_word_data(address, CMD_SELECT, Swapped(reg));
+    bus->write_word_data(address, ENE_SMBUS_SELECT_REGISTER, ENESelectWord(reg));
 }
 
 uint8_t TForceXtreemController::TForceRegisterRead(uint16_t reg)
 {
     SelectRegister(reg);
     // A failed read (-1) arrives as 0xFF.
-    return static_cast<uint8_t>(bus->read_byte_data(address, CMD_READ_BYTE) & 0xFF);
+    return static_cast<uint8_t>(bus->read_byte_data(address, ENE_SMBUS_READ_BYTE) & 0xFF);
 }
 
 void TForceXtreemController::TForceRegisterWrite(uint16_t reg, uint8_t value)
 {
     SelectRegister(reg);
-    bus->write_byte_data(address, CMD_WRITE_BYTE, value);
+    bus->write_byte_data(address, ENE_SMBUS_WRITE_BYTE, value);
 }
 
 uint8_t TForceXtreemController::ReadColorByte(uint16_t base, uint32_t led, ColorByte which)
@@ -103,7 +91,7 @@ void TForceXtreemController::WriteColor(uint16_t base, uint32_t led, uint8_t red
     }
     const uint8_t bytes[BYTES_PER_LED] = {red, blue, green};
     SelectRegister(static_cast<uint16_t>(base + BYTES_PER_LED * ChipPosition(led)));
-    bus->write_block_data(address, CMD_WRITE_BLOCK, BYTES_PER_LED, bytes);
+    bus->write_block_data(address, ENE_SMBUS_WRITE_BLOCK, BYTES_PER_LED, bytes);
 }
 
 void TForceXtreemController::SetLEDColorDirect(uint32_t led, uint8_t red, uint8_t green, uint8_t blue)

@@ -1,5 +1,6 @@
 #include "TForceXtreemControllerDetect.h"
 
+#include "Controllers/ENESMBusController/ENESMBusInterface_i2c_smbus.h"
 #include "LogManager.h"
 #include "RGBController_TForceXtreem.h"
 #include "SPDWrapper.h"
@@ -47,24 +48,7 @@ void RemapSlot(i2c_smbus_interface* bus, int slot)
 
 bool TestForTForceXtreemController(i2c_smbus_interface* bus, uint8_t address)
 {
-    LOG_DEBUG("[%s] looking for devices at 0x%02X...", LOG_NAME, address);
-    if(bus->read_byte(address) < 0 && bus->read_byte_data(address, 0x00) < 0)
-    {
-        return false;
-    }
-    LOG_DEBUG("[%s] Detected an I2C device at address %02X, testing register range", LOG_NAME, address);
-    for(int command = SIGNATURE_FIRST; command <= SIGNATURE_LAST; command++)
-    {
-        int expected = command - SIGNATURE_OFFSET;
-        int value    = bus->read_byte_data(address, static_cast<uint8_t>(command));
-        if(value != expected)
-        {
-            LOG_VERBOSE("[%s] Detection failed testing register %02X.  Expected %02X, got %02X.", LOG_NAME, command,
-                        expected, value);
-            return false;
-        }
-    }
-    return true;
+    return ProbeENESignature(bus, address, SIGNATURE_FIRST, SIGNATURE_LAST, SIGNATURE_OFFSET, LOG_NAME);
 }
 
 DetectedControllers DetectTForceXtreemControllers(i2c_smbus_interface* bus, std::vector<SPDWrapper*>& slots,

@@ -1,5 +1,6 @@
 #include "RGBController_ZotacBlackwellGPU.h"
 
+#include "Controllers/ZotacV2GPUController/ZotacGPUCards.h"
 #include "LogManager.h"
 #include "RGBControllerHelpers.h"
 
@@ -8,19 +9,6 @@
 
 namespace
 {
-struct ZotacBlackwellZones
-{
-    uint16_t    pci_device;
-    uint16_t    pci_subsystem_device;
-    const char* names[4];    // unused slots stay null
-};
-
-const ZotacBlackwellZones ZotacBlackwellZoneTable[] = {
-    {0x2C02, 0x1762, {"Logo", "Side Bar", "Infinity Mirror"}},
-    {0x2B85, 0x1761, {"ZOTAC Gaming", "Logo"}},
-    {0x2B87, 0x2761, {"ZOTAC Gaming", "Logo"}},
-};
-
 constexpr int GENERIC_ZONE_COUNT = 3;
 
 constexpr uint32_t SAVE       = MODE_FLAG_AUTOMATIC_SAVE;
@@ -47,17 +35,6 @@ const ModeSpec ZOTAC_BLACKWELL_MODES[] = {
 
 const ModeRanges ZOTAC_BLACKWELL_RANGES = {{0, 100, 20}, {0, 100, 100}};
 
-const ZotacBlackwellZones* FindZones(uint16_t pci_device, uint16_t pci_subsystem_device)
-{
-    for(const ZotacBlackwellZones& row : ZotacBlackwellZoneTable)
-    {
-        if(row.pci_device == pci_device && row.pci_subsystem_device == pci_subsystem_device)
-        {
-            return &row;
-        }
-    }
-    return nullptr;
-}
 }
 
 RGBController_ZotacBlackwellGPU::RGBController_ZotacBlackwellGPU(ZotacBlackwellGPUController* controller_ptr,
@@ -66,9 +43,10 @@ RGBController_ZotacBlackwellGPU::RGBController_ZotacBlackwellGPU(ZotacBlackwellG
                      "ZOTAC RTX 50 series RGB GPU Device (" + controller_ptr->GetFirmwareVersion() + ")")
 {
     version = controller->GetFirmwareVersion();
-    if(const ZotacBlackwellZones* row = FindZones(pci_device, pci_subsystem_device))
+    const ZotacGPUCard* card = FindZotacGPUCard(pci_device, pci_subsystem_device);
+    if(card != nullptr && card->zone_names[0] != nullptr)
     {
-        zone_names.assign(std::begin(row->names), std::ranges::find(row->names, nullptr));
+        zone_names.assign(std::begin(card->zone_names), std::ranges::find(card->zone_names, nullptr));
     }
     else
     {

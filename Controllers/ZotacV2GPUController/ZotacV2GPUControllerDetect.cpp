@@ -5,6 +5,7 @@
 #include "Controllers/ZotacTuringGPUController/ZotacTuringGPUControllerDetect.h"
 #include "LogManager.h"
 #include "RGBController_ZotacV2GPU.h"
+#include "ZotacGPUCards.h"
 #include "ZotacV2GPUController.h"
 #include "i2c_smbus_filters.h"
 
@@ -32,21 +33,15 @@ namespace
 {
 constexpr uint16_t ZOTAC_SUB_VEN = 0x19DA;
 
-struct ZotacGPUCard
-{
-    const char* name;
-    uint16_t    device;
-    uint16_t    subsystem_device;
-    uint8_t     address;
-    DetectedControllers (*detect)(i2c_smbus_interface*, uint8_t, const std::string&);
-};
-
 // Every Zotac card of the three generations, registered from one list so the
 // detector order stays as listed.
-const ZotacGPUCard ZOTAC_GPU_CARDS[] = {
-    {"ZOTAC GAMING GeForce RTX 5080 AMP Extreme INFINITY", 0x2C02, 0x1762, 0x4B, DetectZotacBlackwellGPUControllers},
-    {"ZOTAC GAMING GeForce RTX 5090 SOLID OC", 0x2B85, 0x1761, 0x4B, DetectZotacBlackwellGPUControllers},
-    {"ZOTAC GAMING GeForce RTX 5090 D SOLID OC", 0x2B87, 0x2761, 0x4B, DetectZotacBlackwellGPUControllers},
+constexpr ZotacGPUCard ZOTAC_GPU_CARDS[] = {
+    {"ZOTAC GAMING GeForce RTX 5080 AMP Extreme INFINITY", 0x2C02, 0x1762, 0x4B, DetectZotacBlackwellGPUControllers,
+     {"Logo", "Side Bar", "Infinity Mirror"}},
+    {"ZOTAC GAMING GeForce RTX 5090 SOLID OC", 0x2B85, 0x1761, 0x4B, DetectZotacBlackwellGPUControllers,
+     {"ZOTAC Gaming", "Logo"}},
+    {"ZOTAC GAMING GeForce RTX 5090 D SOLID OC", 0x2B87, 0x2761, 0x4B, DetectZotacBlackwellGPUControllers,
+     {"ZOTAC Gaming", "Logo"}},
     {"ZOTAC GAMING GeForce RTX 2070 SUPER Twin Fan", 0x1E84, 0x7500, 0x49, DetectZotacTuringGPUControllers},
     {"ZOTAC GAMING GeForce RTX 2080 SUPER Twin Fan", 0x1E81, 0x9500, 0x49, DetectZotacTuringGPUControllers},
     {"ZOTAC GAMING GeForce RTX 2080 AMP", 0x1E87, 0x3500, 0x49, DetectZotacTuringGPUControllers},
@@ -81,4 +76,16 @@ bool RegisterZotacGPUDetectors()
 }
 
 [[maybe_unused]] const bool zotac_gpu_registered = RegisterZotacGPUDetectors();
+}
+
+const ZotacGPUCard* FindZotacGPUCard(uint16_t device, uint16_t subsystem_device)
+{
+    for(const ZotacGPUCard& card : ZOTAC_GPU_CARDS)
+    {
+        if(card.device == device && card.subsystem_device == subsystem_device)
+        {
+            return &card;
+        }
+    }
+    return nullptr;
 }
