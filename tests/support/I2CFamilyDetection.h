@@ -137,7 +137,8 @@ inline std::vector<std::string> LocationsOnBus(const std::vector<std::string>& l
 // A DetectionFixture whose manager holds copies of the registrations (I2C PCI,
 // bus-wide and memory-slot) of these detect functions, and the simulated
 // buses a test adds before RunPass. The manager owns the buses once the pass
-// has registered them; the pointers stay valid until the fixture ends.
+// has registered them; the pointers in `buses` stay valid until the next pass
+// (which releases them), so a later pass needs new buses.
 template <auto... Detect>
 class I2CFamilyDetectionTest : public DetectionFixture
 {
@@ -185,6 +186,19 @@ protected:
         DetectionFixture::TearDown();
     }
 
+    // Hides DetectionFixture::RunPass: a pass after the first frees the buses
+    // the earlier one registered, so running one with none added fails.
+    void RunPass()
+    {
+        if(passes > 0 && !buses.empty() && pending_buses.empty())
+        {
+            ADD_FAILURE() << "RunPass again with no new bus: the earlier pass's buses are freed";
+            return;
+        }
+        ++passes;
+        DetectionFixture::RunPass();
+    }
+
     // A new simulated bus that the next pass registers, numbered in order.
     SimulatedSMBus& AddBus(SimulatedSMBusOptions options = {})
     {
@@ -218,4 +232,5 @@ protected:
 
 private:
     std::vector<SimulatedSMBus*> pending_buses;
+    int                          passes = 0;
 };
