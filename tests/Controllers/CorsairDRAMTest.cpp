@@ -285,16 +285,16 @@ TEST(CorsairDRAMTest, AdapterModes)
     ASSERT_EQ(without_direct.dev->modes.size(), 10u);
     EXPECT_EQ(without_direct.dev->modes[without_direct.dev->GetActiveMode()].name, "Custom");
 
-    const mode& shift = dev.modes[ModeIndex(dev, "Color Shift")];
+    const mode& shift = dev.modes[ModeIndexOrFail(dev, "Color Shift")];
     EXPECT_EQ(shift.flags, 0x2D1u);
     EXPECT_EQ(shift.colors_min, 2u);
     EXPECT_EQ(shift.colors.size(), 2u);
     EXPECT_EQ(shift.brightness, 255u);
     EXPECT_EQ(shift.speed_max, 2u);
-    const mode& sequential = dev.modes[ModeIndex(dev, "Sequential")];
+    const mode& sequential = dev.modes[ModeIndexOrFail(dev, "Sequential")];
     EXPECT_EQ(sequential.colors_min, 1u);
     EXPECT_EQ(sequential.colors_max, 1u);
-    EXPECT_EQ(dev.modes[ModeIndex(dev, "Visor")].direction, static_cast<uint32_t>(MODE_DIRECTION_VERTICAL));
+    EXPECT_EQ(dev.modes[ModeIndexOrFail(dev, "Visor")].direction, static_cast<uint32_t>(MODE_DIRECTION_VERTICAL));
 }
 
 TEST(CorsairDRAMTest, DirectFrames)

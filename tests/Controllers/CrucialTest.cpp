@@ -202,7 +202,7 @@ struct Module
 
     void Select(const std::string& name)
     {
-        dev->SetActiveMode(ModeIndex(*dev, name));
+        dev->SetActiveMode(ModeIndexOrFail(*dev, name));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "AdapterHelpers.h"
 #include "DeviceIdle.h"
 #include "FakeClock.h"
 #include "HexBytes.h"
@@ -223,13 +224,7 @@ TEST_F(ZotacBlackwellGPUTest, OneLEDSendsItsZoneOnly)
     for(const Case& c : cases)
     {
         SCOPED_TRACE(c.mode);
-        for(size_t i = 0; i < dev->modes.size(); i++)
-        {
-            if(dev->modes[i].name == c.mode)
-            {
-                dev->active_mode = static_cast<int>(i);
-            }
-        }
+        dev->active_mode = ModeIndexOrFail(*dev, c.mode);
         dev->modes[dev->active_mode].direction = c.direction;
         RecordTimes();
         dev->UpdateSingleLED(c.led);
