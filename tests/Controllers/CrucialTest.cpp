@@ -27,9 +27,6 @@ using namespace std::chrono_literals;
 
 namespace
 {
-// The remap at the start-up address: slot, new address, then the action 0xF0 moves it.
-constexpr ModuleGroupRegisters CRUCIAL_MODULE_GROUP{0x82EE, 0x82EF, 0x82F0, 0xF0};
-
 const char* const MICRON = "4d 69 63 72 6f 6e 00";
 
 // A Ballistix module: the register pattern and "Micron" at 0x1025.
