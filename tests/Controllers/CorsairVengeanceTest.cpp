@@ -2,6 +2,7 @@
 #include "DeviceIdle.h"
 #include "I2CFamilyDetection.h"
 #include "SimulatedSMBus.h"
+#include "SMBusTraffic.h"
 
 #include "Controllers/Common/I2CHelpers.h"
 #include "SimulatedSpd.h"
@@ -29,15 +30,6 @@ RegisterFileChip& VengeanceChip(SimulatedSMBus& bus, uint8_t address)
     auto& chip = bus.Add<RegisterFileChip>(address);
     std::fill(chip.regs + 0xA0, chip.regs + 0xB0, 0xBA);
     return chip;
-}
-
-size_t LinesAt(SimulatedSMBus& bus, uint8_t address)
-{
-    char prefix[4];
-    std::snprintf(prefix, sizeof(prefix), "%02x ", address);
-    std::vector<std::string> log = bus.Log();
-    return static_cast<size_t>(
-        std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
 }
 
 class CorsairVengeanceDetectionTest : public I2CFamilyDetectionTest<&DetectCorsairVengeanceControllers>
@@ -106,13 +98,13 @@ TEST_F(CorsairVengeanceDetectionTest, CandidatesBesideEachModule)
         EXPECT_EQ(LocationsOnBus(built, bus), expected);
         if(c.quiet)
         {
-            EXPECT_EQ(LinesAt(bus, c.quiet), 0u);
+            EXPECT_EQ(LinesTo(bus.Log(), c.quiet).size(), 0u);
         }
     }
     // The rejected candidate had all sixteen registers read; the silent ones only the quick write.
-    EXPECT_EQ(LinesAt(*case_buses[2], 0x5A), 17u);
-    EXPECT_EQ(LinesAt(*case_buses[3], 0x59), 1u);
-    EXPECT_EQ(LinesAt(*case_buses[3], 0x19), 1u);
+    EXPECT_EQ(LinesTo(case_buses[2]->Log(), 0x5A).size(), 17u);
+    EXPECT_EQ(LinesTo(case_buses[3]->Log(), 0x59).size(), 1u);
+    EXPECT_EQ(LinesTo(case_buses[3]->Log(), 0x19).size(), 1u);
 }
 
 namespace
