@@ -106,6 +106,27 @@ inline void ExpectI2CDIMMRegistrations(const std::vector<I2CDIMMDetectorRecord>&
     }
 }
 
+// One expected bus-wide detector registration.
+struct I2CBusWideRegistration
+{
+    const char* name;
+    bool        default_enabled = true;
+};
+
+// The records are exactly `expected`, in order. Call under
+// ASSERT_NO_FATAL_FAILURE: a count that differs stops.
+inline void ExpectI2CBusWideRegistrations(const std::vector<I2CBusWideDetectorRecord>& records,
+                                          std::span<const I2CBusWideRegistration>      expected)
+{
+    ASSERT_EQ(records.size(), expected.size());
+    for(size_t i = 0; i < expected.size(); i++)
+    {
+        SCOPED_TRACE(std::string(expected[i].name) + " (row " + std::to_string(i) + ")");
+        EXPECT_EQ(records[i].name, expected[i].name);
+        EXPECT_EQ(records[i].default_enabled, expected[i].default_enabled);
+    }
+}
+
 // The simulated bus of one graphics card: the card's four ids, port id 1 and
 // a device name ("NVIDIA i2c bus" unless given).
 inline void SetGPUBusIds(SimulatedSMBus& bus, const I2CPCIRegistration& row, const char* name = "NVIDIA i2c bus")
@@ -208,6 +229,17 @@ protected:
         buses.push_back(bus);
         pending_buses.push_back(bus);
         return *bus;
+    }
+
+    // A new chipset bus (an Intel SMBus unless given other ids), where memory
+    // modules sit; the subsystem vendor stays unknown (-1) unless given.
+    SimulatedSMBus& AddChipsetBus(int vendor = 0x8086, int device = 0x7A23, int subsystem_vendor = -1)
+    {
+        SimulatedSMBus& bus      = AddBus();
+        bus.pci_vendor           = vendor;
+        bus.pci_device           = device;
+        bus.pci_subsystem_vendor = subsystem_vendor;
+        return bus;
     }
 
     // One graphics-card bus per row (SetGPUBusIds), filled by `populate`.
