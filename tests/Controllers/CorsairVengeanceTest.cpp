@@ -39,11 +39,8 @@ class CorsairVengeanceDetectionTest : public I2CFamilyDetectionTest<&DetectCorsa
 
 TEST_F(CorsairVengeanceDetectionTest, RegisteredForCorsairDDR4Slots)
 {
-    ASSERT_EQ(dimm_records.size(), 1u);
-    EXPECT_EQ(dimm_records[0].name, "Corsair Vengeance RGB DRAM");
-    EXPECT_EQ(dimm_records[0].jedec_id, 0x021D);
-    EXPECT_EQ(dimm_records[0].dimm_type, 0x0C);
-    EXPECT_TRUE(dimm_records[0].default_enabled);
+    const I2CDIMMRegistration rows[] = {{"Corsair Vengeance RGB DRAM", 0x021D, 0x0C}};
+    ASSERT_NO_FATAL_FAILURE(ExpectI2CDIMMRegistrations(dimm_records, rows));
 }
 
 TEST_F(CorsairVengeanceDetectionTest, CandidatesBesideEachModule)
@@ -74,10 +71,8 @@ TEST_F(CorsairVengeanceDetectionTest, CandidatesBesideEachModule)
     std::vector<SimulatedSMBus*> case_buses;
     for(const Case& c : cases)
     {
-        SimulatedSMBus& bus = AddBus();
-        bus.pci_vendor      = 0x8086;
-        bus.pci_device      = 0x7A23;
-        Ddr4SpdSet spd(bus);
+        SimulatedSMBus& bus = AddChipsetBus();
+        Ddr4SpdSet      spd(bus);
         spd.AddModule(c.spd, c.corsair ? Ddr4SpdImage(0x02, 0x9E, "CMR16GX4M2C3200C16")
                                        : Ddr4SpdImage(0x04, 0x6F, "TEAMGROUP-UD4-3600"));
         c.chips(bus);

@@ -58,9 +58,8 @@ protected:
 
 TEST_F(CrucialDetectionTest, RegisteredBusWide)
 {
-    ASSERT_EQ(bus_wide_records.size(), 1u);
-    EXPECT_EQ(bus_wide_records[0].name, "Crucial Ballistix");
-    EXPECT_TRUE(bus_wide_records[0].default_enabled);
+    const I2CBusWideRegistration rows[] = {{"Crucial Ballistix"}};
+    ASSERT_NO_FATAL_FAILURE(ExpectI2CBusWideRegistrations(bus_wide_records, rows));
 }
 
 TEST_F(CrucialDetectionTest, ModulesMoveOffTheStartupAddress)

@@ -37,10 +37,8 @@ protected:
     // A chipset bus with a TeamGroup DDR4 module in each slot, all at 0x77.
     SimulatedSMBus& ChipsetBusWithModules(const std::vector<int>& slots)
     {
-        SimulatedSMBus& bus = AddBus();
-        bus.pci_vendor      = 0x8086;
-        bus.pci_device      = 0xA323;
-        Ddr4SpdSet spd(bus);
+        SimulatedSMBus& bus = AddChipsetBus(0x8086, 0xA323);
+        Ddr4SpdSet      spd(bus);
         auto&      group = bus.Add<IndirectChipGroup>(0x77, TFORCE_MODULE_GROUP);
         for(int slot : slots)
         {
@@ -74,11 +72,8 @@ std::string At(const SimulatedSMBus& bus, uint8_t address)
 
 TEST_F(TForceXtreemDetectionTest, RegisteredForTeamGroupDDR4Slots)
 {
-    ASSERT_EQ(dimm_records.size(), 1u);
-    EXPECT_EQ(dimm_records[0].name, "T-Force Xtreem DDR4 DRAM");
-    EXPECT_EQ(dimm_records[0].jedec_id, 0x046E);
-    EXPECT_EQ(dimm_records[0].dimm_type, 0x0C);
-    EXPECT_TRUE(dimm_records[0].default_enabled);
+    const I2CDIMMRegistration rows[] = {{"T-Force Xtreem DDR4 DRAM", 0x046E, 0x0C}};
+    ASSERT_NO_FATAL_FAILURE(ExpectI2CDIMMRegistrations(dimm_records, rows));
 }
 
 TEST_F(TForceXtreemDetectionTest, ModulesMoveOffTheStartupAddressSlotBySlot)
