@@ -18,37 +18,27 @@
 #include "KervaniLanguage.h"
 #include "KervaniStyleSheets.h"
 #include "KervaniVersion.h"
+#include "KervaniWidgetHelpers.h"
 #include "LogManager.h"
 
 namespace
 {
 
-QPushButton* MakeNavButton(const QString& text, QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QStringLiteral("navButton"));
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
 QLabel* MakeCentredLabel(const QString& text, const char* name, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
+    QLabel* label = MakeLabel(text, name, parent);
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
 
 QPushButton* MakeTitleButton(const QString& text, const char* name, const QString& tip, QWidget* parent)
 {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
+    QPushButton* button = MakePointingButton(text, name, parent);
     button->setFixedSize(38, 30);
     button->setToolTip(tip);
     QFont font(QStringLiteral("Segoe UI Symbol"), 11);
     font.setWeight(QFont::Normal);
     button->setFont(font);
-    button->setCursor(Qt::PointingHandCursor);
     return button;
 }
 
@@ -196,10 +186,10 @@ void KervaniWindow::BuildUi()
     side_layout->addSpacing(12);
     side_layout->addStretch(1);
 
-    rescan_button = MakeNavButton(tr("重新扫描设备"), side);
+    rescan_button = MakePointingButton(tr("重新扫描设备"), "navButton", side);
     rescan_button->setProperty("kervaniRole", QStringLiteral("rescan"));
-    QPushButton* info_button     = MakeNavButton(tr("信息"), side);
-    QPushButton* settings_button = MakeNavButton(tr("设置"), side);
+    QPushButton* info_button     = MakePointingButton(tr("信息"), "navButton", side);
+    QPushButton* settings_button = MakePointingButton(tr("设置"), "navButton", side);
     side_layout->addWidget(rescan_button);
     side_layout->addWidget(info_button);
     side_layout->addWidget(settings_button);

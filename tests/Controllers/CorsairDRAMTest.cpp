@@ -285,16 +285,16 @@ TEST(CorsairDRAMTest, AdapterModes)
     ASSERT_EQ(without_direct.dev->modes.size(), 10u);
     EXPECT_EQ(without_direct.dev->modes[without_direct.dev->GetActiveMode()].name, "Custom");
 
-    const mode& shift = dev.modes[ModeIndex(dev, "Color Shift")];
+    const mode& shift = dev.modes[ModeIndexOrFail(dev, "Color Shift")];
     EXPECT_EQ(shift.flags, 0x2D1u);
     EXPECT_EQ(shift.colors_min, 2u);
     EXPECT_EQ(shift.colors.size(), 2u);
     EXPECT_EQ(shift.brightness, 255u);
     EXPECT_EQ(shift.speed_max, 2u);
-    const mode& sequential = dev.modes[ModeIndex(dev, "Sequential")];
+    const mode& sequential = dev.modes[ModeIndexOrFail(dev, "Sequential")];
     EXPECT_EQ(sequential.colors_min, 1u);
     EXPECT_EQ(sequential.colors_max, 1u);
-    EXPECT_EQ(dev.modes[ModeIndex(dev, "Visor")].direction, static_cast<uint32_t>(MODE_DIRECTION_VERTICAL));
+    EXPECT_EQ(dev.modes[ModeIndexOrFail(dev, "Visor")].direction, static_cast<uint32_t>(MODE_DIRECTION_VERTICAL));
 }
 
 TEST(CorsairDRAMTest, DirectFrames)
@@ -495,14 +495,6 @@ namespace
 class CorsairDRAMDetectionTest : public I2CFamilyDetectionTest<&DetectCorsairDRAMControllers>
 {
 protected:
-    SimulatedSMBus& ChipsetBus(int vendor = 0x8086, int device = 0x7A23)
-    {
-        SimulatedSMBus& bus = AddBus();
-        bus.pci_vendor      = vendor;
-        bus.pci_device      = device;
-        return bus;
-    }
-
     FakeClock   clock;
     LogRecorder log;
 };
@@ -510,15 +502,14 @@ protected:
 
 TEST_F(CorsairDRAMDetectionTest, RegisteredBusWide)
 {
-    ASSERT_EQ(bus_wide_records.size(), 1u);
-    EXPECT_EQ(bus_wide_records[0].name, "Corsair DRAM");
-    EXPECT_TRUE(bus_wide_records[0].default_enabled);
+    const I2CBusWideRegistration rows[] = {{"Corsair DRAM"}};
+    ASSERT_NO_FATAL_FAILURE(ExpectI2CBusWideRegistrations(bus_wide_records, rows));
 }
 
 TEST_F(CorsairDRAMDetectionTest, EmptyChipsetBusCostsSixteenProbes)
 {
-    SimulatedSMBus& chipset = ChipsetBus();
-    SimulatedSMBus& other   = ChipsetBus(0x1002, 0x790B);
+    SimulatedSMBus& chipset = AddChipsetBus();
+    SimulatedSMBus& other   = AddChipsetBus(0x1002, 0x790B);
     RunPass();
     EXPECT_TRUE(ControllerNames().empty());
     std::vector<std::string> probes = chipset.Log();
@@ -552,7 +543,7 @@ TEST_F(CorsairDRAMDetectionTest, IdentificationBytes)
     std::vector<std::string> expected;
     for(const Case& c : cases)
     {
-        SimulatedSMBus& bus  = ChipsetBus();
+        SimulatedSMBus& bus  = AddChipsetBus();
         auto&           chip = bus.Add<CorsairDRAMChip>(c.address);
         chip.info            = Info(0x0B00, 4);
         chip.ident_1         = c.ident_1;

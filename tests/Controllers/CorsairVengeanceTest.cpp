@@ -2,6 +2,7 @@
 #include "DeviceIdle.h"
 #include "I2CFamilyDetection.h"
 #include "SimulatedSMBus.h"
+#include "SMBusTraffic.h"
 
 #include "Controllers/Common/I2CHelpers.h"
 #include "SimulatedSpd.h"
@@ -31,15 +32,6 @@ RegisterFileChip& VengeanceChip(SimulatedSMBus& bus, uint8_t address)
     return chip;
 }
 
-size_t LinesAt(SimulatedSMBus& bus, uint8_t address)
-{
-    char prefix[4];
-    std::snprintf(prefix, sizeof(prefix), "%02x ", address);
-    std::vector<std::string> log = bus.Log();
-    return static_cast<size_t>(
-        std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
-}
-
 class CorsairVengeanceDetectionTest : public I2CFamilyDetectionTest<&DetectCorsairVengeanceControllers>
 {
 };
@@ -47,11 +39,8 @@ class CorsairVengeanceDetectionTest : public I2CFamilyDetectionTest<&DetectCorsa
 
 TEST_F(CorsairVengeanceDetectionTest, RegisteredForCorsairDDR4Slots)
 {
-    ASSERT_EQ(dimm_records.size(), 1u);
-    EXPECT_EQ(dimm_records[0].name, "Corsair Vengeance RGB DRAM");
-    EXPECT_EQ(dimm_records[0].jedec_id, 0x021D);
-    EXPECT_EQ(dimm_records[0].dimm_type, 0x0C);
-    EXPECT_TRUE(dimm_records[0].default_enabled);
+    const I2CDIMMRegistration rows[] = {{"Corsair Vengeance RGB DRAM", 0x021D, 0x0C}};
+    ASSERT_NO_FATAL_FAILURE(ExpectI2CDIMMRegistrations(dimm_records, rows));
 }
 
 TEST_F(CorsairVengeanceDetectionTest, CandidatesBesideEachModule)
@@ -82,10 +71,8 @@ TEST_F(CorsairVengeanceDetectionTest, CandidatesBesideEachModule)
     std::vector<SimulatedSMBus*> case_buses;
     for(const Case& c : cases)
     {
-        SimulatedSMBus& bus = AddBus();
-        bus.pci_vendor      = 0x8086;
-        bus.pci_device      = 0x7A23;
-        Ddr4SpdSet spd(bus);
+        SimulatedSMBus& bus = AddChipsetBus();
+        Ddr4SpdSet      spd(bus);
         spd.AddModule(c.spd, c.corsair ? Ddr4SpdImage(0x02, 0x9E, "CMR16GX4M2C3200C16")
                                        : Ddr4SpdImage(0x04, 0x6F, "TEAMGROUP-UD4-3600"));
         c.chips(bus);
@@ -106,13 +93,13 @@ TEST_F(CorsairVengeanceDetectionTest, CandidatesBesideEachModule)
         EXPECT_EQ(LocationsOnBus(built, bus), expected);
         if(c.quiet)
         {
-            EXPECT_EQ(LinesAt(bus, c.quiet), 0u);
+            EXPECT_EQ(LinesTo(bus.Log(), c.quiet).size(), 0u);
         }
     }
     // The rejected candidate had all sixteen registers read; the silent ones only the quick write.
-    EXPECT_EQ(LinesAt(*case_buses[2], 0x5A), 17u);
-    EXPECT_EQ(LinesAt(*case_buses[3], 0x59), 1u);
-    EXPECT_EQ(LinesAt(*case_buses[3], 0x19), 1u);
+    EXPECT_EQ(LinesTo(case_buses[2]->Log(), 0x5A).size(), 17u);
+    EXPECT_EQ(LinesTo(case_buses[3]->Log(), 0x59).size(), 1u);
+    EXPECT_EQ(LinesTo(case_buses[3]->Log(), 0x19).size(), 1u);
 }
 
 namespace

@@ -27,9 +27,6 @@ using namespace std::chrono_literals;
 
 namespace
 {
-// The remap at the start-up address: slot, new address, then the action 0xF0 moves it.
-constexpr ModuleGroupRegisters CRUCIAL_MODULE_GROUP{0x82EE, 0x82EF, 0x82F0, 0xF0};
-
 const char* const MICRON = "4d 69 63 72 6f 6e 00";
 
 // A Ballistix module: the register pattern and "Micron" at 0x1025.
@@ -61,9 +58,8 @@ protected:
 
 TEST_F(CrucialDetectionTest, RegisteredBusWide)
 {
-    ASSERT_EQ(bus_wide_records.size(), 1u);
-    EXPECT_EQ(bus_wide_records[0].name, "Crucial Ballistix");
-    EXPECT_TRUE(bus_wide_records[0].default_enabled);
+    const I2CBusWideRegistration rows[] = {{"Crucial Ballistix"}};
+    ASSERT_NO_FATAL_FAILURE(ExpectI2CBusWideRegistrations(bus_wide_records, rows));
 }
 
 TEST_F(CrucialDetectionTest, ModulesMoveOffTheStartupAddress)
@@ -202,7 +198,7 @@ struct Module
 
     void Select(const std::string& name)
     {
-        dev->SetActiveMode(ModeIndex(*dev, name));
+        dev->SetActiveMode(ModeIndexOrFail(*dev, name));
     }
 };
 

@@ -28,13 +28,6 @@ const I2CPCIRegistration GPU_ROWS[] = {
     {"ASUS TUF Radeon RX 9070 XT Gaming OC", 0x1002, 0x7550, 0x1043, 0x0613, 0x67},
 };
 
-void ChipsetIds(SimulatedSMBus& bus, int vendor = 0x8086, int device = 0xA323, int subsystem_vendor = 0x1043)
-{
-    bus.pci_vendor           = vendor;
-    bus.pci_device           = device;
-    bus.pci_subsystem_vendor = subsystem_vendor;
-}
-
 void MemoryModule(IndirectChip& chip)
 {
     MakeENEChip(chip, "DIMM_LED-0103", ENEConfig(8, {{5, 8}}));
@@ -63,10 +56,8 @@ protected:
 
 TEST_F(ENEDetectionTest, RegistersBusWideDetectorsAndGPURows)
 {
-    ASSERT_EQ(bus_wide_records.size(), 2u);
-    EXPECT_EQ(bus_wide_records[0].name, "ENE SMBus DRAM");
-    EXPECT_EQ(bus_wide_records[1].name, "ASUS Aura SMBus Motherboard");
-    EXPECT_TRUE(bus_wide_records[0].default_enabled && bus_wide_records[1].default_enabled);
+    const I2CBusWideRegistration rows[] = {{"ENE SMBus DRAM"}, {"ASUS Aura SMBus Motherboard"}};
+    ASSERT_NO_FATAL_FAILURE(ExpectI2CBusWideRegistrations(bus_wide_records, rows));
     ASSERT_NO_FATAL_FAILURE(ExpectI2CPCIRegistrations(pci_records, GPU_ROWS));
 
     // The registered rows and those kept by name make up the whole card list.
@@ -83,8 +74,7 @@ TEST_F(ENEDetectionTest, RegistersBusWideDetectorsAndGPURows)
 
 TEST_F(ENEDetectionTest, ModulesAtStartAreMovedOneBySlotAndBuilt)
 {
-    SimulatedSMBus& bus = AddBus();
-    ChipsetIds(bus);
+    SimulatedSMBus& bus = AddChipsetBus(0x8086, 0xA323, 0x1043);
     IndirectChipGroup& group = bus.Add<IndirectChipGroup>(0x77, ENE_MODULE_GROUP);
     for(uint8_t slot = 0; slot < 4; slot++)
     {
@@ -111,8 +101,7 @@ TEST_F(ENEDetectionTest, ModulesAtStartAreMovedOneBySlotAndBuilt)
 
 TEST_F(ENEDetectionTest, TakenAddressIsPassedOver)
 {
-    SimulatedSMBus& bus = AddBus();
-    ChipsetIds(bus);
+    SimulatedSMBus& bus = AddChipsetBus(0x8086, 0xA323, 0x1043);
     bus.Add<RegisterFileChip>(0x70);
     MemoryModule(bus.Add<IndirectChipGroup>(0x77, ENE_MODULE_GROUP).AddModule(0));
 
@@ -133,8 +122,7 @@ TEST_F(ENEDetectionTest, MicronTextNeedsItsTerminatingZero)
     for(uint8_t after_text : {0x00, 0x20})
     {
         SCOPED_TRACE(after_text);
-        SimulatedSMBus& bus = AddBus();
-        ChipsetIds(bus);
+        SimulatedSMBus& bus = AddChipsetBus(0x8086, 0xA323, 0x1043);
         IndirectChip& chip = bus.Add<IndirectChip>(0x70);
         MemoryModule(chip);
         for(size_t i = 0; i < 6; i++)
@@ -172,8 +160,7 @@ TEST_F(ENEDetectionTest, EachDetectorKeepsToItsBuses)
     std::vector<SimulatedSMBus*> added;
     for(const BusFilterCase& c : CASES)
     {
-        SimulatedSMBus& bus = AddBus();
-        ChipsetIds(bus, c.vendor, c.device, c.subsystem_vendor);
+        SimulatedSMBus& bus = AddChipsetBus(c.vendor, c.device, c.subsystem_vendor);
         added.push_back(&bus);
     }
 
@@ -212,8 +199,7 @@ TEST_F(ENEDetectionTest, MotherboardChipIsNamedAfterTheBoard)
         {
             sysfs.SetDmi("board_name", c.board);
         }
-        SimulatedSMBus& bus = AddBus();
-        ChipsetIds(bus, 0, 0, 0);
+        SimulatedSMBus& bus = AddChipsetBus(0, 0, 0);
         MakeENEChip(bus.Add<IndirectChip>(0x4E), c.version, ENEConfig(3, {{134, 3}}, 0x1B));
 
         RunPass();

@@ -1,3 +1,4 @@
+#include "AdapterHelpers.h"
 #include "DetectionFixture.h"
 #include "SimulatedENEChip.h"
 #include "SimulatedSMBus.h"
@@ -241,19 +242,6 @@ protected:
         return Build();
     }
 
-    int ModeIndex(const std::string& mode_name)
-    {
-        for(size_t i = 0; i < device->modes.size(); i++)
-        {
-            if(device->modes[i].name == mode_name)
-            {
-                return static_cast<int>(i);
-            }
-        }
-        ADD_FAILURE() << "no mode " << mode_name;
-        return 0;
-    }
-
     Traffic Registers() { return ENERegisterTraffic(bus.Log(), ADDR); }
 
     void TearDown() override
@@ -460,7 +448,7 @@ TEST_F(ENEAdapterTest, ModeSelectionWritesTheEffect)
     for(const ModeCase& c : CASES)
     {
         SCOPED_TRACE(std::string(c.mode) + " colour mode " + std::to_string(c.color_mode));
-        device->active_mode = ModeIndex(c.mode);
+        device->active_mode = ModeIndexOrFail(*device, c.mode);
         mode& m             = device->modes[device->active_mode];
         m.color_mode        = c.color_mode;
         m.speed             = c.speed;
@@ -470,7 +458,7 @@ TEST_F(ENEAdapterTest, ModeSelectionWritesTheEffect)
         EXPECT_EQ(Registers(), c.writes);
     }
 
-    device->active_mode = ModeIndex("Off");
+    device->active_mode = ModeIndexOrFail(*device, "Off");
     bus.ClearLog();
     device->DeviceSaveMode();
     EXPECT_EQ(Registers(), (Traffic{"8021=00", "8022=00", "8023=00", "80a0=01", "8020=00", "80a0=01", "80a0=aa"}));
@@ -487,7 +475,7 @@ TEST_F(ENEAdapterTest, LEDUpdatesPickDirectOrEffectRegisters)
     EXPECT_EQ(Registers(), (Traffic{"8006<07 09 08"}));
 
     bus.ClearLog();
-    device->active_mode = ModeIndex("Static");
+    device->active_mode = ModeIndexOrFail(*device, "Static");
     device->DeviceUpdateSingleLED(2);
     device->DeviceUpdateSingleLED(99);
     EXPECT_EQ(Registers(), (Traffic{"8016<07 09 08", "80a0=01"})) << "an LED out of range sends nothing";

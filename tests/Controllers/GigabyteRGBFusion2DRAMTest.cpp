@@ -37,9 +37,8 @@ using RGBFusion2DRAMDetectionTest = I2CFamilyDetectionTest<&DetectGigabyteRGBFus
 
 TEST_F(RGBFusion2DRAMDetectionTest, RegisteredBusWide)
 {
-    ASSERT_EQ(bus_wide_records.size(), 1u);
-    EXPECT_EQ(bus_wide_records[0].name, "Gigabyte RGB Fusion 2 DRAM");
-    EXPECT_TRUE(bus_wide_records[0].default_enabled);
+    const I2CBusWideRegistration rows[] = {{"Gigabyte RGB Fusion 2 DRAM"}};
+    ASSERT_NO_FATAL_FAILURE(ExpectI2CBusWideRegistrations(bus_wide_records, rows));
 }
 
 TEST_F(RGBFusion2DRAMDetectionTest, ChipsetBusAndIdentificationWords)

@@ -35,10 +35,8 @@ protected:
     // A chipset bus with HyperX DDR4 modules (JEDEC 0x0117) and, if asked, the controller.
     SimulatedSMBus& ChipsetBus(const std::vector<Module>& modules, bool controller)
     {
-        SimulatedSMBus& bus = AddBus();
-        bus.pci_vendor      = 0x8086;
-        bus.pci_device      = 0x7A23;
-        Ddr4SpdSet spd(bus);
+        SimulatedSMBus& bus = AddChipsetBus();
+        Ddr4SpdSet      spd(bus);
         for(const Module& m : modules)
         {
             std::vector<uint8_t> image = Ddr4SpdImage(0x01, 0x98, "KF432C16BBAK2/16");

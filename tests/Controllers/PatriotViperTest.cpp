@@ -60,10 +60,8 @@ class PatriotDetectionTest : public I2CFamilyDetectionTest<Detect>
 protected:
     SimulatedSMBus& ChipsetBus(const std::vector<Slot>& modules, bool controller, bool steel)
     {
-        SimulatedSMBus& bus = this->AddBus();
-        bus.pci_vendor      = 0x8086;
-        bus.pci_device      = 0x7A23;
-        Ddr4SpdSet spd(bus);
+        SimulatedSMBus& bus = this->AddChipsetBus();
+        Ddr4SpdSet      spd(bus);
         for(const Slot& s : modules)
         {
             spd.AddModule(static_cast<uint8_t>(0x50 + s.slot), PatriotImage(s.maker_bytes, steel));

@@ -1,3 +1,4 @@
+#include "AdapterHelpers.h"
 #include "DeviceIdle.h"
 #include "I2CFamilyDetection.h"
 #include "LogRecorder.h"
@@ -36,10 +37,8 @@ protected:
     // A chipset bus with a TeamGroup DDR4 module in each slot, all at 0x77.
     SimulatedSMBus& ChipsetBusWithModules(const std::vector<int>& slots)
     {
-        SimulatedSMBus& bus = AddBus();
-        bus.pci_vendor      = 0x8086;
-        bus.pci_device      = 0xA323;
-        Ddr4SpdSet spd(bus);
+        SimulatedSMBus& bus = AddChipsetBus(0x8086, 0xA323);
+        Ddr4SpdSet      spd(bus);
         auto&      group = bus.Add<IndirectChipGroup>(0x77, TFORCE_MODULE_GROUP);
         for(int slot : slots)
         {
@@ -73,11 +72,8 @@ std::string At(const SimulatedSMBus& bus, uint8_t address)
 
 TEST_F(TForceXtreemDetectionTest, RegisteredForTeamGroupDDR4Slots)
 {
-    ASSERT_EQ(dimm_records.size(), 1u);
-    EXPECT_EQ(dimm_records[0].name, "T-Force Xtreem DDR4 DRAM");
-    EXPECT_EQ(dimm_records[0].jedec_id, 0x046E);
-    EXPECT_EQ(dimm_records[0].dimm_type, 0x0C);
-    EXPECT_TRUE(dimm_records[0].default_enabled);
+    const I2CDIMMRegistration rows[] = {{"T-Force Xtreem DDR4 DRAM", 0x046E, 0x0C}};
+    ASSERT_NO_FATAL_FAILURE(ExpectI2CDIMMRegistrations(dimm_records, rows));
 }
 
 TEST_F(TForceXtreemDetectionTest, ModulesMoveOffTheStartupAddressSlotBySlot)
@@ -197,19 +193,6 @@ struct Module
     }
 };
 
-int ModeIndex(RGBController& dev, const std::string& name)
-{
-    for(size_t i = 0; i < dev.modes.size(); i++)
-    {
-        if(dev.modes[i].name == name)
-        {
-            return static_cast<int>(i);
-        }
-    }
-    ADD_FAILURE() << "no mode " << name;
-    return 0;
-}
-
 const std::map<uint16_t, uint8_t> DIRECT_ON = {{0xE020, 1}};
 }
 
@@ -299,20 +282,20 @@ TEST(TForceXtreemTest, Traffic)
         std::vector<std::string>            traffic;
     };
     const Case cases[] = {
-        {"Stack writes 14, and Left goes out as 1", {}, [](RGBController& d) { d.SetActiveMode(ModeIndex(d, "Stack")); },
+        {"Stack writes 14, and Left goes out as 1", {}, [](RGBController& d) { d.SetActiveMode(ModeIndexOrFail(d, "Stack")); },
          {"e021=0e", "e022=02", "e023=01", "e02f=01", "e020=00", "e02f=01"}},
         {"Rainbow to the right goes out as 0", {}, [](RGBController& d) {
-             d.SetModeDirection(ModeIndex(d, "Rainbow"), MODE_DIRECTION_RIGHT);
-             d.SetActiveMode(ModeIndex(d, "Rainbow"));
+             d.SetModeDirection(ModeIndexOrFail(d, "Rainbow"), MODE_DIRECTION_RIGHT);
+             d.SetActiveMode(ModeIndexOrFail(d, "Rainbow"));
          },
          {"e021=05", "e022=02", "e023=00", "e02f=01", "e020=00", "e02f=01"}},
         {"Breathing with random colours is effect 6", {}, [](RGBController& d) {
-             d.SetModeColorMode(ModeIndex(d, "Breathing"), MODE_COLORS_RANDOM);
-             d.SetModeSpeed(ModeIndex(d, "Breathing"), 3);
-             d.SetActiveMode(ModeIndex(d, "Breathing"));
+             d.SetModeColorMode(ModeIndexOrFail(d, "Breathing"), MODE_COLORS_RANDOM);
+             d.SetModeSpeed(ModeIndexOrFail(d, "Breathing"), 3);
+             d.SetActiveMode(ModeIndexOrFail(d, "Breathing"));
          },
          {"e021=06", "e022=03", "e023=00", "e02f=01", "e020=00", "e02f=01"}},
-        {"Static sends speed and direction 0", {}, [](RGBController& d) { d.SetActiveMode(ModeIndex(d, "Static")); },
+        {"Static sends speed and direction 0", {}, [](RGBController& d) { d.SetActiveMode(ModeIndexOrFail(d, "Static")); },
          {"e021=01", "e022=00", "e023=00", "e02f=01", "e020=00", "e02f=01"}},
         {"Direct only switches direct on", {}, [](RGBController& d) { d.SetActiveMode(0); },
          {"e020=01", "e02f=01"}},

@@ -1,6 +1,8 @@
+#include "AdapterHelpers.h"
 #include "DeviceIdle.h"
 #include "FakeClock.h"
 #include "HexBytes.h"
+#include "I2CFamilyDetection.h"
 #include "LogRecorder.h"
 #include "SimulatedSMBus.h"
 
@@ -27,11 +29,7 @@ protected:
     // A card with these ids whose firmware registers hold `firmware`.
     RegisterFileChip& Card(uint16_t device, uint16_t subsystem_device, const std::vector<uint8_t>& firmware = {})
     {
-        bus.pci_vendor           = 0x10DE;
-        bus.pci_device           = device;
-        bus.pci_subsystem_vendor = 0x19DA;
-        bus.pci_subsystem_device = subsystem_device;
-        std::snprintf(bus.device_name, sizeof(bus.device_name), "NVIDIA i2c bus");
+        SetGPUBusIds(bus, {CARD, 0x10DE, device, 0x19DA, subsystem_device, ADDRESS});
         RegisterFileChip& chip = bus.Add<RegisterFileChip>(ADDRESS);
         std::copy_n(firmware.begin(), std::min<size_t>(firmware.size(), 16), &chip.regs[0xF0]);
         return chip;
@@ -223,13 +221,7 @@ TEST_F(ZotacBlackwellGPUTest, OneLEDSendsItsZoneOnly)
     for(const Case& c : cases)
     {
         SCOPED_TRACE(c.mode);
-        for(size_t i = 0; i < dev->modes.size(); i++)
-        {
-            if(dev->modes[i].name == c.mode)
-            {
-                dev->active_mode = static_cast<int>(i);
-            }
-        }
+        dev->active_mode = ModeIndexOrFail(*dev, c.mode);
         dev->modes[dev->active_mode].direction = c.direction;
         RecordTimes();
         dev->UpdateSingleLED(c.led);

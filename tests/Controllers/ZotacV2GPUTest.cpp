@@ -65,17 +65,6 @@ protected:
         return *dev;
     }
 
-    int ModeIndex(const std::string& mode_name)
-    {
-        const int index = ::ModeIndex(*dev, mode_name);
-        if(index < 0)
-        {
-            ADD_FAILURE() << "no mode " << mode_name;
-            return 0;
-        }
-        return index;
-    }
-
     std::vector<std::string> SendMode()
     {
         bus.ClearLog();
@@ -189,7 +178,7 @@ TEST_F(ZotacV2GPUTest, ModePackets)
     for(const Case& c : cases)
     {
         SCOPED_TRACE(c.mode);
-        dev->active_mode = ModeIndex(c.mode);
+        dev->active_mode = ModeIndexOrFail(*dev, c.mode);
         mode& m          = dev->modes[dev->active_mode];
         if(!c.colors.empty())
         {

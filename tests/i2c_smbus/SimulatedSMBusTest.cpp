@@ -78,7 +78,6 @@ struct GroupCase
 
 TEST(SimulatedChips, ModuleGroupMovesTheSelectedSlot)
 {
-    constexpr ModuleGroupRegisters COMMITTED{0x82EE, 0x82EF, uint16_t{0x82F0}, 0xF0};
     const GroupCase CASES[] = {
         {"ENE, four slots moved", ENE_MODULE_GROUP,
          {{0x80F8, 0}, {0x80F9, 0xE0}, {0x80F8, 1}, {0x80F9, 0xE2}, {0x80F8, 2}, {0x80F9, 0xE4}, {0x80F8, 3}, {0x80F9, 0xE6}},
@@ -89,9 +88,9 @@ TEST(SimulatedChips, ModuleGroupMovesTheSelectedSlot)
         {"a slot nobody holds moves nothing", ENE_MODULE_GROUP, {{0x80F8, 6}, {0x80F9, 0xE0}}, {0, 1, 2, 3}, {}},
         {"ENE registers do not move a T-Force group", TFORCE_MODULE_GROUP, {{0x80F8, 0}, {0x80F9, 0xE0}},
          {0, 1, 2, 3}, {}},
-        {"with a commit register, no move before the commit", COMMITTED, {{0x82EE, 0}, {0x82EF, 0xE0}},
+        {"with a commit register, no move before the commit", CRUCIAL_MODULE_GROUP, {{0x82EE, 0}, {0x82EF, 0xE0}},
          {0, 1, 2, 3}, {}},
-        {"with a commit register, the commit moves", COMMITTED,
+        {"with a commit register, the commit moves", CRUCIAL_MODULE_GROUP,
          {{0x82EE, 1}, {0x82EF, 0xE0}, {0x82F0, 0x01}, {0x82F0, 0xF0}},
          {0, 2, 3}, {}},
     };

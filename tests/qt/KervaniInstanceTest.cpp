@@ -167,7 +167,7 @@ TEST_F(KervaniInstanceTest, ForeignUidIsRefusedBothWays)
     // The server refuses a peer of another uid than the one it expects.
     KervaniInstanceGuard sender(runtime);
     sender.SendRequest("quit", 1000);
-    SpinUntil([]() { return false; }, 200);
+    ProcessPendingEvents();
     EXPECT_EQ(requests, 0);
 
     // A client refuses a server that runs under another uid.

@@ -167,7 +167,7 @@ TEST_F(KervaniUpdateCheckerTest, OneCheckAtATime)
     checker.CheckForUpdates();
     checker.CheckForUpdates();
     EXPECT_TRUE(SpinUntil([&]() { return !finished.isEmpty(); }, 5000));
-    SpinUntil([]() { return false; }, 100);
+    ProcessPendingEvents();
     EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(feed.requests.size(), 1);
 }

@@ -5,6 +5,8 @@
 #include "DetectionManager.h"
 #include "RGBController.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 
@@ -31,4 +33,17 @@ inline int ModeIndex(const RGBController& device, const std::string& name)
         }
     }
     return -1;
+}
+
+// The index of the mode named `name`; a test failure and 0 when there is none,
+// so a caller may index the mode table with it.
+inline int ModeIndexOrFail(const RGBController& device, const std::string& name)
+{
+    const int index = ModeIndex(device, name);
+    if(index < 0)
+    {
+        ADD_FAILURE() << "no mode " << name;
+        return 0;
+    }
+    return index;
 }

@@ -106,6 +106,27 @@ inline void ExpectI2CDIMMRegistrations(const std::vector<I2CDIMMDetectorRecord>&
     }
 }
 
+// One expected bus-wide detector registration.
+struct I2CBusWideRegistration
+{
+    const char* name;
+    bool        default_enabled = true;
+};
+
+// The records are exactly `expected`, in order. Call under
+// ASSERT_NO_FATAL_FAILURE: a count that differs stops.
+inline void ExpectI2CBusWideRegistrations(const std::vector<I2CBusWideDetectorRecord>& records,
+                                          std::span<const I2CBusWideRegistration>      expected)
+{
+    ASSERT_EQ(records.size(), expected.size());
+    for(size_t i = 0; i < expected.size(); i++)
+    {
+        SCOPED_TRACE(std::string(expected[i].name) + " (row " + std::to_string(i) + ")");
+        EXPECT_EQ(records[i].name, expected[i].name);
+        EXPECT_EQ(records[i].default_enabled, expected[i].default_enabled);
+    }
+}
+
 // The simulated bus of one graphics card: the card's four ids, port id 1 and
 // a device name ("NVIDIA i2c bus" unless given).
 inline void SetGPUBusIds(SimulatedSMBus& bus, const I2CPCIRegistration& row, const char* name = "NVIDIA i2c bus")
@@ -137,7 +158,8 @@ inline std::vector<std::string> LocationsOnBus(const std::vector<std::string>& l
 // A DetectionFixture whose manager holds copies of the registrations (I2C PCI,
 // bus-wide and memory-slot) of these detect functions, and the simulated
 // buses a test adds before RunPass. The manager owns the buses once the pass
-// has registered them; the pointers stay valid until the fixture ends.
+// has registered them; the pointers in `buses` stay valid until the next pass
+// (which releases them), so a later pass needs new buses.
 template <auto... Detect>
 class I2CFamilyDetectionTest : public DetectionFixture
 {
@@ -185,6 +207,19 @@ protected:
         DetectionFixture::TearDown();
     }
 
+    // Hides DetectionFixture::RunPass: a pass after the first frees the buses
+    // the earlier one registered, so running one with none added fails.
+    void RunPass()
+    {
+        if(passes > 0 && !buses.empty() && pending_buses.empty())
+        {
+            ADD_FAILURE() << "RunPass again with no new bus: the earlier pass's buses are freed";
+            return;
+        }
+        ++passes;
+        DetectionFixture::RunPass();
+    }
+
     // A new simulated bus that the next pass registers, numbered in order.
     SimulatedSMBus& AddBus(SimulatedSMBusOptions options = {})
     {
@@ -194,6 +229,17 @@ protected:
         buses.push_back(bus);
         pending_buses.push_back(bus);
         return *bus;
+    }
+
+    // A new chipset bus (an Intel SMBus unless given other ids), where memory
+    // modules sit; the subsystem vendor stays unknown (-1) unless given.
+    SimulatedSMBus& AddChipsetBus(int vendor = 0x8086, int device = 0x7A23, int subsystem_vendor = -1)
+    {
+        SimulatedSMBus& bus      = AddBus();
+        bus.pci_vendor           = vendor;
+        bus.pci_device           = device;
+        bus.pci_subsystem_vendor = subsystem_vendor;
+        return bus;
     }
 
     // One graphics-card bus per row (SetGPUBusIds), filled by `populate`.
@@ -218,4 +264,5 @@ protected:
 
 private:
     std::vector<SimulatedSMBus*> pending_buses;
+    int                          passes = 0;
 };

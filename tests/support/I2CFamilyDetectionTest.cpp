@@ -1,5 +1,7 @@
 #include "I2CFamilyDetection.h"
 
+#include <gtest/gtest-spi.h>
+
 #include <mutex>
 
 // The helper against a registration of its own: copied records, one bus per
@@ -44,4 +46,13 @@ TEST_F(I2CFamilyHelperTest, CopiesRowsAndProbesMatchingBusesOnly)
     EXPECT_EQ(rows[0]->port_id, 1);
     std::lock_guard<std::mutex> lock(calls_mutex);
     EXPECT_EQ(calls, (std::vector<std::string>{"Helper Probe Card A 19DA:1001 0x49", "Helper Probe Card B 19DA:1002 0x4B"}));
+}
+
+// The first pass's buses are freed by the next one: a second pass with no new
+// bus is a test fault, reported instead of run.
+TEST_F(I2CFamilyHelperTest, SecondPassWithoutNewBusesFails)
+{
+    AddBus();
+    RunPass();
+    EXPECT_NONFATAL_FAILURE(RunPass(), "no new bus");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <functional>
@@ -44,6 +45,17 @@ inline bool SpinUntil(const std::function<bool()>& done, int timeout_ms)
         loop.exec();
     }
     return done();
+}
+
+// Delivers what is queued now (posted events, zero-time timers, sockets that
+// are ready) for a bounded number of rounds, without waiting on the clock.
+inline void ProcessPendingEvents(int rounds = 10)
+{
+    for(int i = 0; i < rounds; i++)
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
 }
 
 // First member of a fixture that holds Qt objects: the application exists before they do.

@@ -30,7 +30,7 @@ inline void ShowRailDevices(KervaniDashboard* dashboard, const std::vector<RGBCo
     dashboard->SetDeviceList(controllers);
     dashboard->RestoreDeviceGroups();
     dashboard->SetEnabledControllers({ controllers[0], controllers[1], controllers[2], controllers[4] });
-    SpinUntil([]() { return false; }, 30);
+    ProcessPendingEvents();
 }
 
 // A dashboard over five devices in four saved groups: the default group

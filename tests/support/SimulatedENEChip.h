@@ -2,6 +2,7 @@
 
 #include "HexBytes.h"
 #include "SimulatedSMBus.h"
+#include "SMBusTraffic.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -57,15 +58,11 @@ inline std::vector<std::string> ENERegisterTraffic(const std::vector<std::string
     std::vector<std::string> out;
     uint16_t                 reg = 0;
     char                     buf[160];
-    for(const std::string& line : log)
+    for(const std::string& line : LinesTo(log, address))
     {
-        unsigned    addr = 0, cmd = 0, value = 0;
+        unsigned    cmd = 0, value = 0;
         const char* fail = line.size() > 2 && line.compare(line.size() - 2, 2, " !") == 0 ? " !" : "";
-        if(std::sscanf(line.c_str(), "%x", &addr) != 1 || addr != address)
-        {
-            continue;
-        }
-        const char* rest = line.c_str() + 3;
+        const char* rest = line.c_str() + AddressPrefix(address).size();
         if(std::sscanf(rest, "W word %x %x", &cmd, &value) == 2 && cmd == 0x00)
         {
             reg = static_cast<uint16_t>((value >> 8) | (value << 8));

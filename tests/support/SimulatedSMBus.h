@@ -164,6 +164,8 @@ struct ModuleGroupRegisters
 
 constexpr ModuleGroupRegisters ENE_MODULE_GROUP{0x80F8, 0x80F9};
 constexpr ModuleGroupRegisters TFORCE_MODULE_GROUP{0xE0F8, 0xE0F9};
+// Slot, new address, then the action 0xF0 at the commit register moves it.
+constexpr ModuleGroupRegisters CRUCIAL_MODULE_GROUP{0x82EE, 0x82EF, uint16_t{0x82F0}, 0xF0};
 
 // Memory modules that all answer at one start-up address: every transfer
 // there reaches each module still at it, reads are answered by the first of

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QButtonGroup>
-#include <QDir>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -24,6 +23,7 @@
 #include "KervaniStyleSheets.h"
 #include "KervaniWidgetHelpers.h"
 #include "LogManager.h"
+#include "PrivateDirectory.h"
 
 namespace
 {
@@ -57,10 +57,19 @@ QString CurrentEffectCardStyleSheet(bool light)
                                   "border-radius:10px; }");
 }
 
-// Where the developers' grab of the whole dashboard lands.
+// Where the developers' grab of the whole dashboard lands: the per-user
+// private directory, never a fixed name in the shared temp directory. Empty
+// when there is none.
 QString DashboardGrabPath()
 {
-    return QDir::temp().filePath(QStringLiteral("dashboard-grab.png"));
+    std::string                          error;
+    std::optional<std::filesystem::path> dir = PrivateRuntimeDirectory(error);
+    if(!dir)
+    {
+        LOG_WARNING("[Kervani] dashboard grab skipped: %s", error.c_str());
+        return QString();
+    }
+    return QString::fromStdString((*dir / "dashboard-grab.png").string());
 }
 
 } // namespace
@@ -90,7 +99,12 @@ KervaniDashboard::KervaniDashboard(QWidget* parent) : QWidget(parent)
     }
     if(qEnvironmentVariableIsSet("KERVANI_UI_GRAB"))
     {
-        QTimer::singleShot(1800, this, [this]() { grab(QRect(0, 0, -1, -1)).save(DashboardGrabPath(), "PNG"); });
+        QTimer::singleShot(1800, this, [this]() {
+            if(const QString path = DashboardGrabPath(); !path.isEmpty())
+            {
+                grab(QRect(0, 0, -1, -1)).save(path, "PNG");
+            }
+        });
     }
 }
 

@@ -181,10 +181,6 @@ void KervaniDashboard::RestoreDeviceGroups()
 void KervaniDashboard::ParseDeviceGroupsJson()
 {
     persisted_groups_json.clear();
-    if(groups_restored && restored_device_count == all_controllers.size())
-    {
-        return;
-    }
     groups_restored       = true;
     restored_device_count = all_controllers.size();
 

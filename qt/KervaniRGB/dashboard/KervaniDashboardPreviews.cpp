@@ -15,10 +15,6 @@ QTimer* MakeRepaintTimer(QWidget* owner, int interval_ms)
 {
     auto* timer = new QTimer(owner);
     timer->setInterval(interval_ms);
-    if(owner->isVisible())
-    {
-        timer->start();
-    }
     return timer;
 }
 

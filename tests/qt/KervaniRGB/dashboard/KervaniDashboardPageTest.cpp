@@ -50,7 +50,7 @@ TEST_F(KervaniDashboardPageTest, OpensOnTheLightingPageWithTheNormalView)
     QObject::connect(&dashboard, &KervaniDashboard::MusicConfigRequested, [&]() { music_requests++; });
     dashboard.resize(1280, 820);
     dashboard.show();
-    SpinUntil([]() { return false; }, 30);
+    ProcessPendingEvents();
 
     EXPECT_EQ(CurrentPage(&dashboard, "centerPageStack"), "lightingPage");
     EXPECT_TRUE(ButtonWithText(&dashboard, "灯光")->isChecked());

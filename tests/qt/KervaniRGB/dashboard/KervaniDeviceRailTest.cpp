@@ -159,7 +159,7 @@ TEST(KervaniDeviceRailTest, RebuildAskedForDuringARebuildRunsOnceMoreAfterIt)
         }
     }
     EXPECT_EQ(steps, (std::vector<std::string>{ "begin", "selection sync begin", "end", "begin", "selection sync begin", "end" }));
-    SpinUntil([]() { return false; }, 20);
+    ProcessPendingEvents();
     EXPECT_EQ(log.Count(LL_INFO, "[Kervani] rail: end"), 2u);
 
     // The selected group is selected again in the new rows.
