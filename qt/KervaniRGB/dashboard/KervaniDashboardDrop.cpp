@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 
+#include <QLineEdit>
 #include <QTimer>
 #include <QTreeWidgetItem>
 
@@ -137,6 +138,7 @@ void KervaniDashboard::SyncDeviceTreeModelFromWidgets()
     }
 
     // Each row stands for one group, even where saved groups share an id.
+    const bool searching = rail_search != nullptr && !rail_search->text().trimmed().isEmpty();
     std::vector<bool>            used(from_rows.size(), false);
     std::vector<DeviceGroupNode> model;
     for(const DeviceGroupNode& old : group_model)
@@ -147,14 +149,21 @@ void KervaniDashboard::SyncDeviceTreeModelFromWidgets()
         }
         // The group keeps its own state; the rail gives it its devices.
         std::vector<DeviceGroupNode> shown;
+        bool                         has_row = false;
         for(std::size_t i = 0; i < from_rows.size(); i++)
         {
             if(!used[i] && from_rows[i].id == old.id)
             {
                 used[i] = true;
+                has_row = true;
                 shown   = std::move(from_rows[i].children);
                 break;
             }
+        }
+        // Without a search every group has its row: one without is gone.
+        if(!has_row && !searching)
+        {
+            continue;
         }
         // Hidden devices keep their slots; shown ones fill the other slots
         // in rail order, and those new to the group come last.
