@@ -2,7 +2,10 @@
 
 #include <fstream>
 #include <functional>
+#include <memory>
 
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTimer>
 
 #include "KervaniEffectRouter.h"
@@ -318,4 +321,245 @@ TEST(GroupLabels, EffectsReachTheRowsTheSelectionTouches)
         EXPECT_EQ(FindGroupNode(rail.dashboard->GroupModel(), 2)->effect, test.desk_model);
         EXPECT_EQ(FindGroupNode(rail.dashboard->GroupModel(), 4)->effect, test.memory_model);
     }
+}
+
+// ---- Drops onto the rail
+
+namespace
+{
+
+enum class DropAt
+{
+    OnRow,    // the row's centre
+    AboveRow, // the row's top edge, between it and the row before
+    Empty,    // below the last row
+};
+
+// Drags the selected rows to `target` through the view's drag and drop
+// entries with the model's own data, then removes the dragged rows as the
+// end of a move drag does. The offscreen platform has no drag loop, so the
+// tree takes the drop as from another view. True when the drop was taken.
+bool DropSelection(DeviceTreeWidget* tree, QTreeWidgetItem* target, DropAt at)
+{
+    tree->setDragDropMode(QAbstractItemView::DragDrop);
+    const QList<QTreeWidgetItem*> dragged = tree->selectedItems();
+    QModelIndexList               indexes;
+    for(QTreeWidgetItem* row : dragged)
+    {
+        indexes.append(tree->indexFromItem(row));
+    }
+    std::unique_ptr<QMimeData> data(tree->model()->mimeData(indexes));
+    QPoint point(tree->viewport()->width() / 2, tree->viewport()->height() - 2);
+    if(at != DropAt::Empty)
+    {
+        const QRect rect = tree->visualItemRect(target);
+        point            = at == DropAt::OnRow ? rect.center() : QPoint(rect.center().x(), rect.top() + 1);
+    }
+    QDragEnterEvent enter(point, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &enter);
+    QDragMoveEvent move(point, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &move);
+    QDropEvent drop(QPointF(point), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &drop);
+    if(drop.isAccepted())
+    {
+        qDeleteAll(dragged);
+    }
+    return drop.isAccepted();
+}
+
+// The move check of the rail: the dashboard's single-shot timer of 80 ms.
+QTimer* MoveCheckTimer(KervaniDashboard* dashboard)
+{
+    for(QTimer* timer : dashboard->findChildren<QTimer*>())
+    {
+        if(timer->isSingleShot() && timer->interval() == 80)
+        {
+            return timer;
+        }
+    }
+    return nullptr;
+}
+
+// A board in the default group, two mice in Desk playing Wave, the keyboard
+// alone and off in Dark (Wave too), the memory module in Memory and the empty
+// group Spare.
+constexpr const char* DROP_SAVED = R"({"next_id":6,"groups":[
+    {"id":1,"name":"Default","default":true,"devices":[{"name":"KERVANI B650 Internal USB","vendor":"Kervani","location":"HID: /dev/hidraw0","type":0}]},
+    {"id":2,"name":"Desk","effect":"Wave","devices":[{"name":"Glide","vendor":"Test","location":"L1","type":6},
+                                                   {"name":"Glide","vendor":"Test","location":"L2","type":6}]},
+    {"id":3,"name":"Dark","effect":"Wave","devices":[{"name":"Strike","vendor":"Test","location":"L3","type":5}]},
+    {"id":4,"name":"Memory","devices":[{"name":"Vengeance RGB","vendor":"Test","location":"I2C: 0x58","type":1}]},
+    {"id":5,"name":"Spare","devices":[]}]})";
+
+struct DropRail
+{
+    DropRail()
+    {
+        ShowRailDevices(rail.dashboard.get(), rail.controllers, DROP_SAVED);
+        rail.tree->clearSelection();
+    }
+
+    QTreeWidgetItem* DeviceRow(RGBController* controller) const
+    {
+        for(QTreeWidgetItem* row : rail.Rows())
+        {
+            if(IsDeviceRow(row) && RowController(row) == controller)
+            {
+                return row;
+            }
+        }
+        return nullptr;
+    }
+
+    void Select(QTreeWidgetItem* row)
+    {
+        rail.tree->clearSelection();
+        row->setSelected(true);
+    }
+
+    // Runs the deferred sync and the move check that follow a drop.
+    bool Settle(int syncs)
+    {
+        return SpinUntil([&]() { return emitted.group_changes >= syncs && !MoveCheckTimer(rail.dashboard.get())->isActive(); },
+                         2000);
+    }
+
+    TempConfigDir dir;
+    RouterReset   router{ dir };
+    RailFixture   rail;
+    Emitted       emitted{ rail.dashboard.get() };
+};
+
+const std::string DROP_MODEL = "1:Default*[KERVANI B650 Internal USB] 2:Desk[Glide,Glide] 3:Dark[Strike] "
+                               "4:Memory[Vengeance RGB] 5:Spare[]";
+
+} // namespace
+
+TEST(RailDrops, OnlyDevicesDroppedOntoAGroupMove)
+{
+    const QString nesting = QStringLiteral("无法进行组嵌套");
+    const QString target  = QStringLiteral("只能把设备拖到已有分组上");
+    enum Dragged { DeskGroup, Module };
+    const struct
+    {
+        const char* name;
+        Dragged     dragged;
+        const char* onto; // a group title, or "mouse" for the first mouse's row
+        DropAt      at;
+        QString     message;
+        std::string model;
+    } cases[] = {
+        { "a group row", DeskGroup, "Memory", DropAt::OnRow, nesting, DROP_MODEL },
+        { "onto a device row", Module, "mouse", DropAt::OnRow, target, DROP_MODEL },
+        { "between rows", Module, "Desk", DropAt::AboveRow, target, DROP_MODEL },
+        { "onto empty space", Module, "Desk", DropAt::Empty, target, DROP_MODEL },
+        { "onto a group", Module, "Spare", DropAt::OnRow, QString(),
+          "1:Default*[KERVANI B650 Internal USB] 2:Desk[Glide,Glide] 3:Dark[Strike] 4:Memory[] 5:Spare[Vengeance RGB]" },
+    };
+    for(const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        DropRail drop;
+        const Controllers& c = drop.rail.controllers;
+        drop.Select(test.dragged == DeskGroup ? drop.rail.GroupRow("Desk") : drop.DeviceRow(c[4]));
+        QTreeWidgetItem* onto = std::string(test.onto) == "mouse" ? drop.DeviceRow(c[1]) : drop.rail.GroupRow(test.onto);
+        const bool taken = DropSelection(drop.rail.tree, onto, test.at);
+        EXPECT_EQ(taken, test.message.isEmpty());
+        EXPECT_EQ(drop.emitted.messages, test.message.isEmpty() ? QStringList() : QStringList{ test.message });
+        if(taken)
+        {
+            EXPECT_TRUE(drop.Settle(2));
+        }
+        ProcessPendingEvents();
+        EXPECT_EQ(ModelSummary(drop.rail.dashboard->GroupModel()), test.model);
+        EXPECT_EQ(drop.rail.Rows().size(), 10u);
+    }
+}
+
+TEST(RailDrops, AMovedDeviceTakesItsNewGroupsPowerAndEffect)
+{
+    const Controllers none;
+    const struct
+    {
+        const char* group;
+        bool        power;
+        bool        played; // the router plays the group's Wave on the module
+    } cases[] = {
+        { "Desk", true, true },   // running: the effect follows, after the two mice
+        { "Dark", false, false }, // switched off: no effect
+        { "Spare", true, false }, // running without an effect: power only
+    };
+    for(const auto& test : cases)
+    {
+        SCOPED_TRACE(test.group);
+        DropRail drop;
+        const Controllers& c = drop.rail.controllers;
+        drop.Select(drop.DeviceRow(c[4]));
+        ASSERT_TRUE(DropSelection(drop.rail.tree, drop.rail.GroupRow(test.group), DropAt::OnRow));
+        // The deferred sync and the move check both sync; only the first sends.
+        ASSERT_TRUE(drop.Settle(2));
+        EXPECT_EQ(drop.emitted.group_changes, 2);
+        EXPECT_EQ(drop.emitted.power, (std::vector<PowerCall>{ { { c[4] }, test.power } }));
+        const EffectRouterDeviceState* module = KervaniEffectRouter::Instance()->State(c[4]);
+        EXPECT_EQ(module != nullptr, test.played);
+        QTreeWidgetItem* group = drop.rail.GroupRow(test.group);
+        EXPECT_EQ(group->data(0, PowerRole).toBool(), test.power);
+        if(!test.played)
+        {
+            continue;
+        }
+        const int id = group->data(0, GroupIdRole).toInt();
+        EXPECT_EQ(module->seed, static_cast<std::uint32_t>(id) ^ SEED_BASE);
+        EXPECT_EQ(module->start, 8u);
+        EXPECT_EQ(module->total, 12u);
+        EXPECT_EQ(KervaniEffectRouter::Instance()->State(c[1])->start, 0u);
+        EXPECT_EQ(KervaniEffectRouter::Instance()->State(c[2])->start, 4u);
+        EXPECT_EQ(drop.DeviceRow(c[4])->data(0, StatusRole).toString(), "Wave · 由组控制");
+        EXPECT_EQ(AuditLines(drop.dir, "structure"),
+                  (std::vector<std::string>{ "structure group id=2 mode=Wave leds=12",
+                                             "structure target name=Glide type=6 leds=4 offset=0",
+                                             "structure target name=Glide type=6 leds=4 offset=4",
+                                             "structure target name=Vengeance RGB type=1 leds=4 offset=8" }));
+    }
+}
+
+TEST(RailDrops, MoveCheckRunsOnceAndKeepsTheRailOneLevelDeep)
+{
+    DropRail drop;
+    const Controllers& c = drop.rail.controllers;
+    QTimer* check = MoveCheckTimer(drop.rail.dashboard.get());
+    ASSERT_NE(check, nullptr);
+
+    // Two moves within 80 ms: one check takes both into the model.
+    QTreeWidgetItem* spare = drop.rail.GroupRow("Spare");
+    for(RGBController* moved : { c[4], c[3] })
+    {
+        QTreeWidgetItem* row = drop.DeviceRow(moved);
+        row->parent()->removeChild(row);
+        spare->addChild(row);
+    }
+    EXPECT_TRUE(check->isActive());
+    ASSERT_TRUE(drop.Settle(1));
+    EXPECT_EQ(drop.emitted.group_changes, 1);
+    EXPECT_EQ(ModelSummary(drop.rail.dashboard->GroupModel()),
+              "1:Default*[KERVANI B650 Internal USB] 2:Desk[Glide,Glide] 3:Dark[] 4:Memory[] 5:Spare[Vengeance RGB,Strike]");
+
+    // A group dropped inside another is put back, and the model stays.
+    const std::string before = ModelSummary(drop.rail.dashboard->GroupModel());
+    QTreeWidgetItem*  memory = drop.rail.GroupRow("Memory");
+    drop.rail.tree->takeTopLevelItem(drop.rail.tree->indexOfTopLevelItem(memory));
+    drop.rail.GroupRow("Desk")->addChild(memory);
+    ASSERT_TRUE(SpinUntil([&]() { return !drop.emitted.messages.isEmpty(); }, 2000));
+    EXPECT_EQ(drop.emitted.messages, QStringList{ QStringLiteral("灯效组只支持一层") });
+    EXPECT_EQ(drop.rail.tree->topLevelItemCount(), 5);
+    EXPECT_EQ(ModelSummary(drop.rail.dashboard->GroupModel()), before);
+
+    // A group row without an id takes a fresh one, written back to the row.
+    drop.rail.GroupRow("Spare")->setData(0, GroupIdRole, 0);
+    drop.rail.dashboard->ValidateRailStructure();
+    EXPECT_EQ(ModelSummary(drop.rail.dashboard->GroupModel()),
+              "1:Default*[KERVANI B650 Internal USB] 2:Desk[Glide,Glide] 3:Dark[] 4:Memory[] 6:Spare[Vengeance RGB,Strike]");
+    EXPECT_EQ(drop.rail.GroupRow("Spare")->data(0, GroupIdRole).toInt(), 6);
+    EXPECT_EQ(drop.rail.dashboard->NextGroupId(), 7u);
 }
