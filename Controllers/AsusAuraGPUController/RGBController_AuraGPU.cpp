@@ -33,15 +33,8 @@ RGBController_AuraGPU::RGBController_AuraGPU(AuraGPUController* controller_ptr)
     colors[0]     = ToRGBColor(red, green, blue);
 
     // A byte no mode carries (a failed read's 0xFF too) leaves "Direct".
-    uint8_t effect = controller->AuraGPURegisterRead(Controller::REG_MODE);
-    for(size_t i = 0; i < modes.size(); i++)
-    {
-        if(modes[i].value == effect)
-        {
-            active_mode = static_cast<int>(i);
-            break;
-        }
-    }
+    int index   = ModeIndexOfValue(modes, controller->AuraGPURegisterRead(Controller::REG_MODE));
+    active_mode = index < 0 ? 0 : index;
 }
 
 RGBController_AuraGPU::~RGBController_AuraGPU()

@@ -71,18 +71,11 @@ RGBController_EVGAGPUv2::RGBController_EVGAGPUv2(EVGAGPUv2Controller* controller
     }
     SetupZones();
 
-    const uint8_t card_mode = controller->GetMode();
-    for(size_t i = 0; i < modes.size(); i++)
-    {
-        if(modes[i].value == card_mode)
-        {
-            active_mode = static_cast<int>(i);
-            break;
-        }
-    }
+    int index   = ModeIndexOfValue(modes, controller->GetMode());
+    active_mode = index < 0 ? 0 : index;
 
-    colors[0]           = controller->GetColorA();
-    const rgb_color b   = controller->GetColorB();
+    colors[0]         = controller->GetColorA();
+    const rgb_color b = controller->GetColorB();
     for(mode& m : modes)
     {
         if(m.value != Controller::MODE_BREATHING && m.value != Controller::MODE_FLASHING)
