@@ -14,13 +14,13 @@ class AuraGPUController : protected I2CCardChip
 public:
     enum Register : uint8_t
     {
-        REG_RED            = 0x04,
-        REG_GREEN          = 0x05,
-        REG_BLUE           = 0x06,
-        REG_MODE           = 0x07,
-        REG_SAVE           = 0x0E,   // 1 stores the current settings in the card
-        REG_IDENTIFY_HIGH  = 0x20,
-        REG_IDENTIFY_LOW   = 0x21,
+        REG_RED           = 0x04,
+        REG_GREEN         = 0x05,
+        REG_BLUE          = 0x06,
+        REG_MODE          = 0x07,
+        REG_SAVE          = 0x0E,   // 1 stores the current settings in the card
+        REG_IDENTIFY_HIGH = 0x20,
+        REG_IDENTIFY_LOW  = 0x21,
     };
 
     // Effect codes of REG_MODE.

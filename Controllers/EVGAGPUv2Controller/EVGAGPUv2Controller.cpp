@@ -34,15 +34,16 @@ enum CardMode : uint8_t
     CARD_MODE_NO_REPLY = 0xFF,   // a failed read: asked once more
 };
 
-constexpr uint8_t OPEN_SEQUENCE[]    = {0xE5, 0xE9, 0xF5, 0xF9};
-constexpr uint8_t COMMIT_SEQUENCE[]  = {0xF0, 0xE0};
-constexpr uint8_t APPLY              = 0x01;
-constexpr uint8_t CYCLE_ON           = 0x11;
-constexpr uint8_t PULSE_ON           = 0x01;
-constexpr uint8_t SAVE_OPEN[]        = {0xE5, 0xE9, 0xF0};
-constexpr uint8_t SAVE_VALUE         = 0xE5;
-constexpr uint8_t SAVE_CLOSE         = 0xE0;
-constexpr uint16_t SPEED_TO_TIME     = 10;
+constexpr uint8_t OPEN_SEQUENCE[]   = {0xE5, 0xE9, 0xF5, 0xF9};
+constexpr uint8_t COMMIT_SEQUENCE[] = {0xF0, 0xE0};
+constexpr uint8_t APPLY             = 0x01;
+constexpr uint8_t CYCLE_ON          = 0x11;
+constexpr uint8_t PULSE_ON          = 0x01;
+constexpr uint8_t SAVE_OPEN[]       = {0xE5, 0xE9, 0xF0};
+constexpr uint8_t SAVE_VALUE        = 0xE5;
+constexpr uint8_t SAVE_CLOSE        = 0xE0;
+// t1 is the speed in tenths.
+constexpr uint16_t SPEED_TO_TIME = 10;
 }
 
 EVGAGPUv2Controller::EVGAGPUv2Controller(i2c_smbus_interface* bus, uint8_t address, std::string name)

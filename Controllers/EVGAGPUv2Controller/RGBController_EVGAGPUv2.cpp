@@ -27,8 +27,8 @@ struct EVGATuringMode
     uint32_t    color_slots;
 };
 
-constexpr Range    PERCENT            = {1, 100, 100};
-constexpr uint32_t PULSE_FLAGS        = MODE_FLAG_HAS_SPEED | MODE_FLAG_HAS_MODE_SPECIFIC_COLOR | MODE_FLAG_MANUAL_SAVE;
+constexpr Range    PERCENT     = {1, 100, 100};
+constexpr uint32_t PULSE_FLAGS = MODE_FLAG_HAS_SPEED | MODE_FLAG_HAS_MODE_SPECIFIC_COLOR | MODE_FLAG_MANUAL_SAVE;
 
 // The card's speed counts down: the first value is the slowest.
 const EVGATuringMode EVGA_TURING_MODES[] = {

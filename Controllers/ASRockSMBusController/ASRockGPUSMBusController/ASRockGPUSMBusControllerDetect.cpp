@@ -11,10 +11,10 @@
 
 namespace
 {
-constexpr int      PCI_VENDOR_INTEL_GPU         = 0x8086;
-constexpr uint16_t PCI_SUBSYSTEM_VENDOR_ASROCK  = 0x1849;
-constexpr uint8_t  ASROCK_GPU_ADDRESS           = 0x36;
-const char* const  INTEL_LIGHTING_BUS_PREFIX    = "Synopsys DesignWare I2C adapter";
+constexpr int      PCI_VENDOR_INTEL_GPU        = 0x8086;
+constexpr uint16_t PCI_SUBSYSTEM_VENDOR_ASROCK = 0x1849;
+constexpr uint8_t  ASROCK_GPU_ADDRESS          = 0x36;
+const char* const  INTEL_LIGHTING_BUS_PREFIX   = "Synopsys DesignWare I2C adapter";
 
 // The Arc cards' lighting sits on the designware adapter; the Radeon cards'
 // on the display engine's OEM lines, whatever vendor id the bus carries.
