@@ -59,6 +59,18 @@ mode MakeDirectMode(int32_t value)
     return m;
 }
 
+int ModeIndexOfValue(const std::vector<mode>& modes, int32_t value)
+{
+    for(size_t i = 0; i < modes.size(); i++)
+    {
+        if(modes[i].value == value)
+        {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
 namespace
 {
 void SetupFixedZone(zone& z, const LinearZoneSpec& spec)

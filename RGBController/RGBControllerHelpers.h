@@ -70,6 +70,9 @@ void AppendModes(std::vector<mode>& modes, std::span<const SpeedModeSpec> rows);
 // "Direct": per-LED colours, nothing else.
 mode MakeDirectMode(int32_t value);
 
+// The index of the first mode with this value, -1 when there is none.
+int ModeIndexOfValue(const std::vector<mode>& modes, int32_t value);
+
 // One linear zone and how its LEDs are named and valued.
 struct LinearZoneSpec
 {
