@@ -1,5 +1,6 @@
 #include "RGBController_PNYLovelaceGPU.h"
 
+#include "Controllers/Common/I2CHelpers.h"
 #include "RGBControllerHelpers.h"
 
 namespace
@@ -22,20 +23,6 @@ const SpeedModeSpec LOVELACE_MODES[] = {
 constexpr uint32_t BRIGHTNESS_MAX = 255;
 constexpr uint8_t  LED_COUNT      = 3;
 
-uint8_t Red(rgb_color c)
-{
-    return static_cast<uint8_t>(RGBGetRValue(c));
-}
-
-uint8_t Green(rgb_color c)
-{
-    return static_cast<uint8_t>(RGBGetGValue(c));
-}
-
-uint8_t Blue(rgb_color c)
-{
-    return static_cast<uint8_t>(RGBGetBValue(c));
-}
 }
 
 RGBController_PNYLovelaceGPU::RGBController_PNYLovelaceGPU(PNYLovelaceGPUController* controller_ptr)
@@ -76,14 +63,14 @@ void RGBController_PNYLovelaceGPU::DeviceUpdateMode()
     switch(m->value)
     {
     case Chip::MODE_OFF:    controller->TurnOff(); break;
-    case Chip::MODE_BREATH: controller->SetBreath(speed, Red(c), Green(c), Blue(c)); break;
+    case Chip::MODE_BREATH: controller->SetBreath(speed, RedByte(c), GreenByte(c), BlueByte(c)); break;
     case Chip::MODE_CYCLE:  controller->SetCycle(speed, brightness); break;
     case Chip::MODE_WAVE:   controller->SetWave(speed, brightness); break;
-    case Chip::MODE_FLASH:  controller->SetFlash(speed, brightness, Red(c), Green(c), Blue(c)); break;
+    case Chip::MODE_FLASH:  controller->SetFlash(speed, brightness, RedByte(c), GreenByte(c), BlueByte(c)); break;
     case Chip::MODE_DIRECT:
         for(uint8_t n = 0; n < LED_COUNT && n < colors.size(); n++)
         {
-            controller->SetDirect(n, Red(colors[n]), Green(colors[n]), Blue(colors[n]));
+            controller->SetDirect(n, RedByte(colors[n]), GreenByte(colors[n]), BlueByte(colors[n]));
         }
         break;
     default:                break;

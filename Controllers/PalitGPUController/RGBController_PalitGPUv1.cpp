@@ -24,7 +24,6 @@ void RGBController_PalitGPUv1::DeviceUpdateLEDs()
 {
     for(rgb_color color : colors)
     {
-        controller->SetColor(static_cast<uint8_t>(RGBGetRValue(color)), static_cast<uint8_t>(RGBGetGValue(color)),
-                             static_cast<uint8_t>(RGBGetBValue(color)));
+        controller->SetColor(RedByte(color), GreenByte(color), BlueByte(color));
     }
 }

@@ -36,21 +36,6 @@ constexpr uint8_t EFFECT_SPECTRUM  = 1;
 constexpr uint8_t EFFECT_STROBE    = 2;
 constexpr uint8_t SLOT_STROBE      = 2;
 
-uint8_t Red(rgb_color c)
-{
-    return static_cast<uint8_t>(RGBGetRValue(c));
-}
-
-uint8_t Green(rgb_color c)
-{
-    return static_cast<uint8_t>(RGBGetGValue(c));
-}
-
-uint8_t Blue(rgb_color c)
-{
-    return static_cast<uint8_t>(RGBGetBValue(c));
-}
-
 // Mode colour n, black when the list is shorter.
 rgb_color ModeColor(const mode& m, size_t n)
 {
@@ -82,7 +67,7 @@ void RGBController_PalitGPUv2::DeviceUpdateLEDs()
 {
     for(rgb_color color : colors)
     {
-        controller->SetColorSlot(Red(color), Green(color), Blue(color), 0);
+        controller->SetColorSlot(RedByte(color), GreenByte(color), BlueByte(color), 0);
         controller->SetEffect(STATIC_EFFECT, STATIC_SPEED, PalitGPUv2Controller::CONTROL_ON);
     }
 }
@@ -104,7 +89,7 @@ void RGBController_PalitGPUv2::DeviceUpdateMode()
     case MODE_DIRECT:
     {
         rgb_color c = colors.empty() ? 0 : colors[0];
-        controller->SetDirect(Red(c), Green(c), Blue(c), static_cast<uint8_t>(m->brightness));
+        controller->SetDirect(RedByte(c), GreenByte(c), BlueByte(c), static_cast<uint8_t>(m->brightness));
         break;
     }
     case MODE_BREATHING:
@@ -113,7 +98,7 @@ void RGBController_PalitGPUv2::DeviceUpdateMode()
         for(uint8_t slot = 0; slot < 2; slot++)
         {
             rgb_color c = ModeColor(*m, slot);
-            controller->SetColorSlot(Red(c), Green(c), Blue(c), slot);
+            controller->SetColorSlot(RedByte(c), GreenByte(c), BlueByte(c), slot);
         }
         controller->SetEffect(STATIC_EFFECT, STATIC_SPEED, PalitGPUv2Controller::CONTROL_BREATHING);
         break;
@@ -125,7 +110,7 @@ void RGBController_PalitGPUv2::DeviceUpdateMode()
     case MODE_STROBE:
     {
         rgb_color c = ModeColor(*m, 0);
-        controller->SetColorSlot(Red(c), Green(c), Blue(c), SLOT_STROBE);
+        controller->SetColorSlot(RedByte(c), GreenByte(c), BlueByte(c), SLOT_STROBE);
         controller->SetEffect(EFFECT_STROBE, speed, PalitGPUv2Controller::CONTROL_ON);
         controller->SetDirection(direction);
         break;
