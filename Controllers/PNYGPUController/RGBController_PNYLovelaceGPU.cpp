@@ -22,7 +22,6 @@ const SpeedModeSpec LOVELACE_MODES[] = {
 
 constexpr uint32_t BRIGHTNESS_MAX = 255;
 constexpr uint8_t  LED_COUNT      = 3;
-
 }
 
 RGBController_PNYLovelaceGPU::RGBController_PNYLovelaceGPU(PNYLovelaceGPUController* controller_ptr)
