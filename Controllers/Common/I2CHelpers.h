@@ -48,6 +48,22 @@ inline void PutRGB(uint8_t* at, rgb_color color)
     at[2] = static_cast<uint8_t>(RGBGetBValue(color));
 }
 
+// The red, green and blue bytes of a colour, for chips that take them apart.
+inline uint8_t RedByte(rgb_color color)
+{
+    return static_cast<uint8_t>(RGBGetRValue(color));
+}
+
+inline uint8_t GreenByte(rgb_color color)
+{
+    return static_cast<uint8_t>(RGBGetGValue(color));
+}
+
+inline uint8_t BlueByte(rgb_color color)
+{
+    return static_cast<uint8_t>(RGBGetBValue(color));
+}
+
 // One raw read message of buffer.size() bytes into a zero-filled buffer: the
 // bytes received (never more than the buffer), or -1 when the read fails.
 inline int ReadRawI2C(i2c_smbus_interface* bus, uint8_t address, std::span<uint8_t> buffer)
