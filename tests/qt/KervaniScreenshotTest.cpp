@@ -128,6 +128,17 @@ TEST_F(KervaniScreenshots, Take)
         search->setText(QStringLiteral("glide"));
         Save(&window, QStringLiteral("dashboard-search-") + suffix);
         search->clear();
+
+        // Power through the rail's own code: Desk with one of its three
+        // devices on, Memory switched off.
+        dashboard->UpdateDeviceTreeStatus();
+        dashboard->SetDevicePowerInRail(controllers[2], false);
+        dashboard->SetDevicePowerInRail(controllers[4], false);
+        auto* tree = dashboard->findChild<DeviceTreeWidget*>();
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(tree->topLevelItem(1)->toolTip(0), window.tr("组内 %1/%2 台设备已开启").arg(1).arg(3));
+        EXPECT_TRUE(tree->topLevelItem(1)->data(0, PartialPowerRole).toBool());
+        Save(&window, QStringLiteral("dashboard-power-") + suffix);
     }
     InstallDictionaryTranslator(QStringLiteral("zh"));
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QString>
 
 #include "DashboardFixture.h"
@@ -21,6 +23,17 @@ inline std::vector<RGBController*> AddRailDevices(DashboardDevices& devices)
                          { "Glide", DEVICE_TYPE_MOUSE, "Test", "L2", true },
                          { "Strike", DEVICE_TYPE_KEYBOARD, "Test", "L3", true },
                          { "Vengeance RGB", DEVICE_TYPE_DRAM, "Test", "I2C: 0x58", true } });
+}
+
+// A left click at `x` on the row's vertical centre, as the viewport gets it.
+inline void ClickRow(DeviceTreeWidget* tree, QTreeWidgetItem* row, int x)
+{
+    const QPoint point(x, tree->visualItemRect(row).center().y());
+    const QPoint global = tree->viewport()->mapToGlobal(point);
+    QMouseEvent  press(QEvent::MouseButtonPress, point, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent  release(QEvent::MouseButtonRelease, point, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &press);
+    QApplication::sendEvent(tree->viewport(), &release);
 }
 
 // Hands the devices and the saved groups to a dashboard: every device is on but the keyboard.

@@ -117,6 +117,30 @@ public:
     void AddDetailRow(const QString& title, const QString& value);
     void RefreshDeviceDetailPageIfShown();
 
+    // Power of devices and groups in the rail, the rows' status, the effect
+    // labels and the start-up re-apply of the groups' effects.
+    bool ApplyRestoredGroupEffects();
+    void ApplyStoredGroupPowerOnce();
+    void EnableDefaultGroupOnce();
+    void SetGroupPower(int id, bool enabled);
+    void SetDevicePowerInRail(RGBController* controller, bool enabled);
+    void UpdateGroupPowerTooltips(RGBController* controller, bool enabled);
+    void UpdateDeviceTreeStatus();
+    void RefreshRowStatus(QTreeWidgetItem* row);
+    void MarkControllerGroupEffect(RGBController* controller, const QString& effect);
+    bool MarkGroupStaticDefault(RGBController* controller, const QColor& color, int brightness, int speed);
+    void MarkSelectedGroupEffect(const QString& effect, const QColor& color, int brightness, int speed, int direction,
+                                 const std::vector<QColor>& colors);
+    void MarkSingleDeviceEffect(RGBController* controller, const QString& effect);
+    void ForceSelectedGroupLabel(const QString& effect);
+    void RememberSelectedGroupApplied(const QString& effect, const std::vector<QColor>& colors, int brightness, int speed,
+                                      int direction);
+    void RefreshGroupLabels();
+
+    // Rail drops: the structure check after rows moved, and the model read
+    // back from the rows.
+    void ValidateRailStructure();
+
 signals:
     void ApplyRequested(bool explicit_apply = false);
     void ApplyAllRequested();
@@ -158,8 +182,6 @@ private:
     void OnRailItemClicked(QTreeWidgetItem* row, int column);
     void ShowRailContextMenu(const QPoint& point);
     void OnRailMoveCheck();
-    void SetGroupPower(int id, bool enabled);
-    void SetDevicePowerInRail(RGBController* controller, bool enabled);
 
     // Model.
     void           ParseDeviceGroupsJson();
@@ -297,5 +319,12 @@ private:
     QColor                      temperature_colors[3]      = { QColor(0, 255, 0), QColor(255, 255, 0), QColor(255, 0, 0) };
     PreviewCanvas*              preview_canvas             = nullptr;
     QTimer*                     selection_timer            = nullptr;
+
+    // Rail drops and group effects.
+    void ConnectRailDrops();
+    void OnRailDropDeferred();
+    void RefreshGroupRowsPower();
+    int  ReplayGroupEffect(const DeviceGroupNode& group, const char* audit_prefix);
+    void RelabelGroupRow(QTreeWidgetItem* row, const QString& effect);
 
 };

@@ -16,45 +16,6 @@
 namespace
 {
 
-const QString GROUP_MARK = QStringLiteral("▣ ");
-
-bool IsGroupRow(const QTreeWidgetItem* row)
-{
-    return row != nullptr && row->data(0, RowKindRole).toInt() == NODE_TYPE_GROUP;
-}
-
-bool IsDeviceRow(const QTreeWidgetItem* row)
-{
-    return row != nullptr && row->data(0, RowKindRole).toInt() == NODE_TYPE_DEVICE;
-}
-
-int RowGroupId(const QTreeWidgetItem* row)
-{
-    return row->data(0, GroupIdRole).toInt();
-}
-
-void AppendUnique(std::vector<RGBController*>& list, RGBController* controller)
-{
-    if(controller != nullptr && !ContainsPointer(list, controller))
-    {
-        list.push_back(controller);
-    }
-}
-
-// The controllers of a row: a device row its own, a group row its devices'.
-void CollectRowControllers(const QTreeWidgetItem* row, std::vector<RGBController*>& out)
-{
-    if(IsDeviceRow(row))
-    {
-        AppendUnique(out, RowController(row));
-        return;
-    }
-    for(int i = 0; i < row->childCount(); i++)
-    {
-        CollectRowControllers(row->child(i), out);
-    }
-}
-
 void AppendRows(QTreeWidgetItem* row, QList<QTreeWidgetItem*>& out)
 {
     out.append(row);
@@ -273,7 +234,7 @@ void KervaniDashboard::GroupSelectedDevices()
     rail_rebuilding = true;
     selection_order.clear();
     auto* group_row = new QTreeWidgetItem();
-    group_row->setText(0, GROUP_MARK + name);
+    group_row->setText(0, GroupRowMark() + name);
     group_row->setData(0, RowKindRole, NODE_TYPE_GROUP);
     group_row->setData(0, GroupIdRole, group.id);
     group_row->setFlags(GROUP_ROW_FLAGS);
@@ -726,112 +687,4 @@ void KervaniDashboard::SetEnabledControllers(const std::vector<RGBController*>& 
             RebuildDeviceRail();
         });
     }
-}
-
-void KervaniDashboard::SyncDeviceTreeModelFromWidgets()
-{
-    if(device_tree == nullptr)
-    {
-        return;
-    }
-    // Rows the search hides are not in the rail: their groups and devices
-    // keep their place in the model.
-    std::vector<RGBController*>  placed;
-    std::vector<DeviceGroupNode> from_rows;
-    std::vector<DeviceGroupNode> strays;
-    auto place = [&](std::vector<DeviceGroupNode>& children, RGBController* controller) {
-        if(!ContainsPointer(placed, controller))
-        {
-            placed.push_back(controller);
-            children.push_back(MakeDeviceNode(controller));
-        }
-    };
-    for(int i = 0; i < device_tree->topLevelItemCount(); i++)
-    {
-        QTreeWidgetItem*            top = device_tree->topLevelItem(i);
-        std::vector<RGBController*> members;
-        CollectRowControllers(top, members);
-        if(!IsGroupRow(top))
-        {
-            for(RGBController* controller : members)
-            {
-                place(strays, controller);
-            }
-            continue;
-        }
-        DeviceGroupNode group;
-        group.type = NODE_TYPE_GROUP;
-        group.id   = RowGroupId(top);
-        group.name = top->text(0).remove(GROUP_MARK).trimmed();
-        for(RGBController* controller : members)
-        {
-            place(group.children, controller);
-        }
-        from_rows.push_back(std::move(group));
-    }
-
-    // Each row stands for one group, even where saved groups share an id.
-    std::vector<bool>            used(from_rows.size(), false);
-    std::vector<DeviceGroupNode> model;
-    for(const DeviceGroupNode& old : group_model)
-    {
-        if(old.type != NODE_TYPE_GROUP)
-        {
-            continue;
-        }
-        // The group keeps its own state; the rail gives it its devices.
-        std::vector<DeviceGroupNode> shown;
-        for(std::size_t i = 0; i < from_rows.size(); i++)
-        {
-            if(!used[i] && from_rows[i].id == old.id)
-            {
-                used[i] = true;
-                shown   = std::move(from_rows[i].children);
-                break;
-            }
-        }
-        // Hidden devices keep their slots; shown ones fill the other slots
-        // in rail order, and those new to the group come last.
-        DeviceGroupNode group = old;
-        group.children.clear();
-        std::vector<RGBController*> shown_controllers;
-        for(const DeviceGroupNode& device : shown)
-        {
-            shown_controllers.push_back(device.controller);
-        }
-        std::vector<RGBController*> members;
-        CollectNodeControllers(old, members);
-        std::size_t next_shown = 0;
-        for(RGBController* controller : members)
-        {
-            if(ContainsPointer(shown_controllers, controller))
-            {
-                group.children.push_back(std::move(shown[next_shown++]));
-            }
-            else
-            {
-                place(group.children, controller);
-            }
-        }
-        for(; next_shown < shown.size(); next_shown++)
-        {
-            group.children.push_back(std::move(shown[next_shown]));
-        }
-        model.push_back(std::move(group));
-    }
-    for(std::size_t i = 0; i < from_rows.size(); i++)
-    {
-        if(!used[i])
-        {
-            model.push_back(std::move(from_rows[i]));
-        }
-    }
-    group_model = std::move(model);
-    for(DeviceGroupNode& device : strays)
-    {
-        DefaultGroup().children.push_back(device);
-    }
-    DefaultGroup();
-    RebuildDeviceRail();
-    emit DeviceGroupsChanged();
 }

@@ -277,6 +277,7 @@ QWidget* KervaniDashboard::BuildDeviceRail()
     connect(device_tree, &QTreeWidget::itemClicked, this, &KervaniDashboard::OnRailItemClicked);
     connect(device_tree, &QWidget::customContextMenuRequested, this, &KervaniDashboard::ShowRailContextMenu);
     connect(move_check_timer, &QTimer::timeout, this, &KervaniDashboard::OnRailMoveCheck);
+    ConnectRailDrops();
     auto restart_move_check = [this]() {
         if(!rail_rebuilding)
         {
@@ -628,8 +629,4 @@ void KervaniDashboard::OnRailItemClicked(QTreeWidgetItem* row, int column)
     {
         emit DevicePowerChanged(controller, !on);
     }
-}
-
-void KervaniDashboard::OnRailMoveCheck()
-{
 }

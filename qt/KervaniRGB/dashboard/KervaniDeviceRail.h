@@ -53,6 +53,58 @@ inline RGBController* RowController(const QTreeWidgetItem* row)
                           : reinterpret_cast<RGBController*>(static_cast<quintptr>(row->data(0, ControllerRole).toULongLong()));
 }
 
+// The mark before a group row's name.
+inline QString GroupRowMark()
+{
+    return QStringLiteral("▣ ");
+}
+
+inline bool IsGroupRow(const QTreeWidgetItem* row)
+{
+    return row != nullptr && row->data(0, RowKindRole).toInt() == NODE_TYPE_GROUP;
+}
+
+inline bool IsDeviceRow(const QTreeWidgetItem* row)
+{
+    return row != nullptr && row->data(0, RowKindRole).toInt() == NODE_TYPE_DEVICE;
+}
+
+inline int RowGroupId(const QTreeWidgetItem* row)
+{
+    return row->data(0, GroupIdRole).toInt();
+}
+
+inline void AppendUnique(std::vector<RGBController*>& list, RGBController* controller)
+{
+    if(controller != nullptr && !ContainsPointer(list, controller))
+    {
+        list.push_back(controller);
+    }
+}
+
+// The controllers of a row: a device row its own, a group row its devices', depth first.
+inline void CollectRowControllers(const QTreeWidgetItem* row, std::vector<RGBController*>& out)
+{
+    if(IsDeviceRow(row))
+    {
+        AppendUnique(out, RowController(row));
+        return;
+    }
+    for(int i = 0; i < row->childCount(); i++)
+    {
+        CollectRowControllers(row->child(i), out);
+    }
+}
+
+// Power of a group row over the device rows beneath it (nested groups descended into).
+struct RowPowerCount
+{
+    int  total  = 0;
+    int  on     = 0;
+    bool all_on = true;
+};
+RowPowerCount CountRowPower(const QTreeWidgetItem* group);
+
 // The display label of an effect name ("Music", "Video", "Canvas" by their
 // own labels; any other name as it is).
 QString EffectLabel(const QString& effect);

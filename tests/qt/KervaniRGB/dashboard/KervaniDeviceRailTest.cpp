@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 
 #include "DeviceTreeCardDelegate.h"
 #include "LogRecorder.h"
@@ -15,17 +13,6 @@ namespace
 QString RowTitle(const QTreeWidgetItem* row)
 {
     return row->data(0, TitleRole).toString() + row->data(0, DuplicateSuffixRole).toString();
-}
-
-// A left click at `x` on the row's vertical centre, as the viewport gets it.
-void ClickRow(DeviceTreeWidget* tree, QTreeWidgetItem* row, int x)
-{
-    const QPoint point(x, tree->visualItemRect(row).center().y());
-    const QPoint global = tree->viewport()->mapToGlobal(point);
-    QMouseEvent  press(QEvent::MouseButtonPress, point, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent  release(QEvent::MouseButtonRelease, point, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(tree->viewport(), &press);
-    QApplication::sendEvent(tree->viewport(), &release);
 }
 
 TEST(KervaniDeviceRailTest, RowsCarryTheirRolesAndTexts)
