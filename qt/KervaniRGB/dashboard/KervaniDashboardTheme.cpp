@@ -340,6 +340,7 @@ void KervaniDashboard::ApplyThemeStyles(bool light)
     {
         SetMcuState(mcu_state);
     }
+    RefreshDeviceDetailPageIfShown();
 
     // The rows are painted for the theme; the sheet follows the flag.
     if(device_tree != nullptr)

@@ -93,10 +93,13 @@ void KervaniDashboard::AddDetailRow(const QString& title, const QString& value)
     column->setContentsMargins(12, 8, 12, 8);
     column->setSpacing(2);
     QLabel* title_label = MakeLabel(title, "muted", card);
-    title_label->setStyleSheet(QStringLiteral("color:#B8AFC6; font-size:11px;"));
+    // The light theme takes dark text: the dark theme's light text would not read on white.
+    title_label->setStyleSheet(light_theme ? QStringLiteral("color:#6F8BA3; font-size:11px;")
+                                           : QStringLiteral("color:#B8AFC6; font-size:11px;"));
     auto* value_label = new QLabel(value, card);
     value_label->setWordWrap(true);
-    value_label->setStyleSheet(QStringLiteral("color:#F5F2FA; font-size:12px;"));
+    value_label->setStyleSheet(light_theme ? QStringLiteral("color:#1B2B3A; font-size:12px;")
+                                           : QStringLiteral("color:#F5F2FA; font-size:12px;"));
     value_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(title_label);
     column->addWidget(value_label);

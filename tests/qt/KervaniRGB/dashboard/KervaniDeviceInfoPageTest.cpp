@@ -107,6 +107,13 @@ TEST_F(KervaniDeviceInfoPageTest, RowsAndPowerButtonFollowTheFocusedDevice)
     EXPECT_FALSE(Power()->isChecked());
     EXPECT_EQ(Power()->text(), "设备已关闭 · 点击开启");
     EXPECT_EQ(Rows().size(), 8);
+
+    // A theme switch while the page shows restyles its rows for contrast.
+    auto value_style = [&]() { return Page()->findChild<QFrame*>("summaryCard")->findChildren<QLabel*>().value(1)->styleSheet(); };
+    EXPECT_EQ(value_style(), "color:#F5F2FA; font-size:12px;");
+    dashboard.ApplyThemeStyles(true);
+    DeleteReplaced();
+    EXPECT_EQ(value_style(), "color:#1B2B3A; font-size:12px;");
 }
 
 } // namespace
