@@ -11,11 +11,8 @@
 #include <QTableView>
 #include <QTimer>
 
-#include "KervaniDashboard.h"
+#include "DashboardFixture.h"
 #include "KervaniDashboardTheme.h"
-#include "KervaniLanguage.h"
-#include "QtTestApp.h"
-#include "ScopedEnv.h"
 #include "SettingsManager.h"
 #include "TempResourceManager.h"
 
@@ -35,20 +32,10 @@ std::map<QString, QString> StyleSheets(QWidget* root)
     return sheets;
 }
 
-class KervaniDashboardThemeTest : public ::testing::Test
+class KervaniDashboardThemeTest : public ::testing::Test, public DashboardTestEnv
 {
 protected:
-    void SetUp() override
-    {
-        QtTestApp();
-        InstallDictionaryTranslator(QStringLiteral("zh"));
-        env.Set("KERVANI_MUSIC_PANEL", nullptr);
-        env.Set("KERVANI_UI_GRAB", nullptr);
-    }
-
     QLabel* Mcu(KervaniDashboard& dashboard) { return dashboard.findChild<QLabel*>("accent"); }
-
-    ScopedEnv env;
 };
 
 TEST_F(KervaniDashboardThemeTest, LightThenDarkRestoresEveryDarkStyle)

@@ -7,22 +7,13 @@
 
 #include "DashboardFixture.h"
 #include "KervaniBridge.h"
-#include "KervaniLanguage.h"
-#include "ScopedEnv.h"
 
 namespace
 {
 
-class KervaniDeviceInfoPageTest : public ::testing::Test, public QtTestAppFirst
+class KervaniDeviceInfoPageTest : public ::testing::Test, public DashboardTestEnv
 {
 protected:
-    void SetUp() override
-    {
-        InstallDictionaryTranslator(QStringLiteral("zh"));
-        env.Set("KERVANI_MUSIC_PANEL", nullptr);
-        env.Set("KERVANI_UI_GRAB", nullptr);
-    }
-
     QWidget* Page() { return dashboard.findChild<QWidget*>("infoPage"); }
 
     void OpenPage()
@@ -55,7 +46,6 @@ protected:
     // Runs the deletions a rebuild posted.
     static void DeleteReplaced() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-    ScopedEnv        env;
     DashboardDevices devices;
     KervaniDashboard dashboard;
 };
