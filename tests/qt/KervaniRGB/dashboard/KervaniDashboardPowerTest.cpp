@@ -530,6 +530,9 @@ TEST(RailDrops, MoveCheckRunsOnceAndKeepsTheRailOneLevelDeep)
     const Controllers& c = drop.rail.controllers;
     QTimer* check = MoveCheckTimer(drop.rail.dashboard.get());
     ASSERT_NE(check, nullptr);
+    // The rows a rebuild inserts are no move.
+    drop.rail.dashboard->RebuildDeviceRail();
+    EXPECT_FALSE(check->isActive());
 
     // Two moves within 80 ms: one check takes both into the model.
     QTreeWidgetItem* spare = drop.rail.GroupRow("Spare");
