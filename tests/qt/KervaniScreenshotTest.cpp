@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -16,9 +19,11 @@
 #include "KervaniSettingsDialog.h"
 #include "KervaniTray.h"
 #include "KervaniWindow.h"
+#include "LumivexHardwareIDsDialog.h"
 #include "QtTestApp.h"
 #include "SettingsManager.h"
 #include "TempConfigDir.h"
+#include "TempResourceManager.h"
 #include "RailFixture.h"
 
 namespace
@@ -66,8 +71,38 @@ protected:
     QString language;
 };
 
+// A few buses and devices as a desktop computer lists them.
+HardwareIdLists ScreenshotHardwareLists()
+{
+    HardwareIdLists lists;
+    I2CBusEntry     bus;
+    std::snprintf(bus.device_name, sizeof(bus.device_name), "%s", "SMBus I801 adapter at efa0");
+    bus.pci_vendor = 0x8086, bus.pci_device = 0x7A23, bus.pci_subsystem_vendor = 0x1043, bus.pci_subsystem_device = 0x8882;
+    lists.i2c_buses.push_back(bus);
+    std::snprintf(bus.device_name, sizeof(bus.device_name), "%s", "NVIDIA i2c adapter 1 at 1:00.0");
+    bus.pci_vendor = 0x10DE, bus.pci_device = 0x2684, bus.pci_subsystem_vendor = 0x1043, bus.pci_subsystem_device = 0x889C;
+    lists.i2c_buses.push_back(bus);
+    HIDDeviceEntry hid;
+    hid.vendor_id = 0x0B05, hid.product_id = 0x19AF, hid.usage_page = 0xFF72, hid.usage = 0x00A1, hid.interface_number = 2;
+    hid.manufacturer = "AsusTek Computer Inc.", hid.product = "AURA LED Controller";
+    lists.hid_devices.push_back(hid);
+    hid.vendor_id = 0x1B1C, hid.product_id = 0x1BA6, hid.usage_page = 0xFFC2, hid.usage = 0x0001, hid.interface_number = 0;
+    hid.manufacturer = "", hid.product = "";
+    lists.hid_devices.push_back(hid);
+    lists.usb_devices.push_back({ 0x046D, 0xC53F, "", "Logitech", "USB Receiver" });
+    lists.serial_devices.push_back({ 0x2341, 0x0043, "/dev/ttyACM0", "USB\\VID_2341&PID_0043&REV_0001" });
+    return lists;
+}
+
 TEST_F(KervaniScreenshots, Take)
 {
+    // The supported-devices dialog lists the detector switches of these settings.
+    TempConfigDir  detector_dir;
+    nlohmann::json detector_settings;
+    detector_settings["Detectors"]["detectors"] = { { "ASUS Aura Motherboard", true }, { "Corsair Vengeance RGB Pro", true },
+                                                    { "Corsair iCUE Link Hub", false }, { "Logitech G502 Hero", true },
+                                                    { "Kervani Lighting MCU", true } };
+    auto resources = MakeTempResourceManager(detector_dir, detector_settings);
     for(const char* layout : {"dashboard", "legacy"})
     {
         TempConfigDir   dir;
@@ -139,7 +174,21 @@ TEST_F(KervaniScreenshots, Take)
         EXPECT_EQ(tree->topLevelItem(1)->toolTip(0), window.tr("组内 %1/%2 台设备已开启").arg(1).arg(3));
         EXPECT_TRUE(tree->topLevelItem(1)->data(0, PartialPowerRole).toBool());
         Save(&window, QStringLiteral("dashboard-power-") + suffix);
+
+        // The information page of the focused device, then the detector list.
+        for(QPushButton* button : dashboard->findChildren<QPushButton*>())
+        {
+            if(button->text() == window.tr("信息"))
+            {
+                button->click();
+            }
+        }
+        Save(&window, QStringLiteral("dashboard-info-") + suffix);
+        SaveModal([&]() { dashboard->ShowSupportedDevicesDialog(); }, QStringLiteral("supported-devices-") + suffix);
     }
+    LumivexHardwareIDsDialog hardware_ids;
+    hardware_ids.Fill(ScreenshotHardwareLists());
+    SaveModal([&]() { hardware_ids.exec(); }, QStringLiteral("hardware-ids"));
     InstallDictionaryTranslator(QStringLiteral("zh"));
 }
 

@@ -7,8 +7,24 @@
 #include <QStringList>
 
 #include "KervaniDashboard.h"
+#include "KervaniLanguage.h"
 #include "QtTestApp.h"
+#include "ScopedEnv.h"
 #include "tests/qt/KervaniRGB/KervaniTestDevice.h"
+
+// What a dashboard test builds under: the application, the Chinese texts, no
+// music panel switch and no UI grab. First base of a fixture holding a dashboard.
+struct DashboardTestEnv : QtTestAppFirst
+{
+    DashboardTestEnv()
+    {
+        InstallDictionaryTranslator(QStringLiteral("zh"));
+        env.Set("KERVANI_MUSIC_PANEL", nullptr);
+        env.Set("KERVANI_UI_GRAB", nullptr);
+    }
+
+    ScopedEnv env;
+};
 
 // A test device with the identity the group text stores.
 struct DeviceSpec

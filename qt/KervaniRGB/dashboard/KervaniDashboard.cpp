@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "KervaniDashboardPreviews.h"
+#include "KervaniDashboardTheme.h"
 #include "KervaniDeviceRail.h"
 #include "KervaniLanguage.h"
 #include "KervaniStyleSheets.h"
@@ -47,14 +48,6 @@ QFrame* MakeNamedFrame(const char* name, QWidget* parent)
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
     return frame;
-}
-
-QString CurrentEffectCardStyleSheet(bool light)
-{
-    return light ? QStringLiteral("QFrame#currentEffectCard { background:#FFFFFF; border:1px solid #D7E5F2; "
-                                  "border-radius:10px; }")
-                 : QStringLiteral("QFrame#currentEffectCard { background:rgba(255,255,255,0.05); border:1px solid #3A2554; "
-                                  "border-radius:10px; }");
 }
 
 // Where the developers' grab of the whole dashboard lands: the per-user
@@ -250,7 +243,10 @@ QWidget* KervaniDashboard::BuildCenterPanel()
 
     connect(lighting_page_button, &QPushButton::clicked, this, [this]() { ShowCenterPage(effect_page, lighting_page_button); });
     connect(zones_page_button, &QPushButton::clicked, this, [this]() { ShowCenterPage(canvas_page, zones_page_button); });
-    connect(info_page_button, &QPushButton::clicked, this, [this]() { ShowCenterPage(info_page, info_page_button); });
+    connect(info_page_button, &QPushButton::clicked, this, [this]() {
+        ShowCenterPage(info_page, info_page_button);
+        RebuildDeviceDetailPage();
+    });
     connect(normal_view_button, &QPushButton::clicked, this, [this]() { SetEffectView(false, true); });
     connect(advanced_view_button, &QPushButton::clicked, this, [this]() { SetEffectView(true, true); });
 
@@ -376,39 +372,6 @@ void KervaniDashboard::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     // The scroll viewport takes its new size in the layout pass that follows.
     QTimer::singleShot(0, this, &KervaniDashboard::SizeCenterPanel);
-}
-
-void KervaniDashboard::ApplyThemeStyles(bool light)
-{
-    light_theme = light;
-    setStyleSheet(light ? LightDashboardStyleSheet() : DashboardStyleSheet());
-    if(device_tree != nullptr)
-    {
-        device_tree->setStyleSheet(RailTreeStyleSheet(light));
-    }
-    if(current_effect_card != nullptr)
-    {
-        current_effect_card->setStyleSheet(CurrentEffectCardStyleSheet(light));
-        current_effect_label->setStyleSheet(light ? QStringLiteral("color:#1B2B3A; font-size:12px;")
-                                                  : QStringLiteral("color:#F5F2FA; font-size:12px;"));
-    }
-    for(QWidget* preview : { static_cast<QWidget*>(preview_canvas), music_spectrum_preview, video_preview })
-    {
-        if(auto* canvas = qobject_cast<ThemedCanvas*>(preview))
-        {
-            canvas->SetLightTheme(light);
-        }
-    }
-    // The rows are painted for the theme.
-    if(device_tree != nullptr)
-    {
-        device_tree->viewport()->update();
-    }
-}
-
-void KervaniDashboard::SetMcuState(int state)
-{
-    mcu_state = state;
 }
 
 void KervaniDashboard::SetMusicOptions(const KervaniMusicOptions& options)

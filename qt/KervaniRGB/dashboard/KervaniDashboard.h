@@ -107,6 +107,16 @@ public:
     bool                        SelectGroupById(int id);
     bool                        SelectDevicesByLocation(const QStringList& locations);
 
+    // Theme, mascot, controller line and the supported-devices dialog.
+    void SetMascotTheme(bool light);
+    void ShowSupportedDevicesDialog();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Information page of the focused device.
+    void RebuildDeviceDetailPage();
+    void AddDetailRow(const QString& title, const QString& value);
+    void RefreshDeviceDetailPageIfShown();
+
     // Power of devices and groups in the rail, the rows' status, the effect
     // labels and the start-up re-apply of the groups' effects.
     bool ApplyRestoredGroupEffects();
@@ -265,6 +275,8 @@ private:
 
     QFrame*                     mascot_card                = nullptr;
     QLabel*                     mascot_image               = nullptr;
+    QLabel*                     mascot_name                = nullptr;
+    QLabel*                     mascot_sub                 = nullptr;
     bool                        light_theme                = false;
     bool                        default_group_enabled_once = false;
     bool                        group_power_applied_once   = false;

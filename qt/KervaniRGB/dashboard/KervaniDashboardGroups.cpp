@@ -66,6 +66,7 @@ void KervaniDashboard::SetDeviceList(const std::vector<RGBController*>& controll
     }
 
     RebuildDeviceRail();
+    RefreshDeviceDetailPageIfShown();
     if(focused_controller == nullptr)
     {
         current_effect.clear();

@@ -404,6 +404,7 @@ void KervaniDashboard::CollectSelectedControllers()
     if(!selected_controllers.empty() && selected_controllers.front() != focused_controller)
     {
         focused_controller = selected_controllers.front();
+        RefreshDeviceDetailPageIfShown();
     }
 }
 
@@ -677,6 +678,7 @@ bool KervaniDashboard::SelectDevicesByLocation(const QStringList& locations)
 void KervaniDashboard::SetEnabledControllers(const std::vector<RGBController*>& controllers)
 {
     enabled_controllers = controllers;
+    RefreshDeviceDetailPageIfShown();
     if(!rail_rebuild_queued)
     {
         rail_rebuild_queued = true;

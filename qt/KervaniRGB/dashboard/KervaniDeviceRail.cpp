@@ -176,9 +176,10 @@ QWidget* KervaniDashboard::BuildDeviceRail()
     mascot_image = MakeLabel(QString(), "veskMascotImage", mascot_card);
     mascot_image->setAlignment(Qt::AlignCenter);
     mascot_layout->addWidget(mascot_image, 1);
-    for(const auto& [text, name] : { std::pair{ tr("小光"), "veskMascotName" }, std::pair{ QStringLiteral("Lumi"), "veskMascotSub" } })
+    mascot_name = MakeLabel(tr("小光"), "veskMascotName", mascot_card);
+    mascot_sub  = MakeLabel(QStringLiteral("Lumi"), "veskMascotSub", mascot_card);
+    for(QLabel* caption : { mascot_name, mascot_sub })
     {
-        QLabel* caption = MakeLabel(text, name, mascot_card);
         caption->setAlignment(Qt::AlignCenter);
         mascot_layout->addWidget(caption);
     }
@@ -216,6 +217,7 @@ QWidget* KervaniDashboard::BuildDeviceRail()
     rail_search->setClearButtonEnabled(true);
     rail_search->setAttribute(Qt::WA_InputMethodEnabled, false);
     rail_search->setInputMethodHints(Qt::ImhLatinOnly);
+    rail_search->installEventFilter(this);
     column->addWidget(rail_search);
 
     device_tree = new DeviceTreeWidget(frame);
@@ -285,6 +287,7 @@ QWidget* KervaniDashboard::BuildDeviceRail()
     connect(device_tree->model(), &QAbstractItemModel::rowsMoved, this, restart_move_check);
     connect(device_tree->model(), &QAbstractItemModel::rowsInserted, this, restart_move_check);
     connect(settings_button, &QPushButton::clicked, this, &KervaniDashboard::SettingsRequested);
+    connect(supported_button, &QPushButton::clicked, this, &KervaniDashboard::ShowSupportedDevicesDialog);
     connect(rail_search, &QLineEdit::textChanged, this, &KervaniDashboard::RebuildDeviceRail);
     return rail;
 }

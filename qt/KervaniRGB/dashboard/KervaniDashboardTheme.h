@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+// Style sheets the dashboard switches with the theme.
+QString CurrentEffectCardStyleSheet(bool light);
+QString RailPowerStyleSheet(bool light);
+QString ApplyButtonStyleSheet(bool light);
+QString MascotCardStyleSheet(bool light);
+
+// The controller line: 1 connected, 2 not connected, anything else detecting.
+QString McuStateText(int state);
+QString McuStateStyleSheet(int state, bool light);
+
+// The part of the picture whose pixels have an alpha of 9 or more; the whole
+// picture when none has.
+QImage CropToVisiblePixels(const QImage& image);
+
+class QDialog;
+class QWidget;
+
+// The frameless supported-devices dialog of the theme around the standard
+// detector page, whose save, hardware-IDs and toggle-all controls are hidden.
+QDialog* MakeSupportedDevicesDialog(QWidget* parent, bool light);

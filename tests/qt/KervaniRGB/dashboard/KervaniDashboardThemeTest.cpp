@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+
+#include "DashboardFixture.h"
+#include "KervaniDashboardTheme.h"
+#include "SettingsManager.h"
+#include "TempResourceManager.h"
+
+namespace
+{
+
+// Every style sheet below the dashboard, by object path.
+std::map<QString, QString> StyleSheets(QWidget* root)
+{
+    std::map<QString, QString> sheets;
+    sheets[QStringLiteral("/")] = root->styleSheet();
+    int index = 0;
+    for(QWidget* widget : root->findChildren<QWidget*>())
+    {
+        sheets[QStringLiteral("%1#%2").arg(index++).arg(widget->objectName())] = widget->styleSheet();
+    }
+    return sheets;
+}
+
+class KervaniDashboardThemeTest : public ::testing::Test, public DashboardTestEnv
+{
+protected:
+    QLabel* Mcu(KervaniDashboard& dashboard) { return dashboard.findChild<QLabel*>("accent"); }
+};
+
+TEST_F(KervaniDashboardThemeTest, LightThenDarkRestoresEveryDarkStyle)
+{
+    KervaniDashboard dashboard;
+    dashboard.ApplyThemeStyles(false);
+    dashboard.SetMcuState(1);
+    const std::map<QString, QString> dark = StyleSheets(&dashboard);
+    EXPECT_EQ(dashboard.findChild<QFrame*>("veskMascotCard")->styleSheet(), MascotCardStyleSheet(false));
+    EXPECT_EQ(Mcu(dashboard)->styleSheet(), "color:#59E3A7; font-size:11px;");
+
+    dashboard.ApplyThemeStyles(true);
+    EXPECT_TRUE(dashboard.IsLightTheme());
+    const std::map<QString, QString> light = StyleSheets(&dashboard);
+    for(const char* name : { "veskMascotCard", "currentEffectCard", "accent" })
+    {
+        const auto it = std::find_if(light.begin(), light.end(), [&](const auto& e) { return e.first.endsWith(name); });
+        ASSERT_NE(it, light.end()) << name;
+        EXPECT_NE(it->second, dark.at(it->first)) << name;
+    }
+    EXPECT_EQ(Mcu(dashboard)->text(), "●  MCU 已连接");
+    EXPECT_EQ(Mcu(dashboard)->styleSheet(), "color:#2F7A5E; font-size:11px;");
+
+    dashboard.ApplyThemeStyles(false);
+    EXPECT_EQ(StyleSheets(&dashboard), dark);
+    EXPECT_FALSE(dashboard.findChild<QLabel*>("veskMascotImage")->pixmap().isNull());
+}
+
+TEST_F(KervaniDashboardThemeTest, McuLineFollowsTheState)
+{
+    KervaniDashboard dashboard;
+    dashboard.ApplyThemeStyles(false);
+    const struct
+    {
+        int         state;
+        const char* text;
+        const char* dark_style;
+    } cases[] = {
+        { 1, "●  MCU 已连接", "color:#59E3A7; font-size:11px;" }, { 2, "●  MCU 未连接", "color:#F08A9B; font-size:11px;" },
+        { 0, "●  MCU 检测中", "color:#E6B85C; font-size:11px;" }, { 7, "●  MCU 检测中", "color:#E6B85C; font-size:11px;" },
+    };
+    for(const auto& c : cases)
+    {
+        dashboard.SetMcuState(c.state);
+        EXPECT_EQ(dashboard.McuState(), c.state);
+        EXPECT_EQ(Mcu(dashboard)->text(), QString::fromUtf8(c.text)) << c.state;
+        EXPECT_EQ(Mcu(dashboard)->styleSheet(), c.dark_style) << c.state;
+    }
+}
+
+TEST_F(KervaniDashboardThemeTest, MascotIsCroppedToItsVisiblePixels)
+{
+    QImage framed(20, 10, QImage::Format_ARGB32);
+    framed.fill(qRgba(255, 0, 0, 8)); // below the alpha threshold
+    for(int x = 4; x <= 9; x++)
+    {
+        framed.setPixel(x, 3, qRgba(0, 0, 255, 9));
+    }
+    framed.setPixel(6, 7, qRgba(0, 0, 255, 255));
+    EXPECT_EQ(CropToVisiblePixels(framed).size(), QSize(6, 5));
+    EXPECT_EQ(CropToVisiblePixels(framed).pixel(0, 0), qRgba(0, 0, 255, 9));
+
+    QImage clear(20, 10, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    EXPECT_EQ(CropToVisiblePixels(clear).size(), clear.size());
+}
+
+TEST_F(KervaniDashboardThemeTest, SupportedDevicesDialogListsAndTogglesDetectors)
+{
+    TempConfigDir config;
+    nlohmann::json settings;
+    settings["Detectors"]["detectors"] = { { "Corsair Vengeance", true }, { "Logitech G", false } };
+    auto resources                     = MakeTempResourceManager(config, settings);
+    for(const bool light : { false, true })
+    {
+        KervaniDashboard dashboard;
+        dashboard.ApplyThemeStyles(light);
+        bool answered = false;
+        QTimer::singleShot(0, &dashboard, [&]() {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            answered = true;
+            EXPECT_EQ(dialog->size(), QSize(900, 620));
+            EXPECT_EQ(dialog->palette().color(QPalette::Window), QColor(light ? "#FFFFFF" : "#140C20"));
+            auto* table = dialog->findChild<QTableView*>("SupportedDevicesTable");
+            ASSERT_NE(table, nullptr);
+            QAbstractItemModel* rows = table->model();
+            ASSERT_EQ(rows->rowCount(), 2);
+            EXPECT_EQ(rows->index(1, 0).data().toString(), "Logitech G");
+            EXPECT_TRUE(rows->setData(rows->index(1, 1), Qt::Checked, Qt::CheckStateRole));
+            EXPECT_EQ(rows->index(1, 1).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+            for(const char* hidden : { "SaveButton", "GetHardwareIDsButton", "ToggleAllCheckbox" })
+            {
+                EXPECT_TRUE(dialog->findChild<QWidget*>(hidden)->isHidden()) << hidden;
+            }
+            dialog->findChild<QPushButton*>("dialogTitleClose")->click();
+        });
+        // A dialog that never came up is closed by the second shot.
+        QTimer::singleShot(2000, &dashboard, []() {
+            if(QWidget* modal = QApplication::activeModalWidget())
+            {
+                modal->close();
+            }
+        });
+        dashboard.ShowSupportedDevicesDialog();
+        EXPECT_TRUE(answered) << light;
+    }
+    // The dialog only lists: nothing was written.
+    EXPECT_EQ(resources->GetSettingsManager()->GetSettings("Detectors")["detectors"]["Logitech G"], false);
+}
+
+} // namespace
