@@ -45,15 +45,16 @@ bool IsNvidiaPortOneBus(const i2c_smbus_interface* bus)
     return bus->pci_vendor == PCI_VENDOR_NVIDIA && bus->port_id == 1;
 }
 
-bool IsAmdOemBus(const i2c_smbus_interface* bus)
+bool HasAmdOemBusName(const i2c_smbus_interface* bus)
 {
-    if(bus->pci_vendor != PCI_VENDOR_AMD_GPU)
-    {
-        return false;
-    }
     const std::string name = BusName(bus);
     return std::any_of(std::begin(AMD_OEM_BUS_PREFIXES), std::end(AMD_OEM_BUS_PREFIXES),
                        [&](const char* prefix) { return name.starts_with(prefix); });
+}
+
+bool IsAmdOemBus(const i2c_smbus_interface* bus)
+{
+    return bus->pci_vendor == PCI_VENDOR_AMD_GPU && HasAmdOemBusName(bus);
 }
 
 bool IsAmdNonOemBus(const i2c_smbus_interface* bus)

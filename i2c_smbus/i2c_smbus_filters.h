@@ -25,6 +25,8 @@ bool IsMotherboardSMBusOf(const i2c_smbus_interface* bus, int subsystem_vendor);
 // an AMD bus only on the display engine's OEM lines.
 bool IsNvidiaPortOneBus(const i2c_smbus_interface* bus);
 bool IsAmdOemBus(const i2c_smbus_interface* bus);
+// The OEM-line name test alone, whatever the vendor.
+bool HasAmdOemBusName(const i2c_smbus_interface* bus);
 // An AMD bus that is not one of the OEM lines: a card's lighting is not there.
 bool IsAmdNonOemBus(const i2c_smbus_interface* bus);
 
