@@ -48,8 +48,9 @@ void PowerColorRedDevilChip::Write(uint8_t reg, const Bytes3& bytes) const
 
 void PowerColorRedDevilChip::WriteColor(uint8_t reg, rgb_color color) const
 {
-    Write(reg, {static_cast<uint8_t>(RGBGetRValue(color)), static_cast<uint8_t>(RGBGetGValue(color)),
-                static_cast<uint8_t>(RGBGetBValue(color))});
+    Bytes3 bytes;
+    PutRGB(bytes.data(), color);
+    Write(reg, bytes);
 }
 
 void PowerColorRedDevilChip::WriteMode(uint8_t sync_reg, const Bytes3& on, uint8_t mode_reg,

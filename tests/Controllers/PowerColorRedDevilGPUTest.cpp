@@ -97,7 +97,8 @@ TEST(PowerColorRedDevil, VersionByGeneration)
     for(const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        I2CCard card(c.detect == DetectPowerColorRedDevilV1Controllers ? RX_5700 : RX_7900, c.bus_name);
+        FakeClock clock;
+        I2CCard   card(c.detect == DetectPowerColorRedDevilV1Controllers ? RX_5700 : RX_7900, c.bus_name);
         card.bus.Add<ScriptedChip>(ADDR).Reply(c.version);
         EXPECT_EQ(card.Detect(c.detect, ADDR), c.built);
         std::vector<std::string> sent = Transfers(card.bus.Log());
@@ -212,7 +213,8 @@ TEST(PowerColorRedDevilV2, StartStateZonesAndHellstoneMatrix)
     for(const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        I2CCard card(RX_7900, BUS);
+        FakeClock clock;
+        I2CCard   card(RX_7900, BUS);
         ASSERT_NO_FATAL_FAILURE(BuildV2(card, c.mode, c.sync));
         RGBController& d = *card.device;
         EXPECT_EQ(d.active_mode, c.active);
@@ -221,7 +223,8 @@ TEST(PowerColorRedDevilV2, StartStateZonesAndHellstoneMatrix)
         EXPECT_EQ(d.colors, std::vector<rgb_color>(24, 0x030201));
     }
 
-    I2CCard card(RX_7900, BUS);
+    FakeClock clock;
+    I2CCard   card(RX_7900, BUS);
     ASSERT_NO_FATAL_FAILURE(BuildV2(card, {0, 0, 0}, {0, 0, 0}));
     RGBController& d = *card.device;
     EXPECT_EQ(d.GetDescription(), "PowerColor Red Devil V2 GPU Device");
