@@ -133,6 +133,7 @@ using MSIPassTest = I2CFamilyDetectionTest<&DetectMSIGPUControllers, &DetectMSIG
 // the adapter where the chip answers, and nothing written to the other.
 TEST_F(MSIPassTest, OneDeviceForACardWithTwoAdapters)
 {
+    std::vector<SimulatedSMBus*> monitor_lines;
     for(const I2CPCIRegistration* row : {&RTX_3090, &RTX_4080})
     {
         SimulatedSMBus& monitor_line = AddBus({.quick_command = false});
@@ -140,9 +141,14 @@ TEST_F(MSIPassTest, OneDeviceForACardWithTwoAdapters)
         SetGPUBusIds(monitor_line, *row);
         SetGPUBusIds(lighting, *row);
         ChipWith(lighting, ADDR, {});
+        monitor_lines.push_back(&monitor_line);
     }
     RunPass();
     EXPECT_EQ(ControllerNames(), (std::vector<std::string>{RTX_3090.name, RTX_4080.name}));
+    for(SimulatedSMBus* line : monitor_lines)
+    {
+        EXPECT_EQ(line->Log(), std::vector<std::string>{"68 R byte !"});
+    }
 }
 
 TEST(MSIGPU, FirstMapReadsTheCardBack)
