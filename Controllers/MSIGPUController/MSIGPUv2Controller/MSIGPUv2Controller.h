@@ -17,8 +17,8 @@ public:
     using I2CCardChip::GetDeviceName;
     using I2CCardChip::GetDeviceLocation;
 
-    static constexpr long long PAUSE_MS          = 15;
-    static constexpr uint32_t  LOGGED_FAILURES   = 5;
+    static constexpr long long PAUSE_MS        = 15;
+    static constexpr uint32_t  LOGGED_FAILURES = 5;
 
     enum : uint8_t
     {

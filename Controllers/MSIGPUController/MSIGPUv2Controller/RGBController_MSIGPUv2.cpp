@@ -78,7 +78,7 @@ constexpr int32_t RANDOM_ON_EXTENDED[] = {9, 13, 15, 22};
 
 constexpr rgb_color START_COLOURS[] = {0x0000FF, 0x00FF00, 0xFF0000};   // red, green, blue
 
-constexpr uint8_t EFFECT_START  = 0x1C;
+constexpr uint8_t  EFFECT_START    = 0x1C;
 constexpr uint32_t BRIGHTNESS_STEP = 20;
 constexpr unsigned LOG_EVERY       = 30;
 
@@ -113,10 +113,10 @@ RGBController_MSIGPUv2::~RGBController_MSIGPUv2()
 void RGBController_MSIGPUv2::SetupModes(uint32_t card_id)
 {
     const CardIds ids{static_cast<uint16_t>(card_id >> 16), static_cast<uint16_t>(card_id & 0xFFFF)};
-    const bool    stack_rhythm = std::none_of(std::begin(WITHOUT_STACK_RHYTHM), std::end(WITHOUT_STACK_RHYTHM),
-                                              [&](const CardIds& c) {
-                                               return c.device == ids.device && c.subsystem_device == ids.subsystem_device;
-                                           });
+    auto          same_card = [&](const CardIds& c) {
+        return c.device == ids.device && c.subsystem_device == ids.subsystem_device;
+    };
+    const bool stack_rhythm = std::none_of(std::begin(WITHOUT_STACK_RHYTHM), std::end(WITHOUT_STACK_RHYTHM), same_card);
     extended_modes = Contains(EXTENDED_DEVICES, ids.device);
 
     AppendModes(modes, BASE_MODES, RANGES);
