@@ -13,12 +13,12 @@
 #include <span>
 #include <string>
 
-// "I2C: <bus name>, address 0x4B".
-inline std::string I2CLocation(const i2c_smbus_interface* bus, uint8_t address)
+// "I2C: <bus name>, address 0x4B" (a family may write another prefix).
+inline std::string I2CLocation(const i2c_smbus_interface* bus, uint8_t address, const char* prefix = "I2C: ")
 {
     char addr[8];
     std::snprintf(addr, sizeof(addr), "0x%02X", address);
-    return "I2C: " + BusName(bus) + ", address " + addr;
+    return prefix + BusName(bus) + ", address " + addr;
 }
 
 // " 0x%02X" per byte, for Debug lines.
