@@ -29,9 +29,7 @@ uint8_t EVGAGPUv1Controller::GetMode() const
 
 void EVGAGPUv1Controller::SetColor(uint8_t red, uint8_t green, uint8_t blue)
 {
-    WriteRegister(REG_RED, red);
-    WriteRegister(REG_GREEN, green);
-    WriteRegister(REG_BLUE, blue);
+    WriteColor(REG_RED, REG_GREEN, REG_BLUE, ToRGBColor(red, green, blue));
 }
 
 void EVGAGPUv1Controller::SetMode(uint8_t mode)
