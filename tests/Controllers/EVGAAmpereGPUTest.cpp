@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -297,4 +300,47 @@ TEST(EVGAAmpereGPU, ControllerEdgeCases)
     controller.SetZoneConfig(0, 0, config);
     EXPECT_EQ(bus.Log(), Lines{});
     EXPECT_EQ(log.Texts(LL_TRACE, "not found"), Lines{"[Card] Mode 09 not found"});
+}
+
+TEST(EVGAAmpereGPU, ModeTable)
+{
+    struct Expected
+    {
+        const char* name;
+        uint32_t    flags;
+        uint32_t    speed_min, speed_max, speed;
+        uint32_t    brightness_max;
+        uint32_t    colors_min, colors_max;
+        size_t      colors;
+    } expected[] = {
+        {"Off", 0x100, 0, 0, 0, 0, 0, 0, 0},
+        {"Direct", 0x130, 0, 0, 0, 255, 1, 1, 0},
+        {"Breathing", 0x151, 20000, 1000, 5000, 255, 1, 2, 1},
+        {"Spectrum Cycle", 0x111, 20000, 1000, 5000, 255, 0, 0, 0},
+        {"Color Cycle", 0x151, 20000, 1000, 5000, 255, 2, 7, 2},
+        {"Rainbow Wave", 0x111, 20000, 1000, 5000, 255, 0, 0, 0},
+        {"Wave", 0x131, 328, 10, 40, 255, 0, 0, 0},
+        {"Star", 0x191, 10000, 500, 2000, 255, 0, 0, 0},
+        {"Color Stack", 0x153, 328, 10, 40, 255, 2, 7, 2},
+    };
+    I2CCard card(CARD);
+    ASSERT_NO_FATAL_FAILURE(BuildOffCard(card));
+    const std::vector<mode>& modes = card.device->modes;
+    ASSERT_EQ(modes.size(), std::size(expected));
+    for(size_t i = 0; i < modes.size(); i++)
+    {
+        const Expected& e = expected[i];
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(modes[i].name, e.name);
+        EXPECT_EQ(modes[i].value, static_cast<int>(i));
+        EXPECT_EQ(modes[i].flags, e.flags);
+        EXPECT_EQ(modes[i].speed_min, e.speed_min);
+        EXPECT_EQ(modes[i].speed_max, e.speed_max);
+        EXPECT_EQ(modes[i].speed, e.speed);
+        EXPECT_EQ(modes[i].brightness_max, e.brightness_max);
+        EXPECT_EQ(modes[i].brightness, e.brightness_max);
+        EXPECT_EQ(modes[i].colors_min, e.colors_min);
+        EXPECT_EQ(modes[i].colors_max, e.colors_max);
+        EXPECT_EQ(modes[i].colors, std::vector<rgb_color>(e.colors, 0));
+    }
 }
