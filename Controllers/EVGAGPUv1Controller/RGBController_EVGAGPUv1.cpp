@@ -1,0 +1,64 @@
+#include "RGBController_EVGAGPUv1.h"
+
+#include "RGBControllerHelpers.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace
+{
+using Chip = EVGAGPUv1Controller;
+
+const ModeSpec FTW_MODES[] = {
+    {"Off", Chip::MODE_OFF, MODE_FLAG_MANUAL_SAVE, MODE_COLORS_NONE},
+    {"Direct", Chip::MODE_CUSTOM, MODE_FLAG_HAS_PER_LED_COLOR | MODE_FLAG_MANUAL_SAVE, MODE_COLORS_PER_LED},
+    {"Rainbow", Chip::MODE_RAINBOW, MODE_FLAG_MANUAL_SAVE, MODE_COLORS_NONE},
+    {"Breathing", Chip::MODE_BREATHING, MODE_FLAG_HAS_PER_LED_COLOR | MODE_FLAG_MANUAL_SAVE, MODE_COLORS_PER_LED},
+};
+}
+
+RGBController_EVGAGPUv1::RGBController_EVGAGPUv1(EVGAGPUv1Controller* controller_ptr)
+    : I2CCardAdapter(controller_ptr, "EVGA", "EVGA RGB v1 GPU Device")
+{
+    AppendModes(modes, FTW_MODES, {});
+    SetupFixedZones(*this, {{"GPU Zone", ZONE_TYPE_SINGLE, {{"GPU LED", 0}}}});
+
+    // A byte that matches no mode (a failed read too) starts in "Off".
+    const uint8_t card_mode = controller->GetMode();
+    auto          found     = std::find_if(std::begin(FTW_MODES), std::end(FTW_MODES),
+                                           [&](const ModeSpec& m) { return m.value == card_mode; });
+    active_mode             = found == std::end(FTW_MODES) ? 0 : static_cast<int>(found - std::begin(FTW_MODES));
+
+    const uint8_t red   = controller->GetRed();
+    const uint8_t green = controller->GetGreen();
+    const uint8_t blue  = controller->GetBlue();
+    colors[0]           = ToRGBColor(red, green, blue);
+}
+
+RGBController_EVGAGPUv1::~RGBController_EVGAGPUv1()
+{
+    Shutdown();
+}
+
+void RGBController_EVGAGPUv1::DeviceUpdateLEDs()
+{
+    if(colors.empty())
+    {
+        return;
+    }
+    controller->SetColor(static_cast<uint8_t>(RGBGetRValue(colors[0])), static_cast<uint8_t>(RGBGetGValue(colors[0])),
+                         static_cast<uint8_t>(RGBGetBValue(colors[0])));
+}
+
+void RGBController_EVGAGPUv1::DeviceUpdateMode()
+{
+    if(const mode* m = ActiveModeOf(*this))
+    {
+        controller->SetMode(static_cast<uint8_t>(m->value & 0xFF));
+    }
+}
+
+void RGBController_EVGAGPUv1::DeviceSaveMode()
+{
+    controller->SaveSettings();
+}
