@@ -33,8 +33,7 @@ RGBController_AuraGPU::RGBController_AuraGPU(AuraGPUController* controller_ptr)
     colors[0]     = ToRGBColor(red, green, blue);
 
     // A byte no mode carries (a failed read's 0xFF too) leaves "Direct".
-    int index   = ModeIndexOfValue(modes, controller->AuraGPURegisterRead(Controller::REG_MODE));
-    active_mode = index < 0 ? 0 : index;
+    active_mode = ModeIndexOfValue(modes, controller->AuraGPURegisterRead(Controller::REG_MODE), 0);
 }
 
 RGBController_AuraGPU::~RGBController_AuraGPU()

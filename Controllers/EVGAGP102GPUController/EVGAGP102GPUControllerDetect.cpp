@@ -33,9 +33,8 @@ DetectedControllers DetectEVGAGP102GPUControllers(i2c_smbus_interface* bus, uint
 
 namespace
 {
-constexpr uint16_t EVGA_SUBVENDOR = 0x3842;
 // The zones carry their own addresses.
-constexpr uint8_t  NO_ADDRESS     = 0x00;
+constexpr uint8_t NO_ADDRESS = 0x00;
 
 const I2CCardRow GP102_ROWS[] = {
     {"EVGA GeForce GTX 1070 FTW2 Gaming",    PCI_VENDOR_NVIDIA, 0x1B81, 0x6676, NO_ADDRESS},
@@ -50,7 +49,7 @@ const I2CCardRow GP102_ROWS[] = {
 
 bool RegisterEVGAGP102GPUDetectors()
 {
-    RegisterI2CCardRows(GP102_ROWS, EVGA_SUBVENDOR, DetectEVGAGP102GPUControllers);
+    RegisterI2CCardRows(GP102_ROWS, PCI_SUBSYSTEM_VENDOR_EVGA, DetectEVGAGP102GPUControllers);
     return true;
 }
 

@@ -2,9 +2,6 @@
 
 #include "RGBControllerHelpers.h"
 
-#include <algorithm>
-#include <iterator>
-
 namespace
 {
 const ModeSpec GP102_MODES[] = {
@@ -37,10 +34,7 @@ RGBController_EVGAGP102::RGBController_EVGAGP102(std::vector<EVGAGP102Controller
     {
         return;
     }
-    const uint8_t card_mode = controllers.front()->GetMode();
-    auto          found     = std::find_if(std::begin(GP102_MODES), std::end(GP102_MODES),
-                                           [&](const ModeSpec& m) { return m.value == card_mode; });
-    active_mode = found == std::end(GP102_MODES) ? 0 : static_cast<int>(found - std::begin(GP102_MODES));
+    active_mode = ModeIndexOfValue(modes, controllers.front()->GetMode(), 0);
     for(size_t i = 0; i < controllers.size() && i < colors.size(); i++)
     {
         const auto rgb = controllers[i]->GetColor();

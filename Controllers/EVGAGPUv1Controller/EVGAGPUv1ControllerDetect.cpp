@@ -20,8 +20,7 @@ DetectedControllers DetectEVGAPascalGPUControllers(i2c_smbus_interface* bus, uin
 
 namespace
 {
-constexpr uint16_t EVGA_SUBVENDOR = 0x3842;
-constexpr uint8_t  FTW_ADDRESS    = 0x49;
+constexpr uint8_t FTW_ADDRESS = 0x49;
 
 const I2CCardRow FTW_ROWS[] = {
     {"EVGA GeForce GTX 1070 FTW DT Gaming", PCI_VENDOR_NVIDIA, 0x1B81, 0x6274, FTW_ADDRESS},
@@ -33,7 +32,7 @@ const I2CCardRow FTW_ROWS[] = {
 
 bool RegisterEVGAPascalGPUDetectors()
 {
-    RegisterI2CCardRows(FTW_ROWS, EVGA_SUBVENDOR, DetectEVGAPascalGPUControllers);
+    RegisterI2CCardRows(FTW_ROWS, PCI_SUBSYSTEM_VENDOR_EVGA, DetectEVGAPascalGPUControllers);
     return true;
 }
 

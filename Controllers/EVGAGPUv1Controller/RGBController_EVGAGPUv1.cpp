@@ -2,9 +2,6 @@
 
 #include "RGBControllerHelpers.h"
 
-#include <algorithm>
-#include <iterator>
-
 namespace
 {
 using Chip = EVGAGPUv1Controller;
@@ -24,10 +21,7 @@ RGBController_EVGAGPUv1::RGBController_EVGAGPUv1(EVGAGPUv1Controller* controller
     SetupFixedZones(*this, {{"GPU Zone", ZONE_TYPE_SINGLE, {{"GPU LED", 0}}}});
 
     // A byte that matches no mode (a failed read too) starts in "Off".
-    const uint8_t card_mode = controller->GetMode();
-    auto          found     = std::find_if(std::begin(FTW_MODES), std::end(FTW_MODES),
-                                           [&](const ModeSpec& m) { return m.value == card_mode; });
-    active_mode             = found == std::end(FTW_MODES) ? 0 : static_cast<int>(found - std::begin(FTW_MODES));
+    active_mode = ModeIndexOfValue(modes, controller->GetMode(), 0);
 
     const uint8_t red   = controller->GetRed();
     const uint8_t green = controller->GetGreen();

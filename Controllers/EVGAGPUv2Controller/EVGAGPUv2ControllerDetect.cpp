@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr uint8_t  EVGA_TURING_ADDRESS       = 0x49;
+constexpr uint8_t EVGA_TURING_ADDRESS = 0x49;
 
 const I2CCardRow EVGA_TURING_ROWS[] = {
     {"EVGA GeForce RTX 2070 XC Black",                      PCI_VENDOR_NVIDIA, 0x1F02, 0x2071, EVGA_TURING_ADDRESS},

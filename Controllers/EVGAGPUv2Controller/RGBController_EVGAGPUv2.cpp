@@ -71,8 +71,7 @@ RGBController_EVGAGPUv2::RGBController_EVGAGPUv2(EVGAGPUv2Controller* controller
     }
     SetupZones();
 
-    int index   = ModeIndexOfValue(modes, controller->GetMode());
-    active_mode = index < 0 ? 0 : index;
+    active_mode = ModeIndexOfValue(modes, controller->GetMode(), 0);
 
     colors[0]         = controller->GetColorA();
     const rgb_color b = controller->GetColorB();

@@ -28,12 +28,9 @@ RGBController_GalaxGPUv1::RGBController_GalaxGPUv1(GalaxGPUv1Controller* control
     GalaxGPUv1ModePair pair{controller->GalaxGPURegisterRead(GalaxGPUv1Controller::REG_MODE_1),
                             controller->GalaxGPURegisterRead(GalaxGPUv1Controller::REG_MODE_2)};
     std::optional<int> value = GalaxGPUv1Controller::ModeValueOf(pair);
-    for(size_t i = 0; value && i < modes.size(); i++)
+    if(value)
     {
-        if(modes[i].value == *value)
-        {
-            active_mode = static_cast<int>(i);
-        }
+        active_mode = ModeIndexOfValue(modes, *value, active_mode);
     }
 }
 

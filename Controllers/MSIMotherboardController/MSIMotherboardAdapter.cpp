@@ -1,6 +1,7 @@
 #include "MSIMotherboardAdapter.h"
 
 #include "LogManager.h"
+#include "RGBControllerHelpers.h"
 
 #include <algorithm>
 
@@ -152,21 +153,9 @@ rgb_color FromMSIColor(MSIZoneRecord::Color color)
     return ToRGBColor(color.red, color.green, color.blue);
 }
 
-int FindModeByCode(const std::vector<mode>& modes, int code)
-{
-    for(std::size_t i = 0; i < modes.size(); i++)
-    {
-        if(modes[i].value == code)
-        {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
-}
-
 void ApplyZoneStateToModes(std::vector<mode>& modes, const MSIZoneRecord::ZoneState& state)
 {
-    int index = FindModeByCode(modes, state.mode);
+    int index = ModeIndexOfValue(modes, state.mode);
     if(index < 0)
     {
         return;

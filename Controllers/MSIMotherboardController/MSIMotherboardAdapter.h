@@ -35,8 +35,6 @@ std::vector<MSIZoneDescriptor> MSIZoneDescriptors(MSIGeneration generation, cons
 MSIZoneRecord::Color ToMSIColor(rgb_color color);
 rgb_color            FromMSIColor(MSIZoneRecord::Color color);
 
-// The first mode with this code, or -1.
-int  FindModeByCode(const std::vector<mode>& modes, int code);
 // Takes speed, brightness and random colour of a zone record read from the
 // board into the first mode with its code; values are clamped to the mode's range.
 void ApplyZoneStateToModes(std::vector<mode>& modes, const MSIZoneRecord::ZoneState& state);

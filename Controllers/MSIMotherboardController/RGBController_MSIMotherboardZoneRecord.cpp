@@ -1,5 +1,7 @@
 #include "RGBController_MSIMotherboardZoneRecord.h"
 
+#include "RGBControllerHelpers.h"
+
 #include <utility>
 
 RGBController_MSIMotherboardZoneRecord::RGBController_MSIMotherboardZoneRecord(
@@ -13,8 +15,7 @@ RGBController_MSIMotherboardZoneRecord::RGBController_MSIMotherboardZoneRecord(
     modes       = MSIMotherboardModes(generation);
     SetupZones();
 
-    int active  = FindModeByCode(modes, controller->GetOnboardModeCode());
-    active_mode = active < 0 ? 0 : active;
+    active_mode = ModeIndexOfValue(modes, controller->GetOnboardModeCode(), 0);
     ReadBackZoneState();
 }
 

@@ -47,18 +47,6 @@ RGBController_SapphireNitroGlowV3::~RGBController_SapphireNitroGlowV3()
     Shutdown();
 }
 
-int RGBController_SapphireNitroGlowV3::ModeIndexOf(int32_t value) const
-{
-    for(size_t i = 0; i < modes.size(); i++)
-    {
-        if(modes[i].value == value)
-        {
-            return static_cast<int>(i);
-        }
-    }
-    return 0;
-}
-
 void RGBController_SapphireNitroGlowV3::ReadState()
 {
     // The speeds are read at start in table order; modes follow the table.
@@ -80,7 +68,7 @@ void RGBController_SapphireNitroGlowV3::ReadState()
     // A failed read counts as "External Control" too.
     if(controller->ReadRegisterByte(Controller::REG_EXTERNAL_CONTROL) != 0)
     {
-        active_mode = ModeIndexOf(MODE_EXTERNAL_CONTROL);
+        active_mode = ModeIndexOfValue(modes, MODE_EXTERNAL_CONTROL, 0);
         return;
     }
     uint8_t effect = controller->ReadRegisterByte(Controller::REG_MODE);
@@ -90,14 +78,14 @@ void RGBController_SapphireNitroGlowV3::ReadState()
     case MODE_RUNWAY:
     case MODE_SPECTRUM_CYCLE:
     case MODE_SERIAL:
-        active_mode = ModeIndexOf(effect);
+        active_mode = ModeIndexOfValue(modes, effect, 0);
         break;
     case MODE_OFF:
-        active_mode = ModeIndexOf(MODE_OFF);
+        active_mode = ModeIndexOfValue(modes, MODE_OFF, 0);
         colors[0]   = 0;
         break;
     default:
-        active_mode = ModeIndexOf(MODE_STATIC);
+        active_mode = ModeIndexOfValue(modes, MODE_STATIC, 0);
         break;
     }
 }

@@ -27,6 +27,5 @@ protected:
     void DeviceUpdateMode() override;
 
 private:
-    int  ModeIndexOf(int32_t value) const;
     void ReadState();
 };

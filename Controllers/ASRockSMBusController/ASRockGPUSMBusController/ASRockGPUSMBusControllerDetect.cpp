@@ -11,8 +11,8 @@
 
 namespace
 {
-constexpr uint8_t  ASROCK_GPU_ADDRESS          = 0x36;
-const char* const  INTEL_LIGHTING_BUS_PREFIX   = "Synopsys DesignWare I2C adapter";
+constexpr uint8_t ASROCK_GPU_ADDRESS         = 0x36;
+const char* const INTEL_LIGHTING_BUS_PREFIX = "Synopsys DesignWare I2C adapter";
 
 // The Arc cards' lighting sits on the designware adapter; the Radeon cards'
 // on the display engine's OEM lines, whatever vendor id the bus carries.

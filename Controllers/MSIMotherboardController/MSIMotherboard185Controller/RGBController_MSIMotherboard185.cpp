@@ -1,5 +1,7 @@
 #include "RGBController_MSIMotherboard185.h"
 
+#include "RGBControllerHelpers.h"
+
 #include <utility>
 
 namespace
@@ -19,8 +21,7 @@ RGBController_MSIMotherboard185::RGBController_MSIMotherboard185(
     modes               = MSIMotherboardModes(MSI_GEN_185, controller->GetPerLedKind() != MSI_PER_LED_NONE);
     SetupZones();
 
-    int active  = FindModeByCode(modes, controller->GetActiveModeCode());
-    active_mode = active < 0 ? 0 : active;
+    active_mode = ModeIndexOfValue(modes, controller->GetActiveModeCode(), 0);
 }
 
 RGBController_MSIMotherboard185::~RGBController_MSIMotherboard185()

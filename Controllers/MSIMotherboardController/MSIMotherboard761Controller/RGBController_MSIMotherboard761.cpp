@@ -1,5 +1,7 @@
 #include "RGBController_MSIMotherboard761.h"
 
+#include "RGBControllerHelpers.h"
+
 #include <utility>
 
 using Code = MSIMotherboard761Controller::ZoneCode;
@@ -15,8 +17,7 @@ RGBController_MSIMotherboard761::RGBController_MSIMotherboard761(
     modes               = MSIMotherboardModes(MSI_GEN_761);
     SetupZones();
 
-    int active  = FindModeByCode(modes, controller->GetActiveModeCode());
-    active_mode = active < 0 ? 0 : active;
+    active_mode = ModeIndexOfValue(modes, controller->GetActiveModeCode(), 0);
 }
 
 RGBController_MSIMotherboard761::~RGBController_MSIMotherboard761()
