@@ -1,8 +1,8 @@
 #include "AsusAuraGPUController.h"
 
+#include "Controllers/Common/I2CHelpers.h"
 #include "i2c_smbus.h"
 
-#include <cstdio>
 #include <utility>
 
 namespace
@@ -17,9 +17,7 @@ AuraGPUController::AuraGPUController(i2c_smbus_interface* bus, uint8_t address, 
 
 std::string AuraGPUController::GetDeviceLocation() const
 {
-    char addr[8];
-    std::snprintf(addr, sizeof(addr), "0x%02X", address);
-    return BusName(bus) + ", address " + addr;
+    return I2CLocation(bus, address, "");
 }
 
 uint8_t AuraGPUController::AuraGPURegisterRead(uint8_t reg) const

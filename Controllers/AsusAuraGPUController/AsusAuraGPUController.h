@@ -38,6 +38,7 @@ public:
     AuraGPUController(i2c_smbus_interface* bus, uint8_t address, std::string name);
 
     using I2CCardChip::GetDeviceName;
+    using I2CCardChip::ReadColor;
     // The bus name, then ", address 0x%02X": no transport prefix on these cards.
     std::string GetDeviceLocation() const;
 

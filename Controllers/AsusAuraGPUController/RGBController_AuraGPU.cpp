@@ -27,10 +27,7 @@ RGBController_AuraGPU::RGBController_AuraGPU(AuraGPUController* controller_ptr)
     AppendModes(modes, AURA_GPU_MODES, ModeRanges{});
     SetupFixedZones(*this, {{"GPU", ZONE_TYPE_SINGLE, {{"GPU", 0}}}});
 
-    uint8_t red   = controller->GetLEDRed();
-    uint8_t green = controller->GetLEDGreen();
-    uint8_t blue  = controller->GetLEDBlue();
-    colors[0]     = ToRGBColor(red, green, blue);
+    colors[0] = controller->ReadColor(Controller::REG_RED, Controller::REG_GREEN, Controller::REG_BLUE);
 
     // A byte no mode carries (a failed read's 0xFF too) leaves "Direct".
     active_mode = ModeIndexOfValue(modes, controller->AuraGPURegisterRead(Controller::REG_MODE), 0);
@@ -45,8 +42,7 @@ void RGBController_AuraGPU::DeviceUpdateLEDs()
 {
     for(rgb_color color : colors)
     {
-        controller->SetLEDColors(static_cast<uint8_t>(RGBGetRValue(color)), static_cast<uint8_t>(RGBGetGValue(color)),
-                                 static_cast<uint8_t>(RGBGetBValue(color)));
+        controller->SetLEDColors(RedByte(color), GreenByte(color), BlueByte(color));
     }
 }
 

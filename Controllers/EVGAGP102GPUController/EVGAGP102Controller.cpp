@@ -1,5 +1,6 @@
 #include "EVGAGP102Controller.h"
 
+#include "Controllers/Common/I2CHelpers.h"
 #include "LogManager.h"
 
 #include <algorithm>
@@ -47,10 +48,9 @@ bool EVGAGP102Controller::ProbeZone()
 
 std::array<uint8_t, 3> EVGAGP102Controller::GetColor() const
 {
-    const uint8_t red   = ReadRegisterByte(static_cast<uint8_t>(zone.red_reg));
-    const uint8_t green = ReadRegisterByte(static_cast<uint8_t>(zone.green_reg));
-    const uint8_t blue  = ReadRegisterByte(static_cast<uint8_t>(zone.blue_reg));
-    return {red, green, blue};
+    const rgb_color color = ReadColor(static_cast<uint8_t>(zone.red_reg), static_cast<uint8_t>(zone.green_reg),
+                                      static_cast<uint8_t>(zone.blue_reg));
+    return {RedByte(color), GreenByte(color), BlueByte(color)};
 }
 
 uint8_t EVGAGP102Controller::GetMode() const

@@ -1,5 +1,6 @@
 #include "RGBController_EVGAGP102.h"
 
+#include "Controllers/Common/I2CHelpers.h"
 #include "RGBControllerHelpers.h"
 
 namespace
@@ -73,8 +74,7 @@ void RGBController_EVGAGP102::DeviceUpdateZoneLEDs(uint32_t zone_idx)
         return;
     }
     const rgb_color color = colors[zone_idx];
-    controllers[zone_idx]->SetColor(static_cast<uint8_t>(RGBGetRValue(color)), static_cast<uint8_t>(RGBGetGValue(color)),
-                                    static_cast<uint8_t>(RGBGetBValue(color)));
+    controllers[zone_idx]->SetColor(RedByte(color), GreenByte(color), BlueByte(color));
 }
 
 void RGBController_EVGAGP102::DeviceUpdateSingleLED(uint32_t)

@@ -15,6 +15,7 @@ class EVGAGPUv1Controller : protected I2CCardChip
 public:
     using I2CCardChip::GetDeviceName;
     using I2CCardChip::GetDeviceLocation;
+    using I2CCardChip::ReadColor;
 
     enum Register : uint8_t
     {

@@ -1,5 +1,6 @@
 #include "RGBController_EVGAGPUv1.h"
 
+#include "Controllers/Common/I2CHelpers.h"
 #include "RGBControllerHelpers.h"
 
 namespace
@@ -23,10 +24,7 @@ RGBController_EVGAGPUv1::RGBController_EVGAGPUv1(EVGAGPUv1Controller* controller
     // A byte that matches no mode (a failed read too) starts in "Off".
     active_mode = ModeIndexOfValue(modes, controller->GetMode(), 0);
 
-    const uint8_t red   = controller->GetRed();
-    const uint8_t green = controller->GetGreen();
-    const uint8_t blue  = controller->GetBlue();
-    colors[0]           = ToRGBColor(red, green, blue);
+    colors[0] = controller->ReadColor(Chip::REG_RED, Chip::REG_GREEN, Chip::REG_BLUE);
 }
 
 RGBController_EVGAGPUv1::~RGBController_EVGAGPUv1()
@@ -40,8 +38,7 @@ void RGBController_EVGAGPUv1::DeviceUpdateLEDs()
     {
         return;
     }
-    controller->SetColor(static_cast<uint8_t>(RGBGetRValue(colors[0])), static_cast<uint8_t>(RGBGetGValue(colors[0])),
-                         static_cast<uint8_t>(RGBGetBValue(colors[0])));
+    controller->SetColor(RedByte(colors[0]), GreenByte(colors[0]), BlueByte(colors[0]));
 }
 
 void RGBController_EVGAGPUv1::DeviceUpdateMode()

@@ -1,5 +1,7 @@
 #include "EVGAGPUv2Controller.h"
 
+#include "Controllers/Common/I2CHelpers.h"
+
 #include <utility>
 
 namespace
@@ -83,10 +85,7 @@ uint16_t EVGAGPUv2Controller::ReadWord(uint8_t low_reg) const
 
 rgb_color EVGAGPUv2Controller::ReadColor(uint8_t base) const
 {
-    uint8_t red   = ReadRegisterByte(base);
-    uint8_t green = ReadRegisterByte(static_cast<uint8_t>(base + 1));
-    uint8_t blue  = ReadRegisterByte(static_cast<uint8_t>(base + 2));
-    return ToRGBColor(red, green, blue);
+    return I2CCardChip::ReadColor(base, static_cast<uint8_t>(base + 1), static_cast<uint8_t>(base + 2));
 }
 
 uint8_t EVGAGPUv2Controller::GetMode() const
@@ -140,8 +139,7 @@ void EVGAGPUv2Controller::SetColorRegisters(uint8_t base, uint8_t red, uint8_t g
 
 void EVGAGPUv2Controller::SetColorRegisters(uint8_t base, rgb_color color, uint8_t brightness) const
 {
-    SetColorRegisters(base, static_cast<uint8_t>(RGBGetRValue(color)), static_cast<uint8_t>(RGBGetGValue(color)),
-                      static_cast<uint8_t>(RGBGetBValue(color)), brightness);
+    SetColorRegisters(base, RedByte(color), GreenByte(color), BlueByte(color), brightness);
 }
 
 void EVGAGPUv2Controller::SetColor(rgb_color a, rgb_color b, uint8_t brightness) const

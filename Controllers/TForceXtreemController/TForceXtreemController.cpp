@@ -1,9 +1,9 @@
 #include "TForceXtreemController.h"
 
+#include "Controllers/Common/I2CHelpers.h"
 #include "Controllers/ENESMBusController/ENESMBusInterface_i2c_smbus.h"
 #include "i2c_smbus.h"
 
-#include <cstdio>
 
 namespace
 {
@@ -16,9 +16,7 @@ TForceXtreemController::TForceXtreemController(i2c_smbus_interface* bus, uint8_t
 
 std::string TForceXtreemController::GetDeviceLocation() const
 {
-    char text[16];
-    std::snprintf(text, sizeof(text), "0x%02X", address);
-    return BusName(bus) + ", address " + text;
+    return I2CLocation(bus, address, "");
 }
 
 uint8_t TForceXtreemController::ChipPosition(uint32_t led)

@@ -78,9 +78,9 @@ void RGBController_ASRockGPUSMBus::SendChannel(uint32_t i, bool direct_colour_on
     }
     const uint8_t   channel = controller->GetChannelNumber(i);
     const rgb_color color   = i < colors.size() ? colors[i] : 0;
-    const uint8_t   red     = static_cast<uint8_t>(RGBGetRValue(color));
-    const uint8_t   green   = static_cast<uint8_t>(RGBGetGValue(color));
-    const uint8_t   blue    = static_cast<uint8_t>(RGBGetBValue(color));
+    const uint8_t   red     = RedByte(color);
+    const uint8_t   green   = GreenByte(color);
+    const uint8_t   blue    = BlueByte(color);
     if(direct_colour_only && active->value == Controller::MODE_DIRECT)
     {
         controller->SetChannelColor(channel, red, green, blue);
