@@ -51,6 +51,13 @@ inline uint16_t ReadLE16(const unsigned char* in)
     return static_cast<uint16_t>(in[0] | (in[1] << 8));
 }
 
+// One u16 as two little-endian bytes.
+inline void WriteLE16(unsigned char* out, uint16_t value)
+{
+    out[0] = static_cast<unsigned char>(value & 0xFF);
+    out[1] = static_cast<unsigned char>(value >> 8);
+}
+
 inline uint32_t ReadLE32(const unsigned char* in)
 {
     return uint32_t(in[0]) | (uint32_t(in[1]) << 8) | (uint32_t(in[2]) << 16) | (uint32_t(in[3]) << 24);

@@ -1,6 +1,7 @@
 #include "EVGAGPUv3Controller.h"
 
 #include "Controllers/Common/I2CHelpers.h"
+#include "LittleEndian.h"
 #include "LogManager.h"
 #include "i2c_smbus.h"
 
@@ -36,17 +37,6 @@ uint8_t ConfigRegister(uint8_t mode, uint8_t zone)
 rgb_color ColorAt(const uint8_t* at)
 {
     return ToRGBColor(at[0], at[1], at[2]);
-}
-
-uint16_t SpeedAt(const uint8_t* at)
-{
-    return static_cast<uint16_t>(at[0] | (at[1] << 8));
-}
-
-void PutSpeed(uint8_t* at, uint16_t speed)
-{
-    at[0] = static_cast<uint8_t>(speed & 0xFF);
-    at[1] = static_cast<uint8_t>(speed >> 8);
 }
 
 // 04 FF FF FF FF with the zone's byte set.
@@ -170,7 +160,7 @@ EVGAGPUv3ZoneConfig EVGAGPUv3Controller::ReadZoneConfig(uint8_t zone, uint8_t mo
                 config.colors[0]  = ColorAt(&b[2]);
                 config.colors[1]  = ColorAt(&b[5]);
                 config.num_colors = config.colors[1] != 0 ? 2 : 1;
-                config.speed      = SpeedAt(&b[8]);
+                config.speed      = ReadLE16(&b[8]);
             }
             break;
         }
@@ -182,7 +172,7 @@ EVGAGPUv3ZoneConfig EVGAGPUv3Controller::ReadZoneConfig(uint8_t zone, uint8_t mo
             {
                 config.brightness = b[1];
                 config.colors[0]  = ColorAt(&b[2]);
-                config.speed      = SpeedAt(&b[5]);
+                config.speed      = ReadLE16(&b[5]);
                 config.num_colors = 1;
             }
             break;
@@ -207,7 +197,7 @@ EVGAGPUv3ZoneConfig EVGAGPUv3Controller::ReadZoneConfig(uint8_t zone, uint8_t mo
                 {
                     config.colors[i] = ColorAt(&b[2 + COLOR_SLOT_BYTES * i]);
                 }
-                config.speed = SpeedAt(&b[LIST_SPEED_OFFSET]);
+                config.speed = ReadLE16(&b[LIST_SPEED_OFFSET]);
             }
             else
             {
@@ -222,7 +212,7 @@ EVGAGPUv3ZoneConfig EVGAGPUv3Controller::ReadZoneConfig(uint8_t zone, uint8_t mo
             if(ok)
             {
                 config.brightness = b[1];
-                config.speed      = SpeedAt(&b[2]);
+                config.speed      = ReadLE16(&b[2]);
                 config.num_colors = 0;
             }
             break;
@@ -278,7 +268,7 @@ void EVGAGPUv3Controller::SetZoneConfig(uint8_t zone, uint8_t mode, EVGAGPUv3Zon
         std::array<uint8_t, BREATHING_BYTES> b = {0x09, config.brightness};
         PutRGB(&b[2], config.colors[0]);
         PutRGB(&b[5], config.colors[1]);
-        PutSpeed(&b[8], config.speed);
+        WriteLE16(&b[8], config.speed);
         WriteBlock(reg, b);
         break;
     }
@@ -286,7 +276,7 @@ void EVGAGPUv3Controller::SetZoneConfig(uint8_t zone, uint8_t mode, EVGAGPUv3Zon
     {
         std::array<uint8_t, WAVE_BYTES> b = {0x06, config.brightness};
         PutRGB(&b[2], config.colors[0]);
-        PutSpeed(&b[5], config.speed);
+        WriteLE16(&b[5], config.speed);
         WriteBlock(reg, b);
         break;
     }
@@ -303,7 +293,7 @@ void EVGAGPUv3Controller::SetZoneConfig(uint8_t zone, uint8_t mode, EVGAGPUv3Zon
             slot[0]       = config.brightness;
             PutRGB(&slot[1], config.colors[i]);
         }
-        PutSpeed(&b[LIST_SPEED_OFFSET], config.speed);
+        WriteLE16(&b[LIST_SPEED_OFFSET], config.speed);
         WriteBlock(reg, b);
         if(mode == MODE_COLOR_CYCLE)
         {
@@ -319,7 +309,7 @@ void EVGAGPUv3Controller::SetZoneConfig(uint8_t zone, uint8_t mode, EVGAGPUv3Zon
     default:   // spectrum cycle, rainbow wave, star
     {
         std::array<uint8_t, SPEED_ONLY_BYTES> b = {0x03, config.brightness};
-        PutSpeed(&b[2], config.speed);
+        WriteLE16(&b[2], config.speed);
         WriteBlock(reg, b);
         break;
     }

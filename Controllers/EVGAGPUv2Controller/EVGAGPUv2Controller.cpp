@@ -1,6 +1,7 @@
 #include "EVGAGPUv2Controller.h"
 
 #include "Controllers/Common/I2CHelpers.h"
+#include "LittleEndian.h"
 
 #include <utility>
 
@@ -72,15 +73,17 @@ void EVGAGPUv2Controller::Commit() const
 
 void EVGAGPUv2Controller::WriteWord(uint8_t low_reg, uint16_t value) const
 {
-    WriteRegister(low_reg, static_cast<uint8_t>(value & 0xFF));
-    WriteRegister(static_cast<uint8_t>(low_reg + 1), static_cast<uint8_t>(value >> 8));
+    uint8_t bytes[2];
+    WriteLE16(bytes, value);
+    WriteRegister(low_reg, bytes[0]);
+    WriteRegister(static_cast<uint8_t>(low_reg + 1), bytes[1]);
 }
 
 uint16_t EVGAGPUv2Controller::ReadWord(uint8_t low_reg) const
 {
-    uint8_t low  = ReadRegisterByte(low_reg);
-    uint8_t high = ReadRegisterByte(static_cast<uint8_t>(low_reg + 1));
-    return static_cast<uint16_t>(low | (high << 8));
+    // Low byte first: braced initialisers run in order.
+    const uint8_t bytes[2] = {ReadRegisterByte(low_reg), ReadRegisterByte(static_cast<uint8_t>(low_reg + 1))};
+    return ReadLE16(bytes);
 }
 
 rgb_color EVGAGPUv2Controller::ReadColor(uint8_t base) const

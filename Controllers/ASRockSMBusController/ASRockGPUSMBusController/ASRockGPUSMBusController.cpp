@@ -1,6 +1,7 @@
 #include "ASRockGPUSMBusController.h"
 
 #include "Clock.h"
+#include "LittleEndian.h"
 #include "LogManager.h"
 #include "i2c_smbus.h"
 
@@ -103,7 +104,7 @@ bool ASRockGPUSMBusController::ReadChannelConfiguration()
     }
     LOG_TRACE("[ASRock GPU] Enabled channels response: %02X %02X %02X %02X %02X %02X", reply[0], reply[1], reply[2],
               reply[3], reply[4], reply[5]);
-    const uint16_t mask = static_cast<uint16_t>(reply[REPLY_DATA_OFFSET] | (reply[REPLY_DATA_OFFSET + 1] << 8));
+    const uint16_t mask = ReadLE16(&reply[REPLY_DATA_OFFSET]);
     LOG_TRACE("[ASRock GPU] Channel bits: 0x%04X", mask);
 
     if(!Request(REQUEST_LED_COUNTS, reply, "Failed to request LED counts", "Failed to read LED counts"))
