@@ -59,7 +59,7 @@ bool IsAmdOemBus(const i2c_smbus_interface* bus)
 
 bool IsAmdNonOemBus(const i2c_smbus_interface* bus)
 {
-    return bus->pci_vendor == PCI_VENDOR_AMD_GPU && !IsAmdOemBus(bus);
+    return bus->pci_vendor == PCI_VENDOR_AMD_GPU && !HasAmdOemBusName(bus);
 }
 
 bool PassesGPUBusFilter(const i2c_smbus_interface* bus)
