@@ -24,7 +24,7 @@ mode MakeMode(const ModeSpec& spec, const ModeRanges& ranges)
         m.brightness_max = ranges.brightness.max;
         m.brightness     = ranges.brightness.value;
     }
-    if(spec.flags & MODE_FLAG_HAS_MODE_SPECIFIC_COLOR)
+    if((spec.flags & MODE_FLAG_HAS_MODE_SPECIFIC_COLOR) || spec.color_range_always)
     {
         m.colors_min = spec.colors_min;
         m.colors_max = spec.colors_max;

@@ -39,8 +39,8 @@ struct ModeRanges
 };
 
 // One row of a family's mode table. A mode with
-// MODE_FLAG_HAS_MODE_SPECIFIC_COLOR takes colors_min to colors_max colours and
-// starts with color_slots black ones.
+// MODE_FLAG_HAS_MODE_SPECIFIC_COLOR (or color_range_always) takes colors_min to
+// colors_max colours and starts with color_slots black ones.
 struct ModeSpec
 {
     const char* name;
@@ -51,6 +51,7 @@ struct ModeSpec
     uint32_t    colors_max  = 1;
     uint32_t    color_slots = 1;
     uint32_t    colors_min  = 1;
+    bool        color_range_always = false;
 };
 
 mode MakeMode(const ModeSpec& spec, const ModeRanges& ranges);
