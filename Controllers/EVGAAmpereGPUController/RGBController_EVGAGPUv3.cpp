@@ -22,8 +22,9 @@ constexpr ModeRange BRIGHTNESS   = {0, 255, 255};
 // In mode-index order: the index is the card's mode number.
 const SpeedModeSpec AMPERE_MODES[] = {
     {{"Off", Chip::MODE_OFF, SAVED, MODE_COLORS_NONE}, NO_SPEED},
+    // Direct takes one colour (the range only, no slots) without mode-specific colours.
     {{"Direct", Chip::MODE_STATIC, MODE_FLAG_HAS_BRIGHTNESS | MODE_FLAG_HAS_PER_LED_COLOR | SAVED,
-      MODE_COLORS_PER_LED},
+      MODE_COLORS_PER_LED, 0, 1, 0, 1, true},
      NO_SPEED},
     {{"Breathing", Chip::MODE_BREATHING, SPEED_BRIGHTNESS | MODE_FLAG_HAS_MODE_SPECIFIC_COLOR,
       MODE_COLORS_MODE_SPECIFIC, 0, 2, 1, 1},
@@ -52,8 +53,6 @@ RGBController_EVGAGPUv3::RGBController_EVGAGPUv3(EVGAGPUv3Controller* controller
     {
         modes.push_back(MakeMode(row.spec, {.speed = row.speed, .brightness = BRIGHTNESS}));
     }
-    modes[Chip::MODE_STATIC].colors_min = 1;
-    modes[Chip::MODE_STATIC].colors_max = 1;
 
     SetupZones();
     ReadActiveMode();
@@ -121,7 +120,7 @@ void RGBController_EVGAGPUv3::DeviceConfigureZone(uint32_t zone_idx)
     {
         return;
     }
-    // Saturated, not wrapped: 300 LEDs asks for the most the header takes.
+    // A configured size is not held to leds_max: saturate before the byte cast, so 300 asks for the most, not 44.
     controller->ResizeARGBHeader(static_cast<uint8_t>(std::min<uint32_t>(zones[zone_idx].leds_count, 0xFF)));
 }
 
