@@ -123,7 +123,7 @@ void RGBController_EVGAGPUv2::DeviceUpdateMode()
     rgb_color b = 0;
     if(active->color_mode == MODE_COLORS_MODE_SPECIFIC)
     {
-        a = active->colors.empty() ? 0 : active->colors[0];
+        a = ModeColorOrBlack(*active, 0);
         b = active->colors.size() == 2 ? active->colors[1] : 0;
     }
     controller->SetMode(LowByte(active->value), a, b, static_cast<uint16_t>(active->speed),
