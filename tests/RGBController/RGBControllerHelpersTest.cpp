@@ -25,3 +25,21 @@ TEST(RGBControllerHelpers, SingleRGBLightZoneIsOneLampOfOneLed)
     ASSERT_EQ(device.colors.size(), 1u);
     EXPECT_EQ(z.colors, device.colors.data());
 }
+
+TEST(RGBControllerHelpers, ModeLookupsFallBack)
+{
+    std::vector<mode> modes(3);
+    modes[0].value = 4;
+    modes[1].value = 7;
+    modes[2].value = 7;
+    EXPECT_EQ(ModeIndexOfValue(modes, 7), 1);
+    EXPECT_EQ(ModeIndexOfValue(modes, 9), -1);
+    EXPECT_EQ(ModeIndexOfValue(modes, 9, 0), 0);
+    EXPECT_EQ(ModeIndexOfValue({}, 4, 2), 2);
+
+    mode m;
+    m.colors = {0x112233, 0x445566};
+    EXPECT_EQ(ModeColorOrBlack(m, 1), 0x445566u);
+    EXPECT_EQ(ModeColorOrBlack(m, 2), 0u);
+    EXPECT_EQ(ModeColorOrBlack(mode{}, 0), 0u);
+}
