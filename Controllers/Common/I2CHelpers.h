@@ -72,11 +72,18 @@ inline bool AcknowledgesReceiveByte(i2c_smbus_interface* bus, uint8_t address)
 
 // One raw read message of buffer.size() bytes into a zero-filled buffer: the
 // bytes received (never more than the buffer), or -1 when the read fails.
-inline int ReadRawI2C(i2c_smbus_interface* bus, uint8_t address, std::span<uint8_t> buffer)
+// `bus_result`, when given, takes what the bus returned.
+inline int ReadRawI2C(i2c_smbus_interface* bus, uint8_t address, std::span<uint8_t> buffer,
+                      int* bus_result = nullptr)
 {
     std::fill(buffer.begin(), buffer.end(), 0);
-    int size = static_cast<int>(buffer.size());
-    if(bus->i2c_read_block_data(address, &size, buffer.data()) < 0)
+    int size   = static_cast<int>(buffer.size());
+    int result = bus->i2c_read_block_data(address, &size, buffer.data());
+    if(bus_result != nullptr)
+    {
+        *bus_result = result;
+    }
+    if(result < 0)
     {
         return -1;
     }
@@ -84,10 +91,17 @@ inline int ReadRawI2C(i2c_smbus_interface* bus, uint8_t address, std::span<uint8
     return size;
 }
 
-// One raw write message; true when it went out.
-inline bool WriteRawI2C(i2c_smbus_interface* bus, uint8_t address, std::span<const uint8_t> message)
+// One raw write message; true when it went out. `bus_result`, when given,
+// takes what the bus returned.
+inline bool WriteRawI2C(i2c_smbus_interface* bus, uint8_t address, std::span<const uint8_t> message,
+                        int* bus_result = nullptr)
 {
-    return bus->i2c_write_block_data(address, static_cast<int>(message.size()), message.data()) >= 0;
+    int result = bus->i2c_write_block_data(address, static_cast<int>(message.size()), message.data());
+    if(bus_result != nullptr)
+    {
+        *bus_result = result;
+    }
+    return result >= 0;
 }
 
 // Monitor EEPROMs answer at 0x50-0x57 on a card's display lines.
