@@ -1,11 +1,11 @@
 #include "ASRockGPUSMBusController.h"
 
 #include "Clock.h"
+#include "Controllers/Common/I2CHelpers.h"
 #include "LittleEndian.h"
 #include "LogManager.h"
 #include "i2c_smbus.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace
@@ -55,8 +55,8 @@ const char* ASRockGPUSMBusController::ChannelLabel(uint8_t channel)
 
 bool ASRockGPUSMBusController::WriteBlock(const Packet& packet)
 {
-    int result = bus->i2c_write_block_data(address, static_cast<int>(packet.size()), packet.data());
-    if(result < 0)
+    int result = 0;
+    if(!WriteRawI2C(bus, address, packet, &result))
     {
         LOG_DEBUG("[ASRock GPU] Write block failed: %d", result);
         return false;
@@ -66,10 +66,8 @@ bool ASRockGPUSMBusController::WriteBlock(const Packet& packet)
 
 bool ASRockGPUSMBusController::ReadBlock(std::span<uint8_t> buffer)
 {
-    std::fill(buffer.begin(), buffer.end(), 0);
-    int size   = static_cast<int>(buffer.size());
-    int result = bus->i2c_read_block_data(address, &size, buffer.data());
-    if(result < 0)
+    int result = 0;
+    if(ReadRawI2C(bus, address, buffer, &result) < 0)
     {
         LOG_DEBUG("[ASRock GPU] Read block failed: %d", result);
         return false;
