@@ -103,7 +103,7 @@ void RGBController_MSIGPU::DeviceUpdateLEDs()
         return;
     }
     const mode* m = ActiveModeOf(*this);
-    controller->WriteRegister(MSIGPUController::REG_LED_OFF, 0);
+    controller->WriteRegister(MSIGPUController::REG_26, 0);
     auto send = [this](void (MSIGPUController::*set)(uint8_t, uint8_t, uint8_t), size_t i) {
         rgb_color c = i < colors.size() ? colors[i] : 0;
         (controller.get()->*set)(RGBGetRValue(c), RGBGetGValue(c), RGBGetBValue(c));

@@ -78,7 +78,7 @@ constexpr int32_t RANDOM_ON_EXTENDED[] = {9, 13, 15, 22};
 
 constexpr rgb_color START_COLOURS[] = {0x0000FF, 0x00FF00, 0xFF0000};   // red, green, blue
 
-constexpr uint8_t  EFFECT_START    = 0x1C;
+constexpr uint8_t  MODE_1C         = 0x1C;   // mode code written before every mode; meaning unknown
 constexpr uint32_t BRIGHTNESS_STEP = 20;
 constexpr unsigned LOG_EVERY       = 30;
 
@@ -170,8 +170,8 @@ void RGBController_MSIGPUv2::WriteSequence(const mode& m)
         (c.*set)(RGBGetRValue(colour), RGBGetGValue(colour), RGBGetBValue(colour));
     };
     auto start = [&] {
-        c.WriteRegister(MSIGPUv2Controller::REG_EFFECT, 0);
-        c.WriteRegister(MSIGPUv2Controller::REG_MODE, EFFECT_START);
+        c.WriteRegister(MSIGPUv2Controller::REG_2E, 0);
+        c.WriteRegister(MSIGPUv2Controller::REG_MODE, MODE_1C);
     };
     const rgb_color device_colour = ColourOr0(colors, 0);
     const bool      specific      = m.flags & MODE_FLAG_HAS_MODE_SPECIFIC_COLOR;
@@ -210,7 +210,7 @@ void RGBController_MSIGPUv2::WriteSequence(const mode& m)
         break;
     case VALUE_MAGIC:
         start();
-        c.WriteRegister(MSIGPUv2Controller::REG_VARIANT, specific ? 1 : 0);
+        c.WriteRegister(MSIGPUv2Controller::REG_46, specific ? 1 : 0);
         if(specific)
         {
             mode_blocks(3);
@@ -219,7 +219,7 @@ void RGBController_MSIGPUv2::WriteSequence(const mode& m)
     case VALUE_RAINBOW:
     {
         const bool left = m.direction == MODE_DIRECTION_LEFT;
-        c.WriteRegister(MSIGPUv2Controller::REG_VARIANT, specific ? (left ? 3 : 1) : (left ? 2 : 0));
+        c.WriteRegister(MSIGPUv2Controller::REG_46, specific ? (left ? 3 : 1) : (left ? 2 : 0));
         start();
         if(specific)
         {
@@ -270,11 +270,6 @@ void RGBController_MSIGPUv2::DeviceUpdateLEDs()
     {
         ApplyMode(*m);
     }
-}
-
-void RGBController_MSIGPUv2::DeviceUpdateZoneLEDs(uint32_t)
-{
-    DeviceUpdateLEDs();
 }
 
 // The chip takes colours only as part of a mode.
