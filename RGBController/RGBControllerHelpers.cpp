@@ -59,7 +59,7 @@ mode MakeDirectMode(int32_t value)
     return m;
 }
 
-int ModeIndexOfValue(const std::vector<mode>& modes, int32_t value)
+int ModeIndexOfValue(const std::vector<mode>& modes, int32_t value, int fallback)
 {
     for(size_t i = 0; i < modes.size(); i++)
     {
@@ -68,7 +68,12 @@ int ModeIndexOfValue(const std::vector<mode>& modes, int32_t value)
             return static_cast<int>(i);
         }
     }
-    return -1;
+    return fallback;
+}
+
+rgb_color ModeColorOrBlack(const mode& m, std::size_t n)
+{
+    return n < m.colors.size() ? m.colors[n] : 0;
 }
 
 namespace

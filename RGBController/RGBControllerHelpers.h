@@ -5,6 +5,7 @@
 
 #include "RGBControllerTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -70,8 +71,11 @@ void AppendModes(std::vector<mode>& modes, std::span<const SpeedModeSpec> rows);
 // "Direct": per-LED colours, nothing else.
 mode MakeDirectMode(int32_t value);
 
-// The index of the first mode with this value, -1 when there is none.
-int ModeIndexOfValue(const std::vector<mode>& modes, int32_t value);
+// The index of the first mode with this value, `fallback` when there is none.
+int ModeIndexOfValue(const std::vector<mode>& modes, int32_t value, int fallback = -1);
+
+// Colour n of a mode, black when the mode has fewer colours.
+rgb_color ModeColorOrBlack(const mode& m, std::size_t n);
 
 // One linear zone and how its LEDs are named and valued.
 struct LinearZoneSpec

@@ -5,11 +5,20 @@
 class i2c_smbus_interface;
 
 // PCI vendors the bus tests look at.
-constexpr int PCI_VENDOR_AMD_GPU = 0x1002;
-constexpr int PCI_VENDOR_NVIDIA  = 0x10DE;
+constexpr int PCI_VENDOR_AMD_GPU   = 0x1002;
+constexpr int PCI_VENDOR_NVIDIA    = 0x10DE;
+constexpr int PCI_VENDOR_INTEL_GPU = 0x8086;
 
-// PCI subsystem vendors of card makers.
-constexpr int PCI_SUBSYSTEM_VENDOR_GIGABYTE = 0x1458;
+// PCI subsystem vendors of board and card makers.
+constexpr int PCI_SUBSYSTEM_VENDOR_GIGABYTE   = 0x1458;
+constexpr int PCI_SUBSYSTEM_VENDOR_EVGA       = 0x3842;
+constexpr int PCI_SUBSYSTEM_VENDOR_ASUS       = 0x1043;
+constexpr int PCI_SUBSYSTEM_VENDOR_ASROCK     = 0x1849;
+constexpr int PCI_SUBSYSTEM_VENDOR_MSI        = 0x1462;
+constexpr int PCI_SUBSYSTEM_VENDOR_PALIT      = 0x1569;
+constexpr int PCI_SUBSYSTEM_VENDOR_GAINWARD   = 0x10B0;
+constexpr int PCI_SUBSYSTEM_VENDOR_PNY        = 0x196E;
+constexpr int PCI_SUBSYSTEM_VENDOR_POWERCOLOR = 0x148C;
 
 // A chipset SMBus controller with memory module slots behind it.
 bool IsChipsetSMBus(const i2c_smbus_interface* bus);

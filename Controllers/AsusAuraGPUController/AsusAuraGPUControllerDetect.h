@@ -11,7 +11,6 @@
 // an Aura chip. AMD buses other than the lighting lines are not touched.
 DetectedControllers DetectAsusAuraGPUControllers(i2c_smbus_interface* bus, uint8_t address, const std::string& name);
 
-constexpr uint16_t PCI_SUBSYSTEM_VENDOR_ASUS = 0x1043;
 
 extern const I2CCardRow  ASUS_AURA_GPU_ROWS[];
 extern const size_t      ASUS_AURA_GPU_ROW_COUNT;

@@ -2,6 +2,7 @@
 
 #include "ColorfulGPUController.h"
 #include "ColorfulTuringGPUController.h"
+#include "Controllers/Common/I2CHelpers.h"
 #include "RGBController_ColorfulGPU.h"
 #include "RGBController_ColorfulTuringGPU.h"
 #include "i2c_smbus.h"
@@ -21,7 +22,7 @@ DetectedControllers DetectColorfulTuringGPUControllers(i2c_smbus_interface* bus,
 {
     // Every kernel adapter of the card carries its ids and port 1, the lines
     // to its monitors too: build only where the chip acknowledges a read.
-    if(!IsNvidiaPortOneBus(bus) || bus->read_byte(address) < 0)
+    if(!IsNvidiaPortOneBus(bus) || !AcknowledgesReceiveByte(bus, address))
     {
         return {};
     }

@@ -46,3 +46,11 @@ void I2CCardChip::WriteColor(uint8_t red_reg, uint8_t green_reg, uint8_t blue_re
     WriteRegister(green_reg, static_cast<uint8_t>(RGBGetGValue(color)));
     WriteRegister(blue_reg, static_cast<uint8_t>(RGBGetBValue(color)));
 }
+
+rgb_color I2CCardChip::ReadColor(uint8_t red_reg, uint8_t green_reg, uint8_t blue_reg) const
+{
+    uint8_t red   = ReadRegisterByte(red_reg);
+    uint8_t green = ReadRegisterByte(green_reg);
+    uint8_t blue  = ReadRegisterByte(blue_reg);
+    return ToRGBColor(red, green, blue);
+}

@@ -33,6 +33,8 @@ public:
 
     // Three colour registers, written red, green, blue in that order.
     void      WriteColor(uint8_t red_reg, uint8_t green_reg, uint8_t blue_reg, rgb_color color) const;
+    // Three colour registers, read red, green, blue in that order (ReadRegisterByte each).
+    rgb_color ReadColor(uint8_t red_reg, uint8_t green_reg, uint8_t blue_reg) const;
 
     i2c_smbus_interface* bus;
     uint8_t              address;

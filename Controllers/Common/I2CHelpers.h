@@ -64,6 +64,12 @@ inline uint8_t BlueByte(rgb_color color)
     return static_cast<uint8_t>(RGBGetBValue(color));
 }
 
+// True when a receive byte at `address` is acknowledged (read_byte >= 0).
+inline bool AcknowledgesReceiveByte(i2c_smbus_interface* bus, uint8_t address)
+{
+    return bus->read_byte(address) >= 0;
+}
+
 // One raw read message of buffer.size() bytes into a zero-filled buffer: the
 // bytes received (never more than the buffer), or -1 when the read fails.
 inline int ReadRawI2C(i2c_smbus_interface* bus, uint8_t address, std::span<uint8_t> buffer)

@@ -26,10 +26,9 @@ struct ENEGPURow
     uint16_t    pci_subsystem_device;
 };
 
-// ASUS boards and cards: the graphics cards' subsystem vendor, and the board
-// vendor the motherboard probe accepts.
-constexpr uint16_t PCI_SUBSYSTEM_VENDOR_ASUS = 0x1043;
-constexpr uint8_t  ENE_GPU_ADDRESS           = 0x67;
+// ASUS boards and cards (PCI_SUBSYSTEM_VENDOR_ASUS): the graphics cards'
+// subsystem vendor, and the board vendor the motherboard probe accepts.
+constexpr uint8_t ENE_GPU_ADDRESS = 0x67;
 
 extern const ENEGPURow   ENE_GPU_ROWS[];
 extern const size_t      ENE_GPU_ROW_COUNT;

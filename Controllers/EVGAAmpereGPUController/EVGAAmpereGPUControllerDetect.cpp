@@ -4,6 +4,7 @@
 #include "LogManager.h"
 #include "RGBController_EVGAGPUv3.h"
 #include "i2c_smbus.h"
+#include "i2c_smbus_filters.h"
 
 #include <memory>
 

@@ -11,7 +11,6 @@
 DetectedControllers DetectEVGAAmpereGPUControllers(i2c_smbus_interface* bus, uint8_t address,
                                                    const std::string& name);
 
-constexpr uint16_t PCI_SUBSYSTEM_VENDOR_EVGA = 0x3842;
 
 extern const I2CCardRow   EVGA_AMPERE_GPU_ROWS[];
 extern const size_t       EVGA_AMPERE_GPU_ROW_COUNT;

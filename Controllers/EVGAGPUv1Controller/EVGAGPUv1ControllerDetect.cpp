@@ -1,6 +1,7 @@
 #include "EVGAGPUv1ControllerDetect.h"
 
 #include "Controllers/Common/I2CCardRows.h"
+#include "Controllers/Common/I2CHelpers.h"
 #include "EVGAGPUv1Controller.h"
 #include "RGBController_EVGAGPUv1.h"
 #include "i2c_smbus.h"
@@ -10,7 +11,7 @@ DetectedControllers DetectEVGAPascalGPUControllers(i2c_smbus_interface* bus, uin
 {
     // Every kernel adapter of the card carries its ids and port 1, the lines
     // to its monitors too: build only where the chip acknowledges a read.
-    if(bus->port_id != 1 || bus->read_byte(address) < 0)
+    if(bus->port_id != 1 || !AcknowledgesReceiveByte(bus, address))
     {
         return {};
     }

@@ -1,6 +1,7 @@
 #include "EVGAGPUv2ControllerDetect.h"
 
 #include "Controllers/Common/I2CCardRows.h"
+#include "Controllers/Common/I2CHelpers.h"
 #include "EVGAGPUv2Controller.h"
 #include "RGBController_EVGAGPUv2.h"
 #include "i2c_smbus.h"
@@ -8,7 +9,6 @@
 
 namespace
 {
-constexpr uint16_t PCI_SUBSYSTEM_VENDOR_EVGA = 0x3842;
 constexpr uint8_t  EVGA_TURING_ADDRESS       = 0x49;
 
 const I2CCardRow EVGA_TURING_ROWS[] = {
@@ -43,13 +43,9 @@ const I2CCardRow EVGA_TURING_ROWS[] = {
 
 DetectedControllers DetectEVGATuringGPUControllers(i2c_smbus_interface* bus, uint8_t address, const std::string& name)
 {
-    if(bus->port_id != 1)
-    {
-        return {};
-    }
-    // Every adapter of the card carries its ids: only the one where the
-    // controller answers gets a device.
-    if(bus->read_byte(address) < 0)
+    // Every adapter of the card carries its ids: only the one on port 1
+    // where the controller answers gets a device.
+    if(bus->port_id != 1 || !AcknowledgesReceiveByte(bus, address))
     {
         return {};
     }

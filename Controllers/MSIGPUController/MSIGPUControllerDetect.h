@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <string>
 
-constexpr uint16_t PCI_SUBSYSTEM_VENDOR_MSI = 0x1462;
-constexpr uint8_t  MSI_GPU_ADDRESS          = 0x68;
+constexpr uint8_t MSI_GPU_ADDRESS = 0x68;
 
 DetectedControllers DetectMSIGPUControllers(i2c_smbus_interface* bus, uint8_t address, const std::string& name);
 DetectedControllers DetectMSIGPUv2Controllers(i2c_smbus_interface* bus, uint8_t address, const std::string& name);

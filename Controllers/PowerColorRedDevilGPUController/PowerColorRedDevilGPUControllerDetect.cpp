@@ -48,7 +48,6 @@ DetectedControllers DetectPowerColorRedDevilV2Controllers(i2c_smbus_interface* b
 
 namespace
 {
-constexpr uint16_t PCI_SUBSYSTEM_VENDOR_POWERCOLOR = 0x148C;
 constexpr uint8_t  RED_DEVIL_ADDRESS               = 0x22;
 
 const I2CCardRow RED_DEVIL_ROWS[] = {

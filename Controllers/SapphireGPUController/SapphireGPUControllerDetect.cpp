@@ -1,5 +1,6 @@
 #include "SapphireGPUControllerDetect.h"
 
+#include "Controllers/Common/I2CHelpers.h"
 #include "RGBController_SapphireNitroGlowV1.h"
 #include "RGBController_SapphireNitroGlowV3.h"
 #include "SapphireNitroGlowV1Controller.h"
@@ -13,7 +14,7 @@ bool TestForSapphireNitroGlowController(i2c_smbus_interface* bus, uint8_t addres
     {
         return false;
     }
-    return bus->read_byte(address) >= 0;
+    return AcknowledgesReceiveByte(bus, address);
 }
 
 DetectedControllers DetectSapphireNitroGlowV1Controllers(i2c_smbus_interface* bus, uint8_t address,

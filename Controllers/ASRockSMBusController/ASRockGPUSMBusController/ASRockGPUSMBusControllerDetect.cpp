@@ -11,8 +11,6 @@
 
 namespace
 {
-constexpr int      PCI_VENDOR_INTEL_GPU        = 0x8086;
-constexpr uint16_t PCI_SUBSYSTEM_VENDOR_ASROCK = 0x1849;
 constexpr uint8_t  ASROCK_GPU_ADDRESS          = 0x36;
 const char* const  INTEL_LIGHTING_BUS_PREFIX   = "Synopsys DesignWare I2C adapter";
 
