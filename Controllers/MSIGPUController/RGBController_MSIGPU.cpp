@@ -82,15 +82,7 @@ void RGBController_MSIGPU::ReadCard()
         uint8_t blue  = read(first + 2);
         colors[i]     = ToRGBColor(red, green, blue);
     }
-    uint8_t value = read(MSIGPUController::REG_MODE);
-    for(size_t i = 0; i < modes.size(); i++)
-    {
-        if(modes[i].value == value)
-        {
-            active_mode = static_cast<int>(i);
-            break;
-        }
-    }
+    active_mode  = ModeIndexOfValue(modes, read(MSIGPUController::REG_MODE), active_mode);
     mode& m      = modes[active_mode];
     m.speed      = MSIGPUSpeedOfCode(read(MSIGPUController::REG_SPEED));
     m.brightness = read(MSIGPUController::REG_BRIGHTNESS) / BRIGHTNESS_STEP;
