@@ -90,12 +90,6 @@ bool Contains(const T (&list)[N], T value)
 {
     return std::find(std::begin(list), std::end(list), value) != std::end(list);
 }
-
-// A colour the list does not hold goes out black.
-rgb_color ColourOr0(const std::vector<rgb_color>& list, size_t i)
-{
-    return i < list.size() ? list[i] : 0;
-}
 }
 
 RGBController_MSIGPUv2::RGBController_MSIGPUv2(MSIGPUv2Controller* controller_ptr, uint32_t card_id)
@@ -173,14 +167,14 @@ void RGBController_MSIGPUv2::WriteSequence(const mode& m)
         c.WriteRegister(MSIGPUv2Controller::REG_2E, 0);
         c.WriteRegister(MSIGPUv2Controller::REG_MODE, MODE_1C);
     };
-    const rgb_color device_colour = ColourOr0(colors, 0);
+    const rgb_color device_colour = colors.empty() ? 0 : colors[0];
     const bool      specific      = m.flags & MODE_FLAG_HAS_MODE_SPECIFIC_COLOR;
     auto mode_blocks = [&](size_t count) {
-        block(&MSIGPUv2Controller::SetRGB1Block, ColourOr0(m.colors, 0));
-        block(&MSIGPUv2Controller::SetRGB2Block, ColourOr0(m.colors, 1));
+        block(&MSIGPUv2Controller::SetRGB1Block, ModeColorOrBlack(m, 0));
+        block(&MSIGPUv2Controller::SetRGB2Block, ModeColorOrBlack(m, 1));
         if(count > 2)
         {
-            block(&MSIGPUv2Controller::SetRGB3Block, ColourOr0(m.colors, 2));
+            block(&MSIGPUv2Controller::SetRGB3Block, ModeColorOrBlack(m, 2));
         }
     };
     switch(m.value)
@@ -246,7 +240,7 @@ void RGBController_MSIGPUv2::ApplyMode(const mode& m)
     if(apply_count.fetch_add(1) % LOG_EVERY == 0)
     {
         LOG_INFO("[MSIGPUv2] update: mode=0x%02X active=%d colors=%u c0=0x%06X fast=%d", LowByte(m.value), active_mode,
-                 static_cast<unsigned>(colors.size()), ColourOr0(colors, 0), fast ? 1 : 0);
+                 static_cast<unsigned>(colors.size()), colors.empty() ? 0 : colors[0], fast ? 1 : 0);
     }
     WriteSequence(m);
     if(m.flags & MODE_FLAG_HAS_BRIGHTNESS)
