@@ -15,6 +15,7 @@ class MSIGPUController : protected I2CCardChip
 public:
     using I2CCardChip::GetDeviceName;
     using I2CCardChip::GetDeviceLocation;
+    using I2CCardChip::ReadColor;
     using I2CCardChip::ReadRegister;
     using I2CCardChip::WriteRegister;
 

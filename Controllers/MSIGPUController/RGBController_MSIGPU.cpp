@@ -77,10 +77,7 @@ void RGBController_MSIGPU::ReadCard()
     for(size_t i = 0; i < std::size(COLOUR_REGISTERS) && i < colors.size(); i++)
     {
         uint8_t first = COLOUR_REGISTERS[i];
-        uint8_t red   = read(first);
-        uint8_t green = read(first + 1);
-        uint8_t blue  = read(first + 2);
-        colors[i]     = ToRGBColor(red, green, blue);
+        colors[i]     = controller->ReadColor(first, first + 1, first + 2);
     }
     active_mode  = ModeIndexOfValue(modes, read(MSIGPUController::REG_MODE), active_mode);
     mode& m      = modes[active_mode];
