@@ -7,13 +7,6 @@ MSIGPUController::MSIGPUController(i2c_smbus_interface* bus, uint8_t address, st
 {
 }
 
-void MSIGPUController::WriteRGB(uint8_t first_reg, uint8_t red, uint8_t green, uint8_t blue)
-{
-    WriteRegister(first_reg, red);
-    WriteRegister(first_reg + 1, green);
-    WriteRegister(first_reg + 2, blue);
-}
-
 void MSIGPUController::SetMode(uint8_t mode)
 {
     WriteRegister(REG_MODE, mode);
@@ -21,17 +14,17 @@ void MSIGPUController::SetMode(uint8_t mode)
 
 void MSIGPUController::SetRGB1(uint8_t red, uint8_t green, uint8_t blue)
 {
-    WriteRGB(REG_RGB1, red, green, blue);
+    WriteColor(REG_RGB1, REG_RGB1 + 1, REG_RGB1 + 2, ToRGBColor(red, green, blue));
 }
 
 void MSIGPUController::SetRGB2(uint8_t red, uint8_t green, uint8_t blue)
 {
-    WriteRGB(REG_RGB2, red, green, blue);
+    WriteColor(REG_RGB2, REG_RGB2 + 1, REG_RGB2 + 2, ToRGBColor(red, green, blue));
 }
 
 void MSIGPUController::SetRGB3(uint8_t red, uint8_t green, uint8_t blue)
 {
-    WriteRGB(REG_RGB3, red, green, blue);
+    WriteColor(REG_RGB3, REG_RGB3 + 1, REG_RGB3 + 2, ToRGBColor(red, green, blue));
 }
 
 void MSIGPUController::Save()

@@ -15,12 +15,13 @@ class MSIGPUController : protected I2CCardChip
 public:
     using I2CCardChip::GetDeviceName;
     using I2CCardChip::GetDeviceLocation;
+    using I2CCardChip::ReadColor;
     using I2CCardChip::ReadRegister;
     using I2CCardChip::WriteRegister;
 
     enum : uint8_t
     {
-        REG_LED_OFF    = 0x26,
+        REG_26         = 0x26,   // written 0 before the colours; meaning unknown
         REG_MODE       = 0x22,
         REG_RGB2       = 0x27,   // 0x27-0x29
         REG_RGB3       = 0x2A,   // 0x2A-0x2C
@@ -37,7 +38,4 @@ public:
     void SetRGB2(uint8_t red, uint8_t green, uint8_t blue);
     void SetRGB3(uint8_t red, uint8_t green, uint8_t blue);
     void Save();
-
-private:
-    void WriteRGB(uint8_t first_reg, uint8_t red, uint8_t green, uint8_t blue);
 };

@@ -1,5 +1,6 @@
 #include "MSIGPUControllerDetect.h"
 
+#include "Controllers/Common/I2CHelpers.h"
 #include "MSIGPUController.h"
 #include "MSIGPUv2Controller/MSIGPUv2Controller.h"
 #include "MSIGPUv2Controller/RGBController_MSIGPUv2.h"
@@ -7,20 +8,12 @@
 #include "i2c_smbus.h"
 #include "i2c_smbus_filters.h"
 
-namespace
-{
 // Neither map has an identity register. Every kernel adapter of a card carries
 // its ids, the lines to its monitors too: build only where a chip acknowledges
 // a receive byte at the address, so nothing is written to the other lines.
-bool ChipAnswers(i2c_smbus_interface* bus, uint8_t address)
-{
-    return bus->read_byte(address) >= 0;
-}
-}
-
 DetectedControllers DetectMSIGPUControllers(i2c_smbus_interface* bus, uint8_t address, const std::string& name)
 {
-    if(!PassesGPUBusFilter(bus) || !ChipAnswers(bus, address))
+    if(!PassesGPUBusFilter(bus) || !AcknowledgesReceiveByte(bus, address))
     {
         return {};
     }
@@ -33,7 +26,7 @@ DetectedControllers DetectMSIGPUv2Controllers(i2c_smbus_interface* bus, uint8_t 
     {
         return {};
     }
-    if(!ChipAnswers(bus, address))
+    if(!AcknowledgesReceiveByte(bus, address))
     {
         return {};
     }

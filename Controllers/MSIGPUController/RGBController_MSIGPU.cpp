@@ -77,20 +77,9 @@ void RGBController_MSIGPU::ReadCard()
     for(size_t i = 0; i < std::size(COLOUR_REGISTERS) && i < colors.size(); i++)
     {
         uint8_t first = COLOUR_REGISTERS[i];
-        uint8_t red   = read(first);
-        uint8_t green = read(first + 1);
-        uint8_t blue  = read(first + 2);
-        colors[i]     = ToRGBColor(red, green, blue);
+        colors[i]     = controller->ReadColor(first, first + 1, first + 2);
     }
-    uint8_t value = read(MSIGPUController::REG_MODE);
-    for(size_t i = 0; i < modes.size(); i++)
-    {
-        if(modes[i].value == value)
-        {
-            active_mode = static_cast<int>(i);
-            break;
-        }
-    }
+    active_mode  = ModeIndexOfValue(modes, read(MSIGPUController::REG_MODE), active_mode);
     mode& m      = modes[active_mode];
     m.speed      = MSIGPUSpeedOfCode(read(MSIGPUController::REG_SPEED));
     m.brightness = read(MSIGPUController::REG_BRIGHTNESS) / BRIGHTNESS_STEP;
@@ -103,7 +92,7 @@ void RGBController_MSIGPU::DeviceUpdateLEDs()
         return;
     }
     const mode* m = ActiveModeOf(*this);
-    controller->WriteRegister(MSIGPUController::REG_LED_OFF, 0);
+    controller->WriteRegister(MSIGPUController::REG_26, 0);
     auto send = [this](void (MSIGPUController::*set)(uint8_t, uint8_t, uint8_t), size_t i) {
         rgb_color c = i < colors.size() ? colors[i] : 0;
         (controller.get()->*set)(RGBGetRValue(c), RGBGetGValue(c), RGBGetBValue(c));

@@ -1,6 +1,7 @@
 #include "PNYGPUControllerDetect.h"
 
 #include "Controllers/Common/I2CCardRows.h"
+#include "Controllers/Common/I2CHelpers.h"
 #include "PNYARGBEpicXGPUController.h"
 #include "PNYLovelaceGPUController.h"
 #include "RGBController_PNYARGBEpicXGPU.h"
@@ -13,7 +14,7 @@ namespace
 // No register is read: a receive byte tells the adapter the chip sits on.
 bool ChipAnswers(i2c_smbus_interface* bus, uint8_t address)
 {
-    return bus->port_id == 1 && bus->read_byte(address) >= 0;
+    return bus->port_id == 1 && AcknowledgesReceiveByte(bus, address);
 }
 
 DetectedControllers DetectEpicX(i2c_smbus_interface* bus, uint8_t address, const std::string& name, bool rear_logo)
@@ -48,8 +49,7 @@ DetectedControllers DetectPNYLovelaceGPUControllers(i2c_smbus_interface* bus, ui
 
 namespace
 {
-constexpr uint16_t PNY_SUB_VEN = 0x196E;
-constexpr uint8_t  PNY_ADDRESS = 0x60;
+constexpr uint8_t PNY_ADDRESS = 0x60;
 
 constexpr auto EPIC_X    = DetectPNYARGBEpicXGPUControllers;
 constexpr auto REAR_LOGO = DetectPNYARGBEpicXGPURearLogoControllers;
@@ -79,7 +79,7 @@ constexpr I2CCardRow PNY_GPU_ROWS[] = {
 
 bool RegisterPNYGPUDetectors()
 {
-    RegisterI2CCardRows(PNY_GPU_ROWS, PNY_SUB_VEN);
+    RegisterI2CCardRows(PNY_GPU_ROWS, PCI_SUBSYSTEM_VENDOR_PNY);
     return true;
 }
 

@@ -58,7 +58,7 @@ void RGBController_PNYLovelaceGPU::DeviceUpdateMode()
     }
     uint8_t   speed      = static_cast<uint8_t>(m->speed);
     uint8_t   brightness = static_cast<uint8_t>(m->brightness);
-    rgb_color c          = m->colors.empty() ? 0 : m->colors[0];
+    rgb_color c          = ModeColorOrBlack(*m, 0);
     switch(m->value)
     {
     case Chip::MODE_OFF:    controller->TurnOff(); break;

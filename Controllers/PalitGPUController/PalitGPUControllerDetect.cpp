@@ -1,5 +1,6 @@
 #include "PalitGPUControllerDetect.h"
 
+#include "Controllers/Common/I2CCardRows.h"
 #include "PalitGPUv1Controller.h"
 #include "PalitGPUv2Controller.h"
 #include "RGBController_PalitGPUv1.h"
@@ -126,43 +127,31 @@ const size_t PALIT_GPU_V2_NAMES_WITHOUT_IDS_COUNT =
 
 namespace
 {
-constexpr uint16_t SUB_VENDOR_GAINWARD = 0x10B0;
-constexpr uint16_t SUB_VENDOR_PALIT    = 0x1569;
-constexpr uint16_t SUB_VENDOR_PNY      = 0x196E;
+constexpr auto     V1       = DetectPalitGPUv1Controllers;
+constexpr auto     V2       = DetectPalitGPUv2Controllers;
+constexpr uint16_t NVIDIA   = PCI_VENDOR_NVIDIA;
+constexpr uint16_t GAINWARD = PCI_SUBSYSTEM_VENDOR_GAINWARD;
+constexpr uint16_t PNY      = PCI_SUBSYSTEM_VENDOR_PNY;
 
-// Each card with its own subsystem vendor, in registration order.
-struct PalitCard
-{
-    const char* name;
-    uint16_t    device;
-    uint16_t    subsystem_vendor;
-    uint16_t    subsystem_device;
-    uint8_t     address;
-    DetectedControllers (*detect)(i2c_smbus_interface*, uint8_t, const std::string&);
-};
-
-constexpr PalitCard PALIT_CARDS[] = {
-    {"Palit GeForce GTX 1060", 0x1C03, PCI_VENDOR_NVIDIA, 0x1C03, 0x08, DetectPalitGPUv1Controllers},
-    {"Palit GeForce GTX 1070", 0x1B81, PCI_VENDOR_NVIDIA, 0x1B81, 0x08, DetectPalitGPUv1Controllers},
-    {"Palit GeForce GTX 1070 Ti", 0x1B82, PCI_VENDOR_NVIDIA, 0x1B82, 0x08, DetectPalitGPUv1Controllers},
-    {"Palit GeForce GTX 1080", 0x1B80, PCI_VENDOR_NVIDIA, 0x1B80, 0x08, DetectPalitGPUv1Controllers},
-    {"Palit GeForce GTX 1080 Ti", 0x1B06, PCI_VENDOR_NVIDIA, 0x1B06, 0x08, DetectPalitGPUv1Controllers},
-    {"Gainward GeForce GTX 1080 Phoenix", 0x1B80, SUB_VENDOR_GAINWARD, 0x1B80, 0x08, DetectPalitGPUv1Controllers},
-    {"Gainward GeForce GTX 1080 Ti Phoenix", 0x1B06, SUB_VENDOR_GAINWARD, 0x1B06, 0x08, DetectPalitGPUv1Controllers},
-    {"Gainward GeForce GTX 1660 SUPER Ghost", 0x21C4, PCI_VENDOR_NVIDIA, 0x21C4, 0x49, DetectPalitGPUv2Controllers},
-    {"Gainward GeForce RTX 2080 Phoenix GS", 0x1E82, SUB_VENDOR_GAINWARD, 0x1E87, 0x49, DetectPalitGPUv2Controllers},
-    {"PNY GeForce RTX 2060 XLR8 OC EDITION", 0x1E89, SUB_VENDOR_PNY, 0x1363, 0x49, DetectPalitGPUv2Controllers},
-    {"Palit GeForce RTX 3070 Ti", 0x2482, SUB_VENDOR_PALIT, 0xF278, 0x49, DetectPalitGPUv2Controllers},
-    {"Palit GeForce RTX 5090 Gamerock", 0x2B85, SUB_VENDOR_PALIT, 0xF318, 0x49, DetectPalitGPUv2Controllers},
+// In registration order; a row without a subsystem vendor is Palit's.
+constexpr I2CCardRow PALIT_CARDS[] = {
+    {"Palit GeForce GTX 1060", NVIDIA, 0x1C03, 0x1C03, 0x08, V1, NVIDIA},
+    {"Palit GeForce GTX 1070", NVIDIA, 0x1B81, 0x1B81, 0x08, V1, NVIDIA},
+    {"Palit GeForce GTX 1070 Ti", NVIDIA, 0x1B82, 0x1B82, 0x08, V1, NVIDIA},
+    {"Palit GeForce GTX 1080", NVIDIA, 0x1B80, 0x1B80, 0x08, V1, NVIDIA},
+    {"Palit GeForce GTX 1080 Ti", NVIDIA, 0x1B06, 0x1B06, 0x08, V1, NVIDIA},
+    {"Gainward GeForce GTX 1080 Phoenix", NVIDIA, 0x1B80, 0x1B80, 0x08, V1, GAINWARD},
+    {"Gainward GeForce GTX 1080 Ti Phoenix", NVIDIA, 0x1B06, 0x1B06, 0x08, V1, GAINWARD},
+    {"Gainward GeForce GTX 1660 SUPER Ghost", NVIDIA, 0x21C4, 0x21C4, 0x49, V2, NVIDIA},
+    {"Gainward GeForce RTX 2080 Phoenix GS", NVIDIA, 0x1E82, 0x1E87, 0x49, V2, GAINWARD},
+    {"PNY GeForce RTX 2060 XLR8 OC EDITION", NVIDIA, 0x1E89, 0x1363, 0x49, V2, PNY},
+    {"Palit GeForce RTX 3070 Ti", NVIDIA, 0x2482, 0xF278, 0x49, V2},
+    {"Palit GeForce RTX 5090 Gamerock", NVIDIA, 0x2B85, 0xF318, 0x49, V2},
 };
 
 bool RegisterPalitGPUDetectors()
 {
-    for(const PalitCard& card : PALIT_CARDS)
-    {
-        I2CPCIDeviceDetectorRegistrar(card.name, card.detect, PCI_VENDOR_NVIDIA, card.device, card.subsystem_vendor,
-                                      card.subsystem_device, card.address, true);
-    }
+    RegisterI2CCardRows(PALIT_CARDS, PCI_SUBSYSTEM_VENDOR_PALIT);
     return true;
 }
 

@@ -35,12 +35,6 @@ constexpr uint8_t STATIC_SPEED     = 2;
 constexpr uint8_t EFFECT_SPECTRUM  = 1;
 constexpr uint8_t EFFECT_STROBE    = 2;
 constexpr uint8_t SLOT_STROBE      = 2;
-
-// Mode colour n, black when the list is shorter.
-rgb_color ModeColor(const mode& m, size_t n)
-{
-    return n < m.colors.size() ? m.colors[n] : 0;
-}
 }
 
 RGBController_PalitGPUv2::RGBController_PalitGPUv2(PalitGPUv2Controller* controller_ptr)
@@ -97,7 +91,7 @@ void RGBController_PalitGPUv2::DeviceUpdateMode()
         controller->SetBreathingSpeed(static_cast<uint16_t>(m->speed));
         for(uint8_t slot = 0; slot < 2; slot++)
         {
-            rgb_color c = ModeColor(*m, slot);
+            rgb_color c = ModeColorOrBlack(*m, slot);
             controller->SetColorSlot(RedByte(c), GreenByte(c), BlueByte(c), slot);
         }
         controller->SetEffect(STATIC_EFFECT, STATIC_SPEED, PalitGPUv2Controller::CONTROL_BREATHING);
@@ -109,7 +103,7 @@ void RGBController_PalitGPUv2::DeviceUpdateMode()
         break;
     case MODE_STROBE:
     {
-        rgb_color c = ModeColor(*m, 0);
+        rgb_color c = ModeColorOrBlack(*m, 0);
         controller->SetColorSlot(RedByte(c), GreenByte(c), BlueByte(c), SLOT_STROBE);
         controller->SetEffect(EFFECT_STROBE, speed, PalitGPUv2Controller::CONTROL_ON);
         controller->SetDirection(direction);

@@ -25,11 +25,9 @@ bool PowerColorRedDevilChip::ReadVersion(i2c_smbus_interface* bus, uint8_t addre
 
 PowerColorRedDevilChip::Bytes3 PowerColorRedDevilChip::Read(uint8_t reg) const
 {
+    // A failed read leaves the buffer as it was: zeros.
     Bytes3 bytes{};
-    if(bus->read_i2c_block_data(address, reg, TRANSFER_BYTES, bytes.data()) < 0)
-    {
-        bytes = {};
-    }
+    bus->read_i2c_block_data(address, reg, TRANSFER_BYTES, bytes.data());
     Clock::SleepMs(pause_ms);
     return bytes;
 }

@@ -48,7 +48,7 @@ DetectedControllers DetectPowerColorRedDevilV2Controllers(i2c_smbus_interface* b
 
 namespace
 {
-constexpr uint8_t  RED_DEVIL_ADDRESS               = 0x22;
+constexpr uint8_t RED_DEVIL_ADDRESS = 0x22;
 
 const I2CCardRow RED_DEVIL_ROWS[] = {
     {"PowerColor Red Devil RX5700",            PCI_VENDOR_AMD_GPU, 0x731F, 0x2399, RED_DEVIL_ADDRESS, DetectPowerColorRedDevilV1Controllers},

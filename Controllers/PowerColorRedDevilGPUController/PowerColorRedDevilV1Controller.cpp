@@ -32,6 +32,7 @@ RedDevilModeConfig PowerColorRedDevilV1Controller::GetMode() const
     {
         return {RED_DEVIL_MODE_SYNC, 0, 0};
     }
+    // A failed read gives zeros: the sync register's bytes read as a mode would be a wrong one.
     return ToConfig(Read(REG_MODE + READ));
 }
 

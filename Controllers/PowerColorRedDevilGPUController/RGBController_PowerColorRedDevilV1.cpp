@@ -34,29 +34,26 @@ RGBController_PowerColorRedDevilV1::RGBController_PowerColorRedDevilV1(PowerColo
 
     // A mode number no mode carries leaves "Off" and reads nothing more.
     RedDevilModeConfig config = controller->GetMode();
-    for(size_t i = 0; i < modes.size(); i++)
+    int                found  = ModeIndexOfValue(modes, config.mode);
+    if(found < 0)
     {
-        if(modes[i].value != config.mode)
-        {
-            continue;
-        }
-        active_mode = static_cast<int>(i);
-        mode& m     = modes[i];
-        if(config.mode == 0)
-        {
-            break;
-        }
-        m.brightness = config.brightness;
-        m.speed      = config.speed;
-        if(m.color_mode == MODE_COLORS_MODE_SPECIFIC && !m.colors.empty())
-        {
-            m.colors[0] = controller->GetModeColor();
-        }
-        else
-        {
-            colors[0] = controller->GetLEDColor();
-        }
-        break;
+        return;
+    }
+    active_mode = found;
+    if(config.mode == 0)
+    {
+        return;
+    }
+    mode& m      = modes[found];
+    m.brightness = config.brightness;
+    m.speed      = config.speed;
+    if(m.color_mode == MODE_COLORS_MODE_SPECIFIC && !m.colors.empty())
+    {
+        m.colors[0] = controller->GetModeColor();
+    }
+    else
+    {
+        colors[0] = controller->GetLEDColor();
     }
 }
 

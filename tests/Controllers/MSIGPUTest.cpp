@@ -422,10 +422,14 @@ TEST(MSIGPUv2, FailedWritesLogFiveWarningsAndEveryWritePauses)
     EXPECT_TRUE(log.Has(LL_WARNING, "[MSIGPUv2] register write failed dev=0x68 reg=0x22 val=0x1C result=-5"));
     EXPECT_EQ(clock.Sleeps(), std::vector<Clock::duration>(7, std::chrono::milliseconds(15)));
 
-    // The count is never reset: a later block failure stays silent.
+    // The count is never reset: later writes still go out, and a later block failure stays silent.
     ChipWith(bus, ADDR, {});
     controller.SetRGB1Block(0x11, 0x22, 0x33);
     EXPECT_EQ(bus.Log().back(), "68 W i2c_block 27 n=3 33 22 11");
+    bus.FailNext(SimOp::I2CBlockData, 1, -6);
+    controller.SetRGB1Block(0x11, 0x22, 0x33);
+    EXPECT_EQ(bus.Log().back(), "68 W i2c_block 27 n=3 33 22 11 !");
+    EXPECT_EQ(log.Count(LL_WARNING), 5u);
 
     MSIGPUv2Controller fresh(&bus, ADDR, "card");
     bus.FailNext(SimOp::I2CBlockData, 1, -6);

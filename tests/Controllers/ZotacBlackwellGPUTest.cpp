@@ -5,6 +5,7 @@
 #include "I2CFamilyDetection.h"
 #include "LogRecorder.h"
 #include "SimulatedSMBus.h"
+#include "TimedBusLog.h"
 
 #include "Controllers/ZotacBlackwellGPUController/RGBController_ZotacBlackwellGPU.h"
 #include "Controllers/ZotacBlackwellGPUController/ZotacBlackwellGPUControllerDetect.h"
@@ -14,7 +15,6 @@
 #include <cstdio>
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -52,35 +52,10 @@ protected:
         return out;
     }
 
-    // Every transfer from now on, with the fake clock's time in ms when it began.
-    void RecordTimes()
-    {
-        bus.ClearLog();
-        clock_at.clear();
-        start_ms            = clock.ElapsedMs();
-        bus.during_transfer = [this](uint8_t) {
-            std::lock_guard<std::mutex> lock(times_mutex);
-            clock_at.push_back(clock.ElapsedMs() - start_ms);
-        };
-    }
-
-    std::vector<std::string> TimedLog()
-    {
-        std::vector<std::string>    log = bus.Log();
-        std::lock_guard<std::mutex> lock(times_mutex);
-        for(size_t i = 0; i < log.size() && i < clock_at.size(); i++)
-        {
-            log[i] += " @" + std::to_string(clock_at[i]);
-        }
-        return log;
-    }
-
     FakeClock                                        clock;
     SimulatedSMBus                                   bus{{.quick_command = false}};
     std::unique_ptr<RGBController_ZotacBlackwellGPU> dev;
-    std::mutex                                       times_mutex;
-    std::vector<long long>                           clock_at;
-    long long                                        start_ms = 0;
+    TimedBusLog                                      timed{bus, clock};
 };
 
 // Registers 0x20-0x2F with these values, 3 ms apart from `t`, then the apply.
@@ -184,7 +159,8 @@ TEST_F(ZotacBlackwellGPUTest, EveryZoneIsWrittenThenApplied)
     ASSERT_NO_FATAL_FAILURE(Make());
     dev->colors = {ToRGBColor(0x11, 0x12, 0x13), ToRGBColor(0x21, 0x22, 0x23), ToRGBColor(0x31, 0x32, 0x33)};
     dev->active_mode = 1;    // "Breathe": speed 20, brightness 100
-    RecordTimes();
+    long long start_ms = clock.ElapsedMs();
+    timed.Restart();
     dev->UpdateMode();
     ASSERT_TRUE(WaitForDeviceIdle(*dev));
 
@@ -197,7 +173,7 @@ TEST_F(ZotacBlackwellGPUTest, EveryZoneIsWrittenThenApplied)
         std::vector<std::string> one = ZoneWrites(zones[z], 58 * z);
         expected.insert(expected.end(), one.begin(), one.end());
     }
-    EXPECT_EQ(TimedLog(), expected);
+    EXPECT_EQ(timed.Lines(), expected);
     EXPECT_EQ(clock.ElapsedMs() - start_ms, 3 * 58);
 }
 
@@ -223,12 +199,12 @@ TEST_F(ZotacBlackwellGPUTest, OneLEDSendsItsZoneOnly)
         SCOPED_TRACE(c.mode);
         dev->active_mode = ModeIndexOrFail(*dev, c.mode);
         dev->modes[dev->active_mode].direction = c.direction;
-        RecordTimes();
+        timed.Restart();
         dev->UpdateSingleLED(c.led);
-        EXPECT_EQ(TimedLog(), ZoneWrites(c.block, 0));
+        EXPECT_EQ(timed.Lines(), ZoneWrites(c.block, 0));
     }
     // An index past the zones sends nothing.
-    RecordTimes();
+    timed.Restart();
     dev->UpdateSingleLED(3);
     EXPECT_TRUE(bus.Log().empty());
 }

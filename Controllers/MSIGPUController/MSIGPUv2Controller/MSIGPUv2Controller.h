@@ -26,12 +26,12 @@ public:
         REG_BLOCK1     = 0x27,
         REG_BLOCK2     = 0x28,
         REG_BLOCK3     = 0x29,
-        REG_EFFECT     = 0x2E,
+        REG_2E         = 0x2E,   // written 0 before every mode; meaning unknown
         REG_RGB1       = 0x30,   // 0x30-0x32
         REG_BRIGHTNESS = 0x36,
         REG_SPEED      = 0x38,
         REG_SAVE       = 0x3F,
-        REG_VARIANT    = 0x46,
+        REG_46         = 0x46,   // set by modes 7 and 8 from their flag and direction; meaning unknown
     };
 
     MSIGPUv2Controller(i2c_smbus_interface* bus, uint8_t address, std::string name);
@@ -48,7 +48,7 @@ public:
 
 private:
     void SetBlock(uint8_t reg, uint8_t red, uint8_t green, uint8_t blue);
-    // Counts a failed result, logs it while fewer than five were, then pauses.
+    // Counts a failed result while fewer than five were; true when the caller should log it.
     bool NoteFailure(int result);
 
     uint32_t write_failures = 0;

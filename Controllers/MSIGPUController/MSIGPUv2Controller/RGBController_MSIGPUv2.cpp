@@ -78,7 +78,7 @@ constexpr int32_t RANDOM_ON_EXTENDED[] = {9, 13, 15, 22};
 
 constexpr rgb_color START_COLOURS[] = {0x0000FF, 0x00FF00, 0xFF0000};   // red, green, blue
 
-constexpr uint8_t  EFFECT_START    = 0x1C;
+constexpr uint8_t  MODE_1C         = 0x1C;   // mode code written before every mode; meaning unknown
 constexpr uint32_t BRIGHTNESS_STEP = 20;
 constexpr unsigned LOG_EVERY       = 30;
 
@@ -89,12 +89,6 @@ template <class T, size_t N>
 bool Contains(const T (&list)[N], T value)
 {
     return std::find(std::begin(list), std::end(list), value) != std::end(list);
-}
-
-// A colour the list does not hold goes out black.
-rgb_color ColourOr0(const std::vector<rgb_color>& list, size_t i)
-{
-    return i < list.size() ? list[i] : 0;
 }
 }
 
@@ -170,17 +164,17 @@ void RGBController_MSIGPUv2::WriteSequence(const mode& m)
         (c.*set)(RGBGetRValue(colour), RGBGetGValue(colour), RGBGetBValue(colour));
     };
     auto start = [&] {
-        c.WriteRegister(MSIGPUv2Controller::REG_EFFECT, 0);
-        c.WriteRegister(MSIGPUv2Controller::REG_MODE, EFFECT_START);
+        c.WriteRegister(MSIGPUv2Controller::REG_2E, 0);
+        c.WriteRegister(MSIGPUv2Controller::REG_MODE, MODE_1C);
     };
-    const rgb_color device_colour = ColourOr0(colors, 0);
+    const rgb_color device_colour = colors.empty() ? 0 : colors[0];
     const bool      specific      = m.flags & MODE_FLAG_HAS_MODE_SPECIFIC_COLOR;
     auto mode_blocks = [&](size_t count) {
-        block(&MSIGPUv2Controller::SetRGB1Block, ColourOr0(m.colors, 0));
-        block(&MSIGPUv2Controller::SetRGB2Block, ColourOr0(m.colors, 1));
+        block(&MSIGPUv2Controller::SetRGB1Block, ModeColorOrBlack(m, 0));
+        block(&MSIGPUv2Controller::SetRGB2Block, ModeColorOrBlack(m, 1));
         if(count > 2)
         {
-            block(&MSIGPUv2Controller::SetRGB3Block, ColourOr0(m.colors, 2));
+            block(&MSIGPUv2Controller::SetRGB3Block, ModeColorOrBlack(m, 2));
         }
     };
     switch(m.value)
@@ -210,7 +204,7 @@ void RGBController_MSIGPUv2::WriteSequence(const mode& m)
         break;
     case VALUE_MAGIC:
         start();
-        c.WriteRegister(MSIGPUv2Controller::REG_VARIANT, specific ? 1 : 0);
+        c.WriteRegister(MSIGPUv2Controller::REG_46, specific ? 1 : 0);
         if(specific)
         {
             mode_blocks(3);
@@ -219,7 +213,7 @@ void RGBController_MSIGPUv2::WriteSequence(const mode& m)
     case VALUE_RAINBOW:
     {
         const bool left = m.direction == MODE_DIRECTION_LEFT;
-        c.WriteRegister(MSIGPUv2Controller::REG_VARIANT, specific ? (left ? 3 : 1) : (left ? 2 : 0));
+        c.WriteRegister(MSIGPUv2Controller::REG_46, specific ? (left ? 3 : 1) : (left ? 2 : 0));
         start();
         if(specific)
         {
@@ -246,7 +240,7 @@ void RGBController_MSIGPUv2::ApplyMode(const mode& m)
     if(apply_count.fetch_add(1) % LOG_EVERY == 0)
     {
         LOG_INFO("[MSIGPUv2] update: mode=0x%02X active=%d colors=%u c0=0x%06X fast=%d", LowByte(m.value), active_mode,
-                 static_cast<unsigned>(colors.size()), ColourOr0(colors, 0), fast ? 1 : 0);
+                 static_cast<unsigned>(colors.size()), colors.empty() ? 0 : colors[0], fast ? 1 : 0);
     }
     WriteSequence(m);
     if(m.flags & MODE_FLAG_HAS_BRIGHTNESS)
@@ -270,11 +264,6 @@ void RGBController_MSIGPUv2::DeviceUpdateLEDs()
     {
         ApplyMode(*m);
     }
-}
-
-void RGBController_MSIGPUv2::DeviceUpdateZoneLEDs(uint32_t)
-{
-    DeviceUpdateLEDs();
 }
 
 // The chip takes colours only as part of a mode.
