@@ -147,16 +147,26 @@ void KervaniDashboard::SyncDeviceTreeModelFromWidgets()
         {
             continue;
         }
-        // The group keeps its own state; the rail gives it its devices.
+        // The group keeps its colours and levels; its row gives it its name,
+        // effect and devices, and a group the search hides keeps its own.
+        DeviceGroupNode group = old;
+        group.children.clear();
         std::vector<DeviceGroupNode> shown;
         bool                         has_row = false;
         for(std::size_t i = 0; i < from_rows.size(); i++)
         {
             if(!used[i] && from_rows[i].id == old.id)
             {
-                used[i] = true;
-                has_row = true;
-                shown   = std::move(from_rows[i].children);
+                used[i]          = true;
+                has_row          = true;
+                // The stock default name shows translated: the model keeps its own.
+                if(from_rows[i].name != GroupRowTitle(old))
+                {
+                    group.name = from_rows[i].name;
+                }
+                group.is_default = from_rows[i].is_default;
+                group.effect     = from_rows[i].effect;
+                shown            = std::move(from_rows[i].children);
                 break;
             }
         }
@@ -167,8 +177,6 @@ void KervaniDashboard::SyncDeviceTreeModelFromWidgets()
         }
         // Hidden devices keep their slots; shown ones fill the other slots
         // in rail order, and those new to the group come last.
-        DeviceGroupNode group = old;
-        group.children.clear();
         std::vector<RGBController*> shown_controllers;
         for(const DeviceGroupNode& device : shown)
         {

@@ -532,7 +532,8 @@ int KervaniDashboard::ReplayGroupEffect(const DeviceGroupNode& group, const char
     request.total = static_cast<std::uint32_t>(total);
     const QString prefix = QString::fromLatin1(audit_prefix);
     KervaniEffectRouter::WriteGroupEffectAudit(
-        QStringLiteral("%1 group id=%2 mode=%3 leds=%4").arg(prefix).arg(group.id).arg(group.effect).arg(total));
+        QStringLiteral("%1 group id=%2 mode=%3 leds=%4")
+            .arg(prefix, QString::number(group.id), group.effect, QString::number(total)));
 
     KervaniEffectRouter* router   = KervaniEffectRouter::Instance();
     const bool           water    = KervaniEffectRouter::IsWaterEffect(group.effect);
@@ -544,11 +545,9 @@ int KervaniDashboard::ReplayGroupEffect(const DeviceGroupNode& group, const char
         const std::size_t leds = device->GetLEDCount();
         request.start          = static_cast<std::uint32_t>(offset);
         KervaniEffectRouter::WriteGroupEffectAudit(QStringLiteral("%1 target name=%2 type=%3 leds=%4 offset=%5")
-                                                       .arg(prefix)
-                                                       .arg(QString::fromStdString(device->GetName()))
-                                                       .arg(static_cast<int>(device->GetDeviceType()))
-                                                       .arg(leds)
-                                                       .arg(offset));
+                                                       .arg(prefix, QString::fromStdString(device->GetName()),
+                                                            QString::number(static_cast<int>(device->GetDeviceType())),
+                                                            QString::number(leds), QString::number(offset)));
         if(water && !IsKervaniDevice(device))
         {
             // Water needs the maker's own frames; other devices stay dark.

@@ -74,6 +74,12 @@ QString EffectLabel(const QString& effect)
     return effect;
 }
 
+QString GroupRowTitle(const DeviceGroupNode& group)
+{
+    const bool stock_name = group.name == QStringLiteral("默认") || group.name == QLatin1String("Default");
+    return group.is_default && stock_name ? QCoreApplication::translate("KervaniDashboard", "默认") : group.name;
+}
+
 QString GroupControlledLabel(const QString& effect)
 {
     const QString controlled = QCoreApplication::translate("KervaniDashboard", "由组控制");
@@ -351,9 +357,8 @@ void KervaniDashboard::RebuildDeviceRail()
         row->setSizeHint(0, QSize(1, RAIL_ROW_HEIGHT));
         if(node.type == NODE_TYPE_GROUP)
         {
-            const bool    stock_name = node.name == QStringLiteral("默认") || node.name == QLatin1String("Default");
-            const QString display    = node.is_default && stock_name ? tr("默认") : node.name;
-            row->setText(0, QStringLiteral("▣ ") + display);
+            const QString display = GroupRowTitle(node);
+            row->setText(0, GroupRowMark() + display);
             row->setData(0, RowKindRole, NODE_TYPE_GROUP);
             row->setData(0, GroupIdRole, node.id);
             row->setData(0, EffectRole, node.effect);

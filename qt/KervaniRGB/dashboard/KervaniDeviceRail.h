@@ -59,6 +59,9 @@ inline QString GroupRowMark()
     return QStringLiteral("▣ ");
 }
 
+// The name a group's row shows: the stock default name in the user's language.
+QString GroupRowTitle(const DeviceGroupNode& group);
+
 inline bool IsGroupRow(const QTreeWidgetItem* row)
 {
     return row != nullptr && row->data(0, RowKindRole).toInt() == NODE_TYPE_GROUP;

@@ -162,6 +162,25 @@ TEST_F(RestoredGroupEffects, EachRunningGroupPlaysItsEffectAlignedAcrossItsDevic
                                           }));
 }
 
+TEST_F(RestoredGroupEffects, AuditLinesKeepPercentSignsInDeviceNames)
+{
+    RecordingDevice* odd = Device("Odd %3 %1", 4);
+    KervaniDashboard dashboard;
+    dashboard.SetSavedDeviceGroups(QStringLiteral(
+        R"({"next_id":3,"groups":[{"id":1,"name":"Default","default":true,"devices":[]},)"
+        R"({"id":2,"name":"P","effect":"Wave","devices":[{"name":"Odd %3 %1","vendor":"Test","location":"Odd %3 %1","type":4}]}]})"));
+    dashboard.SetDeviceList({ odd });
+    dashboard.RestoreDeviceGroups();
+    dashboard.SetEnabledControllers({ odd });
+    ProcessPendingEvents();
+
+    EXPECT_TRUE(dashboard.ApplyRestoredGroupEffects());
+    EXPECT_EQ(AuditLines(dir, "startup"), (std::vector<std::string>{
+                                              "startup group id=2 mode=Wave leds=4",
+                                              "startup target name=Odd %3 %1 type=4 leds=4 offset=0",
+                                          }));
+}
+
 TEST(GroupStartUpSteps, PowerAndTheDefaultGroupAreSentOncePerRun)
 {
     RailFixture rail;
@@ -522,6 +541,25 @@ TEST(RailDrops, AMovedDeviceTakesItsNewGroupsPowerAndEffect)
                                              "structure target name=Glide type=6 leds=4 offset=4",
                                              "structure target name=Vengeance RGB type=1 leds=4 offset=8" }));
     }
+}
+
+TEST(RailDrops, ARelabelledGroupKeepsAndReplaysItsRowsEffect)
+{
+    DropRail drop;
+    const Controllers& c    = drop.rail.controllers;
+    QTreeWidgetItem*   desk = drop.rail.GroupRow("Desk");
+    drop.rail.tree->setCurrentItem(desk);
+    drop.Select(desk);
+    drop.rail.dashboard->ForceSelectedGroupLabel("Breathing");
+    drop.Select(drop.DeviceRow(c[4]));
+    ASSERT_TRUE(DropSelection(drop.rail.tree, drop.rail.GroupRow("Desk"), DropAt::OnRow));
+    ASSERT_TRUE(drop.Settle(2));
+    EXPECT_EQ(FindGroupNode(drop.rail.dashboard->GroupModel(), 2)->effect, "Breathing");
+    const EffectRouterDeviceState* module = KervaniEffectRouter::Instance()->State(c[4]);
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->effect, "Breathing");
+    const std::vector<std::string> audit = AuditLines(drop.dir, "structure group");
+    EXPECT_EQ(audit, (std::vector<std::string>{ "structure group id=2 mode=Breathing leds=12" }));
 }
 
 TEST(RailDrops, MoveCheckRunsOnceAndKeepsTheRailOneLevelDeep)
