@@ -74,13 +74,11 @@ void KervaniDashboard::RebuildDeviceDetailPage()
     power->setCheckable(true);
     power->setChecked(enabled);
     power->setMinimumHeight(40);
-    // The rail shows the request at once, as for a group; the window switches
-    // the device and answers through SetEnabledControllers, whose rebuild
-    // shows the new state here.
-    connect(power, &QPushButton::clicked, this, [this, controller](bool checked) {
-        SetDevicePowerInRail(controller, checked);
-        emit DevicePowerChanged(controller, checked);
-    });
+    // Only a request: the window switches the device, marks the rail and
+    // answers through SetEnabledControllers, whose rebuild shows the new
+    // state here.
+    connect(power, &QPushButton::clicked, this,
+            [this, controller](bool checked) { emit DevicePowerChanged(controller, checked); });
     info_page_layout->addWidget(power);
     info_page_layout->addStretch(1);
 }
