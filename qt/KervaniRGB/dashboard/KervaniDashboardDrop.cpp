@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include <QLineEdit>
 #include <QTimer>
@@ -28,11 +29,6 @@ void KervaniDashboard::OnRailDropDeferred()
     SyncDeviceTreeModelFromWidgets();
     RefreshGroupRowsPower();
     device_tree->viewport()->update();
-}
-
-void KervaniDashboard::OnRailMoveCheck()
-{
-    ValidateRailStructure();
 }
 
 void KervaniDashboard::ValidateRailStructure()
@@ -252,15 +248,7 @@ void KervaniDashboard::SyncDeviceTreeModelFromWidgets()
     bool clock_started = false;
     for(int id : changed_ids)
     {
-        const DeviceGroupNode* group = nullptr;
-        for(const DeviceGroupNode& node : group_model)
-        {
-            if(node.type == NODE_TYPE_GROUP && node.id == id)
-            {
-                group = &node;
-                break;
-            }
-        }
+        const DeviceGroupNode* group = FindGroupNode(std::as_const(group_model), id);
         if(group == nullptr)
         {
             continue;
@@ -271,6 +259,7 @@ void KervaniDashboard::SyncDeviceTreeModelFromWidgets()
         {
             if(const auto devices = moved.find(id); devices != moved.end())
             {
+                // Per device: the group row's mark then follows from all its device rows, a partly-on group included.
                 for(RGBController* device : devices->second)
                 {
                     UpdateGroupPowerTooltips(device, enabled);
@@ -293,8 +282,7 @@ void KervaniDashboard::SyncDeviceTreeModelFromWidgets()
             clock_started = true;
             KervaniEffectRouter::Instance()->RestartClock();
         }
-        const DeviceGroupNode replayed = *group;
-        ReplayGroupEffect(replayed, "structure");
+        ReplayGroupEffect(*group, "structure");
         for(int i = 0; i < device_tree->topLevelItemCount(); i++)
         {
             QTreeWidgetItem* top = device_tree->topLevelItem(i);

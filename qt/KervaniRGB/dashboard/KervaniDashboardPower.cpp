@@ -428,21 +428,18 @@ void KervaniDashboard::ForceSelectedGroupLabel(const QString& effect)
     {
         return;
     }
-    auto force = [&](QTreeWidgetItem* group) {
-        RelabelGroupRow(group, effect);
-        LOG_INFO("[Kervani] forced group label: id=%d mode=%s", RowGroupId(group), effect.toStdString().c_str());
-    };
     for(QTreeWidgetItem* row : device_tree->selectedItems())
     {
         QTreeWidgetItem* group = IsGroupRow(row) ? row : (IsGroupRow(row->parent()) ? row->parent() : nullptr);
         if(group != nullptr)
         {
-            force(group);
+            RelabelGroupRow(group, effect);
+            LOG_INFO("[Kervani] forced group label: id=%d mode=%s", RowGroupId(group), effect.toStdString().c_str());
         }
     }
     if(QTreeWidgetItem* current = device_tree->currentItem(); IsGroupRow(current))
     {
-        force(current);
+        RelabelGroupRow(current, effect);
     }
     device_tree->viewport()->update();
 }

@@ -282,7 +282,7 @@ QWidget* KervaniDashboard::BuildDeviceRail()
     connect(device_tree, &QTreeWidget::itemPressed, this, &KervaniDashboard::OnRailItemPressed);
     connect(device_tree, &QTreeWidget::itemClicked, this, &KervaniDashboard::OnRailItemClicked);
     connect(device_tree, &QWidget::customContextMenuRequested, this, &KervaniDashboard::ShowRailContextMenu);
-    connect(move_check_timer, &QTimer::timeout, this, &KervaniDashboard::OnRailMoveCheck);
+    connect(move_check_timer, &QTimer::timeout, this, &KervaniDashboard::ValidateRailStructure);
     ConnectRailDrops();
     auto restart_move_check = [this]() {
         if(!rail_rebuilding)
