@@ -1,6 +1,8 @@
 #include "KervaniDashboard.h"
 #include "KervaniDashboardTheme.h"
 
+#include <memory>
+
 #include <QCheckBox>
 #include <QDialog>
 #include <QEvent>
@@ -385,10 +387,9 @@ void KervaniDashboard::SetMcuState(int state)
 
 void KervaniDashboard::ShowSupportedDevicesDialog()
 {
-    QDialog* dialog = MakeSupportedDevicesDialog(this, light_theme);
+    const std::unique_ptr<QDialog> dialog(MakeSupportedDevicesDialog(this, light_theme));
     LOG_INFO("[Kervani] supported devices dialog: light_theme=%d", light_theme ? 1 : 0);
     dialog->exec();
-    delete dialog;
 }
 
 bool KervaniDashboard::eventFilter(QObject* watched, QEvent* event)
