@@ -272,8 +272,7 @@ void KervaniDashboard::SyncDeviceTreeModelFromWidgets()
             }
         }
         const QString effect = group->effect;
-        if(effect.isEmpty() || effect.compare(QLatin1String("Music"), Qt::CaseInsensitive) == 0 ||
-           effect.compare(QLatin1String("Video"), Qt::CaseInsensitive) == 0)
+        if(effect.isEmpty() || IsOneOf(effect, { "Music", "Video" }))
         {
             continue;
         }

@@ -18,12 +18,6 @@ namespace
 // Seeds a group's effect so that every device of the group draws the same random pattern.
 constexpr std::uint32_t GROUP_EFFECT_SEED_BASE = 0x4b560000u;
 
-bool IsOneOf(const QString& effect, std::initializer_list<const char*> names)
-{
-    return std::any_of(names.begin(), names.end(),
-                       [&](const char* name) { return effect.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; });
-}
-
 void CountInto(const QTreeWidgetItem* row, RowPowerCount& count)
 {
     for(int i = 0; i < row->childCount(); i++)
