@@ -68,15 +68,9 @@ struct RouterReset
 
 // ---- Start-up re-apply of the groups' effects
 
-class RestoredGroupEffects : public ::testing::Test
+class RestoredGroupEffects : public DashboardTestEnv, public ::testing::Test
 {
 protected:
-    RestoredGroupEffects()
-    {
-        QtTestApp();
-        InstallDictionaryTranslator(QStringLiteral("zh"));
-    }
-
     RecordingDevice* Device(const std::string& name, uint32_t leds, const std::string& vendor = "Test",
                             std::vector<TestMode> modes = { DirectMode() })
     {
