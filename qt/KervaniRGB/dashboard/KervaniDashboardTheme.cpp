@@ -204,6 +204,11 @@ QDialog* MakeSupportedDevicesDialog(QWidget* parent, bool light)
     return dialog;
 }
 
+QString ValueTextStyleSheet(bool light)
+{
+    return Pick(light, "color:#1B2B3A; font-size:12px;", "color:#F5F2FA; font-size:12px;");
+}
+
 QString CurrentEffectCardStyleSheet(bool light)
 {
     return Pick(light,
@@ -332,7 +337,7 @@ void KervaniDashboard::ApplyThemeStyles(bool light)
     }
     if(current_effect_label != nullptr)
     {
-        current_effect_label->setStyleSheet(Pick(light, "color:#1B2B3A; font-size:12px;", "color:#F5F2FA; font-size:12px;"));
+        current_effect_label->setStyleSheet(ValueTextStyleSheet(light));
     }
     for(const ThemedSheet& sheet : NAMED_SHEETS)
     {

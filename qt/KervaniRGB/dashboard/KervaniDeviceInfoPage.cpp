@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "KervaniBridge.h"
+#include "KervaniDashboardTheme.h"
 #include "KervaniWidgetHelpers.h"
 #include "RGBController.h"
 
@@ -96,8 +97,7 @@ void KervaniDashboard::AddDetailRow(const QString& title, const QString& value)
                                            : QStringLiteral("color:#B8AFC6; font-size:11px;"));
     auto* value_label = new QLabel(value, card);
     value_label->setWordWrap(true);
-    value_label->setStyleSheet(light_theme ? QStringLiteral("color:#1B2B3A; font-size:12px;")
-                                           : QStringLiteral("color:#F5F2FA; font-size:12px;"));
+    value_label->setStyleSheet(ValueTextStyleSheet(light_theme));
     value_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(title_label);
     column->addWidget(value_label);
