@@ -367,15 +367,7 @@ void KervaniDashboard::SetMascotTheme(bool light)
     {
         return;
     }
-    const QImage image(QStringLiteral(":/kervani/mascot.png"));
-    if(!image.isNull())
-    {
-        const QImage shown = CropToVisiblePixels(image).scaled(142, 176, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        mascot_image->setPixmap(QPixmap::fromImage(shown));
-    }
-    // One mascot in both themes: only the card's colours follow the theme.
-    mascot_name->setText(tr("小光"));
-    mascot_sub->setText(QStringLiteral("Lumi"));
+    // One mascot in both themes, set when the card is built: only the card's colours follow the theme.
     mascot_card->setStyleSheet(MascotCardStyleSheet(light));
 }
 

@@ -8,8 +8,10 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -18,6 +20,7 @@
 
 #include "DeviceTreeCardDelegate.h"
 #include "KervaniBridge.h"
+#include "KervaniDashboardTheme.h"
 #include "KervaniWidgetHelpers.h"
 #include "LogManager.h"
 #include "RGBController.h"
@@ -181,6 +184,12 @@ QWidget* KervaniDashboard::BuildDeviceRail()
     mascot_layout->setSpacing(2);
     mascot_image = MakeLabel(QString(), "veskMascotImage", mascot_card);
     mascot_image->setAlignment(Qt::AlignCenter);
+    // One picture in both themes: the theme switch only restyles the card.
+    if(const QImage image(QStringLiteral(":/kervani/mascot.png")); !image.isNull())
+    {
+        mascot_image->setPixmap(QPixmap::fromImage(
+            CropToVisiblePixels(image).scaled(142, 176, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    }
     mascot_layout->addWidget(mascot_image, 1);
     mascot_name = MakeLabel(tr("小光"), "veskMascotName", mascot_card);
     mascot_sub  = MakeLabel(QStringLiteral("Lumi"), "veskMascotSub", mascot_card);
