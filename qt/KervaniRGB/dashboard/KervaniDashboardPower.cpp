@@ -48,8 +48,8 @@ void ShowGroupPower(QTreeWidgetItem* group)
     group->setToolTip(0, KervaniDashboard::tr("组内 %1/%2 台设备已开启").arg(count.on).arg(count.total));
 }
 
-// The group that holds the controller: direct members first, then nested groups.
-DeviceGroupNode* GroupHolding(std::vector<DeviceGroupNode>& nodes, const RGBController* controller)
+// The group among `nodes` with the controller as a direct member.
+DeviceGroupNode* DirectGroupHolding(std::vector<DeviceGroupNode>& nodes, const RGBController* controller)
 {
     for(DeviceGroupNode& node : nodes)
     {
@@ -60,6 +60,16 @@ DeviceGroupNode* GroupHolding(std::vector<DeviceGroupNode>& nodes, const RGBCont
         {
             return &node;
         }
+    }
+    return nullptr;
+}
+
+// The group that holds the controller: direct members first, then nested groups.
+DeviceGroupNode* GroupHolding(std::vector<DeviceGroupNode>& nodes, const RGBController* controller)
+{
+    if(DeviceGroupNode* direct = DirectGroupHolding(nodes, controller))
+    {
+        return direct;
     }
     for(DeviceGroupNode& node : nodes)
     {
@@ -282,20 +292,12 @@ void KervaniDashboard::MarkControllerGroupEffect(RGBController* controller, cons
     {
         return;
     }
-    for(DeviceGroupNode& group : group_model)
+    if(DeviceGroupNode* group = DirectGroupHolding(group_model, controller))
     {
-        const bool holds = group.type == NODE_TYPE_GROUP &&
-                           std::any_of(group.children.begin(), group.children.end(), [&](const DeviceGroupNode& child) {
-                               return child.type == NODE_TYPE_DEVICE && child.controller == controller;
-                           });
-        if(holds)
+        group->effect = effect;
+        if(QTreeWidgetItem* row = FindGroupRow(group->id))
         {
-            group.effect = effect;
-            if(QTreeWidgetItem* row = FindGroupRow(group.id))
-            {
-                RelabelGroupRow(row, effect);
-            }
-            break;
+            RelabelGroupRow(row, effect);
         }
     }
 }
