@@ -138,7 +138,7 @@ void DeviceTreeWidget::dropEvent(QDropEvent* event)
 {
     for(QTreeWidgetItem* row : selectedItems())
     {
-        if(row->data(0, RowKindRole).toInt() == NODE_TYPE_GROUP)
+        if(IsGroupRow(row))
         {
             event->ignore();
             if(on_group_dragged)
@@ -149,8 +149,7 @@ void DeviceTreeWidget::dropEvent(QDropEvent* event)
         }
     }
     QTreeWidgetItem* target = itemAt(event->position().toPoint());
-    if(target == nullptr || target->data(0, RowKindRole).toInt() != NODE_TYPE_GROUP ||
-       dropIndicatorPosition() != QAbstractItemView::OnItem)
+    if(!IsGroupRow(target) || dropIndicatorPosition() != QAbstractItemView::OnItem)
     {
         event->ignore();
         if(on_wrong_target)
@@ -327,7 +326,7 @@ void KervaniDashboard::RebuildDeviceRail()
     std::vector<int>                  kept_groups;
     for(QTreeWidgetItem* row : device_tree->selectedItems())
     {
-        if(row->data(0, RowKindRole).toInt() == NODE_TYPE_GROUP)
+        if(IsGroupRow(row))
         {
             kept_groups.push_back(row->data(0, GroupIdRole).toInt());
         }
@@ -418,7 +417,7 @@ void KervaniDashboard::RebuildDeviceRail()
             }
             const QString mode  = node.controller == focused_controller ? FocusedEffectName() : ActiveModeName(node.controller);
             QString       label = EffectLabel(mode);
-            if(parent != nullptr && parent->data(0, RowKindRole).toInt() == NODE_TYPE_GROUP)
+            if(IsGroupRow(parent))
             {
                 const QString group_effect = parent->data(0, EffectRole).toString();
                 if(!group_effect.isEmpty())
@@ -475,7 +474,7 @@ void KervaniDashboard::RebuildDeviceRail()
     const QList<QTreeWidgetItem*> rows = AllRailRows();
     for(QTreeWidgetItem* row : rows)
     {
-        if(row->data(0, RowKindRole).toInt() == NODE_TYPE_GROUP)
+        if(IsGroupRow(row))
         {
             const int id = row->data(0, GroupIdRole).toInt();
             row->setSelected(std::find(kept_groups.begin(), kept_groups.end(), id) != kept_groups.end());
@@ -489,7 +488,7 @@ void KervaniDashboard::RebuildDeviceRail()
     {
         for(QTreeWidgetItem* row : rows)
         {
-            if(row->data(0, RowKindRole).toInt() == NODE_TYPE_DEVICE && RowController(row) == focused_controller)
+            if(IsDeviceRow(row) && RowController(row) == focused_controller)
             {
                 row->setSelected(true);
                 break;
@@ -606,7 +605,7 @@ void KervaniDashboard::OnRailItemClicked(QTreeWidgetItem* row, int column)
     }
     const QRect         rect  = device_tree->visualItemRect(row);
     const QPoint        point = device_tree->LastReleasePosition();
-    const bool          group = row->data(0, RowKindRole).toInt() == NODE_TYPE_GROUP;
+    const bool          group = IsGroupRow(row);
     const RailClickArea area  = RailClickAreaAt(group, row->isSelected(), row->data(0, DefaultGroupRole).toBool(), rect, point);
     if(group)
     {
