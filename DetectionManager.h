@@ -232,6 +232,8 @@ public:
     // Every registered detector of every kind that the "Detectors" section
     // switches: its name and whether it is on by default.
     void VisitDetectors(const std::function<void(const std::string&, bool)>& fn) const;
+    // The "detectors" object of a "Detectors" section; null when there is none.
+    static const nlohmann::json* DetectorSwitches(const nlohmann::json& section);
 
     /*-----------------------------------------------------*\
     | Detection                                             |

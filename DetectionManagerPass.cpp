@@ -95,21 +95,27 @@ void DetectionBanner(const char* title)
 /*---------------------------------------------------------*\
 | Switches                                                  |
 \*---------------------------------------------------------*/
+const json* DetectionManager::DetectorSwitches(const json& section)
+{
+    if(!section.is_object())
+    {
+        return nullptr;
+    }
+    auto detectors = section.find("detectors");
+    return detectors != section.end() && detectors->is_object() ? &*detectors : nullptr;
+}
+
 bool DetectionManager::IsDetectorEnabled(const json& section, const std::string& name)
 {
     bool enabled = true;
-    if(section.is_object())
+    if(const json* detectors = DetectorSwitches(section))
     {
-        auto detectors = section.find("detectors");
-        if(detectors != section.end() && detectors->is_object())
+        auto entry = detectors->find(name);
+        if(entry != detectors->end())
         {
-            auto entry = detectors->find(name);
-            if(entry != detectors->end())
-            {
-                // A switch that is not a boolean throws here; the caller treats
-                // that as this detector failing.
-                enabled = entry->get<bool>();
-            }
+            // A switch that is not a boolean throws here; the caller treats
+            // that as this detector failing.
+            enabled = entry->get<bool>();
         }
     }
     LOG_DEBUG("[%s] %s is %s", DETECTIONMANAGER, name.c_str(), enabled ? "enabled" : "disabled");
@@ -118,12 +124,8 @@ bool DetectionManager::IsDetectorEnabled(const json& section, const std::string&
 
 bool DetectionManager::AnyDIMMDetectorEnabled(const json& section)
 {
-    if(!section.is_object())
-    {
-        return false;
-    }
-    auto detectors = section.find("detectors");
-    if(detectors == section.end() || !detectors->is_object())
+    const json* detectors = DetectorSwitches(section);
+    if(detectors == nullptr)
     {
         return false;
     }

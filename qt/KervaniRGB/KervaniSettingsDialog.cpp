@@ -394,13 +394,8 @@ KervaniAboutDialog::KervaniAboutDialog(bool dark, QWidget* parent)
     links->setWordWrap(true);
     links->setText(QStringLiteral("<span style='color:%1;'>%2</span>&nbsp;<a style='color:%1; text-decoration:none;' href='%3'>%4</a>"
                                   "<span style='color:%5;'>&nbsp;·&nbsp;</span><a style='color:%1; text-decoration:none;' href='%6'>%7</a>")
-                       .arg(link_colour)
-                       .arg(tr("源码与第三方许可："))
-                       .arg(repository)
-                       .arg(tr("项目源码"))
-                       .arg(link_colour)
-                       .arg(repository + QStringLiteral("/-/blob/master/THIRD-PARTY.md"))
-                       .arg(tr("第三方许可")));
+                       .arg(link_colour, tr("源码与第三方许可："), repository, tr("项目源码"), link_colour,
+                            repository + QStringLiteral("/-/blob/master/THIRD-PARTY.md"), tr("第三方许可")));
     card_layout->addWidget(links);
 
     QLabel* disclaimer = MakeLabel(tr("KervaniRGB 是独立项目，与其所适配主板的制造商无任何关联；文中提及的商标归其各自所有者所有。"),

@@ -54,7 +54,8 @@ unsigned Hex(int32_t value)
     return static_cast<unsigned>(value);
 }
 
-// A bus name from a peer need not end in a NUL within its 512 bytes.
+// Both sources end the name with a NUL; a caller of the public Fill may not,
+// so the copy stops at the field's end.
 std::string BusName(const I2CBusEntry& bus)
 {
     return std::string(bus.device_name, strnlen(bus.device_name, sizeof(bus.device_name)));

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "DetectionManager.h"
 #include "ResourceManager.h"
 #include "SettingsManager.h"
 
@@ -18,22 +19,18 @@ nlohmann::json DetectorSettings()
     return ResourceManager::Get()->GetSettingsManager()->GetSettings(DETECTORS_SECTION);
 }
 
-bool HasDetectorObject(const nlohmann::json& section)
-{
-    return section.is_object() && section.contains(DETECTORS_KEY) && section[DETECTORS_KEY].is_object();
-}
-
 } // namespace
 
 DetectorTableModel::DetectorTableModel(QObject* parent) : QAbstractTableModel(parent)
 {
     const nlohmann::json section = DetectorSettings();
-    if(!HasDetectorObject(section))
+    const nlohmann::json* switches = DetectionManager::DetectorSwitches(section);
+    if(switches == nullptr)
     {
         return;
     }
     std::vector<DetectorTableRow> rows;
-    for(const auto& [key, value] : section[DETECTORS_KEY].items())
+    for(const auto& [key, value] : switches->items())
     {
         // Only switches: a member of another type is not a detector entry.
         if(value.is_boolean())
@@ -59,7 +56,7 @@ void DetectorTableModel::applySettings()
         // No section yet: an empty one is written, since the settings store only objects.
         section = nlohmann::json::object();
     }
-    if(HasDetectorObject(section))
+    if(DetectionManager::DetectorSwitches(section) != nullptr)
     {
         for(const DetectorTableRow& row : detectors)
         {

@@ -273,7 +273,7 @@ QWidget* KervaniDashboard::BuildSidePanel()
     card_row->setContentsMargins(10, 6, 10, 6);
     card_row->setSpacing(8);
     current_effect_label = new QLabel(tr("当前选择灯效：未应用"), current_effect_card);
-    current_effect_label->setStyleSheet(QStringLiteral("color:#F5F2FA; font-size:12px;"));
+    current_effect_label->setStyleSheet(ValueTextStyleSheet(false));
     current_effect_label->setMinimumWidth(0);
     current_effect_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QPushButton* preview_button = MakePointingButton(tr("预览"), "secondaryButton", current_effect_card);

@@ -181,7 +181,6 @@ private:
     void OnRailItemPressed(QTreeWidgetItem* row, int column);
     void OnRailItemClicked(QTreeWidgetItem* row, int column);
     void ShowRailContextMenu(const QPoint& point);
-    void OnRailMoveCheck();
 
     // Model.
     void           ParseDeviceGroupsJson();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include <QLineEdit>
 #include <QTimer>
@@ -28,11 +29,6 @@ void KervaniDashboard::OnRailDropDeferred()
     SyncDeviceTreeModelFromWidgets();
     RefreshGroupRowsPower();
     device_tree->viewport()->update();
-}
-
-void KervaniDashboard::OnRailMoveCheck()
-{
-    ValidateRailStructure();
 }
 
 void KervaniDashboard::ValidateRailStructure()
@@ -147,16 +143,26 @@ void KervaniDashboard::SyncDeviceTreeModelFromWidgets()
         {
             continue;
         }
-        // The group keeps its own state; the rail gives it its devices.
+        // The group keeps its colours and levels; its row gives it its name,
+        // effect and devices, and a group the search hides keeps its own.
+        DeviceGroupNode group = old;
+        group.children.clear();
         std::vector<DeviceGroupNode> shown;
         bool                         has_row = false;
         for(std::size_t i = 0; i < from_rows.size(); i++)
         {
             if(!used[i] && from_rows[i].id == old.id)
             {
-                used[i] = true;
-                has_row = true;
-                shown   = std::move(from_rows[i].children);
+                used[i]          = true;
+                has_row          = true;
+                // The stock default name shows translated: the model keeps its own.
+                if(from_rows[i].name != GroupRowTitle(old))
+                {
+                    group.name = from_rows[i].name;
+                }
+                group.is_default = from_rows[i].is_default;
+                group.effect     = from_rows[i].effect;
+                shown            = std::move(from_rows[i].children);
                 break;
             }
         }
@@ -167,8 +173,6 @@ void KervaniDashboard::SyncDeviceTreeModelFromWidgets()
         }
         // Hidden devices keep their slots; shown ones fill the other slots
         // in rail order, and those new to the group come last.
-        DeviceGroupNode group = old;
-        group.children.clear();
         std::vector<RGBController*> shown_controllers;
         for(const DeviceGroupNode& device : shown)
         {
@@ -244,15 +248,7 @@ void KervaniDashboard::SyncDeviceTreeModelFromWidgets()
     bool clock_started = false;
     for(int id : changed_ids)
     {
-        const DeviceGroupNode* group = nullptr;
-        for(const DeviceGroupNode& node : group_model)
-        {
-            if(node.type == NODE_TYPE_GROUP && node.id == id)
-            {
-                group = &node;
-                break;
-            }
-        }
+        const DeviceGroupNode* group = FindGroupNode(std::as_const(group_model), id);
         if(group == nullptr)
         {
             continue;
@@ -263,6 +259,7 @@ void KervaniDashboard::SyncDeviceTreeModelFromWidgets()
         {
             if(const auto devices = moved.find(id); devices != moved.end())
             {
+                // Per device: the group row's mark then follows from all its device rows, a partly-on group included.
                 for(RGBController* device : devices->second)
                 {
                     UpdateGroupPowerTooltips(device, enabled);
@@ -275,8 +272,7 @@ void KervaniDashboard::SyncDeviceTreeModelFromWidgets()
             }
         }
         const QString effect = group->effect;
-        if(effect.isEmpty() || effect.compare(QLatin1String("Music"), Qt::CaseInsensitive) == 0 ||
-           effect.compare(QLatin1String("Video"), Qt::CaseInsensitive) == 0)
+        if(effect.isEmpty() || IsOneOf(effect, { "Music", "Video" }))
         {
             continue;
         }
@@ -285,8 +281,7 @@ void KervaniDashboard::SyncDeviceTreeModelFromWidgets()
             clock_started = true;
             KervaniEffectRouter::Instance()->RestartClock();
         }
-        const DeviceGroupNode replayed = *group;
-        ReplayGroupEffect(replayed, "structure");
+        ReplayGroupEffect(*group, "structure");
         for(int i = 0; i < device_tree->topLevelItemCount(); i++)
         {
             QTreeWidgetItem* top = device_tree->topLevelItem(i);

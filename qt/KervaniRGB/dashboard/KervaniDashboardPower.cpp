@@ -18,12 +18,6 @@ namespace
 // Seeds a group's effect so that every device of the group draws the same random pattern.
 constexpr std::uint32_t GROUP_EFFECT_SEED_BASE = 0x4b560000u;
 
-bool IsOneOf(const QString& effect, std::initializer_list<const char*> names)
-{
-    return std::any_of(names.begin(), names.end(),
-                       [&](const char* name) { return effect.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; });
-}
-
 void CountInto(const QTreeWidgetItem* row, RowPowerCount& count)
 {
     for(int i = 0; i < row->childCount(); i++)
@@ -54,8 +48,8 @@ void ShowGroupPower(QTreeWidgetItem* group)
     group->setToolTip(0, KervaniDashboard::tr("组内 %1/%2 台设备已开启").arg(count.on).arg(count.total));
 }
 
-// The group that holds the controller: direct members first, then nested groups.
-DeviceGroupNode* GroupHolding(std::vector<DeviceGroupNode>& nodes, const RGBController* controller)
+// The group among `nodes` with the controller as a direct member.
+DeviceGroupNode* DirectGroupHolding(std::vector<DeviceGroupNode>& nodes, const RGBController* controller)
 {
     for(DeviceGroupNode& node : nodes)
     {
@@ -66,6 +60,16 @@ DeviceGroupNode* GroupHolding(std::vector<DeviceGroupNode>& nodes, const RGBCont
         {
             return &node;
         }
+    }
+    return nullptr;
+}
+
+// The group that holds the controller: direct members first, then nested groups.
+DeviceGroupNode* GroupHolding(std::vector<DeviceGroupNode>& nodes, const RGBController* controller)
+{
+    if(DeviceGroupNode* direct = DirectGroupHolding(nodes, controller))
+    {
+        return direct;
     }
     for(DeviceGroupNode& node : nodes)
     {
@@ -288,20 +292,12 @@ void KervaniDashboard::MarkControllerGroupEffect(RGBController* controller, cons
     {
         return;
     }
-    for(DeviceGroupNode& group : group_model)
+    if(DeviceGroupNode* group = DirectGroupHolding(group_model, controller))
     {
-        const bool holds = group.type == NODE_TYPE_GROUP &&
-                           std::any_of(group.children.begin(), group.children.end(), [&](const DeviceGroupNode& child) {
-                               return child.type == NODE_TYPE_DEVICE && child.controller == controller;
-                           });
-        if(holds)
+        group->effect = effect;
+        if(QTreeWidgetItem* row = FindGroupRow(group->id))
         {
-            group.effect = effect;
-            if(QTreeWidgetItem* row = FindGroupRow(group.id))
-            {
-                RelabelGroupRow(row, effect);
-            }
-            break;
+            RelabelGroupRow(row, effect);
         }
     }
 }
@@ -428,21 +424,18 @@ void KervaniDashboard::ForceSelectedGroupLabel(const QString& effect)
     {
         return;
     }
-    auto force = [&](QTreeWidgetItem* group) {
-        RelabelGroupRow(group, effect);
-        LOG_INFO("[Kervani] forced group label: id=%d mode=%s", RowGroupId(group), effect.toStdString().c_str());
-    };
     for(QTreeWidgetItem* row : device_tree->selectedItems())
     {
         QTreeWidgetItem* group = IsGroupRow(row) ? row : (IsGroupRow(row->parent()) ? row->parent() : nullptr);
         if(group != nullptr)
         {
-            force(group);
+            RelabelGroupRow(group, effect);
+            LOG_INFO("[Kervani] forced group label: id=%d mode=%s", RowGroupId(group), effect.toStdString().c_str());
         }
     }
     if(QTreeWidgetItem* current = device_tree->currentItem(); IsGroupRow(current))
     {
-        force(current);
+        RelabelGroupRow(current, effect);
     }
     device_tree->viewport()->update();
 }
@@ -532,7 +525,8 @@ int KervaniDashboard::ReplayGroupEffect(const DeviceGroupNode& group, const char
     request.total = static_cast<std::uint32_t>(total);
     const QString prefix = QString::fromLatin1(audit_prefix);
     KervaniEffectRouter::WriteGroupEffectAudit(
-        QStringLiteral("%1 group id=%2 mode=%3 leds=%4").arg(prefix).arg(group.id).arg(group.effect).arg(total));
+        QStringLiteral("%1 group id=%2 mode=%3 leds=%4")
+            .arg(prefix, QString::number(group.id), group.effect, QString::number(total)));
 
     KervaniEffectRouter* router   = KervaniEffectRouter::Instance();
     const bool           water    = KervaniEffectRouter::IsWaterEffect(group.effect);
@@ -544,11 +538,9 @@ int KervaniDashboard::ReplayGroupEffect(const DeviceGroupNode& group, const char
         const std::size_t leds = device->GetLEDCount();
         request.start          = static_cast<std::uint32_t>(offset);
         KervaniEffectRouter::WriteGroupEffectAudit(QStringLiteral("%1 target name=%2 type=%3 leds=%4 offset=%5")
-                                                       .arg(prefix)
-                                                       .arg(QString::fromStdString(device->GetName()))
-                                                       .arg(static_cast<int>(device->GetDeviceType()))
-                                                       .arg(leds)
-                                                       .arg(offset));
+                                                       .arg(prefix, QString::fromStdString(device->GetName()),
+                                                            QString::number(static_cast<int>(device->GetDeviceType())),
+                                                            QString::number(leds), QString::number(offset)));
         if(water && !IsKervaniDevice(device))
         {
             // Water needs the maker's own frames; other devices stay dark.

@@ -1,6 +1,8 @@
 #include "KervaniDashboard.h"
 #include "KervaniDashboardTheme.h"
 
+#include <memory>
+
 #include <QCheckBox>
 #include <QDialog>
 #include <QEvent>
@@ -66,12 +68,13 @@ struct DialogColours
     const char* view_selection_text;
     const char* highlight;
     const char* shell_border;
+    const char* button;
 };
 
 const DialogColours DARK_DIALOG  = { "#140C20", "#1B1129", "#20142F", "#F4EEFF", "#2A1B3D", "#241633", "#3A2650",
-                                     "#BBA8D6", "#5A3A7A", "#6A3CFF", "#3A2650", "#FFFFFF", "#6A3CFF", "#4B2D6A" };
+                                     "#BBA8D6", "#5A3A7A", "#6A3CFF", "#3A2650", "#FFFFFF", "#6A3CFF", "#4B2D6A", "#1B1129" };
 const DialogColours LIGHT_DIALOG = { "#FFFFFF", "#F6FBFF", "#EAF4FF", "#1B2B3A", "#D7E5F2", "#EAF4FF", "#C7DEEE",
-                                     "#315B7A", "#9BC8EC", "#61A5E6", "#C7DEEE", "#1B2B3A", "#61A5E6", "#B7D6EE" };
+                                     "#315B7A", "#9BC8EC", "#61A5E6", "#C7DEEE", "#1B2B3A", "#61A5E6", "#B7D6EE", "#FFFFFF" };
 
 QString SupportedDialogStyleSheet(const DialogColours& c)
 {
@@ -91,18 +94,21 @@ QString SupportedDialogStyleSheet(const DialogColours& c)
            QStringLiteral("QDialog QPushButton { background-color:%1; border:1px solid %2; border-radius:8px; color:%3; "
                           "padding:6px 12px; }QDialog QPushButton:hover { border-color:%4; color:%5; }")
                .arg(c.base, c.border, c.button_text, c.hover_border, c.text) +
+           QStringLiteral("QDialog QTableView::indicator { width:14px; height:14px; border:1px solid %1; border-radius:4px; "
+                          "background-color:%2; }QDialog QTableView::indicator:checked { background-color:%3; border-color:%3; }")
+               .arg(c.hover_border, c.button, c.highlight) +
            QStringLiteral("QDialog QCheckBox { color:%1; }QDialog QScrollBar:vertical { width:6px; background:transparent; }"
                           "QDialog QScrollBar::handle:vertical { background:%2; border-radius:3px; min-height:24px; }")
                .arg(c.text, c.view_selection);
 }
 
-QPalette SupportedDialogPalette(const DialogColours& c, bool light)
+QPalette SupportedDialogPalette(const DialogColours& c)
 {
     QPalette palette;
     const std::pair<QPalette::ColorRole, const char*> roles[] = {
         { QPalette::Window, c.window },        { QPalette::Base, c.base },
         { QPalette::AlternateBase, c.alternate }, { QPalette::Text, c.text },
-        { QPalette::WindowText, c.text },      { QPalette::Button, light ? "#FFFFFF" : c.base },
+        { QPalette::WindowText, c.text },      { QPalette::Button, c.button },
         { QPalette::ButtonText, c.button_text }, { QPalette::Highlight, c.highlight },
         { QPalette::HighlightedText, "#FFFFFF" },
     };
@@ -178,7 +184,7 @@ QDialog* MakeSupportedDevicesDialog(QWidget* parent, bool light)
     content_layout->addWidget(page, 1);
     shell_layout->addWidget(content, 1);
 
-    const QPalette palette = SupportedDialogPalette(colours, light);
+    const QPalette palette = SupportedDialogPalette(colours);
     dialog->setPalette(palette);
     page->setPalette(palette);
     page->setAutoFillBackground(true);
@@ -196,6 +202,11 @@ QDialog* MakeSupportedDevicesDialog(QWidget* parent, bool light)
         toggle_all->hide();
     }
     return dialog;
+}
+
+QString ValueTextStyleSheet(bool light)
+{
+    return Pick(light, "color:#1B2B3A; font-size:12px;", "color:#F5F2FA; font-size:12px;");
 }
 
 QString CurrentEffectCardStyleSheet(bool light)
@@ -326,7 +337,7 @@ void KervaniDashboard::ApplyThemeStyles(bool light)
     }
     if(current_effect_label != nullptr)
     {
-        current_effect_label->setStyleSheet(Pick(light, "color:#1B2B3A; font-size:12px;", "color:#F5F2FA; font-size:12px;"));
+        current_effect_label->setStyleSheet(ValueTextStyleSheet(light));
     }
     for(const ThemedSheet& sheet : NAMED_SHEETS)
     {
@@ -356,15 +367,7 @@ void KervaniDashboard::SetMascotTheme(bool light)
     {
         return;
     }
-    const QImage image(QStringLiteral(":/kervani/mascot.png"));
-    if(!image.isNull())
-    {
-        const QImage shown = CropToVisiblePixels(image).scaled(142, 176, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        mascot_image->setPixmap(QPixmap::fromImage(shown));
-    }
-    // One mascot in both themes: only the card's colours follow the theme.
-    mascot_name->setText(tr("小光"));
-    mascot_sub->setText(QStringLiteral("Lumi"));
+    // One mascot in both themes, set when the card is built: only the card's colours follow the theme.
     mascot_card->setStyleSheet(MascotCardStyleSheet(light));
 }
 
@@ -381,10 +384,9 @@ void KervaniDashboard::SetMcuState(int state)
 
 void KervaniDashboard::ShowSupportedDevicesDialog()
 {
-    QDialog* dialog = MakeSupportedDevicesDialog(this, light_theme);
+    const std::unique_ptr<QDialog> dialog(MakeSupportedDevicesDialog(this, light_theme));
     LOG_INFO("[Kervani] supported devices dialog: light_theme=%d", light_theme ? 1 : 0);
     dialog->exec();
-    delete dialog;
 }
 
 bool KervaniDashboard::eventFilter(QObject* watched, QEvent* event)

@@ -8,6 +8,8 @@ QString CurrentEffectCardStyleSheet(bool light);
 QString RailPowerStyleSheet(bool light);
 QString ApplyButtonStyleSheet(bool light);
 QString MascotCardStyleSheet(bool light);
+// Plain value text on a card.
+QString ValueTextStyleSheet(bool light);
 
 // The controller line: 1 connected, 2 not connected, anything else detecting.
 QString McuStateText(int state);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "KervaniBridge.h"
+#include "KervaniDashboardTheme.h"
 #include "KervaniWidgetHelpers.h"
 #include "RGBController.h"
 
@@ -74,13 +75,11 @@ void KervaniDashboard::RebuildDeviceDetailPage()
     power->setCheckable(true);
     power->setChecked(enabled);
     power->setMinimumHeight(40);
-    // The rail shows the request at once, as for a group; the window switches
-    // the device and answers through SetEnabledControllers, whose rebuild
-    // shows the new state here.
-    connect(power, &QPushButton::clicked, this, [this, controller](bool checked) {
-        SetDevicePowerInRail(controller, checked);
-        emit DevicePowerChanged(controller, checked);
-    });
+    // Only a request: the window switches the device, marks the rail and
+    // answers through SetEnabledControllers, whose rebuild shows the new
+    // state here.
+    connect(power, &QPushButton::clicked, this,
+            [this, controller](bool checked) { emit DevicePowerChanged(controller, checked); });
     info_page_layout->addWidget(power);
     info_page_layout->addStretch(1);
 }
@@ -98,8 +97,7 @@ void KervaniDashboard::AddDetailRow(const QString& title, const QString& value)
                                            : QStringLiteral("color:#B8AFC6; font-size:11px;"));
     auto* value_label = new QLabel(value, card);
     value_label->setWordWrap(true);
-    value_label->setStyleSheet(light_theme ? QStringLiteral("color:#1B2B3A; font-size:12px;")
-                                           : QStringLiteral("color:#F5F2FA; font-size:12px;"));
+    value_label->setStyleSheet(ValueTextStyleSheet(light_theme));
     value_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(title_label);
     column->addWidget(value_label);

@@ -8,8 +8,10 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -18,6 +20,7 @@
 
 #include "DeviceTreeCardDelegate.h"
 #include "KervaniBridge.h"
+#include "KervaniDashboardTheme.h"
 #include "KervaniWidgetHelpers.h"
 #include "LogManager.h"
 #include "RGBController.h"
@@ -72,6 +75,12 @@ QString EffectLabel(const QString& effect)
         return QCoreApplication::translate("KervaniDashboard", "灯效画布");
     }
     return effect;
+}
+
+QString GroupRowTitle(const DeviceGroupNode& group)
+{
+    const bool stock_name = group.name == QStringLiteral("默认") || group.name == QLatin1String("Default");
+    return group.is_default && stock_name ? QCoreApplication::translate("KervaniDashboard", "默认") : group.name;
 }
 
 QString GroupControlledLabel(const QString& effect)
@@ -129,7 +138,7 @@ void DeviceTreeWidget::dropEvent(QDropEvent* event)
 {
     for(QTreeWidgetItem* row : selectedItems())
     {
-        if(row->data(0, RowKindRole).toInt() == NODE_TYPE_GROUP)
+        if(IsGroupRow(row))
         {
             event->ignore();
             if(on_group_dragged)
@@ -140,8 +149,7 @@ void DeviceTreeWidget::dropEvent(QDropEvent* event)
         }
     }
     QTreeWidgetItem* target = itemAt(event->position().toPoint());
-    if(target == nullptr || target->data(0, RowKindRole).toInt() != NODE_TYPE_GROUP ||
-       dropIndicatorPosition() != QAbstractItemView::OnItem)
+    if(!IsGroupRow(target) || dropIndicatorPosition() != QAbstractItemView::OnItem)
     {
         event->ignore();
         if(on_wrong_target)
@@ -175,6 +183,12 @@ QWidget* KervaniDashboard::BuildDeviceRail()
     mascot_layout->setSpacing(2);
     mascot_image = MakeLabel(QString(), "veskMascotImage", mascot_card);
     mascot_image->setAlignment(Qt::AlignCenter);
+    // One picture in both themes: the theme switch only restyles the card.
+    if(const QImage image(QStringLiteral(":/kervani/mascot.png")); !image.isNull())
+    {
+        mascot_image->setPixmap(QPixmap::fromImage(
+            CropToVisiblePixels(image).scaled(142, 176, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    }
     mascot_layout->addWidget(mascot_image, 1);
     mascot_name = MakeLabel(tr("小光"), "veskMascotName", mascot_card);
     mascot_sub  = MakeLabel(QStringLiteral("Lumi"), "veskMascotSub", mascot_card);
@@ -276,7 +290,7 @@ QWidget* KervaniDashboard::BuildDeviceRail()
     connect(device_tree, &QTreeWidget::itemPressed, this, &KervaniDashboard::OnRailItemPressed);
     connect(device_tree, &QTreeWidget::itemClicked, this, &KervaniDashboard::OnRailItemClicked);
     connect(device_tree, &QWidget::customContextMenuRequested, this, &KervaniDashboard::ShowRailContextMenu);
-    connect(move_check_timer, &QTimer::timeout, this, &KervaniDashboard::OnRailMoveCheck);
+    connect(move_check_timer, &QTimer::timeout, this, &KervaniDashboard::ValidateRailStructure);
     ConnectRailDrops();
     auto restart_move_check = [this]() {
         if(!rail_rebuilding)
@@ -312,7 +326,7 @@ void KervaniDashboard::RebuildDeviceRail()
     std::vector<int>                  kept_groups;
     for(QTreeWidgetItem* row : device_tree->selectedItems())
     {
-        if(row->data(0, RowKindRole).toInt() == NODE_TYPE_GROUP)
+        if(IsGroupRow(row))
         {
             kept_groups.push_back(row->data(0, GroupIdRole).toInt());
         }
@@ -351,9 +365,8 @@ void KervaniDashboard::RebuildDeviceRail()
         row->setSizeHint(0, QSize(1, RAIL_ROW_HEIGHT));
         if(node.type == NODE_TYPE_GROUP)
         {
-            const bool    stock_name = node.name == QStringLiteral("默认") || node.name == QLatin1String("Default");
-            const QString display    = node.is_default && stock_name ? tr("默认") : node.name;
-            row->setText(0, QStringLiteral("▣ ") + display);
+            const QString display = GroupRowTitle(node);
+            row->setText(0, GroupRowMark() + display);
             row->setData(0, RowKindRole, NODE_TYPE_GROUP);
             row->setData(0, GroupIdRole, node.id);
             row->setData(0, EffectRole, node.effect);
@@ -404,7 +417,7 @@ void KervaniDashboard::RebuildDeviceRail()
             }
             const QString mode  = node.controller == focused_controller ? FocusedEffectName() : ActiveModeName(node.controller);
             QString       label = EffectLabel(mode);
-            if(parent != nullptr && parent->data(0, RowKindRole).toInt() == NODE_TYPE_GROUP)
+            if(IsGroupRow(parent))
             {
                 const QString group_effect = parent->data(0, EffectRole).toString();
                 if(!group_effect.isEmpty())
@@ -461,7 +474,7 @@ void KervaniDashboard::RebuildDeviceRail()
     const QList<QTreeWidgetItem*> rows = AllRailRows();
     for(QTreeWidgetItem* row : rows)
     {
-        if(row->data(0, RowKindRole).toInt() == NODE_TYPE_GROUP)
+        if(IsGroupRow(row))
         {
             const int id = row->data(0, GroupIdRole).toInt();
             row->setSelected(std::find(kept_groups.begin(), kept_groups.end(), id) != kept_groups.end());
@@ -475,7 +488,7 @@ void KervaniDashboard::RebuildDeviceRail()
     {
         for(QTreeWidgetItem* row : rows)
         {
-            if(row->data(0, RowKindRole).toInt() == NODE_TYPE_DEVICE && RowController(row) == focused_controller)
+            if(IsDeviceRow(row) && RowController(row) == focused_controller)
             {
                 row->setSelected(true);
                 break;
@@ -592,7 +605,7 @@ void KervaniDashboard::OnRailItemClicked(QTreeWidgetItem* row, int column)
     }
     const QRect         rect  = device_tree->visualItemRect(row);
     const QPoint        point = device_tree->LastReleasePosition();
-    const bool          group = row->data(0, RowKindRole).toInt() == NODE_TYPE_GROUP;
+    const bool          group = IsGroupRow(row);
     const RailClickArea area  = RailClickAreaAt(group, row->isSelected(), row->data(0, DefaultGroupRole).toBool(), rect, point);
     if(group)
     {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 
 #include <QModelIndex>
 #include <QRect>
@@ -58,6 +60,16 @@ inline QString GroupRowMark()
 {
     return QStringLiteral("▣ ");
 }
+
+// True when the effect is one of the names (case-insensitive).
+inline bool IsOneOf(const QString& effect, std::initializer_list<const char*> names)
+{
+    return std::any_of(names.begin(), names.end(),
+                       [&](const char* name) { return effect.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; });
+}
+
+// The name a group's row shows: the stock default name in the user's language.
+QString GroupRowTitle(const DeviceGroupNode& group);
 
 inline bool IsGroupRow(const QTreeWidgetItem* row)
 {

@@ -68,15 +68,9 @@ struct RouterReset
 
 // ---- Start-up re-apply of the groups' effects
 
-class RestoredGroupEffects : public ::testing::Test
+class RestoredGroupEffects : public DashboardTestEnv, public ::testing::Test
 {
 protected:
-    RestoredGroupEffects()
-    {
-        QtTestApp();
-        InstallDictionaryTranslator(QStringLiteral("zh"));
-    }
-
     RecordingDevice* Device(const std::string& name, uint32_t leds, const std::string& vendor = "Test",
                             std::vector<TestMode> modes = { DirectMode() })
     {
@@ -159,6 +153,25 @@ TEST_F(RestoredGroupEffects, EachRunningGroupPlaysItsEffectAlignedAcrossItsDevic
                                               "startup group id=12 mode=Water leds=9",
                                               "startup target name=KERVANI Strip type=4 leds=6 offset=0",
                                               "startup target name=Other type=4 leds=3 offset=6",
+                                          }));
+}
+
+TEST_F(RestoredGroupEffects, AuditLinesKeepPercentSignsInDeviceNames)
+{
+    RecordingDevice* odd = Device("Odd %3 %1", 4);
+    KervaniDashboard dashboard;
+    dashboard.SetSavedDeviceGroups(QStringLiteral(
+        R"({"next_id":3,"groups":[{"id":1,"name":"Default","default":true,"devices":[]},)"
+        R"({"id":2,"name":"P","effect":"Wave","devices":[{"name":"Odd %3 %1","vendor":"Test","location":"Odd %3 %1","type":4}]}]})"));
+    dashboard.SetDeviceList({ odd });
+    dashboard.RestoreDeviceGroups();
+    dashboard.SetEnabledControllers({ odd });
+    ProcessPendingEvents();
+
+    EXPECT_TRUE(dashboard.ApplyRestoredGroupEffects());
+    EXPECT_EQ(AuditLines(dir, "startup"), (std::vector<std::string>{
+                                              "startup group id=2 mode=Wave leds=4",
+                                              "startup target name=Odd %3 %1 type=4 leds=4 offset=0",
                                           }));
 }
 
@@ -522,6 +535,25 @@ TEST(RailDrops, AMovedDeviceTakesItsNewGroupsPowerAndEffect)
                                              "structure target name=Glide type=6 leds=4 offset=4",
                                              "structure target name=Vengeance RGB type=1 leds=4 offset=8" }));
     }
+}
+
+TEST(RailDrops, ARelabelledGroupKeepsAndReplaysItsRowsEffect)
+{
+    DropRail drop;
+    const Controllers& c    = drop.rail.controllers;
+    QTreeWidgetItem*   desk = drop.rail.GroupRow("Desk");
+    drop.rail.tree->setCurrentItem(desk);
+    drop.Select(desk);
+    drop.rail.dashboard->ForceSelectedGroupLabel("Breathing");
+    drop.Select(drop.DeviceRow(c[4]));
+    ASSERT_TRUE(DropSelection(drop.rail.tree, drop.rail.GroupRow("Desk"), DropAt::OnRow));
+    ASSERT_TRUE(drop.Settle(2));
+    EXPECT_EQ(FindGroupNode(drop.rail.dashboard->GroupModel(), 2)->effect, "Breathing");
+    const EffectRouterDeviceState* module = KervaniEffectRouter::Instance()->State(c[4]);
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->effect, "Breathing");
+    const std::vector<std::string> audit = AuditLines(drop.dir, "structure group");
+    EXPECT_EQ(audit, (std::vector<std::string>{ "structure group id=2 mode=Breathing leds=12" }));
 }
 
 TEST(RailDrops, MoveCheckRunsOnceAndKeepsTheRailOneLevelDeep)

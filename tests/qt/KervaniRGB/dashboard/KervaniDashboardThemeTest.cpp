@@ -125,6 +125,30 @@ TEST_F(KervaniDashboardThemeTest, SupportedDevicesDialogListsAndTogglesDetectors
             QAbstractItemModel* rows = table->model();
             ASSERT_EQ(rows->rowCount(), 2);
             EXPECT_EQ(rows->index(1, 0).data().toString(), "Logitech G");
+            // The check boxes (left of the cell's text) take the theme's colours: no dark box on the light table.
+            const QImage cells = table->viewport()->grab().toImage();
+            auto darkest = [&](int row) {
+                const QRect cell = table->visualRect(rows->index(row, 1));
+                int         low  = 255;
+                for(int y = cell.top(); y <= cell.bottom(); y++)
+                {
+                    for(int x = cell.left(); x <= cell.left() + 18; x++)
+                    {
+                        const QRgb pixel = cells.pixel(x * cells.width() / table->viewport()->width(),
+                                                       y * cells.height() / table->viewport()->height());
+                        if(qAlpha(pixel) == 255)
+                        {
+                            low = std::min(low, qGray(pixel));
+                        }
+                    }
+                }
+                return low;
+            };
+            if(light)
+            {
+                EXPECT_GT(darkest(1), 120);
+                EXPECT_GT(darkest(0), 120);
+            }
             EXPECT_TRUE(rows->setData(rows->index(1, 1), Qt::Checked, Qt::CheckStateRole));
             EXPECT_EQ(rows->index(1, 1).data(Qt::CheckStateRole).toInt(), Qt::Checked);
             for(const char* hidden : { "SaveButton", "GetHardwareIDsButton", "ToggleAllCheckbox" })

@@ -4,9 +4,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "DashboardFixture.h"
 #include "KervaniBridge.h"
+#include "KervaniDeviceRail.h"
 
 namespace
 {
@@ -43,6 +46,20 @@ protected:
 
     QPushButton* Power() { return Page()->findChild<QPushButton*>("primaryButton"); }
 
+    // The power mark of the device's rail row.
+    QVariant RailPower(RGBController* controller)
+    {
+        QTreeWidget* tree = dashboard.findChild<QTreeWidget*>();
+        for(QTreeWidgetItemIterator it(tree); *it != nullptr; ++it)
+        {
+            if(IsDeviceRow(*it) && RowController(*it) == controller)
+            {
+                return (*it)->data(0, PowerRole);
+            }
+        }
+        return {};
+    }
+
     // Runs the deletions a rebuild posted.
     static void DeleteReplaced() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
@@ -73,6 +90,10 @@ TEST_F(KervaniDeviceInfoPageTest, RowsAndPowerButtonFollowTheFocusedDevice)
     strip->leds.resize(60);
     strip->SetupColors();
     dashboard.SetDeviceList(list);
+    dashboard.SetSavedDeviceGroups(QStringLiteral(
+        R"({"next_id":2,"groups":[{"id":1,"name":"Default","default":true,"devices":[)"
+        R"({"name":"Strip","vendor":"Maker","location":"HID: /dev/hidraw3","type":4}]}]})"));
+    dashboard.RestoreDeviceGroups();
     dashboard.SetEnabledControllers(list);
     OpenPage();
 
@@ -90,8 +111,9 @@ TEST_F(KervaniDeviceInfoPageTest, RowsAndPowerButtonFollowTheFocusedDevice)
     Power()->click();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0], std::make_pair(list.front(), false));
-    // The text waits for the window's answer; the answer rebuilds the page.
+    // The text and the rail wait for the window's answer; the answer rebuilds the page.
     EXPECT_EQ(Power()->text(), "设备已开启 · 点击关闭");
+    EXPECT_TRUE(RailPower(list.front()).toBool());
     dashboard.SetEnabledControllers({});
     DeleteReplaced();
     EXPECT_FALSE(Power()->isChecked());
