@@ -205,6 +205,72 @@ bool StartWindowMove(QWidget* area, QMouseEvent* event)
     return true;
 }
 
+KervaniDialogTitleBar::KervaniDialogTitleBar(const QString& object_name, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(object_name);
+    setFixedHeight(42);
+    setAttribute(Qt::WA_StyledBackground);
+}
+
+void KervaniDialogTitleBar::mousePressEvent(QMouseEvent* event)
+{
+    if(!StartWindowMove(this, event))
+    {
+        QWidget::mousePressEvent(event);
+    }
+}
+
+KervaniDialogTitleBar* BuildDialogTitleBar(QWidget* parent, const QString& title, const DialogTitleBarLook& look,
+                                           QPushButton** close)
+{
+    auto* bar = new KervaniDialogTitleBar(QString::fromLatin1(look.bar_name), parent);
+    bar->setStyleSheet(look.style_sheet);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(look.left_margin, 0, 8, 0);
+    layout->setSpacing(8);
+
+    auto*   icon = new QLabel(bar);
+    QPixmap pixmap(QStringLiteral(":/kervani/icon.png"));
+    if(!pixmap.isNull())
+    {
+        icon->setPixmap(pixmap.scaled(look.icon_size, look.icon_size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+    if(look.fixed_icon)
+    {
+        icon->setFixedSize(look.icon_size, look.icon_size);
+    }
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* title_label = new QLabel(title, bar);
+    if(look.title_name != nullptr)
+    {
+        title_label->setObjectName(QString::fromLatin1(look.title_name));
+    }
+    title_label->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    auto* button = new QPushButton(QStringLiteral("\u00D7"), bar);
+    button->setObjectName(QString::fromLatin1(look.close_name));
+    if(look.symbol_font)
+    {
+        button->setFont(QFont(QStringLiteral("Segoe UI Symbol"), 11));
+    }
+    button->setFixedSize(look.close_size);
+    button->setCursor(Qt::PointingHandCursor);
+    if(!look.close_tooltip.isEmpty())
+    {
+        button->setToolTip(look.close_tooltip);
+    }
+
+    layout->addWidget(icon);
+    layout->addWidget(title_label);
+    layout->addStretch();
+    layout->addWidget(button);
+    if(close != nullptr)
+    {
+        *close = button;
+    }
+    return bar;
+}
+
 void KervaniTitleBar::mousePressEvent(QMouseEvent* event)
 {
     if(!StartWindowMove(this, event))

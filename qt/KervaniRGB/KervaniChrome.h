@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QPainter;
+class QPushButton;
 
 // Painted background of the frameless windows: dark starfield or light glass.
 class KervaniBackground : public QWidget
@@ -35,6 +36,37 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
+
+// Drag area of the frameless dialogs, 42 px high; no double-click action.
+class KervaniDialogTitleBar : public QWidget
+{
+    Q_OBJECT
+public:
+    KervaniDialogTitleBar(const QString& object_name, QWidget* parent);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+// One dialog's title bar: its object names, sizes and style sheet.
+struct DialogTitleBarLook
+{
+    const char* bar_name      = nullptr;
+    const char* title_name    = nullptr; // null: the title label has no name
+    const char* close_name    = nullptr;
+    QString     style_sheet;
+    int         icon_size     = 22;
+    bool        fixed_icon    = false; // the icon label keeps the icon's size
+    int         left_margin   = 16;
+    QSize       close_size    = QSize(36, 30);
+    QString     close_tooltip;         // empty: none
+    bool        symbol_font   = false; // "Segoe UI Symbol" 11 for the cross
+};
+
+// Icon and title that let clicks through, a stretch and the "×" button,
+// handed back in *close for the caller to connect.
+KervaniDialogTitleBar* BuildDialogTitleBar(QWidget* parent, const QString& title, const DialogTitleBarLook& look,
+                                           QPushButton** close);
 
 // Themed, frameless, modal message box. Both buttons accept; ConfirmClicked
 // tells the caller whether the confirm button itself was pressed.

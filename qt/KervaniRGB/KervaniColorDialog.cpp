@@ -97,21 +97,6 @@ QColor ParseColorText(const QString& text)
 
 } // namespace
 
-KervaniColorTitleBar::KervaniColorTitleBar(QWidget* parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("colorDialogTitleBar"));
-    setFixedHeight(42);
-    setAttribute(Qt::WA_StyledBackground);
-}
-
-void KervaniColorTitleBar::mousePressEvent(QMouseEvent* event)
-{
-    if(!StartWindowMove(this, event))
-    {
-        QWidget::mousePressEvent(event);
-    }
-}
-
 KervaniColorDialog::KervaniColorDialog(const QColor& initial, QWidget* parent, bool dark_theme)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       current_color(initial.isValid() ? initial : QColor(255, 255, 255)),
@@ -130,32 +115,15 @@ KervaniColorDialog::KervaniColorDialog(const QColor& initial, QWidget* parent, b
     // Title bar.
     const QString title_colour = dark ? QStringLiteral("#F5F2FA") : QStringLiteral("#111827");
     const QString hover_colour = dark ? QStringLiteral("rgba(216,107,255,0.28)") : QStringLiteral("rgba(97,165,230,0.22)");
-    auto* title_bar = new KervaniColorTitleBar(this);
-    title_bar->setStyleSheet(
-        QStringLiteral("QWidget#colorDialogTitleBar { background:transparent; border:none; }QLabel { color:") + title_colour
-        + QStringLiteral("; font-size:13px; font-weight:700; background:transparent; }QPushButton { color:") + title_colour
-        + QStringLiteral("; background:transparent; border:none; border-radius:6px; font-size:16px; }QPushButton:hover { background:")
-        + hover_colour + QStringLiteral("; }"));
-    auto* title_layout = new QHBoxLayout(title_bar);
-    title_layout->setContentsMargins(16, 0, 8, 0);
-    title_layout->setSpacing(8);
-    auto*   icon = new QLabel(title_bar);
-    QPixmap icon_pixmap(QStringLiteral(":/kervani/icon.png"));
-    if(!icon_pixmap.isNull())
-    {
-        icon->setPixmap(icon_pixmap.scaled(22, 22, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    }
-    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* title = new QLabel(windowTitle(), title_bar);
-    title->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* close = new QPushButton(QStringLiteral("\u00D7"), title_bar);
-    close->setObjectName(QStringLiteral("colorDialogClose"));
-    close->setFixedSize(36, 30);
-    close->setCursor(Qt::PointingHandCursor);
-    title_layout->addWidget(icon);
-    title_layout->addWidget(title);
-    title_layout->addStretch();
-    title_layout->addWidget(close);
+    DialogTitleBarLook look;
+    look.bar_name    = "colorDialogTitleBar";
+    look.close_name  = "colorDialogClose";
+    look.style_sheet = QStringLiteral("QWidget#colorDialogTitleBar { background:transparent; border:none; }QLabel { color:") + title_colour
+                       + QStringLiteral("; font-size:13px; font-weight:700; background:transparent; }QPushButton { color:") + title_colour
+                       + QStringLiteral("; background:transparent; border:none; border-radius:6px; font-size:16px; }QPushButton:hover { background:")
+                       + hover_colour + QStringLiteral("; }");
+    QPushButton* close     = nullptr;
+    auto*        title_bar = BuildDialogTitleBar(this, windowTitle(), look, &close);
     root->addWidget(title_bar);
 
     // Body.

@@ -9,17 +9,6 @@ class QLabel;
 class QLineEdit;
 class QSpinBox;
 
-// Drag area of the colour dialog.
-class KervaniColorTitleBar : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit KervaniColorTitleBar(QWidget* parent = nullptr);
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-};
-
 // Frameless, modal colour picker: wheel, preview, hex entry, RGB fields and presets.
 class KervaniColorDialog : public QDialog
 {

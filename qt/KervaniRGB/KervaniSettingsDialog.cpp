@@ -114,54 +114,20 @@ void UpdateToggleState(QLabel* state, bool checked)
 
 } // namespace
 
-KervaniSettingsTitleBar::KervaniSettingsTitleBar(QWidget* parent) : QWidget(parent)
+KervaniDialogTitleBar* BuildSettingsTitleBar(QDialog* dialog, const QString& title, bool dark)
 {
-    setObjectName(QStringLiteral("settingsTitleBar"));
-    setFixedHeight(42);
-    setAttribute(Qt::WA_StyledBackground);
-}
-
-void KervaniSettingsTitleBar::mousePressEvent(QMouseEvent* event)
-{
-    if(!StartWindowMove(this, event))
-    {
-        QWidget::mousePressEvent(event);
-    }
-}
-
-KervaniSettingsTitleBar* BuildSettingsTitleBar(QDialog* dialog, const QString& title, bool dark)
-{
-    const QString colour = dark ? QStringLiteral("#FFFFFF") : QStringLiteral("#111827");
-    auto* bar = new KervaniSettingsTitleBar(dialog);
-    bar->setStyleSheet(QStringLiteral("QWidget#settingsTitleBar { background:transparent; border:none; }QLabel { color:") + colour
+    const QString      colour = dark ? QStringLiteral("#FFFFFF") : QStringLiteral("#111827");
+    DialogTitleBarLook look;
+    look.bar_name   = "settingsTitleBar";
+    look.close_name = "settingsClose";
+    look.style_sheet = QStringLiteral("QWidget#settingsTitleBar { background:transparent; border:none; }QLabel { color:") + colour
                        + QStringLiteral("; background:transparent; font-weight:700; }QPushButton { color:") + colour
-                       + QStringLiteral("; background:transparent; border:none; border-radius:6px; font-size:16px; }QPushButton:hover { background:rgba(196,59,98,0.85); color:#FFFFFF; }"));
-    auto* layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(16, 0, 8, 0);
-    layout->setSpacing(8);
-
-    auto*   icon = new QLabel(bar);
-    QPixmap pixmap(QStringLiteral(":/kervani/icon.png"));
-    if(!pixmap.isNull())
-    {
-        icon->setPixmap(pixmap.scaled(22, 22, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    }
-    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* title_label = new QLabel(title, bar);
-    title_label->setAttribute(Qt::WA_TransparentForMouseEvents);
-
-    auto* close = new QPushButton(QStringLiteral("\u00D7"), bar);
-    close->setObjectName(QStringLiteral("settingsClose"));
-    close->setFont(QFont(QStringLiteral("Segoe UI Symbol"), 11));
-    close->setFixedSize(36, 30);
-    close->setCursor(Qt::PointingHandCursor);
-    close->setToolTip(QDialog::tr("关闭"));
+                       + QStringLiteral("; background:transparent; border:none; border-radius:6px; font-size:16px; }QPushButton:hover { background:rgba(196,59,98,0.85); color:#FFFFFF; }");
+    look.close_tooltip = QDialog::tr("关闭");
+    look.symbol_font   = true;
+    QPushButton* close = nullptr;
+    auto*        bar   = BuildDialogTitleBar(dialog, title, look, &close);
     QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
-
-    layout->addWidget(icon);
-    layout->addWidget(title_label);
-    layout->addStretch();
-    layout->addWidget(close);
     return bar;
 }
 

@@ -6,17 +6,7 @@
 
 class QCheckBox;
 class QComboBox;
-
-// Drag area of the settings and about dialogs; no double-click action.
-class KervaniSettingsTitleBar : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit KervaniSettingsTitleBar(QWidget* parent = nullptr);
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-};
+class KervaniDialogTitleBar;
 
 // The frameless look shared by the settings and about dialogs: painted
 // background, gradient frame and the window treatment on show and resize.
@@ -36,7 +26,7 @@ protected:
 };
 
 // Builds the 42 px title bar of the settings-style dialogs; the close button rejects the dialog.
-KervaniSettingsTitleBar* BuildSettingsTitleBar(QDialog* dialog, const QString& title, bool dark);
+KervaniDialogTitleBar* BuildSettingsTitleBar(QDialog* dialog, const QString& title, bool dark);
 
 // The front end's settings: start at login, tray, language and theme.
 class KervaniSettingsDialog : public KervaniFramedDialog

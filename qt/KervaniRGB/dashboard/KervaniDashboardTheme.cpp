@@ -16,7 +16,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "KervaniColorDialog.h"
+#include "KervaniChrome.h"
 #include "KervaniDashboardPreviews.h"
 #include "KervaniDeviceRail.h"
 #include "KervaniLanguage.h"
@@ -142,37 +142,24 @@ QDialog* MakeSupportedDevicesDialog(QWidget* parent, bool light)
     shell_layout->setContentsMargins(0, 0, 0, 10);
     shell_layout->setSpacing(0);
 
-    auto* title_bar = new KervaniColorTitleBar(shell);
-    title_bar->setObjectName(QStringLiteral("dialogTitleBar"));
-    title_bar->setStyleSheet(
+    DialogTitleBarLook look;
+    look.bar_name    = "dialogTitleBar";
+    look.title_name  = "dialogTitleName";
+    look.close_name  = "dialogTitleClose";
+    look.style_sheet =
         QStringLiteral("QWidget#dialogTitleBar { background:transparent; border:none; }"
                        "QLabel#dialogTitleName { color:%1; font-size:13px; font-weight:700; background:transparent; }"
                        "QPushButton#dialogTitleClose { color:%2; background:transparent; border:none; border-radius:6px; "
                        "font-size:15px; }QPushButton#dialogTitleClose:hover { background:#C43B62; color:#FFFFFF; }")
-            .arg(light ? "#1B2B3A" : "#FFFFFF", light ? "#315B7A" : "#FFE8F0"));
-    auto* title_layout = new QHBoxLayout(title_bar);
-    title_layout->setContentsMargins(14, 0, 8, 0);
-    title_layout->setSpacing(8);
-    auto*   icon = new QLabel(title_bar);
-    QPixmap icon_pixmap(QStringLiteral(":/kervani/icon.png"));
-    if(!icon_pixmap.isNull())
-    {
-        icon->setPixmap(icon_pixmap.scaled(18, 18, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    }
-    icon->setFixedSize(18, 18);
-    QLabel* title = MakeLabel(dialog->windowTitle(), "dialogTitleName", title_bar);
-    for(QLabel* passive : { icon, title })
-    {
-        passive->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    QPushButton* close = MakePointingButton(QStringLiteral("×"), "dialogTitleClose", title_bar);
-    close->setFixedSize(38, 30);
-    close->setToolTip(QObject::tr("关闭"));
+            .arg(light ? "#1B2B3A" : "#FFFFFF", light ? "#315B7A" : "#FFE8F0");
+    look.icon_size     = 18;
+    look.fixed_icon    = true;
+    look.left_margin   = 14;
+    look.close_size    = QSize(38, 30);
+    look.close_tooltip = QObject::tr("关闭");
+    QPushButton* close     = nullptr;
+    auto*        title_bar = BuildDialogTitleBar(shell, dialog->windowTitle(), look, &close);
     QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::close);
-    title_layout->addWidget(icon);
-    title_layout->addWidget(title);
-    title_layout->addStretch(1);
-    title_layout->addWidget(close);
     shell_layout->addWidget(title_bar);
 
     auto* content = new QWidget(shell);
