@@ -1,25 +1,35 @@
 // No NVIDIA illumination interface exists on Linux.
 #include "nvapi.h"
 
-#include "Clock.h"
-
-NvAPI_Status NvAPI_Load()
+namespace
 {
-    return NVAPI_NOT_AVAILABLE;
+class UnavailableNvApi : public NvApiDriver
+{
+public:
+    NvAPI_Status Load() override
+    {
+        return NVAPI_NOT_AVAILABLE;
+    }
+
+    NvAPI_Status EnumGPUs(NvPhysicalGpuHandle*, int32_t*) override
+    {
+        return NVAPI_NOT_AVAILABLE;
+    }
+
+    NvAPI_Status GetGPUPCIIds(NvPhysicalGpuHandle, uint32_t*, uint32_t*, uint32_t*, uint32_t*) override
+    {
+        return NVAPI_NOT_AVAILABLE;
+    }
+
+    NvAPI_Status Illumination(NvPhysicalGpuHandle*, char, NvIlluminationZoneControl*) override
+    {
+        return NVAPI_NOT_AVAILABLE;
+    }
+};
 }
 
-NvAPI_Status NvAPI_EnumGPUs(NvPhysicalGpuHandle*, int32_t*)
+std::shared_ptr<NvApiDriver> NvApiSystemDriver()
 {
-    return NVAPI_NOT_AVAILABLE;
-}
-
-NvAPI_Status NvAPI_GetGPUPCIIds(NvPhysicalGpuHandle, uint32_t*, uint32_t*, uint32_t*, uint32_t*)
-{
-    return NVAPI_NOT_AVAILABLE;
-}
-
-NvAPI_Status NvAPIIlluminationCall(NvPhysicalGpuHandle*, char, void*)
-{
-    Clock::SleepMs(NVAPI_ILLUMINATION_WAIT_MS);
-    return NVAPI_NOT_AVAILABLE;
+    static std::shared_ptr<NvApiDriver> system = std::make_shared<UnavailableNvApi>();
+    return system;
 }
