@@ -20,6 +20,13 @@ enum ZoneData : size_t
 constexpr int RGBW_GREY_SPREAD_MAX = 10;
 
 constexpr rgb_color BLACK = 0;
+
+void PutRGB(NvIlluminationZone& zone, uint8_t red, uint8_t green, uint8_t blue)
+{
+    zone.data[RGB_RED]   = red;
+    zone.data[RGB_GREEN] = green;
+    zone.data[RGB_BLUE]  = blue;
+}
 }
 
 NVIDIAIlluminationV1Controller::NVIDIAIlluminationV1Controller(NvPhysicalGpuHandle gpu_handle, uint8_t rgbw_flag,
@@ -82,9 +89,7 @@ void NVIDIAIlluminationV1Controller::SetZoneColor(NvIlluminationZone& zone,
     switch(zone.type)
     {
     case NV_ILLUMINATION_ZONE_RGB:
-        zone.data[RGB_RED]        = red;
-        zone.data[RGB_GREEN]      = green;
-        zone.data[RGB_BLUE]       = blue;
+        PutRGB(zone, red, green, blue);
         zone.data[RGB_BRIGHTNESS] = settings.brightness;
         break;
     case NV_ILLUMINATION_ZONE_RGBW:
@@ -97,9 +102,7 @@ void NVIDIAIlluminationV1Controller::SetZoneColor(NvIlluminationZone& zone,
             white = static_cast<uint8_t>((low + high) / 2);
             red = green = blue = 0;
         }
-        zone.data[RGB_RED]         = red;
-        zone.data[RGB_GREEN]       = green;
-        zone.data[RGB_BLUE]        = blue;
+        PutRGB(zone, red, green, blue);
         zone.data[RGBW_WHITE]      = white;
         zone.data[RGBW_BRIGHTNESS] = settings.brightness;
         break;
