@@ -5,13 +5,13 @@
 #include "ASRockPolychromeV1SMBusController/RGBController_ASRockPolychromeV1SMBus.h"
 #include "ASRockPolychromeV2SMBusController/ASRockPolychromeV2SMBusController.h"
 #include "ASRockPolychromeV2SMBusController/RGBController_ASRockPolychromeV2SMBus.h"
+#include "Controllers/Common/MotherboardSMBusScan.h"
 #include "LogManager.h"
 #include "RGBController_ASRockASRRGBSMBus.h"
 #include "i2c_smbus.h"
 #include "i2c_smbus_filters.h"
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -80,36 +80,17 @@ RGBController* BuildForFirmware(i2c_smbus_interface* bus, FirmwareVersion fw)
 
 DetectedControllers DetectASRockSMBusControllers(std::vector<i2c_smbus_interface*>& buses)
 {
-    DetectedControllers found;
-    for(std::size_t i = 0; i < buses.size(); i++)
-    {
-        i2c_smbus_interface* bus = buses[i];
-        if(bus == nullptr || !IsMotherboardSMBus(bus))
-        {
-            continue;
-        }
-        const int bus_number = static_cast<int>(i);
-        if(!IsMotherboardSMBusOf(bus, PCI_SUBSYSTEM_VENDOR_ASROCK))
-        {
-            LOG_DEBUG("[%s] Bus %02d is not a motherboard or the subvendor does not match the one for %s, skipping detection",
-                      TAG, bus_number, VENDOR);
-            continue;
-        }
-        LOG_DEBUG("[%s] Bus %02d is a motherboard and the subvendor matches the one for %s, looking for a device at 0x%02X",
-                  TAG, bus_number, VENDOR, ASROCK_BOARD_ADDRESS);
+    const MotherboardSMBusScan scan = {TAG, VENDOR, PCI_SUBSYSTEM_VENDOR_ASROCK, ASROCK_BOARD_ADDRESS};
+    return ScanMotherboardSMBuses(buses, scan, [](i2c_smbus_interface* bus, int bus_number) -> RGBController* {
         if(bus->write_quick(ASROCK_BOARD_ADDRESS, I2C_SMBUS_WRITE) < 0)
         {
             LOG_DEBUG("[%s] Bus %02d has no response at 0x%02X", TAG, bus_number, ASROCK_BOARD_ADDRESS);
-            continue;
+            return nullptr;
         }
         LOG_DEBUG("[%s] Detected a device at address 0x%02X, testing for a known controller", TAG,
                   ASROCK_BOARD_ADDRESS);
-        if(RGBController* device = BuildForFirmware(bus, ReadFirmwareVersion(bus)))
-        {
-            found.push_back(device);
-        }
-    }
-    return found;
+        return BuildForFirmware(bus, ReadFirmwareVersion(bus));
+    });
 }
 
 namespace

@@ -1,12 +1,11 @@
 #include "EVGASMBusControllerDetect.h"
 
+#include "Controllers/Common/MotherboardSMBusScan.h"
 #include "EVGAACX30SMBusController.h"
-#include "LogManager.h"
 #include "RGBController_EVGAACX30SMBus.h"
 #include "i2c_smbus.h"
 #include "i2c_smbus_filters.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -33,31 +32,15 @@ bool IsACX30(i2c_smbus_interface* bus)
 
 DetectedControllers DetectEVGASMBusControllers(std::vector<i2c_smbus_interface*>& buses)
 {
-    DetectedControllers found;
-    for(std::size_t i = 0; i < buses.size(); i++)
-    {
-        i2c_smbus_interface* bus = buses[i];
-        if(bus == nullptr || !IsMotherboardSMBus(bus))
-        {
-            continue;
-        }
-        const int bus_number = static_cast<int>(i);
-        if(!IsMotherboardSMBusOf(bus, PCI_SUBSYSTEM_VENDOR_EVGA))
-        {
-            LOG_DEBUG("[%s] Bus %02d is not a motherboard or the subvendor does not match the one for %s, skipping detection",
-                      TAG, bus_number, VENDOR);
-            continue;
-        }
-        LOG_DEBUG("[%s] Bus %02d is a motherboard and the subvendor matches the one for %s, looking for a device at 0x%02X",
-                  TAG, bus_number, VENDOR, ACX30_ADDRESS);
+    const MotherboardSMBusScan scan = {TAG, VENDOR, PCI_SUBSYSTEM_VENDOR_EVGA, ACX30_ADDRESS};
+    return ScanMotherboardSMBuses(buses, scan, [](i2c_smbus_interface* bus, int) -> RGBController* {
         if(!IsACX30(bus))
         {
-            continue;
+            return nullptr;
         }
         auto controller = std::make_unique<EVGAACX30SMBusController>(bus, ACX30_ADDRESS);
-        found.push_back(new RGBController_EVGAACX30SMBus(controller.release()));
-    }
-    return found;
+        return new RGBController_EVGAACX30SMBus(controller.release());
+    });
 }
 
 namespace
