@@ -29,11 +29,6 @@ RGBController_AsusTUFLaptopWMI::RGBController_AsusTUFLaptopWMI(AsusTUFLaptopCont
     location    = "\\\\.\\ATKACPI";
 
     AppendModes(modes, MODES, RANGES);
-    for(mode& m : modes)
-    {
-        m.colors_min = 0;
-        m.colors_max = 0;
-    }
     SetupFixedZones(*this, {{"Keyboard Backlight zone", ZONE_TYPE_SINGLE, {{"Keyboard Backlight LED", 0}}}});
 
     // The firmware keeps the level; read it once so the first mode change keeps it.

@@ -4,7 +4,6 @@
 #include "FakeSysfs.h"
 #include "FamilyDetection.h"
 #include "HexBytes.h"
-#include "LogRecorder.h"
 
 #include "Controllers/AsusTUFLaptopController/AsusTUFLaptopController.h"
 #include "Controllers/AsusTUFLaptopController/AsusTUFLaptopControllerDetect.h"
@@ -190,17 +189,10 @@ TEST(AsusTUFLaptopSystemTest, RealBackEndFindsNothingQuietly)
 {
     FakeSysfs sysfs;
     sysfs.SetDmi("product_name", "ASUS TUF Gaming F15");
-    LogRecorder log;
-    log.Clear();
-    EXPECT_TRUE(DetectAsusTUFLaptopControllers().empty());
-    EXPECT_LE(log.CountAll(), 1u);
-    EXPECT_EQ(log.Count(LL_ERROR) + log.Count(LL_WARNING), 0u);
+    ExpectFindsNothingQuietly(&DetectAsusTUFLaptopControllers);
 }
 
 TEST(AsusTUFLaptopSystemTest, Registration)
 {
-    std::vector<PlainDetectorRecord> records = RegisteredPlainRecords({&DetectAsusTUFLaptopControllers});
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].name, "ASUS TUF Laptop");
-    EXPECT_TRUE(records[0].default_enabled);
+    ExpectSinglePlainRegistration(&DetectAsusTUFLaptopControllers, "ASUS TUF Laptop");
 }

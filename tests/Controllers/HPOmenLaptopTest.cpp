@@ -3,7 +3,6 @@
 #include "FakeHpBios.h"
 #include "FamilyDetection.h"
 #include "HexBytes.h"
-#include "LogRecorder.h"
 
 #include "Controllers/HPOmenLaptopController/HPOmenLaptopControllerDetect.h"
 
@@ -149,17 +148,10 @@ TEST_F(HPOmenLaptopTest, Identity)
 
 TEST(HPOmenLaptopSystemTest, RealBackEndFindsNothingQuietly)
 {
-    LogRecorder log;
-    log.Clear();
-    EXPECT_TRUE(DetectHPOmenLaptopControllers().empty());
-    EXPECT_LE(log.CountAll(), 1u);
-    EXPECT_EQ(log.Count(LL_ERROR) + log.Count(LL_WARNING), 0u);
+    ExpectFindsNothingQuietly(&DetectHPOmenLaptopControllers);
 }
 
 TEST(HPOmenLaptopSystemTest, Registration)
 {
-    std::vector<PlainDetectorRecord> records = RegisteredPlainRecords({&DetectHPOmenLaptopControllers});
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].name, "HP Omen 4-Zone Laptop Keyboard");
-    EXPECT_TRUE(records[0].default_enabled);
+    ExpectSinglePlainRegistration(&DetectHPOmenLaptopControllers, "HP Omen 4-Zone Laptop Keyboard");
 }
