@@ -5,6 +5,9 @@
 // function, copied into a DetectionFixture's own manager.
 
 #include "DetectionFixture.h"
+#include "LogRecorder.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <initializer_list>
@@ -180,3 +183,23 @@ protected:
 
     std::vector<SerialDetectorRecord> records;
 };
+
+// The one plain registration of `detect`: `name`, enabled by default.
+inline void ExpectSinglePlainRegistration(PlainDetectFunctionPointer detect, const std::string& name)
+{
+    std::vector<PlainDetectorRecord> records = RegisteredPlainRecords({detect});
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].name, name);
+    EXPECT_TRUE(records[0].default_enabled);
+}
+
+// `detect` finds nothing and logs at most one line, none of them an error or
+// warning: a family on a back end that reports "not available".
+inline void ExpectFindsNothingQuietly(PlainDetectFunctionPointer detect)
+{
+    LogRecorder log;
+    log.Clear();
+    EXPECT_TRUE(detect().empty());
+    EXPECT_LE(log.CountAll(), 1u);
+    EXPECT_EQ(log.Count(LL_ERROR) + log.Count(LL_WARNING), 0u);
+}

@@ -30,6 +30,12 @@ bool LogRecorder::Has(unsigned int level, const std::string& text)
     return false;
 }
 
+std::size_t LogRecorder::CountAll()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return messages.size();
+}
+
 std::size_t LogRecorder::Count(unsigned int level)
 {
     return Texts(level).size();

@@ -19,6 +19,8 @@ public:
     // True when a message of this level holds `text`.
     bool        Has(unsigned int level, const std::string& text);
     std::size_t Count(unsigned int level);
+    // Every message since the last Clear, whatever its level.
+    std::size_t CountAll();
     // Messages of this level that hold `text`.
     std::size_t Count(unsigned int level, const std::string& text);
     // The texts of this level that hold `text`, in the order logged.

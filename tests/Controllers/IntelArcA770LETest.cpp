@@ -1,0 +1,127 @@
+#include "HIDFamilyDetection.h"
+#include "HIDFamilyTraffic.h"
+#include "HexBytes.h"
+
+#include "Controllers/IntelArcA770LEController/IntelArcA770LEControllerDetect.h"
+#include "Controllers/NvidiaESAController/NvidiaESAControllerDetect.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+const FakeHid::VirtualDevice ARC{"/dev/hidraw12", 0x2516, 0x01B5};
+
+const std::string HEADER_15 = "output 00 c0 01 0f 00";
+
+// One LED-colour report of 15 entries, all coloured 01 02 03.
+std::string Fifteen(std::initializer_list<int> ids)
+{
+    std::string out = HEADER_15;
+    for(int id : ids)
+    {
+        out += " " + Hex(std::vector<uint8_t>{static_cast<uint8_t>(id), 1, 2, 3});
+    }
+    return out + " /65";
+}
+
+// The adapter built on a card whose first reply is `version_reply`.
+std::unique_ptr<RGBController> DetectWithVersionReply(const std::vector<uint8_t>& version_reply)
+{
+    FakeHid::Reset();
+    FakeHid::AddDevice(ARC);
+    FakeHid::QueueReply(ARC.path, FakeHid::Report::Read, version_reply);
+    hid_device_info info = FakeHid::InfoOf(ARC);
+    return TakeSingleAdapter(DetectIntelArcA770LEControllers(&info, "Intel Arc A770 Limited Edition"));
+}
+
+class GraphicsHIDDetectionTest
+    : public HIDFamilyDetectionTest<&DetectIntelArcA770LEControllers, &DetectNvidiaESAControllers>
+{
+};
+}
+
+TEST(IntelArcA770LETest, Traffic)
+{
+    const TrafficCase cases[] = {
+        {"start-up: the version, then the two commands", nullptr,
+         {"output 00 12 20 /65", "output 00 41 03 /65", "output 00 51 28 /65"}},
+        {"a full update: six reports of 15 LEDs and one of the logo", [](RGBController& d) {
+             d.SetAllColors(ToRGBColor(1, 2, 3));
+             d.UpdateLEDs();
+         },
+         {Fifteen({1, 4, 7, 10, 13, 16, 19, 22, 25, 28, 31, 34, 37, 40, 43}),
+          Fifteen({46, 49, 52, 55, 58, 61, 64, 67, 70, 73, 76, 79, 82, 85, 88}),
+          Fifteen({91, 94, 2, 5, 8, 11, 14, 17, 20, 23, 0, 3, 6, 9, 12}),
+          Fifteen({15, 18, 21, 24, 27, 30, 33, 36, 39, 42, 45, 48, 51, 54, 57}),
+          Fifteen({60, 63, 66, 69, 72, 75, 78, 81, 84, 87, 90, 93, 96, 99, 102}),
+          Fifteen({105, 108, 111, 114, 117, 120, 123, 126, 129, 132, 135, 138, 141, 144, 147}),
+          "output 00 c0 01 01 00 96 03 /65"}},
+        {"zone, single-LED and mode updates send nothing", [](RGBController& d) {
+             d.UpdateZoneLEDs(0);
+             d.UpdateSingleLED(3);
+             d.SetActiveMode(0);
+         },
+         {}},
+    };
+    ExpectTrafficTable(DetectIntelArcA770LEControllers, ARC, "Intel Arc A770 Limited Edition", cases);
+}
+
+TEST(IntelArcA770LETest, FirmwareVersionAndIdentity)
+{
+    std::vector<uint8_t> reply(64);
+    const char           text[] = "1.0.21a";
+    for(std::size_t i = 0; text[i]; i++)
+    {
+        reply[8 + 2 * i] = static_cast<uint8_t>(text[i]);
+    }
+    std::unique_ptr<RGBController> dev = DetectWithVersionReply(reply);
+    ASSERT_NE(dev, nullptr);
+    EXPECT_EQ(dev->GetVersion(), "1.0.21a");
+    EXPECT_EQ(dev->GetName(), "Intel Arc A770 Limited Edition");
+    EXPECT_EQ(dev->GetVendor(), "Cooler Master");
+    EXPECT_EQ(dev->GetLocation(), "HID: /dev/hidraw12");
+    EXPECT_EQ(dev->GetDeviceType(), DEVICE_TYPE_GPU);
+    ASSERT_EQ(dev->zones.size(), 5u);
+    EXPECT_EQ(dev->leds.size(), 91u);
+    EXPECT_EQ(dev->GetLEDName(89), "Ring LED 50");
+    EXPECT_EQ(dev->GetLEDName(90), "Logo LED 1");
+    EXPECT_EQ(dev->modes[0].flags, 0x30u);
+
+    // Characters only in the odd bytes: byte 8 is 0, so no text.
+    std::vector<uint8_t> odd(64);
+    for(std::size_t i = 9; i < 24; i += 2)
+    {
+        odd[i] = 'x';
+    }
+    dev = DetectWithVersionReply(odd);
+    ASSERT_NE(dev, nullptr);
+    EXPECT_EQ(dev->GetVersion(), "");
+
+    // LED 0x96 carries the largest component alone, in its red byte.
+    FakeHid::ClearReports();
+    dev->SetColor(90, ToRGBColor(10, 200, 30));
+    dev->UpdateLEDs();
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
+    std::vector<std::string> traffic = HidTraffic(ARC.path);
+    ASSERT_EQ(traffic.size(), 7u);
+    EXPECT_EQ(traffic.back(), "output 00 c0 01 01 00 96 c8 /65");
+    dev.reset();
+    FakeHid::Reset();
+}
+
+TEST_F(GraphicsHIDDetectionTest, Registrations)
+{
+    const HIDRegistration rows[] = {
+        {"Intel Arc A770 Limited Edition", 0x2516, 0x01B5, 1, 0xFF00, -1, -1},
+        {"Nvidia ESA - Dell XPS 730x", 0x0955, 0x000A, -1, 0xFFDE, 0x0002, -1},
+    };
+    ASSERT_NO_FATAL_FAILURE(ExpectHIDRegistrations(records, rows));
+    EXPECT_EQ(AddHIDDevicesFor(rows, 20),
+              (std::vector<std::string>{"Intel Arc A770 Limited Edition", "Nvidia ESA - Dell XPS 730x"}));
+    RunPass();
+    EXPECT_EQ(ControllerNames(),
+              (std::vector<std::string>{"Intel Arc A770 Limited Edition", "Nvidia ESA - Dell XPS 730x"}));
+}
