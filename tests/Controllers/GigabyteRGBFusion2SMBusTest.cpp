@@ -2,6 +2,7 @@
 #include "FakeSysfs.h"
 #include "I2CFamilyDetection.h"
 #include "LogRecorder.h"
+#include "MotherboardSMBusLog.h"
 #include "SMBusTraffic.h"
 #include "SimulatedSMBus.h"
 
@@ -239,27 +240,24 @@ TEST_F(RGBFusion2SMBusDetectionTest, BusesOfTheBoard)
         const char* name;   // null: the simulated bus's own
         bool        chip;
         bool        found;
-        bool        skip_logged;
-        bool        probe_logged;
+        MotherboardBusLines lines;
     };
+    const MotherboardBusLines probed = {.probed = true}, skipped = {.skipped = true}, silent = {};
     const Case cases[] = {
-        {"Intel chipset bus", 0x8086, 0x7A23, 0x1458, nullptr, true, true, false, true},
-        {"AMD chipset bus", 0x1022, 0x790B, 0x1458, nullptr, true, true, false, true},
-        {"vendor 0", 0, 0x1234, 0x1458, nullptr, true, true, false, true},
-        {"FFFF:FFFF", 0xFFFF, 0xFFFF, 0x1458, nullptr, true, true, false, true},
-        {"other board maker", 0x8086, 0x7A23, 0x1043, nullptr, true, false, true, false},
-        {"bus named dmdc", 0x8086, 0x7A23, 0x1458, "SMBus dmdc 1", true, false, false, false},
-        {"not a motherboard bus", 0x10DE, 0x2204, 0x1458, nullptr, true, false, false, false},
-        {"nothing at 0x68", 0x8086, 0x7A23, 0x1458, nullptr, false, false, false, true},
+        {"Intel chipset bus", 0x8086, 0x7A23, 0x1458, nullptr, true, true, probed},
+        {"AMD chipset bus", 0x1022, 0x790B, 0x1458, nullptr, true, true, probed},
+        {"vendor 0", 0, 0x1234, 0x1458, nullptr, true, true, probed},
+        {"FFFF:FFFF", 0xFFFF, 0xFFFF, 0x1458, nullptr, true, true, probed},
+        {"other board maker", 0x8086, 0x7A23, 0x1043, nullptr, true, false, skipped},
+        {"bus named dmdc", 0x8086, 0x7A23, 0x1458, "SMBus dmdc 1", true, false, silent},
+        {"not a motherboard bus", 0x10DE, 0x2204, 0x1458, nullptr, true, false, silent},
+        {"nothing at 0x68", 0x8086, 0x7A23, 0x1458, nullptr, false, false, probed},
     };
     Board(GIGABYTE, LISTED);
     std::vector<SimulatedSMBus*> case_buses;
     for(const Case& c : cases)
     {
-        SimulatedSMBus& bus      = AddBus();
-        bus.pci_vendor           = c.vendor;
-        bus.pci_device           = c.device;
-        bus.pci_subsystem_vendor = c.subsystem_vendor;
+        SimulatedSMBus& bus = AddChipsetBus(c.vendor, c.device, c.subsystem_vendor);
         if(c.name)
         {
             std::snprintf(bus.device_name, sizeof(bus.device_name), "%s", c.name);
@@ -278,17 +276,10 @@ TEST_F(RGBFusion2SMBusDetectionTest, BusesOfTheBoard)
     {
         const Case& c = cases[i];
         SCOPED_TRACE(c.what);
-        char index[8];
-        std::snprintf(index, sizeof(index), "Bus %02zu ", i);
         EXPECT_EQ(LocationsOnBus(built, *case_buses[i]).size(), c.found ? 1u : 0u);
-        EXPECT_EQ(log.Has(LL_DEBUG, std::string(index) + "is not a motherboard or the subvendor does not match the one "
-                                                         "for Gigabyte Technology Co., Ltd., skipping detection"),
-                  c.skip_logged);
-        EXPECT_EQ(log.Has(LL_DEBUG, std::string(index) + "is a motherboard and the subvendor matches the one for "
-                                                         "Gigabyte Technology Co., Ltd., looking for a device at 0x68"),
-                  c.probe_logged);
+        EXPECT_EQ(MotherboardBusLinesFor(log, "Gigabyte RGB Fusion 2 SMBus", GIGABYTE, i, CHIP), c.lines);
         EXPECT_EQ(LinesTo(case_buses[i]->Log(), CHIP),
-                  c.probe_logged ? Traffic{c.chip ? "68 W quick" : "68 W quick !"} : Traffic{});
+                  c.lines.probed ? Traffic{c.chip ? "68 W quick" : "68 W quick !"} : Traffic{});
     }
     EXPECT_EQ(ControllerNames(), (std::vector<std::string>(4, LISTED))) << "one device of the same name per bus";
 }

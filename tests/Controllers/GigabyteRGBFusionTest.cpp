@@ -1,6 +1,7 @@
 #include "AdapterHelpers.h"
 #include "I2CFamilyDetection.h"
 #include "LogRecorder.h"
+#include "MotherboardSMBusLog.h"
 #include "SMBusTraffic.h"
 #include "SimulatedSMBus.h"
 
@@ -66,30 +67,27 @@ TEST_F(RGBFusionSMBusDetectionTest, BusesAndIdentification)
         int         vendor, device, subsystem_vendor;
         bool        chip;
         uint8_t     id;
-        bool        found;
-        bool        skip_logged;
-        bool        probe_logged;
-        Traffic     traffic;   // detection and construction
+        bool                found;
+        MotherboardBusLines lines;
+        Traffic             traffic;   // detection and construction
     };
+    const MotherboardBusLines probed = {.probed = true}, skipped = {.skipped = true}, silent = {};
     const Traffic built = {"28 W quick",           "28 R byte_data f2 -> c4", "28 W byte_data f0 00",
                            "28 W byte_data 02 09", "28 W byte_data f0 00",    "28 R byte_data 03 -> 00"};
     const Case cases[] = {
-        {"Intel chipset bus", 0x8086, 0xA2A3, 0x1458, true, 0xC4, true, false, true, built},
-        {"vendor 0", 0, 0x1234, 0x1458, true, 0xC4, true, false, true, built},
-        {"FFFF:FFFF", 0xFFFF, 0xFFFF, 0x1458, true, 0xC4, true, false, true, built},
-        {"identification is not 0xC4", 0x8086, 0xA2A3, 0x1458, true, 0xC5, false, false, true,
+        {"Intel chipset bus", 0x8086, 0xA2A3, 0x1458, true, 0xC4, true, probed, built},
+        {"vendor 0", 0, 0x1234, 0x1458, true, 0xC4, true, probed, built},
+        {"FFFF:FFFF", 0xFFFF, 0xFFFF, 0x1458, true, 0xC4, true, probed, built},
+        {"identification is not 0xC4", 0x8086, 0xA2A3, 0x1458, true, 0xC5, false, probed,
          {"28 W quick", "28 R byte_data f2 -> c5"}},
-        {"nothing at 0x28", 0x8086, 0xA2A3, 0x1458, false, 0, false, false, true, {"28 W quick !"}},
-        {"other board maker", 0x8086, 0xA2A3, 0x1849, true, 0xC4, false, true, false, {}},
-        {"not a motherboard bus", 0x8086, 0x1234, 0x1458, true, 0xC4, false, false, false, {}},
+        {"nothing at 0x28", 0x8086, 0xA2A3, 0x1458, false, 0, false, probed, {"28 W quick !"}},
+        {"other board maker", 0x8086, 0xA2A3, 0x1849, true, 0xC4, false, skipped, {}},
+        {"not a motherboard bus", 0x8086, 0x1234, 0x1458, true, 0xC4, false, silent, {}},
     };
     std::vector<SimulatedSMBus*> case_buses;
     for(const Case& c : cases)
     {
-        SimulatedSMBus& bus      = AddBus();
-        bus.pci_vendor           = c.vendor;
-        bus.pci_device           = c.device;
-        bus.pci_subsystem_vendor = c.subsystem_vendor;
+        SimulatedSMBus& bus = AddChipsetBus(c.vendor, c.device, c.subsystem_vendor);
         if(c.chip)
         {
             bus.Add<FusionChip>(CHIP).regs[RGBFusionController::REG_ID] = c.id;
@@ -105,16 +103,10 @@ TEST_F(RGBFusionSMBusDetectionTest, BusesAndIdentification)
     {
         const Case& c = cases[i];
         SCOPED_TRACE(c.what);
-        char prefix[48];
-        std::snprintf(prefix, sizeof(prefix), "[Gigabyte RGB Fusion SMBus] Bus %02zu ", i);
         EXPECT_EQ(LinesTo(case_buses[i]->Log(), CHIP), c.traffic);
         EXPECT_EQ(LocationsOnBus(locations, *case_buses[i]).size(), c.found ? 1u : 0u);
-        EXPECT_EQ(log.Has(LL_DEBUG, std::string(prefix) + "is not a motherboard or the subvendor does not match the "
-                                                          "one for Gigabyte Technology Co., Ltd., skipping detection"),
-                  c.skip_logged);
-        EXPECT_EQ(log.Has(LL_DEBUG, std::string(prefix) + "is a motherboard and the subvendor matches the one for "
-                                                          "Gigabyte Technology Co., Ltd., looking for a device at 0x28"),
-                  c.probe_logged);
+        EXPECT_EQ(MotherboardBusLinesFor(log, "Gigabyte RGB Fusion SMBus", "Gigabyte Technology Co., Ltd.", i, CHIP),
+                  c.lines);
     }
     EXPECT_EQ(ControllerNames(), (std::vector<std::string>(3, "Gigabyte Motherboard")));
     EXPECT_EQ(log.Count(LL_DEBUG, "[Gigabyte RGB Fusion SMBus]"), 6u) << "no line after a failed probe";

@@ -1,6 +1,4 @@
 #include "AdapterHelpers.h"
-#include "FakeSysfs.h"
-#include "FamilyDetection.h"
 #include "LogRecorder.h"
 #include "SuperIoTraffic.h"
 
@@ -25,18 +23,7 @@ constexpr const char* GIGABYTE = "Gigabyte Technology Co., Ltd.";
 // superio_enter's two key reads, the four that complete the key, then the id.
 const Traffic ENTRY = {"87->ff", "87->00", "87->00", "01->00", "55->00", "55->00"};
 
-class GigabyteSuperIORGBDetectionTest : public PlainFamilyDetectionTest<&DetectGigabyteSuperIORGBControllers>
-{
-protected:
-    void Board(const std::string& vendor, const std::string& name)
-    {
-        sysfs.SetDmi("board_vendor", vendor);
-        sysfs.SetDmi("board_name", name);
-    }
-
-    FakeSysfs        sysfs;
-    InstalledSuperIo sio;
-};
+using GigabyteSuperIORGBDetectionTest = SuperIoFamilyDetectionTest<&DetectGigabyteSuperIORGBControllers>;
 }
 
 TEST_F(GigabyteSuperIORGBDetectionTest, Registered)
@@ -72,13 +59,7 @@ TEST_F(GigabyteSuperIORGBDetectionTest, MakerChipAndBoard)
     {
         SCOPED_TRACE(c.what);
         InstalledSuperIo fresh;
-        for(auto [port, id] : {std::pair{0x2E, c.id_2e}, std::pair{0x4E, c.id_4e}})
-        {
-            if(id >= 0)
-            {
-                fresh.ChipWithId(static_cast<uint16_t>(port), static_cast<uint16_t>(id));
-            }
-        }
+        fresh.ChipsWithIds(c.id_2e, c.id_4e);
         Board(c.vendor, c.board);
 
         RunPass();
@@ -126,7 +107,6 @@ TEST_F(GigabyteSuperIORGBDetectionTest, WithoutPortAccessNothingIsFound)
     sio.ChipWithId(0x2E, 0x8620);
     sio.ports->open_result = -EACCES;
     Board(GIGABYTE, "X570 UD");
-    LogRecorder log;
 
     RunPass();
 

@@ -1,6 +1,4 @@
 #include "AdapterHelpers.h"
-#include "FakeSysfs.h"
-#include "FamilyDetection.h"
 #include "LogRecorder.h"
 #include "SuperIoTraffic.h"
 
@@ -21,19 +19,7 @@ using Traffic = std::vector<std::string>;
 
 constexpr const char* MSI = "Micro-Star International Co., Ltd.";
 
-class MSIRGBDetectionTest : public PlainFamilyDetectionTest<&DetectMSIRGBControllers>
-{
-protected:
-    void Board(const std::string& vendor, const std::string& name)
-    {
-        sysfs.SetDmi("board_vendor", vendor);
-        sysfs.SetDmi("board_name", name);
-    }
-
-    FakeSysfs        sysfs;
-    InstalledSuperIo sio;
-    LogRecorder      log;
-};
+using MSIRGBDetectionTest = SuperIoFamilyDetectionTest<&DetectMSIRGBControllers>;
 }
 
 TEST_F(MSIRGBDetectionTest, Registered)
@@ -83,12 +69,10 @@ TEST_F(MSIRGBDetectionTest, MakerBoardNumberAndChip)
     {
         SCOPED_TRACE(c.what);
         InstalledSuperIo fresh;
-        for(auto [port, id] : {std::pair{0x2E, c.id_2e}, std::pair{0x4E, c.id_4e}})
+        fresh.ChipsWithIds(c.id_2e, c.id_4e);
+        if(c.id_2e >= 0)
         {
-            if(id >= 0)
-            {
-                fresh.ChipWithId(static_cast<uint16_t>(port), static_cast<uint16_t>(id)).regs[0xFF] = 0x5A;
-            }
+            fresh.ports->ChipAt(0x2E).regs[0xFF] = 0x5A;   // shows whether detection wrote it
         }
         Board(c.vendor, c.board);
 

@@ -1,9 +1,13 @@
 #pragma once
 
-// Super I/O lighting tests: a SimulatedSuperIo installed as the ports, and
-// its port log read back as register traffic.
+// Super I/O lighting tests: a SimulatedSuperIo installed as the ports, its
+// port log read back as register traffic, and a detection fixture with the
+// board identity.
 
 #include "DeviceIdle.h"
+#include "FakeSysfs.h"
+#include "FamilyDetection.h"
+#include "LogRecorder.h"
 #include "SimulatedSuperIo.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A fresh SimulatedSuperIo serves every Super I/O access while this lives;
@@ -31,6 +36,18 @@ struct InstalledSuperIo
         chip.regs[0x20]              = static_cast<uint8_t>(id >> 8);
         chip.regs[0x21]              = static_cast<uint8_t>(id & 0xFF);
         return chip;
+    }
+
+    // Chips at 0x2E and 0x4E with these ids; -1 leaves the port empty.
+    void ChipsWithIds(int id_2e, int id_4e)
+    {
+        for(auto [port, id] : {std::pair{uint16_t{0x2E}, id_2e}, std::pair{uint16_t{0x4E}, id_4e}})
+        {
+            if(id >= 0)
+            {
+                ChipWithId(port, static_cast<uint16_t>(id));
+            }
+        }
     }
 
     std::shared_ptr<SimulatedSuperIo> ports;
@@ -86,3 +103,20 @@ inline std::vector<std::string> SuperIoTraffic(SimulatedSuperIo& ports, uint16_t
     EXPECT_TRUE(WaitForDeviceIdle(device));
     return SuperIoRegisterTraffic(ports.Log(), index_port);
 }
+
+// A plain-detector fixture for Super I/O families: the DMI board identity in
+// a fake sysfs, a simulated Super I/O and a log recorder.
+template <PlainDetectFunctionPointer... Detect>
+class SuperIoFamilyDetectionTest : public PlainFamilyDetectionTest<Detect...>
+{
+protected:
+    void Board(const std::string& vendor, const std::string& name)
+    {
+        sysfs.SetDmi("board_vendor", vendor);
+        sysfs.SetDmi("board_name", name);
+    }
+
+    FakeSysfs        sysfs;
+    InstalledSuperIo sio;
+    LogRecorder      log;
+};
