@@ -29,7 +29,7 @@ const SpeedModeSpec MODES[] = {
 
 const ModeRange BRIGHTNESS = {15, 100, 100};
 
-// Channel names; the "???" channels are not known to be wired on any board.
+// Channel names; what the "???" channels drive is not known.
 const char* const CHANNEL_NAMES[RGBFusion2SMBusController::LED_COUNT] = {
     "CPU", "???", "Motherboard Logo", "Case Rear", "Case", "???", "???", "ARGB Header 1", "ARGB Header 2", "???",
 };
