@@ -280,6 +280,7 @@ QWidget* KervaniDashboard::BuildSidePanel()
     preview_button->setFixedSize(IsEnglishUi() ? 92 : 64, 26);
     card_row->addWidget(current_effect_label, 1);
     card_row->addWidget(preview_button);
+    connect(preview_button, &QPushButton::clicked, this, &KervaniDashboard::OpenLedPreview);
     effects_layout->addWidget(current_effect_card);
 
     effects_panel = MakeNamedFrame("colorPanel", effects_side);
@@ -388,10 +389,6 @@ void KervaniDashboard::SetMusicLevel(int percent)
 }
 
 void KervaniDashboard::SetMusicBeat(int beat_index)
-{
-}
-
-void KervaniDashboard::SetMusicPitch(int note, int brightness)
 {
 }
 

@@ -385,6 +385,8 @@ private:
     int               music_pitch_note   = 0;
     int               music_pitch_level  = 0;
     LedPreviewDialog* led_preview_dialog = nullptr;
+    // Closes the LED strip preview before the devices it reads are replaced.
+    void              CloseLedPreview();
 
     // ---- Effect view and cards.
 

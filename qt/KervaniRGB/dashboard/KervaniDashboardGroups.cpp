@@ -27,6 +27,7 @@ void PruneVanishedDevices(std::vector<DeviceGroupNode>& nodes, const std::vector
 
 void KervaniDashboard::SetDeviceList(const std::vector<RGBController*>& controllers)
 {
+    CloseLedPreview();
     RGBController* previous_focus = focused_controller;
     if(selection_timer != nullptr)
     {
