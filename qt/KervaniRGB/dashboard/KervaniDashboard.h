@@ -387,6 +387,8 @@ private:
     LedPreviewDialog* led_preview_dialog = nullptr;
     // Closes the LED strip preview before the devices it reads are replaced.
     void              CloseLedPreview();
+    // Tests set the phases and levels the colour functions read.
+    friend struct EffectColorProbe;
 
     // ---- Effect view and cards.
 
