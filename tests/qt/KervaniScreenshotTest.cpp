@@ -25,6 +25,8 @@
 #include "TempConfigDir.h"
 #include "TempResourceManager.h"
 #include "RailFixture.h"
+#include "KervaniLedPreviewDialog.h"
+#include "tests/qt/KervaniRGB/dashboard/ZonedDevice.h"
 
 namespace
 {
@@ -190,6 +192,23 @@ TEST_F(KervaniScreenshots, Take)
     hardware_ids.Fill(ScreenshotHardwareLists());
     SaveModal([&]() { hardware_ids.exec(); }, QStringLiteral("hardware-ids"));
     InstallDictionaryTranslator(QStringLiteral("zh"));
+}
+
+// The LED strip preview dialog, dark and light.
+TEST_F(KervaniScreenshots, LedStripPreview)
+{
+    ZonedDevice board("Mainboard ARGB", { 30, 0, 18 });
+    ZonedDevice strip("Desk strip", { 60 });
+    ZonedDevice fans("Front fans", { 12, 12, 12 });
+    const std::vector<RGBController*> devices = { &board, &strip, &fans };
+    for(const bool dark : { true, false })
+    {
+        qApp->setProperty("kervani_dark_theme", dark);
+        LedPreviewDialog dialog(devices, QStringLiteral("Rainbow"), QColor(0xD8, 0x6B, 0xFF), {}, 100, 60);
+        dialog.setAttribute(Qt::WA_DeleteOnClose, false);
+        Save(&dialog, dark ? QStringLiteral("led-preview-dark") : QStringLiteral("led-preview-light"));
+    }
+    qApp->setProperty("kervani_dark_theme", QVariant());
 }
 
 } // namespace
