@@ -192,7 +192,9 @@ void KervaniDashboard::BuildTemperatureBox(QVBoxLayout* panel_layout)
     source_row->addWidget(MakeMuted(tr("温度来源"), temperature_box));
     source_row->addWidget(source_box, 1);
     layout->addLayout(source_row);
-    layout->addWidget(MakeMuted(tr("温度颜色（低温 / 中间 / 高温），点击色块自定义"), temperature_box));
+    QLabel* hint = MakeMuted(tr("温度颜色（低温 / 中间 / 高温），点击色块自定义"), temperature_box);
+    hint->setWordWrap(true); // the English hint is wider than the panel
+    layout->addWidget(hint);
 
     temperature_button_row = new QHBoxLayout();
     temperature_button_row->setSpacing(12);
