@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTimer>
 
 #include "ColorWheel.h"
 #include "DashboardFixture.h"
@@ -320,6 +321,71 @@ TEST_F(KervaniEffectsPanelTest, ApplySendsThePanelsEffect)
     EXPECT_EQ(StatusLine(&dashboard)->text(),
               QStringLiteral("●  已同步到 %1").arg(dashboard.DeviceDisplayName(controllers[0])));
     EXPECT_EQ(StatusLine(&dashboard)->styleSheet(), "color:#59E3A7; font-size:11px;");
+}
+
+TEST_F(KervaniEffectsPanelTest, PreviewsFollowTheFocusedDevicesMode)
+{
+    DashboardDevices            devices;
+    std::vector<RGBController*> with_static = devices.Add({ { "Board", DEVICE_TYPE_MOTHERBOARD, "Test", "A", true } });
+    std::vector<RGBController*> direct_only = devices.Add({ { "Strip" } });
+    with_static[0]->modes[0].colors = { ToRGBColor(0, 0, 255), ToRGBColor(0, 255, 0) };
+    const struct
+    {
+        const char*                 label;
+        std::vector<RGBController*> list;
+        const char*                 effect;
+        const char*                 name;
+        std::vector<QColor>         colors; // the first is the preview colour
+    } cases[] = {
+        { "no device", {}, "Breathing", "Breathing", { RED } },
+        { "no device, no effect", {}, "", "Static", { RED } },
+        { "device mode with colours", with_static, "Breathing", "Static", { BLUE, GREEN } },
+        { "Direct mode", direct_only, "Breathing", "Breathing", { QColor(255, 255, 255) } },
+    };
+    for(const auto& c : cases)
+    {
+        dashboard.SetDeviceList(c.list);
+        dashboard.SetCurrentEffect(QString::fromUtf8(c.effect), RED, 80, 60, 1, { RED });
+        EXPECT_EQ(dashboard.PreviewEffectName(), c.name) << c.label;
+        EXPECT_EQ(dashboard.PreviewColor(), c.colors.front()) << c.label;
+        EXPECT_EQ(Names(dashboard.PreviewColors()), Names(c.colors)) << c.label;
+    }
+}
+
+TEST_F(KervaniEffectsPanelTest, SelectionTimerAppliesTheCurrentEffect)
+{
+    DashboardDevices devices;
+    QSignalSpy       spy(&dashboard, &KervaniDashboard::ApplyRequested);
+    QTimer*          timer = nullptr;
+    for(QTimer* each : dashboard.findChildren<QTimer*>())
+    {
+        if(each->isSingleShot() && each->interval() == 260)
+        {
+            timer = each;
+        }
+    }
+    ASSERT_NE(timer, nullptr);
+    const struct
+    {
+        const char* label;
+        bool        device;
+        const char* effect;
+        int         requests;
+    } cases[] = { { "no device", false, "Breathing", 0 }, { "no effect", true, "", 0 }, { "both", true, "Breathing", 1 } };
+    for(const auto& c : cases)
+    {
+        spy.clear();
+        dashboard.SetDeviceList(c.device ? devices.Add({ { "Strip" } }) : std::vector<RGBController*>());
+        dashboard.SetCurrentEffect(QString::fromUtf8(c.effect), RED, 80, 60, 1, { RED });
+        timer->start(0);
+        ProcessPendingEvents();
+        ASSERT_EQ(spy.count(), c.requests) << c.label;
+        if(c.requests > 0)
+        {
+            EXPECT_TRUE(spy.at(0).at(0).toBool()) << c.label;
+            EXPECT_EQ(StatusLine(&dashboard)->styleSheet(), "color:#59E3A7; font-size:11px;") << c.label;
+        }
+    }
 }
 
 TEST(KervaniEffectsPanelRail, SyncedTargetNamesTheSelection)
