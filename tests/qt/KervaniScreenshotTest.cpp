@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "KervaniChrome.h"
 #include "KervaniBridge.h"
@@ -54,6 +55,15 @@ protected:
         widget->raise();
         SpinUntil([]() { return false; }, 400);
         EXPECT_TRUE(widget->grab().save(out + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
+
+    // A part of a shown widget, over the widget's own background.
+    void SavePart(QWidget* widget, QWidget* part, const QString& name)
+    {
+        widget->show();
+        SpinUntil([]() { return false; }, 400);
+        const QRect area(part->mapTo(widget, QPoint(0, 0)), part->size());
+        EXPECT_TRUE(widget->grab(area).save(out + QLatin1Char('/') + name + QStringLiteral(".png")));
     }
 
     void SaveModal(const std::function<void()>& run, const QString& name)
@@ -209,6 +219,39 @@ TEST_F(KervaniScreenshots, LedStripPreview)
         Save(&dialog, dark ? QStringLiteral("led-preview-dark") : QStringLiteral("led-preview-light"));
     }
     qApp->setProperty("kervani_dark_theme", QVariant());
+
+// The dashboard's effects panel, dark and light: a Rainbow being edited and
+// the Temperature colours.
+TEST_F(KervaniScreenshots, EffectsPanel)
+{
+    DashboardDevices                  devices;
+    const std::vector<RGBController*> controllers = AddRailDevices(devices);
+    for(const bool light : { false, true })
+    {
+        const QString suffix = light ? QStringLiteral("light") : QStringLiteral("dark");
+        // The window paints the backdrop behind the dashboard: a plain one here.
+        QWidget backdrop;
+        backdrop.setObjectName(QStringLiteral("backdrop"));
+        backdrop.setStyleSheet(QStringLiteral("QWidget#backdrop { background:%1; }").arg(light ? "#EEF6FD" : "#140C20"));
+        auto* fill      = new QVBoxLayout(&backdrop);
+        auto* dashboard = new KervaniDashboard(&backdrop);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(dashboard);
+        backdrop.resize(1280, 820);
+        dashboard->ApplyThemeStyles(light);
+        dashboard->SetDeviceList(controllers);
+        backdrop.show();
+        auto* side = dashboard->findChild<QStackedWidget*>(QStringLiteral("sidePanelStack"));
+        ASSERT_NE(side, nullptr);
+
+        dashboard->SetCurrentEffect(QStringLiteral("Rainbow"), QColor(255, 0, 0), 80, 60, 1, {});
+        dashboard->ShowColorAreaForEffect();
+        SavePart(&backdrop, side, QStringLiteral("effects-panel-") + suffix);
+
+        dashboard->SetCurrentEffect(QStringLiteral("Temperature"), QColor(0, 255, 0), 80, 60, 1, {});
+        dashboard->ShowColorAreaForEffect();
+        SavePart(&backdrop, side, QStringLiteral("effects-panel-temperature-") + suffix);
+    }
 }
 
 } // namespace

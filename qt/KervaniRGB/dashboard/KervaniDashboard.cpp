@@ -76,6 +76,7 @@ KervaniDashboard::KervaniDashboard(QWidget* parent) : QWidget(parent)
     selection_timer = new QTimer(this);
     selection_timer->setSingleShot(true);
     selection_timer->setInterval(260);
+    connect(selection_timer, &QTimer::timeout, this, [this]() { ApplySelectionAfterDelay(false); });
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(14, 14, 14, 14);
@@ -283,7 +284,9 @@ QWidget* KervaniDashboard::BuildSidePanel()
     connect(preview_button, &QPushButton::clicked, this, &KervaniDashboard::OpenLedPreview);
     effects_layout->addWidget(current_effect_card);
 
-    effects_panel = MakeNamedFrame("colorPanel", effects_side);
+    // The scroll area holds the "colorPanel" frame of the effects panel.
+    effects_panel = BuildEffectsPanel();
+    effects_panel->setParent(effects_side);
     effects_layout->addWidget(effects_panel, 1);
     effects_container = effects_side;
 
@@ -398,11 +401,6 @@ void KervaniDashboard::SetMusicStatus(const QString& status)
 
 void KervaniDashboard::SetMusicHintText(const QString& text)
 {
-}
-
-QString KervaniDashboard::SyncedTargetText() const
-{
-    return QString();
 }
 
 void KervaniDashboard::RefreshMusicPanel()

@@ -380,6 +380,37 @@ private:
     QSlider*    brightness_slider = nullptr;
     QSlider*    speed_slider      = nullptr;
     ColorWheel* color_wheel       = nullptr;
+    QWidget*                   temperature_box         = nullptr;
+    QWidget*                   normal_color_area       = nullptr;
+    QLabel*                    cpu_temperature_label   = nullptr;
+    QTimer*                    temperature_timer       = nullptr;
+    class QHBoxLayout*         temperature_button_row  = nullptr;
+    QPushButton*               temperature_buttons[3]  = {};
+    QLabel*                    color_count_label       = nullptr;
+    class QHBoxLayout*         color_slot_row          = nullptr;
+    QList<class SwatchButton*> color_swatches;
+    QLineEdit*                 hex_edit                = nullptr;
+    class QSpinBox*            rgb_spin_boxes[3]       = {};
+    QLabel*                    brightness_value_label  = nullptr;
+    QLabel*                    speed_title_label       = nullptr;
+    QLabel*                    speed_value_label       = nullptr;
+    QButtonGroup*              direction_group         = nullptr;
+    void            BuildTemperatureBox(QVBoxLayout* panel_layout);
+    void            BuildColorArea(QVBoxLayout* panel_layout);
+    void            ConnectEffectsPanel(QPushButton* apply_button);
+    void            AddTemperatureColorButton(const QString& title, const QString& range, QColor& color,
+                                              QPushButton*& button);
+    void            RefreshCpuTemperatureLabel();
+    void            ApplyRgbSpinBoxes();
+    void            ApplyPalettePreset(const QString& colors);
+    void            RandomizeColors();
+    void            TakeColorList(const std::vector<QColor>& colors);
+    void            OnHexTyped(const QString& text);
+    void            OnHexCommitted();
+    void            ApplySelectionAfterDelay(bool explicit_apply);
+    void            ShowSyncedTarget();
+    const LedGroup* AppliedLedGroup() const;
+    bool            DeviceModeShown() const;
 
     // ---- Effect vocabulary, colour functions and the LED strip preview.
     int               music_pitch_note   = 0;
