@@ -219,6 +219,7 @@ TEST_F(KervaniScreenshots, LedStripPreview)
         Save(&dialog, dark ? QStringLiteral("led-preview-dark") : QStringLiteral("led-preview-light"));
     }
     qApp->setProperty("kervani_dark_theme", QVariant());
+}
 
 // The dashboard's effects panel, dark and light: a Rainbow being edited and
 // the Temperature colours.
