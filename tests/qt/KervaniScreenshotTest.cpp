@@ -192,4 +192,43 @@ TEST_F(KervaniScreenshots, Take)
     InstallDictionaryTranslator(QStringLiteral("zh"));
 }
 
+// The lighting page at three and five card columns, dark and light.
+TEST_F(KervaniScreenshots, LightingPageCards)
+{
+    for(const char* layout : { "dashboard", "legacy" })
+    {
+        TempConfigDir   dir;
+        SettingsManager store;
+        dir.WriteFile("Lumivex.json", std::string(R"({"Kervani": {"layout": ")") + layout + "\"}}");
+        store.LoadSettings(dir.File("Lumivex.json"));
+        KervaniWindowServices services;
+        services.settings          = &store;
+        services.config_dir        = dir.Path();
+        services.runtime_dir       = QString::fromStdString((dir.Path() / "run").string());
+        services.check_for_updates = false;
+
+        DashboardDevices                  devices;
+        const std::vector<RGBController*> controllers = AddRailDevices(devices);
+        KervaniWindow                     window(nullptr, services);
+        auto* pages     = window.findChild<QStackedWidget*>(QStringLiteral("pageStack"));
+        auto* dashboard = window.findChild<KervaniDashboard*>();
+        ASSERT_TRUE(pages != nullptr && dashboard != nullptr);
+        pages->setCurrentWidget(dashboard);
+        ShowRailDevices(dashboard, controllers, RailFixture::SAVED);
+        ASSERT_TRUE(dashboard->SelectDevicesByLocation({ QStringLiteral("HID: /dev/hidraw0") }));
+        dashboard->SelectEffectCard(QStringLiteral("Rainbow"), QStringLiteral("Rainbow"), QString());
+        dashboard->RebuildEffectCards();
+        const QString theme = QString::fromLatin1(layout) == QLatin1String("legacy") ? QStringLiteral("light")
+                                                                                      : QStringLiteral("dark");
+        // Three columns need a dashboard below 1150 px, under the window's own minimum.
+        window.setMinimumSize(1100, 700);
+        for(const auto& [width, columns] : { std::pair{ 1140, 3 }, std::pair{ 1340, 5 } })
+        {
+            window.resize(width, 820);
+            Save(&window, QStringLiteral("lighting-%1-columns-%2").arg(columns).arg(theme));
+            EXPECT_EQ(dashboard->EffectCardColumns(), columns);
+        }
+    }
+}
+
 } // namespace
