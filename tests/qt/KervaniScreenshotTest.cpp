@@ -94,6 +94,25 @@ HardwareIdLists ScreenshotHardwareLists()
     return lists;
 }
 
+// Settings of a window in one layout ("dashboard" dark, "legacy" light) in a
+// fresh configuration directory.
+struct ScreenshotWindowSetup
+{
+    explicit ScreenshotWindowSetup(const char* layout)
+    {
+        dir.WriteFile("Lumivex.json", std::string(R"({"Kervani": {"layout": ")") + layout + "\"}}");
+        store.LoadSettings(dir.File("Lumivex.json"));
+        services.settings          = &store;
+        services.config_dir        = dir.Path();
+        services.runtime_dir       = QString::fromStdString((dir.Path() / "run").string());
+        services.check_for_updates = false;
+    }
+
+    TempConfigDir         dir;
+    SettingsManager       store;
+    KervaniWindowServices services;
+};
+
 TEST_F(KervaniScreenshots, Take)
 {
     // The supported-devices dialog lists the detector switches of these settings.
@@ -105,15 +124,8 @@ TEST_F(KervaniScreenshots, Take)
     auto resources = MakeTempResourceManager(detector_dir, detector_settings);
     for(const char* layout : {"dashboard", "legacy"})
     {
-        TempConfigDir   dir;
-        SettingsManager store;
-        dir.WriteFile("Lumivex.json", std::string(R"({"Kervani": {"layout": ")") + layout + "\"}}");
-        store.LoadSettings(dir.File("Lumivex.json"));
-        KervaniWindowServices services;
-        services.settings          = &store;
-        services.config_dir        = dir.Path();
-        services.runtime_dir       = QString::fromStdString((dir.Path() / "run").string());
-        services.check_for_updates = false;
+        ScreenshotWindowSetup setup(layout);
+        const KervaniWindowServices& services = setup.services;
 
         const QString suffix = QString::fromLatin1(layout);
         // The dashboard's devices outlive the window that shows them.
@@ -197,15 +209,8 @@ TEST_F(KervaniScreenshots, LightingPageCards)
 {
     for(const char* layout : { "dashboard", "legacy" })
     {
-        TempConfigDir   dir;
-        SettingsManager store;
-        dir.WriteFile("Lumivex.json", std::string(R"({"Kervani": {"layout": ")") + layout + "\"}}");
-        store.LoadSettings(dir.File("Lumivex.json"));
-        KervaniWindowServices services;
-        services.settings          = &store;
-        services.config_dir        = dir.Path();
-        services.runtime_dir       = QString::fromStdString((dir.Path() / "run").string());
-        services.check_for_updates = false;
+        ScreenshotWindowSetup setup(layout);
+        const KervaniWindowServices& services = setup.services;
 
         DashboardDevices                  devices;
         const std::vector<RGBController*> controllers = AddRailDevices(devices);
@@ -228,6 +233,9 @@ TEST_F(KervaniScreenshots, LightingPageCards)
             Save(&window, QStringLiteral("lighting-%1-columns-%2").arg(columns).arg(theme));
             EXPECT_EQ(dashboard->EffectCardColumns(), columns);
         }
+        // The advanced view: the media cards over the music spectrum.
+        ButtonWithText(dashboard, window.tr("高级"))->click();
+        Save(&window, QStringLiteral("lighting-advanced-%1").arg(theme));
     }
 }
 

@@ -84,16 +84,39 @@ void FillRadial(QPainter& painter, const QRectF& r, const QPointF& centre, doubl
     painter.fillRect(r, glow);
 }
 
-// The accent dot and status line shared by the music and video previews.
-void DrawStatusDot(QPainter& painter, const QColor& accent)
+constexpr int LEFT_MIDDLE = Qt::AlignLeft | Qt::AlignVCenter;
+
+// The texts of the music and video previews and the widths of their boxes.
+struct MediaCaption
 {
+    QString status;
+    QString title;
+    QString subtitle;
+    QString footer;
+    double  status_width;
+    double  title_width;
+    double  subtitle_width;
+    double  footer_width;
+    QColor  subtitle_colour;
+};
+
+// Accent dot, status, title, subtitle and footer of a media preview.
+void DrawMediaCaption(QPainter& painter, const QWidget* widget, bool light, const MediaCaption& caption)
+{
+    const QColor accent = Themed(light, "#2F9E7A", "#59E3A7");
+    const QColor muted  = Themed(light, "#5E7C91", "#B9A7CF");
     painter.setPen(accent);
     painter.setBrush(accent);
     painter.drawEllipse(QPointF(22, 25), 4, 4);
     painter.setBrush(Qt::NoBrush);
-}
 
-constexpr int LEFT_MIDDLE = Qt::AlignLeft | Qt::AlignVCenter;
+    DrawText(painter, QRectF(34, 14, caption.status_width, 24), LEFT_MIDDLE, caption.status, muted);
+    DrawText(painter, QRectF(20, 48, caption.title_width, 40), LEFT_MIDDLE, caption.title,
+             Themed(light, "#1B2B3A", "#F4EEFF"), 22, 700);
+    painter.setFont(widget->font());
+    DrawText(painter, QRectF(22, 92, caption.subtitle_width, 22), LEFT_MIDDLE, caption.subtitle, caption.subtitle_colour);
+    DrawText(painter, QRectF(22, widget->height() - 30, caption.footer_width, 20), LEFT_MIDDLE, caption.footer, muted);
+}
 
 } // namespace
 
@@ -216,18 +239,9 @@ void MusicSpectrumCanvas::paintEvent(QPaintEvent*)
     FillRadial(painter, r, QPointF(0.72 * w, 0.65 * h), 0.5 * w,
                light ? QColor(120, 170, 230, 40) : QColor(190, 70, 255, 34));
 
-    const QColor accent   = Themed(light, "#2F9E7A", "#59E3A7");
-    const QColor muted    = Themed(light, "#5E7C91", "#B9A7CF");
-    const QColor title    = Themed(light, "#1B2B3A", "#F4EEFF");
-    const QColor subtitle = Themed(light, "#6F8BA3", "#B9A7CF");
-    const QFont  base     = font();
-
-    DrawStatusDot(painter, accent);
-    DrawText(painter, QRectF(34, 14, 180, 24), LEFT_MIDDLE, running ? tr("正在运行") : tr("待启动"), muted);
-    DrawText(painter, QRectF(20, 48, 260, 40), LEFT_MIDDLE, tr("音乐律动"), title, 22, 700);
-    painter.setFont(base);
-    DrawText(painter, QRectF(22, 92, 280, 22), LEFT_MIDDLE, tr("跟随电脑正在播放的声音变化"), subtitle);
-    DrawText(painter, QRectF(22, h - 30, 220, 20), LEFT_MIDDLE, tr("16 段频谱 · 立体声"), muted);
+    DrawMediaCaption(painter, this, light,
+                     { running ? tr("正在运行") : tr("待启动"), tr("音乐律动"), tr("跟随电脑正在播放的声音变化"),
+                       tr("16 段频谱 · 立体声"), 180, 260, 280, 220, Themed(light, "#6F8BA3", "#B9A7CF") });
 
     const double cx = 0.63 * w;
     const double cy = 0.8 * h;
@@ -303,18 +317,10 @@ void VideoPreviewCanvas::paintEvent(QPaintEvent*)
     FillGradient(painter, r, r.topLeft(), QPointF(0.55 * r.width(), r.top()),
                  { { 0.0, WithAlpha(veil, 235) }, { 0.7, WithAlpha(veil, light ? 130 : 120) }, { 1.0, WithAlpha(veil, 0) } });
 
-    const QColor accent = Themed(light, "#2F9E7A", "#59E3A7");
-    const QColor muted  = Themed(light, "#5E7C91", "#B9A7CF");
-    const QColor title  = Themed(light, "#1B2B3A", "#F4EEFF");
-    const QFont  base   = font();
-
-    DrawStatusDot(painter, accent);
-    DrawText(painter, QRectF(34, 14, 200, 24), LEFT_MIDDLE, running ? tr("正在运行") : tr("待启动"), muted);
-    DrawText(painter, QRectF(20, 48, 300, 40), LEFT_MIDDLE, tr("视频画面"), title, 22, 700);
-    painter.setFont(base);
-    DrawText(painter, QRectF(22, 92, 330, 22), LEFT_MIDDLE, tr("%1 · 实时灯光预览").arg(source_label), muted);
-    DrawText(painter, QRectF(22, h - 30, 260, 20), LEFT_MIDDLE,
-             running ? tr("画面拾色 · 实时") : tr("选择来源并启动视频灯效"), muted);
+    DrawMediaCaption(painter, this, light,
+                     { running ? tr("正在运行") : tr("待启动"), tr("视频画面"), tr("%1 · 实时灯光预览").arg(source_label),
+                       running ? tr("画面拾色 · 实时") : tr("选择来源并启动视频灯效"), 200, 300, 330, 260,
+                       Themed(light, "#5E7C91", "#B9A7CF") });
     if(frame.isNull())
     {
         DrawText(painter, QRectF(0.5 * w, 0, 0.5 * w, h), Qt::AlignCenter, tr("等待画面…"),

@@ -15,18 +15,6 @@
 namespace
 {
 
-QPushButton* ButtonWithText(QWidget* root, const QString& text)
-{
-    for(QPushButton* button : root->findChildren<QPushButton*>())
-    {
-        if(button->text() == text)
-        {
-            return button;
-        }
-    }
-    return nullptr;
-}
-
 QString SidePage(QWidget* root)
 {
     return root->findChild<QStackedWidget*>("sidePanelStack")->currentWidget()->objectName();
