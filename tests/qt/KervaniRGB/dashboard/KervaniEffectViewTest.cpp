@@ -285,6 +285,12 @@ TEST_F(EffectViewTest, CardsCheckTheCurrentEffect)
     }
     EXPECT_EQ(checked, 1);
 
+    // Every card takes the height that shares the card area's viewport.
+    auto* area = qobject_cast<QScrollArea*>(cards.front()->parentWidget()->parentWidget()->parentWidget());
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(cards.front()->height(), EffectCardHeight(area->viewport()->height(), static_cast<int>(cards.size()),
+                                                        dashboard.EffectCardColumns()));
+
     // Clicking another card makes it the current effect.
     EffectCard* other = cards.front()->isChecked() ? cards.back() : cards.front();
     other->click();
