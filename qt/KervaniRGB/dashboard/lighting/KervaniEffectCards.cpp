@@ -72,7 +72,6 @@ void KervaniDashboard::RebuildEffectCards()
         widget->hide();
         if(widget != music_card && widget != temperature_card && widget != video_card)
         {
-            widget->setParent(nullptr);
             widget->deleteLater();
         }
     }

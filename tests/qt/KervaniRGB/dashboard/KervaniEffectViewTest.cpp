@@ -47,13 +47,13 @@ EffectCard* MediaCard(QWidget* root, const char* key)
     return nullptr;
 }
 
-// The normal cards now in the grid (cards waiting for deletion have no parent).
+// The normal cards now in the grid (cards waiting for deletion are hidden).
 QList<EffectCard*> NormalCards(QWidget* root)
 {
     QList<EffectCard*> cards;
     for(EffectCard* card : root->findChildren<EffectCard*>())
     {
-        if(!IsOneOf(card->key, { "Music", "Video", "Temperature" }))
+        if(!card->isHidden() && !IsOneOf(card->key, { "Music", "Video", "Temperature" }))
         {
             cards.append(card);
         }
