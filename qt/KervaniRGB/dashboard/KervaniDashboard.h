@@ -392,7 +392,6 @@ private:
     void        OnFocusedDeviceChanged();
     void        ShowSidePage(QWidget* page);
     void        ShowPreviewPage(QWidget* page, bool running);
-    void        LayOutEffectCards();
     EffectCard* MakeEffectCard(const QString& key, const QString& label, const QString& description);
     EffectCard* music_card              = nullptr;
     EffectCard* temperature_card        = nullptr;
