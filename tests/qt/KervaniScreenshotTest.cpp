@@ -106,6 +106,25 @@ HardwareIdLists ScreenshotHardwareLists()
     return lists;
 }
 
+// Settings of a window in one layout ("dashboard" dark, "legacy" light) in a
+// fresh configuration directory.
+struct ScreenshotWindowSetup
+{
+    explicit ScreenshotWindowSetup(const char* layout)
+    {
+        dir.WriteFile("Lumivex.json", std::string(R"({"Kervani": {"layout": ")") + layout + "\"}}");
+        store.LoadSettings(dir.File("Lumivex.json"));
+        services.settings          = &store;
+        services.config_dir        = dir.Path();
+        services.runtime_dir       = QString::fromStdString((dir.Path() / "run").string());
+        services.check_for_updates = false;
+    }
+
+    TempConfigDir         dir;
+    SettingsManager       store;
+    KervaniWindowServices services;
+};
+
 TEST_F(KervaniScreenshots, Take)
 {
     // The supported-devices dialog lists the detector switches of these settings.
@@ -117,15 +136,8 @@ TEST_F(KervaniScreenshots, Take)
     auto resources = MakeTempResourceManager(detector_dir, detector_settings);
     for(const char* layout : {"dashboard", "legacy"})
     {
-        TempConfigDir   dir;
-        SettingsManager store;
-        dir.WriteFile("Lumivex.json", std::string(R"({"Kervani": {"layout": ")") + layout + "\"}}");
-        store.LoadSettings(dir.File("Lumivex.json"));
-        KervaniWindowServices services;
-        services.settings          = &store;
-        services.config_dir        = dir.Path();
-        services.runtime_dir       = QString::fromStdString((dir.Path() / "run").string());
-        services.check_for_updates = false;
+        ScreenshotWindowSetup setup(layout);
+        const KervaniWindowServices& services = setup.services;
 
         const QString suffix = QString::fromLatin1(layout);
         // The dashboard's devices outlive the window that shows them.
@@ -252,6 +264,41 @@ TEST_F(KervaniScreenshots, EffectsPanel)
         dashboard->SetCurrentEffect(QStringLiteral("Temperature"), QColor(0, 255, 0), 80, 60, 1, {});
         dashboard->ShowColorAreaForEffect();
         SavePart(&backdrop, side, QStringLiteral("effects-panel-temperature-") + suffix);
+    }
+}
+
+// The lighting page at three and five card columns, dark and light.
+TEST_F(KervaniScreenshots, LightingPageCards)
+{
+    for(const char* layout : { "dashboard", "legacy" })
+    {
+        ScreenshotWindowSetup setup(layout);
+        const KervaniWindowServices& services = setup.services;
+
+        DashboardDevices                  devices;
+        const std::vector<RGBController*> controllers = AddRailDevices(devices);
+        KervaniWindow                     window(nullptr, services);
+        auto* pages     = window.findChild<QStackedWidget*>(QStringLiteral("pageStack"));
+        auto* dashboard = window.findChild<KervaniDashboard*>();
+        ASSERT_TRUE(pages != nullptr && dashboard != nullptr);
+        pages->setCurrentWidget(dashboard);
+        ShowRailDevices(dashboard, controllers, RailFixture::SAVED);
+        ASSERT_TRUE(dashboard->SelectDevicesByLocation({ QStringLiteral("HID: /dev/hidraw0") }));
+        dashboard->SelectEffectCard(QStringLiteral("Rainbow"), QStringLiteral("Rainbow"), QString());
+        dashboard->RebuildEffectCards();
+        const QString theme = QString::fromLatin1(layout) == QLatin1String("legacy") ? QStringLiteral("light")
+                                                                                      : QStringLiteral("dark");
+        // Three columns need a dashboard below 1150 px, under the window's own minimum.
+        window.setMinimumSize(1100, 700);
+        for(const auto& [width, columns] : { std::pair{ 1140, 3 }, std::pair{ 1340, 5 } })
+        {
+            window.resize(width, 820);
+            Save(&window, QStringLiteral("lighting-%1-columns-%2").arg(columns).arg(theme));
+            EXPECT_EQ(dashboard->EffectCardColumns(), columns);
+        }
+        // The advanced view: the media cards over the music spectrum.
+        ButtonWithText(dashboard, window.tr("高级"))->click();
+        Save(&window, QStringLiteral("lighting-advanced-%1").arg(theme));
     }
 }
 

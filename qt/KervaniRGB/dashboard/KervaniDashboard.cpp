@@ -251,7 +251,7 @@ QWidget* KervaniDashboard::BuildCenterPanel()
     connect(normal_view_button, &QPushButton::clicked, this, [this]() { SetEffectView(false, true); });
     connect(advanced_view_button, &QPushButton::clicked, this, [this]() { SetEffectView(true, true); });
 
-    QTimer::singleShot(0, this, &KervaniDashboard::FitCenterPanel);
+    QTimer::singleShot(0, this, &KervaniDashboard::FitEffectCardArea);
     return container;
 }
 
@@ -312,29 +312,6 @@ void KervaniDashboard::ShowCenterPage(QWidget* page, QPushButton* button)
     }
 }
 
-void KervaniDashboard::SetEffectView(bool advanced, bool emit_change)
-{
-    advanced_view = advanced;
-    for(QPushButton* button : { normal_view_button, advanced_view_button })
-    {
-        const QSignalBlocker blocker(button);
-        button->setChecked((button == advanced_view_button) == advanced);
-    }
-    if(preview_stack != nullptr)
-    {
-        QWidget* shown = preview_canvas;
-        if(advanced)
-        {
-            shown = video_mode ? video_preview : music_spectrum_preview;
-        }
-        preview_stack->setCurrentWidget(shown);
-    }
-    if(emit_change)
-    {
-        emit EffectViewChanged(advanced);
-    }
-}
-
 void KervaniDashboard::OpenMusicPanel()
 {
     music_mode = true;
@@ -369,13 +346,6 @@ void KervaniDashboard::FitCenterPanel()
     {
         effect_card_scroll->verticalScrollBar()->setValue(0);
     }
-}
-
-void KervaniDashboard::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    // The scroll viewport takes its new size in the layout pass that follows.
-    QTimer::singleShot(0, this, &KervaniDashboard::SizeCenterPanel);
 }
 
 void KervaniDashboard::SetMusicOptions(const KervaniMusicOptions& options)

@@ -20,6 +20,7 @@
 
 class ColorWheel;
 class DeviceTreeWidget;
+class EffectCard;
 class PreviewCanvas;
 class QButtonGroup;
 class QFrame;
@@ -422,6 +423,16 @@ private:
     friend struct EffectColorProbe;
 
     // ---- Effect view and cards.
+    void        OnMediaCardClicked(EffectCard* card);
+    void        OnFocusedDeviceChanged();
+    void        ShowSidePage(QWidget* page);
+    void        ShowPreviewPage(QWidget* page, bool running);
+    EffectCard* MakeEffectCard(const QString& key, const QString& label, const QString& description);
+    EffectCard* music_card              = nullptr;
+    EffectCard* temperature_card        = nullptr;
+    EffectCard* video_card              = nullptr;
+    bool        effect_cards_rebuilding = false;
+    bool        music_settings_mixed    = false;
 
     // Rail drops and group effects.
     void ConnectRailDrops();

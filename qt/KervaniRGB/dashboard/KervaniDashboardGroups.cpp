@@ -77,6 +77,9 @@ void KervaniDashboard::SetDeviceList(const std::vector<RGBController*>& controll
     {
         effect_status_label->setText(focused_controller == nullptr ? tr("●  连接设备后生效") : tr("●  待应用"));
     }
+    LoadFocusedDeviceEffect();
+    RefreshEffectView();
+    UpdateDeviceHeader();
 }
 
 DeviceGroupNode& KervaniDashboard::DefaultGroup()
