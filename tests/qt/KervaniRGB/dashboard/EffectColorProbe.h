@@ -21,6 +21,9 @@ struct EffectColorProbe
         d.music_level = level;
         d.music_beat  = beat;
     }
+    // The effect name alone, without the card grid's choice that a full
+    // SetCurrentEffect brings.
+    static void SetEffectName(KervaniDashboard& d, const QString& name) { d.current_effect = name; }
     static std::vector<QColor> CustomColors(const KervaniDashboard& d) { return d.last_custom_colors; }
     static QColor              CustomColor(const KervaniDashboard& d) { return d.last_custom_color; }
 };

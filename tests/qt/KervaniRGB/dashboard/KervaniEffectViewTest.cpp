@@ -267,10 +267,7 @@ TEST_F(EffectViewTest, CardsCheckTheCurrentEffect)
         EXPECT_FALSE(card->isChecked()) << card->key.toStdString();
     }
 
-    if(SoftwareEffectList().empty())
-    {
-        GTEST_SKIP() << "no software effects to show";
-    }
+    ASSERT_EQ(SoftwareEffectList().size(), 11u);
     // A name in another case becomes the card's own.
     dashboard.SelectEffectCard("static", "static", QString());
     dashboard.RebuildEffectCards();

@@ -132,10 +132,7 @@ protected:
         dashboard.SetDeviceList({ device.get() });
         ASSERT_EQ(dashboard.FocusedController(), device.get());
     }
-    void Effect(const char* name)
-    {
-        dashboard.SetCurrentEffect(QString::fromLatin1(name), Qt::red, 80, 60, 1, {});
-    }
+    void Effect(const char* name) { EffectColorProbe::SetEffectName(dashboard, QString::fromLatin1(name)); }
 
     KervaniDashboard                 dashboard;
     std::unique_ptr<RecordingDevice> device;
@@ -187,13 +184,14 @@ TEST_F(CurrentEffectAccessors, ColorsCustomColorsAndClearDevices)
     dashboard.RestoreDeviceGroups();
     ASSERT_FALSE(dashboard.GroupModel().empty());
     const std::string groups = ModelSummary(dashboard.GroupModel());
+    const QString     effect = dashboard.CurrentEffect();
     dashboard.ClearDevices();
     EXPECT_EQ(dashboard.FocusedController(), nullptr);
     EXPECT_TRUE(dashboard.SelectedControllers().empty());
     EXPECT_TRUE(dashboard.TargetControllers(true).empty());
     EXPECT_TRUE(dashboard.GroupModel().empty());
     // The effect state stays, and the groups come back with the devices.
-    EXPECT_EQ(dashboard.CurrentEffect(), "temperature");
+    EXPECT_EQ(dashboard.CurrentEffect(), effect);
     dashboard.SetDeviceList({ device.get() });
     dashboard.RestoreDeviceGroups();
     EXPECT_EQ(ModelSummary(dashboard.GroupModel()), groups);

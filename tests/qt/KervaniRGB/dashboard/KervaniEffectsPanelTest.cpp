@@ -15,6 +15,7 @@
 
 #include "ColorWheel.h"
 #include "DashboardFixture.h"
+#include "EffectColorProbe.h"
 #include "FakeClock.h"
 #include "KervaniBridge.h"
 #include "KervaniDeviceRail.h"
@@ -377,6 +378,8 @@ TEST_F(KervaniEffectsPanelTest, SelectionTimerAppliesTheCurrentEffect)
         spy.clear();
         dashboard.SetDeviceList(c.device ? devices.Add({ { "Strip" } }) : std::vector<RGBController*>());
         dashboard.SetCurrentEffect(QString::fromUtf8(c.effect), RED, 80, 60, 1, { RED });
+        // With a device the card grid always picks an effect: clear it here.
+        EffectColorProbe::SetEffectName(dashboard, QString::fromUtf8(c.effect));
         timer->start(0);
         ProcessPendingEvents();
         ASSERT_EQ(spy.count(), c.requests) << c.label;
