@@ -176,7 +176,10 @@ void KervaniDashboard::RebuildEffectCards()
         {
             placeholder(tr("该设备没有可用的灯效模式"));
         }
-        else if(!checked && !IsMediaEffect(current_effect))
+        // Temperature has no normal card but stays the current effect, as the
+        // name check above keeps it: a restored Temperature is not lost.
+        else if(!checked && !IsMediaEffect(current_effect)
+                && current_effect.compare(QLatin1String("Temperature"), Qt::CaseInsensitive) != 0)
         {
             current_effect = list.front().name;
             effect_card_buttons->button(0)->setChecked(true);

@@ -258,14 +258,20 @@ TEST(EffectCardHeight, RowsShareTheViewport)
 
 TEST_F(EffectViewTest, CardsCheckTheCurrentEffect)
 {
-    // "Music" in the normal view checks no card and stays.
-    dashboard.SelectEffectCard("Music", "Music", QString());
-    dashboard.RebuildEffectCards();
-    EXPECT_EQ(dashboard.CurrentEffect(), "Music");
-    for(EffectCard* card : NormalCards(&dashboard))
+    // "Music" in the normal view checks no card and stays; so does a
+    // restored "Temperature", which has no normal card.
+    for(const char* effect : { "Music", "Temperature" })
     {
-        EXPECT_FALSE(card->isChecked()) << card->key.toStdString();
+        dashboard.SelectEffectCard(effect, effect, QString());
+        dashboard.RebuildEffectCards();
+        EXPECT_EQ(dashboard.CurrentEffect(), effect);
+        for(EffectCard* card : NormalCards(&dashboard))
+        {
+            EXPECT_FALSE(card->isChecked()) << effect << " " << card->key.toStdString();
+        }
     }
+    dashboard.SetCurrentEffect("Temperature", Qt::green, 80, 60, 1, {});
+    EXPECT_EQ(dashboard.CurrentEffect(), "Temperature");
 
     ASSERT_EQ(SoftwareEffectList().size(), 11u);
     // A name in another case becomes the card's own.
