@@ -214,10 +214,26 @@ KervaniDialogTitleBar::KervaniDialogTitleBar(const QString& object_name, QWidget
 
 void KervaniDialogTitleBar::mousePressEvent(QMouseEvent* event)
 {
-    if(!StartWindowMove(this, event))
+    if(event->button() == Qt::LeftButton)
     {
-        QWidget::mousePressEvent(event);
+        drag_offset = event->globalPosition().toPoint() - window()->frameGeometry().topLeft();
     }
+    QWidget::mousePressEvent(event);
+}
+
+void KervaniDialogTitleBar::mouseReleaseEvent(QMouseEvent* event)
+{
+    drag_offset = QPoint();
+    QWidget::mouseReleaseEvent(event);
+}
+
+void KervaniDialogTitleBar::mouseMoveEvent(QMouseEvent* event)
+{
+    if((event->buttons() & Qt::LeftButton) != 0 && !drag_offset.isNull())
+    {
+        window()->move(event->globalPosition().toPoint() - drag_offset);
+    }
+    QWidget::mouseMoveEvent(event);
 }
 
 KervaniDialogTitleBar* BuildDialogTitleBar(QWidget* parent, const QString& title, const DialogTitleBarLook& look,

@@ -37,15 +37,24 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
-// Drag area of the frameless dialogs, 42 px high; no double-click action.
+// Drag area of the frameless dialogs, 42 px high; no double-click action. A
+// left press keeps the offset of the pointer from the window's frame; moves
+// with the left button held place the window under the pointer again.
 class KervaniDialogTitleBar : public QWidget
 {
     Q_OBJECT
 public:
     KervaniDialogTitleBar(const QString& object_name, QWidget* parent);
 
+    QPoint DragOffset() const { return drag_offset; }
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    QPoint drag_offset; // (0, 0): no drag under way
 };
 
 // One dialog's title bar: its object names, sizes and style sheet.

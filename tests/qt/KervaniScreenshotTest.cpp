@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "KervaniChrome.h"
 #include "KervaniBridge.h"
@@ -25,6 +26,8 @@
 #include "TempConfigDir.h"
 #include "TempResourceManager.h"
 #include "RailFixture.h"
+#include "KervaniLedPreviewDialog.h"
+#include "tests/qt/KervaniRGB/dashboard/ZonedDevice.h"
 
 namespace
 {
@@ -52,6 +55,15 @@ protected:
         widget->raise();
         SpinUntil([]() { return false; }, 400);
         EXPECT_TRUE(widget->grab().save(out + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
+
+    // A part of a shown widget, over the widget's own background.
+    void SavePart(QWidget* widget, QWidget* part, const QString& name)
+    {
+        widget->show();
+        SpinUntil([]() { return false; }, 400);
+        const QRect area(part->mapTo(widget, QPoint(0, 0)), part->size());
+        EXPECT_TRUE(widget->grab(area).save(out + QLatin1Char('/') + name + QStringLiteral(".png")));
     }
 
     void SaveModal(const std::function<void()>& run, const QString& name)
@@ -94,6 +106,25 @@ HardwareIdLists ScreenshotHardwareLists()
     return lists;
 }
 
+// Settings of a window in one layout ("dashboard" dark, "legacy" light) in a
+// fresh configuration directory.
+struct ScreenshotWindowSetup
+{
+    explicit ScreenshotWindowSetup(const char* layout)
+    {
+        dir.WriteFile("Lumivex.json", std::string(R"({"Kervani": {"layout": ")") + layout + "\"}}");
+        store.LoadSettings(dir.File("Lumivex.json"));
+        services.settings          = &store;
+        services.config_dir        = dir.Path();
+        services.runtime_dir       = QString::fromStdString((dir.Path() / "run").string());
+        services.check_for_updates = false;
+    }
+
+    TempConfigDir         dir;
+    SettingsManager       store;
+    KervaniWindowServices services;
+};
+
 TEST_F(KervaniScreenshots, Take)
 {
     // The supported-devices dialog lists the detector switches of these settings.
@@ -105,15 +136,8 @@ TEST_F(KervaniScreenshots, Take)
     auto resources = MakeTempResourceManager(detector_dir, detector_settings);
     for(const char* layout : {"dashboard", "legacy"})
     {
-        TempConfigDir   dir;
-        SettingsManager store;
-        dir.WriteFile("Lumivex.json", std::string(R"({"Kervani": {"layout": ")") + layout + "\"}}");
-        store.LoadSettings(dir.File("Lumivex.json"));
-        KervaniWindowServices services;
-        services.settings          = &store;
-        services.config_dir        = dir.Path();
-        services.runtime_dir       = QString::fromStdString((dir.Path() / "run").string());
-        services.check_for_updates = false;
+        ScreenshotWindowSetup setup(layout);
+        const KervaniWindowServices& services = setup.services;
 
         const QString suffix = QString::fromLatin1(layout);
         // The dashboard's devices outlive the window that shows them.
@@ -190,6 +214,92 @@ TEST_F(KervaniScreenshots, Take)
     hardware_ids.Fill(ScreenshotHardwareLists());
     SaveModal([&]() { hardware_ids.exec(); }, QStringLiteral("hardware-ids"));
     InstallDictionaryTranslator(QStringLiteral("zh"));
+}
+
+// The LED strip preview dialog, dark and light.
+TEST_F(KervaniScreenshots, LedStripPreview)
+{
+    ZonedDevice board("Mainboard ARGB", { 30, 0, 18 });
+    ZonedDevice strip("Desk strip", { 60 });
+    ZonedDevice fans("Front fans", { 12, 12, 12 });
+    const std::vector<RGBController*> devices = { &board, &strip, &fans };
+    for(const bool dark : { true, false })
+    {
+        qApp->setProperty("kervani_dark_theme", dark);
+        LedPreviewDialog dialog(devices, QStringLiteral("Rainbow"), QColor(0xD8, 0x6B, 0xFF), {}, 100, 60);
+        dialog.setAttribute(Qt::WA_DeleteOnClose, false);
+        Save(&dialog, dark ? QStringLiteral("led-preview-dark") : QStringLiteral("led-preview-light"));
+    }
+    qApp->setProperty("kervani_dark_theme", QVariant());
+}
+
+// The dashboard's effects panel, dark and light: a Rainbow being edited and
+// the Temperature colours.
+TEST_F(KervaniScreenshots, EffectsPanel)
+{
+    DashboardDevices                  devices;
+    const std::vector<RGBController*> controllers = AddRailDevices(devices);
+    for(const bool light : { false, true })
+    {
+        const QString suffix = light ? QStringLiteral("light") : QStringLiteral("dark");
+        // The window paints the backdrop behind the dashboard: a plain one here.
+        QWidget backdrop;
+        backdrop.setObjectName(QStringLiteral("backdrop"));
+        backdrop.setStyleSheet(QStringLiteral("QWidget#backdrop { background:%1; }").arg(light ? "#EEF6FD" : "#140C20"));
+        auto* fill      = new QVBoxLayout(&backdrop);
+        auto* dashboard = new KervaniDashboard(&backdrop);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(dashboard);
+        backdrop.resize(1280, 820);
+        dashboard->ApplyThemeStyles(light);
+        dashboard->SetDeviceList(controllers);
+        backdrop.show();
+        auto* side = dashboard->findChild<QStackedWidget*>(QStringLiteral("sidePanelStack"));
+        ASSERT_NE(side, nullptr);
+
+        dashboard->SetCurrentEffect(QStringLiteral("Rainbow"), QColor(255, 0, 0), 80, 60, 1, {});
+        dashboard->ShowColorAreaForEffect();
+        SavePart(&backdrop, side, QStringLiteral("effects-panel-") + suffix);
+
+        dashboard->SetCurrentEffect(QStringLiteral("Temperature"), QColor(0, 255, 0), 80, 60, 1, {});
+        dashboard->ShowColorAreaForEffect();
+        SavePart(&backdrop, side, QStringLiteral("effects-panel-temperature-") + suffix);
+    }
+}
+
+// The lighting page at three and five card columns, dark and light.
+TEST_F(KervaniScreenshots, LightingPageCards)
+{
+    for(const char* layout : { "dashboard", "legacy" })
+    {
+        ScreenshotWindowSetup setup(layout);
+        const KervaniWindowServices& services = setup.services;
+
+        DashboardDevices                  devices;
+        const std::vector<RGBController*> controllers = AddRailDevices(devices);
+        KervaniWindow                     window(nullptr, services);
+        auto* pages     = window.findChild<QStackedWidget*>(QStringLiteral("pageStack"));
+        auto* dashboard = window.findChild<KervaniDashboard*>();
+        ASSERT_TRUE(pages != nullptr && dashboard != nullptr);
+        pages->setCurrentWidget(dashboard);
+        ShowRailDevices(dashboard, controllers, RailFixture::SAVED);
+        ASSERT_TRUE(dashboard->SelectDevicesByLocation({ QStringLiteral("HID: /dev/hidraw0") }));
+        dashboard->SelectEffectCard(QStringLiteral("Rainbow"), QStringLiteral("Rainbow"), QString());
+        dashboard->RebuildEffectCards();
+        const QString theme = QString::fromLatin1(layout) == QLatin1String("legacy") ? QStringLiteral("light")
+                                                                                      : QStringLiteral("dark");
+        // Three columns need a dashboard below 1150 px, under the window's own minimum.
+        window.setMinimumSize(1100, 700);
+        for(const auto& [width, columns] : { std::pair{ 1140, 3 }, std::pair{ 1340, 5 } })
+        {
+            window.resize(width, 820);
+            Save(&window, QStringLiteral("lighting-%1-columns-%2").arg(columns).arg(theme));
+            EXPECT_EQ(dashboard->EffectCardColumns(), columns);
+        }
+        // The advanced view: the media cards over the music spectrum.
+        ButtonWithText(dashboard, window.tr("高级"))->click();
+        Save(&window, QStringLiteral("lighting-advanced-%1").arg(theme));
+    }
 }
 
 } // namespace

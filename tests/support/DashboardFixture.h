@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <QPushButton>
 #include <QStringList>
 
 #include "KervaniDashboard.h"
@@ -25,6 +26,19 @@ struct DashboardTestEnv : QtTestAppFirst
 
     ScopedEnv env;
 };
+
+// The first push button below `root` that reads `text`, or null.
+inline QPushButton* ButtonWithText(QWidget* root, const QString& text)
+{
+    for(QPushButton* button : root->findChildren<QPushButton*>())
+    {
+        if(button->text() == text)
+        {
+            return button;
+        }
+    }
+    return nullptr;
+}
 
 // A test device with the identity the group text stores.
 struct DeviceSpec

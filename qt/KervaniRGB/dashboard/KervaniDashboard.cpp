@@ -76,6 +76,7 @@ KervaniDashboard::KervaniDashboard(QWidget* parent) : QWidget(parent)
     selection_timer = new QTimer(this);
     selection_timer->setSingleShot(true);
     selection_timer->setInterval(260);
+    connect(selection_timer, &QTimer::timeout, this, [this]() { ApplySelectionAfterDelay(false); });
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(14, 14, 14, 14);
@@ -250,7 +251,7 @@ QWidget* KervaniDashboard::BuildCenterPanel()
     connect(normal_view_button, &QPushButton::clicked, this, [this]() { SetEffectView(false, true); });
     connect(advanced_view_button, &QPushButton::clicked, this, [this]() { SetEffectView(true, true); });
 
-    QTimer::singleShot(0, this, &KervaniDashboard::FitCenterPanel);
+    QTimer::singleShot(0, this, &KervaniDashboard::FitEffectCardArea);
     return container;
 }
 
@@ -280,9 +281,12 @@ QWidget* KervaniDashboard::BuildSidePanel()
     preview_button->setFixedSize(IsEnglishUi() ? 92 : 64, 26);
     card_row->addWidget(current_effect_label, 1);
     card_row->addWidget(preview_button);
+    connect(preview_button, &QPushButton::clicked, this, &KervaniDashboard::OpenLedPreview);
     effects_layout->addWidget(current_effect_card);
 
-    effects_panel = MakeNamedFrame("colorPanel", effects_side);
+    // The scroll area holds the "colorPanel" frame of the effects panel.
+    effects_panel = BuildEffectsPanel();
+    effects_panel->setParent(effects_side);
     effects_layout->addWidget(effects_panel, 1);
     effects_container = effects_side;
 
@@ -305,29 +309,6 @@ void KervaniDashboard::ShowCenterPage(QWidget* page, QPushButton* button)
     for(QPushButton* each : { lighting_page_button, zones_page_button, info_page_button })
     {
         each->setChecked(each == button);
-    }
-}
-
-void KervaniDashboard::SetEffectView(bool advanced, bool emit_change)
-{
-    advanced_view = advanced;
-    for(QPushButton* button : { normal_view_button, advanced_view_button })
-    {
-        const QSignalBlocker blocker(button);
-        button->setChecked((button == advanced_view_button) == advanced);
-    }
-    if(preview_stack != nullptr)
-    {
-        QWidget* shown = preview_canvas;
-        if(advanced)
-        {
-            shown = video_mode ? video_preview : music_spectrum_preview;
-        }
-        preview_stack->setCurrentWidget(shown);
-    }
-    if(emit_change)
-    {
-        emit EffectViewChanged(advanced);
     }
 }
 
@@ -367,13 +348,6 @@ void KervaniDashboard::FitCenterPanel()
     }
 }
 
-void KervaniDashboard::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    // The scroll viewport takes its new size in the layout pass that follows.
-    QTimer::singleShot(0, this, &KervaniDashboard::SizeCenterPanel);
-}
-
 void KervaniDashboard::SetMusicOptions(const KervaniMusicOptions& options)
 {
     music_options = options;
@@ -391,21 +365,12 @@ void KervaniDashboard::SetMusicBeat(int beat_index)
 {
 }
 
-void KervaniDashboard::SetMusicPitch(int note, int brightness)
-{
-}
-
 void KervaniDashboard::SetMusicStatus(const QString& status)
 {
 }
 
 void KervaniDashboard::SetMusicHintText(const QString& text)
 {
-}
-
-QString KervaniDashboard::SyncedTargetText() const
-{
-    return QString();
 }
 
 void KervaniDashboard::RefreshMusicPanel()

@@ -18,7 +18,9 @@
 #include "KervaniControllerPointer.h"
 #include "KervaniDeviceGroups.h"
 
+class ColorWheel;
 class DeviceTreeWidget;
+class EffectCard;
 class PreviewCanvas;
 class QButtonGroup;
 class QFrame;
@@ -28,10 +30,12 @@ class QLineEdit;
 class QPoint;
 class QPushButton;
 class QScrollArea;
+class QSlider;
 class QStackedWidget;
 class QTimer;
 class QTreeWidgetItem;
 class QVBoxLayout;
+class LedPreviewDialog;
 
 // Dashboard page: device rail with its groups, centre column with the
 // preview and effect cards, right column with the effect, music and video panels.
@@ -141,6 +145,59 @@ public:
     // back from the rows.
     void ValidateRailStructure();
 
+    // Current effect: what the effects panel edits and the window applies.
+    QString             CurrentEffect() const { return current_effect; }
+    QColor              CurrentColor() const { return current_color; }
+    std::vector<QColor> CurrentColors() const;
+    int                 CurrentBrightness() const { return brightness; }
+    int                 CurrentSpeed() const { return speed; }
+    int                 CurrentDirection() const { return direction; }
+    void                SetCustomColors(const std::vector<QColor>& colors);
+    int                 EffectColorCount() const;
+    int                 CurrentEffectModeIndex() const;
+
+    // Forgets every device pointer before the device objects are replaced.
+    void ClearDevices();
+    void SelectVideoScreenSource();
+    void SetVideoSource(const QString& path, const QString& mode);
+
+    // Software colours of the previews, the canvas and the LED groups.
+    QColor PreviewLedColor(const QString& effect, unsigned x, int y, int columns, int rows) const;
+    QColor LedGroupPreviewColor(const LedGroup& group, unsigned i, int count) const;
+    QColor MusicPreviewColor(double position, double t) const;
+
+    // LED strip preview of the rail's devices.
+    void OpenLedPreview();
+
+    // Effects panel: current effect, colour slots and status line.
+    void                SetCurrentEffect(const QString& name, const QColor& color, int brightness, int speed,
+                                         int direction, const std::vector<QColor>& colors);
+    void                SetSelectedColor(const QColor& color, bool from_wheel);
+    void                RebuildColorList();
+    void                UpdateColorInfo();
+    void                UpdateSpeedRowVisibility(const QString& name);
+    void                ShowColorAreaForEffect();
+    QColor              PreviewColor() const;
+    std::vector<QColor> PreviewColors() const;
+    QString             PreviewEffectName() const;
+    void                RefreshEffectPreview();
+    void                UpdateCurrentEffectLabel();
+    void                MarkEffectPending();
+    void                ApplyPendingEffect(bool force);
+
+    // Effect view, header and the card grid.
+    void RefreshEffectView();
+    void ShowPanelForCurrentEffect();
+    void ShowVideoPanel();
+    void LoadFocusedDeviceEffect();
+    void UpdateDeviceHeader();
+    void SetMusicSettingsMixed(bool mixed);
+    void RebuildEffectCards();
+    void SelectEffectCard(const QString& key, const QString& label, const QString& description);
+    void FitEffectCardArea();
+    void FitEffectCardHeights();
+    int  EffectCardColumns() const { return effect_card_columns; }
+
 signals:
     void ApplyRequested(bool explicit_apply = false);
     void ApplyAllRequested();
@@ -209,8 +266,8 @@ private:
     QString                     normal_view_effect;
     QString                     advanced_view_effect   = QStringLiteral("Music");
     QColor                      current_color          = QColor(255, 255, 255);
-    QList<QColor>               current_colors;
-    QList<QColor>               last_custom_colors;
+    std::vector<QColor>         current_colors;
+    std::vector<QColor>         last_custom_colors;
     QColor                      last_custom_color      = QColor(255, 255, 255);
     int                         selected_color_index   = 0;
     int                         brightness             = 80;
@@ -318,6 +375,64 @@ private:
     QColor                      temperature_colors[3]      = { QColor(0, 255, 0), QColor(255, 255, 0), QColor(255, 0, 0) };
     PreviewCanvas*              preview_canvas             = nullptr;
     QTimer*                     selection_timer            = nullptr;
+
+    // ---- Effects panel (built into the "colorPanel" frame).
+    QWidget*    BuildEffectsPanel();
+    QSlider*    brightness_slider = nullptr;
+    QSlider*    speed_slider      = nullptr;
+    ColorWheel* color_wheel       = nullptr;
+    QWidget*                   temperature_box         = nullptr;
+    QWidget*                   normal_color_area       = nullptr;
+    QLabel*                    cpu_temperature_label   = nullptr;
+    QTimer*                    temperature_timer       = nullptr;
+    class QHBoxLayout*         temperature_button_row  = nullptr;
+    QPushButton*               temperature_buttons[3]  = {};
+    QLabel*                    color_count_label       = nullptr;
+    class QHBoxLayout*         color_slot_row          = nullptr;
+    QList<class SwatchButton*> color_swatches;
+    QLineEdit*                 hex_edit                = nullptr;
+    class QSpinBox*            rgb_spin_boxes[3]       = {};
+    QLabel*                    brightness_value_label  = nullptr;
+    QLabel*                    speed_title_label       = nullptr;
+    QLabel*                    speed_value_label       = nullptr;
+    QButtonGroup*              direction_group         = nullptr;
+    void            BuildTemperatureBox(QVBoxLayout* panel_layout);
+    void            BuildColorArea(QVBoxLayout* panel_layout);
+    void            ConnectEffectsPanel(QPushButton* apply_button);
+    void            AddTemperatureColorButton(const QString& title, const QString& range, QColor& color,
+                                              QPushButton*& button);
+    void            RefreshCpuTemperatureLabel();
+    void            ApplyRgbSpinBoxes();
+    void            ApplyPalettePreset(const QString& colors);
+    void            RandomizeColors();
+    void            TakeColorList(const std::vector<QColor>& colors);
+    void            OnHexTyped(const QString& text);
+    void            OnHexCommitted();
+    void            ApplySelectionAfterDelay(bool explicit_apply);
+    void            ShowSyncedTarget();
+    const LedGroup* AppliedLedGroup() const;
+    bool            DeviceModeShown() const;
+
+    // ---- Effect vocabulary, colour functions and the LED strip preview.
+    int               music_pitch_note   = 0;
+    int               music_pitch_level  = 0;
+    LedPreviewDialog* led_preview_dialog = nullptr;
+    // Closes the LED strip preview before the devices it reads are replaced.
+    void              CloseLedPreview();
+    // Tests set the phases and levels the colour functions read.
+    friend struct EffectColorProbe;
+
+    // ---- Effect view and cards.
+    void        OnMediaCardClicked(EffectCard* card);
+    void        OnFocusedDeviceChanged();
+    void        ShowSidePage(QWidget* page);
+    void        ShowPreviewPage(QWidget* page, bool running);
+    EffectCard* MakeEffectCard(const QString& key, const QString& label, const QString& description);
+    EffectCard* music_card              = nullptr;
+    EffectCard* temperature_card        = nullptr;
+    EffectCard* video_card              = nullptr;
+    bool        effect_cards_rebuilding = false;
+    bool        music_settings_mixed    = false;
 
     // Rail drops and group effects.
     void ConnectRailDrops();

@@ -27,6 +27,7 @@ void PruneVanishedDevices(std::vector<DeviceGroupNode>& nodes, const std::vector
 
 void KervaniDashboard::SetDeviceList(const std::vector<RGBController*>& controllers)
 {
+    CloseLedPreview();
     RGBController* previous_focus = focused_controller;
     if(selection_timer != nullptr)
     {
@@ -76,6 +77,9 @@ void KervaniDashboard::SetDeviceList(const std::vector<RGBController*>& controll
     {
         effect_status_label->setText(focused_controller == nullptr ? tr("●  连接设备后生效") : tr("●  待应用"));
     }
+    LoadFocusedDeviceEffect();
+    RefreshEffectView();
+    UpdateDeviceHeader();
 }
 
 DeviceGroupNode& KervaniDashboard::DefaultGroup()

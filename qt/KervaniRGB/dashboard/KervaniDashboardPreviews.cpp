@@ -1,47 +1,124 @@
 #include "KervaniDashboardPreviews.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include <QHash>
+#include <QLinearGradient>
+#include <QMimeData>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
 #include <QRadialGradient>
 #include <QTimer>
 
+#include "KervaniDeviceRail.h"
+#include "KervaniEffectVocabulary.h"
 #include "KervaniLanguage.h"
 
 namespace
 {
 
-QTimer* MakeRepaintTimer(QWidget* owner, int interval_ms)
+QTimer* StartTimer(QObject* owner, int interval_ms)
 {
     auto* timer = new QTimer(owner);
     timer->setInterval(interval_ms);
+    timer->start();
     return timer;
 }
 
-QColor CaptionColor(bool light)
+QColor Themed(bool light, const char* light_colour, const char* dark_colour)
 {
-    return light ? QColor(0x52, 0x6B, 0x7F) : QColor(0xA9, 0x9B, 0xBE);
+    return QColor(QString::fromLatin1(light ? light_colour : dark_colour));
+}
+
+QColor WithAlpha(QColor colour, int alpha)
+{
+    colour.setAlpha(alpha);
+    return colour;
+}
+
+QRectF Inset(const QWidget* widget)
+{
+    return QRectF(widget->rect()).adjusted(1, 1, -1, -1);
+}
+
+QRectF Shrunk(const QRectF& r, double left, double top, double right, double bottom)
+{
+    return r.adjusted(left, top, -right, -bottom);
+}
+
+void DrawText(QPainter& painter, const QRectF& box, int flags, const QString& text, const QColor& pen, int points = -1,
+              int weight = -1)
+{
+    QFont font = painter.font();
+    if(points > 0)
+    {
+        font.setPointSize(points);
+    }
+    if(weight > 0)
+    {
+        font.setWeight(static_cast<QFont::Weight>(weight));
+    }
+    painter.setFont(font);
+    painter.setPen(pen);
+    painter.drawText(box, flags, text);
+}
+
+void FillGradient(QPainter& painter, const QRectF& r, const QPointF& from, const QPointF& to,
+                  std::initializer_list<std::pair<double, QColor>> stops)
+{
+    QLinearGradient gradient(from, to);
+    for(const auto& [at, colour] : stops)
+    {
+        gradient.setColorAt(at, colour);
+    }
+    painter.fillRect(r, gradient);
+}
+
+void FillRadial(QPainter& painter, const QRectF& r, const QPointF& centre, double radius, const QColor& colour)
+{
+    QRadialGradient glow(centre, radius);
+    glow.setColorAt(0.0, colour);
+    glow.setColorAt(1.0, WithAlpha(colour, 0));
+    painter.fillRect(r, glow);
+}
+
+constexpr int LEFT_MIDDLE = Qt::AlignLeft | Qt::AlignVCenter;
+
+// The texts of the music and video previews and the widths of their boxes.
+struct MediaCaption
+{
+    QString status;
+    QString title;
+    QString subtitle;
+    QString footer;
+    double  status_width;
+    double  title_width;
+    double  subtitle_width;
+    double  footer_width;
+    QColor  subtitle_colour;
+};
+
+// Accent dot, status, title, subtitle and footer of a media preview.
+void DrawMediaCaption(QPainter& painter, const QWidget* widget, bool light, const MediaCaption& caption)
+{
+    const QColor accent = Themed(light, "#2F9E7A", "#59E3A7");
+    const QColor muted  = Themed(light, "#5E7C91", "#B9A7CF");
+    painter.setPen(accent);
+    painter.setBrush(accent);
+    painter.drawEllipse(QPointF(22, 25), 4, 4);
+    painter.setBrush(Qt::NoBrush);
+
+    DrawText(painter, QRectF(34, 14, caption.status_width, 24), LEFT_MIDDLE, caption.status, muted);
+    DrawText(painter, QRectF(20, 48, caption.title_width, 40), LEFT_MIDDLE, caption.title,
+             Themed(light, "#1B2B3A", "#F4EEFF"), 22, 700);
+    painter.setFont(widget->font());
+    DrawText(painter, QRectF(22, 92, caption.subtitle_width, 22), LEFT_MIDDLE, caption.subtitle, caption.subtitle_colour);
+    DrawText(painter, QRectF(22, widget->height() - 30, caption.footer_width, 20), LEFT_MIDDLE, caption.footer, muted);
 }
 
 } // namespace
-
-void ThemedCanvas::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if(repaint_timer != nullptr)
-    {
-        repaint_timer->start();
-    }
-}
-
-void ThemedCanvas::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    if(repaint_timer != nullptr)
-    {
-        repaint_timer->stop();
-    }
-}
 
 void ThemedCanvas::SetLightTheme(bool light)
 {
@@ -49,63 +126,99 @@ void ThemedCanvas::SetLightTheme(bool light)
     update();
 }
 
+// ---- Effect preview
+
+PreviewCanvasTexts PreviewTexts(const RGBController* controller, const QString& effect)
+{
+    PreviewCanvasTexts texts;
+    texts.status = TranslateUiText(controller != nullptr ? QStringLiteral("●  正在运行") : QStringLiteral("●  等待设备"));
+    texts.title  = EffectLabel(effect);
+    if(texts.title.isEmpty())
+    {
+        texts.title = TranslateUiText(QStringLiteral("未选择灯效"));
+    }
+    texts.subtitle = EffectDisplayEntry(effect).description;
+    if(texts.subtitle.isEmpty())
+    {
+        texts.subtitle = TranslateUiText(QStringLiteral("由主板硬件运行"));
+    }
+    return texts;
+}
+
 PreviewCanvas::PreviewCanvas(QWidget* parent) : ThemedCanvas(parent)
 {
-    repaint_timer = MakeRepaintTimer(this, 40);
-    connect(repaint_timer, &QTimer::timeout, this, [this]() {
+    setMinimumHeight(200);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    timer = StartTimer(this, 40);
+    connect(timer, &QTimer::timeout, this, [this]() {
         phase += 0.035;
         update();
     });
 }
 
+void PreviewCanvas::SetEffect(RGBController* device, const QString& name, const QColor& base,
+                              const std::vector<QColor>& list)
+{
+    controller = device;
+    effect     = name;
+    color      = base;
+    colors     = list;
+    update();
+}
+
 void PreviewCanvas::SetEffect(const QString& name, const QColor& base, const std::vector<QColor>& list)
 {
-    effect = name;
-    color  = base.isValid() ? base : QColor(255, 255, 255);
-    colors = list;
-    update();
+    SetEffect(controller, name, base, list);
 }
 
 void PreviewCanvas::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF area = rect();
+    const QRectF r = Inset(this);
+    QPainterPath clip;
+    clip.addRoundedRect(r, 17, 17);
+    painter.setClipPath(clip);
+
+    const bool light = light_theme;
+    FillGradient(painter, r, r.topLeft(), r.bottomRight(),
+                 { { 0.0, Themed(light, "#F7FCFF", "#120B1D") },
+                   { 0.55, Themed(light, "#EAF5FF", "#1A0D27") },
+                   { 1.0, Themed(light, "#DDEEFF", "#2A1030") } });
     for(int i = 0; i < 3; i++)
     {
-        const QColor glow_colour = colors.empty() ? color : colors[static_cast<std::size_t>(i) % colors.size()];
-        const QPointF centre(area.width() * (0.25 + 0.25 * i), area.height() * 0.45);
-        const double  radius = area.height() * 0.55;
-        QRadialGradient glow(centre, radius);
-        QColor          inner = glow_colour;
-        inner.setAlpha(58);
-        QColor outer = glow_colour;
-        outer.setAlpha(0);
-        glow.setColorAt(0.0, inner);
-        glow.setColorAt(1.0, outer);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(glow);
-        painter.drawEllipse(centre, radius, radius);
+        const QColor  c = WithAlpha(EffectPreviewColor(effect, color, phase, i, 3, colors), 58);
+        const QPointF centre(r.left() + r.width() * (0.22 + 0.28 * i), r.top() + r.height() * (0.34 + 0.12 * (i % 2)));
+        FillRadial(painter, r, centre, r.width() * (0.46 + 0.08 * i), c);
     }
 
+    const PreviewCanvasTexts texts = PreviewTexts(controller, effect);
+    const int                top_left = Qt::AlignLeft | Qt::AlignTop;
+    DrawText(painter, Shrunk(r, 24, 18, 20, 20), top_left, texts.status, QColor(0x59, 0xE3, 0xA7), 9);
+    DrawText(painter, Shrunk(r, 24, 42, 20, 20), top_left, texts.title, Themed(light, "#1B2B3A", "#F4EEFF"), 23, 700);
+    DrawText(painter, Shrunk(r, 24, 80, 20, 20), top_left, texts.subtitle, Themed(light, "#526B7F", "#B9A7CF"), 10,
+             QFont::Normal);
+
     constexpr int LEDS = 36;
-    const double  step = (area.width() - 40.0) / LEDS;
-    const double  y    = area.height() * 0.72;
-    // A thin rim keeps pale LEDs visible on the light card.
-    painter.setPen(light_theme ? QPen(QColor(0x9B, 0xC8, 0xEC), 1.0) : QPen(Qt::NoPen));
+    const double  w    = std::max(r.width() - 48.0, 1.0) / LEDS;
+    const double  bar  = std::max(w - 2.0, 1.5);
+    painter.setPen(Qt::NoPen);
     for(int i = 0; i < LEDS; i++)
     {
-        const QColor led = colors.empty() ? color : colors[static_cast<std::size_t>(i) % colors.size()];
-        painter.setBrush(led);
-        painter.drawEllipse(QPointF(20.0 + step * (i + 0.5), y), step * 0.32, step * 0.32);
+        painter.setBrush(EffectPreviewColor(effect, color, phase, i, LEDS, colors));
+        painter.drawRoundedRect(QRectF(r.left() + 24 + i * w, r.bottom() - 30, bar, 10), 3, 3);
     }
 }
 
+// ---- Music spectrum
+
 MusicSpectrumCanvas::MusicSpectrumCanvas(QWidget* parent) : ThemedCanvas(parent)
 {
-    repaint_timer = MakeRepaintTimer(this, 33);
-    connect(repaint_timer, &QTimer::timeout, this, [this]() {
-        phase += running ? 0.08 : 0.015;
+    setMinimumHeight(190);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    timer = StartTimer(this, 33);
+    connect(timer, &QTimer::timeout, this, [this]() {
+        phase += running ? 0.08F : 0.015F;
         update();
     });
 }
@@ -114,27 +227,265 @@ void MusicSpectrumCanvas::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    constexpr int BARS  = 24;
-    const double  width = static_cast<double>(this->width()) / BARS;
-    const QColor  bar   = light_theme ? QColor(0x4A, 0x94, 0xD8) : QColor(0xD8, 0x6B, 0xFF);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(bar);
-    for(int i = 0; i < BARS; i++)
+    const bool   light = light_theme;
+    const double w     = width();
+    const double h     = height();
+    const QRectF r     = rect();
+
+    FillGradient(painter, r, r.topLeft(), r.bottomRight(),
+                 { { 0.0, Themed(light, "#FFFFFF", "#0D0914") },
+                   { 0.6, Themed(light, "#F0F8FF", "#180C24") },
+                   { 1.0, Themed(light, "#DCEBFA", "#25102F") } });
+    FillRadial(painter, r, QPointF(0.72 * w, 0.65 * h), 0.5 * w,
+               light ? QColor(120, 170, 230, 40) : QColor(190, 70, 255, 34));
+
+    DrawMediaCaption(painter, this, light,
+                     { running ? tr("正在运行") : tr("待启动"), tr("音乐律动"), tr("跟随电脑正在播放的声音变化"),
+                       tr("16 段频谱 · 立体声"), 180, 260, 280, 220, Themed(light, "#6F8BA3", "#B9A7CF") });
+
+    const double cx = 0.63 * w;
+    const double cy = 0.8 * h;
+    FillRadial(painter, r, QPointF(cx, cy - 72), 0.38 * w, QColor(150, 70, 255, 54));
+
+    const double m = std::clamp(level, 0, 100) / 100.0 * 70.0 + 35.0;
+    for(int n = 9; n >= 0; n--)
     {
-        const double level  = 0.25 + 0.2 * std::sin(phase + i * 0.5);
-        const double height = this->height() * level;
-        painter.drawRoundedRect(QRectF(i * width + 2, this->height() - height - 8, width - 4, height), 3, 3);
+        for(int i = 0; i < 16; i++)
+        {
+            const double a      = std::sin(0.8 * n + 0.21 * i);
+            const double b      = std::sin(1.7 * a + phase + 0.52 * i + 0.23 * n);
+            const double height = m * ((0.5 * b + 0.5) * 0.72 + 0.28) * (0.9 + 0.01 * n) + 45.0;
+            const int    hue    = (344 + 18 * i) % 360;
+            const QColor colour = light ? QColor::fromHsv(hue, 165, 235, 255).darker(108 + 3 * n)
+                                        : QColor::fromHsv(hue, 210, 248, 255).darker(100 + 3 * n);
+            const double x      = cx + (i - 8) * 8.6 + 5 * n;
+            const double yb     = cy + (i - 8) * 2.1 - 2 * n;
+            const double yt     = yb - height;
+
+            QLinearGradient front(QPointF(x, yt), QPointF(x, yb));
+            front.setColorAt(0.0, colour.lighter(150));
+            front.setColorAt(1.0, colour.darker(145));
+            painter.setPen(QPen(colour.darker(185), 0.7));
+            painter.setBrush(front);
+            painter.drawRect(QRectF(x, yt, 7, height));
+
+            painter.setPen(QPen(colour.darker(190), 0.7));
+            painter.setBrush(colour.darker(165));
+            painter.drawPolygon(QPolygonF({ QPointF(x + 7, yt), QPointF(x + 12, yt - 2.5), QPointF(x + 12, yb - 2.5),
+                                            QPointF(x + 7, yb) }));
+
+            painter.setPen(QPen(colour.lighter(160), 0.6));
+            painter.setBrush(colour.lighter(132));
+            painter.drawPolygon(
+                QPolygonF({ QPointF(x, yt), QPointF(x + 5, yt - 2.5), QPointF(x + 12, yt - 2.5), QPointF(x + 7, yt) }));
+        }
     }
 }
 
+// ---- Video picture
+
 VideoPreviewCanvas::VideoPreviewCanvas(QWidget* parent) : ThemedCanvas(parent)
 {
+    setMinimumHeight(190);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     source_label = TranslateUiText(QStringLiteral("屏幕"));
 }
 
 void VideoPreviewCanvas::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setPen(CaptionColor(light_theme));
-    painter.drawText(rect(), Qt::AlignCenter, source_label);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const bool   light = light_theme;
+    const int    w     = width();
+    const int    h     = height();
+    const QRectF r     = rect();
+
+    painter.fillRect(r, Themed(light, "#FFFFFF", "#0D0914"));
+    if(frame.isNull())
+    {
+        FillGradient(painter, r, r.topLeft(), r.bottomRight(),
+                     { { 0.0, Themed(light, "#FFFFFF", "#120B1D") }, { 1.0, Themed(light, "#DCEBFA", "#2A1030") } });
+    }
+    else
+    {
+        const QPixmap scaled = frame.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        painter.setOpacity(0.88);
+        painter.drawPixmap((w - scaled.width()) / 2, (h - scaled.height()) / 2, scaled);
+        painter.setOpacity(1.0);
+    }
+    const QColor veil = light ? QColor(255, 255, 255) : QColor(10, 7, 16);
+    FillGradient(painter, r, r.topLeft(), QPointF(0.55 * r.width(), r.top()),
+                 { { 0.0, WithAlpha(veil, 235) }, { 0.7, WithAlpha(veil, light ? 130 : 120) }, { 1.0, WithAlpha(veil, 0) } });
+
+    DrawMediaCaption(painter, this, light,
+                     { running ? tr("正在运行") : tr("待启动"), tr("视频画面"), tr("%1 · 实时灯光预览").arg(source_label),
+                       running ? tr("画面拾色 · 实时") : tr("选择来源并启动视频灯效"), 200, 300, 330, 260,
+                       Themed(light, "#5E7C91", "#B9A7CF") });
+    if(frame.isNull())
+    {
+        DrawText(painter, QRectF(0.5 * w, 0, 0.5 * w, h), Qt::AlignCenter, tr("等待画面…"),
+                 Themed(light, "#8AA8BD", "#8F7EA8"));
+    }
+}
+
+// ---- Effect card
+
+EffectGlyph EffectCardGlyph(const QString& key)
+{
+    if(key.contains(QLatin1String("Wave")) || key.contains(QLatin1String("Water")) || key.contains(QLatin1String("Raining")))
+    {
+        return EffectGlyph::Wave;
+    }
+    if(key == QLatin1String("Sunrise"))
+    {
+        return EffectGlyph::Sun;
+    }
+    if(key == QLatin1String("Meteor"))
+    {
+        return EffectGlyph::Meteor;
+    }
+    if(key == QLatin1String("Random"))
+    {
+        return EffectGlyph::Dots;
+    }
+    if(key.contains(QLatin1String("Cycling")) || key == QLatin1String("Rainbow"))
+    {
+        return EffectGlyph::Stripes;
+    }
+    return EffectGlyph::Glow;
+}
+
+EffectCard::EffectCard(const QString& card_key, const QString& card_title, const QString& card_description,
+                       QWidget* parent)
+    : QPushButton(parent), key(card_key), title(card_title), description(card_description)
+{
+    setObjectName(QStringLiteral("effectCard"));
+    setProperty("mode", key);
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFixedHeight(100);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setToolTip(description);
+    setAccessibleName(title);
+    setAttribute(Qt::WA_Hover);
+}
+
+namespace
+{
+
+void DrawCardGlyph(QPainter& painter, const QRectF& a, const QString& key, int hue)
+{
+    const QColor white(255, 255, 255);
+    switch(EffectCardGlyph(key))
+    {
+    case EffectGlyph::Wave:
+    {
+        QPolygonF line;
+        for(int x = 0; x <= a.width(); x++)
+        {
+            line.append(QPointF(a.left() + x, a.center().y() + 10.0 * std::sin(0.11 * (hue + x))));
+        }
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(WithAlpha(white, 190), 2));
+        painter.drawPolyline(line);
+        break;
+    }
+    case EffectGlyph::Sun:
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 226, 160, 225));
+        painter.drawEllipse(QPointF(a.center().x(), a.bottom() - 10), 18, 18);
+        break;
+    case EffectGlyph::Meteor:
+        for(int k = 0; k < 4; k++)
+        {
+            painter.setPen(QPen(WithAlpha(white, 210 - 35 * k), 2));
+            painter.drawLine(QPointF(a.left() + 14 + 20 * k, a.bottom() - 10), QPointF(a.left() + 32 + 20 * k, a.bottom() - 40));
+        }
+        break;
+    case EffectGlyph::Dots:
+    {
+        const int span_x = static_cast<int>(std::floor(a.width()));
+        const int span_y = static_cast<int>(std::floor(a.height()));
+        if(span_x < 1 || span_y < 1)
+        {
+            break;
+        }
+        painter.setPen(Qt::NoPen);
+        for(int k = 0; k < 14; k++)
+        {
+            painter.setBrush(QColor::fromHsv((hue + 31 * k) % 360, 180, 255, 210));
+            painter.drawEllipse(QPointF(a.left() + 10 + (37 * k) % span_x, a.top() + 10 + (23 * k) % span_y), 2.5, 2.5);
+        }
+        break;
+    }
+    case EffectGlyph::Stripes:
+        painter.setPen(QPen(WithAlpha(white, 110), 5));
+        for(int d : { 0, 18, 36, 54 })
+        {
+            painter.drawLine(QPointF(a.left() + 16 + d, a.top() + 8), QPointF(a.left() + 50 + d, a.bottom() - 8));
+        }
+        break;
+    case EffectGlyph::Glow:
+    {
+        QRadialGradient glow(a.center(), 0.6 * a.width());
+        glow.setColorAt(0.0, WithAlpha(white, 130));
+        glow.setColorAt(1.0, WithAlpha(white, 0));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(glow);
+        painter.drawEllipse(a.center(), 0.32 * a.width(), 0.32 * a.width());
+        break;
+    }
+    }
+}
+
+} // namespace
+
+void EffectCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool   light   = light_theme;
+    const QRectF r       = Inset(this);
+    const bool   checked = isChecked();
+    QColor       outline = checked ? Themed(light, "#61A5E6", "#D86BFF")
+                           : underMouse() ? Themed(light, "#9BC8EC", "#5A3A7A")
+                                          : Themed(light, "#D7E5F2", "#2A1B3D");
+    painter.setPen(QPen(outline, checked ? 2 : 1));
+    painter.setBrush(checked ? Themed(light, "#EAF4FF", "#241633") : Themed(light, "#FFFFFF", "#1B1129"));
+    painter.drawRoundedRect(r, 13, 13);
+
+    const QRectF art = Shrunk(r, 9, 9, 9, 29);
+    const int    hue = static_cast<int>(qHash(key, 0) % 360U);
+    QLinearGradient fill(art.topLeft(), art.bottomRight());
+    fill.setColorAt(0.0, QColor::fromHsv((hue + 210) % 360, 190, 220));
+    fill.setColorAt(0.55, QColor::fromHsv(hue, 185, 250));
+    fill.setColorAt(1.0, QColor::fromHsv((hue + 70) % 360, 170, 255));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(art, 9, 9);
+
+    painter.save();
+    painter.setClipRect(art);
+    DrawCardGlyph(painter, art, key, hue);
+    painter.restore();
+
+    QFont font = this->font();
+    font.setPointSize(9);
+    font.setWeight(QFont::Bold);
+    painter.setFont(font);
+    const QString shown = QFontMetrics(font).elidedText(title, Qt::ElideRight, static_cast<int>(r.width()) - 20);
+    painter.setPen(Themed(light, "#1B2B3A", "#F4EEFF"));
+    painter.drawText(Shrunk(r, 10, 0, 8, 7), Qt::AlignLeft | Qt::AlignBottom, shown);
+}
+
+// ---- Canvas device tray
+
+QMimeData* CanvasDeviceList::mimeData(const QList<QListWidgetItem*>& items) const
+{
+    auto* data = new QMimeData();
+    if(!items.isEmpty() && items.first() != nullptr)
+    {
+        data->setData(QString::fromLatin1(MIME_TYPE), QByteArray::number(items.first()->data(Qt::UserRole).toInt()));
+    }
+    return data;
 }

@@ -3,10 +3,14 @@
 #include <vector>
 
 #include <QColor>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
 #include <QString>
 #include <QWidget>
 
 class QTimer;
+class RGBController;
 
 // A preview drawn for the light or the dark theme.
 class ThemedCanvas : public QWidget
@@ -16,61 +20,113 @@ public:
     using QWidget::QWidget;
 
     void SetLightTheme(bool light);
+    bool LightTheme() const { return light_theme; }
 
 protected:
-    // The repaint timer runs only while the canvas is shown.
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
-    bool    light_theme   = false;
-    QTimer* repaint_timer = nullptr;
+    bool light_theme = false;
 };
 
-// The lighting page's effect preview: soft glows over a strip of LEDs in the
-// current colour, animated by its own 40 ms timer.
+// The lighting page's effect preview: soft glows over a strip of 36 LEDs in
+// the effect's colours, animated by its own 40 ms timer.
 class PreviewCanvas : public ThemedCanvas
 {
     Q_OBJECT
 public:
     explicit PreviewCanvas(QWidget* parent = nullptr);
 
-    void SetEffect(const QString& effect, const QColor& color, const std::vector<QColor>& colors);
+    // Keeps the controller the preview runs for (only tested for null).
+    void SetEffect(RGBController* device, const QString& name, const QColor& base, const std::vector<QColor>& list);
+    void SetEffect(const QString& name, const QColor& base, const std::vector<QColor>& list);
 
-    double phase = 0.0;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
+    RGBController*      controller = nullptr;
     QString             effect;
     QColor              color = QColor(255, 255, 255);
     std::vector<QColor> colors;
+    QTimer*             timer = nullptr;
+    double              phase = 0.0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
-// The music effect's preview, animated by its own 33 ms timer: faster while
-// the music runs.
+// The music effect's preview, a 3-D bar spectrum animated by its own 33 ms
+// timer: faster while the music runs.
 class MusicSpectrumCanvas : public ThemedCanvas
 {
     Q_OBJECT
 public:
     explicit MusicSpectrumCanvas(QWidget* parent = nullptr);
 
-    double phase   = 0.0;
-    bool   running = false;
+    QTimer* timer   = nullptr;
+    float   phase   = 0.0F;
+    int     level   = 0; // 0..100
+    bool    running = false;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// The video or screen effect's preview with its source caption.
+// The video or screen effect's preview: the last frame under a caption.
 class VideoPreviewCanvas : public ThemedCanvas
 {
     Q_OBJECT
 public:
     explicit VideoPreviewCanvas(QWidget* parent = nullptr);
 
+    QPixmap frame;
     QString source_label;
+    bool    running = false;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+};
+
+// The three text lines of the effect preview: status, title and subtitle.
+struct PreviewCanvasTexts
+{
+    QString status;
+    QString title;
+    QString subtitle;
+};
+PreviewCanvasTexts PreviewTexts(const RGBController* controller, const QString& effect);
+
+// The picture an effect card draws in its art box, chosen by the key.
+enum class EffectGlyph
+{
+    Wave,
+    Sun,
+    Meteor,
+    Dots,
+    Stripes,
+    Glow,
+};
+EffectGlyph EffectCardGlyph(const QString& key);
+
+// One checkable tile of the effect-card grid.
+class EffectCard : public QPushButton
+{
+    Q_OBJECT
+public:
+    EffectCard(const QString& key, const QString& title, const QString& description, QWidget* parent = nullptr);
+
+    QString key;
+    QString title;
+    QString description;
+    bool    light_theme = false;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// Device tray of the effect canvas; a drag carries the first item's device
+// index (Qt::UserRole) as decimal text.
+class CanvasDeviceList : public QListWidget
+{
+    Q_OBJECT
+public:
+    using QListWidget::QListWidget;
+
+    static constexpr const char* MIME_TYPE = "application/x-kervani-canvas-device";
+
+    QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override;
 };

@@ -405,7 +405,9 @@ void KervaniDashboard::CollectSelectedControllers()
     {
         focused_controller = selected_controllers.front();
         RefreshDeviceDetailPageIfShown();
+        OnFocusedDeviceChanged();
     }
+    UpdateDeviceHeader();
 }
 
 std::vector<RGBController*> KervaniDashboard::TargetControllers(bool all) const

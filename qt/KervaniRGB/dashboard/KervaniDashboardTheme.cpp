@@ -305,6 +305,11 @@ void KervaniDashboard::ApplyThemeStyles(bool light)
             canvas->SetLightTheme(light);
         }
     }
+    for(EffectCard* card : findChildren<EffectCard*>())
+    {
+        card->light_theme = light;
+        card->update();
+    }
 
     for(QPushButton* button : findChildren<QPushButton*>())
     {

@@ -21,6 +21,7 @@
 #include "DeviceTreeCardDelegate.h"
 #include "KervaniBridge.h"
 #include "KervaniDashboardTheme.h"
+#include "KervaniEffectVocabulary.h"
 #include "KervaniWidgetHelpers.h"
 #include "LogManager.h"
 #include "RGBController.h"
@@ -74,7 +75,8 @@ QString EffectLabel(const QString& effect)
     {
         return QCoreApplication::translate("KervaniDashboard", "灯效画布");
     }
-    return effect;
+    const QString label = EffectDisplayEntry(effect).label;
+    return label.isEmpty() ? effect : label;
 }
 
 QString GroupRowTitle(const DeviceGroupNode& group)

@@ -48,6 +48,18 @@ inline TestMode DirectMode()
     return { "Direct", MODE_FLAG_HAS_PER_LED_COLOR, MODE_COLORS_PER_LED };
 }
 
+// A linear zone of a fixed LED count.
+inline zone LinearZone(const std::string& name, uint32_t led_count)
+{
+    zone z;
+    z.name       = name;
+    z.type       = ZONE_TYPE_LINEAR;
+    z.leds_count = led_count;
+    z.leds_min   = led_count;
+    z.leds_max   = led_count;
+    return z;
+}
+
 // A device with one linear zone that records what the front end asks of it:
 // the colours at every LED-update request, mode requests with their time, and
 // the hooks its update thread runs.
@@ -74,13 +86,7 @@ public:
             m.direction      = 1;
             modes.push_back(m);
         }
-        zone z;
-        z.name       = "Strip";
-        z.type       = ZONE_TYPE_LINEAR;
-        z.leds_count = led_count;
-        z.leds_min   = led_count;
-        z.leds_max   = led_count;
-        zones.push_back(z);
+        zones.push_back(LinearZone("Strip", led_count));
         leds.resize(led_count);
         SetupColors();
         active_mode = 0;

@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
+#include "DashboardFixture.h"
 #include "KervaniDashboard.h"
 #include "KervaniDashboardPreviews.h"
 #include "KervaniLanguage.h"
@@ -11,18 +12,6 @@
 
 namespace
 {
-
-QPushButton* ButtonWithText(QWidget* root, const QString& text)
-{
-    for(QPushButton* button : root->findChildren<QPushButton*>())
-    {
-        if(button->text() == text)
-        {
-            return button;
-        }
-    }
-    return nullptr;
-}
 
 QString CurrentPage(QWidget* root, const char* stack)
 {

@@ -266,7 +266,7 @@ TEST(GroupPower, PillRequestsFollowTheEnabledDevices)
 
 TEST(GroupLabels, EffectsReachTheRowsTheSelectionTouches)
 {
-    const QString wave_controlled = QStringLiteral("Wave · 由组控制");
+    const QString wave_controlled = QStringLiteral("波浪 · 由组控制");
     const QString music_controlled = QStringLiteral("音乐律动 · 由组控制");
     enum Select { DeskRow, MouseRow, MemoryRow, Nothing };
     const struct
@@ -283,33 +283,33 @@ TEST(GroupLabels, EffectsReachTheRowsTheSelectionTouches)
     } cases[] = {
         { "group row selected", DeskRow,
           [](KervaniDashboard& d, const Controllers&) { d.MarkSelectedGroupEffect("Wave", Qt::red, 50, 40, 1, { Qt::red }); },
-          "Wave", wave_controlled, "未应用", "Static", "Wave", "" },
+          "波浪", wave_controlled, "未应用", "静态", "Wave", "" },
         { "only a device row selected: the model changes, the rows do not", MouseRow,
           [](KervaniDashboard& d, const Controllers&) { d.MarkSelectedGroupEffect("Wave", Qt::red, 50, 40, 1, { Qt::red }); },
-          "音乐律动", music_controlled, "未应用", "Static", "Wave", "" },
+          "音乐律动", music_controlled, "未应用", "静态", "Wave", "" },
         { "own effect of a device outlives a status refresh", Nothing,
           [](KervaniDashboard& d, const Controllers& c) {
               d.MarkSingleDeviceEffect(c[1], "Video");
               d.UpdateDeviceTreeStatus();
           },
-          "音乐律动", "视频画面", "未应用", "Static", "Music", "" },
+          "音乐律动", "视频画面", "未应用", "静态", "Music", "" },
         { "a group effect replaces a device's own label", DeskRow,
           [](KervaniDashboard& d, const Controllers& c) {
               d.MarkSingleDeviceEffect(c[1], "Video");
               d.MarkSelectedGroupEffect("Wave", Qt::red, 50, 40, 1, { Qt::red });
               d.RebuildDeviceRail();
           },
-          "Wave", wave_controlled, "未应用", "Static", "Wave", "" },
+          "波浪", wave_controlled, "未应用", "静态", "Wave", "" },
         { "static default fills an empty group only", Nothing,
           [](KervaniDashboard& d, const Controllers& c) {
               EXPECT_TRUE(d.MarkGroupStaticDefault(c[4], Qt::red, 50, 40));
               EXPECT_TRUE(d.MarkGroupStaticDefault(c[1], Qt::red, 50, 40));
               EXPECT_FALSE(d.MarkGroupStaticDefault(nullptr, Qt::red, 50, 40));
           },
-          "音乐律动", music_controlled, "Static", "Static · 由组控制", "Music", "Static" },
+          "音乐律动", music_controlled, "静态", "静态 · 由组控制", "Music", "Static" },
         { "forced label changes the rows only", MemoryRow,
           [](KervaniDashboard& d, const Controllers&) { d.ForceSelectedGroupLabel("Wave"); },
-          "音乐律动", music_controlled, "Wave", wave_controlled, "Music", "" },
+          "音乐律动", music_controlled, "波浪", wave_controlled, "Music", "" },
     };
     for(const auto& test : cases)
     {
@@ -528,7 +528,7 @@ TEST(RailDrops, AMovedDeviceTakesItsNewGroupsPowerAndEffect)
         EXPECT_EQ(module->total, 12u);
         EXPECT_EQ(KervaniEffectRouter::Instance()->State(c[1])->start, 0u);
         EXPECT_EQ(KervaniEffectRouter::Instance()->State(c[2])->start, 4u);
-        EXPECT_EQ(drop.DeviceRow(c[4])->data(0, StatusRole).toString(), "Wave · 由组控制");
+        EXPECT_EQ(drop.DeviceRow(c[4])->data(0, StatusRole).toString(), "波浪 · 由组控制");
         EXPECT_EQ(AuditLines(drop.dir, "structure"),
                   (std::vector<std::string>{ "structure group id=2 mode=Wave leds=12",
                                              "structure target name=Glide type=6 leds=4 offset=0",

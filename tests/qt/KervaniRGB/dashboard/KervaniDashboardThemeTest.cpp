@@ -35,7 +35,18 @@ std::map<QString, QString> StyleSheets(QWidget* root)
 class KervaniDashboardThemeTest : public ::testing::Test, public DashboardTestEnv
 {
 protected:
-    QLabel* Mcu(KervaniDashboard& dashboard) { return dashboard.findChild<QLabel*>("accent"); }
+    // The controller line among the "accent" labels.
+    QLabel* Mcu(KervaniDashboard& dashboard)
+    {
+        for(QLabel* label : dashboard.findChildren<QLabel*>("accent"))
+        {
+            if(label->text().contains(QLatin1String("MCU")))
+            {
+                return label;
+            }
+        }
+        return nullptr;
+    }
 };
 
 TEST_F(KervaniDashboardThemeTest, LightThenDarkRestoresEveryDarkStyle)
@@ -50,7 +61,9 @@ TEST_F(KervaniDashboardThemeTest, LightThenDarkRestoresEveryDarkStyle)
     dashboard.ApplyThemeStyles(true);
     EXPECT_TRUE(dashboard.IsLightTheme());
     const std::map<QString, QString> light = StyleSheets(&dashboard);
-    for(const char* name : { "veskMascotCard", "currentEffectCard", "accent" })
+    // The effects panel's status line is "accent" too: the MCU line's two
+    // styles are checked by the label itself.
+    for(const char* name : { "veskMascotCard", "currentEffectCard" })
     {
         const auto it = std::find_if(light.begin(), light.end(), [&](const auto& e) { return e.first.endsWith(name); });
         ASSERT_NE(it, light.end()) << name;

@@ -33,14 +33,14 @@ TEST(KervaniDeviceRailTest, RowsCarryTheirRolesAndTexts)
         QString tooltip;
     } expected[] = {
         { 1, "▣ 默认", "默认", "", "未应用", true, -1, "" },
-        { 0, "主板 · B650\nStatic", "主板 · B650", "", "Static", true, 0, on },
+        { 0, "主板 · B650\n静态", "主板 · B650", "", "静态", true, 0, on },
         { 1, "▣ Desk", "Desk", "", "音乐律动", false, -1, "" },
         { 0, "鼠标 · Glide #1\n" + controlled, "鼠标 · Glide", " #1", controlled, true, 6, on },
         { 0, "鼠标 · Glide #2\n" + controlled, "鼠标 · Glide", " #2", controlled, true, 6, on },
         { 0, "键盘 · Strike\n" + controlled, "键盘 · Strike", "", controlled, false, 5, off },
         { 1, "▣ Mouse corner", "Mouse corner", "", "未应用", true, -1, "" },
         { 1, "▣ Memory", "Memory", "", "未应用", true, -1, "" },
-        { 0, "内存 · Vengeance RGB\nStatic", "内存 · Vengeance RGB", "", "Static", true, 1, on },
+        { 0, "内存 · Vengeance RGB\n静态", "内存 · Vengeance RGB", "", "静态", true, 1, on },
     };
     const std::vector<QTreeWidgetItem*> rows = rail.Rows();
     ASSERT_EQ(rows.size(), std::size(expected));
@@ -99,7 +99,7 @@ TEST(KervaniDeviceRailTest, SearchHidesGroupsWithoutAMatch)
         { "mouse", { "Mouse corner" } },
         { "  GLIDE ", { "Desk", "鼠标 · Glide #1", "鼠标 · Glide #2" } },
         // The label line matches as well as the title.
-        { "static", { "默认", "主板 · B650", "Memory", "内存 · Vengeance RGB" } },
+        { "静态", { "默认", "主板 · B650", "Memory", "内存 · Vengeance RGB" } },
         // A group's name shows the group even when none of its devices match.
         { "desk", { "Desk" } },
         { "", { "默认", "主板 · B650", "Desk", "鼠标 · Glide #1", "鼠标 · Glide #2", "键盘 · Strike", "Mouse corner", "Memory",

@@ -1,0 +1,529 @@
+// The current effect: what the effects panel edits, what the previews show
+// and the status texts of the panel.
+#include "KervaniDashboard.h"
+
+#include <algorithm>
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include "ColorWheel.h"
+#include "KervaniBridge.h"
+#include "KervaniDashboardPreviews.h"
+#include "KervaniDeviceRail.h"
+#include "KervaniEffectVocabulary.h"
+#include "KervaniSwatchButton.h"
+#include "RGBController.h"
+
+namespace
+{
+
+const char* const PENDING_STYLE = "color:#B9A7CF; font-size:11px;";
+const char* const SYNCED_STYLE  = "color:#59E3A7; font-size:11px;";
+
+const char* const DELETE_BUTTON_LIGHT =
+    "QPushButton { background:#FFFFFF; border:1px solid #D7E5F2; border-radius:15px; color:#315B7A; font-size:18px; "
+    "padding:0; }QPushButton:hover { border:1px solid #E05656; color:#E05656; }QPushButton:disabled { "
+    "background:#F6FBFF; border-color:#E7F0F8; color:#B7C7D6; }";
+const char* const DELETE_BUTTON_DARK =
+    "QPushButton { background:#1B1129; border:1px solid #2A1B3D; border-radius:15px; color:#D8CCE8; font-size:18px; "
+    "padding:0; }QPushButton:hover { border:1px solid #FF6B6B; color:#FF6B6B; }QPushButton:disabled { "
+    "color:#3A2A4D; border-color:#241633; }";
+
+bool NameIsOneOf(const QString& name, std::initializer_list<const char*> names)
+{
+    return std::any_of(names.begin(), names.end(),
+                       [&](const char* each) { return name.compare(QLatin1String(each), Qt::CaseInsensitive) == 0; });
+}
+
+// Effects whose speed means nothing: the speed row is hidden for them.
+bool HasNoSpeed(const QString& name)
+{
+    return NameIsOneOf(name, { "Static", "Off", "Direct" });
+}
+
+QString CountText(int count, int slot_count)
+{
+    return KervaniDashboard::tr("颜色 %1/%2").arg(count).arg(slot_count);
+}
+
+} // namespace
+
+void KervaniDashboard::SetCurrentEffect(const QString& name, const QColor& color, int new_brightness, int new_speed,
+                                        int new_direction, const std::vector<QColor>& colors)
+{
+    if(selection_timer != nullptr)
+    {
+        selection_timer->stop();
+    }
+    current_effect = name;
+    current_color  = color;
+    // Only the exact name opens the advanced view.
+    SetEffectView(name == QLatin1String("Music"), false);
+    brightness = std::clamp(new_brightness, 0, 100);
+    speed      = std::clamp(new_speed, 0, 100);
+    direction  = new_direction;
+
+    current_colors = colors;
+    if(current_colors.empty())
+    {
+        if(name.compare(QLatin1String("Static"), Qt::CaseInsensitive) == 0 && !last_custom_colors.empty())
+        {
+            current_colors = last_custom_colors;
+        }
+        else
+        {
+            current_colors = DefaultEffectColors(name, std::max(1, EffectColorCount()));
+        }
+        if(current_colors.empty())
+        {
+            current_colors.push_back(current_color);
+        }
+        current_color = current_colors.front();
+    }
+    selected_color_index = 0;
+
+    if(brightness_slider != nullptr)
+    {
+        const QSignalBlocker blocker(brightness_slider);
+        brightness_slider->setValue(brightness);
+    }
+    if(speed_slider != nullptr)
+    {
+        const QSignalBlocker blocker(speed_slider);
+        speed_slider->setValue(speed);
+    }
+    UpdateSpeedRowVisibility(name);
+    if(color_wheel != nullptr)
+    {
+        const QSignalBlocker blocker(color_wheel);
+        color_wheel->setColor(current_color);
+    }
+    if(direction_group != nullptr)
+    {
+        if(QAbstractButton* button = direction_group->button(direction))
+        {
+            button->setChecked(true);
+        }
+    }
+
+    UpdateDeviceHeader();
+    RebuildEffectCards();
+    RebuildColorList();
+    UpdateColorInfo();
+    UpdateCurrentEffectLabel();
+    UpdateDeviceHeader();
+    UpdateDeviceTreeStatus();
+}
+
+void KervaniDashboard::SetSelectedColor(const QColor& color, bool from_wheel)
+{
+    if(!color.isValid())
+    {
+        return;
+    }
+    current_color = color;
+    if(current_colors.empty())
+    {
+        current_colors.push_back(color);
+        selected_color_index = 0;
+    }
+    selected_color_index = std::clamp(selected_color_index, 0, static_cast<int>(current_colors.size()) - 1);
+    current_colors[static_cast<std::size_t>(selected_color_index)] = color;
+
+    if(!from_wheel && color_wheel != nullptr)
+    {
+        const QSignalBlocker blocker(color_wheel);
+        color_wheel->setColor(color);
+    }
+    for(int i = 0; i < color_swatches.size(); i++)
+    {
+        SwatchButton* swatch = color_swatches[i];
+        if(static_cast<std::size_t>(i) < current_colors.size())
+        {
+            swatch->color = current_colors[static_cast<std::size_t>(i)];
+        }
+        swatch->selected = i == selected_color_index;
+        swatch->update();
+    }
+    UpdateColorInfo();
+    MarkEffectPending();
+}
+
+void KervaniDashboard::RebuildColorList()
+{
+    if(color_slot_row == nullptr)
+    {
+        return;
+    }
+    while(QLayoutItem* item = color_slot_row->takeAt(0))
+    {
+        if(QWidget* widget = item->widget())
+        {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    color_swatches.clear();
+
+    const int slot_count = EffectColorCount();
+    if(slot_count <= 0)
+    {
+        if(color_count_label != nullptr)
+        {
+            color_count_label->setText(CountText(0, 0));
+        }
+        color_slot_row->addStretch();
+        return;
+    }
+    if(current_colors.empty())
+    {
+        current_colors.push_back(current_color);
+    }
+    if(current_colors.size() > static_cast<std::size_t>(slot_count))
+    {
+        current_colors.resize(static_cast<std::size_t>(slot_count));
+    }
+    const int count      = static_cast<int>(current_colors.size());
+    selected_color_index = std::clamp(selected_color_index, 0, count - 1);
+
+    QWidget* row_parent = color_slot_row->parentWidget();
+    auto*    remove     = new QPushButton(QString(QChar(0x2212)), row_parent);
+    remove->setObjectName(QStringLiteral("colorDeleteButton"));
+    remove->setFixedSize(30, 30);
+    remove->setCursor(Qt::PointingHandCursor);
+    remove->setToolTip(tr("删除最后添加的颜色"));
+    remove->setEnabled(count > 1);
+    remove->setStyleSheet(QString::fromLatin1(light_theme ? DELETE_BUTTON_LIGHT : DELETE_BUTTON_DARK));
+    connect(remove, &QPushButton::clicked, this, [this]() {
+        if(current_colors.size() < 2)
+        {
+            return;
+        }
+        current_colors.pop_back();
+        selected_color_index = std::clamp(selected_color_index, 0, static_cast<int>(current_colors.size()) - 1);
+        current_color        = current_colors[static_cast<std::size_t>(selected_color_index)];
+        SetSelectedColor(current_color, false);
+        RebuildColorList();
+        MarkEffectPending();
+    });
+    color_slot_row->addWidget(remove);
+
+    for(int i = 0; i < count; i++)
+    {
+        auto* swatch = new SwatchButton(row_parent);
+        swatch->setToolTip(tr("点击选择颜色"));
+        swatch->light_theme = light_theme;
+        swatch->color       = current_colors[static_cast<std::size_t>(i)];
+        swatch->selected    = i == selected_color_index;
+        // The slot's colour is read at the click: the wheel may have changed it since.
+        connect(swatch, &QPushButton::clicked, this, [this, i]() {
+            if(static_cast<std::size_t>(i) >= current_colors.size())
+            {
+                return;
+            }
+            selected_color_index = i;
+            SetSelectedColor(current_colors[static_cast<std::size_t>(i)], false);
+            RebuildColorList();
+        });
+        color_slot_row->addWidget(swatch);
+        color_swatches.append(swatch);
+    }
+
+    if(count < slot_count)
+    {
+        auto* add = new QPushButton(QStringLiteral("+"), row_parent);
+        add->setObjectName(QStringLiteral("secondaryButton"));
+        add->setFixedSize(34, 34);
+        add->setCursor(Qt::PointingHandCursor);
+        add->setToolTip(tr("添加颜色槽"));
+        connect(add, &QPushButton::clicked, this, [this]() {
+            if(current_colors.size() >= static_cast<std::size_t>(std::max(1, EffectColorCount())))
+            {
+                return;
+            }
+            current_colors.push_back(current_color);
+            selected_color_index = static_cast<int>(current_colors.size()) - 1;
+            RebuildColorList();
+            UpdateColorInfo();
+            MarkEffectPending();
+        });
+        color_slot_row->addWidget(add);
+    }
+    color_slot_row->addStretch();
+    if(color_count_label != nullptr)
+    {
+        color_count_label->setText(CountText(count, slot_count));
+    }
+}
+
+void KervaniDashboard::UpdateColorInfo()
+{
+    if(hex_edit != nullptr)
+    {
+        const QSignalBlocker blocker(hex_edit);
+        hex_edit->setText(current_color.name(QColor::HexRgb).toUpper());
+    }
+    if(rgb_spin_boxes[0] != nullptr && rgb_spin_boxes[1] != nullptr && rgb_spin_boxes[2] != nullptr)
+    {
+        const int components[3] = { current_color.red(), current_color.green(), current_color.blue() };
+        for(int i = 0; i < 3; i++)
+        {
+            const QSignalBlocker blocker(rgb_spin_boxes[i]);
+            rgb_spin_boxes[i]->setValue(components[i]);
+        }
+    }
+    if(color_count_label != nullptr)
+    {
+        const int slot_count = EffectColorCount();
+        color_count_label->setText(slot_count < 1 ? CountText(0, 0) : CountText(static_cast<int>(current_colors.size()), slot_count));
+    }
+}
+
+void KervaniDashboard::UpdateSpeedRowVisibility(const QString& name)
+{
+    const bool shown = !HasNoSpeed(name);
+    for(QWidget* widget : { static_cast<QWidget*>(speed_title_label), static_cast<QWidget*>(speed_slider),
+                            static_cast<QWidget*>(speed_value_label) })
+    {
+        if(widget != nullptr)
+        {
+            widget->setVisible(shown);
+        }
+    }
+}
+
+void KervaniDashboard::ShowColorAreaForEffect()
+{
+    music_mode           = false;
+    video_mode           = false;
+    const bool temperature = current_effect.compare(QLatin1String("Temperature"), Qt::CaseInsensitive) == 0;
+    if(temperature_box != nullptr)
+    {
+        temperature_box->setVisible(temperature);
+    }
+    for(QWidget* widget : { normal_color_area, static_cast<QWidget*>(color_wheel) })
+    {
+        if(widget != nullptr)
+        {
+            widget->setVisible(!temperature);
+        }
+    }
+    if(side_stack != nullptr && effects_container != nullptr)
+    {
+        side_stack->setCurrentWidget(effects_container);
+    }
+}
+
+const KervaniDashboard::LedGroup* KervaniDashboard::AppliedLedGroup() const
+{
+    if(!HasSelectedLedGroup())
+    {
+        return nullptr;
+    }
+    const int index = bound_led_groups.selected;
+    if(index < 0 || index >= bound_led_groups.groups.size())
+    {
+        return nullptr;
+    }
+    const LedGroup& group = bound_led_groups.groups[index];
+    return group.applied ? &group : nullptr;
+}
+
+bool KervaniDashboard::DeviceModeShown() const
+{
+    return focused_controller != nullptr && !music_running && !screen_effect_running && !IsCanvasEnabled();
+}
+
+QColor KervaniDashboard::PreviewColor() const
+{
+    if(const LedGroup* group = AppliedLedGroup())
+    {
+        return group->active_color;
+    }
+    if(DeviceModeShown())
+    {
+        return ModeFirstColor(focused_controller, focused_controller->GetActiveMode());
+    }
+    return current_color.isValid() ? current_color : QColor(255, 255, 255);
+}
+
+std::vector<QColor> KervaniDashboard::PreviewColors() const
+{
+    if(const LedGroup* group = AppliedLedGroup())
+    {
+        return { group->active_color };
+    }
+    std::vector<QColor> colors;
+    if(DeviceModeShown())
+    {
+        const int mode = focused_controller->GetActiveMode();
+        if(mode >= 0)
+        {
+            const auto  index = static_cast<uint32_t>(mode);
+            std::size_t count = focused_controller->GetModeColorsCount(index);
+            for(std::size_t i = 0; i < count; i++)
+            {
+                colors.push_back(FromDeviceColor(focused_controller->GetModeColor(index, static_cast<uint32_t>(i))));
+            }
+        }
+    }
+    if(colors.empty())
+    {
+        colors.push_back(PreviewColor());
+    }
+    return colors;
+}
+
+QString KervaniDashboard::PreviewEffectName() const
+{
+    if(music_running)
+    {
+        return QStringLiteral("Music");
+    }
+    if(screen_effect_running)
+    {
+        return QStringLiteral("Video");
+    }
+    if(IsCanvasEnabled())
+    {
+        return QStringLiteral("Canvas");
+    }
+    if(const LedGroup* group = AppliedLedGroup())
+    {
+        return group->active_mode;
+    }
+    if(focused_controller != nullptr)
+    {
+        const QString mode = ActiveModeName(focused_controller);
+        if(!mode.isEmpty() && !NameIsOneOf(mode, { "Direct", "Off" }))
+        {
+            return mode;
+        }
+    }
+    return current_effect.isEmpty() ? QStringLiteral("Static") : current_effect;
+}
+
+void KervaniDashboard::RefreshEffectPreview()
+{
+    if(selection_timer != nullptr)
+    {
+        selection_timer->stop();
+    }
+    UpdateDeviceHeader();
+    RebuildDeviceRail();
+    UpdateCurrentEffectLabel();
+    if(preview_canvas != nullptr && !advanced_view)
+    {
+        preview_canvas->SetEffect(PreviewEffectName(), PreviewColor(), PreviewColors());
+    }
+    if(effect_status_label != nullptr)
+    {
+        effect_status_label->setText(SyncedTargetText());
+    }
+}
+
+void KervaniDashboard::UpdateCurrentEffectLabel()
+{
+    if(current_effect_label == nullptr)
+    {
+        return;
+    }
+    QString title;
+    if(current_effect.isEmpty() || NameIsOneOf(current_effect, { "Music", "Video" }))
+    {
+        const LedGroup* group = AppliedLedGroup();
+        if(music_running || screen_effect_running || IsCanvasEnabled())
+        {
+            title = EffectLabel(PreviewEffectName());
+        }
+        else if(!current_effect.isEmpty())
+        {
+            title = EffectLabel(current_effect);
+        }
+        else if(group != nullptr)
+        {
+            title = EffectLabel(group->active_mode);
+        }
+    }
+    else
+    {
+        title = EffectLabel(current_effect);
+    }
+    current_effect_label->setText(title.isEmpty() ? tr("当前选择灯效：未应用") : tr("当前选择灯效：%1").arg(title));
+}
+
+void KervaniDashboard::MarkEffectPending()
+{
+    if(effect_status_label == nullptr)
+    {
+        return;
+    }
+    if(focused_controller == nullptr || current_effect.isEmpty())
+    {
+        effect_status_label->setText(tr("●  连接设备后生效"));
+    }
+    else if(selected_controllers.size() <= 1)
+    {
+        effect_status_label->setText(tr("●  待应用"));
+        effect_status_label->setStyleSheet(QString::fromLatin1(PENDING_STYLE));
+    }
+    else
+    {
+        effect_status_label->setText(tr("●  待应用（多选）"));
+    }
+}
+
+QString KervaniDashboard::SyncedTargetText() const
+{
+    if(OnlyGroupsSelected() && selected_controllers.size() > 1)
+    {
+        return tr("●  已同步到所选设备（%1 台）").arg(selected_controllers.size());
+    }
+    if(focused_controller != nullptr)
+    {
+        return tr("●  已同步到 %1").arg(DeviceDisplayName(focused_controller));
+    }
+    return tr("●  已同步到主板");
+}
+
+void KervaniDashboard::ShowSyncedTarget()
+{
+    if(effect_status_label != nullptr)
+    {
+        effect_status_label->setText(SyncedTargetText());
+        effect_status_label->setStyleSheet(QString::fromLatin1(SYNCED_STYLE));
+    }
+}
+
+void KervaniDashboard::ApplyPendingEffect(bool)
+{
+    // The apply button always applies, also while music runs.
+    CollectSelectedControllers();
+    if(focused_controller == nullptr || current_effect.isEmpty())
+    {
+        return;
+    }
+    ShowSyncedTarget();
+    emit ApplyRequested(true);
+}
+
+void KervaniDashboard::ApplySelectionAfterDelay(bool explicit_apply)
+{
+    CollectSelectedControllers();
+    if(focused_controller == nullptr || current_effect.isEmpty() || (!explicit_apply && music_running))
+    {
+        return;
+    }
+    ShowSyncedTarget();
+    emit ApplyRequested(true);
+}

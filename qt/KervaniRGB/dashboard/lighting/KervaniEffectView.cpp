@@ -1,0 +1,325 @@
+#include <algorithm>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTreeWidgetItem>
+
+#include "ColorWheel.h"
+#include "KervaniBridge.h"
+#include "KervaniDashboard.h"
+#include "KervaniDashboardPreviews.h"
+#include "KervaniDeviceRail.h"
+#include "KervaniEffectVocabulary.h"
+#include "KervaniLanguage.h"
+#include "RGBController.h"
+
+namespace
+{
+
+bool Is(const QString& effect, const char* name)
+{
+    return effect.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+QString HardwareSourceText()
+{
+    return KervaniDashboard::tr("由主板硬件运行");
+}
+
+QString SoftwareSourceText()
+{
+    return KervaniDashboard::tr("软件驱动 · 实时音频");
+}
+
+} // namespace
+
+void KervaniDashboard::ShowSidePage(QWidget* page)
+{
+    if(side_stack != nullptr && page != nullptr)
+    {
+        side_stack->setCurrentWidget(page);
+    }
+}
+
+void KervaniDashboard::ShowPreviewPage(QWidget* page, bool running)
+{
+    if(preview_stack == nullptr || page == nullptr)
+    {
+        return;
+    }
+    if(auto* spectrum = qobject_cast<MusicSpectrumCanvas*>(page))
+    {
+        spectrum->running = running;
+    }
+    if(auto* video = qobject_cast<VideoPreviewCanvas*>(page))
+    {
+        video->running      = running;
+        video->source_label = TranslateUiText(QStringLiteral("屏幕"));
+    }
+    preview_stack->setCurrentWidget(page);
+    page->update();
+}
+
+void KervaniDashboard::SetEffectView(bool advanced, bool emit_change)
+{
+    const bool media = Is(current_effect, "Music") || Is(current_effect, "Video");
+    if(advanced && !advanced_view && !media)
+    {
+        normal_view_effect = current_effect;
+        current_effect     = advanced_view_effect.isEmpty() ? QStringLiteral("Music") : advanced_view_effect;
+    }
+    else if(!advanced && advanced_view && media)
+    {
+        current_effect = normal_view_effect.isEmpty() ? QStringLiteral("Static") : normal_view_effect;
+    }
+
+    advanced_view = advanced;
+    if(!advanced)
+    {
+        music_mode = false;
+        video_mode = false;
+    }
+    else
+    {
+        music_mode = music_mode || Is(current_effect, "Music");
+        video_mode = video_mode || Is(current_effect, "Video");
+    }
+
+    for(QPushButton* button : { normal_view_button, advanced_view_button })
+    {
+        if(button != nullptr)
+        {
+            const QSignalBlocker blocker(button);
+            button->setChecked((button == advanced_view_button) == advanced);
+        }
+    }
+    if(effect_source_label != nullptr)
+    {
+        const bool hardware = !advanced && !music_running && !screen_effect_running;
+        effect_source_label->setText(hardware ? HardwareSourceText() : SoftwareSourceText());
+    }
+
+    if(!advanced)
+    {
+        ShowSidePage(effects_container);
+        ShowColorAreaForEffect();
+    }
+    else if(video_mode)
+    {
+        ShowVideoPanel();
+    }
+    else if(music_mode || music_running)
+    {
+        OpenMusicPanel();
+    }
+    else
+    {
+        ShowSidePage(effects_container);
+    }
+
+    if(preview_stack != nullptr && preview_canvas != nullptr && music_spectrum_preview != nullptr
+       && video_preview != nullptr)
+    {
+        if(music_running)
+        {
+            ShowPreviewPage(music_spectrum_preview, true);
+        }
+        else if(screen_effect_running || (advanced && video_mode))
+        {
+            ShowPreviewPage(video_preview, screen_effect_running);
+        }
+        else if(!advanced)
+        {
+            ShowPreviewPage(preview_canvas, false);
+        }
+        else
+        {
+            ShowPreviewPage(music_spectrum_preview, false);
+        }
+    }
+
+    if(!advanced && !music_running && !screen_effect_running && focused_controller != nullptr && preview_canvas != nullptr)
+    {
+        preview_canvas->SetEffect(focused_controller, PreviewEffectName(), PreviewColor(), PreviewColors());
+    }
+
+    RebuildEffectCards();
+    if(emit_change)
+    {
+        emit EffectViewChanged(advanced);
+    }
+}
+
+void KervaniDashboard::RefreshEffectView()
+{
+    const bool advanced = current_effect == QLatin1String("Music") || current_effect == QLatin1String("Video")
+                       || music_running;
+    SetEffectView(advanced, false);
+    RebuildEffectCards();
+}
+
+void KervaniDashboard::ShowVideoPanel()
+{
+    music_mode = false;
+    video_mode = true;
+    ShowSidePage(video_panel);
+    ShowPreviewPage(video_preview, screen_effect_running);
+}
+
+void KervaniDashboard::LoadFocusedDeviceEffect()
+{
+    if(focused_controller == nullptr)
+    {
+        return;
+    }
+    QString name = ActiveModeName(focused_controller);
+    if(name.isEmpty() || name == QLatin1String("Direct") || name == QLatin1String("Off"))
+    {
+        name = QStringLiteral("Static");
+    }
+    if((IsKervaniDevice(focused_controller) || current_effect.isEmpty()) && !screen_effect_running && !music_running)
+    {
+        current_effect = name;
+    }
+
+    const int index = CurrentEffectModeIndex();
+    QColor    color = index < 0 ? QColor(255, 255, 255) : ModeFirstColor(focused_controller, index);
+    if(Is(name, "Static") && color.lightness() == 0)
+    {
+        color = QColor(255, 255, 255);
+    }
+    brightness = index < 0 ? 80 : ModeBrightnessPercent(focused_controller, index);
+    speed      = index < 0 ? 60 : ModeSpeedPercent(focused_controller, index);
+    direction  = index < 0 ? 1 : ModeDirection(focused_controller, index);
+
+    const int count = std::max(EffectColorCount(), 1);
+    if(!Is(current_effect, "Static") || last_custom_colors.empty())
+    {
+        current_colors = DefaultEffectColors(current_effect, count);
+    }
+    else
+    {
+        current_colors = last_custom_colors;
+        if(current_colors.size() > static_cast<std::size_t>(count))
+        {
+            current_colors.resize(static_cast<std::size_t>(count));
+        }
+    }
+    if(current_colors.empty())
+    {
+        current_colors.push_back(color);
+    }
+    current_color        = current_colors.front();
+    selected_color_index = 0;
+
+    for(auto [slider, value] : { std::pair{ brightness_slider, brightness }, std::pair{ speed_slider, speed } })
+    {
+        if(slider != nullptr)
+        {
+            const QSignalBlocker blocker(slider);
+            slider->setValue(value);
+        }
+    }
+    UpdateSpeedRowVisibility(name);
+    if(color_wheel != nullptr)
+    {
+        const QSignalBlocker blocker(color_wheel);
+        color_wheel->setColor(current_color);
+    }
+}
+
+void KervaniDashboard::UpdateDeviceHeader()
+{
+    auto set_texts = [this](const QString& kind, const QString& name, const QString& source) {
+        for(auto [label, text] : { std::pair{ wait_label, kind }, std::pair{ device_name_label, name },
+                                   std::pair{ effect_source_label, source } })
+        {
+            if(label != nullptr)
+            {
+                label->setText(text);
+            }
+        }
+    };
+
+    QTreeWidgetItem* group = nullptr;
+    if(device_tree != nullptr)
+    {
+        const QList<QTreeWidgetItem*> selected = device_tree->selectedItems();
+        auto found = std::find_if(selected.begin(), selected.end(), [](QTreeWidgetItem* row) { return IsGroupRow(row); });
+        group      = found != selected.end() ? *found : nullptr;
+    }
+
+    if(group != nullptr)
+    {
+        int            devices = 0;
+        qulonglong     zones   = 0;
+        qulonglong     leds    = 0;
+        RGBController* first   = nullptr;
+        for(int i = 0; i < group->childCount(); i++)
+        {
+            QTreeWidgetItem* row        = group->child(i);
+            RGBController*   controller = IsDeviceRow(row) ? RowController(row) : nullptr;
+            if(controller == nullptr || !ContainsPointer(all_controllers, controller))
+            {
+                continue;
+            }
+            devices++;
+            zones += controller->GetZoneCount();
+            leds += controller->GetLEDCount();
+            first = first != nullptr ? first : controller;
+        }
+        QString name = group->data(0, TitleRole).toString();
+        if(name == QStringLiteral("默认") || name == QLatin1String("Default"))
+        {
+            name = tr("默认组");
+        }
+        set_texts(TranslateUiText(QStringLiteral("%1 台设备 · %2 个区域 · %3 颗 LED")).arg(devices).arg(zones).arg(leds),
+                  name, tr("组灯效由软件统一运行"));
+        if(preview_canvas != nullptr && first != nullptr)
+        {
+            QString effect = group->data(0, EffectRole).toString();
+            if(effect.isEmpty())
+            {
+                effect = PreviewEffectName();
+            }
+            preview_canvas->SetEffect(first, effect, PreviewColor(), PreviewColors());
+        }
+        return;
+    }
+
+    if(focused_controller != nullptr && ContainsPointer(all_controllers, focused_controller))
+    {
+        const QString kind = IsKervaniDevice(focused_controller) ? tr("凯瓦尼主板") : tr("兼容设备");
+        set_texts(TranslateUiText(QStringLiteral("%1 · %2 个区域 · %3 颗 LED"))
+                      .arg(kind)
+                      .arg(static_cast<qulonglong>(focused_controller->GetZoneCount()))
+                      .arg(static_cast<qulonglong>(focused_controller->GetLEDCount())),
+                  DeviceDisplayName(focused_controller), advanced_view ? SoftwareSourceText() : HardwareSourceText());
+        if(preview_canvas != nullptr)
+        {
+            preview_canvas->SetEffect(focused_controller, PreviewEffectName(), PreviewColor(), PreviewColors());
+        }
+        return;
+    }
+
+    set_texts(tr("连接 ARGB 控制器后在这里控制"), tr("未检测到设备"), tr("等待设备"));
+    if(preview_canvas != nullptr)
+    {
+        preview_canvas->SetEffect(nullptr, current_effect, current_color, {});
+    }
+}
+
+void KervaniDashboard::SetMusicSettingsMixed(bool mixed)
+{
+    // The music panel's target line reads the flag when it is built.
+    music_settings_mixed = mixed;
+}
+
+void KervaniDashboard::OnFocusedDeviceChanged()
+{
+    LoadFocusedDeviceEffect();
+    RebuildEffectCards();
+}

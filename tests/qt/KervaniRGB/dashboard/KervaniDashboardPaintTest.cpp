@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include <QDialog>
+#include <QImage>
+#include <QListWidgetItem>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "DashboardFixture.h"
+#include "KervaniChrome.h"
+#include "KervaniDashboardPreviews.h"
+
+namespace
+{
+
+class DashboardPaintTest : public ::testing::Test, public DashboardTestEnv
+{
+};
+
+QImage Render(QWidget* widget, const QSize& size)
+{
+    widget->resize(size);
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    widget->render(&image);
+    return image;
+}
+
+// Pixels of the rectangle whose colour lies within `tolerance` of `colour`.
+int PixelsNear(const QImage& image, const QRect& area, const QColor& colour, int tolerance)
+{
+    int count = 0;
+    for(int y = area.top(); y <= area.bottom(); y++)
+    {
+        for(int x = area.left(); x <= area.right(); x++)
+        {
+            const QColor pixel = image.pixelColor(x, y);
+            if(std::abs(pixel.red() - colour.red()) <= tolerance && std::abs(pixel.green() - colour.green()) <= tolerance
+               && std::abs(pixel.blue() - colour.blue()) <= tolerance)
+            {
+                count++;
+            }
+        }
+    }
+    return count;
+}
+
+TEST_F(DashboardPaintTest, PreviewCanvasTexts)
+{
+    DashboardDevices devices;
+    RGBController*   device = devices.Add({ { "Strip" } })[0];
+    const struct
+    {
+        RGBController* controller;
+        const char*    effect;
+        const char*    status;
+        const char*    title;
+        const char*    subtitle;
+    } cases[] = {
+        { nullptr, "", "●  等待设备", "未选择灯效", "由主板硬件运行" },
+        { device, "Nebula", "●  正在运行", "Nebula", "由主板硬件运行" },
+        { nullptr, "Nebula", "●  等待设备", "Nebula", "由主板硬件运行" },
+    };
+    for(const auto& c : cases)
+    {
+        const PreviewCanvasTexts texts = PreviewTexts(c.controller, QString::fromUtf8(c.effect));
+        EXPECT_EQ(texts.status, QString::fromUtf8(c.status)) << c.effect;
+        EXPECT_EQ(texts.title, QString::fromUtf8(c.title)) << c.effect;
+        EXPECT_EQ(texts.subtitle, QString::fromUtf8(c.subtitle)) << c.effect;
+    }
+
+    // SetEffect keeps the controller; the short form leaves it as it was.
+    PreviewCanvas canvas;
+    canvas.SetEffect(device, "Wave", QColor(1, 2, 3), { QColor(4, 5, 6), QColor(7, 8, 9) });
+    canvas.SetEffect("Static", QColor(10, 11, 12), {});
+    EXPECT_EQ(canvas.controller, device);
+    EXPECT_EQ(canvas.effect, "Static");
+    EXPECT_TRUE(canvas.colors.empty());
+    canvas.SetEffect(nullptr, "Static", QColor(10, 11, 12), { QColor(4, 5, 6), QColor(7, 8, 9) });
+    EXPECT_EQ(canvas.controller, nullptr);
+    EXPECT_EQ(canvas.colors, (std::vector<QColor>{ QColor(4, 5, 6), QColor(7, 8, 9) }));
+}
+
+TEST_F(DashboardPaintTest, CardGlyphTable)
+{
+    const struct
+    {
+        const char* key;
+        EffectGlyph glyph;
+    } cases[] = {
+        { "Wave", EffectGlyph::Wave },
+        { "Multicolor Water 2", EffectGlyph::Wave },
+        { "Raining", EffectGlyph::Wave },
+        { "Wave Sunrise", EffectGlyph::Wave }, // first match wins
+        { "Sunrise", EffectGlyph::Sun },
+        { "Sunrise Glow", EffectGlyph::Glow }, // the sun needs the exact name
+        { "Sunrise Cycling", EffectGlyph::Stripes },
+        { "Meteor", EffectGlyph::Meteor },
+        { "Random", EffectGlyph::Dots },
+        { "random", EffectGlyph::Glow }, // names compare with case
+        { "Random Flicker", EffectGlyph::Glow },
+        { "Cycling", EffectGlyph::Stripes },
+        { "Cycling Breathing", EffectGlyph::Stripes },
+        { "Multicolor CYCLING", EffectGlyph::Glow },
+        { "Rainbow", EffectGlyph::Stripes },
+        { "Static", EffectGlyph::Glow },
+        { "", EffectGlyph::Glow },
+    };
+    for(const auto& c : cases)
+    {
+        EXPECT_EQ(EffectCardGlyph(QString::fromLatin1(c.key)), c.glyph) << c.key;
+    }
+}
+
+TEST_F(DashboardPaintTest, EffectCardIsACheckableTile)
+{
+    EffectCard card("Random", "随机", "随机颜色变化");
+    EXPECT_EQ(card.objectName(), "effectCard");
+    EXPECT_EQ(card.property("mode").toString(), "Random");
+    EXPECT_TRUE(card.isCheckable());
+    EXPECT_EQ(card.toolTip(), "随机颜色变化");
+    EXPECT_EQ(card.accessibleName(), "随机");
+    EXPECT_EQ(card.height(), 100);
+    EXPECT_TRUE(card.testAttribute(Qt::WA_Hover));
+
+    // The art box shrinks to nothing on a small card: no dots, no fault.
+    for(const QSize size : { QSize(18, 100), QSize(160, 38), QSize(19, 39), QSize(160, 100) })
+    {
+        card.setFixedSize(size);
+        const QImage image = Render(&card, size);
+        EXPECT_FALSE(image.isNull());
+    }
+    // The checked card's outline in the dark theme.
+    card.setChecked(true);
+    const QImage checked = Render(&card, QSize(160, 100));
+    EXPECT_GT(PixelsNear(checked, QRect(0, 40, 3, 20), QColor("#D86BFF"), 8), 0);
+}
+
+TEST_F(DashboardPaintTest, VideoPreviewWaitsForAPicture)
+{
+    VideoPreviewCanvas canvas;
+    const QSize        size(400, 200);
+    const QRect        right_half(200, 0, 200, 200);
+    const QColor       waiting("#8F7EA8");
+    EXPECT_GT(PixelsNear(Render(&canvas, size), right_half, waiting, 6), 0);
+
+    QPixmap frame(64, 32);
+    frame.fill(QColor(20, 200, 40));
+    canvas.frame = frame;
+    const QImage with_frame = Render(&canvas, size);
+    EXPECT_EQ(PixelsNear(with_frame, right_half, waiting, 6), 0);
+    // The right half is the picture alone.
+    EXPECT_EQ(PixelsNear(with_frame, QRect(240, 20, 150, 150), with_frame.pixelColor(300, 100), 2), 150 * 150);
+}
+
+TEST_F(DashboardPaintTest, PreviewsAnimateOnTheirTimers)
+{
+    PreviewCanvas       preview;
+    MusicSpectrumCanvas spectrum;
+    VideoPreviewCanvas  video;
+    EXPECT_EQ(preview.timer->interval(), 40);
+    EXPECT_EQ(spectrum.timer->interval(), 33);
+    EXPECT_EQ(video.findChildren<QTimer*>().size(), 0);
+
+    // Hidden canvases animate as well; the spectrum runs faster with the music.
+    ASSERT_TRUE(SpinUntil([&]() { return preview.phase >= 0.07 && spectrum.phase >= 0.03F; }, 2000));
+    const double ticks = preview.phase / 0.035;
+    EXPECT_NEAR(ticks, std::round(ticks), 1e-6);
+    spectrum.running   = true;
+    const float before = spectrum.phase;
+    ASSERT_TRUE(SpinUntil([&]() { return spectrum.phase > before; }, 2000));
+    EXPECT_GE(spectrum.phase - before, 0.0799F); // a running tick, not an idle 0.015
+    for(QWidget* canvas : std::initializer_list<QWidget*>{ &preview, &spectrum, &video })
+    {
+        EXPECT_FALSE(Render(canvas, QSize(480, 220)).isNull());
+    }
+}
+
+TEST_F(DashboardPaintTest, TrayDragCarriesTheFirstIndex)
+{
+    CanvasDeviceList tray;
+    const struct
+    {
+        std::vector<int> indexes;
+        const char*      data; // null: no format at all
+    } cases[] = {
+        { { 3, 7 }, "3" },
+        { { -2 }, "-2" },
+        { { 12345 }, "12345" },
+        { {}, nullptr },
+    };
+    for(const auto& c : cases)
+    {
+        tray.clear();
+        QList<QListWidgetItem*> items;
+        for(int index : c.indexes)
+        {
+            auto* item = new QListWidgetItem(QStringLiteral("device"), &tray);
+            item->setData(Qt::UserRole, index);
+            items.append(item);
+        }
+        std::unique_ptr<QMimeData> data(tray.mimeData(items));
+        ASSERT_NE(data, nullptr);
+        if(c.data == nullptr)
+        {
+            EXPECT_TRUE(data->formats().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(data->formats(), QStringList{ "application/x-kervani-canvas-device" });
+        EXPECT_EQ(data->data("application/x-kervani-canvas-device"), QByteArray(c.data));
+    }
+}
+
+void SendMouse(QWidget* target, QEvent::Type type, const QPoint& global, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    const QPointF local = target->mapFromGlobal(QPointF(global));
+    QMouseEvent   event(type, local, QPointF(global), button, held, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+TEST_F(DashboardPaintTest, TitleBarDragsItsWindow)
+{
+    QDialog dialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint);
+    auto*   layout = new QVBoxLayout(&dialog);
+    auto*   bar    = new KervaniDialogTitleBar(QStringLiteral("dialogTitleBar"), &dialog);
+    layout->addWidget(bar);
+    dialog.resize(300, 200);
+    dialog.move(100, 100);
+    dialog.show();
+    ProcessPendingEvents();
+    const QPoint origin = dialog.frameGeometry().topLeft();
+
+    // A press 10, 5 into the window, a move of 50, 40 with the button held.
+    SendMouse(bar, QEvent::MouseButtonPress, origin + QPoint(10, 5), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(bar->DragOffset(), QPoint(10, 5));
+    SendMouse(bar, QEvent::MouseMove, origin + QPoint(60, 45), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(dialog.frameGeometry().topLeft(), origin + QPoint(50, 40));
+    SendMouse(bar, QEvent::MouseButtonRelease, origin + QPoint(60, 45), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(bar->DragOffset(), QPoint(0, 0));
+
+    // Moves after the release, or without the left button, stay put.
+    const QPoint moved = dialog.frameGeometry().topLeft();
+    SendMouse(bar, QEvent::MouseMove, moved + QPoint(90, 90), Qt::NoButton, Qt::LeftButton);
+    SendMouse(bar, QEvent::MouseButtonPress, moved + QPoint(10, 5), Qt::RightButton, Qt::RightButton);
+    SendMouse(bar, QEvent::MouseMove, moved + QPoint(90, 90), Qt::NoButton, Qt::RightButton);
+    EXPECT_EQ(dialog.frameGeometry().topLeft(), moved);
+
+    // A press on the frame's very corner is offset (0, 0): no drag follows.
+    SendMouse(bar, QEvent::MouseButtonRelease, moved, Qt::RightButton, Qt::NoButton);
+    SendMouse(bar, QEvent::MouseButtonPress, moved, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(bar->DragOffset(), QPoint(0, 0));
+    SendMouse(bar, QEvent::MouseMove, moved + QPoint(30, 30), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(dialog.frameGeometry().topLeft(), moved);
+}
+
+} // namespace
