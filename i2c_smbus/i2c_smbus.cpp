@@ -125,8 +125,16 @@ int32_t i2c_smbus_interface::WriteBlock(uint8_t addr, uint8_t command, uint8_t l
 {
     i2c_smbus_data d{};
     int            count = BlockLength(length);
-    d.block[0]           = static_cast<uint8_t>(count);
-    std::memcpy(&d.block[1], values, static_cast<size_t>(count));
+    // An empty block needs no data; bytes to send need somewhere to come from.
+    if(count > 0 && values == nullptr)
+    {
+        return -1;
+    }
+    d.block[0] = static_cast<uint8_t>(count);
+    if(count > 0)
+    {
+        std::memcpy(&d.block[1], values, static_cast<size_t>(count));
+    }
     return smbus_transaction(addr, I2C_SMBUS_WRITE, command, size, &d);
 }
 
