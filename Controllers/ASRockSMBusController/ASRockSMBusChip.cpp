@@ -50,10 +50,8 @@ std::size_t ASRockSMBusChip::ModeParameters(uint8_t mode, std::span<const uint8_
 
 void ASRockSMBusChip::WriteBlock(uint8_t reg, std::span<const uint8_t> bytes) const
 {
-    // An empty block still hands the bus a valid pointer.
-    static constexpr uint8_t NO_DATA = 0;
-    bus->write_block_data(address, reg, static_cast<uint8_t>(std::min<std::size_t>(bytes.size(), BLOCK_BYTES)),
-                          bytes.empty() ? &NO_DATA : bytes.data());
+    // The blocks here are a few bytes; the bus cuts any block at 32.
+    bus->write_block_data(address, reg, static_cast<uint8_t>(bytes.size()), bytes.data());
 }
 
 void ASRockSMBusChip::WriteBlockPaused(uint8_t reg, std::span<const uint8_t> bytes) const

@@ -1,6 +1,7 @@
 #include "ASRockSMBusControllerDetect.h"
 
 #include "ASRockASRRGBSMBusController.h"
+#include "ASRockSMBusChip.h"
 #include "ASRockPolychromeV1SMBusController/ASRockPolychromeV1SMBusController.h"
 #include "ASRockPolychromeV1SMBusController/RGBController_ASRockPolychromeV1SMBus.h"
 #include "ASRockPolychromeV2SMBusController/ASRockPolychromeV2SMBusController.h"
@@ -11,7 +12,6 @@
 #include "i2c_smbus.h"
 #include "i2c_smbus_filters.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -40,7 +40,7 @@ struct FirmwareVersion
 FirmwareVersion ReadFirmwareVersion(i2c_smbus_interface* bus)
 {
     LOG_DEBUG("[%s] Reading back device firmware version", TAG);
-    std::array<uint8_t, 32> buffer{};
+    ASRockSMBusChip::Block buffer{};
     if(bus->read_block_data(ASROCK_BOARD_ADDRESS, REG_FIRMWARE_VERSION, buffer.data()) != VERSION_BYTES)
     {
         LOG_WARNING("[%s] Firmware readback failed; Returning Unknown Version", TAG);
