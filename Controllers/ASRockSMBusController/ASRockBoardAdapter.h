@@ -3,7 +3,8 @@
 // The adapter side the one-effect board controllers (ASR RGB LED, Polychrome
 // v2) share: identity from the controller, one mode for the whole board and
 // each LED's colour sent by its number (its LED value, or its index when the
-// value is 0).
+// value is 0). Polychrome v1 takes the identity and ownership only; an
+// adapter with hooks of its own calls Shutdown() in its own destructor.
 
 #include "Controllers/Common/I2CHelpers.h"
 #include "RGBController.h"

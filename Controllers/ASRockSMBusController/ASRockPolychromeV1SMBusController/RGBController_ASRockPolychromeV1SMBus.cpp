@@ -47,15 +47,8 @@ const char* const ZONE_NAMES[Controller::ZONE_COUNT] = {
 
 RGBController_ASRockPolychromeV1SMBus::RGBController_ASRockPolychromeV1SMBus(
     ASRockPolychromeV1SMBusController* controller_ptr)
-    : controller(controller_ptr)
+    : ASRockBoardAdapter(controller_ptr, "ASRock Polychrome v1 Device")
 {
-    name        = controller->GetDeviceName();
-    vendor      = "ASRock";
-    description = "ASRock Polychrome v1 Device";
-    version     = controller->GetFirmwareVersion();
-    location    = controller->GetDeviceLocation();
-    type        = DEVICE_TYPE_MOTHERBOARD;
-
     AppendModes(modes, V1_MODES);
     mode header_config;
     header_config.name      = "ARGB Header Config";
@@ -82,7 +75,6 @@ RGBController_ASRockPolychromeV1SMBus::RGBController_ASRockPolychromeV1SMBus(
 RGBController_ASRockPolychromeV1SMBus::~RGBController_ASRockPolychromeV1SMBus()
 {
     Shutdown();
-    delete controller;
 }
 
 void RGBController_ASRockPolychromeV1SMBus::SetupZones()

@@ -1,16 +1,17 @@
 #pragma once
 
+#include "Controllers/ASRockSMBusController/ASRockBoardAdapter.h"
 #include "ASRockPolychromeV1SMBusController.h"
-#include "RGBController.h"
 
 #include <cstdint>
 #include <vector>
 
-class RGBController_ASRockPolychromeV1SMBus : public RGBController
+class RGBController_ASRockPolychromeV1SMBus : public ASRockBoardAdapter<ASRockPolychromeV1SMBusController>
 {
 public:
     // Takes ownership; reads the modes, colours and colour order once.
     explicit RGBController_ASRockPolychromeV1SMBus(ASRockPolychromeV1SMBusController* controller_ptr);
+    // Stops the update thread while these hooks still stand.
     ~RGBController_ASRockPolychromeV1SMBus() override;
 
 protected:
@@ -23,7 +24,6 @@ protected:
 private:
     void SetupZones();
 
-    ASRockPolychromeV1SMBusController* controller;
     // The controller zone each adapter zone stands for.
-    std::vector<uint8_t>               zone_index;
+    std::vector<uint8_t> zone_index;
 };
