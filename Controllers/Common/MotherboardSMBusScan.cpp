@@ -24,6 +24,10 @@ DetectedControllers ScanMotherboardSMBuses(std::vector<i2c_smbus_interface*>& bu
                       scan.tag, bus_number, scan.vendor);
             continue;
         }
+        if(scan.pass_over != nullptr && scan.pass_over(bus))
+        {
+            continue;
+        }
         LOG_DEBUG("[%s] Bus %02d is a motherboard and the subvendor matches the one for %s, looking for a device at 0x%02X",
                   scan.tag, bus_number, scan.vendor, scan.address);
         if(RGBController* device = probe(bus, bus_number))

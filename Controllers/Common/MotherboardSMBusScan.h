@@ -2,7 +2,8 @@
 
 // The bus walk of a bus-wide motherboard detector: every motherboard SMBus
 // in list order, the maker's subsystem vendor checked with the usual Debug
-// lines, and `probe` run on each bus that passes.
+// lines, and `probe` run on each bus that passes. Buses that are no
+// motherboard bus, and those `pass_over` names, are passed over silently.
 
 #include "DetectionManager.h"
 
@@ -18,6 +19,9 @@ struct MotherboardSMBusScan
     const char* vendor;             // the board maker's name in the log lines
     int         subsystem_vendor;   // PCI_SUBSYSTEM_VENDOR_...
     uint8_t     address;            // where the chip is looked for
+    // Optional: true for a bus of the maker that is never probed; asked after
+    // the vendor check, before the "looking for a device" line.
+    bool (*pass_over)(const i2c_smbus_interface* bus) = nullptr;
 };
 
 // `probe` gets the bus and its position in the list and returns the adapter
