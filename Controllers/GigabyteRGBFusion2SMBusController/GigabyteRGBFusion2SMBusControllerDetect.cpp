@@ -1,10 +1,13 @@
 #include "GigabyteRGBFusion2SMBusControllerDetect.h"
 
-#include "Controllers/Common/MotherboardSMBus.h"
+#include "Controllers/Common/MotherboardSMBusScan.h"
+#include "LogManager.h"
 #include "RGBController_RGBFusion2SMBus.h"
 #include "RGBFusion2SMBusController.h"
 #include "SettingsManager.h"
 #include "dmiinfo.h"
+#include "i2c_smbus.h"
+#include "i2c_smbus_filters.h"
 
 #include <nlohmann/json.hpp>
 
@@ -12,11 +15,16 @@ using nlohmann::json;
 
 namespace
 {
-constexpr const char*           LOG_NAME = "Gigabyte RGB Fusion 2 SMBus";
-constexpr MotherboardSMBusMaker GIGABYTE = {LOG_NAME, "Gigabyte Technology Co., Ltd.", PCI_SUBSYSTEM_VENDOR_GIGABYTE};
+constexpr const char* LOG_NAME = "Gigabyte RGB Fusion 2 SMBus";
+constexpr const char* GIGABYTE = "Gigabyte Technology Co., Ltd.";
 
 // A bus whose name holds this mark is never probed, whatever its ids.
 constexpr const char* SKIPPED_BUS_MARK = "dmdc";
+
+bool IsSkippedBus(const i2c_smbus_interface* bus)
+{
+    return BusName(bus).find(SKIPPED_BUS_MARK) != std::string::npos;
+}
 
 // Boards known to carry the chip; the user may edit the list in the settings.
 const json& DefaultBoards()
@@ -93,7 +101,7 @@ DetectedControllers DetectGigabyteRGBFusion2SMBusControllers(std::vector<i2c_smb
     DMIInfo           dmi;
     const json        boards    = SupportedBoards();
     const std::string mainboard = dmi.GetMainboard();
-    if(dmi.GetManufacturer() != GIGABYTE.name || !Listed(boards, mainboard))
+    if(dmi.GetManufacturer() != GIGABYTE || !Listed(boards, mainboard))
     {
         LOG_DEBUG("[%s] FAILED  - '%s' was not found in the JSON list. Do NOT enable if this is a USB based board.",
                   LOG_NAME, mainboard.c_str());
@@ -101,23 +109,16 @@ DetectedControllers DetectGigabyteRGBFusion2SMBusControllers(std::vector<i2c_smb
     }
     LOG_DEBUG("[%s] Success - Found '%s' in the JSON list", LOG_NAME, mainboard.c_str());
 
-    DetectedControllers found;
-    for(size_t i = 0; i < buses.size(); i++)
-    {
-        i2c_smbus_interface* bus = buses[i];
-        if(!IsMakersMotherboardSMBus(bus, i, GIGABYTE) || BusName(bus).find(SKIPPED_BUS_MARK) != std::string::npos)
-        {
-            continue;
-        }
-        LogMotherboardProbe(i, GIGABYTE, RGBFusion2SMBusController::ADDRESS);
+    const MotherboardSMBusScan scan = {LOG_NAME, GIGABYTE, PCI_SUBSYSTEM_VENDOR_GIGABYTE,
+                                       RGBFusion2SMBusController::ADDRESS, IsSkippedBus};
+    return ScanMotherboardSMBuses(buses, scan, [&mainboard](i2c_smbus_interface* bus, int) -> RGBController* {
         if(bus->write_quick(RGBFusion2SMBusController::ADDRESS, 0) < 0)
         {
-            continue;
+            return nullptr;
         }
-        found.push_back(new RGBController_RGBFusion2SMBus(
-            new RGBFusion2SMBusController(bus, RGBFusion2SMBusController::ADDRESS, mainboard)));
-    }
-    return found;
+        return new RGBController_RGBFusion2SMBus(
+            new RGBFusion2SMBusController(bus, RGBFusion2SMBusController::ADDRESS, mainboard));
+    });
 }
 
 namespace

@@ -1,14 +1,16 @@
 #include "GigabyteRGBFusionControllerDetect.h"
 
-#include "Controllers/Common/MotherboardSMBus.h"
+#include "Controllers/Common/MotherboardSMBusScan.h"
 #include "RGBController_RGBFusion.h"
 #include "RGBFusionController.h"
+#include "i2c_smbus.h"
+#include "i2c_smbus_filters.h"
 
 namespace
 {
 // The messages carry another tag than the registration name.
-constexpr MotherboardSMBusMaker GIGABYTE = {"Gigabyte RGB Fusion SMBus", "Gigabyte Technology Co., Ltd.",
-                                            PCI_SUBSYSTEM_VENDOR_GIGABYTE};
+const char* const TAG    = "Gigabyte RGB Fusion SMBus";
+const char* const VENDOR = "Gigabyte Technology Co., Ltd.";
 
 bool TestForRGBFusionController(i2c_smbus_interface* bus, uint8_t address)
 {
@@ -19,22 +21,14 @@ bool TestForRGBFusionController(i2c_smbus_interface* bus, uint8_t address)
 
 DetectedControllers DetectGigabyteRGBFusionControllers(std::vector<i2c_smbus_interface*>& buses)
 {
-    DetectedControllers found;
-    for(size_t i = 0; i < buses.size(); i++)
-    {
-        i2c_smbus_interface* bus = buses[i];
-        if(!IsMakersMotherboardSMBus(bus, i, GIGABYTE))
-        {
-            continue;
-        }
-        LogMotherboardProbe(i, GIGABYTE, RGBFusionController::ADDRESS);
+    const MotherboardSMBusScan scan = {TAG, VENDOR, PCI_SUBSYSTEM_VENDOR_GIGABYTE, RGBFusionController::ADDRESS};
+    return ScanMotherboardSMBuses(buses, scan, [](i2c_smbus_interface* bus, int) -> RGBController* {
         if(!TestForRGBFusionController(bus, RGBFusionController::ADDRESS))
         {
-            continue;
+            return nullptr;
         }
-        found.push_back(new RGBController_RGBFusion(new RGBFusionController(bus, RGBFusionController::ADDRESS)));
-    }
-    return found;
+        return new RGBController_RGBFusion(new RGBFusionController(bus, RGBFusionController::ADDRESS));
+    });
 }
 
 namespace

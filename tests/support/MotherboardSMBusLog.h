@@ -1,7 +1,7 @@
 #pragma once
 
 // The two Debug lines a bus-wide motherboard detector logs per bus (see
-// Controllers/Common/MotherboardSMBus.h), spelt out here so a test catches a
+// Controllers/Common/MotherboardSMBusScan.h), spelt out here so a test catches a
 // changed text.
 
 #include "LogRecorder.h"
