@@ -283,3 +283,15 @@ std::string MaskSecret(const std::string& secret)
     }
     return std::string(std::min(tail, MAX_STARS), '*') + secret.substr(tail);
 }
+
+std::string AsciiUpper(std::string text)
+{
+    for(char& c : text)
+    {
+        if(c >= 'a' && c <= 'z')
+        {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return text;
+}

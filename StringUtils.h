@@ -24,6 +24,9 @@ char* NarrowUTF16LowBytes(const wchar_t* text);
 // A form of a profile name that is safe as a file name.
 std::string RemoveControlCharacters(const std::string& text);
 
+// The text with ASCII letters a-z turned upper case; other bytes stay.
+std::string AsciiUpper(std::string text);
+
 // Upper-case hexadecimal digits without prefix or leading zeros.
 std::string ToHexString(uint32_t value);
 

@@ -58,6 +58,12 @@ inline void WriteLE16(unsigned char* out, uint16_t value)
     out[1] = static_cast<unsigned char>(value >> 8);
 }
 
+// One u32 as four little-endian bytes.
+inline void WriteLE32(unsigned char* out, uint32_t value)
+{
+    WriteLE32Array(out, &value, 1);
+}
+
 inline uint32_t ReadLE32(const unsigned char* in)
 {
     return uint32_t(in[0]) | (uint32_t(in[1]) << 8) | (uint32_t(in[2]) << 16) | (uint32_t(in[3]) << 24);

@@ -1,28 +1,24 @@
 #include "nvapi.h"
 
 #include "Clock.h"
-
-#include <mutex>
+#include "platform/SwappableBackend.h"
 
 // The platform's driver (Linux/nvapi_Linux.cpp).
 std::shared_ptr<NvApiDriver> NvApiSystemDriver();
 
 namespace
 {
-std::mutex                   current_mutex;
-std::shared_ptr<NvApiDriver> current;
+using Slot = SwappableBackend<NvApiDriver, NvApiSystemDriver>;
 }
 
 std::shared_ptr<NvApiDriver> NvApiDriver::Current()
 {
-    std::lock_guard<std::mutex> lock(current_mutex);
-    return current ? current : NvApiSystemDriver();
+    return Slot::Current();
 }
 
 void NvApiDriver::SetCurrent(std::shared_ptr<NvApiDriver> driver)
 {
-    std::lock_guard<std::mutex> lock(current_mutex);
-    current = std::move(driver);
+    Slot::Set(std::move(driver));
 }
 
 NvAPI_Status NvAPI_Load()

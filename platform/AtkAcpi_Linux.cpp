@@ -1,9 +1,9 @@
 #include "platform/AtkAcpi.h"
 
 #include "LogManager.h"
+#include "platform/SwappableBackend.h"
 
 #include <cerrno>
-#include <mutex>
 
 namespace
 {
@@ -24,24 +24,20 @@ public:
     void Close(int) override {}
 };
 
-std::mutex               current_mutex;
-std::shared_ptr<AtkAcpi> current;
-
-std::shared_ptr<AtkAcpi> System()
+std::shared_ptr<AtkAcpi> MakeSystem()
 {
-    static std::shared_ptr<AtkAcpi> system = std::make_shared<UnavailableAtkAcpi>();
-    return system;
+    return std::make_shared<UnavailableAtkAcpi>();
 }
+
+using Slot = SwappableBackend<AtkAcpi, MakeSystem>;
 }
 
 std::shared_ptr<AtkAcpi> AtkAcpi::Current()
 {
-    std::lock_guard<std::mutex> lock(current_mutex);
-    return current ? current : System();
+    return Slot::Current();
 }
 
 void AtkAcpi::SetCurrent(std::shared_ptr<AtkAcpi> firmware)
 {
-    std::lock_guard<std::mutex> lock(current_mutex);
-    current = std::move(firmware);
+    Slot::Set(std::move(firmware));
 }

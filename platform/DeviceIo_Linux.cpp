@@ -1,7 +1,8 @@
 #include "platform/DeviceIo.h"
 
+#include "platform/SwappableBackend.h"
+
 #include <cerrno>
-#include <mutex>
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -34,24 +35,20 @@ public:
     }
 };
 
-std::mutex                 current_mutex;
-std::shared_ptr<DeviceIo>  current;
-
-std::shared_ptr<DeviceIo> System()
+std::shared_ptr<DeviceIo> MakeSystem()
 {
-    static std::shared_ptr<DeviceIo> system = std::make_shared<SystemDeviceIo>();
-    return system;
+    return std::make_shared<SystemDeviceIo>();
 }
+
+using Slot = SwappableBackend<DeviceIo, MakeSystem>;
 }
 
 std::shared_ptr<DeviceIo> DeviceIo::Current()
 {
-    std::lock_guard<std::mutex> lock(current_mutex);
-    return current ? current : System();
+    return Slot::Current();
 }
 
 void DeviceIo::SetCurrent(std::shared_ptr<DeviceIo> io)
 {
-    std::lock_guard<std::mutex> lock(current_mutex);
-    current = std::move(io);
+    Slot::Set(std::move(io));
 }

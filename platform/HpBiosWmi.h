@@ -14,14 +14,13 @@
 class HpBiosWmi
 {
 public:
-    // The method's reply block is 128 bytes; anything longer is refused.
+    // The most data bytes one call may return; the caller refuses a longer reply.
     static constexpr std::size_t MAX_REPLY_BYTES = 4096;
 
     virtual ~HpBiosWmi() = default;
 
     // One BIOS call. True when the call went through; then, when `reply` is
-    // given, it holds the data bytes the BIOS returned (at most
-    // MAX_REPLY_BYTES).
+    // given, it holds the data bytes the BIOS returned, as many as it sent.
     virtual bool Execute(uint32_t command, uint32_t command_type, std::span<const uint8_t> input,
                          std::vector<uint8_t>* reply) = 0;
 

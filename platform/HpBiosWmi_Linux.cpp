@@ -1,8 +1,7 @@
 #include "platform/HpBiosWmi.h"
 
 #include "LogManager.h"
-
-#include <mutex>
+#include "platform/SwappableBackend.h"
 
 namespace
 {
@@ -17,24 +16,20 @@ public:
     }
 };
 
-std::mutex                 current_mutex;
-std::shared_ptr<HpBiosWmi> current;
-
-std::shared_ptr<HpBiosWmi> System()
+std::shared_ptr<HpBiosWmi> MakeSystem()
 {
-    static std::shared_ptr<HpBiosWmi> system = std::make_shared<UnavailableHpBiosWmi>();
-    return system;
+    return std::make_shared<UnavailableHpBiosWmi>();
 }
+
+using Slot = SwappableBackend<HpBiosWmi, MakeSystem>;
 }
 
 std::shared_ptr<HpBiosWmi> HpBiosWmi::Current()
 {
-    std::lock_guard<std::mutex> lock(current_mutex);
-    return current ? current : System();
+    return Slot::Current();
 }
 
 void HpBiosWmi::SetCurrent(std::shared_ptr<HpBiosWmi> bios)
 {
-    std::lock_guard<std::mutex> lock(current_mutex);
-    current = std::move(bios);
+    Slot::Set(std::move(bios));
 }

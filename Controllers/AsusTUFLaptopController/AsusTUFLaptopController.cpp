@@ -1,8 +1,10 @@
 #include "AsusTUFLaptopController.h"
 
+#include "LittleEndian.h"
+#include "StringUtils.h"
+
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstring>
 #include <string>
 #include <optional>
@@ -27,15 +29,8 @@ const char DEVICE_ATK_WMI[]  = "ACPI\\PNP0C14\\ATK";
 
 void PutU32(std::vector<uint8_t>& out, uint32_t value)
 {
-    for(int i = 0; i < 4; i++)
-    {
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-    }
-}
-
-uint32_t GetU32(const uint8_t* in)
-{
-    return uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | uint32_t(in[3]) << 24;
+    out.resize(out.size() + 4);
+    WriteLE32(out.data() + out.size() - 4, value);
 }
 
 uint8_t SpeedCode(uint8_t speed)
@@ -51,13 +46,6 @@ uint8_t SpeedCode(uint8_t speed)
     }
 }
 
-std::string Upper(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
-
 // Walks the system devices: the firmware's WMI device opens the way, an old
 // ATK0100 device met first closes it.
 bool FindFirmwareDevice(const std::vector<AtkSystemDevice>& devices)
@@ -68,7 +56,7 @@ bool FindFirmwareDevice(const std::vector<AtkSystemDevice>& devices)
         {
             continue;
         }
-        std::string id = Upper(d.instance_id);
+        std::string id = AsciiUpper(d.instance_id);
         if(id.find(DEVICE_ATK0100) != std::string::npos)
         {
             return false;
@@ -146,7 +134,7 @@ bool AsusTUFLaptopController::SetDeviceState(uint32_t device_id, uint32_t value)
     uint8_t     reply[4] = {};
     std::size_t length   = sizeof(reply);
     return CallMethod("DEVS", arguments.data(), static_cast<uint32_t>(arguments.size()), reply, &length) &&
-           GetU32(reply) == 1;
+           ReadLE32(reply) == 1;
 }
 
 uint8_t AsusTUFLaptopController::GetBrightness()
@@ -160,7 +148,7 @@ uint8_t AsusTUFLaptopController::GetBrightness()
     {
         return 0;
     }
-    return static_cast<uint8_t>(GetU32(reply) & BRIGHTNESS_MASK);
+    return static_cast<uint8_t>(ReadLE32(reply) & BRIGHTNESS_MASK);
 }
 
 void AsusTUFLaptopController::SetBrightness(uint8_t level)

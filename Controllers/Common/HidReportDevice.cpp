@@ -48,6 +48,16 @@ bool HidReportDevice::Send(HidReportKind kind, std::span<const uint8_t> data, st
     return ok;
 }
 
+int HidReportDevice::Read(uint8_t* data, std::size_t size, int timeout_ms)
+{
+    if(!handle)
+    {
+        return -1;
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    return hid_read_timeout(handle, data, size, timeout_ms);
+}
+
 void HidReportDevice::SetFailureLogger(FailureLogger logger)
 {
     std::lock_guard<std::mutex> lock(mutex);

@@ -32,6 +32,12 @@ public:
     // out again.
     bool Send(HidReportKind kind, std::span<const uint8_t> data, std::size_t report_size);
 
+    // One input report of at most `size` bytes into `data`, read under the
+    // lock and waiting at most `timeout_ms` (through the linked library: the
+    // wrapper has no read). The byte count, 0 on time-out, -1 on failure or
+    // with no handle.
+    int Read(uint8_t* data, std::size_t size, int timeout_ms);
+
     // Logs a failed send in place of the default message.
     using FailureLogger = std::function<void(std::span<const uint8_t> data)>;
     void SetFailureLogger(FailureLogger logger);

@@ -1,9 +1,9 @@
 #include "RGBFusion2USBController.h"
 
 #include "Clock.h"
+#include "StringUtils.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -107,8 +107,7 @@ uint8_t NibbleCode(uint8_t nibble)
 // The word a colour order text asks for, starting from the current one.
 uint32_t CalibrationWord(const std::string& text, uint32_t current)
 {
-    std::string upper = text;
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+    std::string upper = AsciiUpper(text);
     if(upper == "OFF" || upper == "0")
     {
         return 0;

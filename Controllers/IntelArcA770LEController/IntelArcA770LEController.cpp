@@ -24,11 +24,10 @@ IntelArcA770LEController::IntelArcA770LEController(hid_device* handle, const cha
 
 void IntelArcA770LEController::Exchange(uint8_t (&report)[REPORT_SIZE])
 {
-    if(!dev.Send(HidReportKind::Output, report, REPORT_SIZE) || !dev.Handle())
+    if(dev.Send(HidReportKind::Output, report, REPORT_SIZE))
     {
-        return;
+        dev.Read(report, REPLY_SIZE, READ_TIMEOUT_MS);
     }
-    hid_read_timeout(dev.Handle(), report, REPLY_SIZE, READ_TIMEOUT_MS);
 }
 
 std::string IntelArcA770LEController::GetFirmwareVersion()

@@ -5,11 +5,10 @@
 #include "KERVANIInternalUSBV2Controller.h"
 #include "LogManager.h"
 #include "RGBController_KERVANIInternalUSBV2.h"
+#include "StringUtils.h"
 #include "dmiinfo/dmiinfo.h"
 #include "serial_port.h"
 
-#include <algorithm>
-#include <cctype>
 #include <memory>
 
 namespace
@@ -25,9 +24,7 @@ constexpr int         CDC_BAUD           = 115200;
 bool IsBrandBoard()
 {
     DMIInfo     dmi;
-    std::string manufacturer = dmi.GetManufacturer();
-    std::transform(manufacturer.begin(), manufacturer.end(), manufacturer.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::string manufacturer = AsciiUpper(dmi.GetManufacturer());
     if(manufacturer.size() < MIN_VENDOR_LENGTH || manufacturer.find(BRAND_WORD) == std::string::npos)
     {
         LOG_INFO("%s KERVANI Internal USB ControllerV2 not found,error manufacturer name:%s", COMPONENT,

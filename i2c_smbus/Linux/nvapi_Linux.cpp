@@ -30,6 +30,5 @@ public:
 
 std::shared_ptr<NvApiDriver> NvApiSystemDriver()
 {
-    static std::shared_ptr<NvApiDriver> system = std::make_shared<UnavailableNvApi>();
-    return system;
+    return std::make_shared<UnavailableNvApi>();
 }

@@ -126,10 +126,7 @@ TEST_F(HPOmenLaptopTest, ModesSwitchTheBacklight)
     ASSERT_TRUE(WaitForDeviceIdle(*dev));
     dev->SetActiveMode(0);
     ASSERT_TRUE(WaitForDeviceIdle(*dev));
-    std::vector<std::string> calls = bios->Calls();
-    ASSERT_GE(calls.size(), 2u);
-    EXPECT_EQ(calls[0], "20009/5 64 00 00 00");
-    EXPECT_EQ(calls[1], "20009/5 e4 00 00 00");
+    EXPECT_EQ(bios->Calls(), (std::vector<std::string>{"20009/5 64 00 00 00", "20009/5 e4 00 00 00"}));
 }
 
 TEST_F(HPOmenLaptopTest, Identity)

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -361,13 +362,13 @@ TEST_F(NVIDIAIlluminationTest, UpdatesSendEveryZone)
         uint32_t                 second_type;
         Action                   action;
         rgb_color                second_color;
-        uint32_t                 brightness;    // of "Direct"
+        std::optional<uint32_t>  brightness;    // of "Direct", when the case sets one
         std::vector<std::string> sets;          // zones each set changed
     };
     const Case cases[] = {
         {"Off", FE_3080, NV_ILLUMINATION_ZONE_FIXED_COLOR, SELECT_OFF, BLUEISH, 100,
          {"z0 1 0 | 00 00 00 00 55 ee ee ee", "z1 2 0 | 00 22 33 44 55 ee ee ee"}},
-        {"Direct at its default brightness", FE_3080, NV_ILLUMINATION_ZONE_FIXED_COLOR, SELECT_DIRECT, BLUEISH, 100,
+        {"Direct at its default brightness", FE_3080, NV_ILLUMINATION_ZONE_FIXED_COLOR, SELECT_DIRECT, BLUEISH, std::nullopt,
          {"z0 1 0 | 10 20 30 64 55 ee ee ee", "z1 2 0 | 64 22 33 44 55 ee ee ee"}},
         {"Direct, black fixed-colour zone goes dark", FE_3080, NV_ILLUMINATION_ZONE_FIXED_COLOR, SELECT_DIRECT, 0, 40,
          {"z0 1 0 | 10 20 30 28 55 ee ee ee", "z1 2 0 | 00 22 33 44 55 ee ee ee"}},
@@ -390,9 +391,12 @@ TEST_F(NVIDIAIlluminationTest, UpdatesSendEveryZone)
         ASSERT_EQ(devices.size(), 1u);
         RGBController& device = *devices[0];
         ASSERT_EQ(device.modes.size(), 2u);
-        device.modes[1].brightness = c.brightness;
-        device.colors[0]           = BLUEISH;
-        device.colors[1]           = c.second_color;
+        if(c.brightness)
+        {
+            device.modes[1].brightness = *c.brightness;
+        }
+        device.colors[0] = BLUEISH;
+        device.colors[1] = c.second_color;
         switch(c.action)
         {
         case SELECT_OFF:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AtkAcpi.h"
+#include "ScopedBackend.h"
 
 #include <deque>
 #include <memory>
@@ -40,11 +41,4 @@ private:
 };
 
 // Puts a FakeAtkAcpi in place for the life of the object.
-class InstalledAtkAcpi
-{
-public:
-    InstalledAtkAcpi() : fake(std::make_shared<FakeAtkAcpi>()) { AtkAcpi::SetCurrent(fake); }
-    ~InstalledAtkAcpi() { AtkAcpi::SetCurrent(nullptr); }
-    FakeAtkAcpi* operator->() { return fake.get(); }
-    std::shared_ptr<FakeAtkAcpi> fake;
-};
+using InstalledAtkAcpi = ScopedBackend<AtkAcpi, FakeAtkAcpi>;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/HpBiosWmi.h"
+#include "ScopedBackend.h"
 
 #include <map>
 #include <memory>
@@ -40,11 +41,4 @@ private:
 };
 
 // Puts a FakeHpBios in place for the life of the object.
-class InstalledHpBios
-{
-public:
-    InstalledHpBios() : fake(std::make_shared<FakeHpBios>()) { HpBiosWmi::SetCurrent(fake); }
-    ~InstalledHpBios() { HpBiosWmi::SetCurrent(nullptr); }
-    FakeHpBios* operator->() { return fake.get(); }
-    std::shared_ptr<FakeHpBios> fake;
-};
+using InstalledHpBios = ScopedBackend<HpBiosWmi, FakeHpBios>;

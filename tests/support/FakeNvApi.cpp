@@ -120,7 +120,6 @@ size_t FakeNvApi::AddGpu(uint16_t vendor, uint16_t device, uint16_t subsystem_ve
 
 FakeNvApi::Gpu& FakeNvApi::GpuAt(size_t index)
 {
-    std::lock_guard<std::mutex> lock(mutex);
     return gpus.at(index);
 }
 

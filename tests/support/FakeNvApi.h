@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nvapi.h"
+#include "ScopedBackend.h"
 
 #include <cstdint>
 #include <deque>
@@ -50,6 +51,8 @@ public:
     // A GPU with these ids and zones; its index.
     size_t AddGpu(uint16_t vendor, uint16_t device, uint16_t subsystem_vendor, uint16_t subsystem_device,
                   const std::vector<Zone>& zones = {});
+    // For set-up before any device thread runs: unlocked, the reference
+    // outlives any lock.
     Gpu&   GpuAt(size_t index);
 
     std::vector<std::string>               Calls();
@@ -77,11 +80,4 @@ private:
 };
 
 // Puts a FakeNvApi in place for the life of the object.
-class InstalledNvApi
-{
-public:
-    InstalledNvApi() : driver(std::make_shared<FakeNvApi>()) { NvApiDriver::SetCurrent(driver); }
-    ~InstalledNvApi() { NvApiDriver::SetCurrent(nullptr); }
-    FakeNvApi* operator->() { return driver.get(); }
-    std::shared_ptr<FakeNvApi> driver;
-};
+using InstalledNvApi = ScopedBackend<NvApiDriver, FakeNvApi>;

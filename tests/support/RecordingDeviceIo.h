@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/DeviceIo.h"
+#include "ScopedBackend.h"
 
 #include <functional>
 #include <map>
@@ -40,11 +41,4 @@ private:
 };
 
 // Puts a RecordingDeviceIo in place for the life of the object.
-class InstalledDeviceIo
-{
-public:
-    InstalledDeviceIo() : io(std::make_shared<RecordingDeviceIo>()) { DeviceIo::SetCurrent(io); }
-    ~InstalledDeviceIo() { DeviceIo::SetCurrent(nullptr); }
-    RecordingDeviceIo* operator->() { return io.get(); }
-    std::shared_ptr<RecordingDeviceIo> io;
-};
+using InstalledDeviceIo = ScopedBackend<DeviceIo, RecordingDeviceIo>;

@@ -9,6 +9,7 @@
 #include "FamilyDetection.h"
 #include "LogRecorder.h"
 #include "SimulatedSuperIo.h"
+#include "ScopedBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +23,8 @@
 
 // A fresh SimulatedSuperIo serves every Super I/O access while this lives;
 // the destructor puts /dev/port back.
-struct InstalledSuperIo
+struct InstalledSuperIo : ScopedBackend<SuperIoPorts, SimulatedSuperIo>
 {
-    InstalledSuperIo() : ports(std::make_shared<SimulatedSuperIo>()) { SuperIoPorts::SetCurrent(ports); }
-    ~InstalledSuperIo() { SuperIoPorts::SetCurrent(nullptr); }
-    InstalledSuperIo(const InstalledSuperIo&)            = delete;
-    InstalledSuperIo& operator=(const InstalledSuperIo&) = delete;
-
     // A chip at the index port identifying as `id` (registers 0x20, 0x21).
     SimulatedSuperIo::Chip& ChipWithId(uint16_t index_port, uint16_t id)
     {
@@ -50,7 +46,7 @@ struct InstalledSuperIo
         }
     }
 
-    std::shared_ptr<SimulatedSuperIo> ports;
+    const std::shared_ptr<SimulatedSuperIo>& ports = installed;
 };
 
 // The accesses of one chip as register operations: "07=12" (a register
