@@ -378,6 +378,7 @@ private:
 
     // ---- Effects panel (built into the "colorPanel" frame).
     QWidget*    BuildEffectsPanel();
+    void        UpdateColorCountLabel();
     QSlider*    brightness_slider = nullptr;
     QSlider*    speed_slider      = nullptr;
     ColorWheel* color_wheel       = nullptr;

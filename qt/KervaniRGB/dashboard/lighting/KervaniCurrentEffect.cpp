@@ -178,10 +178,7 @@ void KervaniDashboard::RebuildColorList()
     const int slot_count = EffectColorCount();
     if(slot_count <= 0)
     {
-        if(color_count_label != nullptr)
-        {
-            color_count_label->setText(CountText(0, 0));
-        }
+        UpdateColorCountLabel();
         color_slot_row->addStretch();
         return;
     }
@@ -260,9 +257,15 @@ void KervaniDashboard::RebuildColorList()
         color_slot_row->addWidget(add);
     }
     color_slot_row->addStretch();
+    UpdateColorCountLabel();
+}
+
+void KervaniDashboard::UpdateColorCountLabel()
+{
     if(color_count_label != nullptr)
     {
-        color_count_label->setText(CountText(count, slot_count));
+        const int slot_count = EffectColorCount();
+        color_count_label->setText(slot_count < 1 ? CountText(0, 0) : CountText(static_cast<int>(current_colors.size()), slot_count));
     }
 }
 
@@ -282,11 +285,7 @@ void KervaniDashboard::UpdateColorInfo()
             rgb_spin_boxes[i]->setValue(components[i]);
         }
     }
-    if(color_count_label != nullptr)
-    {
-        const int slot_count = EffectColorCount();
-        color_count_label->setText(slot_count < 1 ? CountText(0, 0) : CountText(static_cast<int>(current_colors.size()), slot_count));
-    }
+    UpdateColorCountLabel();
 }
 
 void KervaniDashboard::UpdateSpeedRowVisibility(const QString& name)
@@ -424,7 +423,7 @@ void KervaniDashboard::RefreshEffectPreview()
     UpdateCurrentEffectLabel();
     if(preview_canvas != nullptr && !advanced_view)
     {
-        preview_canvas->SetEffect(PreviewEffectName(), PreviewColor(), PreviewColors());
+        preview_canvas->SetEffect(focused_controller, PreviewEffectName(), PreviewColor(), PreviewColors());
     }
     if(effect_status_label != nullptr)
     {
@@ -508,13 +507,7 @@ void KervaniDashboard::ShowSyncedTarget()
 void KervaniDashboard::ApplyPendingEffect(bool)
 {
     // The apply button always applies, also while music runs.
-    CollectSelectedControllers();
-    if(focused_controller == nullptr || current_effect.isEmpty())
-    {
-        return;
-    }
-    ShowSyncedTarget();
-    emit ApplyRequested(true);
+    ApplySelectionAfterDelay(true);
 }
 
 void KervaniDashboard::ApplySelectionAfterDelay(bool explicit_apply)
