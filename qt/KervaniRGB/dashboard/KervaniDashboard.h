@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -417,9 +418,12 @@ private:
     // ---- Effect vocabulary, colour functions and the LED strip preview.
     int               music_pitch_note   = 0;
     int               music_pitch_level  = 0;
-    LedPreviewDialog* led_preview_dialog = nullptr;
+    QPointer<LedPreviewDialog> led_preview_dialog;
     // Closes the LED strip preview before the devices it reads are replaced.
     void              CloseLedPreview();
+    // Keeps the groups text for the restore after a rescan and marks the
+    // groups as not restored; nothing happens before the first restore.
+    void              SaveGroupsForRescan();
     // Tests set the phases and levels the colour functions read.
     friend struct EffectColorProbe;
 

@@ -35,10 +35,9 @@ void KervaniDashboard::SetDeviceList(const std::vector<RGBController*>& controll
     }
     // A rescan starts with an empty list: keep the groups made since the last
     // restore so the restore after the scan rebuilds them.
-    if(controllers.empty() && !all_controllers.empty() && groups_restored)
+    if(controllers.empty())
     {
-        saved_groups_json = DeviceGroupsJson();
-        groups_restored   = false;
+        SaveGroupsForRescan();
     }
     if(controllers.empty())
     {

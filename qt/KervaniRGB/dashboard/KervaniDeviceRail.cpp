@@ -75,8 +75,7 @@ QString EffectLabel(const QString& effect)
     {
         return QCoreApplication::translate("KervaniDashboard", "灯效画布");
     }
-    const QString label = EffectDisplayEntry(effect).label;
-    return label.isEmpty() ? effect : label;
+    return EffectDisplayEntry(effect).label;
 }
 
 QString GroupRowTitle(const DeviceGroupNode& group)

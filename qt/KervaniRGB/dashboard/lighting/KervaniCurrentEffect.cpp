@@ -38,16 +38,10 @@ const char* const DELETE_BUTTON_DARK =
     "padding:0; }QPushButton:hover { border:1px solid #FF6B6B; color:#FF6B6B; }QPushButton:disabled { "
     "color:#3A2A4D; border-color:#241633; }";
 
-bool NameIsOneOf(const QString& name, std::initializer_list<const char*> names)
-{
-    return std::any_of(names.begin(), names.end(),
-                       [&](const char* each) { return name.compare(QLatin1String(each), Qt::CaseInsensitive) == 0; });
-}
-
 // Effects whose speed means nothing: the speed row is hidden for them.
 bool HasNoSpeed(const QString& name)
 {
-    return NameIsOneOf(name, { "Static", "Off", "Direct" });
+    return IsOneOf(name, { "Static", "Off", "Direct" });
 }
 
 QString CountText(int count, int slot_count)
@@ -404,7 +398,7 @@ QString KervaniDashboard::PreviewEffectName() const
     if(focused_controller != nullptr)
     {
         const QString mode = ActiveModeName(focused_controller);
-        if(!mode.isEmpty() && !NameIsOneOf(mode, { "Direct", "Off" }))
+        if(!mode.isEmpty() && !IsOneOf(mode, { "Direct", "Off" }))
         {
             return mode;
         }
@@ -438,7 +432,7 @@ void KervaniDashboard::UpdateCurrentEffectLabel()
         return;
     }
     QString title;
-    if(current_effect.isEmpty() || NameIsOneOf(current_effect, { "Music", "Video" }))
+    if(current_effect.isEmpty() || IsOneOf(current_effect, { "Music", "Video" }))
     {
         const LedGroup* group = AppliedLedGroup();
         if(music_running || screen_effect_running || IsCanvasEnabled())

@@ -9,6 +9,7 @@
 
 #include "KervaniBridge.h"
 #include "KervaniDashboard.h"
+#include "KervaniDeviceRail.h"
 #include "KervaniEffectVocabulary.h"
 
 namespace
@@ -40,11 +41,6 @@ QColor Opaque(QColor c)
 {
     c.setAlpha(255);
     return c;
-}
-
-bool IsOneOf(const QString& lower, std::initializer_list<const char*> names)
-{
-    return std::any_of(names.begin(), names.end(), [&](const char* name) { return lower == QLatin1String(name); });
 }
 
 // Two rounds of the 64-bit xor-shift-multiply mix.
@@ -380,8 +376,7 @@ QColor KervaniDashboard::MusicPreviewColor(double position, double t) const
         const double    f       = X - floor_x;
         const QColor&   c1      = list[static_cast<std::size_t>(((k % n) + n) % n)];
         const QColor&   c2      = list[static_cast<std::size_t>((((k + 1) % n) + n) % n)];
-        auto channel = [f](int a, int z) { return Trunc((z - a) * f + a); };
-        const QColor c(channel(c1.red(), c2.red()), channel(c1.green(), c2.green()), channel(c1.blue(), c2.blue()));
+        const QColor    c       = LerpColor(c1, c2, f);
         return Hsv(c.hsvHue(), Trunc(c.hsvSaturation() * F), v);
     }
 

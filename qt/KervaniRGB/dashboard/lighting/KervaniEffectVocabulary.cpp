@@ -6,15 +6,21 @@
 #include <initializer_list>
 
 #include <QHash>
+#include <QSignalBlocker>
 
 #include "KervaniBridge.h"
 #include "KervaniDashboard.h"
+#include "KervaniDeviceRail.h"
 #include "KervaniLanguage.h"
 #include "KervaniLedPreviewDialog.h"
 #include "RGBController.h"
 
 namespace
 {
+
+// A device or a network peer reports the colour slot count of a mode: bound
+// it so a bad count cannot make the colour row build thousands of swatches.
+constexpr uint32_t MAX_EFFECT_COLOR_SLOTS = 1024;
 
 struct DisplayRow
 {
@@ -54,11 +60,6 @@ const QHash<QString, DisplayRow>& DisplayTable()
         { QStringLiteral("Off"), { QStringLiteral("关闭"), QStringLiteral("关闭灯光") } },
     };
     return table;
-}
-
-bool IsOneOf(const QString& lower, std::initializer_list<const char*> names)
-{
-    return std::any_of(names.begin(), names.end(), [&](const char* name) { return lower == QLatin1String(name); });
 }
 
 std::vector<QColor> ColorList(std::initializer_list<const char*> hex)
@@ -209,7 +210,7 @@ int KervaniDashboard::EffectColorCount() const
     {
         return 8;
     }
-    return std::max(1, static_cast<int>(std::min<uint32_t>(focused_controller->GetModeColorsMax(mode), 1024)));
+    return std::max(1, static_cast<int>(std::min<uint32_t>(focused_controller->GetModeColorsMax(mode), MAX_EFFECT_COLOR_SLOTS)));
 }
 
 int KervaniDashboard::CurrentEffectModeIndex() const
@@ -227,16 +228,28 @@ void KervaniDashboard::SetMusicPitch(int note, int level)
     music_pitch_level = std::clamp(level, 0, 100);
 }
 
-void KervaniDashboard::ClearDevices()
+void KervaniDashboard::SaveGroupsForRescan()
 {
-    CloseLedPreview();
-    // The groups go with their device nodes; their text waits for the restore
-    // after the scan, as when the list is emptied.
     if(groups_restored && !all_controllers.empty())
     {
         saved_groups_json = DeviceGroupsJson();
         groups_restored   = false;
     }
+}
+
+void KervaniDashboard::ClearDevices()
+{
+    CloseLedPreview();
+    // The groups go with their device nodes; their text waits for the restore
+    // after the scan, as when the list is emptied.
+    SaveGroupsForRescan();
+    // The rail rows hold the device pointers: drop them with the devices.
+    if(device_tree != nullptr)
+    {
+        const QSignalBlocker blocker(device_tree);
+        device_tree->clear();
+    }
+    selection_order.clear();
     focused_controller = nullptr;
     selected_controllers.clear();
     all_controllers.clear();

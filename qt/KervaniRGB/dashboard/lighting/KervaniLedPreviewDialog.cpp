@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "KervaniChrome.h"
+#include "KervaniBridge.h"
 #include "KervaniDashboard.h"
 #include "KervaniEffectVocabulary.h"
 #include "KervaniLanguage.h"
@@ -31,26 +32,16 @@ bool DarkTheme()
     return qApp->property("kervani_dark_theme").toBool();
 }
 
-// Zones of a device that have LEDs, in zone order.
-std::vector<std::pair<unsigned, unsigned>> LitZones(RGBController* device)
+// Number of zones of a device that have LEDs.
+int LitZoneCount(RGBController* device)
 {
-    std::vector<std::pair<unsigned, unsigned>> zones;
-    const std::size_t                          count = device->GetZoneCount();
+    int               lit   = 0;
+    const std::size_t count = device->GetZoneCount();
     for(std::size_t z = 0; z < count; z++)
     {
-        const uint32_t leds = device->GetZoneLEDsCount(static_cast<uint32_t>(z));
-        if(leds > 0)
-        {
-            zones.emplace_back(static_cast<unsigned>(z), leds);
-        }
+        lit += device->GetZoneLEDsCount(static_cast<uint32_t>(z)) > 0 ? 1 : 0;
     }
-    return zones;
-}
-
-QColor Scaled(const QColor& c, int brightness)
-{
-    auto channel = [brightness](int v) { return std::clamp(static_cast<int>(v * (brightness / 100.0)), 0, 255); };
-    return QColor(channel(c.red()), channel(c.green()), channel(c.blue()));
+    return lit;
 }
 
 } // namespace
@@ -65,7 +56,7 @@ LedPreviewCanvas::LedPreviewCanvas(const std::vector<RGBController*>& controller
     int height = 18;
     for(RGBController* device : this->controllers)
     {
-        height += 26 + 34 * static_cast<int>(LitZones(device).size()) + 12;
+        height += 26 + 34 * LitZoneCount(device) + 12;
     }
     setMinimumSize(560, std::max(150, height));
 }
@@ -121,6 +112,9 @@ void LedPreviewCanvas::paintEvent(QPaintEvent*)
     const double c  = x1 - x0;
     const QColor guide = dark ? QColor(216, 107, 255, 26) : QColor(97, 165, 230, 60);
     double       y     = r.top() + 12;
+    // Translated once a paint, not once a device and zone.
+    const QString device_format = TranslateUiText(QStringLiteral("%1 个区域 · %2 颗 LED"));
+    const QString zone_format   = TranslateUiText(QStringLiteral("区域 %1"));
     for(std::size_t d = 0; d < controllers.size(); d++)
     {
         RGBController* device = controllers[d];
@@ -136,18 +130,23 @@ void LedPreviewCanvas::paintEvent(QPaintEvent*)
         painter.setFont(small);
         painter.setPen(muted);
         painter.drawText(QRectF(r.right() - 150, y, 132, 22), Qt::AlignRight | Qt::AlignVCenter,
-                         TranslateUiText(QStringLiteral("%1 个区域 · %2 颗 LED"))
-                             .arg(device->GetZoneCount())
+                         device_format.arg(device->GetZoneCount())
                              .arg(device->GetLEDCount()));
         y += 26;
 
-        for(const auto& [z, n] : LitZones(device))
+        const std::size_t zone_count = device->GetZoneCount();
+        for(std::size_t z = 0; z < zone_count; z++)
         {
+            const uint32_t n = device->GetZoneLEDsCount(static_cast<uint32_t>(z));
+            if(n == 0)
+            {
+                continue;
+            }
             const double g = y + 17;
             painter.setFont(small);
             painter.setPen(muted);
             painter.drawText(QRectF(r.left() + 14, g - 10, 60, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                             TranslateUiText(QStringLiteral("区域 %1")).arg(z + 1));
+                             zone_format.arg(z + 1));
             painter.setPen(QPen(guide, 1));
             painter.drawLine(QPointF(x0, g), QPointF(x1, g));
 
@@ -155,11 +154,11 @@ void LedPreviewCanvas::paintEvent(QPaintEvent*)
             const double e    = std::clamp(step * 0.32, 1.4, 4.2);
             const double t    = phase + (static_cast<double>(z) + 7.0 * static_cast<double>(d)) * 0.13;
             painter.setPen(Qt::NoPen);
-            for(unsigned k = 0; k < n; k++)
+            for(uint32_t k = 0; k < n; k++)
             {
-                const QColor  led = Scaled(EffectPreviewColor(effect, color, t, static_cast<int>(k),
-                                                              static_cast<int>(n), colors),
-                                           brightness);
+                const QColor  led = ScaleColor(EffectPreviewColor(effect, color, t, static_cast<int>(k),
+                                                                  static_cast<int>(n), colors),
+                                               brightness / 100.0);
                 const QPointF centre(x0 + k * step + step * 0.5, g);
                 QColor        glow = led;
                 glow.setAlpha(42);
@@ -290,14 +289,7 @@ void KervaniDashboard::OpenLedPreview()
         CloseLedPreview();
         led_preview_dialog =
             new LedPreviewDialog(all_controllers, name, current_color, current_colors, brightness, speed, this);
-        LedPreviewDialog* opened = led_preview_dialog;
-        connect(opened, &QObject::destroyed, this, [this, opened]() {
-            if(led_preview_dialog == opened)
-            {
-                led_preview_dialog = nullptr;
-            }
-        });
-        opened->show();
+        led_preview_dialog->show();
     }
     led_preview_dialog->raise();
     led_preview_dialog->activateWindow();
@@ -305,8 +297,8 @@ void KervaniDashboard::OpenLedPreview()
 
 void KervaniDashboard::CloseLedPreview()
 {
-    LedPreviewDialog* dialog = led_preview_dialog;
-    led_preview_dialog       = nullptr;
+    QPointer<LedPreviewDialog> dialog = led_preview_dialog;
+    led_preview_dialog                = nullptr;
     if(dialog != nullptr)
     {
         // It is deleted later, after the devices may be gone: it must not

@@ -122,6 +122,26 @@ TEST_F(DashboardColors, CanvasColorOfEveryRowAndTheBrightnessClamp)
         EXPECT_EQ(Rgb(dashboard.PreviewLedColor(QString::fromLatin1(c.effect), c.x, c.y, 3, 1)), Rgb(c.expected))
             << c.effect << " x=" << c.x << " brightness " << c.brightness;
     }
+
+    // On three rows the row's place moves the hue and the level.
+    const struct
+    {
+        const char* effect;
+        unsigned    x;
+        int         y;
+        QColor      expected;
+    } grid_cases[] = {
+        { "Rainbow", 0, 1, Hsv(22, 220, 255) },     { "Rainbow", 1, 2, Hsv(195, 220, 255) },
+        { "Water", 0, 1, Hsv(12, 220, 99) },        { "Water", 0, 2, Hsv(25, 220, 215) },
+        { "Sunrise", 0, 1, Hsv(40, 220, 172) },     { "Sunrise", 0, 2, Hsv(63, 220, 89) },
+        { "Rotate Star", 0, 1, Hsv(0, 210, 38) },   { "Rotate Star", 0, 2, Hsv(0, 210, 44) },
+    };
+    EffectColorProbe::Set(dashboard, RED, 100, 0, 0);
+    for(const auto& c : grid_cases)
+    {
+        EXPECT_EQ(Rgb(dashboard.PreviewLedColor(QString::fromLatin1(c.effect), c.x, c.y, 3, 3)), Rgb(c.expected))
+            << c.effect << " x=" << c.x << " y=" << c.y;
+    }
 }
 
 TEST_F(DashboardColors, LedGroupColorOfEveryRow)
@@ -223,6 +243,51 @@ TEST_F(DashboardColors, MusicColorFollowsTheOptions)
     dashboard.SetMusicOptions(options);
     EffectColorProbe::SetMusic(dashboard, 20, 0);
     EXPECT_EQ(Rgb(dashboard.MusicPreviewColor(0, 0)), Rgb(QColor(51, 51, 51)));
+}
+
+// Full brightness and saturation: the hue follows the palette, the switch
+// mode, the phase and the beat count.
+TEST_F(DashboardColors, MusicColorPalettesAndSwitchModes)
+{
+    const struct
+    {
+        const char* name;
+        const char* palette;
+        const char* mode;
+        bool        dynamic;
+        bool        beat_switch;
+        int         beat;
+        double      position;
+        double      t;
+        QColor      expected;
+    } cases[] = {
+        { "ice", "ice", "smooth", true, false, 0, 0, 0, Hsv(190, 220, 255) },
+        { "ice with a phase", "ice", "smooth", true, false, 0, 0, 0.5, Hsv(201, 220, 255) },
+        { "sunset", "sunset", "smooth", true, false, 0, 0, 0, Hsv(37, 220, 255) },
+        { "random without a beat", "random", "smooth", true, false, 0, 0, 0, Hsv(0, 220, 255) },
+        { "random palette on the beat", "random", "beat", true, false, 1, 0, 0, Hsv(130, 220, 255) },
+        { "smooth turns with the phase", "rainbow", "smooth", true, false, 0, 0, 0.5, Hsv(21, 220, 255) },
+        { "smooth solid turns with the phase", "solid", "smooth", true, false, 0, 0, 0.25, Hsv(90, 255, 255) },
+        { "beat turns the hue", "rainbow", "beat", true, false, 2, 0.5, 0.5, Hsv(224, 220, 255) },
+        { "random mode turns a solid hue", "solid", "random", true, false, 3, 0, 0.5, Hsv(111, 255, 255) },
+        { "dynamic off is fixed", "rainbow", "beat", false, true, 2, 0.5, 0.5, Hsv(150, 220, 255) },
+        { "empty mode with the beat switch", "rainbow", "", true, true, 2, 0.5, 0.5, Hsv(224, 220, 255) },
+        { "empty mode without the beat switch", "rainbow", "", true, false, 2, 0.5, 0.5, Hsv(171, 220, 255) },
+    };
+    for(const auto& c : cases)
+    {
+        KervaniMusicOptions options;
+        options.color_enabled         = true;
+        options.brightness_enabled    = false;
+        options.palette               = QString::fromLatin1(c.palette);
+        options.color                 = RED;
+        options.switch_mode           = QString::fromLatin1(c.mode);
+        options.color_dynamic_enabled = c.dynamic;
+        options.beat_color_switch     = c.beat_switch;
+        dashboard.SetMusicOptions(options);
+        EffectColorProbe::SetMusic(dashboard, 0, c.beat);
+        EXPECT_EQ(Rgb(dashboard.MusicPreviewColor(c.position, c.t)), Rgb(c.expected)) << c.name;
+    }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include <QTreeWidgetItemIterator>
+
 #include "DashboardFixture.h"
 #include "EffectColorProbe.h"
 #include "KervaniDashboard.h"
@@ -195,6 +197,33 @@ TEST_F(CurrentEffectAccessors, ColorsCustomColorsAndClearDevices)
     dashboard.SetDeviceList({ device.get() });
     dashboard.RestoreDeviceGroups();
     EXPECT_EQ(ModelSummary(dashboard.GroupModel()), groups);
+}
+
+// The rail rows hold device pointers: once the devices are cleared, selecting
+// what the rail shows must not bring a freed device back into focus.
+TEST_F(CurrentEffectAccessors, ClearDevicesForgetsTheRailRows)
+{
+    Focus();
+    dashboard.RestoreDeviceGroups();
+    auto* tree = dashboard.findChild<DeviceTreeWidget*>();
+    ASSERT_NE(tree, nullptr);
+    auto device_rows = [tree]() {
+        int count = 0;
+        for(QTreeWidgetItemIterator it(tree); *it != nullptr; ++it)
+        {
+            count += IsDeviceRow(*it) ? 1 : 0;
+        }
+        return count;
+    };
+    ASSERT_GT(device_rows(), 0);
+
+    dashboard.ClearDevices();
+    device.reset();
+    EXPECT_EQ(device_rows(), 0);
+    tree->selectAll();
+    ProcessPendingEvents();
+    EXPECT_EQ(dashboard.FocusedController(), nullptr);
+    EXPECT_TRUE(dashboard.SelectedControllers().empty());
 }
 
 } // namespace
