@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -214,6 +215,12 @@ KervaniDialogTitleBar::KervaniDialogTitleBar(const QString& object_name, QWidget
 
 void KervaniDialogTitleBar::mousePressEvent(QMouseEvent* event)
 {
+    // A Wayland client cannot place its window: the compositor moves it there.
+    if(QGuiApplication::platformName().startsWith(u"wayland") && StartWindowMove(this, event))
+    {
+        QWidget::mousePressEvent(event);
+        return;
+    }
     if(event->button() == Qt::LeftButton)
     {
         drag_offset = event->globalPosition().toPoint() - window()->frameGeometry().topLeft();

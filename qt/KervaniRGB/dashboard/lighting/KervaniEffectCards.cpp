@@ -28,15 +28,10 @@ int EffectCardHeight(int viewport_height, int cards, int columns)
     return std::clamp(height, 82, 120);
 }
 
-namespace
-{
-
 bool IsMediaEffect(const QString& effect)
 {
     return IsOneOf(effect, { "Music", "Video" });
 }
-
-} // namespace
 
 EffectCard* KervaniDashboard::MakeEffectCard(const QString& key, const QString& label, const QString& description)
 {
@@ -116,12 +111,12 @@ void KervaniDashboard::RebuildEffectCards()
                 *special.card = card;
             }
             (*special.card)->light_theme = light_theme;
-            (*special.card)->setChecked(current_effect.compare(QLatin1String(special.key), Qt::CaseInsensitive) == 0);
+            (*special.card)->setChecked(IsOneOf(current_effect, { special.key }));
         }
         music_card->show();
         video_card->show();
         temperature_card->hide();
-        if(current_effect.compare(QLatin1String("Temperature"), Qt::CaseInsensitive) == 0)
+        if(IsOneOf(current_effect, { "Temperature" }))
         {
             music_card->setChecked(false);
             video_card->setChecked(false);
@@ -158,10 +153,6 @@ void KervaniDashboard::RebuildEffectCards()
             const EffectDisplayText& entry = list[i];
             EffectCard*              card  = MakeEffectCard(entry.name, entry.label, entry.description);
             effect_card_buttons->addButton(card, static_cast<int>(i));
-            if(i == 0 && current_effect.isEmpty())
-            {
-                current_effect = entry.name;
-            }
             if(entry.name == current_effect)
             {
                 card->setChecked(true);
@@ -178,8 +169,7 @@ void KervaniDashboard::RebuildEffectCards()
         }
         // Temperature has no normal card but stays the current effect, as the
         // name check above keeps it: a restored Temperature is not lost.
-        else if(!checked && !IsMediaEffect(current_effect)
-                && current_effect.compare(QLatin1String("Temperature"), Qt::CaseInsensitive) != 0)
+        else if(!checked && !IsOneOf(current_effect, { "Music", "Video", "Temperature" }))
         {
             current_effect = list.front().name;
             effect_card_buttons->button(0)->setChecked(true);
@@ -223,9 +213,8 @@ void KervaniDashboard::SelectEffectCard(const QString& key, const QString&, cons
         current_color = last_custom_color.isValid() ? last_custom_color : current_colors.front();
     }
     selected_color_index = 0;
-    music_mode           = false;
-    video_mode           = false;
 
+    // ShowColorAreaForEffect clears music_mode and video_mode.
     ShowColorAreaForEffect();
     UpdateDeviceHeader();
     RebuildColorList();
@@ -253,8 +242,8 @@ void KervaniDashboard::ShowPanelForCurrentEffect()
     {
         music_mode = false;
     }
+    // SetEffectView ends by rebuilding the cards.
     SetEffectView(advanced, false);
-    RebuildEffectCards();
 }
 
 void KervaniDashboard::OnMediaCardClicked(EffectCard* card)

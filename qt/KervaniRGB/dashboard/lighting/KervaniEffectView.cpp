@@ -12,17 +12,13 @@
 #include "KervaniDashboard.h"
 #include "KervaniDashboardPreviews.h"
 #include "KervaniDeviceRail.h"
+#include "KervaniEffectCards.h"
 #include "KervaniEffectVocabulary.h"
 #include "KervaniLanguage.h"
 #include "RGBController.h"
 
 namespace
 {
-
-bool Is(const QString& effect, const char* name)
-{
-    return effect.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
 
 QString HardwareSourceText()
 {
@@ -32,6 +28,15 @@ QString HardwareSourceText()
 QString SoftwareSourceText()
 {
     return KervaniDashboard::tr("软件驱动 · 实时音频");
+}
+
+// The video canvas names the screen as its source.
+void SetVideoSourceLabel(QWidget* page)
+{
+    if(auto* video = qobject_cast<VideoPreviewCanvas*>(page))
+    {
+        video->source_label = TranslateUiText(QStringLiteral("屏幕"));
+    }
 }
 
 } // namespace
@@ -56,8 +61,7 @@ void KervaniDashboard::ShowPreviewPage(QWidget* page, bool running)
     }
     if(auto* video = qobject_cast<VideoPreviewCanvas*>(page))
     {
-        video->running      = running;
-        video->source_label = TranslateUiText(QStringLiteral("屏幕"));
+        video->running = running;
     }
     preview_stack->setCurrentWidget(page);
     page->update();
@@ -65,7 +69,7 @@ void KervaniDashboard::ShowPreviewPage(QWidget* page, bool running)
 
 void KervaniDashboard::SetEffectView(bool advanced, bool emit_change)
 {
-    const bool media = Is(current_effect, "Music") || Is(current_effect, "Video");
+    const bool media = IsMediaEffect(current_effect);
     if(advanced && !advanced_view && !media)
     {
         normal_view_effect = current_effect;
@@ -84,8 +88,8 @@ void KervaniDashboard::SetEffectView(bool advanced, bool emit_change)
     }
     else
     {
-        music_mode = music_mode || Is(current_effect, "Music");
-        video_mode = video_mode || Is(current_effect, "Video");
+        music_mode = music_mode || IsOneOf(current_effect, { "Music" });
+        video_mode = video_mode || IsOneOf(current_effect, { "Video" });
     }
 
     for(QPushButton* button : { normal_view_button, advanced_view_button })
@@ -104,7 +108,6 @@ void KervaniDashboard::SetEffectView(bool advanced, bool emit_change)
 
     if(!advanced)
     {
-        ShowSidePage(effects_container);
         ShowColorAreaForEffect();
     }
     else if(video_mode)
@@ -129,6 +132,7 @@ void KervaniDashboard::SetEffectView(bool advanced, bool emit_change)
         }
         else if(screen_effect_running || (advanced && video_mode))
         {
+            SetVideoSourceLabel(video_preview);
             ShowPreviewPage(video_preview, screen_effect_running);
         }
         else if(!advanced)
@@ -157,8 +161,8 @@ void KervaniDashboard::RefreshEffectView()
 {
     const bool advanced = current_effect == QLatin1String("Music") || current_effect == QLatin1String("Video")
                        || music_running;
+    // SetEffectView ends by rebuilding the cards.
     SetEffectView(advanced, false);
-    RebuildEffectCards();
 }
 
 void KervaniDashboard::ShowVideoPanel()
@@ -166,6 +170,7 @@ void KervaniDashboard::ShowVideoPanel()
     music_mode = false;
     video_mode = true;
     ShowSidePage(video_panel);
+    SetVideoSourceLabel(video_preview);
     ShowPreviewPage(video_preview, screen_effect_running);
 }
 
@@ -187,7 +192,7 @@ void KervaniDashboard::LoadFocusedDeviceEffect()
 
     const int index = CurrentEffectModeIndex();
     QColor    color = index < 0 ? QColor(255, 255, 255) : ModeFirstColor(focused_controller, index);
-    if(Is(name, "Static") && color.lightness() == 0)
+    if(IsOneOf(name, { "Static" }) && color.lightness() == 0)
     {
         color = QColor(255, 255, 255);
     }
@@ -196,7 +201,7 @@ void KervaniDashboard::LoadFocusedDeviceEffect()
     direction  = index < 0 ? 1 : ModeDirection(focused_controller, index);
 
     const int count = std::max(EffectColorCount(), 1);
-    if(!Is(current_effect, "Static") || last_custom_colors.empty())
+    if(!IsOneOf(current_effect, { "Static" }) || last_custom_colors.empty())
     {
         current_colors = DefaultEffectColors(current_effect, count);
     }
@@ -314,8 +319,13 @@ void KervaniDashboard::UpdateDeviceHeader()
 
 void KervaniDashboard::SetMusicSettingsMixed(bool mixed)
 {
-    // The music panel's target line reads the flag when it is built.
+    if(music_settings_mixed == mixed)
+    {
+        return;
+    }
     music_settings_mixed = mixed;
+    // The music panel's target line shows whether the settings differ.
+    RefreshMusicPanel();
 }
 
 void KervaniDashboard::OnFocusedDeviceChanged()

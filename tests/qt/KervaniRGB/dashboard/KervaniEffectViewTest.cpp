@@ -274,19 +274,25 @@ TEST_F(EffectViewTest, CardsCheckTheCurrentEffect)
     EXPECT_EQ(dashboard.CurrentEffect(), "Temperature");
 
     ASSERT_EQ(SoftwareEffectList().size(), 11u);
-    // A name in another case becomes the card's own.
-    dashboard.SelectEffectCard("static", "static", QString());
-    dashboard.RebuildEffectCards();
-    EXPECT_EQ(dashboard.CurrentEffect(), "Static");
-    const QList<EffectCard*> cards = NormalCards(&dashboard);
-    ASSERT_EQ(cards.size(), static_cast<qsizetype>(SoftwareEffectList().size()));
-    int checked = 0;
-    for(EffectCard* card : cards)
+    // "Direct", which has no card, and a name in another case both end as
+    // "Static" with its card checked.
+    QList<EffectCard*> cards;
+    for(const char* effect : { "Direct", "static" })
     {
-        checked += card->isChecked() ? 1 : 0;
-        EXPECT_EQ(card->height(), cards.front()->height());
+        dashboard.SelectEffectCard(effect, effect, QString());
+        dashboard.RebuildEffectCards();
+        EXPECT_EQ(dashboard.CurrentEffect(), "Static") << effect;
+        cards = NormalCards(&dashboard);
+        ASSERT_EQ(cards.size(), static_cast<qsizetype>(SoftwareEffectList().size()));
+        int checked = 0;
+        for(EffectCard* card : cards)
+        {
+            checked += card->isChecked() ? 1 : 0;
+            EXPECT_EQ(card->isChecked(), card->key == "Static") << effect << " " << card->key.toStdString();
+            EXPECT_EQ(card->height(), cards.front()->height());
+        }
+        EXPECT_EQ(checked, 1) << effect;
     }
-    EXPECT_EQ(checked, 1);
 
     // Every card takes the height that shares the card area's viewport.
     auto* area = qobject_cast<QScrollArea*>(cards.front()->parentWidget()->parentWidget()->parentWidget());
