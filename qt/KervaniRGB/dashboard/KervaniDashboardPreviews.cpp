@@ -166,11 +166,6 @@ void PreviewCanvas::SetEffect(RGBController* device, const QString& name, const 
     update();
 }
 
-void PreviewCanvas::SetEffect(const QString& name, const QColor& base, const std::vector<QColor>& list)
-{
-    SetEffect(controller, name, base, list);
-}
-
 void PreviewCanvas::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

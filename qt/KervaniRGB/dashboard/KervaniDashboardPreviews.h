@@ -36,7 +36,6 @@ public:
 
     // Keeps the controller the preview runs for (only tested for null).
     void SetEffect(RGBController* device, const QString& name, const QColor& base, const std::vector<QColor>& list);
-    void SetEffect(const QString& name, const QColor& base, const std::vector<QColor>& list);
 
     RGBController*      controller = nullptr;
     QString             effect;

@@ -75,12 +75,11 @@ TEST_F(DashboardPaintTest, PreviewCanvasTexts)
         EXPECT_EQ(texts.subtitle, QString::fromUtf8(c.subtitle)) << c.effect;
     }
 
-    // SetEffect keeps the controller; the short form leaves it as it was.
+    // SetEffect keeps the controller.
     PreviewCanvas canvas;
-    canvas.SetEffect(device, "Wave", QColor(1, 2, 3), { QColor(4, 5, 6), QColor(7, 8, 9) });
-    canvas.SetEffect("Static", QColor(10, 11, 12), {});
+    canvas.SetEffect(device, "Wave", QColor(1, 2, 3), {});
     EXPECT_EQ(canvas.controller, device);
-    EXPECT_EQ(canvas.effect, "Static");
+    EXPECT_EQ(canvas.effect, "Wave");
     EXPECT_TRUE(canvas.colors.empty());
     canvas.SetEffect(nullptr, "Static", QColor(10, 11, 12), { QColor(4, 5, 6), QColor(7, 8, 9) });
     EXPECT_EQ(canvas.controller, nullptr);
