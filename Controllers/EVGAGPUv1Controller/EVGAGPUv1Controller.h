@@ -15,7 +15,6 @@ class EVGAGPUv1Controller : protected I2CCardChip
 public:
     using I2CCardChip::GetDeviceName;
     using I2CCardChip::GetDeviceLocation;
-    using I2CCardChip::ReadColor;
 
     enum Register : uint8_t
     {

@@ -24,7 +24,11 @@ RGBController_EVGAGPUv1::RGBController_EVGAGPUv1(EVGAGPUv1Controller* controller
     // A byte that matches no mode (a failed read too) starts in "Off".
     active_mode = ModeIndexOfValue(modes, controller->GetMode(), 0);
 
-    colors[0] = controller->ReadColor(Chip::REG_RED, Chip::REG_GREEN, Chip::REG_BLUE);
+    // Red, green, blue: one read each, in that order.
+    const uint8_t red   = controller->GetRed();
+    const uint8_t green = controller->GetGreen();
+    const uint8_t blue  = controller->GetBlue();
+    colors[0]           = ToRGBColor(red, green, blue);
 }
 
 RGBController_EVGAGPUv1::~RGBController_EVGAGPUv1()
