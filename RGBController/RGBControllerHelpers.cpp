@@ -41,11 +41,11 @@ void AppendModes(std::vector<mode>& modes, std::span<const ModeSpec> specs, cons
     }
 }
 
-void AppendModes(std::vector<mode>& modes, std::span<const SpeedModeSpec> rows)
+void AppendModes(std::vector<mode>& modes, std::span<const SpeedModeSpec> rows, const ModeRange& brightness)
 {
     for(const SpeedModeSpec& row : rows)
     {
-        modes.push_back(MakeMode(row.spec, {.speed = row.speed}));
+        modes.push_back(MakeMode(row.spec, {.speed = row.speed, .brightness = brightness}));
     }
 }
 

@@ -66,8 +66,9 @@ struct SpeedModeSpec
     ModeRange speed;
 };
 
-// Appends one mode per row, in table order, each with its row's speed range.
-void AppendModes(std::vector<mode>& modes, std::span<const SpeedModeSpec> rows);
+// Appends one mode per row, in table order, each with its row's speed range
+// and the family's `brightness` range.
+void AppendModes(std::vector<mode>& modes, std::span<const SpeedModeSpec> rows, const ModeRange& brightness = {});
 
 // "Direct": per-LED colours, nothing else.
 mode MakeDirectMode(int32_t value);
