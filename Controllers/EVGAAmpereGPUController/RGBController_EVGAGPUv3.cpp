@@ -49,10 +49,7 @@ RGBController_EVGAGPUv3::RGBController_EVGAGPUv3(EVGAGPUv3Controller* controller
     : I2CCardAdapter(controller_ptr, "EVGA", "EVGA Ampere RGB GPU Device")
 {
     version = controller->GetFirmwareVersion();
-    for(const SpeedModeSpec& row : AMPERE_MODES)
-    {
-        modes.push_back(MakeMode(row.spec, {.speed = row.speed, .brightness = BRIGHTNESS}));
-    }
+    AppendModes(modes, AMPERE_MODES, BRIGHTNESS);
 
     SetupZones();
     ReadActiveMode();
