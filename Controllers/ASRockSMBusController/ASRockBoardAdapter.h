@@ -12,6 +12,15 @@
 
 #include <cstdint>
 
+// Mode flags the board tables share: every mode is saved by the board.
+namespace ASRockModeFlags
+{
+constexpr uint32_t SAVED       = MODE_FLAG_AUTOMATIC_SAVE;
+constexpr uint32_t SPEED       = MODE_FLAG_HAS_SPEED | SAVED;
+constexpr uint32_t COLOR       = MODE_FLAG_HAS_PER_LED_COLOR | SAVED;
+constexpr uint32_t SPEED_COLOR = MODE_FLAG_HAS_SPEED | COLOR;
+}
+
 template <class Controller>
 class ASRockBoardAdapter : public RGBController
 {

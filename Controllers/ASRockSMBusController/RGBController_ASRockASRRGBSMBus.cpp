@@ -4,10 +4,7 @@
 
 namespace
 {
-constexpr uint32_t SAVED       = MODE_FLAG_AUTOMATIC_SAVE;
-constexpr uint32_t SPEED       = MODE_FLAG_HAS_SPEED | SAVED;
-constexpr uint32_t COLOR       = MODE_FLAG_HAS_PER_LED_COLOR | SAVED;
-constexpr uint32_t SPEED_COLOR = MODE_FLAG_HAS_SPEED | COLOR;
+using namespace ASRockModeFlags;
 
 // Speed runs from 5 (slow) down to 0 (fast).
 constexpr ModeRange ASR_SPEED = {5, 0, 3};

@@ -9,10 +9,7 @@ namespace
 {
 using Controller = ASRockPolychromeV2SMBusController;
 
-constexpr uint32_t SAVED       = MODE_FLAG_AUTOMATIC_SAVE;
-constexpr uint32_t SPEED       = MODE_FLAG_HAS_SPEED | SAVED;
-constexpr uint32_t COLOR       = MODE_FLAG_HAS_PER_LED_COLOR | SAVED;
-constexpr uint32_t SPEED_COLOR = MODE_FLAG_HAS_SPEED | COLOR;
+using namespace ASRockModeFlags;
 
 // Speed ranges run from slow to fast, so min lies above max.
 const SpeedModeSpec V2_MODES[] = {
