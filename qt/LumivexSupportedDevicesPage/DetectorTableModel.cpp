@@ -29,22 +29,15 @@ DetectorTableModel::DetectorTableModel(QObject* parent) : QAbstractTableModel(pa
     {
         return;
     }
-    std::vector<DetectorTableRow> rows;
+    // No view is attached yet: the rows go in without insert signals.
     for(const auto& [key, value] : switches->items())
     {
         // Only switches: a member of another type is not a detector entry.
         if(value.is_boolean())
         {
-            rows.push_back({ key, value.get<bool>() });
+            detectors.push_back({ key, value.get<bool>() });
         }
     }
-    if(rows.empty())
-    {
-        return;
-    }
-    beginInsertRows(QModelIndex(), 0, static_cast<int>(rows.size()) - 1);
-    detectors = std::move(rows);
-    endInsertRows();
 }
 
 void DetectorTableModel::applySettings()

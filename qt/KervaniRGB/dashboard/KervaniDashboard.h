@@ -113,9 +113,7 @@ public:
     bool                        SelectDevicesByLocation(const QStringList& locations);
 
     // Theme, mascot, controller line and the supported-devices dialog.
-    void SetMascotTheme(bool light);
     void ShowSupportedDevicesDialog();
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Information page of the focused device.
     void RebuildDeviceDetailPage();
@@ -331,9 +329,6 @@ private:
     QTimer*                     move_check_timer           = nullptr;
 
     QFrame*                     mascot_card                = nullptr;
-    QLabel*                     mascot_image               = nullptr;
-    QLabel*                     mascot_name                = nullptr;
-    QLabel*                     mascot_sub                 = nullptr;
     bool                        light_theme                = false;
     bool                        default_group_enabled_once = false;
     bool                        group_power_applied_once   = false;

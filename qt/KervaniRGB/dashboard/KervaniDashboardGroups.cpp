@@ -38,9 +38,6 @@ void KervaniDashboard::SetDeviceList(const std::vector<RGBController*>& controll
     if(controllers.empty())
     {
         SaveGroupsForRescan();
-    }
-    if(controllers.empty())
-    {
         single_device_labels.clear();
     }
     all_controllers = controllers;

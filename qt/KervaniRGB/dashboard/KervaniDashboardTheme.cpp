@@ -5,7 +5,6 @@
 
 #include <QCheckBox>
 #include <QDialog>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QPalette>
 #include <QVBoxLayout>
@@ -292,9 +291,10 @@ void KervaniDashboard::ApplyThemeStyles(bool light)
     light_theme = light;
     setStyleSheet(light ? LightDashboardStyleSheet() : DashboardStyleSheet());
 
-    SetMascotTheme(light);
+    // One mascot in both themes, set when the card is built: only the card's colours follow the theme.
     if(mascot_card != nullptr)
     {
+        mascot_card->setStyleSheet(MascotCardStyleSheet(light));
         mascot_card->show();
     }
 
@@ -339,10 +339,7 @@ void KervaniDashboard::ApplyThemeStyles(bool light)
         }
     }
 
-    if(mcu_status_label != nullptr)
-    {
-        SetMcuState(mcu_state);
-    }
+    SetMcuState(mcu_state);
     RefreshDeviceDetailPageIfShown();
 
     // The rows are painted for the theme; the sheet follows the flag.
@@ -351,16 +348,6 @@ void KervaniDashboard::ApplyThemeStyles(bool light)
         device_tree->viewport()->update();
         device_tree->setStyleSheet(RailTreeStyleSheet(light));
     }
-}
-
-void KervaniDashboard::SetMascotTheme(bool light)
-{
-    if(mascot_card == nullptr || mascot_image == nullptr || mascot_name == nullptr || mascot_sub == nullptr)
-    {
-        return;
-    }
-    // One mascot in both themes, set when the card is built: only the card's colours follow the theme.
-    mascot_card->setStyleSheet(MascotCardStyleSheet(light));
 }
 
 void KervaniDashboard::SetMcuState(int state)
@@ -379,10 +366,4 @@ void KervaniDashboard::ShowSupportedDevicesDialog()
     const std::unique_ptr<QDialog> dialog(MakeSupportedDevicesDialog(this, light_theme));
     LOG_INFO("[Kervani] supported devices dialog: light_theme=%d", light_theme ? 1 : 0);
     dialog->exec();
-}
-
-bool KervaniDashboard::eventFilter(QObject* watched, QEvent* event)
-{
-    // The search field has input methods off already; nothing to detach here.
-    return QWidget::eventFilter(watched, event);
 }

@@ -1,7 +1,5 @@
 #include "KervaniDashboard.h"
 
-#include <algorithm>
-
 #include <QFrame>
 #include <QLabel>
 #include <QLayoutItem>
@@ -68,8 +66,7 @@ void KervaniDashboard::RebuildDeviceDetailPage()
         AddDetailRow(title, value);
     }
 
-    const bool   enabled = std::find(enabled_controllers.begin(), enabled_controllers.end(), controller) !=
-                           enabled_controllers.end();
+    const bool   enabled = ContainsPointer(enabled_controllers, controller);
     QPushButton* power   = MakePointingButton(enabled ? tr("设备已开启 · 点击关闭") : tr("设备已关闭 · 点击开启"),
                                               "primaryButton", info_page);
     power->setCheckable(true);

@@ -182,7 +182,7 @@ QWidget* KervaniDashboard::BuildDeviceRail()
     auto* mascot_layout = new QVBoxLayout(mascot_card);
     mascot_layout->setContentsMargins(8, 8, 8, 8);
     mascot_layout->setSpacing(2);
-    mascot_image = MakeLabel(QString(), "veskMascotImage", mascot_card);
+    QLabel* mascot_image = MakeLabel(QString(), "veskMascotImage", mascot_card);
     mascot_image->setAlignment(Qt::AlignCenter);
     // One picture in both themes: the theme switch only restyles the card.
     if(const QImage image(QStringLiteral(":/kervani/mascot.png")); !image.isNull())
@@ -191,9 +191,8 @@ QWidget* KervaniDashboard::BuildDeviceRail()
             CropToVisiblePixels(image).scaled(142, 176, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     }
     mascot_layout->addWidget(mascot_image, 1);
-    mascot_name = MakeLabel(tr("小光"), "veskMascotName", mascot_card);
-    mascot_sub  = MakeLabel(QStringLiteral("Lumi"), "veskMascotSub", mascot_card);
-    for(QLabel* caption : { mascot_name, mascot_sub })
+    for(QLabel* caption : { MakeLabel(tr("小光"), "veskMascotName", mascot_card),
+                            MakeLabel(QStringLiteral("Lumi"), "veskMascotSub", mascot_card) })
     {
         caption->setAlignment(Qt::AlignCenter);
         mascot_layout->addWidget(caption);
@@ -232,7 +231,6 @@ QWidget* KervaniDashboard::BuildDeviceRail()
     rail_search->setClearButtonEnabled(true);
     rail_search->setAttribute(Qt::WA_InputMethodEnabled, false);
     rail_search->setInputMethodHints(Qt::ImhLatinOnly);
-    rail_search->installEventFilter(this);
     column->addWidget(rail_search);
 
     device_tree = new DeviceTreeWidget(frame);

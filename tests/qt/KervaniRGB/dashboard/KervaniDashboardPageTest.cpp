@@ -18,18 +18,8 @@ QString CurrentPage(QWidget* root, const char* stack)
     return root->findChild<QStackedWidget*>(QString::fromLatin1(stack))->currentWidget()->objectName();
 }
 
-class KervaniDashboardPageTest : public ::testing::Test
+class KervaniDashboardPageTest : public ::testing::Test, public DashboardTestEnv
 {
-protected:
-    void SetUp() override
-    {
-        QtTestApp();
-        InstallDictionaryTranslator(QStringLiteral("zh"));
-        env.Set("KERVANI_MUSIC_PANEL", nullptr);
-        env.Set("KERVANI_UI_GRAB", nullptr);
-    }
-
-    ScopedEnv env;
 };
 
 TEST_F(KervaniDashboardPageTest, OpensOnTheLightingPageWithTheNormalView)

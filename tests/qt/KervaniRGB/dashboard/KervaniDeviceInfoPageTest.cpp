@@ -21,12 +21,9 @@ protected:
 
     void OpenPage()
     {
-        for(QPushButton* button : dashboard.findChildren<QPushButton*>())
+        if(QPushButton* button = ButtonWithText(&dashboard, "信息"))
         {
-            if(button->text() == "信息")
-            {
-                button->click();
-            }
+            button->click();
         }
         ProcessPendingEvents();
         DeleteReplaced();
