@@ -279,7 +279,7 @@ void KervaniDashboard::OnMediaCardClicked(EffectCard* card)
         UpdateCurrentEffectLabel();
         RebuildColorList();
         UpdateColorInfo();
-        FitEffectCardArea();
+        // The rebuild ends by fitting the card area.
         RebuildEffectCards();
     }
 }
