@@ -109,7 +109,6 @@ void KervaniDashboard::SetCurrentEffect(const QString& name, const QColor& color
         }
     }
 
-    UpdateDeviceHeader();
     RebuildEffectCards();
     RebuildColorList();
     UpdateColorInfo();

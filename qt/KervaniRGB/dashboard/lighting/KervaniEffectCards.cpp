@@ -197,20 +197,15 @@ void KervaniDashboard::SelectEffectCard(const QString& key, const QString&, cons
 {
     current_effect     = key;
     normal_view_effect = key;
-    const int count    = std::max(EffectColorCount(), 1);
-    if(key.compare(QLatin1String("Static"), Qt::CaseInsensitive) != 0 || last_custom_colors.empty())
+    const bool custom  = IsOneOf(key, { "Static" }) && !last_custom_colors.empty();
+    current_colors     = EffectStartColors(key, std::max(EffectColorCount(), 1), last_custom_colors);
+    if(custom && last_custom_color.isValid())
     {
-        current_colors = DefaultEffectColors(key, count);
-        current_color  = current_colors.empty() ? QColor(255, 255, 255) : current_colors.front();
+        current_color = last_custom_color;
     }
     else
     {
-        current_colors = last_custom_colors;
-        if(current_colors.size() > static_cast<std::size_t>(count))
-        {
-            current_colors.resize(static_cast<std::size_t>(count));
-        }
-        current_color = last_custom_color.isValid() ? last_custom_color : current_colors.front();
+        current_color = current_colors.empty() ? QColor(255, 255, 255) : current_colors.front();
     }
     selected_color_index = 0;
 
@@ -279,7 +274,7 @@ void KervaniDashboard::OnMediaCardClicked(EffectCard* card)
         UpdateCurrentEffectLabel();
         RebuildColorList();
         UpdateColorInfo();
-        FitEffectCardArea();
+        // The rebuild ends by fitting the card area.
         RebuildEffectCards();
     }
 }

@@ -200,19 +200,7 @@ void KervaniDashboard::LoadFocusedDeviceEffect()
     speed      = index < 0 ? 60 : ModeSpeedPercent(focused_controller, index);
     direction  = index < 0 ? 1 : ModeDirection(focused_controller, index);
 
-    const int count = std::max(EffectColorCount(), 1);
-    if(!IsOneOf(current_effect, { "Static" }) || last_custom_colors.empty())
-    {
-        current_colors = DefaultEffectColors(current_effect, count);
-    }
-    else
-    {
-        current_colors = last_custom_colors;
-        if(current_colors.size() > static_cast<std::size_t>(count))
-        {
-            current_colors.resize(static_cast<std::size_t>(count));
-        }
-    }
+    current_colors = EffectStartColors(current_effect, std::max(EffectColorCount(), 1), last_custom_colors);
     if(current_colors.empty())
     {
         current_colors.push_back(color);

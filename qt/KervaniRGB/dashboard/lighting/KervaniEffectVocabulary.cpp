@@ -161,6 +161,21 @@ std::vector<QColor> DefaultEffectColors(const QString& name, int count)
     return list;
 }
 
+std::vector<QColor> EffectStartColors(const QString& name, int count, const std::vector<QColor>& custom)
+{
+    if(!IsOneOf(name, { "Static" }) || custom.empty())
+    {
+        return DefaultEffectColors(name, count);
+    }
+    std::vector<QColor> list = custom;
+    const std::size_t   n    = static_cast<std::size_t>(std::max(1, count));
+    if(list.size() > n)
+    {
+        list.resize(n);
+    }
+    return list;
+}
+
 QString FormatPlaybackTime(qint64 milliseconds)
 {
     const qint64 ms = std::max<qint64>(0, milliseconds);

@@ -24,6 +24,10 @@ const std::vector<EffectDisplayText>& SoftwareEffectList();
 // Default colour list of an effect for a wanted number of colours.
 std::vector<QColor> DefaultEffectColors(const QString& name, int count);
 
+// The colours an effect starts with: Static takes the last custom list, cut to
+// the slot count, when there is one; every other effect its default list.
+std::vector<QColor> EffectStartColors(const QString& name, int count, const std::vector<QColor>& custom);
+
 // Colour of LED i of n of an effect preview at time t.
 QColor EffectPreviewColor(const QString& effect, const QColor& base, double t, int i, int n,
                           const std::vector<QColor>& colors);

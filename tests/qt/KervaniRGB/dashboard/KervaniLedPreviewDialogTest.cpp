@@ -111,16 +111,7 @@ class LedPreviewOpener : public LedPreviewTest
 protected:
     LedPreviewDialog* Open()
     {
-        auto* button = [this]() -> QPushButton* {
-            for(QPushButton* each : dashboard.findChildren<QPushButton*>())
-            {
-                if(each->text() == QStringLiteral("预览"))
-                {
-                    return each;
-                }
-            }
-            return nullptr;
-        }();
+        QPushButton* button = ButtonWithText(&dashboard, QStringLiteral("预览"));
         EXPECT_NE(button, nullptr);
         if(button != nullptr)
         {
