@@ -44,10 +44,7 @@ RGBController_RGBFusion2SMBus::RGBController_RGBFusion2SMBus(RGBFusion2SMBusCont
     location    = controller->GetDeviceLocation();
     type        = DEVICE_TYPE_MOTHERBOARD;
 
-    for(const SpeedModeSpec& row : MODES)
-    {
-        modes.push_back(MakeMode(row.spec, {.speed = row.speed, .brightness = BRIGHTNESS}));
-    }
+    AppendModes(modes, MODES, BRIGHTNESS);
     SetupZones();
     active_mode = 0;
 }
