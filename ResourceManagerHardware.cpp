@@ -5,6 +5,7 @@
 #include "NetworkClient.h"
 #include "StringUtils.h"
 #include "hid/HidDevice.h"
+#include "hid/UsbContext.h"
 #include "i2c_smbus/i2c_smbus.h"
 
 #include <algorithm>
@@ -129,11 +130,10 @@ std::optional<USBDeviceEntry> EntryFromUSB(libusb_device* device)
     return entry;
 }
 
-// The default context is left initialised for the rest of the program.
 std::vector<USBDeviceEntry> LocalUSBDevices()
 {
     std::vector<USBDeviceEntry> list;
-    if(libusb_init(nullptr) != LIBUSB_SUCCESS)
+    if(!AcquireDefaultUsbContext())
     {
         return list;
     }
