@@ -37,6 +37,9 @@ public:
     // Largest grid the canvas grows to or loads.
     static constexpr int MAX_COLUMNS = 3840;
     static constexpr int MAX_ROWS    = 2160;
+    // Most LEDs one record holds, and most records a layout text brings.
+    static constexpr int MAX_DEVICE_LEDS = 4096;
+    static constexpr int MAX_DEVICES     = 4096;
 
     explicit KervaniCanvasWidget(QWidget* parent = nullptr);
 
@@ -64,6 +67,7 @@ public:
     void SelectDevice(int index);
     void SetHighlightSelected(bool highlight);
     bool HasHighlight() const { return highlighted >= 0; }
+    int  HighlightedIndex() const { return highlighted; }
 
     void PlaceDevice(int index);
     void RemoveSelectedDevice();
@@ -90,6 +94,23 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Whether a record fits with the given transform; `replaced` >= 0 swaps
+    // that point for `replacement` first.
+    bool CanPlace(int index, QPointF origin, double rotation, double scale, int replaced = -1,
+                  QPointF replacement = QPointF()) const;
+    bool FindFreeSpot(int index, QPointF& spot) const;
+    void RefitDevices();
+    // Stores a new rotation or scale of the selected record unless it no longer fits.
+    void ChangeSelectedTransform(double new_rotation, double new_scale, const QString& refusal);
+    // Cell coordinates of a record's transformed points; its LED cells are these rounded.
+    QList<QPointF> MappedPoints(const KervaniCanvasDevice& device) const;
+
+    // Editor geometry.
+    QRectF  CanvasRect() const;
+    QPointF CellToWidget(QPointF cell) const;
+    QPointF WidgetToCell(QPointF position) const;
+    int     DeviceIndexAt(QPointF cell) const;
+
     RGBController*              controller = nullptr;
     std::vector<RGBController*> controllers;
     QList<KervaniCanvasDevice>  devices;

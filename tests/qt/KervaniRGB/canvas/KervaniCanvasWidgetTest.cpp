@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include "../KervaniTestDevice.h"
+#include "FakeRGBController.h"
+#include "KervaniCanvasWidget.h"
+
+namespace
+{
+
+// The cases of a table reach the fixture through its public members.
+class CanvasTest : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        EnsureQtApp();
+        canvas = std::make_unique<KervaniCanvasWidget>();
+        QObject::connect(canvas.get(), &KervaniCanvasWidget::StatusMessage,
+                         [this](const QString& text) { messages.append(text); });
+    }
+
+    FakeRGBController* Device(const std::string& name, uint32_t leds)
+    {
+        auto device  = std::make_unique<FakeRGBController>();
+        device->name = name;
+        device->AddZone("Zone", leds);
+        owned.push_back(std::move(device));
+        return owned.back().get();
+    }
+
+    // Each record as "name start+count @x,y", "-" for one off the grid.
+    std::string Records() const
+    {
+        std::string text;
+        for(int i = 0; i < canvas->DeviceCount(); i++)
+        {
+            const KervaniCanvasDevice& d = canvas->DeviceAt(i);
+            text += (i ? " | " : "") + d.name.toStdString() + " " + std::to_string(d.led_start) + "+" +
+                    std::to_string(d.led_count) + " " +
+                    (d.placed ? "@" + QString("%1,%2").arg(d.origin_x).arg(d.origin_y).toStdString() : "-");
+        }
+        return text;
+    }
+
+    std::string Grid() const { return std::to_string(canvas->Columns()) + "x" + std::to_string(canvas->Rows()); }
+
+    std::string LastMessage() const { return messages.isEmpty() ? "" : messages.last().toStdString(); }
+
+    // One record object of a layout text.
+    static QJsonObject Record(const QString& name, double x, double y, const QJsonArray& points, bool placed = true)
+    {
+        return QJsonObject{ { "name", name },  { "header_index", -1 }, { "led_count", int(points.size()) },
+                            { "placed", placed }, { "origin_x", x },   { "origin_y", y },
+                            { "points", points } };
+    }
+
+    static QString Layout(const QJsonArray& records, int columns = 100, int rows = 56)
+    {
+        QJsonObject root{ { "columns", columns }, { "rows", rows }, { "devices", records } };
+        return QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Compact));
+    }
+
+    std::vector<std::unique_ptr<FakeRGBController>> owned;
+    std::unique_ptr<KervaniCanvasWidget>             canvas;
+    QStringList                                      messages;
+};
+
+struct ModelCase
+{
+    const char*                            name;
+    std::function<std::string(CanvasTest&)> run;
+    std::string                            expected;
+};
+
+// The model's rules, each case reduced to the state it leaves.
+TEST_F(CanvasTest, ModelRules)
+{
+    const std::vector<ModelCase> cases = {
+        { "a long strip is split into segments on rows 0 and 1",
+          [](CanvasTest& t) {
+              t.canvas->SetController(t.Device("Strip", 120));
+              return t.Records();
+          },
+          "Strip · 组1 0+100 @0,0 | Strip · 组2 100+20 @0,1" },
+        { "a device without LEDs still gets one LED",
+          [](CanvasTest& t) {
+              t.canvas->SetController(t.Device("Dark", 0));
+              return t.Records();
+          },
+          "Dark 0+1 @0,0" },
+        { "a line too long for the grid grows it step by step",
+          [](CanvasTest& t) {
+              t.canvas->SetController(t.Device("Bar", 10));
+              t.canvas->RemoveSelectedDevice();
+              t.canvas->SetDeviceLedCount(0, 150);
+              return t.Grid() + " " + t.Records() + " " + t.LastMessage();
+          },
+          "160x88 Bar 0+150 @0,0 Bar 已自动调整画布并放入" },
+        { "at the grid cap the record shrinks until its scale would fall below 0.25",
+          [](CanvasTest& t) {
+              t.canvas->SetController(t.Device("Long", 1));
+              t.canvas->SetGridSize(5000, 5000);
+              t.canvas->RemoveSelectedDevice();
+              t.canvas->SetDeviceLedCount(0, 3841);
+              return t.Grid() + " " + t.Records() + " " +
+                     QString::number(t.canvas->DeviceAt(0).scale, 'f', 4).toStdString() + " " + t.LastMessage();
+          },
+          "3840x2160 Long 0+3841 - 0.2725 画布空间不足，无法放置 Long" },
+        { "rotation keeps the sign of the remainder",
+          [](CanvasTest& t) {
+              t.canvas->SetController(t.Device("Dot", 1));
+              t.canvas->RotateSelectedDevice(10);
+              t.canvas->RotateSelectedDevice(-30);
+              return QString::number(t.canvas->DeviceAt(0).rotation).toStdString();
+          },
+          "-20" },
+        { "a rotation that leaves the grid is refused",
+          [](CanvasTest& t) {
+              t.canvas->SetController(t.Device("Bar", 3));
+              t.canvas->RotateSelectedDevice(180);
+              return QString::number(t.canvas->DeviceAt(0).rotation).toStdString() + " " + t.LastMessage();
+          },
+          "0 旋转后设备会超出画布或重叠" },
+        { "scaling clamps at 4",
+          [](CanvasTest& t) {
+              t.canvas->SetController(t.Device("Bar", 3));
+              t.canvas->ScaleSelectedDevice(10);
+              return QString::number(t.canvas->DeviceAt(0).scale).toStdString();
+          },
+          "4" },
+        { "a loaded scale below 0.1 becomes 0.1",
+          [](CanvasTest& t) {
+              QJsonObject record = Record("Tiny", 0, 0, QJsonArray{ QJsonArray{ 0, 0 } });
+              record["scale"]    = 0.05;
+              t.canvas->LoadLayout(Layout({ record }));
+              return QString::number(t.canvas->DeviceAt(0).scale).toStdString();
+          },
+          "0.1" },
+        { "an LED count that would overlap another record is refused",
+          [](CanvasTest& t) {
+              t.canvas->SetControllers({ t.Device("A", 50), t.Device("B", 50) });
+              t.canvas->SetDeviceLedCount(0, 60);
+              return t.Records() + " " + t.LastMessage();
+          },
+          "A 0+50 @0,0 | B 0+50 @50,0 灯珠数超出画布或与其它设备重叠，未修改" },
+        { "a group layout with one record too many is refused",
+          [](CanvasTest& t) {
+              t.canvas->SetControllers({ t.Device("A", 10) });
+              const QJsonArray line{ QJsonArray{ 0, 0 } };
+              const bool taken = t.canvas->LoadLayout(Layout({ Record("X", 5, 5, line), Record("Y", 9, 9, line) }));
+              return std::string(taken ? "taken " : "refused ") + t.Records();
+          },
+          "refused A 0+10 @0,0" },
+        { "a loaded LED count is cut to the points",
+          [](CanvasTest& t) {
+              QJsonObject record  = Record("Three", 0, 0, QJsonArray{ QJsonArray{ 0, 0 }, QJsonArray{ 1, 0 }, QJsonArray{ 2, 0 } });
+              record["led_count"] = 10;
+              t.canvas->LoadLayout(Layout({ record }));
+              return t.Records();
+          },
+          "Three 0+3 @0,0" },
+    };
+    for(const ModelCase& c : cases)
+    {
+        SetUp();
+        EXPECT_EQ(c.run(*this), c.expected) << c.name;
+    }
+}
+
+TEST_F(CanvasTest, LedColorsReadTheFrameUnderEachLed)
+{
+    canvas->LoadLayout(Layout({ Record("Dot", 3, 2, QJsonArray{ QJsonArray{ 0, 0 }, QJsonArray{ 1, 0 } }) }));
+    ASSERT_EQ(canvas->Columns(), 100);
+    EXPECT_EQ(canvas->DeviceLedColors(0), (QList<QColor>{ QColor(Qt::black), QColor(Qt::black) }));
+
+    QList<QColor> frame(204, QColor(Qt::blue));
+    frame[203] = QColor(Qt::red);
+    canvas->SetFrameColors(frame);
+    EXPECT_EQ(canvas->DeviceLedColors(0), (QList<QColor>{ QColor(Qt::red), QColor(Qt::black) }));
+    EXPECT_TRUE(canvas->DeviceLedColors(1).isEmpty());
+    EXPECT_TRUE(canvas->DeviceLedColors(-1).isEmpty());
+}
+
+TEST_F(CanvasTest, RefitAfterTheGridShrinks)
+{
+    canvas->SetControllers({ Device("A", 10), Device("B", 10) });
+    QJsonArray line;
+    for(int i = 0; i < 10; i++)
+    {
+        line.append(QJsonArray{ i, 0 });
+    }
+    ASSERT_TRUE(canvas->LoadLayout(Layout({ Record("A", 0, 0, line), Record("B", 85, 50, line) })));
+    QSignalSpy changed(canvas.get(), &KervaniCanvasWidget::LayoutChanged);
+
+    // The nearest ring with room, searched from its top row.
+    canvas->SetGridSize(50, 30);
+    EXPECT_EQ(Records(), "A 0+10 @0,0 | B 0+10 @40,5");
+    EXPECT_EQ(changed.count(), 1);
+
+    canvas->SetGridSize(8, 8);
+    EXPECT_EQ(Records(), "A 0+10 - | B 0+10 -");
+    EXPECT_EQ(canvas->DeviceAt(1).origin_x, 0.0);
+    EXPECT_EQ(changed.count(), 2);
+}
+
+struct LoadCase
+{
+    const char* name;
+    QString     text;
+    bool        taken;
+    std::string grid;
+    std::string records;
+};
+
+// Settings text is outside input: every number it carries is bounded.
+TEST_F(CanvasTest, LoadLayoutBoundsWhatTheTextCarries)
+{
+    QJsonArray many;
+    for(int i = 0; i < KervaniCanvasWidget::MAX_DEVICE_LEDS + 100; i++)
+    {
+        many.append(QJsonArray{ i, 0 });
+    }
+    QJsonObject long_record  = Record("Many", 0, 0, many, false);
+    long_record["led_count"] = 1e9;
+    const std::vector<LoadCase> cases = {
+        { "not JSON", "{columns", false, "100x56", "" },
+        { "not an object", "[1,2]", false, "100x56", "" },
+        { "a huge grid is cut to the cap", R"({"columns":100000,"rows":1e12})", true, "3840x2160", "" },
+        { "a grid below one cell", R"({"columns":-5,"rows":0})", true, "1x1", "" },
+        { "a number beyond the doubles makes the text unusable", R"({"columns":1e999})", false, "100x56", "" },
+        { "far origins are pulled back",
+          R"({"devices":[{"name":"Far","origin_x":1e300,"origin_y":-1e300,"placed":true,"points":[[0,0]]}]})", true,
+          "100x56", "Far 0+1 @65536,-65536" },
+        { "unusable points are skipped",
+          R"({"devices":[{"name":"P","led_count":5,"points":[[true,0],[1],"x",[2,3,4]]}]})", true, "100x56",
+          "P 0+1 -" },
+        { "points and LED count are cut to the record cap", Layout({ long_record }), true, "100x56",
+          "Many 0+" + std::to_string(KervaniCanvasWidget::MAX_DEVICE_LEDS) + " -" },
+    };
+    for(const LoadCase& c : cases)
+    {
+        SetUp();
+        EXPECT_EQ(canvas->LoadLayout(c.text), c.taken) << c.name;
+        EXPECT_EQ(Grid(), c.grid) << c.name;
+        EXPECT_EQ(Records(), c.records) << c.name;
+    }
+    // The unusable points leave the one that had two numbers.
+    SetUp();
+    canvas->LoadLayout(cases[6].text);
+    ASSERT_EQ(canvas->DeviceCount(), 1);
+    EXPECT_EQ(canvas->DeviceAt(0).points, (QList<QPointF>{ QPointF(2, 3) }));
+    // A record far off the grid reads black, without overflow.
+    SetUp();
+    canvas->LoadLayout(cases[5].text);
+    canvas->SetFrameColors(QList<QColor>(100 * 56, QColor(Qt::red)));
+    EXPECT_EQ(canvas->DeviceLedColors(0), QList<QColor>{ QColor(Qt::black) });
+}
+
+TEST_F(CanvasTest, SavedLayoutLoadsBackUnchanged)
+{
+    FakeRGBController* a = Device("A", 30);
+    FakeRGBController* b = Device("B", 5);
+    canvas->SetControllers({ a, b });
+    canvas->SetCanvasEnabled(true);
+    canvas->SelectDevice(1);
+    canvas->RotateSelectedDevice(90);
+    canvas->ScaleSelectedDevice(1.5);
+    canvas->SetDeviceLedCount(0, 12);
+    const QString saved = canvas->SaveLayout();
+    EXPECT_FALSE(saved.contains(' '));
+
+    SetUp();
+    canvas->SetControllers({ a, b });
+    ASSERT_TRUE(canvas->LoadLayout(saved));
+    EXPECT_EQ(canvas->SaveLayout(), saved);
+    EXPECT_TRUE(canvas->IsCanvasEnabled());
+    EXPECT_EQ(canvas->SelectedIndex(), 1);
+    EXPECT_EQ(canvas->DeviceAt(1).rotation, 90.0);
+}
+
+} // namespace
