@@ -7,6 +7,7 @@
 #include "HidTraffic.h"
 #include "HidTrafficWaits.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
 
 #include "Controllers/NZXTHue1Controller/NZXTHue1ControllerDetect.h"
 #include "Controllers/NZXTHue1Controller/RGBController_NZXTHue1.h"
@@ -316,15 +317,7 @@ TEST(NZXTHue1Test, StatusWaitIsBounded)
         EXPECT_EQ(dev->zones[0].leds_count, 0u);
         EXPECT_EQ(dev->zones[0].segments.size(), 0u);
         EXPECT_GE(clock.ElapsedMs(), 1000);
-        std::vector<int> timeouts;
-        for(const FakeHid::Report& r : FakeHid::Reports(PATH))
-        {
-            if(r.kind == FakeHid::Report::Read)
-            {
-                timeouts.push_back(r.timeout_ms);
-            }
-        }
-        EXPECT_EQ(timeouts, std::vector<int>{1000});
+        EXPECT_EQ(ReadTimeouts(PATH), std::vector<int>{1000});
         dev.reset();
     }
 
@@ -362,42 +355,22 @@ TEST(NZXTHue1Test, ModeTable)
 {
     std::unique_ptr<RGBController> dev = DetectHub(Status(1, 0, 0x00, 4));
     ASSERT_NE(dev, nullptr);
-    struct Row
-    {
-        const char* name;
-        int         value;
-        uint32_t    flags, colors_min, colors_max, colors, color_mode, direction, speed_max;
-    } rows[] = {
-        {"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0},
-        {"Fading", 1, 0x41, 1, 8, 2, MODE_COLORS_MODE_SPECIFIC, 0, 4},
-        {"Rainbow Wave", 2, 0x03, 0, 0, 0, MODE_COLORS_NONE, 1, 4},
-        {"Marquee", 3, 0x43, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 1, 4},
-        {"Cover Marquee", 4, 0x43, 1, 8, 2, MODE_COLORS_MODE_SPECIFIC, 1, 4},
-        {"Alternating", 5, 0x43, 1, 2, 2, MODE_COLORS_MODE_SPECIFIC, 1, 4},
-        {"Pulsing", 6, 0x41, 1, 8, 2, MODE_COLORS_MODE_SPECIFIC, 0, 4},
-        {"Breathing", 7, 0x61, 1, 8, 2, MODE_COLORS_MODE_SPECIFIC, 0, 4},
-        {"Alert", 8, 0x00, 0, 0, 0, MODE_COLORS_NONE, 0, 0},
-        {"Candlelight", 9, 0x40, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0},
-        {"Wings", 12, 0x41, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 4},
-        {"Wave", 13, 0x21, 0, 0, 0, MODE_COLORS_PER_LED, 0, 4},
+    // name, value, flags, colours min-max, initial colours, colour mode, direction, speed min-max-value
+    const ModeRow rows[] = {
+        {"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Fading", 1, 0x41, 1, 8, 2, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 2},
+        {"Rainbow Wave", 2, 0x03, 0, 0, 0, MODE_COLORS_NONE, 1, 0, 4, 2},
+        {"Marquee", 3, 0x43, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 1, 0, 4, 2},
+        {"Cover Marquee", 4, 0x43, 1, 8, 2, MODE_COLORS_MODE_SPECIFIC, 1, 0, 4, 2},
+        {"Alternating", 5, 0x43, 1, 2, 2, MODE_COLORS_MODE_SPECIFIC, 1, 0, 4, 2},
+        {"Pulsing", 6, 0x41, 1, 8, 2, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 2},
+        {"Breathing", 7, 0x61, 1, 8, 2, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 2},
+        {"Alert", 8, 0x00, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Candlelight", 9, 0x40, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
+        {"Wings", 12, 0x41, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 2},
+        {"Wave", 13, 0x21, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 4, 2},
     };
-    ASSERT_EQ(dev->modes.size(), std::size(rows));
-    for(size_t i = 0; i < std::size(rows); i++)
-    {
-        const mode& m = dev->modes[i];
-        SCOPED_TRACE(m.name);
-        EXPECT_EQ(m.name, rows[i].name);
-        EXPECT_EQ(m.value, rows[i].value);
-        EXPECT_EQ(m.flags, rows[i].flags);
-        EXPECT_EQ(m.colors_min, rows[i].colors_min);
-        EXPECT_EQ(m.colors_max, rows[i].colors_max);
-        EXPECT_EQ(m.colors.size(), rows[i].colors);
-        EXPECT_EQ(m.color_mode, rows[i].color_mode);
-        EXPECT_EQ(m.direction, rows[i].direction);
-        EXPECT_EQ(m.speed_max, rows[i].speed_max);
-        EXPECT_EQ(m.speed, rows[i].speed_max ? 2u : 0u);
-        EXPECT_EQ(m.brightness_max, 0u);
-    }
+    ExpectModeRows(dev->modes, rows);
     EXPECT_EQ(dev->active_mode, 0);
     dev.reset();
     FakeHid::Reset();

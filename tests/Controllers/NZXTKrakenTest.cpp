@@ -7,6 +7,7 @@
 #include "HexBytes.h"
 #include "HidTraffic.h"
 #include "HidTrafficWaits.h"
+#include "ModeRows.h"
 
 #include "Controllers/NZXTKrakenController/NZXTKrakenControllerDetect.h"
 #include "Controllers/NZXTKrakenController/RGBController_NZXTKraken.h"
@@ -134,15 +135,7 @@ TEST(NZXTKrakenTest, SilentCoolerEndsTheStatusWait)
     ASSERT_NE(dev, nullptr);
     EXPECT_EQ(dev->GetVersion(), "");
     EXPECT_GE(clock.ElapsedMs(), 1000);
-    std::vector<int> timeouts;
-    for(const FakeHid::Report& r : FakeHid::Reports(PATH))
-    {
-        if(r.kind == FakeHid::Report::Read)
-        {
-            timeouts.push_back(r.timeout_ms);
-        }
-    }
-    EXPECT_EQ(timeouts, std::vector<int>{1000});
+    EXPECT_EQ(ReadTimeouts(PATH), std::vector<int>{1000});
     dev.reset();
     FakeHid::Reset();
 }
@@ -164,33 +157,22 @@ TEST(NZXTKrakenTest, ZonesAndModes)
     EXPECT_EQ(dev->GetLEDName(1), "Ring LED 1");
     EXPECT_EQ(dev->GetLEDName(8), "Ring LED 8");
 
-    struct Row
-    {
-        const char* name;
-        int         value;
-        uint32_t    flags, colors_min, colors_max, colors, direction, speed_max;
-    } rows[] = {
-        {"Direct", 0, 0x20, 0, 0, 0, 0, 0},          {"Fading", 1, 0x41, 2, 8, 2, 0, 4},
-        {"Spectrum Cycle", 2, 0x03, 0, 0, 0, 1, 4},  {"Marquee", 3, 0x43, 1, 1, 1, 1, 4},
-        {"Cover Marquee", 4, 0x43, 1, 8, 2, 1, 4},   {"Alternating", 5, 0x43, 2, 2, 2, 1, 4},
-        {"Pulse", 7, 0x41, 1, 8, 1, 0, 4},           {"Breathing", 6, 0x61, 1, 8, 1, 0, 4},
-        {"Thai Chi", 8, 0x41, 2, 2, 2, 0, 4},        {"Water Cooler", 9, 0x01, 0, 0, 0, 0, 4},
-        {"Loading", 10, 0x40, 1, 1, 1, 0, 0},        {"Wings", 12, 0x41, 1, 1, 1, 0, 4},
+    // name, value, flags, colours min-max, initial colours, colour mode, direction, speed min-max-value
+    const ModeRow rows[] = {
+        {"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Fading", 1, 0x41, 2, 8, 2, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 2},
+        {"Spectrum Cycle", 2, 0x03, 0, 0, 0, MODE_COLORS_NONE, 1, 0, 4, 2},
+        {"Marquee", 3, 0x43, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 1, 0, 4, 2},
+        {"Cover Marquee", 4, 0x43, 1, 8, 2, MODE_COLORS_MODE_SPECIFIC, 1, 0, 4, 2},
+        {"Alternating", 5, 0x43, 2, 2, 2, MODE_COLORS_MODE_SPECIFIC, 1, 0, 4, 2},
+        {"Pulse", 7, 0x41, 1, 8, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 2},
+        {"Breathing", 6, 0x61, 1, 8, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 2},
+        {"Thai Chi", 8, 0x41, 2, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 2},
+        {"Water Cooler", 9, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 4, 2},
+        {"Loading", 10, 0x40, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
+        {"Wings", 12, 0x41, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 2},
     };
-    ASSERT_EQ(dev->modes.size(), std::size(rows));
-    for(size_t i = 0; i < std::size(rows); i++)
-    {
-        const mode& m = dev->modes[i];
-        SCOPED_TRACE(rows[i].name);
-        EXPECT_EQ(m.name, rows[i].name);
-        EXPECT_EQ(m.value, rows[i].value);
-        EXPECT_EQ(m.flags, rows[i].flags);
-        EXPECT_EQ(m.colors_min, rows[i].colors_min);
-        EXPECT_EQ(m.colors_max, rows[i].colors_max);
-        EXPECT_EQ(m.colors.size(), rows[i].colors);
-        EXPECT_EQ(m.direction, rows[i].direction);
-        EXPECT_EQ(m.speed_max, rows[i].speed_max);
-    }
+    ExpectModeRows(dev->modes, rows);
     dev.reset();
     FakeHid::Reset();
 }
