@@ -3,6 +3,7 @@
 #include "FakeClock.h"
 #include "FakeHidapi.h"
 #include "HIDFamilyDetection.h"
+#include "HIDFamilyTraffic.h"
 #include "HexBytes.h"
 #include "HidTraffic.h"
 #include "HidTrafficWaits.h"
@@ -43,15 +44,13 @@ std::vector<uint8_t> Status(uint8_t major, uint8_t minor, uint8_t kind, uint8_t 
 // `timed`: reads wait out their time-out on the clock helper.
 std::unique_ptr<RGBController> DetectHub(const std::optional<std::vector<uint8_t>>& reply, bool timed = false)
 {
-    FakeHid::Reset();
-    FakeHid::SetTimedReads(timed);
-    FakeHid::AddDevice(HUB);
-    if(reply)
-    {
-        FakeHid::QueueReplyAfter(PATH, FakeHid::Report::Read, Bytes("01 5d"), *reply);
-    }
-    hid_device_info info = FakeHid::InfoOf(HUB);
-    return TakeSingleAdapter(DetectNZXTHue1Controllers(&info, NAME));
+    return DetectOnFake(DetectNZXTHue1Controllers, HUB, NAME, false, [&] {
+        FakeHid::SetTimedReads(timed);
+        if(reply)
+        {
+            FakeHid::QueueReplyAfter(PATH, FakeHid::Report::Read, Bytes("01 5d"), *reply);
+        }
+    });
 }
 
 std::string Lighting(const std::string& head, unsigned leds, const std::string& grb)
@@ -321,33 +320,35 @@ TEST(NZXTHue1Test, StatusWaitIsBounded)
         dev.reset();
     }
 
-    // Short replies are skipped, but not for ever.
-    FakeHid::Reset();
-    FakeHid::SetTimedReads();
-    FakeHid::AddDevice(HUB);
-    for(int i = 0; i < 12; i++)
+    // Short replies are passed over, but not for ever.
+    std::vector<std::vector<uint8_t>> twelve_short(12, Bytes("01 02 03"));
+    twelve_short.push_back(Status(1, 7, 0x00, 2));
+    struct Case
     {
-        FakeHid::QueueReply(PATH, FakeHid::Report::Read, Bytes("01 02 03"));
+        const char*                       what;
+        std::vector<std::vector<uint8_t>> replies;
+        std::string                       version;
+        uint32_t                          leds;
+        size_t                            left;    // replies not read
+    } cases[] = {
+        {"one short reply ahead of the status", {Bytes("01 02 03"), Status(1, 7, 0x00, 2)}, "1.7", 20, 0},
+        {"ten short replies end the wait", twelve_short, "", 0, 3},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<RGBController> dev = DetectOnFake(DetectNZXTHue1Controllers, HUB, NAME, false, [&] {
+            for(const std::vector<uint8_t>& r : c.replies)
+            {
+                FakeHid::QueueReply(PATH, FakeHid::Report::Read, r);
+            }
+        });
+        ASSERT_NE(dev, nullptr);
+        EXPECT_EQ(dev->GetVersion(), c.version);
+        EXPECT_EQ(dev->zones[0].leds_count, c.leds);
+        EXPECT_EQ(FakeHid::PendingReplies(PATH), c.left);
+        dev.reset();
     }
-    FakeHid::QueueReply(PATH, FakeHid::Report::Read, Status(1, 0, 0x00, 2));
-    hid_device_info                info = FakeHid::InfoOf(HUB);
-    std::unique_ptr<RGBController> dev  = TakeSingleAdapter(DetectNZXTHue1Controllers(&info, NAME));
-    ASSERT_NE(dev, nullptr);
-    EXPECT_EQ(dev->zones[0].leds_count, 0u);
-    EXPECT_EQ(FakeHid::PendingReplies(PATH), 3u);
-    dev.reset();
-
-    // A short reply ahead of the real one is passed over.
-    FakeHid::Reset();
-    FakeHid::AddDevice(HUB);
-    FakeHid::QueueReply(PATH, FakeHid::Report::Read, Bytes("01 02 03"));
-    FakeHid::QueueReply(PATH, FakeHid::Report::Read, Status(1, 7, 0x00, 2));
-    info = FakeHid::InfoOf(HUB);
-    dev  = TakeSingleAdapter(DetectNZXTHue1Controllers(&info, NAME));
-    ASSERT_NE(dev, nullptr);
-    EXPECT_EQ(dev->GetVersion(), "1.7");
-    EXPECT_EQ(dev->zones[0].leds_count, 20u);
-    dev.reset();
     FakeHid::Reset();
 }
 

@@ -42,17 +42,16 @@ std::vector<uint8_t> StatusReport(const std::string& version_bytes, size_t size 
     return report;
 }
 
+// `timed`: reads wait out their time-out on the clock helper.
 std::unique_ptr<RGBController> DetectCooler(const std::optional<std::vector<uint8_t>>& status, bool timed = false)
 {
-    FakeHid::Reset();
-    FakeHid::SetTimedReads(timed);
-    FakeHid::AddDevice(COOLER);
-    if(status)
-    {
-        FakeHid::QueueReply(PATH, FakeHid::Report::Read, *status);
-    }
-    hid_device_info info = FakeHid::InfoOf(COOLER);
-    return TakeSingleAdapter(DetectNZXTKrakenControllers(&info, NAME));
+    return DetectOnFake(DetectNZXTKrakenControllers, COOLER, NAME, false, [&] {
+        FakeHid::SetTimedReads(timed);
+        if(status)
+        {
+            FakeHid::QueueReply(PATH, FakeHid::Report::Read, *status);
+        }
+    });
 }
 
 // One lighting report: channel byte, mode, speed byte, then colour bytes.
