@@ -21,12 +21,18 @@ using FamilyDetect = std::function<DetectedControllers(hid_device_info*, const s
 
 // Puts `device` on a cleared fake bus and runs `detect` on its record; the
 // adapter when exactly one was built, else null (and whatever was built freed).
+// `prepare` runs just before `detect` (to queue the device's replies, say).
 inline std::unique_ptr<RGBController> DetectOnFake(const FamilyDetect& detect, const FakeHid::VirtualDevice& device,
-                                                   const std::string& name, bool open_fails = false)
+                                                   const std::string& name, bool open_fails = false,
+                                                   const std::function<void()>& prepare = nullptr)
 {
     FakeHid::Reset();
     FakeHid::AddDevice(device);
     FakeHid::FailOpen(device.path, open_fails);
+    if(prepare)
+    {
+        prepare();
+    }
     hid_device_info info = FakeHid::InfoOf(device);
     return TakeSingleAdapter(detect(&info, name));
 }

@@ -34,3 +34,17 @@ inline std::vector<std::string> HidTraffic(const std::string& path)
     }
     return out;
 }
+
+// The time-out of every read made on a fake HID node, in order (-1 blocking).
+inline std::vector<int> ReadTimeouts(const std::string& path)
+{
+    std::vector<int> out;
+    for(const FakeHid::Report& r : FakeHid::Reports(path))
+    {
+        if(r.kind == FakeHid::Report::Read)
+        {
+            out.push_back(r.timeout_ms);
+        }
+    }
+    return out;
+}
