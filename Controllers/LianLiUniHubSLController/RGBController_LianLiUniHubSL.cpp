@@ -1,6 +1,6 @@
 #include "RGBController_LianLiUniHubSL.h"
 
-#include "RGBControllerHelpers.h"
+#include "LianLiSLAdapterHelpers.h"
 
 #include <mutex>
 #include <shared_mutex>
@@ -9,10 +9,10 @@ namespace
 {
 constexpr int CUSTOM_MODE_IDX = 0;
 
-// Colours min = max = slots; a mode without mode-specific colours has none.
+// Exactly `colors` colours; a mode that takes none of its own has none.
 constexpr ModeSpec Row(const char* name, int32_t value, uint32_t flags, uint32_t color_mode, uint32_t colors = 0)
 {
-    return {name, value, flags, color_mode, 0, colors, colors, colors, true};
+    return LianLiSLModeRow(name, value, flags, color_mode, colors, colors);
 }
 
 const ModeSpec MODES[] = {
@@ -73,14 +73,8 @@ RGBController_LianLiUniHubSL::~RGBController_LianLiUniHubSL()
 
 void RGBController_LianLiUniHubSL::SetupZones()
 {
-    std::vector<LinearZoneSpec> specs;
-    for(uint32_t channel = 0; channel < LianLiUniHubSLController::CHANNELS; channel++)
-    {
-        specs.push_back({.name     = "Channel " + std::to_string(channel + 1),
-                         .leds_max = LianLiUniHubSLController::FANS,
-                         .led_value = channel});
-    }
-    SetupLinearZones(*this, specs);
+    // One LED per fan.
+    SetupLianLiSLChannelZones(*this, LianLiUniHubSLController::CHANNELS, LianLiUniHubSLController::FANS);
 }
 
 void RGBController_LianLiUniHubSL::SetCustomMode()

@@ -34,6 +34,13 @@ void PutLimitedColor(uint8_t* out, rgb_color color, double scale)
     LianLiSL::PutColor(out, color, factor * scale);
 }
 
+std::array<uint8_t, 6> EffectReport(uint32_t channel, uint8_t effect, uint8_t speed_code, uint8_t direction_code,
+                                    uint8_t brightness_code)
+{
+    return {LianLiSL::REPORT_ID, static_cast<uint8_t>(CMD_CONTROL + channel), effect, speed_code, direction_code,
+            brightness_code};
+}
+
 // The four colours of a hub effect, missing ones black.
 rgb_color PatternColor(const mode& m, std::size_t n)
 {
@@ -72,9 +79,7 @@ void LianLiUniHubSLInfinityController::SendFanCount(uint32_t channel, uint32_t)
 void LianLiUniHubSLInfinityController::SendEffect(uint32_t channel, uint8_t effect, uint8_t speed_code,
                                                   uint8_t direction_code, uint8_t brightness_code)
 {
-    const uint8_t report[] = {LianLiSL::REPORT_ID, static_cast<uint8_t>(CMD_CONTROL + channel), effect, speed_code,
-                              direction_code, brightness_code};
-    SendReport(report, SHORT_REPORT_SIZE);
+    SendReport(EffectReport(channel, effect, speed_code, direction_code, brightness_code), SHORT_REPORT_SIZE);
 }
 
 void LianLiUniHubSLV2Controller::SendFanCount(uint32_t channel, uint32_t fans)
@@ -87,9 +92,7 @@ void LianLiUniHubSLV2Controller::SendFanCount(uint32_t channel, uint32_t fans)
 void LianLiUniHubSLV2Controller::SendEffect(uint32_t channel, uint8_t effect, uint8_t speed_code,
                                             uint8_t direction_code, uint8_t brightness_code)
 {
-    const uint8_t report[] = {LianLiSL::REPORT_ID, static_cast<uint8_t>(CMD_CONTROL + channel), effect, speed_code,
-                              direction_code, brightness_code};
-    SendReport(report, LONG_REPORT_SIZE);
+    SendReport(EffectReport(channel, effect, speed_code, direction_code, brightness_code), LONG_REPORT_SIZE);
 }
 
 void LianLiUniHubSLInfinityController::SendColors(uint32_t channel, const uint8_t* block, uint32_t fans)

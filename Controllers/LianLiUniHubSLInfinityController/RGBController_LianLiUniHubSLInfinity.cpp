@@ -1,6 +1,6 @@
 #include "RGBController_LianLiUniHubSLInfinity.h"
 
-#include "RGBControllerHelpers.h"
+#include "Controllers/LianLiUniHubSLController/LianLiSLAdapterHelpers.h"
 
 namespace
 {
@@ -10,7 +10,7 @@ constexpr uint32_t CUSTOM_BRIGHTNESS_MAX  = 50;
 // Colours from 0 to `colors`, starting with `colors` black ones.
 constexpr ModeSpec Row(const char* name, int32_t value, uint32_t flags, uint32_t color_mode, uint32_t colors = 0)
 {
-    return {name, value, flags, color_mode, 0, colors, colors, 0, true};
+    return LianLiSLModeRow(name, value, flags, color_mode, colors, 0);
 }
 
 const ModeSpec MODES[] = {
@@ -80,14 +80,7 @@ RGBController_LianLiUniHubSLV2::RGBController_LianLiUniHubSLV2(LianLiUniHubSLV2C
 
 void RGBController_LianLiUniHubSLInfinity::SetupZones()
 {
-    std::vector<LinearZoneSpec> specs;
-    for(uint32_t channel = 0; channel < channels; channel++)
-    {
-        specs.push_back({.name      = "Channel " + std::to_string(channel + 1),
-                         .leds_max  = LianLiUniHubSLInfinityController::MAX_LEDS,
-                         .led_value = channel});
-    }
-    SetupLinearZones(*this, specs);
+    SetupLianLiSLChannelZones(*this, channels, LianLiUniHubSLInfinityController::MAX_LEDS);
 }
 
 double RGBController_LianLiUniHubSLInfinity::ColorScale() const

@@ -1,8 +1,7 @@
-#include "FakeClock.h"
-#include "FakeHidapi.h"
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 #include "HidTrafficWaits.h"
+#include "LianLiUniHubSLTestSupport.h"
 
 #include "Controllers/LianLiUniHubSLInfinityController/LianLiUniHubSLInfinityController.h"
 #include "Controllers/LianLiUniHubSLInfinityController/LianLiUniHubSLInfinityControllerDetect.h"
@@ -27,13 +26,7 @@ const int CUSTOM = 0, STATIC = 1, RUNWAY = 7;
 
 FakeHid::VirtualDevice Hub(uint16_t pid, const std::wstring& product = L"UNI HUB-SLINF-v1.0")
 {
-    FakeHid::VirtualDevice v{PATH, 0x0CF2, pid};
-    v.product_string   = product;
-    v.serial_number    = L"INF-77";
-    v.interface_number = 1;
-    v.usage_page       = 0xFF72;
-    v.usage            = 0xA1;
-    return v;
+    return LianLiSLHub(PATH, pid, product, L"INF-77");
 }
 
 // Sizes the zones and colours every LED `color`.
@@ -46,12 +39,8 @@ void Fill(RGBController& d, const std::vector<int>& sizes, rgb_color color)
     d.SetAllColors(color);
 }
 
-class LianLiUniHubSLInfinityTest : public ::testing::Test
+class LianLiUniHubSLInfinityTest : public LianLiSLHubTest
 {
-protected:
-    void TearDown() override { FakeHid::Reset(); }
-
-    FakeClock clock;
 };
 }
 

@@ -1,10 +1,9 @@
-#include "FakeClock.h"
-#include "FakeHidapi.h"
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 #include "HidTrafficWaits.h"
 #include "LogRecorder.h"
 #include "LogManager.h"
+#include "LianLiUniHubSLTestSupport.h"
 
 #include "Controllers/LianLiUniHubSLController/LianLiUniHubSLController.h"
 #include "Controllers/LianLiUniHubSLController/LianLiUniHubSLControllerDetect.h"
@@ -23,13 +22,7 @@ const char* PATH = "/dev/hidraw3";
 
 FakeHid::VirtualDevice Hub(const std::wstring& product = L"UNI HUB-v1.8", uint16_t pid = 0xA100)
 {
-    FakeHid::VirtualDevice v{PATH, 0x0CF2, pid};
-    v.product_string   = product;
-    v.serial_number    = L"SL-0001";
-    v.interface_number = 1;
-    v.usage_page       = 0xFF72;
-    v.usage            = 0xA1;
-    return v;
+    return LianLiSLHub(PATH, pid, product, L"SL-0001");
 }
 
 std::unique_ptr<RGBController> DetectSL(const FakeHid::VirtualDevice& device = Hub())
@@ -45,12 +38,8 @@ std::string Activate(const std::string& byte)
 
 const std::string RED_GREEN = " ff 00 00 00 00 ff";    // red, then green, each red-blue-green
 
-class LianLiUniHubSLTest : public ::testing::Test
+class LianLiUniHubSLTest : public LianLiSLHubTest
 {
-protected:
-    void TearDown() override { FakeHid::Reset(); }
-
-    FakeClock clock;
 };
 }
 
