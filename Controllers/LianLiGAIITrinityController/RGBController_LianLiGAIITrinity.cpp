@@ -113,18 +113,3 @@ void RGBController_LianLiGAIITrinity::DeviceUpdateLEDs()
     controller->SendModeReport(static_cast<uint8_t>(m->value), static_cast<uint8_t>(m->brightness),
                                static_cast<uint8_t>(m->speed), m->direction == MODE_DIRECTION_LEFT ? 1 : 0, colours);
 }
-
-void RGBController_LianLiGAIITrinity::DeviceUpdateZoneLEDs(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
-void RGBController_LianLiGAIITrinity::DeviceUpdateSingleLED(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
-void RGBController_LianLiGAIITrinity::DeviceUpdateMode()
-{
-    DeviceUpdateLEDs();
-}

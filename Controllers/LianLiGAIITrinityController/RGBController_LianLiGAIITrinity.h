@@ -1,11 +1,11 @@
 #pragma once
 
 #include "LianLiGAIITrinityController.h"
-#include "RGBController.h"
+#include "Controllers/Common/WholeFrameRGBController.h"
 
 #include <memory>
 
-class RGBController_LianLiGAIITrinity : public RGBController
+class RGBController_LianLiGAIITrinity : public WholeFrameRGBController
 {
 public:
     // Takes ownership of the controller; reads its serial and version.
@@ -14,9 +14,6 @@ public:
 
 protected:
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t zone_idx) override;
-    void DeviceUpdateSingleLED(uint32_t led_idx) override;
-    void DeviceUpdateMode() override;
 
 private:
     std::unique_ptr<LianLiGAIITrinityController> controller;

@@ -32,18 +32,3 @@ void RGBController_LianLiUniversalScreen::DeviceUpdateLEDs()
 {
     controller->SetLEDColours(colors.data(), colors.size());
 }
-
-void RGBController_LianLiUniversalScreen::DeviceUpdateZoneLEDs(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
-void RGBController_LianLiUniversalScreen::DeviceUpdateSingleLED(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
-void RGBController_LianLiUniversalScreen::DeviceUpdateMode()
-{
-    DeviceUpdateLEDs();
-}

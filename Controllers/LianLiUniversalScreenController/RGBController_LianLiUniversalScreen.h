@@ -1,12 +1,12 @@
 #pragma once
 
 #include "LianLiUniversalScreenController.h"
-#include "RGBController.h"
+#include "Controllers/Common/WholeFrameRGBController.h"
 
 #include <memory>
 
 // The screen's light as one fixed strip of 60 LEDs, always driven directly.
-class RGBController_LianLiUniversalScreen : public RGBController
+class RGBController_LianLiUniversalScreen : public WholeFrameRGBController
 {
 public:
     static constexpr uint32_t LED_COUNT = 60;
@@ -17,9 +17,6 @@ public:
 
 protected:
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t zone_idx) override;
-    void DeviceUpdateSingleLED(uint32_t led_idx) override;
-    void DeviceUpdateMode() override;
 
 private:
     void SetupZones();

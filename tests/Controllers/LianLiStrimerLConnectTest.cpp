@@ -3,6 +3,7 @@
 #include "HexBytes.h"
 #include "ManualClock.h"
 
+#include "Controllers/LianLiStrimerLConnectController/LianLiStrimerLConnectController.h"
 #include "Controllers/LianLiStrimerLConnectController/LianLiStrimerLConnectControllerDetect.h"
 
 #include <gtest/gtest.h>
@@ -202,6 +203,20 @@ TEST_F(LianLiStrimerLConnectTest, GPUStripCarriesTwentySevenLEDs)
     std::vector<uint8_t> colours = FakeHid::Reports(STRIMER.path)[0].bytes;
     EXPECT_EQ(colours[82], 0x02);
     EXPECT_EQ(colours[83], 0x00);
+}
+
+TEST_F(LianLiStrimerLConnectTest, ColourReportHoldsAtMostEightyFourLEDs)
+{
+    LianLiStrimerLConnectController strimer(hid_open_path(STRIMER.path.c_str()), STRIMER.path.c_str());
+    const std::vector<rgb_color> colours(255, ToRGBColor(0x0A, 0x0B, 0x0C));
+    FakeHid::ClearReports();
+    strimer.SetLEDColours(2, colours.data(), 255);
+    std::vector<FakeHid::Report> sent = FakeHid::Reports(STRIMER.path);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].bytes.size(), 255u);
+    EXPECT_EQ(Hex({sent[0].bytes[0], sent[0].bytes[1], sent[0].bytes[251], sent[0].bytes[252], sent[0].bytes[253]}),
+              "e0 32 0a 0c 0b");
+    EXPECT_EQ(sent[0].bytes[254], 0x00);
 }
 
 TEST(LianLiStrimerLConnectDetectionTest, Registration)
