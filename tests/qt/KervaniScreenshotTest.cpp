@@ -320,14 +320,17 @@ TEST_F(KervaniScreenshots, ZonesPageCanvas)
     ButtonWithText(dashboard, window.tr("区域"))->click();
     Save(&window, QStringLiteral("zones-canvas-off"));
 
-    dashboard->SetCurrentEffect(QStringLiteral("Canvas"), QColor(0xD8, 0x6B, 0xFF), 100, 60, 1, {});
+    // The music view offers the canvas; the zones page then shows it with two
+    // devices, the second one turned.
+    ButtonWithText(dashboard, window.tr("高级"))->click();
+    ButtonWithText(dashboard, window.tr("区域"))->click();
     ButtonWithText(dashboard, window.tr("启用灯效画布"))->click();
     ASSERT_TRUE(dashboard->IsCanvasEnabled());
+    ButtonWithText(dashboard, window.tr("区域"))->click();
     KervaniCanvasWidget* canvas = dashboard->CanvasWidget();
     canvas->SetControllers(controllers);
     canvas->SelectDevice(canvas->DeviceCount() - 1);
     canvas->RotateSelectedDevice(30);
-    dashboard->SetCurrentEffect(QStringLiteral("Rainbow"), QColor(0xD8, 0x6B, 0xFF), 100, 60, 1, {});
     Save(&window, QStringLiteral("zones-canvas-on"));
 
     canvas->SelectDevice(0);

@@ -250,11 +250,14 @@ void KervaniDashboard::CanvasOutputTick()
     }
     else
     {
+        // The colour function compares the name lower-cased: doing that once
+        // here spares it a copy per cell.
+        const QString effect = current_effect.toLower();
         for(int y = 0; y < rows; y++)
         {
             for(int x = 0; x < columns; x++)
             {
-                grid.append(PreviewLedColor(current_effect, static_cast<unsigned>(x), y, columns, rows));
+                grid.append(PreviewLedColor(effect, static_cast<unsigned>(x), y, columns, rows));
             }
         }
     }
