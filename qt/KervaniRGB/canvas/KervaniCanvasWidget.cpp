@@ -108,17 +108,17 @@ void ShiftRange(double low, double high, int limit, int& from, int& to)
 class OccupancyGrid
 {
 public:
-    OccupancyGrid(const QList<KervaniCanvasDevice>& devices, int skip, const QList<QList<QPointF>>& mapped, int columns,
-                  int rows)
+    // `placed` holds the mapped points of every record, empty for those off the grid.
+    OccupancyGrid(const QList<QList<QPointF>>& placed, int skip, int columns, int rows)
         : columns(columns), cells(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0)
     {
-        for(int j = 0; j < devices.size(); j++)
+        for(int j = 0; j < placed.size(); j++)
         {
-            if(j == skip || !devices[j].placed)
+            if(j == skip)
             {
                 continue;
             }
-            for(const QPointF& p : mapped[j])
+            for(const QPointF& p : placed[j])
             {
                 const int x = CellCoord(p.x());
                 const int y = CellCoord(p.y());
@@ -263,6 +263,17 @@ QList<QPointF> KervaniCanvasWidget::MappedPoints(const KervaniCanvasDevice& devi
     return mapped;
 }
 
+QList<QList<QPointF>> KervaniCanvasWidget::PlacedPoints() const
+{
+    QList<QList<QPointF>> placed;
+    placed.reserve(devices.size());
+    for(const KervaniCanvasDevice& device : devices)
+    {
+        placed.append(device.placed ? MappedPoints(device) : QList<QPointF>());
+    }
+    return placed;
+}
+
 QList<QColor> KervaniCanvasWidget::DeviceLedColors(int index) const
 {
     if(index < 0 || index >= DeviceCount())
@@ -393,12 +404,7 @@ bool KervaniCanvasWidget::FindFreeSpot(int index, QPointF& spot) const
     {
         return false;
     }
-    QList<QList<QPointF>> mapped;
-    for(const KervaniCanvasDevice& other : devices)
-    {
-        mapped.append(other.placed ? MappedPoints(other) : QList<QPointF>());
-    }
-    OccupancyGrid grid(devices, index, mapped, columns, rows);
+    OccupancyGrid grid(PlacedPoints(), index, columns, rows);
     for(int y = y_from; y <= y_to; y++)
     {
         for(int x = x_from; x <= x_to; x++)
@@ -578,12 +584,7 @@ void KervaniCanvasWidget::RefitDevices()
         bool found = false;
         if(x_from <= x_to && y_from <= y_to)
         {
-            QList<QList<QPointF>> mapped;
-            for(const KervaniCanvasDevice& other : devices)
-            {
-                mapped.append(other.placed ? MappedPoints(other) : QList<QPointF>());
-            }
-            OccupancyGrid grid(devices, i, mapped, columns, rows);
+            OccupancyGrid grid(PlacedPoints(), i, columns, rows);
             const int     reach = std::max({ std::abs(x_from), std::abs(x_to), std::abs(y_from), std::abs(y_to) });
             const int     rings = std::min(std::max(columns, rows), reach);
             for(int r = 1; r <= rings && !found; r++)

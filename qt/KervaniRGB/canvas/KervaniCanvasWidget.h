@@ -104,6 +104,8 @@ private:
     void ChangeSelectedTransform(double new_rotation, double new_scale, const QString& refusal);
     // Cell coordinates of a record's transformed points; its LED cells are these rounded.
     QList<QPointF> MappedPoints(const KervaniCanvasDevice& device) const;
+    // MappedPoints of every record on the grid, empty for the others.
+    QList<QList<QPointF>> PlacedPoints() const;
 
     // Editor geometry.
     QRectF  CanvasRect() const;

@@ -292,4 +292,196 @@ TEST_F(CanvasTest, SavedLayoutLoadsBackUnchanged)
     EXPECT_EQ(canvas->DeviceAt(1).rotation, 90.0);
 }
 
+// The editor on a shown 1000 x 600 widget: its 16:9 canvas is 976 x 549 at (12, 25.5).
+class CanvasEditorTest : public CanvasTest
+{
+protected:
+    void SetUp() override
+    {
+        CanvasTest::SetUp();
+        canvas->resize(1000, 600);
+        canvas->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas.get()));
+    }
+
+    static QPoint At(double x, double y)
+    {
+        return QPoint(int(std::lround(12 + (x + 0.5) * 976.0 / 100)), int(std::lround(25.5 + (y + 0.5) * 549.0 / 56)));
+    }
+
+    void Wheel(int delta, Qt::KeyboardModifiers modifiers, bool* accepted = nullptr)
+    {
+        QWheelEvent event(At(50, 30), canvas->mapToGlobal(At(50, 30)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(canvas.get(), &event);
+        if(accepted)
+        {
+            *accepted = event.isAccepted();
+        }
+    }
+
+    bool Drop(const QByteArray& payload, double x, double y)
+    {
+        QMimeData data;
+        data.setData(KERVANI_CANVAS_DEVICE_MIME, payload);
+        QDragEnterEvent enter(At(x, y), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas.get(), &enter);
+        QDropEvent event(At(x, y), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        event.ignore();
+        QCoreApplication::sendEvent(canvas.get(), &event);
+        return event.isAccepted();
+    }
+};
+
+TEST_F(CanvasEditorTest, PressNearAnLedOfTheEditedRecordDragsThatLed)
+{
+    struct Case
+    {
+        double dy;
+        bool   grabbed;
+    };
+    for(const Case& c : { Case{ 0.0, true }, Case{ 0.9, false } })
+    {
+        SetUp();
+        canvas->SetControllers({ Device("A", 10), Device("B", 10) });
+        canvas->SelectDevice(0);
+        canvas->SetHighlightSelected(true);
+        QSignalSpy changed(canvas.get(), &KervaniCanvasWidget::LayoutChanged);
+
+        // Half a cell from A's last LED (and on top of B), or a cell from it.
+        QTest::mousePress(canvas.get(), Qt::LeftButton, Qt::NoModifier, At(9.5, c.dy));
+        QTest::mouseMove(canvas.get(), At(9, 2));
+        QTest::mouseRelease(canvas.get(), Qt::LeftButton, Qt::NoModifier, At(9, 2));
+        if(c.grabbed)
+        {
+            EXPECT_EQ(canvas->DeviceAt(0).points[9], QPointF(9, 2));
+            EXPECT_EQ(canvas->SelectedIndex(), 0);
+        }
+        else
+        {
+            EXPECT_EQ(canvas->DeviceAt(0).points[9], QPointF(9, 0));
+            EXPECT_EQ(canvas->SelectedIndex(), 1);
+        }
+        EXPECT_EQ(changed.count(), 1);
+    }
+}
+
+TEST_F(CanvasEditorTest, DragOntoAnotherRecordKeepsTheLastFittingPlace)
+{
+    canvas->SetControllers({ Device("A", 10), Device("B", 10) });
+    QSignalSpy changed(canvas.get(), &KervaniCanvasWidget::LayoutChanged);
+
+    QTest::mousePress(canvas.get(), Qt::LeftButton, Qt::NoModifier, At(15, 0));
+    QTest::mouseMove(canvas.get(), At(15, 3));
+    QTest::mouseMove(canvas.get(), At(6, 0));
+    EXPECT_EQ(QToolTip::text(), "设备重叠或超出画布");
+    EXPECT_EQ(changed.count(), 0);
+    QTest::mouseRelease(canvas.get(), Qt::LeftButton, Qt::NoModifier, At(6, 0));
+    EXPECT_EQ(Records(), "A 0+10 @0,0 | B 0+10 @10,3");
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(canvas->SelectedIndex(), 1);
+}
+
+TEST_F(CanvasEditorTest, DoubleClickEntersAndLeavesLedEditing)
+{
+    canvas->SetControllers({ Device("A", 10) });
+    QTest::mouseDClick(canvas.get(), Qt::LeftButton, Qt::NoModifier, At(3, 0));
+    EXPECT_EQ(canvas->HighlightedIndex(), 0);
+    EXPECT_EQ(LastMessage(), "双击灯珠进入点编辑");
+    QTest::mouseDClick(canvas.get(), Qt::LeftButton, Qt::NoModifier, At(3, 0));
+    EXPECT_EQ(canvas->HighlightedIndex(), -1);
+    EXPECT_EQ(LastMessage(), "已退出灯珠编辑");
+    EXPECT_EQ(canvas->DeviceAt(0).points[3], QPointF(3, 0));
+
+    // A click on empty grid drops the selection and the LED editing.
+    canvas->SetHighlightSelected(true);
+    QSignalSpy selection(canvas.get(), &KervaniCanvasWidget::SelectionChanged);
+    QTest::mouseClick(canvas.get(), Qt::LeftButton, Qt::NoModifier, At(50, 30));
+    EXPECT_EQ(canvas->SelectedIndex(), -1);
+    EXPECT_FALSE(canvas->HasHighlight());
+    ASSERT_EQ(selection.count(), 1);
+    EXPECT_EQ(selection.at(0).at(0).toInt(), -1);
+}
+
+TEST_F(CanvasEditorTest, WheelRotatesAndScalesWithControl)
+{
+    struct Case
+    {
+        int                   delta;
+        Qt::KeyboardModifiers modifiers;
+        double                rotation;
+        double                scale;
+    };
+    for(const Case& c : { Case{ 120, Qt::NoModifier, 5, 1 }, Case{ -240, Qt::NoModifier, -10, 1 },
+                          Case{ 120, Qt::ControlModifier, 0, 1.15 }, Case{ -120, Qt::ControlModifier, 0, 1 / 1.15 } })
+    {
+        SetUp();
+        canvas->SetControllers({ Device("A", 3) });
+        canvas->LoadLayout(Layout({ Record("A", 10, 10, QJsonArray{ QJsonArray{ 0, 0 }, QJsonArray{ 1, 0 } }) }));
+        canvas->SelectDevice(0);
+        QSignalSpy changed(canvas.get(), &KervaniCanvasWidget::LayoutChanged);
+        bool       accepted = false;
+        Wheel(c.delta, c.modifiers, &accepted);
+        EXPECT_TRUE(accepted);
+        EXPECT_DOUBLE_EQ(canvas->DeviceAt(0).rotation, c.rotation) << c.delta;
+        EXPECT_DOUBLE_EQ(canvas->DeviceAt(0).scale, c.scale) << c.delta;
+        EXPECT_EQ(changed.count(), 1);
+    }
+
+    // Without a selection the wheel belongs to the parent.
+    canvas->SelectDevice(-1);
+    bool accepted = true;
+    Wheel(120, Qt::NoModifier, &accepted);
+    EXPECT_FALSE(accepted);
+}
+
+TEST_F(CanvasEditorTest, DropPlacesTheRecordItNames)
+{
+    canvas->SetControllers({ Device("A", 3), Device("B", 3) });
+    canvas->SelectDevice(1);
+    canvas->RemoveSelectedDevice();
+    messages.clear();
+    QSignalSpy changed(canvas.get(), &KervaniCanvasWidget::LayoutChanged);
+
+    for(const QByteArray& bad : { QByteArray("abc"), QByteArray("2"), QByteArray("-1"), QByteArray() })
+    {
+        EXPECT_FALSE(Drop(bad, 20, 10)) << bad.constData();
+    }
+    EXPECT_EQ(Records(), "A 0+3 @0,0 | B 0+3 -");
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(changed.count(), 0);
+
+    EXPECT_TRUE(Drop("1", 1, 0));
+    EXPECT_EQ(LastMessage(), "该位置与其它设备重叠或超出画布");
+    EXPECT_TRUE(Drop("1", 20, 10));
+    EXPECT_EQ(Records(), "A 0+3 @0,0 | B 0+3 @20,10");
+    EXPECT_EQ(LastMessage(), "B 已放入画布");
+    EXPECT_EQ(canvas->SelectedIndex(), 1);
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(CanvasEditorTest, PaintsTheGridByItsState)
+{
+    canvas->SetControllers({ Device("A", 3) });
+    auto pixel = [this](double x, double y) { return canvas->grab().toImage().pixelColor(At(x, y)); };
+
+    // Disabled: one flat colour under the grey overlay.
+    const QColor flat = QColor("#1B1424").lighter(105);
+    const QColor off  = pixel(20, 20);
+    EXPECT_EQ(pixel(21, 20), off);
+    EXPECT_NEAR(off.red(), (9 * 150 + flat.red() * 105) / 255, 2);
+    EXPECT_NEAR(off.blue(), (14 * 150 + flat.blue() * 105) / 255, 2);
+
+    // Enabled: the two dark colours alternate where the picture has no entry.
+    canvas->SetCanvasEnabled(true);
+    EXPECT_EQ(pixel(20, 20), QColor("#1A1028"));
+    EXPECT_EQ(pixel(21, 20), QColor("#160D22"));
+    QList<QColor> frame(100 * 56, QColor(Qt::darkCyan));
+    canvas->SetFrameColors(frame);
+    EXPECT_EQ(pixel(21, 20), QColor(Qt::darkCyan));
+
+    // LEDs are light dots at their cell centres.
+    EXPECT_EQ(pixel(1, 0), QColor("#F4EEFF"));
+}
+
 } // namespace
