@@ -330,7 +330,13 @@ TEST_F(KervaniScreenshots, ZonesPageCanvas)
     KervaniCanvasWidget* canvas = dashboard->CanvasWidget();
     canvas->SetControllers(controllers);
     canvas->SelectDevice(canvas->DeviceCount() - 1);
+    canvas->ScaleSelectedDevice(1.15);
+    canvas->ScaleSelectedDevice(1.15);
     canvas->RotateSelectedDevice(30);
+    ASSERT_EQ(canvas->DeviceAt(canvas->DeviceCount() - 1).rotation, 30);
+    // A moving picture under the devices.
+    dashboard->SetCurrentEffect(QStringLiteral("Rainbow"), QColor(0xD8, 0x6B, 0xFF), 100, 60, 1, {});
+    ASSERT_TRUE(dashboard->IsCanvasEnabled());
     Save(&window, QStringLiteral("zones-canvas-on"));
 
     canvas->SelectDevice(0);

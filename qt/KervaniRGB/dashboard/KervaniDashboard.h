@@ -269,7 +269,7 @@ private:
     void     SetCanvasSwitchState(bool on);
     void     ShowLoadedCanvasState(bool on);
     void     SelectCanvasPresetInCombo(int index, bool refill);
-    void     RetargetCanvasWidget();
+    void     RetargetCanvasWidget(KervaniCanvasWidget* widget) const;
     void     StartLedGroupOutput();
     bool     AnyLedGroupApplied() const;
     QWidget* BuildCenterPanel();

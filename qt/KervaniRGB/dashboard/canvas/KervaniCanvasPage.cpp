@@ -454,15 +454,16 @@ void KervaniDashboard::OnCanvasTrayDoubleClicked(QListWidgetItem* item)
     }
 }
 
-void KervaniDashboard::RetargetCanvasWidget()
+// The group lane's members still present, or the focused device alone.
+void KervaniDashboard::RetargetCanvasWidget(KervaniCanvasWidget* widget) const
 {
     if(bound_led_groups.flag)
     {
-        canvas_widget->SetControllers(LiveControllers(group_lane_controllers, all_controllers));
+        widget->SetControllers(LiveControllers(group_lane_controllers, all_controllers));
     }
     else
     {
-        canvas_widget->SetController(ContainsPointer(all_controllers, focused_controller) ? focused_controller : nullptr);
+        widget->SetController(ContainsPointer(all_controllers, focused_controller) ? focused_controller : nullptr);
     }
 }
 
@@ -489,7 +490,7 @@ void KervaniDashboard::ApplyCanvasConfig()
 
     if(!shows_target)
     {
-        RetargetCanvasWidget();
+        RetargetCanvasWidget(canvas_widget);
         if(!pending_canvas_layout.isEmpty())
         {
             const QString layout = pending_canvas_layout;
@@ -700,14 +701,7 @@ void KervaniDashboard::ShowCanvasFullScreenPreview()
     column->setContentsMargins(0, 0, 0, 0);
 
     auto* copy = new KervaniCanvasWidget(&dialog);
-    if(bound_led_groups.flag)
-    {
-        copy->SetControllers(LiveControllers(group_lane_controllers, all_controllers));
-    }
-    else
-    {
-        copy->SetController(ContainsPointer(all_controllers, focused_controller) ? focused_controller : nullptr);
-    }
+    RetargetCanvasWidget(copy);
     copy->LoadLayout(canvas_widget->SaveLayout());
     copy->SetCanvasEnabled(canvas_widget->IsCanvasEnabled());
     copy->SetFrameColors(canvas_widget->FrameColors());

@@ -12,9 +12,8 @@
 #include "DashboardFixture.h"
 #include "KervaniCanvasWidget.h"
 #include "KervaniDashboard.h"
-#include "KervaniWindow.h"
 #include "SettingsManager.h"
-#include "TempConfigDir.h"
+#include "WindowFixture.h"
 #include "effects/music/KervaniMusicEngine.h"
 
 namespace
@@ -444,20 +443,11 @@ TEST_F(CanvasDashboardTest, ZoneListPicksTheFirstEmptyZone)
 
 TEST(KervaniCanvasWindow, PresetsAndLayoutsSurviveARestart)
 {
-    DashboardTestEnv setup;
-    TempConfigDir    dir;
-    dir.WriteFile("Lumivex.json", R"({"Kervani": {"layout": "kervani"}})");
-    SettingsManager store;
-    store.LoadSettings(dir.File("Lumivex.json"));
-
-    DashboardDevices            devices;
-    std::vector<RGBController*> scanned;
-    KervaniWindowServices       services;
-    services.settings          = &store;
-    services.config_dir        = dir.Path();
-    services.runtime_dir       = QString::fromStdString((dir.Path() / "run").string());
-    services.check_for_updates = false;
-    services.controllers       = [&scanned]() { return scanned; };
+    DashboardTestEnv             test_env;
+    WindowTestServices           setup(R"({"Kervani": {"layout": "kervani"}})");
+    KervaniWindowServices&       services = setup.services;
+    std::vector<RGBController*>& scanned  = setup.scanned;
+    DashboardDevices             devices;
 
     const QString layout = LayoutText(true, 30, 12, { { 4, 5, 4 } });
     QString       saved;
@@ -482,7 +472,7 @@ TEST(KervaniCanvasWindow, PresetsAndLayoutsSurviveARestart)
     ASSERT_TRUE(saved.startsWith(R"({"active":1,"names":["默认画布","画布 2"],"states":[)")) << saved.toStdString();
 
     SettingsManager reread;
-    reread.LoadSettings(dir.File("Lumivex.json"));
+    reread.LoadSettings(setup.dir.File("Lumivex.json"));
     services.settings = &reread;
     scanned.clear();
     KervaniWindow window(nullptr, services);
