@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include <QLabel>
 #include <QSignalSpy>
 
 #include "../ZonedDevice.h"
@@ -437,6 +438,40 @@ TEST_F(CanvasDashboardTest, ZoneListPicksTheFirstEmptyZone)
     EXPECT_EQ(CanvasProbe::ZoneBox(*dashboard)->value(), 0);
     zones->setCurrentIndex(2);
     EXPECT_EQ(CanvasProbe::ZoneBox(*dashboard)->value(), 3);
+}
+
+// A board whose zones can be resized by the user where `resizable` says so.
+class ResizableZones : public ZonedDevice
+{
+public:
+    ResizableZones(const std::string& name, const std::vector<uint32_t>& leds, const std::vector<bool>& resizable)
+        : ZonedDevice(name, leds)
+    {
+        for(std::size_t k = 0; k < resizable.size() && k < zones.size(); k++)
+        {
+            zones[k].flags = resizable[k] ? ZONE_FLAG_MANUALLY_CONFIGURABLE_SIZE : 0;
+        }
+    }
+};
+
+TEST_F(CanvasDashboardTest, ZoneListOfSeveralDevicesOffersTheirResizableZones)
+{
+    auto* strip = Keep(std::make_unique<ResizableZones>("Strip", std::vector<uint32_t>{ 12, 0 },
+                                                        std::vector<bool>{ false, true }));
+    auto* fan   = Keep(std::make_unique<ResizableZones>("Fan", std::vector<uint32_t>{ 30, 5 },
+                                                        std::vector<bool>{ true, false }));
+    dashboard->SetDeviceList({ strip, fan });
+    CanvasProbe::Select(*dashboard, { fan, strip }, { fan, strip });
+    dashboard->UpdateLayoutSummary();
+
+    QComboBox* zones = CanvasProbe::ZoneCombo(*dashboard);
+    ASSERT_EQ(zones->count(), 2);
+    EXPECT_EQ(zones->itemText(0), dashboard->DeviceDisplayName(fan) + " · Zone · 30 颗");
+    EXPECT_EQ(zones->itemText(1), dashboard->DeviceDisplayName(strip) + " · Zone · 0 颗");
+    EXPECT_EQ(zones->currentData().toString(), "1:1") << "the zone without LEDs";
+    EXPECT_EQ(CanvasProbe::ZoneBox(*dashboard)->value(), 0);
+    auto* summary = dashboard->findChild<QFrame*>("card")->findChildren<QLabel*>()[1];
+    EXPECT_TRUE(summary->text().startsWith("设备：2 台 · 灯珠：47 颗\n")) << summary->text().toStdString();
 }
 
 // ---- Persistence through the window
