@@ -47,6 +47,14 @@ constexpr CanvasAspectPreset CANVAS_ASPECTS[] = {
 constexpr int CANVAS_DEFAULT_COLUMNS = 100;
 constexpr int CANVAS_DEFAULT_ROWS    = 56;
 
+QVBoxLayout* MakeColumn(QWidget* owner, const QMargins& margins, int spacing)
+{
+    auto* column = new QVBoxLayout(owner);
+    column->setContentsMargins(margins);
+    column->setSpacing(spacing);
+    return column;
+}
+
 QSpinBox* MakeSpinBox(int minimum, int maximum, int value, QWidget* parent)
 {
     auto* box = new QSpinBox(parent);
@@ -139,15 +147,10 @@ void KervaniDashboard::BuildZonesPage()
 {
     canvas_page_layout->setSpacing(8);
 
-    auto* top        = new QWidget(canvas_page);
-    auto* top_layout = new QVBoxLayout(top);
-    top_layout->setContentsMargins(0, 0, 0, 0);
-    top_layout->setSpacing(8);
-
-    canvas_tool_block        = new QWidget(top);
-    auto* tool_layout        = new QVBoxLayout(canvas_tool_block);
-    tool_layout->setContentsMargins(0, 0, 0, 0);
-    tool_layout->setSpacing(8);
+    auto* top         = new QWidget(canvas_page);
+    auto* top_layout  = MakeColumn(top, QMargins(0, 0, 0, 0), 8);
+    canvas_tool_block = new QWidget(top);
+    auto* tool_layout = MakeColumn(canvas_tool_block, QMargins(0, 0, 0, 0), 8);
 
     auto* preset_row     = new QHBoxLayout();
     preset_row->setSpacing(6);
@@ -228,9 +231,7 @@ QWidget* KervaniDashboard::BuildCanvasPanel(QWidget* parent)
 {
     auto* panel  = new QWidget(parent);
     panel->setObjectName(QStringLiteral("canvasPanel"));
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    auto* column = MakeColumn(panel, QMargins(0, 0, 0, 0), 6);
 
     canvas_widget = new KervaniCanvasWidget(panel);
     canvas_widget->SetGridSize(CANVAS_DEFAULT_COLUMNS, CANVAS_DEFAULT_ROWS);
@@ -359,9 +360,7 @@ QFrame* KervaniDashboard::BuildZoneOverviewCard(QWidget* parent)
 {
     auto* card   = new QFrame(parent);
     card->setObjectName(QStringLiteral("card"));
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(18, 16, 18, 16);
-    column->setSpacing(10);
+    auto* column = MakeColumn(card, QMargins(18, 16, 18, 16), 10);
     column->addWidget(MakeLabel(tr("设备区域一览"), "sectionTitle", card));
     layout_summary_label = MakeLabel(QString(), "muted", card);
     layout_summary_label->setWordWrap(true);
