@@ -27,6 +27,7 @@
 #include "TempResourceManager.h"
 #include "RailFixture.h"
 #include "KervaniLedPreviewDialog.h"
+#include "KervaniCanvasWidget.h"
 #include "tests/qt/KervaniRGB/dashboard/ZonedDevice.h"
 
 namespace
@@ -300,6 +301,48 @@ TEST_F(KervaniScreenshots, LightingPageCards)
         ButtonWithText(dashboard, window.tr("高级"))->click();
         Save(&window, QStringLiteral("lighting-advanced-%1").arg(theme));
     }
+}
+
+TEST_F(KervaniScreenshots, ZonesPageCanvas)
+{
+    ScreenshotWindowSetup setup("dashboard");
+    auto strip = std::make_unique<ZonedDevice>("ARGB Strip", std::vector<uint32_t>{ 30, 18 });
+    auto fan   = std::make_unique<ZonedDevice>("Fan Ring", std::vector<uint32_t>{ 24 });
+    const std::vector<RGBController*> controllers = { strip.get(), fan.get() };
+    KervaniWindow window(nullptr, setup.services);
+    auto* pages     = window.findChild<QStackedWidget*>(QStringLiteral("pageStack"));
+    auto* dashboard = window.findChild<KervaniDashboard*>();
+    ASSERT_TRUE(pages != nullptr && dashboard != nullptr);
+    pages->setCurrentWidget(dashboard);
+    dashboard->SetDeviceList(controllers);
+    dashboard->SetEnabledControllers(controllers);
+    window.resize(1340, 900);
+    ButtonWithText(dashboard, window.tr("区域"))->click();
+    Save(&window, QStringLiteral("zones-canvas-off"));
+
+    // The music view offers the canvas; the zones page then shows it with two
+    // devices, the second one turned.
+    ButtonWithText(dashboard, window.tr("高级"))->click();
+    ButtonWithText(dashboard, window.tr("区域"))->click();
+    ButtonWithText(dashboard, window.tr("启用灯效画布"))->click();
+    ASSERT_TRUE(dashboard->IsCanvasEnabled());
+    ButtonWithText(dashboard, window.tr("区域"))->click();
+    KervaniCanvasWidget* canvas = dashboard->CanvasWidget();
+    canvas->SetControllers(controllers);
+    canvas->SelectDevice(canvas->DeviceCount() - 1);
+    canvas->ScaleSelectedDevice(1.15);
+    canvas->ScaleSelectedDevice(1.15);
+    canvas->RotateSelectedDevice(30);
+    ASSERT_EQ(canvas->DeviceAt(canvas->DeviceCount() - 1).rotation, 30);
+    // A moving picture under the devices.
+    dashboard->SetCurrentEffect(QStringLiteral("Rainbow"), QColor(0xD8, 0x6B, 0xFF), 100, 60, 1, {});
+    ASSERT_TRUE(dashboard->IsCanvasEnabled());
+    Save(&window, QStringLiteral("zones-canvas-on"));
+
+    canvas->SelectDevice(0);
+    ButtonWithText(dashboard, window.tr("编号/编辑"))->click();
+    Save(&window, QStringLiteral("zones-canvas-led-editing"));
+    SaveModal([&]() { dashboard->ShowCanvasFullScreenPreview(); }, QStringLiteral("zones-canvas-preview"));
 }
 
 } // namespace

@@ -237,13 +237,18 @@ QWidget* KervaniDashboard::BuildCenterPanel()
     info_page          = MakeNamedFrame("infoPage", center_stack);
     info_page_layout   = static_cast<QVBoxLayout*>(info_page->layout());
     info_page_layout->setSpacing(8);
+    BuildZonesPage();
     center_stack->addWidget(effect_page);
     center_stack->addWidget(canvas_page);
     center_stack->addWidget(info_page);
     center_stack->setCurrentWidget(effect_page);
 
     connect(lighting_page_button, &QPushButton::clicked, this, [this]() { ShowCenterPage(effect_page, lighting_page_button); });
-    connect(zones_page_button, &QPushButton::clicked, this, [this]() { ShowCenterPage(canvas_page, zones_page_button); });
+    connect(zones_page_button, &QPushButton::clicked, this, [this]() {
+        ShowCenterPage(canvas_page, zones_page_button);
+        ApplyCanvasConfig();
+        RefreshZonePage();
+    });
     connect(info_page_button, &QPushButton::clicked, this, [this]() {
         ShowCenterPage(info_page, info_page_button);
         RebuildDeviceDetailPage();
@@ -382,9 +387,5 @@ void KervaniDashboard::SetLedGroupMusic(bool enabled)
 }
 
 void KervaniDashboard::ToggleScreenEffect()
-{
-}
-
-void KervaniDashboard::SetGroupOutputEnabled(bool enabled)
 {
 }

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QList>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -19,7 +20,11 @@
 #include "KervaniControllerPointer.h"
 #include "KervaniDeviceGroups.h"
 
+class CanvasDeviceList;
 class ColorWheel;
+class KervaniCanvasWidget;
+class QComboBox;
+class QListWidgetItem;
 class DeviceTreeWidget;
 class EffectCard;
 class PreviewCanvas;
@@ -37,6 +42,10 @@ class QTimer;
 class QTreeWidgetItem;
 class QVBoxLayout;
 class LedPreviewDialog;
+
+// Size presets of the canvas for an aspect label ("16:9" ...); none for
+// any other label.
+std::vector<QSize> CanvasResolutionPresets(const QString& label);
 
 // Dashboard page: device rail with its groups, centre column with the
 // preview and effect cards, right column with the effect, music and video panels.
@@ -64,12 +73,42 @@ public:
     void    SetMusicHintText(const QString& text);
     QString SyncedTargetText() const;
     void    RefreshMusicPanel();
-    bool    IsCanvasEnabled() const { return false; }
+    bool    IsCanvasEnabled() const;
     bool    HasSelectedLedGroup() const { return false; }
     void    SetLedGroupMusic(bool enabled);
     bool    IsScreenEffectRunning() const { return screen_effect_running; }
     void    ToggleScreenEffect();
     void    SetGroupOutputEnabled(bool enabled);
+
+    // Effect canvas: presets, switch and output.
+    QString CanvasPresetsJson();
+    void    LoadCanvasPresets(const QString& text);
+    void    AddCanvasPreset();
+    void    DeleteCanvasPreset();
+    void    SwitchCanvasPreset(int index);
+    void    ApplyCanvasConfig();
+    void    OnCanvasToggled();
+    void    CloseCanvasForOtherEffect();
+    void    RefreshCanvasFrame();
+    void    StartCanvasOutput();
+    void    CanvasOutputTick();
+    void    WriteCanvasFrame();
+    void    RebuildCanvasDeviceList();
+    KervaniCanvasWidget* CanvasWidget() const { return canvas_widget; }
+
+    // Zones page: resolution, visibility, layout summary and preview.
+    void ApplyCanvasResolution();
+    void OnCanvasAspectChanged(int index);
+    void OnCanvasResolutionPresetChanged(int index);
+    void RebuildCanvasResolutionPresets();
+    void SelectCanvasResolutionPreset();
+    void SyncCanvasResolutionControls();
+    void ShowCanvasFullScreenPreview();
+    void RefreshZonePage();
+    void UpdateCanvasPanelVisibility();
+    void UpdateLayoutSummary();
+    void OnPaletteZoneChanged(int index);
+    void OnPaletteZoneApply();
 
     // Device lists.
     void SetDeviceList(const std::vector<RGBController*>& controllers);
@@ -221,6 +260,18 @@ signals:
 private:
     // Page construction.
     QWidget* BuildDeviceRail();
+    void     BuildZonesPage();
+    QWidget* BuildCanvasPanel(QWidget* parent);
+    QFrame*  BuildZoneOverviewCard(QWidget* parent);
+    void     ConnectCanvasWidget();
+    void     OnCanvasSelectionChanged(int index);
+    void     OnCanvasTrayDoubleClicked(QListWidgetItem* item);
+    void     SetCanvasSwitchState(bool on);
+    void     ShowLoadedCanvasState(bool on);
+    void     SelectCanvasPresetInCombo(int index, bool refill);
+    void     RetargetCanvasWidget(KervaniCanvasWidget* widget) const;
+    void     StartLedGroupOutput();
+    bool     AnyLedGroupApplied() const;
     QWidget* BuildCenterPanel();
     QWidget* BuildSidePanel();
     void     ShowCenterPage(QWidget* page, QPushButton* button);
@@ -357,6 +408,35 @@ private:
     double                      canvas_phase               = 0.0;
     QImage                      last_video_frame;
     QString                     pending_canvas_layout;
+
+    // ---- Effect canvas and the zones page.
+    QStringList                 canvas_preset_names;
+    QStringList                 canvas_preset_states;
+    int                         active_canvas_preset       = -1;
+    bool                        canvas_combo_updating      = false;
+    KervaniCanvasWidget*        canvas_widget              = nullptr;
+    QPushButton*                canvas_toggle_button       = nullptr;
+    QComboBox*                  canvas_preset_combo        = nullptr;
+    class QSpinBox*             canvas_width_box           = nullptr;
+    class QSpinBox*             canvas_height_box          = nullptr;
+    QComboBox*                  canvas_aspect_combo        = nullptr;
+    QComboBox*                  canvas_resolution_combo    = nullptr;
+    QWidget*                    canvas_tool_block          = nullptr;
+    QWidget*                    canvas_resolution_block    = nullptr;
+    QWidget*                    canvas_panel               = nullptr;
+    QWidget*                    canvas_video_bar           = nullptr;
+    QPushButton*                canvas_transform_buttons[4] = {};
+    QPushButton*                canvas_remove_button       = nullptr;
+    QPushButton*                canvas_edit_button         = nullptr;
+    class QSpinBox*             canvas_led_count_box       = nullptr;
+    CanvasDeviceList*           canvas_tray                = nullptr;
+    QFrame*                     zone_overview_card         = nullptr;
+    QLabel*                     layout_summary_label       = nullptr;
+    QComboBox*                  zone_combo                 = nullptr;
+    class QSpinBox*             zone_led_box               = nullptr;
+    std::vector<RGBController*> layout_controllers;
+    // Tests read and set the canvas output's state.
+    friend struct CanvasProbe;
 
     QWidget*                    effects_container          = nullptr;
     QLabel*                     effect_status_label        = nullptr;

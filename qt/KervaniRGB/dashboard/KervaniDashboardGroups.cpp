@@ -76,6 +76,10 @@ void KervaniDashboard::SetDeviceList(const std::vector<RGBController*>& controll
     LoadFocusedDeviceEffect();
     RefreshEffectView();
     UpdateDeviceHeader();
+    if(!pending_canvas_layout.isEmpty())
+    {
+        ApplyCanvasConfig();
+    }
 }
 
 DeviceGroupNode& KervaniDashboard::DefaultGroup()

@@ -349,6 +349,7 @@ void KervaniDashboard::OnRailSelectionChanged()
     }
     UpdateDeviceTreeRowStyles();
     CollectSelectedControllers();
+    RefreshZonePage();
     emit SelectionTargetsChanged();
 }
 

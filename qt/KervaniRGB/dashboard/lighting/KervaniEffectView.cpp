@@ -320,4 +320,8 @@ void KervaniDashboard::OnFocusedDeviceChanged()
 {
     LoadFocusedDeviceEffect();
     RebuildEffectCards();
+    if(center_stack != nullptr && center_stack->currentWidget() == canvas_page)
+    {
+        ApplyCanvasConfig();
+    }
 }

@@ -9,7 +9,10 @@
 #include <QSignalBlocker>
 
 #include "KervaniBridge.h"
+#include "KervaniCanvasWidget.h"
 #include "KervaniDashboard.h"
+
+#include "KervaniCanvasWidget.h"
 #include "KervaniDeviceRail.h"
 #include "KervaniLanguage.h"
 #include "KervaniLedPreviewDialog.h"
@@ -276,6 +279,15 @@ void KervaniDashboard::ClearDevices()
     screen_effect_logged = false;
     screen_frame_logged  = false;
     canvas_frame_logged  = false;
+    // The canvas holds device pointers too: keep its layout for the new list.
+    if(canvas_widget != nullptr && canvas_widget->ControllerCount() > 0)
+    {
+        if(pending_canvas_layout.isEmpty())
+        {
+            pending_canvas_layout = canvas_widget->SaveLayout();
+        }
+        canvas_widget->SetController(nullptr);
+    }
 }
 
 // There is no video panel yet to hand these to.

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DashboardFixture.h"
-#include "KervaniWindow.h"
-#include "SettingsManager.h"
-#include "TempConfigDir.h"
+#include "WindowFixture.h"
 
 namespace
 {
@@ -17,22 +15,12 @@ const char* const SAVED_GROUPS =
 TEST(KervaniDashboardWindow, SavedGroupsComeBackAfterEachScan)
 {
     QtTestApp();
-    TempConfigDir dir;
-    QString       escaped = QString::fromUtf8(SAVED_GROUPS);
+    QString escaped = QString::fromUtf8(SAVED_GROUPS);
     escaped.replace("\"", "\\\"");
-    dir.WriteFile("Lumivex.json",
-                  (R"({"Kervani": {"layout": "kervani", "device_groups": ")" + escaped + R"("}})").toStdString());
-    SettingsManager store;
-    store.LoadSettings(dir.File("Lumivex.json"));
-
-    DashboardDevices            devices;
-    std::vector<RGBController*> scanned;
-    KervaniWindowServices       services;
-    services.settings          = &store;
-    services.config_dir        = dir.Path();
-    services.runtime_dir       = QString::fromStdString((dir.Path() / "run").string());
-    services.check_for_updates = false;
-    services.controllers       = [&scanned]() { return scanned; };
+    WindowTestServices setup((R"({"Kervani": {"layout": "kervani", "device_groups": ")" + escaped + R"("}})").toStdString());
+    const KervaniWindowServices& services = setup.services;
+    std::vector<RGBController*>& scanned  = setup.scanned;
+    DashboardDevices             devices;
 
     KervaniWindow window(nullptr, services);
     auto*         dashboard = window.findChild<KervaniDashboard*>("dashboard");

@@ -207,15 +207,17 @@ TEST_F(KervaniEffectsPanelTest, ColourRowSelectsDeletesAndAdds)
     EXPECT_EQ(dashboard.CurrentColors().size(), 1u);
     EXPECT_FALSE(Shown<QPushButton>(&dashboard, "colorDeleteButton").front()->isEnabled());
 
-    // "+" repeats the current colour up to the slot count, then is gone.
+    // "+" repeats the current colour up to the slot count, then is gone (the
+    // zones page has a "+" of its own).
+    QWidget* side = dashboard.findChild<QWidget*>("effectsSidePage");
     for(int i = 1; i < slot_count; i++)
     {
-        QPushButton* add = Button(&dashboard, "+");
+        QPushButton* add = Button(side, "+");
         ASSERT_NE(add, nullptr) << i;
         add->click();
     }
     EXPECT_EQ(dashboard.CurrentColors().size(), static_cast<std::size_t>(slot_count));
-    EXPECT_EQ(Button(&dashboard, "+"), nullptr);
+    EXPECT_EQ(Button(side, "+"), nullptr);
     EXPECT_TRUE(Shown<SwatchButton>(&dashboard).back()->selected);
 
     // A wheel change followed by a click on the same swatch keeps the new colour.

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "KervaniWindow.h"
+#include "SettingsManager.h"
+#include "TempConfigDir.h"
+
+// What a branded window is built on in a test: a fresh configuration
+// directory whose settings file holds `settings_json`, its store, and a
+// device list that `scanned` stands for.
+struct WindowTestServices
+{
+    explicit WindowTestServices(const std::string& settings_json)
+    {
+        dir.WriteFile("Lumivex.json", settings_json);
+        store.LoadSettings(dir.File("Lumivex.json"));
+        services.settings          = &store;
+        services.config_dir        = dir.Path();
+        services.runtime_dir       = QString::fromStdString((dir.Path() / "run").string());
+        services.check_for_updates = false;
+        services.controllers       = [this]() { return scanned; };
+    }
+
+    TempConfigDir               dir;
+    SettingsManager             store;
+    std::vector<RGBController*> scanned;
+    KervaniWindowServices       services;
+};
