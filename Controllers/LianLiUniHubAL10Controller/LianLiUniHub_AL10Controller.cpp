@@ -56,63 +56,17 @@ rgb_color ColorOrBlack(const rgb_color* colors, std::size_t count, std::size_t i
 
 LianLiUniHub_AL10Controller::LianLiUniHub_AL10Controller(libusb_device* device,
                                                          const libusb_device_descriptor& descriptor)
-    : link(device, descriptor)
+    : LianLiUsbHubShadow(device, descriptor)
 {
     for(std::size_t n = 0; n < channels.size(); n++)
     {
-        channels[n].index        = static_cast<uint8_t>(n);
         channels[n].led_register = static_cast<uint16_t>(LED_REGISTER_BASE + LED_REGISTER_STRIDE * n);
-    }
-}
-
-LianLiUniHubAL10Channel* LianLiUniHub_AL10Controller::Channel(std::size_t channel)
-{
-    return channel < channels.size() ? &channels[channel] : nullptr;
-}
-
-void LianLiUniHub_AL10Controller::SetFanCode(std::size_t channel, uint8_t code)
-{
-    if(LianLiUniHubAL10Channel* c = Channel(channel))
-    {
-        c->fan_code = code;
-    }
-}
-
-void LianLiUniHub_AL10Controller::SetChannelMode(std::size_t channel, uint8_t code)
-{
-    if(LianLiUniHubAL10Channel* c = Channel(channel))
-    {
-        c->mode = code;
-    }
-}
-
-void LianLiUniHub_AL10Controller::SetChannelSpeed(std::size_t channel, uint8_t code)
-{
-    if(LianLiUniHubAL10Channel* c = Channel(channel))
-    {
-        c->speed = code;
-    }
-}
-
-void LianLiUniHub_AL10Controller::SetChannelDirection(std::size_t channel, uint8_t code)
-{
-    if(LianLiUniHubAL10Channel* c = Channel(channel))
-    {
-        c->direction = code;
-    }
-}
-
-void LianLiUniHub_AL10Controller::SetChannelBrightness(std::size_t channel, uint8_t code)
-{
-    if(LianLiUniHubAL10Channel* c = Channel(channel))
-    {
-        c->brightness = code;
     }
 }
 
 void LianLiUniHub_AL10Controller::SetChannelLEDs(std::size_t channel, const rgb_color* colors, std::size_t count)
 {
-    LianLiUniHubAL10Channel* c = Channel(channel);
+    LianLiUniHubAL10Channel* c = ChannelAt(channel);
     if(!c)
     {
         return;

@@ -4,7 +4,7 @@
 // channels of up to four fans of 20 LEDs (8 inner, 12 outer), written through
 // vendor control transfers. Setters only store; Synchronize sends it all.
 
-#include "Controllers/LianLiUniHubController/LianLiHubCommon.h"
+#include "Controllers/LianLiUniHubController/LianLiUsbHubShadow.h"
 #include "RGBControllerTypes.h"
 
 #include <array>
@@ -30,41 +30,19 @@ struct LianLiUniHubAL10Channel
     uint8_t                          brightness = 0;
 };
 
-class LianLiUniHub_AL10Controller
+class LianLiUniHub_AL10Controller : public LianLiUsbHubShadow<LianLiUniHubAL10Channel>
 {
 public:
-    static constexpr uint8_t NO_LEDS_FAN_CODE = 0xFF;
-
     LianLiUniHub_AL10Controller(libusb_device* device, const libusb_device_descriptor& descriptor);
 
-    std::string GetFirmwareVersion() const { return link.Version(); }
-    std::string GetLocation() const { return link.Location(); }
-    std::string GetSerial() const { return link.Serial(); }
-
-    // Channels of 4 and above are ignored by every setter.
-    void SetFanCode(std::size_t channel, uint8_t code);
-    void SetChannelMode(std::size_t channel, uint8_t code);
-    void SetChannelSpeed(std::size_t channel, uint8_t code);
-    void SetChannelDirection(std::size_t channel, uint8_t code);
-    void SetChannelBrightness(std::size_t channel, uint8_t code);
+    void SetChannelBrightness(std::size_t channel, uint8_t code) { Set(channel, &LianLiUniHubAL10Channel::brightness, code); }
     // Lays the colours out by the mode the channel holds at the time of the call.
     void SetChannelLEDs(std::size_t channel, const rgb_color* colors, std::size_t count);
 
-    // Kept for the adapter's sake; this hub's Synchronize does not send them.
-    void EnableRGBHeader() { rgb_header = true; }
-    void DisableRGBHeader() { rgb_header = false; }
-    void EnableSync() { sync = true; }
-    void DisableSync() { sync = false; }
-
-    // 45 transfers of 5 ms each; nothing, and no wait, without a device.
+    // 45 transfers of 5 ms each; nothing, and no wait, without a device. The
+    // RGB-header and sync flags are not sent by this hub.
     void Synchronize();
 
 private:
     void Write(uint16_t reg, std::span<const uint8_t> data);
-    LianLiUniHubAL10Channel* Channel(std::size_t channel);
-
-    LianLiUsbHubLink                                          link;
-    bool                                                      rgb_header = false;
-    bool                                                      sync       = false;
-    std::array<LianLiUniHubAL10Channel, LIANLI_HUB_CHANNELS>  channels;
 };

@@ -1,7 +1,5 @@
 #include "RGBController_LianLiUniHub_AL10.h"
 
-#include "RGBControllerHelpers.h"
-
 #include <algorithm>
 #include <array>
 
@@ -13,11 +11,7 @@ constexpr uint32_t LEDS_PER_FAN     = 20;
 constexpr uint32_t SB  = MODE_FLAG_HAS_SPEED | MODE_FLAG_HAS_BRIGHTNESS;
 constexpr uint32_t SDB = SB | MODE_FLAG_HAS_DIRECTION_LR;
 
-constexpr ModeSpec Colors(const char* name, int32_t value, uint32_t flags, uint32_t max, uint32_t slots)
-{
-    return {name, value, flags | MODE_FLAG_HAS_MODE_SPECIFIC_COLOR, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT,
-            max, slots, 0};
-}
+constexpr auto Colors = LianLiColorMode;
 
 // "Contest" carries three colours although it takes two.
 constexpr std::array<ModeSpec, 15> MODES = {{
@@ -53,116 +47,27 @@ uint8_t FanCode(const zone& z)
     uint32_t k = std::min(n, LEDS_PER_CHANNEL);
     return k % LEDS_PER_FAN == 0 ? static_cast<uint8_t>(k / LEDS_PER_FAN - 1) : 0;
 }
+
+void LoadCodes(LianLiUniHub_AL10Controller& controller, uint32_t channel, const mode& m)
+{
+    controller.SetChannelSpeed(channel, (m.flags & MODE_FLAG_HAS_SPEED) ? LianLiSpeedCode(m.speed & 0xFF) : NO_SPEED_CODE);
+    controller.SetChannelDirection(channel, LianLiDirectionCode(m));
+    controller.SetChannelBrightness(channel,
+                                    (m.flags & MODE_FLAG_HAS_BRIGHTNESS) ? LianLiBrightnessCode(m.brightness & 0xFF) : 0x00);
 }
 
+constexpr LianLiUsbHubAdapter<LianLiUniHub_AL10Controller>::Rules RULES = {LEDS_PER_CHANNEL, FanCode, LoadCodes, nullptr};
+}
+
+// Unlike the HID hubs, "Custom" goes out like any other mode: its value 1
+// and the zones' colours.
 RGBController_LianLiUniHub_AL10::RGBController_LianLiUniHub_AL10(LianLiUniHub_AL10Controller* controller_ptr)
-    : controller(controller_ptr)
+    : LianLiUsbHubAdapter(controller_ptr, RULES)
 {
     name        = "Lian Li Uni Hub - AL";
     vendor      = "Lian Li";
     description = "Lian Li Uni Hub - AL v1.0";
-    type        = DEVICE_TYPE_COOLER;
-    version     = controller->GetFirmwareVersion();
-    location    = controller->GetLocation();
-    serial      = controller->GetSerial();
-
     AppendModes(modes, MODES, RANGES);
-
-    SetupZones();
 }
 
-RGBController_LianLiUniHub_AL10::~RGBController_LianLiUniHub_AL10()
-{
-    Shutdown();
-    controller.reset();
-}
 
-void RGBController_LianLiUniHub_AL10::SetupZones()
-{
-    SetupLianLiChannelZones(*this, LEDS_PER_CHANNEL);
-}
-
-void RGBController_LianLiUniHub_AL10::DeviceConfigureZone(uint32_t zone_idx)
-{
-    if(zone_idx < zones.size())
-    {
-        SetupZones();
-    }
-}
-
-void RGBController_LianLiUniHub_AL10::LoadZoneColors(uint32_t zone_idx)
-{
-    const zone& z = zones[zone_idx];
-    controller->SetFanCode(zone_idx, FanCode(z));
-    controller->SetChannelLEDs(zone_idx, z.colors, z.colors ? z.leds_count : 0);
-}
-
-void RGBController_LianLiUniHub_AL10::DeviceUpdateLEDs()
-{
-    if(!initialized)
-    {
-        DeviceUpdateMode();
-    }
-    for(uint32_t zone_idx = 0; zone_idx < zones.size(); zone_idx++)
-    {
-        LoadZoneColors(zone_idx);
-    }
-    controller->Synchronize();
-}
-
-void RGBController_LianLiUniHub_AL10::DeviceUpdateZoneLEDs(uint32_t zone_idx)
-{
-    if(zone_idx >= zones.size())
-    {
-        return;
-    }
-    if(!initialized)
-    {
-        DeviceUpdateMode();
-    }
-    LoadZoneColors(zone_idx);
-    controller->Synchronize();
-}
-
-void RGBController_LianLiUniHub_AL10::DeviceUpdateSingleLED(uint32_t led_idx)
-{
-    if(led_idx < leds.size())
-    {
-        DeviceUpdateZoneLEDs(leds[led_idx].value);
-    }
-}
-
-void RGBController_LianLiUniHub_AL10::DeviceUpdateMode()
-{
-    const mode* m = ActiveModeOf(*this);
-    if(!m)
-    {
-        return;
-    }
-    initialized = true;
-    for(uint32_t zone_idx = 0; zone_idx < zones.size(); zone_idx++)
-    {
-        const zone& z = zones[zone_idx];
-        controller->SetFanCode(zone_idx, FanCode(z));
-        if(m->color_mode == MODE_COLORS_PER_LED)
-        {
-            controller->SetChannelLEDs(zone_idx, z.colors, z.colors ? z.leds_count : 0);
-        }
-        else if(m->color_mode == MODE_COLORS_MODE_SPECIFIC)
-        {
-            controller->SetChannelLEDs(zone_idx, m->colors.data(), m->colors.size());
-        }
-        else
-        {
-            controller->SetChannelLEDs(zone_idx, nullptr, 0);
-        }
-        controller->SetChannelMode(zone_idx, static_cast<uint8_t>(m->value & 0xFF));
-        controller->SetChannelSpeed(zone_idx,
-                                    (m->flags & MODE_FLAG_HAS_SPEED) ? LianLiSpeedCode(m->speed & 0xFF) : NO_SPEED_CODE);
-        bool right = (m->flags & MODE_FLAG_HAS_DIRECTION_LR) && (m->direction & 0xFF) == MODE_DIRECTION_RIGHT;
-        controller->SetChannelDirection(zone_idx, right ? 1 : 0);
-        controller->SetChannelBrightness(
-            zone_idx, (m->flags & MODE_FLAG_HAS_BRIGHTNESS) ? LianLiBrightnessCode(m->brightness & 0xFF) : 0x00);
-    }
-    controller->Synchronize();
-}

@@ -15,11 +15,7 @@ constexpr uint32_t B   = MODE_FLAG_HAS_BRIGHTNESS;
 constexpr uint32_t SB  = MODE_FLAG_HAS_SPEED | B;
 constexpr uint32_t SDB = SB | MODE_FLAG_HAS_DIRECTION_LR;
 
-constexpr ModeSpec Colors(const char* name, int32_t value, uint32_t flags, uint32_t max, uint32_t slots)
-{
-    return {name, value, flags | MODE_FLAG_HAS_MODE_SPECIFIC_COLOR, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT,
-            max, slots, 0};
-}
+constexpr auto Colors = LianLiColorMode;
 
 // "Custom" and "Static Color" share effect code 1; "Contest" starts with
 // three colours although it takes two.

@@ -5,6 +5,7 @@
 // and the colour and code conversions.
 
 #include "DetectionManager.h"
+#include "RGBControllerHelpers.h"
 #include "RGBControllerTypes.h"
 
 #include <cstddef>
@@ -71,3 +72,11 @@ rgb_color LianLiWhiteLimit(rgb_color color);
 
 // Three bytes at `at` in the hubs' wire order red, blue, green.
 void PutLianLiRBG(uint8_t* at, rgb_color color);
+
+// A mode with mode-specific colours that takes 0 to `max` of them and starts
+// with `slots` black ones.
+constexpr ModeSpec LianLiColorMode(const char* name, int32_t value, uint32_t flags, uint32_t max, uint32_t slots)
+{
+    return {name, value, flags | MODE_FLAG_HAS_MODE_SPECIFIC_COLOR, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT,
+            max, slots, 0};
+}

@@ -29,13 +29,12 @@ constexpr std::array<uint8_t, 3>     SYNC_MARKER        = {0x66, 0x33, 0xCC};
 }
 
 LianLiUniHubController::LianLiUniHubController(libusb_device* device, const libusb_device_descriptor& descriptor)
-    : link(device, descriptor)
+    : LianLiUsbHubShadow(device, descriptor)
 {
     for(std::size_t n = 0; n < channels.size(); n++)
     {
         LianLiUniHubChannel& c = channels[n];
         uint16_t base          = static_cast<uint16_t>(0xE020 + 0x10 * n);
-        c.index                = static_cast<uint8_t>(n);
         c.index_high           = static_cast<uint8_t>(n << 4);
         c.led_register         = static_cast<uint16_t>(0xE300 + 0xC0 * n);
         c.commit_register      = base + 0x0F;
@@ -46,22 +45,9 @@ LianLiUniHubController::LianLiUniHubController(libusb_device* device, const libu
     }
 }
 
-LianLiUniHubChannel* LianLiUniHubController::Channel(std::size_t channel)
-{
-    return channel < channels.size() ? &channels[channel] : nullptr;
-}
-
-void LianLiUniHubController::SetFanCode(std::size_t channel, uint8_t code)
-{
-    if(LianLiUniHubChannel* c = Channel(channel))
-    {
-        c->fan_code = code;
-    }
-}
-
 void LianLiUniHubController::SetChannelLEDs(std::size_t channel, const rgb_color* colors, std::size_t count)
 {
-    LianLiUniHubChannel* c = Channel(channel);
+    LianLiUniHubChannel* c = ChannelAt(channel);
     if(!c)
     {
         return;
@@ -74,55 +60,26 @@ void LianLiUniHubController::SetChannelLEDs(std::size_t channel, const rgb_color
     }
 }
 
-void LianLiUniHubController::SetChannelMode(std::size_t channel, uint8_t code)
-{
-    if(LianLiUniHubChannel* c = Channel(channel))
-    {
-        c->mode = code;
-    }
-}
-
-void LianLiUniHubController::SetChannelSpeed(std::size_t channel, uint8_t code)
-{
-    if(LianLiUniHubChannel* c = Channel(channel))
-    {
-        c->speed = code;
-    }
-}
-
-void LianLiUniHubController::SetChannelDirection(std::size_t channel, uint8_t code)
-{
-    if(LianLiUniHubChannel* c = Channel(channel))
-    {
-        c->direction = code;
-    }
-}
-
-void LianLiUniHubController::Write(uint16_t reg, std::span<const uint8_t> data)
-{
-    link.WriteRegister(reg, data);
-}
-
 // The pause comes even without a device, so a hub that failed to open still
 // paces its updates.
 void LianLiUniHubController::Commit(uint16_t reg)
 {
     const uint8_t commit = COMMIT;
-    Write(reg, {&commit, 1});
+    link.WriteRegister(reg, {&commit, 1});
     Clock::SleepMs(COMMIT_PAUSE_MS);
 }
 
 void LianLiUniHubController::Synchronize()
 {
     const uint8_t start = CMD_START;
-    Write(HUB_COMMAND_REGISTER, {&start, 1});
+    link.WriteRegister(HUB_COMMAND_REGISTER, {&start, 1});
     Commit(HUB_COMMIT_REGISTER);
 
     for(const LianLiUniHubChannel& c : channels)
     {
         uint8_t fans       = c.fan_code == NO_LEDS_FAN_CODE ? 0 : c.fan_code;
         uint8_t command[2] = {CMD_FANS, static_cast<uint8_t>(fans | c.index_high)};
-        Write(HUB_COMMAND_REGISTER, command);
+        link.WriteRegister(HUB_COMMAND_REGISTER, command);
         Commit(HUB_COMMIT_REGISTER);
     }
 
@@ -137,7 +94,7 @@ void LianLiUniHubController::Synchronize()
             }
         }
         list.push_back(SYNC_LIST_END);
-        Write(HUB_COMMAND_REGISTER, list);
+        link.WriteRegister(HUB_COMMAND_REGISTER, list);
         Commit(HUB_COMMIT_REGISTER);
     }
 
@@ -155,15 +112,15 @@ void LianLiUniHubController::Synchronize()
             }
             effect = c.mode;
         }
-        Write(c.led_register, block);
-        Write(c.mode_register, {&effect, 1});
-        Write(c.speed_register, {&c.speed, 1});
-        Write(c.direction_register, {&c.direction, 1});
-        Write(c.brightness_register, {&c.brightness, 1});
+        link.WriteRegister(c.led_register, block);
+        link.WriteRegister(c.mode_register, {&effect, 1});
+        link.WriteRegister(c.speed_register, {&c.speed, 1});
+        link.WriteRegister(c.direction_register, {&c.direction, 1});
+        link.WriteRegister(c.brightness_register, {&c.brightness, 1});
         Commit(c.commit_register);
     }
 
     uint8_t header[2] = {CMD_RGB_HEADER, static_cast<uint8_t>(rgb_header ? 0x01 : 0x00)};
-    Write(HUB_COMMAND_REGISTER, header);
+    link.WriteRegister(HUB_COMMAND_REGISTER, header);
     Commit(HUB_COMMIT_REGISTER);
 }

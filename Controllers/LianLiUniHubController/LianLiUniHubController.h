@@ -4,7 +4,7 @@
 // LEDs, reached through vendor control transfers. The object keeps a shadow of
 // the hub's registers and writes all of it on every Synchronize.
 
-#include "LianLiHubCommon.h"
+#include "LianLiUsbHubShadow.h"
 #include "RGBControllerTypes.h"
 
 #include <array>
@@ -36,40 +36,17 @@ struct LianLiUniHubChannel
     uint8_t                            brightness = 0;
 };
 
-class LianLiUniHubController
+class LianLiUniHubController : public LianLiUsbHubShadow<LianLiUniHubChannel>
 {
 public:
-    static constexpr uint8_t NO_LEDS_FAN_CODE = 0xFF;
-
     LianLiUniHubController(libusb_device* device, const libusb_device_descriptor& descriptor);
 
-    std::string GetFirmwareVersion() const { return link.Version(); }
-    std::string GetLocation() const { return link.Location(); }
-    std::string GetSerial() const { return link.Serial(); }
-
-    // Channels of 4 and above are ignored by every setter.
-    void SetFanCode(std::size_t channel, uint8_t code);
     void SetChannelLEDs(std::size_t channel, const rgb_color* colors, std::size_t count);
-    void SetChannelMode(std::size_t channel, uint8_t code);
-    void SetChannelSpeed(std::size_t channel, uint8_t code);
-    void SetChannelDirection(std::size_t channel, uint8_t code);
-
-    void EnableRGBHeader() { rgb_header = true; }
-    void DisableRGBHeader() { rgb_header = false; }
-    void EnableSync() { sync = true; }
-    void DisableSync() { sync = false; }
 
     // Writes the whole shadow: up to 38 transfers, 10 or 11 of them commits
     // of 5 ms each.
     void Synchronize();
 
 private:
-    void Write(uint16_t reg, std::span<const uint8_t> data);
     void Commit(uint16_t reg);
-    LianLiUniHubChannel* Channel(std::size_t channel);
-
-    LianLiUsbHubLink                                       link;
-    bool                                                   rgb_header = false;
-    bool                                                   sync       = false;
-    std::array<LianLiUniHubChannel, LIANLI_HUB_CHANNELS>   channels;
 };

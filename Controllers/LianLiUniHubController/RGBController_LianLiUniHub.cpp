@@ -1,7 +1,5 @@
 #include "RGBController_LianLiUniHub.h"
 
-#include "RGBControllerHelpers.h"
-
 #include <algorithm>
 #include <array>
 
@@ -64,130 +62,42 @@ uint8_t SpeedCode(const mode& m)
     }
     return m.speed < SPEED_CODES.size() ? SPEED_CODES[m.speed] : SPEED_CODES[0];
 }
+
+void LoadCodes(LianLiUniHubController& controller, uint32_t channel, const mode& m)
+{
+    controller.SetChannelSpeed(channel, SpeedCode(m));
+    controller.SetChannelDirection(channel, LianLiDirectionCode(m));
+}
+
+void LoadHubMode(LianLiUniHubController& controller, const mode& m)
+{
+    if(m.value & RGB_HEADER_MODE_BIT)
+    {
+        controller.EnableRGBHeader();
+        controller.DisableSync();
+        return;
+    }
+    controller.DisableRGBHeader();
+    if(m.value & SYNC_MODE_BIT)
+    {
+        controller.EnableSync();
+    }
+    else
+    {
+        controller.DisableSync();
+    }
+}
+
+constexpr LianLiUsbHubAdapter<LianLiUniHubController>::Rules RULES = {LEDS_PER_CHANNEL, FanCode, LoadCodes, LoadHubMode};
 }
 
 RGBController_LianLiUniHub::RGBController_LianLiUniHub(LianLiUniHubController* controller_ptr)
-    : controller(controller_ptr)
+    : LianLiUsbHubAdapter(controller_ptr, RULES)
 {
     name        = "Lian Li Uni Hub";
     vendor      = "Lian Li";
     description = "Lian Li Uni Hub";
-    type        = DEVICE_TYPE_COOLER;
-    version     = controller->GetFirmwareVersion();
-    location    = controller->GetLocation();
-    serial      = controller->GetSerial();
-
     AppendModes(modes, MODES, {.speed = {.min = 1, .max = 5, .value = 0}});
-
-    SetupZones();
 }
 
-RGBController_LianLiUniHub::~RGBController_LianLiUniHub()
-{
-    Shutdown();
-    controller.reset();
-}
 
-void RGBController_LianLiUniHub::SetupZones()
-{
-    SetupLianLiChannelZones(*this, LEDS_PER_CHANNEL);
-}
-
-void RGBController_LianLiUniHub::DeviceConfigureZone(uint32_t zone_idx)
-{
-    if(zone_idx < zones.size())
-    {
-        SetupZones();
-    }
-}
-
-void RGBController_LianLiUniHub::LoadZoneColors(uint32_t zone_idx)
-{
-    const zone& z = zones[zone_idx];
-    controller->SetFanCode(zone_idx, FanCode(z));
-    controller->SetChannelLEDs(zone_idx, z.colors, z.colors ? z.leds_count : 0);
-}
-
-void RGBController_LianLiUniHub::DeviceUpdateLEDs()
-{
-    if(!mode_applied)
-    {
-        DeviceUpdateMode();
-    }
-    for(uint32_t zone_idx = 0; zone_idx < zones.size(); zone_idx++)
-    {
-        LoadZoneColors(zone_idx);
-    }
-    controller->Synchronize();
-}
-
-void RGBController_LianLiUniHub::DeviceUpdateZoneLEDs(uint32_t zone_idx)
-{
-    if(zone_idx >= zones.size())
-    {
-        return;
-    }
-    if(!mode_applied)
-    {
-        DeviceUpdateMode();
-    }
-    LoadZoneColors(zone_idx);
-    controller->Synchronize();
-}
-
-void RGBController_LianLiUniHub::DeviceUpdateSingleLED(uint32_t led_idx)
-{
-    if(led_idx < leds.size())
-    {
-        DeviceUpdateZoneLEDs(leds[led_idx].value);
-    }
-}
-
-void RGBController_LianLiUniHub::DeviceUpdateMode()
-{
-    const mode* m = ActiveModeOf(*this);
-    if(!m)
-    {
-        return;
-    }
-    mode_applied = true;
-    for(uint32_t zone_idx = 0; zone_idx < zones.size(); zone_idx++)
-    {
-        const zone& z = zones[zone_idx];
-        controller->SetFanCode(zone_idx, FanCode(z));
-        if(m->color_mode == MODE_COLORS_PER_LED)
-        {
-            controller->SetChannelLEDs(zone_idx, z.colors, z.colors ? z.leds_count : 0);
-        }
-        else if(m->color_mode == MODE_COLORS_MODE_SPECIFIC)
-        {
-            controller->SetChannelLEDs(zone_idx, m->colors.data(), m->colors.size());
-        }
-        else
-        {
-            controller->SetChannelLEDs(zone_idx, nullptr, 0);
-        }
-        controller->SetChannelMode(zone_idx, static_cast<uint8_t>(m->value & 0xFF));
-        controller->SetChannelSpeed(zone_idx, SpeedCode(*m));
-        bool right = (m->flags & MODE_FLAG_HAS_DIRECTION_LR) && m->direction == MODE_DIRECTION_RIGHT;
-        controller->SetChannelDirection(zone_idx, right ? 1 : 0);
-    }
-    if(m->value & RGB_HEADER_MODE_BIT)
-    {
-        controller->EnableRGBHeader();
-        controller->DisableSync();
-    }
-    else
-    {
-        controller->DisableRGBHeader();
-        if(m->value & SYNC_MODE_BIT)
-        {
-            controller->EnableSync();
-        }
-        else
-        {
-            controller->DisableSync();
-        }
-    }
-    controller->Synchronize();
-}
