@@ -53,8 +53,11 @@ LianLiUsbHubLink::LianLiUsbHubLink(libusb_device* device, const libusb_device_de
     }
     location = PortPath(device);
 
+    // Index 0 names no string (it is the language list).
     std::array<unsigned char, SERIAL_BUFFER_SIZE> text{};
-    int length = libusb_get_string_descriptor_ascii(handle, descriptor.iSerialNumber, text.data(), SERIAL_BUFFER_SIZE);
+    int length = descriptor.iSerialNumber == 0
+                   ? 0
+                   : libusb_get_string_descriptor_ascii(handle, descriptor.iSerialNumber, text.data(), SERIAL_BUFFER_SIZE);
     if(length > 0)
     {
         serial.assign(reinterpret_cast<const char*>(text.data()), std::min(length, SERIAL_BUFFER_SIZE - 1));
