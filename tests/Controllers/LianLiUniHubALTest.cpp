@@ -351,10 +351,14 @@ TEST_F(LianLiUniHubALDetectionTest, HubPluggedInWhileAPassWalksThePlainDetectors
     ASSERT_TRUE(entered);
     FakeHid::PlugIn(ALHub(L"v1.0"));
     FakeHid::PlugIn(ALHub(L"v1.0", "/dev/hidraw6"));
-    ASSERT_TRUE(FakeHid::WaitForHotplug());
+    // The walk goes on while the arrivals register their detector.
     release = true;
+    ASSERT_TRUE(FakeHid::WaitForHotplug());
     dm->WaitForDetection();
+    EXPECT_EQ(PlainRecordsNamed(NAME), 1u);
 
+    dm->Cleanup();
+    RunPass();
     EXPECT_EQ(PlainRecordsNamed(NAME), 1u);
     EXPECT_EQ(ControllerLocations(), (std::vector<std::string>{"USB: 4"}));
 }
