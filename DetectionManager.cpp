@@ -249,9 +249,36 @@ std::vector<std::pair<uint16_t, uint16_t>> DetectionManager::GetUsbSerialIds()
 
 void DetectionManager::RegisterDeviceDetector(std::string name, DeviceDetectorFunction detector, bool default_enabled)
 {
+    std::lock_guard<std::mutex> lock(device_detectors_mutex);
     device_detector_strings.push_back(std::move(name));
     device_detectors.push_back(std::move(detector));
     device_detector_enabled.push_back(default_enabled);
+}
+
+bool DetectionManager::RegisterDeviceDetectorOnce(std::string name, DeviceDetectorFunction detector,
+                                                  bool default_enabled)
+{
+    std::lock_guard<std::mutex> lock(device_detectors_mutex);
+    if(std::find(device_detector_strings.begin(), device_detector_strings.end(), name) != device_detector_strings.end())
+    {
+        return false;
+    }
+    device_detector_strings.push_back(std::move(name));
+    device_detectors.push_back(std::move(detector));
+    device_detector_enabled.push_back(default_enabled);
+    return true;
+}
+
+bool DetectionManager::PlainDetectorAt(size_t i, std::string& name, DeviceDetectorFunction& detector)
+{
+    std::lock_guard<std::mutex> lock(device_detectors_mutex);
+    if(i >= device_detectors.size())
+    {
+        return false;
+    }
+    name     = device_detector_strings[i];
+    detector = device_detectors[i];
+    return true;
 }
 
 void DetectionManager::RegisterI2CBusDetector(I2CBusDetectorFunction detector)

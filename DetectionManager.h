@@ -200,6 +200,9 @@ public:
                                       uint16_t usb_pid, bool default_enabled);
     void RegisterCompanionSerialPort(std::string name, uint16_t usb_vid, uint16_t usb_pid);
     void RegisterDeviceDetector(std::string name, DeviceDetectorFunction detector, bool default_enabled);
+    // Registers a plain detector unless one of that name is there; true when
+    // it was added. Safe from any thread, also while a pass runs.
+    bool RegisterDeviceDetectorOnce(std::string name, DeviceDetectorFunction detector, bool default_enabled);
     void RegisterI2CBusDetector(I2CBusDetectorFunction detector);
     void RegisterDynamicDetector(std::string name, DynamicDetectorFunction detector);
     void RegisterPreDetectionHook(PreDetectionHookFunction hook);
@@ -305,6 +308,9 @@ public:
     | Members. Detector lists have no lock: they are filled |
     | before main and by dynamic detectors at the first     |
     | rescan, and read by the pass and the HID callbacks.   |
+    | The plain-detector lists are the exception: a HID     |
+    | detector may add to them from the hot-plug thread, so |
+    | they change and are read under device_detectors_mutex.|
     \*-----------------------------------------------------*/
     std::vector<i2c_smbus_interface*>     i2c_buses;
     std::mutex                            i2c_buses_mutex;
@@ -362,6 +368,10 @@ public:
     std::atomic<bool>                     detection_running{false};
 
 private:
+    // Copies plain detector i out under the lock; false past the end.
+    bool PlainDetectorAt(size_t i, std::string& name, DeviceDetectorFunction& detector);
+
+    mutable std::mutex                    device_detectors_mutex;
     HIDDetectorIndex                      hid_index;
     HIDDetectorIndex                      hid_wrapped_index;
     std::mutex                            detection_string_mutex;

@@ -149,9 +149,16 @@ void DetectionManager::VisitDetectors(const std::function<void(const std::string
     for(const auto& r : hid_wrapped_wildcard_device_detectors) fn(r.name, r.default_enabled);
     for(const auto& r : hid_wrapped_device_detectors) fn(r.name, r.default_enabled);
     for(const auto& r : serial_device_detectors) fn(r.name, r.default_enabled);
-    for(size_t i = 0; i < device_detector_strings.size(); i++)
+    std::vector<std::string> names;
+    std::vector<bool>        enabled;
     {
-        fn(device_detector_strings[i], device_detector_enabled[i]);
+        std::lock_guard<std::mutex> lock(device_detectors_mutex);
+        names   = device_detector_strings;
+        enabled = device_detector_enabled;
+    }
+    for(size_t i = 0; i < names.size(); i++)
+    {
+        fn(names[i], enabled[i]);
     }
 }
 
@@ -229,7 +236,10 @@ void DetectionManager::ComputeProgressShares(bool safe_mode)
     i2c_dimm_detector_count   = static_cast<uint32_t>(i2c_dimm_device_detectors.size());
     i2c_pci_detector_count    = static_cast<uint32_t>(i2c_pci_device_detectors.size());
     serial_detector_count     = static_cast<uint32_t>(serial_device_detectors.size());
-    device_detector_count     = static_cast<uint32_t>(device_detectors.size());
+    {
+        std::lock_guard<std::mutex> lock(device_detectors_mutex);
+        device_detector_count = static_cast<uint32_t>(device_detectors.size());
+    }
 
     if(safe_mode)
     {
@@ -490,9 +500,14 @@ void DetectionManager::DetectOtherDevices(const json& section)
     DetectionBanner("|              Detecting other devices               |");
     uint32_t offset = i2c_device_detector_count + i2c_dimm_detector_count + i2c_pci_detector_count
                     + hid_detector_count + serial_detector_count;
-    for(size_t i = 0; i < device_detectors.size(); i++)
+    // One detector at a time out of the list, run without the lock: a
+    // detector registered meanwhile (on this or another thread) still runs
+    // in this pass once the walk reaches it.
+    std::string            name;
+    DeviceDetectorFunction detector;
+    for(size_t i = 0; PlainDetectorAt(i, name, detector); i++)
     {
-        RunDetectorStep(device_detector_strings[i], section, [&] { RegisterDetected(device_detectors[i](), ""); });
-        SetProgress(offset, static_cast<uint32_t>(i));
+        RunDetectorStep(name, section, [&] { RegisterDetected(detector(), ""); });
+        SetProgress(offset, static_cast<uint32_t>(std::min<size_t>(i, device_detector_count)));
     }
 }
