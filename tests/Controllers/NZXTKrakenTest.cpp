@@ -186,6 +186,8 @@ TEST(NZXTKrakenTest, Traffic)
          {LOGO_DIRECT, Report("02 03 02", RepeatBytes(8, "77 88 99").substr(1))}},
         {"Fading with two colours: one frame each on both", Select("Fading", {C1, C2}),
          {Report("00 01 02", "88 77 99" + RepeatBytes(8, "77 88 99")), Report("00 01 22", "bb aa cc" + RepeatBytes(8, "aa bb cc"))}},
+        {"Pulse runs on logo and ring together", Select("Pulse", {C1}),
+         {Report("00 07 02", "88 77 99" + RepeatBytes(8, "77 88 99"))}},
         {"Cover Marquee with three colours: three ring frames", Select("Cover Marquee", {C1, C2, C3}),
          {LOGO_DIRECT, Report("02 04 02", RepeatBytes(8, "77 88 99").substr(1)),
           Report("02 04 22", RepeatBytes(8, "aa bb cc").substr(1)), Report("02 04 42", RepeatBytes(8, "01 02 03").substr(1))}},
