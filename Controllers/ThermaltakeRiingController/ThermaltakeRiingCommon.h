@@ -5,8 +5,12 @@
 
 #include "RGBControllerTypes.h"
 
+#include <string>
+
 #include <cstddef>
 #include <cstdint>
+
+class HidReportDevice;
 
 namespace ThermaltakeRiing
 {
@@ -34,4 +38,11 @@ inline void PutGRB(uint8_t* out, const rgb_color* colors, std::size_t count)
         out[3 * i + 2] = static_cast<uint8_t>(RGBGetBValue(colors[i]));
     }
 }
+
+// The HID manufacturer and product strings joined by one blank.
+std::string ReadHubName(HidReportDevice& dev);
+
+// The start report in a report of `report_size` bytes, then the hub's reply
+// (not used) waited for at most `timeout_ms`.
+void SendStart(HidReportDevice& dev, std::size_t report_size, int timeout_ms);
 }

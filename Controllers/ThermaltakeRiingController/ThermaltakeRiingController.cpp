@@ -18,9 +18,7 @@ constexpr std::size_t MAX_LEDS_PER_REPORT = (REPORT_SIZE - MODE_BYTE - 1) / COLO
 ThermaltakeRiingController::ThermaltakeRiingController(hid_device* dev_handle, const char* path)
     : dev(dev_handle, path ? path : "", "Thermaltake Riing")
 {
-    uint8_t buf[REPORT_SIZE] = {};
-    dev.Send(HidReportKind::Output, CMD_START, REPORT_SIZE);
-    dev.Read(buf, REPORT_SIZE, READ_TIMEOUT_MS);
+    SendStart(dev, REPORT_SIZE, READ_TIMEOUT_MS);
 }
 
 std::string ThermaltakeRiingController::GetLocation() const

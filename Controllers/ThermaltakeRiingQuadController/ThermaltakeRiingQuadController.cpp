@@ -11,7 +11,6 @@ using namespace ThermaltakeRiing;
 namespace
 {
 constexpr int         START_READ_TIMEOUT_MS = 250;
-constexpr std::size_t NAME_MAX_CHARS        = 255;
 // The hub is sent all five channels again when the last resend is this old,
 // checked once a second; the hooks' own reports do not count.
 constexpr auto        KEEPALIVE_TICK        = std::chrono::seconds(1);
@@ -24,12 +23,8 @@ ThermaltakeRiingQuadController::ThermaltakeRiingQuadController(hid_device* dev_h
     : dev(dev_handle, path ? path : "", "Thermaltake Riing Quad"),
       keepalive(report_mutex, KEEPALIVE_TICK, KEEPALIVE_STALE, [this] { SendKeepalive(); })
 {
-    name = dev.ReadString(hid_get_manufacturer_string, NAME_MAX_CHARS) + " "
-         + dev.ReadString(hid_get_product_string, NAME_MAX_CHARS);
-
-    uint8_t buf[REPORT_SIZE] = {};
-    dev.Send(HidReportKind::Output, CMD_START, REPORT_SIZE);
-    dev.Read(buf, REPORT_SIZE, START_READ_TIMEOUT_MS);
+    name = ReadHubName(dev);
+    SendStart(dev, REPORT_SIZE, START_READ_TIMEOUT_MS);
 
     for(auto& report : channel_reports)
     {

@@ -10,7 +10,6 @@ using namespace ThermaltakeRiing;
 namespace
 {
 constexpr int         START_READ_TIMEOUT_MS = 250;
-constexpr std::size_t NAME_MAX_CHARS        = 255;
 constexpr std::size_t LEDS_PER_PACKET       = 19;
 constexpr std::size_t MIN_PACKETS           = 2;
 // Bytes 4-5 of every packet; their meaning is not known.
@@ -22,12 +21,8 @@ constexpr std::size_t PACKET_COLORS_BYTE    = 8;
 ThermaltakeRiingTrioController::ThermaltakeRiingTrioController(hid_device* dev_handle, const char* path)
     : dev(dev_handle, path ? path : "", "Thermaltake Riing Trio")
 {
-    name = dev.ReadString(hid_get_manufacturer_string, NAME_MAX_CHARS) + " "
-         + dev.ReadString(hid_get_product_string, NAME_MAX_CHARS);
-
-    uint8_t buf[REPORT_SIZE] = {};
-    dev.Send(HidReportKind::Output, CMD_START, REPORT_SIZE);
-    dev.Read(buf, REPORT_SIZE, START_READ_TIMEOUT_MS);
+    name = ReadHubName(dev);
+    SendStart(dev, REPORT_SIZE, START_READ_TIMEOUT_MS);
 
     for(auto& buffer : channel_buffers)
     {
