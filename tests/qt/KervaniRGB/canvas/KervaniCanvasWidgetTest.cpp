@@ -28,6 +28,7 @@ public:
     void SetUp() override
     {
         EnsureQtApp();
+        messages.clear();
         canvas = std::make_unique<KervaniCanvasWidget>();
         QObject::connect(canvas.get(), &KervaniCanvasWidget::StatusMessage,
                          [this](const QString& text) { messages.append(text); });
@@ -96,6 +97,12 @@ TEST_F(CanvasTest, ModelRules)
               return t.Records();
           },
           "Strip · 组1 0+100 @0,0 | Strip · 组2 100+20 @0,1" },
+        { "a percent sign in the device name stays in the segment names",
+          [](CanvasTest& t) {
+              t.canvas->SetController(t.Device("Bar %2", 120));
+              return t.Records();
+          },
+          "Bar %2 · 组1 0+100 @0,0 | Bar %2 · 组2 100+20 @0,1" },
         { "a device without LEDs still gets one LED",
           [](CanvasTest& t) {
               t.canvas->SetController(t.Device("Dark", 0));
@@ -193,6 +200,11 @@ TEST_F(CanvasTest, LedColorsReadTheFrameUnderEachLed)
     EXPECT_EQ(canvas->DeviceLedColors(0), (QList<QColor>{ QColor(Qt::red), QColor(Qt::black) }));
     EXPECT_TRUE(canvas->DeviceLedColors(1).isEmpty());
     EXPECT_TRUE(canvas->DeviceLedColors(-1).isEmpty());
+
+    // LEDs just past either side of a row are off the grid, not on the next or previous row.
+    canvas->LoadLayout(Layout({ Record("Edge", 99, 1, QJsonArray{ QJsonArray{ 0, 0 }, QJsonArray{ 1, 0 }, QJsonArray{ -100, 0 } }) }));
+    canvas->SetFrameColors(QList<QColor>(300, QColor(Qt::blue)));
+    EXPECT_EQ(canvas->DeviceLedColors(0), (QList<QColor>{ QColor(Qt::blue), QColor(Qt::black), QColor(Qt::black) }));
 }
 
 TEST_F(CanvasTest, RefitAfterTheGridShrinks)
@@ -258,6 +270,12 @@ TEST_F(CanvasTest, LoadLayoutBoundsWhatTheTextCarries)
         EXPECT_EQ(Grid(), c.grid) << c.name;
         EXPECT_EQ(Records(), c.records) << c.name;
     }
+    // A record naming no device stays without one rather than taking the first.
+    SetUp();
+    canvas->LoadLayout(R"({"devices":[{"controller_index":-3,"points":[[0,0]]}]})");
+    ASSERT_EQ(canvas->DeviceCount(), 1);
+    EXPECT_EQ(canvas->ControllerAt(canvas->DeviceAt(0).controller_index), nullptr);
+    EXPECT_LT(canvas->DeviceAt(0).controller_index, 0);
     // The unusable points leave the one that had two numbers.
     SetUp();
     canvas->LoadLayout(cases[6].text);
