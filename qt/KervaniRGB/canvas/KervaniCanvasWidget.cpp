@@ -190,6 +190,7 @@ void KervaniCanvasWidget::SetControllers(const std::vector<RGBController*>& list
     devices.clear();
     selected    = -1;
     highlighted = -1;
+    EndDrags();
     const int c = std::max(1, columns);
     for(int i = 0; i < ControllerCount(); i++)
     {
@@ -747,6 +748,7 @@ bool KervaniCanvasWidget::LoadLayout(const QString& text)
     }
     selected     = BoundedInt(root.value("selected"), -1, -1, DeviceCount() - 1);
     highlighted  = -1;
+    EndDrags();
     frame_colors.clear();
     update();
     return true;
