@@ -78,6 +78,14 @@ QPointF KervaniCanvasWidget::WidgetToCell(QPointF position) const
     return QPointF((position.x() - canvas.left()) / width - 0.5, (position.y() - canvas.top()) / height - 0.5);
 }
 
+// A drag begun on records that have since been replaced must not move the new ones.
+void KervaniCanvasWidget::EndDrags()
+{
+    dragging_device = false;
+    dragging_led    = false;
+    drag_led_index  = -1;
+}
+
 int KervaniCanvasWidget::DeviceIndexAt(QPointF cell) const
 {
     for(int i = DeviceCount() - 1; i >= 0; i--)
@@ -98,7 +106,8 @@ void KervaniCanvasWidget::mousePressEvent(QMouseEvent* event)
         return;
     }
     const QPointF p = WidgetToCell(event->position());
-    if(highlighted >= 0 && highlighted < DeviceCount())
+    // Only a record on the grid shows its LEDs to grab.
+    if(highlighted >= 0 && highlighted < DeviceCount() && devices[highlighted].placed)
     {
         const QList<QPointF> mapped  = MappedPoints(devices[highlighted]);
         int                  nearest = -1;
@@ -162,8 +171,10 @@ void KervaniCanvasWidget::mouseMoveEvent(QMouseEvent* event)
     }
     if(dragging_device && selected >= 0 && selected < DeviceCount())
     {
-        const QPointF origin = Rounded(p - press_cell + press_origin);
-        if(CanPlace(selected, origin, press_rotation, press_scale))
+        // The record as it is now: the wheel may have turned or scaled it since the press.
+        const KervaniCanvasDevice& device = devices[selected];
+        const QPointF              origin = Rounded(p - press_cell + press_origin);
+        if(CanPlace(selected, origin, device.rotation, device.scale))
         {
             devices[selected].origin_x = origin.x();
             devices[selected].origin_y = origin.y();
@@ -183,9 +194,7 @@ void KervaniCanvasWidget::mouseReleaseEvent(QMouseEvent*)
     {
         emit LayoutChanged();
     }
-    dragging_device = false;
-    dragging_led    = false;
-    drag_led_index  = -1;
+    EndDrags();
     QToolTip::hideText();
     update();
 }
@@ -342,7 +351,7 @@ void KervaniCanvasWidget::paintEvent(QPaintEvent*)
         {
             painter.setPen(QColor("#F4EEFF"));
             painter.drawText(CellToWidget(Rounded(mapped.front())) + QPointF(6, -8),
-                             label.arg(device.name).arg(device.led_count));
+                             label.arg(device.name, QString::number(device.led_count)));
         }
     }
 

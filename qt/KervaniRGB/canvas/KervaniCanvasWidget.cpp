@@ -190,6 +190,7 @@ void KervaniCanvasWidget::SetControllers(const std::vector<RGBController*>& list
     devices.clear();
     selected    = -1;
     highlighted = -1;
+    EndDrags();
     const int c = std::max(1, columns);
     for(int i = 0; i < ControllerCount(); i++)
     {
@@ -204,7 +205,7 @@ void KervaniCanvasWidget::SetControllers(const std::vector<RGBController*>& list
         for(long long s = 0; s < k; s++)
         {
             KervaniCanvasDevice record;
-            record.name             = k == 1 ? name : tr("%1 · 组%2").arg(name).arg(s + 1);
+            record.name             = k == 1 ? name : tr("%1 · 组%2").arg(name, QString::number(s + 1));
             record.header_name      = record.name;
             record.header_index     = -1;
             record.controller_index = i;
@@ -289,9 +290,13 @@ QList<QColor> KervaniCanvasWidget::DeviceLedColors(int index) const
     colors.reserve(device.points.size());
     for(const QPointF& p : MappedPoints(device))
     {
-        const long long cell = static_cast<long long>(CellCoord(p.y())) * columns + CellCoord(p.x());
-        colors.append(cell >= 0 && cell < frame_colors.size() ? frame_colors[static_cast<qsizetype>(cell)]
-                                                              : QColor(Qt::black));
+        // An LED off the grid reads black rather than a cell of the next or previous row.
+        const int       x    = CellCoord(p.x());
+        const int       y    = CellCoord(p.y());
+        const long long cell = static_cast<long long>(y) * columns + x;
+        const bool      on   = x >= 0 && x < columns && y >= 0 && y < rows;
+        colors.append(on && cell < frame_colors.size() ? frame_colors[static_cast<qsizetype>(cell)]
+                                                       : QColor(Qt::black));
     }
     return colors;
 }
@@ -663,7 +668,7 @@ KervaniCanvasDevice RecordFromJson(const QJsonObject& object)
     record.name             = object.value("name").toString();
     record.header_name      = object.value("header_name").toString(record.name);
     record.header_index     = BoundedInt(object.value("header_index"), 0, -1, MAX_INDEX);
-    record.controller_index = BoundedInt(object.value("controller_index"), 0, 0, MAX_INDEX);
+    record.controller_index = BoundedInt(object.value("controller_index"), 0, -1, MAX_INDEX);
     record.led_start        = BoundedInt(object.value("led_start"), 0, 0, MAX_INDEX);
     record.led_count        = BoundedInt(object.value("led_count"), 1, 1, KervaniCanvasWidget::MAX_DEVICE_LEDS);
     record.enabled          = object.value("enabled").toBool(true);
@@ -743,6 +748,7 @@ bool KervaniCanvasWidget::LoadLayout(const QString& text)
     }
     selected     = BoundedInt(root.value("selected"), -1, -1, DeviceCount() - 1);
     highlighted  = -1;
+    EndDrags();
     frame_colors.clear();
     update();
     return true;

@@ -112,6 +112,7 @@ private:
     QPointF CellToWidget(QPointF cell) const;
     QPointF WidgetToCell(QPointF position) const;
     int     DeviceIndexAt(QPointF cell) const;
+    void    EndDrags();
 
     RGBController*              controller = nullptr;
     std::vector<RGBController*> controllers;

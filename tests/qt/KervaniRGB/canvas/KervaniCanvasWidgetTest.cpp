@@ -28,6 +28,7 @@ public:
     void SetUp() override
     {
         EnsureQtApp();
+        messages.clear();
         canvas = std::make_unique<KervaniCanvasWidget>();
         QObject::connect(canvas.get(), &KervaniCanvasWidget::StatusMessage,
                          [this](const QString& text) { messages.append(text); });
@@ -68,6 +69,17 @@ public:
                             { "points", points } };
     }
 
+    // Points (0, 0), (1, 0), ... of a straight record.
+    static QJsonArray Line(int count)
+    {
+        QJsonArray line;
+        for(int i = 0; i < count; i++)
+        {
+            line.append(QJsonArray{ i, 0 });
+        }
+        return line;
+    }
+
     static QString Layout(const QJsonArray& records, int columns = 100, int rows = 56)
     {
         QJsonObject root{ { "columns", columns }, { "rows", rows }, { "devices", records } };
@@ -96,6 +108,12 @@ TEST_F(CanvasTest, ModelRules)
               return t.Records();
           },
           "Strip · 组1 0+100 @0,0 | Strip · 组2 100+20 @0,1" },
+        { "a percent sign in the device name stays in the segment names",
+          [](CanvasTest& t) {
+              t.canvas->SetController(t.Device("Bar %2", 120));
+              return t.Records();
+          },
+          "Bar %2 · 组1 0+100 @0,0 | Bar %2 · 组2 100+20 @0,1" },
         { "a device without LEDs still gets one LED",
           [](CanvasTest& t) {
               t.canvas->SetController(t.Device("Dark", 0));
@@ -193,17 +211,17 @@ TEST_F(CanvasTest, LedColorsReadTheFrameUnderEachLed)
     EXPECT_EQ(canvas->DeviceLedColors(0), (QList<QColor>{ QColor(Qt::red), QColor(Qt::black) }));
     EXPECT_TRUE(canvas->DeviceLedColors(1).isEmpty());
     EXPECT_TRUE(canvas->DeviceLedColors(-1).isEmpty());
+
+    // LEDs just past either side of a row are off the grid, not on the next or previous row.
+    canvas->LoadLayout(Layout({ Record("Edge", 99, 1, QJsonArray{ QJsonArray{ 0, 0 }, QJsonArray{ 1, 0 }, QJsonArray{ -100, 0 } }) }));
+    canvas->SetFrameColors(QList<QColor>(300, QColor(Qt::blue)));
+    EXPECT_EQ(canvas->DeviceLedColors(0), (QList<QColor>{ QColor(Qt::blue), QColor(Qt::black), QColor(Qt::black) }));
 }
 
 TEST_F(CanvasTest, RefitAfterTheGridShrinks)
 {
     canvas->SetControllers({ Device("A", 10), Device("B", 10) });
-    QJsonArray line;
-    for(int i = 0; i < 10; i++)
-    {
-        line.append(QJsonArray{ i, 0 });
-    }
-    ASSERT_TRUE(canvas->LoadLayout(Layout({ Record("A", 0, 0, line), Record("B", 85, 50, line) })));
+    ASSERT_TRUE(canvas->LoadLayout(Layout({ Record("A", 0, 0, Line(10)), Record("B", 85, 50, Line(10)) })));
     QSignalSpy changed(canvas.get(), &KervaniCanvasWidget::LayoutChanged);
 
     // The nearest ring with room, searched from its top row.
@@ -229,12 +247,7 @@ struct LoadCase
 // Settings text is outside input: every number it carries is bounded.
 TEST_F(CanvasTest, LoadLayoutBoundsWhatTheTextCarries)
 {
-    QJsonArray many;
-    for(int i = 0; i < KervaniCanvasWidget::MAX_DEVICE_LEDS + 100; i++)
-    {
-        many.append(QJsonArray{ i, 0 });
-    }
-    QJsonObject long_record  = Record("Many", 0, 0, many, false);
+    QJsonObject long_record  = Record("Many", 0, 0, Line(KervaniCanvasWidget::MAX_DEVICE_LEDS + 100), false);
     long_record["led_count"] = 1e9;
     const std::vector<LoadCase> cases = {
         { "not JSON", "{columns", false, "100x56", "" },
@@ -258,6 +271,12 @@ TEST_F(CanvasTest, LoadLayoutBoundsWhatTheTextCarries)
         EXPECT_EQ(Grid(), c.grid) << c.name;
         EXPECT_EQ(Records(), c.records) << c.name;
     }
+    // A record naming no device stays without one rather than taking the first.
+    SetUp();
+    canvas->LoadLayout(R"({"devices":[{"controller_index":-3,"points":[[0,0]]}]})");
+    ASSERT_EQ(canvas->DeviceCount(), 1);
+    EXPECT_EQ(canvas->ControllerAt(canvas->DeviceAt(0).controller_index), nullptr);
+    EXPECT_LT(canvas->DeviceAt(0).controller_index, 0);
     // The unusable points leave the one that had two numbers.
     SetUp();
     canvas->LoadLayout(cases[6].text);
@@ -337,32 +356,38 @@ TEST_F(CanvasEditorTest, PressNearAnLedOfTheEditedRecordDragsThatLed)
 {
     struct Case
     {
-        double dy;
-        bool   grabbed;
+        double x, y;
+        bool   removed; // A taken off the grid before the press
+        bool   grabbed; // A's LED 9 follows the mouse
+        int    selected;
     };
-    for(const Case& c : { Case{ 0.0, true }, Case{ 0.9, false } })
+    // Presses near A's last LED, all within B's area too but for the last.
+    for(const Case& c : { Case{ 9.5, 0.0, false, true, 0 }, Case{ 9, 0.75, false, true, 0 },
+                          Case{ 9, 0.85, false, false, 1 }, Case{ 9.5, 0.9, false, false, 1 },
+                          Case{ 3, 0.0, true, false, -1 } })
     {
         SetUp();
         canvas->SetControllers({ Device("A", 10), Device("B", 10) });
         canvas->SelectDevice(0);
+        if(c.removed)
+        {
+            canvas->RemoveSelectedDevice();
+        }
         canvas->SetHighlightSelected(true);
         QSignalSpy changed(canvas.get(), &KervaniCanvasWidget::LayoutChanged);
 
-        // Half a cell from A's last LED (and on top of B), or a cell from it.
-        QTest::mousePress(canvas.get(), Qt::LeftButton, Qt::NoModifier, At(9.5, c.dy));
+        QTest::mousePress(canvas.get(), Qt::LeftButton, Qt::NoModifier, At(c.x, c.y));
         QTest::mouseMove(canvas.get(), At(9, 2));
         QTest::mouseRelease(canvas.get(), Qt::LeftButton, Qt::NoModifier, At(9, 2));
-        if(c.grabbed)
+        QList<QPointF> expected;
+        for(int i = 0; i < 10; i++)
         {
-            EXPECT_EQ(canvas->DeviceAt(0).points[9], QPointF(9, 2));
-            EXPECT_EQ(canvas->SelectedIndex(), 0);
+            expected.append(c.grabbed && i == 9 ? QPointF(9, 2) : QPointF(i, 0));
         }
-        else
-        {
-            EXPECT_EQ(canvas->DeviceAt(0).points[9], QPointF(9, 0));
-            EXPECT_EQ(canvas->SelectedIndex(), 1);
-        }
-        EXPECT_EQ(changed.count(), 1);
+        EXPECT_EQ(canvas->DeviceAt(0).points, expected) << c.x << "," << c.y;
+        EXPECT_EQ(canvas->SelectedIndex(), c.selected) << c.x << "," << c.y;
+        // A press on empty grid starts no drag.
+        EXPECT_EQ(changed.count(), c.selected >= 0 ? 1 : 0) << c.x << "," << c.y;
     }
 }
 
@@ -380,6 +405,45 @@ TEST_F(CanvasEditorTest, DragOntoAnotherRecordKeepsTheLastFittingPlace)
     EXPECT_EQ(Records(), "A 0+10 @0,0 | B 0+10 @10,3");
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(canvas->SelectedIndex(), 1);
+}
+
+TEST_F(CanvasEditorTest, DragChecksTheRecordAsTheWheelLeftIt)
+{
+    ASSERT_TRUE(canvas->LoadLayout(Layout({ Record("A", 0, 3, Line(10)), Record("B", 20, 0, Line(3)) })));
+
+    QTest::mousePress(canvas.get(), Qt::LeftButton, Qt::NoModifier, At(21, 0));
+    Wheel(18 * 120, Qt::NoModifier);
+    ASSERT_DOUBLE_EQ(canvas->DeviceAt(1).rotation, 90);
+    // Upright, B at (2, 1) would reach A's row; lying flat it would not.
+    QTest::mouseMove(canvas.get(), At(3, 1));
+    QTest::mouseRelease(canvas.get(), Qt::LeftButton, Qt::NoModifier, At(3, 1));
+    EXPECT_EQ(Records(), "A 0+10 @0,3 | B 0+3 @20,0");
+}
+
+TEST_F(CanvasEditorTest, ReplacingTheRecordsEndsADrag)
+{
+    const std::vector<std::function<void(CanvasEditorTest&)>> replacements = {
+        [](CanvasEditorTest& t) { t.canvas->SetControllers({ t.Device("C", 3) }); },
+        [](CanvasEditorTest& t) {
+            ASSERT_TRUE(t.canvas->LoadLayout(
+                R"({"selected":1,"devices":[{"name":"C","placed":true,"points":[[0,0]]},)"
+                R"({"name":"D","placed":true,"origin_x":30,"points":[[0,0]]}]})"));
+        },
+    };
+    for(const auto& replace : replacements)
+    {
+        SetUp();
+        canvas->SetController(Device("B", 10));
+        canvas->LoadLayout(Layout({ Record("B", 10, 0, QJsonArray{ QJsonArray{ 0, 0 }, QJsonArray{ 1, 0 } }) }));
+        QTest::mousePress(canvas.get(), Qt::LeftButton, Qt::NoModifier, At(10, 0));
+        replace(*this);
+        const std::string before = Records();
+        QSignalSpy        changed(canvas.get(), &KervaniCanvasWidget::LayoutChanged);
+        QTest::mouseMove(canvas.get(), At(10, 3));
+        QTest::mouseRelease(canvas.get(), Qt::LeftButton, Qt::NoModifier, At(10, 3));
+        EXPECT_EQ(Records(), before);
+        EXPECT_EQ(changed.count(), 0);
+    }
 }
 
 TEST_F(CanvasEditorTest, DoubleClickEntersAndLeavesLedEditing)
