@@ -12,6 +12,7 @@ namespace
 constexpr std::size_t REPORT_SIZE        = 65;
 constexpr int         READ_TIMEOUT_MS    = 100;
 constexpr uint8_t     CMD_FIRMWARE[]     = {0x00, 0x33, 0x50};
+constexpr int         FIRMWARE_LAST_BYTE = 4;    // the version is in bytes 2 to 4 of the reply
 constexpr std::size_t MAX_LEDS_PER_REPORT = (REPORT_SIZE - MODE_BYTE - 1) / COLOR_BYTES_PER_LED;
 }
 
@@ -36,7 +37,10 @@ std::string ThermaltakeRiingController::GetFirmwareVersion()
     uint8_t buf[REPORT_SIZE] = {};
     std::memcpy(buf, CMD_FIRMWARE, sizeof(CMD_FIRMWARE));
     dev.Send(HidReportKind::Output, buf, REPORT_SIZE);
-    dev.Read(buf, REPORT_SIZE, READ_TIMEOUT_MS);
+    if(dev.Read(buf, REPORT_SIZE, READ_TIMEOUT_MS) <= FIRMWARE_LAST_BYTE)
+    {
+        return "";    // no reply, or one too short to hold the version
+    }
     return std::to_string(buf[2]) + "." + std::to_string(buf[3]) + "." + std::to_string(buf[4]);
 }
 

@@ -19,7 +19,7 @@ public:
 
     std::string GetLocation() const;
     std::string GetSerial();
-    // Asks the hub; a hub that does not answer leaves the query in the buffer.
+    // Asks the hub; empty when it does not answer.
     std::string GetFirmwareVersion();
 
     // Kept for the next channel reports; nothing is sent.

@@ -97,11 +97,27 @@ TEST(ThermaltakeRiingTest, IdentityFirmwareAndHeaders)
     EXPECT_EQ(dev->leds[0].value, 0u);
     dev.reset();
 
-    // A hub that does not answer leaves the query in the buffer.
-    dev = DetectOnFake(DetectThermaltakeRiingControllers, Hub(0x1FA5), "");
-    ASSERT_NE(dev, nullptr);
-    EXPECT_EQ(dev->GetVersion(), "80.0.0");
-    dev.reset();
+    // A hub that does not answer (the query still in the buffer would read
+    // 80.0.0) or answers too little for a version has none.
+    const struct
+    {
+        const char*          what;
+        std::vector<uint8_t> reply;    // empty: no answer
+    } silent[] = {{"no reply", {}}, {"a reply of three bytes", {0x00, 0x33, 0x01}}};
+    for(const auto& c : silent)
+    {
+        SCOPED_TRACE(c.what);
+        FakeHid::Reset();
+        FakeHid::AddDevice(Hub(0x1FA5));
+        if(!c.reply.empty())
+        {
+            FakeHid::QueueReplyAfter(PATH, FakeHid::Report::Read, {0x00, 0x33, 0x50}, c.reply);
+        }
+        dev = TakeSingleAdapter(DetectThermaltakeRiingControllers(&info, ""));
+        ASSERT_NE(dev, nullptr);
+        EXPECT_EQ(dev->GetVersion(), "");
+        dev.reset();
+    }
 
     FakeHid::Reset();
     FakeHid::AddDevice(Hub(0x1FA5));
