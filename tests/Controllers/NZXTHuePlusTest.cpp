@@ -130,6 +130,7 @@ TEST_F(NZXTHuePlusTest, LEDCountsFromTheReply)
         {"strips of 10 and no accessories", QueryReply(0, 4), QueryReply(3, 0), 40, 0},
         {"100 LEDs reported: a zone of 40", QueryReply(0, 10), QueryReply(1, 3), 40, 24},
         {"short reply and a silent channel", std::string(3, '\0'), "", 0, 0},
+        {"a stray byte behind a reply is purged before the next query", QueryReply(1, 5) + "\x07", QueryReply(1, 2), 40, 16},
     };
     for(const Case& c : cases)
     {
