@@ -141,6 +141,10 @@ void NZXTHue2Controller::UpdateDeviceList()
     for(int attempt = 0; attempt < ACCESSORY_MAX_READS; attempt++)
     {
         int got = dev.Read(buffer.data(), buffer.size(), ACCESSORY_TIMEOUT_MS);
+        if(got <= 0)
+        {
+            break;    // a second of silence: the list is not coming
+        }
         if(got == static_cast<int>(REPORT_SIZE) && buffer[0] == ACCESSORY_REPLY && buffer[1] == 0x03)
         {
             break;

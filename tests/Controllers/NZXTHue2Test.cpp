@@ -158,9 +158,10 @@ TEST_F(NZXTHue2Test, SilentOrChatteringDeviceEndsAfterTheBound)
         const char* what;
         int         status_reports;    // queued before nothing
         int         handshake_reads;
+        int         accessory_reads;
     } cases[] = {
-        {"silent: one timed-out read ends the handshake", 0, 1},
-        {"status reports only: the handshake gives up after 20 reads", 40, 20},
+        {"silent: one timed-out read ends the handshake and the accessory wait", 0, 1, 1},
+        {"status reports only: the handshake gives up after 20 reads, the accessory wait after 10", 40, 20, 10},
     };
     for(const Case& c : cases)
     {
@@ -181,7 +182,7 @@ TEST_F(NZXTHue2Test, SilentOrChatteringDeviceEndsAfterTheBound)
                 timeouts.push_back(r.timeout_ms);
             }
         }
-        EXPECT_EQ(timeouts, std::vector<int>(static_cast<size_t>(c.handshake_reads + 10), 1000));
+        EXPECT_EQ(timeouts, std::vector<int>(static_cast<size_t>(c.handshake_reads + c.accessory_reads), 1000));
         EXPECT_EQ(dev->GetVersion(), "");
         for(const zone& z : dev->zones)
         {
