@@ -15,8 +15,8 @@ constexpr uint16_t SCREEN_PID       = 0x8050;
 constexpr int      LIGHT_INTERFACE  = 0;
 }
 
-// The first screen only: the device is opened by its ids. (The UsbDk back end
-// some builds select first exists only on Windows.)
+// The first screen only: the device is opened by its ids. libusb's back-end
+// option is Windows-only and is not set.
 DetectedControllers DetectLianLiUniversalScreenControllers()
 {
     if(!AcquireDefaultUsbContext())

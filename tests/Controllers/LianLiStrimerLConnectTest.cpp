@@ -205,6 +205,27 @@ TEST_F(LianLiStrimerLConnectTest, GPUStripCarriesTwentySevenLEDs)
     EXPECT_EQ(colours[83], 0x00);
 }
 
+// The Strimer's speed codes end 0xFE, 0xFF: the other way round from the SL hubs'.
+TEST_F(LianLiStrimerLConnectTest, ModeReportCodes)
+{
+    LianLiStrimerLConnectController strimer(hid_open_path(STRIMER.path.c_str()), STRIMER.path.c_str());
+    struct Case
+    {
+        uint8_t     speed, brightness, direction_left;
+        const char* fields;
+    } cases[] = {
+        {0, 0, 1, "05 02 01 08"}, {1, 1, 0, "05 01 00 03"}, {2, 2, 0, "05 00 00 02"},
+        {3, 3, 0, "05 fe 00 01"}, {4, 4, 1, "05 ff 01"},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.fields);
+        FakeHid::ClearReports();
+        strimer.SetMode(5, 7, c.speed, c.brightness, c.direction_left);
+        EXPECT_EQ(HidTraffic(STRIMER.path), std::vector<std::string>{ModeReport(7, c.fields)});
+    }
+}
+
 TEST_F(LianLiStrimerLConnectTest, ColourReportHoldsAtMostEightyFourLEDs)
 {
     LianLiStrimerLConnectController strimer(hid_open_path(STRIMER.path.c_str()), STRIMER.path.c_str());
