@@ -182,7 +182,8 @@ void KervaniDashboard::BuildZonesPage()
         box->setMinimumHeight(30);
     }
     QPushButton* resolution_apply = MakePointingButton(tr("应用"), "secondaryButton", canvas_resolution_block);
-    resolution_apply->setFixedWidth(48);
+    // At least as wide as the Chinese layout, wider for a longer translation.
+    resolution_apply->setMinimumWidth(48);
     resolution_apply->setMinimumHeight(30);
     canvas_aspect_combo = new QComboBox(canvas_resolution_block);
     canvas_aspect_combo->setMinimumSize(92, 30);
@@ -273,7 +274,7 @@ QWidget* KervaniDashboard::BuildCanvasPanel(QWidget* parent)
     auto* transform_row = new QHBoxLayout();
     transform_row->setSpacing(6);
     QLabel* transform_label = MakeLabel(tr("变换"), "muted", panel);
-    transform_label->setFixedWidth(32);
+    transform_label->setMinimumWidth(32);
     transform_row->addWidget(transform_label);
     const QString transform_texts[4] = { QStringLiteral("↺ 15°"), QStringLiteral("↻ 15°"), tr("缩小"), tr("放大") };
     for(int i = 0; i < 4; i++)
