@@ -165,6 +165,27 @@ TEST_F(CanvasDashboardTest, PresetsAreAddedAndDeleted)
     EXPECT_EQ(messages.takeLast(), "已删除画布预设“画布 3”");
 }
 
+// A preset chosen while the layout still waits for its devices is the one
+// they get, and the one left keeps its own text.
+TEST_F(CanvasDashboardTest, PresetChosenBeforeTheDevicesArrive)
+{
+    const QString first  = LayoutText(false, 30, 12, {});
+    const QString second = LayoutText(false, 64, 64, {});
+    const QJsonObject presets{ { "active", 0 }, { "names", QJsonArray{ "A", "B" } }, { "states", QJsonArray{ first, second } } };
+    dashboard->LoadCanvasPresets(QString::fromUtf8(QJsonDocument(presets).toJson()));
+    ASSERT_EQ(CanvasProbe::States(*dashboard).size(), 2);
+    dashboard->SwitchCanvasPreset(1);
+
+    RGBController* strip = Strip("Strip", 4);
+    dashboard->SetDeviceList({ strip });
+    EXPECT_EQ(Canvas()->Columns(), 64);
+    const QJsonArray states =
+        QJsonDocument::fromJson(dashboard->CanvasPresetsJson().toUtf8()).object().value("states").toArray();
+    ASSERT_EQ(states.size(), 2);
+    EXPECT_EQ(QJsonDocument::fromJson(states[0].toString().toUtf8()).object().value("columns").toInt(), 30);
+    EXPECT_EQ(QJsonDocument::fromJson(states[1].toString().toUtf8()).object().value("columns").toInt(), 64);
+}
+
 // ---- Canvas switch
 
 TEST_F(CanvasDashboardTest, SwitchFollowsTheCurrentEffect)
