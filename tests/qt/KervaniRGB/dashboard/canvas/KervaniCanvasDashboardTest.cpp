@@ -238,6 +238,35 @@ TEST_F(CanvasDashboardTest, SwitchingOffHandsTheDevicesBack)
     }
 }
 
+TEST_F(CanvasDashboardTest, GroupPowerStopsAndRestartsTheOutput)
+{
+    for(bool lane : { false, true })
+    {
+        Renew();
+        RecordingDevice* a = Strip("A", 3);
+        RecordingDevice* b = Strip("B", 2);
+        Show({ a, b }, LayoutText(true, 20, 10, { { 0, 1, 3 } }));
+        if(lane)
+        {
+            CanvasProbe::GroupLane(*dashboard, { a, b });
+        }
+        dashboard->SetGroupOutputEnabled(true);
+        EXPECT_TRUE(CanvasProbe::CanvasRunning(*dashboard)) << lane;
+        const std::size_t a_frames = a->Frames().size();
+        const std::size_t b_frames = b->Frames().size();
+
+        dashboard->SetGroupOutputEnabled(false);
+        EXPECT_FALSE(CanvasProbe::CanvasRunning(*dashboard)) << lane;
+        EXPECT_EQ(a->Frames().size(), a_frames + (lane ? 1 : 0)) << lane;
+        EXPECT_EQ(b->Frames().size(), b_frames + (lane ? 1 : 0)) << lane;
+        if(lane)
+        {
+            EXPECT_EQ(LastFrame(a), std::vector<rgb_color>(3, 0)) << "the lane's members go black";
+            EXPECT_EQ(LastFrame(b), std::vector<rgb_color>(2, 0));
+        }
+    }
+}
+
 // ---- Output
 
 TEST_F(CanvasDashboardTest, RecordsWriteTheCellsUnderTheirLeds)
