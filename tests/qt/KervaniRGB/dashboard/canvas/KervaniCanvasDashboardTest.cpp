@@ -6,6 +6,7 @@
 #include <thread>
 
 #include <QLabel>
+#include <QListWidget>
 #include <QSignalSpy>
 
 #include "../ZonedDevice.h"
@@ -171,7 +172,9 @@ TEST_F(CanvasDashboardTest, PresetChosenBeforeTheDevicesArrive)
 {
     const QString first  = LayoutText(false, 30, 12, {});
     const QString second = LayoutText(false, 64, 64, {});
-    const QJsonObject presets{ { "active", 0 }, { "names", QJsonArray{ "A", "B" } }, { "states", QJsonArray{ first, second } } };
+    const QJsonObject presets{ { "active", 0 },
+                               { "names", QJsonArray{ "A", "B" } },
+                               { "states", QJsonArray{ first, second } } };
     dashboard->LoadCanvasPresets(QString::fromUtf8(QJsonDocument(presets).toJson()));
     ASSERT_EQ(CanvasProbe::States(*dashboard).size(), 2);
     dashboard->SwitchCanvasPreset(1);
@@ -436,6 +439,21 @@ TEST_F(CanvasDashboardTest, MusicTickFollowsTheRegionAndVuSwitches)
     }
     EXPECT_EQ(strip->Frames().size(), 1u);
     EXPECT_GT(CanvasProbe::Phase(*dashboard), 0.0);
+}
+
+// ---- Device tray
+
+TEST_F(CanvasDashboardTest, TrayShowsNamesHoldingPlaceholdersAsTheyAre)
+{
+    RecordingDevice* strip = Strip("Ring %1", 3);
+    dashboard->SetDeviceList({ strip });
+    dashboard->SetEnabledControllers({ strip });
+    dashboard->ApplyCanvasConfig();
+    auto* tray = dashboard->findChild<QListWidget*>("canvasPalette");
+    ASSERT_NE(tray, nullptr);
+    ASSERT_GE(tray->count(), 1);
+    EXPECT_EQ(tray->item(0)->text(), "Ring %1\nLED 3");
+    EXPECT_TRUE(tray->item(0)->toolTip().startsWith("Ring %1\n灯珠 3 · ")) << tray->item(0)->toolTip().toStdString();
 }
 
 // ---- Resolution and zone list
