@@ -182,7 +182,8 @@ void KervaniDashboard::BuildZonesPage()
         box->setMinimumHeight(30);
     }
     QPushButton* resolution_apply = MakePointingButton(tr("应用"), "secondaryButton", canvas_resolution_block);
-    resolution_apply->setFixedWidth(48);
+    // At least as wide as the Chinese layout, wider for a longer translation.
+    resolution_apply->setMinimumWidth(48);
     resolution_apply->setMinimumHeight(30);
     canvas_aspect_combo = new QComboBox(canvas_resolution_block);
     canvas_aspect_combo->setMinimumSize(92, 30);
@@ -273,7 +274,7 @@ QWidget* KervaniDashboard::BuildCanvasPanel(QWidget* parent)
     auto* transform_row = new QHBoxLayout();
     transform_row->setSpacing(6);
     QLabel* transform_label = MakeLabel(tr("变换"), "muted", panel);
-    transform_label->setFixedWidth(32);
+    transform_label->setMinimumWidth(32);
     transform_row->addWidget(transform_label);
     const QString transform_texts[4] = { QStringLiteral("↺ 15°"), QStringLiteral("↻ 15°"), tr("缩小"), tr("放大") };
     for(int i = 0; i < 4; i++)
@@ -806,9 +807,8 @@ void KervaniDashboard::UpdateLayoutSummary()
         {
             const auto index = static_cast<uint32_t>(zone);
             text += TranslateUiText(QStringLiteral("\n%1. %2 · %3 颗灯珠"))
-                        .arg(zone + 1)
-                        .arg(QString::fromStdString(device->GetZoneName(index)))
-                        .arg(device->GetLEDsInZone(index));
+                        .arg(QString::number(zone + 1), QString::fromStdString(device->GetZoneName(index)),
+                             QString::number(device->GetLEDsInZone(index)));
         }
     }
     else
@@ -822,8 +822,7 @@ void KervaniDashboard::UpdateLayoutSummary()
         for(RGBController* device : targets)
         {
             text += TranslateUiText(QStringLiteral("\n%1 · %2 颗灯珠"))
-                        .arg(DeviceDisplayName(device))
-                        .arg(device->GetLEDCount());
+                        .arg(DeviceDisplayName(device), QString::number(device->GetLEDCount()));
         }
     }
     text += tr("\n\n提示：启用灯效画布后，可在此按区域映射灯珠并预览画面。");
@@ -857,8 +856,7 @@ void KervaniDashboard::UpdateLayoutSummary()
             }
             const uint32_t leds = device->GetLEDsInZone(zone);
             QString        entry = TranslateUiText(QStringLiteral("%1 · %2 颗"))
-                                .arg(QString::fromStdString(device->GetZoneName(zone)))
-                                .arg(leds);
+                                .arg(QString::fromStdString(device->GetZoneName(zone)), QString::number(leds));
             if(targets.size() > 1)
             {
                 entry = DeviceDisplayName(device) + QStringLiteral(" · ") + entry;
@@ -936,9 +934,10 @@ void KervaniDashboard::RebuildCanvasDeviceList()
             const KervaniCanvasDevice& record = canvas_widget->DeviceAt(index);
             const QString title = record.header_index < 0 ? record.name
                                                           : QStringLiteral("Header %1").arg(record.header_index + 1);
-            const QString text  = on ? on_text.arg(title, record.placed ? tr("已放置") : tr("未放置"))
-                                           .arg(record.led_count)
-                                     : off_text.arg(title).arg(record.led_count);
+            // One pass each, so a name holding "%1" stays as it is.
+            const QString count = QString::number(record.led_count);
+            const QString text  = on ? on_text.arg(title, record.placed ? tr("已放置") : tr("未放置"), count)
+                                     : off_text.arg(title, count);
             uint32_t       zone_start = 0;
             uint32_t       zone_type  = 1;
             RGBController* controller = canvas_widget->ControllerAt(record.controller_index);
@@ -950,7 +949,7 @@ void KervaniDashboard::RebuildCanvasDeviceList()
             }
             auto* item = new QListWidgetItem(PlacedIcon(record.placed), text, canvas_tray);
             item->setData(Qt::UserRole, index);
-            item->setToolTip(tip_text.arg(record.name).arg(record.led_count).arg(zone_start).arg(zone_type));
+            item->setToolTip(tip_text.arg(record.name, count, QString::number(zone_start), QString::number(zone_type)));
             if(index == selected)
             {
                 canvas_tray->setCurrentItem(item);

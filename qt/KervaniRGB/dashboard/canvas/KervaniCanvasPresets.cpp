@@ -248,6 +248,11 @@ void KervaniDashboard::SwitchCanvasPreset(int index)
         canvas_preset_states[active_canvas_preset] = canvas_widget->SaveLayout();
     }
     active_canvas_preset = index;
+    // A layout waiting for its devices is now the new preset's.
+    if(!pending_canvas_layout.isEmpty())
+    {
+        pending_canvas_layout = canvas_preset_states[index];
+    }
     if(!canvas_widget->LoadLayout(canvas_preset_states[index]))
     {
         return;

@@ -11,8 +11,6 @@
 #include "KervaniBridge.h"
 #include "KervaniCanvasWidget.h"
 #include "KervaniDashboard.h"
-
-#include "KervaniCanvasWidget.h"
 #include "KervaniDeviceRail.h"
 #include "KervaniLanguage.h"
 #include "KervaniLedPreviewDialog.h"

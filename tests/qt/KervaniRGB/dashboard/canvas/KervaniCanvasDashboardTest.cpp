@@ -6,6 +6,7 @@
 #include <thread>
 
 #include <QLabel>
+#include <QListWidget>
 #include <QSignalSpy>
 
 #include "../ZonedDevice.h"
@@ -165,6 +166,29 @@ TEST_F(CanvasDashboardTest, PresetsAreAddedAndDeleted)
     EXPECT_EQ(messages.takeLast(), "已删除画布预设“画布 3”");
 }
 
+// A preset chosen while the layout still waits for its devices is the one
+// they get, and the one left keeps its own text.
+TEST_F(CanvasDashboardTest, PresetChosenBeforeTheDevicesArrive)
+{
+    const QString first  = LayoutText(false, 30, 12, {});
+    const QString second = LayoutText(false, 64, 64, {});
+    const QJsonObject presets{ { "active", 0 },
+                               { "names", QJsonArray{ "A", "B" } },
+                               { "states", QJsonArray{ first, second } } };
+    dashboard->LoadCanvasPresets(QString::fromUtf8(QJsonDocument(presets).toJson()));
+    ASSERT_EQ(CanvasProbe::States(*dashboard).size(), 2);
+    dashboard->SwitchCanvasPreset(1);
+
+    RGBController* strip = Strip("Strip", 4);
+    dashboard->SetDeviceList({ strip });
+    EXPECT_EQ(Canvas()->Columns(), 64);
+    const QJsonArray states =
+        QJsonDocument::fromJson(dashboard->CanvasPresetsJson().toUtf8()).object().value("states").toArray();
+    ASSERT_EQ(states.size(), 2);
+    EXPECT_EQ(QJsonDocument::fromJson(states[0].toString().toUtf8()).object().value("columns").toInt(), 30);
+    EXPECT_EQ(QJsonDocument::fromJson(states[1].toString().toUtf8()).object().value("columns").toInt(), 64);
+}
+
 // ---- Canvas switch
 
 TEST_F(CanvasDashboardTest, SwitchFollowsTheCurrentEffect)
@@ -213,6 +237,35 @@ TEST_F(CanvasDashboardTest, SwitchingOffHandsTheDevicesBack)
         if(!led_group_applied)
         {
             EXPECT_FALSE(apply.front().front().toBool());
+        }
+    }
+}
+
+TEST_F(CanvasDashboardTest, GroupPowerStopsAndRestartsTheOutput)
+{
+    for(bool lane : { false, true })
+    {
+        Renew();
+        RecordingDevice* a = Strip("A", 3);
+        RecordingDevice* b = Strip("B", 2);
+        Show({ a, b }, LayoutText(true, 20, 10, { { 0, 1, 3 } }));
+        if(lane)
+        {
+            CanvasProbe::GroupLane(*dashboard, { a, b });
+        }
+        dashboard->SetGroupOutputEnabled(true);
+        EXPECT_TRUE(CanvasProbe::CanvasRunning(*dashboard)) << lane;
+        const std::size_t a_frames = a->Frames().size();
+        const std::size_t b_frames = b->Frames().size();
+
+        dashboard->SetGroupOutputEnabled(false);
+        EXPECT_FALSE(CanvasProbe::CanvasRunning(*dashboard)) << lane;
+        EXPECT_EQ(a->Frames().size(), a_frames + (lane ? 1 : 0)) << lane;
+        EXPECT_EQ(b->Frames().size(), b_frames + (lane ? 1 : 0)) << lane;
+        if(lane)
+        {
+            EXPECT_EQ(LastFrame(a), std::vector<rgb_color>(3, 0)) << "the lane's members go black";
+            EXPECT_EQ(LastFrame(b), std::vector<rgb_color>(2, 0));
         }
     }
 }
@@ -386,6 +439,21 @@ TEST_F(CanvasDashboardTest, MusicTickFollowsTheRegionAndVuSwitches)
     }
     EXPECT_EQ(strip->Frames().size(), 1u);
     EXPECT_GT(CanvasProbe::Phase(*dashboard), 0.0);
+}
+
+// ---- Device tray
+
+TEST_F(CanvasDashboardTest, TrayShowsNamesHoldingPlaceholdersAsTheyAre)
+{
+    RecordingDevice* strip = Strip("Ring %1", 3);
+    dashboard->SetDeviceList({ strip });
+    dashboard->SetEnabledControllers({ strip });
+    dashboard->ApplyCanvasConfig();
+    auto* tray = dashboard->findChild<QListWidget*>("canvasPalette");
+    ASSERT_NE(tray, nullptr);
+    ASSERT_GE(tray->count(), 1);
+    EXPECT_EQ(tray->item(0)->text(), "Ring %1\nLED 3");
+    EXPECT_TRUE(tray->item(0)->toolTip().startsWith("Ring %1\n灯珠 3 · ")) << tray->item(0)->toolTip().toStdString();
 }
 
 // ---- Resolution and zone list
