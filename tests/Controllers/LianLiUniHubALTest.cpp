@@ -7,6 +7,7 @@
 #include "HIDFamilyTraffic.h"
 #include "HexBytes.h"
 #include "HidTraffic.h"
+#include "LogRecorder.h"
 #include "UsbTraffic.h"
 
 #include "Controllers/LianLiUniHubALController/LianLiUniHubALControllerDetect.h"
@@ -177,6 +178,19 @@ TEST_F(LianLiUniHubALTest, DirectColoursRingsWhiteLimitAndScale)
     EXPECT_EQ(dev->zones[3].leds_count, 80u);
     ASSERT_EQ(big.size(), 6u);
     EXPECT_EQ(big[0], FanCount(3, 4));
+}
+
+TEST_F(LianLiUniHubALTest, FailedWritesGoOnUnlogged)
+{
+    Make();
+    LogRecorder log;
+    FakeHid::FailNext(PATH, FakeHid::Report::Write, -1, 6);
+    Traffic([](RGBController& d) {
+        d.ResizeZone(0, 1);
+        d.UpdateLEDs();
+    });
+    EXPECT_EQ(clock.Sleeps().size(), 6u);
+    EXPECT_EQ(log.Count(LL_ERROR) + log.Count(LL_WARNING), 0u);
 }
 
 TEST_F(LianLiUniHubALTest, HardwareEffects)
