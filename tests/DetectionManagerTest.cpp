@@ -236,6 +236,30 @@ TEST_F(DetectionManagerTest, SwitchesDecideWhichDetectorsRun)
     EXPECT_EQ(DetectorSettings()["detectors"]["Missing"], true);
 }
 
+TEST_F(DetectionManagerTest, PlainDetectorRegisteredDuringTheWalkRunsInThatPass)
+{
+    std::vector<std::string> ran;
+    std::vector<bool>        added;
+    dm->RegisterDeviceDetector("First", [&] {
+        ran.push_back("First");
+        for(int i = 0; i < 2; i++)
+        {
+            added.push_back(DetectionManager::Get()->RegisterDeviceDetectorOnce("Late", [&] {
+                ran.push_back("Late");
+                return DetectedControllers();
+            }, true));
+        }
+        return DetectedControllers();
+    }, true);
+
+    RunPass();
+    RunPass();
+
+    // Taken once, run in the pass that took it and in every later one.
+    EXPECT_EQ(ran, (std::vector<std::string>{"First", "Late", "First", "Late"}));
+    EXPECT_EQ(added, (std::vector<bool>{true, false, false, false}));
+}
+
 TEST_F(DetectionManagerTest, FailingDetectorDoesNotEndThePass)
 {
     struct Case

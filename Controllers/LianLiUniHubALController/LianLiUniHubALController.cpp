@@ -56,6 +56,8 @@ float ClampScale(float scale)
 LianLiUniHubALController::LianLiUniHubALController(hid_device* handle, const char* path, uint16_t, std::string name)
     : HidFamilyController(handle, path, std::move(name), "LianLiUniHubALController")
 {
+    // The hub's write results are not looked at, and nothing is logged.
+    dev.SetFailureLogger([](std::span<const uint8_t>) {});
 }
 
 std::string LianLiUniHubALController::GetFirmwareVersion()

@@ -7,8 +7,11 @@
 #include "HIDFamilyTraffic.h"
 #include "HexBytes.h"
 #include "HidTraffic.h"
+#include "HidTrafficWaits.h"
+#include "LogRecorder.h"
 #include "UsbTraffic.h"
 
+#include "Controllers/LianLiUniHubALController/LianLiUniHubALController.h"
 #include "Controllers/LianLiUniHubALController/LianLiUniHubALControllerDetect.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +180,31 @@ TEST_F(LianLiUniHubALTest, DirectColoursRingsWhiteLimitAndScale)
     EXPECT_EQ(dev->zones[3].leds_count, 80u);
     ASSERT_EQ(big.size(), 6u);
     EXPECT_EQ(big[0], FanCount(3, 4));
+
+    // The protocol object holds any count it is handed to the four fans too.
+    dev.reset();
+    LianLiUniHubALController hub(hid_open_path(PATH), PATH, 0xA101, NAME);
+    std::vector<rgb_color>   colors(90, ToRGBColor(2, 2, 2));
+    FakeHid::ClearReports();
+    hub.SetChannelLEDs(0, colors.data(), colors.size(), 1.0f);
+    std::vector<std::string> held = HidTraffic(PATH);
+    ASSERT_EQ(held.size(), 6u);
+    EXPECT_EQ(held[0], FanCount(0, 4));
+    EXPECT_EQ(held[4], Colors(1, RepeatBytes(48, "02 02 02").substr(1)));
+    EXPECT_EQ(colors[85], ToRGBColor(2, 2, 2));
+}
+
+TEST_F(LianLiUniHubALTest, FailedWritesGoOnUnlogged)
+{
+    Make();
+    LogRecorder log;
+    FakeHid::FailNext(PATH, FakeHid::Report::Write, -1, 6);
+    Traffic([](RGBController& d) {
+        d.ResizeZone(0, 1);
+        d.UpdateLEDs();
+    });
+    EXPECT_EQ(clock.Sleeps().size(), 6u);
+    EXPECT_EQ(log.Count(LL_ERROR) + log.Count(LL_WARNING), 0u);
 }
 
 TEST_F(LianLiUniHubALTest, HardwareEffects)
