@@ -1,5 +1,7 @@
 #include "KervaniDashboardPreviews.h"
 
+#include "KervaniCanvasWidget.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -480,7 +482,7 @@ QMimeData* CanvasDeviceList::mimeData(const QList<QListWidgetItem*>& items) cons
     auto* data = new QMimeData();
     if(!items.isEmpty() && items.first() != nullptr)
     {
-        data->setData(QString::fromLatin1(MIME_TYPE), QByteArray::number(items.first()->data(Qt::UserRole).toInt()));
+        data->setData(QString::fromLatin1(KERVANI_CANVAS_DEVICE_MIME), QByteArray::number(items.first()->data(Qt::UserRole).toInt()));
     }
     return data;
 }

@@ -125,7 +125,5 @@ class CanvasDeviceList : public QListWidget
 public:
     using QListWidget::QListWidget;
 
-    static constexpr const char* MIME_TYPE = "application/x-kervani-canvas-device";
-
     QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override;
 };

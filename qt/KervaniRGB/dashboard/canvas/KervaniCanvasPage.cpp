@@ -319,6 +319,8 @@ QWidget* KervaniDashboard::BuildCanvasPanel(QWidget* parent)
     canvas_tray->setMovement(QListView::Static);
     canvas_tray->setSpacing(4);
     canvas_tray->setUniformItemSizes(true);
+    canvas_tray->setWordWrap(true);
+    canvas_tray->setTextElideMode(Qt::ElideNone);
     canvas_tray->setGridSize(QSize(210, 74));
     canvas_tray->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     canvas_tray->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -949,6 +951,9 @@ void KervaniDashboard::RebuildCanvasDeviceList()
             }
             auto* item = new QListWidgetItem(PlacedIcon(record.placed), text, canvas_tray);
             item->setData(Qt::UserRole, index);
+            // Icon-mode items are only as wide as their wrapped text: give
+            // each the grid cell, so both lines show in either language.
+            item->setSizeHint(canvas_tray->gridSize() - QSize(8, 8));
             item->setToolTip(tip_text.arg(record.name, count, QString::number(zone_start), QString::number(zone_type)));
             if(index == selected)
             {
