@@ -33,12 +33,14 @@ const rgb_color C1   = ToRGBColor(0x77, 0x88, 0x99);
 const rgb_color C2   = ToRGBColor(0xAA, 0xBB, 0xCC);
 const rgb_color C3   = ToRGBColor(0x01, 0x02, 0x03);
 
-// A 64-byte status report holding the four version bytes at 11 to 14.
+// A 64-byte status report holding the four version bytes at 11 to 14; a
+// shorter `size` cuts the report after the bytes are placed.
 std::vector<uint8_t> StatusReport(const std::string& version_bytes, size_t size = 64)
 {
-    std::vector<uint8_t> report(size, 0);
+    std::vector<uint8_t> report(64, 0);
     std::vector<uint8_t> v = Bytes(version_bytes);
     std::copy(v.begin(), v.end(), report.begin() + 11);
+    report.resize(size);
     return report;
 }
 
