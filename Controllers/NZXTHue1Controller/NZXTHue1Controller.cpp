@@ -1,5 +1,6 @@
 #include "NZXTHue1Controller.h"
 
+#include "Controllers/NZXTHue2Controller/NZXTChannelAdapter.h"
 #include "LogManager.h"
 
 #include <algorithm>
@@ -42,14 +43,8 @@ static_assert(CONTINUATION_HEAD + 3 * (NZXTHue1Controller::MAX_LEDS - LEDS_PER_R
 
 std::vector<uint8_t> GreenRedBlue(const rgb_color* colors, uint32_t count)
 {
-    std::vector<uint8_t> out;
-    out.reserve(3 * count);
-    for(uint32_t i = 0; colors && i < count; i++)
-    {
-        out.push_back(static_cast<uint8_t>(RGBGetGValue(colors[i])));
-        out.push_back(static_cast<uint8_t>(RGBGetRValue(colors[i])));
-        out.push_back(static_cast<uint8_t>(RGBGetBValue(colors[i])));
-    }
+    std::vector<uint8_t> out(colors ? 3 * std::size_t{count} : 0);
+    PutNZXTColorBytes(out.data(), colors, count);
     return out;
 }
 }
