@@ -2,6 +2,8 @@
 
 #include "RGBControllerHelpers.h"
 
+#include <set>
+
 namespace
 {
 constexpr uint32_t SPEED     = MODE_FLAG_HAS_SPEED;
@@ -26,8 +28,13 @@ const ModeSpec MODES[] = {
 };
 const ModeRanges RANGES = {{0, 4, 2}, {}};
 
-// Direct, Fading, Spectrum Cycle, Breathing and Pulse.
-const std::set<uint32_t> WHOLE_DEVICE_MODES = {0, 1, 2, 6, 7};
+// Modes that run on logo and ring together (Direct, Fading, Spectrum Cycle,
+// Breathing and Pulse); the others run on the ring.
+bool RunsOnWholeDevice(const mode& m)
+{
+    static const std::set<int32_t> WHOLE_DEVICE_MODES = {0, 1, 2, 6, 7};
+    return WHOLE_DEVICE_MODES.count(m.value) != 0;
+}
 
 constexpr uint32_t ZONE_LOGO    = 0;
 constexpr uint32_t ZONE_RING    = 1;
@@ -48,7 +55,6 @@ RGBController_NZXTKraken::RGBController_NZXTKraken(NZXTKrakenController* control
     serial      = controller->GetSerial();
 
     AppendModes(modes, MODES, RANGES);
-    whole_device_modes = WHOLE_DEVICE_MODES;
     SetupZones();
 }
 
@@ -112,7 +118,7 @@ void RGBController_NZXTKraken::DeviceUpdateLEDs()
     {
         return;
     }
-    if(whole_device_modes.count(static_cast<uint32_t>(active->value)))
+    if(RunsOnWholeDevice(*active))
     {
         UpdateChannel(NZXTKrakenController::CHANNEL_BOTH, -1, *active);
         return;
@@ -131,8 +137,7 @@ void RGBController_NZXTKraken::DeviceUpdateZoneLEDs(uint32_t zone_idx)
     }
     if(zone_idx == ZONE_LOGO)
     {
-        bool whole = whole_device_modes.count(static_cast<uint32_t>(active->value)) != 0;
-        UpdateChannel(NZXTKrakenController::CHANNEL_LOGO, ZONE_LOGO, whole ? *active : modes[0]);
+        UpdateChannel(NZXTKrakenController::CHANNEL_LOGO, ZONE_LOGO, RunsOnWholeDevice(*active) ? *active : modes[0]);
     }
     else if(zone_idx == ZONE_RING)
     {

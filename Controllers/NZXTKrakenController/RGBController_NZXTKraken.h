@@ -4,7 +4,6 @@
 #include "RGBController.h"
 
 #include <memory>
-#include <set>
 #include <vector>
 
 class RGBController_NZXTKraken : public RGBController
@@ -30,6 +29,4 @@ protected:
 
 private:
     std::unique_ptr<NZXTKrakenController> controller;
-    // Modes that run on logo and ring together; the others run on the ring.
-    std::set<uint32_t> whole_device_modes;
 };
