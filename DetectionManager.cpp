@@ -249,17 +249,21 @@ std::vector<std::pair<uint16_t, uint16_t>> DetectionManager::GetUsbSerialIds()
 
 void DetectionManager::RegisterDeviceDetector(std::string name, DeviceDetectorFunction detector, bool default_enabled)
 {
-    std::lock_guard<std::mutex> lock(device_detectors_mutex);
-    device_detector_strings.push_back(std::move(name));
-    device_detectors.push_back(std::move(detector));
-    device_detector_enabled.push_back(default_enabled);
+    AddPlainDetector(std::move(name), std::move(detector), default_enabled, false);
 }
 
 bool DetectionManager::RegisterDeviceDetectorOnce(std::string name, DeviceDetectorFunction detector,
                                                   bool default_enabled)
 {
+    return AddPlainDetector(std::move(name), std::move(detector), default_enabled, true);
+}
+
+bool DetectionManager::AddPlainDetector(std::string name, DeviceDetectorFunction detector, bool default_enabled,
+                                        bool unique)
+{
     std::lock_guard<std::mutex> lock(device_detectors_mutex);
-    if(std::find(device_detector_strings.begin(), device_detector_strings.end(), name) != device_detector_strings.end())
+    if(unique &&
+       std::find(device_detector_strings.begin(), device_detector_strings.end(), name) != device_detector_strings.end())
     {
         return false;
     }

@@ -368,6 +368,9 @@ public:
     std::atomic<bool>                     detection_running{false};
 
 private:
+    // Appends a plain detector under the lock; with `unique`, not when one of
+    // that name is there. True when it was added.
+    bool AddPlainDetector(std::string name, DeviceDetectorFunction detector, bool default_enabled, bool unique);
     // Copies plain detector i out under the lock; false past the end.
     bool PlainDetectorAt(size_t i, std::string& name, DeviceDetectorFunction& detector);
 

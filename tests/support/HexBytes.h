@@ -56,3 +56,33 @@ inline std::string HexOfString(const std::string& raw)
 {
     return Hex(reinterpret_cast<const uint8_t*>(raw.data()), raw.size());
 }
+
+// A traffic listing line, "label hex /size": the zero bytes at the end of
+// `bytes` are left out so the lines stay short.
+inline std::string TrafficLine(const std::string& label, std::vector<uint8_t> bytes, size_t size)
+{
+    while(!bytes.empty() && bytes.back() == 0)
+    {
+        bytes.pop_back();
+    }
+    std::string hex = Hex(bytes);
+    return label + (hex.empty() ? "" : " ") + hex + " /" + std::to_string(size);
+}
+
+// A traffic line as the listings give it: the zero bytes before the size
+// dropped, so a golden line may spell out its black LEDs.
+inline std::string TrimTrailingZeroBytes(std::string line)
+{
+    std::size_t size_at = line.rfind(" /");
+    if(size_at == std::string::npos)
+    {
+        return line;
+    }
+    std::string size = line.substr(size_at);
+    line.resize(size_at);
+    while(line.size() >= 3 && line.compare(line.size() - 3, 3, " 00") == 0)
+    {
+        line.resize(line.size() - 3);
+    }
+    return line + size;
+}

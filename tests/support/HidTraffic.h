@@ -23,14 +23,7 @@ inline std::vector<std::string> HidTraffic(const std::string& path)
         {
             continue;
         }
-        std::vector<uint8_t> bytes = r.bytes;
-        while(!bytes.empty() && bytes.back() == 0)
-        {
-            bytes.pop_back();
-        }
-        std::string hex = Hex(bytes);
-        out.push_back(std::string(kind) + (hex.empty() ? "" : " ") + hex + " /" +
-                      std::to_string(r.kind == FakeHid::Report::GetInput ? r.length : r.bytes.size()));
+        out.push_back(TrafficLine(kind, r.bytes, r.kind == FakeHid::Report::GetInput ? r.length : r.bytes.size()));
     }
     return out;
 }

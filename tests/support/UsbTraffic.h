@@ -19,33 +19,9 @@ inline std::vector<std::string> UsbRegisterWrites(int id)
         {
             continue;
         }
-        std::vector<uint8_t> bytes = t.bytes;
-        while(!bytes.empty() && bytes.back() == 0)
-        {
-            bytes.pop_back();
-        }
         char reg[8];
         std::snprintf(reg, sizeof(reg), "%04x", t.index);
-        std::string hex = Hex(bytes);
-        out.push_back(std::string(reg) + (hex.empty() ? "" : " ") + hex + " /" + std::to_string(t.bytes.size()));
+        out.push_back(TrafficLine(reg, t.bytes, t.bytes.size()));
     }
     return out;
-}
-
-// A traffic line ("... hex /size") as the listings give it: the zero bytes
-// before the size dropped, so a golden line may spell out its black LEDs.
-inline std::string TrimTrailingZeroBytes(std::string line)
-{
-    std::size_t size_at = line.rfind(" /");
-    if(size_at == std::string::npos)
-    {
-        return line;
-    }
-    std::string size = line.substr(size_at);
-    line.resize(size_at);
-    while(line.size() >= 3 && line.compare(line.size() - 3, 3, " 00") == 0)
-    {
-        line.resize(line.size() - 3);
-    }
-    return line + size;
 }
