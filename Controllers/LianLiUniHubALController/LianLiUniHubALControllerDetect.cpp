@@ -29,7 +29,7 @@ DetectedControllers DetectLianLiUniHubALControllers(hid_device_info* info, const
     std::string firmware   = controller->GetFirmwareVersion();
     if(firmware == HID_FIRMWARE)
     {
-        return {new RGBController_LianLiUniHubAL(controller.release())};
+        return {new RGBController_LianLiUniHubAL(controller.release(), firmware)};
     }
     controller.reset();
     if(firmware == USB_FIRMWARE)

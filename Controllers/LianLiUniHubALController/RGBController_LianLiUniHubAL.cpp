@@ -53,14 +53,15 @@ float Scale(const mode& m)
 }
 }
 
-RGBController_LianLiUniHubAL::RGBController_LianLiUniHubAL(LianLiUniHubALController* controller_ptr)
+RGBController_LianLiUniHubAL::RGBController_LianLiUniHubAL(LianLiUniHubALController* controller_ptr,
+                                                           const std::string& firmware)
     : controller(controller_ptr)
 {
     name        = controller->GetDeviceName();
     vendor      = "Lian Li";
     type        = DEVICE_TYPE_COOLER;
     description = "Lian Li Uni Hub - AL";
-    version     = controller->GetFirmwareVersion();
+    version     = firmware;
     location    = controller->GetDeviceLocation();
     serial      = controller->GetSerialString();
 

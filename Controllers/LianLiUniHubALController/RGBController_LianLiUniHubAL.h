@@ -4,12 +4,13 @@
 #include "RGBController.h"
 
 #include <memory>
+#include <string>
 
 class RGBController_LianLiUniHubAL : public RGBController
 {
 public:
-    // Takes ownership of the controller.
-    explicit RGBController_LianLiUniHubAL(LianLiUniHubALController* controller_ptr);
+    // Takes ownership of the controller, and the firmware version detection read.
+    RGBController_LianLiUniHubAL(LianLiUniHubALController* controller_ptr, const std::string& firmware);
     ~RGBController_LianLiUniHubAL() override;
 
 protected:

@@ -28,12 +28,13 @@ DetectedControllers DetectLianLiUniHubSLControllers(hid_device_info* info, const
     {
         return {};
     }
-    auto controller = std::make_unique<LianLiUniHubSLController>(handle, info->path);
-    if(controller->GetFirmwareVersion() != SUPPORTED_FIRMWARE)
+    auto        controller = std::make_unique<LianLiUniHubSLController>(handle, info->path);
+    std::string firmware   = controller->GetFirmwareVersion();
+    if(firmware != SUPPORTED_FIRMWARE)
     {
         return {};
     }
-    return {new RGBController_LianLiUniHubSL(controller.release(), name)};
+    return {new RGBController_LianLiUniHubSL(controller.release(), name, firmware)};
 }
 
 namespace

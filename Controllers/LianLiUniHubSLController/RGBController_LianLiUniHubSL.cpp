@@ -41,13 +41,14 @@ const rgb_color DEFAULT_COLORS[] = {ToRGBColor(255, 0, 0), ToRGBColor(0, 255, 0)
 }
 
 RGBController_LianLiUniHubSL::RGBController_LianLiUniHubSL(LianLiUniHubSLController* controller_ptr,
-                                                           const std::string& device_name)
+                                                           const std::string& device_name,
+                                                           const std::string& firmware)
     : controller(controller_ptr)
 {
     name        = device_name;
     vendor      = "Lian Li";
     description = "Lian Li Uni Hub - SL";
-    version     = controller->GetFirmwareVersion();
+    version     = firmware;
     serial      = controller->GetSerialString();
     location    = controller->GetLocation();
     type        = DEVICE_TYPE_COOLER;

@@ -10,8 +10,9 @@
 class RGBController_LianLiUniHubSL : public RGBController
 {
 public:
-    // Takes ownership of the controller.
-    RGBController_LianLiUniHubSL(LianLiUniHubSLController* controller_ptr, const std::string& device_name);
+    // Takes ownership of the controller, and the firmware version detection read.
+    RGBController_LianLiUniHubSL(LianLiUniHubSLController* controller_ptr, const std::string& device_name,
+                                 const std::string& firmware);
     ~RGBController_LianLiUniHubSL() override;
 
     // Picks "Custom" and sends nothing: its colours go out by zone updates.
