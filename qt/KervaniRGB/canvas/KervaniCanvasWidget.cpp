@@ -1,9 +1,9 @@
 #include "KervaniCanvasWidget.h"
+#include "KervaniJson.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 
 #include <algorithm>
 #include <cmath>
@@ -703,9 +703,8 @@ KervaniCanvasDevice RecordFromJson(const QJsonObject& object)
 
 bool KervaniCanvasWidget::LoadLayout(const QString& text)
 {
-    QJsonParseError     error;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if(error.error != QJsonParseError::NoError || !document.isObject())
+    const QJsonDocument document = ParseKervaniJson(text.toUtf8());
+    if(!document.isObject())
     {
         return false;
     }

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "KervaniCanvasWidget.h"
+#include "KervaniJson.h"
 #include "LogManager.h"
 
 namespace
@@ -102,12 +103,10 @@ void KervaniDashboard::LoadCanvasPresets(const QString& text)
     {
         return;
     }
-    QJsonParseError     error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if(error.error != QJsonParseError::NoError || !doc.isObject())
+    const QJsonDocument doc = ParseKervaniJson(text.toUtf8());
+    if(!doc.isObject())
     {
-        const QString reason = error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not an object");
-        LOG_WARNING("[Kervani] canvas presets not read: %s", reason.toUtf8().constData());
+        LOG_WARNING("[Kervani] canvas presets not read: %s", doc.isNull() ? "malformed" : "not an object");
         return;
     }
     const QJsonObject root = doc.object();
