@@ -110,6 +110,15 @@ struct ZoneEffect
     bool      random;
     rgb_color color;
 };
+
+void SendEffect(CMARGBController& controller, uint32_t channel, const ZoneEffect& effect)
+{
+    controller.SetMode(static_cast<uint8_t>(channel), static_cast<uint8_t>(effect.code & 0xFF),
+                       static_cast<uint8_t>(effect.speed), static_cast<uint8_t>(effect.brightness), effect.random,
+                       static_cast<uint8_t>(RGBGetRValue(effect.color)),
+                       static_cast<uint8_t>(RGBGetGValue(effect.color)),
+                       static_cast<uint8_t>(RGBGetBValue(effect.color)));
+}
 }
 
 RGBController_CMARGBController::RGBController_CMARGBController(CMARGBController* controller_ptr)
@@ -249,10 +258,7 @@ void RGBController_CMARGBController::DeviceUpdateZoneLEDs(uint32_t zone_idx)
     if(zone_idx == RGB_HEADER_ZONE && z.colors)
     {
         // The RGB header has no direct frame: its colour goes out as a static effect.
-        rgb_color c = z.colors[0];
-        controller->SetMode(CM_ARGB_CHANNEL_RGB_HEADER, RGB_STATIC, 0, 255, false,
-                            static_cast<uint8_t>(RGBGetRValue(c)), static_cast<uint8_t>(RGBGetGValue(c)),
-                            static_cast<uint8_t>(RGBGetBValue(c)));
+        SendEffect(*controller, zone_idx, {RGB_STATIC, 0, 255, false, z.colors[0]});
     }
 }
 
@@ -304,9 +310,5 @@ void RGBController_CMARGBController::DeviceUpdateZoneMode(uint32_t zone_idx)
         effect.random     = effect.random || rgb.force_random;
     }
 
-    controller->SetMode(static_cast<uint8_t>(zone_idx), static_cast<uint8_t>(effect.code & 0xFF),
-                        static_cast<uint8_t>(effect.speed), static_cast<uint8_t>(effect.brightness), effect.random,
-                        static_cast<uint8_t>(RGBGetRValue(effect.color)),
-                        static_cast<uint8_t>(RGBGetGValue(effect.color)),
-                        static_cast<uint8_t>(RGBGetBValue(effect.color)));
+    SendEffect(*controller, zone_idx, effect);
 }
