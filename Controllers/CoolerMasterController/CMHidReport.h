@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace CMHid
 {
@@ -30,4 +31,27 @@ void Exchange(HidReportDevice& dev, Report& report);
 
 // Reads one reply of up to a whole report into `report`.
 void ReadReply(HidReportDevice& dev, Report& report);
+
+// The open hub both protocol classes build on: the handle (closed when the
+// object goes), the name from the HID strings, the location and the serial.
+class Hub
+{
+public:
+    Hub(const Hub&)            = delete;
+    Hub& operator=(const Hub&) = delete;
+
+    std::string GetDeviceName() const { return name; }
+    std::string GetDeviceLocation() const { return dev.Location(); }
+    std::string GetSerialString() { return ReadSerial(dev); }
+
+protected:
+    Hub(hid_device* handle, const char* path, std::string log_name)
+        : dev(handle, path ? path : "", std::move(log_name)), name(ReadName(dev))
+    {
+    }
+    ~Hub() = default;
+
+    HidReportDevice dev;
+    std::string     name;
+};
 }

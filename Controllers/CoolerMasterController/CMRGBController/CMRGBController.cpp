@@ -76,30 +76,13 @@ void PutColor(Report& r, std::size_t at, rgb_color c)
 }
 
 CMRGBController::CMRGBController(hid_device* dev_handle, const char* path)
-    : dev(dev_handle, path ? path : "", "CMRGBController")
+    : Hub(dev_handle, path, "CMRGBController")
 {
-    name = CMHid::ReadName(dev);
-
     // Left under control until the next operation releases it.
     SetControlMode(CONTROL_MODE);
     Report report{0x00, CMD_READ, REG_ACTIVE_MODE};
     CMHid::Exchange(dev, report);
     mode = report[REPLY_MODE];
-}
-
-std::string CMRGBController::GetDeviceName() const
-{
-    return name;
-}
-
-std::string CMRGBController::GetDeviceLocation() const
-{
-    return dev.Location();
-}
-
-std::string CMRGBController::GetSerialString()
-{
-    return CMHid::ReadSerial(dev);
 }
 
 rgb_color CMRGBController::GetModeColor(std::size_t index) const

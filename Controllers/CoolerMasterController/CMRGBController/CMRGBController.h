@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Controllers/Common/HidReportDevice.h"
+#include "Controllers/CoolerMasterController/CMHidReport.h"
 #include "RGBControllerTypes.h"
 
 #include <array>
@@ -12,7 +12,7 @@
 // set the active mode, a mode's settings or the port colours, reads return
 // them, and an apply report makes a change show. The object remembers what
 // it last read or wrote.
-class CMRGBController
+class CMRGBController : public CMHid::Hub
 {
 public:
     static constexpr std::size_t PORT_COUNT  = 4;
@@ -21,13 +21,6 @@ public:
     // Takes ownership of the handle, takes control of the hub and reads its
     // active mode.
     CMRGBController(hid_device* dev_handle, const char* path);
-
-    CMRGBController(const CMRGBController&)            = delete;
-    CMRGBController& operator=(const CMRGBController&) = delete;
-
-    std::string GetDeviceName() const;
-    std::string GetDeviceLocation() const;
-    std::string GetSerialString();
 
     uint8_t   GetMode() const { return mode; }
     uint8_t   GetSpeed() const { return speed; }
@@ -53,8 +46,6 @@ private:
     void SendPrepareWrite();
     void SendApply();
 
-    HidReportDevice                    dev;
-    std::string                        name;
     uint8_t                            mode       = 0;
     uint8_t                            speed      = 0;
     uint8_t                            brightness = 0;

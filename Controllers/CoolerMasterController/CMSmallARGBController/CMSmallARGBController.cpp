@@ -52,9 +52,8 @@ Report ReportOf(const uint8_t (&bytes)[N])
 }
 
 CMSmallARGBController::CMSmallARGBController(hid_device* dev_handle, const char* path)
-    : dev(dev_handle, path ? path : "", "CMSmallARGBController")
+    : Hub(dev_handle, path, "CMSmallARGBController")
 {
-    name = CMHid::ReadName(dev);
     ReadStatus();
 }
 
@@ -75,21 +74,6 @@ void CMSmallARGBController::ReadStatus()
     red        = buffer[STATUS_RED];
     green      = buffer[STATUS_RED + 1];
     blue       = buffer[STATUS_RED + 2];
-}
-
-std::string CMSmallARGBController::GetDeviceName() const
-{
-    return name;
-}
-
-std::string CMSmallARGBController::GetDeviceLocation() const
-{
-    return dev.Location();
-}
-
-std::string CMSmallARGBController::GetSerialString()
-{
-    return CMHid::ReadSerial(dev);
 }
 
 std::string CMSmallARGBController::GetFirmwareVersion()

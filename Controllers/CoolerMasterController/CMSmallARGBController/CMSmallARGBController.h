@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Controllers/Common/HidReportDevice.h"
+#include "Controllers/CoolerMasterController/CMHidReport.h"
 #include "RGBControllerTypes.h"
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 // The Cooler Master Small ARGB hub: one addressable header. It remembers the
 // effect it last read from the hub or sent to it.
-class CMSmallARGBController
+class CMSmallARGBController : public CMHid::Hub
 {
 public:
     // The direct code selects per-LED frames; the pass-through code hands the
@@ -22,12 +22,6 @@ public:
     // Takes ownership of the handle and reads the hub's effect.
     CMSmallARGBController(hid_device* dev_handle, const char* path);
 
-    CMSmallARGBController(const CMSmallARGBController&)            = delete;
-    CMSmallARGBController& operator=(const CMSmallARGBController&) = delete;
-
-    std::string GetDeviceName() const;
-    std::string GetDeviceLocation() const;
-    std::string GetSerialString();
     // "0012" for the one supported firmware id, else UNSUPPORTED_VERSION.
     std::string GetFirmwareVersion();
 
@@ -47,8 +41,6 @@ public:
 private:
     void ReadStatus();
 
-    HidReportDevice dev;
-    std::string     name;
     uint8_t         mode       = 0;
     uint8_t         speed      = 2;
     uint8_t         red        = 0;
