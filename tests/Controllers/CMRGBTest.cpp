@@ -310,14 +310,13 @@ TEST_F(CMRGBTest, HooksSendModesAndPortColours)
     {
         SCOPED_TRACE(c.mode);
         const int idx = ModeIndex(*dev, c.mode);
-        mode&     m   = dev->modes[static_cast<size_t>(idx)];
-        m.colors.assign(m.colors.size(), A);
-        if(m.colors.size() > 1)
+        const mode& m = dev->modes[static_cast<size_t>(idx)];
+        for(uint32_t k = 0; k < m.colors.size(); k++)
         {
-            m.colors[1] = B;
+            dev->SetModeColor(static_cast<uint32_t>(idx), k, k == 0 ? A : B);
         }
-        m.speed      = m.speed_min;
-        m.brightness = m.brightness_max;
+        dev->SetModeSpeed(static_cast<uint32_t>(idx), m.speed_min);
+        dev->SetModeBrightness(static_cast<uint32_t>(idx), m.brightness_max);
         EXPECT_EQ(TrafficOf([&] {
                       dev->SetActiveMode(idx);
                       EXPECT_TRUE(WaitForDeviceIdle(*dev));
