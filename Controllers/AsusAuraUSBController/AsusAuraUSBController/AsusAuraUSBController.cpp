@@ -127,6 +127,15 @@ bool AuraUSBController::FirmwareStartsWith(const char* prefix) const
     return firmware.rfind(prefix, 0) == 0;
 }
 
+void AuraUSBController::SendChannelDirect(uint8_t channel, const rgb_color* colors, uint32_t led_count)
+{
+    if(channel >= channels.size())
+    {
+        return;
+    }
+    SendDirect(channels[channel].direct_channel, static_cast<uint16_t>(led_count), colors);
+}
+
 std::string AuraUSBController::GetDeviceLocation() const
 {
     return "HID: " + location;

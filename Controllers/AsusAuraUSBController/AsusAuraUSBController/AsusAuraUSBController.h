@@ -79,6 +79,9 @@ protected:
     uint8_t ConfigByte(std::size_t index) const;
     // The firmware text begins with `prefix`.
     bool FirmwareStartsWith(const char* prefix) const;
+    // SendDirect on the direct channel of list entry `channel` (none past the
+    // list), the count cut to 16 bits.
+    void SendChannelDirect(uint8_t channel, const rgb_color* colors, uint32_t led_count);
 
     hid_device*                            dev;
     std::array<uint8_t, CONFIG_TABLE_SIZE> config_table = {};
