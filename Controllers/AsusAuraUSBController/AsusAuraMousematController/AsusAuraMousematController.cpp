@@ -1,10 +1,6 @@
 #include "AsusAuraMousematController.h"
 
-#include "Controllers/AsusAuraUSBController/AsusAuraAccessoryReports.h"
-
 #include <cstdio>
-
-using namespace AuraAccessory;
 
 namespace
 {
@@ -16,13 +12,13 @@ constexpr std::size_t VERSION_BYTES = VERSION_FIRST + 3;
 }
 
 AuraMousematController::AuraMousematController(hid_device* handle, const char* path, std::string name)
-    : HidFamilyController(handle, path, std::move(name), "AuraMousemat")
+    : AuraAccessoryController(handle, path, std::move(name), "AuraMousemat", REPORT_ID, SAVE_KEY)
 {
 }
 
 std::string AuraMousematController::GetVersion()
 {
-    std::optional<Report> reply = RequestVersion(dev, REPORT_ID, VERSION_BYTES);
+    std::optional<Report> reply = RequestVersion(VERSION_BYTES);
     if(!reply)
     {
         return "";
@@ -36,28 +32,11 @@ std::string AuraMousematController::GetVersion()
 void AuraMousematController::SendUpdate(uint8_t mode, std::vector<rgb_color> colors, uint8_t speed, uint8_t brightness,
                                         uint8_t parameter)
 {
-    Report report = MakeReport(REPORT_ID, CMD_EFFECT);
-    report[2]     = EFFECT_SUBCOMMAND;
-    report[5]     = mode;
-    report[6]     = speed;
-    report[7]     = brightness;
-    report[8]     = parameter;
-    PutEffectColors(report, colors);
-    dev.Send(HidReportKind::Output, report, REPORT_SIZE);
+    SendEffect(mode, speed, brightness, parameter, colors);
 }
 
 void AuraMousematController::SendDirect(std::vector<rgb_color> colors)
 {
     colors.resize(LED_COUNT, 0);
-    Report report = MakeReport(REPORT_ID, CMD_DIRECT);
-    report[2]     = DIRECT_SUBCOMMAND;
-    PutDirectLEDs(report, colors);
-    dev.Send(HidReportKind::Output, report, REPORT_SIZE);
-}
-
-void AuraMousematController::SaveMode()
-{
-    Report report = MakeReport(REPORT_ID, CMD_SAVE);
-    report[2]     = SAVE_KEY;
-    dev.Send(HidReportKind::Output, report, REPORT_SIZE);
+    SendDirectPacket(0, colors);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "Controllers/Common/HidReportDevice.h"
-#include "RGBControllerTypes.h"
+#include "Controllers/AsusAuraUSBController/AsusAuraAccessoryController.h"
 
 #include <cstdint>
 #include <string>
@@ -9,13 +8,12 @@
 
 // The ROG Balteus mouse mats: 15 LEDs set by 65-byte output reports with
 // report id 0xEE.
-class AuraMousematController : public HidFamilyController
+class AuraMousematController : public AuraAccessoryController
 {
 public:
     static constexpr std::size_t LED_COUNT = 15;
 
     AuraMousematController(hid_device* handle, const char* path, std::string name);
-    virtual ~AuraMousematController() = default;
 
     // "%X.%02X.%02X" of three reply bytes; empty when no whole reply came.
     std::string GetVersion();
@@ -24,5 +22,4 @@ public:
     void SendUpdate(uint8_t mode, std::vector<rgb_color> colors, uint8_t speed, uint8_t brightness, uint8_t parameter);
     // One colour per LED; missing colours go out black.
     void SendDirect(std::vector<rgb_color> colors);
-    void SaveMode();
 };
