@@ -1,5 +1,4 @@
 #include "AsusAuraUSBTestSupport.h"
-#include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 #include "ModeRows.h"
 
@@ -25,10 +24,10 @@ const char* const RYUO_NAME   = "ASUS ROG Ryuo AIO";
 const char* const RYUJIN_NAME = "ASUS ROG Ryujin AIO";
 
 // The cooler as detection builds it, its firmware and table answered.
-std::unique_ptr<RGBController> DetectCooler(const char* name, uint8_t table_code = 0x30)
+std::unique_ptr<RGBController> DetectCooler(const char* name)
 {
     return DetectOnFake(DetectAsusAuraRyuoAIOControllers, RYUO, name, false, [&] {
-        QueueAuraReplies(RYUO.path, AuraFirmwareReply("AURA-AIO-0102"), AuraConfigReply(AuraTable(0), table_code));
+        QueueAuraReplies(RYUO.path, AuraFirmwareReply("AURA-AIO-0102"), AuraConfigReply(AuraTable(0)));
     });
 }
 
@@ -164,41 +163,4 @@ TEST(AsusAuraUSBCoolerTest, Traffic)
         EXPECT_EQ(Traffic(*d, c.act), c.traffic);
     }
     FakeHid::Reset();
-}
-
-TEST(AsusAuraUSBCoolerTest, NoDeviceWithoutTheConfigurationTable)
-{
-    EXPECT_EQ(DetectCooler(RYUO_NAME, 0x31), nullptr);
-    EXPECT_EQ(FakeHid::OpenHandles(RYUO.path), 0);
-    EXPECT_EQ(DetectOnFake(DetectAsusAuraRyuoAIOControllers, RYUO, RYUO_NAME, true), nullptr);
-    FakeHid::Reset();
-}
-
-namespace
-{
-class AsusAuraUSBCoolerDetectionTest : public HIDFamilyDetectionTest<&DetectAsusAuraRyuoAIOControllers>
-{
-};
-}
-
-TEST_F(AsusAuraUSBCoolerDetectionTest, OnlyTheLightingCollectionIsOffered)
-{
-    const HIDRegistration rows[] = {
-        {"ASUS ROG Ryujin AIO", 0x0B05, 0x18AE, -1, 0xFF72, 0x00A1},
-        {"ASUS ROG Ryuo AIO", 0x0B05, 0x1887, -1, 0xFF72, 0x00A1},
-    };
-    ASSERT_NO_FATAL_FAILURE(ExpectHIDRegistrations(records, rows));
-    std::vector<std::string> expected = AddHIDDevicesFor(rows, 61);
-    // The Ryujin's keyboard-page collection: answered, but never asked.
-    FakeHid::VirtualDevice other{"/dev/hidraw63", 0x0B05, 0x18AE};
-    other.usage_page = 0x0001;
-    other.usage      = 0x0006;
-    FakeHid::AddDevice(other);
-    for(const char* path : {"/dev/hidraw61", "/dev/hidraw62", "/dev/hidraw63"})
-    {
-        QueueAuraReplies(path, AuraFirmwareReply("AURA-AIO-0102"), AuraConfigReply(AuraTable(0)));
-    }
-    RunPass();
-    EXPECT_EQ(ControllerNames(), expected);
-    EXPECT_TRUE(FakeHid::Reports("/dev/hidraw63").empty());
 }

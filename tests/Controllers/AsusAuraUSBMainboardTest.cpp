@@ -244,19 +244,32 @@ TEST(AsusAuraUSBChannelsTest, MainboardTraffic)
 
 TEST(AsusAuraUSBChannelsTest, ColourReportStaysInsideTheReport)
 {
-    // 40 board LEDs: the mask holds positions 0-15, the report triples 0-19;
-    // the header at position 40 gets neither.
-    const FamilyDetect board = WithReplies(DetectAsusROGStrixLCIIIControllers, "AULA1-6K75", AuraTable(1, 40));
-    const TrafficCase  cases[] = {
-        {"Static red on 40 fixed LEDs and one header",
-         [](RGBController& d) {
-             Resize(d, {-1, 1});
-             SelectNamed(d, "Static", RED);
-         },
+    // The mask holds positions 0-15, the report triples 0-19; positions past
+    // them get neither, and a position past 255 does not wrap round to 0.
+    struct Case
+    {
+        uint8_t                  fixed_leds;
+        std::vector<std::string> traffic;
+    } cases[] = {
+        {40,
          {Output("ec 35 00 00 00 01"), ColorReport("ff ff", "00", 0, 20, "ff 00 00"), Output("ec 35 01 00 00 01"),
-          Output("ec 36")}},
+          Output("ec 36"), Output("ec 35 02 00 00 01"), Output("ec 36")}},
+        {255,
+         {Output("ec 35 00 00 00 01"), ColorReport("ff ff", "00", 0, 20, "ff 00 00"), Output("ec 35 01 00 00 01"),
+          Output("ec 36"), Output("ec 35 02 00 00 01"), Output("ec 36")}},
     };
-    ExpectTrafficTable(board, BOARD, "ASUS ROG Strix LC III", cases);
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.fixed_leds);
+        const TrafficCase static_red[] = {{"Static red on the board LEDs and two headers",
+                                           [](RGBController& d) {
+                                               Resize(d, {-1, 1, 1});
+                                               SelectNamed(d, "Static", RED);
+                                           },
+                                           c.traffic}};
+        ExpectTrafficTable(WithReplies(DetectAsusROGStrixLCIIIControllers, "AULA1-6K75", AuraTable(2, c.fixed_leds)),
+                           BOARD, "ASUS ROG Strix LC III", static_red);
+    }
 }
 
 TEST(AsusAuraUSBChannelsTest, AddressableTraffic)

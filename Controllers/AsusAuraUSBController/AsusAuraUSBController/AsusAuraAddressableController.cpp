@@ -2,7 +2,6 @@
 
 namespace
 {
-constexpr uint8_t REPORT_ID   = 0xEC;
 constexpr uint8_t CMD_EFFECT  = 0x3B;
 }
 

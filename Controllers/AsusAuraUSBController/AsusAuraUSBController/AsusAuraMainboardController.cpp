@@ -6,7 +6,6 @@
 
 namespace
 {
-constexpr uint8_t     REPORT_ID     = 0xEC;
 constexpr uint8_t     CMD_EFFECT    = 0x35;
 constexpr uint8_t     CMD_COLOR     = 0x36;
 constexpr uint8_t     CMD_COMMIT    = 0x3F;

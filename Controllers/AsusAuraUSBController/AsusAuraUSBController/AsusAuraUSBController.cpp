@@ -9,7 +9,6 @@
 
 namespace
 {
-constexpr uint8_t     REPORT_ID          = 0xEC;
 constexpr uint8_t     CMD_FIRMWARE       = 0x82;
 constexpr uint8_t     CMD_CONFIG_TABLE   = 0xB0;
 constexpr uint8_t     CMD_DIRECT         = 0x40;

@@ -43,6 +43,7 @@ class AuraUSBController
 {
 public:
     static constexpr std::size_t REPORT_SIZE       = 65;
+    static constexpr uint8_t     REPORT_ID         = 0xEC;
     static constexpr std::size_t CONFIG_TABLE_SIZE = 60;
     static constexpr std::size_t FIRMWARE_CHARS    = 16;
     // The device answers each request with one input report at once; a silent
