@@ -5,7 +5,6 @@
 
 namespace
 {
-constexpr uint8_t     REPORT_ID        = 0xEC;
 constexpr uint8_t     CMD_DIRECT       = 0x40;
 constexpr uint8_t     CMD_EFFECT       = 0x3B;
 // Direct channel 0 as the last (and only) packet, from LED 0.
