@@ -6,6 +6,7 @@
 #include "HidTraffic.h"
 #include "LogRecorder.h"
 
+#include "Controllers/AsusAuraUSBController/AsusAuraRyuoAIOController/AsusAuraRyuoAIOControllerDetect.h"
 #include "Controllers/AsusAuraUSBController/AsusAuraUSBController/AsusAuraUSBControllerDetect.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@
 namespace
 {
 const HIDRegistration ROWS[] = {
+    {"ASUS ROG Ryujin AIO", 0x0B05, 0x18AE, -1, 0xFF72, 0x00A1},
+    {"ASUS ROG Ryuo AIO", 0x0B05, 0x1887, -1, 0xFF72, 0x00A1},
     {"ASUS Aura Addressable", 0x0B05, 0x1867},
     {"ASUS Aura Addressable", 0x0B05, 0x1872},
     {"ASUS Aura Addressable", 0x0B05, 0x18A3},
@@ -37,7 +40,7 @@ void QueueGoodReplies(const std::string& path)
 }
 
 class AsusAuraUSBDetectTest
-    : public HIDFamilyDetectionTest<&DetectAsusAuraUSBAddressableControllers, &DetectAsusROGStrixLCIIIControllers,
+    : public HIDFamilyDetectionTest<&DetectAsusAuraRyuoAIOControllers, &DetectAsusAuraUSBAddressableControllers, &DetectAsusROGStrixLCIIIControllers,
                                     &DetectAsusAuraUSBMotherboardControllers, &DetectAsusAuraTerminalControllers>
 {
 protected:
@@ -83,6 +86,8 @@ TEST_F(AsusAuraUSBDetectTest, NamesComeFromTheBoardProduct)
         expected.insert(expected.end(), 5, c.motherboard);
         expected.push_back("ASUS ROG Strix LC III");
         expected.push_back("ASUS ROG AURA Terminal");
+        expected.push_back("ASUS ROG Ryujin AIO");
+        expected.push_back("ASUS ROG Ryuo AIO");
         EXPECT_EQ(Sorted(ControllerNames()), Sorted(expected));
     }
 }
@@ -99,6 +104,9 @@ TEST_F(AsusAuraUSBDetectTest, OnlyTheLightingCollectionOfAMatchedUsagePageIsOffe
         {0x19AF, 0xFF72, 0x0001, false},
         {0x18F3, 0x0001, 0x0006, true},
         {0x1867, 0xFF72, 0x00A1, true},
+        {0x18AE, 0xFF72, 0x00A1, true},
+        {0x18AE, 0x0001, 0x0006, false},
+        {0x1887, 0xFF00, 0x00A1, false},
     };
     for(const Case& c : cases)
     {
@@ -128,6 +136,7 @@ TEST_F(AsusAuraUSBDetectTest, UnreadableTableOrClosedDeviceGivesNothing)
         {"Strix LC III", DetectAsusROGStrixLCIIIControllers, true},
         {"motherboard", DetectAsusAuraUSBMotherboardControllers, true},
         {"terminal", DetectAsusAuraTerminalControllers, false},
+        {"cooler", DetectAsusAuraRyuoAIOControllers, false},
     };
     const FakeHid::VirtualDevice node{"/dev/hidraw71", 0x0B05, 0x18F3};
     for(const Case& c : cases)

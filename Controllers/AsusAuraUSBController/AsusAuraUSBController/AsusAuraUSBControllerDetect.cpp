@@ -2,6 +2,9 @@
 
 #include "AsusAuraAddressableController.h"
 #include "AsusAuraMainboardController.h"
+#include "Controllers/AsusAuraUSBController/AsusAuraRyuoAIOController/AsusAuraRyuoAIOController.h"
+#include "Controllers/AsusAuraUSBController/AsusAuraRyuoAIOController/AsusAuraRyuoAIOControllerDetect.h"
+#include "Controllers/AsusAuraUSBController/AsusAuraRyuoAIOController/RGBController_AsusAuraRyuoAIO.h"
 #include "Controllers/AsusAuraUSBController/AsusAuraUSBAdapters/RGBController_AsusAuraUSB.h"
 #include "LogManager.h"
 #include "dmiinfo/dmiinfo.h"
@@ -58,6 +61,12 @@ std::string BoardName()
 }
 }
 
+DetectedControllers DetectAsusAuraRyuoAIOControllers(hid_device_info* info, const std::string& name)
+{
+    return DetectAura<AsusAuraRyuoAIOController, RGBController_AsusAuraRyuoAIO>(
+        info, [&] { return name; }, TableErrorLog::Quiet);
+}
+
 DetectedControllers DetectAsusAuraUSBAddressableControllers(hid_device_info* info, const std::string& /*name*/)
 {
     return DetectAura<AuraAddressableController, RGBController_AuraUSB>(
@@ -111,6 +120,8 @@ AuraRegistration WithPid(AuraRegistration r, int pid, int usage_page = -1, int u
 }
 
 const HIDDeviceDetectorRegistrar aura_usb_registrars[] = {
+    Register({"ASUS ROG Ryujin AIO", 0x18AE, AURA_USAGE_PAGE, AURA_USAGE, DetectAsusAuraRyuoAIOControllers}),
+    Register({"ASUS ROG Ryuo AIO", 0x1887, AURA_USAGE_PAGE, AURA_USAGE, DetectAsusAuraRyuoAIOControllers}),
     Register(WithPid(ADDRESSABLE, 0x1867)),
     Register(WithPid(ADDRESSABLE, 0x1872)),
     Register(WithPid(ADDRESSABLE, 0x18A3)),

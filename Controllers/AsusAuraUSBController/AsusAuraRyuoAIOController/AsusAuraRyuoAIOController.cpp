@@ -1,0 +1,74 @@
+#include "AsusAuraRyuoAIOController.h"
+
+#include <algorithm>
+#include <array>
+
+namespace
+{
+constexpr uint8_t     CMD_DIRECT       = 0x40;
+constexpr uint8_t     CMD_EFFECT       = 0x3B;
+// Direct channel 0 as the last (and only) packet, from LED 0.
+constexpr uint8_t     DIRECT_LAST      = 0x80;
+// Byte 3 of the effect report; its meaning is unknown.
+constexpr uint8_t     EFFECT_TARGET    = 0x22;
+constexpr std::size_t COLORS_AT        = 5;
+constexpr uint8_t     MAX_DIRECT_LEDS  = (AuraUSBController::REPORT_SIZE - COLORS_AT) / 3;
+
+constexpr uint8_t     RYUJIN_LEDS      = 5;
+constexpr uint8_t     RYUO_LEDS        = 12;
+}
+
+AsusAuraRyuoAIOController::AsusAuraRyuoAIOController(hid_device* dev_handle, const char* path, std::string dev_name)
+    : AuraUSBController(dev_handle, path, std::move(dev_name))
+{
+    AuraChannel pump;
+    pump.led_count = device_name.find("Ryujin") != std::string::npos ? RYUJIN_LEDS : RYUO_LEDS;
+    pump.kind      = AURA_CHANNEL_FIXED;
+    channels.push_back(pump);
+}
+
+void AsusAuraRyuoAIOController::SetChannelColors(uint8_t, const rgb_color*, uint32_t) {}
+
+void AsusAuraRyuoAIOController::SetChannelMode(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t) {}
+
+void AsusAuraRyuoAIOController::SetLEDsDirect(const rgb_color* colors, uint8_t led_count)
+{
+    const uint8_t count = colors ? std::min(led_count, MAX_DIRECT_LEDS) : 0;
+
+    std::array<uint8_t, REPORT_SIZE> report = {REPORT_ID, CMD_DIRECT, DIRECT_LAST, 0x00, count};
+    for(uint8_t i = 0; i < count; i++)
+    {
+        report[COLORS_AT + 3 * i]     = static_cast<uint8_t>(RGBGetRValue(colors[i]));
+        report[COLORS_AT + 3 * i + 1] = static_cast<uint8_t>(RGBGetGValue(colors[i]));
+        report[COLORS_AT + 3 * i + 2] = static_cast<uint8_t>(RGBGetBValue(colors[i]));
+    }
+    WriteReport(report);
+}
+
+void AsusAuraRyuoAIOController::SetMode(uint8_t mode, uint8_t speed, uint8_t direction, rgb_color color)
+{
+    const Effect effect{mode, speed, direction, color};
+    if(last_effect == effect)
+    {
+        return;
+    }
+    const std::array<uint8_t, 10> report = {REPORT_ID,
+                                            CMD_EFFECT,
+                                            0x00,
+                                            EFFECT_TARGET,
+                                            mode,
+                                            static_cast<uint8_t>(RGBGetRValue(color)),
+                                            static_cast<uint8_t>(RGBGetGValue(color)),
+                                            static_cast<uint8_t>(RGBGetBValue(color)),
+                                            direction,
+                                            speed};
+    // An effect that did not go out is sent again next time.
+    if(WriteReport(report) == static_cast<int>(REPORT_SIZE))
+    {
+        last_effect = effect;
+    }
+    else
+    {
+        last_effect.reset();
+    }
+}

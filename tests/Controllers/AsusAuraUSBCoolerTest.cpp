@@ -1,0 +1,166 @@
+#include "AsusAuraUSBTestSupport.h"
+#include "HIDFamilyTraffic.h"
+#include "ModeRows.h"
+
+#include "Controllers/AsusAuraUSBController/AsusAuraRyuoAIOController/AsusAuraRyuoAIOControllerDetect.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+const FakeHid::VirtualDevice RYUO = [] {
+    FakeHid::VirtualDevice v{"/dev/hidraw60", 0x0B05, 0x1887};
+    v.usage_page = 0xFF72;
+    v.usage      = 0x00A1;
+    return v;
+}();
+
+const char* const RYUO_NAME   = "ASUS ROG Ryuo AIO";
+const char* const RYUJIN_NAME = "ASUS ROG Ryujin AIO";
+
+// The cooler as detection builds it, its firmware and table answered.
+std::unique_ptr<RGBController> DetectCooler(const char* name)
+{
+    return DetectOnFake(DetectAsusAuraRyuoAIOControllers, RYUO, name, false, [&] {
+        QueueAuraReplies(RYUO.path, AuraFirmwareReply("AURA-AIO-0102"), AuraConfigReply(AuraTable(0)));
+    });
+}
+
+// What an action sends once the update thread is idle.
+std::vector<std::string> Traffic(RGBController& d, const std::function<void(RGBController&)>& act)
+{
+    FakeHid::ClearReports();
+    act(d);
+    EXPECT_TRUE(WaitForDeviceIdle(d));
+    return HidTraffic(RYUO.path);
+}
+
+void SelectAndWait(RGBController& d, const char* mode_name)
+{
+    SelectMode(d, ModeIndexOrFail(d, mode_name));
+    ASSERT_TRUE(WaitForDeviceIdle(d));
+}
+}
+
+TEST(AsusAuraUSBCoolerTest, LEDCountAndNamesFollowTheDeviceName)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t    leds;
+    };
+    for(const Case& c : {Case{RYUJIN_NAME, 5}, Case{RYUO_NAME, 12}, Case{"ASUS ROG ryujin", 12}})
+    {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<RGBController> d = DetectCooler(c.name);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->type, DEVICE_TYPE_COOLER);
+        EXPECT_EQ(d->location, "HID: /dev/hidraw60");
+        EXPECT_EQ(d->version, "");
+        ASSERT_EQ(d->zones.size(), 1u);
+        EXPECT_EQ(d->zones[0].name, std::string(c.name) + " Zone 0");
+        EXPECT_EQ(d->zones[0].leds_count, c.leds);
+        EXPECT_EQ(d->zones[0].leds_max, c.leds);
+        ASSERT_EQ(d->leds.size(), c.leds);
+        EXPECT_EQ(d->leds.back().name, std::string(c.name) + " Zone 0 LED " + std::to_string(c.leds - 1));
+        EXPECT_EQ(d->leds.back().value, c.leds - 1);
+    }
+    FakeHid::Reset();
+}
+
+TEST(AsusAuraUSBCoolerTest, ModeTable)
+{
+    std::unique_ptr<RGBController> d = DetectCooler(RYUO_NAME);
+    ASSERT_NE(d, nullptr);
+    // name, value, flags, colours min/max/at start, colour mode, direction, speed min/max/value
+    const ModeRow rows[] = {
+        {"Direct", 0xFF, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Static", 0x01, 0x40, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
+        {"Breathing", 0x02, 0x41, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 4, 0, 2},
+        {"Flashing", 0x03, 0x41, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 4, 0, 2},
+        {"Spectrum", 0x04, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 4, 0, 2},
+        {"Rainbow", 0x05, 0x03, 0, 0, 0, MODE_COLORS_NONE, 0, 4, 0, 2},
+        {"Flash and Dash", 0x0A, 0x03, 0, 0, 0, MODE_COLORS_NONE, 0, 4, 0, 2},
+    };
+    ExpectModeRows(d->modes, rows);
+    for(const mode& m : d->modes)
+    {
+        SCOPED_TRACE(m.name);
+        bool has_speed = m.flags & MODE_FLAG_HAS_SPEED;
+        EXPECT_EQ(m.brightness_max, has_speed ? 255u : 0u);
+        EXPECT_EQ(m.brightness, has_speed ? 255u : 0u);
+    }
+    d.reset();
+    FakeHid::Reset();
+}
+
+TEST(AsusAuraUSBCoolerTest, Traffic)
+{
+    const std::string twelve_red = [] {
+        std::string s = "output ec 40 80 00 0c";
+        for(int i = 0; i < 12; i++)
+        {
+            s += " ff 00 00";
+        }
+        return TrimTrailingZeroBytes(s + " /65");
+    }();
+    struct Case
+    {
+        const char*                         what;
+        std::function<void(RGBController&)> act;
+        std::vector<std::string>            traffic;
+    };
+    const Case cases[] = {
+        {"Direct once, then the LEDs in one report",
+         [](RGBController& d) {
+             SelectAndWait(d, "Direct");
+             SelectAndWait(d, "Direct");
+             d.SetAllColors(ToRGBColor(0xFF, 0, 0));
+             d.UpdateLEDs();
+         },
+         {"output ec 3b 00 22 ff /65", twelve_red}},
+        {"a single LED sends its zone",
+         [](RGBController& d) {
+             d.SetAllColors(ToRGBColor(0xFF, 0, 0));
+             d.UpdateSingleLED(11);
+             d.UpdateSingleLED(12);
+         },
+         {twelve_red}},
+        {"Static: colour in bytes 5-7",
+         [](RGBController& d) {
+             int idx = ModeIndexOrFail(d, "Static");
+             d.SetModeColor(idx, 0, ToRGBColor(0x10, 0x20, 0x40));
+             SelectMode(d, idx);
+         },
+         {"output ec 3b 00 22 01 10 20 40 /65"}},
+        {"Rainbow twice sends once; a new speed sends again",
+         [](RGBController& d) {
+             SelectAndWait(d, "Rainbow");
+             SelectAndWait(d, "Rainbow");
+             d.SetModeSpeed(ModeIndexOrFail(d, "Rainbow"), 1);
+             SelectAndWait(d, "Rainbow");
+         },
+         {"output ec 3b 00 22 05 00 00 00 00 02 /65", "output ec 3b 00 22 05 00 00 00 00 01 /65"}},
+        {"a mode that did not go out is sent again",
+         [](RGBController& d) {
+             FakeHid::FailNext(RYUO.path, FakeHid::Report::Write);
+             SelectAndWait(d, "Spectrum");
+             SelectAndWait(d, "Spectrum");
+             SelectAndWait(d, "Spectrum");
+         },
+         {"output ec 3b 00 22 04 00 00 00 00 02 /65", "output ec 3b 00 22 04 00 00 00 00 02 /65"}},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<RGBController> d = DetectCooler(RYUO_NAME);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(Traffic(*d, c.act), c.traffic);
+    }
+    FakeHid::Reset();
+}
