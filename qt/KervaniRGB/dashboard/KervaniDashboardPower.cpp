@@ -380,6 +380,7 @@ void KervaniDashboard::MarkSelectedGroupEffect(const QString& effect, const QCol
             led_group.applied           = true;
         }
         group_led_groups[bound_group_id] = bound_led_groups.groups;
+        RebuildLedGroupPanel();
     }
     for(QTreeWidgetItem* row : selected)
     {
