@@ -382,11 +382,11 @@ private:
     QLabel*                     led_group_empty_label       = nullptr;
     QLabel*                     led_group_summary_label     = nullptr;
     QComboBox*                  led_group_zone_combo        = nullptr;
-    class QSpinBox*             led_group_zone_led_box      = nullptr;
+    class QSpinBox*             led_group_zone_box          = nullptr;
     QPushButton*                led_group_zone_apply_button = nullptr;
     QLabel*                     led_group_selection_label   = nullptr;
     // Tests read the panel's widgets.
-    friend struct LedGroupProbe;
+    friend struct LedGroupPanelProbe;
 
     QFrame*                     current_effect_card    = nullptr;
     QLabel*                     current_effect_label   = nullptr;

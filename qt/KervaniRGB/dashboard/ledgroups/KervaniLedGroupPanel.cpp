@@ -134,16 +134,16 @@ QFrame* KervaniDashboard::BuildLedGroupPanel(QWidget* parent)
     zone_row->addWidget(StyledLabel(tr("区域灯珠数"), SMALL_LABEL_STYLE, panel));
     led_group_zone_combo = new QComboBox(panel);
     led_group_zone_combo->setMinimumSize(150, 26);
-    led_group_zone_led_box = new QSpinBox(panel);
-    led_group_zone_led_box->setRange(0, ZONE_LED_MAX);
-    led_group_zone_led_box->setFixedWidth(64);
-    led_group_zone_led_box->setMinimumHeight(26);
+    led_group_zone_box = new QSpinBox(panel);
+    led_group_zone_box->setRange(0, ZONE_LED_MAX);
+    led_group_zone_box->setFixedWidth(64);
+    led_group_zone_box->setMinimumHeight(26);
     // The zone-size editor takes this button's clicks.
     led_group_zone_apply_button = MakePointingButton(tr("应用"), "secondaryButton", panel);
     led_group_zone_apply_button->setFixedWidth(48);
     led_group_zone_apply_button->setMinimumHeight(26);
     zone_row->addWidget(led_group_zone_combo, 1);
-    zone_row->addWidget(led_group_zone_led_box);
+    zone_row->addWidget(led_group_zone_box);
     zone_row->addWidget(led_group_zone_apply_button);
     column->addLayout(zone_row);
 
@@ -160,7 +160,7 @@ QFrame* KervaniDashboard::BuildLedGroupPanel(QWidget* parent)
 
 void KervaniDashboard::OnLedGroupZoneChosen(int index)
 {
-    if(index < 0 || focused_controller == nullptr || led_group_zone_combo == nullptr || led_group_zone_led_box == nullptr)
+    if(index < 0 || focused_controller == nullptr || led_group_zone_combo == nullptr || led_group_zone_box == nullptr)
     {
         return;
     }
@@ -168,7 +168,7 @@ void KervaniDashboard::OnLedGroupZoneChosen(int index)
     const int zone = led_group_zone_combo->itemData(index).toInt(&ok);
     if(ok && zone >= 0 && static_cast<std::size_t>(zone) < focused_controller->GetZoneCount())
     {
-        led_group_zone_led_box->setValue(static_cast<int>(focused_controller->GetLEDsInZone(static_cast<uint32_t>(zone))));
+        led_group_zone_box->setValue(static_cast<int>(focused_controller->GetLEDsInZone(static_cast<uint32_t>(zone))));
     }
 }
 
@@ -206,7 +206,7 @@ void KervaniDashboard::FillLedGroupZoneCombos()
         fill(led_group_area_combo);
         led_group_area_combo->setEnabled(led_group_area_combo->count() > 1);
     }
-    if(led_group_zone_combo == nullptr || led_group_zone_led_box == nullptr)
+    if(led_group_zone_combo == nullptr || led_group_zone_box == nullptr)
     {
         return;
     }
@@ -217,7 +217,7 @@ void KervaniDashboard::FillLedGroupZoneCombos()
     if(led_group_zone_combo->count() > 0)
     {
         led_group_zone_combo->setCurrentIndex(0);
-        led_group_zone_led_box->setValue(static_cast<int>(focused_controller->GetLEDsInZone(0)));
+        led_group_zone_box->setValue(static_cast<int>(focused_controller->GetLEDsInZone(0)));
     }
 }
 

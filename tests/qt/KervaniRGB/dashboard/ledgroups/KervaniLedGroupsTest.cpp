@@ -16,7 +16,7 @@
 #include "../ZonedDevice.h"
 #include "DashboardFixture.h"
 #include "KervaniCanvasWidget.h"
-#include "LedGroupProbe.h"
+#include "LedGroupPanelProbe.h"
 #include "WindowFixture.h"
 
 namespace
@@ -76,9 +76,9 @@ public:
         config_changes = 0;
     }
 
-    std::string Ranges() const { return LedGroupRanges(LedGroupProbe::Groups(*dashboard)); }
-    std::string Summary() const { return LedGroupProbe::Summary(*dashboard)->text().toStdString(); }
-    std::string SelectionLine() const { return LedGroupProbe::Selection(*dashboard)->text().toStdString(); }
+    std::string Ranges() const { return LedGroupRanges(LedGroupPanelProbe::Groups(*dashboard)); }
+    std::string Summary() const { return LedGroupPanelProbe::Summary(*dashboard)->text().toStdString(); }
+    std::string SelectionLine() const { return LedGroupPanelProbe::Selection(*dashboard)->text().toStdString(); }
     std::string LastMessage() const { return messages.empty() ? std::string() : messages.back(); }
 
     std::unique_ptr<KervaniDashboard>            dashboard;
@@ -112,12 +112,12 @@ TEST_F(LedGroupsTest, TextReadsWithItsDefaults)
     {
         dashboard->LoadLedGroups(QString::fromUtf8(c.text));
         std::vector<std::string> lines;
-        for(const LedGroup& group : LedGroupProbe::Groups(*dashboard))
+        for(const LedGroup& group : LedGroupPanelProbe::Groups(*dashboard))
         {
             lines.push_back(LedGroupLine(group));
         }
         EXPECT_EQ(lines, c.groups) << c.text;
-        EXPECT_EQ(LedGroupProbe::Selected(*dashboard), c.selected) << c.text;
+        EXPECT_EQ(LedGroupPanelProbe::Selected(*dashboard), c.selected) << c.text;
     }
 }
 
@@ -173,7 +173,7 @@ TEST_F(LedGroupsTest, ValidationReasonsAndUncoveredLeds)
         EXPECT_EQ(reason.toStdString(), c.reason) << c.ranges;
         const std::string line = valid ? "未覆盖灯珠：" + std::to_string(c.uncovered) + " 颗（关闭）" : c.reason;
         EXPECT_EQ(Summary(), line) << c.ranges;
-        EXPECT_EQ(LedGroupProbe::Summary(*dashboard)->styleSheet().contains("#F08A9B"), !valid) << c.ranges;
+        EXPECT_EQ(LedGroupPanelProbe::Summary(*dashboard)->styleSheet().contains("#F08A9B"), !valid) << c.ranges;
     }
 
     // The row handlers refresh the line without a rebuild.
@@ -213,15 +213,15 @@ TEST_F(LedGroupsTest, AddTakesTheFirstFreeRange)
     for(const Case& c : cases)
     {
         Load(c.before);
-        const int before = static_cast<int>(LedGroupProbe::Groups(*dashboard).size());
+        const int before = static_cast<int>(LedGroupPanelProbe::Groups(*dashboard).size());
         dashboard->AddLedGroup();
         EXPECT_EQ(Ranges(), c.after) << c.before;
         EXPECT_EQ(LastMessage(), c.message) << c.before;
-        const int  count = static_cast<int>(LedGroupProbe::Groups(*dashboard).size());
+        const int  count = static_cast<int>(LedGroupPanelProbe::Groups(*dashboard).size());
         const bool added = count > before;
-        EXPECT_EQ(LedGroupProbe::Selected(*dashboard), added ? count - 1 : -1) << c.before;
+        EXPECT_EQ(LedGroupPanelProbe::Selected(*dashboard), added ? count - 1 : -1) << c.before;
         EXPECT_EQ(config_changes, added ? 1 : 0) << c.before;
-        const LedGroup& last = LedGroupProbe::Groups(*dashboard).back();
+        const LedGroup& last = LedGroupPanelProbe::Groups(*dashboard).back();
         EXPECT_TRUE(last.active_start == last.start && last.active_end == last.end) << c.before;
     }
 }
@@ -239,7 +239,7 @@ TEST_F(LedGroupsTest, AddWhileTheVideoEffectIsChosenOnlyPrompts)
         else
         {
             dashboard->SetCurrentEffect(QStringLiteral("Static"), QColor(255, 0, 0), 80, 50, 1, {});
-            LedGroupProbe::VideoCard(*dashboard);
+            LedGroupPanelProbe::VideoCard(*dashboard);
         }
         QString title;
         QTimer::singleShot(100, [&title]() {
@@ -263,7 +263,7 @@ TEST_F(LedGroupsTest, AddForZoneCoversThatZone)
 {
     auto* device = Keep(std::make_unique<ZonedDevice>("Zones", std::vector<uint32_t>{ 5, 0, 4 }));
     Focus(device);
-    QComboBox* area = LedGroupProbe::AreaCombo(*dashboard);
+    QComboBox* area = LedGroupPanelProbe::AreaCombo(*dashboard);
     ASSERT_EQ(area->count(), 4);
     EXPECT_EQ(area->itemText(0).toStdString(), "按区域添加…");
     EXPECT_EQ(area->itemText(3).toStdString(), "Zone · 4 颗");
@@ -288,7 +288,7 @@ TEST_F(LedGroupsTest, AddForZoneCoversThatZone)
         EXPECT_EQ(Ranges(), c.ranges) << c.index;
         EXPECT_EQ(LastMessage(), c.message) << c.index;
     }
-    EXPECT_EQ(LedGroupProbe::Selected(*dashboard), 1);
+    EXPECT_EQ(LedGroupPanelProbe::Selected(*dashboard), 1);
     EXPECT_EQ(area->currentIndex(), 0) << "the prompt item again after the rebuild";
 
     // Choosing the zone in the box adds the group the same way.
@@ -333,7 +333,7 @@ TEST_F(LedGroupsTest, ApplyPaths)
         Load(c.ranges, c.selected);
         dashboard->CanvasWidget()->SetCanvasEnabled(c.canvas);
         dashboard->SetCurrentEffect(QStringLiteral("Wave"), QColor(255, 0, 0), 40, 70, 1, { QColor(255, 0, 0) });
-        LedGroupProbe::Suspend(*dashboard);
+        LedGroupPanelProbe::Suspend(*dashboard);
         messages.clear();
         const bool result = c.way == MUSIC ? dashboard->ApplyModeToLedGroup(QStringLiteral("Music"))
                                            : dashboard->ApplySelectedLedGroup();
@@ -341,11 +341,11 @@ TEST_F(LedGroupsTest, ApplyPaths)
         EXPECT_EQ(LastMessage(), c.message) << c.name;
         if(c.selected >= 0)
         {
-            EXPECT_EQ(LedGroupLine(LedGroupProbe::Groups(*dashboard)[c.selected]), c.group) << c.name;
+            EXPECT_EQ(LedGroupLine(LedGroupPanelProbe::Groups(*dashboard)[c.selected]), c.group) << c.name;
         }
         EXPECT_EQ(config_changes, c.result ? 1 : 0) << c.name;
-        EXPECT_EQ(LedGroupProbe::Suspended(*dashboard), !c.result) << c.name;
-        EXPECT_EQ(LedGroupProbe::Running(*dashboard), c.result) << c.name;
+        EXPECT_EQ(LedGroupPanelProbe::Suspended(*dashboard), !c.result) << c.name;
+        EXPECT_EQ(LedGroupPanelProbe::Running(*dashboard), c.result) << c.name;
         dashboard->CanvasWidget()->SetCanvasEnabled(false);
     }
 }
@@ -390,19 +390,19 @@ TEST_F(LedGroupsTest, CheckingACardLoadsItsEffectAndRebuilds)
     };
     for(const Case& c : cases)
     {
-        std::vector<QFrame*> cards = LedGroupProbe::Cards(*dashboard);
+        std::vector<QFrame*> cards = LedGroupPanelProbe::Cards(*dashboard);
         ASSERT_EQ(cards.size(), 3u);
         cards[static_cast<std::size_t>(c.card)]->findChild<QRadioButton*>()->setChecked(true);
-        EXPECT_EQ(LedGroupProbe::Selected(*dashboard), c.card);
+        EXPECT_EQ(LedGroupPanelProbe::Selected(*dashboard), c.card);
         EXPECT_EQ(dashboard->CurrentEffect().toStdString(), c.effect);
         EXPECT_EQ(dashboard->CurrentColor(), c.color);
         EXPECT_EQ(dashboard->CurrentBrightness(), c.brightness);
         EXPECT_EQ(dashboard->CurrentSpeed(), c.speed);
-        SpinUntil([&]() { return LedGroupProbe::Cards(*dashboard)[static_cast<std::size_t>(c.card)]
+        SpinUntil([&]() { return LedGroupPanelProbe::Cards(*dashboard)[static_cast<std::size_t>(c.card)]
                                      ->styleSheet()
                                      .contains("#D86BFF"); },
                   2000);
-        EXPECT_TRUE(LedGroupProbe::Cards(*dashboard)[static_cast<std::size_t>(c.card)]->styleSheet().contains("#D86BFF"))
+        EXPECT_TRUE(LedGroupPanelProbe::Cards(*dashboard)[static_cast<std::size_t>(c.card)]->styleSheet().contains("#D86BFF"))
             << "rebuilt with the card selected";
     }
     EXPECT_EQ(SelectionLine(), "已选择：组 1（1–3）");
@@ -413,24 +413,24 @@ TEST_F(LedGroupsTest, RangeEditClearsAppliedAndRestartsOutput)
     Show(10);
     Load("1-3 5-8", 0, true);
     dashboard->ApplySelectedLedGroup();
-    ASSERT_TRUE(LedGroupProbe::Running(*dashboard));
-    QSpinBox* end_box = LedGroupProbe::Cards(*dashboard)[1]->findChildren<QSpinBox*>()[1];
+    ASSERT_TRUE(LedGroupPanelProbe::Running(*dashboard));
+    QSpinBox* end_box = LedGroupPanelProbe::Cards(*dashboard)[1]->findChildren<QSpinBox*>()[1];
     config_changes    = 0;
     end_box->setValue(6);
-    const LedGroup& edited = LedGroupProbe::Groups(*dashboard)[1];
+    const LedGroup& edited = LedGroupPanelProbe::Groups(*dashboard)[1];
     EXPECT_EQ(edited.end, 6);
     EXPECT_FALSE(edited.applied);
     EXPECT_EQ(config_changes, 1);
-    EXPECT_TRUE(LedGroupProbe::Running(*dashboard)) << "group 1 is still applied";
+    EXPECT_TRUE(LedGroupPanelProbe::Running(*dashboard)) << "group 1 is still applied";
     bool counted = false;
-    for(QLabel* label : LedGroupProbe::Cards(*dashboard)[1]->findChildren<QLabel*>())
+    for(QLabel* label : LedGroupPanelProbe::Cards(*dashboard)[1]->findChildren<QLabel*>())
     {
         counted = counted || label->text() == QStringLiteral("共 2 颗");
     }
     EXPECT_TRUE(counted);
 
     dashboard->OnLedGroupStartChanged(0, nullptr, 2);
-    EXPECT_FALSE(LedGroupProbe::Running(*dashboard)) << "nothing applied is left";
+    EXPECT_FALSE(LedGroupPanelProbe::Running(*dashboard)) << "nothing applied is left";
     dashboard->OnLedGroupStartChanged(7, nullptr, 2);
     EXPECT_EQ(Ranges(), "2-3 5-6");
 }
@@ -460,20 +460,20 @@ TEST_F(LedGroupsTest, DeleteKeepsTheSelectionOnItsGroup)
         Load(c.ranges, c.selected);
         dashboard->DeleteLedGroup(c.deleted);
         EXPECT_EQ(Ranges(), c.after) << c.ranges << " del " << c.deleted;
-        EXPECT_EQ(LedGroupProbe::Selected(*dashboard), c.selected_after) << c.ranges << " del " << c.deleted;
-        EXPECT_EQ(LedGroupProbe::Cards(*dashboard).size(), LedGroupProbe::Groups(*dashboard).size());
+        EXPECT_EQ(LedGroupPanelProbe::Selected(*dashboard), c.selected_after) << c.ranges << " del " << c.deleted;
+        EXPECT_EQ(LedGroupPanelProbe::Cards(*dashboard).size(), LedGroupPanelProbe::Groups(*dashboard).size());
     }
 
     // The "✕" of a card; the output stops with the last applied group.
     Load("1-2 3-4", 0, true);
     dashboard->ApplySelectedLedGroup();
-    ASSERT_TRUE(LedGroupProbe::Running(*dashboard));
-    LedGroupProbe::Cards(*dashboard)[1]->findChild<QPushButton*>()->click();
+    ASSERT_TRUE(LedGroupPanelProbe::Running(*dashboard));
+    LedGroupPanelProbe::Cards(*dashboard)[1]->findChild<QPushButton*>()->click();
     EXPECT_EQ(Ranges(), "1-2");
-    EXPECT_TRUE(LedGroupProbe::Running(*dashboard));
-    LedGroupProbe::Cards(*dashboard)[0]->findChild<QPushButton*>()->click();
+    EXPECT_TRUE(LedGroupPanelProbe::Running(*dashboard));
+    LedGroupPanelProbe::Cards(*dashboard)[0]->findChild<QPushButton*>()->click();
     EXPECT_EQ(Ranges(), "");
-    EXPECT_FALSE(LedGroupProbe::Running(*dashboard));
+    EXPECT_FALSE(LedGroupPanelProbe::Running(*dashboard));
 }
 
 TEST_F(LedGroupsTest, PanelListAndZoneRow)
@@ -494,14 +494,14 @@ TEST_F(LedGroupsTest, PanelListAndZoneRow)
     for(const Case& c : cases)
     {
         Load(c.ranges);
-        EXPECT_EQ(LedGroupProbe::List(*dashboard)->height(), c.height) << c.ranges;
+        EXPECT_EQ(LedGroupPanelProbe::List(*dashboard)->height(), c.height) << c.ranges;
         EXPECT_EQ(Summary(), c.summary) << c.ranges;
-        EXPECT_EQ(LedGroupProbe::Cards(*dashboard).size(), LedGroupProbe::Groups(*dashboard).size());
+        EXPECT_EQ(LedGroupPanelProbe::Cards(*dashboard).size(), LedGroupPanelProbe::Groups(*dashboard).size());
     }
-    EXPECT_TRUE(LedGroupProbe::Panel(*dashboard)->isHidden()) << "the dashboard keeps the panel hidden";
+    EXPECT_TRUE(LedGroupPanelProbe::Panel(*dashboard)->isHidden()) << "the dashboard keeps the panel hidden";
 
-    QComboBox* zones = LedGroupProbe::ZoneCombo(*dashboard);
-    QSpinBox*  count = LedGroupProbe::ZoneBox(*dashboard);
+    QComboBox* zones = LedGroupPanelProbe::ZoneCombo(*dashboard);
+    QSpinBox*  count = LedGroupPanelProbe::ZoneBox(*dashboard);
     ASSERT_EQ(zones->count(), 3);
     EXPECT_EQ(count->value(), 30);
     zones->setCurrentIndex(2);
@@ -512,8 +512,8 @@ TEST_F(LedGroupsTest, PanelListAndZoneRow)
     dashboard->SetDeviceList({});
     EXPECT_EQ(zones->count(), 0);
     EXPECT_FALSE(zones->isEnabled());
-    EXPECT_EQ(LedGroupProbe::AreaCombo(*dashboard)->count(), 1);
-    EXPECT_FALSE(LedGroupProbe::AreaCombo(*dashboard)->isEnabled());
+    EXPECT_EQ(LedGroupPanelProbe::AreaCombo(*dashboard)->count(), 1);
+    EXPECT_FALSE(LedGroupPanelProbe::AreaCombo(*dashboard)->isEnabled());
 }
 
 TEST_F(LedGroupsTest, EditsLetTheNextSaveWriteTheGroupsAgain)
@@ -547,7 +547,7 @@ TEST_F(LedGroupsTest, TextKeepsTheDeviceListInADeviceGroupsScope)
     LedGroup      lane;
     lane.start = 1;
     lane.end   = 20;
-    LedGroupProbe::EnterGroupScope(*dashboard, 3, 20, { lane });
+    LedGroupPanelProbe::EnterGroupScope(*dashboard, 3, 20, { lane });
     EXPECT_EQ(dashboard->LedGroupsJson(), device_text);
     EXPECT_TRUE(dashboard->ValidateLedGroups(nullptr)) << "the chain's 20 LEDs count";
     dashboard->RebuildLedGroupPanel();
@@ -565,14 +565,14 @@ TEST(LedGroupsWindow, SavedTextComesBackInANewWindow)
         KervaniWindow window(nullptr, setup.services);
         auto*         dashboard = window.findChild<KervaniDashboard*>("dashboard");
         ASSERT_NE(dashboard, nullptr);
-        EXPECT_EQ(LedGroupRanges(LedGroupProbe::Groups(*dashboard)), "2-4");
+        EXPECT_EQ(LedGroupRanges(LedGroupPanelProbe::Groups(*dashboard)), "2-4");
         EXPECT_EQ(window.CurrentSettings().led_groups, dashboard->LedGroupsJson());
 
         setup.scanned = devices.Add({ { "Strip" } });
         window.ApplyDeviceList();
         ASSERT_NE(dashboard->FocusedController(), nullptr);
         dashboard->AddLedGroup(); // 1 - 4 LEDs: the single free LED 1
-        ASSERT_EQ(LedGroupRanges(LedGroupProbe::Groups(*dashboard)), "2-4 1-1");
+        ASSERT_EQ(LedGroupRanges(LedGroupPanelProbe::Groups(*dashboard)), "2-4 1-1");
     }
     SettingsManager reread;
     reread.LoadSettings(setup.dir.File("Lumivex.json"));
@@ -581,8 +581,8 @@ TEST(LedGroupsWindow, SavedTextComesBackInANewWindow)
     KervaniWindow window(nullptr, services);
     auto*         dashboard = window.findChild<KervaniDashboard*>("dashboard");
     ASSERT_NE(dashboard, nullptr);
-    EXPECT_EQ(LedGroupRanges(LedGroupProbe::Groups(*dashboard)), "2-4 1-1");
-    EXPECT_EQ(LedGroupProbe::Selected(*dashboard), 1);
+    EXPECT_EQ(LedGroupRanges(LedGroupPanelProbe::Groups(*dashboard)), "2-4 1-1");
+    EXPECT_EQ(LedGroupPanelProbe::Selected(*dashboard), 1);
 }
 
 } // namespace

@@ -16,13 +16,13 @@
 
 // Reads the LED-group panel and sets the state other pieces of the dashboard
 // own (the device group's scope, the output's suspension).
-struct LedGroupProbe
+struct LedGroupPanelProbe
 {
     static const LedGroupList& Groups(const KervaniDashboard& d) { return d.bound_led_groups.groups; }
     static int                 Selected(const KervaniDashboard& d) { return d.bound_led_groups.selected; }
     static QComboBox*          AreaCombo(const KervaniDashboard& d) { return d.led_group_area_combo; }
     static QComboBox*          ZoneCombo(const KervaniDashboard& d) { return d.led_group_zone_combo; }
-    static QSpinBox*           ZoneBox(const KervaniDashboard& d) { return d.led_group_zone_led_box; }
+    static QSpinBox*           ZoneBox(const KervaniDashboard& d) { return d.led_group_zone_box; }
     static QScrollArea*        List(const KervaniDashboard& d) { return d.led_group_scroll; }
     static QLabel*             Summary(const KervaniDashboard& d) { return d.led_group_summary_label; }
     static QLabel*             Selection(const KervaniDashboard& d) { return d.led_group_selection_label; }
