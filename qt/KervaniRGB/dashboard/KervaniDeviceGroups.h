@@ -57,6 +57,18 @@ struct LedGroup
 
 using LedGroupList = QList<LedGroup>;
 
+// The edited range and values become the ones the output draws.
+inline void MarkLedGroupApplied(LedGroup& group)
+{
+    group.active_start      = group.start;
+    group.active_end        = group.end;
+    group.active_mode       = group.mode;
+    group.active_color      = group.color;
+    group.active_brightness = group.brightness;
+    group.active_speed      = group.speed;
+    group.applied           = true;
+}
+
 // The LED-group editor's live list with its selection and bound flag.
 struct LedGroupEditorList
 {

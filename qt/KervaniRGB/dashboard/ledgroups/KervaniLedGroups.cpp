@@ -172,13 +172,7 @@ void KervaniDashboard::ApplyLedGroupEffect()
     group.color             = current_color;
     group.brightness        = brightness;
     group.speed             = speed;
-    group.active_start      = group.start;
-    group.active_end        = group.end;
-    group.active_mode       = group.mode;
-    group.active_color      = group.color;
-    group.active_brightness = group.brightness;
-    group.active_speed      = group.speed;
-    group.applied           = true;
+    MarkLedGroupApplied(group);
 
     led_group_output_suspended = false;
     StartLedGroupOutput();
