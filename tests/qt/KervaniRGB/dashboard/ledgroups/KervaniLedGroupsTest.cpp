@@ -10,7 +10,6 @@
 #include <QJsonObject>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalSpy>
 #include <QTimer>
 
 #include "../ZonedDevice.h"
