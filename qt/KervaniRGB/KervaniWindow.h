@@ -259,9 +259,6 @@ private:
 
     std::vector<KervaniSavedMusicTarget> music_targets_at_scan_start;
 
-    // The dashboard's own texts, kept as loaded until the dashboard takes them over.
-    QString              led_groups_text;
-
     bool                 second_instance = false;
     bool                 exit_prepared   = false;
 };

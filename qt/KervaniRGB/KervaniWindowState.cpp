@@ -64,7 +64,7 @@ KervaniSettings KervaniWindow::CurrentSettings() const
     s.disabled_devices        = disabled_devices;
     s.zone_sizes              = zone_sizes;
     s.canvas                  = dashboard != nullptr ? dashboard->CanvasPresetsJson() : QString();
-    s.led_groups              = led_groups_text;
+    s.led_groups              = dashboard != nullptr ? dashboard->LedGroupsJson() : QString();
     s.device_groups           = dashboard != nullptr ? dashboard->DeviceGroupsJson() : QString();
     return s;
 }
@@ -90,12 +90,14 @@ void KervaniWindow::LoadPersistedState()
     music_targets           = s.music_targets;
     disabled_devices        = s.disabled_devices;
     zone_sizes              = s.zone_sizes;
-    led_groups_text         = s.led_groups;
     music_region            = music_options.region_enabled;
     if(dashboard != nullptr)
     {
         dashboard->SetSavedDeviceGroups(s.device_groups);
         dashboard->LoadCanvasPresets(s.canvas);
+        dashboard->LoadLedGroups(s.led_groups);
+        // The dashboard's own form of what was read.
+        s.led_groups = dashboard->LedGroupsJson();
     }
     if(last_effect != QLatin1String("Music") && last_effect != QLatin1String("Video"))
     {

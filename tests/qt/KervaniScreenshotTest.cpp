@@ -345,4 +345,32 @@ TEST_F(KervaniScreenshots, ZonesPageCanvas)
     SaveModal([&]() { dashboard->ShowCanvasFullScreenPreview(); }, QStringLiteral("zones-canvas-preview"));
 }
 
+// The LED-group panel, which the dashboard keeps hidden, in a window of its
+// own: three groups on a 60-LED strip, the third overlapping the second.
+TEST_F(KervaniScreenshots, LedGroupPanel)
+{
+    auto strip = std::make_unique<ZonedDevice>("ARGB Strip", std::vector<uint32_t>{ 30, 18, 12 });
+    // Made before the dashboard, so it outlives it and takes the panel with it.
+    QWidget window;
+    auto*   layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(16, 16, 16, 16);
+    KervaniDashboard dashboard;
+    strip->location = "HID: /dev/hidraw3";
+    dashboard.SetDeviceList({ strip.get() });
+    dashboard.RestoreDeviceGroups();
+    ASSERT_TRUE(dashboard.SelectDevicesByLocation({ QStringLiteral("HID: /dev/hidraw3") }));
+    dashboard.RefreshZonePage();
+    dashboard.LoadLedGroups(QStringLiteral(
+        R"({"groups":[{"start":1,"end":20,"mode":"Rainbow","applied":true,"active_mode":"Rainbow"},)"
+        R"({"start":25,"end":40,"mode":"Breathing","color":"#D86BFF"},{"start":38,"end":52}],"selected":1})"));
+    auto* panel = dashboard.findChild<QFrame*>(QStringLiteral("groupPanel"));
+    ASSERT_NE(panel, nullptr);
+    window.setObjectName(QStringLiteral("backdrop"));
+    window.setStyleSheet(dashboard.styleSheet() + QStringLiteral("QWidget#backdrop { background:#140C20; }"));
+    layout->addWidget(panel);
+    panel->show();
+    window.resize(620, window.sizeHint().height());
+    Save(&window, QStringLiteral("led-group-panel-") + language);
+}
+
 } // namespace

@@ -74,11 +74,29 @@ public:
     QString SyncedTargetText() const;
     void    RefreshMusicPanel();
     bool    IsCanvasEnabled() const;
-    bool    HasSelectedLedGroup() const { return false; }
+    bool    HasSelectedLedGroup() const;
     void    SetLedGroupMusic(bool enabled);
     bool    IsScreenEffectRunning() const { return screen_effect_running; }
     void    ToggleScreenEffect();
     void    SetGroupOutputEnabled(bool enabled);
+
+    // LED groups: ranges of the focused device, or of the bound device group's
+    // LED chain, each with an effect of its own.
+    QString LedGroupsJson() const;
+    void    LoadLedGroups(const QString& text);
+    bool    ValidateLedGroups(QString* reason) const;
+    bool    CanApplyToLedGroup(QString* reason) const;
+    bool    ApplySelectedLedGroup();
+    bool    ApplyModeToLedGroup(const QString& mode);
+    void    ApplyLedGroupEffect();
+    void    LoadSelectedLedGroupEffect();
+    void    AddLedGroup();
+    void    AddLedGroupForZone(int index);
+    void    RebuildLedGroupPanel();
+    void    UpdateLedGroupSummary();
+    void    OnLedGroupStartChanged(int index, QLabel* count_label, int value);
+    void    OnLedGroupEndChanged(int index, QLabel* count_label, int value);
+    void    DeleteLedGroup(int index);
 
     // Effect canvas: presets, switch and output.
     QString CanvasPresetsJson();
@@ -272,6 +290,19 @@ private:
     void     RetargetCanvasWidget(KervaniCanvasWidget* widget) const;
     void     StartLedGroupOutput();
     bool     AnyLedGroupApplied() const;
+    QFrame*  BuildLedGroupPanel(QWidget* parent);
+    QWidget* BuildLedGroupCard(int index, int total);
+    void     FillLedGroupZoneCombos();
+    void     OnLedGroupRangeChanged(int index, QLabel* count_label, int value, bool start);
+    void     OnLedGroupZoneChosen(int index);
+    void     RefreshLedGroupPanelAvailability();
+    bool     ShowLedGroupCoverage();
+    void     ShowLedGroupSelection();
+    void     ShowVideoGroupPrompt();
+    int      LedGroupTotal() const;
+    bool     HasValidLedGroupSelection() const;
+    void     AppendLedGroup(int start, int end);
+    void     OnLedGroupsEdited();
     QWidget* BuildCenterPanel();
     QWidget* BuildSidePanel();
     void     ShowCenterPage(QWidget* page, QPushButton* button);
@@ -334,12 +365,28 @@ private:
     int                         bound_group_id         = -1;
     std::vector<RGBController*> group_lane_controllers;
     QList<int>                  group_lane_offsets;
+    int                         group_lane_led_total   = 0;
     std::map<int, LedGroupList> group_led_groups;
     std::map<int, QString>      group_canvas_json;
     QString                     single_canvas_layout;
     std::map<int, int>          group_selected_led_group;
     LedGroupEditorList          single_led_groups;
     double                      led_group_phase        = 0.0;
+
+    // LED-group panel of the zones page (kept hidden, always current).
+    QFrame*                     group_panel                 = nullptr;
+    QComboBox*                  led_group_area_combo        = nullptr;
+    QPushButton*                add_led_group_button        = nullptr;
+    QScrollArea*                led_group_scroll            = nullptr;
+    QVBoxLayout*                led_group_list_layout       = nullptr;
+    QLabel*                     led_group_empty_label       = nullptr;
+    QLabel*                     led_group_summary_label     = nullptr;
+    QComboBox*                  led_group_zone_combo        = nullptr;
+    class QSpinBox*             led_group_zone_box          = nullptr;
+    QPushButton*                led_group_zone_apply_button = nullptr;
+    QLabel*                     led_group_selection_label   = nullptr;
+    // Tests read the panel's widgets.
+    friend struct LedGroupPanelProbe;
 
     QFrame*                     current_effect_card    = nullptr;
     QLabel*                     current_effect_label   = nullptr;

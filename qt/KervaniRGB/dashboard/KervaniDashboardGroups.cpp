@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QFrame>
 #include <QLabel>
 #include <QTimer>
 
@@ -76,6 +77,12 @@ void KervaniDashboard::SetDeviceList(const std::vector<RGBController*>& controll
     LoadFocusedDeviceEffect();
     RefreshEffectView();
     UpdateDeviceHeader();
+    if(group_panel != nullptr)
+    {
+        group_panel->hide();
+        RebuildLedGroupPanel();
+        StartLedGroupOutput();
+    }
     if(!pending_canvas_layout.isEmpty())
     {
         ApplyCanvasConfig();

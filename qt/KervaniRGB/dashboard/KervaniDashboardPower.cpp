@@ -371,15 +371,10 @@ void KervaniDashboard::MarkSelectedGroupEffect(const QString& effect, const QCol
             led_group.color             = color;
             led_group.brightness        = brightness_value;
             led_group.speed             = speed_value;
-            led_group.active_start      = led_group.start;
-            led_group.active_end        = led_group.end;
-            led_group.active_mode       = effect;
-            led_group.active_color      = color;
-            led_group.active_brightness = brightness_value;
-            led_group.active_speed      = speed_value;
-            led_group.applied           = true;
+            MarkLedGroupApplied(led_group);
         }
         group_led_groups[bound_group_id] = bound_led_groups.groups;
+        RebuildLedGroupPanel();
     }
     for(QTreeWidgetItem* row : selected)
     {

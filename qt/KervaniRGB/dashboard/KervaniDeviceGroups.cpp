@@ -74,11 +74,11 @@ DeviceGroupNode MakeDefaultGroup(std::int32_t id)
     return group;
 }
 
-LedGroup ReadLedGroupObject(const QJsonObject& object)
+LedGroup ReadLedGroupObject(const QJsonObject& object, int default_end)
 {
     LedGroup group;
     group.start             = ReadInt(object, "start", 1);
-    group.end               = ReadInt(object, "end", 1);
+    group.end               = ReadInt(object, "end", default_end);
     group.mode              = object.value(QLatin1String("mode")).toString(QStringLiteral("Static"));
     group.color             = ReadColor(object, "color", QColor(255, 255, 255));
     group.brightness        = ReadInt(object, "brightness", 80);
@@ -93,20 +93,20 @@ LedGroup ReadLedGroupObject(const QJsonObject& object)
     return group;
 }
 
-QJsonObject WriteLedGroupObject(const LedGroup& group)
+QJsonObject WriteLedGroupObject(const LedGroup& group, QColor::NameFormat color_format)
 {
     QJsonObject object;
     object.insert(QStringLiteral("start"), group.start);
     object.insert(QStringLiteral("end"), group.end);
     object.insert(QStringLiteral("mode"), group.mode);
-    object.insert(QStringLiteral("color"), ColorText(group.color));
+    object.insert(QStringLiteral("color"), group.color.name(color_format));
     object.insert(QStringLiteral("brightness"), group.brightness);
     object.insert(QStringLiteral("speed"), group.speed);
     object.insert(QStringLiteral("applied"), group.applied);
     object.insert(QStringLiteral("active_start"), group.active_start);
     object.insert(QStringLiteral("active_end"), group.active_end);
     object.insert(QStringLiteral("active_mode"), group.active_mode);
-    object.insert(QStringLiteral("active_color"), ColorText(group.active_color));
+    object.insert(QStringLiteral("active_color"), group.active_color.name(color_format));
     object.insert(QStringLiteral("active_brightness"), group.active_brightness);
     object.insert(QStringLiteral("active_speed"), group.active_speed);
     return object;

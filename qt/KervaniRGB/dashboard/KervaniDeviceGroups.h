@@ -57,6 +57,18 @@ struct LedGroup
 
 using LedGroupList = QList<LedGroup>;
 
+// The edited range and values become the ones the output draws.
+inline void MarkLedGroupApplied(LedGroup& group)
+{
+    group.active_start      = group.start;
+    group.active_end        = group.end;
+    group.active_mode       = group.mode;
+    group.active_color      = group.color;
+    group.active_brightness = group.brightness;
+    group.active_speed      = group.speed;
+    group.applied           = true;
+}
+
 // The LED-group editor's live list with its selection and bound flag.
 struct LedGroupEditorList
 {
@@ -153,8 +165,11 @@ inline QString WriteDeviceGroups(const std::vector<DeviceGroupNode>& model, std:
 
 // One group object read with its defaults (devices not read).
 DeviceGroupNode ReadDeviceGroupObject(const QJsonObject& object);
-LedGroup        ReadLedGroupObject(const QJsonObject& object);
-QJsonObject     WriteLedGroupObject(const LedGroup& group);
+// One LED-group object. The device-groups text reads a missing end as 1 and
+// writes colours with alpha; the front end's own LED-group text reads it as 3
+// and writes "#rrggbb".
+LedGroup    ReadLedGroupObject(const QJsonObject& object, int default_end = 1);
+QJsonObject WriteLedGroupObject(const LedGroup& group, QColor::NameFormat color_format = QColor::HexArgb);
 
 // The current device a saved device object stands for, skipping null entries
 // and those already matched; null when none.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QFrame>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -89,6 +90,10 @@ void KervaniDashboard::OnCanvasToggled()
     SetCanvasSwitchState(on);
     emit CanvasEnabledChanged(on);
     emit CanvasConfigChanged();
+    if(group_panel != nullptr)
+    {
+        group_panel->hide();
+    }
     if(on)
     {
         if(led_group_timer != nullptr)

@@ -149,6 +149,9 @@ void KervaniDashboard::BuildZonesPage()
 
     auto* top         = new QWidget(canvas_page);
     auto* top_layout  = MakeColumn(top, QMargins(0, 0, 0, 0), 8);
+    group_panel       = BuildLedGroupPanel(top);
+    group_panel->hide();
+    top_layout->addWidget(group_panel, 0, Qt::AlignTop);
     canvas_tool_block = new QWidget(top);
     auto* tool_layout = MakeColumn(canvas_tool_block, QMargins(0, 0, 0, 0), 8);
 
@@ -531,7 +534,9 @@ void KervaniDashboard::ApplyCanvasConfig()
     SetCanvasSwitchState(on);
     canvas_panel->setVisible(on);
     UpdateCanvasPanelVisibility();
+    RefreshLedGroupPanelAvailability();
     RebuildCanvasDeviceList();
+    RebuildLedGroupPanel();
     if(on)
     {
         StartCanvasOutput();
@@ -735,6 +740,7 @@ void KervaniDashboard::RefreshZonePage()
         return;
     }
     zones_page_button->show();
+    RefreshLedGroupPanelAvailability();
     const bool single = !OnlyGroupsSelected() && selected_controllers.size() == 1;
     if(!single && led_group_timer != nullptr)
     {

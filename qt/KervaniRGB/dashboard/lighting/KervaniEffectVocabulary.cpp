@@ -273,6 +273,7 @@ void KervaniDashboard::ClearDevices()
     group_model.clear();
     group_lane_controllers.clear();
     group_lane_offsets.clear();
+    group_lane_led_total = 0;
     screen_targets.clear();
     screen_effect_logged = false;
     screen_frame_logged  = false;
