@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -42,6 +43,22 @@ class QTimer;
 class QTreeWidgetItem;
 class QVBoxLayout;
 class LedPreviewDialog;
+class SettingsManagerInterface;
+
+// What the dashboard needs of the window for the zone LED counts and the
+// LED-group output. Every member may be left empty.
+struct KervaniDashboardServices
+{
+    // The settings store holding the front end's section "Kervani".
+    SettingsManagerInterface* settings = nullptr;
+    // True while the program is a client of the local lighting service.
+    std::function<bool()> is_local_client;
+    // The window keeps a zone-size list in its own settings record, so that
+    // its next save of the section keeps it too.
+    std::function<void(const QString& key, const std::vector<int>& sizes)> keep_zone_sizes;
+    // Writes a zone-size list into the state file "kv_zone_sizes.json".
+    std::function<void(const QString& key, const std::vector<int>& sizes)> write_zone_state;
+};
 
 // Size presets of the canvas for an aspect label ("16:9" ...); none for
 // any other label.
@@ -76,6 +93,23 @@ public:
     bool    IsCanvasEnabled() const;
     bool    HasSelectedLedGroup() const { return false; }
     void    SetLedGroupMusic(bool enabled);
+    void    SetServices(KervaniDashboardServices dashboard_services) { services = std::move(dashboard_services); }
+
+    // LED groups: the editor's scope (one device or one device group), the
+    // 50 ms output and the hooks of the LED-group editor.
+    void BindLedGroupEditor();
+    void StartLedGroupOutput();
+    void LedGroupOutputTick();
+    void SuspendLedGroupOutput();
+    bool ApplyModeToLedGroup(const QString& mode);
+    void RebuildLedGroupPanel();
+
+    // Zone LED counts: the zone overview card's and the LED-group panel's editors.
+    void ApplyZoneSize(RGBController* controller, int zone, int count);
+    void SaveZoneSizes(const QString& key, const std::vector<int>& sizes);
+    void ApplyPanelZoneSize();
+    void ShowZoneOverviewCount(int index);
+    void ApplyZoneOverviewSize();
     bool    IsScreenEffectRunning() const { return screen_effect_running; }
     void    ToggleScreenEffect();
     void    SetGroupOutputEnabled(bool enabled);
@@ -107,8 +141,6 @@ public:
     void RefreshZonePage();
     void UpdateCanvasPanelVisibility();
     void UpdateLayoutSummary();
-    void OnPaletteZoneChanged(int index);
-    void OnPaletteZoneApply();
 
     // Device lists.
     void SetDeviceList(const std::vector<RGBController*>& controllers);
@@ -270,8 +302,18 @@ private:
     void     ShowLoadedCanvasState(bool on);
     void     SelectCanvasPresetInCombo(int index, bool refill);
     void     RetargetCanvasWidget(KervaniCanvasWidget* widget) const;
-    void     StartLedGroupOutput();
+    bool     CanvasShowsScope() const;
     bool     AnyLedGroupApplied() const;
+    // LED groups and zone LED counts.
+    QTreeWidgetItem*            FirstSelectedGroupRow() const;
+    QString                     ScopeCanvasLayout() const;
+    void                        StoreBoundLedGroups();
+    void                        ReadGroupLaneMembers(QTreeWidgetItem* group_row);
+    std::vector<RGBController*> LedGroupTargets() const;
+    int                         LedGroupTotal() const;
+    bool                        IsLocalClient() const;
+    void                        SaveZoneSizesLater(const QString& key, const std::vector<int>& sizes);
+    void                        WriteZoneSizesSetting(const QString& key, const std::vector<int>& sizes);
     QWidget* BuildCenterPanel();
     QWidget* BuildSidePanel();
     void     ShowCenterPage(QWidget* page, QPushButton* button);
@@ -334,12 +376,22 @@ private:
     int                         bound_group_id         = -1;
     std::vector<RGBController*> group_lane_controllers;
     QList<int>                  group_lane_offsets;
+    int                         group_lane_led_total   = 0;
     std::map<int, LedGroupList> group_led_groups;
     std::map<int, QString>      group_canvas_json;
     QString                     single_canvas_layout;
     std::map<int, int>          group_selected_led_group;
+    // The device scope's list kept while a group is bound; its flag is set
+    // once it holds a saved state.
     LedGroupEditorList          single_led_groups;
     double                      led_group_phase        = 0.0;
+    int                         led_group_tick_count   = 0;
+    KervaniDashboardServices    services;
+    // The LED-group panel's zone row (built with the panel).
+    QComboBox*                  led_group_zone_combo   = nullptr;
+    class QSpinBox*             led_group_zone_box     = nullptr;
+    // Tests set and read the LED-group output's state.
+    friend struct LedGroupProbe;
 
     QFrame*                     current_effect_card    = nullptr;
     QLabel*                     current_effect_label   = nullptr;
@@ -434,7 +486,7 @@ private:
     QLabel*                     layout_summary_label       = nullptr;
     QComboBox*                  zone_combo                 = nullptr;
     class QSpinBox*             zone_led_box               = nullptr;
-    std::vector<RGBController*> layout_controllers;
+    std::vector<RGBController*> zone_summary_controllers;
     // Tests read and set the canvas output's state.
     friend struct CanvasProbe;
 
