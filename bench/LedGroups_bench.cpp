@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include "BenchBaseline.h"
 #include "BenchDevice.h"
+#include "BenchWidgetApp.h"
 #include "KervaniDashboard.h"
 
 namespace
@@ -22,18 +22,6 @@ namespace
 
 constexpr int MEMBERS  = 4;
 constexpr int GROUP_ID = 2;
-
-void EnsureWidgetApp()
-{
-    if(QCoreApplication::instance() == nullptr)
-    {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int   argc   = 1;
-        static char  name[] = "lumivex_bench";
-        static char* argv[] = { name, nullptr };
-        new QApplication(argc, argv);
-    }
-}
 
 QJsonObject AppliedRange(int start, int end, const char* mode)
 {
