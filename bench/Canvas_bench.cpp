@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include <QApplication>
-
 #include "BenchBaseline.h"
 #include "BenchDevice.h"
+#include "BenchWidgetApp.h"
 #include "KervaniCanvasWidget.h"
 #include "KervaniDashboard.h"
 
@@ -18,19 +17,6 @@ namespace
 {
 
 constexpr int DEVICES = 4;
-
-// The dashboard needs a widget application; the offscreen platform is enough.
-void EnsureWidgetApp()
-{
-    if(QCoreApplication::instance() == nullptr)
-    {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int   argc   = 1;
-        static char  name[] = "lumivex_bench";
-        static char* argv[] = { name, nullptr };
-        new QApplication(argc, argv);
-    }
-}
 
 void CanvasOutputTick(benchmark::State& state)
 {

@@ -233,6 +233,16 @@ void KervaniWindow::BuildUi()
     device_page  = new KervaniDevicePage(page_stack);
     effects_page = new KervaniEffectsPage(page_stack, services.is_local_client);
     dashboard    = new KervaniDashboard(page_stack);
+    KervaniDashboardServices dashboard_services;
+    dashboard_services.settings        = services.settings;
+    dashboard_services.is_local_client = services.is_local_client;
+    dashboard_services.keep_zone_sizes = [this](const QString& key, const std::vector<int>& sizes) {
+        zone_sizes[key.toStdString()] = sizes;
+    };
+    dashboard_services.write_zone_state = [this](const QString& key, const std::vector<int>& sizes) {
+        WritePendingZoneSizes(key, sizes);
+    };
+    dashboard->SetServices(std::move(dashboard_services));
     page_stack->addWidget(device_page);
     page_stack->addWidget(effects_page);
     page_stack->addWidget(dashboard);

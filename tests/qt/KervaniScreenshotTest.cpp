@@ -3,7 +3,10 @@
 #include <cstdio>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -16,6 +19,7 @@
 #include "KervaniColorDialog.h"
 #include "KervaniDashboard.h"
 #include "KervaniEffectsPage.h"
+#include "FakeRGBController.h"
 #include "KervaniLanguage.h"
 #include "KervaniSettingsDialog.h"
 #include "KervaniTray.h"
@@ -371,6 +375,48 @@ TEST_F(KervaniScreenshots, LedGroupPanel)
     panel->show();
     window.resize(620, window.sizeHint().height());
     Save(&window, QStringLiteral("led-group-panel-") + language);
+}
+
+TEST_F(KervaniScreenshots, ZoneOverviewCard)
+{
+    ScreenshotWindowSetup setup("dashboard");
+    FakeRGBController     board;
+    board.name = "ARGB Controller";
+    for(auto [zone, leds] : { std::pair{ "Addressable RGB Header 1", 30u }, std::pair{ "Addressable RGB Header 2", 0u },
+                              std::pair{ "Addressable RGB Header 3", 24u } })
+    {
+        board.AddZone(zone, leds, ZONE_FLAG_MANUALLY_CONFIGURABLE_SIZE);
+        board.zones.back().leds_max = 512;
+    }
+    board.AddMode("Direct", MODE_FLAG_HAS_PER_LED_COLOR, MODE_COLORS_PER_LED);
+    KervaniWindow window(nullptr, setup.services);
+    auto* pages     = window.findChild<QStackedWidget*>(QStringLiteral("pageStack"));
+    auto* dashboard = window.findChild<KervaniDashboard*>();
+    ASSERT_TRUE(pages != nullptr && dashboard != nullptr);
+    pages->setCurrentWidget(dashboard);
+    dashboard->SetDeviceList({ &board });
+    dashboard->SetEnabledControllers({ &board });
+    window.resize(1340, 900);
+    ButtonWithText(dashboard, window.tr("区域"))->click();
+
+    // The second header is told it carries 12 LEDs.
+    QWidget* card = nullptr;
+    for(QLabel* label : dashboard->findChildren<QLabel*>())
+    {
+        if(label->text() == window.tr("设备区域一览"))
+        {
+            card = label->parentWidget();
+        }
+    }
+    ASSERT_NE(card, nullptr);
+    auto* zones = card->findChild<QComboBox*>();
+    auto* count = card->findChild<QSpinBox*>();
+    ASSERT_TRUE(zones != nullptr && count != nullptr);
+    zones->setCurrentIndex(zones->findData(QStringLiteral("0:1")));
+    count->setValue(12);
+    ButtonWithText(card, window.tr("应用"))->click();
+    ASSERT_EQ(board.GetLEDsInZone(1), 12u);
+    SavePart(&window, card, QStringLiteral("zones-overview-card"));
 }
 
 } // namespace

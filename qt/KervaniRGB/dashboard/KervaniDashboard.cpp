@@ -382,10 +382,6 @@ void KervaniDashboard::RefreshMusicPanel()
 {
 }
 
-void KervaniDashboard::SetLedGroupMusic(bool enabled)
-{
-}
-
 void KervaniDashboard::ToggleScreenEffect()
 {
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -42,6 +43,22 @@ class QTimer;
 class QTreeWidgetItem;
 class QVBoxLayout;
 class LedPreviewDialog;
+class SettingsManagerInterface;
+
+// What the dashboard needs of the window for the zone LED counts and the
+// LED-group output. Every member may be left empty.
+struct KervaniDashboardServices
+{
+    // The settings store holding the front end's section "Kervani".
+    SettingsManagerInterface* settings = nullptr;
+    // True while the program is a client of the local lighting service.
+    std::function<bool()> is_local_client;
+    // The window keeps a zone-size list in its own settings record, so that
+    // its next save of the section keeps it too.
+    std::function<void(const QString& key, const std::vector<int>& sizes)> keep_zone_sizes;
+    // Writes a zone-size list into the state file "kv_zone_sizes.json".
+    std::function<void(const QString& key, const std::vector<int>& sizes)> write_zone_state;
+};
 
 // Size presets of the canvas for an aspect label ("16:9" ...); none for
 // any other label.
@@ -76,6 +93,21 @@ public:
     bool    IsCanvasEnabled() const;
     bool    HasSelectedLedGroup() const;
     void    SetLedGroupMusic(bool enabled);
+    void    SetServices(KervaniDashboardServices dashboard_services) { services = std::move(dashboard_services); }
+
+    // LED groups: the editor's scope (one device or one device group), the
+    // 50 ms output and the hooks of the LED-group editor.
+    void BindLedGroupEditor();
+    void StartLedGroupOutput();
+    void LedGroupOutputTick();
+    void SuspendLedGroupOutput();
+
+    // Zone LED counts: the zone overview card's and the LED-group panel's editors.
+    void ApplyZoneSize(RGBController* controller, int zone, int count);
+    void SaveZoneSizes(const QString& key, const std::vector<int>& sizes);
+    void ApplyPanelZoneSize();
+    void ShowZoneOverviewCount(int index);
+    void ApplyZoneOverviewSize();
     bool    IsScreenEffectRunning() const { return screen_effect_running; }
     void    ToggleScreenEffect();
     void    SetGroupOutputEnabled(bool enabled);
@@ -125,8 +157,6 @@ public:
     void RefreshZonePage();
     void UpdateCanvasPanelVisibility();
     void UpdateLayoutSummary();
-    void OnPaletteZoneChanged(int index);
-    void OnPaletteZoneApply();
 
     // Device lists.
     void SetDeviceList(const std::vector<RGBController*>& controllers);
@@ -288,7 +318,7 @@ private:
     void     ShowLoadedCanvasState(bool on);
     void     SelectCanvasPresetInCombo(int index, bool refill);
     void     RetargetCanvasWidget(KervaniCanvasWidget* widget) const;
-    void     StartLedGroupOutput();
+    bool     CanvasShowsScope() const;
     bool     AnyLedGroupApplied() const;
     QFrame*  BuildLedGroupPanel(QWidget* parent);
     QWidget* BuildLedGroupCard(int index, int total);
@@ -303,6 +333,15 @@ private:
     bool     HasValidLedGroupSelection() const;
     void     AppendLedGroup(int start, int end);
     void     OnLedGroupsEdited();
+    // LED groups and zone LED counts.
+    QTreeWidgetItem*            FirstSelectedGroupRow() const;
+    QString                     ScopeCanvasLayout() const;
+    void                        StoreBoundLedGroups();
+    void                        ReadGroupLaneMembers(QTreeWidgetItem* group_row);
+    std::vector<RGBController*> LedGroupTargets() const;
+    bool                        IsLocalClient() const;
+    void                        SaveZoneSizesLater(const QString& key, const std::vector<int>& sizes);
+    void                        WriteZoneSizesSetting(const QString& key, const std::vector<int>& sizes);
     QWidget* BuildCenterPanel();
     QWidget* BuildSidePanel();
     void     ShowCenterPage(QWidget* page, QPushButton* button);
@@ -370,8 +409,14 @@ private:
     std::map<int, QString>      group_canvas_json;
     QString                     single_canvas_layout;
     std::map<int, int>          group_selected_led_group;
+    // The device scope's list kept while a group is bound; its flag is set
+    // once it holds a saved state.
     LedGroupEditorList          single_led_groups;
     double                      led_group_phase        = 0.0;
+    int                         led_group_tick_count   = 0;
+    KervaniDashboardServices    services;
+    // Tests set and read the LED-group output's state.
+    friend struct LedGroupProbe;
 
     // LED-group panel of the zones page (kept hidden, always current).
     QFrame*                     group_panel                 = nullptr;
@@ -481,7 +526,7 @@ private:
     QLabel*                     layout_summary_label       = nullptr;
     QComboBox*                  zone_combo                 = nullptr;
     class QSpinBox*             zone_led_box               = nullptr;
-    std::vector<RGBController*> layout_controllers;
+    std::vector<RGBController*> zone_summary_controllers;
     // Tests read and set the canvas output's state.
     friend struct CanvasProbe;
 

@@ -141,7 +141,7 @@ LedGroupsOverride KervaniDashboard::WrittenLedGroupsOverride() const
 {
     if(bound_led_groups.flag && bound_group_id >= 0)
     {
-        return { bound_group_id, &bound_led_groups.groups };
+        return { bound_group_id, &bound_led_groups.groups, bound_led_groups.selected };
     }
     return {};
 }
@@ -158,7 +158,7 @@ QString KervaniDashboard::DeviceGroupsJson() const
         return saved_groups_json;
     }
     return WriteDeviceGroups(group_model, next_group_id, group_led_groups, group_canvas_json,
-                             WrittenLedGroupsOverride());
+                             group_selected_led_group, WrittenLedGroupsOverride());
 }
 
 void KervaniDashboard::SetSavedDeviceGroups(const QString& text)
@@ -215,6 +215,10 @@ void KervaniDashboard::ParseDeviceGroupsJson()
     for(auto& [id, text] : read.stores.canvas_json)
     {
         group_canvas_json[id] = std::move(text);
+    }
+    for(const auto& [id, selected] : read.stores.selected_led_group)
+    {
+        group_selected_led_group[id] = selected;
     }
 
     auto is_default = [](const DeviceGroupNode& group) { return group.is_default; };

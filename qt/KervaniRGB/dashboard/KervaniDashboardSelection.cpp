@@ -347,6 +347,7 @@ void KervaniDashboard::OnRailSelectionChanged()
         QTimer::singleShot(0, this, [this]() { ReselectAfterEmptySelection(); });
         return;
     }
+    BindLedGroupEditor();
     UpdateDeviceTreeRowStyles();
     CollectSelectedControllers();
     RefreshZonePage();

@@ -223,6 +223,9 @@ DeviceGroupsRead ReadDeviceGroups(const QString& text, const std::vector<RGBCont
         }
         if(!list.isEmpty())
         {
+            // Older texts have no selection: none.
+            read.stores.selected_led_group[group.id] =
+                std::clamp(ReadInt(object, "selected_led_group", -1), -1, static_cast<int>(list.size()) - 1);
             read.stores.led_groups[group.id] = list;
         }
         const QString canvas = ReadString(object, "canvas");
@@ -258,7 +261,8 @@ DeviceGroupsRead ReadDeviceGroups(const QString& text, const std::vector<RGBCont
 
 QString WriteDeviceGroups(const std::vector<DeviceGroupNode>& model, std::uint32_t next_group_id,
                           const std::map<int, LedGroupList>& led_groups_by_id,
-                          const std::map<int, QString>& canvas_json, LedGroupsOverride override_groups)
+                          const std::map<int, QString>& canvas_json, const std::map<int, int>& selected_led_groups,
+                          LedGroupsOverride override_groups)
 {
     QJsonArray groups;
     for(const DeviceGroupNode& node : model)
@@ -288,20 +292,27 @@ QString WriteDeviceGroups(const std::vector<DeviceGroupNode>& model, std::uint32
         group.insert(QStringLiteral("colors"), colors);
 
         QJsonArray          led_groups;
-        const LedGroupList* list = nullptr;
+        const LedGroupList* list     = nullptr;
+        int                 selected = -1;
         if(override_groups.groups != nullptr && override_groups.group_id == node.id)
         {
-            list = override_groups.groups;
+            list     = override_groups.groups;
+            selected = override_groups.selected;
         }
         else if(auto it = led_groups_by_id.find(node.id); it != led_groups_by_id.end())
         {
             list = &it->second;
+            if(auto index = selected_led_groups.find(node.id); index != selected_led_groups.end())
+            {
+                selected = index->second;
+            }
         }
         for(qsizetype i = 0; list != nullptr && i < list->size(); i++)
         {
             led_groups.append(WriteLedGroupObject(list->at(i)));
         }
         group.insert(QStringLiteral("led_groups"), led_groups);
+        group.insert(QStringLiteral("selected_led_group"), selected);
         auto canvas = canvas_json.find(node.id);
         group.insert(QStringLiteral("canvas"), canvas != canvas_json.end() ? canvas->second : QString());
 

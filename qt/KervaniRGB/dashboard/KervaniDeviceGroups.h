@@ -91,11 +91,13 @@ inline DeviceGroupNode MakeDeviceNode(RGBController* controller)
     return node;
 }
 
-// What a group keeps besides its node: LED groups and canvas layout text.
+// What a group keeps besides its node: LED groups, the selected one and
+// canvas layout text.
 struct DeviceGroupStores
 {
     std::map<int, LedGroupList> led_groups;
     std::map<int, QString>      canvas_json;
+    std::map<int, int>          selected_led_group; // within its list, or -1
 };
 
 // Data roles of the rail's rows (column 0). Offset 10 is not used.
@@ -152,15 +154,16 @@ struct LedGroupsOverride
 {
     int                 group_id = -1;
     const LedGroupList* groups   = nullptr;
+    int                 selected = -1;
 };
 
 QString WriteDeviceGroups(const std::vector<DeviceGroupNode>& model, std::uint32_t next_group_id,
                           const std::map<int, LedGroupList>& led_groups, const std::map<int, QString>& canvas_json,
-                          LedGroupsOverride override_groups = {});
+                          const std::map<int, int>& selected_led_groups, LedGroupsOverride override_groups = {});
 inline QString WriteDeviceGroups(const std::vector<DeviceGroupNode>& model, std::uint32_t next_group_id,
                                  const DeviceGroupStores& stores)
 {
-    return WriteDeviceGroups(model, next_group_id, stores.led_groups, stores.canvas_json);
+    return WriteDeviceGroups(model, next_group_id, stores.led_groups, stores.canvas_json, stores.selected_led_group);
 }
 
 // One group object read with its defaults (devices not read).

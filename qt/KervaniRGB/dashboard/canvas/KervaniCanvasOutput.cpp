@@ -20,7 +20,6 @@ namespace
 {
 
 constexpr int CANVAS_TICK_MS      = 40;
-constexpr int LED_GROUP_TICK_MS   = 50;
 constexpr int VIDEO_SAMPLE_WIDTH  = 48;
 constexpr int VIDEO_SAMPLE_HEIGHT = 27;
 constexpr int VIDEO_LEDS_PER_ROW  = 32;
@@ -50,22 +49,6 @@ bool KervaniDashboard::AnyLedGroupApplied() const
 {
     return std::any_of(bound_led_groups.groups.begin(), bound_led_groups.groups.end(),
                        [](const LedGroup& group) { return group.applied; });
-}
-
-// The LED-group output's start as the canvas relies on it: the canvas and a
-// suspended output keep it stopped.
-void KervaniDashboard::StartLedGroupOutput()
-{
-    if(led_group_output_suspended || IsCanvasEnabled() || focused_controller == nullptr || !AnyLedGroupApplied())
-    {
-        return;
-    }
-    if(led_group_timer == nullptr)
-    {
-        led_group_timer = new QTimer(this);
-        led_group_timer->setInterval(LED_GROUP_TICK_MS);
-    }
-    led_group_timer->start();
 }
 
 void KervaniDashboard::OnCanvasToggled()

@@ -82,21 +82,6 @@ QIcon PlacedIcon(bool placed)
     return QIcon(pixmap);
 }
 
-// Reads "device:zone" item data; false when it does not parse.
-bool ParseZoneKey(const QVariant& data, int& device, int& zone)
-{
-    const QStringList parts = data.toString().split(QLatin1Char(':'));
-    if(parts.size() != 2)
-    {
-        return false;
-    }
-    bool device_ok = false;
-    bool zone_ok   = false;
-    device         = parts[0].toInt(&device_ok);
-    zone           = parts[1].toInt(&zone_ok);
-    return device_ok && zone_ok;
-}
-
 } // namespace
 
 std::vector<QSize> CanvasResolutionPresets(const QString& label)
@@ -392,8 +377,8 @@ QFrame* KervaniDashboard::BuildZoneOverviewCard(QWidget* parent)
     column->addLayout(zone_row);
     column->addStretch(1);
 
-    connect(zone_combo, &QComboBox::currentIndexChanged, this, &KervaniDashboard::OnPaletteZoneChanged);
-    connect(apply, &QPushButton::clicked, this, &KervaniDashboard::OnPaletteZoneApply);
+    connect(zone_combo, &QComboBox::currentIndexChanged, this, &KervaniDashboard::ShowZoneOverviewCount);
+    connect(apply, &QPushButton::clicked, this, &KervaniDashboard::ApplyZoneOverviewSize);
     return card;
 }
 
@@ -472,28 +457,34 @@ void KervaniDashboard::RetargetCanvasWidget(KervaniCanvasWidget* widget) const
     }
 }
 
+// True when the canvas widget is laid out for the LED-group scope's devices:
+// the group lane's members, or the focused device alone.
+bool KervaniDashboard::CanvasShowsScope() const
+{
+    if(canvas_widget == nullptr)
+    {
+        return false;
+    }
+    if(!bound_led_groups.flag)
+    {
+        return !canvas_widget->IsGroupMode() && canvas_widget->ControllerAt(0) == focused_controller;
+    }
+    bool shows = canvas_widget->IsGroupMode()
+                 && canvas_widget->ControllerCount() == static_cast<int>(group_lane_controllers.size());
+    for(int i = 0; shows && i < canvas_widget->ControllerCount(); i++)
+    {
+        shows = canvas_widget->ControllerAt(i) == group_lane_controllers[static_cast<std::size_t>(i)];
+    }
+    return shows;
+}
+
 void KervaniDashboard::ApplyCanvasConfig()
 {
     if(canvas_page == nullptr || canvas_widget == nullptr)
     {
         return;
     }
-    bool shows_target = false;
-    if(bound_led_groups.flag)
-    {
-        shows_target = canvas_widget->IsGroupMode()
-                       && canvas_widget->ControllerCount() == static_cast<int>(group_lane_controllers.size());
-        for(int i = 0; shows_target && i < canvas_widget->ControllerCount(); i++)
-        {
-            shows_target = canvas_widget->ControllerAt(i) == group_lane_controllers[static_cast<std::size_t>(i)];
-        }
-    }
-    else
-    {
-        shows_target = !canvas_widget->IsGroupMode() && canvas_widget->ControllerAt(0) == focused_controller;
-    }
-
-    if(!shows_target)
+    if(!CanvasShowsScope())
     {
         RetargetCanvasWidget(canvas_widget);
         if(!pending_canvas_layout.isEmpty())
@@ -790,7 +781,7 @@ void KervaniDashboard::UpdateLayoutSummary()
         targets.push_back(focused_controller);
     }
     std::erase_if(targets, [&](RGBController* c) { return c == nullptr || !ContainsPointer(all_controllers, c); });
-    layout_controllers = targets;
+    zone_summary_controllers = targets;
 
     if(targets.empty())
     {
@@ -881,45 +872,7 @@ void KervaniDashboard::UpdateLayoutSummary()
         return;
     }
     zone_combo->setCurrentIndex(first_empty >= 0 ? first_empty : 0);
-    OnPaletteZoneChanged(zone_combo->currentIndex());
-}
-
-void KervaniDashboard::OnPaletteZoneChanged(int index)
-{
-    if(zone_combo == nullptr || zone_led_box == nullptr || index < 0)
-    {
-        return;
-    }
-    int device = -1;
-    int zone   = -1;
-    if(!ParseZoneKey(zone_combo->itemData(index), device, zone) || device < 0
-       || device >= static_cast<int>(layout_controllers.size()))
-    {
-        return;
-    }
-    RGBController* controller = layout_controllers[static_cast<std::size_t>(device)];
-    if(zone < 0 || static_cast<std::size_t>(zone) >= controller->GetZoneCount())
-    {
-        return;
-    }
-    const QSignalBlocker blocker(zone_led_box);
-    zone_led_box->setValue(static_cast<int>(controller->GetLEDsInZone(static_cast<uint32_t>(zone))));
-}
-
-void KervaniDashboard::OnPaletteZoneApply()
-{
-    int device = -1;
-    int zone   = -1;
-    if(zone_combo == nullptr || zone_combo->currentIndex() < 0
-       || !ParseZoneKey(zone_combo->currentData(), device, zone) || device < 0
-       || device >= static_cast<int>(layout_controllers.size()))
-    {
-        emit StatusMessage(tr("请先选中设备或灯效组"));
-        return;
-    }
-    // Resizing a zone and keeping its size belong to the zone-size editor.
-    LOG_INFO("[Kervani] zone size apply requested: device=%d zone=%d leds=%d", device, zone,
-             zone_led_box != nullptr ? zone_led_box->value() : 0);
+    ShowZoneOverviewCount(zone_combo->currentIndex());
 }
 
 void KervaniDashboard::RebuildCanvasDeviceList()

@@ -138,7 +138,6 @@ QFrame* KervaniDashboard::BuildLedGroupPanel(QWidget* parent)
     led_group_zone_box->setRange(0, ZONE_LED_MAX);
     led_group_zone_box->setFixedWidth(64);
     led_group_zone_box->setMinimumHeight(26);
-    // The zone-size editor takes this button's clicks.
     led_group_zone_apply_button = MakePointingButton(tr("应用"), "secondaryButton", panel);
     led_group_zone_apply_button->setFixedWidth(48);
     led_group_zone_apply_button->setMinimumHeight(26);
@@ -155,6 +154,7 @@ QFrame* KervaniDashboard::BuildLedGroupPanel(QWidget* parent)
     connect(led_group_area_combo, &QComboBox::currentIndexChanged, this, &KervaniDashboard::AddLedGroupForZone);
     connect(add_led_group_button, &QPushButton::clicked, this, &KervaniDashboard::AddLedGroup);
     connect(led_group_zone_combo, &QComboBox::currentIndexChanged, this, &KervaniDashboard::OnLedGroupZoneChosen);
+    connect(led_group_zone_apply_button, &QPushButton::clicked, this, &KervaniDashboard::ApplyPanelZoneSize);
     return panel;
 }
 

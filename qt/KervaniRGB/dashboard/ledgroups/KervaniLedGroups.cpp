@@ -31,15 +31,6 @@ int ClampToInt(std::size_t value)
 
 } // namespace
 
-int KervaniDashboard::LedGroupTotal() const
-{
-    if(bound_led_groups.flag)
-    {
-        return group_lane_led_total;
-    }
-    return focused_controller != nullptr ? ClampToInt(focused_controller->GetLEDCount()) : 0;
-}
-
 bool KervaniDashboard::HasValidLedGroupSelection() const
 {
     return bound_led_groups.selected >= 0 && bound_led_groups.selected < bound_led_groups.groups.size();

@@ -274,6 +274,7 @@ void KervaniDashboard::ClearDevices()
     group_lane_controllers.clear();
     group_lane_offsets.clear();
     group_lane_led_total = 0;
+    zone_summary_controllers.clear();
     screen_targets.clear();
     screen_effect_logged = false;
     screen_frame_logged  = false;

@@ -129,19 +129,20 @@ TEST_F(DeviceGroupsTest, WritesTheModelCompactly)
     const std::vector<RGBController*> list = devices.Add({ { "A", DEVICE_TYPE_DRAM, "Acme", "L1" }, { "B" } });
     KervaniDashboard                  dashboard;
     dashboard.SetSavedDeviceGroups(QString::fromUtf8(
-        R"({"groups":[{"id":2,"name":"Desk","effect":"Static","color":"#ff0000","led_groups":[{"start":1,"end":2}],"canvas":"c","devices":[{"name":"B"}]}]})"));
+        R"({"groups":[{"id":2,"name":"Desk","effect":"Static","color":"#ff0000","led_groups":[{"start":1,"end":2}],"selected_led_group":7,"canvas":"c","devices":[{"name":"B"}]}]})"));
     dashboard.SetDeviceList(list);
     dashboard.RestoreDeviceGroups();
     EXPECT_EQ(dashboard.DeviceGroupsJson().toStdString(),
               R"({"groups":[)"
               R"({"brightness":100,"canvas":"","color":"#ffffffff","colors":["#ffffffff"],"default":true,)"
               R"("devices":[{"location":"L1","name":"A","serial":"","type":1,"vendor":"Acme"}],"direction":0,"effect":"",)"
-              R"("id":3,"led_groups":[],"name":"默认","speed":60},)"
+              R"("id":3,"led_groups":[],"name":"默认","selected_led_group":-1,"speed":60},)"
               R"({"brightness":100,"canvas":"c","color":"#ffff0000","colors":["#ffff0000"],"default":false,)"
               R"("devices":[{"location":"","name":"B","serial":"","type":4,"vendor":"Test"}],"direction":0,"effect":"Static",)"
               R"("id":2,"led_groups":[{"active_brightness":80,"active_color":"#ffffffff","active_end":2,"active_mode":"Static",)"
               R"("active_speed":50,"active_start":1,"applied":false,"brightness":80,"color":"#ffffffff","end":2,"mode":"Static",)"
-              R"("speed":50,"start":1}],"name":"Desk","speed":60}],"next_id":4})");
+              R"("speed":50,"start":1}],"name":"Desk","selected_led_group":0,"speed":60}],"next_id":4})")
+        << "the selection is kept within its list; a text without one reads none";
 }
 
 TEST_F(DeviceGroupsTest, TextPrecedenceAndOneRestorePerDeviceCount)
