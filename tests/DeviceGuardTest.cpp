@@ -1,5 +1,7 @@
 #include "DeviceGuard.h"
 
+#include "ForkedChild.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,9 +10,7 @@
 #include <future>
 #include <thread>
 
-#include <poll.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -50,14 +50,6 @@ protected:
     fs::path                   runtime;
     std::optional<std::string> saved;
 };
-
-// Waits for one byte on `fd`, at most `ms`.
-bool ReadByte(int fd, int ms)
-{
-    pollfd p{fd, POLLIN, 0};
-    char   c;
-    return poll(&p, 1, ms) == 1 && read(fd, &c, 1) == 1;
-}
 
 long long MsSince(steady_clock::time_point t)
 {
@@ -114,38 +106,26 @@ TEST_F(LockDirFixture, NamedGuardExcludesOtherThreadsWithBoundedWait)
 
 TEST_F(LockDirFixture, NamedGuardExcludesAnotherProcess)
 {
-    int to_parent[2], to_child[2];
-    ASSERT_EQ(pipe(to_parent), 0);
-    ASSERT_EQ(pipe(to_child), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if(child == 0)
+    ForkedChild child;
+    ASSERT_TRUE(child.Start([](ForkedChild& self)
     {
         NamedDeviceGuard guard("ForkGuard", 2000);
-        bool             ok = guard.Acquire() && write(to_parent[1], "L", 1) == 1 && ReadByte(to_child[0], 5000);
-        ok                  = guard.Release() && ok;
-        _exit(ok ? 0 : 1);
-    }
+        bool             ok = guard.Acquire() && self.Say() && self.Hear(5000);
+        return guard.Release() && ok;
+    }));
 
-    ASSERT_TRUE(ReadByte(to_parent[0], 5000)) << "child never took the lock";
+    ASSERT_TRUE(child.Hear(5000)) << "child never took the lock";
     NamedDeviceGuard guard("ForkGuard", 100);
     auto             start = steady_clock::now();
     EXPECT_FALSE(guard.Acquire());
     EXPECT_GE(MsSince(start), 90);
     EXPECT_LT(MsSince(start), 2000);
 
-    ASSERT_EQ(write(to_child[1], "U", 1), 1);
+    ASSERT_TRUE(child.Say());
     NamedDeviceGuard patient("ForkGuard", 5000);
     EXPECT_TRUE(patient.Acquire());
     EXPECT_TRUE(patient.Release());
-
-    int status = -1;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    for(int fd : {to_parent[0], to_parent[1], to_child[0], to_child[1]})
-    {
-        close(fd);
-    }
+    EXPECT_TRUE(child.ExitedCleanly());
 }
 
 TEST_F(LockDirFixture, LockDirectoryMustBePrivateAndNoLinkIsFollowed)
