@@ -46,7 +46,8 @@ protected:
         FakeHid::Reset();
         FakeHid::AddDevice(Device(pid));
         AnswerPorts(ports);
-        hid_device_info info = FakeHid::InfoOf(Device(pid));
+        const FakeHid::VirtualDevice record = Device(pid);
+    hid_device_info info = FakeHid::InfoOf(record);
         controller = std::make_unique<CMARGBGen2A1Controller>(hid_open_path(PATH.c_str()), &info, "Gen 2 A1");
         FakeHid::ClearReports();
         clock.ClearSleeps();
@@ -150,7 +151,8 @@ TEST(CoolerMasterARGBGen2A1DeadlineTest, ForeignReportsAreSkippedUntilTheDeadlin
     TickingClock ticking;
     FakeHid::Reset();
     FakeHid::AddDevice(Device());
-    hid_device_info info = FakeHid::InfoOf(Device());
+    const FakeHid::VirtualDevice record = Device();
+    hid_device_info info = FakeHid::InfoOf(record);
     CMARGBGen2A1Controller controller(hid_open_path(PATH.c_str()), &info, "Gen 2 A1");
     FakeHid::ClearReports();
     for(int i = 0; i < 40; i++)
@@ -218,7 +220,8 @@ TEST_F(CoolerMasterARGBGen2A1ProtocolTest, PortDiscovery)
     FakeHid::Reset();
     FakeHid::AddDevice(Device(CMARGBGen2A1Controller::MINI_PID));
     AnswerPorts({{.mode = 1, .gen1_leds = 30}});
-    hid_device_info info = FakeHid::InfoOf(Device(CMARGBGen2A1Controller::MINI_PID));
+    const FakeHid::VirtualDevice record = Device(CMARGBGen2A1Controller::MINI_PID);
+    hid_device_info info = FakeHid::InfoOf(record);
     controller = std::make_unique<CMARGBGen2A1Controller>(hid_open_path(PATH.c_str()), &info, "Mini");
     EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{"output 00 80 0b 01 01 /65", "output 00 80 06 01 01 /65"}));
     EXPECT_EQ(controller->GetPort(0).gen1_led_count, 30);
