@@ -1,12 +1,14 @@
 #include "CMARGBGen2A1ControllerDetect.h"
+
 #include "CMARGBGen2A1Controller.h"
+#include "Controllers/Common/HidDetect.h"
 #include "RGBController_CMARGBGen2A1Controller.h"
 
 #include <memory>
 
 namespace
 {
-constexpr int COOLERMASTER_VID = 0x2516;
+constexpr int COOLERMASTER_VID   = 0x2516;
 constexpr int GEN2_A1_INTERFACE  = 1;
 constexpr int GEN2_A1_USAGE_PAGE = 0xFF01;
 constexpr int GEN2_A1_USAGE      = 0x01;
@@ -18,7 +20,7 @@ struct Gen2A1Model
 };
 
 const Gen2A1Model GEN2_A1_MODELS[] = {
-    {"Cooler Master ARGB Gen 2 A1 Mini", 0x01CB},
+    {"Cooler Master ARGB Gen 2 A1 Mini", CMARGBGen2A1Controller::MINI_PID},
     {"Cooler Master ARGB Gen 2 A1", 0x0173},
     {"Cooler Master ARGB Gen 2 A1 V2", 0x01C9},
 };
@@ -26,17 +28,10 @@ const Gen2A1Model GEN2_A1_MODELS[] = {
 
 DetectedControllers DetectCoolerMasterARGBGen2A1Controllers(hid_device_info* info, const std::string& name)
 {
-    if(!info || !info->path)
-    {
-        return {};
-    }
-    hid_device* dev = hid_open_path(info->path);
-    if(!dev)
-    {
-        return {};
-    }
-    auto controller = std::make_unique<CMARGBGen2A1Controller>(dev, info, name);
-    return {new RGBController_CMARGBGen2A1Controller(controller.release())};
+    return DetectOpened(info, [&](hid_device* handle) {
+        auto controller = std::make_unique<CMARGBGen2A1Controller>(handle, info, name);
+        return new RGBController_CMARGBGen2A1Controller(controller.release());
+    });
 }
 
 namespace

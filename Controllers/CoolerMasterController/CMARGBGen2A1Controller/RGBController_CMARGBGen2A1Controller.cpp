@@ -9,9 +9,9 @@ namespace
 {
 constexpr int32_t  CODE_STATIC     = 1;
 constexpr int32_t  CODE_LAST_HW    = 9;    // codes 0-9 are the controller's own effects
-constexpr int32_t  CODE_CUSTOM     = 0xC0;
-constexpr int32_t  CODE_MULTILAYER = 0xFE;
-constexpr int32_t  CODE_DIRECT     = 0xFF;
+constexpr int32_t  CODE_CUSTOM     = CM_ARGB_GEN2_A1_MODE_CUSTOM;
+constexpr int32_t  CODE_MULTILAYER = CM_ARGB_GEN2_A1_MODE_MULTILAYER;
+constexpr int32_t  CODE_DIRECT     = CM_ARGB_GEN2_A1_MODE_DIRECT;
 constexpr uint8_t  ALL_CHANNELS    = 0xFF;
 constexpr uint32_t GEN1_MIN_LEDS   = 6;
 constexpr uint32_t GEN1_MAX_LEDS   = CM_ARGB_GEN2_A1_MAX_LEDS;
@@ -124,6 +124,23 @@ std::vector<rgb_color> RGBController_CMARGBGen2A1Controller::ZoneColors(uint32_t
                                   colors.begin() + static_cast<long>(start + count));
 }
 
+std::vector<rgb_color> RGBController_CMARGBGen2A1Controller::ZoneColorRun(std::size_t zone_idx) const
+{
+    std::size_t start = std::min<std::size_t>(zones[zone_idx].start_idx, colors.size());
+    std::size_t end   = zone_idx + 1 < zones.size() ? zones[zone_idx + 1].start_idx : colors.size();
+    end               = std::clamp(end, start, colors.size());
+    return std::vector<rgb_color>(colors.begin() + static_cast<long>(start), colors.begin() + static_cast<long>(end));
+}
+
+void RGBController_CMARGBGen2A1Controller::PutZoneColors(std::size_t zone_idx, const std::vector<rgb_color>& from)
+{
+    std::size_t n = std::min<std::size_t>(from.size(), zones[zone_idx].leds_count);
+    if(zones[zone_idx].start_idx + n <= colors.size())
+    {
+        std::copy(from.begin(), from.begin() + static_cast<long>(n), colors.begin() + zones[zone_idx].start_idx);
+    }
+}
+
 uint32_t RGBController_CMARGBGen2A1Controller::Gen1Fallback(uint32_t port) const
 {
     uint32_t g = gen1_size[port];
@@ -214,11 +231,7 @@ void RGBController_CMARGBGen2A1Controller::ReadHardwareState()
         std::vector<rgb_color> read;
         if(controller->ReadCustomColors(port->port_mask, sub, zones[z].leds_count, read))
         {
-            std::size_t n = std::min<std::size_t>(read.size(), zones[z].leds_count);
-            if(zones[z].start_idx + n <= colors.size())
-            {
-                std::copy(read.begin(), read.begin() + static_cast<long>(n), colors.begin() + zones[z].start_idx);
-            }
+            PutZoneColors(z, read);
         }
     }
 
@@ -292,10 +305,7 @@ std::vector<CMARGBGen2A1ZoneSnapshot> RGBController_CMARGBGen2A1Controller::Snap
         {
             snap.effect = zones[z].modes[static_cast<std::size_t>(zones[z].active_mode)].value;
         }
-        std::size_t start = std::min<std::size_t>(zones[z].start_idx, colors.size());
-        std::size_t end   = z + 1 < zones.size() ? zones[z + 1].start_idx : colors.size();
-        end               = std::clamp(end, start, colors.size());
-        snap.colors.assign(colors.begin() + static_cast<long>(start), colors.begin() + static_cast<long>(end));
+        snap.colors = ZoneColorRun(z);
         snapshots.push_back(std::move(snap));
     }
     return snapshots;
@@ -412,16 +422,9 @@ void RGBController_CMARGBGen2A1Controller::SetupZones()
     SetupLEDs();
     for(uint32_t z = 0; z < zones.size(); z++)
     {
-        const CMARGBGen2A1ZoneSnapshot* snap = FindZoneSnapshot(snapshots, zone_keys[z]);
-        if(!snap)
+        if(const CMARGBGen2A1ZoneSnapshot* snap = FindZoneSnapshot(snapshots, zone_keys[z]))
         {
-            continue;
-        }
-        std::size_t n = std::min<std::size_t>(snap->colors.size(), zones[z].leds_count);
-        if(zones[z].start_idx + n <= colors.size())
-        {
-            std::copy(snap->colors.begin(), snap->colors.begin() + static_cast<long>(n),
-                      colors.begin() + zones[z].start_idx);
+            PutZoneColors(z, snap->colors);
         }
     }
     BuildDeviceConfiguration();
@@ -432,10 +435,7 @@ std::vector<std::vector<rgb_color>> RGBController_CMARGBGen2A1Controller::SaveZo
     std::vector<std::vector<rgb_color>> saved;
     for(std::size_t z = 0; z < zones.size(); z++)
     {
-        std::size_t start = std::min<std::size_t>(zones[z].start_idx, colors.size());
-        std::size_t end   = z + 1 < zones.size() ? zones[z + 1].start_idx : colors.size();
-        end               = std::clamp(end, start, colors.size());
-        saved.emplace_back(colors.begin() + static_cast<long>(start), colors.begin() + static_cast<long>(end));
+        saved.push_back(ZoneColorRun(z));
     }
     return saved;
 }
@@ -444,11 +444,7 @@ void RGBController_CMARGBGen2A1Controller::RestoreZoneColors(const std::vector<s
 {
     for(std::size_t z = 0; z < zones.size() && z < saved.size(); z++)
     {
-        std::size_t n = std::min<std::size_t>(saved[z].size(), zones[z].leds_count);
-        if(zones[z].start_idx + n <= colors.size())
-        {
-            std::copy(saved[z].begin(), saved[z].begin() + static_cast<long>(n), colors.begin() + zones[z].start_idx);
-        }
+        PutZoneColors(z, saved[z]);
     }
 }
 

@@ -9,6 +9,14 @@
 #include <string>
 #include <vector>
 
+// Mode values beside the controller's own effects 0-9.
+enum cm_argb_gen2_a1_mode_value : int32_t
+{
+    CM_ARGB_GEN2_A1_MODE_CUSTOM     = 0xC0,
+    CM_ARGB_GEN2_A1_MODE_MULTILAYER = 0xFE,
+    CM_ARGB_GEN2_A1_MODE_DIRECT     = 0xFF,
+};
+
 // Which port and channel a zone stands for.
 struct CMARGBGen2A1ZoneKey
 {
@@ -74,6 +82,10 @@ private:
     const CMARGBGen2A1Port* PresentPortOf(uint32_t zone_idx) const;
     // Colours [start, start + count) of a zone, empty when they do not fit the colour array.
     std::vector<rgb_color> ZoneColors(uint32_t zone_idx, std::size_t count) const;
+    // Colours from a zone's start to the next zone's start, held to the colour array.
+    std::vector<rgb_color> ZoneColorRun(std::size_t zone_idx) const;
+    // The first min(size, LED count) colours at the zone's start, when they fit.
+    void PutZoneColors(std::size_t zone_idx, const std::vector<rgb_color>& from);
     uint32_t Gen1Fallback(uint32_t port) const;
     const mode* ActiveMode() const;
 

@@ -24,6 +24,7 @@ constexpr int         OVERLAY_PHASES         = 6;
 constexpr int         INTERVAL_MAX_MS        = 25500;
 constexpr int         INTERVAL_STEP_MS       = 100;
 constexpr uint8_t     EFFECT_OFF             = 9;
+constexpr uint32_t    GEN1_MIN_LEDS          = 6;
 constexpr const char* KEY_OVERLAY_ENABLED    = "overlay_enabled";
 constexpr const char* KEY_OVERLAY_INTERVAL   = "overlay_interval_ms";
 
@@ -267,8 +268,8 @@ void RGBController_CMARGBGen2A1Controller::ApplyDeviceConfiguration()
     json&          values   = doc["configuration"];
     const uint32_t count    = controller->GetPortCount();
     const mode*    active   = ActiveMode();
-    const bool     direct   = active && active->value == 0xFF;
-    const bool     custom   = active && active->value == 0xC0;
+    const bool     direct   = active && active->value == CM_ARGB_GEN2_A1_MODE_DIRECT;
+    const bool     custom   = active && active->value == CM_ARGB_GEN2_A1_MODE_CUSTOM;
 
     // Overlay switch and interval.
     const json* enabled_value = TypedValue(values, KEY_OVERLAY_ENABLED, &json::is_boolean, "a boolean");
@@ -389,7 +390,7 @@ void RGBController_CMARGBGen2A1Controller::ApplyDeviceConfiguration()
         const CMARGBGen2A1Port& port = controller->GetPort(p);
         if(port.present && port.mode == CM_ARGB_GEN2_A1_PORT_GEN1 && gen1_size[p] == 0 && !gen1_size_configured[p])
         {
-            gen1_size[p] = std::clamp<uint32_t>(port.gen1_led_count, 6, CM_ARGB_GEN2_A1_MAX_LEDS);
+            gen1_size[p] = std::clamp<uint32_t>(port.gen1_led_count, GEN1_MIN_LEDS, CM_ARGB_GEN2_A1_MAX_LEDS);
         }
     }
     if(any_port_done)
