@@ -53,7 +53,8 @@ protected:
         clock.ClearSleeps();
     }
 
-    // Realtime entered with one channel of `colors`, and its first frame sent.
+    // Realtime entered with one channel of `colors`; the thread has sent its
+    // first frame and waits for the next cycle.
     void EnterRealtime(std::vector<rgb_color> colors = {ToRGBColor(1, 2, 3)})
     {
         Answer("80 01 02 01", "80 01 03 01");
@@ -61,6 +62,7 @@ protected:
         ASSERT_TRUE(controller->SetRealtimeColors({{0x01, 0x00, std::move(colors)}}));
         ASSERT_TRUE(controller->IsRealtimeActive());
         ASSERT_TRUE(WaitForFrames(1));
+        ASSERT_TRUE(clock.WaitForPause(34ms));
     }
 
     // Frames other than the blank ones of entering.
@@ -387,9 +389,8 @@ TEST_F(CoolerMasterARGBGen2A1ProtocolTest, FramesEveryFortyMilliseconds)
 {
     Make({});
     LogRecorder log;
-    EnterRealtime();
     // First cycle at once: 6 ms of report gaps, then a wait for the rest of the period.
-    ASSERT_TRUE(clock.WaitForPause(34ms));
+    EnterRealtime();
     EXPECT_EQ(FirstReports(), 1u);
     clock.Advance(33ms);
     std::this_thread::sleep_for(5ms);
@@ -472,7 +473,6 @@ TEST_F(CoolerMasterARGBGen2A1ProtocolTest, LightingChangesLeaveRealtimeFirst)
         SCOPED_TRACE(c.what);
         Make({{.mode = 1, .gen1_leds = 30}});
         EnterRealtime();
-        ASSERT_TRUE(clock.WaitForPause(34ms));
         FakeHid::ClearReports();
         Answer("80 01 02 00", "80 01 03 00");
         EXPECT_FALSE(c.call(*controller));    // the request itself goes unanswered
@@ -483,7 +483,6 @@ TEST_F(CoolerMasterARGBGen2A1ProtocolTest, LightingChangesLeaveRealtimeFirst)
     // While the controller does not answer the switch-off, nothing else goes out.
     Make({});
     EnterRealtime();
-    ASSERT_TRUE(clock.WaitForPause(34ms));
     FakeHid::ClearReports();
     EXPECT_FALSE(controller->SetChannelEffect(0xFF, 0xFF, 1, 2, 255, 0xFF, false));
     EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{SWITCH_OFF, SWITCH_OFF}));
@@ -493,7 +492,6 @@ TEST_F(CoolerMasterARGBGen2A1ProtocolTest, DestructorLeavesRealtimeAndStopsTheTh
 {
     Make({});
     EnterRealtime();
-    ASSERT_TRUE(clock.WaitForPause(34ms));
     FakeHid::ClearReports();
     Answer("80 01 02 00", "80 01 03 00");
     controller.reset();
