@@ -532,16 +532,22 @@ bool CMARGBGen2A1Controller::WriteOverlayTable(uint32_t port, const CMARGBGen2A1
     return SendRequest(PAGE_SINGLE, CMD_OVERLAY_TABLE, OP_WRITE, payload, &reply) && reply.bytes[3] == mask;
 }
 
-bool CMARGBGen2A1Controller::ReadChannelEffect(uint8_t mask, uint8_t sub_channel, CMARGBGen2A1EffectRecord& record)
+bool CMARGBGen2A1Controller::ReadChannelRecord(uint8_t command, const std::vector<uint8_t>& payload,
+                                               CMARGBGen2A1EffectRecord& record)
 {
     Reply reply;
-    if(!SendRequest(PAGE_SINGLE, CMD_EFFECT, OP_READ, {mask, sub_channel}, &reply) || reply.bytes[3] != mask
-       || reply.bytes[4] != sub_channel)
+    if(!SendRequest(PAGE_SINGLE, command, OP_READ, payload, &reply) || reply.bytes[3] != payload[0]
+       || reply.bytes[4] != payload[1])
     {
         return false;
     }
     record = RecordAt(&reply.bytes[5]);
     return true;
+}
+
+bool CMARGBGen2A1Controller::ReadChannelEffect(uint8_t mask, uint8_t sub_channel, CMARGBGen2A1EffectRecord& record)
+{
+    return ReadChannelRecord(CMD_EFFECT, {mask, sub_channel}, record);
 }
 
 bool CMARGBGen2A1Controller::SetChannelEffect(uint8_t mask, uint8_t sub_channel, uint32_t effect, uint32_t speed,
@@ -573,14 +579,7 @@ bool CMARGBGen2A1Controller::SetChannelEffect(uint8_t mask, uint8_t sub_channel,
 bool CMARGBGen2A1Controller::ReadEffectParameters(uint8_t mask, uint8_t sub_channel, uint8_t effect,
                                                   CMARGBGen2A1EffectRecord& record)
 {
-    Reply reply;
-    if(!SendRequest(PAGE_SINGLE, CMD_EFFECT_PARAMS, OP_READ, {mask, sub_channel, effect}, &reply)
-       || reply.bytes[3] != mask || reply.bytes[4] != sub_channel)
-    {
-        return false;
-    }
-    record = RecordAt(&reply.bytes[5]);
-    return true;
+    return ReadChannelRecord(CMD_EFFECT_PARAMS, {mask, sub_channel, effect}, record);
 }
 
 bool CMARGBGen2A1Controller::ReadEffectTable(uint8_t mask, uint8_t sub_channel,

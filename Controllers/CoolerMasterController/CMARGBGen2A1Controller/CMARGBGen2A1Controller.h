@@ -135,6 +135,8 @@ private:
     bool WriteReport(const uint8_t* report);
     void FlushInput();
 
+    // An effect record of one channel; the reply must name the channel (payload bytes 0 and 1).
+    bool ReadChannelRecord(uint8_t command, const std::vector<uint8_t>& payload, CMARGBGen2A1EffectRecord& record);
     bool ReadPortMode(uint32_t port, uint8_t& mode);
     bool ReadGen1Size(uint32_t port, CMARGBGen2A1Port& record);
     bool ReadGen2Devices(uint32_t port, std::vector<std::pair<uint8_t, uint8_t>>& devices);
