@@ -312,6 +312,41 @@ TEST_F(CoolerMasterARGBGen2A1AdapterTest, ModeUpdates)
               (std::vector<std::string>{"output 00 80 03 02 02 01 08 02 ff ff ff ff /65"}));
 }
 
+TEST_F(CoolerMasterARGBGen2A1AdapterTest, CustomStoresTheColoursOfEveryChannel)
+{
+    Make(THREE_PORTS, [] { Answer("80 c0 01", "80 c0 03 00"); });
+    dev->SetAllColors(ToRGBColor(0x10, 0x20, 0x30));
+    // Each zone's pages: Port 1 30 LEDs (59 + 31 bytes), Subport 1 24 (59 + 13), Subport 2 8 (24).
+    auto accept_pages = [] {
+        for(const char* page : {"00 08 02 01 00", "81 08 02 01 00", "00 08 02 02 01", "81 08 02 02 01", "80 08 02 02 02"})
+        {
+            std::vector<uint8_t> r = Bytes(page);
+            Answer(page, "80 08 03 " + HexByte(r[3]) + " " + HexByte(r[4]));
+        }
+    };
+    accept_pages();
+    Accept("80 03 02 ff ff c0 02 ff ff ff ff");
+    std::vector<std::string> t = Traffic([&] { dev->SetActiveMode(ModeIndexOrFail(*dev, "Custom")); });
+    std::vector<std::string> heads;
+    for(const std::string& line : t)
+    {
+        heads.push_back(line.substr(0, 24));
+    }
+    EXPECT_EQ(heads, (std::vector<std::string>{"output 00 80 03 02 ff ff", "output 00 00 08 02 01 00", "output 00 81 08 02 01 00",
+                                               "output 00 00 08 02 02 01", "output 00 81 08 02 02 01", "output 00 80 08 02 02 02",
+                                               "output 00 80 11 02 00 32"}));
+    EXPECT_EQ(t[2], "output 00 81 08 02 01 00 30" + RepeatBytes(10, "10 20 30") + " /65");    // a colour across pages
+    EXPECT_EQ(t[5], "output 00 80 08 02 02 02" + RepeatBytes(8, "10 20 30") + " /65");
+
+    // One LED changed: only its zone goes out again.
+    dev->SetColor(40, ToRGBColor(1, 2, 3));
+    accept_pages();
+    t = Traffic([&] { dev->UpdateSingleLED(40); });
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[0].substr(0, 24), "output 00 00 08 02 02 01");
+    EXPECT_NE(t[0].find("10 20 30 01 02 03 10 20 30"), std::string::npos);
+}
+
 TEST_F(CoolerMasterARGBGen2A1AdapterTest, ConfigureDevice)
 {
     Make(THREE_PORTS);
