@@ -863,9 +863,10 @@ void CMARGBGen2A1Controller::RealtimeThreadFunction()
 
         // More than a period late: start a fresh rhythm rather than catch up.
         next += REALTIME_PERIOD;
-        if(Clock::Now() >= next + REALTIME_PERIOD)
+        const Clock::time_point now = Clock::Now();
+        if(now >= next + REALTIME_PERIOD)
         {
-            next = Clock::Now() + REALTIME_PERIOD;
+            next = now + REALTIME_PERIOD;
         }
 
         std::unique_lock<std::mutex> lock(frame_mutex);
