@@ -1,13 +1,15 @@
 #pragma once
 
-// What the Cooler Master Small ARGB and RGB hubs share on the wire: 65-byte
-// output reports, report id 0 first, each answered in a 65-byte input report.
+// What the Cooler Master ARGB, Small ARGB and RGB hubs share on the wire:
+// 65-byte output reports, report id 0 first, and 65-byte input replies.
 
 #include "Controllers/Common/HidReportDevice.h"
+#include "RGBControllerTypes.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -25,14 +27,24 @@ std::string ReadName(HidReportDevice& dev);
 // The HID serial number string, empty when it cannot be read.
 std::string ReadSerial(HidReportDevice& dev);
 
+// One whole report: `bytes` at its start, zeros after.
+void Send(HidReportDevice& dev, std::span<const uint8_t> bytes);
+
 // Writes `report` whole, then reads the reply into it. Neither result is
 // looked at: bytes no reply overwrote keep what the request held.
 void Exchange(HidReportDevice& dev, Report& report);
 
-// Reads one reply of up to a whole report into `report`.
-void ReadReply(HidReportDevice& dev, Report& report);
+// Reads one reply of up to a whole report into `report`: the byte count, 0
+// on time-out, -1 on failure.
+int ReadReply(HidReportDevice& dev, Report& report);
 
-// The open hub both protocol classes build on: the handle (closed when the
+// A direct colour frame: red, green, blue of each LED, chained over reports
+// whose byte 1 is the sequence number, plus 0x80 on the last. The first report
+// carries `header` from byte 2 ahead of its colours, the others colours from
+// byte 2. Nothing is sent for 0 LEDs.
+void SendDirectFrame(HidReportDevice& dev, std::span<const uint8_t> header, const rgb_color* colors, uint32_t count);
+
+// The open hub each protocol class builds on: the handle (closed when the
 // object goes), the name from the HID strings, the location and the serial.
 class Hub
 {

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Controllers/Common/HidReportDevice.h"
+#include "Controllers/CoolerMasterController/CMHidReport.h"
 #include "RGBControllerTypes.h"
 
 #include <cstdint>
-#include <span>
 #include <string>
 
 // The ARGB controller's five channels: four addressable headers (0-3) and the
@@ -33,7 +32,7 @@ inline constexpr uint8_t CMARGBPortMask[CM_ARGB_CHANNEL_COUNT] = {0x01, 0x02, 0x
 // Cooler Master ARGB controller (2516:1011): 65-byte output reports, one
 // status reply. Holds no lighting state: every report is built from its
 // arguments.
-class CMARGBController
+class CMARGBController : public CMHid::Hub
 {
 public:
     static constexpr const char* UNSUPPORTED_FIRMWARE = "Unsupported";
@@ -42,12 +41,6 @@ public:
     // strings and sends nothing.
     CMARGBController(hid_device* handle, const char* path);
 
-    CMARGBController(const CMARGBController&)            = delete;
-    CMARGBController& operator=(const CMARGBController&) = delete;
-
-    std::string GetDeviceName() const;
-    std::string GetDeviceLocation() const;
-    std::string GetSerialString();
     // The firmware version the serial string stands for, UNSUPPORTED_FIRMWARE
     // for any other (an empty one included).
     std::string GetFirmwareVersion();
@@ -62,12 +55,5 @@ public:
     void SetLedsDirect(uint8_t channel, const rgb_color* colors, uint32_t count);
     void SetMode(uint8_t channel, uint8_t mode, uint8_t speed, uint8_t brightness, bool random, uint8_t red,
                  uint8_t green, uint8_t blue);
-
-private:
-    // A 65-byte report of these bytes, zeros after.
-    void Send(std::span<const uint8_t> bytes);
-
-    HidReportDevice dev;
-    std::string     name;
 };
 

@@ -3,8 +3,6 @@
 #include "Controllers/CoolerMasterController/CMHidReport.h"
 
 #include <algorithm>
-#include <cstring>
-#include <vector>
 
 namespace
 {
@@ -27,20 +25,10 @@ constexpr uint8_t COLOR_FLAG_FIXED  = 0x10;
 // Below this many LEDs the hub wants a larger step; its meaning is unknown.
 constexpr uint32_t STEP_BASE = 15;
 
-// A direct frame: the first report carries four header bytes ahead of its
-// colours, every report numbers itself in byte 1 with 0x80 on the last.
-constexpr std::size_t FIRST_COLOR_BYTE   = 6;
-constexpr std::size_t NEXT_COLOR_BYTE    = 2;
-constexpr uint8_t     LAST_REPORT_FLAG   = 0x80;
 // The frame's LED count goes out as one byte.
 constexpr uint32_t    MAX_DIRECT_LEDS    = 255;
 
 const char* const SUPPORTED_VERSION = "0012";
-
-void Send(HidReportDevice& dev, const Report& report)
-{
-    dev.Send(HidReportKind::Output, report, CMHid::REPORT_SIZE);
-}
 
 template <std::size_t N>
 Report ReportOf(const uint8_t (&bytes)[N])
@@ -85,39 +73,15 @@ void CMSmallARGBController::SetLedCount(uint8_t port, uint32_t count)
 {
     const uint8_t step = static_cast<uint8_t>(count < STEP_BASE ? STEP_BASE - count : 1);
     Report report{0x00, 0x80, 0x0D, 0x02, port, step, static_cast<uint8_t>(count & 0xFF)};
-    Send(dev, report);
+    CMHid::Send(dev, report);
 }
 
 void CMSmallARGBController::SetLedsDirect(const rgb_color* colors, uint32_t count)
 {
-    count = colors ? std::min(count, MAX_DIRECT_LEDS) : 0;
-    std::vector<uint8_t> bytes;
-    bytes.reserve(3 * count);
-    for(uint32_t i = 0; i < count; i++)
-    {
-        bytes.push_back(static_cast<uint8_t>(RGBGetRValue(colors[i])));
-        bytes.push_back(static_cast<uint8_t>(RGBGetGValue(colors[i])));
-        bytes.push_back(static_cast<uint8_t>(RGBGetBValue(colors[i])));
-    }
-
-    std::size_t sent = 0;
-    for(uint8_t sequence = 0; sent < bytes.size(); sequence++)
-    {
-        Report      report{};
-        std::size_t first = sequence == 0 ? FIRST_COLOR_BYTE : NEXT_COLOR_BYTE;
-        if(sequence == 0)
-        {
-            report[2] = 0x10;
-            report[3] = 0x02;
-            report[4] = 0xFF;
-            report[5] = static_cast<uint8_t>(count);
-        }
-        std::size_t n = std::min(report.size() - first, bytes.size() - sent);
-        std::memcpy(report.data() + first, bytes.data() + sent, n);
-        sent += n;
-        report[1] = static_cast<uint8_t>(sequence | (sent == bytes.size() ? LAST_REPORT_FLAG : 0));
-        Send(dev, report);
-    }
+    count                  = std::min(count, MAX_DIRECT_LEDS);
+    // The first report's command bytes, then the LED count.
+    const uint8_t header[] = {0x10, 0x02, 0xFF, static_cast<uint8_t>(count)};
+    CMHid::SendDirectFrame(dev, header, colors, count);
 }
 
 void CMSmallARGBController::SetMode(uint8_t code, uint8_t new_speed, uint8_t new_brightness, rgb_color colour,
@@ -137,10 +101,10 @@ void CMSmallARGBController::SetMode(uint8_t code, uint8_t new_speed, uint8_t new
                   static_cast<uint8_t>(code == PASS_THROUGH_CODE ? 0x02 : 0x01),
                   0x00,
                   static_cast<uint8_t>(code == PASS_THROUGH_CODE ? 0x00 : 0x02)};
-    Send(dev, select);
+    CMHid::Send(dev, select);
 
     Report effect{0x00, 0x80, 0x0B, 0x02, 0x01, code, speed, random ? COLOR_FLAG_RANDOM : COLOR_FLAG_FIXED,
                   brightness, red, green, blue};
-    Send(dev, effect);
+    CMHid::Send(dev, effect);
     CMHid::ReadReply(dev, effect);
 }
