@@ -350,6 +350,8 @@ void KervaniDashboard::OnRailSelectionChanged()
     BindLedGroupEditor();
     UpdateDeviceTreeRowStyles();
     CollectSelectedControllers();
+    // The scope's list and the focused device's zones.
+    RebuildLedGroupPanel();
     RefreshZonePage();
     emit SelectionTargetsChanged();
 }

@@ -336,22 +336,23 @@ void KervaniDashboard::LedGroupOutputTick()
 
     if(bound_led_groups.flag)
     {
-        // Each member takes the slice of its LEDs as counted when the group
-        // was bound; one whose count changed since is refused by TrySetColors.
+        // Each member takes as many LEDs as it has now, from its offset; one
+        // that no longer fits in the chain skips the frame.
         std::vector<rgb_color> slice;
         for(std::size_t k = 0; k < group_lane_controllers.size() && k < static_cast<std::size_t>(group_lane_offsets.size()); k++)
         {
             RGBController* member = group_lane_controllers[k];
             const int      offset = group_lane_offsets[static_cast<qsizetype>(k)];
-            const int      end    = k + 1 < static_cast<std::size_t>(group_lane_offsets.size())
-                                        ? group_lane_offsets[static_cast<qsizetype>(k + 1)]
-                                        : group_lane_led_total;
-            if(member == nullptr || !ContainsPointer(all_controllers, member) || offset < 0 || end <= offset
-               || end > total)
+            if(member == nullptr || !ContainsPointer(all_controllers, member) || offset < 0 || offset >= total)
             {
                 continue;
             }
-            slice.assign(frame.begin() + offset, frame.begin() + end);
+            const std::size_t count = member->GetLEDCount();
+            if(count == 0 || count > static_cast<std::size_t>(total - offset))
+            {
+                continue;
+            }
+            slice.assign(frame.begin() + offset, frame.begin() + offset + static_cast<std::ptrdiff_t>(count));
             WriteLedGroupFrame(member, slice);
         }
     }

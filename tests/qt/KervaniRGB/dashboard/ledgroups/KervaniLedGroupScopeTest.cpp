@@ -6,6 +6,7 @@
 
 #include "DashboardFixture.h"
 #include "KervaniCanvasWidget.h"
+#include "LedGroupPanelProbe.h"
 #include "LedGroupProbe.h"
 #include "tests/qt/KervaniRGB/dashboard/canvas/CanvasProbe.h"
 
@@ -90,6 +91,8 @@ TEST(LedGroupScope, EachGroupGetsItsOwnSetBackAndTheDeviceItsLatest)
     EXPECT_EQ(f.Starts(), (std::vector<int>{ 1, 5 }));
     EXPECT_EQ(f.Selected(), 1);
     EXPECT_EQ(LedGroupProbe::PendingCanvas(d), f.left_canvas);
+    EXPECT_EQ(LedGroupPanelProbe::Cards(d).size(), 2u) << "the panel shows the group's set";
+    EXPECT_EQ(LedGroupPanelProbe::Selection(d)->text(), QStringLiteral("已选择：组 2（5–8）"));
 
     // The canvas takes Left's layout; the set is edited.
     d.ApplyCanvasConfig();
@@ -116,6 +119,7 @@ TEST(LedGroupScope, EachGroupGetsItsOwnSetBackAndTheDeviceItsLatest)
     EXPECT_TRUE(LedGroupProbe::Members(d).empty());
     EXPECT_EQ(f.Starts(), std::vector<int>{ 1 });
     EXPECT_EQ(f.Selected(), 0);
+    EXPECT_EQ(LedGroupPanelProbe::Cards(d).size(), 1u) << "and the device's set once back";
 
     // A later device set is the one that comes back next time.
     LedGroupProbe::Live(d).groups = { AppliedGroup(2, 3, "Static"), AppliedGroup(4, 4, "Static") };

@@ -179,6 +179,22 @@ TEST(ZoneSizes, PanelKeysByNameOrBoardDesignationAndKeepsEarlierCounts)
     }
 }
 
+TEST(ZoneSizes, PanelApplyButtonResizesTheChosenZone)
+{
+    ZoneSizeFixture f;
+    f.dashboard.SetEnabledControllers({ &f.device });
+    QComboBox* zones = LedGroupProbe::PanelZoneCombo(f.dashboard);
+    ASSERT_TRUE(zones != nullptr && LedGroupProbe::PanelZoneApply(f.dashboard) != nullptr);
+    ASSERT_EQ(zones->count(), 3);
+    zones->setCurrentIndex(1);
+    LedGroupProbe::PanelZoneBox(f.dashboard)->setValue(12);
+
+    LedGroupProbe::PanelZoneApply(f.dashboard)->click();
+    EXPECT_EQ(f.device.GetLEDsInZone(1), 12u);
+    EXPECT_EQ(Section(f.store)["zone_sizes"]["Fake Device"], json({ 30, 12, 24 }));
+    EXPECT_EQ(zones->itemText(1), QStringLiteral("Header 2 · 12 颗")) << "the panel shows the new count";
+}
+
 TEST(ZoneSizes, ServiceCopyIsUpdatedInPlaceOfItsMemberOnlyWhenItParses)
 {
     const std::string service = "KervaniRGB/service_config/Lumivex.json";

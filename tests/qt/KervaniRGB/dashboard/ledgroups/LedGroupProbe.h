@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QImage>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -53,6 +54,7 @@ struct LedGroupProbe
     }
     static QComboBox*& PanelZoneCombo(KervaniDashboard& d) { return d.led_group_zone_combo; }
     static QSpinBox*&  PanelZoneBox(KervaniDashboard& d) { return d.led_group_zone_box; }
+    static QPushButton* PanelZoneApply(const KervaniDashboard& d) { return d.led_group_zone_apply_button; }
     static QComboBox*  OverviewCombo(const KervaniDashboard& d) { return d.zone_combo; }
     static QSpinBox*   OverviewBox(const KervaniDashboard& d) { return d.zone_led_box; }
 };
