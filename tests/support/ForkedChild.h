@@ -7,6 +7,7 @@
 #include <functional>
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,7 +15,8 @@ class ForkedChild
 {
 public:
     // Forks; the child runs `body` with this object and exits 0 when it
-    // returns true. False when the pipes or the fork could not be had.
+    // returns true, 1 when it returns false or throws (the child never runs
+    // on into the test). False when the pipes or the fork could not be had.
     bool Start(const std::function<bool(ForkedChild&)>& body)
     {
         if(pipe(to_parent) != 0 || pipe(to_child) != 0)
@@ -24,8 +26,16 @@ public:
         pid = fork();
         if(pid == 0)
         {
-            child = true;
-            _exit(body(*this) ? 0 : 1);
+            child   = true;
+            bool ok = false;
+            try
+            {
+                ok = body(*this);
+            }
+            catch(...)
+            {
+            }
+            _exit(ok ? 0 : 1);
         }
         return pid > 0;
     }
@@ -44,15 +54,35 @@ public:
         return poll(&p, 1, ms) == 1 && read(p.fd, &c, 1) == 1;
     }
 
-    // Parent: waits for the child and tells whether it exited with 0.
-    bool ExitedCleanly()
+    // Parent: waits at most `ms` for the child and tells whether it exited
+    // with 0; a child still running then is killed.
+    bool ExitedCleanly(int ms = 10000)
     {
+        if(child || pid <= 0)
+        {
+            return false;
+        }
         int status = -1;
-        return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        for(int waited = 0; waited < ms; waited++)
+        {
+            if(waitpid(pid, &status, WNOHANG) == pid)
+            {
+                pid = -1;
+                return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            }
+            usleep(1000);
+        }
+        Kill();
+        return false;
     }
 
+    // A child not waited for (a test that stopped early) is killed and reaped.
     ~ForkedChild()
     {
+        if(!child)
+        {
+            Kill();
+        }
         for(int fd : {to_parent[0], to_parent[1], to_child[0], to_child[1]})
         {
             if(fd >= 0)
@@ -63,6 +93,16 @@ public:
     }
 
 private:
+    void Kill()
+    {
+        if(pid > 0)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            pid = -1;
+        }
+    }
+
     int   to_parent[2] = {-1, -1};
     int   to_child[2]  = {-1, -1};
     pid_t pid          = -1;
