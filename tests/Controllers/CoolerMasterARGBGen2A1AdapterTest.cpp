@@ -489,11 +489,18 @@ TEST_F(CoolerMasterARGBGen2A1AdapterTest, OverlayIntervalAndSwitch)
     // A value of the wrong type is as if absent: nothing changes, one warning.
     Make(THREE_PORTS);
     LogRecorder log;
-    EXPECT_EQ(Traffic([&] { dev->SetConfiguration({{"overlay_enabled", "yes"}, {"port_1_gen2", 1}}); }),
+    EXPECT_EQ(Traffic([&] {
+                  dev->SetConfiguration({{"overlay_enabled", "yes"},
+                                         {"port_1_gen2", 1},
+                                         {"overlay_interval_ms", {{"ms", 100}}},
+                                         {"overlay_port_1_gen1_phase_1", 2}});
+              }),
               (std::vector<std::string>{}));
     EXPECT_EQ(dev->GetConfiguration()["overlay_enabled"], false);
     EXPECT_EQ(dev->GetConfiguration()["port_1_gen2"], false);
-    EXPECT_EQ(log.Count(LL_WARNING, "[CMARGBGen2A1]"), 2u);
+    EXPECT_EQ(dev->GetConfiguration()["overlay_interval_ms"], 5000);
+    EXPECT_EQ(dev->GetConfiguration()["overlay_port_1_gen1_phase_1"], "Off");
+    EXPECT_EQ(log.Count(LL_WARNING, "[CMARGBGen2A1]"), 4u);
     EXPECT_EQ(dev->zones.size(), 3u);
 }
 
