@@ -134,6 +134,22 @@ TEST(AsusAuraUSBAccessoryTest, ThroneIdentityAndZones)
     EXPECT_EQ(d->name, "ASUS ROG Throne QI");
     EXPECT_EQ(d->type, DEVICE_TYPE_HEADSET_STAND);
     EXPECT_EQ(d->location, "HID: /dev/hidraw20");
+    // name, value, flags, colours min/max/at start, colour mode, direction, speed min/max/value
+    const ModeRow rows[] = {
+        {"Direct", 0x00, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Static", 0x01, 0x150, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
+        {"Breathing", 0x02, 0x151, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 255, 127},
+        {"Flashing", 0x03, 0x150, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
+        {"Spectrum Cycle", 0x04, 0x111, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 255, 127},
+        {"Rainbow Wave", 0x05, 0x111, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 255, 127},
+    };
+    ExpectModeRows(d->modes, rows);
+    for(const mode& m : d->modes)
+    {
+        SCOPED_TRACE(m.name);
+        EXPECT_EQ(m.brightness_max, m.name == "Direct" ? 0u : 4u);
+        EXPECT_EQ(m.brightness, m.name == "Direct" ? 0u : 4u);
+    }
     ASSERT_EQ(d->zones.size(), 2u);
     EXPECT_EQ(d->zones[0].name, "Underglow");
     EXPECT_EQ(d->zones[0].leds_count, 17u);
