@@ -274,6 +274,39 @@ TEST(AsusAuraUSBAccessoryTest, MonitorIdentityAndZone)
     EXPECT_EQ(d->leds[2].name, "Backlight LED 3");
 }
 
+// ---- Identity of every accessory -------------------------------------------
+
+TEST(AsusAuraUSBAccessoryTest, Identity)
+{
+    struct Case
+    {
+        FakeHid::VirtualDevice device;
+        FamilyDetect           detect;
+        device_type            type;
+        const char*            description;
+    };
+    const Case cases[] = {
+        {THRONE, DetectAsusAuraHeadsetStandControllers, DEVICE_TYPE_HEADSET_STAND, "ASUS Aura Headset Stand Device"},
+        {Node("/dev/hidraw22", 0x198C, 1, 0xFFA0), DetectAsusAuraMonitorControllers, DEVICE_TYPE_MONITOR,
+         "ASUS Aura Monitor Device"},
+        {BALTEUS, DetectAsusAuraMousematControllers, DEVICE_TYPE_MOUSEMAT, "ASUS Aura Mousemat Device"},
+    };
+    for(Case c : cases)
+    {
+        SCOPED_TRACE(c.description);
+        c.device.serial_number = L"ACC-0042";
+        std::unique_ptr<RGBController> d = DetectOnFake(c.detect, c.device, "ASUS Accessory");
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->name, "ASUS Accessory");
+        EXPECT_EQ(d->vendor, "ASUS");
+        EXPECT_EQ(d->type, c.type);
+        EXPECT_EQ(d->description, c.description);
+        EXPECT_EQ(d->location, "HID: " + c.device.path);
+        EXPECT_EQ(d->serial, "ACC-0042");
+    }
+    FakeHid::Reset();
+}
+
 // ---- Balteus --------------------------------------------------------------
 
 const std::string MAT_DIRECT = DirectLine("ee c0 81 00 00", 0, 15);
