@@ -134,6 +134,22 @@ TEST(AsusAuraUSBAccessoryTest, ThroneIdentityAndZones)
     EXPECT_EQ(d->name, "ASUS ROG Throne QI");
     EXPECT_EQ(d->type, DEVICE_TYPE_HEADSET_STAND);
     EXPECT_EQ(d->location, "HID: /dev/hidraw20");
+    // name, value, flags, colours min/max/at start, colour mode, direction, speed min/max/value
+    const ModeRow rows[] = {
+        {"Direct", 0x00, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Static", 0x01, 0x150, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
+        {"Breathing", 0x02, 0x151, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 255, 127},
+        {"Flashing", 0x03, 0x150, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
+        {"Spectrum Cycle", 0x04, 0x111, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 255, 127},
+        {"Rainbow Wave", 0x05, 0x111, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 255, 127},
+    };
+    ExpectModeRows(d->modes, rows);
+    for(const mode& m : d->modes)
+    {
+        SCOPED_TRACE(m.name);
+        EXPECT_EQ(m.brightness_max, m.name == "Direct" ? 0u : 4u);
+        EXPECT_EQ(m.brightness, m.name == "Direct" ? 0u : 4u);
+    }
     ASSERT_EQ(d->zones.size(), 2u);
     EXPECT_EQ(d->zones[0].name, "Underglow");
     EXPECT_EQ(d->zones[0].leds_count, 17u);
@@ -256,6 +272,39 @@ TEST(AsusAuraUSBAccessoryTest, MonitorIdentityAndZone)
     ASSERT_EQ(d->leds.size(), 3u);
     EXPECT_EQ(d->leds[0].name, "Backlight LED 1");
     EXPECT_EQ(d->leds[2].name, "Backlight LED 3");
+}
+
+// ---- Identity of every accessory -------------------------------------------
+
+TEST(AsusAuraUSBAccessoryTest, Identity)
+{
+    struct Case
+    {
+        FakeHid::VirtualDevice device;
+        FamilyDetect           detect;
+        device_type            type;
+        const char*            description;
+    };
+    const Case cases[] = {
+        {THRONE, DetectAsusAuraHeadsetStandControllers, DEVICE_TYPE_HEADSET_STAND, "ASUS Aura Headset Stand Device"},
+        {Node("/dev/hidraw22", 0x198C, 1, 0xFFA0), DetectAsusAuraMonitorControllers, DEVICE_TYPE_MONITOR,
+         "ASUS Aura Monitor Device"},
+        {BALTEUS, DetectAsusAuraMousematControllers, DEVICE_TYPE_MOUSEMAT, "ASUS Aura Mousemat Device"},
+    };
+    for(Case c : cases)
+    {
+        SCOPED_TRACE(c.description);
+        c.device.serial_number = L"ACC-0042";
+        std::unique_ptr<RGBController> d = DetectOnFake(c.detect, c.device, "ASUS Accessory");
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->name, "ASUS Accessory");
+        EXPECT_EQ(d->vendor, "ASUS");
+        EXPECT_EQ(d->type, c.type);
+        EXPECT_EQ(d->description, c.description);
+        EXPECT_EQ(d->location, "HID: " + c.device.path);
+        EXPECT_EQ(d->serial, "ACC-0042");
+    }
+    FakeHid::Reset();
 }
 
 // ---- Balteus --------------------------------------------------------------

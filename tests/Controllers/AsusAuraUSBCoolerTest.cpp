@@ -59,7 +59,10 @@ TEST(AsusAuraUSBCoolerTest, LEDCountAndNamesFollowTheDeviceName)
         SCOPED_TRACE(c.name);
         std::unique_ptr<RGBController> d = DetectCooler(c.name);
         ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->name, c.name);
+        EXPECT_EQ(d->vendor, "ASUS");
         EXPECT_EQ(d->type, DEVICE_TYPE_COOLER);
+        EXPECT_EQ(d->description, "ASUS Liquid Cooler with 120mm and 240mm radiators.");
         EXPECT_EQ(d->location, "HID: /dev/hidraw60");
         EXPECT_EQ(d->version, "");
         ASSERT_EQ(d->zones.size(), 1u);

@@ -6,6 +6,7 @@
 #include "HexBytes.h"
 #include "HidTraffic.h"
 #include "HidTrafficWaits.h"
+#include "ModeRows.h"
 
 #include "Controllers/AsusAuraUSBController/AsusAuraUSBAdapters/RGBController_AsusAuraUSB.h"
 #include "Controllers/AsusAuraUSBController/AsusAuraUSBController/AsusAuraAddressableController.h"
@@ -191,10 +192,29 @@ TEST(AsusAuraUSBChannelsTest, ZonesAndLEDs)
     ASSERT_NE(addressable, nullptr);
     EXPECT_EQ(addressable->GetDescription(), "ASUS Aura USB Device");
     EXPECT_EQ(addressable->zones.size(), 4u);
-    for(const mode& m : addressable->modes)
-    {
-        EXPECT_EQ(m.flags & MODE_FLAG_MANUAL_SAVE, 0u) << m.name;
-    }
+    // name, value, flags, colours min/max/at start, colour mode, direction, speed min/max/value
+    const ModeRow rows[] = {
+        {"Direct", 0xFF, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Off", 0x00, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Static", 0x01, 0x40, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
+        {"Breathing", 0x02, 0x40, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
+        {"Flashing", 0x03, 0x40, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
+        {"Spectrum Cycle", 0x04, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Rainbow", 0x05, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Chase Fade", 0x07, 0x40, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
+        {"Chase", 0x09, 0x40, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
+        {"Spectrum Cycle Breathing", 0x06, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Spectrum Cycle Chase Fade", 0x08, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Spectrum Cycle Chase", 0x0A, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Spectrum Cycle Wave", 0x0B, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Chase Rainbow Pulse", 0x0C, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Random Flicker", 0x0D, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Gentle Transition", 0x10, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Wave Propagation", 0x11, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Wave Propagation Pause", 0x12, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Red Pulse", 0x13, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+    };
+    ExpectModeRows(addressable->modes, rows);
     FakeHid::Reset();
 }
 
