@@ -113,9 +113,10 @@ const CMARGBGen2A1Port* RGBController_CMARGBGen2A1Controller::PresentPortOf(uint
     return port.present ? &port : nullptr;
 }
 
-std::vector<rgb_color> RGBController_CMARGBGen2A1Controller::ZoneColors(uint32_t zone_idx, std::size_t count) const
+std::vector<rgb_color> RGBController_CMARGBGen2A1Controller::ZoneColors(uint32_t zone_idx) const
 {
     const std::size_t start = zones[zone_idx].start_idx;
+    const std::size_t count = std::min<std::size_t>(zones[zone_idx].leds_count, CM_ARGB_GEN2_A1_MAX_LEDS);
     if(start + count > colors.size())
     {
         return {};
@@ -542,11 +543,11 @@ std::vector<CMARGBGen2A1ChannelColors> RGBController_CMARGBGen2A1Controller::Bui
     for(uint32_t z = 0; z < zones.size(); z++)
     {
         const CMARGBGen2A1Port* port = PresentPortOf(z);
-        if(!port || zones[z].leds_count == 0)
+        if(!port)
         {
             continue;
         }
-        std::vector<rgb_color> c = ZoneColors(z, std::min<std::size_t>(zones[z].leds_count, CM_ARGB_GEN2_A1_MAX_LEDS));
+        std::vector<rgb_color> c = ZoneColors(z);
         if(c.empty())
         {
             continue;
@@ -559,11 +560,11 @@ std::vector<CMARGBGen2A1ChannelColors> RGBController_CMARGBGen2A1Controller::Bui
 void RGBController_CMARGBGen2A1Controller::UploadZoneCustomColors(uint32_t zone_idx)
 {
     const CMARGBGen2A1Port* port = PresentPortOf(zone_idx);
-    if(!port || zones[zone_idx].leds_count == 0)
+    if(!port)
     {
         return;
     }
-    std::vector<rgb_color> c = ZoneColors(zone_idx, std::min<std::size_t>(zones[zone_idx].leds_count, CM_ARGB_GEN2_A1_MAX_LEDS));
+    std::vector<rgb_color> c = ZoneColors(zone_idx);
     if(!c.empty())
     {
         controller->WriteCustomColors(port->port_mask, zone_keys[zone_idx].sub_channel, c);

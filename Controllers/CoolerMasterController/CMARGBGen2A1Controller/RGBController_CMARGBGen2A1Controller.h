@@ -80,8 +80,9 @@ private:
     void ResolveZoneModes();
     // The zone's key and port record, null when either is missing or the port is not present.
     const CMARGBGen2A1Port* PresentPortOf(uint32_t zone_idx) const;
-    // Colours [start, start + count) of a zone, empty when they do not fit the colour array.
-    std::vector<rgb_color> ZoneColors(uint32_t zone_idx, std::size_t count) const;
+    // The colours a frame or an upload carries for a zone: its first LEDs, at
+    // most 60; empty when they do not fit the colour array.
+    std::vector<rgb_color> ZoneColors(uint32_t zone_idx) const;
     // Colours from a zone's start to the next zone's start, held to the colour array.
     std::vector<rgb_color> ZoneColorRun(std::size_t zone_idx) const;
     // The first min(size, LED count) colours at the zone's start, when they fit.
