@@ -1,5 +1,7 @@
 #include "AsusAuraAccessoryController.h"
 
+#include "Controllers/Common/I2CHelpers.h"
+
 #include <algorithm>
 
 namespace
@@ -69,10 +71,7 @@ void AuraAccessoryController::SendEffect(uint8_t mode, uint8_t speed, uint8_t br
     std::size_t count = std::min(colors.size(), (REPORT_SIZE - EFFECT_COLORS_AT) / 3);
     for(std::size_t j = 0; j < count; j++)
     {
-        uint8_t* triple = report.data() + EFFECT_COLORS_AT + 3 * j;
-        triple[0]       = static_cast<uint8_t>(RGBGetRValue(colors[j]));
-        triple[1]       = static_cast<uint8_t>(RGBGetGValue(colors[j]));
-        triple[2]       = static_cast<uint8_t>(RGBGetBValue(colors[j]));
+        PutRGB(report.data() + EFFECT_COLORS_AT + 3 * j, colors[j]);
     }
     dev.Send(HidReportKind::Output, report, REPORT_SIZE);
 }
@@ -85,10 +84,7 @@ void AuraAccessoryController::SendDirectPacket(uint8_t packet, std::span<const r
     std::size_t count = std::min(colors.size(), DIRECT_LEDS_PER_REPORT);
     for(std::size_t k = 0; k < count; k++)
     {
-        uint8_t* entry = report.data() + DIRECT_LEDS_AT + 4 * k;
-        entry[1]       = static_cast<uint8_t>(RGBGetRValue(colors[k]));
-        entry[2]       = static_cast<uint8_t>(RGBGetGValue(colors[k]));
-        entry[3]       = static_cast<uint8_t>(RGBGetBValue(colors[k]));
+        PutRGB(report.data() + DIRECT_LEDS_AT + 4 * k + 1, colors[k]);
     }
     dev.Send(HidReportKind::Output, report, REPORT_SIZE);
 }

@@ -1,5 +1,7 @@
 #include "AsusAuraRyuoAIOController.h"
 
+#include "Controllers/Common/I2CHelpers.h"
+
 #include <algorithm>
 #include <array>
 
@@ -38,9 +40,7 @@ void AsusAuraRyuoAIOController::SetLEDsDirect(const rgb_color* colors, uint8_t l
     std::array<uint8_t, REPORT_SIZE> report = {REPORT_ID, CMD_DIRECT, DIRECT_LAST, 0x00, count};
     for(uint8_t i = 0; i < count; i++)
     {
-        report[COLORS_AT + 3 * i]     = static_cast<uint8_t>(RGBGetRValue(colors[i]));
-        report[COLORS_AT + 3 * i + 1] = static_cast<uint8_t>(RGBGetGValue(colors[i]));
-        report[COLORS_AT + 3 * i + 2] = static_cast<uint8_t>(RGBGetBValue(colors[i]));
+        PutRGB(report.data() + COLORS_AT + 3 * i, colors[i]);
     }
     WriteReport(report);
 }

@@ -1,5 +1,6 @@
 #include "AsusAuraUSBController.h"
 
+#include "Controllers/Common/I2CHelpers.h"
 #include "LogManager.h"
 #include "hid/HidDevice.h"
 
@@ -184,10 +185,7 @@ void AuraUSBController::SendDirect(uint8_t direct_channel, uint16_t led_count, c
         packet[4] = count;
         for(uint8_t i = 0; i < count; i++)
         {
-            rgb_color c                          = colors[start + i];
-            packet[DIRECT_COLORS_AT + 3 * i]     = static_cast<uint8_t>(RGBGetRValue(c));
-            packet[DIRECT_COLORS_AT + 3 * i + 1] = static_cast<uint8_t>(RGBGetGValue(c));
-            packet[DIRECT_COLORS_AT + 3 * i + 2] = static_cast<uint8_t>(RGBGetBValue(c));
+            PutRGB(packet + DIRECT_COLORS_AT + 3 * i, colors[start + i]);
         }
         int result = WriteReport(packet);
         LOG_DEBUG("[AsusAura] SendDirect device=%u leds_in_packet=%u offset=%u first_rgb=%u,%u,%u hid=%d",
