@@ -1,6 +1,7 @@
 #include "CorsairPeripheralV2Controller.h"
 
 #include "Clock.h"
+#include "LittleEndian.h"
 #include "LogManager.h"
 
 #include <algorithm>
@@ -226,8 +227,7 @@ uint32_t CorsairPeripheralV2Controller::GetAddress(uint8_t address)
                   StatusText(status));
         return CORSAIR_V2_ADDRESS_FAILED;
     }
-    return static_cast<uint32_t>(reply[REPLY_VALUE]) | (static_cast<uint32_t>(reply[REPLY_VALUE + 1]) << 8)
-         | (static_cast<uint32_t>(reply[REPLY_VALUE + 2]) << 16) | (static_cast<uint32_t>(reply[REPLY_VALUE + 3]) << 24);
+    return ReadLE32(reply.data() + REPLY_VALUE);
 }
 
 uint32_t CorsairPeripheralV2Controller::GetPhysicalLayout()
@@ -274,8 +274,7 @@ void CorsairPeripheralV2Controller::WriteLighting(const uint8_t* data, uint16_t 
     Report      first = NewRequest(OP_WRITE_FIRST);
     std::size_t sent  = std::min<std::size_t>(length, packet_length - FIRST_DATA_OFFSET);
     first[3]          = 0x01;
-    first[4]          = static_cast<uint8_t>(length & 0xFF);
-    first[5]          = static_cast<uint8_t>(length >> 8);
+    WriteLE16(first.data() + 4, length);
     std::memcpy(first.data() + FIRST_DATA_OFFSET, data, sent);
     Send(first);
     if(!no_reply)

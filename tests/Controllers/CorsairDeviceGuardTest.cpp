@@ -3,11 +3,11 @@
 
 #include "ForkedChild.h"
 #include "ScopedEnv.h"
+#include "TempConfigDir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -15,9 +15,8 @@ using namespace std::chrono;
 
 TEST(CorsairDeviceGuard, HolderInAnotherProcessKeepsOthersOutUntilItReleases)
 {
-    char tmpl[] = "/tmp/lumivex-corsair-guard-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const fs::path runtime = tmpl;
+    TempConfigDir  dir;
+    const fs::path runtime = dir.Path();
     ScopedEnv      env;
     env.Set("XDG_RUNTIME_DIR", runtime.string());
 
@@ -43,5 +42,4 @@ TEST(CorsairDeviceGuard, HolderInAnotherProcessKeepsOthersOutUntilItReleases)
     EXPECT_TRUE(patient.Acquire());
     EXPECT_TRUE(patient.Release());
     EXPECT_TRUE(child.ExitedCleanly());
-    fs::remove_all(runtime);
 }
