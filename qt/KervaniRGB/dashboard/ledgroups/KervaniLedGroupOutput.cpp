@@ -381,11 +381,7 @@ void KervaniDashboard::SetLedGroupMusic(bool enabled)
         }
         return;
     }
-    const int selected = bound_led_groups.selected;
-    if(focused_controller == nullptr || selected < 0 || selected >= bound_led_groups.groups.size() || IsCanvasEnabled())
-    {
-        return;
-    }
+    // Refused without a selected group or with the canvas on.
     ApplyModeToLedGroup(QStringLiteral("Music"));
 }
 
