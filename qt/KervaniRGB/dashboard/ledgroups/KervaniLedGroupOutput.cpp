@@ -40,6 +40,13 @@ void WriteLedGroupFrame(RGBController* device, const std::vector<rgb_color>& col
     }
 }
 
+// A device's LED count, at most RGBCONTROLLER_MAX_COLORS: a chain of them
+// stays far below the int range.
+int BoundedLedCount(RGBController* device)
+{
+    return static_cast<int>(std::min<std::size_t>(device->GetLEDCount(), RGBCONTROLLER_MAX_COLORS));
+}
+
 } // namespace
 
 QTreeWidgetItem* KervaniDashboard::FirstSelectedGroupRow() const
@@ -105,10 +112,9 @@ void KervaniDashboard::ReadGroupLaneMembers(QTreeWidgetItem* group_row)
         {
             continue;
         }
-        // Every count stays far below the int range (RGBCONTROLLER_MAX_COLORS).
         group_lane_offsets.append(group_lane_led_total);
         group_lane_controllers.push_back(controller);
-        group_lane_led_total += static_cast<int>(std::min<std::size_t>(controller->GetLEDCount(), RGBCONTROLLER_MAX_COLORS));
+        group_lane_led_total += BoundedLedCount(controller);
     }
 }
 
@@ -221,7 +227,7 @@ int KervaniDashboard::LedGroupTotal() const
     {
         return 0;
     }
-    return static_cast<int>(std::min<std::size_t>(focused_controller->GetLEDCount(), RGBCONTROLLER_MAX_COLORS));
+    return BoundedLedCount(focused_controller);
 }
 
 bool KervaniDashboard::IsLocalClient() const
@@ -381,11 +387,7 @@ void KervaniDashboard::SetLedGroupMusic(bool enabled)
         }
         return;
     }
-    const int selected = bound_led_groups.selected;
-    if(focused_controller == nullptr || selected < 0 || selected >= bound_led_groups.groups.size() || IsCanvasEnabled())
-    {
-        return;
-    }
+    // Refused without a selected group or with the canvas on.
     ApplyModeToLedGroup(QStringLiteral("Music"));
 }
 

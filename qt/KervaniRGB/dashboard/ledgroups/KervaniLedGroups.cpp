@@ -24,11 +24,6 @@ namespace
 // A missing "end" in the front end's LED-group text.
 constexpr int LED_GROUPS_TEXT_DEFAULT_END = 3;
 
-int ClampToInt(std::size_t value)
-{
-    return static_cast<int>(std::min<std::size_t>(value, INT32_MAX));
-}
-
 } // namespace
 
 bool KervaniDashboard::HasValidLedGroupSelection() const
