@@ -2,6 +2,7 @@
 
 // Small pieces the I2C graphics-card families share.
 
+#include "ColorBytes.h"
 #include "RGBControllerTypes.h"
 #include "i2c_smbus.h"
 
@@ -38,30 +39,6 @@ inline std::string HexByteList(std::span<const uint8_t> bytes)
 inline uint8_t LowByte(int value)
 {
     return static_cast<uint8_t>(value & 0xFF);
-}
-
-// A colour as three bytes at `at`: red, green, blue.
-inline void PutRGB(uint8_t* at, rgb_color color)
-{
-    at[0] = static_cast<uint8_t>(RGBGetRValue(color));
-    at[1] = static_cast<uint8_t>(RGBGetGValue(color));
-    at[2] = static_cast<uint8_t>(RGBGetBValue(color));
-}
-
-// The red, green and blue bytes of a colour, for chips that take them apart.
-inline uint8_t RedByte(rgb_color color)
-{
-    return static_cast<uint8_t>(RGBGetRValue(color));
-}
-
-inline uint8_t GreenByte(rgb_color color)
-{
-    return static_cast<uint8_t>(RGBGetGValue(color));
-}
-
-inline uint8_t BlueByte(rgb_color color)
-{
-    return static_cast<uint8_t>(RGBGetBValue(color));
 }
 
 // True when a receive byte at `address` is acknowledged (read_byte >= 0).

@@ -1,5 +1,7 @@
 #include "CMHidReport.h"
 
+#include "Controllers/Common/ColorBytes.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -44,13 +46,10 @@ void SendDirectFrame(HidReportDevice& dev, std::span<const uint8_t> header, cons
     {
         return;
     }
-    std::vector<uint8_t> data;
-    data.reserve(3 * static_cast<std::size_t>(count));
+    std::vector<uint8_t> data(3 * static_cast<std::size_t>(count));
     for(uint32_t i = 0; i < count; i++)
     {
-        data.push_back(static_cast<uint8_t>(RGBGetRValue(colors[i])));
-        data.push_back(static_cast<uint8_t>(RGBGetGValue(colors[i])));
-        data.push_back(static_cast<uint8_t>(RGBGetBValue(colors[i])));
+        PutRGB(data.data() + 3 * static_cast<std::size_t>(i), colors[i]);
     }
 
     Report report{};

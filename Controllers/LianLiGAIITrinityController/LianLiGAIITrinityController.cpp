@@ -1,5 +1,7 @@
 #include "LianLiGAIITrinityController.h"
 
+#include "Controllers/Common/ColorBytes.h"
+
 #include <algorithm>
 #include <array>
 
@@ -105,10 +107,7 @@ void LianLiGAIITrinityController::SendModeReport(uint8_t mode_value, uint8_t bri
     report[9] = mode_value == DIRECT_MODE ? 0 : speed;
     for(std::size_t i = 0; i < fields.colours; i++)
     {
-        const rgb_color c = i < colours.size() ? colours[i] : 0;
-        report[COLOUR_OFFSET + 3 * i]     = static_cast<uint8_t>(RGBGetRValue(c));
-        report[COLOUR_OFFSET + 3 * i + 1] = static_cast<uint8_t>(RGBGetGValue(c));
-        report[COLOUR_OFFSET + 3 * i + 2] = static_cast<uint8_t>(RGBGetBValue(c));
+        PutRGB(report.data() + COLOUR_OFFSET + 3 * i, i < colours.size() ? colours[i] : 0);
     }
     if(fields.direction)
     {

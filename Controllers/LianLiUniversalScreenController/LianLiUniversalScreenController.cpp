@@ -1,5 +1,7 @@
 #include "LianLiUniversalScreenController.h"
 
+#include "Controllers/Common/ColorBytes.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -60,10 +62,7 @@ void LianLiUniversalScreenController::SetLEDColours(const rgb_color* colours, st
         packet[3]               = 0;
         for(std::size_t i = 0; i < chunk; i++)
         {
-            const rgb_color c                  = colours[start + i];
-            packet[COLOUR_OFFSET + 3 * i]     = static_cast<uint8_t>(RGBGetRValue(c));
-            packet[COLOUR_OFFSET + 3 * i + 1] = static_cast<uint8_t>(RGBGetGValue(c));
-            packet[COLOUR_OFFSET + 3 * i + 2] = static_cast<uint8_t>(RGBGetBValue(c));
+            PutRGB(packet.data() + COLOUR_OFFSET + 3 * i, colours[start + i]);
         }
         int transferred = 0;
         libusb_bulk_transfer(handle, ENDPOINT_OUT, packet.data(), static_cast<int>(packet.size()), &transferred,

@@ -1,5 +1,6 @@
 #include "RGBController_ZalmanZSync.h"
 
+#include "Controllers/Common/ColorBytes.h"
 #include "RGBControllerHelpers.h"
 
 #include <string>
@@ -42,9 +43,7 @@ std::array<uint8_t, ZalmanZSyncController::COLOR_BYTES> EffectColors(const mode&
     }
     for(std::size_t k = 0; k < 3 && k < m.colors.size(); k++)
     {
-        out[3 * k]     = static_cast<uint8_t>(RGBGetRValue(m.colors[k]));
-        out[3 * k + 1] = static_cast<uint8_t>(RGBGetGValue(m.colors[k]));
-        out[3 * k + 2] = static_cast<uint8_t>(RGBGetBValue(m.colors[k]));
+        PutRGB(out.data() + 3 * k, m.colors[k]);
     }
     return out;
 }

@@ -1,6 +1,6 @@
 #include "AsusAuraRyuoAIOController.h"
 
-#include "Controllers/Common/I2CHelpers.h"
+#include "Controllers/Common/ColorBytes.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "AsusAuraUSBController.h"
 
-#include "Controllers/Common/I2CHelpers.h"
+#include "Controllers/Common/ColorBytes.h"
 #include "LogManager.h"
 #include "hid/HidDevice.h"
 

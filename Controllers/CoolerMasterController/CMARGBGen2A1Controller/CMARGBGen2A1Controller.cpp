@@ -1,6 +1,7 @@
 #include "CMARGBGen2A1Controller.h"
 
 #include "Clock.h"
+#include "Controllers/Common/ColorBytes.h"
 #include "LogManager.h"
 
 #include <algorithm>
@@ -65,13 +66,11 @@ const CMARGBGen2A1Port ABSENT_PORT{0, 0, 0, 0, 0, {}};
 
 std::vector<uint8_t> ColorBytes(const std::vector<rgb_color>& colors)
 {
-    std::vector<uint8_t> bytes;
     std::size_t          n = std::min(colors.size(), CM_ARGB_GEN2_A1_MAX_LEDS);
+    std::vector<uint8_t> bytes(3 * n);
     for(std::size_t i = 0; i < n; i++)
     {
-        bytes.push_back(static_cast<uint8_t>(RGBGetRValue(colors[i])));
-        bytes.push_back(static_cast<uint8_t>(RGBGetGValue(colors[i])));
-        bytes.push_back(static_cast<uint8_t>(RGBGetBValue(colors[i])));
+        PutRGB(bytes.data() + 3 * i, colors[i]);
     }
     return bytes;
 }

@@ -1,5 +1,6 @@
 #include "CMRGBController.h"
 
+#include "Controllers/Common/ColorBytes.h"
 #include "Controllers/CoolerMasterController/CMHidReport.h"
 
 #include <algorithm>
@@ -65,13 +66,6 @@ constexpr std::size_t PORTS_FROM       = 5;
 rgb_color ColorAt(const Report& r, std::size_t at)
 {
     return ToRGBColor(r[at], r[at + 1], r[at + 2]);
-}
-
-void PutColor(Report& r, std::size_t at, rgb_color c)
-{
-    r[at]     = static_cast<uint8_t>(RGBGetRValue(c));
-    r[at + 1] = static_cast<uint8_t>(RGBGetGValue(c));
-    r[at + 2] = static_cast<uint8_t>(RGBGetBValue(c));
 }
 }
 
@@ -188,8 +182,8 @@ void CMRGBController::SendModeConfig(uint8_t code, uint8_t config_speed, uint8_t
                   static_cast<uint8_t>(code == STAR_CODE ? B8_STAR : 0xFF),
                   0xFF,
                   config_brightness};
-    PutColor(report, CONFIG_COLOR_1, config_color_1);
-    PutColor(report, CONFIG_COLOR_2, config_color_2);
+    PutRGB(report.data() + CONFIG_COLOR_1, config_color_1);
+    PutRGB(report.data() + CONFIG_COLOR_2, config_color_2);
     std::fill(report.begin() + CONFIG_FILL_FROM, report.end(), 0xFF);
     CMHid::Exchange(dev, report);
 }
@@ -199,7 +193,7 @@ void CMRGBController::SendPortColors()
     Report report{0x00, CMD_WRITE, REG_PORT_COLORS};
     for(std::size_t i = 0; i < PORT_COUNT; i++)
     {
-        PutColor(report, PORTS_FROM + 3 * i, port_colors[i]);
+        PutRGB(report.data() + PORTS_FROM + 3 * i, port_colors[i]);
     }
     CMHid::Exchange(dev, report);
 }
