@@ -8,6 +8,7 @@
 
 #include "Controllers/AsusAuraUSBController/AsusAuraRyuoAIOController/AsusAuraRyuoAIOControllerDetect.h"
 #include "Controllers/AsusAuraUSBController/AsusAuraUSBController/AsusAuraUSBControllerDetect.h"
+#include "Controllers/AsusAuraUSBController/AsusROGStrixLCController/AsusROGStrixLCControllerDetect.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@ const HIDRegistration ROWS[] = {
     {"ASUS Aura Motherboard", 0x0B05, 0x1AA6},
     {"ASUS Aura Motherboard", 0x0B05, 0x1BED},
     {"ASUS ROG AURA Terminal", 0x0B05, 0x1889},
+    {"ASUS ROG Strix LC", 0x0B05, 0x879E, -1, 0x00FF, 0x0001},
 };
 constexpr int FIRST_HIDRAW = 60;
 
@@ -41,7 +43,8 @@ void QueueGoodReplies(const std::string& path)
 
 class AsusAuraUSBDetectTest
     : public HIDFamilyDetectionTest<&DetectAsusAuraRyuoAIOControllers, &DetectAsusAuraUSBAddressableControllers, &DetectAsusROGStrixLCIIIControllers,
-                                    &DetectAsusAuraUSBMotherboardControllers, &DetectAsusAuraTerminalControllers>
+                                    &DetectAsusAuraUSBMotherboardControllers, &DetectAsusAuraTerminalControllers,
+                                    &DetectAsusROGStrixLCControllers>
 {
 protected:
     FakeSysfs sysfs;
@@ -88,6 +91,7 @@ TEST_F(AsusAuraUSBDetectTest, NamesComeFromTheBoardProduct)
         expected.push_back("ASUS ROG AURA Terminal");
         expected.push_back("ASUS ROG Ryujin AIO");
         expected.push_back("ASUS ROG Ryuo AIO");
+        expected.push_back("ASUS ROG Strix LC");
         EXPECT_EQ(Sorted(ControllerNames()), Sorted(expected));
     }
 }
@@ -137,6 +141,7 @@ TEST_F(AsusAuraUSBDetectTest, UnreadableTableOrClosedDeviceGivesNothing)
         {"motherboard", DetectAsusAuraUSBMotherboardControllers, true},
         {"terminal", DetectAsusAuraTerminalControllers, false},
         {"cooler", DetectAsusAuraRyuoAIOControllers, false},
+        {"Strix LC", DetectAsusROGStrixLCControllers, false},
     };
     const FakeHid::VirtualDevice node{"/dev/hidraw71", 0x0B05, 0x18F3};
     for(const Case& c : cases)

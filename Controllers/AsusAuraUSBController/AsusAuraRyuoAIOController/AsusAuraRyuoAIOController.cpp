@@ -47,28 +47,9 @@ void AsusAuraRyuoAIOController::SetLEDsDirect(const rgb_color* colors, uint8_t l
 
 void AsusAuraRyuoAIOController::SetMode(uint8_t mode, uint8_t speed, uint8_t direction, rgb_color color)
 {
-    const Effect effect{mode, speed, direction, color};
-    if(last_effect == effect)
-    {
-        return;
-    }
-    const std::array<uint8_t, 10> report = {REPORT_ID,
-                                            CMD_EFFECT,
-                                            0x00,
-                                            EFFECT_TARGET,
-                                            mode,
-                                            static_cast<uint8_t>(RGBGetRValue(color)),
-                                            static_cast<uint8_t>(RGBGetGValue(color)),
-                                            static_cast<uint8_t>(RGBGetBValue(color)),
-                                            direction,
-                                            speed};
-    // An effect that did not go out is sent again next time.
-    if(WriteReport(report) == static_cast<int>(REPORT_SIZE))
-    {
-        last_effect = effect;
-    }
-    else
-    {
-        last_effect.reset();
-    }
+    last_effect.SendIfChanged({mode, speed, direction, color}, [&] {
+        const std::array<uint8_t, 10> report = {REPORT_ID,      CMD_EFFECT,       0x00,            EFFECT_TARGET, mode,
+                                                RedByte(color), GreenByte(color), BlueByte(color), direction,     speed};
+        return WriteReport(report) == static_cast<int>(REPORT_SIZE);
+    });
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Controllers/AsusAuraUSBController/AsusAuraUSBController/AsusAuraUSBController.h"
+#include "Controllers/AsusAuraUSBController/AsusAuraUSBController/AuraCoolerEffect.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 // The pump-head lighting of the ROG Ryujin (5 LEDs) and Ryuo (12 LEDs)
@@ -24,13 +24,5 @@ public:
     void SetMode(uint8_t mode, uint8_t speed, uint8_t direction, rgb_color color);
 
 private:
-    struct Effect
-    {
-        uint8_t   mode;
-        uint8_t   speed;
-        uint8_t   direction;
-        rgb_color color;
-        bool operator==(const Effect&) const = default;
-    };
-    std::optional<Effect> last_effect;    // none until one went out
+    AuraCoolerEffectMemory last_effect;
 };

@@ -6,6 +6,8 @@
 #include "Controllers/AsusAuraUSBController/AsusAuraRyuoAIOController/AsusAuraRyuoAIOControllerDetect.h"
 #include "Controllers/AsusAuraUSBController/AsusAuraRyuoAIOController/RGBController_AsusAuraRyuoAIO.h"
 #include "Controllers/AsusAuraUSBController/AsusAuraUSBAdapters/RGBController_AsusAuraUSB.h"
+#include "Controllers/AsusAuraUSBController/AsusROGStrixLCController/AsusROGStrixLCControllerDetect.h"
+#include "Controllers/AsusAuraUSBController/AsusROGStrixLCController/RGBController_AsusROGStrixLC.h"
 #include "LogManager.h"
 #include "dmiinfo/dmiinfo.h"
 
@@ -64,6 +66,12 @@ std::string BoardName()
 DetectedControllers DetectAsusAuraRyuoAIOControllers(hid_device_info* info, const std::string& name)
 {
     return DetectAura<AsusAuraRyuoAIOController, RGBController_AsusAuraRyuoAIO>(
+        info, [&] { return name; }, TableErrorLog::Quiet);
+}
+
+DetectedControllers DetectAsusROGStrixLCControllers(hid_device_info* info, const std::string& name)
+{
+    return DetectAura<AsusROGStrixLCController, RGBController_AsusROGStrixLC>(
         info, [&] { return name; }, TableErrorLog::Quiet);
 }
 
@@ -133,5 +141,6 @@ const HIDDeviceDetectorRegistrar aura_usb_registrars[] = {
     Register(WithPid(MOTHERBOARD, 0x1AA6)),
     Register(WithPid(MOTHERBOARD, 0x1BED)),
     Register({"ASUS ROG AURA Terminal", 0x1889, -1, -1, DetectAsusAuraTerminalControllers}),
+    Register({"ASUS ROG Strix LC", 0x879E, 0x00FF, 0x0001, DetectAsusROGStrixLCControllers}),
 };
 }

@@ -1,5 +1,7 @@
-#include "RGBController_AsusAuraRyuoAIO.h"
+#include "RGBController_AuraCooler.h"
 
+#include "Controllers/AsusAuraUSBController/AsusAuraRyuoAIOController/AsusAuraRyuoAIOController.h"
+#include "Controllers/AsusAuraUSBController/AsusROGStrixLCController/AsusROGStrixLCController.h"
 #include "LogManager.h"
 #include "RGBControllerHelpers.h"
 
@@ -33,13 +35,14 @@ const ModeRanges RANGES = {.speed = {4, 0, 2}};
 const ModeRange  BRIGHTNESS = {0, 255, 255};
 }
 
-RGBController_AsusAuraRyuoAIO::RGBController_AsusAuraRyuoAIO(AsusAuraRyuoAIOController* controller_ptr)
+template <class Controller>
+RGBController_AuraCooler<Controller>::RGBController_AuraCooler(Controller* controller_ptr, std::string cooler_description)
     : controller(controller_ptr)
 {
     name        = controller->GetDeviceName();
     vendor      = "ASUS";
     type        = DEVICE_TYPE_COOLER;
-    description = "ASUS Liquid Cooler with 120mm and 240mm radiators.";
+    description = std::move(cooler_description);
     location    = controller->GetDeviceLocation();
 
     AppendModes(modes, MODES, RANGES);
@@ -56,13 +59,15 @@ RGBController_AsusAuraRyuoAIO::RGBController_AsusAuraRyuoAIO(AsusAuraRyuoAIOCont
     SetupZones();
 }
 
-RGBController_AsusAuraRyuoAIO::~RGBController_AsusAuraRyuoAIO()
+template <class Controller>
+RGBController_AuraCooler<Controller>::~RGBController_AuraCooler()
 {
     Shutdown();
     controller.reset();
 }
 
-void RGBController_AsusAuraRyuoAIO::SetupZones()
+template <class Controller>
+void RGBController_AuraCooler<Controller>::SetupZones()
 {
     const std::vector<AuraChannel>& channels = controller->GetChannels();
     LOG_DEBUG("[%s] - Get channel count: %i", name.c_str(), static_cast<int>(controller->GetChannelCount()));
@@ -96,7 +101,8 @@ void RGBController_AsusAuraRyuoAIO::SetupZones()
     SetupColors();
 }
 
-void RGBController_AsusAuraRyuoAIO::DeviceUpdateLEDs()
+template <class Controller>
+void RGBController_AuraCooler<Controller>::DeviceUpdateLEDs()
 {
     for(uint32_t i = 0; i < zones.size(); i++)
     {
@@ -104,7 +110,8 @@ void RGBController_AsusAuraRyuoAIO::DeviceUpdateLEDs()
     }
 }
 
-void RGBController_AsusAuraRyuoAIO::DeviceUpdateZoneLEDs(uint32_t zone_idx)
+template <class Controller>
+void RGBController_AuraCooler<Controller>::DeviceUpdateZoneLEDs(uint32_t zone_idx)
 {
     if(zone_idx >= zones.size())
     {
@@ -114,7 +121,8 @@ void RGBController_AsusAuraRyuoAIO::DeviceUpdateZoneLEDs(uint32_t zone_idx)
     controller->SetLEDsDirect(z.colors, static_cast<uint8_t>(z.leds_count));
 }
 
-void RGBController_AsusAuraRyuoAIO::DeviceUpdateSingleLED(uint32_t led_idx)
+template <class Controller>
+void RGBController_AuraCooler<Controller>::DeviceUpdateSingleLED(uint32_t led_idx)
 {
     for(uint32_t i = 0; i < zones.size(); i++)
     {
@@ -127,7 +135,8 @@ void RGBController_AsusAuraRyuoAIO::DeviceUpdateSingleLED(uint32_t led_idx)
     }
 }
 
-void RGBController_AsusAuraRyuoAIO::DeviceUpdateMode()
+template <class Controller>
+void RGBController_AuraCooler<Controller>::DeviceUpdateMode()
 {
     const mode* m = ActiveModeOf(*this);
     if(!m)
@@ -138,3 +147,6 @@ void RGBController_AsusAuraRyuoAIO::DeviceUpdateMode()
     controller->SetMode(static_cast<uint8_t>(m->value), static_cast<uint8_t>(m->speed),
                         static_cast<uint8_t>(m->direction), color);
 }
+
+template class RGBController_AuraCooler<AsusAuraRyuoAIOController>;
+template class RGBController_AuraCooler<AsusROGStrixLCController>;
