@@ -57,6 +57,22 @@ std::string Frame(const std::string& colours)
 }
 
 const std::string BLACK_FRAME = Frame("00 00 00 00 00 00 00 00 00 00 00 00");
+
+// A controller that answers on `pty`, detected; its query, the first frame
+// and the resend thread's first pause are behind it.
+std::unique_ptr<RGBController> DetectAnswering(FakeSerialPty& pty, PauseWatchClock& clock)
+{
+    pty.ScriptReply(Raw(QUERY_HEX), Answer());
+    std::unique_ptr<RGBController> d = TakeSingleAdapter(DetectArcticControllersWithLookup(Ports({pty.Path()})));
+    EXPECT_NE(d, nullptr);
+    EXPECT_TRUE(pty.WaitForWritten(13 + FRAME_SIZE));
+    EXPECT_TRUE(clock.WaitForPause(RGBController_Arctic::CHECK_EVERY));
+    if(d)
+    {
+        EXPECT_TRUE(WaitForDeviceIdle(*d));
+    }
+    return d;
+}
 }
 
 TEST(ArcticTest, PresenceCheck)
@@ -108,10 +124,9 @@ TEST(ArcticTest, PresenceCheck)
 
 TEST(ArcticTest, IdentityAndFrame)
 {
-    PauseWatchClock clock;
-    FakeSerialPty   pty;
-    pty.ScriptReply(Raw(QUERY_HEX), Answer());
-    std::unique_ptr<RGBController> d = TakeSingleAdapter(DetectArcticControllersWithLookup(Ports({pty.Path()})));
+    PauseWatchClock                clock;
+    FakeSerialPty                  pty;
+    std::unique_ptr<RGBController> d = DetectAnswering(pty, clock);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->name, "Arctic RGB Controller");
     EXPECT_EQ(d->vendor, "Arctic");
@@ -125,8 +140,6 @@ TEST(ArcticTest, IdentityAndFrame)
     EXPECT_EQ(d->modes[0].name, "Direct");
 
     // The resend thread's first look finds no update yet and asks for one.
-    ASSERT_TRUE(pty.WaitForWritten(13 + FRAME_SIZE));
-    ASSERT_TRUE(clock.WaitForPause(RGBController_Arctic::CHECK_EVERY));
     EXPECT_EQ(HexOfString(pty.Written().substr(13)), BLACK_FRAME);
 
     pty.ClearWritten();
@@ -139,14 +152,10 @@ TEST(ArcticTest, IdentityAndFrame)
 
 TEST(ArcticTest, ResendAfterQuiet)
 {
-    PauseWatchClock clock;
-    FakeSerialPty   pty;
-    pty.ScriptReply(Raw(QUERY_HEX), Answer());
-    std::unique_ptr<RGBController> d = TakeSingleAdapter(DetectArcticControllersWithLookup(Ports({pty.Path()})));
+    PauseWatchClock                clock;
+    FakeSerialPty                  pty;
+    std::unique_ptr<RGBController> d = DetectAnswering(pty, clock);
     ASSERT_NE(d, nullptr);
-    ASSERT_TRUE(pty.WaitForWritten(13 + FRAME_SIZE));
-    ASSERT_TRUE(clock.WaitForPause(500ms));
-    ASSERT_TRUE(WaitForDeviceIdle(*d));
     pty.ClearWritten();
 
     // No updates: the frame again every 500 ms.

@@ -80,24 +80,7 @@ TEST(AsusAuraUSBCoolerTest, ModeTable)
 {
     std::unique_ptr<RGBController> d = DetectCooler(RYUO_NAME);
     ASSERT_NE(d, nullptr);
-    // name, value, flags, colours min/max/at start, colour mode, direction, speed min/max/value
-    const ModeRow rows[] = {
-        {"Direct", 0xFF, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
-        {"Static", 0x01, 0x40, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
-        {"Breathing", 0x02, 0x41, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 4, 0, 2},
-        {"Flashing", 0x03, 0x41, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 4, 0, 2},
-        {"Spectrum", 0x04, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 4, 0, 2},
-        {"Rainbow", 0x05, 0x03, 0, 0, 0, MODE_COLORS_NONE, 0, 4, 0, 2},
-        {"Flash and Dash", 0x0A, 0x03, 0, 0, 0, MODE_COLORS_NONE, 0, 4, 0, 2},
-    };
-    ExpectModeRows(d->modes, rows);
-    for(const mode& m : d->modes)
-    {
-        SCOPED_TRACE(m.name);
-        bool has_speed = m.flags & MODE_FLAG_HAS_SPEED;
-        EXPECT_EQ(m.brightness_max, has_speed ? 255u : 0u);
-        EXPECT_EQ(m.brightness, has_speed ? 255u : 0u);
-    }
+    ExpectAuraCoolerModes(d->modes);
     d.reset();
     FakeHid::Reset();
 }

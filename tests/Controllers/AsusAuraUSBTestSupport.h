@@ -5,6 +5,7 @@
 
 #include "FakeHidapi.h"
 #include "HexBytes.h"
+#include "ModeRows.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -52,4 +53,30 @@ inline void QueueAuraReplies(const std::string& path, const std::vector<uint8_t>
 {
     FakeHid::QueueReplyAfter(path, FakeHid::Report::Read, Bytes("ec 82"), firmware);
     FakeHid::QueueReplyAfter(path, FakeHid::Report::Read, Bytes("ec b0"), table);
+}
+
+// The mode table of the Aura coolers' pump heads (RGBController_AuraCooler):
+// name, value, flags, colours min/max/at start, colour mode, direction, speed
+// min/max/value.
+inline const ModeRow AURA_COOLER_MODES[] = {
+    {"Direct", 0xFF, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+    {"Static", 0x01, 0x40, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
+    {"Breathing", 0x02, 0x41, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 4, 0, 2},
+    {"Flashing", 0x03, 0x41, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 4, 0, 2},
+    {"Spectrum", 0x04, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 4, 0, 2},
+    {"Rainbow", 0x05, 0x03, 0, 0, 0, MODE_COLORS_NONE, 0, 4, 0, 2},
+    {"Flash and Dash", 0x0A, 0x03, 0, 0, 0, MODE_COLORS_NONE, 0, 4, 0, 2},
+};
+
+// The modes with a speed also carry brightness 0-255 at 255, though none offers it.
+inline void ExpectAuraCoolerModes(const std::vector<mode>& modes)
+{
+    ExpectModeRows(modes, AURA_COOLER_MODES);
+    for(const mode& m : modes)
+    {
+        SCOPED_TRACE(m.name);
+        bool has_speed = m.flags & MODE_FLAG_HAS_SPEED;
+        EXPECT_EQ(m.brightness_max, has_speed ? 255u : 0u);
+        EXPECT_EQ(m.brightness, has_speed ? 255u : 0u);
+    }
 }

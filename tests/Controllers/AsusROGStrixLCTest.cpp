@@ -126,17 +126,7 @@ TEST(AsusROGStrixLCTest, IdentityZoneAndModes)
     EXPECT_EQ(d->zones[0].leds_max, 4u);
     ASSERT_EQ(d->leds.size(), 4u);
     EXPECT_EQ(d->leds[3].name, "ASUS ROG Strix LC Zone 0 LED 3");
-    // name, value, flags, colours min/max/at start, colour mode, direction, speed min/max/value
-    const ModeRow rows[] = {
-        {"Direct", 0xFF, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
-        {"Static", 0x01, 0x40, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
-        {"Breathing", 0x02, 0x41, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 4, 0, 2},
-        {"Flashing", 0x03, 0x41, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 4, 0, 2},
-        {"Spectrum", 0x04, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 4, 0, 2},
-        {"Rainbow", 0x05, 0x03, 0, 0, 0, MODE_COLORS_NONE, 0, 4, 0, 2},
-        {"Flash and Dash", 0x0A, 0x03, 0, 0, 0, MODE_COLORS_NONE, 0, 4, 0, 2},
-    };
-    ExpectModeRows(d->modes, rows);
+    ExpectAuraCoolerModes(d->modes);
     d.reset();
     FakeHid::Reset();
 }

@@ -21,17 +21,13 @@ constexpr uint8_t     RYUO_LEDS        = 12;
 }
 
 AsusAuraRyuoAIOController::AsusAuraRyuoAIOController(hid_device* dev_handle, const char* path, std::string dev_name)
-    : AuraUSBController(dev_handle, path, std::move(dev_name))
+    : AuraCoolerController(dev_handle, path, std::move(dev_name))
 {
     AuraChannel pump;
     pump.led_count = device_name.find("Ryujin") != std::string::npos ? RYUJIN_LEDS : RYUO_LEDS;
     pump.kind      = AURA_CHANNEL_FIXED;
     channels.push_back(pump);
 }
-
-void AsusAuraRyuoAIOController::SetChannelColors(uint8_t, const rgb_color*, uint32_t) {}
-
-void AsusAuraRyuoAIOController::SetChannelMode(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t) {}
 
 void AsusAuraRyuoAIOController::SetLEDsDirect(const rgb_color* colors, uint8_t led_count)
 {
@@ -47,9 +43,7 @@ void AsusAuraRyuoAIOController::SetLEDsDirect(const rgb_color* colors, uint8_t l
 
 void AsusAuraRyuoAIOController::SetMode(uint8_t mode, uint8_t speed, uint8_t direction, rgb_color color)
 {
-    last_effect.SendIfChanged({mode, speed, direction, color}, [&] {
-        const std::array<uint8_t, 10> report = {REPORT_ID,      CMD_EFFECT,       0x00,            EFFECT_TARGET, mode,
-                                                RedByte(color), GreenByte(color), BlueByte(color), direction,     speed};
-        return WriteReport(report) == static_cast<int>(REPORT_SIZE);
-    });
+    const std::array<uint8_t, 10> report = {REPORT_ID,      CMD_EFFECT,       0x00,            EFFECT_TARGET, mode,
+                                            RedByte(color), GreenByte(color), BlueByte(color), direction,     speed};
+    SendEffect({mode, speed, direction, color}, report);
 }

@@ -19,17 +19,13 @@ constexpr uint8_t     MAX_DIRECT_LEDS =
 }
 
 AsusROGStrixLCController::AsusROGStrixLCController(hid_device* dev_handle, const char* path, std::string dev_name)
-    : AuraUSBController(dev_handle, path, std::move(dev_name))
+    : AuraCoolerController(dev_handle, path, std::move(dev_name))
 {
     AuraChannel pump;
     pump.led_count = PUMP_LEDS;
     pump.kind      = AURA_CHANNEL_FIXED;
     channels.push_back(pump);
 }
-
-void AsusROGStrixLCController::SetChannelColors(uint8_t, const rgb_color*, uint32_t) {}
-
-void AsusROGStrixLCController::SetChannelMode(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t) {}
 
 void AsusROGStrixLCController::SetLEDsDirect(const rgb_color* colors, uint8_t count)
 {
@@ -47,9 +43,7 @@ void AsusROGStrixLCController::SetLEDsDirect(const rgb_color* colors, uint8_t co
 
 void AsusROGStrixLCController::SetMode(uint8_t mode, uint8_t speed, uint8_t direction, rgb_color color)
 {
-    last_effect.SendIfChanged({mode, speed, direction, color}, [&] {
-        const std::array<uint8_t, 9> report = {REPORT_ID,        CMD_EFFECT,      0x00,      mode, RedByte(color),
-                                               GreenByte(color), BlueByte(color), direction, speed};
-        return WriteReport(report) == static_cast<int>(REPORT_SIZE);
-    });
+    const std::array<uint8_t, 9> report = {REPORT_ID,        CMD_EFFECT,      0x00,      mode, RedByte(color),
+                                           GreenByte(color), BlueByte(color), direction, speed};
+    SendEffect({mode, speed, direction, color}, report);
 }
