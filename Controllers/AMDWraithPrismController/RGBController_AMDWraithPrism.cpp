@@ -3,6 +3,8 @@
 #include "Controllers/Common/ColorBytes.h"
 #include "RGBControllerHelpers.h"
 
+#include <algorithm>
+#include <span>
 #include <vector>
 
 namespace

@@ -5,6 +5,8 @@
 #include "LogManager.h"
 #include "RGBControllerHelpers.h"
 
+#include <utility>
+
 namespace
 {
 enum CoolerMode : int32_t
