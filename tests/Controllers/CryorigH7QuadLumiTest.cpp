@@ -49,12 +49,7 @@ std::vector<uint8_t> VersionReply(uint8_t major, uint8_t minor, size_t size = 17
 
 std::unique_ptr<RGBController> DetectWithReplies(const std::vector<std::vector<uint8_t>>& replies)
 {
-    return DetectOnFake(DetectCryorigH7QuadLumiControllers, COOLER, NAME, false, [&] {
-        for(const std::vector<uint8_t>& r : replies)
-        {
-            FakeHid::QueueReply(COOLER.path, FakeHid::Report::Read, r);
-        }
-    });
+    return DetectWithReads(DetectCryorigH7QuadLumiControllers, COOLER, NAME, replies);
 }
 
 // Sets the device mode's speed and colours (their count too), then selects it.

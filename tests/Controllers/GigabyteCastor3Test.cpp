@@ -60,12 +60,8 @@ std::function<void(RGBController&)> Select(const std::string& name, std::vector<
 
 std::unique_ptr<RGBController> DetectWithReply(const std::vector<uint8_t>* reply)
 {
-    return DetectOnFake(DetectGigabyteCastor3Controllers, COOLER, NAME, false, [&] {
-        if(reply)
-        {
-            FakeHid::QueueReply(COOLER.path, FakeHid::Report::Read, *reply);
-        }
-    });
+    return DetectWithReads(DetectGigabyteCastor3Controllers, COOLER, NAME,
+                           reply ? std::vector<std::vector<uint8_t>>{*reply} : std::vector<std::vector<uint8_t>>{});
 }
 
 class GigabyteCastor3DetectionTest : public HIDFamilyDetectionTest<&DetectGigabyteCastor3Controllers>
