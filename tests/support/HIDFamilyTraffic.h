@@ -37,6 +37,19 @@ inline std::unique_ptr<RGBController> DetectOnFake(const FamilyDetect& detect, c
     return TakeSingleAdapter(detect(&info, name));
 }
 
+// DetectOnFake with these input reports queued for the device's reads, in order.
+inline std::unique_ptr<RGBController> DetectWithReads(const FamilyDetect& detect, const FakeHid::VirtualDevice& device,
+                                                      const std::string& name,
+                                                      const std::vector<std::vector<uint8_t>>& replies)
+{
+    return DetectOnFake(detect, device, name, false, [&] {
+        for(const std::vector<uint8_t>& r : replies)
+        {
+            FakeHid::QueueReply(device.path, FakeHid::Report::Read, r);
+        }
+    });
+}
+
 // Selects a mode through the device model, as a user would.
 inline void SelectMode(RGBController& device, int mode_idx)
 {
