@@ -37,7 +37,7 @@ class CorsairICueLinkController
 public:
     static constexpr std::size_t REPORT_SIZE = 513;    // report id, then 512 bytes
     static constexpr std::size_t REPLY_SIZE  = 512;
-    // A write payload goes out in pieces of at most this many bytes: with the
+    // A write payload goes out in chunks of at most this many bytes: with the
     // 3 prefix bytes and the 2 command bytes it fills a report.
     static constexpr std::size_t CHUNK_SIZE  = 508;
 
@@ -62,7 +62,7 @@ public:
     // The colours of every LED of the chain, in chain order, as one stream.
     void UpdateLights(const rgb_color* colors, std::size_t count);
 
-    // Consecutive pieces of `buffer`, each at most `size` bytes.
+    // Consecutive chunks of `buffer`, each at most `size` bytes.
     static std::vector<std::vector<uint8_t>> SplitIntoChunks(std::span<const uint8_t> buffer, std::size_t size);
 
 private:
