@@ -215,7 +215,6 @@ TEST_F(CorsairLightingNodeTest, FirmwareVersionFromTheReply)
         dev = MakeNode(c.reply);
         ASSERT_NE(dev, nullptr);
         EXPECT_EQ(dev->GetVersion(), c.version);
-        EXPECT_EQ(ReadTimeouts(PATH).empty() ? 15 : ReadTimeouts(PATH)[0], 15);
         dev.reset();
     }
 }
@@ -283,6 +282,8 @@ TEST_F(CorsairLightingNodeTest, ZoneSizesAreHeldTo204Leds)
     }
     EXPECT_EQ(heads, (std::vector<std::string>{"00 32", "32 32", "64 32", "96 32", "c8 04"}));
     EXPECT_EQ(traffic.size(), 1u + 15u + 1u);
+    // Every report's reply is waited for at most 15 ms.
+    EXPECT_EQ(ReadTimeouts(PATH), std::vector<int>(traffic.size(), 15));
 }
 
 TEST_F(CorsairLightingNodeTest, EffectsPerZoneAndBrightness)
