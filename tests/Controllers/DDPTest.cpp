@@ -210,9 +210,12 @@ TEST_F(DDPTest, SequenceRunsZeroToFifteen)
 
 TEST_F(DDPTest, LastFrameGoesOutAgainAfterASecondOfSilence)
 {
-    PauseWatchClock                clock;
-    UdpPeer                        peer(4048);
-    std::unique_ptr<RGBController> strip = One(peer, 2);
+    PauseWatchClock clock;
+    UdpPeer         peer(4048);
+    // The settings page stores a keep-alive time too; the period stays a second.
+    Devices devices = Detect({{"devices", {{{"ip", peer.Address()}, {"num_leds", 2}, {"keepalive_time", 200}}}}});
+    ASSERT_EQ(devices.size(), 1u);
+    RGBController* strip = devices[0].get();
     ASSERT_TRUE(clock.WaitForPause(100ms));
 
     // Nothing before the first frame, however long.

@@ -213,3 +213,16 @@ TEST(DMXKeepAlive, SmallestTimeOfTheEntriesAsksForFrames)
     clock.Advance(250ms);
     EXPECT_TRUE(pty.WaitForWritten(2 * 513)) << "501 ms after the last frame";
 }
+
+TEST(DMXKeepAlive, DestructorDoesNotWaitOutThePause)
+{
+    RecordingSerialLines lines;
+    FakeSerialPty        pty;
+    auto                 device = std::make_unique<RGBController_DMX>(
+        std::vector<DMXDevice>{{"A", pty.Path(), 600000, 1, 2, 3, 0}});
+    ASSERT_TRUE(pty.WaitForWritten(513));
+    auto start = std::chrono::steady_clock::now();
+    device.reset();
+    // Far less than the five-minute pause the thread sat in.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+}
