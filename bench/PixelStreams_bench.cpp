@@ -17,35 +17,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "AllocationCounter.h"
 #include "Controllers/DDPController/RGBController_DDP.h"
 #include "Controllers/E131Controller/RGBController_E131.h"
 #include "LoopbackAddress.h"
-
-// ---- Allocation counter: every global new goes through here.
-namespace
-{
-std::atomic<long long> allocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if(void* p = std::malloc(size ? size : 1))
-    {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace
 {
@@ -111,14 +86,14 @@ void RunFrames(benchmark::State& state, RGBController& device, LoopbackDrain& dr
         device.colors[i] = ToRGBColor(i, i >> 8, 0x40);
     }
     device.UpdateZoneLEDs(0);
-    long long before = allocations.load(std::memory_order_relaxed);
+    long long before = bench::AllocationCount();
     for(auto _ : state)
     {
         device.UpdateZoneLEDs(0);
     }
     long long frames                  = static_cast<long long>(state.iterations());
     state.counters["frames_per_s"]     = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames);
     state.counters["received"]         = static_cast<double>(drain.datagrams.load());
 }
 

@@ -55,19 +55,6 @@ std::string ListedText(const json& entry, const char* key, const std::string& fa
     return value ? value->get<std::string>() : fallback;
 }
 
-uint32_t SmallestNonZero(const std::vector<uint32_t>& values)
-{
-    uint32_t smallest = 0;
-    for(uint32_t value : values)
-    {
-        if(value != 0 && (smallest == 0 || value < smallest))
-        {
-            smallest = value;
-        }
-    }
-    return smallest;
-}
-
 void SetupListedZones(RGBController& device, const std::vector<ListedZone>& zones, uint32_t first_led_number)
 {
     device.leds.clear();
@@ -131,4 +118,15 @@ Clock::duration StaleAfter(uint32_t keepalive_ms)
 LEDUpdateKeepAlive::LEDUpdateKeepAlive(RGBController& device, uint32_t keepalive_ms)
     : thread(check_lock, CheckPause(keepalive_ms), StaleAfter(keepalive_ms), [&device] { device.RequestLEDsUpdate(); })
 {
+}
+
+std::unique_ptr<LEDUpdateKeepAlive> LEDUpdateKeepAlive::Started(RGBController& device, uint32_t keepalive_ms)
+{
+    if(keepalive_ms == 0)
+    {
+        return nullptr;
+    }
+    auto keepalive = std::make_unique<LEDUpdateKeepAlive>(device, keepalive_ms);
+    keepalive->Start();
+    return keepalive;
 }

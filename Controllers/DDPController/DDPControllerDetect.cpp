@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <system_error>
 
 #include <nlohmann/json.hpp>
 
@@ -64,19 +63,8 @@ std::vector<std::vector<DDPDevice>> DDPDeviceGroups()
 
 DetectedControllers DetectDDPControllers()
 {
-    DetectedControllers result;
-    for(const std::vector<DDPDevice>& group : DDPDeviceGroups())
-    {
-        try
-        {
-            result.push_back(std::make_unique<RGBController_DDP>(group).release());
-        }
-        catch(const std::system_error& e)
-        {
-            LOG_ERROR("[DDP] Keep-alive thread for %s could not start: %s", group[0].ip.c_str(), e.what());
-        }
-    }
-    return result;
+    return BuildListedDevices("DDP", DDPDeviceGroups(),
+                              [](const std::vector<DDPDevice>& group) { return std::make_unique<RGBController_DDP>(group); });
 }
 
 namespace

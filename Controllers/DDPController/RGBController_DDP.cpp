@@ -1,6 +1,5 @@
 #include "RGBController_DDP.h"
 
-#include "Controllers/Common/ListedDevices.h"
 #include "RGBControllerHelpers.h"
 
 namespace
@@ -52,20 +51,7 @@ RGBController_DDP::~RGBController_DDP()
 
 void RGBController_DDP::SetupZones()
 {
-    std::vector<ListedZone> specs;
-    for(const DDPDevice& device : devices)
-    {
-        specs.push_back({device.name, device.num_leds});
-    }
-    SetupListedZones(*this, specs, 1);
-}
-
-void RGBController_DDP::DeviceConfigureZone(uint32_t zone_idx)
-{
-    if(zone_idx < zones.size())
-    {
-        SetupZones();
-    }
+    SetupListedZones(*this, ListedZonesOf(devices), 1);
 }
 
 void RGBController_DDP::DeviceUpdateLEDs()

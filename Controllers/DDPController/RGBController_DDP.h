@@ -1,12 +1,12 @@
 #pragma once
 
-#include "RGBController.h"
+#include "Controllers/Common/ListedDevices.h"
 #include "DDPController.h"
 
 #include <memory>
 #include <vector>
 
-class RGBController_DDP : public RGBController
+class RGBController_DDP : public ListedZonesRGBController
 {
 public:
     // Starts the controller's keep-alive thread (std::system_error when it cannot start).
@@ -14,13 +14,10 @@ public:
     ~RGBController_DDP() override;
 
 protected:
-    void DeviceConfigureZone(uint32_t zone_idx) override;
+    void SetupZones() override;
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t) override { DeviceUpdateLEDs(); }
-    void DeviceUpdateSingleLED(uint32_t) override { DeviceUpdateLEDs(); }
 
 private:
-    void SetupZones();
 
     std::vector<DDPDevice>         devices;
     std::unique_ptr<DDPController> controller;

@@ -4,7 +4,6 @@
 #include "LogManager.h"
 
 #include <memory>
-#include <system_error>
 
 #include <nlohmann/json.hpp>
 
@@ -61,20 +60,13 @@ std::vector<DMXDevice> DMXDeviceList()
 
 DetectedControllers DetectDMXControllers()
 {
-    std::vector<DMXDevice> devices = DMXDeviceList();
-    if(devices.empty())
+    std::vector<std::vector<DMXDevice>> groups;
+    if(std::vector<DMXDevice> devices = DMXDeviceList(); !devices.empty())
     {
-        return {};
+        groups.push_back(std::move(devices));
     }
-    try
-    {
-        return {std::make_unique<RGBController_DMX>(devices).release()};
-    }
-    catch(const std::system_error& e)
-    {
-        LOG_ERROR("[DMX] Keep-alive thread for %s could not start: %s", devices[0].port.c_str(), e.what());
-        return {};
-    }
+    return BuildListedDevices("DMX", groups,
+                              [](const std::vector<DMXDevice>& group) { return std::make_unique<RGBController_DMX>(group); });
 }
 
 namespace

@@ -1,6 +1,5 @@
 #include "RGBController_DMX.h"
 
-#include "Controllers/Common/ListedDevices.h"
 #include "RGBControllerHelpers.h"
 
 namespace
@@ -33,17 +32,8 @@ RGBController_DMX::RGBController_DMX(const std::vector<DMXDevice>& devices_in) :
 
     SetupZones();
 
-    std::vector<uint32_t> times;
-    for(const DMXDevice& device : devices)
-    {
-        times.push_back(device.keepalive_time);
-    }
-    keepalive_time = SmallestNonZero(times);
-    if(keepalive_time >= 1)
-    {
-        keepalive = std::make_unique<LEDUpdateKeepAlive>(*this, keepalive_time);
-        keepalive->Start();
-    }
+    keepalive_time = SmallestKeepAliveTime(devices);
+    keepalive      = LEDUpdateKeepAlive::Started(*this, keepalive_time);
 }
 
 RGBController_DMX::~RGBController_DMX()

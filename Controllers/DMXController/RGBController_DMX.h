@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RGBController.h"
+#include "Controllers/Common/ListedDevices.h"
 #include "serial_port.h"
 
 #include <array>
@@ -8,8 +8,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class LEDUpdateKeepAlive;
 
 // One fixture listed in "DMXDevices"; a channel of 0 carries nothing.
 struct DMXDevice

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <system_error>
 
 #include <nlohmann/json.hpp>
 
@@ -101,25 +100,15 @@ std::vector<std::vector<E131Device>> E131DeviceGroups()
 
 DetectedControllers DetectE131Controllers()
 {
-    DetectedControllers result;
-    for(const std::vector<E131Device>& group : E131DeviceGroups())
-    {
-        try
+    return BuildListedDevices("E1.31", E131DeviceGroups(), [](const std::vector<E131Device>& group) {
+        auto device = std::make_unique<RGBController_E131>(group);
+        if(!device->Ready())
         {
-            auto device = std::make_unique<RGBController_E131>(group);
-            if(!device->Ready())
-            {
-                LOG_WARNING("[E1.31] Host %s does not resolve; its device is not built", group[0].ip.c_str());
-                continue;
-            }
-            result.push_back(device.release());
+            LOG_WARNING("[E1.31] Host %s does not resolve; its device is not built", group[0].ip.c_str());
+            device.reset();
         }
-        catch(const std::system_error& e)
-        {
-            LOG_ERROR("[E1.31] Keep-alive thread for %s could not start: %s", group[0].name.c_str(), e.what());
-        }
-    }
-    return result;
+        return device;
+    });
 }
 
 namespace

@@ -1,6 +1,5 @@
 #include "RGBController_E131.h"
 
-#include "Controllers/Common/ListedDevices.h"
 #include "RGBControllerHelpers.h"
 
 #include <algorithm>
@@ -48,16 +47,10 @@ RGBController_E131::RGBController_E131(const std::vector<E131Device>& devices_in
     SetupZones();
     SetupPackets();
 
-    std::vector<uint32_t> times;
-    for(const E131Device& device : devices)
+    keepalive_time = SmallestKeepAliveTime(devices);
+    if(ready)
     {
-        times.push_back(device.keepalive_time);
-    }
-    keepalive_time = SmallestNonZero(times);
-    if(ready && keepalive_time >= 1)
-    {
-        keepalive = std::make_unique<LEDUpdateKeepAlive>(*this, keepalive_time);
-        keepalive->Start();
+        keepalive = LEDUpdateKeepAlive::Started(*this, keepalive_time);
     }
 }
 
@@ -124,20 +117,7 @@ void RGBController_E131::SetupPackets()
 
 void RGBController_E131::SetupZones()
 {
-    std::vector<ListedZone> specs;
-    for(const E131Device& device : devices)
-    {
-        specs.push_back({device.name, device.num_leds});
-    }
-    SetupListedZones(*this, specs, 0);
-}
-
-void RGBController_E131::DeviceConfigureZone(uint32_t zone_idx)
-{
-    if(zone_idx < zones.size())
-    {
-        SetupZones();
-    }
+    SetupListedZones(*this, ListedZonesOf(devices), 0);
 }
 
 std::size_t RGBController_E131::PacketOf(uint32_t universe) const

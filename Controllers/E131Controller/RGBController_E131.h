@@ -1,15 +1,13 @@
 #pragma once
 
+#include "Controllers/Common/ListedDevices.h"
 #include "E131Controller.h"
-#include "RGBController.h"
 #include "net_port.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-class LEDUpdateKeepAlive;
 
 // One run of LEDs listed in "E131Devices".
 struct E131Device
@@ -27,7 +25,7 @@ struct E131Device
 // from its start universe; 0 for a universe size of 0.
 uint64_t E131UniverseCount(const E131Device& device);
 
-class RGBController_E131 : public RGBController
+class RGBController_E131 : public ListedZonesRGBController
 {
 public:
     // Resolves a unicast group's host once and lays out every packet; starts
@@ -40,13 +38,10 @@ public:
     bool Ready() const { return ready; }
 
 protected:
-    void DeviceConfigureZone(uint32_t zone_idx) override;
+    void SetupZones() override;
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t) override { DeviceUpdateLEDs(); }
-    void DeviceUpdateSingleLED(uint32_t) override { DeviceUpdateLEDs(); }
 
 private:
-    void SetupZones();
     void SetupPackets();
     // The index of the packet of universe u, or the packet count when there is none.
     std::size_t PacketOf(uint32_t universe) const;

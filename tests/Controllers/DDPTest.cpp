@@ -7,6 +7,8 @@
 #include "PauseWatchClock.h"
 
 #include "Controllers/DDPController/DDPControllerDetect.h"
+#include "Controllers/DMXController/DMXControllerDetect.h"
+#include "Controllers/E131Controller/E131ControllerDetect.h"
 #include "RGBController.h"
 
 #include <gtest/gtest.h>
@@ -91,12 +93,17 @@ std::string HexPartsOf(const std::string& dotted)
 }
 }
 
-TEST(DDPRegistration, PlainDetectorEnabledByDefault)
+TEST(DDPE131DMXRegistration, PlainDetectorsEnabledByDefault)
 {
-    std::vector<PlainDetectorRecord> records = RegisteredPlainRecords({DetectDDPControllers});
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].name, "DDP");
-    EXPECT_TRUE(records[0].default_enabled);
+    const std::pair<PlainDetectFunctionPointer, const char*> rows[] = {
+        {DetectDDPControllers, "DDP"}, {DetectE131Controllers, "E1.31"}, {DetectDMXControllers, "DMX"}};
+    for(const auto& [detect, name] : rows)
+    {
+        std::vector<PlainDetectorRecord> records = RegisteredPlainRecords({detect});
+        ASSERT_EQ(records.size(), 1u) << name;
+        EXPECT_EQ(records[0].name, name);
+        EXPECT_TRUE(records[0].default_enabled);
+    }
 }
 
 TEST_F(DDPTest, EntriesGroupByAddressAndPort)

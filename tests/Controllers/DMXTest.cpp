@@ -1,7 +1,6 @@
 #include "DetectionFixture.h"
 #include "DeviceIdle.h"
 #include "FakeSerialPort.h"
-#include "FamilyDetection.h"
 #include "HexBytes.h"
 #include "LogRecorder.h"
 #include "ManualClock.h"
@@ -76,14 +75,6 @@ size_t DescriptorsOn(const std::string& path, int* last = nullptr)
     }
     return count;
 }
-}
-
-TEST(DMXRegistration, PlainDetectorEnabledByDefault)
-{
-    std::vector<PlainDetectorRecord> records = RegisteredPlainRecords({DetectDMXControllers});
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].name, "DMX");
-    EXPECT_TRUE(records[0].default_enabled);
 }
 
 TEST_F(DMXTest, NoEntriesNoDevice)

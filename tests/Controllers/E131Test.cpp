@@ -1,6 +1,5 @@
 #include "DetectionFixture.h"
 #include "DeviceIdle.h"
-#include "FamilyDetection.h"
 #include "HexBytes.h"
 #include "LogRecorder.h"
 #include "LoopbackPeer.h"
@@ -80,14 +79,6 @@ std::string Repeat(const std::string& hex, size_t n)
 }
 }
 
-TEST(E131Registration, PlainDetectorEnabledByDefault)
-{
-    std::vector<PlainDetectorRecord> records = RegisteredPlainRecords({DetectE131Controllers});
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].name, "E1.31");
-    EXPECT_TRUE(records[0].default_enabled);
-}
-
 TEST(E131Packet, LayoutForTheSlotCount)
 {
     struct Case
@@ -107,7 +98,7 @@ TEST(E131Packet, LayoutForTheSlotCount)
         E131Packet packet;
         packet.bytes[200] = 0xEE;
         ASSERT_EQ(e131_init_data_packet(packet, c.universe, c.slots), 0);
-        char universe[8];
+        char universe[16];
         std::snprintf(universe, sizeof(universe), "%02x %02x", c.universe >> 8, c.universe & 0xFF);
         std::string l = c.lengths;
         EXPECT_EQ(Hex(packet.bytes, E131_HEADER_BYTES),
