@@ -120,13 +120,7 @@ LEDUpdateKeepAlive::LEDUpdateKeepAlive(RGBController& device, uint32_t keepalive
 {
 }
 
-std::unique_ptr<LEDUpdateKeepAlive> LEDUpdateKeepAlive::Started(RGBController& device, uint32_t keepalive_ms)
+std::unique_ptr<LEDUpdateKeepAlive> LEDUpdateKeepAlive::Create(RGBController& device, uint32_t keepalive_ms)
 {
-    if(keepalive_ms == 0)
-    {
-        return nullptr;
-    }
-    auto keepalive = std::make_unique<LEDUpdateKeepAlive>(device, keepalive_ms);
-    keepalive->Start();
-    return keepalive;
+    return keepalive_ms == 0 ? nullptr : std::make_unique<LEDUpdateKeepAlive>(device, keepalive_ms);
 }

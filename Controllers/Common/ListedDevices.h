@@ -125,8 +125,10 @@ class LEDUpdateKeepAlive
 public:
     LEDUpdateKeepAlive(RGBController& device, uint32_t keepalive_ms);
 
-    // A started keep-alive, or null for a keep-alive time of 0.
-    static std::unique_ptr<LEDUpdateKeepAlive> Started(RGBController& device, uint32_t keepalive_ms);
+    // A keep-alive not yet started, or null for a keep-alive time of 0. The
+    // adapter keeps it before it starts it: the first look asks for a frame
+    // at once, and the LED hook then reaches for it.
+    static std::unique_ptr<LEDUpdateKeepAlive> Create(RGBController& device, uint32_t keepalive_ms);
 
     void Start() { thread.Start(); }
     void Stop() { thread.Stop(); }

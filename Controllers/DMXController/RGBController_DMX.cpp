@@ -33,7 +33,11 @@ RGBController_DMX::RGBController_DMX(const std::vector<DMXDevice>& devices_in) :
     SetupZones();
 
     keepalive_time = SmallestKeepAliveTime(devices);
-    keepalive      = LEDUpdateKeepAlive::Started(*this, keepalive_time);
+    keepalive      = LEDUpdateKeepAlive::Create(*this, keepalive_time);
+    if(keepalive)
+    {
+        keepalive->Start();
+    }
 }
 
 RGBController_DMX::~RGBController_DMX()

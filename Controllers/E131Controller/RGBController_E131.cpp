@@ -50,7 +50,11 @@ RGBController_E131::RGBController_E131(const std::vector<E131Device>& devices_in
     keepalive_time = SmallestKeepAliveTime(devices);
     if(ready)
     {
-        keepalive = LEDUpdateKeepAlive::Started(*this, keepalive_time);
+        keepalive = LEDUpdateKeepAlive::Create(*this, keepalive_time);
+    }
+    if(keepalive)
+    {
+        keepalive->Start();
     }
 }
 
