@@ -218,11 +218,12 @@ TEST_F(E131Test, SequencePerPacketWraps)
     UdpPeer peer(E131_PORT);
     Devices devices = Detect({{{"ip", peer.Address()}, {"num_leds", 1}, {"universe_size", 100}}});
     ASSERT_EQ(devices.size(), 1u);
-    for(int frame = 0; frame < 257; frame++)
+    // One at a time: a burst could overrun the peer's receive queue on a slow run.
+    for(size_t frame = 1; frame <= 257; frame++)
     {
         devices[0]->UpdateZoneLEDs(0);
+        ASSERT_TRUE(peer.WaitForDatagrams(frame));
     }
-    ASSERT_TRUE(peer.WaitForDatagrams(257));
     std::vector<UdpPeer::Datagram> got = peer.Received();
     EXPECT_EQ(got[0].bytes.size(), 226u);
     EXPECT_EQ(uint8_t(got[1].bytes[111]), 1);
