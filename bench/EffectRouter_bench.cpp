@@ -17,36 +17,11 @@
 
 #include <QCoreApplication>
 
+#include "AllocationCounter.h"
 #include "BenchBaseline.h"
 #include "BenchDevice.h"
 #include "RGBController.h"
 #include "qt/KervaniRGB/KervaniEffectRouter.h"
-
-// ---- Allocation counter: every global new goes through here.
-namespace
-{
-std::atomic<long long> allocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if(void* p = std::malloc(size ? size : 1))
-    {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace
 {
@@ -107,9 +82,9 @@ TickStats RunTicks(benchmark::State& state, KervaniEffectRouter& router)
     TickStats stats;
     router.Tick();
     stats.ns = bench::TimedCalls(state, [&] {
-        long long before = allocations.load(std::memory_order_relaxed);
+        long long before = bench::AllocationCount();
         router.Tick();
-        stats.allocs += allocations.load(std::memory_order_relaxed) - before;
+        stats.allocs += bench::AllocationCount() - before;
         stats.ticks++;
     });
     return stats;

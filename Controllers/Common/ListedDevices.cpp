@@ -1,0 +1,126 @@
+#include "ListedDevices.h"
+
+#include "DetectionManager.h"
+#include "JsonText.h"
+#include "RGBController.h"
+#include "SettingsManager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+using nlohmann::json;
+
+json ListedDevices(const char* section)
+{
+    SettingsManagerInterface* settings = DetectionManager::Get()->GetSettingsManager();
+    if(!settings)
+    {
+        return json::array();
+    }
+    json        values  = settings->GetSettings(section);
+    const json* devices = JsonMember(values, "devices");
+    if(!devices || !devices->is_array())
+    {
+        return json::array();
+    }
+    return *devices;
+}
+
+uint32_t ListedNumber(const json& entry, const char* key, uint32_t fallback)
+{
+    const json* value = JsonMember(entry, key);
+    if(!value)
+    {
+        return fallback;
+    }
+    if(value->is_number_float())
+    {
+        // A cast of a value outside the range would be undefined.
+        double number = value->get<double>();
+        if(std::isnan(number))
+        {
+            return 0;
+        }
+        return static_cast<uint32_t>(std::clamp(std::trunc(number), 0.0, 4294967295.0));
+    }
+    return value->get<uint32_t>();
+}
+
+std::string ListedText(const json& entry, const char* key, const std::string& fallback)
+{
+    const json* value = JsonMember(entry, key);
+    return value ? value->get<std::string>() : fallback;
+}
+
+void SetupListedZones(RGBController& device, const std::vector<ListedZone>& zones, uint32_t first_led_number)
+{
+    device.leds.clear();
+    device.colors.clear();
+
+    bool first_setup = device.zones.empty();
+    device.zones.resize(zones.size());
+    for(std::size_t zone_idx = 0; zone_idx < zones.size(); zone_idx++)
+    {
+        zone& z      = device.zones[zone_idx];
+        z.leds_min   = zones[zone_idx].leds;
+        z.leds_max   = zones[zone_idx].leds;
+        z.leds_count = zones[zone_idx].leds;
+        if(first_setup)
+        {
+            z.flags = ZONE_FLAG_MANUALLY_CONFIGURABLE_NAME | ZONE_FLAG_MANUALLY_CONFIGURABLE_TYPE
+                    | ZONE_FLAG_MANUALLY_CONFIGURABLE_MATRIX_MAP | ZONE_FLAG_MANUALLY_CONFIGURABLE_SEGMENTS;
+        }
+        if(!(z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_NAME))
+        {
+            z.name = zones[zone_idx].name;
+        }
+        if(!(z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_TYPE))
+        {
+            z.type = ZONE_TYPE_LINEAR;
+        }
+        if(!(z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_MATRIX_MAP))
+        {
+            z.matrix_map.Set(0, 0, nullptr);
+        }
+    }
+    for(const zone& z : device.zones)
+    {
+        for(uint32_t k = 0; k < z.leds_count; k++)
+        {
+            led new_led;
+            new_led.name  = z.name + " LED " + std::to_string(k + first_led_number);
+            new_led.value = 0;
+            device.leds.push_back(new_led);
+        }
+    }
+    device.SetupColors();
+}
+
+namespace
+{
+Clock::duration CheckPause(uint32_t keepalive_ms)
+{
+    // Half the keep-alive time, and never a pause of nothing: a thread that
+    // never waits would only spin.
+    return std::chrono::milliseconds(std::max<uint32_t>(keepalive_ms / 2, 1));
+}
+
+Clock::duration StaleAfter(uint32_t keepalive_ms)
+{
+    return std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double, std::milli>(static_cast<double>(keepalive_ms) * 0.95));
+}
+}
+
+LEDUpdateKeepAlive::LEDUpdateKeepAlive(RGBController& device, uint32_t keepalive_ms)
+    : thread(check_lock, CheckPause(keepalive_ms), StaleAfter(keepalive_ms), [&device] { device.RequestLEDsUpdate(); })
+{
+}
+
+std::unique_ptr<LEDUpdateKeepAlive> LEDUpdateKeepAlive::Create(RGBController& device, uint32_t keepalive_ms)
+{
+    return keepalive_ms == 0 ? nullptr : std::make_unique<LEDUpdateKeepAlive>(device, keepalive_ms);
+}

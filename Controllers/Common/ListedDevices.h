@@ -1,0 +1,140 @@
+#pragma once
+
+// What the families of devices listed in the settings share: reading a
+// section's "devices" array, the numbers and texts of one entry, the zones
+// of one run of LEDs per entry and a keep-alive that asks the device's update
+// thread for a new frame.
+
+#include "Controllers/Common/KeepAliveThread.h"
+#include "DetectionManager.h"
+#include "LogManager.h"
+#include "RGBController.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+// One entry never holds more LEDs than a device can have colours.
+constexpr uint32_t LISTED_MAX_LEDS_PER_ENTRY = 0x100000;
+
+// The "devices" array of a section read from the detection manager's settings
+// store; empty when there is no store, no object, no such key or no array.
+nlohmann::json ListedDevices(const char* section);
+
+// A number member read as unsigned 32 bits from an integer (low 32 bits), an
+// unsigned, a floating-point value (truncated, held to 0 ... 2^32 - 1) or a
+// boolean; `fallback` when the entry is not an object or lacks the key. Any
+// other type raises the JSON library's type error.
+uint32_t    ListedNumber(const nlohmann::json& entry, const char* key, uint32_t fallback);
+// A string member; `fallback` as above, the type error for another type.
+std::string ListedText(const nlohmann::json& entry, const char* key, const std::string& fallback);
+
+// The smallest keepalive_time of the entries that is not 0, or 0 when none has one.
+template <class Entry>
+uint32_t SmallestKeepAliveTime(const std::vector<Entry>& entries)
+{
+    uint32_t smallest = 0;
+    for(const Entry& entry : entries)
+    {
+        if(entry.keepalive_time != 0 && (smallest == 0 || entry.keepalive_time < smallest))
+        {
+            smallest = entry.keepalive_time;
+        }
+    }
+    return smallest;
+}
+
+// One device per group from make(group), which gives null for a group it
+// leaves out; a group whose keep-alive thread cannot start is left out with
+// an error.
+template <class Group, class Make>
+DetectedControllers BuildListedDevices(const char* family, const std::vector<Group>& groups, Make make)
+{
+    DetectedControllers result;
+    for(const Group& group : groups)
+    {
+        try
+        {
+            std::unique_ptr<RGBController> device = make(group);
+            if(device)
+            {
+                result.push_back(device.release());
+            }
+        }
+        catch(const std::system_error& e)
+        {
+            LOG_ERROR("[%s] Keep-alive thread could not start: %s", family, e.what());
+        }
+    }
+    return result;
+}
+
+// One linear zone per entry, sized by the entry: on the first setup the zone
+// may be renamed, retyped and given a matrix map and segments, never resized;
+// what the user configured stays. LEDs are "<zone> LED <k>" from
+// `first_led_number`. Ends with SetupColors.
+struct ListedZone
+{
+    std::string name;
+    uint32_t    leds = 0;
+};
+void SetupListedZones(RGBController& device, const std::vector<ListedZone>& zones, uint32_t first_led_number);
+
+// The zone of every entry: its name and LED count.
+template <class Entry>
+std::vector<ListedZone> ListedZonesOf(const std::vector<Entry>& entries)
+{
+    std::vector<ListedZone> zones;
+    for(const Entry& entry : entries)
+    {
+        zones.push_back({entry.name, entry.num_leds});
+    }
+    return zones;
+}
+
+// An adapter with one zone per entry that sends only whole frames: zone and
+// single-LED updates send the frame, and configuring a zone sets the zones up
+// again from the entries.
+class ListedZonesRGBController : public RGBController
+{
+protected:
+    virtual void SetupZones() = 0;
+
+    void DeviceConfigureZone(uint32_t zone_idx) override
+    {
+        if(zone_idx < zones.size())
+        {
+            SetupZones();
+        }
+    }
+    void DeviceUpdateZoneLEDs(uint32_t) override { DeviceUpdateLEDs(); }
+    void DeviceUpdateSingleLED(uint32_t) override { DeviceUpdateLEDs(); }
+};
+
+// Asks the device for an LED update whenever no frame went out for 95 % of
+// the keep-alive time, looking every half of it. The adapter calls
+// NoteUpdate() from its LED hook, starts it last in its constructor and
+// calls Stop() after Shutdown() in its destructor.
+class LEDUpdateKeepAlive
+{
+public:
+    LEDUpdateKeepAlive(RGBController& device, uint32_t keepalive_ms);
+
+    // A keep-alive not yet started, or null for a keep-alive time of 0. The
+    // adapter keeps it before it starts it: the first look asks for a frame
+    // at once, and the LED hook then reaches for it.
+    static std::unique_ptr<LEDUpdateKeepAlive> Create(RGBController& device, uint32_t keepalive_ms);
+
+    void Start() { thread.Start(); }
+    void Stop() { thread.Stop(); }
+    void NoteUpdate() { thread.NoteWrite(); }
+
+private:
+    std::mutex      check_lock;    // nothing else shares it
+    KeepAliveThread thread;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+// Counts every global operator new of the benchmark executable. Include it
+// in the one source file of a benchmark; AllocationCount() is the running total.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace bench
+{
+inline std::atomic<long long> allocation_count{0};
+
+inline long long AllocationCount()
+{
+    return allocation_count.load(std::memory_order_relaxed);
+}
+}
+
+void* operator new(std::size_t size)
+{
+    bench::allocation_count.fetch_add(1, std::memory_order_relaxed);
+    if(void* p = std::malloc(size ? size : 1))
+    {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
