@@ -27,6 +27,8 @@ constexpr long long READ_CONSTANT_MS     = 50;
 constexpr long long WRITE_PER_BYTE_MS    = 10;
 constexpr long long WRITE_CONSTANT_MS    = 50;
 constexpr long long BREAK_HOLD_MS        = 1;
+// How often a drain looks at the transmit queue again.
+constexpr long long DRAIN_POLL_MS        = 1;
 
 using steady = std::chrono::steady_clock;
 
@@ -248,6 +250,31 @@ int serial_port::serial_flush_tx()
 {
     SharedDescriptor::Use port = descriptor.Acquire();
     return port && tcflush(port.fd(), TCOFLUSH) == 0 ? 1 : 0;
+}
+
+int serial_port::serial_drain_tx()
+{
+    SharedDescriptor::Use port    = descriptor.Acquire();
+    int                   pending = 0;
+    if(!port || ioctl(port.fd(), TIOCOUTQ, &pending) != 0)
+    {
+        return 0;
+    }
+    // tcdrain has no time-out: the queue is watched instead, on the real clock.
+    steady::time_point deadline = TransferDeadline(WRITE_PER_BYTE_MS, WRITE_CONSTANT_MS, pending);
+    while(pending > 0)
+    {
+        if(MsUntil(deadline) <= 0)
+        {
+            return 0;
+        }
+        poll(nullptr, 0, static_cast<int>(DRAIN_POLL_MS));
+        if(ioctl(port.fd(), TIOCOUTQ, &pending) != 0)
+        {
+            return 0;
+        }
+    }
+    return 1;
 }
 
 void serial_port::serial_break()

@@ -63,7 +63,11 @@ public:
     int  serial_write(const char* buffer, int length);
 
     int  serial_flush_rx();
+    // Discards what the driver has not sent yet.
     int  serial_flush_tx();
+    // Waits until what was written has left the port, at most 10 ms per
+    // pending byte + 50 ms; 1 once it has, 0 on time-out or failure.
+    int  serial_drain_tx();
     void serial_break();
     int  serial_set_dtr(bool on);
     int  serial_set_rts(bool on);

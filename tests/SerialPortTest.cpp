@@ -128,6 +128,7 @@ TEST_F(SerialPortTest, OpenFailures)
     EXPECT_EQ(file_port.serial_read(buffer, 4), 0);
     EXPECT_EQ(file_port.serial_write("abcd", 4), 0);
     EXPECT_EQ(file_port.serial_flush_rx(), 0);
+    EXPECT_EQ(file_port.serial_drain_tx(), 0);
     EXPECT_EQ(file_port.serial_set_dtr(true), 0);
     EXPECT_TRUE(lines.Events().empty());
 }
@@ -137,6 +138,8 @@ TEST_F(SerialPortTest, WriteReachesTheLineAndRepliesAreRead)
     serial_port port(pty.Path().c_str(), 115200);
     pty.ScriptReply("PING", std::string("PONG\x00\xff", 6));
     EXPECT_EQ(port.serial_write("PING", 4), 4);
+    // A drain sends what is queued; it discards nothing.
+    EXPECT_EQ(port.serial_drain_tx(), 1);
     ASSERT_TRUE(pty.WaitForWritten(4));
     EXPECT_EQ(pty.Written(), "PING");
 

@@ -135,9 +135,9 @@ std::string HYTENexusController::GetDeviceTypeName(uint32_t type)
 
 void HYTENexusController::ExchangeLocked(const Request& request, std::span<uint8_t> reply)
 {
-    // The transmit side is not purged after a write: on Linux that discards
-    // bytes the driver has not sent yet.
     port->serial_write(reinterpret_cast<const char*>(request.data()), static_cast<int>(request.size()));
+    // The request is out before the wait for the reply begins.
+    port->serial_drain_tx();
     Clock::SleepMs(REPLY_WAIT_MS);
     std::fill(reply.begin(), reply.end(), 0);
     port->serial_read(reinterpret_cast<char*>(reply.data()), static_cast<int>(reply.size()));
@@ -216,5 +216,6 @@ void HYTENexusController::SendChannelColors(uint8_t channel, uint16_t count, con
 
     std::lock_guard<std::mutex> lock(port_lock);
     port->serial_write(reinterpret_cast<const char*>(frame.data()), static_cast<int>(frame.size()));
+    port->serial_drain_tx();
     port->serial_flush_rx();
 }
