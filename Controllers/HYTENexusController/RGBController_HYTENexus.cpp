@@ -93,9 +93,11 @@ void RGBController_HYTENexus::SetupZones()
 {
     zones.clear();
     leds.clear();
+    zone_owned_leds.clear();
     for(uint32_t a = 0; a < controller->GetChannelCount(); a++)
     {
         zone z = ChannelZone(a, controller->GetChannel(a));
+        zone_owned_leds.push_back(z.leds_count);
         for(uint32_t j = 0; j < z.leds_count; j++)
         {
             led l;
@@ -122,9 +124,10 @@ void RGBController_HYTENexus::DeviceUpdateZoneLEDs(uint32_t zone_idx)
     {
         return;
     }
-    const zone& z = zones[zone_idx];
-    controller->SendChannelColors(static_cast<uint8_t>(zone_idx), static_cast<uint16_t>(z.colors ? z.leds_count : 0),
-                                  z.colors);
+    // A size configured on these fixed zones never reaches the frame: only the colours the zone owns are sent.
+    const zone& z     = zones[zone_idx];
+    uint32_t    count = z.colors ? std::min(z.leds_count, zone_owned_leds[zone_idx]) : 0;
+    controller->SendChannelColors(static_cast<uint8_t>(zone_idx), static_cast<uint16_t>(count), z.colors);
 }
 
 void RGBController_HYTENexus::DeviceUpdateSingleLED(uint32_t led_idx)

@@ -4,6 +4,7 @@
 #include "RGBController.h"
 
 #include <memory>
+#include <vector>
 
 // One zone per channel, sized to the LEDs found; every LED update sends the
 // channel's colours as one frame.
@@ -24,4 +25,5 @@ private:
     void SetupZones();
 
     std::unique_ptr<HYTENexusController> controller;
+    std::vector<uint32_t>                zone_owned_leds;    // colours each zone owns, fixed at set-up
 };

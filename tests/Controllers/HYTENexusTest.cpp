@@ -173,6 +173,18 @@ TEST_F(HYTENexusTest, ColourFrames)
     EXPECT_EQ(Written([&] { dev->UpdateZoneLEDs(2); }, 750), "ff ee 01 03 00 00 00" + RepeatBytes(743, "00"));
 }
 
+// A peer configuring the fixed 42-LED panel to 247 LEDs still gets only the panel's own colours sent.
+TEST_F(HYTENexusTest, ConfiguredSizeOfAFixedZoneStaysInItsColours)
+{
+    Make(HYTENexusController::PID_THICC_Q60, {QueryReply({}), QueryReply({})});
+    dev->SetAllColors(ToRGBColor(0x11, 0x22, 0x33));
+    zone request       = dev->GetZone(2);
+    request.leds_count = 247;
+    request.flags |= ZONE_FLAG_MANUALLY_CONFIGURED_SIZE;
+    dev->ConfigureZone(2, request);
+    EXPECT_EQ(Written([&] { dev->UpdateZoneLEDs(2); }, 133), "ff ee 01 03 00 2a 00" + RepeatBytes(42, "22 11 33"));
+}
+
 TEST_F(HYTENexusTest, AccessoriesMakeTheSegments)
 {
     struct Case
