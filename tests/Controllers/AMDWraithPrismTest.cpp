@@ -85,6 +85,16 @@ TEST(AMDWraithPrismTest, Traffic)
          },
          {ENABLE_EFFECTS, Config("05 ff 00 01", "ff", "01 02 03"), Config("06 ff 00 01", "ff", "04 05 06"),
           RingMap("09"), Config("09 77 00 c3", "ff", "07 08 09"), APPLY}},
+        {"Chase with random colours: fan and logo cycle, all black",
+         [](RGBController& d) {
+             int idx = ModeIndexOrFail(d, "Chase");
+             d.SetModeColor(idx, 0, ToRGBColor(0x01, 0x02, 0x03));
+             d.SetModeColorMode(idx, MODE_COLORS_RANDOM);
+             d.SetModeSpeed(idx, 0);
+             SelectMode(d, idx);
+         },
+         {ENABLE_EFFECTS, Config("05 96 80 02", "ff", "00 00 00"), Config("06 96 80 02", "ff", "00 00 00"),
+          RingMap("09"), Config("09 77 80 c3", "ff", "00 00 00"), APPLY}},
         {"Bounce: ring speed 0 at every step",
          [](RGBController& d) {
              int idx = ModeIndexOrFail(d, "Bounce");

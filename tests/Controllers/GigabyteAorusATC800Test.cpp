@@ -69,6 +69,13 @@ TEST(GigabyteAorusATC800Test, Traffic)
                                                   Feature("00 b2 07"),
                                                   Feature("00 b3 07"),
                                                   TRAILER};
+    const std::vector<std::string> radiate = {PREFIX,
+                                              Feature("00 c9 09 3c 02 02 02"),
+                                              Feature("00 b0 09 ff 00 00 ff 72 00"),
+                                              Feature("00 b1 09 ff ff 00 00 ff 00"),
+                                              Feature("00 b2 09 00 ff ff 00 ff ff"),
+                                              Feature("00 b3 09 ff 00 ff ff 80 80"),
+                                              TRAILER};
     const TrafficCase cases[] = {
         {"detection sends nothing", nullptr, {}},
         {"Off: the fan's zero pairs, the top's black BC",
@@ -109,6 +116,9 @@ TEST(GigabyteAorusATC800Test, Traffic)
              SelectMode(d, idx);
          },
          Join({color_shift, color_shift})},
+        {"Radiate: its eight colours with 02 in place of a count, the whole run twice",
+         [](RGBController& d) { Select(d, "Radiate"); },
+         Join({radiate, radiate})},
         {"Gradient: CD between two headers",
          [](RGBController& d) {
              int idx = ModeIndexOrFail(d, "Gradient");
