@@ -5,6 +5,7 @@
 
 #include "DeviceIdle.h"
 #include "FakeHidapi.h"
+#include "HidTrafficWaits.h"
 #include "ManualClock.h"
 
 #include "Controllers/CorsairICueLinkController/CorsairICueLinkControllerDetect.h"
@@ -109,6 +110,8 @@ void BM_ICueLinkIdleKeepalive(benchmark::State& state)
         state.SkipWithError("no hub");
         return;
     }
+    // The keep-alive's first check sends the start-up frame; only what follows is idle.
+    WaitForTraffic(PATH, "output 00 00 01 05 01 01 22 /513", 2);
     WaitForDeviceIdle(*dev);
     for(auto _ : state)
     {

@@ -38,9 +38,6 @@ constexpr uint8_t COMMIT_ALL          = 0xFF;
 constexpr uint8_t PORT_STATE_EFFECT   = 1;
 constexpr uint8_t PORT_STATE_DIRECT   = 2;
 
-// The firmware reply carries the version in bytes 1 to 3.
-constexpr int     FIRMWARE_REPLY_SIZE = 4;
-
 using Report = std::array<uint8_t, REPORT_SIZE>;
 
 Report MakeReport(uint8_t command, std::initializer_list<uint8_t> params = {})
@@ -108,8 +105,8 @@ void CorsairLightingNodeController::SendFirmwareRequest()
 {
     std::array<uint8_t, REPLY_SIZE> reply{};
     std::optional<int>              got = Exchange(MakeReport(CMD_FIRMWARE), reply);
-    // A reply too short to hold the version leaves it unknown.
-    if(got && *got >= FIRMWARE_REPLY_SIZE)
+    // The version is in bytes 1 to 3; any answer sets it, zeros past what came.
+    if(got && *got > 0)
     {
         firmware = std::to_string(reply[1]) + "." + std::to_string(reply[2]) + "." + std::to_string(reply[3]);
     }

@@ -15,10 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -362,6 +365,57 @@ TEST(CorsairICueLinkKeepaliveTest, ResendsAfterFiveQuietSeconds)
     FakeHid::ClearReports();
     EXPECT_EQ(seconds_until_send(8), 6);
 
+    dev.reset();
+    FakeHid::Reset();
+}
+
+TEST(CorsairICueLinkKeepaliveTest, ResendsWholeFramesWhileTheUserChangesColours)
+{
+    PrivateLockDirectory           locks;
+    PauseWatchClock                clock;
+    std::unique_ptr<RGBController> dev = MakeHub(ListReply({{0x01, 0x00, "A"}, {0x01, 0x00, "B"}, {0x01, 0x00, "C"}}));
+    ASSERT_NE(dev, nullptr);
+    ASSERT_TRUE(clock.WaitForPause(1s));
+    FakeHid::ClearReports();
+
+    // Whole frames of one grey, set again and again beside the keep-alive's resends.
+    constexpr size_t  LEDS = 102;
+    std::atomic<bool> stop{false};
+    std::thread       user([&] {
+        for(int i = 0; i < 1000000 && !stop; i++)
+        {
+            uint8_t v = static_cast<uint8_t>(i % 255 + 1);
+            dev->TrySetColors(std::vector<rgb_color>(LEDS, ToRGBColor(v, v, v)));
+        }
+    });
+    const size_t rounds = 10;
+    for(size_t r = 0; r < rounds; r++)
+    {
+        clock.Advance(6s);
+        bool resent = clock.WaitForPause(1s) && WaitForDeviceIdle(*dev);
+        EXPECT_TRUE(resent);
+        if(!resent)
+        {
+            break;
+        }
+    }
+    stop = true;
+    user.join();
+
+    // Each resend is one chunk: 00 00 01 06 00, the payload's 6-byte header, then the colours.
+    size_t frames = 0;
+    for(const FakeHid::Report& r : FakeHid::Reports(PATH))
+    {
+        if(r.kind != FakeHid::Report::Write || r.bytes.size() < 11 + 3 * LEDS || r.bytes[3] != 0x06)
+        {
+            continue;
+        }
+        frames++;
+        auto first = r.bytes.begin() + 11;
+        EXPECT_EQ(std::count(first, first + 3 * LEDS, *first), static_cast<std::ptrdiff_t>(3 * LEDS))
+            << "frame " << frames;
+    }
+    EXPECT_EQ(frames, rounds);
     dev.reset();
     FakeHid::Reset();
 }

@@ -206,7 +206,7 @@ TEST_F(CorsairLightingNodeTest, FirmwareVersionFromTheReply)
     } cases[] = {
         {"answered", Bytes("00 01 02 03 00"), "1.2.3"},
         {"no answer within 15 ms", {}, ""},
-        {"too short to hold the version", Bytes("00 05"), ""},
+        {"a short answer: zeros past what came", Bytes("00 05"), "5.0.0"},
     };
     for(const Case& c : cases)
     {
