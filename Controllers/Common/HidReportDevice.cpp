@@ -58,6 +58,16 @@ int HidReportDevice::Read(uint8_t* data, std::size_t size, int timeout_ms)
     return hid_read_timeout(handle, data, size, timeout_ms);
 }
 
+int HidReportDevice::GetFeature(uint8_t* data, std::size_t size)
+{
+    if(!handle)
+    {
+        return -1;
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    return hid_get_feature_report(handle, data, size);
+}
+
 void HidReportDevice::SetFailureLogger(FailureLogger logger)
 {
     std::lock_guard<std::mutex> lock(mutex);

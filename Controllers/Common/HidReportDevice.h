@@ -37,6 +37,10 @@ public:
     // wrapper has no read). The byte count, 0 on time-out, -1 on failure or
     // with no handle.
     int Read(uint8_t* data, std::size_t size, int timeout_ms);
+    // One feature report of at most `size` bytes into `data` (its report id
+    // first, as the caller put it there), read under the lock. The byte
+    // count, -1 on failure or with no handle.
+    int GetFeature(uint8_t* data, std::size_t size);
 
     // Logs a failed send in place of the default message.
     using FailureLogger = std::function<void(std::span<const uint8_t> data)>;
