@@ -187,11 +187,11 @@ void CorsairPeripheralController::TakeFirmwareReply(const Report& reply, std::si
         }
         case KIND_MOUSE:
             type = DEVICE_TYPE_MOUSE;
-            SwitchMode(true);
+            SendSoftwareControl();
             break;
         case KIND_PAD:
             type = pid_low_first == ST100_PID ? DEVICE_TYPE_HEADSET_STAND : DEVICE_TYPE_MOUSEMAT;
-            SwitchMode(true);
+            SendSoftwareControl();
             break;
         default:
             type = DEVICE_TYPE_UNKNOWN;
@@ -213,7 +213,7 @@ void CorsairPeripheralController::SendStartup()
     const bool key_mode = IsKeyModeModel();
     if(key_mode)
     {
-        Send({0x07, 0x04, 0x02});
+        SendSoftwareControl();
     }
     const uint8_t setup = type == DEVICE_TYPE_MOUSE ? SETUP_MOUSE
                         : type == DEVICE_TYPE_MOUSEMAT ? SETUP_MOUSEMAT
@@ -223,6 +223,11 @@ void CorsairPeripheralController::SendStartup()
     {
         SendKeyModeTable();
     }
+}
+
+void CorsairPeripheralController::SendSoftwareControl()
+{
+    Send({0x07, 0x04, 0x02});
 }
 
 void CorsairPeripheralController::SendKeyModeTable()

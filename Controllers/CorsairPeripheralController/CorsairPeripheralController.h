@@ -50,6 +50,7 @@ private:
     void ReadFirmwareInfo();
     void TakeFirmwareReply(const Report& reply, std::size_t shift);
     bool IsKeyModeModel() const;
+    void SendSoftwareControl();
     void SendStartup();
     void SendKeyModeTable();
     void SendKeyboardFrame(const std::vector<rgb_color>& colors);
