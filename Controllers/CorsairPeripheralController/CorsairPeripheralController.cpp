@@ -28,6 +28,7 @@ constexpr std::size_t REPLY_LAYOUT         = 23;
 // A mousemat reply with this product id (read low byte first) is the stand.
 constexpr uint16_t ST100_PID = 0x0A34;
 
+// The lighting setup's last byte, by kind.
 constexpr uint8_t SETUP_MOUSE    = 1;
 constexpr uint8_t SETUP_MOUSEMAT = 4;
 constexpr uint8_t SETUP_OTHER    = 3;
@@ -53,24 +54,23 @@ constexpr KeyboardModelRow KEYBOARD_MODELS[] = {
     {0x1B33, CORSAIR_MODEL_K70_LUX},
 };
 
-
 // Key-mode list: 120 key indices, 30 per report, each followed by this mode.
 constexpr std::size_t KEY_MODE_REPORTS    = 4;
 constexpr std::size_t KEY_MODE_PER_REPORT = 30;
 constexpr uint8_t     KEY_MODE_SOFTWARE   = 0xC0;
 
 // Indices left out of the key-mode list, by logical layout and model.
-constexpr uint8_t SKIP_NOT_ANSI[]  = {49, 63, 65, 66, 81, 83, 85, 111, 126, 127, 128, 129};
-constexpr uint8_t SKIP_ANSI[]      = {63, 65, 66, 80, 83, 85, 111, 120, 126, 127, 128, 129};
-constexpr uint8_t SKIP_ANSI_LUX[]  = {63, 65, 66, 80, 83, 85, 111, 120, 121, 122, 123, 124, 125, 126, 127, 128, 129};
-constexpr int     LAYOUT_ANSI      = 1;
-constexpr int     LAYOUT_MAX       = 4;
+constexpr uint8_t SKIP_NOT_ANSI[] = {49, 63, 65, 66, 81, 83, 85, 111, 126, 127, 128, 129};
+constexpr uint8_t SKIP_ANSI[]     = {63, 65, 66, 80, 83, 85, 111, 120, 126, 127, 128, 129};
+constexpr uint8_t SKIP_ANSI_LUX[] = {63, 65, 66, 80, 83, 85, 111, 120, 121, 122, 123, 124, 125, 126, 127, 128, 129};
+constexpr int     LAYOUT_ANSI     = 1;
+constexpr int     LAYOUT_MAX      = 4;
 
 // Frame reports: 60 plane bytes in each of the first two, L in the third.
-constexpr std::size_t FRAME_CHUNK        = 60;
-constexpr uint8_t     FRAME_TAIL_LONG    = 48;
-constexpr uint8_t     FRAME_TAIL_SHORT   = 24;
-constexpr std::size_t DATA_OFFSET        = 5;
+constexpr std::size_t FRAME_CHUNK      = 60;
+constexpr uint8_t     FRAME_TAIL_LONG  = 48;
+constexpr uint8_t     FRAME_TAIL_SHORT = 24;
+constexpr std::size_t DATA_OFFSET      = 5;    // first data byte of every report
 
 constexpr std::size_t MOUSE_MAX_LEDS = (CorsairPeripheralController::REPORT_SIZE - DATA_OFFSET) / 4;
 constexpr std::size_t PAD_MAX_LEDS   = (CorsairPeripheralController::REPORT_SIZE - DATA_OFFSET) / 3;
@@ -80,12 +80,13 @@ constexpr std::size_t K55_ZONES      = 3;
 // slot STAND_SLOTS[i], so the logo (LED 8) travels fifth.
 constexpr std::size_t STAND_SLOTS[] = {0, 1, 2, 3, 5, 6, 7, 8, 4};
 
-constexpr char    EFFECT_FILE[]  = "lght_00.d";
-constexpr int     EFFECT_TYPEKEY = 8;    // takes its speed in record byte 4
-constexpr uint8_t EFFECT_COLOR_NONE     = 0;
-constexpr uint8_t EFFECT_COLOR_RANDOM   = 1;
-constexpr uint8_t EFFECT_COLOR_SPECIFIC = 3;
-constexpr std::size_t EFFECT_RECORD_SIZE = 13;
+// The device file the effect record is written to.
+constexpr char        EFFECT_FILE[]         = "lght_00.d";
+constexpr std::size_t EFFECT_RECORD_SIZE    = 13;
+constexpr int         EFFECT_TYPEKEY        = 8;    // takes its speed in record byte 4
+constexpr uint8_t     EFFECT_COLOR_NONE     = 0;
+constexpr uint8_t     EFFECT_COLOR_RANDOM   = 1;
+constexpr uint8_t     EFFECT_COLOR_SPECIFIC = 3;
 
 bool IsValidKind(uint8_t kind)
 {
@@ -124,16 +125,12 @@ CorsairPeripheralController::CorsairPeripheralController(hid_device* dev_handle,
     SendStartup();
 }
 
-void CorsairPeripheralController::Send(std::span<const uint8_t> bytes)
+// One report: the bytes from byte 1 on, after report id 0, zeros after them.
+void CorsairPeripheralController::Send(std::initializer_list<uint8_t> bytes)
 {
     Report report{};
     std::copy_n(bytes.begin(), std::min(bytes.size(), REPORT_SIZE - 1), report.begin() + 1);
     dev.Send(HidReportKind::Output, report, REPORT_SIZE);
-}
-
-void CorsairPeripheralController::Send(std::initializer_list<uint8_t> bytes)
-{
-    Send(std::span<const uint8_t>(bytes.begin(), bytes.size()));
 }
 
 void CorsairPeripheralController::ReadFirmwareInfo()

@@ -11,7 +11,7 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -24,9 +24,9 @@ public:
     CorsairPeripheralController(hid_device* dev_handle, const char* path, const std::string& dev_name);
 
     // Every report is this long, report id 0 first.
-    static constexpr std::size_t REPORT_SIZE          = 65;
-    static constexpr int         FIRMWARE_ATTEMPTS    = 10;
-    static constexpr int         FIRMWARE_TIMEOUT_MS  = 1000;
+    static constexpr std::size_t REPORT_SIZE         = 65;
+    static constexpr int         FIRMWARE_ATTEMPTS   = 10;
+    static constexpr int         FIRMWARE_TIMEOUT_MS = 1000;
 
     device_type GetDeviceType() const { return type; }
     int         GetLogicalLayout() const { return logical_layout; }
@@ -45,7 +45,6 @@ public:
 private:
     using Report = std::array<uint8_t, REPORT_SIZE>;
 
-    void Send(std::span<const uint8_t> bytes);
     void Send(std::initializer_list<uint8_t> bytes);
     void ReadFirmwareInfo();
     void TakeFirmwareReply(const Report& reply, std::size_t shift);

@@ -33,8 +33,7 @@ CorsairVoidController::~CorsairVoidController()
 
 void CorsairVoidController::SendControl(bool take)
 {
-    const std::array<uint8_t, CONTROL_SIZE> report = {CONTROL_REPORT_ID, static_cast<uint8_t>(take ? 0x01 : 0x00),
-                                                      0x00};
+    const std::array<uint8_t, CONTROL_SIZE> report = {CONTROL_REPORT_ID, static_cast<uint8_t>(take ? 1 : 0), 0x00};
     dev.Send(HidReportKind::Output, report, CONTROL_SIZE);
 }
 
@@ -48,10 +47,11 @@ void CorsairVoidController::SetLEDs(rgb_color left, rgb_color right)
         last_control_time = now;
     }
 
-    // Each colour byte follows the headset's own code for that earcup channel.
-    const std::array<uint8_t, COLORS_SIZE> report = {COLORS_REPORT_ID, 0x06,
-                                                     0x1C, RedByte(left),   0x16, GreenByte(left),
-                                                     0x17, BlueByte(left),  0x1D, RedByte(right),
-                                                     0x18, GreenByte(right), 0x19, BlueByte(right)};
+    // Each colour byte follows the headset's code for that earcup channel.
+    const std::array<uint8_t, COLORS_SIZE> report = {
+        COLORS_REPORT_ID, 0x06,
+        0x1C, RedByte(left),  0x16, GreenByte(left),  0x17, BlueByte(left),
+        0x1D, RedByte(right), 0x18, GreenByte(right), 0x19, BlueByte(right),
+    };
     dev.Send(HidReportKind::Output, report, COLORS_SIZE);
 }

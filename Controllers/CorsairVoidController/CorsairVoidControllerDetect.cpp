@@ -16,9 +16,9 @@ DetectedControllers DetectCorsairVoidControllers(hid_device_info* info, const st
 
 namespace
 {
-constexpr int CORSAIR_VID      = 0x1B1C;
-constexpr int VOID_USAGE_PAGE  = 0xFFC5;
-constexpr int VOID_USAGE       = 0x0001;
+constexpr int CORSAIR_VID     = 0x1B1C;
+constexpr int VOID_USAGE_PAGE = 0xFFC5;
+constexpr int VOID_USAGE      = 0x0001;
 
 struct Registration
 {

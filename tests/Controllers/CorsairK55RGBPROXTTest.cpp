@@ -15,7 +15,6 @@
 
 #include <chrono>
 #include <functional>
-#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -52,15 +51,7 @@ FakeHid::VirtualDevice Device()
 
 std::vector<std::vector<uint8_t>> Writes()
 {
-    std::vector<std::vector<uint8_t>> out;
-    for(const FakeHid::Report& r : FakeHid::Reports(PATH))
-    {
-        if(r.kind == FakeHid::Report::Write)
-        {
-            out.push_back(r.bytes);
-        }
-    }
-    return out;
+    return OutputReports(PATH);
 }
 
 bool StartsWith(const std::vector<uint8_t>& report, std::vector<uint8_t> prefix)
@@ -113,22 +104,6 @@ std::vector<uint8_t> Reassemble(const std::vector<std::vector<uint8_t>>& w, size
     return data;
 }
 
-// Deletes the adapter while moving the clock on, so the keep-alive's pause
-// ends however the wake goes; bounded.
-bool DeleteAdapter(std::unique_ptr<RGBController>& dev, ManualClock& clock)
-{
-    auto done = std::async(std::launch::async, [&] { dev.reset(); });
-    for(int i = 0; i < 200; i++)
-    {
-        if(done.wait_for(10ms) == std::future_status::ready)
-        {
-            return true;
-        }
-        clock.Advance(RGBController_CorsairK55RGBPROXT::KEEPALIVE_INTERVAL);
-    }
-    return done.wait_for(1s) == std::future_status::ready;
-}
-
 // An adapter on a clock only the test moves. Make() returns once the
 // keep-alive's first look has sent its (black) frame and it sits in its
 // pause, with the traffic cleared.
@@ -139,16 +114,21 @@ protected:
     {
         if(dev)
         {
-            EXPECT_TRUE(DeleteAdapter(dev, clock));
+            EXPECT_TRUE(Delete());
         }
         FakeHid::Reset();
+    }
+
+    bool Delete()
+    {
+        return DeleteWhileAdvancing(dev, clock, RGBController_CorsairK55RGBPROXT::KEEPALIVE_INTERVAL);
     }
 
     void Make()
     {
         if(dev)
         {
-            ASSERT_TRUE(DeleteAdapter(dev, clock));
+            ASSERT_TRUE(Delete());
         }
         dev = DetectOnFake(DetectCorsairK55RGBPROXTControllers, Device(), NAME);
         ASSERT_NE(dev, nullptr);

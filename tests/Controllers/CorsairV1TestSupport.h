@@ -89,14 +89,6 @@ inline std::vector<std::string> TrafficOf(RGBController& dev, const std::functio
 // The output reports sent to the node, whole.
 inline std::vector<std::vector<uint8_t>> Writes()
 {
-    std::vector<std::vector<uint8_t>> out;
-    for(const FakeHid::Report& r : FakeHid::Reports(PATH))
-    {
-        if(r.kind == FakeHid::Report::Write)
-        {
-            out.push_back(r.bytes);
-        }
-    }
-    return out;
+    return OutputReports(PATH);
 }
 }
