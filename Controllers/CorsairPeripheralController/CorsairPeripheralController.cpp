@@ -313,7 +313,6 @@ void CorsairPeripheralController::SendZoneColors(const std::vector<rgb_color>& c
 
 void CorsairPeripheralController::SendKeyboardFrame(const std::vector<rgb_color>& colors)
 {
-    using Plane = std::array<uint8_t, CORSAIR_PERIPHERAL_PLANE_SIZE>;
     Plane red{}, green{}, blue{};
 
     std::span<const CorsairPeripheralKey> keys = CorsairPeripheralKeyboardLEDs(keyboard_model);
@@ -333,7 +332,7 @@ void CorsairPeripheralController::SendKeyboardFrame(const std::vector<rgb_color>
     SendPlane(blue, 3);
 }
 
-void CorsairPeripheralController::SendPlane(const std::array<uint8_t, CORSAIR_PERIPHERAL_PLANE_SIZE>& plane, uint8_t plane_id)
+void CorsairPeripheralController::SendPlane(const Plane& plane, uint8_t plane_id)
 {
     const bool    k95  = keyboard_model == CORSAIR_MODEL_K95_PLATINUM || keyboard_model == CORSAIR_MODEL_K95;
     const uint8_t tail = k95 ? FRAME_TAIL_LONG : FRAME_TAIL_SHORT;
@@ -377,9 +376,9 @@ void CorsairPeripheralController::SetHardwareMode(int effect, unsigned int color
                                                   const std::vector<rgb_color>& colors, unsigned int speed,
                                                   unsigned int direction, uint8_t brightness)
 {
-    const uint8_t color_kind = color_mode == MODE_COLORS_RANDOM          ? EFFECT_COLOR_RANDOM
-                             : color_mode == MODE_COLORS_MODE_SPECIFIC   ? EFFECT_COLOR_SPECIFIC
-                                                                         : EFFECT_COLOR_NONE;
+    const uint8_t color_kind = color_mode == MODE_COLORS_RANDOM        ? EFFECT_COLOR_RANDOM
+                             : color_mode == MODE_COLORS_MODE_SPECIFIC ? EFFECT_COLOR_SPECIFIC
+                                                                       : EFFECT_COLOR_NONE;
     std::array<uint8_t, EFFECT_RECORD_SIZE> record{};
     record[0] = static_cast<uint8_t>(effect);
     record[1] = static_cast<uint8_t>(effect == EFFECT_TYPEKEY ? 0 : speed);

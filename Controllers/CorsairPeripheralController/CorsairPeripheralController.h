@@ -44,6 +44,7 @@ public:
 
 private:
     using Report = std::array<uint8_t, REPORT_SIZE>;
+    using Plane  = std::array<uint8_t, CORSAIR_PERIPHERAL_PLANE_SIZE>;
 
     void Send(std::initializer_list<uint8_t> bytes);
     void ReadFirmwareInfo();
@@ -53,7 +54,7 @@ private:
     void SendStartup();
     void SendKeyModeTable();
     void SendKeyboardFrame(const std::vector<rgb_color>& colors);
-    void SendPlane(const std::array<uint8_t, CORSAIR_PERIPHERAL_PLANE_SIZE>& plane, uint8_t plane_id);
+    void SendPlane(const Plane& plane, uint8_t plane_id);
     void SendZoneColors(const std::vector<rgb_color>& colors);
     void SendMouseColors(const std::vector<rgb_color>& colors);
     void SendPadColors(const std::vector<rgb_color>& colors);

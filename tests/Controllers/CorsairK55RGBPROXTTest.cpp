@@ -261,7 +261,8 @@ TEST_F(CorsairK55RGBPROXTTest, FrameIsThreePlanesInSevenReports)
         {
             EXPECT_EQ(Hex(std::vector<uint8_t>(w[i].begin(), w[i].begin() + 4)), "00 08 07 00");
         }
-        EXPECT_EQ(std::vector<uint8_t>(w[6].begin() + 57, w[6].end()), std::vector<uint8_t>(8, 0)) << "8 bytes past the frame";
+        EXPECT_EQ(std::vector<uint8_t>(w[6].begin() + 57, w[6].end()), std::vector<uint8_t>(8, 0))
+            << "8 bytes past the frame";
         size_t               reports = 0;
         std::vector<uint8_t> frame   = Reassemble(w, 0, 12, &reports);
         EXPECT_EQ(reports, 7u);

@@ -106,8 +106,7 @@ TEST_F(CorsairV1DetectTest, DevicesThatCannotBeUsedAreDropped)
     {
         SCOPED_TRACE(c.what);
         LogRecorder log;
-        EXPECT_EQ(DetectOnFake(DetectCorsairPeripheralControllers, Device(0x1B49), "Corsair K70 RGB MK.2", c.open_fails),
-                  nullptr);
+        EXPECT_EQ(DetectOnFake(DetectCorsairPeripheralControllers, Device(0x1B49), "Corsair K70", c.open_fails), nullptr);
         EXPECT_EQ(log.Texts(LL_DEBUG, "[Corsair peripheral]").size(), c.debug.empty() ? 0u : 13u);
         for(const std::string& line : c.debug)
         {

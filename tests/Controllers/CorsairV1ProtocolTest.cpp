@@ -138,8 +138,8 @@ TEST_F(CorsairV1ProtocolTest, StartupSetsUpLightingByKind)
         std::vector<std::string> traffic = HidTraffic(PATH);
         ASSERT_EQ(traffic.size(), 1 + c.after_request.size() + c.lists);
         EXPECT_EQ(traffic[0], REQUEST);
-        EXPECT_EQ(std::vector<std::string>(traffic.begin() + 1, traffic.begin() + 1 + static_cast<long>(c.after_request.size())),
-                  c.after_request);
+        const auto after = traffic.begin() + 1;
+        EXPECT_EQ(std::vector<std::string>(after, after + static_cast<long>(c.after_request.size())), c.after_request);
     }
 }
 
