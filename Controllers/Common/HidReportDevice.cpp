@@ -2,6 +2,8 @@
 
 #include "LogManager.h"
 
+#include <vector>
+
 namespace
 {
 constexpr std::size_t SERIAL_MAX_CHARS = 128;
@@ -46,6 +48,13 @@ bool HidReportDevice::Send(HidReportKind kind, std::span<const uint8_t> data, st
     }
     failure_logged = !ok;
     return ok;
+}
+
+bool HidReportDevice::SendCommand(std::initializer_list<uint8_t> command, std::size_t report_size)
+{
+    std::vector<uint8_t> report(1, 0x00);
+    report.insert(report.end(), command.begin(), command.end());
+    return Send(HidReportKind::Output, report, report_size);
 }
 
 int HidReportDevice::Read(uint8_t* data, std::size_t size, int timeout_ms)

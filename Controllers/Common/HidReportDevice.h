@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <mutex>
 #include <span>
 #include <string>
@@ -31,6 +32,9 @@ public:
     // the report sends nothing). A failure is logged once until a report goes
     // out again.
     bool Send(HidReportKind kind, std::span<const uint8_t> data, std::size_t report_size);
+    // An output report of report_size bytes: report id 0, then `command`,
+    // then zeros; sent as Send does.
+    bool SendCommand(std::initializer_list<uint8_t> command, std::size_t report_size);
 
     // One input report of at most `size` bytes into `data`, read under the
     // lock and waiting at most `timeout_ms` (through the linked library: the

@@ -91,9 +91,7 @@ CorsairK55RGBPROXTController::CorsairK55RGBPROXTController(hid_device* dev_handl
 
 void CorsairK55RGBPROXTController::Send(std::initializer_list<uint8_t> bytes)
 {
-    Report report{};
-    std::copy_n(bytes.begin(), std::min(bytes.size(), REPORT_SIZE - 1), report.begin() + 1);
-    dev.Send(HidReportKind::Output, report, REPORT_SIZE);
+    dev.SendCommand(bytes, REPORT_SIZE);
 }
 
 void CorsairK55RGBPROXTController::EnterSoftwareMode()

@@ -39,6 +39,7 @@ public:
 private:
     using Report = std::array<uint8_t, REPORT_SIZE>;
 
+    // One output report: report id 0, `bytes` from byte 1, zeros after.
     void Send(std::initializer_list<uint8_t> bytes);
     // A write of `data` to `resource`: the first report has the length and
     // the data from `first_offset`, continuation reports the rest.

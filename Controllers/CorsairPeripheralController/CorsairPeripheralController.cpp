@@ -125,12 +125,9 @@ CorsairPeripheralController::CorsairPeripheralController(hid_device* dev_handle,
     SendStartup();
 }
 
-// One report: the bytes from byte 1 on, after report id 0, zeros after them.
 void CorsairPeripheralController::Send(std::initializer_list<uint8_t> bytes)
 {
-    Report report{};
-    std::copy_n(bytes.begin(), std::min(bytes.size(), REPORT_SIZE - 1), report.begin() + 1);
-    dev.Send(HidReportKind::Output, report, REPORT_SIZE);
+    dev.SendCommand(bytes, REPORT_SIZE);
 }
 
 void CorsairPeripheralController::ReadFirmwareInfo()

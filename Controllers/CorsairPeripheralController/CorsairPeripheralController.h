@@ -46,6 +46,7 @@ private:
     using Report = std::array<uint8_t, REPORT_SIZE>;
     using Plane  = std::array<uint8_t, CORSAIR_PERIPHERAL_PLANE_SIZE>;
 
+    // One output report: report id 0, `bytes` from byte 1, zeros after.
     void Send(std::initializer_list<uint8_t> bytes);
     void ReadFirmwareInfo();
     void TakeFirmwareReply(const Report& reply, std::size_t shift);
