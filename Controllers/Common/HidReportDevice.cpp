@@ -2,6 +2,8 @@
 
 #include "LogManager.h"
 
+#include <vector>
+
 namespace
 {
 constexpr std::size_t SERIAL_MAX_CHARS = 128;
@@ -48,6 +50,13 @@ bool HidReportDevice::Send(HidReportKind kind, std::span<const uint8_t> data, st
     return ok;
 }
 
+bool HidReportDevice::SendCommand(std::initializer_list<uint8_t> command, std::size_t report_size)
+{
+    std::vector<uint8_t> report(1, 0x00);
+    report.insert(report.end(), command.begin(), command.end());
+    return Send(HidReportKind::Output, report, report_size);
+}
+
 int HidReportDevice::Read(uint8_t* data, std::size_t size, int timeout_ms)
 {
     if(!handle)
@@ -56,6 +65,16 @@ int HidReportDevice::Read(uint8_t* data, std::size_t size, int timeout_ms)
     }
     std::lock_guard<std::mutex> lock(mutex);
     return hid_read_timeout(handle, data, size, timeout_ms);
+}
+
+int HidReportDevice::GetFeature(uint8_t* data, std::size_t size)
+{
+    if(!handle)
+    {
+        return -1;
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    return hid_get_feature_report(handle, data, size);
 }
 
 void HidReportDevice::SetFailureLogger(FailureLogger logger)

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <mutex>
 #include <span>
 #include <string>
@@ -31,12 +32,19 @@ public:
     // the report sends nothing). A failure is logged once until a report goes
     // out again.
     bool Send(HidReportKind kind, std::span<const uint8_t> data, std::size_t report_size);
+    // An output report of report_size bytes: report id 0, then `command`,
+    // then zeros; sent as Send does.
+    bool SendCommand(std::initializer_list<uint8_t> command, std::size_t report_size);
 
     // One input report of at most `size` bytes into `data`, read under the
     // lock and waiting at most `timeout_ms` (through the linked library: the
     // wrapper has no read). The byte count, 0 on time-out, -1 on failure or
     // with no handle.
     int Read(uint8_t* data, std::size_t size, int timeout_ms);
+    // One feature report of at most `size` bytes into `data` (its report id
+    // first, as the caller put it there), read under the lock. The byte
+    // count, -1 on failure or with no handle.
+    int GetFeature(uint8_t* data, std::size_t size);
 
     // Logs a failed send in place of the default message.
     using FailureLogger = std::function<void(std::span<const uint8_t> data)>;

@@ -169,16 +169,7 @@ private:
 // its pause and the destructor's join returns (bounded).
 inline bool DeleteAdapter(std::unique_ptr<RGBController>& dev, ManualClock& clock)
 {
-    auto done = std::async(std::launch::async, [&] { dev.reset(); });
-    for(int i = 0; i < 200; i++)
-    {
-        if(done.wait_for(10ms) == std::future_status::ready)
-        {
-            return true;
-        }
-        clock.Advance(RGBController_CorsairV2::REFRESH_INTERVAL);
-    }
-    return done.wait_for(1s) == std::future_status::ready;
+    return DeleteWhileAdvancing(dev, clock, RGBController_CorsairV2::REFRESH_INTERVAL);
 }
 
 // An adapter made by a detect function on a fresh fake device, on a clock

@@ -3,10 +3,13 @@
 // Small helpers on the adapters a detect call builds.
 
 #include "DetectionManager.h"
+#include "ManualClock.h"
 #include "RGBController.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -46,4 +49,21 @@ inline int ModeIndexOrFail(const RGBController& device, const std::string& name)
         return 0;
     }
     return index;
+}
+
+// Deletes the adapter while moving `clock` on by `step` now and then, so a
+// thread of its that waits out a pause on the clock wakes and the
+// destructor's join returns. False when it has not returned within about 3 s.
+inline bool DeleteWhileAdvancing(std::unique_ptr<RGBController>& dev, ManualClock& clock, Clock::duration step)
+{
+    auto done = std::async(std::launch::async, [&] { dev.reset(); });
+    for(int i = 0; i < 200; i++)
+    {
+        if(done.wait_for(std::chrono::milliseconds(10)) == std::future_status::ready)
+        {
+            return true;
+        }
+        clock.Advance(step);
+    }
+    return done.wait_for(std::chrono::seconds(1)) == std::future_status::ready;
 }

@@ -28,6 +28,20 @@ inline std::vector<std::string> HidTraffic(const std::string& path)
     return out;
 }
 
+// The output reports (hid_write) sent to a fake HID node, whole, in order.
+inline std::vector<std::vector<uint8_t>> OutputReports(const std::string& path)
+{
+    std::vector<std::vector<uint8_t>> out;
+    for(const FakeHid::Report& r : FakeHid::Reports(path))
+    {
+        if(r.kind == FakeHid::Report::Write)
+        {
+            out.push_back(r.bytes);
+        }
+    }
+    return out;
+}
+
 // The time-out of every read made on a fake HID node, in order (-1 blocking).
 inline std::vector<int> ReadTimeouts(const std::string& path)
 {
