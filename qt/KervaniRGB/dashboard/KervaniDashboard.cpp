@@ -89,7 +89,7 @@ KervaniDashboard::KervaniDashboard(QWidget* parent) : QWidget(parent)
 
     if(qEnvironmentVariableIsSet("KERVANI_MUSIC_PANEL"))
     {
-        QTimer::singleShot(0, this, &KervaniDashboard::OpenMusicPanel);
+        QTimer::singleShot(0, this, &KervaniDashboard::ShowMusicPanel);
     }
     if(qEnvironmentVariableIsSet("KERVANI_UI_GRAB"))
     {
@@ -295,7 +295,7 @@ QWidget* KervaniDashboard::BuildSidePanel()
     effects_layout->addWidget(effects_panel, 1);
     effects_container = effects_side;
 
-    music_panel = MakeNamedFrame("musicPanel", side_stack);
+    music_panel = BuildMusicPanel();
     video_panel = MakeNamedFrame("videoPanel", side_stack);
     side_stack->addWidget(effects_side);
     side_stack->addWidget(music_panel);
@@ -317,21 +317,6 @@ void KervaniDashboard::ShowCenterPage(QWidget* page, QPushButton* button)
     }
 }
 
-void KervaniDashboard::OpenMusicPanel()
-{
-    music_mode = true;
-    video_mode = false;
-    if(side_stack != nullptr)
-    {
-        side_stack->setCurrentWidget(music_panel);
-    }
-    if(advanced_view && preview_stack != nullptr)
-    {
-        preview_stack->setCurrentWidget(music_spectrum_preview);
-    }
-    emit MusicConfigRequested();
-}
-
 void KervaniDashboard::SizeCenterPanel()
 {
     if(center_scroll != nullptr && center_panel != nullptr)
@@ -351,35 +336,6 @@ void KervaniDashboard::FitCenterPanel()
     {
         effect_card_scroll->verticalScrollBar()->setValue(0);
     }
-}
-
-void KervaniDashboard::SetMusicOptions(const KervaniMusicOptions& options)
-{
-    music_options = options;
-}
-
-void KervaniDashboard::UpdateMusicUiState(bool running)
-{
-}
-
-void KervaniDashboard::SetMusicLevel(int percent)
-{
-}
-
-void KervaniDashboard::SetMusicBeat(int beat_index)
-{
-}
-
-void KervaniDashboard::SetMusicStatus(const QString& status)
-{
-}
-
-void KervaniDashboard::SetMusicHintText(const QString& text)
-{
-}
-
-void KervaniDashboard::RefreshMusicPanel()
-{
 }
 
 void KervaniDashboard::ToggleScreenEffect()

@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include "effects/music/KervaniMusicOptions.h"
+#include "music/KervaniMusicPanelWidgets.h"
 
 #include "KervaniControllerPointer.h"
 #include "KervaniDeviceGroups.h"
@@ -86,10 +87,25 @@ public:
     void    SetMusicLevel(int percent);
     void    SetMusicBeat(int beat_index);
     void    SetMusicPitch(int note, int brightness);
-    void    SetMusicStatus(const QString& status);
+    void    SetMusicEngineStatus(const QString& status);
     void    SetMusicHintText(const QString& text);
     QString SyncedTargetText() const;
+    void    SetEffectStatusText(const QString& text, bool active);
     void    RefreshMusicPanel();
+    void    ShowMusicPanel();
+    void    UpdateMusicTargetText();
+
+    // Music panel: the stored options and their editing.
+    KervaniMusicOptions MusicOptions() const { return music_options; }
+    bool                MusicRegionEnabled() const;
+    KervaniMusicOptions CollectMusicOptions() const;
+    void                CommitMusicOptions();
+    void                AddMusicCustomColor();
+    void                RebuildMusicCustomColorSwatches();
+    QString             MusicSwatchStyle(const QColor& color) const;
+    void                RebuildMusicPaletteSwatches();
+    void                UpdateMusicSectionVisibility();
+    void                UpdateMusicFixedColorButton();
     bool    IsCanvasEnabled() const;
     bool    HasSelectedLedGroup() const;
     void    SetLedGroupMusic(bool enabled);
@@ -346,7 +362,14 @@ private:
     QWidget* BuildSidePanel();
     void     ShowCenterPage(QWidget* page, QPushButton* button);
     void     SetEffectView(bool advanced, bool emit_change);
-    void     OpenMusicPanel();
+    QFrame*  BuildMusicPanel();
+    std::pair<QSlider*, QLabel*> MakeMusicSliderRow(const QString& text, int minimum, int maximum, int value);
+    void     SetupMusicSwitch(class QCheckBox* box, const QString& tooltip);
+    void     AddSwitchStateLabel(class QCheckBox* box, class QHBoxLayout* layout);
+    void     ConnectMusicPanel();
+    void     OnMusicBrightnessSlider(bool minimum, int value);
+    void     EditMusicCustomColor(int index, QPushButton* swatch);
+    void     ShowMusicSwatchMenu(int index, QWidget* swatch, const QPoint& point);
     void     FitCenterPanel();
     void     SizeCenterPanel();
     QString  FocusedEffectName() const;
@@ -540,6 +563,10 @@ private:
     QWidget*                    video_panel                = nullptr;
     bool                        video_mode                 = false;
     KervaniMusicOptions         music_options;
+    KervaniMusicPanelWidgets    music_ui;
+    bool                        music_state_reported       = false;
+    // Tests read the music panel's widgets.
+    friend struct MusicPanelProbe;
     QColor                      temperature_colors[3]      = { QColor(0, 255, 0), QColor(255, 255, 0), QColor(255, 0, 0) };
     PreviewCanvas*              preview_canvas             = nullptr;
     QTimer*                     selection_timer            = nullptr;

@@ -113,7 +113,8 @@ class KervaniEffectsPanelTest : public ::testing::Test, public DashboardTestEnv
 {
 protected:
     QString  CountLine() const { return QStringLiteral("颜色 %1/%2"); }
-    QWidget* Panel() { return dashboard.findChild<QWidget*>("colorPanel"); }
+    // The music panel is a "colorPanel" too: the effects panel is the side stack's first page's.
+    QWidget* Panel() { return dashboard.findChild<QWidget*>("effectsSidePage")->findChild<QWidget*>("colorPanel"); }
 
     KervaniDashboard dashboard;
 };
