@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDir>
 #include <QSpinBox>
 #include <QLabel>
@@ -19,6 +21,8 @@
 #include "KervaniColorDialog.h"
 #include "KervaniDashboard.h"
 #include "KervaniEffectsPage.h"
+#include "KervaniFrameSource.h"
+#include "tests/qt/KervaniRGB/dashboard/video/ScreenEffectProbe.h"
 #include "FakeRGBController.h"
 #include "KervaniLanguage.h"
 #include "KervaniSettingsDialog.h"
@@ -270,6 +274,59 @@ TEST_F(KervaniScreenshots, EffectsPanel)
         dashboard->ShowColorAreaForEffect();
         SavePart(&backdrop, side, QStringLiteral("effects-panel-temperature-") + suffix);
     }
+}
+
+// The music panel, dark and light, over a backdrop like the window's.
+TEST_F(KervaniScreenshots, MusicPanel)
+{
+    for(const bool light : { false, true })
+    {
+        QWidget backdrop;
+        backdrop.setObjectName(QStringLiteral("backdrop"));
+        backdrop.setStyleSheet(QStringLiteral("QWidget#backdrop { background:%1; }").arg(light ? "#EEF6FD" : "#140C20"));
+        auto* fill      = new QVBoxLayout(&backdrop);
+        auto* dashboard = new KervaniDashboard(&backdrop);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(dashboard);
+        backdrop.resize(1280, 980);
+        dashboard->ApplyThemeStyles(light);
+        KervaniMusicOptions options;
+        options.palette = QStringLiteral("preset_sunset");
+        options.custom_colors.clear();
+        dashboard->SetMusicOptions(options);
+        dashboard->ShowMusicPanel();
+        dashboard->SetMusicLevel(57);
+        auto* side = dashboard->findChild<QStackedWidget*>(QStringLiteral("sidePanelStack"));
+        ASSERT_NE(side, nullptr);
+        SavePart(&backdrop, side, QStringLiteral("music-panel-") + (light ? "light" : "dark"));
+    }
+}
+
+// The screen effect's own source under X: a red window on the screen lights
+// the selected strip red.
+TEST_F(KervaniScreenshots, ScreenEffectFromTheRealScreen)
+{
+    if(QGuiApplication::platformName() != QLatin1String("xcb"))
+    {
+        GTEST_SKIP() << "the screen grab needs X";
+    }
+    QWidget cover;
+    cover.setStyleSheet(QStringLiteral("background:#C81E28;"));
+    cover.setWindowFlag(Qt::FramelessWindowHint);
+    cover.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    cover.show();
+    SpinUntil([]() { return false; }, 400);
+
+    RecordingDevice strip("Strip", DEVICE_TYPE_LEDSTRIP, { DirectMode() }, 8);
+    strip.StopThread();
+    KervaniDashboard dashboard;
+    dashboard.SetDeviceList({ &strip });
+    ScreenEffectProbe::Targets(dashboard, { &strip }, { &strip });
+    dashboard.ToggleScreenEffect();
+    ASSERT_TRUE(dashboard.IsScreenEffectRunning());
+    const std::vector<rgb_color> red(8, ToRGBColor(0xC8, 0x1E, 0x28));
+    EXPECT_TRUE(SpinUntil([&]() { return !strip.Frames().empty() && strip.Frames().back() == red; }, 3000));
+    dashboard.ToggleScreenEffect();
 }
 
 // The lighting page at three and five card columns, dark and light.

@@ -20,6 +20,7 @@
 #include "KervaniDashboardPreviews.h"
 #include "KervaniDashboardTheme.h"
 #include "KervaniDeviceRail.h"
+#include "KervaniFrameSource.h"
 #include "KervaniLanguage.h"
 #include "KervaniStyleSheets.h"
 #include "KervaniWidgetHelpers.h"
@@ -338,6 +339,4 @@ void KervaniDashboard::FitCenterPanel()
     }
 }
 
-void KervaniDashboard::ToggleScreenEffect()
-{
-}
+

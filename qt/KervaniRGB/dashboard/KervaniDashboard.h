@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <QColor>
@@ -45,6 +46,8 @@ class QTreeWidgetItem;
 class QVBoxLayout;
 class LedPreviewDialog;
 class SettingsManagerInterface;
+class KervaniFrameSource;
+class KervaniVideoPanel;
 
 // What the dashboard needs of the window for the zone LED counts and the
 // LED-group output. Every member may be left empty.
@@ -64,6 +67,9 @@ struct KervaniDashboardServices
 // Size presets of the canvas for an aspect label ("16:9" ...); none for
 // any other label.
 std::vector<QSize> CanvasResolutionPresets(const QString& label);
+
+// "mm:ss" of a play time, two digits each; negative times count as 0.
+QString FormatPlayTime(std::int64_t milliseconds);
 
 // Dashboard page: device rail with its groups, centre column with the
 // preview and effect cards, right column with the effect, music and video panels.
@@ -126,6 +132,15 @@ public:
     void ApplyZoneOverviewSize();
     bool    IsScreenEffectRunning() const { return screen_effect_running; }
     void    ToggleScreenEffect();
+    void    ScreenEffectTick();
+    void    WriteScreenFrame(const QImage& frame, const std::vector<RGBController*>& targets);
+    void    StopScreenEffectOutput();
+    void    SetScreenFrameSource(std::unique_ptr<KervaniFrameSource> source);
+    void    SetVideoVolume(int volume);
+    QString VideoSourcePath() const;
+    bool    IsVideoFileSource() const;
+    QString VideoPlaybackMode() const;
+    int     VideoVolume() const;
     void    SetGroupOutputEnabled(bool enabled);
 
     // LED groups: ranges of the focused device, or of the bound device group's
@@ -363,6 +378,13 @@ private:
     void     ShowCenterPage(QWidget* page, QPushButton* button);
     void     SetEffectView(bool advanced, bool emit_change);
     QFrame*  BuildMusicPanel();
+    KervaniVideoPanel* VideoPanel() const;
+    void     StartScreenEffect();
+    void     StopScreenEffect();
+    void     PrepareScreenTargets();
+    void     ShowScreenCanvas(bool on);
+    void     ConnectVideoTransport();
+    void     ShowVideoProgress();
     std::pair<QSlider*, QLabel*> MakeMusicSliderRow(const QString& text, int minimum, int maximum, int value);
     void     SetupMusicSwitch(class QCheckBox* box, const QString& tooltip);
     void     AddSwitchStateLabel(class QCheckBox* box, class QHBoxLayout* layout);
@@ -564,6 +586,15 @@ private:
     bool                        video_mode                 = false;
     KervaniMusicOptions         music_options;
     KervaniMusicPanelWidgets    music_ui;
+    std::unique_ptr<KervaniFrameSource> screen_source;
+    QPushButton*                video_pause_button         = nullptr;
+    QSlider*                    video_progress_slider      = nullptr;
+    QLabel*                     video_time_label           = nullptr;
+    QSlider*                    video_volume_slider        = nullptr;
+    QLabel*                     video_volume_label         = nullptr;
+    bool                        progress_dragging          = false;
+    // Tests read and drive the screen effect.
+    friend struct ScreenEffectProbe;
     bool                        music_state_reported       = false;
     // Tests read the music panel's widgets.
     friend struct MusicPanelProbe;
