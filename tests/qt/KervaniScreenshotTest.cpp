@@ -244,6 +244,26 @@ TEST_F(KervaniScreenshots, LedStripPreview)
 
 // The dashboard's effects panel, dark and light: a Rainbow being edited and
 // the Temperature colours.
+// A dashboard in one theme over a plain backdrop: the window paints the
+// backdrop behind the dashboard.
+struct DashboardBackdrop
+{
+    DashboardBackdrop(bool light, int height)
+    {
+        backdrop.setObjectName(QStringLiteral("backdrop"));
+        backdrop.setStyleSheet(QStringLiteral("QWidget#backdrop { background:%1; }").arg(light ? "#EEF6FD" : "#140C20"));
+        auto* fill = new QVBoxLayout(&backdrop);
+        dashboard  = new KervaniDashboard(&backdrop);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(dashboard);
+        backdrop.resize(1280, height);
+        dashboard->ApplyThemeStyles(light);
+    }
+
+    QWidget           backdrop;
+    KervaniDashboard* dashboard = nullptr;
+};
+
 TEST_F(KervaniScreenshots, EffectsPanel)
 {
     DashboardDevices                  devices;
@@ -251,16 +271,9 @@ TEST_F(KervaniScreenshots, EffectsPanel)
     for(const bool light : { false, true })
     {
         const QString suffix = light ? QStringLiteral("light") : QStringLiteral("dark");
-        // The window paints the backdrop behind the dashboard: a plain one here.
-        QWidget backdrop;
-        backdrop.setObjectName(QStringLiteral("backdrop"));
-        backdrop.setStyleSheet(QStringLiteral("QWidget#backdrop { background:%1; }").arg(light ? "#EEF6FD" : "#140C20"));
-        auto* fill      = new QVBoxLayout(&backdrop);
-        auto* dashboard = new KervaniDashboard(&backdrop);
-        fill->setContentsMargins(0, 0, 0, 0);
-        fill->addWidget(dashboard);
-        backdrop.resize(1280, 820);
-        dashboard->ApplyThemeStyles(light);
+        DashboardBackdrop view(light, 820);
+        QWidget&          backdrop  = view.backdrop;
+        KervaniDashboard* dashboard = view.dashboard;
         dashboard->SetDeviceList(controllers);
         backdrop.show();
         auto* side = dashboard->findChild<QStackedWidget*>(QStringLiteral("sidePanelStack"));
@@ -281,15 +294,8 @@ TEST_F(KervaniScreenshots, MusicPanel)
 {
     for(const bool light : { false, true })
     {
-        QWidget backdrop;
-        backdrop.setObjectName(QStringLiteral("backdrop"));
-        backdrop.setStyleSheet(QStringLiteral("QWidget#backdrop { background:%1; }").arg(light ? "#EEF6FD" : "#140C20"));
-        auto* fill      = new QVBoxLayout(&backdrop);
-        auto* dashboard = new KervaniDashboard(&backdrop);
-        fill->setContentsMargins(0, 0, 0, 0);
-        fill->addWidget(dashboard);
-        backdrop.resize(1280, 980);
-        dashboard->ApplyThemeStyles(light);
+        DashboardBackdrop view(light, 980);
+        KervaniDashboard* dashboard = view.dashboard;
         KervaniMusicOptions options;
         options.palette = QStringLiteral("preset_sunset");
         options.custom_colors.clear();
@@ -298,7 +304,7 @@ TEST_F(KervaniScreenshots, MusicPanel)
         dashboard->SetMusicLevel(57);
         auto* side = dashboard->findChild<QStackedWidget*>(QStringLiteral("sidePanelStack"));
         ASSERT_NE(side, nullptr);
-        SavePart(&backdrop, side, QStringLiteral("music-panel-") + (light ? "light" : "dark"));
+        SavePart(&view.backdrop, side, QStringLiteral("music-panel-") + (light ? "light" : "dark"));
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "DashboardFixture.h"
+#include "KervaniDashboardPreviews.h"
 #include "KervaniCanvasWidget.h"
 #include "KervaniMusicEngine.h"
 #include "MusicPanelProbe.h"
@@ -356,8 +357,23 @@ TEST_F(MusicPanelTest, RunStateReports)
     EXPECT_EQ(dashboard.CurrentEffect(), "Music");
     EXPECT_EQ(ui().start_button->text(), "应用灯效");
     EXPECT_EQ(ui().hint_label->text(), dashboard.SyncedTargetText());
+    auto music_card = [&]() -> EffectCard* {
+        for(EffectCard* card : dashboard.findChildren<EffectCard*>())
+        {
+            if(card->key == QLatin1String("Music") && !card->isHidden())
+            {
+                return card;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_NE(music_card(), nullptr);
+    EXPECT_TRUE(music_card()->isChecked());
 
     dashboard.UpdateMusicUiState(false);
+    // Stopping leaves the Music card chosen.
+    ASSERT_NE(music_card(), nullptr);
+    EXPECT_TRUE(music_card()->isChecked());
     EXPECT_EQ(MusicPanelProbe::Level(dashboard), 0);
     EXPECT_EQ(MusicPanelProbe::Beat(dashboard), 0);
     EXPECT_EQ(MusicPanelProbe::Pitch(dashboard), 100);
