@@ -25,6 +25,7 @@
 #include "KervaniWidgetHelpers.h"
 #include "LogManager.h"
 #include "PrivateDirectory.h"
+#include "effects/video/KervaniVideoPanel.h"
 
 namespace
 {
@@ -296,7 +297,9 @@ QWidget* KervaniDashboard::BuildSidePanel()
     effects_container = effects_side;
 
     music_panel = MakeNamedFrame("musicPanel", side_stack);
-    video_panel = MakeNamedFrame("videoPanel", side_stack);
+    video_panel = new KervaniVideoPanel(side_stack);
+    video_panel->SetLightTheme(light_theme);
+    connect(video_panel, &KervaniVideoPanel::EffectToggleRequested, this, &KervaniDashboard::ToggleScreenEffect);
     side_stack->addWidget(effects_side);
     side_stack->addWidget(music_panel);
     side_stack->addWidget(video_panel);

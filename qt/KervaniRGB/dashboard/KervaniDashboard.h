@@ -24,6 +24,7 @@
 class CanvasDeviceList;
 class ColorWheel;
 class KervaniCanvasWidget;
+class KervaniVideoPanel;
 class QComboBox;
 class QListWidgetItem;
 class DeviceTreeWidget;
@@ -537,7 +538,7 @@ private:
     QStackedWidget*             side_stack                 = nullptr;
     QWidget*                    effects_panel              = nullptr;
     QWidget*                    music_panel                = nullptr;
-    QWidget*                    video_panel                = nullptr;
+    KervaniVideoPanel*          video_panel                = nullptr;
     bool                        video_mode                 = false;
     KervaniMusicOptions         music_options;
     QColor                      temperature_colors[3]      = { QColor(0, 255, 0), QColor(255, 255, 0), QColor(255, 0, 0) };
