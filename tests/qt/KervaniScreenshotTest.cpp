@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -36,6 +37,9 @@
 #include "RailFixture.h"
 #include "KervaniLedPreviewDialog.h"
 #include "KervaniCanvasWidget.h"
+#include "GeneratedClip.h"
+#include "KervaniDashboardPreviews.h"
+#include "effects/video/KervaniVideoPanel.h"
 #include "tests/qt/KervaniRGB/dashboard/ZonedDevice.h"
 
 namespace
@@ -480,6 +484,60 @@ TEST_F(KervaniScreenshots, ZoneOverviewCard)
     ButtonWithText(card, window.tr("应用"))->click();
     ASSERT_EQ(board.GetLEDsInZone(1), 12u);
     SavePart(&window, card, QStringLiteral("zones-overview-card"));
+}
+
+// The video panel with a file and with a folder of three files, and the
+// video preview showing a picture the panel read from a generated clip.
+TEST_F(KervaniScreenshots, VideoPanel)
+{
+    QTemporaryDir clips;
+    ClipSpec      spec;
+    spec.width   = 320;
+    spec.height  = 180;
+    spec.rainbow = true;
+    std::string error;
+    for(const char* name : { "aurora.mp4", "city-night.mkv", "ocean.webm" })
+    {
+        ASSERT_TRUE(WriteClip(clips.filePath(QString::fromLatin1(name)).toStdString(), spec, error)) << error;
+    }
+    DashboardDevices                  devices;
+    const std::vector<RGBController*> controllers = AddRailDevices(devices);
+    for(const bool light : { false, true })
+    {
+        const QString suffix = light ? QStringLiteral("light") : QStringLiteral("dark");
+        QWidget       backdrop;
+        backdrop.setObjectName(QStringLiteral("backdrop"));
+        backdrop.setStyleSheet(QStringLiteral("QWidget#backdrop { background:%1; }").arg(light ? "#EEF6FD" : "#140C20"));
+        auto* fill      = new QVBoxLayout(&backdrop);
+        auto* dashboard = new KervaniDashboard(&backdrop);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(dashboard);
+        backdrop.resize(1280, 820);
+        dashboard->ApplyThemeStyles(light);
+        dashboard->SetDeviceList(controllers);
+        backdrop.show();
+        dashboard->ShowVideoPanel();
+        auto* side  = dashboard->findChild<QStackedWidget*>(QStringLiteral("sidePanelStack"));
+        auto* panel = dashboard->findChild<KervaniVideoPanel*>();
+        ASSERT_TRUE(side != nullptr && panel != nullptr);
+
+        dashboard->SetVideoSource(clips.filePath(QStringLiteral("city-night.mkv")), QStringLiteral("loop"));
+        SavePart(&backdrop, side, QStringLiteral("video-panel-file-") + suffix);
+        dashboard->SetVideoSource(clips.path(), QStringLiteral("folder_sequence"));
+        SavePart(&backdrop, side, QStringLiteral("video-panel-folder-") + suffix);
+
+        ASSERT_TRUE(panel->OpenCurrentSource());
+        const QImage frame = panel->NextFrame();
+        ASSERT_FALSE(frame.isNull());
+        auto* preview = dashboard->findChild<VideoPreviewCanvas*>();
+        ASSERT_NE(preview, nullptr);
+        preview->frame        = QPixmap::fromImage(frame);
+        preview->running      = true;
+        preview->source_label = dashboard->tr("视频文件");
+        preview->update();
+        SavePart(&backdrop, preview, QStringLiteral("video-preview-frame-") + suffix);
+        panel->CloseReader();
+    }
 }
 
 } // namespace

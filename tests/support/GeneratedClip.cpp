@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+#include <QColor>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -85,21 +87,43 @@ struct Writer
     }
 };
 
+struct YCbCr
+{
+    int y, cb, cr;
+};
+
 // Y'CbCr of a colour (BT.601, limited range), as the decoder reads it back.
-void FillPicture(AVFrame* frame, std::uint32_t rgb)
+YCbCr ToYCbCr(std::uint32_t rgb)
 {
     const double r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-    const int    y  = static_cast<int>(std::lround(16 + 0.257 * r + 0.504 * g + 0.098 * b));
-    const int    cb = static_cast<int>(std::lround(128 - 0.148 * r - 0.291 * g + 0.439 * b));
-    const int    cr = static_cast<int>(std::lround(128 + 0.439 * r - 0.368 * g - 0.071 * b));
-    for(int row = 0; row < frame->height; row++)
+    return { static_cast<int>(std::lround(16 + 0.257 * r + 0.504 * g + 0.098 * b)),
+             static_cast<int>(std::lround(128 - 0.148 * r - 0.291 * g + 0.439 * b)),
+             static_cast<int>(std::lround(128 + 0.439 * r - 0.368 * g - 0.071 * b)) };
+}
+
+// A rainbow across the picture, moving with the frame index.
+std::uint32_t RainbowColor(int frame, int x, int width)
+{
+    const QColor c = QColor::fromHsv((x * 300 / std::max(1, width) + frame * 6) % 360, 200, 255);
+    return static_cast<std::uint32_t>(c.rgb()) & 0xFFFFFF;
+}
+
+// Every row alike: column x takes column_color(x).
+template <class ColumnColor>
+void FillPicture(AVFrame* frame, ColumnColor column_color)
+{
+    for(int x = 0; x < frame->width; x++)
     {
-        std::memset(frame->data[0] + row * frame->linesize[0], y, static_cast<std::size_t>(frame->width));
-    }
-    for(int row = 0; row < (frame->height + 1) / 2; row++)
-    {
-        std::memset(frame->data[1] + row * frame->linesize[1], cb, static_cast<std::size_t>((frame->width + 1) / 2));
-        std::memset(frame->data[2] + row * frame->linesize[2], cr, static_cast<std::size_t>((frame->width + 1) / 2));
+        const YCbCr c = ToYCbCr(column_color(x));
+        for(int row = 0; row < frame->height; row++)
+        {
+            frame->data[0][row * frame->linesize[0] + x] = static_cast<uint8_t>(c.y);
+            if(x % 2 == 0 && row % 2 == 0)
+            {
+                frame->data[1][row / 2 * frame->linesize[1] + x / 2] = static_cast<uint8_t>(c.cb);
+                frame->data[2][row / 2 * frame->linesize[2] + x / 2] = static_cast<uint8_t>(c.cr);
+            }
+        }
     }
 }
 }
@@ -192,7 +216,14 @@ bool WriteClip(const std::string& path, const ClipSpec& spec, std::string& error
             ok              = av_frame_get_buffer(w.frame, 0) >= 0;
             if(ok)
             {
-                FillPicture(w.frame, ClipColor(i));
+                if(spec.rainbow)
+                {
+                    FillPicture(w.frame, [&](int x) { return RainbowColor(i, x, spec.width); });
+                }
+                else
+                {
+                    FillPicture(w.frame, [i](int) { return ClipColor(i); });
+                }
                 w.frame->pts = i;
                 ok           = w.Send(w.video, w.vst, w.frame);
             }

@@ -21,6 +21,8 @@ struct ClipSpec
     bool sound   = false;
     // Without pictures the clip holds only its sound.
     bool video   = true;
+    // A moving rainbow in place of the plain colours, for pictures people look at.
+    bool rainbow = false;
 };
 
 // The colour of picture i, as 0xRRGGBB: red and green step by 32 with the

@@ -26,6 +26,7 @@
 #include "KervaniWidgetHelpers.h"
 #include "LogManager.h"
 #include "PrivateDirectory.h"
+#include "effects/video/KervaniVideoPanel.h"
 
 namespace
 {
@@ -297,7 +298,10 @@ QWidget* KervaniDashboard::BuildSidePanel()
     effects_container = effects_side;
 
     music_panel = BuildMusicPanel();
-    video_panel = MakeNamedFrame("videoPanel", side_stack);
+    video_panel = new KervaniVideoPanel(side_stack);
+    video_panel->SetLightTheme(light_theme);
+    connect(video_panel, &KervaniVideoPanel::EffectToggleRequested, this, &KervaniDashboard::ToggleScreenEffect);
+    ConnectVideoPanel();
     side_stack->addWidget(effects_side);
     side_stack->addWidget(music_panel);
     side_stack->addWidget(video_panel);

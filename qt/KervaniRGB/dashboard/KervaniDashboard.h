@@ -26,6 +26,7 @@
 class CanvasDeviceList;
 class ColorWheel;
 class KervaniCanvasWidget;
+class KervaniVideoPanel;
 class QComboBox;
 class QListWidgetItem;
 class DeviceTreeWidget;
@@ -47,7 +48,6 @@ class QVBoxLayout;
 class LedPreviewDialog;
 class SettingsManagerInterface;
 class KervaniFrameSource;
-class KervaniVideoPanel;
 
 // What the dashboard needs of the window for the zone LED counts and the
 // LED-group output. Every member may be left empty.
@@ -378,7 +378,7 @@ private:
     void     ShowCenterPage(QWidget* page, QPushButton* button);
     void     SetEffectView(bool advanced, bool emit_change);
     QFrame*  BuildMusicPanel();
-    KervaniVideoPanel* VideoPanel() const;
+    void     ConnectVideoPanel();
     void     StartScreenEffect();
     void     StopScreenEffect();
     void     PrepareScreenTargets();
@@ -582,7 +582,7 @@ private:
     QStackedWidget*             side_stack                 = nullptr;
     QWidget*                    effects_panel              = nullptr;
     QWidget*                    music_panel                = nullptr;
-    QWidget*                    video_panel                = nullptr;
+    KervaniVideoPanel*          video_panel                = nullptr;
     bool                        video_mode                 = false;
     KervaniMusicOptions         music_options;
     KervaniMusicPanelWidgets    music_ui;

@@ -23,6 +23,7 @@
 #include "KervaniWidgetHelpers.h"
 #include "LogManager.h"
 #include "LumivexSupportedDevicesPage.h"
+#include "effects/video/KervaniVideoPanel.h"
 
 namespace
 {
@@ -314,6 +315,10 @@ void KervaniDashboard::ApplyThemeStyles(bool light)
         {
             canvas->SetLightTheme(light);
         }
+    }
+    if(video_panel != nullptr)
+    {
+        video_panel->SetLightTheme(light);
     }
     for(EffectCard* card : findChildren<EffectCard*>())
     {

@@ -11,6 +11,7 @@
 #include "KervaniBridge.h"
 #include "KervaniDashboard.h"
 #include "KervaniDashboardPreviews.h"
+#include "effects/video/KervaniVideoPanel.h"
 #include "KervaniDeviceRail.h"
 #include "KervaniEffectCards.h"
 #include "KervaniEffectVocabulary.h"

@@ -18,26 +18,7 @@
 #include "KervaniFrameSource.h"
 #include "KervaniLanguage.h"
 #include "KervaniVideoReader.h"
-#if __has_include("KervaniVideoPanel.h")
 #include "KervaniVideoPanel.h"
-#define KERVANI_PANEL_CAST qobject_cast
-#else
-// TEMPORARY stand-in until the video panel lands.
-class KervaniVideoPanel : public QWidget
-{
-public:
-    QString             SourceLabel() const { return QStringLiteral("屏幕"); }
-    bool                IsFileSource() const { return false; }
-    bool                OpenCurrentSource() { return false; }
-    void                CloseReader() {}
-    KervaniVideoReader* Reader() const { return nullptr; }
-    void                SetRunning(bool, bool) {}
-    QImage              NextFrame(bool& ended) { ended = false; return QImage(); }
-    QString             SourcePath() const { return QString(); }
-    QString             PlaybackMode() const { return QString(); }
-};
-#define KERVANI_PANEL_CAST dynamic_cast
-#endif
 #include "KervaniVideoRaster.h"
 #include "LogManager.h"
 #include "RGBController.h"
@@ -64,11 +45,6 @@ QString FormatPlayTime(std::int64_t milliseconds)
         .arg(static_cast<qlonglong>(seconds % 60), 2, 10, QLatin1Char('0'));
 }
 
-KervaniVideoPanel* KervaniDashboard::VideoPanel() const
-{
-    return KERVANI_PANEL_CAST<KervaniVideoPanel*>(video_panel);
-}
-
 void KervaniDashboard::SetScreenFrameSource(std::unique_ptr<KervaniFrameSource> source)
 {
     screen_source = std::move(source);
@@ -76,7 +52,7 @@ void KervaniDashboard::SetScreenFrameSource(std::unique_ptr<KervaniFrameSource> 
 
 void KervaniDashboard::ToggleScreenEffect()
 {
-    KervaniVideoPanel* panel = VideoPanel();
+    KervaniVideoPanel* panel = video_panel;
     LOG_INFO("[Kervani] screen effect toggle: running=%d source=%s active_devices=%zu", screen_effect_running ? 1 : 0,
              panel != nullptr ? qUtf8Printable(panel->SourceLabel()) : "null", enabled_controllers.size());
     if(screen_effect_running)
@@ -103,7 +79,7 @@ void KervaniDashboard::ShowScreenCanvas(bool on)
 
 void KervaniDashboard::StopScreenEffect()
 {
-    KervaniVideoPanel* panel = VideoPanel();
+    KervaniVideoPanel* panel = video_panel;
     screen_effect_running    = false;
     screen_effect_logged     = false;
     screen_frame_logged      = false;
@@ -198,7 +174,7 @@ void KervaniDashboard::StartScreenEffect()
         return;
     }
 
-    KervaniVideoPanel* panel = VideoPanel();
+    KervaniVideoPanel* panel = video_panel;
     const bool         file  = panel != nullptr && panel->IsFileSource();
     if(file)
     {
@@ -305,7 +281,7 @@ void KervaniDashboard::StartScreenEffect()
 
 void KervaniDashboard::ShowVideoProgress()
 {
-    const KervaniVideoPanel*  panel  = VideoPanel();
+    const KervaniVideoPanel*  panel  = video_panel;
     const KervaniVideoReader* reader = panel != nullptr ? panel->Reader() : nullptr;
     if(canvas_video_bar == nullptr || reader == nullptr || reader->DurationMs() <= 0)
     {
@@ -334,12 +310,12 @@ void KervaniDashboard::ScreenEffectTick()
         LOG_INFO("[Kervani] video session re-enabled the canvas");
     }
 
-    KervaniVideoPanel* panel = VideoPanel();
+    KervaniVideoPanel* panel = video_panel;
     QImage             frame;
     if(panel != nullptr && panel->IsFileSource())
     {
         bool ended = false;
-        frame      = panel->NextFrame(ended);
+        frame      = panel->NextFrame(&ended);
         if(ended)
         {
             ToggleScreenEffect();
@@ -468,7 +444,7 @@ void KervaniDashboard::SetVideoVolume(int volume)
     {
         video_volume_label->setText(QStringLiteral("%1%").arg(value));
     }
-    if(KervaniVideoPanel* panel = VideoPanel(); panel != nullptr && panel->Reader() != nullptr)
+    if(KervaniVideoPanel* panel = video_panel; panel != nullptr && panel->Reader() != nullptr)
     {
         panel->Reader()->SetVolume(value);
     }
@@ -476,19 +452,19 @@ void KervaniDashboard::SetVideoVolume(int volume)
 
 QString KervaniDashboard::VideoSourcePath() const
 {
-    const KervaniVideoPanel* panel = VideoPanel();
+    const KervaniVideoPanel* panel = video_panel;
     return panel != nullptr ? panel->SourcePath() : QString();
 }
 
 bool KervaniDashboard::IsVideoFileSource() const
 {
-    const KervaniVideoPanel* panel = VideoPanel();
+    const KervaniVideoPanel* panel = video_panel;
     return panel != nullptr && panel->IsFileSource();
 }
 
 QString KervaniDashboard::VideoPlaybackMode() const
 {
-    const KervaniVideoPanel* panel = VideoPanel();
+    const KervaniVideoPanel* panel = video_panel;
     return panel != nullptr ? panel->PlaybackMode() : QString();
 }
 
@@ -497,10 +473,28 @@ int KervaniDashboard::VideoVolume() const
     return video_volume_slider != nullptr ? video_volume_slider->value() : 100;
 }
 
+void KervaniDashboard::ConnectVideoPanel()
+{
+    connect(video_panel, &KervaniVideoPanel::ApplyRequested, this, &KervaniDashboard::VideoApplyRequested);
+    connect(video_panel, &KervaniVideoPanel::SourceChanged, this, [this](const QString& label) {
+        if(auto* preview = qobject_cast<VideoPreviewCanvas*>(video_preview))
+        {
+            preview->source_label = label;
+            preview->update();
+        }
+    });
+    connect(video_panel, &KervaniVideoPanel::NoPlayableSource, this, [this]() {
+        if(screen_effect_running)
+        {
+            ToggleScreenEffect();
+        }
+    });
+}
+
 void KervaniDashboard::ConnectVideoTransport()
 {
     connect(video_pause_button, &QPushButton::clicked, this, [this]() {
-        KervaniVideoPanel*  panel  = VideoPanel();
+        KervaniVideoPanel*  panel  = video_panel;
         KervaniVideoReader* reader = panel != nullptr ? panel->Reader() : nullptr;
         if(!IsOpenReader(reader))
         {
@@ -513,7 +507,7 @@ void KervaniDashboard::ConnectVideoTransport()
     connect(video_progress_slider, &QSlider::sliderPressed, this, [this]() { progress_dragging = true; });
     connect(video_progress_slider, &QSlider::sliderReleased, this, [this]() {
         progress_dragging          = false;
-        KervaniVideoPanel*  panel  = VideoPanel();
+        KervaniVideoPanel*  panel  = video_panel;
         KervaniVideoReader* reader = panel != nullptr ? panel->Reader() : nullptr;
         if(IsOpenReader(reader))
         {
@@ -522,7 +516,7 @@ void KervaniDashboard::ConnectVideoTransport()
     });
     connect(video_volume_slider, &QSlider::valueChanged, this, [this](int value) {
         video_volume_label->setText(QStringLiteral("%1%").arg(value));
-        if(KervaniVideoPanel* panel = VideoPanel(); panel != nullptr && panel->Reader() != nullptr)
+        if(KervaniVideoPanel* panel = video_panel; panel != nullptr && panel->Reader() != nullptr)
         {
             panel->Reader()->SetVolume(value);
         }

@@ -11,13 +11,16 @@
 #include "KervaniEffectVocabulary.h"
 #include "RailFixture.h"
 #include "KervaniEffectCards.h"
+#include "effects/video/KervaniVideoPanel.h"
 
 namespace
 {
 
 QString SidePage(QWidget* root)
 {
-    return root->findChild<QStackedWidget*>("sidePanelStack")->currentWidget()->objectName();
+    QWidget* page = root->findChild<QStackedWidget*>("sidePanelStack")->currentWidget();
+    // The video panel's own name is a style class shared with other panels.
+    return qobject_cast<KervaniVideoPanel*>(page) != nullptr ? QStringLiteral("videoPanel") : page->objectName();
 }
 
 QWidget* PreviewPage(QWidget* root)
