@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QLabel>
+#include <QSlider>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include "DashboardFixture.h"
+#include "FakeClock.h"
+#include "GeneratedClip.h"
+#include "KervaniVideoPanel.h"
+#include "KervaniVideoReader.h"
 #include "KervaniCanvasWidget.h"
+#include "KervaniDashboardPreviews.h"
 #include "LogRecorder.h"
 #include "ScreenEffectProbe.h"
 
@@ -207,12 +216,150 @@ TEST_F(ScreenEffectTest, NullFramesWarnOnce)
     dashboard.ToggleScreenEffect();
 }
 
+TEST_F(ScreenEffectTest, TransportWithoutAVideo)
+{
+    QSlider* progress = ScreenEffectProbe::Progress(dashboard);
+    emit progress->sliderPressed();
+    EXPECT_TRUE(ScreenEffectProbe::Dragging(dashboard));
+    progress->setValue(300);
+    emit progress->sliderReleased();
+    EXPECT_FALSE(ScreenEffectProbe::Dragging(dashboard));
+    ScreenEffectProbe::Volume(dashboard)->setValue(30);
+    EXPECT_EQ(ScreenEffectProbe::VolumeLabel(dashboard)->text(), "30%");
+    EXPECT_EQ(dashboard.VideoVolume(), 30);
+}
+
+TEST_F(ScreenEffectTest, VideoPanelSignals)
+{
+    auto* panel = dashboard.findChild<KervaniVideoPanel*>();
+    ASSERT_NE(panel, nullptr);
+    QSignalSpy applies(&dashboard, &KervaniDashboard::VideoApplyRequested);
+    emit panel->ApplyRequested();
+    EXPECT_EQ(applies.count(), 1);
+    emit panel->SourceChanged(QStringLiteral("clip.mkv"));
+    auto* preview = dashboard.findChild<VideoPreviewCanvas*>();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->source_label, "clip.mkv");
+
+    // Losing the playable source stops a running effect, and only then.
+    RecordingDevice* strip = Add("Strip", 4);
+    emit panel->NoPlayableSource();
+    EXPECT_FALSE(dashboard.IsScreenEffectRunning());
+    dashboard.SetScreenFrameSource(std::make_unique<FakeFrameSource>(CoordinatePicture()));
+    Start({ strip });
+    ASSERT_TRUE(dashboard.IsScreenEffectRunning());
+    emit panel->NoPlayableSource();
+    EXPECT_FALSE(dashboard.IsScreenEffectRunning());
+}
+
 TEST(FormatPlayTime, MinutesAndSeconds)
 {
     EXPECT_EQ(FormatPlayTime(45000), "00:45");
     EXPECT_EQ(FormatPlayTime(90000), "01:30");
     EXPECT_EQ(FormatPlayTime(-5), "00:00");
     EXPECT_EQ(FormatPlayTime(3599999), "59:59");
+}
+
+} // namespace
+
+namespace
+{
+
+// Answers the panel's modal prompt cards by closing them, a bounded number of polls.
+void CloseModalsLater(QObject* context)
+{
+    auto* poll  = new QTimer(context);
+    auto  polls = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, polls]() {
+        if(QWidget* modal = QApplication::activeModalWidget())
+        {
+            modal->close();
+        }
+        if(++*polls > 100)
+        {
+            poll->deleteLater();
+        }
+    });
+    poll->start(20);
+}
+
+// The screen effect over a video file of the panel, on the fake clock.
+class VideoFileEffectTest : public ScreenEffectTest
+{
+protected:
+    QString Clip(const char* name, int fps, int frames)
+    {
+        ClipSpec spec;
+        spec.fps    = fps;
+        spec.frames = frames;
+        std::string   error;
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(WriteClip(path.toStdString(), spec, error)) << error;
+        return path;
+    }
+    KervaniVideoPanel* Panel() { return dashboard.findChild<KervaniVideoPanel*>(); }
+
+    QTemporaryDir dir;
+    FakeClock     clock;
+};
+
+TEST_F(VideoFileEffectTest, RefusesWithoutAPlayableFile)
+{
+    RecordingDevice* strip = Add("Strip", 8);
+    const QString    empty = dir.filePath(QStringLiteral("empty.mkv"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    Panel()->SetSource(empty, QStringLiteral("once"));
+    QSignalSpy messages(&dashboard, &KervaniDashboard::StatusMessage);
+    CloseModalsLater(&dashboard);
+    Start({ strip });
+    EXPECT_FALSE(dashboard.IsScreenEffectRunning());
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.last()[0].toString(), "请先选择可播放的视频文件");
+}
+
+TEST_F(VideoFileEffectTest, ProgressFollowsThePlayTime)
+{
+    RecordingDevice* strip = Add("Strip", 8);
+    // 91 pictures a second apart: the clip is 90 s long.
+    Panel()->SetSource(Clip("long.mkv", 1, 91), QStringLiteral("loop"));
+    dashboard.SetVideoVolume(140);
+    EXPECT_EQ(dashboard.VideoVolume(), 100);
+    Start({ strip });
+    ASSERT_TRUE(dashboard.IsScreenEffectRunning());
+    ASSERT_NE(Panel()->Reader(), nullptr);
+    ASSERT_EQ(Panel()->Reader()->DurationMs(), 90000);
+    EXPECT_FALSE(ScreenEffectProbe::Transport(dashboard)->isHidden());
+    EXPECT_EQ(ScreenEffectProbe::Time(dashboard)->text(), "00:00 / 01:30");
+    EXPECT_TRUE(dashboard.IsVideoFileSource());
+    EXPECT_EQ(dashboard.VideoPlaybackMode(), "loop");
+
+    clock.Advance(std::chrono::milliseconds(45000));
+    dashboard.ScreenEffectTick();
+    EXPECT_EQ(Panel()->Reader()->PositionMs(), 45000);
+    EXPECT_EQ(ScreenEffectProbe::Progress(dashboard)->value(), 500);
+    EXPECT_EQ(ScreenEffectProbe::Time(dashboard)->text(), "00:45 / 01:30");
+
+    dashboard.SetVideoVolume(-3);
+    EXPECT_EQ(Panel()->Reader()->Volume(), 0);
+    dashboard.ToggleScreenEffect();
+    EXPECT_TRUE(ScreenEffectProbe::Transport(dashboard)->isHidden());
+}
+
+TEST_F(VideoFileEffectTest, ASingleVideoStopsAtItsEnd)
+{
+    RecordingDevice* strip = Add("Strip", 8);
+    Panel()->SetSource(Clip("short.mkv", 30, 3), QStringLiteral("once"));
+    Start({ strip });
+    ASSERT_TRUE(dashboard.IsScreenEffectRunning());
+    QSignalSpy running(&dashboard, &KervaniDashboard::ScreenEffectRunningChanged);
+    for(int tick = 0; tick < 10 && dashboard.IsScreenEffectRunning(); tick++)
+    {
+        clock.Advance(std::chrono::milliseconds(100));
+        dashboard.ScreenEffectTick();
+    }
+    EXPECT_FALSE(dashboard.IsScreenEffectRunning());
+    ASSERT_EQ(running.count(), 1);
+    EXPECT_FALSE(running[0][0].toBool());
 }
 
 } // namespace

@@ -44,4 +44,7 @@ struct ScreenEffectProbe
     static QSlider*            Progress(const KervaniDashboard& d) { return d.video_progress_slider; }
     static QLabel*             Time(const KervaniDashboard& d) { return d.video_time_label; }
     static QWidget*            Transport(const KervaniDashboard& d) { return d.canvas_video_bar; }
+    static QSlider*            Volume(const KervaniDashboard& d) { return d.video_volume_slider; }
+    static QLabel*             VolumeLabel(const KervaniDashboard& d) { return d.video_volume_label; }
+    static bool                Dragging(const KervaniDashboard& d) { return d.progress_dragging; }
 };
