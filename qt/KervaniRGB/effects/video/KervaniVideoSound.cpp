@@ -205,6 +205,7 @@ void KervaniVideoSound::Run()
             const bool waiting = seek < 0 && (is_paused || stream->finished || stream->next_ms > PlayMsLocked() + LEAD_MS);
             if(waiting)
             {
+                sink->Pump();
                 Idle(lock);
                 continue;
             }
