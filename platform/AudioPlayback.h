@@ -30,6 +30,10 @@ public:
     // Drops what is queued and not yet played (after a seek).
     virtual void Flush() = 0;
 
+    // Moves queued data and the server's replies along without waiting; the
+    // playback thread calls it while it has nothing to write.
+    virtual void Pump() {}
+
     // Wakes a waiting Open or Write, which return false; later calls return
     // false at once. Thread-safe.
     virtual void Interrupt() = 0;

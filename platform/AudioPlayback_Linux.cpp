@@ -97,15 +97,17 @@ public:
             bytes += n;
             left -= n;
         }
-        return connection.Iterate(error);
+        connection.Pump();
+        return true;
     }
+
+    void Pump() override { connection.Pump(); }
 
     void Flush() override
     {
-        std::string error;
         if(stream && PulseStarted(pa_stream_flush(stream, nullptr, nullptr)))
         {
-            connection.Iterate(error);
+            connection.Pump();
         }
     }
 

@@ -88,6 +88,14 @@ bool PulseLoop::Iterate(std::string& error)
     return true;
 }
 
+void PulseLoop::Pump()
+{
+    if(loop)
+    {
+        pa_mainloop_iterate(loop, 0, nullptr);
+    }
+}
+
 bool PulseLoop::WaitUntil(const std::function<bool()>& done, std::string& error, long long timeout_ms)
 {
     Clock::time_point start = Clock::Now();

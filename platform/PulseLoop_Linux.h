@@ -27,6 +27,8 @@ public:
 
     // One bounded pass of the main loop.
     bool Iterate(std::string& error);
+    // Dispatches what is pending, without waiting.
+    void Pump();
     // Runs the loop until `done` holds, the connection fails, an interrupt
     // comes or `timeout_ms` passes on the clock helper.
     bool WaitUntil(const std::function<bool()>& done, std::string& error, long long timeout_ms = CONNECT_TIMEOUT_MS);

@@ -27,66 +27,11 @@ QString ResultCode(int code)
 }
 }
 
-struct KervaniVideoReader::Decoder
+struct KervaniVideoReader::Decoder : KervaniMediaStream
 {
-    AVFormatContext* format = nullptr;
-    AVCodecContext*  codec  = nullptr;
-    SwsContext*      scaler = nullptr;
-    AVPacket*        packet = nullptr;
-    AVFrame*         frame  = nullptr;
-    int              index  = -1;
-    AVRational       time_base{ 1, 1000 };
-    bool             draining = false;
+    SwsContext* scaler = nullptr;
 
-    ~Decoder()
-    {
-        sws_freeContext(scaler);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
-    }
-
-    enum class Step
-    {
-        Frame,
-        End,
-        Failed,
-    };
-
-    // The next picture of the video stream into `frame`.
-    Step Next()
-    {
-        while(true)
-        {
-            const int r = avcodec_receive_frame(codec, frame);
-            if(r == 0)
-            {
-                return Step::Frame;
-            }
-            if(r == AVERROR_EOF || (r == AVERROR(EAGAIN) && draining))
-            {
-                return Step::End;
-            }
-            if(r != AVERROR(EAGAIN))
-            {
-                return Step::Failed;
-            }
-            if(av_read_frame(format, packet) < 0)
-            {
-                draining = true;
-                avcodec_send_packet(codec, nullptr);
-                continue;
-            }
-            const bool ours = packet->stream_index == index;
-            const int  sent = ours ? avcodec_send_packet(codec, packet) : 0;
-            av_packet_unref(packet);
-            if(sent < 0 && sent != AVERROR(EAGAIN))
-            {
-                return Step::Failed;
-            }
-        }
-    }
+    ~Decoder() { sws_freeContext(scaler); }
 
     // The frame converted into an image of `width` x `height`, row by row in
     // the image's own stride; black when it cannot be converted.
@@ -177,30 +122,24 @@ void KervaniVideoReader::Close()
 bool KervaniVideoReader::OpenDecoder()
 {
     auto      next = std::make_unique<Decoder>();
-    const int open = OpenLocalMedia(QFile::encodeName(path).toStdString(), &next->format);
+    const int open = next->OpenFile(QFile::encodeName(path).toStdString());
     if(open < 0)
     {
         last_error = TranslateUiText(QStringLiteral("无法打开视频文件 0x%1")).arg(ResultCode(open));
         return false;
     }
-    next->index                  = SelectFirstStream(next->format, AVMEDIA_TYPE_VIDEO);
-    const AVCodecParameters* par = next->index >= 0 ? next->format->streams[next->index]->codecpar : nullptr;
+    const AVCodecParameters* par = next->SelectFirst(AVMEDIA_TYPE_VIDEO) ? next->format->streams[next->index]->codecpar
+                                                                          : nullptr;
     if(par == nullptr || par->width <= 0 || par->height <= 0 || par->width > MAX_SIDE || par->height > MAX_SIDE)
     {
         last_error = TranslateUiText(QStringLiteral("无法读取视频分辨率"));
         return false;
     }
-    int result = OpenStreamDecoder(next->format, next->index, &next->codec);
+    int                 result = next->OpenDecoder();
     const AVPixelFormat pixels = static_cast<AVPixelFormat>(par->format);
     if(result >= 0 && pixels != AV_PIX_FMT_NONE && sws_isSupportedInput(pixels) <= 0)
     {
         result = AVERROR(ENOSYS);
-    }
-    next->packet = av_packet_alloc();
-    next->frame  = av_frame_alloc();
-    if(result >= 0 && (next->packet == nullptr || next->frame == nullptr))
-    {
-        result = AVERROR(ENOMEM);
     }
     if(result < 0)
     {
@@ -208,7 +147,6 @@ bool KervaniVideoReader::OpenDecoder()
         return false;
     }
     const AVStream* st = next->format->streams[next->index];
-    next->time_base    = st->time_base;
     width              = par->width;
     height             = par->height;
     if(next->format->duration != AV_NOPTS_VALUE && next->format->duration > 0)
@@ -267,12 +205,12 @@ QImage KervaniVideoReader::ReadFrame()
     const std::int64_t target = PlayTimeMs();
     while(true)
     {
-        const Decoder::Step step = decoder->Next();
-        if(step == Decoder::Step::Failed)
+        const KervaniMediaStream::Step step = decoder->Next();
+        if(step == KervaniMediaStream::Step::Failed)
         {
             return QImage();
         }
-        if(step == Decoder::Step::End)
+        if(step == KervaniMediaStream::Step::End)
         {
             CloseDecoder();
             if(loop && OpenDecoder())
@@ -288,10 +226,10 @@ QImage KervaniVideoReader::ReadFrame()
             }
             return QImage();
         }
-        const std::int64_t ts = decoder->frame->best_effort_timestamp;
-        if(ts != AV_NOPTS_VALUE && ts >= 0)
+        const std::int64_t ts = decoder->FrameMs();
+        if(ts >= 0)
         {
-            position_ms = av_rescale_q(ts, decoder->time_base, MS_BASE);
+            position_ms = ts;
         }
         if(position_ms >= target)
         {
@@ -312,14 +250,11 @@ bool KervaniVideoReader::SeekMs(std::int64_t ms)
     {
         return false;
     }
-    ms                 = std::max<std::int64_t>(0, ms);
-    const std::int64_t ts = av_rescale_q(ms, MS_BASE, decoder->time_base);
-    if(avformat_seek_file(decoder->format, decoder->index, INT64_MIN, ts, ts, 0) < 0)
+    ms = std::max<std::int64_t>(0, ms);
+    if(!decoder->SeekMs(ms))
     {
         return false;
     }
-    avcodec_flush_buffers(decoder->codec);
-    decoder->draining = false;
     position_ms       = ms;
     RestartClock(ms);
     ended      = false;

@@ -12,7 +12,6 @@ extern "C" {
 
 namespace
 {
-constexpr AVRational MS_BASE = { 1, 1000 };
 // Rates outside this range are refused before any buffer is sized from them.
 constexpr int MIN_RATE = 8000;
 constexpr int MAX_RATE = 384000;
@@ -23,40 +22,21 @@ constexpr int MAX_FRAME_SAMPLES = 1 << 20;
 constexpr std::chrono::milliseconds IDLE_SLICE(10);
 }
 
-struct KervaniVideoSound::Stream
+struct KervaniVideoSound::Stream : KervaniMediaStream
 {
-    AVFormatContext* format = nullptr;
-    AVCodecContext*  codec  = nullptr;
-    SwrContext*      swr    = nullptr;
-    AVPacket*        packet = nullptr;
-    AVFrame*         frame  = nullptr;
-    int              index  = -1;
-    AVRational       time_base{ 1, 1000 };
-    int              rate     = 48000;
-    int              channels = 2;
-    bool             draining = false;
-    bool             finished = false;
-    std::int64_t     next_ms  = 0;
-    std::int64_t     drop_before_ms = 0;
+    SwrContext*          swr      = nullptr;
+    int                  rate     = 48000;
+    int                  channels = 2;
+    bool                 finished = false;
+    std::int64_t         next_ms  = 0;
+    std::int64_t         drop_before_ms = 0;
     std::vector<int16_t> samples;
 
-    ~Stream()
-    {
-        swr_free(&swr);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
-    }
+    ~Stream() { swr_free(&swr); }
 
     bool Open(const std::string& path)
     {
-        if(OpenLocalMedia(path, &format) < 0)
-        {
-            return false;
-        }
-        index = SelectFirstStream(format, AVMEDIA_TYPE_AUDIO);
-        if(index < 0 || OpenStreamDecoder(format, index, &codec) < 0)
+        if(OpenFile(path) < 0 || !SelectFirst(AVMEDIA_TYPE_AUDIO) || OpenDecoder() < 0)
         {
             return false;
         }
@@ -64,28 +44,21 @@ struct KervaniVideoSound::Stream
         {
             return false;
         }
-        AVStream* st = format->streams[index];
-        time_base = st->time_base;
-        rate      = codec->sample_rate;
-        channels  = std::min(codec->ch_layout.nb_channels, 2);
+        rate     = codec->sample_rate;
+        channels = std::min(codec->ch_layout.nb_channels, 2);
         AVChannelLayout out_layout;
         av_channel_layout_default(&out_layout, channels);
         const int made = swr_alloc_set_opts2(&swr, &out_layout, AV_SAMPLE_FMT_S16, rate, &codec->ch_layout,
                                              codec->sample_fmt, codec->sample_rate, 0, nullptr);
         av_channel_layout_uninit(&out_layout);
-        packet = av_packet_alloc();
-        frame  = av_frame_alloc();
-        return made >= 0 && swr && swr_init(swr) >= 0 && packet && frame;
+        return made >= 0 && swr && swr_init(swr) >= 0;
     }
 
     void SeekTo(std::int64_t ms)
     {
-        const std::int64_t ts = av_rescale_q(ms, MS_BASE, time_base);
-        avformat_seek_file(format, index, INT64_MIN, ts, ts, 0);
-        avcodec_flush_buffers(codec);
+        SeekMs(ms);
         swr_close(swr);
         swr_init(swr);
-        draining       = false;
         finished       = false;
         next_ms        = ms;
         drop_before_ms = ms;
@@ -95,34 +68,14 @@ struct KervaniVideoSound::Stream
     bool DecodeNext(int& frames)
     {
         frames = 0;
-        while(true)
+        if(Next() != Step::Frame)
         {
-            const int r = avcodec_receive_frame(codec, frame);
-            if(r == 0)
-            {
-                break;
-            }
-            if(r != AVERROR(EAGAIN) || draining)
-            {
-                return false;
-            }
-            const int read = av_read_frame(format, packet);
-            if(read < 0)
-            {
-                draining = true;
-                avcodec_send_packet(codec, nullptr);
-                continue;
-            }
-            if(packet->stream_index == index)
-            {
-                avcodec_send_packet(codec, packet);
-            }
-            av_packet_unref(packet);
+            return false;
         }
-        const std::int64_t ts = frame->best_effort_timestamp;
-        if(ts != AV_NOPTS_VALUE)
+        const std::int64_t ts = FrameMs();
+        if(ts >= 0)
         {
-            next_ms = av_rescale_q(ts, time_base, MS_BASE);
+            next_ms = ts;
         }
         const int in = std::clamp(frame->nb_samples, 0, MAX_FRAME_SAMPLES);
         const int out_room = swr_get_out_samples(swr, in);
@@ -252,6 +205,7 @@ void KervaniVideoSound::Run()
             const bool waiting = seek < 0 && (is_paused || stream->finished || stream->next_ms > PlayMsLocked() + LEAD_MS);
             if(waiting)
             {
+                sink->Pump();
                 Idle(lock);
                 continue;
             }
