@@ -431,6 +431,8 @@ TEST_F(MusicPanelTest, TargetTextNamesTheRange)
     groups.groups.clear();
     groups.selected = -1;
     dashboard.CanvasWidget()->SetCanvasEnabled(false);
+    // The devices go before the dashboard.
+    MusicPanelProbe::Targets(dashboard, {}, nullptr);
 }
 
 } // namespace
