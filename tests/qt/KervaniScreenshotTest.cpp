@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDir>
 #include <QSpinBox>
 #include <QLabel>
@@ -20,6 +22,8 @@
 #include "KervaniColorDialog.h"
 #include "KervaniDashboard.h"
 #include "KervaniEffectsPage.h"
+#include "KervaniFrameSource.h"
+#include "tests/qt/KervaniRGB/dashboard/video/ScreenEffectProbe.h"
 #include "FakeRGBController.h"
 #include "KervaniLanguage.h"
 #include "KervaniSettingsDialog.h"
@@ -134,28 +138,6 @@ struct ScreenshotWindowSetup
     KervaniWindowServices services;
 };
 
-// A dashboard over a plain backdrop (the window paints one behind it) in
-// one theme, holding the given devices.
-struct DashboardBackdrop
-{
-    DashboardBackdrop(bool light, const std::vector<RGBController*>& controllers)
-    {
-        widget.setObjectName(QStringLiteral("backdrop"));
-        widget.setStyleSheet(QStringLiteral("QWidget#backdrop { background:%1; }").arg(light ? "#EEF6FD" : "#140C20"));
-        auto* fill = new QVBoxLayout(&widget);
-        dashboard  = new KervaniDashboard(&widget);
-        fill->setContentsMargins(0, 0, 0, 0);
-        fill->addWidget(dashboard);
-        widget.resize(1280, 820);
-        dashboard->ApplyThemeStyles(light);
-        dashboard->SetDeviceList(controllers);
-        widget.show();
-    }
-
-    QWidget           widget;
-    KervaniDashboard* dashboard = nullptr;
-};
-
 TEST_F(KervaniScreenshots, Take)
 {
     // The supported-devices dialog lists the detector switches of these settings.
@@ -264,6 +246,26 @@ TEST_F(KervaniScreenshots, LedStripPreview)
     qApp->setProperty("kervani_dark_theme", QVariant());
 }
 
+// A dashboard in one theme over a plain backdrop: the window paints the
+// backdrop behind the dashboard.
+struct DashboardBackdrop
+{
+    DashboardBackdrop(bool light, int height)
+    {
+        backdrop.setObjectName(QStringLiteral("backdrop"));
+        backdrop.setStyleSheet(QStringLiteral("QWidget#backdrop { background:%1; }").arg(light ? "#EEF6FD" : "#140C20"));
+        auto* fill = new QVBoxLayout(&backdrop);
+        dashboard  = new KervaniDashboard(&backdrop);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(dashboard);
+        backdrop.resize(1280, height);
+        dashboard->ApplyThemeStyles(light);
+    }
+
+    QWidget           backdrop;
+    KervaniDashboard* dashboard = nullptr;
+};
+
 // The dashboard's effects panel, dark and light: a Rainbow being edited and
 // the Temperature colours.
 TEST_F(KervaniScreenshots, EffectsPanel)
@@ -272,20 +274,69 @@ TEST_F(KervaniScreenshots, EffectsPanel)
     const std::vector<RGBController*> controllers = AddRailDevices(devices);
     for(const bool light : { false, true })
     {
-        const QString     suffix = light ? QStringLiteral("light") : QStringLiteral("dark");
-        DashboardBackdrop backdrop(light, controllers);
-        KervaniDashboard* dashboard = backdrop.dashboard;
+        const QString suffix = light ? QStringLiteral("light") : QStringLiteral("dark");
+        DashboardBackdrop view(light, 820);
+        QWidget&          backdrop  = view.backdrop;
+        KervaniDashboard* dashboard = view.dashboard;
+        dashboard->SetDeviceList(controllers);
+        backdrop.show();
         auto* side = dashboard->findChild<QStackedWidget*>(QStringLiteral("sidePanelStack"));
         ASSERT_NE(side, nullptr);
 
         dashboard->SetCurrentEffect(QStringLiteral("Rainbow"), QColor(255, 0, 0), 80, 60, 1, {});
         dashboard->ShowColorAreaForEffect();
-        SavePart(&backdrop.widget, side, QStringLiteral("effects-panel-") + suffix);
+        SavePart(&backdrop, side, QStringLiteral("effects-panel-") + suffix);
 
         dashboard->SetCurrentEffect(QStringLiteral("Temperature"), QColor(0, 255, 0), 80, 60, 1, {});
         dashboard->ShowColorAreaForEffect();
-        SavePart(&backdrop.widget, side, QStringLiteral("effects-panel-temperature-") + suffix);
+        SavePart(&backdrop, side, QStringLiteral("effects-panel-temperature-") + suffix);
     }
+}
+
+// The music panel, dark and light, over a backdrop like the window's.
+TEST_F(KervaniScreenshots, MusicPanel)
+{
+    for(const bool light : { false, true })
+    {
+        DashboardBackdrop view(light, 980);
+        KervaniDashboard* dashboard = view.dashboard;
+        KervaniMusicOptions options;
+        options.palette = QStringLiteral("preset_sunset");
+        options.custom_colors.clear();
+        dashboard->SetMusicOptions(options);
+        dashboard->ShowMusicPanel();
+        dashboard->SetMusicLevel(57);
+        auto* side = dashboard->findChild<QStackedWidget*>(QStringLiteral("sidePanelStack"));
+        ASSERT_NE(side, nullptr);
+        SavePart(&view.backdrop, side, QStringLiteral("music-panel-") + (light ? "light" : "dark"));
+    }
+}
+
+// The screen effect's own source under X: a red window on the screen lights
+// the selected strip red.
+TEST_F(KervaniScreenshots, ScreenEffectFromTheRealScreen)
+{
+    if(QGuiApplication::platformName() != QLatin1String("xcb"))
+    {
+        GTEST_SKIP() << "the screen grab needs X";
+    }
+    QWidget cover;
+    cover.setStyleSheet(QStringLiteral("background:#C81E28;"));
+    cover.setWindowFlag(Qt::FramelessWindowHint);
+    cover.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    cover.show();
+    SpinUntil([]() { return false; }, 400);
+
+    RecordingDevice strip("Strip", DEVICE_TYPE_LEDSTRIP, { DirectMode() }, 8);
+    strip.StopThread();
+    KervaniDashboard dashboard;
+    dashboard.SetDeviceList({ &strip });
+    ScreenEffectProbe::Targets(dashboard, { &strip }, { &strip });
+    dashboard.ToggleScreenEffect();
+    ASSERT_TRUE(dashboard.IsScreenEffectRunning());
+    const std::vector<rgb_color> red(8, ToRGBColor(0xC8, 0x1E, 0x28));
+    EXPECT_TRUE(SpinUntil([&]() { return !strip.Frames().empty() && strip.Frames().back() == red; }, 3000));
+    dashboard.ToggleScreenEffect();
 }
 
 // The lighting page at three and five card columns, dark and light.
@@ -454,17 +505,19 @@ TEST_F(KervaniScreenshots, VideoPanel)
     for(const bool light : { false, true })
     {
         const QString     suffix = light ? QStringLiteral("light") : QStringLiteral("dark");
-        DashboardBackdrop backdrop(light, controllers);
-        KervaniDashboard* dashboard = backdrop.dashboard;
+        DashboardBackdrop view(light, 820);
+        KervaniDashboard* dashboard = view.dashboard;
+        dashboard->SetDeviceList(controllers);
+        view.backdrop.show();
         dashboard->ShowVideoPanel();
         auto* side  = dashboard->findChild<QStackedWidget*>(QStringLiteral("sidePanelStack"));
         auto* panel = dashboard->findChild<KervaniVideoPanel*>();
         ASSERT_TRUE(side != nullptr && panel != nullptr);
 
         dashboard->SetVideoSource(clips.filePath(QStringLiteral("city-night.mkv")), QStringLiteral("loop"));
-        SavePart(&backdrop.widget, side, QStringLiteral("video-panel-file-") + suffix);
+        SavePart(&view.backdrop, side, QStringLiteral("video-panel-file-") + suffix);
         dashboard->SetVideoSource(clips.path(), QStringLiteral("folder_sequence"));
-        SavePart(&backdrop.widget, side, QStringLiteral("video-panel-folder-") + suffix);
+        SavePart(&view.backdrop, side, QStringLiteral("video-panel-folder-") + suffix);
 
         ASSERT_TRUE(panel->OpenCurrentSource());
         const QImage frame = panel->NextFrame();
@@ -475,7 +528,7 @@ TEST_F(KervaniScreenshots, VideoPanel)
         preview->running      = true;
         preview->source_label = dashboard->tr("视频文件");
         preview->update();
-        SavePart(&backdrop.widget, preview, QStringLiteral("video-preview-frame-") + suffix);
+        SavePart(&view.backdrop, preview, QStringLiteral("video-preview-frame-") + suffix);
         panel->CloseReader();
     }
 }

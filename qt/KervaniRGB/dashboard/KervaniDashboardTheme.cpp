@@ -289,8 +289,18 @@ QImage CropToVisiblePixels(const QImage& image)
 
 void KervaniDashboard::ApplyThemeStyles(bool light)
 {
-    light_theme = light;
+    const bool theme_changed = light_theme != light;
+    light_theme              = light;
     setStyleSheet(light ? LightDashboardStyleSheet() : DashboardStyleSheet());
+    if(theme_changed)
+    {
+        // The custom swatches exist only while the custom palette is chosen.
+        if(music_ui.custom_color_row != nullptr && !music_ui.custom_color_row->isHidden())
+        {
+            RebuildMusicCustomColorSwatches();
+        }
+        UpdateMusicFixedColorButton();
+    }
 
     // One mascot in both themes, set when the card is built: only the card's colours follow the theme.
     if(mascot_card != nullptr)

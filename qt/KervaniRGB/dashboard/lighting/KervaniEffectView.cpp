@@ -117,7 +117,7 @@ void KervaniDashboard::SetEffectView(bool advanced, bool emit_change)
     }
     else if(music_mode || music_running)
     {
-        OpenMusicPanel();
+        ShowMusicPanel();
     }
     else
     {

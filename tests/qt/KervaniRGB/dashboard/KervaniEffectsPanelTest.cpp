@@ -113,7 +113,7 @@ class KervaniEffectsPanelTest : public ::testing::Test, public DashboardTestEnv
 {
 protected:
     QString  CountLine() const { return QStringLiteral("颜色 %1/%2"); }
-    // The video panel carries the same style name: look inside the effects page.
+    // The music and video panels carry the same style name: look inside the effects page.
     QWidget* Panel() { return dashboard.findChild<QWidget*>("effectsSidePage")->findChild<QWidget*>("colorPanel"); }
 
     KervaniDashboard dashboard;
