@@ -3,11 +3,15 @@
 #include <chrono>
 #include <cstdio>
 
+#include <QApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include "BenchBaseline.h"
 #include "FakeClock.h"
 #include "GeneratedClip.h"
+#include "KervaniFrameSource.h"
+#include "KervaniVideoRaster.h"
 #include "qt/KervaniRGB/effects/video/KervaniVideoReader.h"
 
 namespace
@@ -49,6 +53,47 @@ void BM_ReadFrameAt10Hz(benchmark::State& state)
     state.counters["pictures"] = static_cast<double>(pictures);
     bench::ReportMedianP99(state, ns, "ReadFrame of a 1280x720 30 fps clip at 10 Hz (goal 20000 us)");
 }
+
+// The screen effect's picture: a grab of the whole primary screen scaled to
+// the 48 x 27 sample the LEDs read. Needs X (xvfb-run -a; pass
+// -s "-screen 0 1920x1080x24" for a 1080p screen). Goal: < 15 ms.
+void BM_ScreenGrabTo48x27(benchmark::State& state)
+{
+    if(QCoreApplication::instance() == nullptr)
+    {
+        if(qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        {
+            state.SkipWithError("no X display: run under xvfb-run -a");
+            return;
+        }
+        static int   argc   = 1;
+        static char  name[] = "Video_bench";
+        static char* argv[] = { name, nullptr };
+        new QApplication(argc, argv);
+    }
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if(screen == nullptr)
+    {
+        state.SkipWithError("no primary screen");
+        return;
+    }
+    KervaniScreenFrameSource source;
+    bool                     sampled = true;
+    std::vector<double>      ns      = bench::TimedCalls(state, [&] {
+        const QImage sample = VideoSamplePicture(source.GrabFrame());
+        sampled             = sampled && sample.size() == QSize(VIDEO_SAMPLE_WIDTH, VIDEO_SAMPLE_HEIGHT);
+    });
+    if(!sampled)
+    {
+        state.SkipWithError("the platform grabbed no picture");
+        return;
+    }
+    const QSize size = screen->geometry().size() * screen->devicePixelRatio();
+    char        what[128];
+    std::snprintf(what, sizeof(what), "screen grab of %dx%d scaled to 48x27 (goal 15000 us)", size.width(), size.height());
+    bench::ReportMedianP99(state, ns, what);
+}
 }
 
 BENCHMARK(BM_ReadFrameAt10Hz)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScreenGrabTo48x27)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);

@@ -138,28 +138,6 @@ struct ScreenshotWindowSetup
     KervaniWindowServices services;
 };
 
-// A dashboard over a plain backdrop (the window paints one behind it) in
-// one theme, holding the given devices.
-struct DashboardBackdrop
-{
-    DashboardBackdrop(bool light, const std::vector<RGBController*>& controllers)
-    {
-        widget.setObjectName(QStringLiteral("backdrop"));
-        widget.setStyleSheet(QStringLiteral("QWidget#backdrop { background:%1; }").arg(light ? "#EEF6FD" : "#140C20"));
-        auto* fill = new QVBoxLayout(&widget);
-        dashboard  = new KervaniDashboard(&widget);
-        fill->setContentsMargins(0, 0, 0, 0);
-        fill->addWidget(dashboard);
-        widget.resize(1280, 820);
-        dashboard->ApplyThemeStyles(light);
-        dashboard->SetDeviceList(controllers);
-        widget.show();
-    }
-
-    QWidget           widget;
-    KervaniDashboard* dashboard = nullptr;
-};
-
 TEST_F(KervaniScreenshots, Take)
 {
     // The supported-devices dialog lists the detector switches of these settings.
@@ -268,6 +246,26 @@ TEST_F(KervaniScreenshots, LedStripPreview)
     qApp->setProperty("kervani_dark_theme", QVariant());
 }
 
+// A dashboard in one theme over a plain backdrop: the window paints the
+// backdrop behind the dashboard.
+struct DashboardBackdrop
+{
+    DashboardBackdrop(bool light, int height)
+    {
+        backdrop.setObjectName(QStringLiteral("backdrop"));
+        backdrop.setStyleSheet(QStringLiteral("QWidget#backdrop { background:%1; }").arg(light ? "#EEF6FD" : "#140C20"));
+        auto* fill = new QVBoxLayout(&backdrop);
+        dashboard  = new KervaniDashboard(&backdrop);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(dashboard);
+        backdrop.resize(1280, height);
+        dashboard->ApplyThemeStyles(light);
+    }
+
+    QWidget           backdrop;
+    KervaniDashboard* dashboard = nullptr;
+};
+
 // The dashboard's effects panel, dark and light: a Rainbow being edited and
 // the Temperature colours.
 TEST_F(KervaniScreenshots, EffectsPanel)
@@ -276,19 +274,22 @@ TEST_F(KervaniScreenshots, EffectsPanel)
     const std::vector<RGBController*> controllers = AddRailDevices(devices);
     for(const bool light : { false, true })
     {
-        const QString     suffix = light ? QStringLiteral("light") : QStringLiteral("dark");
-        DashboardBackdrop backdrop(light, controllers);
-        KervaniDashboard* dashboard = backdrop.dashboard;
+        const QString suffix = light ? QStringLiteral("light") : QStringLiteral("dark");
+        DashboardBackdrop view(light, 820);
+        QWidget&          backdrop  = view.backdrop;
+        KervaniDashboard* dashboard = view.dashboard;
+        dashboard->SetDeviceList(controllers);
+        backdrop.show();
         auto* side = dashboard->findChild<QStackedWidget*>(QStringLiteral("sidePanelStack"));
         ASSERT_NE(side, nullptr);
 
         dashboard->SetCurrentEffect(QStringLiteral("Rainbow"), QColor(255, 0, 0), 80, 60, 1, {});
         dashboard->ShowColorAreaForEffect();
-        SavePart(&backdrop.widget, side, QStringLiteral("effects-panel-") + suffix);
+        SavePart(&backdrop, side, QStringLiteral("effects-panel-") + suffix);
 
         dashboard->SetCurrentEffect(QStringLiteral("Temperature"), QColor(0, 255, 0), 80, 60, 1, {});
         dashboard->ShowColorAreaForEffect();
-        SavePart(&backdrop.widget, side, QStringLiteral("effects-panel-temperature-") + suffix);
+        SavePart(&backdrop, side, QStringLiteral("effects-panel-temperature-") + suffix);
     }
 }
 
@@ -297,8 +298,7 @@ TEST_F(KervaniScreenshots, MusicPanel)
 {
     for(const bool light : { false, true })
     {
-        DashboardBackdrop view(light, {});
-        view.widget.resize(1280, 980);
+        DashboardBackdrop view(light, 980);
         KervaniDashboard* dashboard = view.dashboard;
         KervaniMusicOptions options;
         options.palette = QStringLiteral("preset_sunset");
@@ -308,7 +308,7 @@ TEST_F(KervaniScreenshots, MusicPanel)
         dashboard->SetMusicLevel(57);
         auto* side = dashboard->findChild<QStackedWidget*>(QStringLiteral("sidePanelStack"));
         ASSERT_NE(side, nullptr);
-        SavePart(&view.widget, side, QStringLiteral("music-panel-") + (light ? "light" : "dark"));
+        SavePart(&view.backdrop, side, QStringLiteral("music-panel-") + (light ? "light" : "dark"));
     }
 }
 
@@ -505,17 +505,19 @@ TEST_F(KervaniScreenshots, VideoPanel)
     for(const bool light : { false, true })
     {
         const QString     suffix = light ? QStringLiteral("light") : QStringLiteral("dark");
-        DashboardBackdrop backdrop(light, controllers);
-        KervaniDashboard* dashboard = backdrop.dashboard;
+        DashboardBackdrop view(light, 820);
+        KervaniDashboard* dashboard = view.dashboard;
+        dashboard->SetDeviceList(controllers);
+        view.backdrop.show();
         dashboard->ShowVideoPanel();
         auto* side  = dashboard->findChild<QStackedWidget*>(QStringLiteral("sidePanelStack"));
         auto* panel = dashboard->findChild<KervaniVideoPanel*>();
         ASSERT_TRUE(side != nullptr && panel != nullptr);
 
         dashboard->SetVideoSource(clips.filePath(QStringLiteral("city-night.mkv")), QStringLiteral("loop"));
-        SavePart(&backdrop.widget, side, QStringLiteral("video-panel-file-") + suffix);
+        SavePart(&view.backdrop, side, QStringLiteral("video-panel-file-") + suffix);
         dashboard->SetVideoSource(clips.path(), QStringLiteral("folder_sequence"));
-        SavePart(&backdrop.widget, side, QStringLiteral("video-panel-folder-") + suffix);
+        SavePart(&view.backdrop, side, QStringLiteral("video-panel-folder-") + suffix);
 
         ASSERT_TRUE(panel->OpenCurrentSource());
         const QImage frame = panel->NextFrame();
@@ -526,7 +528,7 @@ TEST_F(KervaniScreenshots, VideoPanel)
         preview->running      = true;
         preview->source_label = dashboard->tr("视频文件");
         preview->update();
-        SavePart(&backdrop.widget, preview, QStringLiteral("video-preview-frame-") + suffix);
+        SavePart(&view.backdrop, preview, QStringLiteral("video-preview-frame-") + suffix);
         panel->CloseReader();
     }
 }

@@ -4,11 +4,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QListWidget>
-#include <QPixmap>
-#include <QScreen>
 
+#include "KervaniFrameSource.h"
 #include "KervaniPromptCard.h"
 #include "KervaniStyleSheets.h"
 #include "KervaniVideoReader.h"
@@ -287,9 +285,7 @@ QImage KervaniVideoPanel::NextFrame(bool* end)
     }
     if(!IsFileSource())
     {
-        // The whole primary screen; no screen, no picture.
-        QScreen* screen = QGuiApplication::primaryScreen();
-        return screen != nullptr ? screen->grabWindow(0).toImage() : QImage();
+        return KervaniScreenFrameSource().GrabFrame();
     }
     if(!reader)
     {

@@ -19,7 +19,7 @@ constexpr AVRational MS_BASE = { 1, 1000 };
 // Pictures larger than this on either side are refused as unreadable.
 constexpr int MAX_SIDE = 16384;
 constexpr int MUTE_ATTENUATION = -10000;
-constexpr int SCALE_FLAGS      = SWS_BILINEAR | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND;
+constexpr int SCALE_FLAGS      = SWS_BILINEAR | SWS_ACCURATE_RND;
 
 QString ResultCode(int code)
 {
@@ -45,7 +45,8 @@ struct KervaniVideoReader::Decoder : KervaniMediaStream
         bool converted = false;
         if(frame->width > 0 && frame->height > 0 && frame->width <= MAX_SIDE && frame->height <= MAX_SIDE)
         {
-            // Full chroma interpolation: the fast path leaves the last column of an odd width wrong.
+            // Accurate rounding keeps to the general scaler: the fast converter
+            // leaves the last column of an odd width wrong.
             scaler = sws_getCachedContext(scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
                                           width, height, AV_PIX_FMT_RGB32, SCALE_FLAGS, nullptr, nullptr, nullptr);
             uint8_t* planes[4] = { image.bits(), nullptr, nullptr, nullptr };

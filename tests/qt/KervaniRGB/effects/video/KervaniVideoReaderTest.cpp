@@ -51,18 +51,26 @@ protected:
 
 TEST_F(VideoReaderTest, ReadEvery100msShowsEveryThirdPictureInTheClipsOwnSize)
 {
-    ASSERT_TRUE(reader.Open(Clip({})));
-    EXPECT_EQ(reader.Width(), 33);
-    EXPECT_EQ(reader.Height(), 18);
-    EXPECT_NEAR(reader.DurationMs(), 2000, 40);
-    for(int k = 0; k < 6; k++)
+    // Odd sides: rows of the picture are not a multiple of any alignment.
+    for(const QSize size : { QSize(33, 18), QSize(37, 21) })
     {
-        const QImage frame = reader.ReadFrame();
-        ASSERT_EQ(frame.size(), QSize(33, 18));
-        EXPECT_EQ(frame.format(), QImage::Format_RGB32);
-        EXPECT_EQ(FrameIndex(frame), 3 * k);
-        EXPECT_NEAR(reader.PositionMs(), 100 * k, 1);
-        Advance(100);
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        ClipSpec spec;
+        spec.width  = size.width();
+        spec.height = size.height();
+        ASSERT_TRUE(reader.Open(Clip(spec)));
+        EXPECT_EQ(reader.Width(), size.width());
+        EXPECT_EQ(reader.Height(), size.height());
+        EXPECT_NEAR(reader.DurationMs(), 2000, 40);
+        for(int k = 0; k < 6; k++)
+        {
+            const QImage frame = reader.ReadFrame();
+            ASSERT_EQ(frame.size(), size);
+            EXPECT_EQ(frame.format(), QImage::Format_RGB32);
+            EXPECT_EQ(FrameIndex(frame), 3 * k);
+            EXPECT_NEAR(reader.PositionMs(), 100 * k, 1);
+            Advance(100);
+        }
     }
 }
 
