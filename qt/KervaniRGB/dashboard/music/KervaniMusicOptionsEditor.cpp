@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -339,6 +340,8 @@ void KervaniDashboard::EditMusicCustomColor(int index, QPushButton* swatch)
     {
         return;
     }
+    // The dialog runs its own event loop: a rebuild meanwhile may delete the swatch.
+    const QPointer<QPushButton> guard(swatch);
     const QColor chosen = KervaniColorDialog::GetColor(this, music_options.custom_colors[index], tr("选择自定义配色"),
                                                        !light_theme);
     // The list may have changed while the dialog was open.
@@ -347,9 +350,9 @@ void KervaniDashboard::EditMusicCustomColor(int index, QPushButton* swatch)
         return;
     }
     music_options.custom_colors[index] = chosen;
-    if(swatch != nullptr)
+    if(guard != nullptr)
     {
-        swatch->setStyleSheet(MusicSwatchStyle(chosen));
+        guard->setStyleSheet(MusicSwatchStyle(chosen));
     }
     CommitMusicOptions();
 }

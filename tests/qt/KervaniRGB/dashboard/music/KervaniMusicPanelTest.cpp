@@ -12,6 +12,7 @@
 #include "DashboardFixture.h"
 #include "KervaniDashboardPreviews.h"
 #include "KervaniCanvasWidget.h"
+#include "KervaniColorDialog.h"
 #include "KervaniMusicEngine.h"
 #include "MusicPanelProbe.h"
 
@@ -258,6 +259,43 @@ TEST_F(MusicPanelTest, CustomColoursGrowToEightAndShrinkToOne)
     SpinUntil([] { return false; }, 300);
     EXPECT_FALSE(menu_seen);
     EXPECT_EQ(dashboard.MusicOptions().custom_colors.size(), 1u);
+}
+
+TEST_F(MusicPanelTest, SwatchEditTakesTheDialogsColour)
+{
+    ui().palette_combo->setCurrentIndex(ui().palette_combo->findData("custom"));
+    QSignalSpy changes(&dashboard, &KervaniDashboard::MusicOptionsChanged);
+    // Answers the next colour dialog: a colour accepts it, an invalid one cancels.
+    auto answer = [this](QColor color) {
+        auto* poll = new QTimer(&dashboard);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, color]() {
+            if(auto* dialog = qobject_cast<KervaniColorDialog*>(QApplication::activeModalWidget()))
+            {
+                if(color.isValid())
+                {
+                    dialog->SetCurrentColor(color);
+                    dialog->accept();
+                }
+                else
+                {
+                    dialog->reject();
+                }
+                poll->deleteLater();
+            }
+        });
+        poll->start(20);
+    };
+    const std::vector<QColor> before = dashboard.MusicOptions().custom_colors;
+    answer(QColor());
+    CustomSwatches()[1]->click();
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(dashboard.MusicOptions().custom_colors, before);
+
+    answer(QColor(10, 200, 30));
+    CustomSwatches()[1]->click();
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(dashboard.MusicOptions().custom_colors[1].rgb(), QColor(10, 200, 30).rgb());
+    EXPECT_EQ(CustomSwatches()[1]->styleSheet(), dashboard.MusicSwatchStyle(QColor(10, 200, 30)));
 }
 
 TEST_F(MusicPanelTest, PaletteChoiceReplacesOnlyWithPresetColours)
