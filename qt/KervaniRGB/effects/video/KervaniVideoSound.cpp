@@ -100,11 +100,10 @@ std::unique_ptr<KervaniVideoSound> KervaniVideoSound::Start(const std::string& p
     {
         return nullptr;
     }
+    // The sink connects on the thread: the GUI never waits for the sound server.
     std::unique_ptr<AudioPlayback::Sink> sink = AudioPlayback::MakeSink();
-    std::string                          error;
-    if(!sink || !sink->Open(stream->rate, stream->channels, error))
+    if(!sink)
     {
-        LOG_INFO("[Kervani] video sound unavailable: %s", error.c_str());
         return nullptr;
     }
     std::unique_ptr<KervaniVideoSound> sound(new KervaniVideoSound());
@@ -190,6 +189,17 @@ void KervaniVideoSound::Idle(std::unique_lock<std::mutex>& lock)
 
 void KervaniVideoSound::Run()
 {
+    std::string error;
+    if(!sink->Open(stream->rate, stream->channels, error))
+    {
+        // Once per run of the program: a looping clip would repeat it at every start.
+        static std::atomic<bool> logged{ false };
+        if(!stopping.load() && !logged.exchange(true))
+        {
+            LOG_INFO("[Kervani] video sound unavailable: %s", error.c_str());
+        }
+        return;
+    }
     while(!stopping.load())
     {
         std::int64_t seek = -1;

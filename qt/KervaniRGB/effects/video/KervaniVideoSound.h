@@ -22,8 +22,8 @@ public:
 
     ~KervaniVideoSound();
 
-    // Opens the file's first audio stream and the sink, and starts the thread
-    // at `start_ms`; null when the file has no sound or nothing can play it.
+    // Opens the file's first audio stream and starts the thread at
+    // `start_ms`, which connects the sink; null when the file has no sound.
     static std::unique_ptr<KervaniVideoSound> Start(const std::string& path, std::int64_t start_ms, bool paused,
                                                     double gain);
 
