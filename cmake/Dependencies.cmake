@@ -12,3 +12,5 @@ pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 # Music effect: single-precision transforms and the sound server's client API.
 pkg_check_modules(FFTW3F REQUIRED IMPORTED_TARGET fftw3f)
 pkg_check_modules(LIBPULSE REQUIRED IMPORTED_TARGET libpulse)
+# Video effect: pictures and sound of video files.
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)

@@ -78,7 +78,7 @@ target_include_directories(lumivex_deps INTERFACE ${HIDAPI_INCLUDE_DIRS} ${LIBUS
 target_link_libraries(lumivex_deps INTERFACE
   nlohmann_json::nlohmann_json Threads::Threads
   Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::DBus
-  PkgConfig::UDEV PkgConfig::SYSTEMD PkgConfig::HTTPLIB PkgConfig::FFTW3F PkgConfig::LIBPULSE ${CMAKE_DL_LIBS})
+  PkgConfig::UDEV PkgConfig::SYSTEMD PkgConfig::HTTPLIB PkgConfig::FFTW3F PkgConfig::LIBPULSE PkgConfig::FFMPEG ${CMAKE_DL_LIBS})
 
 add_library(lumivex_core STATIC
   ${LUMIVEX_MODEL_SOURCES} ${LUMIVEX_TOP_SOURCES} ${LUMIVEX_SUBDIR_SOURCES})

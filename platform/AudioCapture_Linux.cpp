@@ -5,19 +5,15 @@
 #include <cstring>
 #include <mutex>
 
-#include <pulse/pulseaudio.h>
-
 #include "Clock.h"
+#include "PulseLoop_Linux.h"
 
-// The sound server's client API on a main loop of the capture thread's own.
-// Every wait runs the loop in short slices and checks the interrupt flag;
-// Interrupt wakes the loop through its wake-up pipe, so a stop ends a wait at once.
+// The sound server's client API on a main loop of the capture thread's own
+// (PulseLoop: every wait is bounded and ends at an interrupt).
 namespace AudioCapture
 {
 namespace
 {
-constexpr long long CONNECT_TIMEOUT_MS = 5000;
-constexpr long long SLICE_USEC         = 50000;
 // A fragment of about 10 ms.
 constexpr pa_usec_t FRAGMENT_USEC      = 10000;
 // Without any data for this long, the read hands over silence.
@@ -33,18 +29,6 @@ struct SinkChoice
     bool        server_done = false;
     bool        sinks_done  = false;
 };
-
-// An operation the loop completes through its callback; false when the
-// request could not be made.
-bool Started(pa_operation* op)
-{
-    if(!op)
-    {
-        return false;
-    }
-    pa_operation_unref(op);
-    return true;
-}
 
 struct SourceSpec
 {
@@ -63,56 +47,15 @@ public:
             pa_stream_disconnect(stream);
             pa_stream_unref(stream);
         }
-        if(context)
-        {
-            pa_context_disconnect(context);
-            pa_context_unref(context);
-        }
-        std::lock_guard<std::mutex> guard(loop_mutex);
-        if(loop)
-        {
-            pa_mainloop_free(loop);
-            loop = nullptr;
-        }
     }
 
     bool Open(bool loopback, Format& format, std::string& error) override
     {
+        if(!connection.Connect(error))
         {
-            std::lock_guard<std::mutex> guard(loop_mutex);
-            if(interrupted.load())
-            {
-                return false;
-            }
-            loop = pa_mainloop_new();
-        }
-        if(!loop)
-        {
-            error = "cannot create a main loop";
             return false;
         }
-        context = pa_context_new(pa_mainloop_get_api(loop), "Lumivex");
-        if(!context)
-        {
-            error = "cannot create a context";
-            return false;
-        }
-        if(pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-        {
-            error     = pa_strerror(pa_context_errno(context));
-            no_server = pa_context_errno(context) == PA_ERR_CONNECTIONREFUSED;
-            return false;
-        }
-        if(!WaitUntil([this] { return ContextSettled(); }, error) ||
-           pa_context_get_state(context) != PA_CONTEXT_READY)
-        {
-            if(error.empty() && !interrupted.load())
-            {
-                error = pa_strerror(pa_context_errno(context));
-            }
-            no_server = pa_context_errno(context) == PA_ERR_CONNECTIONREFUSED;
-            return false;
-        }
+        pa_context* context = connection.Context();
 
         std::string device;
         if(!ChooseDevice(loopback, device, error))
@@ -120,12 +63,12 @@ public:
             return false;
         }
         SourceSpec wanted;
-        if(!Started(pa_context_get_source_info_by_name(context, device.c_str(), &PulseSource::OnSourceInfo, &wanted)))
+        if(!PulseStarted(pa_context_get_source_info_by_name(context, device.c_str(), &PulseSource::OnSourceInfo, &wanted)))
         {
-            error = pa_strerror(pa_context_errno(context));
+            error = connection.LastError();
             return false;
         }
-        if(!WaitUntil([&wanted] { return wanted.done; }, error))
+        if(!connection.WaitUntil([&wanted] { return wanted.done; }, error))
         {
             return false;
         }
@@ -146,7 +89,7 @@ public:
         stream = pa_stream_new(context, "Music effect", &spec, nullptr);
         if(!stream)
         {
-            error = pa_strerror(pa_context_errno(context));
+            error = connection.LastError();
             return false;
         }
         pa_buffer_attr attr;
@@ -157,15 +100,11 @@ public:
         attr.fragsize  = static_cast<uint32_t>(pa_usec_to_bytes(FRAGMENT_USEC, &spec));
         if(pa_stream_connect_record(stream, device.c_str(), &attr, PA_STREAM_ADJUST_LATENCY) < 0)
         {
-            error = pa_strerror(pa_context_errno(context));
+            error = connection.LastError();
             return false;
         }
-        if(!WaitUntil([this] { return StreamSettled(); }, error) || pa_stream_get_state(stream) != PA_STREAM_READY)
+        if(!connection.WaitForStream(stream, error))
         {
-            if(error.empty() && !interrupted.load())
-            {
-                error = pa_strerror(pa_context_errno(context));
-            }
             return false;
         }
         frame_bytes     = pa_frame_size(&spec);
@@ -183,7 +122,7 @@ public:
         packet.data.clear();
         packet.frames = 0;
         packet.silent = false;
-        while(!interrupted.load())
+        while(!connection.Interrupted())
         {
             if(pa_stream_readable_size(stream) > 0)
             {
@@ -191,7 +130,7 @@ public:
                 size_t      nbytes = 0;
                 if(pa_stream_peek(stream, &data, &nbytes) < 0)
                 {
-                    error = pa_strerror(pa_context_errno(context));
+                    error = connection.LastError();
                     return false;
                 }
                 if(nbytes > 0)
@@ -217,9 +156,9 @@ public:
                     continue;
                 }
             }
-            if(!StreamAlive())
+            if(!connection.StreamAlive(stream))
             {
-                error = pa_strerror(pa_context_errno(context));
+                error = connection.LastError();
                 return false;
             }
             long long idle = Clock::ElapsedMs(last_data);
@@ -230,7 +169,7 @@ public:
                 last_data     = Clock::Now();
                 return true;
             }
-            if(!Iterate(error))
+            if(!connection.Iterate(error))
             {
                 return false;
             }
@@ -238,92 +177,23 @@ public:
         return false;
     }
 
-    bool NoServer() const override { return no_server; }
+    bool NoServer() const override { return connection.NoServer(); }
 
-    void Interrupt() override
-    {
-        std::lock_guard<std::mutex> guard(loop_mutex);
-        interrupted.store(true);
-        if(loop)
-        {
-            pa_mainloop_wakeup(loop);
-        }
-    }
+    void Interrupt() override { connection.Interrupt(); }
 
 private:
-    bool ContextSettled()
-    {
-        pa_context_state_t s = pa_context_get_state(context);
-        return s == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(s);
-    }
-
-    bool StreamSettled()
-    {
-        pa_stream_state_t s = pa_stream_get_state(stream);
-        return s == PA_STREAM_READY || !PA_STREAM_IS_GOOD(s) || !PA_CONTEXT_IS_GOOD(pa_context_get_state(context));
-    }
-
-    bool StreamAlive()
-    {
-        return PA_CONTEXT_IS_GOOD(pa_context_get_state(context)) && PA_STREAM_IS_GOOD(pa_stream_get_state(stream));
-    }
-
-    // One bounded pass of the main loop.
-    bool Iterate(std::string& error)
-    {
-        if(pa_mainloop_prepare(loop, static_cast<int>(SLICE_USEC)) < 0 || pa_mainloop_poll(loop) < 0 ||
-           pa_mainloop_dispatch(loop) < 0)
-        {
-            if(!interrupted.load())
-            {
-                error = pa_strerror(pa_context_errno(context));
-            }
-            return false;
-        }
-        return true;
-    }
-
-    // Runs the loop until `done` holds, the connection fails, an interrupt
-    // comes or the connect time-out passes.
-    template <class Done>
-    bool WaitUntil(Done done, std::string& error)
-    {
-        Clock::time_point start = Clock::Now();
-        while(!done())
-        {
-            if(interrupted.load())
-            {
-                return false;
-            }
-            if(!PA_CONTEXT_IS_GOOD(pa_context_get_state(context)))
-            {
-                error = pa_strerror(pa_context_errno(context));
-                return false;
-            }
-            if(Clock::ElapsedMs(start) >= CONNECT_TIMEOUT_MS)
-            {
-                error = pa_strerror(PA_ERR_TIMEOUT);
-                return false;
-            }
-            if(!Iterate(error))
-            {
-                return false;
-            }
-        }
-        return !interrupted.load();
-    }
-
     // The monitor of the default sink, or of a running sink while the default
     // one is idle; the default source for the microphone.
     bool ChooseDevice(bool loopback, std::string& device, std::string& error)
     {
         SinkChoice choice;
-        if(!Started(pa_context_get_server_info(context, &PulseSource::OnServerInfo, &choice)))
+        pa_context* context = connection.Context();
+        if(!PulseStarted(pa_context_get_server_info(context, &PulseSource::OnServerInfo, &choice)))
         {
-            error = pa_strerror(pa_context_errno(context));
+            error = connection.LastError();
             return false;
         }
-        if(!WaitUntil([&choice] { return choice.server_done; }, error))
+        if(!connection.WaitUntil([&choice] { return choice.server_done; }, error))
         {
             return false;
         }
@@ -332,12 +202,12 @@ private:
             device = choice.default_source;
             return !device.empty();
         }
-        if(!Started(pa_context_get_sink_info_list(context, &PulseSource::OnSinkInfo, &choice)))
+        if(!PulseStarted(pa_context_get_sink_info_list(context, &PulseSource::OnSinkInfo, &choice)))
         {
-            error = pa_strerror(pa_context_errno(context));
+            error = connection.LastError();
             return false;
         }
-        if(!WaitUntil([&choice] { return choice.sinks_done; }, error))
+        if(!connection.WaitUntil([&choice] { return choice.sinks_done; }, error))
         {
             return false;
         }
@@ -390,12 +260,8 @@ private:
         wanted->found = true;
     }
 
-    std::mutex        loop_mutex;
-    pa_mainloop*      loop    = nullptr;
-    pa_context*       context = nullptr;
+    PulseLoop         connection;
     pa_stream*        stream  = nullptr;
-    std::atomic<bool> interrupted{false};
-    bool              no_server = false;
     size_t            frame_bytes = 4;
     uint32_t          rate        = 48000;
     Clock::time_point last_data{};

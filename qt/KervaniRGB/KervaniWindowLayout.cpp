@@ -293,7 +293,7 @@ void KervaniWindow::BuildUi()
     connect(effects_page, &KervaniEffectsPage::MusicLevelChanged, dashboard, &KervaniDashboard::SetMusicLevel);
     connect(effects_page, &KervaniEffectsPage::MusicBeatChanged, dashboard, &KervaniDashboard::SetMusicBeat);
     connect(effects_page, &KervaniEffectsPage::MusicPitchChanged, dashboard, &KervaniDashboard::SetMusicPitch);
-    connect(effects_page, &KervaniEffectsPage::MusicStatusChanged, dashboard, &KervaniDashboard::SetMusicStatus);
+    connect(effects_page, &KervaniEffectsPage::MusicStatusChanged, dashboard, &KervaniDashboard::SetMusicEngineStatus);
     connect(effects_page, &KervaniEffectsPage::MusicDirtyChanged, this, [this](bool dirty) {
         if(dashboard == nullptr)
         {

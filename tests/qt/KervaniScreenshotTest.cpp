@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDir>
 #include <QSpinBox>
 #include <QLabel>
@@ -11,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -19,6 +22,8 @@
 #include "KervaniColorDialog.h"
 #include "KervaniDashboard.h"
 #include "KervaniEffectsPage.h"
+#include "KervaniFrameSource.h"
+#include "tests/qt/KervaniRGB/dashboard/video/ScreenEffectProbe.h"
 #include "FakeRGBController.h"
 #include "KervaniLanguage.h"
 #include "KervaniSettingsDialog.h"
@@ -32,6 +37,9 @@
 #include "RailFixture.h"
 #include "KervaniLedPreviewDialog.h"
 #include "KervaniCanvasWidget.h"
+#include "GeneratedClip.h"
+#include "KervaniDashboardPreviews.h"
+#include "effects/video/KervaniVideoPanel.h"
 #include "tests/qt/KervaniRGB/dashboard/ZonedDevice.h"
 
 namespace
@@ -238,6 +246,26 @@ TEST_F(KervaniScreenshots, LedStripPreview)
     qApp->setProperty("kervani_dark_theme", QVariant());
 }
 
+// A dashboard in one theme over a plain backdrop: the window paints the
+// backdrop behind the dashboard.
+struct DashboardBackdrop
+{
+    DashboardBackdrop(bool light, int height)
+    {
+        backdrop.setObjectName(QStringLiteral("backdrop"));
+        backdrop.setStyleSheet(QStringLiteral("QWidget#backdrop { background:%1; }").arg(light ? "#EEF6FD" : "#140C20"));
+        auto* fill = new QVBoxLayout(&backdrop);
+        dashboard  = new KervaniDashboard(&backdrop);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(dashboard);
+        backdrop.resize(1280, height);
+        dashboard->ApplyThemeStyles(light);
+    }
+
+    QWidget           backdrop;
+    KervaniDashboard* dashboard = nullptr;
+};
+
 // The dashboard's effects panel, dark and light: a Rainbow being edited and
 // the Temperature colours.
 TEST_F(KervaniScreenshots, EffectsPanel)
@@ -247,16 +275,9 @@ TEST_F(KervaniScreenshots, EffectsPanel)
     for(const bool light : { false, true })
     {
         const QString suffix = light ? QStringLiteral("light") : QStringLiteral("dark");
-        // The window paints the backdrop behind the dashboard: a plain one here.
-        QWidget backdrop;
-        backdrop.setObjectName(QStringLiteral("backdrop"));
-        backdrop.setStyleSheet(QStringLiteral("QWidget#backdrop { background:%1; }").arg(light ? "#EEF6FD" : "#140C20"));
-        auto* fill      = new QVBoxLayout(&backdrop);
-        auto* dashboard = new KervaniDashboard(&backdrop);
-        fill->setContentsMargins(0, 0, 0, 0);
-        fill->addWidget(dashboard);
-        backdrop.resize(1280, 820);
-        dashboard->ApplyThemeStyles(light);
+        DashboardBackdrop view(light, 820);
+        QWidget&          backdrop  = view.backdrop;
+        KervaniDashboard* dashboard = view.dashboard;
         dashboard->SetDeviceList(controllers);
         backdrop.show();
         auto* side = dashboard->findChild<QStackedWidget*>(QStringLiteral("sidePanelStack"));
@@ -270,6 +291,52 @@ TEST_F(KervaniScreenshots, EffectsPanel)
         dashboard->ShowColorAreaForEffect();
         SavePart(&backdrop, side, QStringLiteral("effects-panel-temperature-") + suffix);
     }
+}
+
+// The music panel, dark and light, over a backdrop like the window's.
+TEST_F(KervaniScreenshots, MusicPanel)
+{
+    for(const bool light : { false, true })
+    {
+        DashboardBackdrop view(light, 980);
+        KervaniDashboard* dashboard = view.dashboard;
+        KervaniMusicOptions options;
+        options.palette = QStringLiteral("preset_sunset");
+        options.custom_colors.clear();
+        dashboard->SetMusicOptions(options);
+        dashboard->ShowMusicPanel();
+        dashboard->SetMusicLevel(57);
+        auto* side = dashboard->findChild<QStackedWidget*>(QStringLiteral("sidePanelStack"));
+        ASSERT_NE(side, nullptr);
+        SavePart(&view.backdrop, side, QStringLiteral("music-panel-") + (light ? "light" : "dark"));
+    }
+}
+
+// The screen effect's own source under X: a red window on the screen lights
+// the selected strip red.
+TEST_F(KervaniScreenshots, ScreenEffectFromTheRealScreen)
+{
+    if(QGuiApplication::platformName() != QLatin1String("xcb"))
+    {
+        GTEST_SKIP() << "the screen grab needs X";
+    }
+    QWidget cover;
+    cover.setStyleSheet(QStringLiteral("background:#C81E28;"));
+    cover.setWindowFlag(Qt::FramelessWindowHint);
+    cover.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    cover.show();
+    SpinUntil([]() { return false; }, 400);
+
+    RecordingDevice strip("Strip", DEVICE_TYPE_LEDSTRIP, { DirectMode() }, 8);
+    strip.StopThread();
+    KervaniDashboard dashboard;
+    dashboard.SetDeviceList({ &strip });
+    ScreenEffectProbe::Targets(dashboard, { &strip }, { &strip });
+    dashboard.ToggleScreenEffect();
+    ASSERT_TRUE(dashboard.IsScreenEffectRunning());
+    const std::vector<rgb_color> red(8, ToRGBColor(0xC8, 0x1E, 0x28));
+    EXPECT_TRUE(SpinUntil([&]() { return !strip.Frames().empty() && strip.Frames().back() == red; }, 3000));
+    dashboard.ToggleScreenEffect();
 }
 
 // The lighting page at three and five card columns, dark and light.
@@ -417,6 +484,53 @@ TEST_F(KervaniScreenshots, ZoneOverviewCard)
     ButtonWithText(card, window.tr("应用"))->click();
     ASSERT_EQ(board.GetLEDsInZone(1), 12u);
     SavePart(&window, card, QStringLiteral("zones-overview-card"));
+}
+
+// The video panel with a file and with a folder of three files, and the
+// video preview showing a picture the panel read from a generated clip.
+TEST_F(KervaniScreenshots, VideoPanel)
+{
+    QTemporaryDir clips;
+    ClipSpec      spec;
+    spec.width   = 320;
+    spec.height  = 180;
+    spec.rainbow = true;
+    std::string error;
+    for(const char* name : { "aurora.mp4", "city-night.mkv", "ocean.webm" })
+    {
+        ASSERT_TRUE(WriteClip(clips.filePath(QString::fromLatin1(name)).toStdString(), spec, error)) << error;
+    }
+    DashboardDevices                  devices;
+    const std::vector<RGBController*> controllers = AddRailDevices(devices);
+    for(const bool light : { false, true })
+    {
+        const QString     suffix = light ? QStringLiteral("light") : QStringLiteral("dark");
+        DashboardBackdrop view(light, 820);
+        KervaniDashboard* dashboard = view.dashboard;
+        dashboard->SetDeviceList(controllers);
+        view.backdrop.show();
+        dashboard->ShowVideoPanel();
+        auto* side  = dashboard->findChild<QStackedWidget*>(QStringLiteral("sidePanelStack"));
+        auto* panel = dashboard->findChild<KervaniVideoPanel*>();
+        ASSERT_TRUE(side != nullptr && panel != nullptr);
+
+        dashboard->SetVideoSource(clips.filePath(QStringLiteral("city-night.mkv")), QStringLiteral("loop"));
+        SavePart(&view.backdrop, side, QStringLiteral("video-panel-file-") + suffix);
+        dashboard->SetVideoSource(clips.path(), QStringLiteral("folder_sequence"));
+        SavePart(&view.backdrop, side, QStringLiteral("video-panel-folder-") + suffix);
+
+        ASSERT_TRUE(panel->OpenCurrentSource());
+        const QImage frame = panel->NextFrame();
+        ASSERT_FALSE(frame.isNull());
+        auto* preview = dashboard->findChild<VideoPreviewCanvas*>();
+        ASSERT_NE(preview, nullptr);
+        preview->frame        = QPixmap::fromImage(frame);
+        preview->running      = true;
+        preview->source_label = dashboard->tr("视频文件");
+        preview->update();
+        SavePart(&view.backdrop, preview, QStringLiteral("video-preview-frame-") + suffix);
+        panel->CloseReader();
+    }
 }
 
 } // namespace

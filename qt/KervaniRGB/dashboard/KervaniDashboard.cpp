@@ -20,11 +20,13 @@
 #include "KervaniDashboardPreviews.h"
 #include "KervaniDashboardTheme.h"
 #include "KervaniDeviceRail.h"
+#include "KervaniFrameSource.h"
 #include "KervaniLanguage.h"
 #include "KervaniStyleSheets.h"
 #include "KervaniWidgetHelpers.h"
 #include "LogManager.h"
 #include "PrivateDirectory.h"
+#include "effects/video/KervaniVideoPanel.h"
 
 namespace
 {
@@ -89,7 +91,7 @@ KervaniDashboard::KervaniDashboard(QWidget* parent) : QWidget(parent)
 
     if(qEnvironmentVariableIsSet("KERVANI_MUSIC_PANEL"))
     {
-        QTimer::singleShot(0, this, &KervaniDashboard::OpenMusicPanel);
+        QTimer::singleShot(0, this, &KervaniDashboard::ShowMusicPanel);
     }
     if(qEnvironmentVariableIsSet("KERVANI_UI_GRAB"))
     {
@@ -295,8 +297,11 @@ QWidget* KervaniDashboard::BuildSidePanel()
     effects_layout->addWidget(effects_panel, 1);
     effects_container = effects_side;
 
-    music_panel = MakeNamedFrame("musicPanel", side_stack);
-    video_panel = MakeNamedFrame("videoPanel", side_stack);
+    music_panel = BuildMusicPanel();
+    video_panel = new KervaniVideoPanel(side_stack);
+    video_panel->SetLightTheme(light_theme);
+    connect(video_panel, &KervaniVideoPanel::EffectToggleRequested, this, &KervaniDashboard::ToggleScreenEffect);
+    ConnectVideoPanel();
     side_stack->addWidget(effects_side);
     side_stack->addWidget(music_panel);
     side_stack->addWidget(video_panel);
@@ -315,21 +320,6 @@ void KervaniDashboard::ShowCenterPage(QWidget* page, QPushButton* button)
     {
         each->setChecked(each == button);
     }
-}
-
-void KervaniDashboard::OpenMusicPanel()
-{
-    music_mode = true;
-    video_mode = false;
-    if(side_stack != nullptr)
-    {
-        side_stack->setCurrentWidget(music_panel);
-    }
-    if(advanced_view && preview_stack != nullptr)
-    {
-        preview_stack->setCurrentWidget(music_spectrum_preview);
-    }
-    emit MusicConfigRequested();
 }
 
 void KervaniDashboard::SizeCenterPanel()
@@ -353,35 +343,4 @@ void KervaniDashboard::FitCenterPanel()
     }
 }
 
-void KervaniDashboard::SetMusicOptions(const KervaniMusicOptions& options)
-{
-    music_options = options;
-}
 
-void KervaniDashboard::UpdateMusicUiState(bool running)
-{
-}
-
-void KervaniDashboard::SetMusicLevel(int percent)
-{
-}
-
-void KervaniDashboard::SetMusicBeat(int beat_index)
-{
-}
-
-void KervaniDashboard::SetMusicStatus(const QString& status)
-{
-}
-
-void KervaniDashboard::SetMusicHintText(const QString& text)
-{
-}
-
-void KervaniDashboard::RefreshMusicPanel()
-{
-}
-
-void KervaniDashboard::ToggleScreenEffect()
-{
-}

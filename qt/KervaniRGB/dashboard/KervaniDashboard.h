@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <QColor>
@@ -17,6 +18,7 @@
 #include <QWidget>
 
 #include "effects/music/KervaniMusicOptions.h"
+#include "music/KervaniMusicPanelWidgets.h"
 
 #include "KervaniControllerPointer.h"
 #include "KervaniDeviceGroups.h"
@@ -24,6 +26,7 @@
 class CanvasDeviceList;
 class ColorWheel;
 class KervaniCanvasWidget;
+class KervaniVideoPanel;
 class QComboBox;
 class QListWidgetItem;
 class DeviceTreeWidget;
@@ -44,6 +47,7 @@ class QTreeWidgetItem;
 class QVBoxLayout;
 class LedPreviewDialog;
 class SettingsManagerInterface;
+class KervaniFrameSource;
 
 // What the dashboard needs of the window for the zone LED counts and the
 // LED-group output. Every member may be left empty.
@@ -63,6 +67,9 @@ struct KervaniDashboardServices
 // Size presets of the canvas for an aspect label ("16:9" ...); none for
 // any other label.
 std::vector<QSize> CanvasResolutionPresets(const QString& label);
+
+// "mm:ss" of a play time, two digits each; negative times count as 0.
+QString FormatPlayTime(std::int64_t milliseconds);
 
 // Dashboard page: device rail with its groups, centre column with the
 // preview and effect cards, right column with the effect, music and video panels.
@@ -86,10 +93,25 @@ public:
     void    SetMusicLevel(int percent);
     void    SetMusicBeat(int beat_index);
     void    SetMusicPitch(int note, int brightness);
-    void    SetMusicStatus(const QString& status);
+    void    SetMusicEngineStatus(const QString& status);
     void    SetMusicHintText(const QString& text);
     QString SyncedTargetText() const;
+    void    SetEffectStatusText(const QString& text, bool active);
     void    RefreshMusicPanel();
+    void    ShowMusicPanel();
+    void    UpdateMusicTargetText();
+
+    // Music panel: the stored options and their editing.
+    KervaniMusicOptions MusicOptions() const { return music_options; }
+    bool                MusicRegionEnabled() const;
+    KervaniMusicOptions CollectMusicOptions() const;
+    void                CommitMusicOptions();
+    void                AddMusicCustomColor();
+    void                RebuildMusicCustomColorSwatches();
+    QString             MusicSwatchStyle(const QColor& color) const;
+    void                RebuildMusicPaletteSwatches();
+    void                UpdateMusicSectionVisibility();
+    void                UpdateMusicFixedColorButton();
     bool    IsCanvasEnabled() const;
     bool    HasSelectedLedGroup() const;
     void    SetLedGroupMusic(bool enabled);
@@ -110,6 +132,15 @@ public:
     void ApplyZoneOverviewSize();
     bool    IsScreenEffectRunning() const { return screen_effect_running; }
     void    ToggleScreenEffect();
+    void    ScreenEffectTick();
+    void    WriteScreenFrame(const QImage& frame, const std::vector<RGBController*>& targets);
+    void    StopScreenEffectOutput();
+    void    SetScreenFrameSource(std::unique_ptr<KervaniFrameSource> source);
+    void    SetVideoVolume(int volume);
+    QString VideoSourcePath() const;
+    bool    IsVideoFileSource() const;
+    QString VideoPlaybackMode() const;
+    int     VideoVolume() const;
     void    SetGroupOutputEnabled(bool enabled);
 
     // LED groups: ranges of the focused device, or of the bound device group's
@@ -346,7 +377,21 @@ private:
     QWidget* BuildSidePanel();
     void     ShowCenterPage(QWidget* page, QPushButton* button);
     void     SetEffectView(bool advanced, bool emit_change);
-    void     OpenMusicPanel();
+    QFrame*  BuildMusicPanel();
+    void     ConnectVideoPanel();
+    void     StartScreenEffect();
+    void     StopScreenEffect();
+    void     PrepareScreenTargets();
+    void     ShowScreenCanvas(bool on);
+    void     ConnectVideoTransport();
+    void     ShowVideoProgress();
+    std::pair<QSlider*, QLabel*> MakeMusicSliderRow(const QString& text, int minimum, int maximum, int value);
+    void     SetupMusicSwitch(class QCheckBox* box, const QString& tooltip);
+    void     AddSwitchStateLabel(class QCheckBox* box, class QHBoxLayout* layout);
+    void     ConnectMusicPanel();
+    void     OnMusicBrightnessSlider(bool minimum, int value);
+    void     EditMusicCustomColor(int index, QPushButton* swatch);
+    void     ShowMusicSwatchMenu(int index, QWidget* swatch, const QPoint& point);
     void     FitCenterPanel();
     void     SizeCenterPanel();
     QString  FocusedEffectName() const;
@@ -537,9 +582,22 @@ private:
     QStackedWidget*             side_stack                 = nullptr;
     QWidget*                    effects_panel              = nullptr;
     QWidget*                    music_panel                = nullptr;
-    QWidget*                    video_panel                = nullptr;
+    KervaniVideoPanel*          video_panel                = nullptr;
     bool                        video_mode                 = false;
     KervaniMusicOptions         music_options;
+    KervaniMusicPanelWidgets    music_ui;
+    std::unique_ptr<KervaniFrameSource> screen_source;
+    QPushButton*                video_pause_button         = nullptr;
+    QSlider*                    video_progress_slider      = nullptr;
+    QLabel*                     video_time_label           = nullptr;
+    QSlider*                    video_volume_slider        = nullptr;
+    QLabel*                     video_volume_label         = nullptr;
+    bool                        progress_dragging          = false;
+    // Tests read and drive the screen effect.
+    friend struct ScreenEffectProbe;
+    bool                        music_state_reported       = false;
+    // Tests read the music panel's widgets.
+    friend struct MusicPanelProbe;
     QColor                      temperature_colors[3]      = { QColor(0, 255, 0), QColor(255, 255, 0), QColor(255, 0, 0) };
     PreviewCanvas*              preview_canvas             = nullptr;
     QTimer*                     selection_timer            = nullptr;

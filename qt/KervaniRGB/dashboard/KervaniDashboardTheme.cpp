@@ -23,6 +23,7 @@
 #include "KervaniWidgetHelpers.h"
 #include "LogManager.h"
 #include "LumivexSupportedDevicesPage.h"
+#include "effects/video/KervaniVideoPanel.h"
 
 namespace
 {
@@ -288,8 +289,18 @@ QImage CropToVisiblePixels(const QImage& image)
 
 void KervaniDashboard::ApplyThemeStyles(bool light)
 {
-    light_theme = light;
+    const bool theme_changed = light_theme != light;
+    light_theme              = light;
     setStyleSheet(light ? LightDashboardStyleSheet() : DashboardStyleSheet());
+    if(theme_changed)
+    {
+        // The custom swatches exist only while the custom palette is chosen.
+        if(music_ui.custom_color_row != nullptr && !music_ui.custom_color_row->isHidden())
+        {
+            RebuildMusicCustomColorSwatches();
+        }
+        UpdateMusicFixedColorButton();
+    }
 
     // One mascot in both themes, set when the card is built: only the card's colours follow the theme.
     if(mascot_card != nullptr)
@@ -304,6 +315,10 @@ void KervaniDashboard::ApplyThemeStyles(bool light)
         {
             canvas->SetLightTheme(light);
         }
+    }
+    if(video_panel != nullptr)
+    {
+        video_panel->SetLightTheme(light);
     }
     for(EffectCard* card : findChildren<EffectCard*>())
     {

@@ -13,6 +13,7 @@
 #include "KervaniBridge.h"
 #include "KervaniCanvasWidget.h"
 #include "KervaniDeviceRail.h"
+#include "KervaniVideoRaster.h"
 #include "LogManager.h"
 #include "RGBController.h"
 
@@ -20,9 +21,6 @@ namespace
 {
 
 constexpr int CANVAS_TICK_MS      = 40;
-constexpr int VIDEO_SAMPLE_WIDTH  = 48;
-constexpr int VIDEO_SAMPLE_HEIGHT = 27;
-constexpr int VIDEO_LEDS_PER_ROW  = 32;
 constexpr int GPU_FRAME_DIVISOR   = 3;
 
 rgb_color PackColor(const QColor& color)
@@ -356,26 +354,12 @@ void KervaniDashboard::WriteCanvasFrame()
 
     if(screen_effect_running && !last_video_frame.isNull())
     {
-        const QImage picture = last_video_frame
-                                   .scaled(VIDEO_SAMPLE_WIDTH, VIDEO_SAMPLE_HEIGHT, Qt::IgnoreAspectRatio,
-                                           Qt::FastTransformation)
-                                   .convertToFormat(QImage::Format_RGB32);
-        const int width  = picture.width();
-        const int height = picture.height();
+        const QImage sample = VideoSamplePicture(last_video_frame);
         for(CanvasBuffer& buffer : buffers)
         {
-            if(buffer.from_canvas)
+            if(!buffer.from_canvas)
             {
-                continue;
-            }
-            const int n         = static_cast<int>(buffer.colors.size());
-            const int row_count = std::max((n + VIDEO_LEDS_PER_ROW - 1) / VIDEO_LEDS_PER_ROW, 1);
-            for(int i = 0; i < n; i++)
-            {
-                const int x = std::min(width * (i % VIDEO_LEDS_PER_ROW) / VIDEO_LEDS_PER_ROW, width - 1);
-                const int y = std::clamp(height * (i / VIDEO_LEDS_PER_ROW) / row_count, 0, height - 1);
-                const QRgb pixel = picture.pixel(x, y);
-                buffer.colors[static_cast<std::size_t>(i)] = ToRGBColor(qRed(pixel), qGreen(pixel), qBlue(pixel));
+                buffer.colors = SampleVideoLeds(sample, buffer.colors.size());
             }
         }
     }

@@ -258,6 +258,12 @@ QWidget* KervaniDashboard::BuildCanvasPanel(QWidget* parent)
     video_row->addLayout(volume_row);
     canvas_video_bar->hide();
     column->addWidget(canvas_video_bar);
+    video_pause_button    = pause;
+    video_progress_slider = progress;
+    video_time_label      = time;
+    video_volume_slider   = volume;
+    video_volume_label    = volume_label;
+    ConnectVideoTransport();
 
     auto* transform_row = new QHBoxLayout();
     transform_row->setSpacing(6);

@@ -21,6 +21,7 @@
 #include "KervaniDeviceRail.h"
 #include "KervaniLanguage.h"
 #include "KervaniLedGroupRanges.h"
+#include "KervaniPromptCard.h"
 #include "KervaniWidgetHelpers.h"
 #include "RGBController.h"
 
@@ -375,34 +376,5 @@ void KervaniDashboard::UpdateLedGroupSummary()
 
 void KervaniDashboard::ShowVideoGroupPrompt()
 {
-    QDialog dialog(this, Qt::Dialog | Qt::FramelessWindowHint);
-    dialog.setModal(true);
-    dialog.setFixedSize(360, 180);
-    const QPoint centre = mapToGlobal(rect().center());
-    dialog.move(centre.x() - dialog.width() / 2, centre.y() - dialog.height() / 2);
-    auto* outer = new QVBoxLayout(&dialog);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* card = new QFrame(&dialog);
-    card->setObjectName(QStringLiteral("promptCard"));
-    card->setStyleSheet(
-        QStringLiteral("QFrame#promptCard { background:#1B1129; border:1px solid #5A3A7A; border-radius:0px; }"));
-    outer->addWidget(card);
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(20, 18, 20, 18);
-    column->setSpacing(14);
-    column->addWidget(StyledLabel(tr("不支持分组"), "color:#F5F2FA; font-size:15px; font-weight:700;", card));
-    QLabel* text = StyledLabel(tr("不支持视频画面灯效分组"), "color:#D8CBE8; font-size:12px;", card);
-    text->setWordWrap(true);
-    column->addWidget(text);
-    auto*        buttons = Row(0);
-    QPushButton* ok      = MakePointingButton(tr("确认"), "", card);
-    ok->setFixedSize(96, 34);
-    ok->setStyleSheet(QStringLiteral(
-        "QPushButton { background:qlineargradient(x1:0,y1:0,x2:1,y2:0, stop:0 #8A5CFF, stop:1 #D86BFF); border:1px solid "
-        "#B98CFF; border-radius:9px; color:#FFFFFF; font-weight:700; }QPushButton:hover { border-color:#E4C4FF; }"));
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    column->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-    dialog.exec();
+    RunPromptCard(this, tr("不支持分组"), tr("不支持视频画面灯效分组"), false);
 }

@@ -488,13 +488,18 @@ QString KervaniDashboard::SyncedTargetText() const
     return tr("●  已同步到主板");
 }
 
-void KervaniDashboard::ShowSyncedTarget()
+void KervaniDashboard::SetEffectStatusText(const QString& text, bool active)
 {
     if(effect_status_label != nullptr)
     {
-        effect_status_label->setText(SyncedTargetText());
-        effect_status_label->setStyleSheet(QString::fromLatin1(SYNCED_STYLE));
+        effect_status_label->setText(text);
+        effect_status_label->setStyleSheet(QString::fromLatin1(active ? SYNCED_STYLE : PENDING_STYLE));
     }
+}
+
+void KervaniDashboard::ShowSyncedTarget()
+{
+    SetEffectStatusText(SyncedTargetText(), true);
 }
 
 void KervaniDashboard::ApplyPendingEffect(bool)

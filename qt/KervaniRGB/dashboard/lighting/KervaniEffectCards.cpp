@@ -255,7 +255,7 @@ void KervaniDashboard::OnMediaCardClicked(EffectCard* card)
     {
         video_mode           = false;
         advanced_view_effect = QStringLiteral("Music");
-        OpenMusicPanel();
+        ShowMusicPanel();
     }
     else if(card == video_card)
     {

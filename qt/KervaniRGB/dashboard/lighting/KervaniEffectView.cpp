@@ -11,6 +11,7 @@
 #include "KervaniBridge.h"
 #include "KervaniDashboard.h"
 #include "KervaniDashboardPreviews.h"
+#include "effects/video/KervaniVideoPanel.h"
 #include "KervaniDeviceRail.h"
 #include "KervaniEffectCards.h"
 #include "KervaniEffectVocabulary.h"
@@ -116,7 +117,7 @@ void KervaniDashboard::SetEffectView(bool advanced, bool emit_change)
     }
     else if(music_mode || music_running)
     {
-        OpenMusicPanel();
+        ShowMusicPanel();
     }
     else
     {

@@ -15,6 +15,7 @@
 #include "KervaniLanguage.h"
 #include "KervaniLedPreviewDialog.h"
 #include "RGBController.h"
+#include "effects/video/KervaniVideoPanel.h"
 
 namespace
 {
@@ -290,6 +291,18 @@ void KervaniDashboard::ClearDevices()
     }
 }
 
-// There is no video panel yet to hand these to.
-void KervaniDashboard::SelectVideoScreenSource() {}
-void KervaniDashboard::SetVideoSource(const QString&, const QString&) {}
+void KervaniDashboard::SelectVideoScreenSource()
+{
+    if(video_panel != nullptr)
+    {
+        video_panel->SelectScreenSource();
+    }
+}
+
+void KervaniDashboard::SetVideoSource(const QString& path, const QString& mode)
+{
+    if(video_panel != nullptr)
+    {
+        video_panel->SetSource(path, mode);
+    }
+}

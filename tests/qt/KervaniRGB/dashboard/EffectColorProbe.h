@@ -24,6 +24,8 @@ struct EffectColorProbe
     // The effect name alone, without the card grid's choice that a full
     // SetCurrentEffect brings.
     static void SetEffectName(KervaniDashboard& d, const QString& name) { d.current_effect = name; }
+    // The stored music options as given, without the music panel's loading rules.
+    static void SetMusicOptions(KervaniDashboard& d, const KervaniMusicOptions& options) { d.music_options = options; }
     static std::vector<QColor> CustomColors(const KervaniDashboard& d) { return d.last_custom_colors; }
     static QColor              CustomColor(const KervaniDashboard& d) { return d.last_custom_color; }
 };

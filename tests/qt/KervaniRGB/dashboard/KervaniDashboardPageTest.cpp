@@ -73,7 +73,7 @@ TEST_F(KervaniDashboardPageTest, MusicPanelOpensAtStartWhenTheSwitchIsPresent)
     QObject::connect(&dashboard, &KervaniDashboard::MusicConfigRequested, [&]() { music_requests++; });
     EXPECT_EQ(CurrentPage(&dashboard, "sidePanelStack"), "effectsSidePage");
     EXPECT_TRUE(SpinUntil([&]() { return music_requests == 1; }, 1000));
-    EXPECT_EQ(CurrentPage(&dashboard, "sidePanelStack"), "musicPanel");
+    EXPECT_EQ(CurrentPage(&dashboard, "sidePanelStack"), "colorPanel");
 }
 
 } // namespace

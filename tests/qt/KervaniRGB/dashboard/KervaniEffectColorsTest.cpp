@@ -228,7 +228,7 @@ TEST_F(DashboardColors, MusicColorFollowsTheOptions)
         options.custom_colors      = c.custom;
         options.color              = RED;
         options.switch_mode        = QStringLiteral("smooth");
-        dashboard.SetMusicOptions(options);
+        EffectColorProbe::SetMusicOptions(dashboard, options);
         dashboard.SetMusicPitch(60, c.pitch);
         EXPECT_EQ(Rgb(dashboard.MusicPreviewColor(c.position, 0)), Rgb(c.expected)) << c.name;
     }

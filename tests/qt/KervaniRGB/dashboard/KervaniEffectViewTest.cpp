@@ -11,13 +11,16 @@
 #include "KervaniEffectVocabulary.h"
 #include "RailFixture.h"
 #include "KervaniEffectCards.h"
+#include "effects/video/KervaniVideoPanel.h"
 
 namespace
 {
 
 QString SidePage(QWidget* root)
 {
-    return root->findChild<QStackedWidget*>("sidePanelStack")->currentWidget()->objectName();
+    QWidget* page = root->findChild<QStackedWidget*>("sidePanelStack")->currentWidget();
+    // The video panel's own name is a style class shared with other panels.
+    return qobject_cast<KervaniVideoPanel*>(page) != nullptr ? QStringLiteral("videoPanel") : page->objectName();
 }
 
 QWidget* PreviewPage(QWidget* root)
@@ -89,7 +92,7 @@ TEST_F(EffectViewTest, AdvancedViewTakesTheMediaEffectAndGivesTheNormalOneBack)
     Click("高级");
     EXPECT_EQ(dashboard.CurrentEffect(), "Music");
     EXPECT_TRUE(ButtonWithText(&dashboard, "高级")->isChecked());
-    EXPECT_EQ(SidePage(&dashboard), "musicPanel");
+    EXPECT_EQ(SidePage(&dashboard), "colorPanel");
     EXPECT_NE(qobject_cast<MusicSpectrumCanvas*>(PreviewPage(&dashboard)), nullptr);
     EXPECT_TRUE(LabelTexts(&dashboard).contains("软件驱动 · 实时音频"));
     ASSERT_NE(MediaCard(&dashboard, "Music"), nullptr);

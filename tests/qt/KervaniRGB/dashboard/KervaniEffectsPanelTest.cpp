@@ -113,7 +113,8 @@ class KervaniEffectsPanelTest : public ::testing::Test, public DashboardTestEnv
 {
 protected:
     QString  CountLine() const { return QStringLiteral("颜色 %1/%2"); }
-    QWidget* Panel() { return dashboard.findChild<QWidget*>("colorPanel"); }
+    // The music and video panels carry the same style name: look inside the effects page.
+    QWidget* Panel() { return dashboard.findChild<QWidget*>("effectsSidePage")->findChild<QWidget*>("colorPanel"); }
 
     KervaniDashboard dashboard;
 };
@@ -291,7 +292,7 @@ TEST_F(KervaniEffectsPanelTest, ApplySendsThePanelsEffect)
     DashboardDevices                  devices;
     const std::vector<RGBController*> controllers = devices.Add({ { "Strip" } });
     QSignalSpy                        spy(&dashboard, &KervaniDashboard::ApplyRequested);
-    QPushButton*                      apply = Button(&dashboard, "应用灯效");
+    QPushButton*                      apply = Button(dashboard.findChild<QWidget*>("effectsSidePage"), "应用灯效");
     ASSERT_NE(apply, nullptr);
 
     // Without a device nothing is applied.
