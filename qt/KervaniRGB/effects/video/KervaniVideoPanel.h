@@ -36,7 +36,6 @@ public:
     void                SelectScreenSource();
     void                SetSource(const QString& path, const QString& mode);
     void                SetRunning(bool running, bool file_source);
-    bool                IsRunning() const { return running; }
     void                SetLightTheme(bool light);
     void                ChooseSource();
     void                ScanFolder();
