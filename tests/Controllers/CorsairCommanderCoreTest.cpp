@@ -128,8 +128,8 @@ protected:
         FakeHid::Reset();
     }
 
-    // A hub on the fake bus, built by the detect function; returns once its
-    // keep-alive has sent its first ping, with the traffic kept.
+    // A hub on the fake bus, built by the detect function; returns 5 s after
+    // its keep-alive sent its first ping, with the traffic kept.
     void Make(uint16_t pid, std::vector<uint16_t> counts, uint8_t major = 2)
     {
         dev.reset();
@@ -150,6 +150,9 @@ protected:
             std::this_thread::sleep_for(1ms);
         }
         ASSERT_EQ(firmware_requests(), 2);
+        // The ping may have waited for the guard while the adapter read the
+        // LED counts; 5 s on, the keep-alive's pause is the latest wait.
+        clock.Advance(5s);
         ASSERT_TRUE(clock.WaitForPause(1s));
     }
 
@@ -414,7 +417,7 @@ TEST_F(CorsairCommanderCoreTest, WithoutFramesTheKeepaliveOnlyPings)
     FakeHid::ClearReports();
     for(int i = 1; i <= 3; i++)
     {
-        clock.Advance(10s);
+        clock.Advance(i == 1 ? 5s : 10s);    // 10 s after the last ping
         ASSERT_TRUE(clock.WaitForPause(1s));
         clock.Advance(1s);
         ASSERT_TRUE(WaitForTraffic(PATH, Ping(), static_cast<size_t>(i)));
