@@ -4,10 +4,9 @@
 // asserted.
 #include <benchmark/benchmark.h>
 
+#include "CorsairGuardFixtures.h"
 #include "FakeHidapi.h"
 #include "ManualClock.h"
-#include "ScopedEnv.h"
-#include "TempConfigDir.h"
 
 #include "Controllers/CorsairCommanderCoreController/CorsairCommanderCoreController.h"
 
@@ -22,14 +21,6 @@ using namespace std::chrono_literals;
 namespace
 {
 const char* const PATH = "/dev/hidraw30";
-
-// The guard's lock file in a directory of this run's own.
-struct PrivateLocks
-{
-    PrivateLocks() { env.Set("XDG_RUNTIME_DIR", dir.Path().string()); }
-    ScopedEnv     env;
-    TempConfigDir dir;
-};
 
 std::unique_ptr<CorsairCommanderCoreController> Hub()
 {
@@ -62,7 +53,7 @@ size_t Writes()
 
 void BM_FullFrame(benchmark::State& state)
 {
-    PrivateLocks locks;
+    PrivateLockDir locks;
     ManualClock  clock;
     auto         hub    = Hub();
     auto         zones  = FullZones();
@@ -107,7 +98,7 @@ BENCHMARK(BM_BuildFrame)->Unit(benchmark::kMicrosecond);
 // The hub sits idle on the real clock: its keep-alive wakes every second.
 void BM_IdleKeepalive10s(benchmark::State& state)
 {
-    PrivateLocks locks;
+    PrivateLockDir locks;
     for(auto _ : state)
     {
         auto         hub       = Hub();

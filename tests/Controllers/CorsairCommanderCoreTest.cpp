@@ -1,25 +1,25 @@
 #include "AdapterHelpers.h"
+#include "CorsairGuardFixtures.h"
 #include "DeviceIdle.h"
 #include "FakeHidapi.h"
 #include "HIDFamilyDetection.h"
 #include "HexBytes.h"
 #include "HidTraffic.h"
 #include "HidTrafficWaits.h"
+#include "IdentityRow.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
 #include "PauseWatchClock.h"
-#include "ScopedEnv.h"
-#include "TempConfigDir.h"
+#include "ZoneRows.h"
 
 #include "Controllers/CorsairCommanderCoreController/CorsairCommanderCoreController.h"
 #include "Controllers/CorsairCommanderCoreController/CorsairCommanderCoreControllerDetect.h"
-#include "Controllers/CorsairDeviceGuard/CorsairDeviceGuard.h"
 #include "LittleEndian.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -80,48 +80,25 @@ std::vector<uint8_t> WrittenData()
     return data;
 }
 
+// Port 0's row, then the six fan headers as first set up.
+std::vector<ZoneRow> ZoneRows(const ZoneRow& port0)
+{
+    std::vector<ZoneRow> rows = {port0};
+    for(int i = 1; i <= 6; i++)
+    {
+        rows.push_back({"Corsair Fan Header " + std::to_string(i), ZONE_TYPE_LINEAR, 0, 34, 0, 0x3E});
+    }
+    return rows;
+}
+
 std::string Zeros(size_t n)
 {
     return RepeatBytes(static_cast<unsigned>(n), "00");
 }
 
-// Holds the Corsair device guard on a thread of its own until Release().
-class GuardHolder
-{
-public:
-    GuardHolder()
-    {
-        std::promise<bool> taken;
-        std::future<bool>  taken_future = taken.get_future();
-        holder = std::thread([this, &taken] {
-            CorsairDeviceGuard guard;
-            taken.set_value(guard.Acquire());
-            release.get_future().wait();
-            guard.Release();
-        });
-        held = taken_future.get();
-    }
-    ~GuardHolder() { Release(); }
-    void Release()
-    {
-        if(holder.joinable())
-        {
-            release.set_value();
-            holder.join();
-        }
-    }
-    bool held = false;
-
-private:
-    std::promise<void> release;
-    std::thread        holder;
-};
-
 class CorsairCommanderCoreTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { env.Set("XDG_RUNTIME_DIR", runtime.Path().string()); }
-
     void TearDown() override
     {
         dev.reset();
@@ -184,8 +161,7 @@ protected:
         return RepeatBytes(leds, Hex({static_cast<uint8_t>(z + 1), static_cast<uint8_t>(0x10 * z), 0xAA}));
     }
 
-    ScopedEnv                      env;
-    TempConfigDir                  runtime;
+    PrivateLockDir                 locks;
     PauseWatchClock                clock;
     std::unique_ptr<RGBController> dev;
 };
@@ -228,18 +204,9 @@ TEST_F(CorsairCommanderCoreTest, StartUpConfiguresPortsAndTakesControl)
         traffic.erase(ping);
         EXPECT_EQ(traffic, expected);
     }
-    EXPECT_EQ(dev->GetVersion(), "v2.4.7");
-    EXPECT_EQ(dev->GetName(), "Corsair Commander Core");
-    EXPECT_EQ(dev->GetVendor(), "Corsair");
-    EXPECT_EQ(dev->GetDescription(), "Corsair Commander Core Device");
-    EXPECT_EQ(dev->GetLocation(), "HID: /dev/hidraw21");
-    EXPECT_EQ(dev->GetSerial(), "");
-    EXPECT_EQ(dev->GetDeviceType(), DEVICE_TYPE_COOLER);
-    ASSERT_EQ(dev->modes.size(), 1u);
-    EXPECT_EQ(dev->modes[0].name, "Direct");
-    EXPECT_EQ(dev->modes[0].value, 0);
-    EXPECT_EQ(dev->modes[0].flags, 0x20u);
-    EXPECT_EQ(dev->modes[0].color_mode, MODE_COLORS_PER_LED);
+    ExpectIdentity(*dev, {"Corsair Commander Core", "Corsair", "Corsair Commander Core Device", "v2.4.7", "",
+                          "HID: /dev/hidraw21", DEVICE_TYPE_COOLER});
+    ExpectModeRows(dev->modes, std::vector<ModeRow>{{"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}});
 
     // Control goes back to the hub last.
     FakeHid::ClearReports();
@@ -274,29 +241,13 @@ TEST_F(CorsairCommanderCoreTest, PacketSizeByProductAndFirmware)
 TEST_F(CorsairCommanderCoreTest, ZonesAndPumpMaps)
 {
     Make(CORE_PID, {24, 0, 0});
-    ASSERT_EQ(dev->zones.size(), 7u);
-    const zone& pump = dev->zones[0];
-    EXPECT_EQ(pump.name, "Pump");
-    EXPECT_EQ(pump.type, ZONE_TYPE_MATRIX);
-    EXPECT_EQ(pump.leds_count, 24u);
-    EXPECT_EQ(pump.leds_min, 24u);
-    EXPECT_EQ(pump.leds_max, 24u);
-    EXPECT_EQ(pump.flags, 0u);
-    EXPECT_EQ(pump.matrix_map.height, 11u);
-    EXPECT_EQ(pump.matrix_map.width, 11u);
-    EXPECT_EQ(pump.matrix_map.map[5], 6u);
-    EXPECT_EQ(pump.matrix_map.map[5 * 11], 0u);
-    EXPECT_EQ(pump.matrix_map.map[10 * 11 + 5], 18u);
-    for(uint32_t i = 1; i < 7; i++)
-    {
-        const zone& fan = dev->zones[i];
-        EXPECT_EQ(fan.name, "Corsair Fan Header " + std::to_string(i));
-        EXPECT_EQ(fan.type, ZONE_TYPE_LINEAR);
-        EXPECT_EQ(fan.leds_count, 0u);
-        EXPECT_EQ(fan.leds_min, 0u);
-        EXPECT_EQ(fan.leds_max, 34u);
-        EXPECT_EQ(fan.flags, 0x3Eu);
-    }
+    ExpectZoneRows(dev->zones, ZoneRows({"Pump", ZONE_TYPE_MATRIX, 24, 24, 24, 0}));
+    const matrix_map& ring = dev->zones[0].matrix_map;
+    EXPECT_EQ(ring.height, 11u);
+    EXPECT_EQ(ring.width, 11u);
+    EXPECT_EQ(ring.map[5], 6u);
+    EXPECT_EQ(ring.map[5 * 11], 0u);
+    EXPECT_EQ(ring.map[10 * 11 + 5], 18u);
     EXPECT_EQ(dev->colors.size(), 24u);
     EXPECT_EQ(dev->GetLEDName(0), "Pump, LED 1");
     EXPECT_EQ(dev->GetLEDName(23), "Pump, LED 24");
@@ -484,11 +435,7 @@ TEST_F(CorsairCommanderCoreTest, RepliesAreBoundedAndChecked)
 TEST_F(CorsairCommanderCoreTest, XTHeaderConfiguration)
 {
     Make(XT_PID, {});
-    const zone& header = dev->zones[0];
-    EXPECT_EQ(header.name, "Corsair RGB Header");
-    EXPECT_EQ(header.type, ZONE_TYPE_LINEAR);
-    EXPECT_EQ(header.leds_max, 204u);
-    EXPECT_EQ(header.flags, 0x3Eu);
+    ExpectZoneRows(dev->zones, ZoneRows({"Corsair RGB Header", ZONE_TYPE_LINEAR, 0, 204, 0, 0x3E}));
     EXPECT_EQ(dev->GetName(), "Corsair Commander Core");
 
     struct Case
@@ -527,20 +474,12 @@ TEST_F(CorsairCommanderCoreTest, GuardHeldElsewhereSkipsTheExchange)
 {
     Make(CORE_PID, {1});
     LogRecorder log;
-    {
-        GuardHolder other;
-        ASSERT_TRUE(other.held);
-        FakeHid::ClearReports();
-        clock.Advance(40ms);
-        dev->UpdateLEDs();
-        ASSERT_TRUE(clock.WaitForPause(5s));
-        clock.Advance(5s);
-        ASSERT_TRUE(WaitForDeviceIdle(*dev));
-        EXPECT_TRUE(HidTraffic(PATH).empty());
-        EXPECT_EQ(log.Count(LL_WARNING,
-                            "[Corsair Commander Core] Corsair device guard not free within 5000 ms, endpoint write skipped"),
-                  1u);
-    }
+    clock.Advance(40ms);
+    ASSERT_TRUE(UpdateWhileGuardHeldElsewhere(*dev, clock));
+    EXPECT_TRUE(HidTraffic(PATH).empty());
+    EXPECT_EQ(log.Count(LL_WARNING,
+                        "[Corsair Commander Core] Corsair device guard not free within 5000 ms, endpoint write skipped"),
+              1u);
     // Once it is free again the next frame goes out.
     clock.Advance(40ms);
     dev->UpdateLEDs();
@@ -556,13 +495,7 @@ namespace
 class CorsairCommanderCoreDetectionTest : public HIDFamilyDetectionTest<&DetectCorsairCommanderCoreControllers>
 {
 protected:
-    void SetUp() override
-    {
-        env.Set("XDG_RUNTIME_DIR", runtime.Path().string());
-        HIDFamilyDetectionTest::SetUp();
-    }
-    ScopedEnv     env;
-    TempConfigDir runtime;
+    PrivateLockDir locks;
 };
 
 const HIDRegistration REGISTRATIONS[] = {

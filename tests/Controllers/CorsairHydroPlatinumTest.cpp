@@ -1,16 +1,17 @@
 #include "AdapterHelpers.h"
+#include "CorsairGuardFixtures.h"
 #include "DeviceIdle.h"
 #include "FakeHidapi.h"
 #include "HIDFamilyDetection.h"
 #include "HexBytes.h"
 #include "HidTraffic.h"
 #include "HidTrafficWaits.h"
+#include "IdentityRow.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
 #include "PauseWatchClock.h"
-#include "ScopedEnv.h"
-#include "TempConfigDir.h"
+#include "ZoneRows.h"
 
-#include "Controllers/CorsairDeviceGuard/CorsairDeviceGuard.h"
 #include "Controllers/CorsairHydroPlatinumController/CorsairHydroPlatinumController.h"
 #include "Controllers/CorsairHydroPlatinumController/CorsairHydroPlatinumControllerDetect.h"
 
@@ -18,7 +19,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -59,39 +59,9 @@ const std::vector<std::string> SHUTDOWN = {
     "ff ff 00 ff ff ff ff 00 ff ff ff ff 00 ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff 40 /65",
 };
 
-// Holds the Corsair device guard on a thread of its own until it goes.
-class GuardHolder
-{
-public:
-    GuardHolder()
-    {
-        std::promise<bool> taken;
-        std::future<bool>  taken_future = taken.get_future();
-        holder = std::thread([this, &taken] {
-            CorsairDeviceGuard guard;
-            taken.set_value(guard.Acquire());
-            release.get_future().wait();
-            guard.Release();
-        });
-        held = taken_future.get();
-    }
-    ~GuardHolder()
-    {
-        release.set_value();
-        holder.join();
-    }
-    bool held = false;
-
-private:
-    std::promise<void> release;
-    std::thread        holder;
-};
-
 class CorsairHydroPlatinumTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { env.Set("XDG_RUNTIME_DIR", runtime.Path().string()); }
-
     void TearDown() override
     {
         dev.reset();
@@ -123,8 +93,7 @@ protected:
         return HidTraffic(PATH);
     }
 
-    ScopedEnv                      env;
-    TempConfigDir                  runtime;
+    PrivateLockDir                 locks;
     PauseWatchClock                clock;
     std::unique_ptr<RGBController> dev;
 };
@@ -135,17 +104,10 @@ TEST_F(CorsairHydroPlatinumTest, StartAndShutdownBlocks)
     Make(PLATINUM);
     EXPECT_EQ(HidTraffic(PATH), START);
     EXPECT_EQ(ReadTimeouts(PATH), (std::vector<int>{100, 100, 100}));
-    EXPECT_EQ(dev->GetVersion(), "") << "a cooler that never answers";
-    EXPECT_EQ(dev->GetName(), "Corsair Hydro H100i Platinum");
-    EXPECT_EQ(dev->GetVendor(), "Corsair");
-    EXPECT_EQ(dev->GetDescription(), "Corsair Hydro Platinum Series Device");
-    EXPECT_EQ(dev->GetLocation(), "HID: /dev/hidraw23");
-    EXPECT_EQ(dev->GetSerial(), "");
-    EXPECT_EQ(dev->GetDeviceType(), DEVICE_TYPE_COOLER);
-    ASSERT_EQ(dev->modes.size(), 1u);
-    EXPECT_EQ(dev->modes[0].name, "Direct");
-    EXPECT_EQ(dev->modes[0].flags, 0x20u);
-    EXPECT_EQ(dev->modes[0].color_mode, MODE_COLORS_PER_LED);
+    // A cooler that never answers has no version.
+    ExpectIdentity(*dev, {"Corsair Hydro H100i Platinum", "Corsair", "Corsair Hydro Platinum Series Device", "", "",
+                          "HID: /dev/hidraw23", DEVICE_TYPE_COOLER});
+    ExpectModeRows(dev->modes, std::vector<ModeRow>{{"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}});
 
     FakeHid::ClearReports();
     dev.reset();
@@ -177,27 +139,15 @@ TEST_F(CorsairHydroPlatinumTest, FirmwareFromTheFirstAnsweredReply)
 TEST_F(CorsairHydroPlatinumTest, ZonesWithAndWithoutTheFanHeader)
 {
     Make(PLATINUM);
-    ASSERT_EQ(dev->zones.size(), 2u);
+    ExpectZoneRows(dev->zones, std::vector<ZoneRow>{{"CPU Block", ZONE_TYPE_MATRIX, 16, 16, 16, 0},
+                                                    {"Corsair Fan Header", ZONE_TYPE_LINEAR, 0, 32, 0, 0x3E}});
     const zone& block = dev->zones[0];
-    EXPECT_EQ(block.name, "CPU Block");
-    EXPECT_EQ(block.type, ZONE_TYPE_MATRIX);
-    EXPECT_EQ(block.leds_min, 16u);
-    EXPECT_EQ(block.leds_max, 16u);
-    EXPECT_EQ(block.leds_count, 16u);
-    EXPECT_EQ(block.flags, 0u);
     EXPECT_EQ(block.matrix_map.height, 5u);
     EXPECT_EQ(block.matrix_map.width, 5u);
     EXPECT_EQ(block.matrix_map.map,
               (std::vector<uint32_t>{MATRIX_NO_LED, 11, 12, 13, MATRIX_NO_LED, 10, MATRIX_NO_LED, 1, MATRIX_NO_LED, 14,
                                      9, 0, MATRIX_NO_LED, 2, 15, 8, MATRIX_NO_LED, 3, MATRIX_NO_LED, 4, MATRIX_NO_LED,
                                      7, 6, 5, MATRIX_NO_LED}));
-    const zone& fan = dev->zones[1];
-    EXPECT_EQ(fan.name, "Corsair Fan Header");
-    EXPECT_EQ(fan.type, ZONE_TYPE_LINEAR);
-    EXPECT_EQ(fan.leds_min, 0u);
-    EXPECT_EQ(fan.leds_max, 32u);
-    EXPECT_EQ(fan.leds_count, 0u);
-    EXPECT_EQ(fan.flags, 0x3Eu);
     EXPECT_EQ(dev->GetLEDName(0), "CPU Block, LED 0");
     EXPECT_EQ(dev->GetLEDName(15), "CPU Block, LED 15");
 
@@ -208,8 +158,7 @@ TEST_F(CorsairHydroPlatinumTest, ZonesWithAndWithoutTheFanHeader)
     EXPECT_EQ(dev->colors.size(), 48u);
 
     Make(ELITE);
-    ASSERT_EQ(dev->zones.size(), 1u);
-    EXPECT_EQ(dev->zones[0].name, "CPU Block");
+    ExpectZoneRows(dev->zones, std::vector<ZoneRow>{{"CPU Block", ZONE_TYPE_MATRIX, 16, 16, 16, 0}});
 }
 
 TEST_F(CorsairHydroPlatinumTest, ColourReports)
@@ -276,19 +225,11 @@ TEST_F(CorsairHydroPlatinumTest, GuardHeldElsewhereSkipsTheReport)
 {
     Make(ELITE);
     LogRecorder log;
-    {
-        GuardHolder other;
-        ASSERT_TRUE(other.held);
-        FakeHid::ClearReports();
-        dev->UpdateLEDs();
-        ASSERT_TRUE(clock.WaitForPause(5s));
-        clock.Advance(5s);
-        ASSERT_TRUE(WaitForDeviceIdle(*dev));
-        EXPECT_TRUE(HidTraffic(PATH).empty());
-        EXPECT_EQ(log.Count(LL_WARNING,
-                            "[Corsair Hydro H100i Platinum] Corsair device guard not free within 5000 ms, report skipped"),
-                  1u);
-    }
+    ASSERT_TRUE(UpdateWhileGuardHeldElsewhere(*dev, clock));
+    EXPECT_TRUE(HidTraffic(PATH).empty());
+    EXPECT_EQ(log.Count(LL_WARNING,
+                        "[Corsair Hydro H100i Platinum] Corsair device guard not free within 5000 ms, report skipped"),
+              1u);
     // A skipped report takes no sequence number.
     std::vector<std::string> next = Update();
     ASSERT_EQ(next.size(), 1u);
@@ -303,13 +244,7 @@ namespace
 class CorsairHydroPlatinumDetectionTest : public HIDFamilyDetectionTest<&DetectCorsairHydroPlatinumControllers>
 {
 protected:
-    void SetUp() override
-    {
-        env.Set("XDG_RUNTIME_DIR", runtime.Path().string());
-        HIDFamilyDetectionTest::SetUp();
-    }
-    ScopedEnv     env;
-    TempConfigDir runtime;
+    PrivateLockDir locks;
     FakeClock     clock;
 };
 
