@@ -5,6 +5,7 @@
 #include "RGBController_CorsairHydroPlatinum.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace
 {
@@ -49,9 +50,10 @@ bool HasFanHeader(uint16_t pid)
 
 DetectedControllers DetectCorsairHydroPlatinumControllers(hid_device_info* info, const std::string& name)
 {
-    return DetectOpened(info, [&](hid_device* dev) -> RGBController* {
-        return new RGBController_CorsairHydroPlatinum(
-            new CorsairHydroPlatinumController(dev, info->path, HasFanHeader(info->product_id), name));
+    return DetectOpened(info, [&](hid_device* dev) {
+        auto controller = std::make_unique<CorsairHydroPlatinumController>(dev, info->path,
+                                                                           HasFanHeader(info->product_id), name);
+        return new RGBController_CorsairHydroPlatinum(controller.release());
     });
 }
 
