@@ -319,14 +319,14 @@ std::vector<uint8_t> CorsairCommanderCoreController::BuildColorFrame(const std::
                                                                      uint32_t port0_max_leds)
 {
     uint32_t             port0 = zones.empty() ? 0 : std::min(zones[0].leds_count, port0_max_leds);
-    std::size_t          fans  = 3 * static_cast<std::size_t>(port0);
-    std::vector<uint8_t> frame(fans + FAN_PORTS * FAN_SLOT_BYTES, 0x00);
+    std::size_t          slots_at = 3 * static_cast<std::size_t>(port0);    // the fan slots follow port 0
+    std::vector<uint8_t> frame(slots_at + FAN_PORTS * FAN_SLOT_BYTES, 0x00);
 
     uint64_t first_color = 0;    // running LED index into the colours
     for(std::size_t z = 0; z < zones.size() && z <= FAN_PORTS; z++)
     {
         uint32_t    room  = z == 0 ? port0 : FAN_SLOT_LEDS;
-        std::size_t start = z == 0 ? 0 : fans + (z - 1) * FAN_SLOT_BYTES;
+        std::size_t start = z == 0 ? 0 : slots_at + (z - 1) * FAN_SLOT_BYTES;
         uint64_t    leds  = std::min(zones[z].leds_count, room);
         for(uint64_t i = 0; i < leds && first_color + i < colors.size(); i++)
         {
