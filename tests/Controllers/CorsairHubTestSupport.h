@@ -1,0 +1,72 @@
+#pragma once
+
+// What the Corsair hub tests share: a lock directory of the test's own, and a
+// thread that keeps the Corsair device guard.
+
+#include "Controllers/CorsairDeviceGuard/CorsairDeviceGuard.h"
+#include "ScopedEnv.h"
+#include "TempConfigDir.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+// ctest runs tests as parallel processes; with a lock directory of its own a
+// test never meets another process's hold on the guard's lock file (which a
+// fake clock would turn into an instant time-out). Make it before any thread.
+class PrivateLockDirectory
+{
+public:
+    PrivateLockDirectory() { env.Set("XDG_RUNTIME_DIR", dir.Path().string()); }
+
+private:
+    TempConfigDir dir;
+    ScopedEnv     env;
+};
+
+// Takes the Corsair device guard on a thread of its own and keeps it until destroyed.
+class CorsairGuardHolder
+{
+public:
+    CorsairGuardHolder()
+        : holder([this] {
+              CorsairDeviceGuard          guard;
+              bool                        got = guard.Acquire();
+              std::unique_lock<std::mutex> lock(mutex);
+              held = got;
+              taken = true;
+              cv.notify_all();
+              cv.wait(lock, [this] { return stop; });
+              if(got)
+              {
+                  guard.Release();
+              }
+          })
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        cv.wait(lock, [this] { return taken; });
+    }
+    ~CorsairGuardHolder()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        cv.notify_all();
+        holder.join();
+    }
+
+    bool Held()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return held;
+    }
+
+private:
+    std::mutex              mutex;
+    std::condition_variable cv;
+    bool                    taken = false;
+    bool                    held  = false;
+    bool                    stop  = false;
+    std::thread             holder;    // last: started once the rest exists
+};
