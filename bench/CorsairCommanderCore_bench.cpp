@@ -4,9 +4,9 @@
 // asserted.
 #include <benchmark/benchmark.h>
 
-#include "CorsairGuardFixtures.h"
 #include "FakeHidapi.h"
 #include "ManualClock.h"
+#include "tests/Controllers/CorsairHubTestSupport.h"
 
 #include "Controllers/CorsairCommanderCoreController/CorsairCommanderCoreController.h"
 
@@ -53,7 +53,7 @@ size_t Writes()
 
 void BM_FullFrame(benchmark::State& state)
 {
-    PrivateLockDir locks;
+    PrivateLockDirectory locks;
     ManualClock  clock;
     auto         hub    = Hub();
     auto         zones  = FullZones();
@@ -98,7 +98,7 @@ BENCHMARK(BM_BuildFrame)->Unit(benchmark::kMicrosecond);
 // The hub sits idle on the real clock: its keep-alive wakes every second.
 void BM_IdleKeepalive10s(benchmark::State& state)
 {
-    PrivateLockDir locks;
+    PrivateLockDirectory locks;
     for(auto _ : state)
     {
         auto         hub       = Hub();

@@ -2,7 +2,7 @@
 
 #include "Controllers/Common/ColorBytes.h"
 #include "Controllers/CorsairDeviceGuard/CorsairDeviceGuard.h"
-#include "Controllers/CorsairDeviceGuard/CorsairGuardHeld.h"
+#include "Controllers/CorsairDeviceGuard/CorsairGuardedExchange.h"
 #include "LittleEndian.h"
 #include "LogManager.h"
 
@@ -180,7 +180,7 @@ std::vector<uint8_t> CorsairCommanderCoreController::Packet(std::initializer_lis
 CorsairCommanderCoreController::Exchange CorsairCommanderCoreController::SendExchange(std::vector<uint8_t>& packet)
 {
     DeviceGuardLock lock = guard.AwaitExclusiveAccess();
-    if(!CorsairGuardHeld(lock, name, "exchange"))
+    if(!CorsairExchangeMayProceed(lock, name.c_str(), GetLocation()))
     {
         return Exchange::Skipped;
     }
@@ -207,7 +207,7 @@ std::optional<std::vector<uint8_t>> CorsairCommanderCoreController::ReadData(uin
 {
     // Held across the sequence so no other exchange reopens the endpoint between.
     DeviceGuardLock lock = guard.AwaitExclusiveAccess();
-    if(!CorsairGuardHeld(lock, name, "endpoint read"))
+    if(!CorsairExchangeMayProceed(lock, name.c_str(), GetLocation()))
     {
         return std::nullopt;
     }
@@ -230,7 +230,7 @@ void CorsairCommanderCoreController::WriteData(uint16_t endpoint, uint16_t data_
                                                uint16_t length)
 {
     DeviceGuardLock lock = guard.AwaitExclusiveAccess();
-    if(!CorsairGuardHeld(lock, name, "endpoint write"))
+    if(!CorsairExchangeMayProceed(lock, name.c_str(), GetLocation()))
     {
         return;
     }
@@ -286,7 +286,7 @@ void CorsairCommanderCoreController::InitController(bool rgb_header_enabled)
     {
         // Held to the host-control command, so no frame goes out between.
         DeviceGuardLock lock = guard.AwaitExclusiveAccess();
-        if(CorsairGuardHeld(lock, name, "port configuration"))
+        if(CorsairExchangeMayProceed(lock, name.c_str(), GetLocation()))
         {
             std::vector<uint8_t> config = PortConfiguration(pid, rgb_header_enabled);
             WriteData(ENDPOINT_PORTS, TYPE_PORTS, config.data(), static_cast<uint16_t>(config.size()));
@@ -303,7 +303,7 @@ void CorsairCommanderCoreController::SetRGBHeaderLedCount(uint32_t count)
     controller_ready = false;
     {
         DeviceGuardLock lock = guard.AwaitExclusiveAccess();
-        if(CorsairGuardHeld(lock, name, "RGB header LED count"))
+        if(CorsairExchangeMayProceed(lock, name.c_str(), GetLocation()))
         {
             std::vector<uint8_t> data(CONFIG_SIZE, 0x00);
             data[0] = CONFIG_MARKER;
@@ -370,7 +370,7 @@ Clock::duration CorsairCommanderCoreController::KeepaliveStep()
         // No frame yet: a firmware request keeps the hub listening; its reply is not read.
         last_update_time     = now;
         DeviceGuardLock lock = guard.AwaitExclusiveAccess();
-        if(CorsairGuardHeld(lock, name, "keep-alive"))
+        if(CorsairExchangeMayProceed(lock, name.c_str(), GetLocation()))
         {
             std::vector<uint8_t> ping = Packet({0x02, 0x13});
             HidSendReport(dev.Get(), HidReportKind::Output, ping.data(), ping.size(), packet_size);

@@ -3,7 +3,7 @@
 #include "Clock.h"
 #include "Controllers/Common/Checksum.h"
 #include "Controllers/CorsairDeviceGuard/CorsairDeviceGuard.h"
-#include "Controllers/CorsairDeviceGuard/CorsairGuardHeld.h"
+#include "Controllers/CorsairDeviceGuard/CorsairGuardedExchange.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -140,7 +140,7 @@ void CorsairHydroPlatinumController::SendBlock(const Block& data, uint8_t comman
     std::copy(data.begin(), data.end(), report.begin() + PAYLOAD_AT);
     {
         DeviceGuardLock lock = guard.AwaitExclusiveAccess();
-        if(!CorsairGuardHeld(lock, name, "report"))
+        if(!CorsairExchangeMayProceed(lock, name.c_str(), GetLocationString()))
         {
             return;
         }
@@ -169,7 +169,7 @@ void CorsairHydroPlatinumController::SendColors(const std::vector<rgb_color>& co
     }
     {
         DeviceGuardLock lock = guard.AwaitExclusiveAccess();
-        if(!CorsairGuardHeld(lock, name, "report"))
+        if(!CorsairExchangeMayProceed(lock, name.c_str(), GetLocationString()))
         {
             return;
         }

@@ -1,5 +1,5 @@
 #include "AdapterHelpers.h"
-#include "CorsairGuardFixtures.h"
+#include "CorsairHubTestSupport.h"
 #include "DeviceIdle.h"
 #include "FakeHidapi.h"
 #include "HIDFamilyDetection.h"
@@ -161,7 +161,7 @@ protected:
         return RepeatBytes(leds, Hex({static_cast<uint8_t>(z + 1), static_cast<uint8_t>(0x10 * z), 0xAA}));
     }
 
-    PrivateLockDir                 locks;
+    PrivateLockDirectory                 locks;
     PauseWatchClock                clock;
     std::unique_ptr<RGBController> dev;
 };
@@ -478,7 +478,8 @@ TEST_F(CorsairCommanderCoreTest, GuardHeldElsewhereSkipsTheExchange)
     ASSERT_TRUE(UpdateWhileGuardHeldElsewhere(*dev, clock));
     EXPECT_TRUE(HidTraffic(PATH).empty());
     EXPECT_EQ(log.Count(LL_WARNING,
-                        "[Corsair Commander Core] Corsair device guard not free within 5000 ms, endpoint write skipped"),
+                        "[Corsair Commander Core] Corsair device guard not free within 5000 ms; "
+                        "skipping an exchange with HID: /dev/hidraw21"),
               1u);
     // Once it is free again the next frame goes out.
     clock.Advance(40ms);
@@ -495,7 +496,7 @@ namespace
 class CorsairCommanderCoreDetectionTest : public HIDFamilyDetectionTest<&DetectCorsairCommanderCoreControllers>
 {
 protected:
-    PrivateLockDir locks;
+    PrivateLockDirectory locks;
 };
 
 const HIDRegistration REGISTRATIONS[] = {

@@ -1,5 +1,5 @@
 #include "AdapterHelpers.h"
-#include "CorsairGuardFixtures.h"
+#include "CorsairHubTestSupport.h"
 #include "DeviceIdle.h"
 #include "FakeHidapi.h"
 #include "HIDFamilyDetection.h"
@@ -93,7 +93,7 @@ protected:
         return HidTraffic(PATH);
     }
 
-    PrivateLockDir                 locks;
+    PrivateLockDirectory                 locks;
     PauseWatchClock                clock;
     std::unique_ptr<RGBController> dev;
 };
@@ -228,7 +228,8 @@ TEST_F(CorsairHydroPlatinumTest, GuardHeldElsewhereSkipsTheReport)
     ASSERT_TRUE(UpdateWhileGuardHeldElsewhere(*dev, clock));
     EXPECT_TRUE(HidTraffic(PATH).empty());
     EXPECT_EQ(log.Count(LL_WARNING,
-                        "[Corsair Hydro H100i Platinum] Corsair device guard not free within 5000 ms, report skipped"),
+                        "[Corsair Hydro H100i Platinum] Corsair device guard not free within 5000 ms; "
+                        "skipping an exchange with HID: /dev/hidraw23"),
               1u);
     // A skipped report takes no sequence number.
     std::vector<std::string> next = Update();
@@ -244,7 +245,7 @@ namespace
 class CorsairHydroPlatinumDetectionTest : public HIDFamilyDetectionTest<&DetectCorsairHydroPlatinumControllers>
 {
 protected:
-    PrivateLockDir locks;
+    PrivateLockDirectory locks;
     FakeClock     clock;
 };
 
