@@ -1,11 +1,10 @@
 #include "CorsairCommanderCoreControllerDetect.h"
 
+#include "Controllers/Common/HidDetect.h"
 #include "CorsairCommanderCoreController.h"
-#include "LogManager.h"
 #include "RGBController_CorsairCommanderCore.h"
 
 #include <memory>
-#include <system_error>
 
 namespace
 {
@@ -33,22 +32,12 @@ constexpr CommanderCoreRow COMMANDER_CORE_ROWS[] = {
 
 DetectedControllers DetectCorsairCommanderCoreControllers(hid_device_info* info, const std::string& name)
 {
-    hid_device* dev = info && info->path ? hid_open_path(info->path) : nullptr;
-    if(!dev)
-    {
-        return {};
-    }
-    try
-    {
-        auto controller = std::make_unique<CorsairCommanderCoreController>(dev, info->path, info->product_id, name);
-        return {new RGBController_CorsairCommanderCore(controller.release())};
-    }
-    catch(const std::system_error& e)
-    {
-        // The handle went with the controller's members.
-        LOG_ERROR("[%s] Keep-alive thread for %s could not start: %s", name.c_str(), info->path, e.what());
-        return {};
-    }
+    // A keep-alive thread that cannot start raises std::system_error, which the
+    // detection pass logs; the handle goes with the controller.
+    return DetectOpened(info, [&](hid_device* handle) {
+        auto controller = std::make_unique<CorsairCommanderCoreController>(handle, info->path, info->product_id, name);
+        return new RGBController_CorsairCommanderCore(controller.release());
+    });
 }
 
 namespace
