@@ -1,12 +1,16 @@
 #pragma once
 
-// What the Corsair hub tests share: a lock directory of the test's own, and a
-// thread that keeps the Corsair device guard.
+// What the Corsair hub tests share: a lock directory of the test's own, a
+// thread that keeps the Corsair device guard, and an LED update that waits it out.
 
 #include "Controllers/CorsairDeviceGuard/CorsairDeviceGuard.h"
+#include "DeviceIdle.h"
+#include "FakeHidapi.h"
+#include "PauseWatchClock.h"
 #include "ScopedEnv.h"
 #include "TempConfigDir.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -70,3 +74,23 @@ private:
     bool                    stop  = false;
     std::thread             holder;    // last: started once the rest exists
 };
+
+// An LED update of `device` while another thread holds the guard: the
+// traffic is cleared first, the guard's wait runs out on `clock` and the
+// update thread is idle again when it returns true.
+inline bool UpdateWhileGuardHeldElsewhere(RGBController& device, PauseWatchClock& clock)
+{
+    CorsairGuardHolder other;
+    if(!other.Held())
+    {
+        return false;
+    }
+    FakeHid::ClearReports();
+    device.UpdateLEDs();
+    if(!clock.WaitForPause(std::chrono::milliseconds(DEVICE_GUARD_TIMEOUT_MS)))
+    {
+        return false;
+    }
+    clock.Advance(std::chrono::milliseconds(DEVICE_GUARD_TIMEOUT_MS));
+    return WaitForDeviceIdle(device);
+}
