@@ -367,14 +367,11 @@ Clock::duration CorsairCommanderCoreController::KeepaliveStep()
     }
     if(last_colors.empty())
     {
-        // No frame yet: a firmware request keeps the hub listening; its reply is not read.
-        last_update_time     = now;
-        DeviceGuardLock lock = guard.AwaitExclusiveAccess();
-        if(CorsairExchangeMayProceed(lock, name.c_str(), GetLocation()))
-        {
-            std::vector<uint8_t> ping = Packet({0x02, 0x13});
-            HidSendReport(dev.Get(), HidReportKind::Output, ping.data(), ping.size(), packet_size);
-        }
+        // No frame yet: a firmware request keeps the hub listening. The hub answers it like any
+        // request, so the answer is read here; left queued, the next exchange would take it for its own.
+        last_update_time          = now;
+        std::vector<uint8_t> ping = Packet({0x02, 0x13});
+        SendExchange(ping);
     }
     else
     {

@@ -375,7 +375,8 @@ TEST_F(CorsairCommanderCoreTest, WithoutFramesTheKeepaliveOnlyPings)
         ASSERT_TRUE(clock.WaitForPause(1s));
     }
     EXPECT_EQ(HidTraffic(PATH), std::vector<std::string>(3, Ping()));
-    EXPECT_TRUE(ReadTimeouts(PATH).empty()) << "a ping's reply is not read";
+    // The hub answers every request: each ping's answer is read (bounded), never left for the next exchange.
+    EXPECT_EQ(ReadTimeouts(PATH), std::vector<int>(3, 500));
 }
 
 TEST_F(CorsairCommanderCoreTest, RepliesAreBoundedAndChecked)
