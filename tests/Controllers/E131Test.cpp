@@ -290,12 +290,11 @@ TEST_F(E131Test, EntriesThePacketsCannotHoldAreSkipped)
 
 TEST_F(E131Test, UnresolvableHostBuildsNothing)
 {
-    // Inside a namespace of its own, the lookup reaches no name server.
-    RunInNetworkNamespace([this] {
-        LogRecorder log;
-        EXPECT_TRUE(Detect({{{"ip", "lamp.invalid"}, {"num_leds", 1}}}).empty());
-        EXPECT_TRUE(log.Has(LL_WARNING, "lamp.invalid"));
-    });
+    // An IPv6 text has no IPv4 address: the resolver refuses it at once,
+    // without asking a name server.
+    LogRecorder log;
+    EXPECT_TRUE(Detect({{{"ip", "::1"}, {"num_leds", 1}}}).empty());
+    EXPECT_TRUE(log.Has(LL_WARNING, "Host ::1 does not resolve"));
 }
 
 TEST_F(E131Test, TsharkDecodesTheDataPacket)
