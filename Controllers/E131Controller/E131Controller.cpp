@@ -9,6 +9,7 @@
 #include <string>
 
 #include <arpa/inet.h>
+#include <sys/socket.h>
 
 namespace
 {
@@ -80,9 +81,15 @@ std::optional<sockaddr_in> e131_make_unicast_address(const char* host, uint16_t 
 
 bool e131_open_socket(net_port& socket)
 {
-    // net_port binds to any port and wants a destination; this one is never
-    // used, since every send names its packet's own address.
-    return socket.udp_client("0.0.0.0", "0");
+    // net_port binds to any port and wants a destination, never used since
+    // every send names its packet's address. Its broadcast permission goes:
+    // an address typed as unicast never reaches a whole network.
+    if(!socket.udp_client("0.0.0.0", "0"))
+    {
+        return false;
+    }
+    int off = 0;
+    return setsockopt(socket.get_socket(), SOL_SOCKET, SO_BROADCAST, &off, sizeof(off)) == 0;
 }
 
 int e131_send_packet(net_port& socket, const E131Packet& packet, const sockaddr_in& address)

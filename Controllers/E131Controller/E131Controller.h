@@ -41,7 +41,8 @@ int e131_make_multicast_address(sockaddr_in& address, uint32_t universe, uint16_
 std::optional<sockaddr_in> e131_make_unicast_address(const char* host, uint16_t port);
 
 // An IPv4 UDP socket for every universe of a device; each packet names its
-// own destination, so the socket has none of its own. False on failure.
+// own destination, so the socket has none of its own, and it may not
+// broadcast. False on failure.
 bool e131_open_socket(net_port& socket);
 
 // Sends the packet's value count + 125 bytes to the address: the bytes sent, or -1.

@@ -68,6 +68,23 @@ std::string Slots(const std::string& packet, size_t a, size_t b)
     return HexOfString(packet.substr(E131_CHANNEL_BASE + a, b - a + 1));
 }
 
+// A socket on any address at the E1.31 port, for tests inside a namespace.
+int AnyAddressReceiver(int timeout_ms)
+{
+    int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    any.sin_port   = htons(E131_PORT);
+    if(fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&any), sizeof(any)) != 0)
+    {
+        close(fd);
+        return -1;
+    }
+    timeval wait{timeout_ms / 1000, timeout_ms % 1000 * 1000};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+    return fd;
+}
+
 std::string Repeat(const std::string& hex, size_t n)
 {
     std::string text;
@@ -205,6 +222,8 @@ TEST_F(E131Test, ChannelsRunOnAcrossUniverses)
     ASSERT_EQ(u1.size(), 638u);
     ASSERT_EQ(u2.size(), 638u);
     EXPECT_EQ(HexOfString(u1.substr(113, 2)) + " " + HexOfString(u2.substr(113, 2)), "00 01 00 02");
+    // Each packet counts its own sequence.
+    EXPECT_EQ(HexOfString(u1.substr(111, 1)) + " " + HexOfString(u2.substr(111, 1)), "00 00");
     // LED 171 has its red and green on channels 511 and 512, its blue on the next universe's channel 1.
     EXPECT_EQ(Slots(u1, 505, 512), "01 02 03 a1 a2 a3 b1 b2");
     EXPECT_EQ(Slots(u2, 1, 88), "b3 " + Repeat("01 02 03", 29));
@@ -271,12 +290,11 @@ TEST_F(E131Test, EntriesThePacketsCannotHoldAreSkipped)
 
 TEST_F(E131Test, UnresolvableHostBuildsNothing)
 {
-    // Inside a namespace of its own, the lookup reaches no name server.
-    RunInNetworkNamespace([this] {
-        LogRecorder log;
-        EXPECT_TRUE(Detect({{{"ip", "lamp.invalid"}, {"num_leds", 1}}}).empty());
-        EXPECT_TRUE(log.Has(LL_WARNING, "lamp.invalid"));
-    });
+    // An IPv6 text has no IPv4 address: the resolver refuses it at once,
+    // without asking a name server.
+    LogRecorder log;
+    EXPECT_TRUE(Detect({{{"ip", "::1"}, {"num_leds", 1}}}).empty());
+    EXPECT_TRUE(log.Has(LL_WARNING, "Host ::1 does not resolve"));
 }
 
 TEST_F(E131Test, TsharkDecodesTheDataPacket)
@@ -294,7 +312,7 @@ TEST_F(E131Test, TsharkDecodesTheDataPacket)
     TempConfigDir dir;
     std::string   capture = dir.File("e131.pcap").string();
     ASSERT_TRUE(WritePcap(capture, PcapOf(peer)));
-    // The ACN heuristic is "acn_udp" in some Wireshark 4.0 builds and "acn" in others.
+    // The ACN heuristic is "acn_udp" in some tshark builds and "acn" in others.
     std::optional<std::string> fields;
     for(const char* heuristic : {"acn_udp", "acn"})
     {
@@ -314,18 +332,12 @@ TEST_F(E131Test, TsharkDecodesTheDataPacket)
 TEST_F(E131Test, MulticastReachesTheUniverseGroup)
 {
     RunInNetworkNamespace([] {
-        int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        int fd = AnyAddressReceiver(2000);
         ASSERT_GE(fd, 0);
-        sockaddr_in any{};
-        any.sin_family = AF_INET;
-        any.sin_port   = htons(E131_PORT);
-        ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&any), sizeof(any)), 0);
         ip_mreq join{};
         inet_pton(AF_INET, "239.255.1.44", &join.imr_multiaddr);
         join.imr_interface.s_addr = htonl(INADDR_LOOPBACK);
         ASSERT_EQ(setsockopt(fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, &join, sizeof(join)), 0);
-        timeval wait{2, 0};
-        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
 
         // No thread starts: no keep-alive, and the zone update runs here.
         RGBController_E131 device({{"", "Mast", 0, 1, 1, 300, 512}});
@@ -340,6 +352,21 @@ TEST_F(E131Test, MulticastReachesTheUniverseGroup)
             EXPECT_EQ(HexOfString(std::string(buffer + 113, 2)) + " / " + HexOfString(std::string(buffer + 126, 3)),
                       "01 2c / 07 08 09");
         }
+        close(fd);
+    });
+}
+
+TEST_F(E131Test, BroadcastAddressIsNotSentTo)
+{
+    // The socket is given no options, so a broadcast address is refused.
+    RunInNetworkNamespace([] {
+        int fd = AnyAddressReceiver(300);
+        ASSERT_GE(fd, 0);
+        RGBController_E131 device({{"127.255.255.255", "All", 0, 1, 1, 1, 512}});
+        ASSERT_TRUE(device.Ready());
+        device.UpdateZoneLEDs(0);
+        char buffer[700];
+        EXPECT_EQ(recv(fd, buffer, sizeof(buffer), 0), -1);
         close(fd);
     });
 }
