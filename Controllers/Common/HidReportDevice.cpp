@@ -69,12 +69,12 @@ int HidReportDevice::Read(uint8_t* data, std::size_t size, int timeout_ms)
 
 int HidReportDevice::GetFeature(uint8_t* data, std::size_t size)
 {
-    if(!handle)
+    if(!handle || !wrapper.hid_get_feature_report)
     {
         return -1;
     }
     std::lock_guard<std::mutex> lock(mutex);
-    return hid_get_feature_report(handle, data, size);
+    return wrapper.hid_get_feature_report(handle, data, size);
 }
 
 void HidReportDevice::SetFailureLogger(FailureLogger logger)

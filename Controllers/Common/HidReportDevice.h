@@ -42,8 +42,8 @@ public:
     // with no handle.
     int Read(uint8_t* data, std::size_t size, int timeout_ms);
     // One feature report of at most `size` bytes into `data` (its report id
-    // first, as the caller put it there), read under the lock. The byte
-    // count, -1 on failure or with no handle.
+    // first, as the caller put it there), read under the lock through the
+    // wrapper. The byte count, -1 on failure or with no handle.
     int GetFeature(uint8_t* data, std::size_t size);
 
     // Logs a failed send in place of the default message.

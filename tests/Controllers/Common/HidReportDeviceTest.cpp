@@ -81,3 +81,21 @@ TEST_F(HidReportDeviceTest, ADeviceThatCannotBeOpenedGivesNothing)
     EXPECT_EQ(DetectOpened(&info, make).size(), 1u);
     EXPECT_TRUE(built);
 }
+
+TEST_F(HidReportDeviceTest, FeatureReportsAreReadThroughTheWrapper)
+{
+    hidapi_wrapper wrapper         = default_hidapi_wrapper;
+    wrapper.hid_get_feature_report = [](hid_device*, unsigned char* data, size_t) {
+        data[1] = 0x5A;
+        return 2;
+    };
+    FakeHid::QueueReply(PATH, FakeHid::Report::GetFeature, {0x00, 0x11});
+    HidReportDevice         dev(hid_open_path(PATH), PATH, "Test", wrapper);
+    std::array<uint8_t, 8> reply{};
+    EXPECT_EQ(dev.GetFeature(reply.data(), reply.size()), 2);
+    EXPECT_EQ(reply[1], 0x5A) << "the wrapper's library answers, not the linked one";
+
+    wrapper.hid_get_feature_report = nullptr;
+    HidReportDevice without(hid_open_path(PATH), PATH, "Test", wrapper);
+    EXPECT_EQ(without.GetFeature(reply.data(), reply.size()), -1);
+}
