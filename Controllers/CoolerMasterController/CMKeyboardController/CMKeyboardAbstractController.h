@@ -100,7 +100,7 @@ public:
     std::vector<uint8_t> SendCommand(const std::vector<uint8_t>& command, uint8_t fill = 0);
 
     // The model's device list entry, null for a product id the list lacks.
-    const cm_keyboard_device* GetDeviceCapabilities() const;
+    virtual const cm_keyboard_device* GetDeviceCapabilities() const;
 
     std::string GetDeviceName() const { return device_name; }
     std::string GetVendor() const { return vendor; }
