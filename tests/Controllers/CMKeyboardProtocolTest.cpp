@@ -47,6 +47,20 @@ std::vector<uint8_t> Utf16Text(const std::string& text, std::size_t offset)
 
 const rgb_color C1 = ToRGBColor(0x11, 0x22, 0x33);
 const rgb_color C2 = ToRGBColor(0x44, 0x55, 0x66);
+
+// What a generation sends for one of its modes, given colours C1 and C2 and
+// then changed by `change`.
+template <class Generation>
+std::vector<std::string> ModeTraffic(uint16_t pid, const std::string& name, const std::function<void(mode&)>& change)
+{
+    auto              kb = Open<Generation>(Keyboard(pid));
+    std::vector<mode> modes;
+    kb->GetModes(modes);
+    mode m = ModeNamed(modes, name);
+    m.colors = {C1, C2};
+    change(m);
+    return TrafficOf([&] { kb->SetMode(m); });
+}
 }
 
 /*---------------------------------------------------------*\
@@ -208,15 +222,7 @@ TEST_F(CMKeyboardProtocolTest, FirstGenerationEffects)
     for(const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        auto kb = Open<CMKeyboardV1Controller>(Keyboard(0x003C));
-        std::vector<mode> modes;
-        kb->GetModes(modes);
-        mode m = ModeNamed(modes, c.name);
-        m.colors.resize(2);
-        m.colors[0] = C1;
-        m.colors[1] = C2;
-        c.change(m);
-        EXPECT_EQ(TrafficOf([&] { kb->SetMode(m); }), c.traffic);
+        EXPECT_EQ(ModeTraffic<CMKeyboardV1Controller>(0x003C, c.name, c.change), c.traffic);
     }
 
     // "Direct" keeps a value of its own.
@@ -303,20 +309,7 @@ TEST_F(CMKeyboardProtocolTest, SecondGenerationEffects)
     for(const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        auto kb = Open<CMKeyboardV2Controller>(Keyboard(0x0145));
-        std::vector<mode> modes;
-        kb->GetModes(modes);
-        mode m = ModeNamed(modes, c.name);
-        if(m.colors.size() > 0)
-        {
-            m.colors[0] = C1;
-        }
-        if(m.colors.size() > 1)
-        {
-            m.colors[1] = C2;
-        }
-        c.change(m);
-        EXPECT_EQ(TrafficOf([&] { kb->SetMode(m); }), c.traffic);
+        EXPECT_EQ(ModeTraffic<CMKeyboardV2Controller>(0x0145, c.name, c.change), c.traffic);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "CMKeyboardAbstractController.h"
 
 #include "LogManager.h"
+#include "RGBControllerHelpers.h"
 
 #include <algorithm>
 #include <array>
@@ -25,22 +26,11 @@ enum : uint8_t
 
 mode MakeCMKeyboardMode(const CMKeyboardModeRow& row, uint32_t brightness_max)
 {
-    mode m;
-    m.name           = row.name;
-    m.value          = row.value;
-    m.flags          = row.flags;
-    m.speed_min      = row.speed_min;
-    m.speed_max      = row.speed_max;
-    m.speed          = row.speed;
-    m.brightness_min = 0;
-    m.brightness_max = brightness_max;
-    m.brightness     = brightness_max;
-    m.colors_min     = row.colors;
-    m.colors_max     = row.colors;
-    m.colors.assign(row.colors, 0);
-    m.color_mode = row.color_mode;
-    m.direction  = MODE_DIRECTION_LEFT;
-    return m;
+    // Every mode carries its ranges and colours, whatever its flags say.
+    const ModeSpec spec = {row.name, row.value, row.flags, row.color_mode, MODE_DIRECTION_LEFT,
+                           row.colors, row.colors, row.colors, true};
+    return MakeMode(spec, {.speed      = {row.speed_min, row.speed_max, row.speed, true},
+                           .brightness = {0, brightness_max, brightness_max, true}});
 }
 
 CMKeyboardAbstractController::CMKeyboardAbstractController(hid_device* dev_handle, const hid_device_info& info,

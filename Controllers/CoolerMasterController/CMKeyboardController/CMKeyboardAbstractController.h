@@ -42,6 +42,18 @@ enum cm_keyboard_effect : int
     CM_KEYBOARD_EFFECT_OFF              = 24,
 };
 
+// Short names for the mode flags of the generations' mode tables.
+namespace CMKeyboardModeFlags
+{
+constexpr uint32_t SPEED       = MODE_FLAG_HAS_SPEED;
+constexpr uint32_t LEFT_RIGHT  = MODE_FLAG_HAS_DIRECTION_LR;
+constexpr uint32_t UP_DOWN     = MODE_FLAG_HAS_DIRECTION_UD;
+constexpr uint32_t BRIGHTNESS  = MODE_FLAG_HAS_BRIGHTNESS;
+constexpr uint32_t PER_LED     = MODE_FLAG_HAS_PER_LED_COLOR;
+constexpr uint32_t MODE_COLORS = MODE_FLAG_HAS_MODE_SPECIFIC_COLOR;
+constexpr uint32_t RANDOM      = MODE_FLAG_HAS_RANDOM_COLOR;
+}
+
 // One row of a generation's mode table.
 struct CMKeyboardModeRow
 {

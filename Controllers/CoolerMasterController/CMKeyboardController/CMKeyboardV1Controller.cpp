@@ -24,12 +24,7 @@ constexpr std::size_t FIRMWARE_MAX_CHARS  = 60;
 constexpr std::size_t PAGE_COUNT     = 8;
 constexpr std::size_t SLOTS_PER_PAGE = 16;
 
-constexpr uint32_t SPEED       = MODE_FLAG_HAS_SPEED;
-constexpr uint32_t LEFT_RIGHT  = MODE_FLAG_HAS_DIRECTION_LR;
-constexpr uint32_t UP_DOWN     = MODE_FLAG_HAS_DIRECTION_UD;
-constexpr uint32_t PER_LED     = MODE_FLAG_HAS_PER_LED_COLOR;
-constexpr uint32_t MODE_COLORS = MODE_FLAG_HAS_MODE_SPECIFIC_COLOR;
-constexpr uint32_t RANDOM      = MODE_FLAG_HAS_RANDOM_COLOR;
+using namespace CMKeyboardModeFlags;
 
 struct V1Mode
 {

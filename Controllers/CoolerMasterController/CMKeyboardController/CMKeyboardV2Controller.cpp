@@ -32,12 +32,7 @@ constexpr std::size_t PAGE_COUNT       = 10;
 const std::vector<uint8_t> FIRST_PAGE_HEAD = {0x56, 0x83, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x80, 0x01, 0x00, 0xC1,
                                               0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00};
 
-constexpr uint32_t SPEED       = MODE_FLAG_HAS_SPEED;
-constexpr uint32_t LEFT_RIGHT  = MODE_FLAG_HAS_DIRECTION_LR;
-constexpr uint32_t UP_DOWN     = MODE_FLAG_HAS_DIRECTION_UD;
-constexpr uint32_t BRIGHTNESS  = MODE_FLAG_HAS_BRIGHTNESS;
-constexpr uint32_t PER_LED     = MODE_FLAG_HAS_PER_LED_COLOR;
-constexpr uint32_t MODE_COLORS = MODE_FLAG_HAS_MODE_SPECIFIC_COLOR;
+using namespace CMKeyboardModeFlags;
 constexpr uint32_t BRIGHTNESS_MAX = 255;
 
 constexpr uint32_t EFFECT_FLAGS = MODE_COLORS | BRIGHTNESS | SPEED;
