@@ -79,7 +79,8 @@ void RGBController_CMKeyboardController::DeviceUpdateZoneLEDs(uint32_t)
 
 void RGBController_CMKeyboardController::DeviceUpdateSingleLED(uint32_t led_idx)
 {
-    if(led_idx < colors.size())
+    // The keyboard takes one byte of index: a larger one would light another key.
+    if(led_idx < colors.size() && led_idx <= UINT8_MAX)
     {
         controller->SetSingleLED(static_cast<uint8_t>(led_idx), colors[led_idx]);
     }
