@@ -50,6 +50,8 @@ const std::vector<rgb_color> LIST_A = {0xFF0000, 0xFF8C00, 0xFFFF00, 0x00FF00, 0
 
 constexpr ModeRange SLOW_SPEED = {100, 5, 50};
 constexpr ModeRange WAVE_SPEED = {62, 5, 50};
+// The reactive effects take a speed though their flags do not say so.
+constexpr ModeRange REACTIVE_SPEED = {100, 5, 50, true};
 
 const SpeedModeSpec MODES[] = {
     {{"Direct", VALUE_DIRECT, MODE_FLAG_HAS_PER_LED_COLOR, MODE_COLORS_PER_LED}, {}},
@@ -60,8 +62,8 @@ const SpeedModeSpec MODES[] = {
     {{"Rainbow Wave", 5, 0x1D7, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 7, 7, 3}, WAVE_SPEED},
     {{"Star Shining", 6, 0x111, MODE_COLORS_NONE}, SLOW_SPEED},
     {{"Typing Lighting", 7, 0x1D1, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 7, 7, 1}, SLOW_SPEED},
-    {{"Reactive (Single Key)", 7, 0x1D0, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_RIGHT, 7, 7, 1}, SLOW_SPEED},
-    {{"Reactive (3x3 Key)", 7, 0x1D0, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_UP, 7, 7, 1}, SLOW_SPEED},
+    {{"Reactive (Single Key)", 7, 0x1D0, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_RIGHT, 7, 7, 1}, REACTIVE_SPEED},
+    {{"Reactive (3x3 Key)", 7, 0x1D0, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_UP, 7, 7, 1}, REACTIVE_SPEED},
 };
 
 // The modes that start with the seven-colour list rather than black.
