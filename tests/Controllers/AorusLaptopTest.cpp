@@ -12,34 +12,11 @@ const char* const PATH = "/dev/hidraw7";
 
 FakeHid::VirtualDevice Laptop(uint16_t pid)
 {
-    FakeHid::VirtualDevice v{PATH, 0x0414, pid};
-    v.interface_number = 3;
-    v.usage_page       = 0xFF01;
-    v.usage            = 0x0001;
-    return v;
+    return HidRecord(PATH, 0x0414, pid, 3, 0xFF01, 0x0001);
 }
 
 const FakeHid::VirtualDevice KEYBOARD  = Laptop(0x7A3F);
 const FakeHid::VirtualDevice BACKLIGHT = Laptop(0x7A42);
-
-// Sends and feature reads in order, a read as "get <first bytes>".
-std::vector<std::string> Exchange()
-{
-    std::vector<std::string> out;
-    for(const FakeHid::Report& r : FakeHid::Reports(PATH))
-    {
-        if(r.kind == FakeHid::Report::GetFeature)
-        {
-            out.push_back("get " + Hex(r.bytes) + " /" + std::to_string(r.length));
-        }
-        else if(r.kind == FakeHid::Report::Feature || r.kind == FakeHid::Report::Write)
-        {
-            out.push_back(TrafficLine(r.kind == FakeHid::Report::Feature ? "feature" : "output", r.bytes,
-                                      r.bytes.size()));
-        }
-    }
-    return out;
-}
 
 void Colour(RGBController& d, int mode_idx, rgb_color c)
 {
@@ -110,7 +87,7 @@ TEST(AorusLaptopTest, KeyboardTraffic)
         FakeHid::ClearReports();
         c.act(*d);
         ASSERT_TRUE(WaitForDeviceIdle(*d));
-        EXPECT_EQ(Exchange(), c.traffic);
+        EXPECT_EQ(HidExchange(PATH), c.traffic);
     }
 }
 
@@ -155,7 +132,7 @@ TEST(AorusLaptopTest, BacklightHasOnlyEffects)
     Colour(*d, 8, ToRGBColor(0, 255, 0));
     SelectMode(*d, 8);
     ASSERT_TRUE(WaitForDeviceIdle(*d));
-    EXPECT_EQ(Exchange(), std::vector<std::string>{"feature 00 08 00 43 00 19 02 01 98 /9"});
+    EXPECT_EQ(HidExchange(PATH), std::vector<std::string>{"feature 00 08 00 43 00 19 02 01 98 /9"});
 }
 
 TEST_F(AorusLaptopDetectionTest, RegistrationsFindBothDevicesOfBothModels)

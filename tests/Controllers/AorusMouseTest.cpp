@@ -7,13 +7,7 @@
 
 namespace
 {
-const FakeHid::VirtualDevice MOUSE = [] {
-    FakeHid::VirtualDevice v{"/dev/hidraw8", 0x1044, 0x7A40};
-    v.interface_number = 3;
-    v.usage_page       = 0xFF01;
-    v.usage            = 0x0001;
-    return v;
-}();
+const FakeHid::VirtualDevice MOUSE = HidRecord("/dev/hidraw8", 0x1044, 0x7A40, 3, 0xFF01, 0x0001);
 
 void Red(RGBController& d)
 {

@@ -14,11 +14,7 @@ namespace
 {
 FakeHid::VirtualDevice Keyboard(uint16_t pid)
 {
-    FakeHid::VirtualDevice v{"/dev/hidraw4", 0x3842, pid};
-    v.interface_number = 1;
-    v.usage_page       = 0x0008;
-    v.usage            = 0x004B;
-    return v;
+    return HidRecord("/dev/hidraw4", 0x3842, pid, 1, 0x0008, 0x004B);
 }
 
 std::unique_ptr<RGBController> Detect(uint16_t pid = 0x2608)

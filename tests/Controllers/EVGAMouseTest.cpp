@@ -14,11 +14,7 @@ const char* const PATH = "/dev/hidraw5";
 
 FakeHid::VirtualDevice Mouse(uint16_t pid)
 {
-    FakeHid::VirtualDevice v{PATH, 0x3842, pid};
-    v.interface_number = 2;
-    v.usage_page       = 0xFFFF;
-    v.usage            = 0x0000;
-    return v;
+    return HidRecord(PATH, 0x3842, pid, 2, 0xFFFF, 0x0000);
 }
 
 const FakeHid::VirtualDevice CABLE    = Mouse(0x2420);

@@ -12,14 +12,9 @@ namespace
 {
 const char* const PATH = "/dev/hidraw6";
 
-const FakeHid::VirtualDevice MOUSE = [] {
-    FakeHid::VirtualDevice v{PATH, 0x3842, 0x2422};
-    v.interface_number = 1;
-    v.usage_page       = 0x0008;
-    v.usage            = 0x004B;
-    return v;
-}();
+const FakeHid::VirtualDevice MOUSE = HidRecord(PATH, 0x3842, 0x2422, 1, 0x0008, 0x004B);
 
+const std::string GET = "get 07 /40";
 const char* const NAME = "EVGA X12 Gaming Mouse";
 
 // The colour write for side 10 20 30, wheel 40 50 60, logo 70 80 90 at brightness ff.
@@ -36,24 +31,6 @@ void Queue(const std::vector<uint8_t>& reply, int times = 1)
     {
         FakeHid::QueueReply(PATH, FakeHid::Report::GetFeature, reply);
     }
-}
-
-// Sends and reads in order: "feature ..." lines and "get" for each read.
-std::vector<std::string> Exchange()
-{
-    std::vector<std::string> out;
-    for(const FakeHid::Report& r : FakeHid::Reports(PATH))
-    {
-        if(r.kind == FakeHid::Report::Feature)
-        {
-            out.push_back(TrafficLine("feature", r.bytes, r.bytes.size()));
-        }
-        else if(r.kind == FakeHid::Report::GetFeature)
-        {
-            out.push_back("get");
-        }
-    }
-    return out;
 }
 
 std::unique_ptr<RGBController> Detect(const std::function<void()>& prepare = {})
@@ -92,7 +69,7 @@ TEST(EVGAX12Test, ModeChanges)
 
     Queue(Reply(COLORS));
     Act(*d, [](RGBController& m) { SelectMode(m, 0); });
-    EXPECT_EQ(Exchange(), (std::vector<std::string>{"feature " + COLORS + " /40", "feature 07 ea 01 02 /40", "get",
+    EXPECT_EQ(HidExchange(PATH), (std::vector<std::string>{"feature " + COLORS + " /40", "feature 07 ea 01 02 /40", GET,
                                                     "feature 07 ea 02 01 01 00 01 01 /40"}));
 }
 
@@ -108,14 +85,14 @@ TEST(EVGAX12Test, ColourWritesAreConfirmed)
         std::vector<std::string>          exchange;
         bool                              exhausted;
     } cases[] = {
-        {"confirmed", {Reply(COLORS)}, {write, ask, "get"}, false},
+        {"confirmed", {Reply(COLORS)}, {write, ask, GET}, false},
         {"mismatch in bytes 8 to 11, then confirmed", {Reply(differs_in_8_to_11), Reply(COLORS)},
-         {write, ask, "get", write, ask, "get"}, false},
+         {write, ask, GET, write, ask, GET}, false},
         {"three mismatches",
          {Reply(differs_in_8_to_11), Reply(differs_in_8_to_11), Reply(differs_in_8_to_11)},
-         {write, ask, "get", write, ask, "get", write, ask, "get"}, true},
+         {write, ask, GET, write, ask, GET, write, ask, GET}, true},
         {"reply for another command read again",
-         {Reply("07 ea 01 01"), Reply(COLORS)}, {write, ask, "get", "get"}, false},
+         {Reply("07 ea 01 01"), Reply(COLORS)}, {write, ask, GET, GET}, false},
     };
     for(const auto& c : cases)
     {
@@ -130,7 +107,7 @@ TEST(EVGAX12Test, ColourWritesAreConfirmed)
             Queue(r);
         }
         Act(*d, [](RGBController& m) { m.UpdateLEDs(); });
-        EXPECT_EQ(Exchange(), c.exchange);
+        EXPECT_EQ(HidExchange(PATH), c.exchange);
         EXPECT_EQ(log.Has(LL_VERBOSE, "[EVGA X12 Gaming Mouse] Retries exhausted setting static lighting"),
                   c.exhausted);
     }
@@ -148,8 +125,8 @@ TEST(EVGAX12Test, ReadsGiveUpAfterFive)
     EXPECT_FALSE(state.switches_read);
     EXPECT_FALSE(state.colors_read);
     // Five reads for command 1, then one for command 2 that fails.
-    EXPECT_EQ(Exchange(), (std::vector<std::string>{"feature 07 ea 01 01 /40", "get", "get", "get", "get", "get",
-                                                    "feature 07 ea 01 02 /40", "get"}));
+    EXPECT_EQ(HidExchange(PATH), (std::vector<std::string>{"feature 07 ea 01 01 /40", GET, GET, GET, GET, GET,
+                                                    "feature 07 ea 01 02 /40", GET}));
     EXPECT_TRUE(log.Has(LL_VERBOSE, "[X12] Retries exhausted reading command 0x01"));
     FakeHid::Reset();
 }
