@@ -55,3 +55,34 @@ inline std::vector<int> ReadTimeouts(const std::string& path)
     }
     return out;
 }
+
+// HidTraffic with each feature read in its place, as "get <report id> /length".
+inline std::vector<std::string> HidExchange(const std::string& path)
+{
+    std::vector<std::string> out;
+    size_t                   sent = 0;
+    const std::vector<std::string> lines = HidTraffic(path);
+    for(const FakeHid::Report& r : FakeHid::Reports(path))
+    {
+        if(r.kind == FakeHid::Report::GetFeature)
+        {
+            out.push_back("get " + Hex(r.bytes) + " /" + std::to_string(r.length));
+        }
+        else if(r.kind != FakeHid::Report::Read && sent < lines.size())
+        {
+            out.push_back(lines[sent++]);
+        }
+    }
+    return out;
+}
+
+// A HID interface record with the ids, interface, usage page and usage a registration matches.
+inline FakeHid::VirtualDevice HidRecord(const std::string& path, uint16_t vid, uint16_t pid, int interface_number,
+                                        uint16_t usage_page, uint16_t usage)
+{
+    FakeHid::VirtualDevice v{path, vid, pid};
+    v.interface_number = interface_number;
+    v.usage_page       = usage_page;
+    v.usage            = usage;
+    return v;
+}
