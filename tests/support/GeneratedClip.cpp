@@ -54,6 +54,7 @@ struct Writer
     AVStream*        ast    = nullptr;
     AVFrame*         frame  = nullptr;
     AVPacket*        packet = nullptr;
+    bool             still_time = false;
 
     ~Writer()
     {
@@ -77,6 +78,10 @@ struct Writer
         while(avcodec_receive_packet(codec, packet) == 0)
         {
             av_packet_rescale_ts(packet, codec->time_base, st->time_base);
+            if(still_time && codec == video)
+            {
+                packet->pts = packet->dts = 0;
+            }
             packet->stream_index = st->index;
             if(av_interleaved_write_frame(format, packet) < 0)
             {
@@ -164,6 +169,7 @@ static bool AddVideo(Writer& w, const ClipSpec& spec, std::string& error)
 bool WriteClip(const std::string& path, const ClipSpec& spec, std::string& error)
 {
     Writer w;
+    w.still_time = spec.still_time;
     if(avformat_alloc_output_context2(&w.format, nullptr, "matroska", path.c_str()) < 0 || !w.format)
     {
         error = "no Matroska muxer";

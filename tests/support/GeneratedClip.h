@@ -23,6 +23,8 @@ struct ClipSpec
     bool video   = true;
     // A moving rainbow in place of the plain colours, for pictures people look at.
     bool rainbow = false;
+    // Every picture stamped at time 0, as a broken file may be.
+    bool still_time = false;
 };
 
 // The colour of picture i, as 0xRRGGBB: red and green step by 32 with the

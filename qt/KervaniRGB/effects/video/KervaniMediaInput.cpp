@@ -1,5 +1,9 @@
 #include "KervaniMediaInput.h"
 
+#include <cerrno>
+
+#include <sys/stat.h>
+
 namespace
 {
 constexpr AVRational MS_BASE = { 1, 1000 };
@@ -22,6 +26,16 @@ int KervaniMediaStream::OpenFile(const std::string& path)
         return true;
     }();
     (void)quiet;
+    // A pipe or a device would block the open or never end.
+    struct stat info{};
+    if(stat(path.c_str(), &info) != 0)
+    {
+        return AVERROR(errno);
+    }
+    if(!S_ISREG(info.st_mode))
+    {
+        return AVERROR(EINVAL);
+    }
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     int result = avformat_open_input(&format, ("file:" + path).c_str(), nullptr, &options);

@@ -33,7 +33,7 @@ struct KervaniMediaStream
     KervaniMediaStream(const KervaniMediaStream&)            = delete;
     KervaniMediaStream& operator=(const KervaniMediaStream&) = delete;
 
-    // Opens the file (no protocol but local files is reached) and reads its
+    // Opens a regular local file (no other protocol is reached) and reads its
     // stream information: 0 or the failing call's error code.
     int  OpenFile(const std::string& path);
     // Takes the first stream of `type` (cover pictures do not count as video)

@@ -18,6 +18,9 @@ namespace
 constexpr AVRational MS_BASE = { 1, 1000 };
 // Pictures larger than this on either side are refused as unreadable.
 constexpr int MAX_SIDE = 16384;
+// One call decodes at most this many pictures: time stamps that never reach
+// the play time must not hold the caller up for the whole file.
+constexpr int MAX_PICTURES_PER_READ = 300;
 constexpr int MUTE_ATTENUATION = -10000;
 constexpr int SCALE_FLAGS      = SWS_BILINEAR | SWS_ACCURATE_RND;
 
@@ -204,7 +207,7 @@ QImage KervaniVideoReader::ReadFrame()
         return last_frame;
     }
     const std::int64_t target = PlayTimeMs();
-    while(true)
+    for(int pictures = 1;; pictures++)
     {
         const KervaniMediaStream::Step step = decoder->Next();
         if(step == KervaniMediaStream::Step::Failed)
@@ -232,7 +235,7 @@ QImage KervaniVideoReader::ReadFrame()
         {
             position_ms = ts;
         }
-        if(position_ms >= target)
+        if(position_ms >= target || pictures >= MAX_PICTURES_PER_READ)
         {
             break;
         }

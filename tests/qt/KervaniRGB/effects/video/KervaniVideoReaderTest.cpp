@@ -1,6 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "FakeClock.h"
@@ -191,5 +200,68 @@ TEST_F(VideoReaderTest, FailedOpenNamesTheStepAndLeavesTheReaderClosed)
         EXPECT_TRUE(reader.ReadFrame().isNull());
         EXPECT_EQ(reader.Width(), 0);
     }
+}
+
+TEST_F(VideoReaderTest, PipeIsRefusedWithoutWaitingForAWriter)
+{
+    const QString fifo = dir.filePath(QStringLiteral("pipe.mp4"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // A writer that shows up only while someone waits to read, and then
+    // hangs up, so that a blocked open ends.
+    std::atomic<bool> done{ false };
+    std::atomic<bool> reader_waited{ false };
+    std::thread       writer([&] {
+        for(int i = 0; i < 300 && !done.load(); i++)
+        {
+            const int fd = open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+            if(fd >= 0)
+            {
+                reader_waited = true;
+                close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    EXPECT_FALSE(reader.Open(fifo));
+    done = true;
+    writer.join();
+    EXPECT_FALSE(reader_waited.load());
+    EXPECT_TRUE(reader.LastError().startsWith(QStringLiteral("无法打开视频文件 0x"))) << reader.LastError().toStdString();
+}
+
+TEST_F(VideoReaderTest, BrokenClipsPlayToTheirEndInBoundedCalls)
+{
+    ClipSpec whole;
+    whole.sound = true;
+    const QString source = Clip(whole, QStringLiteral("whole.mkv"));
+    const qint64  size   = QFileInfo(source).size();
+    for(const qint64 keep : { qint64(200), size / 5, size / 2 })
+    {
+        SCOPED_TRACE(keep);
+        const QString cut = dir.filePath(QStringLiteral("cut%1.mkv").arg(keep));
+        ASSERT_TRUE(QFile::copy(source, cut));
+        ASSERT_TRUE(QFile::resize(cut, keep));
+        if(!reader.Open(cut))
+        {
+            continue;
+        }
+        reader.SetLoop(false);
+        for(int call = 0; call < 100 && !reader.IsEnded(); call++)
+        {
+            reader.ReadFrame();
+            Advance(100);
+        }
+        EXPECT_TRUE(reader.IsEnded());
+    }
+
+    // Time stamps that never reach the play time: the call still returns a
+    // picture instead of decoding the whole file.
+    ClipSpec still;
+    still.frames     = 400;
+    still.still_time = true;
+    ASSERT_TRUE(reader.Open(Clip(still, QStringLiteral("still.mkv"))));
+    Advance(100);
+    EXPECT_FALSE(reader.ReadFrame().isNull());
+    EXPECT_TRUE(reader.IsOpen());
 }
 }
