@@ -179,6 +179,11 @@ TEST_F(VideoReaderTest, FailedOpenNamesTheStepAndLeavesTheReaderClosed)
     ClipSpec sound_only;
     sound_only.video = false;
     sound_only.sound = true;
+    // More pixels than an 8K picture: every frame would be an image that large.
+    ClipSpec huge;
+    huge.width  = 8190;
+    huge.height = 4400;
+    huge.frames = 1;
     QFile text(dir.filePath(QStringLiteral("notes.mp4")));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("not a video");
@@ -191,6 +196,7 @@ TEST_F(VideoReaderTest, FailedOpenNamesTheStepAndLeavesTheReaderClosed)
         { dir.filePath(QStringLiteral("missing.mp4")), QStringLiteral("无法打开视频文件 0x") },
         { text.fileName(), QStringLiteral("无法打开视频文件 0x") },
         { Clip(sound_only, QStringLiteral("sound.mkv")), QStringLiteral("无法读取视频分辨率") },
+        { Clip(huge, QStringLiteral("huge.mkv")), QStringLiteral("无法读取视频分辨率") },
     };
     for(const auto& c : cases)
     {
