@@ -306,6 +306,11 @@ public:
         std::lock_guard<std::mutex> lock(shared->mutex);
         shared->records[index].flushes++;
     }
+    void SetPaused(bool paused) override
+    {
+        std::lock_guard<std::mutex> lock(shared->mutex);
+        shared->records[index].paused = paused;
+    }
     void Interrupt() override {}
 
 private:

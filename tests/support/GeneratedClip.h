@@ -48,6 +48,7 @@ public:
         std::size_t         frames  = 0;
         int                 flushes = 0;
         bool                alive   = true;
+        bool                paused  = false;
     };
 
     RecordingSoundSinks();

@@ -198,6 +198,7 @@ void KervaniVideoSound::Idle(std::unique_lock<std::mutex>& lock)
 void KervaniVideoSound::Run()
 {
     std::string error;
+    bool        sink_paused = false;
     if(!sink->Open(stream->rate, stream->channels, error))
     {
         // Once per run of the program: a looping clip would repeat it at every start.
@@ -219,6 +220,12 @@ void KervaniVideoSound::Run()
             {
                 gain_changed = false;
                 sink->SetGain(gain);
+            }
+            // What is queued stops with the play clock, not after it.
+            if(is_paused != sink_paused)
+            {
+                sink_paused = is_paused;
+                sink->SetPaused(sink_paused);
             }
             const bool waiting = seek < 0 && (is_paused || stream->finished || stream->next_ms > PlayMsLocked() + LEAD_MS);
             if(waiting)

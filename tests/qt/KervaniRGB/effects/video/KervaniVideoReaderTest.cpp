@@ -148,6 +148,19 @@ TEST_F(VideoReaderTest, PauseFreezesThePictureAndASeekWhilePausedKeepsThePause)
     EXPECT_EQ(FrameIndex(reader.ReadFrame()), 33);
 }
 
+TEST_F(VideoReaderTest, PauseHoldsTheQueuedSound)
+{
+    ClipSpec spec;
+    spec.sound = true;
+    ASSERT_TRUE(reader.Open(Clip(spec)));
+    ASSERT_TRUE(sinks.WaitForFrames(1, 2000));
+    for(const bool paused : { true, false })
+    {
+        reader.SetPaused(paused);
+        EXPECT_TRUE(SpinUntil([&] { return sinks.Sinks()[0].paused == paused; }, 2000)) << paused;
+    }
+}
+
 TEST_F(VideoReaderTest, VolumeIsClampedAndBecomesTheSoundsGain)
 {
     for(const auto& [volume, attenuation] : std::vector<std::pair<int, int>>{
