@@ -55,6 +55,7 @@ struct Writer
     AVFrame*         frame  = nullptr;
     AVPacket*        packet = nullptr;
     bool             still_time = false;
+    int              late_ms    = 0;
 
     ~Writer()
     {
@@ -82,6 +83,9 @@ struct Writer
             {
                 packet->pts = packet->dts = 0;
             }
+            const std::int64_t late = av_rescale_q(late_ms, { 1, 1000 }, st->time_base);
+            packet->pts += late;
+            packet->dts += late;
             packet->stream_index = st->index;
             if(av_interleaved_write_frame(format, packet) < 0)
             {
@@ -170,6 +174,7 @@ bool WriteClip(const std::string& path, const ClipSpec& spec, std::string& error
 {
     Writer w;
     w.still_time = spec.still_time;
+    w.late_ms    = spec.late_ms;
     if(avformat_alloc_output_context2(&w.format, nullptr, "matroska", path.c_str()) < 0 || !w.format)
     {
         error = "no Matroska muxer";

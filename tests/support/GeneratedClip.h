@@ -25,6 +25,8 @@ struct ClipSpec
     bool rainbow = false;
     // Every picture stamped at time 0, as a broken file may be.
     bool still_time = false;
+    // Pictures and sound start this late, as in a cut from a longer recording.
+    int  late_ms = 0;
 };
 
 // The colour of picture i, as 0xRRGGBB: red and green step by 32 with the

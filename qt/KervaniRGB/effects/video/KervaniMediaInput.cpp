@@ -44,6 +44,10 @@ int KervaniMediaStream::OpenFile(const std::string& path)
     {
         result = avformat_find_stream_info(format, nullptr);
     }
+    if(result >= 0 && format->start_time != AV_NOPTS_VALUE && format->start_time > 0)
+    {
+        start_ms = av_rescale_q(format->start_time, AV_TIME_BASE_Q, MS_BASE);
+    }
     return result < 0 ? result : 0;
 }
 
@@ -128,12 +132,17 @@ KervaniMediaStream::Step KervaniMediaStream::Next()
 std::int64_t KervaniMediaStream::FrameMs() const
 {
     const std::int64_t ts = frame->best_effort_timestamp;
-    return ts == AV_NOPTS_VALUE || ts < 0 ? -1 : av_rescale_q(ts, time_base, MS_BASE);
+    if(ts == AV_NOPTS_VALUE || ts < 0)
+    {
+        return -1;
+    }
+    const std::int64_t ms = av_rescale_q(ts, time_base, MS_BASE) - start_ms;
+    return ms < 0 ? -1 : ms;
 }
 
 bool KervaniMediaStream::SeekMs(std::int64_t ms)
 {
-    const std::int64_t ts = av_rescale_q(ms, MS_BASE, time_base);
+    const std::int64_t ts = av_rescale_q(ms + start_ms, MS_BASE, time_base);
     if(avformat_seek_file(format, index, INT64_MIN, ts, ts, 0) < 0)
     {
         return false;

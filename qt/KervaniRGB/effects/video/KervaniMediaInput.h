@@ -26,6 +26,8 @@ struct KervaniMediaStream
     AVFrame*         frame  = nullptr;
     int              index  = -1;
     AVRational       time_base{ 1, 1000 };
+    // The file's first time stamp: times count from it.
+    std::int64_t     start_ms = 0;
     bool             draining = false;
 
     KervaniMediaStream() = default;
@@ -44,7 +46,8 @@ struct KervaniMediaStream
 
     // The next decoded frame of the stream into `frame`.
     Step Next();
-    // The time stamp of `frame` in milliseconds, or -1 when it has none.
+    // The time of `frame` in milliseconds from the start of the file, or -1
+    // when it has none.
     std::int64_t FrameMs() const;
     // Moves to the key frame at or before `ms` and drops what the decoder holds.
     bool SeekMs(std::int64_t ms);

@@ -83,6 +83,23 @@ TEST_F(VideoReaderTest, ReadEvery100msShowsEveryThirdPictureInTheClipsOwnSize)
     }
 }
 
+TEST_F(VideoReaderTest, TimesCountFromTheFilesFirstPicture)
+{
+    ClipSpec spec;
+    spec.late_ms = 3600000;
+    spec.sound   = true;
+    ASSERT_TRUE(reader.Open(Clip(spec)));
+    for(int k = 0; k < 3; k++)
+    {
+        EXPECT_EQ(FrameIndex(reader.ReadFrame()), 3 * k);
+        EXPECT_NEAR(reader.PositionMs(), 100 * k, 1);
+        Advance(100);
+    }
+    ASSERT_TRUE(reader.SeekMs(1000));
+    EXPECT_EQ(FrameIndex(reader.ReadFrame()), 30);
+    ASSERT_TRUE(sinks.WaitForFrames(1, 2000)) << "the sound keeps to the same times";
+}
+
 TEST_F(VideoReaderTest, EndOfFileLoopsOrEnds)
 {
     struct Case
