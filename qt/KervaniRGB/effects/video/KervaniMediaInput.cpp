@@ -1,5 +1,6 @@
 #include "KervaniMediaInput.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include <sys/stat.h>
@@ -46,7 +47,7 @@ int KervaniMediaStream::OpenFile(const std::string& path)
     }
     if(result >= 0 && format->start_time != AV_NOPTS_VALUE && format->start_time > 0)
     {
-        start_ms = av_rescale_q(format->start_time, AV_TIME_BASE_Q, MS_BASE);
+        start_ms = std::min(av_rescale_q(format->start_time, AV_TIME_BASE_Q, MS_BASE), MAX_MS);
     }
     return result < 0 ? result : 0;
 }
@@ -137,7 +138,7 @@ std::int64_t KervaniMediaStream::FrameMs() const
         return -1;
     }
     const std::int64_t ms = av_rescale_q(ts, time_base, MS_BASE) - start_ms;
-    return ms < 0 ? -1 : ms;
+    return ms < 0 ? -1 : std::min(ms, MAX_MS);
 }
 
 bool KervaniMediaStream::SeekMs(std::int64_t ms)

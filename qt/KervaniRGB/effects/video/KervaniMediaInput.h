@@ -13,6 +13,10 @@ extern "C" {
 // caller can tell which step failed.
 struct KervaniMediaStream
 {
+    // Times a file gives beyond this (some 30 000 years) are taken as this,
+    // so that callers may scale any time by 1000.
+    static constexpr std::int64_t MAX_MS = 1'000'000'000'000'000;
+
     enum class Step
     {
         Frame,

@@ -163,11 +163,13 @@ bool KervaniVideoReader::OpenDecoder()
     height             = par->height;
     if(next->format->duration != AV_NOPTS_VALUE && next->format->duration > 0)
     {
-        duration_ms = av_rescale_q(next->format->duration, AV_TIME_BASE_Q, MS_BASE);
+        duration_ms = std::clamp<std::int64_t>(av_rescale_q(next->format->duration, AV_TIME_BASE_Q, MS_BASE), 0,
+                                               KervaniMediaStream::MAX_MS);
     }
     else if(st->duration != AV_NOPTS_VALUE && st->duration > 0)
     {
-        duration_ms = av_rescale_q(st->duration, st->time_base, MS_BASE);
+        duration_ms = std::clamp<std::int64_t>(av_rescale_q(st->duration, st->time_base, MS_BASE), 0,
+                                               KervaniMediaStream::MAX_MS);
     }
     position_ms = 0;
     decoder     = std::move(next);
@@ -262,7 +264,7 @@ bool KervaniVideoReader::SeekMs(std::int64_t ms)
     {
         return false;
     }
-    ms = std::max<std::int64_t>(0, ms);
+    ms = std::clamp<std::int64_t>(ms, 0, KervaniMediaStream::MAX_MS);
     if(!decoder->SeekMs(ms))
     {
         return false;
