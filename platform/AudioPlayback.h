@@ -30,6 +30,9 @@ public:
     // Drops what is queued and not yet played (after a seek).
     virtual void Flush() = 0;
 
+    // Holds or resumes playback of what is queued.
+    virtual void SetPaused(bool paused) = 0;
+
     // Moves queued data and the server's replies along without waiting; the
     // playback thread calls it while it has nothing to write.
     virtual void Pump() {}

@@ -111,6 +111,14 @@ public:
         }
     }
 
+    void SetPaused(bool paused) override
+    {
+        if(stream && PulseStarted(pa_stream_cork(stream, paused ? 1 : 0, nullptr, nullptr)))
+        {
+            connection.Pump();
+        }
+    }
+
     void Interrupt() override { connection.Interrupt(); }
 
 private:

@@ -54,6 +54,8 @@ struct Writer
     AVStream*        ast    = nullptr;
     AVFrame*         frame  = nullptr;
     AVPacket*        packet = nullptr;
+    bool             still_time = false;
+    int              late_ms    = 0;
 
     ~Writer()
     {
@@ -77,6 +79,13 @@ struct Writer
         while(avcodec_receive_packet(codec, packet) == 0)
         {
             av_packet_rescale_ts(packet, codec->time_base, st->time_base);
+            if(still_time && codec == video)
+            {
+                packet->pts = packet->dts = 0;
+            }
+            const std::int64_t late = av_rescale_q(late_ms, { 1, 1000 }, st->time_base);
+            packet->pts += late;
+            packet->dts += late;
             packet->stream_index = st->index;
             if(av_interleaved_write_frame(format, packet) < 0)
             {
@@ -164,6 +173,8 @@ static bool AddVideo(Writer& w, const ClipSpec& spec, std::string& error)
 bool WriteClip(const std::string& path, const ClipSpec& spec, std::string& error)
 {
     Writer w;
+    w.still_time = spec.still_time;
+    w.late_ms    = spec.late_ms;
     if(avformat_alloc_output_context2(&w.format, nullptr, "matroska", path.c_str()) < 0 || !w.format)
     {
         error = "no Matroska muxer";
@@ -299,6 +310,11 @@ public:
     {
         std::lock_guard<std::mutex> lock(shared->mutex);
         shared->records[index].flushes++;
+    }
+    void SetPaused(bool paused) override
+    {
+        std::lock_guard<std::mutex> lock(shared->mutex);
+        shared->records[index].paused = paused;
     }
     void Interrupt() override {}
 

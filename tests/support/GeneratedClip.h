@@ -23,6 +23,10 @@ struct ClipSpec
     bool video   = true;
     // A moving rainbow in place of the plain colours, for pictures people look at.
     bool rainbow = false;
+    // Every picture stamped at time 0, as a broken file may be.
+    bool still_time = false;
+    // Pictures and sound start this late, as in a cut from a longer recording.
+    int  late_ms = 0;
 };
 
 // The colour of picture i, as 0xRRGGBB: red and green step by 32 with the
@@ -46,6 +50,7 @@ public:
         std::size_t         frames  = 0;
         int                 flushes = 0;
         bool                alive   = true;
+        bool                paused  = false;
     };
 
     RecordingSoundSinks();

@@ -143,7 +143,7 @@ void KervaniDashboard::UpdateMusicTargetText()
     {
         music_ui.target_label->setText(
             music_settings_mixed ? tr("应用目标：%1\n范围：整机（选中范围内设置不一致，点应用将统一覆盖）").arg(title)
-                                 : tr("应用目标：%1\n范围：整机（%2 台设备）").arg(title).arg(n));
+                                 : tr("应用目标：%1\n范围：整机（%2 台设备）").arg(title, QString::number(n)));
         return;
     }
 

@@ -1,5 +1,10 @@
 #include "KervaniMediaInput.h"
 
+#include <algorithm>
+#include <cerrno>
+
+#include <sys/stat.h>
+
 namespace
 {
 constexpr AVRational MS_BASE = { 1, 1000 };
@@ -22,6 +27,16 @@ int KervaniMediaStream::OpenFile(const std::string& path)
         return true;
     }();
     (void)quiet;
+    // A pipe or a device would block the open or never end.
+    struct stat info{};
+    if(stat(path.c_str(), &info) != 0)
+    {
+        return AVERROR(errno);
+    }
+    if(!S_ISREG(info.st_mode))
+    {
+        return AVERROR(EINVAL);
+    }
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     int result = avformat_open_input(&format, ("file:" + path).c_str(), nullptr, &options);
@@ -29,6 +44,10 @@ int KervaniMediaStream::OpenFile(const std::string& path)
     if(result >= 0)
     {
         result = avformat_find_stream_info(format, nullptr);
+    }
+    if(result >= 0 && format->start_time != AV_NOPTS_VALUE && format->start_time > 0)
+    {
+        start_ms = std::min(av_rescale_q(format->start_time, AV_TIME_BASE_Q, MS_BASE), MAX_MS);
     }
     return result < 0 ? result : 0;
 }
@@ -114,12 +133,17 @@ KervaniMediaStream::Step KervaniMediaStream::Next()
 std::int64_t KervaniMediaStream::FrameMs() const
 {
     const std::int64_t ts = frame->best_effort_timestamp;
-    return ts == AV_NOPTS_VALUE || ts < 0 ? -1 : av_rescale_q(ts, time_base, MS_BASE);
+    if(ts == AV_NOPTS_VALUE || ts < 0)
+    {
+        return -1;
+    }
+    const std::int64_t ms = av_rescale_q(ts, time_base, MS_BASE) - start_ms;
+    return ms < 0 ? -1 : std::min(ms, MAX_MS);
 }
 
 bool KervaniMediaStream::SeekMs(std::int64_t ms)
 {
-    const std::int64_t ts = av_rescale_q(ms, MS_BASE, time_base);
+    const std::int64_t ts = av_rescale_q(ms + start_ms, MS_BASE, time_base);
     if(avformat_seek_file(format, index, INT64_MIN, ts, ts, 0) < 0)
     {
         return false;

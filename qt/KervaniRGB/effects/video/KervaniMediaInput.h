@@ -13,6 +13,10 @@ extern "C" {
 // caller can tell which step failed.
 struct KervaniMediaStream
 {
+    // Times a file gives beyond this (some 30 000 years) are taken as this,
+    // so that callers may scale any time by 1000.
+    static constexpr std::int64_t MAX_MS = 1'000'000'000'000'000;
+
     enum class Step
     {
         Frame,
@@ -26,6 +30,8 @@ struct KervaniMediaStream
     AVFrame*         frame  = nullptr;
     int              index  = -1;
     AVRational       time_base{ 1, 1000 };
+    // The file's first time stamp: times count from it.
+    std::int64_t     start_ms = 0;
     bool             draining = false;
 
     KervaniMediaStream() = default;
@@ -33,7 +39,7 @@ struct KervaniMediaStream
     KervaniMediaStream(const KervaniMediaStream&)            = delete;
     KervaniMediaStream& operator=(const KervaniMediaStream&) = delete;
 
-    // Opens the file (no protocol but local files is reached) and reads its
+    // Opens a regular local file (no other protocol is reached) and reads its
     // stream information: 0 or the failing call's error code.
     int  OpenFile(const std::string& path);
     // Takes the first stream of `type` (cover pictures do not count as video)
@@ -44,7 +50,8 @@ struct KervaniMediaStream
 
     // The next decoded frame of the stream into `frame`.
     Step Next();
-    // The time stamp of `frame` in milliseconds, or -1 when it has none.
+    // The time of `frame` in milliseconds from the start of the file, or -1
+    // when it has none.
     std::int64_t FrameMs() const;
     // Moves to the key frame at or before `ms` and drops what the decoder holds.
     bool SeekMs(std::int64_t ms);

@@ -16,10 +16,21 @@ extern "C" {
 namespace
 {
 constexpr AVRational MS_BASE = { 1, 1000 };
-// Pictures larger than this on either side are refused as unreadable.
-constexpr int MAX_SIDE = 16384;
+// Pictures larger than this on either side, or in all, are refused as
+// unreadable: each one read becomes an image of that size.
+constexpr int       MAX_SIDE   = 16384;
+constexpr long long MAX_PIXELS = 8192LL * 4320;
+// One call decodes at most this many pictures: time stamps that never reach
+// the play time must not hold the caller up for the whole file.
+constexpr int MAX_PICTURES_PER_READ = 300;
 constexpr int MUTE_ATTENUATION = -10000;
 constexpr int SCALE_FLAGS      = SWS_BILINEAR | SWS_ACCURATE_RND;
+
+bool SizeFits(int width, int height)
+{
+    return width > 0 && height > 0 && width <= MAX_SIDE && height <= MAX_SIDE &&
+           static_cast<long long>(width) * height <= MAX_PIXELS;
+}
 
 QString ResultCode(int code)
 {
@@ -43,7 +54,7 @@ struct KervaniVideoReader::Decoder : KervaniMediaStream
             return image;
         }
         bool converted = false;
-        if(frame->width > 0 && frame->height > 0 && frame->width <= MAX_SIDE && frame->height <= MAX_SIDE)
+        if(SizeFits(frame->width, frame->height))
         {
             // Accurate rounding keeps to the general scaler: the fast converter
             // leaves the last column of an odd width wrong.
@@ -131,7 +142,7 @@ bool KervaniVideoReader::OpenDecoder()
     }
     const AVCodecParameters* par = next->SelectFirst(AVMEDIA_TYPE_VIDEO) ? next->format->streams[next->index]->codecpar
                                                                           : nullptr;
-    if(par == nullptr || par->width <= 0 || par->height <= 0 || par->width > MAX_SIDE || par->height > MAX_SIDE)
+    if(par == nullptr || !SizeFits(par->width, par->height))
     {
         last_error = TranslateUiText(QStringLiteral("无法读取视频分辨率"));
         return false;
@@ -152,11 +163,13 @@ bool KervaniVideoReader::OpenDecoder()
     height             = par->height;
     if(next->format->duration != AV_NOPTS_VALUE && next->format->duration > 0)
     {
-        duration_ms = av_rescale_q(next->format->duration, AV_TIME_BASE_Q, MS_BASE);
+        duration_ms = std::clamp<std::int64_t>(av_rescale_q(next->format->duration, AV_TIME_BASE_Q, MS_BASE), 0,
+                                               KervaniMediaStream::MAX_MS);
     }
     else if(st->duration != AV_NOPTS_VALUE && st->duration > 0)
     {
-        duration_ms = av_rescale_q(st->duration, st->time_base, MS_BASE);
+        duration_ms = std::clamp<std::int64_t>(av_rescale_q(st->duration, st->time_base, MS_BASE), 0,
+                                               KervaniMediaStream::MAX_MS);
     }
     position_ms = 0;
     decoder     = std::move(next);
@@ -204,7 +217,7 @@ QImage KervaniVideoReader::ReadFrame()
         return last_frame;
     }
     const std::int64_t target = PlayTimeMs();
-    while(true)
+    for(int pictures = 1;; pictures++)
     {
         const KervaniMediaStream::Step step = decoder->Next();
         if(step == KervaniMediaStream::Step::Failed)
@@ -232,7 +245,7 @@ QImage KervaniVideoReader::ReadFrame()
         {
             position_ms = ts;
         }
-        if(position_ms >= target)
+        if(position_ms >= target || pictures >= MAX_PICTURES_PER_READ)
         {
             break;
         }
@@ -251,7 +264,7 @@ bool KervaniVideoReader::SeekMs(std::int64_t ms)
     {
         return false;
     }
-    ms = std::max<std::int64_t>(0, ms);
+    ms = std::clamp<std::int64_t>(ms, 0, KervaniMediaStream::MAX_MS);
     if(!decoder->SeekMs(ms))
     {
         return false;

@@ -27,6 +27,9 @@ struct KervaniVideoSound::Stream : KervaniMediaStream
     SwrContext*          swr      = nullptr;
     int                  rate     = 48000;
     int                  channels = 2;
+    // What the resampler was set up for.
+    int                  in_format   = AV_SAMPLE_FMT_NONE;
+    int                  in_channels = 0;
     bool                 finished = false;
     std::int64_t         next_ms  = 0;
     std::int64_t         drop_before_ms = 0;
@@ -44,8 +47,10 @@ struct KervaniVideoSound::Stream : KervaniMediaStream
         {
             return false;
         }
-        rate     = codec->sample_rate;
-        channels = std::min(codec->ch_layout.nb_channels, 2);
+        rate        = codec->sample_rate;
+        channels    = std::min(codec->ch_layout.nb_channels, 2);
+        in_format   = codec->sample_fmt;
+        in_channels = codec->ch_layout.nb_channels;
         AVChannelLayout out_layout;
         av_channel_layout_default(&out_layout, channels);
         const int made = swr_alloc_set_opts2(&swr, &out_layout, AV_SAMPLE_FMT_S16, rate, &codec->ch_layout,
@@ -78,7 +83,10 @@ struct KervaniVideoSound::Stream : KervaniMediaStream
             next_ms = ts;
         }
         const int in = std::clamp(frame->nb_samples, 0, MAX_FRAME_SAMPLES);
-        const int out_room = swr_get_out_samples(swr, in);
+        // A frame laid out other than the resampler expects would be read
+        // past its planes: it is skipped.
+        const bool fits = frame->format == in_format && frame->ch_layout.nb_channels == in_channels;
+        const int out_room = fits ? swr_get_out_samples(swr, in) : 0;
         if(out_room <= 0 || out_room > MAX_FRAME_SAMPLES)
         {
             av_frame_unref(frame);
@@ -190,6 +198,7 @@ void KervaniVideoSound::Idle(std::unique_lock<std::mutex>& lock)
 void KervaniVideoSound::Run()
 {
     std::string error;
+    bool        sink_paused = false;
     if(!sink->Open(stream->rate, stream->channels, error))
     {
         // Once per run of the program: a looping clip would repeat it at every start.
@@ -211,6 +220,12 @@ void KervaniVideoSound::Run()
             {
                 gain_changed = false;
                 sink->SetGain(gain);
+            }
+            // What is queued stops with the play clock, not after it.
+            if(is_paused != sink_paused)
+            {
+                sink_paused = is_paused;
+                sink->SetPaused(sink_paused);
             }
             const bool waiting = seek < 0 && (is_paused || stream->finished || stream->next_ms > PlayMsLocked() + LEAD_MS);
             if(waiting)

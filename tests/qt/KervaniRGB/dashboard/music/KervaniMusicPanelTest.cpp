@@ -473,4 +473,20 @@ TEST_F(MusicPanelTest, TargetTextNamesTheRange)
     MusicPanelProbe::Targets(dashboard, {}, nullptr);
 }
 
+TEST_F(MusicPanelTest, TargetTextKeepsPercentSignsOfTheSelectionTitle)
+{
+    DashboardDevices            devices;
+    std::vector<RGBController*> two = devices.Add({ { "B" }, { "C" } });
+    dashboard.SetSavedDeviceGroups(
+        QString::fromUtf8(R"({"groups":[{"id":7,"name":"Desk %2","devices":[{"name":"B"},{"name":"C"}]}]})"));
+    dashboard.SetDeviceList(two);
+    dashboard.RestoreDeviceGroups();
+    dashboard.SetEnabledControllers(two);
+    ASSERT_TRUE(dashboard.SelectGroupById(7));
+    dashboard.RefreshMusicPanel();
+    EXPECT_EQ(ui().target_label->text().toStdString(), "应用目标：组「▣ Desk %2」\n范围：整机（2 台设备）");
+    dashboard.SetDeviceList({});
+    MusicPanelProbe::Targets(dashboard, {}, nullptr);
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QSlider>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -343,6 +344,36 @@ TEST_F(VideoFileEffectTest, ProgressFollowsThePlayTime)
     EXPECT_EQ(Panel()->Reader()->Volume(), 0);
     dashboard.ToggleScreenEffect();
     EXPECT_TRUE(ScreenEffectProbe::Transport(dashboard)->isHidden());
+}
+
+TEST_F(VideoFileEffectTest, PauseAndSeekReachTheReader)
+{
+    RecordingDevice* strip = Add("Strip", 8);
+    Panel()->SetSource(Clip("long.mkv", 1, 91), QStringLiteral("loop"));
+    Start({ strip });
+    KervaniVideoReader* reader = Panel()->Reader();
+    ASSERT_NE(reader, nullptr);
+    QPushButton* pause = ScreenEffectProbe::Pause(dashboard);
+    pause->click();
+    EXPECT_TRUE(reader->IsPaused());
+    EXPECT_EQ(pause->text(), "继续");
+    pause->click();
+    EXPECT_FALSE(reader->IsPaused());
+    EXPECT_EQ(pause->text(), "暂停");
+
+    // While the slider is held the tick leaves it; the release seeks.
+    QSlider* progress = ScreenEffectProbe::Progress(dashboard);
+    emit progress->sliderPressed();
+    progress->setValue(250);
+    clock.Advance(std::chrono::milliseconds(45000));
+    dashboard.ScreenEffectTick();
+    EXPECT_EQ(progress->value(), 250);
+    emit progress->sliderReleased();
+    EXPECT_EQ(reader->PositionMs(), 22500);
+    // The next picture after 22.5 s is the one at 23 s.
+    dashboard.ScreenEffectTick();
+    EXPECT_EQ(progress->value(), 255);
+    EXPECT_EQ(ScreenEffectProbe::Time(dashboard)->text(), "00:23 / 01:30");
 }
 
 TEST_F(VideoFileEffectTest, ASingleVideoStopsAtItsEnd)

@@ -47,4 +47,5 @@ struct ScreenEffectProbe
     static QSlider*            Volume(const KervaniDashboard& d) { return d.video_volume_slider; }
     static QLabel*             VolumeLabel(const KervaniDashboard& d) { return d.video_volume_label; }
     static bool                Dragging(const KervaniDashboard& d) { return d.progress_dragging; }
+    static QPushButton*        Pause(const KervaniDashboard& d) { return d.video_pause_button; }
 };

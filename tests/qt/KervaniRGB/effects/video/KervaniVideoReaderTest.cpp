@@ -1,6 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "FakeClock.h"
@@ -74,6 +83,23 @@ TEST_F(VideoReaderTest, ReadEvery100msShowsEveryThirdPictureInTheClipsOwnSize)
     }
 }
 
+TEST_F(VideoReaderTest, TimesCountFromTheFilesFirstPicture)
+{
+    ClipSpec spec;
+    spec.late_ms = 3600000;
+    spec.sound   = true;
+    ASSERT_TRUE(reader.Open(Clip(spec)));
+    for(int k = 0; k < 3; k++)
+    {
+        EXPECT_EQ(FrameIndex(reader.ReadFrame()), 3 * k);
+        EXPECT_NEAR(reader.PositionMs(), 100 * k, 1);
+        Advance(100);
+    }
+    ASSERT_TRUE(reader.SeekMs(1000));
+    EXPECT_EQ(FrameIndex(reader.ReadFrame()), 30);
+    ASSERT_TRUE(sinks.WaitForFrames(1, 2000)) << "the sound keeps to the same times";
+}
+
 TEST_F(VideoReaderTest, EndOfFileLoopsOrEnds)
 {
     struct Case
@@ -139,6 +165,19 @@ TEST_F(VideoReaderTest, PauseFreezesThePictureAndASeekWhilePausedKeepsThePause)
     EXPECT_EQ(FrameIndex(reader.ReadFrame()), 33);
 }
 
+TEST_F(VideoReaderTest, PauseHoldsTheQueuedSound)
+{
+    ClipSpec spec;
+    spec.sound = true;
+    ASSERT_TRUE(reader.Open(Clip(spec)));
+    ASSERT_TRUE(sinks.WaitForFrames(1, 2000));
+    for(const bool paused : { true, false })
+    {
+        reader.SetPaused(paused);
+        EXPECT_TRUE(SpinUntil([&] { return sinks.Sinks()[0].paused == paused; }, 2000)) << paused;
+    }
+}
+
 TEST_F(VideoReaderTest, VolumeIsClampedAndBecomesTheSoundsGain)
 {
     for(const auto& [volume, attenuation] : std::vector<std::pair<int, int>>{
@@ -170,6 +209,11 @@ TEST_F(VideoReaderTest, FailedOpenNamesTheStepAndLeavesTheReaderClosed)
     ClipSpec sound_only;
     sound_only.video = false;
     sound_only.sound = true;
+    // More pixels than an 8K picture: every frame would be an image that large.
+    ClipSpec huge;
+    huge.width  = 8190;
+    huge.height = 4400;
+    huge.frames = 1;
     QFile text(dir.filePath(QStringLiteral("notes.mp4")));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("not a video");
@@ -182,6 +226,7 @@ TEST_F(VideoReaderTest, FailedOpenNamesTheStepAndLeavesTheReaderClosed)
         { dir.filePath(QStringLiteral("missing.mp4")), QStringLiteral("无法打开视频文件 0x") },
         { text.fileName(), QStringLiteral("无法打开视频文件 0x") },
         { Clip(sound_only, QStringLiteral("sound.mkv")), QStringLiteral("无法读取视频分辨率") },
+        { Clip(huge, QStringLiteral("huge.mkv")), QStringLiteral("无法读取视频分辨率") },
     };
     for(const auto& c : cases)
     {
@@ -191,5 +236,68 @@ TEST_F(VideoReaderTest, FailedOpenNamesTheStepAndLeavesTheReaderClosed)
         EXPECT_TRUE(reader.ReadFrame().isNull());
         EXPECT_EQ(reader.Width(), 0);
     }
+}
+
+TEST_F(VideoReaderTest, PipeIsRefusedWithoutWaitingForAWriter)
+{
+    const QString fifo = dir.filePath(QStringLiteral("pipe.mp4"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // A writer that shows up only while someone waits to read, and then
+    // hangs up, so that a blocked open ends.
+    std::atomic<bool> done{ false };
+    std::atomic<bool> reader_waited{ false };
+    std::thread       writer([&] {
+        for(int i = 0; i < 300 && !done.load(); i++)
+        {
+            const int fd = open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+            if(fd >= 0)
+            {
+                reader_waited = true;
+                close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    EXPECT_FALSE(reader.Open(fifo));
+    done = true;
+    writer.join();
+    EXPECT_FALSE(reader_waited.load());
+    EXPECT_TRUE(reader.LastError().startsWith(QStringLiteral("无法打开视频文件 0x"))) << reader.LastError().toStdString();
+}
+
+TEST_F(VideoReaderTest, BrokenClipsPlayToTheirEndInBoundedCalls)
+{
+    ClipSpec whole;
+    whole.sound = true;
+    const QString source = Clip(whole, QStringLiteral("whole.mkv"));
+    const qint64  size   = QFileInfo(source).size();
+    for(const qint64 keep : { qint64(200), size / 5, size / 2 })
+    {
+        SCOPED_TRACE(keep);
+        const QString cut = dir.filePath(QStringLiteral("cut%1.mkv").arg(keep));
+        ASSERT_TRUE(QFile::copy(source, cut));
+        ASSERT_TRUE(QFile::resize(cut, keep));
+        if(!reader.Open(cut))
+        {
+            continue;
+        }
+        reader.SetLoop(false);
+        for(int call = 0; call < 100 && !reader.IsEnded(); call++)
+        {
+            reader.ReadFrame();
+            Advance(100);
+        }
+        EXPECT_TRUE(reader.IsEnded());
+    }
+
+    // Time stamps that never reach the play time: the call still returns a
+    // picture instead of decoding the whole file.
+    ClipSpec still;
+    still.frames     = 400;
+    still.still_time = true;
+    ASSERT_TRUE(reader.Open(Clip(still, QStringLiteral("still.mkv"))));
+    Advance(100);
+    EXPECT_FALSE(reader.ReadFrame().isNull());
+    EXPECT_TRUE(reader.IsOpen());
 }
 }
