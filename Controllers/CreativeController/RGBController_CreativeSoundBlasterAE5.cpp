@@ -36,48 +36,8 @@ RGBController_CreativeSoundBlasterAE5::~RGBController_CreativeSoundBlasterAE5()
 
 void RGBController_CreativeSoundBlasterAE5::SetupZones()
 {
-    const bool first_setup = zones.empty();
-    leds.clear();
-    colors.clear();
-    zones.resize(2);
-
-    zone& card      = zones[ZONE_CARD];
-    card.name       = "Internal";
-    card.type       = ZONE_TYPE_LINEAR;
-    card.leds_count = card.leds_min = card.leds_max = CARD_LEDS;
-
-    zone& strip    = zones[ZONE_STRIP];
-    strip.leds_min = 0;
-    strip.leds_max = STRIP_LEDS_MAX;
-    if(first_setup)
-    {
-        strip.flags = ZONE_FLAGS_USER_CONFIGURABLE;
-    }
-    if(!(strip.flags & ZONE_FLAG_MANUALLY_CONFIGURED_NAME))
-    {
-        strip.name = "Addressable RGB Header";
-    }
-    if(!(strip.flags & ZONE_FLAG_MANUALLY_CONFIGURED_SIZE))
-    {
-        strip.leds_count = controller->GetExternalLEDCount();
-    }
-    if(!(strip.flags & ZONE_FLAG_MANUALLY_CONFIGURED_TYPE))
-    {
-        strip.type = ZONE_TYPE_LINEAR;
-    }
-    if(!(strip.flags & ZONE_FLAG_MANUALLY_CONFIGURED_MATRIX_MAP))
-    {
-        strip.matrix_map.Set(0, 0, nullptr);
-    }
-
-    for(const zone& z : zones)
-    {
-        for(uint32_t j = 0; j < z.leds_count; j++)
-        {
-            leds.push_back({z.name + ", LED " + std::to_string(j + 1), 0});
-        }
-    }
-    SetupColors();
+    SetupLinearZones(*this, {{"Internal", CARD_LEDS, CARD_LEDS, CARD_LEDS, false},
+                             {"Addressable RGB Header", 0, STRIP_LEDS_MAX, controller->GetExternalLEDCount()}});
 }
 
 void RGBController_CreativeSoundBlasterAE5::SendColors(uint32_t start, uint32_t n)

@@ -54,8 +54,9 @@ void RGBController_GaiZhongGaiKeyboard::SetupZones()
     if(model->hub_channels > 0)
     {
         SetupHubZones(model->hub_channels, model->hub_max_leds);
+        return;
     }
-    else if(model->pid == GaiZhongGaiKeyboardController::PID_LIGHT_BOARD)
+    if(model->pid == GaiZhongGaiKeyboardController::PID_LIGHT_BOARD)
     {
         SetupLightBoardZone();
     }
@@ -101,36 +102,18 @@ void RGBController_GaiZhongGaiKeyboard::SetupLightBoardZone()
 
 void RGBController_GaiZhongGaiKeyboard::SetupHubZones(uint32_t channels, uint32_t max_leds)
 {
-    const bool first_setup = zones.empty();
-    zones.resize(channels);
+    std::vector<LinearZoneSpec> specs;
     for(uint32_t c = 0; c < channels; c++)
     {
-        zone& z    = zones[c];
-        z.leds_min = 0;
-        z.leds_max = max_leds;
-        if(first_setup)
-        {
-            z.flags = ZONE_FLAGS_USER_CONFIGURABLE;
-        }
-        if(!(z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_NAME))
-        {
-            z.name = CHANNEL_NAMES[c];
-        }
-        if(!(z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_SIZE))
-        {
-            // Used as the hub reports it, even past leds_max.
-            z.leds_count = controller->GetChannelLength(static_cast<uint8_t>(c));
-        }
-        if(!(z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_TYPE))
-        {
-            z.type = ZONE_TYPE_LINEAR;
-        }
-        if(!(z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_MATRIX_MAP))
-        {
-            z.matrix_map.Set(0, 0, nullptr);
-        }
-        AddNumberedLEDs(z);
+        LinearZoneSpec spec;
+        spec.name       = CHANNEL_NAMES[c];
+        spec.leds_max   = max_leds;
+        spec.leds_count = controller->GetChannelLength(static_cast<uint8_t>(c));
+        // Used as the hub reports it, even past leds_max.
+        spec.held_to_max = false;
+        specs.push_back(spec);
     }
+    SetupLinearZones(*this, specs);
 }
 
 void RGBController_GaiZhongGaiKeyboard::AddNumberedLEDs(const zone& z)
