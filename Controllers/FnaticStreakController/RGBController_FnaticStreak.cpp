@@ -134,7 +134,7 @@ void RGBController_FnaticStreak::KeepaliveThreadFunction()
     while(keepalive_running)
     {
         const long long idle_ms = (NowNs() - last_update_ns) / 1000000;
-        if(active_mode == DIRECT_MODE && idle_ms > KEEPALIVE_IDLE_MS)
+        if(idle_ms > KEEPALIVE_IDLE_MS && GetActiveMode() == DIRECT_MODE)
         {
             controller->SendKeepalive();
         }
