@@ -1,4 +1,5 @@
 #include "HIDFamilyDetection.h"
+#include "FamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 
 #include "Controllers/CreativeController/CreativeSoundBlasterAE5Controller.h"
@@ -173,4 +174,9 @@ TEST(CreativeTest, AE5UpdatesCardThenStrip)
     EXPECT_EQ(sent[0][0], 3);
     EXPECT_EQ(sent[1][0], 3);
     EXPECT_EQ(RequestHead(sent[2], 1), "02 00 00 00 00 00 00 00 00 00 00 00 03 00 00 00 0c 00 00 00 30 10 20 00");
+}
+
+TEST(CreativeTest, AE5HasNoDetectorOnLinux)
+{
+    EXPECT_EQ(RegisteredDetectorNames().count("Creative SoundBlaster AE-5"), 0u);
 }

@@ -1,6 +1,7 @@
 #include "AdapterHelpers.h"
 #include "DeviceIdle.h"
 #include "FakeSerialPort.h"
+#include "FamilyDetection.h"
 
 #include "Controllers/DygmaRaiseController/DygmaRaiseController.h"
 #include "Controllers/DygmaRaiseController/DygmaRaiseControllerDetect.h"
@@ -84,4 +85,12 @@ TEST(DygmaRaiseTest, ZonesAndPorts)
     {
         delete c;
     }
+}
+
+TEST(DygmaRaiseTest, PlainRegistration)
+{
+    const std::vector<PlainDetectorRecord> records = RegisteredPlainRecords({&DetectDygmaRaiseControllers});
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].name, "Dygma Raise");
+    EXPECT_TRUE(records[0].default_enabled);
 }

@@ -114,13 +114,14 @@ TEST(GaiZhongGaiTest, ColourPacketsByProduct)
     for(const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
+        FakeClock                      clock;
         const FakeHid::VirtualDevice   dev = Device(c.pid);
         std::unique_ptr<RGBController> d   = DetectOnFake(DetectGaiZhongGaiKeyboardControllers, dev, c.name);
         ASSERT_NE(d, nullptr);
         ASSERT_EQ(d->colors.size(), c.leds);
         EXPECT_EQ(d->GetVersion(), "Ver0102");
         RampColors(*d);
-        FakeClock clock;
+        clock.ClearSleeps();
         FakeHid::ClearReports();
         d->UpdateLEDs();
         ASSERT_TRUE(WaitForDeviceIdle(*d));
@@ -193,6 +194,7 @@ TEST(GaiZhongGaiTest, GreenHubResize)
     for(const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
+        FakeClock                      clock;
         std::unique_ptr<RGBController> d = DetectWithReads(DetectGaiZhongGaiKeyboardControllers, hub,
                                                            "GaiZhongGai RGB HUB Green", {ChannelReply({10})});
         ASSERT_NE(d, nullptr);
@@ -201,7 +203,7 @@ TEST(GaiZhongGaiTest, GreenHubResize)
         EXPECT_EQ(d->zones[1].leds_max, 637u);
         FakeHid::ClearReports();
         FakeHid::QueueReply(hub.path, FakeHid::Report::Read, ChannelReply({12, c.size, 0, 5}));
-        FakeClock clock;
+        clock.ClearSleeps();
         d->ResizeZone(c.zone, c.size);
         std::vector<long long> sleeps;
         for(Clock::duration s : clock.Sleeps())
