@@ -47,18 +47,3 @@ void RGBController_CreativeSoundBlasterXG6::DeviceUpdateLEDs()
     controller->SetLEDColor(static_cast<uint8_t>(RGBGetRValue(c)), static_cast<uint8_t>(RGBGetGValue(c)),
                             static_cast<uint8_t>(RGBGetBValue(c)), static_cast<uint8_t>(m->brightness & 0xFF));
 }
-
-void RGBController_CreativeSoundBlasterXG6::DeviceUpdateZoneLEDs(uint32_t /*zone_idx*/)
-{
-    DeviceUpdateLEDs();
-}
-
-void RGBController_CreativeSoundBlasterXG6::DeviceUpdateSingleLED(uint32_t /*led_idx*/)
-{
-    DeviceUpdateLEDs();
-}
-
-void RGBController_CreativeSoundBlasterXG6::DeviceUpdateMode()
-{
-    DeviceUpdateLEDs();
-}

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "CreativeSoundBlasterXG6Controller.h"
-#include "RGBController.h"
+#include "Controllers/Common/WholeFrameRGBController.h"
 
 #include <memory>
 
-class RGBController_CreativeSoundBlasterXG6 : public RGBController
+class RGBController_CreativeSoundBlasterXG6 : public WholeFrameRGBController
 {
 public:
     // Takes ownership of the controller.
@@ -14,9 +14,6 @@ public:
 
 protected:
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t zone_idx) override;
-    void DeviceUpdateSingleLED(uint32_t led_idx) override;
-    void DeviceUpdateMode() override;
 
 private:
     std::unique_ptr<CreativeSoundBlasterXG6Controller> controller;

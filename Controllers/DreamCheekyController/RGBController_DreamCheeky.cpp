@@ -31,18 +31,3 @@ void RGBController_DreamCheeky::DeviceUpdateLEDs()
     controller->SetColor(static_cast<uint8_t>(RGBGetRValue(c)), static_cast<uint8_t>(RGBGetGValue(c)),
                          static_cast<uint8_t>(RGBGetBValue(c)));
 }
-
-void RGBController_DreamCheeky::DeviceUpdateZoneLEDs(uint32_t /*zone_idx*/)
-{
-    DeviceUpdateLEDs();
-}
-
-void RGBController_DreamCheeky::DeviceUpdateSingleLED(uint32_t /*led_idx*/)
-{
-    DeviceUpdateLEDs();
-}
-
-void RGBController_DreamCheeky::DeviceUpdateMode()
-{
-    DeviceUpdateLEDs();
-}

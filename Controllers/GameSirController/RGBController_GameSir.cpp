@@ -33,18 +33,3 @@ void RGBController_GameSir::DeviceUpdateLEDs()
     controller->SetColor(static_cast<uint8_t>(RGBGetRValue(c)), static_cast<uint8_t>(RGBGetGValue(c)),
                          static_cast<uint8_t>(RGBGetBValue(c)));
 }
-
-void RGBController_GameSir::DeviceUpdateZoneLEDs(uint32_t /*zone_idx*/)
-{
-    DeviceUpdateLEDs();
-}
-
-void RGBController_GameSir::DeviceUpdateSingleLED(uint32_t /*led_idx*/)
-{
-    DeviceUpdateLEDs();
-}
-
-void RGBController_GameSir::DeviceUpdateMode()
-{
-    DeviceUpdateLEDs();
-}

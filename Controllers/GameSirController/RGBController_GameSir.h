@@ -1,11 +1,11 @@
 #pragma once
 
 #include "GameSirController.h"
-#include "RGBController.h"
+#include "Controllers/Common/WholeFrameRGBController.h"
 
 #include <memory>
 
-class RGBController_GameSir : public RGBController
+class RGBController_GameSir : public WholeFrameRGBController
 {
 public:
     // Takes ownership of the controller.
@@ -14,9 +14,6 @@ public:
 
 protected:
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t zone_idx) override;
-    void DeviceUpdateSingleLED(uint32_t led_idx) override;
-    void DeviceUpdateMode() override;
 
 private:
     std::unique_ptr<GameSirController> controller;
