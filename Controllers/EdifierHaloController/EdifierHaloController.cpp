@@ -23,8 +23,11 @@ EdifierHaloController::EdifierHaloController(hid_device* handle, const char* pat
     : dev(handle, path ? path : "", TAG)
 {
     const std::string& p = dev.Path();
-    dev.SetFailureLogger([](std::span<const uint8_t>) {
-        LOG_ERROR("[%s] Failed to write HID packet (%d/%d bytes): %ls", TAG, -1, static_cast<int>(REPORT_SIZE), L"");
+    // A failed write returns -1; the send path does not pass on a short count.
+    dev.SetFailureLogger([this](std::span<const uint8_t>) {
+        const wchar_t* error = dev.Handle() ? hid_error(dev.Handle()) : nullptr;
+        LOG_ERROR("[%s] Failed to write HID packet (%d/%d bytes): %ls", TAG, -1, static_cast<int>(REPORT_SIZE),
+                  error ? error : L"");
     });
 
     const std::string manufacturer = dev.ReadString(hid_get_manufacturer_string, NAME_MAX_CHARS);

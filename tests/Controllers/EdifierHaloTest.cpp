@@ -1,5 +1,6 @@
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
+#include "LogRecorder.h"
 
 #include "Controllers/EdifierHaloController/EdifierHaloControllerDetect.h"
 
@@ -145,4 +146,17 @@ TEST_F(EdifierHaloDetectionTest, RegistrationBuildsTwoDevices)
     RunPass();
     EXPECT_EQ(ControllerNames(), (std::vector<std::string>{"Edifier Halo Pixelbar - Light Effects",
                                                            "Edifier Halo Pixelbar - Pixel Display"}));
+}
+
+TEST(EdifierHaloTest, FailedWriteIsLoggedAndDropped)
+{
+    Pair p = DetectBoth();
+    ASSERT_NE(p.screen, nullptr);
+    LogRecorder log;
+    FakeHid::ClearReports();
+    FakeHid::FailNext(BAR.path, FakeHid::Report::Write);
+    PrimedTraffic(*p.screen, [](RGBController& d) { d.UpdateLEDs(); });
+    EXPECT_EQ(log.Count(LL_ERROR, "[EdifierHaloController] Failed to write HID packet (-1/64 bytes)"), 1u);
+    p = {};
+    FakeHid::Reset();
 }
