@@ -104,7 +104,10 @@ void SetupResizableZone(zone& z, const LinearZoneSpec& spec, bool first_setup)
         z.leds_count = spec.leds_count;
     }
     // A configured size past the header's limit is held to it.
-    z.leds_count = std::min(z.leds_count, z.leds_max);
+    if(spec.held_to_max)
+    {
+        z.leds_count = std::min(z.leds_count, z.leds_max);
+    }
     if(!(z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_TYPE))
     {
         z.type = ZONE_TYPE_LINEAR;

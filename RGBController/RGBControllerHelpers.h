@@ -91,6 +91,9 @@ struct LinearZoneSpec
     bool        resizable  = true;
     uint32_t    first_led_number = 1;    // LEDs are "<zone name>, LED <n>" from this n
     uint32_t    led_value        = 0;
+    // A resizable zone's size is held to leds_max, unless the device's own
+    // stored length is to be shown as it comes.
+    bool        held_to_max      = true;
 };
 
 // Rebuilds device.zones as one linear zone per spec and their LEDs, then
