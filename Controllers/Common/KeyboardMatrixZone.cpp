@@ -11,3 +11,13 @@ void SetupKeyboardMatrixZone(RGBController& device, std::vector<led> leds, uint3
         device.zones[0].matrix_map.Set(height, width, cells.data());
     }
 }
+
+std::vector<rgb_color> ZoneColors(const RGBController& device, uint32_t zone_idx)
+{
+    if(zone_idx >= device.zones.size() || !device.zones[zone_idx].colors)
+    {
+        return {};
+    }
+    const zone& z = device.zones[zone_idx];
+    return std::vector<rgb_color>(z.colors, z.colors + z.leds_count);
+}

@@ -18,6 +18,9 @@ constexpr uint32_t NO_KEY = 0xFFFFFFFF;
 void SetupKeyboardMatrixZone(RGBController& device, std::vector<led> leds, uint32_t height, uint32_t width,
                              std::span<const uint32_t> cells);
 
+// The colours of one zone's LEDs, in order; empty for a zone that is not there.
+std::vector<rgb_color> ZoneColors(const RGBController& device, uint32_t zone_idx);
+
 // One LED per table entry, named by name_of(entry) and valued by its index
 // (or 0 when the keyboard addresses keys by position alone).
 template <class Entry, class NameOf>

@@ -93,12 +93,7 @@ void RGBController_CougarKeyboard::DeviceUpdateLEDs()
 
 void RGBController_CougarKeyboard::DeviceUpdateZoneLEDs(uint32_t zone_idx)
 {
-    if(zone_idx >= zones.size() || !zones[zone_idx].colors)
-    {
-        return;
-    }
-    const zone& z = zones[zone_idx];
-    controller->SetLEDs(std::vector<rgb_color>(z.colors, z.colors + z.leds_count));
+    controller->SetLEDs(ZoneColors(*this, zone_idx));
 }
 
 void RGBController_CougarKeyboard::DeviceUpdateSingleLED(uint32_t)

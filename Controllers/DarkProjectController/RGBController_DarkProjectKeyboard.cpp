@@ -37,12 +37,11 @@ void RGBController_DarkProjectKeyboard::DeviceUpdateLEDs()
 
 void RGBController_DarkProjectKeyboard::DeviceUpdateZoneLEDs(uint32_t zone_idx)
 {
-    if(zone_idx >= zones.size() || !zones[zone_idx].colors)
+    // An empty list would still send two black planes.
+    if(zone_idx < zones.size())
     {
-        return;
+        controller->SetLEDs(ZoneColors(*this, zone_idx));
     }
-    const zone& z = zones[zone_idx];
-    controller->SetLEDs(std::vector<rgb_color>(z.colors, z.colors + z.leds_count));
 }
 
 void RGBController_DarkProjectKeyboard::DeviceUpdateSingleLED(uint32_t)

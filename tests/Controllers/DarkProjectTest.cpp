@@ -71,6 +71,10 @@ TEST(DarkProjectTest, KeysGoToTheirSlotsInBothPlanes)
         ColourReport(1, {{5, 0x33}, {10, 0x66}, {105, 0x99}}),
     };
     EXPECT_EQ(OutputReports(PATH), expected);
+
+    FakeHid::ClearReports();
+    dev->UpdateZoneLEDs(0);    // the one zone holds every key
+    EXPECT_EQ(OutputReports(PATH), expected);
     dev.reset();
     FakeHid::Reset();
 }
