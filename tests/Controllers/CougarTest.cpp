@@ -2,6 +2,7 @@
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 #include "IdentityRow.h"
+#include "ModeRows.h"
 
 #include "Controllers/CougarController/CougarControllerDetect.h"
 #include "Controllers/CougarController/CougarKeyboardController.h"
@@ -110,11 +111,24 @@ TEST(CougarKeyboardTest, IdentityAndZone)
     EXPECT_EQ(dev->GetLEDName(112), "Key: G5");
     EXPECT_EQ(dev->leds[112].value, 112u);
     EXPECT_TRUE(HidTraffic(KEYBOARD_PATH).empty());
-    ASSERT_EQ(dev->modes.size(), 13u);
-    EXPECT_EQ(dev->modes[2].speed_min, 10u);
-    EXPECT_EQ(dev->modes[2].speed_max, 1u);
-    EXPECT_EQ(dev->modes[2].speed, 5u);
-    EXPECT_EQ(dev->modes[8].flags, 0x1DFu);
+    // Speeds run downward, 10 the slowest.
+    const ModeRow modes[] = {
+        {"Direct", 11, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Static", 0, 0x150, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
+        {"Breathing", 1, 0x1D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 10, 1, 5},
+        {"Spectrum Cycle", 2, 0x111, 0, 0, 0, MODE_COLORS_NONE, 0, 10, 1, 5},
+        {"Reactive", 3, 0x1D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 10, 1, 5},
+        {"Wave", 4, 0x1D7, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 10, 1, 5},
+        {"Ripple", 5, 0x1D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 10, 1, 5},
+        {"Star", 6, 0x1D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 10, 1, 5},
+        {"Scan", 7, 0x1DF, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 10, 1, 5},
+        {"Rhythm", 8, 0x1D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 10, 1, 5},
+        {"Rain", 9, 0x1D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 10, 1, 5},
+        {"Snake", 10, 0x1D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 10, 1, 5},
+        {"Off", 12, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+    };
+    ExpectModeRows(dev->modes, modes);
+    EXPECT_EQ(dev->modes[1].brightness, 100u);
     dev.reset();
     FakeHid::Reset();
 }
@@ -243,9 +257,16 @@ TEST(CougarRevengerSTTest, IdentityZonesAndStart)
     ASSERT_EQ(dev->zones.size(), 3u);
     EXPECT_EQ(dev->zones[1].name, "Mouse wheel");
     EXPECT_EQ(dev->GetLEDName(2), "LED 3");
-    ASSERT_EQ(dev->modes.size(), 5u);
-    EXPECT_EQ(dev->modes[3].speed_min, 47u);
-    EXPECT_EQ(dev->modes[4].colors.size(), 7u);
+    const ModeRow modes[] = {
+        {"Direct", 1, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Off", 0, 0x10, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Breathing", 2, 0x51, 7, 7, 7, MODE_COLORS_MODE_SPECIFIC, 0, 15, 0, 0},
+        {"Swift", 4, 0x51, 7, 7, 7, MODE_COLORS_MODE_SPECIFIC, 0, 47, 0, 0},
+        {"Flow", 3, 0x53, 7, 7, 7, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 15, 0, 0},
+    };
+    ExpectModeRows(dev->modes, modes);
+    EXPECT_EQ(dev->modes[0].brightness, 255u);
+    EXPECT_EQ(dev->modes[1].brightness_max, 0u);
     // Every area to direct mode before the adapter exists.
     EXPECT_EQ(RegisterWrites(MOUSE_PATH), (std::vector<std::string>{"0177=01", "0055=01", "00e6=01"}));
     EXPECT_EQ(HidTraffic(MOUSE_PATH)[0], "feature 00 c4 0f 00 77 01 01 /9");
