@@ -1,0 +1,281 @@
+#include "FakeClock.h"
+#include "HIDFamilyDetection.h"
+#include "HIDFamilyTraffic.h"
+#include "IdentityRow.h"
+
+#include "Controllers/Common/KeyboardMatrixZone.h"
+#include "Controllers/DasKeyboardController/DasKeyboardController.h"
+#include "Controllers/DasKeyboardController/DasKeyboardControllerDetect.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace std::chrono_literals;
+
+const char* PATH = "/dev/hidraw28";
+const char* NAME = "Das Keyboard 4Q RGB";
+
+const FakeHid::VirtualDevice KEYBOARD = [] {
+    FakeHid::VirtualDevice v{PATH, 0x24F0, 0x2037};
+    v.interface_number = 1;
+    v.serial_number    = L"DK4Q";
+    return v;
+}();
+
+// Layout "63" at 3-4, version 12 at 6-7 and 34 at 15-16.
+const std::string US_FIRMWARE = "ABC63X12ABCDEFG34";
+
+const std::string FIRMWARE_REQUEST         = "feature 01 ea 02 b0 58 /5";
+const std::string FIRMWARE_REQUEST_CHUNKED = "feature 01 ea 02 b0 58 /8";
+
+// The firmware answer as 8-byte reads: report id, length, two bytes of
+// unknown meaning (the second balances the XOR), the text, its terminator.
+std::vector<std::vector<uint8_t>> FirmwareReads(const std::string& text)
+{
+    const std::size_t    length = text.size() + 4;
+    std::vector<uint8_t> s      = {0x01, static_cast<uint8_t>(length), 0x00, 0x00};
+    s.insert(s.end(), text.begin(), text.end());
+    while(s.size() % 8 != 0 || s.size() < length + 2)
+    {
+        s.push_back(0);
+    }
+    for(std::size_t i = 0; i < s.size(); i++)
+    {
+        s[3] ^= i == 3 ? 0 : s[i];
+    }
+    std::vector<std::vector<uint8_t>> out;
+    for(std::size_t i = 0; i < s.size(); i += 8)
+    {
+        out.emplace_back(s.begin() + i, s.begin() + i + 8);
+    }
+    return out;
+}
+
+void QueueReads(const std::vector<std::vector<uint8_t>>& reads)
+{
+    for(const std::vector<uint8_t>& r : reads)
+    {
+        FakeHid::QueueReply(PATH, FakeHid::Report::GetFeature, r);
+    }
+}
+
+std::unique_ptr<RGBController> Detect(const std::function<void()>& prepare)
+{
+    return DetectOnFake(DetectDasKeyboardControllers, KEYBOARD, NAME, false, prepare);
+}
+
+// A controller on a fresh fake keyboard; `chunked` makes the single-report
+// firmware request go unanswered.
+std::unique_ptr<DasKeyboardController> Controller(bool chunked)
+{
+    FakeHid::Reset();
+    FakeHid::AddDevice(KEYBOARD);
+    if(chunked)
+    {
+        FakeHid::FailNext(PATH, FakeHid::Report::GetFeature);
+    }
+    QueueReads(FirmwareReads(US_FIRMWARE));
+    auto c = std::make_unique<DasKeyboardController>(hid_open_path(PATH), PATH, NAME);
+    EXPECT_EQ(c->UsesChunks(), chunked);
+    FakeHid::ClearReports();
+    return c;
+}
+
+class DasKeyboardDetectionTest : public HIDFamilyDetectionTest<&DetectDasKeyboardControllers>
+{
+};
+}
+
+TEST(DasKeyboardTest, FirmwareDecidesDeviceLayoutAndVersion)
+{
+    struct Case
+    {
+        const char*              what;
+        std::function<void()>    prepare;
+        bool                     found;
+        std::vector<std::string> traffic;
+        uint32_t                 row3_col13;    // 7 in the US map only
+    };
+    const Case cases[] = {
+        {"17 characters, 63: US", [] { QueueReads(FirmwareReads(US_FIRMWARE)); }, true, {FIRMWARE_REQUEST}, 7},
+        {"16 at 3-4: US", [] { QueueReads(FirmwareReads("ABC16X12ABCDEFG34")); }, true, {FIRMWARE_REQUEST}, 7},
+        {"anything else: EU", [] { QueueReads(FirmwareReads("ABC99X12ABCDEFG34")); }, true, {FIRMWARE_REQUEST},
+         NO_KEY},
+        {"16 characters: no keyboard", [] { QueueReads(FirmwareReads("ABC63X12ABCDEFG3")); }, false,
+         {FIRMWARE_REQUEST}, 0},
+        {"no answer in single reports: the request again in pieces", [] {
+             FakeHid::FailNext(PATH, FakeHid::Report::GetFeature);
+             QueueReads(FirmwareReads(US_FIRMWARE));
+         },
+         true, {FIRMWARE_REQUEST, FIRMWARE_REQUEST_CHUNKED}, 7},
+        {"no answer at all", nullptr, false, {FIRMWARE_REQUEST, FIRMWARE_REQUEST_CHUNKED}, 0},
+        {"a bad checksum is no answer to retry", [] {
+             std::vector<std::vector<uint8_t>> reads = FirmwareReads(US_FIRMWARE);
+             reads[1][1] ^= 0x40;
+             QueueReads(reads);
+         },
+         false, {FIRMWARE_REQUEST}, 0},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<RGBController> dev = Detect(c.prepare);
+        EXPECT_EQ(HidTraffic(PATH), c.traffic);
+        ASSERT_EQ(dev != nullptr, c.found);
+        if(dev)
+        {
+            ExpectIdentity(*dev, {NAME, "Metadot", "Das Keyboard Device", "V12.34.0", "DK4Q", "HID: /dev/hidraw28",
+                                  DEVICE_TYPE_KEYBOARD});
+            ASSERT_EQ(dev->zones.size(), 1u);
+            EXPECT_EQ(dev->zones[0].leds_count, 131u);
+            ASSERT_EQ(dev->zones[0].matrix_map.map.size(), 7u * 21u);
+            EXPECT_EQ(dev->zones[0].matrix_map.map[3 * 21 + 13], c.row3_col13);
+        }
+    }
+    FakeHid::Reset();
+}
+
+TEST(DasKeyboardTest, MessagesInEachTransport)
+{
+    struct Case
+    {
+        const char*                                  what;
+        bool                                         chunked;
+        std::function<void(DasKeyboardController&)>  act;
+        std::vector<std::string>                     traffic;
+    };
+    const Case cases[] = {
+        {"key 3", false, [](DasKeyboardController& c) { c.SendLED(3, 0x01, 0x10, 0x20, 0x30); },
+         {"feature 01 ea 08 78 08 03 01 10 20 30 90 /11"}},
+        {"key 130 without index and mode", false, [](DasKeyboardController& c) { c.SendLED(130, 0x01, 0x10, 0x20, 0x30); },
+         {"feature 01 ea 06 78 06 10 20 30 92 /9"}},
+        {"apply", false, [](DasKeyboardController& c) { c.SendApply(); }, {"feature 01 ea 03 78 0a 9b /6"}},
+        {"key 3 in pieces", true, [](DasKeyboardController& c) { c.SendLED(3, 0x01, 0x10, 0x20, 0x30); },
+         {"feature 01 ea 08 78 08 03 01 10 /8", "feature 01 20 30 90 /8"}},
+        {"a failed piece starts the message again", true, [](DasKeyboardController& c) {
+             FakeHid::FailNext(PATH, FakeHid::Report::Feature);
+             c.SendLED(3, 0x01, 0x10, 0x20, 0x30);
+         },
+         {"feature 01 ea 08 78 08 03 01 10 /8", "feature 01 ea 08 78 08 03 01 10 /8", "feature 01 20 30 90 /8"}},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FakeClock                              clock;
+        std::unique_ptr<DasKeyboardController> controller = Controller(c.chunked);
+        c.act(*controller);
+        EXPECT_EQ(HidTraffic(PATH), c.traffic);
+    }
+    FakeHid::Reset();
+}
+
+TEST(DasKeyboardTest, FailedSendsAreTriedFourTimes)
+{
+    struct Case
+    {
+        bool        chunked;
+        int         failures;
+        std::size_t attempts;
+        std::size_t pauses;    // 300 us after every attempt but a last failing one
+    };
+    const Case cases[] = {{false, 0, 1, 1}, {false, 3, 4, 4}, {false, 9, 4, 3}, {true, 9, 4, 3}};
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.chunked << " " << c.failures);
+        FakeClock                              clock;
+        std::unique_ptr<DasKeyboardController> controller = Controller(c.chunked);
+        if(c.failures > 0)
+        {
+            FakeHid::FailNext(PATH, FakeHid::Report::Feature, -1, c.failures);
+        }
+        clock.ClearSleeps();
+        const uint8_t message[] = {0xEA, 0x03, 0x78, 0x0A};
+        controller->SendMessage(message);
+        EXPECT_EQ(HidTraffic(PATH).size(), c.attempts);
+        EXPECT_EQ(clock.Sleeps(), std::vector<Clock::duration>(c.pauses, 300us));
+    }
+    FakeHid::Reset();
+}
+
+TEST(DasKeyboardTest, RepliesAreCheckedAndBounded)
+{
+    struct Case
+    {
+        const char*                       what;
+        std::vector<std::vector<uint8_t>> reads;
+        int                               result;
+        std::string                       buffer;
+    };
+    const std::vector<uint8_t> zero_length = {0x01, 0x00, 0, 0, 0, 0, 0, 0x01};
+    const Case cases[] = {
+        {"two data bytes", {{0x01, 0x03, 0xAA, 0xBB, 0, 0, 0, 0x13}}, 3, "aa bb 00 00"},
+        {"no reply", {}, 0, "00 00 00 00"},
+        {"bad checksum", {{0x01, 0x03, 0xAA, 0xBB, 0, 0, 0, 0x00}}, -1, "00 00 00 00"},
+        {"shorter than its length", {{0x01, 0x10, 0, 0, 0, 0, 0, 0x11}}, -1, "00 00 00 00"},
+        {"length 0 copies nothing", {zero_length}, 0, "00 00 00 00"},
+        {"an answer that never ends", std::vector<std::vector<uint8_t>>(DasKeyboardController::MAX_REPLY_READS + 1,
+                                                                          zero_length),
+         -1, "00 00 00 00"},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<DasKeyboardController> controller = Controller(false);
+        QueueReads(c.reads);
+        std::vector<uint8_t> buffer(4, 0xEE);
+        EXPECT_EQ(controller->ReadReply(buffer.data(), buffer.size()), c.result);
+        EXPECT_EQ(Hex(buffer), c.buffer);
+        // Reads stop at the cap: one reply of the endless answer is left.
+        EXPECT_EQ(FakeHid::PendingReplies(PATH), c.reads.size() > 1 ? 1u : 0u);
+    }
+    FakeHid::Reset();
+}
+
+TEST(DasKeyboardTest, OnlyChangedKeysAreSent)
+{
+    FakeClock                      clock;
+    std::unique_ptr<RGBController> dev = Detect([] { QueueReads(FirmwareReads(US_FIRMWARE)); });
+    ASSERT_NE(dev, nullptr);
+    const std::string apply = "feature 01 ea 03 78 0a 9b /6";
+    auto update = [&](const std::function<void()>& act) {
+        FakeHid::ClearReports();
+        act();
+        EXPECT_TRUE(WaitForDeviceIdle(*dev));
+        return HidTraffic(PATH);
+    };
+
+    std::vector<std::string> first = update([&] { dev->UpdateLEDs(); });
+    ASSERT_EQ(first.size(), 132u);    // every key, then one apply
+    EXPECT_EQ(first[3], "feature 01 ea 08 78 08 03 01 00 00 00 90 /11");
+    EXPECT_EQ(first.back(), apply);
+
+    EXPECT_EQ(update([&] { dev->UpdateLEDs(); }), std::vector<std::string>{apply});
+    EXPECT_EQ(update([&] {
+                  dev->SetColor(3, ToRGBColor(0x10, 0x20, 0x30));
+                  dev->UpdateLEDs();
+              }),
+              (std::vector<std::string>{"feature 01 ea 08 78 08 03 01 10 20 30 90 /11", apply}));
+    // A single key carries the active mode's byte and its own apply.
+    EXPECT_EQ(update([&] {
+                  dev->SetActiveMode(2);
+                  dev->SetColor(3, ToRGBColor(0x10, 0x20, 0x31));
+                  dev->UpdateSingleLED(3);
+              }),
+              (std::vector<std::string>{"feature 01 ea 08 78 08 03 08 10 20 31 98 /11", apply}));
+    dev.reset();
+    FakeHid::Reset();
+}
+
+TEST_F(DasKeyboardDetectionTest, Registrations)
+{
+    const HIDRegistration rows[] = {
+        {"Das Keyboard 4Q RGB", 0x24F0, 0x2037, 1, 0x0001, 0x0080},
+        {"Das Keyboard 5QS RGB", 0x24F0, 0x209A, 1},
+        {"Das Keyboard 5Q RGB", 0x24F0, 0x2020, 1},
+    };
+    ASSERT_NO_FATAL_FAILURE(ExpectHIDRegistrations(records, rows));
+    EXPECT_EQ(AddHIDDevicesFor(rows, 60).size(), 3u);
+    RunPass();    // no firmware answer: no keyboard
+    EXPECT_TRUE(ControllerNames().empty());
+}
