@@ -105,6 +105,8 @@ TEST(EVGAKeyboardTest, PerKeyReportFillsTheModelsSlots)
             const uint8_t lead = filled.count(slot) ? 0xFF : 0x00;
             ASSERT_EQ(Hex(&r[8 + 4 * slot], 4), Hex({lead, 0, 0, 0})) << "slot " << slot;
         }
+        // No LED lands in slot 17, on either model.
+        EXPECT_EQ(Hex(&r[8 + 4 * 17], 4), "00 00 00 00");
         // 0 minus (filled slots x 0xFF)
         EXPECT_EQ(r[7], static_cast<uint8_t>(0 - c.leds * 0xFF));
     }
