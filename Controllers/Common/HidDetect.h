@@ -29,3 +29,17 @@ DetectedControllers DetectOpened(hid_device_info* info, Make make)
 {
     return DetectOpened(default_hidapi_wrapper, info, make);
 }
+
+// Registers `detect` under each row's `name` and `pid` with the family's
+// vendor id, interface, usage page and usage (-1: any), enabled by default;
+// true, so that a static can hold the result.
+template <class Rows>
+bool RegisterHIDRows(const Rows& rows, HIDDeviceDetectorFunction detect, int vid, int interface, int usage_page,
+                     int usage)
+{
+    for(const auto& row : rows)
+    {
+        HIDDeviceDetectorRegistrar(row.name, detect, vid, row.pid, interface, usage_page, usage, true, -1);
+    }
+    return true;
+}

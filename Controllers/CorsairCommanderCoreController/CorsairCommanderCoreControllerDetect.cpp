@@ -42,15 +42,7 @@ DetectedControllers DetectCorsairCommanderCoreControllers(hid_device_info* info,
 
 namespace
 {
-bool RegisterCommanderCoreDetectors()
-{
-    for(const CommanderCoreRow& row : COMMANDER_CORE_ROWS)
-    {
-        HIDDeviceDetectorRegistrar(row.name, DetectCorsairCommanderCoreControllers, CORSAIR_VID, row.pid,
-                                   COMMANDER_INTERFACE, COMMANDER_PAGE, COMMANDER_USAGE, true, -1);
-    }
-    return true;
-}
-
-[[maybe_unused]] const bool commander_core_registered = RegisterCommanderCoreDetectors();
+[[maybe_unused]] const bool commander_core_registered =
+    RegisterHIDRows(COMMANDER_CORE_ROWS, DetectCorsairCommanderCoreControllers, CORSAIR_VID, COMMANDER_INTERFACE,
+                    COMMANDER_PAGE, COMMANDER_USAGE);
 }

@@ -37,15 +37,6 @@ constexpr LightingNodeRow LIGHTING_NODE_ROWS[] = {
     {"Corsair SPEC OMEGA RGB",     0x1D04},
 };
 
-bool RegisterLightingNodeDetectors()
-{
-    for(const LightingNodeRow& row : LIGHTING_NODE_ROWS)
-    {
-        HIDDeviceDetectorRegistrar(row.name, DetectCorsairLightingNodeControllers, CORSAIR_VID, row.pid, -1, -1, -1,
-                                   true, -1);
-    }
-    return true;
-}
-
-[[maybe_unused]] const bool lighting_node_registered = RegisterLightingNodeDetectors();
+[[maybe_unused]] const bool lighting_node_registered =
+    RegisterHIDRows(LIGHTING_NODE_ROWS, DetectCorsairLightingNodeControllers, CORSAIR_VID, -1, -1, -1);
 }

@@ -33,15 +33,6 @@ constexpr Registration REGISTRATIONS[] = {
     {"Corsair Void Pro Wireless", 0x0A1A},
 };
 
-bool RegisterCorsairVoidDetectors()
-{
-    for(const Registration& r : REGISTRATIONS)
-    {
-        HIDDeviceDetectorRegistrar(r.name, DetectCorsairVoidControllers, CORSAIR_VID, r.pid, -1, VOID_USAGE_PAGE,
-                                   VOID_USAGE, true, -1);
-    }
-    return true;
-}
-
-[[maybe_unused]] const bool corsair_void_registered = RegisterCorsairVoidDetectors();
+[[maybe_unused]] const bool corsair_void_registered =
+    RegisterHIDRows(REGISTRATIONS, DetectCorsairVoidControllers, CORSAIR_VID, -1, VOID_USAGE_PAGE, VOID_USAGE);
 }
