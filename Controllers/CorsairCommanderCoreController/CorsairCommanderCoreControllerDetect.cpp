@@ -13,13 +13,7 @@ constexpr int COMMANDER_INTERFACE = 0;
 constexpr int COMMANDER_PAGE      = 0xFF42;
 constexpr int COMMANDER_USAGE     = 0x01;
 
-struct CommanderCoreRow
-{
-    const char* name;
-    int         pid;
-};
-
-constexpr CommanderCoreRow COMMANDER_CORE_ROWS[] = {
+constexpr HIDModelRow COMMANDER_CORE_ROWS[] = {
     {"Corsair Commander Core", 0x0C32},
     {"Corsair Commander Core", 0x0C1D},
     {"Corsair Commander Core", 0x0C3C},

@@ -21,13 +21,7 @@ namespace
 {
 constexpr uint16_t CORSAIR_VID = 0x1B1C;
 
-struct LightingNodeRow
-{
-    const char* name;
-    uint16_t    pid;
-};
-
-constexpr LightingNodeRow LIGHTING_NODE_ROWS[] = {
+constexpr HIDModelRow LIGHTING_NODE_ROWS[] = {
     {"Corsair 1000D Obsidian",     0x1D00},
     {"Corsair Commander Pro",      0x0C10},
     {"Corsair Lighting Node Core", 0x0C1A},

@@ -20,13 +20,7 @@ constexpr int CORSAIR_VID     = 0x1B1C;
 constexpr int VOID_USAGE_PAGE = 0xFFC5;
 constexpr int VOID_USAGE      = 0x0001;
 
-struct Registration
-{
-    const char* name;
-    int         pid;
-};
-
-constexpr Registration REGISTRATIONS[] = {
+constexpr HIDModelRow REGISTRATIONS[] = {
     {"Corsair Void Pro USB", 0x0A17},
     {"Corsair Void Pro USB", 0x0A1D},
     {"Corsair Void Pro Wireless", 0x0A14},
