@@ -2,11 +2,13 @@
 
 // The detect step most small HID families share: open the record's path and
 // build the adapter on the handle; a device that cannot be opened gives
-// nothing and logs nothing.
+// nothing and logs nothing. Also the registration of a family's model table.
 
 #include "DetectionManager.h"
 
 #include <hidapi/hidapi.h>
+
+#include <cstdint>
 
 // `make` takes the handle and returns the adapter.
 template <class Make>
@@ -28,4 +30,25 @@ template <class Make>
 DetectedControllers DetectOpened(hid_device_info* info, Make make)
 {
     return DetectOpened(default_hidapi_wrapper, info, make);
+}
+
+// One model of a family: the name it registers under and its product id.
+struct HIDModelRow
+{
+    const char* name;
+    uint16_t    pid;
+};
+
+// Registers `detect` under each row's `name` and `pid` with the family's
+// vendor id, interface, usage page and usage (-1: any), enabled by default;
+// true, so that a static can hold the result.
+template <class Rows>
+bool RegisterHIDRows(const Rows& rows, HIDDeviceDetectorFunction detect, int vid, int interface, int usage_page,
+                     int usage)
+{
+    for(const auto& row : rows)
+    {
+        HIDDeviceDetectorRegistrar(row.name, detect, vid, row.pid, interface, usage_page, usage, true, -1);
+    }
+    return true;
 }

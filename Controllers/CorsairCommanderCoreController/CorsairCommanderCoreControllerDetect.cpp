@@ -13,13 +13,7 @@ constexpr int COMMANDER_INTERFACE = 0;
 constexpr int COMMANDER_PAGE      = 0xFF42;
 constexpr int COMMANDER_USAGE     = 0x01;
 
-struct CommanderCoreRow
-{
-    const char* name;
-    int         pid;
-};
-
-constexpr CommanderCoreRow COMMANDER_CORE_ROWS[] = {
+constexpr HIDModelRow COMMANDER_CORE_ROWS[] = {
     {"Corsair Commander Core", 0x0C32},
     {"Corsair Commander Core", 0x0C1D},
     {"Corsair Commander Core", 0x0C3C},
@@ -42,15 +36,7 @@ DetectedControllers DetectCorsairCommanderCoreControllers(hid_device_info* info,
 
 namespace
 {
-bool RegisterCommanderCoreDetectors()
-{
-    for(const CommanderCoreRow& row : COMMANDER_CORE_ROWS)
-    {
-        HIDDeviceDetectorRegistrar(row.name, DetectCorsairCommanderCoreControllers, CORSAIR_VID, row.pid,
-                                   COMMANDER_INTERFACE, COMMANDER_PAGE, COMMANDER_USAGE, true, -1);
-    }
-    return true;
-}
-
-[[maybe_unused]] const bool commander_core_registered = RegisterCommanderCoreDetectors();
+[[maybe_unused]] const bool commander_core_registered =
+    RegisterHIDRows(COMMANDER_CORE_ROWS, DetectCorsairCommanderCoreControllers, CORSAIR_VID, COMMANDER_INTERFACE,
+                    COMMANDER_PAGE, COMMANDER_USAGE);
 }

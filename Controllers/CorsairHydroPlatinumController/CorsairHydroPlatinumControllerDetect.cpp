@@ -59,15 +59,6 @@ DetectedControllers DetectCorsairHydroPlatinumControllers(hid_device_info* info,
 
 namespace
 {
-bool RegisterHydroPlatinumDetectors()
-{
-    for(const HydroPlatinumRow& row : HYDRO_PLATINUM_ROWS)
-    {
-        HIDDeviceDetectorRegistrar(row.name, DetectCorsairHydroPlatinumControllers, CORSAIR_VID, row.pid, -1, -1, -1,
-                                   true, -1);
-    }
-    return true;
-}
-
-[[maybe_unused]] const bool hydro_platinum_registered = RegisterHydroPlatinumDetectors();
+[[maybe_unused]] const bool hydro_platinum_registered =
+    RegisterHIDRows(HYDRO_PLATINUM_ROWS, DetectCorsairHydroPlatinumControllers, CORSAIR_VID, -1, -1, -1);
 }

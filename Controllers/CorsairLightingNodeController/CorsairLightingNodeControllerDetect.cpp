@@ -21,13 +21,7 @@ namespace
 {
 constexpr uint16_t CORSAIR_VID = 0x1B1C;
 
-struct LightingNodeRow
-{
-    const char* name;
-    uint16_t    pid;
-};
-
-constexpr LightingNodeRow LIGHTING_NODE_ROWS[] = {
+constexpr HIDModelRow LIGHTING_NODE_ROWS[] = {
     {"Corsair 1000D Obsidian",     0x1D00},
     {"Corsair Commander Pro",      0x0C10},
     {"Corsair Lighting Node Core", 0x0C1A},
@@ -37,15 +31,6 @@ constexpr LightingNodeRow LIGHTING_NODE_ROWS[] = {
     {"Corsair SPEC OMEGA RGB",     0x1D04},
 };
 
-bool RegisterLightingNodeDetectors()
-{
-    for(const LightingNodeRow& row : LIGHTING_NODE_ROWS)
-    {
-        HIDDeviceDetectorRegistrar(row.name, DetectCorsairLightingNodeControllers, CORSAIR_VID, row.pid, -1, -1, -1,
-                                   true, -1);
-    }
-    return true;
-}
-
-[[maybe_unused]] const bool lighting_node_registered = RegisterLightingNodeDetectors();
+[[maybe_unused]] const bool lighting_node_registered =
+    RegisterHIDRows(LIGHTING_NODE_ROWS, DetectCorsairLightingNodeControllers, CORSAIR_VID, -1, -1, -1);
 }

@@ -20,28 +20,13 @@ constexpr int CORSAIR_VID     = 0x1B1C;
 constexpr int VOID_USAGE_PAGE = 0xFFC5;
 constexpr int VOID_USAGE      = 0x0001;
 
-struct Registration
-{
-    const char* name;
-    int         pid;
-};
-
-constexpr Registration REGISTRATIONS[] = {
+constexpr HIDModelRow REGISTRATIONS[] = {
     {"Corsair Void Pro USB", 0x0A17},
     {"Corsair Void Pro USB", 0x0A1D},
     {"Corsair Void Pro Wireless", 0x0A14},
     {"Corsair Void Pro Wireless", 0x0A1A},
 };
 
-bool RegisterCorsairVoidDetectors()
-{
-    for(const Registration& r : REGISTRATIONS)
-    {
-        HIDDeviceDetectorRegistrar(r.name, DetectCorsairVoidControllers, CORSAIR_VID, r.pid, -1, VOID_USAGE_PAGE,
-                                   VOID_USAGE, true, -1);
-    }
-    return true;
-}
-
-[[maybe_unused]] const bool corsair_void_registered = RegisterCorsairVoidDetectors();
+[[maybe_unused]] const bool corsair_void_registered =
+    RegisterHIDRows(REGISTRATIONS, DetectCorsairVoidControllers, CORSAIR_VID, -1, VOID_USAGE_PAGE, VOID_USAGE);
 }

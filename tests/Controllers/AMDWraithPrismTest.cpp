@@ -14,12 +14,7 @@
 
 namespace
 {
-const FakeHid::VirtualDevice PRISM = [] {
-    FakeHid::VirtualDevice v{"/dev/hidraw51", 0x2516, 0x0051};
-    v.interface_number = 1;
-    v.usage_page       = 0xFF00;
-    return v;
-}();
+const FakeHid::VirtualDevice PRISM = HidRecord("/dev/hidraw51", 0x2516, 0x0051, 1, 0xFF00, 0x0000);
 const char* const NAME = "AMD Wraith Prism";
 
 std::string Output(const std::string& hex)

@@ -13,12 +13,7 @@
 
 namespace
 {
-const FakeHid::VirtualDevice STRIX_LC = [] {
-    FakeHid::VirtualDevice v{"/dev/hidraw62", 0x0B05, 0x879E};
-    v.usage_page = 0x00FF;
-    v.usage      = 0x0001;
-    return v;
-}();
+const FakeHid::VirtualDevice STRIX_LC = HidRecord("/dev/hidraw62", 0x0B05, 0x879E, -1, 0x00FF, 0x0001);
 const char* const NAME = "ASUS ROG Strix LC";
 
 // Firmware and table answered; the table's own channel counts change nothing.

@@ -3,6 +3,7 @@
 #include "DeviceIdle.h"
 #include "FakeHidapi.h"
 #include "HIDFamilyDetection.h"
+#include "HIDFamilyTraffic.h"
 #include "HexBytes.h"
 #include "HidTraffic.h"
 #include "HidTrafficWaits.h"
@@ -110,12 +111,8 @@ protected:
     void Make(uint16_t pid, std::vector<uint16_t> counts, uint8_t major = 2)
     {
         dev.reset();
-        FakeHid::Reset();
-        FakeHid::VirtualDevice v{PATH, 0x1B1C, pid};
-        FakeHid::AddDevice(v);
-        ScriptHub(major, counts);
-        hid_device_info info = FakeHid::InfoOf(v);
-        dev = TakeSingleAdapter(DetectCorsairCommanderCoreControllers(&info, "Corsair Commander Core"));
+        dev = DetectOnFake(DetectCorsairCommanderCoreControllers, FakeHid::VirtualDevice{PATH, 0x1B1C, pid},
+                           "Corsair Commander Core", false, [&] { ScriptHub(major, counts); });
         ASSERT_NE(dev, nullptr);
         // The firmware read and the keep-alive's first ping, whatever their size.
         auto firmware_requests = [] {

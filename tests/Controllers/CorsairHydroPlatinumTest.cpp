@@ -3,6 +3,7 @@
 #include "DeviceIdle.h"
 #include "FakeHidapi.h"
 #include "HIDFamilyDetection.h"
+#include "HIDFamilyTraffic.h"
 #include "HexBytes.h"
 #include "HidTraffic.h"
 #include "HidTrafficWaits.h"
@@ -71,15 +72,8 @@ protected:
     void Make(uint16_t pid, const std::vector<std::vector<uint8_t>>& replies = {})
     {
         dev.reset();
-        FakeHid::Reset();
-        FakeHid::VirtualDevice v{PATH, 0x1B1C, pid};
-        FakeHid::AddDevice(v);
-        for(const std::vector<uint8_t>& reply : replies)
-        {
-            FakeHid::QueueReply(PATH, FakeHid::Report::Read, reply);
-        }
-        hid_device_info info = FakeHid::InfoOf(v);
-        dev = TakeSingleAdapter(DetectCorsairHydroPlatinumControllers(&info, "Corsair Hydro H100i Platinum"));
+        dev = DetectWithReads(DetectCorsairHydroPlatinumControllers, FakeHid::VirtualDevice{PATH, 0x1B1C, pid},
+                              "Corsair Hydro H100i Platinum", replies);
         ASSERT_NE(dev, nullptr);
     }
 

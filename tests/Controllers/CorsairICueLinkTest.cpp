@@ -43,11 +43,7 @@ const std::string OPEN_COLORS  = Command("0d 00 22");
 
 FakeHid::VirtualDevice Hub()
 {
-    FakeHid::VirtualDevice v{PATH, 0x1B1C, 0x0C3F};
-    v.interface_number = 0;
-    v.usage_page       = 0xFF42;
-    v.usage            = 0x01;
-    return v;
+    return HidRecord(PATH, 0x1B1C, 0x0C3F, 0, 0xFF42, 0x01);
 }
 
 struct Entry

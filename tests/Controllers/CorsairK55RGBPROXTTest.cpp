@@ -42,11 +42,7 @@ const std::vector<uint8_t> KEY_IDS = Bytes(
 
 FakeHid::VirtualDevice Device()
 {
-    FakeHid::VirtualDevice v{PATH, 0x1B1C, 0x1BA1};
-    v.interface_number = 1;
-    v.usage_page       = 0xFF42;
-    v.serial_number    = L"K55XT-01";
-    return v;
+    return HidRecord(PATH, 0x1B1C, 0x1BA1, 1, 0xFF42, 0x0000, L"K55XT-01");
 }
 
 std::vector<std::vector<uint8_t>> Writes()

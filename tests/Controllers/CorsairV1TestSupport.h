@@ -27,11 +27,7 @@ constexpr uint8_t PAD      = 0xC2;
 
 inline FakeHid::VirtualDevice Device(uint16_t pid)
 {
-    FakeHid::VirtualDevice v{PATH, 0x1B1C, pid};
-    v.interface_number = 1;
-    v.usage_page       = 0xFFC2;
-    v.serial_number    = L"CV1-0007";
-    return v;
+    return HidRecord(PATH, 0x1B1C, pid, 1, 0xFFC2, 0x0000, L"CV1-0007");
 }
 
 // What the firmware information reply carries. Bytes 14 and 15 never move;

@@ -26,11 +26,7 @@ const std::string RED_BLUE = "output cb 06 1c ff 16 00 17 00 1d 00 18 00 19 ff /
 
 FakeHid::VirtualDevice Device()
 {
-    FakeHid::VirtualDevice v{PATH, 0x1B1C, 0x0A14};
-    v.usage_page    = 0xFFC5;
-    v.usage         = 0x0001;
-    v.serial_number = L"VOID-9";
-    return v;
+    return HidRecord(PATH, 0x1B1C, 0x0A14, -1, 0xFFC5, 0x0001, L"VOID-9");
 }
 
 class CorsairVoidTest : public HIDFamilyDetectionTest<&DetectCorsairVoidControllers>

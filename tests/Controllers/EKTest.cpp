@@ -13,13 +13,9 @@
 namespace
 {
 const FakeHid::VirtualDevice LOOP_CONNECT = [] {
-    FakeHid::VirtualDevice v{"/dev/hidraw41", 0x0483, 0x5750};
-    v.manufacturer_string = L"EK";
-    v.product_string      = L"Loop Connect";
-    v.serial_number       = L"EK-0815";
-    v.interface_number    = 0;
-    v.usage_page          = 0xFFA0;
-    v.usage               = 0x0001;
+    FakeHid::VirtualDevice v = HidRecord("/dev/hidraw41", 0x0483, 0x5750, 0, 0xFFA0, 0x0001, L"EK-0815");
+    v.manufacturer_string    = L"EK";
+    v.product_string         = L"Loop Connect";
     return v;
 }();
 

@@ -12,13 +12,7 @@
 
 namespace
 {
-const FakeHid::VirtualDevice ATC800 = [] {
-    FakeHid::VirtualDevice v{"/dev/hidraw44", 0x1044, 0x7A42};
-    v.interface_number = 0;
-    v.usage_page       = 0xFF01;
-    v.usage            = 0x0001;
-    return v;
-}();
+const FakeHid::VirtualDevice ATC800 = HidRecord("/dev/hidraw44", 0x1044, 0x7A42, 0, 0xFF01, 0x0001);
 const char* const NAME = "Gigabyte AORUS ATC800";
 
 const std::string PREFIX  = "feature 00 be 00 00 00 00 00 00 cc /9";

@@ -14,14 +14,7 @@ namespace
 {
 const std::string NAME = "Gigabyte AORUS C300 GLASS";
 
-const FakeHid::VirtualDevice CASE = [] {
-    FakeHid::VirtualDevice v{"/dev/hidraw40", 0x1044, 0x7A30};
-    v.serial_number    = L"C300-0815";
-    v.interface_number = 0;
-    v.usage_page       = 0xFF01;
-    v.usage            = 0x0001;
-    return v;
-}();
+const FakeHid::VirtualDevice CASE = HidRecord("/dev/hidraw40", 0x1044, 0x7A30, 0, 0xFF01, 0x0001, L"C300-0815");
 
 const std::string TRAILER = "feature 00 01 b6 /9";
 

@@ -16,14 +16,7 @@ namespace
 {
 const std::string NAME = "Gigabyte Aorus Waterforce X II 360";
 
-const FakeHid::VirtualDevice COOLER = [] {
-    FakeHid::VirtualDevice v{"/dev/hidraw42", 0x0414, 0x7A5E};
-    v.serial_number    = L"WF-0815";
-    v.interface_number = 0;
-    v.usage_page       = 0x0000;
-    v.usage            = 0x0002;
-    return v;
-}();
+const FakeHid::VirtualDevice COOLER = HidRecord("/dev/hidraw42", 0x0414, 0x7A5E, 0, 0x0000, 0x0002, L"WF-0815");
 
 std::string Out(const std::string& bytes)
 {

@@ -78,9 +78,10 @@ inline std::vector<std::string> HidExchange(const std::string& path)
 
 // A HID interface record with the ids, interface, usage page and usage a registration matches.
 inline FakeHid::VirtualDevice HidRecord(const std::string& path, uint16_t vid, uint16_t pid, int interface_number,
-                                        uint16_t usage_page, uint16_t usage)
+                                        uint16_t usage_page, uint16_t usage, const std::wstring& serial = {})
 {
     FakeHid::VirtualDevice v{path, vid, pid};
+    v.serial_number    = serial;
     v.interface_number = interface_number;
     v.usage_page       = usage_page;
     v.usage            = usage;
