@@ -77,3 +77,17 @@ void AsusAuraMouseGen1Controller::WriteProfileSetting(uint8_t address, uint8_t p
 {
     Exchange({REPORT_ID, 0xDE, address, profile, value});
 }
+
+void AsusAuraMouseGen1Controller::WriteColor(uint8_t address, rgb_color color)
+{
+    WriteSetting(address, RedByte(color));
+    WriteSetting(address + 1, GreenByte(color));
+    WriteSetting(address + 2, BlueByte(color));
+}
+
+void AsusAuraMouseGen1Controller::WriteProfileColor(uint8_t address, uint8_t profile, rgb_color color)
+{
+    WriteProfileSetting(address, profile, RedByte(color));
+    WriteProfileSetting(address + 1, profile, GreenByte(color));
+    WriteProfileSetting(address + 2, profile, BlueByte(color));
+}

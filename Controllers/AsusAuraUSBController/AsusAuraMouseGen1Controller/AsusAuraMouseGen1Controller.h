@@ -32,6 +32,9 @@ public:
     void        SendDirect(std::vector<rgb_color> colors);
     void        WriteSetting(uint8_t address, uint8_t value);
     void        WriteProfileSetting(uint8_t address, uint8_t profile, uint8_t value);
+    // Red, green and blue at address, address + 1 and address + 2.
+    void        WriteColor(uint8_t address, rgb_color color);
+    void        WriteProfileColor(uint8_t address, uint8_t profile, rgb_color color);
 
 private:
     using Report = std::array<uint8_t, 9>;

@@ -1,7 +1,6 @@
 #include "RGBController_AsusROGSpatha.h"
 
 #include "AsusAuraMouseGen1Adapters.h"
-#include "Controllers/Common/ColorBytes.h"
 #include "RGBControllerHelpers.h"
 
 namespace
@@ -110,11 +109,7 @@ void RGBController_AsusROGSpatha::DeviceUpdateSingleLED(uint32_t led_idx)
     {
         return;
     }
-    const uint8_t   b = Block(led_idx);
-    const rgb_color c = colors[led_idx];
-    controller->WriteSetting(b + 2, RedByte(c));
-    controller->WriteSetting(b + 3, GreenByte(c));
-    controller->WriteSetting(b + 4, BlueByte(c));
+    controller->WriteColor(Block(led_idx) + 2, colors[led_idx]);
 }
 
 void RGBController_AsusROGSpatha::DeviceUpdateMode()
@@ -136,10 +131,7 @@ void RGBController_AsusROGSpatha::DeviceUpdateMode()
         }
         for(std::size_t j = 0; j < m->colors.size() && j < 12; j++)
         {
-            const uint8_t at = static_cast<uint8_t>(b + 2 + 3 * j);
-            controller->WriteSetting(at, RedByte(m->colors[j]));
-            controller->WriteSetting(at + 1, GreenByte(m->colors[j]));
-            controller->WriteSetting(at + 2, BlueByte(m->colors[j]));
+            controller->WriteColor(static_cast<uint8_t>(b + 2 + 3 * j), m->colors[j]);
         }
     }
 }
@@ -156,12 +148,8 @@ void RGBController_AsusROGSpatha::DeviceSaveMode()
     {
         return;
     }
-    const uint8_t profile = static_cast<uint8_t>(p);
-    auto          write_color = [&](uint8_t at, rgb_color c) {
-        controller->WriteProfileSetting(at, profile, RedByte(c));
-        controller->WriteProfileSetting(at + 1, profile, GreenByte(c));
-        controller->WriteProfileSetting(at + 2, profile, BlueByte(c));
-    };
+    const uint8_t profile     = static_cast<uint8_t>(p);
+    auto          write_color = [&](uint8_t at, rgb_color c) { controller->WriteProfileColor(at, profile, c); };
     for(uint32_t i = 0; i < LED_COUNT; i++)
     {
         const uint8_t b = Block(i);

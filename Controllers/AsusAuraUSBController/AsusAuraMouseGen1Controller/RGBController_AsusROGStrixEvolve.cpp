@@ -1,7 +1,6 @@
 #include "RGBController_AsusROGStrixEvolve.h"
 
 #include "AsusAuraMouseGen1Adapters.h"
-#include "Controllers/Common/ColorBytes.h"
 #include "RGBControllerHelpers.h"
 
 namespace
@@ -57,9 +56,7 @@ void RGBController_AsusROGStrixEvolve::DeviceUpdateSingleLED(uint32_t /*led_idx*
     {
         return;
     }
-    controller->WriteSetting(ADDR_COLOR, RedByte(colors[0]));
-    controller->WriteSetting(ADDR_COLOR + 1, GreenByte(colors[0]));
-    controller->WriteSetting(ADDR_COLOR + 2, BlueByte(colors[0]));
+    controller->WriteColor(ADDR_COLOR, colors[0]);
 }
 
 void RGBController_AsusROGStrixEvolve::DeviceUpdateMode()
@@ -90,9 +87,7 @@ void RGBController_AsusROGStrixEvolve::DeviceSaveMode()
     controller->WriteProfileSetting(ADDR_BRIGHTNESS, profile, static_cast<uint8_t>(m->brightness));
     if(m->value != EVOLVE_SPECTRUM && !colors.empty())
     {
-        controller->WriteProfileSetting(ADDR_COLOR, profile, RedByte(colors[0]));
-        controller->WriteProfileSetting(ADDR_COLOR + 1, profile, GreenByte(colors[0]));
-        controller->WriteProfileSetting(ADDR_COLOR + 2, profile, BlueByte(colors[0]));
+        controller->WriteProfileColor(ADDR_COLOR, profile, colors[0]);
     }
     controller->SendSyncCommand();
 }
