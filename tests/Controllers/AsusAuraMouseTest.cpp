@@ -189,12 +189,9 @@ TEST(AsusAuraMouseTest, VersionFormats)
             FakeHid::QueueReply("/dev/hidraw30", FakeHid::Report::Read, c.reply);
         }
         EXPECT_EQ(ctl->GetVersion(c.wireless, c.format), c.version);
-        if(c.format <= 4)
-        {
-            EXPECT_EQ(HidTraffic("/dev/hidraw30"), std::vector<std::string>{"output 00 12 /65"});
-            // The reply is waited for, but not for ever.
-            EXPECT_EQ(ReadTimeouts("/dev/hidraw30"), std::vector<int>{AuraMouseController::VERSION_READ_TIMEOUT_MS});
-        }
+        EXPECT_EQ(HidTraffic("/dev/hidraw30"), std::vector<std::string>{"output 00 12 /65"});
+        // The reply is waited for, but not for ever.
+        EXPECT_EQ(ReadTimeouts("/dev/hidraw30"), std::vector<int>{AuraMouseController::VERSION_READ_TIMEOUT_MS});
     }
     FakeHid::Reset();
 }

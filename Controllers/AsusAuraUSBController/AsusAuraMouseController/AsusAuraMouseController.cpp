@@ -32,10 +32,7 @@ AuraMouseController::AuraMouseController(hid_device* handle, const char* path, u
 
 std::string AuraMouseController::GetVersion(uint8_t wireless, int format)
 {
-    if(format < AURA_MOUSE_VERSION_ASCII || format > AURA_MOUSE_VERSION_DECIMAL)
-    {
-        return "";
-    }
+    const bool known = format >= AURA_MOUSE_VERSION_ASCII && format <= AURA_MOUSE_VERSION_DECIMAL;
     // The first byte read and how many, by format and connection.
     std::size_t first = wireless ? 13 : 4;
     if(format == AURA_MOUSE_VERSION_HEX_14 && wireless)
@@ -54,7 +51,7 @@ std::string AuraMouseController::GetVersion(uint8_t wireless, int format)
     }
     Report reply{};
     int    got = dev.Read(reply.data(), reply.size(), VERSION_READ_TIMEOUT_MS);
-    if(got < 0 || static_cast<std::size_t>(got) < first + count)
+    if(!known || got < 0 || static_cast<std::size_t>(got) < first + count)
     {
         return "";
     }
