@@ -1,4 +1,4 @@
-#include "DeviceIdle.h"
+#include "CoolerMasterTestSupport.h"
 #include "FakeHidapi.h"
 #include "HidTraffic.h"
 #include "HidTrafficWaits.h"
@@ -30,10 +30,7 @@ hid_device_info AddDevice(uint16_t pid)
 
 std::vector<std::string> TrafficOf(RGBController& dev, const std::function<void(RGBController&)>& act)
 {
-    FakeHid::ClearReports();
-    act(dev);
-    EXPECT_TRUE(WaitForDeviceIdle(dev));
-    return HidTraffic(PATH);
+    return CMTrafficOf(PATH, dev, act);
 }
 
 int ModeIndex(const RGBController& dev, int32_t value, const std::string& name)

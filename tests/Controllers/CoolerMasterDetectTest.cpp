@@ -91,7 +91,7 @@ TEST(CoolerMasterDetectTest, AllRegistrationsInOrder)
     for(std::size_t i = 0; i < records.size(); i++)
     {
         SCOPED_TRACE(ROWS[i].registration.name);
-        const auto* target = records[i].function.target<DetectedControllers (*)(hid_device_info*, const std::string&)>();
+        const auto* target = records[i].function.target<HIDDetectFunctionPointer>();
         ASSERT_NE(target, nullptr);
         EXPECT_EQ(*target, ROWS[i].detect);
     }

@@ -1,4 +1,5 @@
-#include "DeviceIdle.h"
+#include "AdapterHelpers.h"
+#include "CoolerMasterTestSupport.h"
 #include "FakeHidapi.h"
 #include "HexBytes.h"
 #include "HidTraffic.h"
@@ -41,23 +42,7 @@ void ReplyAfter(std::vector<uint8_t> request, std::vector<uint8_t> reply)
 
 std::vector<std::string> TrafficOf(RGBController& dev, const std::function<void(RGBController&)>& act)
 {
-    FakeHid::ClearReports();
-    act(dev);
-    EXPECT_TRUE(WaitForDeviceIdle(dev));
-    return HidTraffic(PATH);
-}
-
-int ModeIndex(const RGBController& dev, const std::string& name)
-{
-    for(std::size_t i = 0; i < dev.modes.size(); i++)
-    {
-        if(dev.modes[i].name == name)
-        {
-            return static_cast<int>(i);
-        }
-    }
-    ADD_FAILURE() << name;
-    return 0;
+    return CMTrafficOf(PATH, dev, act);
 }
 
 // A 64-byte LED reply with three colours from byte 4.

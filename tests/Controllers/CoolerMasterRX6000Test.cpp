@@ -1,4 +1,5 @@
-#include "DeviceIdle.h"
+#include "AdapterHelpers.h"
+#include "CoolerMasterTestSupport.h"
 #include "FakeHidapi.h"
 #include "HidTraffic.h"
 #include "HidTrafficWaits.h"
@@ -28,23 +29,7 @@ std::unique_ptr<RGBController_CMR6000Controller> Card(uint16_t pid)
 
 std::vector<std::string> TrafficOf(RGBController& dev, const std::function<void(RGBController&)>& act)
 {
-    FakeHid::ClearReports();
-    act(dev);
-    EXPECT_TRUE(WaitForDeviceIdle(dev));
-    return HidTraffic(PATH);
-}
-
-int ModeIndex(const RGBController& dev, const std::string& name)
-{
-    for(std::size_t i = 0; i < dev.modes.size(); i++)
-    {
-        if(dev.modes[i].name == name)
-        {
-            return static_cast<int>(i);
-        }
-    }
-    ADD_FAILURE() << name;
-    return 0;
+    return CMTrafficOf(PATH, dev, act);
 }
 
 const std::string TAIL = RepeatBytes(48, "ff") + " /65";

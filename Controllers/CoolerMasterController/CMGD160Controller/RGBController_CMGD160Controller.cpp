@@ -9,14 +9,10 @@ constexpr int32_t OFF_VALUE = 0x06;
 }
 
 RGBController_CMGD160Controller::RGBController_CMGD160Controller(CMGD160Controller* controller_ptr)
-    : controller(controller_ptr)
+    : CMAdapter(controller_ptr)
 {
-    name        = controller->GetDeviceName();
-    vendor      = "Cooler Master";
-    type        = DEVICE_TYPE_ACCESSORY;
-    description = "Cooler Master GD160 Gaming Desk Device";
-    serial      = controller->GetSerialString();
-    location    = controller->GetDeviceLocation();
+    SetIdentity(controller->GetDeviceName(), "Cooler Master", DEVICE_TYPE_ACCESSORY,
+                "Cooler Master GD160 Gaming Desk Device");
 
     CMModes::Append(modes, CMModes::DeskMonitorModes("Spectrum Cycle", OFF_VALUE));
 
@@ -34,7 +30,6 @@ RGBController_CMGD160Controller::RGBController_CMGD160Controller(CMGD160Controll
 RGBController_CMGD160Controller::~RGBController_CMGD160Controller()
 {
     Shutdown();
-    controller.reset();
 }
 
 void RGBController_CMGD160Controller::DeviceUpdateLEDs()
@@ -52,16 +47,6 @@ void RGBController_CMGD160Controller::DeviceUpdateLEDs()
     {
         controller->SetLedsDirect(colors, 0x10, 0x80, static_cast<uint8_t>(active->brightness & 0xFF), 0);
     }
-}
-
-void RGBController_CMGD160Controller::DeviceUpdateZoneLEDs(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
-void RGBController_CMGD160Controller::DeviceUpdateSingleLED(uint32_t)
-{
-    DeviceUpdateLEDs();
 }
 
 void RGBController_CMGD160Controller::DeviceUpdateMode()

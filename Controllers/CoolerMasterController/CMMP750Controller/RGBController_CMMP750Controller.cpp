@@ -4,14 +4,9 @@
 #include "RGBControllerHelpers.h"
 
 RGBController_CMMP750Controller::RGBController_CMMP750Controller(CMMP750Controller* controller_ptr)
-    : controller(controller_ptr)
+    : CMAdapter(controller_ptr)
 {
-    name        = controller->GetDeviceName();
-    vendor      = "Cooler Master";
-    type        = DEVICE_TYPE_MOUSEMAT;
-    description = name;
-    serial      = controller->GetSerialString();
-    location    = controller->GetDeviceLocation();
+    SetIdentity(controller->GetDeviceName(), "Cooler Master", DEVICE_TYPE_MOUSEMAT, controller->GetDeviceName());
 
     const uint32_t s = controller->GetSpeed();
     const CMModes::Row rows[] = {
@@ -33,7 +28,6 @@ RGBController_CMMP750Controller::RGBController_CMMP750Controller(CMMP750Controll
 RGBController_CMMP750Controller::~RGBController_CMMP750Controller()
 {
     Shutdown();
-    controller.reset();
 }
 
 void RGBController_CMMP750Controller::DeviceUpdateLEDs()

@@ -1,15 +1,12 @@
 #pragma once
 
 #include "CMMP750Controller.h"
-#include "RGBController.h"
-
-#include <memory>
+#include "Controllers/CoolerMasterController/CMAdapter.h"
 
 // The MP750 pad as one single-LED zone, starting in the pad's own state.
-class RGBController_CMMP750Controller : public RGBController
+class RGBController_CMMP750Controller : public CMAdapter<CMMP750Controller>
 {
 public:
-    // Takes ownership of the controller.
     explicit RGBController_CMMP750Controller(CMMP750Controller* controller_ptr);
     ~RGBController_CMMP750Controller() override;
 
@@ -18,7 +15,4 @@ protected:
     void DeviceUpdateZoneLEDs(uint32_t zone_idx) override;
     void DeviceUpdateSingleLED(uint32_t led_idx) override;
     void DeviceUpdateMode() override;
-
-private:
-    std::unique_ptr<CMMP750Controller> controller;
 };

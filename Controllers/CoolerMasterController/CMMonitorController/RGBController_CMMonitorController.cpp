@@ -9,14 +9,9 @@ constexpr uint32_t MONITOR_LEDS = 47;
 }
 
 RGBController_CMMonitorController::RGBController_CMMonitorController(CMMonitorController* controller_ptr)
-    : controller(controller_ptr)
+    : CMAdapter(controller_ptr)
 {
-    name        = controller->GetDeviceName();
-    vendor      = "CoolerMaster";
-    type        = DEVICE_TYPE_MONITOR;
-    description = "CoolerMaster Monitor Device";
-    serial      = controller->GetSerialString();
-    location    = controller->GetDeviceLocation();
+    SetIdentity(controller->GetDeviceName(), "CoolerMaster", DEVICE_TYPE_MONITOR, "CoolerMaster Monitor Device");
 
     // "Off" shares the spectrum value: at speed and brightness 0 it is dark.
     CMModes::Append(modes, CMModes::DeskMonitorModes("Spectrum cycle", 0x00));
@@ -33,7 +28,6 @@ RGBController_CMMonitorController::RGBController_CMMonitorController(CMMonitorCo
 RGBController_CMMonitorController::~RGBController_CMMonitorController()
 {
     Shutdown();
-    controller.reset();
 }
 
 void RGBController_CMMonitorController::DeviceUpdateLEDs()
@@ -51,16 +45,6 @@ void RGBController_CMMonitorController::DeviceUpdateLEDs()
     {
         controller->SendCustom(colors, static_cast<uint8_t>(active->brightness & 0xFF));
     }
-}
-
-void RGBController_CMMonitorController::DeviceUpdateZoneLEDs(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
-void RGBController_CMMonitorController::DeviceUpdateSingleLED(uint32_t)
-{
-    DeviceUpdateLEDs();
 }
 
 void RGBController_CMMonitorController::DeviceUpdateMode()

@@ -68,25 +68,16 @@ rgb_color ColorOr0(const std::vector<rgb_color>& colors, std::size_t i)
 // ---- MM711 ----
 
 RGBController_CMMM711Controller::RGBController_CMMM711Controller(CMMM711Controller* controller_ptr)
-    : controller(controller_ptr)
+    : CMAdapter(controller_ptr)
 {
-    name        = controller->GetDeviceName();
-    vendor      = "Cooler Master";
-    type        = DEVICE_TYPE_MOUSE;
-    description = name;
-    serial      = controller->GetSerialString();
-    location    = controller->GetDeviceLocation();
+    SetIdentity(controller->GetDeviceName(), "Cooler Master", DEVICE_TYPE_MOUSE, controller->GetDeviceName());
 
     CMModes::Append(modes, MM711_MODES);
     SetupFixedZones(*this, {{name, ZONE_TYPE_LINEAR, NamedLEDs({"Scroll Wheel LED", "Logo LED"})}});
 
     // The first mode with the mouse's value, the first mode when none has it.
     active_mode = ModeIndexOfValue(modes, controller->GetMode(), 0);
-    mode& active = modes[static_cast<std::size_t>(active_mode)];
-    if(active.color_mode == MODE_COLORS_MODE_SPECIFIC && !active.colors.empty())
-    {
-        active.colors[0] = ToRGBColor(controller->GetModeRed(), controller->GetModeGreen(), controller->GetModeBlue());
-    }
+    SetActiveModeColor(ToRGBColor(controller->GetModeRed(), controller->GetModeGreen(), controller->GetModeBlue()));
     colors[0] = controller->GetWheelColor();
     colors[1] = controller->GetLogoColor();
 }
@@ -94,7 +85,6 @@ RGBController_CMMM711Controller::RGBController_CMMM711Controller(CMMM711Controll
 RGBController_CMMM711Controller::~RGBController_CMMM711Controller()
 {
     Shutdown();
-    controller.reset();
 }
 
 void RGBController_CMMM711Controller::DeviceUpdateLEDs()
@@ -106,16 +96,6 @@ void RGBController_CMMM711Controller::DeviceUpdateLEDs()
     }
     controller->SetLedsDirect(CMModes::Scaled(ColorOr0(colors, 0), active->brightness),
                               CMModes::Scaled(ColorOr0(colors, 1), active->brightness));
-}
-
-void RGBController_CMMM711Controller::DeviceUpdateZoneLEDs(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
-void RGBController_CMMM711Controller::DeviceUpdateSingleLED(uint32_t)
-{
-    DeviceUpdateLEDs();
 }
 
 void RGBController_CMMM711Controller::DeviceUpdateMode()
@@ -137,32 +117,22 @@ void RGBController_CMMM711Controller::DeviceSaveMode()
 // ---- MM712 ----
 
 RGBController_CMMM712Controller::RGBController_CMMM712Controller(CMMM712Controller* controller_ptr)
-    : controller(controller_ptr)
+    : CMAdapter(controller_ptr)
 {
-    name        = controller->GetDeviceName();
-    vendor      = "Cooler Master";
-    type        = DEVICE_TYPE_MOUSE;
-    description = name;
-    serial      = controller->GetSerialString();
-    location    = controller->GetDeviceLocation();
+    SetIdentity(controller->GetDeviceName(), "Cooler Master", DEVICE_TYPE_MOUSE, controller->GetDeviceName());
 
     CMModes::Append(modes, MM712_MODES);
     SetupFixedZones(*this, {{name, ZONE_TYPE_SINGLE, NamedLEDs({"Logo LED"})}});
 
     // The first mode with the mouse's value, the first mode when none has it.
     active_mode = ModeIndexOfValue(modes, controller->GetMode(), 0);
-    colors[0]    = controller->GetColor();
-    mode& active = modes[static_cast<std::size_t>(active_mode)];
-    if(active.color_mode == MODE_COLORS_MODE_SPECIFIC && !active.colors.empty())
-    {
-        active.colors[0] = colors[0];
-    }
+    colors[0] = controller->GetColor();
+    SetActiveModeColor(colors[0]);
 }
 
 RGBController_CMMM712Controller::~RGBController_CMMM712Controller()
 {
     Shutdown();
-    controller.reset();
 }
 
 void RGBController_CMMM712Controller::DeviceUpdateLEDs()
@@ -174,16 +144,6 @@ void RGBController_CMMM712Controller::DeviceUpdateLEDs()
     mode& active      = modes[static_cast<std::size_t>(active_mode)];
     active.brightness = 255;
     controller->SetDirectColor(CMModes::Scaled(ColorOr0(colors, 0), active.brightness));
-}
-
-void RGBController_CMMM712Controller::DeviceUpdateZoneLEDs(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
-void RGBController_CMMM712Controller::DeviceUpdateSingleLED(uint32_t)
-{
-    DeviceUpdateLEDs();
 }
 
 void RGBController_CMMM712Controller::DeviceUpdateMode()
@@ -211,14 +171,10 @@ void RGBController_CMMM712Controller::DeviceSaveMode()
 // ---- MM530, MM720, MM730 ----
 
 RGBController_CMMMController::RGBController_CMMMController(CMMMController* controller_ptr)
-    : controller(controller_ptr), buttons(CMMMController::HasButtons(controller_ptr->GetProductID()))
+    : CMAdapter(controller_ptr), buttons(CMMMController::HasButtons(controller_ptr->GetProductID()))
 {
-    name        = controller->GetDeviceName();
-    vendor      = controller->GetManufacturer();
-    type        = DEVICE_TYPE_MOUSE;
-    description = "Cooler Master MasterMouse Device";
-    serial      = controller->GetSerialString();
-    location    = controller->GetDeviceLocation();
+    SetIdentity(controller->GetDeviceName(), controller->GetManufacturer(), DEVICE_TYPE_MOUSE,
+                "Cooler Master MasterMouse Device");
 
     CMModes::Append(modes, MM_MODES);
     SetupFixedZones(*this, {{name, ZONE_TYPE_LINEAR,
@@ -227,11 +183,7 @@ RGBController_CMMMController::RGBController_CMMMController(CMMMController* contr
 
     // The first mode with the mouse's value, the first mode when none has it.
     active_mode = ModeIndexOfValue(modes, controller->GetMode(), 0);
-    mode& active = modes[static_cast<std::size_t>(active_mode)];
-    if(active.color_mode == MODE_COLORS_MODE_SPECIFIC && !active.colors.empty())
-    {
-        active.colors[0] = ToRGBColor(controller->GetModeRed(), controller->GetModeGreen(), controller->GetModeBlue());
-    }
+    SetActiveModeColor(ToRGBColor(controller->GetModeRed(), controller->GetModeGreen(), controller->GetModeBlue()));
     // The read-back carries each LED where SetLedsDirect puts it.
     if(buttons)
     {
@@ -249,7 +201,6 @@ RGBController_CMMMController::RGBController_CMMMController(CMMMController* contr
 RGBController_CMMMController::~RGBController_CMMMController()
 {
     Shutdown();
-    controller.reset();
 }
 
 void RGBController_CMMMController::DeviceUpdateLEDs()
@@ -263,16 +214,6 @@ void RGBController_CMMMController::DeviceUpdateLEDs()
     controller->SetLedsDirect(CMModes::Scaled(ColorOr0(colors, 0), b),
                               buttons ? CMModes::Scaled(ColorOr0(colors, 1), b) : 0,
                               CMModes::Scaled(ColorOr0(colors, buttons ? 2 : 1), b));
-}
-
-void RGBController_CMMMController::DeviceUpdateZoneLEDs(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
-void RGBController_CMMMController::DeviceUpdateSingleLED(uint32_t)
-{
-    DeviceUpdateLEDs();
 }
 
 void RGBController_CMMMController::DeviceUpdateMode()

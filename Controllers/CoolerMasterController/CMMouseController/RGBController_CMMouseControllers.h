@@ -1,32 +1,24 @@
 #pragma once
 
 #include "CMMouseControllers.h"
-#include "RGBController.h"
-
-#include <memory>
+#include "Controllers/CoolerMasterController/CMAdapter.h"
 
 // The Cooler Master mice as one zone each; they start in the mode and with
 // the colours the mouse reports.
 
-class RGBController_CMMM711Controller : public RGBController
+class RGBController_CMMM711Controller : public CMAdapter<CMMM711Controller>
 {
 public:
-    // Takes ownership of the controller.
     explicit RGBController_CMMM711Controller(CMMM711Controller* controller_ptr);
     ~RGBController_CMMM711Controller() override;
 
 protected:
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t zone_idx) override;
-    void DeviceUpdateSingleLED(uint32_t led_idx) override;
     void DeviceUpdateMode() override;
     void DeviceSaveMode() override;
-
-private:
-    std::unique_ptr<CMMM711Controller> controller;
 };
 
-class RGBController_CMMM712Controller : public RGBController
+class RGBController_CMMM712Controller : public CMAdapter<CMMM712Controller>
 {
 public:
     explicit RGBController_CMMM712Controller(CMMM712Controller* controller_ptr);
@@ -34,16 +26,11 @@ public:
 
 protected:
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t zone_idx) override;
-    void DeviceUpdateSingleLED(uint32_t led_idx) override;
     void DeviceUpdateMode() override;
     void DeviceSaveMode() override;
-
-private:
-    std::unique_ptr<CMMM712Controller> controller;
 };
 
-class RGBController_CMMMController : public RGBController
+class RGBController_CMMMController : public CMAdapter<CMMMController>
 {
 public:
     explicit RGBController_CMMMController(CMMMController* controller_ptr);
@@ -51,12 +38,9 @@ public:
 
 protected:
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t zone_idx) override;
-    void DeviceUpdateSingleLED(uint32_t led_idx) override;
     void DeviceUpdateMode() override;
     void DeviceSaveMode() override;
 
 private:
-    std::unique_ptr<CMMMController> controller;
-    bool                            buttons = false;
+    bool buttons = false;
 };

@@ -25,14 +25,9 @@ constexpr std::size_t RX6000_MODES = 4;
 }
 
 RGBController_CMR6000Controller::RGBController_CMR6000Controller(CMR6000Controller* controller_ptr)
-    : controller(controller_ptr)
+    : CMAdapter(controller_ptr)
 {
-    name        = "AMD RX 6xxx GPU";
-    vendor      = "Cooler Master";
-    type        = DEVICE_TYPE_GPU;
-    description = controller->GetDeviceName();
-    serial      = controller->GetSerialString();
-    location    = controller->GetDeviceLocation();
+    SetIdentity("AMD RX 6xxx GPU", "Cooler Master", DEVICE_TYPE_GPU, controller->GetDeviceName());
 
     const bool rx6900 = controller->GetPID() == CMR6000Controller::RX6900_PID;
     CMModes::Append(modes, std::span<const Row>(MODES, rx6900 ? std::size(MODES) : RX6000_MODES));
@@ -44,7 +39,6 @@ RGBController_CMR6000Controller::RGBController_CMR6000Controller(CMR6000Controll
 RGBController_CMR6000Controller::~RGBController_CMR6000Controller()
 {
     Shutdown();
-    controller.reset();
 }
 
 void RGBController_CMR6000Controller::DeviceUpdateLEDs()
@@ -78,16 +72,6 @@ void RGBController_CMR6000Controller::DeviceUpdateLEDs()
 
     controller->SetMode(static_cast<uint8_t>(active.value & 0xFF), static_cast<uint8_t>(active.speed & 0xFF), colour1,
                         colour2, effect, brightness);
-}
-
-void RGBController_CMR6000Controller::DeviceUpdateZoneLEDs(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
-void RGBController_CMR6000Controller::DeviceUpdateSingleLED(uint32_t)
-{
-    DeviceUpdateLEDs();
 }
 
 void RGBController_CMR6000Controller::DeviceUpdateMode()
