@@ -11,8 +11,6 @@
 
 namespace
 {
-constexpr uint16_t COOLER_MASTER_VID = 0x2516;
-
 enum class Generation
 {
     None,
@@ -69,31 +67,6 @@ DetectedControllers DetectKeyboard(hid_device_info* info, const std::string& nam
     }
     return {new RGBController_CMKeyboardController(controller.release())};
 }
-
-const HIDDeviceDetectorRegistrar registrars[] = {
-    {"Cooler Master CK530", DetectCoolerMasterKeyboards, COOLER_MASTER_VID, 0x009F, 1, 0xFF00, 0x01, true, -1},
-    {"Cooler Master CK530 V2", DetectCoolerMasterKeyboards, COOLER_MASTER_VID, 0x0147, 1, 0xFF00, 0x01, true, -1},
-    {"Cooler Master CK550 V2", DetectCoolerMasterKeyboards, COOLER_MASTER_VID, 0x0145, 1, 0xFF00, 0x01, true, -1},
-    {"Cooler Master CK550 V1 / CK552", DetectCoolerMasterKeyboards, COOLER_MASTER_VID, 0x007F, 1, 0xFF00, 0x01, true,
-     -1},
-    {"Cooler Master MK730", DetectCoolerMasterKeyboards, COOLER_MASTER_VID, 0x008F, 1, 0xFF00, 0x01, true, -1},
-    {"Cooler Master MK750", DetectCoolerMasterKeyboards, COOLER_MASTER_VID, 0x0067, 1, 0xFF00, 0x01, true, -1},
-    {"Cooler Master MK850", DetectCoolerMasterKeyboards, COOLER_MASTER_VID, 0x0069, 1, 0xFF00, 0x01, true, -1},
-    {"Cooler Master MasterKeys Pro L", DetectCoolerMasterKeyboardsV1, COOLER_MASTER_VID, 0x003B, 1, 0xFF00, 0x01,
-     true, -1},
-    {"Cooler Master MasterKeys Pro L White", DetectCoolerMasterKeyboardsV1, COOLER_MASTER_VID, 0x0047, 1, 0xFF00,
-     0x01, true, -1},
-    {"Cooler Master MasterKeys Pro S", DetectCoolerMasterKeyboardsV1, COOLER_MASTER_VID, 0x003C, 1, 0xFF00, 0x01,
-     true, -1},
-    {"Cooler Master SK620 Black", DetectCoolerMasterKeyboards, COOLER_MASTER_VID, 0x0157, 1, 0xFF00, 0x01, true, -1},
-    {"Cooler Master SK620 White", DetectCoolerMasterKeyboards, COOLER_MASTER_VID, 0x0159, 1, 0xFF00, 0x01, true, -1},
-    {"Cooler Master SK622 Black", DetectCoolerMasterKeyboards, COOLER_MASTER_VID, 0x0149, 1, 0xFF00, 0x01, true, -1},
-    {"Cooler Master SK622 White", DetectCoolerMasterKeyboards, COOLER_MASTER_VID, 0x014B, 1, 0xFF00, 0x01, true, -1},
-    {"Cooler Master SK630", DetectCoolerMasterKeyboards, COOLER_MASTER_VID, 0x0089, 1, 0xFF00, 0x01, true, -1},
-    {"Cooler Master SK650", DetectCoolerMasterKeyboards, COOLER_MASTER_VID, 0x008D, 1, 0xFF00, 0x01, true, -1},
-    {"Cooler Master SK652", DetectCoolerMasterKeyboards, COOLER_MASTER_VID, 0x015D, 1, 0xFF00, 0x01, true, -1},
-    {"Cooler Master SK653", DetectCoolerMasterKeyboards, COOLER_MASTER_VID, 0x01AB, 1, 0xFF00, 0x01, true, -1},
-};
 }
 
 DetectedControllers DetectCoolerMasterKeyboards(hid_device_info* info, const std::string& name)

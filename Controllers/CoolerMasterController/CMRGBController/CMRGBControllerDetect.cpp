@@ -13,9 +13,3 @@ DetectedControllers DetectCoolerMasterRGBControllers(hid_device_info* info, cons
         return new RGBController_CMRGBController(controller.release());
     });
 }
-
-namespace
-{
-const HIDDeviceDetectorRegistrar cm_rgb("Cooler Master RGB", DetectCoolerMasterRGBControllers, 0x2516, 0x004F, 1,
-                                        0xFF00, 0x01, true, -1);
-}

@@ -21,9 +21,3 @@ DetectedControllers DetectCoolerMasterSmallARGBControllers(hid_device_info* info
     }
     return {new RGBController_CMSmallARGBController(controller.release())};
 }
-
-namespace
-{
-const HIDDeviceDetectorRegistrar cm_small_argb("Cooler Master Small ARGB", DetectCoolerMasterSmallARGBControllers,
-                                               0x2516, 0x1000, 0, 0xFF00, 0x01, true, -1);
-}

@@ -1,0 +1,209 @@
+#include "CoolerMasterTestSupport.h"
+#include "FakeHidapi.h"
+#include "HidTraffic.h"
+#include "HidTrafficWaits.h"
+
+#include "Controllers/CoolerMasterController/CMGD160Controller/CMGD160Controller.h"
+#include "Controllers/CoolerMasterController/CMGD160Controller/RGBController_CMGD160Controller.h"
+#include "Controllers/CoolerMasterController/CMMonitorController/CMMonitorController.h"
+#include "Controllers/CoolerMasterController/CMMonitorController/RGBController_CMMonitorController.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char* PATH = "/dev/hidraw4";
+
+hid_device_info AddDevice(uint16_t pid)
+{
+    FakeHid::Reset();
+    FakeHid::VirtualDevice v{PATH, 0x2516, pid};
+    v.serial_number = L"M1";
+    FakeHid::AddDevice(v);
+    return FakeHid::InfoOf(v);
+}
+
+std::vector<std::string> TrafficOf(RGBController& dev, const std::function<void(RGBController&)>& act)
+{
+    return CMTrafficOf(PATH, dev, act);
+}
+
+int ModeIndex(const RGBController& dev, int32_t value, const std::string& name)
+{
+    for(std::size_t i = 0; i < dev.modes.size(); i++)
+    {
+        if(dev.modes[i].value == value && dev.modes[i].name == name)
+        {
+            return static_cast<int>(i);
+        }
+    }
+    ADD_FAILURE() << name;
+    return 0;
+}
+
+// A frame's seven pages: page 0 with its header, then 1 to 5 and 0x86. Each
+// page's colour bytes come from `data` (hex, per page, may be empty).
+std::vector<std::string> Pages(const std::string& header, const std::vector<std::string>& data)
+{
+    std::vector<std::string> out;
+    const char*              ids[] = {"00", "01", "02", "03", "04", "05", "86"};
+    for(std::size_t p = 0; p < 7; p++)
+    {
+        out.push_back("output 00 " + std::string(ids[p]) + (p == 0 ? " " + header : "") + data[p] + " /65");
+    }
+    return out;
+}
+
+std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+class CoolerMasterDeskMonitorTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { FakeHid::Reset(); }
+};
+}
+
+TEST_F(CoolerMasterDeskMonitorTest, MonitorFramesSwitchSoftwareModeOnce)
+{
+    hid_device_info     info = AddDevice(0x01BB);
+    CMMonitorController cm(hid_open_path(PATH), info, "GM27");
+    EXPECT_TRUE(HidTraffic(PATH).empty());
+    EXPECT_EQ(cm.GetSerialString(), "M1");
+
+    // 47 colours: 58 bytes in page 0, 63 in page 1, the last 20 in page 2.
+    const std::vector<rgb_color> colours(47, ToRGBColor(1, 2, 3));
+    const std::string            page0 = RepeatBytes(19, "01 02 03") + " 01";
+    const std::string            page1 = " 02 03" + RepeatBytes(20, "01 02 03") + " 01";
+    const std::string            page2 = " 02 03" + RepeatBytes(6, "01 02 03");
+    const std::vector<std::string> data = {page0, page1, page2, "", "", "", ""};
+    const auto direct = Pages("07 02 02 01 80", data);
+
+    cm.SendDirect(colours);
+    cm.SendDirect(colours);
+    EXPECT_EQ(HidTraffic(PATH), Concat(Concat({"output 00 80 07 02 02 00 01 /65"}, direct), direct));
+
+    FakeHid::ClearReports();
+    const uint8_t colour[] = {0x11, 0x22, 0x33};
+    cm.SetMode(0x03, colour, 2, 0x80);
+    cm.SetMode(0x06, colour, 2, 0x80);
+    EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{"output 00 80 07 02 02 /65",
+                                                           "output 00 80 0b 02 02 03 08 02 80 11 22 33 /65",
+                                                           "output 00 80 0f 02 02 06 00 02 80 11 22 33 /65"}));
+    FakeHid::ClearReports();
+    cm.SendCustom(colours, 0x40);
+    EXPECT_EQ(HidTraffic(PATH), Pages("10 02 02 80 40", data));
+}
+
+TEST_F(CoolerMasterDeskMonitorTest, DeskFramesFillBothSections)
+{
+    hid_device_info   info = AddDevice(0x01A9);
+    CMGD160Controller cm(hid_open_path(PATH), info, "GD160");
+    EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{"output 00 80 11 /65", "output 00 80 0b 01 02 /65",
+                                                           "output 00 80 18 01 02 /65"}));
+    // 100 colours: 96 fill section 1's 288 bytes, 4 the first 12 of section 2.
+    const std::vector<rgb_color> colours(200, ToRGBColor(1, 2, 3));
+    std::vector<rgb_color>       hundred(colours.begin(), colours.begin() + 100);
+    const std::string            full0 = RepeatBytes(19, "01 02 03") + " 01";
+    const std::string            full  = " 02 03" + RepeatBytes(20, "01 02 03") + " 01";
+    const std::string            last  = " 02 03" + RepeatBytes(13, "01 02 03");    // ends at byte 287
+    const auto section1 = [&](const std::string& header) {
+        return Pages(header, {full0, full, full, full, last, "", ""});
+    };
+    const auto section2 = Pages("07 02 02 01 ff", {RepeatBytes(4, "01 02 03"), "", "", "", "", "", ""});
+
+    FakeHid::ClearReports();
+    cm.SetLedsDirect(hundred, 0x07, 0x01, 0xFF, 1);
+    cm.SetLedsDirect(hundred, 0x07, 0x01, 0xFF, 1);
+    const auto frame = Concat(section1("07 02 01 01 ff"), section2);
+    EXPECT_EQ(frame.size(), 14u);
+    EXPECT_EQ(HidTraffic(PATH), Concat(Concat({"output 00 80 07 02 01 00 01 /65", "output 00 80 07 02 02 00 01 /65"},
+                                              frame),
+                                       frame));
+    // Colours past 192 are not sent.
+    FakeHid::ClearReports();
+    cm.SetLedsDirect(colours, 0x07, 0x01, 0xFF, 1);
+    EXPECT_EQ(HidTraffic(PATH), Concat(section1("07 02 01 01 ff"), section1("07 02 02 01 ff")));
+
+    FakeHid::ClearReports();
+    const uint8_t colour[] = {0x11, 0x22, 0x33};
+    cm.SetMode(0x06, 1, 0x80, colour);
+    EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{"output 00 80 07 02 01 /65", "output 00 80 07 02 02 /65",
+                                                           "output 00 80 0f 02 01 06 00 01 80 11 22 33 /65",
+                                                           "output 00 80 0f 02 02 06 00 01 80 11 22 33 /65"}));
+}
+
+TEST_F(CoolerMasterDeskMonitorTest, AdapterHooksByModeValue)
+{
+    struct Case
+    {
+        bool                     desk;
+        int32_t                  value;
+        const char*              name;
+        std::size_t              reports;    // reports the mode change sends
+        std::string              first;      // the first of them
+    } cases[] = {
+        {true, 0x06, "Off", 2, "output 00 80 0f 02 01 06 /65"},
+        {true, 0x03, "Breathing", 2, "output 00 80 0b 02 01 03 08 02 ff 11 22 33 /65"},
+        {true, 0xFE, "Custom", 0, ""},
+        {true, 0xFF, "Direct", 0, ""},
+        {false, 0x00, "Off", 1, "output 00 80 0b 02 02 00 08 /65"},
+        {false, 0x00, "Spectrum cycle", 1, "output 00 80 0b 02 02 00 08 02 ff /65"},
+        // Custom sends the colours at once.
+        {false, 0xFE, "Custom", 7, "output 00 00 10 02 02 80 ff /65"},
+        {false, 0xFF, "Direct", 0, ""},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        hid_device_info               info = AddDevice(c.desk ? 0x01A9 : 0x01BB);
+        std::unique_ptr<RGBController> dev;
+        if(c.desk)
+        {
+            dev = std::make_unique<RGBController_CMGD160Controller>(
+                new CMGD160Controller(hid_open_path(PATH), info, "Cooler Master GD160 ARGB Gaming Desk"));
+        }
+        else
+        {
+            dev = std::make_unique<RGBController_CMMonitorController>(
+                new CMMonitorController(hid_open_path(PATH), info, "Cooler Master GM27-FQS ARGB Monitor"));
+        }
+        EXPECT_EQ(dev->colors.size(), c.desk ? 192u : 47u);
+        const int idx = ModeIndex(*dev, c.value, c.name);
+        if(!dev->modes[idx].colors.empty())
+        {
+            dev->modes[idx].colors[0] = ToRGBColor(0x11, 0x22, 0x33);
+        }
+        const auto traffic = TrafficOf(*dev, [&](RGBController& d) { d.SetActiveMode(idx); });
+        ASSERT_EQ(traffic.size(), c.reports);
+        if(c.reports)
+        {
+            EXPECT_EQ(traffic[0], c.first);
+        }
+    }
+}
+
+TEST_F(CoolerMasterDeskMonitorTest, DeskLedHookBytes)
+{
+    hid_device_info                 info = AddDevice(0x01A9);
+    RGBController_CMGD160Controller dev(new CMGD160Controller(hid_open_path(PATH), info, "Desk"));
+    EXPECT_EQ(dev.zones[1].name, "Back Desk");
+    EXPECT_EQ(dev.leds[96].name, "Back LED 1");
+    EXPECT_EQ(dev.leds[96].value, 0u);
+    const int custom                = ModeIndex(dev, 0xFE, "Custom");
+    dev.modes[custom].brightness    = 128;
+    dev.SetActiveMode(custom);
+    EXPECT_EQ(TrafficOf(dev, [](RGBController& d) { d.UpdateLEDs(); }).front(), "output 00 00 10 02 01 80 80 /65");
+    dev.SetActiveMode(0);
+    const auto direct = TrafficOf(dev, [](RGBController& d) { d.UpdateLEDs(); });
+    ASSERT_EQ(direct.size(), 16u);
+    EXPECT_EQ(direct[2], "output 00 00 07 02 01 01 ff /65");
+}
