@@ -12,9 +12,10 @@
 class DasKeyboardController : public HidFamilyController
 {
 public:
-    // Reads of a reply before it is given up: a keyboard that keeps answering
-    // would otherwise grow the reply without end.
-    static constexpr int MAX_REPLY_READS = 16;
+    // Reads of a reply before it is given up: the longest reply a length byte
+    // can announce (257 bytes) takes 33 reads, and one more read ends it. A
+    // keyboard that keeps answering would otherwise grow the reply without end.
+    static constexpr int MAX_REPLY_READS = (0xFF + 2 + 7) / 8 + 1;
 
     // Asks for the firmware text, first in single reports, then in pieces.
     DasKeyboardController(hid_device* handle, const char* path, std::string name);

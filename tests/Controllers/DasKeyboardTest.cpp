@@ -206,8 +206,13 @@ TEST(DasKeyboardTest, RepliesAreCheckedAndBounded)
         std::vector<std::vector<uint8_t>> reads;
         int                               result;
         std::string                       buffer;
+        std::size_t                       left = 0;    // replies the reads did not take
     };
     const std::vector<uint8_t> zero_length = {0x01, 0x00, 0, 0, 0, 0, 0, 0x01};
+    // Length 255: 257 bytes in 33 reads, each balanced to XOR 0.
+    std::vector<std::vector<uint8_t>> longest(33, std::vector<uint8_t>(8, 0x01));
+    longest[0][1] = 0xFF;
+    longest[0][2] = 0xFF;
     const Case cases[] = {
         {"two data bytes", {{0x01, 0x03, 0xAA, 0xBB, 0, 0, 0, 0x13}}, 3, "aa bb 00 00"},
         {"no reply", {}, 0, "00 00 00 00"},
@@ -216,7 +221,8 @@ TEST(DasKeyboardTest, RepliesAreCheckedAndBounded)
         {"length 0 copies nothing", {zero_length}, 0, "00 00 00 00"},
         {"an answer that never ends", std::vector<std::vector<uint8_t>>(DasKeyboardController::MAX_REPLY_READS + 1,
                                                                           zero_length),
-         -1, "00 00 00 00"},
+         -1, "00 00 00 00", 1},
+        {"the longest reply a length byte allows", longest, 4, "ff 01 01 00"},
     };
     for(const Case& c : cases)
     {
@@ -226,8 +232,7 @@ TEST(DasKeyboardTest, RepliesAreCheckedAndBounded)
         std::vector<uint8_t> buffer(4, 0xEE);
         EXPECT_EQ(controller->ReadReply(buffer.data(), buffer.size()), c.result);
         EXPECT_EQ(Hex(buffer), c.buffer);
-        // Reads stop at the cap: one reply of the endless answer is left.
-        EXPECT_EQ(FakeHid::PendingReplies(PATH), c.reads.size() > 1 ? 1u : 0u);
+        EXPECT_EQ(FakeHid::PendingReplies(PATH), c.left);
     }
     FakeHid::Reset();
 }
