@@ -33,4 +33,7 @@ DetectedControllers DetectDygmaRaiseControllers()
 namespace
 {
 const DeviceDetectorRegistrar dygma_raise("Dygma Raise", DetectDygmaRaiseControllers, true);
+// The keyboard's port needs the user's access like a serial detector's.
+CompanionSerialPortRegistrar dygma_raise_serial("Dygma Raise", DygmaRaiseController::USB_VID,
+                                                DygmaRaiseController::USB_PID);
 }

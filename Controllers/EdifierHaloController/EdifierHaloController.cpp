@@ -23,12 +23,6 @@ EdifierHaloController::EdifierHaloController(hid_device* handle, const char* pat
     : dev(handle, path ? path : "", TAG)
 {
     const std::string& p = dev.Path();
-    // A failed write returns -1; the send path does not pass on a short count.
-    dev.SetFailureLogger([this](std::span<const uint8_t>) {
-        const wchar_t* error = dev.Handle() ? hid_error(dev.Handle()) : nullptr;
-        LOG_ERROR("[%s] Failed to write HID packet (%d/%d bytes): %ls", TAG, -1, static_cast<int>(REPORT_SIZE),
-                  error ? error : L"");
-    });
 
     const std::string manufacturer = dev.ReadString(hid_get_manufacturer_string, NAME_MAX_CHARS);
     if(manufacturer.empty())
@@ -77,7 +71,16 @@ void EdifierHaloController::SendPacket(uint8_t command, const uint8_t* payload, 
         sum += report[i];
     }
     report[HEADER_SIZE + n] = static_cast<uint8_t>(sum & 0xFF);
-    dev.Send(HidReportKind::Output, report, REPORT_SIZE);
+
+    // Every write that does not take the whole report is logged with its count.
+    std::lock_guard<std::mutex> lock(write_mutex);
+    const int written = hid_write(dev.Handle(), report.data(), report.size());
+    if(written != static_cast<int>(REPORT_SIZE))
+    {
+        const wchar_t* error = hid_error(dev.Handle());
+        LOG_ERROR("[%s] Failed to write HID packet (%d/%d bytes): %ls", TAG, written, static_cast<int>(REPORT_SIZE),
+                  error ? error : L"");
+    }
 }
 
 uint8_t EdifierHaloController::BrightnessCode(uint32_t brightness)

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 // A sound bar with an ambient light and a pixel display behind one HID
@@ -43,4 +44,5 @@ private:
     HidReportDevice dev;
     std::string     name;
     std::string     serial;
+    std::mutex      write_mutex;
 };

@@ -150,13 +150,31 @@ TEST_F(EdifierHaloDetectionTest, RegistrationBuildsTwoDevices)
 
 TEST(EdifierHaloTest, FailedWriteIsLoggedAndDropped)
 {
-    Pair p = DetectBoth();
-    ASSERT_NE(p.screen, nullptr);
-    LogRecorder log;
-    FakeHid::ClearReports();
-    FakeHid::FailNext(BAR.path, FakeHid::Report::Write);
-    PrimedTraffic(*p.screen, [](RGBController& d) { d.UpdateLEDs(); });
-    EXPECT_EQ(log.Count(LL_ERROR, "[EdifierHaloController] Failed to write HID packet (-1/64 bytes)"), 1u);
-    p = {};
+    struct Case
+    {
+        int         result;
+        const char* line;
+    };
+    const Case cases[] = {
+        {-1, "[EdifierHaloController] Failed to write HID packet (-1/64 bytes)"},
+        {10, "[EdifierHaloController] Failed to write HID packet (10/64 bytes)"},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.result);
+        Pair p = DetectBoth();
+        ASSERT_NE(p.screen, nullptr);
+        LogRecorder log;
+        FakeHid::ClearReports();
+        // Each failed write is logged, the second as well as the first.
+        FakeHid::FailNext(BAR.path, FakeHid::Report::Write, c.result, 2);
+        PrimedTraffic(*p.screen, [](RGBController& d) {
+            d.UpdateLEDs();
+            ASSERT_TRUE(WaitForDeviceIdle(d));
+            d.UpdateLEDs();
+        });
+        EXPECT_EQ(log.Count(LL_ERROR, c.line), 2u);
+        p = {};
+    }
     FakeHid::Reset();
 }
