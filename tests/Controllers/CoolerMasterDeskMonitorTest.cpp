@@ -101,6 +101,13 @@ TEST_F(CoolerMasterDeskMonitorTest, MonitorFramesSwitchSoftwareModeOnce)
     FakeHid::ClearReports();
     cm.SendCustom(colours, 0x40);
     EXPECT_EQ(HidTraffic(PATH), Pages("10 02 02 80 40", data));
+
+    // 145 colours fill the frame; the 146th and later are not sent.
+    FakeHid::ClearReports();
+    cm.SendDirect(std::vector<rgb_color>(200, ToRGBColor(1, 2, 3)));
+    const auto traffic = HidTraffic(PATH);
+    ASSERT_EQ(traffic.size(), 8u);
+    EXPECT_EQ(traffic.back(), "output 00 86 02 03" + RepeatBytes(20, "01 02 03") + " /65");
 }
 
 TEST_F(CoolerMasterDeskMonitorTest, DeskFramesFillBothSections)

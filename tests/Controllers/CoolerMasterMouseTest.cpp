@@ -110,17 +110,20 @@ TEST_F(CoolerMasterMouseTest, MM712DirectSwitchFollowsTheModeRead)
 {
     struct Case
     {
+        std::vector<uint8_t>     mode_reply;
         uint8_t                  mode;
         std::vector<std::string> colour;
     } cases[] = {
-        {0x00, {"output 00 5a 81 02 /65", "output 00 5a 81 03 01 02 03 /65"}},
-        {0x04, {"output 00 5a 81 03 01 02 03 /65"}},
+        {{0x00, 0x00, 0x00, 0x00}, 0x00, {"output 00 5a 81 02 /65", "output 00 5a 81 03 01 02 03 /65"}},
+        {{0x00, 0x00, 0x00, 0x04}, 0x04, {"output 00 5a 81 03 01 02 03 /65"}},
+        // A short reply leaves no request byte behind as the mode.
+        {{0x00, 0x00}, 0x00, {"output 00 5a 81 02 /65", "output 00 5a 81 03 01 02 03 /65"}},
     };
     for(const Case& c : cases)
     {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(c.mode_reply.size());
         AddMouse(0x0169, [&] {
-            ReplyAfter({0x00, 0x4C, 0x81, 0x07}, {0x00, 0x00, 0x00, c.mode});
+            ReplyAfter({0x00, 0x4C, 0x81, 0x07}, c.mode_reply);
             ReplyAfter({0x00, 0x4C, 0x81, 0x03}, Bytes("00 00 00 00 00 00 0a 0b 0c"));
         });
         CMMM712Controller cm(hid_open_path(PATH), PATH);

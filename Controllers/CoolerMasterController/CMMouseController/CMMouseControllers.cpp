@@ -19,11 +19,9 @@ Report Exchanged(HidReportDevice& dev, std::initializer_list<uint8_t> bytes)
     Report report{};
     std::copy(bytes.begin(), bytes.end(), report.begin());
     CMHid::Send(dev, report);
-    // A status read that got no answer reads as zeros, not as the request.
-    if(CMHid::ReadReply(dev, report) <= 0)
-    {
-        report.fill(0);
-    }
+    // What no reply byte overwrote reads as zeros, not as the request.
+    report.fill(0);
+    CMHid::ReadReply(dev, report);
     return report;
 }
 
