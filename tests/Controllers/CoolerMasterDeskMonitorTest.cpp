@@ -19,10 +19,12 @@ namespace
 {
 const char* PATH = "/dev/hidraw4";
 
+// The record points into the device, which therefore outlives the call.
 hid_device_info AddDevice(uint16_t pid)
 {
     FakeHid::Reset();
-    FakeHid::VirtualDevice v{PATH, 0x2516, pid};
+    static FakeHid::VirtualDevice v;
+    v               = FakeHid::VirtualDevice{PATH, 0x2516, pid};
     v.serial_number = L"M1";
     FakeHid::AddDevice(v);
     return FakeHid::InfoOf(v);

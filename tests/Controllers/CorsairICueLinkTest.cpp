@@ -320,9 +320,10 @@ TEST_F(CorsairICueLinkTest, SilentHubStillGivesAnAdapter)
     EXPECT_EQ(reads_after_list, 6u);
 
     FakeHid::Reset();
-    FakeHid::AddDevice(Hub());
+    const FakeHid::VirtualDevice hub = Hub();
+    FakeHid::AddDevice(hub);
     FakeHid::FailOpen(PATH);
-    hid_device_info info = FakeHid::InfoOf(Hub());
+    hid_device_info info = FakeHid::InfoOf(hub);
     EXPECT_TRUE(DetectCorsairICueLinkControllers(&info, NAME).empty());
 }
 
