@@ -82,7 +82,7 @@ RGBController_FnaticStreak::RGBController_FnaticStreak(FnaticStreakController* c
 
 RGBController_FnaticStreak::~RGBController_FnaticStreak()
 {
-    Shutdown();
+    // The keep-alive reads the active mode under the device's data lock, which Shutdown keeps: stop it first.
     {
         std::lock_guard<std::mutex> lock(keepalive_mutex);
         keepalive_running = false;
@@ -92,6 +92,7 @@ RGBController_FnaticStreak::~RGBController_FnaticStreak()
     {
         keepalive_thread.join();
     }
+    Shutdown();
     controller.reset();
 }
 
