@@ -30,14 +30,6 @@ void RGBController_BlinkyTape::SetupZones()
     SetupLinearZones(*this, {spec});
 }
 
-void RGBController_BlinkyTape::DeviceConfigureZone(uint32_t zone_idx)
-{
-    if(zone_idx < zones.size())
-    {
-        SetupZones();
-    }
-}
-
 void RGBController_BlinkyTape::DeviceUpdateLEDs()
 {
     controller->SetLEDs(colors);

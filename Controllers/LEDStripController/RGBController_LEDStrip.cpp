@@ -61,14 +61,6 @@ void RGBController_LEDStrip::SetupZones()
     SetupColors();
 }
 
-void RGBController_LEDStrip::DeviceConfigureZone(uint32_t zone_idx)
-{
-    if(zone_idx < zones.size())
-    {
-        SetupZones();
-    }
-}
-
 void RGBController_LEDStrip::DeviceUpdateLEDs()
 {
     controller->SetLEDs(colors);

@@ -1,24 +1,21 @@
 #pragma once
 
-#include "RGBController.h"
+#include "Controllers/Common/ListedDevices.h"
 #include "LEDStripController.h"
 
 #include <memory>
 
 // One strip: a single linear zone of the strip's LED count and Direct mode.
-class RGBController_LEDStrip : public RGBController
+class RGBController_LEDStrip : public ListedZonesRGBController
 {
 public:
     explicit RGBController_LEDStrip(LEDStripController* controller_ptr);    // takes ownership
     ~RGBController_LEDStrip() override;
 
-    void SetupZones();
+    void SetupZones() override;
 
 protected:
-    void DeviceConfigureZone(uint32_t zone_idx) override;
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t) override { DeviceUpdateLEDs(); }
-    void DeviceUpdateSingleLED(uint32_t) override { DeviceUpdateLEDs(); }
 
 private:
     std::unique_ptr<LEDStripController> controller;
