@@ -47,11 +47,7 @@ using BlinkyTapeDetection = SerialFamilyDetectionTest<&DetectBlinkyTapeControlle
 
 TEST_F(BlinkyTapeDetection, RegisteredForItsUsbIdAndFoundByAPass)
 {
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].name, "BlinkyTape");
-    EXPECT_EQ(records[0].usb_vid, 0x1D50);
-    EXPECT_EQ(records[0].usb_pid, 0x605E);
-    EXPECT_TRUE(records[0].default_enabled);
+    ExpectSingleSerialRegistration(records, "BlinkyTape", 0x1D50, 0x605E);
 
     FakeSysfs sysfs;
     sysfs.AddUsbTty("ttyUSB0", 0x1D50, 0x605E);

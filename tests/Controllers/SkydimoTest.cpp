@@ -96,11 +96,7 @@ using SkydimoDetection = SerialFamilyDetectionTest<&DetectSkydimoSerialControlle
 
 TEST_F(SkydimoDetection, RegisteredForItsUsbBridge)
 {
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].name, "Skydimo Serial");
-    EXPECT_EQ(records[0].usb_vid, 0x1A86);
-    EXPECT_EQ(records[0].usb_pid, 0x7523);
-    EXPECT_TRUE(records[0].default_enabled);
+    ExpectSingleSerialRegistration(records, "Skydimo Serial", 0x1A86, 0x7523);
 
     FakeSysfs   sysfs;
     LogRecorder log;
