@@ -4,6 +4,7 @@
 #include "HexBytes.h"
 #include "LogRecorder.h"
 #include "ManualClock.h"
+#include "OpenDescriptors.h"
 
 #include "Controllers/DMXController/DMXControllerDetect.h"
 #include "serial/serial_termios2.h"
@@ -54,27 +55,6 @@ protected:
     ManualClock          clock;
     RecordingSerialLines lines;
 };
-
-// The descriptors this process holds on the tty at `path`: the pty's own, and the port's once it is open.
-size_t DescriptorsOn(const std::string& path, int* last = nullptr)
-{
-    size_t count = 0;
-    for(int fd = 0; fd < 1024; fd++)
-    {
-        char link[64];
-        char target[PATH_MAX] = {};
-        std::snprintf(link, sizeof(link), "/proc/self/fd/%d", fd);
-        if(readlink(link, target, sizeof(target) - 1) > 0 && path == target)
-        {
-            count++;
-            if(last)
-            {
-                *last = fd;
-            }
-        }
-    }
-    return count;
-}
 }
 
 TEST_F(DMXTest, NoEntriesNoDevice)

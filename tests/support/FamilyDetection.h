@@ -193,6 +193,18 @@ inline void ExpectSinglePlainRegistration(PlainDetectFunctionPointer detect, con
     EXPECT_TRUE(records[0].default_enabled);
 }
 
+// A fixture's serial registrations are exactly one: `name` for vid:pid,
+// enabled by default.
+inline void ExpectSingleSerialRegistration(const std::vector<SerialDetectorRecord>& records, const std::string& name,
+                                           uint16_t vid, uint16_t pid)
+{
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].name, name);
+    EXPECT_EQ(records[0].usb_vid, vid);
+    EXPECT_EQ(records[0].usb_pid, pid);
+    EXPECT_TRUE(records[0].default_enabled);
+}
+
 // `detect` finds nothing and logs at most one line, none of them an error or
 // warning: a family on a back end that reports "not available".
 inline void ExpectFindsNothingQuietly(PlainDetectFunctionPointer detect)

@@ -1,0 +1,94 @@
+#include "LEDStripControllerDetect.h"
+
+#include "Controllers/Common/ListedDevices.h"
+#include "LEDStripController.h"
+#include "LogManager.h"
+#include "RGBController_LEDStrip.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+using nlohmann::json;
+
+namespace
+{
+struct ProtocolName
+{
+    const char*  word;
+    led_protocol protocol;
+};
+
+constexpr ProtocolName PROTOCOL_NAMES[] = {
+    {"beam_painter", LED_PROTOCOL_BEAM_PAINTER},
+    {"adalight", LED_PROTOCOL_ADALIGHT},
+    {"tpm2", LED_PROTOCOL_TPM2},
+    {"basic_i2c", LED_PROTOCOL_BASIC_I2C},
+};
+
+std::optional<led_protocol> ProtocolOf(const std::string& word)
+{
+    for(const ProtocolName& p : PROTOCOL_NAMES)
+    {
+        if(word == p.word)
+        {
+            return p.protocol;
+        }
+    }
+    return std::nullopt;
+}
+}
+
+DetectedControllers DetectLEDStripControllers()
+{
+    DetectedControllers found;
+    const json          entries = ListedDevices("LEDStripDevices");
+    for(const json& entry : entries)
+    {
+        const std::string name     = ListedText(entry, "name", "LED Strip");
+        const std::string port     = ListedText(entry, "port", "");
+        const uint32_t    baud     = ListedNumber(entry, "baud", 0);
+        const uint32_t    num_leds = ListedNumber(entry, "num_leds", 0);
+        const std::string word     = ListedText(entry, "protocol", "beam_painter");
+
+        std::optional<led_protocol> protocol = ProtocolOf(word);
+        if(!protocol)
+        {
+            LOG_WARNING("[LEDStripController] '%s' is not a valid value for protocol", word.c_str());
+            break;
+        }
+        if(port.empty())
+        {
+            LOG_WARNING("[LEDStripController] port value cannot be left empty.");
+            break;
+        }
+        if(baud == 0)
+        {
+            LOG_WARNING("[LEDStripController] baud value cannot be left empty.");
+            break;
+        }
+        if(num_leds == 0)
+        {
+            LOG_WARNING("[LEDStripController] num_leds value cannot be left empty.");
+            break;
+        }
+        if(num_leds > LISTED_MAX_LEDS_PER_ENTRY)
+        {
+            LOG_WARNING("[LEDStripController] %s lists %u LEDs, more than a device can have; it is left out",
+                        name.c_str(), num_leds);
+            continue;
+        }
+
+        auto controller = std::make_unique<LEDStripController>(name);
+        controller->Initialize(port, baud, num_leds, *protocol);
+        found.push_back(new RGBController_LEDStrip(controller.release()));
+    }
+    return found;
+}
+
+namespace
+{
+[[maybe_unused]] const DeviceDetectorRegistrar led_strip_registrar("LED Strip", DetectLEDStripControllers, true);
+}

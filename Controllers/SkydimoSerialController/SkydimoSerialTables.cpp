@@ -1,0 +1,66 @@
+#include "SkydimoSerialTables.h"
+
+namespace
+{
+constexpr SkydimoModelInfo MODELS[] = {
+    {"SK0121", SKYDIMO_LAYOUT_THREE_SIDES, 13, 25, 13, 0, 51, 0},
+    {"SK0124", SKYDIMO_LAYOUT_THREE_SIDES, 14, 26, 14, 0, 54, 0},
+    {"SK0127", SKYDIMO_LAYOUT_THREE_SIDES, 17, 31, 17, 0, 65, 0},
+    {"SK0132", SKYDIMO_LAYOUT_THREE_SIDES, 20, 37, 20, 0, 77, 0},
+    {"SK0134", SKYDIMO_LAYOUT_THREE_SIDES, 15, 41, 15, 0, 71, 0},
+    {"SK0149", SKYDIMO_LAYOUT_THREE_SIDES, 19, 69, 19, 0, 107, 0},
+    {"SK0201", SKYDIMO_LAYOUT_TWO_COLUMNS, 20, 20, 0, 0, 40, 0},
+    {"SK0202", SKYDIMO_LAYOUT_TWO_COLUMNS, 30, 30, 0, 0, 60, 0},
+    {"SK0204", SKYDIMO_LAYOUT_TWO_COLUMNS, 25, 25, 0, 0, 50, 0},
+    {"SK0402", SKYDIMO_LAYOUT_LINE, 72, 0, 0, 0, 72, 0},
+    {"SK0403", SKYDIMO_LAYOUT_LINE, 96, 0, 0, 0, 96, 0},
+    {"SK0404", SKYDIMO_LAYOUT_LINE, 144, 0, 0, 0, 144, 0},
+    {"SK0410", SKYDIMO_LAYOUT_VARIABLE, 0, 0, 0, 0, 0, 300},
+    {"SK0801", SKYDIMO_LAYOUT_LINE, 2, 0, 0, 0, 2, 0},
+    {"SK0802", SKYDIMO_LAYOUT_LINE, 18, 0, 0, 0, 18, 0},
+    {"SK0803", SKYDIMO_LAYOUT_LINE, 10, 0, 0, 0, 10, 0},
+    {"SK0901", SKYDIMO_LAYOUT_LINE, 14, 0, 0, 0, 14, 0},
+    {"SK0E01", SKYDIMO_LAYOUT_LINE, 16, 0, 0, 0, 16, 0},
+    {"SK0F01", SKYDIMO_LAYOUT_TWO_COLUMNS, 29, 29, 0, 0, 58, 0},
+    {"SK0F02", SKYDIMO_LAYOUT_TWO_COLUMNS, 25, 25, 0, 0, 50, 0},
+    {"SK0H01", SKYDIMO_LAYOUT_LINE, 2, 0, 0, 0, 2, 0},
+    {"SK0H02", SKYDIMO_LAYOUT_LINE, 4, 0, 0, 0, 4, 0},
+    {"SK0K01", SKYDIMO_LAYOUT_LINE, 120, 0, 0, 0, 120, 0},
+    {"SK0K02", SKYDIMO_LAYOUT_LINE, 15, 0, 0, 0, 15, 0},
+    {"SK0L21", SKYDIMO_LAYOUT_FOUR_SIDES, 13, 25, 13, 25, 76, 0},
+    {"SK0L24", SKYDIMO_LAYOUT_FOUR_SIDES, 14, 26, 14, 26, 80, 0},
+    {"SK0L27", SKYDIMO_LAYOUT_FOUR_SIDES, 17, 31, 17, 31, 96, 0},
+    {"SK0L32", SKYDIMO_LAYOUT_FOUR_SIDES, 20, 37, 20, 37, 114, 0},
+    {"SK0L34", SKYDIMO_LAYOUT_FOUR_SIDES, 15, 41, 15, 41, 112, 0},
+    {"SK0M01", SKYDIMO_LAYOUT_LINE, 24, 0, 0, 0, 24, 0},
+    {"SK0N01", SKYDIMO_LAYOUT_LINE, 256, 0, 0, 0, 256, 0},
+    {"SK0N02", SKYDIMO_LAYOUT_LINE, 1024, 0, 0, 0, 1024, 0},
+    {"SK0N03", SKYDIMO_LAYOUT_LINE, 253, 0, 0, 0, 253, 0},
+    {"SK0S01", SKYDIMO_LAYOUT_LINE, 32, 0, 0, 0, 32, 0},
+    {"SKA124", SKYDIMO_LAYOUT_THREE_SIDES, 18, 34, 18, 0, 70, 0},
+    {"SKA127", SKYDIMO_LAYOUT_THREE_SIDES, 20, 41, 20, 0, 81, 0},
+    {"SKA132", SKYDIMO_LAYOUT_THREE_SIDES, 25, 45, 25, 0, 95, 0},
+    {"SKA134", SKYDIMO_LAYOUT_THREE_SIDES, 21, 51, 21, 0, 93, 0},
+    {"SKB124", SKYDIMO_LAYOUT_FOUR_SIDES, 18, 34, 18, 34, 104, 0},
+    {"SKB127", SKYDIMO_LAYOUT_FOUR_SIDES, 20, 41, 20, 41, 122, 0},
+    {"SKB132", SKYDIMO_LAYOUT_FOUR_SIDES, 25, 44, 25, 44, 138, 0},
+    {"SKB134", SKYDIMO_LAYOUT_FOUR_SIDES, 21, 50, 21, 50, 142, 0},
+};
+}
+
+std::span<const SkydimoModelInfo> SkydimoModels()
+{
+    return MODELS;
+}
+
+const SkydimoModelInfo* FindSkydimoModel(const std::string& model)
+{
+    for(const SkydimoModelInfo& info : MODELS)
+    {
+        if(model == info.model)
+        {
+            return &info;
+        }
+    }
+    return nullptr;
+}
