@@ -31,6 +31,7 @@ void RGBController_LIFX::SetupZones()
         return;
     }
     SetupFixedZones(*this, {{"RGB Light Strip", ZONE_TYPE_LINEAR, NumberedLEDs("LED ", zone_count, 0)}});
+    zones[0].leds_min = 1;
 }
 
 void RGBController_LIFX::DeviceUpdateLEDs()
