@@ -23,6 +23,8 @@ PhilipsWizController::PhilipsWizController(const std::string& ip, bool cool, boo
 PhilipsWizController::~PhilipsWizController()
 {
     running = false;
+    // Closing wakes the thread's receive at once.
+    port.tcp_close();
     if(reply_thread.joinable())
     {
         reply_thread.join();
