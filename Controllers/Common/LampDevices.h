@@ -2,6 +2,7 @@
 
 // What the lamp families share in their detect functions.
 
+#include "Controllers/Common/ListedDevices.h"
 #include "DetectionManager.h"
 #include "RGBController.h"
 
@@ -37,3 +38,43 @@ inline DetectedControllers ReleaseDevices(std::vector<std::unique_ptr<RGBControl
     built.clear();
     return result;
 }
+
+// Calls visit(entry) for every entry of the section's "devices", in order.
+template <class Visit>
+void ForEachListedEntry(const char* section, Visit visit)
+{
+    nlohmann::json entries = ListedDevices(section);
+    for(std::size_t i = 0; i < entries.size(); i++)
+    {
+        visit(static_cast<const nlohmann::json&>(entries[i]));
+    }
+}
+
+// The devices build(entry) gives for the entries that are objects holding
+// "ip", in order; a null one is left out.
+template <class Build>
+DetectedControllers DetectListedLamps(const char* section, Build build)
+{
+    std::vector<std::unique_ptr<RGBController>> built;
+    ForEachListedEntry(section, [&](const nlohmann::json& entry) {
+        if(!entry.is_object() || !entry.contains("ip"))
+        {
+            return;
+        }
+        std::unique_ptr<RGBController> device = build(entry);
+        if(device)
+        {
+            built.push_back(std::move(device));
+        }
+    });
+    return ReleaseDevices(built);
+}
+
+// A lamp adapter that sends all its colours at once: zone and single-LED
+// updates send them too.
+class LampRGBController : public RGBController
+{
+protected:
+    void DeviceUpdateZoneLEDs(uint32_t) override { DeviceUpdateLEDs(); }
+    void DeviceUpdateSingleLED(uint32_t) override { DeviceUpdateLEDs(); }
+};

@@ -1,12 +1,9 @@
 #include "GoveeControllerDetect.h"
 
 #include "Controllers/Common/LampDevices.h"
-#include "Controllers/Common/ListedDevices.h"
 #include "RGBController_Govee.h"
 
 #include <memory>
-
-#include <nlohmann/json.hpp>
 
 using nlohmann::json;
 
@@ -23,26 +20,15 @@ public:
 
 DetectedControllers DetectGoveeControllers()
 {
-    std::vector<std::unique_ptr<RGBController>> built;
-    json                                        entries = ListedDevices("GoveeDevices");
-    if(entries.empty())
+    if(ListedDevices("GoveeDevices").empty())
     {
         return {};
     }
-    {
-        DiscoveryRun discovery;
-        for(std::size_t i = 0; i < entries.size(); i++)
-        {
-            const json& entry = entries[i];
-            if(!entry.is_object() || !entry.contains("ip"))
-            {
-                continue;
-            }
-            std::string ip = entry["ip"].get<std::string>();
-            built.push_back(std::make_unique<RGBController_Govee>(std::make_unique<GoveeController>(ip)));
-        }
-    }
-    return ReleaseDevices(built);
+    DiscoveryRun discovery;
+    return DetectListedLamps("GoveeDevices", [](const json& entry) {
+        std::string ip = entry["ip"].get<std::string>();
+        return std::make_unique<RGBController_Govee>(std::make_unique<GoveeController>(ip));
+    });
 }
 
 namespace

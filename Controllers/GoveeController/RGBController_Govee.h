@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GoveeController.h"
+#include "Controllers/Common/LampDevices.h"
 #include "RGBController.h"
 
 #include "Clock.h"
@@ -33,7 +34,7 @@ struct GoveeDeviceInfo
 // The model of a sku; nothing for one missing from the table.
 std::optional<GoveeDeviceInfo> GoveeDeviceFor(const std::string& sku);
 
-class RGBController_Govee : public RGBController
+class RGBController_Govee : public LampRGBController
 {
 public:
     // Without sends for this long the keep-alive repeats the state.
@@ -47,8 +48,6 @@ protected:
     void SetupZones();
     void DeviceConfigureZone(uint32_t zone_idx) override;
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t) override { DeviceUpdateLEDs(); }
-    void DeviceUpdateSingleLED(uint32_t) override { DeviceUpdateLEDs(); }
     void DeviceUpdateMode() override;
 
 private:

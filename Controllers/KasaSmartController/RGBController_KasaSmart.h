@@ -1,11 +1,12 @@
 #pragma once
 
 #include "KasaSmartController.h"
+#include "Controllers/Common/LampDevices.h"
 #include "RGBController.h"
 
 #include <memory>
 
-class RGBController_KasaSmart : public RGBController
+class RGBController_KasaSmart : public LampRGBController
 {
 public:
     explicit RGBController_KasaSmart(std::unique_ptr<KasaSmartController> controller);
@@ -13,8 +14,6 @@ public:
 
 protected:
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t) override { DeviceUpdateLEDs(); }
-    void DeviceUpdateSingleLED(uint32_t) override { DeviceUpdateLEDs(); }
     void DeviceUpdateMode() override;
 
 private:

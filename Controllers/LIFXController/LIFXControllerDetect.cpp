@@ -1,26 +1,15 @@
 #include "LIFXControllerDetect.h"
 
 #include "Controllers/Common/LampDevices.h"
-#include "Controllers/Common/ListedDevices.h"
 #include "RGBController_LIFX.h"
 
 #include <memory>
-
-#include <nlohmann/json.hpp>
 
 using nlohmann::json;
 
 DetectedControllers DetectLIFXControllers()
 {
-    std::vector<std::unique_ptr<RGBController>> built;
-    json                                        entries = ListedDevices("LIFXDevices");
-    for(std::size_t i = 0; i < entries.size(); i++)
-    {
-        const json& entry = entries[i];
-        if(!entry.is_object() || !entry.contains("ip"))
-        {
-            continue;
-        }
+    return DetectListedLamps("LIFXDevices", [](const json& entry) {
         // Every key is required: a missing one or one of the wrong type
         // raises the JSON library's type error.
         std::string ip       = entry["ip"].get<std::string>();
@@ -29,9 +18,8 @@ DetectedControllers DetectLIFXControllers()
         bool        extended = RequiredMember<bool>(entry, "extended_multizone");
         auto controller      = std::make_unique<LIFXController>(ip, name, multi, extended);
         controller->QueryZoneCount();
-        built.push_back(std::make_unique<RGBController_LIFX>(std::move(controller)));
-    }
-    return ReleaseDevices(built);
+        return std::make_unique<RGBController_LIFX>(std::move(controller));
+    });
 }
 
 namespace

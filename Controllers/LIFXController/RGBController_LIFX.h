@@ -1,11 +1,12 @@
 #pragma once
 
 #include "LIFXController.h"
+#include "Controllers/Common/LampDevices.h"
 #include "RGBController.h"
 
 #include <memory>
 
-class RGBController_LIFX : public RGBController
+class RGBController_LIFX : public LampRGBController
 {
 public:
     explicit RGBController_LIFX(std::unique_ptr<LIFXController> controller);
@@ -14,8 +15,6 @@ public:
 protected:
     void SetupZones();
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t) override { DeviceUpdateLEDs(); }
-    void DeviceUpdateSingleLED(uint32_t) override { DeviceUpdateLEDs(); }
 
 private:
     std::unique_ptr<LIFXController> controller;

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "PhilipsWizController.h"
+#include "Controllers/Common/LampDevices.h"
 #include "RGBController.h"
 
 #include <memory>
 
-class RGBController_PhilipsWiz : public RGBController
+class RGBController_PhilipsWiz : public LampRGBController
 {
 public:
     explicit RGBController_PhilipsWiz(std::unique_ptr<PhilipsWizController> controller);
@@ -13,8 +14,6 @@ public:
 
 protected:
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t) override { DeviceUpdateLEDs(); }
-    void DeviceUpdateSingleLED(uint32_t) override { DeviceUpdateLEDs(); }
     void DeviceUpdateMode() override;
 
 private:

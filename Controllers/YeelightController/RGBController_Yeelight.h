@@ -1,11 +1,12 @@
 #pragma once
 
+#include "Controllers/Common/LampDevices.h"
 #include "RGBController.h"
 #include "YeelightController.h"
 
 #include <memory>
 
-class RGBController_Yeelight : public RGBController
+class RGBController_Yeelight : public LampRGBController
 {
 public:
     explicit RGBController_Yeelight(std::unique_ptr<YeelightController> controller);
@@ -13,8 +14,6 @@ public:
 
 protected:
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t) override { DeviceUpdateLEDs(); }
-    void DeviceUpdateSingleLED(uint32_t) override { DeviceUpdateLEDs(); }
 
 private:
     std::unique_ptr<YeelightController> controller;

@@ -109,6 +109,20 @@ private:
     int fd = -1;
 };
 
+// The first port from `first` up that can be listened on now: other programs
+// on the machine may hold the lowest ones for a while.
+uint16_t FirstFreePort(uint16_t first)
+{
+    for(uint16_t port = first; port < first + 50; port++)
+    {
+        if(PortHolder(port).held)
+        {
+            return port;
+        }
+    }
+    return 0;
+}
+
 std::string MusicRequest(const std::string& host, uint32_t port)
 {
     return json{{"id", 1}, {"method", "set_music"}, {"params", {1, host, port}}}.dump() + "\r\n" + '\0';
@@ -139,14 +153,15 @@ TEST_F(YeelightFixedPortTest, MusicModeNamesTheLocalAddressAndTakesOnlyTheLampsC
 {
     TcpPeer lamp(YEELIGHT_PORT);
     ASSERT_TRUE(lamp.Bound());
+    const uint16_t           music     = FirstFreePort(55444);
     std::future<LampDevices> detection = StartMusic(lamp);
     std::vector<TcpPeer::Stream> streams = lamp.Streams();
     ASSERT_EQ(streams.size(), 2u);
     // The address this host has toward the lamp, not the host name's.
-    EXPECT_EQ(streams[1].bytes, MusicRequest(streams[1].from.address, 55444));
+    EXPECT_EQ(streams[1].bytes, MusicRequest(streams[1].from.address, music));
 
-    CallBack stranger(LoopbackAddress(), 55444);
-    CallBack caller(lamp.Address(), 55444);
+    CallBack stranger(LoopbackAddress(), music);
+    CallBack caller(lamp.Address(), music);
     ASSERT_TRUE(stranger.Connected() && caller.Connected());
     bool refused = false;
     stranger.Read(1, &refused);
@@ -167,14 +182,16 @@ TEST_F(YeelightFixedPortTest, MusicModeNamesTheLocalAddressAndTakesOnlyTheLampsC
 TEST_F(YeelightFixedPortTest, TakenPortMovesToTheNextAndSilenceFallsBackToOneShot)
 {
     {
-        PortHolder holder(55444);
+        const uint16_t taken = FirstFreePort(55444);
+        PortHolder     holder(taken);
         ASSERT_TRUE(holder.held);
-        TcpPeer lamp(YEELIGHT_PORT);
+        const uint16_t next = FirstFreePort(taken + 1);
+        TcpPeer        lamp(YEELIGHT_PORT);
         ASSERT_TRUE(lamp.Bound());
         std::future<LampDevices> detection = StartMusic(lamp, "10.1.2.3");
         ASSERT_EQ(lamp.Streams().size(), 2u);
-        EXPECT_EQ(lamp.Streams()[1].bytes, MusicRequest("10.1.2.3", 55445));
-        CallBack caller(lamp.Address(), 55445);
+        EXPECT_EQ(lamp.Streams()[1].bytes, MusicRequest("10.1.2.3", next));
+        CallBack caller(lamp.Address(), next);
         ASSERT_TRUE(caller.Connected());
         LampDevices devices = detection.get();
         ASSERT_EQ(devices.size(), 1u);
