@@ -36,11 +36,10 @@ public:
     std::string GetModuleName() const;
     std::string GetLocation() const { return location; }
 
-    // Handles one received datagram from `sender`.
-    void HandleReply(const char* bytes, int length, const std::string& sender);
-
 private:
     void ReceiveThreadFunction();
+    // Handles one received datagram from `sender`.
+    void HandleReply(const char* bytes, int length, const std::string& sender);
     void SendJson(const std::string& text);
 
     std::string location;
