@@ -358,6 +358,19 @@ int net_port::udp_write_to(const sockaddr_in& peer, const char* buffer, int leng
                                    reinterpret_cast<const sockaddr*>(&peer), sizeof(peer)));
 }
 
+std::string net_port::resolve_ipv4(const char* host)
+{
+    std::optional<sockaddr_in> address = udp_resolve(host, "0");
+    if(!address)
+    {
+        return "";
+    }
+    sockaddr_storage storage{};
+    std::memcpy(&storage, &*address, sizeof(*address));
+    std::optional<net_endpoint> endpoint = EndpointOf(storage);
+    return endpoint ? endpoint->address : "";
+}
+
 bool net_port::tcp_client(const char* host, const char* port)
 {
     connected = false;
@@ -506,6 +519,40 @@ net_socket* net_port::tcp_server_listen()
     }
     clients.push_back(std::make_unique<net_socket>(client < 0 ? NET_INVALID_SOCKET : client));
     return clients.back().get();
+}
+
+std::optional<net_endpoint> net_port::peer_endpoint(net_socket client)
+{
+    sockaddr_storage address{};
+    socklen_t        length = sizeof(address);
+    if(client == NET_INVALID_SOCKET || getpeername(client, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    {
+        return std::nullopt;
+    }
+    return EndpointOf(address);
+}
+
+int net_port::client_write(net_socket client, const char* buffer, int length)
+{
+    if(client == NET_INVALID_SOCKET || !ValidBuffer(buffer, length))
+    {
+        return -1;
+    }
+    ssize_t n;
+    do
+    {
+        n = send(client, buffer, static_cast<size_t>(length), MSG_NOSIGNAL);
+    } while(n < 0 && errno == EINTR);
+    return static_cast<int>(n);
+}
+
+void net_port::close_client(net_socket* entry)
+{
+    if(entry != nullptr && *entry != NET_INVALID_SOCKET)
+    {
+        close(*entry);
+        *entry = NET_INVALID_SOCKET;
+    }
 }
 
 int net_port::set_receive_timeout(int seconds, int microseconds)

@@ -72,6 +72,8 @@ public:
     // Resolves host and service as IPv4 UDP once, for many udp_write_to calls.
     static std::optional<sockaddr_in> udp_resolve(const char* host, const char* service);
     int  udp_write_to(const sockaddr_in& peer, const char* buffer, int length);
+    // The dotted IPv4 address host resolves to first; empty when it does not.
+    static std::string resolve_ipv4(const char* host);
 
     // Port text ends at its first carriage return ("6742\r\n" is port 6742).
     bool tcp_client(const char* host, const char* port);
@@ -87,6 +89,12 @@ public:
     // Accepts one connection; the entry stays owned by this object and holds
     // NET_INVALID_SOCKET when accept failed.
     net_socket* tcp_server_listen();
+    // The remote end of an accepted connection; nothing for an invalid one.
+    static std::optional<net_endpoint> peer_endpoint(net_socket client);
+    // Sends on an accepted connection; -1 on failure.
+    static int  client_write(net_socket client, const char* buffer, int length);
+    // Closes one accepted connection; its entry then holds NET_INVALID_SOCKET.
+    void        close_client(net_socket* entry);
 
     int set_receive_timeout(int seconds, int microseconds);
 

@@ -22,6 +22,9 @@ constexpr size_t   UDP_HEADER_BYTES    = 8;
 constexpr size_t   IPV4_PACKET_MAX     = 65535;
 constexpr uint8_t  IPV4_TTL            = 64;
 constexpr uint8_t  IPPROTO_UDP_NUMBER  = 17;
+constexpr uint8_t  IPPROTO_TCP_NUMBER  = 6;
+constexpr size_t   TCP_HEADER_BYTES    = 20;
+constexpr uint8_t  TCP_PUSH_ACK        = 0x18;
 constexpr uint32_t RECORD_SPACING_US   = 1000;
 
 // File fields in the writer's byte order: the magic number tells readers which.
@@ -64,10 +67,12 @@ uint16_t HeaderChecksum(const std::string& header)
     return static_cast<uint16_t>(~sum);
 }
 
-// The IPv4 packet carrying one datagram; UDP checksum 0 (none), as IPv4 allows.
-std::string Ipv4Packet(const PcapDatagram& datagram, uint16_t id)
+// The IPv4 packet carrying one datagram; UDP checksum 0 (none), as IPv4
+// allows; a TCP segment's checksum is left 0 too (readers do not check it).
+std::string Ipv4Packet(const PcapDatagram& datagram, uint16_t id, uint32_t sequence)
 {
-    size_t      total = IPV4_HEADER_BYTES + UDP_HEADER_BYTES + datagram.payload.size();
+    size_t      transport = datagram.tcp ? TCP_HEADER_BYTES : UDP_HEADER_BYTES;
+    size_t      total     = IPV4_HEADER_BYTES + transport + datagram.payload.size();
     std::string header;
     header.push_back(0x45);    // version 4, five header words
     header.push_back(0);
@@ -75,7 +80,7 @@ std::string Ipv4Packet(const PcapDatagram& datagram, uint16_t id)
     PutBig16(header, id);
     PutBig16(header, 0x4000);    // don't fragment
     header.push_back(static_cast<char>(IPV4_TTL));
-    header.push_back(static_cast<char>(IPPROTO_UDP_NUMBER));
+    header.push_back(static_cast<char>(datagram.tcp ? IPPROTO_TCP_NUMBER : IPPROTO_UDP_NUMBER));
     PutBig16(header, 0);
     PutBig32(header, Ipv4Of(datagram.from.address));
     PutBig32(header, Ipv4Of(datagram.to.address));
@@ -86,6 +91,17 @@ std::string Ipv4Packet(const PcapDatagram& datagram, uint16_t id)
     std::string packet = header;
     PutBig16(packet, datagram.from.port);
     PutBig16(packet, datagram.to.port);
+    if(datagram.tcp)
+    {
+        PutBig32(packet, sequence);
+        PutBig32(packet, 1);    // acknowledgement
+        packet.push_back(static_cast<char>((TCP_HEADER_BYTES / 4) << 4));
+        packet.push_back(static_cast<char>(TCP_PUSH_ACK));
+        PutBig16(packet, 0xffff);    // window
+        PutBig16(packet, 0);         // checksum
+        PutBig16(packet, 0);         // urgent pointer
+        return packet + datagram.payload;
+    }
     PutBig16(packet, static_cast<uint16_t>(UDP_HEADER_BYTES + datagram.payload.size()));
     PutBig16(packet, 0);
     return packet + datagram.payload;
@@ -103,14 +119,16 @@ bool WritePcap(const std::string& path, const std::vector<PcapDatagram>& datagra
     PutHost<uint32_t>(file, PCAP_SNAPLEN);
     PutHost<uint32_t>(file, LINKTYPE_RAW);
 
-    uint32_t micros = 0;
+    uint32_t micros   = 0;
+    uint32_t sequence = 1;
     for(size_t i = 0; i < datagrams.size(); i++)
     {
-        if(datagrams[i].payload.size() > IPV4_PACKET_MAX - IPV4_HEADER_BYTES - UDP_HEADER_BYTES)
+        if(datagrams[i].payload.size() > IPV4_PACKET_MAX - IPV4_HEADER_BYTES - TCP_HEADER_BYTES)
         {
             return false;
         }
-        std::string packet = Ipv4Packet(datagrams[i], static_cast<uint16_t>(i + 1));
+        std::string packet = Ipv4Packet(datagrams[i], static_cast<uint16_t>(i + 1), sequence);
+        sequence += static_cast<uint32_t>(datagrams[i].payload.size());
         micros += RECORD_SPACING_US;
         PutHost<uint32_t>(file, micros / 1000000);
         PutHost<uint32_t>(file, micros % 1000000);

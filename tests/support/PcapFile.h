@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
-// One IPv4 UDP datagram for a capture file.
+// One IPv4 UDP datagram for a capture file, or with `tcp` one TCP segment
+// (push and acknowledge, sequence numbers counted per record).
 struct PcapDatagram
 {
     net_endpoint from;
     net_endpoint to;
     std::string  payload;
+    bool         tcp = false;
 };
 
 // Writes a classic pcap file (LINKTYPE_RAW: each record an IPv4 packet) with

@@ -1,0 +1,80 @@
+#pragma once
+
+// What the lamp families share in their detect functions.
+
+#include "Controllers/Common/ListedDevices.h"
+#include "DetectionManager.h"
+#include "RGBController.h"
+
+#include <memory>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+// A member the entry must have: missing (null) or of another type, the JSON
+// library raises its type error, which leaves the detect function.
+template <class T>
+T RequiredMember(const nlohmann::json& entry, const char* key)
+{
+    return entry.value(key, nlohmann::json()).get<T>();
+}
+
+// A member read when present (the type error for another type), else `fallback`.
+template <class T>
+T OptionalMember(const nlohmann::json& entry, const char* key, T fallback)
+{
+    return entry.is_object() && entry.contains(key) ? entry[key].get<T>() : fallback;
+}
+
+// Hands the devices built so far to the detection manager. Until then they
+// are owned here, so an error that leaves the detect function frees them.
+inline DetectedControllers ReleaseDevices(std::vector<std::unique_ptr<RGBController>>& built)
+{
+    DetectedControllers result;
+    for(std::unique_ptr<RGBController>& device : built)
+    {
+        result.push_back(device.release());
+    }
+    built.clear();
+    return result;
+}
+
+// Calls visit(entry) for every entry of the section's "devices", in order.
+template <class Visit>
+void ForEachListedEntry(const char* section, Visit visit)
+{
+    nlohmann::json entries = ListedDevices(section);
+    for(std::size_t i = 0; i < entries.size(); i++)
+    {
+        visit(static_cast<const nlohmann::json&>(entries[i]));
+    }
+}
+
+// The devices build(entry) gives for the entries that are objects holding
+// "ip", in order; a null one is left out.
+template <class Build>
+DetectedControllers DetectListedLamps(const char* section, Build build)
+{
+    std::vector<std::unique_ptr<RGBController>> built;
+    ForEachListedEntry(section, [&](const nlohmann::json& entry) {
+        if(!entry.is_object() || !entry.contains("ip"))
+        {
+            return;
+        }
+        std::unique_ptr<RGBController> device = build(entry);
+        if(device)
+        {
+            built.push_back(std::move(device));
+        }
+    });
+    return ReleaseDevices(built);
+}
+
+// A lamp adapter that sends all its colours at once: zone and single-LED
+// updates send them too.
+class LampRGBController : public RGBController
+{
+protected:
+    void DeviceUpdateZoneLEDs(uint32_t) override { DeviceUpdateLEDs(); }
+    void DeviceUpdateSingleLED(uint32_t) override { DeviceUpdateLEDs(); }
+};

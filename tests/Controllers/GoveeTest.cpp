@@ -1,0 +1,274 @@
+#include "AdapterHelpers.h"
+#include "DeviceIdle.h"
+#include "HexBytes.h"
+#include "IdentityRow.h"
+#include "LoopbackPeer.h"
+#include "ManualClock.h"
+#include "PauseWatchClock.h"
+#include "ZoneRows.h"
+
+#include "Controllers/GoveeController/GoveeController.h"
+#include "Controllers/GoveeController/GoveeControllerDetect.h"
+#include "Controllers/GoveeController/RGBController_Govee.h"
+#include "LampDetection.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+namespace
+{
+constexpr uint16_t GOVEE_COMMAND_PORT = 4003;
+
+std::string ScanReply(const std::string& ip, const json& extra = json::object())
+{
+    json data = {{"ip", ip}};
+    data.update(extra);
+    return json{{"msg", {{"cmd", "scan"}, {"data", data}}}}.dump();
+}
+
+// Texts of the lamp's datagrams, each one's zero byte shown as "\0".
+std::vector<std::string> Texts(const UdpPeer& lamp)
+{
+    std::vector<std::string> texts;
+    for(const UdpPeer::Datagram& d : lamp.Received())
+    {
+        std::string text = d.bytes;
+        if(!text.empty() && text.back() == '\0')
+        {
+            text = text.substr(0, text.size() - 1) + "\\0";
+        }
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+// A controller for the lamp, built without discovery (its wait runs out at
+// once on the fake clock), then given `reply` as if from `sender`.
+std::unique_ptr<GoveeController> Lamp(const UdpPeer& lamp, const std::string& reply, const std::string& sender)
+{
+    auto controller = std::make_unique<GoveeController>(lamp.Address());
+    if(!reply.empty())
+    {
+        controller->ReceiveData(reply.data(), static_cast<int>(reply.size()), sender);
+    }
+    return controller;
+}
+
+std::unique_ptr<RGBController> Adapter(const UdpPeer& lamp, const std::string& sku)
+{
+    json extra = sku.empty() ? json::object() : json{{"sku", sku}};
+    return std::make_unique<RGBController_Govee>(Lamp(lamp, ScanReply(lamp.Address(), extra), lamp.Address()));
+}
+
+// One matrix row as LED numbers, blanks as "-".
+std::string Row(const zone& z, uint32_t row)
+{
+    std::string text;
+    for(uint32_t c = 0; c < z.matrix_map.width; c++)
+    {
+        uint32_t cell = z.matrix_map.map[row * z.matrix_map.width + c];
+        text += (c ? " " : "") + (cell == 0xFFFFFFFF ? std::string("-") : std::to_string(cell));
+    }
+    return text;
+}
+}
+
+TEST(GoveeBase64, StandardAlphabetWithPadding)
+{
+    const std::pair<std::string, std::string> rows[] = {
+        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"\xfb\xff", "+/8="}};
+    for(const auto& [plain, encoded] : rows)
+    {
+        EXPECT_EQ(Base64Encode(std::vector<uint8_t>(plain.begin(), plain.end())), encoded);
+    }
+}
+
+TEST(GoveeController, MessagesAreCompactJsonWithAZeroByte)
+{
+    ManualClock clock;
+    UdpPeer     lamp(GOVEE_COMMAND_PORT);
+    ASSERT_TRUE(lamp.Bound());
+    std::unique_ptr<GoveeController> controller = Lamp(lamp, "", "");
+    const rgb_color                  red        = ToRGBColor(255, 0, 0);
+    controller->SendTurn(1);
+    controller->SendBrightness(150);
+    controller->SendColor(0x1FF, 0, 0);
+    controller->SendRazerColors(&red, 0);
+    controller->SendRazerColors(&red, 1);
+    controller->SendRazerEnable();
+    ASSERT_TRUE(lamp.WaitForDatagrams(5));
+    EXPECT_EQ(Texts(lamp), (std::vector<std::string>{
+                               R"({"msg":{"cmd":"turn","data":{"value":1}}}\0)",
+                               R"({"msg":{"cmd":"brightness","data":{"value":100}}}\0)",
+                               R"({"msg":{"cmd":"colorwc","data":{"color":{"b":0,"g":0,"r":255},"colorTemInKelvin":"0"}}}\0)",
+                               R"({"msg":{"cmd":"razer","data":{"pt":"uwAFsAEB/wAA8Q=="}}}\0)",
+                               R"({"msg":{"cmd":"razer","data":{"pt":"uwABsQEK"}}}\0)",
+                           }));
+    EXPECT_EQ(controller->GetLocation(), "IP: " + lamp.Address());
+}
+
+TEST(GoveeController, ColoursFrameCarriesAtMost255LEDs)
+{
+    std::vector<rgb_color> colors(300, ToRGBColor(1, 2, 3));
+    colors[254]                = ToRGBColor(9, 8, 7);
+    std::vector<uint8_t> frame = GoveeController::RazerColorsFrame(colors.data(), colors.size());
+    ASSERT_EQ(frame.size(), 772u);
+    EXPECT_EQ(Hex(frame.data(), 8), "bb 02 ff b0 01 ff 01 02");
+    EXPECT_EQ(Hex(frame.data() + 768, 3), "09 08 07");
+    uint8_t checksum = 0;
+    for(size_t i = 0; i + 1 < frame.size(); i++)
+    {
+        checksum ^= frame[i];
+    }
+    EXPECT_EQ(frame.back(), checksum);
+}
+
+TEST(GoveeController, OnlyTheLampsOwnScanReplyCompletesIt)
+{
+    ManualClock       clock;
+    UdpPeer           lamp(GOVEE_COMMAND_PORT);
+    const std::string ip      = lamp.Address();
+    const std::string other   = LoopbackAddress();
+    const json        details = {{"sku", "H6046"}, {"bleVersionHard", "3.01.01"}, {"bleVersionSoft", "1.03.01"},
+                                 {"wifiVersionHard", "1.00.10"}, {"wifiVersionSoft", "1.02.03"}};
+    struct Case
+    {
+        const char*              what;
+        std::vector<std::string> replies;
+        std::string              sender;
+        std::string              sku;
+    };
+    const Case cases[] = {
+        {"the lamp", {ScanReply(ip, details)}, ip, "H6046"},
+        {"another ip named", {ScanReply(ip + "0", details)}, ip, ""},
+        {"the right ip from another address", {ScanReply(ip, details)}, other, ""},
+        {"a second reply changes nothing", {ScanReply(ip, {{"sku", "H6022"}}), ScanReply(ip, details)}, ip, "H6022"},
+        {"no sku", {ScanReply(ip, {{"bleVersionHard", "3.01.01"}})}, ip, ""},
+        {"keys of the wrong type", {ScanReply(ip, {{"sku", 6046}})}, ip, ""},
+        {"not a scan reply", {R"({"msg":{"cmd":"devStatus","data":{"ip":")" + ip + R"("}}})"}, ip, ""},
+        {"not JSON", {"{\"msg\""}, ip, ""},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<GoveeController> controller = Lamp(lamp, "", "");
+        for(const std::string& reply : c.replies)
+        {
+            controller->ReceiveData(reply.data(), static_cast<int>(reply.size()), c.sender);
+        }
+        EXPECT_EQ(controller->GetSku(), c.sku);
+    }
+    std::unique_ptr<GoveeController> controller = Lamp(lamp, ScanReply(ip, details), ip);
+    EXPECT_EQ(controller->GetVersion(), "BLE Hardware Version: 3.01.01\r\nBLE Software Version: 1.03.01\r\n"
+                                        "WiFi Hardware Version: 1.00.10\r\nWiFI Software Version: 1.02.03\r\n");
+}
+
+TEST(GoveeAdapter, ModelTableGivesTheZoneAndItsMap)
+{
+    ManualClock clock;
+    UdpPeer     lamp(GOVEE_COMMAND_PORT);
+
+    std::unique_ptr<RGBController> matrix = Adapter(lamp, "H6022");
+    const ZoneRow                  matrix_zone[] = {{"Govee Matrix", ZONE_TYPE_MATRIX, 132, 132, 132, 0}};
+    ExpectZoneRows(matrix->zones, matrix_zone);
+    ASSERT_EQ(matrix->zones[0].matrix_map.height, 11u);
+    ASSERT_EQ(matrix->zones[0].matrix_map.width, 12u);
+    EXPECT_EQ(Row(matrix->zones[0], 10), "11 10 9 8 7 6 5 4 3 2 1 0");
+    EXPECT_EQ(Row(matrix->zones[0], 9), "12 13 14 15 16 17 18 19 20 21 22 23");
+    EXPECT_EQ(Row(matrix->zones[0], 0), "131 130 129 128 127 126 125 124 123 122 121 120");
+    EXPECT_EQ(matrix->leds[131].name, "Govee LED 131");
+    EXPECT_EQ(matrix->name, "Govee H6022");
+    EXPECT_TRUE(DeleteWhileAdvancing(matrix, clock, 10s));
+
+    std::unique_ptr<RGBController> bars = Adapter(lamp, "H6046");
+    ASSERT_EQ(bars->zones[0].name, "Light Bars");
+    ASSERT_EQ(bars->zones[0].matrix_map.height, 10u);
+    ASSERT_EQ(bars->zones[0].matrix_map.width, 12u);
+    EXPECT_EQ(Row(bars->zones[0], 0), "10 - - - - - - - - - - 0");
+    EXPECT_EQ(Row(bars->zones[0], 9), "19 - - - - - - - - - - 9");
+    EXPECT_EQ(bars->leds[0].name, "Right Bar LED 1");
+    EXPECT_EQ(bars->leds[10].name, "Left Bar LED 1");
+    EXPECT_TRUE(DeleteWhileAdvancing(bars, clock, 10s));
+
+    std::unique_ptr<RGBController> unknown = Adapter(lamp, "");
+    const ZoneRow                  strip[] = {{"Govee Strip", ZONE_TYPE_LINEAR, 1, 1, 1, 0}};
+    ExpectZoneRows(unknown->zones, strip);
+    EXPECT_EQ(unknown->leds[0].name, "Govee LED 0");
+    ExpectIdentity(*unknown, {"Govee ", "Govee", "Govee Device", unknown->version, "", "IP: " + lamp.Address(),
+                              DEVICE_TYPE_LIGHT});
+    EXPECT_TRUE(DeleteWhileAdvancing(unknown, clock, 10s));
+}
+
+TEST(GoveeAdapter, StaticStateIsSentOnChangeAndRepeatedAfter30Seconds)
+{
+    PauseWatchClock clock;
+    UdpPeer         lamp(GOVEE_COMMAND_PORT);
+    ASSERT_TRUE(lamp.Bound());
+    std::unique_ptr<RGBController> device = Adapter(lamp, "");
+    ASSERT_TRUE(clock.WaitForPause(10s));
+
+    const std::vector<std::string> state = {
+        R"({"msg":{"cmd":"turn","data":{"value":1}}}\0)",
+        R"({"msg":{"cmd":"colorwc","data":{"color":{"b":3,"g":2,"r":1},"colorTemInKelvin":"0"}}}\0)",
+        R"({"msg":{"cmd":"brightness","data":{"value":60}}}\0)"};
+    device->modes[0].colors[0]  = ToRGBColor(1, 2, 3);
+    device->modes[0].brightness = 60;
+    device->UpdateMode();
+    ASSERT_TRUE(WaitForDeviceIdle(*device));
+    ASSERT_TRUE(lamp.WaitForDatagrams(3));
+    device->UpdateMode();
+    ASSERT_TRUE(WaitForDeviceIdle(*device));
+    EXPECT_EQ(Texts(lamp), state);
+
+    // Looks every 10 s; at 30 s nothing is due yet, at 40 s the state goes again.
+    for(int seconds = 10; seconds <= 30; seconds += 10)
+    {
+        clock.Advance(10s);
+        ASSERT_TRUE(clock.WaitForPause(10s)) << seconds;
+        EXPECT_EQ(lamp.Received().size(), 3u) << seconds;
+    }
+    clock.Advance(10s);
+    ASSERT_TRUE(lamp.WaitForDatagrams(6));
+    std::vector<std::string> twice = state;
+    twice.insert(twice.end(), state.begin(), state.end());
+    EXPECT_EQ(Texts(lamp), twice);
+    EXPECT_TRUE(DeleteWhileAdvancing(device, clock, 10s));
+}
+
+TEST(GoveeAdapter, DirectModeSendsEnableThenFramesAndBrightness)
+{
+    ManualClock clock;
+    UdpPeer     lamp(GOVEE_COMMAND_PORT);
+    ASSERT_TRUE(lamp.Bound());
+    std::unique_ptr<RGBController> device = Adapter(lamp, "H612F");
+    ASSERT_EQ(device->colors.size(), 12u);
+    device->SetAllColors(ToRGBColor(255, 0, 0));
+    device->SetActiveMode(1);
+    device->UpdateMode();
+    ASSERT_TRUE(WaitForDeviceIdle(*device));
+    ASSERT_TRUE(lamp.WaitForDatagrams(3));
+    std::vector<std::string> texts = Texts(lamp);
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0], R"({"msg":{"cmd":"razer","data":{"pt":"uwABsQEK"}}}\0)");
+    EXPECT_EQ(texts[1].substr(0, 40), R"({"msg":{"cmd":"razer","data":{"pt":"uwAm)");
+    EXPECT_EQ(texts[2], R"({"msg":{"cmd":"brightness","data":{"value":100}}}\0)");
+    EXPECT_TRUE(DeleteWhileAdvancing(device, clock, 10s));
+}
+
+class GoveeDetectionTest : public LampDetectionTest<&DetectGoveeControllers>
+{
+};
+
+TEST_F(GoveeDetectionTest, EmptyOrMissingListBuildsNothing)
+{
+    EXPECT_TRUE(DetectSection("GoveeDevices", {{"devices", json::array()}}).empty());
+    EXPECT_TRUE(DetectSection("GoveeDevices", json::object()).empty());
+}

@@ -1,0 +1,200 @@
+#include "DeviceIdle.h"
+#include "IdentityRow.h"
+#include "LampDetection.h"
+#include "LoopbackPeer.h"
+#include "ModeRows.h"
+
+#include "Controllers/PhilipsWizController/PhilipsWizControllerDetect.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <future>
+#include <string>
+#include <vector>
+
+using nlohmann::json;
+
+namespace
+{
+constexpr uint16_t WIZ_PORT = 38899;
+
+const std::string CONFIG_REQUEST = std::string(R"({"method":"getSystemConfig"})") + '\0';
+
+std::string ConfigReply(const std::string& module)
+{
+    return json{{"method", "getSystemConfig"},
+                {"result", {{"fwVersion", "1.22.0"}, {"moduleName", module}, {"mac", "a8bb50112233"}}}}
+               .dump();
+}
+
+class PhilipsWizTest : public LampDetectionTest<&DetectPhilipsWizControllers>
+{
+protected:
+    LampDevices Detect(const UdpPeer& lamp, json entry = json::object())
+    {
+        entry["ip"] = lamp.Address();
+        return DetectSection("PhilipsWizDevices", {{"devices", {entry}}});
+    }
+
+    // One lamp that answers the configuration request as `module`.
+    std::unique_ptr<RGBController> One(UdpPeer& lamp, const std::string& module, json entry = json::object())
+    {
+        lamp.Answer(CONFIG_REQUEST, ConfigReply(module));
+        LampDevices devices = Detect(lamp, entry);
+        EXPECT_EQ(devices.size(), 1u);
+        return devices.empty() ? nullptr : std::move(devices[0]);
+    }
+
+    // The text of the newest datagram, zero byte shown as "\0".
+    static std::string Last(const UdpPeer& lamp)
+    {
+        std::vector<UdpPeer::Datagram> got = lamp.Received();
+        if(got.empty())
+        {
+            return "";
+        }
+        std::string text = got.back().bytes;
+        if(!text.empty() && text.back() == '\0')
+        {
+            text = text.substr(0, text.size() - 1) + "\\0";
+        }
+        return text;
+    }
+};
+}
+
+TEST_F(PhilipsWizTest, IdentityAndScenesComeFromTheLampsOwnReply)
+{
+    struct Case
+    {
+        const char* what;
+        std::string reply;
+        bool        from_stranger;
+        size_t      modes;
+        std::string version, serial;
+    };
+    const Case cases[] = {
+        {"RGB module", ConfigReply("ESP01_SHRGB1C_31"), false, 33, "ESP01_SHRGB1C_31 1.22.0", "a8bb50112233"},
+        {"white module", ConfigReply("ESP06_SHDW9_01"), false, 1, "ESP06_SHDW9_01 1.22.0", "a8bb50112233"},
+        {"an RGB reply from another address", ConfigReply("ESP01_SHRGB1C_31"), true, 1, " ", ""},
+        {"not JSON, then silence", "{", false, 1, " ", ""},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        UdpPeer lamp(WIZ_PORT);
+        UdpPeer stranger(WIZ_PORT);
+        ASSERT_TRUE(lamp.Bound() && stranger.Bound());
+        auto detection = std::async(std::launch::async, [&] { return Detect(lamp); });
+        ASSERT_TRUE(lamp.WaitForDatagrams(1));
+        net_endpoint controller = lamp.Received()[0].from;
+        (c.from_stranger ? stranger : lamp).SendTo(controller.address, controller.port, c.reply);
+        LampDevices devices = detection.get();
+        ASSERT_EQ(devices.size(), 1u);
+        RGBController& device = *devices[0];
+        ExpectIdentity(device, {"Philips Wiz", "Philips", "Philips Wiz Device", c.version, c.serial,
+                                "IP: " + lamp.Address(), DEVICE_TYPE_LIGHT});
+        ASSERT_EQ(device.modes.size(), c.modes);
+        EXPECT_EQ(lamp.Received()[0].bytes, CONFIG_REQUEST);
+    }
+}
+
+TEST_F(PhilipsWizTest, ModeTableOfAnRGBLamp)
+{
+    UdpPeer lamp(WIZ_PORT);
+    ASSERT_TRUE(lamp.Bound());
+    std::unique_ptr<RGBController> device = One(lamp, "ESP01_SHRGB1C_31");
+    ASSERT_TRUE(device);
+    ASSERT_EQ(device->modes.size(), 33u);
+    const std::pair<size_t, std::pair<const char*, int>> rows[] = {
+        {0, {"Direct", 0}}, {1, {"Warm White", 11}}, {4, {"Ocean", 1}}, {14, {"Night light", 14}}, {32, {"Steampunk", 32}}};
+    for(const auto& [index, expected] : rows)
+    {
+        EXPECT_EQ(device->modes[index].name, expected.first);
+        EXPECT_EQ(device->modes[index].value, expected.second);
+    }
+    for(const mode& m : device->modes)
+    {
+        EXPECT_EQ(m.flags, 0x30u) << m.name;
+        EXPECT_EQ(m.color_mode, MODE_COLORS_PER_LED) << m.name;
+        EXPECT_EQ(m.brightness_min, 10u);
+        EXPECT_EQ(m.brightness_max, 100u);
+        EXPECT_EQ(m.brightness, 100u);
+    }
+    EXPECT_EQ(device->zones[0].name, "RGB Light");
+    EXPECT_EQ(device->leds[0].name, "RGB Light");
+}
+
+TEST_F(PhilipsWizTest, WhiteStrategiesShapeTheColourCommand)
+{
+    struct Case
+    {
+        json        entry;
+        rgb_color   color;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{{"selected_white_strategy", "Average"}}, ToRGBColor(30, 60, 90),
+         R"({"method":"setPilot","params":{"b":90,"c":0,"dimming":100,"g":60,"r":30,"state":true,"w":0}}\0)"},
+        {{{"use_cool_white", true}}, ToRGBColor(30, 60, 90),
+         R"({"method":"setPilot","params":{"b":90,"c":60,"dimming":100,"g":60,"r":30,"state":true,"w":0}}\0)"},
+        {{{"selected_white_strategy", "Minimum"}, {"use_warm_white", true}}, ToRGBColor(200, 120, 80),
+         R"({"method":"setPilot","params":{"b":0,"c":0,"dimming":100,"g":40,"r":120,"state":true,"w":80}}\0)"},
+        {{{"selected_white_strategy", "Minimum"}}, ToRGBColor(200, 120, 80),
+         R"({"method":"setPilot","params":{"b":80,"c":0,"dimming":100,"g":120,"r":200,"state":true,"w":0}}\0)"},
+        {{{"use_cool_white", true}, {"use_warm_white", true}}, ToRGBColor(0, 0, 0),
+         R"({"method":"setPilot","params":{"b":0,"c":0,"dimming":100,"g":0,"r":0,"state":false,"w":0}}\0)"},
+        {{{"selected_white_strategy", "Brightest"}, {"use_cool_white", true}, {"use_warm_white", true}},
+         ToRGBColor(200, 120, 80),
+         R"({"method":"setPilot","params":{"b":80,"c":0,"dimming":100,"g":120,"r":200,"state":true,"w":0}}\0)"},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.entry.dump());
+        UdpPeer lamp(WIZ_PORT);
+        ASSERT_TRUE(lamp.Bound());
+        std::unique_ptr<RGBController> device = One(lamp, "ESP06_SHDW9_01", c.entry);
+        ASSERT_TRUE(device);
+        device->SetAllColors(c.color);
+        device->UpdateLEDs();
+        ASSERT_TRUE(WaitForDeviceIdle(*device));
+        ASSERT_TRUE(lamp.WaitForDatagrams(2));
+        EXPECT_EQ(Last(lamp), c.expected);
+    }
+}
+
+TEST_F(PhilipsWizTest, ScenesSendTheirIdAndHoldBackColours)
+{
+    UdpPeer lamp(WIZ_PORT);
+    ASSERT_TRUE(lamp.Bound());
+    std::unique_ptr<RGBController> device = One(lamp, "ESP01_SHRGB1C_31");
+    ASSERT_TRUE(device);
+    auto step = [&](auto action) {
+        action();
+        EXPECT_TRUE(WaitForDeviceIdle(*device));
+    };
+
+    step([&] {
+        device->modes[4].brightness = 50;
+        device->SetActiveMode(4);
+        device->UpdateMode();
+    });
+    ASSERT_TRUE(lamp.WaitForDatagrams(2));
+    EXPECT_EQ(Last(lamp), R"({"method":"setPilot","params":{"dimming":50,"sceneId":1}}\0)");
+
+    // Colours wait while a scene runs; Direct's brightness goes with the next colour.
+    step([&] { device->UpdateLEDs(); });
+    step([&] {
+        device->modes[0].brightness = 40;
+        device->SetActiveMode(0);
+        device->UpdateMode();
+    });
+    EXPECT_EQ(lamp.Received().size(), 2u);
+    step([&] {
+        device->SetAllColors(ToRGBColor(10, 20, 30));
+        device->UpdateLEDs();
+    });
+    ASSERT_TRUE(lamp.WaitForDatagrams(3));
+    EXPECT_EQ(Last(lamp), R"({"method":"setPilot","params":{"b":30,"c":0,"dimming":40,"g":20,"r":10,"state":true,"w":0}}\0)");
+}
