@@ -90,31 +90,31 @@ PluginManager::PluginManager() : stat_function([](const std::string& path, struc
                    ec.message().c_str());
     }
 
+    SetRelays(true);
+}
+
+void PluginManager::SetRelays(bool on)
+{
     ResourceManager* resources = ResourceManager::Get();
-    if(ProfileManager* profiles = resources->GetProfileManager())
+    ProfileManager*  profiles  = resources->GetProfileManager();
+    SettingsManager* settings  = resources->GetSettingsManager();
+    if(on)
     {
-        profiles->RegisterProfileManagerCallback(OnProfileManagerUpdate, this);
+        if(profiles) profiles->RegisterProfileManagerCallback(OnProfileManagerUpdate, this);
+        resources->RegisterResourceManagerCallback(OnResourceManagerUpdate, this);
+        if(settings) settings->RegisterSettingsManagerCallback(OnSettingsManagerUpdate, this);
+        return;
     }
-    resources->RegisterResourceManagerCallback(OnResourceManagerUpdate, this);
-    if(SettingsManager* settings = resources->GetSettingsManager())
-    {
-        settings->RegisterSettingsManagerCallback(OnSettingsManagerUpdate, this);
-    }
+    if(profiles) profiles->UnregisterProfileManagerCallback(OnProfileManagerUpdate, this);
+    resources->UnregisterResourceManagerCallback(OnResourceManagerUpdate, this);
+    if(settings) settings->UnregisterSettingsManagerCallback(OnSettingsManagerUpdate, this);
 }
 
 PluginManager::~PluginManager()
 {
-    ResourceManager* resources = ResourceManager::Get();
-    if(ProfileManager* profiles = resources->GetProfileManager())
-    {
-        profiles->UnregisterProfileManagerCallback(OnProfileManagerUpdate, this);
-    }
-    resources->UnregisterResourceManagerCallback(OnResourceManagerUpdate, this);
-    if(SettingsManager* settings = resources->GetSettingsManager())
-    {
-        settings->UnregisterSettingsManagerCallback(OnSettingsManagerUpdate, this);
-    }
+    SetRelays(false);
     UnloadPlugins();
+    ResourceManager* resources = ResourceManager::Get();
     if(resources->GetPluginManager() == this)
     {
         resources->SetPluginManager(nullptr);

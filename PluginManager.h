@@ -95,6 +95,8 @@ public:
     static void OnSettingsManagerUpdate(void* arg, unsigned int update_code);
 
 private:
+    // Registers (or drops) the three update relays with their managers.
+    void                    SetRelays(bool on);
     PluginEntry*            FindEntry(const std::filesystem::path& path);
     // Why the file must not be loaded, or empty when it may be.
     std::string             UnsafeReason(const std::filesystem::path& path, bool is_system);

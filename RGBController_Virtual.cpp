@@ -80,34 +80,23 @@ void RGBController_Virtual::DetachCallbacks()
 }
 
 // The device model holds the data lock in the named mode around each hook.
-template<typename Fn, typename... Args> void RGBController_Virtual::CallShared(Fn fn, Args... args)
+template<bool Exclusive, typename Fn, typename... Args> void RGBController_Virtual::CallUnlocked(Fn fn, Args... args)
 {
     if(fn == nullptr || detached)
     {
         return;
     }
-    access_mutex.unlock_shared();
+    Exclusive ? access_mutex.unlock() : access_mutex.unlock_shared();
     fn(user_data, args...);
-    access_mutex.lock_shared();
+    Exclusive ? access_mutex.lock() : access_mutex.lock_shared();
 }
 
-template<typename Fn, typename... Args> void RGBController_Virtual::CallExclusive(Fn fn, Args... args)
-{
-    if(fn == nullptr || detached)
-    {
-        return;
-    }
-    access_mutex.unlock();
-    fn(user_data, args...);
-    access_mutex.lock();
-}
-
-void RGBController_Virtual::DeviceConfigureZone(uint32_t zone_idx)        { CallExclusive(configure_zone, zone_idx); }
-void RGBController_Virtual::DeviceUpdateLEDs()                            { CallShared(update_leds); }
-void RGBController_Virtual::DeviceUpdateZoneLEDs(uint32_t zone_idx)       { CallShared(update_zone_leds, zone_idx); }
-void RGBController_Virtual::DeviceUpdateSingleLED(uint32_t led_idx)       { CallShared(update_single_led, led_idx); }
-void RGBController_Virtual::DeviceUpdateMode()                            { CallShared(update_mode); }
-void RGBController_Virtual::DeviceUpdateZoneMode(uint32_t zone_idx)       { CallShared(update_zone_mode, zone_idx); }
-void RGBController_Virtual::DeviceSaveMode()                              { CallShared(save_mode); }
-void RGBController_Virtual::DeviceSetConfiguration()                      { CallExclusive(set_configuration); }
-void RGBController_Virtual::DeviceSetZoneConfiguration(uint32_t zone_idx) { CallExclusive(set_zone_configuration, zone_idx); }
+void RGBController_Virtual::DeviceConfigureZone(uint32_t zone_idx)        { CallUnlocked<true>(configure_zone, zone_idx); }
+void RGBController_Virtual::DeviceUpdateLEDs()                            { CallUnlocked<false>(update_leds); }
+void RGBController_Virtual::DeviceUpdateZoneLEDs(uint32_t zone_idx)       { CallUnlocked<false>(update_zone_leds, zone_idx); }
+void RGBController_Virtual::DeviceUpdateSingleLED(uint32_t led_idx)       { CallUnlocked<false>(update_single_led, led_idx); }
+void RGBController_Virtual::DeviceUpdateMode()                            { CallUnlocked<false>(update_mode); }
+void RGBController_Virtual::DeviceUpdateZoneMode(uint32_t zone_idx)       { CallUnlocked<false>(update_zone_mode, zone_idx); }
+void RGBController_Virtual::DeviceSaveMode()                              { CallUnlocked<false>(save_mode); }
+void RGBController_Virtual::DeviceSetConfiguration()                      { CallUnlocked<true>(set_configuration); }
+void RGBController_Virtual::DeviceSetZoneConfiguration(uint32_t zone_idx) { CallUnlocked<true>(set_zone_configuration, zone_idx); }

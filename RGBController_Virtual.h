@@ -35,8 +35,7 @@ protected:
 
 private:
     void SetupLEDs(const VirtualControllerDescription* description);
-    template<typename Fn, typename... Args> void CallShared(Fn fn, Args... args);
-    template<typename Fn, typename... Args> void CallExclusive(Fn fn, Args... args);
+    template<bool Exclusive, typename Fn, typename... Args> void CallUnlocked(Fn fn, Args... args);
 
     std::atomic<bool> detached{false};
     void* user_data = nullptr;
