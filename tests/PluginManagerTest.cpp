@@ -16,6 +16,7 @@
 #include "NetworkServer.h"
 #include "RGBController.h"
 #include "PluginManager.h"
+#include "ProfileManager.h"
 #include "SettingsManager.h"
 #include "TempResourceManager.h"
 
@@ -129,6 +130,23 @@ TEST_F(PluginManagerTest, FirstSightingIsEnabledSavedAndLoaded)
     EXPECT_TRUE(log.Has(LL_WARNING, "already in list, skipping."));
 }
 
+TEST_F(PluginManagerTest, ProfilesCarryTheLoadedPluginsData)
+{
+    Start();
+    Install("GoodPlugin");
+    Manager().ScanAndLoadPlugins();
+    ProfileManager* profiles = resources->GetProfileManager();
+    ASSERT_TRUE(profiles->SaveProfile("Evening"));
+    json saved = profiles->ReadProfileJson("Evening");
+    EXPECT_EQ(saved["plugins"], json({{"Sample Plugin", {{"saved", "Sample Plugin"}}}}));
+
+    saved["plugins"]["Sample Plugin"] = {{"scene", 2}};
+    ASSERT_TRUE(profiles->WriteProfileJson(saved));
+    ASSERT_TRUE(profiles->LoadProfile("Evening"));
+    EXPECT_TRUE(log.Has(LL_INFO, "[SamplePlugin] profile about to load"));
+    EXPECT_TRUE(log.Has(LL_INFO, R"([SamplePlugin] profile data {"scene":2})"));
+}
+
 TEST_F(PluginManagerTest, DisabledPluginStaysUnloadedUntilEnabled)
 {
     Start({{"Plugins", {{"plugins", json::array({{{"name", "Sample Plugin"}, {"description", GOOD_DESCRIPTION}, {"enabled", false}}})}}}});
@@ -196,7 +214,7 @@ TEST_F(PluginManagerTest, FilesThatAreNoUsablePluginAreRefused)
         const char* line;
     };
     const Case cases[] = {
-        {"no metadata", "NoMetaPlugin", "NoMetaPlugin.so", false, "", "", 0, "does not have a"},
+        {"no metadata", "NoMetaPlugin", "NoMetaPlugin.so", false, "", "", 0, "does not have a MetaData field, skipping."},
         {"API version 4", "OldApiPlugin", "OldApiPlugin.so", true, "Old Plugin", INCOMPATIBLE, 4,
          "has an incompatible API version"},
         {"library of another system", "GoodPlugin", "GoodPlugin.dll", true, "Incompatible Plugin", INCOMPATIBLE, 0,

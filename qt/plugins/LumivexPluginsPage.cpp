@@ -111,6 +111,8 @@ bool LumivexPluginsPage::InstallPlugin(std::string path)
         fs::path staged = target;
         staged += ".install";
         fs::copy_file(source, staged, fs::copy_options::overwrite_existing);
+        // The manager loads only files that nobody else may change.
+        fs::permissions(staged, fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
         std::error_code ec;
         fs::rename(staged, target, ec);
         if(ec)
