@@ -98,16 +98,18 @@ void PluginManager::SetRelays(bool on)
     ResourceManager* resources = ResourceManager::Get();
     ProfileManager*  profiles  = resources->GetProfileManager();
     SettingsManager* settings  = resources->GetSettingsManager();
-    if(on)
+    if(profiles != nullptr)
     {
-        if(profiles) profiles->RegisterProfileManagerCallback(OnProfileManagerUpdate, this);
-        resources->RegisterResourceManagerCallback(OnResourceManagerUpdate, this);
-        if(settings) settings->RegisterSettingsManagerCallback(OnSettingsManagerUpdate, this);
-        return;
+        on ? profiles->RegisterProfileManagerCallback(OnProfileManagerUpdate, this)
+           : profiles->UnregisterProfileManagerCallback(OnProfileManagerUpdate, this);
     }
-    if(profiles) profiles->UnregisterProfileManagerCallback(OnProfileManagerUpdate, this);
-    resources->UnregisterResourceManagerCallback(OnResourceManagerUpdate, this);
-    if(settings) settings->UnregisterSettingsManagerCallback(OnSettingsManagerUpdate, this);
+    on ? resources->RegisterResourceManagerCallback(OnResourceManagerUpdate, this)
+       : resources->UnregisterResourceManagerCallback(OnResourceManagerUpdate, this);
+    if(settings != nullptr)
+    {
+        on ? settings->RegisterSettingsManagerCallback(OnSettingsManagerUpdate, this)
+           : settings->UnregisterSettingsManagerCallback(OnSettingsManagerUpdate, this);
+    }
 }
 
 PluginManager::~PluginManager()
