@@ -195,7 +195,13 @@ TEST_F(LumivexPluginsPageTest, IncompatibleAndSystemEntriesCannotBeChanged)
     fs::permissions(system / "GoodPlugin.so", fs::perms(0644));
     manager->AddPlugin(system / "GoodPlugin.so", true);
 
+    // Filling the entries, boxes ticked, is no change of the user's.
+    int  changes = 0;
+    auto count   = [](void* arg, unsigned int) { ++*static_cast<int*>(arg); };
+    resources->GetSettingsManager()->RegisterSettingsManagerCallback(count, &changes);
     Page();
+    resources->GetSettingsManager()->UnregisterSettingsManagerCallback(count, &changes);
+    EXPECT_EQ(changes, 0);
     ASSERT_EQ(page->Entries().size(), 2u);
     LumivexPluginsEntry* old = page->Entries()[0];
     EXPECT_EQ(old->findChild<QLabel*>("APIVersionValue")->text(), "4");
