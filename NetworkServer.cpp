@@ -399,7 +399,18 @@ void NetworkServer::SetName(std::string new_name)
 
 void NetworkServer::SetLegacyWorkaround(bool enabled)           { legacy_workaround = enabled; }
 void NetworkServer::SetPluginManager(NetworkPluginHost* manager) { plugin_manager = manager; }
-void NetworkServer::SetPluginManager(PluginManager*) {}
+void NetworkServer::SetPluginManager(PluginManager* manager)
+{
+    if(manager == nullptr)
+    {
+        plugin_manager = nullptr;
+        return;
+    }
+    // Earlier adapters stay until the server goes: a client thread may still be in one.
+    std::lock_guard<std::mutex> lock(plugin_adapters_mutex);
+    plugin_adapters.push_back(MakePluginManagerHost(manager));
+    plugin_manager = plugin_adapters.back().get();
+}
 void NetworkServer::SetProfileManager(NetworkProfileStore* manager) { profile_manager = manager; }
 
 void NetworkServer::SetProfileManager(ProfileManager* manager)

@@ -304,6 +304,8 @@ private:
     std::vector<void*>             listening_args;
 
     std::atomic<NetworkPluginHost*>        plugin_manager{nullptr};
+    std::mutex                             plugin_adapters_mutex;
+    std::vector<std::unique_ptr<NetworkPluginHost>> plugin_adapters;
     std::atomic<NetworkProfileStore*>      profile_manager{nullptr};
     std::unique_ptr<NetworkProfileStore>   profile_adapter;
     std::atomic<SettingsManagerInterface*> settings_manager{nullptr};

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "NetworkProtocol.h"
+#include "PluginManager.h"
 #include "ProfileManager.h"
 #include "ResourceManager.h"
 
@@ -39,6 +40,39 @@ public:
 
 private:
     ProfileManager* manager;
+};
+
+// The plug-in manager as the server uses it. A plug-in's reply buffer comes
+// from the global operator new and is released here after the copy.
+class PluginManagerHost : public NetworkPluginHost
+{
+public:
+    explicit PluginManagerHost(PluginManager* manager) : manager(manager) {}
+
+    uint32_t    GetPluginCount() override { return static_cast<uint32_t>(manager->GetPluginCount()); }
+    std::string GetPluginName(uint32_t index) override { return manager->GetPluginName(index); }
+    std::string GetPluginDescription(uint32_t index) override { return manager->GetPluginDescription(index); }
+    std::string GetPluginVersion(uint32_t index) override { return manager->GetPluginVersion(index); }
+    uint32_t    GetPluginProtocolVersion(uint32_t index) override { return manager->GetPluginProtocolVersion(index); }
+
+    bool HandleSDKCommand(uint32_t index, uint32_t packet_type, const unsigned char* data, uint32_t size,
+                          std::vector<unsigned char>& reply) override
+    {
+        // The plug-in gets its own copy of the request, which it may change.
+        std::vector<unsigned char> request(data, data + size);
+        unsigned int               length = size;
+        unsigned char*             buffer = manager->HandleSDKCommand(index, packet_type, request.data(), &length);
+        if(buffer == nullptr)
+        {
+            return false;
+        }
+        reply.assign(buffer, buffer + length);
+        ::operator delete(static_cast<void*>(buffer));
+        return true;
+    }
+
+private:
+    PluginManager* manager;
 };
 
 // The running program's resource manager, asked only when a request needs it.
@@ -106,6 +140,11 @@ public:
 std::unique_ptr<NetworkProfileStore> MakeProfileManagerStore(ProfileManager* manager)
 {
     return std::make_unique<ProfileManagerStore>(manager);
+}
+
+std::unique_ptr<NetworkPluginHost> MakePluginManagerHost(PluginManager* manager)
+{
+    return std::make_unique<PluginManagerHost>(manager);
 }
 
 NetworkResourceServices* ResourceManagerServices()

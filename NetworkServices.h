@@ -71,10 +71,13 @@ public:
     virtual std::string                   GetDetectionString()     = 0;
 };
 
+class PluginManager;
 class ProfileManager;
 
 // The profile store behind the interface above.
 std::unique_ptr<NetworkProfileStore> MakeProfileManagerStore(ProfileManager* manager);
+// The plug-in manager behind the interface above.
+std::unique_ptr<NetworkPluginHost>   MakePluginManagerHost(PluginManager* manager);
 // The running program's resource manager and its profile store, reached
 // through ResourceManager::Get when a request needs them: the defaults of
 // server and client.

@@ -30,6 +30,8 @@
 #include "KervaniTray.h"
 #include "KervaniWindow.h"
 #include "LumivexHardwareIDsDialog.h"
+#include "LumivexPluginsPage.h"
+#include "PluginManager.h"
 #include "QtTestApp.h"
 #include "SettingsManager.h"
 #include "TempConfigDir.h"
@@ -531,6 +533,30 @@ TEST_F(KervaniScreenshots, VideoPanel)
         SavePart(&view.backdrop, preview, QStringLiteral("video-preview-frame-") + suffix);
         panel->CloseReader();
     }
+}
+
+// The plug-ins page with a loaded plug-in and one of an older API.
+TEST_F(KervaniScreenshots, PluginsPage)
+{
+    TempConfigDir dir;
+    auto          resources = MakeTempResourceManager(dir, nlohmann::json::object());
+    const std::filesystem::path plugins = dir.Path() / "plugins";
+    std::filesystem::create_directories(plugins);
+    std::filesystem::permissions(plugins, std::filesystem::perms(0755));
+    for(const char* name : { "GoodPlugin.so", "OldApiPlugin.so" })
+    {
+        std::filesystem::copy_file(std::filesystem::path(LUMIVEX_TEST_PLUGIN_DIR) / name, plugins / name);
+        std::filesystem::permissions(plugins / name, std::filesystem::perms(0644));
+    }
+    PluginManager manager;
+    resources->SetPluginManager(&manager);
+    manager.ScanPluginDirectory(plugins, false);
+    {
+        LumivexPluginsPage page(&manager);
+        page.resize(620, 600);
+        Save(&page, QStringLiteral("plugins-page"));
+    }
+    resources->SetPluginManager(nullptr);
 }
 
 } // namespace

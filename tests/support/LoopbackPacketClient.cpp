@@ -9,13 +9,19 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-LoopbackPacketClient::LoopbackPacketClient(uint16_t port)
+LoopbackPacketClient::LoopbackPacketClient(uint16_t port, const std::string& host)
 {
     fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family      = AF_INET;
     address.sin_port        = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    // Only loopback addresses are ever dialled.
+    in_addr given{};
+    if(inet_pton(AF_INET, host.c_str(), &given) == 1 && (ntohl(given.s_addr) >> 24) == 127)
+    {
+        address.sin_addr = given;
+    }
     if(fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
     {
         close(fd);

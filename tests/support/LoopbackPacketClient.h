@@ -5,6 +5,7 @@
 #include <functional>
 #include <thread>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "NetworkProtocol.h"
@@ -22,7 +23,8 @@ public:
         std::vector<unsigned char> payload;
     };
 
-    explicit LoopbackPacketClient(uint16_t port);
+    // `host` is a 127.x.y.z address; anything else dials 127.0.0.1.
+    explicit LoopbackPacketClient(uint16_t port, const std::string& host = "127.0.0.1");
     ~LoopbackPacketClient();
     LoopbackPacketClient(const LoopbackPacketClient&)            = delete;
     LoopbackPacketClient& operator=(const LoopbackPacketClient&) = delete;
