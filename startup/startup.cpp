@@ -9,8 +9,8 @@
 #include "SettingsManager.h"
 #include "platform/Sysfs.h"
 #include "qt/KervaniRGB/KervaniLanguage.h"
-#include "qt/KervaniRGB/KervaniWindow.h"
-#include "qt/KervaniRGB/KervaniWindowServices.h"
+#include "qt/KervaniRGB/shell/KervaniWindow.h"
+#include "qt/KervaniRGB/shell/KervaniWindowServices.h"
 
 #include <cstdlib>
 #include <mutex>
