@@ -96,10 +96,12 @@ QWidget* MakeSettingsRow(const QString& caption, QWidget* parent, QHBoxLayout** 
     return row;
 }
 
-QSlider* MakePercentSlider(QWidget* parent)
+// Starts at the value its label shows.
+QSlider* MakePercentSlider(QWidget* parent, int value)
 {
     auto* slider = new QSlider(Qt::Horizontal, parent);
     slider->setRange(0, 100);
+    slider->setValue(value);
     return slider;
 }
 
@@ -592,12 +594,12 @@ void KervaniDevicePage::BuildDeviceDetail(RGBController* device)
     color_button     = new KervaniColorButton(color_row);
     row->addWidget(color_button, 1);
     brightness_row    = MakeSettingsRow(tr("亮度"), settings_frame, &row);
-    brightness_slider = MakePercentSlider(brightness_row);
+    brightness_slider = MakePercentSlider(brightness_row, 100);
     brightness_value  = MakeValueLabel(QStringLiteral("100%"), brightness_row);
     row->addWidget(brightness_slider, 1);
     row->addWidget(brightness_value);
     speed_row    = MakeSettingsRow(tr("速度"), settings_frame, &row);
-    speed_slider = MakePercentSlider(speed_row);
+    speed_slider = MakePercentSlider(speed_row, 50);
     speed_value  = MakeValueLabel(QStringLiteral("50%"), speed_row);
     row->addWidget(speed_slider, 1);
     row->addWidget(speed_value);

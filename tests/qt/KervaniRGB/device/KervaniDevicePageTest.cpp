@@ -274,6 +274,13 @@ TEST_F(DevicePageTest, ApplyWritesTheSelectedModeAndADeviceWithoutModesIsRefused
     Signals emitted(&page);
     page.SelectMode(1, false);
     EXPECT_EQ(device.GetActiveMode(), 0) << "picking a card writes nothing";
+    // The mode's speed of 0 reaches the value label, which started at 50%.
+    QStringList values;
+    for(QLabel* label : page.findChildren<QLabel*>())
+    {
+        values.append(label->text());
+    }
+    EXPECT_TRUE(values.contains("0%")) << values.join(" ").toStdString();
     page.ApplyCurrentEffect();
     EXPECT_EQ(device.GetActiveMode(), 1);
     EXPECT_EQ(emitted.applied, QStringList{ "Breathing" });
