@@ -412,12 +412,16 @@ TEST_F(WindowEffects, TheTwentyFifthVideoRetryAbandons)
 
 TEST_F(WindowEffects, SwitchingOnRejoinsTheMusicWithTheRightOptions)
 {
-    Build(R"({"layout": "kervani", "disabled_devices": ["D", "W"],
-              "music_targets": [{"location": "D", "options": {"palette": "fire"}}]})");
-    KervaniMusicOptions ice;
-    ice.palette = "ice";
+    Build(R"({"layout": "kervani", "disabled_devices": ["W"]})");
+    KervaniMusicOptions fire, ice;
+    fire.palette = "fire";
+    ice.palette  = "ice";
+    // D's options are saved when the music starts; A joins later with others.
+    window->EffectsPage()->ApplyMusicToTargets({ d }, fire);
     window->EffectsPage()->ApplyMusicToTargets({ a }, ice);
     ASSERT_TRUE(window->EffectsPage()->IsMusicRunning());
+    window->OnDevicePowerChanged(d, false);
+    ASSERT_EQ(window->EffectsPage()->MusicTargets().size(), 1u);
 
     window->OnDevicePowerChanged(d, true);
     window->OnDevicePowerChanged(w, true);
@@ -480,6 +484,9 @@ TEST_F(WindowEffects, RelaysFromThePages)
     // While music runs the dashboard's implicit apply is ignored, an explicit one is not.
     window->EffectsPage()->ApplyMusicToTargets({ d }, KervaniMusicOptions());
     ASSERT_TRUE(window->EffectsPage()->IsMusicRunning());
+    EXPECT_EQ(window->CurrentSettings().last_effect, "Music");
+    ASSERT_EQ(window->CurrentSettings().music_targets.size(), 1u);
+    EXPECT_EQ(window->CurrentSettings().music_targets[0].location, "D");
     ASSERT_TRUE(dash->SelectDevicesByLocation({ "A" }));
     SetEffect("Static", { RED });
     emit dash->ApplyRequested(false);
@@ -487,4 +494,6 @@ TEST_F(WindowEffects, RelaysFromThePages)
     emit dash->ApplyRequested(true);
     EXPECT_NE(Record("A"), nullptr);
     window->EffectsPage()->StopMusic(false);
+    EXPECT_FALSE(window->CurrentSettings().music_enabled);
+    EXPECT_TRUE(window->CurrentSettings().music_targets.empty());
 }

@@ -1328,3 +1328,99 @@ void KervaniWindow::OnDeviceEffectApplied(RGBController* controller, QString eff
         dashboard->SetCurrentEffect(last_effect, last_color, last_brightness, last_speed, last_direction, last_colors);
     }
 }
+
+void KervaniWindow::OnEffectApplied(QString effect, QColor color, int brightness, int speed)
+{
+    QByteArray text;
+    LOG_INFO("[Kervani] normal effect applied from effects page: %s music_running=%d", Utf8(effect, text),
+             effects_page != nullptr && effects_page->IsMusicRunning() ? 1 : 0);
+    if(dashboard != nullptr && !apply_without_recording)
+    {
+        StopVideoSession();
+    }
+    music_enabled         = false;
+    music_restore_pending = false;
+    last_effect           = effect;
+    last_normal_effect    = effect;
+    last_color            = color;
+    last_brightness       = brightness;
+    last_speed            = speed;
+    if(effects_page != nullptr)
+    {
+        last_direction = effects_page->Direction();
+    }
+    if(effect == QLatin1String("Multicolor CYCLING") && effects_page != nullptr)
+    {
+        last_interval = effects_page->Interval();
+        last_colors   = effects_page->SelectedColors();
+        last_speed    = std::max(8, 106 - 6 * last_interval);
+    }
+    else
+    {
+        last_colors.clear();
+    }
+    if(device_page != nullptr)
+    {
+        device_page->UpdateStatusLabel();
+    }
+    SaveSettings();
+    if(dashboard != nullptr)
+    {
+        dashboard->SetCurrentEffect(last_effect, last_color, last_brightness, last_speed, last_direction, last_colors);
+    }
+}
+
+void KervaniWindow::OnMusicStateChanged(bool running)
+{
+    LOG_INFO("[Kervani] music state changed: running=%d quitting=%d session=%d", running ? 1 : 0, quitting ? 1 : 0,
+             session_ending ? 1 : 0);
+    if(!running)
+    {
+        // Music stopped by the exit keeps its saved state for the next start.
+        if(quitting || session_ending)
+        {
+            return;
+        }
+        music_enabled         = false;
+        music_restore_pending = false;
+        music_targets.clear();
+        SaveSettings();
+        return;
+    }
+    music_enabled         = true;
+    music_restore_pending = false;
+    last_effect           = QStringLiteral("Music");
+    if(effects_page != nullptr)
+    {
+        music_options                           = effects_page->CurrentMusicOptions();
+        std::vector<KervaniMusicTarget> running_targets = effects_page->MusicTargets();
+        if(!running_targets.empty())
+        {
+            music_targets.clear();
+            for(const KervaniMusicTarget& target : running_targets)
+            {
+                if(target.controller != nullptr)
+                {
+                    music_targets.push_back({ Location(target.controller), target.options });
+                }
+            }
+        }
+    }
+    if(dashboard != nullptr && dashboard->MusicRegionEnabled() && dashboard->HasSelectedLedGroup() && !dashboard->IsCanvasEnabled())
+    {
+        if(effects_page != nullptr)
+        {
+            effects_page->SetMusicDeviceOutput(false);
+        }
+        dashboard->ApplyModeToLedGroup(QStringLiteral("Music"));
+    }
+    else if(effects_page != nullptr)
+    {
+        effects_page->SetMusicDeviceOutput(true);
+    }
+    if(dashboard != nullptr)
+    {
+        dashboard->RefreshGroupLabels();
+    }
+    SaveSettings();
+}

@@ -606,23 +606,6 @@ void KervaniWindow::OnZoneSizesChanged()
     SaveSettings();
 }
 
-void KervaniWindow::OnEffectApplied(QString effect, QColor color, int brightness, int speed)
-{
-    last_effect     = effect;
-    last_color      = color;
-    last_brightness = brightness;
-    last_speed      = speed;
-    if(effect != QLatin1String("Music") && effect != QLatin1String("Video"))
-    {
-        last_normal_effect = effect;
-    }
-}
-
-void KervaniWindow::OnMusicStateChanged(bool running)
-{
-    music_enabled = running;
-}
-
 void KervaniWindow::OnMusicStopped()
 {
     music_enabled = false;
