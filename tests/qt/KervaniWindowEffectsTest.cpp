@@ -275,6 +275,12 @@ TEST_F(WindowEffects, ImplicitApplyWithNoActiveDeviceDoesNothing)
 
     emit dash->ApplyRequested(true);
     EXPECT_NE(Record("A"), nullptr);
+    EXPECT_TRUE(a->Frames().empty());
+
+    // Switched on, the device shows what was applied while it was off.
+    window->OnDevicePowerChanged(a, true);
+    EXPECT_EQ(Led(a, 0), RED);
+    EXPECT_EQ(Status(), "已开启设备「A」");
 }
 
 TEST_F(WindowEffects, LastEffectFileCases)

@@ -168,6 +168,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The window's last-effect fields after an apply (the colour list only when given).
+    void RememberLastEffect(const QString& effect, const QColor& color, int brightness, int speed, int direction,
+                            const std::vector<QColor>& colors);
     void OnMusicOptionsReported(const KervaniMusicOptions& options);
     void OnArgbRetry();
     bool IsDarkTheme() const;

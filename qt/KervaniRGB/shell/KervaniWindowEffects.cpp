@@ -474,16 +474,7 @@ void KervaniWindow::ApplyEffect(bool all)
     {
         if(dashboard->IsCanvasEnabled())
         {
-            last_effect        = effect;
-            last_normal_effect = effect;
-            last_color         = color;
-            last_brightness    = brightness;
-            last_speed         = speed;
-            last_direction     = direction;
-            if(!colors.empty())
-            {
-                last_colors = colors;
-            }
+            RememberLastEffect(effect, color, brightness, speed, direction, colors);
             dashboard->RefreshCanvasFrame();
             dashboard->RefreshEffectPreview();
             SaveSettings();
@@ -704,16 +695,7 @@ void KervaniWindow::ApplyEffect(bool all)
             services.save_profile("Kervani_Last");
         }
     }
-    last_effect        = effect;
-    last_normal_effect = effect;
-    last_color         = color;
-    last_brightness    = brightness;
-    last_speed         = speed;
-    last_direction     = direction;
-    if(!colors.empty())
-    {
-        last_colors = colors;
-    }
+    RememberLastEffect(effect, color, brightness, speed, direction, colors);
     SaveSettings();
     if(group)
     {
@@ -742,6 +724,21 @@ void KervaniWindow::ApplyEffect(bool all)
     {
         dashboard->SetEffectStatusText(tr("●  已同步 %1 台（另有 %2 台关闭，开启后恢复）").arg(successes).arg(off), true);
         ShowStatus(tr("已应用「%1」· %2 台设备（另有 %3 台关闭，开启后恢复）").arg(effect).arg(successes).arg(off));
+    }
+}
+
+void KervaniWindow::RememberLastEffect(const QString& effect, const QColor& color, int brightness, int speed, int direction,
+                                       const std::vector<QColor>& colors)
+{
+    last_effect        = effect;
+    last_normal_effect = effect;
+    last_color         = color;
+    last_brightness    = brightness;
+    last_speed         = speed;
+    last_direction     = direction;
+    if(!colors.empty())
+    {
+        last_colors = colors;
     }
 }
 
