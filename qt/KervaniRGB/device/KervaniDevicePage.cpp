@@ -310,6 +310,10 @@ void KervaniDevicePage::RebuildDeviceList()
     }
     for(RGBController* device : controllers)
     {
+        if(device == nullptr)
+        {
+            continue;
+        }
         auto* card = new DeviceCard(device, card_list_layout->parentWidget());
         card->enable->setChecked(active.count(device) != 0);
         card->clicked        = [this, device]() { SelectDevice(device); };
