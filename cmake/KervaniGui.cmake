@@ -32,9 +32,14 @@ endif()
 
 # Window classes include one another by file name: every directory under qt/,
 # at any depth (qt/KervaniRGB/effects/music among them), is an include directory.
+# The start-up routine builds the branded window, so it sees the same folders.
 file(GLOB_RECURSE _kervani_qt_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/qt/*")
+set(_kervani_include_dirs)
 foreach(_dir ${_kervani_qt_dirs})
   if(IS_DIRECTORY ${_dir} AND NOT _dir MATCHES "/resources(/|$)")
-    target_include_directories(lumivex_gui PUBLIC ${_dir})
+    list(APPEND _kervani_include_dirs ${_dir})
   endif()
 endforeach()
+target_include_directories(lumivex_gui PUBLIC ${_kervani_include_dirs})
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/startup/startup.cpp TARGET_DIRECTORY lumivex_core
+  APPEND PROPERTY INCLUDE_DIRECTORIES ${_kervani_include_dirs})

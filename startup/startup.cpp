@@ -3,14 +3,15 @@
 #include "LightingService.h"
 #include "LogManager.h"
 #include "NetworkServer.h"
+#include "ProfileManager.h"
 #include "RGBController.h"
 #include "ResourceManager.h"
 #include "ServiceMode.h"
 #include "SettingsManager.h"
 #include "platform/Sysfs.h"
 #include "qt/KervaniRGB/KervaniLanguage.h"
-#include "qt/KervaniRGB/KervaniWindow.h"
-#include "qt/KervaniRGB/KervaniWindowServices.h"
+#include "qt/KervaniRGB/shell/KervaniWindow.h"
+#include "qt/KervaniRGB/shell/KervaniWindowServices.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -164,6 +165,10 @@ KervaniWindowServices MakeWindowServices()
     services.start_service       = [] { return StartLightingService(); };
     services.wait_for_service    = [](int timeout_ms) { return WaitForLightingServiceRunning(timeout_ms); };
     services.is_local_client     = [resources] { return resources->IsLocalClient(); };
+    services.save_profile        = [resources](const std::string& name) {
+        ProfileManager* profiles = resources->GetProfileManager();
+        return profiles != nullptr && profiles->SaveProfile(name);
+    };
     return services;
 }
 

@@ -21,6 +21,8 @@
 #include "KervaniBridge.h"
 #include "KervaniColorDialog.h"
 #include "KervaniDashboard.h"
+#include "KervaniDevicePage.h"
+#include "KervaniStyleSheets.h"
 #include "KervaniEffectsPage.h"
 #include "KervaniFrameSource.h"
 #include "tests/qt/KervaniRGB/dashboard/video/ScreenEffectProbe.h"
@@ -557,6 +559,59 @@ TEST_F(KervaniScreenshots, PluginsPage)
         Save(&page, QStringLiteral("plugins-page"));
     }
     resources->SetPluginManager(nullptr);
+}
+
+// The device page: the brand's board with its headers, a strip whose
+// zone length the device does not report, and no device at all.
+TEST_F(KervaniScreenshots, DevicePage)
+{
+    const TestMode modes[] = {
+        { "Static", MODE_FLAG_HAS_MODE_SPECIFIC_COLOR | MODE_FLAG_HAS_BRIGHTNESS, MODE_COLORS_MODE_SPECIFIC, 0, 100, 1 },
+        { "Breathing", MODE_FLAG_HAS_SPEED | MODE_FLAG_HAS_MODE_SPECIFIC_COLOR, MODE_COLORS_MODE_SPECIFIC, 100, 0, 1 },
+        { "Rainbow", MODE_FLAG_HAS_SPEED | MODE_FLAG_HAS_DIRECTION_LR, MODE_COLORS_NONE, 100 },
+        { "Meteor", MODE_FLAG_HAS_SPEED, MODE_COLORS_NONE, 100 },
+        { "Multicolor CYCLING", MODE_FLAG_HAS_SPEED, MODE_COLORS_NONE, 100 },
+        DirectMode(),
+    };
+    RecordingDevice board("KERVANI B650 Internal USB", DEVICE_TYPE_MOTHERBOARD, std::vector<TestMode>(std::begin(modes), std::end(modes)),
+                          1, "Kervani");
+    board.location = "HID: /dev/hidraw0";
+    board.zones.clear();
+    for(const char* name : { "ARGB Header 1", "ARGB Header 2" })
+    {
+        zone header    = LinearZone(name, 30);
+        header.leds_min = 0;
+        header.leds_max = 120;
+        header.flags    = ZONE_FLAG_MANUALLY_CONFIGURABLE_SIZE;
+        board.zones.push_back(header);
+    }
+    board.leds.resize(60);
+    board.SetupColors();
+    board.SetActiveMode(2);
+    board.StopThread();
+
+    RecordingDevice strip("Desk strip", DEVICE_TYPE_LEDSTRIP, { { "Breathing", MODE_FLAG_HAS_SPEED, MODE_COLORS_NONE, 100 }, DirectMode() }, 24);
+    strip.location             = "Serial: /dev/ttyUSB0";
+    strip.zones[0].leds_min    = 1;
+    strip.zones[0].leds_max    = 0;
+    strip.zones[0].flags       = ZONE_FLAG_MANUALLY_CONFIGURABLE_SIZE;
+    strip.StopThread();
+
+    QWidget backdrop;
+    backdrop.setObjectName(QStringLiteral("backdrop"));
+    backdrop.setStyleSheet(DashboardStyleSheet() + QStringLiteral("QWidget#backdrop { background:#140C20; }"));
+    auto*              fill = new QVBoxLayout(&backdrop);
+    KervaniDevicePage* page = new KervaniDevicePage(&backdrop);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(page);
+    backdrop.resize(1200, 900);
+
+    page->SetControllers({ &board, &strip });
+    Save(&backdrop, QStringLiteral("device-page-brand"));
+    page->SelectDevice(&strip);
+    Save(&backdrop, QStringLiteral("device-page-unreported-zone"));
+    page->SetControllers({});
+    Save(&backdrop, QStringLiteral("device-page-empty"));
 }
 
 } // namespace

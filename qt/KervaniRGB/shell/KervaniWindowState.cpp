@@ -91,6 +91,12 @@ void KervaniWindow::LoadPersistedState()
     disabled_devices        = s.disabled_devices;
     zone_sizes              = s.zone_sizes;
     music_region            = music_options.region_enabled;
+    if(device_page != nullptr)
+    {
+        device_page->SetDisabledDeviceLocations(disabled_devices);
+        device_page->SetZoneSizes(zone_sizes);
+    }
+    LoadLastEffectFile();
     if(dashboard != nullptr)
     {
         dashboard->SetSavedDeviceGroups(s.device_groups);
@@ -575,6 +581,8 @@ void KervaniWindow::ApplyDeviceList()
     if(device_page != nullptr)
     {
         device_page->SetControllers(visible_controllers);
+        device_page->SetZoneSizes(zone_sizes);
+        device_page->RestoreSavedZoneSizes();
         effects_page->SetControllers(visible_controllers);
         dashboard->SetDeviceList(visible_controllers);
         dashboard->RestoreDeviceGroups();
@@ -583,17 +591,6 @@ void KervaniWindow::ApplyDeviceList()
     {
         device_summary->setText(DeviceSummaryText());
     }
-}
-
-void KervaniWindow::OnActiveDevicesChanged()
-{
-    std::vector<RGBController*> active = device_page->ActiveControllers();
-    dashboard->SetEnabledControllers(active);
-    effects_page->SetActiveDevices(active);
-}
-
-void KervaniWindow::OnDisabledDevicesChanged()
-{
 }
 
 void KervaniWindow::OnZoneSizesChanged()
@@ -606,51 +603,7 @@ void KervaniWindow::OnZoneSizesChanged()
     {
         device_summary->setText(DeviceSummaryText());
     }
-}
-
-void KervaniWindow::OnEffectApplied(QString effect, QColor color, int brightness, int speed)
-{
-    last_effect     = effect;
-    last_color      = color;
-    last_brightness = brightness;
-    last_speed      = speed;
-    if(effect != QLatin1String("Music") && effect != QLatin1String("Video"))
-    {
-        last_normal_effect = effect;
-    }
-}
-
-void KervaniWindow::OnDeviceEffectApplied(RGBController* controller, QString effect, QColor color, int brightness, int speed)
-{
-}
-
-void KervaniWindow::ApplyEffect(bool all)
-{
-}
-
-void KervaniWindow::ApplyMusic()
-{
-}
-
-void KervaniWindow::ApplyVideo()
-{
-}
-
-void KervaniWindow::OnSelectionTargetsChanged()
-{
-}
-
-void KervaniWindow::OnDevicePowerChanged(RGBController* controller, bool enabled)
-{
-}
-
-void KervaniWindow::OnGroupPowerChanged(std::vector<RGBController*> controllers, bool enabled)
-{
-}
-
-void KervaniWindow::OnMusicStateChanged(bool running)
-{
-    music_enabled = running;
+    SaveSettings();
 }
 
 void KervaniWindow::OnMusicStopped()

@@ -35,14 +35,18 @@ class QTimer;
 // The effect the window remembers for one device location.
 struct KervaniDeviceEffectRecord
 {
-    QString             effect;
-    QColor              color;
+    QString             mode  = QStringLiteral("Static");
+    QColor              color = QColor(255, 255, 255, 255);
     std::vector<QColor> colors;
     int                 brightness = 100;
     int                 speed      = 50;
     int                 direction  = 1;
-    int                 from_group = 0;
+    // The effect went to a device group rather than to this device alone.
+    bool                from_group = false;
 };
+
+// A record that belongs to this device alone: not from a group, not the music.
+bool IsPerDeviceRecord(const KervaniDeviceEffectRecord* record);
 
 // The branded main window: frameless, with title bar, dashboard, device and
 // effects pages, tray icon and the state kept between scans and restarts.
@@ -123,6 +127,40 @@ public slots:
     void OnMusicStateChanged(bool running);
     void OnMusicStopped();
 
+    // Effect bookkeeping: the per-device records and "kv_last_effect.json".
+    void SaveLastEffectFile(bool group_apply, const QString& mode, const std::vector<QColor>& colors, const QColor& color,
+                            int brightness, int speed, int direction, const std::vector<RGBController*>& controllers);
+    void LoadLastEffectFile();
+    void RememberDeviceEffect(RGBController* controller, const QString& mode, const std::vector<QColor>& colors,
+                              const QColor& color, int brightness, int speed, int direction, unsigned int offset);
+    bool ApplyRecordToDevice(RGBController* controller, const KervaniDeviceEffectRecord& record, uint32_t offset);
+    bool RestoreDeviceEffect(RGBController* controller);
+    bool ApplyDeviceDefault(RGBController* controller);
+    void SwitchOnDevices(const std::vector<RGBController*>& controllers, const char* scope);
+    bool IsActiveDevice(RGBController* controller) const;
+    void StopVideoSession();
+    void StopRouterScope(const std::vector<RGBController*>& controllers, const char* tag);
+    void RefreshMusicGroupLabels();
+    void ReapplyAfterScan();
+    void RestoreDeviceEffectsWhileMusic();
+    void RestoreVideo();
+    void ScheduleVideoRestoreRetry(const QString& reason);
+    void AbortVideoRestore(const QString& reason);
+    void SaveVideoState();
+    void ShowEffectError(const QString& message);
+    void PersistGroupApplied(const QString& effect, const std::vector<QColor>& colors, int brightness, int speed,
+                             int direction);
+    static int EffectTypeIndex(const QString& effect);
+
+    // Inspection, for tests.
+    const std::map<QString, KervaniDeviceEffectRecord>& DeviceEffectRecords() const { return device_effect_records; }
+    KervaniDevicePage*  DevicePage() const { return device_page; }
+    KervaniDashboard*   Dashboard() const { return dashboard; }
+    KervaniEffectsPage* EffectsPage() const { return effects_page; }
+    int                 VideoRestoreRetries() const { return video_restore_retries; }
+    bool                VideoRestorePending() const { return video_restore_pending; }
+    void                SetVideoRestorePending(bool pending) { video_restore_pending = pending; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool nativeEvent(const QByteArray& event_type, void* message, qintptr* result) override;
@@ -130,6 +168,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The window's last-effect fields after an apply (the colour list only when given).
+    void RememberLastEffect(const QString& effect, const QColor& color, int brightness, int speed, int direction,
+                            const std::vector<QColor>& colors);
     void OnMusicOptionsReported(const KervaniMusicOptions& options);
     void OnArgbRetry();
     bool IsDarkTheme() const;
@@ -236,7 +277,7 @@ private:
     int                  last_interval   = 2;
     std::vector<QColor>  last_colors;
 
-    std::map<QString, KervaniDeviceEffectRecord> device_effects;
+    std::map<QString, KervaniDeviceEffectRecord> device_effect_records;
 
     QStringList          defaulted_devices;
     QStringList          disabled_devices;

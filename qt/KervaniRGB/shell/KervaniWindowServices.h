@@ -47,6 +47,9 @@ struct KervaniWindowServices
     std::function<bool(int)>                                 wait_for_service;
     std::function<bool()>                                    is_local_client;
 
+    // Saves the devices' state as a profile of that name (the profile store's check applies).
+    std::function<bool(const std::string&)>                  save_profile;
+
     // Device shut-down at exit (black frames, HID shut-down flag, controller
     // shut-down) and switching every device off.
     std::function<void()>                                    shutdown_devices;

@@ -230,7 +230,7 @@ void KervaniWindow::BuildUi()
 
     page_stack = new QStackedWidget(content);
     page_stack->setObjectName(QStringLiteral("pageStack"));
-    device_page  = new KervaniDevicePage(page_stack);
+    device_page  = new KervaniDevicePage(page_stack, services.is_local_client);
     effects_page = new KervaniEffectsPage(page_stack, services.is_local_client);
     dashboard    = new KervaniDashboard(page_stack);
     KervaniDashboardServices dashboard_services;
