@@ -511,6 +511,23 @@ TEST(AsusAuraKeyboardTest, FixedCodesCellsAndOrder)
             EXPECT_EQ(KeyNamed(ansi, "Key: Enter (ISO)"), nullptr);
             ASSERT_NE(KeyNamed(ansi, "Key: \\ (ANSI)"), nullptr);
             EXPECT_EQ(CellOf(ansi, "Key: \\ (ANSI)").first + 1, CellOf(ansi, "Key: Enter").first);
+
+            // Keys both records have keep their codes, but for the Claymore's bottom letter row and logo.
+            const bool claymore = t.table == &aura_claymore_layouts ||
+                                  t.table == &aura_claymore_numpad_right_layouts ||
+                                  t.table == &aura_claymore_numpad_left_layouts;
+            const std::set<std::string> lowered = {"Key: Z", "Key: X", "Key: C", "Key: V", "Key: B", "Key: N",
+                                                   "Key: M", "Key: ,", "Key: .", "Key: /", "Logo"};
+            std::map<std::string, int> nth;
+            for(const AuraKeyboardKey& k : ansi.keys)
+            {
+                const std::string      name = k.name == "Key: Enter" ? "Key: Enter (ISO)" : k.name;
+                const AuraKeyboardKey* same = KeyNamed(t.table->at(4), name, nth[name]++);
+                if(same)
+                {
+                    EXPECT_EQ(k.code, same->code - (claymore && lowered.count(k.name) ? 8 : 0)) << k.name;
+                }
+            }
         }
     }
     const AuraKeyboardLayout& iso    = aura_scope_ii_96_layouts.at(4);
@@ -601,6 +618,8 @@ TEST(AsusAuraKeyboardTest, RecordChoice)
         }
     }
     EXPECT_EQ(Names(aura_tuf_k1_k5_layouts.at(4)), Names(aura_tuf_k1_k5_layouts.at(17)));
+    EXPECT_EQ(Names(aura_scope_tkl_layouts.at(4)), Names(aura_scope_tkl_layouts.at(17)));
+    EXPECT_EQ(aura_scope_tkl_layouts.at(4).cells, aura_scope_tkl_layouts.at(17).cells);
 }
 
 TEST(AsusAuraKeyboardTest, ModeLists)
