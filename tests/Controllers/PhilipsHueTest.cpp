@@ -1,0 +1,427 @@
+#include "DetectionFixture.h"
+#include "DeviceIdle.h"
+#include "FakeClock.h"
+#include "FamilyDetection.h"
+#include "HexBytes.h"
+#include "HttpFake.h"
+#include "IdentityRow.h"
+#include "LogRecorder.h"
+#include "ManualClock.h"
+#include "ModeRows.h"
+#include "ZoneRows.h"
+
+#include "Controllers/PhilipsHueController/HueBridge.h"
+#include "Controllers/PhilipsHueController/PhilipsHueControllerDetect.h"
+#include "RGBController.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+namespace
+{
+typedef std::vector<std::unique_ptr<RGBController>> Devices;
+
+const std::string USER = "hueUserName0123456789";
+const std::string KEY  = "00112233445566778899AABBCCDDEEFF";
+
+json Success() { return json::array({{{"success", {{"ok", true}}}}}); }
+json Failure(int type, const std::string& text)
+{
+    return json::array({{{"error", {{"type", type}, {"address", "/"}, {"description", text}}}}});
+}
+
+json Light(const std::string& type, const std::string& model, json extra = json::object())
+{
+    json light = {{"type", type}, {"manufacturername", "Signify"}, {"modelid", model}, {"uniqueid", "uid-" + model},
+                  {"swversion", "1.0." + model}, {"state", {{"on", true}}}};
+    light.update(extra);
+    return light;
+}
+
+// Lights "10", "2", "1" and a plain white one, listed out of order.
+json LightList()
+{
+    return {{"10", Light("Extended color light", "LCA010")},
+            {"2", Light("Color light", "LLC002")},
+            {"7", Light("Dimmable light", "LWB007")},
+            {"1", Light("Custom", "LCX001", {{"state", {{"xy", {0.3, 0.3}}}}})}};
+}
+
+json GroupList()
+{
+    return {{"1", {{"type", "Room"}, {"name", "Kitchen"}, {"lights", {"1", "2"}}}},
+            {"3", {{"type", "Entertainment"}, {"name", "Desk"}, {"lights", {"10", "1", "2"}}}},
+            {"4", {{"type", "Entertainment"}, {"name", "Shelf"}, {"lights", {"7"}}}}};
+}
+
+class PhilipsHueTest : public DetectionFixture
+{
+protected:
+    void SetUp() override
+    {
+        DetectionFixture::SetUp();
+        ForgetPhilipsHueBridge();
+    }
+
+    void TearDown() override
+    {
+        ExpectNoSecretLogged();
+        SetHueBridgePort(80);
+        ForgetPhilipsHueBridge();
+        DetectionFixture::TearDown();
+    }
+
+    // The bridge's state at the stored user, and the port seam aimed at it.
+    void Serve(HttpFake& bridge, json lights = LightList(), json groups = GroupList())
+    {
+        ASSERT_TRUE(bridge.Running());
+        SetHueBridgePort(bridge.Port());
+        bridge.Route("GET", "/api/" + USER, {200, json{{"lights", lights}, {"groups", groups}}.dump()});
+    }
+
+    Devices Detect(const json& entry)
+    {
+        settings->SetSettings("PhilipsHueDevices", {{"bridges", {entry}}});
+        Devices devices;
+        for(RGBController* device : DetectPhilipsHueControllers())
+        {
+            devices.emplace_back(device);
+        }
+        return devices;
+    }
+
+    static json Paired(const HttpFake& bridge, bool entertainment = false)
+    {
+        return {{"ip", bridge.Address()}, {"mac", "00:17:88:01:02:03"}, {"username", USER}, {"clientkey", KEY},
+                {"entertainment", entertainment}};
+    }
+
+    json SavedEntry()
+    {
+        std::optional<std::string> text = config_dir.ReadFile("Lumivex.json");
+        if(!text)
+        {
+            return nullptr;
+        }
+        return json::parse(*text)["PhilipsHueDevices"]["bridges"][0];
+    }
+
+    void ExpectNoSecretLogged()
+    {
+        for(unsigned level = 0; level <= 7; level++)
+        {
+            for(const std::string& text : log.Texts(level))
+            {
+                EXPECT_EQ(text.find(USER), std::string::npos) << text;
+                EXPECT_EQ(text.find(KEY), std::string::npos) << text;
+            }
+        }
+    }
+
+    LogRecorder log;
+};
+
+std::vector<std::string> Serials(const Devices& devices)
+{
+    std::vector<std::string> serials;
+    for(const auto& device : devices)
+    {
+        serials.push_back(device->GetSerial());
+    }
+    return serials;
+}
+
+std::vector<HttpFake::Request> RequestsTo(const HttpFake& bridge, const std::string& method, const std::string& path)
+{
+    std::vector<HttpFake::Request> found;
+    for(const HttpFake::Request& r : bridge.Requests())
+    {
+        if(r.method == method && r.path == path)
+        {
+            found.push_back(r);
+        }
+    }
+    return found;
+}
+
+TEST(PhilipsHueRegistration, PlainDetectorEnabledByDefault)
+{
+    ExpectSinglePlainRegistration(DetectPhilipsHueControllers, "Philips Hue");
+}
+
+TEST_F(PhilipsHueTest, PairingRetriesUntilTheLinkButtonAndSavesTheCredentials)
+{
+    FakeClock clock;
+    HttpFake  bridge;
+    Serve(bridge);
+    bridge.RouteSequence("POST", "/api",
+                         {{200, Failure(101, "link button not pressed").dump()},
+                          {200, Failure(101, "link button not pressed").dump()},
+                          {200, json::array({{{"success", {{"username", USER}, {"clientkey", KEY}}}}}).dump()}});
+
+    Devices devices = Detect({{"ip", bridge.Address()}, {"mac", "00:17:88:01:02:03"}});
+
+    std::vector<HttpFake::Request> pairs = RequestsTo(bridge, "POST", "/api");
+    ASSERT_EQ(pairs.size(), 3u);
+    json body = json::parse(pairs[0].body);
+    EXPECT_EQ(body["devicetype"].get<std::string>().rfind("Lumivex#", 0), 0u);
+    EXPECT_EQ(body["generateclientkey"], true);
+    EXPECT_EQ(clock.Sleeps().size(), 2u);
+
+    json saved = SavedEntry();
+    EXPECT_EQ(saved["username"], USER);
+    EXPECT_EQ(saved["clientkey"], KEY);
+    EXPECT_EQ(saved["entertainment"], false);
+    EXPECT_EQ(saved["autoconnect"], false);
+    struct stat info{};
+    ASSERT_EQ(stat(config_dir.File("Lumivex.json").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    // Colour lights only, in numeric id order.
+    EXPECT_EQ(Serials(devices), (std::vector<std::string>{"uid-LCX001", "uid-LLC002", "uid-LCA010"}));
+    ExpectIdentity(*devices[2], {"Signify LCA010", "", "Philips Hue Device", "1.0.LCA010", "uid-LCA010",
+                                 "IP: " + bridge.Address(), DEVICE_TYPE_LIGHT});
+    const ModeRow direct[] = {{"Direct", 0, MODE_FLAG_HAS_PER_LED_COLOR, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    ExpectModeRows(devices[2]->modes, direct);
+    const ZoneRow zone[] = {{"RGB Light", ZONE_TYPE_SINGLE, 1, 1, 1, 0}};
+    ExpectZoneRows(devices[2]->zones, zone);
+}
+
+TEST_F(PhilipsHueTest, PairingGivesUpWhenTheButtonIsNeverPressed)
+{
+    FakeClock clock;
+    HttpFake  bridge;
+    Serve(bridge);
+    bridge.Route("POST", "/api", {200, Failure(101, "link button not pressed").dump()});
+
+    EXPECT_TRUE(Detect({{"ip", bridge.Address()}}).empty());
+    std::size_t tries = RequestsTo(bridge, "POST", "/api").size();
+    EXPECT_GE(tries, 30u);
+    EXPECT_LE(tries, 31u);
+    EXPECT_EQ(log.Count(LL_INFO, "Exception occurred in Philips Hue detection"), 1u);
+    EXPECT_FALSE(config_dir.Exists("Lumivex.json"));
+
+    // The next pass asks again.
+    Detect({{"ip", bridge.Address()}});
+    EXPECT_GT(RequestsTo(bridge, "POST", "/api").size(), tries);
+}
+
+// What a pass writes back, by what the entry held before pairing.
+TEST_F(PhilipsHueTest, CredentialWriteBack)
+{
+    struct Case
+    {
+        const char*              label;
+        json                     stored;    // beside "ip" and "mac"
+        bool                     saved;
+        bool                     entertainment;
+        std::vector<std::string> devices;   // names
+    };
+    const std::vector<std::string> lights = {"Signify LCX001", "Signify LLC002", "Signify LCA010"};
+    const Case cases[] = {
+        {"nothing stored: paired, saved", json::object(), true, false, lights},
+        {"equal credentials: no save", {{"username", USER}, {"clientkey", KEY}}, false, false, lights},
+        {"new client key: groups", {{"clientkey", "0badc0de"}, {"entertainment", false}}, true, true, {" Desk", " Shelf"}},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        ForgetPhilipsHueBridge();
+        std::filesystem::remove(config_dir.File("Lumivex.json"));
+        FakeClock clock;
+        HttpFake  bridge;
+        Serve(bridge);
+        bridge.Route("POST", "/api", {200, json::array({{{"success", {{"username", USER}, {"clientkey", KEY}}}}}).dump()});
+
+        json entry = {{"ip", bridge.Address()}, {"mac", "00:17:88:01:02:03"}};
+        entry.update(c.stored);
+        Devices devices = Detect(entry);
+
+        std::vector<std::string> names;
+        for(const auto& device : devices)
+        {
+            names.push_back(device->GetName());
+        }
+        EXPECT_EQ(names, c.devices);
+        EXPECT_EQ(config_dir.Exists("Lumivex.json"), c.saved);
+        if(c.saved)
+        {
+            json saved = SavedEntry();
+            EXPECT_EQ(saved["clientkey"], KEY);
+            EXPECT_EQ(saved["entertainment"], c.entertainment);
+        }
+    }
+}
+
+TEST_F(PhilipsHueTest, UnknownUserLogsOnceAndBuildsNothing)
+{
+    HttpFake bridge;
+    Serve(bridge);
+    bridge.Route("GET", "/api/" + USER, {200, Failure(1, "unauthorized user").dump()});
+
+    EXPECT_TRUE(Detect(Paired(bridge)).empty());
+    EXPECT_EQ(log.Count(LL_INFO, "Exception occurred in Philips Hue detection"), 1u);
+    EXPECT_EQ(log.Count(LL_INFO), 1u);
+    EXPECT_EQ(log.Count(LL_ERROR) + log.Count(LL_WARNING), 0u);
+    EXPECT_FALSE(config_dir.Exists("Lumivex.json"));
+}
+
+TEST_F(PhilipsHueTest, SectionWithoutBridgesFindsNothingQuietly)
+{
+    const json sections[] = {json::object(), {{"devices", json::array({{{"ip", "127.0.0.1"}}})}},
+                             {{"bridges", json::array()}}, {{"bridges", 5}}, {{"bridges", {nullptr}}}};
+    for(const json& section : sections)
+    {
+        settings->SetSettings("PhilipsHueDevices", section);
+        EXPECT_TRUE(DetectPhilipsHueControllers().empty()) << section.dump();
+    }
+    EXPECT_EQ(log.Count(LL_ERROR) + log.Count(LL_WARNING) + log.Count(LL_INFO), 0u);
+}
+
+TEST_F(PhilipsHueTest, UserNameThatWouldChangeTheRequestPathIsRefused)
+{
+    HttpFake bridge;
+    Serve(bridge);
+    json entry        = Paired(bridge);
+    entry["username"] = "../../config";
+    EXPECT_TRUE(Detect(entry).empty());
+    EXPECT_TRUE(bridge.Requests().empty());
+    EXPECT_EQ(log.Count(LL_INFO, "not fit for a request path"), 1u);
+}
+
+json LastBody(const HttpFake& bridge, const std::string& path)
+{
+    std::vector<HttpFake::Request> puts = RequestsTo(bridge, "PUT", path);
+    return puts.empty() ? json() : json::parse(puts.back().body);
+}
+
+void Send(RGBController& device, rgb_color color)
+{
+    device.SetAllColors(color);
+    device.UpdateLEDs();
+    ASSERT_TRUE(WaitForDeviceIdle(device));
+}
+
+TEST_F(PhilipsHueTest, ColoursBecomeXYAndBrightness)
+{
+    HttpFake bridge;
+    Serve(bridge);
+    Devices devices = Detect(Paired(bridge));
+    ASSERT_EQ(devices.size(), 3u);
+    RGBController& light = *devices[0];
+    const std::string path = "/api/" + USER + "/lights/1/state";
+    bridge.Route("PUT", path, {200, Success().dump()});
+
+    struct Case
+    {
+        rgb_color color;
+        double    x, y;
+        int       bri;
+    };
+    const Case cases[] = {
+        {ToRGBColor(255, 0, 0), 0.7006, 0.2993, 254},
+        {ToRGBColor(255, 255, 255), 0.3227, 0.3290, 254},
+        {ToRGBColor(0, 0, 128), 0.1355, 0.0399, 127},
+        {ToRGBColor(0, 0, 1), 0.1355, 0.0399, 1},
+    };
+    for(const Case& c : cases)
+    {
+        Send(light, c.color);
+        json body = LastBody(bridge, path);
+        SCOPED_TRACE(body.dump());
+        EXPECT_NEAR(body["xy"][0].get<double>(), c.x, 1e-4);
+        EXPECT_NEAR(body["xy"][1].get<double>(), c.y, 1e-4);
+        EXPECT_EQ(body["bri"], c.bri);
+        EXPECT_EQ(body["on"], true);
+        EXPECT_EQ(body["transitiontime"], 0);
+    }
+}
+
+TEST_F(PhilipsHueTest, PointOutsideTheReportedGamutLandsOnItsEdge)
+{
+    HttpFake bridge;
+    json     gamut = {{"capabilities", {{"control", {{"colorgamut", {{0.6915, 0.3083}, {0.17, 0.7}, {0.1532, 0.0475}}}}}}}};
+    Serve(bridge, {{"5", Light("Extended color light", "LCT015", gamut)}});
+    Devices devices = Detect(Paired(bridge));
+    ASSERT_EQ(devices.size(), 1u);
+    const std::string path = "/api/" + USER + "/lights/5/state";
+    bridge.Route("PUT", path, {200, Success().dump()});
+
+    // Red falls past the red corner's edges; green lands on the red-green edge.
+    Send(*devices[0], ToRGBColor(255, 0, 0));
+    json red = LastBody(bridge, path);
+    EXPECT_NEAR(red["xy"][0].get<double>(), 0.6915, 2e-3);
+    EXPECT_NEAR(red["xy"][1].get<double>(), 0.3083, 2e-3);
+
+    Send(*devices[0], ToRGBColor(0, 255, 0));
+    json   green = LastBody(bridge, path);
+    double x = green["xy"][0].get<double>(), y = green["xy"][1].get<double>();
+    // On the line from (0.6915, 0.3083) to (0.17, 0.7).
+    double cross = (0.17 - 0.6915) * (y - 0.3083) - (0.7 - 0.3083) * (x - 0.6915);
+    EXPECT_NEAR(cross, 0.0, 1e-9);
+    EXPECT_GT(x, 0.17);
+    EXPECT_LT(x, 0.6915);
+}
+
+TEST_F(PhilipsHueTest, BlackTurnsTheLightOffOnce)
+{
+    HttpFake bridge;
+    Serve(bridge);
+    Devices devices = Detect(Paired(bridge));
+    ASSERT_FALSE(devices.empty());
+    const std::string path = "/api/" + USER + "/lights/1/state";
+    bridge.Route("PUT", path, {200, Success().dump()});
+
+    const rgb_color sequence[] = {0, 0, ToRGBColor(255, 0, 0), 0};
+    for(rgb_color color : sequence)
+    {
+        Send(*devices[0], color);
+    }
+    std::vector<std::string> bodies;
+    for(const HttpFake::Request& r : RequestsTo(bridge, "PUT", path))
+    {
+        json body = json::parse(r.body);
+        bodies.push_back(body.contains("xy") ? "colour" : body.dump());
+    }
+    const std::string off = R"({"on":false,"transitiontime":0})";
+    EXPECT_EQ(bodies, (std::vector<std::string>{off, "colour", off}));
+}
+
+TEST_F(PhilipsHueTest, FailedColourIsAnErrorAndTheNextOneGoesOut)
+{
+    HttpFake bridge;
+    Serve(bridge);
+    Devices devices = Detect(Paired(bridge));
+    ASSERT_FALSE(devices.empty());
+    const std::string path = "/api/" + USER + "/lights/1/state";
+    bridge.RouteSequence("PUT", path, {{200, Failure(201, "parameter not modifiable").dump()}, {200, Success().dump()}});
+
+    Send(*devices[0], ToRGBColor(0, 255, 0));
+    Send(*devices[0], ToRGBColor(0, 255, 0));
+    EXPECT_EQ(RequestsTo(bridge, "PUT", path).size(), 2u);
+    EXPECT_EQ(log.Count(LL_ERROR, "[PhilipsHueController] An error occured while setting the colors"), 1u);
+}
+
+}
