@@ -424,4 +424,407 @@ TEST_F(PhilipsHueTest, FailedColourIsAnErrorAndTheNextOneGoesOut)
     EXPECT_EQ(log.Count(LL_ERROR, "[PhilipsHueController] An error occured while setting the colors"), 1u);
 }
 
+
+// openssl's DTLS server with the bridge's pre-shared key at address:2100,
+// run as a child: with -quiet it writes exactly the bytes it receives.
+class StreamServer
+{
+public:
+    explicit StreamServer(const std::string& address)
+    {
+        std::string openssl = OpenSslPath();
+        int         in[2], out[2];
+        if(openssl.empty() || pipe2(in, O_CLOEXEC) != 0)
+        {
+            return;
+        }
+        if(pipe2(out, O_CLOEXEC) != 0)
+        {
+            close(in[0]);
+            close(in[1]);
+            return;
+        }
+        std::string accept = address + ":2100";
+        pid                = fork();
+        if(pid == 0)
+        {
+            int null = open("/dev/null", O_WRONLY);
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            dup2(null, 2);
+            execl(openssl.c_str(), "openssl", "s_server", "-quiet", "-dtls1_2", "-nocert", "-psk", KEY.c_str(),
+                  "-psk_identity", USER.c_str(), "-cipher", "PSK-AES128-GCM-SHA256", "-accept", accept.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        stdin_fd  = in[1];    // kept open: the server ends when its input does
+        stdout_fd = out[0];
+        if(pid < 0)
+        {
+            return;
+        }
+        reader = std::thread([this] { Read(); });
+        ready  = WaitForBound(address);
+    }
+
+    ~StreamServer()
+    {
+        if(pid > 0)
+        {
+            kill(pid, SIGTERM);
+            int status = 0;
+            for(int i = 0; i < 200 && waitpid(pid, &status, WNOHANG) == 0; i++)
+            {
+                if(i == 100)
+                {
+                    kill(pid, SIGKILL);
+                }
+                std::this_thread::sleep_for(10ms);
+            }
+        }
+        stop = true;
+        if(reader.joinable())
+        {
+            reader.join();
+        }
+        for(int fd : {stdin_fd, stdout_fd})
+        {
+            if(fd >= 0)
+            {
+                close(fd);
+            }
+        }
+    }
+
+    static std::string OpenSslPath()
+    {
+        for(const char* path : {"/usr/bin/openssl", "/usr/local/bin/openssl"})
+        {
+            if(access(path, X_OK) == 0)
+            {
+                return path;
+            }
+        }
+        return "";
+    }
+
+    bool Ready() const { return ready; }
+
+    std::string Hex()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return ::Hex(std::vector<uint8_t>(received.begin(), received.end()));
+    }
+    size_t Size()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return received.size();
+    }
+    // Waits (real time, bounded) until at least `count` bytes arrived.
+    bool WaitForBytes(size_t count, int timeout_ms = 5000)
+    {
+        for(int waited = 0; waited < timeout_ms; waited += 10)
+        {
+            if(Size() >= count)
+            {
+                return true;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return Size() >= count;
+    }
+
+private:
+    void Read()
+    {
+        while(!stop)
+        {
+            pollfd p{stdout_fd, POLLIN, 0};
+            if(poll(&p, 1, 20) <= 0)
+            {
+                continue;
+            }
+            char    buffer[4096];
+            ssize_t n = read(stdout_fd, buffer, sizeof(buffer));
+            if(n <= 0)
+            {
+                return;
+            }
+            std::lock_guard<std::mutex> lock(mutex);
+            received.append(buffer, static_cast<size_t>(n));
+        }
+    }
+
+    // The port is taken once the server listens.
+    static bool WaitForBound(const std::string& address)
+    {
+        for(int i = 0; i < 250; i++)
+        {
+            int         fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+            sockaddr_in at{};
+            at.sin_family = AF_INET;
+            at.sin_port   = htons(2100);
+            inet_pton(AF_INET, address.c_str(), &at.sin_addr);
+            bool taken = bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof(at)) != 0 && errno == EADDRINUSE;
+            close(fd);
+            if(taken)
+            {
+                return true;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+
+    pid_t             pid       = -1;
+    int               stdin_fd  = -1;
+    int               stdout_fd = -1;
+    bool              ready     = false;
+    std::atomic<bool> stop{false};
+    std::mutex        mutex;
+    std::string       received;
+    std::thread       reader;
+};
+
+const std::string FRAME_HEADER = "48 75 65 53 74 72 65 61 6d 01 00 00 00 00 00 00";
+
+class PhilipsHueStreamTest : public PhilipsHueTest
+{
+protected:
+    void SetUp() override
+    {
+        PhilipsHueTest::SetUp();
+        if(StreamServer::OpenSslPath().empty())
+        {
+            GTEST_SKIP() << "openssl is not installed";
+        }
+    }
+
+    // " Desk" (lights 10, 1, 2) and " Shelf" (light 7).
+    Devices Groups(HttpFake& bridge)
+    {
+        Serve(bridge);
+        for(const char* id : {"3", "4"})
+        {
+            bridge.Route("PUT", GroupPath(id), {200, Success().dump()});
+        }
+        Devices devices = Detect(Paired(bridge, true));
+        EXPECT_EQ(devices.size(), 2u);
+        return devices;
+    }
+
+    static std::string GroupPath(const std::string& id) { return "/api/" + USER + "/groups/" + id; }
+
+    // The "active" values sent for a group, in order.
+    static std::vector<bool> StreamSwitches(const HttpFake& bridge, const std::string& id)
+    {
+        std::vector<bool> switches;
+        for(const HttpFake::Request& r : RequestsTo(bridge, "PUT", GroupPath(id)))
+        {
+            switches.push_back(json::parse(r.body)["stream"]["active"].get<bool>());
+        }
+        return switches;
+    }
+
+    static void Select(RGBController& device, int mode)
+    {
+        device.SetActiveMode(mode);
+        ASSERT_TRUE(WaitForDeviceIdle(device, 15000));
+    }
+
+    ManualClock clock;
+};
+
+TEST_F(PhilipsHueStreamTest, GroupsBecomeDevicesThatStartDisconnected)
+{
+    HttpFake bridge;
+    Devices  devices = Groups(bridge);
+    ASSERT_EQ(devices.size(), 2u);
+    ExpectIdentity(*devices[0], {" Desk", "", "Philips Hue Entertainment Mode Device", "", "",
+                                 "IP: " + bridge.Address(), DEVICE_TYPE_LIGHT});
+    const ModeRow modes[] = {{"Direct", 0, MODE_FLAG_HAS_PER_LED_COLOR, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+                             {"Disconnected", 1, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0}};
+    ExpectModeRows(devices[0]->modes, modes);
+    EXPECT_EQ(devices[0]->GetActiveMode(), 1);
+    const ZoneRow zone[] = {{"RGB Light", ZONE_TYPE_SINGLE, 3, 3, 3, 0}};
+    ExpectZoneRows(devices[0]->zones, zone);
+
+    // Disconnected: colours send nothing, and leaving a mode never entered sends nothing.
+    Send(*devices[0], ToRGBColor(255, 0, 0));
+    Select(*devices[0], 1);
+    EXPECT_TRUE(StreamSwitches(bridge, "3").empty());
+}
+
+TEST_F(PhilipsHueStreamTest, DirectStreamsByteExactFrames)
+{
+    HttpFake     bridge;
+    Devices      devices = Groups(bridge);
+    StreamServer server(bridge.Address());
+    ASSERT_TRUE(server.Ready());
+    ASSERT_EQ(devices.size(), 2u);
+    RGBController& desk = *devices[0];
+
+    Select(desk, 0);
+    EXPECT_EQ(StreamSwitches(bridge, "3"), std::vector<bool>{true});
+    desk.SetColor(0, ToRGBColor(0x10, 0x20, 0x30));
+    desk.SetColor(1, ToRGBColor(0xff, 0x00, 0x00));
+    desk.SetColor(2, ToRGBColor(0x00, 0x00, 0x01));
+    desk.UpdateLEDs();
+    ASSERT_TRUE(server.WaitForBytes(16 + 3 * 9));
+    EXPECT_EQ(server.Hex(), FRAME_HEADER + " 00 00 0a 10 10 20 20 30 30 00 00 01 ff ff 00 00 00 00 00 00 02 00 00 00 00 01 01");
+
+    // Direct again on a connected device opens nothing new.
+    Select(desk, 0);
+    EXPECT_EQ(StreamSwitches(bridge, "3"), std::vector<bool>{true});
+}
+
+TEST_F(PhilipsHueStreamTest, DirectOnOneGroupDisconnectsTheOther)
+{
+    HttpFake     bridge;
+    Devices      devices = Groups(bridge);
+    StreamServer server(bridge.Address());
+    ASSERT_TRUE(server.Ready());
+    ASSERT_EQ(devices.size(), 2u);
+    RGBController& desk  = *devices[0];
+    RGBController& shelf = *devices[1];
+
+    Select(desk, 0);
+    Select(shelf, 0);
+    ASSERT_TRUE(WaitForDeviceIdle(desk));
+    EXPECT_EQ(desk.GetActiveMode(), 1);
+    EXPECT_EQ(StreamSwitches(bridge, "3"), (std::vector<bool>{true, false}));
+    EXPECT_EQ(StreamSwitches(bridge, "4"), std::vector<bool>{true});
+
+    Send(shelf, ToRGBColor(0, 0xff, 0));
+    ASSERT_TRUE(server.WaitForBytes(16 + 9));
+    EXPECT_EQ(server.Hex(), FRAME_HEADER + " 00 00 07 00 00 ff ff 00 00");
+}
+
+TEST_F(PhilipsHueStreamTest, IdleDirectStreamIsResentEveryFiveToSixSeconds)
+{
+    HttpFake     bridge;
+    Devices      devices = Groups(bridge);
+    StreamServer server(bridge.Address());
+    ASSERT_TRUE(server.Ready());
+    ASSERT_EQ(devices.size(), 2u);
+    RGBController& shelf = *devices[1];
+    const size_t   frame = 16 + 9;
+
+    Select(shelf, 0);
+    Send(shelf, ToRGBColor(1, 2, 3));
+    ASSERT_TRUE(server.WaitForBytes(frame));
+    std::vector<size_t> frames;
+    for(int second = 1; second <= 12; second++)
+    {
+        clock.Advance(1s);
+        std::this_thread::sleep_for(60ms);
+        ASSERT_TRUE(WaitForDeviceIdle(shelf));
+        if(second == 6 || second == 12)
+        {
+            server.WaitForBytes(frame * (second / 6 + 1), 2000);
+        }
+        frames.push_back(server.Size() / frame);
+    }
+    EXPECT_EQ(frames, (std::vector<size_t>{1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 3}));
+}
+
+// A stream is connected only once the bridge took it and the handshake
+// passed; until then nothing is sent, and the next Direct tries again.
+TEST_F(PhilipsHueStreamTest, FailedConnectSendsNothingAndDirectRetries)
+{
+    struct Case
+    {
+        const char* label;
+        bool        bridge_refuses;
+        bool        server;
+    };
+    const Case cases[] = {{"bridge refuses the stream", true, true}, {"no peer on the stream port", false, false}};
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        ForgetPhilipsHueBridge();
+        log.Clear();
+        HttpFake bridge;
+        Devices  devices = Groups(bridge);
+        ASSERT_EQ(devices.size(), 2u);
+        if(c.bridge_refuses)
+        {
+            bridge.Route("PUT", GroupPath("4"), {200, Failure(307, "Cannot claim stream ownership").dump()});
+        }
+        std::unique_ptr<StreamServer> server;
+        if(c.server)
+        {
+            server = std::make_unique<StreamServer>(bridge.Address());
+            ASSERT_TRUE(server->Ready());
+        }
+        RGBController& shelf = *devices[1];
+
+        Select(shelf, 0);
+        Send(shelf, ToRGBColor(1, 2, 3));
+        EXPECT_EQ(log.Count(LL_ERROR, "[PhilipsHueEntertainmentController] Could not start the stream of group Shelf"), 1u);
+        if(server)
+        {
+            std::this_thread::sleep_for(200ms);
+            EXPECT_EQ(server->Size(), 0u);
+        }
+        std::vector<bool> first = StreamSwitches(bridge, "4");
+        EXPECT_EQ(first.front(), true);
+
+        Select(shelf, 0);
+        EXPECT_EQ(StreamSwitches(bridge, "4").size(), first.size() * 2);
+        Select(shelf, 1);
+        EXPECT_EQ(StreamSwitches(bridge, "4").size(), first.size() * 2);    // nothing to end
+    }
+}
+
+TEST_F(PhilipsHueStreamTest, DestroyingAStreamingDeviceEndsTheStream)
+{
+    HttpFake     bridge;
+    Devices      devices = Groups(bridge);
+    StreamServer server(bridge.Address());
+    ASSERT_TRUE(server.Ready());
+    ASSERT_EQ(devices.size(), 2u);
+
+    Select(*devices[1], 0);
+    devices.clear();
+    EXPECT_EQ(StreamSwitches(bridge, "4"), (std::vector<bool>{true, false}));
+
+    // The server is free for a new session only once the last one sent close_notify.
+    Devices again = Groups(bridge);
+    ASSERT_EQ(again.size(), 2u);
+    Select(*again[1], 0);
+    Send(*again[1], ToRGBColor(0, 0, 0xff));
+    ASSERT_TRUE(server.WaitForBytes(16 + 9, 3000));
+    EXPECT_EQ(server.Hex(), FRAME_HEADER + " 00 00 07 00 00 00 00 ff ff");
+}
+
+TEST_F(PhilipsHueStreamTest, RescanWhileAGroupTakesDirect)
+{
+    HttpFake bridge;
+    Devices  kept = Groups(bridge);
+    ASSERT_EQ(kept.size(), 2u);
+    RGBController&    desk = *kept[0];
+    std::atomic<bool> done{false};
+    std::thread       switcher([&] {
+        for(int i = 0; i < 20 && !done; i++)
+        {
+            desk.SetActiveMode(i % 2);
+            WaitForDeviceIdle(desk);
+        }
+    });
+    for(int pass = 0; pass < 5; pass++)
+    {
+        Devices rescanned = Detect(Paired(bridge, true));
+        for(const auto& device : rescanned)
+        {
+            device->SetActiveMode(0);
+        }
+        rescanned.clear();
+    }
+    done = true;
+    switcher.join();
+    EXPECT_TRUE(WaitForDeviceIdle(desk));
+}
 }
