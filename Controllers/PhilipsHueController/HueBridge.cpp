@@ -158,6 +158,23 @@ HueGroup ReadGroup(const std::string& id, const json& value)
     return group;
 }
 
+// The entries of an object member keyed by id, in numeric id order.
+template <class Entry, class Reader>
+std::vector<Entry> ReadEntries(const json& state, const char* key, Reader read)
+{
+    std::vector<Entry> entries;
+    const json*        list = JsonMember(state, key);
+    if(list && list->is_object())
+    {
+        for(auto it = list->begin(); it != list->end() && entries.size() < MAX_ENTRIES; ++it)
+        {
+            entries.push_back(read(it.key(), it.value()));
+        }
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return IdBefore(a.id, b.id); });
+    return entries;
+}
+
 double Cross(const HueXY& a, const HueXY& b) { return a.x * b.y - a.y * b.x; }
 HueXY  Minus(const HueXY& a, const HueXY& b) { return {a.x - b.x, a.y - b.y}; }
 
@@ -367,28 +384,8 @@ void HueBridge::Refresh()
         throw HueError("the bridge's state is no object");
     }
 
-    std::vector<HueLight> new_lights;
-    const json*           light_list = JsonMember(state, "lights");
-    if(light_list && light_list->is_object())
-    {
-        for(auto it = light_list->begin(); it != light_list->end() && new_lights.size() < MAX_ENTRIES; ++it)
-        {
-            new_lights.push_back(ReadLight(it.key(), it.value()));
-        }
-    }
-    std::sort(new_lights.begin(), new_lights.end(), [](const HueLight& a, const HueLight& b) { return IdBefore(a.id, b.id); });
-
-    std::vector<HueGroup> new_groups;
-    const json*           group_list = JsonMember(state, "groups");
-    if(group_list && group_list->is_object())
-    {
-        for(auto it = group_list->begin(); it != group_list->end() && new_groups.size() < MAX_ENTRIES; ++it)
-        {
-            new_groups.push_back(ReadGroup(it.key(), it.value()));
-        }
-    }
-    std::sort(new_groups.begin(), new_groups.end(), [](const HueGroup& a, const HueGroup& b) { return IdBefore(a.id, b.id); });
-
+    std::vector<HueLight> new_lights = ReadEntries<HueLight>(state, "lights", ReadLight);
+    std::vector<HueGroup> new_groups = ReadEntries<HueGroup>(state, "groups", ReadGroup);
     lights = std::move(new_lights);
     groups = std::move(new_groups);
 }

@@ -512,10 +512,18 @@ public:
 
     bool Ready() const { return ready; }
 
-    std::string Hex()
+    // The last `size` bytes, the frame's sequence byte shown as "..": a keep-alive
+    // whose first look comes after "Direct" may have sent a frame before.
+    std::string LastFrame(size_t size)
     {
         std::lock_guard<std::mutex> lock(mutex);
-        return ::Hex(std::vector<uint8_t>(received.begin(), received.end()));
+        if(received.size() < size)
+        {
+            return "";
+        }
+        std::vector<uint8_t> frame(received.end() - static_cast<std::ptrdiff_t>(size), received.end());
+        std::string          hex = ::Hex(frame);
+        return hex.replace(11 * 3, 2, "..");
     }
     size_t Size()
     {
@@ -588,7 +596,7 @@ private:
     std::thread       reader;
 };
 
-const std::string FRAME_HEADER = "48 75 65 53 74 72 65 61 6d 01 00 00 00 00 00 00";
+const std::string FRAME_HEADER = "48 75 65 53 74 72 65 61 6d 01 00 .. 00 00 00 00";
 
 class PhilipsHueStreamTest : public PhilipsHueTest
 {
@@ -602,6 +610,13 @@ protected:
         }
     }
 
+    void TearDown() override
+    {
+        devices.clear();
+        server.reset();
+        PhilipsHueTest::TearDown();
+    }
+
     // " Desk" (lights 10, 1, 2) and " Shelf" (light 7).
     Devices Groups(HttpFake& bridge)
     {
@@ -613,6 +628,15 @@ protected:
         Devices devices = Detect(Paired(bridge, true));
         EXPECT_EQ(devices.size(), 2u);
         return devices;
+    }
+
+    // The two group devices, and the stream server at the bridge's address.
+    void StartStreaming()
+    {
+        devices = Groups(bridge);
+        server  = std::make_unique<StreamServer>(bridge.Address());
+        ASSERT_TRUE(server->Ready());
+        ASSERT_EQ(devices.size(), 2u);
     }
 
     static std::string GroupPath(const std::string& id) { return "/api/" + USER + "/groups/" + id; }
@@ -634,13 +658,15 @@ protected:
         ASSERT_TRUE(WaitForDeviceIdle(device, 15000));
     }
 
-    ManualClock clock;
+    ManualClock                   clock;
+    HttpFake                      bridge;
+    Devices                       devices;
+    std::unique_ptr<StreamServer> server;
 };
 
 TEST_F(PhilipsHueStreamTest, GroupsBecomeDevicesThatStartDisconnected)
 {
-    HttpFake bridge;
-    Devices  devices = Groups(bridge);
+    devices = Groups(bridge);
     ASSERT_EQ(devices.size(), 2u);
     ExpectIdentity(*devices[0], {" Desk", "", "Philips Hue Entertainment Mode Device", "", "",
                                  "IP: " + bridge.Address(), DEVICE_TYPE_LIGHT});
@@ -659,11 +685,7 @@ TEST_F(PhilipsHueStreamTest, GroupsBecomeDevicesThatStartDisconnected)
 
 TEST_F(PhilipsHueStreamTest, DirectStreamsByteExactFrames)
 {
-    HttpFake     bridge;
-    Devices      devices = Groups(bridge);
-    StreamServer server(bridge.Address());
-    ASSERT_TRUE(server.Ready());
-    ASSERT_EQ(devices.size(), 2u);
+    StartStreaming();
     RGBController& desk = *devices[0];
 
     Select(desk, 0);
@@ -672,8 +694,9 @@ TEST_F(PhilipsHueStreamTest, DirectStreamsByteExactFrames)
     desk.SetColor(1, ToRGBColor(0xff, 0x00, 0x00));
     desk.SetColor(2, ToRGBColor(0x00, 0x00, 0x01));
     desk.UpdateLEDs();
-    ASSERT_TRUE(server.WaitForBytes(16 + 3 * 9));
-    EXPECT_EQ(server.Hex(), FRAME_HEADER + " 00 00 0a 10 10 20 20 30 30 00 00 01 ff ff 00 00 00 00 00 00 02 00 00 00 00 01 01");
+    ASSERT_TRUE(server->WaitForBytes(16 + 3 * 9));
+    ASSERT_TRUE(WaitForDeviceIdle(desk));
+    EXPECT_EQ(server->LastFrame(16 + 3 * 9), FRAME_HEADER + " 00 00 0a 10 10 20 20 30 30 00 00 01 ff ff 00 00 00 00 00 00 02 00 00 00 00 01 01");
 
     // Direct again on a connected device opens nothing new.
     Select(desk, 0);
@@ -682,11 +705,7 @@ TEST_F(PhilipsHueStreamTest, DirectStreamsByteExactFrames)
 
 TEST_F(PhilipsHueStreamTest, DirectOnOneGroupDisconnectsTheOther)
 {
-    HttpFake     bridge;
-    Devices      devices = Groups(bridge);
-    StreamServer server(bridge.Address());
-    ASSERT_TRUE(server.Ready());
-    ASSERT_EQ(devices.size(), 2u);
+    StartStreaming();
     RGBController& desk  = *devices[0];
     RGBController& shelf = *devices[1];
 
@@ -698,23 +717,21 @@ TEST_F(PhilipsHueStreamTest, DirectOnOneGroupDisconnectsTheOther)
     EXPECT_EQ(StreamSwitches(bridge, "4"), std::vector<bool>{true});
 
     Send(shelf, ToRGBColor(0, 0xff, 0));
-    ASSERT_TRUE(server.WaitForBytes(16 + 9));
-    EXPECT_EQ(server.Hex(), FRAME_HEADER + " 00 00 07 00 00 ff ff 00 00");
+    ASSERT_TRUE(server->WaitForBytes(16 + 9));
+    EXPECT_EQ(server->LastFrame(16 + 9), FRAME_HEADER + " 00 00 07 00 00 ff ff 00 00");
 }
 
 TEST_F(PhilipsHueStreamTest, IdleDirectStreamIsResentEveryFiveToSixSeconds)
 {
-    HttpFake     bridge;
-    Devices      devices = Groups(bridge);
-    StreamServer server(bridge.Address());
-    ASSERT_TRUE(server.Ready());
-    ASSERT_EQ(devices.size(), 2u);
+    StartStreaming();
     RGBController& shelf = *devices[1];
     const size_t   frame = 16 + 9;
 
     Select(shelf, 0);
     Send(shelf, ToRGBColor(1, 2, 3));
-    ASSERT_TRUE(server.WaitForBytes(frame));
+    ASSERT_TRUE(server->WaitForBytes(frame));
+    std::this_thread::sleep_for(100ms);
+    const size_t        before = server->Size() / frame;
     std::vector<size_t> frames;
     for(int second = 1; second <= 12; second++)
     {
@@ -723,11 +740,11 @@ TEST_F(PhilipsHueStreamTest, IdleDirectStreamIsResentEveryFiveToSixSeconds)
         ASSERT_TRUE(WaitForDeviceIdle(shelf));
         if(second == 6 || second == 12)
         {
-            server.WaitForBytes(frame * (second / 6 + 1), 2000);
+            server->WaitForBytes(frame * (before + second / 6), 2000);
         }
-        frames.push_back(server.Size() / frame);
+        frames.push_back(server->Size() / frame - before);
     }
-    EXPECT_EQ(frames, (std::vector<size_t>{1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 3}));
+    EXPECT_EQ(frames, (std::vector<size_t>{0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 2}));
 }
 
 // A stream is connected only once the bridge took it and the handshake
@@ -746,46 +763,42 @@ TEST_F(PhilipsHueStreamTest, FailedConnectSendsNothingAndDirectRetries)
         SCOPED_TRACE(c.label);
         ForgetPhilipsHueBridge();
         log.Clear();
-        HttpFake bridge;
-        Devices  devices = Groups(bridge);
-        ASSERT_EQ(devices.size(), 2u);
+        HttpFake fake;
+        Devices  groups = Groups(fake);
+        ASSERT_EQ(groups.size(), 2u);
         if(c.bridge_refuses)
         {
-            bridge.Route("PUT", GroupPath("4"), {200, Failure(307, "Cannot claim stream ownership").dump()});
+            fake.Route("PUT", GroupPath("4"), {200, Failure(307, "Cannot claim stream ownership").dump()});
         }
-        std::unique_ptr<StreamServer> server;
+        std::unique_ptr<StreamServer> peer;
         if(c.server)
         {
-            server = std::make_unique<StreamServer>(bridge.Address());
-            ASSERT_TRUE(server->Ready());
+            peer = std::make_unique<StreamServer>(fake.Address());
+            ASSERT_TRUE(peer->Ready());
         }
-        RGBController& shelf = *devices[1];
+        RGBController& shelf = *groups[1];
 
         Select(shelf, 0);
         Send(shelf, ToRGBColor(1, 2, 3));
         EXPECT_EQ(log.Count(LL_ERROR, "[PhilipsHueEntertainmentController] Could not start the stream of group Shelf"), 1u);
-        if(server)
+        if(peer)
         {
             std::this_thread::sleep_for(200ms);
-            EXPECT_EQ(server->Size(), 0u);
+            EXPECT_EQ(peer->Size(), 0u);
         }
-        std::vector<bool> first = StreamSwitches(bridge, "4");
+        std::vector<bool> first = StreamSwitches(fake, "4");
         EXPECT_EQ(first.front(), true);
 
         Select(shelf, 0);
-        EXPECT_EQ(StreamSwitches(bridge, "4").size(), first.size() * 2);
+        EXPECT_EQ(StreamSwitches(fake, "4").size(), first.size() * 2);
         Select(shelf, 1);
-        EXPECT_EQ(StreamSwitches(bridge, "4").size(), first.size() * 2);    // nothing to end
+        EXPECT_EQ(StreamSwitches(fake, "4").size(), first.size() * 2);    // nothing to end
     }
 }
 
 TEST_F(PhilipsHueStreamTest, DestroyingAStreamingDeviceEndsTheStream)
 {
-    HttpFake     bridge;
-    Devices      devices = Groups(bridge);
-    StreamServer server(bridge.Address());
-    ASSERT_TRUE(server.Ready());
-    ASSERT_EQ(devices.size(), 2u);
+    StartStreaming();
 
     Select(*devices[1], 0);
     devices.clear();
@@ -796,14 +809,13 @@ TEST_F(PhilipsHueStreamTest, DestroyingAStreamingDeviceEndsTheStream)
     ASSERT_EQ(again.size(), 2u);
     Select(*again[1], 0);
     Send(*again[1], ToRGBColor(0, 0, 0xff));
-    ASSERT_TRUE(server.WaitForBytes(16 + 9, 3000));
-    EXPECT_EQ(server.Hex(), FRAME_HEADER + " 00 00 07 00 00 00 00 ff ff");
+    ASSERT_TRUE(server->WaitForBytes(16 + 9, 3000));
+    EXPECT_EQ(server->LastFrame(16 + 9), FRAME_HEADER + " 00 00 07 00 00 00 00 ff ff");
 }
 
 TEST_F(PhilipsHueStreamTest, RescanWhileAGroupTakesDirect)
 {
-    HttpFake bridge;
-    Devices  kept = Groups(bridge);
+    Devices kept = Groups(bridge);
     ASSERT_EQ(kept.size(), 2u);
     RGBController&    desk = *kept[0];
     std::atomic<bool> done{false};
