@@ -118,6 +118,16 @@ protected:
                 {"entertainment", entertainment}};
     }
 
+    static std::string StatePath(const std::string& id) { return "/api/" + USER + "/lights/" + id + "/state"; }
+
+    // The lights of a served bridge; light `id` answers its commands with `replies` in turn.
+    Devices LightsAnswering(HttpFake& bridge, const std::string& id,
+                            std::vector<HttpFake::Response> replies = {{200, Success().dump()}})
+    {
+        bridge.RouteSequence("PUT", StatePath(id), std::move(replies));
+        return Detect(Paired(bridge));
+    }
+
     json SavedEntry()
     {
         std::optional<std::string> text = config_dir.ReadFile("Lumivex.json");
@@ -328,11 +338,10 @@ TEST_F(PhilipsHueTest, ColoursBecomeXYAndBrightness)
 {
     HttpFake bridge;
     Serve(bridge);
-    Devices devices = Detect(Paired(bridge));
+    Devices devices = LightsAnswering(bridge, "1");
     ASSERT_EQ(devices.size(), 3u);
-    RGBController& light = *devices[0];
-    const std::string path = "/api/" + USER + "/lights/1/state";
-    bridge.Route("PUT", path, {200, Success().dump()});
+    RGBController&    light = *devices[0];
+    const std::string path  = StatePath("1");
 
     struct Case
     {
@@ -364,10 +373,9 @@ TEST_F(PhilipsHueTest, PointOutsideTheReportedGamutLandsOnItsEdge)
     HttpFake bridge;
     json     gamut = {{"capabilities", {{"control", {{"colorgamut", {{0.6915, 0.3083}, {0.17, 0.7}, {0.1532, 0.0475}}}}}}}};
     Serve(bridge, {{"5", Light("Extended color light", "LCT015", gamut)}});
-    Devices devices = Detect(Paired(bridge));
+    Devices devices = LightsAnswering(bridge, "5");
     ASSERT_EQ(devices.size(), 1u);
-    const std::string path = "/api/" + USER + "/lights/5/state";
-    bridge.Route("PUT", path, {200, Success().dump()});
+    const std::string path = StatePath("5");
 
     // Red falls past the red corner's edges; green lands on the red-green edge.
     Send(*devices[0], ToRGBColor(255, 0, 0));
@@ -389,10 +397,9 @@ TEST_F(PhilipsHueTest, BlackTurnsTheLightOffOnce)
 {
     HttpFake bridge;
     Serve(bridge);
-    Devices devices = Detect(Paired(bridge));
+    Devices devices = LightsAnswering(bridge, "1");
     ASSERT_FALSE(devices.empty());
-    const std::string path = "/api/" + USER + "/lights/1/state";
-    bridge.Route("PUT", path, {200, Success().dump()});
+    const std::string path = StatePath("1");
 
     const rgb_color sequence[] = {0, 0, ToRGBColor(255, 0, 0), 0};
     for(rgb_color color : sequence)
@@ -413,10 +420,10 @@ TEST_F(PhilipsHueTest, FailedColourIsAnErrorAndTheNextOneGoesOut)
 {
     HttpFake bridge;
     Serve(bridge);
-    Devices devices = Detect(Paired(bridge));
+    Devices devices
+        = LightsAnswering(bridge, "1", {{200, Failure(201, "parameter not modifiable").dump()}, {200, Success().dump()}});
     ASSERT_FALSE(devices.empty());
-    const std::string path = "/api/" + USER + "/lights/1/state";
-    bridge.RouteSequence("PUT", path, {{200, Failure(201, "parameter not modifiable").dump()}, {200, Success().dump()}});
+    const std::string path = StatePath("1");
 
     Send(*devices[0], ToRGBColor(0, 255, 0));
     Send(*devices[0], ToRGBColor(0, 255, 0));
