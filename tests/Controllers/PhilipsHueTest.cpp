@@ -285,6 +285,19 @@ TEST_F(PhilipsHueTest, CredentialWriteBack)
     }
 }
 
+TEST_F(PhilipsHueTest, LaterPassesKeepTheBridgeFoundFirst)
+{
+    HttpFake bridge;
+    Serve(bridge);
+    ASSERT_EQ(Detect(Paired(bridge)).size(), 3u);
+
+    json moved = Paired(bridge);
+    moved["ip"] = LoopbackAddress();
+    Devices again = Detect(moved);
+    ASSERT_EQ(again.size(), 3u);
+    EXPECT_EQ(again[0]->GetLocation(), "IP: " + bridge.Address());
+}
+
 TEST_F(PhilipsHueTest, UnknownUserLogsOnceAndBuildsNothing)
 {
     HttpFake bridge;
@@ -818,6 +831,24 @@ TEST_F(PhilipsHueStreamTest, DestroyingAStreamingDeviceEndsTheStream)
     Send(*again[1], ToRGBColor(0, 0, 0xff));
     ASSERT_TRUE(server->WaitForBytes(16 + 9, 3000));
     EXPECT_EQ(server->LastFrame(16 + 9), FRAME_HEADER + " 00 00 07 00 00 00 00 ff ff");
+}
+
+// Each mode hook switches the other device: neither may wait on the other for good.
+TEST_F(PhilipsHueStreamTest, TwoGroupsTakingDirectAtOnceEndWithOne)
+{
+    devices = Groups(bridge);
+    ASSERT_EQ(devices.size(), 2u);
+    for(int round = 0; round < 5; round++)
+    {
+        std::thread other([&] { devices[1]->SetActiveMode(0); });
+        devices[0]->SetActiveMode(0);
+        other.join();
+        ASSERT_TRUE(WaitForDeviceIdle(*devices[0], 15000));
+        ASSERT_TRUE(WaitForDeviceIdle(*devices[1], 15000));
+        EXPECT_EQ(devices[0]->GetActiveMode() + devices[1]->GetActiveMode(), 1) << "round " << round;
+        Select(*devices[0], 1);
+        Select(*devices[1], 1);
+    }
 }
 
 TEST_F(PhilipsHueStreamTest, RescanWhileAGroupTakesDirect)
