@@ -6,7 +6,7 @@
 #include "HttpFake.h"
 #include "IdentityRow.h"
 #include "LogRecorder.h"
-#include "ManualClock.h"
+#include "PauseWatchClock.h"
 #include "ModeRows.h"
 #include "ZoneRows.h"
 
@@ -678,7 +678,7 @@ protected:
         ASSERT_TRUE(WaitForDeviceIdle(device, 15000));
     }
 
-    ManualClock                   clock;
+    PauseWatchClock               clock;
     HttpFake                      bridge;
     Devices                       devices;
     std::unique_ptr<StreamServer> server;
@@ -744,7 +744,9 @@ TEST_F(PhilipsHueStreamTest, DirectOnOneGroupDisconnectsTheOther)
 TEST_F(PhilipsHueStreamTest, IdleDirectStreamIsResentEveryFiveToSixSeconds)
 {
     StartStreaming();
-    RGBController& shelf = *devices[1];
+    // Only the shelf's keep-alive is left to wait on the clock.
+    devices.erase(devices.begin());
+    RGBController& shelf = *devices[0];
     const size_t   frame = 16 + 9;
 
     Select(shelf, 0);
@@ -755,13 +757,13 @@ TEST_F(PhilipsHueStreamTest, IdleDirectStreamIsResentEveryFiveToSixSeconds)
     std::vector<size_t> frames;
     for(int second = 1; second <= 12; second++)
     {
+        ASSERT_TRUE(clock.WaitForPause(1s)) << second;
         clock.Advance(1s);
-        std::this_thread::sleep_for(60ms);
-        ASSERT_TRUE(WaitForDeviceIdle(shelf));
         if(second == 6 || second == 12)
         {
             server->WaitForBytes(frame * (before + second / 6), 2000);
         }
+        ASSERT_TRUE(WaitForDeviceIdle(shelf));
         frames.push_back(server->Size() / frame - before);
     }
     EXPECT_EQ(frames, (std::vector<size_t>{0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 2}));
