@@ -764,6 +764,7 @@ TEST_F(PhilipsHueStreamTest, IdleDirectStreamIsResentEveryFiveToSixSeconds)
             server->WaitForBytes(frame * (before + second / 6), 2000);
         }
         ASSERT_TRUE(WaitForDeviceIdle(shelf));
+        std::this_thread::sleep_for(30ms);    // the server's output reaches the reader
         frames.push_back(server->Size() / frame - before);
     }
     EXPECT_EQ(frames, (std::vector<size_t>{0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 2}));
