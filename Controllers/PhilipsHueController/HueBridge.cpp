@@ -421,7 +421,7 @@ void HueBridge::SetStreamActive(const std::string& group_id, bool active) const
     ExpectSuccess(Call("PUT", UserPath(username) + "/groups/" + PathPart(group_id, "group id"), body.dump()));
 }
 
-std::string HueBridge::Scrub(const std::string& text) const
+std::string MaskHueCredentials(const std::string& text, const std::string& username, const std::string& clientkey)
 {
     std::string scrubbed = text;
     for(const std::string* secret : {&clientkey, &username})

@@ -26,6 +26,9 @@ public:
     int type;
 };
 
+// The text with every occurrence of the user name and client key masked, for a log line.
+std::string MaskHueCredentials(const std::string& text, const std::string& username, const std::string& clientkey);
+
 struct HueXY
 {
     double x = 0.0;
@@ -93,8 +96,8 @@ public:
     void SetLightOff(const HueLight& light) const;
     void SetStreamActive(const std::string& group_id, bool active) const;
 
-    // The text with the user name and client key masked, for a log line.
-    std::string Scrub(const std::string& text) const;
+    // The text with this bridge's user name and client key masked.
+    std::string Scrub(const std::string& text) const { return MaskHueCredentials(text, username, clientkey); }
 
 private:
     std::string Call(const char* method, const std::string& path, const std::string& body) const;

@@ -127,7 +127,7 @@ void BuildDevices(const json& entry, const std::shared_ptr<HueBridge>& bridge, D
 std::string Scrubbed(const std::string& text, const std::string& username, const std::string& clientkey,
                      const std::shared_ptr<HueBridge>& bridge)
 {
-    std::string scrubbed = HueBridge("", 0, username, clientkey).Scrub(text);
+    std::string scrubbed = MaskHueCredentials(text, username, clientkey);
     return bridge ? bridge->Scrub(scrubbed) : scrubbed;
 }
 }

@@ -302,7 +302,8 @@ TEST_F(PhilipsHueTest, UnknownUserLogsOnceAndBuildsNothing)
 {
     HttpFake bridge;
     Serve(bridge);
-    bridge.Route("GET", "/api/" + USER, {200, Failure(1, "unauthorized user").dump()});
+    // The bridge names the user it refuses: the log line must not.
+    bridge.Route("GET", "/api/" + USER, {200, Failure(1, "unauthorized user " + USER).dump()});
 
     EXPECT_TRUE(Detect(Paired(bridge)).empty());
     EXPECT_EQ(log.Count(LL_INFO, "Exception occurred in Philips Hue detection"), 1u);
