@@ -74,11 +74,11 @@ add_library(lumivex_deps INTERFACE)
 target_include_directories(lumivex_deps INTERFACE ${LUMIVEX_INCLUDE_DIRS})
 # hidapi and libusb are linked by the final executables: the real libraries by
 # the program, the in-memory doubles by the tests (a link seam).
-target_include_directories(lumivex_deps INTERFACE ${HIDAPI_INCLUDE_DIRS} ${LIBUSB_INCLUDE_DIRS})
+target_include_directories(lumivex_deps INTERFACE ${HIDAPI_INCLUDE_DIRS} ${LIBUSB_INCLUDE_DIRS} ${MBEDTLS_INCLUDE_DIR})
 target_link_libraries(lumivex_deps INTERFACE
   nlohmann_json::nlohmann_json Threads::Threads
   Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::DBus
-  PkgConfig::UDEV PkgConfig::SYSTEMD PkgConfig::HTTPLIB PkgConfig::FFTW3F PkgConfig::LIBPULSE PkgConfig::FFMPEG ${CMAKE_DL_LIBS})
+  PkgConfig::UDEV PkgConfig::SYSTEMD PkgConfig::HTTPLIB PkgConfig::FFTW3F PkgConfig::LIBPULSE PkgConfig::FFMPEG ${MBEDTLS_LIBRARIES} ${CMAKE_DL_LIBS})
 
 add_library(lumivex_core STATIC
   ${LUMIVEX_MODEL_SOURCES} ${LUMIVEX_TOP_SOURCES} ${LUMIVEX_SUBDIR_SOURCES})

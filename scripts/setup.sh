@@ -12,7 +12,7 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core fonts-wqy-microhei
-  tshark openssl    # reading test captures; certificates for the TLS lamp tests
+  tshark openssl    # reading test captures; certificates for the TLS lamp tests; the DTLS stream peer
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -57,7 +57,13 @@ HttpFake::~HttpFake()
 void HttpFake::Route(const std::string& method, const std::string& path, Response response)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    routes[{method, path}] = std::move(response);
+    routes[{method, path}] = {std::move(response)};
+}
+
+void HttpFake::RouteSequence(const std::string& method, const std::string& path, std::vector<Response> responses)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    routes[{method, path}] = std::move(responses);
 }
 
 std::vector<HttpFake::Request> HttpFake::Requests() const
@@ -77,14 +83,19 @@ void HttpFake::Handle(const httplib::Request& request, httplib::Response& respon
     {
         std::lock_guard<std::mutex> lock(mutex);
         auto route = routes.find({request.method, request.path});
-        if(route == routes.end())
+        if(route == routes.end() || route->second.empty())
         {
             response.status = 404;
         }
         else
         {
-            response.status = route->second.status;
-            response.set_content(route->second.body, route->second.content_type.c_str());
+            const Response answer = route->second.front();
+            if(route->second.size() > 1)
+            {
+                route->second.erase(route->second.begin());
+            }
+            response.status = answer.status;
+            response.set_content(answer.body, answer.content_type.c_str());
         }
         requests.push_back({request.method, request.path, request.headers, request.body});
     }

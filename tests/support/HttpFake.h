@@ -47,6 +47,9 @@ public:
 
     // Replaces the answer to `method` on `path` (exact match, query excluded).
     void                 Route(const std::string& method, const std::string& path, Response response);
+    // Answers `method` on `path` with these responses in turn, the last one
+    // again once they are used up.
+    void                 RouteSequence(const std::string& method, const std::string& path, std::vector<Response> responses);
     std::vector<Request> Requests() const;
     // Waits (real time, bounded) until `count` requests have arrived.
     bool                 WaitForRequests(size_t count, int timeout_ms = 2000);
@@ -60,7 +63,7 @@ private:
     bool                                                   running = false;
     mutable std::mutex                                     mutex;
     std::condition_variable                                answered;
-    std::map<std::pair<std::string, std::string>, Response> routes;
+    std::map<std::pair<std::string, std::string>, std::vector<Response>> routes;
     std::vector<Request>                                   requests;
     std::thread                                            worker;
 };
