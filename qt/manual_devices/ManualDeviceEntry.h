@@ -1,0 +1,116 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QString>
+#include <QWidget>
+
+#include <nlohmann/json.hpp>
+
+class QEvent;
+class QGridLayout;
+#include <QGroupBox>
+
+// One editable manually added device; each device kind derives its entry.
+class BaseManualDeviceEntry : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit BaseManualDeviceEntry(QWidget* parent = nullptr) : QWidget(parent) {}
+
+    void        SetSettingsSection(const std::string& section) { settings_section = section; }
+    std::string GetSettingsSection() const { return settings_section; }
+
+    virtual nlohmann::json SaveSettings() = 0;
+    virtual bool           IsDataValid() { return true; }
+
+protected:
+    // The frame every entry shares: gridLayout > groupBox > gridLayout_2.
+    // Texts given to Text() are translated in `context` and again on a
+    // language change (Retranslate).
+    QGridLayout* BuildFrame(const char* context, const char* title, QSize size, bool expanding);
+    void         Text(QWidget* widget, const char* source);
+    void         Placeholder(class QLineEdit* edit, const char* source);
+    void         Retranslate();
+    // A label or widget placed in `grid` with its object name.
+    class QLabel*    AddLabel(QGridLayout* grid, int row, int column, const char* name, const char* text);
+    class QLineEdit* AddEdit(QGridLayout* grid, int row, int column, const char* name);
+    template <class W> W* Add(QGridLayout* grid, int row, int column, const char* name, int rows = 1, int columns = 1)
+    {
+        W* widget = new W(group_box);
+        widget->setObjectName(QString::fromLatin1(name));
+        PlaceWidget(grid, widget, row, column, rows, columns);
+        return widget;
+    }
+    void         changeEvent(QEvent* event) override;
+
+    QGroupBox* group_box = nullptr;
+
+private:
+    void        PlaceWidget(QGridLayout* grid, QWidget* widget, int row, int column, int rows, int columns);
+    std::string settings_section;
+    const char* translation_context = "";
+    std::vector<std::pair<QWidget*, const char*>> texts;
+    std::vector<std::pair<QLineEdit*, const char*>> placeholders;
+};
+
+using ManualDeviceEntryFactory = std::function<BaseManualDeviceEntry*(const nlohmann::json&)>;
+
+struct ManualDeviceType
+{
+    std::string              name;
+    std::string              settings_section;
+    ManualDeviceEntryFactory factory;
+
+    BaseManualDeviceEntry* CreateEntry(const nlohmann::json& value) const;
+};
+
+class ManualDeviceTypeRegistry
+{
+public:
+    void Register(const std::string& name, const std::string& settings_section, ManualDeviceEntryFactory factory);
+    std::vector<std::string>      GetTypeNames() const;
+    std::vector<ManualDeviceType> GetTypes() const { return types; }
+    BaseManualDeviceEntry*        CreateEntry(const std::string& name, const nlohmann::json& value) const;
+
+private:
+    std::vector<ManualDeviceType> types;
+};
+
+ManualDeviceTypeRegistry* GetManualDeviceTypeRegistry();
+
+struct ManualDeviceTypeRegistrar
+{
+    ManualDeviceTypeRegistrar(const std::string& name, const std::string& settings_section, ManualDeviceEntryFactory factory)
+    {
+        GetManualDeviceTypeRegistry()->Register(name, settings_section, std::move(factory));
+    }
+};
+
+// Strict readers of one stored element: a key of another JSON type is skipped.
+namespace ManualJson
+{
+bool String(const nlohmann::json& value, const char* key, QString& out);
+bool Bool(const nlohmann::json& value, const char* key, bool& out);
+// Any JSON number or boolean as a 32-bit signed integer (floats cut toward zero).
+bool Int(const nlohmann::json& value, const char* key, int& out);
+// A number as the decimal text of a numeric field.
+bool NumberText(const nlohmann::json& value, const char* key, QString& out);
+// Field text as a decimal unsigned 32-bit number, 0 when it does not convert.
+unsigned int Unsigned(const QString& text);
+bool         IsEmptyValue(const nlohmann::json& value);
+} // namespace ManualJson
+
+// An entry factory for a class with a parentless constructor and LoadFromSettings.
+template <class Entry> ManualDeviceEntryFactory MakeEntryFactory()
+{
+    return [](const nlohmann::json& value) -> BaseManualDeviceEntry* {
+        Entry* entry = new Entry();
+        entry->LoadFromSettings(value);
+        return entry;
+    };
+}
