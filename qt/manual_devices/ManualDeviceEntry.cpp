@@ -97,6 +97,7 @@ void BaseManualDeviceEntry::changeEvent(QEvent* event)
     if(event->type() == QEvent::LanguageChange)
     {
         Retranslate();
+        Retranslated();
     }
     QWidget::changeEvent(event);
 }

@@ -47,6 +47,8 @@ protected:
         return widget;
     }
     void         changeEvent(QEvent* event) override;
+    // Texts that depend on the form's state, set again after a language change.
+    virtual void Retranslated() {}
 
     QGroupBox* group_box = nullptr;
 

@@ -109,6 +109,11 @@ DDPSettingsEntry::DDPSettingsEntry(QWidget* parent) : BaseManualDeviceEntry(pare
     num_leds_spin = SetupSpin(Add<QSpinBox>(grid, 3, 1, "NumLedsSpinBox"), 1, 10000, 50);
     AddLabel(grid, 4, 0, "KeepaliveTimeLabel", "Keepalive Time (ms):");
     keepalive_spin = SetupSpin(Add<QSpinBox>(grid, 4, 1, "KeepaliveTimeSpinBox"), 0, 10000, 1000);
+    Retranslated();
+}
+
+void DDPSettingsEntry::Retranslated()
+{
     keepalive_spin->setSpecialValueText(QCoreApplication::translate("DDPSettingsEntry", "Disabled"));
 }
 
@@ -278,6 +283,11 @@ void SerialSettingsEntry::on_ProtocolComboBox_currentIndexChanged(int index)
 {
     // The Basic I2C protocol takes a bus address where the others take a baud rate.
     baud_label->setText(QCoreApplication::translate("SerialSettingsEntry", index == SERIAL_BASIC_I2C ? "Address:" : "Baud:"));
+}
+
+void SerialSettingsEntry::Retranslated()
+{
+    on_ProtocolComboBox_currentIndexChanged(protocol_combo->currentIndex());
 }
 
 void SerialSettingsEntry::LoadFromSettings(const json& value)

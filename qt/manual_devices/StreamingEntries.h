@@ -17,6 +17,9 @@ public:
     nlohmann::json SaveSettings() override;
     bool           IsDataValid() override;
 
+protected:
+    void Retranslated() override;
+
 private:
     QLineEdit* ip_edit;
     QLineEdit* name_edit;
@@ -74,6 +77,9 @@ public:
 
 private slots:
     void on_ProtocolComboBox_currentIndexChanged(int index);
+
+protected:
+    void Retranslated() override;
 
 private:
     QLineEdit* name_edit;
