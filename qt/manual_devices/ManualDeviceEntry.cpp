@@ -52,6 +52,64 @@ QLineEdit* BaseManualDeviceEntry::AddEdit(QGridLayout* grid, int row, int column
     return Add<QLineEdit>(grid, row, column, name);
 }
 
+void BaseManualDeviceEntry::AddFields(QGridLayout* grid, std::initializer_list<EntryField> list)
+{
+    for(const EntryField& field : list)
+    {
+        if(field.label)
+        {
+            AddLabel(grid, field.row, field.column, field.label_name, field.label);
+        }
+        const int column = field.edit_column >= 0 ? field.edit_column : field.column + (field.label ? 1 : 0);
+        fields.emplace_back(field, AddEdit(grid, field.row, column, field.edit_name));
+    }
+}
+
+void BaseManualDeviceEntry::LoadFields(const json& value)
+{
+    for(const auto& [field, edit] : fields)
+    {
+        QString text;
+        const bool numeric = field.kind == FieldKind::Unsigned || field.kind == FieldKind::UnsignedWhenNotEmpty;
+        if(numeric ? ManualJson::NumberText(value, field.key, text) : ManualJson::String(value, field.key, text))
+        {
+            edit->setText(text);
+        }
+    }
+}
+
+void BaseManualDeviceEntry::SaveFields(json& out) const
+{
+    for(const auto& [field, edit] : fields)
+    {
+        const QString text = edit->text();
+        if(text.isEmpty() && (field.kind == FieldKind::TextWhenNotEmpty || field.kind == FieldKind::UnsignedWhenNotEmpty))
+        {
+            continue;
+        }
+        if(field.kind == FieldKind::Unsigned || field.kind == FieldKind::UnsignedWhenNotEmpty)
+        {
+            out[field.key] = ManualJson::Unsigned(text);
+        }
+        else
+        {
+            out[field.key] = text.toStdString();
+        }
+    }
+}
+
+QLineEdit* BaseManualDeviceEntry::FieldEdit(const char* key) const
+{
+    for(const auto& [field, edit] : fields)
+    {
+        if(std::string(field.key) == key)
+        {
+            return edit;
+        }
+    }
+    return nullptr;
+}
+
 static void ApplyText(QWidget* widget, const QString& text)
 {
     if(QGroupBox* box = qobject_cast<QGroupBox*>(widget))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,29 @@
 class QEvent;
 class QGridLayout;
 #include <QGroupBox>
+
+// How a line edit of an entry is stored.
+enum class FieldKind
+{
+    Text,                  // a string, always
+    TextWhenNotEmpty,      // a string, left out when empty
+    Unsigned,              // a decimal unsigned 32-bit number, 0 when the text does not convert
+    UnsignedWhenNotEmpty,  // the same, left out when empty
+};
+
+// One label and line edit pair of a form and the key it is stored under;
+// a null label leaves the edit without one.
+struct EntryField
+{
+    int         row;
+    int         column;
+    const char* label_name;
+    const char* label;
+    const char* edit_name;
+    const char* key;
+    FieldKind   kind;
+    int         edit_column = -1;   // -1: the column after the label
+};
 
 // One editable manually added device; each device kind derives its entry.
 class BaseManualDeviceEntry : public QWidget
@@ -37,6 +61,13 @@ protected:
     void         Placeholder(class QLineEdit* edit, const char* source);
     void         Retranslate();
     // A label or widget placed in `grid` with its object name.
+    // Label and edit pairs stored under their keys by LoadFields and SaveFields.
+    void             AddFields(QGridLayout* grid, std::initializer_list<EntryField> fields);
+    void             LoadFields(const nlohmann::json& value);
+    void             SaveFields(nlohmann::json& out) const;
+    class QLineEdit* FieldEdit(const char* key) const;
+    // The "IP:" and "Name" pair of the network lamps in one row.
+    void             AddAddressAndName(QGridLayout* grid);
     class QLabel*    AddLabel(QGridLayout* grid, int row, int column, const char* name, const char* text);
     class QLineEdit* AddEdit(QGridLayout* grid, int row, int column, const char* name);
     template <class W> W* Add(QGridLayout* grid, int row, int column, const char* name, int rows = 1, int columns = 1)
@@ -58,6 +89,23 @@ private:
     const char* translation_context = "";
     std::vector<std::pair<QWidget*, const char*>> texts;
     std::vector<std::pair<QLineEdit*, const char*>> placeholders;
+    std::vector<std::pair<EntryField, QLineEdit*>>  fields;
+};
+
+// An entry whose whole form is its label and edit pairs.
+class FieldSettingsEntry : public BaseManualDeviceEntry
+{
+    Q_OBJECT
+
+public:
+    explicit FieldSettingsEntry(QWidget* parent = nullptr) : BaseManualDeviceEntry(parent) {}
+    void           LoadFromSettings(const nlohmann::json& value) { LoadFields(value); }
+    nlohmann::json SaveSettings() override
+    {
+        nlohmann::json out = nlohmann::json::object();
+        SaveFields(out);
+        return out;
+    }
 };
 
 using ManualDeviceEntryFactory = std::function<BaseManualDeviceEntry*(const nlohmann::json&)>;

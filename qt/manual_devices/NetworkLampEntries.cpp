@@ -41,30 +41,19 @@ constexpr const char* WHITE_STRATEGIES[] = {"Average", "Minimum"};
 } // namespace
 
 IPOnlySettingsEntry::IPOnlySettingsEntry(const char* context, const char* title, QWidget* parent)
-    : BaseManualDeviceEntry(parent)
+    : FieldSettingsEntry(parent)
 {
     const bool   elgato = QByteArray(context).startsWith("Elgato");
     QGridLayout* grid   = BuildFrame(context, title, elgato ? QSize(225, 108) : QSize(328, 81), !elgato);
     if(elgato)
     {
         Text(Add<QLabel>(grid, 1, 0, "label", 2, 2), "IP:");
-        ip_edit = AddEdit(grid, 3, 0, "IPEdit");
+        AddFields(grid, {{3, 0, nullptr, nullptr, "IPEdit", "ip", FieldKind::Text}});
     }
     else
     {
-        AddLabel(grid, 0, 0, "IPLabel", "IP:");
-        ip_edit = AddEdit(grid, 0, 1, "IPEdit");
+        AddFields(grid, {{0, 0, "IPLabel", "IP:", "IPEdit", "ip", FieldKind::Text}});
     }
-}
-
-void IPOnlySettingsEntry::LoadFromSettings(const json& value)
-{
-    LoadText(value, "ip", ip_edit);
-}
-
-json IPOnlySettingsEntry::SaveSettings()
-{
-    return {{"ip", ip_edit->text().toStdString()}};
 }
 
 ElgatoKeyLightSettingsEntry::ElgatoKeyLightSettingsEntry(QWidget* parent)
@@ -81,33 +70,21 @@ GoveeSettingsEntry::GoveeSettingsEntry(QWidget* parent) : IPOnlySettingsEntry("G
 {
 }
 
-KasaSmartSettingsEntry::KasaSmartSettingsEntry(QWidget* parent) : BaseManualDeviceEntry(parent)
+KasaSmartSettingsEntry::KasaSmartSettingsEntry(QWidget* parent) : FieldSettingsEntry(parent)
 {
-    QGridLayout* grid = BuildFrame("KasaSmartSettingsEntry", "Kasa Smart Device", QSize(216, 89), true);
-    AddLabel(grid, 1, 0, "IPLabel", "IP:");
-    ip_edit = AddEdit(grid, 1, 3, "IPEdit");
-    AddLabel(grid, 1, 4, "NameLabel", "Name");
-    name_edit = AddEdit(grid, 1, 5, "NameEdit");
+    AddAddressAndName(BuildFrame("KasaSmartSettingsEntry", "Kasa Smart Device", QSize(216, 89), true));
 }
 
-void KasaSmartSettingsEntry::LoadFromSettings(const json& value)
+void BaseManualDeviceEntry::AddAddressAndName(QGridLayout* grid)
 {
-    LoadText(value, "ip", ip_edit);
-    LoadText(value, "name", name_edit);
-}
-
-json KasaSmartSettingsEntry::SaveSettings()
-{
-    return {{"ip", ip_edit->text().toStdString()}, {"name", name_edit->text().toStdString()}};
+    AddFields(grid, {{1, 0, "IPLabel", "IP:", "IPEdit", "ip", FieldKind::Text, 3},
+                     {1, 4, "NameLabel", "Name", "NameEdit", "name", FieldKind::Text}});
 }
 
 LIFXSettingsEntry::LIFXSettingsEntry(QWidget* parent) : BaseManualDeviceEntry(parent)
 {
     QGridLayout* grid = BuildFrame("LIFXSettingsEntry", "LIFX Device", QSize(605, 89), true);
-    AddLabel(grid, 1, 0, "IPLabel", "IP:");
-    ip_edit = AddEdit(grid, 1, 3, "IPEdit");
-    AddLabel(grid, 1, 4, "NameLabel", "Name");
-    name_edit     = AddEdit(grid, 1, 5, "NameEdit");
+    AddAddressAndName(grid);
     multizone_box = Add<QCheckBox>(grid, 1, 6, "MultizoneCheckBox");
     Text(multizone_box, "Multizone");
     extended_box = Add<QCheckBox>(grid, 1, 7, "ExtendedMultizoneCheckBox");
@@ -127,25 +104,22 @@ void LIFXSettingsEntry::on_MultizoneCheckBox_stateChanged(int state)
 
 void LIFXSettingsEntry::LoadFromSettings(const json& value)
 {
-    LoadText(value, "ip", ip_edit);
-    LoadText(value, "name", name_edit);
+    LoadFields(value);
     LoadCheck(value, "multizone", multizone_box);
     LoadCheck(value, "extended_multizone", extended_box);
 }
 
 json LIFXSettingsEntry::SaveSettings()
 {
-    return {{"ip", ip_edit->text().toStdString()},
-            {"name", name_edit->text().toStdString()},
-            {"multizone", multizone_box->isChecked()},
-            {"extended_multizone", extended_box->isChecked()}};
+    json out = {{"multizone", multizone_box->isChecked()}, {"extended_multizone", extended_box->isChecked()}};
+    SaveFields(out);
+    return out;
 }
 
 PhilipsWizSettingsEntry::PhilipsWizSettingsEntry(QWidget* parent) : BaseManualDeviceEntry(parent)
 {
     QGridLayout* grid = BuildFrame("PhilipsWizSettingsEntry", "Philips Wiz Device", QSize(327, 149), true);
-    AddLabel(grid, 0, 0, "IPLabel", "IP:");
-    ip_edit = AddEdit(grid, 0, 1, "IPEdit");
+    AddFields(grid, {{0, 0, "IPLabel", "IP:", "IPEdit", "ip", FieldKind::Text}});
     AddLabel(grid, 1, 0, "WhiteStrategyLabel", "White Strategy:");
     strategy_combo = Add<QComboBox>(grid, 1, 1, "WhiteStrategyComboBox");
     cool_box       = Add<QCheckBox>(grid, 2, 0, "UseCoolWhiteCheckBox");
@@ -161,7 +135,7 @@ PhilipsWizSettingsEntry::PhilipsWizSettingsEntry(QWidget* parent) : BaseManualDe
 
 void PhilipsWizSettingsEntry::LoadFromSettings(const json& value)
 {
-    LoadText(value, "ip", ip_edit);
+    LoadFields(value);
     LoadCheck(value, "use_cool_white", cool_box);
     LoadCheck(value, "use_warm_white", warm_box);
     QString strategy;
@@ -182,10 +156,11 @@ void PhilipsWizSettingsEntry::LoadFromSettings(const json& value)
 
 json PhilipsWizSettingsEntry::SaveSettings()
 {
-    return {{"ip", ip_edit->text().toStdString()},
-            {"use_cool_white", cool_box->isChecked()},
-            {"use_warm_white", warm_box->isChecked()},
-            {"selected_white_strategy", strategy_combo->currentData().toString().toStdString()}};
+    json out = {{"use_cool_white", cool_box->isChecked()},
+                {"use_warm_white", warm_box->isChecked()},
+                {"selected_white_strategy", strategy_combo->currentData().toString().toStdString()}};
+    SaveFields(out);
+    return out;
 }
 
 YeelightSettingsEntry::YeelightSettingsEntry(QWidget* parent) : BaseManualDeviceEntry(parent)
@@ -195,8 +170,7 @@ YeelightSettingsEntry::YeelightSettingsEntry(QWidget* parent) : BaseManualDevice
     ip_edit = Add<QLineEdit>(grid, 1, 1, "IPEdit", 1, 2);
     AddLabel(grid, 2, 0, "MusicModeLabel", "Music Mode:");
     music_mode_box = Add<QCheckBox>(grid, 2, 1, "MusicModeCheckBox");
-    AddLabel(grid, 5, 0, "label", "Override host IP:");
-    host_ip_edit = AddEdit(grid, 5, 1, "HostIPEdit");
+    AddFields(grid, {{5, 0, "label", "Override host IP:", "HostIPEdit", "host_ip", FieldKind::Text}});
     Text(Add<QToolButton>(grid, 5, 2, "HostIPChooserButton"), "?");
     AddLabel(grid, 6, 1, "label_2", "Left blank for auto discovering host ip");
     QMetaObject::connectSlotsByName(this);
@@ -205,15 +179,15 @@ YeelightSettingsEntry::YeelightSettingsEntry(QWidget* parent) : BaseManualDevice
 void YeelightSettingsEntry::LoadFromSettings(const json& value)
 {
     LoadText(value, "ip", ip_edit);
-    LoadText(value, "host_ip", host_ip_edit);
+    LoadFields(value);
     LoadCheck(value, "music_mode", music_mode_box);
 }
 
 json YeelightSettingsEntry::SaveSettings()
 {
-    return {{"ip", ip_edit->text().toStdString()},
-            {"host_ip", host_ip_edit->text().toStdString()},
-            {"music_mode", music_mode_box->isChecked()}};
+    json out = {{"ip", ip_edit->text().toStdString()}, {"music_mode", music_mode_box->isChecked()}};
+    SaveFields(out);
+    return out;
 }
 
 QStringList HostIPv4Addresses()
@@ -250,6 +224,6 @@ void YeelightSettingsEntry::on_HostIPChooserButton_clicked()
     dialog.setLabelText(QCoreApplication::translate("YeelightSettingsEntry", "Choose the correct IP for the host"));
     if(dialog.exec() == QDialog::Accepted && !dialog.textValue().isEmpty())
     {
-        host_ip_edit->setText(dialog.textValue());
+        FieldEdit("host_ip")->setText(dialog.textValue());
     }
 }

@@ -7,17 +7,12 @@ class QComboBox;
 class QLineEdit;
 
 // Lamps stored by their address alone.
-class IPOnlySettingsEntry : public BaseManualDeviceEntry
+class IPOnlySettingsEntry : public FieldSettingsEntry
 {
     Q_OBJECT
 
 public:
     IPOnlySettingsEntry(const char* context, const char* title, QWidget* parent);
-    void           LoadFromSettings(const nlohmann::json& value);
-    nlohmann::json SaveSettings() override;
-
-private:
-    QLineEdit* ip_edit;
 };
 
 class ElgatoKeyLightSettingsEntry : public IPOnlySettingsEntry
@@ -41,18 +36,12 @@ public:
     explicit GoveeSettingsEntry(QWidget* parent = nullptr);
 };
 
-class KasaSmartSettingsEntry : public BaseManualDeviceEntry
+class KasaSmartSettingsEntry : public FieldSettingsEntry
 {
     Q_OBJECT
 
 public:
     explicit KasaSmartSettingsEntry(QWidget* parent = nullptr);
-    void           LoadFromSettings(const nlohmann::json& value);
-    nlohmann::json SaveSettings() override;
-
-private:
-    QLineEdit* ip_edit;
-    QLineEdit* name_edit;
 };
 
 class LIFXSettingsEntry : public BaseManualDeviceEntry
@@ -68,8 +57,6 @@ private slots:
     void on_MultizoneCheckBox_stateChanged(int state);
 
 private:
-    QLineEdit* ip_edit;
-    QLineEdit* name_edit;
     QCheckBox* multizone_box;
     QCheckBox* extended_box;
 };
@@ -84,7 +71,6 @@ public:
     nlohmann::json SaveSettings() override;
 
 private:
-    QLineEdit* ip_edit;
     QComboBox* strategy_combo;
     QCheckBox* cool_box;
     QCheckBox* warm_box;
@@ -104,7 +90,6 @@ private slots:
 
 private:
     QLineEdit* ip_edit;
-    QLineEdit* host_ip_edit;
     QCheckBox* music_mode_box;
 };
 

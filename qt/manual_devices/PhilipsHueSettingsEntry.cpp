@@ -14,10 +14,8 @@ PhilipsHueSettingsEntry::PhilipsHueSettingsEntry(QWidget* parent) : BaseManualDe
 {
     setWindowTitle(QStringLiteral("Philips Hue Settings Entry"));
     QGridLayout* grid = BuildFrame("PhilipsHueSettingsEntry", "Philips Hue Bridge", QSize(297, 260), true);
-    AddLabel(grid, 1, 0, "IPLabel", "IP:");
-    ip_edit = AddEdit(grid, 1, 3, "IPEdit");
-    AddLabel(grid, 2, 0, "MACLabel", "MAC:");
-    mac_edit = AddEdit(grid, 2, 3, "MACEdit");
+    AddFields(grid, {{1, 0, "IPLabel", "IP:", "IPEdit", "ip", FieldKind::Text, 3},
+                     {2, 0, "MACLabel", "MAC:", "MACEdit", "mac", FieldKind::Text, 3}});
     AddLabel(grid, 3, 0, "EntertainmentLabel", "Entertainment Mode:");
     entertainment_box = Add<QCheckBox>(grid, 3, 3, "EntertainmentCheckBox");
     AddLabel(grid, 4, 0, "AutoConnectLabel", "Auto Connect Group:");
@@ -39,16 +37,9 @@ void PhilipsHueSettingsEntry::ShowPairing()
 
 void PhilipsHueSettingsEntry::LoadFromSettings(const json& value)
 {
+    LoadFields(value);
     QString text;
-    if(ManualJson::String(value, "ip", text))
-    {
-        ip_edit->setText(text);
-    }
-    if(ManualJson::String(value, "mac", text))
-    {
-        mac_edit->setText(text);
-    }
-    bool on = false;
+    bool    on = false;
     if(ManualJson::Bool(value, "entertainment", on))
     {
         entertainment_box->setChecked(on);
@@ -70,10 +61,8 @@ void PhilipsHueSettingsEntry::LoadFromSettings(const json& value)
 
 json PhilipsHueSettingsEntry::SaveSettings()
 {
-    json out = {{"ip", ip_edit->text().toStdString()},
-                {"mac", mac_edit->text().toStdString()},
-                {"entertainment", entertainment_box->isChecked()},
-                {"autoconnect", autoconnect_box->isChecked()}};
+    json out = {{"entertainment", entertainment_box->isChecked()}, {"autoconnect", autoconnect_box->isChecked()}};
+    SaveFields(out);
     if(!username.empty())
     {
         out["username"] = username;

@@ -21,8 +21,6 @@ private slots:
 private:
     void ShowPairing();
 
-    QLineEdit*  ip_edit;
-    QLineEdit*  mac_edit;
     QCheckBox*  entertainment_box;
     QCheckBox*  autoconnect_box;
     QLabel*     username_value;

@@ -49,15 +49,6 @@ void LoadText(const json& value, const char* key, QLineEdit* edit)
     }
 }
 
-void LoadNumber(const json& value, const char* key, QLineEdit* edit)
-{
-    QString text;
-    if(ManualJson::NumberText(value, key, text))
-    {
-        edit->setText(text);
-    }
-}
-
 void LoadSpin(const json& value, const char* key, QSpinBox* spin)
 {
     int n = 0;
@@ -74,15 +65,6 @@ void LoadPort(const json& value, QComboBox* combo)
     {
         combo->setEditText(text);
     }
-}
-
-void SaveUnsigned(json& out, const char* key, QLineEdit* edit, bool when_not_empty = false)
-{
-    if(when_not_empty && edit->text().isEmpty())
-    {
-        return;
-    }
-    out[key] = ManualJson::Unsigned(edit->text());
 }
 
 QSpinBox* SetupSpin(QSpinBox* spin, int low, int high, int value)
@@ -154,91 +136,45 @@ DMXSettingsEntry::DMXSettingsEntry(QWidget* parent) : BaseManualDeviceEntry(pare
 {
     setWindowTitle(QStringLiteral("DMX Settings Entry"));
     QGridLayout* grid = BuildFrame("DMXSettingsEntry", "DMX Device", QSize(531, 206), true);
-    AddLabel(grid, 1, 0, "NameLabel", "Name:");
-    name_edit = AddEdit(grid, 1, 1, "NameEdit");
     AddLabel(grid, 1, 2, "PortLabel", "Port:");
     port_combo = FillPortCombo(Add<QComboBox>(grid, 1, 3, "PortComboBox"), "DMXSettingsEntry");
-    AddLabel(grid, 3, 0, "RedLabel", "Red Channel:");
-    red_edit = AddEdit(grid, 3, 1, "RedEdit");
-    AddLabel(grid, 3, 2, "GreenLabel", "Green Channel:");
-    green_edit = AddEdit(grid, 3, 3, "GreenEdit");
-    AddLabel(grid, 4, 0, "label", "Blue Channel:");
-    blue_edit = AddEdit(grid, 4, 1, "BlueEdit");
-    AddLabel(grid, 4, 2, "BrightnessLabel", "Brightness Channel:");
-    brightness_edit = AddEdit(grid, 4, 3, "BrightnessEdit");
-    AddLabel(grid, 5, 0, "KeepaliveTimeLabel", "Keepalive Time:");
-    keepalive_edit = AddEdit(grid, 5, 1, "KeepaliveTimeEdit");
+    AddFields(grid, {{1, 0, "NameLabel", "Name:", "NameEdit", "name", FieldKind::Text},
+                     {3, 0, "RedLabel", "Red Channel:", "RedEdit", "red_channel", FieldKind::Unsigned},
+                     {3, 2, "GreenLabel", "Green Channel:", "GreenEdit", "green_channel", FieldKind::Unsigned},
+                     {4, 0, "label", "Blue Channel:", "BlueEdit", "blue_channel", FieldKind::Unsigned},
+                     {4, 2, "BrightnessLabel", "Brightness Channel:", "BrightnessEdit", "brightness_channel",
+                      FieldKind::UnsignedWhenNotEmpty},
+                     {5, 0, "KeepaliveTimeLabel", "Keepalive Time:", "KeepaliveTimeEdit", "keepalive_time",
+                      FieldKind::UnsignedWhenNotEmpty}});
 }
 
 void DMXSettingsEntry::LoadFromSettings(const json& value)
 {
-    LoadText(value, "name", name_edit);
+    LoadFields(value);
     LoadPort(value, port_combo);
-    LoadNumber(value, "red_channel", red_edit);
-    LoadNumber(value, "green_channel", green_edit);
-    LoadNumber(value, "blue_channel", blue_edit);
-    LoadNumber(value, "brightness_channel", brightness_edit);
-    LoadNumber(value, "keepalive_time", keepalive_edit);
 }
 
 json DMXSettingsEntry::SaveSettings()
 {
     json out;
-    out["name"] = name_edit->text().toStdString();
+    SaveFields(out);
     out["port"] = port_combo->currentText().toStdString();
-    SaveUnsigned(out, "red_channel", red_edit);
-    SaveUnsigned(out, "green_channel", green_edit);
-    SaveUnsigned(out, "blue_channel", blue_edit);
-    SaveUnsigned(out, "brightness_channel", brightness_edit, true);
-    SaveUnsigned(out, "keepalive_time", keepalive_edit, true);
     return out;
 }
 
-E131SettingsEntry::E131SettingsEntry(QWidget* parent) : BaseManualDeviceEntry(parent)
+E131SettingsEntry::E131SettingsEntry(QWidget* parent) : FieldSettingsEntry(parent)
 {
     setWindowTitle(QStringLiteral("E.131 Settings Entry"));
     QGridLayout* grid = BuildFrame("E131SettingsEntry", "E1.31 Device", QSize(531, 185), true);
-    AddLabel(grid, 1, 0, "NameLabel", "Name:");
-    name_edit = AddEdit(grid, 1, 1, "NameEdit");
-    AddLabel(grid, 1, 2, "IPLabel", "IP (Unicast):");
-    ip_edit = AddEdit(grid, 1, 3, "IPEdit");
-    AddLabel(grid, 2, 0, "StartUniverseLabel", "Start Universe:");
-    start_universe_edit = AddEdit(grid, 2, 1, "StartUniverseEdit");
-    AddLabel(grid, 2, 2, "StartChannelLabel", "Start Channel:");
-    start_channel_edit = AddEdit(grid, 2, 3, "StartChannelEdit");
-    AddLabel(grid, 5, 0, "NumLEDsLabel", "Number of LEDs:");
-    num_leds_edit = AddEdit(grid, 5, 1, "NumLEDsEdit");
-    AddLabel(grid, 6, 0, "UniverseSizeLabel", "Universe Size:");
-    universe_size_edit = AddEdit(grid, 6, 1, "UniverseSizeEdit");
-    AddLabel(grid, 6, 2, "KeepaliveTimeLabel", "Keepalive Time:");
-    keepalive_edit = AddEdit(grid, 6, 3, "KeepaliveTimeEdit");
-}
-
-void E131SettingsEntry::LoadFromSettings(const json& value)
-{
-    LoadText(value, "name", name_edit);
-    LoadText(value, "ip", ip_edit);
-    LoadNumber(value, "start_universe", start_universe_edit);
-    LoadNumber(value, "start_channel", start_channel_edit);
-    LoadNumber(value, "num_leds", num_leds_edit);
-    LoadNumber(value, "universe_size", universe_size_edit);
-    LoadNumber(value, "keepalive_time", keepalive_edit);
-}
-
-json E131SettingsEntry::SaveSettings()
-{
-    json out;
-    out["name"] = name_edit->text().toStdString();
-    if(!ip_edit->text().isEmpty())
-    {
-        out["ip"] = ip_edit->text().toStdString();
-    }
-    SaveUnsigned(out, "start_universe", start_universe_edit);
-    SaveUnsigned(out, "start_channel", start_channel_edit);
-    SaveUnsigned(out, "num_leds", num_leds_edit);
-    SaveUnsigned(out, "universe_size", universe_size_edit, true);
-    SaveUnsigned(out, "keepalive_time", keepalive_edit, true);
-    return out;
+    AddFields(grid, {{1, 0, "NameLabel", "Name:", "NameEdit", "name", FieldKind::Text},
+                     {1, 2, "IPLabel", "IP (Unicast):", "IPEdit", "ip", FieldKind::TextWhenNotEmpty},
+                     {2, 0, "StartUniverseLabel", "Start Universe:", "StartUniverseEdit", "start_universe", FieldKind::Unsigned},
+                     {2, 2, "StartChannelLabel", "Start Channel:", "StartChannelEdit", "start_channel", FieldKind::Unsigned},
+                     {5, 0, "NumLEDsLabel", "Number of LEDs:", "NumLEDsEdit", "num_leds", FieldKind::Unsigned},
+                     {6, 0, "UniverseSizeLabel", "Universe Size:", "UniverseSizeEdit", "universe_size",
+                      FieldKind::UnsignedWhenNotEmpty},
+                     {6, 2, "KeepaliveTimeLabel", "Keepalive Time:", "KeepaliveTimeEdit", "keepalive_time",
+                      FieldKind::UnsignedWhenNotEmpty}});
 }
 
 namespace
@@ -261,14 +197,12 @@ SerialSettingsEntry::SerialSettingsEntry(QWidget* parent) : BaseManualDeviceEntr
 {
     setWindowTitle(QStringLiteral("Serial Settings Entry"));
     QGridLayout* grid = BuildFrame("SerialSettingsEntry", "Serial Device", QSize(531, 237), true);
-    AddLabel(grid, 1, 0, "NameLabel", "Name:");
-    name_edit = AddEdit(grid, 1, 1, "NameEdit");
+    AddFields(grid, {{1, 0, "NameLabel", "Name:", "NameEdit", "name", FieldKind::Text},
+                     {2, 0, "BaudLabel", "Baud:", "BaudEdit", "baud", FieldKind::Unsigned},
+                     {2, 2, "NumLEDsLabel", "Number of LEDs:", "NumLEDsEdit", "num_leds", FieldKind::Unsigned}});
+    baud_label = findChild<QLabel*>(QStringLiteral("BaudLabel"));
     AddLabel(grid, 1, 2, "PortLabel", "Port:");
     port_combo = Add<QComboBox>(grid, 1, 3, "PortComboBox");
-    baud_label = AddLabel(grid, 2, 0, "BaudLabel", "Baud:");
-    baud_edit  = AddEdit(grid, 2, 1, "BaudEdit");
-    AddLabel(grid, 2, 2, "NumLEDsLabel", "Number of LEDs:");
-    num_leds_edit = AddEdit(grid, 2, 3, "NumLEDsEdit");
     AddLabel(grid, 3, 0, "ProtocolLabel", "Protocol:");
     protocol_combo = Add<QComboBox>(grid, 3, 1, "ProtocolComboBox");
     for(const SerialProtocol& protocol : SERIAL_PROTOCOLS)
@@ -292,10 +226,8 @@ void SerialSettingsEntry::Retranslated()
 
 void SerialSettingsEntry::LoadFromSettings(const json& value)
 {
-    LoadText(value, "name", name_edit);
+    LoadFields(value);
     LoadPort(value, port_combo);
-    LoadNumber(value, "baud", baud_edit);
-    LoadNumber(value, "num_leds", num_leds_edit);
     QString protocol;
     if(ManualJson::String(value, "protocol", protocol))
     {
@@ -312,40 +244,22 @@ void SerialSettingsEntry::LoadFromSettings(const json& value)
 json SerialSettingsEntry::SaveSettings()
 {
     json out;
-    out["name"] = name_edit->text().toStdString();
+    SaveFields(out);
     out["port"] = port_combo->currentText().toStdString();
-    SaveUnsigned(out, "num_leds", num_leds_edit);
-    SaveUnsigned(out, "baud", baud_edit);
     int index       = protocol_combo->currentIndex();
     out["protocol"] = SERIAL_PROTOCOLS[index >= 0 && index < int(std::size(SERIAL_PROTOCOLS)) ? index : 0].stored;
     return out;
 }
 
 QMKSettingsEntry::QMKSettingsEntry(const char* context, const char* title, const char* window_title, QWidget* parent)
-    : BaseManualDeviceEntry(parent)
+    : FieldSettingsEntry(parent)
 {
     setWindowTitle(QString::fromLatin1(window_title));
     QGridLayout* grid = BuildFrame(context, title, QSize(531, 237), true);
-    AddLabel(grid, 1, 0, "NameLabel", "Name:");
-    name_edit = AddEdit(grid, 1, 1, "NameEdit");
-    AddLabel(grid, 2, 0, "USBVIDLabel", "USB VID:");
-    vid_edit = AddEdit(grid, 2, 1, "USBVIDEdit");
-    AddLabel(grid, 2, 2, "USBPIDLabel", "USB PID:");
-    pid_edit = AddEdit(grid, 2, 3, "USBPIDEdit");
-}
-
-void QMKSettingsEntry::LoadFromSettings(const json& value)
-{
-    LoadText(value, "name", name_edit);
-    LoadText(value, "usb_vid", vid_edit);
-    LoadText(value, "usb_pid", pid_edit);
-}
-
-json QMKSettingsEntry::SaveSettings()
-{
-    return {{"name", name_edit->text().toStdString()},
-            {"usb_vid", vid_edit->text().toStdString()},
-            {"usb_pid", pid_edit->text().toStdString()}};
+    // The ids stay as typed: the detectors read them as hexadecimal text.
+    AddFields(grid, {{1, 0, "NameLabel", "Name:", "NameEdit", "name", FieldKind::Text},
+                     {2, 0, "USBVIDLabel", "USB VID:", "USBVIDEdit", "usb_vid", FieldKind::Text},
+                     {2, 2, "USBPIDLabel", "USB PID:", "USBPIDEdit", "usb_pid", FieldKind::Text}});
 }
 
 QMKLMVXSettingsEntry::QMKLMVXSettingsEntry(QWidget* parent)

@@ -38,32 +38,15 @@ public:
     nlohmann::json SaveSettings() override;
 
 private:
-    QLineEdit* name_edit;
     QComboBox* port_combo;
-    QLineEdit* red_edit;
-    QLineEdit* green_edit;
-    QLineEdit* blue_edit;
-    QLineEdit* brightness_edit;
-    QLineEdit* keepalive_edit;
 };
 
-class E131SettingsEntry : public BaseManualDeviceEntry
+class E131SettingsEntry : public FieldSettingsEntry
 {
     Q_OBJECT
 
 public:
     explicit E131SettingsEntry(QWidget* parent = nullptr);
-    void           LoadFromSettings(const nlohmann::json& value);
-    nlohmann::json SaveSettings() override;
-
-private:
-    QLineEdit* name_edit;
-    QLineEdit* ip_edit;
-    QLineEdit* start_universe_edit;
-    QLineEdit* start_channel_edit;
-    QLineEdit* num_leds_edit;
-    QLineEdit* universe_size_edit;
-    QLineEdit* keepalive_edit;
 };
 
 class SerialSettingsEntry : public BaseManualDeviceEntry
@@ -82,28 +65,18 @@ protected:
     void Retranslated() override;
 
 private:
-    QLineEdit* name_edit;
     QComboBox* port_combo;
     QLabel*    baud_label;
-    QLineEdit* baud_edit;
-    QLineEdit* num_leds_edit;
     QComboBox* protocol_combo;
 };
 
 // The two QMK protocols share one form and one stored element.
-class QMKSettingsEntry : public BaseManualDeviceEntry
+class QMKSettingsEntry : public FieldSettingsEntry
 {
     Q_OBJECT
 
 public:
     QMKSettingsEntry(const char* context, const char* title, const char* window_title, QWidget* parent);
-    void           LoadFromSettings(const nlohmann::json& value);
-    nlohmann::json SaveSettings() override;
-
-private:
-    QLineEdit* name_edit;
-    QLineEdit* vid_edit;
-    QLineEdit* pid_edit;
 };
 
 class QMKLMVXSettingsEntry : public QMKSettingsEntry
