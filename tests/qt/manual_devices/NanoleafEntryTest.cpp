@@ -8,7 +8,10 @@
 #include <chrono>
 #include <memory>
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -216,5 +219,40 @@ TEST_F(NanoleafEntryTest, ScanDialogListsEachPanelOnceAndRemoveErasesIt)
     EXPECT_FALSE(Stored()["devices"].contains("10.0.0.8:16021"));
     dialog.on_DeviceFound("10.0.0.8", 16021);
     EXPECT_EQ(list->count(), 2);
+}
+// Answers the next "New Nanoleaf device" dialog with an address and the default port.
+void AnswerNewDeviceDialog(const QString& address, bool accept)
+{
+    QTimer::singleShot(0, [address, accept]() {
+        for(QWidget* widget : QApplication::topLevelWidgets())
+        {
+            if(NanoleafNewDeviceDialog* dialog = qobject_cast<NanoleafNewDeviceDialog*>(widget))
+            {
+                dialog->findChild<QLineEdit*>("deviceIPEdit")->setText(address);
+                accept ? dialog->accept() : dialog->reject();
+            }
+        }
+    });
+}
+
+TEST_F(NanoleafEntryTest, AddManuallyStoresTheAddressOnce)
+{
+    json file;
+    file["NanoleafDevices"]["devices"]["other:1"] = {{"ip", "other"}, {"port", 1}};
+    Start(file);
+    NanoleafScanDialog dialog;
+    QListWidget*       list = dialog.findChild<QListWidget*>("NanoleafDeviceList");
+    AnswerNewDeviceDialog("192.168.1.20", false);
+    dialog.on_AddNanoleafDeviceButton_clicked();
+    EXPECT_EQ(list->count(), 0);
+    for(int round = 0; round < 2; round++)
+    {
+        AnswerNewDeviceDialog("192.168.1.20", true);
+        dialog.on_AddNanoleafDeviceButton_clicked();
+    }
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_TRUE(Button(list->itemWidget(list->item(0)), "PairButton")->isVisibleTo(list->itemWidget(list->item(0))));
+    EXPECT_EQ(Stored()["devices"]["192.168.1.20:16021"], json({{"ip", "192.168.1.20"}, {"port", 16021}}));
+    EXPECT_TRUE(Stored()["devices"].contains("other:1"));
 }
 } // namespace
