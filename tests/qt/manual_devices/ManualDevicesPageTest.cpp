@@ -3,6 +3,8 @@
 #include <memory>
 
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -321,5 +323,29 @@ TEST_F(ManualDevicesPageTest, PanelsStoredByTheScanDialogSurviveTheNextSave)
     page->SaveSettings();
     EXPECT_EQ(SavedFile()["NanoleafDevices"]["devices"]["10.0.0.7:16021"]["auth_token"], "fresh-token-1");
     EXPECT_EQ(SavedFile()["DDPDevices"]["devices"].size(), 1u);
+}
+TEST_F(ManualDevicesPageTest, HuePairingDataIsMaskedAndUnpairDropsIt)
+{
+    const json bridge = {{"ip", "10.0.0.3"}, {"mac", "m"}, {"entertainment", true}, {"autoconnect", false},
+                         {"username", "hue-user-0123456789"}, {"clientkey", "client-key-abcdef"}};
+    Start({{"PhilipsHueDevices", {{"bridges", {bridge}}}}});
+    for(const char* name : {"UsernameValue", "ClientKeyValue"})
+    {
+        const QString shown = Find<QLabel>(0, name)->text();
+        EXPECT_FALSE(shown.isEmpty()) << name;
+        EXPECT_FALSE(shown.contains("0123456") || shown.contains("key-ab")) << shown.toStdString();
+    }
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(page->Entries()[0], &change);
+    page->SaveSettings();
+    EXPECT_EQ(SavedFile()["PhilipsHueDevices"]["bridges"][0], bridge);
+
+    Find<QPushButton>(0, "UnpairButton")->click();
+    EXPECT_TRUE(Find<QLabel>(0, "UsernameValue")->text().isEmpty());
+    page->SaveSettings();
+    json expected = bridge;
+    expected.erase("username");
+    expected.erase("clientkey");
+    EXPECT_EQ(SavedFile()["PhilipsHueDevices"]["bridges"][0], expected);
 }
 } // namespace
