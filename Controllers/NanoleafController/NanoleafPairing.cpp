@@ -9,6 +9,8 @@
 
 namespace
 {
+constexpr std::size_t NANOLEAF_MAX_ANSWER_BYTES = 64 * 1024;
+
 std::string BaseAddress(const std::string& address, int port)
 {
     return "http://" + address + ":" + std::to_string(port);
@@ -40,13 +42,27 @@ int Status(const httplib::Result& result, const char* method, const std::string&
 
 std::string NanoleafController::Pair(const std::string& address, int port)
 {
-    httplib::Client client = MakeClient(address, port);
-    httplib::Result result = client.Post("/api/v1/new");
-    if(Status(result, "POST", address, port) != 200)
+    httplib::Client  client = MakeClient(address, port);
+    httplib::Request request;
+    request.method = "POST";
+    request.path   = "/api/v1/new";
+    // The answer is a short JSON object: a longer one is cut off and refused.
+    std::string text;
+    bool        too_long     = false;
+    request.content_receiver = [&](const char* data, size_t length, uint64_t, uint64_t) {
+        too_long = too_long || text.size() + length > NANOLEAF_MAX_ANSWER_BYTES;
+        if(!too_long)
+        {
+            text.append(data, length);
+        }
+        return !too_long;
+    };
+    httplib::Result result = client.send(request);
+    if(Status(result, "POST", address, port) != 200 || too_long)
     {
         throw std::runtime_error("Nanoleaf pairing refused");
     }
-    nlohmann::json body = nlohmann::json::parse(result->body, nullptr, false);
+    nlohmann::json body = nlohmann::json::parse(text, nullptr, false);
     if(!body.is_object() || !body.contains("auth_token") || !body["auth_token"].is_string())
     {
         throw std::runtime_error("Nanoleaf pairing answer holds no token");

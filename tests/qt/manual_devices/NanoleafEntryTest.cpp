@@ -140,7 +140,8 @@ TEST_F(NanoleafEntryTest, RefusedOrMalformedPairingStoresNothing)
         std::string body;
     };
     for(const Case& c : {Case{403, ""}, Case{200, "{\"token\":\"x\"}"}, Case{200, "{\"auth_token\":5}"}, Case{200, "not json"},
-                         Case{201, "{\"auth_token\":\"x\"}"}})
+                         Case{201, "{\"auth_token\":\"x\"}"},
+                         Case{200, "{\"auth_token\":\"" + std::string(70000, 'a') + "\"}"}})
     {
         Start();
         HttpFake panel;
