@@ -52,7 +52,7 @@ struct Pin
     bool last = false;    // numbered after every other LED
 };
 
-struct Spec
+struct TableDesc
 {
     uint32_t                 rows;
     uint32_t                 cols;
@@ -75,8 +75,8 @@ struct Cell
     bool        key   = false;
     bool        below = false;
     bool        last  = false;
-    int         extra = -1;    // index into the spec's extras
-    int         pin   = -1;    // index into the spec's pins
+    int         extra = -1;    // index into the table's extras
+    int         pin   = -1;    // index into the table's pins
     bool        Present() const { return !name.empty(); }
 };
 
@@ -131,21 +131,21 @@ void PutLines(Grid& grid, uint32_t first_row, uint32_t first_col, const std::vec
     }
 }
 
-const Spec& DefaultSpec();
+const TableDesc& DefaultTable();
 
 // The default table's code of every key label (its ISO and ANSI keys).
 const std::map<std::string, int>& LabelCodes()
 {
     static const std::map<std::string, int> codes = [] {
         std::map<std::string, int> out;
-        const Spec& spec = DefaultSpec();
-        Grid        grid(spec.rows, std::vector<Cell>(spec.cols));
-        PutLines(grid, 0, 0, spec.lines);
-        PutLines(grid, spec.numpad_row, spec.numpad_col, {std::begin(NUMPAD), std::end(NUMPAD)});
-        for(uint32_t r = 0; r < spec.rows && r < spec.code_lines.size(); r++)
+        const TableDesc& desc = DefaultTable();
+        Grid        grid(desc.rows, std::vector<Cell>(desc.cols));
+        PutLines(grid, 0, 0, desc.lines);
+        PutLines(grid, desc.numpad_row, desc.numpad_col, {std::begin(NUMPAD), std::end(NUMPAD)});
+        for(uint32_t r = 0; r < desc.rows && r < desc.code_lines.size(); r++)
         {
-            std::vector<std::string> tokens = Tokens(spec.code_lines[r]);
-            for(uint32_t c = 0; c < tokens.size() && c < spec.cols; c++)
+            std::vector<std::string> tokens = Tokens(desc.code_lines[r]);
+            for(uint32_t c = 0; c < tokens.size() && c < desc.cols; c++)
             {
                 if(grid[r][c].key && tokens[c] != "_")
                 {
@@ -188,15 +188,15 @@ int ColumnOf(int code)
 
 // The code of the key at (r, c), given the codes already taken and the
 // internal column of its left neighbour (-1 for none).
-int DeriveCode(const Spec& spec, const Cell& cell, int r, int left_col, const std::set<int>& used)
+int DeriveCode(const TableDesc& desc, const Cell& cell, int r, int left_col, const std::set<int>& used)
 {
-    const int row_bits = (r + spec.row_offset) & ROW_MASK;
+    const int row_bits = (r + desc.row_offset) & ROW_MASK;
     const auto& labels = LabelCodes();
     auto        it     = labels.find(cell.name);
     if(it != labels.end())
     {
         int col = ColumnOf(it->second);
-        if(spec.numpad_left)
+        if(desc.numpad_left)
         {
             col = IsNumpadKey(cell.name) ? col - NUMPAD_CODE_COLUMN : col + NUMPAD_WIDTH;
         }
@@ -218,7 +218,7 @@ int DeriveCode(const Spec& spec, const Cell& cell, int r, int left_col, const st
 }
 
 // Gives every key of the grid without a code one, row by row from the left.
-void AssignCodes(const Spec& spec, Grid& grid)
+void AssignCodes(const TableDesc& desc, Grid& grid)
 {
     std::set<int> used = UsedCodes(grid);
     for(std::size_t r = 0; r < grid.size(); r++)
@@ -232,7 +232,7 @@ void AssignCodes(const Spec& spec, Grid& grid)
             }
             if(cell.code < 0)
             {
-                cell.code = DeriveCode(spec, cell, static_cast<int>(r), left_col, used);
+                cell.code = DeriveCode(desc, cell, static_cast<int>(r), left_col, used);
                 used.insert(cell.code);
             }
             left_col = ColumnOf(cell.code);
@@ -240,17 +240,17 @@ void AssignCodes(const Spec& spec, Grid& grid)
     }
 }
 
-Grid MakeGrid(const Spec& spec)
+Grid MakeGrid(const TableDesc& desc)
 {
-    Grid grid(spec.rows, std::vector<Cell>(spec.cols));
-    PutLines(grid, 0, 0, spec.lines);
-    if(spec.numpad_row >= 0)
+    Grid grid(desc.rows, std::vector<Cell>(desc.cols));
+    PutLines(grid, 0, 0, desc.lines);
+    if(desc.numpad_row >= 0)
     {
-        PutLines(grid, spec.numpad_row, spec.numpad_col, {std::begin(NUMPAD), std::end(NUMPAD)});
+        PutLines(grid, desc.numpad_row, desc.numpad_col, {std::begin(NUMPAD), std::end(NUMPAD)});
     }
-    for(std::size_t r = 0; r < spec.code_lines.size() && r < grid.size(); r++)
+    for(std::size_t r = 0; r < desc.code_lines.size() && r < grid.size(); r++)
     {
-        std::vector<std::string> tokens = Tokens(spec.code_lines[r]);
+        std::vector<std::string> tokens = Tokens(desc.code_lines[r]);
         for(std::size_t c = 0; c < tokens.size() && c < grid[r].size(); c++)
         {
             if(grid[r][c].key && tokens[c] != "_")
@@ -259,9 +259,9 @@ Grid MakeGrid(const Spec& spec)
             }
         }
     }
-    for(std::size_t i = 0; i < spec.extras.size(); i++)
+    for(std::size_t i = 0; i < desc.extras.size(); i++)
     {
-        const Extra& e = spec.extras[i];
+        const Extra& e = desc.extras[i];
         Cell&        cell = grid.at(e.row).at(e.col);
         cell.name         = e.name;
         cell.code         = e.code;
@@ -269,15 +269,15 @@ Grid MakeGrid(const Spec& spec)
         cell.below        = e.below_column;
         cell.extra        = static_cast<int>(i);
     }
-    for(std::size_t i = 0; i < spec.pins.size(); i++)
+    for(std::size_t i = 0; i < desc.pins.size(); i++)
     {
-        const Pin& p = spec.pins[i];
+        const Pin& p = desc.pins[i];
         Cell&      cell = grid.at(p.row).at(p.col);
         cell.code       = p.code;
         cell.last       = p.last;
         cell.pin        = static_cast<int>(i);
     }
-    AssignCodes(spec, grid);
+    AssignCodes(desc, grid);
     return grid;
 }
 
@@ -298,7 +298,7 @@ bool FindCell(const Grid& grid, const std::string& name, std::size_t& row, std::
 
 // The ANSI key set from the ISO one: "\ (ISO)" and "#" go, the Enter
 // cell holds "Enter" and the cell above it "\ (ANSI)".
-Grid AnsiOf(const Spec& spec, Grid grid)
+Grid AnsiOf(const TableDesc& desc, Grid grid)
 {
     std::size_t r = 0, c = 0;
     if(FindCell(grid, "Key: Left Shift", r, c) && c + 1 < grid[r].size())
@@ -312,18 +312,18 @@ Grid AnsiOf(const Spec& spec, Grid grid)
         grid[r - 1][c]       = Cell{};
         grid[r - 1][c].name  = "Key: \\ (ANSI)";
         grid[r - 1][c].key   = true;
-        AssignCodes(spec, grid);
+        AssignCodes(desc, grid);
     }
     return grid;
 }
 
 // The ROG Claymore's ANSI set: the bottom letter row and the logo one
 // internal column to the left.
-Grid ClaymoreAnsiOf(const Spec& spec, const Grid& iso)
+Grid ClaymoreAnsiOf(const TableDesc& desc, const Grid& iso)
 {
     static const std::set<std::string> moved = {"Key: Z", "Key: X", "Key: C", "Key: V", "Key: B", "Key: N",
                                                 "Key: M", "Key: ,", "Key: .", "Key: /", "Logo"};
-    Grid grid = AnsiOf(spec, iso);
+    Grid grid = AnsiOf(desc, iso);
     for(auto& row : grid)
     {
         for(Cell& cell : row)
@@ -353,7 +353,7 @@ Grid Renamed(Grid grid, const std::map<std::string, std::string>& names)
     return grid;
 }
 
-AuraKeyboardLayout Record(const Spec& spec, const Grid& grid)
+AuraKeyboardLayout Record(const TableDesc& desc, const Grid& grid)
 {
     struct Placed
     {
@@ -374,16 +374,16 @@ AuraKeyboardLayout Record(const Spec& spec, const Grid& grid)
                 continue;
             }
             Placed p{0, static_cast<int>(c), static_cast<int>(cell.below ? grid.size() + r : r), r, c};
-            if(!spec.order.empty())
+            if(!desc.order.empty())
             {
-                auto it = std::find(spec.order.begin(), spec.order.end(), cell.name);
-                p       = {0, static_cast<int>(it - spec.order.begin()), 0, r, c};
+                auto it = std::find(desc.order.begin(), desc.order.end(), cell.name);
+                p       = {0, static_cast<int>(it - desc.order.begin()), 0, r, c};
             }
             else if(cell.last)
             {
                 p = {1, cell.pin, 0, r, c};
             }
-            else if(spec.extras_last && cell.extra >= 0)
+            else if(desc.extras_last && cell.extra >= 0)
             {
                 p = {2, cell.extra, 0, r, c};
             }
@@ -395,13 +395,13 @@ AuraKeyboardLayout Record(const Spec& spec, const Grid& grid)
     });
 
     AuraKeyboardLayout out;
-    out.rows    = spec.rows;
-    out.columns = spec.cols;
-    out.cells.assign(static_cast<std::size_t>(spec.rows) * spec.cols, EMPTY_CELL);
+    out.rows    = desc.rows;
+    out.columns = desc.cols;
+    out.cells.assign(static_cast<std::size_t>(desc.rows) * desc.cols, EMPTY_CELL);
     for(const Placed& p : placed)
     {
         const Cell& cell = grid[p.row][p.col];
-        out.cells[p.row * spec.cols + p.col] = static_cast<uint32_t>(out.keys.size());
+        out.cells[p.row * desc.cols + p.col] = static_cast<uint32_t>(out.keys.size());
         out.keys.push_back({cell.name, static_cast<uint8_t>(cell.code)});
     }
     out.led_count = static_cast<uint32_t>(out.keys.size());
@@ -409,17 +409,17 @@ AuraKeyboardLayout Record(const Spec& spec, const Grid& grid)
 }
 
 // A table with an ISO record and the ANSI record made from it.
-AuraKeyboardLayoutMap IsoAndAnsi(const Spec& spec)
+AuraKeyboardLayoutMap IsoAndAnsi(const TableDesc& desc)
 {
-    Grid iso = MakeGrid(spec);
-    return {{AURA_KEYBOARD_LAYOUT_ISO, Record(spec, iso)},
-            {AURA_KEYBOARD_LAYOUT_ANSI, Record(spec, AnsiOf(spec, iso))}};
+    Grid iso = MakeGrid(desc);
+    return {{AURA_KEYBOARD_LAYOUT_ISO, Record(desc, iso)},
+            {AURA_KEYBOARD_LAYOUT_ANSI, Record(desc, AnsiOf(desc, iso))}};
 }
 
 // Both codes give the same record.
-AuraKeyboardLayoutMap SameForBoth(const Spec& spec)
+AuraKeyboardLayoutMap SameForBoth(const TableDesc& desc)
 {
-    AuraKeyboardLayout one = Record(spec, MakeGrid(spec));
+    AuraKeyboardLayout one = Record(desc, MakeGrid(desc));
     return {{AURA_KEYBOARD_LAYOUT_ISO, one}, {AURA_KEYBOARD_LAYOUT_ANSI, one}};
 }
 
@@ -489,9 +489,9 @@ std::vector<Extra> Numbered(const std::string& prefix, int count, int row, int f
     return out;
 }
 
-const Spec& DefaultSpec()
+const TableDesc& DefaultTable()
 {
-    static const Spec spec = {
+    static const TableDesc desc = {
         .rows       = 6,
         .cols       = 24,
         .lines      = FULL_ROWS,
@@ -506,19 +506,19 @@ const Spec& DefaultSpec()
             "5|13|21|_|_|_|53|_|_|_|77|93|101|_|125|_|133|141|149|_|157|_|173",
         },
     };
-    return spec;
+    return desc;
 }
 
-AuraKeyboardLayoutMap ClaymoreTable(Spec spec)
+AuraKeyboardLayoutMap ClaymoreTable(TableDesc desc)
 {
-    Grid iso = MakeGrid(spec);
-    return {{AURA_KEYBOARD_LAYOUT_ISO, Record(spec, iso)},
-            {AURA_KEYBOARD_LAYOUT_ANSI, Record(spec, ClaymoreAnsiOf(spec, iso))}};
+    Grid iso = MakeGrid(desc);
+    return {{AURA_KEYBOARD_LAYOUT_ISO, Record(desc, iso)},
+            {AURA_KEYBOARD_LAYOUT_ANSI, Record(desc, ClaymoreAnsiOf(desc, iso))}};
 }
 
 AuraKeyboardLayoutMap ScopeII96Table()
 {
-    const Spec spec = {
+    const TableDesc desc = {
         .rows  = 6,
         .cols  = 19,
         .lines = Joined({SCOPE_96_TOP_ROW}, Joined(SCOPE_96_MIDDLE_ROWS,
@@ -533,10 +533,10 @@ AuraKeyboardLayoutMap ScopeII96Table()
         {"Key: '", "Key: \u00c4 \u00d8"}, {"Key: #", "Key: ' *"},          {"Key: \\ (ISO)", "Key: < >"},
         {"Key: /", "Key: - _"},
     };
-    Grid iso = MakeGrid(spec);
-    return {{AURA_KEYBOARD_LAYOUT_ISO, Record(spec, iso)},
-            {AURA_KEYBOARD_LAYOUT_NORDIC, Record(spec, Renamed(iso, NORDIC))},
-            {AURA_KEYBOARD_LAYOUT_ANSI, Record(spec, AnsiOf(spec, iso))}};
+    Grid iso = MakeGrid(desc);
+    return {{AURA_KEYBOARD_LAYOUT_ISO, Record(desc, iso)},
+            {AURA_KEYBOARD_LAYOUT_NORDIC, Record(desc, Renamed(iso, NORDIC))},
+            {AURA_KEYBOARD_LAYOUT_ANSI, Record(desc, AnsiOf(desc, iso))}};
 }
 
 // The Scope TKL models light their ISO and ANSI keys both, so one record
@@ -562,7 +562,7 @@ AuraKeyboardLayoutMap ScopeTklTable()
     {
         order.push_back(e.name);
     }
-    const Spec spec = {
+    const TableDesc desc = {
         .rows   = 8,
         .cols   = 26,
         .lines  = {"Escape|_|F1|F2|F3|F4|_|F5|F6|F7|F8|F9|F10|F11|F12", FULL_ROWS[1],
@@ -571,7 +571,7 @@ AuraKeyboardLayoutMap ScopeTklTable()
         .extras = extras,
         .order  = order,
     };
-    return SameForBoth(spec);
+    return SameForBoth(desc);
 }
 }
 
@@ -648,7 +648,7 @@ const AuraKeyboardLayoutMap aura_flare_layouts = IsoAndAnsi({
 });
 
 const AuraKeyboardLayoutMap aura_scope_ii_96_rx_layouts = [] {
-    const Spec spec = {
+    const TableDesc desc = {
         .rows   = 6,
         .cols   = 19,
         .lines  = Joined({SCOPE_96_TOP_ROW}, Joined(SCOPE_96_MIDDLE_ROWS,
@@ -657,7 +657,7 @@ const AuraKeyboardLayoutMap aura_scope_ii_96_rx_layouts = [] {
         .extras = {{"Logo", 136, 0, 17, true}},
         .pins   = {{5, 4, 37, true}, {5, 5, 45}, {5, 6, 53}, {5, 7, 61}, {5, 8, 69, true}},
     };
-    return AuraKeyboardLayoutMap{{AURA_KEYBOARD_LAYOUT_ISO, Record(spec, MakeGrid(spec))}};
+    return AuraKeyboardLayoutMap{{AURA_KEYBOARD_LAYOUT_ISO, Record(desc, MakeGrid(desc))}};
 }();
 
 const AuraKeyboardLayoutMap aura_scope_ii_96_layouts = ScopeII96Table();
@@ -687,7 +687,7 @@ const AuraKeyboardLayoutMap aura_scope_layouts = IsoAndAnsi({
 const AuraKeyboardLayoutMap aura_scope_tkl_layouts = ScopeTklTable();
 
 const AuraKeyboardLayoutMap aura_tuf_k3_gen_ii_layouts = [] {
-    const Spec spec = {
+    const TableDesc desc = {
         .rows  = 6,
         .cols  = 19,
         .lines = {
@@ -701,10 +701,10 @@ const AuraKeyboardLayoutMap aura_tuf_k3_gen_ii_layouts = [] {
             "Right Arrow|Number Pad 0|Number Pad .",
         },
     };
-    return AuraKeyboardLayoutMap{{AURA_KEYBOARD_LAYOUT_ANSI, Record(spec, MakeGrid(spec))}};
+    return AuraKeyboardLayoutMap{{AURA_KEYBOARD_LAYOUT_ANSI, Record(desc, MakeGrid(desc))}};
 }();
 
-const AuraKeyboardLayoutMap aura_default_keyboard_layouts = IsoAndAnsi(DefaultSpec());
+const AuraKeyboardLayoutMap aura_default_keyboard_layouts = IsoAndAnsi(DefaultTable());
 
 const AuraKeyboardLayoutMap aura_tuf_k1_k5_layouts = SameForBoth({
     .rows   = 1,
