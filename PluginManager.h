@@ -2,6 +2,9 @@
 
 #include <vector>
 
+// Version of the interface that plug-ins are built against.
+constexpr int LUMIVEX_PLUGIN_API_VERSION = 5;
+
 class RGBController;
 
 // Stand-in for the plug-in manager: only what the resource manager calls.
