@@ -532,6 +532,13 @@ void NetworkServer::UnregisterServerListeningChangeCallback(NetServerCallback ca
     RemoveCallbackPair(listening_callbacks, listening_args, callback, arg);
 }
 
+std::size_t NetworkServer::CountCallbacksFor(void* arg)
+{
+    std::lock_guard<std::mutex> lock(callback_mutex);
+    return static_cast<std::size_t>(std::count(client_info_args.begin(), client_info_args.end(), arg) +
+                                    std::count(listening_args.begin(), listening_args.end(), arg));
+}
+
 void NetworkServer::SignalClientInfoChanged()
 {
     std::lock_guard<std::mutex> lock(callback_mutex);

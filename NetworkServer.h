@@ -188,6 +188,8 @@ public:
     // Remove every registration of the pair; once they return, no server thread calls it.
     void UnregisterClientInfoChangeCallback(NetServerCallback callback, void* arg);
     void UnregisterServerListeningChangeCallback(NetServerCallback callback, void* arg);
+    // Tests: registrations in both lists made with this argument.
+    std::size_t CountCallbacksFor(void* arg);
     void SignalClientInfoChanged();
     void SignalServerListeningChanged();
 
