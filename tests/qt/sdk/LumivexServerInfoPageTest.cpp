@@ -174,6 +174,7 @@ TEST_F(ServerInfoPageTest, DestroyedPageIsNoLongerCalled)
     Start("0");
     NetworkServer* server = resources->GetServer();
     ASSERT_NE(server, nullptr);
+    ASSERT_TRUE(SpinUntil([&] { return Status() == "Online"; }, 5000));
     auto second = std::make_unique<LumivexServerInfoPage>();
     void* gone  = second.get();
     EXPECT_EQ(server->CountCallbacksFor(gone), 2u);
