@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "ProfileManager.h"
+#include "RunOnObjectThread.h"
 #include "ResourceManager.h"
 
 using nlohmann::json;
@@ -434,15 +435,7 @@ void LumivexDynamicSettingsWidget::OnProfileManagerUpdate(void* arg, unsigned in
         return;
     }
     auto* widget = static_cast<LumivexDynamicSettingsWidget*>(arg);
-    if(QThread::currentThread() == widget->thread())
-    {
-        widget->UpdateProfileList();
-    }
-    else
-    {
-        // Dropped by Qt when the widget goes first.
-        QMetaObject::invokeMethod(widget, [widget]() { widget->UpdateProfileList(); }, Qt::QueuedConnection);
-    }
+    RunOnObjectThread(widget, [widget]() { widget->UpdateProfileList(); });
 }
 
 void LumivexDynamicSettingsWidget::UpdateProfileList()

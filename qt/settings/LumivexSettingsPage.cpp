@@ -8,6 +8,7 @@
 
 #include "LumivexDynamicSettingsWidget.h"
 #include "ResourceManager.h"
+#include "RunOnObjectThread.h"
 #include "SettingsManager.h"
 
 using nlohmann::json;
@@ -61,14 +62,7 @@ void LumivexSettingsPage::OnSettingsManagerUpdate(void* arg, unsigned int update
         return;
     }
     auto* page = static_cast<LumivexSettingsPage*>(arg);
-    if(QThread::currentThread() == page->thread())
-    {
-        page->UpdateWidgets();
-    }
-    else
-    {
-        QMetaObject::invokeMethod(page, [page]() { page->UpdateWidgets(); }, Qt::QueuedConnection);
-    }
+    RunOnObjectThread(page, [page]() { page->UpdateWidgets(); });
 }
 
 void LumivexSettingsPage::OnSettingChanged(void*, std::string key, json values)

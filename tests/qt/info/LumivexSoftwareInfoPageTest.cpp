@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QEvent>
 
 #include <QLabel>
 
 #include <nlohmann/json.hpp>
 
+#include "FakeNetworkClient.h"
 #include "LumivexSoftwareInfoPage.h"
 #include "QtTestApp.h"
 #include "ResourceManager.h"
@@ -29,4 +36,33 @@ TEST(SoftwareInfoPageTest, ShowsTheBuildDataAndTheStandaloneMode)
     EXPECT_FALSE(value("BuildDateValue").empty());
     EXPECT_NE(value("SourceLinkValue").find("<a href=\"http"), std::string::npos);
     EXPECT_FALSE(page.findChild<QLabel*>("IconLabel")->pixmap().isNull());
+}
+
+// The mode is read when the page is built and again on a language change.
+TEST(SoftwareInfoPageTest, ModeFollowsTheLocalConnectionAtALanguageChange)
+{
+    QtTestApp();
+    TempConfigDir          config;
+    FakeNetworkClient*     local = nullptr;
+    ResourceManagerOptions options;
+    options.configuration_directory = config.Path();
+    options.loopback_listener_uid   = [](uint16_t) { return std::optional<uid_t>(geteuid()); };
+    options.make_local_client       = [&local] {
+        local             = new FakeNetworkClient();
+        local->connected  = true;
+        local->privileged = true;
+        return local;
+    };
+    ResourceManager resources(std::move(options));
+    resources.Initialize(true, false, false, false, false);
+    ASSERT_NE(local, nullptr);
+
+    LumivexSoftwareInfoPage page;
+    auto* mode = page.findChild<QLabel*>("ModeValue");
+    EXPECT_EQ(mode->text().toStdString(), "Local Client");
+    local->privileged = false;   // no longer taken as the local connection
+    EXPECT_EQ(mode->text().toStdString(), "Local Client") << "not refreshed by itself";
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&page, &change);
+    EXPECT_EQ(mode->text().toStdString(), "Standalone");
 }
