@@ -1,19 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 #include <string>
-
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QEvent>
-
 #include <QLabel>
 
 #include <nlohmann/json.hpp>
 
-#include "FakeNetworkClient.h"
+#include "LocalClientResources.h"
 #include "LumivexSoftwareInfoPage.h"
 #include "QtTestApp.h"
 #include "ResourceManager.h"
@@ -43,18 +39,8 @@ TEST(SoftwareInfoPageTest, ModeFollowsTheLocalConnectionAtALanguageChange)
 {
     QtTestApp();
     TempConfigDir          config;
-    FakeNetworkClient*     local = nullptr;
-    ResourceManagerOptions options;
-    options.configuration_directory = config.Path();
-    options.loopback_listener_uid   = [](uint16_t) { return std::optional<uid_t>(geteuid()); };
-    options.make_local_client       = [&local] {
-        local             = new FakeNetworkClient();
-        local->connected  = true;
-        local->privileged = true;
-        return local;
-    };
-    ResourceManager resources(std::move(options));
-    resources.Initialize(true, false, false, false, false);
+    FakeNetworkClient* local     = nullptr;
+    auto               resources = MakeLocalClientResources(config, &local);
     ASSERT_NE(local, nullptr);
 
     LumivexSoftwareInfoPage page;

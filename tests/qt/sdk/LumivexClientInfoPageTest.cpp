@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -14,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "FakeNetworkClient.h"
+#include "LocalClientResources.h"
 #include "FakeRGBController.h"
 #include "LumivexClientInfoPage.h"
 #include "NetworkServer.h"
@@ -168,17 +165,7 @@ TEST_F(ClientInfoPageTest, UnansweredServerGetsNoRescanButton)
 
 TEST_F(ClientInfoPageTest, LocalClientRowCannotBeSavedOrDisconnected)
 {
-    ResourceManagerOptions options;
-    options.configuration_directory = config.Path();
-    options.loopback_listener_uid   = [](uint16_t) { return std::optional<uid_t>(geteuid()); };
-    options.make_local_client       = [] {
-        auto* local      = new FakeNetworkClient();
-        local->connected  = true;
-        local->privileged = true;
-        return local;
-    };
-    resources = std::make_unique<ResourceManager>(std::move(options));
-    resources->Initialize(true, false, false, false, false);
+    resources = MakeLocalClientResources(config, nullptr);
     ASSERT_TRUE(resources->IsLocalClient());
     page = std::make_unique<LumivexClientInfoPage>();
     ASSERT_EQ(Tree()->topLevelItemCount(), 1);
