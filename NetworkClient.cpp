@@ -837,6 +837,16 @@ RGBController_Network* NetworkClient::FindController(uint32_t id)
     return nullptr;
 }
 
+void NetworkClient::VisitControllers(const std::function<void(RGBController*)>& fn)
+{
+    std::lock_guard<std::recursive_mutex> use(proxy_use_mutex);
+    std::lock_guard<std::mutex>           lock(controllers_mutex);
+    for(RGBController* controller : server_controllers)
+    {
+        fn(controller);
+    }
+}
+
 void NetworkClient::TakeRemovedControllers(std::vector<RGBController*>& list)
 {
     // A proxy still being updated by our threads is handed out only after.

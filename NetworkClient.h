@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -121,6 +122,8 @@ public:
     // The proxies in the server's order; read it on the thread that handles code 6.
     virtual std::vector<RGBController*>& GetControllers();
     RGBController_Network*      FindController(uint32_t id);
+    // Runs fn on every proxy in list order while none can be replaced or freed.
+    void                        VisitControllers(const std::function<void(RGBController*)>& fn);
     void                        TakeRemovedControllers(std::vector<RGBController*>& list);
     virtual void                TakeControllers(std::vector<RGBController*>& list);
     void                        UpdateControllerList(RGBController_Network* candidate);

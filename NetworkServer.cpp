@@ -436,6 +436,7 @@ void NetworkServer::SetPeerUidLookup(NetPeerUidLookup lookup)
 bool           NetworkServer::GetOnline()     { return online; }
 bool           NetworkServer::GetListening()  { return listening; }
 unsigned short NetworkServer::GetPort()       { return port; }
+std::string    NetworkServer::GetHost()       { return host; }
 unsigned short NetworkServer::GetBoundPort()  { return bound_port; }
 
 unsigned int NetworkServer::GetNumClients()
@@ -512,6 +513,41 @@ void NetworkServer::RegisterServerListeningChangeCallback(NetServerCallback call
     std::lock_guard<std::mutex> lock(callback_mutex);
     listening_callbacks.push_back(callback);
     listening_args.push_back(arg);
+}
+
+namespace
+{
+void RemoveCallbackPair(std::vector<NetServerCallback>& callbacks, std::vector<void*>& args, NetServerCallback callback,
+                        void* arg)
+{
+    for(std::size_t i = callbacks.size(); i-- > 0;)
+    {
+        if(callbacks[i] == callback && args[i] == arg)
+        {
+            callbacks.erase(callbacks.begin() + static_cast<std::ptrdiff_t>(i));
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+}
+}
+
+void NetworkServer::UnregisterClientInfoChangeCallback(NetServerCallback callback, void* arg)
+{
+    std::lock_guard<std::mutex> lock(callback_mutex);
+    RemoveCallbackPair(client_info_callbacks, client_info_args, callback, arg);
+}
+
+void NetworkServer::UnregisterServerListeningChangeCallback(NetServerCallback callback, void* arg)
+{
+    std::lock_guard<std::mutex> lock(callback_mutex);
+    RemoveCallbackPair(listening_callbacks, listening_args, callback, arg);
+}
+
+std::size_t NetworkServer::CountCallbacksFor(void* arg)
+{
+    std::lock_guard<std::mutex> lock(callback_mutex);
+    return static_cast<std::size_t>(std::count(client_info_args.begin(), client_info_args.end(), arg) +
+                                    std::count(listening_args.begin(), listening_args.end(), arg));
 }
 
 void NetworkServer::SignalClientInfoChanged()

@@ -164,6 +164,7 @@ public:
     void     SetPayloadBudget(uint64_t bytes);
     uint64_t GetPayloadBytesHeld();
 
+    std::string    GetHost();
     bool           GetOnline();
     bool           GetListening();
     unsigned short GetPort();
@@ -184,6 +185,11 @@ public:
 
     void RegisterClientInfoChangeCallback(NetServerCallback callback, void* arg);
     void RegisterServerListeningChangeCallback(NetServerCallback callback, void* arg);
+    // Remove every registration of the pair; once they return, no server thread calls it.
+    void UnregisterClientInfoChangeCallback(NetServerCallback callback, void* arg);
+    void UnregisterServerListeningChangeCallback(NetServerCallback callback, void* arg);
+    // Tests: registrations in both lists made with this argument.
+    std::size_t CountCallbacksFor(void* arg);
     void SignalClientInfoChanged();
     void SignalServerListeningChanged();
 

@@ -495,6 +495,10 @@ void ResourceManager::ChooseServerAddress()
 
 void ResourceManager::CreateServer()
 {
+    if(server.load() != nullptr)
+    {
+        return;
+    }
     json           section = ServerSection();
     NetworkServer* created = new NetworkServer();
     created->SetName(PROGRAM_NAME);
@@ -549,6 +553,7 @@ NetworkServer*   ResourceManager::GetServer() { return server.load(); }
 void             ResourceManager::SetServerHost(const std::string& host) { server_host = host; }
 void             ResourceManager::SetServerPort(uint16_t port) { server_port = port; }
 uint16_t         ResourceManager::GetServerPort() { return server_port; }
+std::string      ResourceManager::GetServerHost() { return server_host; }
 bool             ResourceManager::GetDetectionEnabled() { return detection_enabled; }
 
 void ResourceManager::SetPluginManager(PluginManager* plugins)
@@ -880,6 +885,36 @@ void ResourceManager::UnregisterNetworkClient(NetworkClient* client)
         client_worker_pending = true;
     }
     client_worker_cv.notify_all();
+}
+
+void ResourceManager::VisitClients(const std::function<void(NetworkClient*)>& fn)
+{
+    std::vector<NetworkClient*> leaving;
+    {
+        std::lock_guard<std::mutex> lock(client_worker_mutex);
+        leaving = clients_to_remove;
+    }
+    std::lock_guard<std::mutex> lock(clients_mutex);
+    for(NetworkClient* client : clients)
+    {
+        if(std::find(leaving.begin(), leaving.end(), client) == leaving.end())
+        {
+            fn(client);
+        }
+    }
+}
+
+bool ResourceManager::WithClient(NetworkClient* client, const std::function<void(NetworkClient*)>& fn)
+{
+    bool found = false;
+    VisitClients([&](NetworkClient* listed) {
+        if(listed == client && !found)
+        {
+            found = true;
+            fn(listed);
+        }
+    });
+    return found;
 }
 
 void ResourceManager::WakeClientWorker()

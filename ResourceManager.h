@@ -94,7 +94,8 @@ public:
     NetworkServer*   GetServer();
     NetworkClient*   GetLocalClient();
 
-    void     SetServerHost(const std::string& host);
+    void        SetServerHost(const std::string& host);
+    std::string GetServerHost();
     void     SetServerPort(uint16_t port);
     uint16_t GetServerPort();
     bool     GetDetectionEnabled();
@@ -135,10 +136,19 @@ public:
     void RegisterNetworkClient(NetworkClient* client);
     // Stops and deletes the client on the worker thread; returns at once.
     void UnregisterNetworkClient(NetworkClient* client);
+    // Runs fn on every registered client not queued for removal, in list order,
+    // while none can be removed or freed.
+    void VisitClients(const std::function<void(NetworkClient*)>& fn);
+    // Runs fn on the client, under the same guard, when it is still registered
+    // and not queued for removal; false when it did not run.
+    bool WithClient(NetworkClient* client, const std::function<void(NetworkClient*)>& fn);
 
     void RegisterResourceManagerCallback(ResourceManagerCallback callback, void* arg);
     void UnregisterResourceManagerCallback(ResourceManagerCallback callback, void* arg);
     void SignalResourceManagerUpdate(unsigned int update_code);
+
+    // The network server from the "Server" settings, when there is none yet.
+    void CreateServer();
 
     static void DetectionCallback(void* arg, unsigned int update_code);
     static void ClientInfoChangeCallback(void* arg, unsigned int update_code);
@@ -148,7 +158,6 @@ private:
     void           CopyOlderSettingsFile(const ConfigDirectory::Environment& env);
     void           RegisterCoreSchemas();
     void           FillServerDefaults(SettingsManager* settings);
-    void           CreateServer();
     bool           AttemptLocalConnection();
     bool           LocalServerTrusted(uint16_t port);
     void           ConnectListedServers();

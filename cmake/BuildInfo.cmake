@@ -24,4 +24,6 @@ if(GIT_FOUND)
   endif()
 endif()
 set(LUMIVEX_VERSION_STRING "${PROJECT_VERSION}")
+# Honours SOURCE_DATE_EPOCH, so a reproducible build gets a fixed date.
+string(TIMESTAMP LUMIVEX_BUILD_DATE "%Y-%m-%d %H:%M:%S UTC" UTC)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/BuildInfo.h.in ${CMAKE_BINARY_DIR}/generated/BuildInfo.h @ONLY)

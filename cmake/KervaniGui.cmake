@@ -6,6 +6,7 @@ set(KERVANI_UPDATE_BASE_URL "https://gitlab.com" CACHE STRING "Base address of t
 set(KERVANI_UPDATE_PROJECT_ID "0" CACHE STRING "Numeric project id of the releases feed")
 set(KERVANI_LICENSE "GPL-2.0-or-later" CACHE STRING "Licence named in the about dialog")
 set(KERVANI_SOURCE_URL "https://gitlab.com/kervani/kervanirgb" CACHE STRING "Web address of the source repository")
+set(KERVANI_COPYRIGHT "" CACHE STRING "Rights line of the software information page")
 if(NOT KERVANI_UPDATE_BASE_URL MATCHES "^https://[^/]+$")
   message(FATAL_ERROR "KERVANI_UPDATE_BASE_URL must be https://host (no path): ${KERVANI_UPDATE_BASE_URL}")
 endif()
@@ -15,8 +16,9 @@ endif()
 configure_file(${CMAKE_SOURCE_DIR}/cmake/KervaniBuildConfig.h.in
   ${CMAKE_BINARY_DIR}/generated/KervaniBuildConfig.h @ONLY)
 
-# The Chinese translation is read from its Linguist source at run time; lrelease
-# checks it at build time so that a broken file fails the build.
+# The branded window reads the Chinese translation from its Linguist source at
+# run time; lrelease compiles it (a broken file fails the build) into ":/i18n/",
+# where the language list of the settings page finds it.
 find_package(Qt6 6.4 QUIET COMPONENTS LinguistTools)
 set(_kervani_ts ${CMAKE_SOURCE_DIR}/qt/KervaniRGB/resources/Lumivex_zh_CN.ts)
 if(TARGET Qt6::lrelease AND EXISTS ${_kervani_ts})
@@ -28,6 +30,8 @@ if(TARGET Qt6::lrelease AND EXISTS ${_kervani_ts})
     COMMENT "Checking the Chinese translation")
   add_custom_target(kervani_translations DEPENDS ${_kervani_qm})
   add_dependencies(lumivex_gui kervani_translations)
+  set_source_files_properties(${_kervani_qm} PROPERTIES GENERATED TRUE)
+  qt_add_resources(lumivex_gui lumivex_translations PREFIX "/i18n" BASE ${CMAKE_BINARY_DIR}/i18n FILES ${_kervani_qm})
 endif()
 
 # Window classes include one another by file name: every directory under qt/,

@@ -15,11 +15,22 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "KervaniChrome.h"
 #include "ManualDevicesSettingsPage.h"
 #include "NanoleafSettingsEntry.h"
+#include "DetectionManager.h"
+#include "LogManager.h"
+#include "LoopbackPacketClient.h"
+#include "LumivexClientInfoPage.h"
+#include "LumivexLogConsolePage.h"
+#include "LumivexServerInfoPage.h"
+#include "LumivexSettingsPage.h"
+#include "LumivexSystemInfoPage.h"
+#include "NetworkServer.h"
+#include "SimulatedSMBus.h"
 #include "KervaniBridge.h"
 #include "KervaniColorDialog.h"
 #include "KervaniDashboard.h"
@@ -663,4 +674,96 @@ TEST_F(KervaniScreenshots, NanoleafScanDialog)
     dialog.resize(420, 520);
     Save(&dialog, QStringLiteral("nanoleaf-scan-dialog"));
 }
+
+// The standard window's settings and information pages, each on its own.
+TEST_F(KervaniScreenshots, StandardPages)
+{
+    TempConfigDir config;
+    DetectionManager detection;
+    auto resources = MakeTempResourceManager(config, nlohmann::json::object());
+    resources->GetSettingsManager()->AddOrderedSettingsSchema(
+        "UserInterface", "User Interface",
+        {{"language", {{"title", "Language"}, {"type", "language"}, {"default", "default"}}},
+         {"numerical_labels", {{"title", "Numerical Labels"}, {"type", "bool"}, {"order", 1}}},
+         {"hex_format", {{"title", "Hex Format"}, {"type", "string"}, {"enum", {"RGB", "BGR"}}, {"default", "RGB"}}}},
+        0);
+
+    LumivexSettingsPage settings_page;
+    settings_page.resize(560, 640);
+    Save(&settings_page, QStringLiteral("standard-settings"));
+
+    TempConfigDir log_dir;
+    const unsigned int level = LogManager::Get()->GetLogLevel();
+    LogManager::Get()->Configure(nlohmann::json{{"log_file", false}, {"log_console", true}, {"loglevel", 4}}, log_dir.Path().string());
+    LOG_INFO("[DetectionManager] Registering I2C interface: SMBus I801 adapter at efa0");
+    LOG_WARNING("[ENE SMBus] Device at 0x70 did not answer the signature read");
+    LOG_VERBOSE("[NetworkServer] Network connection thread started on port 6742");
+    LOG_ERROR("[Serial] Cannot open /dev/ttyACM0: permission denied");
+    {
+        LumivexLogConsolePage log_page;
+        log_page.resize(760, 320);
+        Save(&log_page, QStringLiteral("standard-log-console"));
+    }
+    LogManager::Get()->Configure(nlohmann::json{{"log_file", false}, {"loglevel", level}}, log_dir.Path().string());
+
+    LumivexServerInfoPage server_page;
+    server_page.resize(664, 300);
+    server_page.findChild<QLineEdit*>(QStringLiteral("ServerHostValue"))->setText(QStringLiteral("127.0.0.1"));
+    server_page.findChild<QLineEdit*>(QStringLiteral("ServerPortValue"))->setText(QStringLiteral("0"));
+    server_page.findChild<QPushButton*>(QStringLiteral("ServerStartButton"))->click();
+    ASSERT_NE(resources->GetServer(), nullptr);
+    ASSERT_TRUE(SpinUntil([&]() { return resources->GetServer()->GetListening(); }, 5000));
+    std::vector<std::unique_ptr<LoopbackPacketClient>> peers;
+    for(const auto& [name, host] : std::vector<std::pair<std::string, std::string>>{{"Studio", "desk-pc"}, {"Ambient bridge", ""}})
+    {
+        peers.push_back(std::make_unique<LoopbackPacketClient>(resources->GetServer()->GetBoundPort()));
+        peers.back()->Handshake(NET_PROTOCOL_VERSION);
+        peers.back()->Send(0, NetPacketId::SetClientName, NetTextPayload(name));
+        if(!host.empty())
+        {
+            peers.back()->Send(0, NetPacketId::SetClientHostName, NetTextPayload(host));
+        }
+    }
+    auto* server_tree = server_page.findChild<QTreeWidget*>(QStringLiteral("ServerClientTree"));
+    EXPECT_TRUE(SpinUntil([&]() { return server_tree->topLevelItemCount() == 2; }, 5000));
+    Save(&server_page, QStringLiteral("standard-server"));
+
+    auto* bus = new SimulatedSMBus();
+    std::snprintf(bus->device_name, sizeof(bus->device_name), "%s", "SMBus I801 adapter at efa0");
+    auto& chip = bus->Add<RegisterFileChip>(0x50);
+    for(int reg = 0; reg < 256; reg++)
+    {
+        chip.regs[reg] = static_cast<uint8_t>(reg * 7 + 3);
+    }
+    detection.RegisterI2CBus(bus);
+    LumivexSystemInfoPage smbus_page;
+    smbus_page.resize(640, 520);
+    smbus_page.findChild<QSpinBox*>(QStringLiteral("DumpAddressBox"))->setValue(0x50);
+    smbus_page.findChild<QPushButton*>(QStringLiteral("DumpButton"))->click();
+    Save(&smbus_page, QStringLiteral("standard-smbus-dump"));
+
+    FakeRGBController lamp;
+    lamp.name = "Desk lamp";
+    lamp.AddZone("Top", 8);
+    lamp.AddZone("Base", 12);
+    NetworkServer remote;
+    remote.SetHost("127.0.0.1");
+    remote.SetPort(0);
+    remote.SetName("Living room PC");
+    remote.SetControllers({&lamp});
+    remote.StartServer();
+    SpinUntil([&]() { return remote.GetListening(); }, 5000);
+    {
+        LumivexClientInfoPage client_page;
+        client_page.resize(1000, 300);
+        client_page.findChild<QLineEdit*>(QStringLiteral("ClientPortValue"))->setText(QString::number(remote.GetBoundPort()));
+        client_page.findChild<QPushButton*>(QStringLiteral("ClientConnectButton"))->click();
+        auto* client_tree = client_page.findChild<QTreeWidget*>(QStringLiteral("ClientTree"));
+        EXPECT_TRUE(SpinUntil([&]() { return client_tree->topLevelItemCount() == 1 && client_tree->topLevelItem(0)->childCount() == 1; }, 5000));
+        client_tree->expandAll();
+        Save(&client_page, QStringLiteral("standard-client"));
+    }
+    remote.StopServer();
+}
+
 } // namespace

@@ -391,4 +391,11 @@
         <translation>获取硬件 ID</translation>
     </message>
 </context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>English - US</source>
+        <translation>简体中文</translation>
+    </message>
+</context>
 </TS>
