@@ -102,7 +102,8 @@ bool serial_port::serial_open(const char* name)
 
 bool serial_port::serial_open(const char* name, int baud)
 {
-    if(name == nullptr)
+    // A name cut to fit could name another port.
+    if(name == nullptr || std::strlen(name) >= PORT_NAME_SIZE)
     {
         return false;
     }

@@ -54,7 +54,8 @@ public:
     serial_port(const serial_port&)            = delete;
     serial_port& operator=(const serial_port&) = delete;
 
-    // A name without a slash is looked up in /dev (ttyUSB0 -> /dev/ttyUSB0).
+    // A name without a slash is looked up in /dev (ttyUSB0 -> /dev/ttyUSB0);
+    // one of PORT_NAME_SIZE characters or more is refused.
     bool serial_open(const char* name);
     bool serial_open(const char* name, int baud);
     void serial_close();

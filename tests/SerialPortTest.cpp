@@ -115,6 +115,13 @@ TEST_F(SerialPortTest, OpenFailures)
     serial_port missing("/dev/lumivex-no-such-port", 9600);
     EXPECT_EQ(missing.get_descriptor(), -1);
 
+    // A name too long to hold is refused, not cut down to the pty's own name.
+    const std::string too_long =
+        std::string(serial_port::PORT_NAME_SIZE - 1 - pty.Path().size(), '/') + pty.Path() + "-gone";
+    serial_port cut;
+    EXPECT_FALSE(cut.serial_open(too_long.c_str()));
+    EXPECT_EQ(cut.get_descriptor(), -1);
+
     // An ordinary file is never taken for a port.
     char path[] = "/tmp/lumivex-notatty-XXXXXX";
     int  fd     = mkstemp(path);

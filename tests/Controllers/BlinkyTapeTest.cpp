@@ -50,8 +50,9 @@ TEST_F(BlinkyTapeDetection, RegisteredForItsUsbIdAndFoundByAPass)
     ExpectSingleSerialRegistration(records, "BlinkyTape", 0x1D50, 0x605E);
 
     FakeSysfs sysfs;
-    sysfs.AddUsbTty("ttyUSB0", 0x1D50, 0x605E);
-    sysfs.AddUsbTty("ttyUSB1", 0x1D50, 0x605F);
+    // Tty names no machine has, so a real strip is never opened.
+    sysfs.AddUsbTty("ttyUSB-lumivex-test0", 0x1D50, 0x605E);
+    sysfs.AddUsbTty("ttyUSB-lumivex-test1", 0x1D50, 0x605F);
     RunPass();
     EXPECT_EQ(ControllerNames(), std::vector<std::string>{"BlinkyTape"});
     EXPECT_EQ(ControllerLocations(), std::vector<std::string>{""}) << "no such port here";

@@ -173,6 +173,8 @@ TEST_F(LEDStripTest, ValidationEndsTheList)
          "[LEDStripController] num_leds value cannot be left empty."},
         {"the protocol is checked first", {{{"protocol", "dmx"}, {"baud", 1}, {"num_leds", 1}}, good}, 0,
          "[LEDStripController] 'dmx' is not a valid value for protocol"},
+        {"too many LEDs leaves only that entry out", {with("num_leds", 0x100001), good}, 1,
+         "[LEDStripController] LED Strip lists 1048577 LEDs, more than a device can have; it is left out"},
     };
     for(const Case& c : cases)
     {

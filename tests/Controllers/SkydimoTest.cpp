@@ -100,10 +100,11 @@ TEST_F(SkydimoDetection, RegisteredForItsUsbBridge)
 
     FakeSysfs   sysfs;
     LogRecorder log;
-    sysfs.AddUsbTty("ttyUSB0", 0x1A86, 0x7523);
+    // A tty name no machine has, so a real adapter is never opened.
+    sysfs.AddUsbTty("ttyUSB-lumivex-test", 0x1A86, 0x7523);
     RunPass();
     EXPECT_TRUE(ControllerNames().empty());
-    EXPECT_TRUE(log.Has(LL_DEBUG, "[SkydimoSerialController] Failed to open serial port /dev/ttyUSB0"));
+    EXPECT_TRUE(log.Has(LL_DEBUG, "[SkydimoSerialController] Failed to open serial port /dev/ttyUSB-lumivex-test"));
 }
 
 TEST_F(SkydimoTest, Identification)
