@@ -194,6 +194,30 @@ TEST_F(KasaSmartTest, SysinfoDecidesWhetherAndHowTheLampIsShown)
     }
 }
 
+TEST_F(KasaSmartTest, SysinfoMembersOfTheWrongKindStopDetectionWithTheTypeError)
+{
+    json no_sw_ver = Bulb();
+    no_sw_ver.erase("sw_ver");
+    json no_device_id = Bulb();
+    no_device_id.erase("deviceId");
+    json model_number     = Bulb();
+    model_number["model"] = 420;
+    const std::pair<const char*, std::string> cases[] = {
+        {"no sw_ver", Sysinfo(no_sw_ver)},
+        {"no deviceId", Sysinfo(no_device_id)},
+        {"a model number", Sysinfo(model_number)},
+        {"system a string", R"({"system":"on"})"},
+    };
+    for(const auto& [what, reply] : cases)
+    {
+        SCOPED_TRACE(what);
+        TcpPeer lamp(KASA_PORT);
+        ASSERT_TRUE(lamp.Bound());
+        lamp.Answer(ReplyFrame(SYSINFO_REQUEST), ReplyFrame(reply));
+        EXPECT_THROW(Detect(lamp), json::type_error);
+    }
+}
+
 TEST_F(KasaSmartTest, ColoursModesAndBlackBecomeTheLampsCommands)
 {
     const std::string bulb_off = R"({"smartlife.iot.smartbulb.lightingservice": {"transition_light_state": )"
