@@ -84,6 +84,45 @@ TEST(KasaSmartRegistration, LampDetectorsArePlainAndOnByDefault)
     }
 }
 
+TEST_F(KasaSmartTest, LampListsThatAreNoArrayRaiseTheTypeError)
+{
+    const std::pair<const char*, PlainDetectFunctionPointer> families[] = {
+        {"KasaSmartDevices", DetectKasaSmartControllers}, {"GoveeDevices", DetectGoveeControllers},
+        {"LIFXDevices", DetectLIFXControllers},           {"PhilipsWizDevices", DetectPhilipsWizControllers},
+        {"YeelightDevices", DetectYeelightControllers}};
+    const std::pair<json, const char*> lists[] = {
+        {5, "cannot use operator[] with a numeric argument with number"},
+        {"lamp", "cannot use operator[] with a numeric argument with string"},
+        {{{"ip", "127.0.0.1"}}, "cannot use operator[] with a numeric argument with object"},
+        {nullptr, nullptr},
+        {json::object(), nullptr}};
+    for(const auto& [section, detect] : families)
+    {
+        for(const auto& [devices, error] : lists)
+        {
+            SCOPED_TRACE(std::string(section) + " " + devices.dump());
+            settings->SetSettings(section, {{"devices", devices}});
+            std::string raised;
+            try
+            {
+                EXPECT_TRUE(detect().empty());
+            }
+            catch(const json::type_error& e)
+            {
+                raised = e.what();
+            }
+            if(error)
+            {
+                EXPECT_NE(raised.find(error), std::string::npos) << raised;
+            }
+            else
+            {
+                EXPECT_EQ(raised, "");
+            }
+        }
+    }
+}
+
 TEST_F(KasaSmartTest, SysinfoRequestFrameIsScrambledWithTheAutokey)
 {
     TcpPeer lamp(KASA_PORT);
