@@ -225,4 +225,9 @@ TEST(PcapFile, TsharkReadsBackWhatAPeerReceived)
     const UdpPeer::Datagram got = lamp.Received()[0];
     EXPECT_EQ(*fields, lamp.Address() + "\t" + std::to_string(got.from.port) + "\t" + lamp.PortText() + "\t13\t5\n");
     EXPECT_FALSE(WritePcap(capture, {{got.from, got.from, std::string(70000, 'x')}}));
+    // The largest datagram and segment an IPv4 packet holds, and one byte more.
+    EXPECT_TRUE(WritePcap(capture, {{got.from, got.from, std::string(65507, 'x')}}));
+    EXPECT_FALSE(WritePcap(capture, {{got.from, got.from, std::string(65508, 'x')}}));
+    EXPECT_TRUE(WritePcap(capture, {{got.from, got.from, std::string(65495, 'x'), true}}));
+    EXPECT_FALSE(WritePcap(capture, {{got.from, got.from, std::string(65496, 'x'), true}}));
 }

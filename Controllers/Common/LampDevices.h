@@ -39,11 +39,16 @@ inline DetectedControllers ReleaseDevices(std::vector<std::unique_ptr<RGBControl
     return result;
 }
 
+// The section's "devices" as it stands; null without the section or the key.
+nlohmann::json ListedLampEntries(const char* section);
+
 // Calls visit(entry) for every entry of the section's "devices", in order.
+// By the JSON library's size rules: null and {} hold none; a number, text,
+// boolean or non-empty object raises its type error.
 template <class Visit>
 void ForEachListedEntry(const char* section, Visit visit)
 {
-    nlohmann::json entries = ListedDevices(section);
+    nlohmann::json entries = ListedLampEntries(section);
     for(std::size_t i = 0; i < entries.size(); i++)
     {
         visit(static_cast<const nlohmann::json&>(entries[i]));

@@ -20,7 +20,7 @@ public:
 
 DetectedControllers DetectGoveeControllers()
 {
-    if(ListedDevices("GoveeDevices").empty())
+    if(ListedLampEntries("GoveeDevices").size() == 0)
     {
         return {};
     }

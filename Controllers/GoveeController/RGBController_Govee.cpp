@@ -109,13 +109,14 @@ RGBController_Govee::RGBController_Govee(std::unique_ptr<GoveeController> contro
 
 RGBController_Govee::~RGBController_Govee()
 {
-    Shutdown();
+    // The keep-alive takes the data lock, which Shutdown keeps: it is stopped
+    // first. It sees the flag after its current pause.
     keepalive_run = false;
-    // The thread sees the flag after its current pause.
     if(keepalive_thread.joinable())
     {
         keepalive_thread.join();
     }
+    Shutdown();
     controller.reset();
 }
 

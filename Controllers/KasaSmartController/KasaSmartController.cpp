@@ -184,9 +184,10 @@ bool KasaSmartController::Initialize()
     {
         model_class = KASA_SMART_MODEL_BULB;
     }
-    sw_ver    = info.at("sw_ver").get<std::string>();
+    // Missing, they are null: the type error again.
+    sw_ver    = info["sw_ver"].get<std::string>();
     model     = model_text;
-    device_id = info.at("deviceId").get<std::string>();
+    device_id = info["deviceId"].get<std::string>();
     valid     = true;
     return true;
 }

@@ -93,6 +93,8 @@ void LIFXController::QueryZoneCount()
             {
                 return;
             }
+            // Below 1 ms the socket would take it as no time-out at all.
+            left = std::max<long long>(left, 1000);
             port.set_receive_timeout(static_cast<int>(left / 1000000), static_cast<int>(left % 1000000));
             continue;
         }

@@ -56,6 +56,8 @@ bool YeelightController::WaitForLamp()
         {
             return false;
         }
+        // Below 1 ms the socket would take it as no time-out at all.
+        left = std::max<long long>(left, 1000);
         music_listener.set_receive_timeout(static_cast<int>(left / 1000000), static_cast<int>(left % 1000000));
         net_socket* client = music_listener.tcp_server_listen();
         if(client == nullptr || *client == NET_INVALID_SOCKET)

@@ -1,15 +1,20 @@
+#include "AdapterHelpers.h"
 #include "LampDetection.h"
 #include "LoopbackPeer.h"
+#include "ManualClock.h"
 
 #include "Controllers/GoveeController/GoveeControllerDetect.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <future>
 #include <string>
+#include <thread>
 
 using nlohmann::json;
+using namespace std::chrono_literals;
 
 namespace
 {
@@ -22,6 +27,18 @@ std::string ScanReply(const std::string& ip, const std::string& sku)
     return json{{"msg", {{"cmd", "scan"}, {"data", {{"ip", ip}, {"sku", sku}}}}}}.dump();
 }
 
+// The reply wait sleeps for real, so the lamp's answer can arrive; the
+// keep-alive's pause runs on the manual clock, so deleting is quick.
+class RealSleepClock : public ManualClock
+{
+public:
+    void SleepFor(Clock::duration d) override
+    {
+        std::this_thread::sleep_for(d);
+        ManualClock::SleepFor(d);
+    }
+};
+
 class GoveeFixedPortTest : public LampDetectionTest<&DetectGoveeControllers>
 {
 };
@@ -30,6 +47,7 @@ class GoveeFixedPortTest : public LampDetectionTest<&DetectGoveeControllers>
 // Binds local port 4002 on every address, as the program's discovery does.
 TEST_F(GoveeFixedPortTest, ScanLeavesFromTheSharedPortAndOnlyTheLampAnswersForItself)
 {
+    RealSleepClock    clock;
     UdpPeer           lamp(GOVEE_COMMAND_PORT);
     const std::string ip = lamp.Address();
     UdpPeer           scan(GOVEE_SCAN_PORT, ip.substr(0, ip.rfind('.')) + ".255");
@@ -51,4 +69,5 @@ TEST_F(GoveeFixedPortTest, ScanLeavesFromTheSharedPortAndOnlyTheLampAnswersForIt
     EXPECT_EQ(devices[0]->name, "Govee H612F");
     EXPECT_EQ(devices[0]->colors.size(), 12u);
     // The adapter's destructor waits out the keep-alive's current 10 s pause.
+    EXPECT_TRUE(DeleteWhileAdvancing(devices[0], clock, 10s));
 }

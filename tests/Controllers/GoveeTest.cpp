@@ -263,6 +263,29 @@ TEST(GoveeAdapter, DirectModeSendsEnableThenFramesAndBrightness)
     EXPECT_TRUE(DeleteWhileAdvancing(device, clock, 10s));
 }
 
+TEST(GoveeAdapter, LampWithoutFramesSwitchesOnOnceThenSendsColourAndBrightness)
+{
+    ManualClock clock;
+    UdpPeer     lamp(GOVEE_COMMAND_PORT);
+    ASSERT_TRUE(lamp.Bound());
+    std::unique_ptr<RGBController> device = Adapter(lamp, "");
+    for(uint8_t red : {10, 20})
+    {
+        device->SetAllColors(ToRGBColor(red, 0, 0));
+        device->UpdateLEDs();
+        ASSERT_TRUE(WaitForDeviceIdle(*device));
+    }
+    ASSERT_TRUE(lamp.WaitForDatagrams(5));
+    EXPECT_EQ(Texts(lamp), (std::vector<std::string>{
+                               R"({"msg":{"cmd":"turn","data":{"value":1}}}\0)",
+                               R"({"msg":{"cmd":"colorwc","data":{"color":{"b":0,"g":0,"r":10},"colorTemInKelvin":"0"}}}\0)",
+                               R"({"msg":{"cmd":"brightness","data":{"value":100}}}\0)",
+                               R"({"msg":{"cmd":"colorwc","data":{"color":{"b":0,"g":0,"r":20},"colorTemInKelvin":"0"}}}\0)",
+                               R"({"msg":{"cmd":"brightness","data":{"value":100}}}\0)",
+                           }));
+    EXPECT_TRUE(DeleteWhileAdvancing(device, clock, 10s));
+}
+
 class GoveeDetectionTest : public LampDetectionTest<&DetectGoveeControllers>
 {
 };

@@ -84,6 +84,45 @@ TEST(KasaSmartRegistration, LampDetectorsArePlainAndOnByDefault)
     }
 }
 
+TEST_F(KasaSmartTest, LampListsThatAreNoArrayRaiseTheTypeError)
+{
+    const std::pair<const char*, PlainDetectFunctionPointer> families[] = {
+        {"KasaSmartDevices", DetectKasaSmartControllers}, {"GoveeDevices", DetectGoveeControllers},
+        {"LIFXDevices", DetectLIFXControllers},           {"PhilipsWizDevices", DetectPhilipsWizControllers},
+        {"YeelightDevices", DetectYeelightControllers}};
+    const std::pair<json, const char*> lists[] = {
+        {5, "cannot use operator[] with a numeric argument with number"},
+        {"lamp", "cannot use operator[] with a numeric argument with string"},
+        {{{"ip", "127.0.0.1"}}, "cannot use operator[] with a numeric argument with object"},
+        {nullptr, nullptr},
+        {json::object(), nullptr}};
+    for(const auto& [section, detect] : families)
+    {
+        for(const auto& [devices, error] : lists)
+        {
+            SCOPED_TRACE(std::string(section) + " " + devices.dump());
+            settings->SetSettings(section, {{"devices", devices}});
+            std::string raised;
+            try
+            {
+                EXPECT_TRUE(detect().empty());
+            }
+            catch(const json::type_error& e)
+            {
+                raised = e.what();
+            }
+            if(error)
+            {
+                EXPECT_NE(raised.find(error), std::string::npos) << raised;
+            }
+            else
+            {
+                EXPECT_EQ(raised, "");
+            }
+        }
+    }
+}
+
 TEST_F(KasaSmartTest, SysinfoRequestFrameIsScrambledWithTheAutokey)
 {
     TcpPeer lamp(KASA_PORT);
@@ -191,6 +230,30 @@ TEST_F(KasaSmartTest, SysinfoDecidesWhetherAndHowTheLampIsShown)
             }
         }
         EXPECT_EQ(got, c.expected);
+    }
+}
+
+TEST_F(KasaSmartTest, SysinfoMembersOfTheWrongKindStopDetectionWithTheTypeError)
+{
+    json no_sw_ver = Bulb();
+    no_sw_ver.erase("sw_ver");
+    json no_device_id = Bulb();
+    no_device_id.erase("deviceId");
+    json model_number     = Bulb();
+    model_number["model"] = 420;
+    const std::pair<const char*, std::string> cases[] = {
+        {"no sw_ver", Sysinfo(no_sw_ver)},
+        {"no deviceId", Sysinfo(no_device_id)},
+        {"a model number", Sysinfo(model_number)},
+        {"system a string", R"({"system":"on"})"},
+    };
+    for(const auto& [what, reply] : cases)
+    {
+        SCOPED_TRACE(what);
+        TcpPeer lamp(KASA_PORT);
+        ASSERT_TRUE(lamp.Bound());
+        lamp.Answer(ReplyFrame(SYSINFO_REQUEST), ReplyFrame(reply));
+        EXPECT_THROW(Detect(lamp), json::type_error);
     }
 }
 

@@ -123,7 +123,8 @@ bool WritePcap(const std::string& path, const std::vector<PcapDatagram>& datagra
     uint32_t sequence = 1;
     for(size_t i = 0; i < datagrams.size(); i++)
     {
-        if(datagrams[i].payload.size() > IPV4_PACKET_MAX - IPV4_HEADER_BYTES - TCP_HEADER_BYTES)
+        size_t transport = datagrams[i].tcp ? TCP_HEADER_BYTES : UDP_HEADER_BYTES;
+        if(datagrams[i].payload.size() > IPV4_PACKET_MAX - IPV4_HEADER_BYTES - transport)
         {
             return false;
         }
