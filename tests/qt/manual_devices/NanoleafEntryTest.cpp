@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <future>
 #include <memory>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -221,6 +223,32 @@ TEST_F(NanoleafEntryTest, ScanDialogListsEachPanelOnceAndRemoveErasesIt)
     dialog.on_DeviceFound("10.0.0.8", 16021);
     EXPECT_EQ(list->count(), 2);
 }
+TEST_F(NanoleafEntryTest, ScanThreadOutlivesItsDialogAndIsDeletedWhenDone)
+{
+    Start();
+    // The thread's copy of the options holds `gate`: its count falls back once the thread is deleted.
+    auto gate    = std::make_shared<std::promise<void>>();
+    auto release = gate->get_future().share();
+    {
+        NanoleafScanDialog dialog;
+        MdnsScanOptions    options;
+        options.addresses = [gate, release]() {
+            release.wait_for(std::chrono::seconds(5));
+            return std::vector<MdnsInterfaceAddress>();
+        };
+        dialog.SetScanOptions(options);
+        dialog.findChild<QPushButton*>("ScanForNanoleafDevicesButton")->click();
+    }
+    gate->set_value();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while(gate.use_count() > 1 && std::chrono::steady_clock::now() < deadline)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_EQ(gate.use_count(), 1);
+}
+
 // Answers the next "New Nanoleaf device" dialog with an address and the default port.
 void AnswerNewDeviceDialog(const QString& address, bool accept)
 {
