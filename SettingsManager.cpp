@@ -363,6 +363,11 @@ bool SettingsManager::PropertyAccepts(const std::string& key, const json& proper
 
 json SettingsManager::FilterSettings(const std::string& section, const json& values)
 {
+    // Null is a section without values: storing it clears the section, which is no fault.
+    if(values.is_null())
+    {
+        return json();
+    }
     if(!values.is_object())
     {
         LOG_WARNING("[%s] Settings for key \"%s\" is not a JSON object, nothing will be stored", COMPONENT,

@@ -389,6 +389,8 @@ TEST_F(SettingsManagerTest, WritesAreFilteredAgainstTheSchema)
          {{"detectors", {{"X", false}}}}, ""},
         {"not an object", FILTERED, INTEGER_A, json::array({1}), nullptr,
          "Settings for key \"Sec\" is not a JSON object, nothing will be stored"},
+        {"null clears without a warning", FILTERED, INTEGER_A, nullptr, nullptr, ""},
+        {"null clears without a schema", NO_SCHEMA, nullptr, nullptr, nullptr, ""},
     };
     for(const Case& c : cases)
     {

@@ -280,7 +280,8 @@ bool NumberText(const json& value, const char* key, QString& out)
     }
     else
     {
-        out = QString::number(static_cast<long long>(std::trunc(v.get<double>())));
+        // Formatted, not cast: a value beyond the integer range stays defined (and saves as 0).
+        out = QString::number(std::trunc(v.get<double>()), 'f', 0);
     }
     return true;
 }

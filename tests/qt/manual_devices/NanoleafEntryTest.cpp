@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <future>
 #include <memory>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -114,6 +116,7 @@ TEST_F(NanoleafEntryTest, PairStoresTheTokenAndShowsItMasked)
     Button(&entry, "UnpairButton")->click();
     ASSERT_EQ(panel.Requests().size(), 2u);
     EXPECT_EQ(panel.Requests()[1].method, "DELETE");
+    EXPECT_EQ(panel.Requests()[1].path, std::string("/api/v1/") + TOKEN);
     EXPECT_FALSE(Stored()["devices"].contains(key));
     EXPECT_TRUE(Label(&entry, "AuthKeyValue").isEmpty());
     EXPECT_TRUE(Button(&entry, "PairButton")->isVisibleTo(&entry));
@@ -184,10 +187,20 @@ TEST_F(NanoleafEntryTest, UnpairRemovesTheRecordWhenNothingAnswers)
     file["NanoleafDevices"]["devices"][key]       = {{"ip", closed.address}, {"port", closed.port}, {"auth_token", TOKEN}};
     file["NanoleafDevices"]["devices"]["other:1"] = {{"ip", "other"}, {"port", 1}};
     Start(file);
+    LogRecorder           log;
     NanoleafSettingsEntry entry(QString::fromStdString(closed.address), closed.port);
     EXPECT_EQ(Label(&entry, "AuthKeyValue").toStdString(), MaskSecret(TOKEN));
     ASSERT_TRUE(Button(&entry, "UnpairButton")->isVisibleTo(&entry));
     Button(&entry, "UnpairButton")->click();
+    // The failure is logged by base address: the request path holds the token.
+    EXPECT_TRUE(log.Has(LL_DEBUG, "[Nanoleaf] HTTP 0:Could not DELETE from http://" + key));
+    for(unsigned int level : {LL_TRACE, LL_DEBUG, LL_VERBOSE, LL_INFO, LL_WARNING, LL_ERROR})
+    {
+        for(const std::string& text : log.Texts(level))
+        {
+            EXPECT_EQ(text.find(TOKEN), std::string::npos) << text;
+        }
+    }
     EXPECT_FALSE(Stored()["devices"].contains(key));
     EXPECT_TRUE(Stored()["devices"].contains("other:1"));
     EXPECT_TRUE(Button(&entry, "PairButton")->isVisibleTo(&entry));
@@ -221,6 +234,32 @@ TEST_F(NanoleafEntryTest, ScanDialogListsEachPanelOnceAndRemoveErasesIt)
     dialog.on_DeviceFound("10.0.0.8", 16021);
     EXPECT_EQ(list->count(), 2);
 }
+TEST_F(NanoleafEntryTest, ScanThreadOutlivesItsDialogAndIsDeletedWhenDone)
+{
+    Start();
+    // The thread's copy of the options holds `gate`: its count falls back once the thread is deleted.
+    auto gate    = std::make_shared<std::promise<void>>();
+    auto release = gate->get_future().share();
+    {
+        NanoleafScanDialog dialog;
+        MdnsScanOptions    options;
+        options.addresses = [gate, release]() {
+            release.wait_for(std::chrono::seconds(5));
+            return std::vector<MdnsInterfaceAddress>();
+        };
+        dialog.SetScanOptions(options);
+        dialog.findChild<QPushButton*>("ScanForNanoleafDevicesButton")->click();
+    }
+    gate->set_value();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while(gate.use_count() > 1 && std::chrono::steady_clock::now() < deadline)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_EQ(gate.use_count(), 1);
+}
+
 // Answers the next "New Nanoleaf device" dialog with an address and the default port.
 void AnswerNewDeviceDialog(const QString& address, bool accept)
 {
