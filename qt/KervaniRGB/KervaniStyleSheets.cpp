@@ -432,6 +432,65 @@ QWidget#effectsPage QScrollArea > QWidget > QWidget
 }
 )";
 
+// The device page wears the dashboard's and the effects page's rules and
+// these for its device cards, zone rows and action bar.
+const char* const DARK_DEVICE_PAGE_SHEET = R"(
+QWidget#devicePage QFrame#deviceCard
+{
+    background-color: #1B1129;
+    border: 1px solid #2A1B3D;
+    border-radius: 12px;
+}
+QWidget#devicePage QFrame#deviceCard:hover
+{
+    border-color: #5A3A7A;
+}
+QWidget#devicePage QFrame#deviceCard[selected="true"]
+{
+    background-color: #241633;
+    border: 1px solid #6A3CFF;
+}
+
+QWidget#devicePage QLabel#deviceName
+{
+    color: #F4EEFF;
+    font-size: 13px;
+    font-weight: 600;
+}
+
+QWidget#devicePage QFrame#innerCard
+{
+    background-color: #1B1129;
+    border: 1px solid #2A1B3D;
+    border-radius: 12px;
+}
+
+QWidget#devicePage QFrame#actionBar
+{
+    background-color: rgba(24, 15, 39, 0.95);
+    border: 1px solid #302047;
+    border-radius: 14px;
+}
+
+QWidget#devicePage QLabel#currentMode
+{
+    color: #D86BFF;
+    font-size: 12px;
+}
+
+QWidget#devicePage QLabel#detailPlaceholder
+{
+    color: #9A8FAE;
+    font-size: 14px;
+}
+
+QWidget#devicePage QLabel#infoLine
+{
+    color: #BBA8D6;
+    font-size: 12px;
+}
+)";
+
 // The light sheet is the dark one with its colours swapped, in this order.
 const std::pair<const char*, const char*> LIGHT_REPLACEMENTS[] = {
     {"rgba(16, 10, 27, 0.95)", "rgba(247, 252, 255, 0.94)"},
@@ -462,24 +521,28 @@ const std::pair<const char*, const char*> LIGHT_REPLACEMENTS[] = {
      "    background-color: #4A94D8;\n    border: none;\n    border-radius: 8px;\n    color: #FFFFFF;"},
 };
 
-// Every selector line of the dashboard's rules also selects inside the effects page.
-QString WithEffectsPageSelectors(const QString& sheet)
+// Every selector line that starts with the page's selector also selects inside each of the other pages.
+QString WithPageSelectors(const QString& sheet, const QString& page, const QStringList& others)
 {
-    const QString dashboard = QStringLiteral("QWidget#dashboard");
-    QStringList   lines;
+    QStringList lines;
     for(const QString& line : sheet.split(QLatin1Char('\n')))
     {
-        if(!line.startsWith(dashboard))
+        if(!line.startsWith(page))
         {
             lines.append(line);
             continue;
         }
         const bool    listed = line.endsWith(QLatin1Char(','));
         const QString single = listed ? line.chopped(1) : line;
-        lines.append(single + QLatin1Char(','));
-        QString effects = single;
-        effects.replace(dashboard, QStringLiteral("QWidget#effectsPage"));
-        lines.append(listed ? effects + QLatin1Char(',') : effects);
+        QStringList   variants{ single };
+        for(const QString& other : others)
+        {
+            variants.append(QString(single).replace(page, other));
+        }
+        for(qsizetype i = 0; i < variants.size(); i++)
+        {
+            lines.append(listed || i + 1 < variants.size() ? variants[i] + QLatin1Char(',') : variants[i]);
+        }
     }
     return lines.join(QLatin1Char('\n'));
 }
@@ -488,7 +551,11 @@ QString WithEffectsPageSelectors(const QString& sheet)
 
 QString DashboardStyleSheet()
 {
-    return WithEffectsPageSelectors(QString::fromUtf8(DARK_DASHBOARD_SHEET)) + QString::fromUtf8(DARK_EFFECTS_PAGE_SHEET);
+    const QString effects = QStringLiteral("QWidget#effectsPage");
+    const QString devices = QStringLiteral("QWidget#devicePage");
+    return WithPageSelectors(QString::fromUtf8(DARK_DASHBOARD_SHEET), QStringLiteral("QWidget#dashboard"), { effects, devices })
+         + WithPageSelectors(QString::fromUtf8(DARK_EFFECTS_PAGE_SHEET), effects, { devices })
+         + QString::fromUtf8(DARK_DEVICE_PAGE_SHEET);
 }
 
 QString LightDashboardStyleSheet()
