@@ -332,6 +332,16 @@ TEST_F(WindowEffects, LastEffectFileCases)
               EXPECT_EQ(t.FileDevices().size(), 1);
               EXPECT_TRUE(t.log.Has(LL_ERROR, "kv_last_effect.json did not parse"));
           } },
+        { "a garbled file that cannot be kept aside is left as it is", "{garbled",
+          [](WindowEffects& t) {
+              std::filesystem::create_directories(t.dir.File("kv_last_effect.json.bak") / "busy");
+              t.window->SaveLastEffectFile(false, "Static", { RED }, RED, 100, 50, 1, { t.a });
+          },
+          [](WindowEffects& t) {
+              EXPECT_EQ(t.dir.ReadFile("kv_last_effect.json"), "{garbled");
+              EXPECT_TRUE(t.log.Has(LL_ERROR, "could not be kept aside"));
+              EXPECT_FALSE(t.log.Has(LL_ERROR, "kept as kv_last_effect.json.bak"));
+          } },
         { "defaults on load; duplicate locations keep the later entry",
           R"({"devices":[{"location":"A","mode":"Wave","speed":7},{"location":"B","mode":"Static","colors":["nope"],"from_group":false,"direction":2.5},
                          {"location":"A","mode":"Breathing","brightness":40},{"mode":"Lost"}]})",
@@ -354,7 +364,7 @@ TEST_F(WindowEffects, LastEffectFileCases)
     {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(dir.File("kv_last_effect.json"));
-        std::filesystem::remove(dir.File("kv_last_effect.json.bak"));
+        std::filesystem::remove_all(dir.File("kv_last_effect.json.bak"));
         log.Clear();
         Build();
         if(c.file != nullptr)

@@ -218,7 +218,11 @@ void KervaniWindow::SaveLastEffectFile(bool group_apply, const QString& mode, co
         // An unreadable file is kept aside rather than dropped with every other device's entry.
         QString name = QString::fromStdString(path.string());
         QFile::remove(name + QStringLiteral(".bak"));
-        QFile::rename(name, name + QStringLiteral(".bak"));
+        if(!QFile::rename(name, name + QStringLiteral(".bak")))
+        {
+            LOG_ERROR("[EffectSave] %s did not parse and could not be kept aside; last effect not saved", LAST_EFFECT_FILE);
+            return;
+        }
         LOG_ERROR("[EffectSave] %s did not parse; kept as %s.bak", LAST_EFFECT_FILE, LAST_EFFECT_FILE);
     }
 
