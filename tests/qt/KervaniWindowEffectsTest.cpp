@@ -404,6 +404,9 @@ TEST_F(WindowEffects, MusicRecordsAndScanReapply)
     Build();
     SetEffect("Static", { RED });
     window->RememberDeviceEffect(a, "Static", { GREEN }, GREEN, 100, 50, 1, 0);
+    // The restore that follows a music restart sends nothing once the music stopped.
+    window->RestoreDeviceEffectsWhileMusic();
+    EXPECT_TRUE(a->Frames().empty());
     window->ReapplyAfterScan();
     EXPECT_EQ(Led(a, 0), GREEN);
     EXPECT_TRUE(b->Frames().empty());

@@ -1038,13 +1038,22 @@ void KervaniWindow::ReapplyAfterScan()
     if((effects_page != nullptr && effects_page->IsMusicRunning()) || per_device)
     {
         LOG_INFO("[Kervani] lightweight reapply after scan: keep music/per-device");
-        RestoreDeviceEffectsWhileMusic();
+        RestorePerDeviceEffects();
         return;
     }
     ApplyEffect(true);
 }
 
 void KervaniWindow::RestoreDeviceEffectsWhileMusic()
+{
+    if(effects_page != nullptr && effects_page->IsMusicRunning())
+    {
+        RestorePerDeviceEffects();
+    }
+}
+
+// Every active device with a per-device record gets it back.
+void KervaniWindow::RestorePerDeviceEffects()
 {
     if(device_page == nullptr)
     {
