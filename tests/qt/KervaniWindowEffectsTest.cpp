@@ -169,6 +169,11 @@ TEST_F(WindowEffects, ApplyEffectCases)
               ASSERT_NE(t.Record("A"), nullptr);
               EXPECT_EQ(t.Record("A")->colors.size(), 6u);
               EXPECT_EQ(t.Record("A")->colors[0], QColor("#FF3B30"));
+              for(RecordingDevice* other : { t.b, t.d, t.n, t.w })
+              {
+                  EXPECT_TRUE(other->Frames().empty() && other->ModeRequests() == 0) << other->GetName();
+              }
+              EXPECT_EQ(t.window->DeviceEffectRecords().size(), 1u) << "only the chosen device is recorded";
           } },
         { "static runs on across 10 and 20 LEDs", "Static", { RED, GREEN, BLUE }, 2, {}, {}, false,
           "已应用「Static」· 2 台设备",
@@ -184,6 +189,10 @@ TEST_F(WindowEffects, ApplyEffectCases)
               EXPECT_EQ(file[1].toObject().value("colors").toArray()[0].toString(), "#ff00ff00");
               EXPECT_TRUE(file[1].toObject().value("from_group").toBool());
               EXPECT_EQ(t.profiles, std::vector<std::string>{ "Kervani_Last" });
+              for(RecordingDevice* other : { t.d, t.n, t.w })
+              {
+                  EXPECT_TRUE(other->Frames().empty() && other->ModeRequests() == 0) << other->GetName();
+              }
           } },
         { "one device of a group off gets a record and no traffic", "Static", { RED, GREEN, BLUE }, 2, {}, { nullptr },
           false, "已应用「Static」· 1 台设备（另有 1 台关闭，开启后恢复）",
