@@ -23,6 +23,7 @@ QWidget#dashboard QFrame#rail
     border-radius: 18px;
 }
 
+QWidget#devicePage QFrame#actionBar,
 QWidget#dashboard QFrame#centerPanel,
 QWidget#dashboard QFrame#colorPanel
 {
@@ -53,12 +54,15 @@ QWidget#dashboard QLabel#deviceName
     font-weight: 700;
 }
 
+QWidget#devicePage QLabel#detailPlaceholder,
+QWidget#devicePage QLabel#infoLine,
 QWidget#dashboard QLabel#muted
 {
     color: #9A8FAE;
     font-size: 12px;
 }
 
+QWidget#devicePage QLabel#currentMode,
 QWidget#dashboard QLabel#accent
 {
     color: #D86BFF;
@@ -162,22 +166,27 @@ QWidget#dashboard QPushButton#iconButton:hover
     border-radius: 6px;
 }
 
+QWidget#devicePage QFrame#deviceCard,
 QWidget#dashboard QFrame#railDeviceCard
 {
     background-color: transparent;
     border: 1px solid transparent;
     border-radius: 12px;
 }
+QWidget#devicePage QFrame#deviceCard:hover,
 QWidget#dashboard QFrame#railDeviceCard:hover
 {
     background-color: #1B1129;
 }
+QWidget#devicePage QFrame#deviceCard[selected="true"],
 QWidget#dashboard QFrame#railDeviceCard[selected="true"]
 {
     background-color: #241633;
     border: 1px solid #6A3CFF;
 }
 
+QWidget#devicePage QFrame#deviceCard QLabel#deviceName,
+QWidget#devicePage QFrame#innerCard QLabel#deviceName,
 QWidget#dashboard QLabel#railDeviceName
 {
     color: #F4EEFF;
@@ -262,6 +271,7 @@ QWidget#dashboard QPushButton#previewButton:hover
     background-color: #2A1B3D;
 }
 
+QWidget#devicePage QFrame#innerCard,
 QWidget#dashboard QFrame#musicBar
 {
     background-color: #1B1129;
@@ -372,8 +382,8 @@ QWidget#dashboard QScrollBar::sub-line:vertical
 }
 )";
 
-// The effects page wears the dashboard's rules and these for its own cards,
-// labels and inputs.
+// The effects page and the device page wear the dashboard's rules and these
+// for their own cards, labels and inputs.
 const char* const DARK_EFFECTS_PAGE_SHEET = R"(
 QWidget#effectsPage QLabel,
 QWidget#effectsPage QCheckBox
@@ -429,65 +439,6 @@ QWidget#effectsPage QStackedWidget,
 QWidget#effectsPage QScrollArea > QWidget > QWidget
 {
     background: transparent;
-}
-)";
-
-// The device page wears the dashboard's and the effects page's rules and
-// these for its device cards, zone rows and action bar.
-const char* const DARK_DEVICE_PAGE_SHEET = R"(
-QWidget#devicePage QFrame#deviceCard
-{
-    background-color: #1B1129;
-    border: 1px solid #2A1B3D;
-    border-radius: 12px;
-}
-QWidget#devicePage QFrame#deviceCard:hover
-{
-    border-color: #5A3A7A;
-}
-QWidget#devicePage QFrame#deviceCard[selected="true"]
-{
-    background-color: #241633;
-    border: 1px solid #6A3CFF;
-}
-
-QWidget#devicePage QLabel#deviceName
-{
-    color: #F4EEFF;
-    font-size: 13px;
-    font-weight: 600;
-}
-
-QWidget#devicePage QFrame#innerCard
-{
-    background-color: #1B1129;
-    border: 1px solid #2A1B3D;
-    border-radius: 12px;
-}
-
-QWidget#devicePage QFrame#actionBar
-{
-    background-color: rgba(24, 15, 39, 0.95);
-    border: 1px solid #302047;
-    border-radius: 14px;
-}
-
-QWidget#devicePage QLabel#currentMode
-{
-    color: #D86BFF;
-    font-size: 12px;
-}
-
-QWidget#devicePage QLabel#detailPlaceholder
-{
-    color: #9A8FAE;
-    font-size: 14px;
-}
-
-QWidget#devicePage QLabel#infoLine
-{
-    color: #BBA8D6;
-    font-size: 12px;
 }
 )";
 
@@ -554,8 +505,7 @@ QString DashboardStyleSheet()
     const QString effects = QStringLiteral("QWidget#effectsPage");
     const QString devices = QStringLiteral("QWidget#devicePage");
     return WithPageSelectors(QString::fromUtf8(DARK_DASHBOARD_SHEET), QStringLiteral("QWidget#dashboard"), { effects, devices })
-         + WithPageSelectors(QString::fromUtf8(DARK_EFFECTS_PAGE_SHEET), effects, { devices })
-         + QString::fromUtf8(DARK_DEVICE_PAGE_SHEET);
+         + WithPageSelectors(QString::fromUtf8(DARK_EFFECTS_PAGE_SHEET), effects, { devices });
 }
 
 QString LightDashboardStyleSheet()
