@@ -23,6 +23,7 @@ QWidget#dashboard QFrame#rail
     border-radius: 18px;
 }
 
+QWidget#devicePage QFrame#actionBar,
 QWidget#dashboard QFrame#centerPanel,
 QWidget#dashboard QFrame#colorPanel
 {
@@ -53,12 +54,15 @@ QWidget#dashboard QLabel#deviceName
     font-weight: 700;
 }
 
+QWidget#devicePage QLabel#detailPlaceholder,
+QWidget#devicePage QLabel#infoLine,
 QWidget#dashboard QLabel#muted
 {
     color: #9A8FAE;
     font-size: 12px;
 }
 
+QWidget#devicePage QLabel#currentMode,
 QWidget#dashboard QLabel#accent
 {
     color: #D86BFF;
@@ -162,22 +166,27 @@ QWidget#dashboard QPushButton#iconButton:hover
     border-radius: 6px;
 }
 
+QWidget#devicePage QFrame#deviceCard,
 QWidget#dashboard QFrame#railDeviceCard
 {
     background-color: transparent;
     border: 1px solid transparent;
     border-radius: 12px;
 }
+QWidget#devicePage QFrame#deviceCard:hover,
 QWidget#dashboard QFrame#railDeviceCard:hover
 {
     background-color: #1B1129;
 }
+QWidget#devicePage QFrame#deviceCard[selected="true"],
 QWidget#dashboard QFrame#railDeviceCard[selected="true"]
 {
     background-color: #241633;
     border: 1px solid #6A3CFF;
 }
 
+QWidget#devicePage QFrame#deviceCard QLabel#deviceName,
+QWidget#devicePage QFrame#innerCard QLabel#deviceName,
 QWidget#dashboard QLabel#railDeviceName
 {
     color: #F4EEFF;
@@ -262,6 +271,7 @@ QWidget#dashboard QPushButton#previewButton:hover
     background-color: #2A1B3D;
 }
 
+QWidget#devicePage QFrame#innerCard,
 QWidget#dashboard QFrame#musicBar
 {
     background-color: #1B1129;
@@ -372,8 +382,8 @@ QWidget#dashboard QScrollBar::sub-line:vertical
 }
 )";
 
-// The effects page wears the dashboard's rules and these for its own cards,
-// labels and inputs.
+// The effects page and the device page wear the dashboard's rules and these
+// for their own cards, labels and inputs.
 const char* const DARK_EFFECTS_PAGE_SHEET = R"(
 QWidget#effectsPage QLabel,
 QWidget#effectsPage QCheckBox
@@ -462,24 +472,28 @@ const std::pair<const char*, const char*> LIGHT_REPLACEMENTS[] = {
      "    background-color: #4A94D8;\n    border: none;\n    border-radius: 8px;\n    color: #FFFFFF;"},
 };
 
-// Every selector line of the dashboard's rules also selects inside the effects page.
-QString WithEffectsPageSelectors(const QString& sheet)
+// Every selector line that starts with the page's selector also selects inside each of the other pages.
+QString WithPageSelectors(const QString& sheet, const QString& page, const QStringList& others)
 {
-    const QString dashboard = QStringLiteral("QWidget#dashboard");
-    QStringList   lines;
+    QStringList lines;
     for(const QString& line : sheet.split(QLatin1Char('\n')))
     {
-        if(!line.startsWith(dashboard))
+        if(!line.startsWith(page))
         {
             lines.append(line);
             continue;
         }
         const bool    listed = line.endsWith(QLatin1Char(','));
         const QString single = listed ? line.chopped(1) : line;
-        lines.append(single + QLatin1Char(','));
-        QString effects = single;
-        effects.replace(dashboard, QStringLiteral("QWidget#effectsPage"));
-        lines.append(listed ? effects + QLatin1Char(',') : effects);
+        QStringList   variants{ single };
+        for(const QString& other : others)
+        {
+            variants.append(QString(single).replace(page, other));
+        }
+        for(qsizetype i = 0; i < variants.size(); i++)
+        {
+            lines.append(listed || i + 1 < variants.size() ? variants[i] + QLatin1Char(',') : variants[i]);
+        }
     }
     return lines.join(QLatin1Char('\n'));
 }
@@ -488,7 +502,10 @@ QString WithEffectsPageSelectors(const QString& sheet)
 
 QString DashboardStyleSheet()
 {
-    return WithEffectsPageSelectors(QString::fromUtf8(DARK_DASHBOARD_SHEET)) + QString::fromUtf8(DARK_EFFECTS_PAGE_SHEET);
+    const QString effects = QStringLiteral("QWidget#effectsPage");
+    const QString devices = QStringLiteral("QWidget#devicePage");
+    return WithPageSelectors(QString::fromUtf8(DARK_DASHBOARD_SHEET), QStringLiteral("QWidget#dashboard"), { effects, devices })
+         + WithPageSelectors(QString::fromUtf8(DARK_EFFECTS_PAGE_SHEET), effects, { devices });
 }
 
 QString LightDashboardStyleSheet()

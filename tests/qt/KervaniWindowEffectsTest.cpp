@@ -169,6 +169,11 @@ TEST_F(WindowEffects, ApplyEffectCases)
               ASSERT_NE(t.Record("A"), nullptr);
               EXPECT_EQ(t.Record("A")->colors.size(), 6u);
               EXPECT_EQ(t.Record("A")->colors[0], QColor("#FF3B30"));
+              for(RecordingDevice* other : { t.b, t.d, t.n, t.w })
+              {
+                  EXPECT_TRUE(other->Frames().empty() && other->ModeRequests() == 0) << other->GetName();
+              }
+              EXPECT_EQ(t.window->DeviceEffectRecords().size(), 1u) << "only the chosen device is recorded";
           } },
         { "static runs on across 10 and 20 LEDs", "Static", { RED, GREEN, BLUE }, 2, {}, {}, false,
           "已应用「Static」· 2 台设备",
@@ -184,6 +189,10 @@ TEST_F(WindowEffects, ApplyEffectCases)
               EXPECT_EQ(file[1].toObject().value("colors").toArray()[0].toString(), "#ff00ff00");
               EXPECT_TRUE(file[1].toObject().value("from_group").toBool());
               EXPECT_EQ(t.profiles, std::vector<std::string>{ "Kervani_Last" });
+              for(RecordingDevice* other : { t.d, t.n, t.w })
+              {
+                  EXPECT_TRUE(other->Frames().empty() && other->ModeRequests() == 0) << other->GetName();
+              }
           } },
         { "one device of a group off gets a record and no traffic", "Static", { RED, GREEN, BLUE }, 2, {}, { nullptr },
           false, "已应用「Static」· 1 台设备（另有 1 台关闭，开启后恢复）",
@@ -332,6 +341,16 @@ TEST_F(WindowEffects, LastEffectFileCases)
               EXPECT_EQ(t.FileDevices().size(), 1);
               EXPECT_TRUE(t.log.Has(LL_ERROR, "kv_last_effect.json did not parse"));
           } },
+        { "a garbled file that cannot be kept aside is left as it is", "{garbled",
+          [](WindowEffects& t) {
+              std::filesystem::create_directories(t.dir.File("kv_last_effect.json.bak") / "busy");
+              t.window->SaveLastEffectFile(false, "Static", { RED }, RED, 100, 50, 1, { t.a });
+          },
+          [](WindowEffects& t) {
+              EXPECT_EQ(t.dir.ReadFile("kv_last_effect.json"), "{garbled");
+              EXPECT_TRUE(t.log.Has(LL_ERROR, "could not be kept aside"));
+              EXPECT_FALSE(t.log.Has(LL_ERROR, "kept as kv_last_effect.json.bak"));
+          } },
         { "defaults on load; duplicate locations keep the later entry",
           R"({"devices":[{"location":"A","mode":"Wave","speed":7},{"location":"B","mode":"Static","colors":["nope"],"from_group":false,"direction":2.5},
                          {"location":"A","mode":"Breathing","brightness":40},{"mode":"Lost"}]})",
@@ -354,7 +373,7 @@ TEST_F(WindowEffects, LastEffectFileCases)
     {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(dir.File("kv_last_effect.json"));
-        std::filesystem::remove(dir.File("kv_last_effect.json.bak"));
+        std::filesystem::remove_all(dir.File("kv_last_effect.json.bak"));
         log.Clear();
         Build();
         if(c.file != nullptr)
@@ -394,6 +413,9 @@ TEST_F(WindowEffects, MusicRecordsAndScanReapply)
     Build();
     SetEffect("Static", { RED });
     window->RememberDeviceEffect(a, "Static", { GREEN }, GREEN, 100, 50, 1, 0);
+    // The restore that follows a music restart sends nothing once the music stopped.
+    window->RestoreDeviceEffectsWhileMusic();
+    EXPECT_TRUE(a->Frames().empty());
     window->ReapplyAfterScan();
     EXPECT_EQ(Led(a, 0), GREEN);
     EXPECT_TRUE(b->Frames().empty());

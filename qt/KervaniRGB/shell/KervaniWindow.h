@@ -143,6 +143,7 @@ public slots:
     void RefreshMusicGroupLabels();
     void ReapplyAfterScan();
     void RestoreDeviceEffectsWhileMusic();
+    void RestorePerDeviceEffects();
     void RestoreVideo();
     void ScheduleVideoRestoreRetry(const QString& reason);
     void AbortVideoRestore(const QString& reason);

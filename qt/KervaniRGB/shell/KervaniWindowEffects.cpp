@@ -218,7 +218,11 @@ void KervaniWindow::SaveLastEffectFile(bool group_apply, const QString& mode, co
         // An unreadable file is kept aside rather than dropped with every other device's entry.
         QString name = QString::fromStdString(path.string());
         QFile::remove(name + QStringLiteral(".bak"));
-        QFile::rename(name, name + QStringLiteral(".bak"));
+        if(!QFile::rename(name, name + QStringLiteral(".bak")))
+        {
+            LOG_ERROR("[EffectSave] %s did not parse and could not be kept aside; last effect not saved", LAST_EFFECT_FILE);
+            return;
+        }
         LOG_ERROR("[EffectSave] %s did not parse; kept as %s.bak", LAST_EFFECT_FILE, LAST_EFFECT_FILE);
     }
 
@@ -1034,13 +1038,22 @@ void KervaniWindow::ReapplyAfterScan()
     if((effects_page != nullptr && effects_page->IsMusicRunning()) || per_device)
     {
         LOG_INFO("[Kervani] lightweight reapply after scan: keep music/per-device");
-        RestoreDeviceEffectsWhileMusic();
+        RestorePerDeviceEffects();
         return;
     }
     ApplyEffect(true);
 }
 
 void KervaniWindow::RestoreDeviceEffectsWhileMusic()
+{
+    if(effects_page != nullptr && effects_page->IsMusicRunning())
+    {
+        RestorePerDeviceEffects();
+    }
+}
+
+// Every active device with a per-device record gets it back.
+void KervaniWindow::RestorePerDeviceEffects()
 {
     if(device_page == nullptr)
     {

@@ -9,6 +9,7 @@
 
 #include "DashboardFixture.h"
 #include "KervaniDevicePage.h"
+#include "KervaniStyleSheets.h"
 
 namespace
 {
@@ -290,4 +291,32 @@ TEST_F(DevicePageTest, ApplyWritesTheSelectedModeAndADeviceWithoutModesIsRefused
     page.ApplyCurrentEffect();
     EXPECT_EQ(emitted.applied.size(), 1);
     EXPECT_EQ(emitted.messages.back(), "该设备不支持灯效：");
+}
+
+// Under the window's dark sheet every text of the page is light: no title
+// keeps the default dark colour on the dark backdrop.
+TEST(DevicePageSheetTest, EveryTextIsLightOnTheDarkSheet)
+{
+    DashboardTestEnv env;
+    QWidget          window;
+    window.setStyleSheet(DashboardStyleSheet());
+    auto* page  = new KervaniDevicePage(&window);
+    auto  strip = ResizableStrip("HID: 2", 30, 1, 0, { { "Breathing", MODE_FLAG_HAS_SPEED }, DirectMode() });
+    for(const std::vector<RGBController*>& list : { std::vector<RGBController*>{ strip.get() }, std::vector<RGBController*>{} })
+    {
+        page->SetControllers(list);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for(QWidget* widget : page->findChildren<QWidget*>())
+        {
+            // The primary button and the colour button carry dark text on their own light faces.
+            const bool own_face = widget->objectName() == "primaryButton" || widget->objectName() == "colorButton";
+            if(own_face || (qobject_cast<QLabel*>(widget) == nullptr && qobject_cast<QAbstractButton*>(widget) == nullptr))
+            {
+                continue;
+            }
+            widget->ensurePolished();
+            const QColor text = widget->palette().color(widget->foregroundRole());
+            EXPECT_GT(text.lightness(), 140) << widget->objectName().toStdString() << " " << list.size();
+        }
+    }
 }
