@@ -253,7 +253,7 @@ bool PluginManager::RemovePending(const std::string& path)
     return keep_out;
 }
 
-std::string PluginManager::UnsafeReason(const fs::path& path, bool is_system)
+std::string PluginManager::UnsafeReason(const fs::path& path, bool is_system, fs::path& resolved)
 {
     const uid_t self = geteuid();
     auto        check = [&](const fs::path& target, bool directory) -> std::string {
@@ -278,9 +278,31 @@ std::string PluginManager::UnsafeReason(const fs::path& path, bool is_system)
         }
         return "";
     };
+    // Every directory from `top` down to `parent`, which lies under it.
+    auto check_chain = [&](const fs::path& top, const fs::path& parent) -> std::string {
+        fs::path    current = top;
+        std::string reason  = check(current, true);
+        for(const fs::path& part : parent.lexically_relative(top))
+        {
+            if(!reason.empty())
+            {
+                break;
+            }
+            if(part != ".")
+            {
+                current /= part;
+                reason = check(current, true);
+            }
+        }
+        return reason;
+    };
+    auto inside = [](const fs::path& top, const fs::path& parent) {
+        fs::path rel = parent.lexically_relative(top);
+        return !top.empty() && !rel.empty() && *rel.begin() != "..";
+    };
 
     std::error_code ec;
-    fs::path        resolved = fs::canonical(path, ec);
+    resolved = fs::canonical(path, ec);
     if(ec)
     {
         return "the file cannot be resolved";
@@ -291,29 +313,38 @@ std::string PluginManager::UnsafeReason(const fs::path& path, bool is_system)
         return reason;
     }
 
-    // Every directory from the plug-in root down to the file; a file outside
-    // the root has its own directory checked.
+    // Every directory from the plug-in root down to the file, where the link
+    // lies; a file outside the root has its own directory checked.
     fs::path root = (is_system ? SystemPluginDirectory() : UserPluginDirectory()).lexically_normal();
     if(!root.has_filename())
     {
         root = root.parent_path();
     }
-    fs::path parent = path.lexically_normal().parent_path();
-    fs::path rel    = parent.lexically_relative(root);
-    if(root.empty() || rel.empty() || *rel.begin() == "..")
+    fs::path parent = fs::absolute(path, ec).lexically_normal().parent_path();
+    if(!inside(root, parent))
     {
         root = parent;
-        rel  = ".";
     }
-    fs::path current = root;
-    reason           = check(current, true);
-    for(auto part = rel.begin(); part != rel.end() && reason.empty(); ++part)
+    reason = check_chain(root, parent);
+    if(!reason.empty())
     {
-        if(*part != ".")
+        return reason;
+    }
+
+    // Through links, the file that is loaded lies under the root too, and so
+    // does every directory on its way.
+    fs::path real_root = fs::canonical(root, ec);
+    if(ec)
+    {
+        return "the directory " + root.string() + " cannot be resolved";
+    }
+    if(resolved.parent_path() != parent)
+    {
+        if(!inside(real_root, resolved.parent_path()))
         {
-            current /= *part;
-            reason = check(current, true);
+            return "the file links outside the plugin directory";
         }
+        reason = check_chain(real_root, resolved.parent_path());
     }
     return reason;
 }
@@ -346,6 +377,7 @@ void PluginManager::AddPlugin(const fs::path& path, bool is_system)
 
     // Nothing reads a file of the wrong kind or one that others can change.
     std::string refusal;
+    fs::path    checked;
     if(!NativeLibrary(path))
     {
         PLUGIN_LOG(LL_WARNING, "[%s] Plugin %s cannot be loaded: %s", path_text.c_str(),
@@ -354,7 +386,7 @@ void PluginManager::AddPlugin(const fs::path& path, bool is_system)
     }
     else
     {
-        refusal = UnsafeReason(path, is_system);
+        refusal = UnsafeReason(path, is_system, checked);
         if(!refusal.empty())
         {
             PLUGIN_LOG(LL_WARNING, "[%s] Plugin %s is not loaded: %s", path_text.c_str(), refusal.c_str());
@@ -369,7 +401,8 @@ void PluginManager::AddPlugin(const fs::path& path, bool is_system)
         return;
     }
 
-    QPluginLoader* loader = new QPluginLoader(QString::fromStdString(path_text));
+    // The loader gets the resolved file that was checked: no link is followed again.
+    QPluginLoader* loader = new QPluginLoader(QString::fromStdString(checked.string()));
     QJsonObject    all    = loader->metaData();
     if(!all.contains(QLatin1String("MetaData")) || !all.value(QLatin1String("MetaData")).isObject())
     {

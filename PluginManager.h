@@ -98,8 +98,10 @@ private:
     // Registers (or drops) the three update relays with their managers.
     void                    SetRelays(bool on);
     PluginEntry*            FindEntry(const std::filesystem::path& path);
-    // Why the file must not be loaded, or empty when it may be.
-    std::string             UnsafeReason(const std::filesystem::path& path, bool is_system);
+    // Why the file must not be loaded, or empty when it may be; `resolved`
+    // is then the checked file with every link resolved.
+    std::string             UnsafeReason(const std::filesystem::path& path, bool is_system,
+                                         std::filesystem::path& resolved);
     bool                    RemovePending(const std::string& path);
     bool                    LoadLibrary(PluginEntry* entry);
     // The plug-in of an enabled, loaded entry; null otherwise.

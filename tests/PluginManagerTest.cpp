@@ -311,6 +311,25 @@ TEST_F(PluginManagerTest, FilesOthersCanChangeAreNeverLoaded)
              return link;
          },
          0, "the file is writable by group or others"},
+        {"link out of the plug-in tree",
+         [](PluginManagerTest& t) {
+             fs::path outside = t.dir->Path() / "outside.so";
+             fs::copy_file(fs::path(LUMIVEX_TEST_PLUGIN_DIR) / "GoodPlugin.so", outside);
+             fs::permissions(outside, fs::perms(0644));
+             fs::path link = t.PluginDir() / "GoodPlugin.so";
+             fs::create_symlink(outside, link);
+             return link;
+         },
+         0, "the file links outside the plugin directory"},
+        {"link into a directory others can change",
+         [](PluginManagerTest& t) {
+             fs::path real = t.Install("GoodPlugin", "open/real.bin");
+             fs::permissions(real.parent_path(), fs::perms(0777));
+             fs::path link = t.PluginDir() / "GoodPlugin.so";
+             fs::create_symlink(real, link);
+             return link;
+         },
+         0, "the directory "},
         {"file of another owner", [](PluginManagerTest& t) { return t.Install("GoodPlugin"); }, other,
          "the file belongs to another user"},
         {"root directory group-writable",
