@@ -419,6 +419,8 @@ TEST_F(PluginManagerTest, ServerListsThePluginPassesItsCommandsAndServesItsDevic
         EXPECT_EQ(entries[0].index, 0u);
         EXPECT_EQ(entries[0].protocol_version, 7u);
 
+        // A reply longer than a packet is dropped; the next one still comes.
+        peer.Send(0, NetPacketId::PluginSpecific, {2, 0, 0, 0, 0x0A});
         peer.Send(0, NetPacketId::PluginSpecific, {1, 0, 0, 0, 0x0A, 0x0B, 0x0C});
         auto reply = peer.ReadUntil(NetPacketId::PluginSpecific);
         ASSERT_TRUE(reply.has_value());
