@@ -596,6 +596,10 @@ void PluginManager::UnloadPlugin(PluginEntry* entry)
         plugin        = entry->plugin;
         entry->plugin = nullptr;
     }
+    {
+        // Calls that other threads started before are over before Unload.
+        std::unique_lock<std::shared_mutex> calls(call_mutex);
+    }
     // The devices leave the device list while their callbacks still point
     // into a mapped library.
     entry->api->UnregisterAll();
@@ -604,6 +608,9 @@ void PluginManager::UnloadPlugin(PluginEntry* entry)
     {
         remove_plugin_callback(remove_plugin_callback_arg, entry);
     }
+    // The devices it keeps call none of its code from here on: the update
+    // threads run on while the library goes.
+    entry->api->DetachCreatedControllers();
     bool unloaded = false;
     {
         std::unique_lock<std::shared_mutex> calls(call_mutex);
@@ -611,7 +618,6 @@ void PluginManager::UnloadPlugin(PluginEntry* entry)
     }
     if(unloaded)
     {
-        entry->api->DetachCreatedControllers();
         PLUGIN_LOG(LL_TRACE, "[%s] Plugin %s successfully unloaded", entry->path.c_str());
     }
     else
