@@ -88,7 +88,11 @@ template<bool Exclusive, typename Fn, typename... Args> void RGBController_Virtu
     }
     Exclusive ? access_mutex.unlock() : access_mutex.unlock_shared();
     fn(user_data, args...);
+    // The data lock comes before the device mutex, as everywhere else: a
+    // thread holding it may be waiting for the device mutex.
+    device_mutex.unlock();
     Exclusive ? access_mutex.lock() : access_mutex.lock_shared();
+    device_mutex.lock();
 }
 
 void RGBController_Virtual::DeviceConfigureZone(uint32_t zone_idx)        { CallUnlocked<true>(configure_zone, zone_idx); }
