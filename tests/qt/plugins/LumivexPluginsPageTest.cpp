@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <memory>
 
+#include <sys/stat.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -143,6 +145,24 @@ TEST_F(LumivexPluginsPageTest, InstallAsksBeforeReplacingAnInstalledFile)
     emit plugins.findChild<LumivexPluginsList*>("PluginsList")
         ->PluginsDropped({missing, Source("OldApiPlugin"), Source("TwinAPlugin", "Twin.so.2")});
     EXPECT_EQ(plugins.Entries().size(), 2u);
+}
+
+TEST_F(LumivexPluginsPageTest, AnInstalledCopyIsWritableByItsOwnerOnly)
+{
+    std::string source = Source("GoodPlugin");
+    fs::permissions(source, fs::perms(0666));
+    ASSERT_TRUE(Page().InstallPlugin(source));
+    EXPECT_EQ(fs::status(Installed("GoodPlugin.so")).permissions(), fs::perms(0644));
+    EXPECT_FALSE(fs::exists(Installed("GoodPlugin.so.install")));
+    ASSERT_EQ(manager->GetPluginCount(), 1u);
+    EXPECT_NE(manager->GetPluginEntries()[0].plugin, nullptr);
+
+    // Only regular files are copied; a pipe is not waited on.
+    fs::path pipe = dir.Path() / "source" / "Pipe.so";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(page->InstallPlugin(pipe.string()));
+    EXPECT_FALSE(fs::exists(Installed("Pipe.so")));
+    EXPECT_TRUE(log.Has(LL_ERROR, "[LumivexPluginsPage] Failed to install plugin"));
 }
 
 TEST_F(LumivexPluginsPageTest, TheBoxWritesEnabledAndSwitchesThePlugin)
