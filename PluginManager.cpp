@@ -547,9 +547,15 @@ bool PluginManager::LoadLibrary(PluginEntry* entry)
     }
     {
         std::lock_guard<std::mutex> lock(entries_mutex);
-        entry->plugin = plugin;
+        entry->plugin  = plugin;
+        loading_plugin = plugin;
+        loading_thread = std::this_thread::get_id();
     }
     plugin->Load(entry->api);
+    {
+        std::lock_guard<std::mutex> lock(entries_mutex);
+        loading_plugin = nullptr;
+    }
     if(add_plugin_callback != nullptr)
     {
         add_plugin_callback(add_plugin_callback_arg, entry);
@@ -692,10 +698,16 @@ std::size_t PluginManager::GetPluginCount()
     return entries.size();
 }
 
+bool PluginManager::Callable(const PluginEntry& entry)
+{
+    return entry.enabled && entry.plugin != nullptr
+        && (entry.plugin != loading_plugin || std::this_thread::get_id() == loading_thread);
+}
+
 LumivexPluginInterface* PluginManager::ActivePlugin(unsigned int plugin_idx)
 {
     std::lock_guard<std::mutex> lock(entries_mutex);
-    if(plugin_idx >= entries.size() || !entries[plugin_idx].enabled)
+    if(plugin_idx >= entries.size() || !Callable(entries[plugin_idx]))
     {
         return nullptr;
     }
@@ -708,7 +720,7 @@ std::vector<LumivexPluginInterface*> PluginManager::ActivePlugins()
     std::lock_guard<std::mutex>          lock(entries_mutex);
     for(const PluginEntry& entry : entries)
     {
-        if(entry.enabled && entry.plugin != nullptr)
+        if(Callable(entry))
         {
             active.push_back(entry.plugin);
         }
@@ -722,7 +734,7 @@ std::vector<std::pair<std::string, LumivexPluginInterface*>> PluginManager::Acti
     std::lock_guard<std::mutex>                                  lock(entries_mutex);
     for(const PluginEntry& entry : entries)
     {
-        if(entry.enabled && entry.plugin != nullptr)
+        if(Callable(entry))
         {
             active.emplace_back(entry.info.Name, entry.plugin);
         }
