@@ -178,6 +178,18 @@ bool LumivexPluginsPage::InstallPlugin(std::string path)
     try
     {
         plugin_manager->RemovePlugin(target);
+        // A file installed anew is no longer to be deleted at the next scan.
+        json section = ResourceManager::Get()->GetSettingsManager()->GetSettings("Plugins");
+        if(section.is_object() && section.contains("plugins_remove") && section["plugins_remove"].is_array())
+        {
+            json&       pending = section["plugins_remove"];
+            std::size_t before  = pending.size();
+            pending.erase(std::remove(pending.begin(), pending.end(), json(target.string())), pending.end());
+            if(pending.size() != before)
+            {
+                StorePluginsSection(section);
+            }
+        }
         LOG_TRACE("[LumivexPluginsPage] Copying from %s to %s", source.string().c_str(), target.string().c_str());
         // A new file put in place by a rename: the old library may still be
         // mapped, and writing into it would change code that is running.

@@ -201,6 +201,16 @@ TEST_F(LumivexPluginsPageTest, RemoveMarksTheFileForTheNextStart)
     EXPECT_EQ(Saved()["plugins_remove"], json::array({Installed("GoodPlugin.so").string()}));
     EXPECT_EQ(page->Entries().size(), 1u);
     EXPECT_NE(manager->GetPluginEntries()[0].plugin, nullptr);
+
+    // Installed again before the restart, it is kept and loaded.
+    {
+        ModalAnswers replace({QMessageBox::Yes});
+        ASSERT_TRUE(page->InstallPlugin(Source("GoodPlugin")));
+    }
+    EXPECT_TRUE(fs::exists(Installed("GoodPlugin.so")));
+    EXPECT_EQ(Saved()["plugins_remove"], json::array());
+    ASSERT_EQ(manager->GetPluginCount(), 1u);
+    EXPECT_NE(manager->GetPluginEntries()[0].plugin, nullptr);
 }
 
 TEST_F(LumivexPluginsPageTest, IncompatibleAndSystemEntriesCannotBeChanged)
