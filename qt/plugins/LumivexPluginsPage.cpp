@@ -1,19 +1,16 @@
 #include "LumivexPluginsPage.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <exception>
 #include <filesystem>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <stdexcept>
 
 #include <QEvent>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QScrollBar>
 
+#include "AtomicFile.h"
 #include "LogManager.h"
 #include "LumivexPluginsEntry.h"
 #include "PluginManager.h"
@@ -41,72 +38,8 @@ void StorePluginsSection(const json& section)
     settings->SaveSettings();
 }
 
-[[noreturn]] void ThrowErrno(const char* what, const fs::path& path)
-{
-    throw fs::filesystem_error(what, path, std::error_code(errno, std::generic_category()));
-}
-
-// Copies a regular file to a new file that nobody but its owner can write at
-// any time: made for the owner alone, then given the source's mode less the
-// group's and others' write bits.
-void CopyForOwner(const fs::path& source, const fs::path& copy)
-{
-    std::error_code ec;
-    fs::remove(copy, ec);
-    // Not blocking: a pipe given as the source must not hang the open.
-    int in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if(in < 0)
-    {
-        ThrowErrno("cannot open the plugin", source);
-    }
-    struct stat st;
-    if(::fstat(in, &st) != 0 || !S_ISREG(st.st_mode))
-    {
-        ::close(in);
-        errno = EINVAL;
-        ThrowErrno("not a regular file", source);
-    }
-    int out = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if(out < 0)
-    {
-        ::close(in);
-        ThrowErrno("cannot create the copy", copy);
-    }
-    // At most the size the source had when it was opened.
-    char          buffer[65536];
-    off_t         left = st.st_size;
-    bool          ok   = true;
-    while(ok && left > 0)
-    {
-        ssize_t got = ::read(in, buffer, static_cast<std::size_t>(std::min<off_t>(left, sizeof(buffer))));
-        if(got < 0 && errno == EINTR)
-        {
-            continue;
-        }
-        ok = got > 0;
-        for(ssize_t put = 0; ok && put < got;)
-        {
-            ssize_t n = ::write(out, buffer + put, static_cast<std::size_t>(got - put));
-            if(n < 0 && errno == EINTR)
-            {
-                continue;
-            }
-            ok = n > 0;
-            put += ok ? n : 0;
-        }
-        left -= ok ? got : 0;
-    }
-    ok = ok && ::fchmod(out, st.st_mode & 0755) == 0;
-    int saved = errno;
-    ok        = (::close(out) == 0) && ok;
-    ::close(in);
-    if(!ok)
-    {
-        fs::remove(copy, ec);
-        errno = saved != 0 ? saved : EIO;
-        ThrowErrno("cannot copy the plugin", copy);
-    }
-}
+// Largest plug-in library the page copies.
+constexpr std::uintmax_t MAX_PLUGIN_FILE_BYTES = 512u * 1024u * 1024u;
 
 bool Names(const json& element, const std::string& name, const std::string& description)
 {
@@ -192,17 +125,24 @@ bool LumivexPluginsPage::InstallPlugin(std::string path)
         }
         LOG_TRACE("[LumivexPluginsPage] Copying from %s to %s", source.string().c_str(), target.string().c_str());
         // A new file put in place by a rename: the old library may still be
-        // mapped, and writing into it would change code that is running.
-        fs::path staged = target;
-        staged += ".install";
-        // The manager loads only files that nobody else may change.
-        CopyForOwner(source, staged);
-        std::error_code ec;
-        fs::rename(staged, target, ec);
-        if(ec)
+        // mapped, and writing into it would change code that is running. The
+        // copy is never writable by group or others, and a link in its place
+        // is replaced, not written through.
+        std::string text;
+        std::string error;
+        if(ReadRegularFile(source, MAX_PLUGIN_FILE_BYTES, text, error) != FileRead::Read)
         {
-            fs::remove(staged);
-            throw fs::filesystem_error("cannot put the plugin in place", staged, target, ec);
+            throw std::runtime_error("cannot read " + source.string() + (error.empty() ? "" : ": " + error));
+        }
+        const unsigned int mode = static_cast<unsigned int>(fs::status(source).permissions()) & 0755u;
+        std::error_code    ec;
+        if(fs::is_symlink(fs::symlink_status(target, ec)))
+        {
+            fs::remove(target);
+        }
+        if(!WriteFileAtomically(target, text, error, mode))
+        {
+            throw std::runtime_error("cannot write " + target.string() + ": " + error);
         }
         plugin_manager->AddPlugin(target, false);
         return true;

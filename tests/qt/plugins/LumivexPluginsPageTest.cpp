@@ -151,9 +151,14 @@ TEST_F(LumivexPluginsPageTest, AnInstalledCopyIsWritableByItsOwnerOnly)
 {
     std::string source = Source("GoodPlugin");
     fs::permissions(source, fs::perms(0666));
+    // A link in the way is replaced, not written through.
+    fs::path elsewhere = dir.Path() / "elsewhere.so";
+    dir.WriteFile("elsewhere.so", "kept");
+    fs::create_symlink(elsewhere, Installed("GoodPlugin.so"));
     ASSERT_TRUE(Page().InstallPlugin(source));
     EXPECT_EQ(fs::status(Installed("GoodPlugin.so")).permissions(), fs::perms(0644));
-    EXPECT_FALSE(fs::exists(Installed("GoodPlugin.so.install")));
+    EXPECT_FALSE(fs::is_symlink(Installed("GoodPlugin.so")));
+    EXPECT_EQ(dir.ReadFile("elsewhere.so").value_or(""), "kept");
     ASSERT_EQ(manager->GetPluginCount(), 1u);
     EXPECT_NE(manager->GetPluginEntries()[0].plugin, nullptr);
 
