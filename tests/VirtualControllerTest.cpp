@@ -218,8 +218,8 @@ TEST(VirtualController, HooksWithoutCallbacksOrDetachedDoNothing)
     EXPECT_TRUE(log.calls.empty());
 }
 
-// A plug-in function that ends while another thread holds the data lock and
-// waits for the device mutex: both threads go on.
+// A plug-in function that reads the device and ends while another thread
+// holds the data lock and waits for the device mutex: both threads go on.
 TEST(VirtualController, HookEndsWhileAnotherThreadWaitsForTheDevice)
 {
     using namespace std::chrono_literals;
@@ -228,6 +228,7 @@ TEST(VirtualController, HookEndsWhileAnotherThreadWaitsForTheDevice)
         std::atomic<bool> inside{false};
         std::atomic<bool> other_started{false};
         std::atomic<int>  done{0};
+        RGBController*    device = nullptr;
     };
     // Left behind when the threads hang, so that nothing waits for them.
     auto*                        gate = new Gate;
@@ -243,8 +244,10 @@ TEST(VirtualController, HookEndsWhileAnotherThreadWaitsForTheDevice)
             std::this_thread::sleep_for(2ms);
         }
         std::this_thread::sleep_for(50ms);
+        g->device->GetColor(0);
     };
     auto* device = new RGBController_Virtual(&d);
+    gate->device = device;
 
     std::thread([device, gate] {
         device->UpdateSingleLED(0);
