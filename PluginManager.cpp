@@ -531,7 +531,23 @@ PluginEntry* PluginManager::FindEntry(const fs::path& path)
 \*---------------------------------------------------------*/
 bool PluginManager::LoadLibrary(PluginEntry* entry)
 {
-    if(entry->loader == nullptr || !entry->loader->load())
+    if(entry->loader == nullptr)
+    {
+        return false;
+    }
+    // Checked again at every load: the file may have changed since the scan.
+    fs::path    resolved;
+    std::string refusal = UnsafeReason(entry->path, entry->is_system, resolved);
+    if(refusal.empty() && resolved.string() != entry->loader->fileName().toStdString())
+    {
+        refusal = "the file now resolves to " + resolved.string();
+    }
+    if(!refusal.empty())
+    {
+        PLUGIN_LOG(LL_WARNING, "[%s] Plugin %s is not loaded: %s", entry->path.c_str(), refusal.c_str());
+        return false;
+    }
+    if(!entry->loader->load())
     {
         return false;
     }

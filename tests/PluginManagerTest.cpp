@@ -172,6 +172,14 @@ TEST_F(PluginManagerTest, DisabledPluginStaysUnloadedUntilEnabled)
     plugins.DisablePlugin(path);
     EXPECT_TRUE(log.Has(LL_TRACE, "[PluginManager] Plugin " + path.string() + " was already unloaded"));
 
+    // Every load checks the file again.
+    fs::permissions(path, fs::perms(0666));
+    plugins.EnablePlugin(path);
+    EXPECT_EQ(Entry(0).plugin, nullptr);
+    EXPECT_TRUE(log.Has(LL_WARNING, "[PluginManager] Plugin " + path.string() + " is not loaded: the file is writable by group or others"));
+    plugins.DisablePlugin(path);
+    fs::permissions(path, fs::perms(0644));
+
     plugins.EnablePlugin(path);
     EXPECT_EQ(DeviceNames(), std::vector<std::string>{"Sample Plugin Device"});
     EXPECT_EQ(plugins.GetPluginName(0), "Sample Plugin");
