@@ -62,6 +62,17 @@ public:
         return target;
     }
 
+    // A link in the plug-in directory to a copy of the good plug-in beside it.
+    fs::path LinkOutside(fs::perms mode)
+    {
+        fs::path outside = dir->Path() / "outside.so";
+        fs::copy_file(fs::path(LUMIVEX_TEST_PLUGIN_DIR) / "GoodPlugin.so", outside);
+        fs::permissions(outside, mode);
+        fs::path link = PluginDir() / "GoodPlugin.so";
+        fs::create_symlink(outside, link);
+        return link;
+    }
+
     PluginManager& Manager()
     {
         manager = std::make_unique<PluginManager>();
@@ -309,26 +320,10 @@ TEST_F(PluginManagerTest, FilesOthersCanChangeAreNeverLoaded)
              return file;
          },
          0, "the directory "},
-        {"link to a writable file",
-         [](PluginManagerTest& t) {
-             fs::path outside = t.dir->Path() / "outside.so";
-             fs::copy_file(fs::path(LUMIVEX_TEST_PLUGIN_DIR) / "GoodPlugin.so", outside);
-             fs::permissions(outside, fs::perms(0666));
-             fs::path link = t.PluginDir() / "GoodPlugin.so";
-             fs::create_symlink(outside, link);
-             return link;
-         },
-         0, "the file is writable by group or others"},
-        {"link out of the plug-in tree",
-         [](PluginManagerTest& t) {
-             fs::path outside = t.dir->Path() / "outside.so";
-             fs::copy_file(fs::path(LUMIVEX_TEST_PLUGIN_DIR) / "GoodPlugin.so", outside);
-             fs::permissions(outside, fs::perms(0644));
-             fs::path link = t.PluginDir() / "GoodPlugin.so";
-             fs::create_symlink(outside, link);
-             return link;
-         },
-         0, "the file links outside the plugin directory"},
+        {"link to a writable file", [](PluginManagerTest& t) { return t.LinkOutside(fs::perms(0666)); }, 0,
+         "the file is writable by group or others"},
+        {"link out of the plug-in tree", [](PluginManagerTest& t) { return t.LinkOutside(fs::perms(0644)); }, 0,
+         "the file links outside the plugin directory"},
         {"link into a directory others can change",
          [](PluginManagerTest& t) {
              fs::path real = t.Install("GoodPlugin", "open/real.bin");
