@@ -94,18 +94,24 @@ void LumivexPluginAPI::DeleteVirtualController(RGBController* controller)
         return;
     }
     bool was_registered = false;
+    bool created        = false;
     {
         std::lock_guard<std::mutex> lock(lists_mutex);
-        if(std::find(created_controllers.begin(), created_controllers.end(), controller) == created_controllers.end())
-        {
-            log_manager->Append(__FILE__, __LINE__, LL_ERROR,
-                                "[PluginManager] Attempted to delete an RGBController that was not created by this plugin API instance.");
-            return;
-        }
+        created = std::find(created_controllers.begin(), created_controllers.end(), controller) != created_controllers.end();
         was_registered = std::find(registered_controllers.begin(), registered_controllers.end(), controller)
                       != registered_controllers.end();
-        Forget(registered_controllers, controller, true);
-        Forget(created_controllers, controller, true);
+        if(created)
+        {
+            Forget(registered_controllers, controller, true);
+            Forget(created_controllers, controller, true);
+        }
+    }
+    // Logged with no lock held: log listeners may call back in.
+    if(!created)
+    {
+        log_manager->Append(__FILE__, __LINE__, LL_ERROR,
+                            "[PluginManager] Attempted to delete an RGBController that was not created by this plugin API instance.");
+        return;
     }
     // A device still listed is taken off the list before it goes.
     if(was_registered)
@@ -124,12 +130,17 @@ void LumivexPluginAPI::RegisterRGBController(RGBController* controller)
     }
     log_manager->Append(__FILE__, __LINE__, LL_INFO, "[PluginManager] Registering RGB controller %s",
                         controller->GetName().c_str());
+    // Logged with no lock held: log listeners may call back in.
+    if(!Created(controller))
+    {
+        log_manager->Append(__FILE__, __LINE__, LL_ERROR,
+                            "[PluginManager] Attempted to register an RGBController that was not created by this plugin API instance.");
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(lists_mutex);
         if(std::find(created_controllers.begin(), created_controllers.end(), controller) == created_controllers.end())
         {
-            log_manager->Append(__FILE__, __LINE__, LL_ERROR,
-                                "[PluginManager] Attempted to register an RGBController that was not created by this plugin API instance.");
             return;
         }
         {

@@ -66,9 +66,14 @@ public:
         {
             return false;
         }
-        reply.assign(buffer, buffer + length);
+        // A length past what one packet carries is not read: no reply.
+        const bool fits = length <= NET_MAX_PAYLOAD_SIZE - 4;
+        if(fits)
+        {
+            reply.assign(buffer, buffer + length);
+        }
         ::operator delete(static_cast<void*>(buffer));
-        return true;
+        return fits;
     }
 
 private:

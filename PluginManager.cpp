@@ -253,7 +253,7 @@ bool PluginManager::RemovePending(const std::string& path)
     return keep_out;
 }
 
-std::string PluginManager::UnsafeReason(const fs::path& path, bool is_system)
+std::string PluginManager::UnsafeReason(const fs::path& path, bool is_system, fs::path& resolved)
 {
     const uid_t self = geteuid();
     auto        check = [&](const fs::path& target, bool directory) -> std::string {
@@ -278,9 +278,31 @@ std::string PluginManager::UnsafeReason(const fs::path& path, bool is_system)
         }
         return "";
     };
+    // Every directory from `top` down to `parent`, which lies under it.
+    auto check_chain = [&](const fs::path& top, const fs::path& parent) -> std::string {
+        fs::path    current = top;
+        std::string reason  = check(current, true);
+        for(const fs::path& part : parent.lexically_relative(top))
+        {
+            if(!reason.empty())
+            {
+                break;
+            }
+            if(part != ".")
+            {
+                current /= part;
+                reason = check(current, true);
+            }
+        }
+        return reason;
+    };
+    auto inside = [](const fs::path& top, const fs::path& parent) {
+        fs::path rel = parent.lexically_relative(top);
+        return !top.empty() && !rel.empty() && *rel.begin() != "..";
+    };
 
     std::error_code ec;
-    fs::path        resolved = fs::canonical(path, ec);
+    resolved = fs::canonical(path, ec);
     if(ec)
     {
         return "the file cannot be resolved";
@@ -291,29 +313,38 @@ std::string PluginManager::UnsafeReason(const fs::path& path, bool is_system)
         return reason;
     }
 
-    // Every directory from the plug-in root down to the file; a file outside
-    // the root has its own directory checked.
+    // Every directory from the plug-in root down to the file, where the link
+    // lies; a file outside the root has its own directory checked.
     fs::path root = (is_system ? SystemPluginDirectory() : UserPluginDirectory()).lexically_normal();
     if(!root.has_filename())
     {
         root = root.parent_path();
     }
-    fs::path parent = path.lexically_normal().parent_path();
-    fs::path rel    = parent.lexically_relative(root);
-    if(root.empty() || rel.empty() || *rel.begin() == "..")
+    fs::path parent = fs::absolute(path, ec).lexically_normal().parent_path();
+    if(!inside(root, parent))
     {
         root = parent;
-        rel  = ".";
     }
-    fs::path current = root;
-    reason           = check(current, true);
-    for(auto part = rel.begin(); part != rel.end() && reason.empty(); ++part)
+    reason = check_chain(root, parent);
+    if(!reason.empty())
     {
-        if(*part != ".")
+        return reason;
+    }
+
+    // Through links, the file that is loaded lies under the root too, and so
+    // does every directory on its way.
+    fs::path real_root = fs::canonical(root, ec);
+    if(ec)
+    {
+        return "the directory " + root.string() + " cannot be resolved";
+    }
+    if(resolved.parent_path() != parent)
+    {
+        if(!inside(real_root, resolved.parent_path()))
         {
-            current /= *part;
-            reason = check(current, true);
+            return "the file links outside the plugin directory";
         }
+        reason = check_chain(real_root, resolved.parent_path());
     }
     return reason;
 }
@@ -346,6 +377,7 @@ void PluginManager::AddPlugin(const fs::path& path, bool is_system)
 
     // Nothing reads a file of the wrong kind or one that others can change.
     std::string refusal;
+    fs::path    checked;
     if(!NativeLibrary(path))
     {
         PLUGIN_LOG(LL_WARNING, "[%s] Plugin %s cannot be loaded: %s", path_text.c_str(),
@@ -354,7 +386,7 @@ void PluginManager::AddPlugin(const fs::path& path, bool is_system)
     }
     else
     {
-        refusal = UnsafeReason(path, is_system);
+        refusal = UnsafeReason(path, is_system, checked);
         if(!refusal.empty())
         {
             PLUGIN_LOG(LL_WARNING, "[%s] Plugin %s is not loaded: %s", path_text.c_str(), refusal.c_str());
@@ -369,7 +401,8 @@ void PluginManager::AddPlugin(const fs::path& path, bool is_system)
         return;
     }
 
-    QPluginLoader* loader = new QPluginLoader(QString::fromStdString(path_text));
+    // The loader gets the resolved file that was checked: no link is followed again.
+    QPluginLoader* loader = new QPluginLoader(QString::fromStdString(checked.string()));
     QJsonObject    all    = loader->metaData();
     if(!all.contains(QLatin1String("MetaData")) || !all.value(QLatin1String("MetaData")).isObject())
     {
@@ -498,7 +531,23 @@ PluginEntry* PluginManager::FindEntry(const fs::path& path)
 \*---------------------------------------------------------*/
 bool PluginManager::LoadLibrary(PluginEntry* entry)
 {
-    if(entry->loader == nullptr || !entry->loader->load())
+    if(entry->loader == nullptr)
+    {
+        return false;
+    }
+    // Checked again at every load: the file may have changed since the scan.
+    fs::path    resolved;
+    std::string refusal = UnsafeReason(entry->path, entry->is_system, resolved);
+    if(refusal.empty() && resolved.string() != entry->loader->fileName().toStdString())
+    {
+        refusal = "the file now resolves to " + resolved.string();
+    }
+    if(!refusal.empty())
+    {
+        PLUGIN_LOG(LL_WARNING, "[%s] Plugin %s is not loaded: %s", entry->path.c_str(), refusal.c_str());
+        return false;
+    }
+    if(!entry->loader->load())
     {
         return false;
     }
@@ -514,9 +563,15 @@ bool PluginManager::LoadLibrary(PluginEntry* entry)
     }
     {
         std::lock_guard<std::mutex> lock(entries_mutex);
-        entry->plugin = plugin;
+        entry->plugin  = plugin;
+        loading_plugin = plugin;
+        loading_thread = std::this_thread::get_id();
     }
     plugin->Load(entry->api);
+    {
+        std::lock_guard<std::mutex> lock(entries_mutex);
+        loading_plugin = nullptr;
+    }
     if(add_plugin_callback != nullptr)
     {
         add_plugin_callback(add_plugin_callback_arg, entry);
@@ -563,6 +618,10 @@ void PluginManager::UnloadPlugin(PluginEntry* entry)
         plugin        = entry->plugin;
         entry->plugin = nullptr;
     }
+    {
+        // Calls that other threads started before are over before Unload.
+        std::unique_lock<std::shared_mutex> calls(call_mutex);
+    }
     // The devices leave the device list while their callbacks still point
     // into a mapped library.
     entry->api->UnregisterAll();
@@ -571,6 +630,9 @@ void PluginManager::UnloadPlugin(PluginEntry* entry)
     {
         remove_plugin_callback(remove_plugin_callback_arg, entry);
     }
+    // The devices it keeps call none of its code from here on: the update
+    // threads run on while the library goes.
+    entry->api->DetachCreatedControllers();
     bool unloaded = false;
     {
         std::unique_lock<std::shared_mutex> calls(call_mutex);
@@ -578,7 +640,6 @@ void PluginManager::UnloadPlugin(PluginEntry* entry)
     }
     if(unloaded)
     {
-        entry->api->DetachCreatedControllers();
         PLUGIN_LOG(LL_TRACE, "[%s] Plugin %s successfully unloaded", entry->path.c_str());
     }
     else
@@ -653,10 +714,16 @@ std::size_t PluginManager::GetPluginCount()
     return entries.size();
 }
 
+bool PluginManager::Callable(const PluginEntry& entry)
+{
+    return entry.enabled && entry.plugin != nullptr
+        && (entry.plugin != loading_plugin || std::this_thread::get_id() == loading_thread);
+}
+
 LumivexPluginInterface* PluginManager::ActivePlugin(unsigned int plugin_idx)
 {
     std::lock_guard<std::mutex> lock(entries_mutex);
-    if(plugin_idx >= entries.size() || !entries[plugin_idx].enabled)
+    if(plugin_idx >= entries.size() || !Callable(entries[plugin_idx]))
     {
         return nullptr;
     }
@@ -669,7 +736,7 @@ std::vector<LumivexPluginInterface*> PluginManager::ActivePlugins()
     std::lock_guard<std::mutex>          lock(entries_mutex);
     for(const PluginEntry& entry : entries)
     {
-        if(entry.enabled && entry.plugin != nullptr)
+        if(Callable(entry))
         {
             active.push_back(entry.plugin);
         }
@@ -683,7 +750,7 @@ std::vector<std::pair<std::string, LumivexPluginInterface*>> PluginManager::Acti
     std::lock_guard<std::mutex>                                  lock(entries_mutex);
     for(const PluginEntry& entry : entries)
     {
-        if(entry.enabled && entry.plugin != nullptr)
+        if(Callable(entry))
         {
             active.emplace_back(entry.info.Name, entry.plugin);
         }

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <shared_mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -98,10 +99,16 @@ private:
     // Registers (or drops) the three update relays with their managers.
     void                    SetRelays(bool on);
     PluginEntry*            FindEntry(const std::filesystem::path& path);
-    // Why the file must not be loaded, or empty when it may be.
-    std::string             UnsafeReason(const std::filesystem::path& path, bool is_system);
+    // Why the file must not be loaded, or empty when it may be; `resolved`
+    // is then the checked file with every link resolved.
+    std::string             UnsafeReason(const std::filesystem::path& path, bool is_system,
+                                         std::filesystem::path& resolved);
     bool                    RemovePending(const std::string& path);
     bool                    LoadLibrary(PluginEntry* entry);
+    // Whether this thread may call into the entry's plug-in: it is enabled and
+    // loaded, and its Load has returned unless this thread runs it. Called
+    // with the entries locked.
+    bool                    Callable(const PluginEntry& entry);
     // The plug-in of an enabled, loaded entry; null otherwise.
     LumivexPluginInterface* ActivePlugin(unsigned int plugin_idx);
     std::vector<LumivexPluginInterface*> ActivePlugins();
@@ -120,6 +127,9 @@ private:
     // while a library is unmapped.
     std::shared_mutex        call_mutex;
     PluginStatFunction       stat_function;
+    // The plug-in whose Load runs, and the thread that runs it; guarded by the entries' mutex.
+    LumivexPluginInterface*  loading_plugin = nullptr;
+    std::thread::id          loading_thread;
     // Service objects of removed entries: their plug-in may still hold them.
     std::vector<LumivexPluginAPI*> retired_apis;
 };

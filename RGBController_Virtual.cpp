@@ -73,22 +73,35 @@ void RGBController_Virtual::SetupLEDs(const VirtualControllerDescription* d)
 
 void RGBController_Virtual::DetachCallbacks()
 {
-    // Every hook checks the flag while it holds the device mutex: once the
-    // mutex was ours after the store, no hook can still be inside a callback.
+    // Every hook checks the flag again while it holds the callback mutex:
+    // once the mutex was ours after the store, no callback runs any more.
     detached = true;
-    std::lock_guard<std::mutex> device_lock(device_mutex);
+    std::lock_guard<std::recursive_mutex> calling(callback_mutex);
 }
 
-// The device model holds the data lock in the named mode around each hook.
+// The device model holds the data lock in the named mode, and the device
+// mutex, around each hook. Neither is held while the plug-in's function runs:
+// a thread holding the data lock may be waiting for the device mutex, and the
+// function reads the device through its locking accessors. The callback mutex
+// keeps the plug-in's functions one at a time.
 template<bool Exclusive, typename Fn, typename... Args> void RGBController_Virtual::CallUnlocked(Fn fn, Args... args)
 {
     if(fn == nullptr || detached)
     {
         return;
     }
+    void* data = user_data;
+    device_mutex.unlock();
     Exclusive ? access_mutex.unlock() : access_mutex.unlock_shared();
-    fn(user_data, args...);
+    {
+        std::lock_guard<std::recursive_mutex> calling(callback_mutex);
+        if(!detached)
+        {
+            fn(data, args...);
+        }
+    }
     Exclusive ? access_mutex.lock() : access_mutex.lock_shared();
+    device_mutex.lock();
 }
 
 void RGBController_Virtual::DeviceConfigureZone(uint32_t zone_idx)        { CallUnlocked<true>(configure_zone, zone_idx); }

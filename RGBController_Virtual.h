@@ -10,7 +10,8 @@
 constexpr uint32_t RGBCONTROLLER_UPDATE_REASON_DESCRIPTION = 11;
 
 // A device described by a plug-in: its hooks call the plug-in's functions
-// with the data lock released, so they may use the locking accessors.
+// with the data lock and the device mutex released, so they may use the
+// locking accessors; the functions run one at a time.
 class RGBController_Virtual : public RGBController
 {
 public:
@@ -38,6 +39,8 @@ private:
     template<bool Exclusive, typename Fn, typename... Args> void CallUnlocked(Fn fn, Args... args);
 
     std::atomic<bool> detached{false};
+    // Held around each call of a plug-in function.
+    std::recursive_mutex callback_mutex;
     void* user_data = nullptr;
     void (*configure_zone)(void*, uint32_t)         = nullptr;
     void (*update_leds)(void*)                      = nullptr;

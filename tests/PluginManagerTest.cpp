@@ -62,6 +62,17 @@ public:
         return target;
     }
 
+    // A link in the plug-in directory to a copy of the good plug-in beside it.
+    fs::path LinkOutside(fs::perms mode)
+    {
+        fs::path outside = dir->Path() / "outside.so";
+        fs::copy_file(fs::path(LUMIVEX_TEST_PLUGIN_DIR) / "GoodPlugin.so", outside);
+        fs::permissions(outside, mode);
+        fs::path link = PluginDir() / "GoodPlugin.so";
+        fs::create_symlink(outside, link);
+        return link;
+    }
+
     PluginManager& Manager()
     {
         manager = std::make_unique<PluginManager>();
@@ -171,6 +182,14 @@ TEST_F(PluginManagerTest, DisabledPluginStaysUnloadedUntilEnabled)
 
     plugins.DisablePlugin(path);
     EXPECT_TRUE(log.Has(LL_TRACE, "[PluginManager] Plugin " + path.string() + " was already unloaded"));
+
+    // Every load checks the file again.
+    fs::permissions(path, fs::perms(0666));
+    plugins.EnablePlugin(path);
+    EXPECT_EQ(Entry(0).plugin, nullptr);
+    EXPECT_TRUE(log.Has(LL_WARNING, "[PluginManager] Plugin " + path.string() + " is not loaded: the file is writable by group or others"));
+    plugins.DisablePlugin(path);
+    fs::permissions(path, fs::perms(0644));
 
     plugins.EnablePlugin(path);
     EXPECT_EQ(DeviceNames(), std::vector<std::string>{"Sample Plugin Device"});
@@ -301,16 +320,19 @@ TEST_F(PluginManagerTest, FilesOthersCanChangeAreNeverLoaded)
              return file;
          },
          0, "the directory "},
-        {"link to a writable file",
+        {"link to a writable file", [](PluginManagerTest& t) { return t.LinkOutside(fs::perms(0666)); }, 0,
+         "the file is writable by group or others"},
+        {"link out of the plug-in tree", [](PluginManagerTest& t) { return t.LinkOutside(fs::perms(0644)); }, 0,
+         "the file links outside the plugin directory"},
+        {"link into a directory others can change",
          [](PluginManagerTest& t) {
-             fs::path outside = t.dir->Path() / "outside.so";
-             fs::copy_file(fs::path(LUMIVEX_TEST_PLUGIN_DIR) / "GoodPlugin.so", outside);
-             fs::permissions(outside, fs::perms(0666));
+             fs::path real = t.Install("GoodPlugin", "open/real.bin");
+             fs::permissions(real.parent_path(), fs::perms(0777));
              fs::path link = t.PluginDir() / "GoodPlugin.so";
-             fs::create_symlink(outside, link);
+             fs::create_symlink(real, link);
              return link;
          },
-         0, "the file is writable by group or others"},
+         0, "the directory "},
         {"file of another owner", [](PluginManagerTest& t) { return t.Install("GoodPlugin"); }, other,
          "the file belongs to another user"},
         {"root directory group-writable",
@@ -400,6 +422,8 @@ TEST_F(PluginManagerTest, ServerListsThePluginPassesItsCommandsAndServesItsDevic
         EXPECT_EQ(entries[0].index, 0u);
         EXPECT_EQ(entries[0].protocol_version, 7u);
 
+        // A reply longer than a packet is dropped; the next one still comes.
+        peer.Send(0, NetPacketId::PluginSpecific, {2, 0, 0, 0, 0x0A});
         peer.Send(0, NetPacketId::PluginSpecific, {1, 0, 0, 0, 0x0A, 0x0B, 0x0C});
         auto reply = peer.ReadUntil(NetPacketId::PluginSpecific);
         ASSERT_TRUE(reply.has_value());

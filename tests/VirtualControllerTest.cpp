@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -213,6 +216,59 @@ TEST(VirtualController, HooksWithoutCallbacksOrDetachedDoNothing)
         EXPECT_TRUE(WaitForDeviceIdle(*device));
     }
     EXPECT_TRUE(log.calls.empty());
+}
+
+// A plug-in function that reads the device and ends while another thread
+// holds the data lock and waits for the device mutex: both threads go on.
+TEST(VirtualController, HookEndsWhileAnotherThreadWaitsForTheDevice)
+{
+    using namespace std::chrono_literals;
+    struct Gate
+    {
+        std::atomic<bool> inside{false};
+        std::atomic<bool> other_started{false};
+        std::atomic<int>  done{0};
+        RGBController*    device = nullptr;
+    };
+    // Left behind when the threads hang, so that nothing waits for them.
+    auto*                        gate = new Gate;
+    VirtualControllerDescription d;
+    d.zones.push_back(Zone("Strip", 1));
+    d.configuration     = "{}";
+    d.user_data         = gate;
+    d.update_single_led = [](void* arg, uint32_t) {
+        auto* g  = static_cast<Gate*>(arg);
+        g->inside = true;
+        for(int i = 0; i < 1000 && !g->other_started; i++)
+        {
+            std::this_thread::sleep_for(2ms);
+        }
+        std::this_thread::sleep_for(50ms);
+        g->device->GetColor(0);
+    };
+    auto* device = new RGBController_Virtual(&d);
+    gate->device = device;
+
+    std::thread([device, gate] {
+        device->UpdateSingleLED(0);
+        gate->done++;
+    }).detach();
+    for(int i = 0; i < 1000 && !gate->inside; i++)
+    {
+        std::this_thread::sleep_for(2ms);
+    }
+    std::thread([device, gate] {
+        gate->other_started = true;
+        device->ConfigureDevice(0, "");
+        gate->done++;
+    }).detach();
+    for(int i = 0; i < 2500 && gate->done < 2; i++)
+    {
+        std::this_thread::sleep_for(2ms);
+    }
+    ASSERT_EQ(gate->done.load(), 2) << "the hook and the other thread wait for each other";
+    delete device;
+    delete gate;
 }
 
 }

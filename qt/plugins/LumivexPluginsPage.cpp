@@ -1,13 +1,16 @@
 #include "LumivexPluginsPage.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
 
 #include <QEvent>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QScrollBar>
 
+#include "AtomicFile.h"
 #include "LogManager.h"
 #include "LumivexPluginsEntry.h"
 #include "PluginManager.h"
@@ -34,6 +37,9 @@ void StorePluginsSection(const json& section)
     settings->SetSettings("Plugins", section, false);
     settings->SaveSettings();
 }
+
+// Largest plug-in library the page copies.
+constexpr std::uintmax_t MAX_PLUGIN_FILE_BYTES = 512u * 1024u * 1024u;
 
 bool Names(const json& element, const std::string& name, const std::string& description)
 {
@@ -105,20 +111,38 @@ bool LumivexPluginsPage::InstallPlugin(std::string path)
     try
     {
         plugin_manager->RemovePlugin(target);
+        // A file installed anew is no longer to be deleted at the next scan.
+        json section = ResourceManager::Get()->GetSettingsManager()->GetSettings("Plugins");
+        if(section.is_object() && section.contains("plugins_remove") && section["plugins_remove"].is_array())
+        {
+            json&       pending = section["plugins_remove"];
+            std::size_t before  = pending.size();
+            pending.erase(std::remove(pending.begin(), pending.end(), json(target.string())), pending.end());
+            if(pending.size() != before)
+            {
+                StorePluginsSection(section);
+            }
+        }
         LOG_TRACE("[LumivexPluginsPage] Copying from %s to %s", source.string().c_str(), target.string().c_str());
         // A new file put in place by a rename: the old library may still be
-        // mapped, and writing into it would change code that is running.
-        fs::path staged = target;
-        staged += ".install";
-        fs::copy_file(source, staged, fs::copy_options::overwrite_existing);
-        // The manager loads only files that nobody else may change.
-        fs::permissions(staged, fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
-        std::error_code ec;
-        fs::rename(staged, target, ec);
-        if(ec)
+        // mapped, and writing into it would change code that is running. The
+        // copy is never writable by group or others, and a link in its place
+        // is replaced, not written through.
+        std::string text;
+        std::string error;
+        if(ReadRegularFile(source, MAX_PLUGIN_FILE_BYTES, text, error) != FileRead::Read)
         {
-            fs::remove(staged);
-            throw fs::filesystem_error("cannot put the plugin in place", staged, target, ec);
+            throw std::runtime_error("cannot read " + source.string() + (error.empty() ? "" : ": " + error));
+        }
+        const unsigned int mode = static_cast<unsigned int>(fs::status(source).permissions()) & 0755u;
+        std::error_code    ec;
+        if(fs::is_symlink(fs::symlink_status(target, ec)))
+        {
+            fs::remove(target);
+        }
+        if(!WriteFileAtomically(target, text, error, mode))
+        {
+            throw std::runtime_error("cannot write " + target.string() + ": " + error);
         }
         plugin_manager->AddPlugin(target, false);
         return true;

@@ -1,8 +1,9 @@
 #pragma once
 
 // The body shared by the test plug-ins: a plug-in that registers one virtual
-// device while loaded, echoes SDK commands reversed and keeps a little
-// profile data. Each variant adds only its metadata.
+// device while loaded, echoes SDK commands reversed (type 2 answers with a
+// false length) and keeps a little profile data. Each variant adds only its
+// metadata.
 
 #include <algorithm>
 #include <atomic>
@@ -85,6 +86,12 @@ public:
 
     unsigned char* OnSDKCommand(unsigned int packet_type, unsigned char* data, unsigned int* size) override
     {
+        if(packet_type == 2)
+        {
+            // A reply that claims more bytes than it has.
+            *size = 0xFFFFFFF0u;
+            return static_cast<unsigned char*>(::operator new(4));
+        }
         if(packet_type != 1)
         {
             return nullptr;

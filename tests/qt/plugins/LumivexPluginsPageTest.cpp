@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <memory>
 
+#include <sys/stat.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -145,6 +147,29 @@ TEST_F(LumivexPluginsPageTest, InstallAsksBeforeReplacingAnInstalledFile)
     EXPECT_EQ(plugins.Entries().size(), 2u);
 }
 
+TEST_F(LumivexPluginsPageTest, AnInstalledCopyIsWritableByItsOwnerOnly)
+{
+    std::string source = Source("GoodPlugin");
+    fs::permissions(source, fs::perms(0666));
+    // A link in the way is replaced, not written through.
+    fs::path elsewhere = dir.Path() / "elsewhere.so";
+    dir.WriteFile("elsewhere.so", "kept");
+    fs::create_symlink(elsewhere, Installed("GoodPlugin.so"));
+    ASSERT_TRUE(Page().InstallPlugin(source));
+    EXPECT_EQ(fs::status(Installed("GoodPlugin.so")).permissions(), fs::perms(0644));
+    EXPECT_FALSE(fs::is_symlink(Installed("GoodPlugin.so")));
+    EXPECT_EQ(dir.ReadFile("elsewhere.so").value_or(""), "kept");
+    ASSERT_EQ(manager->GetPluginCount(), 1u);
+    EXPECT_NE(manager->GetPluginEntries()[0].plugin, nullptr);
+
+    // Only regular files are copied; a pipe is not waited on.
+    fs::path pipe = dir.Path() / "source" / "Pipe.so";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(page->InstallPlugin(pipe.string()));
+    EXPECT_FALSE(fs::exists(Installed("Pipe.so")));
+    EXPECT_TRUE(log.Has(LL_ERROR, "[LumivexPluginsPage] Failed to install plugin"));
+}
+
 TEST_F(LumivexPluginsPageTest, TheBoxWritesEnabledAndSwitchesThePlugin)
 {
     ASSERT_TRUE(Page().InstallPlugin(Source("GoodPlugin")));
@@ -180,6 +205,16 @@ TEST_F(LumivexPluginsPageTest, RemoveMarksTheFileForTheNextStart)
     EXPECT_EQ(Saved()["plugins"], json::array());
     EXPECT_EQ(Saved()["plugins_remove"], json::array({Installed("GoodPlugin.so").string()}));
     EXPECT_EQ(page->Entries().size(), 1u);
+    EXPECT_NE(manager->GetPluginEntries()[0].plugin, nullptr);
+
+    // Installed again before the restart, it is kept and loaded.
+    {
+        ModalAnswers replace({QMessageBox::Yes});
+        ASSERT_TRUE(page->InstallPlugin(Source("GoodPlugin")));
+    }
+    EXPECT_TRUE(fs::exists(Installed("GoodPlugin.so")));
+    EXPECT_EQ(Saved()["plugins_remove"], json::array());
+    ASSERT_EQ(manager->GetPluginCount(), 1u);
     EXPECT_NE(manager->GetPluginEntries()[0].plugin, nullptr);
 }
 
