@@ -4,6 +4,9 @@
 #include "DetectionManager.h"
 #include "FakeHidapi.h"
 #include "FakeNetworkClient.h"
+#include "FakeNetworkServices.h"
+#include "LoopbackPacketClient.h"
+#include "NetworkServer.h"
 #include "PluginManager.h"
 #include "SettingsManager.h"
 #include "TempConfigDir.h"
@@ -318,6 +321,35 @@ TEST_F(ResourceManagerTest, LocalServerIsTrustedOnlyWhenItsListenerBelongsToRoot
         rm->WaitForDetection();
         rm.reset();
     }
+}
+
+// The real client gives up its grant with its connection: client mode ends with it.
+TEST_F(ResourceManagerTest, ClientModeEndsWhenTheLocalServerGoesAway)
+{
+    SettingsManager      settings;
+    FakeResourceServices services;
+    NetworkServer        server;
+    server.SetResourceServices(&services);
+    server.SetSettingsManager(&settings);
+    server.SetHost("127.0.0.1");
+    server.SetPort(0);
+    server.StartServer();
+    ASSERT_TRUE(WaitUntil([&] { return server.GetListening(); }));
+
+    ResourceManagerOptions options;
+    options.loopback_listener_uid = [](uint16_t) { return std::optional<uid_t>(geteuid()); };
+    options.make_local_client     = [&] {
+        auto* client = new NetworkClient();
+        client->SetIP("127.0.0.1");
+        client->SetPort(server.GetBoundPort());
+        return client;
+    };
+    ResourceManager& made = Make(std::move(options));
+    made.Initialize(true, true, false, false, false);
+    ASSERT_TRUE(WaitUntil([&] { return made.IsLocalClient(); }));
+
+    server.StopServer();
+    EXPECT_TRUE(WaitUntil([&] { return !made.IsLocalClient(); }));
 }
 
 TEST_F(ResourceManagerTest, SettingsGoToTheLocalServerOnlyWhenPrivilegedAndOffered)
