@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 
@@ -461,6 +463,62 @@ TEST_F(ResourceManagerTest, DisconnectedProxiesAreDeletedOnlyAfterTheListDropped
 // A drop request that comes after the worker freed the client (its own
 // disconnect and the owner both dropped it) is still queued when the manager
 // goes: the freed client is not touched again.
+// A client queued for removal is not visited, even while it is still listed.
+TEST_F(ResourceManagerTest, VisitsOnlyClientsNotQueuedForRemoval)
+{
+    ResourceManager&   resources = Make();
+    std::atomic<int>   deleted{0};
+    FakeNetworkClient* first  = new FakeNetworkClient(&deleted);
+    FakeNetworkClient* second = new FakeNetworkClient(&deleted);
+    FakeNetworkClient* third  = new FakeNetworkClient(&deleted);
+    for(FakeNetworkClient* client : {first, second, third})
+    {
+        resources.RegisterNetworkClient(client);
+    }
+
+    // The worker is held once it has dropped the first client.
+    std::mutex              mutex;
+    std::condition_variable cv;
+    bool                    held = false, released = false;
+    codes.on_code = [&](unsigned int code) {
+        std::unique_lock<std::mutex> lock(mutex);
+        if(code == RESOURCE_UPDATE_DETECTION_STARTED && !held)
+        {
+            held = true;
+            cv.notify_all();
+            cv.wait_for(lock, std::chrono::seconds(5), [&] { return released; });
+        }
+    };
+    resources.UnregisterNetworkClient(first);
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(5), [&] { return held; }));
+    }
+    resources.UnregisterNetworkClient(second);
+
+    std::vector<NetworkClient*> seen;
+    resources.VisitClients([&](NetworkClient* client) { seen.push_back(client); });
+    EXPECT_EQ(seen, (std::vector<NetworkClient*>{third}));
+    int ran = 0;
+    EXPECT_FALSE(resources.WithClient(first, [&](NetworkClient*) { ran++; })) << "removed";
+    EXPECT_FALSE(resources.WithClient(second, [&](NetworkClient*) { ran++; })) << "queued";
+    EXPECT_TRUE(resources.WithClient(third, [&](NetworkClient*) { ran++; }));
+    EXPECT_EQ(ran, 1);
+
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        cv.notify_all();
+    }
+    EXPECT_TRUE(codes.WaitFor(RESOURCE_UPDATE_DETECTION_COMPLETE, 2));
+    for(int i = 0; i < 5000 && deleted < 2; i++)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(deleted.load(), 2);
+    codes.on_code = nullptr;
+}
+
 TEST_F(ResourceManagerTest, ADropQueuedForAFreedClientIsIgnoredAtShutdown)
 {
     ResourceManager&   resources = Make();
