@@ -4,12 +4,17 @@
 #include "DetectionManager.h"
 #include "FakeHidapi.h"
 #include "FakeNetworkClient.h"
+#include "FakeNetworkServices.h"
+#include "LoopbackPacketClient.h"
+#include "NetworkServer.h"
 #include "PluginManager.h"
 #include "SettingsManager.h"
 #include "TempConfigDir.h"
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 
@@ -320,6 +325,35 @@ TEST_F(ResourceManagerTest, LocalServerIsTrustedOnlyWhenItsListenerBelongsToRoot
     }
 }
 
+// The real client gives up its grant with its connection: client mode ends with it.
+TEST_F(ResourceManagerTest, ClientModeEndsWhenTheLocalServerGoesAway)
+{
+    SettingsManager      settings;
+    FakeResourceServices services;
+    NetworkServer        server;
+    server.SetResourceServices(&services);
+    server.SetSettingsManager(&settings);
+    server.SetHost("127.0.0.1");
+    server.SetPort(0);
+    server.StartServer();
+    ASSERT_TRUE(WaitUntil([&] { return server.GetListening(); }));
+
+    ResourceManagerOptions options;
+    options.loopback_listener_uid = [](uint16_t) { return std::optional<uid_t>(geteuid()); };
+    options.make_local_client     = [&] {
+        auto* client = new NetworkClient();
+        client->SetIP("127.0.0.1");
+        client->SetPort(server.GetBoundPort());
+        return client;
+    };
+    ResourceManager& made = Make(std::move(options));
+    made.Initialize(true, true, false, false, false);
+    ASSERT_TRUE(WaitUntil([&] { return made.IsLocalClient(); }));
+
+    server.StopServer();
+    EXPECT_TRUE(WaitUntil([&] { return !made.IsLocalClient(); }));
+}
+
 TEST_F(ResourceManagerTest, SettingsGoToTheLocalServerOnlyWhenPrivilegedAndOffered)
 {
     struct Case
@@ -429,6 +463,62 @@ TEST_F(ResourceManagerTest, DisconnectedProxiesAreDeletedOnlyAfterTheListDropped
 // A drop request that comes after the worker freed the client (its own
 // disconnect and the owner both dropped it) is still queued when the manager
 // goes: the freed client is not touched again.
+// A client queued for removal is not visited, even while it is still listed.
+TEST_F(ResourceManagerTest, VisitsOnlyClientsNotQueuedForRemoval)
+{
+    ResourceManager&   resources = Make();
+    std::atomic<int>   deleted{0};
+    FakeNetworkClient* first  = new FakeNetworkClient(&deleted);
+    FakeNetworkClient* second = new FakeNetworkClient(&deleted);
+    FakeNetworkClient* third  = new FakeNetworkClient(&deleted);
+    for(FakeNetworkClient* client : {first, second, third})
+    {
+        resources.RegisterNetworkClient(client);
+    }
+
+    // The worker is held once it has dropped the first client.
+    std::mutex              mutex;
+    std::condition_variable cv;
+    bool                    held = false, released = false;
+    codes.on_code = [&](unsigned int code) {
+        std::unique_lock<std::mutex> lock(mutex);
+        if(code == RESOURCE_UPDATE_DETECTION_STARTED && !held)
+        {
+            held = true;
+            cv.notify_all();
+            cv.wait_for(lock, std::chrono::seconds(5), [&] { return released; });
+        }
+    };
+    resources.UnregisterNetworkClient(first);
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(5), [&] { return held; }));
+    }
+    resources.UnregisterNetworkClient(second);
+
+    std::vector<NetworkClient*> seen;
+    resources.VisitClients([&](NetworkClient* client) { seen.push_back(client); });
+    EXPECT_EQ(seen, (std::vector<NetworkClient*>{third}));
+    int ran = 0;
+    EXPECT_FALSE(resources.WithClient(first, [&](NetworkClient*) { ran++; })) << "removed";
+    EXPECT_FALSE(resources.WithClient(second, [&](NetworkClient*) { ran++; })) << "queued";
+    EXPECT_TRUE(resources.WithClient(third, [&](NetworkClient*) { ran++; }));
+    EXPECT_EQ(ran, 1);
+
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        cv.notify_all();
+    }
+    EXPECT_TRUE(codes.WaitFor(RESOURCE_UPDATE_DETECTION_COMPLETE, 2));
+    for(int i = 0; i < 5000 && deleted < 2; i++)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(deleted.load(), 2);
+    codes.on_code = nullptr;
+}
+
 TEST_F(ResourceManagerTest, ADropQueuedForAFreedClientIsIgnoredAtShutdown)
 {
     ResourceManager&   resources = Make();

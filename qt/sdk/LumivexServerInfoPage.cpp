@@ -115,10 +115,11 @@ void LumivexServerInfoPage::on_ServerStartButton_clicked()
     {
         return;
     }
+    // A number that no port can hold is taken like text that is no number.
     bool           ok   = false;
     const unsigned port = ui->ServerPortValue->text().toUInt(&ok, 10);
     network_server->SetHost(ui->ServerHostValue->text().toStdString());
-    network_server->SetPort(static_cast<unsigned short>(ok ? port : 0));
+    network_server->SetPort(static_cast<unsigned short>(ok && port <= 0xFFFF ? port : 0));
     network_server->StartServer();
     UpdateInfo();
 }

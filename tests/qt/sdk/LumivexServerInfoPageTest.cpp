@@ -156,6 +156,21 @@ TEST_F(ServerInfoPageTest, FollowsTheServerFromOfflineToOnlineAndBack)
     EXPECT_EQ(Enabled(), "1011");
 }
 
+// A number above 65535 is no port: the server is asked for port 0, not for its low 16 bits.
+TEST_F(ServerInfoPageTest, PortTextOutOfRangeAsksForPortZero)
+{
+    for(const char* text : {"70000", "65536", "4294967296", "-1"})
+    {
+        Start(text);
+        NetworkServer* server = resources->GetServer();
+        ASSERT_NE(server, nullptr);
+        EXPECT_EQ(server->GetPort(), 0) << text;
+        ASSERT_TRUE(SpinUntil([&] { return Status() == "Online"; }, 5000)) << text;
+        Child<QPushButton>("ServerStopButton")->click();
+        ASSERT_TRUE(SpinUntil([&] { return Status() == "Offline"; }, 5000)) << text;
+    }
+}
+
 TEST_F(ServerInfoPageTest, ListsClientsByNameAndHostAsTheyCome)
 {
     Start("0");

@@ -161,4 +161,24 @@ TEST_F(SystemInfoPageTest, BusListFollowsTheNoticeAndEmptyListDoesNothing)
     EXPECT_EQ(buses->itemText(1).toStdString(), "Later bus");
 }
 
+// Buses freed before their notice arrives: the box still names them, yet no
+// action reaches a freed bus.
+TEST_F(SystemInfoPageTest, ActionsFindNoBusOnceDetectionFreedThem)
+{
+    AddBus("Second bus");
+    page = std::make_unique<LumivexSystemInfoPage>();
+    auto* buses = Child<QComboBox>("SMBusAdaptersBox");
+    ASSERT_EQ(buses->count(), 2);
+    buses->setCurrentIndex(1);
+    detection->UnregisterAll();
+    bus = nullptr;
+    EXPECT_EQ(buses->count(), 2);
+    Child<QPlainTextEdit>("SMBusDataText")->setPlainText(QStringLiteral("kept"));
+    for(const char* button : {"DetectButton", "DumpButton", "CommandButton"})
+    {
+        Child<QPushButton>(button)->click();
+        EXPECT_EQ(Text(), "kept") << button;
+    }
+}
+
 }
