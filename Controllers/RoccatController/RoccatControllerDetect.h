@@ -15,3 +15,5 @@ DetectedControllers DetectRoccatKovaControllers(hid_device_info* info, const std
 DetectedControllers DetectRoccatSenseAimoControllers(hid_device_info* info, const std::string& name);
 DetectedControllers DetectRoccatHordeAimoControllers(hid_device_info* info, const std::string& name);
 DetectedControllers DetectRoccatEloControllers(hid_device_info* info, const std::string& name);
+DetectedControllers DetectRoccatVulcanKeyboardControllers(hid_device_info* info, const std::string& name);
+void                ClearRoccatClaimedPaths();
