@@ -3,6 +3,7 @@
 #include "HIDFamilyTraffic.h"
 #include "HexBytes.h"
 #include "LogRecorder.h"
+#include "RoccatRegistrations.h"
 
 #include "Controllers/RoccatController/RoccatControllerDetect.h"
 
@@ -71,22 +72,7 @@ void SelectColored(RGBController& d, const char* mode, rgb_color c0, rgb_color c
     SelectMode(d, ModeIndexOrFail(d, mode));
 }
 
-const std::vector<HIDRegistration> ROWS = {
-    {"Roccat Burst Core", 0x1E7D, 0x2DE6, 3, 0xFF01, 0x0001},
-    {"Roccat Burst Pro Air", 0x1E7D, 0x2CA6, 0, 0x0001, 0x0002},
-    {"Roccat Burst Pro", 0x1E7D, 0x2DE1, 3, 0xFF01, 0x0001},
-    {"Roccat Elo 7.1", 0x1E7D, 0x3A34, 3, 0x000C, 0x0001},
-    {"Roccat Horde Aimo", 0x1E7D, 0x303E, 1, 0x000B, 0x0000},
-    {"Roccat Kone Aimo 16K", 0x1E7D, 0x2E2C, 0, 0x000B, 0x0000},
-    {"Roccat Kone Aimo", 0x1E7D, 0x2E27, 0, 0x000B, 0x0000},
-    {"Roccat Kone Pro Air", 0x1E7D, 0x2C8E, 2, 0xFF00, 0x0001},
-    {"Roccat Kone Pro Air (Wired)", 0x1E7D, 0x2C92, 1, 0xFF13, 0x0001},
-    {"Roccat Kone Pro", 0x1E7D, 0x2C88, 3, 0xFF01, 0x0001},
-    {"Roccat Kone XP", 0x1E7D, 0x2C8B, 3, 0xFF01, 0x0001},
-    {"Roccat Kova", 0x1E7D, 0x2CEE, 0, 0x000B, 0x0000},
-    {"Roccat Sense Aimo Mid", 0x1E7D, 0x343A, 0, 0xFF01, 0x0001},
-    {"Roccat Sense Aimo XXL", 0x1E7D, 0x343B, 0, 0xFF01, 0x0001},
-};
+const std::vector<HIDRegistration> ROWS = RoccatSingleInterfaceRows();
 
 class RoccatMiceDetectionTest
     : public HIDFamilyDetectionTest<&DetectRoccatBurstCoreControllers, &DetectRoccatBurstProControllers,
