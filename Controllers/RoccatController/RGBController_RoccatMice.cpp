@@ -62,6 +62,20 @@ void SendBurstFamily(Controller& controller, const RGBController& device)
 }
 }
 
+// With "Direct" active, switches the mouse back to direct colours and says
+// so; any other mode goes out through the LED update.
+template <class Controller>
+bool SwitchedToDirect(const RGBController& device, Controller& controller)
+{
+    const mode* m = ActiveModeOf(device);
+    if(m && m->value == 0)
+    {
+        controller.SetupDirectMode();
+        return true;
+    }
+    return false;
+}
+
 RGBController_RoccatBurst::RGBController_RoccatBurst(RoccatBurstController* controller_ptr, uint32_t count)
     : RoccatAdapter(controller_ptr, DEVICE_TYPE_MOUSE, "Roccat Burst Mouse Device"), led_count(std::min(count, 2u))
 {
@@ -73,27 +87,12 @@ RGBController_RoccatBurst::RGBController_RoccatBurst(RoccatBurstController* cont
 
 void RGBController_RoccatBurst::DeviceUpdateLEDs()
 {
-    DeviceUpdateZoneLEDs(0);
-}
-
-void RGBController_RoccatBurst::DeviceUpdateZoneLEDs(uint32_t)
-{
     SendBurstFamily(*controller, *this);
-}
-
-void RGBController_RoccatBurst::DeviceUpdateSingleLED(uint32_t)
-{
-    DeviceUpdateZoneLEDs(0);
 }
 
 void RGBController_RoccatBurst::DeviceUpdateMode()
 {
-    const mode* m = ActiveModeOf(*this);
-    if(m && m->value == 0)
-    {
-        controller->SetupDirectMode();
-    }
-    else
+    if(!SwitchedToDirect(*this, *controller))
     {
         DeviceUpdateLEDs();
     }
@@ -111,24 +110,9 @@ void RGBController_RoccatKonePro::DeviceUpdateLEDs()
     SendBurstFamily(*controller, *this);
 }
 
-void RGBController_RoccatKonePro::DeviceUpdateZoneLEDs(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
-void RGBController_RoccatKonePro::DeviceUpdateSingleLED(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
 void RGBController_RoccatKonePro::DeviceUpdateMode()
 {
-    const mode* m = ActiveModeOf(*this);
-    if(m && m->value == 0)
-    {
-        controller->SetupDirectMode();
-    }
-    else
+    if(!SwitchedToDirect(*this, *controller))
     {
         DeviceUpdateLEDs();
     }
@@ -150,17 +134,7 @@ RGBController_RoccatBurstProAir::RGBController_RoccatBurstProAir(RoccatBurstProA
 
 void RGBController_RoccatBurstProAir::DeviceUpdateLEDs()
 {
-    DeviceUpdateZoneLEDs(0);
-}
-
-void RGBController_RoccatBurstProAir::DeviceUpdateZoneLEDs(uint32_t)
-{
     controller->SendDirect(colors);
-}
-
-void RGBController_RoccatBurstProAir::DeviceUpdateSingleLED(uint32_t)
-{
-    DeviceUpdateZoneLEDs(0);
 }
 
 void RGBController_RoccatBurstProAir::DeviceUpdateMode()
@@ -203,16 +177,6 @@ void RGBController_RoccatKoneProAir::DeviceUpdateLEDs()
     {
         controller->SetMode(colors, m->value, m->speed, m->brightness, m->flags);
     }
-}
-
-void RGBController_RoccatKoneProAir::DeviceUpdateZoneLEDs(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
-void RGBController_RoccatKoneProAir::DeviceUpdateSingleLED(uint32_t)
-{
-    DeviceUpdateLEDs();
 }
 
 // Per-LED modes go out with the next LED update.
@@ -268,16 +232,6 @@ void RGBController_RoccatKoneXP::DeviceUpdateLEDs()
     {
         DeviceUpdateMode();
     }
-}
-
-void RGBController_RoccatKoneXP::DeviceUpdateZoneLEDs(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
-void RGBController_RoccatKoneXP::DeviceUpdateSingleLED(uint32_t)
-{
-    DeviceUpdateLEDs();
 }
 
 // Rewrites the active profile's effect from the mouse's own copy; without
@@ -393,16 +347,6 @@ void RGBController_RoccatKova::DeviceUpdateLEDs()
     DeviceUpdateMode();
 }
 
-void RGBController_RoccatKova::DeviceUpdateZoneLEDs(uint32_t)
-{
-    DeviceUpdateMode();
-}
-
-void RGBController_RoccatKova::DeviceUpdateSingleLED(uint32_t)
-{
-    DeviceUpdateMode();
-}
-
 void RGBController_RoccatKova::DeviceUpdateMode()
 {
     const mode* m = ActiveModeOf(*this);
@@ -455,16 +399,6 @@ void RGBController_RoccatSenseAimo::DeviceUpdateLEDs()
     }
 }
 
-void RGBController_RoccatSenseAimo::DeviceUpdateZoneLEDs(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
-void RGBController_RoccatSenseAimo::DeviceUpdateSingleLED(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
 void RGBController_RoccatSenseAimo::DeviceUpdateMode()
 {
     const mode* m = ActiveModeOf(*this);
@@ -486,17 +420,7 @@ RGBController_RoccatHordeAimo::RGBController_RoccatHordeAimo(RoccatHordeAimoCont
 
 void RGBController_RoccatHordeAimo::DeviceUpdateLEDs()
 {
-    DeviceUpdateZoneLEDs(0);
-}
-
-void RGBController_RoccatHordeAimo::DeviceUpdateZoneLEDs(uint32_t)
-{
     controller->SendColors(colors);
-}
-
-void RGBController_RoccatHordeAimo::DeviceUpdateSingleLED(uint32_t)
-{
-    DeviceUpdateZoneLEDs(0);
 }
 
 RGBController_RoccatElo::RGBController_RoccatElo(RoccatEloController* controller_ptr)
@@ -512,14 +436,4 @@ void RGBController_RoccatElo::DeviceUpdateLEDs()
     {
         controller->SetColor(colors[0]);
     }
-}
-
-void RGBController_RoccatElo::DeviceUpdateZoneLEDs(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
-void RGBController_RoccatElo::DeviceUpdateSingleLED(uint32_t)
-{
-    DeviceUpdateLEDs();
 }

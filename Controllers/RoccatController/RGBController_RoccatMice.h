@@ -21,8 +21,6 @@ public:
 
 protected:
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t zone_idx) override;
-    void DeviceUpdateSingleLED(uint32_t led_idx) override;
     void DeviceUpdateMode() override;
 
 private:
@@ -36,8 +34,6 @@ public:
 
 protected:
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t zone_idx) override;
-    void DeviceUpdateSingleLED(uint32_t led_idx) override;
     void DeviceUpdateMode() override;
 };
 
@@ -48,8 +44,6 @@ public:
 
 protected:
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t zone_idx) override;
-    void DeviceUpdateSingleLED(uint32_t led_idx) override;
     void DeviceUpdateMode() override;
 };
 
@@ -60,8 +54,6 @@ public:
 
 protected:
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t zone_idx) override;
-    void DeviceUpdateSingleLED(uint32_t led_idx) override;
     void DeviceUpdateMode() override;
 };
 
@@ -72,8 +64,6 @@ public:
 
 protected:
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t zone_idx) override;
-    void DeviceUpdateSingleLED(uint32_t led_idx) override;
     void DeviceUpdateMode() override;
 
 private:
@@ -104,8 +94,6 @@ public:
 
 protected:
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t zone_idx) override;
-    void DeviceUpdateSingleLED(uint32_t led_idx) override;
     void DeviceUpdateMode() override;
 };
 
@@ -116,8 +104,6 @@ public:
 
 protected:
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t zone_idx) override;
-    void DeviceUpdateSingleLED(uint32_t led_idx) override;
     void DeviceUpdateMode() override;
 };
 
@@ -128,8 +114,6 @@ public:
 
 protected:
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t zone_idx) override;
-    void DeviceUpdateSingleLED(uint32_t led_idx) override;
 };
 
 class RGBController_RoccatElo : public RoccatAdapter<RoccatEloController>
@@ -139,6 +123,4 @@ public:
 
 protected:
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t zone_idx) override;
-    void DeviceUpdateSingleLED(uint32_t led_idx) override;
 };

@@ -130,16 +130,6 @@ void RGBController_RoccatVulcanKeyboard::DeviceUpdateLEDs()
     controller->SendColorFrame(AllColors());
 }
 
-void RGBController_RoccatVulcanKeyboard::DeviceUpdateZoneLEDs(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
-void RGBController_RoccatVulcanKeyboard::DeviceUpdateSingleLED(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
 void RGBController_RoccatVulcanKeyboard::DeviceUpdateMode()
 {
     const mode* m = ActiveModeOf(*this);

@@ -10,8 +10,6 @@ public:
 
 protected:
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t zone_idx) override;
-    void DeviceUpdateSingleLED(uint32_t led_idx) override;
     void DeviceUpdateMode() override;
 
 private:

@@ -19,8 +19,6 @@ public:
         controller.reset();
     }
 
-    Controller* Protocol() const { return controller.get(); }
-
 protected:
     RoccatAdapter(Controller* controller_ptr, device_type device_kind, const char* device_description)
         : controller(controller_ptr)
@@ -32,6 +30,11 @@ protected:
         location    = controller->GetLocation();
         serial      = controller->GetSerialString();
     }
+
+    // Zone and single-LED updates resend the whole device unless an adapter
+    // says otherwise.
+    void DeviceUpdateZoneLEDs(uint32_t) override { DeviceUpdateLEDs(); }
+    void DeviceUpdateSingleLED(uint32_t) override { DeviceUpdateLEDs(); }
 
     void AddModes(std::span<const RoccatModeRow> rows)
     {
