@@ -368,3 +368,67 @@ TEST(RoccatVulcanTest, ModeReports)
     EXPECT_TRUE(Frames().empty()) << "Static sends no frame";
     FakeHid::Reset();
 }
+
+namespace
+{
+// The byte of colour-area position p in an extended frame with L > 255.
+uint8_t WideFrameByte(const std::vector<std::vector<uint8_t>>& frames, size_t p)
+{
+    return frames.at(p / 60).at(5 + p % 60);
+}
+}
+
+TEST(RoccatVulcanTest, MiniRemapsAndKeepsAlive)
+{
+    FakeClock clock;
+    auto      d = Detect({0x1E7D, 0x2F09, 0xFF01, 3, 0xFF00}, Info(105, 2));
+    ASSERT_NE(d, nullptr);
+    FakeHid::ClearReports();
+    d->SetColor(17, ToRGBColor(0x11, 0x22, 0x33));
+    d->UpdateLEDs();
+    ASSERT_TRUE(WaitForDeviceIdle(*d));
+    std::vector<std::vector<uint8_t>> frames = Frames();
+    ASSERT_EQ(frames.size(), 6u);
+    EXPECT_EQ(Hex(std::vector<uint8_t>(frames[0].begin(), frames[0].begin() + 5)), "00 a1 01 59 01")
+        << "the Mini sends L low byte first";
+    EXPECT_EQ(WideFrameByte(frames, 54), 0x11) << "value 17 goes to position 18";
+    EXPECT_EQ(WideFrameByte(frames, 55), 0x22);
+    EXPECT_EQ(WideFrameByte(frames, 56), 0x33);
+    EXPECT_EQ(WideFrameByte(frames, 51), 0x00);
+
+    FakeHid::ClearReports();
+    SelectMode(*d, ModeIndexOrFail(*d, "Static"));
+    ASSERT_TRUE(WaitForDeviceIdle(*d));
+    std::vector<std::string> traffic = HidTraffic(CONTROL);
+    ASSERT_GE(traffic.size(), 4u);
+    EXPECT_EQ(traffic[0].substr(0, 25), "feature 11 4c 01 02 01 06") << "header of the Mini's mode report";
+    const std::string keepalive = "feature 13 7b 1e";
+    EXPECT_EQ(std::count_if(traffic.begin(), traffic.end(),
+                            [&](const std::string& l) { return l.rfind(keepalive, 0) == 0; }),
+              3);
+    FakeHid::Reset();
+}
+
+TEST(RoccatVulcanTest, PlanarFrameOfTheTurtleBeachTklPro)
+{
+    FakeClock clock;
+    auto      d = Detect(TB_TKLP, Info(105, 2));
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->leds.size(), 85u);
+    uint32_t largest = 0;
+    for(const led& l : d->leds)
+    {
+        largest = std::max(largest, l.value);
+    }
+    const size_t t = largest + 1;
+    FakeHid::ClearReports();
+    d->SetColor(0, ToRGBColor(0x0A, 0x0B, 0x0C));    // Escape, value 0
+    d->UpdateLEDs();
+    ASSERT_TRUE(WaitForDeviceIdle(*d));
+    std::vector<std::vector<uint8_t>> frames = Frames();
+    ASSERT_EQ(frames.size(), 5u);
+    EXPECT_EQ(WideFrameByte(frames, 0), 0x0A);
+    EXPECT_EQ(WideFrameByte(frames, t), 0x0B);
+    EXPECT_EQ(WideFrameByte(frames, 2 * t), 0x0C);
+    FakeHid::Reset();
+}
