@@ -65,6 +65,12 @@ std::string Output(const std::string& hex, size_t size)
 const std::string TO_DIRECT = Feature("0e 06 01 01 00 ff", 6);
 const std::string TO_EFFECT = Feature("0e 06 01 00 00 ff", 6);
 
+// The Burst's stored report 6, with a byte the effect does not own.
+void QueueBurstStored()
+{
+    FakeHid::QueueReplyForId(PATH, FakeHid::Report::GetFeature, 6, Report(63, {{0, 6}, {1, 0x3F}, {10, 0x55}}));
+}
+
 void SelectColored(RGBController& d, const char* mode, rgb_color c0, rgb_color c1)
 {
     d.SetColor(0, c0);
@@ -153,17 +159,29 @@ TEST(RoccatMiceTest, BurstTraffic)
          [](RGBController& d) {
              int idx = ModeIndexOrFail(d, "Static");
              d.SetModeColor(idx, 0, ToRGBColor(0x0A, 0x0B, 0x0C));
+             QueueBurstStored();
              SelectMode(d, idx);
          },
-         {Feature(Report(63, {{0, 6}, {1, 0x3F}, {3, 6}, {4, 6}, {5, 0x1F}, {30, 1}, {31, 0xFF}, {32, 0xFF},
-                              {34, 0xFF}, {36, 0x14}, {37, 0xFF}, {38, 0x0A}, {39, 0x0B}, {40, 0x0C}},
+         {Feature(Report(63, {{0, 6}, {1, 0x3F}, {3, 6}, {4, 6}, {5, 0x1F}, {10, 0x55}, {30, 1}, {31, 0xFF},
+                              {32, 0xFF}, {34, 0xFF}, {36, 0x14}, {37, 0xFF}, {38, 0x0A}, {39, 0x0B}, {40, 0x0C}},
                          true)),
           TO_EFFECT}},
         {"Rainbow: the speed and no colour bytes",
-         [](RGBController& d) { SelectMode(d, ModeIndexOrFail(d, "Rainbow")); },
-         {Feature(Report(63, {{0, 6}, {1, 0x3F}, {3, 6}, {4, 6}, {5, 0x1F}, {30, 10}, {31, 1}, {32, 0xFF}, {34, 0xFF}},
+         [](RGBController& d) {
+             QueueBurstStored();
+             SelectMode(d, ModeIndexOrFail(d, "Rainbow"));
+         },
+         {Feature(Report(63, {{0, 6}, {1, 0x3F}, {3, 6}, {4, 6}, {5, 0x1F}, {10, 0x55}, {30, 10}, {31, 1}, {32, 0xFF},
+                              {34, 0xFF}},
                          true)),
           TO_EFFECT}},
+        {"a failed read writes nothing", [](RGBController& d) { SelectMode(d, ModeIndexOrFail(d, "Rainbow")); }, {}},
+        {"a short read writes nothing",
+         [](RGBController& d) {
+             FakeHid::QueueReplyForId(PATH, FakeHid::Report::GetFeature, 6, Bytes("06 3f 00 06"));
+             SelectMode(d, ModeIndexOrFail(d, "Rainbow"));
+         },
+         {}},
     };
     ExpectTrafficTable(DetectRoccatBurstCoreControllers, Record(0x2DE6), "Roccat Burst Core", cases);
 }

@@ -7,9 +7,24 @@
 
 RoccatBurstFamilyController::RoccatBurstFamilyController(hid_device* handle, const char* path, std::string name,
                                                          std::string log_name)
-    : RoccatHidController(handle, path, std::move(name), std::move(log_name))
+    : RoccatHidController(handle, path, std::move(name), log_name), log_tag(std::move(log_name))
 {
     SetupDirectMode();
+}
+
+bool RoccatBurstFamilyController::ReadStoredEffect(std::vector<uint8_t>& report, std::size_t size)
+{
+    if(!GetFeatureReport(0x06, report, size))
+    {
+        if(!read_failure_logged)
+        {
+            LOG_ERROR("[%s] Could not read the stored effect; nothing written", log_tag.c_str());
+            read_failure_logged = true;
+        }
+        return false;
+    }
+    read_failure_logged = false;
+    return true;
 }
 
 void RoccatBurstFamilyController::SetupDirectMode()
@@ -63,7 +78,10 @@ void RoccatBurstController::SetMode(const std::vector<rgb_color>& mode_colors, u
                                     uint32_t brightness, uint32_t color_mode, uint32_t flags)
 {
     std::vector<uint8_t> report;
-    GetFeatureReport(0x06, report, 63);
+    if(!ReadStoredEffect(report, 63))
+    {
+        return;
+    }
     SetEffectHeader(report, value, speed, brightness, flags);
     report[34] = 0xFF;
     if(color_mode & MODE_COLORS_MODE_SPECIFIC)
@@ -91,16 +109,10 @@ void RoccatKoneProController::SetMode(const std::vector<rgb_color>& mode_colors,
                                       uint32_t brightness, uint32_t color_mode, uint32_t flags)
 {
     std::vector<uint8_t> report;
-    if(!GetFeatureReport(0x06, report, 69))
+    if(!ReadStoredEffect(report, 69))
     {
-        if(!read_failure_logged)
-        {
-            LOG_ERROR("[Roccat Kone Pro] Could not read the stored effect; nothing written");
-            read_failure_logged = true;
-        }
         return;
     }
-    read_failure_logged = false;
     SetEffectHeader(report, value, speed, brightness, flags);
     if(color_mode & MODE_COLORS_MODE_SPECIFIC)
     {

@@ -15,8 +15,16 @@ public:
 
 protected:
     RoccatBurstFamilyController(hid_device* handle, const char* path, std::string name, std::string log_name);
+    // Reads report 6 whole; false (logged once until a read works again)
+    // when it fails or is short, so that no empty buffer goes back over the
+    // mouse's stored settings.
+    bool ReadStoredEffect(std::vector<uint8_t>& report, std::size_t size);
     // Sends the effect report, waits 10 ms, switches to the stored effect.
     void SendEffect(const std::vector<uint8_t>& report);
+
+private:
+    std::string log_tag;
+    bool        read_failure_logged = false;
 };
 
 class RoccatBurstController : public RoccatBurstFamilyController
@@ -31,11 +39,6 @@ class RoccatKoneProController : public RoccatBurstFamilyController
 {
 public:
     RoccatKoneProController(hid_device* handle, const char* path, std::string name);
-    // Rewrites report 6 from the mouse's copy; a failed or short read writes
-    // nothing, so the stored settings are never replaced by an empty buffer.
     void SetMode(const std::vector<rgb_color>& mode_colors, uint32_t value, uint32_t speed, uint32_t brightness,
                  uint32_t color_mode, uint32_t flags);
-
-private:
-    bool read_failure_logged = false;
 };
