@@ -1,0 +1,434 @@
+#include "FakeClock.h"
+#include "HIDFamilyDetection.h"
+#include "HIDFamilyTraffic.h"
+#include "HexBytes.h"
+#include "LogRecorder.h"
+#include "RoccatRegistrations.h"
+
+#include "Controllers/RoccatController/RoccatControllerDetect.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+const char* const CONTROL = "/dev/hidraw60";
+const char* const LEDS    = "/dev/hidraw61";
+
+struct Keyboard
+{
+    uint16_t vid = 0x1E7D;
+    uint16_t pid;
+    uint16_t control_page;
+    int      led_interface;
+    uint16_t led_page;
+};
+
+const Keyboard MAX     = {0x1E7D, 0x2EE2, 0xFF01, 3, 0xFF00};
+const Keyboard MAGMA   = {0x1E7D, 0x3124, 0xFF01, 3, 0xFF00};
+const Keyboard TKL     = {0x1E7D, 0x2FEE, 0x000B, 3, 0x0001};
+const Keyboard TB_TKLP = {0x10F5, 0x5001, 0x0001, 4, 0xFF00};
+
+// Puts the keyboard's two interfaces on a cleared fake bus (the control
+// collection `control_copies` times), queues `prepare`'s replies and runs the
+// detect function on the first control record.
+std::unique_ptr<RGBController> Detect(const Keyboard& k, const std::function<void()>& prepare = nullptr,
+                                      int control_copies = 1, bool with_leds = true)
+{
+    FakeHid::Reset();
+    ClearRoccatClaimedPaths();
+    FakeHid::VirtualDevice control = HidRecord(CONTROL, k.vid, k.pid, 1, k.control_page, 0x0001);
+    for(int i = 0; i < control_copies; i++)
+    {
+        control.usage = static_cast<uint16_t>(i + 1);
+        FakeHid::AddDevice(control);
+    }
+    if(with_leds)
+    {
+        FakeHid::AddDevice(HidRecord(LEDS, k.vid, k.pid, k.led_interface, k.led_page, 0x0001));
+    }
+    if(prepare)
+    {
+        prepare();
+    }
+    control.usage        = 1;
+    hid_device_info info = FakeHid::InfoOf(control);
+    return TakeSingleAdapter(DetectRoccatVulcanKeyboardControllers(&info, "Roccat Test"));
+}
+
+// Device info with this firmware byte and layout code, read twice; then ready.
+std::function<void()> Info(uint8_t firmware, uint8_t layout, bool extended = true)
+{
+    return [=] {
+        std::vector<uint8_t> reply = {static_cast<uint8_t>(extended ? 0x09 : 0x0F), 0, firmware, 0, 0, 0, layout, 0};
+        if(extended)
+        {
+            reply.push_back(0);
+        }
+        for(int i = 0; i < 2; i++)
+        {
+            FakeHid::QueueReplyForId(CONTROL, FakeHid::Report::GetFeature, reply[0], reply);
+        }
+    };
+}
+
+std::vector<std::vector<uint8_t>> Frames()
+{
+    return OutputReports(LEDS);
+}
+
+
+class RoccatFamilyDetectionTest
+    : public HIDFamilyDetectionTest<&DetectRoccatBurstCoreControllers, &DetectRoccatBurstProControllers,
+                                    &DetectRoccatKoneProControllers, &DetectRoccatBurstProAirControllers,
+                                    &DetectRoccatKoneProAirControllers, &DetectRoccatKoneXPControllers,
+                                    &DetectRoccatKoneAimoControllers, &DetectRoccatKovaControllers,
+                                    &DetectRoccatSenseAimoControllers, &DetectRoccatHordeAimoControllers,
+                                    &DetectRoccatEloControllers, &DetectRoccatVulcanKeyboardControllers>
+{
+protected:
+    void SetUp() override
+    {
+        HIDFamilyDetectionTest::SetUp();
+        dm->RegisterPreDetectionHook(ClearRoccatClaimedPaths);
+    }
+};
+}
+
+TEST_F(RoccatFamilyDetectionTest, AllRegistrations)
+{
+    ASSERT_NO_FATAL_FAILURE(ExpectHIDRegistrations(records, ROCCAT_ROWS));
+}
+
+TEST_F(RoccatFamilyDetectionTest, ATwiceListedControlCollectionGivesOneKeyboardPerPass)
+{
+    FakeClock clock;
+    FakeHid::VirtualDevice control = HidRecord(CONTROL, 0x1E7D, 0x2F4E, 1, 0xFF01, 0x0001);
+    FakeHid::AddDevice(control);
+    control.usage = 0x0002;
+    FakeHid::AddDevice(control);
+    FakeHid::AddDevice(HidRecord(LEDS, 0x1E7D, 0x2F4E, 3, 0xFF00, 0x0001));
+    for(int pass = 0; pass < 2; pass++)
+    {
+        SCOPED_TRACE(pass);
+        RunPass();
+        EXPECT_EQ(ControllerNames(), std::vector<std::string>{"Roccat Vulcan II"});
+        EXPECT_EQ(FakeHid::OpenHandles(CONTROL), 1);
+        EXPECT_EQ(FakeHid::OpenHandles(LEDS), 1);
+    }
+}
+
+TEST(RoccatVulcanTest, PairingNeedsBothInterfaces)
+{
+    FakeClock clock;
+    struct Case
+    {
+        const char* what;
+        Keyboard    k;
+        bool        with_leds;
+        bool        built;
+    } cases[] = {
+        {"Turtle Beach TKL Pro pairs interface 4", TB_TKLP, true, true},
+        {"Vulcan TKL pairs usage page 0x0001 on interface 3", TKL, true, true},
+        {"no LED interface", MAX, false, false},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto d = Detect(c.k, nullptr, 1, c.with_leds);
+        EXPECT_EQ(d != nullptr, c.built);
+        d.reset();
+        EXPECT_EQ(FakeHid::OpenHandles(CONTROL), 0);
+        EXPECT_EQ(FakeHid::OpenHandles(LEDS), 0);
+    }
+
+    // Claimed paths stay claimed until the hook runs.
+    auto first = Detect(MAGMA);
+    ASSERT_NE(first, nullptr);
+    hid_device_info info = FakeHid::InfoOf(HidRecord(CONTROL, 0x1E7D, 0x3124, 1, 0xFF01, 0x0001));
+    EXPECT_TRUE(DetectRoccatVulcanKeyboardControllers(&info, "again").empty());
+    EXPECT_EQ(FakeHid::OpenHandles(CONTROL), 1);
+    ClearRoccatClaimedPaths();
+    first.reset();
+    auto again = TakeSingleAdapter(DetectRoccatVulcanKeyboardControllers(&info, "again"));
+    EXPECT_NE(again, nullptr);
+    again.reset();
+    FakeHid::Reset();
+}
+
+TEST(RoccatVulcanTest, Layouts)
+{
+    FakeClock clock;
+    struct Case
+    {
+        const char* what;
+        Keyboard    k;
+        uint8_t     code;
+        size_t      leds;
+        uint32_t    keyboard_leds;
+        size_t      zones;
+        uint32_t    height, width;
+    } cases[] = {
+        {"II Max ANSI", MAX, 0, 148, 108, 8, 6, 24},
+        {"II Max JIS", MAX, 6, 151, 111, 8, 6, 24},
+        {"II Max ISO code falls back to ANSI", MAX, 2, 148, 108, 8, 6, 24},
+        {"Vulcan II has ISO only", {0x1E7D, 0x2F4E, 0xFF01, 3, 0xFF00}, 0, 0, 0, 1, 0, 0},
+        {"Vulcan II ISO", {0x1E7D, 0x2F4E, 0xFF01, 3, 0xFF00}, 3, 108, 108, 1, 6, 24},
+        {"Vulcan TKL ANSI", TKL, 0, 85, 85, 1, 6, 19},
+        {"Vulcan TKL ISO", TKL, 1, 86, 86, 1, 6, 19},
+        {"code 5 is ANSI", TKL, 5, 85, 85, 1, 6, 19},
+        {"Vulcan 100 ISO", {0x1E7D, 0x307A, 0x000B, 3, 0x0001}, 2, 105, 105, 1, 6, 24},
+        {"Vulcan Pro ANSI", {0x1E7D, 0x30F7, 0xFF01, 3, 0xFF00}, 0, 104, 104, 1, 6, 24},
+        {"II Mini", {0x1E7D, 0x2F09, 0xFF01, 3, 0xFF00}, 2, 69, 69, 1, 5, 15},
+        {"TB TKL Pro", TB_TKLP, 2, 85, 85, 1, 6, 19},
+        {"Magma ignores the code", MAGMA, 2, 5, 5, 1, 1, 5},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LogRecorder log;
+        auto        d = Detect(c.k, Info(105, c.code, c.k.pid != 0x2FEE && c.k.pid != 0x307A));
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->leds.size(), c.leds);
+        ASSERT_EQ(d->zones.size(), c.zones);
+        EXPECT_EQ(d->zones[0].leds_count, c.keyboard_leds);
+        EXPECT_EQ(d->zones[0].matrix_map.height, c.height);
+        EXPECT_EQ(d->zones[0].matrix_map.width, c.width);
+        EXPECT_EQ(d->version, "1.05");
+        // Every matrix cell names an LED of the layout, each LED at most once.
+        std::vector<int> seen(d->leds.size(), 0);
+        for(uint32_t cell : d->zones[0].matrix_map.map)
+        {
+            if(cell != 0xFFFFFFFF)
+            {
+                ASSERT_LT(cell, d->leds.size());
+                EXPECT_EQ(++seen[cell], 1);
+            }
+        }
+        std::set<unsigned> values;
+        for(const led& l : d->leds)
+        {
+            values.insert(l.value);
+        }
+        EXPECT_EQ(values.size(), d->leds.size()) << "LED values are unique";
+        EXPECT_EQ(log.Count(LL_WARNING, "has no layout here") > 0, c.k.pid == 0x2EE2 && c.code == 2);
+    }
+    FakeHid::Reset();
+}
+
+TEST(RoccatVulcanTest, NamedKeysOfTheLayouts)
+{
+    FakeClock clock;
+    auto      max = Detect(MAX, Info(105, 6));
+    ASSERT_NE(max, nullptr);
+    EXPECT_EQ(max->zones[7].name, "Palm Rest");
+    EXPECT_EQ(max->leds[150].name, "Palm Rest LED 16");
+    EXPECT_EQ(max->leds[150].value, 147u);
+    auto ansi = Detect(MAX, Info(105, 0));
+    ASSERT_NE(ansi, nullptr);
+    EXPECT_EQ(ansi->leds[7].name, "");
+    EXPECT_EQ(ansi->leds[7].value, 6u);
+    auto magma = Detect(MAGMA);
+    ASSERT_NE(magma, nullptr);
+    EXPECT_EQ(magma->leds[4].name, "Keyboard LED 5");
+    auto tkl = Detect(TKL, Info(105, 0, false));
+    ASSERT_NE(tkl, nullptr);
+    EXPECT_EQ(tkl->leds[0].name, "Key: Escape");
+    FakeHid::Reset();
+}
+
+TEST(RoccatVulcanTest, ConstructionSequenceAndReadiness)
+{
+    FakeClock   clock;
+    LogRecorder log;
+    auto        d = Detect(MAGMA, [] {
+        Info(116, 0)();
+        FakeHid::QueueReplyForId(CONTROL, FakeHid::Report::GetFeature, 4, Bytes("04 00 00 00"));
+        FakeHid::QueueReplyForId(CONTROL, FakeHid::Report::GetFeature, 4, Bytes("04 01 00 00"));
+    });
+    ASSERT_NE(d, nullptr);
+    std::vector<std::string> control = HidExchange(CONTROL);
+    std::vector<uint8_t>     mode    = Bytes("11 1a 00 0b 06 45");
+    mode.resize(26, 0);
+    unsigned sum = 0;
+    for(size_t i = 0; i < 24; i++)
+    {
+        sum += mode[i];
+    }
+    mode[24] = static_cast<uint8_t>(sum);
+    mode[25] = static_cast<uint8_t>(sum >> 8);
+    std::vector<std::string> want = {"get 09 /9", "get 09 /9", TrafficLine("feature", mode, 26), "get 04 /4",
+                                     "get 04 /4", TrafficLine("feature", Bytes("0e 05 01"), 5)};
+    want.insert(want.end(), 100, "get 04 /4");
+    EXPECT_EQ(control, want);
+    // First poll ready on its second read; the second never: 1 + 99 pauses of 25 ms.
+    std::vector<Clock::duration> sleeps = clock.Sleeps();
+    EXPECT_EQ(sleeps.size(), 100u);
+    EXPECT_TRUE(std::all_of(sleeps.begin(), sleeps.end(), [](Clock::duration s) { return s == 25ms; }));
+    EXPECT_EQ(log.Count(LL_WARNING, "device did not report ready"), 1u);
+    EXPECT_FALSE(log.Has(LL_DEBUG, "layout"));
+    // One black frame: L = 64 in byte 3.
+    ASSERT_EQ(Frames().size(), 1u);
+    EXPECT_EQ(TrafficLine("output", Frames()[0], 65), "output 00 a1 01 40 /65");
+    FakeHid::Reset();
+}
+
+TEST(RoccatVulcanTest, ColourFrames)
+{
+    FakeClock clock;
+    // Magma: one report, groups of five from byte 4.
+    auto magma = Detect(MAGMA);
+    ASSERT_NE(magma, nullptr);
+    FakeHid::ClearReports();
+    for(uint32_t i = 0; i < 5; i++)
+    {
+        magma->SetColor(i, ToRGBColor(0x10 + i, 0x20 + i, 0x30 + i));
+    }
+    magma->UpdateLEDs();
+    ASSERT_TRUE(WaitForDeviceIdle(*magma));
+    ASSERT_EQ(Frames().size(), 1u);
+    EXPECT_EQ(TrafficLine("output", Frames()[0], 65),
+              "output 00 a1 01 40 10 11 12 13 14 20 21 22 23 24 30 31 32 33 34 /65");
+    magma.reset();
+
+    // Basic protocol: seven reports, only the first with the header; L = 436
+    // low byte first on firmware 1.05.
+    auto tkl = Detect(TKL, Info(105, 0, false));
+    ASSERT_NE(tkl, nullptr);
+    FakeHid::ClearReports();
+    tkl->SetAllColors(ToRGBColor(0x01, 0x02, 0x03));
+    tkl->UpdateLEDs();
+    ASSERT_TRUE(WaitForDeviceIdle(*tkl));
+    std::vector<std::vector<uint8_t>> frames = Frames();
+    ASSERT_EQ(frames.size(), 7u);
+    EXPECT_EQ(Hex(std::vector<uint8_t>(frames[0].begin(), frames[0].begin() + 5)), "00 a1 01 b4 01");
+    for(size_t r = 1; r < frames.size(); r++)
+    {
+        EXPECT_NE(frames[r][1], 0xA1);
+    }
+    // Escape (value 2): red, green and blue twelve apart from stream byte 4.
+    EXPECT_EQ(frames[0][1 + 4 + 2], 0x01);
+    EXPECT_EQ(frames[0][1 + 4 + 2 + 12], 0x02);
+    EXPECT_EQ(frames[0][1 + 4 + 2 + 24], 0x03);
+    tkl.reset();
+
+    // Extended protocol with L > 255: numbered reports, L high byte first on 1.16.
+    auto max = Detect(MAX, Info(116, 0));
+    ASSERT_NE(max, nullptr);
+    FakeHid::ClearReports();
+    max->UpdateLEDs();
+    ASSERT_TRUE(WaitForDeviceIdle(*max));
+    frames = Frames();
+    ASSERT_EQ(frames.size(), 9u);
+    EXPECT_EQ(Hex(std::vector<uint8_t>(frames[0].begin(), frames[0].begin() + 5)), "00 a1 01 02 37");
+    for(size_t r = 1; r < frames.size(); r++)
+    {
+        EXPECT_EQ(Hex(std::vector<uint8_t>(frames[r].begin(), frames[r].begin() + 5)),
+                  "00 a1 " + Hex(std::vector<uint8_t>{static_cast<uint8_t>(r + 1)}) + " 00 00");
+    }
+    max.reset();
+    FakeHid::Reset();
+}
+
+TEST(RoccatVulcanTest, ModeReports)
+{
+    FakeClock clock;
+    auto      d = Detect({0x1E7D, 0x307A, 0x000B, 3, 0x0001}, Info(105, 0, false));
+    ASSERT_NE(d, nullptr);
+    // Direct has no brightness on the Vulcan 100 Aimo: 69 goes out.
+    std::vector<uint8_t> first = FakeHid::Reports(CONTROL).at(2).bytes;
+    ASSERT_EQ(first.size(), 443u);
+    EXPECT_EQ(Hex(std::vector<uint8_t>(first.begin(), first.begin() + 9)), "0d bb 01 00 0b 06 00 45 00");
+
+    FakeHid::ClearReports();
+    d->SetAllColors(ToRGBColor(0x0A, 0x0B, 0x0C));
+    SelectMode(*d, ModeIndexOrFail(*d, "Static"));
+    ASSERT_TRUE(WaitForDeviceIdle(*d));
+    std::vector<uint8_t> report = FakeHid::Reports(CONTROL).at(0).bytes;
+    ASSERT_EQ(report.size(), 443u);
+    EXPECT_EQ(report[4], 1);
+    // Escape (value 0) at the start of the colour area, twelve apart.
+    EXPECT_EQ(report[9], 0x0A);
+    EXPECT_EQ(report[21], 0x0B);
+    EXPECT_EQ(report[33], 0x0C);
+    unsigned sum = 0;
+    for(size_t i = 0; i + 2 < report.size(); i++)
+    {
+        sum += report[i];
+    }
+    EXPECT_EQ(report[441] | (report[442] << 8), static_cast<int>(sum & 0xFFFF));
+    EXPECT_TRUE(Frames().empty()) << "Static sends no frame";
+    FakeHid::Reset();
+}
+
+namespace
+{
+// The byte of colour-area position p in an extended frame with L > 255.
+uint8_t WideFrameByte(const std::vector<std::vector<uint8_t>>& frames, size_t p)
+{
+    return frames.at(p / 60).at(5 + p % 60);
+}
+}
+
+TEST(RoccatVulcanTest, MiniRemapsAndKeepsAlive)
+{
+    FakeClock clock;
+    auto      d = Detect({0x1E7D, 0x2F09, 0xFF01, 3, 0xFF00}, Info(105, 2));
+    ASSERT_NE(d, nullptr);
+    FakeHid::ClearReports();
+    d->SetColor(17, ToRGBColor(0x11, 0x22, 0x33));
+    d->UpdateLEDs();
+    ASSERT_TRUE(WaitForDeviceIdle(*d));
+    std::vector<std::vector<uint8_t>> frames = Frames();
+    ASSERT_EQ(frames.size(), 6u);
+    EXPECT_EQ(Hex(std::vector<uint8_t>(frames[0].begin(), frames[0].begin() + 5)), "00 a1 01 59 01")
+        << "the Mini sends L low byte first";
+    EXPECT_EQ(WideFrameByte(frames, 54), 0x11) << "value 17 goes to position 18";
+    EXPECT_EQ(WideFrameByte(frames, 55), 0x22);
+    EXPECT_EQ(WideFrameByte(frames, 56), 0x33);
+    EXPECT_EQ(WideFrameByte(frames, 51), 0x00);
+
+    FakeHid::ClearReports();
+    SelectMode(*d, ModeIndexOrFail(*d, "Static"));
+    ASSERT_TRUE(WaitForDeviceIdle(*d));
+    std::vector<std::string> traffic = HidTraffic(CONTROL);
+    ASSERT_GE(traffic.size(), 4u);
+    EXPECT_EQ(traffic[0].substr(0, 25), "feature 11 4c 01 02 01 06") << "header of the Mini's mode report";
+    const std::string keepalive = "feature 13 7b 1e";
+    EXPECT_EQ(std::count_if(traffic.begin(), traffic.end(),
+                            [&](const std::string& l) { return l.rfind(keepalive, 0) == 0; }),
+              3);
+    FakeHid::Reset();
+}
+
+TEST(RoccatVulcanTest, PlanarFrameOfTheTurtleBeachTklPro)
+{
+    FakeClock clock;
+    auto      d = Detect(TB_TKLP, Info(105, 2));
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->leds.size(), 85u);
+    uint32_t largest = 0;
+    for(const led& l : d->leds)
+    {
+        largest = std::max(largest, l.value);
+    }
+    const size_t t = largest + 1;
+    FakeHid::ClearReports();
+    d->SetColor(0, ToRGBColor(0x0A, 0x0B, 0x0C));    // Escape, value 0
+    d->UpdateLEDs();
+    ASSERT_TRUE(WaitForDeviceIdle(*d));
+    std::vector<std::vector<uint8_t>> frames = Frames();
+    ASSERT_EQ(frames.size(), 5u);
+    EXPECT_EQ(WideFrameByte(frames, 0), 0x0A);
+    EXPECT_EQ(WideFrameByte(frames, t), 0x0B);
+    EXPECT_EQ(WideFrameByte(frames, 2 * t), 0x0C);
+    FakeHid::Reset();
+}
