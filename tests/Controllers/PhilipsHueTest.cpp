@@ -551,6 +551,16 @@ public:
         std::lock_guard<std::mutex> lock(mutex);
         return received.size();
     }
+    // Waits (real time, bounded) until the last frame reads `expected`: a frame
+    // from before the colour change may arrive first. Returns the last frame.
+    std::string WaitForLastFrame(size_t size, const std::string& expected, int timeout_ms = 3000)
+    {
+        for(int waited = 0; waited < timeout_ms && LastFrame(size) != expected; waited += 10)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return LastFrame(size);
+    }
     // Waits (real time, bounded) until at least `count` bytes arrived.
     bool WaitForBytes(size_t count, int timeout_ms = 5000)
     {
@@ -715,9 +725,9 @@ TEST_F(PhilipsHueStreamTest, DirectStreamsByteExactFrames)
     desk.SetColor(1, ToRGBColor(0xff, 0x00, 0x00));
     desk.SetColor(2, ToRGBColor(0x00, 0x00, 0x01));
     desk.UpdateLEDs();
-    ASSERT_TRUE(server->WaitForBytes(16 + 3 * 9));
     ASSERT_TRUE(WaitForDeviceIdle(desk));
-    EXPECT_EQ(server->LastFrame(16 + 3 * 9), FRAME_HEADER + " 00 00 0a 10 10 20 20 30 30 00 00 01 ff ff 00 00 00 00 00 00 02 00 00 00 00 01 01");
+    const std::string three = FRAME_HEADER + " 00 00 0a 10 10 20 20 30 30 00 00 01 ff ff 00 00 00 00 00 00 02 00 00 00 00 01 01";
+    EXPECT_EQ(server->WaitForLastFrame(16 + 3 * 9, three), three);
 
     // Direct again on a connected device opens nothing new.
     Select(desk, 0);
@@ -738,8 +748,8 @@ TEST_F(PhilipsHueStreamTest, DirectOnOneGroupDisconnectsTheOther)
     EXPECT_EQ(StreamSwitches(bridge, "4"), std::vector<bool>{true});
 
     Send(shelf, ToRGBColor(0, 0xff, 0));
-    ASSERT_TRUE(server->WaitForBytes(16 + 9));
-    EXPECT_EQ(server->LastFrame(16 + 9), FRAME_HEADER + " 00 00 07 00 00 ff ff 00 00");
+    const std::string green = FRAME_HEADER + " 00 00 07 00 00 ff ff 00 00";
+    EXPECT_EQ(server->WaitForLastFrame(16 + 9, green), green);
 }
 
 TEST_F(PhilipsHueStreamTest, IdleDirectStreamIsResentEveryFiveToSixSeconds)
@@ -833,8 +843,8 @@ TEST_F(PhilipsHueStreamTest, DestroyingAStreamingDeviceEndsTheStream)
     ASSERT_EQ(again.size(), 2u);
     Select(*again[1], 0);
     Send(*again[1], ToRGBColor(0, 0, 0xff));
-    ASSERT_TRUE(server->WaitForBytes(16 + 9, 3000));
-    EXPECT_EQ(server->LastFrame(16 + 9), FRAME_HEADER + " 00 00 07 00 00 00 00 ff ff");
+    const std::string blue = FRAME_HEADER + " 00 00 07 00 00 00 00 ff ff";
+    EXPECT_EQ(server->WaitForLastFrame(16 + 9, blue), blue);
 }
 
 // Each mode hook switches the other device: neither may wait on the other for good.
