@@ -18,6 +18,8 @@
 #include <QVBoxLayout>
 
 #include "KervaniChrome.h"
+#include "ManualDevicesSettingsPage.h"
+#include "NanoleafSettingsEntry.h"
 #include "KervaniBridge.h"
 #include "KervaniColorDialog.h"
 #include "KervaniDashboard.h"
@@ -614,4 +616,51 @@ TEST_F(KervaniScreenshots, DevicePage)
     Save(&backdrop, QStringLiteral("device-page-empty"));
 }
 
+// The manually added devices page with one entry of every type.
+TEST_F(KervaniScreenshots, ManualDevicesPage)
+{
+    TempConfigDir  config;
+    nlohmann::json file;
+    file["DDPDevices"]["devices"]   = {{{"ip", "192.168.1.40"}, {"name", "Matrix"}, {"port", 4048}, {"num_leds", 256}}};
+    file["DebugDevices"]["devices"] = {{{"name", "Test keyboard"}, {"type", "keyboard"}, {"layout", 2}, {"keyboard", true}}};
+    file["DMXDevices"]["devices"]   = {{{"name", "Par can"}, {"port", "/dev/ttyUSB0"}, {"red_channel", 1},
+                                        {"green_channel", 2}, {"blue_channel", 3}}};
+    file["E131Devices"]["devices"]  = {{{"name", "Tree"}, {"start_universe", 1}, {"start_channel", 1}, {"num_leds", 150}}};
+    for(const char* section : {"ElgatoKeyLightDevices", "ElgatoLightStripDevices", "GoveeDevices"})
+    {
+        file[section]["devices"] = {{{"ip", "192.168.1.50"}}};
+    }
+    file["KasaSmartDevices"]["devices"]  = {{{"ip", "192.168.1.51"}, {"name", "Desk plug"}}};
+    file["LIFXDevices"]["devices"]       = {{{"ip", "192.168.1.52"}, {"name", "Beam"}, {"multizone", true}}};
+    file["NanoleafDevices"]["devices"]["192.168.1.20:16021"] = {{"ip", "192.168.1.20"}, {"port", 16021},
+                                                                {"auth_token", "abcdefghijklmnopqrstuvwxyz012345"}};
+    file["PhilipsHueDevices"]["bridges"] = {{{"ip", "192.168.1.2"}, {"mac", "00:17:88:01:02:03"}, {"entertainment", true},
+                                             {"username", "hue-user-name-0123456789"}, {"clientkey", "00112233445566778899"}}};
+    file["PhilipsWizDevices"]["devices"] = {{{"ip", "192.168.1.53"}, {"selected_white_strategy", "Minimum"}}};
+    file["QMKLumivexDevices"]["devices"] = {{{"name", "Macro pad"}, {"usb_vid", "FEED"}, {"usb_pid", "6060"}}};
+    file["QMKVialRGBDevices"]["devices"] = {{{"name", "Split"}, {"usb_vid", "4653"}, {"usb_pid", "0001"}}};
+    file["LEDStripDevices"]["devices"]   = {{{"name", "Shelf"}, {"port", "/dev/ttyACM0"}, {"baud", 115200},
+                                             {"num_leds", 60}, {"protocol", "adalight"}}};
+    file["YeelightDevices"]["devices"]   = {{{"ip", "192.168.1.54"}, {"music_mode", true}}};
+    auto resources = MakeTempResourceManager(config, file);
+    ManualDevicesSettingsPage page;
+    ASSERT_EQ(page.Entries().size(), 16u);
+    page.resize(1000, 2400);
+    Save(&page, QStringLiteral("manual-devices-page"));
+}
+
+// The Nanoleaf scan dialog listing a panel paired earlier and a new one.
+TEST_F(KervaniScreenshots, NanoleafScanDialog)
+{
+    TempConfigDir  config;
+    nlohmann::json file;
+    file["NanoleafDevices"]["devices"]["192.168.1.20:16021"] = {{"ip", "192.168.1.20"}, {"port", 16021},
+                                                                {"auth_token", "abcdefghijklmnopqrstuvwxyz012345"}};
+    auto               resources = MakeTempResourceManager(config, file);
+    NanoleafScanDialog dialog;
+    dialog.on_DeviceFound(QStringLiteral("192.168.1.20"), 16021);
+    dialog.on_DeviceFound(QStringLiteral("192.168.1.21"), 16021);
+    dialog.resize(420, 520);
+    Save(&dialog, QStringLiteral("nanoleaf-scan-dialog"));
+}
 } // namespace
