@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 RGBController_Nanoleaf::RGBController_Nanoleaf(const std::string& ip, int port, const std::string& auth_token)
-    : controller(ip, port, auth_token)
+    : NanoleafControllerHolder(ip, port, auth_token)
 {
     name        = controller.GetName();
     vendor      = controller.GetManufacturer();

@@ -5,7 +5,19 @@
 
 #include <string>
 
-class RGBController_Nanoleaf : public LampRGBController
+// Holds the controller ahead of the device base: when reading the device
+// information throws, no device thread has started.
+struct NanoleafControllerHolder
+{
+    NanoleafControllerHolder(const std::string& ip, int port, const std::string& auth_token)
+        : controller(ip, port, auth_token)
+    {
+    }
+
+    NanoleafController controller;
+};
+
+class RGBController_Nanoleaf : private NanoleafControllerHolder, public LampRGBController
 {
 public:
     RGBController_Nanoleaf(const std::string& ip, int port, const std::string& auth_token);
@@ -17,8 +29,6 @@ protected:
 
 private:
     void SetupZones();
-
-    NanoleafController controller;
 };
 
 DetectedControllers DetectNanoleafControllers();
