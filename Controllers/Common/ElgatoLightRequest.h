@@ -3,8 +3,10 @@
 // The request framing the Elgato lights share: hand-built HTTP text over a
 // plain TCP socket on port 9123, one connection per request.
 
+#include "Controllers/Common/LampDevices.h"
 #include "net_port.h"
 
+#include <memory>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -20,3 +22,17 @@ std::string ElgatoLightsRequest(const nlohmann::json& light);
 // Connects, sends the text and its terminating zero byte, closes. No reply is
 // read; an unreachable light gets nothing. False when nothing went out.
 bool SendElgatoRequest(net_port& port, const std::string& text);
+
+// One Adapter around one Controller(address) for each entry of the section
+// that is an object holding a text "ip"; other entries are skipped.
+template <class Adapter, class Controller>
+DetectedControllers DetectElgatoLights(const char* section)
+{
+    return DetectListedLamps(section, [](const nlohmann::json& entry) -> std::unique_ptr<RGBController> {
+        if(!entry["ip"].is_string())
+        {
+            return nullptr;
+        }
+        return std::make_unique<Adapter>(std::make_unique<Controller>(entry["ip"].template get<std::string>()));
+    });
+}

@@ -1,5 +1,6 @@
 #include "RGBController_ElgatoKeyLight.h"
 
+#include "Controllers/Common/ElgatoLightRequest.h"
 #include "RGBControllerHelpers.h"
 
 RGBController_ElgatoKeyLight::RGBController_ElgatoKeyLight(std::unique_ptr<ElgatoKeyLightController> controller_in)
@@ -37,14 +38,7 @@ void RGBController_ElgatoKeyLight::DeviceUpdateLEDs()
 
 DetectedControllers DetectElgatoKeyLightControllers()
 {
-    return DetectListedLamps("ElgatoKeyLightDevices", [](const nlohmann::json& entry) -> std::unique_ptr<RGBController> {
-        if(!entry["ip"].is_string())
-        {
-            return nullptr;
-        }
-        return std::make_unique<RGBController_ElgatoKeyLight>(
-            std::make_unique<ElgatoKeyLightController>(entry["ip"].get<std::string>()));
-    });
+    return DetectElgatoLights<RGBController_ElgatoKeyLight, ElgatoKeyLightController>("ElgatoKeyLightDevices");
 }
 
 namespace

@@ -1,5 +1,6 @@
 #include "RGBController_ElgatoLightStrip.h"
 
+#include "Controllers/Common/ElgatoLightRequest.h"
 #include "RGBControllerHelpers.h"
 
 RGBController_ElgatoLightStrip::RGBController_ElgatoLightStrip(std::unique_ptr<ElgatoLightStripController> controller_in)
@@ -45,14 +46,7 @@ void RGBController_ElgatoLightStrip::DeviceUpdateLEDs()
 
 DetectedControllers DetectElgatoLightStripControllers()
 {
-    return DetectListedLamps("ElgatoLightStripDevices", [](const nlohmann::json& entry) -> std::unique_ptr<RGBController> {
-        if(!entry["ip"].is_string())
-        {
-            return nullptr;
-        }
-        return std::make_unique<RGBController_ElgatoLightStrip>(
-            std::make_unique<ElgatoLightStripController>(entry["ip"].get<std::string>()));
-    });
+    return DetectElgatoLights<RGBController_ElgatoLightStrip, ElgatoLightStripController>("ElgatoLightStripDevices");
 }
 
 namespace

@@ -1,5 +1,6 @@
 #include "DeviceIdle.h"
 #include "IdentityRow.h"
+#include "LampTraffic.h"
 #include "LampDetection.h"
 #include "LoopbackPeer.h"
 
@@ -26,20 +27,6 @@ class ElgatoKeyLightTest : public LampDetectionTest<&DetectElgatoKeyLightControl
 {
 protected:
     LampDevices Detect(const json& devices) { return DetectSection("ElgatoKeyLightDevices", {{"devices", devices}}); }
-
-    // What the light received for one colour change.
-    std::string Send(RGBController& device, TcpPeer& light, rgb_color color)
-    {
-        const std::size_t before = light.Streams().size();
-        device.SetAllColors(color);
-        device.UpdateLEDs();
-        EXPECT_TRUE(WaitForDeviceIdle(device));
-        if(!light.WaitForStreams(before + 1) || !light.WaitForClosed())
-        {
-            return "nothing";
-        }
-        return light.Streams().back().bytes;
-    }
 };
 } // namespace
 
@@ -75,7 +62,7 @@ TEST_F(ElgatoKeyLightTest, ColourBecomesBrightnessAndTemperatureByteExact)
     LampDevices devices = Detect({{{"ip", light.Address()}}});
     ASSERT_EQ(devices.size(), 1u);
 
-    EXPECT_EQ(Send(*devices[0], light, ToRGBColor(255, 255, 255)),
+    EXPECT_EQ(SentForUpdate(*devices[0], light, ToRGBColor(255, 255, 255)),
               Request(R"({"lights":[{"brightness":255,"on":1,"temperature":7000}],"numberOfLights":1})"));
 
     struct Case
@@ -96,7 +83,7 @@ TEST_F(ElgatoKeyLightTest, ColourBecomesBrightnessAndTemperatureByteExact)
         SCOPED_TRACE(c.what);
         json body = {{"lights", {{{"brightness", c.brightness}, {"on", 1}, {"temperature", c.temperature}}}},
                      {"numberOfLights", 1}};
-        EXPECT_EQ(Send(*devices[0], light, c.color), Request(body.dump()));
+        EXPECT_EQ(SentForUpdate(*devices[0], light, c.color), Request(body.dump()));
     }
 
     const std::size_t sent = light.Streams().size();

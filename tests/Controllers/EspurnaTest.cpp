@@ -1,5 +1,6 @@
 #include "DeviceIdle.h"
 #include "IdentityRow.h"
+#include "LampTraffic.h"
 #include "LampDetection.h"
 #include "LogRecorder.h"
 #include "LoopbackPeer.h"
@@ -18,17 +19,6 @@ namespace
 {
 const char* const SECRET_KEY = "Zq9secretKey77";
 
-// Every line any level logged that holds `text`.
-std::size_t LinesHolding(LogRecorder& log, const std::string& text)
-{
-    std::size_t count = 0;
-    for(unsigned int level = LL_FATAL; level <= LL_DIALOG; level++)
-    {
-        count += log.Count(level, text);
-    }
-    return count;
-}
-
 class EspurnaTest : public LampDetectionTest<&DetectEspurnaControllers>
 {
 protected:
@@ -37,15 +27,7 @@ protected:
     // What the lamp received for the colour 12 AB 05, or "nothing".
     static std::string Send(RGBController& device, TcpPeer& lamp, int wait_ms = 2000)
     {
-        const std::size_t before = lamp.Streams().size();
-        device.SetAllColors(ToRGBColor(0x12, 0xAB, 0x05));
-        device.UpdateLEDs();
-        EXPECT_TRUE(WaitForDeviceIdle(device));
-        if(!lamp.WaitForStreams(before + 1, wait_ms) || !lamp.WaitForClosed())
-        {
-            return "nothing";
-        }
-        return lamp.Streams().back().bytes;
+        return SentForUpdate(device, lamp, ToRGBColor(0x12, 0xAB, 0x05), wait_ms);
     }
 };
 } // namespace
@@ -91,7 +73,7 @@ TEST_F(EspurnaTest, EveryEntryIsALampAndEachColourOneGet)
         EXPECT_EQ(Send(*devices[0], lamp), "GET /api/rgb?apikey=" + c.query_key
                                                + "&value=%2312AB05 HTTP/1.1\r\nHost: " + lamp.Address() + "\r\n\r\n");
     }
-    EXPECT_EQ(LinesHolding(log, SECRET_KEY), 0u);
+    EXPECT_EQ(CountAtAnyLevel(log, SECRET_KEY), 0u);
 }
 
 TEST_F(EspurnaTest, LampThatNeverAnswersDoesNotHoldUpTheNextRequest)
@@ -120,7 +102,7 @@ TEST_F(EspurnaTest, AddressThatWouldSplitTheRequestSendsNothing)
         ASSERT_EQ(devices.size(), 1u);
         EXPECT_EQ(Send(*devices[0], lamp, 200), "nothing");
         EXPECT_EQ(log.Count(LL_WARNING), 1u);
-        EXPECT_EQ(LinesHolding(log, SECRET_KEY), 0u);
+        EXPECT_EQ(CountAtAnyLevel(log, SECRET_KEY), 0u);
     }
 }
 

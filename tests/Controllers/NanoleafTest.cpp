@@ -40,16 +40,6 @@ json Info(const std::string& model, const std::string& select, const std::vector
             {"panelLayout", {{"layout", {{"numPanels", ids.size()}, {"positionData", positions}}}}}};
 }
 
-std::size_t LinesHolding(LogRecorder& log, const std::string& text)
-{
-    std::size_t count = 0;
-    for(unsigned int level = LL_FATAL; level <= LL_DIALOG; level++)
-    {
-        count += log.Count(level, text);
-    }
-    return count;
-}
-
 // "METHOD path body" of every request the panel got after the first `skip`.
 std::vector<std::string> Traffic(const HttpFake& panel, std::size_t skip = 1)
 {
@@ -124,45 +114,40 @@ TEST_F(NanoleafTest, InformationGivesIdentityEffectModesAndPanels)
 
 TEST_F(NanoleafTest, DynamicEffectStartsTheStreamDuringDetection)
 {
-    const std::vector<rgb_color> colors = {ToRGBColor(1, 2, 3), ToRGBColor(0xAA, 0xBB, 0xCC)};
+    struct Case
     {
-        SCOPED_TRACE("NL29: v2 at the panel's address, port 60222");
+        const char* model;
+        bool        v1;           // the stream goes where the reply says, else to the panel's port 60222
+        std::string version;
+        std::string frame;        // for the colours 01 02 03 and aa bb cc
+    };
+    const Case cases[] = {
+        {"NL29", false, "v2", "00 02 01 02 01 02 03 00 00 00 23 45 aa bb cc 00 00 00"},
+        {"NL22", true, "v1", "02 02 01 01 02 03 00 00 45 01 aa bb cc 00 00"},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.model);
         HttpFake panel;
         ASSERT_TRUE(panel.Running());
-        UdpPeer stream(60222, panel.Address());
+        UdpPeer stream = c.v1 ? UdpPeer() : UdpPeer(60222, panel.Address());
         ASSERT_TRUE(stream.Bound());
-        panel.Route("PUT", INFO + "/effects", {204, ""});
-        std::unique_ptr<RGBController> device = One(panel, Info("NL29", "*Dynamic*", {0x0102, 0x12345}));
+        json reply = c.v1 ? json{{"streamControlIpAddr", stream.Address()}, {"streamControlPort", stream.Port()},
+                                 {"streamControlProtocol", "udp"}}
+                          : json::object();
+        panel.Route("PUT", INFO + "/effects", {c.v1 ? 200 : 204, c.v1 ? reply.dump() : ""});
+        std::unique_ptr<RGBController> device = One(panel, Info(c.model, "*Dynamic*", {0x0102, 0x12345}));
         ASSERT_TRUE(device);
         EXPECT_EQ(device->active_mode, 0);
-        EXPECT_EQ(Traffic(panel), (std::vector<std::string>{
-                                      "PUT " + INFO + "/effects "
-                                      R"({"write":{"animType":"extControl","command":"display","extControlVersion":"v2"}})"}));
-        device->SetColor(0, colors[0]);
-        device->SetColor(1, colors[1]);
+        EXPECT_EQ(Traffic(panel), (std::vector<std::string>{"PUT " + INFO
+                                                            + R"(/effects {"write":{"animType":"extControl",)"
+                                                              R"("command":"display","extControlVersion":")"
+                                                            + c.version + "\"}}"}));
+        device->SetColor(0, ToRGBColor(1, 2, 3));
+        device->SetColor(1, ToRGBColor(0xAA, 0xBB, 0xCC));
         device->UpdateLEDs();
         ASSERT_TRUE(stream.WaitForDatagrams(1));
-        EXPECT_EQ(HexOfString(stream.Received()[0].bytes), "00 02 01 02 01 02 03 00 00 00 23 45 aa bb cc 00 00 00");
-    }
-    {
-        SCOPED_TRACE("NL22: v1 where the reply says");
-        HttpFake panel;
-        ASSERT_TRUE(panel.Running());
-        UdpPeer stream;
-        ASSERT_TRUE(stream.Bound());
-        panel.Route("PUT", INFO + "/effects",
-                    {200, json{{"streamControlIpAddr", stream.Address()}, {"streamControlPort", stream.Port()},
-                               {"streamControlProtocol", "udp"}}.dump()});
-        std::unique_ptr<RGBController> device = One(panel, Info("NL22", "*Dynamic*", {0x0102, 7}));
-        ASSERT_TRUE(device);
-        EXPECT_EQ(Traffic(panel), (std::vector<std::string>{
-                                      "PUT " + INFO + "/effects "
-                                      R"({"write":{"animType":"extControl","command":"display","extControlVersion":"v1"}})"}));
-        device->SetColor(0, colors[0]);
-        device->SetColor(1, colors[1]);
-        device->UpdateLEDs();
-        ASSERT_TRUE(stream.WaitForDatagrams(1));
-        EXPECT_EQ(HexOfString(stream.Received()[0].bytes), "02 02 01 01 02 03 00 00 07 01 aa bb cc 00 00");
+        EXPECT_EQ(HexOfString(stream.Received()[0].bytes), c.frame);
     }
 }
 
@@ -278,7 +263,7 @@ TEST_F(NanoleafTest, FailedDevicesAreLoggedWithoutTheToken)
         EXPECT_EQ(log.Count(LL_DEBUG, "[Nanoleaf] Could not connect to device at " + panel.Address() + ":"
                                           + std::to_string(panel.Port())),
                   1u);
-        EXPECT_EQ(LinesHolding(log, TOKEN), 0u);
+        EXPECT_EQ(CountAtAnyLevel(log, TOKEN), 0u);
     }
 
     // Entries lacking a key, or of the wrong types, are skipped silently;
@@ -293,7 +278,7 @@ TEST_F(NanoleafTest, FailedDevicesAreLoggedWithoutTheToken)
                                   {{"ip", away}, {"port", 16021}, {"auth_token", TOKEN}}})}});
     EXPECT_TRUE(devices.empty());
     EXPECT_EQ(log.Count(LL_DEBUG, "[Nanoleaf] Could not connect"), 1u);
-    EXPECT_EQ(LinesHolding(log, TOKEN), 0u);
+    EXPECT_EQ(CountAtAnyLevel(log, TOKEN), 0u);
 }
 
 TEST_F(NanoleafTest, PairingAndUnpairing)
@@ -313,6 +298,6 @@ TEST_F(NanoleafTest, PairingAndUnpairing)
     ASSERT_EQ(panel.Requests().size(), 4u);
     EXPECT_EQ(panel.Requests()[3].method, "DELETE");
     EXPECT_EQ(panel.Requests()[3].path, INFO);
-    EXPECT_EQ(LinesHolding(log, TOKEN), 0u);
-    EXPECT_EQ(LinesHolding(log, "NewToken42"), 0u);
+    EXPECT_EQ(CountAtAnyLevel(log, TOKEN), 0u);
+    EXPECT_EQ(CountAtAnyLevel(log, "NewToken42"), 0u);
 }
