@@ -7,9 +7,24 @@
 #include "RGBController.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+// False when the text holds a control character or a space, which would end
+// a request line or header early: such text never goes into a request.
+inline bool FitsInRequestLine(const std::string& text)
+{
+    for(unsigned char c : text)
+    {
+        if(c <= 0x20 || c == 0x7f)
+        {
+            return false;
+        }
+    }
+    return true;
+}
 
 // A member the entry must have: missing (null) or of another type, the JSON
 // library raises its type error, which leaves the detect function.

@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Controllers/NanoleafController/NanoleafPairing.h"
+#include "Controllers/NanoleafController/NanoleafController.h"
 #include "LogManager.h"
 #include "ResourceManager.h"
 #include "SettingsManager.h"

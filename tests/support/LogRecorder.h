@@ -33,3 +33,14 @@ private:
     std::mutex               mutex;
     std::vector<PLogMessage> messages;
 };
+
+// Messages of any level that hold `text`, to show a secret never reached the log.
+inline std::size_t CountAtAnyLevel(LogRecorder& log, const std::string& text)
+{
+    std::size_t count = 0;
+    for(unsigned int level = 0; level <= 7; level++)
+    {
+        count += log.Count(level, text);
+    }
+    return count;
+}

@@ -19,7 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Controllers/NanoleafController/NanoleafPairing.h"
+#include "Controllers/NanoleafController/NanoleafController.h"
 #include "HttpFake.h"
 #include "LogRecorder.h"
 #include "LoopbackAddress.h"
