@@ -1,0 +1,247 @@
+#include "DeviceIdle.h"
+#include "FakeHidapi.h"
+#include "HIDFamilyDetection.h"
+#include "HIDFamilyTraffic.h"
+#include "HexBytes.h"
+#include "HidTraffic.h"
+#include "HidTrafficWaits.h"
+#include "ManualClock.h"
+
+#include "Controllers/HyperXKeyboardController/HyperXAlloyOrigins/HyperXAlloyOriginsController.h"
+#include "Controllers/HyperXKeyboardController/HyperXAlloyOrigins/HyperXAlloyOriginsControllerDetect.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+const char* PATH = "/dev/hidraw3";
+
+struct KeyboardFixture : ::testing::Test
+{
+    void TearDown() override
+    {
+        dev.reset();
+        FakeHid::Reset();
+    }
+
+    // Builds the adapter and lets its first keep-alive upload go out.
+    void Make(FamilyDetect detect, uint16_t vid, uint16_t pid, const std::string& name, const std::string& first_line)
+    {
+        FakeHid::VirtualDevice v{PATH, vid, pid};
+        v.serial_number = L"HX-7";
+        dev             = DetectOnFake(detect, v, name);
+        ASSERT_NE(dev, nullptr);
+        if(!first_line.empty())
+        {
+            ASSERT_TRUE(WaitForTraffic(PATH, first_line, 1));
+            ASSERT_TRUE(WaitForDeviceIdle(*dev));
+        }
+        FakeHid::ClearReports();
+    }
+
+    std::vector<std::string> Upload(rgb_color color)
+    {
+        dev->SetAllColors(color);
+        FakeHid::ClearReports();
+        dev->UpdateLEDs();
+        EXPECT_TRUE(WaitForDeviceIdle(*dev));
+        return HidTraffic(PATH);
+    }
+
+    // Nothing reaches the node once the adapter is gone, however far the clock moves.
+    void ExpectSilentAfterDestruction()
+    {
+        dev.reset();
+        FakeHid::ClearReports();
+        for(int i = 0; i < 5; i++)
+        {
+            clock.Advance(100ms);
+            std::this_thread::sleep_for(2ms);
+        }
+        EXPECT_TRUE(FakeHid::Reports(PATH).empty());
+    }
+
+    ManualClock                    clock;
+    std::unique_ptr<RGBController> dev;
+};
+
+/*---------------------------------------------------------*\
+| Alloy Origins, Origins 60 and 65                          |
+\*---------------------------------------------------------*/
+const std::string ORIGINS_HEADER = "feature 00 04 f2 00 00 00 00 00 00 09 /65";
+const std::string COMPACT_HEADER = "feature 00 04 f2 00 00 00 00 00 00 05 /65";
+
+std::string Slots(unsigned n)
+{
+    return "feature 00" + RepeatBytes(n, "81 11 22 33") + " /65";
+}
+
+using OriginsTest = KeyboardFixture;
+}
+
+TEST_F(OriginsTest, LayoutsByProductId)
+{
+    struct Case
+    {
+        FamilyDetect detect;
+        uint16_t     vid, pid;
+        const char*  name;
+        const char*  description;
+        unsigned     leds, height, width;
+        const char*  last_led;
+        const char*  header;
+    } cases[] = {
+        {DetectHyperXAlloyOriginsController, 0x0951, 0x16E5, "HyperX Alloy Origins",
+         "HyperX Alloy Origins Keyboard Device", 107, 6, 23, "Key: Number Pad Enter", ORIGINS_HEADER.c_str()},
+        {DetectHyperXAlloyOrigins60and65Controller, 0x0951, 0x1734, "HyperX Alloy Origins 60",
+         "HyperX Alloy Origins 60 Keyboard Device", 71, 5, 14, "Key: Right Fn", COMPACT_HEADER.c_str()},
+        {DetectHyperXAlloyOrigins60and65Controller, 0x03F0, 0x0C8E, "HyperX Alloy Origins 60 (HP)",
+         "HyperX Alloy Origins 60 Keyboard Device", 71, 5, 14, "Key: Right Fn", COMPACT_HEADER.c_str()},
+        {DetectHyperXAlloyOrigins60and65Controller, 0x03F0, 0x038F, "HyperX Alloy Origins 65 (HP)",
+         "HyperX Alloy Origins 65 Keyboard Device", 77, 5, 15, "Key: Right Arrow", COMPACT_HEADER.c_str()},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Make(c.detect, c.vid, c.pid, c.name, c.header);
+        EXPECT_EQ(dev->name, c.name);
+        EXPECT_EQ(dev->vendor, "HyperX");
+        EXPECT_EQ(dev->description, c.description);
+        EXPECT_EQ(dev->location, std::string("HID: ") + PATH);
+        EXPECT_EQ(dev->serial, "HX-7");
+        ASSERT_EQ(dev->modes.size(), 1u);
+        EXPECT_EQ(dev->modes[0].name, "Direct");
+        EXPECT_EQ(dev->modes[0].value, 0xFFFF);
+        ASSERT_EQ(dev->zones.size(), 1u);
+        EXPECT_EQ(dev->zones[0].leds_count, c.leds);
+        EXPECT_EQ(dev->zones[0].matrix_map.height, c.height);
+        EXPECT_EQ(dev->zones[0].matrix_map.width, c.width);
+        ASSERT_EQ(dev->leds.size(), c.leds);
+        EXPECT_EQ(dev->leds.back().name, c.last_led);
+        dev.reset();
+    }
+}
+
+TEST_F(OriginsTest, FullSizeUploadLeavesTheBlankSlotsBlack)
+{
+    Make(DetectHyperXAlloyOriginsController, 0x0951, 0x16E5, "HyperX Alloy Origins", ORIGINS_HEADER);
+    std::vector<std::string> t = Upload(ToRGBColor(0x11, 0x22, 0x33));
+    // Slots 23 and 29 (and so on) stay black: reports 1 and 2 show the first two.
+    const std::string blank = " 81 00 00 00";
+    std::vector<std::string> expected = {
+        ORIGINS_HEADER,
+        Slots(16),
+        "feature 00" + RepeatBytes(7, "81 11 22 33") + blank + RepeatBytes(5, "81 11 22 33") + blank
+            + RepeatBytes(2, "81 11 22 33") + " /65",
+    };
+    ASSERT_EQ(t.size(), 10u);
+    EXPECT_EQ(t[0], expected[0]);
+    EXPECT_EQ(t[1], expected[1]);
+    EXPECT_EQ(t[2], expected[2]);
+    // The eighth data report holds the last 14 slots, the ninth the filler.
+    std::vector<uint8_t> eighth = FakeHid::Reports(PATH)[8].bytes;
+    ASSERT_EQ(eighth.size(), 65u);
+    EXPECT_EQ(eighth[53], 0x81);
+    for(size_t i = 57; i < 65; i++)
+    {
+        EXPECT_EQ(eighth[i], 0) << i;
+    }
+    EXPECT_EQ(t[9], "feature 00 81 /65");
+
+    // Whatever the colours, the 19 inserted slots carry no colour.
+    std::vector<uint8_t> slots;
+    for(size_t r = 1; r < 10; r++)
+    {
+        const std::vector<uint8_t> b = FakeHid::Reports(PATH)[r].bytes;
+        slots.insert(slots.end(), b.begin() + 1, b.end());
+    }
+    for(size_t pos : {23, 29, 41, 47, 59, 70, 71, 87, 88, 93, 99, 100, 102, 108, 113, 114, 120, 123, 124})
+    {
+        EXPECT_EQ(Hex({slots.begin() + 4 * pos, slots.begin() + 4 * pos + 4}), "81 00 00 00") << pos;
+    }
+    // LED 23 (F3) goes to slot 24 and LED 28 (F4) to slot 30.
+    dev->colors.assign(dev->colors.size(), 0);
+    dev->colors[23] = ToRGBColor(0xAA, 0, 0);
+    dev->colors[28] = ToRGBColor(0xBB, 0, 0);
+    FakeHid::ClearReports();
+    dev->UpdateLEDs();
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
+    const std::vector<uint8_t> r2 = FakeHid::Reports(PATH)[2].bytes;
+    EXPECT_EQ(r2[1 + 4 * (24 - 16) + 1], 0xAA);
+    EXPECT_EQ(r2[1 + 4 * (30 - 16) + 1], 0xBB);
+}
+
+TEST_F(OriginsTest, CompactUploadsAreFiveDataReports)
+{
+    struct Case
+    {
+        uint16_t pid;
+        unsigned last_slots;
+    } cases[] = {{0x1734, 7}, {0x038F, 13}};
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pid);
+        Make(DetectHyperXAlloyOrigins60and65Controller, 0x03F0, c.pid, "Compact", COMPACT_HEADER);
+        EXPECT_EQ(Upload(ToRGBColor(0x11, 0x22, 0x33)),
+                  (std::vector<std::string>{COMPACT_HEADER, Slots(16), Slots(16), Slots(16), Slots(16),
+                                            Slots(c.last_slots)}));
+        dev.reset();
+    }
+}
+
+TEST(OriginsPacketTest, ADataReportTakesAtMostSixteenColours)
+{
+    FakeHid::Reset();
+    FakeHid::AddDevice({PATH, 0x0951, 0x16E5});
+    {
+        HyperXAlloyOriginsController c(hid_open_path(PATH), PATH, "x");
+        std::vector<rgb_color> colors(20, ToRGBColor(0x11, 0x22, 0x33));
+        c.SendDirectPacket(colors.data(), colors.size());
+    }
+    EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{Slots(16)}));
+    FakeHid::Reset();
+}
+
+TEST_F(OriginsTest, KeepaliveUploadsOnceTheLastIsOlderThan50ms)
+{
+    // Made with the first tick's upload: the keep-alive asks at once.
+    Make(DetectHyperXAlloyOrigins60and65Controller, 0x0951, 0x1734, "HyperX Alloy Origins 60", COMPACT_HEADER);
+    clock.Advance(30ms);
+    dev->UpdateLEDs();
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
+    FakeHid::ClearReports();
+    clock.Advance(40ms);    // 40 ms after the last upload
+    std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(CountTraffic(PATH, COMPACT_HEADER), 0u);
+    clock.Advance(20ms);    // 60 ms
+    EXPECT_TRUE(WaitForTraffic(PATH, COMPACT_HEADER, 1));
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
+    ExpectSilentAfterDestruction();
+}
+
+namespace
+{
+using OriginsDetectionTest =
+    HIDFamilyDetectionTest<&DetectHyperXAlloyOriginsController, &DetectHyperXAlloyOrigins60and65Controller>;
+
+const HIDRegistration ORIGINS_REGISTRATIONS[] = {
+    {"HyperX Alloy Origins", 0x0951, 0x16E5, 3},
+    {"HyperX Alloy Origins (HP)", 0x03F0, 0x0591, 3, 0xFF90},
+    {"HyperX Alloy Origins 60", 0x0951, 0x1734, 3},
+    {"HyperX Alloy Origins 60 (HP)", 0x03F0, 0x0C8E, 3},
+    {"HyperX Alloy Origins 65 (HP)", 0x03F0, 0x038F, 3},
+};
+}
+
+TEST_F(OriginsDetectionTest, Registrations)
+{
+    ASSERT_NO_FATAL_FAILURE(ExpectHIDRegistrations(records, ORIGINS_REGISTRATIONS));
+}
