@@ -9,9 +9,11 @@
 
 #include "Controllers/HyperXKeyboardController/HyperXAlloyOrigins/HyperXAlloyOriginsController.h"
 #include "Controllers/HyperXKeyboardController/HyperXAlloyOrigins/HyperXAlloyOriginsControllerDetect.h"
+#include "Controllers/HyperXKeyboardController/HyperXAlloyOriginsCoreController/HyperXAlloyOriginsCoreControllerDetect.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -54,6 +56,17 @@ struct KeyboardFixture : ::testing::Test
         dev->UpdateLEDs();
         EXPECT_TRUE(WaitForDeviceIdle(*dev));
         return HidTraffic(PATH);
+    }
+
+    // Moves the clock on a tick at a time until `line` went out (bounded).
+    bool AdvanceUntil(const std::string& line)
+    {
+        for(int i = 0; i < 500 && CountTraffic(PATH, line) == 0; i++)
+        {
+            clock.Advance(10ms);
+            std::this_thread::sleep_for(1ms);
+        }
+        return CountTraffic(PATH, line) > 0;
     }
 
     // Nothing reaches the node once the adapter is gone, however far the clock moves.
@@ -244,4 +257,230 @@ const HIDRegistration ORIGINS_REGISTRATIONS[] = {
 TEST_F(OriginsDetectionTest, Registrations)
 {
     ASSERT_NO_FATAL_FAILURE(ExpectHIDRegistrations(records, ORIGINS_REGISTRATIONS));
+}
+
+/*---------------------------------------------------------*\
+| Alloy Origins Core                                        |
+\*---------------------------------------------------------*/
+namespace
+{
+const std::string CORE_LAST_REPORT = "output 00 a2 06 00 14 /25";
+
+std::vector<uint8_t> VariantReply(uint8_t variant)
+{
+    std::vector<uint8_t> r(65, 0);
+    r[56] = variant;
+    return r;
+}
+
+struct OriginsCoreTest : KeyboardFixture
+{
+    void MakeCore(const std::vector<std::vector<uint8_t>>& replies)
+    {
+        FakeHid::VirtualDevice v{PATH, 0x0951, 0x16E6};
+        v.release_number = 0x0105;
+        dev              = DetectWithReads(DetectHyperXAlloyOriginsCoreControllers, v, "HyperX Alloy Origins Core",
+                                           replies);
+        ASSERT_NE(dev, nullptr);
+        ASSERT_TRUE(WaitForTraffic(PATH, CORE_LAST_REPORT, 1));    // the first send comes at once
+    }
+
+    // The colour buffer of the last whole send, from its seven reports.
+    std::vector<uint8_t> LastBuffer()
+    {
+        std::vector<FakeHid::Report> reports = FakeHid::Reports(PATH);
+        std::vector<uint8_t>         buffer;
+        for(size_t i = 0; i + 7 <= reports.size(); i++)
+        {
+            if(reports[i].bytes.size() > 2 && reports[i].bytes[1] == 0xA2 && reports[i].bytes[2] == 0)
+            {
+                buffer.clear();
+                for(size_t r = 0; r < 7; r++)
+                {
+                    const std::vector<uint8_t>& b = reports[i + r].bytes;
+                    buffer.insert(buffer.end(), b.begin() + 5, b.end());
+                }
+            }
+        }
+        return buffer;
+    }
+
+    uint32_t ValueOf(const std::string& led_name)
+    {
+        for(const led& l : dev->leds)
+        {
+            if(l.name == led_name)
+            {
+                return l.value;
+            }
+        }
+        ADD_FAILURE() << "no LED " << led_name;
+        return 0;
+    }
+};
+}
+
+TEST_F(OriginsCoreTest, VariantPicksTheKeyList)
+{
+    struct Case
+    {
+        const char*                       what;
+        std::vector<std::vector<uint8_t>> replies;
+        size_t                            leds;
+        const char*                       semicolon_row3;
+    } cases[] = {
+        {"no answer", {}, 87, "Key: ;"},
+        {"ANSI answer", {VariantReply(0x11)}, 87, "Key: ;"},
+        {"ABNT2 answer", {VariantReply(0x10)}, 0, "Key: ç"},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MakeCore(c.replies);
+        // The query waits a bounded time, never forever.
+        EXPECT_EQ(ReadTimeouts(PATH), std::vector<int>{1000});
+        EXPECT_EQ(HidTraffic(PATH)[0], "output 00 10 /65");
+        EXPECT_EQ(dev->version, "01.05");
+        EXPECT_EQ(dev->description, "HyperX Alloy Origins Core Keyboard Device");
+        if(c.leds)
+        {
+            EXPECT_EQ(dev->leds.size(), c.leds);
+            EXPECT_EQ(ValueOf("Key: ;"), 75u);
+            EXPECT_EQ(ValueOf("Key: /"), 82u);
+        }
+        else
+        {
+            EXPECT_EQ(ValueOf("Key: ;"), 82u);
+            EXPECT_EQ(ValueOf("Key: /"), 83u);
+            EXPECT_EQ(ValueOf(c.semicolon_row3), 75u);
+        }
+        EXPECT_EQ(dev->zones[0].leds_count, dev->leds.size());
+        dev.reset();
+    }
+}
+
+TEST_F(OriginsCoreTest, ColoursLandAtTheirPlaneOffsets)
+{
+    MakeCore({});
+    dev->SetAllColors(0);
+    struct Case
+    {
+        const char* key;
+        size_t      green;
+    } cases[] = {{"Key: Escape", 0}, {"Key: F6", 8}, {"Key: Right Arrow", 346}};
+    for(size_t i = 0; i < dev->leds.size(); i++)
+    {
+        for(const Case& c : cases)
+        {
+            if(dev->leds[i].name == c.key)
+            {
+                dev->colors[i] = ToRGBColor(0x11, 0x22, 0x33);
+            }
+        }
+    }
+    dev->UpdateZoneLEDs(0);
+    FakeHid::ClearReports();
+    // The last report of the send now carries Right Arrow's red and blue bytes.
+    const std::string last = "output 00 a2 06 00 14 00 00 11" + RepeatBytes(15, "00") + " 33 /25";
+    ASSERT_TRUE(AdvanceUntil(last));
+    std::this_thread::sleep_for(5ms);
+    FakeHid::ClearReports();
+    ASSERT_TRUE(AdvanceUntil(last));
+
+    std::vector<std::string> t = HidTraffic(PATH);
+    ASSERT_EQ(t.size(), 7u);
+    std::vector<FakeHid::Report> reports = FakeHid::Reports(PATH);
+    for(size_t r = 0; r < 7; r++)
+    {
+        EXPECT_EQ(reports[r].bytes.size(), r < 6 ? 65u : 25u);
+        EXPECT_EQ(Hex({reports[r].bytes.begin(), reports[r].bytes.begin() + 5}),
+                  Hex({0x00, 0xA2, static_cast<uint8_t>(r), 0x00, static_cast<uint8_t>(r < 6 ? 60 : 20)}));
+    }
+    std::vector<uint8_t> buffer = LastBuffer();
+    ASSERT_EQ(buffer.size(), 380u);
+    std::vector<uint8_t> expected(380, 0);
+    for(const Case& c : cases)
+    {
+        expected[c.green]      = 0x22;
+        expected[c.green + 16] = 0x11;
+        expected[c.green + 32] = 0x33;
+    }
+    EXPECT_EQ(Hex(buffer), Hex(expected));
+}
+
+TEST_F(OriginsCoreTest, ModeSendsOnlyBrightnessAndSendsStopWithTheDevice)
+{
+    MakeCore({});
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
+    dev->modes[0].brightness = 0x80;
+    FakeHid::ClearReports();
+    dev->UpdateMode();
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
+    EXPECT_EQ(HidTraffic(PATH), std::vector<std::string>{"output 00 a7 00 00 01 80 /65"});
+    ExpectSilentAfterDestruction();
+}
+
+TEST_F(OriginsCoreTest, SendsAreNeverTornByColourUpdates)
+{
+    MakeCore({});
+    // Each update paints every key one shade; a whole send carries one shade only.
+    std::atomic<bool> done{false};
+    std::thread       ticker([&] {
+        for(int i = 0; i < 5000 && !done; i++)
+        {
+            clock.Advance(10ms);
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    });
+    for(int i = 0; i < 400; i++)
+    {
+        const uint8_t shade = static_cast<uint8_t>(1 + i % 250);
+        dev->colors.assign(dev->colors.size(), ToRGBColor(shade, shade, shade));
+        dev->UpdateZoneLEDs(0);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    done = true;
+    ticker.join();
+
+    std::vector<FakeHid::Report> reports = FakeHid::Reports(PATH);
+    size_t                       frames  = 0;
+    for(size_t i = 0; i < reports.size(); i++)
+    {
+        if(reports[i].bytes.size() < 5 || reports[i].bytes[1] != 0xA2 || reports[i].bytes[2] != 0)
+        {
+            continue;
+        }
+        ASSERT_LE(i + 7, reports.size());
+        uint8_t shade = 0;
+        for(size_t r = 0; r < 7; r++)
+        {
+            const std::vector<uint8_t>& b = reports[i + r].bytes;
+            ASSERT_EQ(b[2], r) << "interleaved send at report " << i;
+            for(size_t k = 5; k < b.size(); k++)
+            {
+                if(b[k] && !shade)
+                {
+                    shade = b[k];
+                }
+                ASSERT_TRUE(b[k] == 0 || b[k] == shade) << "torn send at report " << i;
+            }
+        }
+        frames++;
+    }
+    EXPECT_GT(frames, 1u);
+}
+
+namespace
+{
+using OriginsCoreDetectionTest = HIDFamilyDetectionTest<&DetectHyperXAlloyOriginsCoreControllers>;
+
+const HIDRegistration ORIGINS_CORE_REGISTRATIONS[] = {
+    {"HyperX Alloy Origins Core (HP)", 0x03F0, 0x098F, 2},
+    {"HyperX Alloy Origins Core", 0x0951, 0x16E6, 2},
+};
+}
+
+TEST_F(OriginsCoreDetectionTest, Registrations)
+{
+    ASSERT_NO_FATAL_FAILURE(ExpectHIDRegistrations(records, ORIGINS_CORE_REGISTRATIONS));
 }
