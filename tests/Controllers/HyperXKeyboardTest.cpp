@@ -10,6 +10,10 @@
 #include "Controllers/HyperXKeyboardController/HyperXAlloyOrigins/HyperXAlloyOriginsController.h"
 #include "Controllers/HyperXKeyboardController/HyperXAlloyOrigins/HyperXAlloyOriginsControllerDetect.h"
 #include "Controllers/HyperXKeyboardController/HyperXAlloyOriginsCoreController/HyperXAlloyOriginsCoreControllerDetect.h"
+#include "Controllers/HyperXKeyboardController/HyperXEve1800/HyperXEve1800Controller.h"
+#include "Controllers/HyperXKeyboardController/HyperXEve1800/HyperXEve1800ControllerDetect.h"
+#include "Controllers/HyperXKeyboardController/HyperXOrigins2_65/HyperXOrigins2_65Controller.h"
+#include "Controllers/HyperXKeyboardController/HyperXOrigins2_65/HyperXOrigins2_65ControllerDetect.h"
 
 #include <gtest/gtest.h>
 
@@ -70,17 +74,7 @@ struct KeyboardFixture : ::testing::Test
     }
 
     // Nothing reaches the node once the adapter is gone, however far the clock moves.
-    void ExpectSilentAfterDestruction()
-    {
-        dev.reset();
-        FakeHid::ClearReports();
-        for(int i = 0; i < 5; i++)
-        {
-            clock.Advance(100ms);
-            std::this_thread::sleep_for(2ms);
-        }
-        EXPECT_TRUE(FakeHid::Reports(PATH).empty());
-    }
+    void ExpectSilentAfterDestruction() { EXPECT_TRUE(SilentAfterDestruction(dev, clock, PATH, 100ms)); }
 
     ManualClock                    clock;
     std::unique_ptr<RGBController> dev;
@@ -483,4 +477,111 @@ const HIDRegistration ORIGINS_CORE_REGISTRATIONS[] = {
 TEST_F(OriginsCoreDetectionTest, Registrations)
 {
     ASSERT_NO_FATAL_FAILURE(ExpectHIDRegistrations(records, ORIGINS_CORE_REGISTRATIONS));
+}
+
+/*---------------------------------------------------------*\
+| Origins 2 65                                              |
+\*---------------------------------------------------------*/
+namespace
+{
+const std::string O2_START = "output 44 01 04 /65";
+
+std::string O2Packet(unsigned p, unsigned colours)
+{
+    return TrimTrailingZeroBytes("output 44 02 0" + std::to_string(p) + " 00" + RepeatBytes(colours, "11 22 33")
+                                 + " /65");
+}
+
+using Origins2_65Test = KeyboardFixture;
+}
+
+TEST_F(Origins2_65Test, FramesAndKeepalive)
+{
+    Make(DetectHyperXOrigins2_65Controllers, 0x03F0, 0x0CC2, "HyperX Origins 2 65 (HP)", O2_START);
+    EXPECT_EQ(dev->description, "");
+    ASSERT_EQ(dev->leds.size(), 74u);
+    EXPECT_EQ(dev->leds[61].name, "Key: \\ (ISO)");
+    EXPECT_EQ(dev->zones[0].matrix_map.map[3 * 15 + 1], 61u);
+    EXPECT_EQ(Upload(ToRGBColor(0x11, 0x22, 0x33)),
+              (std::vector<std::string>{O2_START, O2Packet(0, 20), O2Packet(1, 20), O2Packet(2, 20), O2Packet(3, 14)}));
+
+    FakeHid::ClearReports();
+    clock.Advance(40ms);
+    std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(HidTraffic(PATH).empty());
+    clock.Advance(20ms);
+    EXPECT_TRUE(WaitForTraffic(PATH, O2Packet(3, 14), 1));
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
+    ExpectSilentAfterDestruction();
+}
+
+TEST(Origins2_65PacketTest, ShortListsLeaveEmptyPackets)
+{
+    FakeHid::Reset();
+    FakeHid::AddDevice({PATH, 0x03F0, 0x0CC2});
+    {
+        HyperXOrigins2_65Controller c(hid_open_path(PATH), PATH, "x");
+        c.SendColors(std::vector<rgb_color>(20, ToRGBColor(0x11, 0x22, 0x33)));
+    }
+    EXPECT_EQ(HidTraffic(PATH),
+              (std::vector<std::string>{O2_START, O2Packet(0, 20), O2Packet(1, 0), O2Packet(2, 0), O2Packet(3, 0)}));
+    FakeHid::Reset();
+}
+
+namespace
+{
+using KeyboardDetectionTest =
+    HIDFamilyDetectionTest<&DetectHyperXOrigins2_65Controllers, &DetectHyperXEve1800Controllers>;
+}
+
+TEST_F(KeyboardDetectionTest, Origins2_65AndEve1800Registrations)
+{
+    const HIDRegistration expected[] = {{"HyperX Eve 1800 (HP)", 0x03F0, 0x08C2, 2},
+                                        {"HyperX Origins 2 65 (HP)", 0x03F0, 0x0CC2, 3}};
+    ASSERT_NO_FATAL_FAILURE(ExpectHIDRegistrations(records, expected));
+}
+
+/*---------------------------------------------------------*\
+| Eve 1800                                                  |
+\*---------------------------------------------------------*/
+using Eve1800Test = KeyboardFixture;
+
+TEST_F(Eve1800Test, UploadModeAndKeepalive)
+{
+    const std::string zones = TrimTrailingZeroBytes("output 44 02 00 00" + RepeatBytes(10, "00 00 00") + " /65");
+    Make(DetectHyperXEve1800Controllers, 0x03F0, 0x08C2, "HyperX Eve 1800 (HP)", zones);
+    EXPECT_EQ(dev->description, "HyperX Eve 1800 Keyboard Device");
+    ASSERT_EQ(dev->leds.size(), 10u);
+    EXPECT_EQ(dev->leds[9].name, "Zone 10");
+    const std::string lit = "output 44 02 00 00" + RepeatBytes(10, "11 22 33") + " /65";
+    EXPECT_EQ(Upload(ToRGBColor(0x11, 0x22, 0x33)), (std::vector<std::string>{O2_START, lit}));
+
+    FakeHid::ClearReports();
+    dev->UpdateMode();
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
+    EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{"output 40 01 00 00 ff /65", O2_START, lit}));
+
+    FakeHid::ClearReports();
+    clock.Advance(40ms);
+    std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(HidTraffic(PATH).empty());
+    clock.Advance(20ms);
+    EXPECT_TRUE(WaitForTraffic(PATH, lit, 1));
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
+    ExpectSilentAfterDestruction();
+}
+
+TEST(Eve1800PacketTest, AtMostTwentyColoursAndAnEmptyList)
+{
+    FakeHid::Reset();
+    FakeHid::AddDevice({PATH, 0x03F0, 0x08C2});
+    {
+        HyperXEve1800Controller c(hid_open_path(PATH), PATH, "x");
+        std::vector<rgb_color>  many(25, ToRGBColor(0x11, 0x22, 0x33));
+        c.SendColorPacket(many.data(), many.size());
+        c.SetLEDs({});
+    }
+    EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{"output 44 02 00 00" + RepeatBytes(20, "11 22 33") + " /65",
+                                                          O2_START, "output 44 02 /65"}));
+    FakeHid::Reset();
 }

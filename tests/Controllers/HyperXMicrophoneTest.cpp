@@ -152,14 +152,7 @@ TEST_F(MicrophoneTest, KeepaliveAfter50msAndSilenceAfterDestruction)
     clock.Advance(15ms);
     EXPECT_TRUE(WaitForTraffic(PATH, SHOW, 1));
     ASSERT_TRUE(WaitForDeviceIdle(*dev));
-    dev.reset();
-    FakeHid::ClearReports();
-    for(int i = 0; i < 3; i++)
-    {
-        clock.Advance(100ms);
-        std::this_thread::sleep_for(2ms);
-    }
-    EXPECT_TRUE(FakeHid::Reports(PATH).empty());
+    EXPECT_TRUE(SilentAfterDestruction(dev, clock, PATH, 100ms));
 }
 
 namespace

@@ -224,14 +224,7 @@ TEST_F(MicrophoneV2Test, KeepaliveAfterOneSecondNotWhilePaused)
     EXPECT_TRUE(WaitForUploads(1));
     ASSERT_TRUE(WaitForDeviceIdle(*dev));
 
-    dev.reset();
-    FakeHid::ClearReports();
-    for(int i = 0; i < 3; i++)
-    {
-        clock.Advance(2s);
-        std::this_thread::sleep_for(2ms);
-    }
-    EXPECT_TRUE(FakeHid::Reports(PATH).empty());
+    EXPECT_TRUE(SilentAfterDestruction(dev, clock, PATH, 2s));
 }
 
 namespace

@@ -8,6 +8,7 @@
 #include "ManualClock.h"
 
 #include "Controllers/HyperXMouseController/HyperXPulsefire/HyperXPulsefireControllerDetect.h"
+#include "Controllers/HyperXMouseController/HyperXPulsefireDart/HyperXPulsefireDartControllerDetect.h"
 
 #include <gtest/gtest.h>
 
@@ -150,14 +151,7 @@ TEST_F(PulsefireTest, KeepaliveResendsAfterTheModelsThreshold)
         ASSERT_TRUE(WaitForDeviceIdle(*dev));
 
         // Once the adapter is gone nothing more reaches the mouse.
-        dev.reset();
-        FakeHid::ClearReports();
-        for(int i = 0; i < 3; i++)
-        {
-            clock.Advance(m.threshold * 2);
-            std::this_thread::sleep_for(2ms);
-        }
-        EXPECT_TRUE(FakeHid::Reports(PATH).empty());
+        EXPECT_TRUE(SilentAfterDestruction(dev, clock, PATH, m.threshold * 2));
     }
 }
 
@@ -179,6 +173,96 @@ TEST_F(PulsefireDetectionTest, RegistrationsHPTwinsIncluded)
         {"HyperX Pulsefire Core (HP)", 0x03F0, 0x0D8F, 1, 0xFF01},
         {"HyperX Pulsefire Haste", 0x03F0, 0x0F8F, 3, 0xFF90},
         {"HyperX Pulsefire Surge (HP)", 0x03F0, 0x0490, 1, 0xFF01},
+    };
+    ASSERT_NO_FATAL_FAILURE(ExpectHIDRegistrations(records, expected));
+}
+
+/*---------------------------------------------------------*\
+| Pulsefire Dart                                            |
+\*---------------------------------------------------------*/
+namespace
+{
+void DartColours(RGBController& d)
+{
+    d.colors = {ToRGBColor(0x11, 0x22, 0x33), ToRGBColor(0x44, 0x55, 0x66)};
+}
+}
+
+TEST(PulsefireDartTest, ModeUpdatesAndSave)
+{
+    ManualClock       clock;
+    const TrafficCase cases[] = {
+        {"Direct: scroll wheel, then logo",
+         [](RGBController& d) {
+             DartColours(d);
+             d.UpdateMode();
+         },
+         {"output 00 d2 10 00 08 11 22 33 11 22 33 64 /65", "output 00 d2 00 00 08 44 55 66 44 55 66 64 /65"}},
+        {"Breathing at the slow end",
+         [](RGBController& d) {
+             DartColours(d);
+             d.modes[1].speed = 100;
+             d.SetActiveMode(1);
+         },
+         {"output 00 d2 10 20 08 11 22 33 11 22 33 64 64 /65", "output 00 d2 00 20 08 44 55 66 44 55 66 64 64 /65"}},
+        {"Spectrum Cycle: both LEDs, colour 0",
+         [](RGBController& d) {
+             DartColours(d);
+             d.modes[2].brightness = 40;
+             d.modes[2].speed      = 0;
+             d.SetActiveMode(2);
+         },
+         {"output 00 d2 20 12 08 11 22 33 11 22 33 28 /65"}},
+        {"one LED under Spectrum Cycle",
+         [](RGBController& d) {
+             DartColours(d);
+             d.SetActiveMode(2);
+             ASSERT_TRUE(WaitForDeviceIdle(d));
+             FakeHid::ClearReports();
+             d.UpdateSingleLED(1);
+         },
+         {"output 00 d2 20 12 08 44 55 66 44 55 66 64 32 /65"}},
+        {"one LED under Direct",
+         [](RGBController& d) {
+             DartColours(d);
+             d.UpdateSingleLED(1);
+         },
+         {"output 00 d2 00 00 08 44 55 66 44 55 66 64 /65"}},
+        {"save", [](RGBController& d) { d.SaveMode(); }, {"output 00 de ff /65"}},
+    };
+    ExpectTrafficTable(DetectHyperXPulsefireDartControllers, {"/dev/hidraw2", 0x0951, 0x16E1},
+                       "HyperX Pulsefire Dart (Wireless)", cases);
+}
+
+TEST(PulsefireDartTest, IdentityAndRegistrations)
+{
+    auto dev = DetectOnFake(DetectHyperXPulsefireDartControllers, {"/dev/hidraw2", 0x03F0, 0x088E},
+                            "HyperX Pulsefire Dart (Wired)");
+    ASSERT_NE(dev, nullptr);
+    EXPECT_EQ(dev->description, "HyperX Pulsefire Dart Device");
+    ASSERT_EQ(dev->modes.size(), 4u);
+    EXPECT_EQ(dev->modes[1].speed_min, 100u);
+    EXPECT_EQ(dev->modes[1].speed_max, 0u);
+    ASSERT_EQ(dev->leds.size(), 2u);
+    EXPECT_EQ(dev->leds[0].name, "Scroll Wheel");
+    EXPECT_EQ(dev->leds[0].value, 0x10u);
+    EXPECT_TRUE(HidTraffic("/dev/hidraw2").empty());
+    dev.reset();
+    FakeHid::Reset();
+}
+
+namespace
+{
+using PulsefireDartDetectionTest = HIDFamilyDetectionTest<&DetectHyperXPulsefireDartControllers>;
+}
+
+TEST_F(PulsefireDartDetectionTest, RegistrationsHPTwinsIncluded)
+{
+    const HIDRegistration expected[] = {
+        {"HyperX Pulsefire Dart (Wired)", 0x0951, 0x16E2, 1, 0xFF13},
+        {"HyperX Pulsefire Dart (Wireless)", 0x0951, 0x16E1, 2, 0xFF00},
+        {"HyperX Pulsefire Dart (Wired)", 0x03F0, 0x088E, 1, 0xFF13},
+        {"HyperX Pulsefire Dart (Wireless)", 0x03F0, 0x068E, 2, 0xFF00},
     };
     ASSERT_NO_FATAL_FAILURE(ExpectHIDRegistrations(records, expected));
 }

@@ -115,14 +115,7 @@ TEST_F(MousematTest, KeepaliveFramesStartWithTheStartReport)
     ASSERT_TRUE(WaitForTraffic(PATH, Slots(0), 1));
     ASSERT_TRUE(WaitForDeviceIdle(*dev));
     EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{START, Slots(0), Slots(0)}));
-    dev.reset();
-    FakeHid::ClearReports();
-    for(int i = 0; i < 3; i++)
-    {
-        clock.Advance(100ms);
-        std::this_thread::sleep_for(2ms);
-    }
-    EXPECT_TRUE(FakeHid::Reports(PATH).empty());
+    EXPECT_TRUE(SilentAfterDestruction(dev, clock, PATH, 100ms));
 }
 
 namespace

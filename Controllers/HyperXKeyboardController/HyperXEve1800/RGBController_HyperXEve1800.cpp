@@ -1,0 +1,56 @@
+#include "RGBController_HyperXEve1800.h"
+
+#include "RGBControllerHelpers.h"
+
+#include <chrono>
+
+namespace
+{
+constexpr int32_t  DIRECT_VALUE = 0xFFFF;
+constexpr uint32_t ZONES        = 10;
+}
+
+RGBController_HyperXEve1800::RGBController_HyperXEve1800(HyperXEve1800Controller* controller_ptr)
+    : controller(controller_ptr), keepalive(*this, std::chrono::milliseconds(10), std::chrono::milliseconds(50), 0,
+                                            [this] { UpdateLEDs(); })
+{
+    name        = controller->GetName();
+    vendor      = "HyperX";
+    type        = DEVICE_TYPE_KEYBOARD;
+    description = "HyperX Eve 1800 Keyboard Device";
+    location    = controller->GetLocation();
+    serial      = controller->GetSerial();
+
+    mode direct           = MakeDirectMode(DIRECT_VALUE);
+    direct.flags         |= MODE_FLAG_HAS_BRIGHTNESS;
+    direct.brightness_min = 0;
+    direct.brightness_max = 255;
+    direct.brightness     = 255;
+    modes.push_back(direct);
+
+    SetupFixedZones(*this, {{"Keyboard", ZONE_TYPE_LINEAR, NumberedLEDs("Zone ", ZONES)}});
+    keepalive.Start();
+}
+
+RGBController_HyperXEve1800::~RGBController_HyperXEve1800()
+{
+    keepalive.Stop();
+    Shutdown();
+    controller.reset();
+}
+
+void RGBController_HyperXEve1800::DeviceUpdateLEDs()
+{
+    controller->SetLEDs(colors);
+    keepalive.NoteUpload();
+}
+
+void RGBController_HyperXEve1800::DeviceUpdateMode()
+{
+    const mode* m = ActiveModeOf(*this);
+    if(m)
+    {
+        controller->SetMode(m->brightness);
+    }
+    DeviceUpdateLEDs();
+}
