@@ -1,13 +1,13 @@
 #include "RGBController_HyperXAlloyOriginsCore.h"
 
 #include "HyperXAlloyOriginsCoreTables.h"
+#include "Controllers/HyperXKeyboardController/HyperXDirectMode.h"
 #include "RGBControllerHelpers.h"
 
 #include <chrono>
 
 namespace
 {
-constexpr int32_t DIRECT_VALUE   = 0xFFFF;
 constexpr auto    SEND_INTERVAL  = std::chrono::milliseconds(10);
 }
 
@@ -26,12 +26,7 @@ RGBController_HyperXAlloyOriginsCore::RGBController_HyperXAlloyOriginsCore(
     version     = controller->GetFirmwareVersion();
     variant     = controller->GetVariant();
 
-    mode direct        = MakeDirectMode(DIRECT_VALUE);
-    direct.flags      |= MODE_FLAG_HAS_BRIGHTNESS;
-    direct.brightness_min = 0;
-    direct.brightness_max = 255;
-    direct.brightness     = 255;
-    modes.push_back(direct);
+    modes.push_back(HyperXBrightDirectMode());
 
     SetupZones();
     keepalive.Start();

@@ -1,12 +1,12 @@
 #include "RGBController_HyperXEve1800.h"
 
+#include "Controllers/HyperXKeyboardController/HyperXDirectMode.h"
 #include "RGBControllerHelpers.h"
 
 #include <chrono>
 
 namespace
 {
-constexpr int32_t  DIRECT_VALUE = 0xFFFF;
 constexpr uint32_t ZONES        = 10;
 }
 
@@ -21,12 +21,7 @@ RGBController_HyperXEve1800::RGBController_HyperXEve1800(HyperXEve1800Controller
     location    = controller->GetLocation();
     serial      = controller->GetSerial();
 
-    mode direct           = MakeDirectMode(DIRECT_VALUE);
-    direct.flags         |= MODE_FLAG_HAS_BRIGHTNESS;
-    direct.brightness_min = 0;
-    direct.brightness_max = 255;
-    direct.brightness     = 255;
-    modes.push_back(direct);
+    modes.push_back(HyperXBrightDirectMode());
 
     SetupFixedZones(*this, {{"Keyboard", ZONE_TYPE_LINEAR, NumberedLEDs("Zone ", ZONES)}});
     keepalive.Start();
