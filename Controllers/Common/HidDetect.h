@@ -52,3 +52,28 @@ bool RegisterHIDRows(const Rows& rows, HIDDeviceDetectorFunction detect, int vid
     }
     return true;
 }
+
+// One registration of a family whose models differ in more than the product
+// id (vendor id, interface, usage page and usage; -1: any).
+struct HIDRegistrationRow
+{
+    const char* name;
+    int         vid;
+    int         pid;
+    int         interface;
+    int         usage_page;
+    int         usage;
+};
+
+// Registers `detect` under every row, enabled by default; true, so that a
+// static can hold the result.
+template <class Rows>
+bool RegisterHIDTable(const Rows& rows, HIDDeviceDetectorFunction detect)
+{
+    for(const HIDRegistrationRow& row : rows)
+    {
+        HIDDeviceDetectorRegistrar(row.name, detect, row.vid, row.pid, row.interface, row.usage_page, row.usage,
+                                   true, -1);
+    }
+    return true;
+}

@@ -3,6 +3,7 @@
 #include "HidTraffic.h"
 
 #include <algorithm>
+#include <memory>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -48,4 +49,20 @@ inline std::vector<std::string> HidTrafficWithout(const std::string& path, const
     std::vector<std::string> t = HidTraffic(path);
     t.erase(std::remove(t.begin(), t.end(), line), t.end());
     return t;
+}
+
+// Frees the adapter, then moves `clock` on by `step` a few times: true when
+// nothing more reached the node (its keep-alive was joined before the close).
+template <class Adapter, class ManualClockType>
+bool SilentAfterDestruction(std::unique_ptr<Adapter>& dev, ManualClockType& clock, const std::string& path,
+                            std::chrono::nanoseconds step)
+{
+    dev.reset();
+    FakeHid::ClearReports();
+    for(int i = 0; i < 3; i++)
+    {
+        clock.Advance(step);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return FakeHid::Reports(path).empty();
 }

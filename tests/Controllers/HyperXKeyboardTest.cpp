@@ -1,0 +1,587 @@
+#include "DeviceIdle.h"
+#include "FakeHidapi.h"
+#include "HIDFamilyDetection.h"
+#include "HIDFamilyTraffic.h"
+#include "HexBytes.h"
+#include "HidTraffic.h"
+#include "HidTrafficWaits.h"
+#include "ManualClock.h"
+
+#include "Controllers/HyperXKeyboardController/HyperXAlloyOrigins/HyperXAlloyOriginsController.h"
+#include "Controllers/HyperXKeyboardController/HyperXAlloyOrigins/HyperXAlloyOriginsControllerDetect.h"
+#include "Controllers/HyperXKeyboardController/HyperXAlloyOriginsCoreController/HyperXAlloyOriginsCoreControllerDetect.h"
+#include "Controllers/HyperXKeyboardController/HyperXEve1800/HyperXEve1800Controller.h"
+#include "Controllers/HyperXKeyboardController/HyperXEve1800/HyperXEve1800ControllerDetect.h"
+#include "Controllers/HyperXKeyboardController/HyperXOrigins2_65/HyperXOrigins2_65Controller.h"
+#include "Controllers/HyperXKeyboardController/HyperXOrigins2_65/HyperXOrigins2_65ControllerDetect.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+const char* PATH = "/dev/hidraw3";
+
+struct KeyboardFixture : ::testing::Test
+{
+    void TearDown() override
+    {
+        dev.reset();
+        FakeHid::Reset();
+    }
+
+    // Builds the adapter and lets its first keep-alive upload go out.
+    void Make(FamilyDetect detect, uint16_t vid, uint16_t pid, const std::string& name, const std::string& first_line)
+    {
+        FakeHid::VirtualDevice v{PATH, vid, pid};
+        v.serial_number = L"HX-7";
+        dev             = DetectOnFake(detect, v, name);
+        ASSERT_NE(dev, nullptr);
+        if(!first_line.empty())
+        {
+            ASSERT_TRUE(WaitForTraffic(PATH, first_line, 1));
+            ASSERT_TRUE(WaitForDeviceIdle(*dev));
+        }
+        FakeHid::ClearReports();
+    }
+
+    std::vector<std::string> Upload(rgb_color color)
+    {
+        dev->SetAllColors(color);
+        FakeHid::ClearReports();
+        dev->UpdateLEDs();
+        EXPECT_TRUE(WaitForDeviceIdle(*dev));
+        return HidTraffic(PATH);
+    }
+
+    // Moves the clock on a tick at a time until `line` went out (bounded).
+    bool AdvanceUntil(const std::string& line)
+    {
+        for(int i = 0; i < 500 && CountTraffic(PATH, line) == 0; i++)
+        {
+            clock.Advance(10ms);
+            std::this_thread::sleep_for(1ms);
+        }
+        return CountTraffic(PATH, line) > 0;
+    }
+
+    // Nothing reaches the node once the adapter is gone, however far the clock moves.
+    void ExpectSilentAfterDestruction() { EXPECT_TRUE(SilentAfterDestruction(dev, clock, PATH, 100ms)); }
+
+    ManualClock                    clock;
+    std::unique_ptr<RGBController> dev;
+};
+
+/*---------------------------------------------------------*\
+| Alloy Origins, Origins 60 and 65                          |
+\*---------------------------------------------------------*/
+const std::string ORIGINS_HEADER = "feature 00 04 f2 00 00 00 00 00 00 09 /65";
+const std::string COMPACT_HEADER = "feature 00 04 f2 00 00 00 00 00 00 05 /65";
+
+std::string Slots(unsigned n)
+{
+    return "feature 00" + RepeatBytes(n, "81 11 22 33") + " /65";
+}
+
+using OriginsTest = KeyboardFixture;
+}
+
+TEST_F(OriginsTest, LayoutsByProductId)
+{
+    struct Case
+    {
+        FamilyDetect detect;
+        uint16_t     vid, pid;
+        const char*  name;
+        const char*  description;
+        unsigned     leds, height, width;
+        const char*  last_led;
+        const char*  header;
+    } cases[] = {
+        {DetectHyperXAlloyOriginsController, 0x0951, 0x16E5, "HyperX Alloy Origins",
+         "HyperX Alloy Origins Keyboard Device", 107, 6, 23, "Key: Number Pad Enter", ORIGINS_HEADER.c_str()},
+        {DetectHyperXAlloyOrigins60and65Controller, 0x0951, 0x1734, "HyperX Alloy Origins 60",
+         "HyperX Alloy Origins 60 Keyboard Device", 71, 5, 14, "Key: Right Fn", COMPACT_HEADER.c_str()},
+        {DetectHyperXAlloyOrigins60and65Controller, 0x03F0, 0x0C8E, "HyperX Alloy Origins 60 (HP)",
+         "HyperX Alloy Origins 60 Keyboard Device", 71, 5, 14, "Key: Right Fn", COMPACT_HEADER.c_str()},
+        {DetectHyperXAlloyOrigins60and65Controller, 0x03F0, 0x038F, "HyperX Alloy Origins 65 (HP)",
+         "HyperX Alloy Origins 65 Keyboard Device", 77, 5, 15, "Key: Right Arrow", COMPACT_HEADER.c_str()},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Make(c.detect, c.vid, c.pid, c.name, c.header);
+        EXPECT_EQ(dev->name, c.name);
+        EXPECT_EQ(dev->vendor, "HyperX");
+        EXPECT_EQ(dev->description, c.description);
+        EXPECT_EQ(dev->location, std::string("HID: ") + PATH);
+        EXPECT_EQ(dev->serial, "HX-7");
+        ASSERT_EQ(dev->modes.size(), 1u);
+        EXPECT_EQ(dev->modes[0].name, "Direct");
+        EXPECT_EQ(dev->modes[0].value, 0xFFFF);
+        ASSERT_EQ(dev->zones.size(), 1u);
+        EXPECT_EQ(dev->zones[0].leds_count, c.leds);
+        EXPECT_EQ(dev->zones[0].matrix_map.height, c.height);
+        EXPECT_EQ(dev->zones[0].matrix_map.width, c.width);
+        ASSERT_EQ(dev->leds.size(), c.leds);
+        EXPECT_EQ(dev->leds.back().name, c.last_led);
+        dev.reset();
+    }
+}
+
+TEST_F(OriginsTest, FullSizeUploadLeavesTheBlankSlotsBlack)
+{
+    Make(DetectHyperXAlloyOriginsController, 0x0951, 0x16E5, "HyperX Alloy Origins", ORIGINS_HEADER);
+    std::vector<std::string> t = Upload(ToRGBColor(0x11, 0x22, 0x33));
+    // Slots 23 and 29 (and so on) stay black: reports 1 and 2 show the first two.
+    const std::string blank = " 81 00 00 00";
+    std::vector<std::string> expected = {
+        ORIGINS_HEADER,
+        Slots(16),
+        "feature 00" + RepeatBytes(7, "81 11 22 33") + blank + RepeatBytes(5, "81 11 22 33") + blank
+            + RepeatBytes(2, "81 11 22 33") + " /65",
+    };
+    ASSERT_EQ(t.size(), 10u);
+    EXPECT_EQ(t[0], expected[0]);
+    EXPECT_EQ(t[1], expected[1]);
+    EXPECT_EQ(t[2], expected[2]);
+    // The eighth data report holds the last 14 slots, the ninth the filler.
+    std::vector<uint8_t> eighth = FakeHid::Reports(PATH)[8].bytes;
+    ASSERT_EQ(eighth.size(), 65u);
+    EXPECT_EQ(eighth[53], 0x81);
+    for(size_t i = 57; i < 65; i++)
+    {
+        EXPECT_EQ(eighth[i], 0) << i;
+    }
+    EXPECT_EQ(t[9], "feature 00 81 /65");
+
+    // Whatever the colours, the 19 inserted slots carry no colour.
+    std::vector<uint8_t> slots;
+    for(size_t r = 1; r < 10; r++)
+    {
+        const std::vector<uint8_t> b = FakeHid::Reports(PATH)[r].bytes;
+        slots.insert(slots.end(), b.begin() + 1, b.end());
+    }
+    for(size_t pos : {23, 29, 41, 47, 59, 70, 71, 87, 88, 93, 99, 100, 102, 108, 113, 114, 120, 123, 124})
+    {
+        EXPECT_EQ(Hex({slots.begin() + 4 * pos, slots.begin() + 4 * pos + 4}), "81 00 00 00") << pos;
+    }
+    // LED 23 (F3) goes to slot 24 and LED 28 (F4) to slot 30.
+    dev->colors.assign(dev->colors.size(), 0);
+    dev->colors[23] = ToRGBColor(0xAA, 0, 0);
+    dev->colors[28] = ToRGBColor(0xBB, 0, 0);
+    FakeHid::ClearReports();
+    dev->UpdateLEDs();
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
+    const std::vector<uint8_t> r2 = FakeHid::Reports(PATH)[2].bytes;
+    EXPECT_EQ(r2[1 + 4 * (24 - 16) + 1], 0xAA);
+    EXPECT_EQ(r2[1 + 4 * (30 - 16) + 1], 0xBB);
+}
+
+TEST_F(OriginsTest, CompactUploadsAreFiveDataReports)
+{
+    struct Case
+    {
+        uint16_t pid;
+        unsigned last_slots;
+    } cases[] = {{0x1734, 7}, {0x038F, 13}};
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pid);
+        Make(DetectHyperXAlloyOrigins60and65Controller, 0x03F0, c.pid, "Compact", COMPACT_HEADER);
+        EXPECT_EQ(Upload(ToRGBColor(0x11, 0x22, 0x33)),
+                  (std::vector<std::string>{COMPACT_HEADER, Slots(16), Slots(16), Slots(16), Slots(16),
+                                            Slots(c.last_slots)}));
+        dev.reset();
+    }
+}
+
+TEST(OriginsPacketTest, ADataReportTakesAtMostSixteenColours)
+{
+    FakeHid::Reset();
+    FakeHid::AddDevice({PATH, 0x0951, 0x16E5});
+    {
+        HyperXAlloyOriginsController c(hid_open_path(PATH), PATH, "x");
+        std::vector<rgb_color> colors(20, ToRGBColor(0x11, 0x22, 0x33));
+        c.SendDirectPacket(colors.data(), colors.size());
+    }
+    EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{Slots(16)}));
+    FakeHid::Reset();
+}
+
+TEST_F(OriginsTest, KeepaliveUploadsOnceTheLastIsOlderThan50ms)
+{
+    // Made with the first tick's upload: the keep-alive asks at once.
+    Make(DetectHyperXAlloyOrigins60and65Controller, 0x0951, 0x1734, "HyperX Alloy Origins 60", COMPACT_HEADER);
+    clock.Advance(30ms);
+    dev->UpdateLEDs();
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
+    FakeHid::ClearReports();
+    clock.Advance(40ms);    // 40 ms after the last upload
+    std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(CountTraffic(PATH, COMPACT_HEADER), 0u);
+    clock.Advance(20ms);    // 60 ms
+    EXPECT_TRUE(WaitForTraffic(PATH, COMPACT_HEADER, 1));
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
+    ExpectSilentAfterDestruction();
+}
+
+namespace
+{
+using OriginsDetectionTest =
+    HIDFamilyDetectionTest<&DetectHyperXAlloyOriginsController, &DetectHyperXAlloyOrigins60and65Controller>;
+
+const HIDRegistration ORIGINS_REGISTRATIONS[] = {
+    {"HyperX Alloy Origins", 0x0951, 0x16E5, 3},
+    {"HyperX Alloy Origins (HP)", 0x03F0, 0x0591, 3, 0xFF90},
+    {"HyperX Alloy Origins 60", 0x0951, 0x1734, 3},
+    {"HyperX Alloy Origins 60 (HP)", 0x03F0, 0x0C8E, 3},
+    {"HyperX Alloy Origins 65 (HP)", 0x03F0, 0x038F, 3},
+};
+}
+
+TEST_F(OriginsDetectionTest, Registrations)
+{
+    ASSERT_NO_FATAL_FAILURE(ExpectHIDRegistrations(records, ORIGINS_REGISTRATIONS));
+}
+
+/*---------------------------------------------------------*\
+| Alloy Origins Core                                        |
+\*---------------------------------------------------------*/
+namespace
+{
+const std::string CORE_LAST_REPORT = "output 00 a2 06 00 14 /25";
+
+std::vector<uint8_t> VariantReply(uint8_t variant)
+{
+    std::vector<uint8_t> r(65, 0);
+    r[56] = variant;
+    return r;
+}
+
+struct OriginsCoreTest : KeyboardFixture
+{
+    void MakeCore(const std::vector<std::vector<uint8_t>>& replies)
+    {
+        FakeHid::VirtualDevice v{PATH, 0x0951, 0x16E6};
+        v.release_number = 0x0105;
+        dev              = DetectWithReads(DetectHyperXAlloyOriginsCoreControllers, v, "HyperX Alloy Origins Core",
+                                           replies);
+        ASSERT_NE(dev, nullptr);
+        ASSERT_TRUE(WaitForTraffic(PATH, CORE_LAST_REPORT, 1));    // the first send comes at once
+    }
+
+    // The colour buffer of the last whole send, from its seven reports.
+    std::vector<uint8_t> LastBuffer()
+    {
+        std::vector<FakeHid::Report> reports = FakeHid::Reports(PATH);
+        std::vector<uint8_t>         buffer;
+        for(size_t i = 0; i + 7 <= reports.size(); i++)
+        {
+            if(reports[i].bytes.size() > 2 && reports[i].bytes[1] == 0xA2 && reports[i].bytes[2] == 0)
+            {
+                buffer.clear();
+                for(size_t r = 0; r < 7; r++)
+                {
+                    const std::vector<uint8_t>& b = reports[i + r].bytes;
+                    buffer.insert(buffer.end(), b.begin() + 5, b.end());
+                }
+            }
+        }
+        return buffer;
+    }
+
+    uint32_t ValueOf(const std::string& led_name)
+    {
+        for(const led& l : dev->leds)
+        {
+            if(l.name == led_name)
+            {
+                return l.value;
+            }
+        }
+        ADD_FAILURE() << "no LED " << led_name;
+        return 0;
+    }
+};
+}
+
+TEST_F(OriginsCoreTest, VariantPicksTheKeyList)
+{
+    struct Case
+    {
+        const char*                       what;
+        std::vector<std::vector<uint8_t>> replies;
+        size_t                            leds;
+        const char*                       semicolon_row3;
+    } cases[] = {
+        {"no answer", {}, 87, "Key: ;"},
+        {"ANSI answer", {VariantReply(0x11)}, 87, "Key: ;"},
+        {"ABNT2 answer", {VariantReply(0x10)}, 0, "Key: ç"},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MakeCore(c.replies);
+        // The query waits a bounded time, never forever.
+        EXPECT_EQ(ReadTimeouts(PATH), std::vector<int>{1000});
+        EXPECT_EQ(HidTraffic(PATH)[0], "output 00 10 /65");
+        EXPECT_EQ(dev->version, "01.05");
+        EXPECT_EQ(dev->description, "HyperX Alloy Origins Core Keyboard Device");
+        if(c.leds)
+        {
+            EXPECT_EQ(dev->leds.size(), c.leds);
+            EXPECT_EQ(ValueOf("Key: ;"), 75u);
+            EXPECT_EQ(ValueOf("Key: /"), 82u);
+        }
+        else
+        {
+            EXPECT_EQ(ValueOf("Key: ;"), 82u);
+            EXPECT_EQ(ValueOf("Key: /"), 83u);
+            EXPECT_EQ(ValueOf(c.semicolon_row3), 75u);
+        }
+        EXPECT_EQ(dev->zones[0].leds_count, dev->leds.size());
+        dev.reset();
+    }
+}
+
+TEST_F(OriginsCoreTest, ColoursLandAtTheirPlaneOffsets)
+{
+    MakeCore({});
+    dev->SetAllColors(0);
+    struct Case
+    {
+        const char* key;
+        size_t      green;
+    } cases[] = {{"Key: Escape", 0}, {"Key: F6", 8}, {"Key: Right Arrow", 346}};
+    for(size_t i = 0; i < dev->leds.size(); i++)
+    {
+        for(const Case& c : cases)
+        {
+            if(dev->leds[i].name == c.key)
+            {
+                dev->colors[i] = ToRGBColor(0x11, 0x22, 0x33);
+            }
+        }
+    }
+    dev->UpdateZoneLEDs(0);
+    FakeHid::ClearReports();
+    // The last report of the send now carries Right Arrow's red and blue bytes.
+    const std::string last = "output 00 a2 06 00 14 00 00 11" + RepeatBytes(15, "00") + " 33 /25";
+    ASSERT_TRUE(AdvanceUntil(last));
+    std::this_thread::sleep_for(5ms);
+    FakeHid::ClearReports();
+    ASSERT_TRUE(AdvanceUntil(last));
+
+    std::vector<std::string> t = HidTraffic(PATH);
+    ASSERT_EQ(t.size(), 7u);
+    std::vector<FakeHid::Report> reports = FakeHid::Reports(PATH);
+    for(size_t r = 0; r < 7; r++)
+    {
+        EXPECT_EQ(reports[r].bytes.size(), r < 6 ? 65u : 25u);
+        EXPECT_EQ(Hex({reports[r].bytes.begin(), reports[r].bytes.begin() + 5}),
+                  Hex({0x00, 0xA2, static_cast<uint8_t>(r), 0x00, static_cast<uint8_t>(r < 6 ? 60 : 20)}));
+    }
+    std::vector<uint8_t> buffer = LastBuffer();
+    ASSERT_EQ(buffer.size(), 380u);
+    std::vector<uint8_t> expected(380, 0);
+    for(const Case& c : cases)
+    {
+        expected[c.green]      = 0x22;
+        expected[c.green + 16] = 0x11;
+        expected[c.green + 32] = 0x33;
+    }
+    EXPECT_EQ(Hex(buffer), Hex(expected));
+}
+
+TEST_F(OriginsCoreTest, ModeSendsOnlyBrightnessAndSendsStopWithTheDevice)
+{
+    MakeCore({});
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
+    dev->modes[0].brightness = 0x80;
+    FakeHid::ClearReports();
+    dev->UpdateMode();
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
+    EXPECT_EQ(HidTraffic(PATH), std::vector<std::string>{"output 00 a7 00 00 01 80 /65"});
+    ExpectSilentAfterDestruction();
+}
+
+TEST_F(OriginsCoreTest, SendsAreNeverTornByColourUpdates)
+{
+    MakeCore({});
+    // Each update paints every key one shade; a whole send carries one shade only.
+    std::atomic<bool> done{false};
+    std::thread       ticker([&] {
+        for(int i = 0; i < 5000 && !done; i++)
+        {
+            clock.Advance(10ms);
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    });
+    for(int i = 0; i < 400; i++)
+    {
+        const uint8_t shade = static_cast<uint8_t>(1 + i % 250);
+        dev->colors.assign(dev->colors.size(), ToRGBColor(shade, shade, shade));
+        dev->UpdateZoneLEDs(0);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    done = true;
+    ticker.join();
+
+    std::vector<FakeHid::Report> reports = FakeHid::Reports(PATH);
+    size_t                       frames  = 0;
+    for(size_t i = 0; i < reports.size(); i++)
+    {
+        if(reports[i].bytes.size() < 5 || reports[i].bytes[1] != 0xA2 || reports[i].bytes[2] != 0)
+        {
+            continue;
+        }
+        ASSERT_LE(i + 7, reports.size());
+        uint8_t shade = 0;
+        for(size_t r = 0; r < 7; r++)
+        {
+            const std::vector<uint8_t>& b = reports[i + r].bytes;
+            ASSERT_EQ(b[2], r) << "interleaved send at report " << i;
+            for(size_t k = 5; k < b.size(); k++)
+            {
+                if(b[k] && !shade)
+                {
+                    shade = b[k];
+                }
+                ASSERT_TRUE(b[k] == 0 || b[k] == shade) << "torn send at report " << i;
+            }
+        }
+        frames++;
+    }
+    EXPECT_GT(frames, 1u);
+}
+
+namespace
+{
+using OriginsCoreDetectionTest = HIDFamilyDetectionTest<&DetectHyperXAlloyOriginsCoreControllers>;
+
+const HIDRegistration ORIGINS_CORE_REGISTRATIONS[] = {
+    {"HyperX Alloy Origins Core (HP)", 0x03F0, 0x098F, 2},
+    {"HyperX Alloy Origins Core", 0x0951, 0x16E6, 2},
+};
+}
+
+TEST_F(OriginsCoreDetectionTest, Registrations)
+{
+    ASSERT_NO_FATAL_FAILURE(ExpectHIDRegistrations(records, ORIGINS_CORE_REGISTRATIONS));
+}
+
+/*---------------------------------------------------------*\
+| Origins 2 65                                              |
+\*---------------------------------------------------------*/
+namespace
+{
+const std::string O2_START = "output 44 01 04 /65";
+
+std::string O2Packet(unsigned p, unsigned colours)
+{
+    return TrimTrailingZeroBytes("output 44 02 0" + std::to_string(p) + " 00" + RepeatBytes(colours, "11 22 33")
+                                 + " /65");
+}
+
+using Origins2_65Test = KeyboardFixture;
+}
+
+TEST_F(Origins2_65Test, FramesAndKeepalive)
+{
+    Make(DetectHyperXOrigins2_65Controllers, 0x03F0, 0x0CC2, "HyperX Origins 2 65 (HP)", O2_START);
+    EXPECT_EQ(dev->description, "");
+    ASSERT_EQ(dev->leds.size(), 74u);
+    EXPECT_EQ(dev->leds[61].name, "Key: \\ (ISO)");
+    EXPECT_EQ(dev->zones[0].matrix_map.map[3 * 15 + 1], 61u);
+    EXPECT_EQ(Upload(ToRGBColor(0x11, 0x22, 0x33)),
+              (std::vector<std::string>{O2_START, O2Packet(0, 20), O2Packet(1, 20), O2Packet(2, 20), O2Packet(3, 14)}));
+
+    FakeHid::ClearReports();
+    clock.Advance(40ms);
+    std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(HidTraffic(PATH).empty());
+    clock.Advance(20ms);
+    EXPECT_TRUE(WaitForTraffic(PATH, O2Packet(3, 14), 1));
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
+    ExpectSilentAfterDestruction();
+}
+
+TEST(Origins2_65PacketTest, ShortListsLeaveEmptyPackets)
+{
+    FakeHid::Reset();
+    FakeHid::AddDevice({PATH, 0x03F0, 0x0CC2});
+    {
+        HyperXOrigins2_65Controller c(hid_open_path(PATH), PATH, "x");
+        c.SendColors(std::vector<rgb_color>(20, ToRGBColor(0x11, 0x22, 0x33)));
+    }
+    EXPECT_EQ(HidTraffic(PATH),
+              (std::vector<std::string>{O2_START, O2Packet(0, 20), O2Packet(1, 0), O2Packet(2, 0), O2Packet(3, 0)}));
+    FakeHid::Reset();
+}
+
+namespace
+{
+using KeyboardDetectionTest =
+    HIDFamilyDetectionTest<&DetectHyperXOrigins2_65Controllers, &DetectHyperXEve1800Controllers>;
+}
+
+TEST_F(KeyboardDetectionTest, Origins2_65AndEve1800Registrations)
+{
+    const HIDRegistration expected[] = {{"HyperX Eve 1800 (HP)", 0x03F0, 0x08C2, 2},
+                                        {"HyperX Origins 2 65 (HP)", 0x03F0, 0x0CC2, 3}};
+    ASSERT_NO_FATAL_FAILURE(ExpectHIDRegistrations(records, expected));
+}
+
+/*---------------------------------------------------------*\
+| Eve 1800                                                  |
+\*---------------------------------------------------------*/
+using Eve1800Test = KeyboardFixture;
+
+TEST_F(Eve1800Test, UploadModeAndKeepalive)
+{
+    const std::string zones = TrimTrailingZeroBytes("output 44 02 00 00" + RepeatBytes(10, "00 00 00") + " /65");
+    Make(DetectHyperXEve1800Controllers, 0x03F0, 0x08C2, "HyperX Eve 1800 (HP)", zones);
+    EXPECT_EQ(dev->description, "HyperX Eve 1800 Keyboard Device");
+    ASSERT_EQ(dev->leds.size(), 10u);
+    EXPECT_EQ(dev->leds[9].name, "Zone 10");
+    const std::string lit = "output 44 02 00 00" + RepeatBytes(10, "11 22 33") + " /65";
+    EXPECT_EQ(Upload(ToRGBColor(0x11, 0x22, 0x33)), (std::vector<std::string>{O2_START, lit}));
+
+    FakeHid::ClearReports();
+    dev->UpdateMode();
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
+    EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{"output 40 01 00 00 ff /65", O2_START, lit}));
+
+    FakeHid::ClearReports();
+    clock.Advance(40ms);
+    std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(HidTraffic(PATH).empty());
+    clock.Advance(20ms);
+    EXPECT_TRUE(WaitForTraffic(PATH, lit, 1));
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
+    ExpectSilentAfterDestruction();
+}
+
+TEST(Eve1800PacketTest, AtMostTwentyColoursAndAnEmptyList)
+{
+    FakeHid::Reset();
+    FakeHid::AddDevice({PATH, 0x03F0, 0x08C2});
+    {
+        HyperXEve1800Controller c(hid_open_path(PATH), PATH, "x");
+        std::vector<rgb_color>  many(25, ToRGBColor(0x11, 0x22, 0x33));
+        c.SendColorPacket(many.data(), many.size());
+        c.SetLEDs({});
+    }
+    EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{"output 44 02 00 00" + RepeatBytes(20, "11 22 33") + " /65",
+                                                          O2_START, "output 44 02 /65"}));
+    FakeHid::Reset();
+}
