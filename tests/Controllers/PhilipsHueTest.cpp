@@ -22,6 +22,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -298,6 +299,32 @@ TEST_F(PhilipsHueTest, LaterPassesKeepTheBridgeFoundFirst)
     EXPECT_EQ(again[0]->GetLocation(), "IP: " + bridge.Address());
 }
 
+// A paired bridge with nothing to show: no devices, and no lights in place of groups.
+TEST_F(PhilipsHueTest, BridgeWithNothingToShowBuildsNothing)
+{
+    struct Case
+    {
+        const char* label;
+        json        lights;
+        json        groups;
+        bool        entertainment;
+    };
+    const json rooms   = {{"1", {{"type", "Room"}, {"name", "Kitchen"}, {"lights", {"1", "2"}}}}};
+    const Case cases[] = {
+        {"no light takes a colour", {{"1", Light("Dimmable light", "LWB001")}}, GroupList(), false},
+        {"entertainment without an entertainment group", LightList(), rooms, true},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        ForgetPhilipsHueBridge();
+        HttpFake bridge;
+        Serve(bridge, c.lights, c.groups);
+        EXPECT_TRUE(Detect(Paired(bridge, c.entertainment)).empty());
+        EXPECT_EQ(RequestsTo(bridge, "GET", "/api/" + USER).size(), 1u);
+    }
+}
+
 TEST_F(PhilipsHueTest, UnknownUserLogsOnceAndBuildsNothing)
 {
     HttpFake bridge;
@@ -466,9 +493,15 @@ public:
             return;
         }
         std::string accept = address + ":2100";
+        pid_t       parent = getpid();
         pid                = fork();
         if(pid == 0)
         {
+            // Ends with the test process, however that ends.
+            if(prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
+            {
+                _exit(127);
+            }
             int null = open("/dev/null", O_WRONLY);
             dup2(in[0], 0);
             dup2(out[1], 1);
