@@ -32,6 +32,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -652,13 +653,15 @@ private:
 
 // A peer at address:2100 that answers every datagram with a fresh cookie
 // request, so a handshake never ends by itself; each answer moves the clock
-// on a second. It stops after MAX_REPLIES answers or some seconds of silence.
+// on a second. It stops after MAX_REPLIES answers or some seconds of silence;
+// `first` runs when the first datagram arrives.
 class CookieLoopPeer
 {
 public:
     static constexpr int MAX_REPLIES = 100;
 
-    CookieLoopPeer(const std::string& address, ManualClock& clock) : clock(clock)
+    CookieLoopPeer(const std::string& address, ManualClock& clock, std::function<void()> first)
+        : clock(clock), first(std::move(first))
     {
         fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         sockaddr_in at{};
@@ -706,6 +709,10 @@ private:
                 continue;
             }
             const uint8_t n = static_cast<uint8_t>(replies.load());
+            if(n == 0)
+            {
+                first();
+            }
             // Record (handshake, DTLS 1.2, epoch 0, sequence n), then a
             // HelloVerifyRequest numbered n with an 8-byte cookie.
             const uint8_t request[] = {0x16, 0xfe, 0xfd, 0, 0, 0, 0, 0, 0, 0, n, 0, 23,
@@ -717,12 +724,13 @@ private:
         }
     }
 
-    ManualClock&      clock;
-    int               fd    = -1;
-    bool              bound = false;
-    std::atomic<bool> stop{false};
-    std::atomic<int>  replies{0};
-    std::thread       worker;
+    ManualClock&          clock;
+    std::function<void()> first;
+    int                   fd    = -1;
+    bool                  bound = false;
+    std::atomic<bool>     stop{false};
+    std::atomic<int>      replies{0};
+    std::thread           worker;
 };
 
 const std::string FRAME_HEADER = "48 75 65 53 74 72 65 61 6d 01 00 .. 00 00 00 00";
@@ -919,6 +927,7 @@ TEST_F(PhilipsHueStreamTest, FailedConnectSendsNothingAndDirectRetries)
             EXPECT_EQ(peer->Size(), 0u);
         }
         std::vector<bool> first = StreamSwitches(fake, "4");
+        ASSERT_FALSE(first.empty());
         EXPECT_EQ(first.front(), true);
 
         Select(shelf, 0);
@@ -933,12 +942,14 @@ TEST_F(PhilipsHueStreamTest, HandshakeWithAPeerThatNeverFinishesEndsInTime)
 {
     devices = Groups(bridge);
     ASSERT_EQ(devices.size(), 2u);
-    CookieLoopPeer peer(bridge.Address(), clock);
+    std::atomic<size_t> switches_before{0};
+    CookieLoopPeer      peer(bridge.Address(), clock, [&] { switches_before = StreamSwitches(bridge, "4").size(); });
     ASSERT_TRUE(peer.Bound());
 
     Select(*devices[1], 0);
     EXPECT_EQ(log.Count(LL_ERROR, "[PhilipsHueEntertainmentController] Could not start the stream of group Shelf"), 1u);
     EXPECT_LT(peer.Replies(), 30);
+    EXPECT_EQ(switches_before.load(), 1u);    // the bridge took the stream before the handshake
     EXPECT_EQ(StreamSwitches(bridge, "4"), (std::vector<bool>{true, false}));
 }
 
