@@ -4,7 +4,9 @@
 #include "net_port.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <optional>
 
 #include <mbedtls/ctr_drbg.h>
 #include <mbedtls/entropy.h>
@@ -27,6 +29,9 @@ constexpr size_t   FRAME_LIGHT_BYTES     = 9;
 constexpr uint32_t HANDSHAKE_MIN_MS      = 400;
 constexpr uint32_t HANDSHAKE_MAX_MS      = 3200;
 constexpr int      HANDSHAKE_MAX_STEPS   = 64;
+// A peer that keeps answering (new cookies, replayed flights) restarts those
+// timers: the whole handshake still ends after this.
+constexpr auto     HANDSHAKE_LIMIT       = std::chrono::seconds(10);
 // A receive with no time-out of its own still gives up after this.
 constexpr int      RECEIVE_CAP_MS        = 1000;
 constexpr char     DRBG_PERSONAL[]       = "Lumivex Hue stream";
@@ -107,6 +112,9 @@ struct HueEntertainmentStream::Session
     Clock::time_point        timer_start;
     uint32_t                 intermediate_ms = 0;
     uint32_t                 final_ms        = 0;
+    // Set while the handshake runs; past it a receive fails.
+    std::optional<Clock::time_point> handshake_deadline;
+    bool                             expired = false;
 
     Session()
     {
@@ -137,6 +145,11 @@ struct HueEntertainmentStream::Session
     static int Receive(void* context, unsigned char* data, size_t length, uint32_t timeout_ms)
     {
         Session* self = static_cast<Session*>(context);
+        if(self->handshake_deadline && Clock::Now() >= *self->handshake_deadline)
+        {
+            self->expired = true;
+            return MBEDTLS_ERR_NET_RECV_FAILED;
+        }
         int      wait = timeout_ms == 0 || timeout_ms > RECEIVE_CAP_MS ? RECEIVE_CAP_MS : static_cast<int>(timeout_ms);
         self->socket.set_receive_timeout(wait / 1000, (wait % 1000) * 1000);
         int received = self->socket.udp_listen(reinterpret_cast<char*>(data), static_cast<int>(length));
@@ -207,12 +220,18 @@ struct HueEntertainmentStream::Session
         mbedtls_ssl_set_bio(&ssl, this, Send, nullptr, Receive);
         mbedtls_ssl_set_timer_cb(&ssl, this, SetDelay, GetDelay);
 
-        for(int step = 0; step < HANDSHAKE_MAX_STEPS; step++)
+        handshake_deadline = Clock::Now() + HANDSHAKE_LIMIT;
+        for(int step = 0; step < HANDSHAKE_MAX_STEPS && !expired; step++)
         {
             ret = mbedtls_ssl_handshake(&ssl);
             if(ret == 0)
             {
+                handshake_deadline.reset();
                 return "";
+            }
+            if(expired)
+            {
+                break;
             }
             if(ret != MBEDTLS_ERR_SSL_WANT_READ && ret != MBEDTLS_ERR_SSL_WANT_WRITE)
             {

@@ -9,13 +9,8 @@ namespace
 {
 constexpr auto KEEPALIVE_STALE_AFTER = std::chrono::seconds(5);
 constexpr auto KEEPALIVE_TICK        = std::chrono::seconds(1);
-// A mode hook waits this many 1 ms tries for the list of live group devices;
-// another device's hook that holds it waits for this one to end, so it must
-// give up in time and leave the switching to that one.
-constexpr int  SWITCH_LOCK_TRIES     = 200;
-
 // Every live group device. A device is taken out before it shuts down, and
-// a mode hook walks the list with the lock held, so it never reaches one
+// a mode change walks the list with the lock held, so it never reaches one
 // that a rescan frees.
 std::mutex                                           live_lock;
 std::vector<RGBController_PhilipsHueEntertainment*>  live_devices;
@@ -93,25 +88,30 @@ void RGBController_PhilipsHueEntertainment::DeviceUpdateLEDs()
     }
 }
 
-void RGBController_PhilipsHueEntertainment::SwitchOthersOff()
+// Runs on the caller's thread, where the mode was set, holding no device's
+// lock: a hook that took another device's lock under its own would order
+// the two devices' locks both ways.
+void RGBController_PhilipsHueEntertainment::UpdateMode()
 {
-    std::unique_lock<std::mutex> lock(live_lock, std::defer_lock);
-    for(int attempt = 0; attempt < SWITCH_LOCK_TRIES && !lock.try_lock(); attempt++)
+    // A device switched off here comes back through this call: not in
+    // "Direct", it takes no lock.
+    if(GetActiveMode() == MODE_DIRECT)
     {
-        Clock::SleepMs(1);
-    }
-    if(!lock.owns_lock())
-    {
-        return;
-    }
-    for(RGBController_PhilipsHueEntertainment* other : live_devices)
-    {
-        // Their streams close later, on their own update threads.
-        if(other != this && other->GetActiveMode() == MODE_DIRECT)
+        std::lock_guard<std::mutex> lock(live_lock);
+        // Another group's change may have switched this one off meanwhile.
+        if(GetActiveMode() == MODE_DIRECT)
         {
-            other->SetActiveMode(MODE_DISCONNECTED);
+            for(RGBController_PhilipsHueEntertainment* other : live_devices)
+            {
+                // Their streams close later, on their own update threads.
+                if(other != this && other->GetActiveMode() == MODE_DIRECT)
+                {
+                    other->RGBController::SetActiveMode(MODE_DISCONNECTED);
+                }
+            }
         }
     }
+    RGBController::UpdateMode();
 }
 
 void RGBController_PhilipsHueEntertainment::DeviceUpdateMode()
@@ -123,6 +123,5 @@ void RGBController_PhilipsHueEntertainment::DeviceUpdateMode()
         controller->Disconnect();
         return;
     }
-    SwitchOthersOff();
     controller->Connect();
 }

@@ -22,6 +22,9 @@ public:
     explicit RGBController_PhilipsHueEntertainment(std::unique_ptr<PhilipsHueEntertainmentController> controller);
     ~RGBController_PhilipsHueEntertainment() override;
 
+    // Switches every other group device in "Direct" to "Disconnected" first.
+    void UpdateMode() override;
+
 protected:
     void DeviceUpdateLEDs() override;
     void DeviceUpdateZoneLEDs(uint32_t) override { DeviceUpdateLEDs(); }
@@ -30,7 +33,6 @@ protected:
 
 private:
     Clock::duration KeepAliveStep();
-    void            SwitchOthersOff();
 
     std::unique_ptr<PhilipsHueEntertainmentController> controller;
     // Mirrors of what the hooks saw, for the keep-alive, which never takes

@@ -22,6 +22,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -31,6 +32,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -298,6 +300,32 @@ TEST_F(PhilipsHueTest, LaterPassesKeepTheBridgeFoundFirst)
     EXPECT_EQ(again[0]->GetLocation(), "IP: " + bridge.Address());
 }
 
+// A paired bridge with nothing to show: no devices, and no lights in place of groups.
+TEST_F(PhilipsHueTest, BridgeWithNothingToShowBuildsNothing)
+{
+    struct Case
+    {
+        const char* label;
+        json        lights;
+        json        groups;
+        bool        entertainment;
+    };
+    const json rooms   = {{"1", {{"type", "Room"}, {"name", "Kitchen"}, {"lights", {"1", "2"}}}}};
+    const Case cases[] = {
+        {"no light takes a colour", {{"1", Light("Dimmable light", "LWB001")}}, GroupList(), false},
+        {"entertainment without an entertainment group", LightList(), rooms, true},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        ForgetPhilipsHueBridge();
+        HttpFake bridge;
+        Serve(bridge, c.lights, c.groups);
+        EXPECT_TRUE(Detect(Paired(bridge, c.entertainment)).empty());
+        EXPECT_EQ(RequestsTo(bridge, "GET", "/api/" + USER).size(), 1u);
+    }
+}
+
 TEST_F(PhilipsHueTest, UnknownUserLogsOnceAndBuildsNothing)
 {
     HttpFake bridge;
@@ -466,9 +494,15 @@ public:
             return;
         }
         std::string accept = address + ":2100";
+        pid_t       parent = getpid();
         pid                = fork();
         if(pid == 0)
         {
+            // Ends with the test process, however that ends.
+            if(prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
+            {
+                _exit(127);
+            }
             int null = open("/dev/null", O_WRONLY);
             dup2(in[0], 0);
             dup2(out[1], 1);
@@ -625,6 +659,88 @@ private:
     std::mutex        mutex;
     std::string       received;
     std::thread       reader;
+};
+
+// A peer at address:2100 that answers every datagram with a fresh cookie
+// request, so a handshake never ends by itself; each answer moves the clock
+// on a second. It stops after MAX_REPLIES answers or some seconds of silence;
+// `first` runs when the first datagram arrives.
+class CookieLoopPeer
+{
+public:
+    static constexpr int MAX_REPLIES = 100;
+
+    CookieLoopPeer(const std::string& address, ManualClock& clock, std::function<void()> first)
+        : clock(clock), first(std::move(first))
+    {
+        fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_port   = htons(2100);
+        inet_pton(AF_INET, address.c_str(), &at.sin_addr);
+        bound = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof(at)) == 0;
+        if(bound)
+        {
+            worker = std::thread([this] { Run(); });
+        }
+    }
+
+    ~CookieLoopPeer()
+    {
+        stop = true;
+        if(worker.joinable())
+        {
+            worker.join();
+        }
+        if(fd >= 0)
+        {
+            close(fd);
+        }
+    }
+
+    bool Bound() const { return bound; }
+    int  Replies() const { return replies.load(); }
+
+private:
+    void Run()
+    {
+        for(int polls = 0; polls < 400 && !stop && replies.load() < MAX_REPLIES; polls++)
+        {
+            pollfd p{fd, POLLIN, 0};
+            if(poll(&p, 1, 25) <= 0)
+            {
+                continue;
+            }
+            unsigned char in[2048];
+            sockaddr_in   from{};
+            socklen_t     length = sizeof(from);
+            if(recvfrom(fd, in, sizeof(in), 0, reinterpret_cast<sockaddr*>(&from), &length) <= 0)
+            {
+                continue;
+            }
+            const uint8_t n = static_cast<uint8_t>(replies.load());
+            if(n == 0)
+            {
+                first();
+            }
+            // Record (handshake, DTLS 1.2, epoch 0, sequence n), then a
+            // HelloVerifyRequest numbered n with an 8-byte cookie.
+            const uint8_t request[] = {0x16, 0xfe, 0xfd, 0, 0, 0, 0, 0, 0, 0, n, 0, 23,
+                                       0x03, 0, 0, 11, 0, n, 0, 0, 0, 0, 0, 11,
+                                       0xfe, 0xfd, 8, 1, 2, 3, 4, 5, 6, 7, n};
+            clock.Advance(1s);
+            sendto(fd, request, sizeof(request), 0, reinterpret_cast<sockaddr*>(&from), length);
+            replies++;
+        }
+    }
+
+    ManualClock&          clock;
+    std::function<void()> first;
+    int                   fd    = -1;
+    bool                  bound = false;
+    std::atomic<bool>     stop{false};
+    std::atomic<int>      replies{0};
+    std::thread           worker;
 };
 
 const std::string FRAME_HEADER = "48 75 65 53 74 72 65 61 6d 01 00 .. 00 00 00 00";
@@ -821,6 +937,7 @@ TEST_F(PhilipsHueStreamTest, FailedConnectSendsNothingAndDirectRetries)
             EXPECT_EQ(peer->Size(), 0u);
         }
         std::vector<bool> first = StreamSwitches(fake, "4");
+        ASSERT_FALSE(first.empty());
         EXPECT_EQ(first.front(), true);
 
         Select(shelf, 0);
@@ -828,6 +945,22 @@ TEST_F(PhilipsHueStreamTest, FailedConnectSendsNothingAndDirectRetries)
         Select(shelf, 1);
         EXPECT_EQ(StreamSwitches(fake, "4").size(), first.size() * 2);    // nothing to end
     }
+}
+
+// However the peer answers, the handshake ends in its time on the clock.
+TEST_F(PhilipsHueStreamTest, HandshakeWithAPeerThatNeverFinishesEndsInTime)
+{
+    devices = Groups(bridge);
+    ASSERT_EQ(devices.size(), 2u);
+    std::atomic<size_t> switches_before{0};
+    CookieLoopPeer      peer(bridge.Address(), clock, [&] { switches_before = StreamSwitches(bridge, "4").size(); });
+    ASSERT_TRUE(peer.Bound());
+
+    Select(*devices[1], 0);
+    EXPECT_EQ(log.Count(LL_ERROR, "[PhilipsHueEntertainmentController] Could not start the stream of group Shelf"), 1u);
+    EXPECT_LT(peer.Replies(), 30);
+    EXPECT_EQ(switches_before.load(), 1u);    // the bridge took the stream before the handshake
+    EXPECT_EQ(StreamSwitches(bridge, "4"), (std::vector<bool>{true, false}));
 }
 
 TEST_F(PhilipsHueStreamTest, DestroyingAStreamingDeviceEndsTheStream)
