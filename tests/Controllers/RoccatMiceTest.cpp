@@ -293,8 +293,9 @@ TEST(RoccatMiceTest, KoneProAirWaitsForItsStateWithATimeOut)
         {"noise, then the answer: state block and effect",
          {Report(42, {{0, 0x90}, {2, 0x11}}), answer},
          {REQUEST, TrafficLine("output", state, 25), Output("00 10 50 0b 01 01 64 64 64 0b 01 02 03 04 05 06", 16)},
-         3},
+         2},
         {"no answer: the sequence stops after the request", {}, {REQUEST}, 1},
+        {"a short answer is no answer", {std::vector<uint8_t>(answer.begin(), answer.begin() + 41)}, {REQUEST}, 2},
     };
     for(const Case& c : cases)
     {
@@ -314,7 +315,7 @@ TEST(RoccatMiceTest, KoneProAirWaitsForItsStateWithATimeOut)
         ASSERT_TRUE(WaitForDeviceIdle(*d));
         EXPECT_EQ(HidTraffic(PATH), c.traffic);
         std::vector<int> timeouts = ReadTimeouts(PATH);
-        EXPECT_GE(timeouts.size(), 1u);
+        EXPECT_EQ(timeouts.size(), c.timed_reads);
         for(int t : timeouts)
         {
             EXPECT_EQ(t, 250);
