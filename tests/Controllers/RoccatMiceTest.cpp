@@ -598,6 +598,7 @@ TEST(RoccatMiceTest, SenseAimo)
               std::vector<std::string>{Feature("02 5a 03 07 80 00 11 12 13 ff 03 07 80 00 21 22 23 ff", 19)});
 
     FakeHid::ClearReports();
+    FakeHid::QueueReplyForId(PATH, FakeHid::Report::GetFeature, 2, Bytes("02 5a", 19));
     SelectMode(*d, 0);
     d->UpdateLEDs();
     ASSERT_TRUE(WaitForDeviceIdle(*d));
@@ -605,7 +606,22 @@ TEST(RoccatMiceTest, SenseAimo)
     ASSERT_FALSE(t.empty());
     EXPECT_EQ(t.back(), Feature("03 11 12 13 ff 21 22 23 ff", 9));
 
+    // A failed or short read before a change writes nothing over the mat's
+    // effect, and logs once.
     LogRecorder log;
+    for(std::vector<uint8_t> reply : {std::vector<uint8_t>{}, Bytes("02 5a 03")})
+    {
+        FakeHid::ClearReports();
+        if(!reply.empty())
+        {
+            FakeHid::QueueReplyForId(PATH, FakeHid::Report::GetFeature, 2, reply);
+        }
+        SelectMode(*d, idx);
+        ASSERT_TRUE(WaitForDeviceIdle(*d));
+        EXPECT_TRUE(HidTraffic(PATH).empty());
+    }
+    EXPECT_EQ(log.Count(LL_ERROR, "nothing written"), 1u);
+
     auto        failed = DetectOnFake(DetectRoccatSenseAimoControllers, Record(0x343A), "Roccat Sense Aimo Mid");
     ASSERT_NE(failed, nullptr);
     EXPECT_EQ(failed->version, "Unknown");
