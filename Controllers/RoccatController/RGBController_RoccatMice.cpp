@@ -406,7 +406,19 @@ void RGBController_RoccatSenseAimo::DeviceUpdateMode()
     {
         return;
     }
-    RoccatSenseAimoModeData data = controller->GetMode();
+    // Without the mat's own lead byte nothing is written over its effect.
+    bool                    read = false;
+    RoccatSenseAimoModeData data = controller->GetMode(&read);
+    if(!read)
+    {
+        if(!read_failure_logged)
+        {
+            LOG_ERROR("[Roccat Sense Aimo] Could not read the stored effect; nothing written");
+            read_failure_logged = true;
+        }
+        return;
+    }
+    read_failure_logged = false;
     controller->SendMode(data.lead, static_cast<uint8_t>(m->value), static_cast<uint8_t>(m->speed),
                          static_cast<uint8_t>(m->brightness), colors);
 }

@@ -105,6 +105,9 @@ public:
 protected:
     void DeviceUpdateLEDs() override;
     void DeviceUpdateMode() override;
+
+private:
+    bool read_failure_logged = false;
 };
 
 class RGBController_RoccatHordeAimo : public RoccatAdapter<RoccatHordeAimoController>

@@ -293,8 +293,9 @@ TEST(RoccatMiceTest, KoneProAirWaitsForItsStateWithATimeOut)
         {"noise, then the answer: state block and effect",
          {Report(42, {{0, 0x90}, {2, 0x11}}), answer},
          {REQUEST, TrafficLine("output", state, 25), Output("00 10 50 0b 01 01 64 64 64 0b 01 02 03 04 05 06", 16)},
-         3},
+         2},
         {"no answer: the sequence stops after the request", {}, {REQUEST}, 1},
+        {"a short answer is no answer", {std::vector<uint8_t>(answer.begin(), answer.begin() + 41)}, {REQUEST}, 2},
     };
     for(const Case& c : cases)
     {
@@ -314,7 +315,7 @@ TEST(RoccatMiceTest, KoneProAirWaitsForItsStateWithATimeOut)
         ASSERT_TRUE(WaitForDeviceIdle(*d));
         EXPECT_EQ(HidTraffic(PATH), c.traffic);
         std::vector<int> timeouts = ReadTimeouts(PATH);
-        EXPECT_GE(timeouts.size(), 1u);
+        EXPECT_EQ(timeouts.size(), c.timed_reads);
         for(int t : timeouts)
         {
             EXPECT_EQ(t, 250);
@@ -597,6 +598,7 @@ TEST(RoccatMiceTest, SenseAimo)
               std::vector<std::string>{Feature("02 5a 03 07 80 00 11 12 13 ff 03 07 80 00 21 22 23 ff", 19)});
 
     FakeHid::ClearReports();
+    FakeHid::QueueReplyForId(PATH, FakeHid::Report::GetFeature, 2, Bytes("02 5a", 19));
     SelectMode(*d, 0);
     d->UpdateLEDs();
     ASSERT_TRUE(WaitForDeviceIdle(*d));
@@ -604,7 +606,22 @@ TEST(RoccatMiceTest, SenseAimo)
     ASSERT_FALSE(t.empty());
     EXPECT_EQ(t.back(), Feature("03 11 12 13 ff 21 22 23 ff", 9));
 
+    // A failed or short read before a change writes nothing over the mat's
+    // effect, and logs once.
     LogRecorder log;
+    for(std::vector<uint8_t> reply : {std::vector<uint8_t>{}, Bytes("02 5a 03")})
+    {
+        FakeHid::ClearReports();
+        if(!reply.empty())
+        {
+            FakeHid::QueueReplyForId(PATH, FakeHid::Report::GetFeature, 2, reply);
+        }
+        SelectMode(*d, idx);
+        ASSERT_TRUE(WaitForDeviceIdle(*d));
+        EXPECT_TRUE(HidTraffic(PATH).empty());
+    }
+    EXPECT_EQ(log.Count(LL_ERROR, "nothing written"), 1u);
+
     auto        failed = DetectOnFake(DetectRoccatSenseAimoControllers, Record(0x343A), "Roccat Sense Aimo Mid");
     ASSERT_NE(failed, nullptr);
     EXPECT_EQ(failed->version, "Unknown");

@@ -51,7 +51,7 @@ void RoccatKoneProAirController::SetMode(const std::vector<rgb_color>& colors, u
         {
             break;
         }
-        answered = got >= 29 && answer[0] == 0x90 && answer[2] == 0x26;
+        answered = got >= static_cast<int>(sizeof(answer)) && answer[0] == 0x90 && answer[2] == 0x26;
     }
     if(!answered)
     {

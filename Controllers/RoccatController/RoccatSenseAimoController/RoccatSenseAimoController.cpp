@@ -36,11 +36,16 @@ std::string RoccatSenseAimoController::GetFirmwareVersion()
     return text;
 }
 
-RoccatSenseAimoModeData RoccatSenseAimoController::GetMode()
+RoccatSenseAimoModeData RoccatSenseAimoController::GetMode(bool* ok)
 {
     RoccatSenseAimoModeData data;
     std::vector<uint8_t>    b;
-    if(!GetFeatureReport(0x02, b, 19))
+    const bool              read = GetFeatureReport(0x02, b, 19);
+    if(ok)
+    {
+        *ok = read;
+    }
+    if(!read)
     {
         LogFailure("fetch mode");
         return data;

@@ -19,7 +19,8 @@ class RoccatSenseAimoController : public RoccatHidController
 public:
     RoccatSenseAimoController(hid_device* handle, const char* path, std::string name);
     std::string             GetFirmwareVersion();
-    RoccatSenseAimoModeData GetMode();
+    // The failure values when the read fails or is short; `ok` says which.
+    RoccatSenseAimoModeData GetMode(bool* ok = nullptr);
     void SendDirect(const std::vector<rgb_color>& colors);
     void SendMode(uint8_t lead, uint8_t mode, uint8_t speed, uint8_t brightness, const std::vector<rgb_color>& colors);
 
