@@ -12,7 +12,8 @@
 // older than the threshold, it asks the device's update thread for a fresh
 // upload every tick. The adapter holds it as a member after everything the
 // request uses, calls NoteUpload() in its upload hook, Start() last in its
-// constructor and Stop() after Shutdown() in its destructor.
+// constructor and Stop() before Shutdown() in its destructor: a tick that
+// reads the active mode waits on the data lock Shutdown() keeps.
 class DirectModeKeepalive
 {
 public:

@@ -32,8 +32,8 @@ RGBController_HyperXMicrophone::RGBController_HyperXMicrophone(HyperXMicrophoneC
 
 RGBController_HyperXMicrophone::~RGBController_HyperXMicrophone()
 {
-    Shutdown();
     keepalive.Stop();
+    Shutdown();
     controller.reset();
 }
 

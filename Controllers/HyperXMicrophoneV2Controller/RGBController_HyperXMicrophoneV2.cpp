@@ -61,8 +61,8 @@ RGBController_HyperXMicrophoneV2::RGBController_HyperXMicrophoneV2(HyperXMicroph
 
 RGBController_HyperXMicrophoneV2::~RGBController_HyperXMicrophoneV2()
 {
-    Shutdown();
     keepalive.Stop();
+    Shutdown();
     controller.reset();
 }
 

@@ -43,8 +43,8 @@ RGBController_HyperXMousemat::RGBController_HyperXMousemat(HyperXMousematControl
 
 RGBController_HyperXMousemat::~RGBController_HyperXMousemat()
 {
-    Shutdown();
     keepalive.Stop();
+    Shutdown();
     controller.reset();
 }
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -113,7 +114,15 @@ TEST_F(MicrophoneTest, LiveAndSaveSequences)
         FakeHid::ClearReports();
         c.act(*dev);
         ASSERT_TRUE(WaitForDeviceIdle(*dev));
-        EXPECT_EQ(HidTraffic(PATH), c.traffic);
+        std::vector<std::string> got = HidTraffic(PATH);
+        // The save's pauses age the last upload past the keep-alive's
+        // threshold, so one more live upload of the same colours may follow.
+        const std::vector<std::string> live_again(c.traffic.end() - 2, c.traffic.end());
+        if(got.size() == c.traffic.size() + 2 && std::equal(live_again.begin(), live_again.end(), got.end() - 2))
+        {
+            got.resize(c.traffic.size());
+        }
+        EXPECT_EQ(got, c.traffic);
     }
 }
 

@@ -49,8 +49,8 @@ RGBController_HyperXAlloyOrigins::RGBController_HyperXAlloyOrigins(HyperXAlloyOr
 
 RGBController_HyperXAlloyOrigins::~RGBController_HyperXAlloyOrigins()
 {
-    Shutdown();
     keepalive.Stop();
+    Shutdown();
     controller.reset();
 }
 
@@ -82,8 +82,8 @@ RGBController_HyperXAlloyOrigins60and65::RGBController_HyperXAlloyOrigins60and65
 
 RGBController_HyperXAlloyOrigins60and65::~RGBController_HyperXAlloyOrigins60and65()
 {
-    Shutdown();
     keepalive.Stop();
+    Shutdown();
     controller.reset();
 }
 

@@ -34,8 +34,8 @@ RGBController_HyperXAlloyOriginsCore::RGBController_HyperXAlloyOriginsCore(
 
 RGBController_HyperXAlloyOriginsCore::~RGBController_HyperXAlloyOriginsCore()
 {
-    Shutdown();
     keepalive.Stop();
+    Shutdown();
     controller.reset();
 }
 

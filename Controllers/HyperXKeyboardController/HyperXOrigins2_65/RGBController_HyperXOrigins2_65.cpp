@@ -59,8 +59,8 @@ RGBController_HyperXOrigins2_65::RGBController_HyperXOrigins2_65(HyperXOrigins2_
 
 RGBController_HyperXOrigins2_65::~RGBController_HyperXOrigins2_65()
 {
-    Shutdown();
     keepalive.Stop();
+    Shutdown();
     controller.reset();
 }
 

@@ -28,6 +28,7 @@ RGBController_HyperXPulsefireFPSPro::RGBController_HyperXPulsefireFPSPro(
     : RGBController_HyperXPulsefireBase(controller_ptr, "HyperX Pulsefire FPS Pro Device",
                                         MakeDirectMode(DIRECT_VALUE), {Single("Logo")}, STALE)
 {
+    keepalive.Start();
 }
 
 void RGBController_HyperXPulsefireFPSPro::DeviceUpdateLEDs()
@@ -43,6 +44,7 @@ RGBController_HyperXPulsefireHaste::RGBController_HyperXPulsefireHaste(HyperXPul
     : RGBController_HyperXPulsefireBase(controller_ptr, "HyperX Pulsefire Haste Device", MakeDirectMode(DIRECT_VALUE),
                                         {Single("Logo")}, STALE)
 {
+    keepalive.Start();
 }
 
 void RGBController_HyperXPulsefireHaste::DeviceUpdateLEDs()
@@ -58,6 +60,7 @@ RGBController_HyperXPulsefireRaid::RGBController_HyperXPulsefireRaid(HyperXPulse
     : RGBController_HyperXPulsefireBase(controller_ptr, "HyperX Pulsefire Raid Device", RaidDirect(),
                                         {Single("Scroll Wheel"), Single("Logo")}, RAID_STALE)
 {
+    keepalive.Start();
 }
 
 void RGBController_HyperXPulsefireRaid::DeviceUpdateSingleLED(uint32_t)
@@ -73,6 +76,7 @@ RGBController_HyperXPulsefireSurge::RGBController_HyperXPulsefireSurge(HyperXPul
            Single("Logo")},
           STALE)
 {
+    keepalive.Start();
 }
 
 void RGBController_HyperXPulsefireSurge::DeviceUpdateLEDs()

@@ -18,8 +18,7 @@ class RGBController_HyperXPulsefireBase : public RGBController
 public:
     ~RGBController_HyperXPulsefireBase() override
     {
-        Shutdown();
-        keepalive.Stop();
+        StopThreads();
         controller.reset();
     }
 
@@ -36,7 +35,15 @@ protected:
         type        = DEVICE_TYPE_MOUSE;
         modes.push_back(direct);
         SetupFixedZones(*this, zone_specs);
-        keepalive.Start();
+    }
+
+    // The keep-alive wakes the update thread, which runs the model's hooks:
+    // each model starts it at the end of its constructor and stops both in
+    // its destructor, while its hooks are still its own.
+    void StopThreads()
+    {
+        keepalive.Stop();
+        Shutdown();
     }
 
     std::unique_ptr<Controller> controller;
@@ -47,6 +54,7 @@ class RGBController_HyperXPulsefireFPSPro : public RGBController_HyperXPulsefire
 {
 public:
     explicit RGBController_HyperXPulsefireFPSPro(HyperXPulsefireFPSProController* controller_ptr);
+    ~RGBController_HyperXPulsefireFPSPro() override { StopThreads(); }
 
 protected:
     void DeviceUpdateLEDs() override;
@@ -59,6 +67,7 @@ class RGBController_HyperXPulsefireHaste : public RGBController_HyperXPulsefireB
 {
 public:
     explicit RGBController_HyperXPulsefireHaste(HyperXPulsefireHasteController* controller_ptr);
+    ~RGBController_HyperXPulsefireHaste() override { StopThreads(); }
 
 protected:
     void DeviceUpdateLEDs() override;
@@ -72,6 +81,7 @@ class RGBController_HyperXPulsefireRaid : public RGBController_HyperXPulsefireBa
 {
 public:
     explicit RGBController_HyperXPulsefireRaid(HyperXPulsefireRaidController* controller_ptr);
+    ~RGBController_HyperXPulsefireRaid() override { StopThreads(); }
 
 protected:
     void DeviceUpdateLEDs() override { DeviceUpdateSingleLED(0); }
@@ -83,6 +93,7 @@ class RGBController_HyperXPulsefireSurge : public RGBController_HyperXPulsefireB
 {
 public:
     explicit RGBController_HyperXPulsefireSurge(HyperXPulsefireSurgeController* controller_ptr);
+    ~RGBController_HyperXPulsefireSurge() override { StopThreads(); }
 
 protected:
     void DeviceUpdateLEDs() override;
