@@ -1,0 +1,136 @@
+#include "RGBController_QMKKeychron.h"
+
+#include "Controllers/Common/KeyboardMatrixZone.h"
+#include "Controllers/QMKController/QMKKeycodeNames.h"
+#include "HsvColor.h"
+#include "RGBControllerHelpers.h"
+
+#include <algorithm>
+
+RGBController_QMKKeychron::RGBController_QMKKeychron(QMKKeychronController* controller_ptr)
+    : controller(controller_ptr)
+{
+    name        = controller->GetNameString();
+    vendor      = controller->GetVendorString();
+    type        = DEVICE_TYPE_KEYBOARD;
+    description = "QMK Keychron Device";
+    location    = controller->GetLocation();
+    serial      = controller->GetSerialString();
+    version     = controller->GetVersionString();
+
+    for(const KeychronModeRow& row : QMKKeychronModes)
+    {
+        mode m;
+        m.name  = row.name;
+        m.value = row.value;
+        m.flags = row.flags;
+        if(row.flags & MODE_FLAG_HAS_MODE_SPECIFIC_COLOR)
+        {
+            m.color_mode = MODE_COLORS_MODE_SPECIFIC;
+            m.colors_min = 1;
+            m.colors_max = 1;
+            m.colors     = {0};
+        }
+        else if(row.flags & MODE_FLAG_HAS_PER_LED_COLOR)
+        {
+            m.color_mode = MODE_COLORS_PER_LED;
+        }
+        else if(row.flags & MODE_FLAG_HAS_RANDOM_COLOR)
+        {
+            m.color_mode = MODE_COLORS_RANDOM;
+        }
+        if(row.flags & MODE_FLAG_HAS_SPEED)
+        {
+            m.speed_min = 0;
+            m.speed_max = 255;
+            m.speed     = 127;
+        }
+        if(row.flags & MODE_FLAG_HAS_BRIGHTNESS)
+        {
+            m.brightness_min = 0;
+            m.brightness_max = 255;
+            m.brightness     = 255;
+        }
+        modes.push_back(m);
+    }
+    active_mode = 0;
+
+    SetupZones();
+}
+
+RGBController_QMKKeychron::~RGBController_QMKKeychron()
+{
+    Shutdown();
+    controller.reset();
+}
+
+void RGBController_QMKKeychron::SetupZones()
+{
+    uint16_t         n          = controller->GetLEDCount();
+    uint8_t          max_row    = 0;
+    uint8_t          max_column = 0;
+    std::vector<led> key_leds(n);
+    for(uint16_t i = 0; i < n; i++)
+    {
+        QMKLEDRecord rec = controller->GetLEDPosition(i);
+        if(rec[5])
+        {
+            max_row    = std::max(max_row, rec[3]);
+            max_column = std::max(max_column, rec[4]);
+        }
+        key_leds[i].name = QMKKeycodeName(controller->GetKeycode(i));
+    }
+    // Computed on 8-bit values, as the keyboard reports them.
+    uint32_t              height = static_cast<uint8_t>(max_row + 1);
+    uint32_t              width  = static_cast<uint8_t>(max_column + 1);
+    std::vector<uint32_t> cells(height * width, NO_KEY);
+    for(uint16_t i = 0; i < n; i++)
+    {
+        QMKLEDRecord rec = controller->GetLEDPosition(i);
+        uint32_t     at  = rec[3] * width + rec[4];
+        if(rec[5] && rec[3] < height && rec[4] < width && at < cells.size())
+        {
+            cells[at] = i;
+        }
+    }
+    SetupKeyboardMatrixZone(*this, std::move(key_leds), height, width, cells);
+}
+
+void RGBController_QMKKeychron::DeviceUpdateLEDs()
+{
+    // The count goes out as its low 8 bits.
+    controller->SetLEDs(static_cast<uint16_t>(colors.size() & 0xFF), colors.data());
+}
+
+void RGBController_QMKKeychron::DeviceUpdateZoneLEDs(uint32_t)
+{
+    DeviceUpdateLEDs();
+}
+
+void RGBController_QMKKeychron::DeviceUpdateSingleLED(uint32_t)
+{
+    DeviceUpdateLEDs();
+}
+
+void RGBController_QMKKeychron::DeviceUpdateMode()
+{
+    const mode* m = ActiveModeOf(*this);
+    if(!m)
+    {
+        return;
+    }
+    uint8_t hue = 0, saturation = 255, value = static_cast<uint8_t>(m->brightness);
+    if(m->color_mode == MODE_COLORS_MODE_SPECIFIC)
+    {
+        hsv_color hsv = rgb_to_hsv(m->colors.empty() ? 0 : m->colors[0]);
+        hue           = QMKHueByte(hsv.hue);
+        saturation    = hsv.saturation;
+        value         = hsv.value;
+    }
+    controller->SetMode(static_cast<uint16_t>(m->value), static_cast<uint8_t>(m->speed), hue, saturation, value);
+}
+
+void RGBController_QMKKeychron::DeviceSaveMode()
+{
+    controller->SaveMode();
+}
