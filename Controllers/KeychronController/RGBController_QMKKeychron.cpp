@@ -1,8 +1,6 @@
 #include "RGBController_QMKKeychron.h"
 
-#include "Controllers/Common/KeyboardMatrixZone.h"
-#include "Controllers/QMKController/QMKKeycodeNames.h"
-#include "HsvColor.h"
+#include "Controllers/QMKController/QMKMatrixZone.h"
 #include "RGBControllerHelpers.h"
 
 #include <algorithm>
@@ -66,34 +64,10 @@ RGBController_QMKKeychron::~RGBController_QMKKeychron()
 
 void RGBController_QMKKeychron::SetupZones()
 {
-    uint16_t         n          = controller->GetLEDCount();
-    uint8_t          max_row    = 0;
-    uint8_t          max_column = 0;
-    std::vector<led> key_leds(n);
-    for(uint16_t i = 0; i < n; i++)
-    {
-        QMKLEDRecord rec = controller->GetLEDPosition(i);
-        if(rec[5])
-        {
-            max_row    = std::max(max_row, rec[3]);
-            max_column = std::max(max_column, rec[4]);
-        }
-        key_leds[i].name = QMKKeycodeName(controller->GetKeycode(i));
-    }
-    // Computed on 8-bit values, as the keyboard reports them.
-    uint32_t              height = static_cast<uint8_t>(max_row + 1);
-    uint32_t              width  = static_cast<uint8_t>(max_column + 1);
-    std::vector<uint32_t> cells(height * width, NO_KEY);
-    for(uint16_t i = 0; i < n; i++)
-    {
-        QMKLEDRecord rec = controller->GetLEDPosition(i);
-        uint32_t     at  = rec[3] * width + rec[4];
-        if(rec[5] && rec[3] < height && rec[4] < width && at < cells.size())
-        {
-            cells[at] = i;
-        }
-    }
-    SetupKeyboardMatrixZone(*this, std::move(key_leds), height, width, cells);
+    QMKKeychronController* c = controller.get();
+    SetupQMKMatrixZone(
+        *this, c->GetLEDCount(), [c](uint16_t i) { return c->GetLEDPosition(i); },
+        [](const QMKLEDRecord& rec) { return rec[5] != 0; }, [c](uint16_t i) { return c->GetKeycode(i); });
 }
 
 void RGBController_QMKKeychron::DeviceUpdateLEDs()
@@ -122,10 +96,10 @@ void RGBController_QMKKeychron::DeviceUpdateMode()
     uint8_t hue = 0, saturation = 255, value = static_cast<uint8_t>(m->brightness);
     if(m->color_mode == MODE_COLORS_MODE_SPECIFIC)
     {
-        hsv_color hsv = rgb_to_hsv(m->colors.empty() ? 0 : m->colors[0]);
-        hue           = QMKHueByte(hsv.hue);
-        saturation    = hsv.saturation;
-        value         = hsv.value;
+        QMKHsvBytes bytes = QMKColorBytes(m->colors.empty() ? 0 : m->colors[0]);
+        hue               = bytes.hue;
+        saturation        = bytes.saturation;
+        value             = bytes.value;
     }
     controller->SetMode(static_cast<uint16_t>(m->value), static_cast<uint8_t>(m->speed), hue, saturation, value);
 }

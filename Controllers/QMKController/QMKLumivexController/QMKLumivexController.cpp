@@ -365,7 +365,7 @@ void QMKLumivexRev9Controller::WriteLEDs(std::vector<rgb_color> colors, unsigned
 | Revision B (11, 12)                                       |
 \*---------------------------------------------------------*/
 QMKLumivexRevBController::QMKLumivexRevBController(hid_device* dev_handle, const std::string& path)
-    : QMKLumivexBaseController(dev_handle, path, 20)
+    : QMKLumivexRev9Controller(dev_handle, path)
 {
 }
 
@@ -414,18 +414,6 @@ void QMKLumivexRevBController::ReadLEDInfo(unsigned int leds_count)
             }
         },
         [this](uint8_t first, uint8_t n, uint8_t* reply) { return Exchange(CMD_LED_INFO, {first, n}, reply); });
-}
-
-int QMKLumivexRevBController::WriteSingleLED(unsigned int led, uint8_t red, uint8_t green, uint8_t blue)
-{
-    uint8_t reply[REPORT_SIZE];
-    Write(CMD_SINGLE_LED, {static_cast<uint8_t>(led), red, green, blue});
-    return ReadReply(reply);
-}
-
-void QMKLumivexRevBController::WriteLEDs(std::vector<rgb_color> colors, unsigned int leds_count)
-{
-    WriteColorPackets(colors, leds_count, false, nullptr);
 }
 
 /*---------------------------------------------------------*\

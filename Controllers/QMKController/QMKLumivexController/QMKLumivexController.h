@@ -123,13 +123,12 @@ public:
     void WriteLEDs(std::vector<rgb_color> colors, unsigned int leds_count) override;
 };
 
-class QMKLumivexRevBController : public QMKLumivexBaseController
+// Revision B keeps the single-LED write and colour packets of revision 9.
+class QMKLumivexRevBController : public QMKLumivexRev9Controller
 {
 public:
     QMKLumivexRevBController(hid_device* dev, const std::string& path);
     void ReadLEDInfo(unsigned int leds_count) override;
-    int  WriteSingleLED(unsigned int led, uint8_t red, uint8_t green, uint8_t blue) override;
-    void WriteLEDs(std::vector<rgb_color> colors, unsigned int leds_count) override;
 };
 
 class QMKLumivexRevDController : public QMKLumivexBaseController

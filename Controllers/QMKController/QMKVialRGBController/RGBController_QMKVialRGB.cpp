@@ -1,7 +1,6 @@
 #include "RGBController_QMKVialRGB.h"
 
-#include "Controllers/Common/KeyboardMatrixZone.h"
-#include "Controllers/QMKController/QMKKeycodeNames.h"
+#include "Controllers/QMKController/QMKMatrixZone.h"
 #include "HsvColor.h"
 #include "RGBControllerHelpers.h"
 
@@ -135,32 +134,11 @@ RGBController_QMKVialRGB::~RGBController_QMKVialRGB()
 
 void RGBController_QMKVialRGB::SetupZones()
 {
-    uint16_t         n          = controller->GetLEDCount();
-    uint32_t         max_row    = 0;
-    uint32_t         max_column = 0;
-    std::vector<led> key_leds(n);
-    for(uint16_t i = 0; i < n; i++)
-    {
-        QMKLEDRecord rec = controller->GetLEDInfo(i);
-        if(rec[3] != 0xFF && rec[4] != 0xFF)
-        {
-            max_row    = std::max<uint32_t>(max_row, rec[3]);
-            max_column = std::max<uint32_t>(max_column, rec[4]);
-        }
-        key_leds[i].name = QMKKeycodeName(controller->GetKeycode(i));
-    }
-    uint32_t              height = max_row + 1;
-    uint32_t              width  = max_column + 1;
-    std::vector<uint32_t> cells(height * width, NO_KEY);
-    for(uint16_t i = 0; i < n; i++)
-    {
-        QMKLEDRecord rec = controller->GetLEDInfo(i);
-        if(rec[3] != 0xFF && rec[4] != 0xFF)
-        {
-            cells[rec[3] * width + rec[4]] = i;
-        }
-    }
-    SetupKeyboardMatrixZone(*this, std::move(key_leds), height, width, cells);
+    QMKVialRGBController* c = controller.get();
+    SetupQMKMatrixZone(
+        *this, c->GetLEDCount(), [c](uint16_t i) { return c->GetLEDInfo(i); },
+        [](const QMKLEDRecord& rec) { return rec[3] != 0xFF && rec[4] != 0xFF; },
+        [c](uint16_t i) { return c->GetKeycode(i); });
 }
 
 void RGBController_QMKVialRGB::DeviceUpdateLEDs()
@@ -188,10 +166,10 @@ void RGBController_QMKVialRGB::DeviceUpdateMode()
     uint8_t hue = 0, saturation = 0, value = 0;
     if(m->color_mode == MODE_COLORS_MODE_SPECIFIC)
     {
-        hsv_color hsv = rgb_to_hsv(m->colors.empty() ? 0 : m->colors[0]);
-        hue           = QMKHueByte(hsv.hue);
-        saturation    = hsv.saturation;
-        value         = hsv.value;
+        QMKHsvBytes bytes = QMKColorBytes(m->colors.empty() ? 0 : m->colors[0]);
+        hue               = bytes.hue;
+        saturation        = bytes.saturation;
+        value             = bytes.value;
     }
     controller->SetMode(static_cast<uint16_t>(m->value), static_cast<uint8_t>(m->speed), hue, saturation, value);
 }
