@@ -76,16 +76,6 @@ void RGBController_QMKKeychron::DeviceUpdateLEDs()
     controller->SetLEDs(static_cast<uint16_t>(colors.size() & 0xFF), colors.data());
 }
 
-void RGBController_QMKKeychron::DeviceUpdateZoneLEDs(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
-void RGBController_QMKKeychron::DeviceUpdateSingleLED(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
 void RGBController_QMKKeychron::DeviceUpdateMode()
 {
     const mode* m = ActiveModeOf(*this);

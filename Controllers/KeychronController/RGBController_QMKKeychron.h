@@ -1,11 +1,12 @@
 #pragma once
 
 #include "QMKKeychronController.h"
-#include "RGBController.h"
+#include "Controllers/Common/WholeFrameRGBController.h"
 
 #include <memory>
 
-class RGBController_QMKKeychron : public RGBController
+// Zone and single-LED updates send the whole frame.
+class RGBController_QMKKeychron : public WholeFrameRGBController
 {
 public:
     // Takes ownership of the controller.
@@ -14,8 +15,6 @@ public:
 
 protected:
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t zone_idx) override;
-    void DeviceUpdateSingleLED(uint32_t led_idx) override;
     void DeviceUpdateMode() override;
     void DeviceSaveMode() override;
 

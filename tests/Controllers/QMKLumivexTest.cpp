@@ -345,6 +345,8 @@ TEST_F(QMKLumivexTest, ProtocolVersionPicksRevisionAndSaveFlag)
         EXPECT_EQ(dev->description, "QMK Lumivex Device (Protocol Version " + std::to_string(r.version) + ")");
         EXPECT_EQ(dev->version, "0.22");
         EXPECT_EQ(dev->name, "Planck");
+        std::vector<int> timeouts = ReadTimeouts(PATH);
+        EXPECT_TRUE(std::all_of(timeouts.begin(), timeouts.end(), [](int t) { return t == 50; })) << r.version;
         dev.reset();
         EXPECT_EQ(FakeHid::OpenHandles(PATH), 0);
         FakeHid::Reset();

@@ -146,16 +146,6 @@ void RGBController_QMKVialRGB::DeviceUpdateLEDs()
     controller->SetLEDs(static_cast<uint16_t>(std::min<size_t>(colors.size(), 0xFFFF)), colors.data());
 }
 
-void RGBController_QMKVialRGB::DeviceUpdateZoneLEDs(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
-void RGBController_QMKVialRGB::DeviceUpdateSingleLED(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
 void RGBController_QMKVialRGB::DeviceUpdateMode()
 {
     const mode* m = ActiveModeOf(*this);

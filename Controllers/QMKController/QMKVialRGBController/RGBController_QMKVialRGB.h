@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QMKVialRGBController.h"
-#include "RGBController.h"
+#include "Controllers/Common/WholeFrameRGBController.h"
 
 #include <memory>
 
@@ -15,7 +15,8 @@ struct QMKVialRGBEffect
 // Indexed by effect id.
 extern const QMKVialRGBEffect QMKVialRGBEffects[45];
 
-class RGBController_QMKVialRGB : public RGBController
+// Zone and single-LED updates send the whole frame.
+class RGBController_QMKVialRGB : public WholeFrameRGBController
 {
 public:
     // Takes ownership of the controller.
@@ -24,8 +25,6 @@ public:
 
 protected:
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t zone_idx) override;
-    void DeviceUpdateSingleLED(uint32_t led_idx) override;
     void DeviceUpdateMode() override;
 
 private:
