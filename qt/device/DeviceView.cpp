@@ -80,6 +80,21 @@ void DeviceView::ResetSelection()
     selectionFlags.assign(controller != nullptr ? controller->GetLEDCount() : 0, false);
 }
 
+// Appends the LEDs first..first+count-1 not yet selected; indices past the
+// LED count are skipped.
+void DeviceView::AddToSelection(uint64_t first, uint32_t count)
+{
+    selectionFlags.resize(controller->GetLEDCount(), false);
+    for(uint64_t led = first; led < first + count && led < selectionFlags.size(); led++)
+    {
+        if(!selectionFlags[led])
+        {
+            selectionFlags[led] = true;
+            selectedLEDs.push_back(uint32_t(led));
+        }
+    }
+}
+
 void DeviceView::ClearLEDSelection()
 {
     if(controller == nullptr)
@@ -113,18 +128,7 @@ bool DeviceView::SelectZoneLEDs(unsigned int zone, bool add)
     {
         ResetSelection();
     }
-    selectionFlags.resize(controller->GetLEDCount(), false);
-    const uint32_t start = controller->GetZoneStartIndex(zone);
-    const uint32_t count = controller->GetLEDsInZone(zone);
-    for(uint32_t i = 0; i < count; i++)
-    {
-        const uint32_t led = start + i;
-        if(led < selectionFlags.size() && !selectionFlags[led])
-        {
-            selectionFlags[led] = true;
-            selectedLEDs.push_back(led);
-        }
-    }
+    AddToSelection(controller->GetZoneStartIndex(zone), controller->GetLEDsInZone(zone));
     update();
     emit selectionChanged(add ? -1 : int(zone), -1, selectedLEDs);
     return true;
@@ -140,18 +144,8 @@ bool DeviceView::SelectSegmentLEDs(unsigned int zone, unsigned int segment, bool
     {
         ResetSelection();
     }
-    selectionFlags.resize(controller->GetLEDCount(), false);
-    const uint32_t start = controller->GetZoneStartIndex(zone) + controller->GetZoneSegmentStartIndex(zone, segment);
-    const uint32_t count = controller->GetZoneSegmentLEDsCount(zone, segment);
-    for(uint32_t i = 0; i < count; i++)
-    {
-        const uint32_t led = start + i;
-        if(led < selectionFlags.size() && !selectionFlags[led])
-        {
-            selectionFlags[led] = true;
-            selectedLEDs.push_back(led);
-        }
-    }
+    AddToSelection(uint64_t(controller->GetZoneStartIndex(zone)) + controller->GetZoneSegmentStartIndex(zone, segment),
+                   controller->GetZoneSegmentLEDsCount(zone, segment));
     update();
     emit selectionChanged(add ? -1 : int(zone), add ? -1 : int(segment), selectedLEDs);
     return true;

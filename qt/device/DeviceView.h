@@ -69,6 +69,7 @@ private:
     void  ComputeScale(int& out_scale, int& out_offset) const;
     QRect PixelRect(const LayoutRect& r, int with_scale, int with_offset) const;
     void  ResetSelection();
+    void  AddToSelection(uint64_t first, uint32_t count);
     void  UpdateRectangleSelection();
     void  PlaceLine(uint32_t first_led, uint32_t count, float x, float y);
     void  PlaceMatrix(uint32_t first_led, const matrix_map& map, float x, float y, bool expand);

@@ -12,10 +12,9 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
+#include "EditorConfiguration.h"
 #include "LumivexDynamicSettingsWidget.h"
-#include "ProfileManager.h"
 #include "RGBController.h"
-#include "ResourceManager.h"
 
 namespace
 {
@@ -135,16 +134,6 @@ void LumivexDeviceEditorDialog::Retranslate()
     button_reset->setText(tr("Reset Device Configuration"));
 }
 
-void LumivexDeviceEditorDialog::SaveConfigurationFile()
-{
-    ResourceManager* resources = ResourceManager::Get();
-    ProfileManager*  profiles  = resources != nullptr ? resources->GetProfileManager() : nullptr;
-    if(profiles != nullptr)
-    {
-        profiles->SaveConfiguration();
-    }
-}
-
 int LumivexDeviceEditorDialog::ShowDialog()
 {
     if(exec() != QDialog::Accepted || controller == nullptr)
@@ -153,7 +142,7 @@ int LumivexDeviceEditorDialog::ShowDialog()
     }
     controller->ConfigureDevice(flags, line_edit_name->text().toStdString());
     controller->SetConfiguration(nlohmann::json(pendingConfiguration));
-    SaveConfigurationFile();
+    SaveControllerConfiguration();
     return 0;
 }
 
@@ -161,14 +150,7 @@ void LumivexDeviceEditorDialog::OnSettingChanged(void* arg, std::string, nlohman
 {
     auto* dialog = static_cast<LumivexDeviceEditorDialog*>(arg);
     dialog->flags |= configured_specific;
-    if(dialog->pendingConfiguration.is_null())
-    {
-        dialog->pendingConfiguration = nlohmann::json::object();
-    }
-    if(value.is_object())
-    {
-        dialog->pendingConfiguration.update(value, true);
-    }
+    MergePendingConfiguration(dialog->pendingConfiguration, value);
 }
 
 void LumivexDeviceEditorDialog::on_LineEditDeviceName_textChanged(const QString&)
@@ -188,7 +170,7 @@ void LumivexDeviceEditorDialog::on_ButtonResetDeviceConfiguration_clicked()
     {
         controller->ConfigureDevice(flags, "");
     }
-    SaveConfigurationFile();
+    SaveControllerConfiguration();
     done(QDialog::Rejected);
 }
 

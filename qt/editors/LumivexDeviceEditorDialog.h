@@ -32,7 +32,6 @@ private slots:
 private:
     static void OnSettingChanged(void* arg, std::string key, nlohmann::json value);
     void        Retranslate();
-    void        SaveConfigurationFile();
 
     RGBController*    controller;
     uint32_t          flags;

@@ -19,14 +19,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "EditorConfiguration.h"
 #include "LumivexDynamicSettingsWidget.h"
 #include "LumivexMatrixMapEditorDialog.h"
 #include "LumivexSegmentExportDialog.h"
-#include "ProfileManager.h"
 #include "QTooltipedSlider.h"
 #include "RGBController.h"
 #include "RGBControllerJSON.h"
-#include "ResourceManager.h"
 
 using nlohmann::json;
 
@@ -692,24 +691,7 @@ void LumivexZoneEditorDialog::OnSettingChanged(void* arg, std::string, json valu
 {
     auto* dialog = static_cast<LumivexZoneEditorDialog*>(arg);
     dialog->working.flags |= marked_settings;
-    if(dialog->pendingConfiguration.is_null())
-    {
-        dialog->pendingConfiguration = json::object();
-    }
-    if(value.is_object())
-    {
-        dialog->pendingConfiguration.update(value, true);
-    }
-}
-
-void LumivexZoneEditorDialog::SaveConfigurationFile()
-{
-    ResourceManager* resources = ResourceManager::Get();
-    ProfileManager*  profiles  = resources != nullptr ? resources->GetProfileManager() : nullptr;
-    if(profiles != nullptr)
-    {
-        profiles->SaveConfiguration();
-    }
+    MergePendingConfiguration(dialog->pendingConfiguration, value);
 }
 
 int LumivexZoneEditorDialog::ShowDialog()
@@ -727,7 +709,7 @@ int LumivexZoneEditorDialog::ShowDialog()
     }
     controller->ConfigureZone(int(zone_index), working);
     controller->SetZoneConfiguration(int(zone_index), pendingConfiguration);
-    SaveConfigurationFile();
+    SaveControllerConfiguration();
     return int(working.leds_count);
 }
 
@@ -738,7 +720,7 @@ void LumivexZoneEditorDialog::on_ButtonResetZoneConfiguration_clicked()
     {
         controller->ConfigureZone(int(zone_index), working);
     }
-    SaveConfigurationFile();
+    SaveControllerConfiguration();
     done(QDialog::Rejected);
 }
 

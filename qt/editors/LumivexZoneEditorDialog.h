@@ -80,7 +80,6 @@ private:
     void        Mark(uint32_t bit);
     void        Validate();
     void        SizeChanged(int value);
-    void        SaveConfigurationFile();
     SegmentTreeWidgetItem* AddGroupRow(const std::string& name);
     SegmentTreeWidgetItem* AddSegmentRow(const segment& s, SegmentTreeWidgetItem* parent_group);
     std::vector<SegmentTreeWidgetItem*> Rows() const;
