@@ -813,7 +813,7 @@ TEST_F(KervaniScreenshots, StandardDeviceViewAndEditors)
     zones.push_back({{"name", "Keyboard"}, {"type", 2}, {"start_idx", 0}, {"leds_count", keys}, {"leds_min", keys},
                      {"leds_max", keys}, {"matrix_map", {{"height", rows.size()}, {"width", rows[0].size()}, {"map", map}}}});
     zones.push_back({{"name", "Underglow"}, {"type", 1}, {"start_idx", keys}, {"leds_count", 30}, {"leds_min", 0},
-                     {"leds_max", 60}, {"flags", 0x3F | 0x10000},
+                     {"leds_max", 60}, {"flags", 0x3E | 0x10000},
                      {"segments", nlohmann::json::array({
                           {{"name", "Front"}, {"type", 1}, {"start_idx", 0}, {"leds_count", 18}},
                           {{"name", "Sides"}, {"type", 0}, {"flags", 1}},
