@@ -18,7 +18,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "DeviceView.h"
+#include "FakeRGBController.h"
 #include "KervaniChrome.h"
+#include "LumivexMatrixMapEditorDialog.h"
+#include "LumivexZoneEditorDialog.h"
+#include "RGBControllerJSON.h"
 #include "ManualDevicesSettingsPage.h"
 #include "NanoleafSettingsEntry.h"
 #include "DetectionManager.h"
@@ -764,6 +769,69 @@ TEST_F(KervaniScreenshots, StandardPages)
         Save(&client_page, QStringLiteral("standard-client"));
     }
     remote.StopServer();
+}
+
+
+// A keyboard of three key rows and a segmented strip, drawn by the LED view,
+// with the zone and matrix map editors of the strip.
+TEST_F(KervaniScreenshots, StandardDeviceViewAndEditors)
+{
+    const std::vector<std::vector<std::string>> rows = {
+        {"Escape", "1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "Backspace", "", "Number Pad 7", "Number Pad 8",
+         "Number Pad 9", "Number Pad +"},
+        {"Tab", "", "Q", "W", "E", "R", "T", "Y", "U", "I", "O", "P", "", "Number Pad 4", "Number Pad 5",
+         "Number Pad 6", ""},
+        {"Left Shift", "", "A", "S", "D", "F", "G", "H", "J", "K", "L", "Enter", "", "Number Pad 1", "Number Pad 2",
+         "Number Pad 3", "Number Pad Enter"},
+        {"Left Control", "Left Windows", "", "", "", "Space", "", "", "", "", "Right Alt", "Menu", "", "Number Pad 0",
+         "", "Number Pad .", ""},
+    };
+    nlohmann::json leds  = nlohmann::json::array();
+    std::vector<uint32_t> map;
+    std::vector<uint32_t> colors;
+    for(std::size_t r = 0; r < rows.size(); r++)
+    {
+        for(std::size_t c = 0; c < rows[r].size(); c++)
+        {
+            if(rows[r][c].empty())
+            {
+                map.push_back(0xFFFFFFFF);
+                continue;
+            }
+            map.push_back(uint32_t(leds.size()));
+            leds.push_back({{"name", "Key: " + rows[r][c]}});
+            colors.push_back(ToRGBColor((c * 15) & 0xFF, 40 + r * 50, 255 - c * 12));
+        }
+    }
+    const uint32_t keys = uint32_t(leds.size());
+    for(uint32_t i = 0; i < 30; i++)
+    {
+        leds.push_back({{"name", "Strip LED " + std::to_string(i)}});
+        colors.push_back(ToRGBColor(255, i * 8, 0));
+    }
+    nlohmann::json zones = nlohmann::json::array();
+    zones.push_back({{"name", "Keyboard"}, {"type", 2}, {"start_idx", 0}, {"leds_count", keys}, {"leds_min", keys},
+                     {"leds_max", keys}, {"matrix_map", {{"height", rows.size()}, {"width", rows[0].size()}, {"map", map}}}});
+    zones.push_back({{"name", "Underglow"}, {"type", 1}, {"start_idx", keys}, {"leds_count", 30}, {"leds_min", 0},
+                     {"leds_max", 60}, {"flags", 0x3E | 0x10000},
+                     {"segments", nlohmann::json::array({
+                          {{"name", "Front"}, {"type", 1}, {"start_idx", 0}, {"leds_count", 18}},
+                          {{"name", "Sides"}, {"type", 0}, {"flags", 1}},
+                          {{"name", "Left"}, {"type", 1}, {"start_idx", 18}, {"leds_count", 6}, {"flags", 2}},
+                          {{"name", "Right"}, {"type", 1}, {"start_idx", 24}, {"leds_count", 6}, {"flags", 2}}})}});
+    FakeRGBController device;
+    DeviceFromJson({{"name", "Full-size keyboard"}, {"leds", leds}, {"colors", colors}, {"zones", zones}}, &device);
+
+    DeviceView view;
+    view.AttachController(&device);
+    view.resize(820, 420);
+    view.SelectZoneLEDs(1, false);
+    Save(&view, QStringLiteral("standard-device-view"));
+
+    SaveModal([&]() { LumivexZoneEditorDialog(&device, 1).ShowDialog(); }, QStringLiteral("standard-zone-editor"));
+    matrix_map keyboard_map = device.GetZoneMatrixMap(0);
+    SaveModal([&]() { LumivexMatrixMapEditorDialog(QStringLiteral("Keyboard"), &keyboard_map, int(keys)).ShowDialog(); },
+              QStringLiteral("standard-matrix-map-editor"));
 }
 
 } // namespace

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDialog>
+
+#include <vector>
+
+#include "RGBControllerTypes.h"
+
+class QComboBox;
+class QDialogButtonBox;
+class QEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+// Edits a matrix map: size, cell LED indices, or numbering in one of sixteen
+// orders. The map is written only on OK.
+class LumivexMatrixMapEditorDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    LumivexMatrixMapEditorDialog(const QString& name, matrix_map* map, int led_count, QWidget* parent = nullptr);
+    ~LumivexMatrixMapEditorDialog() override;
+
+    int ShowDialog();
+
+    // The cell order of one auto-generate index on a height x width grid:
+    // element n is the cell (row * width + column) numbered n.
+    static std::vector<uint32_t> GenerateOrder(int order, uint32_t height, uint32_t width);
+
+private slots:
+    void changeEvent(QEvent* event) override;
+    void on_ButtonAutoGenerate_clicked();
+    void on_LineEditHeight_textChanged(const QString& text);
+    void on_LineEditWidth_textChanged(const QString& text);
+
+private:
+    void Retranslate();
+    void WriteMap();
+
+    QString           name;
+    matrix_map*       map;
+    int               led_count;
+    QLabel*           label_height;
+    QLabel*           label_width;
+    QLineEdit*        line_edit_height;
+    QLineEdit*        line_edit_width;
+    QPushButton*      button_auto_generate;
+    QComboBox*        combo_auto_generate;
+    QTableWidget*     table;
+    QDialogButtonBox* button_box;
+};

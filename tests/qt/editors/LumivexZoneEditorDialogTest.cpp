@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <nlohmann/json.hpp>
+
+#include "FakeRGBController.h"
+#include "LumivexZoneEditorDialog.h"
+#include "QtTestApp.h"
+#include "RGBControllerJSON.h"
+#include "TempConfigDir.h"
+#include "TempResourceManager.h"
+
+using nlohmann::json;
+
+namespace
+{
+json Segment(const std::string& name, uint32_t count, uint32_t flags = 0)
+{
+    return {{"name", name}, {"type", 1}, {"leds_count", count}, {"flags", flags}};
+}
+
+// One zone of 30 LEDs (at most `max` LEDs) with the given flags and segments.
+void Load(FakeRGBController& device, uint32_t zone_flags, const json& segments = json::array(), uint32_t max = 100)
+{
+    json zone = {{"name", "Strip"}, {"type", 1}, {"start_idx", 0}, {"leds_count", 30}, {"leds_min", 0},
+                 {"leds_max", max}, {"flags", zone_flags}, {"segments", segments}};
+    DeviceFromJson({{"name", "Dev"}, {"leds", json::array()}, {"colors", std::vector<uint32_t>(100, 0)},
+                    {"zones", json::array({zone})}},
+                   &device);
+}
+
+QLineEdit* RowEdit(QTreeWidget* tree, QTreeWidgetItem* item, int column)
+{
+    return qobject_cast<QLineEdit*>(tree->itemWidget(item, column));
+}
+}
+
+class ZoneEditorTest : public ::testing::Test
+{
+protected:
+    QApplication*                    app = QtTestApp();
+    TempConfigDir                    config;
+    std::unique_ptr<ResourceManager> resources = MakeTempResourceManager(config, json::object());
+    FakeRGBController                device;
+};
+
+// OK and Cancel follow the rows: names set, sizes non-zero, sizes summing to the zone size.
+TEST_F(ZoneEditorTest, ValidationOfSegmentRows)
+{
+    struct Case
+    {
+        const char* what;
+        json        segments;
+        std::string rename;
+        bool        valid;
+    };
+    const Case cases[] = {
+        {"no rows", json::array(), "", true},
+        {"sizes sum to the zone", json::array({Segment("A", 10), Segment("B", 20)}), "", true},
+        {"sizes fall short", json::array({Segment("A", 10), Segment("B", 19)}), "", false},
+        {"a size of zero", json::array({Segment("A", 30), Segment("B", 0)}), "", false},
+        {"an empty name", json::array({Segment("A", 10), Segment("B", 20)}), "-", false},
+        {"groups only", json::array({Segment("G", 0, 1)}), "", false},
+    };
+    for(const Case& c : cases)
+    {
+        Load(device, 0x20, c.segments);
+        LumivexZoneEditorDialog dialog(&device, 0);
+        auto*                   tree = dialog.findChild<QTreeWidget*>("SegmentsTreeWidget");
+        auto*                   box  = dialog.findChild<QDialogButtonBox*>("ButtonBox");
+        if(c.rename == "-")
+        {
+            RowEdit(tree, tree->topLevelItem(0), 0)->setText(QString());
+        }
+        else
+        {
+            // Any size change re-validates.
+            dialog.findChild<QSpinBox*>("SpinBoxZoneSize")->setValue(29);
+            dialog.findChild<QSpinBox*>("SpinBoxZoneSize")->setValue(30);
+        }
+        EXPECT_EQ(box->isEnabled(), c.valid) << c.what;
+        EXPECT_EQ(dialog.SegmentsValid(), c.valid) << c.what;
+    }
+}
+
+TEST_F(ZoneEditorTest, ExportStartIndicesRunOverSegmentsOnly)
+{
+    Load(device, 0x20, json::array({Segment("A", 10), Segment("G", 0, 1), Segment("M", 20, 2)}));
+    LumivexZoneEditorDialog dialog(&device, 0);
+    const json              doc = dialog.ExportDocument("Acme", "");
+    EXPECT_EQ(doc.value("vendor", ""), "Acme");
+    EXPECT_FALSE(doc.contains("device"));
+    const json& s = doc["segments"];
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_EQ(s[0]["start_idx"], 0);
+    EXPECT_EQ(s[1]["flags"], 1);
+    EXPECT_EQ(s[1]["leds_count"], 0);
+    EXPECT_EQ(s[1].at("matrix_map").at("map"), json::array());
+    EXPECT_EQ(s[2]["start_idx"], 10);
+    EXPECT_EQ(s[2]["flags"], 2);
+}
+
+TEST_F(ZoneEditorTest, ImportAddsTheSizesUpToTheMaximum)
+{
+    const json file = {{"segments", json::array({Segment("M", 2, 2), Segment("G", 0, 1), Segment("N", 10, 2)})}};
+    struct Case
+    {
+        uint32_t max;
+        int      size;
+    };
+    for(const Case& c : {Case{100, 42}, Case{35, 35}})
+    {
+        Load(device, 0x20 | 0x1, json::array(), c.max);
+        LumivexZoneEditorDialog dialog(&device, 0);
+        ASSERT_TRUE(dialog.ImportDocument(file));
+        EXPECT_EQ(dialog.findChild<QSpinBox*>("SpinBoxZoneSize")->value(), c.size);
+        auto* tree = dialog.findChild<QTreeWidget*>("SegmentsTreeWidget");
+        EXPECT_EQ(tree->topLevelItemCount(), 2);  // the member before any group is a top-level row
+        EXPECT_EQ(tree->topLevelItem(1)->childCount(), 1);
+        EXPECT_EQ(dialog.findChild<QGroupBox*>("GroupBoxSegments")->title(), "Segments Configuration (*)");
+    }
+    Load(device, 0x20);
+    LumivexZoneEditorDialog dialog(&device, 0);
+    EXPECT_FALSE(dialog.ImportDocument(json::object()));
+    // A badly typed entry ends the import, keeping the rows before it.
+    ASSERT_TRUE(dialog.ImportDocument({{"segments", json::array({Segment("A", 4), {{"name", 5}}, Segment("B", 4)})}}));
+    EXPECT_EQ(dialog.findChild<QTreeWidget*>("SegmentsTreeWidget")->topLevelItemCount(), 1);
+    EXPECT_EQ(dialog.findChild<QSpinBox*>("SpinBoxZoneSize")->value(), 34);
+}
+
+TEST_F(ZoneEditorTest, OkConfiguresTheZoneAndResetClearsEveryMark)
+{
+    Load(device, 0x3F | 0x1000 | 0x2000 | 0x10000, json::array({Segment("A", 30)}));
+    {
+        LumivexZoneEditorDialog dialog(&device, 0);
+        QTimer::singleShot(0, &dialog, [&] {
+            dialog.findChild<QPushButton*>("AddSegmentButton")->click();
+            dialog.findChild<QPushButton*>("RemoveSegmentButton")->click();
+            dialog.accept();
+        });
+        device.ClearCalls();
+        EXPECT_EQ(dialog.ShowDialog(), 30);
+        EXPECT_EQ(device.HookNames(), (std::vector<std::string>{"ConfigureZone", "SetZoneConfiguration"}));
+        EXPECT_EQ(device.GetZoneSegmentCount(0), 1u);
+    }
+    LumivexZoneEditorDialog dialog(&device, 0);
+    QTimer::singleShot(0, &dialog, [&] { dialog.findChild<QPushButton*>("ButtonResetZoneConfiguration")->click(); });
+    EXPECT_EQ(dialog.ShowDialog(), -1);
+    EXPECT_EQ(device.GetZone(0).flags & 0x3F000u, 0u);
+}
+
+TEST_F(ZoneEditorTest, FieldsFollowTheZoneFlags)
+{
+    Load(device, 0x0, json::array({Segment("A", 30)}));
+    LumivexZoneEditorDialog dialog(&device, 0);
+    for(const char* name : {"AddSegmentButton", "AddSegmentGroupButton", "RemoveSegmentButton",
+                            "ImportConfigurationButton", "ExportConfigurationButton"})
+    {
+        EXPECT_FALSE(dialog.findChild<QPushButton*>(name)->isEnabled()) << name;
+    }
+    EXPECT_FALSE(dialog.findChild<QSpinBox*>("SpinBoxZoneSize")->isEnabled());
+    EXPECT_FALSE(dialog.findChild<QLineEdit*>("LineEditZoneName")->isEnabled());
+    EXPECT_EQ(dialog.findChild<QTreeWidget*>("SegmentsTreeWidget")->topLevelItemCount(), 1);
+}
