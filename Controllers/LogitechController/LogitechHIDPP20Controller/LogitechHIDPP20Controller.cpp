@@ -390,21 +390,27 @@ int LogitechHIDPP20Controller::ReadAnswer(uint8_t* feature_index, uint8_t* funct
     return ReadStandardDirect(feature_index, function, data, length, timeout_ms);
 }
 
+int LogitechHIDPP20Controller::ReadAnswerUntil(Clock::time_point deadline, uint8_t* feature_index, uint8_t* function,
+                                               uint8_t* data, size_t length)
+{
+    const long long remaining = RemainingMs(deadline);
+    if(remaining <= 0)
+    {
+        return 0;
+    }
+    return ReadAnswer(feature_index, function, data, length, static_cast<int>(remaining));
+}
+
 void LogitechHIDPP20Controller::DiscardLateAnswers(uint8_t feature_index, uint8_t function, int count)
 {
     const Clock::time_point deadline  = Clock::Now() + std::chrono::milliseconds(150);
     int                     discarded = 0;
     while(discarded < count)
     {
-        const long long remaining = RemainingMs(deadline);
-        if(remaining <= 0)
-        {
-            break;
-        }
         uint8_t   f       = 0;
         uint8_t   b       = 0;
         uint8_t   buf[60] = {};
-        const int read    = ReadAnswer(&f, &b, buf, sizeof(buf), static_cast<int>(remaining));
+        const int read    = ReadAnswerUntil(deadline, &f, &b, buf, sizeof(buf));
         if(read <= 0)
         {
             break;
@@ -507,15 +513,10 @@ int LogitechHIDPP20Controller::SendAcked(uint8_t f, uint8_t b, const uint8_t* pa
                 LOG_TRACE("%s SendAcked[%s] window expired (attempt %d)", log_prefix.c_str(), policy.name, i);
                 break;
             }
-            const long long remaining = RemainingMs(deadline);
-            if(remaining <= 0)
-            {
-                break;
-            }
             uint8_t   rf      = 0;
             uint8_t   rb      = 0;
             uint8_t   buf[60] = {};
-            const int read    = ReadAnswer(&rf, &rb, buf, sizeof(buf), static_cast<int>(remaining));
+            const int read    = ReadAnswerUntil(deadline, &rf, &rb, buf, sizeof(buf));
             if(read < 0)
             {
                 return -2;

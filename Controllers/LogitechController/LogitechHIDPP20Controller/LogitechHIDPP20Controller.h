@@ -3,6 +3,7 @@
 #include <hidapi/hidapi.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -180,6 +181,9 @@ private:
     };
 
     int  ReadAnswer(uint8_t* feature_index, uint8_t* function, uint8_t* data, size_t length, int timeout_ms);
+    // ReadAnswer with the whole milliseconds left to the deadline; 0 when none are.
+    int  ReadAnswerUntil(std::chrono::steady_clock::time_point deadline, uint8_t* feature_index, uint8_t* function,
+                         uint8_t* data, size_t length);
     int  WriteLocked(const uint8_t* buf, size_t size);
     int  DecodeCenturion(const uint8_t* frame, int read, uint8_t* feature_index, uint8_t* function, uint8_t* data,
                          size_t length, bool sub_answer);
