@@ -250,16 +250,13 @@ TEST_F(HIDPP20Fixture, SendAckedOutcomes)
         case LateOnce: sim->Late(0x05, 0x1, 1); break;
         case Busy7: sim->Busy(0x05, 0x1, 7); break;
         case ErrorCode: sim->Error(0x05, 0x1, 0x05); break;
+        // The flush takes the first failure, the answer read the second.
         case ReadError: FakeHid::FailNext(PATH, FakeHid::Report::Read, -1, 2); break;
         case WriteFails: FakeHid::FailNext(PATH, FakeHid::Report::Write, -1, 7); break;
         case ErrorOtherFeature:
             sim->SetNoise({Bytes("11 FF FF 06 17 05", 20)});
             break;
         default: break;
-        }
-        if(c.script == ReadError)
-        {
-            // The flush takes the first failure; the answer read takes the second.
         }
         uint8_t answer[60] = {};
         uint8_t err        = 0xEE;
@@ -364,8 +361,8 @@ TEST_F(HIDPP20Fixture, DestructionHandsBackOnlyAnAdoptedDevice)
     };
     const Case cases[] = {
         {"never adopted", false, 0, {}},
-        {"adopted", true, 0, {"11 FF 07 57 00 00", "11 FF 09 67 03"}},
-        {"keep onboard mode", true, HIDPP20_QUIRK_KEEP_ONBOARD_MODE, {"11 FF 07 57 00 00"}},
+        {"adopted", true, 0, {"11 FF 07 57 01 00 00", "11 FF 09 67 03"}},
+        {"keep onboard mode", true, HIDPP20_QUIRK_KEEP_ONBOARD_MODE, {"11 FF 07 57 01 00 00"}},
     };
     for(const Case& c : cases)
     {
@@ -394,6 +391,46 @@ TEST_F(HIDPP20Fixture, DestructionHandsBackOnlyAnAdoptedDevice)
         }
         EXPECT_EQ(Writes(), expected);
         EXPECT_EQ(FakeHid::OpenHandles(PATH), 0);
+        sim.reset();
+    }
+}
+
+TEST_F(HIDPP20Fixture, ControlCommandParametersFollowTheEffectsFeature)
+{
+    struct Case
+    {
+        const char* name;
+        bool        color_led_effects;
+        bool        power_functions;
+        std::string sw_control;
+        std::string power_mode; // empty: nothing sent
+    };
+    const Case cases[] = {
+        {"effects feature", false, true, "11 FF 07 57 01 03 05", "11 FF 07 87 01 03"},
+        {"0x8070", true, false, "11 FF 07 57 01 01", ""},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Make();
+        HIDPP20DeviceInfo& info   = ctrl->GetInfo();
+        info.rgb_index            = 0x07;
+        info.fn_sw_control        = 0x50;
+        info.fn_power_mode        = 0x80;
+        info.is_color_led_effects = c.color_led_effects;
+        info.has_power_functions  = c.power_functions;
+        sim->SetAnswer(0x07, 0x5, {});
+        sim->SetAnswer(0x07, 0x8, {});
+        EXPECT_GT(ctrl->SetSWControl(3, 5), 0);
+        EXPECT_EQ(FakeHid::LastWritten(PATH), Bytes(c.sw_control, 20));
+        FakeHid::ClearReports();
+        ctrl->SetRGBPowerMode(3);
+        EXPECT_EQ(Writes().size(), c.power_mode.empty() ? 0u : 1u);
+        if(!c.power_mode.empty())
+        {
+            EXPECT_EQ(FakeHid::LastWritten(PATH), Bytes(c.power_mode, 20));
+        }
+        ctrl.reset();
         sim.reset();
     }
 }

@@ -623,9 +623,17 @@ int LogitechHIDPP20Controller::SetSWControl(uint8_t mode, uint8_t flags)
     {
         return 0;
     }
-    const uint8_t params[2] = {mode, flags};
-    uint8_t       answer[64];
-    return Call(info.rgb_index, info.fn_sw_control, params, sizeof(params), answer, HIDPP20Policy::Reliable);
+    uint8_t params[3] = {0x01, mode, flags};
+    size_t  length    = 3;
+    if(info.is_color_led_effects)
+    {
+        params[0] = params[1] = mode != 0 ? 1 : 0;
+        length    = 2;
+    }
+    uint8_t   answer[64];
+    const int result = Call(info.rgb_index, info.fn_sw_control, params, length, answer, HIDPP20Policy::Reliable);
+    LOG_DEBUG("%s SetSWControl mode=%d flags=0x%02X result=%d", log_prefix.c_str(), mode, flags, result);
+    return result;
 }
 
 void LogitechHIDPP20Controller::SetRGBPowerMode(uint8_t mode)
@@ -634,7 +642,31 @@ void LogitechHIDPP20Controller::SetRGBPowerMode(uint8_t mode)
     {
         return;
     }
-    const uint8_t params[1] = {mode};
+    const uint8_t params[2] = {0x01, mode};
     uint8_t       answer[64];
     Call(info.rgb_index, info.fn_power_mode, params, sizeof(params), answer, HIDPP20Policy::Reliable);
+    LOG_DEBUG("%s SetRGBPowerMode mode=%d", log_prefix.c_str(), mode);
+}
+
+void LogitechHIDPP20Controller::UpgradeSWControl()
+{
+    if(!upgrade_pending)
+    {
+        return;
+    }
+    if(info.rgb_index == 0 || !online)
+    {
+        upgrade_pending = false;
+        return;
+    }
+    const int result = SetSWControl(3, 5);
+    if(result > 0)
+    {
+        upgrade_pending = false;
+        LOG_DEBUG("%s Upgraded SW control to flags=5 (per-key layer now masks zone layer)", log_prefix.c_str());
+    }
+    else
+    {
+        LOG_DEBUG("%s SW control upgrade to flags=5 failed (result=%d)", log_prefix.c_str(), result);
+    }
 }

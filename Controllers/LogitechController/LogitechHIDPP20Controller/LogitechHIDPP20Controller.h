@@ -146,6 +146,7 @@ public:
               const SendAckedPolicy& policy);
     int  SetSWControl(uint8_t mode, uint8_t flags);
     void SetRGBPowerMode(uint8_t mode);
+    void UpgradeSWControl();
 
     // Accessors.
     HIDPP20DeviceInfo& GetInfo() { return info; }
