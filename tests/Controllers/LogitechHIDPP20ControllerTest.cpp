@@ -435,6 +435,59 @@ TEST_F(HIDPP20Fixture, ControlCommandParametersFollowTheEffectsFeature)
     }
 }
 
+TEST_F(HIDPP20Fixture, ClaimPipeline)
+{
+    struct Case
+    {
+        const char*              name;
+        uint16_t                 feature_id;
+        uint8_t                  perkey_v1;
+        uint32_t                 quirks;
+        bool                     lose_power_mode;
+        std::vector<std::string> writes;
+    };
+    const Case cases[] = {
+        {"back to back", 0x8071, 0, 0, false,
+         {"11 FF 07 57 01 03 06", "11 FF 07 87 01 01", "11 FF 09 67 05"}},
+        {"unacknowledged request re-sent", 0x8071, 0, 0, true,
+         {"11 FF 07 57 01 03 06", "11 FF 07 87 01 01", "11 FF 09 67 05", "11 FF 07 87 01 01"}},
+        {"keep onboard mode", 0x8071, 0, HIDPP20_QUIRK_KEEP_ONBOARD_MODE, false,
+         {"11 FF 07 57 01 03 06", "11 FF 07 87 01 01"}},
+        {"0x8070 with 0x8080 sends nothing", 0x8070, 0x0B, 0, false, {}},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Make();
+        HIDPP20DeviceInfo& info       = ctrl->GetInfo();
+        info.rgb_index                = 0x07;
+        info.rgb_feature_id           = c.feature_id;
+        info.perkey_v1_index          = c.perkey_v1;
+        info.is_color_led_effects     = c.feature_id == 0x8070;
+        info.has_power_functions      = c.feature_id != 0x8070;
+        info.fn_sw_control            = 0x50;
+        info.fn_power_mode            = 0x80;
+        info.profile_management_index = 0x09;
+        info.quirks                   = c.quirks;
+        sim->SetAnswer(0x07, 0x5, {});
+        sim->SetAnswer(0x07, 0x8, {});
+        sim->SetAnswer(0x09, 0x6, {});
+        if(c.lose_power_mode)
+        {
+            sim->Lose(0x07, 0x8, 1);
+        }
+        EXPECT_TRUE(ctrl->ClaimSWControl());
+        std::vector<std::vector<uint8_t>> expected;
+        for(const std::string& w : c.writes)
+        {
+            expected.push_back(Bytes(w, 20));
+        }
+        EXPECT_EQ(Writes(), expected);
+        ctrl.reset();
+        sim.reset();
+    }
+}
+
 TEST_F(HIDPP20Fixture, FlushInputIsBounded)
 {
     Make();

@@ -670,3 +670,136 @@ void LogitechHIDPP20Controller::UpgradeSWControl()
         LOG_DEBUG("%s SW control upgrade to flags=5 failed (result=%d)", log_prefix.c_str(), result);
     }
 }
+
+void LogitechHIDPP20Controller::ReplayClaimPipeline()
+{
+    std::vector<bool> acked(recorded_sends.size(), false);
+    const size_t      reads = recorded_sends.size() + 4;
+    for(size_t r = 0; r < reads && std::find(acked.begin(), acked.end(), false) != acked.end(); r++)
+    {
+        uint8_t   f       = 0;
+        uint8_t   b       = 0;
+        uint8_t   buf[60] = {};
+        const int read    = ReadAnswer(&f, &b, buf, sizeof(buf), 60);
+        if(read <= 0)
+        {
+            break;
+        }
+        if(f == ERROR_INDEX)
+        {
+            continue;
+        }
+        for(size_t i = 0; i < recorded_sends.size(); i++)
+        {
+            if(!acked[i] && recorded_sends[i].feature_index == f && SameFunction(b, recorded_sends[i].function))
+            {
+                acked[i] = true;
+                break;
+            }
+        }
+    }
+    std::vector<RecordedSend> pending;
+    for(size_t i = 0; i < recorded_sends.size(); i++)
+    {
+        if(!acked[i])
+        {
+            pending.push_back(recorded_sends[i]);
+        }
+    }
+    recorded_sends.clear();
+    for(const RecordedSend& rec : pending)
+    {
+        LOG_DEBUG("%s claim pipeline: re-sending feat=0x%02X func=0x%02X blocking", log_prefix.c_str(),
+                  rec.feature_index, rec.function);
+        uint8_t answer[64];
+        Call(rec.feature_index, rec.function, rec.params, static_cast<size_t>(rec.length), answer,
+             HIDPP20Policy::Reliable);
+    }
+}
+
+bool LogitechHIDPP20Controller::ClaimSWControl()
+{
+    std::lock_guard<std::recursive_mutex> lock(call_mutex);
+    if(sw_claimed)
+    {
+        return true;
+    }
+    uint8_t answer[64];
+    if(info.headset_index)
+    {
+        if(!online)
+        {
+            return false;
+        }
+        const uint8_t p      = 0x01;
+        const int     result = Call(info.headset_index, 0x80, &p, 1, answer, HIDPP20Policy::Reliable);
+        if(result < 1)
+        {
+            LOG_DEBUG("%s 0x0620 SetHostModeState(1) claim failed (result=%d)", log_prefix.c_str(), result);
+            return false;
+        }
+        sw_claimed = true;
+        LOG_DEBUG("%s 0x0620 host mode claimed", log_prefix.c_str());
+        return true;
+    }
+    if(info.rgb_feature_id == 0x8070 && info.perkey_v1_index)
+    {
+        return true;
+    }
+    if(info.rgb_index == 0 || !online)
+    {
+        return false;
+    }
+    if(info.rgb_feature_id == 0x8070)
+    {
+        const int result = SetSWControl(1, 1);
+        if(result > 0)
+        {
+            sw_claimed = true;
+            return true;
+        }
+        LOG_DEBUG("%s 0x8070 SetSWControl(1,1) claim failed (result=%d)", log_prefix.c_str(), result);
+        return false;
+    }
+    recorded_sends.clear();
+    recording_sends  = true;
+    const int result = SetSWControl(3, 6);
+    if(result < 1)
+    {
+        recording_sends = false;
+        recorded_sends.clear();
+        LOG_DEBUG("%s SW control claim failed (SetSWControl(3,6) result=%d)", log_prefix.c_str(), result);
+        return false;
+    }
+    if(info.disable_keys_index && online)
+    {
+        Call(info.disable_keys_index, 0x30, nullptr, 0, answer, HIDPP20Policy::Probe);
+        Call(info.disable_keys_index, 0x10, nullptr, 0, answer, HIDPP20Policy::Probe);
+        LOG_DEBUG("%s 0x4522 DisableKeysByUsage handshake sent (fn3 + fn1)", log_prefix.c_str());
+    }
+    SetRGBPowerMode(1);
+    if(info.quirks & HIDPP20_QUIRK_KEEP_ONBOARD_MODE)
+    {
+        LOG_INFO("%s KEEP_ONBOARD_MODE quirk: skipping onboard->host switch", log_prefix.c_str());
+    }
+    else if(info.profile_management_index)
+    {
+        const uint8_t p = 0x05;
+        Call(info.profile_management_index, 0x60, &p, 1, answer, HIDPP20Policy::Reliable);
+        LOG_DEBUG("%s ProfileManagement set to host mode", log_prefix.c_str());
+    }
+    else if(info.onboard_profiles_index)
+    {
+        const uint8_t p = 0x02;
+        Call(info.onboard_profiles_index, 0x10, &p, 1, answer, HIDPP20Policy::Reliable);
+        LOG_DEBUG("%s OnboardProfiles set to host mode", log_prefix.c_str());
+    }
+    recording_sends = false;
+    ReplayClaimPipeline();
+    sw_claimed       = true;
+    upgrade_pending  = true;
+    perkey_prep_done = false;
+    LOG_DEBUG("%s Claimed SW control at flags=6 (effect engine still autonomous until first per-key frame)",
+              log_prefix.c_str());
+    return true;
+}

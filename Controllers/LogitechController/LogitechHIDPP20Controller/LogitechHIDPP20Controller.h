@@ -147,6 +147,7 @@ public:
     int  SetSWControl(uint8_t mode, uint8_t flags);
     void SetRGBPowerMode(uint8_t mode);
     void UpgradeSWControl();
+    bool ClaimSWControl();
 
     // Accessors.
     HIDPP20DeviceInfo& GetInfo() { return info; }
@@ -189,6 +190,7 @@ private:
     int  DecodeCenturion(const uint8_t* frame, int read, uint8_t* feature_index, uint8_t* function, uint8_t* data,
                          size_t length, bool sub_answer);
     void Shutdown();
+    void ReplayClaimPipeline();
 
     hid_device*                       handle;
     hid_device*                       very_long_handle;
