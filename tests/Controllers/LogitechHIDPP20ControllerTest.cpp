@@ -26,6 +26,17 @@ struct Link
     uint8_t bridge       = 0;
 };
 
+// Hex texts as 20-byte standard reports.
+std::vector<std::vector<uint8_t>> StandardReports(const std::vector<std::string>& hex)
+{
+    std::vector<std::vector<uint8_t>> out;
+    for(const std::string& h : hex)
+    {
+        out.push_back(Bytes(h, 20));
+    }
+    return out;
+}
+
 class HIDPP20Fixture : public ::testing::Test
 {
 protected:
@@ -384,12 +395,7 @@ TEST_F(HIDPP20Fixture, DestructionHandsBackOnlyAnAdoptedDevice)
         }
         ctrl.reset();
         EXPECT_FALSE(IsLogitechHIDPP20DeviceLive(PATH, 0xFF));
-        std::vector<std::vector<uint8_t>> expected;
-        for(const std::string& w : c.writes)
-        {
-            expected.push_back(Bytes(w, 20));
-        }
-        EXPECT_EQ(Writes(), expected);
+        EXPECT_EQ(Writes(), StandardReports(c.writes));
         EXPECT_EQ(FakeHid::OpenHandles(PATH), 0);
         sim.reset();
     }
@@ -477,12 +483,7 @@ TEST_F(HIDPP20Fixture, ClaimPipeline)
             sim->Lose(0x07, 0x8, 1);
         }
         EXPECT_TRUE(ctrl->ClaimSWControl());
-        std::vector<std::vector<uint8_t>> expected;
-        for(const std::string& w : c.writes)
-        {
-            expected.push_back(Bytes(w, 20));
-        }
-        EXPECT_EQ(Writes(), expected);
+        EXPECT_EQ(Writes(), StandardReports(c.writes));
         ctrl.reset();
         sim.reset();
     }
