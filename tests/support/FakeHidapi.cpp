@@ -49,6 +49,7 @@ struct Node
     bool                           fail_open       = false;
     bool                           fail_descriptor = false;
     int                            open_handles    = 0;
+    Responder                      responder;
 };
 
 struct HotplugEvent
@@ -259,7 +260,7 @@ int Send(hid_device* dev, Report::Kind kind, const unsigned char* data, size_t l
     {
         return -1;
     }
-    std::lock_guard<std::mutex> lock(S().mtx);
+    std::unique_lock<std::mutex> lock(S().mtx);
     Node&  node = S().nodes[dev->path];
     Report rep{kind, std::vector<uint8_t>(data, data + length), length};
     if(!FindLocked(dev->path))
@@ -276,6 +277,20 @@ int Send(hid_device* dev, Report::Kind kind, const unsigned char* data, size_t l
         node.last_written = rep.bytes;
     }
     node.reports.push_back(rep);
+    Responder responder = rep.result >= 0 && kind == Report::Write ? node.responder : Responder();
+    if(!responder)
+    {
+        return rep.result;
+    }
+    lock.unlock();
+    std::vector<std::vector<uint8_t>> replies = responder(rep.bytes);
+    lock.lock();
+    Node& again = S().nodes[dev->path];
+    for(std::vector<uint8_t>& r : replies)
+    {
+        again.replies.push_back(ScriptedReply{Report::Read, std::nullopt, std::nullopt, std::move(r)});
+    }
+    S().replies_cv.notify_all();
     return rep.result;
 }
 
@@ -435,6 +450,12 @@ void QueueReply(const std::string& path, Report::Kind op, std::vector<uint8_t> r
     std::lock_guard<std::mutex> lock(S().mtx);
     S().nodes[path].replies.push_back({op, std::nullopt, std::nullopt, std::move(reply)});
     S().replies_cv.notify_all();
+}
+
+void SetResponder(const std::string& path, Responder responder)
+{
+    std::lock_guard<std::mutex> lock(S().mtx);
+    S().nodes[path].responder = std::move(responder);
 }
 
 void QueueReplyAfter(const std::string& path, Report::Kind op, std::vector<uint8_t> written_prefix,

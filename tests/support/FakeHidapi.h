@@ -3,6 +3,7 @@
 #include <hidapi/hidapi.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -74,6 +75,11 @@ void QueueReplyAfter(const std::string& path, Report::Kind op, std::vector<uint8
 // Only for a GetFeature/GetInput call asking for this report id.
 void QueueReplyForId(const std::string& path, Report::Kind op, uint8_t report_id, std::vector<uint8_t> reply);
 size_t PendingReplies(const std::string& path);
+// A responder for the node, called (outside the library lock) with each report
+// written successfully; every report it returns is queued as a Read reply.
+// Replaces an earlier one; an empty function removes it.
+using Responder = std::function<std::vector<std::vector<uint8_t>>(const std::vector<uint8_t>& written)>;
+void SetResponder(const std::string& path, Responder responder);
 
 // Timed reads (off by default, and after Reset): a hid_read_timeout with a
 // positive time-out and no reply queued waits on the clock helper until a

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A scripted HID++ 2.0 device on the fake hidapi's responder: it decodes every
+// report written to its node (standard 0x11 reports, or Centurion frames with
+// an optional address byte and an optional bridge relay) and queues answers.
+namespace HidppSim
+{
+struct Request
+{
+    uint8_t              feature_index = 0;
+    uint8_t              function      = 0; // as written, software id included
+    std::vector<uint8_t> params;
+};
+
+class Device
+{
+public:
+    explicit Device(std::string path, uint8_t device_index = 0xFF);
+    ~Device();
+    Device(const Device&)            = delete;
+    Device& operator=(const Device&) = delete;
+
+    // Feature table: IRoot (index 0, function 0) answers from it; an unknown
+    // id answers index 0.
+    void AddFeature(uint16_t id, uint8_t index, uint8_t version = 0);
+    // Data bytes answered for a feature index and function number (0..15).
+    void SetAnswer(uint8_t index, uint8_t function, std::vector<uint8_t> data);
+    // The next n requests for (index, function) get a BUSY error reply.
+    void Busy(uint8_t index, uint8_t function, int n);
+    // Every request for (index, function) gets this error code.
+    void Error(uint8_t index, uint8_t function, uint8_t code);
+    // The next n requests for (index, function) are answered by nothing.
+    void Lose(uint8_t index, uint8_t function, int n);
+    // The next n requests for (index, function) are answered late: each
+    // answer arrives just before the answer to the following request.
+    void Late(uint8_t index, uint8_t function, int n);
+    // Every answer for (index, function) comes twice.
+    void Duplicate(uint8_t index, uint8_t function);
+    // Reports queued before every answer (another slot's traffic, say).
+    void SetNoise(std::vector<std::vector<uint8_t>> reports);
+
+    // Centurion framing: report id 0x51 direct, or 0x50 with an address byte.
+    void SetCenturion(uint8_t report_id, bool addressed, uint8_t address = 0);
+    // Bridged sub-device: requests wrapped in the bridge's function 1 are
+    // acknowledged, then answered in a MessageEvent.
+    void SetBridge(uint8_t bridge_index);
+
+    std::vector<Request> Requests();
+
+private:
+    struct Script
+    {
+        std::vector<uint8_t> data;
+        bool                 has_data  = false;
+        int                  busy      = 0;
+        uint8_t              error     = 0;
+        int                  lose      = 0;
+        int                  late      = 0;
+        bool                 duplicate = false;
+    };
+
+    std::vector<std::vector<uint8_t>> Respond(const std::vector<uint8_t>& written);
+    std::vector<uint8_t>              Frame(uint8_t feature_index, uint8_t function, const std::vector<uint8_t>& data,
+                                            bool relayed);
+    std::vector<uint8_t>              Answer(const Request& req, bool relayed, bool& silent, bool& late);
+
+    std::string                                         path;
+    uint8_t                                             device_index;
+    std::mutex                                          mtx;
+    std::map<uint16_t, std::pair<uint8_t, uint8_t>>     features;
+    std::map<std::pair<uint8_t, uint8_t>, Script>       scripts;
+    std::vector<std::vector<uint8_t>>                   noise;
+    std::deque<std::vector<uint8_t>>                    held;
+    std::vector<Request>                                requests;
+    bool                                                centurion   = false;
+    uint8_t                                             report_id   = 0x11;
+    bool                                                addressed   = false;
+    uint8_t                                             address     = 0;
+    uint8_t                                             bridge      = 0;
+};
+}
