@@ -24,10 +24,15 @@ std::string ElgatoLightsRequest(const nlohmann::json& light);
 bool SendElgatoRequest(net_port& port, const std::string& text);
 
 // One Adapter around one Controller(address) for each entry of the section
-// that is an object holding a text "ip"; other entries are skipped.
+// that is an object holding a text "ip"; other entries are skipped. A
+// "devices" that is not a list gives no devices.
 template <class Adapter, class Controller>
 DetectedControllers DetectElgatoLights(const char* section)
 {
+    if(!ListedLampEntries(section).is_array())
+    {
+        return {};
+    }
     return DetectListedLamps(section, [](const nlohmann::json& entry) -> std::unique_ptr<RGBController> {
         if(!entry["ip"].is_string())
         {
