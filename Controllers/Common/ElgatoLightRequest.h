@@ -25,7 +25,7 @@ bool SendElgatoRequest(net_port& port, const std::string& text);
 
 // One Adapter around one Controller(address) for each entry of the section
 // that is an object holding a text "ip"; other entries are skipped. A
-// "devices" that is not an array gives none.
+// "devices" that is not a list gives no devices.
 template <class Adapter, class Controller>
 DetectedControllers DetectElgatoLights(const char* section)
 {

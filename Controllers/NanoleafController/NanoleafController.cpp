@@ -34,12 +34,15 @@ struct Answer
 
 // One request on a fresh client. A longer answer than `limit` is cut off
 // and counts as no answer. The path is never logged: it may hold the token.
+// A location or path with a control character or a space would split the
+// request: nothing is sent.
 Answer Send(const std::string& method, const std::string& location, const std::string& path, const json* request,
             std::size_t limit)
 {
     Answer answer;
     const std::string url = "http://" + location;
-    if(!FitsInRequestLine(location) || (method != "GET" && method != "PUT" && method != "DELETE" && method != "POST"))
+    if(!FitsInRequestLine(location) || !FitsInRequestLine(path)
+       || (method != "GET" && method != "PUT" && method != "DELETE" && method != "POST"))
     {
         LOG_DEBUG("[Nanoleaf] HTTP %i:Could not %s from %s", 0, method.c_str(), RemoveControlCharacters(url).c_str());
         return answer;

@@ -141,7 +141,12 @@ TEST_F(ElgatoLightStripTest, ColourChangesWaitThenSendHueSaturationAndTheStoredB
         std::string expected;
     };
     const Step steps[] = {
-        {"red", -1, false, ToRGBColor(255, 0, 0), ColourRequest(100, 0, 100)},
+        {"red", -1, false, ToRGBColor(255, 0, 0),
+         std::string("PUT /elgato/lights HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: 82\r\n"
+                     "Connection: close\r\n\r\n"
+                     R"({"lights":[{"brightness":100,"hue":0,"on":1,"saturation":100}],"numberOfLights":1})"
+                     "\r\n\r\n")
+             + '\0'},
         {"white", -1, false, ToRGBColor(255, 255, 255), ColourRequest(100, 360, 0)},
         {"black", -1, false, ToRGBColor(0, 0, 0), ColourRequest(100, 360, 0)},
         {"grey", -1, false, ToRGBColor(80, 80, 80), ColourRequest(100, 360, 0)},

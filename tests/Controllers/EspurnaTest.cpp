@@ -108,10 +108,10 @@ TEST_F(EspurnaTest, AddressThatWouldSplitTheRequestSendsNothing)
 
 TEST_F(EspurnaTest, EntriesOfOtherShapes)
 {
-    LampDevices devices = Detect({"text", json::object(), {{"ip", "lamp.local"}}});
+    LampDevices devices = Detect({"text", json::object(), {{"ip", "localhost"}}});
     ASSERT_EQ(devices.size(), 3u);
     EXPECT_EQ(devices[0]->GetLocation(), "TCP: :");
-    EXPECT_EQ(devices[2]->GetLocation(), "TCP: lamp.local:");
+    EXPECT_EQ(devices[2]->GetLocation(), "TCP: localhost:");
     ASSERT_EQ(devices[0]->zones.size(), 1u);
     EXPECT_EQ(devices[0]->zones[0].name, "RGB Light");
     EXPECT_EQ(devices[0]->modes.size(), 1u);

@@ -301,3 +301,22 @@ TEST_F(NanoleafTest, PairingAndUnpairing)
     EXPECT_EQ(CountAtAnyLevel(log, TOKEN), 0u);
     EXPECT_EQ(CountAtAnyLevel(log, "NewToken42"), 0u);
 }
+
+TEST_F(NanoleafTest, TokenThatWouldSplitTheRequestSendsNothing)
+{
+    const std::string tokens[] = {"Tk7 HTTP/1.1\r\nX-Injected: yes\r\nX-Pad:", "Tk7\nX-Injected: yes", "Tk7 x"};
+    for(const std::string& token : tokens)
+    {
+        SCOPED_TRACE(token);
+        HttpFake panel;
+        ASSERT_TRUE(panel.Running());
+        panel.Route("GET", "/api/v1/Tk7", {200, Info("NL29", "Aurora", {1}).dump()});
+        log.Clear();
+        EXPECT_TRUE(Detect(panel, token).empty());
+        EXPECT_TRUE(panel.Requests().empty());
+        EXPECT_EQ(CountAtAnyLevel(log, "Tk7"), 0u);
+
+        EXPECT_NO_THROW(NanoleafController::Unpair(panel.Address(), panel.Port(), token));
+        EXPECT_TRUE(panel.Requests().empty());
+    }
+}
