@@ -213,6 +213,8 @@ TEST_F(YeelightFixedPortTest, TakenPortMovesToTheNextAndSilenceFallsBackToOneSho
     devices[0]->UpdateLEDs();
     ASSERT_TRUE(WaitForDeviceIdle(*devices[0]));
     ASSERT_TRUE(lamp.WaitForStreams(3));
-    EXPECT_EQ(lamp.Streams()[2].bytes,
-              std::string(R"({"id":1,"method":"start_cf","params":[1,1,"50,1,0,0"]})") + "\r\n" + '\0');
+    const std::string off = std::string(R"({"id":1,"method":"start_cf","params":[1,1,"50,1,0,0"]})") + "\r\n" + '\0';
+    // The connection may be taken before its bytes arrive.
+    EXPECT_TRUE(lamp.WaitForBytes(off.size()));
+    EXPECT_EQ(lamp.Streams()[2].bytes, off);
 }
