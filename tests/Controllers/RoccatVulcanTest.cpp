@@ -153,7 +153,9 @@ TEST(RoccatVulcanTest, PairingNeedsBothInterfaces)
     // Claimed paths stay claimed until the hook runs.
     auto first = Detect(MAGMA);
     ASSERT_NE(first, nullptr);
-    hid_device_info info = FakeHid::InfoOf(HidRecord(CONTROL, 0x1E7D, 0x3124, 1, 0xFF01, 0x0001));
+    // The record outlives the info, which points into it.
+    const auto      record = HidRecord(CONTROL, 0x1E7D, 0x3124, 1, 0xFF01, 0x0001);
+    hid_device_info info   = FakeHid::InfoOf(record);
     EXPECT_TRUE(DetectRoccatVulcanKeyboardControllers(&info, "again").empty());
     EXPECT_EQ(FakeHid::OpenHandles(CONTROL), 1);
     ClearRoccatClaimedPaths();

@@ -50,6 +50,8 @@ struct Report
 // The enumeration record of `dev`, its strings pointing into `dev` (null where
 // empty) and next null: valid while `dev` lives unchanged.
 hid_device_info     InfoOf(const VirtualDevice& dev);
+// The info points into the device: a temporary would leave it dangling.
+hid_device_info     InfoOf(VirtualDevice&&) = delete;
 
 // Devices present from the start (no hot-plug event).
 void                AddDevice(const VirtualDevice& dev);
