@@ -190,12 +190,12 @@ TEST_F(NanoleafTest, ModesSendTheirRequests)
     std::unique_ptr<RGBController> device = One(panel, Info("NL42", "Aurora", {5}));
     ASSERT_TRUE(device);
 
-    device->SetActiveMode(2);
+    // Choosing a mode sends it: the brightness is set first, so one request
+    // pair goes out whenever the update thread runs.
     device->SetModeBrightness(2, 35);
-    device->UpdateMode();
+    device->SetActiveMode(2);
     ASSERT_TRUE(WaitForDeviceIdle(*device));
     device->SetActiveMode(0);
-    device->UpdateMode();
     ASSERT_TRUE(WaitForDeviceIdle(*device));
     EXPECT_EQ(Traffic(panel),
               (std::vector<std::string>{
