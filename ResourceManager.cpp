@@ -950,8 +950,10 @@ void ResourceManager::ClientWorkerThread()
             continue;
         }
         client_worker_pending = false;
-        std::vector<NetworkClient*> dropped;
-        dropped.swap(clients_to_remove);
+        // The requests stay queued until the clients left the list, so a
+        // visit in between does not see them again.
+        const std::vector<NetworkClient*> queued = clients_to_remove;
+        std::vector<NetworkClient*> dropped = queued;
         lock.unlock();
 
         // A client dropped twice may already be gone: only registered ones
@@ -992,23 +994,23 @@ void ResourceManager::ClientWorkerThread()
             SignalResourceManagerUpdate(RESOURCE_UPDATE_DETECTION_STARTED);
             UpdateDeviceList();
             SignalResourceManagerUpdate(RESOURCE_UPDATE_DETECTION_COMPLETE);
-            // A stopping client may have asked to be dropped again: forget
-            // those requests before it is freed.
-            {
-                std::lock_guard<std::mutex> requeued(client_worker_mutex);
-                std::erase_if(clients_to_remove, [&](NetworkClient* c) {
-                    return std::find(dropped.begin(), dropped.end(), c) != dropped.end();
-                });
-            }
-            // Only now does no published list hold them.
-            for(NetworkClient* client : dropped)
-            {
-                delete client;
-            }
-            for(RGBController* proxy : orphans)
-            {
-                delete proxy;
-            }
+        }
+        // Forget the handled requests (a stopping client may have asked to be
+        // dropped again) before any of them is freed.
+        {
+            std::lock_guard<std::mutex> requeued(client_worker_mutex);
+            std::erase_if(clients_to_remove, [&](NetworkClient* c) {
+                return std::find(queued.begin(), queued.end(), c) != queued.end();
+            });
+        }
+        // Only now does no published list hold them.
+        for(NetworkClient* client : dropped)
+        {
+            delete client;
+        }
+        for(RGBController* proxy : orphans)
+        {
+            delete proxy;
         }
         lock.lock();
     }

@@ -148,7 +148,12 @@ TEST_F(ClientInfoPageTest, DisconnectDisablesTheRowAtOnce)
         EXPECT_FALSE(Tree()->itemWidget(Row(0), column)->isEnabled()) << column;
     }
     EXPECT_TRUE(SpinUntil([&] { return Tree()->topLevelItemCount() == 0; }, 5000));
-    EXPECT_TRUE(resources->GetClients().empty());
+    // The worker frees the client on its own thread.
+    EXPECT_TRUE(SpinUntil([&] {
+        int listed = 0;
+        resources->VisitClients([&](NetworkClient*) { listed++; });
+        return listed == 0 && resources->GetClients().empty();
+    }, 5000));
 }
 
 TEST_F(ClientInfoPageTest, UnansweredServerGetsNoRescanButton)
