@@ -157,6 +157,15 @@ TEST_F(DashboardSelectionTest, QueriesOnTheSelection)
     // A device row outside every group, as a drop leaves it.
     QTreeWidgetItem* loose = GroupRow(7)->takeChild(1);
     tree->addTopLevelItem(loose);
+    // The rail's delayed structure check would file the row into a group
+    // before the queries below on a loaded machine.
+    for(QTimer* timer : dashboard.findChildren<QTimer*>())
+    {
+        if(timer->isSingleShot() && timer->interval() == 80)
+        {
+            timer->stop();
+        }
+    }
     Select({ loose });
     EXPECT_EQ(dashboard.SelectedGroupId(), -1);
     EXPECT_FALSE(dashboard.SelectDevicesByLocation({ "LC" })) << "only devices inside a group";
