@@ -229,6 +229,10 @@ TEST(SteelSeriesApexTest, GenerationDecidesThePerKeyAndOnboardReports)
 
 TEST(SteelSeriesApexTest, DetectionQueriesAndIdentity)
 {
+    // Brightness, serial, keyboard version, LED version.
+    const std::vector<std::string> GEN0_QUERIES = {"output 00 a3 /65", "output 00 ff /65", "output 00 90 /65", "output 00 90 01 /65"};
+    // Protocol switch, brightness, region, keyboard version.
+    const std::vector<std::string> GEN3_TKL_QUERIES = {"output 00 4b /65", "output 00 a3 /65", "output 00 f5 /65", "output 00 90 /65"};
     struct Case
     {
         const char*              what;
@@ -243,7 +247,7 @@ TEST(SteelSeriesApexTest, DetectionQueriesAndIdentity)
          DetectSteelSeriesApex,
          0x1612,
          {},
-         {"output 00 a3 /65", "output 00 ff /65", "output 00 90 /65", "output 00 90 01 /65"},
+         GEN0_QUERIES,
          "",
          "Unsupported protocol"},
         {"generation 0 answers serial and both versions",
@@ -252,21 +256,21 @@ TEST(SteelSeriesApexTest, DetectionQueriesAndIdentity)
          {{"00 ff", Bytes("36 34 36 33 34 41 42 00 43 44 45 46 47 48 49 4a 4b 4c 4d 4e 4f")},
           {"00 90 01", Text(0x00, "0.5.1")},
           {"00 90", Text(0x90, "1.2.3")}},
-         {"output 00 a3 /65", "output 00 ff /65", "output 00 90 /65", "output 00 90 01 /65"},
+         GEN0_QUERIES,
          std::string("64634AB\0CDEFGHIJKLM", 19),
          "KBD: 1.2.3 / LED: 0.5.1"},
         {"only the LED firmware answers",
          DetectSteelSeriesApex,
          0x1612,
          {{"00 90 01", Text(0x00, "0.5.1")}},
-         {"output 00 a3 /65", "output 00 ff /65", "output 00 90 /65", "output 00 90 01 /65"},
+         GEN0_QUERIES,
          "",
          "Unsupported protocol / LED: 0.5.1"},
         {"a version with one dot is dropped; NUL bytes and no echo",
          DetectSteelSeriesApex,
          0x1612,
          {{"00 90 01", Bytes("31 2e 00 32 2e 30")}, {"00 90", Text(0x90, "1.2")}},
-         {"output 00 a3 /65", "output 00 ff /65", "output 00 90 /65", "output 00 90 01 /65"},
+         GEN0_QUERIES,
          "",
          "KBD:  / LED: 1.2.0"},
         {"firmware 1.19.7 moves the Apex Pro TKL to generation 2",
@@ -287,21 +291,21 @@ TEST(SteelSeriesApexTest, DetectionQueriesAndIdentity)
          DetectSteelSeriesApex,
          0x1642,
          {{"00 f5", Bytes("f5 00 0a 00")}},
-         {"output 00 4b /65", "output 00 a3 /65", "output 00 f5 /65", "output 00 90 /65"},
+         GEN3_TKL_QUERIES,
          "64742",
          "Unsupported protocol"},
         {"Gen 3 TKL with an unknown region",
          DetectSteelSeriesApex,
          0x1642,
          {{"00 f5", Bytes("f5 00 02 00")}},
-         {"output 00 4b /65", "output 00 a3 /65", "output 00 f5 /65", "output 00 90 /65"},
+         GEN3_TKL_QUERIES,
          "64865",
          "Unsupported protocol"},
         {"Gen 3 TKL with too short an answer",
          DetectSteelSeriesApex,
          0x1642,
          {{"00 f5", Bytes("f5 00 0a")}},
-         {"output 00 4b /65", "output 00 a3 /65", "output 00 f5 /65", "output 00 90 /65"},
+         GEN3_TKL_QUERIES,
          "64865",
          "Unsupported protocol"},
         {"M750 is set up and asked nothing",
