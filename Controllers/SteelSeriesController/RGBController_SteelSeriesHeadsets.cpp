@@ -4,13 +4,6 @@
 
 namespace
 {
-led NamedLED(const char* name)
-{
-    led l;
-    l.name = name;
-    return l;
-}
-
 // The one mode of the small headsets and the mat: value 0, per-LED colours.
 mode SingleColorMode(const char* name)
 {
@@ -52,18 +45,13 @@ RGBController_SteelSeriesArctisNova3::RGBController_SteelSeriesArctisNova3(
     : SteelSeriesAdapter(controller_ptr, DEVICE_TYPE_HEADSET, "SteelSeries Arctis Nova 3 Headset Device")
 {
     AppendModes(modes, NOVA3_MODES);
-    SetupFixedZones(*this, {{"Nova 3", ZONE_TYPE_LINEAR, {NamedLED("Right"), NamedLED("Left")}}});
+    SetupFixedZones(*this, {{"Nova 3", ZONE_TYPE_LINEAR, {SteelSeriesLED("Right"), SteelSeriesLED("Left")}}});
 }
 
 void RGBController_SteelSeriesArctisNova3::DeviceUpdateLEDs()
 {
     DeviceUpdateSingleLED(0);
     DeviceUpdateSingleLED(1);
-}
-
-void RGBController_SteelSeriesArctisNova3::DeviceUpdateZoneLEDs(uint32_t)
-{
-    DeviceUpdateLEDs();
 }
 
 void RGBController_SteelSeriesArctisNova3::DeviceUpdateMode()
@@ -106,8 +94,8 @@ RGBController_SteelSeriesArctis5::RGBController_SteelSeriesArctis5(SteelSeriesAr
     : SteelSeriesAdapter(controller_ptr, DEVICE_TYPE_HEADSET, "SteelSeries Arctis 5 Headset Device")
 {
     modes.push_back(SingleColorMode("Direct"));
-    SetupFixedZones(*this, {{"Left", ZONE_TYPE_SINGLE, {NamedLED("Left")}},
-                            {"Right", ZONE_TYPE_SINGLE, {NamedLED("Right")}}});
+    SetupFixedZones(*this, {{"Left", ZONE_TYPE_SINGLE, {SteelSeriesLED("Left")}},
+                            {"Right", ZONE_TYPE_SINGLE, {SteelSeriesLED("Right")}}});
 }
 
 void RGBController_SteelSeriesArctis5::DeviceUpdateLEDs()
@@ -138,7 +126,7 @@ RGBController_SteelSeriesSiberia::RGBController_SteelSeriesSiberia(SteelSeriesSi
     : SteelSeriesAdapter(controller_ptr, DEVICE_TYPE_HEADSET, "SteelSeries Siberia Device")
 {
     modes.push_back(SingleColorMode("Static"));
-    SetupFixedZones(*this, {{"Headset", ZONE_TYPE_SINGLE, {NamedLED("Headset LED")}}});
+    SetupFixedZones(*this, {{"Headset", ZONE_TYPE_SINGLE, {SteelSeriesLED("Headset LED")}}});
 }
 
 void RGBController_SteelSeriesSiberia::DeviceUpdateLEDs()
@@ -172,22 +160,12 @@ RGBController_SteelSeriesQCKMat::RGBController_SteelSeriesQCKMat(SteelSeriesQCKM
     : SteelSeriesAdapter(controller_ptr, DEVICE_TYPE_MOUSEMAT, "SteelSeries QCK Mat Device")
 {
     modes.push_back(SingleColorMode("Direct"));
-    SetupFixedZones(*this, {{"Mousemat", ZONE_TYPE_SINGLE, {NamedLED("Mat Bottom LED"), NamedLED("Mat Top LED")}}});
+    SetupFixedZones(*this, {{"Mousemat", ZONE_TYPE_SINGLE, {SteelSeriesLED("Mat Bottom LED"), SteelSeriesLED("Mat Top LED")}}});
 }
 
 void RGBController_SteelSeriesQCKMat::DeviceUpdateLEDs()
 {
     controller->SetColors(colors);
-}
-
-void RGBController_SteelSeriesQCKMat::DeviceUpdateZoneLEDs(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
-void RGBController_SteelSeriesQCKMat::DeviceUpdateSingleLED(uint32_t)
-{
-    DeviceUpdateLEDs();
 }
 
 void RGBController_SteelSeriesQCKMat::DeviceUpdateMode()

@@ -16,7 +16,6 @@ public:
 
 protected:
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t zone) override;
     void DeviceUpdateSingleLED(uint32_t led) override;
     void DeviceUpdateMode() override;
     void DeviceSaveMode() override;
@@ -52,7 +51,5 @@ public:
 
 protected:
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t zone) override;
-    void DeviceUpdateSingleLED(uint32_t led) override;
     void DeviceUpdateMode() override;
 };

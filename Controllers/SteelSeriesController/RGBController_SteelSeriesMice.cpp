@@ -52,14 +52,6 @@ std::vector<mode> ModesFor(const steelseries_mouse& info, std::span<const Effect
     return out;
 }
 
-led NamedLED(const char* name, uint32_t value)
-{
-    led l;
-    l.name  = name;
-    l.value = value;
-    return l;
-}
-
 // Whether `i` indexes both an LED and its colour.
 bool HasLED(const RGBController& device, uint32_t i)
 {
@@ -80,7 +72,7 @@ RGBController_SteelSeriesRival3::RGBController_SteelSeriesRival3(SteelSeriesMous
     std::vector<FixedZoneSpec> zone_specs;
     for(const steelseries_mouse_led& l : info.leds)
     {
-        zone_specs.push_back({l.name, ZONE_TYPE_SINGLE, {NamedLED(l.name, l.value)}});
+        zone_specs.push_back({l.name, ZONE_TYPE_SINGLE, {SteelSeriesLED(l.name, l.value)}});
     }
     SetupFixedZones(*this, zone_specs);
 }
@@ -143,7 +135,7 @@ RGBController_SteelSeriesRival5::RGBController_SteelSeriesRival5(SteelSeriesRiva
     FixedZoneSpec whole{"Whole Mouse", ZONE_TYPE_LINEAR, {}};
     for(const steelseries_mouse_led& l : info.leds)
     {
-        whole.leds.push_back(NamedLED(l.name, l.value));
+        whole.leds.push_back(SteelSeriesLED(l.name, l.value));
     }
     SetupFixedZones(*this, {whole});
 }
@@ -152,16 +144,6 @@ void RGBController_SteelSeriesRival5::DeviceUpdateLEDs()
 {
     controller->SetBrightness(static_cast<uint8_t>(ActiveMode().brightness));
     controller->SetColors(colors);
-}
-
-void RGBController_SteelSeriesRival5::DeviceUpdateZoneLEDs(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
-void RGBController_SteelSeriesRival5::DeviceUpdateSingleLED(uint32_t)
-{
-    DeviceUpdateLEDs();
 }
 
 void RGBController_SteelSeriesRival5::DeviceUpdateMode()
@@ -197,7 +179,7 @@ const SpeedModeSpec RIVAL_MODES[] = {
 std::vector<FixedZoneSpec> RivalZones(steelseries_type model)
 {
     auto single = [](const char* name, uint32_t code) {
-        return FixedZoneSpec{name, ZONE_TYPE_SINGLE, {NamedLED(name, code)}};
+        return FixedZoneSpec{name, ZONE_TYPE_SINGLE, {SteelSeriesLED(name, code)}};
     };
     switch(model)
     {
@@ -208,14 +190,14 @@ std::vector<FixedZoneSpec> RivalZones(steelseries_type model)
         return {single("Logo", 17), single("Scroll Wheel", 16),
                 {"Mouse",
                  ZONE_TYPE_LINEAR,
-                 {NamedLED("Left 1", 18), NamedLED("Left 2", 20), NamedLED("Left 3", 22), NamedLED("Right 1", 19),
-                  NamedLED("Right 2", 21), NamedLED("Right 3", 23)}}};
+                 {SteelSeriesLED("Left 1", 18), SteelSeriesLED("Left 2", 20), SteelSeriesLED("Left 3", 22), SteelSeriesLED("Right 1", 19),
+                  SteelSeriesLED("Right 2", 21), SteelSeriesLED("Right 3", 23)}}};
     case STEELSERIES_RIVAL_600:
         return {single("Logo", 1), single("Scroll Wheel", 0),
                 {"Mouse",
                  ZONE_TYPE_LINEAR,
-                 {NamedLED("Left top", 2), NamedLED("Left mid", 4), NamedLED("Left bottom", 6),
-                  NamedLED("Right top", 3), NamedLED("Right mid", 5), NamedLED("Right bottom", 7)}}};
+                 {SteelSeriesLED("Left top", 2), SteelSeriesLED("Left mid", 4), SteelSeriesLED("Left bottom", 6),
+                  SteelSeriesLED("Right top", 3), SteelSeriesLED("Right mid", 5), SteelSeriesLED("Right bottom", 7)}}};
     default: return {};
     }
 }
@@ -296,8 +278,8 @@ RGBController_SteelSeriesSensei::RGBController_SteelSeriesSensei(SteelSeriesSens
     : SteelSeriesAdapter(controller_ptr, DEVICE_TYPE_MOUSE, "SteelSeries Sensei Device")
 {
     AppendModes(modes, SENSEI_MODES);
-    SetupFixedZones(*this, {{"Logo", ZONE_TYPE_SINGLE, {NamedLED("Logo", 0)}},
-                            {"Scroll Wheel", ZONE_TYPE_SINGLE, {NamedLED("Scroll Wheel", 0)}}});
+    SetupFixedZones(*this, {{"Logo", ZONE_TYPE_SINGLE, {SteelSeriesLED("Logo", 0)}},
+                            {"Scroll Wheel", ZONE_TYPE_SINGLE, {SteelSeriesLED("Scroll Wheel", 0)}}});
 }
 
 void RGBController_SteelSeriesSensei::DeviceUpdateLEDs()

@@ -30,8 +30,6 @@ public:
 
 protected:
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t zone) override;
-    void DeviceUpdateSingleLED(uint32_t led) override;
     void DeviceUpdateMode() override;
 };
 

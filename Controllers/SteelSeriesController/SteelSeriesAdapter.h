@@ -10,6 +10,15 @@
 #include <cstdint>
 #include <memory>
 
+// One LED of a zone table.
+inline led SteelSeriesLED(const char* name, uint32_t value = 0)
+{
+    led l;
+    l.name  = name;
+    l.value = value;
+    return l;
+}
+
 template <class Controller>
 class SteelSeriesAdapter : public RGBController
 {
@@ -31,6 +40,11 @@ protected:
         location    = controller->GetDeviceLocation();
         serial      = controller->GetSerialString();
     }
+
+    // Zone and single-LED updates resend the whole device unless an adapter
+    // says otherwise.
+    void DeviceUpdateZoneLEDs(uint32_t) override { DeviceUpdateLEDs(); }
+    void DeviceUpdateSingleLED(uint32_t) override { DeviceUpdateLEDs(); }
 
     // The active mode; a placeholder (all zero) when the index is out of range.
     const mode& ActiveMode() const

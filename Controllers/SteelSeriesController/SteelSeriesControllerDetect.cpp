@@ -45,33 +45,40 @@ DetectedControllers Build(hid_device_info* info, Args&&... args)
     });
 }
 
-template <class Controller>
-DetectedControllers BuildRival3Family(hid_device_info* info, const std::string& name, steelseries_type model)
+// A protocol object taking (handle, model, path, name).
+template <class Controller, class Adapter = RGBController_SteelSeriesRival3>
+DetectedControllers BuildModel(hid_device_info* info, const std::string& name, steelseries_type model)
 {
-    return Build<Controller, RGBController_SteelSeriesRival3>(info, model, info ? info->path : nullptr, name);
+    return Build<Controller, Adapter>(info, model, info ? info->path : nullptr, name);
+}
+
+// A protocol object taking (handle, path, name).
+template <class Controller, class Adapter>
+DetectedControllers BuildNamed(hid_device_info* info, const std::string& name)
+{
+    return Build<Controller, Adapter>(info, info ? info->path : nullptr, name);
 }
 
 DetectedControllers BuildRival(hid_device_info* info, const std::string& name, steelseries_type model)
 {
-    return Build<SteelSeriesRivalController, RGBController_SteelSeriesRival>(info, model, info ? info->path : nullptr,
-                                                                            name);
+    return BuildModel<SteelSeriesRivalController, RGBController_SteelSeriesRival>(info, name, model);
 }
 }
 
 DetectedControllers DetectSteelSeriesAerox3(hid_device_info* info, const std::string& name)
 {
-    return BuildRival3Family<SteelSeriesAerox3Controller>(info, name, STEELSERIES_AEROX_WIRED);
+    return BuildModel<SteelSeriesAerox3Controller>(info, name, STEELSERIES_AEROX_WIRED);
 }
 
 DetectedControllers DetectSteelSeriesAerox5(hid_device_info* info, const std::string& name)
 {
-    return BuildRival3Family<SteelSeriesAerox5Controller>(info, name, STEELSERIES_AEROX_WIRED);
+    return BuildModel<SteelSeriesAerox5Controller>(info, name, STEELSERIES_AEROX_WIRED);
 }
 
 DetectedControllers DetectSteelSeriesAeroxWireless(hid_device_info* info, const std::string& name,
                                                    steelseries_type model)
 {
-    return BuildRival3Family<SteelSeriesAeroxWirelessController>(info, name, model);
+    return BuildModel<SteelSeriesAeroxWirelessController>(info, name, model);
 }
 
 #define STEELSERIES_AEROX_WIRELESS_ENTRY(function, model)                                                           \
@@ -98,13 +105,12 @@ STEELSERIES_AEROX_WIRELESS_ENTRY(DetectSteelSeriesRival3Wireless, STEELSERIES_RI
 
 DetectedControllers DetectSteelSeriesRival3(hid_device_info* info, const std::string& name)
 {
-    return BuildRival3Family<SteelSeriesRival3Controller>(info, name, STEELSERIES_RIVAL_3);
+    return BuildModel<SteelSeriesRival3Controller>(info, name, STEELSERIES_RIVAL_3);
 }
 
 DetectedControllers DetectSteelSeriesRival5(hid_device_info* info, const std::string& name)
 {
-    return Build<SteelSeriesRival5Controller, RGBController_SteelSeriesRival5>(info, STEELSERIES_RIVAL_5,
-                                                                              info ? info->path : nullptr, name);
+    return BuildModel<SteelSeriesRival5Controller, RGBController_SteelSeriesRival5>(info, name, STEELSERIES_RIVAL_5);
 }
 
 DetectedControllers DetectSteelSeriesRival100(hid_device_info* info, const std::string& name)
@@ -134,32 +140,27 @@ DetectedControllers DetectSteelSeriesRival700(hid_device_info* info, const std::
 
 DetectedControllers DetectSteelSeriesSensei(hid_device_info* info, const std::string& name)
 {
-    return Build<SteelSeriesSenseiController, RGBController_SteelSeriesSensei>(info, STEELSERIES_SENSEI,
-                                                                              info ? info->path : nullptr, name);
+    return BuildModel<SteelSeriesSenseiController, RGBController_SteelSeriesSensei>(info, name, STEELSERIES_SENSEI);
 }
 
 DetectedControllers DetectSteelSeriesArctisNova3(hid_device_info* info, const std::string& name)
 {
-    return Build<SteelSeriesArctisNova3Controller, RGBController_SteelSeriesArctisNova3>(
-        info, info ? info->path : nullptr, name);
+    return BuildNamed<SteelSeriesArctisNova3Controller, RGBController_SteelSeriesArctisNova3>(info, name);
 }
 
 DetectedControllers DetectSteelSeriesArctis5(hid_device_info* info, const std::string& name)
 {
-    return Build<SteelSeriesArctis5Controller, RGBController_SteelSeriesArctis5>(info, info ? info->path : nullptr,
-                                                                                name);
+    return BuildNamed<SteelSeriesArctis5Controller, RGBController_SteelSeriesArctis5>(info, name);
 }
 
 DetectedControllers DetectSteelSeriesSiberia(hid_device_info* info, const std::string& name)
 {
-    return Build<SteelSeriesSiberiaController, RGBController_SteelSeriesSiberia>(info, info ? info->path : nullptr,
-                                                                                name);
+    return BuildNamed<SteelSeriesSiberiaController, RGBController_SteelSeriesSiberia>(info, name);
 }
 
 DetectedControllers DetectSteelSeriesQCKMat(hid_device_info* info, const std::string& name)
 {
-    return Build<SteelSeriesQCKMatController, RGBController_SteelSeriesQCKMat>(info, info ? info->path : nullptr,
-                                                                              name);
+    return BuildNamed<SteelSeriesQCKMatController, RGBController_SteelSeriesQCKMat>(info, name);
 }
 
 namespace

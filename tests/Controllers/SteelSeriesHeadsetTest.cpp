@@ -1,6 +1,7 @@
 #include "FakeClock.h"
 #include "HIDFamilyTraffic.h"
 #include "HexBytes.h"
+#include "SteelSeriesTestSupport.h"
 
 #include "Controllers/SteelSeriesController/SteelSeriesControllerDetect.h"
 
@@ -13,7 +14,7 @@
 namespace
 {
 const char* const PATH = "/dev/hidraw73";
-constexpr uint16_t VID  = 0x1038;
+constexpr uint16_t VID  = STEELSERIES_TEST_VID;
 
 const rgb_color RED  = ToRGBColor(0xFF, 0x00, 0x00);
 const rgb_color SOME = ToRGBColor(0x11, 0x22, 0x33);
@@ -21,26 +22,6 @@ const rgb_color SOME = ToRGBColor(0x11, 0x22, 0x33);
 FakeHid::VirtualDevice Headset(uint16_t pid, int interface)
 {
     return HidRecord(PATH, VID, pid, interface, 0xFFC0, 0x0001);
-}
-
-std::string Line(const char* kind, size_t size, const std::map<size_t, uint8_t>& bytes)
-{
-    std::vector<uint8_t> r(size, 0);
-    for(const auto& [at, value] : bytes)
-    {
-        r[at] = value;
-    }
-    return TrafficLine(kind, r, size);
-}
-
-std::string Out(const std::string& hex, size_t size)
-{
-    return TrafficLine("output", Bytes(hex), size);
-}
-
-void SelectMode(RGBController& d, const char* name)
-{
-    d.SetActiveMode(ModeIndexOrFail(d, name));
 }
 
 // The Nova 3 effect report of one LED: the period, the entry count, the base
@@ -68,13 +49,13 @@ std::string Nova3Effect(uint8_t led, uint16_t period, const std::vector<uint8_t>
             bytes[41 + 4 * e + i] = entries[e][i];
         }
     }
-    return Line("output", 521, bytes);
+    return SteelSeriesLine("output", 521, bytes);
 }
 
-const std::string APPLY_0 = Out("06 a5 02 0a", 64);
-const std::string APPLY_1 = Out("06 a5 01 0a", 64);
-const std::string SAVE_0  = Out("06 09", 64);
-const std::string SAVE_1  = Out("06 a3", 64);
+const std::string APPLY_0 = SteelSeriesOut("06 a5 02 0a", 64);
+const std::string APPLY_1 = SteelSeriesOut("06 a5 01 0a", 64);
+const std::string SAVE_0  = SteelSeriesOut("06 09", 64);
+const std::string SAVE_1  = SteelSeriesOut("06 a3", 64);
 
 std::vector<std::string> Names(const std::vector<led>& leds)
 {
@@ -151,16 +132,16 @@ TEST(SteelSeriesHeadsetTest, ArctisNova3Traffic)
         {"Direct, red on both LEDs",
          [](RGBController& d) {
              d.SetAllColors(RED);
-             SelectMode(d, "Direct");
+             SelectModeNamed(d, "Direct");
          },
          {Nova3Effect(0, 15000, {0, 0, 0}, {{0, 0, 0, 0}, {0xFF, 0, 0, 0xFF}}, true), APPLY_0, SAVE_0,
           Nova3Effect(1, 15000, {0, 0, 0}, {{0, 0, 0, 0}, {0xFF, 0, 0, 0xFF}}, true), APPLY_1, SAVE_1}},
-        {"Off", [](RGBController& d) { SelectMode(d, "Off"); },
-         {Out("06 a5 02", 64), SAVE_0, Out("06 a5 01", 64), SAVE_1}},
+        {"Off", [](RGBController& d) { SelectModeNamed(d, "Off"); },
+         {SteelSeriesOut("06 a5 02", 64), SAVE_0, SteelSeriesOut("06 a5 01", 64), SAVE_1}},
         {"Breathe at its default speed 9",
          [](RGBController& d) {
              d.SetColor(1, SOME);
-             SelectMode(d, "Breathe");
+             SelectModeNamed(d, "Breathe");
          },
          {Nova3Effect(0, 3340, {0, 0, 0}, {{0, 0, 0, 0}, {0, 0, 0, 0x7F}, {0, 0, 0, 0x7F}}), APPLY_0, SAVE_0,
           Nova3Effect(1, 3340, {0, 0, 0}, {{0x11, 0x22, 0x33, 0}, {0, 0, 0, 0x7F}, {0x11, 0x22, 0x33, 0x7F}}),
@@ -190,9 +171,9 @@ TEST(SteelSeriesHeadsetTest, ArctisNova3Traffic)
           APPLY_1, SAVE_1}},
         {"Heat Orange and Frost Blue at speed 6",
          [](RGBController& d) {
-             SelectMode(d, "Color Shift - Heat Orange");
+             SelectModeNamed(d, "Color Shift - Heat Orange");
              ASSERT_TRUE(WaitForDeviceIdle(d));
-             SelectMode(d, "Color Shift - Frost Blue");
+             SelectModeNamed(d, "Color Shift - Frost Blue");
          },
          {Nova3Effect(0, 13340, {0xFF, 0xEA, 0}, {{0xFF, 0xEA, 0, 0}, {0xFF, 0x4D, 0, 0x7F}, {0xFF, 0xEA, 0, 0x7F}}),
           APPLY_0, SAVE_0,
@@ -212,14 +193,14 @@ TEST(SteelSeriesHeadsetTest, Arctis5SiberiaAndQCKTraffic)
     FakeClock  clock;
     auto       arctis5 = [](uint8_t zone, uint8_t r, uint8_t g, uint8_t b) {
         return std::vector<std::string>{
-            Out("06 81 43 01 22", 37),
-            Out("06 81 43 01 23", 37),
-            Line("output", 37, {{0, 0x06}, {1, 0x8A}, {2, 0x42}, {4, 0x20}, {5, 0x41}, {7, r}, {8, g}, {9, b},
+            SteelSeriesOut("06 81 43 01 22", 37),
+            SteelSeriesOut("06 81 43 01 23", 37),
+            SteelSeriesLine("output", 37, {{0, 0x06}, {1, 0x8A}, {2, 0x42}, {4, 0x20}, {5, 0x41}, {7, r}, {8, g}, {9, b},
                                 {10, 0xFF}, {11, 0x32}, {12, 0xC8}, {13, 0xC8}}),
-            Line("output", 37, {{0, 0x06}, {1, 0x8A}, {2, 0x42}, {4, 0x20}, {5, 0x41}, {6, 0x08}, {7, zone},
+            SteelSeriesLine("output", 37, {{0, 0x06}, {1, 0x8A}, {2, 0x42}, {4, 0x20}, {5, 0x41}, {6, 0x08}, {7, zone},
                                 {8, 0x01}}),
-            Line("output", 37, {{0, 0x06}, {1, 0x8A}, {2, 0x42}, {4, 0x20}, {5, 0x60}, {6, zone}}),
-            Out("06 8a 42 00 20 05", 37),
+            SteelSeriesLine("output", 37, {{0, 0x06}, {1, 0x8A}, {2, 0x42}, {4, 0x20}, {5, 0x60}, {6, zone}}),
+            SteelSeriesOut("06 8a 42 00 20 05", 37),
         };
     };
     std::vector<std::string> both = arctis5(0, 0xFF, 0, 0);
@@ -240,8 +221,8 @@ TEST(SteelSeriesHeadsetTest, Arctis5SiberiaAndQCKTraffic)
     };
     ExpectTrafficTable(DetectSteelSeriesArctis5, Headset(0x1250, 5), "SteelSeries Arctis 5", arctis5_cases);
 
-    const std::vector<std::string> siberia = {Out("01 00 95 02 80 bf", 16), Out("01 00 80 02 52 20", 16),
-                                              Out("01 00 83 03 11 22 33", 16), Out("01 00 93 02 03 80", 16)};
+    const std::vector<std::string> siberia = {SteelSeriesOut("01 00 95 02 80 bf", 16), SteelSeriesOut("01 00 80 02 52 20", 16),
+                                              SteelSeriesOut("01 00 83 03 11 22 33", 16), SteelSeriesOut("01 00 93 02 03 80", 16)};
     const TrafficCase siberia_cases[] = {
         {"colour",
          [](RGBController& d) {
@@ -259,10 +240,10 @@ TEST(SteelSeriesHeadsetTest, Arctis5SiberiaAndQCKTraffic)
     ExpectTrafficTable(DetectSteelSeriesSiberia, Headset(0x1229, 3), "SteelSeries Siberia 350", siberia_cases);
 
     const std::vector<std::string> qck = {
-        Line("feature", 525, {{1, 0x0E},  {3, 0x02},  {5, 0xFF},  {8, 0xFF},  {9, 0x32},  {10, 0xC8}, {14, 0x01},
+        SteelSeriesLine("feature", 525, {{1, 0x0E},  {3, 0x02},  {5, 0xFF},  {8, 0xFF},  {9, 0x32},  {10, 0xC8}, {14, 0x01},
                               {17, 0x11}, {18, 0x22}, {19, 0x33}, {20, 0xFF}, {21, 0x32}, {22, 0xC8}, {25, 0x01},
                               {26, 0x01}, {28, 0x01}}),
-        Out("00 0d", 65)};
+        SteelSeriesOut("00 0d", 65)};
     auto colored = [](std::function<void(RGBController&)> then) {
         return [then](RGBController& d) {
             d.SetColor(0, RED);

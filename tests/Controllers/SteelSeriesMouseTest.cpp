@@ -1,6 +1,7 @@
 #include "FakeClock.h"
 #include "HIDFamilyTraffic.h"
 #include "HexBytes.h"
+#include "SteelSeriesTestSupport.h"
 #include "ModeRows.h"
 
 #include "Controllers/SteelSeriesController/SteelSeriesControllerDetect.h"
@@ -14,7 +15,7 @@
 namespace
 {
 const char* const PATH = "/dev/hidraw72";
-constexpr uint16_t VID  = 0x1038;
+constexpr uint16_t VID  = STEELSERIES_TEST_VID;
 
 const rgb_color RED   = ToRGBColor(0xFF, 0x00, 0x00);
 const rgb_color GREEN = ToRGBColor(0x00, 0xFF, 0x00);
@@ -24,32 +25,6 @@ const rgb_color SOME  = ToRGBColor(0x11, 0x22, 0x33);
 FakeHid::VirtualDevice Mouse(uint16_t pid, int interface = 3)
 {
     return HidRecord(PATH, VID, pid, interface, 0xFFC0, 0x0001);
-}
-
-// A traffic line of a report of `size` bytes with `bytes` at their offsets.
-std::string Line(const char* kind, size_t size, const std::map<size_t, uint8_t>& bytes)
-{
-    std::vector<uint8_t> r(size, 0);
-    for(const auto& [at, value] : bytes)
-    {
-        r[at] = value;
-    }
-    return TrafficLine(kind, r, size);
-}
-
-std::string Out(const std::string& hex, size_t size)
-{
-    return TrafficLine("output", Bytes(hex), size);
-}
-
-std::string Feat(const std::string& hex, size_t size)
-{
-    return TrafficLine("feature", Bytes(hex), size);
-}
-
-void SelectMode(RGBController& d, const char* name)
-{
-    d.SetActiveMode(ModeIndexOrFail(d, name));
 }
 
 std::vector<std::string> Names(const std::vector<mode>& modes)
@@ -221,22 +196,22 @@ TEST(SteelSeriesMouseTest, WiredAeroxTraffic)
 {
     FakeClock         clock;
     const TrafficCase aerox3[] = {
-        {"detection opens and asks for the version", nullptr, {Feat("00 2d", 65), Feat("00 90", 65)}},
+        {"detection opens and asks for the version", nullptr, {SteelSeriesFeature("00 2d", 65), SteelSeriesFeature("00 90", 65)}},
         {"each zone in the 0x21 report, brightness once",
          [](RGBController& d) {
              d.SetAllColors(RED);
              d.UpdateLEDs();
          },
-         {Out("00 21 01 ff", 65), Out("00 23 64", 65), Out("00 21 02 00 00 00 ff", 65),
-          Out("00 21 04 00 00 00 00 00 00 ff", 65)}},
+         {SteelSeriesOut("00 21 01 ff", 65), SteelSeriesOut("00 23 64", 65), SteelSeriesOut("00 21 02 00 00 00 ff", 65),
+          SteelSeriesOut("00 21 04 00 00 00 00 00 00 ff", 65)}},
         {"the same brightness is not sent again",
          [](RGBController& d) {
              d.SetColor(1, GREEN);
              d.UpdateSingleLED(1);
              d.UpdateSingleLED(1);
          },
-         {Out("00 21 02 00 00 00 00 ff", 65), Out("00 23 64", 65), Out("00 21 02 00 00 00 00 ff", 65)}},
-        {"saving", [](RGBController& d) { d.SaveMode(); }, {Out("00 11", 65)}},
+         {SteelSeriesOut("00 21 02 00 00 00 00 ff", 65), SteelSeriesOut("00 23 64", 65), SteelSeriesOut("00 21 02 00 00 00 00 ff", 65)}},
+        {"saving", [](RGBController& d) { d.SaveMode(); }, {SteelSeriesOut("00 11", 65)}},
     };
     ExpectTrafficTable(DetectSteelSeriesAerox3, Mouse(0x1836), "SteelSeries Aerox 3 Wired", aerox3);
 
@@ -247,7 +222,7 @@ TEST(SteelSeriesMouseTest, WiredAeroxTraffic)
              d.SetModeBrightness(0, 40);
              d.UpdateSingleLED(3);
          },
-         {Out("00 26 01 00 00 ff", 65), Out("00 23 28", 65)}},
+         {SteelSeriesOut("00 26 01 00 00 ff", 65), SteelSeriesOut("00 23 28", 65)}},
     };
     ExpectTrafficTable(DetectSteelSeriesAerox5, Mouse(0x1850), "SteelSeries Aerox 5 Wired", aerox5);
 }
@@ -263,10 +238,10 @@ TEST(SteelSeriesMouseTest, WirelessAeroxTraffic)
         };
     };
     const TrafficCase cable[] = {
-        {"detection opens and asks for the version", nullptr, {Feat("00 2d", 64), Feat("00 90", 64)}},
-        {"brightness 55 is level 5", set_brightness_and_send(55), {Out("00 21 01 00 ff", 64), Out("00 23 05", 64)}},
+        {"detection opens and asks for the version", nullptr, {SteelSeriesFeature("00 2d", 64), SteelSeriesFeature("00 90", 64)}},
+        {"brightness 55 is level 5", set_brightness_and_send(55), {SteelSeriesOut("00 21 01 00 ff", 64), SteelSeriesOut("00 23 05", 64)}},
         {"brightness 100 is level 10", set_brightness_and_send(100),
-         {Out("00 21 01 00 ff", 64), Out("00 23 0a", 64)}},
+         {SteelSeriesOut("00 21 01 00 ff", 64), SteelSeriesOut("00 23 0a", 64)}},
         {"levels already sent are not sent again",
          [](RGBController& d) {
              d.SetModeBrightness(0, 55);
@@ -274,10 +249,10 @@ TEST(SteelSeriesMouseTest, WirelessAeroxTraffic)
              d.SetModeBrightness(0, 59);
              d.UpdateSingleLED(0);
          },
-         {Out("00 21 01", 64), Out("00 23 05", 64), Out("00 21 01", 64)}},
-        {"Direct sends no effect", [](RGBController& d) { SelectMode(d, "Direct"); }, {}},
-        {"Rainbow Breathing", [](RGBController& d) { SelectMode(d, "Rainbow Breathing"); }, {Out("00 22 ff", 64)}},
-        {"saving", [](RGBController& d) { d.SaveMode(); }, {Out("00 11", 64)}},
+         {SteelSeriesOut("00 21 01", 64), SteelSeriesOut("00 23 05", 64), SteelSeriesOut("00 21 01", 64)}},
+        {"Direct sends no effect", [](RGBController& d) { SelectModeNamed(d, "Direct"); }, {}},
+        {"Rainbow Breathing", [](RGBController& d) { SelectModeNamed(d, "Rainbow Breathing"); }, {SteelSeriesOut("00 22 ff", 64)}},
+        {"saving", [](RGBController& d) { d.SaveMode(); }, {SteelSeriesOut("00 11", 64)}},
     };
     ExpectTrafficTable(DetectSteelSeriesAerox3WirelessWired, Mouse(0x183A), "SteelSeries Aerox 3 Wireless Wired",
                        cable);
@@ -286,11 +261,11 @@ TEST(SteelSeriesMouseTest, WirelessAeroxTraffic)
         {"receiver reports carry 0x40, the reactive LED its own report",
          [](RGBController& d) {
              d.SetAllColors(BLUE);
-             SelectMode(d, "Rainbow Breathing");
+             SelectModeNamed(d, "Rainbow Breathing");
              d.UpdateLEDs();
          },
-         {Out("00 62 ff", 64), Out("00 61 01 00 00 00 ff", 64), Out("00 63", 64), Out("00 61 01 01 00 00 ff", 64),
-          Out("00 61 01 02 00 00 ff", 64), Out("00 66 01 00 00 00 ff", 64), Out("00 62 ff", 64)}},
+         {SteelSeriesOut("00 62 ff", 64), SteelSeriesOut("00 61 01 00 00 00 ff", 64), SteelSeriesOut("00 63", 64), SteelSeriesOut("00 61 01 01 00 00 ff", 64),
+          SteelSeriesOut("00 61 01 02 00 00 ff", 64), SteelSeriesOut("00 66 01 00 00 00 ff", 64), SteelSeriesOut("00 62 ff", 64)}},
     };
     ExpectTrafficTable(DetectSteelSeriesAerox9Wireless, Mouse(0x1858), "SteelSeries Aerox 9 Wireless",
                        aerox9_receiver);
@@ -301,11 +276,11 @@ TEST(SteelSeriesMouseTest, WirelessAeroxTraffic)
              d.SetColor(0, RED);
              d.UpdateSingleLED(0);
          },
-         {Out("00 13 01 ff", 64), Out("00 23 0a", 64)}},
+         {SteelSeriesOut("00 13 01 ff", 64), SteelSeriesOut("00 23 0a", 64)}},
         {"saving and effects send nothing",
          [](RGBController& d) {
              d.SaveMode();
-             SelectMode(d, "Direct");
+             SelectModeNamed(d, "Direct");
          },
          {}},
     };
@@ -324,10 +299,10 @@ TEST(SteelSeriesMouseTest, ReceiverModelsReadTheAnswerToEachReport)
         std::string  save;
         size_t       reads;
     } cases[] = {
-        {"Aerox 3 through its receiver", DetectSteelSeriesAerox3Wireless, 0x1838, Out("00 51", 64), 1},
-        {"Aerox 3 on its cable", DetectSteelSeriesAerox3WirelessWired, 0x183A, Out("00 11", 64), 0},
-        {"Aerox 3 Gen 2 through its receiver", DetectSteelSeriesAerox3WirelessGen2, 0x1890, Out("00 51", 64), 1},
-        {"Aerox 5 Diablo on its cable", DetectSteelSeriesAerox5DiabloWirelessWired, 0x1862, Out("00 11", 64), 0},
+        {"Aerox 3 through its receiver", DetectSteelSeriesAerox3Wireless, 0x1838, SteelSeriesOut("00 51", 64), 1},
+        {"Aerox 3 on its cable", DetectSteelSeriesAerox3WirelessWired, 0x183A, SteelSeriesOut("00 11", 64), 0},
+        {"Aerox 3 Gen 2 through its receiver", DetectSteelSeriesAerox3WirelessGen2, 0x1890, SteelSeriesOut("00 51", 64), 1},
+        {"Aerox 5 Diablo on its cable", DetectSteelSeriesAerox5DiabloWirelessWired, 0x1862, SteelSeriesOut("00 11", 64), 0},
     };
     for(const Case& c : cases)
     {
@@ -346,7 +321,7 @@ TEST(SteelSeriesMouseTest, Rival3Traffic)
 {
     FakeClock         clock;
     const TrafficCase cases[] = {
-        {"detection asks for the version", nullptr, {Out("00 10", 3)}},
+        {"detection asks for the version", nullptr, {SteelSeriesOut("00 10", 3)}},
         {"Breathing at speed 2 is effect 1; its brightness is 0",
          [](RGBController& d) {
              d.SetAllColors(RED);
@@ -355,18 +330,18 @@ TEST(SteelSeriesMouseTest, Rival3Traffic)
              d.SetActiveMode(idx);
              d.UpdateLEDs();
          },
-         {Out("00 06 00 01", 4), Out("00 05 00 01 ff", 8), Out("00 05 00 02 ff", 8), Out("00 05 00 03 ff", 8),
-          Out("00 05 00 04 ff", 8), Out("00 06 00 01", 4)}},
+         {SteelSeriesOut("00 06 00 01", 4), SteelSeriesOut("00 05 00 01 ff", 8), SteelSeriesOut("00 05 00 02 ff", 8), SteelSeriesOut("00 05 00 03 ff", 8),
+          SteelSeriesOut("00 05 00 04 ff", 8), SteelSeriesOut("00 06 00 01", 4)}},
         {"Direct at brightness 50",
          [](RGBController& d) {
              d.SetAllColors(RED);
              d.SetModeBrightness(0, 50);
              d.UpdateLEDs();
          },
-         {Out("00 05 00 01 ff 00 00 32", 8), Out("00 05 00 02 ff 00 00 32", 8), Out("00 05 00 03 ff 00 00 32", 8),
-          Out("00 05 00 04 ff 00 00 32", 8), Out("00 06 00 04", 4)}},
-        {"Spectrum Cycle", [](RGBController& d) { SelectMode(d, "Spectrum Cycle"); }, {Out("00 06 00 00", 4)}},
-        {"saving", [](RGBController& d) { d.SaveMode(); }, {Out("00 09", 10)}},
+         {SteelSeriesOut("00 05 00 01 ff 00 00 32", 8), SteelSeriesOut("00 05 00 02 ff 00 00 32", 8), SteelSeriesOut("00 05 00 03 ff 00 00 32", 8),
+          SteelSeriesOut("00 05 00 04 ff 00 00 32", 8), SteelSeriesOut("00 06 00 04", 4)}},
+        {"Spectrum Cycle", [](RGBController& d) { SelectModeNamed(d, "Spectrum Cycle"); }, {SteelSeriesOut("00 06 00 00", 4)}},
+        {"saving", [](RGBController& d) { d.SaveMode(); }, {SteelSeriesOut("00 09", 10)}},
     };
     ExpectTrafficTable(DetectSteelSeriesRival3, Mouse(0x184C), "SteelSeries Rival 3", cases);
 }
@@ -382,21 +357,21 @@ TEST(SteelSeriesMouseTest, Rival5Traffic)
              d.SetModeColor(idx, 0, GREEN);
              d.SetActiveMode(idx);
          },
-         {Feat("00 26 01 00 00 ff", 64)}},
+         {SteelSeriesFeature("00 26 01 00 00 ff", 64)}},
         {"Direct turns Reactive off, then brightness and colours",
          [](RGBController& d) {
              d.SetColor(9, SOME);
-             SelectMode(d, "Direct");
+             SelectModeNamed(d, "Direct");
          },
-         {Feat("00 26", 64), Feat("00 23 64", 64), Line("feature", 64, {{1, 0x21}, {2, 0xFF}, {3, 0x03}, {31, 0x11},
+         {SteelSeriesFeature("00 26", 64), SteelSeriesFeature("00 23 64", 64), SteelSeriesLine("feature", 64, {{1, 0x21}, {2, 0xFF}, {3, 0x03}, {31, 0x11},
                                                                          {32, 0x22}, {33, 0x33}})}},
         {"Rainbow, and colours still sent in it",
          [](RGBController& d) {
-             SelectMode(d, "Rainbow");
+             SelectModeNamed(d, "Rainbow");
              ASSERT_TRUE(WaitForDeviceIdle(d));
              d.UpdateLEDs();
          },
-         {Feat("00 22 ff 03", 64), Feat("00 23 64", 64), Feat("00 21 ff 03", 64)}},
+         {SteelSeriesFeature("00 22 ff 03", 64), SteelSeriesFeature("00 23 64", 64), SteelSeriesFeature("00 21 ff 03", 64)}},
         {"brightness steps and repeats",
          [](RGBController& d) {
              for(uint32_t b : {12u, 13u, 13u, 62u, 87u})
@@ -405,9 +380,9 @@ TEST(SteelSeriesMouseTest, Rival5Traffic)
                  d.UpdateSingleLED(0);
              }
          },
-         {Feat("00 23", 64), Feat("00 21 ff 03", 64), Feat("00 23 0c", 64), Feat("00 21 ff 03", 64),
-          Feat("00 21 ff 03", 64), Feat("00 23 19", 64), Feat("00 21 ff 03", 64), Feat("00 23 32", 64),
-          Feat("00 21 ff 03", 64)}},
+         {SteelSeriesFeature("00 23", 64), SteelSeriesFeature("00 21 ff 03", 64), SteelSeriesFeature("00 23 0c", 64), SteelSeriesFeature("00 21 ff 03", 64),
+          SteelSeriesFeature("00 21 ff 03", 64), SteelSeriesFeature("00 23 19", 64), SteelSeriesFeature("00 21 ff 03", 64), SteelSeriesFeature("00 23 32", 64),
+          SteelSeriesFeature("00 21 ff 03", 64)}},
         {"saving does nothing", [](RGBController& d) { d.SaveMode(); }, {}},
     };
     ExpectTrafficTable(DetectSteelSeriesRival5, Mouse(0x183C, 0), "SteelSeries Rival 5", cases);
@@ -436,11 +411,11 @@ TEST(SteelSeriesMouseTest, OlderRivalTraffic)
                d.SetModeSpeed(1, 4);
                d.SetActiveMode(1);
            },
-           {Out("00 07 01 04", 10), Out("00 07 02 04", 10), Out("00 08 01 ff", 10), Out("00 08 02 00 00 ff", 10)}},
+           {SteelSeriesOut("00 07 01 04", 10), SteelSeriesOut("00 07 02 04", 10), SteelSeriesOut("00 08 01 ff", 10), SteelSeriesOut("00 08 02 00 00 ff", 10)}},
           {"saving re-sends mode and colours",
            [](RGBController& d) { d.SaveMode(); },
-           {Out("00 07 01 01", 10), Out("00 07 02 01", 10), Out("00 08 01", 10), Out("00 08 02", 10),
-            Out("00 09", 10)}}}},
+           {SteelSeriesOut("00 07 01 01", 10), SteelSeriesOut("00 07 02 01", 10), SteelSeriesOut("00 08 01", 10), SteelSeriesOut("00 08 02", 10),
+            SteelSeriesOut("00 09", 10)}}}},
         {"Rival 100",
          DetectSteelSeriesRival100,
          0x1702,
@@ -449,7 +424,7 @@ TEST(SteelSeriesMouseTest, OlderRivalTraffic)
                d.SetAllColors(SOME);
                d.SetActiveMode(0);
            },
-           {Out("00 07 00 01", 10), Out("00 05 00 11 22 33", 10)}}}},
+           {SteelSeriesOut("00 07 00 01", 10), SteelSeriesOut("00 05 00 11 22 33", 10)}}}},
         {"Rival 600",
          DetectSteelSeriesRival600,
          0x1724,
@@ -459,8 +434,8 @@ TEST(SteelSeriesMouseTest, OlderRivalTraffic)
                d.SetColor(7, SOME);
                d.SetActiveMode(0);
            },
-           {Out("1c 27 00 02", 7), Out("1c 27 00 01 11 22 33", 7), Out("1c 27 00 04", 7), Out("1c 27 00 10", 7),
-            Out("1c 27 00 40", 7), Out("1c 27 00 08", 7), Out("1c 27 00 20", 7), Out("1c 27 00 80 11 22 33", 7)}}}},
+           {SteelSeriesOut("1c 27 00 02", 7), SteelSeriesOut("1c 27 00 01 11 22 33", 7), SteelSeriesOut("1c 27 00 04", 7), SteelSeriesOut("1c 27 00 10", 7),
+            SteelSeriesOut("1c 27 00 40", 7), SteelSeriesOut("1c 27 00 08", 7), SteelSeriesOut("1c 27 00 20", 7), SteelSeriesOut("1c 27 00 80 11 22 33", 7)}}}},
         {"Rival 700",
          DetectSteelSeriesRival700,
          0x1700,
@@ -469,8 +444,8 @@ TEST(SteelSeriesMouseTest, OlderRivalTraffic)
                d.SetColor(1, SOME);
                d.SetActiveMode(0);
            },
-           {Line("feature", 579, {{1, 0x05}, {13, 0x01}}),
-            Line("feature", 579, {{1, 0x05}, {3, 0x01}, {4, 0x11}, {5, 0x22}, {6, 0x33}, {12, 0x01}, {13, 0x01}})}}}},
+           {SteelSeriesLine("feature", 579, {{1, 0x05}, {13, 0x01}}),
+            SteelSeriesLine("feature", 579, {{1, 0x05}, {3, 0x01}, {4, 0x11}, {5, 0x22}, {6, 0x33}, {12, 0x01}, {13, 0x01}})}}}},
         {"Rival 650",
          DetectSteelSeriesRival650,
          0x172B,
@@ -479,10 +454,10 @@ TEST(SteelSeriesMouseTest, OlderRivalTraffic)
                d.SetColor(0, SOME);
                d.UpdateSingleLED(0);
            },
-           {Line("output", 61, {{1, 0x03},  {5, 0x30},  {7, 0x10},  {8, 0x27},  {23, 0x01}, {31, 0x04},
+           {SteelSeriesLine("output", 61, {{1, 0x03},  {5, 0x30},  {7, 0x10},  {8, 0x27},  {23, 0x01}, {31, 0x04},
                                 {32, 0x11}, {33, 0x22}, {34, 0x33}, {35, 0xFF}, {40, 0xFF}, {42, 0x54},
                                 {45, 0xFF}, {46, 0x54}, {47, 0x11}, {48, 0x22}, {49, 0x33}, {50, 0x56}}),
-            Out("00 03 00 30 00 2c", 61), Out("00 05 00 11 ff 00 00 00 00 5c", 61), Out("00 1c 00 55 00 46", 61)}}}},
+            SteelSeriesOut("00 03 00 30 00 2c", 61), SteelSeriesOut("00 05 00 11 ff 00 00 00 00 5c", 61), SteelSeriesOut("00 1c 00 55 00 46", 61)}}}},
     };
     for(const Table& t : tables)
     {
@@ -503,7 +478,7 @@ TEST(SteelSeriesMouseTest, Rival650ModeUpdateSetsEveryLEDFirst)
     std::vector<std::string> traffic = HidTraffic(PATH);
     ASSERT_EQ(traffic.size(), 8u + 8u * 4u);
     EXPECT_EQ(std::vector<std::string>(traffic.begin(), traffic.begin() + 8),
-              std::vector<std::string>(8, Out("00 00 00 02", 10)));
+              std::vector<std::string>(8, SteelSeriesOut("00 00 00 02", 10)));
     d.reset();
     FakeHid::Reset();
 }
@@ -512,11 +487,11 @@ TEST(SteelSeriesMouseTest, SenseiTraffic)
 {
     FakeClock clock;
     auto      breathing = [](uint8_t zone, uint8_t r) {
-        return Line("output", 66, {{1, 0x5B}, {3, zone}, {4, 0x88}, {5, 0x13}, {28, 0x03}, {29, r}, {32, r},
+        return SteelSeriesLine("output", 66, {{1, 0x5B}, {3, zone}, {4, 0x88}, {5, 0x13}, {28, 0x03}, {29, r}, {32, r},
                                    {39, 0x7F}, {40, r}, {43, 0x7F}});
     };
     auto rainbow = [](uint8_t zone, uint8_t g, uint8_t b) {
-        return Line("output", 66, {{1, 0x5B},  {3, zone},  {4, 0x20},  {5, 0x4E},  {28, 0x07}, {29, 0xFF},
+        return SteelSeriesLine("output", 66, {{1, 0x5B},  {3, zone},  {4, 0x20},  {5, 0x4E},  {28, 0x07}, {29, 0xFF},
                                    {30, g},    {31, b},    {32, 0xFF}, {35, 0x14}, {36, 0xFF}, {37, 0xFF},
                                    {39, 0x2B}, {41, 0xFF}, {43, 0x2B}, {45, 0xFF}, {46, 0xFF}, {47, 0x28},
                                    {50, 0xFF}, {51, 0x2B}, {52, 0xFF}, {54, 0xFF}, {55, 0x2B}, {56, 0xFF},
@@ -528,8 +503,8 @@ TEST(SteelSeriesMouseTest, SenseiTraffic)
              d.SetColor(1, SOME);
              d.SetActiveMode(0);
          },
-         {Line("output", 66, {{1, 0x5B}, {20, 0x01}, {28, 0x01}}),
-          Line("output", 66, {{1, 0x5B}, {3, 0x01}, {20, 0x01}, {28, 0x01}, {29, 0x11}, {30, 0x22}, {31, 0x33},
+         {SteelSeriesLine("output", 66, {{1, 0x5B}, {20, 0x01}, {28, 0x01}}),
+          SteelSeriesLine("output", 66, {{1, 0x5B}, {3, 0x01}, {20, 0x01}, {28, 0x01}, {29, 0x11}, {30, 0x22}, {31, 0x33},
                               {32, 0x11}, {33, 0x22}, {34, 0x33}})}},
         {"Breathing at speed 3",
          [](RGBController& d) {
