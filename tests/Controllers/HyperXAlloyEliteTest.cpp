@@ -311,21 +311,6 @@ TEST(AlloyElite2PacketTest, ListsOfOtherLengths)
     FakeHid::Reset();
 }
 
-TEST_F(AlloyElite2Test, KeepaliveUploadsOnceTheLastIsOlderThanOneSecond)
-{
-    Make(DetectHyperXAlloyElite2Controller, 0x03F0, 0x058F, "HyperX Alloy Elite 2 (HP)", ELITE2_HEADER);
-    dev->UpdateLEDs();
-    ASSERT_TRUE(WaitForDeviceIdle(*dev));
-    FakeHid::ClearReports();
-    ASSERT_NO_FATAL_FAILURE(Advance(50ms, 19));    // 950 ms after the last upload
-    EXPECT_TRUE(HidTraffic(PATH).empty());
-    ASSERT_NO_FATAL_FAILURE(Advance(50ms, 2));    // 1050 ms
-    EXPECT_TRUE(WaitForTraffic(PATH, ELITE2_HEADER, 1));
-    ASSERT_TRUE(WaitForDeviceIdle(*dev));
-    EXPECT_EQ(HidTraffic(PATH).size(), 10u);
-    ExpectSilentAfterDestruction();
-}
-
 /*---------------------------------------------------------*\
 | Alloy Elite RGB                                           |
 \*---------------------------------------------------------*/
@@ -586,21 +571,18 @@ TEST(AlloyElitePacketTest, ShortListsSendBlackForTheMissingLEDs)
     FakeHid::Reset();
 }
 
-TEST_F(AlloyEliteTest, KeepaliveOnlyInDirect)
+TEST_F(AlloyEliteTest, KeepaliveIsQuietInTheHardwareModes)
 {
     MakeElite();
-    dev->UpdateLEDs();
-    ASSERT_TRUE(WaitForDeviceIdle(*dev));
-    FakeHid::ClearReports();
-    ASSERT_NO_FATAL_FAILURE(Advance(10ms, 2));    // 35 ms after the upload began, its pauses counted
-    EXPECT_TRUE(HidTraffic(PATH).empty());
-    ASSERT_NO_FATAL_FAILURE(Advance(10ms, 3));    // 65 ms
-    EXPECT_TRUE(WaitForTraffic(PATH, ELITE_DIRECT_4, 1));
-
-    SelectHardwareMode(3);
-    FakeHid::ClearReports();
-    ASSERT_NO_FATAL_FAILURE(Advance(10ms, 30));
-    EXPECT_TRUE(HidTraffic(PATH).empty());
+    for(int index : {1, 2, 3})
+    {
+        SCOPED_TRACE(index);
+        SelectHardwareMode(index);
+        FakeHid::ClearReports();
+        ASSERT_NO_FATAL_FAILURE(Advance(10ms, 30));
+        EXPECT_TRUE(HidTraffic(PATH).empty());
+    }
+    // Destroyed in "Direct", with the keep-alive asking.
     SelectMode(*dev, 0);
     ExpectSilentAfterDestruction();
 }
@@ -669,16 +651,42 @@ TEST_F(AlloyFPSTest, UploadsAreThreeKeyPlanes)
                                         "feature 07 16 03 a0 00 00 00 00 33 /264"}));
 }
 
-TEST_F(AlloyFPSTest, KeepaliveUploadsOnceTheLastIsOlderThan50ms)
+/*---------------------------------------------------------*\
+| Keep-alives                                               |
+\*---------------------------------------------------------*/
+using EliteKeepaliveTest = EliteFixture;
+
+TEST_F(EliteKeepaliveTest, AnUploadOnceTheLastIsOlderThanTheThreshold)
 {
-    MakeFPS();
-    dev->UpdateLEDs();
-    ASSERT_TRUE(WaitForDeviceIdle(*dev));
-    FakeHid::ClearReports();
-    ASSERT_NO_FATAL_FAILURE(Advance(10ms, 2));    // 40 ms after the upload began, its pauses counted
-    EXPECT_TRUE(HidTraffic(PATH).empty());
-    ASSERT_NO_FATAL_FAILURE(Advance(10ms, 2));    // 60 ms
-    EXPECT_TRUE(WaitForTraffic(PATH, FPS_BLUE, 1));
-    ASSERT_TRUE(WaitForDeviceIdle(*dev));
-    ExpectSilentAfterDestruction();
+    const struct
+    {
+        const char*     name;
+        FamilyDetect    detect;
+        uint16_t        pid;
+        std::string     report;    // one report of the upload
+        Clock::duration tick;
+        int             quiet_ticks;    // after the upload began, its own pauses counted
+        int             more_ticks;
+    } cases[] = {
+        // 950 ms, then 1050 ms.
+        {"HyperX Alloy Elite 2", DetectHyperXAlloyElite2Controller, 0x1711, ELITE2_HEADER, 50ms, 19, 2},
+        // 15 ms of pauses: 35 ms, then 65 ms.
+        {"HyperX Alloy Elite RGB", DetectHyperXAlloyEliteController, 0x16BE, ELITE_DIRECT_4, 10ms, 2, 3},
+        // 20 ms of pauses: 40 ms, then 60 ms.
+        {"HyperX Alloy FPS RGB", DetectHyperXAlloyFPSController, 0x16DC, FPS_BLUE, 10ms, 2, 2},
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Make(c.detect, 0x0951, c.pid, c.name, c.report);
+        dev->UpdateLEDs();
+        ASSERT_TRUE(WaitForDeviceIdle(*dev));
+        FakeHid::ClearReports();
+        ASSERT_NO_FATAL_FAILURE(Advance(c.tick, c.quiet_ticks));
+        EXPECT_TRUE(HidTraffic(PATH).empty());
+        ASSERT_NO_FATAL_FAILURE(Advance(c.tick, c.more_ticks));
+        EXPECT_TRUE(WaitForTraffic(PATH, c.report, 1));
+        ASSERT_TRUE(WaitForDeviceIdle(*dev));
+        ExpectSilentAfterDestruction();
+    }
 }

@@ -36,7 +36,7 @@ std::array<uint8_t, 4> ColorHead(bool direct, uint8_t report)
 }
 
 HyperXAlloyEliteController::HyperXAlloyEliteController(hid_device* handle, const char* path, std::string name)
-    : dev(handle, path ? path : "", "HyperXAlloyElite"), name(std::move(name))
+    : HidFamilyController(handle, path, std::move(name), "HyperXAlloyElite")
 {
 }
 

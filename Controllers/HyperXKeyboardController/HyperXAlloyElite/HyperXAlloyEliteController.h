@@ -10,16 +10,12 @@
 // Four 264-byte colour reports (red, green and blue planes of the keys, then
 // the strip and media keys), in one layout for "Direct" and another for the
 // hardware modes; the hardware modes are chosen with a mode report.
-class HyperXAlloyEliteController
+class HyperXAlloyEliteController : public HidFamilyController
 {
 public:
     static constexpr std::size_t LEDS = 128;
 
     HyperXAlloyEliteController(hid_device* handle, const char* path, std::string name);
-
-    std::string GetLocation() const { return dev.Location(); }
-    std::string GetName() const { return name; }
-    std::string GetSerial() { return dev.SerialString(); }
 
     // The mode report, then 100 ms. One colour or two are sent with it; any
     // other count selects the device's own colours.
@@ -32,9 +28,7 @@ public:
 private:
     void SendColors(const std::vector<rgb_color>& colors, bool direct);
 
-    HidReportDevice dev;
-    uint8_t         last_mode      = 0;
-    uint8_t         last_direction = 0;
-    uint8_t         last_speed     = 0;
-    std::string     name;
+    uint8_t last_mode      = 0;
+    uint8_t last_direction = 0;
+    uint8_t last_speed     = 0;
 };

@@ -64,16 +64,8 @@ const uint32_t ALLOY_ELITE_MATRIX[ALLOY_ELITE_MATRIX_ROWS * ALLOY_ELITE_MATRIX_C
 
 std::vector<led> AlloyEliteKeyLEDs()
 {
-    std::vector<led> out;
-    out.reserve(ALLOY_ELITE_KEYS);
-    for(const char* name : ALLOY_ELITE_KEY_NAMES)
-    {
-        led l;
-        l.name  = name;
-        l.value = 0;
-        out.push_back(l);
-    }
-    return out;
+    return KeyLEDs(std::span<const char* const>(ALLOY_ELITE_KEY_NAMES), [](const char* n) { return std::string(n); },
+                   false);
 }
 
 std::array<uint8_t, ALLOY_ELITE_REPORT_SIZE> AlloyEliteKeyPlaneReport(const std::array<uint8_t, 4>& head,

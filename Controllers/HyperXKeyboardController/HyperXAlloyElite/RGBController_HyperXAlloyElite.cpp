@@ -1,5 +1,6 @@
 #include "RGBController_HyperXAlloyElite.h"
 
+#include "Controllers/HyperXKeyboardController/HyperXKeyboardIdentity.h"
 #include "HyperXAlloyEliteTables.h"
 #include "RGBControllerHelpers.h"
 
@@ -31,12 +32,7 @@ uint8_t LowByte(uint32_t v)
 RGBController_HyperXAlloyElite::RGBController_HyperXAlloyElite(HyperXAlloyEliteController* controller_ptr)
     : controller(controller_ptr), keepalive(*this, std::chrono::milliseconds(10), std::chrono::milliseconds(50))
 {
-    name        = controller->GetName();
-    vendor      = "HyperX";
-    description = "HyperX Alloy Elite Device";
-    location    = controller->GetLocation();
-    serial      = controller->GetSerial();
-    type        = DEVICE_TYPE_KEYBOARD;
+    SetHyperXKeyboardIdentity(*this, *controller, "HyperX Alloy Elite Device");
     AppendModes(modes, ELITE_MODES, ELITE_RANGES);
 
     const std::vector<led> media = {{"Key: Media Previous", 0}, {"Key: Media Play/Pause", 0},

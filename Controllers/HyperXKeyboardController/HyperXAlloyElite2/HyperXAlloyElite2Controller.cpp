@@ -11,7 +11,7 @@ constexpr std::array<std::size_t, 16> BLANK_SLOTS = {23, 29, 41, 47, 70, 71, 76,
 }
 
 HyperXAlloyElite2Controller::HyperXAlloyElite2Controller(hid_device* handle, const char* path, std::string name)
-    : dev(handle, path ? path : "", "HyperXAlloyElite2"), name(std::move(name))
+    : HidFamilyController(handle, path, std::move(name), "HyperXAlloyElite2")
 {
 }
 

@@ -9,7 +9,7 @@
 
 // A header feature report, then nine 65-byte data reports of 16 colour slots;
 // 16 fixed slots carry no LED and stay black.
-class HyperXAlloyElite2Controller
+class HyperXAlloyElite2Controller : public HidFamilyController
 {
 public:
     static constexpr std::size_t REPORT_SIZE      = 65;
@@ -18,15 +18,7 @@ public:
 
     HyperXAlloyElite2Controller(hid_device* handle, const char* path, std::string name);
 
-    std::string GetLocation() const { return dev.Location(); }
-    std::string GetName() const { return name; }
-    std::string GetSerial() { return dev.SerialString(); }
-
     // Colours past the nine reports' slots are not sent; a short list ends in
     // all-zero reports.
     void SetLEDsDirect(std::vector<rgb_color> colors);
-
-private:
-    HidReportDevice dev;
-    std::string     name;
 };

@@ -1,6 +1,7 @@
 #include "RGBController_HyperXAlloyElite2.h"
 
 #include "Controllers/Common/KeyboardMatrixZone.h"
+#include "Controllers/HyperXKeyboardController/HyperXKeyboardIdentity.h"
 #include "RGBControllerHelpers.h"
 
 #include <chrono>
@@ -46,19 +47,11 @@ const uint32_t MATRIX[ROWS * COLUMNS] = {
 RGBController_HyperXAlloyElite2::RGBController_HyperXAlloyElite2(HyperXAlloyElite2Controller* controller_ptr)
     : controller(controller_ptr), keepalive(*this, std::chrono::milliseconds(50), std::chrono::seconds(1))
 {
-    name        = controller->GetName();
-    vendor      = "HyperX";
-    description = "HyperX Alloy Elite 2 Keyboard Device";
-    location    = controller->GetLocation();
-    serial      = controller->GetSerial();
-    type        = DEVICE_TYPE_KEYBOARD;
+    SetHyperXKeyboardIdentity(*this, *controller, "HyperX Alloy Elite 2 Keyboard Device");
     modes.push_back(MakeDirectMode(DIRECT_VALUE));
 
-    std::vector<led> keys;
-    for(const char* key : KEY_NAMES)
-    {
-        keys.push_back({key, 0});
-    }
+    std::vector<led> keys =
+        KeyLEDs(std::span<const char* const>(KEY_NAMES), [](const char* n) { return std::string(n); }, false);
     const std::vector<led> strip = NumberedLEDs("RGB Strip ", STRIP_LEDS);
     keys.insert(keys.end(), strip.begin(), strip.end());
     SetupKeyboardMatrixZone(*this, keys, ROWS, COLUMNS, MATRIX);

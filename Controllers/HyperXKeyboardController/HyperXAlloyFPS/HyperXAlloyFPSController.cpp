@@ -9,7 +9,7 @@ constexpr long long PLANE_PAUSE_MS = 10;
 }
 
 HyperXAlloyFPSController::HyperXAlloyFPSController(hid_device* handle, const char* path, std::string name)
-    : dev(handle, path ? path : "", "HyperXAlloyFPS"), name(std::move(name))
+    : HidFamilyController(handle, path, std::move(name), "HyperXAlloyFPS")
 {
 }
 

@@ -2,6 +2,7 @@
 
 #include "Controllers/Common/KeyboardMatrixZone.h"
 #include "Controllers/HyperXKeyboardController/HyperXAlloyElite/HyperXAlloyEliteTables.h"
+#include "Controllers/HyperXKeyboardController/HyperXKeyboardIdentity.h"
 #include "RGBControllerHelpers.h"
 
 #include <chrono>
@@ -9,12 +10,7 @@
 RGBController_HyperXAlloyFPS::RGBController_HyperXAlloyFPS(HyperXAlloyFPSController* controller_ptr)
     : controller(controller_ptr), keepalive(*this, std::chrono::milliseconds(10), std::chrono::milliseconds(50))
 {
-    name        = controller->GetName();
-    vendor      = "HyperX";
-    description = "HyperX Alloy FPS Device";
-    location    = controller->GetLocation();
-    serial      = controller->GetSerial();
-    type        = DEVICE_TYPE_KEYBOARD;
+    SetHyperXKeyboardIdentity(*this, *controller, "HyperX Alloy FPS Device");
     modes.push_back(MakeDirectMode(0));
     SetupKeyboardMatrixZone(*this, AlloyEliteKeyLEDs(), ALLOY_ELITE_MATRIX_ROWS, ALLOY_ELITE_MATRIX_COLS,
                             ALLOY_ELITE_MATRIX);
