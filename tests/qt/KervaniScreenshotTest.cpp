@@ -251,6 +251,23 @@ TEST_F(KervaniScreenshots, Take)
     InstallDictionaryTranslator(QStringLiteral("zh"));
 }
 
+// The message of a configuration directory that cannot be written, and the
+// update prompt, over the window in both layouts.
+TEST_F(KervaniScreenshots, SettingsMessages)
+{
+    for(const char* layout : {"dashboard", "legacy"})
+    {
+        const QString         suffix = QString::fromLatin1(layout);
+        ScreenshotWindowSetup setup(layout);
+        setup.services.config_dir = setup.dir.Path() / "read-only";
+        KervaniWindow window(nullptr, setup.services);
+        window.resize(1280, 820);
+        window.show();
+        SaveModal([&]() { window.ShowConfigNotWritableWarning(); }, QStringLiteral("config-not-writable-") + suffix);
+        SaveModal([&]() { window.OnUpdateAvailable(QStringLiteral("3.1.0")); }, QStringLiteral("update-prompt-") + suffix);
+    }
+}
+
 // The LED strip preview dialog, dark and light.
 TEST_F(KervaniScreenshots, LedStripPreview)
 {
