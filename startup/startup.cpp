@@ -10,6 +10,7 @@
 #include "SettingsManager.h"
 #include "platform/Sysfs.h"
 #include "qt/KervaniRGB/KervaniLanguage.h"
+#include "qt/KervaniRGB/shell/KervaniAutoStart.h"
 #include "qt/KervaniRGB/shell/KervaniWindow.h"
 #include "qt/KervaniRGB/shell/KervaniWindowServices.h"
 
@@ -169,6 +170,8 @@ KervaniWindowServices MakeWindowServices()
         ProfileManager* profiles = resources->GetProfileManager();
         return profiles != nullptr && profiles->SaveProfile(name);
     };
+    static KervaniAutoStart auto_start;
+    services.auto_start          = &auto_start;
     return services;
 }
 

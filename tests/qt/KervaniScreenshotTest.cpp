@@ -251,6 +251,35 @@ TEST_F(KervaniScreenshots, Take)
     InstallDictionaryTranslator(QStringLiteral("zh"));
 }
 
+// The window's messages in both layouts: the configuration directory cannot
+// be written, the update prompt, an effect error and the language change.
+TEST_F(KervaniScreenshots, SettingsMessages)
+{
+    for(const char* layout : {"dashboard", "legacy"})
+    {
+        const QString         suffix = QString::fromLatin1(layout);
+        ScreenshotWindowSetup setup(layout);
+        setup.services.config_dir = setup.dir.Path() / "read-only";
+        KervaniWindow window(nullptr, setup.services);
+        window.resize(1280, 820);
+        window.show();
+        SaveModal([&]() { window.ShowConfigNotWritableWarning(); }, QStringLiteral("config-not-writable-") + suffix);
+        SaveModal([&]() { window.OnUpdateAvailable(QStringLiteral("3.1.0")); }, QStringLiteral("update-prompt-") + suffix);
+        SaveModal([&]() { window.ShowEffectError(window.tr("灯效「%1」应用失败，请检查设备连接或 MCU 状态。").arg("Breathing")); },
+                  QStringLiteral("effect-error-") + suffix);
+        // The settings dialog closes with another language chosen; its message is taken.
+        QTimer::singleShot(300, [&]() {
+            if(auto* dialog = qobject_cast<KervaniSettingsDialog*>(QApplication::activeModalWidget()))
+            {
+                auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("languageCombo"));
+                combo->setCurrentIndex(combo->currentIndex() == 0 ? 1 : 0);
+                dialog->reject();
+            }
+        });
+        SaveModal([&]() { window.OnSettingsClicked(); }, QStringLiteral("language-message-") + suffix);
+    }
+}
+
 // The LED strip preview dialog, dark and light.
 TEST_F(KervaniScreenshots, LedStripPreview)
 {

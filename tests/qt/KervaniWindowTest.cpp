@@ -16,31 +16,13 @@
 #include "KervaniSettingsDialog.h"
 #include "KervaniStyleSheets.h"
 #include "KervaniWindow.h"
+#include "ModalAnswerer.h"
 #include "QtTestApp.h"
 #include "SettingsManager.h"
 #include "TempConfigDir.h"
 
 namespace
 {
-
-// Answers the next modal dialog of type T by running act on it, then rejecting it.
-template<typename T> void AnswerModal(std::function<void(T*)> act)
-{
-    QTimer::singleShot(50, [act]() {
-        for(QWidget* top : QApplication::topLevelWidgets())
-        {
-            if(auto* dialog = qobject_cast<T*>(top); dialog != nullptr && dialog->isVisible())
-            {
-                act(dialog);
-                if(dialog->isVisible())
-                {
-                    dialog->reject();
-                }
-                return;
-            }
-        }
-    });
-}
 
 class KervaniWindowTest : public ::testing::Test
 {
@@ -118,12 +100,14 @@ TEST_F(KervaniWindowTest, ThemeLayouts)
 TEST_F(KervaniWindowTest, SettingsDialogChoicesAreSaved)
 {
     KervaniWindow window(nullptr, services);
-    AnswerModal<KervaniSettingsDialog>([](KervaniSettingsDialog* d) {
+    // The settings dialog, then the language message.
+    ModalAnswerer answers({ [](QWidget* d) {
         d->findChild<QComboBox*>("languageCombo")->setCurrentIndex(1);
         d->findChild<QComboBox*>("layoutCombo")->setCurrentIndex(1);
         d->findChild<QCheckBox*>("minimizeToTrayBox")->setChecked(false);
-    });
+    } });
     window.OnSettingsClicked();
+    EXPECT_EQ(answers.titles.size(), 2);
     KervaniSettings now = window.CurrentSettings();
     EXPECT_EQ(now.language, "en");
     EXPECT_EQ(now.layout, "legacy");

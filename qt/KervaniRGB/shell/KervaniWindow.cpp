@@ -142,7 +142,7 @@ KervaniWindow::KervaniWindow(QWidget* parent, KervaniWindowServices window_servi
 
     auto* save_timer = new QTimer(this);
     connect(save_timer, &QTimer::timeout, this, [this]() {
-        if(settings_writable)
+        if(config_writable)
         {
             SaveSettings();
         }
@@ -286,61 +286,6 @@ void KervaniWindow::ShowStartMinimizedNotice()
     }
 }
 
-void KervaniWindow::OnAutoStartChanged(bool enabled)
-{
-    std::string before = services.auto_start ? services.auto_start->EntryText() : std::string();
-    LOG_INFO("[Settings] auto-start requested=%d registry_before=%s start_minimized=%d", enabled ? 1 : 0, before.c_str(),
-             start_minimized ? 1 : 0);
-    auto_start      = enabled;
-    start_minimized = enabled;
-    SetAutoStart(enabled);
-    SaveSettings();
-    std::string after = services.auto_start ? services.auto_start->EntryText() : std::string();
-    LOG_INFO("[Settings] auto-start applied=%d registry_after=%s start_minimized=%d", enabled ? 1 : 0, after.c_str(),
-             start_minimized ? 1 : 0);
-    ShowStatus(enabled ? tr("开机自启已开启") : tr("开机自启已关闭"));
-    if(enabled)
-    {
-        return;
-    }
-    QTimer::singleShot(0, this, [this]() {
-        ShowStatus(tr("已关闭开机自启；若灯效异常，请关机并拔掉电源，长按开机键 10 秒后再通电开机"));
-        if(tray != nullptr)
-        {
-            tray->ShowMessage(tr("已关闭开机自启"), tr("若灯效异常，请关机并拔掉电源，长按开机键 10 秒后再通电开机运行软件。"), 15000);
-        }
-        LOG_INFO("[Settings] auto-start off: non-modal MCU recovery hint shown");
-    });
-}
-
-bool KervaniWindow::CanWriteSettingsFile()
-{
-    if(services.config_dir.empty())
-    {
-        return false;
-    }
-    QFile file(QString::fromStdString((services.config_dir / "Lumivex.json").string()));
-    if(file.open(QIODevice::ReadWrite) || file.open(QIODevice::WriteOnly | QIODevice::Append))
-    {
-        file.close();
-        return true;
-    }
-    return false;
-}
-
-void KervaniWindow::SetAutoStart(bool enabled)
-{
-    if(services.auto_start == nullptr)
-    {
-        LOG_WARNING("[Settings] start at login not available; auto_start=%d kept in the settings only", enabled ? 1 : 0);
-        return;
-    }
-    if(!services.auto_start->SetEnabled(enabled))
-    {
-        LOG_ERROR("[Settings] start at login could not be switched %s", enabled ? "on" : "off");
-    }
-}
-
 void KervaniWindow::QuitApplication()
 {
     quitting = true;
@@ -420,10 +365,22 @@ void KervaniWindow::OnArgbRetry()
 
 void KervaniWindow::ShowFromTray()
 {
+    show();
+    if(isMinimized())
+    {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    }
+    ApplyThemeLayout(layout);
     showNormal();
+    // Twice: a window manager may refuse the first activation of a hidden window.
     raise();
     activateWindow();
-    ApplyThemeLayout(layout);
+    raise();
+    activateWindow();
+    if(dashboard != nullptr)
+    {
+        dashboard->RefreshEffectView();
+    }
 }
 
 void KervaniWindow::LightsOff()

@@ -25,6 +25,7 @@ class KervaniUpdateChecker;
 class KervaniBackground;
 class QAbstractButton;
 class QButtonGroup;
+class QJsonArray;
 class QLabel;
 class QPushButton;
 class QSizeGrip;
@@ -60,7 +61,8 @@ public:
     void OnSessionEnding();
     void ShowStartMinimizedNotice();
     void OnAutoStartChanged(bool enabled);
-    bool CanWriteSettingsFile();
+    // The settings file in the configuration directory opens for writing.
+    bool IsConfigWritable();
 
     void BuildUi();
     QWidget* BuildTitleBar(QWidget* parent);
@@ -68,6 +70,8 @@ public:
 
     void LoadPersistedState();
     void SaveSettings();
+    // Status line and, once per run, a modal message: settings cannot be saved.
+    void ShowConfigNotWritableWarning();
     void PrepareExit(bool session_ending);
     void ShowStatus(const QString& message);
     void OnUpdateAvailable(const QString& version);
@@ -177,6 +181,11 @@ private:
     bool IsDarkTheme() const;
     QString TitleBarStyleSheet(bool light) const;
     void GrabWindowForDebugging();
+    // Start at login as the system has it at start: an entry or the service's start type.
+    void LoadAutoStartState();
+    // The zone sizes the device page shows, over the saved ones.
+    void MergeZoneSizes(const std::map<std::string, std::vector<int>>& shown);
+    void PatchSettingsFile(const QString& groups_text, const QString& effect, const QJsonArray& names);
 
     KervaniWindowServices services;
 
@@ -235,6 +244,7 @@ private:
 
     std::string          last_saved_settings_text;
     bool                 save_failure_reported = false;
+    bool                 config_warning_shown  = false;
 
     KervaniUpdateChecker* update_checker = nullptr;
 
@@ -249,7 +259,7 @@ private:
     bool                 session_ending = false;
 
     QString              last_effect        = QStringLiteral("Static");
-    QString              last_normal_effect = QStringLiteral("Static");
+    QString              last_non_music_effect = QStringLiteral("Static");
 
     bool                 apply_without_recording = false;
     bool                 music_enabled           = false;
@@ -285,7 +295,7 @@ private:
 
     std::map<std::string, std::vector<int>> zone_sizes;
 
-    bool                 settings_writable   = true;
+    bool                 config_writable     = true;
     bool                 initial_scan_pending = false;
     bool                 all_led_sizes        = false;
 

@@ -735,7 +735,7 @@ void KervaniWindow::RememberLastEffect(const QString& effect, const QColor& colo
                                        const std::vector<QColor>& colors)
 {
     last_effect        = effect;
-    last_normal_effect = effect;
+    last_non_music_effect = effect;
     last_color         = color;
     last_brightness    = brightness;
     last_speed         = speed;
@@ -744,28 +744,6 @@ void KervaniWindow::RememberLastEffect(const QString& effect, const QColor& colo
     {
         last_colors = colors;
     }
-}
-
-void KervaniWindow::PersistGroupApplied(const QString& effect, const std::vector<QColor>& colors, int brightness, int speed,
-                                        int direction)
-{
-    if(dashboard != nullptr)
-    {
-        dashboard->RememberSelectedGroupApplied(effect, colors, brightness, speed, direction);
-    }
-    SaveSettings();
-}
-
-void KervaniWindow::ShowEffectError(const QString& message)
-{
-    QByteArray text;
-    LOG_WARNING("[Kervani] effect error: %s", Utf8(message, text));
-    KervaniMessageDialog dialog(this, tr("灯效应用异常"), message, tr("将跳转到当前硬件灯效的选中状态和设置区域。"), IsDarkTheme());
-    dialog.exec();
-    ApplyThemeLayout(layout);
-    show();
-    raise();
-    activateWindow();
 }
 
 void KervaniWindow::StopVideoSession()
@@ -1300,7 +1278,7 @@ void KervaniWindow::OnDeviceEffectApplied(RGBController* controller, QString eff
         StopVideoSession();
     }
     last_effect        = effect;
-    last_normal_effect = effect;
+    last_non_music_effect = effect;
     last_color         = color;
     last_brightness    = brightness;
     last_speed         = speed;
@@ -1351,7 +1329,7 @@ void KervaniWindow::OnEffectApplied(QString effect, QColor color, int brightness
     music_enabled         = false;
     music_restore_pending = false;
     last_effect           = effect;
-    last_normal_effect    = effect;
+    last_non_music_effect    = effect;
     last_color            = color;
     last_brightness       = brightness;
     last_speed            = speed;

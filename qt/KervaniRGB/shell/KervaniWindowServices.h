@@ -12,15 +12,23 @@ class SettingsManagerInterface;
 
 typedef void (*KervaniResourceCallback)(void* arg, unsigned int update_code);
 
-// Start at login for the current user. The real module writes the desktop's
-// autostart entry; the window only switches it.
+// Start at login for the current user: the desktop's autostart entry, and the
+// start type of the lighting service where that service is installed.
 class KervaniAutoStartInterface
 {
 public:
     virtual ~KervaniAutoStartInterface() = default;
-    // The current entry's command line, empty when start at login is off.
-    virtual std::string EntryText()               = 0;
-    virtual bool        SetEnabled(bool enabled)  = 0;
+    // The current entry's command line, empty when there is no entry.
+    virtual std::string EntryText()              = 0;
+    // Writes the entry (the program with "--startminimized") or removes it.
+    virtual bool        SetEnabled(bool enabled) = 0;
+    // The command line an entry written now holds, and the entry's file.
+    virtual std::string Command()                = 0;
+    virtual std::string EntryFile()              = 0;
+    // The lighting service: installed, started with the system, start type.
+    virtual bool        ServiceInstalled()                  = 0;
+    virtual bool        ServiceAutoStart()                  = 0;
+    virtual bool        SetServiceAutoStart(bool automatic) = 0;
 };
 
 // What the main window needs of the rest of the program. Every member may be
