@@ -16,10 +16,12 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTimer>
 
 #include <nlohmann/json.hpp>
 
 #include "ColorWheel.h"
+#include "DescriptionFixture.h"
 #include "DevicePageHandover.h"
 #include "DeviceView.h"
 #include "FakeRGBController.h"
@@ -556,4 +558,167 @@ TEST_F(StandardDevicePageTest, HandOverDeletesPagesBeforeTheirDevicesGo)
     resources->GetSettingsManager()->SetSettings("UserInterface", {{"hex_format", "RGB"}});
     device.SignalUpdate(RGBCONTROLLER_UPDATE_REASON_HIDDEN);
     ProcessPendingEvents();
+}
+
+// A mode-specific mode lists its colours; the spin box resizes them within the
+// mode's limits and a colour edit writes the chosen colour of the mode.
+TEST_F(StandardDevicePageTest, ModeSpecificColours)
+{
+    Load(device, 3, json::array({Zone("Strip", 0, 3)}),
+         json::array({Mode("Static", MODE_FLAG_HAS_MODE_SPECIFIC_COLOR, MODE_COLORS_MODE_SPECIFIC,
+                           {{"colors", {0x0000FF, 0x00FF00, 0xFF0000, 0x000001}}, {"colors_min", 1}, {"colors_max", 4}})}));
+    LumivexDevicePage page(&device);
+    auto*             spin = Find<QSpinBox>(page, "SpinBoxModeColors");
+    auto*             leds = Find<QComboBox>(page, "LEDBox");
+    EXPECT_EQ(Find<QLabel>(page, "LEDLabel")->text(), "Color:");
+    EXPECT_EQ(spin->minimum(), 1);
+    EXPECT_EQ(spin->maximum(), 4);
+    EXPECT_EQ(Items(leds), (std::vector<std::string>{"Mode-Specific Color 0", "Mode-Specific Color 1", "Mode-Specific Color 2",
+                                                     "Mode-Specific Color 3"}));
+    EXPECT_EQ(Find<QSpinBox>(page, "RedSpinBox")->value(), 255);
+    leds->setCurrentIndex(2);
+    EXPECT_EQ(Find<QSpinBox>(page, "BlueSpinBox")->value(), 255);
+
+    device.RegisterUpdateCallback(&UpdateEventRecorder::Callback, &events);
+    Find<QSpinBox>(page, "GreenSpinBox")->setValue(9);
+    ProcessPendingEvents();
+    EXPECT_EQ(device.GetModeColor(0, 2), ToRGBColor(0, 9, 255));
+    EXPECT_EQ(device.GetModeColor(0, 1), 0x00FF00u);
+    EXPECT_GE(events.Count(RGBCONTROLLER_UPDATE_REASON_UPDATEMODE), 1u);
+    EXPECT_EQ(events.Count(RGBCONTROLLER_UPDATE_REASON_UPDATELEDS), 0u);
+
+    spin->setValue(2);
+    EXPECT_EQ(device.GetModeColorsCount(0), 2u);
+    EXPECT_EQ(leds->count(), 2);
+    EXPECT_EQ(leds->currentIndex(), 0);
+    device.UnregisterUpdateCallback(&events);
+}
+
+// A single LED is the whole list: no leading entry, the box disabled, its colour loaded.
+TEST_F(StandardDevicePageTest, SingleLEDDevice)
+{
+    DeviceFromJson({{"name", "Mouse"}, {"leds", json::array({{{"name", "Logo"}}})}, {"colors", {0x336699}},
+                    {"zones", json::array({Zone("Logo", 0, 1)})}, {"modes", json::array({direct_mode})}},
+                   &device);
+    LumivexDevicePage page(&device);
+    auto*             leds = Find<QComboBox>(page, "LEDBox");
+    EXPECT_EQ(Items(leds), std::vector<std::string>{"Logo"});
+    EXPECT_FALSE(leds->isEnabled());
+    EXPECT_EQ(Find<QLineEdit>(page, "HexLineEdit")->text(), "996633");
+    EXPECT_EQ(Find<DeviceView>(page, "DeviceViewBox")->SelectedLEDs(), std::vector<uint32_t>{0});
+}
+
+// The LED view shows only for per-LED modes while the window allows it; saving,
+// "Apply All Devices" and a language change.
+TEST_F(StandardDevicePageTest, ViewButtonsAndLanguageChange)
+{
+    Load(device, 4, json::array({Zone("Top", 0, 2), Zone("Base", 2, 2)}),
+         json::array({Mode("Static", MODE_FLAG_HAS_PER_LED_COLOR | MODE_FLAG_MANUAL_SAVE, MODE_COLORS_PER_LED),
+                      Mode("Breathing", MODE_FLAG_HAS_SPEED, MODE_COLORS_NONE, {{"speed_max", 3}})}));
+    LumivexDevicePage page(&device);
+    page.show();
+    auto* frame = Find<QScrollArea>(page, "DeviceViewBoxFrame");
+    EXPECT_FALSE(frame->isVisible());
+    page.ShowDeviceView();
+    EXPECT_TRUE(frame->isVisible());
+    Find<QComboBox>(page, "ModeBox")->setCurrentIndex(1);
+    EXPECT_FALSE(frame->isVisible());
+    Find<QComboBox>(page, "ModeBox")->setCurrentIndex(0);
+    EXPECT_TRUE(frame->isVisible());
+    page.HideDeviceView();
+    EXPECT_FALSE(frame->isVisible());
+
+    device.ClearCalls();
+    Find<QPushButton>(page, "DeviceSaveButton")->click();
+    EXPECT_EQ(device.Count("SaveMode"), 1u);
+
+    QSignalSpy all(&page, &LumivexDevicePage::SetAllDevices);
+    Find<QSpinBox>(page, "RedSpinBox")->setValue(7);
+    Find<QPushButton>(page, "SetAllButton")->click();
+    ASSERT_EQ(all.count(), 1);
+    EXPECT_EQ(all[0][0].value<uchar>(), 7);
+
+    Find<QComboBox>(page, "ZoneBox")->setCurrentIndex(2);
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&page, &change);
+    EXPECT_EQ(Find<QComboBox>(page, "ZoneBox")->currentText(), "Entire Device");
+    EXPECT_EQ(Find<QPushButton>(page, "DeviceSaveButton")->text(), "Save To Device");
+}
+
+// "Edit" opens the device editor for the whole device and the zone editor for
+// a zone, then comes back to the same entry; outside per-LED modes it does nothing.
+TEST_F(StandardDevicePageTest, EditButtonOpensTheEditor)
+{
+    Load(device, 4, json::array({Zone("Top", 0, 2, {{"flags", 0x4}}), Zone("Base", 2, 2, {{"flags", 0x4}})}),
+         json::array({direct_mode, Mode("Breathing", 0, MODE_COLORS_NONE)}), 0, 0x10000);
+    LumivexDevicePage page(&device);
+    std::vector<std::string> opened;
+    auto                     edit = [&]() {
+        QTimer::singleShot(0, [&]() {
+            if(QWidget* modal = QApplication::activeModalWidget())
+            {
+                opened.push_back(modal->metaObject()->className());
+                modal->close();
+            }
+        });
+        QMetaObject::invokeMethod(&page, "on_EditButton_clicked");
+    };
+    edit();
+    Find<QComboBox>(page, "ZoneBox")->setCurrentIndex(2);
+    edit();
+    EXPECT_EQ(Find<QComboBox>(page, "ZoneBox")->currentIndex(), 2);
+    EXPECT_EQ(opened, (std::vector<std::string>{"LumivexDeviceEditorDialog", "LumivexZoneEditorDialog"}));
+
+    device.SetActiveMode(1);
+    ProcessPendingEvents();
+    opened.clear();
+    QTimer::singleShot(50, [&]() {
+        if(QWidget* modal = QApplication::activeModalWidget())
+        {
+            opened.push_back("unexpected");
+            modal->close();
+        }
+    });
+    QMetaObject::invokeMethod(&page, "on_EditButton_clicked");
+    SpinUntil([]() { return false; }, 100);
+    EXPECT_TRUE(opened.empty());
+}
+
+// The small complete device, read from its description: shown, then edited
+// through its zone mode, with exactly the hooks the edits call for.
+TEST_F(StandardDevicePageTest, DescriptionFixtureShownAndWritten)
+{
+    FakeRGBController source;
+    FillDescriptionFixture(source);
+    DeviceFromJson(DeviceToJson(&source), &device);
+    LumivexDevicePage page(&device);
+    auto*             zones    = Find<QComboBox>(page, "ZoneBox");
+    auto*             mode_box = Find<QComboBox>(page, "ModeBox");
+    EXPECT_EQ(Items(zones), (std::vector<std::string>{"Entire Device", "Keys", "Strip", "    Seg"}));
+    EXPECT_EQ(Items(mode_box), std::vector<std::string>{"Wave"});
+    EXPECT_EQ(Items(Find<QComboBox>(page, "DirectionBox")),
+              (std::vector<std::string>{"Up-Left", "Up-Right", "Down-Left", "Down-Right"}));
+    EXPECT_EQ(Find<QComboBox>(page, "DirectionBox")->currentIndex(), 1);
+    EXPECT_EQ(Find<QSlider>(page, "SpeedSlider")->value(), 3);
+    EXPECT_EQ(Find<QSlider>(page, "BrightnessSlider")->value(), 50);
+    EXPECT_EQ(Items(Find<QComboBox>(page, "LEDBox")), std::vector<std::string>{"Mode-Specific Color 0"});
+
+    zones->setCurrentIndex(2);
+    EXPECT_EQ(Items(mode_box), (std::vector<std::string>{"Follow Device Mode", "Static"}));
+    EXPECT_EQ(mode_box->currentIndex(), 1);
+    EXPECT_EQ(Find<QSpinBox>(page, "GreenSpinBox")->value(), 255);
+
+    device.ClearCalls();
+    Find<QSpinBox>(page, "RedSpinBox")->setValue(16);
+    ProcessPendingEvents();
+    EXPECT_EQ(device.GetZoneModeColor(1, 0, 0), ToRGBColor(16, 255, 0));
+    EXPECT_EQ(device.GetModeColor(0, 0), 0xFFu);
+    mode_box->setCurrentIndex(0);
+    EXPECT_EQ(device.GetZoneActiveMode(1), -1);
+    std::vector<std::pair<std::string, uint32_t>> hooks;
+    for(const FakeRGBController::HookCall& call : device.Calls())
+    {
+        hooks.emplace_back(call.hook, call.arg);
+    }
+    EXPECT_EQ(hooks, (std::vector<std::pair<std::string, uint32_t>>{{"UpdateZoneMode", 1}, {"UpdateZoneMode", 1}}));
 }
