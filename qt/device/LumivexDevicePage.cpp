@@ -370,14 +370,15 @@ struct LumivexDevicePage::Form
     }
 };
 
-LumivexDevicePage::LumivexDevicePage(RGBController* dev, QWidget* parent) : QFrame(parent), ui(new Form), controller(dev)
+LumivexDevicePage::LumivexDevicePage(RGBController* dev, QWidget* parent) : QFrame(parent), ui(new Form), controller(dev),
+      settings(ResourceManager::Get()->GetSettingsManager())
 {
     ui->Setup(this);
     ui->Retranslate(this);
     ConnectForm();
 
     controller->RegisterUpdateCallback(&LumivexDevicePage::DeviceCallback, this);
-    ResourceManager::Get()->GetSettingsManager()->RegisterSettingsManagerCallback(&LumivexDevicePage::SettingsCallback, this);
+    settings->RegisterSettingsManagerCallback(&LumivexDevicePage::SettingsCallback, this);
     connect(ui->DeviceViewBox, &DeviceView::selectionChanged, this, &LumivexDevicePage::on_DeviceViewBox_selectionChanged);
 
     on_SettingsUpdated();
@@ -397,7 +398,7 @@ LumivexDevicePage::LumivexDevicePage(RGBController* dev, QWidget* parent) : QFra
 LumivexDevicePage::~LumivexDevicePage()
 {
     controller->UnregisterUpdateCallback(this);
-    ResourceManager::Get()->GetSettingsManager()->UnregisterSettingsManagerCallback(&LumivexDevicePage::SettingsCallback, this);
+    settings->UnregisterSettingsManagerCallback(&LumivexDevicePage::SettingsCallback, this);
     delete ui;
 }
 
@@ -1502,7 +1503,7 @@ void LumivexDevicePage::UpdateInterface(unsigned int update_reason)
 
 void LumivexDevicePage::on_SettingsUpdated()
 {
-    const nlohmann::json section = ResourceManager::Get()->GetSettingsManager()->GetSettings("UserInterface");
+    const nlohmann::json section = settings->GetSettings("UserInterface");
     if(!section.is_object())
     {
         return;

@@ -11,6 +11,7 @@
 
 class QEvent;
 class RGBController;
+class SettingsManager;
 
 // Controls one device by hand: zone and segment, mode with its speed,
 // brightness, direction and colour mode, the LEDs or mode colours a colour
@@ -114,8 +115,10 @@ private:
     void RemoveMultipleEntry();
 
     Form*          ui;
-    RGBController* controller;
-    QColor         color;
+    RGBController*   controller;
+    // The store the settings callback is registered with, until the destructor.
+    SettingsManager* settings;
+    QColor           color;
     bool           DeviceViewShowing  = false;
     bool           HexFormatRGB       = true;
     bool           InvertedBrightness = false;

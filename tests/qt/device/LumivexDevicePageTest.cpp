@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -27,6 +28,7 @@
 #include "FakeRGBController.h"
 #include "LumivexDeviceInfoPage.h"
 #include "LumivexDevicePage.h"
+#include "ProfileManager.h"
 #include "QtTestApp.h"
 #include "RGBControllerJSON.h"
 #include "SettingsManager.h"
@@ -721,4 +723,40 @@ TEST_F(StandardDevicePageTest, DescriptionFixtureShownAndWritten)
         hooks.emplace_back(call.hook, call.arg);
     }
     EXPECT_EQ(hooks, (std::vector<std::pair<std::string, uint32_t>>{{"UpdateZoneMode", 1}, {"UpdateZoneMode", 1}}));
+}
+
+// Every edit made on the page leaves the loaded profile; choosing what to look at does not.
+TEST_F(StandardDevicePageTest, EditsLeaveTheActiveProfile)
+{
+    Load(device, 4, json::array({Zone("Top", 0, 2), Zone("Base", 2, 2)}),
+         json::array({Mode("Direct", MODE_FLAG_HAS_PER_LED_COLOR | MODE_FLAG_HAS_SPEED | MODE_FLAG_HAS_DIRECTION_LR, MODE_COLORS_PER_LED,
+                           {{"speed_max", 9}}),
+                      Mode("Breathing", 0, MODE_COLORS_NONE)}));
+    LumivexDevicePage page(&device);
+    struct Case
+    {
+        const char*           what;
+        bool                  clears;
+        std::function<void()> edit;
+    };
+    const Case cases[] = {
+        {"LED choice", false, [&]() { Find<QComboBox>(page, "LEDBox")->setCurrentIndex(2); }},
+        {"speed", true, [&]() { Find<QSlider>(page, "SpeedSlider")->setValue(5); }},
+        {"direction", true, [&]() { Find<QComboBox>(page, "DirectionBox")->setCurrentIndex(1); }},
+        {"hue", true, [&]() { Find<QSpinBox>(page, "HueSpinBox")->setValue(120); }},
+        {"hex", true, [&]() { Find<QLineEdit>(page, "HexLineEdit")->setText("123456"); }},
+        {"wheel", true, [&]() { emit Find<ColorWheel>(page, "ColorWheelBox")->colorChanged(Qt::blue); }},
+        {"apply", true, [&]() { QMetaObject::invokeMethod(&page, "on_ApplyColorsButton_clicked"); }},
+        {"colour mode", true, [&]() { Find<QRadioButton>(page, "PerLEDCheck")->click(); }},
+        {"mode", true, [&]() { Find<QComboBox>(page, "ModeBox")->setCurrentIndex(1); }},
+        {"zone choice", false, [&]() { Find<QComboBox>(page, "ZoneBox")->setCurrentIndex(1); }},
+    };
+    ProfileManager* profiles = resources->GetProfileManager();
+    for(const Case& c : cases)
+    {
+        profiles->SetActiveProfile("Evening");
+        c.edit();
+        EXPECT_EQ(profiles->GetActiveProfile().empty(), c.clears) << c.what;
+    }
+    ProcessPendingEvents();
 }
