@@ -1226,16 +1226,14 @@ void LumivexDevicePage::on_SpeedSlider_valueChanged(int)
     UpdateMode();
 }
 
-void LumivexDevicePage::on_BrightnessSlider_valueChanged(int)
+void LumivexDevicePage::on_BrightnessSlider_valueChanged(int value)
 {
-    ClearProfile();
-    UpdateMode();
+    on_SpeedSlider_valueChanged(value);
 }
 
-void LumivexDevicePage::on_DirectionBox_currentIndexChanged(int)
+void LumivexDevicePage::on_DirectionBox_currentIndexChanged(int index)
 {
-    ClearProfile();
-    UpdateMode();
+    on_SpeedSlider_valueChanged(index);
 }
 
 void LumivexDevicePage::on_LEDBox_currentIndexChanged(int)
@@ -1271,46 +1269,42 @@ void LumivexDevicePage::on_SpinBoxModeColors_valueChanged(int value)
     UpdateMode();
 }
 
-void LumivexDevicePage::on_RedSpinBox_valueChanged(int value)
+void LumivexDevicePage::EditColor(const QColor& edited)
 {
     ClearProfile();
-    color.setRgb(value, color.green(), color.blue());
+    color = edited;
     OnColorEdited();
+}
+
+void LumivexDevicePage::on_RedSpinBox_valueChanged(int value)
+{
+    EditColor(QColor(value, color.green(), color.blue()));
 }
 
 void LumivexDevicePage::on_GreenSpinBox_valueChanged(int value)
 {
-    ClearProfile();
-    color.setRgb(color.red(), value, color.blue());
-    OnColorEdited();
+    EditColor(QColor(color.red(), value, color.blue()));
 }
 
 void LumivexDevicePage::on_BlueSpinBox_valueChanged(int value)
 {
-    ClearProfile();
-    color.setRgb(color.red(), color.green(), value);
-    OnColorEdited();
+    EditColor(QColor(color.red(), color.green(), value));
 }
 
+// A colour without hue keeps the hue the spin box shows.
 void LumivexDevicePage::on_HueSpinBox_valueChanged(int value)
 {
-    ClearProfile();
-    color = QColor::fromHsv(value, color.hsvSaturation(), color.value(), 255);
-    OnColorEdited();
+    EditColor(QColor::fromHsv(value, color.hsvSaturation(), color.value(), 255));
 }
 
 void LumivexDevicePage::on_SatSpinBox_valueChanged(int value)
 {
-    ClearProfile();
-    color = QColor::fromHsv(ui->HueSpinBox->value(), value, color.value(), 255);
-    OnColorEdited();
+    EditColor(QColor::fromHsv(ui->HueSpinBox->value(), value, color.value(), 255));
 }
 
 void LumivexDevicePage::on_ValSpinBox_valueChanged(int value)
 {
-    ClearProfile();
-    color = QColor::fromHsv(ui->HueSpinBox->value(), color.hsvSaturation(), value, 255);
-    OnColorEdited();
+    EditColor(QColor::fromHsv(ui->HueSpinBox->value(), color.hsvSaturation(), value, 255));
 }
 
 void LumivexDevicePage::on_HexLineEdit_textChanged(QString text)
@@ -1328,16 +1322,12 @@ void LumivexDevicePage::on_HexLineEdit_textChanged(QString text)
 
 void LumivexDevicePage::on_ColorWheelBox_colorChanged(QColor value)
 {
-    ClearProfile();
-    color = value;
-    OnColorEdited();
+    EditColor(value);
 }
 
 void LumivexDevicePage::on_SwatchBox_swatchChanged(QColor value)
 {
-    ClearProfile();
-    color = value;
-    OnColorEdited();
+    EditColor(value);
 }
 
 void LumivexDevicePage::on_ApplyColorsButton_clicked()

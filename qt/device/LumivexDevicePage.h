@@ -109,6 +109,7 @@ private:
     void UpdateMode();
     void UpdateColorUi();
     bool AutoApplyAllowed() const;
+    void EditColor(const QColor& edited);
     void OnColorEdited();
     void ApplyColorToSelection();
     void ClearProfile();
