@@ -21,6 +21,8 @@
 #include "DeviceView.h"
 #include "FakeRGBController.h"
 #include "KervaniChrome.h"
+#include "KeyboardLayoutManager.h"
+#include "LumivexDevicePage.h"
 #include "LumivexMatrixMapEditorDialog.h"
 #include "LumivexZoneEditorDialog.h"
 #include "RGBControllerJSON.h"
@@ -861,6 +863,78 @@ TEST_F(KervaniScreenshots, StandardDeviceViewAndEditors)
     matrix_map keyboard_map = device.GetZoneMatrixMap(0);
     SaveModal([&]() { LumivexMatrixMapEditorDialog(QStringLiteral("Keyboard"), &keyboard_map, int(keys)).ShowDialog(); },
               QStringLiteral("standard-matrix-map-editor"));
+}
+
+// The device control page of a full-size keyboard with its LED view, and of a
+// strip whose segment is chosen.
+TEST_F(KervaniScreenshots, StandardDeviceControlPages)
+{
+    TempConfigDir config;
+    auto          resources = MakeTempResourceManager(config, nlohmann::json::object());
+
+    KeyboardLayoutManager layout(KEYBOARD_LAYOUT_ANSI_QWERTY, KEYBOARD_SIZE_FULL);
+    const matrix_map      map  = layout.GetKeyMap(KEYBOARD_MAP_FILL_INDEX);
+    const uint32_t        keys = layout.GetKeyCount();
+    nlohmann::json        leds = nlohmann::json::array();
+    std::vector<uint32_t> colors;
+    for(uint32_t i = 0; i < keys; i++)
+    {
+        leds.push_back({{"name", layout.GetKeyNameAt(i)}});
+        const QColor hue = QColor::fromHsv(int(i * 360 / keys), 200, 255);
+        colors.push_back(ToRGBColor(hue.red(), hue.green(), hue.blue()));
+    }
+    const nlohmann::json modes = nlohmann::json::array(
+        {{{"name", "Direct"}, {"flags", 0x20}, {"color_mode", 1}},
+         {{"name", "Static"}, {"flags", 0x40 | 0x10 | 0x100}, {"color_mode", 2}, {"colors", {0xFF8000}}, {"colors_min", 1},
+          {"colors_max", 1}, {"brightness_max", 100}, {"brightness", 80}},
+         {{"name", "Rainbow Wave"}, {"flags", 0x1 | 0x2 | 0x10}, {"speed_min", 1}, {"speed_max", 10}, {"speed", 4},
+          {"brightness_max", 100}, {"brightness", 100}}});
+    FakeRGBController keyboard;
+    DeviceFromJson({{"name", "Full-size keyboard"}, {"type", 5}, {"leds", leds}, {"colors", colors}, {"modes", modes},
+                    {"zones", nlohmann::json::array({{{"name", "Keyboard"}, {"type", 2}, {"start_idx", 0}, {"leds_count", keys},
+                                                      {"leds_min", keys}, {"leds_max", keys},
+                                                      {"matrix_map", {{"height", map.height}, {"width", map.width}, {"map", map.map}}}}})}},
+                   &keyboard);
+    {
+        LumivexDevicePage page(&keyboard);
+        page.resize(980, 700);
+        page.ShowDeviceView();
+        keyboard.SetColor(0, 0xFFFFFF);
+        auto* view = page.findChild<DeviceView*>(QStringLiteral("DeviceViewBox"));
+        view->SelectLED(0);
+        Save(&page, QStringLiteral("standard-device-page-keyboard"));
+    }
+
+    nlohmann::json strip_leds = nlohmann::json::array();
+    std::vector<uint32_t> strip_colors;
+    for(uint32_t i = 0; i < 30; i++)
+    {
+        strip_leds.push_back({{"name", "Underglow LED " + std::to_string(i)}});
+        strip_colors.push_back(ToRGBColor(255, i * 8, 40));
+    }
+    FakeRGBController strip;
+    DeviceFromJson({{"name", "Case strip"}, {"type", 7}, {"leds", strip_leds}, {"colors", strip_colors}, {"modes", modes},
+                    {"zones", nlohmann::json::array({{{"name", "Underglow"}, {"type", 1}, {"start_idx", 0}, {"leds_count", 30},
+                                                      {"leds_min", 0}, {"leds_max", 60}, {"flags", 0x3E},
+                                                      {"segments", nlohmann::json::array({
+                                                           {{"name", "Front"}, {"type", 1}, {"start_idx", 0}, {"leds_count", 18}},
+                                                           {{"name", "Sides"}, {"type", 0}, {"flags", 1}},
+                                                           {{"name", "Left"}, {"type", 1}, {"start_idx", 18}, {"leds_count", 6}, {"flags", 2}},
+                                                           {{"name", "Right"}, {"type", 1}, {"start_idx", 24}, {"leds_count", 6}, {"flags", 2}}})}}})}},
+                   &strip);
+    LumivexDevicePage page(&strip);
+    page.resize(900, 560);
+    page.ShowDeviceView();
+    auto* zones = page.findChild<QComboBox*>(QStringLiteral("ZoneBox"));
+    zones->setCurrentIndex(5);
+    Save(&page, QStringLiteral("standard-device-page-segments"));
+    zones->showPopup();
+    SpinUntil([]() { return false; }, 300);
+    if(QWidget* popup = QApplication::activePopupWidget())
+    {
+        EXPECT_TRUE(popup->grab().save(out + QStringLiteral("/standard-device-page-zone-list.png")));
+    }
+    zones->hidePopup();
 }
 
 } // namespace
