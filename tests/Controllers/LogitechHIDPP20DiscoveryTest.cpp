@@ -283,10 +283,15 @@ TEST_F(HIDPP20Fixture, FeatureLookupCache)
     EXPECT_EQ(ctrl->GetFeatureIndex(0x8081, HIDPP20Policy::Probe), 0);
     EXPECT_EQ(Writes().size(), 6u);
     EXPECT_EQ(ctrl->GetInfo().features.count(0x8081), 0u);
+    // A read error is no answer either.
+    sim->ReadError(0, 0);
+    EXPECT_EQ(ctrl->GetFeatureIndex(0x1D4B, HIDPP20Policy::Probe), 0);
+    EXPECT_EQ(ctrl->GetInfo().features.count(0x1D4B), 0u);
+    EXPECT_EQ(Writes().size(), 7u);
     // A complete cache answers a miss without traffic.
     ctrl->GetInfo().features_complete = true;
     EXPECT_EQ(ctrl->GetFeatureIndex(0x1D4B, HIDPP20Policy::Probe), 0);
-    EXPECT_EQ(Writes().size(), 6u);
+    EXPECT_EQ(Writes().size(), 7u);
 }
 
 TEST_F(HIDPP20Fixture, CenturionFeatureSetEnumeration)

@@ -303,6 +303,9 @@ private:
     void SetNamePrefix();
     void ComputeQuirks();
     void DiscoverLighting();
+    void LookUpControlFeatures();
+    // Appends the name's 16-byte chunks (function 1 with the offset); false when one fails.
+    bool ReadNameChunks(uint8_t feature_index, size_t length, size_t answer_length, std::string& text);
     bool HasLighting() const;
     void ReplayClaimPipeline();
 

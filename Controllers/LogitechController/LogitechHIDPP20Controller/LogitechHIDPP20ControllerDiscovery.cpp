@@ -303,6 +303,29 @@ void LogitechHIDPP20Controller::EnumerateCenturionFeatureSet(uint8_t feature_set
     info.features_complete = true;
 }
 
+void LogitechHIDPP20Controller::LookUpControlFeatures()
+{
+    info.profile_management_index = GetFeatureIndex(0x8101, HIDPP20Policy::Reliable);
+    info.onboard_profiles_index   = GetFeatureIndex(0x8100, HIDPP20Policy::Reliable);
+    info.disable_keys_index       = GetFeatureIndex(0x4522, HIDPP20Policy::Reliable);
+}
+
+bool LogitechHIDPP20Controller::ReadNameChunks(uint8_t feature_index, size_t length, size_t answer_length,
+                                               std::string& text)
+{
+    for(size_t offset = 0; offset < length; offset += 16)
+    {
+        const uint8_t p          = static_cast<uint8_t>(offset);
+        uint8_t       answer[60] = {};
+        if(SendAcked(feature_index, 0x10, &p, 1, answer, answer_length, HIDPP20Policy::Reliable) <= 0)
+        {
+            return false;
+        }
+        text.append(reinterpret_cast<const char*>(answer), std::min<size_t>(length - offset, 16));
+    }
+    return true;
+}
+
 void LogitechHIDPP20Controller::DiscoverLighting()
 {
     DiscoverRgbEffects();
@@ -387,9 +410,7 @@ bool LogitechHIDPP20Controller::Probe()
     SetNamePrefix();
     ReadDeviceType();
     ReadDeviceIdentity();
-    info.profile_management_index = GetFeatureIndex(0x8101, HIDPP20Policy::Reliable);
-    info.onboard_profiles_index   = GetFeatureIndex(0x8100, HIDPP20Policy::Reliable);
-    info.disable_keys_index       = GetFeatureIndex(0x4522, HIDPP20Policy::Reliable);
+    LookUpControlFeatures();
     DiscoverLighting();
     info.wireless_status_index = GetFeatureIndex(0x1D4B, HIDPP20Policy::Reliable);
     LogFeatureSummary();
@@ -454,15 +475,7 @@ bool LogitechHIDPP20Controller::ReadCenturionName(std::string& name)
     }
     else
     {
-        for(size_t offset = 0; offset < length; offset += 16)
-        {
-            const uint8_t p = static_cast<uint8_t>(offset);
-            if(SendAcked(idx, 0x10, &p, 1, answer, 20, HIDPP20Policy::Reliable) <= 0)
-            {
-                break;
-            }
-            text.append(reinterpret_cast<const char*>(answer), std::min<size_t>(length - offset, 16));
-        }
+        ReadNameChunks(idx, length, 20, text);
     }
     TrimTrailingNuls(text);
     name = text;
@@ -526,17 +539,7 @@ bool LogitechHIDPP20Controller::ReadDeviceName()
             continue;
         }
         std::string text;
-        bool        complete = true;
-        for(size_t offset = 0; offset < length; offset += 16)
-        {
-            const uint8_t p = static_cast<uint8_t>(offset);
-            if(SendAcked(idx, 0x10, &p, 1, answer, 16, HIDPP20Policy::Reliable) <= 0)
-            {
-                complete = false;
-                break;
-            }
-            text.append(reinterpret_cast<const char*>(answer), std::min<size_t>(length - offset, 16));
-        }
+        const bool  complete = ReadNameChunks(idx, length, 16, text);
         TrimTrailingNuls(text);
         if(complete && IsPrintableName(text))
         {
@@ -788,9 +791,7 @@ void LogitechHIDPP20Controller::ReprobeSubDevice()
     }
     ReadDeviceType();
     ReadDeviceIdentity();
-    info.profile_management_index = GetFeatureIndex(0x8101, HIDPP20Policy::Reliable);
-    info.onboard_profiles_index   = GetFeatureIndex(0x8100, HIDPP20Policy::Reliable);
-    info.disable_keys_index       = GetFeatureIndex(0x4522, HIDPP20Policy::Reliable);
+    LookUpControlFeatures();
     DiscoverLighting();
     rediscovering = false;
     if(HasLighting())
