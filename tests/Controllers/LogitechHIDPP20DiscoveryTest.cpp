@@ -194,7 +194,28 @@ TEST_F(HIDPP20Fixture, WiredKeyboardIdentityAndCards)
     EXPECT_EQ(info.fn_set_effect, 0x10);
     EXPECT_EQ(info.fn_power_config, 0x70);
     EXPECT_TRUE(info.has_power_functions);
-    EXPECT_EQ(ctrl->BuildNodeKey(), "usb#FF00#255");
+}
+
+TEST_F(HIDPP20Fixture, NodeKeyNamesTheLink)
+{
+    struct Case
+    {
+        Link        link;
+        Node        node;
+        std::string key;
+    };
+    const Case cases[] = {
+        {{}, {}, "usb#FF00#255"},
+        {{2}, {0xFF00, true}, "rx#FF00#2"},
+        {{}, {0xFF43, false, true}, "bt#FF43#255"},
+        {{}, {0xFFA0, true, true}, "rx#FFA0#255"},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        MakeNode(c.link, c.node);
+        EXPECT_EQ(ctrl->BuildNodeKey(), c.key);
+    }
 }
 
 TEST_F(HIDPP20Fixture, ProbeFailsForASilentNodeAfterThreeIRootTries)
