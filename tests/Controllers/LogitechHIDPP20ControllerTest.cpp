@@ -1,97 +1,12 @@
-#include "FakeClock.h"
-#include "FakeHidapi.h"
-#include "HexBytes.h"
-#include "hidpp/HidppSimulator.h"
+#include "hidpp/HidppFixture.h"
 
-#include "Controllers/LogitechController/LogitechHIDPP20Controller/LogitechHIDPP20Controller.h"
 #include "Controllers/LogitechController/LogitechHIDPP20Controller/LogitechHIDPP20ReceiverWatcher.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <string>
-#include <vector>
-
 namespace
 {
-const char* PATH = "/dev/hidraw40";
-
-struct Link
-{
-    uint8_t device_index = 0xFF;
-    bool    centurion    = false;
-    uint8_t report_id    = 0x51;
-    bool    addressed    = false;
-    uint8_t address      = 0;
-    uint8_t bridge       = 0;
-};
-
-// Hex texts as 20-byte standard reports.
-std::vector<std::vector<uint8_t>> StandardReports(const std::vector<std::string>& hex)
-{
-    std::vector<std::vector<uint8_t>> out;
-    for(const std::string& h : hex)
-    {
-        out.push_back(Bytes(h, 20));
-    }
-    return out;
-}
-
-class HIDPP20Fixture : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        FakeHid::Reset();
-        FakeHid::VirtualDevice dev;
-        dev.path       = PATH;
-        dev.vendor_id  = 0x046D;
-        dev.product_id = 0xC339;
-        dev.usage_page = 0xFF00;
-        FakeHid::AddDevice(dev);
-    }
-    void TearDown() override
-    {
-        ctrl.reset();
-        sim.reset();
-        FakeHid::Reset();
-    }
-
-    void Make(const Link& link = Link())
-    {
-        sim = std::make_unique<HidppSim::Device>(PATH, link.device_index);
-        ctrl = std::make_unique<LogitechHIDPP20Controller>(hid_open_path(PATH), PATH, link.device_index, false,
-                                                           std::make_shared<std::mutex>(), 0xFF00);
-        if(link.centurion)
-        {
-            sim->SetCenturion(link.report_id, link.addressed, link.address);
-            ctrl->SetCenturion(link.report_id, link.addressed, link.address);
-        }
-        if(link.bridge)
-        {
-            sim->SetBridge(link.bridge);
-            ctrl->SetBridge(link.bridge);
-        }
-        FakeHid::ClearReports();
-    }
-
-    std::vector<std::vector<uint8_t>> Writes()
-    {
-        std::vector<std::vector<uint8_t>> out;
-        for(const FakeHid::Report& r : FakeHid::Reports(PATH))
-        {
-            if(r.kind == FakeHid::Report::Write)
-            {
-                out.push_back(r.bytes);
-            }
-        }
-        return out;
-    }
-
-    FakeClock                                  clock;
-    std::unique_ptr<HidppSim::Device>          sim;
-    std::unique_ptr<LogitechHIDPP20Controller> ctrl;
-};
+using namespace HidppTest;
 
 TEST_F(HIDPP20Fixture, RequestFramesAreByteExactInEachFraming)
 {
@@ -443,6 +358,8 @@ TEST_F(HIDPP20Fixture, ControlCommandParametersFollowTheEffectsFeature)
 
 TEST_F(HIDPP20Fixture, ClaimPipeline)
 {
+    // The timers in effect (60 s idle, 300 s sleep) go out with the claim.
+    const char* POWER_TIMERS = "11 FF 07 77 01 00 00 00 3C 01 2C";
     struct Case
     {
         const char*              name;
@@ -454,11 +371,11 @@ TEST_F(HIDPP20Fixture, ClaimPipeline)
     };
     const Case cases[] = {
         {"back to back", 0x8071, 0, 0, false,
-         {"11 FF 07 57 01 03 06", "11 FF 07 87 01 01", "11 FF 09 67 05"}},
+         {"11 FF 07 57 01 03 06", "11 FF 07 87 01 01", POWER_TIMERS, "11 FF 09 67 05"}},
         {"unacknowledged request re-sent", 0x8071, 0, 0, true,
-         {"11 FF 07 57 01 03 06", "11 FF 07 87 01 01", "11 FF 09 67 05", "11 FF 07 87 01 01"}},
+         {"11 FF 07 57 01 03 06", "11 FF 07 87 01 01", POWER_TIMERS, "11 FF 09 67 05", "11 FF 07 87 01 01"}},
         {"keep onboard mode", 0x8071, 0, HIDPP20_QUIRK_KEEP_ONBOARD_MODE, false,
-         {"11 FF 07 57 01 03 06", "11 FF 07 87 01 01"}},
+         {"11 FF 07 57 01 03 06", "11 FF 07 87 01 01", POWER_TIMERS}},
         {"0x8070 with 0x8080 sends nothing", 0x8070, 0x0B, 0, false, {}},
     };
     for(const Case& c : cases)
@@ -473,9 +390,11 @@ TEST_F(HIDPP20Fixture, ClaimPipeline)
         info.has_power_functions      = c.feature_id != 0x8070;
         info.fn_sw_control            = 0x50;
         info.fn_power_mode            = 0x80;
+        info.fn_power_config          = 0x70;
         info.profile_management_index = 0x09;
         info.quirks                   = c.quirks;
         sim->SetAnswer(0x07, 0x5, {});
+        sim->SetAnswer(0x07, 0x7, {});
         sim->SetAnswer(0x07, 0x8, {});
         sim->SetAnswer(0x09, 0x6, {});
         if(c.lose_power_mode)

@@ -322,3 +322,35 @@ TEST_F(FakeHidapiTest, ReportDescriptorFailsWhenInjected)
     FakeHid::FailReportDescriptor(PATH, false);
     EXPECT_GT(hid_get_report_descriptor(dev, desc, sizeof(desc)), 0);
 }
+
+TEST_F(FakeHidapiTest, InputReportsReachEveryOpenHandleWhenDue)
+{
+    FakeClock   clock;
+    hid_device* second = hid_open_path(PATH.c_str());
+    ASSERT_NE(second, nullptr);
+    std::vector<uint8_t> buf(8, 0);
+    FakeHid::QueueInput(PATH, Bytes("11 01"));
+    FakeHid::QueueInput(PATH, Bytes("11 02"), Clock::Now() + std::chrono::milliseconds(100));
+    // A handle opened afterwards gets no copy.
+    hid_device* late = hid_open_path(PATH.c_str());
+    EXPECT_EQ(FakeHid::PendingInput(late), 0u);
+    for(hid_device* h : {dev, second})
+    {
+        EXPECT_EQ(hid_read_timeout(h, buf.data(), buf.size(), 0), 2);
+        EXPECT_EQ(buf[1], 0x01);
+        // Not due yet: an instant read neither takes it nor moves the clock.
+        EXPECT_EQ(hid_read_timeout(h, buf.data(), buf.size(), 50), 0);
+    }
+    EXPECT_EQ(clock.ElapsedMs(), 0);
+    FakeHid::SetTimedReads();
+    // A timed read that outlasts the due time ends at it.
+    EXPECT_EQ(hid_read_timeout(dev, buf.data(), buf.size(), 500), 2);
+    EXPECT_EQ(buf[1], 0x02);
+    EXPECT_EQ(clock.ElapsedMs(), 100);
+    // The other handle's copy is due too, and still there.
+    EXPECT_EQ(FakeHid::PendingInput(second), 1u);
+    EXPECT_EQ(hid_read_timeout(second, buf.data(), buf.size(), 500), 2);
+    EXPECT_EQ(clock.ElapsedMs(), 100);
+    hid_close(second);
+    hid_close(late);
+}

@@ -39,8 +39,15 @@ struct Fault
     int count  = 0;
 };
 
+struct Input
+{
+    std::vector<uint8_t>             bytes;
+    std::optional<Clock::time_point> due;
+};
+
 struct Node
 {
+    std::map<const hid_device*, std::deque<Input>> inputs;
     std::vector<Report>            reports;
     std::deque<ScriptedReply>      replies;
     std::vector<uint8_t>           last_written;
@@ -302,16 +309,78 @@ bool HasReadReplyLocked(const Node& node)
     });
 }
 
-// A timed read: waits on the clock helper until a read reply, a fault or the
-// node's removal ends it, or the time-out passes.
-void WaitForReadLocked(std::unique_lock<std::mutex>& lock, const std::string& path, int timeout_ms)
+bool IsDue(const Input& in, Clock::time_point now)
 {
-    auto ready = [&] {
-        const Node& node = S().nodes[path];
-        auto        f    = node.faults.find(Report::Read);
-        return !FindLocked(path) || (f != node.faults.end() && f->second.count > 0) || HasReadReplyLocked(node);
+    return !in.due || *in.due <= now;
+}
+
+// The handle's oldest input copy that is due, if any.
+std::optional<std::deque<Input>::iterator> DueInputLocked(Node& node, const hid_device* dev)
+{
+    auto it = node.inputs.find(dev);
+    if(it == node.inputs.end())
+    {
+        return std::nullopt;
+    }
+    const Clock::time_point now = Clock::Now();
+    for(auto in = it->second.begin(); in != it->second.end(); ++in)
+    {
+        if(IsDue(*in, now))
+        {
+            return in;
+        }
+    }
+    return std::nullopt;
+}
+
+// The earliest due time of the handle's copies that are not due yet.
+std::optional<Clock::time_point> NextDueLocked(Node& node, const hid_device* dev)
+{
+    std::optional<Clock::time_point> next;
+    auto                             it = node.inputs.find(dev);
+    if(it == node.inputs.end())
+    {
+        return next;
+    }
+    for(const Input& in : it->second)
+    {
+        if(in.due && (!next || *in.due < *next))
+        {
+            next = in.due;
+        }
+    }
+    return next;
+}
+
+// A timed read: waits on the clock helper until a read reply, a due input
+// copy, a fault or the node's removal ends it, or the time-out passes. A copy
+// due before the time-out ends the wait at its due time.
+void WaitForReadLocked(std::unique_lock<std::mutex>& lock, const hid_device* dev, int timeout_ms)
+{
+    const std::string path  = dev->path;
+    auto              ready = [&] {
+        Node& node = S().nodes[path];
+        auto  f    = node.faults.find(Report::Read);
+        return !FindLocked(path) || (f != node.faults.end() && f->second.count > 0) || HasReadReplyLocked(node)
+            || DueInputLocked(node, dev).has_value();
     };
-    Clock::WaitFor(S().replies_cv, lock, std::chrono::milliseconds(timeout_ms), ready);
+    const Clock::time_point deadline = Clock::Now() + std::chrono::milliseconds(timeout_ms);
+    // Each pass ends at a due time or the deadline, so a few passes suffice.
+    for(int pass = 0; pass < 1024 && !ready(); pass++)
+    {
+        const Clock::time_point now = Clock::Now();
+        if(now >= deadline)
+        {
+            return;
+        }
+        Clock::time_point                      until = deadline;
+        const std::optional<Clock::time_point> next  = NextDueLocked(S().nodes[path], dev);
+        if(next && *next > now && *next < until)
+        {
+            until = *next;
+        }
+        Clock::WaitFor(S().replies_cv, lock, until - now, ready);
+    }
 }
 
 int Receive(hid_device* dev, Report::Kind kind, unsigned char* data, size_t length, int timeout_ms)
@@ -329,7 +398,7 @@ int Receive(hid_device* dev, Report::Kind kind, unsigned char* data, size_t leng
     Report rep{kind, report_id ? std::vector<uint8_t>{*report_id} : std::vector<uint8_t>(), length, timeout_ms};
     if(kind == Report::Read && S().timed_reads && timeout_ms > 0)
     {
-        WaitForReadLocked(lock, dev->path, timeout_ms);
+        WaitForReadLocked(lock, dev, timeout_ms);
     }
     Node& node = S().nodes[dev->path];
     if(!FindLocked(dev->path))
@@ -339,6 +408,18 @@ int Receive(hid_device* dev, Report::Kind kind, unsigned char* data, size_t leng
     else if(std::optional<int> fault = TakeFaultLocked(node, kind))
     {
         rep.result = *fault;
+    }
+    else if(std::optional<std::deque<Input>::iterator> in = kind == Report::Read ? DueInputLocked(node, dev)
+                                                                                 : std::nullopt)
+    {
+        std::vector<uint8_t> bytes = std::move((*in)->bytes);
+        node.inputs[dev].erase(*in);
+        size_t n = std::min(bytes.size(), length);
+        if(n > 0)
+        {
+            memcpy(data, bytes.data(), n);
+        }
+        rep.result = static_cast<int>(n);
     }
     else if(std::optional<std::vector<uint8_t>> reply = TakeReplyLocked(node, kind, report_id))
     {
@@ -450,6 +531,28 @@ void QueueReply(const std::string& path, Report::Kind op, std::vector<uint8_t> r
     std::lock_guard<std::mutex> lock(S().mtx);
     S().nodes[path].replies.push_back({op, std::nullopt, std::nullopt, std::move(reply)});
     S().replies_cv.notify_all();
+}
+
+void QueueInput(const std::string& path, std::vector<uint8_t> report, std::optional<Clock::time_point> due)
+{
+    std::lock_guard<std::mutex> lock(S().mtx);
+    for(auto& [handle, queue] : S().nodes[path].inputs)
+    {
+        queue.push_back({report, due});
+    }
+    S().replies_cv.notify_all();
+}
+
+size_t PendingInput(hid_device* handle)
+{
+    if(!handle)
+    {
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(S().mtx);
+    Node& node = S().nodes[handle->path];
+    auto  it   = node.inputs.find(handle);
+    return it == node.inputs.end() ? 0 : it->second.size();
 }
 
 void SetResponder(const std::string& path, Responder responder)
@@ -671,6 +774,7 @@ hid_device* hid_open_path(const char* path)
     dev->record     = ToRecord(*d);
     dev->info       = dev->record.View();
     node.open_handles++;
+    node.inputs[dev];
     return dev;
 }
 
@@ -704,6 +808,10 @@ void hid_close(hid_device* dev)
         if(it != S().nodes.end() && it->second.open_handles > 0)
         {
             it->second.open_handles--;
+        }
+        if(it != S().nodes.end())
+        {
+            it->second.inputs.erase(dev);
         }
     }
     delete dev;

@@ -2,8 +2,11 @@
 
 #include <hidapi/hidapi.h>
 
+#include "Clock.h"
+
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,6 +85,15 @@ size_t PendingReplies(const std::string& path);
 // Replaces an earlier one; an empty function removes it.
 using Responder = std::function<std::vector<std::vector<uint8_t>>(const std::vector<uint8_t>& written)>;
 void SetResponder(const std::string& path, Responder responder);
+
+// Input reports, as hidraw delivers them: each open handle of the node gets its
+// own copy of the report (handles opened later get none). A read on a handle
+// takes its oldest copy that is due (no due time: at once; else once the clock
+// helper reaches it) before any queued reply; timed reads wait for the due time.
+void QueueInput(const std::string& path, std::vector<uint8_t> report,
+                std::optional<Clock::time_point> due = std::nullopt);
+// Copies not yet read by the handle.
+size_t PendingInput(hid_device* handle);
 
 // Timed reads (off by default, and after Reset): a hid_read_timeout with a
 // positive time-out and no reply queued waits on the clock helper until a

@@ -59,6 +59,7 @@ void LogitechHIDPP20Controller::Shutdown()
 {
     stopping = true;
     UnregisterLogitechHIDPP20LiveDevice(this);
+    StopThreads();
     if(adopted)
     {
         // No other thread of this object runs any more; lift the stop for the
@@ -91,6 +92,7 @@ void LogitechHIDPP20Controller::Shutdown()
         adopted  = false;
         stopping = true;
     }
+    StopThreads();
     if(handle)
     {
         hid_close(handle);
@@ -102,6 +104,34 @@ void LogitechHIDPP20Controller::Shutdown()
     handle           = nullptr;
     very_long_handle = nullptr;
     write_mutex.reset();
+}
+
+void LogitechHIDPP20Controller::StopThreads()
+{
+    // The thread loops are started by the frame writer and power manager;
+    // stopping is idempotent and safe when none was started.
+    frame_thread_running = false;
+    frame_cv.notify_all();
+    if(frame_thread.joinable())
+    {
+        frame_thread.join();
+    }
+    power_thread_running = false;
+    if(power_thread.joinable())
+    {
+        power_thread.join();
+    }
+    event_watcher_running = false;
+    if(watcher_thread.joinable())
+    {
+        watcher_thread.join();
+    }
+}
+
+int LogitechHIDPP20Controller::GetPowerState()
+{
+    std::lock_guard<std::mutex> lock(power_mutex);
+    return power_state;
 }
 
 void LogitechHIDPP20Controller::MarkAdopted()
@@ -778,6 +808,7 @@ bool LogitechHIDPP20Controller::ClaimSWControl()
         LOG_DEBUG("%s 0x4522 DisableKeysByUsage handshake sent (fn3 + fn1)", log_prefix.c_str());
     }
     SetRGBPowerMode(1);
+    WritePowerConfig(idle_timeout_s, sleep_timeout_s);
     if(info.quirks & HIDPP20_QUIRK_KEEP_ONBOARD_MODE)
     {
         LOG_INFO("%s KEEP_ONBOARD_MODE quirk: skipping onboard->host switch", log_prefix.c_str());
@@ -796,10 +827,51 @@ bool LogitechHIDPP20Controller::ClaimSWControl()
     }
     recording_sends = false;
     ReplayClaimPipeline();
+    device_idle_timeout_s  = idle_timeout_s;
+    device_sleep_timeout_s = sleep_timeout_s;
     sw_claimed       = true;
     upgrade_pending  = true;
     perkey_prep_done = false;
     LOG_DEBUG("%s Claimed SW control at flags=6 (effect engine still autonomous until first per-key frame)",
               log_prefix.c_str());
     return true;
+}
+
+bool LogitechHIDPP20Controller::ClaimSWControlWithRetries(const std::string& reason, bool reset)
+{
+    static constexpr int    WAITS_MS[] = {0, 20, 40, 80, 160, 320};
+    static constexpr size_t ATTEMPTS   = sizeof(WAITS_MS) / sizeof(WAITS_MS[0]);
+    if(reset || !sw_claimed)
+    {
+        sw_claimed           = false;
+        upgrade_pending      = false;
+        perkey_prep_done     = false;
+        retry_paint_deadline = 0;
+        retry_paint_count    = 0;
+    }
+    for(size_t k = 1; k <= ATTEMPTS; k++)
+    {
+        if(WAITS_MS[k - 1] != 0)
+        {
+            SleepInterruptible(WAITS_MS[k - 1]);
+        }
+        if(!online)
+        {
+            return false;
+        }
+        if(stopping)
+        {
+            LOG_DEBUG("%s SW control claim abandoned, link change pending", log_prefix.c_str());
+            return false;
+        }
+        if(claim_callback && claim_callback())
+        {
+            LOG_INFO("%s SW control claimed after %s (attempt %zu/%zu)", log_prefix.c_str(), reason.c_str(), k,
+                     ATTEMPTS);
+            return true;
+        }
+    }
+    LOG_WARNING("%s SW control claim failed after %s (%zu attempts); the device is still showing its onboard profile",
+                log_prefix.c_str(), reason.c_str(), ATTEMPTS);
+    return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <hidapi/hidapi.h>
+#include <nlohmann/json_fwd.hpp>
 
 #include <atomic>
 #include <chrono>
@@ -15,6 +16,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "Clock.h"
 
 struct HIDPP20FeatureInfo
 {
@@ -91,6 +94,36 @@ struct HIDPP20DeviceInfo
     uint8_t                                 layout_code = 0;
 };
 
+// One idle-settings group: used on battery or on external power.
+struct HIDPP20IdleGroup
+{
+    bool dim_when_idle   = false;
+    int  dim_brightness  = 50;
+    int  idle_timeout_s  = 60;
+    bool allow_sleep     = false;
+    int  sleep_timeout_s = 300;
+};
+
+// The optional, hand-written settings section "LogitechHIDPP20IdleSettings".
+struct HIDPP20IdleSettings
+{
+    bool             present            = false;
+    bool             force_host_mode    = false;
+    bool             show_unmapped_leds = false;
+    HIDPP20IdleGroup on_battery;
+    HIDPP20IdleGroup plugged_in;
+};
+
+// One per-key write of the frame being painted.
+struct PerKeyWrite
+{
+    uint8_t              function   = 0;
+    uint8_t              params[16] = {};
+    uint64_t             length     = 0;
+    std::vector<uint8_t> keys;
+    bool                 acked = false;
+};
+
 // One acknowledged-transaction retry policy.
 struct SendAckedPolicy
 {
@@ -148,6 +181,47 @@ public:
     void SetRGBPowerMode(uint8_t mode);
     void UpgradeSWControl();
     bool ClaimSWControl();
+    bool ClaimSWControlWithRetries(const std::string& reason, bool reset);
+    void SetClaimCallback(std::function<bool()> callback) { claim_callback = std::move(callback); }
+    void SetRepaintCallback(std::function<void()> callback) { repaint_callback = std::move(callback); }
+
+    // Identification and feature discovery.
+    bool        Probe();
+    std::string Identify();
+    uint8_t     GetFeatureIndex(uint16_t feature_id, const SendAckedPolicy& policy);
+    void        EnumerateCenturionFeatureSet(uint8_t feature_set_index);
+    void        ProbeCenturion();
+    bool        ReadDeviceName();
+    bool        ReadCenturionName(std::string& name);
+    std::string ProductStringForPath();
+    void        ReadDeviceType();
+    void        ReadDeviceIdentity();
+    void        LogFeatureSummary();
+    void        ReprobeSubDevice();
+    std::string BuildNodeKey() const;
+    void        SaveInfoSnapshot();
+    void        ReadProfileSector();
+    void        ReadFirmwareTimers();
+    void        ReadSleepRampConfig();
+    static bool IsDefaultName(const std::string& name);
+
+    // Lighting capability discovery.
+    void   DiscoverRgbEffects();
+    void   DiscoverEffectCards();
+    void   DiscoverHeadsetZones();
+    void   DiscoverPerKeyZones();
+    void   EnumeratePerKey8080();
+    void   ReadKeyboardLayout();
+    size_t ReadKeyPage(uint8_t feature_index, uint16_t key_type, uint16_t known_count, std::vector<uint8_t>& key_ids,
+                       bool verbose);
+
+    // Power and idle settings.
+    void                        WritePowerConfig(uint16_t idle_s, uint16_t sleep_s);
+    // Callers hold IdleSettingsMutex() from the load until they have read what they need.
+    static void                 LoadIdleSettings(HIDPP20IdleSettings& record);
+    static HIDPP20IdleGroup     ReadIdleGroup(const nlohmann::json& value);
+    static HIDPP20IdleSettings& GetIdleSettings();
+    static std::mutex&          IdleSettingsMutex();
 
     // Accessors.
     HIDPP20DeviceInfo& GetInfo() { return info; }
@@ -162,6 +236,10 @@ public:
     const std::string& GetLogPrefix() const { return log_prefix; }
     bool               TakeRepaintRequest() { return repaint_requested.exchange(false); }
     uint8_t            TakeRetryPaintCount();
+    int                GetPowerState();
+    int                GetBrightnessPercent() const { return brightness_percent.load(); }
+    bool               IsDeepSleepReported() const { return deep_sleep_reported.load(); }
+    bool               IsFrameWriterRunning() const { return frame_thread_running.load(); }
 
     // Link set-up, filled by discovery.
     void SetCenturion(uint8_t report_id, bool addressed, uint8_t device_addr);
@@ -172,6 +250,34 @@ private:
     {
         uint8_t report[64];
         int     result;
+    };
+
+    struct InfoSnapshot
+    {
+        HIDPP20DeviceInfo info;
+        uint8_t           battery_feature_index = 0;
+        bool              valid                 = false;
+    };
+
+    // Counters of one statistics period.
+    struct LinkStats
+    {
+        uint64_t          frames          = 0;
+        uint64_t          partial         = 0;
+        uint64_t          aborted         = 0;
+        uint64_t          no_frame_end    = 0;
+        uint64_t          acks_lost       = 0;
+        Clock::time_point period_start{};
+    };
+
+    struct VeryLongStats
+    {
+        uint64_t          frames          = 0;
+        uint64_t          aborted         = 0;
+        uint64_t          acks_lost       = 0;
+        uint64_t          writes_rejected = 0;
+        uint64_t          commits_failed  = 0;
+        Clock::time_point period_start{};
     };
 
     struct RecordedSend
@@ -190,6 +296,17 @@ private:
     int  DecodeCenturion(const uint8_t* frame, int read, uint8_t* feature_index, uint8_t* function, uint8_t* data,
                          size_t length, bool sub_answer);
     void Shutdown();
+    void StopThreads();
+    const SendAckedPolicy& FirstContactPolicy() const;
+    // Reads and drops pending reports with `timeout_ms` reads; how many were read.
+    int  DrainInput(int timeout_ms, int limit);
+    void SetNamePrefix();
+    void ComputeQuirks();
+    void DiscoverLighting();
+    void LookUpControlFeatures();
+    // Appends the name's 16-byte chunks (function 1 with the offset); false when one fails.
+    bool ReadNameChunks(uint8_t feature_index, size_t length, size_t answer_length, std::string& text);
+    bool HasLighting() const;
     void ReplayClaimPipeline();
 
     hid_device*                       handle;
@@ -211,6 +328,7 @@ private:
     uint8_t                           bridge_index     = 0;
     uint8_t                           bridge_route     = 0;
     uint16_t                          bridge_mtu       = 0;
+    std::map<std::string, InfoSnapshot> info_cache;
     uint8_t                           last_error       = 0;
     bool                              recording_sends  = false;
     std::vector<RecordedSend>         recorded_sends;
@@ -228,7 +346,65 @@ private:
     std::mutex                        queue_mutex;
     std::condition_variable_any       queue_cv;
     std::deque<QueuedAnswer>          answer_queue;
+    std::thread                       power_thread;
+    std::atomic<bool>                 power_thread_running{false};
+    std::atomic<int32_t>              pending_activity{-1};
+    std::atomic<int32_t>              pending_link_event{0};
+    std::atomic<bool>                 power_status_stale{false};
     std::atomic<bool>                 online{true};
     std::atomic<int32_t>              failed_calls{0};
+    int32_t                           power_state = 0;
+    std::mutex                        power_mutex;
+    std::atomic<bool>                 deep_sleep_reported{false};
+    std::atomic<int32_t>              frameend_failures{0};
+    std::atomic<int32_t>              brightness_percent{100};
+    int32_t                           dim_step = 0;
+    Clock::time_point                 next_dim_step{};
+    Clock::time_point                 sleep_deadline{};
+    Clock::time_point                 last_settings_check{};
+    Clock::time_point                 last_power_query{};
+    uint16_t                          idle_timeout_s         = 60;
+    uint16_t                          sleep_timeout_s        = 300;
+    uint16_t                          fw_idle_timeout_s      = 60;
+    uint16_t                          fw_sleep_timeout_s     = 300;
+    uint16_t                          device_idle_timeout_s  = 0;
+    uint16_t                          device_sleep_timeout_s = 0;
+    bool                              dim_enabled            = false;
+    int32_t                           dim_brightness         = 50;
+    bool                              sleep_allowed          = false;
+    bool                              external_power         = false;
+    int32_t                           logged_external_power  = -1;
+    int32_t                           logged_dim_brightness  = -1;
+    int32_t                           logged_idle_timeout_s  = -1;
+    int32_t                           logged_sleep_timeout_s = -1;
+    int16_t                           last_power_status      = -1;
+    uint8_t                           battery_feature_index  = 0;
+    std::vector<uint8_t>              frame_pending_leds;
+    std::vector<PerKeyWrite>          inflight_writes;
+    std::vector<uint8_t>              acked_leds;
+    std::map<uint8_t, uint64_t>       unmatched_acks;
+    uint64_t                          acks_received = 0;
+    uint64_t                          acks_matched  = 0;
+    bool                              frame_aborted = false;
+    Clock::time_point                 frame_start{};
+    float                             ack_latency_ms       = 0.0f;
+    uint8_t                           pacing_probe_counter = 0;
+    uint64_t                          frame_bytes          = 0;
+    uint64_t                          ack_window           = 8;
+    uint8_t                           window_clean_count   = 0;
+    LinkStats                         perkey_stats;
+    uint64_t                          vlong_window             = 1;
+    uint8_t                           vlong_window_clean_count = 0;
+    VeryLongStats                     vlong_stats;
+    uint8_t                           vlong_last_error = 0;
+    std::function<void(std::vector<uint32_t>&)> frame_callback;
+    std::thread                       frame_thread;
+    std::atomic<bool>                 frame_thread_running{false};
+    std::mutex                        frame_mutex;
+    std::condition_variable_any       frame_cv;
+    std::vector<uint32_t>             pending_frame;
+    bool                              frame_pending = false;
+    std::function<void()>             repaint_callback;
+    std::function<bool()>             claim_callback;
     std::string                       fallback_name;
 };

@@ -30,6 +30,79 @@ void Device::SetAnswer(uint8_t index, uint8_t function, std::vector<uint8_t> dat
     s.has_data = true;
 }
 
+void Device::SetAnswerFor(uint8_t index, uint8_t function, std::vector<uint8_t> params, std::vector<uint8_t> data)
+{
+    std::lock_guard<std::mutex> lock(mtx);
+    auto& rows = scripts[{index, function}].by_params;
+    for(auto& row : rows)
+    {
+        if(row.params == params)
+        {
+            row.data  = std::move(data);
+            row.error = 0;
+            return;
+        }
+    }
+    rows.push_back({std::move(params), std::move(data), 0});
+}
+
+void Device::ErrorFor(uint8_t index, uint8_t function, std::vector<uint8_t> params, uint8_t code)
+{
+    std::lock_guard<std::mutex> lock(mtx);
+    auto& rows = scripts[{index, function}].by_params;
+    for(auto& row : rows)
+    {
+        if(row.params == params)
+        {
+            row.error = code;
+            return;
+        }
+    }
+    rows.push_back({std::move(params), {}, code});
+}
+
+void Device::ReadError(uint8_t index, uint8_t function)
+{
+    std::lock_guard<std::mutex> lock(mtx);
+    scripts[{index, function}].read_error = true;
+}
+
+bool Device::FeatureSetAnswer(const Request& req, std::vector<uint8_t>& data)
+{
+    auto fs = features.find(0x0001);
+    if(fs == features.end() || req.feature_index != fs->second.first)
+    {
+        return false;
+    }
+    // Position 0 is IRoot, then the table by index.
+    std::vector<std::pair<uint8_t, std::pair<uint16_t, uint8_t>>> table = {{0, {0x0000, 0}}};
+    for(const auto& [id, iv] : features)
+    {
+        table.push_back({iv.first, {id, iv.second}});
+    }
+    std::sort(table.begin(), table.end());
+    const uint8_t fn = static_cast<uint8_t>(req.function >> 4);
+    if(fn == 0)
+    {
+        data = {static_cast<uint8_t>(table.size())};
+        return true;
+    }
+    if(fn != 1)
+    {
+        return false;
+    }
+    const size_t start = req.params.empty() ? 0 : req.params[0];
+    const size_t n     = start < table.size() ? std::min<size_t>(13, table.size() - start) : 0;
+    data               = {static_cast<uint8_t>(n)};
+    for(size_t k = 0; k < n; k++)
+    {
+        const auto& e = table[start + k].second;
+        data.insert(data.end(), {static_cast<uint8_t>(e.first >> 8), static_cast<uint8_t>(e.first & 0xFF), 0x00,
+                                 e.second});
+    }
+    return true;
+}
+
 void Device::Busy(uint8_t index, uint8_t function, int n)
 {
     std::lock_guard<std::mutex> lock(mtx);
@@ -140,8 +213,24 @@ std::vector<uint8_t> Device::Answer(const Request& req, bool relayed, bool& sile
         }
         return Frame(0xFF, req.feature_index, {req.function, code}, relayed);
     }
-    std::vector<uint8_t> data = s.data;
-    if(!s.has_data && req.feature_index == 0 && fn == 0 && req.params.size() >= 2)
+    std::vector<uint8_t> data      = s.data;
+    bool                 by_params = false;
+    for(const auto& row : s.by_params)
+    {
+        if(req.params.size() >= row.params.size()
+           && std::equal(row.params.begin(), row.params.end(), req.params.begin()))
+        {
+            if(row.error)
+            {
+                return Frame(0xFF, req.feature_index, {req.function, row.error}, relayed);
+            }
+            data      = row.data;
+            by_params = true;
+            break;
+        }
+    }
+    const bool scripted = by_params || s.has_data || FeatureSetAnswer(req, data);
+    if(!scripted && req.feature_index == 0 && fn == 0 && req.params.size() >= 2)
     {
         const uint16_t id = static_cast<uint16_t>((req.params[0] << 8) | req.params[1]);
         auto           it = features.find(id);
@@ -175,7 +264,7 @@ std::vector<std::vector<uint8_t>> Device::Respond(const std::vector<uint8_t>& w)
     else
     {
         const size_t a = addressed ? 1 : 0;
-        if(w.size() < 5 + a || w[0] != report_id)
+        if(w.size() < 5 + a || w[0] != report_id || (addressed && w[1] != address))
         {
             return out;
         }
@@ -203,6 +292,12 @@ std::vector<std::vector<uint8_t>> Device::Respond(const std::vector<uint8_t>& w)
         }
     }
     requests.push_back(req);
+    Script& script = scripts[{req.feature_index, static_cast<uint8_t>(req.function >> 4)}];
+    if(script.read_error)
+    {
+        script.read_error = false;
+        FakeHid::FailNext(path, FakeHid::Report::Read, -1);
+    }
     out.insert(out.end(), noise.begin(), noise.end());
     while(!held.empty())
     {

@@ -34,6 +34,13 @@ public:
     void AddFeature(uint16_t id, uint8_t index, uint8_t version = 0);
     // Data bytes answered for a feature index and function number (0..15).
     void SetAnswer(uint8_t index, uint8_t function, std::vector<uint8_t> data);
+    // Data bytes answered for (index, function) when the request's parameters
+    // start with `params`; takes precedence over SetAnswer. A later call with
+    // the same parameters replaces the earlier one.
+    void SetAnswerFor(uint8_t index, uint8_t function, std::vector<uint8_t> params, std::vector<uint8_t> data);
+    // Requests for (index, function) whose parameters start with `params` get
+    // this error code (in place of an answer set for the same parameters).
+    void ErrorFor(uint8_t index, uint8_t function, std::vector<uint8_t> params, uint8_t code);
     // The next n requests for (index, function) get a BUSY error reply.
     void Busy(uint8_t index, uint8_t function, int n);
     // Every request for (index, function) gets this error code.
@@ -45,10 +52,18 @@ public:
     void Late(uint8_t index, uint8_t function, int n);
     // Every answer for (index, function) comes twice.
     void Duplicate(uint8_t index, uint8_t function);
+    // After the next request for (index, function) the node's next read fails.
+    void ReadError(uint8_t index, uint8_t function);
     // Reports queued before every answer (another slot's traffic, say).
     void SetNoise(std::vector<std::vector<uint8_t>> reports);
 
-    // Centurion framing: report id 0x51 direct, or 0x50 with an address byte.
+    // Centurion framing: report id 0x51 direct, or 0x50 with an address byte
+    // (frames for another address are not answered).
+    //
+    // The feature set (the index of 0x0001, unless scripted) answers its
+    // count (function 0) and entries from a start position (function 1) from
+    // the feature table: position 0 is IRoot, then the features by index (so
+    // a table meant for enumeration uses the indexes 1, 2, 3 ...).
     void SetCenturion(uint8_t report_id, bool addressed, uint8_t address = 0);
     // Bridged sub-device: requests wrapped in the bridge's function 1 are
     // acknowledged, then answered in a MessageEvent.
@@ -65,8 +80,17 @@ private:
         uint8_t              error     = 0;
         int                  lose      = 0;
         int                  late      = 0;
-        bool                 duplicate = false;
+        bool                 duplicate  = false;
+        bool                 read_error = false;
+        struct ByParams
+        {
+            std::vector<uint8_t> params;
+            std::vector<uint8_t> data;
+            uint8_t              error = 0;
+        };
+        std::vector<ByParams> by_params;
     };
+    bool                 FeatureSetAnswer(const Request& req, std::vector<uint8_t>& data);
 
     std::vector<std::vector<uint8_t>> Respond(const std::vector<uint8_t>& written);
     std::vector<uint8_t>              Frame(uint8_t feature_index, uint8_t function, const std::vector<uint8_t>& data,
