@@ -144,19 +144,24 @@ TEST_F(SteelSeriesApexDetectionTest, ANodeListedOncePerCollectionGivesOneKeyboar
         {"Apex 3", 0x161A, 3, "SteelSeries Apex 3"},
         {"Apex (OG)", 0x1202, 0, "SteelSeries Apex (OG)/Apex Fnatic"},
     };
-    for(const Case& c : cases)
+    // Safe mode leaves the device's path unset: its location tells the node.
+    for(bool safe_mode : {false, true})
     {
-        SCOPED_TRACE(c.what);
-        FakeHid::Reset();
-        for(uint16_t page : {0x0001, 0x000C, 0xFFC0})
+        SetDetectorSettings({{"hid_safe_mode", safe_mode}});
+        for(const Case& c : cases)
         {
-            FakeHid::AddDevice(HidRecord(NODE, VID, c.pid, c.interface_number, page, 0x0001));
-        }
-        for(int pass = 0; pass < 2; pass++)
-        {
-            RunPass();
-            EXPECT_EQ(ControllerNames(), std::vector<std::string>{c.name});
-            EXPECT_EQ(FakeHid::OpenHandles(NODE), 1);
+            SCOPED_TRACE(std::string(c.what) + (safe_mode ? ", safe mode" : ""));
+            FakeHid::Reset();
+            for(uint16_t page : {0x0001, 0x000C, 0xFFC0})
+            {
+                FakeHid::AddDevice(HidRecord(NODE, VID, c.pid, c.interface_number, page, 0x0001));
+            }
+            for(int pass = 0; pass < 2; pass++)
+            {
+                RunPass();
+                EXPECT_EQ(ControllerNames(), std::vector<std::string>{c.name});
+                EXPECT_EQ(FakeHid::OpenHandles(NODE), 1);
+            }
         }
     }
 }
