@@ -3,11 +3,13 @@
 #include "HIDFamilyTraffic.h"
 #include "HexBytes.h"
 #include "HidTraffic.h"
+#include "HidTrafficWaits.h"
 #include "LogRecorder.h"
 
 #include "Controllers/Common/Checksum.h"
 #include "Controllers/Common/KeyboardMatrixZone.h"
 #include "Controllers/WootingKeyboardController/WootingKeyboardControllerDetect.h"
+#include "Controllers/WootingKeyboardController/WootingV1KeyboardController.h"
 #include "Controllers/WootingKeyboardController/WootingV2KeyboardController/WootingV2KeyboardController.h"
 #include "Controllers/WootingKeyboardController/WootingV3KeyboardController/WootingV3KeyboardController.h"
 #include "LogManager.h"
@@ -408,6 +410,17 @@ TEST_F(WootingTest, V1PartsAndChecksums)
     ASSERT_EQ(black.size(), 5u);
     EXPECT_EQ(Hex(&black[0][127], 2), "a5 c4");
     EXPECT_EQ(Hex(&black[4][127], 2), "eb 9f");
+    dev.reset();
+
+    // Part codes stop at 4.
+    FakeHid::Reset();
+    FakeHid::AddDevice(Keyboard(OLD_VID, 0xFF02, V2_PAGE));
+    WootingV1KeyboardController v1(hid_open_path(PATH), PATH, WOOTING_TYPE_FULL_SIZE, "Wooting Two (Legacy)");
+    FakeHid::ClearReports();
+    const uint8_t part[96] = {};
+    EXPECT_FALSE(v1.SendColorPart(5, part));
+    EXPECT_TRUE(v1.SendColorPart(4, part));
+    EXPECT_EQ(HidTraffic(PATH), std::vector<std::string>{"output 00 d0 da 0b 02 00" + RepeatBytes(121, "00") + " eb 9f /129"});
 }
 
 TEST_F(WootingTest, EveryLEDHookSendsTheWholeFrame)
