@@ -46,13 +46,13 @@ public:
     std::string GetSerial();
     uint32_t    GetWootingType() const { return wooting_type; }
 
+    // Always the same 8-byte feature report, then a 50 ms pause.
+    void SendInitialize();
+
 protected:
     // Takes ownership of the handle, reads the device's strings and sends
     // the initialisation report.
     WootingKeyboardController(hid_device* dev_handle, const char* path, uint32_t type, std::string name);
-
-    // Always the same 8-byte feature report, then a 50 ms pause.
-    void SendInitialize();
 
     // One output report; what the library returned.
     int Write(const std::vector<uint8_t>& report);
