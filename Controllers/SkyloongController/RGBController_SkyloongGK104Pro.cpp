@@ -40,12 +40,9 @@ RGBController_SkyloongGK104Pro::RGBController_SkyloongGK104Pro(SkyloongGK104ProC
     location    = controller->GetLocation();
     type        = DEVICE_TYPE_KEYBOARD;
 
-    mode direct           = MakeDirectMode(DIRECT_MODE_VALUE);
-    direct.flags          |= MODE_FLAG_HAS_BRIGHTNESS;
-    direct.brightness_min = 0;
-    direct.brightness_max = BRIGHTNESS_MAX;
-    direct.brightness     = BRIGHTNESS_MAX;
-    modes.push_back(direct);
+    const ModeSpec direct = {"Direct", DIRECT_MODE_VALUE, MODE_FLAG_HAS_BRIGHTNESS | MODE_FLAG_HAS_PER_LED_COLOR,
+                             MODE_COLORS_PER_LED};
+    modes.push_back(MakeMode(direct, {.brightness = {0, BRIGHTNESS_MAX, BRIGHTNESS_MAX}}));
 
     SetupZones();
 }
