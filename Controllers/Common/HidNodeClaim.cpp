@@ -3,27 +3,23 @@
 #include "DetectionManager.h"
 #include "RGBController.h"
 
-bool HidNodeHasDevice(const std::string& path)
+#include <algorithm>
+#include <mutex>
+#include <string>
+
+bool HidNodeHasDevice(const char* path)
 {
-    if(path.empty())
+    if(!path || !*path)
     {
         return false;
     }
-    DetectionManager* dm       = DetectionManager::Get();
-    const std::string location = "HID: " + path;
-    dm->LockRGBControllers();
-    bool found = false;
-    for(RGBController* c : dm->GetRGBControllers())
-    {
-        // The path is set by hot-plug detection; the location also covers a
-        // pass that enumerates per registration. Neither changes once the
-        // device is listed.
-        if(c && (c->device_path == path || c->location == location))
-        {
-            found = true;
-            break;
-        }
-    }
-    dm->UnlockRGBControllers();
-    return found;
+    const std::string node     = path;
+    const std::string location = "HID: " + node;
+
+    DetectionManager* dm = DetectionManager::Get();
+    std::lock_guard<std::mutex> lock(dm->rgb_controllers_mutex);
+    const std::vector<RGBController*>& list = dm->GetRGBControllers();
+    return std::any_of(list.begin(), list.end(), [&](RGBController* c) {
+        return c && (c->device_path == node || c->GetLocation() == location);
+    });
 }

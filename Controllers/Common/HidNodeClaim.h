@@ -1,11 +1,10 @@
 #pragma once
 
-// hidapi lists each top-level collection of a hidraw node as a record of its
-// own, all with the node's path, so a registration that takes any usage
-// matches a node once per collection. A detect function asks this first so
-// that one node gives one device.
+// A hidraw node lists each top-level collection as its own enumeration
+// record, with the node's path. A family that matches more than one
+// collection of a node builds its device from the first and asks here
+// before building another.
 
-#include <string>
-
-// True when a device the detection manager holds already drives the node.
-bool HidNodeHasDevice(const std::string& path);
+// True when a device registered with the detection manager was built on
+// the node at `path` (its HID path, or its location "HID: <path>").
+bool HidNodeHasDevice(const char* path);

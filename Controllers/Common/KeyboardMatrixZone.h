@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class KeyboardLayoutManager;
+
 // An empty matrix cell.
 constexpr uint32_t NO_KEY = 0xFFFFFFFF;
 
@@ -17,6 +19,13 @@ constexpr uint32_t NO_KEY = 0xFFFFFFFF;
 // (with a height x width cell map, row by row), then calls SetupColors.
 void SetupKeyboardMatrixZone(RGBController& device, std::vector<led> leds, uint32_t height, uint32_t width,
                              std::span<const uint32_t> cells);
+
+// Rebuilds the zones as one fixed-size matrix zone `zone_name` of the
+// layout's keys, in its order (its key map holds key indices): each LED
+// takes the key's name (its alternate name first, when asked and it has
+// one) and value. Then calls SetupColors.
+void SetupLayoutMatrixZone(RGBController& device, const KeyboardLayoutManager& layout, const std::string& zone_name,
+                           bool alternate_names = false);
 
 // The colours of one zone's LEDs, in order; empty for a zone that is not there.
 std::vector<rgb_color> ZoneColors(const RGBController& device, uint32_t zone_idx);

@@ -1,6 +1,7 @@
 #include "RGBController_HyperXAlloyOriginsCore.h"
 
 #include "HyperXAlloyOriginsCoreTables.h"
+#include "Controllers/Common/KeyboardMatrixZone.h"
 #include "Controllers/HyperXKeyboardController/HyperXDirectMode.h"
 #include "RGBControllerHelpers.h"
 
@@ -50,24 +51,7 @@ void RGBController_HyperXAlloyOriginsCore::SetupZones()
     }
     KeyboardLayoutManager layout_manager(layout, KEYBOARD_SIZE_TKL, values);
 
-    zone keyboard;
-    keyboard.name       = HyperXAlloyOriginsCoreZoneName;
-    keyboard.type       = ZONE_TYPE_MATRIX;
-    keyboard.leds_count = layout_manager.GetKeyCount();
-    keyboard.leds_min   = keyboard.leds_count;
-    keyboard.leds_max   = keyboard.leds_count;
-    keyboard.matrix_map = layout_manager.GetKeyMap(KEYBOARD_MAP_FILL_INDEX);
-    zones.push_back(keyboard);
-
-    for(uint32_t i = 0; i < keyboard.leds_count; i++)
-    {
-        led key;
-        std::string alt = layout_manager.GetKeyAltNameAt(i);
-        key.name  = alt.empty() ? layout_manager.GetKeyNameAt(i) : alt;
-        key.value = layout_manager.GetKeyValueAt(i);
-        leds.push_back(key);
-    }
-    SetupColors();
+    SetupLayoutMatrixZone(*this, layout_manager, HyperXAlloyOriginsCoreZoneName, true);
 }
 
 void RGBController_HyperXAlloyOriginsCore::DeviceUpdateLEDs()
