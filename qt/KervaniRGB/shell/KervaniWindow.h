@@ -104,6 +104,13 @@ public slots:
     void UpdateScanUi();
     QString McuStatusText() const;
     void ShowDeviceNotReadyPrompt();
+    // The retry timer's step: one more scan while nothing was found.
+    void OnArgbRetry();
+    // Decides what a disconnected MCU leads to: the power-cycle prompt, or a re-check 5 s later.
+    void RecheckMcuState(bool prompt_now);
+    bool IsRestoreReady() const;
+    // The start-up restore and the music resume after a rescan; stand-ins until they are built.
+    void RestoreLastEffect();
     void OnSettingsClicked();
     void OnInfoClicked();
     void OnActiveDevicesChanged();
@@ -173,7 +180,6 @@ private:
     void RememberLastEffect(const QString& effect, const QColor& color, int brightness, int speed, int direction,
                             const std::vector<QColor>& colors);
     void OnMusicOptionsReported(const KervaniMusicOptions& options);
-    void OnArgbRetry();
     bool IsDarkTheme() const;
     QString TitleBarStyleSheet(bool light) const;
     void GrabWindowForDebugging();
@@ -212,6 +218,17 @@ private:
     int                  mcu_settle_rechecks = 0;
     bool                 announce_pending    = false;
     bool                 scan_in_progress    = false;
+
+    // Scan end: one timed step on the GUI thread (or the test's queue), the
+    // retry arming, the MCU re-check and prompt, and the bounded header size.
+    void Defer(int delay_ms, const char* step, std::function<void()> run);
+    void ScheduleScanEnd(bool announce);
+    void ArmArgbRetry();
+    void RunMcuRecheck();
+    void ShowRecoveryPrompt();
+    void SetMcuConnected();
+    bool IsMotherboard(RGBController* controller) const;
+    std::vector<RGBController*> MotherboardControllers(const std::vector<RGBController*>& list) const;
 
     QWidget*             title_bar       = nullptr;
     QPushButton*         maximize_button = nullptr;
