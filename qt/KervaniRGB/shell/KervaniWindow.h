@@ -224,9 +224,15 @@ private:
     void Defer(int delay_ms, const char* step, std::function<void()> run);
     void ScheduleScanEnd(bool announce);
     void ArmArgbRetry();
+    // The serial recovery's phases: apply, verify, finish.
+    void ApplyRecoveryZoneSizes();
+    void VerifyRecoveryZoneSizes();
+    void FinishSerialScanRecovery();
     void RunMcuRecheck();
     void ShowRecoveryPrompt();
     void SetMcuConnected();
+    // The resource manager's list, hidden devices included.
+    std::vector<RGBController*> AllControllers() const;
     bool IsMotherboard(RGBController* controller) const;
     std::vector<RGBController*> MotherboardControllers(const std::vector<RGBController*>& list) const;
 

@@ -1,5 +1,6 @@
 #include "KervaniWindow.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include <QApplication>
@@ -83,6 +84,13 @@ int BoundedZoneSize(RGBController* controller, std::size_t zone, int wanted)
     return KervaniDevicePage::ClampZoneCount(minimum, limit, wanted);
 }
 
+// The sizes kept for a device's location, or nullptr.
+template<typename Map> auto SizesFor(Map& sizes, RGBController* controller) -> decltype(&sizes.begin()->second)
+{
+    auto found = sizes.find(controller->GetLocation());
+    return found == sizes.end() ? nullptr : &found->second;
+}
+
 QString LocationOf(RGBController* controller)
 {
     return QString::fromStdString(controller->GetLocation());
@@ -98,6 +106,11 @@ void KervaniWindow::Defer(int delay_ms, const char* step, std::function<void()> 
         return;
     }
     QTimer::singleShot(delay_ms, this, std::move(run));
+}
+
+std::vector<RGBController*> KervaniWindow::AllControllers() const
+{
+    return services.controllers ? services.controllers() : std::vector<RGBController*>();
 }
 
 bool KervaniWindow::IsMotherboard(RGBController* controller) const
@@ -124,7 +137,7 @@ std::vector<RGBController*> KervaniWindow::MotherboardControllers(const std::vec
 
 bool KervaniWindow::HasMotherboardDevice()
 {
-    std::vector<RGBController*> all = services.controllers ? services.controllers() : std::vector<RGBController*>();
+    std::vector<RGBController*> all = AllControllers();
     return !MotherboardControllers(all).empty();
 }
 
@@ -586,7 +599,7 @@ QString KervaniWindow::DeviceSummaryText() const
 void KervaniWindow::ApplyDeviceList()
 {
     std::vector<RGBController*> list;
-    for(RGBController* controller : services.controllers ? services.controllers() : std::vector<RGBController*>())
+    for(RGBController* controller : AllControllers())
     {
         if(controller != nullptr && !controller->GetHidden())
         {
@@ -700,84 +713,95 @@ void KervaniWindow::BeginSerialScanRecovery()
     }
     if(serial_recovery_phase == 0)
     {
-        recovery_zone_sizes.clear();
-        if(all_led_sizes)
+        ApplyRecoveryZoneSizes();
+    }
+    else if(serial_recovery_phase == 1)
+    {
+        VerifyRecoveryZoneSizes();
+    }
+    else
+    {
+        FinishSerialScanRecovery();
+    }
+}
+
+void KervaniWindow::ApplyRecoveryZoneSizes()
+{
+    recovery_zone_sizes.clear();
+    if(all_led_sizes)
+    {
+        for(RGBController* controller : MotherboardControllers(visible_controllers))
         {
-            for(RGBController* controller : MotherboardControllers(visible_controllers))
+            std::vector<int> sizes;
+            for(std::size_t zone = 0; zone < controller->GetZoneCount(); zone++)
             {
-                std::vector<int> sizes;
-                for(std::size_t zone = 0; zone < controller->GetZoneCount(); zone++)
-                {
-                    sizes.push_back(IsResizable(controller, zone)
-                                        ? DEFAULT_HEADER_LEDS
-                                        : static_cast<int>(controller->GetLEDsInZone(static_cast<uint32_t>(zone))));
-                }
-                recovery_zone_sizes[controller->GetLocation()] = sizes;
+                sizes.push_back(IsResizable(controller, zone)
+                                    ? DEFAULT_HEADER_LEDS
+                                    : static_cast<int>(controller->GetLEDsInZone(static_cast<uint32_t>(zone))));
             }
+            recovery_zone_sizes[controller->GetLocation()] = sizes;
         }
-        else
+    }
+    else
+    {
+        recovery_zone_sizes = zone_sizes;
+    }
+    for(RGBController* controller : visible_controllers)
+    {
+        std::vector<int>* pending = SizesFor(recovery_zone_sizes, controller);
+        for(std::size_t zone = 0; pending != nullptr && zone < pending->size() && zone < controller->GetZoneCount(); zone++)
         {
-            recovery_zone_sizes = zone_sizes;
-        }
-        for(RGBController* controller : visible_controllers)
-        {
-            auto found = recovery_zone_sizes.find(controller->GetLocation());
-            if(found == recovery_zone_sizes.end())
+            std::vector<int>& sizes = *pending;
+            if(sizes[zone] <= 0 || !IsResizable(controller, zone))
             {
                 continue;
             }
-            std::vector<int>& sizes = found->second;
-            for(std::size_t zone = 0; zone < sizes.size() && zone < controller->GetZoneCount(); zone++)
+            sizes[zone] = BoundedZoneSize(controller, zone, sizes[zone]);
+            if(static_cast<int>(controller->GetLEDsInZone(static_cast<uint32_t>(zone))) == sizes[zone])
             {
-                if(sizes[zone] <= 0 || !IsResizable(controller, zone))
-                {
-                    continue;
-                }
-                sizes[zone] = BoundedZoneSize(controller, zone, sizes[zone]);
-                if(static_cast<int>(controller->GetLEDsInZone(static_cast<uint32_t>(zone))) == sizes[zone])
-                {
-                    continue;
-                }
-                LOG_INFO("[Kervani] serial recovery: resize %s zone=%zu -> %d", controller->GetName().c_str(), zone, sizes[zone]);
-                controller->ResizeZone(static_cast<int>(zone), sizes[zone]);
+                continue;
             }
+            LOG_INFO("[Kervani] serial recovery: resize %s zone=%zu -> %d", controller->GetName().c_str(), zone, sizes[zone]);
+            controller->ResizeZone(static_cast<int>(zone), sizes[zone]);
         }
-        zone_sizes = recovery_zone_sizes;
-        SaveSettings();
-        LOG_INFO("[Kervani] serial recovery: zone sizes applied by client (%zu device(s), all_leds=%d)",
-                 recovery_zone_sizes.size(), all_led_sizes ? 1 : 0);
-        Defer(RECOVERY_VERIFY_MS, "serial recovery", [this]() {
-            serial_recovery_phase = 1;
+    }
+    zone_sizes = recovery_zone_sizes;
+    SaveSettings();
+    LOG_INFO("[Kervani] serial recovery: zone sizes applied by client (%zu device(s), all_leds=%d)",
+             recovery_zone_sizes.size(), all_led_sizes ? 1 : 0);
+    Defer(RECOVERY_VERIFY_MS, "serial recovery", [this]() {
+        serial_recovery_phase = 1;
+        BeginSerialScanRecovery();
+    });
+}
+
+void KervaniWindow::VerifyRecoveryZoneSizes()
+{
+    bool restored = ScanZoneSizesRestored();
+    if(restored || zone_size_retries >= RECOVERY_MAX_REWRITES)
+    {
+        LOG_INFO("[Kervani] serial recovery: zone sizes restored=%d", restored ? 1 : 0);
+        if(dashboard != nullptr && !visible_controllers.empty())
+        {
+            dashboard->RestoreDeviceGroups();
+        }
+        Defer(RECOVERY_FINISH_MS, "serial recovery", [this]() {
+            serial_recovery_phase = 2;
             BeginSerialScanRecovery();
         });
         return;
     }
-    if(serial_recovery_phase == 1)
+    zone_size_retries++;
+    for(const auto& [location, sizes] : recovery_zone_sizes)
     {
-        bool restored = ScanZoneSizesRestored();
-        if(restored || zone_size_retries >= RECOVERY_MAX_REWRITES)
-        {
-            LOG_INFO("[Kervani] serial recovery: zone sizes restored=%d", restored ? 1 : 0);
-            if(dashboard != nullptr && !visible_controllers.empty())
-            {
-                dashboard->RestoreDeviceGroups();
-            }
-            Defer(RECOVERY_FINISH_MS, "serial recovery", [this]() {
-                serial_recovery_phase = 2;
-                BeginSerialScanRecovery();
-            });
-            return;
-        }
-        zone_size_retries++;
-        for(const auto& [location, sizes] : recovery_zone_sizes)
-        {
-            WritePendingZoneSizes(QString::fromStdString(location), sizes);
-        }
-        LOG_INFO("[Kervani] serial recovery: zone sizes not restored, retry %d", zone_size_retries);
-        Defer(RECOVERY_VERIFY_MS, "serial recovery", [this]() { BeginSerialScanRecovery(); });
-        return;
+        WritePendingZoneSizes(QString::fromStdString(location), sizes);
     }
+    LOG_INFO("[Kervani] serial recovery: zone sizes not restored, retry %d", zone_size_retries);
+    Defer(RECOVERY_VERIFY_MS, "serial recovery", [this]() { BeginSerialScanRecovery(); });
+}
 
+void KervaniWindow::FinishSerialScanRecovery()
+{
     if(music_running_at_scan_start && !music_targets_at_scan_start.empty())
     {
         music_running_at_scan_start = false;
@@ -819,14 +843,10 @@ bool KervaniWindow::ScanZoneSizesRestored()
 {
     for(RGBController* controller : MotherboardControllers(visible_controllers))
     {
-        auto found = recovery_zone_sizes.find(controller->GetLocation());
-        if(found == recovery_zone_sizes.end())
+        const std::vector<int>* pending = SizesFor(recovery_zone_sizes, controller);
+        for(std::size_t zone = 0; pending != nullptr && zone < pending->size() && zone < controller->GetZoneCount(); zone++)
         {
-            continue;
-        }
-        const std::vector<int>& sizes = found->second;
-        for(std::size_t zone = 0; zone < sizes.size() && zone < controller->GetZoneCount(); zone++)
-        {
+            const std::vector<int>& sizes = *pending;
             if(sizes[zone] > 0 && static_cast<int>(controller->GetLEDsInZone(static_cast<uint32_t>(zone))) != sizes[zone])
             {
                 return false;
@@ -842,17 +862,13 @@ void KervaniWindow::RestoreHeaderSizesAfterScan()
     {
         return;
     }
-    std::vector<RGBController*> all = services.controllers ? services.controllers() : std::vector<RGBController*>();
+    std::vector<RGBController*> all = AllControllers();
     for(RGBController* controller : MotherboardControllers(all))
     {
-        auto found = zone_sizes.find(controller->GetLocation());
-        if(found == zone_sizes.end())
+        const std::vector<int>* saved = SizesFor(zone_sizes, controller);
+        for(std::size_t zone = 0; saved != nullptr && zone < saved->size() && zone < controller->GetZoneCount(); zone++)
         {
-            continue;
-        }
-        const std::vector<int>& sizes = found->second;
-        for(std::size_t zone = 0; zone < sizes.size() && zone < controller->GetZoneCount(); zone++)
-        {
+            const std::vector<int>& sizes = *saved;
             if(sizes[zone] < 1 || controller->GetLEDsInZone(static_cast<uint32_t>(zone)) != 0 || !IsResizable(controller, zone))
             {
                 continue;
@@ -875,7 +891,7 @@ void KervaniWindow::AutoConfigureArgbHeaders()
         return;
     }
     bool                        queued = false;
-    std::vector<RGBController*> all    = services.controllers ? services.controllers() : std::vector<RGBController*>();
+    std::vector<RGBController*> all    = AllControllers();
     for(RGBController* controller : MotherboardControllers(all))
     {
         std::vector<int> sizes;
@@ -890,13 +906,9 @@ void KervaniWindow::AutoConfigureArgbHeaders()
             }
             sizes.push_back(count);
         }
-        std::string location = controller->GetLocation();
-        auto        saved    = zone_sizes.find(location);
-        bool        has_size = false;
-        for(std::size_t i = 0; saved != zone_sizes.end() && i < saved->second.size(); i++)
-        {
-            has_size = has_size || saved->second[i] > 0;
-        }
+        std::string             location = controller->GetLocation();
+        const std::vector<int>* saved    = SizesFor(zone_sizes, controller);
+        bool                    has_size = saved != nullptr && std::any_of(saved->begin(), saved->end(), [](int n) { return n > 0; });
         if(!sized || has_size)
         {
             continue;
