@@ -17,9 +17,11 @@
 #include "KervaniChrome.h"
 #include "KervaniDashboard.h"
 #include "KervaniEffectRouter.h"
+#include "KervaniEffectsPage.h"
 #include "KervaniWindow.h"
 #include "LogRecorder.h"
 #include "QtTestApp.h"
+#include "SyntheticAudioSource.h"
 #include "WindowFixture.h"
 
 namespace
@@ -586,6 +588,35 @@ TEST_F(KervaniWindowScan, SerialRecoveryEndsWithEffects)
         window.reset();
         devices.clear();
     }
+}
+
+// Music that played when a rescan started comes back as the saved music state,
+// with the targets and options it had.
+TEST_F(KervaniWindowScan, MusicAtScanStartIsCarriedOver)
+{
+    SyntheticAudio audio;
+    audio.FailOpen();
+    FakeRGBController* strip = AddDevice("Strip", DEVICE_TYPE_LEDSTRIP, { { 6, 0 } });
+    strip->AddMode("Direct", MODE_FLAG_HAS_PER_LED_COLOR, MODE_COLORS_PER_LED);
+    env.scanned = { AddBoard(), strip };
+    Build();
+    CompleteScan();
+    KervaniMusicOptions fire;
+    fire.palette = "fire";
+    window->EffectsPage()->ApplyMusicToTargets({ strip }, fire);
+    ASSERT_TRUE(window->EffectsPage()->IsMusicRunning());
+
+    Wait(1000);
+    window->ManualRescan();
+    EXPECT_FALSE(window->EffectsPage()->IsMusicRunning());
+    EXPECT_TRUE(log.Has(LL_INFO, "[Kervani] StopMusic caller #6 line-context"));
+    EXPECT_TRUE(log.Has(LL_INFO, "[Kervani] device scan start; music_running=1"));
+    CompleteScan();
+    KervaniSettings now = window->CurrentSettings();
+    EXPECT_TRUE(now.music_enabled);
+    ASSERT_EQ(now.music_targets.size(), 1u);
+    EXPECT_EQ(now.music_targets[0].location, "Strip");
+    EXPECT_EQ(now.music_targets[0].options.palette, "fire");
 }
 
 // Headers that come back empty get their saved counts one by one, 900 ms apart,
