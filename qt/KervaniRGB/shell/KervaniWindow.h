@@ -109,7 +109,7 @@ public slots:
     // Decides what a disconnected MCU leads to: the power-cycle prompt, or a re-check 5 s later.
     void RecheckMcuState(bool prompt_now);
     bool IsRestoreReady() const;
-    // The start-up restore and the music resume after a rescan; stand-ins until they are built.
+    // The start-up restore after a scan; a stand-in until it is built.
     void RestoreLastEffect();
     void OnSettingsClicked();
     void OnInfoClicked();
@@ -220,7 +220,7 @@ private:
     bool                 scan_in_progress    = false;
 
     // Scan end: one timed step on the GUI thread (or the test's queue), the
-    // retry arming, the MCU re-check and prompt, and the bounded header size.
+    // retry arming, the recovery phases, the MCU re-check and prompt.
     void Defer(int delay_ms, const char* step, std::function<void()> run);
     void ScheduleScanEnd(bool announce);
     void ArmArgbRetry();

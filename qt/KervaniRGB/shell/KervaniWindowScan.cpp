@@ -975,6 +975,7 @@ void KervaniWindow::WritePendingZoneSizes(const QString& location, const std::ve
     }
 }
 
+// The start-up restore and the music resume come with the restore of the effects.
 void KervaniWindow::RestoreLastEffect()
 {
 }
