@@ -555,6 +555,7 @@ void             ResourceManager::SetServerPort(uint16_t port) { server_port = p
 uint16_t         ResourceManager::GetServerPort() { return server_port; }
 std::string      ResourceManager::GetServerHost() { return server_host; }
 bool             ResourceManager::GetDetectionEnabled() { return detection_enabled; }
+bool             ResourceManager::IsInitialDetectionDone() { return initial_detection_done; }
 
 void ResourceManager::SetPluginManager(PluginManager* plugins)
 {

@@ -99,6 +99,8 @@ public:
     void     SetServerPort(uint16_t port);
     uint16_t GetServerPort();
     bool     GetDetectionEnabled();
+    // The first detection pass has completed.
+    bool     IsInitialDetectionDone();
     bool     IsLocalClient();
 
     /*-----------------------------------------------------*\

@@ -155,6 +155,8 @@ KervaniWindowServices MakeWindowServices()
     services.controllers         = [resources] { return resources->CopyRGBControllers(); };
     services.is_motherboard      = [](RGBController* c) { return c && c->GetDeviceType() == DEVICE_TYPE_MOTHERBOARD; };
     services.detection_percent   = [resources] { return static_cast<unsigned int>(resources->GetDetectionPercent()); };
+    services.detection_enabled      = [resources] { return resources->GetDetectionEnabled(); };
+    services.initial_detection_done = [resources] { return resources->IsInitialDetectionDone(); };
     services.register_callback   = [resources](KervaniResourceCallback callback, void* arg) {
         resources->RegisterResourceManagerCallback(callback, arg);
     };

@@ -282,6 +282,38 @@ TEST_F(KervaniScreenshots, SettingsMessages)
     }
 }
 
+// The window while the start-up scan runs, and the power-cycle prompt when
+// the scan ends without the brand's board.
+TEST_F(KervaniScreenshots, ScanAndPowerCyclePrompt)
+{
+    for(const char* layout : {"dashboard", "legacy"})
+    {
+        ScreenshotWindowSetup setup(layout);
+        FakeRGBController     strip;
+        strip.name     = "LED Strip";
+        strip.location = "strip";
+        strip.type     = DEVICE_TYPE_LEDSTRIP;
+        strip.AddZone("Strip", 30);
+        setup.services.controllers       = [&strip]() { return std::vector<RGBController*>{ &strip }; };
+        setup.services.detection_percent = []() { return 40u; };
+        const QString suffix             = QString::fromLatin1(layout);
+        KervaniWindow window(nullptr, setup.services);
+        window.resize(1280, 820);
+        window.OnResourceUpdated(1);
+        EXPECT_EQ(window.McuStatusText(), window.tr("MCU 检测中"));
+        Save(&window, QStringLiteral("window-scanning-") + suffix);
+
+        window.FinishDeviceScanNow(true);
+        SaveModal(
+            [&]() {
+                window.OnMcuSettleFinished();
+                SpinUntil([]() { return false; }, 1200);
+            },
+            QStringLiteral("power-cycle-prompt-") + suffix);
+        EXPECT_EQ(window.McuStatusText(), window.tr("MCU 未连接"));
+    }
+}
+
 // The LED strip preview dialog, dark and light.
 TEST_F(KervaniScreenshots, LedStripPreview)
 {

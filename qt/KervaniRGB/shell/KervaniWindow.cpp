@@ -75,7 +75,7 @@ KervaniWindow::KervaniWindow(QWidget* parent, KervaniWindowServices window_servi
     }
     QApplication::setQuitOnLastWindowClosed(false);
 
-    started_minimized = HasArgument("--startminimized");
+    started_minimized = services.started_minimized || HasArgument("--startminimized");
 
     if(services.check_for_updates)
     {
@@ -188,15 +188,19 @@ KervaniWindow::KervaniWindow(QWidget* parent, KervaniWindowServices window_servi
     }
 
     argb_retry_timer = new QTimer(this);
+    argb_retry_timer->setObjectName(QStringLiteral("argbRetryTimer"));
     argb_retry_timer->setSingleShot(true);
     connect(argb_retry_timer, &QTimer::timeout, this, &KervaniWindow::OnArgbRetry);
     scan_timeout_timer = new QTimer(this);
+    scan_timeout_timer->setObjectName(QStringLiteral("scanTimeoutTimer"));
     scan_timeout_timer->setSingleShot(true);
     connect(scan_timeout_timer, &QTimer::timeout, this, &KervaniWindow::OnScanTimeout);
     device_list_timer = new QTimer(this);
+    device_list_timer->setObjectName(QStringLiteral("deviceListTimer"));
     device_list_timer->setSingleShot(true);
     connect(device_list_timer, &QTimer::timeout, this, &KervaniWindow::ApplyDeviceList);
     mcu_settle_timer = new QTimer(this);
+    mcu_settle_timer->setObjectName(QStringLiteral("mcuSettleTimer"));
     mcu_settle_timer->setSingleShot(true);
     connect(mcu_settle_timer, &QTimer::timeout, this, &KervaniWindow::OnMcuSettleFinished);
 
@@ -346,21 +350,6 @@ void KervaniWindow::showEvent(QShowEvent* event)
     {
         argb_retry_timer->start(1500);
     }
-}
-
-void KervaniWindow::OnArgbRetry()
-{
-    if(!visible_controllers.empty() || detection_running)
-    {
-        return;
-    }
-    if(argb_retry_count >= 3)
-    {
-        ShowDeviceNotReadyPrompt();
-        return;
-    }
-    argb_retry_count++;
-    StartDeviceScan(false);
 }
 
 void KervaniWindow::ShowFromTray()

@@ -108,6 +108,13 @@ public slots:
     void UpdateScanUi();
     QString McuStatusText() const;
     void ShowDeviceNotReadyPrompt();
+    // The retry timer's step: one more scan while nothing was found.
+    void OnArgbRetry();
+    // Decides what a disconnected MCU leads to: the power-cycle prompt, or a re-check 5 s later.
+    void RecheckMcuState(bool prompt_now);
+    bool IsRestoreReady() const;
+    // The start-up restore after a scan; a stand-in until it is built.
+    void RestoreLastEffect();
     void OnSettingsClicked();
     void OnInfoClicked();
     void OnActiveDevicesChanged();
@@ -177,7 +184,6 @@ private:
     void RememberLastEffect(const QString& effect, const QColor& color, int brightness, int speed, int direction,
                             const std::vector<QColor>& colors);
     void OnMusicOptionsReported(const KervaniMusicOptions& options);
-    void OnArgbRetry();
     bool IsDarkTheme() const;
     QString TitleBarStyleSheet(bool light) const;
     void GrabWindowForDebugging();
@@ -221,6 +227,23 @@ private:
     int                  mcu_settle_rechecks = 0;
     bool                 announce_pending    = false;
     bool                 scan_in_progress    = false;
+
+    // Scan end: one timed step on the GUI thread (or the test's queue), the
+    // retry arming, the recovery phases, the MCU re-check and prompt.
+    void Defer(int delay_ms, const char* step, std::function<void()> run);
+    void ScheduleScanEnd(bool announce);
+    void ArmArgbRetry();
+    // The serial recovery's phases: apply, verify, finish.
+    void ApplyRecoveryZoneSizes();
+    void VerifyRecoveryZoneSizes();
+    void FinishSerialScanRecovery();
+    void RunMcuRecheck();
+    void ShowRecoveryPrompt();
+    void SetMcuConnected();
+    // The resource manager's list, hidden devices included.
+    std::vector<RGBController*> AllControllers() const;
+    bool IsMotherboard(RGBController* controller) const;
+    std::vector<RGBController*> MotherboardControllers(const std::vector<RGBController*>& list) const;
 
     QWidget*             title_bar       = nullptr;
     QPushButton*         maximize_button = nullptr;

@@ -47,6 +47,16 @@ struct KervaniWindowServices
     std::function<unsigned int()>                            detection_percent;
     std::function<void(KervaniResourceCallback, void*)>      register_callback;
     std::function<void(KervaniResourceCallback, void*)>      unregister_callback;
+    // Local detection is switched on, and its first pass has completed.
+    std::function<bool()>                                    detection_enabled;
+    std::function<bool()>                                    initial_detection_done;
+
+    // Runs one timed step of the window (scan end, retries, restores) after
+    // delay_ms; empty: a single-shot timer on the window. Tests queue the
+    // steps and run them in order on a fake clock.
+    std::function<void(int delay_ms, const char* step, std::function<void()> run)> defer;
+    // Started as with "--startminimized" (at login) whatever the command line says.
+    bool                                                     started_minimized = false;
 
     // The lighting service (system service mode) and its local server.
     std::function<bool()>                                    service_installed;

@@ -34,6 +34,8 @@ TEST(KervaniDashboardWindow, SavedGroupsComeBackAfterEachScan)
             << "a save during the scan keeps the devices";
         scanned = devices.Add({ { "Fan", DEVICE_TYPE_COOLER }, { "Strip", DEVICE_TYPE_LEDSTRIP, "Test", "L2" },
                                 { "Strip", DEVICE_TYPE_LEDSTRIP, "Test", "L1" }, { "New" } });
+        // The groups are rebuilt once detection has completed.
+        window.OnResourceUpdated(2);
         window.ApplyDeviceList();
     };
     scan();

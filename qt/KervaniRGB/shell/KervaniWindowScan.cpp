@@ -1,0 +1,985 @@
+#include "KervaniWindow.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include "AtomicFile.h"
+#include "Clock.h"
+#include "KervaniBridge.h"
+#include "KervaniChrome.h"
+#include "KervaniDashboard.h"
+#include "KervaniDevicePage.h"
+#include "KervaniEffectRouter.h"
+#include "KervaniEffectsPage.h"
+#include "KervaniJson.h"
+#include "KervaniTray.h"
+#include "LogManager.h"
+#include "RGBController.h"
+
+namespace
+{
+
+const int SCAN_TIMEOUT_INITIAL_MS = 5000;
+const int SCAN_TIMEOUT_MS         = 30000;
+const int SCAN_COOLDOWN_MS        = 800;
+// The resource manager's last device-list update lands a little after "complete".
+const int SCAN_END_DELAY_MS       = 400;
+const int DEVICE_LIST_DELAY_MS    = 100;
+// The brand's MCU can enumerate after the rest of the devices.
+const int MCU_SETTLE_MS           = 1200;
+const int MCU_SETTLE_MAX_RECHECKS = 10;
+const int MCU_RECHECK_MS          = 5000;
+// Retries while no controller at all was found, indexed by the retry count.
+const int ARGB_RETRY_DELAYS_MS[]  = { 5000, 15000, 30000 };
+const int ARGB_RETRY_MAX          = 3;
+const int RESTORE_CHANGED_MS      = 700;
+const int RESTORE_UNCHANGED_MS    = 250;
+// After a start at login the desktop and the devices need longer.
+const int RESTORE_MINIMIZED_MS    = 2500;
+const int RECOVERY_BUSY_MS        = 600;
+// The controller takes a new header size over its serial path; give it time.
+const int RECOVERY_VERIFY_MS      = 2600;
+const int RECOVERY_FINISH_MS      = 700;
+const int RECOVERY_MAX_REWRITES   = 2;
+const int HEADER_NEXT_MS          = 900;
+const int HEADER_REAPPLY_MS       = 1400;
+const int AUTO_HEADER_APPLY_MS    = 2600;
+// A header with no size yet is given the common 24-LED strip.
+const int DEFAULT_HEADER_LEDS     = 24;
+const int NOT_READY_TRAY_MS       = 15000;
+const int SCAN_DONE_TRAY_MS       = 8000;
+// A pending zone-size file holds a few numbers per device.
+const qint64 MAX_ZONE_FILE_BYTES = 1024 * 1024;
+
+std::int64_t NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::Now().time_since_epoch()).count();
+}
+
+const char* McuStateWord(int state)
+{
+    return state == 1 ? "connected" : state == 2 ? "disconnected" : "detecting";
+}
+
+bool IsResizable(RGBController* controller, std::size_t zone)
+{
+    return (controller->GetZoneFlags(static_cast<uint32_t>(zone)) & ZONE_FLAG_MANUALLY_CONFIGURABLE_SIZE) != 0;
+}
+
+// A saved count comes from a file: kept within what the zone takes, as the device page does.
+int BoundedZoneSize(RGBController* controller, std::size_t zone, int wanted)
+{
+    uint32_t maximum = controller->GetZoneLEDsMax(static_cast<uint32_t>(zone));
+    int      limit   = maximum == 0 ? 100 : static_cast<int>(std::min<uint32_t>(maximum, INT32_MAX));
+    int      minimum = static_cast<int>(std::min<uint32_t>(controller->GetZoneLEDsMin(static_cast<uint32_t>(zone)), INT32_MAX));
+    return KervaniDevicePage::ClampZoneCount(minimum, limit, wanted);
+}
+
+// The sizes kept for a device's location, or nullptr.
+template<typename Map> auto SizesFor(Map& sizes, RGBController* controller) -> decltype(&sizes.begin()->second)
+{
+    auto found = sizes.find(controller->GetLocation());
+    return found == sizes.end() ? nullptr : &found->second;
+}
+
+QString LocationOf(RGBController* controller)
+{
+    return QString::fromStdString(controller->GetLocation());
+}
+
+} // namespace
+
+void KervaniWindow::Defer(int delay_ms, const char* step, std::function<void()> run)
+{
+    if(services.defer)
+    {
+        services.defer(delay_ms, step, std::move(run));
+        return;
+    }
+    QTimer::singleShot(delay_ms, this, std::move(run));
+}
+
+std::vector<RGBController*> KervaniWindow::AllControllers() const
+{
+    return services.controllers ? services.controllers() : std::vector<RGBController*>();
+}
+
+bool KervaniWindow::IsMotherboard(RGBController* controller) const
+{
+    if(controller == nullptr)
+    {
+        return false;
+    }
+    return services.is_motherboard ? services.is_motherboard(controller) : IsMotherboardController(controller);
+}
+
+std::vector<RGBController*> KervaniWindow::MotherboardControllers(const std::vector<RGBController*>& list) const
+{
+    std::vector<RGBController*> boards;
+    for(RGBController* controller : list)
+    {
+        if(IsMotherboard(controller))
+        {
+            boards.push_back(controller);
+        }
+    }
+    return boards;
+}
+
+bool KervaniWindow::HasMotherboardDevice()
+{
+    std::vector<RGBController*> all = AllControllers();
+    return !MotherboardControllers(all).empty();
+}
+
+void KervaniWindow::ManualRescan()
+{
+    StartDeviceScan(true);
+}
+
+void KervaniWindow::OnDetectClicked()
+{
+    StartDeviceScan(false);
+}
+
+void KervaniWindow::StartDeviceScan(bool reset_attempts)
+{
+    if(scan_in_progress)
+    {
+        LOG_INFO("[Kervani] device scan ignored: already running");
+        return;
+    }
+    if(last_scan_end_ms > 0 && NowMs() - last_scan_end_ms < SCAN_COOLDOWN_MS)
+    {
+        LOG_INFO("[Kervani] device scan ignored: cooldown");
+        return;
+    }
+    scan_in_progress    = true;
+    detection_running   = true;
+    scan_reset_attempts = reset_attempts;
+    mcu_state           = 0;
+    LOG_INFO("[Kervani] MCU state => %s", McuStateWord(mcu_state));
+    if(dashboard != nullptr)
+    {
+        dashboard->SetMcuState(0);
+    }
+    if(reset_attempts)
+    {
+        argb_retry_count       = 0;
+        not_ready_prompt_shown = false;
+    }
+    if(argb_retry_timer != nullptr)
+    {
+        argb_retry_timer->stop();
+    }
+
+    bool any_saved_size = false;
+    for(const auto& [location, sizes] : zone_sizes)
+    {
+        for(int size : sizes)
+        {
+            any_saved_size = any_saved_size || size > 0;
+        }
+    }
+    all_led_sizes = !initial_scan_pending || !any_saved_size;
+    if(all_led_sizes)
+    {
+        zone_sizes.clear();
+    }
+
+    bool music_running = effects_page != nullptr && effects_page->IsMusicRunning();
+    LOG_INFO("[Kervani] device scan start; music_running=%d", music_running ? 1 : 0);
+    music_running_at_scan_start = music_running;
+    video_running_at_scan_start = dashboard != nullptr && dashboard->IsScreenEffectRunning();
+    music_targets_at_scan_start.clear();
+    if(music_running)
+    {
+        for(const KervaniMusicTarget& target : effects_page->MusicTargets())
+        {
+            if(target.controller != nullptr)
+            {
+                music_targets_at_scan_start.push_back({ LocationOf(target.controller), target.options });
+            }
+        }
+    }
+    if(video_running_at_scan_start)
+    {
+        LOG_INFO("[Kervani] scan: stop screen effect");
+        dashboard->ToggleScreenEffect();
+    }
+    if(music_running)
+    {
+        LOG_INFO("[Kervani] StopMusic caller #6 line-context");
+        effects_page->StopMusic(false);
+    }
+
+    LOG_INFO("[Kervani] scan: clearing device pointers");
+    visible_controllers.clear();
+    if(device_page != nullptr)
+    {
+        LOG_INFO("[Kervani] scan: clearing devices_page");
+        device_page->SetControllers({});
+    }
+    if(effects_page != nullptr)
+    {
+        LOG_INFO("[Kervani] scan: clearing effects_page");
+        effects_page->SetControllers({});
+        LOG_INFO("[Kervani] scan: clearing effects_page active");
+        effects_page->SetActiveDevices({});
+    }
+    if(dashboard != nullptr)
+    {
+        LOG_INFO("[Kervani] scan: clearing dashboard");
+        dashboard->SetDeviceList({});
+        LOG_INFO("[Kervani] scan: clearing dashboard active");
+        dashboard->SetEnabledControllers({});
+    }
+    LOG_INFO("[Kervani] scan: device pointers cleared");
+    if(device_summary != nullptr)
+    {
+        device_summary->setText(tr("正在检测设备..."));
+    }
+    restore_done     = false;
+    restore_attempts = 0;
+    ShowStatus(tr("正在重新检测设备..."));
+    UpdateScanUi();
+    if(scan_timeout_timer != nullptr)
+    {
+        scan_timeout_timer->start(initial_scan_pending ? SCAN_TIMEOUT_INITIAL_MS : SCAN_TIMEOUT_MS);
+    }
+    LOG_INFO("[Kervani] scan: rescan request begin");
+    if(services.request_rescan)
+    {
+        services.request_rescan();
+    }
+    LOG_INFO("[Kervani] scan: rescan request end");
+}
+
+void KervaniWindow::OnResourceUpdated(unsigned int reason)
+{
+    switch(reason)
+    {
+    case 0:
+        detection_running = true;
+        if(argb_retry_timer != nullptr)
+        {
+            argb_retry_timer->stop();
+        }
+        restore_done     = false;
+        restore_attempts = 0;
+        KervaniEffectRouter::Instance()->StopAll();
+        if(dashboard != nullptr)
+        {
+            dashboard->ClearDevices();
+        }
+        break;
+    case 1:
+        UpdateScanUi();
+        ShowStatus(tr("正在检测设备... %1%").arg(services.detection_percent ? services.detection_percent() : 0));
+        break;
+    case 2:
+        ScheduleScanEnd(true);
+        break;
+    case 5:
+        if(device_list_timer != nullptr)
+        {
+            device_list_timer->start(DEVICE_LIST_DELAY_MS);
+        }
+        if(mcu_settle_timer != nullptr && mcu_settle_timer->isActive())
+        {
+            if(HasMotherboardDevice())
+            {
+                mcu_settle_timer->stop();
+                Defer(0, "mcu settle", [this]() { OnMcuSettleFinished(); });
+            }
+            else if(mcu_settle_rechecks < MCU_SETTLE_MAX_RECHECKS)
+            {
+                mcu_settle_rechecks++;
+                mcu_settle_timer->start(MCU_SETTLE_MS);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void KervaniWindow::ScheduleScanEnd(bool announce)
+{
+    detection_running = false;
+    last_scan_end_ms  = NowMs();
+    Defer(SCAN_END_DELAY_MS, "scan end", [this, announce]() { FinishDeviceScanNow(announce); });
+}
+
+void KervaniWindow::OnScanTimeout()
+{
+    if(!scan_in_progress)
+    {
+        return;
+    }
+    bool initial         = initial_scan_pending;
+    detection_running    = false;
+    initial_scan_pending = false;
+    LOG_WARNING("[Kervani] device scan timed out (%s)", initial ? "startup 5s" : "30s");
+    ShowStatus(initial ? tr("启动扫描超时，请检查设备连接") : tr("检测超时，可重试"));
+    if(!initial)
+    {
+        announce_pending = false;
+        StartMcuSettle(QStringLiteral("scan timed out"));
+        return;
+    }
+    scan_in_progress = false;
+    UpdateScanUi();
+    LOG_WARNING("[Kervani] startup scan: still detecting, MCU state waits for detection complete");
+}
+
+void KervaniWindow::StartMcuSettle(const QString& reason)
+{
+    mcu_settle_rechecks = 0;
+    LOG_INFO("[Kervani] MCU settle start (%s)", reason.toUtf8().constData());
+    if(mcu_settle_timer == nullptr)
+    {
+        OnMcuSettleFinished();
+        return;
+    }
+    mcu_settle_timer->start(MCU_SETTLE_MS);
+}
+
+void KervaniWindow::OnMcuSettleFinished()
+{
+    // A direct call ends the wait as well.
+    if(mcu_settle_timer != nullptr)
+    {
+        mcu_settle_timer->stop();
+    }
+    ApplyDeviceList();
+    scan_in_progress = false;
+    if(HasMotherboardDevice())
+    {
+        LOG_INFO("[Kervani] MCU settle done: motherboard present");
+        mcu_state = 1;
+    }
+    else
+    {
+        LOG_WARNING("[Kervani] MCU settle done: no motherboard");
+        mcu_state = 2;
+    }
+    LOG_INFO("[Kervani] MCU state => %s", McuStateWord(mcu_state));
+    if(dashboard != nullptr)
+    {
+        dashboard->SetMcuState(mcu_state);
+    }
+    RecheckMcuState(announce_pending && scan_reset_attempts);
+    UpdateScanUi();
+    bool announce    = announce_pending;
+    announce_pending = false;
+    FinishScanTail(announce);
+}
+
+void KervaniWindow::SetMcuConnected()
+{
+    mcu_state = 1;
+    LOG_INFO("[Kervani] MCU state => %s", McuStateWord(mcu_state));
+    if(dashboard != nullptr)
+    {
+        dashboard->SetMcuState(1);
+    }
+}
+
+void KervaniWindow::RecheckMcuState(bool prompt_now)
+{
+    if(mcu_prompt_shown || mcu_state != 2)
+    {
+        return;
+    }
+    if(prompt_now)
+    {
+        mcu_prompt_shown = true;
+        LOG_WARNING("[Kervani] MCU state=disconnected after device load; showing power-cycle recovery prompt");
+        Defer(0, "recovery prompt", [this]() { ShowRecoveryPrompt(); });
+        return;
+    }
+    if(mcu_recheck_scheduled)
+    {
+        return;
+    }
+    mcu_recheck_scheduled = true;
+    LOG_INFO("[Kervani] MCU disconnected during automatic scan; re-checking in 5s before showing the prompt");
+    Defer(MCU_RECHECK_MS, "mcu recheck", [this]() { RunMcuRecheck(); });
+}
+
+void KervaniWindow::RunMcuRecheck()
+{
+    mcu_recheck_scheduled = false;
+    ApplyDeviceList();
+    if(HasMotherboardDevice())
+    {
+        LOG_INFO("[Kervani] MCU re-check: motherboard present; recovery prompt suppressed");
+        SetMcuConnected();
+        return;
+    }
+    RecheckMcuState(true);
+}
+
+void KervaniWindow::ShowRecoveryPrompt()
+{
+    LOG_WARNING("[Kervani] MCU recovery prompt: power cycle required (software will not shut down the PC)");
+    QWidget* parent = QApplication::activeWindow();
+    KervaniMessageDialog dialog(parent != nullptr ? parent : this, tr("需要关机断电恢复灯控"),
+                                tr("检测到软件启动异常，请尝试关机并拔掉电源，长按开机键 10 秒后再通电开机运行软件。"),
+                                tr("此提示只说明恢复方法，软件不会自动关机。"),
+                                qApp->property("kervani_dark_theme").toBool());
+    dialog.exec();
+    LOG_INFO("[Kervani] MCU prompt dismissed; current view kept");
+}
+
+void KervaniWindow::FinishDeviceScan(bool announce)
+{
+    ScheduleScanEnd(announce);
+}
+
+void KervaniWindow::FinishDeviceScanNow(bool announce)
+{
+    initial_scan_pending = false;
+    if(scan_timeout_timer != nullptr)
+    {
+        scan_timeout_timer->stop();
+    }
+    if(music_running_at_scan_start)
+    {
+        music_enabled         = true;
+        music_restore_pending = true;
+        if(!music_targets_at_scan_start.empty())
+        {
+            music_targets = music_targets_at_scan_start;
+        }
+    }
+    if(video_running_at_scan_start)
+    {
+        video_restore_pending = true;
+    }
+    ApplyDeviceList();
+    if(!HasMotherboardDevice())
+    {
+        announce_pending = announce;
+        StartMcuSettle(QStringLiteral("no motherboard at scan end"));
+        return;
+    }
+    scan_in_progress = false;
+    if(mcu_settle_timer != nullptr)
+    {
+        mcu_settle_timer->stop();
+    }
+    SetMcuConnected();
+    UpdateScanUi();
+    FinishScanTail(announce);
+    serial_recovery_phase = 0;
+    zone_size_retries     = 0;
+    BeginSerialScanRecovery();
+}
+
+void KervaniWindow::FinishScanTail(bool announce)
+{
+    Defer(0, "scan tail", [this]() { ArmArgbRetry(); });
+    LOG_INFO("[Kervani] device scan finished: devices=%zu mcu=%d announce=%d", visible_controllers.size(), mcu_state,
+             announce ? 1 : 0);
+    if(visible_controllers.empty())
+    {
+        ShowStatus(tr("未检测到设备，可重试"));
+    }
+    if(announce && tray != nullptr)
+    {
+        tray->ShowMessage(tr("扫描完成"), tr("发现 %1 台设备 · %2").arg(visible_controllers.size()).arg(McuStatusText()),
+                          SCAN_DONE_TRAY_MS);
+    }
+}
+
+void KervaniWindow::ArmArgbRetry()
+{
+    if(argb_retry_timer == nullptr || detection_running || !visible_controllers.empty())
+    {
+        return;
+    }
+    if(argb_retry_count >= ARGB_RETRY_MAX)
+    {
+        ShowDeviceNotReadyPrompt();
+        return;
+    }
+    argb_retry_timer->start(ARGB_RETRY_DELAYS_MS[argb_retry_count]);
+}
+
+void KervaniWindow::OnArgbRetry()
+{
+    if(!visible_controllers.empty() || detection_running)
+    {
+        return;
+    }
+    if(argb_retry_count >= ARGB_RETRY_MAX)
+    {
+        ShowDeviceNotReadyPrompt();
+        return;
+    }
+    argb_retry_count++;
+    ShowStatus(tr("未检测到 ARGB 控制器，正在重试 %1/%2...").arg(argb_retry_count).arg(ARGB_RETRY_MAX));
+    StartDeviceScan(false);
+}
+
+void KervaniWindow::ShowDeviceNotReadyPrompt()
+{
+    if(not_ready_prompt_shown)
+    {
+        return;
+    }
+    not_ready_prompt_shown = true;
+    ShowStatus(tr("设备未就绪，请关机断电后启动"));
+    // The notice stays until another status replaces it.
+    if(status_clear_timer != nullptr)
+    {
+        status_clear_timer->stop();
+    }
+    if(tray != nullptr)
+    {
+        tray->ShowMessage(tr("设备未就绪"), tr("设备未就绪，请关机断电后启动"), NOT_READY_TRAY_MS);
+    }
+    LOG_WARNING("[Kervani] device not ready after %d rescan attempts; waiting for a full power cycle", argb_retry_count);
+}
+
+void KervaniWindow::UpdateScanUi()
+{
+    if(rescan_button == nullptr)
+    {
+        return;
+    }
+    rescan_button->setEnabled(!scan_in_progress);
+    if(!scan_in_progress)
+    {
+        rescan_button->setText(tr("重新扫描设备"));
+        return;
+    }
+    unsigned int percent = services.detection_percent ? services.detection_percent() : 0;
+    rescan_button->setText(percent > 0 ? tr("正在扫描... %1%").arg(percent) : tr("正在扫描..."));
+}
+
+QString KervaniWindow::McuStatusText() const
+{
+    switch(mcu_state)
+    {
+    case 1:
+        return tr("MCU 已连接");
+    case 2:
+        return tr("MCU 未连接");
+    default:
+        return tr("MCU 检测中");
+    }
+}
+
+QString KervaniWindow::DeviceSummaryText() const
+{
+    if(visible_controllers.empty())
+    {
+        return tr("未检测到设备");
+    }
+    std::size_t leds = 0;
+    for(RGBController* controller : visible_controllers)
+    {
+        leds += controller != nullptr ? controller->GetLEDCount() : 0;
+    }
+    return tr("已连接 %1 台设备 · %2 颗 LED").arg(visible_controllers.size()).arg(leds);
+}
+
+void KervaniWindow::ApplyDeviceList()
+{
+    std::vector<RGBController*> list;
+    for(RGBController* controller : AllControllers())
+    {
+        if(controller != nullptr && !controller->GetHidden())
+        {
+            list.push_back(controller);
+        }
+    }
+    if(!list.empty())
+    {
+        argb_retry_count       = 0;
+        not_ready_prompt_shown = false;
+        if(argb_retry_timer != nullptr)
+        {
+            argb_retry_timer->stop();
+        }
+    }
+    const bool changed = list != visible_controllers;
+    if(changed)
+    {
+        visible_controllers = list;
+        restore_done        = false;
+        restore_attempts    = 0;
+        KervaniEffectRouter::Instance()->RetainDevices(visible_controllers);
+        if(device_summary != nullptr)
+        {
+            device_summary->setText(DeviceSummaryText());
+        }
+        if(device_page != nullptr)
+        {
+            device_page->SetControllers(visible_controllers);
+        }
+        if(effects_page != nullptr)
+        {
+            effects_page->SetControllers(visible_controllers);
+            if(device_page != nullptr && !effects_page->IsMusicRunning())
+            {
+                effects_page->SetActiveDevices(device_page->ActiveControllers());
+            }
+        }
+        if(dashboard != nullptr)
+        {
+            dashboard->SetDeviceList(visible_controllers);
+            if(device_page != nullptr)
+            {
+                dashboard->SetEnabledControllers(device_page->ActiveControllers());
+            }
+            if(!detection_running && !visible_controllers.empty())
+            {
+                dashboard->RestoreDeviceGroups();
+            }
+        }
+        if(!visible_controllers.empty() && device_page != nullptr)
+        {
+            device_page->SetZoneSizes(zone_sizes);
+            device_page->RestoreSavedZoneSizes();
+            if(device_summary != nullptr)
+            {
+                device_summary->setText(DeviceSummaryText());
+            }
+        }
+    }
+
+    const bool enabled        = services.detection_enabled ? services.detection_enabled() : true;
+    const bool first_detected = services.initial_detection_done ? services.initial_detection_done() : false;
+    if(visible_controllers.empty())
+    {
+        restore_done = false;
+        return;
+    }
+    const bool ready = IsRestoreReady();
+    if(ready && !restore_done)
+    {
+        int delay = changed ? RESTORE_CHANGED_MS : RESTORE_UNCHANGED_MS;
+        if(started_minimized && restore_attempts == 0)
+        {
+            delay = RESTORE_MINIMIZED_MS;
+        }
+        if(!restore_scheduled)
+        {
+            restore_scheduled = true;
+            Defer(delay, "restore", [this]() {
+                restore_scheduled = false;
+                RestoreLastEffect();
+            });
+        }
+    }
+    LOG_INFO("[Restore] refresh: visible=%zu changed=%d ready=%d done=%d first_detection=%d detection_running=%d enabled=%d",
+             visible_controllers.size(), changed ? 1 : 0, ready ? 1 : 0, restore_done ? 1 : 0, first_detected ? 1 : 0,
+             detection_running ? 1 : 0, enabled ? 1 : 0);
+}
+
+bool KervaniWindow::IsRestoreReady() const
+{
+    if(services.detection_enabled && !services.detection_enabled())
+    {
+        return true;
+    }
+    if(detection_running)
+    {
+        return false;
+    }
+    bool first_detected = services.initial_detection_done && services.initial_detection_done();
+    return first_detected || !visible_controllers.empty();
+}
+
+void KervaniWindow::BeginSerialScanRecovery()
+{
+    if(detection_running || scan_in_progress)
+    {
+        Defer(RECOVERY_BUSY_MS, "serial recovery", [this]() { BeginSerialScanRecovery(); });
+        return;
+    }
+    if(serial_recovery_phase == 0)
+    {
+        ApplyRecoveryZoneSizes();
+    }
+    else if(serial_recovery_phase == 1)
+    {
+        VerifyRecoveryZoneSizes();
+    }
+    else
+    {
+        FinishSerialScanRecovery();
+    }
+}
+
+void KervaniWindow::ApplyRecoveryZoneSizes()
+{
+    recovery_zone_sizes.clear();
+    if(all_led_sizes)
+    {
+        for(RGBController* controller : MotherboardControllers(visible_controllers))
+        {
+            std::vector<int> sizes;
+            for(std::size_t zone = 0; zone < controller->GetZoneCount(); zone++)
+            {
+                sizes.push_back(IsResizable(controller, zone)
+                                    ? DEFAULT_HEADER_LEDS
+                                    : static_cast<int>(controller->GetLEDsInZone(static_cast<uint32_t>(zone))));
+            }
+            recovery_zone_sizes[controller->GetLocation()] = sizes;
+        }
+    }
+    else
+    {
+        recovery_zone_sizes = zone_sizes;
+    }
+    for(RGBController* controller : visible_controllers)
+    {
+        std::vector<int>* pending = SizesFor(recovery_zone_sizes, controller);
+        for(std::size_t zone = 0; pending != nullptr && zone < pending->size() && zone < controller->GetZoneCount(); zone++)
+        {
+            std::vector<int>& sizes = *pending;
+            if(sizes[zone] <= 0 || !IsResizable(controller, zone))
+            {
+                continue;
+            }
+            sizes[zone] = BoundedZoneSize(controller, zone, sizes[zone]);
+            if(static_cast<int>(controller->GetLEDsInZone(static_cast<uint32_t>(zone))) == sizes[zone])
+            {
+                continue;
+            }
+            LOG_INFO("[Kervani] serial recovery: resize %s zone=%zu -> %d", controller->GetName().c_str(), zone, sizes[zone]);
+            controller->ResizeZone(static_cast<int>(zone), sizes[zone]);
+        }
+    }
+    zone_sizes = recovery_zone_sizes;
+    SaveSettings();
+    LOG_INFO("[Kervani] serial recovery: zone sizes applied by client (%zu device(s), all_leds=%d)",
+             recovery_zone_sizes.size(), all_led_sizes ? 1 : 0);
+    Defer(RECOVERY_VERIFY_MS, "serial recovery", [this]() {
+        serial_recovery_phase = 1;
+        BeginSerialScanRecovery();
+    });
+}
+
+void KervaniWindow::VerifyRecoveryZoneSizes()
+{
+    bool restored = ScanZoneSizesRestored();
+    if(restored || zone_size_retries >= RECOVERY_MAX_REWRITES)
+    {
+        LOG_INFO("[Kervani] serial recovery: zone sizes restored=%d", restored ? 1 : 0);
+        if(dashboard != nullptr && !visible_controllers.empty())
+        {
+            dashboard->RestoreDeviceGroups();
+        }
+        Defer(RECOVERY_FINISH_MS, "serial recovery", [this]() {
+            serial_recovery_phase = 2;
+            BeginSerialScanRecovery();
+        });
+        return;
+    }
+    zone_size_retries++;
+    for(const auto& [location, sizes] : recovery_zone_sizes)
+    {
+        WritePendingZoneSizes(QString::fromStdString(location), sizes);
+    }
+    LOG_INFO("[Kervani] serial recovery: zone sizes not restored, retry %d", zone_size_retries);
+    Defer(RECOVERY_VERIFY_MS, "serial recovery", [this]() { BeginSerialScanRecovery(); });
+}
+
+void KervaniWindow::FinishSerialScanRecovery()
+{
+    if(music_running_at_scan_start && !music_targets_at_scan_start.empty())
+    {
+        music_running_at_scan_start = false;
+        ResumeMusicAfterScan();
+    }
+    if(video_running_at_scan_start)
+    {
+        video_running_at_scan_start = false;
+        if(dashboard != nullptr && !dashboard->IsScreenEffectRunning())
+        {
+            LOG_INFO("[Kervani] serial recovery: resume video");
+            dashboard->ToggleScreenEffect();
+        }
+    }
+    bool per_device = false;
+    if(device_page != nullptr)
+    {
+        for(RGBController* controller : device_page->ActiveControllers())
+        {
+            auto found = controller == nullptr ? device_effect_records.end() : device_effect_records.find(LocationOf(controller));
+            if(found != device_effect_records.end() && IsPerDeviceRecord(&found->second))
+            {
+                per_device = true;
+                RestoreDeviceEffect(controller);
+            }
+        }
+    }
+    if(!per_device && (effects_page == nullptr || !effects_page->IsMusicRunning()))
+    {
+        ApplyEffect(true);
+    }
+    all_led_sizes = false;
+    LOG_INFO("[Kervani] serial recovery: done");
+    // Headers that came back empty after the recovery get their saved size, one per step.
+    RestoreHeaderSizesAfterScan();
+}
+
+bool KervaniWindow::ScanZoneSizesRestored()
+{
+    for(RGBController* controller : MotherboardControllers(visible_controllers))
+    {
+        const std::vector<int>* pending = SizesFor(recovery_zone_sizes, controller);
+        for(std::size_t zone = 0; pending != nullptr && zone < pending->size() && zone < controller->GetZoneCount(); zone++)
+        {
+            const std::vector<int>& sizes = *pending;
+            if(sizes[zone] > 0 && static_cast<int>(controller->GetLEDsInZone(static_cast<uint32_t>(zone))) != sizes[zone])
+            {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void KervaniWindow::RestoreHeaderSizesAfterScan()
+{
+    if(detection_running || scan_in_progress)
+    {
+        return;
+    }
+    std::vector<RGBController*> all = AllControllers();
+    for(RGBController* controller : MotherboardControllers(all))
+    {
+        const std::vector<int>* saved = SizesFor(zone_sizes, controller);
+        for(std::size_t zone = 0; saved != nullptr && zone < saved->size() && zone < controller->GetZoneCount(); zone++)
+        {
+            const std::vector<int>& sizes = *saved;
+            if(sizes[zone] < 1 || controller->GetLEDsInZone(static_cast<uint32_t>(zone)) != 0 || !IsResizable(controller, zone))
+            {
+                continue;
+            }
+            int size = BoundedZoneSize(controller, zone, sizes[zone]);
+            LOG_INFO("[Kervani] header size restored after scan: device=%s zone=%u -> %d", controller->GetName().c_str(),
+                     static_cast<unsigned int>(zone), size);
+            controller->ResizeZone(static_cast<int>(zone), size);
+            Defer(HEADER_NEXT_MS, "header sizes", [this]() { RestoreHeaderSizesAfterScan(); });
+            Defer(HEADER_REAPPLY_MS, "reapply", [this]() { ReapplyAfterScan(); });
+            return;
+        }
+    }
+}
+
+void KervaniWindow::AutoConfigureArgbHeaders()
+{
+    if(detection_running || scan_in_progress || argb_auto_config_done)
+    {
+        return;
+    }
+    bool                        queued = false;
+    std::vector<RGBController*> all    = AllControllers();
+    for(RGBController* controller : MotherboardControllers(all))
+    {
+        std::vector<int> sizes;
+        bool             sized = false;
+        for(std::size_t zone = 0; zone < controller->GetZoneCount(); zone++)
+        {
+            int count = static_cast<int>(controller->GetLEDsInZone(static_cast<uint32_t>(zone)));
+            if(IsResizable(controller, zone) && count < 1)
+            {
+                count = DEFAULT_HEADER_LEDS;
+                sized = true;
+            }
+            sizes.push_back(count);
+        }
+        std::string             location = controller->GetLocation();
+        const std::vector<int>* saved    = SizesFor(zone_sizes, controller);
+        bool                    has_size = saved != nullptr && std::any_of(saved->begin(), saved->end(), [](int n) { return n > 0; });
+        if(!sized || has_size)
+        {
+            continue;
+        }
+        LOG_INFO("[Kervani] auto ARGB header size queued: device=%s", controller->GetName().c_str());
+        zone_sizes[location] = sizes;
+        WritePendingZoneSizes(QString::fromStdString(location), sizes);
+        queued = true;
+    }
+    if(queued)
+    {
+        SaveSettings();
+        Defer(AUTO_HEADER_APPLY_MS, "auto apply", [this]() {
+            if(!detection_running && !scan_in_progress)
+            {
+                ApplyEffect(true);
+            }
+        });
+    }
+    argb_auto_config_done = true;
+}
+
+void KervaniWindow::WritePendingZoneSizes(const QString& location, const std::vector<int>& sizes)
+{
+    if(services.config_dir.empty())
+    {
+        return;
+    }
+    std::filesystem::path path = services.config_dir / "kv_zone_sizes.json";
+    QString               name = QString::fromStdString(path.string());
+    QJsonObject           object;
+    FileRead              found    = FileRead::Missing;
+    QJsonDocument         document = ReadKervaniJsonFile(path, MAX_ZONE_FILE_BYTES, found);
+    if(found == FileRead::NotRegular)
+    {
+        LOG_ERROR("[Kervani] kv_zone_sizes.json is not a regular file; zone sizes not kept");
+        return;
+    }
+    if(document.isObject())
+    {
+        object = document.object();
+    }
+    else if(found != FileRead::Missing)
+    {
+        // Kept aside for the user rather than overwritten.
+        QFile::remove(name + QStringLiteral(".bak"));
+        if(!QFile::rename(name, name + QStringLiteral(".bak")))
+        {
+            LOG_ERROR("[Kervani] kv_zone_sizes.json did not parse and could not be kept aside; zone sizes not kept");
+            return;
+        }
+        LOG_ERROR("[Kervani] kv_zone_sizes.json did not parse; kept as kv_zone_sizes.json.bak");
+    }
+    QJsonArray array;
+    for(int size : sizes)
+    {
+        array.append(size);
+    }
+    object.insert(location, array);
+    std::string error;
+    if(!WriteFileAtomically(path, QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString(), error))
+    {
+        LOG_ERROR("[Kervani] kv_zone_sizes.json not written: %s", error.c_str());
+    }
+}
+
+// The start-up restore and the music resume come with the restore of the effects.
+void KervaniWindow::RestoreLastEffect()
+{
+}
+
+void KervaniWindow::ResumeMusicAfterScan()
+{
+}

@@ -1,0 +1,668 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <nlohmann/json.hpp>
+
+#include "FakeClock.h"
+#include "FakeRGBController.h"
+#include "KervaniChrome.h"
+#include "KervaniDashboard.h"
+#include "KervaniEffectRouter.h"
+#include "KervaniEffectsPage.h"
+#include "KervaniWindow.h"
+#include "LogRecorder.h"
+#include "QtTestApp.h"
+#include "SyntheticAudioSource.h"
+#include "WindowFixture.h"
+
+namespace
+{
+
+const uint32_t SIZABLE = ZONE_FLAG_MANUALLY_CONFIGURABLE_SIZE;
+
+// The window's timed steps, queued instead of run on timers: a test runs them
+// in order, the fake clock moving to each step's time.
+struct StepQueue
+{
+    struct Step
+    {
+        long long             due_ms;
+        std::string           name;
+        std::function<void()> run;
+    };
+
+    explicit StepQueue(FakeClock& clock) : clock(clock) {}
+
+    void Add(int delay_ms, const char* name, std::function<void()> run)
+    {
+        steps.push_back({ clock.ElapsedMs() + delay_ms, name, std::move(run) });
+    }
+
+    // Delays from now of the pending steps of that name.
+    std::vector<long long> Pending(const std::string& name) const
+    {
+        std::vector<long long> delays;
+        for(const Step& step : steps)
+        {
+            if(step.name == name)
+            {
+                delays.push_back(step.due_ms - clock.ElapsedMs());
+            }
+        }
+        return delays;
+    }
+
+    // Runs the earliest pending step (of that name, when given); false when none is pending.
+    bool RunNext(const std::string& name = "")
+    {
+        auto next = steps.end();
+        for(auto it = steps.begin(); it != steps.end(); ++it)
+        {
+            if((name.empty() || it->name == name) && (next == steps.end() || it->due_ms < next->due_ms))
+            {
+                next = it;
+            }
+        }
+        if(next == steps.end())
+        {
+            return false;
+        }
+        Step step = std::move(*next);
+        steps.erase(next);
+        if(step.due_ms > clock.ElapsedMs())
+        {
+            clock.Advance(std::chrono::milliseconds(step.due_ms - clock.ElapsedMs()));
+        }
+        ran.push_back(step.name + "@" + std::to_string(step.due_ms - origin_ms));
+        step.run();
+        return true;
+    }
+
+    // Runs steps in time order until `name` ran (bounded); false when it never came.
+    bool RunThrough(const std::string& name)
+    {
+        for(int i = 0; i < 50; i++)
+        {
+            if(steps.empty())
+            {
+                return false;
+            }
+            std::size_t before = ran.size();
+            RunNext();
+            if(ran.size() > before && ran.back().rfind(name + "@", 0) == 0)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void Drop(const std::string& name)
+    {
+        std::erase_if(steps, [&](const Step& step) { return step.name == name; });
+    }
+
+    void StartLog()
+    {
+        ran.clear();
+        origin_ms = clock.ElapsedMs();
+    }
+
+    FakeClock&               clock;
+    std::vector<Step>        steps;
+    std::vector<std::string> ran;
+    long long                origin_ms = 0;
+};
+
+class KervaniWindowScan : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QtTestApp();
+        KervaniEffectRouter::Instance()->StopAll();
+        env.services.is_motherboard    = [](RGBController* c) { return c->GetDeviceType() == DEVICE_TYPE_MOTHERBOARD; };
+        env.services.detection_percent = [this]() { return percent; };
+        env.services.request_rescan    = [this]() { rescans++; };
+        env.services.register_callback = [this](KervaniResourceCallback callback, void* arg) {
+            resource_callback = callback;
+            resource_arg      = arg;
+        };
+        env.services.detection_enabled      = [this]() { return detection_enabled; };
+        env.services.initial_detection_done = [this]() { return initial_done; };
+        env.services.defer = [this](int ms, const char* name, std::function<void()> run) { steps.Add(ms, name, std::move(run)); };
+        // The power-cycle prompt is answered at once; its titles are kept.
+        modal_closer.setInterval(20);
+        QObject::connect(&modal_closer, &QTimer::timeout, [this]() {
+            if(auto* dialog = qobject_cast<KervaniMessageDialog*>(QApplication::activeModalWidget()))
+            {
+                prompts.push_back(dialog->findChild<QLabel*>("dialogTitle")->text());
+                dialog->close();
+            }
+        });
+        modal_closer.start();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        KervaniEffectRouter::Instance()->StopAll();
+    }
+
+    FakeRGBController* AddDevice(const std::string& name, device_type type, std::vector<std::pair<uint32_t, uint32_t>> zones)
+    {
+        devices.push_back(std::make_unique<FakeRGBController>());
+        FakeRGBController* device = devices.back().get();
+        device->name              = name;
+        device->location          = name;
+        device->type              = type;
+        for(std::size_t i = 0; i < zones.size(); i++)
+        {
+            device->AddZone("Zone " + std::to_string(i), zones[i].first, zones[i].second);
+        }
+        return device;
+    }
+
+    // A board with two addressable headers (0 LEDs) and a fixed 8-LED zone.
+    FakeRGBController* AddBoard()
+    {
+        return AddDevice("Board", DEVICE_TYPE_MOTHERBOARD, { { 0, SIZABLE }, { 0, SIZABLE }, { 8, 0 } });
+    }
+
+    void Build(const std::string& kervani_section = R"({"layout": "kervani"})")
+    {
+        env.dir.WriteFile("Lumivex.json", R"({"Kervani": )" + kervani_section + "}");
+        env.store.LoadSettings(env.dir.File("Lumivex.json"));
+        window = std::make_unique<KervaniWindow>(nullptr, env.services);
+        ASSERT_NE(resource_callback, nullptr);
+    }
+
+    // A code as the resource manager sends it: queued to the GUI thread.
+    void Send(unsigned int code)
+    {
+        resource_callback(resource_arg, code);
+        QCoreApplication::sendPostedEvents(window.get());
+    }
+
+    // Detection completes and the settle wait (if any) runs out.
+    void CompleteScan()
+    {
+        Send(2);
+        ASSERT_TRUE(steps.RunNext("scan end"));
+        if(Timer("mcuSettleTimer")->isActive())
+        {
+            window->OnMcuSettleFinished();
+        }
+    }
+
+    QTimer*  Timer(const char* name) const { return window->findChild<QTimer*>(QString::fromLatin1(name)); }
+    QString  Status() const { return window->findChild<QLabel*>("statusLabel")->text(); }
+    int      Mcu() const { return window->Dashboard()->McuState(); }
+    void     Wait(int ms) { clock.Advance(std::chrono::milliseconds(ms)); }
+
+    nlohmann::json SavedKervani() const
+    {
+        return nlohmann::json::parse(env.dir.ReadFile("Lumivex.json").value_or("{}"))["Kervani"];
+    }
+
+    FakeClock                                        clock;
+    StepQueue                                        steps{ clock };
+    LogRecorder                                      log;
+    WindowTestServices                               env{ "{}" };
+    std::vector<std::unique_ptr<FakeRGBController>> devices;
+    std::unique_ptr<KervaniWindow>                   window;
+    KervaniResourceCallback                          resource_callback = nullptr;
+    void*                                            resource_arg      = nullptr;
+    unsigned int                                     percent           = 0;
+    int                                              rescans           = 0;
+    bool                                             detection_enabled = true;
+    bool                                             initial_done      = false;
+    QTimer                                           modal_closer;
+    QStringList                                      prompts;
+};
+
+TEST_F(KervaniWindowScan, RescanCooldownAndProgress)
+{
+    env.scanned = { AddBoard() };
+    Build();
+    EXPECT_EQ(rescans, 1);
+    EXPECT_EQ(Timer("scanTimeoutTimer")->interval(), 5000);
+    auto* button = window->findChild<QPushButton*>();
+    for(QPushButton* candidate : window->findChildren<QPushButton*>())
+    {
+        if(candidate->property("kervaniRole").toString() == "rescan")
+        {
+            button = candidate;
+        }
+    }
+    EXPECT_FALSE(button->isEnabled());
+    percent = 40;
+    Send(1);
+    EXPECT_EQ(button->text(), QStringLiteral("正在扫描... 40%"));
+    EXPECT_EQ(Status(), QStringLiteral("正在检测设备... 40%"));
+
+    window->ManualRescan();
+    EXPECT_TRUE(log.Has(LL_INFO, "[Kervani] device scan ignored: already running"));
+    CompleteScan();
+    EXPECT_EQ(Mcu(), 1);
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(button->text(), QStringLiteral("重新扫描设备"));
+    EXPECT_EQ(window->McuStatusText(), QStringLiteral("MCU 已连接"));
+
+    // Cooldown runs from detection complete, not from the end of the 400 ms step.
+    window->ManualRescan();
+    EXPECT_EQ(rescans, 1);
+    EXPECT_TRUE(log.Has(LL_INFO, "[Kervani] device scan ignored: cooldown"));
+    Wait(400);
+    window->ManualRescan();
+    EXPECT_EQ(rescans, 2);
+    EXPECT_EQ(Timer("scanTimeoutTimer")->interval(), 30000);
+    EXPECT_EQ(Mcu(), 0);
+    EXPECT_EQ(window->McuStatusText(), QStringLiteral("MCU 检测中"));
+}
+
+TEST_F(KervaniWindowScan, SettleEndsOrExtendsAtMostTenTimes)
+{
+    FakeRGBController* strip = AddDevice("Strip", DEVICE_TYPE_LEDSTRIP, { { 10, 0 } });
+    env.scanned              = { strip };
+    Build();
+    Send(2);
+    ASSERT_TRUE(steps.RunNext("scan end"));
+    QTimer* settle = Timer("mcuSettleTimer");
+    ASSERT_TRUE(settle->isActive());
+    for(int i = 0; i < 11; i++)
+    {
+        // Real time, as the settle wait is a timer: the first ten updates restart
+        // it (more time left than just before), the eleventh leaves it running down.
+        SpinUntil([]() { return false; }, 150);
+        int before = settle->remainingTime();
+        Send(5);
+        ASSERT_TRUE(settle->isActive()) << i;
+        if(i < 10)
+        {
+            EXPECT_GT(settle->remainingTime(), before) << i;
+        }
+        else
+        {
+            EXPECT_LE(settle->remainingTime(), before) << i;
+        }
+    }
+    EXPECT_EQ(Mcu(), 0);
+
+    env.scanned.push_back(AddBoard());
+    Send(5);
+    EXPECT_FALSE(settle->isActive());
+    ASSERT_TRUE(steps.RunNext("mcu settle"));
+    EXPECT_EQ(Mcu(), 1);
+    EXPECT_TRUE(log.Has(LL_INFO, "[Kervani] MCU settle done: motherboard present"));
+    EXPECT_EQ(window->DeviceSummaryText(), QStringLiteral("已连接 2 台设备 · 18 颗 LED"));
+}
+
+// Without the brand's board: a scan the user or the start-up asked for prompts
+// at once; an automatic one re-checks after 5 s first. One prompt per process.
+TEST_F(KervaniWindowScan, DisconnectedMcuPromptsOnce)
+{
+    const struct
+    {
+        const char* name;
+        bool        automatic;
+        bool        board_before_recheck;
+        int         prompts;
+    } cases[] = {
+        { "start-up scan", false, false, 1 },
+        { "automatic scan", true, false, 1 },
+        { "automatic scan, board comes back", true, true, 0 },
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        env.scanned = { AddDevice("Strip", DEVICE_TYPE_LEDSTRIP, { { 10, 0 } }) };
+        prompts.clear();
+        steps.steps.clear();
+        log.Clear();
+        Build();
+        if(c.automatic)
+        {
+            // The start-up scan runs out of time; the rescan button starts the automatic one.
+            window->OnScanTimeout();
+            window->OnDetectClicked();
+        }
+        CompleteScan();
+        EXPECT_EQ(Mcu(), 2);
+        EXPECT_EQ(window->McuStatusText(), QStringLiteral("MCU 未连接"));
+        if(c.automatic)
+        {
+            EXPECT_EQ(steps.Pending("recovery prompt").size(), 0u);
+            EXPECT_EQ(steps.Pending("mcu recheck"), std::vector<long long>{ 5000 });
+            if(c.board_before_recheck)
+            {
+                env.scanned.push_back(AddBoard());
+            }
+            ASSERT_TRUE(steps.RunNext("mcu recheck"));
+        }
+        if(c.prompts > 0)
+        {
+            EXPECT_EQ(steps.Pending("recovery prompt"), std::vector<long long>{ 0 });
+            ASSERT_TRUE(steps.RunNext("recovery prompt"));
+            EXPECT_EQ(Mcu(), 2);
+        }
+        else
+        {
+            EXPECT_EQ(Mcu(), 1);
+            EXPECT_TRUE(log.Has(LL_INFO, "recovery prompt suppressed"));
+        }
+        EXPECT_EQ(prompts.size(), static_cast<std::size_t>(c.prompts));
+        EXPECT_EQ(log.Count(LL_WARNING, "MCU recovery prompt: power cycle required"), static_cast<std::size_t>(c.prompts));
+        if(c.prompts > 0)
+        {
+            EXPECT_EQ(prompts.front(), QStringLiteral("需要关机断电恢复灯控"));
+            EXPECT_TRUE(log.Has(LL_INFO, "[Kervani] MCU prompt dismissed; current view kept"));
+        }
+
+        // Another disconnected result of a user scan does not prompt again in this run.
+        env.scanned.resize(1);
+        Wait(1000);
+        window->ManualRescan();
+        CompleteScan();
+        EXPECT_EQ(Mcu(), 2);
+        EXPECT_EQ(steps.Pending("recovery prompt").size(), c.prompts > 0 ? 0u : 1u);
+        window.reset();
+        devices.clear();
+    }
+}
+
+TEST_F(KervaniWindowScan, StartupTimeoutKeepsDetecting)
+{
+    env.scanned = { AddBoard() };
+    Build();
+    window->OnScanTimeout();
+    EXPECT_EQ(Status(), QStringLiteral("启动扫描超时，请检查设备连接"));
+    EXPECT_EQ(Mcu(), 0);
+    EXPECT_FALSE(Timer("mcuSettleTimer")->isActive());
+    EXPECT_TRUE(log.Has(LL_WARNING, "[Kervani] device scan timed out (startup 5s)"));
+    EXPECT_TRUE(log.Has(LL_WARNING, "MCU state waits for detection complete"));
+    // Completion decides it later.
+    CompleteScan();
+    EXPECT_EQ(Mcu(), 1);
+
+    // A later scan that runs out of time settles at once.
+    Wait(1000);
+    window->ManualRescan();
+    window->OnScanTimeout();
+    EXPECT_EQ(Status(), QStringLiteral("检测超时，可重试"));
+    EXPECT_TRUE(Timer("mcuSettleTimer")->isActive());
+}
+
+TEST_F(KervaniWindowScan, RetriesThenOneNotReadyNotice)
+{
+    Build();
+    QTimer* retry = Timer("argbRetryTimer");
+    for(int delay : { 5000, 15000, 30000 })
+    {
+        CompleteScan();
+        ASSERT_TRUE(steps.RunNext("scan tail"));
+        EXPECT_EQ(Status(), QStringLiteral("未检测到设备，可重试"));
+        ASSERT_TRUE(retry->isActive()) << delay;
+        EXPECT_EQ(retry->interval(), delay);
+        retry->stop();
+        Wait(delay);
+        window->OnArgbRetry();
+        EXPECT_EQ(Status(), QStringLiteral("正在重新检测设备..."));
+    }
+    EXPECT_EQ(rescans, 4);
+    CompleteScan();
+    ASSERT_TRUE(steps.RunNext("scan tail"));
+    EXPECT_FALSE(retry->isActive());
+    EXPECT_EQ(Status(), QStringLiteral("设备未就绪，请关机断电后启动"));
+    window->OnArgbRetry();
+    EXPECT_EQ(log.Count(LL_WARNING, "device not ready after 3 rescan attempts"), 1u);
+    EXPECT_EQ(rescans, 4);
+
+    // A user rescan starts the retries from the first delay again.
+    Wait(1000);
+    window->ManualRescan();
+    CompleteScan();
+    ASSERT_TRUE(steps.RunNext("scan tail"));
+    EXPECT_EQ(retry->interval(), 5000);
+}
+
+TEST_F(KervaniWindowScan, DeviceListChangesAndRestoreDelays)
+{
+    FakeRGBController* a      = AddDevice("A", DEVICE_TYPE_LEDSTRIP, { { 10, 0 } });
+    FakeRGBController* b      = AddDevice("B", DEVICE_TYPE_LEDSTRIP, { { 4, 0 } });
+    FakeRGBController* hidden = AddDevice("H", DEVICE_TYPE_LEDSTRIP, { { 7, 0 } });
+    hidden->SetHidden(true);
+    env.scanned = { a, hidden, b };
+    Build();
+    window->OnScanTimeout();
+    steps.steps.clear();
+
+    const struct
+    {
+        const char*                 name;
+        std::vector<RGBController*> list;
+        long long                   delay;
+        bool                        minimized;
+    } cases[] = {
+        { "new list", { a, hidden, b }, 700, false },
+        { "same list", { a, hidden, b }, 250, false },
+        { "reordered", { b, a }, 700, false },
+        { "start at login", { b, a }, 2500, true },
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if(c.minimized)
+        {
+            env.services.started_minimized = true;
+            window.reset();
+            window = std::make_unique<KervaniWindow>(nullptr, env.services);
+            window->OnScanTimeout();
+            steps.steps.clear();
+        }
+        env.scanned = c.list;
+        window->ApplyDeviceList();
+        EXPECT_EQ(steps.Pending("restore"), std::vector<long long>{ c.delay });
+        // One restore at a time.
+        window->ApplyDeviceList();
+        EXPECT_EQ(steps.Pending("restore").size(), 1u);
+        ASSERT_TRUE(steps.RunNext("restore"));
+    }
+    EXPECT_EQ(window->DeviceSummaryText(), QStringLiteral("已连接 2 台设备 · 14 颗 LED"));
+    EXPECT_TRUE(log.Has(LL_INFO, "[Restore] refresh: visible=2 changed=1 ready=1 done=0"));
+
+    env.scanned.clear();
+    window->ApplyDeviceList();
+    EXPECT_EQ(window->DeviceSummaryText(), QStringLiteral("未检测到设备"));
+    EXPECT_TRUE(steps.Pending("restore").empty());
+}
+
+TEST_F(KervaniWindowScan, RestoreReadiness)
+{
+    FakeRGBController* a = AddDevice("A", DEVICE_TYPE_LEDSTRIP, { { 10, 0 } });
+    Build();
+    const struct
+    {
+        bool enabled, running, first_done, visible, ready;
+    } cases[] = {
+        { false, true, false, false, true },  { true, true, true, true, false },   { true, false, true, false, true },
+        { true, false, false, false, false }, { true, false, false, true, true },
+    };
+    for(const auto& c : cases)
+    {
+        detection_enabled = c.enabled;
+        initial_done      = c.first_done;
+        env.scanned       = c.visible ? std::vector<RGBController*>{ a } : std::vector<RGBController*>{};
+        Send(c.running ? 0 : 2);
+        window->ApplyDeviceList();
+        EXPECT_EQ(window->IsRestoreReady(), c.ready)
+            << c.enabled << c.running << c.first_done << c.visible;
+    }
+}
+
+// The first scan puts saved sizes back; a user rescan sizes every header to 24.
+TEST_F(KervaniWindowScan, SerialRecoverySizesHeaders)
+{
+    FakeRGBController* board = AddBoard();
+    env.scanned              = { board };
+    Build(R"({"layout": "kervani", "zone_sizes": {"Board": [30, 0, 5]}})");
+    CompleteScan();
+    EXPECT_EQ(board->GetLEDsInZone(0), 30u);
+    EXPECT_EQ(board->GetLEDsInZone(1), 0u);
+    EXPECT_EQ(board->GetLEDsInZone(2), 8u);
+    EXPECT_TRUE(log.Has(LL_INFO, "zone sizes applied by client (1 device(s), all_leds=0)"));
+    ASSERT_TRUE(steps.RunThrough("serial recovery"));
+    EXPECT_TRUE(log.Has(LL_INFO, "[Kervani] serial recovery: zone sizes restored=1"));
+    ASSERT_TRUE(steps.RunThrough("serial recovery"));
+    EXPECT_TRUE(log.Has(LL_INFO, "[Kervani] serial recovery: done"));
+
+    Wait(1000);
+    window->ManualRescan();
+    CompleteScan();
+    EXPECT_EQ(board->GetLEDsInZone(0), 24u);
+    EXPECT_EQ(board->GetLEDsInZone(1), 24u);
+    EXPECT_EQ(board->GetLEDsInZone(2), 8u);
+    EXPECT_EQ(SavedKervani()["zone_sizes"]["Board"], nlohmann::json({ 24, 24, 8 }));
+    EXPECT_TRUE(log.Has(LL_INFO, "[Kervani] save: keep all-LED zone sizes after manual scan"));
+}
+
+// A header that does not take its size is written to the pending file twice, then the recovery goes on.
+TEST_F(KervaniWindowScan, SerialRecoveryRewritesAtMostTwice)
+{
+    FakeRGBController* board = AddBoard();
+    env.scanned              = { board };
+    env.dir.WriteFile("kv_zone_sizes.json", R"({"Other": [3]})");
+    Build();
+    CompleteScan();
+    ASSERT_EQ(board->GetLEDsInZone(0), 24u);
+    board->ResizeZone(0, 0);
+    steps.StartLog();
+    while(steps.RunNext("serial recovery") && !log.Has(LL_INFO, "[Kervani] serial recovery: done"))
+    {
+        board->ResizeZone(0, 0);
+    }
+    EXPECT_EQ(steps.ran, (std::vector<std::string>{ "serial recovery@2600", "serial recovery@5200", "serial recovery@7800",
+                                                    "serial recovery@8500" }));
+    EXPECT_EQ(log.Count(LL_INFO, "zone sizes not restored, retry"), 2u);
+    EXPECT_TRUE(log.Has(LL_INFO, "[Kervani] serial recovery: zone sizes restored=0"));
+    nlohmann::json pending = nlohmann::json::parse(env.dir.ReadFile("kv_zone_sizes.json").value_or("{}"));
+    EXPECT_EQ(pending, nlohmann::json::parse(R"({"Other": [3], "Board": [24, 24, 8]})"));
+}
+
+// The recovery's end: the stored per-device effects, or the current effect on every device.
+TEST_F(KervaniWindowScan, SerialRecoveryEndsWithEffects)
+{
+    const struct
+    {
+        const char* name;
+        const char* last_effect_file;
+        bool        per_device;
+    } cases[] = {
+        { "per-device record", R"({"devices": [{"location": "Strip", "mode": "Static", "from_group": false}]})", true },
+        { "group record only", R"({"devices": [{"location": "Strip", "mode": "Static", "from_group": true}]})", false },
+        { "music record", R"({"devices": [{"location": "Strip", "mode": "Music", "from_group": false}]})", false },
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        log.Clear();
+        steps.steps.clear();
+        env.dir.WriteFile("kv_last_effect.json", c.last_effect_file);
+        env.scanned = { AddBoard(), AddDevice("Strip", DEVICE_TYPE_LEDSTRIP, { { 6, 0 } }) };
+        Build();
+        CompleteScan();
+        while(!log.Has(LL_INFO, "[Kervani] serial recovery: done") && steps.RunNext("serial recovery"))
+        {
+        }
+        EXPECT_EQ(log.Has(LL_INFO, "[Kervani] device effect restored: Strip mode=Static"), c.per_device);
+        EXPECT_EQ(log.Has(LL_INFO, "all=1"), !c.per_device);
+        window.reset();
+        devices.clear();
+    }
+}
+
+// Music that played when a rescan started comes back as the saved music state,
+// with the targets and options it had.
+TEST_F(KervaniWindowScan, MusicAtScanStartIsCarriedOver)
+{
+    SyntheticAudio audio;
+    audio.FailOpen();
+    FakeRGBController* strip = AddDevice("Strip", DEVICE_TYPE_LEDSTRIP, { { 6, 0 } });
+    strip->AddMode("Direct", MODE_FLAG_HAS_PER_LED_COLOR, MODE_COLORS_PER_LED);
+    env.scanned = { AddBoard(), strip };
+    Build();
+    CompleteScan();
+    KervaniMusicOptions fire;
+    fire.palette = "fire";
+    window->EffectsPage()->ApplyMusicToTargets({ strip }, fire);
+    ASSERT_TRUE(window->EffectsPage()->IsMusicRunning());
+
+    Wait(1000);
+    window->ManualRescan();
+    EXPECT_FALSE(window->EffectsPage()->IsMusicRunning());
+    EXPECT_TRUE(log.Has(LL_INFO, "[Kervani] StopMusic caller #6 line-context"));
+    EXPECT_TRUE(log.Has(LL_INFO, "[Kervani] device scan start; music_running=1"));
+    CompleteScan();
+    KervaniSettings now = window->CurrentSettings();
+    EXPECT_TRUE(now.music_enabled);
+    ASSERT_EQ(now.music_targets.size(), 1u);
+    EXPECT_EQ(now.music_targets[0].location, "Strip");
+    EXPECT_EQ(now.music_targets[0].options.palette, "fire");
+}
+
+// Headers that come back empty get their saved counts one by one, 900 ms apart,
+// each followed 1400 ms later by the light re-apply.
+TEST_F(KervaniWindowScan, HeaderSizeChain)
+{
+    FakeRGBController* board = AddBoard();
+    FakeRGBController* fixed = AddDevice("Fixed", DEVICE_TYPE_MOTHERBOARD, { { 0, 0 } });
+    env.scanned              = { board, fixed };
+    Build(R"({"layout": "kervani", "zone_sizes": {"Board": [30, 60, 0], "Fixed": [12]}})");
+    window->OnScanTimeout();
+    steps.steps.clear();
+    steps.StartLog();
+    window->RestoreHeaderSizesAfterScan();
+    EXPECT_EQ(board->GetLEDsInZone(0), 30u);
+    EXPECT_EQ(board->GetLEDsInZone(1), 0u);
+    for(int i = 0; i < 10 && steps.RunNext(); i++)
+    {
+    }
+    EXPECT_EQ(board->GetLEDsInZone(1), 60u);
+    EXPECT_EQ(fixed->GetLEDsInZone(0), 0u);
+    EXPECT_EQ(steps.ran, (std::vector<std::string>{ "header sizes@900", "reapply@1400", "header sizes@1800", "reapply@2300" }));
+    EXPECT_EQ(log.Texts(LL_INFO, "header size restored after scan"),
+              (std::vector<std::string>{ "[Kervani] header size restored after scan: device=Board zone=0 -> 30",
+                                         "[Kervani] header size restored after scan: device=Board zone=1 -> 60" }));
+}
+
+TEST_F(KervaniWindowScan, AutomaticHeaderSizesOnce)
+{
+    FakeRGBController* board = AddBoard();
+    env.scanned              = { board };
+    env.dir.WriteFile("kv_zone_sizes.json", "{not json");
+    Build();
+    window->OnScanTimeout();
+    steps.steps.clear();
+    window->AutoConfigureArgbHeaders();
+    EXPECT_TRUE(log.Has(LL_INFO, "[Kervani] auto ARGB header size queued: device=Board"));
+    EXPECT_EQ(steps.Pending("auto apply"), std::vector<long long>{ 2600 });
+    EXPECT_EQ(nlohmann::json::parse(env.dir.ReadFile("kv_zone_sizes.json").value_or("{}")),
+              nlohmann::json::parse(R"({"Board": [24, 24, 8]})"));
+    EXPECT_EQ(env.dir.ReadFile("kv_zone_sizes.json.bak"), std::optional<std::string>("{not json"));
+    EXPECT_TRUE(log.Has(LL_ERROR, "kv_zone_sizes.json did not parse; kept as kv_zone_sizes.json.bak"));
+    EXPECT_EQ(SavedKervani()["zone_sizes"]["Board"], nlohmann::json({ 24, 24, 8 }));
+    steps.steps.clear();
+    window->AutoConfigureArgbHeaders();
+    EXPECT_TRUE(steps.steps.empty());
+}
+
+} // namespace
