@@ -257,7 +257,8 @@ TEST_F(GroupPersistTest, UnwrittenOrGarbledFileIsLeftAsItIs)
 }
 
 // Start at login in a private XDG_CONFIG_HOME, the lighting service answered
-// by a fake systemctl.
+// by a fake systemctl. The service does not start the window, so the entry
+// stays beside it.
 class AutoStartTest : public KervaniWindowSettingsTest
 {
 protected:
@@ -332,8 +333,8 @@ TEST_F(AutoStartTest, StateAtStart)
         std::vector<std::string> verbs;
     } cases[] = {
         { "entry present", true, false, false, false, true, true, true, {} },
-        { "service automatic", false, true, true, false, true, true, false, { "enable" } },
-        { "entry and service", true, true, true, false, true, true, false, { "enable" } },
+        { "service automatic", false, true, true, false, true, true, true, { "enable" } },
+        { "entry and service", true, true, true, false, true, true, true, { "enable" } },
         { "service on demand", false, true, false, true, false, true, false, {} },
         { "none", false, false, false, true, false, true, false, {} },
     };
@@ -371,7 +372,7 @@ TEST_F(AutoStartTest, SwitchedInTheWindow)
     } cases[] = {
         { "on", false, true, true, {} },
         { "off", false, false, false, {} },
-        { "on with the service", true, true, false, { "enable" } },
+        { "on with the service", true, true, true, { "enable" } },
         { "off with the service", true, false, false, { "disable" } },
     };
     for(const auto& c : cases)
