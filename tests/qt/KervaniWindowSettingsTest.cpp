@@ -274,7 +274,12 @@ protected:
         entry_file             = xdg.Path() / "config" / "autostart" / "KervaniRGB.desktop";
     }
 
-    void TearDown() override { SetLightingServiceRunner(nullptr); }
+    // The window goes before the module and the runner it uses.
+    void TearDown() override
+    {
+        window.reset();
+        SetLightingServiceRunner(nullptr);
+    }
 
     FakeCommandRunner::Result Systemctl(const std::vector<std::string>& argv)
     {
