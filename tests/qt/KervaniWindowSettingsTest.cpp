@@ -257,7 +257,8 @@ TEST_F(GroupPersistTest, UnwrittenOrGarbledFileIsLeftAsItIs)
 }
 
 // Start at login in a private XDG_CONFIG_HOME, the lighting service answered
-// by a fake systemctl.
+// by a fake systemctl. The service does not start the window, so the entry
+// stays beside it.
 class AutoStartTest : public KervaniWindowSettingsTest
 {
 protected:
@@ -273,7 +274,12 @@ protected:
         entry_file             = xdg.Path() / "config" / "autostart" / "KervaniRGB.desktop";
     }
 
-    void TearDown() override { SetLightingServiceRunner(nullptr); }
+    // The window goes before the module and the runner it uses.
+    void TearDown() override
+    {
+        window.reset();
+        SetLightingServiceRunner(nullptr);
+    }
 
     FakeCommandRunner::Result Systemctl(const std::vector<std::string>& argv)
     {
@@ -332,8 +338,8 @@ TEST_F(AutoStartTest, StateAtStart)
         std::vector<std::string> verbs;
     } cases[] = {
         { "entry present", true, false, false, false, true, true, true, {} },
-        { "service automatic", false, true, true, false, true, true, false, { "enable" } },
-        { "entry and service", true, true, true, false, true, true, false, { "enable" } },
+        { "service automatic", false, true, true, false, true, true, true, { "enable" } },
+        { "entry and service", true, true, true, false, true, true, true, { "enable" } },
         { "service on demand", false, true, false, true, false, true, false, {} },
         { "none", false, false, false, true, false, true, false, {} },
     };
@@ -371,7 +377,7 @@ TEST_F(AutoStartTest, SwitchedInTheWindow)
     } cases[] = {
         { "on", false, true, true, {} },
         { "off", false, false, false, {} },
-        { "on with the service", true, true, false, { "enable" } },
+        { "on with the service", true, true, true, { "enable" } },
         { "off with the service", true, false, false, { "disable" } },
     };
     for(const auto& c : cases)

@@ -430,16 +430,13 @@ void KervaniWindow::SetAutoStart(bool enabled)
     if(enabled)
     {
         LOG_INFO("[Kervani] SetAutoStart(%d) command=%s registry=%s", 1, entry->Command().c_str(), entry->EntryFile().c_str());
+        // The service does not start the window in the user's session here:
+        // the entry stays, beside the service's start type.
+        done = entry->SetEnabled(true);
         if(service)
         {
-            // The service starts the program in the user's session.
-            done    = entry->SetEnabled(false);
             bool ok = entry->SetServiceAutoStart(true);
             LOG_INFO("[Kervani] SetAutoStart(1) service start type -> auto ok=%d", ok ? 1 : 0);
-        }
-        else
-        {
-            done = entry->SetEnabled(true);
         }
     }
     else
