@@ -156,3 +156,36 @@ TEST(SteelSeriesPeripheralDetectTest, AnInterfaceThatDoesNotOpenGivesNothing)
     }
     FakeHid::Reset();
 }
+
+TEST(SteelSeriesPeripheralDetectTest, KeyboardRowsStandBetweenTheAeroxAndTheHeadsets)
+{
+    // One table holds every SteelSeries row: the Aerox mice, then the 19
+    // keyboards, then the headsets, mats and the other mice.
+    const HIDDetectFunctionPointer keyboards[] = {&DetectSteelSeriesApex, &DetectSteelSeriesApexM,
+                                                  &DetectSteelSeriesApexTZone, &DetectSteelSeriesApex8Zone,
+                                                  &DetectSteelSeriesApexOld};
+    const HIDDetectFunctionPointer others[] = {
+        &DetectSteelSeriesAerox3, &DetectSteelSeriesAerox5, &DetectSteelSeriesAerox3Wireless,
+        &DetectSteelSeriesAerox3WirelessWired, &DetectSteelSeriesAerox5Wireless,
+        &DetectSteelSeriesAerox5WirelessWired, &DetectSteelSeriesAerox5DestinyWireless,
+        &DetectSteelSeriesAerox5DestinyWirelessWired, &DetectSteelSeriesAerox5DiabloWireless,
+        &DetectSteelSeriesAerox5DiabloWirelessWired, &DetectSteelSeriesAerox9Wireless,
+        &DetectSteelSeriesAerox9WirelessWired, &DetectSteelSeriesAerox3WirelessGen2,
+        &DetectSteelSeriesRival3Wireless, &DetectSteelSeriesRival3, &DetectSteelSeriesRival5,
+        &DetectSteelSeriesRival100, &DetectSteelSeriesRival300, &DetectSteelSeriesRival650,
+        &DetectSteelSeriesRival600, &DetectSteelSeriesRival700, &DetectSteelSeriesSensei,
+        &DetectSteelSeriesArctisNova3, &DetectSteelSeriesArctis5, &DetectSteelSeriesSiberia,
+        &DetectSteelSeriesQCKMat};
+    std::vector<HIDDetectFunctionPointer> all(std::begin(keyboards), std::end(keyboards));
+    all.insert(all.end(), std::begin(others), std::end(others));
+
+    const std::vector<HIDDetectorRecord> records = RegisteredHIDRecords(all);
+    ASSERT_EQ(records.size(), 76u);
+    constexpr size_t FIRST_KEYBOARD = 16;
+    constexpr size_t KEYBOARDS      = 19;
+    for(size_t i = 0; i < records.size(); i++)
+    {
+        const bool keyboard = TargetIn<HIDDetectFunctionPointer>(records[i].function, keyboards);
+        EXPECT_EQ(keyboard, i >= FIRST_KEYBOARD && i < FIRST_KEYBOARD + KEYBOARDS) << i << " " << records[i].name;
+    }
+}
