@@ -164,22 +164,14 @@ TEST(SteelSeriesPeripheralDetectTest, KeyboardRowsStandBetweenTheAeroxAndTheHead
     const HIDDetectFunctionPointer keyboards[] = {&DetectSteelSeriesApex, &DetectSteelSeriesApexM,
                                                   &DetectSteelSeriesApexTZone, &DetectSteelSeriesApex8Zone,
                                                   &DetectSteelSeriesApexOld};
-    const HIDDetectFunctionPointer others[] = {
-        &DetectSteelSeriesAerox3, &DetectSteelSeriesAerox5, &DetectSteelSeriesAerox3Wireless,
-        &DetectSteelSeriesAerox3WirelessWired, &DetectSteelSeriesAerox5Wireless,
-        &DetectSteelSeriesAerox5WirelessWired, &DetectSteelSeriesAerox5DestinyWireless,
-        &DetectSteelSeriesAerox5DestinyWirelessWired, &DetectSteelSeriesAerox5DiabloWireless,
-        &DetectSteelSeriesAerox5DiabloWirelessWired, &DetectSteelSeriesAerox9Wireless,
-        &DetectSteelSeriesAerox9WirelessWired, &DetectSteelSeriesAerox3WirelessGen2,
-        &DetectSteelSeriesRival3Wireless, &DetectSteelSeriesRival3, &DetectSteelSeriesRival5,
-        &DetectSteelSeriesRival100, &DetectSteelSeriesRival300, &DetectSteelSeriesRival650,
-        &DetectSteelSeriesRival600, &DetectSteelSeriesRival700, &DetectSteelSeriesSensei,
-        &DetectSteelSeriesArctisNova3, &DetectSteelSeriesArctis5, &DetectSteelSeriesSiberia,
-        &DetectSteelSeriesQCKMat};
-    std::vector<HIDDetectFunctionPointer> all(std::begin(keyboards), std::end(keyboards));
-    all.insert(all.end(), std::begin(others), std::end(others));
-
-    const std::vector<HIDDetectorRecord> records = RegisteredHIDRecords(all);
+    std::vector<HIDDetectorRecord> records;
+    for(const HIDDetectorRecord& r : DetectionManager::Get()->hid_device_detectors)
+    {
+        if(r.vid == VID)
+        {
+            records.push_back(r);
+        }
+    }
     ASSERT_EQ(records.size(), 76u);
     constexpr size_t FIRST_KEYBOARD = 16;
     constexpr size_t KEYBOARDS      = 19;
