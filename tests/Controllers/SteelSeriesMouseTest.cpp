@@ -1,6 +1,7 @@
 #include "FakeClock.h"
 #include "HIDFamilyTraffic.h"
 #include "HexBytes.h"
+#include "LogRecorder.h"
 #include "SteelSeriesTestSupport.h"
 #include "ModeRows.h"
 
@@ -189,6 +190,47 @@ TEST(SteelSeriesMouseTest, VersionQueriesWaitAtMost250msPerRead)
     FakeHid::Reset();
 }
 
+TEST(SteelSeriesMouseTest, VersionLogLinesNameEachAerox)
+{
+    FakeClock clock;
+    struct Case
+    {
+        FamilyDetect                      detect;
+        uint16_t                          pid;
+        std::vector<std::vector<uint8_t>> replies;
+        std::string                       line;
+    } cases[] = {
+        {DetectSteelSeriesAerox3, 0x1836, {Bytes("90 31 2e 30 35")}, "[SteelSeries Aerox 3] Version: 1.05 as string 1.05"},
+        {DetectSteelSeriesAerox5, 0x1850, {}, "[SteelSeries Aerox 5] Unable to get version: giving up!"},
+        {DetectSteelSeriesAerox3Wireless, 0x1838, {},
+         "[SteelSeries Aerox 3 Wireless (2.4 GHz wireless mode)] Unable to get version: giving up!"},
+        {DetectSteelSeriesAerox3WirelessWired, 0x183A, {},
+         "[SteelSeries Aerox 3 Wireless (wired mode)] Unable to get version: giving up!"},
+        {DetectSteelSeriesAerox5Wireless, 0x1852, {},
+         "[SteelSeries Aerox 5 Wireless (2.4\u00A0GHz wireless mode)] Unable to get version: giving up!"},
+        {DetectSteelSeriesAerox5DestinyWireless, 0x185C, {Bytes("90 32")},
+         "[SteelSeries Aerox 5 Wireless Destiny 2 Edition (2.4\u00A0GHz wireless mode)] Version: 2 as string 2"},
+        {DetectSteelSeriesAerox5DiabloWirelessWired, 0x1862, {},
+         "[SteelSeries Aerox 5 Wireless Diablo IV Edition (wired mode)] Unable to get version: giving up!"},
+        {DetectSteelSeriesAerox9Wireless, 0x1858, {},
+         "[SteelSeries Aerox 9 Wireless (2.4 GHz wireless mode)] Unable to get version: giving up!"},
+        {DetectSteelSeriesAerox3WirelessGen2, 0x1890, {},
+         "[SteelSeries Aerox 3 Wireless Gen 2 (2.4 GHz wireless mode)] Unable to get version: giving up!"},
+        {DetectSteelSeriesRival3Wireless, 0x1830, {},
+         "[SteelSeries Rival 3 Wireless (2.4 GHz wireless mode)] Unable to get version: giving up!"},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        LogRecorder log;
+        auto        d = DetectWithReads(c.detect, Mouse(c.pid), "SteelSeries", c.replies);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(log.Texts(LL_DEBUG, "] Version: ").size() + log.Texts(LL_DEBUG, "] Unable to get").size(), 1u);
+        EXPECT_TRUE(log.Has(LL_DEBUG, c.line));
+    }
+    FakeHid::Reset();
+}
+
 /*---------------------------------------------------------*\
 | Aerox, Rival 3 and Rival 3 Wireless                       |
 \*---------------------------------------------------------*/
@@ -225,6 +267,36 @@ TEST(SteelSeriesMouseTest, WiredAeroxTraffic)
          {SteelSeriesOut("00 26 01 00 00 ff", 65), SteelSeriesOut("00 23 28", 65)}},
     };
     ExpectTrafficTable(DetectSteelSeriesAerox5, Mouse(0x1850), "SteelSeries Aerox 5 Wired", aerox5);
+}
+
+TEST(SteelSeriesMouseTest, Aerox5PausesAfterColourAndBrightness)
+{
+    FakeClock clock;
+    auto      d = DetectOnFake(DetectSteelSeriesAerox5, Mouse(0x1850), "SteelSeries Aerox 5 Wired");
+    ASSERT_NE(d, nullptr);
+    const std::vector<Clock::duration> one = {std::chrono::milliseconds(2)};
+    const std::vector<Clock::duration> two = {std::chrono::milliseconds(2), std::chrono::milliseconds(2)};
+    struct Case
+    {
+        const char*                  what;
+        uint32_t                     led;
+        std::vector<Clock::duration> sleeps;
+    } cases[] = {
+        {"colour and a new brightness", 0, two},
+        {"colour alone", 1, one},
+        {"the reactive LED", 3, one},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WaitForDeviceIdle(*d));
+        clock.ClearSleeps();
+        d->UpdateSingleLED(c.led);
+        ASSERT_TRUE(WaitForDeviceIdle(*d));
+        EXPECT_EQ(clock.Sleeps(), c.sleeps);
+    }
+    d.reset();
+    FakeHid::Reset();
 }
 
 TEST(SteelSeriesMouseTest, WirelessAeroxTraffic)

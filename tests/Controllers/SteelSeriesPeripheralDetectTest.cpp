@@ -156,3 +156,28 @@ TEST(SteelSeriesPeripheralDetectTest, AnInterfaceThatDoesNotOpenGivesNothing)
     }
     FakeHid::Reset();
 }
+
+TEST(SteelSeriesPeripheralDetectTest, KeyboardRowsStandBetweenTheAeroxAndTheHeadsets)
+{
+    // One table holds every SteelSeries row: the Aerox mice, then the 19
+    // keyboards, then the headsets, mats and the other mice.
+    const HIDDetectFunctionPointer keyboards[] = {&DetectSteelSeriesApex, &DetectSteelSeriesApexM,
+                                                  &DetectSteelSeriesApexTZone, &DetectSteelSeriesApex8Zone,
+                                                  &DetectSteelSeriesApexOld};
+    std::vector<HIDDetectorRecord> records;
+    for(const HIDDetectorRecord& r : DetectionManager::Get()->hid_device_detectors)
+    {
+        if(r.vid == VID)
+        {
+            records.push_back(r);
+        }
+    }
+    ASSERT_EQ(records.size(), 76u);
+    constexpr size_t FIRST_KEYBOARD = 16;
+    constexpr size_t KEYBOARDS      = 19;
+    for(size_t i = 0; i < records.size(); i++)
+    {
+        const bool keyboard = TargetIn<HIDDetectFunctionPointer>(records[i].function, keyboards);
+        EXPECT_EQ(keyboard, i >= FIRST_KEYBOARD && i < FIRST_KEYBOARD + KEYBOARDS) << i << " " << records[i].name;
+    }
+}
