@@ -87,6 +87,14 @@ rgb_color ToRGB(const QColor& c)
     return ToRGBColor(c.red(), c.green(), c.blue());
 }
 
+// The LEDs of a segment that the device has: a described segment may run past them.
+uint32_t SegmentLEDCount(RGBController* controller, uint32_t zone, uint32_t segment)
+{
+    const uint64_t first = uint64_t(controller->GetZoneStartIndex(zone)) + controller->GetZoneSegmentStartIndex(zone, segment);
+    const uint64_t leds  = controller->GetLEDCount();
+    return first < leds ? uint32_t(std::min<uint64_t>(controller->GetZoneSegmentLEDsCount(zone, segment), leds - first)) : 0;
+}
+
 // Sets a slider from a mode's value and limits; an inverted range runs from
 // max to min so that the slider still grows towards the max end.
 void SetSlider(QSlider* slider, bool has, bool enabled, uint32_t value, uint32_t min, uint32_t max, bool& inverted)
@@ -843,7 +851,7 @@ void LumivexDevicePage::UpdateLEDList()
         else if(segment >= 0)
         {
             const uint32_t z = uint32_t(zone), k = uint32_t(segment);
-            const uint32_t n = controller->GetZoneSegmentLEDsCount(z, k);
+            const uint32_t n = SegmentLEDCount(controller, z, k);
             ui->LEDBox->setEnabled(n >= 2);
             if(n >= 2)
             {
@@ -952,7 +960,7 @@ void LumivexDevicePage::UpdateLEDSelection()
         }
         else if(segment >= 0)
         {
-            count = controller->GetZoneSegmentLEDsCount(uint32_t(zone), uint32_t(segment));
+            count = SegmentLEDCount(controller, uint32_t(zone), uint32_t(segment));
             first = controller->GetZoneSegmentStartIndex(uint32_t(zone), uint32_t(segment));
         }
         else

@@ -158,6 +158,28 @@ TEST_F(StandardDevicePageTest, ZoneBoxListsSegmentsUnderTheirZone)
     EXPECT_FALSE(Find<QComboBox>(bare_page, "LEDBox")->isEnabled());
 }
 
+// A described segment may run past the device's LEDs (or start past them): the
+// page lists and picks only the LEDs there are.
+TEST_F(StandardDevicePageTest, SegmentPastTheLEDsListsOnlyTheLEDsThereAre)
+{
+    Load(device, 4, json::array({Zone("Strip", 0, 4, {{"segments", json::array({Segment("Tail", 2, 6), Segment("Beyond", 9, 3)})}})}),
+         json::array({direct_mode}));
+    LumivexDevicePage page(&device);
+    auto*             zones = Find<QComboBox>(page, "ZoneBox");
+    auto*             leds  = Find<QComboBox>(page, "LEDBox");
+
+    zones->setCurrentIndex(2);
+    EXPECT_EQ(Items(leds), (std::vector<std::string>{"Entire Segment", "LED 2", "LED 3"}));
+    device.SetColor(3, ToRGBColor(4, 5, 6));
+    leds->setCurrentIndex(2);
+    EXPECT_EQ(Find<DeviceView>(page, "DeviceViewBox")->SelectedLEDs(), std::vector<uint32_t>{3});
+    EXPECT_EQ(Find<QSpinBox>(page, "BlueSpinBox")->value(), 6);
+
+    zones->setCurrentIndex(3);
+    EXPECT_EQ(leds->count(), 0);
+    EXPECT_FALSE(leds->isEnabled());
+}
+
 // A zone of a device with per-zone modes can follow the device; a device mode
 // that resets every zone's mode leaves the zone nothing else.
 TEST_F(StandardDevicePageTest, FollowDeviceModeAndTheZoneResetMode)
