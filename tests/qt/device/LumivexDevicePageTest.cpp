@@ -490,6 +490,23 @@ TEST_F(StandardDevicePageTest, UpdateReasonsReachThePage)
     device.SignalUpdate(RGBCONTROLLER_UPDATE_REASON_SETCONFIGURATION);
     ProcessPendingEvents();
     EXPECT_EQ(zones->itemText(1), "Renamed");
+
+    // Zone and segment events lay the view out again, also when no count changes.
+    auto* view = Find<DeviceView>(page, "DeviceViewBox");
+    page.show();
+    page.ShowDeviceView();
+    view->grab();
+    device.zones[0].matrix_map.Set(3, 1, std::vector<uint32_t>{0, 1, 2}.data());
+    for(uint32_t reason : {3u, 4u, 5u, 9u})
+    {
+        SCOPED_TRACE(reason);
+        const float before    = view->LEDRects().at(2).y;
+        device.zones[0].type = device.zones[0].type == ZONE_TYPE_MATRIX ? ZONE_TYPE_LINEAR : ZONE_TYPE_MATRIX;
+        device.SignalUpdate(reason);
+        ProcessPendingEvents();
+        view->grab();
+        EXPECT_NE(view->LEDRects().at(2).y, before);
+    }
 }
 
 // Several LEDs picked in the view become the multiple-LED entry, also when a
