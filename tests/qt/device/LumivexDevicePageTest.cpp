@@ -158,15 +158,23 @@ TEST_F(StandardDevicePageTest, ZoneBoxListsSegmentsUnderTheirZone)
     EXPECT_FALSE(Find<QComboBox>(bare_page, "LEDBox")->isEnabled());
 }
 
-// A described segment may run past the device's LEDs (or start past them): the
-// page lists and picks only the LEDs there are.
-TEST_F(StandardDevicePageTest, SegmentPastTheLEDsListsOnlyTheLEDsThereAre)
+// A described zone or segment may run past the device's LEDs (a zone up to the
+// colour count, a segment anywhere): the page lists and picks only the LEDs there are.
+TEST_F(StandardDevicePageTest, ZonePastTheLEDsListsOnlyTheLEDsThereAre)
 {
-    Load(device, 4, json::array({Zone("Strip", 0, 4, {{"segments", json::array({Segment("Tail", 2, 6), Segment("Beyond", 9, 3)})}})}),
-         json::array({direct_mode}));
+    DeviceFromJson({{"name", "Test"},
+                    {"leds", json::array({{{"name", "LED 0"}}, {{"name", "LED 1"}}, {{"name", "LED 2"}}, {{"name", "LED 3"}}})},
+                    {"colors", std::vector<uint32_t>(6, 0)},
+                    {"zones", json::array({Zone("Strip", 0, 6, {{"segments", json::array({Segment("Tail", 2, 6), Segment("Beyond", 9, 3)})}})})},
+                    {"modes", json::array({direct_mode})}},
+                   &device);
+    ASSERT_EQ(device.GetLEDsInZone(0), 6u);
     LumivexDevicePage page(&device);
     auto*             zones = Find<QComboBox>(page, "ZoneBox");
     auto*             leds  = Find<QComboBox>(page, "LEDBox");
+
+    zones->setCurrentIndex(1);
+    EXPECT_EQ(Items(leds), (std::vector<std::string>{"Entire Zone", "LED 0", "LED 1", "LED 2", "LED 3"}));
 
     zones->setCurrentIndex(2);
     EXPECT_EQ(Items(leds), (std::vector<std::string>{"Entire Segment", "LED 2", "LED 3"}));
