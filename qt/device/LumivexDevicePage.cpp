@@ -87,6 +87,25 @@ rgb_color ToRGB(const QColor& c)
     return ToRGBColor(c.red(), c.green(), c.blue());
 }
 
+// How many of `count` LEDs from device LED `first` the device has: a described
+// zone or segment may run past its LEDs.
+uint32_t LEDsPresent(RGBController* controller, uint64_t first, uint32_t count)
+{
+    const uint64_t leds = controller->GetLEDCount();
+    return first < leds ? uint32_t(std::min<uint64_t>(count, leds - first)) : 0;
+}
+
+uint32_t ZoneLEDCount(RGBController* controller, uint32_t zone)
+{
+    return LEDsPresent(controller, controller->GetZoneStartIndex(zone), controller->GetLEDsInZone(zone));
+}
+
+uint32_t SegmentLEDCount(RGBController* controller, uint32_t zone, uint32_t segment)
+{
+    return LEDsPresent(controller, uint64_t(controller->GetZoneStartIndex(zone)) + controller->GetZoneSegmentStartIndex(zone, segment),
+                       controller->GetZoneSegmentLEDsCount(zone, segment));
+}
+
 // Sets a slider from a mode's value and limits; an inverted range runs from
 // max to min so that the slider still grows towards the max end.
 void SetSlider(QSlider* slider, bool has, bool enabled, uint32_t value, uint32_t min, uint32_t max, bool& inverted)
@@ -843,7 +862,7 @@ void LumivexDevicePage::UpdateLEDList()
         else if(segment >= 0)
         {
             const uint32_t z = uint32_t(zone), k = uint32_t(segment);
-            const uint32_t n = controller->GetZoneSegmentLEDsCount(z, k);
+            const uint32_t n = SegmentLEDCount(controller, z, k);
             ui->LEDBox->setEnabled(n >= 2);
             if(n >= 2)
             {
@@ -864,7 +883,7 @@ void LumivexDevicePage::UpdateLEDList()
         else
         {
             const uint32_t z = uint32_t(zone);
-            const uint32_t n = controller->GetLEDsInZone(z);
+            const uint32_t n = ZoneLEDCount(controller, z);
             ui->LEDBox->setEnabled(n >= 2);
             if(n >= 2)
             {
@@ -952,12 +971,12 @@ void LumivexDevicePage::UpdateLEDSelection()
         }
         else if(segment >= 0)
         {
-            count = controller->GetZoneSegmentLEDsCount(uint32_t(zone), uint32_t(segment));
+            count = SegmentLEDCount(controller, uint32_t(zone), uint32_t(segment));
             first = controller->GetZoneSegmentStartIndex(uint32_t(zone), uint32_t(segment));
         }
         else
         {
-            count = controller->GetLEDsInZone(uint32_t(zone));
+            count = ZoneLEDCount(controller, uint32_t(zone));
         }
         const bool leading      = count >= 2;
         const bool view_follows = !ui->LEDBox->signalsBlocked();

@@ -158,6 +158,36 @@ TEST_F(StandardDevicePageTest, ZoneBoxListsSegmentsUnderTheirZone)
     EXPECT_FALSE(Find<QComboBox>(bare_page, "LEDBox")->isEnabled());
 }
 
+// A described zone or segment may run past the device's LEDs (a zone up to the
+// colour count, a segment anywhere): the page lists and picks only the LEDs there are.
+TEST_F(StandardDevicePageTest, ZonePastTheLEDsListsOnlyTheLEDsThereAre)
+{
+    DeviceFromJson({{"name", "Test"},
+                    {"leds", json::array({{{"name", "LED 0"}}, {{"name", "LED 1"}}, {{"name", "LED 2"}}, {{"name", "LED 3"}}})},
+                    {"colors", std::vector<uint32_t>(6, 0)},
+                    {"zones", json::array({Zone("Strip", 0, 6, {{"segments", json::array({Segment("Tail", 2, 6), Segment("Beyond", 9, 3)})}})})},
+                    {"modes", json::array({direct_mode})}},
+                   &device);
+    ASSERT_EQ(device.GetLEDsInZone(0), 6u);
+    LumivexDevicePage page(&device);
+    auto*             zones = Find<QComboBox>(page, "ZoneBox");
+    auto*             leds  = Find<QComboBox>(page, "LEDBox");
+
+    zones->setCurrentIndex(1);
+    EXPECT_EQ(Items(leds), (std::vector<std::string>{"Entire Zone", "LED 0", "LED 1", "LED 2", "LED 3"}));
+
+    zones->setCurrentIndex(2);
+    EXPECT_EQ(Items(leds), (std::vector<std::string>{"Entire Segment", "LED 2", "LED 3"}));
+    device.SetColor(3, ToRGBColor(4, 5, 6));
+    leds->setCurrentIndex(2);
+    EXPECT_EQ(Find<DeviceView>(page, "DeviceViewBox")->SelectedLEDs(), std::vector<uint32_t>{3});
+    EXPECT_EQ(Find<QSpinBox>(page, "BlueSpinBox")->value(), 6);
+
+    zones->setCurrentIndex(3);
+    EXPECT_EQ(leds->count(), 0);
+    EXPECT_FALSE(leds->isEnabled());
+}
+
 // A zone of a device with per-zone modes can follow the device; a device mode
 // that resets every zone's mode leaves the zone nothing else.
 TEST_F(StandardDevicePageTest, FollowDeviceModeAndTheZoneResetMode)
@@ -468,6 +498,23 @@ TEST_F(StandardDevicePageTest, UpdateReasonsReachThePage)
     device.SignalUpdate(RGBCONTROLLER_UPDATE_REASON_SETCONFIGURATION);
     ProcessPendingEvents();
     EXPECT_EQ(zones->itemText(1), "Renamed");
+
+    // Zone and segment events lay the view out again, also when no count changes.
+    auto* view = Find<DeviceView>(page, "DeviceViewBox");
+    page.show();
+    page.ShowDeviceView();
+    view->grab();
+    device.zones[0].matrix_map.Set(3, 1, std::vector<uint32_t>{0, 1, 2}.data());
+    for(uint32_t reason : {3u, 4u, 5u, 9u})
+    {
+        SCOPED_TRACE(reason);
+        const float before    = view->LEDRects().at(2).y;
+        device.zones[0].type = device.zones[0].type == ZONE_TYPE_MATRIX ? ZONE_TYPE_LINEAR : ZONE_TYPE_MATRIX;
+        device.SignalUpdate(reason);
+        ProcessPendingEvents();
+        view->grab();
+        EXPECT_NE(view->LEDRects().at(2).y, before);
+    }
 }
 
 // Several LEDs picked in the view become the multiple-LED entry, also when a
