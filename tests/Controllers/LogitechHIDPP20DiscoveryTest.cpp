@@ -509,6 +509,30 @@ TEST_F(HIDPP20Fixture, ReprobeKeepsAKnownNameOverADefaultOne)
     EXPECT_FALSE(ctrl->IsRediscovering());
 }
 
+TEST_F(HIDPP20Fixture, ReprobeAfterADisconnectionBringsTheLinkBack)
+{
+    MakeNode({0xFF, true, 0x51, false, 0, 5}, {0xFFA0});
+    ctrl->SetCenturion(0x51, false, 0);
+    ctrl->SetBridge(5);
+    // The sub-device went away: ten unanswered requests take the link offline.
+    sim->Lose(0x09, 0x1, 100);
+    uint8_t answer[60];
+    for(int i = 0; i < 10; i++)
+    {
+        ctrl->SendAcked(0x09, 0x10, nullptr, 0, answer, sizeof(answer), HIDPP20Policy::Probe);
+    }
+    ASSERT_FALSE(ctrl->IsOnline());
+    // It connects again.
+    sim->AddFeature(0x0001, 1);
+    sim->AddFeature(0x8071, 2);
+    Script8071(*sim, 2, 0);
+    ctrl->ReprobeSubDevice();
+    EXPECT_TRUE(ctrl->IsOnline());
+    EXPECT_EQ(ctrl->GetFailedCalls(), 0);
+    EXPECT_EQ(ctrl->GetInfo().rgb_index, 2);
+    EXPECT_EQ(ctrl->GetGeneration(), 1);
+}
+
 TEST_F(HIDPP20Fixture, LightingDiscoveryEdges)
 {
     MakeNode({}, {});
