@@ -174,6 +174,23 @@ TEST_F(HIDPP20Fixture, SimulatedDevicesAreProbedAndClaimed)
     }
 }
 
+TEST_F(HIDPP20Fixture, BridgeWithoutSubDeviceIsKeptForWatching)
+{
+    MakeNode({0xFF, true, 0x51, false, 0, 2}, {0xFFA0});
+    sim->AddFeature(0x0003, 2);
+    // Connection information: MTU 0, no sub-device.
+    sim->SetAnswer(2, 0, {0xF0, 0x00});
+    ASSERT_TRUE(ctrl->Probe());
+    EXPECT_TRUE(ctrl->HasBridge());
+    EXPECT_TRUE(ctrl->GetInfo().features_complete);
+    EXPECT_EQ(ctrl->GetInfo().name, "USB Receiver Product");
+    // Nothing is asked of the absent sub-device after the connection information.
+    const std::vector<HidppSim::Request> requests = sim->Requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.back().feature_index, 2);
+    EXPECT_EQ(requests.back().function, 0x07);
+}
+
 TEST_F(HIDPP20Fixture, WiredKeyboardIdentityAndCards)
 {
     MakeNode({}, {});
