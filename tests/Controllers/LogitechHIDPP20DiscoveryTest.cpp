@@ -174,6 +174,23 @@ TEST_F(HIDPP20Fixture, SimulatedDevicesAreProbedAndClaimed)
     }
 }
 
+TEST_F(HIDPP20Fixture, BridgeWithoutSubDeviceIsKeptForWatching)
+{
+    MakeNode({0xFF, true, 0x51, false, 0, 2}, {0xFFA0});
+    sim->AddFeature(0x0003, 2);
+    // Connection information: MTU 0, no sub-device.
+    sim->SetAnswer(2, 0, {0xF0, 0x00});
+    ASSERT_TRUE(ctrl->Probe());
+    EXPECT_TRUE(ctrl->HasBridge());
+    EXPECT_TRUE(ctrl->GetInfo().features_complete);
+    EXPECT_EQ(ctrl->GetInfo().name, "USB Receiver Product");
+    // Nothing is asked of the absent sub-device after the connection information.
+    const std::vector<HidppSim::Request> requests = sim->Requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.back().feature_index, 2);
+    EXPECT_EQ(requests.back().function, 0x07);
+}
+
 TEST_F(HIDPP20Fixture, WiredKeyboardIdentityAndCards)
 {
     MakeNode({}, {});
@@ -507,6 +524,30 @@ TEST_F(HIDPP20Fixture, ReprobeKeepsAKnownNameOverADefaultOne)
     EXPECT_EQ(ctrl->GetInfo().name, "G502 X");
     EXPECT_EQ(ctrl->GetGeneration(), 1);
     EXPECT_FALSE(ctrl->IsRediscovering());
+}
+
+TEST_F(HIDPP20Fixture, ReprobeAfterADisconnectionBringsTheLinkBack)
+{
+    MakeNode({0xFF, true, 0x51, false, 0, 5}, {0xFFA0});
+    ctrl->SetCenturion(0x51, false, 0);
+    ctrl->SetBridge(5);
+    // The sub-device went away: ten unanswered requests take the link offline.
+    sim->Lose(0x09, 0x1, 100);
+    uint8_t answer[60];
+    for(int i = 0; i < 10; i++)
+    {
+        ctrl->SendAcked(0x09, 0x10, nullptr, 0, answer, sizeof(answer), HIDPP20Policy::Probe);
+    }
+    ASSERT_FALSE(ctrl->IsOnline());
+    // It connects again.
+    sim->AddFeature(0x0001, 1);
+    sim->AddFeature(0x8071, 2);
+    Script8071(*sim, 2, 0);
+    ctrl->ReprobeSubDevice();
+    EXPECT_TRUE(ctrl->IsOnline());
+    EXPECT_EQ(ctrl->GetFailedCalls(), 0);
+    EXPECT_EQ(ctrl->GetInfo().rgb_index, 2);
+    EXPECT_EQ(ctrl->GetGeneration(), 1);
 }
 
 TEST_F(HIDPP20Fixture, LightingDiscoveryEdges)

@@ -841,6 +841,9 @@ bool LogitechHIDPP20Controller::ClaimSWControlWithRetries(const std::string& rea
 {
     static constexpr int    WAITS_MS[] = {0, 20, 40, 80, 160, 320};
     static constexpr size_t ATTEMPTS   = sizeof(WAITS_MS) / sizeof(WAITS_MS[0]);
+    // Reconnection runs this on the power manager thread while the adapter
+    // may be claiming: the flags change under the claim's own lock.
+    std::unique_lock<std::recursive_mutex> claim_lock(call_mutex);
     if(reset || !sw_claimed)
     {
         sw_claimed           = false;
@@ -849,6 +852,7 @@ bool LogitechHIDPP20Controller::ClaimSWControlWithRetries(const std::string& rea
         retry_paint_deadline = 0;
         retry_paint_count    = 0;
     }
+    claim_lock.unlock();
     for(size_t k = 1; k <= ATTEMPTS; k++)
     {
         if(WAITS_MS[k - 1] != 0)

@@ -742,6 +742,10 @@ void LogitechHIDPP20Controller::ReprobeSubDevice()
     LOG_DEBUG("%s Re-probing sub-device through bridge", log_prefix.c_str());
     // The adapter keeps off `info` while it is rewritten.
     rediscovering = true;
+    // The connect event brings the link back: the bridge is never reconnected
+    // otherwise, so an earlier disconnection would leave every request unsent.
+    online       = true;
+    failed_calls = 0;
     SleepInterruptible(REPROBE_SETTLE_MS);
     FlushInput();
     info.features.clear();

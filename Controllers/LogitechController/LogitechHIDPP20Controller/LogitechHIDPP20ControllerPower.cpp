@@ -82,8 +82,10 @@ void LogitechHIDPP20Controller::LoadIdleSettings(HIDPP20IdleSettings& record)
 {
     SettingsManagerInterface* settings = DetectionManager::Get()->GetSettingsManager();
     nlohmann::json            section  = settings ? settings->GetSettings(IDLE_SECTION) : nlohmann::json();
-    LoadedSection&            last     = LastLoaded();
-    if(last.valid && last.section == section && &record == &GetIdleSettings())
+    // Only the process record shares the cache; a caller's own record does not touch it.
+    const bool     shared = &record == &GetIdleSettings();
+    LoadedSection& last   = LastLoaded();
+    if(shared && last.valid && last.section == section)
     {
         return;
     }
@@ -101,7 +103,7 @@ void LogitechHIDPP20Controller::LoadIdleSettings(HIDPP20IdleSettings& record)
         SettingsValueTypeWarning(IDLE_SECTION, section.type_name());
     }
     record = fresh;
-    if(&record == &GetIdleSettings())
+    if(shared)
     {
         last.valid   = true;
         last.section = std::move(section);
