@@ -18,7 +18,7 @@ constexpr uint8_t BLUE_OFFSET  = 32;
 // The two bytes naming each part on the wire.
 constexpr uint8_t PART_CODE[WootingV1KeyboardController::PART_COUNT][2] = {
     {0x00, 0x00}, {0x00, 0x60}, {0x01, 0x00}, {0x01, 0x60}, {0x02, 0x00}};
-// Part 4 carries channels 96 and up.
+// The last part carries channels 96 and up.
 constexpr uint8_t LAST_PART_FIRST_CHANNEL = 96;
 }
 

@@ -178,9 +178,14 @@ TEST(SkyloongTest, ImageReportsAndCommands)
         std::unique_ptr<RGBController> dev = DetectOnFake(DetectSkyloongGK104Pro, GK104, NAME);
         ASSERT_NE(dev, nullptr);
         EXPECT_EQ(HidTraffic(GK104.path), (std::vector<std::string>{PREPARE, TAKE_OVER, PREPARE}));
+        FakeHid::ClearReports();
         if(c.brightness >= 0)
         {
+            // A brightness change alone waits for the next LED update.
             dev->modes[0].brightness = static_cast<uint32_t>(c.brightness);
+            dev->UpdateMode();
+            ASSERT_TRUE(WaitForDeviceIdle(*dev));
+            EXPECT_TRUE(HidTraffic(GK104.path).empty());
         }
         dev->SetAllColors(c.color);
         FakeHid::ClearReports();
