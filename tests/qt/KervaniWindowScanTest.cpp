@@ -558,6 +558,24 @@ TEST_F(KervaniWindowScan, SerialRecoveryRewritesAtMostTwice)
     EXPECT_EQ(pending, nlohmann::json::parse(R"({"Other": [3], "Board": [24, 24, 8]})"));
 }
 
+// A rescan while the recovery waits: the old recovery's steps stop, and only the new one runs to its end.
+TEST_F(KervaniWindowScan, RescanDuringRecoveryRunsOneRecovery)
+{
+    env.scanned = { AddBoard() };
+    Build();
+    CompleteScan();
+    ASSERT_EQ(steps.Pending("serial recovery"), std::vector<long long>{ 2600 });
+    Wait(1000);
+    window->ManualRescan();
+    ASSERT_TRUE(steps.RunNext("serial recovery"));
+    CompleteScan();
+    for(int i = 0; i < 20 && steps.RunNext("serial recovery"); i++)
+    {
+    }
+    EXPECT_EQ(log.Count(LL_INFO, "zone sizes applied by client"), 2u);
+    EXPECT_EQ(log.Count(LL_INFO, "[Kervani] serial recovery: done"), 1u);
+}
+
 // The recovery's end: the stored per-device effects, or the current effect on every device.
 TEST_F(KervaniWindowScan, SerialRecoveryEndsWithEffects)
 {
@@ -632,6 +650,8 @@ TEST_F(KervaniWindowScan, HeaderSizeChain)
     steps.StartLog();
     window->RestoreHeaderSizesAfterScan();
     EXPECT_EQ(board->GetLEDsInZone(0), 30u);
+    // A second start while the chain runs does not start another chain.
+    window->RestoreHeaderSizesAfterScan();
     EXPECT_EQ(board->GetLEDsInZone(1), 0u);
     for(int i = 0; i < 10 && steps.RunNext(); i++)
     {
