@@ -638,13 +638,14 @@ TEST_F(KervaniWindowScan, MusicAtScanStartIsCarriedOver)
 }
 
 // Headers that come back empty get their saved counts one by one, 900 ms apart,
-// each followed 1400 ms later by the light re-apply.
+// each followed 1400 ms later by the light re-apply, which keeps the counts of
+// the headers still to come.
 TEST_F(KervaniWindowScan, HeaderSizeChain)
 {
-    FakeRGBController* board = AddBoard();
+    FakeRGBController* board = AddDevice("Board", DEVICE_TYPE_MOTHERBOARD, { { 0, SIZABLE }, { 0, SIZABLE }, { 0, SIZABLE }, { 0, SIZABLE } });
     FakeRGBController* fixed = AddDevice("Fixed", DEVICE_TYPE_MOTHERBOARD, { { 0, 0 } });
     env.scanned              = { board, fixed };
-    Build(R"({"layout": "kervani", "zone_sizes": {"Board": [30, 60, 0], "Fixed": [12]}})");
+    Build(R"({"layout": "kervani", "zone_sizes": {"Board": [30, 60, 90, 0], "Fixed": [12]}})");
     window->OnScanTimeout();
     steps.steps.clear();
     steps.StartLog();
@@ -653,15 +654,20 @@ TEST_F(KervaniWindowScan, HeaderSizeChain)
     // A second start while the chain runs does not start another chain.
     window->RestoreHeaderSizesAfterScan();
     EXPECT_EQ(board->GetLEDsInZone(1), 0u);
-    for(int i = 0; i < 10 && steps.RunNext(); i++)
+    for(int i = 0; i < 20 && steps.RunNext(); i++)
     {
     }
     EXPECT_EQ(board->GetLEDsInZone(1), 60u);
+    EXPECT_EQ(board->GetLEDsInZone(2), 90u);
+    EXPECT_EQ(board->GetLEDsInZone(3), 0u);
     EXPECT_EQ(fixed->GetLEDsInZone(0), 0u);
-    EXPECT_EQ(steps.ran, (std::vector<std::string>{ "header sizes@900", "reapply@1400", "header sizes@1800", "reapply@2300" }));
+    EXPECT_EQ(steps.ran, (std::vector<std::string>{ "header sizes@900", "reapply@1400", "header sizes@1800", "reapply@2300",
+                                                    "header sizes@2700", "reapply@3200" }));
     EXPECT_EQ(log.Texts(LL_INFO, "header size restored after scan"),
               (std::vector<std::string>{ "[Kervani] header size restored after scan: device=Board zone=0 -> 30",
-                                         "[Kervani] header size restored after scan: device=Board zone=1 -> 60" }));
+                                         "[Kervani] header size restored after scan: device=Board zone=1 -> 60",
+                                         "[Kervani] header size restored after scan: device=Board zone=2 -> 90" }));
+    EXPECT_EQ(SavedKervani()["zone_sizes"]["Board"], nlohmann::json({ 30, 60, 90, 0 }));
 }
 
 TEST_F(KervaniWindowScan, AutomaticHeaderSizesOnce)
