@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <nlohmann/json.hpp>
 
@@ -378,6 +379,26 @@ TEST_F(KervaniWindowScan, DisconnectedMcuPromptsOnce)
         window.reset();
         devices.clear();
     }
+}
+
+// Detection start: the devices may go away, so no effect or dashboard row keeps a pointer to them.
+TEST_F(KervaniWindowScan, DetectionStartDropsDevicePointers)
+{
+    FakeRGBController* strip = AddDevice("Strip", DEVICE_TYPE_LEDSTRIP, { { 6, 0 } });
+    strip->AddMode("Direct", MODE_FLAG_HAS_PER_LED_COLOR, MODE_COLORS_PER_LED);
+    env.scanned = { AddBoard(), strip };
+    Build();
+    CompleteScan();
+    KervaniEffectRequest wave;
+    wave.effect = QStringLiteral("Rainbow");
+    KervaniEffectRouter::Instance()->Apply(strip, wave, true);
+    ASSERT_GT(KervaniEffectRouter::Instance()->StateCount(), 0u);
+    auto* rail = window->Dashboard()->findChild<QTreeWidget*>();
+    ASSERT_NE(rail, nullptr);
+    ASSERT_GT(rail->topLevelItemCount(), 0);
+    Send(0);
+    EXPECT_EQ(KervaniEffectRouter::Instance()->StateCount(), 0u);
+    EXPECT_EQ(rail->topLevelItemCount(), 0);
 }
 
 TEST_F(KervaniWindowScan, StartupTimeoutKeepsDetecting)
