@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <nlohmann/json.hpp>
 
@@ -380,6 +381,26 @@ TEST_F(KervaniWindowScan, DisconnectedMcuPromptsOnce)
     }
 }
 
+// Detection start: the devices may go away, so no effect or dashboard row keeps a pointer to them.
+TEST_F(KervaniWindowScan, DetectionStartDropsDevicePointers)
+{
+    FakeRGBController* strip = AddDevice("Strip", DEVICE_TYPE_LEDSTRIP, { { 6, 0 } });
+    strip->AddMode("Direct", MODE_FLAG_HAS_PER_LED_COLOR, MODE_COLORS_PER_LED);
+    env.scanned = { AddBoard(), strip };
+    Build();
+    CompleteScan();
+    KervaniEffectRequest wave;
+    wave.effect = QStringLiteral("Rainbow");
+    KervaniEffectRouter::Instance()->Apply(strip, wave, true);
+    ASSERT_GT(KervaniEffectRouter::Instance()->StateCount(), 0u);
+    auto* rail = window->Dashboard()->findChild<QTreeWidget*>();
+    ASSERT_NE(rail, nullptr);
+    ASSERT_GT(rail->topLevelItemCount(), 0);
+    Send(0);
+    EXPECT_EQ(KervaniEffectRouter::Instance()->StateCount(), 0u);
+    EXPECT_EQ(rail->topLevelItemCount(), 0);
+}
+
 TEST_F(KervaniWindowScan, StartupTimeoutKeepsDetecting)
 {
     env.scanned = { AddBoard() };
@@ -558,6 +579,24 @@ TEST_F(KervaniWindowScan, SerialRecoveryRewritesAtMostTwice)
     EXPECT_EQ(pending, nlohmann::json::parse(R"({"Other": [3], "Board": [24, 24, 8]})"));
 }
 
+// A rescan while the recovery waits: the old recovery's steps stop, and only the new one runs to its end.
+TEST_F(KervaniWindowScan, RescanDuringRecoveryRunsOneRecovery)
+{
+    env.scanned = { AddBoard() };
+    Build();
+    CompleteScan();
+    ASSERT_EQ(steps.Pending("serial recovery"), std::vector<long long>{ 2600 });
+    Wait(1000);
+    window->ManualRescan();
+    ASSERT_TRUE(steps.RunNext("serial recovery"));
+    CompleteScan();
+    for(int i = 0; i < 20 && steps.RunNext("serial recovery"); i++)
+    {
+    }
+    EXPECT_EQ(log.Count(LL_INFO, "zone sizes applied by client"), 2u);
+    EXPECT_EQ(log.Count(LL_INFO, "[Kervani] serial recovery: done"), 1u);
+}
+
 // The recovery's end: the stored per-device effects, or the current effect on every device.
 TEST_F(KervaniWindowScan, SerialRecoveryEndsWithEffects)
 {
@@ -620,28 +659,36 @@ TEST_F(KervaniWindowScan, MusicAtScanStartIsCarriedOver)
 }
 
 // Headers that come back empty get their saved counts one by one, 900 ms apart,
-// each followed 1400 ms later by the light re-apply.
+// each followed 1400 ms later by the light re-apply, which keeps the counts of
+// the headers still to come.
 TEST_F(KervaniWindowScan, HeaderSizeChain)
 {
-    FakeRGBController* board = AddBoard();
+    FakeRGBController* board = AddDevice("Board", DEVICE_TYPE_MOTHERBOARD, { { 0, SIZABLE }, { 0, SIZABLE }, { 0, SIZABLE }, { 0, SIZABLE } });
     FakeRGBController* fixed = AddDevice("Fixed", DEVICE_TYPE_MOTHERBOARD, { { 0, 0 } });
     env.scanned              = { board, fixed };
-    Build(R"({"layout": "kervani", "zone_sizes": {"Board": [30, 60, 0], "Fixed": [12]}})");
+    Build(R"({"layout": "kervani", "zone_sizes": {"Board": [30, 60, 90, 0], "Fixed": [12]}})");
     window->OnScanTimeout();
     steps.steps.clear();
     steps.StartLog();
     window->RestoreHeaderSizesAfterScan();
     EXPECT_EQ(board->GetLEDsInZone(0), 30u);
+    // A second start while the chain runs does not start another chain.
+    window->RestoreHeaderSizesAfterScan();
     EXPECT_EQ(board->GetLEDsInZone(1), 0u);
-    for(int i = 0; i < 10 && steps.RunNext(); i++)
+    for(int i = 0; i < 20 && steps.RunNext(); i++)
     {
     }
     EXPECT_EQ(board->GetLEDsInZone(1), 60u);
+    EXPECT_EQ(board->GetLEDsInZone(2), 90u);
+    EXPECT_EQ(board->GetLEDsInZone(3), 0u);
     EXPECT_EQ(fixed->GetLEDsInZone(0), 0u);
-    EXPECT_EQ(steps.ran, (std::vector<std::string>{ "header sizes@900", "reapply@1400", "header sizes@1800", "reapply@2300" }));
+    EXPECT_EQ(steps.ran, (std::vector<std::string>{ "header sizes@900", "reapply@1400", "header sizes@1800", "reapply@2300",
+                                                    "header sizes@2700", "reapply@3200" }));
     EXPECT_EQ(log.Texts(LL_INFO, "header size restored after scan"),
               (std::vector<std::string>{ "[Kervani] header size restored after scan: device=Board zone=0 -> 30",
-                                         "[Kervani] header size restored after scan: device=Board zone=1 -> 60" }));
+                                         "[Kervani] header size restored after scan: device=Board zone=1 -> 60",
+                                         "[Kervani] header size restored after scan: device=Board zone=2 -> 90" }));
+    EXPECT_EQ(SavedKervani()["zone_sizes"]["Board"], nlohmann::json({ 30, 60, 90, 0 }));
 }
 
 TEST_F(KervaniWindowScan, AutomaticHeaderSizesOnce)

@@ -227,6 +227,10 @@ private:
     int                  mcu_settle_rechecks = 0;
     bool                 announce_pending    = false;
     bool                 scan_in_progress    = false;
+    // Steps of an older recovery stop once a newer one has started.
+    int                  serial_recovery_run = 0;
+    // The header chain's next step is queued: one chain at a time.
+    bool                 header_chain_pending = false;
 
     // Scan end: one timed step on the GUI thread (or the test's queue), the
     // retry arming, the recovery phases, the MCU re-check and prompt.
@@ -237,6 +241,8 @@ private:
     void ApplyRecoveryZoneSizes();
     void VerifyRecoveryZoneSizes();
     void FinishSerialScanRecovery();
+    // The recovery's next step, dropped when a newer recovery has started.
+    void DeferRecoveryStep(int delay_ms, int phase);
     void RunMcuRecheck();
     void ShowRecoveryPrompt();
     void SetMcuConnected();

@@ -1005,7 +1005,8 @@ void KervaniWindow::ReapplyAfterScan()
     }
     if(device_page != nullptr)
     {
-        zone_sizes = device_page->ZoneSizes();
+        // A header still at 0 keeps its saved count: the header chain may not have reached it yet.
+        MergeZoneSizes(device_page->ZoneSizes());
     }
     SaveSettings();
     bool per_device = false;

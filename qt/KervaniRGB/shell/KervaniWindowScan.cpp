@@ -484,6 +484,7 @@ void KervaniWindow::FinishDeviceScanNow(bool announce)
     FinishScanTail(announce);
     serial_recovery_phase = 0;
     zone_size_retries     = 0;
+    serial_recovery_run++;
     BeginSerialScanRecovery();
 }
 
@@ -704,11 +705,22 @@ bool KervaniWindow::IsRestoreReady() const
     return first_detected || !visible_controllers.empty();
 }
 
+void KervaniWindow::DeferRecoveryStep(int delay_ms, int phase)
+{
+    Defer(delay_ms, "serial recovery", [this, phase, run = serial_recovery_run]() {
+        if(run == serial_recovery_run)
+        {
+            serial_recovery_phase = phase;
+            BeginSerialScanRecovery();
+        }
+    });
+}
+
 void KervaniWindow::BeginSerialScanRecovery()
 {
     if(detection_running || scan_in_progress)
     {
-        Defer(RECOVERY_BUSY_MS, "serial recovery", [this]() { BeginSerialScanRecovery(); });
+        DeferRecoveryStep(RECOVERY_BUSY_MS, serial_recovery_phase);
         return;
     }
     if(serial_recovery_phase == 0)
@@ -769,10 +781,7 @@ void KervaniWindow::ApplyRecoveryZoneSizes()
     SaveSettings();
     LOG_INFO("[Kervani] serial recovery: zone sizes applied by client (%zu device(s), all_leds=%d)",
              recovery_zone_sizes.size(), all_led_sizes ? 1 : 0);
-    Defer(RECOVERY_VERIFY_MS, "serial recovery", [this]() {
-        serial_recovery_phase = 1;
-        BeginSerialScanRecovery();
-    });
+    DeferRecoveryStep(RECOVERY_VERIFY_MS, 1);
 }
 
 void KervaniWindow::VerifyRecoveryZoneSizes()
@@ -785,10 +794,7 @@ void KervaniWindow::VerifyRecoveryZoneSizes()
         {
             dashboard->RestoreDeviceGroups();
         }
-        Defer(RECOVERY_FINISH_MS, "serial recovery", [this]() {
-            serial_recovery_phase = 2;
-            BeginSerialScanRecovery();
-        });
+        DeferRecoveryStep(RECOVERY_FINISH_MS, 2);
         return;
     }
     zone_size_retries++;
@@ -797,7 +803,7 @@ void KervaniWindow::VerifyRecoveryZoneSizes()
         WritePendingZoneSizes(QString::fromStdString(location), sizes);
     }
     LOG_INFO("[Kervani] serial recovery: zone sizes not restored, retry %d", zone_size_retries);
-    Defer(RECOVERY_VERIFY_MS, "serial recovery", [this]() { BeginSerialScanRecovery(); });
+    DeferRecoveryStep(RECOVERY_VERIFY_MS, 1);
 }
 
 void KervaniWindow::FinishSerialScanRecovery()
@@ -858,7 +864,7 @@ bool KervaniWindow::ScanZoneSizesRestored()
 
 void KervaniWindow::RestoreHeaderSizesAfterScan()
 {
-    if(detection_running || scan_in_progress)
+    if(detection_running || scan_in_progress || header_chain_pending)
     {
         return;
     }
@@ -877,7 +883,11 @@ void KervaniWindow::RestoreHeaderSizesAfterScan()
             LOG_INFO("[Kervani] header size restored after scan: device=%s zone=%u -> %d", controller->GetName().c_str(),
                      static_cast<unsigned int>(zone), size);
             controller->ResizeZone(static_cast<int>(zone), size);
-            Defer(HEADER_NEXT_MS, "header sizes", [this]() { RestoreHeaderSizesAfterScan(); });
+            header_chain_pending = true;
+            Defer(HEADER_NEXT_MS, "header sizes", [this]() {
+                header_chain_pending = false;
+                RestoreHeaderSizesAfterScan();
+            });
             Defer(HEADER_REAPPLY_MS, "reapply", [this]() { ReapplyAfterScan(); });
             return;
         }
