@@ -690,3 +690,32 @@ TEST_F(EliteKeepaliveTest, AnUploadOnceTheLastIsOlderThanTheThreshold)
         ExpectSilentAfterDestruction();
     }
 }
+
+TEST_F(EliteFixture, ZoneAndSingleLEDUpdatesSendTheWholeFrame)
+{
+    const struct
+    {
+        const char*  name;
+        FamilyDetect detect;
+        uint16_t     pid;
+        std::string  first_line;
+        size_t       reports;
+    } cases[] = {
+        {"HyperX Alloy Elite 2", DetectHyperXAlloyElite2Controller, 0x1711, ELITE2_HEADER, 10},
+        {"HyperX Alloy Elite RGB", DetectHyperXAlloyEliteController, 0x16BE, ELITE_DIRECT_4, 4},
+        {"HyperX Alloy FPS RGB", DetectHyperXAlloyFPSController, 0x16DC, FPS_BLUE, 3},
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Make(c.detect, 0x0951, c.pid, c.name, c.first_line);
+        dev->SetAllColors(ToRGBColor(0x11, 0x22, 0x33));
+        const std::vector<std::string> frame = Traffic([&] { dev->UpdateLEDs(); });
+        ASSERT_EQ(frame.size(), c.reports);
+        const uint32_t last_zone = static_cast<uint32_t>(dev->zones.size() - 1);
+        const uint32_t last_led  = static_cast<uint32_t>(dev->leds.size() - 1);
+        EXPECT_EQ(Traffic([&] { dev->UpdateZoneLEDs(last_zone); }), frame);
+        EXPECT_EQ(Traffic([&] { dev->UpdateSingleLED(last_led); }), frame);
+        ExpectSilentAfterDestruction();
+    }
+}
