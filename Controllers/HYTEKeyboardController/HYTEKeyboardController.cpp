@@ -1,12 +1,13 @@
 #include "HYTEKeyboardController.h"
 
+#include "Controllers/Common/HidReportPieces.h"
+
 #include <array>
 
 namespace
 {
 constexpr std::size_t SELECT_SIZE = 9;
 constexpr std::size_t REPORT_SIZE = 65;
-constexpr std::size_t PIECE_SIZE  = REPORT_SIZE - 1;
 
 std::vector<uint32_t> Runs(std::initializer_list<std::pair<uint32_t, uint32_t>> runs)
 {
@@ -26,7 +27,8 @@ const std::vector<uint32_t> hyte_keeb_tkl_values =
     Runs({{0, 0}, {2, 16}, {21, 37}, {42, 58}, {63, 76}, {84, 95}, {97, 97}, {99, 99}, {105, 107}, {111, 111},
           {115, 121}});
 
-const hyte_keeb_tkl_layout_data hyte_keeb_tkl_layout = {
+const keyboard_zone_layout hyte_keeb_tkl_layout = {
+    KEYBOARD_SIZE_TKL,
     {hyte_keeb_tkl_values, {}},
     {
         {0, 5, 4, 109, "Key: Space", "", KEYBOARD_OPCODE_SWAP_KEY},
@@ -73,10 +75,5 @@ void HYTEKeyboardController::SendColors(int page, std::span<const rgb_color> col
         stream[3 * i + 1] = static_cast<uint8_t>(RGBGetGValue(colors[i]));
         stream[3 * i + 2] = static_cast<uint8_t>(RGBGetBValue(colors[i]));
     }
-    for(std::size_t off = 0; off < stream.size(); off += PIECE_SIZE)
-    {
-        std::array<uint8_t, REPORT_SIZE> report{};
-        std::copy_n(stream.begin() + static_cast<std::ptrdiff_t>(off), PIECE_SIZE, report.begin() + 1);
-        dev.Send(HidReportKind::Output, report, REPORT_SIZE);
-    }
+    SendOutputPieces(dev, stream, REPORT_SIZE);
 }

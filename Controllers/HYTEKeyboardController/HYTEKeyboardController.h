@@ -12,13 +12,9 @@
 // Key-page positions of the tenkeyless key list, in key order.
 extern const std::vector<uint32_t> hyte_keeb_tkl_values;
 
-// The key list's values and the edits the adapter applies after building it.
-struct hyte_keeb_tkl_layout_data
-{
-    ::layout_values           layout_values;
-    std::vector<keyboard_led> edit_keys;
-};
-extern const hyte_keeb_tkl_layout_data hyte_keeb_tkl_layout;
+// Tenkeyless, the values above, no regional overlay, and the edits the
+// adapter applies after building the key list.
+extern const keyboard_zone_layout hyte_keeb_tkl_layout;
 
 // A keyboard with two colour pages (keys and underglow): a feature report
 // selects the page, then output reports stream its colours.

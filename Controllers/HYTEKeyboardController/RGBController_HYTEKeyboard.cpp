@@ -33,7 +33,7 @@ RGBController_HYTEKeyboard::~RGBController_HYTEKeyboard()
 
 void RGBController_HYTEKeyboard::SetupZones()
 {
-    KeyboardLayoutManager layout(KEYBOARD_LAYOUT_DEFAULT, KEYBOARD_SIZE_TKL, hyte_keeb_tkl_layout.layout_values);
+    KeyboardLayoutManager layout(KEYBOARD_LAYOUT_DEFAULT, hyte_keeb_tkl_layout.size, hyte_keeb_tkl_layout.layout_values);
     layout.ChangeKeys(hyte_keeb_tkl_layout.edit_keys);
 
     SetupLayoutMatrixZone(*this, layout, "Keyboard");

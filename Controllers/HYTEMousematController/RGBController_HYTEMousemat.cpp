@@ -28,6 +28,17 @@ void RGBController_HYTEMousemat::DeviceUpdateLEDs()
     controller->SendColors(colors);
 }
 
+// The mat takes its colours in one frame: a zone or one LED sends them all.
+void RGBController_HYTEMousemat::DeviceUpdateZoneLEDs(uint32_t)
+{
+    DeviceUpdateLEDs();
+}
+
+void RGBController_HYTEMousemat::DeviceUpdateSingleLED(uint32_t)
+{
+    DeviceUpdateLEDs();
+}
+
 void RGBController_HYTEMousemat::DeviceUpdateMode()
 {
     const mode* m = ActiveModeOf(*this);

@@ -14,6 +14,8 @@ public:
 
 protected:
     void DeviceUpdateLEDs() override;
+    void DeviceUpdateZoneLEDs(uint32_t zone_idx) override;
+    void DeviceUpdateSingleLED(uint32_t led_idx) override;
     void DeviceUpdateMode() override;
 
 private:

@@ -1,12 +1,13 @@
 #include "LGMonitorController.h"
 
+#include "Controllers/Common/HidReportPieces.h"
+
 #include <algorithm>
 #include <array>
 
 namespace
 {
 constexpr std::size_t REPORT_SIZE   = 65;
-constexpr std::size_t PIECE_SIZE    = REPORT_SIZE - 1;
 constexpr std::size_t FRAME_BUFFER  = 192;
 constexpr uint8_t     CMD_FRAME     = 0xC1;
 constexpr uint8_t     CMD_MODE      = 0xCA;
@@ -36,18 +37,24 @@ LGMonitorController::LGMonitorController(hid_device* handle, const char* path, s
 
 std::vector<uint8_t> LGMonitorController::Message(uint8_t command, std::span<const uint8_t> data)
 {
-    std::vector<uint8_t> m = {0x53, 0x43, command, 0x02, static_cast<uint8_t>(data.size())};
-    m.insert(m.end(), data.begin(), data.end());
+    std::vector<uint8_t> m;
+    m.reserve(data.size() + 8);
+    for(uint8_t b : {uint8_t{0x53}, uint8_t{0x43}, command, uint8_t{0x02}, static_cast<uint8_t>(data.size())})
+    {
+        m.push_back(b);
+    }
+    for(uint8_t b : data)
+    {
+        m.push_back(b);
+    }
     AppendTrailer(m);
     return m;
 }
 
 void LGMonitorController::SendShort(uint8_t command, std::initializer_list<uint8_t> data)
 {
-    std::vector<uint8_t> report = {0x00};
     const std::vector<uint8_t> m = Message(command, std::span<const uint8_t>(data.begin(), data.size()));
-    report.insert(report.end(), m.begin(), m.end());
-    dev.Send(HidReportKind::Output, report, REPORT_SIZE);
+    SendOutputPieces(dev, m, REPORT_SIZE);
 }
 
 void LGMonitorController::SetMode(uint8_t mode)
@@ -114,10 +121,5 @@ void LGMonitorController::SetDirect(const std::vector<rgb_color>& colors)
     }
     AppendTrailer(m);
     m.resize(FRAME_BUFFER, 0);
-    for(std::size_t off = 0; off < FRAME_BUFFER; off += PIECE_SIZE)
-    {
-        std::array<uint8_t, REPORT_SIZE> report{};
-        std::copy_n(m.begin() + static_cast<std::ptrdiff_t>(off), PIECE_SIZE, report.begin() + 1);
-        dev.Send(HidReportKind::Output, report, REPORT_SIZE);
-    }
+    SendOutputPieces(dev, m, REPORT_SIZE);
 }

@@ -56,6 +56,7 @@ TEST(HYTEKeyboardTest, KeyValuesAreTheGridCellsOfTheTenkeylessKeys)
     ASSERT_EQ(hyte_keeb_tkl_values.size(), 89u);
     EXPECT_EQ(std::set<uint32_t>(expected.begin(), expected.end()).size(), expected.size());
     EXPECT_LT(*std::max_element(expected.begin(), expected.end()), 128u);
+    EXPECT_EQ(hyte_keeb_tkl_layout.size, KEYBOARD_SIZE_TKL);
     EXPECT_EQ(hyte_keeb_tkl_layout.layout_values.key_values, hyte_keeb_tkl_values);
     EXPECT_TRUE(hyte_keeb_tkl_layout.layout_values.regional_overlay.empty());
     EXPECT_EQ(hyte_keeb_tkl_layout.edit_keys.size(), 9u);

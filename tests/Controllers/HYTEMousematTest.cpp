@@ -83,6 +83,8 @@ TEST_F(HYTEMousematTest, FramesOnThePort)
          header + std::string("\x00\xb7\x00", 3) + std::string(147, '\0')},
         {"LED 49 scaled blue-green", [&] { dev->SetAllColors(0); dev->SetColor(49, ToRGBColor(0, 100, 50)); dev->UpdateLEDs(); },
          157, header + std::string(147, '\0') + std::string("\x48\x00\x24", 3)},
+        {"one LED sends the whole frame", [&] { dev->SetAllColors(0); dev->SetColor(1, 0xFFFFFF); dev->UpdateSingleLED(1); },
+         157, header + std::string(3, '\0') + std::string(3, '\xb7') + std::string(144, '\0')},
         {"Direct mode command", [&] { dev->UpdateMode(); }, 4, std::string("\xff\xdc\x05\x00", 4)},
     };
     for(const Case& c : cases)
