@@ -1,0 +1,128 @@
+#include "DeviceIdle.h"
+#include "FakeSerialPort.h"
+#include "FamilyDetection.h"
+#include "HexBytes.h"
+#include "IdentityRow.h"
+#include "LogRecorder.h"
+
+#include "Controllers/HYTEMousematController/HYTEMousematController.h"
+#include "Controllers/HYTEMousematController/HYTEMousematControllerDetect.h"
+#include "serial/serial_termios2.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+// A mat on a pseudo-terminal, found by the detect function on its path.
+class HYTEMousematTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SerialDeviceInfo    info{0x3402, 0x0B00, pty.Path(), ""};
+        DetectedControllers found = DetectHYTEMousematControllers(&info, "HYTE CNVS");
+        ASSERT_EQ(found.size(), 1u);
+        dev.reset(found[0]);
+        ASSERT_TRUE(WaitForDeviceIdle(*dev));
+    }
+
+    void TearDown() override
+    {
+        dev.reset();
+    }
+
+    // What an action writes once the update thread is idle.
+    std::string Written(const std::function<void()>& action, std::size_t bytes)
+    {
+        EXPECT_TRUE(WaitForDeviceIdle(*dev));
+        pty.ClearWritten();
+        action();
+        EXPECT_TRUE(WaitForDeviceIdle(*dev));
+        EXPECT_TRUE(pty.WaitForWritten(bytes));
+        return pty.Written();
+    }
+
+    FakeSerialPty                  pty;
+    std::unique_ptr<RGBController> dev;
+};
+
+using HYTEMousematDetection = SerialFamilyDetectionTest<&DetectHYTEMousematControllers>;
+}
+
+TEST_F(HYTEMousematTest, IdentityModeAndZone)
+{
+    ExpectIdentity(*dev, {"HYTE CNVS", "HYTE", "HYTE Mousemat Device", "", "", pty.Path(), DEVICE_TYPE_MOUSEMAT});
+    ASSERT_EQ(dev->modes.size(), 1u);
+    EXPECT_EQ(dev->modes[0].name, "Direct");
+    EXPECT_EQ(dev->modes[0].value, 0);
+    ASSERT_EQ(dev->zones.size(), 1u);
+    EXPECT_EQ(dev->zones[0].name, "Mousemat");
+    EXPECT_EQ(dev->zones[0].type, static_cast<zone_type>(ZONE_TYPE_LINEAR));
+    EXPECT_EQ(dev->zones[0].leds_count, 50u);
+    EXPECT_EQ(dev->leds.front().name, "Mousemat LED 0");
+    EXPECT_EQ(dev->leds.back().name, "Mousemat LED 49");
+}
+
+TEST_F(HYTEMousematTest, FramesOnThePort)
+{
+    struct Case
+    {
+        const char*            what;
+        std::function<void()>  act;
+        std::size_t            bytes;
+        std::string            expected;
+    };
+    const std::string header("\xff\xee\x02\x01\x00\x32\x00", 7);
+    const Case cases[] = {
+        {"all white: every channel 183", [&] { dev->SetAllColors(0xFFFFFF); dev->UpdateLEDs(); }, 157,
+         header + std::string(150, '\xb7')},
+        {"LED 0 red, green first", [&] { dev->SetAllColors(0); dev->SetColor(0, 0x0000FF); dev->UpdateLEDs(); }, 157,
+         header + std::string("\x00\xb7\x00", 3) + std::string(147, '\0')},
+        {"LED 49 scaled blue-green", [&] { dev->SetAllColors(0); dev->SetColor(49, ToRGBColor(0, 100, 50)); dev->UpdateLEDs(); },
+         157, header + std::string(147, '\0') + std::string("\x48\x00\x24", 3)},
+        {"one LED sends the whole frame", [&] { dev->SetAllColors(0); dev->SetColor(1, 0xFFFFFF); dev->UpdateSingleLED(1); },
+         157, header + std::string(3, '\0') + std::string(3, '\xb7') + std::string(144, '\0')},
+        {"Direct mode command", [&] { dev->UpdateMode(); }, 4, std::string("\xff\xdc\x05\x00", 4)},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(HexOfString(Written(c.act, c.bytes)), HexOfString(c.expected));
+    }
+}
+
+// The port opens raw at 2,000,000 baud; the pseudo-terminal keeps the rate.
+TEST_F(HYTEMousematTest, PortRunsAtTwoMillionBaud)
+{
+    HYTEMousematController controller(pty.Path(), "HYTE CNVS");
+    ASSERT_TRUE(controller.IsOpen());
+    EXPECT_EQ(serial_get_baud(controller.Descriptor()), 2000000);
+}
+
+// A port that does not open gives no device, and says why once.
+TEST(HYTEMousematFailureTest, PortThatDoesNotOpenGivesNoDevice)
+{
+    LogRecorder      log;
+    SerialDeviceInfo info{0x3402, 0x0B01, "/nonexistent/ttyCNVS", ""};
+    for(int pass = 0; pass < 3; pass++)
+    {
+        EXPECT_TRUE(DetectHYTEMousematControllers(&info, "HYTE CNVS").empty()) << pass;
+    }
+    EXPECT_EQ(log.Count(LL_WARNING, "/nonexistent/ttyCNVS"), 1u);
+}
+
+TEST_F(HYTEMousematDetection, Registrations)
+{
+    ASSERT_EQ(records.size(), 2u);
+    const uint16_t pids[] = {0x0B00, 0x0B01};
+    for(std::size_t i = 0; i < records.size(); i++)
+    {
+        EXPECT_EQ(records[i].name, "HYTE CNVS");
+        EXPECT_EQ(records[i].usb_vid, 0x3402);
+        EXPECT_EQ(records[i].usb_pid, pids[i]);
+        EXPECT_TRUE(records[i].default_enabled);
+    }
+}
