@@ -246,6 +246,11 @@ TEST_F(KervaniScreenshots, Take)
         }
         Save(&window, QStringLiteral("dashboard-info-") + suffix);
         SaveModal([&]() { dashboard->ShowSupportedDevicesDialog(); }, QStringLiteral("supported-devices-") + suffix);
+
+        // Lights off from the tray: "Off" as the current effect and the status line.
+        pages->setCurrentWidget(dashboard);
+        window.LightsOff();
+        Save(&window, QStringLiteral("lights-off-") + suffix);
     }
     LumivexHardwareIDsDialog hardware_ids;
     hardware_ids.Fill(ScreenshotHardwareLists());

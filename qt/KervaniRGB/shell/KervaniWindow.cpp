@@ -153,10 +153,7 @@ KervaniWindow::KervaniWindow(QWidget* parent, KervaniWindowServices window_servi
     qApp->installNativeEventFilter(shutdown_filter.get());
     session_end = new KervaniSessionEnd(this);
     connect(session_end, &KervaniSessionEnd::SessionEnding, this, &KervaniWindow::OnSessionEnding);
-    connect(session_end, &KervaniSessionEnd::TerminateRequested, this, [this]() {
-        OnSessionEnding();
-        QuitApplication();
-    });
+    connect(session_end, &KervaniSessionEnd::TerminateRequested, this, &KervaniWindow::OnSessionEnd);
 
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this]() { PrepareExit(false); });
 
@@ -253,30 +250,6 @@ void KervaniWindow::GrabWindowForDebugging()
     LOG_INFO("[Kervani] window grab %s: %s", saved ? "saved" : "failed", path.toUtf8().constData());
 }
 
-void KervaniWindow::OnSessionEnding()
-{
-    if(session_ending)
-    {
-        return;
-    }
-    quitting       = true;
-    session_ending = true;
-    ArmExitWatchdogSeconds(6);
-    qApp->setProperty("kervani_session_ending", true);
-    LOG_INFO("[Kervani] Windows shutdown query; stopping music and releasing devices");
-    if(effects_page != nullptr)
-    {
-        LOG_INFO("[Kervani] StopMusic caller #10 line-context");
-        effects_page->StopMusic(false);
-    }
-    if(dashboard != nullptr && dashboard->IsScreenEffectRunning())
-    {
-        dashboard->ToggleScreenEffect();
-    }
-    SaveSettings();
-    PrepareExit(true);
-}
-
 void KervaniWindow::ShowStartMinimizedNotice()
 {
     if(!HasArgument("--startminimized") || !QSystemTrayIcon::isSystemTrayAvailable())
@@ -287,68 +260,6 @@ void KervaniWindow::ShowStartMinimizedNotice()
     if(tray != nullptr)
     {
         tray->ShowMessage(tr("KervaniRGB"), tr("程序已最小化到托盘，双击托盘图标可打开主界面。"), 6000);
-    }
-}
-
-void KervaniWindow::QuitApplication()
-{
-    quitting = true;
-    ArmExitWatchdogSeconds(4);
-    ArmExitWatchdogMs(1500);
-    close();
-}
-
-void KervaniWindow::closeEvent(QCloseEvent* event)
-{
-    if(quitting || !minimize_to_tray || !QSystemTrayIcon::isSystemTrayAvailable())
-    {
-        quitting = true;
-        ArmExitWatchdogSeconds(6);
-        if(effects_page != nullptr)
-        {
-            effects_page->StopMusic(false);
-        }
-        if(dashboard != nullptr && dashboard->IsScreenEffectRunning())
-        {
-            dashboard->ToggleScreenEffect();
-        }
-        // The settings go out before the slow device shut-down, so a watchdog cannot lose them.
-        SaveSettings();
-        PrepareExit(false);
-        event->accept();
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        ArmExitWatchdogMs(800);
-        return;
-    }
-    hide();
-    event->ignore();
-}
-
-bool KervaniWindow::nativeEvent(const QByteArray& event_type, void* message, qintptr* result)
-{
-    // Session end and activation requests arrive through KervaniSessionEnd and the instance socket.
-    return QMainWindow::nativeEvent(event_type, message, result);
-}
-
-void KervaniWindow::resizeEvent(QResizeEvent* event)
-{
-    QMainWindow::resizeEvent(event);
-    if(size_grip != nullptr && size_grip->parentWidget() != nullptr)
-    {
-        QWidget* host = size_grip->parentWidget();
-        size_grip->move(host->width() - size_grip->width() - 3, host->height() - size_grip->height() - 3);
-        size_grip->raise();
-    }
-    QTimer::singleShot(0, this, [this]() { ResetWindowFrame(this); });
-}
-
-void KervaniWindow::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    if(argb_retry_timer != nullptr && visible_controllers.empty() && !detection_running && !not_ready_prompt_shown
-       && argb_retry_count < 3)
-    {
-        argb_retry_timer->start(1500);
     }
 }
 
@@ -369,40 +280,6 @@ void KervaniWindow::ShowFromTray()
     if(dashboard != nullptr)
     {
         dashboard->RefreshEffectView();
-    }
-}
-
-void KervaniWindow::LightsOff()
-{
-    if(effects_page != nullptr)
-    {
-        effects_page->StopMusic(false);
-    }
-    if(services.lights_off)
-    {
-        services.lights_off();
-    }
-}
-
-void KervaniWindow::PrepareExit(bool session_end_request)
-{
-    if(exit_prepared)
-    {
-        return;
-    }
-    exit_prepared = true;
-    LOG_INFO("[Kervani] exit: auto_start=%d start_minimized=%d", auto_start ? 1 : 0, start_minimized ? 1 : 0);
-    if(effects_page != nullptr)
-    {
-        effects_page->StopMusic(false);
-    }
-    if(dashboard != nullptr)
-    {
-        dashboard->SetGroupOutputEnabled(false);
-    }
-    if(services.shutdown_devices)
-    {
-        services.shutdown_devices();
     }
 }
 

@@ -58,7 +58,10 @@ public:
     explicit KervaniWindow(QWidget* parent = nullptr, KervaniWindowServices services = KervaniWindowServices());
     ~KervaniWindow() override;
 
+    // The session manager's commit request: save, then the exit sequence.
     void OnSessionEnding();
+    // The session or the process ends now (SIGTERM): as above, then close and quit.
+    void OnSessionEnd();
     void ShowStartMinimizedNotice();
     void OnAutoStartChanged(bool enabled);
     // The settings file in the configuration directory opens for writing.
@@ -187,6 +190,9 @@ private:
     bool IsDarkTheme() const;
     QString TitleBarStyleSheet(bool light) const;
     void GrabWindowForDebugging();
+    bool IsTrayAvailable() const;
+    // Both session ends: flags, watchdog, music and screen effect off, save, exit sequence.
+    void StartSessionEnd(const char* reason, const char* stop_music_line);
     // Start at login as the system has it at start: an entry or the service's start type.
     void LoadAutoStartState();
     // The zone sizes the device page shows, over the saved ones.
@@ -341,5 +347,4 @@ private:
     std::vector<KervaniSavedMusicTarget> music_targets_at_scan_start;
 
     bool                 second_instance = false;
-    bool                 exit_prepared   = false;
 };

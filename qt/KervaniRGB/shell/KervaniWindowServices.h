@@ -68,10 +68,8 @@ struct KervaniWindowServices
     // Saves the devices' state as a profile of that name (the profile store's check applies).
     std::function<bool(const std::string&)>                  save_profile;
 
-    // Device shut-down at exit (black frames, HID shut-down flag, controller
-    // shut-down) and switching every device off.
-    std::function<void()>                                    shutdown_devices;
-    std::function<void()>                                    lights_off;
+    // Whether a system tray can hold the window; empty: ask the platform.
+    std::function<bool()>                                    tray_available;
 
     KervaniAutoStartInterface*                               auto_start = nullptr;
 
