@@ -1,6 +1,7 @@
 #include "Mountain60KeyboardController.h"
 
 #include "Controllers/Common/ColorBytes.h"
+#include "Controllers/MountainKeyboardController/MountainDirectionCode.h"
 
 #include <algorithm>
 #include <array>
@@ -47,19 +48,6 @@ constexpr std::size_t EFFECT_COLORS_OFFSET = 12 - PAYLOAD_OFFSET;
 uint8_t Level(uint32_t value)
 {
     return static_cast<uint8_t>(std::min(value, LEVEL_MAX) * LEVEL_STEP);
-}
-
-uint8_t DirectionCode(uint32_t direction, uint8_t mode_value)
-{
-    const bool tornado = mode_value == TORNADO_MODE_VALUE;
-    switch(direction)
-    {
-    case MODE_DIRECTION_LEFT: return tornado ? 0x0A : 4;
-    case MODE_DIRECTION_RIGHT: return tornado ? 9 : 0;
-    case MODE_DIRECTION_UP: return 6;
-    case MODE_DIRECTION_DOWN: return 2;
-    default: return 4;
-    }
 }
 }
 
@@ -138,7 +126,7 @@ void Mountain60KeyboardController::SendEffect(const Mountain60Effect& effect)
     payload[3] = Level(effect.brightness);
     // A mode holding no colour and not random ("Off") sends 0x00, as one colour.
     payload[4] = effect.random ? 0x02 : (effect.colors.size() >= 2 ? 0x10 : 0x00);
-    payload[5] = DirectionCode(effect.direction, effect.mode_value);
+    payload[5] = MountainDirectionCode(effect.direction, effect.mode_value == TORNADO_MODE_VALUE);
     std::size_t at = EFFECT_COLORS_OFFSET;
     for(rgb_color c : effect.colors)
     {

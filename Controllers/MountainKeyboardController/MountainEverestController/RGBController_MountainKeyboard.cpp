@@ -1,6 +1,7 @@
 #include "RGBController_MountainKeyboard.h"
 
 #include "Controllers/Common/ColorBytes.h"
+#include "Controllers/MountainKeyboardController/MountainDirectionCode.h"
 #include "MountainKeyboardTables.h"
 #include "RGBControllerHelpers.h"
 
@@ -56,25 +57,13 @@ uint8_t SpeedCode(const uint8_t (&codes)[5], uint32_t speed)
     return codes[std::min<uint32_t>(speed, 4)];
 }
 
-uint8_t DirectionCode(uint32_t direction, bool tornado)
-{
-    switch(direction)
-    {
-    case MODE_DIRECTION_LEFT: return tornado ? 0x0A : 4;
-    case MODE_DIRECTION_RIGHT: return tornado ? 9 : 0;
-    case MODE_DIRECTION_UP: return 6;
-    case MODE_DIRECTION_DOWN: return 2;
-    default: return 4;
-    }
-}
-
 MountainEffectBlock EffectBlock(const mode& m, uint8_t speed_code, uint8_t count)
 {
     MountainEffectBlock block{};
     block[0] = count;
     block[1] = static_cast<uint8_t>(m.brightness & 0xFF);
     block[2] = speed_code;
-    block[3] = DirectionCode(m.direction, m.value == VALUE_TORNADO);
+    block[3] = MountainDirectionCode(m.direction, m.value == VALUE_TORNADO);
     PutRGB(&block[4], ModeColorOrBlack(m, 0));
     PutRGB(&block[7], ModeColorOrBlack(m, 1));
     return block;
