@@ -6,6 +6,7 @@
 #include "HidTrafficWaits.h"
 #include "IdentityRow.h"
 #include "ManualClock.h"
+#include "PauseWatchClock.h"
 
 #include "Controllers/MountainKeyboardController/MountainEverest60Controller/Mountain60KeyboardController.h"
 #include "Controllers/MountainKeyboardController/MountainEverest60Controller/Mountain60KeyboardControllerDetect.h"
@@ -419,7 +420,7 @@ TEST(MountainEverest60Test, ColourUploadsInChunksOfFourteenKeys)
 
 TEST(MountainEverest60Test, KeepAliveEveryHalfSecondFromTheStart)
 {
-    ManualClock clock;
+    PauseWatchClock clock;
     FakeHid::Reset();
     FakeHid::AddDevice(EVEREST60);
     hid_device* handle = hid_open_path(EVEREST60.path.c_str());
@@ -428,14 +429,17 @@ TEST(MountainEverest60Test, KeepAliveEveryHalfSecondFromTheStart)
     {
         Mountain60KeyboardController controller(handle, EVEREST60.path.c_str(), "Mountain Everest 60");
         controller.StartKeepAlive();
-        std::this_thread::sleep_for(20ms);
+        ASSERT_TRUE(clock.WaitForPause(500ms));    // its first check sent nothing
         clock.Advance(499ms);
         std::this_thread::sleep_for(20ms);
         EXPECT_EQ(CountTraffic(EVEREST60.path, keepalive), 0u);
-        for(size_t n = 1; n <= 3; n++)
+        clock.Advance(1ms);
+        ASSERT_TRUE(WaitForTraffic(EVEREST60.path, keepalive, 1));
+        for(size_t n = 2; n <= 3; n++)
         {
-            clock.Advance(n == 1 ? 1ms : 500ms);
-            EXPECT_TRUE(WaitForTraffic(EVEREST60.path, keepalive, n));
+            ASSERT_TRUE(clock.WaitForPause(500ms));
+            clock.Advance(500ms);
+            ASSERT_TRUE(WaitForTraffic(EVEREST60.path, keepalive, n));
         }
         controller.StopKeepAlive();
     }
