@@ -433,6 +433,9 @@ TEST_F(WindowExit, QuitWithAStalledDeviceEndsAtTheShortWatchdog)
     EXPECT_EXIT(
         {
             Clock::SetSource(nullptr);
+            // The seconds watchdog is armed once: a long one first leaves the 1.5 s watchdog
+            // as the only early way out, as the stall holds the exit sequence for 20 s.
+            ArmExitWatchdogSeconds(60);
             auto* device = new StalledDevice();
             Build({device});
             AddUnsavedGroup();
@@ -454,8 +457,9 @@ TEST_F(WindowExit, QuitWithAStalledDeviceEndsAtTheShortWatchdog)
     long long     quit_at = 0;
     std::string   settings_path;
     ASSERT_TRUE(in >> quit_at >> settings_path);
+    // Without the 1.5 s watchdog the child would end after the 20 s stall or at 60 s: a wide bound tells them apart.
     EXPECT_GE(ended - quit_at, 1400);
-    EXPECT_LT(ended - quit_at, 3800); // the 4 s watchdog did not have to end it
+    EXPECT_LT(ended - quit_at, 15000);
     std::ifstream settings(settings_path);
     std::string   text((std::istreambuf_iterator<char>(settings)), std::istreambuf_iterator<char>());
     QJsonParseError error;
