@@ -74,6 +74,9 @@ private:
 class HidFamilyController
 {
 public:
+    // Adapters may own a protocol object through a family's shared base.
+    virtual ~HidFamilyController() = default;
+
     std::string GetDeviceName() const { return name; }
     std::string GetDeviceLocation() const { return dev.Location(); }
     std::string GetSerialString() { return dev.SerialString(); }
