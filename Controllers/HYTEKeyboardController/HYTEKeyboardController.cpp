@@ -1,6 +1,6 @@
 #include "HYTEKeyboardController.h"
 
-#include "Controllers/Common/HidReportPieces.h"
+#include "Controllers/Common/HidReportChunks.h"
 
 #include <array>
 
@@ -75,5 +75,5 @@ void HYTEKeyboardController::SendColors(int page, std::span<const rgb_color> col
         stream[3 * i + 1] = static_cast<uint8_t>(RGBGetGValue(colors[i]));
         stream[3 * i + 2] = static_cast<uint8_t>(RGBGetBValue(colors[i]));
     }
-    SendOutputPieces(dev, stream, REPORT_SIZE);
+    SendOutputChunks(dev, stream, REPORT_SIZE);
 }

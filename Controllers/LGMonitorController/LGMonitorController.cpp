@@ -1,6 +1,6 @@
 #include "LGMonitorController.h"
 
-#include "Controllers/Common/HidReportPieces.h"
+#include "Controllers/Common/HidReportChunks.h"
 
 #include <algorithm>
 #include <array>
@@ -54,7 +54,7 @@ std::vector<uint8_t> LGMonitorController::Message(uint8_t command, std::span<con
 void LGMonitorController::SendShort(uint8_t command, std::initializer_list<uint8_t> data)
 {
     const std::vector<uint8_t> m = Message(command, std::span<const uint8_t>(data.begin(), data.size()));
-    SendOutputPieces(dev, m, REPORT_SIZE);
+    SendOutputChunks(dev, m, REPORT_SIZE);
 }
 
 void LGMonitorController::SetMode(uint8_t mode)
@@ -121,5 +121,5 @@ void LGMonitorController::SetDirect(const std::vector<rgb_color>& colors)
     }
     AppendTrailer(m);
     m.resize(FRAME_BUFFER, 0);
-    SendOutputPieces(dev, m, REPORT_SIZE);
+    SendOutputChunks(dev, m, REPORT_SIZE);
 }

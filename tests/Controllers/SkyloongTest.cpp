@@ -41,7 +41,7 @@ bool ChecksumHolds(std::vector<uint8_t> report)
 struct Image
 {
     std::vector<uint8_t>     bytes = std::vector<uint8_t>(528, 0xEE);
-    std::vector<std::string> pieces;    // "offset/length"
+    std::vector<std::string> chunks;    // "offset/length"
 };
 
 Image ImageOf(const std::vector<std::vector<uint8_t>>& reports)
@@ -55,7 +55,7 @@ Image ImageOf(const std::vector<std::vector<uint8_t>>& reports)
         }
         uint32_t offset = r[3] | r[4] << 8 | r[5] << 16;
         uint32_t length = r[6];
-        image.pieces.push_back(std::to_string(offset) + "/" + std::to_string(length));
+        image.chunks.push_back(std::to_string(offset) + "/" + std::to_string(length));
         for(uint32_t i = 0; i < length && offset + i < image.bytes.size(); i++)
         {
             image.bytes[offset + i] = r[9 + i];
@@ -200,7 +200,7 @@ TEST(SkyloongTest, ImageReportsAndCommands)
         }
         EXPECT_EQ(HidTraffic(GK104.path).back(), SHOW);
         Image image = ImageOf(reports);
-        EXPECT_EQ(image.pieces, (std::vector<std::string>{"0/56", "56/56", "112/56", "168/56", "224/56", "280/56",
+        EXPECT_EQ(image.chunks, (std::vector<std::string>{"0/56", "56/56", "112/56", "168/56", "224/56", "280/56",
                                                            "336/56", "392/56", "448/56", "504/24"}));
         EXPECT_EQ(Hex(&reports[9][3], 4), "f8 01 00 18");
 
