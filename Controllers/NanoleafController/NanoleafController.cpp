@@ -128,7 +128,7 @@ std::string NanoleafController::Pair(const std::string& address, int port)
     {
         throw std::runtime_error("Nanoleaf pairing refused");
     }
-    json body = json::parse(answer.body, nullptr, false);
+    json body = ParseJsonText(answer.body);
     if(!body.is_object() || !body.contains("auth_token") || !body["auth_token"].is_string())
     {
         throw std::runtime_error("Nanoleaf pairing answer holds no token");

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "EditorConfiguration.h"
+#include "JsonText.h"
 #include "LumivexDynamicSettingsWidget.h"
 #include "LumivexMatrixMapEditorDialog.h"
 #include "LumivexSegmentExportDialog.h"
@@ -640,7 +641,7 @@ void LumivexZoneEditorDialog::on_ImportConfigurationButton_clicked()
     {
         return;
     }
-    const json document = json::parse(file.readAll().toStdString(), nullptr, false);
+    const json document = ParseJsonText(file.readAll().toStdString());
     if(!document.is_discarded())
     {
         ImportDocument(document);

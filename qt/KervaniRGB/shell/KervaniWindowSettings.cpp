@@ -18,6 +18,7 @@
 #include "KervaniDashboard.h"
 #include "KervaniDevicePage.h"
 #include "KervaniEffectsPage.h"
+#include "KervaniJson.h"
 #include "KervaniSettingsDialog.h"
 #include "KervaniTray.h"
 #include "KervaniUpdateChecker.h"
@@ -294,9 +295,8 @@ void KervaniWindow::PersistGroupApplied(const QString& effect, const std::vector
     {
         return;
     }
-    QJsonParseError error;
-    QJsonDocument   document = QJsonDocument::fromJson(QByteArray::fromStdString(stored->get<std::string>()), &error);
-    if(error.error != QJsonParseError::NoError || !document.isObject())
+    const QJsonDocument document = ParseKervaniJson(QByteArray::fromStdString(stored->get<std::string>()));
+    if(!document.isObject())
     {
         return;
     }
