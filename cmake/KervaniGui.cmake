@@ -6,6 +6,7 @@ set(KERVANI_UPDATE_BASE_URL "https://gitlab.com" CACHE STRING "Base address of t
 set(KERVANI_UPDATE_PROJECT_ID "0" CACHE STRING "Numeric project id of the releases feed")
 set(KERVANI_LICENSE "GPL-2.0-or-later" CACHE STRING "Licence named in the about dialog")
 set(KERVANI_SOURCE_URL "https://gitlab.com/kervani/kervanirgb" CACHE STRING "Web address of the source repository")
+set(LUMIVEX_ZONE_SIZING_URL "${KERVANI_SOURCE_URL}/-/wikis/Sizing-Zones" CACHE STRING "Help page on sizing zones (zone initialisation dialog)")
 set(KERVANI_COPYRIGHT "" CACHE STRING "Rights line of the software information page")
 if(NOT KERVANI_UPDATE_BASE_URL MATCHES "^https://[^/]+$")
   message(FATAL_ERROR "KERVANI_UPDATE_BASE_URL must be https://host (no path): ${KERVANI_UPDATE_BASE_URL}")

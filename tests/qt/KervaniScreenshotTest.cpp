@@ -65,6 +65,9 @@
 #include "KervaniDashboardPreviews.h"
 #include "effects/video/KervaniVideoPanel.h"
 #include "tests/qt/KervaniRGB/dashboard/ZonedDevice.h"
+#include "LumivexProfileEditorDialog.h"
+#include "ProfileManager.h"
+#include "LumivexZoneInitializationDialog.h"
 
 namespace
 {
@@ -972,6 +975,39 @@ TEST_F(KervaniScreenshots, StandardDeviceControlPages)
         EXPECT_TRUE(popup->grab().save(out + QStringLiteral("/standard-device-page-zone-list.png")));
     }
     zones->hidePopup();
+}
+
+// The zone initialisation dialog over two unsized headers, and the profile
+// editor of a saved profile with a device that is no longer connected.
+TEST_F(KervaniScreenshots, StandardProfileAndZoneDialogs)
+{
+    TempConfigDir dir;
+    std::unique_ptr<ResourceManager> resources = MakeTempResourceManager(dir, nlohmann::json::object());
+    FakeRGBController argb;
+    argb.name         = "ARGB Controller";
+    argb.type         = DEVICE_TYPE_LEDSTRIP;
+    argb.AddZone("Header 1", 0, ZONE_FLAG_MANUALLY_CONFIGURABLE_SIZE);
+    argb.AddZone("Header 2", 24, ZONE_FLAG_MANUALLY_CONFIGURABLE_SIZE);
+    argb.zones[0].leds_max = 120;
+    argb.zones[1].leds_min = 0;
+    argb.zones[1].leds_max = 120;
+    FakeRGBController keyboard;
+    keyboard.name     = "Mechanical Keyboard";
+    keyboard.type     = DEVICE_TYPE_KEYBOARD;
+    keyboard.location = "HID: /dev/hidraw4";
+    keyboard.AddZone("Keys", 4);
+    FakeRGBController mouse;
+    mouse.name     = "Gaming Mouse";
+    mouse.type     = DEVICE_TYPE_MOUSE;
+    mouse.location = "HID: /dev/hidraw7";
+    mouse.AddZone("Logo", 1);
+    resources->GetProfileManager()->SaveProfileFromControllers("Evening", {&keyboard, &mouse}, ToRGBColor(0xD8, 0x6B, 0xFF), true, {});
+    resources->GetRGBControllers() = {&argb, &keyboard};
+
+    SaveModal([]() { LumivexZoneInitializationDialog::RunZoneChecks(nullptr); }, QStringLiteral("standard-zone-initialization"));
+    LumivexProfileEditorDialog editor("Evening", nullptr);
+    SaveModal([&]() { editor.exec(); }, QStringLiteral("standard-profile-editor"));
+    resources->GetRGBControllers().clear();
 }
 
 } // namespace

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+// The standard window's icon font ":/fonts/Lumivex.ttf": one private-use
+// character per page or device type. Loaded once, on first use.
+class IconFont
+{
+public:
+    static QFont   GetIconFont();
+    static int     GetDeviceTypeGlyph(int device_type);
+    static QString GlyphText(int code);
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QEvent;
+class QHBoxLayout;
+class QLabel;
+
+// Left-side button of an inner tab: the icon character beside the name, or
+// the icon alone in compact mode.
+class TabLabel : public QWidget
+{
+    Q_OBJECT
+public:
+    TabLabel(int glyph, const QString& name, const QString& context, bool translatable);
+
+    void SetName(const QString& name);
+    void SetCompact(bool compact);
+
+public slots:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void ApplyName();
+
+    QHBoxLayout* horizontal_layout;
+    QLabel*      icon;
+    QLabel*      name_label;
+    QString      name;
+    QString      context;
+    bool         translatable;
+    int          icon_width = 0;
+    int          name_width = 0;
+};
