@@ -69,9 +69,9 @@ QFont IconFont::GetIconFont()
     return LoadedRecord()->font;
 }
 
-int IconFont::GetDeviceTypeGlyph(int device_type)
+int IconFont::GetDeviceTypeGlyph(unsigned int device_type)
 {
-    if(device_type < 0 || device_type >= int(sizeof(device_type_glyphs) / sizeof(device_type_glyphs[0])))
+    if(device_type >= sizeof(device_type_glyphs) / sizeof(device_type_glyphs[0]))
     {
         return unknown_glyph;
     }

@@ -9,6 +9,6 @@ class IconFont
 {
 public:
     static QFont   GetIconFont();
-    static int     GetDeviceTypeGlyph(int device_type);
+    static int     GetDeviceTypeGlyph(unsigned int device_type);
     static QString GlyphText(int code);
 };

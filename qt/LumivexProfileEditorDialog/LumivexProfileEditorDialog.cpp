@@ -243,7 +243,7 @@ void LumivexProfileEditorDialog::AddDeviceRow(RGBController* device, const char*
     QFont font = IconFont::GetIconFont();
     font.setPointSize(18);
     item->setFont(0, font);
-    item->setText(0, IconFont::GlyphText(IconFont::GetDeviceTypeGlyph(int(device->GetDeviceType()))));
+    item->setText(0, IconFont::GlyphText(IconFont::GetDeviceTypeGlyph(unsigned(device->GetDeviceType()))));
     item->setText(1, QString::fromStdString(device->GetDisplayName()));
     item->setText(2, QString::fromLatin1(action));
     item->setFlags(item->flags() & ~Qt::ItemIsSelectable);

@@ -14,7 +14,7 @@ constexpr int icon_size_h = 24;
 constexpr int name_min_w  = 165;
 }
 
-TabLabel::TabLabel(int glyph, const QString& new_name, const QString& new_context, bool new_translatable)
+TabLabel::TabLabel(int glyph, const std::string& new_name, const std::string& new_context, bool new_translatable)
     : QWidget(nullptr), name(new_name), context(new_context), translatable(new_translatable)
 {
     if(objectName().isEmpty())
@@ -65,17 +65,17 @@ void TabLabel::ApplyName()
 {
     if(translatable)
     {
-        const QString text = QCoreApplication::translate(context.toUtf8().constData(), name.toUtf8().constData());
+        const QString text = QCoreApplication::translate(context.c_str(), name.c_str());
         name_label->setText(text);
         setToolTip(text);
     }
     else
     {
-        name_label->setText(name);
+        name_label->setText(QString::fromStdString(name));
     }
 }
 
-void TabLabel::SetName(const QString& new_name)
+void TabLabel::SetName(const std::string& new_name)
 {
     name = new_name;
     ApplyName();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <QString>
 #include <QWidget>
 
@@ -13,9 +15,10 @@ class TabLabel : public QWidget
 {
     Q_OBJECT
 public:
-    TabLabel(int glyph, const QString& name, const QString& context, bool translatable);
+    // `name` and `context` are UTF-8.
+    TabLabel(int glyph, const std::string& name, const std::string& context, bool translatable);
 
-    void SetName(const QString& name);
+    void SetName(const std::string& name);
     void SetCompact(bool compact);
 
 public slots:
@@ -27,8 +30,8 @@ private:
     QHBoxLayout* horizontal_layout;
     QLabel*      icon;
     QLabel*      name_label;
-    QString      name;
-    QString      context;
+    std::string  name;
+    std::string  context;
     bool         translatable;
     int          icon_width = 0;
     int          name_width = 0;

@@ -36,12 +36,12 @@ TEST(IconFontTest, DeviceTypesMapToTheirGlyphs)
 {
     const struct
     {
-        int type;
+        unsigned type;
         int glyph;
     } cases[] = {{0, 0xF010}, {1, 0xF005}, {2, 0xF009}, {3, 0xF003}, {4, 0xF00F}, {5, 0xF00D}, {6, 0xF012},
                  {7, 0xF013}, {8, 0xF00A}, {9, 0xF00B}, {10, 0xF008}, {11, 0xF001}, {12, 0xF014}, {13, 0xF01B},
                  {14, 0xF006}, {15, 0xF016}, {16, 0xF011}, {17, 0xF01C}, {18, 0xF00E}, {19, 0xF01D}, {20, 0xF01E},
-                 {21, 0xF01A}, {22, 0xF01A}, {255, 0xF01A}, {-1, 0xF01A}};
+                 {21, 0xF01A}, {22, 0xF01A}, {255, 0xF01A}, {0xFFFFFFFFu, 0xF01A}};
     for(const auto& c : cases)
     {
         EXPECT_EQ(IconFont::GetDeviceTypeGlyph(c.type), c.glyph) << c.type;
@@ -71,7 +71,7 @@ TEST(IconFontTest, ResourceFontHoldsEveryGlyph)
 TEST(TabLabelTest, CompactModeShowsTheIconAlone)
 {
     QtTestApp();
-    TabLabel label(0xF015, QStringLiteral("General Settings"), QStringLiteral("LumivexDialog"), true);
+    TabLabel label(0xF015, "General Settings", "LumivexDialog", true);
     EXPECT_EQ(label.objectName(), QStringLiteral("TabLabel"));
     EXPECT_EQ(label.width(), 222);
     EXPECT_EQ(label.findChild<QLabel*>(QStringLiteral("icon"))->text(), IconFont::GlyphText(0xF015));
@@ -91,8 +91,8 @@ TEST(TabLabelTest, CompactModeShowsTheIconAlone)
 TEST(TabLabelTest, OnlyTranslatableLabelsFollowTheLanguage)
 {
     QtTestApp();
-    TabLabel page(0xF015, QStringLiteral("General Settings"), QStringLiteral("LumivexDialog"), true);
-    TabLabel device(0xF00D, QStringLiteral("General Settings"), QStringLiteral("LumivexDialog"), false);
+    TabLabel page(0xF015, "General Settings", "LumivexDialog", true);
+    TabLabel device(0xF00D, "General Settings", "LumivexDialog", false);
 
     OneTextTranslator translator;
     translator.translated = QStringLiteral("Allgemein");
@@ -112,6 +112,6 @@ TEST(TabLabelTest, OnlyTranslatableLabelsFollowTheLanguage)
     QCoreApplication::processEvents();
     EXPECT_EQ(NameLabel(page)->text(), QStringLiteral("General Settings"));
 
-    device.SetName(QStringLiteral("Desk Keyboard"));
+    device.SetName("Desk Keyboard");
     EXPECT_EQ(NameLabel(device)->text(), QStringLiteral("Desk Keyboard"));
 }
