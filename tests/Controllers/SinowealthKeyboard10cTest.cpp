@@ -200,3 +200,80 @@ TEST_F(Keyboard10cTest, ReleaseRunsOnceAfterTheHandleClosesAndNothingFollows)
     clock.Advance(3s);
     EXPECT_TRUE(HidTraffic(PATH).empty());
 }
+
+TEST_F(Keyboard10cTest, KeysSitAtTheirColourAreaPositions)
+{
+    struct Named
+    {
+        uint32_t    led;
+        const char* name;
+    };
+    struct Case
+    {
+        uint8_t            model;
+        const char*        name;
+        uint32_t           leds, keys;
+        std::vector<Named> named;
+    } cases[] = {
+        {205, "AULA F75", 90, 80,
+         {{0, "Key: Escape"}, {6, ""}, {82, "Key: Up Arrow"}, {85, "Key: Delete"}, {89, "Key: Right Arrow"}}},
+        {190, "Kreo Swarm", 96, 82, {{84, "Key: Print Screen"}, {95, "Key: Right Arrow"}}},
+        {163, "LEOBOG Hi75C Pro", 90, 81, {{86, "Key: End"}, {88, "Key: Page Down"}}},
+        {11, "AULA F87 Pro", 102, 87, {{0, "Key: Escape"}, {1, "Key: `"}}},
+        {164, "AULA F99", 113, 99, {{90, "Key: Home"}, {108, "Key: Page Down"}}},
+        // The key swapped in at the start of row 4 comes before Left Shift in the key list.
+        {5, "Redragon K686 Eisa Pro", 113, 100, {{4, "Key: Left Shift"}, {76, "Key: \\ (ISO)"}, {75, "Key: #"}}},
+        {32, "Redragon K686 Eisa Pro", 113, 100, {{4, "Key: Left Shift"}, {90, "Key: Insert"}}},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Make(c.model);
+        ASSERT_EQ(dev->zones.size(), 1u);
+        const zone& z = dev->zones[0];
+        EXPECT_EQ(z.name, "Keyboard");
+        EXPECT_EQ(z.type, ZONE_TYPE_MATRIX);
+        EXPECT_EQ(z.leds_count, c.leds);
+        EXPECT_EQ(z.leds_min, c.leds);
+        EXPECT_EQ(z.leds_max, c.leds);
+        ASSERT_EQ(dev->leds.size(), c.leds);
+        uint32_t keys = 0;
+        for(uint32_t i = 0; i < c.leds; i++)
+        {
+            keys += dev->leds[i].name.empty() ? 0 : 1;
+            EXPECT_EQ(dev->leds[i].value, dev->leds[i].name.empty() ? 0 : i);
+        }
+        EXPECT_EQ(keys, c.keys);
+        for(const Named& n : c.named)
+        {
+            EXPECT_EQ(dev->leds[n.led].name, n.name) << "LED " << n.led;
+        }
+        // Every key cell of the map shows its own LED.
+        uint32_t cells = 0;
+        for(uint32_t cell : z.matrix_map.map)
+        {
+            if(cell != 0xFFFFFFFF)
+            {
+                ASSERT_LT(cell, c.leds);
+                EXPECT_FALSE(dev->leds[cell].name.empty());
+                cells++;
+            }
+        }
+        EXPECT_EQ(cells, c.keys);
+        ASSERT_TRUE(DeleteWhileAdvancing(dev, clock, TICK));
+    }
+}
+
+TEST_F(Keyboard10cTest, AKeyColourGoesToItsPosition)
+{
+    Make(205);
+    dev->colors[85] = ToRGBColor(0xAA, 0xBB, 0xCC);    // Delete
+    dev->colors[0]  = ToRGBColor(0x01, 0x02, 0x03);    // Escape
+    dev->UpdateLEDs();
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
+    std::vector<uint8_t> expected = Bytes("06 08 00 00 01 00 7a 01 01 02 03", 520);
+    expected[8 + 3 * 85]  = 0xAA;
+    expected[9 + 3 * 85]  = 0xBB;
+    expected[10 + 3 * 85] = 0xCC;
+    EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{TrafficLine("feature", expected, 520)}));
+}
