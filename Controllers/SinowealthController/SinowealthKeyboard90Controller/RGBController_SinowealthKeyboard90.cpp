@@ -1,5 +1,6 @@
 #include "RGBController_SinowealthKeyboard90.h"
 
+#include "RGBControllerHelpers.h"
 #include "Controllers/Common/KeyboardMatrixZone.h"
 #include "Controllers/SinowealthController/SinowealthTables.h"
 
@@ -185,11 +186,12 @@ void RGBController_SinowealthKeyboard90::SetupZones()
 
 void RGBController_SinowealthKeyboard90::DeviceUpdateLEDs()
 {
-    if(active_mode < 0 || static_cast<std::size_t>(active_mode) >= modes.size())
+    const mode* active = ActiveModeOf(*this);
+    if(!active)
     {
         return;
     }
-    const mode& m = modes[active_mode];
+    const mode& m = *active;
     controller->SetMode(static_cast<uint8_t>(m.value), static_cast<uint8_t>(m.brightness), UPLOAD_SPEED,
                         NO_COLOR_CODE);
     std::size_t count = leds.size() < colors.size() ? leds.size() : colors.size();
@@ -203,11 +205,12 @@ void RGBController_SinowealthKeyboard90::DeviceUpdateLEDs()
 
 void RGBController_SinowealthKeyboard90::DeviceUpdateMode()
 {
-    if(active_mode < 0 || static_cast<std::size_t>(active_mode) >= modes.size())
+    const mode* active = ActiveModeOf(*this);
+    if(!active)
     {
         return;
     }
-    const mode& m = modes[active_mode];
+    const mode& m = *active;
     if(m.value == CUSTOM_VALUE)
     {
         return;
