@@ -116,7 +116,7 @@ TEST_F(Xenon200Test, FailedReadEndsTheWrite)
     }
 }
 
-TEST_F(Xenon200Test, HandlesClosedOnceEvenWhenShared)
+TEST_F(Xenon200Test, HandlesSharedOrMissing)
 {
     {
         GenesisXenon200Controller two(hid_open_path(PATH4), hid_open_path(PATH8), PATH4, "X");
@@ -131,6 +131,16 @@ TEST_F(Xenon200Test, HandlesClosedOnceEvenWhenShared)
         FakeHid::QueueReplyForId(PATH4, FakeHid::Report::GetFeature, 8, APPLY);
         shared.SetMode(20, 0x41, 0);
         EXPECT_EQ(HidExchange(PATH4).size(), 4u);
+    }
+    EXPECT_EQ(FakeHid::OpenHandles(PATH4), 0);
+
+    // Without a report-8 handle the settings still go out.
+    FakeHid::ClearReports();
+    {
+        GenesisXenon200Controller alone(hid_open_path(PATH4), nullptr, PATH4, "X");
+        FakeHid::QueueReplyForId(PATH4, FakeHid::Report::GetFeature, 4, Settings());
+        alone.SetMode(17, 0, 0);
+        EXPECT_EQ(HidExchange(PATH4).size(), 2u);
     }
     EXPECT_EQ(FakeHid::OpenHandles(PATH4), 0);
 }

@@ -50,7 +50,7 @@ std::string GenesisXenon200Controller::GetLocation() const
 
 void GenesisXenon200Controller::SetMode(uint8_t mode, uint8_t value, rgb_color color)
 {
-    if(!report4_handle || !report8_handle)
+    if(!report4_handle)
     {
         return;
     }
@@ -71,6 +71,10 @@ void GenesisXenon200Controller::SetMode(uint8_t mode, uint8_t value, rgb_color c
     hid_send_feature_report(report4_handle, buf.data(), SETTINGS_REPORT_SIZE);
 
     // Report 8 read and written back unchanged makes the mouse take the new settings.
+    if(!report8_handle)
+    {
+        return;
+    }
     buf[0] = APPLY_REPORT_ID;
     if(hid_get_feature_report(report8_handle, buf.data(), APPLY_REPORT_SIZE) < 0)
     {
