@@ -1,7 +1,9 @@
 #include "RGBController_GMOW.h"
 
+#include "RGBControllerHelpers.h"
+#include "../SinowealthModeRow.h"
+
 #include <algorithm>
-#include <iterator>
 
 namespace
 {
@@ -9,41 +11,25 @@ constexpr uint32_t SAVE = MODE_FLAG_AUTOMATIC_SAVE;
 constexpr uint32_t SB   = MODE_FLAG_HAS_SPEED | MODE_FLAG_HAS_BRIGHTNESS | SAVE;
 constexpr uint32_t SBC  = SB | MODE_FLAG_HAS_MODE_SPECIFIC_COLOR;
 constexpr uint32_t BC   = MODE_FLAG_HAS_BRIGHTNESS | MODE_FLAG_HAS_MODE_SPECIFIC_COLOR | SAVE;
+constexpr uint32_t MSC  = MODE_COLORS_MODE_SPECIFIC;
+constexpr uint32_t UP   = MODE_DIRECTION_UP;
 
-// The mouse counts its speed down: the minimum is the slower, larger number.
-struct Speed
-{
-    uint32_t min, max, value;
+// A mode's value is its index. The mouse counts its speed down: the minimum
+// is the slower, larger number.
+// clang-format off
+constexpr SinowealthModeRow MODE_ROWS[] = {
+    // name               value flags  speed         brightness   colours  colour mode       direction
+    {"Off",               0,    SAVE,  0,   0,  0,   0, 0,   0,   0, 0, 0, MODE_COLORS_NONE, 0},
+    {"Rainbow Wave",      1,    SB,    20,  1,  11,  0, 255, 127, 0, 0, 0, MODE_COLORS_NONE, UP},
+    {"Spectrum Cycle",    2,    SB,    20,  1,  11,  0, 255, 127, 0, 0, 0, MODE_COLORS_NONE, 0},
+    {"Custom Breathing",  3,    SBC,   20,  1,  11,  0, 255, 127, 2, 7, 7, MSC,              0},
+    {"Static",            4,    BC,    0,   0,  0,   0, 255, 127, 1, 1, 1, MSC,              0},
+    {"Breathing",         5,    SBC,   20,  1,  11,  0, 255, 127, 1, 1, 1, MSC,              0},
+    {"Tail",              6,    SB,    20,  1,  11,  0, 255, 127, 0, 0, 0, MODE_COLORS_NONE, 0},
+    {"Rave",              7,    SBC,   200, 10, 110, 0, 255, 127, 1, 2, 2, MSC,              0},
+    {"Wave",              8,    SB,    200, 10, 110, 0, 255, 127, 0, 0, 0, MODE_COLORS_NONE, 0},
 };
-constexpr Speed SLOW{20, 1, 11};
-constexpr Speed FAST{200, 10, 110};
-constexpr Speed NONE{0, 0, 0};
-
-struct GMOWModeRow
-{
-    const char* name;
-    uint32_t    flags;
-    Speed       speed;
-    uint32_t    colors_min;
-    uint32_t    colors_max;
-    uint32_t    direction;
-};
-
-// A mode's value is its index.
-constexpr GMOWModeRow MODE_ROWS[] = {
-    {"Off", SAVE, NONE, 0, 0, 0},
-    {"Rainbow Wave", SB, SLOW, 0, 0, MODE_DIRECTION_UP},
-    {"Spectrum Cycle", SB, SLOW, 0, 0, 0},
-    {"Custom Breathing", SBC, SLOW, 2, 7, 0},
-    {"Static", BC, NONE, 1, 1, 0},
-    {"Breathing", SBC, SLOW, 1, 1, 0},
-    {"Tail", SB, SLOW, 0, 0, 0},
-    {"Rave", SBC, FAST, 1, 2, 0},
-    {"Wave", SB, FAST, 0, 0, 0},
-};
-
-constexpr uint32_t BRIGHTNESS_MAX     = 255;
-constexpr uint32_t BRIGHTNESS_DEFAULT = 127;
+// clang-format on
 }
 
 RGBController_GMOW::RGBController_GMOW(GMOWController* controller_ptr) : controller(controller_ptr)
@@ -55,30 +41,9 @@ RGBController_GMOW::RGBController_GMOW(GMOWController* controller_ptr) : control
     serial      = controller->GetSerialString();
     version     = controller->GetFirmwareVersion();
 
-    for(std::size_t i = 0; i < std::size(MODE_ROWS); i++)
+    for(const SinowealthModeRow& row : MODE_ROWS)
     {
-        const GMOWModeRow& row = MODE_ROWS[i];
-        mode m;
-        m.name      = row.name;
-        m.value     = static_cast<int32_t>(i);
-        m.flags     = row.flags;
-        m.speed_min = row.speed.min;
-        m.speed_max = row.speed.max;
-        m.speed     = row.speed.value;
-        m.direction = row.direction;
-        if(row.flags & MODE_FLAG_HAS_BRIGHTNESS)
-        {
-            m.brightness_max = BRIGHTNESS_MAX;
-            m.brightness     = BRIGHTNESS_DEFAULT;
-        }
-        if(row.flags & MODE_FLAG_HAS_MODE_SPECIFIC_COLOR)
-        {
-            m.colors_min = row.colors_min;
-            m.colors_max = row.colors_max;
-            m.color_mode = MODE_COLORS_MODE_SPECIFIC;
-            m.colors.assign(row.colors_max, 0);
-        }
-        modes.push_back(m);
+        modes.push_back(MakeSinowealthMode(row));
     }
     SetupColors();
 }
@@ -91,11 +56,12 @@ RGBController_GMOW::~RGBController_GMOW()
 
 void RGBController_GMOW::DeviceUpdateMode()
 {
-    if(active_mode < 0 || static_cast<std::size_t>(active_mode) >= modes.size())
+    const mode* active = ActiveModeOf(*this);
+    if(!active)
     {
         return;
     }
-    const mode& m     = modes[active_mode];
+    const mode& m     = *active;
     uint8_t     count = static_cast<uint8_t>(std::min<std::size_t>(m.colors.size(), 255));
     controller->SetMode(static_cast<uint8_t>(active_mode), static_cast<uint8_t>(m.speed),
                         static_cast<uint8_t>(m.brightness), static_cast<uint8_t>(m.brightness),

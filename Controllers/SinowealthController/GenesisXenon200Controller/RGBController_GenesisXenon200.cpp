@@ -1,7 +1,9 @@
 #include "RGBController_GenesisXenon200.h"
 
+#include "RGBControllerHelpers.h"
+#include "../SinowealthModeRow.h"
+
 #include <array>
-#include <iterator>
 
 namespace
 {
@@ -13,26 +15,18 @@ enum XenonMode : int32_t
     OFF      = 17,
 };
 
-struct XenonModeRow
-{
-    const char* name;
-    int32_t     value;
-    uint32_t    flags;
-    uint32_t    speed_max;
-    uint32_t    speed;
-    uint32_t    brightness_max;
-    uint32_t    brightness;
-    bool        color;
-};
-
 constexpr uint32_t SAVE = MODE_FLAG_AUTOMATIC_SAVE;
+constexpr uint32_t MSC  = MODE_FLAG_HAS_MODE_SPECIFIC_COLOR;
 
-constexpr XenonModeRow MODE_ROWS[] = {
-    {"Static", STATIC, SAVE | MODE_FLAG_HAS_MODE_SPECIFIC_COLOR | MODE_FLAG_HAS_BRIGHTNESS, 0, 0, 2, 1, true},
-    {"Breathing", BREATHE, SAVE | MODE_FLAG_HAS_MODE_SPECIFIC_COLOR | MODE_FLAG_HAS_SPEED, 2, 1, 0, 0, true},
-    {"Spectrum Cycle", SPECTRUM, SAVE | MODE_FLAG_HAS_SPEED, 2, 1, 0, 0, false},
-    {"Off", OFF, SAVE, 0, 0, 0, 0, false},
+// clang-format off
+constexpr SinowealthModeRow MODE_ROWS[] = {
+    // name             value     flags                                 speed    brightness colours  colour mode                direction
+    {"Static",          STATIC,   SAVE | MSC | MODE_FLAG_HAS_BRIGHTNESS, 0, 0, 0, 0, 2, 1,  1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0},
+    {"Breathing",       BREATHE,  SAVE | MSC | MODE_FLAG_HAS_SPEED,      0, 2, 1, 0, 0, 0,  1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0},
+    {"Spectrum Cycle",  SPECTRUM, SAVE | MODE_FLAG_HAS_SPEED,            0, 2, 1, 0, 0, 0,  0, 0, 0, MODE_COLORS_NONE,          0},
+    {"Off",             OFF,      SAVE,                                  0, 0, 0, 0, 0, 0,  0, 0, 0, MODE_COLORS_NONE,          0},
 };
+// clang-format on
 
 // The byte the mouse takes for each brightness (Static) or speed (Breathing, Spectrum Cycle) step.
 constexpr std::array<uint8_t, 3> STATIC_BRIGHTNESS = {0x11, 0x51, 0xA1};
@@ -70,24 +64,9 @@ RGBController_GenesisXenon200::RGBController_GenesisXenon200(GenesisXenon200Cont
     description = "Genesis Xenon 200 Mouse Device";
     location    = controller->GetLocation();
 
-    for(const XenonModeRow& row : MODE_ROWS)
+    for(const SinowealthModeRow& row : MODE_ROWS)
     {
-        mode m;
-        m.name           = row.name;
-        m.value          = row.value;
-        m.flags          = row.flags;
-        m.speed_max      = row.speed_max;
-        m.speed          = row.speed;
-        m.brightness_max = row.brightness_max;
-        m.brightness     = row.brightness;
-        if(row.color)
-        {
-            m.colors_min = 1;
-            m.colors_max = 1;
-            m.color_mode = MODE_COLORS_MODE_SPECIFIC;
-            m.colors.assign(1, 0);
-        }
-        modes.push_back(m);
+        modes.push_back(MakeSinowealthMode(row));
     }
     SetupColors();
 }
@@ -109,11 +88,12 @@ void RGBController_GenesisXenon200::DeviceUpdateLEDs()
 
 void RGBController_GenesisXenon200::DeviceUpdateMode()
 {
-    if(active_mode < 0 || static_cast<std::size_t>(active_mode) >= modes.size())
+    const mode* active = ActiveModeOf(*this);
+    if(!active)
     {
         return;
     }
-    const mode& m     = modes[active_mode];
+    const mode& m     = *active;
     rgb_color   color = (m.color_mode == MODE_COLORS_MODE_SPECIFIC && !m.colors.empty()) ? m.colors[0] : 0;
     controller->SetMode(static_cast<uint8_t>(m.value), ParameterOf(m), color);
 }

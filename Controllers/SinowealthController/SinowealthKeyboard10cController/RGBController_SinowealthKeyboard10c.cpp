@@ -1,5 +1,10 @@
 #include "RGBController_SinowealthKeyboard10c.h"
 
+#include "Controllers/Common/KeyboardMatrixZone.h"
+#include "Controllers/SinowealthController/SinowealthTables.h"
+#include "KeyboardLayoutManager/KeyboardLayoutManager.h"
+
+#include <algorithm>
 #include <chrono>
 
 namespace
@@ -50,9 +55,46 @@ RGBController_SinowealthKeyboard10c::~RGBController_SinowealthKeyboard10c()
     }
 }
 
+// The model's keys sit at their positions in the keyboard's colour area (the
+// LED index is the position); positions no key takes stay unnamed LEDs.
 void RGBController_SinowealthKeyboard10c::SetupZones()
 {
-    SetupColors();
+    auto found = SinowealthKeyboard10cModels.find(model);
+    if(found == SinowealthKeyboard10cModels.end())
+    {
+        // The detection builds no adapter for such a byte; stay without keys rather than throw.
+        SetupColors();
+        return;
+    }
+    const SinowealthKeyboardLayout& layout = found->second.layout;
+
+    KeyboardLayoutManager keyboard(KEYBOARD_LAYOUT_ANSI_QWERTY, layout.size, layout_values{layout.key_values, {}});
+    keyboard.ChangeKeys(layout.edits);
+    matrix_map map = keyboard.GetKeyMap(KEYBOARD_MAP_FILL_VALUE);
+
+    uint32_t led_count = 0;
+    for(uint32_t cell : map.map)
+    {
+        if(cell != NO_KEY)
+        {
+            led_count = std::max(led_count, cell + 1);
+        }
+    }
+
+    // Each key names the LED at its own position. The key list is not always
+    // in cell order (a key swapped in at the start of a row comes first), so
+    // keys are not matched to cells by counting.
+    std::vector<led> key_leds(led_count);
+    for(uint32_t k = 0; k < keyboard.GetKeyCount(); k++)
+    {
+        uint32_t position = keyboard.GetKeyValueAt(k);
+        if(position < led_count)
+        {
+            key_leds[position].name  = keyboard.GetKeyNameAt(k);
+            key_leds[position].value = position;
+        }
+    }
+    SetupKeyboardMatrixZone(*this, std::move(key_leds), map.height, map.width, map.map);
 }
 
 void RGBController_SinowealthKeyboard10c::DeviceUpdateLEDs()

@@ -1,6 +1,10 @@
 #include "RGBController_SinowealthKeyboard90.h"
 
-#include <iterator>
+#include "RGBControllerHelpers.h"
+#include "Controllers/Common/KeyboardMatrixZone.h"
+#include "Controllers/SinowealthController/SinowealthTables.h"
+
+#include <array>
 
 namespace
 {
@@ -53,6 +57,20 @@ constexpr Keyboard90ModeRow MODE_ROWS[] = {
     {"Custom", CUSTOM_VALUE, Kind::Custom},
     // The static effect at brightness 0.
     {"Off", 16, Kind::Off},
+};
+
+constexpr uint32_t MATRIX_HEIGHT = 6;
+constexpr uint32_t MATRIX_WIDTH  = 23;
+constexpr uint32_t __            = NO_KEY;
+
+// LED index of each key cell, row by row.
+constexpr std::array<uint32_t, MATRIX_HEIGHT * MATRIX_WIDTH> SinowealthKeyboard90Matrix = {
+    0,  __, 1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, __, 13, 14,  15,  __, __,  __, __,  __,
+    16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, __, 30, 31,  32,  __, 33,  34, 35,  36,
+    37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, __, __, 50, 51,  52,  __, 53,  54, 55,  __,
+    56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, __, __, __,  __,  __, 70,  71, 72,  73,
+    74, __, 75, 76, 77, 78, 79, 80, 81, 82, 83, 84, __, 85, __, __, 86,  __,  __, 87,  88, 89,  __,
+    90, 91, 92, __, __, __, 93, __, __, __, 94, 95, 96, 97, __, 98, 99, 100, __, 101, __, 102, 103,
 };
 
 mode MakeKeyboard90Mode(const Keyboard90ModeRow& row)
@@ -154,16 +172,26 @@ RGBController_SinowealthKeyboard90::~RGBController_SinowealthKeyboard90()
 
 void RGBController_SinowealthKeyboard90::SetupZones()
 {
-    SetupColors();
+    std::vector<led> key_leds;
+    key_leds.reserve(SinowealthKeyboard90Keys.size());
+    for(const SinowealthKeyboard90Key& key : SinowealthKeyboard90Keys)
+    {
+        led l;
+        l.name  = key.name;
+        l.value = key.value;
+        key_leds.push_back(l);
+    }
+    SetupKeyboardMatrixZone(*this, std::move(key_leds), MATRIX_HEIGHT, MATRIX_WIDTH, SinowealthKeyboard90Matrix);
 }
 
 void RGBController_SinowealthKeyboard90::DeviceUpdateLEDs()
 {
-    if(active_mode < 0 || static_cast<std::size_t>(active_mode) >= modes.size())
+    const mode* active = ActiveModeOf(*this);
+    if(!active)
     {
         return;
     }
-    const mode& m = modes[active_mode];
+    const mode& m = *active;
     controller->SetMode(static_cast<uint8_t>(m.value), static_cast<uint8_t>(m.brightness), UPLOAD_SPEED,
                         NO_COLOR_CODE);
     std::size_t count = leds.size() < colors.size() ? leds.size() : colors.size();
@@ -177,11 +205,12 @@ void RGBController_SinowealthKeyboard90::DeviceUpdateLEDs()
 
 void RGBController_SinowealthKeyboard90::DeviceUpdateMode()
 {
-    if(active_mode < 0 || static_cast<std::size_t>(active_mode) >= modes.size())
+    const mode* active = ActiveModeOf(*this);
+    if(!active)
     {
         return;
     }
-    const mode& m = modes[active_mode];
+    const mode& m = *active;
     if(m.value == CUSTOM_VALUE)
     {
         return;
