@@ -5,6 +5,7 @@
 #include "HexBytes.h"
 #include "HidTraffic.h"
 #include "LogRecorder.h"
+#include "SinowealthTestSupport.h"
 
 #include "Controllers/SinowealthController/Sinowealth1007Controller/RGBController_Sinowealth1007.h"
 #include "Controllers/SinowealthController/SinowealthController/RGBController_Sinowealth.h"
@@ -47,19 +48,6 @@ std::vector<std::string> Diff(const std::vector<uint8_t>& written, const std::ve
             char line[16];
             std::snprintf(line, sizeof(line), "%zu=%02x", i, written[i]);
             out.push_back(line);
-        }
-    }
-    return out;
-}
-
-std::vector<std::vector<uint8_t>> FeatureWrites(const std::string& path)
-{
-    std::vector<std::vector<uint8_t>> out;
-    for(const FakeHid::Report& r : FakeHid::Reports(path))
-    {
-        if(r.kind == FakeHid::Report::Feature)
-        {
-            out.push_back(r.bytes);
         }
     }
     return out;
@@ -127,17 +115,6 @@ protected:
     FakeClock                                 clock;
     std::unique_ptr<RGBController_Sinowealth> dev;
 };
-
-void Select(RGBController& d, const char* name, const std::function<void(mode&)>& tune = nullptr)
-{
-    int idx = ModeIndex(d, name);
-    ASSERT_GE(idx, 0) << name;
-    if(tune)
-    {
-        tune(d.modes[idx]);
-    }
-    d.SetActiveMode(idx);
-}
 }
 
 TEST_F(SinowealthMouseTest, ModesPatchOnlyTheirBytes)
@@ -146,17 +123,17 @@ TEST_F(SinowealthMouseTest, ModesPatchOnlyTheirBytes)
     const rgb_color C2 = ToRGBColor(0x11, 0x21, 0x31);
     // Modes without the setting take speed 3 and brightness 4.
     const AdapterCase cases[] = {
-        {"Off", [](RGBController& d) { Select(d, "Off"); }, {"3=7b", "6=00", "53=00"}},
+        {"Off", [](RGBController& d) { SelectTuned(d, "Off"); }, {"3=7b", "6=00", "53=00"}},
         {"Rainbow up at speed 3 takes brightness 4",
-         [](RGBController& d) { Select(d, "Rainbow", [](mode& m) { m.speed = 3; m.direction = MODE_DIRECTION_UP; }); },
+         [](RGBController& d) { SelectTuned(d, "Rainbow", [](mode& m) { m.speed = 3; m.direction = MODE_DIRECTION_UP; }); },
          {"3=7b", "6=00", "53=01", "54=43", "55=01"}},
         {"Rainbow down",
-         [](RGBController& d) { Select(d, "Rainbow", [](mode& m) { m.speed = 3; m.direction = MODE_DIRECTION_DOWN; }); },
+         [](RGBController& d) { SelectTuned(d, "Rainbow", [](mode& m) { m.speed = 3; m.direction = MODE_DIRECTION_DOWN; }); },
          {"3=7b", "6=00", "53=01", "54=43", "55=00"}},
         {"Custom sends brightness and colour 0 as red, blue, green",
          [&](RGBController& d) {
              d.colors[0] = C1;
-             Select(d, "Custom", [](mode& m) { m.brightness = 2; });
+             SelectTuned(d, "Custom", [](mode& m) { m.brightness = 2; });
          },
          {"3=7b", "6=00", "53=02", "56=20", "57=10", "58=30", "59=20"}},
         {"a colour change in Custom rewrites the whole configuration",
@@ -167,22 +144,22 @@ TEST_F(SinowealthMouseTest, ModesPatchOnlyTheirBytes)
          },
          {"3=7b", "6=00", "53=02", "56=20", "57=10", "58=30", "59=20"}},
         {"a speed above 15 keeps its low four bits",
-         [](RGBController& d) { Select(d, "Tail", [](mode& m) { m.speed = 0x13; m.brightness = 2; }); },
+         [](RGBController& d) { SelectTuned(d, "Tail", [](mode& m) { m.speed = 0x13; m.brightness = 2; }); },
          {"3=7b", "6=00", "53=04", "83=23"}},
         {"Seemless Breathing takes speed 2, brightness 4 and seven colours",
          [&](RGBController& d) {
-             Select(d, "Seemless Breathing", [&](mode& m) { m.colors.assign(7, C1); });
+             SelectTuned(d, "Seemless Breathing", [&](mode& m) { m.colors.assign(7, C1); });
          },
          Join({"3=7b", "6=00", "53=03", "60=42", "61=07"}, Colors102030(62, 7))},
         {"Rave writes two colours",
-         [&](RGBController& d) { Select(d, "Rave", [&](mode& m) { m.colors = {C1, C2}; }); },
+         [&](RGBController& d) { SelectTuned(d, "Rave", [&](mode& m) { m.colors = {C1, C2}; }); },
          {"3=7b", "6=00", "53=07", "116=22", "117=10", "118=30", "119=20", "120=11", "121=31", "122=21"}},
         {"Breathing writes one colour",
-         [&](RGBController& d) { Select(d, "Breathing", [&](mode& m) { m.colors = {C1}; }); },
+         [&](RGBController& d) { SelectTuned(d, "Breathing", [&](mode& m) { m.colors = {C1}; }); },
          {"3=7b", "6=00", "53=0a", "125=42", "126=10", "127=30", "128=20"}},
-        {"Spectrum Cycle", [](RGBController& d) { Select(d, "Spectrum Cycle"); }, {"3=7b", "6=00", "53=05", "84=42"}},
-        {"Wave", [](RGBController& d) { Select(d, "Wave"); }, {"3=7b", "6=00", "53=09", "124=22"}},
-        {"Epilepsy writes only the mode", [](RGBController& d) { Select(d, "Epilepsy"); }, {"3=7b", "6=00", "53=08"}},
+        {"Spectrum Cycle", [](RGBController& d) { SelectTuned(d, "Spectrum Cycle"); }, {"3=7b", "6=00", "53=05", "84=42"}},
+        {"Wave", [](RGBController& d) { SelectTuned(d, "Wave"); }, {"3=7b", "6=00", "53=09", "124=22"}},
+        {"Epilepsy writes only the mode", [](RGBController& d) { SelectTuned(d, "Epilepsy"); }, {"3=7b", "6=00", "53=08"}},
     };
     const std::vector<uint8_t> stored = StoredConfig(SinowealthController::CONFIG_REPORT_SIZE);
     // Bytes from 167 on are written as zero whatever was read.
@@ -229,7 +206,7 @@ TEST_F(SinowealthMouseTest, NothingIsWrittenAfterAFailedRequestOrRead)
         Build();
         c.fault();
         LogRecorder log;
-        ASSERT_NO_FATAL_FAILURE(Run([](RGBController& d) { Select(d, "Off"); }));
+        ASSERT_NO_FATAL_FAILURE(Run([](RGBController& d) { SelectTuned(d, "Off"); }));
         EXPECT_EQ(HidExchange(MOUSE_PATH), c.traffic);
         EXPECT_EQ(log.Count(LL_ERROR), c.error ? 1 : 0);
         if(c.error)

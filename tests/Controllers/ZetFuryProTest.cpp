@@ -4,6 +4,7 @@
 #include "HexBytes.h"
 #include "HidTraffic.h"
 #include "LogRecorder.h"
+#include "SinowealthTestSupport.h"
 
 #include "Controllers/SinowealthController/Sinowealth1007Controller/RGBController_Sinowealth1007.h"
 
@@ -33,19 +34,6 @@ std::vector<uint8_t> StoredConfig()
     return c;
 }
 
-std::vector<std::vector<uint8_t>> FeatureWrites()
-{
-    std::vector<std::vector<uint8_t>> out;
-    for(const FakeHid::Report& r : FakeHid::Reports(ZET_PATH))
-    {
-        if(r.kind == FakeHid::Report::Feature)
-        {
-            out.push_back(r.bytes);
-        }
-    }
-    return out;
-}
-
 // Bytes 21 (mode) to 43 (last colour) of a write, trailing zeros dropped;
 // "changed outside" when any other byte differs from what was read.
 std::string PatchedBytes(const std::vector<uint8_t>& written)
@@ -66,16 +54,6 @@ std::string PatchedBytes(const std::vector<uint8_t>& written)
 const rgb_color RED   = ToRGBColor(0x10, 0x00, 0x00);
 const rgb_color GREEN = ToRGBColor(0x00, 0x20, 0x00);
 
-void Select(RGBController& d, const char* name, const std::function<void(mode&)>& tune = nullptr)
-{
-    int idx = ModeIndex(d, name);
-    ASSERT_GE(idx, 0) << name;
-    if(tune)
-    {
-        tune(d.modes[idx]);
-    }
-    d.SetActiveMode(idx);
-}
 
 struct ZetCase
 {
@@ -118,40 +96,40 @@ TEST_F(ZetFuryProTest, ModeAndColourWritesPatchOnlyTheLightingBytes)
     const ZetCase cases[] = {
         {"Custom is only stored; the next colour update sends 0x62 with the LED colours",
          [](RGBController& d) {
-             Select(d, "Custom");
+             SelectTuned(d, "Custom");
              ASSERT_TRUE(WaitForDeviceIdle(d));
-             ASSERT_TRUE(FeatureWrites().empty());
+             ASSERT_TRUE(FeatureWrites(ZET_PATH).empty());
              d.SetColor(0, RED);
              d.SetColor(6, GREEN);
              d.UpdateLEDs();
          },
          {"62 00 10 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 20 /59"}},
-        {"Off", [](RGBController& d) { Select(d, "Off"); }, {"02 /59"}},
+        {"Off", [](RGBController& d) { SelectTuned(d, "Off"); }, {"02 /59"}},
         {"Static at brightness 5 sends its mode colour",
-         [](RGBController& d) { Select(d, "Static", [](mode& m) { m.brightness = 5; m.colors = {GREEN}; }); },
+         [](RGBController& d) { SelectTuned(d, "Static", [](mode& m) { m.brightness = 5; m.colors = {GREEN}; }); },
          {"25 00 00 20 /59"}},
         {"a colour update in Static sends the device colours, not the mode colour",
          [](RGBController& d) {
-             Select(d, "Static", [](mode& m) { m.brightness = 5; m.colors = {GREEN}; });
+             SelectTuned(d, "Static", [](mode& m) { m.brightness = 5; m.colors = {GREEN}; });
              ASSERT_TRUE(WaitForDeviceIdle(d));
              d.SetColor(1, RED);
              d.UpdateLEDs();
          },
          {"25 00 00 20 /59", "25 00 00 00 00 10 /59"}},
-        {"Two Colors", [](RGBController& d) { Select(d, "Two Colors", [](mode& m) { m.colors = {RED, GREEN}; }); },
+        {"Two Colors", [](RGBController& d) { SelectTuned(d, "Two Colors", [](mode& m) { m.colors = {RED, GREEN}; }); },
          {"72 00 10 00 00 00 20 /59"}},
         {"Rainbow Wave to the left",
-         [](RGBController& d) { Select(d, "Rainbow Wave", [](mode& m) { m.direction = MODE_DIRECTION_LEFT; }); },
+         [](RGBController& d) { SelectTuned(d, "Rainbow Wave", [](mode& m) { m.direction = MODE_DIRECTION_LEFT; }); },
          {"12 80 /59"}},
         {"Rainbow Wave to the right at speed 3",
-         [](RGBController& d) { Select(d, "Rainbow Wave", [](mode& m) { m.speed = 3; }); }, {"13 /59"}},
-        {"Breathing takes option 7", [](RGBController& d) { Select(d, "Breathing"); }, {"32 07 /59"}},
+         [](RGBController& d) { SelectTuned(d, "Rainbow Wave", [](mode& m) { m.speed = 3; }); }, {"13 /59"}},
+        {"Breathing takes option 7", [](RGBController& d) { SelectTuned(d, "Breathing"); }, {"32 07 /59"}},
         {"Reactive with random colours",
-         [](RGBController& d) { Select(d, "Reactive", [](mode& m) { m.speed = 1; }); }, {"81 80 /59"}},
+         [](RGBController& d) { SelectTuned(d, "Reactive", [](mode& m) { m.speed = 1; }); }, {"81 80 /59"}},
         {"Reactive with its own colours",
-         [](RGBController& d) { Select(d, "Reactive", [](mode& m) { m.color_mode = MODE_COLORS_MODE_SPECIFIC; }); },
+         [](RGBController& d) { SelectTuned(d, "Reactive", [](mode& m) { m.color_mode = MODE_COLORS_MODE_SPECIFIC; }); },
          {"82 07 /59"}},
-        {"Snake", [](RGBController& d) { Select(d, "Snake"); }, {"b2 /59"}},
+        {"Snake", [](RGBController& d) { SelectTuned(d, "Snake"); }, {"b2 /59"}},
     };
     for(const ZetCase& c : cases)
     {
@@ -160,7 +138,7 @@ TEST_F(ZetFuryProTest, ModeAndColourWritesPatchOnlyTheLightingBytes)
         c.act(*dev);
         ASSERT_TRUE(WaitForDeviceIdle(*dev));
         std::vector<std::string> got;
-        for(const std::vector<uint8_t>& w : FeatureWrites())
+        for(const std::vector<uint8_t>& w : FeatureWrites(ZET_PATH))
         {
             EXPECT_EQ(w.size(), SIZE);
             got.push_back(PatchedBytes(w));
@@ -178,8 +156,8 @@ TEST_F(ZetFuryProTest, AModeWithoutLeftRightIsSetToRight)
     dev->SetActiveMode(idx);
     ASSERT_TRUE(WaitForDeviceIdle(*dev));
     EXPECT_EQ(dev->modes[idx].direction, static_cast<uint32_t>(MODE_DIRECTION_RIGHT));
-    ASSERT_EQ(FeatureWrites().size(), 1u);
-    EXPECT_EQ(PatchedBytes(FeatureWrites()[0]), "42 /59");
+    ASSERT_EQ(FeatureWrites(ZET_PATH).size(), 1u);
+    EXPECT_EQ(PatchedBytes(FeatureWrites(ZET_PATH)[0]), "42 /59");
 }
 
 TEST_F(ZetFuryProTest, ColourListsAreCutOrPaddedToSeven)
@@ -189,7 +167,7 @@ TEST_F(ZetFuryProTest, ColourListsAreCutOrPaddedToSeven)
     SinowealthController1007 ctrl(hid_open_path(ZET_PATH), ZET_PATH, "ZET Fury Pro");
     ctrl.SetLEDColors(std::vector<rgb_color>(9, RED));
     ctrl.SetLEDColors({GREEN});
-    std::vector<std::vector<uint8_t>> writes = FeatureWrites();
+    std::vector<std::vector<uint8_t>> writes = FeatureWrites(ZET_PATH);
     ASSERT_EQ(writes.size(), 2u);
     EXPECT_EQ(PatchedBytes(writes[0]),
               "62 00 10 00 00 10 00 00 10 00 00 10 00 00 10 00 00 10 00 00 10 /59");
@@ -206,6 +184,6 @@ TEST_F(ZetFuryProTest, AFailedReadWritesNothing)
     // The new bytes are kept and go out with the next write.
     FakeHid::QueueReplyForId(ZET_PATH, FakeHid::Report::GetFeature, 4, StoredConfig());
     ctrl.SetLEDColors({GREEN});
-    ASSERT_EQ(FeatureWrites().size(), 1u);
-    EXPECT_EQ(PatchedBytes(FeatureWrites()[0]), "25 00 00 20 /59");
+    ASSERT_EQ(FeatureWrites(ZET_PATH).size(), 1u);
+    EXPECT_EQ(PatchedBytes(FeatureWrites(ZET_PATH)[0]), "25 00 00 20 /59");
 }
