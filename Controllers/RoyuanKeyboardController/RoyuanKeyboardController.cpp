@@ -248,6 +248,10 @@ bool RoyuanKeyboardController::SendLEDParam()
     }
     {
         std::lock_guard<std::mutex> lock(pending_mutex);
+        if(!pending)
+        {
+            first_change = Clock::Now();
+        }
         pending_report = report;
         pending        = true;
     }
@@ -364,7 +368,7 @@ void RoyuanKeyboardController::SenderThread()
         }
 
         // Changes arriving during the wait replace the report.
-        WaitUntil(lock, std::max(Clock::Now() + FIRST_SEND_DELAY, next_send));
+        WaitUntil(lock, std::max(first_change + FIRST_SEND_DELAY, next_send));
         const Report report = pending_report;
         pending             = false;
         lock.unlock();

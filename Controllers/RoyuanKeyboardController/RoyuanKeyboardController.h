@@ -118,5 +118,6 @@ private:
     bool                        running = true;
     bool                        pending = false;
     Report                      pending_report{};
+    Clock::time_point           first_change;    // when the waiting report was first stored
     Clock::time_point           next_send;
 };
