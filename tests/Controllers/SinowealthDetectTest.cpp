@@ -220,6 +220,8 @@ TEST_F(SinowealthDetectionTest, AFailedProbeLeavesNothingOpenOrClaimed)
              FakeHid::FailNext("/dev/hidraw78", FakeHid::Report::Feature);
          },
          "Found 3 unclaimed matching HID devices"},
+        {"every node takes the command, none answers", {"/dev/hidraw63", "/dev/hidraw64", "/dev/hidraw65"}, 3,
+         [] {}, "Found 3 unclaimed matching HID devices"},
         {"no node takes the command: nothing is read", {"/dev/hidraw80"}, 3,
          [] {
              FakeHid::FailNext("/dev/hidraw80", FakeHid::Report::Feature, -1, 3);
