@@ -1,5 +1,9 @@
+#include "AdapterHelpers.h"
+#include "DeviceIdle.h"
+#include "FakeClock.h"
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
+#include "HidTraffic.h"
 #include "LogRecorder.h"
 
 #include "Controllers/SinowealthController/SinowealthControllerDetect.h"
@@ -166,6 +170,36 @@ TEST_F(SinowealthDetectionTest, NodesNoRecordKeepsAreClosedAndReleasedWithTheDev
     EXPECT_TRUE(ClaimedOf(paths).empty());
 }
 
+// The mouse built on two nodes talks to each through the handle it answered on.
+TEST_F(SinowealthDetectionTest, AMouseSendsRequestsToTheCommandNodeAndTheReportToTheReportNode)
+{
+    FakeClock                           clock;
+    const std::vector<std::string>      paths   = {"/dev/hidraw60", "/dev/hidraw61", "/dev/hidraw62"};
+    std::vector<FakeHid::VirtualDevice> records = Collections(paths, MOUSE_O_PID, 3);
+    // Only the first takes the command, only the second answers report 4.
+    FakeHid::FailNext(paths[1], FakeHid::Report::Feature);
+    FakeHid::FailNext(paths[2], FakeHid::Report::Feature);
+    Answer(paths[1], 4, std::vector<uint8_t>(520), 2);
+    FakeHid::QueueReplyForId(paths[0], FakeHid::Report::GetFeature, 5, {0x05, 0x00, 'V', '7'});
+
+    std::unique_ptr<RGBController> dev = DetectOn(records[2], MOUSE_O, DetectSinowealthMouse);
+    ASSERT_NE(dev, nullptr);
+    EXPECT_EQ(dev->version, "V7");
+    EXPECT_EQ(FakeHid::OpenHandles(paths[2]), 0);
+    FakeHid::ClearReports();
+
+    dev->SetActiveMode(ModeIndex(*dev, "Off"));
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
+    EXPECT_EQ(HidExchange(paths[0]), std::vector<std::string>{"feature 05 11 /6"});
+    const std::vector<std::string> report = HidExchange(paths[1]);
+    ASSERT_EQ(report.size(), 2u);
+    EXPECT_EQ(report[0], "get 04 /520");
+    EXPECT_EQ(report[1].substr(0, 8), "feature ");
+    dev.reset();
+    EXPECT_EQ(OpenHandlesOn(paths), 0);
+    EXPECT_TRUE(ClaimedOf(paths).empty());
+}
+
 TEST_F(SinowealthDetectionTest, AFailedProbeLeavesNothingOpenOrClaimed)
 {
     struct ProbeCase
@@ -186,6 +220,8 @@ TEST_F(SinowealthDetectionTest, AFailedProbeLeavesNothingOpenOrClaimed)
              FakeHid::FailNext("/dev/hidraw78", FakeHid::Report::Feature);
          },
          "Found 3 unclaimed matching HID devices"},
+        {"every node takes the command, none answers", {"/dev/hidraw63", "/dev/hidraw64", "/dev/hidraw65"}, 3,
+         [] {}, "Found 3 unclaimed matching HID devices"},
         {"no node takes the command: nothing is read", {"/dev/hidraw80"}, 3,
          [] {
              FakeHid::FailNext("/dev/hidraw80", FakeHid::Report::Feature, -1, 3);
