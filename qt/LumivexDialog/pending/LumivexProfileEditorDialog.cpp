@@ -1,0 +1,5 @@
+#include "LumivexProfileEditorDialog.h"
+
+LumivexProfileEditorDialog::LumivexProfileEditorDialog(std::string, QWidget*) {}
+
+bool LumivexProfileEditorDialog::ShowDialog() { return false; }

@@ -1,0 +1,5 @@
+#include "LumivexProfileListDialog.h"
+
+LumivexProfileListDialog::LumivexProfileListDialog(bool, QWidget*) {}
+
+std::string LumivexProfileListDialog::ShowDialog() { return std::string(); }

@@ -1,0 +1,3 @@
+#include "LumivexZoneInitializationDialog.h"
+
+void LumivexZoneInitializationDialog::RunZoneChecks(QWidget*) {}
