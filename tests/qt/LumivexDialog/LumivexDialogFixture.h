@@ -66,11 +66,9 @@ protected:
 
     ~LumivexDialogFixture() override
     {
-        window.reset();
+        DropWindow();
         if(resources)
         {
-            delete resources->GetPluginManager();
-            resources->SetPluginManager(nullptr);
             resources->UnregisterResourceManagerCallback(CountCodes, this);
         }
         resources.reset();
@@ -102,6 +100,30 @@ protected:
         sleep         = notifier.get();
         window        = std::make_unique<LumivexDialog>(std::move(notifier));
         return *window;
+    }
+
+    // The window goes, with the plug-in manager it made.
+    void DropWindow()
+    {
+        window.reset();
+        if(resources)
+        {
+            delete resources->GetPluginManager();
+            resources->SetPluginManager(nullptr);
+        }
+    }
+
+    // A new window on new services, for one row of a table.
+    LumivexDialog& Rebuild(const nlohmann::json& settings)
+    {
+        DropWindow();
+        if(resources)
+        {
+            resources->UnregisterResourceManagerCallback(CountCodes, this);
+        }
+        resources.reset();
+        detection.reset();
+        return Build(settings);
     }
 
     // Runs one pass and waits until the window has handled its end.
