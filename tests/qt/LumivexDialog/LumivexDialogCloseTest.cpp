@@ -16,7 +16,6 @@
 #include <QSystemTrayIcon>
 #include <QtTest/qtestspontaneevent.h>
 
-#include "../../testplugins/SamplePluginBase.h"
 #include "ProfileManager.h"
 #include "RGBController.h"
 
@@ -68,17 +67,6 @@ void AnswerNextQuestion(QMessageBox::StandardButton button)
     timer->start(10);
 }
 
-class TabPlugin : public SamplePluginBase
-{
-public:
-    QWidget* GetWidget() override { return widget; }
-    QMenu*   GetTrayMenu() override { return nullptr; }
-
-    QWidget* widget = new QWidget();
-
-protected:
-    std::string PluginName() override { return "Tab Plugin"; }
-};
 }
 
 /*---------------------------------------------------------*\
@@ -384,10 +372,7 @@ TEST_F(LumivexDialogSettings, AddsTheLogConsoleOnceAndRemovesItWhenLast)
     EXPECT_EQ(TabNames("InformationTabBar").back(), "Log Console");
 
     TabPlugin   plugin;
-    PluginEntry entry;
-    entry.plugin        = &plugin;
-    entry.info          = plugin.GetPluginInfo();
-    entry.info.Location = 2;
+    PluginEntry entry = plugin.Entry(2);
     window->AddPluginTab(&entry);
     log_console(true);
     settings->SetSettings("UserInterface", {{"compact_tabs", false}});

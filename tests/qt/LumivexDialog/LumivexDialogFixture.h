@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../../testplugins/SamplePluginBase.h"
 #include "DetectionManager.h"
 #include "FakeHidapi.h"
 #include "FakeRGBController.h"
@@ -43,6 +44,30 @@ public:
     void ReleaseSleep() override {}
 
     std::function<void(bool)> prepare;
+};
+
+// A plug-in placed by hand at any location, with its own widget and tray menu.
+class TabPlugin : public SamplePluginBase
+{
+public:
+    QWidget* GetWidget() override { return widget; }
+    QMenu*   GetTrayMenu() override { return menu; }
+
+    // Its entry, as the plug-in manager would hand it to the window.
+    PluginEntry Entry(int location)
+    {
+        PluginEntry entry;
+        entry.plugin        = this;
+        entry.info          = GetPluginInfo();
+        entry.info.Location = location;
+        return entry;
+    }
+
+    QWidget* widget = new QWidget();
+    QMenu*   menu   = nullptr;
+
+protected:
+    std::string PluginName() override { return "Tab Plugin"; }
 };
 
 // One device a detection pass finds.

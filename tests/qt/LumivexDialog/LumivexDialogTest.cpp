@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QSystemTrayIcon>
 
-#include "../../testplugins/SamplePluginBase.h"
 #include "LocalClientResources.h"
 #include "ProfileManager.h"
 #include "RGBController.h"
@@ -25,20 +24,6 @@ using json   = nlohmann::json;
 
 namespace
 {
-// A plug-in placed by hand at any location, with its own widget and tray menu.
-class TabPlugin : public SamplePluginBase
-{
-public:
-    QWidget* GetWidget() override { return widget; }
-    QMenu*   GetTrayMenu() override { return menu; }
-
-    QWidget* widget = new QWidget();
-    QMenu*   menu   = new QMenu("Tab Plugin Menu");
-
-protected:
-    std::string PluginName() override { return "Tab Plugin"; }
-};
-
 std::vector<std::string> MenuTexts(QMenu* menu)
 {
     std::vector<std::string> texts;
@@ -220,11 +205,9 @@ TEST_F(LumivexDialogConstruction, PlacesPluginTabsByLocation)
         {
             counts[bar] = Tabs(bar)->count();
         }
-        TabPlugin   plugin;
-        PluginEntry entry;
-        entry.plugin        = &plugin;
-        entry.info          = plugin.GetPluginInfo();
-        entry.info.Location = c.location;
+        TabPlugin plugin;
+        plugin.menu       = new QMenu("Tab Plugin Menu");
+        PluginEntry entry = plugin.Entry(c.location);
 
         testing::internal::CaptureStdout();
         window->AddPluginTab(&entry);
@@ -271,10 +254,7 @@ TEST_F(LumivexDialogConstruction, AMainBarPluginTakesTheWholeWindow)
 {
     Build().show();
     TabPlugin   plugin;
-    PluginEntry entry;
-    entry.plugin        = &plugin;
-    entry.info          = plugin.GetPluginInfo();
-    entry.info.Location = 0;
+    PluginEntry entry = plugin.Entry(0);
     window->AddPluginTab(&entry);
     QTabWidget* main  = Tabs("MainTabBar");
     QWidget*    frame = window->findChild<QWidget*>("MainButtonsFrame");
@@ -285,7 +265,6 @@ TEST_F(LumivexDialogConstruction, AMainBarPluginTakesTheWholeWindow)
     main->setCurrentIndex(0);
     EXPECT_FALSE(frame->isHidden());
     EXPECT_TRUE(plugin.widget->isHidden());
-    delete plugin.menu;
 }
 
 /*---------------------------------------------------------*\
