@@ -157,6 +157,24 @@ TEST_F(LumivexDialogConstruction, PlacesTheBuiltInPages)
     EXPECT_EQ(TabNames("InformationTabBar"), (std::vector<std::string>{"About Lumivex", "SMBus Tools"}));
 }
 
+TEST_F(LumivexDialogConstruction, TrayShowsAndHidesTheWindow)
+{
+    Build({{"UserInterface", {{"monochrome_tray_icon", true}}}});
+    QSystemTrayIcon* tray = window->findChild<QSystemTrayIcon*>();
+    EXPECT_EQ(tray->icon().pixmap(16).toImage(), QIcon(":LumivexMonochrome.png").pixmap(16).toImage());
+    EXPECT_FALSE(QIcon(":LumivexMonochrome.png").isNull());
+
+    window->show();
+    emit tray->activated(QSystemTrayIcon::Trigger);
+    EXPECT_FALSE(window->isHidden());
+    TrayMenu(*window)->actions()[0]->trigger();  // "Show/Hide"
+    EXPECT_TRUE(window->isHidden());
+    emit tray->activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(window->isHidden());
+    emit tray->activated(QSystemTrayIcon::DoubleClick);
+    EXPECT_FALSE(window->isHidden());
+}
+
 TEST_F(LumivexDialogConstruction, AsALocalClientHasNoServerTab)
 {
     FakeNetworkClient* local = nullptr;
