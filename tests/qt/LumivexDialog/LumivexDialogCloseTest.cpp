@@ -411,12 +411,16 @@ TEST_F(LumivexDialogSettings, WritesAndRemovesTheStartAtLoginFile)
 TEST_F(LumivexDialogSettings, AMissingTranslationFallsBackToNone)
 {
     env.Set("LC_ALL", "C");
-    Build({{"UserInterface", {{"language", "zh_CN"}}}});
-    ProcessPendingEvents();
-    QTabWidget* main = Tabs("MainTabBar");
-    EXPECT_EQ(main->tabText(0), QString::fromUtf8("设备"));
-
-    resources->GetSettingsManager()->SetSettings("UserInterface", {{"language", "xx"}});
-    ProcessPendingEvents();
-    EXPECT_EQ(main->tabText(0), "Devices");
+    Build();
+    TabPlugin   plugin;
+    PluginEntry entry = plugin.Entry(0);
+    entry.info.Label  = "SDK Server";  // a main-bar plug-in keeps its own text
+    window->AddPluginTab(&entry);
+    auto language = [&](const char* code) {
+        resources->GetSettingsManager()->SetSettings("UserInterface", {{"language", code}});
+        ProcessPendingEvents();
+        return TabNames("MainTabBar");
+    };
+    EXPECT_EQ(language("zh_CN"), (std::vector<std::string>{"设备", "信息", "SDK 服务器", "SDK 客户端", "设置", "SDK Server"}));
+    EXPECT_EQ(language("xx"), (std::vector<std::string>{"Devices", "Information", "SDK Server", "SDK Client", "Settings", "SDK Server"}));
 }
