@@ -17,6 +17,8 @@ public:
 
     void ShowPlugin();
     void HidePlugin();
+    // The contained widget, for finding a plug-in's tab.
+    QWidget* GetPluginWidget() const { return plugin_widget; }
 
 private:
     Ui::LumivexPluginContainer* ui;

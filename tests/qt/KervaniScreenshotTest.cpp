@@ -68,6 +68,7 @@
 #include "LumivexProfileEditorDialog.h"
 #include "ProfileManager.h"
 #include "LumivexZoneInitializationDialog.h"
+#include "tests/qt/LumivexDialog/LumivexDialogFixture.h"
 
 namespace
 {
@@ -1011,3 +1012,48 @@ TEST_F(KervaniScreenshots, StandardProfileAndZoneDialogs)
 }
 
 } // namespace
+
+// The standard window over a few detected devices, built the way its tests build it.
+class StandardWindowShots : public LumivexDialogFixture
+{
+public:
+    void TestBody() override {}
+    using LumivexDialogFixture::Build;
+    using LumivexDialogFixture::RunPass;
+    using LumivexDialogFixture::Tabs;
+    using LumivexDialogFixture::resources;
+};
+
+TEST_F(KervaniScreenshots, StandardWindow)
+{
+    StandardWindowShots shots;
+    LumivexDialog&      window = shots.Build({{"UserInterface", {{"show_led_view", true}}}});
+    ASSERT_TRUE(shots.RunPass({{"ASUS Aura Motherboard"}, {"Corsair Vengeance RGB Pro"}, {"Logitech G502 Hero"}}));
+    // Per-LED colours, so that the LED view has something to show.
+    const rgb_color colors[] = {0x3050FF, 0x30FF50, 0xFF5030};
+    for(std::size_t i = 0; i < shots.resources->GetRGBControllers().size(); i++)
+    {
+        RGBController* device = shots.resources->GetRGBControllers()[i];
+        device->SetActiveMode(1);
+        device->SetAllColors(colors[i % 3]);
+    }
+    ProcessPendingEvents();
+    window.ShowLEDView();
+    window.resize(1100, 720);
+    QTabWidget* main = shots.Tabs("MainTabBar");
+    shots.Tabs("InformationTabBar")->setCurrentIndex(0);
+    shots.Tabs("SettingsTabBar")->setCurrentIndex(0);
+    for(bool compact : {false, true})
+    {
+        shots.resources->GetSettingsManager()->SetSettings("UserInterface",
+                                                           {{"show_led_view", true}, {"compact_tabs", compact}});
+        ProcessPendingEvents();
+        const QString prefix = compact ? QStringLiteral("standard-compact-") : QStringLiteral("standard-");
+        const std::pair<int, const char*> pages[] = {{0, "devices"}, {1, "information"}, {main->count() - 1, "settings"}};
+        for(const auto& [index, name] : pages)
+        {
+            main->setCurrentIndex(index);
+            Save(&window, prefix + QLatin1String(name));
+        }
+    }
+}
