@@ -5,6 +5,7 @@
 #include "HidTraffic.h"
 #include "HidTrafficWaits.h"
 #include "IdentityRow.h"
+#include "LogRecorder.h"
 #include "PauseWatchClock.h"
 
 #include "Controllers/SinowealthController/SinowealthKeyboard10cController/RGBController_SinowealthKeyboard10c.h"
@@ -143,6 +144,17 @@ TEST_F(Keyboard10cTest, FrameCarriesColoursInOrderBehindTheHeader)
         EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{TrafficLine("feature", expected, 520)}));
         EXPECT_EQ(clock.Slept(), (std::vector<Clock::duration>{1ms}));
     }
+}
+
+TEST_F(Keyboard10cTest, AFailedFrameIsDroppedWithoutALogLine)
+{
+    LogRecorder                     log;
+    SinowealthKeyboard10cController ctrl(hid_open_path(PATH), PATH, "AULA F75");
+    FakeHid::FailNext(PATH, FakeHid::Report::Feature);
+    ctrl.SetLEDsDirect({});
+    ctrl.SetLEDsDirect({});
+    EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{BLACK_FRAME, BLACK_FRAME}));
+    EXPECT_EQ(CountAtAnyLevel(log, "SinowealthKeyboard10c"), 0u);
 }
 
 TEST_F(Keyboard10cTest, IdentityAndModes)
