@@ -191,6 +191,21 @@ TEST_F(Keyboard90Test, ColourUploadIsOneReportPerKey)
     }
 }
 
+TEST_F(Keyboard90Test, ZoneAndSingleKeyUpdatesSendTheWholeUpload)
+{
+    const std::function<void(RGBController&)> updates[] = {
+        [](RGBController& d) { d.UpdateZoneLEDs(0); },
+        [](RGBController& d) { d.UpdateSingleLED(103); },
+    };
+    for(const auto& update : updates)
+    {
+        std::vector<std::string> traffic = After(update);
+        ASSERT_EQ(traffic.size(), 107u);
+        EXPECT_EQ(traffic[2], "feature 0a 0c 01 01 00 10 20 /8");
+        EXPECT_EQ(traffic.back(), KEYS_END);
+    }
+}
+
 TEST_F(Keyboard90Test, AFailedReportIsDroppedWithoutALogLine)
 {
     LogRecorder log;
