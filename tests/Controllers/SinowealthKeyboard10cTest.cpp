@@ -5,6 +5,7 @@
 #include "HidTraffic.h"
 #include "HidTrafficWaits.h"
 #include "IdentityRow.h"
+#include "LogRecorder.h"
 #include "PauseWatchClock.h"
 
 #include "Controllers/SinowealthController/SinowealthKeyboard10cController/RGBController_SinowealthKeyboard10c.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -145,6 +147,17 @@ TEST_F(Keyboard10cTest, FrameCarriesColoursInOrderBehindTheHeader)
     }
 }
 
+TEST_F(Keyboard10cTest, AFailedFrameIsDroppedWithoutALogLine)
+{
+    LogRecorder                     log;
+    SinowealthKeyboard10cController ctrl(hid_open_path(PATH), PATH, "AULA F75");
+    FakeHid::FailNext(PATH, FakeHid::Report::Feature);
+    ctrl.SetLEDsDirect({});
+    ctrl.SetLEDsDirect({});
+    EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{BLACK_FRAME, BLACK_FRAME}));
+    EXPECT_EQ(CountAtAnyLevel(log, "SinowealthKeyboard10c"), 0u);
+}
+
 TEST_F(Keyboard10cTest, IdentityAndModes)
 {
     Make(205);
@@ -269,11 +282,21 @@ TEST_F(Keyboard10cTest, AKeyColourGoesToItsPosition)
     Make(205);
     dev->colors[85] = ToRGBColor(0xAA, 0xBB, 0xCC);    // Delete
     dev->colors[0]  = ToRGBColor(0x01, 0x02, 0x03);    // Escape
-    dev->UpdateLEDs();
-    ASSERT_TRUE(WaitForDeviceIdle(*dev));
     std::vector<uint8_t> expected = Bytes("06 08 00 00 01 00 7a 01 01 02 03", 520);
     expected[8 + 3 * 85]  = 0xAA;
     expected[9 + 3 * 85]  = 0xBB;
     expected[10 + 3 * 85] = 0xCC;
-    EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{TrafficLine("feature", expected, 520)}));
+    // Every kind of LED update sends the whole frame.
+    const std::function<void(RGBController&)> updates[] = {
+        [](RGBController& d) { d.UpdateLEDs(); },
+        [](RGBController& d) { d.UpdateZoneLEDs(0); },
+        [](RGBController& d) { d.UpdateSingleLED(85); },
+    };
+    for(const auto& update : updates)
+    {
+        FakeHid::ClearReports();
+        update(*dev);
+        ASSERT_TRUE(WaitForDeviceIdle(*dev));
+        EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{TrafficLine("feature", expected, 520)}));
+    }
 }

@@ -3,6 +3,7 @@
 #include "FakeHidapi.h"
 #include "HidTraffic.h"
 #include "IdentityRow.h"
+#include "LogRecorder.h"
 #include "ModeRows.h"
 
 #include "Controllers/SinowealthController/SinowealthKeyboard90Controller/RGBController_SinowealthKeyboard90.h"
@@ -188,4 +189,29 @@ TEST_F(Keyboard90Test, ColourUploadIsOneReportPerKey)
         EXPECT_EQ(traffic[2 + 103], "feature 0a 0c 01 72 67 10 20 /8"); // Number Pad Enter
         EXPECT_EQ(traffic[106], KEYS_END);
     }
+}
+
+TEST_F(Keyboard90Test, ZoneAndSingleKeyUpdatesSendTheWholeUpload)
+{
+    const std::function<void(RGBController&)> updates[] = {
+        [](RGBController& d) { d.UpdateZoneLEDs(0); },
+        [](RGBController& d) { d.UpdateSingleLED(103); },
+    };
+    for(const auto& update : updates)
+    {
+        std::vector<std::string> traffic = After(update);
+        ASSERT_EQ(traffic.size(), 107u);
+        EXPECT_EQ(traffic[2], "feature 0a 0c 01 01 00 10 20 /8");
+        EXPECT_EQ(traffic.back(), KEYS_END);
+    }
+}
+
+TEST_F(Keyboard90Test, AFailedReportIsDroppedWithoutALogLine)
+{
+    LogRecorder log;
+    FakeHid::FailNext(PATH, FakeHid::Report::Feature, -1, 2);
+    std::vector<std::string> traffic = After([](RGBController& d) { d.UpdateLEDs(); });
+    EXPECT_EQ(traffic.size(), 107u);
+    EXPECT_EQ(traffic.back(), KEYS_END);
+    EXPECT_EQ(CountAtAnyLevel(log, "SinowealthKeyboard90"), 0u);
 }

@@ -19,6 +19,8 @@ SinowealthKeyboard10cController::SinowealthKeyboard10cController(hid_device* han
                                                                  std::string name)
     : dev(handle, path, "SinowealthKeyboard10c"), name(std::move(name))
 {
+    // A failed frame is dropped without a log line.
+    dev.SetFailureLogger([](std::span<const uint8_t>) {});
 }
 
 SinowealthKeyboard10cController::~SinowealthKeyboard10cController() = default;

@@ -22,6 +22,8 @@ SinowealthKeyboard90Controller::SinowealthKeyboard90Controller(hid_device* handl
                                                                std::string name)
     : dev(handle, path, "SinowealthKeyboard90"), name(std::move(name))
 {
+    // A failed write is dropped without a log line.
+    dev.SetFailureLogger([](std::span<const uint8_t>) {});
 }
 
 SinowealthKeyboard90Controller::SinowealthKeyboard90Controller(hid_device* handle, const std::string& path,
