@@ -110,12 +110,7 @@ void LogitechHIDPP20Controller::StopThreads()
 {
     // The thread loops are started by the frame writer and power manager;
     // stopping is idempotent and safe when none was started.
-    frame_thread_running = false;
-    frame_cv.notify_all();
-    if(frame_thread.joinable())
-    {
-        frame_thread.join();
-    }
+    StopFrameWriter();
     power_thread_running = false;
     if(power_thread.joinable())
     {

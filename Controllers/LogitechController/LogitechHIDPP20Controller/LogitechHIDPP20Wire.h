@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Clock.h"
+
+#include <chrono>
+#include <cstdint>
+
+// Byte helpers of the HID++ 2.0 frame writers.
+namespace HIDPP20Wire
+{
+constexpr uint8_t SOFTWARE_ID = 0x07;
+constexpr uint8_t ERROR_INDEX = 0xFF;
+constexpr uint8_t ERROR_BUSY  = 0x08;
+
+// A function byte carrying this program's software id.
+inline bool Ours(uint8_t function)
+{
+    return (function & 0x0F) == SOFTWARE_ID;
+}
+
+inline uint8_t FunctionNumber(uint8_t function)
+{
+    return static_cast<uint8_t>(function >> 4);
+}
+
+inline long long RemainingMs(Clock::time_point deadline)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::Now()).count();
+}
+
+inline int64_t NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::Now().time_since_epoch()).count();
+}
+}
