@@ -300,6 +300,9 @@ public:
     void SetBridge(uint8_t index, uint8_t route = 0, uint16_t mtu = 0);
 
 private:
+    // Tests set the state other threads own (power state, fired retry paints).
+    friend struct HIDPP20ControllerTestAccess;
+
     struct QueuedAnswer
     {
         uint8_t report[64];
