@@ -3,10 +3,7 @@
 // the idle frame writer costs over 10 s. Printed, never asserted.
 #include <benchmark/benchmark.h>
 
-#include "FakeHidapi.h"
-#include "hidpp/HidppSimulator.h"
-
-#include "Controllers/LogitechController/LogitechHIDPP20Controller/LogitechHIDPP20Controller.h"
+#include "hidpp/HidppFixture.h"
 
 #include <chrono>
 #include <ctime>
@@ -26,13 +23,7 @@ struct Keyboard
 
     Keyboard()
     {
-        FakeHid::Reset();
-        FakeHid::VirtualDevice dev;
-        dev.path       = PATH;
-        dev.vendor_id  = 0x046D;
-        dev.product_id = 0xC339;
-        dev.usage_page = 0xFF00;
-        FakeHid::AddDevice(dev);
+        HidppTest::AddNode(PATH);
         sim = std::make_unique<HidppSim::Device>(PATH, 0xFF);
         sim->SetEcho(PK, 1, [](const std::vector<uint8_t>& p) {
             return std::vector<uint8_t>{p[0], p[4], p[8], p[12]};

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct HIDPP20ControllerTestAccess
@@ -16,6 +17,11 @@ struct HIDPP20ControllerTestAccess
     {
         std::lock_guard<std::mutex> lock(c.power_mutex);
         c.power_state = state;
+    }
+    // A link change in progress (reconnection sets it for a while).
+    static void SetStopping(LogitechHIDPP20Controller& c, bool on)
+    {
+        c.stopping = on;
     }
     // What the power thread does when a retry paint is due.
     static void FireRetryPaint(LogitechHIDPP20Controller& c)
@@ -43,13 +49,13 @@ struct W
     std::vector<uint8_t> keys;
 };
 
-std::string Line(const HidppSim::Request& r, size_t n = 16)
+std::string Line(const HidppSim::Request& r)
 {
     std::vector<uint8_t> p = r.params;
-    p.resize(n, 0);
+    p.resize(16, 0);
     char head[16];
-    snprintf(head, sizeof(head), "%02x %02x:", r.feature_index, r.function);
-    return std::string(head) + (n ? " " + Hex(p) : "");
+    snprintf(head, sizeof(head), "%02x %02x: ", r.feature_index, r.function);
+    return head + Hex(p);
 }
 
 class HIDPP20Frames : public HIDPP20Fixture
@@ -103,14 +109,15 @@ protected:
         return n;
     }
 
-    std::vector<std::string> Lines(uint8_t index, size_t n = 16)
+    // Requests to `index` (-1: all), as "index function: parameters".
+    std::vector<std::string> Lines(int index = -1)
     {
         std::vector<std::string> out;
         for(const HidppSim::Request& r : sim->Requests())
         {
-            if(r.feature_index == index)
+            if(index < 0 || r.feature_index == index)
             {
-                out.push_back(Line(r, n));
+                out.push_back(Line(r));
             }
         }
         return out;
@@ -375,12 +382,25 @@ TEST_F(HIDPP20Frames, FrameWriterPaintsOnlyTheNewestWaitingFrame)
         cv.notify_all();
         ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(5), [&] { return painted.size() == 2; }));
     }
+    // During a link change the frame is held, not dropped, until the link is back.
+    Access::SetStopping(*ctrl, true);
+    ctrl->SubmitFrame({6});
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    {
+        std::unique_lock<std::mutex> lock(m);
+        EXPECT_EQ(painted.size(), 2u);
+    }
+    Access::SetStopping(*ctrl, false);
+    {
+        std::unique_lock<std::mutex> lock(m);
+        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(5), [&] { return painted.size() == 3; }));
+    }
     ctrl->StopFrameWriter();
     EXPECT_FALSE(ctrl->IsFrameWriterRunning());
-    EXPECT_EQ(painted, (std::vector<std::vector<uint32_t>>{{1}, {4, 4}}));
+    EXPECT_EQ(painted, (std::vector<std::vector<uint32_t>>{{1}, {4, 4}, {6}}));
     // Frames after the stop are dropped.
     ctrl->SubmitFrame({5});
-    EXPECT_EQ(painted.size(), 2u);
+    EXPECT_EQ(painted.size(), 3u);
 }
 
 TEST_F(HIDPP20Frames, PerKeyCommandsBuildTheirWrites)
@@ -410,7 +430,8 @@ TEST_F(HIDPP20Frames, PerKeyCommandsBuildTheirWrites)
         std::vector<uint8_t>     keys;
     };
     const Case cases[] = {
-        {"range of the wire ids", {5, 3, 300, 9, 0}, {"0c 57: 03 09 11 22 33", "0c 77:"}, {5, 3, 9}},
+        {"range of the wire ids", {5, 3, 300, 9, 0}, {"0c 57: 03 09 11 22 33 00 00 00 00 00 00 00 00 00 00 00",
+                                                     "0c 77: 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"}, {5, 3, 9}},
         {"only ids above 255", {256, 300}, {}, {}},
     };
     for(const Case& c : cases)
@@ -424,12 +445,7 @@ TEST_F(HIDPP20Frames, PerKeyCommandsBuildTheirWrites)
             r = ctrl->SendFrameEnd();
             EXPECT_EQ(r.confirmed_keys, c.keys);
         }
-        std::vector<std::string> lines;
-        for(const HidppSim::Request& q : sim->Requests())
-        {
-            lines.push_back(Line(q, q.function == 0x57 ? 5 : 0));
-        }
-        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(Lines(), c.lines);
     }
 }
 
@@ -466,7 +482,6 @@ TEST_F(HIDPP20Frames, ClusterEffectRequestsFollowTheEffectId)
     for(const Case& c : cases)
     {
         SCOPED_TRACE(c.id);
-        FakeHid::ClearReports();
         const size_t before = sim->Requests().size();
         ctrl->SetClusterEffect(2, 3, c.id, c.r, c.g, c.b, 0x1234, c.intensity, 0x55, 0x01);
         const std::vector<HidppSim::Request> requests = sim->Requests();
@@ -563,12 +578,7 @@ TEST_F(HIDPP20Frames, PerKeyPreparations)
         {
             ctrl->DoKeyboardFamilyPerKeyPrep();
         }
-        std::vector<std::string> lines;
-        for(const HidppSim::Request& r : sim->Requests())
-        {
-            lines.push_back(Line(r));
-        }
-        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(Lines(), c.lines);
     }
 }
 

@@ -369,7 +369,8 @@ private:
     // false when the answer is neither.
     bool BookPerKeyAnswer(uint8_t feature_index, uint8_t rf, uint8_t rb, const uint8_t* data);
     void FrameWriterLoop();
-    int  WriteVeryLong(const uint8_t* buf, size_t size);
+    // Writes under write_mutex on the main or the very long handle.
+    int  WriteOn(hid_device* target, const uint8_t* buf, size_t size);
 
     hid_device*                       handle;
     hid_device*                       very_long_handle;

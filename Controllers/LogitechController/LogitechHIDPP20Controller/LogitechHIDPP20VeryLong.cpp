@@ -16,28 +16,10 @@ constexpr uint8_t  FN_SET_KEYS      = 3;
 constexpr uint8_t  FN_COMMIT        = 5;
 constexpr size_t   KEYS_PER_REPORT  = 14;
 constexpr uint64_t MAX_WINDOW       = 4;
-constexpr uint8_t  CLEAN_FRAMES     = 16;
-constexpr int      STALL_MS         = 60;
-constexpr int      COLLECT_MS       = 250;
 constexpr int      COMMIT_MS        = 250;
 constexpr int      BUSY_WAIT_MS     = 10;
-constexpr int      STATS_PERIOD_S   = 60;
 constexpr uint32_t QUIRK_TWO_G_KEYS = 0x08;
 constexpr uint16_t KEY_TYPE_G_KEYS  = 0x0040;
-}
-
-int LogitechHIDPP20Controller::WriteVeryLong(const uint8_t* buf, size_t size)
-{
-    if(!very_long_handle)
-    {
-        return -1;
-    }
-    if(write_mutex)
-    {
-        std::lock_guard<std::mutex> lock(*write_mutex);
-        return hid_write(very_long_handle, buf, size);
-    }
-    return hid_write(very_long_handle, buf, size);
 }
 
 bool LogitechHIDPP20Controller::WriteVeryLongFrame(const std::vector<HIDPP20KeyGroup>& groups)
@@ -103,7 +85,7 @@ bool LogitechHIDPP20Controller::WriteVeryLongFrame(const std::vector<HIDPP20KeyG
                 buf[10 + 4 * k]             = static_cast<uint8_t>(RGBGetGValue(e.colour));
                 buf[11 + 4 * k]             = static_cast<uint8_t>(RGBGetBValue(e.colour));
             }
-            const int written = WriteVeryLong(buf, sizeof(buf));
+            const int written = WriteOn(very_long_handle, buf, sizeof(buf));
             if(written < 0)
             {
                 LOG_DEBUG("%s 0x8080 very-long frame write failed (result=%d) feat=0x%02X func=0x%02X",

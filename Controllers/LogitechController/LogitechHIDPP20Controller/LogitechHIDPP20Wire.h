@@ -11,6 +11,11 @@ namespace HIDPP20Wire
 constexpr uint8_t SOFTWARE_ID = 0x07;
 constexpr uint8_t ERROR_INDEX = 0xFF;
 constexpr uint8_t ERROR_BUSY  = 0x08;
+// Stream limits shared by the per-key and the very long frames.
+constexpr uint8_t CLEAN_FRAMES   = 16;
+constexpr int     STALL_MS       = 60;
+constexpr int     COLLECT_MS     = 250;
+constexpr int     STATS_PERIOD_S = 60;
 
 // A function byte carrying this program's software id.
 inline bool Ours(uint8_t function)
