@@ -430,8 +430,11 @@ TEST_F(HIDPP20Frames, PerKeyCommandsBuildTheirWrites)
         std::vector<uint8_t>     keys;
     };
     const Case cases[] = {
-        {"range of the wire ids", {5, 3, 300, 9, 0}, {"0c 57: 03 09 11 22 33 00 00 00 00 00 00 00 00 00 00 00",
-                                                     "0c 77: 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"}, {5, 3, 9}},
+        {"range of the wire ids",
+         {5, 3, 300, 9, 0},
+         {"0c 57: 03 09 11 22 33 00 00 00 00 00 00 00 00 00 00 00",
+          "0c 77: 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+         {5, 3, 9}},
         {"only ids above 255", {256, 300}, {}, {}},
     };
     for(const Case& c : cases)

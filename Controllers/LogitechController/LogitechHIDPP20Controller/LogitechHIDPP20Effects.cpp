@@ -244,7 +244,8 @@ void LogitechHIDPP20Controller::DoObservedPerKeyPrep()
     prep1[12]         = 0x01;
     Call(info.rgb_index, info.fn_set_effect, prep1, sizeof(prep1), answer, HIDPP20Policy::Reliable);
 
-    const unsigned n = info.clusters.empty() ? 0u : static_cast<unsigned>(std::min<size_t>(255, info.clusters.front().effects.size()));
+    const size_t   effects   = info.clusters.empty() ? 0 : info.clusters.front().effects.size();
+    const unsigned n         = static_cast<unsigned>(std::min<size_t>(255, effects));
     uint8_t        prep2[16] = {0xFF, static_cast<uint8_t>(n)};
     prep2[12]                = 0x01;
     Call(info.rgb_index, info.fn_set_effect, prep2, sizeof(prep2), answer, HIDPP20Policy::Reliable);

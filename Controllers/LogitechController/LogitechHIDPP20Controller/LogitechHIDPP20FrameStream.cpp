@@ -341,8 +341,10 @@ FrameResult LogitechHIDPP20Controller::SendFrameEnd()
     uint64_t lost = 0;
     if(!inflight_writes.empty())
     {
-        lost = static_cast<uint64_t>(
-            std::count_if(inflight_writes.begin(), inflight_writes.end(), [](const PerKeyWrite& w) { return !w.acked; }));
+        for(const PerKeyWrite& w : inflight_writes)
+        {
+            lost += w.acked ? 0 : 1;
+        }
         if(lost > 0)
         {
             window_clean_count = 0;
