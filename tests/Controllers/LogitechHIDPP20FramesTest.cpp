@@ -230,6 +230,20 @@ TEST_F(HIDPP20Frames, WindowHalvesOnLossAndGrowsAfterSixteenCleanFrames)
     EXPECT_EQ(ctrl->GetAckWindow(), 3u);
 }
 
+TEST_F(HIDPP20Frames, LinkStatisticsLoggedOncePerTroubledMinute)
+{
+    LogRecorder log;
+    sim->Lose(PK, 1, 1);
+    Frame(2);
+    clock.Advance(std::chrono::seconds(61));
+    Frame(2);
+    clock.Advance(std::chrono::seconds(61));
+    Frame(2);
+    EXPECT_EQ(log.Texts(LL_DEBUG, "per-key link"),
+              (std::vector<std::string>{"[LogitechHID++ /dev/hidraw40] per-key link, last 60s: 2 frames, 1 partial, "
+                                        "0 aborted, 0 without FrameEnd ack, 1 ACKs lost, window 4"}));
+}
+
 TEST_F(HIDPP20Frames, StalledStreamAbortsTheFrameWithoutFrameEnd)
 {
     FakeHid::SetTimedReads();
@@ -705,6 +719,21 @@ TEST_F(HIDPP20VeryLong, WindowGrowsAfterSixteenCleanFramesAndHalvesOnLoss)
     EXPECT_FALSE(ctrl->WriteVeryLongFrame({Group(0x0001, 1, 20)}));
     EXPECT_EQ(VeryLongWrites().size(), 16u + 2u);
     EXPECT_EQ(ctrl->GetVeryLongWindow(), 1u);
+}
+
+TEST_F(HIDPP20VeryLong, LinkStatisticsLoggedOncePerTroubledMinute)
+{
+    LogRecorder log;
+    sim->Lose(V1, 3, 1);
+    ctrl->WriteVeryLongFrame({Group(0x0001, 1, 20)});
+    clock.Advance(std::chrono::seconds(61));
+    ctrl->WriteVeryLongFrame({Group(0x0001, 1, 3)});
+    clock.Advance(std::chrono::seconds(61));
+    ctrl->WriteVeryLongFrame({Group(0x0001, 1, 3)});
+    EXPECT_EQ(log.Texts(LL_DEBUG, "0x8080 link"),
+              (std::vector<std::string>{"[LogitechHID++ /dev/hidraw40] 0x8080 link, last 60s: 2 frames, 1 aborted, "
+                                        "1 ACKs lost, 0 writes rejected, 0 commits failed, last error 0x00, "
+                                        "window 1"}));
 }
 
 TEST_F(HIDPP20VeryLong, NothingWithoutTheFeatureOrTheHandle)

@@ -392,11 +392,7 @@ FrameResult LogitechHIDPP20Controller::SendFrameEnd()
             perkey_stats.no_frame_end++;
         }
         const Clock::time_point now = Clock::Now();
-        if(perkey_stats.period_start == Clock::time_point{})
-        {
-            perkey_stats.period_start = now;
-        }
-        else if(now - perkey_stats.period_start >= std::chrono::seconds(STATS_PERIOD_S))
+        if(PeriodOver(perkey_stats.period_start, now))
         {
             if(perkey_stats.partial || perkey_stats.aborted || perkey_stats.no_frame_end || perkey_stats.acks_lost)
             {

@@ -141,11 +141,7 @@ bool LogitechHIDPP20Controller::WriteVeryLongFrame(const std::vector<HIDPP20KeyG
             vlong_stats.commits_failed++;
         }
         const Clock::time_point now = Clock::Now();
-        if(vlong_stats.period_start == Clock::time_point{})
-        {
-            vlong_stats.period_start = now;
-        }
-        else if(now - vlong_stats.period_start >= std::chrono::seconds(STATS_PERIOD_S))
+        if(PeriodOver(vlong_stats.period_start, now))
         {
             if(vlong_stats.aborted || vlong_stats.acks_lost || vlong_stats.writes_rejected
                || vlong_stats.commits_failed)

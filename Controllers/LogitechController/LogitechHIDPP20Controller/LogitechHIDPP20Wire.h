@@ -33,6 +33,17 @@ inline long long RemainingMs(Clock::time_point deadline)
     return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::Now()).count();
 }
 
+// A statistics period: starts on first use; true once it has run its length.
+inline bool PeriodOver(Clock::time_point& start, Clock::time_point now)
+{
+    if(start == Clock::time_point{})
+    {
+        start = now;
+        return false;
+    }
+    return now - start >= std::chrono::seconds(STATS_PERIOD_S);
+}
+
 inline int64_t NowMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::Now().time_since_epoch()).count();
