@@ -110,12 +110,7 @@ void LogitechHIDPP20Controller::StopThreads()
 {
     // The thread loops are started by the frame writer and power manager;
     // stopping is idempotent and safe when none was started.
-    frame_thread_running = false;
-    frame_cv.notify_all();
-    if(frame_thread.joinable())
-    {
-        frame_thread.join();
-    }
+    StopFrameWriter();
     power_thread_running = false;
     if(power_thread.joinable())
     {
@@ -163,16 +158,21 @@ void LogitechHIDPP20Controller::SetBridge(uint8_t index, uint8_t route, uint16_t
 
 int LogitechHIDPP20Controller::WriteLocked(const uint8_t* buf, size_t size)
 {
-    if(!handle)
+    return WriteOn(handle, buf, size);
+}
+
+int LogitechHIDPP20Controller::WriteOn(hid_device* target, const uint8_t* buf, size_t size)
+{
+    if(!target)
     {
         return -1;
     }
     if(write_mutex)
     {
         std::lock_guard<std::mutex> lock(*write_mutex);
-        return hid_write(handle, buf, size);
+        return hid_write(target, buf, size);
     }
-    return hid_write(handle, buf, size);
+    return hid_write(target, buf, size);
 }
 
 int LogitechHIDPP20Controller::WriteReport(uint8_t feature_index, uint8_t function, const uint8_t* params,

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Clock.h"
+#include "RGBControllerTypes.h"
 
 struct HIDPP20FeatureInfo
 {
@@ -124,6 +125,28 @@ struct PerKeyWrite
     bool                 acked = false;
 };
 
+// Outcome of one per-key frame commit.
+struct FrameResult
+{
+    bool                 committed = false;
+    std::vector<uint8_t> confirmed_keys;
+    std::vector<uint8_t> written_keys;
+};
+
+// One per-key colour: key id (low byte used) and its colour.
+struct HIDPP20PerKeyColor
+{
+    uint32_t  key_id = 0;
+    rgb_color colour = 0;
+};
+
+// Keys of one key type for a very long (0x8080) frame.
+struct HIDPP20KeyGroup
+{
+    uint16_t                        key_type = 0;
+    std::vector<HIDPP20PerKeyColor> entries;
+};
+
 // One acknowledged-transaction retry policy.
 struct SendAckedPolicy
 {
@@ -215,6 +238,37 @@ public:
     size_t ReadKeyPage(uint8_t feature_index, uint16_t key_type, uint16_t known_count, std::vector<uint8_t>& key_ids,
                        bool verbose);
 
+    // Per-key frame stream.
+    void        SendPerKeyWrite(uint8_t feature_index, uint8_t function, const uint8_t* params, size_t length,
+                                const std::vector<uint8_t>& keys);
+    int         ReadPerKeyAck(int timeout_ms, uint8_t feature_index);
+    int         MatchPerKeyAck(uint8_t function, const uint8_t* data, std::vector<uint8_t>& keys);
+    FrameResult SendFrameEnd();
+    void        ResetFrameState();
+    void        StartFrameWriter(std::function<void(std::vector<uint32_t>&)> painter);
+    void        SubmitFrame(const std::vector<uint32_t>& colours);
+    void        StopFrameWriter();
+    bool        ScheduleRetryPaint();
+    // Monotonic time of the next retry paint in ms of Clock::Now(); 0 none.
+    int64_t     GetRetryPaintDeadline() const { return retry_paint_deadline.load(); }
+    uint64_t    GetAckWindow() const { return ack_window; }
+    float       GetAckLatencyMs() const { return ack_latency_ms; }
+
+    // Very long (0x8080) frames.
+    bool     WriteVeryLongFrame(const std::vector<HIDPP20KeyGroup>& groups);
+    int      ReadVeryLongAck(int timeout_ms, uint64_t& acknowledged, uint64_t& rejected);
+    bool     CommitVeryLongFrame(uint64_t& acknowledged, uint64_t& rejected);
+    uint64_t GetVeryLongWindow() const { return vlong_window; }
+
+    // Effect and per-key lighting commands.
+    void SetClusterEffect(uint8_t cluster_index, uint8_t effect_index, uint16_t effect_id, uint8_t red, uint8_t green,
+                          uint8_t blue, uint16_t period, uint8_t intensity, uint8_t extra, uint8_t persist);
+    void FillPerKeyRange(rgb_color colour);
+    void WritePerKeyColors(const std::vector<HIDPP20PerKeyColor>& entries);
+    void WriteHeadsetZones(const std::vector<rgb_color>& colours);
+    void DoKeyboardFamilyPerKeyPrep();
+    void DoObservedPerKeyPrep();
+
     // Power and idle settings.
     void                        WritePowerConfig(uint16_t idle_s, uint16_t sleep_s);
     // Callers hold IdleSettingsMutex() from the load until they have read what they need.
@@ -246,6 +300,9 @@ public:
     void SetBridge(uint8_t index, uint8_t route = 0, uint16_t mtu = 0);
 
 private:
+    // Tests set the state other threads own (power state, fired retry paints).
+    friend struct HIDPP20ControllerTestAccess;
+
     struct QueuedAnswer
     {
         uint8_t report[64];
@@ -308,6 +365,12 @@ private:
     bool ReadNameChunks(uint8_t feature_index, size_t length, size_t answer_length, std::string& text);
     bool HasLighting() const;
     void ReplayClaimPipeline();
+    // Books a per-key write acknowledgement or write error for `feature_index`;
+    // false when the answer is neither.
+    bool BookPerKeyAnswer(uint8_t feature_index, uint8_t rf, uint8_t rb, const uint8_t* data);
+    void FrameWriterLoop();
+    // Writes under write_mutex on the main or the very long handle.
+    int  WriteOn(hid_device* target, const uint8_t* buf, size_t size);
 
     hid_device*                       handle;
     hid_device*                       very_long_handle;

@@ -47,19 +47,25 @@ inline std::vector<std::vector<uint8_t>> StandardReports(const std::vector<std::
     return out;
 }
 
+// A fresh fake library with one Logitech node at `path`.
+inline void AddNode(const char* path)
+{
+    FakeHid::Reset();
+    FakeHid::VirtualDevice dev;
+    dev.path           = path;
+    dev.vendor_id      = 0x046D;
+    dev.product_id     = 0xC339;
+    dev.usage_page     = 0xFF00;
+    dev.product_string = L"USB Receiver Product";
+    FakeHid::AddDevice(dev);
+}
+
 class HIDPP20Fixture : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        FakeHid::Reset();
-        FakeHid::VirtualDevice dev;
-        dev.path           = PATH;
-        dev.vendor_id      = 0x046D;
-        dev.product_id     = 0xC339;
-        dev.usage_page     = 0xFF00;
-        dev.product_string = L"USB Receiver Product";
-        FakeHid::AddDevice(dev);
+        AddNode(PATH);
     }
     void TearDown() override
     {

@@ -103,6 +103,13 @@ bool Device::FeatureSetAnswer(const Request& req, std::vector<uint8_t>& data)
     return true;
 }
 
+void Device::SetEcho(uint8_t index, uint8_t function,
+                     std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> fn)
+{
+    std::lock_guard<std::mutex> lock(mtx);
+    scripts[{index, function}].echo = std::move(fn);
+}
+
 void Device::Busy(uint8_t index, uint8_t function, int n)
 {
     std::lock_guard<std::mutex> lock(mtx);
@@ -229,7 +236,11 @@ std::vector<uint8_t> Device::Answer(const Request& req, bool relayed, bool& sile
             break;
         }
     }
-    const bool scripted = by_params || s.has_data || FeatureSetAnswer(req, data);
+    if(!by_params && !s.has_data && s.echo)
+    {
+        data = s.echo(req.params);
+    }
+    const bool scripted = by_params || s.has_data || s.echo || FeatureSetAnswer(req, data);
     if(!scripted && req.feature_index == 0 && fn == 0 && req.params.size() >= 2)
     {
         const uint16_t id = static_cast<uint16_t>((req.params[0] << 8) | req.params[1]);
@@ -253,7 +264,8 @@ std::vector<std::vector<uint8_t>> Device::Respond(const std::vector<uint8_t>& w)
     std::vector<std::vector<uint8_t>> out;
     if(!centurion)
     {
-        if(w.size() < 4 || w[0] != 0x11 || w[1] != device_index)
+        // 0x12: a very long report on the node's second handle.
+        if(w.size() < 4 || (w[0] != 0x11 && w[0] != 0x12) || w[1] != device_index)
         {
             return out;
         }

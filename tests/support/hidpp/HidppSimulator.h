@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -41,6 +42,9 @@ public:
     // Requests for (index, function) whose parameters start with `params` get
     // this error code (in place of an answer set for the same parameters).
     void ErrorFor(uint8_t index, uint8_t function, std::vector<uint8_t> params, uint8_t code);
+    // Data bytes answered for (index, function) computed from the request's
+    // parameters (a per-key echo, say); scripted answers and errors win.
+    void SetEcho(uint8_t index, uint8_t function, std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> fn);
     // The next n requests for (index, function) get a BUSY error reply.
     void Busy(uint8_t index, uint8_t function, int n);
     // Every request for (index, function) gets this error code.
@@ -82,6 +86,7 @@ private:
         int                  late      = 0;
         bool                 duplicate  = false;
         bool                 read_error = false;
+        std::function<std::vector<uint8_t>(const std::vector<uint8_t>&)> echo;
         struct ByParams
         {
             std::vector<uint8_t> params;
