@@ -340,6 +340,11 @@ void LogitechHIDPP20Controller::Rediscover()
         b.wireless_status_index = GetFeatureIndex(0x1D4B, HIDPP20Policy::Reliable);
         DiscoverLighting();
     });
+    {
+        // A claim made through the rejected map is void: the next one claims anew.
+        std::lock_guard<std::recursive_mutex> lock(call_mutex);
+        sw_claimed = false;
+    }
     SaveInfoSnapshot();
 }
 
