@@ -55,7 +55,8 @@ protected:
     }
 
     // Effects feature at 3, wireless status 0x1D4B at 4, battery status 0x1004 at 6.
-    void StartKeyboard()
+    // `before_start` sets the controller up before its threads run.
+    void StartKeyboard(const std::function<void()>& before_start = {})
     {
         Make();
         HIDPP20DeviceInfo& info = ctrl->GetInfo();
@@ -72,16 +73,20 @@ protected:
             claims++;
             return true;
         });
+        if(before_start)
+        {
+            before_start();
+        }
         ctrl->StartPowerManager();
         FakeHid::ClearReports();
     }
 
     // Moves the clock on 1 ms at a time until `done` holds (real time
     // bounded); the clock time that took.
-    long long AdvanceUntil(const std::function<bool()>& done, int limit_ms = 2000)
+    long long AdvanceUntil(const std::function<bool()>& done, int limit_ms = 2000, int step_ms = 1)
     {
         const Clock::time_point start = manual.Now();
-        for(int i = 0; i < limit_ms && !done(); i++)
+        for(int i = 0; i < limit_ms / step_ms && !done(); i++)
         {
             for(int k = 0; k < 100 && !done(); k++)
             {
@@ -89,7 +94,7 @@ protected:
             }
             if(!done())
             {
-                manual.Advance(1ms);
+                manual.Advance(std::chrono::milliseconds(step_ms));
             }
         }
         return std::chrono::duration_cast<std::chrono::milliseconds>(manual.Now() - start).count();
@@ -208,6 +213,50 @@ TEST_F(WatcherFixture, ReportsAreRoutedByKind)
         }
         StopAdvancing([this] { ctrl.reset(); });
     }
+}
+
+TEST_F(WatcherFixture, WirelessKeyboardDimsSleepsAndWakesOnItsThreads)
+{
+    settings.SetSettings("LogitechHIDPP20IdleSettings",
+                         {{"on_battery", {{"dim_when_idle", true}, {"allow_sleep", true}, {"idle_timeout_s", 15},
+                                          {"sleep_timeout_s", 45}}}});
+    std::mutex       levels_mutex;
+    std::vector<int> levels;
+    StartKeyboard([&] {
+        LogitechHIDPP20Controller* c = ctrl.get();
+        c->SetRepaintCallback([&levels_mutex, &levels, c] {
+            std::lock_guard<std::mutex> lock(levels_mutex);
+            levels.push_back(c->GetBrightnessPercent());
+        });
+    });
+    auto state_is = [this](int state) { return [this, state] { return ctrl->GetPowerState() == state; }; };
+
+    FakeHid::QueueInput(PATH, Bytes("11 FF 03 10 00", 20));
+    AdvanceUntil(state_is(1));
+    ASSERT_EQ(ctrl->GetPowerState(), 1);
+    const long long ramp_ms = AdvanceUntil(state_is(IDLE), 6000, 50);
+    EXPECT_GE(ramp_ms, 4800);
+    EXPECT_LE(ramp_ms, 5050);
+    {
+        std::lock_guard<std::mutex> lock(levels_mutex);
+        ASSERT_EQ(levels.size(), 25u);
+        EXPECT_EQ(levels.front(), 98);
+        EXPECT_EQ(levels.back(), 50);
+    }
+    // Sleep 45 s after idle 15 s.
+    const long long sleep_ms = AdvanceUntil(state_is(3), 40000, 500);
+    EXPECT_GE(sleep_ms, 29500);
+    EXPECT_LE(sleep_ms, 30500);
+    EXPECT_TRUE(Wrote("11 FF 03 87 01 03 00"));
+
+    FakeHid::ClearReports();
+    FakeHid::QueueInput(PATH, Bytes("11 FF 03 10 01", 20));
+    EXPECT_LE(AdvanceUntil(state_is(0)), WITHIN_MS);
+    EXPECT_EQ(ctrl->GetBrightnessPercent(), 100);
+    EXPECT_TRUE(Wrote("11 FF 03 87 01 01"));
+    EXPECT_TRUE(Wrote("11 FF 03 57 01 03 05"));
+    // The repaint callback refers to this test's locals.
+    StopAdvancing([this] { ctrl.reset(); });
 }
 
 TEST_F(WatcherFixture, PowerThreadInsideReconnectIsStoppedBeforeTheWatcher)

@@ -331,6 +331,8 @@ private:
     bool HasLighting() const;
     void ReplayClaimPipeline();
     void ReprobeSubDeviceStaged();
+    // Clears what feature and lighting discovery fill, identity aside.
+    static void ForgetDiscovered(HIDPP20DeviceInfo& record);
     // Runs `steps` with discovery filling a copy of `info`, then publishes the
     // copy whole; `rediscovering` is set meanwhile when `rediscover` is.
     void RebuildInfo(const std::function<void()>& steps, bool rediscover = true);

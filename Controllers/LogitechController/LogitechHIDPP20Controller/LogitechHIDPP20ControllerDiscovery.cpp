@@ -736,6 +736,37 @@ void LogitechHIDPP20Controller::LogFeatureSummary()
     LOG_DEBUG("%s ============================================================", log_prefix.c_str());
 }
 
+void LogitechHIDPP20Controller::ForgetDiscovered(HIDPP20DeviceInfo& record)
+{
+    record.features.clear();
+    record.features_complete        = false;
+    record.has_perkey               = false;
+    record.has_zones                = false;
+    record.has_effect_cards         = false;
+    record.effect_card_template[0]  = 0;
+    record.effect_card_template[1]  = 0;
+    record.clusters.clear();
+    record.perkey_zones.clear();
+    record.profile_management_index = 0;
+    record.rgb_index                = 0;
+    record.perkey_v2_index          = 0;
+    record.onboard_profiles_index   = 0;
+    record.disable_keys_index       = 0;
+    record.fn_set_effect            = 0;
+    record.fn_sw_control            = 0;
+    record.fn_power_config          = 0;
+    record.fn_power_mode            = 0;
+    record.has_power_functions      = false;
+    record.is_color_led_effects     = false;
+    record.sleep_ramp_known         = false;
+    record.sleep_ramp_enabled       = false;
+    record.sleep_ramp_s             = 0;
+    // A headset found before must not steer the claim of what is found now.
+    record.headset_index = 0;
+    record.headset_zones.clear();
+    record.is_headset = false;
+}
+
 void LogitechHIDPP20Controller::ReprobeSubDevice()
 {
     // The sub-device is probed into a staged record; readers keep the old one
@@ -759,33 +790,7 @@ void LogitechHIDPP20Controller::ReprobeSubDeviceStaged()
     failed_calls = 0;
     SleepInterruptible(REPROBE_SETTLE_MS);
     FlushInput();
-    building->features.clear();
-    building->features_complete        = false;
-    building->has_perkey               = false;
-    building->has_zones                = false;
-    building->has_effect_cards         = false;
-    building->effect_card_template[0]  = 0;
-    building->effect_card_template[1]  = 0;
-    building->clusters.clear();
-    building->perkey_zones.clear();
-    building->profile_management_index = 0;
-    building->rgb_index                = 0;
-    building->perkey_v2_index          = 0;
-    building->onboard_profiles_index   = 0;
-    building->disable_keys_index       = 0;
-    building->fn_set_effect            = 0;
-    building->fn_sw_control            = 0;
-    building->fn_power_config          = 0;
-    building->fn_power_mode            = 0;
-    building->has_power_functions      = false;
-    building->is_color_led_effects     = false;
-    building->sleep_ramp_known         = false;
-    building->sleep_ramp_enabled       = false;
-    building->sleep_ramp_s             = 0;
-    // A headset found on an earlier sub-device must not steer the claim of this one.
-    building->headset_index = 0;
-    building->headset_zones.clear();
-    building->is_headset = false;
+    ForgetDiscovered(*building);
     EnumerateCenturionFeatureSet(1);
     if(!building->features_complete)
     {

@@ -95,12 +95,15 @@ void LogitechHIDPP20Controller::StartPowerManager()
         std::lock_guard<std::mutex> lock(power_mutex);
         power_state = POWER_STATE_ACTIVE;
     }
-    pending_activity      = -1;
-    event_watcher_running = true;
-    watcher_thread        = std::thread(&LogitechHIDPP20Controller::EventWatcherLoop, this);
-    power_thread_running  = true;
-    power_thread          = std::thread(&LogitechHIDPP20Controller::PowerManagerLoop, this);
-    LOG_DEBUG("%s Power manager started (idle=%us sleep=%us)", log_prefix.c_str(), idle_timeout_s, sleep_timeout_s);
+    pending_activity = -1;
+    // Read before the threads start: the power manager thread rewrites them.
+    const unsigned idle_s  = idle_timeout_s;
+    const unsigned sleep_s = sleep_timeout_s;
+    event_watcher_running  = true;
+    watcher_thread         = std::thread(&LogitechHIDPP20Controller::EventWatcherLoop, this);
+    power_thread_running   = true;
+    power_thread           = std::thread(&LogitechHIDPP20Controller::PowerManagerLoop, this);
+    LOG_DEBUG("%s Power manager started (idle=%us sleep=%us)", log_prefix.c_str(), idle_s, sleep_s);
 }
 
 void LogitechHIDPP20Controller::StopPowerManager()
@@ -292,37 +295,11 @@ void LogitechHIDPP20Controller::Rediscover()
 {
     RebuildInfo([this] {
         HIDPP20DeviceInfo& b = *building;
-        b.features.clear();
-        b.features_complete = false;
-        b.has_perkey        = false;
-        b.has_zones         = false;
-        b.has_effect_cards  = false;
-        b.effect_card_template[0] = 0;
-        b.effect_card_template[1] = 0;
-        b.clusters.clear();
-        b.perkey_zones.clear();
-        b.profile_management_index = 0;
-        b.rgb_index                = 0;
-        b.perkey_v2_index          = 0;
-        b.wireless_status_index    = 0;
-        b.disable_keys_index       = 0;
-        b.onboard_profiles_index   = 0;
-        b.fn_set_effect            = 0;
-        b.fn_sw_control            = 0;
-        b.fn_power_config          = 0;
-        b.fn_power_mode            = 0;
-        b.has_power_functions      = false;
-        b.is_color_led_effects     = false;
-        b.sleep_ramp_known         = false;
-        b.sleep_ramp_enabled       = false;
-        b.sleep_ramp_s             = 0;
-        // A headset index of the old map would steer the claim.
-        b.headset_index = 0;
-        b.headset_zones.clear();
-        b.is_headset          = false;
-        battery_feature_index = 0;
-        last_power_status     = -1;
-        power_status_stale    = true;
+        ForgetDiscovered(b);
+        b.wireless_status_index = 0;
+        battery_feature_index  = 0;
+        last_power_status      = -1;
+        power_status_stale     = true;
         logged_external_power  = -1;
         logged_dim_brightness  = -1;
         logged_idle_timeout_s  = -1;
