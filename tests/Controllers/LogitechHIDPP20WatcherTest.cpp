@@ -263,16 +263,11 @@ TEST_F(WatcherFixture, PowerThreadInsideReconnectIsStoppedBeforeTheWatcher)
 {
     StartKeyboard();
     std::atomic<bool> entered{false};
-    std::atomic<bool> stop_started{false};
     std::atomic<bool> claimed{false};
     ctrl->SetClaimCallback([&] {
         entered = true;
-        for(int i = 0; i < 2000 && !stop_started; i++)
-        {
-            std::this_thread::sleep_for(1ms);
-        }
-        std::this_thread::sleep_for(20ms);
-        // The answer comes later, through the watcher.
+        // The answer comes 100 ms later, through the watcher, while the stop runs.
+        sim->Lose(3, 5, 1);
         FakeHid::QueueInput(PATH, Bytes("11 FF 03 57", 20), Clock::Now() + 100ms);
         claimed = ctrl->SetSWControl(3, 6) > 0;
         return claimed.load();
@@ -280,12 +275,18 @@ TEST_F(WatcherFixture, PowerThreadInsideReconnectIsStoppedBeforeTheWatcher)
     ctrl->SetPendingLinkEvent(1);
     AdvanceUntil([&] { return entered.load(); });
     ASSERT_TRUE(entered);
+    // The power manager thread now waits for the answer.
+    std::this_thread::sleep_for(20ms);
     LogRecorder log;
-    StopAdvancing([&] {
-        stop_started = true;
-        ctrl->StopPowerManager();
-    });
+    StopAdvancing([&] { ctrl->StopPowerManager(); });
     EXPECT_TRUE(claimed);
+    // Answered through the queue on the first attempt: the watcher still ran.
+    size_t attempts = 0;
+    for(const std::vector<uint8_t>& w : Writes())
+    {
+        attempts += w == Bytes("11 FF 03 57 01 03 06", 20);
+    }
+    EXPECT_EQ(attempts, 1u);
     EXPECT_TRUE(log.Has(LL_DEBUG, "Power manager stopped"));
     // Stopping again does nothing.
     log.Clear();
