@@ -111,22 +111,14 @@ void LogitechHIDPP20Controller::StopThreads()
     // The thread loops are started by the frame writer and power manager;
     // stopping is idempotent and safe when none was started.
     StopFrameWriter();
-    power_thread_running = false;
-    if(power_thread.joinable())
-    {
-        power_thread.join();
-    }
-    event_watcher_running = false;
-    if(watcher_thread.joinable())
-    {
-        watcher_thread.join();
-    }
+    StopPowerManager();
 }
 
 int LogitechHIDPP20Controller::GetPowerState()
 {
-    std::lock_guard<std::mutex> lock(power_mutex);
-    return power_state;
+    // Lock-free: painters that hold call_mutex read it while the power
+    // manager holds power_mutex and waits for call_mutex.
+    return power_state.load();
 }
 
 void LogitechHIDPP20Controller::MarkAdopted()
@@ -375,37 +367,6 @@ int LogitechHIDPP20Controller::ReadCenturionDirect(uint8_t* feature_index, uint8
     }
 }
 
-int LogitechHIDPP20Controller::ReadQueued(uint8_t* feature_index, uint8_t* function, uint8_t* data, size_t length,
-                                          int timeout_ms)
-{
-    std::unique_lock<std::mutex> lock(queue_mutex);
-    Clock::WaitFor(queue_cv, lock, std::chrono::milliseconds(std::max(timeout_ms, 0)),
-                   [&] { return !answer_queue.empty() || stopping.load(); });
-    if(answer_queue.empty())
-    {
-        return 0;
-    }
-    QueuedAnswer answer = answer_queue.front();
-    answer_queue.pop_front();
-    if(answer.result <= 0)
-    {
-        return answer.result;
-    }
-    if(feature_index)
-    {
-        *feature_index = answer.report[0];
-    }
-    if(function)
-    {
-        *function = answer.report[1];
-    }
-    if(data)
-    {
-        memcpy(data, answer.report + 2, std::min<size_t>(length, 60));
-    }
-    return answer.result;
-}
-
 int LogitechHIDPP20Controller::ReadAnswer(uint8_t* feature_index, uint8_t* function, uint8_t* data, size_t length,
                                           int timeout_ms)
 {
@@ -649,32 +610,48 @@ int LogitechHIDPP20Controller::Call(uint8_t f, uint8_t b, const uint8_t* params,
 
 int LogitechHIDPP20Controller::SetSWControl(uint8_t mode, uint8_t flags)
 {
-    if(info.rgb_index == 0)
+    uint8_t rgb_index;
+    uint8_t fn_sw_control;
+    bool    color_led_effects;
+    {
+        auto lock         = ReadInfo();
+        rgb_index         = info.rgb_index;
+        fn_sw_control     = info.fn_sw_control;
+        color_led_effects = info.is_color_led_effects;
+    }
+    if(rgb_index == 0)
     {
         return 0;
     }
     uint8_t params[3] = {0x01, mode, flags};
     size_t  length    = 3;
-    if(info.is_color_led_effects)
+    if(color_led_effects)
     {
         params[0] = params[1] = mode != 0 ? 1 : 0;
         length    = 2;
     }
     uint8_t   answer[64];
-    const int result = Call(info.rgb_index, info.fn_sw_control, params, length, answer, HIDPP20Policy::Reliable);
+    const int result = Call(rgb_index, fn_sw_control, params, length, answer, HIDPP20Policy::Reliable);
     LOG_DEBUG("%s SetSWControl mode=%d flags=0x%02X result=%d", log_prefix.c_str(), mode, flags, result);
     return result;
 }
 
+LogitechHIDPP20Controller::PowerFeature LogitechHIDPP20Controller::ReadPowerFeature() const
+{
+    auto lock = ReadInfo();
+    return {info.rgb_index, info.has_power_functions, info.fn_power_mode, info.fn_power_config};
+}
+
 void LogitechHIDPP20Controller::SetRGBPowerMode(uint8_t mode)
 {
-    if(info.rgb_index == 0 || !info.has_power_functions)
+    const PowerFeature pf = ReadPowerFeature();
+    if(pf.rgb_index == 0 || !pf.has_power_functions)
     {
         return;
     }
     const uint8_t params[2] = {0x01, mode};
     uint8_t       answer[64];
-    Call(info.rgb_index, info.fn_power_mode, params, sizeof(params), answer, HIDPP20Policy::Reliable);
+    Call(pf.rgb_index, pf.fn_power_mode, params, sizeof(params), answer, HIDPP20Policy::Reliable);
     LOG_DEBUG("%s SetRGBPowerMode mode=%d", log_prefix.c_str(), mode);
 }
 
@@ -684,7 +661,7 @@ void LogitechHIDPP20Controller::UpgradeSWControl()
     {
         return;
     }
-    if(info.rgb_index == 0 || !online)
+    if(ReadPowerFeature().rgb_index == 0 || !online)
     {
         upgrade_pending = false;
         return;
@@ -754,15 +731,20 @@ bool LogitechHIDPP20Controller::ClaimSWControl()
     {
         return true;
     }
+    // A copy: the claim's requests are sent without holding the shared side.
+    const HIDPP20DeviceInfo known = [this] {
+        auto lock = ReadInfo();
+        return info;
+    }();
     uint8_t answer[64];
-    if(info.headset_index)
+    if(known.headset_index)
     {
         if(!online)
         {
             return false;
         }
         const uint8_t p      = 0x01;
-        const int     result = Call(info.headset_index, 0x80, &p, 1, answer, HIDPP20Policy::Reliable);
+        const int     result = Call(known.headset_index, 0x80, &p, 1, answer, HIDPP20Policy::Reliable);
         if(result < 1)
         {
             LOG_DEBUG("%s 0x0620 SetHostModeState(1) claim failed (result=%d)", log_prefix.c_str(), result);
@@ -772,15 +754,15 @@ bool LogitechHIDPP20Controller::ClaimSWControl()
         LOG_DEBUG("%s 0x0620 host mode claimed", log_prefix.c_str());
         return true;
     }
-    if(info.rgb_feature_id == 0x8070 && info.perkey_v1_index)
+    if(known.rgb_feature_id == 0x8070 && known.perkey_v1_index)
     {
         return true;
     }
-    if(info.rgb_index == 0 || !online)
+    if(known.rgb_index == 0 || !online)
     {
         return false;
     }
-    if(info.rgb_feature_id == 0x8070)
+    if(known.rgb_feature_id == 0x8070)
     {
         const int result = SetSWControl(1, 1);
         if(result > 0)
@@ -801,28 +783,28 @@ bool LogitechHIDPP20Controller::ClaimSWControl()
         LOG_DEBUG("%s SW control claim failed (SetSWControl(3,6) result=%d)", log_prefix.c_str(), result);
         return false;
     }
-    if(info.disable_keys_index && online)
+    if(known.disable_keys_index && online)
     {
-        Call(info.disable_keys_index, 0x30, nullptr, 0, answer, HIDPP20Policy::Probe);
-        Call(info.disable_keys_index, 0x10, nullptr, 0, answer, HIDPP20Policy::Probe);
+        Call(known.disable_keys_index, 0x30, nullptr, 0, answer, HIDPP20Policy::Probe);
+        Call(known.disable_keys_index, 0x10, nullptr, 0, answer, HIDPP20Policy::Probe);
         LOG_DEBUG("%s 0x4522 DisableKeysByUsage handshake sent (fn3 + fn1)", log_prefix.c_str());
     }
     SetRGBPowerMode(1);
     WritePowerConfig(idle_timeout_s, sleep_timeout_s);
-    if(info.quirks & HIDPP20_QUIRK_KEEP_ONBOARD_MODE)
+    if(known.quirks & HIDPP20_QUIRK_KEEP_ONBOARD_MODE)
     {
         LOG_INFO("%s KEEP_ONBOARD_MODE quirk: skipping onboard->host switch", log_prefix.c_str());
     }
-    else if(info.profile_management_index)
+    else if(known.profile_management_index)
     {
         const uint8_t p = 0x05;
-        Call(info.profile_management_index, 0x60, &p, 1, answer, HIDPP20Policy::Reliable);
+        Call(known.profile_management_index, 0x60, &p, 1, answer, HIDPP20Policy::Reliable);
         LOG_DEBUG("%s ProfileManagement set to host mode", log_prefix.c_str());
     }
-    else if(info.onboard_profiles_index)
+    else if(known.onboard_profiles_index)
     {
         const uint8_t p = 0x02;
-        Call(info.onboard_profiles_index, 0x10, &p, 1, answer, HIDPP20Policy::Reliable);
+        Call(known.onboard_profiles_index, 0x10, &p, 1, answer, HIDPP20Policy::Reliable);
         LOG_DEBUG("%s OnboardProfiles set to host mode", log_prefix.c_str());
     }
     recording_sends = false;

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -277,8 +278,26 @@ public:
     static HIDPP20IdleSettings& GetIdleSettings();
     static std::mutex&          IdleSettingsMutex();
 
-    // Accessors.
+    // Power and idle management, run by the power manager thread.
+    void PowerManagerPass(); // one pass of the thread, without its 50 ms pause
+    void onUserActivity(bool active);
+    void Wake();
+    bool QueryExternalPower();
+    void ApplyIdleSettings();
+
+    // Event watcher, power manager thread and reconnection.
+    void StartEventWatcher();
+    void StartPowerManager();
+    void StopPowerManager();
+    void Reconnect();
+    void Rediscover();
+    void AdoptDeviceName(const std::string& name);
+    void SetPendingLinkEvent(int32_t event) { pending_link_event = event; }
+
+    // Accessors. Threads other than the power manager's read `info` under
+    // ReadInfo(): rediscovery publishes a new record under the exclusive side.
     HIDPP20DeviceInfo& GetInfo() { return info; }
+    std::shared_lock<std::shared_mutex> ReadInfo() const { return std::shared_lock<std::shared_mutex>(info_mutex); }
     std::string        GetSerial() const { return info.serial; }
     bool               IsRediscovering() const { return rediscovering.load(); }
     bool               HasBridge() const { return bridge_index != 0; }
@@ -371,6 +390,25 @@ private:
     void FrameWriterLoop();
     // Writes under write_mutex on the main or the very long handle.
     int  WriteOn(hid_device* target, const uint8_t* buf, size_t size);
+    void ReprobeSubDeviceStaged();
+    // Clears what feature and lighting discovery fill, identity aside.
+    static void ForgetDiscovered(HIDPP20DeviceInfo& record);
+    // Runs `steps` with discovery filling a copy of `info`, then publishes the
+    // copy whole; `rediscovering` is set meanwhile when `rediscover` is.
+    void RebuildInfo(const std::function<void()>& steps, bool rediscover = true);
+    void EventWatcherLoop();
+    void PowerManagerLoop();
+    // Waits `ms` on the clock unless `running` is cleared; false when it was.
+    bool PauseWhile(const std::atomic<bool>& running, int ms);
+    // The effects feature's index and power functions, read under the shared side.
+    struct PowerFeature
+    {
+        uint8_t rgb_index           = 0;
+        bool    has_power_functions = false;
+        uint8_t fn_power_mode       = 0;
+        uint8_t fn_power_config     = 0;
+    };
+    PowerFeature ReadPowerFeature() const;
 
     hid_device*                       handle;
     hid_device*                       very_long_handle;
@@ -405,7 +443,7 @@ private:
     int32_t                           generation = 0;
     std::string                       log_prefix;
     std::thread                       watcher_thread;
-    bool                              event_watcher_running = false;
+    std::atomic<bool>                 event_watcher_running{false};
     std::mutex                        queue_mutex;
     std::condition_variable_any       queue_cv;
     std::deque<QueuedAnswer>          answer_queue;
@@ -416,7 +454,7 @@ private:
     std::atomic<bool>                 power_status_stale{false};
     std::atomic<bool>                 online{true};
     std::atomic<int32_t>              failed_calls{0};
-    int32_t                           power_state = 0;
+    std::atomic<int32_t>              power_state{0};
     std::mutex                        power_mutex;
     std::atomic<bool>                 deep_sleep_reported{false};
     std::atomic<int32_t>              frameend_failures{0};
@@ -441,7 +479,7 @@ private:
     int32_t                           logged_idle_timeout_s  = -1;
     int32_t                           logged_sleep_timeout_s = -1;
     int16_t                           last_power_status      = -1;
-    uint8_t                           battery_feature_index  = 0;
+    std::atomic<uint8_t>              battery_feature_index{0};
     std::vector<uint8_t>              frame_pending_leds;
     std::vector<PerKeyWrite>          inflight_writes;
     std::vector<uint8_t>              acked_leds;
@@ -470,4 +508,10 @@ private:
     std::function<void()>             repaint_callback;
     std::function<bool()>             claim_callback;
     std::string                       fallback_name;
+    // Guards `info` against a rebuild's publication; discovery fills `*building`.
+    mutable std::shared_mutex         info_mutex;
+    HIDPP20DeviceInfo*                building = &info;
+    std::mutex                        rebuild_mutex;
+    std::mutex                        pause_mutex;
+    std::condition_variable_any       pause_cv;
 };

@@ -124,12 +124,12 @@ int LogitechHIDPP20Controller::DrainInput(int timeout_ms, int limit)
 
 void LogitechHIDPP20Controller::SetNamePrefix()
 {
-    log_prefix = "[LogitechHID++ " + info.name + "]";
+    log_prefix = "[LogitechHID++ " + building->name + "]";
 }
 
 bool LogitechHIDPP20Controller::HasLighting() const
 {
-    return info.has_zones || info.has_perkey || info.has_perkey_8080;
+    return building->has_zones || building->has_perkey || building->has_perkey_8080;
 }
 
 // Waits up to timeout_ms for a frame of report id `id` and at least min_len bytes.
@@ -203,12 +203,12 @@ void LogitechHIDPP20Controller::ProbeCenturion()
 
 uint8_t LogitechHIDPP20Controller::GetFeatureIndex(uint16_t feature_id, const SendAckedPolicy& policy)
 {
-    auto it = info.features.find(feature_id);
-    if(it != info.features.end())
+    auto it = building->features.find(feature_id);
+    if(it != building->features.end())
     {
         return it->second.index;
     }
-    if(info.features_complete)
+    if(building->features_complete)
     {
         return 0;
     }
@@ -221,11 +221,11 @@ uint8_t LogitechHIDPP20Controller::GetFeatureIndex(uint16_t feature_id, const Se
     }
     if(answer[0] == 0)
     {
-        info.features[feature_id] = {0, 0};
+        building->features[feature_id] = {0, 0};
         LOG_DEBUG("%s Feature 0x%04X not present", log_prefix.c_str(), feature_id);
         return 0;
     }
-    info.features[feature_id] = {answer[0], answer[2]};
+    building->features[feature_id] = {answer[0], answer[2]};
     LOG_DEBUG("%s Feature 0x%04X V%u -> index 0x%02X", log_prefix.c_str(), feature_id, answer[2], answer[0]);
     CheckVersion(log_prefix, feature_id, answer[2]);
     return answer[0];
@@ -233,9 +233,9 @@ uint8_t LogitechHIDPP20Controller::GetFeatureIndex(uint16_t feature_id, const Se
 
 void LogitechHIDPP20Controller::EnumerateCenturionFeatureSet(uint8_t feature_set_index)
 {
-    info.features.clear();
-    info.features_complete = false;
-    info.features[0x0000]  = {0, 0};
+    building->features.clear();
+    building->features_complete = false;
+    building->features[0x0000]  = {0, 0};
     if(framing != 1)
     {
         return;
@@ -271,7 +271,7 @@ void LogitechHIDPP20Controller::EnumerateCenturionFeatureSet(uint8_t feature_set
                 {
                     break;
                 }
-                info.features[id] = {static_cast<uint8_t>(index), e[3]};
+                building->features[id] = {static_cast<uint8_t>(index), e[3]};
                 LOG_DEBUG("%s   [%2d] Feature 0x%04X V%u type=0x%02X", log_prefix.c_str(), index, id, e[3], e[2]);
                 CheckVersion(log_prefix, id, e[3]);
                 got++;
@@ -300,14 +300,14 @@ void LogitechHIDPP20Controller::EnumerateCenturionFeatureSet(uint8_t feature_set
         LOG_INFO("%s CenturionFeatureSet: read %u of %u features, the rest are treated as absent", log_prefix.c_str(),
                  total, count);
     }
-    info.features_complete = true;
+    building->features_complete = true;
 }
 
 void LogitechHIDPP20Controller::LookUpControlFeatures()
 {
-    info.profile_management_index = GetFeatureIndex(0x8101, HIDPP20Policy::Reliable);
-    info.onboard_profiles_index   = GetFeatureIndex(0x8100, HIDPP20Policy::Reliable);
-    info.disable_keys_index       = GetFeatureIndex(0x4522, HIDPP20Policy::Reliable);
+    building->profile_management_index = GetFeatureIndex(0x8101, HIDPP20Policy::Reliable);
+    building->onboard_profiles_index   = GetFeatureIndex(0x8100, HIDPP20Policy::Reliable);
+    building->disable_keys_index       = GetFeatureIndex(0x4522, HIDPP20Policy::Reliable);
 }
 
 bool LogitechHIDPP20Controller::ReadNameChunks(uint8_t feature_index, size_t length, size_t answer_length,
@@ -329,7 +329,7 @@ bool LogitechHIDPP20Controller::ReadNameChunks(uint8_t feature_index, size_t len
 void LogitechHIDPP20Controller::DiscoverLighting()
 {
     DiscoverRgbEffects();
-    if(info.rgb_index == 0)
+    if(building->rgb_index == 0)
     {
         DiscoverHeadsetZones();
     }
@@ -366,7 +366,7 @@ bool LogitechHIDPP20Controller::Probe()
                           bridge_mtu ? "sub-device present" : "no sub-device");
                 if(bridge_mtu == 0)
                 {
-                    info.features_complete = true;
+                    building->features_complete = true;
                     ReadDeviceName();
                     return true;
                 }
@@ -401,10 +401,10 @@ bool LogitechHIDPP20Controller::Probe()
     }
     DrainInput(10, DRAIN_BUDGET);
     EnumerateCenturionFeatureSet(bridge_index ? 1 : feature_set);
-    if(bridge_index && !info.features_complete)
+    if(bridge_index && !building->features_complete)
     {
         LOG_DEBUG("%s Sub-device not reachable through bridge, dongle only", log_prefix.c_str());
-        info.features_complete = true;
+        building->features_complete = true;
     }
     ReadDeviceName();
     SetNamePrefix();
@@ -412,15 +412,15 @@ bool LogitechHIDPP20Controller::Probe()
     ReadDeviceIdentity();
     LookUpControlFeatures();
     DiscoverLighting();
-    info.wireless_status_index = GetFeatureIndex(0x1D4B, HIDPP20Policy::Reliable);
+    building->wireless_status_index = GetFeatureIndex(0x1D4B, HIDPP20Policy::Reliable);
     LogFeatureSummary();
     if(!HasLighting())
     {
-        LOG_DEBUG("%s %s: no RGB features found", log_prefix.c_str(), info.name.c_str());
+        LOG_DEBUG("%s %s: no RGB features found", log_prefix.c_str(), building->name.c_str());
         return bridge_index != 0;
     }
-    LOG_VERBOSE("%s %s: zones=%zu perkey=%zu", log_prefix.c_str(), info.name.c_str(), info.clusters.size(),
-                info.perkey_zones.size());
+    LOG_VERBOSE("%s %s: zones=%zu perkey=%zu", log_prefix.c_str(), building->name.c_str(), building->clusters.size(),
+                building->perkey_zones.size());
     return true;
 }
 
@@ -434,20 +434,20 @@ std::string LogitechHIDPP20Controller::Identify()
         return "";
     }
     ReadDeviceIdentity();
-    if(!info.unit_id.empty())
+    if(!building->unit_id.empty())
     {
-        return info.unit_id;
+        return building->unit_id;
     }
-    if(!info.serial.empty())
+    if(!building->serial.empty())
     {
-        return info.serial;
+        return building->serial;
     }
     if(framing == 1)
     {
         LOG_DEBUG("%s No stored serial; booking by node path", log_prefix.c_str());
         return node_path + "#node";
     }
-    return info.unit_id;
+    return building->unit_id;
 }
 
 bool LogitechHIDPP20Controller::ReadCenturionName(std::string& name)
@@ -506,22 +506,22 @@ bool LogitechHIDPP20Controller::ReadDeviceName()
         bool        read = ReadCenturionName(name) && IsPrintableName(name);
         if(read)
         {
-            info.name = name;
+            building->name = name;
         }
         else
         {
             const std::string product = ProductStringForPath();
-            info.name                 = product.empty() ? CENTURION_DEFAULT_NAME : product;
+            building->name                 = product.empty() ? CENTURION_DEFAULT_NAME : product;
         }
-        LOG_VERBOSE("%s Device name (Centurion): %s", log_prefix.c_str(), info.name.c_str());
+        LOG_VERBOSE("%s Device name (Centurion): %s", log_prefix.c_str(), building->name.c_str());
         return read;
     }
     const std::string fallback = IsPrintableName(fallback_name) ? fallback_name : STANDARD_DEFAULT_NAME;
     const uint8_t     idx      = GetFeatureIndex(0x0005, HIDPP20Policy::Reliable);
     if(idx == 0)
     {
-        info.name = fallback;
-        LOG_WARNING("%s DeviceNameType (0x0005) not available, using '%s'", log_prefix.c_str(), info.name.c_str());
+        building->name = fallback;
+        LOG_WARNING("%s DeviceNameType (0x0005) not available, using '%s'", log_prefix.c_str(), building->name.c_str());
         return false;
     }
     for(int attempt = 0; attempt < 3; attempt++)
@@ -543,15 +543,15 @@ bool LogitechHIDPP20Controller::ReadDeviceName()
         TrimTrailingNuls(text);
         if(complete && IsPrintableName(text))
         {
-            info.name = text;
-            LOG_VERBOSE("%s Device name: %s", log_prefix.c_str(), info.name.c_str());
+            building->name = text;
+            LOG_VERBOSE("%s Device name: %s", log_prefix.c_str(), building->name.c_str());
             return true;
         }
         LOG_DEBUG("%s Device name read attempt %d unusable (len=%zu), retrying", log_prefix.c_str(), attempt,
                   text.size());
     }
-    info.name = fallback;
-    LOG_WARNING("%s Device name discovery failed after retries, using '%s'", log_prefix.c_str(), info.name.c_str());
+    building->name = fallback;
+    LOG_WARNING("%s Device name discovery failed after retries, using '%s'", log_prefix.c_str(), building->name.c_str());
     return false;
 }
 
@@ -559,13 +559,13 @@ void LogitechHIDPP20Controller::ReadDeviceType()
 {
     if(framing == 1)
     {
-        info.hidpp_type = 0;
+        building->hidpp_type = 0;
         return;
     }
     const uint8_t idx = GetFeatureIndex(0x0005, HIDPP20Policy::Reliable);
     if(idx == 0)
     {
-        info.hidpp_type = 3;
+        building->hidpp_type = 3;
         return;
     }
     for(int attempt = 0; attempt < 3; attempt++)
@@ -573,29 +573,29 @@ void LogitechHIDPP20Controller::ReadDeviceType()
         uint8_t answer[60] = {};
         if(SendAcked(idx, 0x20, nullptr, 0, answer, 16, HIDPP20Policy::Reliable) > 0)
         {
-            info.hidpp_type = answer[0];
-            LOG_VERBOSE("%s Device type: %d", log_prefix.c_str(), info.hidpp_type);
+            building->hidpp_type = answer[0];
+            LOG_VERBOSE("%s Device type: %d", log_prefix.c_str(), building->hidpp_type);
             return;
         }
     }
-    info.hidpp_type = 3;
+    building->hidpp_type = 3;
     LOG_WARNING("%s Device type discovery failed after retries, assuming mouse", log_prefix.c_str());
 }
 
 void LogitechHIDPP20Controller::ComputeQuirks()
 {
-    info.quirks = 0;
+    building->quirks = 0;
     for(const QuirkRow& row : QuirkTable)
     {
-        for(uint16_t pid : info.model_pids)
+        for(uint16_t pid : building->model_pids)
         {
             if(pid == row.pids[0] || pid == row.pids[1])
             {
-                info.quirks |= row.bit;
+                building->quirks |= row.bit;
             }
         }
     }
-    if(info.quirks & HIDPP20_QUIRK_KEEP_ONBOARD_MODE)
+    if(building->quirks & HIDPP20_QUIRK_KEEP_ONBOARD_MODE)
     {
         bool force_host_mode = false;
         {
@@ -605,13 +605,13 @@ void LogitechHIDPP20Controller::ComputeQuirks()
         }
         if(force_host_mode)
         {
-            info.quirks &= ~HIDPP20_QUIRK_KEEP_ONBOARD_MODE;
+            building->quirks &= ~HIDPP20_QUIRK_KEEP_ONBOARD_MODE;
             LOG_INFO("%s force_host_mode set: KEEP_ONBOARD_MODE quirk disabled", log_prefix.c_str());
         }
     }
-    if(info.quirks != 0)
+    if(building->quirks != 0)
     {
-        LOG_DEBUG("%s Device quirks: 0x%08X", log_prefix.c_str(), info.quirks);
+        LOG_DEBUG("%s Device quirks: 0x%08X", log_prefix.c_str(), building->quirks);
     }
 }
 
@@ -630,8 +630,8 @@ void LogitechHIDPP20Controller::ReadDeviceIdentity()
         {
             char text[16];
             snprintf(text, sizeof(text), "%d.%d", answer[2], answer[3]);
-            info.firmware = text;
-            LOG_DEBUG("%s Firmware (Centurion): %s", log_prefix.c_str(), info.firmware.c_str());
+            building->firmware = text;
+            LOG_DEBUG("%s Firmware (Centurion): %s", log_prefix.c_str(), building->firmware.c_str());
         }
         memset(answer, 0, sizeof(answer));
         if(SendAcked(idx, 0x20, nullptr, 0, answer, 16, HIDPP20Policy::Reliable) <= 0)
@@ -644,8 +644,8 @@ void LogitechHIDPP20Controller::ReadDeviceIdentity()
         {
             serial.push_back(static_cast<char>(answer[i]));
         }
-        info.serial = serial;
-        LOG_DEBUG("%s Serial (Centurion): %s", log_prefix.c_str(), info.serial.c_str());
+        building->serial = serial;
+        LOG_DEBUG("%s Serial (Centurion): %s", log_prefix.c_str(), building->serial.c_str());
         return;
     }
     const uint8_t idx = GetFeatureIndex(0x0003, HIDPP20Policy::Reliable);
@@ -659,16 +659,16 @@ void LogitechHIDPP20Controller::ReadDeviceIdentity()
         entities = answer[0];
         char unit[9];
         snprintf(unit, sizeof(unit), "%02X%02X%02X%02X", answer[1], answer[2], answer[3], answer[4]);
-        info.unit_id       = unit;
-        info.model_pids[0] = BigEndian(answer + 7);
-        info.model_pids[1] = BigEndian(answer + 9);
-        info.model_pids[2] = BigEndian(answer + 11);
-        if(info.serial.empty() && info.unit_id != "00000000")
+        building->unit_id       = unit;
+        building->model_pids[0] = BigEndian(answer + 7);
+        building->model_pids[1] = BigEndian(answer + 9);
+        building->model_pids[2] = BigEndian(answer + 11);
+        if(building->serial.empty() && building->unit_id != "00000000")
         {
-            info.serial = info.unit_id;
+            building->serial = building->unit_id;
         }
-        LOG_DEBUG("%s unitId=%s PID1=0x%04X PID2=0x%04X PID3=0x%04X", log_prefix.c_str(), info.unit_id.c_str(),
-                  info.model_pids[0], info.model_pids[1], info.model_pids[2]);
+        LOG_DEBUG("%s unitId=%s PID1=0x%04X PID2=0x%04X PID3=0x%04X", log_prefix.c_str(), building->unit_id.c_str(),
+                  building->model_pids[0], building->model_pids[1], building->model_pids[2]);
         ComputeQuirks();
     }
     for(unsigned i = 0; i < entities && i < 8; i++)
@@ -693,10 +693,10 @@ void LogitechHIDPP20Controller::ReadDeviceIdentity()
         LOG_DEBUG("%s Firmware entity %d: type=%d %s", log_prefix.c_str(), i, type, text);
         if(type == 0)
         {
-            info.firmware = text;
+            building->firmware = text;
         }
     }
-    if(info.firmware.empty())
+    if(building->firmware.empty())
     {
         LOG_DEBUG("%s No main firmware entity found", log_prefix.c_str());
     }
@@ -712,9 +712,9 @@ void LogitechHIDPP20Controller::ReadDeviceIdentity()
     }
     if(answer[0] != 0)
     {
-        info.serial = serial;
+        building->serial = serial;
     }
-    LOG_DEBUG("%s Serial: %s", log_prefix.c_str(), info.serial.c_str());
+    LOG_DEBUG("%s Serial: %s", log_prefix.c_str(), building->serial.c_str());
 }
 
 void LogitechHIDPP20Controller::LogFeatureSummary()
@@ -726,7 +726,7 @@ void LogitechHIDPP20Controller::LogFeatureSummary()
         if(idx != 0)
         {
             LOG_DEBUG("%s   feature 0x%04X %-22s present  idx=0x%02X V%u", log_prefix.c_str(), row.id, row.name, idx,
-                      info.features[row.id].version);
+                      building->features[row.id].version);
         }
         else
         {
@@ -736,60 +736,75 @@ void LogitechHIDPP20Controller::LogFeatureSummary()
     LOG_DEBUG("%s ============================================================", log_prefix.c_str());
 }
 
+void LogitechHIDPP20Controller::ForgetDiscovered(HIDPP20DeviceInfo& record)
+{
+    record.features.clear();
+    record.features_complete        = false;
+    record.has_perkey               = false;
+    record.has_zones                = false;
+    record.has_effect_cards         = false;
+    record.effect_card_template[0]  = 0;
+    record.effect_card_template[1]  = 0;
+    record.clusters.clear();
+    record.perkey_zones.clear();
+    record.profile_management_index = 0;
+    record.rgb_index                = 0;
+    record.perkey_v2_index          = 0;
+    record.onboard_profiles_index   = 0;
+    record.disable_keys_index       = 0;
+    record.fn_set_effect            = 0;
+    record.fn_sw_control            = 0;
+    record.fn_power_config          = 0;
+    record.fn_power_mode            = 0;
+    record.has_power_functions      = false;
+    record.is_color_led_effects     = false;
+    record.sleep_ramp_known         = false;
+    record.sleep_ramp_enabled       = false;
+    record.sleep_ramp_s             = 0;
+    // A headset found before must not steer the claim of what is found now.
+    record.headset_index = 0;
+    record.headset_zones.clear();
+    record.is_headset = false;
+}
+
 void LogitechHIDPP20Controller::ReprobeSubDevice()
+{
+    // The sub-device is probed into a staged record; readers keep the old one
+    // until the new one is published whole.
+    RebuildInfo([this] { ReprobeSubDeviceStaged(); });
+    if(HasLighting())
+    {
+        LOG_INFO("%s Sub-device probed: zones=%zu perkey=%zu", log_prefix.c_str(), info.clusters.size(),
+                 info.perkey_zones.size());
+        MarkAdopted();
+    }
+}
+
+void LogitechHIDPP20Controller::ReprobeSubDeviceStaged()
 {
     std::lock_guard<std::recursive_mutex> lock(call_mutex);
     LOG_DEBUG("%s Re-probing sub-device through bridge", log_prefix.c_str());
-    // The adapter keeps off `info` while it is rewritten.
-    rediscovering = true;
     // The connect event brings the link back: the bridge is never reconnected
     // otherwise, so an earlier disconnection would leave every request unsent.
     online       = true;
     failed_calls = 0;
     SleepInterruptible(REPROBE_SETTLE_MS);
     FlushInput();
-    info.features.clear();
-    info.features_complete        = false;
-    info.has_perkey               = false;
-    info.has_zones                = false;
-    info.has_effect_cards         = false;
-    info.effect_card_template[0]  = 0;
-    info.effect_card_template[1]  = 0;
-    info.clusters.clear();
-    info.perkey_zones.clear();
-    info.profile_management_index = 0;
-    info.rgb_index                = 0;
-    info.perkey_v2_index          = 0;
-    info.onboard_profiles_index   = 0;
-    info.disable_keys_index       = 0;
-    info.fn_set_effect            = 0;
-    info.fn_sw_control            = 0;
-    info.fn_power_config          = 0;
-    info.fn_power_mode            = 0;
-    info.has_power_functions      = false;
-    info.is_color_led_effects     = false;
-    info.sleep_ramp_known         = false;
-    info.sleep_ramp_enabled       = false;
-    info.sleep_ramp_s             = 0;
-    // A headset found on an earlier sub-device must not steer the claim of this one.
-    info.headset_index = 0;
-    info.headset_zones.clear();
-    info.is_headset = false;
+    ForgetDiscovered(*building);
     EnumerateCenturionFeatureSet(1);
-    if(!info.features_complete)
+    if(!building->features_complete)
     {
         LOG_DEBUG("%s Sub-device not reachable after connect event", log_prefix.c_str());
-        info.features_complete = true;
-        rediscovering          = false;
+        building->features_complete = true;
         return;
     }
-    const std::string old_name = info.name;
+    const std::string old_name = building->name;
     ReadDeviceName();
-    if(IsDefaultName(info.name) && !IsDefaultName(old_name))
+    if(IsDefaultName(building->name) && !IsDefaultName(old_name))
     {
-        info.name = old_name;
+        building->name = old_name;
     }
-    if(info.name != old_name)
+    if(building->name != old_name)
     {
         SetNamePrefix();
     }
@@ -797,15 +812,10 @@ void LogitechHIDPP20Controller::ReprobeSubDevice()
     ReadDeviceIdentity();
     LookUpControlFeatures();
     DiscoverLighting();
-    rediscovering = false;
-    if(HasLighting())
+    if(!HasLighting())
     {
-        LOG_INFO("%s Sub-device probed: zones=%zu perkey=%zu", log_prefix.c_str(), info.clusters.size(),
-                 info.perkey_zones.size());
-        MarkAdopted();
-        return;
+        LOG_DEBUG("%s Sub-device has no RGB features", log_prefix.c_str());
     }
-    LOG_DEBUG("%s Sub-device has no RGB features", log_prefix.c_str());
 }
 
 std::string LogitechHIDPP20Controller::BuildNodeKey() const
@@ -818,11 +828,11 @@ std::string LogitechHIDPP20Controller::BuildNodeKey() const
 
 void LogitechHIDPP20Controller::SaveInfoSnapshot()
 {
-    if(info.rgb_index == 0 || bridge_index != 0)
+    if(building->rgb_index == 0 || bridge_index != 0)
     {
         return;
     }
-    if(info.has_effect_cards && info.effect_card_template[0] == 0 && info.effect_card_template[1] == 0)
+    if(building->has_effect_cards && building->effect_card_template[0] == 0 && building->effect_card_template[1] == 0)
     {
         return;
     }
@@ -831,11 +841,11 @@ void LogitechHIDPP20Controller::SaveInfoSnapshot()
 
 void LogitechHIDPP20Controller::ReadProfileSector()
 {
-    if(info.profile_management_index == 0)
+    if(building->profile_management_index == 0)
     {
         return;
     }
-    const uint8_t idx        = info.profile_management_index;
+    const uint8_t idx        = building->profile_management_index;
     uint8_t       params[16] = {0x01, 0x01, 0x00, 0x63};
     uint8_t       answer[60] = {};
     const int     r          = SendAcked(idx, 0x80, params, sizeof(params), answer, 16, HIDPP20Policy::Reliable);
@@ -873,13 +883,13 @@ void LogitechHIDPP20Controller::ReadProfileSector()
 
 void LogitechHIDPP20Controller::ReadFirmwareTimers()
 {
-    if(info.rgb_index == 0 || !info.has_power_functions)
+    if(building->rgb_index == 0 || !building->has_power_functions)
     {
         return;
     }
     const uint8_t p          = 0x00;
     uint8_t       answer[60] = {};
-    if(SendAcked(info.rgb_index, info.fn_power_config, &p, 1, answer, 16, HIDPP20Policy::Reliable) <= 0)
+    if(SendAcked(building->rgb_index, building->fn_power_config, &p, 1, answer, 16, HIDPP20Policy::Reliable) <= 0)
     {
         device_idle_timeout_s  = idle_timeout_s;
         device_sleep_timeout_s = sleep_timeout_s;
@@ -906,13 +916,13 @@ void LogitechHIDPP20Controller::ReadFirmwareTimers()
 
 void LogitechHIDPP20Controller::ReadSleepRampConfig()
 {
-    if(info.rgb_index == 0 || !info.has_power_functions)
+    if(building->rgb_index == 0 || !building->has_power_functions)
     {
         return;
     }
     const uint8_t p[3]       = {0x00, 0x00, 0x20};
     uint8_t       answer[60] = {};
-    const int     r          = SendAcked(info.rgb_index, 0x30, p, sizeof(p), answer, 16, HIDPP20Policy::Reliable);
+    const int     r          = SendAcked(building->rgb_index, 0x30, p, sizeof(p), answer, 16, HIDPP20Policy::Reliable);
     if(r <= 0)
     {
         LOG_DEBUG("%s NvConfig 0x0020 read failed (result=%d)", log_prefix.c_str(), r);
@@ -924,10 +934,10 @@ void LogitechHIDPP20Controller::ReadSleepRampConfig()
                   answer[1], answer[2]);
         return;
     }
-    info.sleep_ramp_enabled = answer[3] != 0;
-    info.sleep_ramp_s       = answer[4];
-    info.sleep_ramp_known   = true;
+    building->sleep_ramp_enabled = answer[3] != 0;
+    building->sleep_ramp_s       = answer[4];
+    building->sleep_ramp_known   = true;
     LOG_DEBUG("%s NvConfig 0x0020 (sleep ramp): enabled=%d ramp=%us raw=[%02X %02X %02X %02X %02X %02X %02X %02X]",
-              log_prefix.c_str(), info.sleep_ramp_enabled ? 1 : 0, info.sleep_ramp_s, answer[3], answer[4],
+              log_prefix.c_str(), building->sleep_ramp_enabled ? 1 : 0, building->sleep_ramp_s, answer[3], answer[4],
               answer[5], answer[6], answer[7], answer[8], answer[9], answer[10]);
 }

@@ -33,41 +33,41 @@ int BitCount(uint16_t v)
 
 void LogitechHIDPP20Controller::DiscoverRgbEffects()
 {
-    info.clusters.clear();
-    info.rgb_index = 0;
+    building->clusters.clear();
+    building->rgb_index = 0;
     for(uint16_t id : {uint16_t(0x8071), uint16_t(0x0600), uint16_t(0x8070)})
     {
-        info.rgb_feature_id = id;
-        info.rgb_index      = GetFeatureIndex(id, HIDPP20Policy::Reliable);
-        if(info.rgb_index != 0)
+        building->rgb_feature_id = id;
+        building->rgb_index      = GetFeatureIndex(id, HIDPP20Policy::Reliable);
+        if(building->rgb_index != 0)
         {
             break;
         }
     }
-    if(info.rgb_index == 0)
+    if(building->rgb_index == 0)
     {
-        info.has_zones = false;
+        building->has_zones = false;
         return;
     }
-    const uint16_t fid    = info.rgb_feature_id;
+    const uint16_t fid    = building->rgb_feature_id;
     const bool     is8071 = fid == 0x8071;
     const bool     is8070 = fid == 0x8070;
-    info.fn_set_effect        = is8070 ? 0x30 : 0x10;
-    info.fn_sw_control        = is8070 ? 0x80 : 0x50;
-    info.fn_power_config      = is8070 ? 0x00 : 0x70;
-    info.fn_power_mode        = is8070 ? 0x00 : 0x80;
-    info.has_power_functions  = !is8070;
-    info.is_color_led_effects = is8070;
+    building->fn_set_effect        = is8070 ? 0x30 : 0x10;
+    building->fn_sw_control        = is8070 ? 0x80 : 0x50;
+    building->fn_power_config      = is8070 ? 0x00 : 0x70;
+    building->fn_power_mode        = is8070 ? 0x00 : 0x80;
+    building->has_power_functions  = !is8070;
+    building->is_color_led_effects = is8070;
 
-    const uint8_t idx        = info.rgb_index;
-    const uint8_t version    = info.features[fid].version;
+    const uint8_t idx        = building->rgb_index;
+    const uint8_t version    = building->features[fid].version;
     uint8_t       answer[60] = {};
     const uint8_t get_info[] = {0xFF, 0xFF, 0x00};
     if(SendAcked(idx, 0x00, is8071 ? get_info : nullptr, is8071 ? sizeof(get_info) : 0, answer, sizeof(answer),
                  HIDPP20Policy::Reliable)
        <= 0)
     {
-        info.has_zones = false;
+        building->has_zones = false;
         return;
     }
     unsigned count;
@@ -120,11 +120,11 @@ void LogitechHIDPP20Controller::DiscoverRgbEffects()
                      e[3], e[4], e[5], e[6], e[7]);
             cluster.effects.push_back(effect);
         }
-        info.clusters.push_back(cluster);
+        building->clusters.push_back(cluster);
     }
     if(is8070 && LogManager::Get()->GetLogLevel() >= LL_TRACE)
     {
-        for(const HIDPP20Cluster& cluster : info.clusters)
+        for(const HIDPP20Cluster& cluster : building->clusters)
         {
             for(uint8_t fn : {uint8_t(0xE0), uint8_t(0xC0)})
             {
@@ -137,31 +137,31 @@ void LogitechHIDPP20Controller::DiscoverRgbEffects()
             }
         }
     }
-    info.has_zones = !info.clusters.empty();
+    building->has_zones = !building->clusters.empty();
     DiscoverEffectCards();
 }
 
 void LogitechHIDPP20Controller::DiscoverEffectCards()
 {
-    info.has_effect_cards        = false;
-    info.effect_card_template[0] = 0;
-    info.effect_card_template[1] = 0;
-    if(info.rgb_feature_id != 0x8071 || info.rgb_index == 0 || !online)
+    building->has_effect_cards        = false;
+    building->effect_card_template[0] = 0;
+    building->effect_card_template[1] = 0;
+    if(building->rgb_feature_id != 0x8071 || building->rgb_index == 0 || !online)
     {
         return;
     }
     const uint8_t params[5]  = {0xFF, 0x00, 0x01, 0x00, 0x01};
     uint8_t       d[60]      = {};
-    const int     r          = SendAcked(info.rgb_index, 0x00, params, sizeof(params), d, sizeof(d),
+    const int     r          = SendAcked(building->rgb_index, 0x00, params, sizeof(params), d, sizeof(d),
                                          HIDPP20Policy::Probe);
     if(r <= 0)
     {
         LOG_DEBUG("%s DiscoverEffectCards: no effect cards on this device (result=%d)", log_prefix.c_str(), r);
         return;
     }
-    info.has_effect_cards        = true;
-    info.effect_card_template[0] = d[10];
-    info.effect_card_template[1] = d[11];
+    building->has_effect_cards        = true;
+    building->effect_card_template[0] = d[10];
+    building->effect_card_template[1] = d[11];
     LOG_INFO("%s Effect cards present: template bytes = 0x%02X 0x%02X (card firmware_id=0x%02X%02X, full "
              "data[0..15] = %02X %02X %02X %02X %02X %02X %02X %02X %02X %02X %02X %02X %02X %02X %02X %02X)",
              log_prefix.c_str(), d[10], d[11], d[7], d[8], d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9],
@@ -170,14 +170,14 @@ void LogitechHIDPP20Controller::DiscoverEffectCards()
 
 void LogitechHIDPP20Controller::DiscoverHeadsetZones()
 {
-    info.headset_index = GetFeatureIndex(0x0620, HIDPP20Policy::Reliable);
-    if(info.headset_index == 0)
+    building->headset_index = GetFeatureIndex(0x0620, HIDPP20Policy::Reliable);
+    if(building->headset_index == 0)
     {
         return;
     }
-    const uint8_t idx = info.headset_index;
+    const uint8_t idx = building->headset_index;
     LOG_INFO("%s 0x0620 V%u Headset RGB Hostmode present at feature index %u", log_prefix.c_str(),
-             info.features[0x0620].version, idx);
+             building->features[0x0620].version, idx);
     uint8_t d[60] = {};
     int     state = -1;
     if(SendAcked(idx, 0x70, nullptr, 0, d, sizeof(d), HIDPP20Policy::Reliable) > 0)
@@ -190,7 +190,7 @@ void LogitechHIDPP20Controller::DiscoverHeadsetZones()
         const uint8_t on = 0x01;
         switched         = SendAcked(idx, 0x80, &on, 1, d, sizeof(d), HIDPP20Policy::Reliable) > 0;
     }
-    info.headset_zones.clear();
+    building->headset_zones.clear();
     memset(d, 0, sizeof(d));
     const int r = SendAcked(idx, 0x10, nullptr, 0, d, sizeof(d), HIDPP20Policy::Reliable);
     if(r <= 0)
@@ -206,7 +206,7 @@ void LogitechHIDPP20Controller::DiscoverHeadsetZones()
         const unsigned count = d[0];
         if(count >= 1 && count <= 15)
         {
-            info.headset_zones.assign(d + 1, d + 1 + count);
+            building->headset_zones.assign(d + 1, d + 1 + count);
         }
     }
     if(switched && state != -1)
@@ -214,28 +214,28 @@ void LogitechHIDPP20Controller::DiscoverHeadsetZones()
         const uint8_t restore = static_cast<uint8_t>(state);
         SendAcked(idx, 0x80, &restore, 1, d, sizeof(d), HIDPP20Policy::Reliable);
     }
-    if(info.headset_zones.empty())
+    if(building->headset_zones.empty())
     {
         LOG_INFO("%s 0x0620 zone decode produced 0 zones, falling back to {0x00, 0x01} (two-earcup layout)",
                  log_prefix.c_str());
-        info.headset_zones = {0x00, 0x01};
+        building->headset_zones = {0x00, 0x01};
     }
-    info.clusters.assign(1, HIDPP20Cluster());
-    info.is_headset     = true;
-    info.has_zones      = true;
-    info.rgb_feature_id = 0x0620;
-    info.hidpp_type     = 8;
+    building->clusters.assign(1, HIDPP20Cluster());
+    building->is_headset     = true;
+    building->has_zones      = true;
+    building->rgb_feature_id = 0x0620;
+    building->hidpp_type     = 8;
     LOG_INFO("%s 0x0620 ready: %zu zone(s), transient (FrameEnd 0x01) mode", log_prefix.c_str(),
-             info.headset_zones.size());
+             building->headset_zones.size());
 }
 
 void LogitechHIDPP20Controller::DiscoverPerKeyZones()
 {
-    info.perkey_zones.clear();
-    info.perkey_v2_index = GetFeatureIndex(0x8081, HIDPP20Policy::Reliable);
-    if(info.perkey_v2_index == 0)
+    building->perkey_zones.clear();
+    building->perkey_v2_index = GetFeatureIndex(0x8081, HIDPP20Policy::Reliable);
+    if(building->perkey_v2_index == 0)
     {
-        info.has_perkey = false;
+        building->has_perkey = false;
         return;
     }
     size_t per_page[PERKEY_PAGES] = {};
@@ -243,7 +243,7 @@ void LogitechHIDPP20Controller::DiscoverPerKeyZones()
     {
         const uint8_t params[3] = {0x00, static_cast<uint8_t>(p), 0x00};
         uint8_t       d[60]     = {};
-        if(SendAcked(info.perkey_v2_index, 0x00, params, sizeof(params), d, sizeof(d), HIDPP20Policy::Reliable) <= 0)
+        if(SendAcked(building->perkey_v2_index, 0x00, params, sizeof(params), d, sizeof(d), HIDPP20Policy::Reliable) <= 0)
         {
             continue;
         }
@@ -261,33 +261,33 @@ void LogitechHIDPP20Controller::DiscoverPerKeyZones()
                             log_prefix.c_str(), p, zone);
                 continue;
             }
-            info.perkey_zones.push_back(static_cast<uint16_t>(zone));
+            building->perkey_zones.push_back(static_cast<uint16_t>(zone));
             per_page[p]++;
         }
     }
-    info.has_perkey = !info.perkey_zones.empty();
-    info.has_numpad = std::any_of(info.perkey_zones.begin(), info.perkey_zones.end(),
+    building->has_perkey = !building->perkey_zones.empty();
+    building->has_numpad = std::any_of(building->perkey_zones.begin(), building->perkey_zones.end(),
                                   [](uint16_t z) { return z >= 80 && z <= 96; });
     LOG_VERBOSE("%s Per-key zones discovered: %zu total (page0=%zu, page1=%zu, page2=%zu, numpad=%s)",
-                log_prefix.c_str(), info.perkey_zones.size(), per_page[0], per_page[1], per_page[2],
-                info.has_numpad ? "yes" : "no");
+                log_prefix.c_str(), building->perkey_zones.size(), per_page[0], per_page[1], per_page[2],
+                building->has_numpad ? "yes" : "no");
 }
 
 void LogitechHIDPP20Controller::EnumeratePerKey8080()
 {
-    info.perkey_v1_index       = 0;
-    info.has_perkey_8080       = false;
-    info.perkey_type_flags     = 0;
-    info.perkey_key_type_count = 0;
-    info.perkey_max_key_count  = 0;
-    info.perkey_key_types.clear();
+    building->perkey_v1_index       = 0;
+    building->has_perkey_8080       = false;
+    building->perkey_type_flags     = 0;
+    building->perkey_key_type_count = 0;
+    building->perkey_max_key_count  = 0;
+    building->perkey_key_types.clear();
     const uint8_t idx = GetFeatureIndex(0x8080, HIDPP20Policy::Reliable);
     if(idx == 0)
     {
         LOG_DEBUG("%s 0x8080 Per Key Lighting not advertised by this device", log_prefix.c_str());
         return;
     }
-    info.perkey_v1_index = idx;
+    building->perkey_v1_index = idx;
     uint8_t   d[60]      = {};
     const int r          = SendAcked(idx, 0x00, nullptr, 0, d, 20, HIDPP20Policy::Reliable);
     if(r <= 0)
@@ -297,16 +297,16 @@ void LogitechHIDPP20Controller::EnumeratePerKey8080()
         return;
     }
     const uint16_t flags       = BigEndian(d);
-    info.perkey_type_flags     = flags;
-    info.perkey_key_type_count = BigEndian(d + 3);
-    info.perkey_max_key_count  = BigEndian(d + 5);
-    if(info.quirks & QUIRK_DROP_KEY_TYPE_2)
+    building->perkey_type_flags     = flags;
+    building->perkey_key_type_count = BigEndian(d + 3);
+    building->perkey_max_key_count  = BigEndian(d + 5);
+    if(building->quirks & QUIRK_DROP_KEY_TYPE_2)
     {
-        info.perkey_type_flags &= static_cast<uint16_t>(~0x0002);
+        building->perkey_type_flags &= static_cast<uint16_t>(~0x0002);
     }
     LOG_DEBUG("%s ===== 0x8080 Per Key Lighting structure dump =====", log_prefix.c_str());
     LOG_DEBUG("%s   idx=0x%02X  typeFlags=0x%04X  keyTypeCount=%u  maxKeyCount=%u", log_prefix.c_str(), idx,
-              info.perkey_type_flags, info.perkey_key_type_count, info.perkey_max_key_count);
+              building->perkey_type_flags, building->perkey_key_type_count, building->perkey_max_key_count);
     if(flags & ~PROBED_KEY_TYPE_MASK)
     {
         LOG_DEBUG("%s   typeFlags sets unknown bit(s) 0x%04X; not probed", log_prefix.c_str(),
@@ -351,32 +351,32 @@ void LogitechHIDPP20Controller::EnumeratePerKey8080()
         }
         LOG_DEBUG("%s   CONFIRMED keyType 0x%04X with %zu keyId(s)%s", log_prefix.c_str(), t, type.key_ids.size(),
                   fn1_ok ? "" : " (fn1 unavailable; fn2-probed)");
-        info.perkey_key_types.push_back(std::move(type));
+        building->perkey_key_types.push_back(std::move(type));
     }
-    info.has_perkey_8080 = !info.perkey_key_types.empty();
-    if(!info.has_numpad)
+    building->has_perkey_8080 = !building->perkey_key_types.empty();
+    if(!building->has_numpad)
     {
-        for(const HIDPP20KeyType& type : info.perkey_key_types)
+        for(const HIDPP20KeyType& type : building->perkey_key_types)
         {
-            info.has_numpad = info.has_numpad || std::any_of(type.key_ids.begin(), type.key_ids.end(),
+            building->has_numpad = building->has_numpad || std::any_of(type.key_ids.begin(), type.key_ids.end(),
                                                              [](uint8_t k) { return k >= 83 && k <= 99; });
         }
     }
-    const int advertised = BitCount(info.perkey_type_flags);
-    if(static_cast<int>(info.perkey_key_types.size()) != advertised)
+    const int advertised = BitCount(building->perkey_type_flags);
+    if(static_cast<int>(building->perkey_key_types.size()) != advertised)
     {
         LOG_DEBUG("%s 0x8080 confirmed %zu keyType(s); typeFlags=0x%04X advertises %u; see the per-keyType lines "
                   "above for which advertised keyType(s) yielded no keys.",
-                  log_prefix.c_str(), info.perkey_key_types.size(), info.perkey_type_flags, advertised);
+                  log_prefix.c_str(), building->perkey_key_types.size(), building->perkey_type_flags, advertised);
     }
     LOG_DEBUG("%s 0x8080 enumeration: %zu keyType(s) confirmed, has_perkey_8080=%s%s", log_prefix.c_str(),
-              info.perkey_key_types.size(), info.has_perkey_8080 ? "yes" : "no",
+              building->perkey_key_types.size(), building->has_perkey_8080 ? "yes" : "no",
               very_long_handle ? "" : " (NOTE: no 0x12 very-long handle, read-only, cannot paint)");
 }
 
 void LogitechHIDPP20Controller::ReadKeyboardLayout()
 {
-    info.layout_code  = 0;
+    building->layout_code  = 0;
     const uint8_t idx = GetFeatureIndex(0x4540, HIDPP20Policy::Reliable);
     if(idx == 0)
     {
@@ -385,8 +385,8 @@ void LogitechHIDPP20Controller::ReadKeyboardLayout()
     uint8_t d[60] = {};
     if(SendAcked(idx, 0x00, nullptr, 0, d, 16, HIDPP20Policy::Reliable) > 0)
     {
-        info.layout_code = d[0];
-        LOG_DEBUG("%s Keyboard layout code: %d", log_prefix.c_str(), info.layout_code);
+        building->layout_code = d[0];
+        LOG_DEBUG("%s Keyboard layout code: %d", log_prefix.c_str(), building->layout_code);
     }
 }
 
@@ -394,7 +394,7 @@ size_t LogitechHIDPP20Controller::ReadKeyPage(uint8_t feature_index, uint16_t ke
                                               std::vector<uint8_t>& key_ids, bool verbose)
 {
     const size_t pages = known_count > 0 ? (known_count + KEYS_PER_PAGE - 1) / KEYS_PER_PAGE
-                                         : std::max<size_t>(16, info.perkey_max_key_count / KEYS_PER_PAGE + 4);
+                                         : std::max<size_t>(16, building->perkey_max_key_count / KEYS_PER_PAGE + 4);
     for(size_t p = 0; p < pages; p++)
     {
         const size_t  first     = KEYS_PER_PAGE * p;

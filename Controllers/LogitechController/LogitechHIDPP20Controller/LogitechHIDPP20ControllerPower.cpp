@@ -112,7 +112,8 @@ void LogitechHIDPP20Controller::LoadIdleSettings(HIDPP20IdleSettings& record)
 
 void LogitechHIDPP20Controller::WritePowerConfig(uint16_t idle_s, uint16_t sleep_s)
 {
-    if(info.rgb_index == 0 || !info.has_power_functions)
+    const PowerFeature pf = ReadPowerFeature();
+    if(pf.rgb_index == 0 || !pf.has_power_functions)
     {
         return;
     }
@@ -124,6 +125,6 @@ void LogitechHIDPP20Controller::WritePowerConfig(uint16_t idle_s, uint16_t sleep
                           static_cast<uint8_t>(sleep_s >> 8),
                           static_cast<uint8_t>(sleep_s & 0xFF)};
     uint8_t answer[64];
-    Call(info.rgb_index, info.fn_power_config, params, sizeof(params), answer, HIDPP20Policy::Reliable);
+    Call(pf.rgb_index, pf.fn_power_config, params, sizeof(params), answer, HIDPP20Policy::Reliable);
     LOG_DEBUG("%s WritePowerConfig: idle=%us sleep=%us", log_prefix.c_str(), idle_s, sleep_s);
 }

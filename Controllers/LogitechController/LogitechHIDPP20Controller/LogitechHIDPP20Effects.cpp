@@ -101,6 +101,8 @@ void LogitechHIDPP20Controller::SetClusterEffect(uint8_t cluster_index, uint8_t 
                                                  uint8_t red, uint8_t green, uint8_t blue, uint16_t period,
                                                  uint8_t intensity, uint8_t extra, uint8_t persist)
 {
+    // Rediscovery publishes a new record under the exclusive side.
+    const auto info_lock = ReadInfo();
     if(info.rgb_index == 0 || !online)
     {
         return;
@@ -116,6 +118,8 @@ void LogitechHIDPP20Controller::SetClusterEffect(uint8_t cluster_index, uint8_t 
 
 void LogitechHIDPP20Controller::FillPerKeyRange(rgb_color colour)
 {
+    // Rediscovery publishes a new record under the exclusive side.
+    const auto info_lock = ReadInfo();
     if(!online || info.perkey_v2_index == 0)
     {
         return;
@@ -153,6 +157,8 @@ void LogitechHIDPP20Controller::FillPerKeyRange(rgb_color colour)
 
 void LogitechHIDPP20Controller::WritePerKeyColors(const std::vector<HIDPP20PerKeyColor>& entries)
 {
+    // Rediscovery publishes a new record under the exclusive side.
+    const auto info_lock = ReadInfo();
     if(!online || info.perkey_v2_index == 0)
     {
         return;
@@ -179,6 +185,8 @@ void LogitechHIDPP20Controller::WritePerKeyColors(const std::vector<HIDPP20PerKe
 
 void LogitechHIDPP20Controller::WriteHeadsetZones(const std::vector<rgb_color>& colours)
 {
+    // Rediscovery publishes a new record under the exclusive side.
+    const auto info_lock = ReadInfo();
     if(info.headset_index == 0 || !online || info.headset_zones.empty() || colours.empty())
     {
         return;
@@ -205,6 +213,8 @@ void LogitechHIDPP20Controller::WriteHeadsetZones(const std::vector<rgb_color>& 
 
 void LogitechHIDPP20Controller::DoKeyboardFamilyPerKeyPrep()
 {
+    // Rediscovery publishes a new record under the exclusive side.
+    const auto info_lock = ReadInfo();
     if(info.rgb_index == 0 || info.perkey_v2_index == 0 || !online)
     {
         return;
@@ -233,6 +243,8 @@ void LogitechHIDPP20Controller::DoKeyboardFamilyPerKeyPrep()
 
 void LogitechHIDPP20Controller::DoObservedPerKeyPrep()
 {
+    // Rediscovery publishes a new record under the exclusive side.
+    const auto info_lock = ReadInfo();
     if(info.rgb_index == 0 || !online)
     {
         return;

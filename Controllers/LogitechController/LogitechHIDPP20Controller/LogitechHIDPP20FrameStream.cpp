@@ -197,6 +197,8 @@ void LogitechHIDPP20Controller::ResetFrameState()
 
 FrameResult LogitechHIDPP20Controller::SendFrameEnd()
 {
+    // Rediscovery publishes a new record under the exclusive side.
+    const auto info_lock = ReadInfo();
     const uint8_t c = info.perkey_v2_index;
     FrameResult   result;
     result.written_keys = frame_pending_leds;

@@ -24,6 +24,8 @@ constexpr uint16_t KEY_TYPE_G_KEYS  = 0x0040;
 
 bool LogitechHIDPP20Controller::WriteVeryLongFrame(const std::vector<HIDPP20KeyGroup>& groups)
 {
+    // Rediscovery publishes a new record under the exclusive side.
+    const auto info_lock = ReadInfo();
     const uint8_t f = info.perkey_v1_index;
     if(f == 0 || !very_long_handle)
     {
@@ -164,6 +166,8 @@ bool LogitechHIDPP20Controller::WriteVeryLongFrame(const std::vector<HIDPP20KeyG
 
 int LogitechHIDPP20Controller::ReadVeryLongAck(int timeout_ms, uint64_t& acknowledged, uint64_t& rejected)
 {
+    // Rediscovery publishes a new record under the exclusive side.
+    const auto info_lock = ReadInfo();
     uint8_t   rf      = 0;
     uint8_t   rb      = 0;
     uint8_t   buf[60] = {};
@@ -188,6 +192,8 @@ int LogitechHIDPP20Controller::ReadVeryLongAck(int timeout_ms, uint64_t& acknowl
 
 bool LogitechHIDPP20Controller::CommitVeryLongFrame(uint64_t& acknowledged, uint64_t& rejected)
 {
+    // Rediscovery publishes a new record under the exclusive side.
+    const auto info_lock = ReadInfo();
     const uint8_t f      = info.perkey_v1_index;
     const uint8_t commit = static_cast<uint8_t>(FN_COMMIT << 4);
     if(f == 0 || WriteReport(f, commit, nullptr, 0) < 0)
