@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// LED index -> key position of the second generation (colour bytes at position x 3).
+extern const uint8_t EVISION_V2_LED_MAP[106];
+extern const uint8_t ENDORFY_OMNIS_LED_MAP[104];
+
+// Matrix maps, row by row; NO_KEY marks an empty cell.
+constexpr uint32_t EVISION_MATRIX_ROWS    = 6;
+constexpr uint32_t EVISION_V1_COLUMNS     = 23;
+constexpr uint32_t EVISION_V2_COLUMNS     = 21;
+extern const uint32_t EVISION_V1_MATRIX[EVISION_MATRIX_ROWS * EVISION_V1_COLUMNS];
+extern const uint32_t EVISION_V2_MATRIX[EVISION_MATRIX_ROWS * EVISION_V2_COLUMNS];
+extern const uint32_t ENDORFY_OMNIS_MATRIX[EVISION_MATRIX_ROWS * EVISION_V2_COLUMNS];
+
+// Key names without the "Key: " prefix.
+extern const char* const EVISION_V2_KEY_NAMES[106];
+extern const char* const ENDORFY_OMNIS_KEY_NAMES[104];
