@@ -66,18 +66,10 @@ const char* const EVISION_V2_KEY_NAMES[106] = {
     "Number Pad 0", "Number Pad .",
 };
 
-const char* const ENDORFY_OMNIS_KEY_NAMES[104] = {
-    "Escape", "F1", "F2", "F3", "F4", "F5", "F6", "F7",
-    "F8", "F9", "F10", "F11", "F12", "Print Screen", "Scroll Lock", "Pause/Break",
-    "`", "1", "2", "3", "4", "5", "6", "7",
-    "8", "9", "0", "-", "=", "Backspace", "Insert", "Home",
-    "Page Up", "Num Lock", "Number Pad /", "Number Pad *", "Number Pad -", "Tab", "Q", "W",
-    "E", "R", "T", "Y", "U", "I", "O", "P",
-    "[", "]", "\\ (ANSI)", "Delete", "End", "Page Down", "Number Pad 7", "Number Pad 8",
-    "Number Pad 9", "Number Pad +", "Caps Lock", "A", "S", "D", "F", "G",
-    "H", "J", "K", "L", ";", "'", "Enter", "Number Pad 4",
-    "Number Pad 5", "Number Pad 6", "Left Shift", "Z", "X", "C", "V", "B",
-    "N", "M", ",", ".", "/", "Right Shift", "Up Arrow", "Number Pad 1",
-    "Number Pad 2", "Number Pad 3", "Number Pad Enter", "Left Control", "Left Windows", "Left Alt", "Space", "Right Alt",
-    "Right Fn", "Menu", "Right Control", "Left Arrow", "Down Arrow", "Right Arrow", "Number Pad 0", "Number Pad .",
+const char* const ENDORFY_OMNIS_KEY_NAMES_FROM_70[34] = {
+    "Enter", "Number Pad 4", "Number Pad 5", "Number Pad 6", "Left Shift", "Z", "X", "C",
+    "V", "B", "N", "M", ",", ".", "/", "Right Shift",
+    "Up Arrow", "Number Pad 1", "Number Pad 2", "Number Pad 3", "Number Pad Enter", "Left Control", "Left Windows", "Left Alt",
+    "Space", "Right Alt", "Right Fn", "Menu", "Right Control", "Left Arrow", "Down Arrow", "Right Arrow",
+    "Number Pad 0", "Number Pad .",
 };

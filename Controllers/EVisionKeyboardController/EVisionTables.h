@@ -15,6 +15,8 @@ extern const uint32_t EVISION_V1_MATRIX[EVISION_MATRIX_ROWS * EVISION_V1_COLUMNS
 extern const uint32_t EVISION_V2_MATRIX[EVISION_MATRIX_ROWS * EVISION_V2_COLUMNS];
 extern const uint32_t ENDORFY_OMNIS_MATRIX[EVISION_MATRIX_ROWS * EVISION_V2_COLUMNS];
 
-// Key names without the "Key: " prefix.
+// Key names without the "Key: " prefix. The Endorfy Omnis shares the first
+// 70 with the EVision keyboard and has 34 of its own after them.
 extern const char* const EVISION_V2_KEY_NAMES[106];
-extern const char* const ENDORFY_OMNIS_KEY_NAMES[104];
+constexpr std::size_t    ENDORFY_OMNIS_SHARED_NAMES = 70;
+extern const char* const ENDORFY_OMNIS_KEY_NAMES_FROM_70[34];

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace
 {
@@ -261,20 +262,26 @@ void EVisionV2KeyboardController::SetZoneConfig(int zone_kind, const EVisionV2Zo
     SendCommand(END_CONFIGURE, 0, nullptr, 0, nullptr);
 }
 
+std::optional<std::size_t> EVisionV2KeyboardController::BlockOffset(std::size_t led) const
+{
+    if(led >= led_map.size() || led_map[led] >= key_count)
+    {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(led_map[led]) * 3;
+}
+
 std::vector<uint8_t> EVisionV2KeyboardController::ColorBlock(const std::vector<rgb_color>& colors) const
 {
     std::vector<uint8_t> block(static_cast<std::size_t>(key_count) * 3, 0);
-    const std::size_t    leds = std::min(led_map.size(), colors.size());
-    for(std::size_t i = 0; i < leds; i++)
+    for(std::size_t i = 0; i < colors.size(); i++)
     {
-        if(led_map[i] >= key_count)
+        if(const std::optional<std::size_t> at = BlockOffset(i))
         {
-            continue;
+            block[*at]     = static_cast<uint8_t>(RGBGetRValue(colors[i]));
+            block[*at + 1] = static_cast<uint8_t>(RGBGetGValue(colors[i]));
+            block[*at + 2] = static_cast<uint8_t>(RGBGetBValue(colors[i]));
         }
-        const std::size_t at = static_cast<std::size_t>(led_map[i]) * 3;
-        block[at]            = static_cast<uint8_t>(RGBGetRValue(colors[i]));
-        block[at + 1]        = static_cast<uint8_t>(RGBGetGValue(colors[i]));
-        block[at + 2]        = static_cast<uint8_t>(RGBGetBValue(colors[i]));
     }
     return block;
 }
@@ -287,13 +294,14 @@ void EVisionV2KeyboardController::SetDirectColors(const std::vector<rgb_color>& 
 
 void EVisionV2KeyboardController::SetDirectColor(std::size_t led, rgb_color color)
 {
-    if(led >= led_map.size() || led_map[led] >= key_count)
+    const std::optional<std::size_t> at = BlockOffset(led);
+    if(!at)
     {
         return;
     }
     const uint8_t bytes[3] = {static_cast<uint8_t>(RGBGetRValue(color)), static_cast<uint8_t>(RGBGetGValue(color)),
                               static_cast<uint8_t>(RGBGetBValue(color))};
-    WriteMemory(WRITE_DIRECT, static_cast<uint16_t>(led_map[led] * 3), bytes, sizeof(bytes));
+    WriteMemory(WRITE_DIRECT, static_cast<uint16_t>(*at), bytes, sizeof(bytes));
 }
 
 int EVisionV2KeyboardController::GetCustomColors(uint8_t slot, std::vector<rgb_color>& colors)
@@ -309,15 +317,12 @@ int EVisionV2KeyboardController::GetCustomColors(uint8_t slot, std::vector<rgb_c
     {
         return result;
     }
-    const std::size_t leds = std::min(led_map.size(), colors.size());
-    for(std::size_t i = 0; i < leds; i++)
+    for(std::size_t i = 0; i < colors.size(); i++)
     {
-        if(led_map[i] >= key_count)
+        if(const std::optional<std::size_t> at = BlockOffset(i))
         {
-            continue;
+            colors[i] = ToRGBColor(block[*at], block[*at + 1], block[*at + 2]);
         }
-        const std::size_t at = static_cast<std::size_t>(led_map[i]) * 3;
-        colors[i]            = ToRGBColor(block[at], block[at + 1], block[at + 2]);
     }
     return 0;
 }

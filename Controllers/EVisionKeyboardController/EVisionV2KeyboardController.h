@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -81,8 +82,10 @@ public:
 
 private:
     int  ReadProfile(uint8_t& profile);
-    // key_count x 3 bytes with each LED's colour at its key position; LEDs
-    // whose position lies past key_count are left out.
+    // Where LED `led`'s colour bytes sit in a colour block; none for an LED
+    // past the map or whose position lies past key_count.
+    std::optional<std::size_t> BlockOffset(std::size_t led) const;
+    // key_count x 3 bytes with each LED's colour at its key position.
     std::vector<uint8_t> ColorBlock(const std::vector<rgb_color>& colors) const;
 
     const int                 model_kind;

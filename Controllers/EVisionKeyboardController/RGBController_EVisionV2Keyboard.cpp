@@ -6,6 +6,7 @@
 #include "RGBControllerHelpers.h"
 
 #include <chrono>
+#include <iterator>
 #include <span>
 #include <string>
 #include <vector>
@@ -94,9 +95,12 @@ long long NowNs()
 
 std::vector<led> KeyLEDsOf(int model_kind)
 {
-    const std::span<const char* const> names = model_kind == ENDORFY_OMNIS
-                                                 ? std::span<const char* const>(ENDORFY_OMNIS_KEY_NAMES)
-                                                 : std::span<const char* const>(EVISION_V2_KEY_NAMES);
+    std::vector<const char*> names(std::begin(EVISION_V2_KEY_NAMES), std::end(EVISION_V2_KEY_NAMES));
+    if(model_kind == ENDORFY_OMNIS)
+    {
+        names.resize(ENDORFY_OMNIS_SHARED_NAMES);
+        names.insert(names.end(), std::begin(ENDORFY_OMNIS_KEY_NAMES_FROM_70), std::end(ENDORFY_OMNIS_KEY_NAMES_FROM_70));
+    }
     std::vector<led> leds(names.size());
     for(std::size_t i = 0; i < names.size(); i++)
     {

@@ -21,18 +21,6 @@ FakeHid::VirtualDevice Keyboard()
 
 const char* const NAME = "EVision Keyboard 320F:5000";
 
-std::function<void(RGBController&)> Select(const char* mode_name, std::function<void(mode&)> set = nullptr)
-{
-    return [=](RGBController& d) {
-        const int idx = ModeIndexOrFail(d, mode_name);
-        if(set)
-        {
-            set(d.modes[idx]);
-        }
-        SelectMode(d, idx);
-    };
-}
-
 // The colour block with LED 0 red and LED 125 blue, in frames of 54 bytes.
 // The frame at 162 (0xA2) shows the signed sum: its high byte drops to FF.
 const std::vector<std::string> BLOCK_FRAMES = {
@@ -76,11 +64,11 @@ TEST(EVisionKeyboardTest, Traffic)
 {
     const TrafficCase cases[] = {
         // Signed sum: 06 08 06 04 FF gives 0x17; an unsigned one would give 0x117.
-        {"Static red at brightness 4", Select("Static", [](mode& m) { m.colors[0] = ToRGBColor(0xFF, 0, 0); }),
+        {"Static red at brightness 4", SelectNamedMode("Static", [](mode& m) { m.colors[0] = ToRGBColor(0xFF, 0, 0); }),
          {"output 04 17 00 06 08 00 00 00 06 04 00 00 00 ff /64"}},
-        {"Rainbow Circle: random, black", Select("Rainbow Circle"),
+        {"Rainbow Circle: random, black", SelectNamedMode("Rainbow Circle"),
          {"output 04 25 00 06 08 00 00 00 12 04 00 00 01 /64"}},
-        {"Vertical Rainbow defaults", Select("Vertical Rainbow"),
+        {"Vertical Rainbow defaults", SelectNamedMode("Vertical Rainbow"),
          {"output 04 23 00 06 08 00 00 00 0c 04 03 02 /64"}},
         {"All LEDs",
          [](RGBController& d) {

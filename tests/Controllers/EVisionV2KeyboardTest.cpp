@@ -459,6 +459,8 @@ TEST_F(EVisionV2AdapterTest, AdditionalZonesSetting)
             EXPECT_EQ(d->GetVendor(), "Evision");
             EXPECT_EQ(d->GetSerial(), "V2-7");
             EXPECT_EQ(d->zones.at(0).leds_count, c.endorfy ? 104u : 106u);
+            EXPECT_EQ(d->leds.at(69).name, "Key: '");
+            EXPECT_EQ(d->leds.at(70).name, c.endorfy ? "Key: Enter" : "Key: #");
         }
         EXPECT_EQ(names, c.names);
         adapters.clear();

@@ -18,18 +18,6 @@ FakeHid::VirtualDevice Keyboard()
     return v;
 }
 
-std::function<void(RGBController&)> Select(const char* mode_name, std::function<void(mode&)> set = nullptr)
-{
-    return [=](RGBController& d) {
-        const int idx = ModeIndexOrFail(d, mode_name);
-        if(set)
-        {
-            set(d.modes[idx]);
-        }
-        SelectMode(d, idx);
-    };
-}
-
 std::function<void(mode&)> Direction(uint32_t direction)
 {
     return [=](mode& m) { m.direction = direction; };
@@ -80,20 +68,20 @@ TEST(EpomakerTest, Traffic)
 {
     const TrafficCase cases[] = {
         {"Drift up, fixed colour",
-         Select("Drift",
+         SelectNamedMode("Drift",
                 [](mode& m) {
                     m.direction  = MODE_DIRECTION_UP;
                     m.color_mode = MODE_COLORS_PER_LED;
                 }),
          {"feature 00 07 04 04 04 37 00 00 00 35 /65"}},
-        {"Drift up, random colour", Select("Drift", Direction(MODE_DIRECTION_UP)),
+        {"Drift up, random colour", SelectNamedMode("Drift", Direction(MODE_DIRECTION_UP)),
          {"feature 00 07 04 04 04 38 00 00 00 34 /65"}},
-        {"Steady stream right", Select("Steady stream", Direction(MODE_DIRECTION_RIGHT)),
+        {"Steady stream right", SelectNamedMode("Steady stream", Direction(MODE_DIRECTION_RIGHT)),
          {"feature 00 07 07 04 04 18 00 00 00 11 /65"}},
-        {"Steady stream left", Select("Steady stream", Direction(MODE_DIRECTION_LEFT)),
+        {"Steady stream left", SelectNamedMode("Steady stream", Direction(MODE_DIRECTION_LEFT)),
          {"feature 00 07 07 04 04 08 00 00 00 01 /65"}},
-        {"Laser is effect 14", Select("Laser"), {"feature 00 07 0e 04 04 08 00 00 00 1a /65"}},
-        {"Off", Select("Off"), {"feature 00 07 00 00 00 07 00 00 00 01 /65"}},
+        {"Laser is effect 14", SelectNamedMode("Laser"), {"feature 00 07 0e 04 04 08 00 00 00 1a /65"}},
+        {"Off", SelectNamedMode("Off"), {"feature 00 07 00 00 00 07 00 00 00 01 /65"}},
         {"Colour while Breathing",
          [](RGBController& d) {
              SelectMode(d, ModeIndexOrFail(d, "Breathing"));
