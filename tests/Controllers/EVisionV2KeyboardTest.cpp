@@ -42,6 +42,9 @@ public:
     {
         FakeHid::SetResponder(PATH, [this](const std::vector<uint8_t>& w) { return Answer(w); });
     }
+    ~SimulatedKeyboard() { FakeHid::SetResponder(PATH, nullptr); }
+    SimulatedKeyboard(const SimulatedKeyboard&)            = delete;
+    SimulatedKeyboard& operator=(const SimulatedKeyboard&) = delete;
 
     std::vector<std::string> Requests()
     {
