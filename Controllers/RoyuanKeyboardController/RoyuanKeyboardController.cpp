@@ -373,8 +373,8 @@ void RoyuanKeyboardController::SenderThread()
         pending             = false;
         lock.unlock();
 
-        SendReport(report, "[ROYUAN]: SET_LEDPARAM failed: %ls");
         const Clock::time_point sent_at = Clock::Now();
+        SendReport(report, "[ROYUAN]: SET_LEDPARAM failed: %ls");
         lock.lock();
         next_send = sent_at + SEND_INTERVAL;
     }

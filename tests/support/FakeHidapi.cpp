@@ -270,6 +270,7 @@ int Send(hid_device* dev, Report::Kind kind, const unsigned char* data, size_t l
     std::unique_lock<std::mutex> lock(S().mtx);
     Node&  node = S().nodes[dev->path];
     Report rep{kind, std::vector<uint8_t>(data, data + length), length};
+    rep.at = Clock::Now();
     if(!FindLocked(dev->path))
     {
         rep.result = -1;
@@ -396,6 +397,7 @@ int Receive(hid_device* dev, Report::Kind kind, unsigned char* data, size_t leng
         report_id = data[0];
     }
     Report rep{kind, report_id ? std::vector<uint8_t>{*report_id} : std::vector<uint8_t>(), length, timeout_ms};
+    rep.at = Clock::Now();
     if(kind == Report::Read && S().timed_reads && timeout_ms > 0)
     {
         WaitForReadLocked(lock, dev, timeout_ms);

@@ -48,6 +48,7 @@ struct Report
     size_t               length     = 0;  // the length argument
     int                  timeout_ms = -1; // Read: the time-out (-1 blocking)
     int                  result     = 0;  // what the call returned
+    Clock::time_point    at{};            // the program clock when the call was made
 };
 
 // The enumeration record of `dev`, its strings pointing into `dev` (null where

@@ -1,0 +1,328 @@
+#include "AdapterHelpers.h"
+#include "DeviceIdle.h"
+#include "FakeClock.h"
+#include "FakeHidapi.h"
+#include "HIDFamilyTraffic.h"
+#include "HexBytes.h"
+#include "HidTraffic.h"
+
+#include "Controllers/RoyuanKeyboardController/RoyuanKeyboardControllerDetect.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+const FakeHid::VirtualDevice AKKO{"/dev/hidraw72", 0x3151, 0x4003, L"SN-7", L"", L"", 0, 0x0001, 0x06, 0};
+const FakeHid::VirtualDevice GK68{"/dev/hidraw73", 0x3151, 0x5029, L"SN-8", L"", L"", 0, 0xFF00, 0x01, 2};
+
+// A device answering GET_LEDPARAM with mode, wire speed, brightness, options, red, green, blue.
+std::unique_ptr<RGBController> Detect(const FamilyDetect& detect, const FakeHid::VirtualDevice& device,
+                                      const std::string& fields)
+{
+    return DetectOnFake(detect, device, "", false, [&] {
+        FakeHid::QueueReply(device.path, FakeHid::Report::GetFeature, Bytes("00 87 " + fields, 65));
+    });
+}
+
+// Each feature report as its command and, for SET_LEDPARAM, its options
+// byte: "07/38", "0e", "0c".
+std::vector<std::string> Commands(const std::string& path)
+{
+    std::vector<std::string> out;
+    for(const FakeHid::Report& r : FakeHid::Reports(path))
+    {
+        if(r.kind != FakeHid::Report::Feature || r.bytes.size() < 6)
+        {
+            continue;
+        }
+        char text[8];
+        if(r.bytes[1] == 0x07)
+        {
+            std::snprintf(text, sizeof(text), "07/%02x", r.bytes[5]);
+        }
+        else
+        {
+            std::snprintf(text, sizeof(text), "%02x", r.bytes[1]);
+        }
+        out.push_back(text);
+    }
+    return out;
+}
+
+// The first ten bytes of the last feature report since the reports were
+// cleared, once the sender thread (which the fake clock runs out at once) has
+// sent one; "" when none came.
+std::string LastParameters(const std::string& path)
+{
+    for(int i = 0; i < 2000; i++)
+    {
+        std::vector<FakeHid::Report> reports = FakeHid::Reports(path);
+        if(!reports.empty() && reports.back().bytes.size() >= 10)
+        {
+            return Hex(reports.back().bytes.data(), 10);
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return "";
+}
+}
+
+TEST(AkkoKeyboardTest, IdentityAndZone)
+{
+    FakeClock                      clock;
+    std::unique_ptr<RGBController> dev = Detect(DetectAkkoKeyboardControllers, AKKO, "01 04 03 08 11 22 33");
+    ASSERT_NE(dev, nullptr);
+    EXPECT_EQ(dev->GetName(), "Akko 3068B Plus / PC75B Plus");
+    EXPECT_EQ(dev->GetVendor(), "Akko");
+    EXPECT_EQ(dev->GetDescription(), "Akko 3068B Plus / PC75B Plus lighting controller");
+    EXPECT_EQ(dev->GetSerial(), "SN-7");
+    EXPECT_EQ(dev->GetLocation(), "HID: /dev/hidraw72");
+    EXPECT_EQ(dev->GetDeviceType(), DEVICE_TYPE_KEYBOARD);
+    ASSERT_EQ(dev->modes.size(), 21u);
+    ASSERT_EQ(dev->zones.size(), 1u);
+    EXPECT_EQ(dev->zones[0].name, "Keyboard");
+    EXPECT_EQ(dev->zones[0].type, ZONE_TYPE_SINGLE);
+    EXPECT_EQ(dev->zones[0].leds_count, 1u);
+    ASSERT_EQ(dev->leds.size(), 1u);
+    EXPECT_EQ(dev->leds[0].name, "Keyboard LEDs");
+    EXPECT_EQ(dev->colors, std::vector<rgb_color>{ToRGBColor(0x11, 0x22, 0x33)});
+    dev.reset();
+    EXPECT_EQ(FakeHid::OpenHandles(AKKO.path), 0);
+}
+
+TEST(AkkoKeyboardTest, StartsInTheKeyboardsState)
+{
+    FakeClock clock;
+    struct Case
+    {
+        const char* answer;
+        const char* mode;
+        uint32_t    direction, color_mode, speed, brightness;
+    } cases[] = {
+        {"04 00 02 27", "Wave", MODE_DIRECTION_DOWN, MODE_COLORS_RANDOM, 4, 2},
+        {"30 00 02 27", "Off", 0, MODE_COLORS_NONE, 0, 3},
+        {"01 02 01 17", "Static", 0, MODE_COLORS_RANDOM, 0, 1},
+        {"03 01 04 37", "Neon", 0, MODE_COLORS_NONE, 3, 4},
+        {"0c 03 00 38", "Line Wave", MODE_DIRECTION_UP, MODE_COLORS_PER_LED, 1, 0},
+        {"18 04 04 48", "Fireworks", MODE_DIRECTION_RIGHT, MODE_COLORS_PER_LED, 0, 4},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.answer);
+        std::unique_ptr<RGBController> dev = Detect(DetectAkkoKeyboardControllers, AKKO, c.answer);
+        ASSERT_NE(dev, nullptr);
+        const mode& m = dev->modes[dev->active_mode];
+        EXPECT_EQ(m.name, c.mode);
+        EXPECT_EQ(m.direction, c.direction);
+        EXPECT_EQ(m.color_mode, c.color_mode);
+        EXPECT_EQ(m.speed, c.speed);
+        EXPECT_EQ(m.brightness, c.brightness);
+        // Reading the state sends nothing.
+        EXPECT_EQ(HidTraffic(AKKO.path), std::vector<std::string>{"feature 00 87 00 00 00 00 00 00 78 /65"});
+    }
+}
+
+TEST(AkkoKeyboardTest, NothingBuiltWithoutAnAnswer)
+{
+    FakeClock clock;
+    for(bool open_fails : {false, true})
+    {
+        SCOPED_TRACE(open_fails);
+        EXPECT_EQ(DetectOnFake(DetectAkkoKeyboardControllers, AKKO, "", open_fails), nullptr);
+        EXPECT_EQ(FakeHid::OpenHandles(AKKO.path), 0);
+    }
+}
+
+TEST(AkkoKeyboardTest, HooksSendOptionsAndColour)
+{
+    // Condition waits block long enough for one update's calls to coalesce.
+    FakeClock clock(100ms);
+    struct Case
+    {
+        const char* what;
+        const char* mode;
+        uint32_t    direction, color_mode;
+        rgb_color   color;
+        const char* parameters;
+    } cases[] = {
+        {"Neon has no colour", "Neon", 0, MODE_COLORS_NONE, ToRGBColor(0x10, 0x20, 0x30),
+         "00 07 03 02 04 07 00 00 00 e8"},
+        {"Static with the chosen colour", "Static", 0, MODE_COLORS_PER_LED, ToRGBColor(0x10, 0x20, 0x30),
+         "00 07 01 04 03 08 10 20 30 88"},
+        {"Wave up, chosen colour", "Wave", MODE_DIRECTION_UP, MODE_COLORS_PER_LED, 0, "00 07 04 02 04 38 00 00 00 b6"},
+        {"Wave left, random colour", "Wave", MODE_DIRECTION_LEFT, MODE_COLORS_RANDOM, 0,
+         "00 07 04 02 04 17 00 00 00 d7"},
+        {"Wave right adds no direction", "Wave", MODE_DIRECTION_RIGHT, MODE_COLORS_PER_LED, 0,
+         "00 07 04 02 04 08 00 00 00 e6"},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<RGBController> dev = Detect(DetectAkkoKeyboardControllers, AKKO, "01 04 03 08");
+        ASSERT_NE(dev, nullptr);
+        FakeHid::ClearReports();
+        const int index         = ModeIndexOrFail(*dev, c.mode);
+        dev->modes[index].direction  = c.direction;
+        dev->modes[index].color_mode = c.color_mode;
+        if(dev->modes[index].flags & MODE_FLAG_HAS_SPEED)
+        {
+            dev->modes[index].speed      = 2;
+            dev->modes[index].brightness = 4;
+        }
+        dev->colors[0] = c.color;
+        SelectMode(*dev, index);
+        ASSERT_TRUE(WaitForDeviceIdle(*dev));
+        // Mode and colour reach the keyboard as one report.
+        EXPECT_EQ(LastParameters(AKKO.path), c.parameters);
+        EXPECT_EQ(HidTraffic(AKKO.path).size(), 1u);
+    }
+}
+
+TEST(SkyloongGK68HEProTest, IdentityKeysAndStartState)
+{
+    FakeClock                      clock;
+    std::unique_ptr<RGBController> dev = Detect(DetectSkyloongGK68HEProControllers, GK68, "0d 01 02 00 0a 0b 0c");
+    ASSERT_NE(dev, nullptr);
+    EXPECT_EQ(dev->GetName(), "Skyloong GK68HE Pro");
+    EXPECT_EQ(dev->GetVendor(), "Skyloong");
+    EXPECT_EQ(dev->GetDescription(), "Skyloong GK68HE Pro lighting controller");
+    EXPECT_EQ(dev->GetSerial(), "SN-8");
+    EXPECT_EQ(dev->GetLocation(), "HID: /dev/hidraw73");
+    ASSERT_EQ(dev->modes.size(), 24u);
+    EXPECT_EQ(dev->modes[0].value, 0x15);
+    EXPECT_EQ(dev->modes[dev->active_mode].name, "Custom Static Profile 1");
+    EXPECT_EQ(dev->modes[dev->active_mode].brightness, 2u);
+
+    const rgb_color c = ToRGBColor(0x0a, 0x0b, 0x0c);
+    for(const mode& m : dev->modes)
+    {
+        SCOPED_TRACE(m.name);
+        EXPECT_EQ(m.colors, (m.flags & MODE_FLAG_HAS_MODE_SPECIFIC_COLOR) ? std::vector<rgb_color>{c}
+                                                                          : std::vector<rgb_color>{});
+    }
+    EXPECT_EQ(dev->colors, std::vector<rgb_color>(67, c));
+
+    ASSERT_EQ(dev->zones.size(), 1u);
+    const zone& keyboard = dev->zones[0];
+    EXPECT_EQ(keyboard.type, ZONE_TYPE_MATRIX);
+    ASSERT_EQ(keyboard.matrix_map.height, 5u);
+    ASSERT_EQ(keyboard.matrix_map.width, 16u);
+    // Every key sits in one cell, and its slot is 6 x column + row.
+    std::vector<int> seen(67, 0);
+    for(uint32_t row = 0; row < 5; row++)
+    {
+        for(uint32_t col = 0; col < 16; col++)
+        {
+            const uint32_t cell = keyboard.matrix_map.map[row * 16 + col];
+            if(cell == 0xFFFFFFFF)
+            {
+                continue;
+            }
+            ASSERT_LT(cell, 67u);
+            seen[cell]++;
+            EXPECT_EQ(dev->leds[cell].value % 6, row) << dev->leds[cell].name;
+        }
+    }
+    EXPECT_EQ(seen, std::vector<int>(67, 1));
+    EXPECT_EQ(dev->leds[66].name, "Key: Right Arrow");
+    EXPECT_EQ(dev->leds[66].value, 88u);
+}
+
+TEST(SkyloongGK68HEProTest, ModeOptionBytes)
+{
+    FakeClock clock;
+    struct Case
+    {
+        const char*              mode;
+        uint32_t                 direction, color_mode;
+        std::vector<std::string> commands;
+    } cases[] = {
+        {"Wave", MODE_DIRECTION_UP, MODE_COLORS_RANDOM, {"07/38", "07/38"}},
+        {"Wave", MODE_DIRECTION_LEFT, MODE_COLORS_MODE_SPECIFIC, {"07/17", "07/17"}},
+        {"Wave", 7, MODE_COLORS_RANDOM, {"07/18", "07/18"}},
+        {"Breathing", 0, MODE_COLORS_RANDOM, {"07/08", "07/08"}},
+        {"Breathing", 0, MODE_COLORS_MODE_SPECIFIC, {"07/07", "07/07"}},
+        {"Custom Static Profile 3", 0, MODE_COLORS_PER_LED, {"07/20", "07/20"}},
+        {"Static", 0, MODE_COLORS_MODE_SPECIFIC, {"07/07", "07/07"}},
+        {"Direct", 0, MODE_COLORS_MODE_SPECIFIC, {"07/07", "0e", "0e"}},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.direction) + " " + std::to_string(c.color_mode));
+        std::unique_ptr<RGBController> dev = Detect(DetectSkyloongGK68HEProControllers, GK68, "03 02 04 08");
+        ASSERT_NE(dev, nullptr);
+        FakeHid::ClearReports();
+        const int index              = ModeIndexOrFail(*dev, c.mode);
+        dev->modes[index].direction  = c.direction;
+        dev->modes[index].color_mode = c.color_mode;
+        SelectMode(*dev, index);
+        ASSERT_TRUE(WaitForDeviceIdle(*dev));
+        EXPECT_EQ(Commands(GK68.path), c.commands);
+    }
+}
+
+TEST(SkyloongGK68HEProTest, DirectSendsTheFirstKeysColourAlone)
+{
+    FakeClock                      clock;
+    std::unique_ptr<RGBController> dev = Detect(DetectSkyloongGK68HEProControllers, GK68, "15 02 04 00");
+    ASSERT_NE(dev, nullptr);
+    EXPECT_EQ(dev->modes[dev->active_mode].name, "Direct");
+    FakeHid::ClearReports();
+    dev->colors[0] = ToRGBColor(0x11, 0x22, 0x33);
+    dev->colors[1] = ToRGBColor(0x44, 0x55, 0x66);
+    dev->UpdateLEDs();
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
+    EXPECT_EQ(HidTraffic(GK68.path), std::vector<std::string>{"feature 00 0e 11 22 33 00 00 00 8b /65"});
+}
+
+TEST(SkyloongGK68HEProTest, ProfilePicturesUploadOnlyChangedKeys)
+{
+    FakeClock                      clock;
+    std::unique_ptr<RGBController> dev = Detect(DetectSkyloongGK68HEProControllers, GK68, "0d 02 04 00 01 02 03");
+    ASSERT_NE(dev, nullptr);
+    auto update = [&] {
+        FakeHid::ClearReports();
+        dev->UpdateLEDs();
+        ASSERT_TRUE(WaitForDeviceIdle(*dev));
+    };
+
+    // The keys still show what the keyboard reported.
+    update();
+    EXPECT_TRUE(HidTraffic(GK68.path).empty());
+
+    // Another profile with the same colours: the cache matches, no upload.
+    SelectMode(*dev, ModeIndexOrFail(*dev, "Custom Static Profile 3"));
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
+    update();
+    EXPECT_TRUE(HidTraffic(GK68.path).empty());
+
+    dev->colors[66] = ToRGBColor(0xAA, 0xBB, 0xCC);
+    update();
+    EXPECT_EQ(Commands(GK68.path), (std::vector<std::string>{"0c", "0c", "0c", "0c", "0c", "0c", "0c", "07/20"}));
+    std::vector<uint8_t> picture;
+    for(const FakeHid::Report& r : FakeHid::Reports(GK68.path))
+    {
+        if(r.bytes[1] == 0x0C)
+        {
+            EXPECT_EQ(r.bytes[2], 2) << "profile";
+            picture.insert(picture.end(), r.bytes.begin() + 9, r.bytes.begin() + (r.bytes[4] < 6 ? 65 : 57));
+        }
+    }
+    ASSERT_EQ(picture.size(), 384u);
+    EXPECT_EQ(Hex(&picture[0], 3), "01 02 03");        // Escape, slot 0
+    EXPECT_EQ(Hex(&picture[264], 3), "aa bb cc");      // Right Arrow, slot 88
+    EXPECT_EQ(Hex(&picture[15], 3), "00 00 00");       // slot 5: no key
+    EXPECT_EQ(Hex(&picture[267], 117), Hex(std::vector<uint8_t>(117, 0)));
+
+    update();
+    EXPECT_TRUE(HidTraffic(GK68.path).empty());
+}
