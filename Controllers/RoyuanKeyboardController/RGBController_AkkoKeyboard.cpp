@@ -1,6 +1,7 @@
 #include "RGBController_AkkoKeyboard.h"
 
 #include "RGBControllerHelpers.h"
+#include "RoyuanKeyboardState.h"
 
 #include <array>
 
@@ -99,17 +100,8 @@ RGBController_AkkoKeyboard::~RGBController_AkkoKeyboard()
 
 void RGBController_AkkoKeyboard::AdoptKeyboardState()
 {
-    active_mode = ModeIndexOfValue(modes, controller->GetMode(), 0);
-    mode&         m       = modes[active_mode];
+    mode&         m       = AdoptRoyuanModeState(*this, *controller);
     const uint8_t options = controller->GetEffectOptions();
-    if(m.flags & MODE_FLAG_HAS_BRIGHTNESS)
-    {
-        m.brightness = controller->GetBrightness();
-    }
-    if(m.flags & MODE_FLAG_HAS_SPEED)
-    {
-        m.speed = controller->GetSpeed();
-    }
     if((m.flags & MODE_FLAG_HAS_RANDOM_COLOR) && (options & 0x0F) == OPTION_RANDOM_COLOR)
     {
         m.color_mode = MODE_COLORS_RANDOM;

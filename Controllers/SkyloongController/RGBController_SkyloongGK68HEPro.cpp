@@ -1,6 +1,7 @@
 #include "RGBController_SkyloongGK68HEPro.h"
 
 #include "Controllers/Common/KeyboardMatrixZone.h"
+#include "Controllers/RoyuanKeyboardController/RoyuanKeyboardState.h"
 #include "RGBControllerHelpers.h"
 
 #include <algorithm>
@@ -144,16 +145,7 @@ RGBController_SkyloongGK68HEPro::RGBController_SkyloongGK68HEPro(RoyuanKeyboardC
         mode_options.push_back(row.option);
     }
 
-    active_mode = ModeIndexOfValue(modes, controller->GetMode(), 0);
-    mode& current = modes[active_mode];
-    if(current.flags & MODE_FLAG_HAS_BRIGHTNESS)
-    {
-        current.brightness = controller->GetBrightness();
-    }
-    if(current.flags & MODE_FLAG_HAS_SPEED)
-    {
-        current.speed = controller->GetSpeed();
-    }
+    AdoptRoyuanModeState(*this, *controller);
     const rgb_color color = ToRGBColor(controller->GetRed(), controller->GetGreen(), controller->GetBlue());
     for(mode& m : modes)
     {
@@ -165,13 +157,7 @@ RGBController_SkyloongGK68HEPro::RGBController_SkyloongGK68HEPro(RoyuanKeyboardC
 
     SetupZones();
     std::fill(colors.begin(), colors.end(), color);
-    for(std::size_t i = 0; i < KEY_COUNT; i++)
-    {
-        key_cache[3 * i]     = controller->GetRed();
-        key_cache[3 * i + 1] = controller->GetGreen();
-        key_cache[3 * i + 2] = controller->GetBlue();
-    }
-    key_cache_valid = true;
+    StoreKeyCache();
 }
 
 RGBController_SkyloongGK68HEPro::~RGBController_SkyloongGK68HEPro()
@@ -192,6 +178,17 @@ void RGBController_SkyloongGK68HEPro::SetupZones()
         keys.push_back(l);
     }
     SetupKeyboardMatrixZone(*this, std::move(keys), MATRIX_ROWS, MATRIX_COLUMNS, GK68_MATRIX);
+}
+
+void RGBController_SkyloongGK68HEPro::StoreKeyCache()
+{
+    for(std::size_t i = 0; i < KEY_COUNT && i < colors.size(); i++)
+    {
+        key_cache[3 * i]     = RGBGetRValue(colors[i]);
+        key_cache[3 * i + 1] = RGBGetGValue(colors[i]);
+        key_cache[3 * i + 2] = RGBGetBValue(colors[i]);
+    }
+    key_cache_valid = true;
 }
 
 bool RGBController_SkyloongGK68HEPro::KeysMatchCache() const
@@ -241,13 +238,7 @@ void RGBController_SkyloongGK68HEPro::DeviceUpdateLEDs()
     controller->SetEffectOptions(option);
     controller->SetMode(Low(m->value), Low(m->speed), Low(m->brightness));
 
-    for(std::size_t i = 0; i < KEY_COUNT; i++)
-    {
-        key_cache[3 * i]     = RGBGetRValue(colors[i]);
-        key_cache[3 * i + 1] = RGBGetGValue(colors[i]);
-        key_cache[3 * i + 2] = RGBGetBValue(colors[i]);
-    }
-    key_cache_valid = true;
+    StoreKeyCache();
 }
 
 void RGBController_SkyloongGK68HEPro::DeviceUpdateMode()

@@ -25,6 +25,7 @@ protected:
 
 private:
     void SetupZones();
+    void StoreKeyCache();
     bool KeysMatchCache() const;
 
     std::unique_ptr<RoyuanKeyboardController> controller;
