@@ -56,6 +56,21 @@ inline void SelectMode(RGBController& device, int mode_idx)
     device.SetActiveMode(mode_idx);
 }
 
+// A traffic case's action: the mode named `mode_name`, changed by `set` first
+// when given, selected as a user would.
+inline std::function<void(RGBController&)> SelectNamedMode(const char* mode_name,
+                                                           std::function<void(mode&)> set = nullptr)
+{
+    return [=](RGBController& device) {
+        const int idx = ModeIndexOrFail(device, mode_name);
+        if(set)
+        {
+            set(device.modes[idx]);
+        }
+        SelectMode(device, idx);
+    };
+}
+
 struct TrafficCase
 {
     const char*                         what;
