@@ -58,6 +58,18 @@ std::string Line(const HidppSim::Request& r)
     return head + Hex(p);
 }
 
+// Notifications of another feature every 10 ms for two seconds.
+void QueueChatter()
+{
+    const Clock::time_point now = Clock::Now();
+    for(int k = 1; k <= 200; k++)
+    {
+        std::vector<uint8_t> report = {0x11, 0xFF, 0x05, 0x00};
+        report.resize(20, 0);
+        FakeHid::QueueInput(PATH, report, now + std::chrono::milliseconds(10 * k));
+    }
+}
+
 class HIDPP20Frames : public HIDPP20Fixture
 {
 protected:
@@ -266,6 +278,19 @@ TEST_F(HIDPP20Frames, StalledStreamAbortsTheFrameWithoutFrameEnd)
     const FrameResult next = Frame(1);
     EXPECT_TRUE(next.committed);
     EXPECT_EQ(next.confirmed_keys, (std::vector<uint8_t>{1}));
+}
+
+TEST_F(HIDPP20Frames, ChatterDoesNotExtendTheStallWait)
+{
+    FakeHid::SetTimedReads();
+    LogRecorder log;
+    sim->Lose(PK, 1, 8);
+    QueueChatter();
+    const long long start = clock.ElapsedMs();
+    EXPECT_FALSE(Frame(9).committed);
+    EXPECT_TRUE(log.Has(LL_DEBUG, "per-key ACK stream stalled (8 in flight)"));
+    // 60 ms of stall, then 150 ms of drain.
+    EXPECT_LE(clock.ElapsedMs() - start, 60 + 150 + 25);
 }
 
 TEST_F(HIDPP20Frames, FrameEndPollsBusyWithinItsBudget)
@@ -691,6 +716,12 @@ TEST_F(HIDPP20VeryLong, FrameOutcomes)
         {"commit error", [](HidppSim::Device& s) { s.Error(V1, 5, 0x05); }, false, 2, 1, 0},
         {"write rejected", [](HidppSim::Device& s) { s.Error(V1, 3, 0x02); }, false, 2, 1, 0},
         {"missing acknowledgement", [](HidppSim::Device& s) { s.Lose(V1, 3, 1); }, false, 1, 0, 60},
+        {"missing acknowledgement amid chatter",
+         [](HidppSim::Device& s) {
+             s.Lose(V1, 3, 1);
+             QueueChatter();
+         },
+         false, 1, 0, 60},
     };
     for(const Case& c : cases)
     {
