@@ -342,6 +342,17 @@ TEST_F(HIDPP20Frames, BusyFrameEndTeachesThePacing)
     ASSERT_TRUE(Frame(4).committed);
     EXPECT_EQ(clock.Sleeps(), (std::vector<Clock::duration>{std::chrono::milliseconds(6)}));
     EXPECT_FLOAT_EQ(ctrl->GetAckLatencyMs(), 1500.0f);
+
+    // The 32nd frame paced above 5 ms waits 5 ms less; without a BUSY poll it
+    // pulls the estimate toward that delay: 0.3 x 250 + 0.7 x 1500.
+    for(int i = 0; i < 30; i++)
+    {
+        ASSERT_TRUE(Frame(4).committed);
+    }
+    clock.ClearSleeps();
+    ASSERT_TRUE(Frame(4).committed);
+    EXPECT_EQ(clock.Sleeps(), (std::vector<Clock::duration>{std::chrono::milliseconds(1)}));
+    EXPECT_FLOAT_EQ(ctrl->GetAckLatencyMs(), 1125.0f);
 }
 
 TEST_F(HIDPP20Frames, DeepSleepAfterFiveUncommittedFramesWhileAsleep)
