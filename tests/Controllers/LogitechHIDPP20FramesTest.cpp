@@ -389,10 +389,11 @@ TEST_F(HIDPP20Frames, RetryPaintsBackOffThenRefuse)
     const int64_t delays[] = {50, 100, 200, 400, 800};
     for(int64_t d : delays)
     {
-        const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::Now().time_since_epoch())
+        // In ns of the clock, as the power thread compares it.
+        const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::Now().time_since_epoch())
                                 .count();
         ASSERT_TRUE(ctrl->ScheduleRetryPaint());
-        EXPECT_EQ(ctrl->GetRetryPaintDeadline() - now, d);
+        EXPECT_EQ(ctrl->GetRetryPaintDeadline() - now, d * 1000000);
         Access::FireRetryPaint(*ctrl);
     }
     LogRecorder log;

@@ -514,7 +514,7 @@ bool LogitechHIDPP20Controller::ScheduleRetryPaint()
     const uint8_t n = retry_paint_count.load();
     if(n < RETRY_PAINT_BUDGET)
     {
-        retry_paint_deadline = NowMs() + RETRY_PAINT_MS[n];
+        retry_paint_deadline = DeadlineNs(Clock::Now() + std::chrono::milliseconds(RETRY_PAINT_MS[n]));
         return true;
     }
     retry_paint_deadline = 0;
