@@ -259,38 +259,36 @@ TEST_F(HIDPP20Frames, LinkStatisticsLoggedOncePerTroubledMinute)
 TEST_F(HIDPP20Frames, StalledStreamAbortsTheFrameWithoutFrameEnd)
 {
     FakeHid::SetTimedReads();
-    LogRecorder log;
-    sim->Lose(PK, 1, 8);
-    const long long   start = clock.ElapsedMs();
-    const FrameResult r     = Frame(10);
-    EXPECT_FALSE(r.committed);
-    EXPECT_TRUE(r.confirmed_keys.empty());
-    EXPECT_EQ(r.written_keys.size(), 10u);
-    // Eight writes fill the window; the ninth waits 60 ms and gives up.
-    EXPECT_EQ(Count(PK, 0x17), 8u);
-    EXPECT_EQ(Count(PK, 0x77), 0u);
-    EXPECT_TRUE(log.Has(LL_DEBUG, "per-key ACK stream stalled (8 in flight)"));
-    EXPECT_GE(clock.ElapsedMs() - start, 60);
-    EXPECT_LE(clock.ElapsedMs() - start, 60 + 150 + 25);
-    EXPECT_EQ(ctrl->GetAckWindow(), 4u);
+    // Reports of another feature do not extend the stall wait.
+    for(bool chatter : {false, true})
+    {
+        SCOPED_TRACE(chatter ? "chatter" : "quiet");
+        MakeFrames();
+        LogRecorder log;
+        sim->Lose(PK, 1, 8);
+        if(chatter)
+        {
+            QueueChatter();
+        }
+        const long long   start = clock.ElapsedMs();
+        const FrameResult r     = Frame(10);
+        EXPECT_FALSE(r.committed);
+        EXPECT_TRUE(r.confirmed_keys.empty());
+        EXPECT_EQ(r.written_keys.size(), 10u);
+        // Eight writes fill the window; the ninth waits 60 ms and gives up.
+        EXPECT_EQ(Count(PK, 0x17), 8u);
+        EXPECT_EQ(Count(PK, 0x77), 0u);
+        EXPECT_TRUE(log.Has(LL_DEBUG, "per-key ACK stream stalled (8 in flight)"));
+        EXPECT_GE(clock.ElapsedMs() - start, 60);
+        // 60 ms of stall, then 150 ms of drain.
+        EXPECT_LE(clock.ElapsedMs() - start, 60 + 150 + 25);
+        EXPECT_EQ(ctrl->GetAckWindow(), 4u);
 
-    // The next frame starts clean.
-    const FrameResult next = Frame(1);
-    EXPECT_TRUE(next.committed);
-    EXPECT_EQ(next.confirmed_keys, (std::vector<uint8_t>{1}));
-}
-
-TEST_F(HIDPP20Frames, ChatterDoesNotExtendTheStallWait)
-{
-    FakeHid::SetTimedReads();
-    LogRecorder log;
-    sim->Lose(PK, 1, 8);
-    QueueChatter();
-    const long long start = clock.ElapsedMs();
-    EXPECT_FALSE(Frame(9).committed);
-    EXPECT_TRUE(log.Has(LL_DEBUG, "per-key ACK stream stalled (8 in flight)"));
-    // 60 ms of stall, then 150 ms of drain.
-    EXPECT_LE(clock.ElapsedMs() - start, 60 + 150 + 25);
+        // The next frame starts clean.
+        const FrameResult next = Frame(1);
+        EXPECT_TRUE(next.committed);
+        EXPECT_EQ(next.confirmed_keys, (std::vector<uint8_t>{1}));
+    }
 }
 
 TEST_F(HIDPP20Frames, FrameEndPollsBusyWithinItsBudget)
