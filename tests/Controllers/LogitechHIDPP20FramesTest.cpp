@@ -58,6 +58,18 @@ std::string Line(const HidppSim::Request& r)
     return head + Hex(p);
 }
 
+// Notifications of another feature every 10 ms for two seconds.
+void QueueChatter()
+{
+    const Clock::time_point now = Clock::Now();
+    for(int k = 1; k <= 200; k++)
+    {
+        std::vector<uint8_t> report = {0x11, 0xFF, 0x05, 0x00};
+        report.resize(20, 0);
+        FakeHid::QueueInput(PATH, report, now + std::chrono::milliseconds(10 * k));
+    }
+}
+
 class HIDPP20Frames : public HIDPP20Fixture
 {
 protected:
@@ -247,25 +259,36 @@ TEST_F(HIDPP20Frames, LinkStatisticsLoggedOncePerTroubledMinute)
 TEST_F(HIDPP20Frames, StalledStreamAbortsTheFrameWithoutFrameEnd)
 {
     FakeHid::SetTimedReads();
-    LogRecorder log;
-    sim->Lose(PK, 1, 8);
-    const long long   start = clock.ElapsedMs();
-    const FrameResult r     = Frame(10);
-    EXPECT_FALSE(r.committed);
-    EXPECT_TRUE(r.confirmed_keys.empty());
-    EXPECT_EQ(r.written_keys.size(), 10u);
-    // Eight writes fill the window; the ninth waits 60 ms and gives up.
-    EXPECT_EQ(Count(PK, 0x17), 8u);
-    EXPECT_EQ(Count(PK, 0x77), 0u);
-    EXPECT_TRUE(log.Has(LL_DEBUG, "per-key ACK stream stalled (8 in flight)"));
-    EXPECT_GE(clock.ElapsedMs() - start, 60);
-    EXPECT_LE(clock.ElapsedMs() - start, 60 + 150 + 25);
-    EXPECT_EQ(ctrl->GetAckWindow(), 4u);
+    // Reports of another feature do not extend the stall wait.
+    for(bool chatter : {false, true})
+    {
+        SCOPED_TRACE(chatter ? "chatter" : "quiet");
+        MakeFrames();
+        LogRecorder log;
+        sim->Lose(PK, 1, 8);
+        if(chatter)
+        {
+            QueueChatter();
+        }
+        const long long   start = clock.ElapsedMs();
+        const FrameResult r     = Frame(10);
+        EXPECT_FALSE(r.committed);
+        EXPECT_TRUE(r.confirmed_keys.empty());
+        EXPECT_EQ(r.written_keys.size(), 10u);
+        // Eight writes fill the window; the ninth waits 60 ms and gives up.
+        EXPECT_EQ(Count(PK, 0x17), 8u);
+        EXPECT_EQ(Count(PK, 0x77), 0u);
+        EXPECT_TRUE(log.Has(LL_DEBUG, "per-key ACK stream stalled (8 in flight)"));
+        EXPECT_GE(clock.ElapsedMs() - start, 60);
+        // 60 ms of stall, then 150 ms of drain.
+        EXPECT_LE(clock.ElapsedMs() - start, 60 + 150 + 25);
+        EXPECT_EQ(ctrl->GetAckWindow(), 4u);
 
-    // The next frame starts clean.
-    const FrameResult next = Frame(1);
-    EXPECT_TRUE(next.committed);
-    EXPECT_EQ(next.confirmed_keys, (std::vector<uint8_t>{1}));
+        // The next frame starts clean.
+        const FrameResult next = Frame(1);
+        EXPECT_TRUE(next.committed);
+        EXPECT_EQ(next.confirmed_keys, (std::vector<uint8_t>{1}));
+    }
 }
 
 TEST_F(HIDPP20Frames, FrameEndPollsBusyWithinItsBudget)
@@ -317,6 +340,17 @@ TEST_F(HIDPP20Frames, BusyFrameEndTeachesThePacing)
     ASSERT_TRUE(Frame(4).committed);
     EXPECT_EQ(clock.Sleeps(), (std::vector<Clock::duration>{std::chrono::milliseconds(6)}));
     EXPECT_FLOAT_EQ(ctrl->GetAckLatencyMs(), 1500.0f);
+
+    // The 32nd frame paced above 5 ms waits 5 ms less; without a BUSY poll it
+    // pulls the estimate toward that delay: 0.3 x 250 + 0.7 x 1500.
+    for(int i = 0; i < 30; i++)
+    {
+        ASSERT_TRUE(Frame(4).committed);
+    }
+    clock.ClearSleeps();
+    ASSERT_TRUE(Frame(4).committed);
+    EXPECT_EQ(clock.Sleeps(), (std::vector<Clock::duration>{std::chrono::milliseconds(1)}));
+    EXPECT_FLOAT_EQ(ctrl->GetAckLatencyMs(), 1125.0f);
 }
 
 TEST_F(HIDPP20Frames, DeepSleepAfterFiveUncommittedFramesWhileAsleep)
@@ -353,10 +387,11 @@ TEST_F(HIDPP20Frames, RetryPaintsBackOffThenRefuse)
     const int64_t delays[] = {50, 100, 200, 400, 800};
     for(int64_t d : delays)
     {
-        const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::Now().time_since_epoch())
+        // In ns of the clock, as the power thread compares it.
+        const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::Now().time_since_epoch())
                                 .count();
         ASSERT_TRUE(ctrl->ScheduleRetryPaint());
-        EXPECT_EQ(ctrl->GetRetryPaintDeadline() - now, d);
+        EXPECT_EQ(ctrl->GetRetryPaintDeadline() - now, d * 1000000);
         Access::FireRetryPaint(*ctrl);
     }
     LogRecorder log;
@@ -691,6 +726,12 @@ TEST_F(HIDPP20VeryLong, FrameOutcomes)
         {"commit error", [](HidppSim::Device& s) { s.Error(V1, 5, 0x05); }, false, 2, 1, 0},
         {"write rejected", [](HidppSim::Device& s) { s.Error(V1, 3, 0x02); }, false, 2, 1, 0},
         {"missing acknowledgement", [](HidppSim::Device& s) { s.Lose(V1, 3, 1); }, false, 1, 0, 60},
+        {"missing acknowledgement amid chatter",
+         [](HidppSim::Device& s) {
+             s.Lose(V1, 3, 1);
+             QueueChatter();
+         },
+         false, 1, 0, 60},
     };
     for(const Case& c : cases)
     {

@@ -250,7 +250,7 @@ public:
     void        SubmitFrame(const std::vector<uint32_t>& colours);
     void        StopFrameWriter();
     bool        ScheduleRetryPaint();
-    // Monotonic time of the next retry paint in ms of Clock::Now(); 0 none.
+    // Monotonic time of the next retry paint in ns of Clock::Now(); 0 none.
     int64_t     GetRetryPaintDeadline() const { return retry_paint_deadline.load(); }
     uint64_t    GetAckWindow() const { return ack_window; }
     float       GetAckLatencyMs() const { return ack_latency_ms; }

@@ -46,9 +46,12 @@ void LogitechHIDPP20Controller::SendPerKeyWrite(uint8_t f, uint8_t b, const uint
     const auto in_flight = [this] {
         return inflight_writes.size() - std::min<uint64_t>(acks_received, inflight_writes.size());
     };
+    // Only an acknowledgement ends the wait: other reports do not extend it.
+    const Clock::time_point stall_until = Clock::Now() + std::chrono::milliseconds(STALL_MS);
     while(in_flight() >= ack_window)
     {
-        if(ReadPerKeyAck(STALL_MS, f) <= 0)
+        const long long left = RemainingMs(stall_until);
+        if(left <= 0 || ReadPerKeyAck(static_cast<int>(left), f) <= 0)
         {
             LOG_DEBUG("%s per-key ACK stream stalled (%zu in flight), aborting frame", log_prefix.c_str(),
                       static_cast<size_t>(in_flight()));
@@ -513,7 +516,7 @@ bool LogitechHIDPP20Controller::ScheduleRetryPaint()
     const uint8_t n = retry_paint_count.load();
     if(n < RETRY_PAINT_BUDGET)
     {
-        retry_paint_deadline = NowMs() + RETRY_PAINT_MS[n];
+        retry_paint_deadline = DeadlineNs(Clock::Now() + std::chrono::milliseconds(RETRY_PAINT_MS[n]));
         return true;
     }
     retry_paint_deadline = 0;

@@ -57,9 +57,12 @@ bool LogitechHIDPP20Controller::WriteVeryLongFrame(const std::vector<HIDPP20KeyG
         }
         for(size_t start = 0; start < entries.size() && !aborted; start += KEYS_PER_REPORT)
         {
+            // Only an acknowledgement ends the wait: other reports do not extend it.
+            const Clock::time_point stall_until = Clock::Now() + std::chrono::milliseconds(STALL_MS);
             while(acknowledged < sent && sent - acknowledged >= vlong_window)
             {
-                if(ReadVeryLongAck(STALL_MS, acknowledged, rejected) <= 0)
+                const long long left = RemainingMs(stall_until);
+                if(left <= 0 || ReadVeryLongAck(static_cast<int>(left), acknowledged, rejected) <= 0)
                 {
                     aborted = true;
                     break;

@@ -44,8 +44,9 @@ inline bool PeriodOver(Clock::time_point& start, Clock::time_point now)
     return now - start >= std::chrono::seconds(STATS_PERIOD_S);
 }
 
-inline int64_t NowMs()
+// A monotonic time as the power thread compares it: ns since the clock's epoch.
+inline int64_t DeadlineNs(Clock::time_point t)
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::Now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
 }
 }
