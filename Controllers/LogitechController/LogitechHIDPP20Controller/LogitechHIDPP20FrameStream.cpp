@@ -421,11 +421,10 @@ FrameResult LogitechHIDPP20Controller::SendFrameEnd()
     }
     else
     {
-        // The power thread holds power_mutex before call_mutex; never wait for it here.
-        std::unique_lock<std::mutex> lock(power_mutex, std::try_to_lock);
-        if(lock.owns_lock() && power_state == POWER_STATE_SLEEP)
+        // The state is atomic: no power_mutex here, which the power thread
+        // takes before call_mutex.
+        if(power_state == POWER_STATE_SLEEP)
         {
-            lock.unlock();
             const int failures = ++frameend_failures;
             if(failures >= DEEP_SLEEP_FRAMES && !deep_sleep_reported.exchange(true))
             {

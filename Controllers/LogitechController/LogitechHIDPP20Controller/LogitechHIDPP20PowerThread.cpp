@@ -138,7 +138,7 @@ void LogitechHIDPP20Controller::PowerManagerPass()
     }
 
     int64_t due = retry_paint_deadline.load();
-    if(due != 0 && HIDPP20Wire::NowMs() >= due && retry_paint_deadline.compare_exchange_strong(due, 0))
+    if(due != 0 && HIDPP20Wire::DeadlineNs(Clock::Now()) >= due && retry_paint_deadline.compare_exchange_strong(due, 0))
     {
         retry_paint_count++;
         LOG_DEBUG("%s retry paint firing", log_prefix.c_str());
