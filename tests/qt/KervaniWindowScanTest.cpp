@@ -473,15 +473,23 @@ TEST_F(KervaniWindowScan, DeviceListChangesAndRestoreDelays)
         std::vector<RGBController*> list;
         long long                   delay;
         bool                        minimized;
+        // A new detection pass that found the same list: its restore is not done yet.
+        bool                        rescan;
     } cases[] = {
-        { "new list", { a, hidden, b }, 700, false },
-        { "same list", { a, hidden, b }, 250, false },
-        { "reordered", { b, a }, 700, false },
-        { "start at login", { b, a }, 2500, true },
+        { "new list", { a, hidden, b }, 700, false, false },
+        { "same list", { a, hidden, b }, 250, false, true },
+        { "reordered", { b, a }, 700, false, false },
+        { "start at login", { b, a }, 2500, true, false },
     };
     for(const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
+        if(c.rescan)
+        {
+            Send(0);
+            window->FinishDeviceScan(false);
+            steps.Drop("scan end");
+        }
         if(c.minimized)
         {
             env.services.started_minimized = true;
@@ -497,6 +505,11 @@ TEST_F(KervaniWindowScan, DeviceListChangesAndRestoreDelays)
         window->ApplyDeviceList();
         EXPECT_EQ(steps.Pending("restore").size(), 1u);
         ASSERT_TRUE(steps.RunNext("restore"));
+        // The devices take no effect: the attempts run out (bounded) and the restore ends.
+        for(int i = 0; i < 10 && steps.RunNext("restore"); i++)
+        {
+        }
+        EXPECT_TRUE(window->IsRestoreDone());
     }
     EXPECT_EQ(window->DeviceSummaryText(), QStringLiteral("已连接 2 台设备 · 14 颗 LED"));
     EXPECT_TRUE(log.Has(LL_INFO, "[Restore] refresh: visible=2 changed=1 ready=1 done=0"));

@@ -22,6 +22,7 @@
 #include "KervaniEffectsPage.h"
 #include "KervaniJson.h"
 #include "KervaniTray.h"
+#include "KervaniWindowInternal.h"
 #include "LogManager.h"
 #include "RGBController.h"
 
@@ -89,11 +90,6 @@ template<typename Map> auto SizesFor(Map& sizes, RGBController* controller) -> d
 {
     auto found = sizes.find(controller->GetLocation());
     return found == sizes.end() ? nullptr : &found->second;
-}
-
-QString LocationOf(RGBController* controller)
-{
-    return QString::fromStdString(controller->GetLocation());
 }
 
 } // namespace
@@ -682,7 +678,7 @@ void KervaniWindow::ApplyDeviceList()
             restore_scheduled = true;
             Defer(delay, "restore", [this]() {
                 restore_scheduled = false;
-                RestoreLastEffect();
+                RestoreLastEffectGuarded();
             });
         }
     }
@@ -983,13 +979,4 @@ void KervaniWindow::WritePendingZoneSizes(const QString& location, const std::ve
     {
         LOG_ERROR("[Kervani] kv_zone_sizes.json not written: %s", error.c_str());
     }
-}
-
-// The start-up restore and the music resume come with the restore of the effects.
-void KervaniWindow::RestoreLastEffect()
-{
-}
-
-void KervaniWindow::ResumeMusicAfterScan()
-{
 }
