@@ -11,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QTimer>
 
 #include "DashboardFixture.h"
 #include "FakeClock.h"
@@ -21,6 +20,7 @@
 #include "KervaniEffectsPage.h"
 #include "KervaniWindow.h"
 #include "LogRecorder.h"
+#include "ModalAnswerer.h"
 #include "SettingsManager.h"
 #include "StepQueue.h"
 #include "SyntheticAudioSource.h"
@@ -59,14 +59,6 @@ public:
         c      = Add("C", 30, { DirectMode() });
         n      = Add("N", 4, {});
         listed = { a, b, c, n };
-        modal_closer.setInterval(20);
-        QObject::connect(&modal_closer, &QTimer::timeout, []() {
-            if(QWidget* modal = QApplication::activeModalWidget())
-            {
-                modal->close();
-            }
-        });
-        modal_closer.start();
     }
 
     void TearDown() override
@@ -145,6 +137,20 @@ public:
 
     bool Untouched(RecordingDevice* device) { return device->Frames().empty() && device->ModeRequests() == 0; }
 
+    // A window on `settings`, `before` on it, its first restore attempt, then `check`.
+    void RunRestoreCase(const std::string& settings, const std::function<void(WindowRestore&)>& before,
+                        const std::function<void(WindowRestore&)>& check)
+    {
+        Build(settings);
+        if(before)
+        {
+            before(*this);
+        }
+        ASSERT_TRUE(steps.RunNext("restore"));
+        check(*this);
+        TearDown();
+    }
+
     Controllers MusicDevices() const
     {
         Controllers devices;
@@ -162,7 +168,7 @@ public:
     KervaniWindowServices                         services;
     SyntheticAudio                                audio;
     LogRecorder                                   log;
-    QTimer                                        modal_closer;
+    ModalAnswerer                                 modals;
     std::vector<std::unique_ptr<RecordingDevice>> owned;
     RecordingDevice *                             a = nullptr, *b = nullptr, *c = nullptr, *n = nullptr;
     Controllers                                   listed;
@@ -302,14 +308,7 @@ TEST_F(WindowRestore, RestoreLastEffectChain)
         profile_list   = {};
         loaded.clear();
         log.Clear();
-        Build(cs.settings);
-        if(cs.before)
-        {
-            cs.before(*this);
-        }
-        ASSERT_TRUE(steps.RunNext("restore"));
-        cs.check(*this);
-        TearDown();
+        RunRestoreCase(cs.settings, cs.before, cs.check);
     }
 }
 
@@ -538,14 +537,7 @@ TEST_F(WindowRestore, MusicRestoreCases)
     for(const Case& cs : cases)
     {
         SCOPED_TRACE(cs.what);
-        Build(cs.settings);
-        if(cs.before)
-        {
-            cs.before(*this);
-        }
-        ASSERT_TRUE(steps.RunNext("restore"));
-        cs.check(*this);
-        TearDown();
+        RunRestoreCase(cs.settings, cs.before, cs.check);
     }
 
     // At login the first attempt with devices waits 2 s.
