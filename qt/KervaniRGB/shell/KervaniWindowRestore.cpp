@@ -113,7 +113,8 @@ void KervaniWindow::RestoreLastEffect()
     LOG_INFO("[EffectRestore] start: last_effect=%s color=%s brightness=%d speed=%d video_pending=%d music_pending=%d",
              Utf8(last_effect, effect_text), last_color.name().toUtf8().constData(), last_brightness, last_speed,
              video_restore_pending ? 1 : 0, (music_enabled && music_restore_pending) ? 1 : 0);
-    if(restore_done || visible_controllers.empty())
+    // After the exit sequence the devices are shut down: nothing is restored on them.
+    if(restore_done || visible_controllers.empty() || quitting)
     {
         return;
     }
@@ -713,7 +714,7 @@ void KervaniWindow::RestoreVideoGuarded()
 
 void KervaniWindow::RestoreVideo()
 {
-    if(!video_restore_pending || dashboard == nullptr)
+    if(!video_restore_pending || dashboard == nullptr || quitting)
     {
         return;
     }
@@ -831,7 +832,7 @@ void KervaniWindow::MaybeRestoreMusic()
     std::vector<RGBController*> active = device_page != nullptr ? device_page->ActiveControllers() : std::vector<RGBController*>();
     LOG_INFO("[Kervani] maybe restore music: pending=%d enabled=%d active=%zu visible=%zu", music_restore_pending ? 1 : 0,
              music_enabled ? 1 : 0, active.size(), visible_controllers.size());
-    if(!music_restore_pending || !music_enabled || effects_page == nullptr)
+    if(!music_restore_pending || !music_enabled || effects_page == nullptr || quitting)
     {
         return;
     }
