@@ -379,8 +379,9 @@ TEST_F(WindowExit, SessionEndRunsOnce)
         ::testing::ExitedWithCode(0), "");
 }
 
-// The commit request alone shuts every device down: the router stops first and
-// the event loop ends, before any watchdog (exit code 3) would end the process.
+// The commit request alone shuts every device down: the router stops first, the
+// pages let go of the devices (a timer reaching one would throw) and the event
+// loop ends, before any watchdog (exit code 3) would end the process.
 TEST_F(WindowExit, CommitRequestEndsTheEventLoop)
 {
     EXPECT_EXIT(
@@ -388,6 +389,7 @@ TEST_F(WindowExit, CommitRequestEndsTheEventLoop)
             ChildChecks check;
             RecordingDevice* other = Add("Strip", 6, {DirectMode()});
             Build({other});
+            AddUnsavedGroup();
             KervaniEffectRequest wave;
             wave.effect = QStringLiteral("Wave");
             KervaniEffectRouter::Instance()->Apply(other, wave, true);
@@ -397,6 +399,7 @@ TEST_F(WindowExit, CommitRequestEndsTheEventLoop)
             check(IsShutDown(other), "device not shut down");
             Clock::SetSource(nullptr);
             check(qApp->exec() == 0, "event loop ended with an error");
+            check(SettingsFile().find("Desk") != std::string::npos, "group lost from the settings");
             check.Exit();
         },
         ::testing::ExitedWithCode(0), "");

@@ -137,6 +137,8 @@ public slots:
     void QuitApplication();
     void LightsOff();
     void ApplyDeviceList();
+    // Every page and the window let go of the device pointers (before a scan, after the exit sequence).
+    void ForgetDevices(const char* context);
     void ClearStatus();
 
     // Effect, music, video and power application from the window.

@@ -253,7 +253,8 @@ void KervaniWindow::OnSessionEnding()
     StartSessionEnd("[Kervani] Windows shutdown query; stopping music and releasing devices",
                     "[Kervani] StopMusic caller #10 line-context");
     // Every device is shut down now and keeps its lock held by this thread: the
-    // program cannot run on, so it ends cleanly rather than at its watchdog.
+    // pages let go of them, and the program ends cleanly rather than at its watchdog.
+    ForgetDevices("session end");
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     ArmExitWatchdogMs(SESSION_BACKSTOP_MS);
 }
