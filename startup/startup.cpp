@@ -172,6 +172,14 @@ KervaniWindowServices MakeWindowServices()
         ProfileManager* profiles = resources->GetProfileManager();
         return profiles != nullptr && profiles->SaveProfile(name);
     };
+    services.profile_names       = [resources]() {
+        ProfileManager* profiles = resources->GetProfileManager();
+        return profiles != nullptr ? profiles->GetProfileList() : std::vector<std::string>();
+    };
+    services.load_profile        = [resources](const std::string& name) {
+        ProfileManager* profiles = resources->GetProfileManager();
+        return profiles != nullptr && profiles->LoadProfile(name);
+    };
     static KervaniAutoStart auto_start;
     services.auto_start          = &auto_start;
     return services;

@@ -59,6 +59,7 @@
 #include "TempConfigDir.h"
 #include "TempResourceManager.h"
 #include "RailFixture.h"
+#include "KervaniEffectRouter.h"
 #include "KervaniLedPreviewDialog.h"
 #include "KervaniCanvasWidget.h"
 #include "GeneratedClip.h"
@@ -260,6 +261,29 @@ TEST_F(KervaniScreenshots, Take)
     hardware_ids.Fill(ScreenshotHardwareLists());
     SaveModal([&]() { hardware_ids.exec(); }, QStringLiteral("hardware-ids"));
     InstallDictionaryTranslator(QStringLiteral("zh"));
+}
+
+// The window after the start-up restore: each device's saved effect back, its
+// label on the rail, and the status line.
+TEST_F(KervaniScreenshots, AfterRestore)
+{
+    ScreenshotWindowSetup setup("dashboard");
+    setup.dir.WriteFile("kv_last_effect.json", R"({"group":{},"devices":[
+        {"location":"HID: /dev/hidraw0","mode":"Wave","colors":["#ffd86bff","#ff7a4cff"],"from_group":false},
+        {"location":"L1","mode":"Static","colors":["#ff00c8ff"],"from_group":true},
+        {"location":"L2","mode":"Static","colors":["#ff00c8ff"],"from_group":true},
+        {"location":"I2C: 0x58","mode":"Breathing","colors":["#ffff3b30"],"from_group":false}]})");
+    DashboardDevices                  devices;
+    const std::vector<RGBController*> controllers = AddRailDevices(devices);
+    setup.services.controllers                    = [controllers]() { return controllers; };
+    KervaniWindow window(nullptr, setup.services);
+    window.resize(1280, 820);
+    window.OnScanTimeout();
+    window.Dashboard()->SetSavedDeviceGroups(QString::fromUtf8(RailFixture::SAVED).remove(QStringLiteral("\"effect\":\"Music\",")));
+    window.ApplyDeviceList();
+    EXPECT_TRUE(SpinUntil([&]() { return window.IsRestoreDone(); }, 5000));
+    Save(&window, QStringLiteral("after-restore"));
+    KervaniEffectRouter::Instance()->StopAll();
 }
 
 // The window's messages in both layouts: the configuration directory cannot

@@ -379,6 +379,32 @@ TEST_F(WindowExit, SessionEndRunsOnce)
         ::testing::ExitedWithCode(0), "");
 }
 
+// The commit request alone shuts every device down: the router stops first, the
+// pages let go of the devices (a timer reaching one would throw) and the event
+// loop ends, before any watchdog (exit code 3) would end the process.
+TEST_F(WindowExit, CommitRequestEndsTheEventLoop)
+{
+    EXPECT_EXIT(
+        {
+            ChildChecks check;
+            RecordingDevice* other = Add("Strip", 6, {DirectMode()});
+            Build({other});
+            AddUnsavedGroup();
+            KervaniEffectRequest wave;
+            wave.effect = QStringLiteral("Wave");
+            KervaniEffectRouter::Instance()->Apply(other, wave, true);
+            check(KervaniEffectRouter::Instance()->IsTimerActive(), "router not running");
+            window->OnSessionEnding();
+            check(!KervaniEffectRouter::Instance()->IsTimerActive(), "router still running after the exit sequence");
+            check(IsShutDown(other), "device not shut down");
+            Clock::SetSource(nullptr);
+            check(qApp->exec() == 0, "event loop ended with an error");
+            check(SettingsFile().find("Desk") != std::string::npos, "group lost from the settings");
+            check.Exit();
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 // SIGTERM, alone or after the commit request, ends the session and closes the window even with a tray.
 TEST_F(WindowExit, TerminationClosesTheWindow)
 {

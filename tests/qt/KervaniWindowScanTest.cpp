@@ -22,6 +22,7 @@
 #include "KervaniWindow.h"
 #include "LogRecorder.h"
 #include "QtTestApp.h"
+#include "StepQueue.h"
 #include "SyntheticAudioSource.h"
 #include "WindowFixture.h"
 
@@ -29,100 +30,6 @@ namespace
 {
 
 const uint32_t SIZABLE = ZONE_FLAG_MANUALLY_CONFIGURABLE_SIZE;
-
-// The window's timed steps, queued instead of run on timers: a test runs them
-// in order, the fake clock moving to each step's time.
-struct StepQueue
-{
-    struct Step
-    {
-        long long             due_ms;
-        std::string           name;
-        std::function<void()> run;
-    };
-
-    explicit StepQueue(FakeClock& clock) : clock(clock) {}
-
-    void Add(int delay_ms, const char* name, std::function<void()> run)
-    {
-        steps.push_back({ clock.ElapsedMs() + delay_ms, name, std::move(run) });
-    }
-
-    // Delays from now of the pending steps of that name.
-    std::vector<long long> Pending(const std::string& name) const
-    {
-        std::vector<long long> delays;
-        for(const Step& step : steps)
-        {
-            if(step.name == name)
-            {
-                delays.push_back(step.due_ms - clock.ElapsedMs());
-            }
-        }
-        return delays;
-    }
-
-    // Runs the earliest pending step (of that name, when given); false when none is pending.
-    bool RunNext(const std::string& name = "")
-    {
-        auto next = steps.end();
-        for(auto it = steps.begin(); it != steps.end(); ++it)
-        {
-            if((name.empty() || it->name == name) && (next == steps.end() || it->due_ms < next->due_ms))
-            {
-                next = it;
-            }
-        }
-        if(next == steps.end())
-        {
-            return false;
-        }
-        Step step = std::move(*next);
-        steps.erase(next);
-        if(step.due_ms > clock.ElapsedMs())
-        {
-            clock.Advance(std::chrono::milliseconds(step.due_ms - clock.ElapsedMs()));
-        }
-        ran.push_back(step.name + "@" + std::to_string(step.due_ms - origin_ms));
-        step.run();
-        return true;
-    }
-
-    // Runs steps in time order until `name` ran (bounded); false when it never came.
-    bool RunThrough(const std::string& name)
-    {
-        for(int i = 0; i < 50; i++)
-        {
-            if(steps.empty())
-            {
-                return false;
-            }
-            std::size_t before = ran.size();
-            RunNext();
-            if(ran.size() > before && ran.back().rfind(name + "@", 0) == 0)
-            {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    void Drop(const std::string& name)
-    {
-        std::erase_if(steps, [&](const Step& step) { return step.name == name; });
-    }
-
-    void StartLog()
-    {
-        ran.clear();
-        origin_ms = clock.ElapsedMs();
-    }
-
-    FakeClock&               clock;
-    std::vector<Step>        steps;
-    std::vector<std::string> ran;
-    long long                origin_ms = 0;
-};
 
 class KervaniWindowScan : public ::testing::Test
 {
@@ -473,15 +380,23 @@ TEST_F(KervaniWindowScan, DeviceListChangesAndRestoreDelays)
         std::vector<RGBController*> list;
         long long                   delay;
         bool                        minimized;
+        // A new detection pass that found the same list: its restore is not done yet.
+        bool                        rescan;
     } cases[] = {
-        { "new list", { a, hidden, b }, 700, false },
-        { "same list", { a, hidden, b }, 250, false },
-        { "reordered", { b, a }, 700, false },
-        { "start at login", { b, a }, 2500, true },
+        { "new list", { a, hidden, b }, 700, false, false },
+        { "same list", { a, hidden, b }, 250, false, true },
+        { "reordered", { b, a }, 700, false, false },
+        { "start at login", { b, a }, 2500, true, false },
     };
     for(const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
+        if(c.rescan)
+        {
+            Send(0);
+            window->FinishDeviceScan(false);
+            steps.Drop("scan end");
+        }
         if(c.minimized)
         {
             env.services.started_minimized = true;
@@ -497,6 +412,11 @@ TEST_F(KervaniWindowScan, DeviceListChangesAndRestoreDelays)
         window->ApplyDeviceList();
         EXPECT_EQ(steps.Pending("restore").size(), 1u);
         ASSERT_TRUE(steps.RunNext("restore"));
+        // The devices take no effect: the attempts run out (bounded) and the restore ends.
+        for(int i = 0; i < 10 && steps.RunNext("restore"); i++)
+        {
+        }
+        EXPECT_TRUE(window->IsRestoreDone());
     }
     EXPECT_EQ(window->DeviceSummaryText(), QStringLiteral("已连接 2 台设备 · 14 颗 LED"));
     EXPECT_TRUE(log.Has(LL_INFO, "[Restore] refresh: visible=2 changed=1 ready=1 done=0"));

@@ -116,8 +116,16 @@ public slots:
     // Decides what a disconnected MCU leads to: the power-cycle prompt, or a re-check 5 s later.
     void RecheckMcuState(bool prompt_now);
     bool IsRestoreReady() const;
-    // The start-up restore after a scan; a stand-in until it is built.
+    // The start-up restore after a scan: one attempt, its guard and its next attempt.
     void RestoreLastEffect();
+    void RestoreLastEffectGuarded();
+    void ScheduleRestore(int delay_ms);
+    // The saved group object or device entries of "kv_last_effect.json" on the visible devices.
+    bool RestoreRuntimeEffects();
+    // The music stopped: the last normal effect on the active devices.
+    void RestoreEffectAfterMusic();
+    // The saved music effect on its devices once they are back and switched on.
+    void MaybeRestoreMusic();
     void OnSettingsClicked();
     void OnInfoClicked();
     void OnActiveDevicesChanged();
@@ -129,6 +137,8 @@ public slots:
     void QuitApplication();
     void LightsOff();
     void ApplyDeviceList();
+    // Every page and the window let go of the device pointers (before a scan, after the exit sequence).
+    void ForgetDevices(const char* context);
     void ClearStatus();
 
     // Effect, music, video and power application from the window.
@@ -159,6 +169,9 @@ public slots:
     void RestoreDeviceEffectsWhileMusic();
     void RestorePerDeviceEffects();
     void RestoreVideo();
+    void RestoreVideoGuarded();
+    // Reads "kv_video_state.json"; a running session becomes a pending restore.
+    void LoadVideoState();
     void ScheduleVideoRestoreRetry(const QString& reason);
     void AbortVideoRestore(const QString& reason);
     void SaveVideoState();
@@ -173,6 +186,8 @@ public slots:
     KervaniDashboard*   Dashboard() const { return dashboard; }
     KervaniEffectsPage* EffectsPage() const { return effects_page; }
     int                 VideoRestoreRetries() const { return video_restore_retries; }
+    bool                IsRestoreDone() const { return restore_done; }
+    int                 RestoreAttempts() const { return restore_attempts; }
     bool                VideoRestorePending() const { return video_restore_pending; }
     void                SetVideoRestorePending(bool pending) { video_restore_pending = pending; }
 

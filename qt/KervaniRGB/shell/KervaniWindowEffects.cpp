@@ -19,6 +19,7 @@
 #include "KervaniEffectRouter.h"
 #include "KervaniEffectsPage.h"
 #include "KervaniJson.h"
+#include "KervaniWindowInternal.h"
 #include "LogManager.h"
 #include "RGBController.h"
 
@@ -27,23 +28,10 @@ namespace
 
 const char*        LAST_EFFECT_FILE      = "kv_last_effect.json";
 const std::uintmax_t MAX_LAST_EFFECT_BYTES = 4 * 1024 * 1024;
-const int          VIDEO_RESTORE_MAX_RETRIES = 24;
-const int          VIDEO_RESTORE_RETRY_MS    = 5000;
 const int          GROUP_PERSIST_DELAY_MS    = 500;
 
 const QColor WHITE(255, 255, 255, 255);
 const QColor BLACK(0, 0, 0, 255);
-
-QString Location(RGBController* controller)
-{
-    return QString::fromStdString(controller->GetLocation());
-}
-
-const char* Utf8(const QString& text, QByteArray& holder)
-{
-    holder = text.toUtf8();
-    return holder.constData();
-}
 
 // A colour list rotated by an LED offset: entry i is colour (i + offset) mod n.
 std::vector<QColor> Rotated(const std::vector<QColor>& colors, const QColor& single, std::size_t offset)
@@ -68,38 +56,6 @@ QJsonArray ColorArray(const std::vector<QColor>& colors)
         array.append(color.name(QColor::HexArgb));
     }
     return array;
-}
-
-// A whole JSON number that fits a 32-bit signed integer, else the default.
-int ReadInt(const QJsonObject& object, const char* key, int fallback)
-{
-    QJsonValue value = object.value(QLatin1String(key));
-    if(!value.isDouble())
-    {
-        return fallback;
-    }
-    double number = value.toDouble();
-    if(std::floor(number) != number || number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
-    {
-        return fallback;
-    }
-    return static_cast<int>(number);
-}
-
-// Each entry for one LED: colours[(start + i) mod n].
-QList<QColor> StripFrame(const std::vector<QColor>& colors, std::size_t leds, std::size_t start)
-{
-    QList<QColor> frame;
-    for(std::size_t i = 0; i < leds && !colors.empty(); i++)
-    {
-        frame.append(colors[(start + i) % colors.size()]);
-    }
-    return frame;
-}
-
-bool HasController(const std::vector<RGBController*>& list, RGBController* controller)
-{
-    return std::find(list.begin(), list.end(), controller) != list.end();
 }
 
 bool NodeHolds(const DeviceGroupNode& node, RGBController* controller)
@@ -129,12 +85,6 @@ QString GroupEffectForController(const KervaniDashboard* dashboard, RGBControlle
         }
     }
     return QString();
-}
-
-bool IsKnownEffectName(const QString& effect)
-{
-    static const QStringList known = { "off", "static", "breathing", "cycling", "multicolor cycling", "random", "wave", "rainbow" };
-    return known.contains(effect.toLower());
 }
 
 bool SwitchOff(RGBController* controller)
@@ -189,7 +139,7 @@ void KervaniWindow::RememberDeviceEffect(RGBController* controller, const QStrin
     record.speed      = speed;
     record.direction  = direction;
     record.from_group = false;
-    device_effect_records[Location(controller)] = record;
+    device_effect_records[LocationOf(controller)] = record;
 }
 
 void KervaniWindow::SaveLastEffectFile(bool group_apply, const QString& mode, const std::vector<QColor>& colors,
@@ -238,7 +188,7 @@ void KervaniWindow::SaveLastEffectFile(bool group_apply, const QString& mode, co
     {
         if(controller != nullptr)
         {
-            locations.append(Location(controller));
+            locations.append(LocationOf(controller));
         }
     }
     QJsonArray devices;
@@ -258,7 +208,7 @@ void KervaniWindow::SaveLastEffectFile(bool group_apply, const QString& mode, co
             continue;
         }
         QJsonObject device = entry;
-        device.insert(QStringLiteral("location"), Location(controller));
+        device.insert(QStringLiteral("location"), LocationOf(controller));
         device.insert(QStringLiteral("from_group"), group_apply);
         if(group_apply)
         {
@@ -304,23 +254,12 @@ void KervaniWindow::LoadLastEffectFile()
         }
         KervaniDeviceEffectRecord record;
         record.mode       = entry.value(QStringLiteral("mode")).toString();
-        record.brightness = ReadInt(entry, "brightness", 100);
-        record.speed      = ReadInt(entry, "speed", 50);
-        record.direction  = ReadInt(entry, "direction", 1);
+        record.brightness = ReadJsonInt(entry, "brightness", 100);
+        record.speed      = ReadJsonInt(entry, "speed", 50);
+        record.direction  = ReadJsonInt(entry, "direction", 1);
         QJsonValue group  = entry.value(QStringLiteral("from_group"));
         record.from_group = group.isBool() ? group.toBool() : true;
-        for(const QJsonValue& text : entry.value(QStringLiteral("colors")).toArray())
-        {
-            QColor color(text.toString());
-            if(text.isString() && color.isValid())
-            {
-                record.colors.push_back(color);
-            }
-        }
-        if(record.colors.empty())
-        {
-            record.colors.push_back(WHITE);
-        }
+        record.colors     = ReadColorList(entry);
         record.color                    = record.colors.front();
         device_effect_records[location] = record;
     }
@@ -337,7 +276,7 @@ bool KervaniWindow::ApplyRecordToDevice(RGBController* controller, const Kervani
     QColor              color  = record.color.isValid() ? record.color : colors.front();
     KervaniEffectRouter* router = KervaniEffectRouter::Instance();
     router->StopDevice(controller);
-    if(record.mode == QLatin1String("Static"))
+    if(record.mode.compare(QLatin1String("Static"), Qt::CaseInsensitive) == 0)
     {
         if(ApplyDirectColors(controller, StripFrame(colors, controller->GetLEDCount(), offset), record.brightness))
         {
@@ -356,37 +295,6 @@ bool KervaniWindow::ApplyRecordToDevice(RGBController* controller, const Kervani
     request.start      = offset;
     request.total      = offset + static_cast<uint32_t>(controller->GetLEDCount());
     return router->Apply(controller, request, true);
-}
-
-bool KervaniWindow::RestoreDeviceEffect(RGBController* controller)
-{
-    if(controller == nullptr)
-    {
-        return false;
-    }
-    auto found = device_effect_records.find(Location(controller));
-    if(found == device_effect_records.end() || found->second.mode.isEmpty()
-       || found->second.mode.compare(QLatin1String("Off"), Qt::CaseInsensitive) == 0)
-    {
-        return false;
-    }
-    const KervaniDeviceEffectRecord& record = found->second;
-    bool                             result = ApplyRecordToDevice(controller, record, 0);
-    if(result && dashboard != nullptr)
-    {
-        if(record.from_group)
-        {
-            dashboard->MarkControllerGroupEffect(controller, record.mode);
-        }
-        else
-        {
-            dashboard->MarkSingleDeviceEffect(controller, record.mode);
-        }
-    }
-    QByteArray location, mode;
-    LOG_INFO("[Kervani] device effect restored: %s mode=%s result=%d", Utf8(found->first, location), Utf8(record.mode, mode),
-             result ? 1 : 0);
-    return result;
 }
 
 // ---- Applying the dashboard's effect
@@ -777,49 +685,7 @@ void KervaniWindow::StopRouterScope(const std::vector<RGBController*>& controlle
     }
 }
 
-void KervaniWindow::SaveVideoState()
-{
-    // The video state file is written with the video restore.
-}
-
 // ---- Music and video
-
-void KervaniWindow::RefreshMusicGroupLabels()
-{
-    if(effects_page == nullptr || dashboard == nullptr || !effects_page->IsMusicRunning())
-    {
-        return;
-    }
-    bool per_device = false;
-    for(const KervaniMusicTarget& target : effects_page->MusicTargets())
-    {
-        if(target.controller == nullptr)
-        {
-            continue;
-        }
-        auto found = device_effect_records.find(Location(target.controller));
-        if(IsPerDeviceRecord(found == device_effect_records.end() ? nullptr : &found->second))
-        {
-            per_device = true;
-        }
-        else
-        {
-            dashboard->MarkControllerGroupEffect(target.controller, QStringLiteral("Music"));
-        }
-    }
-    if(!dashboard->OnlyGroupsSelected())
-    {
-        return;
-    }
-    if(per_device)
-    {
-        LOG_INFO("[Kervani] group label refresh skipped: per-device effect present");
-        return;
-    }
-    dashboard->MarkSelectedGroupEffect(QStringLiteral("Music"), dashboard->CurrentColor(), dashboard->CurrentBrightness(),
-                                       dashboard->CurrentSpeed(), dashboard->CurrentDirection(), dashboard->CurrentColors());
-    LOG_INFO("[KervaniAdvanced] music apply: refreshed group row labels");
-}
 
 void KervaniWindow::ApplyMusic()
 {
@@ -860,7 +726,7 @@ void KervaniWindow::ApplyMusic()
         {
             continue;
         }
-        KervaniDeviceEffectRecord& record = device_effect_records[Location(controller)];
+        KervaniDeviceEffectRecord& record = device_effect_records[LocationOf(controller)];
         record.mode                       = QStringLiteral("Music");
         record.from_group                 = group_target;
         LOG_INFO("[Kervani] music record: device=%s from_group=%d", controller->GetLocation().c_str(), group_target ? 1 : 0);
@@ -883,7 +749,7 @@ void KervaniWindow::ApplyMusic()
     {
         if(target.controller != nullptr)
         {
-            music_targets.push_back({ Location(target.controller), target.options });
+            music_targets.push_back({ LocationOf(target.controller), target.options });
         }
     }
     SaveSettings();
@@ -968,35 +834,6 @@ void KervaniWindow::OnSelectionTargetsChanged()
     dashboard->SetMusicSettingsMixed(effects_page->ProbeMusicLanes(targets) == 2);
 }
 
-void KervaniWindow::RestoreVideo()
-{
-    // The saved video session is started again with the video restore.
-}
-
-void KervaniWindow::ScheduleVideoRestoreRetry(const QString& reason)
-{
-    QByteArray text;
-    if(video_restore_retries < VIDEO_RESTORE_MAX_RETRIES)
-    {
-        video_restore_retries++;
-        LOG_INFO("[Kervani] video restore retry %d (%s)", video_restore_retries, Utf8(reason, text));
-        QTimer::singleShot(VIDEO_RESTORE_RETRY_MS, this, [this]() { RestoreVideo(); });
-        return;
-    }
-    video_restore_pending = false;
-    LOG_WARNING("[Kervani] video restore abandoned after %d retries (%s)", video_restore_retries, Utf8(reason, text));
-    ShowStatus(tr("上次的视频灯效未能恢复：设备或画面来源未就绪"));
-}
-
-void KervaniWindow::AbortVideoRestore(const QString& reason)
-{
-    QByteArray text;
-    video_restore_pending = false;
-    video_restore_retries = 0;
-    LOG_WARNING("[Kervani] video restore aborted (%s): target device offline; status bar only", Utf8(reason, text));
-    ShowStatus(tr("上次的视频灯效目标设备不在线，请关机断电后重启电脑"));
-}
-
 void KervaniWindow::ReapplyAfterScan()
 {
     if(detection_running || scan_in_progress)
@@ -1040,7 +877,7 @@ void KervaniWindow::RestorePerDeviceEffects()
     }
     for(RGBController* controller : device_page->ActiveControllers())
     {
-        auto found = controller == nullptr ? device_effect_records.end() : device_effect_records.find(Location(controller));
+        auto found = controller == nullptr ? device_effect_records.end() : device_effect_records.find(LocationOf(controller));
         if(found != device_effect_records.end() && IsPerDeviceRecord(&found->second))
         {
             RestoreDeviceEffect(controller);
@@ -1057,7 +894,7 @@ bool KervaniWindow::ApplyDeviceDefault(RGBController* controller)
     {
         return false;
     }
-    QString location = Location(controller);
+    QString location = LocationOf(controller);
     if(defaulted_devices.contains(location))
     {
         return true;
@@ -1103,7 +940,7 @@ void KervaniWindow::SwitchOnDevices(const std::vector<RGBController*>& controlle
             applied = ApplyDeviceDefault(k) || applied;
             continue;
         }
-        const QString       location = Location(k);
+        const QString       location = LocationOf(k);
         KervaniMusicOptions options;
         bool                found = false;
         for(const KervaniSavedMusicTarget& saved : music_targets)
@@ -1261,6 +1098,12 @@ void KervaniWindow::OnActiveDevicesChanged()
         dashboard->SetEnabledControllers(active);
         LOG_INFO("[Kervani] active: dashboard set end");
     }
+    if(restore_done)
+    {
+        LOG_INFO("[Kervani] active: maybe restore music begin");
+        MaybeRestoreMusic();
+        LOG_INFO("[Kervani] active: maybe restore music end");
+    }
 }
 
 void KervaniWindow::OnDisabledDevicesChanged()
@@ -1390,7 +1233,7 @@ void KervaniWindow::OnMusicStateChanged(bool running)
             {
                 if(target.controller != nullptr)
                 {
-                    music_targets.push_back({ Location(target.controller), target.options });
+                    music_targets.push_back({ LocationOf(target.controller), target.options });
                 }
             }
         }

@@ -237,6 +237,8 @@ void KervaniWindow::StartSessionEnd(const char* reason, const char* stop_music_l
     {
         dashboard->ToggleScreenEffect();
     }
+    // The router's frames would reach devices that the exit sequence shuts down.
+    KervaniEffectRouter::Instance()->StopAll();
     // The settings go out before the slow device shut-down.
     SaveSettings();
     PrepareExit(true);
@@ -250,6 +252,11 @@ void KervaniWindow::OnSessionEnding()
     }
     StartSessionEnd("[Kervani] Windows shutdown query; stopping music and releasing devices",
                     "[Kervani] StopMusic caller #10 line-context");
+    // Every device is shut down now and keeps its lock held by this thread: the
+    // pages let go of them, and the program ends cleanly rather than at its watchdog.
+    ForgetDevices("session end");
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    ArmExitWatchdogMs(SESSION_BACKSTOP_MS);
 }
 
 void KervaniWindow::OnSessionEnd()

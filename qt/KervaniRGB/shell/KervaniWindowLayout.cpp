@@ -286,6 +286,7 @@ void KervaniWindow::BuildUi()
     connect(effects_page, &KervaniEffectsPage::StatusMessage, this, &KervaniWindow::ShowStatus);
     connect(effects_page, &KervaniEffectsPage::EffectApplied, this, &KervaniWindow::OnEffectApplied);
     connect(effects_page, &KervaniEffectsPage::MusicStopped, this, &KervaniWindow::OnMusicStopped);
+    connect(effects_page, &KervaniEffectsPage::MusicStopped, this, &KervaniWindow::RestoreEffectAfterMusic);
     connect(effects_page, &KervaniEffectsPage::MusicStateChanged, this, [this](bool running) {
         OnMusicStateChanged(running);
         dashboard->UpdateMusicUiState(running);

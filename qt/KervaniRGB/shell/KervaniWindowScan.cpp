@@ -22,6 +22,7 @@
 #include "KervaniEffectsPage.h"
 #include "KervaniJson.h"
 #include "KervaniTray.h"
+#include "KervaniWindowInternal.h"
 #include "LogManager.h"
 #include "RGBController.h"
 
@@ -89,11 +90,6 @@ template<typename Map> auto SizesFor(Map& sizes, RGBController* controller) -> d
 {
     auto found = sizes.find(controller->GetLocation());
     return found == sizes.end() ? nullptr : &found->second;
-}
-
-QString LocationOf(RGBController* controller)
-{
-    return QString::fromStdString(controller->GetLocation());
 }
 
 } // namespace
@@ -222,28 +218,7 @@ void KervaniWindow::StartDeviceScan(bool reset_attempts)
         effects_page->StopMusic(false);
     }
 
-    LOG_INFO("[Kervani] scan: clearing device pointers");
-    visible_controllers.clear();
-    if(device_page != nullptr)
-    {
-        LOG_INFO("[Kervani] scan: clearing devices_page");
-        device_page->SetControllers({});
-    }
-    if(effects_page != nullptr)
-    {
-        LOG_INFO("[Kervani] scan: clearing effects_page");
-        effects_page->SetControllers({});
-        LOG_INFO("[Kervani] scan: clearing effects_page active");
-        effects_page->SetActiveDevices({});
-    }
-    if(dashboard != nullptr)
-    {
-        LOG_INFO("[Kervani] scan: clearing dashboard");
-        dashboard->SetDeviceList({});
-        LOG_INFO("[Kervani] scan: clearing dashboard active");
-        dashboard->SetEnabledControllers({});
-    }
-    LOG_INFO("[Kervani] scan: device pointers cleared");
+    ForgetDevices("scan");
     if(device_summary != nullptr)
     {
         device_summary->setText(tr("正在检测设备..."));
@@ -597,8 +572,40 @@ QString KervaniWindow::DeviceSummaryText() const
     return tr("已连接 %1 台设备 · %2 颗 LED").arg(visible_controllers.size()).arg(leds);
 }
 
+// Every page and the window let go of the device pointers.
+void KervaniWindow::ForgetDevices(const char* context)
+{
+    LOG_INFO("[Kervani] %s: clearing device pointers", context);
+    visible_controllers.clear();
+    if(device_page != nullptr)
+    {
+        LOG_INFO("[Kervani] %s: clearing devices_page", context);
+        device_page->SetControllers({});
+    }
+    if(effects_page != nullptr)
+    {
+        LOG_INFO("[Kervani] %s: clearing effects_page", context);
+        effects_page->SetControllers({});
+        LOG_INFO("[Kervani] %s: clearing effects_page active", context);
+        effects_page->SetActiveDevices({});
+    }
+    if(dashboard != nullptr)
+    {
+        LOG_INFO("[Kervani] %s: clearing dashboard", context);
+        dashboard->SetDeviceList({});
+        LOG_INFO("[Kervani] %s: clearing dashboard active", context);
+        dashboard->SetEnabledControllers({});
+    }
+    LOG_INFO("[Kervani] %s: device pointers cleared", context);
+}
+
 void KervaniWindow::ApplyDeviceList()
 {
+    // The exit sequence has shut the devices down: no page takes them again.
+    if(quitting)
+    {
+        return;
+    }
     std::vector<RGBController*> list;
     for(RGBController* controller : AllControllers())
     {
@@ -682,7 +689,7 @@ void KervaniWindow::ApplyDeviceList()
             restore_scheduled = true;
             Defer(delay, "restore", [this]() {
                 restore_scheduled = false;
-                RestoreLastEffect();
+                RestoreLastEffectGuarded();
             });
         }
     }
@@ -983,13 +990,4 @@ void KervaniWindow::WritePendingZoneSizes(const QString& location, const std::ve
     {
         LOG_ERROR("[Kervani] kv_zone_sizes.json not written: %s", error.c_str());
     }
-}
-
-// The start-up restore and the music resume come with the restore of the effects.
-void KervaniWindow::RestoreLastEffect()
-{
-}
-
-void KervaniWindow::ResumeMusicAfterScan()
-{
 }

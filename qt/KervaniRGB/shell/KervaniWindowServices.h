@@ -67,6 +67,9 @@ struct KervaniWindowServices
 
     // Saves the devices' state as a profile of that name (the profile store's check applies).
     std::function<bool(const std::string&)>                  save_profile;
+    // The profile store's names, and a load of one by name.
+    std::function<std::vector<std::string>()>                profile_names;
+    std::function<bool(const std::string&)>                  load_profile;
 
     // Whether a system tray can hold the window; empty: ask the platform.
     std::function<bool()>                                    tray_available;

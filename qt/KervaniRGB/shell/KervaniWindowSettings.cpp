@@ -22,6 +22,7 @@
 #include "KervaniSettingsDialog.h"
 #include "KervaniTray.h"
 #include "KervaniUpdateChecker.h"
+#include "KervaniWindowInternal.h"
 #include "LogManager.h"
 #include "SettingsManager.h"
 
@@ -31,12 +32,6 @@ namespace
 const char* SETTINGS_FILE           = "Lumivex.json";
 const int   CONFIG_WARNING_DELAY_MS = 1200;
 const QColor OPAQUE_WHITE(255, 255, 255, 255);
-
-const char* Utf8(const QString& text, QByteArray& holder)
-{
-    holder = text.toUtf8();
-    return holder.constData();
-}
 
 // "#aarrggbb", lower case.
 QJsonArray ColorNames(const std::vector<QColor>& colors)
@@ -122,6 +117,7 @@ void KervaniWindow::LoadPersistedState()
         device_page->SetZoneSizes(zone_sizes);
     }
     LoadLastEffectFile();
+    LoadVideoState();
     if(!last_color.isValid())
     {
         last_color = OPAQUE_WHITE;

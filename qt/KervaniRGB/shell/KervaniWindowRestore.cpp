@@ -1,0 +1,1023 @@
+// The start-up restore: the last effect, the saved device and group effects,
+// the video session with its file "kv_video_state.json", and the music.
+#include "KervaniWindow.h"
+
+#include <algorithm>
+#include <exception>
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "AtomicFile.h"
+#include "KervaniBridge.h"
+#include "KervaniDashboard.h"
+#include "KervaniDevicePage.h"
+#include "KervaniEffectRouter.h"
+#include "KervaniEffectsPage.h"
+#include "KervaniJson.h"
+#include "KervaniWindowInternal.h"
+#include "LogManager.h"
+#include "RGBController.h"
+
+namespace
+{
+
+const char*          LAST_EFFECT_FILE      = "kv_last_effect.json";
+const char*          VIDEO_STATE_FILE      = "kv_video_state.json";
+const std::uintmax_t MAX_STATE_FILE_BYTES  = 4 * 1024 * 1024;
+const char*          LAST_PROFILE          = "Kervani_Last";
+
+const int RESTORE_NOT_READY_MS   = 500;
+const int RESTORE_SETTLE_MS      = 800;
+const int RESTORE_RETRY_MS       = 1500;
+const int RESTORE_EXCEPTION_MS   = 3000;
+const int RESTORE_MAX_ATTEMPTS   = 6;
+
+const int VIDEO_LOAD_DELAY_MS       = 8000;
+const int VIDEO_RETRY_MS            = 5000;
+const int VIDEO_MAX_RETRIES         = 24;
+const int VIDEO_NO_DEVICE_RETRIES   = 12;
+
+const int MUSIC_RETRY_MS            = 5000;
+const int MUSIC_MAX_RETRIES         = 24;
+const int MUSIC_LOGIN_DELAY_MS      = 2000;
+const int MUSIC_LABEL_REFRESH_MS    = 1200;
+const int MUSIC_REAPPLY_MS          = 3200;
+
+bool IsMode(const QString& mode, const char* name)
+{
+    return mode.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+// "Multicolor CYCLING" takes its speed from the interval.
+int RestoreSpeed(const QString& effect, int speed, int interval)
+{
+    return effect == QLatin1String("Multicolor CYCLING") ? std::max(8, 106 - 6 * interval) : speed;
+}
+
+// One colour per LED of the device, LED i taking colour (offset + i) mod n.
+bool ApplyStaticPattern(RGBController* controller, const std::vector<QColor>& colors, std::size_t offset, int brightness)
+{
+    return ApplyDirectColors(controller, StripFrame(colors, controller->GetLEDCount(), offset), brightness);
+}
+
+} // namespace
+
+// ---- The last effect
+
+void KervaniWindow::ScheduleRestore(int delay_ms)
+{
+    if(restore_scheduled || restore_done || visible_controllers.empty())
+    {
+        return;
+    }
+    restore_scheduled = true;
+    Defer(delay_ms, "restore", [this]() {
+        restore_scheduled = false;
+        RestoreLastEffectGuarded();
+    });
+}
+
+void KervaniWindow::RestoreLastEffectGuarded()
+{
+    // Only C++ exceptions: a crash goes on to the crash handler.
+    const char* what = nullptr;
+    try
+    {
+        RestoreLastEffect();
+        return;
+    }
+    catch(const std::exception& e)
+    {
+        LOG_WARNING("[Restore] exception during restore: %s", e.what());
+        what = "exception";
+    }
+    catch(...)
+    {
+        what = "unknown exception";
+    }
+    restore_done = false;
+    LOG_WARNING("[Restore] native exception during restore; retrying (%s)", what);
+    ScheduleRestore(RESTORE_EXCEPTION_MS);
+}
+
+void KervaniWindow::RestoreLastEffect()
+{
+    const bool music_running = effects_page != nullptr && effects_page->IsMusicRunning();
+    QByteArray effect_text;
+    LOG_INFO("[Restore] called: done=%d visible=%zu music=%d ready=%d", restore_done ? 1 : 0, visible_controllers.size(),
+             music_running ? 1 : 0, IsRestoreReady() ? 1 : 0);
+    LOG_INFO("[EffectRestore] start: last_effect=%s color=%s brightness=%d speed=%d video_pending=%d music_pending=%d",
+             Utf8(last_effect, effect_text), last_color.name().toUtf8().constData(), last_brightness, last_speed,
+             video_restore_pending ? 1 : 0, (music_enabled && music_restore_pending) ? 1 : 0);
+    // After the exit sequence the devices are shut down: nothing is restored on them.
+    if(restore_done || visible_controllers.empty() || quitting)
+    {
+        return;
+    }
+    if(music_running)
+    {
+        LOG_INFO("[Kervani] RestoreLastEffect skipped: music engine is running");
+        restore_done = true;
+        return;
+    }
+    if(!IsRestoreReady())
+    {
+        ScheduleRestore(RESTORE_NOT_READY_MS);
+        return;
+    }
+    if(video_restore_pending)
+    {
+        LOG_INFO("[Restore] video session takes priority (no normal-effect transition)");
+        restore_done = true;
+        RestoreVideoGuarded();
+        if(music_enabled && music_restore_pending && !(effects_page != nullptr && effects_page->IsMusicRunning()))
+        {
+            LOG_INFO("[Restore] restoring music session alongside the video");
+            MaybeRestoreMusic();
+        }
+        return;
+    }
+    if(dashboard != nullptr)
+    {
+        dashboard->EnableDefaultGroupOnce();
+        dashboard->ApplyStoredGroupPowerOnce();
+    }
+    if(music_enabled && music_restore_pending)
+    {
+        LOG_INFO("[Kervani] music restore takes priority over saved effects");
+        restore_done = true;
+        MaybeRestoreMusic();
+        return;
+    }
+
+    std::vector<RGBController*> active = device_page != nullptr ? device_page->ActiveControllers() : std::vector<RGBController*>();
+    if(active.empty())
+    {
+        if(!device_effect_records.empty())
+        {
+            LOG_INFO("[Restore] every device is switched off; keeping %zu saved record(s)", device_effect_records.size());
+            restore_done = true;
+            ShowStatus(tr("设备均已关闭，已保留上次应用的灯效记录"));
+            return;
+        }
+        LOG_INFO("[Restore] no active devices yet; retrying");
+        ScheduleRestore(RESTORE_SETTLE_MS);
+        return;
+    }
+    std::vector<RGBController*> listed;
+    for(RGBController* controller : AllControllers())
+    {
+        if(controller != nullptr && !controller->GetHidden())
+        {
+            listed.push_back(controller);
+        }
+    }
+    if(listed != visible_controllers)
+    {
+        LOG_INFO("[Restore] device list still changing; retrying");
+        ScheduleRestore(RESTORE_SETTLE_MS);
+        return;
+    }
+
+    LOG_INFO("[Restore] step: profile begin");
+    if(services.profile_names)
+    {
+        std::vector<std::string> names = services.profile_names();
+        LOG_INFO("[Restore] step: profile list=%zu", names.size());
+        if(std::find(names.begin(), names.end(), LAST_PROFILE) != names.end() && services.load_profile)
+        {
+            if(services.load_profile(LAST_PROFILE))
+            {
+                LOG_INFO("[Kervani] official profile restored: Kervani_Last");
+            }
+            else
+            {
+                LOG_WARNING("[Restore] profile Kervani_Last did not load");
+            }
+        }
+    }
+    LOG_INFO("[Restore] step: profile done");
+
+    LOG_INFO("[Restore] step: runtime begin");
+    if(RestoreRuntimeEffects())
+    {
+        LOG_INFO("[Restore] step: runtime done");
+        restore_done = true;
+        if(dashboard != nullptr)
+        {
+            dashboard->SelectDefaultGroup();
+            dashboard->RefreshEffectPreview();
+        }
+        ShowStatus(tr("已恢复上次应用的灯效"));
+        return;
+    }
+    if(dashboard != nullptr && dashboard->ApplyRestoredGroupEffects())
+    {
+        restore_done = true;
+        ShowStatus(tr("已恢复分组灯效"));
+        return;
+    }
+    if(music_enabled && music_restore_pending)
+    {
+        LOG_INFO("[Kervani] RestoreLastEffect skipped: restoring music instead of normal effect");
+        restore_done = true;
+        MaybeRestoreMusic();
+        return;
+    }
+    if(last_effect == QLatin1String("Music"))
+    {
+        restore_done = true;
+        ShowStatus(tr("正在恢复上次的音乐灯效"));
+        if(effects_page != nullptr)
+        {
+            effects_page->ApplyPendingMusic();
+        }
+        MaybeRestoreMusic();
+        return;
+    }
+    if(last_effect == QLatin1String("Video"))
+    {
+        restore_done = true;
+        LOG_INFO("[Kervani] RestoreLastEffect skipped: video session restores separately");
+        return;
+    }
+
+    last_non_music_effect            = last_effect;
+    const std::vector<QColor> colors = last_colors;
+    const int                 speed  = RestoreSpeed(last_effect, last_speed, last_interval);
+    LOG_INFO("[Kervani] RestoreLastEffect: effect=%s active=%zu visible=%zu attempt=%d", Utf8(last_effect, effect_text),
+             active.size(), visible_controllers.size(), restore_attempts + 1);
+    const bool fallback = !last_effect.isEmpty() && !IsMode(last_effect, "Off");
+    int        restored = 0;
+    for(RGBController* controller : active)
+    {
+        if(controller == nullptr)
+        {
+            continue;
+        }
+        bool ok = false;
+        if(device_effect_records.count(LocationOf(controller)) != 0)
+        {
+            ok = RestoreDeviceEffect(controller)
+                 || (fallback && ApplyEffectByName(controller, last_effect, last_color, last_brightness, speed,
+                                                   static_cast<unsigned int>(last_direction), colors));
+        }
+        else
+        {
+            ok = ApplyDeviceDefault(controller);
+        }
+        restored += ok ? 1 : 0;
+    }
+
+    if(restored == 0)
+    {
+        restore_attempts++;
+        LOG_WARNING("[Kervani] RestoreLastEffect failed for effect=%s (attempt %d)", Utf8(last_effect, effect_text),
+                    restore_attempts);
+        if(restore_attempts < RESTORE_MAX_ATTEMPTS)
+        {
+            ScheduleRestore(RESTORE_RETRY_MS);
+            return;
+        }
+        restore_done = true;
+        ShowStatus(tr("无法恢复上次灯效：%1（已保留设置，可手动重新选择）").arg(last_effect));
+    }
+    else
+    {
+        restore_done     = true;
+        restore_attempts = 0;
+        ShowStatus(tr("已恢复上次灯效：%1").arg(last_effect));
+        if(dashboard != nullptr)
+        {
+            dashboard->SetCurrentEffect(last_effect, last_color, last_brightness, speed, last_direction, colors);
+        }
+        if(effects_page != nullptr && IsKnownEffectName(last_effect))
+        {
+            effects_page->ShowEffect(EffectTypeIndex(last_effect), last_color, last_brightness, speed, last_direction, colors,
+                                     last_interval);
+        }
+        if(device_page != nullptr)
+        {
+            device_page->UpdateStatusLabel();
+        }
+    }
+    if(effects_page != nullptr)
+    {
+        effects_page->ApplyPendingMusic();
+    }
+    MaybeRestoreMusic();
+}
+
+bool KervaniWindow::RestoreDeviceEffect(RGBController* controller)
+{
+    if(controller == nullptr)
+    {
+        return false;
+    }
+    auto found = device_effect_records.find(LocationOf(controller));
+    if(found == device_effect_records.end() || found->second.mode.isEmpty() || IsMode(found->second.mode, "Off"))
+    {
+        return false;
+    }
+    const KervaniDeviceEffectRecord& record = found->second;
+    bool                             result = ApplyRecordToDevice(controller, record, 0);
+    if(result && dashboard != nullptr)
+    {
+        if(record.from_group)
+        {
+            dashboard->MarkControllerGroupEffect(controller, record.mode);
+        }
+        else
+        {
+            dashboard->MarkSingleDeviceEffect(controller, record.mode);
+        }
+    }
+    QByteArray location, mode;
+    LOG_INFO("[Kervani] device effect restored: %s mode=%s result=%d", Utf8(found->first, location), Utf8(record.mode, mode),
+             result ? 1 : 0);
+    return result;
+}
+
+void KervaniWindow::RestoreEffectAfterMusic()
+{
+    if(quitting || effects_page == nullptr || effects_page->IsMusicRunning() || visible_controllers.empty()
+       || device_page == nullptr)
+    {
+        return;
+    }
+    std::vector<RGBController*> active = device_page->ActiveControllers();
+    if(active.empty())
+    {
+        return;
+    }
+    QString effect = QStringLiteral("Static");
+    if(!last_non_music_effect.isEmpty() && last_non_music_effect != QLatin1String("Music"))
+    {
+        effect = last_non_music_effect;
+    }
+    else if(!last_effect.isEmpty() && last_effect != QLatin1String("Music"))
+    {
+        effect = last_effect;
+    }
+    const int                 speed  = RestoreSpeed(effect, last_speed, last_interval);
+    const std::vector<QColor> colors = last_colors;
+    int                       applied = 0;
+    for(RGBController* controller : active)
+    {
+        if(controller != nullptr
+           && ApplyEffectByName(controller, effect, last_color, last_brightness, speed, static_cast<unsigned int>(last_direction),
+                                colors))
+        {
+            applied++;
+        }
+    }
+    if(applied == 0)
+    {
+        ShowStatus(tr("音乐灯效已停止，但无法恢复上次灯效：%1").arg(effect));
+        return;
+    }
+    ShowStatus(tr("音乐灯效已停止，已恢复上次灯效：%1").arg(effect));
+    if(dashboard != nullptr)
+    {
+        dashboard->SetCurrentEffect(effect, last_color, last_brightness, speed, last_direction, colors);
+    }
+    if(IsKnownEffectName(effect))
+    {
+        effects_page->ShowEffect(EffectTypeIndex(effect), last_color, last_brightness, speed, last_direction, colors,
+                                 last_interval);
+    }
+    device_page->UpdateStatusLabel();
+}
+
+// ---- Saved group and device effects
+
+bool KervaniWindow::RestoreRuntimeEffects()
+{
+    if(services.config_dir.empty())
+    {
+        return false;
+    }
+    FileRead      found    = FileRead::Missing;
+    QJsonDocument document = ReadKervaniJsonFile(services.config_dir / LAST_EFFECT_FILE, MAX_STATE_FILE_BYTES, found);
+    if(found != FileRead::Read)
+    {
+        return false;
+    }
+    const QJsonObject root = document.object();
+
+    uint32_t total = 0;
+    for(RGBController* controller : visible_controllers)
+    {
+        total += controller != nullptr ? static_cast<uint32_t>(controller->GetLEDCount()) : 0;
+    }
+    const uint32_t seed = static_cast<uint32_t>(QDateTime::currentMSecsSinceEpoch() & 0xFFFFFFFFLL);
+    auto request_for    = [&](const QString& mode, const std::vector<QColor>& colors, int brightness, int speed,
+                           int direction, uint32_t start) {
+        KervaniEffectRequest request;
+        request.effect     = mode;
+        request.color      = colors.front();
+        request.brightness = brightness;
+        request.speed      = speed;
+        request.direction  = direction;
+        request.colors     = colors;
+        request.seed       = seed;
+        request.start      = start;
+        request.total      = total;
+        return request;
+    };
+    // "Static" goes out as direct colours, anything else through the router's software frames.
+    auto apply = [&](RGBController* controller, const QString& mode, const std::vector<QColor>& colors, int brightness,
+                     int speed, int direction, uint32_t offset) {
+        if(IsMode(mode, "Static"))
+        {
+            return ApplyStaticPattern(controller, colors, offset, brightness);
+        }
+        return KervaniEffectRouter::Instance()->Apply(controller, request_for(mode, colors, brightness, speed, direction, offset),
+                                                      true);
+    };
+    // The device page's switch; without a page every device counts as switched on.
+    std::vector<RGBController*> active;
+    bool                        active_read = false;
+    auto is_off = [&](RGBController* controller) {
+        if(device_page == nullptr)
+        {
+            return false;
+        }
+        if(!active_read)
+        {
+            active      = device_page->ActiveControllers();
+            active_read = true;
+        }
+        return !HasController(active, controller);
+    };
+
+    const QJsonObject group = root.value(QStringLiteral("group")).toObject();
+    if(!group.isEmpty())
+    {
+        QStringList locations;
+        for(const QJsonValue& value : group.value(QStringLiteral("locations")).toArray())
+        {
+            locations.append(value.toString());
+        }
+        const QString             mode       = group.value(QStringLiteral("mode")).toString();
+        const int                 brightness = ReadJsonInt(group, "brightness", 100);
+        const int                 speed      = ReadJsonInt(group, "speed", 50);
+        const int                 direction  = ReadJsonInt(group, "direction", 0);
+        const std::vector<QColor> colors     = ReadColorList(group);
+        uint32_t                  offset     = 0;
+        int                       restored   = 0;
+        int                       matched    = 0;
+        for(RGBController* controller : visible_controllers)
+        {
+            if(controller == nullptr || !locations.contains(LocationOf(controller)))
+            {
+                continue;
+            }
+            if(is_off(controller))
+            {
+                if(dashboard != nullptr)
+                {
+                    dashboard->MarkSingleDeviceEffect(controller, mode);
+                }
+            }
+            else if(apply(controller, mode, colors, brightness, speed, direction, offset))
+            {
+                restored++;
+                if(dashboard != nullptr)
+                {
+                    dashboard->MarkSingleDeviceEffect(controller, mode);
+                }
+            }
+            matched++;
+            offset += static_cast<uint32_t>(controller->GetLEDCount());
+        }
+        if(restored > 0)
+        {
+            if(dashboard != nullptr)
+            {
+                dashboard->SetCurrentEffect(mode, colors.front(), brightness, speed, direction, colors);
+            }
+            LOG_INFO("[Kervani] runtime group effect restored: %d device(s)", restored);
+            return true;
+        }
+        if(matched > 0)
+        {
+            LOG_INFO("[EffectRestore] group records kept: %d device(s) switched off", matched);
+            return true;
+        }
+    }
+
+    const QJsonArray entries = root.value(QStringLiteral("devices")).toArray();
+    if(visible_controllers.empty())
+    {
+        return false;
+    }
+    int                 found_count = 0;
+    int                 applied     = 0;
+    QString             last_mode;
+    std::vector<QColor> last_applied_colors;
+    int                 last_applied_brightness = 100;
+    int                 last_applied_speed      = 50;
+    int                 last_applied_direction  = 0;
+    for(RGBController* controller : visible_controllers)
+    {
+        if(controller == nullptr)
+        {
+            continue;
+        }
+        const QString location = LocationOf(controller);
+        auto          entry_it = std::find_if(entries.begin(), entries.end(), [&](const QJsonValue& value) {
+            QJsonValue entry_location = value.toObject().value(QStringLiteral("location"));
+            return entry_location.isString() && entry_location.toString() == location;
+        });
+        if(entry_it == entries.end())
+        {
+            continue;
+        }
+        found_count++;
+        const QJsonObject         entry      = (*entry_it).toObject();
+        const QString             mode       = entry.value(QStringLiteral("mode")).toString();
+        const std::vector<QColor> colors     = ReadColorList(entry);
+        const int                 brightness = ReadJsonInt(entry, "brightness", 100);
+        const int                 speed      = ReadJsonInt(entry, "speed", 50);
+        const int                 direction  = ReadJsonInt(entry, "direction", 0);
+        const QJsonValue          group_flag = entry.value(QStringLiteral("from_group"));
+        const bool                from_group = group_flag.isBool() ? group_flag.toBool() : true;
+        auto                      mark       = [&]() {
+            if(dashboard == nullptr)
+            {
+                return;
+            }
+            if(from_group)
+            {
+                dashboard->MarkControllerGroupEffect(controller, mode);
+            }
+            else
+            {
+                dashboard->MarkSingleDeviceEffect(controller, mode);
+            }
+        };
+        if(is_off(controller))
+        {
+            mark();
+            QByteArray location_text, mode_text;
+            LOG_INFO("[EffectRestore] %s stays switched off; record kept (mode=%s)", Utf8(location, location_text),
+                     Utf8(mode, mode_text));
+            continue;
+        }
+        if(!apply(controller, mode, colors, brightness, speed, direction, 0))
+        {
+            continue;
+        }
+        applied++;
+        last_mode               = mode;
+        last_applied_colors     = colors;
+        last_applied_brightness = brightness;
+        last_applied_speed      = speed;
+        last_applied_direction  = direction;
+        mark();
+    }
+    if(applied > 0)
+    {
+        if(dashboard != nullptr && !last_mode.isEmpty() && !last_applied_colors.empty())
+        {
+            dashboard->SetCurrentEffect(last_mode, last_applied_colors.front(), last_applied_brightness, last_applied_speed,
+                                        last_applied_direction, last_applied_colors);
+        }
+        QByteArray mode_text;
+        LOG_INFO("[EffectRestore] normal applied: mode=%s brightness=%d speed=%d devices=%d", Utf8(last_mode, mode_text),
+                 last_applied_brightness, last_applied_speed, applied);
+        LOG_INFO("[Kervani] runtime device effect restored: %d device(s)", applied);
+    }
+    else if(found_count > 0)
+    {
+        LOG_INFO("[EffectRestore] normal records kept: %d device(s) switched off", found_count);
+    }
+    else
+    {
+        return false;
+    }
+    if(dashboard != nullptr)
+    {
+        dashboard->RefreshGroupLabels();
+    }
+    return true;
+}
+
+// ---- Video
+
+void KervaniWindow::SaveVideoState()
+{
+    if(dashboard == nullptr || services.config_dir.empty())
+    {
+        return;
+    }
+    const QStringList targets = video_targets.isEmpty() ? dashboard->SelectedDeviceLocations() : video_targets;
+    QJsonObject       state;
+    state.insert(QStringLiteral("file_source"), dashboard->IsVideoFileSource());
+    state.insert(QStringLiteral("group_id"), video_group_id);
+    state.insert(QStringLiteral("mode"), dashboard->VideoPlaybackMode());
+    state.insert(QStringLiteral("path"), dashboard->VideoSourcePath());
+    state.insert(QStringLiteral("running"), dashboard->IsScreenEffectRunning());
+    state.insert(QStringLiteral("targets"), QJsonArray::fromStringList(targets));
+    state.insert(QStringLiteral("volume"), dashboard->VideoVolume());
+    std::string error;
+    if(!WriteFileAtomically(services.config_dir / VIDEO_STATE_FILE,
+                            QJsonDocument(state).toJson(QJsonDocument::Compact).toStdString(), error))
+    {
+        LOG_WARNING("[EffectSave] %s not written: %s", VIDEO_STATE_FILE, error.c_str());
+        return;
+    }
+    QByteArray mode, path;
+    LOG_INFO("[EffectSave] video: running=%d file_source=%d mode=%s volume=%d group=%d targets=%zu path=%s",
+             dashboard->IsScreenEffectRunning() ? 1 : 0, dashboard->IsVideoFileSource() ? 1 : 0,
+             Utf8(dashboard->VideoPlaybackMode(), mode), dashboard->VideoVolume(), video_group_id,
+             static_cast<std::size_t>(targets.size()), Utf8(dashboard->VideoSourcePath(), path));
+}
+
+void KervaniWindow::LoadVideoState()
+{
+    if(services.config_dir.empty())
+    {
+        return;
+    }
+    FileRead      found    = FileRead::Missing;
+    QJsonDocument document = ReadKervaniJsonFile(services.config_dir / VIDEO_STATE_FILE, MAX_STATE_FILE_BYTES, found);
+    if(found != FileRead::Read)
+    {
+        return;
+    }
+    const QJsonObject state   = document.object();
+    const QJsonValue  running = state.value(QStringLiteral("running"));
+    const QJsonValue  file    = state.value(QStringLiteral("file_source"));
+    const bool        is_running  = running.isBool() && running.toBool();
+    const bool        file_source = file.isBool() ? file.toBool() : true;
+    const QString     mode        = state.value(QStringLiteral("mode")).toString();
+    const QString     path        = state.value(QStringLiteral("path")).toString();
+    const int         group       = ReadJsonInt(state, "group_id", -1);
+    const int         volume      = std::clamp(ReadJsonInt(state, "volume", 100), 0, 100);
+    QStringList       targets;
+    for(const QJsonValue& value : state.value(QStringLiteral("targets")).toArray())
+    {
+        if(value.isString())
+        {
+            targets.append(value.toString());
+        }
+    }
+    QByteArray mode_text, path_text;
+    LOG_INFO("[EffectRestore] persisted video: running=%d file_source=%d mode=%s group=%d targets=%d volume=%d path=%s",
+             is_running ? 1 : 0, file_source ? 1 : 0, Utf8(mode, mode_text), group, static_cast<int>(targets.size()), volume,
+             Utf8(path, path_text));
+    if(!is_running)
+    {
+        return;
+    }
+    video_restore_pending   = true;
+    saved_video_path        = path;
+    saved_video_mode        = mode;
+    saved_video_volume      = volume;
+    saved_video_group_id    = group;
+    saved_video_file_source = file_source;
+    saved_video_targets     = targets;
+    LOG_INFO("[Kervani] video restore pending: %s", path_text.constData());
+    Defer(VIDEO_LOAD_DELAY_MS, "video restore", [this]() { RestoreVideoGuarded(); });
+}
+
+void KervaniWindow::RestoreVideoGuarded()
+{
+    // Only C++ exceptions: a crash goes on to the crash handler.
+    try
+    {
+        RestoreVideo();
+        return;
+    }
+    catch(const std::exception& e)
+    {
+        LOG_WARNING("[Kervani] exception during video restore: %s", e.what());
+    }
+    catch(...)
+    {
+    }
+    LOG_WARNING("[Kervani] native exception during video restore; retrying");
+    if(video_restore_retries < VIDEO_MAX_RETRIES)
+    {
+        video_restore_retries++;
+        Defer(VIDEO_RETRY_MS, "video restore", [this]() { RestoreVideoGuarded(); });
+        return;
+    }
+    video_restore_pending = false;
+}
+
+void KervaniWindow::RestoreVideo()
+{
+    if(!video_restore_pending || dashboard == nullptr || quitting)
+    {
+        return;
+    }
+    QByteArray path_text;
+    Utf8(saved_video_path, path_text);
+    LOG_INFO("[Kervani] video restore begin: group=%d targets=%zu file=%d path=%s", saved_video_group_id,
+             static_cast<std::size_t>(saved_video_targets.size()), saved_video_file_source ? 1 : 0, path_text.constData());
+    if(visible_controllers.empty() || (device_page != nullptr && device_page->ActiveControllers().empty()))
+    {
+        if(video_restore_retries < VIDEO_NO_DEVICE_RETRIES)
+        {
+            ScheduleVideoRestoreRetry(QStringLiteral("no active devices"));
+        }
+        else
+        {
+            AbortVideoRestore(QStringLiteral("no active devices"));
+        }
+        return;
+    }
+    if(saved_video_file_source)
+    {
+        if(saved_video_path.isEmpty())
+        {
+            video_restore_pending = false;
+            return;
+        }
+        if(!QFileInfo::exists(saved_video_path))
+        {
+            video_restore_pending = false;
+            ShowStatus(tr("上次的视频源已不存在，未恢复视频灯效"));
+            return;
+        }
+    }
+    std::vector<RGBController*> targets;
+    if(saved_video_group_id >= 0 && dashboard->SelectGroupById(saved_video_group_id))
+    {
+        dashboard->ApplyModeToLedGroup(QStringLiteral("Video"));
+        dashboard->MarkSelectedGroupEffect(QStringLiteral("Video"), dashboard->CurrentColor(), dashboard->CurrentBrightness(),
+                                           dashboard->CurrentSpeed(), dashboard->CurrentDirection(), dashboard->CurrentColors());
+        LOG_INFO("[Kervani] restoring video group effect: id=%d", saved_video_group_id);
+        targets = dashboard->TargetControllers(false);
+    }
+    else if(!saved_video_targets.isEmpty() && dashboard->SelectDevicesByLocation(saved_video_targets))
+    {
+        targets = dashboard->TargetControllers(false);
+    }
+    if(targets.empty())
+    {
+        LOG_WARNING("[Kervani] video restore: target selection failed (group=%d targets=%zu)", saved_video_group_id,
+                    static_cast<std::size_t>(saved_video_targets.size()));
+        AbortVideoRestore(QStringLiteral("no target selection"));
+        return;
+    }
+    const char* source = saved_video_file_source ? "file" : "screen";
+    if(saved_video_file_source)
+    {
+        dashboard->SetVideoSource(saved_video_path, saved_video_mode);
+    }
+    else
+    {
+        dashboard->SelectVideoScreenSource();
+    }
+    dashboard->SetVideoVolume(saved_video_volume);
+    LOG_INFO("[Kervani] restoring video effect: source=%s path=%s", source, path_text.constData());
+    if(!dashboard->IsScreenEffectRunning())
+    {
+        if(effects_page != nullptr && effects_page->IsMusicRunning())
+        {
+            std::vector<RGBController*> lanes = dashboard->TargetControllers(false);
+            LOG_INFO("[Kervani] music lanes replaced for restored video on %zu target(s)", lanes.size());
+            effects_page->RemoveMusicTargets(lanes);
+        }
+        dashboard->ToggleScreenEffect();
+    }
+    if(!dashboard->IsScreenEffectRunning())
+    {
+        ScheduleVideoRestoreRetry(QStringLiteral("video start failed"));
+        return;
+    }
+    LOG_INFO("[EffectRestore] video applied: source=%s path=%s group=%d targets=%zu", source, path_text.constData(),
+             saved_video_group_id, static_cast<std::size_t>(saved_video_targets.size()));
+    dashboard->RefreshGroupLabels();
+    video_restore_retries = 0;
+    video_restore_pending = false;
+}
+
+void KervaniWindow::ScheduleVideoRestoreRetry(const QString& reason)
+{
+    QByteArray text;
+    if(video_restore_retries < VIDEO_MAX_RETRIES)
+    {
+        video_restore_retries++;
+        LOG_INFO("[Kervani] video restore retry %d (%s)", video_restore_retries, Utf8(reason, text));
+        Defer(VIDEO_RETRY_MS, "video restore", [this]() { RestoreVideoGuarded(); });
+        return;
+    }
+    video_restore_pending = false;
+    LOG_WARNING("[Kervani] video restore abandoned after %d retries (%s)", video_restore_retries, Utf8(reason, text));
+    ShowStatus(tr("上次的视频灯效未能恢复：设备或画面来源未就绪"));
+}
+
+void KervaniWindow::AbortVideoRestore(const QString& reason)
+{
+    QByteArray text;
+    video_restore_pending = false;
+    video_restore_retries = 0;
+    LOG_WARNING("[Kervani] video restore aborted (%s): target device offline; status bar only", Utf8(reason, text));
+    ShowStatus(tr("上次的视频灯效目标设备不在线，请关机断电后重启电脑"));
+}
+
+// ---- Music
+
+void KervaniWindow::MaybeRestoreMusic()
+{
+    std::vector<RGBController*> active = device_page != nullptr ? device_page->ActiveControllers() : std::vector<RGBController*>();
+    LOG_INFO("[Kervani] maybe restore music: pending=%d enabled=%d active=%zu visible=%zu", music_restore_pending ? 1 : 0,
+             music_enabled ? 1 : 0, active.size(), visible_controllers.size());
+    if(!music_restore_pending || !music_enabled || effects_page == nullptr || quitting)
+    {
+        return;
+    }
+    auto retry = [this](const char* waiting) {
+        if(music_restore_retries >= MUSIC_MAX_RETRIES)
+        {
+            return;
+        }
+        music_restore_retries++;
+        LOG_INFO("[Kervani] %s, music restore retry %d", waiting, music_restore_retries);
+        Defer(MUSIC_RETRY_MS, "music restore", [this]() { MaybeRestoreMusic(); });
+    };
+    if(visible_controllers.empty())
+    {
+        retry("no devices yet");
+        return;
+    }
+    if(device_page != nullptr && active.empty())
+    {
+        retry("no active devices yet");
+        return;
+    }
+    if(started_minimized && !music_delayed_restore_done)
+    {
+        if(!music_delayed_restore_armed)
+        {
+            music_delayed_restore_armed = true;
+            LOG_INFO("[Kervani] autostart music restore delayed 2s");
+            Defer(MUSIC_LOGIN_DELAY_MS, "music delay", [this]() {
+                music_delayed_restore_done = true;
+                MaybeRestoreMusic();
+            });
+        }
+        return;
+    }
+
+    music_restore_pending = false;
+    effects_page->LoadMusicOptions(music_options);
+    QByteArray palette;
+    LOG_INFO("[EffectRestore] music restoring: saved_targets=%zu palette=%s sensitivity=%d speed=%d", music_targets.size(),
+             Utf8(music_options.palette, palette), music_options.sensitivity, music_options.speed);
+    if(dashboard != nullptr && dashboard->HasSelectedLedGroup() && !dashboard->IsCanvasEnabled())
+    {
+        effects_page->SetMusicDeviceOutput(false);
+    }
+    if(music_targets.empty())
+    {
+        effects_page->ApplyMusicToActiveDevices();
+        return;
+    }
+    std::vector<KervaniMusicTarget> restore;
+    std::size_t                     missing = 0;
+    for(const KervaniSavedMusicTarget& saved : music_targets)
+    {
+        auto device = std::find_if(visible_controllers.begin(), visible_controllers.end(), [&](RGBController* controller) {
+            return controller != nullptr && LocationOf(controller) == saved.location;
+        });
+        if(device == visible_controllers.end())
+        {
+            QByteArray location;
+            LOG_WARNING("[Kervani] saved music target missing: %s", Utf8(saved.location, location));
+            missing++;
+            continue;
+        }
+        auto record = device_effect_records.find(saved.location);
+        if(IsPerDeviceRecord(record == device_effect_records.end() ? nullptr : &record->second))
+        {
+            LOG_INFO("[Kervani] music target keeps per-device effect: %s", (*device)->GetName().c_str());
+            RestoreDeviceEffect(*device);
+            continue;
+        }
+        KervaniMusicTarget target;
+        target.controller = *device;
+        target.options    = saved.options;
+        restore.push_back(target);
+    }
+    if(restore.empty())
+    {
+        // Targets that kept their own effect are not offline.
+        if(missing == music_targets.size())
+        {
+            ShowStatus(tr("上次的音乐灯效目标都不在线，已跳过恢复"));
+        }
+        return;
+    }
+    effects_page->LoadMusicOptions(restore.front().options);
+    effects_page->RestoreMusic(restore);
+    if(dashboard != nullptr)
+    {
+        for(const KervaniMusicTarget& target : restore)
+        {
+            dashboard->MarkControllerGroupEffect(target.controller, QStringLiteral("Music"));
+        }
+    }
+    if(missing > 0)
+    {
+        ShowStatus(tr("已恢复音乐灯效，但有 %1 台设备不在线，已跳过").arg(missing));
+    }
+}
+
+void KervaniWindow::ResumeMusicAfterScan()
+{
+    if(effects_page == nullptr || device_page == nullptr || effects_page->IsMusicRunning())
+    {
+        return;
+    }
+    std::vector<RGBController*> per_device;
+    std::vector<RGBController*> music;
+    for(RGBController* controller : device_page->ActiveControllers())
+    {
+        if(controller == nullptr)
+        {
+            continue;
+        }
+        auto record = device_effect_records.find(LocationOf(controller));
+        (IsPerDeviceRecord(record == device_effect_records.end() ? nullptr : &record->second) ? per_device : music)
+            .push_back(controller);
+    }
+    if(per_device.empty() && music.empty())
+    {
+        LOG_INFO("[Kervani] resume music after scan: no active devices");
+        return;
+    }
+    LOG_INFO("[Kervani] resume music after scan: music_targets=%zu per_device=%zu", music.size(), per_device.size());
+    for(RGBController* controller : per_device)
+    {
+        LOG_INFO("[Kervani] resume per-device effect after scan: %s", controller->GetName().c_str());
+        RestoreDeviceEffect(controller);
+    }
+    if(!music.empty())
+    {
+        effects_page->ApplyMusicToTargets(music);
+        music_enabled = true;
+    }
+    if(dashboard != nullptr)
+    {
+        for(RGBController* controller : music)
+        {
+            dashboard->MarkControllerGroupEffect(controller, QStringLiteral("Music"));
+        }
+    }
+    RefreshMusicGroupLabels();
+    SaveSettings();
+    Defer(MUSIC_LABEL_REFRESH_MS, "music labels", [this]() {
+        if(effects_page != nullptr && effects_page->IsMusicRunning())
+        {
+            RefreshMusicGroupLabels();
+        }
+    });
+    Defer(MUSIC_REAPPLY_MS, "music reapply", [this]() { RestoreDeviceEffectsWhileMusic(); });
+}
+
+void KervaniWindow::RefreshMusicGroupLabels()
+{
+    if(effects_page == nullptr || dashboard == nullptr || !effects_page->IsMusicRunning())
+    {
+        return;
+    }
+    bool per_device = false;
+    for(const KervaniMusicTarget& target : effects_page->MusicTargets())
+    {
+        if(target.controller == nullptr)
+        {
+            continue;
+        }
+        auto found = device_effect_records.find(LocationOf(target.controller));
+        if(IsPerDeviceRecord(found == device_effect_records.end() ? nullptr : &found->second))
+        {
+            per_device = true;
+        }
+        else
+        {
+            dashboard->MarkControllerGroupEffect(target.controller, QStringLiteral("Music"));
+        }
+    }
+    if(!dashboard->OnlyGroupsSelected())
+    {
+        return;
+    }
+    if(per_device)
+    {
+        LOG_INFO("[Kervani] group label refresh skipped: per-device effect present");
+        return;
+    }
+    dashboard->MarkSelectedGroupEffect(QStringLiteral("Music"), dashboard->CurrentColor(), dashboard->CurrentBrightness(),
+                                       dashboard->CurrentSpeed(), dashboard->CurrentDirection(), dashboard->CurrentColors());
+    LOG_INFO("[KervaniAdvanced] music apply: refreshed group row labels");
+}

@@ -1,0 +1,589 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+
+#include "DashboardFixture.h"
+#include "FakeClock.h"
+#include "KervaniBridge.h"
+#include "KervaniDevicePage.h"
+#include "KervaniEffectRouter.h"
+#include "KervaniEffectsPage.h"
+#include "KervaniWindow.h"
+#include "LogRecorder.h"
+#include "ModalAnswerer.h"
+#include "SettingsManager.h"
+#include "StepQueue.h"
+#include "SyntheticAudioSource.h"
+#include "TempConfigDir.h"
+
+namespace
+{
+
+using Controllers = std::vector<RGBController*>;
+
+const QColor RED(255, 0, 0);
+const QColor GREEN(0, 255, 0);
+const QColor BLUE(0, 0, 255);
+const QColor WHITE(255, 255, 255);
+
+// Groups: 2 "Pair" [A, B]; 3 "Solo" [C]; 4 "Spare" [N]. The default group is empty.
+const char* GROUPS = R"({"next_id":5,"groups":[
+    {"id":1,"name":"Default","default":true,"devices":[]},
+    {"id":2,"name":"Pair","devices":[{"name":"A","vendor":"Test","location":"A","type":4},{"name":"B","vendor":"Test","location":"B","type":4}]},
+    {"id":3,"name":"Solo","devices":[{"name":"C","vendor":"Test","location":"C","type":4}]},
+    {"id":4,"name":"Spare","devices":[{"name":"N","vendor":"Test","location":"N","type":4}]}]})";
+
+// A window over A (10 LEDs), B (20) and C (30), which take Direct colours, and
+// N (4), which takes nothing. Its timed steps wait on a queue, so a test runs
+// the restore attempts one by one on the fake clock.
+class WindowRestore : public DashboardTestEnv, public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        audio.FailOpen();
+        KervaniEffectRouter::SetAuditDirectory(QString::fromStdString(dir.File("logs").string()));
+        KervaniEffectRouter::Instance()->StopAll();
+        a      = Add("A", 10, { DirectMode() });
+        b      = Add("B", 20, { DirectMode() });
+        c      = Add("C", 30, { DirectMode() });
+        n      = Add("N", 4, {});
+        listed = { a, b, c, n };
+    }
+
+    void TearDown() override
+    {
+        if(window != nullptr && window->EffectsPage() != nullptr)
+        {
+            window->EffectsPage()->StopMusic(false);
+        }
+        window.reset();
+        KervaniEffectRouter::Instance()->StopAll();
+    }
+
+    RecordingDevice* Add(const std::string& name, uint32_t leds, std::vector<TestMode> modes)
+    {
+        owned.push_back(std::make_unique<RecordingDevice>(name, DEVICE_TYPE_LEDSTRIP, modes, leds));
+        owned.back()->location = name;
+        owned.back()->StopThread();
+        return owned.back().get();
+    }
+
+    // `settings`: the "Kervani" section. The first restore attempt is queued, not run.
+    void Build(const std::string& settings = "{}")
+    {
+        window.reset();
+        steps.steps.clear();
+        dir.WriteFile("Lumivex.json", R"({"Kervani": )" + settings + "}");
+        store.LoadSettings(dir.File("Lumivex.json"));
+        services.settings          = &store;
+        services.config_dir        = dir.Path();
+        services.runtime_dir       = QString::fromStdString((dir.Path() / "run").string());
+        services.check_for_updates = false;
+        services.tray_available    = []() { return false; };
+        services.controllers       = [this]() { return listed; };
+        services.defer = [this](int ms, const char* name, std::function<void()> run) { steps.Add(ms, name, std::move(run)); };
+        services.profile_names = [this]() {
+            if(profile_throws)
+            {
+                throw std::runtime_error("profile store gone");
+            }
+            return profile_list;
+        };
+        services.load_profile = [this](const std::string& name) {
+            loaded.push_back(name);
+            return true;
+        };
+        window = std::make_unique<KervaniWindow>(nullptr, services);
+        window->OnScanTimeout();
+        dash = window->Dashboard();
+        dash->SetSavedDeviceGroups(QString::fromUtf8(GROUPS));
+        window->ApplyDeviceList();
+        steps.Drop("scan end");
+        // The dashboard's once-only power steps run now: switching a group on gives its
+        // devices their record or the default, and the group a label that its restore
+        // would replay. The labels go back to the saved ones.
+        dash->EnableDefaultGroupOnce();
+        dash->ApplyStoredGroupPowerOnce();
+        dash->SetSavedDeviceGroups(QString::fromUtf8(GROUPS));
+        dash->RestoreDeviceGroups();
+        ClearRecords();
+    }
+
+    void ClearRecords()
+    {
+        for(const auto& device : owned)
+        {
+            device->ClearRecords();
+        }
+    }
+
+    QString Status() const { return window->findChild<QLabel*>("statusLabel")->text(); }
+
+    static QColor Led(RecordingDevice* device, std::size_t i)
+    {
+        return FromDeviceColor(device->GetColor(static_cast<uint32_t>(i)));
+    }
+
+    bool Untouched(RecordingDevice* device) { return device->Frames().empty() && device->ModeRequests() == 0; }
+
+    // A window on `settings`, `before` on it, its first restore attempt, then `check`.
+    void RunRestoreCase(const std::string& settings, const std::function<void(WindowRestore&)>& before,
+                        const std::function<void(WindowRestore&)>& check)
+    {
+        Build(settings);
+        if(before)
+        {
+            before(*this);
+        }
+        ASSERT_TRUE(steps.RunNext("restore"));
+        check(*this);
+        TearDown();
+    }
+
+    Controllers MusicDevices() const
+    {
+        Controllers devices;
+        for(const KervaniMusicTarget& target : window->EffectsPage()->MusicTargets())
+        {
+            devices.push_back(target.controller);
+        }
+        return devices;
+    }
+
+    FakeClock                                     clock;
+    StepQueue                                     steps{ clock };
+    TempConfigDir                                 dir;
+    SettingsManager                               store;
+    KervaniWindowServices                         services;
+    SyntheticAudio                                audio;
+    LogRecorder                                   log;
+    ModalAnswerer                                 modals;
+    std::vector<std::unique_ptr<RecordingDevice>> owned;
+    RecordingDevice *                             a = nullptr, *b = nullptr, *c = nullptr, *n = nullptr;
+    Controllers                                   listed;
+    std::vector<std::string>                      profile_list;
+    std::vector<std::string>                      loaded;
+    bool                                          profile_throws = false;
+    std::unique_ptr<KervaniWindow>                window;
+    KervaniDashboard*                             dash = nullptr;
+};
+
+const char* ALL_OFF = R"({"disabled_devices": ["A", "B", "C", "N"]})";
+
+TEST_F(WindowRestore, RestoreLastEffectChain)
+{
+    struct Case
+    {
+        const char*                          what;
+        std::string                          settings;
+        const char*                          last_effect_file; // null: none
+        const char*                          video_file;       // null: none
+        std::function<void(WindowRestore&)>  before;           // after the window is built
+        std::function<void(WindowRestore&)>  check;
+    };
+    const std::string music_on_b = R"({"music_enabled": true, "music_targets": [{"location": "B"}]})";
+    const Case cases[] = {
+        { "music already running: done without touching a device", "{}", nullptr, nullptr,
+          [](WindowRestore& t) {
+              t.window->EffectsPage()->ApplyMusicToTargets({ t.a });
+              t.ClearRecords();
+          },
+          [](WindowRestore& t) {
+              EXPECT_TRUE(t.window->IsRestoreDone());
+              EXPECT_TRUE(t.log.Has(LL_INFO, "[Kervani] RestoreLastEffect skipped: music engine is running"));
+              EXPECT_TRUE(t.Untouched(t.b) && t.Untouched(t.c));
+          } },
+        { "a pending video first, the music beside it", music_on_b, nullptr,
+          R"({"running":true,"file_source":false,"group_id":-1,"targets":["A"],"volume":40})", nullptr,
+          [](WindowRestore& t) {
+              EXPECT_TRUE(t.window->IsRestoreDone());
+              EXPECT_TRUE(t.log.Has(LL_INFO, "[Restore] video session takes priority"));
+              EXPECT_TRUE(t.log.Has(LL_INFO, "[Restore] restoring music session alongside the video"));
+              EXPECT_TRUE(t.dash->IsScreenEffectRunning());
+              EXPECT_EQ(t.dash->VideoVolume(), 40);
+              EXPECT_EQ(t.MusicDevices(), Controllers{ t.b });
+          } },
+        { "music pending without targets: the effects page's devices", R"({"music_enabled": true})", nullptr, nullptr,
+          [](WindowRestore& t) { ASSERT_TRUE(t.dash->SelectDevicesByLocation({ "A", "B", "C", "N" })); },
+          [](WindowRestore& t) {
+              EXPECT_TRUE(t.log.Has(LL_INFO, "[Kervani] music restore takes priority over saved effects"));
+              EXPECT_TRUE(t.window->EffectsPage()->IsMusicRunning());
+              EXPECT_EQ(t.MusicDevices().size(), 3u) << "N has no Direct mode";
+          } },
+        { "every device off, records kept", ALL_OFF,
+          R"({"devices":[{"location":"A","mode":"Static","colors":["#ffff0000"]}]})", nullptr, nullptr,
+          [](WindowRestore& t) {
+              EXPECT_TRUE(t.window->IsRestoreDone());
+              EXPECT_EQ(t.Status(), "设备均已关闭，已保留上次应用的灯效记录");
+              EXPECT_TRUE(t.a->Frames().empty()) << "the record stays unapplied";
+          } },
+        { "every device off, no record: again after 800 ms", ALL_OFF, nullptr, nullptr, nullptr,
+          [](WindowRestore& t) {
+              EXPECT_FALSE(t.window->IsRestoreDone());
+              EXPECT_EQ(t.steps.Pending("restore"), std::vector<long long>{ 800 });
+          } },
+        { "the device list still changes: again after 800 ms", "{}", nullptr, nullptr,
+          [](WindowRestore& t) { t.listed = { t.a, t.b }; },
+          [](WindowRestore& t) {
+              EXPECT_TRUE(t.log.Has(LL_INFO, "[Restore] device list still changing; retrying"));
+              EXPECT_EQ(t.steps.Pending("restore"), std::vector<long long>{ 800 });
+              EXPECT_TRUE(t.Untouched(t.a));
+          } },
+        { "the profile, then the runtime step", "{}",
+          R"({"devices":[{"location":"B","mode":"Static","colors":["#ff00ff00","#ff0000ff"]}]})", nullptr,
+          [](WindowRestore& t) { t.profile_list = { "Other", "Kervani_Last" }; },
+          [](WindowRestore& t) {
+              EXPECT_EQ(t.loaded, std::vector<std::string>{ "Kervani_Last" });
+              EXPECT_EQ(t.Status(), "已恢复上次应用的灯效");
+              EXPECT_EQ(Led(t.b, 0), GREEN);
+              EXPECT_EQ(Led(t.b, 1), BLUE);
+              EXPECT_TRUE(t.Untouched(t.a)) << "only devices in the file";
+          } },
+        { "the dashboard's group effects", "{}", nullptr, nullptr,
+          [](WindowRestore& t) {
+              t.dash->SetSavedDeviceGroups(QString::fromUtf8(
+                  R"({"next_id":3,"groups":[{"id":1,"name":"Default","default":true,"devices":[]},
+                      {"id":2,"name":"Pair","effect":"Static","colors":["#ff0000ff"],"devices":[{"name":"A","vendor":"Test","location":"A","type":4}]}]})"));
+              t.dash->RestoreDeviceGroups();
+              t.ClearRecords();
+          },
+          [](WindowRestore& t) {
+              EXPECT_EQ(t.Status(), "已恢复分组灯效");
+              EXPECT_EQ(Led(t.a, 0), BLUE);
+          } },
+        { "last effect Music with the music off", R"({"last_effect": "Music"})", nullptr, nullptr, nullptr,
+          [](WindowRestore& t) {
+              EXPECT_TRUE(t.window->IsRestoreDone());
+              EXPECT_EQ(t.Status(), "正在恢复上次的音乐灯效");
+              EXPECT_FALSE(t.window->EffectsPage()->IsMusicRunning());
+          } },
+        { "last effect Video restores on its own", R"({"last_effect": "Video"})", nullptr, nullptr, nullptr,
+          [](WindowRestore& t) {
+              EXPECT_TRUE(t.window->IsRestoreDone());
+              EXPECT_TRUE(t.log.Has(LL_INFO, "video session restores separately"));
+              EXPECT_TRUE(t.Untouched(t.a));
+          } },
+        { "a normal effect: a record, an Off record, no record", R"({"last_effect": "Static", "last_color": "#ff0000"})",
+          nullptr, nullptr,
+          [](WindowRestore& t) {
+              t.window->RememberDeviceEffect(t.a, "Static", { GREEN }, GREEN, 100, 50, 1, 0);
+              t.window->RememberDeviceEffect(t.b, "Off", {}, RED, 100, 50, 1, 0);
+          },
+          [](WindowRestore& t) {
+              EXPECT_EQ(Led(t.a, 0), GREEN);
+              EXPECT_EQ(Led(t.b, 0), RED) << "the last effect";
+              EXPECT_EQ(Led(t.c, 0), WHITE) << "the default";
+              EXPECT_EQ(t.Status(), "已恢复上次灯效：Static");
+              EXPECT_EQ(t.dash->CurrentEffect(), "Static");
+              EXPECT_EQ(t.window->RestoreAttempts(), 0);
+          } },
+    };
+    for(const Case& cs : cases)
+    {
+        SCOPED_TRACE(cs.what);
+        for(const char* file : { "kv_last_effect.json", "kv_video_state.json" })
+        {
+            std::filesystem::remove(dir.File(file));
+        }
+        if(cs.last_effect_file != nullptr)
+        {
+            dir.WriteFile("kv_last_effect.json", cs.last_effect_file);
+        }
+        if(cs.video_file != nullptr)
+        {
+            dir.WriteFile("kv_video_state.json", cs.video_file);
+        }
+        listed         = { a, b, c, n };
+        profile_list   = {};
+        loaded.clear();
+        log.Clear();
+        RunRestoreCase(cs.settings, cs.before, cs.check);
+    }
+}
+
+TEST_F(WindowRestore, FailedAttemptsAndExceptionsRetry)
+{
+    // Only N is on, and it takes no effect: six attempts 1500 ms apart, then the message.
+    Build(R"({"last_effect": "Static", "disabled_devices": ["A", "B", "C"]})");
+    ASSERT_TRUE(steps.RunNext("restore"));
+    for(int attempt = 1; attempt < 6; attempt++)
+    {
+        EXPECT_EQ(steps.Pending("restore"), std::vector<long long>{ 1500 }) << attempt;
+        ASSERT_TRUE(steps.RunNext("restore"));
+    }
+    EXPECT_TRUE(steps.Pending("restore").empty());
+    EXPECT_TRUE(window->IsRestoreDone());
+    EXPECT_EQ(log.Count(LL_WARNING, "[Kervani] RestoreLastEffect failed for effect=Static"), 6u);
+    EXPECT_EQ(Status(), "无法恢复上次灯效：Static（已保留设置，可手动重新选择）");
+
+    // An exception inside an attempt: not done, another attempt 3000 ms later.
+    profile_throws = true;
+    Build();
+    ASSERT_TRUE(steps.RunNext("restore"));
+    EXPECT_FALSE(window->IsRestoreDone());
+    EXPECT_TRUE(log.Has(LL_WARNING, "[Restore] native exception during restore; retrying"));
+    EXPECT_TRUE(log.Has(LL_WARNING, "profile store gone"));
+    EXPECT_EQ(steps.Pending("restore"), std::vector<long long>{ 3000 });
+    profile_throws = false;
+    ASSERT_TRUE(steps.RunNext("restore"));
+    EXPECT_TRUE(window->IsRestoreDone());
+    EXPECT_EQ(Led(a, 0), WHITE);
+}
+
+TEST_F(WindowRestore, RuntimeEffectsFromTheFile)
+{
+    struct Case
+    {
+        const char*                         what;
+        std::string                         settings;
+        const char*                         file;
+        bool                                result;
+        std::function<void(WindowRestore&)> check;
+    };
+    const Case cases[] = {
+        { "a group: offsets 0, 10 and 40, N in the total only", "{}",
+          R"({"group":{"locations":["A","B","C"],"mode":"Static","colors":["#ffff0000","#ff00ff00","#ff0000ff"]}})", true,
+          [](WindowRestore& t) {
+              EXPECT_EQ(Led(t.a, 0), RED);
+              EXPECT_EQ(Led(t.c, 0), GREEN) << "10 mod 3";
+              EXPECT_EQ(Led(t.b, 0), GREEN) << "40 mod 3";
+              EXPECT_TRUE(t.log.Has(LL_INFO, "[Kervani] runtime group effect restored: 3 device(s)"));
+          } },
+        { "a group in the window's order (A, C, B) with C off: C keeps its place", R"({"disabled_devices": ["C"]})",
+          R"({"group":{"locations":["B","C","A"],"mode":"Wave","speed":30}})", true,
+          [](WindowRestore& t) {
+              const EffectRouterDeviceState* first = KervaniEffectRouter::Instance()->State(t.a);
+              const EffectRouterDeviceState* last  = KervaniEffectRouter::Instance()->State(t.b);
+              ASSERT_TRUE(first != nullptr && last != nullptr);
+              EXPECT_EQ(KervaniEffectRouter::Instance()->State(t.c), nullptr);
+              EXPECT_EQ(first->start, 0u);
+              EXPECT_EQ(last->start, 40u);
+              EXPECT_EQ(last->total, 64u) << "every visible device";
+              EXPECT_EQ(last->speed, 30);
+              EXPECT_EQ(last->direction, 0);
+          } },
+        { "the first entry of a location wins; no direction means 0", "{}",
+          R"({"group":{},"devices":[{"location":"A","mode":"Breathing","from_group":false},{"location":"A","mode":"Static"}]})",
+          true,
+          [](WindowRestore& t) {
+              const EffectRouterDeviceState* state = KervaniEffectRouter::Instance()->State(t.a);
+              ASSERT_NE(state, nullptr);
+              EXPECT_EQ(state->effect, "Breathing");
+              EXPECT_EQ(state->direction, 0);
+              EXPECT_EQ(state->start, 0u);
+              EXPECT_EQ(t.dash->CurrentEffect(), "Breathing");
+          } },
+        { "every matching device off: kept, and true", R"({"disabled_devices": ["A"]})",
+          R"({"devices":[{"location":"A","mode":"Static"}]})", true,
+          [](WindowRestore& t) {
+              EXPECT_TRUE(t.Untouched(t.a));
+              EXPECT_TRUE(t.log.Has(LL_INFO, "[EffectRestore] A stays switched off; record kept (mode=Static)"));
+              EXPECT_TRUE(t.log.Has(LL_INFO, "[EffectRestore] normal records kept: 1 device(s) switched off"));
+          } },
+        { "no entry for a visible device", "{}", R"({"devices":[{"location":"Gone","mode":"Static"}]})", false, nullptr },
+        { "a broken file", "{}", "{\"devices\":", false, nullptr },
+    };
+    for(const Case& cs : cases)
+    {
+        SCOPED_TRACE(cs.what);
+        log.Clear();
+        dir.WriteFile("kv_last_effect.json", cs.file);
+        listed = { a, c, b, n };
+        Build(cs.settings);
+        KervaniEffectRouter::Instance()->StopAll();
+        EXPECT_EQ(window->RestoreRuntimeEffects(), cs.result);
+        if(cs.check)
+        {
+            cs.check(*this);
+        }
+        TearDown();
+    }
+}
+
+TEST_F(WindowRestore, VideoStateRoundTrip)
+{
+    Build();
+    ASSERT_TRUE(dash->SelectGroupById(2));
+    dash->SelectVideoScreenSource();
+    window->ApplyVideo();
+    ASSERT_TRUE(dash->IsScreenEffectRunning());
+    std::optional<std::string> text = dir.ReadFile("kv_video_state.json");
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(text->find(' '), std::string::npos) << "compact";
+    QJsonObject state = QJsonDocument::fromJson(QByteArray::fromStdString(*text)).object();
+    EXPECT_TRUE(state.value("running").toBool());
+    EXPECT_FALSE(state.value("file_source").toBool());
+    EXPECT_EQ(state.value("group_id").toInt(), 2);
+    EXPECT_EQ(state.value("targets").toArray(), (QJsonArray{ "A", "B" }));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("kv_video_state.json.tmp")));
+
+    // The next start restores it on the group, after 8 s.
+    Build();
+    EXPECT_TRUE(window->VideoRestorePending());
+    EXPECT_EQ(steps.Pending("video restore"), std::vector<long long>{ 8000 });
+    ASSERT_TRUE(steps.RunNext("video restore"));
+    EXPECT_TRUE(dash->IsScreenEffectRunning());
+    EXPECT_FALSE(window->VideoRestorePending());
+    EXPECT_TRUE(log.Has(LL_INFO, "[Kervani] restoring video group effect: id=2"));
+    EXPECT_TRUE(log.Has(LL_INFO, "[EffectRestore] video applied: source=screen path= group=2 targets=2"));
+}
+
+TEST_F(WindowRestore, VideoRestoreCases)
+{
+    const std::string unplayable = dir.File("clip.mp4").string();
+    dir.WriteFile("clip.mp4", "not a video");
+    auto file_state = [](const std::string& path, int group, const char* targets) {
+        return std::string(R"({"running":true,"file_source":true,"mode":"loop","path":")") + path + R"(","group_id":)"
+               + std::to_string(group) + R"(,"targets":)" + targets + "}";
+    };
+    struct Case
+    {
+        const char*  what;
+        std::string  state;
+        std::string  settings;
+        int          runs;      // "video restore" steps run
+        bool         pending;   // after them
+        const char*  status; // null: not looked at
+        const char*  logged;
+    };
+    const std::string screen_on = R"({"running":true,"file_source":false,"group_id":9,"targets":["C"]})";
+    const Case cases[] = {
+        { "not running: nothing pending", R"({"running":false,"file_source":false,"targets":["A"]})", "{}", 0, false, nullptr,
+          nullptr },
+        { "a vanished file", file_state(dir.File("gone.mp4").string(), -1, R"(["A"])"), "{}", 1, false,
+          "上次的视频源已不存在，未恢复视频灯效", nullptr },
+        { "a missing group falls back to the targets", screen_on, "{}", 1, false, nullptr,
+          "[EffectRestore] video applied: source=screen path= group=9 targets=1" },
+        { "a missing group and no target: aborted", R"({"running":true,"file_source":false,"group_id":9,"targets":["Gone"]})",
+          "{}", 1, false, "上次的视频灯效目标设备不在线，请关机断电后重启电脑", "target selection failed (group=9 targets=1)" },
+        { "no active device: 12 retries, then aborted", screen_on, ALL_OFF, 13, false,
+          "上次的视频灯效目标设备不在线，请关机断电后重启电脑", "[Kervani] video restore retry 12 (no active devices)" },
+        { "a source that does not start: 24 retries", file_state(unplayable, -1, R"(["A"])"), "{}", 25, false,
+          "上次的视频灯效未能恢复：设备或画面来源未就绪", "[Kervani] video restore abandoned after 24 retries (video start failed)" },
+    };
+    for(const Case& cs : cases)
+    {
+        SCOPED_TRACE(cs.what);
+        log.Clear();
+        dir.WriteFile("kv_video_state.json", cs.state);
+        Build(cs.settings);
+        for(int i = 0; i < cs.runs; i++)
+        {
+            ASSERT_TRUE(steps.RunNext("video restore")) << i;
+        }
+        EXPECT_TRUE(steps.Pending("video restore").empty());
+        EXPECT_EQ(window->VideoRestorePending(), cs.pending);
+        if(cs.status != nullptr)
+        {
+            EXPECT_EQ(Status().toStdString(), std::string(cs.status));
+        }
+        if(cs.logged != nullptr)
+        {
+            EXPECT_TRUE(log.Has(LL_INFO, cs.logged) || log.Has(LL_WARNING, cs.logged)) << cs.logged;
+        }
+        TearDown();
+    }
+
+    // Switching the effect view while the restore waits cancels it.
+    dir.WriteFile("kv_video_state.json", screen_on);
+    Build();
+    emit dash->EffectViewChanged(true);
+    EXPECT_FALSE(window->VideoRestorePending());
+    ASSERT_TRUE(steps.RunNext("video restore"));
+    EXPECT_FALSE(dash->IsScreenEffectRunning());
+}
+
+TEST_F(WindowRestore, MusicRestoreCases)
+{
+    struct Case
+    {
+        const char*                         what;
+        std::string                         settings;
+        std::function<void(WindowRestore&)> before;
+        std::function<void(WindowRestore&)> check;
+    };
+    const Case cases[] = {
+        { "a per-device record keeps its effect", R"({"music_enabled": true, "music_targets": [{"location": "A"}, {"location": "B"}]})",
+          [](WindowRestore& t) { t.window->RememberDeviceEffect(t.a, "Static", { GREEN }, GREEN, 100, 50, 1, 0); },
+          [](WindowRestore& t) {
+              EXPECT_EQ(Led(t.a, 0), GREEN);
+              EXPECT_EQ(t.MusicDevices(), Controllers{ t.b });
+          } },
+        { "two of three targets missing",
+          R"({"music_enabled": true, "music_targets": [{"location": "X"}, {"location": "C", "options": {"palette": "ice"}}, {"location": "Y"}]})",
+          nullptr,
+          [](WindowRestore& t) {
+              EXPECT_EQ(t.MusicDevices(), Controllers{ t.c });
+              EXPECT_EQ(t.window->EffectsPage()->MusicTargets()[0].options.palette, "ice");
+              EXPECT_EQ(t.Status(), "已恢复音乐灯效，但有 2 台设备不在线，已跳过");
+          } },
+        { "every target missing", R"({"music_enabled": true, "music_targets": [{"location": "X"}]})", nullptr,
+          [](WindowRestore& t) {
+              EXPECT_FALSE(t.window->EffectsPage()->IsMusicRunning());
+              EXPECT_EQ(t.Status(), "上次的音乐灯效目标都不在线，已跳过恢复");
+          } },
+    };
+    for(const Case& cs : cases)
+    {
+        SCOPED_TRACE(cs.what);
+        RunRestoreCase(cs.settings, cs.before, cs.check);
+    }
+
+    // At login the first attempt with devices waits 2 s.
+    services.started_minimized = true;
+    Build(R"({"music_enabled": true, "music_targets": [{"location": "B"}]})");
+    ASSERT_TRUE(steps.RunNext("restore"));
+    EXPECT_FALSE(window->EffectsPage()->IsMusicRunning());
+    EXPECT_EQ(steps.Pending("music delay"), std::vector<long long>{ 2000 });
+    window->MaybeRestoreMusic();
+    EXPECT_EQ(steps.Pending("music delay").size(), 1u);
+    ASSERT_TRUE(steps.RunNext("music delay"));
+    EXPECT_EQ(MusicDevices(), Controllers{ b });
+    TearDown();
+    services.started_minimized = false;
+
+    // No device switched on: 24 retries 5 s apart, then no more.
+    log.Clear();
+    Build(R"({"music_enabled": true, "disabled_devices": ["A", "B", "C", "N"]})");
+    ASSERT_TRUE(steps.RunNext("restore"));
+    for(int i = 0; i < 24; i++)
+    {
+        EXPECT_EQ(steps.Pending("music restore"), std::vector<long long>{ 5000 }) << i;
+        ASSERT_TRUE(steps.RunNext("music restore"));
+    }
+    EXPECT_TRUE(steps.Pending("music restore").empty());
+    EXPECT_TRUE(log.Has(LL_INFO, "[Kervani] no active devices yet, music restore retry 24"));
+    EXPECT_FALSE(window->EffectsPage()->IsMusicRunning());
+}
+
+TEST_F(WindowRestore, MusicAfterAScanAndAfterItStops)
+{
+    Build(R"({"last_effect": "Static", "last_color": "#0000ff"})");
+    steps.Drop("restore");
+    window->RememberDeviceEffect(a, "Static", { GREEN }, GREEN, 100, 50, 1, 0);
+    window->ResumeMusicAfterScan();
+    EXPECT_EQ(Led(a, 0), GREEN);
+    EXPECT_EQ(MusicDevices(), (Controllers{ b, c }));
+    EXPECT_EQ(steps.Pending("music labels"), std::vector<long long>{ 1200 });
+    EXPECT_EQ(steps.Pending("music reapply"), std::vector<long long>{ 3200 });
+    ASSERT_TRUE(steps.RunNext("music reapply"));
+    EXPECT_TRUE(log.Has(LL_INFO, "[Kervani] device effect restored: A mode=Static result=1"));
+
+    // Stopped with its restore: the last effect comes back on the active devices.
+    window->EffectsPage()->StopMusic(true);
+    EXPECT_EQ(Led(b, 0), BLUE);
+    EXPECT_EQ(Status(), "音乐灯效已停止，已恢复上次灯效：Static");
+}
+
+} // namespace
