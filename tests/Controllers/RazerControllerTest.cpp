@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -59,6 +60,24 @@ std::vector<FakeHid::Report> Calls(FakeHid::Report::Kind kind)
     return out;
 }
 
+// Optionally makes the pause between a query and its read last real time on
+// the testing thread, so another thread's report would have room to fall in.
+class QueryPauseClock : public FakeClock
+{
+public:
+    void SleepFor(Clock::duration d) override
+    {
+        if(slow_reads && d == 5ms && std::this_thread::get_id() == test_thread)
+        {
+            std::this_thread::sleep_for(5ms);
+        }
+        FakeClock::SleepFor(d);
+    }
+
+    std::atomic<bool> slow_reads{false};
+    std::thread::id   test_thread = std::this_thread::get_id();
+};
+
 // Every controller takes the named lock: keep its file in a private directory.
 class RazerTest : public ::testing::Test
 {
@@ -87,7 +106,7 @@ protected:
         return *ctrl;
     }
 
-    FakeClock                        clock;
+    QueryPauseClock                  clock;
     std::string                      runtime;
     ScopedEnv                        env;
     std::unique_ptr<RazerController> ctrl;
@@ -501,7 +520,8 @@ TEST_F(RazerTest, KeepAliveOnlyForTheTwoLaptops)
 TEST_F(RazerTest, KeepAliveNeverFallsBetweenRequestAndReply)
 {
     RazerController& r = Make(0x028C);
-    for(int i = 0; i < 200; i++)
+    clock.slow_reads = true;
+    for(int i = 0; i < 20; i++)
     {
         r.GetFirmwareString();
     }
