@@ -2,7 +2,7 @@
 #include "FakeHidapi.h"
 #include "HexBytes.h"
 #include "LogRecorder.h"
-#include "ScopedEnv.h"
+#include "PrivateLockDirectory.h"
 
 #include "Controllers/RazerController/RazerController/RazerController.h"
 #include "Controllers/RazerController/RazerController/RazerDevices.h"
@@ -11,8 +11,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <future>
 #include <map>
 #include <memory>
@@ -22,7 +20,6 @@
 #include <vector>
 
 using namespace std::chrono_literals;
-namespace fs = std::filesystem;
 
 namespace
 {
@@ -84,10 +81,6 @@ class RazerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/lumivex-razer-test-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        runtime = tmpl;
-        env.Set("XDG_RUNTIME_DIR", runtime.c_str());
         FakeHid::Reset();
         FakeHid::AddDevice({PATH, 0x1532, 0x0203});
     }
@@ -95,7 +88,6 @@ protected:
     {
         ctrl.reset();
         FakeHid::Reset();
-        fs::remove_all(runtime);
     }
 
     RazerController& Make(uint16_t pid)
@@ -106,9 +98,8 @@ protected:
         return *ctrl;
     }
 
+    PrivateLockDirectory             locks;
     QueryPauseClock                  clock;
-    std::string                      runtime;
-    ScopedEnv                        env;
     std::unique_ptr<RazerController> ctrl;
 };
 

@@ -288,12 +288,17 @@ bool RazerController::Query(RazerFeatureReport& request, RazerFeatureReport& rep
     std::lock_guard<std::mutex> lock(mutex);
     reply = NewReplyBuffer();
     Clock::SleepMs(before_ms);
-    if(SendReportLocked(request.data()) < 0)
+    bool answered = SendReportLocked(request.data()) >= 0;
+    if(answered)
     {
-        return false;
+        Clock::SleepMs(after_ms);
+        answered = hid_get_feature_report(dev, reply.data(), reply.size()) >= 0;
     }
-    Clock::SleepMs(after_ms);
-    return hid_get_feature_report(dev, reply.data(), reply.size()) >= 0;
+    if(!answered)
+    {
+        LogOnce(query_failure_logged, "No reply to a device query");
+    }
+    return answered;
 }
 
 std::string RazerController::GetFirmwareString()
@@ -302,7 +307,6 @@ std::string RazerController::GetFirmwareString()
     RazerFeatureReport reply;
     if(!Query(request, reply, 2, 5))
     {
-        LogOnce(query_failure_logged, "No reply to a device query");
         return "";
     }
     return "v" + std::to_string(reply[RAZER_OFS_ARGUMENTS]) + "." + std::to_string(reply[RAZER_OFS_ARGUMENTS + 1]);
@@ -314,7 +318,6 @@ std::string RazerController::GetSerialString()
     RazerFeatureReport reply;
     if(!Query(request, reply, 2, 5))
     {
-        LogOnce(query_failure_logged, "No reply to a device query");
         return "";
     }
     std::string serial(22, ' ');
@@ -333,11 +336,8 @@ void RazerController::GetKeyboardInfo(uint8_t* layout, uint8_t* variant)
 {
     RazerFeatureReport request = NewReport(0x00, 0x86, 0x00);
     RazerFeatureReport reply;
-    if(!Query(request, reply, 1, 1))
-    {
-        LogOnce(query_failure_logged, "No reply to a device query");
-    }
     // A failed read leaves the buffer zeroed: codes 0.
+    Query(request, reply, 1, 1);
     *layout  = reply[RAZER_OFS_ARGUMENTS];
     *variant = reply[RAZER_OFS_ARGUMENTS + 1];
 }

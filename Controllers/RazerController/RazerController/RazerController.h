@@ -119,7 +119,7 @@ private:
     // The caller holds `mutex`.
     int  SendReportLocked(uint8_t* feature_report);
     bool SendAndWaitReplyLocked(uint8_t* request, uint8_t* reply);
-    // One query exchange under the mutex; false when the reply read failed.
+    // One query exchange under the mutex; false (logged once) when no reply was read.
     bool Query(RazerFeatureReport& request, RazerFeatureReport& reply, long long before_ms, long long after_ms);
     void DiscoverEffects();
     void KeepAliveStep();
