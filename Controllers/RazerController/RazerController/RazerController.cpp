@@ -221,6 +221,10 @@ int RazerController::SendReport(uint8_t* feature_report)
 int RazerController::SendReportLocked(uint8_t* feature_report)
 {
     feature_report[RAZER_OFS_CRC] = RazerReportCrc(feature_report);
+    if(dev == nullptr)
+    {
+        return -1;
+    }
 
     DeviceGuardLock guard = guard_manager.AwaitExclusiveAccess();
     if(!guard.IsHeld())
@@ -476,9 +480,11 @@ void RazerController::KeepAliveStep()
     RazerFeatureReport request = NewReport(0x00, 0x84, 0x02);
     RazerFeatureReport reply   = NewReplyBuffer();
     Clock::SleepMs(2);
-    SendReportLocked(request.data());
-    Clock::SleepMs(5);
-    hid_get_feature_report(dev, reply.data(), reply.size());
+    if(SendReportLocked(request.data()) >= 0)
+    {
+        Clock::SleepMs(5);
+        hid_get_feature_report(dev, reply.data(), reply.size());
+    }
 }
 
 bool RazerController::SupportsBreathing() const
