@@ -7,6 +7,7 @@
 #include "DeviceIdle.h"
 #include "FakeHidapi.h"
 #include "PauseWatchClock.h"
+#include "PrivateLockDirectory.h"
 #include "ScopedEnv.h"
 #include "TempConfigDir.h"
 
@@ -14,19 +15,6 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
-
-// ctest runs tests as parallel processes; with a lock directory of its own a
-// test never meets another process's hold on the guard's lock file (which a
-// fake clock would turn into an instant time-out). Make it before any thread.
-class PrivateLockDirectory
-{
-public:
-    PrivateLockDirectory() { env.Set("XDG_RUNTIME_DIR", dir.Path().string()); }
-
-private:
-    TempConfigDir dir;
-    ScopedEnv     env;
-};
 
 // Takes the Corsair device guard on a thread of its own and keeps it until destroyed.
 class CorsairGuardHolder

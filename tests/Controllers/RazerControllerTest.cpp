@@ -1,0 +1,560 @@
+#include "FakeClock.h"
+#include "FakeHidapi.h"
+#include "HexBytes.h"
+#include "LogRecorder.h"
+#include "PrivateLockDirectory.h"
+
+#include "Controllers/RazerController/RazerController/RazerController.h"
+#include "Controllers/RazerController/RazerController/RazerDevices.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+const char* PATH = "/dev/hidraw5";
+
+// A reply as the device sends it: report id, status, transaction id, header,
+// class, id, then the arguments.
+std::vector<uint8_t> Reply(uint8_t status, uint8_t tid, uint8_t cls, uint8_t id, uint8_t data_size,
+                           std::vector<uint8_t> args = {}, uint8_t report_id = 0x00)
+{
+    std::vector<uint8_t> r(RAZER_FEATURE_SIZE, 0);
+    r[0]                        = report_id;
+    r[RAZER_OFS_STATUS]         = status;
+    r[RAZER_OFS_TRANSACTION_ID] = tid;
+    r[RAZER_OFS_DATA_SIZE]      = data_size;
+    r[RAZER_OFS_COMMAND_CLASS]  = cls;
+    r[RAZER_OFS_COMMAND_ID]     = id;
+    for(size_t i = 0; i < args.size(); i++)
+    {
+        r[RAZER_OFS_ARGUMENTS + i] = args[i];
+    }
+    return r;
+}
+
+std::vector<FakeHid::Report> Calls(FakeHid::Report::Kind kind)
+{
+    std::vector<FakeHid::Report> out;
+    for(const FakeHid::Report& r : FakeHid::Reports(PATH))
+    {
+        if(r.kind == kind)
+        {
+            out.push_back(r);
+        }
+    }
+    return out;
+}
+
+// Optionally makes the pause between a query and its read last real time on
+// the testing thread, so another thread's report would have room to fall in.
+class QueryPauseClock : public FakeClock
+{
+public:
+    void SleepFor(Clock::duration d) override
+    {
+        if(slow_reads && d == 5ms && std::this_thread::get_id() == test_thread)
+        {
+            std::this_thread::sleep_for(5ms);
+        }
+        FakeClock::SleepFor(d);
+    }
+
+    std::atomic<bool> slow_reads{false};
+    std::thread::id   test_thread = std::this_thread::get_id();
+};
+
+// Every controller takes the named lock: keep its file in a private directory.
+class RazerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FakeHid::Reset();
+        FakeHid::AddDevice({PATH, 0x1532, 0x0203});
+    }
+    void TearDown() override
+    {
+        ctrl.reset();
+        FakeHid::Reset();
+    }
+
+    RazerController& Make(uint16_t pid)
+    {
+        ctrl.reset();
+        hid_device* dev = hid_open_path(PATH);
+        ctrl = std::make_unique<RazerController>(dev, dev, PATH, pid, "Razer Test");
+        return *ctrl;
+    }
+
+    PrivateLockDirectory             locks;
+    QueryPauseClock                  clock;
+    std::unique_ptr<RazerController> ctrl;
+};
+
+const RazerDeviceTableEntry& EntryOf(uint16_t pid)
+{
+    return RazerDeviceTable[FindRazerDeviceIndex(pid)];
+}
+}
+
+TEST(RazerDeviceTable, CatalogueCountsByKindAndTransactionId)
+{
+    std::map<std::pair<int, int>, int> counts;
+    std::map<int, int>                 led_ids;
+    std::set<uint16_t>                 pids;
+    int                                key_maps = 0;
+    for(const RazerDeviceTableEntry& e : RazerDeviceTable)
+    {
+        EXPECT_TRUE(pids.insert(e.pid).second) << "duplicate id " << e.pid;
+        if(e.pid == 0x0501 || e.pid == 0x0506)
+        {
+            continue;
+        }
+        counts[{e.matrix_kind, e.transaction_id}]++;
+        led_ids[e.led_id]++;
+        key_maps += e.key_map != nullptr;
+        bool gap = false;
+        for(const RazerZoneEntry* z : e.zones)
+        {
+            EXPECT_FALSE(gap && z != nullptr) << e.name << ": used zone slots come first";
+            gap = gap || z == nullptr;
+        }
+        EXPECT_NE(e.zones[0], nullptr) << e.name;
+    }
+    std::map<std::pair<int, int>, int> expected = {
+        {{0, 0x00}, 7},  {{1, 0x1F}, 4}, {{1, 0x3F}, 40}, {{2, 0x1F}, 65}, {{2, 0x3F}, 59}, {{2, 0x60}, 4},
+        {{2, 0x9F}, 6},  {{2, 0xFF}, 1}, {{3, 0x3F}, 8},  {{4, 0x3F}, 1},  {{5, 0x1F}, 3},  {{5, 0x3F}, 3},
+    };
+    EXPECT_EQ(counts, expected);
+    EXPECT_EQ(led_ids, (std::map<int, int>{{0x00, 70}, {0x04, 2}, {0x05, 129}}));
+    EXPECT_EQ(key_maps, 53);
+    EXPECT_EQ(RazerDeviceTableSize, 203u) << "201 catalogued models and the two Kraken 7.1 ids";
+}
+
+TEST(RazerDeviceTable, ZonesFillTheFrameExceptTheShortEntries)
+{
+    const std::map<std::string, uint32_t> short_entries = {
+        {"Razer Blackwidow V4", 156},
+        {"Razer Blackwidow V4 Pro", 181},
+        {"Razer Basilisk V3 Pro 35K Phantom Green Edition (Wired)", 12},
+        {"Razer Basilisk V3 Pro 35K Phantom Green Edition (Wireless)", 12},
+        {"Razer Basilisk V3 Pro 35K Phantom Green Edition (Bluetooth)", 12},
+        {"Razer Basilisk V4 Pro (Wired)", 7},
+        {"Razer Basilisk V4 Pro (Wireless)", 7},
+        {"Razer Mamba 2012 (Wired)", 1},
+        {"Razer Mamba 2012 (Wireless)", 1},
+    };
+    std::map<std::string, uint32_t> found;
+    for(const RazerDeviceTableEntry& e : RazerDeviceTable)
+    {
+        uint32_t leds = RazerZoneLedCount(e);
+        if(leds != e.rows * e.columns)
+        {
+            found[e.name] = leds;
+            EXPECT_LT(leds, e.rows * e.columns) << e.name;
+        }
+    }
+    EXPECT_EQ(found, short_entries);
+}
+
+TEST(RazerDeviceTable, Lookups)
+{
+    for(size_t i = 0; i < RazerDeviceTableSize; i++)
+    {
+        ASSERT_EQ(FindRazerDeviceIndex(RazerDeviceTable[i].pid), i) << RazerDeviceTable[i].name;
+    }
+
+    struct Case
+    {
+        uint16_t    pid;
+        const char* name;
+        uint32_t    type;
+        int         kind;
+        int         tid;
+        int         rows, columns;
+        const char* zone0;
+        uint32_t    zone0_type;
+        uint32_t    zone0_leds;
+    };
+    const Case cases[] = {
+        {0xFFFF, "Razer BlackWidow 2019", DEVICE_TYPE_KEYBOARD, 2, 0x1F, 6, 22, "Keyboard", ZONE_TYPE_MATRIX, 132},
+        {0x0501, "Razer Kraken 7.1", DEVICE_TYPE_HEADSET, 0, 0x00, 1, 1, "Headset", ZONE_TYPE_SINGLE, 1},
+        {0x0506, "Razer Kraken 7.1", DEVICE_TYPE_HEADSET, 0, 0x00, 1, 1, "Headset", ZONE_TYPE_SINGLE, 1},
+        {0x0504, "Razer Kraken 7.1 Chroma", DEVICE_TYPE_HEADSET, 0, 0x00, 1, 1, "Headset", ZONE_TYPE_SINGLE, 1},
+        {0x0F1F, "Razer Chroma Addressable RGB Controller", DEVICE_TYPE_LEDSTRIP, 4, 0x3F, 6, 80, "Channel 1", ZONE_TYPE_LINEAR, 80},
+        {0x0024, "Razer Mamba 2012 (Wired)", DEVICE_TYPE_MOUSE, 5, 0x3F, 1, 15, "Scroll Wheel", ZONE_TYPE_LINEAR, 1},
+        {0x0F1B, "Razer Seiren Emote", DEVICE_TYPE_MICROPHONE, 2, 0x3F, 4, 16, "8-Bit LED Matrix", ZONE_TYPE_MATRIX, 64},
+        {0x023F, "Razer Cynosa Lite", DEVICE_TYPE_KEYBOARD, 2, 0x3F, 1, 1, "Keyboard", ZONE_TYPE_SINGLE, 1},
+        {0x0532, "Razer Leviathan V2", DEVICE_TYPE_SPEAKER, 2, 0x1F, 2, 9, "Speaker Underglow", ZONE_TYPE_LINEAR, 18},
+    };
+    for(const Case& c : cases)
+    {
+        const RazerDeviceTableEntry& e = EntryOf(c.pid);
+        SCOPED_TRACE(c.name);
+        EXPECT_STREQ(e.name, c.name);
+        EXPECT_EQ(e.type, c.type);
+        EXPECT_EQ(e.matrix_kind, c.kind);
+        EXPECT_EQ(e.transaction_id, c.tid);
+        EXPECT_EQ(e.rows, uint32_t(c.rows));
+        EXPECT_EQ(e.columns, uint32_t(c.columns));
+        EXPECT_STREQ(e.zones[0]->name, c.zone0);
+        EXPECT_EQ(e.zones[0]->zone_type, c.zone0_type);
+        EXPECT_EQ(e.zones[0]->rows * e.zones[0]->columns, c.zone0_leds);
+    }
+    EXPECT_EQ(EntryOf(0x0501).zones[1], nullptr);
+    EXPECT_EQ(EntryOf(0x0501).key_map, nullptr);
+
+    const keyboard_key_map* tartarus = EntryOf(0x022B).key_map;
+    ASSERT_NE(tartarus, nullptr);
+    EXPECT_EQ(tartarus->size, KEYBOARD_SIZE_EMPTY);
+    ASSERT_EQ(tartarus->edits.size(), 21u);
+    EXPECT_STREQ(tartarus->edits[19].name, "Key: Scroll Wheel");
+    EXPECT_EQ(tartarus->edits[19].row, 3);
+    EXPECT_EQ(tartarus->edits[19].col, 4);
+
+    // A row range stands for one edit per row; overlays per regional layout.
+    const keyboard_key_map* blade = EntryOf(0x028A).key_map;
+    ASSERT_NE(blade, nullptr);
+    EXPECT_EQ(blade->size, KEYBOARD_SIZE_TKL);
+    ASSERT_EQ(blade->overlay.regional_overlay.count(KEYBOARD_LAYOUT_ANSI_QWERTY), 1u);
+    ASSERT_EQ(blade->overlay.regional_overlay.at(KEYBOARD_LAYOUT_ISO_QWERTY).size(), 2u);
+    EXPECT_STREQ(blade->overlay.regional_overlay.at(KEYBOARD_LAYOUT_ISO_QWERTY)[0].name, "Key: Enter (ISO)");
+    EXPECT_EQ(blade->edits[0].row, 0);
+    EXPECT_EQ(blade->edits[1].row, 1);
+    EXPECT_EQ(blade->edits[1].opcode, KEYBOARD_OPCODE_INSERT_KEY);
+}
+
+TEST_F(RazerTest, ReportEncoding)
+{
+    struct Case
+    {
+        uint16_t    pid;
+        const char* what;
+        std::string header;   // report id .. command id
+        uint8_t     crc;
+    };
+    const Case cases[] = {
+        {0x0203, "firmware", "00 00 3F 00 00 00 02 00 81", 0x83},
+        {0x0203, "serial", "00 00 3F 00 00 00 16 00 82", 0x94},
+        {0x0203, "keyboard info", "00 00 3F 00 00 00 00 00 86", 0x86},
+        {0x0532, "firmware", "07 00 1F 00 00 00 02 00 81", 0x83},
+        {0x054A, "keyboard info", "07 00 1F 00 00 00 00 00 86", 0x86},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.pid));
+        RazerController& r = Make(c.pid);
+        FakeHid::ClearReports();
+        std::string w = c.what;
+        uint8_t     layout, variant;
+        if(w == "firmware")
+            r.GetFirmwareString();
+        else if(w == "serial")
+            r.GetSerialString();
+        else
+            r.GetKeyboardInfo(&layout, &variant);
+
+        auto sent = Calls(FakeHid::Report::Feature);
+        ASSERT_EQ(sent.size(), 1u);
+        ASSERT_EQ(sent[0].bytes.size(), RAZER_FEATURE_SIZE);
+        std::vector<uint8_t> expected = Bytes(c.header, RAZER_FEATURE_SIZE);
+        expected[RAZER_OFS_CRC]       = c.crc;
+        EXPECT_EQ(Hex(sent[0].bytes.data(), sent[0].bytes.size()), Hex(expected.data(), expected.size()));
+        auto reads = Calls(FakeHid::Report::GetFeature);
+        ASSERT_EQ(reads.size(), 1u);
+        EXPECT_EQ(reads[0].bytes, std::vector<uint8_t>{expected[0]}) << "reads ask for the same report id";
+        EXPECT_EQ(reads[0].length, RAZER_FEATURE_SIZE);
+    }
+}
+
+TEST_F(RazerTest, QueriesReadTheirReplies)
+{
+    RazerController& r = Make(0x0203);
+    FakeHid::QueueReply(PATH, FakeHid::Report::GetFeature, Reply(2, 0x3F, 0x00, 0x81, 2, {1, 23}));
+    EXPECT_EQ(r.GetFirmwareString(), "v1.23");
+
+    std::vector<uint8_t> serial = {'P', 'M', '2', '1', '4', '3', 'H', '0', '8', '1', '0', '0', '2', '3', '4', 0x01, 0xFF};
+    FakeHid::QueueReply(PATH, FakeHid::Report::GetFeature, Reply(2, 0x3F, 0x00, 0x82, 0x16, serial));
+    EXPECT_EQ(r.GetSerialString(), "PM2143H08100234       ");
+
+    FakeHid::QueueReply(PATH, FakeHid::Report::GetFeature, Reply(2, 0x3F, 0x00, 0x86, 0, {12, 0x82}));
+    uint8_t layout = 0, variant = 0;
+    r.GetKeyboardInfo(&layout, &variant);
+    EXPECT_EQ(layout, 12);
+    EXPECT_EQ(variant, 0x82);
+}
+
+TEST_F(RazerTest, FailedQueryReadsGiveEmptyVersionAndSerialAndLogOnce)
+{
+    RazerController& r = Make(0x0203);
+    LogRecorder log;
+    EXPECT_EQ(r.GetFirmwareString(), "");
+    EXPECT_EQ(r.GetSerialString(), "");
+    EXPECT_EQ(r.GetKeyboardLayoutName(), "Unknown: 0");
+    EXPECT_EQ(r.GetVariantName(), "Black");
+    EXPECT_EQ(log.Count(LL_WARNING, "No reply"), 1u);
+}
+
+TEST(RazerKeyboardInfo, LayoutAndVariantNames)
+{
+    struct Case
+    {
+        uint8_t     code;
+        const char* name;
+        uint8_t     type;
+    };
+    const Case layouts[] = {
+        {1, "US (ANSI)", 1}, {3, "German (QWERTZ)", 8}, {4, "French (ISO)", 16}, {12, "Japanese (JIS)", 4},
+        {20, "Arabic (ANSI)", 1}, {0, "Unknown: 0", 15}, {21, "Unknown: 21", 15}, {33, "Unknown: 33", 15},
+    };
+    for(const Case& c : layouts)
+    {
+        EXPECT_EQ(RazerController::LayoutName(c.code), c.name);
+        EXPECT_EQ(RazerController::LayoutType(c.code), c.type) << c.name;
+    }
+    EXPECT_EQ(RazerController::VariantName(0x00), "Black");
+    EXPECT_EQ(RazerController::VariantName(0x80), "Quartz");
+    EXPECT_EQ(RazerController::VariantName(0x82), "Mercury");
+    EXPECT_EQ(RazerController::VariantName(0x81), "Unkown Variant");
+}
+
+TEST_F(RazerTest, AcknowledgementPolling)
+{
+    RazerController& r = Make(0x0203);
+    r.SetWaitForAck(true);
+
+    struct Case
+    {
+        const char*                       what;
+        std::vector<std::vector<uint8_t>> replies;
+        size_t                            polls;
+    };
+    const Case cases[] = {
+        {"busy, other command, then finished",
+         {Reply(1, 0x3F, 0x00, 0x81, 2), Reply(3, 0x3F, 0x00, 0x82, 2), Reply(3, 0x3F, 0x00, 0x81, 2),
+          Reply(2, 0x3F, 0x00, 0x81, 2)},
+         3},
+        {"failed read ends the polling", {}, 1},
+        {"never finished", std::vector<std::vector<uint8_t>>(60, Reply(1, 0x3F, 0x00, 0x81, 2)), 50},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FakeHid::ClearReports();
+        for(const auto& reply : c.replies)
+        {
+            FakeHid::QueueReply(PATH, FakeHid::Report::GetFeature, reply);
+        }
+        RazerFeatureReport request{};
+        request[RAZER_OFS_TRANSACTION_ID] = 0x3F;
+        request[RAZER_OFS_DATA_SIZE]      = 2;
+        request[RAZER_OFS_COMMAND_ID]     = 0x81;
+        clock.ClearSleeps();
+        EXPECT_EQ(r.SendReport(request.data()), int(RAZER_FEATURE_SIZE));
+        EXPECT_EQ(Calls(FakeHid::Report::GetFeature).size(), c.polls);
+        EXPECT_EQ(clock.Sleeps(), std::vector<Clock::duration>(c.polls, 2ms));
+        while(FakeHid::PendingReplies(PATH) > 0)
+        {
+            hid_device* h = hid_open_path(PATH);
+            uint8_t     buf[RAZER_FEATURE_SIZE] = {};
+            hid_get_feature_report(h, buf, sizeof(buf));
+            hid_close(h);
+        }
+    }
+}
+
+TEST_F(RazerTest, SilentDeviceGivesUpAfterThreeAttempts)
+{
+    // Matrix kind 2 with LED id 0: construction asks for the LED list.
+    RazerController& r = Make(0x0F1A);
+    auto sleeps = clock.Sleeps();
+    Clock::duration total{};
+    for(auto s : sleeps)
+        total += s;
+    EXPECT_EQ(total, 156ms);
+    EXPECT_EQ(Calls(FakeHid::Report::Feature).size(), 3u);
+    EXPECT_EQ(Calls(FakeHid::Report::GetFeature).size(), 75u);
+    EXPECT_TRUE(r.SupportsBreathing()) << "falls back on the product-id lists";
+    EXPECT_TRUE(r.SupportsWave());
+    EXPECT_FALSE(r.SupportsStarlight());
+}
+
+TEST_F(RazerTest, PairedDevices)
+{
+    RazerController& r = Make(0x0203);
+    FakeHid::QueueReply(PATH, FakeHid::Report::GetFeature,
+                        Reply(2, 0x3F, 0x00, 0xBF, 0x50, {3, 0, 0x00, 0x7C, 0, 0x00, 0x00, 0, 0x02, 0x8D}));
+    uint16_t pids[8] = {};
+    ASSERT_EQ(r.GetPairedDevicePIDs(pids, 8), 2u);
+    EXPECT_EQ(pids[0], 0x007C);
+    EXPECT_EQ(pids[1], 0x028D);
+
+    // A count past the argument bytes stops at their end; the capacity holds.
+    std::vector<uint8_t> many = {255};
+    for(int j = 0; j < 30; j++)
+    {
+        many.insert(many.end(), {0, 0x00, uint8_t(0x10 + j)});
+    }
+    many.resize(RAZER_ARGUMENTS_SIZE);
+    FakeHid::QueueReply(PATH, FakeHid::Report::GetFeature, Reply(2, 0x3F, 0x00, 0xBF, 0x50, many));
+    EXPECT_EQ(r.GetPairedDevicePIDs(pids, 8), 8u);
+    EXPECT_EQ(pids[7], 0x0017);
+
+    FakeHid::QueueReply(PATH, FakeHid::Report::GetFeature, Reply(3, 0x3F, 0x00, 0xBF, 0x50, {1, 0, 0x00, 0x7C}));
+    EXPECT_EQ(r.GetPairedDevicePIDs(pids, 8), 0u) << "finished but not successful";
+}
+
+TEST_F(RazerTest, EffectDiscovery)
+{
+    struct Case
+    {
+        const char*                       what;
+        uint16_t                          pid;
+        std::vector<std::vector<uint8_t>> replies;
+        bool                              breathing, wave, starlight, fire, reactive;
+        std::vector<std::string>          asked;   // class, id, first argument of each request
+    };
+    const Case cases[] = {
+        {"every LED must report an effect", 0x0F1A,
+         {Reply(2, 0x3F, 0x0F, 0x80, 0x50, {0x01, 0, 0, 0, 0, 0x04}), Reply(2, 0x3F, 0x0F, 0x81, 4, {0x01, 2, 4, 7}),
+          Reply(2, 0x3F, 0x0F, 0x81, 5, {0x04, 2, 5, 7, 9})},
+         true, false, true, false, false, {"0f 80 00", "0f 81 01", "0f 81 04"}},
+        {"a failed LED leaves the product-id lists", 0x0F1A,
+         {Reply(2, 0x3F, 0x0F, 0x80, 0x50, {0x01, 0, 0, 0, 0, 0x04}), Reply(2, 0x3F, 0x0F, 0x81, 4, {0x01, 2, 7}),
+          Reply(3, 0x3F, 0x0F, 0x81, 4, {0x04, 2, 7})},
+         true, true, false, false, false, {"0f 80 00", "0f 81 01", "0f 81 04"}},
+        {"the table's LED id is the only LED asked", 0x007E,
+         {Reply(2, 0x3F, 0x0F, 0x81, 4, {0x05, 2, 6, 9})}, true, false, false, true, false, {"0f 81 05"}},
+        {"reactive needs a keyboard, mouse or keypad", 0x0298,
+         {Reply(2, 0x1F, 0x0F, 0x80, 0x50, {0x05}), Reply(2, 0x1F, 0x0F, 0x81, 3, {0x05, 5, 6})},
+         false, false, false, false, true, {"0f 80 00", "0f 81 05"}},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ctrl.reset();
+        FakeHid::ClearReports();
+        for(const auto& reply : c.replies)
+        {
+            FakeHid::QueueReply(PATH, FakeHid::Report::GetFeature, reply);
+        }
+        RazerController& r = Make(c.pid);
+        EXPECT_EQ(r.SupportsBreathing(), c.breathing);
+        EXPECT_EQ(r.SupportsWave(), c.wave);
+        EXPECT_EQ(r.SupportsStarlight(), c.starlight);
+        EXPECT_EQ(r.SupportsFire(), c.fire);
+        EXPECT_EQ(r.SupportsReactive(), c.reactive);
+        std::vector<std::string> asked;
+        for(const auto& f : Calls(FakeHid::Report::Feature))
+        {
+            asked.push_back(Hex(f.bytes.data() + RAZER_OFS_COMMAND_CLASS, 3));
+        }
+        EXPECT_EQ(asked, c.asked);
+    }
+}
+
+TEST_F(RazerTest, KeepAliveOnlyForTheTwoLaptops)
+{
+    auto keepalives = [] {
+        std::vector<Clock::time_point> at;
+        for(const auto& f : Calls(FakeHid::Report::Feature))
+        {
+            if(f.bytes[RAZER_OFS_COMMAND_ID] == 0x84)
+            {
+                at.push_back(f.at);
+            }
+        }
+        return at;
+    };
+    for(uint16_t pid : {0x0270, 0x028C, 0x028A})
+    {
+        SCOPED_TRACE(pid);
+        ctrl.reset();
+        FakeHid::ClearReports();
+        Make(pid);
+        bool laptop = pid != 0x028A;
+        for(int i = 0; i < (laptop ? 2000 : 50) && keepalives().size() < 3; i++)
+        {
+            std::this_thread::sleep_for(1ms);
+        }
+        ctrl.reset();
+        auto at = keepalives();
+        if(!laptop)
+        {
+            EXPECT_TRUE(at.empty());
+            continue;
+        }
+        ASSERT_GE(at.size(), 3u);
+        EXPECT_EQ(at[1] - at[0], 1007ms);
+        EXPECT_EQ(at[2] - at[1], 1007ms);
+        if(pid == 0x028C)
+        {
+            std::vector<uint8_t> expected = Bytes("00 00 1F 00 00 00 02 00 84", RAZER_FEATURE_SIZE);
+            expected[RAZER_OFS_CRC]       = 0x86;
+            EXPECT_EQ(Calls(FakeHid::Report::Feature)[0].bytes, expected);
+        }
+    }
+}
+
+TEST_F(RazerTest, KeepAliveNeverFallsBetweenRequestAndReply)
+{
+    RazerController& r = Make(0x028C);
+    clock.slow_reads = true;
+    for(int i = 0; i < 20; i++)
+    {
+        r.GetFirmwareString();
+    }
+    ctrl.reset();
+    auto calls = FakeHid::Reports(PATH);
+    for(size_t i = 0; i + 1 < calls.size(); i++)
+    {
+        if(calls[i].kind == FakeHid::Report::Feature)
+        {
+            ASSERT_EQ(calls[i + 1].kind, FakeHid::Report::GetFeature) << "call " << i;
+        }
+    }
+}
+
+TEST_F(RazerTest, HeldGuardSkipsTheReportWithinTheBoundAndLogsOnce)
+{
+    RazerController& r = Make(0x0203);
+    FakeHid::ClearReports();
+    LogRecorder log;
+
+    std::promise<void> held, done;
+    std::thread holder([&] {
+        RazerDeviceGuard other;
+        EXPECT_TRUE(other.Acquire());
+        held.set_value();
+        done.get_future().wait();
+        other.Release();
+    });
+    held.get_future().wait();
+
+    RazerFeatureReport request{};
+    for(int i = 0; i < 2; i++)
+    {
+        auto start = clock.Now();
+        EXPECT_LT(r.SendReport(request.data()), 0);
+        EXPECT_LE(clock.Now() - start, 1100ms);
+    }
+    EXPECT_EQ(r.GetFirmwareString(), "") << "a skipped request reads no reply";
+    EXPECT_TRUE(FakeHid::Reports(PATH).empty());
+    EXPECT_EQ(log.Count(LL_WARNING, "Device lock"), 1u);
+
+    done.set_value();
+    holder.join();
+    EXPECT_EQ(r.SendReport(request.data()), int(RAZER_FEATURE_SIZE));
+}
