@@ -453,9 +453,14 @@ void LumivexDialog::AddPluginTab(PluginEntry* entry)
 
 void LumivexDialog::RemovePluginTab(PluginEntry* entry)
 {
-    if(entry->traymenu != nullptr)
+    // A menu the plug-in already freed left the tray with its action: compare, never dereference.
+    for(QAction* action : tray_menu->actions())
     {
-        tray_menu->removeAction(entry->traymenu->menuAction());
+        if(entry->traymenu != nullptr && action->menu() == entry->traymenu)
+        {
+            tray_menu->removeAction(action);
+            break;
+        }
     }
     QTabWidget* tabs = TabsOfLocation(entry->info.Location);
     if(tabs == nullptr)

@@ -200,7 +200,7 @@ void LumivexDialog::on_ActionSaveProfile_triggered()
     }
     if(ResourceManager::Get()->GetProfileManager() != nullptr)
     {
-        LumivexProfileEditorDialog editor(ui->ProfileBox->currentText().toStdString(), this);
+        LumivexProfileEditorDialog editor(ui->ProfileBox->currentText().toStdString(), nullptr);
         editor.ShowDialog();
     }
 }

@@ -13,6 +13,8 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 #include "ColorWheel.h"
 #include "IconFont.h"
 #include "PluginManager.h"
@@ -345,12 +347,21 @@ bool LumivexProfileEditorDialog::ShowDialog()
         return false;
     }
     const bool                  include_base = CheckBoxBaseColor->isChecked();
+    ResourceManager*            resources    = ResourceManager::Get();
+    // A pass that ran while the dialog was open may have freed live devices.
+    const std::vector<RGBController*> live =
+        resources != nullptr ? resources->GetRGBControllers() : std::vector<RGBController*>();
+    const auto still_there = [&](RGBController* device) {
+        return std::find(live.begin(), live.end(), device) != live.end() ||
+               std::any_of(profile_controllers.begin(), profile_controllers.end(),
+                           [&](const std::unique_ptr<RGBController>& kept) { return kept.get() == device; });
+    };
     std::vector<RGBController*> devices;
     for(int i = 0; i < TreeWidgetControllerStates->topLevelItemCount() && std::size_t(i) < row_controllers.size(); i++)
     {
         auto* box = qobject_cast<QCheckBox*>(
             TreeWidgetControllerStates->itemWidget(TreeWidgetControllerStates->topLevelItem(i), device_include_column));
-        if(box != nullptr && box->isChecked())
+        if(box != nullptr && box->isChecked() && still_there(row_controllers[std::size_t(i)]))
         {
             devices.push_back(row_controllers[std::size_t(i)]);
         }
@@ -368,7 +379,6 @@ bool LumivexProfileEditorDialog::ShowDialog()
     const QColor    color = ColorWheelBaseColor->color();
     const rgb_color base  = ToRGBColor(color.red(), color.green(), color.blue());
 
-    ResourceManager* resources = ResourceManager::Get();
     if(resources != nullptr && resources->GetProfileManager() != nullptr)
     {
         resources->GetProfileManager()->SaveProfileFromControllers(profile_name, devices, base, include_base, plugin_names);

@@ -176,16 +176,23 @@ void LumivexZoneInitializationDialog::RunZoneChecks(QWidget* parent)
 
 void LumivexZoneInitializationDialog::on_save_button_clicked()
 {
+    ResourceManager* resources = ResourceManager::Get();
+    // A pass that ran while the dialog was open may have freed listed devices.
+    const std::vector<RGBController*> live =
+        resources != nullptr ? resources->GetRGBControllers() : std::vector<RGBController*>();
     const int rows = zones != nullptr ? std::min(int(zones->size()), zones_table->rowCount()) : 0;
     for(int row = 0; row < rows; row++)
     {
         const auto& [zone, device] = (*zones)[std::size_t(row)];
+        if(std::find(live.begin(), live.end(), device) == live.end())
+        {
+            continue;
+        }
         if(auto* size = qobject_cast<QSpinBox*>(zones_table->cellWidget(row, 2)))
         {
             device->ResizeZone(int(zone), size->value());
         }
     }
-    ResourceManager* resources = ResourceManager::Get();
     if(resources != nullptr && resources->GetProfileManager() != nullptr)
     {
         resources->GetProfileManager()->SaveConfiguration();

@@ -1,5 +1,6 @@
 #include "LumivexDialogFixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
@@ -10,12 +11,16 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QtTest/qtestspontaneevent.h>
 
+#include "LumivexProfileEditorDialog.h"
+#include "LumivexProfileListDialog.h"
 #include "ProfileManager.h"
 #include "RGBController.h"
 
@@ -275,6 +280,107 @@ TEST_F(LumivexDialogProfiles, BoxListsLoadsClearsAndDeletesProfiles)
     dir.WriteFile("x.json", "{}");
     profiles->DeleteProfile("../x");
     EXPECT_TRUE(dir.Exists("x.json"));
+}
+
+TEST_F(LumivexDialogProfiles, SaveAndSaveAsRunTheNameAndEditorDialogs)
+{
+    // One answer per dialog, in order: a name for the list dialog (null cancels), OK or Cancel for the editor.
+    struct Answer
+    {
+        const char* name;
+        bool        ok;
+    };
+    struct Case
+    {
+        const char*         what;
+        const char*         action;
+        const char*         selected;  // the box entry before the action
+        std::vector<Answer> answers;
+        std::string         dialogs;  // 'L' list dialog with its name field, 'l' without, 'E' editor
+        const char*         saved;    // the profile then holding both devices, or null
+    };
+    const Case cases[] = {
+        {"save as", "ActionSaveProfileAs", "Evening", {{"Night", true}, {nullptr, true}}, "LE", "Night"},
+        {"save without a profile", "ActionSaveProfile", "No Active Profile", {{"Dawn", true}, {nullptr, true}}, "LE",
+         "Dawn"},
+        {"save of the selected profile", "ActionSaveProfile", "Evening", {{nullptr, true}}, "E", "Evening"},
+        {"name cancelled", "ActionSaveProfileAs", "Evening", {{nullptr, false}}, "L", nullptr},
+        {"editor cancelled", "ActionSaveProfileAs", "Evening", {{"Never", true}, {nullptr, false}}, "LE", nullptr},
+    };
+    Build();
+    ASSERT_TRUE(RunPass({{"A"}, {"B"}}));
+    ProfileManager* profiles = resources->GetProfileManager();
+    QComboBox*      box      = window->findChild<QComboBox*>("ProfileBox");
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for(const std::string& name : profiles->GetProfileList())
+        {
+            profiles->DeleteProfile(name);
+        }
+        ASSERT_TRUE(profiles->SaveProfileFromControllers("Evening", {}, 0, false, {}));
+        ProcessPendingEvents();
+        box->setCurrentIndex(box->findText(c.selected));
+        ASSERT_EQ(box->currentText(), c.selected);
+
+        std::string seen;
+        std::size_t next  = 0;
+        int         polls = 0;
+        QTimer      answer;
+        QObject::connect(&answer, &QTimer::timeout, [&]() {
+            QWidget* modal = QApplication::activeModalWidget();
+            if(++polls > 1000 && modal != nullptr)
+            {
+                qobject_cast<QDialog*>(modal)->reject();
+                return;
+            }
+            const Answer* a = next < c.answers.size() ? &c.answers[next] : nullptr;
+            if(auto* list = qobject_cast<LumivexProfileListDialog*>(modal))
+            {
+                auto* edit = list->findChild<QLineEdit*>("new_edit");
+                seen += edit->isVisibleTo(list) ? 'L' : 'l';
+                next++;
+                if(a == nullptr || a->name == nullptr)
+                {
+                    list->reject();
+                    return;
+                }
+                edit->setText(a->name);
+                list->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            }
+            else if(auto* editor = qobject_cast<LumivexProfileEditorDialog*>(modal))
+            {
+                seen += 'E';
+                next++;
+                editor->findChild<QPushButton*>("ButtonSelectAllControllerStates")->click();
+                editor->findChild<QDialogButtonBox*>()
+                    ->button(a != nullptr && a->ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)
+                    ->click();
+            }
+        });
+        answer.start(10);
+        window->findChild<QAction*>(c.action)->trigger();
+        answer.stop();
+        ProcessPendingEvents();
+
+        EXPECT_EQ(seen, c.dialogs);
+        std::vector<std::string> expected = {"Evening"};
+        if(c.saved != nullptr && std::string(c.saved) != "Evening")
+        {
+            expected.push_back(c.saved);
+        }
+        std::vector<std::string> listed = profiles->GetProfileList();
+        std::sort(listed.begin(), listed.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(listed, expected);
+        EXPECT_EQ(box->count(), int(expected.size()) + 1);
+        for(const std::string& name : listed)
+        {
+            const json profile = profiles->ReadProfileJson(name);
+            const bool full    = c.saved != nullptr && name == c.saved;
+            EXPECT_EQ(profile.contains("controllers") ? profile["controllers"].size() : 0u, full ? 2u : 0u) << name;
+        }
+    }
 }
 
 /*---------------------------------------------------------*\

@@ -268,6 +268,23 @@ TEST_F(LumivexDialogConstruction, PlacesPluginTabsByLocation)
     }
 }
 
+TEST_F(LumivexDialogConstruction, RemovingAPluginWhoseTrayMenuIsGoneKeepsTheTray)
+{
+    Build();
+    TabPlugin plugin;
+    plugin.menu       = new QMenu("Tab Plugin Menu");
+    PluginEntry entry = plugin.Entry(3);
+    const std::vector<std::string> before = MenuTexts(TrayMenu(*window));
+    window->AddPluginTab(&entry);
+    delete plugin.menu;
+    EXPECT_EQ(MenuTexts(TrayMenu(*window)), before);
+
+    window->RemovePluginTab(&entry);
+    EXPECT_EQ(MenuTexts(TrayMenu(*window)), before);
+    EXPECT_NE(TabNames("SettingsTabBar").back(), "Sample");
+    delete plugin.widget->parentWidget();
+}
+
 TEST_F(LumivexDialogConstruction, AMainBarPluginTakesTheWholeWindow)
 {
     Build().show();

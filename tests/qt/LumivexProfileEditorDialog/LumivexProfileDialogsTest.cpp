@@ -145,6 +145,27 @@ TEST_F(ProfileDialogsTest, CancelSavesNothing)
     EXPECT_TRUE(Profiles()->ReadProfileJson("Evening").is_null());
 }
 
+TEST_F(ProfileDialogsTest, DevicesFreedWhileOpenAreNotSaved)
+{
+    auto* gone = new FakeRGBController();
+    gone->name = "Gone";
+    gone->AddZone("Z", 2);
+    Live({&pad, gone});
+    LumivexProfileEditorDialog dialog("Evening", nullptr);
+    WhenOpen(dialog, [&] {
+        dialog.findChild<QPushButton*>("ButtonSelectAllControllerStates")->click();
+        // A detection pass hands over a new list and frees the old device.
+        Live({&pad});
+        delete gone;
+        Ok(dialog);
+    });
+    EXPECT_TRUE(dialog.ShowDialog());
+    const json saved = Profiles()->ReadProfileJson("Evening");
+    ASSERT_TRUE(saved.contains("controllers"));
+    ASSERT_EQ(saved["controllers"].size(), 1u);
+    EXPECT_EQ(saved["controllers"][0]["name"], "Pad");
+}
+
 // The hex text follows the setting; the stored colour never does.
 TEST_F(ProfileDialogsTest, HexFormatChangesOnlyTheText)
 {

@@ -191,6 +191,31 @@ TEST_F(ZoneInitializationTest, SaveSizesEveryZoneAndCanSwitchTheCheckOff)
     EXPECT_TRUE(LumivexZoneInitializationDialog::UnconfiguredZones({&strip}).empty());
 }
 
+TEST_F(ZoneInitializationTest, SaveSkipsDevicesFreedWhileOpen)
+{
+    auto* gone = new FakeRGBController();
+    gone->name = "Gone";
+    gone->AddZone("Header", 0, ZONE_FLAG_MANUALLY_CONFIGURABLE_SIZE);
+    gone->zones[0].leds_max = 300;
+    resources->GetRGBControllers().push_back(gone);
+    ContainerAction answer([&](LumivexZoneInitializationDialog* w) {
+        auto* table = w->findChild<QTableWidget*>("zones_table");
+        EXPECT_EQ(table->rowCount(), 3);
+        for(int row = 0; row < table->rowCount(); row++)
+        {
+            qobject_cast<QSpinBox*>(table->cellWidget(row, 2))->setValue(60);
+        }
+        // A detection pass hands over a new list and frees the old device.
+        resources->GetRGBControllers() = {&strip};
+        delete gone;
+        w->findChild<QPushButton*>("save_button")->click();
+    });
+    LumivexZoneInitializationDialog::RunZoneChecks(nullptr);
+    ASSERT_TRUE(answer.opened);
+    EXPECT_EQ(strip.GetZoneLEDsCount(0), 60u);
+    EXPECT_EQ(strip.GetZoneLEDsCount(1), 60u);
+}
+
 TEST_F(ZoneInitializationTest, IgnoreLeavesTheZonesAndKeepsTheCheck)
 {
     ContainerAction answer([](LumivexZoneInitializationDialog* w) {
