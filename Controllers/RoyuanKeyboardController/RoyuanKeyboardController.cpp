@@ -373,8 +373,9 @@ void RoyuanKeyboardController::SenderThread()
         pending             = false;
         lock.unlock();
 
-        const Clock::time_point sent_at = Clock::Now();
         SendReport(report, "[ROYUAN]: SET_LEDPARAM failed: %ls");
+        // The pause counts from the end of the send, however long it took.
+        const Clock::time_point sent_at = Clock::Now();
         lock.lock();
         next_send = sent_at + SEND_INTERVAL;
     }

@@ -439,6 +439,29 @@ TEST_F(RoyuanKeyboardTest, SenderThreadCoalescesAndPacesParameterReports)
     EXPECT_EQ(FeatureSends()[9].at - last, 1500ms);
 }
 
+TEST_F(RoyuanKeyboardTest, PauseCountsFromTheEndOfASlowSend)
+{
+    ManualClock clock;
+    FakeHid::QueueReply(KEYBOARD.path, FakeHid::Report::GetFeature, Answer("01 04 03 08"));
+    std::unique_ptr<RoyuanKeyboardController> controller = Open(AkkoKeyboardInfo());
+    FreedWhileAdvancing freed(controller, clock);
+    ASSERT_TRUE(controller->IsInitialized());
+    FakeHid::ClearReports();
+    FakeHid::SetSendDuration(KEYBOARD.path, 1s);
+
+    controller->SetColor(1, 2, 3);
+    clock.Advance(500ms);
+    ASSERT_TRUE(WaitForSends(1));
+    controller->SetColor(4, 5, 6);
+
+    // The first send ends 1 s after it began; the next waits 1.5 s more.
+    clock.Advance(1499ms);
+    EXPECT_EQ(SettledSends(), 1u);
+    clock.Advance(1ms);
+    ASSERT_TRUE(WaitForSends(2));
+    EXPECT_EQ(FeatureSends()[1].at - FeatureSends()[0].at, 2500ms);
+}
+
 TEST_F(RoyuanKeyboardTest, DestructorSendsThePendingReportAndClosesAfterThePause)
 {
     ManualClock clock;

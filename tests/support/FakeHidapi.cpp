@@ -57,6 +57,7 @@ struct Node
     bool                           fail_descriptor = false;
     int                            open_handles    = 0;
     Responder                      responder;
+    Clock::duration                send_duration{};
 };
 
 struct HotplugEvent
@@ -285,12 +286,17 @@ int Send(hid_device* dev, Report::Kind kind, const unsigned char* data, size_t l
         node.last_written = rep.bytes;
     }
     node.reports.push_back(rep);
-    Responder responder = rep.result >= 0 && kind == Report::Write ? node.responder : Responder();
+    Responder             responder = rep.result >= 0 && kind == Report::Write ? node.responder : Responder();
+    const Clock::duration took      = rep.result >= 0 ? node.send_duration : Clock::duration::zero();
+    lock.unlock();
+    if(took > Clock::duration::zero())
+    {
+        Clock::SleepFor(took);
+    }
     if(!responder)
     {
         return rep.result;
     }
-    lock.unlock();
     std::vector<std::vector<uint8_t>> replies = responder(rep.bytes);
     lock.lock();
     Node& again = S().nodes[dev->path];
@@ -589,6 +595,12 @@ void FailNext(const std::string& path, Report::Kind op, int result, int count)
     std::lock_guard<std::mutex> lock(S().mtx);
     S().nodes[path].faults[op] = {result, count};
     S().replies_cv.notify_all();
+}
+
+void SetSendDuration(const std::string& path, Clock::duration duration)
+{
+    std::lock_guard<std::mutex> lock(S().mtx);
+    S().nodes[path].send_duration = duration;
 }
 
 void FailOpen(const std::string& path, bool fail)

@@ -111,6 +111,9 @@ void SetIndexedString(const std::string& path, int index, std::wstring text);
 // The next `count` calls of `op` on the node return `result` (-1, or a short
 // count for a write) and do nothing else; they are still recorded.
 void FailNext(const std::string& path, Report::Kind op, int result = -1, int count = 1);
+// Every accepted write or feature report to the node takes `duration` on the
+// clock helper (a sleep after it is recorded).
+void SetSendDuration(const std::string& path, Clock::duration duration);
 // hid_open_path (and hid_open) of the node return null while set.
 void FailOpen(const std::string& path, bool fail = true);
 // hid_get_report_descriptor of the node returns -1 while set.
