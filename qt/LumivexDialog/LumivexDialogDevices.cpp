@@ -443,6 +443,8 @@ void LumivexDialog::onShowDialogMessage(QString message)
 
     if(check->isChecked())
     {
+        // Read again: the section may have changed while the box was open.
+        section = settings->GetSettings("LogManager");
         if(!section.is_object())
         {
             section = json::object();

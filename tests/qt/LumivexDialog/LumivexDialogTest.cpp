@@ -482,3 +482,24 @@ TEST_F(LumivexDialogSleep, WithoutASuspendProfilePluginsStayLoaded)
 {
     EXPECT_EQ(SleepAndWake(false), std::make_pair(true, true));
 }
+
+// A change made to the section while the box is open is kept.
+TEST_F(LumivexDialogMessages, SilencingKeepsAChangeMadeWhileTheBoxIsOpen)
+{
+    Build();
+    resources->GetSettingsManager()->SetSettings("LogManager", json::object());
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&]() {
+        if(auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+        {
+            resources->GetSettingsManager()->SetSettings("LogManager", {{"loglevel", 4}});
+            box->checkBox()->setChecked(true);
+            box->done(0);
+        }
+    });
+    answer.start(10);
+    window->onShowDialogMessage("Disk full");
+    const json section = resources->GetSettingsManager()->GetSettings("LogManager");
+    EXPECT_EQ(section["loglevel"], 4);
+    EXPECT_EQ(section["dialog_no_show_hashes"], json::array({LumivexDialog::DialogMessageHash("Disk full")}));
+}
