@@ -28,7 +28,7 @@ constexpr std::size_t INFO_KEY_COUNT     = 5;
 constexpr uint8_t     PROFILE_COUNT      = 3;
 constexpr uint16_t    PROFILE_SIZE       = 64;
 constexpr uint16_t    CUSTOM_SLOT_SIZE   = 512;
-// The keep-alive rewrites one byte of the direct block that no key uses.
+// The keep-alive rewrites one byte of the direct block (position 6: no key of the EVision map).
 constexpr uint16_t    KEEPALIVE_ADDRESS  = 0x0012;
 constexpr uint8_t     CUSTOM_EFFECT      = 0x14;
 constexpr uint8_t     RANDOM_WRITTEN     = 0xFF;

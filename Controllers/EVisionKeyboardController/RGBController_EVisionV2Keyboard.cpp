@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <iterator>
+#include <mutex>
+#include <shared_mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -328,8 +330,11 @@ void RGBController_EVisionV2Keyboard::DeviceSaveMode()
 
 Clock::duration RGBController_EVisionV2Keyboard::KeepAliveStep()
 {
-    const int  idx    = GetActiveMode();
-    const bool direct = modes[static_cast<std::size_t>(idx)].value == VALUE_DIRECT;
+    // Under the hooks' locks: never inside a write sequence of the update thread.
+    std::shared_lock<std::shared_mutex> data_lock(access_mutex);
+    std::lock_guard<std::mutex>         device_lock(device_mutex);
+    const mode*                         active = ActiveModeOf(*this);
+    const bool                          direct = active && active->value == VALUE_DIRECT;
     if(direct && direct_written)
     {
         const long long now = NowNs();

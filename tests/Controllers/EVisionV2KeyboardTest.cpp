@@ -17,6 +17,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -640,6 +641,30 @@ TEST_F(EVisionV2AdapterTest, KeepAliveWhileDirectIsIdle)
     sim->Clear();
     adapters.clear();
     EXPECT_EQ(sim->Requests(), Lines({"13 0000 /0"}));
+}
+
+TEST_F(EVisionV2AdapterTest, KeepAliveStaysOutOfADirectWrite)
+{
+    PauseWatchClock clock;
+    Detect();
+    Keys().UpdateLEDs();
+    ASSERT_TRUE(WaitForDeviceIdle(Keys()));
+
+    // The next write's first chunk stalls past the idle time; the keep-alive wakes meanwhile.
+    bool stalled = false;
+    sim->tamper  = [&](const SimulatedKeyboard::Request& r, std::vector<uint8_t>&) {
+        if(!stalled && r.command == 0x12 && r.address == 0 && r.length == 56)
+        {
+            stalled = true;
+            clock.Advance(300ms);
+            std::this_thread::sleep_for(50ms);
+        }
+    };
+    sim->Clear();
+    Keys().UpdateLEDs();
+    ASSERT_TRUE(WaitForDeviceIdle(Keys()));
+    ASSERT_TRUE(clock.WaitForPause(100ms));
+    EXPECT_EQ(sim->Requests(), Chunks("12", 0, 378)) << "no keep-alive inside the write, none right after it";
 }
 
 TEST_F(EVisionV2AdapterTest, SharedHandleClosedOnceInAnyOrder)
