@@ -288,6 +288,10 @@ TEST_F(WindowRestore, RestoreLastEffectChain)
               EXPECT_EQ(t.dash->CurrentEffect(), "Static");
               EXPECT_EQ(t.window->RestoreAttempts(), 0);
           } },
+        { "Multicolor CYCLING takes its speed from the interval", R"({"last_effect": "Multicolor CYCLING", "last_interval": 2})",
+          nullptr, nullptr, nullptr, [](WindowRestore& t) { EXPECT_EQ(t.dash->CurrentSpeed(), 94); } },
+        { "Multicolor CYCLING with a long interval: speed 8", R"({"last_effect": "Multicolor CYCLING", "last_interval": 17})",
+          nullptr, nullptr, nullptr, [](WindowRestore& t) { EXPECT_EQ(t.dash->CurrentSpeed(), 8); } },
     };
     for(const Case& cs : cases)
     {
@@ -332,7 +336,8 @@ TEST_F(WindowRestore, FailedAttemptsAndExceptionsRetry)
     Build();
     ASSERT_TRUE(steps.RunNext("restore"));
     EXPECT_FALSE(window->IsRestoreDone());
-    EXPECT_TRUE(log.Has(LL_WARNING, "[Restore] native exception during restore; retrying"));
+    EXPECT_EQ(log.Texts(LL_WARNING, "[Restore] native exception"),
+              std::vector<std::string>{ "[Restore] native exception during restore; retrying" });
     EXPECT_TRUE(log.Has(LL_WARNING, "profile store gone"));
     EXPECT_EQ(steps.Pending("restore"), std::vector<long long>{ 3000 });
     profile_throws = false;

@@ -84,7 +84,6 @@ void KervaniWindow::ScheduleRestore(int delay_ms)
 void KervaniWindow::RestoreLastEffectGuarded()
 {
     // Only C++ exceptions: a crash goes on to the crash handler.
-    const char* what = nullptr;
     try
     {
         RestoreLastEffect();
@@ -93,14 +92,12 @@ void KervaniWindow::RestoreLastEffectGuarded()
     catch(const std::exception& e)
     {
         LOG_WARNING("[Restore] exception during restore: %s", e.what());
-        what = "exception";
     }
     catch(...)
     {
-        what = "unknown exception";
     }
     restore_done = false;
-    LOG_WARNING("[Restore] native exception during restore; retrying (%s)", what);
+    LOG_WARNING("[Restore] native exception during restore; retrying");
     ScheduleRestore(RESTORE_EXCEPTION_MS);
 }
 
