@@ -294,6 +294,20 @@ TEST_F(WatcherFixture, PowerThreadInsideReconnectIsStoppedBeforeTheWatcher)
     EXPECT_EQ(log.CountAll(), 0u);
 }
 
+TEST_F(WatcherFixture, StopWakesAnIdleDevice)
+{
+    settings.SetSettings("LogitechHIDPP20IdleSettings", nlohmann::json());
+    StartKeyboard();
+    FakeHid::QueueInput(PATH, Bytes("11 FF 03 10 00", 20));
+    AdvanceUntil([this] { return ctrl->GetPowerState() == IDLE; });
+    ASSERT_EQ(ctrl->GetPowerState(), IDLE);
+    FakeHid::ClearReports();
+    StopAdvancing([this] { ctrl->StopPowerManager(); });
+    EXPECT_EQ(ctrl->GetPowerState(), 0);
+    EXPECT_TRUE(Wrote("11 FF 03 57 01 03 05"));
+    EXPECT_FALSE(Wrote("11 FF 03 87"));
+}
+
 // A device whose effects feature moved from index 3 to 5 while it was away.
 class ReconnectFixture : public HIDPP20Fixture
 {
