@@ -294,6 +294,20 @@ TEST_F(WatcherFixture, PowerThreadInsideReconnectIsStoppedBeforeTheWatcher)
     EXPECT_EQ(log.CountAll(), 0u);
 }
 
+TEST_F(WatcherFixture, StopWakesAnIdleDevice)
+{
+    settings.SetSettings("LogitechHIDPP20IdleSettings", nlohmann::json());
+    StartKeyboard();
+    FakeHid::QueueInput(PATH, Bytes("11 FF 03 10 00", 20));
+    AdvanceUntil([this] { return ctrl->GetPowerState() == IDLE; });
+    ASSERT_EQ(ctrl->GetPowerState(), IDLE);
+    FakeHid::ClearReports();
+    StopAdvancing([this] { ctrl->StopPowerManager(); });
+    EXPECT_EQ(ctrl->GetPowerState(), 0);
+    EXPECT_TRUE(Wrote("11 FF 03 57 01 03 05"));
+    EXPECT_FALSE(Wrote("11 FF 03 87"));
+}
+
 // A device whose effects feature moved from index 3 to 5 while it was away.
 class ReconnectFixture : public HIDPP20Fixture
 {
@@ -371,6 +385,17 @@ TEST_F(ReconnectFixture, RediscoveryPublishesTheWholeRecord)
     EXPECT_EQ(torn, 0);
     EXPECT_EQ(ctrl->GetInfo().rgb_index, 5);
     EXPECT_EQ(ctrl->GetInfo().name, "G915 X");
+    // The control features are looked up anew, in this order.
+    std::vector<uint16_t> control;
+    for(const std::vector<uint8_t>& w : Writes())
+    {
+        const uint16_t id = static_cast<uint16_t>(w[4] << 8 | w[5]);
+        if(w[2] == 0 && (w[3] >> 4) == 0 && (id == 0x8101 || id == 0x8100 || id == 0x1D4B || id == 0x4522))
+        {
+            control.push_back(id);
+        }
+    }
+    EXPECT_EQ(control, (std::vector<uint16_t>{0x8101, 0x8100, 0x1D4B, 0x4522}));
 }
 
 TEST_F(HIDPP20Fixture, AdoptedNameIsBoundedAndPrintable)

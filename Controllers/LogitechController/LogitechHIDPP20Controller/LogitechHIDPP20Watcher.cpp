@@ -313,8 +313,10 @@ void LogitechHIDPP20Controller::Rediscover()
         }
         ReadDeviceType();
         ReadDeviceIdentity();
-        LookUpControlFeatures();
-        b.wireless_status_index = GetFeatureIndex(0x1D4B, HIDPP20Policy::Reliable);
+        b.profile_management_index = GetFeatureIndex(0x8101, HIDPP20Policy::Reliable);
+        b.onboard_profiles_index   = GetFeatureIndex(0x8100, HIDPP20Policy::Reliable);
+        b.wireless_status_index    = GetFeatureIndex(0x1D4B, HIDPP20Policy::Reliable);
+        b.disable_keys_index       = GetFeatureIndex(0x4522, HIDPP20Policy::Reliable);
         DiscoverLighting();
     });
     {
