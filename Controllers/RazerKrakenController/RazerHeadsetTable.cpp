@@ -2,6 +2,7 @@
 
 #include "RGBController.h"
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -85,4 +86,11 @@ void SetupRazerHeadsetZones(RGBController& device, uint32_t index, bool use_rows
         }
     }
     device.SetupColors();
+}
+
+std::vector<rgb_color> RazerHeadsetFrame(const std::vector<rgb_color>& colors, uint32_t index)
+{
+    std::vector<rgb_color> frame(colors);
+    frame.resize(std::max<std::size_t>(frame.size(), RazerHeadsetEntryAt(index).columns), 0);
+    return frame;
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class RGBController;
 
@@ -38,3 +39,7 @@ const RazerHeadsetEntry& RazerHeadsetEntryAt(uint32_t index);
 // Zones of the entry in slot order, then their LEDs ("<zone> LED <n>" when a
 // zone has more than one), then SetupColors.
 void SetupRazerHeadsetZones(RGBController& device, uint32_t index, bool use_rows = true);
+
+// The device's colours padded with black to the entry's columns: a frame
+// never reads past the colour list.
+std::vector<rgb_color> RazerHeadsetFrame(const std::vector<rgb_color>& colors, uint32_t index);

@@ -3,7 +3,6 @@
 #include "Controllers/RazerKrakenController/RazerHeadsetTable.h"
 #include "RGBControllerHelpers.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace
@@ -47,10 +46,7 @@ void RGBController_RazerKrakenV4::DeviceUpdateLEDs()
     {
         return;
     }
-    const uint32_t         columns = RazerHeadsetEntryAt(controller->GetDeviceIndex()).columns;
-    std::vector<rgb_color> frame(colors.begin(), colors.end());
-    frame.resize(std::max<std::size_t>(frame.size(), columns), 0);
-    controller->SetDirect(frame.data());
+    controller->SetDirect(RazerHeadsetFrame(colors, controller->GetDeviceIndex()).data());
 }
 
 void RGBController_RazerKrakenV4::DeviceUpdateZoneLEDs(uint32_t)
