@@ -176,16 +176,6 @@ void RGBController_PoseidonZRGB::DeviceUpdateLEDs()
     }
 }
 
-void RGBController_PoseidonZRGB::DeviceUpdateZoneLEDs(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
-void RGBController_PoseidonZRGB::DeviceUpdateSingleLED(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
 void RGBController_PoseidonZRGB::DeviceUpdateMode()
 {
     const mode* m = ActiveModeOf(*this);

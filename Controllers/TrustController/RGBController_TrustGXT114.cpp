@@ -39,16 +39,6 @@ void RGBController_TrustGXT114::DeviceUpdateLEDs()
     DeviceUpdateMode();
 }
 
-void RGBController_TrustGXT114::DeviceUpdateZoneLEDs(uint32_t)
-{
-    DeviceUpdateMode();
-}
-
-void RGBController_TrustGXT114::DeviceUpdateSingleLED(uint32_t)
-{
-    DeviceUpdateMode();
-}
-
 // The mouse shows the mode's own colour; the LED colour is not sent.
 void RGBController_TrustGXT114::DeviceUpdateMode()
 {

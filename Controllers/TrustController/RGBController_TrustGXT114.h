@@ -1,11 +1,11 @@
 #pragma once
 
-#include "RGBController.h"
+#include "Controllers/Common/WholeFrameRGBController.h"
 #include "TrustGXT114Controller.h"
 
 #include <memory>
 
-class RGBController_TrustGXT114 : public RGBController
+class RGBController_TrustGXT114 : public LEDFrameRGBController
 {
 public:
     // Takes ownership of the controller.
@@ -14,8 +14,6 @@ public:
 
 protected:
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t zone_idx) override;
-    void DeviceUpdateSingleLED(uint32_t led_idx) override;
     void DeviceUpdateMode() override;
 
 private:

@@ -44,16 +44,6 @@ void RGBController_TrustGXT180::DeviceUpdateLEDs()
     DeviceUpdateMode();
 }
 
-void RGBController_TrustGXT180::DeviceUpdateZoneLEDs(uint32_t)
-{
-    DeviceUpdateMode();
-}
-
-void RGBController_TrustGXT180::DeviceUpdateSingleLED(uint32_t)
-{
-    DeviceUpdateMode();
-}
-
 void RGBController_TrustGXT180::DeviceUpdateMode()
 {
     const mode* m = ActiveModeOf(*this);

@@ -63,16 +63,6 @@ void RGBController_ViewSonic::DeviceUpdateLEDs()
     DeviceUpdateMode();
 }
 
-void RGBController_ViewSonic::DeviceUpdateZoneLEDs(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
-void RGBController_ViewSonic::DeviceUpdateSingleLED(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
 // Both zones go out in every report; modes without colours send black.
 void RGBController_ViewSonic::DeviceUpdateMode()
 {

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "RGBController.h"
+#include "Controllers/Common/WholeFrameRGBController.h"
 #include "ViewSonicController.h"
 
 #include <memory>
 
 // What both monitor adapters share: the base and rear zones, and the mode
 // report sent on every update.
-class RGBController_ViewSonic : public RGBController
+class RGBController_ViewSonic : public LEDFrameRGBController
 {
 public:
     ~RGBController_ViewSonic() override;
@@ -21,8 +21,6 @@ protected:
     RGBController_ViewSonic(ViewSonicController* controller_ptr, SetModeFn set_mode);
 
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t zone_idx) override;
-    void DeviceUpdateSingleLED(uint32_t led_idx) override;
     void DeviceUpdateMode() override;
 
     std::unique_ptr<ViewSonicController> controller;

@@ -185,18 +185,3 @@ void RGBController_XPGSummoner::DeviceUpdateLEDs()
     }
     controller->SetLEDs(image);
 }
-
-void RGBController_XPGSummoner::DeviceUpdateZoneLEDs(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
-void RGBController_XPGSummoner::DeviceUpdateSingleLED(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
-void RGBController_XPGSummoner::DeviceUpdateMode()
-{
-    DeviceUpdateLEDs();
-}
