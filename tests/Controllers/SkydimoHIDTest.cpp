@@ -73,23 +73,25 @@ TEST(SkydimoHIDTest, FailedPacketEndsTheFrame)
     struct Case
     {
         int         result;
+        int         skip;    // packets written before the failure
         std::string error;
     };
     const Case cases[] = {
-        {-1, "[SkydimoHIDController] Failed to write RGB packet at LED 0 (-1/64 bytes)"},
-        {10, "[SkydimoHIDController] Failed to write RGB packet at LED 0 (10/64 bytes)"},
+        {-1, 0, "[SkydimoHIDController] Failed to write RGB packet at LED 0 (-1/64 bytes)"},
+        {10, 1, "[SkydimoHIDController] Failed to write RGB packet at LED 20 (10/64 bytes)"},
+        {-1, 3, "[SkydimoHIDController] Failed to write frame-end packet (-1/64 bytes)"},
     };
     for(const Case& c : cases)
     {
-        SCOPED_TRACE(c.result);
+        SCOPED_TRACE(c.error);
         LogRecorder                    log;
         std::unique_ptr<RGBController> dev = DetectOnFake(DetectSkydimoHIDControllers, LIGHT, NAME);
         ASSERT_NE(dev, nullptr);
         FakeHid::ClearReports();
-        FakeHid::FailNext(PATH, FakeHid::Report::Write, c.result, 1);
+        FakeHid::FailNext(PATH, FakeHid::Report::Write, c.result, 1, c.skip);
         dev->UpdateLEDs();
         ASSERT_TRUE(WaitForDeviceIdle(*dev));
-        EXPECT_EQ(HidTraffic(PATH).size(), 1u);    // nothing after the refused packet
+        EXPECT_EQ(HidTraffic(PATH).size(), static_cast<std::size_t>(c.skip + 1));    // nothing after the refusal
         EXPECT_TRUE(log.Has(LL_ERROR, c.error));
 
         FakeHid::ClearReports();
