@@ -1,3 +1,4 @@
+#include "CountingHidWrapper.h"
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 
@@ -23,24 +24,6 @@ DetectedControllers Detect(hid_device_info* info, const std::string& name)
     return DetectHoltekA1FAControllers(default_hidapi_wrapper, info, name);
 }
 
-// A wrapper that counts every call it passes on to the linked library.
-int wrapper_calls = 0;
-
-hidapi_wrapper CountingWrapper()
-{
-    hidapi_wrapper w         = default_hidapi_wrapper;
-    w.hid_open_path          = [](const char* p) { wrapper_calls++; return hid_open_path(p); };
-    w.hid_send_feature_report = [](hid_device* d, const unsigned char* b, size_t n) {
-        wrapper_calls++;
-        return hid_send_feature_report(d, b, n);
-    };
-    w.hid_get_serial_number_string = [](hid_device* d, wchar_t* s, size_t n) {
-        wrapper_calls++;
-        return hid_get_serial_number_string(d, s, n);
-    };
-    w.hid_close = [](hid_device* d) { wrapper_calls++; hid_close(d); };
-    return w;
-}
 
 class HoltekA1FADetectionTest : public HIDFamilyDetectionTest<&DetectHoltekA1FAControllers>
 {
@@ -98,8 +81,8 @@ TEST(HoltekA1FATest, EveryCallGoesThroughTheWrapper)
     FakeHid::AddDevice(MAT);
     hid_device_info info{};
     info.path                 = const_cast<char*>(PATH);
-    wrapper_calls             = 0;
-    DetectedControllers found = DetectHoltekA1FAControllers(CountingWrapper(), &info, "Holtek Mousemat");
+    CountedHidWrapperCalls()  = 0;
+    DetectedControllers found = DetectHoltekA1FAControllers(CountingHidWrapper(), &info, "Holtek Mousemat");
     ASSERT_EQ(found.size(), 1u);
     std::unique_ptr<RGBController> dev(found[0]);
     EXPECT_EQ(dev->GetSerial(), "MAT-7");
@@ -107,7 +90,7 @@ TEST(HoltekA1FATest, EveryCallGoesThroughTheWrapper)
     EXPECT_EQ(dev->GetDeviceType(), DEVICE_TYPE_MOUSEMAT);
     dev->UpdateSingleLED(0);
     dev.reset();
-    EXPECT_EQ(wrapper_calls, 4);    // open, serial, send, close
+    EXPECT_EQ(CountedHidWrapperCalls(), 4);    // open, serial, send, close
     EXPECT_EQ(HidTraffic(PATH).size(), 1u);
     FakeHid::Reset();
 }

@@ -37,6 +37,7 @@ struct Fault
 {
     int result = -1;
     int count  = 0;
+    int skip   = 0;    // calls that pass before the fault starts
 };
 
 struct Input
@@ -225,6 +226,11 @@ std::optional<int> TakeFaultLocked(Node& node, Report::Kind op)
     auto it = node.faults.find(op);
     if(it == node.faults.end() || it->second.count <= 0)
     {
+        return std::nullopt;
+    }
+    if(it->second.skip > 0)
+    {
+        it->second.skip--;
         return std::nullopt;
     }
     int result = it->second.result;
@@ -590,10 +596,10 @@ size_t PendingReplies(const std::string& path)
     return S().nodes[path].replies.size();
 }
 
-void FailNext(const std::string& path, Report::Kind op, int result, int count)
+void FailNext(const std::string& path, Report::Kind op, int result, int count, int skip)
 {
     std::lock_guard<std::mutex> lock(S().mtx);
-    S().nodes[path].faults[op] = {result, count};
+    S().nodes[path].faults[op] = {result, count, skip};
     S().replies_cv.notify_all();
 }
 

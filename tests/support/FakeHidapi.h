@@ -109,8 +109,9 @@ void SetTimedReads(bool on = true);
 void SetIndexedString(const std::string& path, int index, std::wstring text);
 
 // The next `count` calls of `op` on the node return `result` (-1, or a short
-// count for a write) and do nothing else; they are still recorded.
-void FailNext(const std::string& path, Report::Kind op, int result = -1, int count = 1);
+// count for a write) and do nothing else; they are still recorded. The first
+// `skip` calls pass as usual.
+void FailNext(const std::string& path, Report::Kind op, int result = -1, int count = 1, int skip = 0);
 // Every accepted write or feature report to the node takes `duration` on the
 // clock helper (a sleep after it is recorded).
 void SetSendDuration(const std::string& path, Clock::duration duration);
