@@ -665,6 +665,9 @@ TEST_F(EVisionV2AdapterTest, KeepAliveStaysOutOfADirectWrite)
     ASSERT_TRUE(WaitForDeviceIdle(Keys()));
     ASSERT_TRUE(clock.WaitForPause(100ms));
     EXPECT_EQ(sim->Requests(), Chunks("12", 0, 378)) << "no keep-alive inside the write, none right after it";
+    // The tamper and the clock are this test's: the adapters go first.
+    sim->tamper = nullptr;
+    adapters.clear();
 }
 
 TEST_F(EVisionV2AdapterTest, SharedHandleClosedOnceInAnyOrder)

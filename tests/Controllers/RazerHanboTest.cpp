@@ -44,12 +44,14 @@ std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> 
     return out;
 }
 
-std::function<void(RGBController&)> Select(std::initializer_list<const char*> names)
+std::function<void(RGBController&)> Select(std::initializer_list<const char*> list)
 {
-    return [=](RGBController& d) {
-        for(const char* n : names)
+    // The list's array lives only as long as the call: keep copies.
+    const std::vector<std::string> names(list.begin(), list.end());
+    return [names](RGBController& d) {
+        for(const std::string& n : names)
         {
-            SelectMode(d, ModeIndexOrFail(d, n));
+            SelectMode(d, ModeIndexOrFail(d, n.c_str()));
             ASSERT_TRUE(WaitForDeviceIdle(d));
         }
     };
