@@ -247,6 +247,8 @@ TEST_F(WatcherFixture, WirelessKeyboardDimsSleepsAndWakesOnItsThreads)
     const long long sleep_ms = AdvanceUntil(state_is(3), 40000, 500);
     EXPECT_GE(sleep_ms, 29500);
     EXPECT_LE(sleep_ms, 30500);
+    // The state turns SLEEP just before the request goes out.
+    EXPECT_LE(AdvanceUntil([this] { return Wrote("11 FF 03 87 01 03 00"); }), WITHIN_MS);
     EXPECT_TRUE(Wrote("11 FF 03 87 01 03 00"));
 
     FakeHid::ClearReports();
