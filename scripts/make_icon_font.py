@@ -97,7 +97,7 @@ def storage(p):     # drive with a platter
     rect(p, 250, 170, 420, 230)
 
 
-def plugins(p):     # puzzle piece
+def plugins(p):     # jigsaw shape
     rect(p, 180, 180, 720, 720)
     disc(p, 450, 790, 110)
     disc(p, 790, 450, 110)
