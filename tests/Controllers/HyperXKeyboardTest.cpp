@@ -279,21 +279,32 @@ struct OriginsCoreTest : KeyboardFixture
         ASSERT_TRUE(WaitForTraffic(PATH, CORE_LAST_REPORT, 1));    // the first send comes at once
     }
 
+    // Where the last whole send starts among the node's reports (a clear can fall inside a send).
+    size_t LastSendStart(const std::vector<FakeHid::Report>& reports)
+    {
+        size_t start = reports.size();
+        for(size_t i = 0; i + 7 <= reports.size(); i++)
+        {
+            if(reports[i].bytes.size() > 2 && reports[i].bytes[1] == 0xA2 && reports[i].bytes[2] == 0)
+            {
+                start = i;
+            }
+        }
+        return start;
+    }
+
     // The colour buffer of the last whole send, from its seven reports.
     std::vector<uint8_t> LastBuffer()
     {
         std::vector<FakeHid::Report> reports = FakeHid::Reports(PATH);
         std::vector<uint8_t>         buffer;
-        for(size_t i = 0; i + 7 <= reports.size(); i++)
+        size_t                       start = LastSendStart(reports);
+        if(start < reports.size())
         {
-            if(reports[i].bytes.size() > 2 && reports[i].bytes[1] == 0xA2 && reports[i].bytes[2] == 0)
+            for(size_t r = 0; r < 7; r++)
             {
-                buffer.clear();
-                for(size_t r = 0; r < 7; r++)
-                {
-                    const std::vector<uint8_t>& b = reports[i + r].bytes;
-                    buffer.insert(buffer.end(), b.begin() + 5, b.end());
-                }
+                const std::vector<uint8_t>& b = reports[start + r].bytes;
+                buffer.insert(buffer.end(), b.begin() + 5, b.end());
             }
         }
         return buffer;
@@ -377,17 +388,17 @@ TEST_F(OriginsCoreTest, ColoursLandAtTheirPlaneOffsets)
     // The last report of the send now carries Right Arrow's red and blue bytes.
     const std::string last = "output 00 a2 06 00 14 00 00 11" + RepeatBytes(15, "00") + " 33 /25";
     ASSERT_TRUE(AdvanceUntil(last));
-    std::this_thread::sleep_for(5ms);
-    FakeHid::ClearReports();
-    ASSERT_TRUE(AdvanceUntil(last));
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
 
-    std::vector<std::string> t = HidTraffic(PATH);
-    ASSERT_EQ(t.size(), 7u);
+    // The keep-alive may have started further sends; the last whole one is checked.
     std::vector<FakeHid::Report> reports = FakeHid::Reports(PATH);
+    size_t                       start   = LastSendStart(reports);
+    ASSERT_LT(start, reports.size());
     for(size_t r = 0; r < 7; r++)
     {
-        EXPECT_EQ(reports[r].bytes.size(), r < 6 ? 65u : 25u);
-        EXPECT_EQ(Hex({reports[r].bytes.begin(), reports[r].bytes.begin() + 5}),
+        const std::vector<uint8_t>& b = reports[start + r].bytes;
+        EXPECT_EQ(b.size(), r < 6 ? 65u : 25u);
+        EXPECT_EQ(Hex({b.begin(), b.begin() + 5}),
                   Hex({0x00, 0xA2, static_cast<uint8_t>(r), 0x00, static_cast<uint8_t>(r < 6 ? 60 : 20)}));
     }
     std::vector<uint8_t> buffer = LastBuffer();
