@@ -6,6 +6,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$1"; shift
 # Paths under the checkout hash relative, so a clone elsewhere reuses the cache.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
+# Debug info would otherwise put the build folder into every hash.
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
 cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
 args=()
 if [ -n "${BUILD_TARGET:-}" ]; then
