@@ -1,4 +1,5 @@
 #include "ResourceManager.h"
+#include "hid/UsbContext.h"
 
 #include "DetectionManager.h"
 #include "FakeHidapi.h"
@@ -205,6 +206,7 @@ TEST_F(HardwareListTest, USBListIsEmptyWhenTheLibraryDoesNotStart)
     device.vendor_id = 0x1234;
     FakeUsb::AddDevice(device);
     FakeUsb::SetInitResult(LIBUSB_ERROR_OTHER);
+    ReleaseDefaultUsbContext();    // an earlier test of this process may hold it
 
     EXPECT_TRUE(Make().GetLibUSBDeviceList().empty());
 }
