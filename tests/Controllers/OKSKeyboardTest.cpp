@@ -3,6 +3,7 @@
 #include "HIDFamilyTraffic.h"
 #include "IdentityRow.h"
 #include "ModeRows.h"
+#include "ZoneRows.h"
 
 #include "Controllers/OKSController/OKSKeyboardController.h"
 #include "Controllers/OKSController/OKSKeyboardControllerDetect.h"
@@ -95,13 +96,9 @@ TEST(OKSKeyboardTest, SerialChoosesTheLayout)
         ASSERT_NE(dev, nullptr);
         ExpectIdentity(*dev, {NAME, "OKS", "OKS Keyboard Device", "", c.serial_text,
                               "HID: /dev/hidraw35", DEVICE_TYPE_KEYBOARD});
-        ASSERT_EQ(dev->zones.size(), 1u);
+        const ZoneRow zones[] = {{"Keyboard", ZONE_TYPE_MATRIX, c.leds, c.leds, c.leds, 0}};
+        ASSERT_NO_FATAL_FAILURE(ExpectZoneRows(dev->zones, zones));
         const zone& z = dev->zones[0];
-        EXPECT_EQ(z.name, "Keyboard");
-        EXPECT_EQ(z.type, ZONE_TYPE_MATRIX);
-        EXPECT_EQ(z.leds_count, c.leds);
-        EXPECT_EQ(z.leds_min, c.leds);
-        EXPECT_EQ(z.leds_max, c.leds);
         ASSERT_EQ(dev->GetLEDCount(), c.leds);
         EXPECT_EQ(z.matrix_map.height, 6u);
         ASSERT_EQ(z.matrix_map.width, c.width);
