@@ -213,7 +213,7 @@ TEST_F(ThrustmasterSolTest, ColoursReadAtStart)
                                               Answer(14, Ids(0, 14)), Answer(1, {0})},
          {READ_FIRST, "out 02 00 0e /64", "out 02 00 0e /64", "out 02 00 0e /64", READ_SECOND},
          {{0, ToRGBColor(0, 0x20, 0x30)}}},
-        {"a start id past 0x20 ends the first bank", {Answer(15, Ids(0, 15)), Answer(15, Ids(15, 15)), Answer(1, {0})},
+        {"a start id past 0x20 ends the first bank", {Answer(15, Ids(0, 15)), Answer(15, Ids(18, 15)), Answer(1, {0})},
          {READ_FIRST, "out 02 00 0f /64", READ_SECOND}, {{0, ToRGBColor(0, 0x20, 0x30)}}},
         {"a count byte's high bits are not entries", {Answer(0xF2, {4, 5}), Answer(1, {0})}, {READ_FIRST, READ_SECOND},
          {{10, ToRGBColor(5, 0x20, 0x30)}}},

@@ -34,7 +34,7 @@ std::string Data(const std::string& entries)
 // The seven data reports between the start report's answer and the separator.
 std::vector<std::string> DataReports(const std::vector<std::string>& exchange)
 {
-    if(exchange.size() < 13)
+    if(exchange.size() != 12)
     {
         return {};
     }
@@ -68,13 +68,12 @@ TEST(ValkyrieKeyboardTest, OneTransferPerUpdate)
 {
     FakeClock                clock;
     std::vector<std::string> exchange = WhiteUpdate(KEYBOARD, VK99);
-    ASSERT_EQ(exchange.size(), 13u);
+    ASSERT_EQ(exchange.size(), 12u);
     EXPECT_EQ(exchange[0], START);
     EXPECT_EQ(exchange[1].substr(0, 7), "get 00 ");
     EXPECT_EQ(exchange[9], SEPARATOR);
     EXPECT_EQ(exchange[10], END);
-    EXPECT_EQ(exchange[11].substr(0, 7), "get 00 ");
-    EXPECT_EQ(exchange[12], exchange[1]);
+    EXPECT_EQ(exchange[11], exchange[1]);
 
     // 1 ms after every report and read, 33 ms more at the end.
     std::vector<Clock::duration> pauses(12, 1ms);
