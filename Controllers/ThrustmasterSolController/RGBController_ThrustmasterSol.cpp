@@ -116,12 +116,24 @@ void RGBController_ThrustmasterSol::Collect(std::size_t first, std::size_t count
     }
 }
 
-void RGBController_ThrustmasterSol::DeviceUpdateLEDs()
+void RGBController_ThrustmasterSol::SendAll(bool save)
 {
     std::vector<uint16_t>  ids;
     std::vector<rgb_color> out;
     Collect(0, leds.size(), ids, out);
-    controller->SetLEDColors(ids, out);
+    if(save)
+    {
+        controller->SaveLEDColors(ids, out);
+    }
+    else
+    {
+        controller->SetLEDColors(ids, out);
+    }
+}
+
+void RGBController_ThrustmasterSol::DeviceUpdateLEDs()
+{
+    SendAll(false);
 }
 
 void RGBController_ThrustmasterSol::DeviceUpdateZoneLEDs(uint32_t zone_idx)
@@ -157,8 +169,5 @@ void RGBController_ThrustmasterSol::DeviceUpdateMode()
 
 void RGBController_ThrustmasterSol::DeviceSaveMode()
 {
-    std::vector<uint16_t>  ids;
-    std::vector<rgb_color> out;
-    Collect(0, leds.size(), ids, out);
-    controller->SaveLEDColors(ids, out);
+    SendAll(true);
 }

@@ -22,6 +22,8 @@ protected:
 private:
     void SetupZones();
     void ReadColors();
+    // Every LED, kept by the joystick when `save`.
+    void SendAll(bool save);
     // The ids and colours of LEDs first to first + count - 1, in LED order.
     void Collect(std::size_t first, std::size_t count, std::vector<uint16_t>& ids,
                  std::vector<rgb_color>& out) const;
