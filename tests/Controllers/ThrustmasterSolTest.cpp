@@ -219,6 +219,8 @@ TEST_F(ThrustmasterSolTest, ColoursReadAtStart)
          {{10, ToRGBColor(5, 0x20, 0x30)}}},
         {"a short answer ends each bank", {Answer(2, {4}, 3), Answer(1, {0}, 7)}, {READ_FIRST, READ_SECOND},
          {{9, 0}, {0, 0}}},
+        {"a full count with no entry received ends the first bank", {Answer(14, Ids(0, 14), 6), Answer(1, {0})},
+         {READ_FIRST, READ_SECOND}, {{4, 0}, {0, ToRGBColor(0, 0x20, 0x30)}}},
         {"entries past the bytes received are dropped", {Answer(3, {4, 5, 6}, 12), Answer(2, {0, 1}, 8)},
          {READ_FIRST, READ_SECOND},
          {{9, ToRGBColor(4, 0x20, 0x30)}, {10, ToRGBColor(5, 0x20, 0x30)}, {11, 0}, {0, ToRGBColor(0, 0x20, 0x30)}}},
