@@ -471,7 +471,7 @@ TEST(RobobloqLightStripTest, DirectColoursGoAsOneLongPacket)
     // 34 ranges: 170 data bytes, 177 with the framing, three pieces.
     const std::vector<std::vector<uint8_t>> reports = OutputReports(PATH);
     ASSERT_EQ(reports.size(), 3u);
-    EXPECT_EQ(Hex(std::vector<uint8_t>(reports[0].begin(), reports[0].begin() + 8)), "00 53 43 00 b1 07 80 01");
+    EXPECT_EQ(Hex(std::vector<uint8_t>(reports[0].begin(), reports[0].begin() + 8)), "00 53 43 00 b1 08 80 01");
     std::vector<uint8_t> packet;
     for(const std::vector<uint8_t>& r : reports)
     {
