@@ -39,7 +39,7 @@ constexpr uint8_t     LAST_WIRE_LED        = 0xFE;
 constexpr int         REPLY_ATTEMPTS       = 3;
 constexpr int         REPLY_TIMEOUT_MS     = 1000;
 constexpr long long   REPLY_PAUSE_MS       = 10;
-constexpr long long   LONG_PIECE_PAUSE_MS  = 1;
+constexpr long long   LONG_CHUNK_PAUSE_MS  = 1;
 // Bounds on reports the strip may pour out while we drain or wait for one
 // reply; beyond them we stop reading rather than spin.
 constexpr int         MAX_DRAIN_REPORTS    = 256;
@@ -160,7 +160,7 @@ void RobobloqLightStripController::SendLongPacket(uint8_t code, std::span<const 
     for(std::size_t at = 0; at < packet.size(); at += PACKET_SIZE)
     {
         WritePacketReports(std::span<const uint8_t>(packet.data() + at, PACKET_SIZE));
-        Clock::SleepMs(LONG_PIECE_PAUSE_MS);
+        Clock::SleepMs(LONG_CHUNK_PAUSE_MS);
     }
     packet_id++;
 }

@@ -33,7 +33,7 @@ public:
 
     // One short packet; a command of more than 59 bytes is refused (logged).
     void SendPacket(std::span<const uint8_t> command, bool drain);
-    // One long packet, in as many 64-byte pieces as it takes.
+    // One long packet, in as many 64-byte chunks as it takes.
     void SendLongPacket(uint8_t code, std::span<const uint8_t> data);
     // The reply to one short packet; empty when none came after three no-ops.
     std::vector<uint8_t> SendPacketWithReply(std::span<const uint8_t> command);

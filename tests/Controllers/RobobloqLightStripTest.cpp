@@ -33,7 +33,7 @@ const FakeHid::VirtualDevice STRIP = [] {
 
 const rgb_color COLOR = ToRGBColor(0x11, 0x22, 0x33);
 
-// One 64-byte packet piece as HidTraffic lists it: report id 0 first.
+// One 64-byte packet chunk as HidTraffic lists it: report id 0 first.
 std::string Out(const std::string& packet)
 {
     return TrafficLine("output", Bytes("00 " + packet), 65);
@@ -127,6 +127,15 @@ std::vector<rgb_color> Gradient(std::size_t n)
 
 const rgb_color RED = ToRGBColor(0xFF, 0, 0);
 
+// What a strip that never answers sees while it is built: three no-ops after
+// each device information request, then the start sequence.
+std::vector<std::string> SilentStartTraffic()
+{
+    return Outs({"52 42 06 02 82 1e", "52 42 07 03 93 00 31", "52 42 07 04 93 00 32", "52 42 07 05 93 00 33",
+                 "52 42 06 06 82 22", "52 42 07 07 93 00 35", "52 42 07 08 93 00 36", "52 42 07 09 93 00 37",
+                 "52 42 07 0a 93 00 38", "52 42 07 0b 87 f9 26", "52 42 07 0c 8a 32 63"});
+}
+
 class RobobloqDetectionTest : public HIDFamilyDetectionTest<&DetectRobobloqLightStripControllers>
 {
 };
@@ -206,9 +215,7 @@ TEST(RobobloqLightStripTest, StartUp)
          },
          answered, {1000, 1000, 1000, 0, 0, 0}, 60},
         {"a silent strip: three no-ops per request, then the start sequence", nullptr,
-         Outs({"52 42 06 02 82 1e", "52 42 07 03 93 00 31", "52 42 07 04 93 00 32", "52 42 07 05 93 00 33",
-               "52 42 06 06 82 22", "52 42 07 07 93 00 35", "52 42 07 08 93 00 36", "52 42 07 09 93 00 37",
-               "52 42 07 0a 93 00 38", "52 42 07 0b 87 f9 26", "52 42 07 0c 8a 32 63"}),
+         SilentStartTraffic(),
          {1000, 1000, 1000, 1000, 1000, 1000, 0, 0, 0}, 0},
     };
     for(const Case& c : cases)
@@ -222,6 +229,24 @@ TEST(RobobloqLightStripTest, StartUp)
         strip.reset();
         EXPECT_EQ(FakeHid::OpenHandles(PATH), 0);
     }
+    FakeHid::Reset();
+}
+
+TEST(RobobloqLightStripTest, FloodOfForeignRepliesEnds)
+{
+    // Every packet draws 300 replies to some other packet: the waits and the
+    // drains stop reading long before the flood ends, and the start goes on
+    // as with a silent strip.
+    FakeClock clock;
+    auto      strip = OpenStrip([] {
+        FakeHid::SetResponder(PATH, [](const std::vector<uint8_t>&) {
+            return std::vector<std::vector<uint8_t>>(300, InfoReply(0x55, 34, 60));
+        });
+    });
+    EXPECT_EQ(HidTraffic(PATH), SilentStartTraffic());
+    EXPECT_LT(ReadTimeouts(PATH).size(), 1000u);
+    EXPECT_EQ(strip->GetLEDCount(), 0);
+    strip.reset();
     FakeHid::Reset();
 }
 
@@ -251,11 +276,20 @@ TEST(RobobloqLightStripTest, CommandBytes)
     strip->SetBrightness(0);
     strip->SetSpeed(0);
     strip->SetSpeed(100);
-    EXPECT_EQ(HidTraffic(PATH),
+    strip->SendPacket(std::vector<uint8_t>(59, 0x01), false);
+    std::vector<std::string> expected =
               Outs({"52 42 08 07 85 02 03 2d", "52 42 10 08 86 01 11 22 33 3c 3d 00 00 00 fe 10",
                     "52 42 0b 09 86 05 11 22 33 05 9e",
                     "53 43 00 16 0a 80 01 ff 00 00 01 02 ff 00 00 02 03 ff 00 00 03 3f", "52 42 07 0b 87 01 2e",
-                    "52 42 07 0c 8a 64 95", "52 42 07 0d 8a 00 32"}));
+                    "52 42 07 0c 8a 64 95", "52 42 07 0d 8a 00 32"});
+    // The longest command fills the packet.
+    std::string longest = "52 42 40 0e";
+    for(int i = 0; i < 59; i++)
+    {
+        longest += " 01";
+    }
+    expected.push_back(Out(longest + " 1d"));
+    EXPECT_EQ(HidTraffic(PATH), expected);
     // Effect, brightness and speed drain the strip's input; colours do not.
     EXPECT_EQ(ReadTimeouts(PATH), (std::vector<int>{0, 0, 0, 0}));
     strip.reset();
@@ -468,7 +502,7 @@ TEST(RobobloqLightStripTest, DirectColoursGoAsOneLongPacket)
     dev->UpdateLEDs();
     ASSERT_TRUE(WaitForDeviceIdle(*dev));
 
-    // 34 ranges: 170 data bytes, 177 with the framing, three pieces.
+    // 34 ranges: 170 data bytes, 177 with the framing, three chunks.
     const std::vector<std::vector<uint8_t>> reports = OutputReports(PATH);
     ASSERT_EQ(reports.size(), 3u);
     EXPECT_EQ(Hex(std::vector<uint8_t>(reports[0].begin(), reports[0].begin() + 8)), "00 53 43 00 b1 08 80 01");
@@ -494,6 +528,35 @@ TEST(RobobloqLightStripTest, DirectColoursGoAsOneLongPacket)
     dev->UpdateZoneLEDs(0);
     ASSERT_TRUE(WaitForDeviceIdle(*dev));
     EXPECT_EQ(OutputReports(PATH).size(), 3u);
+    dev.reset();
+    FakeHid::Reset();
+}
+
+TEST(RobobloqLightStripTest, EmptyTopZoneOfThirtyLEDs)
+{
+    // 34 inches, 30 LEDs: "Top" holds no LED; painting and updating it is
+    // harmless, and "Left" still owns LEDs 16 to 30.
+    FakeClock                      clock;
+    std::unique_ptr<RGBController> dev = DetectOnFake(StripOf(34, 30), STRIP, NAME);
+    ASSERT_NE(dev, nullptr);
+    SelectMode(*dev, ModeIndex(*dev, "Direct"));
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
+    dev->SetAllZoneColors(1, COLOR);
+    dev->SetAllZoneColors(2, RED);
+    FakeHid::ClearReports();
+    dev->UpdateZoneLEDs(1);
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
+
+    // 30 single-LED ranges: 150 data bytes, 157 with the framing.
+    const std::vector<std::vector<uint8_t>> reports = OutputReports(PATH);
+    ASSERT_EQ(reports.size(), 3u);
+    std::vector<uint8_t> packet;
+    for(const std::vector<uint8_t>& r : reports)
+    {
+        packet.insert(packet.end(), r.begin() + 1, r.end());
+    }
+    EXPECT_EQ(std::vector<uint8_t>(packet.begin() + 6, packet.begin() + 156),
+              MergeRobobloqRanges(Concat(Repeat(15, 0), Repeat(15, RED)), 34));
     dev.reset();
     FakeHid::Reset();
 }
