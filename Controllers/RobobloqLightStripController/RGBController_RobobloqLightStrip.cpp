@@ -79,18 +79,18 @@ void RGBController_RobobloqLightStrip::SetupZones()
         layout = {{"Light Strip", leds_total}};
     }
 
-    std::vector<FixedZoneSpec> specs;
+    std::vector<FixedZoneSpec> built;
     uint32_t                   next = 0;
     for(const auto& [zone_name, count] : layout)
     {
-        FixedZoneSpec spec{zone_name, ZONE_TYPE_LINEAR, {}};
+        FixedZoneSpec entry{zone_name, ZONE_TYPE_LINEAR, {}};
         for(uint32_t i = 0; i < count; i++, next++)
         {
-            spec.leds.push_back({"LED " + std::to_string(next + 1), next});
+            entry.leds.push_back({"LED " + std::to_string(next + 1), next});
         }
-        specs.push_back(std::move(spec));
+        built.push_back(std::move(entry));
     }
-    SetupFixedZones(*this, specs);
+    SetupFixedZones(*this, built);
 }
 
 void RGBController_RobobloqLightStrip::DeviceUpdateLEDs()
