@@ -4,6 +4,7 @@
 #include "platform/scsiapi.h"
 
 #include <array>
+#include <vector>
 
 namespace
 {
@@ -29,11 +30,34 @@ constexpr uint8_t SPECTRUM_ARG1 = 0xB4;
 
 // Every block starts with its own length (16-bit little-endian), a fixed
 // 01 09 01 06 whose meaning is unknown, the LED and the effect.
-template <std::size_t N>
-std::array<uint8_t, N> Block(uint8_t led, Effect effect)
+std::vector<uint8_t> Block(uint8_t led, Effect effect, std::size_t length)
 {
-    static_assert(N >= 8 && N <= 0xFF);
-    return {static_cast<uint8_t>(N), 0x00, 0x01, 0x09, 0x01, 0x06, led, effect};
+    std::vector<uint8_t> b = {static_cast<uint8_t>(length), 0x00, 0x01, 0x09, 0x01, 0x06, led, effect};
+    b.reserve(length);
+    return b;
+}
+
+// The coloured effects: the save byte, fixed bytes (timing, it seems), the
+// colour and a fixed tail.
+struct ColorEffect
+{
+    Effect                 effect;
+    std::vector<uint8_t>   before_color;
+    std::vector<uint8_t>   after_color;
+};
+
+const ColorEffect STATIC    = {EFFECT_STATIC, {}, {0xFF, 0xFF}};
+const ColorEffect FLASHING  = {EFFECT_FLASHING, {0x10, 0x10}, {0xFF, 0xFF}};
+const ColorEffect BREATHING = {EFFECT_BREATHING, {0x0F, 0x0F, 0x0F, 0x0F}, {0xFF, 0xFF, 0xFF, 0x00}};
+
+std::vector<uint8_t> ColorBlock(const ColorEffect& e, uint8_t led, uint8_t red, uint8_t green, uint8_t blue, bool save)
+{
+    std::vector<uint8_t> b = Block(led, e.effect, 12 + e.before_color.size() + e.after_color.size());
+    b.push_back(save ? SAVE_IN_DRIVE : 0x00);
+    b.insert(b.end(), e.before_color.begin(), e.before_color.end());
+    b.insert(b.end(), {red, green, blue});
+    b.insert(b.end(), e.after_color.begin(), e.after_color.end());
+    return b;
 }
 }
 
@@ -53,53 +77,23 @@ std::string SeagateController::GetLocation() const
 
 bool SeagateController::SetLEDStatic(uint8_t led, uint8_t red, uint8_t green, uint8_t blue, bool save)
 {
-    std::array<uint8_t, 14> b = Block<14>(led, EFFECT_STATIC);
-    b[8]  = save ? SAVE_IN_DRIVE : 0x00;
-    b[9]  = red;
-    b[10] = green;
-    b[11] = blue;
-    b[12] = 0xFF;
-    b[13] = 0xFF;
-    return Send(b);
+    return Send(ColorBlock(STATIC, led, red, green, blue, save));
 }
 
 bool SeagateController::SetLEDFlashing(uint8_t led, uint8_t red, uint8_t green, uint8_t blue, bool save)
 {
-    std::array<uint8_t, 16> b = Block<16>(led, EFFECT_FLASHING);
-    b[8]  = save ? SAVE_IN_DRIVE : 0x00;
-    b[9]  = 0x10;
-    b[10] = 0x10;
-    b[11] = red;
-    b[12] = green;
-    b[13] = blue;
-    b[14] = 0xFF;
-    b[15] = 0xFF;
-    return Send(b);
+    return Send(ColorBlock(FLASHING, led, red, green, blue, save));
 }
 
 bool SeagateController::SetLEDBreathing(uint8_t led, uint8_t red, uint8_t green, uint8_t blue, bool save)
 {
-    std::array<uint8_t, 20> b = Block<20>(led, EFFECT_BREATHING);
-    b[8] = save ? SAVE_IN_DRIVE : 0x00;
-    for(std::size_t i = 9; i <= 12; i++)
-    {
-        b[i] = 0x0F;
-    }
-    b[13] = red;
-    b[14] = green;
-    b[15] = blue;
-    for(std::size_t i = 16; i <= 18; i++)
-    {
-        b[i] = 0xFF;
-    }
-    return Send(b);
+    return Send(ColorBlock(BREATHING, led, red, green, blue, save));
 }
 
 bool SeagateController::SetLEDSpectrum(uint8_t led, bool)
 {
-    std::array<uint8_t, 10> b = Block<10>(led, EFFECT_SPECTRUM);
-    b[8] = SPECTRUM_ARG0;
-    b[9] = SPECTRUM_ARG1;
+    std::vector<uint8_t> b = Block(led, EFFECT_SPECTRUM, 10);
+    b.insert(b.end(), {SPECTRUM_ARG0, SPECTRUM_ARG1});
     return Send(b);
 }
 

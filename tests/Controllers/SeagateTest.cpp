@@ -46,18 +46,6 @@ std::vector<std::string> EveryLED(const std::function<std::string(int)>& line)
     return out;
 }
 
-std::vector<std::string> OpensAndCloses(InstalledDeviceIo& io)
-{
-    std::vector<std::string> out;
-    for(const std::string& line : io->Log())
-    {
-        if(line.rfind("open ", 0) == 0 || line.rfind("close ", 0) == 0)
-        {
-            out.push_back(line);
-        }
-    }
-    return out;
-}
 
 const char* NO_DRIVE = "[Seagate] No FireCuda HDD drive found";
 
@@ -233,7 +221,7 @@ TEST_F(SeagateDetectionTest, EveryDriveOpenedIsClosedWithItsDevice)
     RunPass();
     RunPass();
     dm.reset();
-    EXPECT_EQ(OpensAndCloses(io), (std::vector<std::string>{"open /dev/sg0 -> 3", "open /dev/sg1 -> 4", "close 3",
+    EXPECT_EQ(io->OpensAndCloses(), (std::vector<std::string>{"open /dev/sg0 -> 3", "open /dev/sg1 -> 4", "close 3",
                                                             "close 4", "open /dev/sg0 -> 5", "open /dev/sg1 -> 6",
                                                             "close 5", "close 6"}));
 }
