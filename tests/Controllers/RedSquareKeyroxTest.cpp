@@ -159,9 +159,10 @@ TEST(RedSquareKeyroxTest, SlotsPastTheColourAreaAndColoursWithoutSlotAreLeftOut)
 
 TEST(RedSquareKeyroxTest, EachPayloadIsFollowedByATenMillisecondPause)
 {
+    FakeClock                      clock;
     std::unique_ptr<RGBController> dev = DetectOnFake(DetectRedSquareKeyroxControllers, TKL, TKL_NAME);
     ASSERT_NE(dev, nullptr);
-    FakeClock clock;
+    clock.ClearSleeps();
     dev->SetActiveMode(ModeIndexOrFail(*dev, "Spectrum"));
     ASSERT_TRUE(WaitForDeviceIdle(*dev));
     std::vector<Clock::duration> sleeps = clock.Sleeps();

@@ -212,6 +212,7 @@ TEST_F(SeagateDetectionTest, ARefusedCommandEndsTheUpdateAndIsLoggedOnce)
     ASSERT_TRUE(WaitForDeviceIdle(*dev));
     EXPECT_EQ(log.Count(LL_ERROR, "[Seagate] Lighting command to /dev/sg0 failed"), 2u);
     dev.reset();
+    io->respond = nullptr;
 }
 
 TEST_F(SeagateDetectionTest, EveryDriveOpenedIsClosedWithItsDevice)
