@@ -59,15 +59,30 @@ TEST(SayoDeviceTest, Traffic)
 
 TEST(SayoDeviceTest, EveryFrameDrainsQueuedInputWithoutWaiting)
 {
-    std::unique_ptr<RGBController> dev = DetectOnFake(DetectSayoDeviceControllers, E1, E1_NAME);
-    ASSERT_NE(dev, nullptr);
-    FakeHid::QueueReply(E1.path, FakeHid::Report::Read, {0x21, 0x01});
-    FakeHid::QueueReply(E1.path, FakeHid::Report::Read, {0x21, 0x02});
-    dev->UpdateMode();
-    ASSERT_TRUE(WaitForDeviceIdle(*dev));
-    // Two queued reports read away, then one empty read ends the drain.
-    EXPECT_EQ(ReadTimeouts(E1.path), (std::vector<int>{0, 0, 0}));
-    dev.reset();
+    struct Case
+    {
+        const char* what;
+        int         queued;
+        size_t      reads;
+    };
+    const Case cases[] = {
+        {"two queued reports, then one empty read ends the drain", 2, 3},
+        {"a device that keeps answering is drained at most 64 times a frame", 70, 64},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<RGBController> dev = DetectOnFake(DetectSayoDeviceControllers, E1, E1_NAME);
+        ASSERT_NE(dev, nullptr);
+        for(int i = 0; i < c.queued; i++)
+        {
+            FakeHid::QueueReply(E1.path, FakeHid::Report::Read, {0x21, static_cast<uint8_t>(i)});
+        }
+        dev->UpdateMode();
+        ASSERT_TRUE(WaitForDeviceIdle(*dev));
+        EXPECT_EQ(ReadTimeouts(E1.path), std::vector<int>(c.reads, 0));
+        dev.reset();
+    }
     FakeHid::Reset();
 }
 
