@@ -220,19 +220,6 @@ void ExpectIdentity(RGBController& dev, const Identity& expected)
     EXPECT_EQ(dev.zones[0].type, ZONE_TYPE_LINEAR);
     EXPECT_EQ(dev.zones[0].leds_count, expected.leds);
 }
-
-std::vector<std::string> Opens(InstalledDeviceIo& io)
-{
-    std::vector<std::string> out;
-    for(const std::string& line : io->Log())
-    {
-        if(line.rfind("open ", 0) == 0 || line.rfind("close ", 0) == 0)
-        {
-            out.push_back(line);
-        }
-    }
-    return out;
-}
 }
 
 TEST_F(ENESMBusStorageDetectionTest, RegisteredAsPlainDetectors)
@@ -325,7 +312,7 @@ TEST_F(ENESMBusStorageDetectionTest, FirstMatchingDriveOnly)
     RunPass();
 
     EXPECT_EQ(ControllerLocations(), std::vector<std::string>{"NVMe: /dev/nvme1, address 0x67"});
-    EXPECT_EQ(Opens(io), std::vector<std::string>{"open /dev/nvme1 -> 3"});
+    EXPECT_EQ(io->OpensAndCloses(), std::vector<std::string>{"open /dev/nvme1 -> 3"});
     std::vector<std::string> log = io->Log();
     ASSERT_GE(log.size(), 2u);
     // The version text is read first, register 0x1000 at address 0x67.
@@ -367,7 +354,7 @@ TEST_F(ENESMBusStorageDetectionTest, EveryHandleIsClosedWhenItsDeviceGoes)
     RunPass();
     RunPass();
     dm.reset();
-    EXPECT_EQ(Opens(io), (std::vector<std::string>{"open /dev/sg2 -> 3", "open /dev/nvme0 -> 4", "close 3", "close 4",
+    EXPECT_EQ(io->OpensAndCloses(), (std::vector<std::string>{"open /dev/sg2 -> 3", "open /dev/nvme0 -> 4", "close 3", "close 4",
                                                    "open /dev/sg2 -> 5", "open /dev/nvme0 -> 6", "close 5",
                                                    "close 6"}));
 }

@@ -135,6 +135,19 @@ std::vector<std::string> RecordingDeviceIo::Log()
     return log;
 }
 
+std::vector<std::string> RecordingDeviceIo::OpensAndCloses()
+{
+    std::vector<std::string> out;
+    for(const std::string& line : Log())
+    {
+        if(line.rfind("open ", 0) == 0 || line.rfind("close ", 0) == 0)
+        {
+            out.push_back(line);
+        }
+    }
+    return out;
+}
+
 void RecordingDeviceIo::ClearLog()
 {
     std::lock_guard<std::mutex> lock(mutex);

@@ -25,6 +25,8 @@ public:
     void Close(int fd) override;
 
     std::vector<std::string> Log();
+    // Only the open and close lines, to see which devices were opened and closed.
+    std::vector<std::string> OpensAndCloses();
     void                     ClearLog();
 
     // Paths whose open fails, with the -errno to return.
