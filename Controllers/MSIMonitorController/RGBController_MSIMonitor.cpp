@@ -110,16 +110,6 @@ void RGBController_MSIMonitor::DeviceUpdateLEDs()
     Send(active_mode != 0 ? 1 : 0);
 }
 
-void RGBController_MSIMonitor::DeviceUpdateZoneLEDs(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
-void RGBController_MSIMonitor::DeviceUpdateSingleLED(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
 void RGBController_MSIMonitor::DeviceUpdateMode()
 {
     Send(1);
@@ -174,16 +164,6 @@ void RGBController_MSIMonitor72::SendActiveMode(bool save)
 void RGBController_MSIMonitor72::DeviceUpdateLEDs()
 {
     DeviceUpdateMode();
-}
-
-void RGBController_MSIMonitor72::DeviceUpdateZoneLEDs(uint32_t)
-{
-    DeviceUpdateLEDs();
-}
-
-void RGBController_MSIMonitor72::DeviceUpdateSingleLED(uint32_t)
-{
-    DeviceUpdateLEDs();
 }
 
 void RGBController_MSIMonitor72::DeviceUpdateMode()

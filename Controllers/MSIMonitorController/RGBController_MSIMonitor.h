@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Controllers/Common/WholeFrameRGBController.h"
 #include "MSIMonitorController.h"
-#include "RGBController.h"
 
 #include <memory>
 
 // A monitor on the 9-LED protocol: every frame carries the mode and the colours.
-class RGBController_MSIMonitor : public RGBController
+class RGBController_MSIMonitor : public LEDFrameRGBController
 {
 public:
     // Takes ownership of the controller.
@@ -15,8 +15,6 @@ public:
 
 protected:
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t zone_idx) override;
-    void DeviceUpdateSingleLED(uint32_t led_idx) override;
     void DeviceUpdateMode() override;
 
 private:
@@ -26,7 +24,7 @@ private:
 };
 
 // A monitor on the 24-LED protocol, with hardware effects that can be saved.
-class RGBController_MSIMonitor72 : public RGBController
+class RGBController_MSIMonitor72 : public LEDFrameRGBController
 {
 public:
     // Takes ownership of the controller. `reverse`: colours go out last LED first.
@@ -35,8 +33,6 @@ public:
 
 protected:
     void DeviceUpdateLEDs() override;
-    void DeviceUpdateZoneLEDs(uint32_t zone_idx) override;
-    void DeviceUpdateSingleLED(uint32_t led_idx) override;
     void DeviceUpdateMode() override;
     void DeviceSaveMode() override;
 
