@@ -10,6 +10,7 @@ constexpr uint32_t SPD = MODE_FLAG_HAS_SPEED;
 constexpr uint32_t BRI = MODE_FLAG_HAS_BRIGHTNESS;
 constexpr uint32_t PLC = MODE_FLAG_HAS_PER_LED_COLOR;
 constexpr uint32_t MSC = MODE_FLAG_HAS_MODE_SPECIFIC_COLOR;
+constexpr uint32_t RND = MODE_FLAG_HAS_RANDOM_COLOR;
 constexpr uint32_t MAN = MODE_FLAG_MANUAL_SAVE;
 constexpr uint32_t AUT = MODE_FLAG_AUTOMATIC_SAVE;
 
@@ -26,8 +27,7 @@ const ModeSpec MODES_9[] = {
     {"Off", 0, AUT, MODE_COLORS_NONE},
 };
 
-constexpr uint32_t RND = MODE_FLAG_HAS_RANDOM_COLOR;
-
+// The 24-LED protocol's effects with colours, and those that cycle their own.
 constexpr uint32_t EFFECT = MAN | RND | MSC | BRI | SPD;    // 0x1D1
 constexpr uint32_t CYCLE  = MAN | BRI | SPD;                 // 0x111
 
