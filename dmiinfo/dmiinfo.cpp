@@ -1,6 +1,7 @@
 #include "dmiinfo.h"
 
 #include "LogManager.h"
+#include "platform/Sysfs.h"
 #include "wmi.h"
 
 #include <vector>
@@ -9,6 +10,11 @@ namespace
 {
 const char* const BASE_BOARD_QUERY      = "SELECT * FROM Win32_BaseBoard";
 const char* const COMPUTER_SYSTEM_QUERY = "SELECT * FROM Win32_ComputerSystem";
+
+std::string ReadExactField(const char* field)
+{
+    return Sysfs::ReadAttributeLine(Sysfs::Path(std::string("class/dmi/id/") + field)).value_or("");
+}
 }
 
 DMIInfo::DMIInfo()
@@ -23,6 +29,9 @@ std::string DMIInfo::GetMainboard()    { return mainboard; }
 std::string DMIInfo::GetManufacturer() { return manufacturer; }
 std::string DMIInfo::GetProductName()  { return product_name; }
 std::string DMIInfo::GetSKU()          { return sku; }
+
+std::string DMIInfo::ReadExactManufacturer() { return ReadExactField("board_vendor"); }
+std::string DMIInfo::ReadExactProductName()  { return ReadExactField("product_name"); }
 
 std::string DMIInfo::ReadWMIString(const std::string& query, const std::string& property)
 {

@@ -14,6 +14,12 @@ public:
     std::string GetProductName();
     std::string GetSKU();
 
+    // The mainboard manufacturer and the computer model as the firmware gives
+    // them, only the final newline removed, for drivers that match the exact
+    // text (a trailing blank is part of it); "" when unreadable.
+    static std::string ReadExactManufacturer();
+    static std::string ReadExactProductName();
+
     // The property of the first object the query returns, or "".
     static std::string ReadWMIString(const std::string& query, const std::string& property);
 

@@ -33,7 +33,10 @@ std::string Path(const std::string& relative)
     return Root() + "/" + relative;
 }
 
-std::optional<std::string> ReadAttribute(const std::string& path)
+namespace
+{
+// The whole attribute, or nothing when it cannot be read or is over the bound.
+std::optional<std::string> ReadWhole(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     if(!file)
@@ -52,9 +55,27 @@ std::optional<std::string> ReadAttribute(const std::string& path)
         return std::nullopt;
     }
     text.resize(got);
-    while(!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+    return text;
+}
+}
+
+std::optional<std::string> ReadAttribute(const std::string& path)
+{
+    std::optional<std::string> text = ReadWhole(path);
+    while(text && !text->empty()
+          && (text->back() == '\n' || text->back() == ' ' || text->back() == '\t' || text->back() == '\r'))
     {
-        text.pop_back();
+        text->pop_back();
+    }
+    return text;
+}
+
+std::optional<std::string> ReadAttributeLine(const std::string& path)
+{
+    std::optional<std::string> text = ReadWhole(path);
+    if(text && !text->empty() && text->back() == '\n')
+    {
+        text->pop_back();
     }
     return text;
 }

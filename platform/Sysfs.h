@@ -23,6 +23,9 @@ std::string Path(const std::string& relative);
 // Reads an attribute (absolute path), with trailing white space removed.
 // Returns nothing when the file cannot be read or is larger than the bound.
 std::optional<std::string> ReadAttribute(const std::string& path);
+// The same with only the final newline removed: blanks the firmware put at
+// the end stay, for callers that compare the text exactly.
+std::optional<std::string> ReadAttributeLine(const std::string& path);
 
 // Reads an attribute holding a hexadecimal number of at most `max_digits`
 // digits (an optional "0x" prefix allowed).

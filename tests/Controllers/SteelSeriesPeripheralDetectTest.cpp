@@ -4,6 +4,7 @@
 #include "HidTraffic.h"
 
 #include "Controllers/SteelSeriesController/SteelSeriesControllerDetect.h"
+#include "Controllers/MSILaptopController/MSILaptopControllerDetect.h"
 
 #include <gtest/gtest.h>
 
@@ -164,10 +165,12 @@ TEST(SteelSeriesPeripheralDetectTest, KeyboardRowsStandBetweenTheAeroxAndTheHead
     const HIDDetectFunctionPointer keyboards[] = {&DetectSteelSeriesApex, &DetectSteelSeriesApexM,
                                                   &DetectSteelSeriesApexTZone, &DetectSteelSeriesApex8Zone,
                                                   &DetectSteelSeriesApexOld};
+    // MSI laptop keyboards and lightbars carry the same vendor id.
+    const HIDDetectFunctionPointer msi_laptop[] = {&DetectMSILaptopControllers};
     std::vector<HIDDetectorRecord> records;
     for(const HIDDetectorRecord& r : DetectionManager::Get()->hid_device_detectors)
     {
-        if(r.vid == VID)
+        if(r.vid == VID && !TargetIn<HIDDetectFunctionPointer>(r.function, msi_laptop))
         {
             records.push_back(r);
         }

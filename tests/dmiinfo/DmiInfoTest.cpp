@@ -30,6 +30,16 @@ TEST_F(DmiInfoTest, ReadsBoardAndSystemIdentity)
     EXPECT_EQ(info.GetSKU(), "SKU");
 }
 
+TEST_F(DmiInfoTest, ExactReadsKeepTrailingBlanks)
+{
+    sysfs.SetDmi("product_name", "Raider GE68HX 13VF ");
+    EXPECT_EQ(DMIInfo::ReadExactProductName(), "Raider GE68HX 13VF ");
+    EXPECT_EQ(DMIInfo().GetProductName(), "Raider GE68HX 13VF");
+    EXPECT_EQ(DMIInfo::ReadExactManufacturer(), "ASUSTeK COMPUTER INC.");
+    sysfs.Remove("class/dmi/id/board_vendor");
+    EXPECT_EQ(DMIInfo::ReadExactManufacturer(), "");
+}
+
 TEST_F(DmiInfoTest, MissingOrOversizedFieldsAreEmpty)
 {
     sysfs.Remove("class/dmi/id/product_sku");

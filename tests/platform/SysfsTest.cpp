@@ -24,6 +24,32 @@ TEST(Sysfs, HexAttributes)
     EXPECT_EQ(Sysfs::ReadHexAttribute(Sysfs::Path("missing"), 4), std::nullopt);
 }
 
+TEST(Sysfs, TextAttributes)
+{
+    FakeSysfs sysfs;
+    struct Case
+    {
+        std::string                text;
+        std::optional<std::string> trimmed;
+        std::optional<std::string> line;
+    };
+    const Case cases[] = {
+        {"Raider\n", "Raider", "Raider"},
+        {"Raider \n", "Raider", "Raider "},
+        {"Raider\n\n", "Raider", "Raider\n"},
+        {" Raider\t", " Raider", " Raider\t"},
+        {"", "", ""},
+        {std::string(5000, 'x'), std::nullopt, std::nullopt},
+    };
+    for(const Case& c : cases)
+    {
+        sysfs.WriteFile("attr", c.text);
+        EXPECT_EQ(Sysfs::ReadAttribute(Sysfs::Path("attr")), c.trimmed) << c.text;
+        EXPECT_EQ(Sysfs::ReadAttributeLine(Sysfs::Path("attr")), c.line) << c.text;
+    }
+    EXPECT_EQ(Sysfs::ReadAttributeLine(Sysfs::Path("missing")), std::nullopt);
+}
+
 TEST(Sysfs, FakeI2cAdaptersLeadToTheirPciParent)
 {
     FakeSysfs sysfs;
