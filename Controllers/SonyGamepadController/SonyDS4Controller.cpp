@@ -16,9 +16,9 @@ constexpr uint8_t     BT_INPUT_REPORT_ID     = 0x11;
 constexpr std::size_t USB_REPORT_SIZE        = 11;
 constexpr uint8_t     USB_REPORT_ID          = 0x05;
 constexpr uint8_t     BT_REPORT_ID           = 0x11;
-// Which parts of the state the report sets: 0x07 is rumble and light bar.
+// Which fields of the report the pad takes: rumble, light bar and flash.
 constexpr uint8_t     UPDATE_FLAGS           = 0x07;
-// 0xC0 on Bluetooth: HID reports on, CRC present.
+// Bluetooth only: the report carries its CRC.
 constexpr uint8_t     BT_MODE_FLAGS          = 0xC0;
 }
 

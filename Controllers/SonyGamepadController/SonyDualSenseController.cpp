@@ -10,7 +10,7 @@ namespace
 constexpr std::size_t USB_REPORT_SIZE   = 48;
 constexpr uint8_t     USB_REPORT_ID     = 0x02;
 constexpr uint8_t     BT_REPORT_ID      = 0x31;
-// Sequence tag of the Bluetooth report; the pad accepts a fixed one.
+// Byte 1 of the Bluetooth report: a fixed tag the pad expects there.
 constexpr uint8_t     BT_SEQUENCE_TAG   = 0x02;
 
 // Offsets within the common state block, which starts at byte 1 over USB and
@@ -19,7 +19,7 @@ constexpr std::size_t VALID_FLAGS_0     = 0;    // 0x0F: motors and triggers
 constexpr std::size_t VALID_FLAGS_1     = 1;    // 0x55: mic LED, lights, player LEDs
 constexpr std::size_t MIC_LED           = 8;
 constexpr std::size_t VALID_FLAGS_2     = 38;   // 0xFF: light bar setup and brightness apply
-constexpr std::size_t LIGHT_SETUP       = 41;   // Bluetooth only: 0x02 fades the light bar in
+constexpr std::size_t LIGHT_SETUP       = 41;   // Bluetooth only: 0x02, light-bar set-up
 constexpr std::size_t LED_BRIGHTNESS    = 42;
 constexpr std::size_t PLAYER_MASK       = 43;
 constexpr std::size_t LIGHTBAR_RED      = 44;
