@@ -3,6 +3,7 @@
 #include "SonyBluetoothReport.h"
 
 #include <array>
+#include <span>
 
 namespace
 {
@@ -25,6 +26,9 @@ constexpr uint8_t     BT_MODE_FLAGS          = 0xC0;
 SonyDS4Controller::SonyDS4Controller(hid_device* handle, const char* path)
     : HidFamilyController(handle, path, "Sony DualShock 4", "SonyDS4Controller")
 {
+    // A failed write is not reported.
+    dev.SetFailureLogger([](std::span<const uint8_t>) {});
+
     // Asking for this feature report makes a Bluetooth pad send full reports.
     std::array<uint8_t, PROBE_REPORT_SIZE> buffer{};
     buffer[0] = PROBE_FEATURE_ID;

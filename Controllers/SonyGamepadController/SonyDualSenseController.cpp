@@ -56,6 +56,8 @@ SonyDualSenseController::SonyDualSenseController(hid_device* handle, const char*
                                                  std::string device_name)
     : HidFamilyController(handle, path, std::move(device_name), "SonyDualSenseController"), bluetooth(bluetooth_link)
 {
+    // A failed write is not reported.
+    dev.SetFailureLogger([](std::span<const uint8_t>) {});
 }
 
 void SonyDualSenseController::SetColors(const std::array<rgb_color, COLOR_COUNT>& colors, uint32_t brightness,

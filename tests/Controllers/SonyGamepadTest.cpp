@@ -1,6 +1,7 @@
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 #include "IdentityRow.h"
+#include "LogRecorder.h"
 #include "ModeRows.h"
 #include "ZoneRows.h"
 
@@ -153,6 +154,36 @@ TEST(SonyGamepadTest, DualSenseBluetoothReports)
           + "94 44 14 44 /78"}},
     };
     ExpectTrafficTable(DetectSonyDualSenseControllers, DUALSENSE_BT, "Sony DualSense", cases);
+}
+
+TEST(SonyGamepadTest, FailedWritesAreSilent)
+{
+    struct Case
+    {
+        FamilyDetect           detect;
+        FakeHid::VirtualDevice device;
+        const char*            name;
+    };
+    const Case cases[] = {
+        {DetectSonyDS4Controllers, DS4, "Sony DualShock 4"},
+        {DetectSonyDualSenseControllers, DUALSENSE_USB, "Sony DualSense"},
+        {DetectSonyDualSenseControllers, DUALSENSE_BT, "Sony DualSense"},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.device.interface_number);
+        std::unique_ptr<RGBController> d = DetectOnFake(c.detect, c.device, c.name);
+        ASSERT_NE(d, nullptr);
+        ASSERT_TRUE(WaitForDeviceIdle(*d));
+        FakeHid::ClearReports();
+        LogRecorder log;
+        FakeHid::FailNext(c.device.path, FakeHid::Report::Write, -1, 2);
+        d->UpdateSingleLED(0);
+        d->UpdateSingleLED(0);
+        EXPECT_EQ(HidTraffic(c.device.path).size(), 2u);
+        EXPECT_EQ(log.Count(LL_ERROR), 0u);
+    }
+    FakeHid::Reset();
 }
 
 TEST(SonyGamepadTest, DualSenseAdapterByLink)
