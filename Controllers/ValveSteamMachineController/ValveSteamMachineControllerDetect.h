@@ -1,0 +1,5 @@
+#pragma once
+
+#include "DetectionManager.h"
+
+DetectedControllers DetectValveSteamMachineControllers();
