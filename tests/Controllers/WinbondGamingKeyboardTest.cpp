@@ -6,6 +6,7 @@
 #include "LogRecorder.h"
 #include "ModeRows.h"
 #include "ZoneRows.h"
+#include "WinbondKeyboardTestSupport.h"
 
 #include "Controllers/WinbondGamingKeyboardController/WinbondGamingKeyboardControllerDetect.h"
 
@@ -39,18 +40,6 @@ std::vector<uint8_t> VersionReply(const std::string& text, uint8_t command = 0x0
     return reply;
 }
 
-int LedIndex(const RGBController& d, const std::string& name)
-{
-    for(std::size_t i = 0; i < d.leds.size(); i++)
-    {
-        if(d.leds[i].name == name)
-        {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
-}
-
 // The layout the key list shows.
 std::string LayoutOf(const RGBController& d)
 {
@@ -77,20 +66,9 @@ std::function<void(RGBController&)> Light(const char* key, rgb_color c)
     };
 }
 
-// The eight colour report lines of an LED update, report `r` carrying `payload`.
 std::vector<std::string> ColorReports(int r = -1, const std::string& payload = "")
 {
-    std::vector<std::string> out;
-    for(int i = 0; i < 8; i++)
-    {
-        std::string line = "output 01 09 00 00 0" + std::to_string(i) + (i < 7 ? " 36" : " 12");
-        if(i == r)
-        {
-            line += " " + payload;
-        }
-        out.push_back(line + " /64");
-    }
-    return out;
+    return ColorReportLines("09", r, payload);
 }
 
 // The bytes of n black slots, as a traffic line spells them.
@@ -102,11 +80,6 @@ std::string ZeroSlots(int n)
         out += "00 ";
     }
     return out;
-}
-
-std::function<void(RGBController&)> WithDirection(const char* name, uint32_t direction)
-{
-    return SelectNamedMode(name, [=](mode& m) { m.direction = direction; });
 }
 
 class WinbondGamingKeyboardDetectionTest : public HIDFamilyDetectionTest<&DetectWinbondGamingKeyboardControllers>

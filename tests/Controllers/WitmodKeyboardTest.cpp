@@ -5,6 +5,7 @@
 #include "HidTraffic.h"
 #include "IdentityRow.h"
 #include "LogRecorder.h"
+#include "WinbondKeyboardTestSupport.h"
 
 #include "Controllers/WitmodKeyboardController/WitmodKeyboardControllerDetect.h"
 
@@ -29,25 +30,9 @@ std::vector<uint8_t> InfoReply(const std::string& text, uint8_t command = 0x0D)
     return reply;
 }
 
-// The eight colour report lines of an LED update, report `r` carrying `payload`.
 std::vector<std::string> ColorReports(int r = -1, const std::string& payload = "")
 {
-    std::vector<std::string> out;
-    for(int i = 0; i < 8; i++)
-    {
-        std::string line = "output 01 0f 00 00 0" + std::to_string(i) + (i < 7 ? " 36" : " 12");
-        if(i == r)
-        {
-            line += " " + payload;
-        }
-        out.push_back(line + " /64");
-    }
-    return out;
-}
-
-std::function<void(RGBController&)> WithDirection(const char* name, uint32_t direction)
-{
-    return SelectNamedMode(name, [=](mode& m) { m.direction = direction; });
+    return ColorReportLines("0f", r, payload);
 }
 
 class WitmodKeyboardDetectionTest : public HIDFamilyDetectionTest<&DetectWitmodKeyboardControllers>
