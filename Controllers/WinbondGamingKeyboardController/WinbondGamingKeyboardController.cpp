@@ -265,7 +265,7 @@ void WinbondGamingKeyboardController::SetMode(const mode& m)
         case MODE_STATIC:
         case MODE_BREATHING:
         case MODE_WAVE:
-        case 4:
+        case 4:    // no keyboard mode uses it, but the logo takes it as it is
             SendEffect(CMD_LOGO, LOGO_PAYLOAD, code, brightness, speed, color1, color2, direction, random);
             break;
         default:
