@@ -109,7 +109,7 @@ void WitmodKeyboardController::SetLEDs(std::vector<rgb_color> colors, std::vecto
     {
         // Red and blue sit either side of green.
         const uint32_t v = leds[i].value;
-        if(v < 1 || v + 1 >= IMAGE_SIZE)
+        if(v < 1 || v > IMAGE_SIZE - 2)
         {
             continue;
         }

@@ -35,6 +35,28 @@ std::vector<std::string> ColorReports(int r = -1, const std::string& payload = "
     return ColorReportLines("0f", r, payload);
 }
 
+// Escape alone in colour 0x123456, moved to image position `value`.
+std::function<void(RGBController&)> EscapeAt(uint32_t value)
+{
+    return [=](RGBController& d) {
+        d.leds[0].value = value;
+        d.SetAllColors(0);
+        d.SetColor(0, 0x123456);
+        d.UpdateLEDs();
+    };
+}
+
+// Report 7 with 56 34 12 in its last three bytes.
+std::string LastSlotsOfReportSeven()
+{
+    std::string out;
+    for(int i = 6; i < 61; i++)
+    {
+        out += "00 ";
+    }
+    return out + "56 34 12";
+}
+
 class WitmodKeyboardDetectionTest : public HIDFamilyDetectionTest<&DetectWitmodKeyboardControllers>
 {
 };
@@ -180,6 +202,9 @@ TEST(WitmodKeyboardTest, Traffic)
              d.UpdateLEDs();
          },
          ColorReports(0, "56 34 12")},
+        {"the last image position ends report 7", EscapeAt(510), ColorReports(7, LastSlotsOfReportSeven())},
+        {"a position past the image is left out", EscapeAt(511), ColorReports()},
+        {"the largest value is left out", EscapeAt(0xFFFFFFFF), ColorReports()},
         {"Static: one colour", SelectNamedMode("Static"), {"output 01 07 00 00 00 00 00 04 00 ff ff ff /64"}},
         {"Direct: no colours", SelectNamedMode("Direct"), {"output 01 07 00 00 00 00 0a 04 /64"}},
         {"Wave Left: code 0", WithDirection("Wave", MODE_DIRECTION_LEFT),
