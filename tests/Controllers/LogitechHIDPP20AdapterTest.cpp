@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -782,6 +785,70 @@ TEST_F(HIDPP20Adapter, OffOnAVeryLongFrameKeyboardPaintsEveryKeyBlack)
     }
     EXPECT_EQ(writes, (std::vector<std::string>{"12 ff 0d 37 00 01 00 02 04 00 00 00", "12 ff 0d 37 00 04 00 01 01 00 00 00",
                                                 "11 ff 0d 57"}));
+}
+
+TEST_F(HIDPP20Adapter, VeryLongFramesSendChangedKeysAndResendAFailedFrame)
+{
+    // Keys E, A, D, C, B in layout order are the only ones the device has.
+    Build(
+        [](HIDPP20DeviceInfo& i) {
+            VeryLongKeyboard(i, 0xC3FF);
+            i.has_perkey_8080  = true;
+            i.perkey_key_types = {{1, {0, 0, 0}, {0x04, 0x05, 0x06, 0x07, 0x08}}};
+        },
+        true);
+    std::fill(adapter->colors.begin(), adapter->colors.end(), RED);
+    struct Step
+    {
+        const char* name;
+        bool        commit_fails;
+        const char* first_report;
+        bool        retry_scheduled;
+    };
+    const Step steps[] = {
+        {"first frame whole", false, "12 ff 0d 37 00 01 00 05 08 ff 00 00", false},
+        {"unchanged: 4 refresh keys", false, "12 ff 0d 37 00 01 00 04 08 ff 00 00", false},
+        {"every key changed, commit fails", true, "12 ff 0d 37 00 01 00 05 08 00 ff 00", true},
+        {"the failed keys go again", false, "12 ff 0d 37 00 01 00 05 08 00 ff 00", false},
+    };
+    for(const Step& s : steps)
+    {
+        SCOPED_TRACE(s.name);
+        if(s.commit_fails)
+        {
+            std::fill(adapter->colors.begin(), adapter->colors.end(), GREEN);
+            sim->Error(V1, 5, 0x04);
+        }
+        FakeHid::ClearReports();
+        adapter->DeviceUpdateLEDs();
+        sim->Error(V1, 5, 0);
+        std::vector<std::string> reports;
+        for(const std::vector<uint8_t>& w : Writes())
+        {
+            if(w[0] == 0x12)
+            {
+                reports.push_back(Hex(std::vector<uint8_t>(w.begin(), w.begin() + 12)));
+            }
+        }
+        ASSERT_FALSE(reports.empty());
+        EXPECT_EQ(reports.front(), s.first_report);
+        EXPECT_EQ(raw->GetRetryPaintDeadline() != 0, s.retry_scheduled);
+    }
+}
+
+TEST_F(HIDPP20Adapter, DirectColoursOfPerKeyDevicesGoThroughTheFrameWriter)
+{
+    Build([](HIDPP20DeviceInfo& i) { PerKeyMouse(i, {1, 2}); });
+    adapter->colors = {RED, BLUE};
+    adapter->DeviceUpdateLEDs();
+    std::vector<std::string> lines;
+    for(int k = 0; k < 2000 && std::find(lines.begin(), lines.end(), FRAME_END) == lines.end(); k++)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const std::vector<std::string> more = Sent(PK);
+        lines.insert(lines.end(), more.begin(), more.end());
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"0c 17: 01 ff 00 00 02 00 00 ff 00 00 00 00 00 00 00 00", FRAME_END}));
 }
 
 TEST_F(HIDPP20Adapter, DestructionStopsCallbacksAndReleasesTheDeviceKeyOnce)
