@@ -82,7 +82,7 @@ private:
     void SetupZones8080(const HIDPP20DeviceInfo& info);
     void AddZone(const std::string& zone_name, uint32_t zone_type, uint32_t height, uint32_t width,
                  const uint32_t* map, const LedList& zone_leds);
-    void AddKeyboardZone(uint32_t count, const matrix_map& map);
+    void PushZone(const std::string& zone_name, uint32_t zone_type, uint32_t count, matrix_map map);
 
     const mode* ActiveMode() const;
     bool        AsleepNotAllowed(const Lighting& l);
@@ -94,6 +94,8 @@ private:
     void        PaintClusters(const mode& m);
     void        SendClusterMode(const mode& m, const Lighting& l);
     void        PreparePerKey(const Lighting& l);
+    // Static black on every cluster that has the static effect.
+    void        ClustersStaticBlack(uint8_t persist);
     // Sends the ids paint_entries[first, end), all of `colour`, as ranges and id lists.
     void        SendColourGroup(uint8_t f, uint32_t colour, size_t first, size_t end);
 

@@ -69,6 +69,12 @@ const HIDPP20Effect* EffectAtIndex(const HIDPP20Cluster& c, int32_t index)
     return nullptr;
 }
 
+// The mode's brightness where it offers one, else full.
+uint8_t Intensity(const mode& m)
+{
+    return (m.flags & MODE_FLAG_HAS_BRIGHTNESS) ? static_cast<uint8_t>(std::min<uint32_t>(m.brightness, 100)) : 100;
+}
+
 bool PerLed(const mode* m)
 {
     return m && m->color_mode == MODE_COLORS_PER_LED;
@@ -295,9 +301,7 @@ void RGBController_LogitechHIDPP20::PaintClusters(const mode& m)
 {
     const bool                        direct    = m.name == "Direct";
     const uint16_t                    period    = SpeedToPeriod(m.speed);
-    const uint8_t                     intensity = (m.flags & MODE_FLAG_HAS_BRIGHTNESS)
-                                                      ? static_cast<uint8_t>(std::min<uint32_t>(m.brightness, 255))
-                                                      : 100;
+    const uint8_t                     intensity = Intensity(m);
     const bool                        same      = last_sent.size() == colors.size();
     const std::vector<HIDPP20Cluster> clusters  = ReadClusters();
     for(size_t i = 0; i < clusters.size() && i < colors.size(); i++)
@@ -326,6 +330,19 @@ void RGBController_LogitechHIDPP20::PaintClusters(const mode& m)
     controller->UpgradeSWControl();
 }
 
+void RGBController_LogitechHIDPP20::ClustersStaticBlack(uint8_t persist)
+{
+    const std::vector<HIDPP20Cluster> clusters = ReadClusters();
+    for(const HIDPP20Cluster& c : clusters)
+    {
+        const int e = FirstEffectWithId(c, EFFECT_STATIC);
+        if(e >= 0)
+        {
+            controller->SetClusterEffect(c.index, static_cast<uint8_t>(e), EFFECT_STATIC, 0, 0, 0, 0, 100, 0, persist);
+        }
+    }
+}
+
 void RGBController_LogitechHIDPP20::PreparePerKey(const Lighting& l)
 {
     if(l.disable_keys_index != 0 && l.perkey_v2_index != 0 && l.rgb_feature_id == RGB_EFFECTS)
@@ -338,16 +355,7 @@ void RGBController_LogitechHIDPP20::PreparePerKey(const Lighting& l)
     }
     else
     {
-        const std::vector<HIDPP20Cluster> clusters = ReadClusters();
-        for(size_t i = 0; i < clusters.size(); i++)
-        {
-            const int e = FirstEffectWithId(clusters[i], EFFECT_STATIC);
-            if(e >= 0)
-            {
-                controller->SetClusterEffect(clusters[i].index, static_cast<uint8_t>(e), EFFECT_STATIC, 0, 0, 0,
-                                             0, 100, 0, 1);
-            }
-        }
+        ClustersStaticBlack(1);
     }
 }
 
@@ -549,22 +557,12 @@ void RGBController_LogitechHIDPP20::SendClusterMode(const mode& m, const Lightin
     const uint8_t persist = l.rgb_feature_id == COLOR_LED_EFFECTS ? (saving_mode ? 1 : 0) : (m.value == OFF_VALUE ? 0 : 1);
     if(m.value == OFF_VALUE)
     {
-        for(size_t i = 0; i < clusters.size(); i++)
-        {
-            const int e = FirstEffectWithId(clusters[i], EFFECT_STATIC);
-            if(e >= 0)
-            {
-                controller->SetClusterEffect(clusters[i].index, static_cast<uint8_t>(e), EFFECT_STATIC, 0, 0, 0,
-                                             0, 100, 0, persist);
-            }
-        }
+        ClustersStaticBlack(persist);
     }
     else
     {
         const uint16_t period    = SpeedToPeriod(m.speed);
-        const uint8_t  intensity = (m.flags & MODE_FLAG_HAS_BRIGHTNESS)
-                                       ? static_cast<uint8_t>(std::min<uint32_t>(m.brightness, 255))
-                                       : 100;
+        const uint8_t  intensity = Intensity(m);
         for(size_t i = 0; i < clusters.size(); i++)
         {
             const HIDPP20Effect* e  = EffectAtIndex(clusters[i], m.value);

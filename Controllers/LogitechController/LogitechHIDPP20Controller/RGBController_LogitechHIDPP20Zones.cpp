@@ -58,37 +58,33 @@ std::string KeyName(const KeyboardLayoutManager& layout, uint32_t i)
 }
 }
 
-void RGBController_LogitechHIDPP20::AddZone(const std::string& zone_name, uint32_t zone_type, uint32_t height,
-                                            uint32_t width, const uint32_t* map, const LedList& zone_leds)
+void RGBController_LogitechHIDPP20::PushZone(const std::string& zone_name, uint32_t zone_type, uint32_t count,
+                                             matrix_map map)
 {
     zone z;
     z.name       = zone_name;
     z.type       = zone_type;
-    z.leds_count = static_cast<uint32_t>(zone_leds.size());
-    z.leds_min   = z.leds_count;
-    z.leds_max   = z.leds_count;
+    z.leds_count = count;
+    z.leds_min   = count;
+    z.leds_max   = count;
+    z.matrix_map = std::move(map);
+    zones.push_back(std::move(z));
+}
+
+void RGBController_LogitechHIDPP20::AddZone(const std::string& zone_name, uint32_t zone_type, uint32_t height,
+                                            uint32_t width, const uint32_t* map, const LedList& zone_leds)
+{
+    matrix_map m;
     if(zone_type == ZONE_TYPE_MATRIX)
     {
-        z.matrix_map.Set(height, width, map);
+        m.Set(height, width, map);
     }
-    zones.push_back(std::move(z));
+    PushZone(zone_name, zone_type, static_cast<uint32_t>(zone_leds.size()), std::move(m));
     for(const auto& [led_name, id] : zone_leds)
     {
         leds.push_back({led_name, id});
         led_zone_ids.push_back(id);
     }
-}
-
-void RGBController_LogitechHIDPP20::AddKeyboardZone(uint32_t count, const matrix_map& map)
-{
-    zone z;
-    z.name       = "Keyboard";
-    z.type       = ZONE_TYPE_MATRIX;
-    z.leds_count = count;
-    z.leds_min   = count;
-    z.leds_max   = count;
-    z.matrix_map = map;
-    zones.push_back(std::move(z));
 }
 
 void RGBController_LogitechHIDPP20::SetupZones(const HIDPP20DeviceInfo& info)
@@ -201,7 +197,7 @@ void RGBController_LogitechHIDPP20::SetupPerKeyKeyboard(const HIDPP20DeviceInfo&
         layout.ChangeKeys(edits);
     }
     const uint32_t count = layout.GetKeyCount();
-    AddKeyboardZone(count, layout.GetKeyMap(KEYBOARD_MAP_FILL_INDEX));
+    PushZone("Keyboard", ZONE_TYPE_MATRIX, count, layout.GetKeyMap(KEYBOARD_MAP_FILL_INDEX));
     std::set<uint16_t> claimed;
     for(uint32_t i = 0; i < count; i++)
     {
@@ -324,8 +320,8 @@ void RGBController_LogitechHIDPP20::SetupZones8080(const HIDPP20DeviceInfo& info
             layout.ChangeKeys(row->edits);
         }
         key_count = layout.GetKeyCount();
-        AddKeyboardZone(key_count, layout.GetKeyMap(KEYBOARD_MAP_FILL_INDEX, layout.GetRowCount(),
-                                                    layout.GetColumnCount()));
+        PushZone("Keyboard", ZONE_TYPE_MATRIX, key_count,
+                 layout.GetKeyMap(KEYBOARD_MAP_FILL_INDEX, layout.GetRowCount(), layout.GetColumnCount()));
         for(uint32_t i = 0; i < key_count; i++)
         {
             const uint32_t v = layout.GetKeyValueAt(i);
@@ -383,13 +379,7 @@ void RGBController_LogitechHIDPP20::SetupZones8080(const HIDPP20DeviceInfo& info
     }
     if(!extras.empty())
     {
-        zone z;
-        z.name       = "Extras";
-        z.type       = ZONE_TYPE_LINEAR;
-        z.leds_count = static_cast<uint32_t>(extras.size());
-        z.leds_min   = z.leds_count;
-        z.leds_max   = z.leds_count;
-        zones.push_back(std::move(z));
+        PushZone("Extras", ZONE_TYPE_LINEAR, static_cast<uint32_t>(extras.size()), matrix_map());
         for(const HIDPP20KeyRef& e : extras)
         {
             std::string led_name;
