@@ -851,6 +851,33 @@ TEST_F(HIDPP20Adapter, DirectColoursOfPerKeyDevicesGoThroughTheFrameWriter)
     EXPECT_EQ(lines, (std::vector<std::string>{"0c 17: 01 ff 00 00 02 00 00 ff 00 00 00 00 00 00 00 00", FRAME_END}));
 }
 
+// Mode changes through the device model while the frame writer paints: the
+// painter must read the active mode under the model's data lock.
+TEST_F(HIDPP20Adapter, ModeChangesRaceNoFrameOfTheFrameWriter)
+{
+    Build([](HIDPP20DeviceInfo& i) { PerKeyMouse(i, {1, 2}); });
+    adapter->colors = {RED, BLUE};
+    for(int k = 0; k < 20; k++)
+    {
+        adapter->DeviceUpdateLEDs();
+        adapter->SetActiveMode(k % 2 == 0 ? 1 : 0);
+    }
+    adapter->WaitForDeviceUpdates();
+    ASSERT_EQ(adapter->modes[static_cast<size_t>(adapter->GetActiveMode())].name, "Direct");
+    // The last frame still reaches the device.
+    adapter->colors         = {GREEN, GREEN};
+    const std::string green = "0c 67: 00 ff 00 01 02 00 00 00 00 00 00 00 00 00 00 00";
+    adapter->DeviceUpdateLEDs();
+    std::vector<std::string> lines;
+    for(int k = 0; k < 2000 && std::find(lines.begin(), lines.end(), green) == lines.end(); k++)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const std::vector<std::string> more = Sent(PK);
+        lines.insert(lines.end(), more.begin(), more.end());
+    }
+    EXPECT_NE(std::find(lines.begin(), lines.end(), green), lines.end());
+}
+
 TEST_F(HIDPP20Adapter, DestructionStopsCallbacksAndReleasesTheDeviceKeyOnce)
 {
     Build([](HIDPP20DeviceInfo& i) { PerKeyMouse(i, {1, 2}); });

@@ -3,6 +3,7 @@
 #include "LogitechHIDPP20Tables.h"
 
 #include <algorithm>
+#include <shared_mutex>
 
 namespace
 {
@@ -162,7 +163,12 @@ RGBController_LogitechHIDPP20::RGBController_LogitechHIDPP20(LogitechHIDPP20Cont
     controller->SetClaimCallback([this] { return ClaimAndReapply(); });
     if(info.has_perkey)
     {
-        controller->StartFrameWriter([this](std::vector<uint32_t>& frame) { PaintPerKeyFrame(frame); });
+        // The painter reads the active mode, which the device model changes
+        // under its data lock; the hooks take that lock before call_mutex too.
+        controller->StartFrameWriter([this](std::vector<uint32_t>& frame) {
+            std::shared_lock<std::shared_mutex> data_lock(access_mutex);
+            PaintPerKeyFrame(frame);
+        });
     }
 }
 
@@ -172,6 +178,9 @@ RGBController_LogitechHIDPP20::~RGBController_LogitechHIDPP20()
     // No thread calls back into this adapter once these are gone.
     controller->SetRepaintCallback(nullptr);
     controller->SetClaimCallback(nullptr);
+    // Before Shutdown, which keeps the data lock the painter waits for, and
+    // before the controller pointer is cleared while the painter may use it.
+    controller->StopFrameWriter();
     if(release_callback)
     {
         release_callback();
