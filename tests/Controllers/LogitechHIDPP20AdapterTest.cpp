@@ -734,6 +734,34 @@ TEST_F(HIDPP20Adapter, RepaintsAfterAWakeOrAReconnectionSendEveryClusterAgain)
     }
 }
 
+// The power thread repaints and reclaims while the device model changes the
+// colours and the mode: both sides must hold the model's data lock.
+TEST_F(HIDPP20Adapter, PowerThreadRepaintsRaceNoColourOrModeChange)
+{
+    Build([](HIDPP20DeviceInfo& i) { ClusterDevice(i, 3, 0x8071, {Cluster(0, 1, {1}), Cluster(1, 2, {1})}); });
+    raw->ClaimSWControl();
+    std::thread power([this] {
+        for(int k = 0; k < 20; k++)
+        {
+            Access::RunRepaintCallback(*raw);
+            Access::RunClaimCallback(*raw);
+        }
+    });
+    for(int k = 0; k < 20; k++)
+    {
+        adapter->SetAllColors(k % 2 == 0 ? RED : BLUE);
+        adapter->SetActiveMode(k % 2 == 0 ? 1 : 0);
+    }
+    power.join();
+    adapter->WaitForDeviceUpdates();
+    // The last colours still reach both clusters.
+    Sent();
+    Access::RequestRepaint(*raw);
+    adapter->RepaintAll();
+    EXPECT_EQ(EffectLines(Sent()), (std::vector<std::string>{"0b 37: 00 00 00 00 ff 02 00 00 00 00 00 00 00 00 00 00",
+                                                             "0b 37: 01 00 00 00 ff 02 00 00 00 00 00 00 00 00 00 00"}));
+}
+
 TEST_F(HIDPP20Adapter, HeadsetColoursReachTheZonesOfTheirLeds)
 {
     struct Case

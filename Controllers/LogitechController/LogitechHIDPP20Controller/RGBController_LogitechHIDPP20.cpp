@@ -159,12 +159,19 @@ RGBController_LogitechHIDPP20::RGBController_LogitechHIDPP20(LogitechHIDPP20Cont
     BuildModes(info);
     SetupZones(info);
 
-    controller->SetRepaintCallback([this] { RepaintAll(); });
-    controller->SetClaimCallback([this] { return ClaimAndReapply(); });
+    // The controller's threads read the modes and colours, which the device
+    // model changes under its data lock; like the hooks, they take it before
+    // call_mutex.
+    controller->SetRepaintCallback([this] {
+        std::shared_lock<std::shared_mutex> data_lock(access_mutex);
+        RepaintAll();
+    });
+    controller->SetClaimCallback([this] {
+        std::shared_lock<std::shared_mutex> data_lock(access_mutex);
+        return ClaimAndReapply();
+    });
     if(info.has_perkey)
     {
-        // The painter reads the active mode, which the device model changes
-        // under its data lock; the hooks take that lock before call_mutex too.
         controller->StartFrameWriter([this](std::vector<uint32_t>& frame) {
             std::shared_lock<std::shared_mutex> data_lock(access_mutex);
             PaintPerKeyFrame(frame);

@@ -45,4 +45,13 @@ struct HIDPP20ControllerTestAccess
     {
         c.brightness_percent = percent;
     }
+    // What the power thread runs of its owner: a repaint and a claim after a reconnection.
+    static void RunRepaintCallback(LogitechHIDPP20Controller& c)
+    {
+        c.repaint_callback();
+    }
+    static bool RunClaimCallback(LogitechHIDPP20Controller& c)
+    {
+        return c.claim_callback();
+    }
 };
