@@ -1,4 +1,5 @@
 #include "hidpp/HidppFixture.h"
+#include "hidpp/HidppTestAccess.h"
 
 #include "LogRecorder.h"
 
@@ -10,26 +11,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-struct HIDPP20ControllerTestAccess
-{
-    static void SetPowerState(LogitechHIDPP20Controller& c, int state)
-    {
-        std::lock_guard<std::mutex> lock(c.power_mutex);
-        c.power_state = state;
-    }
-    // A link change in progress (reconnection sets it for a while).
-    static void SetStopping(LogitechHIDPP20Controller& c, bool on)
-    {
-        c.stopping = on;
-    }
-    // What the power thread does when a retry paint is due.
-    static void FireRetryPaint(LogitechHIDPP20Controller& c)
-    {
-        c.retry_paint_deadline = 0;
-        c.retry_paint_count++;
-    }
-};
 
 namespace
 {
@@ -85,15 +66,7 @@ protected:
         Make();
         HIDPP20DeviceInfo& info = ctrl->GetInfo();
         info.perkey_v2_index    = PK;
-        sim->SetEcho(PK, 1, [](const std::vector<uint8_t>& p) {
-            return std::vector<uint8_t>{p[0], p[4], p[8], p[12]};
-        });
-        sim->SetEcho(PK, 5, [](const std::vector<uint8_t>& p) {
-            return std::vector<uint8_t>{p[0], p[5], p[10]};
-        });
-        sim->SetEcho(PK, 6, [](const std::vector<uint8_t>& p) {
-            return std::vector<uint8_t>{p[0], p[1], p[2], p[3]};
-        });
+        EchoPerKeyWrites(*sim, PK);
     }
 
     void Send(const W& w)

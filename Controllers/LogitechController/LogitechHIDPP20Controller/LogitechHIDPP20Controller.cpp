@@ -127,6 +127,16 @@ void LogitechHIDPP20Controller::MarkAdopted()
     adopted = true;
 }
 
+bool LogitechHIDPP20Controller::TakePerKeyPreparation()
+{
+    if(!upgrade_pending || perkey_prep_done)
+    {
+        return false;
+    }
+    perkey_prep_done = true;
+    return true;
+}
+
 uint8_t LogitechHIDPP20Controller::TakeRetryPaintCount()
 {
     retry_paint_deadline.exchange(0);

@@ -301,7 +301,7 @@ public:
     std::string        GetSerial() const { return info.serial; }
     bool               IsRediscovering() const { return rediscovering.load(); }
     bool               HasBridge() const { return bridge_index != 0; }
-    int                GetGeneration() const { return generation; }
+    int                GetGeneration() const { return generation.load(); }
     void               MarkAdopted();
     bool               IsOnline() const { return online.load(); }
     uint8_t            GetLastError() const { return last_error; }
@@ -313,6 +313,13 @@ public:
     int                GetBrightnessPercent() const { return brightness_percent.load(); }
     bool               IsDeepSleepReported() const { return deep_sleep_reported.load(); }
     bool               IsFrameWriterRunning() const { return frame_thread_running.load(); }
+    const std::string& GetNodePath() const { return node_path; }
+    // Held by the adapter's painters for their whole run; recursive.
+    std::recursive_mutex& CallMutex() { return call_mutex; }
+    // Under CallMutex(): a claim left the software-control upgrade pending.
+    bool               IsUpgradePending() const { return upgrade_pending; }
+    // Under CallMutex(): true once per such claim, marking the per-key preparation done.
+    bool               TakePerKeyPreparation();
 
     // Link set-up, filled by discovery.
     void SetCenturion(uint8_t report_id, bool addressed, uint8_t device_addr);
@@ -440,7 +447,8 @@ private:
     std::atomic<int64_t>              retry_paint_deadline{0};
     std::atomic<uint8_t>              retry_paint_count{0};
     std::atomic<bool>                 repaint_requested{false};
-    int32_t                           generation = 0;
+    // Read by the painters while a re-probe may bump it.
+    std::atomic<int32_t>              generation{0};
     std::string                       log_prefix;
     std::thread                       watcher_thread;
     std::atomic<bool>                 event_watcher_running{false};

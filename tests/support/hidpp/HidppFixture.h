@@ -47,6 +47,21 @@ inline std::vector<std::vector<uint8_t>> StandardReports(const std::vector<std::
     return out;
 }
 
+// Per-key writes at `index` acknowledged as the device does: 0x10 with its
+// key ids, 0x50 with its range starts, 0x60 with its colour and first id.
+inline void EchoPerKeyWrites(HidppSim::Device& sim, uint8_t index)
+{
+    sim.SetEcho(index, 1, [](const std::vector<uint8_t>& p) {
+        return std::vector<uint8_t>{p[0], p[4], p[8], p[12]};
+    });
+    sim.SetEcho(index, 5, [](const std::vector<uint8_t>& p) {
+        return std::vector<uint8_t>{p[0], p[5], p[10]};
+    });
+    sim.SetEcho(index, 6, [](const std::vector<uint8_t>& p) {
+        return std::vector<uint8_t>{p[0], p[1], p[2], p[3]};
+    });
+}
+
 // A fresh fake library with one Logitech node at `path`.
 inline void AddNode(const char* path)
 {
