@@ -447,11 +447,24 @@ TEST_F(RoyuanKeyboardTest, PauseCountsFromTheEndOfASlowSend)
     FreedWhileAdvancing freed(controller, clock);
     ASSERT_TRUE(controller->IsInitialized());
     FakeHid::ClearReports();
+    clock.ClearSleeps();
     FakeHid::SetSendDuration(KEYBOARD.path, 1s);
 
     controller->SetColor(1, 2, 3);
     clock.Advance(500ms);
     ASSERT_TRUE(WaitForSends(1));
+    // The send's second passes on the sender thread; the test's own clock steps
+    // wait until it has, and until the sender has read the end time.
+    auto slept = [&] {
+        std::vector<Clock::duration> s = clock.Sleeps();
+        return std::find(s.begin(), s.end(), Clock::duration(1s)) != s.end();
+    };
+    for(int i = 0; i < 2000 && !slept(); i++)
+    {
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_TRUE(slept());
+    std::this_thread::sleep_for(20ms);
     controller->SetColor(4, 5, 6);
 
     // The first send ends 1 s after it began; the next waits 1.5 s more.
