@@ -337,5 +337,5 @@ TEST_F(ThrustmasterSolDetectionTest, OnePlainRegistration)
     FakeUsb::AddDevice(Joystick(0x0428));
     RunPass();
     EXPECT_EQ(ControllerNames(), std::vector<std::string>{"Thrustmaster Sol F16 Left"});
-    FakeUsb::Reset();
+    // The fixture frees the adapter, whose handle the fake device must outlive.
 }
