@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,16 @@
 namespace razer_test
 {
 inline const char* PATH = "/dev/hidraw5";
+
+// A query reply: status 2 and the arguments, as the device sends it.
+inline std::vector<uint8_t> QueryReply(uint8_t command_id, std::vector<uint8_t> args)
+{
+    std::vector<uint8_t> r(RAZER_FEATURE_SIZE, 0);
+    r[RAZER_OFS_STATUS]     = RAZER_STATUS_SUCCESS;
+    r[RAZER_OFS_COMMAND_ID] = command_id;
+    std::copy(args.begin(), args.end(), r.begin() + RAZER_OFS_ARGUMENTS);
+    return r;
+}
 
 inline std::string CommandLine(const std::vector<uint8_t>& r)
 {
