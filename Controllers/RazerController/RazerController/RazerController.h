@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 
 inline constexpr const char* RAZER_DEVICE_GUARD_NAME = "Global\\RazerLinkReadWriteGuardMutex";
@@ -25,6 +26,9 @@ constexpr long long RAZER_GUARD_TIMEOUT_MS = 1000;
 constexpr std::size_t RAZER_REPORT_SIZE      = 90;
 constexpr std::size_t RAZER_FEATURE_SIZE     = RAZER_REPORT_SIZE + 1;
 constexpr std::size_t RAZER_ARGUMENTS_SIZE   = 80;
+// Colour frame of the addressable controller, sent on the second interface.
+constexpr std::size_t RAZER_ADDRESSABLE_FRAME_SIZE = 321;
+constexpr std::size_t RAZER_ADDRESSABLE_CHANNELS   = 6;
 
 // Offsets in the feature report (byte 0 is the report id).
 enum
@@ -109,6 +113,30 @@ public:
     bool SupportsStarlight() const;
     bool SupportsFire() const;
 
+    // Lighting commands; the matrix kind of the table entry picks the form.
+    // Nothing is read back (unless acknowledgements are awaited).
+    void SetModeOff();
+    void SetModeStatic(uint8_t r, uint8_t g, uint8_t b);
+    void SetModeBreathingOneColor(uint8_t r, uint8_t g, uint8_t b);
+    void SetModeBreathingTwoColors(uint8_t r1, uint8_t g1, uint8_t b1, uint8_t r2, uint8_t g2, uint8_t b2);
+    void SetModeBreathingRandom();
+    void SetModeSpectrumCycle();
+    void SetModeWave(uint8_t direction);
+    void SetModeReactive(uint8_t speed, uint8_t r, uint8_t g, uint8_t b);
+    void SetModeRipple(uint8_t r, uint8_t g, uint8_t b);
+    void SetModeStarlightOneColor(uint8_t speed, uint8_t r, uint8_t g, uint8_t b);
+    void SetModeStarlightTwoColors(uint8_t speed, uint8_t r1, uint8_t g1, uint8_t b1, uint8_t r2, uint8_t g2,
+                                   uint8_t b2);
+    void SetModeStarlightRandom(uint8_t speed);
+    void SetModeFire();
+    void SetModeCustomFrame();
+    void SetBrightness(uint8_t value);
+    // Colours of positions first..last of a row, three bytes each; missing bytes go out black.
+    void SetCustomFrameRow(uint8_t row, uint8_t first, uint8_t last, std::span<const uint8_t> rgb);
+    // The whole frame, row-major; positions beyond the list go out black.
+    void SetDirect(std::span<const rgb_color> colors);
+    void SetAddressableZoneSizes(uint8_t c1, uint8_t c2, uint8_t c3, uint8_t c4, uint8_t c5, uint8_t c6);
+
     static std::string LayoutName(uint8_t code);
     static uint8_t     LayoutType(uint8_t code);
     static std::string VariantName(uint8_t code);
@@ -122,6 +150,17 @@ private:
     // One query exchange under the mutex; false (logged once) when no reply was read.
     bool Query(RazerFeatureReport& request, RazerFeatureReport& reply, long long before_ms, long long after_ms);
     void DiscoverEffects();
+    // Which command family the effect operations take.
+    bool UsesStandardEffects() const;
+    bool UsesExtendedEffects() const;
+    std::span<const uint8_t> LegacyLeds() const;
+    void SendCommand(uint8_t command_class, uint8_t command_id, std::span<const uint8_t> args,
+                     uint8_t data_size);
+    void SendCommand(uint8_t command_class, uint8_t command_id, std::span<const uint8_t> args);
+    void SendExtendedEffect(std::span<const uint8_t> args);
+    // Per LED of a legacy model: the colour (when given) then the effect (when given).
+    void SendLegacyPerLed(const uint8_t* rgb, int effect);
+    void SendAddressableRow(uint8_t row, uint8_t last, std::span<const uint8_t> rgb);
     void KeepAliveStep();
     void LogOnce(std::atomic<bool>& flag, const char* what);
 
