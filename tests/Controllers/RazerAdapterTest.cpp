@@ -15,13 +15,32 @@ constexpr uint16_t BLACKWIDOW_CHROMA = 0x0203;    // keyboard, kind 1, 6 x 22 wi
 constexpr uint16_t DEATHADDER_V2     = 0x0098;    // mouse, brightness up to 100
 constexpr uint16_t LEVIATHAN_V2      = 0x0532;    // speaker, 2 x 9 underglow
 constexpr uint16_t BASILISK_V4_PRO   = 0x00E2;    // 7 LEDs in a 1 x 13 frame
+constexpr uint16_t BLACKWIDOW_2019   = 0x0241;    // keyboard, kind 2, transaction id 0x1F, LED id 5
+
+// LED 5 of a kind-2 keyboard reports these effect ids.
+std::vector<uint8_t> EffectsReply(std::vector<uint8_t> effects)
+{
+    std::vector<uint8_t> r = QueryReply(0x81, {});
+    r[RAZER_OFS_TRANSACTION_ID] = 0x1F;
+    r[RAZER_OFS_COMMAND_CLASS]  = 0x0F;
+    r[RAZER_OFS_DATA_SIZE]      = static_cast<uint8_t>(effects.size() + 1);
+    r[RAZER_OFS_ARGUMENTS]      = 0x05;
+    std::copy(effects.begin(), effects.end(), r.begin() + RAZER_OFS_ARGUMENTS + 1);
+    return r;
+}
 
 class RazerAdapterTest : public RazerDeviceTest
 {
 protected:
     // The adapter of a device answering its queries with a layout and variant code.
-    std::unique_ptr<RGBController_Razer> Make(uint16_t pid, uint8_t layout = 0, uint8_t variant = 0)
+    // `discovery` answers the effect discovery of the controller's construction.
+    std::unique_ptr<RGBController_Razer> Make(uint16_t pid, uint8_t layout = 0, uint8_t variant = 0,
+                                              const std::vector<std::vector<uint8_t>>& discovery = {})
     {
+        for(const auto& reply : discovery)
+        {
+            FakeHid::QueueReply(PATH, FakeHid::Report::GetFeature, reply);
+        }
         auto ctrl = Open(pid);
         FakeHid::QueueReply(PATH, FakeHid::Report::GetFeature, QueryReply(0x81, {1, 2}));
         FakeHid::QueueReply(PATH, FakeHid::Report::GetFeature, QueryReply(0x82, {'S', 'N'}));
@@ -206,4 +225,47 @@ TEST_F(RazerAdapterTest, ColourUpdatesSendFramesOnlyInDirect)
     EXPECT_EQ(sent, (std::vector<std::string>{"2c 0f 03: 00 00 00 00 0c 01 02 03 01 02 03 01 02 03 01 02 03 01 02 03 "
                                               "01 02 03 01 02 03",
                                               "0c 0f 02: 00 00 08"}));
+}
+
+TEST_F(RazerAdapterTest, DiscoveredKeyEffects)
+{
+    auto dev = Make(BLACKWIDOW_2019, 1, 0,
+                    {EffectsReply({RAZER_EFFECT_BREATHING, RAZER_EFFECT_REACTIVE, RAZER_EFFECT_RIPPLE,
+                                   RAZER_EFFECT_STARLIGHT, RAZER_EFFECT_FIRE})});
+    std::vector<std::string> names;
+    for(const mode& m : dev->modes)
+        names.push_back(m.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Direct", "Off", "Static", "Breathing", "Spectrum Cycle", "Reactive",
+                                               "Starlight", "Ripple", "Fire"}));
+    const mode& reactive = dev->modes[ModeIndex(*dev, "Reactive")];
+    EXPECT_EQ(reactive.speed_min, 3u);
+    EXPECT_EQ(reactive.speed_max, 1u);
+    EXPECT_EQ(reactive.speed, 2u);
+
+    struct Case
+    {
+        const char*                name;
+        std::function<void(mode&)> edit;
+        std::string                effect;
+    };
+    const Case cases[] = {
+        {"Reactive", [](mode& m) { m.colors = {ToRGBColor(1, 2, 3)}; m.speed = 3; },
+         "09 0f 02: 00 05 05 00 03 01 01 02 03"},
+        {"Starlight", [](mode& m) { m.colors = {ToRGBColor(1, 2, 3)}; }, "09 0f 02: 00 05 07 01 02 01 01 02 03"},
+        {"Starlight", [](mode& m) { m.color_mode = MODE_COLORS_RANDOM; m.speed = 1; }, "06 0f 02: 00 05 07 00 01"},
+        {"Ripple", [](mode& m) { m.colors = {ToRGBColor(4, 5, 6)}; }, "09 0f 02: 00 05 06 00 1e 01 04 05 06"},
+        {"Fire", [](mode&) {}, "09 0f 02: 00 05 09 00 00 01 ff"},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        dev->SetActiveMode(ModeIndex(*dev, "Direct"));
+        EXPECT_TRUE(WaitForDeviceIdle(*dev));
+        auto sent = Traffic(*dev, [&] {
+            int idx = ModeIndex(*dev, c.name);
+            c.edit(dev->modes[idx]);
+            dev->SetActiveMode(idx);
+        });
+        EXPECT_EQ(sent, (std::vector<std::string>{c.effect, "03 0f 04: 00 05 ff"}));
+    }
 }

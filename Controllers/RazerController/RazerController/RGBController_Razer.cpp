@@ -8,10 +8,6 @@
 
 namespace
 {
-constexpr uint32_t FLAGS_DIRECT     = MODE_FLAG_HAS_BRIGHTNESS | MODE_FLAG_HAS_PER_LED_COLOR;
-constexpr uint32_t FLAGS_COLOR      = MODE_FLAG_HAS_BRIGHTNESS | MODE_FLAG_HAS_MODE_SPECIFIC_COLOR;
-constexpr uint32_t FLAGS_COLOR_RAND = FLAGS_COLOR | MODE_FLAG_HAS_RANDOM_COLOR;
-
 // The speed range runs from 3 down to 1; the value goes out unchanged.
 constexpr ModeRange KEY_EFFECT_SPEED = {.min = 3, .max = 1, .value = 2};
 
@@ -25,18 +21,6 @@ int RegionalLayout(uint8_t layout_type)
     case 16: return KEYBOARD_LAYOUT_ISO_AZERTY;
     default: return KEYBOARD_LAYOUT_ANSI_QWERTY;
     }
-}
-
-matrix_map NumberedMatrix(uint32_t rows, uint32_t columns)
-{
-    matrix_map m;
-    m.height = rows;
-    m.width  = columns;
-    for(uint32_t cell = 0; cell < rows * columns; cell++)
-    {
-        m.map.push_back(cell);
-    }
-    return m;
 }
 }
 
@@ -66,39 +50,23 @@ RGBController_Razer::RGBController_Razer(RazerController* controller_ptr) : cont
     const ModeRange brightness = {.min = 0, .max = max_brightness, .value = max_brightness};
     const ModeRanges ranges    = {.brightness = brightness};
 
-    modes.push_back(MakeMode({"Direct", RAZER_MODE_DIRECT, FLAGS_DIRECT, MODE_COLORS_PER_LED}, ranges));
-    modes.push_back(MakeMode({"Off", RAZER_MODE_OFF, 0, MODE_COLORS_NONE}, ranges));
-    modes.push_back(MakeMode({"Static", RAZER_MODE_STATIC, FLAGS_COLOR, MODE_COLORS_MODE_SPECIFIC}, ranges));
-    if(controller->SupportsBreathing())
-    {
-        modes.push_back(MakeMode({.name = "Breathing", .value = RAZER_MODE_BREATHING, .flags = FLAGS_COLOR_RAND,
-                                  .color_mode = MODE_COLORS_MODE_SPECIFIC, .colors_max = 2},
-                                 ranges));
-    }
-    modes.push_back(
-        MakeMode({"Spectrum Cycle", RAZER_MODE_SPECTRUM, MODE_FLAG_HAS_BRIGHTNESS, MODE_COLORS_NONE}, ranges));
-    if(controller->SupportsWave())
-    {
-        modes.push_back(MakeMode({"Wave", RAZER_MODE_WAVE, MODE_FLAG_HAS_DIRECTION_LR | MODE_FLAG_HAS_BRIGHTNESS,
-                                  MODE_COLORS_NONE, MODE_DIRECTION_RIGHT},
-                                 ranges));
-    }
+    AppendRazerCommonModes(modes, ranges, controller->SupportsBreathing(), controller->SupportsWave());
     const ModeRanges key_ranges = {.speed = KEY_EFFECT_SPEED, .brightness = brightness};
     if(controller->SupportsReactive())
     {
         modes.push_back(MakeMode(
-            {"Reactive", RAZER_MODE_REACTIVE, MODE_FLAG_HAS_SPEED | FLAGS_COLOR, MODE_COLORS_MODE_SPECIFIC}, key_ranges));
+            {"Reactive", RAZER_MODE_REACTIVE, MODE_FLAG_HAS_SPEED | RAZER_FLAGS_COLOR, MODE_COLORS_MODE_SPECIFIC}, key_ranges));
     }
     if(controller->SupportsStarlight())
     {
         modes.push_back(MakeMode({.name = "Starlight", .value = RAZER_MODE_STARLIGHT,
-                                  .flags = MODE_FLAG_HAS_SPEED | FLAGS_COLOR_RAND,
+                                  .flags = MODE_FLAG_HAS_SPEED | RAZER_FLAGS_COLOR_RANDOM,
                                   .color_mode = MODE_COLORS_MODE_SPECIFIC, .colors_max = 2},
                                  key_ranges));
     }
     if(controller->SupportsRipple())
     {
-        modes.push_back(MakeMode({"Ripple", RAZER_MODE_RIPPLE, FLAGS_COLOR, MODE_COLORS_MODE_SPECIFIC}, ranges));
+        modes.push_back(MakeMode({"Ripple", RAZER_MODE_RIPPLE, RAZER_FLAGS_COLOR, MODE_COLORS_MODE_SPECIFIC}, ranges));
     }
     if(controller->SupportsFire())
     {
@@ -160,7 +128,7 @@ void RGBController_Razer::SetupZones()
 
         if(z.type == ZONE_TYPE_MATRIX)
         {
-            z.matrix_map = NumberedMatrix(record->rows, record->columns);
+            z.matrix_map = RazerNumberedMatrix(record->rows, record->columns);
         }
         zones.push_back(z);
         for(uint32_t row = 0; row < record->rows; row++)

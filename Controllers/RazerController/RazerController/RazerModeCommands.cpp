@@ -60,9 +60,45 @@ void SendEffect(RazerController& c, const mode& m)
 }
 }
 
-void SendRazerMode(RazerController& controller, const mode& m)
+void AppendRazerCommonModes(std::vector<mode>& modes, const ModeRanges& ranges, bool breathing, bool wave)
 {
-    SendEffect(controller, m);
+    modes.push_back(MakeMode({"Direct", RAZER_MODE_DIRECT, RAZER_FLAGS_DIRECT, MODE_COLORS_PER_LED}, ranges));
+    modes.push_back(MakeMode({"Off", RAZER_MODE_OFF, 0, MODE_COLORS_NONE}, ranges));
+    modes.push_back(MakeMode({"Static", RAZER_MODE_STATIC, RAZER_FLAGS_COLOR, MODE_COLORS_MODE_SPECIFIC}, ranges));
+    if(breathing)
+    {
+        modes.push_back(MakeMode({.name = "Breathing", .value = RAZER_MODE_BREATHING, .flags = RAZER_FLAGS_COLOR_RANDOM,
+                                  .color_mode = MODE_COLORS_MODE_SPECIFIC, .colors_max = 2},
+                                 ranges));
+    }
+    modes.push_back(
+        MakeMode({"Spectrum Cycle", RAZER_MODE_SPECTRUM, MODE_FLAG_HAS_BRIGHTNESS, MODE_COLORS_NONE}, ranges));
+    if(wave)
+    {
+        modes.push_back(MakeMode({"Wave", RAZER_MODE_WAVE, MODE_FLAG_HAS_DIRECTION_LR | MODE_FLAG_HAS_BRIGHTNESS,
+                                  MODE_COLORS_NONE, MODE_DIRECTION_RIGHT},
+                                 ranges));
+    }
+}
+
+void SendRazerMode(RazerController& controller, const mode& m, int32_t last_value)
+{
+    if(m.value <= last_value)
+    {
+        SendEffect(controller, m);
+    }
     const uint32_t brightness = (m.flags & MODE_FLAG_HAS_BRIGHTNESS) ? m.brightness : 255;
     controller.SetBrightness(static_cast<uint8_t>(brightness & 0xFF));
+}
+
+matrix_map RazerNumberedMatrix(uint32_t rows, uint32_t columns)
+{
+    matrix_map m;
+    m.height = rows;
+    m.width  = columns;
+    for(uint32_t cell = 0; cell < rows * columns; cell++)
+    {
+        m.map.push_back(cell);
+    }
+    return m;
 }

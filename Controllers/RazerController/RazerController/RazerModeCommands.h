@@ -1,8 +1,12 @@
 #pragma once
 
-// How a device-model mode of a Razer adapter turns into lighting commands.
+// What the Razer adapters share: their modes, how a mode turns into lighting
+// commands, and the matrix map of a zone without keys.
 
+#include "RGBControllerHelpers.h"
 #include "RGBControllerTypes.h"
+
+#include <vector>
 #include "RazerController.h"
 
 enum razer_mode_value : int32_t
@@ -19,7 +23,19 @@ enum razer_mode_value : int32_t
     RAZER_MODE_FIRE      = 9,
 };
 
+constexpr uint32_t RAZER_FLAGS_DIRECT       = MODE_FLAG_HAS_BRIGHTNESS | MODE_FLAG_HAS_PER_LED_COLOR;
+constexpr uint32_t RAZER_FLAGS_COLOR        = MODE_FLAG_HAS_BRIGHTNESS | MODE_FLAG_HAS_MODE_SPECIFIC_COLOR;
+constexpr uint32_t RAZER_FLAGS_COLOR_RANDOM = RAZER_FLAGS_COLOR | MODE_FLAG_HAS_RANDOM_COLOR;
+
+// "Direct", "Off", "Static", "Breathing" (when offered), "Spectrum Cycle" and
+// "Wave" (when offered), in that order.
+void AppendRazerCommonModes(std::vector<mode>& modes, const ModeRanges& ranges, bool breathing, bool wave);
+
 // The effect command of the mode (nothing for Direct, or when its colour
 // count fits no command), then the brightness: the mode's own when it has
 // one, else full.
-void SendRazerMode(RazerController& controller, const mode& m);
+// Mode values above `last_value` send no effect.
+void SendRazerMode(RazerController& controller, const mode& m, int32_t last_value = RAZER_MODE_FIRE);
+
+// rows x columns cells, each holding its own index.
+matrix_map RazerNumberedMatrix(uint32_t rows, uint32_t columns);
