@@ -387,6 +387,32 @@ TEST_F(RazerDetectCallTest, PairedDevices)
     }
 }
 
+TEST_F(RazerDetectCallTest, OnlyPairedDevicesWaitForTheReplyToEachSend)
+{
+    const char*                  PATH = "/dev/hidraw3";
+    const FakeHid::VirtualDevice host = HidRecord(PATH, RAZER, 0x0F20, 0, 0x0001, 0x0002);
+    FakeHid::AddDevice(host);
+    QueuePairedReply(PATH, 0x0F20, {0x007C});
+    hid_device_info info  = FakeHid::InfoOf(host);
+    Adapters        found = Own(DetectRazerControllers(&info, "Registered Dock"));
+    ASSERT_EQ(found.size(), 2u);
+
+    const bool waits[] = {false, true}; // host, paired device
+    for(size_t i = 0; i < found.size(); i++)
+    {
+        SCOPED_TRACE(found[i]->name);
+        FakeHid::ClearReports();
+        found[i]->UpdateMode();
+        found[i]->WaitForDeviceUpdates();
+        const std::vector<FakeHid::Report> reports = FakeHid::Reports(PATH);
+        ASSERT_FALSE(reports.empty());
+        EXPECT_EQ(reports[0].kind, FakeHid::Report::Feature);
+        const bool polled = std::any_of(reports.begin(), reports.end(),
+                                        [](const FakeHid::Report& r) { return r.kind == FakeHid::Report::GetFeature; });
+        EXPECT_EQ(polled, waits[i]);
+    }
+}
+
 TEST_F(RazerDetectCallTest, UnopenableHostGivesNothing)
 {
     const FakeHid::VirtualDevice host = HidRecord("/dev/hidraw3", RAZER, 0x0203, 2, 0x0001, 0x0002);
