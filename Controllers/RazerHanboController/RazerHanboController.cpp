@@ -29,7 +29,7 @@ RazerHanboController::RazerHanboController(hid_device* dev_handle, const char* p
 
 device_type RazerHanboController::GetDeviceType() const
 {
-    return RazerHeadsetEntryAt(device_index).type;
+    return RazerHeadsetType(device_index);
 }
 
 void RazerHanboController::ReadDeviceInfo()

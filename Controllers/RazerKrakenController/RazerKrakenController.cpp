@@ -95,7 +95,7 @@ RazerKrakenController::RazerKrakenController(hid_device* dev_handle, const char*
 
 device_type RazerKrakenController::GetDeviceType() const
 {
-    return RazerHeadsetEntryAt(device_index).type;
+    return RazerHeadsetType(device_index);
 }
 
 bool RazerKrakenController::WritesColors() const

@@ -26,7 +26,7 @@ RazerKrakenV3Controller::RazerKrakenV3Controller(hid_device* dev_handle, const c
 
 device_type RazerKrakenV3Controller::GetDeviceType() const
 {
-    return RazerHeadsetEntryAt(device_index).type;
+    return RazerHeadsetType(device_index);
 }
 
 std::string RazerKrakenV3Controller::GetFirmwareString()

@@ -25,7 +25,7 @@ RazerKrakenV4Controller::RazerKrakenV4Controller(hid_device* dev_handle, const c
 
 device_type RazerKrakenV4Controller::GetDeviceType() const
 {
-    return RazerHeadsetEntryAt(device_index).type;
+    return RazerHeadsetType(device_index);
 }
 
 RazerKrakenV4Controller::Report RazerKrakenV4Controller::Header(uint8_t length) const
