@@ -67,20 +67,20 @@ RGBController_ThrustmasterSol::~RGBController_ThrustmasterSol()
 
 void RGBController_ThrustmasterSol::SetupZones()
 {
-    std::vector<FixedZoneSpec> specs;
+    std::vector<FixedZoneSpec> layout;
     for(const SolZone& z : ZONES)
     {
-        FixedZoneSpec spec{z.name, z.type, {}};
+        FixedZoneSpec zone{z.name, z.type, {}};
         for(const SolLED& l : z.leds)
         {
             led entry;
             entry.name  = l.name;
             entry.value = l.id;
-            spec.leds.push_back(entry);
+            zone.leds.push_back(entry);
         }
-        specs.push_back(std::move(spec));
+        layout.push_back(std::move(zone));
     }
-    SetupFixedZones(*this, specs);
+    SetupFixedZones(*this, layout);
     for(std::size_t i = 0; i < zones.size(); i++)
     {
         if(ZONES[i].height > 0)
