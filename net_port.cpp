@@ -498,6 +498,12 @@ bool net_port::tcp_server(const char* port)
     {
         return false;
     }
+    // Listening from the start: a peer told the port may call before the first accept.
+    if(listen(fd, LISTEN_BACKLOG) != 0)
+    {
+        close(fd);
+        return false;
+    }
     SetFlag(fd, IPPROTO_TCP, TCP_NODELAY);
     sock.Reset(fd);
     return true;

@@ -235,12 +235,23 @@ TEST(NetPortTcp, ServerAcceptsClients)
         EXPECT_EQ(server.clients.back().get(), entry);
     }
 
+    // A peer that calls before the accept is waiting is kept for it.
+    {
+        net_port early;
+        ASSERT_TRUE(early.tcp_client("127.0.0.1", port.c_str()));
+        ASSERT_TRUE(early.tcp_client_connect(1000));
+        net_socket* kept = server.tcp_server_listen();
+        ASSERT_NE(kept, nullptr);
+        EXPECT_GE(*kept, 0);
+        EXPECT_EQ(server.clients.size(), 3u);
+    }
+
     // Nobody connects: the accept gives up and still leaves an entry.
     auto start = steady::now();
     net_socket* entry = server.tcp_server_listen();
     EXPECT_EQ(*entry, NET_INVALID_SOCKET);
     EXPECT_GE(MsSince(start), 450);
-    EXPECT_EQ(server.clients.size(), 3u);
+    EXPECT_EQ(server.clients.size(), 4u);
 }
 
 TEST(NetPortUdp, DatagramsOnLoopback)
