@@ -67,6 +67,14 @@ int HidReportDevice::Read(uint8_t* data, std::size_t size, int timeout_ms)
     return hid_read_timeout(handle, data, size, timeout_ms);
 }
 
+void HidReportDevice::Drain(std::size_t report_size, int max_reports)
+{
+    std::vector<uint8_t> buffer(report_size);
+    for(int i = 0; i < max_reports && Read(buffer.data(), buffer.size(), 0) > 0; i++)
+    {
+    }
+}
+
 int HidReportDevice::GetFeature(uint8_t* data, std::size_t size)
 {
     if(!handle || !wrapper.hid_get_feature_report)

@@ -41,6 +41,9 @@ public:
     // wrapper has no read). The byte count, 0 on time-out, -1 on failure or
     // with no handle.
     int Read(uint8_t* data, std::size_t size, int timeout_ms);
+    // Throws away the input reports already waiting, at most `max_reports` of
+    // `report_size` bytes, so a device that never stops talking cannot hold us.
+    void Drain(std::size_t report_size, int max_reports);
     // One feature report of at most `size` bytes into `data` (its report id
     // first, as the caller put it there), read under the lock through the
     // wrapper. The byte count, -1 on failure or with no handle.

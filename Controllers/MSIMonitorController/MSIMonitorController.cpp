@@ -48,10 +48,7 @@ MSIMonitorController::MSIMonitorController(hid_device* handle, const char* path,
 
 uint8_t MSIMonitorController::ReadMonitorId()
 {
-    std::array<uint8_t, ID_REPORT_SIZE> buffer{};
-    for(int i = 0; i < MAX_DRAINED_REPORTS && dev.Read(buffer.data(), buffer.size(), 0) > 0; i++)
-    {
-    }
+    dev.Drain(ID_REPORT_SIZE, MAX_DRAINED_REPORTS);
 
     const uint8_t request[] = {ID_REPORT_ID, ID_REQUEST};
     if(!dev.Send(HidReportKind::Output, request, ID_REPORT_SIZE))
@@ -59,7 +56,7 @@ uint8_t MSIMonitorController::ReadMonitorId()
         return 0;
     }
 
-    buffer.fill(0);
+    std::array<uint8_t, ID_REPORT_SIZE> buffer{};
     const int got = dev.Read(buffer.data(), buffer.size(), ID_READ_TIMEOUT_MS);
     if(got <= static_cast<int>(ID_ANSWER_ID_AT) || buffer[ID_ANSWER_TAG_AT] != ID_ANSWER_TAG)
     {

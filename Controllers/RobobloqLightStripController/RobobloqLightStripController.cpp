@@ -127,10 +127,7 @@ void RobobloqLightStripController::WritePacketReports(std::span<const uint8_t> p
 
 void RobobloqLightStripController::Drain()
 {
-    uint8_t buf[PACKET_SIZE];
-    for(int i = 0; i < MAX_DRAIN_REPORTS && dev.Read(buf, sizeof(buf), 0) > 0; i++)
-    {
-    }
+    dev.Drain(PACKET_SIZE, MAX_DRAIN_REPORTS);
 }
 
 void RobobloqLightStripController::SendPacket(std::span<const uint8_t> command, bool drain)

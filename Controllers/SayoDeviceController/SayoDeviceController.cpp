@@ -74,10 +74,7 @@ void SayoDeviceController::SendPacket(std::span<const uint8_t> command, bool dra
 
 void SayoDeviceController::Drain()
 {
-    std::array<uint8_t, FRAME_SIZE> buffer = {};
-    for(int i = 0; i < MAX_DRAINED_REPORTS && dev.Read(buffer.data(), buffer.size(), 0) > 0; i++)
-    {
-    }
+    dev.Drain(FRAME_SIZE, MAX_DRAINED_REPORTS);
 }
 
 void SayoDeviceController::SetMode(uint8_t effect, uint8_t speed_code, rgb_color color, bool random)

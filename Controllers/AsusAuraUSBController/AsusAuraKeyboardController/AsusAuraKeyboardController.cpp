@@ -129,10 +129,7 @@ std::string AuraKeyboardController::GetSerialString()
 
 void AuraKeyboardController::FlushInput()
 {
-    Report buf{};
-    for(int i = 0; i < MAX_FLUSHED_REPORTS && dev.Read(buf.data(), buf.size(), 0) > 0; i++)
-    {
-    }
+    dev.Drain(Report{}.size(), MAX_FLUSHED_REPORTS);
 }
 
 void AuraKeyboardController::Request(const Report& report, int reply_timeout_ms)

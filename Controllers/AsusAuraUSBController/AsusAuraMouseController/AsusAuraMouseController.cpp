@@ -76,10 +76,7 @@ std::string AuraMouseController::GetVersion(uint8_t wireless, int format)
 void AuraMouseController::SendUpdate(uint8_t zone, uint8_t mode, uint8_t red, uint8_t green, uint8_t blue,
                                      uint8_t direction, uint8_t random, uint8_t speed, uint8_t brightness)
 {
-    Report buf{};
-    for(int i = 0; i < MAX_DRAINED_REPORTS && dev.Read(buf.data(), buf.size(), 0) > 0; i++)
-    {
-    }
+    dev.Drain(Report{}.size(), MAX_DRAINED_REPORTS);
 
     Report report{};
     report[1] = CMD_LIGHT;
@@ -98,7 +95,8 @@ void AuraMouseController::SendUpdate(uint8_t zone, uint8_t mode, uint8_t red, ui
     report[tail_at + 2] = speed;
     dev.Send(HidReportKind::Output, report, REPORT_SIZE);
 
-    dev.Read(buf.data(), buf.size(), MODE_REPLY_TIMEOUT_MS);
+    Report reply{};
+    dev.Read(reply.data(), reply.size(), MODE_REPLY_TIMEOUT_MS);
 }
 
 void AuraMouseController::SendDirect(const std::vector<rgb_color>& colors)

@@ -229,10 +229,8 @@ void RoccatVulcanKeyboardController::SendColorFrame(const RoccatVulcanColors& co
     }
 
     // The keyboard answers on the LED interface; drain what is there.
+    led.Drain(REPORT, 256);
     uint8_t answer[REPORT];
-    for(int i = 0; i < 256 && led.Read(answer, REPORT, 0) > 0; i++)
-    {
-    }
     led.Read(answer, REPORT, 20);
 }
 
