@@ -174,8 +174,9 @@ bool ReadEffect(ReplyReader& in, LenovoGen7_8Effect& e)
     }
     return true;
 }
+}
 
-std::vector<LenovoGen7_8Effect> ParseEffects(const std::vector<uint8_t>& reply)
+std::vector<LenovoGen7_8Effect> ParseGen7_8Effects(const std::vector<uint8_t>& reply)
 {
     std::vector<LenovoGen7_8Effect> effects;
     ReplyReader                     in(reply, EFFECTS_START);
@@ -192,7 +193,6 @@ std::vector<LenovoGen7_8Effect> ParseEffects(const std::vector<uint8_t>& reply)
         }
     }
     return effects;
-}
 }
 
 LenovoUSBController_Gen7_8::LenovoUSBController_Gen7_8(hid_device* dev_handle, const char* path, uint16_t pid,
@@ -286,7 +286,7 @@ std::vector<LenovoGen7_8Effect> LenovoUSBController_Gen7_8::GetProfileEffects(ui
 {
     std::vector<uint8_t> request = NewReport(CMD_GET_PROFILE_EFFECTS, REPORT_SIZE - HEADER_SIZE);
     request[4]                   = profile;
-    return ParseEffects(ReadFeatureReport(request.data(), request.size()));
+    return ParseGen7_8Effects(ReadFeatureReport(request.data(), request.size()));
 }
 
 void LenovoUSBController_Gen7_8::SetProfileEffects(uint8_t profile, std::vector<LenovoGen7_8Effect> effects)

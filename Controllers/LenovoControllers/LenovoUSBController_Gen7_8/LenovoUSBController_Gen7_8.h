@@ -20,6 +20,10 @@ struct LenovoGen7_8Effect
     std::vector<uint16_t>  led_values;        // LED-group byte << 8 | LED id
 };
 
+// The effects of an effect-list report, from its first block at byte 7 on;
+// a report that ends inside an effect gives that effect as far as it went.
+std::vector<LenovoGen7_8Effect> ParseGen7_8Effects(const std::vector<uint8_t>& report);
+
 // Lighting controller of the Legion laptops from the seventh generation on:
 // 960-byte feature reports with report id 0x07. Keeps no lighting state.
 class LenovoUSBController_Gen7_8
@@ -34,6 +38,8 @@ public:
 
     std::string GetName() const;
     uint16_t    GetProductId() const;
+    // Models whose length field holds the payload length instead of 960.
+    bool        HasLengthField() const;
 
     uint8_t GetBrightness();
     uint8_t GetCurrentProfile();
@@ -48,8 +54,6 @@ public:
     void SetLedColorsDirect(const std::vector<led>& leds, const std::vector<rgb_color>& colors);
 
 private:
-    // Models whose length field holds the payload length instead of 960.
-    bool                 HasLengthField() const;
     std::vector<uint8_t> NewReport(uint8_t command, uint16_t payload_length) const;
     void                 WriteFeatureReport(const uint8_t* data, std::size_t length);
     std::vector<uint8_t> ReadFeatureReport(const uint8_t* request, std::size_t length);
