@@ -1,12 +1,109 @@
-// Matrix maps of the laptop keyboards, row by row from the top.
+// Matrix maps of the laptop keyboards, one line per row from the top; each
+// cell is an LED index within the keyboard zone.
 
 #include "LenovoDevices.h"
 
-const uint32_t LegionGen5_6AnsiKeyboardMap[13 * 21] = {};
-const uint32_t LegionGen5_6IsoKeyboardMap[13 * 21] = {};
-const uint32_t LegionGen5_6JisKeyboardMap[13 * 21] = {};
-const uint32_t LegionY740AnsiKeyboardMap[6 * 19] = {};
-const uint32_t LegionY740IsoKeyboardMap[6 * 19] = {};
-const uint32_t LegionY740TenkeylessAnsiKeyboardMap[7 * 16] = {};
-const uint32_t LegionY740TenkeylessIsoKeyboardMap[7 * 16] = {};
-const uint32_t LegionGen7_8KeyboardMap[7 * 20] = {};
+namespace
+{
+
+constexpr uint32_t NA = MATRIX_NO_LED;
+
+} // namespace
+
+const uint32_t LegionGen5_6AnsiKeyboardMap[13 * 21] = {
+      0,  NA,   1,   2,   3,   4,   5,   6,   7,   8,   9,  10,  11,  12,  13,  14,  15,  16,  17,  18,  19,
+     20,  NA,  21,  22,  23,  24,  25,  26,  27,  28,  29,  NA,  30,  31,  32,  NA,  52,  33,  34,  35,  36,
+     37,  NA,  38,  39,  40,  41,  42,  43,  44,  45,  46,  NA,  47,  48,  49,  50,  51,  53,  NA,  NA,  NA,
+     54,  NA,  55,  56,  57,  NA,  58,  59,  60,  61,  62,  63,  64,  65,  66,  NA,  67,  68,  69,  70,  NA,
+     72,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  90,  91,  NA,  92,  93,  94,  95,  71,
+     73,  74,  75,  NA,  76,  77,  78,  79,  80,  81,  82,  83,  84,  NA,  86,  88,  89, 111, 113, 114,  96,
+     NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  85,  NA,  87,  NA,  NA, 112,  NA, 115,  NA,
+     97,  98,  NA,  99, 100, 101,  NA, 102, 103, 104, 105, 106, 107, 108,  NA, 109, 110, 119, 121, 123,  NA,
+     NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA, 116, 117, 118,  NA,  NA,  NA, 120, 122, 124, 125,
+    126,  NA, 127, 128, 129, 130,  NA,  NA,  NA,  NA, 131, 132, 133,  NA, 135,  NA,  NA, 140,  NA, 142, 144,
+     NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA, 136,  NA,  NA,  NA, 141, 143,  NA,
+     NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA, 134, 137,  NA, 139,  NA,  NA,  NA,  NA,
+     NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA, 138,  NA,  NA,  NA,  NA,  NA,  NA,
+};
+
+const uint32_t LegionGen5_6IsoKeyboardMap[13 * 21] = {
+      0,  NA,   1,   2,   3,   4,   5,   6,   7,   8,   9,  10,  11,  12,  13,  14,  15,  16,  17,  18,  19,
+     20,  NA,  21,  22,  23,  24,  25,  26,  27,  28,  29,  NA,  30,  31,  32,  NA,  NA,  33,  34,  35,  36,
+     37,  NA,  38,  39,  40,  41,  42,  43,  44,  45,  46,  NA,  47,  48,  49,  NA,  50,  51,  NA,  NA,  NA,
+     52,  NA,  53,  54,  55,  NA,  56,  57,  58,  59,  60,  61,  62,  63,  64,  NA,  65,  66,  67,  68,  NA,
+     70,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  88,  89,  NA,  NA,  90,  91,  92,  69,
+     71,  72,  73,  NA,  74,  75,  76,  77,  78,  79,  80,  81,  82,  NA,  84,  86,  NA, 109, 111, 112,  93,
+     NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  83,  NA,  85,  87,  NA, 110,  NA, 113,  NA,
+     94,  NA,  95,  97,  98,  99,  NA, 100, 101, 102, 103, 104, 105, 106,  NA, 107, 108, 117, 119, 121,  NA,
+     NA,  NA,  96,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA, 114, 115, 116,  NA,  NA,  NA, 118, 120, 122, 123,
+    124,  NA, 125, 126, 127, 128,  NA,  NA,  NA,  NA, 129, 130, 131,  NA, 133,  NA,  NA, 138,  NA, 140, 142,
+     NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA, 134,  NA,  NA,  NA, 139, 141,  NA,
+     NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA, 132, 135,  NA, 137,  NA,  NA,  NA,  NA,
+     NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA, 136,  NA,  NA,  NA,  NA,  NA,  NA,
+};
+
+const uint32_t LegionGen5_6JisKeyboardMap[13 * 21] = {
+      0,  NA,   1,   2,   3,   4,   5,   6,   7,   8,   9,  10,  11,  12,  13,  14,  15,  16,  17,  18,  19,
+     20,  NA,  21,  22,  23,  24,  25,  26,  27,  28,  29,  NA,  30,  31,  32,  33,  53,  34,  35,  36,  37,
+     38,  NA,  39,  40,  41,  42,  43,  44,  45,  46,  47,  NA,  48,  49,  50,  51,  52,  54,  NA,  NA,  NA,
+     55,  NA,  56,  57,  58,  NA,  59,  60,  61,  62,  63,  64,  65,  66,  68,  NA,  70,  71,  72,  73,  NA,
+     75,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  67,  69,  NA,  93,  94,  95,  96,  74,
+     76,  77,  78,  NA,  79,  80,  81,  82,  83,  84,  85,  86,  87,  NA,  89,  91,  NA, 116, 118, 119,  97,
+     NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  88,  NA,  90,  92,  NA, 117,  NA, 120,  NA,
+     98,  99,  NA, 100, 101, 102,  NA, 103, 104, 105, 106, 107, 109, 111, 113, 114, 115, 121, 123, 125,  NA,
+     NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA, 108, 110, 112,  NA,  NA,  NA, 122, 124, 126, 127,
+    128,  NA, 129, 130, 131, 132, 133,  NA,  NA, 134, 135, 136, 137,  NA, 139,  NA,  NA, 144,  NA, 146, 148,
+     NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA, 140,  NA,  NA,  NA, 145, 147,  NA,
+     NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA, 138, 141,  NA, 143,  NA,  NA,  NA,  NA,
+     NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA, 142,  NA,  NA,  NA,  NA,  NA,  NA,
+};
+
+const uint32_t LegionY740AnsiKeyboardMap[6 * 19] = {
+      0,   1,   2,   3,   4,   5,   6,   7,   8,   9,  10,  11,  12,  13,  NA,  14,  15,  16,  17,
+     18,  19,  20,  21,  22,  23,  24,  25,  26,  27,  28,  29,  30,  31,  32,  33,  34,  35,  36,
+     37,  38,  39,  40,  41,  42,  43,  44,  45,  46,  47,  48,  49,  50,  NA,  51,  52,  53,  54,
+     55,  56,  57,  58,  59,  60,  61,  62,  63,  64,  65,  66,  67,  68,  69,  70,  71,  72,  73,
+     74,  75,  76,  77,  78,  79,  80,  81,  82,  83,  84,  85,  86,  87,  NA,  89,  NA,  88,  NA,
+     90,  91,  92,  93,  94,  NA,  NA,  95,  NA,  96,  97,  98,  99, 100,  NA,  NA, 101, 102, 103,
+};
+
+// "Key: #" (LED 68) sits in row 3, column 13, the cell the ANSI map gives the
+// same LED id 43; every LED of the zone keeps a cell.
+const uint32_t LegionY740IsoKeyboardMap[6 * 19] = {
+      0,   1,   2,   3,   4,   5,   6,   7,   8,   9,  10,  11,  12,  13,  NA,  14,  15,  16,  17,
+     18,  19,  20,  21,  22,  23,  24,  25,  26,  27,  28,  29,  30,  31,  32,  33,  34,  35,  36,
+     37,  38,  39,  40,  41,  42,  43,  44,  45,  46,  47,  48,  49,  50,  NA,  51,  52,  53,  54,
+     55,  56,  57,  58,  59,  60,  61,  62,  63,  64,  65,  66,  67,  68,  NA,  69,  70,  71,  72,
+     73,  74,  75,  76,  77,  78,  79,  80,  81,  82,  83,  84,  85,  86,  NA,  88,  NA,  87,  NA,
+     89,  90,  91,  92,  93,  NA,  NA,  94,  NA,  95,  96,  97,  98,  99,  NA,  NA, 100, 101, 102,
+};
+
+const uint32_t LegionY740TenkeylessAnsiKeyboardMap[7 * 16] = {
+     84,   0,   1,   2,   3,   4,   5,   6,   7,   8,   9,  10,  11,  12,  13,  NA,
+     85,  14,  15,  16,  17,  18,  19,  20,  21,  22,  23,  24,  25,  26,  27,  28,
+     86,  29,  30,  31,  32,  33,  34,  35,  36,  37,  38,  39,  40,  41,  42,  NA,
+     87,  43,  44,  45,  46,  47,  48,  49,  50,  51,  52,  53,  54,  55,  56,  57,
+     88,  58,  59,  60,  61,  62,  63,  64,  65,  66,  67,  68,  69,  70,  71,  NA,
+     89,  72,  73,  74,  75,  76,  NA,  NA,  NA,  77,  78,  79,  NA,  80,  NA,  NA,
+     NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  81,  82,  83,  NA,
+};
+
+const uint32_t LegionY740TenkeylessIsoKeyboardMap[7 * 16] = {
+     83,   0,   1,   2,   3,   4,   5,   6,   7,   8,   9,  10,  11,  12,  13,  NA,
+     84,  14,  15,  16,  17,  18,  19,  20,  21,  22,  23,  24,  25,  26,  27,  28,
+     85,  29,  30,  31,  32,  33,  34,  35,  36,  37,  38,  39,  40,  41,  42,  NA,
+     86,  43,  44,  45,  46,  47,  48,  49,  50,  51,  52,  53,  54,  55,  56,  NA,
+     87,  57,  58,  59,  60,  61,  62,  63,  64,  65,  66,  67,  68,  69,  70,  NA,
+     88,  71,  72,  73,  74,  75,  NA,  NA,  NA,  76,  77,  78,  NA,  79,  NA,  NA,
+     NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  80,  81,  82,  NA,
+};
+
+const uint32_t LegionGen7_8KeyboardMap[7 * 20] = {
+      0,   1,   2,   3,   4,   5,   6,   7,   8,   9,  10,  11,  12,  13,  14,  15,  16,  17,  18,  19,
+     20,  21,  22,  23,  24,  25,  26,  27,  28,  29,  NA,  30,  31,  32,  33,  NA,  34,  35,  36,  37,
+     38,  39,  40,  41,  NA,  42,  43,  44,  45,  46,  47,  48,  49,  50,  NA,  51,  52,  53,  54,  NA,
+     55,  56,  NA,  57,  58,  59,  60,  61,  62,  63,  64,  65,  NA,  66,  67,  NA,  68,  69,  70,  71,
+     72,  NA,  73,  74,  75,  NA,  76,  77,  78,  79,  80,  81,  82,  NA,  83,  NA,  84,  85,  86,  NA,
+     87,  88,  89,  90,  91,  NA,  NA,  NA,  NA,  NA,  92,  93,  NA,  94,  NA,  NA,  95,  NA,  96,  97,
+     NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  NA,  98,  99,  NA, 100,  NA,  NA,  NA,  NA,
+};
