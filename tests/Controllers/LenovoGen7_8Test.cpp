@@ -1,8 +1,12 @@
+#include "Controllers/LenovoControllers/LenovoDetect.h"
 #include "Controllers/LenovoControllers/LenovoUSBController_Gen7_8/LenovoUSBController_Gen7_8.h"
+#include "Controllers/LenovoControllers/LenovoUSBController_Gen7_8/RGBController_Lenovo_Gen7_8.h"
 
 #include "FakeHidapi.h"
+#include "HIDFamilyTraffic.h"
 #include "HexBytes.h"
 #include "HidTraffic.h"
+#include "IdentityRow.h"
 #include "LogRecorder.h"
 
 #include <gtest/gtest.h>
@@ -350,4 +354,482 @@ TEST_F(LenovoGen7_8ProtocolTest, EveryReportAndReplyIsTracedAsHex)
     EXPECT_NE(sent[0].find(Hex(Bytes("07 cd c0 03", REPORT))), std::string::npos);
     EXPECT_EQ(log.Texts(LL_TRACE, "[Lenovo Gen 7 Controller] Read Buffer: 07 cd c0 03 05").size(), 1u);
     EXPECT_EQ(log.CountAll(), log.Count(LL_TRACE));
+}
+
+namespace
+{
+// An effect in short: its LED values only counted.
+std::string Brief(const LenovoGen7_8Effect& e)
+{
+    LenovoGen7_8Effect shown = e;
+    shown.led_values.clear();
+    return Describe(shown) + " " + std::to_string(e.led_values.size());
+}
+
+// One block of an effect-list reply, as hex; its speed is 3.
+std::string Block(uint8_t number, uint8_t id, uint8_t spin, uint8_t direction, uint8_t color_type,
+                  const std::vector<rgb_color>& colors, const std::vector<uint16_t>& leds)
+{
+    std::vector<uint8_t> b = {number, 5, 1, id, 2, 3, 3, spin, 4, direction, 5, color_type,
+                              static_cast<uint8_t>(colors.size())};
+    for(rgb_color c : colors)
+    {
+        b.insert(b.end(), {static_cast<uint8_t>(RGBGetRValue(c)), static_cast<uint8_t>(RGBGetGValue(c)),
+                           static_cast<uint8_t>(RGBGetBValue(c))});
+    }
+    b.push_back(static_cast<uint8_t>(leds.size()));
+    for(uint16_t v : leds)
+    {
+        b.insert(b.end(), {static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>(v >> 8)});
+    }
+    return Hex(b);
+}
+
+constexpr const char* EFFECTS_HEAD = "07 cc c0 03 01 01 01 ";
+
+class LenovoGen7_8AdapterTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        adapter.reset();
+        FakeHid::Reset();
+    }
+
+    // The adapter of `pid`, its device answering the brightness query and,
+    // when given, the effect-list query once.
+    RGBController& Detect(uint16_t pid, uint8_t brightness = 3, const std::string& effects = "")
+    {
+        // The last adapter closes its handle before the fake bus is cleared.
+        adapter.reset();
+        record  = HidRecord(GEN78_PATH, ITE_VID, pid, 0, 0xFF89, 0x07);
+        adapter = DetectOnFake(&DetectLenovoGen7_8Controllers, record, "Lenovo Legion 7 Gen 7", false, [&] {
+            FakeHid::QueueReplyAfter(GEN78_PATH, FakeHid::Report::GetFeature, {0x07, 0xCD},
+                                     {0x07, 0xCD, 0xC0, 0x03, brightness});
+            if(!effects.empty())
+            {
+                FakeHid::QueueReplyAfter(GEN78_PATH, FakeHid::Report::GetFeature, {0x07, 0xCC},
+                                         Bytes(EFFECTS_HEAD + effects, REPORT));
+            }
+        });
+        EXPECT_NE(adapter, nullptr);
+        return *adapter;
+    }
+
+    // Runs an action on the adapter and gives the reports it sent, each as
+    // its command byte and, for brightness and direct mode, its arguments.
+    std::vector<std::string> Commands(const std::function<void(RGBController&)>& act)
+    {
+        FakeHid::ClearReports();
+        act(*adapter);
+        EXPECT_TRUE(WaitForDeviceIdle(*adapter));
+        std::vector<std::string> out;
+        for(const std::vector<uint8_t>& r : Sent())
+        {
+            out.push_back(r[1] == 0xCE ? Hex(&r[1], 1) + " " + Hex(&r[4], 1)
+                        : r[1] == 0xD0 ? Hex(&r[1], 1) + " " + Hex(&r[4], 2)
+                                       : Hex(&r[1], 1));
+        }
+        return out;
+    }
+
+    // The effects of every effect-list report sent since the last action.
+    static std::vector<LenovoGen7_8Effect> SentEffects()
+    {
+        std::vector<LenovoGen7_8Effect> out;
+        for(const std::vector<uint8_t>& r : Sent())
+        {
+            if(r[1] == 0xCB)
+            {
+                std::vector<LenovoGen7_8Effect> part = ParseGen7_8Effects(r);
+                out.insert(out.end(), part.begin(), part.end());
+            }
+        }
+        return out;
+    }
+
+    static std::vector<std::vector<uint8_t>> Sent()
+    {
+        std::vector<std::vector<uint8_t>> out;
+        for(const FakeHid::Report& r : FakeHid::Reports(GEN78_PATH))
+        {
+            if(r.kind == FakeHid::Report::Feature)
+            {
+                out.push_back(r.bytes);
+            }
+        }
+        return out;
+    }
+
+    FakeHid::VirtualDevice         record;
+    std::unique_ptr<RGBController> adapter;
+};
+}
+
+TEST_F(LenovoGen7_8AdapterTest, ModesPerModelWithStaticActive)
+{
+    struct Row
+    {
+        const char* name;
+        int         value;
+        uint32_t    flags;
+        uint32_t    speed_min, speed_max, speed;
+        uint32_t    colors_min, colors_max;
+        uint32_t    color_mode;
+        uint32_t    direction;
+        bool        on_24_zone;
+    };
+    const Row rows[] = {
+        {"Screw Rainbow", 1, 0x213, 1, 3, 2, 0, 0, 0, 1, true},
+        {"Rainbow Wave", 2, 0x217, 1, 3, 2, 0, 0, 0, 1, true},
+        {"Color Change", 3, 0x2D1, 1, 3, 2, 1, 4, 3, 0, true},
+        {"Color Pulse", 4, 0x2D1, 1, 3, 2, 1, 4, 3, 0, true},
+        {"Color Wave", 5, 0x2D7, 1, 3, 2, 1, 4, 3, 1, true},
+        {"Smooth", 6, 0x2D1, 1, 3, 2, 1, 4, 3, 0, true},
+        {"Rain", 7, 0x2D1, 1, 3, 2, 1, 4, 3, 0, false},
+        {"Ripple", 8, 0x2D1, 1, 3, 2, 1, 4, 3, 0, false},
+        {"Audio Bounce Lighting", 9, 0x10, 0, 0, 0, 0, 0, 0, 0, false},
+        {"Audio Ripple Lighting", 10, 0x10, 0, 0, 0, 0, 0, 0, 0, false},
+        {"Static", 11, 0x2B0, 0, 0, 0, 0, 0, 1, 0, true},
+        {"Type Lighting", 12, 0x2D1, 1, 3, 2, 1, 4, 3, 0, false},
+        {"Direct", 13, 0x30, 0, 0, 0, 0, 0, 1, 0, false},
+    };
+    const std::vector<rgb_color> default_colors = {ToRGBColor(0x00, 0xF5, 0xFF), 0, 0, 0};
+    struct Case
+    {
+        uint16_t    pid;
+        std::size_t modes;
+        int         static_index;
+    };
+    for(const Case& c : {Case{0xC195, 7, 6}, Case{0xC197, 13, 10}, Case{0xC977, 13, 10}})
+    {
+        SCOPED_TRACE(c.pid);
+        RGBController& dev = Detect(c.pid, 4);
+        ASSERT_EQ(dev.modes.size(), c.modes);
+        EXPECT_EQ(dev.active_mode, c.static_index);
+        std::size_t i = 0;
+        for(const Row& r : rows)
+        {
+            if(c.pid == 0xC195 && !r.on_24_zone)
+            {
+                continue;
+            }
+            const mode& m = dev.modes[i++];
+            SCOPED_TRACE(r.name);
+            EXPECT_EQ(m.name, r.name);
+            EXPECT_EQ(m.value, r.value);
+            EXPECT_EQ(m.flags, r.flags);
+            EXPECT_EQ(std::vector<uint32_t>({m.speed_min, m.speed_max, m.speed}),
+                      std::vector<uint32_t>({r.speed_min, r.speed_max, r.speed}));
+            EXPECT_EQ(m.colors_min, r.colors_min);
+            EXPECT_EQ(m.colors_max, r.colors_max);
+            EXPECT_EQ(m.colors, r.colors_max ? default_colors : std::vector<rgb_color>{});
+            EXPECT_EQ(m.color_mode, r.color_mode);
+            EXPECT_EQ(m.direction, r.direction);
+            EXPECT_EQ(std::vector<uint32_t>({m.brightness_min, m.brightness_max, m.brightness}),
+                      std::vector<uint32_t>({0, 9, 4}));
+        }
+    }
+}
+
+TEST_F(LenovoGen7_8AdapterTest, ZonesAndIdentityPerModel)
+{
+    struct Case
+    {
+        uint16_t                 pid;
+        const char*              description;
+        std::vector<std::string> zones;
+        std::vector<uint32_t>    counts;
+        std::vector<uint32_t>    last_values;
+    };
+    const Case cases[] = {
+        {0xC195, "Lenovo Legion 5 Gen 10", {"Keyboard (24-zone)"}, {24}, {0x0018}},
+        {0xC978, "Lenovo Legion 7 Generation 7", {"Keyboard", "Neon", "Logo", "Vents"}, {101, 10, 1, 8},
+         {0x00A1, 0x01FE, 0x05DD, 0x03F0}},
+        {0xC197, "Lenovo Legion 7 Generation 10", {"Keyboard", "Neon", "Logo", "Vents"}, {101, 10, 1, 18},
+         {0x00A1, 0x01FE, 0x05DD, 0x03FA}},
+        {0xC977, "Lenovo Legion 7 Slim Generation 7", {"Keyboard", "Neon"}, {101, 10}, {0x00A1, 0x01FE}},
+        {0xC987, "Lenovo Legion 7 Slim Generation 8", {"Keyboard", "Neon"}, {101, 10}, {0x00A1, 0x01FE}},
+        {0xC988, "Lenovo Legion 7 Generation 8", {"Keyboard", "Neon"}, {101, 10}, {0x00A1, 0x01FE}},
+        {0xC997, "Lenovo Legion 7 Generation 9", {"Keyboard", "Neon"}, {101, 10}, {0x00A1, 0x01FE}},
+        {0xC998, "Lenovo Legion 7 Generation 9", {"Keyboard", "Neon"}, {101, 10}, {0x00A1, 0x01FE}},
+        {0xC999, "", {"Keyboard", "Neon"}, {101, 10}, {0x00A1, 0x01FE}},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pid);
+        RGBController& dev = Detect(c.pid);
+        ExpectIdentity(dev, {"Lenovo Legion 7 Gen 7", "Lenovo", c.description, "", "", "", DEVICE_TYPE_KEYBOARD});
+        std::vector<std::string> names;
+        std::vector<uint32_t>    counts, last_values;
+        std::size_t              total = 0;
+        for(const zone& z : dev.zones)
+        {
+            names.push_back(z.name);
+            counts.push_back(z.leds_count);
+            EXPECT_EQ(z.leds_min, z.leds_count);
+            EXPECT_EQ(z.leds_max, z.leds_count);
+            EXPECT_EQ(z.start_idx, total);
+            total += z.leds_count;
+            last_values.push_back(dev.leds[total - 1].value);
+        }
+        EXPECT_EQ(names, c.zones);
+        EXPECT_EQ(counts, c.counts);
+        EXPECT_EQ(last_values, c.last_values);
+        EXPECT_EQ(dev.leds.size(), total);
+        EXPECT_EQ(dev.colors, std::vector<rgb_color>(total, 0));
+    }
+}
+
+TEST_F(LenovoGen7_8AdapterTest, TwentyFourZoneKeyboardIsAFourBySixMatrix)
+{
+    RGBController& dev = Detect(0xC195);
+    ASSERT_EQ(dev.zones.size(), 1u);
+    const zone& z = dev.zones[0];
+    EXPECT_EQ(z.type, ZONE_TYPE_MATRIX);
+    EXPECT_EQ(z.matrix_map.height, 4u);
+    EXPECT_EQ(z.matrix_map.width, 6u);
+    ASSERT_EQ(z.matrix_map.map.size(), 24u);
+    ASSERT_EQ(dev.leds.size(), 24u);
+    for(uint32_t i = 0; i < 24; i++)
+    {
+        EXPECT_EQ(z.matrix_map.map[i], i);
+        EXPECT_EQ(dev.leds[i].value, i + 1);
+        EXPECT_EQ(dev.leds[i].name, "Zone R" + std::to_string(i / 6 + 1) + "C" + std::to_string(i % 6 + 1));
+    }
+}
+
+TEST_F(LenovoGen7_8AdapterTest, ConstructionOnlyReadsTheDevice)
+{
+    LogRecorder log;
+    Detect(0xC978);
+    EXPECT_EQ(HidExchange(GEN78_PATH), (std::vector<std::string>{"feature 07 cd c0 03 /960", "get 07 /960",
+                                                                 "feature 07 ca c0 03 /960", "get 07 /960",
+                                                                 "feature 07 cc c0 03 01 /960", "get 07 /960"}));
+    EXPECT_EQ(log.Texts(LL_DEBUG, "[Lenovo Gen7/8 Controller] adding zone: "),
+              (std::vector<std::string>{"[Lenovo Gen7/8 Controller] adding zone: Keyboard with 101 LEDs",
+                                        "[Lenovo Gen7/8 Controller] adding zone: Neon with 10 LEDs",
+                                        "[Lenovo Gen7/8 Controller] adding zone: Logo with 1 LEDs",
+                                        "[Lenovo Gen7/8 Controller] adding zone: Vents with 8 LEDs"}));
+
+    adapter.reset();
+    FakeHid::Reset();
+    FakeHid::AddDevice(record);
+    FakeHid::FailOpen(GEN78_PATH);
+    hid_device_info info = FakeHid::InfoOf(record);
+    EXPECT_TRUE(DetectLenovoGen7_8Controllers(&info, "Lenovo Legion 7 Gen 7").empty());
+}
+
+TEST_F(LenovoGen7_8AdapterTest, ModesBecomeEffectLists)
+{
+    const rgb_color red   = ToRGBColor(0xFF, 0, 0);
+    const rgb_color blue  = ToRGBColor(0, 0, 0xFF);
+    struct Case
+    {
+        const char*                    what;
+        const char*                    mode_name;
+        std::function<void(RGBController&, mode&)> set;
+        std::vector<std::string>       effects;
+    };
+    const Case cases[] = {
+        {"Static, every LED red", "Static",
+         [=](RGBController& d, mode&) { std::fill(d.colors.begin(), d.colors.end(), red); },
+         {"id 11 speed 0 spin 0 dir 3 type 2 colors 0000ff leds 120"}},
+        {"Static, half the LEDs black", "Static",
+         [=](RGBController& d, mode&) { std::fill(d.colors.begin(), d.colors.begin() + 60, red); },
+         {"id 11 speed 0 spin 0 dir 3 type 2 colors 0000ff leds 60"}},
+        {"Static, two colours", "Static",
+         [=](RGBController& d, mode&) {
+             std::fill(d.colors.begin(), d.colors.end(), red);
+             d.colors[119] = blue;
+         },
+         {"id 11 speed 0 spin 0 dir 3 type 2 colors 0000ff leds 119",
+          "id 11 speed 0 spin 0 dir 3 type 2 colors ff0000 leds 1"}},
+        {"Static, every LED black", "Static", nullptr, {"id 11 speed 0 spin 0 dir 3 type 2 colors 000000 leds 120"}},
+        {"Static, random colours", "Static", [](RGBController&, mode& m) { m.color_mode = MODE_COLORS_RANDOM; },
+         {"id 11 speed 0 spin 0 dir 3 type 1 colors leds 120"}},
+        {"Ripple covers the keyboard", "Ripple", nullptr, {"id 8 speed 2 spin 0 dir 3 type 1 colors leds 101"}},
+        {"Type Lighting covers the keyboard", "Type Lighting", [](RGBController&, mode& m) { m.speed = 3; },
+         {"id 12 speed 3 spin 0 dir 3 type 1 colors leds 101"}},
+        {"Rain covers every LED", "Rain", nullptr, {"id 7 speed 2 spin 0 dir 3 type 1 colors leds 120"}},
+        {"Color Change, listed colours without the black ones", "Color Change",
+         [=](RGBController&, mode& m) {
+             m.color_mode = MODE_COLORS_MODE_SPECIFIC;
+             m.colors     = {0, red, 0, blue};
+         },
+         {"id 3 speed 2 spin 0 dir 3 type 2 colors 0000ff ff0000 leds 120"}},
+        {"Color Change, all colours black", "Color Change",
+         [](RGBController&, mode& m) {
+             m.color_mode = MODE_COLORS_MODE_SPECIFIC;
+             m.colors     = {0, 0, 0, 0};
+         },
+         {"id 3 speed 2 spin 0 dir 3 type 2 colors fff500 leds 120"}},
+        {"Color Wave to the right", "Color Wave", nullptr, {"id 5 speed 2 spin 0 dir 4 type 1 colors leds 120"}},
+        {"Color Wave down", "Color Wave", [](RGBController&, mode& m) { m.direction = MODE_DIRECTION_DOWN; },
+         {"id 5 speed 2 spin 0 dir 2 type 1 colors leds 120"}},
+        {"Rainbow Wave up", "Rainbow Wave", [](RGBController&, mode& m) { m.direction = MODE_DIRECTION_UP; },
+         {"id 2 speed 2 spin 0 dir 1 type 0 colors leds 120"}},
+        {"Screw Rainbow to the left", "Screw Rainbow",
+         [](RGBController&, mode& m) { m.direction = MODE_DIRECTION_LEFT; },
+         {"id 1 speed 2 spin 2 dir 0 type 0 colors leds 120"}},
+        {"Screw Rainbow to the right", "Screw Rainbow", nullptr, {"id 1 speed 2 spin 1 dir 0 type 0 colors leds 120"}},
+        {"Audio Bounce Lighting", "Audio Bounce Lighting", nullptr,
+         {"id 9 speed 0 spin 0 dir 3 type 0 colors leds 120"}},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RGBController& dev = Detect(0xC978);
+        const int      idx = ModeIndexOrFail(dev, c.mode_name);
+        if(c.set)
+        {
+            c.set(dev, dev.modes[idx]);
+        }
+        std::vector<std::string> commands = Commands([&](RGBController& d) { d.SetActiveMode(idx); });
+        ASSERT_FALSE(commands.empty());
+        EXPECT_EQ(commands.front(), "ca");
+        EXPECT_EQ(commands.back(), "cb");
+        std::vector<std::string> effects;
+        for(const LenovoGen7_8Effect& e : SentEffects())
+        {
+            effects.push_back(Brief(e));
+        }
+        EXPECT_EQ(effects, c.effects);
+    }
+}
+
+TEST_F(LenovoGen7_8AdapterTest, TwentyFourZoneStaticRandomUsesThePalette)
+{
+    RGBController& dev = Detect(0xC195);
+    const int      idx = ModeIndexOrFail(dev, "Static");
+    dev.modes[idx].color_mode = MODE_COLORS_RANDOM;
+    Commands([&](RGBController& d) { d.SetActiveMode(idx); });
+    const std::vector<LenovoGen7_8Effect> effects = SentEffects();
+    ASSERT_EQ(effects.size(), 24u);
+    for(std::size_t i = 0; i < 24; i++)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(effects[i].effect_id, 11);
+        EXPECT_EQ(effects[i].color_type, 2);
+        EXPECT_EQ(effects[i].colors, std::vector<rgb_color>{Gen7_8Palette[i]});
+        EXPECT_EQ(effects[i].led_values, std::vector<uint16_t>{static_cast<uint16_t>(i + 1)});
+    }
+    EXPECT_EQ(Gen7_8Palette[0], ToRGBColor(0, 0, 255));
+    EXPECT_EQ(Gen7_8Palette[23], ToRGBColor(255, 20, 147));
+}
+
+TEST_F(LenovoGen7_8AdapterTest, DirectModeIsEnteredAndLeft)
+{
+    const rgb_color green = ToRGBColor(0, 0xFF, 0);
+    struct Case
+    {
+        uint16_t                 pid;
+        std::vector<std::string> enter, frame, again, leave;
+    };
+    const Case cases[] = {
+        {0xC978, {"ca", "d0 01 01", "cb"}, {"a1"}, {"a1"}, {"ca", "d0 02 01", "cb"}},
+        {0xC197, {"ca", "d0 01 01"}, {"d0 01 01", "a1"}, {"d0 01 01", "a1"}, {"ca", "d0 02 01", "cb"}},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pid);
+        RGBController& dev    = Detect(c.pid);
+        const int      direct = ModeIndexOrFail(dev, "Direct");
+        EXPECT_EQ(Commands([&](RGBController& d) { d.SetActiveMode(direct); }), c.enter);
+        if(c.pid == 0xC978)
+        {
+            const std::vector<LenovoGen7_8Effect> effects = SentEffects();
+            ASSERT_EQ(effects.size(), 1u);
+            EXPECT_EQ(Brief(effects[0]), "id 13 speed 0 spin 0 dir 3 type 2 colors 000000 leds 120");
+        }
+        dev.colors[0] = green;
+        EXPECT_EQ(Commands([](RGBController& d) { d.UpdateLEDs(); }), c.frame);
+        EXPECT_EQ(Hex(&Sent().back()[4], 5), "01 00 00 ff 00") << "first key, green";
+        EXPECT_EQ(Commands([](RGBController& d) { d.UpdateZoneLEDs(1); }), c.again);
+        EXPECT_EQ(Commands([&](RGBController& d) { d.SetActiveMode(ModeIndexOrFail(d, "Static")); }), c.leave);
+    }
+}
+
+TEST_F(LenovoGen7_8AdapterTest, BrightnessIsSentOnceForEveryMode)
+{
+    RGBController& dev = Detect(0xC988, 2);
+    const int      idx = dev.active_mode;
+    dev.modes[idx].brightness = 7;
+    EXPECT_EQ(Commands([&](RGBController& d) { d.SetActiveMode(idx); }), (std::vector<std::string>{"ca", "ce 07", "cb"}));
+    for(const mode& m : dev.modes)
+    {
+        EXPECT_EQ(m.brightness, 7u) << m.name;
+    }
+    const int rain = ModeIndexOrFail(dev, "Rain");
+    EXPECT_EQ(Commands([&](RGBController& d) { d.SetActiveMode(rain); }), (std::vector<std::string>{"ca", "cb"}));
+}
+
+TEST_F(LenovoGen7_8AdapterTest, StoredProfileSelectsTheMode)
+{
+    const rgb_color red   = ToRGBColor(0xFF, 0, 0);
+    const rgb_color green = ToRGBColor(0, 0xFF, 0);
+    struct Case
+    {
+        const char*            what;
+        std::string            effects;
+        const char*            active;
+        uint32_t               color_mode;
+        std::vector<rgb_color> mode_colors;
+        uint32_t               direction;
+    };
+    const Case cases[] = {
+        {"listed colours on a mode-specific mode", Block(1, 4, 0, 0, 2, {red, green}, {1}), "Color Pulse", 2,
+         {red, green, 0, 0}, 0},
+        {"random colours, moving up", Block(1, 5, 0, 1, 1, {}, {1}), "Color Wave", 3,
+         {ToRGBColor(0x00, 0xF5, 0xFF), 0, 0, 0}, 2},
+        {"no colours, screw turning left", Block(1, 1, 2, 0, 0, {}, {1}), "Screw Rainbow", 0, {}, 0},
+        {"direction then spin", Block(1, 2, 1, 3, 0, {}, {1}), "Rainbow Wave", 0, {}, 1},
+        {"an effect id of no mode", Block(1, 99, 0, 0, 2, {red}, {1}), "Static", 1, {}, 0},
+        {"an empty list", "", "Static", 1, {}, 0},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RGBController& dev = Detect(0xC978, 3, c.effects);
+        const mode&    m   = dev.modes[dev.active_mode];
+        EXPECT_EQ(m.name, c.active);
+        EXPECT_EQ(m.color_mode, c.color_mode);
+        EXPECT_EQ(m.colors, c.mode_colors);
+        EXPECT_EQ(m.direction, c.direction);
+        EXPECT_NE(m.speed, 3u) << "speed is not read back";
+    }
+}
+
+TEST_F(LenovoGen7_8AdapterTest, StoredStaticColoursLandOnTheirLeds)
+{
+    const rgb_color red   = ToRGBColor(0xFF, 0, 0);
+    const rgb_color green = ToRGBColor(0, 0xFF, 0);
+    // The second effect's unknown LED value 0x0999 is ignored.
+    RGBController& dev = Detect(0xC978, 3,
+                                Block(1, 11, 0, 0, 2, {red}, {0x0001, 0x01F5}) + " " +
+                                    Block(2, 11, 0, 0, 2, {green}, {0x05DD, 0x0999}) + " " +
+                                    Block(3, 11, 0, 0, 0, {}, {0x0002}));
+    EXPECT_EQ(dev.modes[dev.active_mode].name, "Static");
+    std::vector<rgb_color> expected(120, 0);
+    expected[0]   = red;      // first key
+    expected[101] = red;      // first neon light
+    expected[111] = green;    // logo
+    EXPECT_EQ(dev.colors, expected);
+}
+
+TEST_F(LenovoGen7_8AdapterTest, AnotherProfileIsReadBackAtTheNextModeUpdate)
+{
+    RGBController& dev = Detect(0xC978);
+    ASSERT_EQ(dev.modes[dev.active_mode].name, "Static");
+    FakeHid::QueueReplyAfter(GEN78_PATH, FakeHid::Report::GetFeature, {0x07, 0xCA}, Bytes("07 ca c0 03 02"));
+    FakeHid::QueueReplyAfter(GEN78_PATH, FakeHid::Report::GetFeature, {0x07, 0xCC, 0xC0, 0x03, 0x02},
+                             Bytes(EFFECTS_HEAD + Block(1, 6, 0, 0, 1, {}, {1}), REPORT));
+    EXPECT_EQ(Commands([](RGBController& d) { d.SetActiveMode(d.active_mode); }),
+              (std::vector<std::string>{"ca", "cc", "cb"}));
+    EXPECT_EQ(dev.modes[dev.active_mode].name, "Smooth");
+    ASSERT_FALSE(Sent().empty());
+    EXPECT_EQ(Sent().back()[4], 2) << "effects go to the new profile";
+    const std::vector<LenovoGen7_8Effect> effects = SentEffects();
+    ASSERT_EQ(effects.size(), 1u);
+    EXPECT_EQ(effects[0].effect_id, 6);
 }
