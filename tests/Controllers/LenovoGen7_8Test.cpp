@@ -26,6 +26,20 @@ constexpr std::size_t REPORT     = LenovoUSBController_Gen7_8::REPORT_SIZE;
 
 using Protocol = LenovoUSBController_Gen7_8;
 
+// The feature reports sent, whole.
+std::vector<std::vector<uint8_t>> Sent()
+{
+    std::vector<std::vector<uint8_t>> out;
+    for(const FakeHid::Report& r : FakeHid::Reports(GEN78_PATH))
+    {
+        if(r.kind == FakeHid::Report::Feature)
+        {
+            out.push_back(r.bytes);
+        }
+    }
+    return out;
+}
+
 class LenovoGen7_8ProtocolTest : public ::testing::Test
 {
 protected:
@@ -43,19 +57,6 @@ protected:
         FakeHid::QueueReply(GEN78_PATH, FakeHid::Report::GetFeature, size ? Bytes(hex, size) : Bytes(hex));
     }
 
-    // The feature reports sent, whole.
-    static std::vector<std::vector<uint8_t>> Sent()
-    {
-        std::vector<std::vector<uint8_t>> out;
-        for(const FakeHid::Report& r : FakeHid::Reports(GEN78_PATH))
-        {
-            if(r.kind == FakeHid::Report::Feature)
-            {
-                out.push_back(r.bytes);
-            }
-        }
-        return out;
-    }
 };
 
 LenovoGen7_8Effect Effect(uint8_t id, std::vector<rgb_color> colors, std::vector<uint16_t> leds, uint8_t color_type = 2)
@@ -443,19 +444,6 @@ protected:
             {
                 std::vector<LenovoGen7_8Effect> part = ParseGen7_8Effects(r);
                 out.insert(out.end(), part.begin(), part.end());
-            }
-        }
-        return out;
-    }
-
-    static std::vector<std::vector<uint8_t>> Sent()
-    {
-        std::vector<std::vector<uint8_t>> out;
-        for(const FakeHid::Report& r : FakeHid::Reports(GEN78_PATH))
-        {
-            if(r.kind == FakeHid::Report::Feature)
-            {
-                out.push_back(r.bytes);
             }
         }
         return out;

@@ -32,31 +32,30 @@ constexpr uint16_t PID_LEGION_7_GEN_10 = 0xC197;
 
 struct Gen7_8ModeRow
 {
-    const char* name;
-    int32_t     value;
-    uint32_t    flags;
-    uint32_t    speed_min, speed_max, speed;
-    uint32_t    colors_min, colors_max;    // a mode with colours starts with DEFAULT_EFFECT_COLOR and black
-    uint32_t    color_mode;
-    uint32_t    direction;
-    bool        on_24_zone;
+    ModeSpec spec;
+    bool     on_24_zone;
 };
 
-constexpr Gen7_8ModeRow GEN7_8_MODES[] = {
-    {"Screw Rainbow", 1, 0x213, 1, 3, 2, 0, 0, MODE_COLORS_NONE, MODE_DIRECTION_RIGHT, true},
-    {"Rainbow Wave", 2, 0x217, 1, 3, 2, 0, 0, MODE_COLORS_NONE, MODE_DIRECTION_RIGHT, true},
-    {"Color Change", 3, 0x2D1, 1, 3, 2, 1, 4, MODE_COLORS_RANDOM, MODE_DIRECTION_LEFT, true},
-    {"Color Pulse", 4, 0x2D1, 1, 3, 2, 1, 4, MODE_COLORS_RANDOM, MODE_DIRECTION_LEFT, true},
-    {"Color Wave", 5, 0x2D7, 1, 3, 2, 1, 4, MODE_COLORS_RANDOM, MODE_DIRECTION_RIGHT, true},
-    {"Smooth", 6, 0x2D1, 1, 3, 2, 1, 4, MODE_COLORS_RANDOM, MODE_DIRECTION_LEFT, true},
-    {"Rain", 7, 0x2D1, 1, 3, 2, 1, 4, MODE_COLORS_RANDOM, MODE_DIRECTION_LEFT, false},
-    {"Ripple", 8, 0x2D1, 1, 3, 2, 1, 4, MODE_COLORS_RANDOM, MODE_DIRECTION_LEFT, false},
-    {"Audio Bounce Lighting", 9, 0x10, 0, 0, 0, 0, 0, MODE_COLORS_NONE, 0, false},
-    {"Audio Ripple Lighting", 10, 0x10, 0, 0, 0, 0, 0, MODE_COLORS_NONE, 0, false},
-    {"Static", 11, 0x2B0, 0, 0, 0, 0, 0, MODE_COLORS_PER_LED, 0, true},
-    {"Type Lighting", 12, 0x2D1, 1, 3, 2, 1, 4, MODE_COLORS_RANDOM, MODE_DIRECTION_LEFT, false},
-    {"Direct", 13, 0x30, 0, 0, 0, 0, 0, MODE_COLORS_PER_LED, 0, false},
+// Modes with mode-specific colours take one to four and start with
+// DEFAULT_EFFECT_COLOR and three black ones.
+const Gen7_8ModeRow GEN7_8_MODES[] = {
+    {{"Screw Rainbow", 1, 0x213, MODE_COLORS_NONE, MODE_DIRECTION_RIGHT}, true},
+    {{"Rainbow Wave", 2, 0x217, MODE_COLORS_NONE, MODE_DIRECTION_RIGHT}, true},
+    {{"Color Change", 3, 0x2D1, MODE_COLORS_RANDOM, MODE_DIRECTION_LEFT, MODE_COLOR_SLOTS, MODE_COLOR_SLOTS}, true},
+    {{"Color Pulse", 4, 0x2D1, MODE_COLORS_RANDOM, MODE_DIRECTION_LEFT, MODE_COLOR_SLOTS, MODE_COLOR_SLOTS}, true},
+    {{"Color Wave", 5, 0x2D7, MODE_COLORS_RANDOM, MODE_DIRECTION_RIGHT, MODE_COLOR_SLOTS, MODE_COLOR_SLOTS}, true},
+    {{"Smooth", 6, 0x2D1, MODE_COLORS_RANDOM, MODE_DIRECTION_LEFT, MODE_COLOR_SLOTS, MODE_COLOR_SLOTS}, true},
+    {{"Rain", 7, 0x2D1, MODE_COLORS_RANDOM, MODE_DIRECTION_LEFT, MODE_COLOR_SLOTS, MODE_COLOR_SLOTS}, false},
+    {{"Ripple", 8, 0x2D1, MODE_COLORS_RANDOM, MODE_DIRECTION_LEFT, MODE_COLOR_SLOTS, MODE_COLOR_SLOTS}, false},
+    {{"Audio Bounce Lighting", 9, 0x10, MODE_COLORS_NONE, 0}, false},
+    {{"Audio Ripple Lighting", 10, 0x10, MODE_COLORS_NONE, 0}, false},
+    {{"Static", 11, 0x2B0, MODE_COLORS_PER_LED, 0}, true},
+    {{"Type Lighting", 12, 0x2D1, MODE_COLORS_RANDOM, MODE_DIRECTION_LEFT, MODE_COLOR_SLOTS, MODE_COLOR_SLOTS}, false},
+    {{"Direct", 13, 0x30, MODE_COLORS_PER_LED, 0}, false},
 };
+
+// Every mode with a speed has 1 to 3; every mode has a brightness.
+const ModeRanges GEN7_8_RANGES = {.speed = {1, 3, 2}, .brightness = {0, BRIGHTNESS_MAX, 0, true}};
 
 struct Gen7_8Description
 {
@@ -85,22 +84,9 @@ const char* DescriptionOf(uint16_t pid)
 
 mode MakeGen7_8Mode(const Gen7_8ModeRow& row)
 {
-    mode m;
-    m.name           = row.name;
-    m.value          = row.value;
-    m.flags          = row.flags;
-    m.speed_min      = row.speed_min;
-    m.speed_max      = row.speed_max;
-    m.speed          = row.speed;
-    m.brightness_min = 0;
-    m.brightness_max = BRIGHTNESS_MAX;
-    m.colors_min     = row.colors_min;
-    m.colors_max     = row.colors_max;
-    m.color_mode     = row.color_mode;
-    m.direction      = row.direction;
-    if(row.colors_max > 0)
+    mode m = MakeMode(row.spec, GEN7_8_RANGES);
+    if(!m.colors.empty())
     {
-        m.colors.assign(MODE_COLOR_SLOTS, 0);
         m.colors[0] = DEFAULT_EFFECT_COLOR;
     }
     return m;
