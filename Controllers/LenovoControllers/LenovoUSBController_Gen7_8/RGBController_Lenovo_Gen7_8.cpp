@@ -4,7 +4,7 @@
 #include "RGBControllerHelpers.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
 
 namespace
 {
