@@ -8,6 +8,7 @@
 #include "HIDFamilyDetection.h"
 #include "HexBytes.h"
 #include "LogRecorder.h"
+#include "LoopbackPacketClient.h"
 #include "hidpp/HidppReceiver.h"
 #include "hidpp/HidppSimulator.h"
 
@@ -35,21 +36,6 @@ constexpr const char* BT       = "/dev/hidraw62";
 constexpr const char* BRIDGE   = "/dev/hidraw63";
 constexpr const char* FOREIGN  = "/dev/hidraw64";
 constexpr const char* G502     = "Logitech G502 Wireless Gaming Mouse";
-
-// Real-time bound for what other threads do under the fake clock.
-bool Eventually(const std::function<bool()>& done, int ms = 5000)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while(!done())
-    {
-        if(std::chrono::steady_clock::now() >= deadline)
-        {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 FakeHid::VirtualDevice Record(const char* path, uint16_t pid, uint16_t page, uint16_t usage, int interface,
                               hid_bus_type bus = HID_API_BUS_USB)
@@ -115,7 +101,7 @@ protected:
             FakeHid::Unplug(path);
         }
         EXPECT_TRUE(FakeHid::WaitForHotplug());
-        EXPECT_TRUE(Eventually([] {
+        EXPECT_TRUE(WaitUntil([] {
             PruneLogitechHIDPP20ReceiverWatchers();
             for(const char* path : {WIRED, RECEIVER, BT, BRIDGE, FOREIGN})
             {
@@ -139,6 +125,19 @@ protected:
         AddReceiverNode(path);
         receiver = std::make_unique<HidppSim::Receiver>(path);
         return *receiver;
+    }
+
+    // A paired slot switched off during the pass: its probe fails and the
+    // receiver gets a watcher (the one handle left open on it).
+    HidppSim::Receiver& SwitchedOffSlotWatched()
+    {
+        HidppSim::Receiver& r = ReceiverAt(RECEIVER);
+        r.Pair(1, 0x4099, {0x0A, 0x0B, 0x0C, 0x0D}, "G305");
+        ScriptLit(r.Attach(1), "00 00 00 00");
+        r.SwitchOff(1);
+        RunPass();
+        EXPECT_TRUE(WaitUntil([] { return FakeHid::OpenHandles(RECEIVER) == 1; }));
+        return r;
     }
 
     size_t Registered() { return codes.Count(DETECTION_UPDATE_RGBCONTROLLER_REGISTERED); }
@@ -305,13 +304,8 @@ TEST_F(LogitechHIDPP20Detect, NodesThatAnswerNothingYieldNothing)
 
 TEST_F(LogitechHIDPP20Detect, SlotSwitchedOnAfterThePassIsBuiltOnItsNotification)
 {
-    HidppSim::Receiver& r = ReceiverAt(RECEIVER);
-    r.Pair(1, 0x4099, {0x0A, 0x0B, 0x0C, 0x0D}, "G305");
-    ScriptLit(r.Attach(1), "00 00 00 00");
-    r.SwitchOff(1);
-    RunPass();
+    HidppSim::Receiver& r = SwitchedOffSlotWatched();
     EXPECT_TRUE(Paths().empty());
-    ASSERT_TRUE(Eventually([] { return FakeHid::OpenHandles(RECEIVER) == 1; }));
 
     r.SwitchOn(1);
     r.Announce(1);
@@ -321,14 +315,14 @@ TEST_F(LogitechHIDPP20Detect, SlotSwitchedOnAfterThePassIsBuiltOnItsNotification
 
     // Now live: the next notification nudges it.
     r.Announce(1);
-    ASSERT_TRUE(Eventually([&] { return log.Has(LL_DEBUG, "index=0x01 nudged +1"); }));
+    ASSERT_TRUE(WaitUntil([&] { return log.Has(LL_DEBUG, "index=0x01 nudged +1"); }));
     EXPECT_EQ(Registered(), 1u);
 
     // Unplugged: its device goes, the watcher sleeps and the next pass retires it.
     FakeHid::Unplug(RECEIVER);
     ASSERT_TRUE(FakeHid::WaitForHotplug());
     EXPECT_TRUE(Paths().empty());
-    ASSERT_TRUE(Eventually([&] { return log.Has(LL_DEBUG, "Node is gone, going dormant"); }));
+    ASSERT_TRUE(WaitUntil([&] { return log.Has(LL_DEBUG, "Node is gone, going dormant"); }));
     EXPECT_EQ(FakeHid::OpenHandles(RECEIVER), 1);
     RunPass();
     EXPECT_EQ(FakeHid::OpenHandles(RECEIVER), 0);
@@ -336,12 +330,7 @@ TEST_F(LogitechHIDPP20Detect, SlotSwitchedOnAfterThePassIsBuiltOnItsNotification
 
 TEST_F(LogitechHIDPP20Detect, LateConnectionWaitsForTheRunningPass)
 {
-    HidppSim::Receiver& r = ReceiverAt(RECEIVER);
-    r.Pair(1, 0x4099, {0x0A, 0x0B, 0x0C, 0x0D}, "G305");
-    ScriptLit(r.Attach(1), "00 00 00 00");
-    r.SwitchOff(1);
-    RunPass();
-    ASSERT_TRUE(Eventually([] { return FakeHid::OpenHandles(RECEIVER) == 1; }));
+    HidppSim::Receiver& r = SwitchedOffSlotWatched();
 
     std::mutex              mtx;
     std::condition_variable cv;
@@ -364,7 +353,7 @@ TEST_F(LogitechHIDPP20Detect, LateConnectionWaitsForTheRunningPass)
     }
     r.SwitchOn(1);
     r.Announce(1);
-    ASSERT_TRUE(Eventually([&] { return log.Has(LL_INFO, "index=0x01 connected, building it"); }));
+    ASSERT_TRUE(WaitUntil([&] { return log.Has(LL_INFO, "index=0x01 connected, building it"); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(Registered(), 0u);
     {
@@ -392,11 +381,11 @@ TEST_F(LogitechHIDPP20Detect, BridgeWithoutSubDeviceBuildsItWhenItConnects)
     RunPass();
     EXPECT_TRUE(Paths().empty());
     EXPECT_TRUE(log.Has(LL_INFO, "Dongle has no sub-device yet"));
-    ASSERT_TRUE(Eventually([] { return FakeHid::OpenHandles(BRIDGE) == 1; }));
+    ASSERT_TRUE(WaitUntil([] { return FakeHid::OpenHandles(BRIDGE) == 1; }));
 
     // No sub-device yet: nothing queued.
     HidppSim::BridgeConnectionStateChanged(BRIDGE, 0x51, false, 0, 2, 0);
-    ASSERT_TRUE(Eventually([&] { return log.Has(LL_DEBUG, "Bridge ConnectionStateChanged: 0 sub-device(s)"); }));
+    ASSERT_TRUE(WaitUntil([&] { return log.Has(LL_DEBUG, "Bridge ConnectionStateChanged: 0 sub-device(s)"); }));
     EXPECT_FALSE(log.Has(LL_INFO, "connected, building it"));
 
     s.SetAnswer(2, 0, {0x00, 0x40});
@@ -462,17 +451,17 @@ TEST_F(LogitechHIDPP20Watcher, NotificationsQueueEachIndexOnce)
     StartLogitechHIDPP20ReceiverWatcher(Target(), 0, 0, false);
     ASSERT_EQ(FakeHid::OpenHandles(RECEIVER), 1);
     r.Announce(2);
-    ASSERT_TRUE(Eventually([&] { return Calls().size() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return Calls().size() == 1; }));
     // While the builder is busy: index 1 twice, a connection without a link, a disconnection.
     r.Announce(1);
     r.Announce(1);
     r.Announce(3, false);
     r.AnnounceGone(4);
-    ASSERT_TRUE(Eventually([&] { return log.Has(LL_DEBUG, "index=0x04 disconnection notification"); }));
+    ASSERT_TRUE(WaitUntil([&] { return log.Has(LL_DEBUG, "index=0x04 disconnection notification"); }));
     EXPECT_EQ(log.Count(LL_DEBUG, "index=0x01 connection notification flags=0x00 link=1"), 2u);
     EXPECT_TRUE(log.Has(LL_DEBUG, "index=0x03 connection notification flags=0x40 link=0"));
     Release();
-    ASSERT_TRUE(Eventually([&] { return Calls().size() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return Calls().size() == 2; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(Calls(), (std::vector<uint8_t>{2, 1}));
 }
@@ -483,7 +472,7 @@ TEST_F(LogitechHIDPP20Watcher, DestroyingWaitsForTheCallbackInProgress)
     auto watcher = std::make_unique<LogitechHIDPP20ReceiverWatcher>(Target(), 0, 0, false);
     ASSERT_TRUE(watcher->Start());
     watcher->QueueIndex(5);
-    ASSERT_TRUE(Eventually([&] { return Calls().size() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return Calls().size() == 1; }));
     std::atomic<bool> destroyed{false};
     std::thread       destroyer([&] {
         watcher.reset();
@@ -508,7 +497,7 @@ TEST_F(LogitechHIDPP20Watcher, TenFailedReadsMakeItDormant)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(watcher->IsAlive());
     FakeHid::FailNext(RECEIVER, FakeHid::Report::Read, -1, 10);
-    ASSERT_TRUE(Eventually([&] { return !watcher->IsAlive(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !watcher->IsAlive(); }));
     EXPECT_EQ(log.Count(LL_DEBUG, "Node is gone, going dormant"), 1u);
     watcher.reset();
     EXPECT_EQ(FakeHid::OpenHandles(RECEIVER), 0);

@@ -165,16 +165,14 @@ RGBController_LogitechHIDPP20* Adopt(LogitechHIDPP20Controller* controller, cons
         if(bridge != 0 && controller->GetBridgeMtu() == 0)
         {
             LOG_INFO("[%s] Dongle has no sub-device yet", device.c_str());
-            const uint8_t report_id = controller->GetCenturionReportId();
-            const bool    addressed = controller->IsCenturionAddressed();
-            delete controller;
-            StartLogitechHIDPP20ReceiverWatcher(target, bridge, report_id, addressed);
+            StartLogitechHIDPP20ReceiverWatcher(target, bridge, controller->GetCenturionReportId(),
+                                                controller->IsCenturionAddressed());
         }
         else
         {
             LOG_INFO("[%s] No RGB features, skipping", device.c_str());
-            delete controller;
         }
+        delete controller;
         return nullptr;
     }
     controller->MarkAdopted();
