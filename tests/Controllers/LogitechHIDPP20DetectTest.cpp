@@ -216,6 +216,7 @@ TEST_F(LogitechHIDPP20Detect, EveryNodeKindYieldsItsDevicesOncePerPass)
     FakeHid::AddDevice(Record(WIRED, 0xC339, 0xFF00, 0x0002, 1));
     ScriptLit(DeviceAt(WIRED), "11 22 33 44");
     FakeHid::AddDevice(Record(BT, 0xB023, 0xFF43, 0x0202, 0, HID_API_BUS_BLUETOOTH));
+    FakeHid::AddDevice(Record(BT, 0xB023, 0xFF43, 0x0604, 0, HID_API_BUS_BLUETOOTH));
     ScriptLit(DeviceAt(BT), "55 66 77 88");
     HidppSim::Receiver& r = ReceiverAt(RECEIVER);
     r.Pair(1, 0x4099, {0x0A, 0x0B, 0x0C, 0x0D}, "G305");
@@ -238,6 +239,9 @@ TEST_F(LogitechHIDPP20Detect, EveryNodeKindYieldsItsDevicesOncePerPass)
         EXPECT_TRUE(log.Has(LL_INFO, "slot=2 'MX Keys' has no stored serial"));
         EXPECT_TRUE(log.Has(LL_INFO, "slot=2 PID=409A 'MX Keys' is device /dev/hidraw61#2"));
         EXPECT_TRUE(r.NotificationsEnabled());
+        // The Bluetooth device's very long collection is its second handle.
+        EXPECT_EQ(FakeHid::OpenHandles(BT), 2);
+        EXPECT_EQ(FakeHid::OpenHandles(WIRED), 1);
         dm->UnregisterAll();
     }
 }

@@ -37,10 +37,11 @@ struct Registry
     bool                                                    hook_registered = false;
 };
 
+// Never destroyed: a watcher's builder thread may still build at exit.
 Registry& Reg()
 {
-    static Registry registry;
-    return registry;
+    static Registry* registry = new Registry;
+    return *registry;
 }
 
 bool IsBluetooth(const hid_device_info* info)
