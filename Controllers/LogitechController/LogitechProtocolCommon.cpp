@@ -308,11 +308,6 @@ void LogAnswer16(const char* format, const std::string& name, int value, const A
               a[15], a[16], a[17], a[18], a[19]);
 }
 
-void LogAnswer16(const char* format, const std::string& name, int first, int second, const Answer& a)
-{
-    LOG_DEBUG(format, name.c_str(), first, second, a[4], a[5], a[6], a[7], a[8], a[9], a[10], a[11], a[12], a[13],
-              a[14], a[15], a[16], a[17], a[18], a[19]);
-}
 }
 
 void LogitechHIDPPDevice::ReadNameAndType()
@@ -361,17 +356,21 @@ void LogitechHIDPPDevice::ReadLEDs()
     }
 
     uint16_t feature = FeatureIdOfIndex(rgb_feature_index);
+    uint8_t  count   = 0;
     if(feature == FEATURE_RGB_EFFECTS)
     {
-        Read8070LEDs(dev);
+        count = Read8070LEDs(dev);
     }
     else if(feature == FEATURE_RGB_EFFECTS_V2)
     {
-        Read8071LEDs(dev);
+        count = Read8071LEDs(dev);
     }
+
+    LOG_DEBUG("[%s] led_response returned %i led_counter returned %i : setting controller to %i LED%s", name.c_str(),
+              count, 0, static_cast<int>(leds.size()), leds.size() == 1 ? "" : "s");
 }
 
-void LogitechHIDPPDevice::Read8070LEDs(hid_device* dev)
+uint8_t LogitechHIDPPDevice::Read8070LEDs(hid_device* dev)
 {
     const uint8_t f = rgb_feature_index;
     Answer        answer;
@@ -390,37 +389,11 @@ void LogitechHIDPPDevice::Read8070LEDs(hid_device* dev)
     }
     const uint8_t count = ended ? answer[4] : 0;
 
-    for(unsigned i = 0; i < count; i++)
-    {
-        const uint8_t led = static_cast<uint8_t>(i);
-        int           result = LongRequest(dev, {f, 0x10, led}, answer.data(), false);
-        LogAnswer16("[%s] FP8070 - LED %02i - %02X %02X %02X %02X %02X %02X %02X %02X   %02X %02X %02X %02X %02X %02X %02X %02X",
-                    name, led, answer);
-        if(result != static_cast<int>(LONG_REPORT_SIZE) || answer[2] != f || answer[3] != 0x10 || answer[4] == 0x10 ||
-           answer[5] == 0x02)
-        {
-            continue;
-        }
-
-        const uint8_t    key = answer[4];
-        LogitechHIDPPLed entry;
-        entry.location     = GetBigEndian16(&answer[5]);
-        entry.effect_count = answer[7];
-        for(unsigned j = 0; j < entry.effect_count; j++)
-        {
-            LongRequest(dev, {f, 0x20, led, static_cast<uint8_t>(j)}, answer.data(), false);
-            LogAnswer16("[%s] FP8070 - LED %02i Effect %02X - %02X %02X %02X %02X %02X %02X %02X %02X   %02X %02X %02X %02X %02X %02X %02X %02X",
-                        name, led, static_cast<int>(j), answer);
-            entry.effects.push_back({static_cast<uint8_t>(j), GetBigEndian16(&answer[10]), GetBigEndian16(&answer[6])});
-        }
-        leds.emplace(key, std::move(entry));
-    }
-
-    LOG_DEBUG("[%s] led_response returned %i led_counter returned %i : setting controller to %i LED%s", name.c_str(),
-              count, 0, static_cast<int>(leds.size()), leds.size() == 1 ? "" : "s");
+    ReadLEDEntries(dev, count, false);
+    return count;
 }
 
-void LogitechHIDPPDevice::Read8071LEDs(hid_device* dev)
+uint8_t LogitechHIDPPDevice::Read8071LEDs(hid_device* dev)
 {
     const uint8_t f = rgb_feature_index;
     Answer        answer;
@@ -432,36 +405,59 @@ void LogitechHIDPPDevice::Read8071LEDs(hid_device* dev)
               answer[14], answer[15], answer[16], answer[17], answer[18], answer[19]);
     const uint8_t count = answer[6];
 
+    ReadLEDEntries(dev, count, true);
+    set8071Effects(5);
+    return count;
+}
+
+void LogitechHIDPPDevice::ReadLEDEntries(hid_device* dev, uint8_t count, bool v2)
+{
+    // The two feature versions ask and answer alike, with other function bytes and offsets.
+    const uint8_t f               = rgb_feature_index;
+    const char*   tag             = v2 ? "FP8071" : "FP8070";
+    const uint8_t led_function    = v2 ? 0x00 : 0x10;
+    const uint8_t effect_function = v2 ? 0x00 : 0x20;
+    const size_t  location_at     = v2 ? 6 : 5;
+    Answer        answer;
+
     for(unsigned i = 0; i < count; i++)
     {
-        const uint8_t led    = static_cast<uint8_t>(i);
-        int           result = LongRequest(dev, {f, 0x00, led, 0xFF}, answer.data(), false);
-        LogAnswer16("[%s] FP8071 - LED %02i - %02X %02X %02X %02X %02X %02X %02X %02X   %02X %02X %02X %02X %02X %02X %02X %02X",
-                    name, led, answer);
-        // A read that timed out describes no LED.
-        if(result <= 0)
+        const uint8_t        led = static_cast<uint8_t>(i);
+        std::vector<uint8_t> request{f, led_function, led};
+        if(v2)
+        {
+            request.push_back(0xFF);
+        }
+        int result = LongRequest(dev, request, answer.data(), false);
+        LOG_DEBUG("[%s] %s - LED %02i - %02X %02X %02X %02X %02X %02X %02X %02X   %02X %02X %02X %02X %02X %02X %02X %02X",
+                  name.c_str(), tag, led, answer[4], answer[5], answer[6], answer[7], answer[8], answer[9], answer[10],
+                  answer[11], answer[12], answer[13], answer[14], answer[15], answer[16], answer[17], answer[18],
+                  answer[19]);
+        // A read that timed out describes no LED; 0x8070 also checks the answer is the LED's.
+        const bool described = v2 ? result > 0
+                                  : result == static_cast<int>(LONG_REPORT_SIZE) && answer[2] == f &&
+                                        answer[3] == 0x10 && answer[4] != 0x10 && answer[5] != 0x02;
+        if(!described)
         {
             continue;
         }
 
         const uint8_t    key = answer[4];
         LogitechHIDPPLed entry;
-        entry.location     = GetBigEndian16(&answer[6]);
-        entry.effect_count = answer[8];
+        entry.location     = GetBigEndian16(&answer[location_at]);
+        entry.effect_count = answer[location_at + 2];
         for(unsigned j = 0; j < entry.effect_count; j++)
         {
-            LongRequest(dev, {f, 0x00, led, static_cast<uint8_t>(j)}, answer.data(), false);
-            LogAnswer16("[%s] FP8071 - LED %02i Effect %02X - %02X %02X %02X %02X %02X %02X %02X %02X   %02X %02X %02X %02X %02X %02X %02X %02X",
-                        name, led, static_cast<int>(j), answer);
-            entry.effects.push_back({static_cast<uint8_t>(j), GetBigEndian16(&answer[10]), GetBigEndian16(&answer[6])});
+            const uint8_t effect = static_cast<uint8_t>(j);
+            LongRequest(dev, {f, effect_function, led, effect}, answer.data(), false);
+            LOG_DEBUG("[%s] %s - LED %02i Effect %02X - %02X %02X %02X %02X %02X %02X %02X %02X   %02X %02X %02X %02X %02X %02X %02X %02X",
+                      name.c_str(), tag, led, effect, answer[4], answer[5], answer[6], answer[7], answer[8], answer[9],
+                      answer[10], answer[11], answer[12], answer[13], answer[14], answer[15], answer[16], answer[17],
+                      answer[18], answer[19]);
+            entry.effects.push_back({effect, GetBigEndian16(&answer[10]), GetBigEndian16(&answer[6])});
         }
         leds.emplace(key, std::move(entry));
     }
-
-    set8071Effects(5);
-
-    LOG_DEBUG("[%s] led_response returned %i led_counter returned %i : setting controller to %i LED%s", name.c_str(),
-              count, 0, static_cast<int>(leds.size()), leds.size() == 1 ? "" : "s");
 }
 
 int LogitechHIDPPDevice::GetLEDCount()

@@ -68,8 +68,9 @@ private:
     void        ReadFeatureList();
     void        ReadNameAndType();
     void        ReadLEDs();
-    void        Read8070LEDs(hid_device* dev);
-    void        Read8071LEDs(hid_device* dev);
+    uint8_t     Read8070LEDs(hid_device* dev);
+    uint8_t     Read8071LEDs(hid_device* dev);
+    void        ReadLEDEntries(hid_device* dev, uint8_t count, bool v2);
     int         LongRequest(hid_device* dev, const std::vector<uint8_t>& params, uint8_t* answer, bool locked);
 
     // Slots outside an LED's effects already reported, so each is logged once.

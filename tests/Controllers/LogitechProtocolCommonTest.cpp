@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -292,6 +294,22 @@ TEST_F(LogitechProtocolCommonTest, EffectAndDirectRequests)
     FakeHid::ClearReports();
     device->SetDirectMode(1);
     EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{"output 11 ff 05 80 01 01 /20"}));
+}
+
+// The devices of one receiver share the write lock around each effect exchange.
+TEST_F(LogitechProtocolCommonTest, EffectRequestsWaitForTheSharedWriteLock)
+{
+    Play(MOUSE_8070);
+    LogitechHIDPPDevice& d = Make(1, true);
+    FakeHid::ClearReports();
+
+    std::unique_lock<std::mutex> held(*write_mutex);
+    std::thread                  update([&d] { d.SetDirectMode(1); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(HidTraffic(PATH).empty());
+    held.unlock();
+    update.join();
+    EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{"output 11 01 04 80 01 01 /20"}));
 }
 
 TEST_F(LogitechProtocolCommonTest, SlotOutsideTheLedsEffectsSendsNothingAndLogsOnce)
