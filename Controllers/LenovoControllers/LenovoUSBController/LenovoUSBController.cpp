@@ -35,8 +35,8 @@ std::vector<uint8_t> LenovoUSBController::ReadInformation(uint8_t index)
     SendCommand(index);
 
     std::vector<uint8_t> reply(REPORT_SIZE, 0);
-    reply[0]      = REPORT_ID;
-    const int n   = dev.GetFeature(reply.data(), reply.size());
+    reply[0]    = REPORT_ID;
+    const int n = dev.GetFeature(reply.data(), reply.size());
     if(n <= 0)
     {
         return {};
