@@ -4,6 +4,7 @@
 #include "HidTraffic.h"
 #include "HidTrafficWaits.h"
 #include "IdentityRow.h"
+#include "LogRecorder.h"
 #include "ModeRows.h"
 #include "ZoneRows.h"
 
@@ -100,6 +101,21 @@ TEST(LenovoMotherboardTest, NamedAfterTheBoardWithTwoFanZonesAndSevenModes)
     EXPECT_EQ(dev->leds[1].name, "LED 2");
     EXPECT_EQ(dev->leds[1].value, 0x11u);
     EXPECT_EQ(dev->colors, (std::vector<rgb_color>{0, 0}));
+}
+
+TEST(LenovoMotherboardTest, FailedSendsAreIgnoredAndNotLogged)
+{
+    FakeSysfs                      sysfs;
+    std::unique_ptr<RGBController> dev = DetectBoard();
+    ASSERT_NE(dev, nullptr);
+    LogRecorder log;
+    log.Clear();
+    FakeHid::ClearReports();
+    FakeHid::FailNext(PATH, FakeHid::Report::Feature);
+    dev->UpdateLEDs();
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
+    EXPECT_EQ(HidTraffic(PATH), BothZones("01 01 04", "00 00 00", "00 00 00"));
+    EXPECT_EQ(log.CountAll(), 0u);
 }
 
 TEST(LenovoMotherboardTest, NoDeviceWhenTheOpenFails)

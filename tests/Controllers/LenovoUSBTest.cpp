@@ -127,6 +127,16 @@ TEST_F(LenovoUSBProtocolTest, ReadInformationAsksAndReturnsTheReplyWithItsId)
     EXPECT_EQ(controller->ReadInformation(1).size(), 192u);
 }
 
+TEST_F(LenovoUSBProtocolTest, FailedSendsLogOneDebugLine)
+{
+    LogRecorder log;
+    log.Clear();
+    FakeHid::FailNext(PATH, FakeHid::Report::Feature, -1, 2);
+    controller->SetGroupLeds(2, Entries(48));
+    EXPECT_EQ(log.Texts(LL_DEBUG), (std::vector<std::string>{"[Lenovo Controller] Failure to send report a2"}));
+    EXPECT_EQ(log.CountAll(), 1u);
+}
+
 namespace
 {
 FakeHid::VirtualDevice Laptop(uint16_t pid)
@@ -369,7 +379,11 @@ TEST_F(LenovoUSBAdapterTest, UpdatesGoOutAsGroupRuns)
     // The Logo zone follows the keyboard: its one LED is 0x96.
     EXPECT_EQ(UpdateTraffic(*y740, [](RGBController& d) { d.UpdateSingleLED(104); }),
               (std::vector<std::string>{"feature 07 a1 01 00 96 33 22 11 /192"}));
-    EXPECT_TRUE(UpdateTraffic(*y740, [](RGBController& d) { d.UpdateSingleLED(108); }).empty());
+    for(uint32_t out_of_range : {108u, 0xFFFFFFFFu})
+    {
+        EXPECT_TRUE(UpdateTraffic(*y740, [&](RGBController& d) { d.UpdateSingleLED(out_of_range); }).empty());
+        EXPECT_TRUE(UpdateTraffic(*y740, [&](RGBController& d) { d.UpdateZoneLEDs(out_of_range); }).empty());
+    }
     y740.reset();
 
     std::unique_ptr<RGBController> gen6 = DetectLaptop(0xC968);
