@@ -11,14 +11,8 @@ constexpr int LOGITECH_VID = 0x046D;
 constexpr int X56_VID      = 0x0738;
 constexpr int ANY          = -1;
 
-struct LogitechRegistration
-{
-    HIDRegistrationRow        row;
-    HIDDeviceDetectorFunction detect;
-};
-
 // The per-model registrations, in registration order.
-const LogitechRegistration REGISTRATIONS[] = {
+const HIDDetectRow REGISTRATIONS[] = {
     {{"Logitech G213", LOGITECH_VID, 0xC336, 1, 0xFF43, 0x0602}, DetectLogitechG213Controllers},
     {{"Logitech G600 Gaming Mouse", LOGITECH_VID, 0xC24A, 1, 0xFF80, ANY}, DetectLogitechG600Controllers},
     {{"Logitech G933 Lightsync Headset", LOGITECH_VID, 0x0A5B, 3, 0xFF43, 0x0202}, DetectLogitechG933Controllers},
@@ -28,15 +22,5 @@ const LogitechRegistration REGISTRATIONS[] = {
     {{"Logitech X56 Rhino Hotas Throttle", X56_VID, 0xA221, 2, 0xFF00, 0x0003}, DetectLogitechX56Controllers},
 };
 
-bool Register()
-{
-    for(const LogitechRegistration& r : REGISTRATIONS)
-    {
-        HIDDeviceDetectorRegistrar(r.row.name, r.detect, r.row.vid, r.row.pid, r.row.interface, r.row.usage_page,
-                                   r.row.usage, true, -1);
-    }
-    return true;
-}
-
-const bool registered = Register();
+const bool registered = RegisterHIDDetectRows(REGISTRATIONS);
 }

@@ -1,13 +1,10 @@
 #include "LogitechG213Controller.h"
 
-#include <array>
+#include "Controllers/LogitechController/LogitechFixedReport.h"
 
 namespace
 {
-// HID++ long report to the device on its own cable.
-constexpr std::size_t REPORT_SIZE     = 20;
-constexpr uint8_t     LONG_REPORT_ID  = 0x11;
-constexpr uint8_t     CABLED_DEVICE   = 0xFF;
+constexpr std::size_t REPORT_SIZE     = LOGITECH_LONG_REPORT_SIZE;
 constexpr uint8_t     LIGHTING_FEAT   = 0x0C;
 constexpr uint8_t     FN_SET_REGION   = 0x3A;
 constexpr uint8_t     FN_SET_EFFECT   = 0x3C;
@@ -15,22 +12,17 @@ constexpr uint8_t     FN_SET_EFFECT   = 0x3C;
 constexpr uint8_t     REGION_FIXED_1  = 0x01;
 constexpr uint8_t     REGION_FIXED_2  = 0x02;
 constexpr uint8_t     EFFECT_FIXED_64 = 0x64;
-// The keyboard answers every report at once; a lost answer must not hold the
-// update thread.
+// Each report is answered by one input report; the wait is bounded so that a
+// lost answer cannot hold the update thread.
 constexpr int         ANSWER_TIMEOUT_MS = 200;
 // Effect speed on the wire: the mode's speed x 100.
 constexpr uint16_t    SPEED_SCALE = 100;
 
-using Report = std::array<uint8_t, REPORT_SIZE>;
+using Report = LogitechLongReport;
 
 Report Header(uint8_t function)
 {
-    Report report = {};
-    report[0]     = LONG_REPORT_ID;
-    report[1]     = CABLED_DEVICE;
-    report[2]     = LIGHTING_FEAT;
-    report[3]     = function;
-    return report;
+    return LogitechLongReportFor(LOGITECH_CABLED_DEVICE, LIGHTING_FEAT, function);
 }
 }
 

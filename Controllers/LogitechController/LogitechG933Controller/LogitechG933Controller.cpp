@@ -1,15 +1,11 @@
 #include "LogitechG933Controller.h"
 
 #include "Clock.h"
-
-#include <array>
+#include "Controllers/LogitechController/LogitechFixedReport.h"
 
 namespace
 {
-// HID++ long report to the headset on its own cable.
-constexpr std::size_t REPORT_SIZE    = 20;
-constexpr uint8_t     LONG_REPORT_ID = 0x11;
-constexpr uint8_t     CABLED_DEVICE  = 0xFF;
+constexpr std::size_t REPORT_SIZE    = LOGITECH_LONG_REPORT_SIZE;
 constexpr uint8_t     LIGHTING_FEAT  = 0x04;
 constexpr uint8_t     FN_ZONE_COLOR  = 0x3A;
 constexpr uint8_t     FN_LIGHT_ON    = 0xCA;
@@ -25,15 +21,11 @@ constexpr int PRE_READ_PAUSE_MS   = 1;
 constexpr int RETRY_PAUSE_MS      = 10;
 constexpr int ANSWER_TIMEOUT_MS   = 20;
 
-using Report = std::array<uint8_t, REPORT_SIZE>;
+using Report = LogitechLongReport;
 
 Report Header(uint8_t function, uint8_t zone)
 {
-    Report report = {};
-    report[0]     = LONG_REPORT_ID;
-    report[1]     = CABLED_DEVICE;
-    report[2]     = LIGHTING_FEAT;
-    report[3]     = function;
+    Report report = LogitechLongReportFor(LOGITECH_CABLED_DEVICE, LIGHTING_FEAT, function);
     report[4]     = zone;
     return report;
 }
