@@ -77,3 +77,23 @@ bool RegisterHIDTable(const Rows& rows, HIDDeviceDetectorFunction detect)
     }
     return true;
 }
+
+// One registration of a family whose rows lead to different detect functions.
+struct HIDDetectRow
+{
+    HIDRegistrationRow        row;
+    HIDDeviceDetectorFunction detect;
+};
+
+// Registers every row with its own detect function, in table order, enabled
+// by default; true, so that a static can hold the result.
+template <class Rows>
+bool RegisterHIDDetectRows(const Rows& rows)
+{
+    for(const HIDDetectRow& r : rows)
+    {
+        HIDDeviceDetectorRegistrar(r.row.name, r.detect, r.row.vid, r.row.pid, r.row.interface, r.row.usage_page,
+                                   r.row.usage, true, -1);
+    }
+    return true;
+}

@@ -1,0 +1,26 @@
+#include "Controllers/Common/HidDetect.h"
+#include "LogitechG213Controller/LogitechG213ControllerDetect.h"
+#include "LogitechG600Controller/LogitechG600ControllerDetect.h"
+#include "LogitechG933Controller/LogitechG933ControllerDetect.h"
+#include "LogitechX56Controller/LogitechX56ControllerDetect.h"
+
+namespace
+{
+constexpr int LOGITECH_VID = 0x046D;
+// The X56 flight controls carry their maker's own vendor id.
+constexpr int X56_VID      = 0x0738;
+constexpr int ANY          = -1;
+
+// The per-model registrations, in registration order.
+const HIDDetectRow REGISTRATIONS[] = {
+    {{"Logitech G213", LOGITECH_VID, 0xC336, 1, 0xFF43, 0x0602}, DetectLogitechG213Controllers},
+    {{"Logitech G600 Gaming Mouse", LOGITECH_VID, 0xC24A, 1, 0xFF80, ANY}, DetectLogitechG600Controllers},
+    {{"Logitech G933 Lightsync Headset", LOGITECH_VID, 0x0A5B, 3, 0xFF43, 0x0202}, DetectLogitechG933Controllers},
+    {{"Logitech X56 Rhino Hotas Joystick", X56_VID, 0x2221, 2, 0xFF00, 0x0001}, DetectLogitechX56Controllers},
+    {{"Logitech X56 Rhino Hotas Joystick", X56_VID, 0x2221, 2, 0xFF00, 0x0003}, DetectLogitechX56Controllers},
+    {{"Logitech X56 Rhino Hotas Throttle", X56_VID, 0xA221, 2, 0xFF00, 0x0001}, DetectLogitechX56Controllers},
+    {{"Logitech X56 Rhino Hotas Throttle", X56_VID, 0xA221, 2, 0xFF00, 0x0003}, DetectLogitechX56Controllers},
+};
+
+const bool registered = RegisterHIDDetectRows(REGISTRATIONS);
+}

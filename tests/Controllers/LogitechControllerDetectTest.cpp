@@ -1,0 +1,138 @@
+#include "HIDFamilyDetection.h"
+#include "HIDFamilyTraffic.h"
+#include "HidTraffic.h"
+#include "IdentityRow.h"
+
+#include "Controllers/LogitechController/LogitechG213Controller/LogitechG213ControllerDetect.h"
+#include "Controllers/LogitechController/LogitechG600Controller/LogitechG600ControllerDetect.h"
+#include "Controllers/LogitechController/LogitechG933Controller/LogitechG933ControllerDetect.h"
+#include "Controllers/LogitechController/LogitechX56Controller/LogitechX56ControllerDetect.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace
+{
+constexpr int LOGITECH = 0x046D, X56 = 0x0738, ANY = -1;
+
+struct Registration
+{
+    HIDRegistration          row;
+    HIDDetectFunctionPointer detect;
+};
+
+// The per-model rows in registration order.
+const Registration REGISTRATIONS[] = {
+    {{"Logitech G213", LOGITECH, 0xC336, 1, 0xFF43, 0x0602}, &DetectLogitechG213Controllers},
+    {{"Logitech G600 Gaming Mouse", LOGITECH, 0xC24A, 1, 0xFF80, ANY}, &DetectLogitechG600Controllers},
+    {{"Logitech G933 Lightsync Headset", LOGITECH, 0x0A5B, 3, 0xFF43, 0x0202}, &DetectLogitechG933Controllers},
+    {{"Logitech X56 Rhino Hotas Joystick", X56, 0x2221, 2, 0xFF00, 0x0001}, &DetectLogitechX56Controllers},
+    {{"Logitech X56 Rhino Hotas Joystick", X56, 0x2221, 2, 0xFF00, 0x0003}, &DetectLogitechX56Controllers},
+    {{"Logitech X56 Rhino Hotas Throttle", X56, 0xA221, 2, 0xFF00, 0x0001}, &DetectLogitechX56Controllers},
+    {{"Logitech X56 Rhino Hotas Throttle", X56, 0xA221, 2, 0xFF00, 0x0003}, &DetectLogitechX56Controllers},
+};
+
+std::vector<HIDRegistration> Rows()
+{
+    std::vector<HIDRegistration> rows;
+    for(const Registration& r : REGISTRATIONS)
+    {
+        rows.push_back(r.row);
+    }
+    return rows;
+}
+
+class LogitechModelDetectionTest
+    : public HIDFamilyDetectionTest<&DetectLogitechG213Controllers, &DetectLogitechG600Controllers,
+                                    &DetectLogitechG933Controllers, &DetectLogitechX56Controllers>
+{
+};
+}
+
+TEST_F(LogitechModelDetectionTest, RegistrationsInOrderWithTheirDetectFunctions)
+{
+    const std::vector<HIDRegistration> rows = Rows();
+    ASSERT_NO_FATAL_FAILURE(ExpectHIDRegistrations(records, rows));
+    for(size_t i = 0; i < rows.size(); i++)
+    {
+        SCOPED_TRACE(i);
+        const HIDDetectFunctionPointer* target = records[i].function.target<HIDDetectFunctionPointer>();
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(*target, REGISTRATIONS[i].detect);
+    }
+
+    std::vector<std::string> expected = AddHIDDevicesFor(rows, 40);
+    RunPass();
+    std::vector<std::string> found = ControllerNames();
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, expected);
+}
+
+TEST_F(LogitechModelDetectionTest, AnX56NodeListingBothCollectionsIsOneDevice)
+{
+    // Each node lists the usage 1 and usage 3 collections under its path.
+    const struct
+    {
+        const char* path;
+        uint16_t    pid;
+    } nodes[] = {{"/dev/hidraw60", 0x2221}, {"/dev/hidraw61", 0xA221}};
+    for(const auto& n : nodes)
+    {
+        FakeHid::AddDevice(HidRecord(n.path, X56, n.pid, 2, 0xFF00, 0x0001));
+        FakeHid::AddDevice(HidRecord(n.path, X56, n.pid, 2, 0xFF00, 0x0003));
+    }
+    RunPass();
+    std::vector<std::string> found = ControllerNames();
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found,
+              (std::vector<std::string>{"Logitech X56 Rhino Hotas Joystick", "Logitech X56 Rhino Hotas Throttle"}));
+    for(const auto& n : nodes)
+    {
+        EXPECT_EQ(FakeHid::OpenHandles(n.path), 1) << n.path;
+    }
+}
+
+TEST(LogitechModelDetectTest, EachModelOnTheFake)
+{
+    const struct Case
+    {
+        HIDDetectFunctionPointer detect;
+        FakeHid::VirtualDevice   device;
+        IdentityRow              identity;
+    } cases[] = {
+        {&DetectLogitechG213Controllers,
+         HidRecord("/dev/hidraw20", LOGITECH, 0xC336, 1, 0xFF43, 0x0602, L"G213SN"),
+         {"Logitech G213", "Logitech", "Logitech G213 Keyboard Device", "", "G213SN", "HID: /dev/hidraw20",
+          DEVICE_TYPE_KEYBOARD}},
+        {&DetectLogitechG600Controllers,
+         HidRecord("/dev/hidraw21", LOGITECH, 0xC24A, 1, 0xFF80, 0x0080, L"G600SN"),
+         {"Logitech G600 Gaming Mouse", "Logitech", "Logitech Mouse Device", "", "G600SN", "HID: /dev/hidraw21",
+          DEVICE_TYPE_MOUSE}},
+        {&DetectLogitechG933Controllers,
+         HidRecord("/dev/hidraw22", LOGITECH, 0x0A5B, 3, 0xFF43, 0x0202, L"G933SN"),
+         {"Logitech G933 Lightsync Headset", "Logitech", "Logitech G933 Lightsync Headset", "", "",
+          "HID: /dev/hidraw22", DEVICE_TYPE_HEADSET}},
+        {&DetectLogitechX56Controllers,
+         HidRecord("/dev/hidraw23", X56, 0xA221, 2, 0xFF00, 0x0003, L"X56SN"),
+         {"Logitech X56 Rhino Hotas Throttle", "Logitech", "Logitech X56 Device", "", "X56SN",
+          "HID: /dev/hidraw23", DEVICE_TYPE_GAMEPAD}},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.identity.name);
+        const std::string& path = c.device.path;
+
+        EXPECT_EQ(DetectOnFake(c.detect, c.device, c.identity.name, true), nullptr);
+        EXPECT_EQ(FakeHid::OpenHandles(path), 0);
+
+        std::unique_ptr<RGBController> dev = DetectOnFake(c.detect, c.device, c.identity.name);
+        ASSERT_NE(dev, nullptr);
+        ExpectIdentity(*dev, c.identity);
+        EXPECT_EQ(FakeHid::OpenHandles(path), 1);
+        EXPECT_EQ(HidTraffic(path), std::vector<std::string>{}) << "nothing is sent at construction";
+        dev.reset();
+        EXPECT_EQ(FakeHid::OpenHandles(path), 0);
+    }
+    FakeHid::Reset();
+}
