@@ -4,7 +4,6 @@
 
 #include "FakeClock.h"
 #include "FakeHidapi.h"
-#include "ForkedChild.h"
 #include "HIDFamilyDetection.h"
 #include "HexBytes.h"
 #include "LogRecorder.h"
@@ -18,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -509,24 +509,24 @@ TEST_F(LogitechHIDPP20Watcher, TenFailedReadsMakeItDormant)
 
 TEST_F(LogitechHIDPP20Watcher, ExitStopsEveryWatcherForGood)
 {
+    // Watching cannot be turned back on, so this runs in a fresh process of its own.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     ReceiverAt(RECEIVER);
     FakeHid::AddDevice(Record(BRIDGE, 0x0AF7, 0xFFA0, 0x0001, 3));
-    ForkedChild child;
-    ASSERT_TRUE(child.Start([&](ForkedChild&) {
-        HIDPP20BuildTarget bridge;
-        bridge.path = BRIDGE;
-        StartLogitechHIDPP20ReceiverWatcher(Target(), 0, 0, false);
-        StartLogitechHIDPP20ReceiverWatcher(bridge, 2, 0x51, false);
-        if(FakeHid::OpenHandles(RECEIVER) != 1 || FakeHid::OpenHandles(BRIDGE) != 1)
+    EXPECT_EXIT(
         {
-            return false;
-        }
-        StopLogitechHIDPP20ReceiverWatchers();
-        StartLogitechHIDPP20ReceiverWatcher(Target(), 0, 0, false);
-        return FakeHid::OpenHandles(RECEIVER) == 0 && FakeHid::OpenHandles(BRIDGE) == 0
-            && !IsLogitechHIDPP20WatchingEnabled();
-    }));
-    EXPECT_TRUE(child.ExitedCleanly());
+            HIDPP20BuildTarget bridge;
+            bridge.path = BRIDGE;
+            StartLogitechHIDPP20ReceiverWatcher(Target(), 0, 0, false);
+            StartLogitechHIDPP20ReceiverWatcher(bridge, 2, 0x51, false);
+            bool ok = FakeHid::OpenHandles(RECEIVER) == 1 && FakeHid::OpenHandles(BRIDGE) == 1;
+            StopLogitechHIDPP20ReceiverWatchers();
+            StartLogitechHIDPP20ReceiverWatcher(Target(), 0, 0, false);
+            ok = ok && FakeHid::OpenHandles(RECEIVER) == 0 && FakeHid::OpenHandles(BRIDGE) == 0 &&
+                 !IsLogitechHIDPP20WatchingEnabled();
+            std::_Exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(LogitechHIDPP20PairingReads, SimulatedReceiverPagesReadByteExact)
