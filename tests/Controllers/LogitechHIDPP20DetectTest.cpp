@@ -340,6 +340,20 @@ TEST_F(LogitechHIDPP20Detect, LateConnectionWaitsForTheRunningPass)
     std::condition_variable cv;
     bool                    entered = false;
     bool                    release = false;
+    // However the test ends, the held detector lets go of these locals and
+    // the pass is over before they go.
+    struct LetGo
+    {
+        std::function<void()> fn;
+        ~LetGo() { fn(); }
+    } let_go{[&] {
+        {
+            std::lock_guard<std::mutex> lock(mtx);
+            release = true;
+            cv.notify_all();
+        }
+        dm->WaitForDetection();
+    }};
     dm->RegisterDeviceDetector(
         "Held",
         [&] {
@@ -360,14 +374,54 @@ TEST_F(LogitechHIDPP20Detect, LateConnectionWaitsForTheRunningPass)
     ASSERT_TRUE(WaitUntil([&] { return log.Has(LL_INFO, "index=0x01 connected, building it"); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(Registered(), 0u);
+    let_go.fn();
+    ASSERT_TRUE(codes.WaitFor(DETECTION_UPDATE_RGBCONTROLLER_REGISTERED, 1));
+    EXPECT_EQ(Paths(), std::vector<std::string>{RECEIVER});
+}
+
+// A pass and a late connection building the same device: the second gives up
+// at once, and the pair is free again once the first is over.
+TEST_F(LogitechHIDPP20Detect, SecondBuildOfAPairInProgressGivesUp)
+{
+    FakeHid::AddDevice(Record(WIRED, 0xC339, 0xFF00, 0x0002, 1));
+    std::mutex              mtx;
+    std::condition_variable cv;
+    bool                    writing = false;
+    bool                    release = false;
+    FakeHid::SetResponder(WIRED, [&](const std::vector<uint8_t>&) {
+        std::unique_lock<std::mutex> lock(mtx);
+        writing = true;
+        cv.notify_all();
+        cv.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
+        return std::vector<std::vector<uint8_t>>();
+    });
+    HIDPP20BuildTarget target;
+    target.path       = WIRED;
+    target.usage_page = 0xFF00;
+
+    RGBController_LogitechHIDPP20* first_result = nullptr;
+    std::thread first([&] { first_result = HIDPP20BuildController(target, "k"); });
+    bool held = false;
+    {
+        std::unique_lock<std::mutex> lock(mtx);
+        held = cv.wait_for(lock, std::chrono::seconds(5), [&] { return writing; });
+    }
+    RGBController_LogitechHIDPP20* second  = held ? HIDPP20BuildController(target, "k") : nullptr;
+    const int                      handles = FakeHid::OpenHandles(WIRED);
     {
         std::lock_guard<std::mutex> lock(mtx);
         release = true;
         cv.notify_all();
     }
-    dm->WaitForDetection();
-    ASSERT_TRUE(codes.WaitFor(DETECTION_UPDATE_RGBCONTROLLER_REGISTERED, 1));
-    EXPECT_EQ(Paths(), std::vector<std::string>{RECEIVER});
+    first.join();
+    FakeHid::SetResponder(WIRED, FakeHid::Responder());
+    ASSERT_TRUE(held);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(handles, 1);
+    EXPECT_EQ(first_result, nullptr);
+    EXPECT_EQ(log.Count(LL_DEBUG, "/dev/hidraw60 index=0xFF is already being built"), 1u);
+    EXPECT_EQ(HIDPP20BuildController(target, "k"), nullptr);
+    EXPECT_EQ(log.Count(LL_DEBUG, "is already being built"), 1u);
 }
 
 TEST_F(LogitechHIDPP20Detect, BridgeWithoutSubDeviceBuildsItWhenItConnects)

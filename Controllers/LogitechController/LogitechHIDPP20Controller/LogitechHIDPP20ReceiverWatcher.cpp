@@ -44,12 +44,13 @@ WatcherState& Watchers()
     return state;
 }
 
-// Built after both registries, so destroyed before them: the watchers stop
-// while what their threads use still exists.
+// Built after both registries and the log, so destroyed before them: the
+// watchers stop while what their threads use still exists.
 struct StopAtExit
 {
     StopAtExit()
     {
+        LogManager::Get();
         Live();
         Watchers();
     }
