@@ -91,8 +91,13 @@ RGBController_LogitechLightspeed::RGBController_LogitechLightspeed(LogitechLight
     description = "Logitech Wireless Lightspeed Device";
     type        = TypeOf(device.device_type);
 
-    AddEffectModes();
-    SetupZones();
+    // Counted first: reading LED 0 of a record without LEDs would add an empty one.
+    const int led_count = device.GetLEDCount();
+    if(led_count > 0)
+    {
+        AddEffectModes();
+    }
+    SetupZones(led_count);
 }
 
 RGBController_LogitechLightspeed::~RGBController_LogitechLightspeed()
@@ -136,10 +141,9 @@ void RGBController_LogitechLightspeed::AddEffectModes()
     }
 }
 
-void RGBController_LogitechLightspeed::SetupZones()
+void RGBController_LogitechLightspeed::SetupZones(int count)
 {
     LogitechHIDPPDevice& device = *controller->device;
-    const int            count  = device.GetLEDCount();
     LOG_DEBUG("[%s] Setting up %d LEDs", name.c_str(), count);
 
     std::vector<FixedZoneSpec> specs;

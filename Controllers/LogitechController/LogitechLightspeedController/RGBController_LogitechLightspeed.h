@@ -16,6 +16,8 @@ public:
 
     uint16_t pid = 0;    // stored by the builder; not used by the hooks
 
+    const LogitechLightspeedController& GetController() const { return *controller; }
+
 protected:
     void DeviceUpdateLEDs() override;
     void DeviceUpdateZoneLEDs(uint32_t zone_idx) override;
@@ -24,7 +26,7 @@ protected:
 
 private:
     void AddEffectModes();
-    void SetupZones();
+    void SetupZones(int count);
 
     std::unique_ptr<LogitechLightspeedController> controller;
 };
