@@ -1,20 +1,19 @@
 #include "LogitechLightspeedControllerDetect.h"
 
 #include "Clock.h"
+#include "Controllers/LogitechController/LogitechHIDPP20Controller/LogitechHIDPP20Detect.h"
 #include "LogManager.h"
 #include "LogitechLightspeedController.h"
 #include "RGBController_LogitechLightspeed.h"
 
-#include <cstring>
 #include <utility>
 
 namespace
 {
-constexpr uint8_t OWN_CABLE_INDEX    = 0xFF;
-constexpr uint8_t LONG_USAGE         = 0x02;
-constexpr int     ENDPOINT_INTERFACE = 2;
-constexpr int     ATTEMPTS           = 10;
-constexpr int     ATTEMPT_PAUSE_MS   = 50;
+constexpr uint8_t OWN_CABLE_INDEX  = 0xFF;
+constexpr uint8_t LONG_USAGE       = 0x02;
+constexpr int     ATTEMPTS         = 10;
+constexpr int     ATTEMPT_PAUSE_MS = 50;
 
 void CloseAll(const LogitechUsageMap& endpoints)
 {
@@ -39,35 +38,6 @@ bool HasLongEndpoint(const LogitechUsageMap& endpoints, const char* path)
     LOG_INFO("Unable add this device due to missing FAP Message usage %i @ path %s", LONG_USAGE, path);
     CloseAll(endpoints);
     return false;
-}
-
-// Every collection of the node on interface 2, opened, by usage (low byte).
-// hidapi lists each top-level collection as its own record with the node's path.
-LogitechUsageMap OpenLightspeedEndpoints(const hid_device_info* info)
-{
-    LogitechUsageMap endpoints;
-    hid_device_info* devs = hid_enumerate(info->vendor_id, info->product_id);
-    for(hid_device_info* d = devs; d; d = d->next)
-    {
-        if(d->interface_number != ENDPOINT_INTERFACE || !d->path || std::strcmp(d->path, info->path) != 0)
-        {
-            continue;
-        }
-        LOG_DEBUG("Attempting to open dev path: %s", d->path);
-        hid_device* handle = hid_open_path(d->path);
-        if(!handle)
-        {
-            LOG_INFO("FAILED! Can not add Usage %i for device @ path %s", d->usage, d->path);
-            continue;
-        }
-        LOG_DEBUG("Success! Adding Usage %i for device @ path %s", d->usage, d->path);
-        if(!endpoints.emplace(static_cast<uint8_t>(d->usage & 0xFF), handle).second)
-        {
-            hid_close(handle);
-        }
-    }
-    hid_free_enumeration(devs);
-    return endpoints;
 }
 }
 
@@ -134,7 +104,7 @@ DetectedControllers DetectLogitechLightspeedReceiverControllers(hid_device_info*
     {
         return {};
     }
-    LogitechUsageMap listing = OpenLightspeedEndpoints(info);
+    LogitechUsageMap listing = OpenLogitechUsageEndpoints(info);
     if(!HasLongEndpoint(listing, info->path))
     {
         return {};
@@ -153,7 +123,7 @@ DetectedControllers DetectLogitechLightspeedReceiverControllers(hid_device_info*
     auto mutex = std::make_shared<std::mutex>();
     for(const auto& [pid, slot] : slots)
     {
-        LogitechUsageMap endpoints = OpenLightspeedEndpoints(info);
+        LogitechUsageMap endpoints = OpenLogitechUsageEndpoints(info);
         if(!HasLongEndpoint(endpoints, info->path))
         {
             continue;
