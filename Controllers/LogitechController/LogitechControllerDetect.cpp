@@ -2,6 +2,7 @@
 #include "LogitechG213Controller/LogitechG213ControllerDetect.h"
 #include "LogitechG600Controller/LogitechG600ControllerDetect.h"
 #include "LogitechG933Controller/LogitechG933ControllerDetect.h"
+#include "LogitechLightspeedController/LogitechLightspeedControllerDetect.h"
 #include "LogitechX56Controller/LogitechX56ControllerDetect.h"
 
 namespace
@@ -14,8 +15,27 @@ constexpr int ANY          = -1;
 // The per-model registrations, in registration order.
 const HIDDetectRow REGISTRATIONS[] = {
     {{"Logitech G213", LOGITECH_VID, 0xC336, 1, 0xFF43, 0x0602}, DetectLogitechG213Controllers},
+    {{"Logitech G403 Wireless Gaming Mouse (wired)", LOGITECH_VID, 0xC082, 1, 0xFF00, 0x0002}, DetectLogitechWiredLightspeedControllers},
+    {{"Logitech G403 Prodigy Gaming Mouse", LOGITECH_VID, 0xC083, 1, 0xFF00, 0x0002}, DetectLogitechWiredLightspeedControllers},
+    {{"Logitech G502 HERO Gaming Mouse", LOGITECH_VID, 0xC08B, 1, 0xFF00, 0x0002}, DetectLogitechWiredLightspeedControllers},
+    {{"Logitech G502 Wireless Gaming Mouse (wired)", LOGITECH_VID, 0xC08D, ANY, 0xFF00, 0x0002}, DetectLogitechWiredLightspeedControllers},
+    {{"Logitech G502 Proteus Spectrum Gaming Mouse", LOGITECH_VID, 0xC332, 1, 0xFF00, 0x0002}, DetectLogitechWiredLightspeedControllers},
     {{"Logitech G600 Gaming Mouse", LOGITECH_VID, 0xC24A, 1, 0xFF80, ANY}, DetectLogitechG600Controllers},
+    {{"Logitech G633 Gaming Headset", LOGITECH_VID, 0x0A5C, 3, 0xFF43, 0x0202}, DetectLogitechWiredLightspeedControllers},
+    {{"Logitech G635 Gaming Headset", LOGITECH_VID, 0x0A89, 3, 0xFF43, 0x0202}, DetectLogitechWiredLightspeedControllers},
+    {{"Logitech G703 HERO Wireless Gaming Mouse (wired)", LOGITECH_VID, 0xC090, ANY, 0xFF00, 0x0002}, DetectLogitechWiredLightspeedControllers},
+    {{"Logitech G703 Wireless Gaming Mouse (wired)", LOGITECH_VID, 0xC087, 1, 0xFF00, 0x0002}, DetectLogitechWiredLightspeedControllers},
+    {{"Logitech G733 Gaming Headset", LOGITECH_VID, 0x0AFE, 3, 0xFF43, 0x0202}, DetectLogitechWiredLightspeedControllers},
+    {{"Logitech G733 Gaming Headset", LOGITECH_VID, 0x0B1F, 3, 0xFF43, 0x0202}, DetectLogitechWiredLightspeedControllers},
+    {{"Logitech G733 Gaming Headset", LOGITECH_VID, 0x0AB5, 3, 0xFF43, 0x0202}, DetectLogitechWiredLightspeedControllers},
+    {{"Logitech G900 Wireless Gaming Mouse (wired)", LOGITECH_VID, 0xC081, 1, 0xFF00, 0x0002}, DetectLogitechWiredLightspeedControllers},
+    {{"Logitech G903 HERO Wireless Gaming Mouse (wired)", LOGITECH_VID, 0xC091, 2, 0xFF00, 0x0002}, DetectLogitechWiredLightspeedControllers},
+    {{"Logitech G903 Wireless Gaming Mouse (wired)", LOGITECH_VID, 0xC086, 1, 0xFF00, 0x0002}, DetectLogitechWiredLightspeedControllers},
     {{"Logitech G933 Lightsync Headset", LOGITECH_VID, 0x0A5B, 3, 0xFF43, 0x0202}, DetectLogitechG933Controllers},
+    {{"Logitech G935 Gaming Headset", LOGITECH_VID, 0x0A87, 3, 0xFF43, 0x0202}, DetectLogitechWiredLightspeedControllers},
+    {{"Logitech G Powerplay Mousepad", LOGITECH_VID, 0xC53A, 2, 0xFF00, 0x0001}, DetectLogitechLightspeedReceiverControllers},
+    {{"Logitech Lightspeed Receiver", LOGITECH_VID, 0xC539, 2, 0xFF00, 0x0001}, DetectLogitechLightspeedReceiverControllers},
+    {{"Logitech G Pro Wireless Gaming Mouse (wired)", LOGITECH_VID, 0xC088, 2, 0xFF00, 0x0002}, DetectLogitechWiredLightspeedControllers},
     {{"Logitech X56 Rhino Hotas Joystick", X56_VID, 0x2221, 2, 0xFF00, 0x0001}, DetectLogitechX56Controllers},
     {{"Logitech X56 Rhino Hotas Joystick", X56_VID, 0x2221, 2, 0xFF00, 0x0003}, DetectLogitechX56Controllers},
     {{"Logitech X56 Rhino Hotas Throttle", X56_VID, 0xA221, 2, 0xFF00, 0x0001}, DetectLogitechX56Controllers},

@@ -6,6 +6,7 @@
 #include "Controllers/LogitechController/LogitechG213Controller/LogitechG213ControllerDetect.h"
 #include "Controllers/LogitechController/LogitechG600Controller/LogitechG600ControllerDetect.h"
 #include "Controllers/LogitechController/LogitechG933Controller/LogitechG933ControllerDetect.h"
+#include "Controllers/LogitechController/LogitechLightspeedController/LogitechLightspeedControllerDetect.h"
 #include "Controllers/LogitechController/LogitechX56Controller/LogitechX56ControllerDetect.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +26,27 @@ struct Registration
 // The per-model rows in registration order.
 const Registration REGISTRATIONS[] = {
     {{"Logitech G213", LOGITECH, 0xC336, 1, 0xFF43, 0x0602}, &DetectLogitechG213Controllers},
+    {{"Logitech G403 Wireless Gaming Mouse (wired)", LOGITECH, 0xC082, 1, 0xFF00, 0x0002}, &DetectLogitechWiredLightspeedControllers},
+    {{"Logitech G403 Prodigy Gaming Mouse", LOGITECH, 0xC083, 1, 0xFF00, 0x0002}, &DetectLogitechWiredLightspeedControllers},
+    {{"Logitech G502 HERO Gaming Mouse", LOGITECH, 0xC08B, 1, 0xFF00, 0x0002}, &DetectLogitechWiredLightspeedControllers},
+    {{"Logitech G502 Wireless Gaming Mouse (wired)", LOGITECH, 0xC08D, ANY, 0xFF00, 0x0002}, &DetectLogitechWiredLightspeedControllers},
+    {{"Logitech G502 Proteus Spectrum Gaming Mouse", LOGITECH, 0xC332, 1, 0xFF00, 0x0002}, &DetectLogitechWiredLightspeedControllers},
     {{"Logitech G600 Gaming Mouse", LOGITECH, 0xC24A, 1, 0xFF80, ANY}, &DetectLogitechG600Controllers},
+    {{"Logitech G633 Gaming Headset", LOGITECH, 0x0A5C, 3, 0xFF43, 0x0202}, &DetectLogitechWiredLightspeedControllers},
+    {{"Logitech G635 Gaming Headset", LOGITECH, 0x0A89, 3, 0xFF43, 0x0202}, &DetectLogitechWiredLightspeedControllers},
+    {{"Logitech G703 HERO Wireless Gaming Mouse (wired)", LOGITECH, 0xC090, ANY, 0xFF00, 0x0002}, &DetectLogitechWiredLightspeedControllers},
+    {{"Logitech G703 Wireless Gaming Mouse (wired)", LOGITECH, 0xC087, 1, 0xFF00, 0x0002}, &DetectLogitechWiredLightspeedControllers},
+    {{"Logitech G733 Gaming Headset", LOGITECH, 0x0AFE, 3, 0xFF43, 0x0202}, &DetectLogitechWiredLightspeedControllers},
+    {{"Logitech G733 Gaming Headset", LOGITECH, 0x0B1F, 3, 0xFF43, 0x0202}, &DetectLogitechWiredLightspeedControllers},
+    {{"Logitech G733 Gaming Headset", LOGITECH, 0x0AB5, 3, 0xFF43, 0x0202}, &DetectLogitechWiredLightspeedControllers},
+    {{"Logitech G900 Wireless Gaming Mouse (wired)", LOGITECH, 0xC081, 1, 0xFF00, 0x0002}, &DetectLogitechWiredLightspeedControllers},
+    {{"Logitech G903 HERO Wireless Gaming Mouse (wired)", LOGITECH, 0xC091, 2, 0xFF00, 0x0002}, &DetectLogitechWiredLightspeedControllers},
+    {{"Logitech G903 Wireless Gaming Mouse (wired)", LOGITECH, 0xC086, 1, 0xFF00, 0x0002}, &DetectLogitechWiredLightspeedControllers},
     {{"Logitech G933 Lightsync Headset", LOGITECH, 0x0A5B, 3, 0xFF43, 0x0202}, &DetectLogitechG933Controllers},
+    {{"Logitech G935 Gaming Headset", LOGITECH, 0x0A87, 3, 0xFF43, 0x0202}, &DetectLogitechWiredLightspeedControllers},
+    {{"Logitech G Powerplay Mousepad", LOGITECH, 0xC53A, 2, 0xFF00, 0x0001}, &DetectLogitechLightspeedReceiverControllers},
+    {{"Logitech Lightspeed Receiver", LOGITECH, 0xC539, 2, 0xFF00, 0x0001}, &DetectLogitechLightspeedReceiverControllers},
+    {{"Logitech G Pro Wireless Gaming Mouse (wired)", LOGITECH, 0xC088, 2, 0xFF00, 0x0002}, &DetectLogitechWiredLightspeedControllers},
     {{"Logitech X56 Rhino Hotas Joystick", X56, 0x2221, 2, 0xFF00, 0x0001}, &DetectLogitechX56Controllers},
     {{"Logitech X56 Rhino Hotas Joystick", X56, 0x2221, 2, 0xFF00, 0x0003}, &DetectLogitechX56Controllers},
     {{"Logitech X56 Rhino Hotas Throttle", X56, 0xA221, 2, 0xFF00, 0x0001}, &DetectLogitechX56Controllers},
@@ -43,9 +63,27 @@ std::vector<HIDRegistration> Rows()
     return rows;
 }
 
+// The rows of the fixed-report models, which build on a silent fake device
+// (a Lightspeed device must answer its HID++ requests first).
+std::vector<HIDRegistration> FixedReportRows()
+{
+    std::vector<HIDRegistration> rows;
+    for(const Registration& r : REGISTRATIONS)
+    {
+        if(r.detect != &DetectLogitechWiredLightspeedControllers
+           && r.detect != &DetectLogitechLightspeedReceiverControllers)
+        {
+            rows.push_back(r.row);
+        }
+    }
+    return rows;
+}
+
 class LogitechModelDetectionTest
     : public HIDFamilyDetectionTest<&DetectLogitechG213Controllers, &DetectLogitechG600Controllers,
-                                    &DetectLogitechG933Controllers, &DetectLogitechX56Controllers>
+                                    &DetectLogitechG933Controllers, &DetectLogitechX56Controllers,
+                                    &DetectLogitechWiredLightspeedControllers,
+                                    &DetectLogitechLightspeedReceiverControllers>
 {
 };
 }
@@ -62,7 +100,7 @@ TEST_F(LogitechModelDetectionTest, RegistrationsInOrderWithTheirDetectFunctions)
         EXPECT_EQ(*target, REGISTRATIONS[i].detect);
     }
 
-    std::vector<std::string> expected = AddHIDDevicesFor(rows, 40);
+    std::vector<std::string> expected = AddHIDDevicesFor(FixedReportRows(), 40);
     RunPass();
     std::vector<std::string> found = ControllerNames();
     std::sort(found.begin(), found.end());
