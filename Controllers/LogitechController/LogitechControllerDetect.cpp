@@ -1,4 +1,5 @@
 #include "Controllers/Common/HidDetect.h"
+#include "LogitechG203LController/LogitechG203LControllerDetect.h"
 #include "LogitechG213Controller/LogitechG213ControllerDetect.h"
 #include "LogitechG600Controller/LogitechG600ControllerDetect.h"
 #include "LogitechG933Controller/LogitechG933ControllerDetect.h"
@@ -13,6 +14,8 @@ constexpr int ANY          = -1;
 
 // The per-model registrations, in registration order.
 const HIDDetectRow REGISTRATIONS[] = {
+    {{"Logitech G203 Lightsync", LOGITECH_VID, 0xC092, 1, 0xFF00, 0x0002}, DetectLogitechG203LControllers},
+    {{"Logitech G203 Lightsync", LOGITECH_VID, 0xC09D, 1, 0xFF00, 0x0002}, DetectLogitechG203LControllers},
     {{"Logitech G213", LOGITECH_VID, 0xC336, 1, 0xFF43, 0x0602}, DetectLogitechG213Controllers},
     {{"Logitech G600 Gaming Mouse", LOGITECH_VID, 0xC24A, 1, 0xFF80, ANY}, DetectLogitechG600Controllers},
     {{"Logitech G933 Lightsync Headset", LOGITECH_VID, 0x0A5B, 3, 0xFF43, 0x0202}, DetectLogitechG933Controllers},

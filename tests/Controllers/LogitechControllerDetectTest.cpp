@@ -3,6 +3,7 @@
 #include "HidTraffic.h"
 #include "IdentityRow.h"
 
+#include "Controllers/LogitechController/LogitechG203LController/LogitechG203LControllerDetect.h"
 #include "Controllers/LogitechController/LogitechG213Controller/LogitechG213ControllerDetect.h"
 #include "Controllers/LogitechController/LogitechG600Controller/LogitechG600ControllerDetect.h"
 #include "Controllers/LogitechController/LogitechG933Controller/LogitechG933ControllerDetect.h"
@@ -24,6 +25,8 @@ struct Registration
 
 // The per-model rows in registration order.
 const Registration REGISTRATIONS[] = {
+    {{"Logitech G203 Lightsync", LOGITECH, 0xC092, 1, 0xFF00, 0x0002}, &DetectLogitechG203LControllers},
+    {{"Logitech G203 Lightsync", LOGITECH, 0xC09D, 1, 0xFF00, 0x0002}, &DetectLogitechG203LControllers},
     {{"Logitech G213", LOGITECH, 0xC336, 1, 0xFF43, 0x0602}, &DetectLogitechG213Controllers},
     {{"Logitech G600 Gaming Mouse", LOGITECH, 0xC24A, 1, 0xFF80, ANY}, &DetectLogitechG600Controllers},
     {{"Logitech G933 Lightsync Headset", LOGITECH, 0x0A5B, 3, 0xFF43, 0x0202}, &DetectLogitechG933Controllers},
@@ -44,7 +47,7 @@ std::vector<HIDRegistration> Rows()
 }
 
 class LogitechModelDetectionTest
-    : public HIDFamilyDetectionTest<&DetectLogitechG213Controllers, &DetectLogitechG600Controllers,
+    : public HIDFamilyDetectionTest<&DetectLogitechG203LControllers, &DetectLogitechG213Controllers, &DetectLogitechG600Controllers,
                                     &DetectLogitechG933Controllers, &DetectLogitechX56Controllers>
 {
 };
