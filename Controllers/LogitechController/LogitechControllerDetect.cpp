@@ -3,6 +3,7 @@
 #include "LogitechG213Controller/LogitechG213ControllerDetect.h"
 #include "LogitechG600Controller/LogitechG600ControllerDetect.h"
 #include "LogitechG933Controller/LogitechG933ControllerDetect.h"
+#include "LogitechGLightsyncController/LogitechGLightsyncControllerDetect.h"
 #include "LogitechX56Controller/LogitechX56ControllerDetect.h"
 
 namespace
@@ -16,9 +17,14 @@ constexpr int ANY          = -1;
 const HIDDetectRow REGISTRATIONS[] = {
     {{"Logitech G203 Lightsync", LOGITECH_VID, 0xC092, 1, 0xFF00, 0x0002}, DetectLogitechG203LControllers},
     {{"Logitech G203 Lightsync", LOGITECH_VID, 0xC09D, 1, 0xFF00, 0x0002}, DetectLogitechG203LControllers},
+    {{"Logitech G203 Prodigy", LOGITECH_VID, 0xC084, 1, 0xFF00, ANY}, DetectLogitechG203ProdigyControllers},
     {{"Logitech G213", LOGITECH_VID, 0xC336, 1, 0xFF43, 0x0602}, DetectLogitechG213Controllers},
+    {{"Logitech G303 Daedalus Apex", LOGITECH_VID, 0xC080, 1, 0xFF00, ANY}, DetectLogitechGLightsyncControllers},
+    {{"Logitech G403 HERO", LOGITECH_VID, 0xC08F, 1, 0xFF00, ANY}, DetectLogitechGLightsyncControllers},
     {{"Logitech G600 Gaming Mouse", LOGITECH_VID, 0xC24A, 1, 0xFF80, ANY}, DetectLogitechG600Controllers},
     {{"Logitech G933 Lightsync Headset", LOGITECH_VID, 0x0A5B, 3, 0xFF43, 0x0202}, DetectLogitechG933Controllers},
+    {{"Logitech G Pro HERO Gaming Mouse", LOGITECH_VID, 0xC08C, 1, 0xFF00, ANY}, DetectLogitechGProControllers},
+    {{"Logitech G Pro Gaming Mouse", LOGITECH_VID, 0xC085, 1, 0xFF00, ANY}, DetectLogitechGProControllers},
     {{"Logitech X56 Rhino Hotas Joystick", X56_VID, 0x2221, 2, 0xFF00, 0x0001}, DetectLogitechX56Controllers},
     {{"Logitech X56 Rhino Hotas Joystick", X56_VID, 0x2221, 2, 0xFF00, 0x0003}, DetectLogitechX56Controllers},
     {{"Logitech X56 Rhino Hotas Throttle", X56_VID, 0xA221, 2, 0xFF00, 0x0001}, DetectLogitechX56Controllers},
