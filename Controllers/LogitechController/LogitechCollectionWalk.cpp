@@ -1,5 +1,7 @@
 #include "LogitechCollectionWalk.h"
 
+#include <cstring>
+
 namespace
 {
 // More records than any one device lists.
@@ -9,6 +11,11 @@ bool SameGroup(const hid_device_info* a, const hid_device_info* b)
 {
     return a->vendor_id == b->vendor_id && a->product_id == b->product_id
         && a->interface_number == b->interface_number && a->usage_page == b->usage_page;
+}
+
+bool SameRecord(const hid_device_info* a, const hid_device_info* b)
+{
+    return SameGroup(a, b) && a->usage == b->usage && a->path && b->path && std::strcmp(a->path, b->path) == 0;
 }
 
 void OpenInto(hid_device*& slot, const hid_device_info* record)
@@ -37,8 +44,25 @@ void HidCollectionPair::Close()
 HidCollectionPair OpenCollectionPair(hid_device_info* info, uint16_t first_usage, uint16_t second_usage)
 {
     HidCollectionPair pair;
-    int               seen = 0;
-    for(hid_device_info* record = info; record && !pair.Complete() && seen < MAX_RECORDS;
+    if(!info || !info->path)
+    {
+        return pair;
+    }
+    // A record handed over by a hot-plug arrival stands alone: the walk runs
+    // over a fresh listing of the device, from the given record on.
+    hid_device_info* list  = hid_enumerate(info->vendor_id, info->product_id);
+    hid_device_info* start = info;
+    int              seen  = 0;
+    for(hid_device_info* record = list; record && seen < MAX_RECORDS; record = record->next, seen++)
+    {
+        if(SameRecord(record, info))
+        {
+            start = record;
+            break;
+        }
+    }
+    seen = 0;
+    for(hid_device_info* record = start; record && !pair.Complete() && seen < MAX_RECORDS;
         record = record->next, seen++)
     {
         if(!record->path || !SameGroup(record, info))
@@ -54,5 +78,6 @@ HidCollectionPair OpenCollectionPair(hid_device_info* info, uint16_t first_usage
             OpenInto(pair.second, record);
         }
     }
+    hid_free_enumeration(list);
     return pair;
 }

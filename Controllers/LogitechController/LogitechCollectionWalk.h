@@ -19,7 +19,8 @@ struct HidCollectionPair
     void Close();
 };
 
-// Walks the list from `info` on over the records with info's vendor id,
+// Walks the device's enumeration list from the record matching `info` (or,
+// when it is not listed, info's own list) on over the records with info's vendor id,
 // product id, interface number and usage page, opening the first one of usage
 // `first_usage` and the first one of `second_usage`; stops once both are open.
 // A record that cannot be opened leaves its handle empty. At most a bounded
