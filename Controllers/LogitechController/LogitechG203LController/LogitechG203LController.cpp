@@ -111,15 +111,12 @@ void LogitechG203LController::SendColors(const uint8_t* groups, std::size_t coun
 void LogitechG203LController::SetMode(uint8_t mode, uint16_t speed, uint8_t brightness, uint8_t direction,
                                       uint8_t red, uint8_t green, uint8_t blue)
 {
-    LogitechLongReport report = Header(FEAT_EFFECT, FN_EFFECT);
-    const uint8_t      s_hi   = static_cast<uint8_t>(speed >> 8);
-    const uint8_t      s_lo   = static_cast<uint8_t>(speed & 0xFF);
-    const uint8_t      b      = BrightnessByte(brightness);
-    report[4]                 = 0x00;
-    report[5]                 = mode;
-    report[6]                 = red;
-    report[7]                 = green;
-    report[8]                 = blue;
+    // One zone: byte 4 stays 0.
+    LogitechLongReport report =
+        LogitechEffectReportFor(LOGITECH_CABLED_DEVICE, FEAT_EFFECT, FN_EFFECT, 0x00, mode, red, green, blue);
+    const uint8_t s_hi = static_cast<uint8_t>(speed >> 8);
+    const uint8_t s_lo = static_cast<uint8_t>(speed & 0xFF);
+    const uint8_t b    = BrightnessByte(brightness);
     switch(mode)
     {
     case MODE_STATIC:

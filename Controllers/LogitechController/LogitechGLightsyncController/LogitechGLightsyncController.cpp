@@ -44,12 +44,8 @@ void LogitechGLightsyncController::UpdateMouseLED(uint8_t mode, uint16_t speed, 
 {
     // The speed times 100, kept to 16 bits.
     const uint16_t     period = static_cast<uint16_t>(speed * 100);
-    LogitechLongReport report = LogitechLongReportFor(device_index, feature_index, function_byte);
-    report[4]                 = zone;
-    report[5]                 = mode;
-    report[6]                 = red;
-    report[7]                 = green;
-    report[8]                 = blue;
+    LogitechLongReport report =
+        LogitechEffectReportFor(device_index, feature_index, function_byte, zone, mode, red, green, blue);
     switch(mode)
     {
     case MODE_STATIC:
