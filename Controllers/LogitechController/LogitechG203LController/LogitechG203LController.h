@@ -15,14 +15,14 @@ class LogitechG203LController
 public:
     enum Mode : uint8_t
     {
-        MODE_OFF        = 0,
-        MODE_STATIC     = 1,
-        MODE_CYCLE      = 2,
-        MODE_WAVE       = 3,
-        MODE_BREATHING  = 4,
+        MODE_OFF         = 0,
+        MODE_STATIC      = 1,
+        MODE_CYCLE       = 2,
+        MODE_WAVE        = 3,
+        MODE_BREATHING   = 4,
         MODE_COLORMIXING = 6,
         // Ours: LED colours with no effect report.
-        MODE_DIRECT     = 7,
+        MODE_DIRECT      = 7,
     };
 
     enum LED : uint8_t
