@@ -103,6 +103,30 @@ TEST_F(LogitechModelDetectionTest, RegistrationsInOrderWithTheirDetectFunctions)
     EXPECT_EQ(found, expected);
 }
 
+TEST_F(LogitechModelDetectionTest, AnX56NodeListingBothCollectionsIsOneDevice)
+{
+    // Each node lists the usage 1 and usage 3 collections under its path.
+    const struct
+    {
+        const char* path;
+        uint16_t    pid;
+    } nodes[] = {{"/dev/hidraw60", 0x2221}, {"/dev/hidraw61", 0xA221}};
+    for(const auto& n : nodes)
+    {
+        FakeHid::AddDevice(HidRecord(n.path, X56, n.pid, 2, 0xFF00, 0x0001));
+        FakeHid::AddDevice(HidRecord(n.path, X56, n.pid, 2, 0xFF00, 0x0003));
+    }
+    RunPass();
+    std::vector<std::string> found = ControllerNames();
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found,
+              (std::vector<std::string>{"Logitech X56 Rhino Hotas Joystick", "Logitech X56 Rhino Hotas Throttle"}));
+    for(const auto& n : nodes)
+    {
+        EXPECT_EQ(FakeHid::OpenHandles(n.path), 1) << n.path;
+    }
+}
+
 TEST(LogitechModelDetectTest, EachModelOnTheFake)
 {
     const struct Case

@@ -1,7 +1,11 @@
+#include "Controllers/Common/HidDetect.h"
 #include "Controllers/LenovoControllers/LenovoDetect.h"
+#include "LenovoK510Controller.h"
+#include "RGBController_LenovoK510.h"
 
-// Placeholder until the device is driven: finds nothing.
-DetectedControllers DetectLenovoK510Controllers(hid_device_info*, const std::string&)
+DetectedControllers DetectLenovoK510Controllers(hid_device_info* info, const std::string& name)
 {
-    return {};
+    return DetectOpened(info, [&](hid_device* handle) -> RGBController* {
+        return new RGBController_LenovoK510(new LenovoK510Controller(handle, info, name));
+    });
 }

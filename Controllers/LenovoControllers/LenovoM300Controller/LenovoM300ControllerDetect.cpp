@@ -1,7 +1,11 @@
+#include "Controllers/Common/HidDetect.h"
 #include "Controllers/LenovoControllers/LenovoDetect.h"
+#include "LenovoM300Controller.h"
+#include "RGBController_LenovoM300.h"
 
-// Placeholder until the device is driven: finds nothing.
-DetectedControllers DetectLenovoM300Controllers(hid_device_info*, const std::string&)
+DetectedControllers DetectLenovoM300Controllers(hid_device_info* info, const std::string& name)
 {
-    return {};
+    return DetectOpened(info, [&](hid_device* handle) -> RGBController* {
+        return new RGBController_LenovoM300(new LenovoM300Controller(handle, info, name));
+    });
 }

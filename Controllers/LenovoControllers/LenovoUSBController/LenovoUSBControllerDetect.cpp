@@ -1,7 +1,15 @@
 #include "Controllers/LenovoControllers/LenovoDetect.h"
 
-// Placeholder until the device is driven: finds nothing.
-DetectedControllers DetectLenovoUSBControllers(hid_device_info*, const std::string&)
+#include "Controllers/Common/HidDetect.h"
+#include "LenovoUSBController.h"
+#include "RGBController_LenovoUSB.h"
+
+#include <memory>
+
+DetectedControllers DetectLenovoUSBControllers(hid_device_info* info, const std::string& name)
 {
-    return {};
+    return DetectOpened(info, [&](hid_device* handle) {
+        auto controller = std::make_unique<LenovoUSBController>(handle, info->path, info->product_id, name);
+        return new RGBController_LenovoUSB(controller.release());
+    });
 }

@@ -301,6 +301,10 @@ public:
     std::string        GetSerial() const { return info.serial; }
     bool               IsRediscovering() const { return rediscovering.load(); }
     bool               HasBridge() const { return bridge_index != 0; }
+    uint8_t            GetBridgeIndex() const { return bridge_index; }
+    uint16_t           GetBridgeMtu() const { return bridge_mtu; }
+    uint8_t            GetCenturionReportId() const { return cent_report_id; }
+    bool               IsCenturionAddressed() const { return cent_addressed; }
     int                GetGeneration() const { return generation.load(); }
     void               MarkAdopted();
     bool               IsOnline() const { return online.load(); }

@@ -6,14 +6,33 @@
 
 namespace HidppSim
 {
-Device::Device(std::string path_in, uint8_t device_index) : path(std::move(path_in)), device_index(device_index)
+Device::Device(std::string path_in, uint8_t device_index, bool own_node_in)
+    : path(std::move(path_in)), device_index(device_index), own_node(own_node_in)
 {
-    FakeHid::SetResponder(path, [this](const std::vector<uint8_t>& written) { return Respond(written); });
+    if(!own_node)
+    {
+        return;
+    }
+    FakeHid::SetResponder(path, [this](const std::vector<uint8_t>& written) {
+        std::vector<std::vector<uint8_t>> out = Respond(written);
+        if(!as_input)
+        {
+            return out;
+        }
+        for(std::vector<uint8_t>& r : out)
+        {
+            FakeHid::QueueInput(path, std::move(r));
+        }
+        return std::vector<std::vector<uint8_t>>();
+    });
 }
 
 Device::~Device()
 {
-    FakeHid::SetResponder(path, FakeHid::Responder());
+    if(own_node)
+    {
+        FakeHid::SetResponder(path, FakeHid::Responder());
+    }
 }
 
 void Device::AddFeature(uint16_t id, uint8_t index, uint8_t version)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -25,7 +26,8 @@ struct Request
 class Device
 {
 public:
-    explicit Device(std::string path, uint8_t device_index = 0xFF);
+    // own_node false: a device behind a Receiver, which answers for it.
+    explicit Device(std::string path, uint8_t device_index = 0xFF, bool own_node = true);
     ~Device();
     Device(const Device&)            = delete;
     Device& operator=(const Device&) = delete;
@@ -75,7 +77,13 @@ public:
 
     std::vector<Request> Requests();
 
+    // Answers reach every handle open on the node as input copies, as hidraw
+    // gives them, so a second reader of the node does not take them away.
+    void AnswerAsInput(bool on = true) { as_input = on; }
+
 private:
+    friend class Receiver;
+
     struct Script
     {
         std::vector<uint8_t> data;
@@ -115,5 +123,7 @@ private:
     bool                                                addressed   = false;
     uint8_t                                             address     = 0;
     uint8_t                                             bridge      = 0;
+    bool                                                own_node    = true;
+    std::atomic<bool>                                   as_input{false};
 };
 }
