@@ -7,15 +7,18 @@ namespace
 // More records than any one device lists.
 constexpr int MAX_RECORDS = 256;
 
+// The collections of one interface are listed with the path of their node:
+// a second mouse of the same model has the same ids but another path.
 bool SameGroup(const hid_device_info* a, const hid_device_info* b)
 {
     return a->vendor_id == b->vendor_id && a->product_id == b->product_id
-        && a->interface_number == b->interface_number && a->usage_page == b->usage_page;
+        && a->interface_number == b->interface_number && a->usage_page == b->usage_page && a->path && b->path
+        && std::strcmp(a->path, b->path) == 0;
 }
 
 bool SameRecord(const hid_device_info* a, const hid_device_info* b)
 {
-    return SameGroup(a, b) && a->usage == b->usage && a->path && b->path && std::strcmp(a->path, b->path) == 0;
+    return SameGroup(a, b) && a->usage == b->usage;
 }
 
 void OpenInto(hid_device*& slot, const hid_device_info* record)
@@ -65,7 +68,7 @@ HidCollectionPair OpenCollectionPair(hid_device_info* info, uint16_t first_usage
     for(hid_device_info* record = start; record && !pair.Complete() && seen < MAX_RECORDS;
         record = record->next, seen++)
     {
-        if(!record->path || !SameGroup(record, info))
+        if(!SameGroup(record, info))
         {
             continue;
         }

@@ -21,7 +21,7 @@ struct HidCollectionPair
 
 // Walks the device's enumeration list from the record matching `info` (or,
 // when it is not listed, info's own list) on over the records with info's vendor id,
-// product id, interface number and usage page, opening the first one of usage
+// product id, interface number, usage page and path (the node), opening the first one of usage
 // `first_usage` and the first one of `second_usage`; stops once both are open.
 // A record that cannot be opened leaves its handle empty. At most a bounded
 // number of records are looked at.

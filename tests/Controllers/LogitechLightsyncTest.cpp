@@ -224,6 +224,7 @@ TEST(LogitechLightsyncTest, BothCollectionsOrNothing)
     const auto     LONG        = Collection(PID, 0x0002);
     const auto     OTHER_IF    = Collection(PID, 0x0001, "/dev/hidraw52", 0);
     const auto     OTHER_PAGE  = Collection(PID, 0x0001, "/dev/hidraw53", 1, 0xFF01);
+    const auto     OTHER_MOUSE = Collection(PID, 0x0001, "/dev/hidraw54");
     const struct Case
     {
         const char*                         what;
@@ -240,6 +241,7 @@ TEST(LogitechLightsyncTest, BothCollectionsOrNothing)
         {"no usage 2 collection", {SHORT}, 0, false, false},
         {"usage 1 on another interface", {LONG, OTHER_IF}, 0, false, false},
         {"usage 1 on another usage page", {LONG, OTHER_PAGE}, 0, false, false},
+        {"usage 1 of a second mouse of the model", {LONG, OTHER_MOUSE}, 0, false, false},
         {"the node cannot be opened", {SHORT, LONG}, 0, true, false},
     };
     for(const Case& c : cases)
@@ -262,7 +264,9 @@ TEST(LogitechLightsyncTest, BothCollectionsOrNothing)
             TakeSingleAdapter(DetectLogitechGLightsyncControllers(&infos[c.given], G403_HERO.name));
         EXPECT_EQ(dev != nullptr, c.built);
         EXPECT_EQ(FakeHid::OpenHandles(PATH), c.built ? 2 : 0);
-        EXPECT_EQ(FakeHid::OpenHandles(OTHER_IF.path) + FakeHid::OpenHandles(OTHER_PAGE.path), 0);
+        EXPECT_EQ(FakeHid::OpenHandles(OTHER_IF.path) + FakeHid::OpenHandles(OTHER_PAGE.path)
+                      + FakeHid::OpenHandles(OTHER_MOUSE.path),
+                  0);
         EXPECT_EQ(log.Count(LL_INFO, UNABLE), c.built ? 0u : 1u);
         dev.reset();
         EXPECT_EQ(FakeHid::OpenHandles(PATH), 0);
