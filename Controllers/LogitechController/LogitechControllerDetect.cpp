@@ -1,7 +1,9 @@
 #include "Controllers/Common/HidDetect.h"
+#include "LogitechG203LController/LogitechG203LControllerDetect.h"
 #include "LogitechG213Controller/LogitechG213ControllerDetect.h"
 #include "LogitechG600Controller/LogitechG600ControllerDetect.h"
 #include "LogitechG933Controller/LogitechG933ControllerDetect.h"
+#include "LogitechGLightsyncController/LogitechGLightsyncControllerDetect.h"
 #include "LogitechLightspeedController/LogitechLightspeedControllerDetect.h"
 #include "LogitechX56Controller/LogitechX56ControllerDetect.h"
 
@@ -14,7 +16,12 @@ constexpr int ANY          = -1;
 
 // The per-model registrations, in registration order.
 const HIDDetectRow REGISTRATIONS[] = {
+    {{"Logitech G203 Lightsync", LOGITECH_VID, 0xC092, 1, 0xFF00, 0x0002}, DetectLogitechG203LControllers},
+    {{"Logitech G203 Lightsync", LOGITECH_VID, 0xC09D, 1, 0xFF00, 0x0002}, DetectLogitechG203LControllers},
+    {{"Logitech G203 Prodigy", LOGITECH_VID, 0xC084, 1, 0xFF00, ANY}, DetectLogitechG203ProdigyControllers},
     {{"Logitech G213", LOGITECH_VID, 0xC336, 1, 0xFF43, 0x0602}, DetectLogitechG213Controllers},
+    {{"Logitech G303 Daedalus Apex", LOGITECH_VID, 0xC080, 1, 0xFF00, ANY}, DetectLogitechGLightsyncControllers},
+    {{"Logitech G403 HERO", LOGITECH_VID, 0xC08F, 1, 0xFF00, ANY}, DetectLogitechGLightsyncControllers},
     {{"Logitech G403 Wireless Gaming Mouse (wired)", LOGITECH_VID, 0xC082, 1, 0xFF00, 0x0002}, DetectLogitechWiredLightspeedControllers},
     {{"Logitech G403 Prodigy Gaming Mouse", LOGITECH_VID, 0xC083, 1, 0xFF00, 0x0002}, DetectLogitechWiredLightspeedControllers},
     {{"Logitech G502 HERO Gaming Mouse", LOGITECH_VID, 0xC08B, 1, 0xFF00, 0x0002}, DetectLogitechWiredLightspeedControllers},
@@ -35,6 +42,8 @@ const HIDDetectRow REGISTRATIONS[] = {
     {{"Logitech G935 Gaming Headset", LOGITECH_VID, 0x0A87, 3, 0xFF43, 0x0202}, DetectLogitechWiredLightspeedControllers},
     {{"Logitech G Powerplay Mousepad", LOGITECH_VID, 0xC53A, 2, 0xFF00, 0x0001}, DetectLogitechLightspeedReceiverControllers},
     {{"Logitech Lightspeed Receiver", LOGITECH_VID, 0xC539, 2, 0xFF00, 0x0001}, DetectLogitechLightspeedReceiverControllers},
+    {{"Logitech G Pro HERO Gaming Mouse", LOGITECH_VID, 0xC08C, 1, 0xFF00, ANY}, DetectLogitechGProControllers},
+    {{"Logitech G Pro Gaming Mouse", LOGITECH_VID, 0xC085, 1, 0xFF00, ANY}, DetectLogitechGProControllers},
     {{"Logitech G Pro Wireless Gaming Mouse (wired)", LOGITECH_VID, 0xC088, 2, 0xFF00, 0x0002}, DetectLogitechWiredLightspeedControllers},
     {{"Logitech X56 Rhino Hotas Joystick", X56_VID, 0x2221, 2, 0xFF00, 0x0001}, DetectLogitechX56Controllers},
     {{"Logitech X56 Rhino Hotas Joystick", X56_VID, 0x2221, 2, 0xFF00, 0x0003}, DetectLogitechX56Controllers},

@@ -24,3 +24,18 @@ inline LogitechLongReport LogitechLongReportFor(uint8_t device_index, uint8_t fe
     report[3]                 = function;
     return report;
 }
+
+// An effect report's head: the zone at byte 4, the effect at 5 and its
+// colour at 6-8.
+inline LogitechLongReport LogitechEffectReportFor(uint8_t device_index, uint8_t feature, uint8_t function,
+                                                  uint8_t zone, uint8_t effect, uint8_t red, uint8_t green,
+                                                  uint8_t blue)
+{
+    LogitechLongReport report = LogitechLongReportFor(device_index, feature, function);
+    report[4]                 = zone;
+    report[5]                 = effect;
+    report[6]                 = red;
+    report[7]                 = green;
+    report[8]                 = blue;
+    return report;
+}

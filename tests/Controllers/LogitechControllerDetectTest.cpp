@@ -3,9 +3,11 @@
 #include "HidTraffic.h"
 #include "IdentityRow.h"
 
+#include "Controllers/LogitechController/LogitechG203LController/LogitechG203LControllerDetect.h"
 #include "Controllers/LogitechController/LogitechG213Controller/LogitechG213ControllerDetect.h"
 #include "Controllers/LogitechController/LogitechG600Controller/LogitechG600ControllerDetect.h"
 #include "Controllers/LogitechController/LogitechG933Controller/LogitechG933ControllerDetect.h"
+#include "Controllers/LogitechController/LogitechGLightsyncController/LogitechGLightsyncControllerDetect.h"
 #include "Controllers/LogitechController/LogitechLightspeedController/LogitechLightspeedControllerDetect.h"
 #include "Controllers/LogitechController/LogitechX56Controller/LogitechX56ControllerDetect.h"
 
@@ -25,7 +27,12 @@ struct Registration
 
 // The per-model rows in registration order.
 const Registration REGISTRATIONS[] = {
+    {{"Logitech G203 Lightsync", LOGITECH, 0xC092, 1, 0xFF00, 0x0002}, &DetectLogitechG203LControllers},
+    {{"Logitech G203 Lightsync", LOGITECH, 0xC09D, 1, 0xFF00, 0x0002}, &DetectLogitechG203LControllers},
+    {{"Logitech G203 Prodigy", LOGITECH, 0xC084, 1, 0xFF00, ANY}, &DetectLogitechG203ProdigyControllers},
     {{"Logitech G213", LOGITECH, 0xC336, 1, 0xFF43, 0x0602}, &DetectLogitechG213Controllers},
+    {{"Logitech G303 Daedalus Apex", LOGITECH, 0xC080, 1, 0xFF00, ANY}, &DetectLogitechGLightsyncControllers},
+    {{"Logitech G403 HERO", LOGITECH, 0xC08F, 1, 0xFF00, ANY}, &DetectLogitechGLightsyncControllers},
     {{"Logitech G403 Wireless Gaming Mouse (wired)", LOGITECH, 0xC082, 1, 0xFF00, 0x0002}, &DetectLogitechWiredLightspeedControllers},
     {{"Logitech G403 Prodigy Gaming Mouse", LOGITECH, 0xC083, 1, 0xFF00, 0x0002}, &DetectLogitechWiredLightspeedControllers},
     {{"Logitech G502 HERO Gaming Mouse", LOGITECH, 0xC08B, 1, 0xFF00, 0x0002}, &DetectLogitechWiredLightspeedControllers},
@@ -46,6 +53,8 @@ const Registration REGISTRATIONS[] = {
     {{"Logitech G935 Gaming Headset", LOGITECH, 0x0A87, 3, 0xFF43, 0x0202}, &DetectLogitechWiredLightspeedControllers},
     {{"Logitech G Powerplay Mousepad", LOGITECH, 0xC53A, 2, 0xFF00, 0x0001}, &DetectLogitechLightspeedReceiverControllers},
     {{"Logitech Lightspeed Receiver", LOGITECH, 0xC539, 2, 0xFF00, 0x0001}, &DetectLogitechLightspeedReceiverControllers},
+    {{"Logitech G Pro HERO Gaming Mouse", LOGITECH, 0xC08C, 1, 0xFF00, ANY}, &DetectLogitechGProControllers},
+    {{"Logitech G Pro Gaming Mouse", LOGITECH, 0xC085, 1, 0xFF00, ANY}, &DetectLogitechGProControllers},
     {{"Logitech G Pro Wireless Gaming Mouse (wired)", LOGITECH, 0xC088, 2, 0xFF00, 0x0002}, &DetectLogitechWiredLightspeedControllers},
     {{"Logitech X56 Rhino Hotas Joystick", X56, 0x2221, 2, 0xFF00, 0x0001}, &DetectLogitechX56Controllers},
     {{"Logitech X56 Rhino Hotas Joystick", X56, 0x2221, 2, 0xFF00, 0x0003}, &DetectLogitechX56Controllers},
@@ -63,24 +72,10 @@ std::vector<HIDRegistration> Rows()
     return rows;
 }
 
-// The rows of the fixed-report models, which build on a silent fake device
-// (a Lightspeed device must answer its HID++ requests first).
-std::vector<HIDRegistration> FixedReportRows()
-{
-    std::vector<HIDRegistration> rows;
-    for(const Registration& r : REGISTRATIONS)
-    {
-        if(r.detect != &DetectLogitechWiredLightspeedControllers
-           && r.detect != &DetectLogitechLightspeedReceiverControllers)
-        {
-            rows.push_back(r.row);
-        }
-    }
-    return rows;
-}
-
 class LogitechModelDetectionTest
-    : public HIDFamilyDetectionTest<&DetectLogitechG213Controllers, &DetectLogitechG600Controllers,
+    : public HIDFamilyDetectionTest<&DetectLogitechG203LControllers, &DetectLogitechG203ProdigyControllers,
+                                    &DetectLogitechG213Controllers, &DetectLogitechGLightsyncControllers,
+                                    &DetectLogitechGProControllers, &DetectLogitechG600Controllers,
                                     &DetectLogitechG933Controllers, &DetectLogitechX56Controllers,
                                     &DetectLogitechWiredLightspeedControllers,
                                     &DetectLogitechLightspeedReceiverControllers>
@@ -100,7 +95,35 @@ TEST_F(LogitechModelDetectionTest, RegistrationsInOrderWithTheirDetectFunctions)
         EXPECT_EQ(*target, REGISTRATIONS[i].detect);
     }
 
-    std::vector<std::string> expected = AddHIDDevicesFor(FixedReportRows(), 40);
+    // A Lightsync mouse lists its usage 1 and usage 2 collections on one node:
+    // its "any usage" registration is tried on both and builds the mouse once.
+    std::vector<HIDRegistration> one_record;
+    std::vector<std::string>     two_records;
+    for(const Registration& r : REGISTRATIONS)
+    {
+        if(r.detect == &DetectLogitechWiredLightspeedControllers
+           || r.detect == &DetectLogitechLightspeedReceiverControllers)
+        {
+            continue; // they must answer HID++ requests first
+        }
+        if(r.detect != &DetectLogitechG203ProdigyControllers && r.detect != &DetectLogitechGLightsyncControllers
+           && r.detect != &DetectLogitechGProControllers)
+        {
+            one_record.push_back(r.row);
+            continue;
+        }
+        const std::string path = "/dev/hidraw" + std::to_string(80 + two_records.size());
+        for(int usage : {0x0001, 0x0002})
+        {
+            FakeHid::AddDevice(HidRecord(path, static_cast<uint16_t>(r.row.vid), static_cast<uint16_t>(r.row.pid),
+                                         r.row.interface, static_cast<uint16_t>(r.row.usage_page),
+                                         static_cast<uint16_t>(usage)));
+        }
+        two_records.push_back(r.row.name);
+    }
+    std::vector<std::string> expected = AddHIDDevicesFor(one_record, 40);
+    expected.insert(expected.end(), two_records.begin(), two_records.end());
+    std::sort(expected.begin(), expected.end());
     RunPass();
     std::vector<std::string> found = ControllerNames();
     std::sort(found.begin(), found.end());
