@@ -291,6 +291,10 @@ TEST_F(LogitechHIDPP20Detect, OwnedSlotsAreLeftToTheirDetector)
         EXPECT_EQ(log.Count(LL_WARNING, "wrong type"), c.warned ? 1u : 0u);
         dm->UnregisterAll();
     }
+    // The switched-off case left a watcher, which heard the last pass's
+    // announcement of the slot: the slot stays with its owner.
+    EXPECT_TRUE(WaitUntil([&] { return log.Has(LL_DEBUG, "index=0x01 connected but was never enumerated"); }));
+    EXPECT_TRUE(Paths().empty());
 }
 
 TEST_F(LogitechHIDPP20Detect, NodesThatAnswerNothingYieldNothing)

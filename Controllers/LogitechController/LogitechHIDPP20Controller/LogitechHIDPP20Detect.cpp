@@ -102,6 +102,12 @@ std::vector<std::string> EnumerateReceiverSlots(hid_device_info* info)
         std::string owner;
         if(IsLogitechWirelessDeviceOwned(pid, owner))
         {
+            // Built by its owner now: a late connection must not build it here too.
+            {
+                Registry&                   reg = Reg();
+                std::lock_guard<std::mutex> guard(reg.mtx);
+                reg.known_targets.erase({path, slot});
+            }
             LOG_INFO("[Logitech receiver %04X] slot=%u PID=%04X is owned by '%s', leaving it alone (disable that "
                      "detector to hand it to HID++ 2.0)",
                      info->product_id, slot, pid, owner.c_str());
@@ -385,6 +391,8 @@ RGBController_LogitechHIDPP20* HIDPP20BuildController(const HIDPP20BuildTarget& 
 
 bool OnLogitechHIDPP20DeviceConnected(const std::string& node_path, uint8_t device_index)
 {
+    // A running pass decides first: it may leave the slot to another detector.
+    DetectionManager::Get()->WaitForDetection();
     HIDPP20BuildTarget target;
     {
         Registry&                   reg = Reg();
@@ -398,7 +406,6 @@ bool OnLogitechHIDPP20DeviceConnected(const std::string& node_path, uint8_t devi
         }
         target = it->second;
     }
-    DetectionManager::Get()->WaitForDetection();
     if(IsLogitechHIDPP20DeviceLive(node_path, device_index) || !IsLogitechHIDPP20WatchingEnabled())
     {
         return false;
