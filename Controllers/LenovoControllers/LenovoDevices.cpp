@@ -299,7 +299,7 @@ const LenovoLed LegionY750SingleLeds[3] = {
 namespace
 {
 
-// Keyboard record over a whole table; width and height come from the map.
+// Keyboard record over a whole table, with its matrix map.
 template <std::size_t LedCount>
 LenovoZoneInfo KeyboardZone(uint8_t group, uint32_t height, uint32_t width, const uint32_t* matrix,
                             const LenovoLed (&leds)[LedCount])
