@@ -114,6 +114,7 @@ TEST(LogitechG203LTest, Traffic)
          [](RGBController& d) {
              PaintThree(d);
              SelectNamedMode("Off")(d);
+             EXPECT_TRUE(WaitForDeviceIdle(d)) << "the Off report goes out before the clear";
              FakeHid::ClearReports();
              SelectNamedMode("Direct")(d);
          },

@@ -1,10 +1,16 @@
 #include "Controllers/LenovoControllers/LenovoDetect.h"
 #include "Controllers/Common/HidDetect.h"
+#include "Lenovo4ZoneUSBController.h"
+#include "RGBController_Lenovo4ZoneUSB.h"
 
-// Placeholder until the device is driven: finds nothing.
-DetectedControllers DetectLenovo4ZoneUSBControllers(hid_device_info*, const std::string&)
+#include <memory>
+
+DetectedControllers DetectLenovo4ZoneUSBControllers(hid_device_info* info, const std::string& name)
 {
-    return {};
+    return DetectOpened(info, [&](hid_device* handle) {
+        auto controller = std::make_unique<Lenovo4ZoneUSBController>(handle, name);
+        return new RGBController_Lenovo4ZoneUSB(controller.release());
+    });
 }
 
 namespace
