@@ -17,11 +17,6 @@ const char* const            NAME   = "Logitech G815 RGB Mechanical Gaming Keybo
 
 const char* const COMMIT = "output 11 ff 10 7f /20";
 
-// The G815 with both collections on its node.
-std::unique_ptr<RGBController> DetectG815()
-{
-    return DetectOnFake(DetectLogitechG815Controllers, FRAMES, NAME, false, [] { FakeHid::AddDevice(HELD); });
-}
 
 // LEDs 0 to 25 are the letters, wire key codes 0x01 to 0x1A.
 std::function<void(RGBController&)> PaintLetters(uint32_t count, rgb_color color)
@@ -39,20 +34,23 @@ const rgb_color RED  = ToRGBColor(0xFF, 0, 0);
 const rgb_color BLUE = ToRGBColor(0, 0, 0xFF);
 const rgb_color TEAL = ToRGBColor(0x11, 0x22, 0x33);
 
+// The keyboard's detection with its 0x0604 collection listed after the one
+// detected, for the traffic tables.
+DetectedControllers DetectWithHeldCollection(hid_device_info* info, const std::string& name)
+{
+    FakeHid::AddDevice(HELD);
+    return DetectLogitechG815Controllers(info, name);
+}
+
+// The G815 with both collections on its node.
+std::unique_ptr<RGBController> DetectG815()
+{
+    return DetectOnFake(DetectWithHeldCollection, FRAMES, NAME);
+}
+
 void ExpectG815Traffic(std::span<const TrafficCase> cases)
 {
-    for(const TrafficCase& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        std::unique_ptr<RGBController> dev = DetectG815();
-        ASSERT_NE(dev, nullptr);
-        FakeHid::ClearReports();
-        c.act(*dev);
-        ASSERT_TRUE(WaitForDeviceIdle(*dev));
-        EXPECT_EQ(HidTraffic(PATH), c.traffic);
-        dev.reset();
-    }
-    FakeHid::Reset();
+    ExpectTrafficTable(DetectWithHeldCollection, FRAMES, NAME, cases);
 }
 }
 
@@ -237,23 +235,23 @@ TEST(LogitechG815Test, DetectionNeedsBothCollectionsOfItsNode)
     const struct Case
     {
         const char*                         what;
-        std::vector<FakeHid::VirtualDevice> records;    // the first is the one detected
+        std::vector<FakeHid::VirtualDevice> records;    // in listing order
+        size_t                              detected;   // the record detected on
         bool                                open_fails;
         bool                                built;
     } cases[] = {
-        {"both collections", {FRAMES, HELD}, false, true},
-        {"listed 0x0604 first", {HELD, FRAMES}, false, true},
-        {"no 0x0604 collection", {FRAMES}, false, false},
-        {"the node cannot be opened", {FRAMES, HELD}, true, false},
+        {"both collections", {FRAMES, HELD}, 0, false, true},
+        {"0x0604 listed and detected first", {HELD, FRAMES}, 0, false, true},
+        {"no 0x0604 collection", {FRAMES}, 0, false, false},
+        {"the node cannot be opened", {FRAMES, HELD}, 0, true, false},
         {"the 0x0604 collection is another keyboard's",
-         {FRAMES, HidRecord("/dev/hidraw41", 0x046D, 0xC33F, 1, 0xFF43, 0x0604)}, false, false},
+         {FRAMES, HidRecord("/dev/hidraw41", 0x046D, 0xC33F, 1, 0xFF43, 0x0604)}, 0, false, false},
         {"the 0x0604 collection is on another usage page",
-         {FRAMES, HidRecord(PATH, 0x046D, 0xC33F, 1, 0xFF00, 0x0604)}, false, false},
-        {"the detected collection is listed after the other", {HELD, FRAMES}, false, false},
+         {FRAMES, HidRecord(PATH, 0x046D, 0xC33F, 1, 0xFF00, 0x0604)}, 0, false, false},
+        {"the record listed second: the first one built the node", {HELD, FRAMES}, 1, false, false},
     };
-    for(size_t i = 0; i < std::size(cases); i++)
+    for(const Case& c : cases)
     {
-        const Case& c = cases[i];
         SCOPED_TRACE(c.what);
         FakeHid::Reset();
         for(const FakeHid::VirtualDevice& r : c.records)
@@ -261,9 +259,7 @@ TEST(LogitechG815Test, DetectionNeedsBothCollectionsOfItsNode)
             FakeHid::AddDevice(r);
         }
         FakeHid::FailOpen(PATH, c.open_fails);
-        // The last case detects on the record listed last.
-        const FakeHid::VirtualDevice& target = i + 1 == std::size(cases) ? c.records.back() : c.records.front();
-        hid_device_info               info   = FakeHid::InfoOf(target);
+        hid_device_info                info = FakeHid::InfoOf(c.records[c.detected]);
         std::unique_ptr<RGBController> dev   = TakeSingleAdapter(DetectLogitechG815Controllers(&info, NAME));
         EXPECT_EQ(dev != nullptr, c.built);
         EXPECT_EQ(FakeHid::OpenHandles(PATH), c.built ? 2 : 0);
