@@ -2,6 +2,7 @@
 #include "LogitechG203LController/LogitechG203LControllerDetect.h"
 #include "LogitechG213Controller/LogitechG213ControllerDetect.h"
 #include "LogitechG600Controller/LogitechG600ControllerDetect.h"
+#include "LogitechG815Controller/LogitechG815ControllerDetect.h"
 #include "LogitechG933Controller/LogitechG933ControllerDetect.h"
 #include "LogitechGLightsyncController/LogitechGLightsyncControllerDetect.h"
 #include "LogitechLightspeedController/LogitechLightspeedControllerDetect.h"
@@ -35,6 +36,8 @@ const HIDDetectRow REGISTRATIONS[] = {
     {{"Logitech G733 Gaming Headset", LOGITECH_VID, 0x0AFE, 3, 0xFF43, 0x0202}, DetectLogitechWiredLightspeedControllers},
     {{"Logitech G733 Gaming Headset", LOGITECH_VID, 0x0B1F, 3, 0xFF43, 0x0202}, DetectLogitechWiredLightspeedControllers},
     {{"Logitech G733 Gaming Headset", LOGITECH_VID, 0x0AB5, 3, 0xFF43, 0x0202}, DetectLogitechWiredLightspeedControllers},
+    {{"Logitech G813 RGB Mechanical Gaming Keyboard", LOGITECH_VID, 0xC232, 1, 0xFF43, ANY}, DetectLogitechG815Controllers},
+    {{"Logitech G815 RGB Mechanical Gaming Keyboard", LOGITECH_VID, 0xC33F, 1, 0xFF43, ANY}, DetectLogitechG815Controllers},
     {{"Logitech G900 Wireless Gaming Mouse (wired)", LOGITECH_VID, 0xC081, 1, 0xFF00, 0x0002}, DetectLogitechWiredLightspeedControllers},
     {{"Logitech G903 HERO Wireless Gaming Mouse (wired)", LOGITECH_VID, 0xC091, 2, 0xFF00, 0x0002}, DetectLogitechWiredLightspeedControllers},
     {{"Logitech G903 Wireless Gaming Mouse (wired)", LOGITECH_VID, 0xC086, 1, 0xFF00, 0x0002}, DetectLogitechWiredLightspeedControllers},

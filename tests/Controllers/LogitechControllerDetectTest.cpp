@@ -6,6 +6,7 @@
 #include "Controllers/LogitechController/LogitechG203LController/LogitechG203LControllerDetect.h"
 #include "Controllers/LogitechController/LogitechG213Controller/LogitechG213ControllerDetect.h"
 #include "Controllers/LogitechController/LogitechG600Controller/LogitechG600ControllerDetect.h"
+#include "Controllers/LogitechController/LogitechG815Controller/LogitechG815ControllerDetect.h"
 #include "Controllers/LogitechController/LogitechG933Controller/LogitechG933ControllerDetect.h"
 #include "Controllers/LogitechController/LogitechGLightsyncController/LogitechGLightsyncControllerDetect.h"
 #include "Controllers/LogitechController/LogitechLightspeedController/LogitechLightspeedControllerDetect.h"
@@ -46,6 +47,8 @@ const Registration REGISTRATIONS[] = {
     {{"Logitech G733 Gaming Headset", LOGITECH, 0x0AFE, 3, 0xFF43, 0x0202}, &DetectLogitechWiredLightspeedControllers},
     {{"Logitech G733 Gaming Headset", LOGITECH, 0x0B1F, 3, 0xFF43, 0x0202}, &DetectLogitechWiredLightspeedControllers},
     {{"Logitech G733 Gaming Headset", LOGITECH, 0x0AB5, 3, 0xFF43, 0x0202}, &DetectLogitechWiredLightspeedControllers},
+    {{"Logitech G813 RGB Mechanical Gaming Keyboard", LOGITECH, 0xC232, 1, 0xFF43, ANY}, &DetectLogitechG815Controllers},
+    {{"Logitech G815 RGB Mechanical Gaming Keyboard", LOGITECH, 0xC33F, 1, 0xFF43, ANY}, &DetectLogitechG815Controllers},
     {{"Logitech G900 Wireless Gaming Mouse (wired)", LOGITECH, 0xC081, 1, 0xFF00, 0x0002}, &DetectLogitechWiredLightspeedControllers},
     {{"Logitech G903 HERO Wireless Gaming Mouse (wired)", LOGITECH, 0xC091, 2, 0xFF00, 0x0002}, &DetectLogitechWiredLightspeedControllers},
     {{"Logitech G903 Wireless Gaming Mouse (wired)", LOGITECH, 0xC086, 1, 0xFF00, 0x0002}, &DetectLogitechWiredLightspeedControllers},
@@ -75,7 +78,7 @@ std::vector<HIDRegistration> Rows()
 class LogitechModelDetectionTest
     : public HIDFamilyDetectionTest<&DetectLogitechG203LControllers, &DetectLogitechG203ProdigyControllers,
                                     &DetectLogitechG213Controllers, &DetectLogitechGLightsyncControllers,
-                                    &DetectLogitechGProControllers, &DetectLogitechG600Controllers,
+                                    &DetectLogitechGProControllers, &DetectLogitechG600Controllers, &DetectLogitechG815Controllers,
                                     &DetectLogitechG933Controllers, &DetectLogitechX56Controllers,
                                     &DetectLogitechWiredLightspeedControllers,
                                     &DetectLogitechLightspeedReceiverControllers>
@@ -102,9 +105,9 @@ TEST_F(LogitechModelDetectionTest, RegistrationsInOrderWithTheirDetectFunctions)
     for(const Registration& r : REGISTRATIONS)
     {
         if(r.detect == &DetectLogitechWiredLightspeedControllers
-           || r.detect == &DetectLogitechLightspeedReceiverControllers)
+           || r.detect == &DetectLogitechLightspeedReceiverControllers || r.detect == &DetectLogitechG815Controllers)
         {
-            continue; // they must answer HID++ requests first
+            continue; // they must answer HID++ requests first, or need two collections
         }
         if(r.detect != &DetectLogitechG203ProdigyControllers && r.detect != &DetectLogitechGLightsyncControllers
            && r.detect != &DetectLogitechGProControllers)
@@ -151,6 +154,32 @@ TEST_F(LogitechModelDetectionTest, AnX56NodeListingBothCollectionsIsOneDevice)
     for(const auto& n : nodes)
     {
         EXPECT_EQ(FakeHid::OpenHandles(n.path), 1) << n.path;
+    }
+}
+
+TEST_F(LogitechModelDetectionTest, AG815NodeIsBuiltOnceWithBothCollectionsOpen)
+{
+    // The any-usage rows see each collection record of the node; the keyboard
+    // is built once, holding both collections.
+    const struct
+    {
+        const char* path;
+        uint16_t    pid;
+        const char* name;
+    } nodes[] = {{"/dev/hidraw62", 0xC232, "Logitech G813 RGB Mechanical Gaming Keyboard"},
+                 {"/dev/hidraw63", 0xC33F, "Logitech G815 RGB Mechanical Gaming Keyboard"}};
+    for(const auto& n : nodes)
+    {
+        FakeHid::AddDevice(HidRecord(n.path, LOGITECH, n.pid, 1, 0xFF43, 0x0602));
+        FakeHid::AddDevice(HidRecord(n.path, LOGITECH, n.pid, 1, 0xFF43, 0x0604));
+    }
+    RunPass();
+    std::vector<std::string> found = ControllerNames();
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{nodes[0].name, nodes[1].name}));
+    for(const auto& n : nodes)
+    {
+        EXPECT_EQ(FakeHid::OpenHandles(n.path), 2) << n.path;
     }
 }
 
