@@ -5,6 +5,7 @@
 
 #include "Controllers/LogitechController/LogitechG213Controller/LogitechG213ControllerDetect.h"
 #include "Controllers/LogitechController/LogitechG600Controller/LogitechG600ControllerDetect.h"
+#include "Controllers/LogitechController/LogitechG915Controller/LogitechG915ControllerDetect.h"
 #include "Controllers/LogitechController/LogitechG933Controller/LogitechG933ControllerDetect.h"
 #include "Controllers/LogitechController/LogitechLightspeedController/LogitechLightspeedControllerDetect.h"
 #include "Controllers/LogitechController/LogitechX56Controller/LogitechX56ControllerDetect.h"
@@ -42,6 +43,11 @@ const Registration REGISTRATIONS[] = {
     {{"Logitech G900 Wireless Gaming Mouse (wired)", LOGITECH, 0xC081, 1, 0xFF00, 0x0002}, &DetectLogitechWiredLightspeedControllers},
     {{"Logitech G903 HERO Wireless Gaming Mouse (wired)", LOGITECH, 0xC091, 2, 0xFF00, 0x0002}, &DetectLogitechWiredLightspeedControllers},
     {{"Logitech G903 Wireless Gaming Mouse (wired)", LOGITECH, 0xC086, 1, 0xFF00, 0x0002}, &DetectLogitechWiredLightspeedControllers},
+    {{"Logitech G915TKL Wireless RGB Mechanical Gaming Keyboard", LOGITECH, 0xC545, 2, 0xFF00, 0x0002}, &DetectLogitechG915ReceiverControllers},
+    {{"Logitech G915TKL Wireless RGB Mechanical Gaming Keyboard (Wired)", LOGITECH, 0xC343, 2, 0xFF00, 0x0002}, &DetectLogitechG915WiredControllers},
+    {{"Logitech G915 Wireless RGB Mechanical Gaming Keyboard (Receiver 2)", LOGITECH, 0xC547, 2, 0xFF00, 0x0002}, &DetectLogitechG915Receiver2Controllers},
+    {{"Logitech G915 Wireless RGB Mechanical Gaming Keyboard", LOGITECH, 0xC541, 2, 0xFF00, 0x0002}, &DetectLogitechG915ReceiverControllers},
+    {{"Logitech G915 Wireless RGB Mechanical Gaming Keyboard (Wired)", LOGITECH, 0xC33E, 2, 0xFF00, 0x0002}, &DetectLogitechG915WiredControllers},
     {{"Logitech G933 Lightsync Headset", LOGITECH, 0x0A5B, 3, 0xFF43, 0x0202}, &DetectLogitechG933Controllers},
     {{"Logitech G935 Gaming Headset", LOGITECH, 0x0A87, 3, 0xFF43, 0x0202}, &DetectLogitechWiredLightspeedControllers},
     {{"Logitech G Powerplay Mousepad", LOGITECH, 0xC53A, 2, 0xFF00, 0x0001}, &DetectLogitechLightspeedReceiverControllers},
@@ -64,14 +70,16 @@ std::vector<HIDRegistration> Rows()
 }
 
 // The rows of the fixed-report models, which build on a silent fake device
-// (a Lightspeed device must answer its HID++ requests first).
+// (a Lightspeed device must answer its HID++ requests first, the 0xC547
+// receiver its name request).
 std::vector<HIDRegistration> FixedReportRows()
 {
     std::vector<HIDRegistration> rows;
     for(const Registration& r : REGISTRATIONS)
     {
         if(r.detect != &DetectLogitechWiredLightspeedControllers
-           && r.detect != &DetectLogitechLightspeedReceiverControllers)
+           && r.detect != &DetectLogitechLightspeedReceiverControllers
+           && r.detect != &DetectLogitechG915Receiver2Controllers)
         {
             rows.push_back(r.row);
         }
@@ -83,7 +91,9 @@ class LogitechModelDetectionTest
     : public HIDFamilyDetectionTest<&DetectLogitechG213Controllers, &DetectLogitechG600Controllers,
                                     &DetectLogitechG933Controllers, &DetectLogitechX56Controllers,
                                     &DetectLogitechWiredLightspeedControllers,
-                                    &DetectLogitechLightspeedReceiverControllers>
+                                    &DetectLogitechLightspeedReceiverControllers,
+                                    &DetectLogitechG915WiredControllers, &DetectLogitechG915ReceiverControllers,
+                                    &DetectLogitechG915Receiver2Controllers>
 {
 };
 }
