@@ -1,9 +1,11 @@
 #include "LogitechG915Layout.h"
 
+#include "Controllers/Common/KeyboardMatrixZone.h"
+
 namespace
 {
 // An empty cell of the grids.
-constexpr uint32_t NA = 0xFFFFFFFF;
+constexpr uint32_t NA = NO_KEY;
 }
 
 const LogitechG915Key G915_KEYS[G915_KEY_COUNT] = {

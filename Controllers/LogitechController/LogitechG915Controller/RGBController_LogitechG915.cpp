@@ -1,6 +1,7 @@
 #include "RGBController_LogitechG915.h"
 
 #include "Controllers/Common/ColorBytes.h"
+#include "Controllers/Common/KeyboardMatrixZone.h"
 #include "LogitechG915Layout.h"
 #include "RGBControllerHelpers.h"
 
@@ -108,24 +109,18 @@ RGBController_LogitechG915::RGBController_LogitechG915(LogitechG915Controller* c
     AppendModes(modes, MODES, BRIGHTNESS);
     active_mode = 0;
 
-    const uint32_t count = static_cast<uint32_t>(tkl ? G915_TKL_KEY_COUNT : G915_KEY_COUNT);
-    zone keyboard;
-    keyboard.name       = "Keyboard";
-    keyboard.type       = ZONE_TYPE_MATRIX;
-    keyboard.leds_count = count;
-    keyboard.leds_min   = count;
-    keyboard.leds_max   = count;
-    keyboard.matrix_map.Set(G915_GRID_ROWS, tkl ? G915_TKL_GRID_COLUMNS : G915_GRID_COLUMNS,
-                            tkl ? G915_TKL_GRID : G915_GRID);
-    zones.push_back(keyboard);
+    const uint32_t count   = static_cast<uint32_t>(tkl ? G915_TKL_KEY_COUNT : G915_KEY_COUNT);
+    const uint32_t columns = tkl ? G915_TKL_GRID_COLUMNS : G915_GRID_COLUMNS;
+    std::vector<led> keys;
     for(uint32_t i = 0; i < count; i++)
     {
         led l;
         l.name  = G915_KEYS[i].name;
         l.value = G915_KEYS[i].block * 256u + G915_KEYS[i].code;
-        leds.push_back(l);
+        keys.push_back(l);
     }
-    SetupColors();
+    SetupKeyboardMatrixZone(*this, std::move(keys), G915_GRID_ROWS, columns,
+                            std::span<const uint32_t>(tkl ? G915_TKL_GRID : G915_GRID, G915_GRID_ROWS * columns));
     previous_colors = colors;
 }
 
