@@ -3,6 +3,7 @@
 #include "LogitechG213Controller/LogitechG213ControllerDetect.h"
 #include "LogitechG600Controller/LogitechG600ControllerDetect.h"
 #include "LogitechG815Controller/LogitechG815ControllerDetect.h"
+#include "LogitechG915Controller/LogitechG915ControllerDetect.h"
 #include "LogitechG933Controller/LogitechG933ControllerDetect.h"
 #include "LogitechGLightsyncController/LogitechGLightsyncControllerDetect.h"
 #include "LogitechLightspeedController/LogitechLightspeedControllerDetect.h"
@@ -41,6 +42,11 @@ const HIDDetectRow REGISTRATIONS[] = {
     {{"Logitech G900 Wireless Gaming Mouse (wired)", LOGITECH_VID, 0xC081, 1, 0xFF00, 0x0002}, DetectLogitechWiredLightspeedControllers},
     {{"Logitech G903 HERO Wireless Gaming Mouse (wired)", LOGITECH_VID, 0xC091, 2, 0xFF00, 0x0002}, DetectLogitechWiredLightspeedControllers},
     {{"Logitech G903 Wireless Gaming Mouse (wired)", LOGITECH_VID, 0xC086, 1, 0xFF00, 0x0002}, DetectLogitechWiredLightspeedControllers},
+    {{"Logitech G915TKL Wireless RGB Mechanical Gaming Keyboard", LOGITECH_VID, 0xC545, 2, 0xFF00, 0x0002}, DetectLogitechG915ReceiverControllers},
+    {{"Logitech G915TKL Wireless RGB Mechanical Gaming Keyboard (Wired)", LOGITECH_VID, 0xC343, 2, 0xFF00, 0x0002}, DetectLogitechG915WiredControllers},
+    {{"Logitech G915 Wireless RGB Mechanical Gaming Keyboard (Receiver 2)", LOGITECH_VID, 0xC547, 2, 0xFF00, 0x0002}, DetectLogitechG915Receiver2Controllers},
+    {{"Logitech G915 Wireless RGB Mechanical Gaming Keyboard", LOGITECH_VID, 0xC541, 2, 0xFF00, 0x0002}, DetectLogitechG915ReceiverControllers},
+    {{"Logitech G915 Wireless RGB Mechanical Gaming Keyboard (Wired)", LOGITECH_VID, 0xC33E, 2, 0xFF00, 0x0002}, DetectLogitechG915WiredControllers},
     {{"Logitech G933 Lightsync Headset", LOGITECH_VID, 0x0A5B, 3, 0xFF43, 0x0202}, DetectLogitechG933Controllers},
     {{"Logitech G935 Gaming Headset", LOGITECH_VID, 0x0A87, 3, 0xFF43, 0x0202}, DetectLogitechWiredLightspeedControllers},
     {{"Logitech G Powerplay Mousepad", LOGITECH_VID, 0xC53A, 2, 0xFF00, 0x0001}, DetectLogitechLightspeedReceiverControllers},

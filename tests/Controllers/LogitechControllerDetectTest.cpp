@@ -7,6 +7,7 @@
 #include "Controllers/LogitechController/LogitechG213Controller/LogitechG213ControllerDetect.h"
 #include "Controllers/LogitechController/LogitechG600Controller/LogitechG600ControllerDetect.h"
 #include "Controllers/LogitechController/LogitechG815Controller/LogitechG815ControllerDetect.h"
+#include "Controllers/LogitechController/LogitechG915Controller/LogitechG915ControllerDetect.h"
 #include "Controllers/LogitechController/LogitechG933Controller/LogitechG933ControllerDetect.h"
 #include "Controllers/LogitechController/LogitechGLightsyncController/LogitechGLightsyncControllerDetect.h"
 #include "Controllers/LogitechController/LogitechLightspeedController/LogitechLightspeedControllerDetect.h"
@@ -52,6 +53,11 @@ const Registration REGISTRATIONS[] = {
     {{"Logitech G900 Wireless Gaming Mouse (wired)", LOGITECH, 0xC081, 1, 0xFF00, 0x0002}, &DetectLogitechWiredLightspeedControllers},
     {{"Logitech G903 HERO Wireless Gaming Mouse (wired)", LOGITECH, 0xC091, 2, 0xFF00, 0x0002}, &DetectLogitechWiredLightspeedControllers},
     {{"Logitech G903 Wireless Gaming Mouse (wired)", LOGITECH, 0xC086, 1, 0xFF00, 0x0002}, &DetectLogitechWiredLightspeedControllers},
+    {{"Logitech G915TKL Wireless RGB Mechanical Gaming Keyboard", LOGITECH, 0xC545, 2, 0xFF00, 0x0002}, &DetectLogitechG915ReceiverControllers},
+    {{"Logitech G915TKL Wireless RGB Mechanical Gaming Keyboard (Wired)", LOGITECH, 0xC343, 2, 0xFF00, 0x0002}, &DetectLogitechG915WiredControllers},
+    {{"Logitech G915 Wireless RGB Mechanical Gaming Keyboard (Receiver 2)", LOGITECH, 0xC547, 2, 0xFF00, 0x0002}, &DetectLogitechG915Receiver2Controllers},
+    {{"Logitech G915 Wireless RGB Mechanical Gaming Keyboard", LOGITECH, 0xC541, 2, 0xFF00, 0x0002}, &DetectLogitechG915ReceiverControllers},
+    {{"Logitech G915 Wireless RGB Mechanical Gaming Keyboard (Wired)", LOGITECH, 0xC33E, 2, 0xFF00, 0x0002}, &DetectLogitechG915WiredControllers},
     {{"Logitech G933 Lightsync Headset", LOGITECH, 0x0A5B, 3, 0xFF43, 0x0202}, &DetectLogitechG933Controllers},
     {{"Logitech G935 Gaming Headset", LOGITECH, 0x0A87, 3, 0xFF43, 0x0202}, &DetectLogitechWiredLightspeedControllers},
     {{"Logitech G Powerplay Mousepad", LOGITECH, 0xC53A, 2, 0xFF00, 0x0001}, &DetectLogitechLightspeedReceiverControllers},
@@ -81,7 +87,9 @@ class LogitechModelDetectionTest
                                     &DetectLogitechGProControllers, &DetectLogitechG600Controllers, &DetectLogitechG815Controllers,
                                     &DetectLogitechG933Controllers, &DetectLogitechX56Controllers,
                                     &DetectLogitechWiredLightspeedControllers,
-                                    &DetectLogitechLightspeedReceiverControllers>
+                                    &DetectLogitechLightspeedReceiverControllers,
+                                    &DetectLogitechG915WiredControllers, &DetectLogitechG915ReceiverControllers,
+                                    &DetectLogitechG915Receiver2Controllers>
 {
 };
 }
@@ -105,7 +113,8 @@ TEST_F(LogitechModelDetectionTest, RegistrationsInOrderWithTheirDetectFunctions)
     for(const Registration& r : REGISTRATIONS)
     {
         if(r.detect == &DetectLogitechWiredLightspeedControllers
-           || r.detect == &DetectLogitechLightspeedReceiverControllers || r.detect == &DetectLogitechG815Controllers)
+           || r.detect == &DetectLogitechLightspeedReceiverControllers || r.detect == &DetectLogitechG815Controllers
+           || r.detect == &DetectLogitechG915Receiver2Controllers)
         {
             continue; // they must answer HID++ requests first, or need two collections
         }
