@@ -2,6 +2,7 @@
 
 #include "Controllers/LenovoControllers/LenovoDevices.h"
 #include "Controllers/LenovoControllers/LenovoHexBytes.h"
+#include "Controllers/LenovoControllers/LenovoZones.h"
 #include "LogManager.h"
 #include "RGBControllerHelpers.h"
 
@@ -166,29 +167,9 @@ void RGBController_LenovoUSB::SetupZones()
 {
     for(const LenovoZoneInfo* record : LenovoUSBZoneSet(controller->GetProductId(), detected_layout, detected_size))
     {
-        if(!record || !record->leds || record->last < record->first)
+        if(record)
         {
-            continue;
-        }
-        zone z;
-        z.name       = record->name;
-        z.type       = record->type;
-        z.leds_count = record->last - record->first + 1;
-        z.leds_min   = z.leds_count;
-        z.leds_max   = z.leds_count;
-        LOG_DEBUG("[Lenovo Controller] adding zone: %s with %u LEDs", z.name.c_str(), z.leds_count);
-        if(record->type == ZONE_TYPE_MATRIX)
-        {
-            z.matrix_map.Set(record->height, record->width, record->matrix);
-        }
-        zones.push_back(z);
-
-        for(uint32_t i = record->first; i <= record->last; i++)
-        {
-            led l;
-            l.name  = record->leds[i].name;
-            l.value = (static_cast<uint32_t>(record->group) << 8) | record->leds[i].led_id;
-            leds.push_back(l);
+            AppendLenovoZone(*this, *record, "[Lenovo Controller]");
         }
     }
     SetupColors();

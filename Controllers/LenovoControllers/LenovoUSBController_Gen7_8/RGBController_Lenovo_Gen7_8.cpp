@@ -1,5 +1,6 @@
 #include "RGBController_Lenovo_Gen7_8.h"
 
+#include "Controllers/LenovoControllers/LenovoZones.h"
 #include "LogManager.h"
 #include "RGBControllerHelpers.h"
 
@@ -240,26 +241,11 @@ void LenovoRGBController_Gen7_8::SetupZones()
 {
     for(const LenovoZoneInfo* record : ZoneSetOf(controller->GetProductId()))
     {
-        zone z;
-        z.name       = record->name;
-        z.type       = record->type;
-        z.leds_count = record->last - record->first + 1;
-        z.leds_min   = z.leds_count;
-        z.leds_max   = z.leds_count;
-        LOG_DEBUG("[Lenovo Gen7/8 Controller] adding zone: %s with %u LEDs", z.name.c_str(), z.leds_count);
-        if(record->type == ZONE_TYPE_MATRIX && record->matrix)
+        const std::size_t first = leds.size();
+        AppendLenovoZone(*this, *record, "[Lenovo Gen7/8 Controller]");
+        for(std::size_t i = first; i < leds.size(); i++)
         {
-            z.matrix_map.Set(record->height, record->width, record->matrix);
-        }
-        zones.push_back(z);
-
-        for(uint32_t i = record->first; i <= record->last; i++)
-        {
-            led l;
-            l.name  = record->leds[i].name;
-            l.value = (static_cast<uint32_t>(record->group) << 8) | record->leds[i].led_id;
-            led_index_of[l.value] = static_cast<uint32_t>(leds.size());
-            leds.push_back(l);
+            led_index_of[leds[i].value] = static_cast<uint32_t>(i);
         }
     }
     SetupColors();
