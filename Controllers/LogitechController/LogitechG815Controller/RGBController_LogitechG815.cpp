@@ -1,7 +1,8 @@
 #include "RGBController_LogitechG815.h"
 
 #include "Controllers/Common/ColorBytes.h"
-#include "LogitechG815Keys.h"
+#include "Controllers/LogitechController/LogitechKeyboardKeys.h"
+#include "LogitechG815Grid.h"
 #include "RGBControllerHelpers.h"
 
 #include <map>
@@ -105,8 +106,8 @@ RGBController_LogitechG815::RGBController_LogitechG815(LogitechG815Controller* c
     AppendModes(modes, MODES, RANGES);
 
     std::vector<led> keys;
-    keys.reserve(LOGITECH_G815_KEY_COUNT);
-    for(const LogitechKey& key : LogitechG815Keys)
+    keys.reserve(LOGITECH_KEYBOARD_KEY_COUNT);
+    for(const LogitechKey& key : LogitechKeyboardKeys)
     {
         keys.push_back({key.name, LogitechKeyValue(key)});
     }

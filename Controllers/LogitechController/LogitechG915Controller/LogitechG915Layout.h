@@ -1,17 +1,12 @@
 #pragma once
 
-// The G915's keys: names, their block and code (an LED's value is
-// block x 256 + code), and the key grids of the full keyboard and the TKL.
+// The G915's keys, named and coded as the G815's but in their own order, and
+// the key grids of the full keyboard and the TKL.
+
+#include "Controllers/LogitechController/LogitechKeyboardKeys.h"
 
 #include <cstddef>
 #include <cstdint>
-
-struct LogitechG915Key
-{
-    const char* name;
-    uint8_t     block;
-    uint8_t     code;
-};
 
 constexpr std::size_t G915_KEY_COUNT     = 117;
 // The TKL has the first 95 keys: no number pad, no G keys.
@@ -21,9 +16,9 @@ constexpr uint32_t G915_GRID_ROWS         = 7;
 constexpr uint32_t G915_GRID_COLUMNS      = 27;
 constexpr uint32_t G915_TKL_GRID_COLUMNS  = 20;
 
-extern const LogitechG915Key G915_KEYS[G915_KEY_COUNT];
 extern const uint32_t        G915_GRID[G915_GRID_ROWS * G915_GRID_COLUMNS];
 extern const uint32_t        G915_TKL_GRID[G915_GRID_ROWS * G915_TKL_GRID_COLUMNS];
 
-// The code the keyboard takes for a key on the wire.
-uint8_t LogitechG915WireKeyCode(uint8_t block, uint8_t code);
+// The key at a G915 LED index (below G915_KEY_COUNT): a key of the shared
+// table, in the G915's order.
+LogitechKey LogitechG915Key(std::size_t index);

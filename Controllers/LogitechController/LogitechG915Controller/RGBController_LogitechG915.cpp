@@ -114,10 +114,8 @@ RGBController_LogitechG915::RGBController_LogitechG915(LogitechG915Controller* c
     std::vector<led> keys;
     for(uint32_t i = 0; i < count; i++)
     {
-        led l;
-        l.name  = G915_KEYS[i].name;
-        l.value = G915_KEYS[i].block * 256u + G915_KEYS[i].code;
-        keys.push_back(l);
+        const LogitechKey key = LogitechG915Key(i);
+        keys.push_back({key.name, LogitechKeyValue(key)});
     }
     SetupKeyboardMatrixZone(*this, std::move(keys), G915_GRID_ROWS, columns,
                             std::span<const uint32_t>(tkl ? G915_TKL_GRID : G915_GRID, G915_GRID_ROWS * columns));
@@ -142,7 +140,7 @@ void RGBController_LogitechG915::DeviceUpdateLEDs()
     {
         if(next[i] != previous_colors[i])
         {
-            changed[next[i]].push_back(LogitechG915WireKeyCode(G915_KEYS[i].block, G915_KEYS[i].code));
+            changed[next[i]].push_back(LogitechWireKeyCode(leds[i].value));
         }
     }
     if(changed.empty())

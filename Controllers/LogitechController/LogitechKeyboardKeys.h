@@ -1,7 +1,8 @@
 #pragma once
 
-// Key table and key grid of the G813/G815; the G915 keys are named and coded
-// the same way.
+// Keys of the Logitech per-key keyboards (G813/G815 and G915): names, block
+// and code, in the G815's order, and the code each key takes on the wire. The
+// G915 lists the same keys in its own order.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,12 +14,8 @@ struct LogitechKey
     uint8_t     code;    // USB HID usage id in block 1
 };
 
-constexpr std::size_t LOGITECH_G815_KEY_COUNT = 117;
-extern const LogitechKey LogitechG815Keys[LOGITECH_G815_KEY_COUNT];
-
-constexpr uint32_t LOGITECH_G815_GRID_ROWS    = 7;
-constexpr uint32_t LOGITECH_G815_GRID_COLUMNS = 27;
-extern const uint32_t LogitechG815Grid[LOGITECH_G815_GRID_ROWS * LOGITECH_G815_GRID_COLUMNS];
+constexpr std::size_t LOGITECH_KEYBOARD_KEY_COUNT = 117;
+extern const LogitechKey LogitechKeyboardKeys[LOGITECH_KEYBOARD_KEY_COUNT];
 
 // An LED's value in the device model: block x 256 + code.
 constexpr uint32_t LogitechKeyValue(const LogitechKey& key)
