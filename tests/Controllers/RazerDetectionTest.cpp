@@ -1,3 +1,4 @@
+#include "DeviceIdle.h"
 #include "FakeClock.h"
 #include "FakeHidapi.h"
 #include "HIDFamilyDetection.h"
@@ -403,7 +404,8 @@ TEST_F(RazerDetectCallTest, OnlyPairedDevicesWaitForTheReplyToEachSend)
         SCOPED_TRACE(found[i]->name);
         FakeHid::ClearReports();
         found[i]->UpdateMode();
-        found[i]->WaitForDeviceUpdates();
+        // The fake clock runs the device's own wait out at once: wait in real time.
+        ASSERT_TRUE(WaitForDeviceIdle(*found[i]));
         const std::vector<FakeHid::Report> reports = FakeHid::Reports(PATH);
         ASSERT_FALSE(reports.empty());
         EXPECT_EQ(reports[0].kind, FakeHid::Report::Feature);
