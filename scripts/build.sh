@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds one build tree: build.sh DIR [cmake options...]
-# BUILD_TARGET names the targets to build, separated by spaces (default: everything).
+# BUILD_TARGET names the targets to build, separated by spaces (default: everything);
+# BUILD_JOBS the number of parallel jobs (default: every core).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$1"; shift
@@ -14,4 +15,4 @@ if [ -n "${BUILD_TARGET:-}" ]; then
   read -ra targets <<< "$BUILD_TARGET"
   args=(--target "${targets[@]}")
 fi
-cmake --build "$dir" --parallel "$(nproc)" "${args[@]}"
+cmake --build "$dir" --parallel "${BUILD_JOBS:-$(nproc)}" "${args[@]}"
