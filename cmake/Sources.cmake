@@ -75,6 +75,8 @@ target_include_directories(lumivex_deps INTERFACE ${LUMIVEX_INCLUDE_DIRS})
 # hidapi and libusb are linked by the final executables: the real libraries by
 # the program, the in-memory doubles by the tests (a link seam).
 target_include_directories(lumivex_deps INTERFACE ${HIDAPI_INCLUDE_DIRS} ${LIBUSB_INCLUDE_DIRS} ${MBEDTLS_INCLUDE_DIR})
+# Every consumer waits for the build information header.
+add_dependencies(lumivex_deps lumivex_build_info)
 target_link_libraries(lumivex_deps INTERFACE
   nlohmann_json::nlohmann_json Threads::Threads
   Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::DBus

@@ -9,7 +9,14 @@ dir="$1"; shift
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 # Debug info would otherwise put the build folder into every hash.
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
-cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
+# A tree already configured with the same options is not configured again:
+# ninja re-runs CMake itself when a build file changes.
+stamp="$dir/.lumivex-configure-args"
+wanted="$(printf '%s\n' "$root" "$@")"
+if [ ! -f "$dir/build.ninja" ] || [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$wanted" ]; then
+  cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
+  printf '%s' "$wanted" > "$stamp"
+fi
 args=()
 if [ -n "${BUILD_TARGET:-}" ]; then
   read -ra targets <<< "$BUILD_TARGET"
