@@ -192,6 +192,8 @@ TEST_F(CorsairHydroTest, H100iV2Packet)
         std::vector<std::string> traffic;
     } cases[] = {
         {"white, answered in full", ToRGBColor(0xFF, 0xFF, 0xFF), full, {white, "bulk 82 /32"}},
+        {"each channel in its byte", ToRGBColor(0x11, 0x22, 0x33), full,
+         {"bulk 02: 10 11 22 33 00 ff ff ff ff ff 00 0a 05 01 00 00 00 00 01", "bulk 82 /32"}},
         {"black clears byte 13", 0, full,
          {"bulk 02: 10 00 00 00 00 ff ff ff ff ff 00 0a 05 00 00 00 00 00 01", "bulk 82 /32"}},
         {"a short answer sets the cooler up again", ToRGBColor(0xFF, 0xFF, 0xFF), std::vector<uint8_t>(31, 0),
@@ -232,8 +234,9 @@ TEST_F(CorsairHydroTest, H100iV2Detection)
     EXPECT_EQ(device->description, "Corsair H100i v2");
     EXPECT_EQ(device->location, "USB: 1b1c:0c09");
     EXPECT_EQ(device->version, "");
-    ASSERT_EQ(device->modes.size(), 1u);
-    EXPECT_EQ(device->modes[0].name, "Direct");
+    EXPECT_EQ(device->type, DEVICE_TYPE_COOLER);
+    const ModeRow rows[] = {{"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    ExpectModeRows(device->modes, rows);
     EXPECT_EQ(device->zones[0].name, "Pump Zone");
 }
 

@@ -108,6 +108,28 @@ TEST_F(CorsairV1ProtocolTest, FirmwareReplyGivesKindModelLayoutAndVersion)
     }
 }
 
+// The keyboard model of each reported product id, as the model table gives it.
+TEST_F(CorsairV1ProtocolTest, KeyboardModelTable)
+{
+    const struct
+    {
+        uint16_t pid;
+        int      model;
+    } rows[] = {
+        {0x1B2D, 1}, {0x1B11, 2}, {0x1B3D, 3}, {0x1B38, 4}, {0x1B48, 4}, {0x1B49, 4},
+        {0x1B55, 4}, {0x1B6B, 4}, {0x1B4F, 5}, {0x1B33, 6},
+        // neighbours of listed ids are model 0
+        {0x1B6C, 0}, {0x1B6A, 0}, {0x1B2E, 0}, {0x1B13, 0},
+    };
+    for(const auto& r : rows)
+    {
+        SCOPED_TRACE(testing::Message() << std::hex << "product id 0x" << r.pid);
+        std::unique_ptr<CorsairPeripheralController> controller = Controller([&] { Answer(Keyboard(r.pid, 1)); });
+        EXPECT_EQ(controller->GetDeviceType(), DEVICE_TYPE_KEYBOARD);
+        EXPECT_EQ(controller->GetKeyboardModel(), r.model);
+    }
+}
+
 TEST_F(CorsairV1ProtocolTest, StartupSetsUpLightingByKind)
 {
     const std::string key_mode_open = "output 00 07 05 08 00 01 /65";

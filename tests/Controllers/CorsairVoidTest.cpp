@@ -4,6 +4,7 @@
 #include "HIDFamilyTraffic.h"
 #include "HidTraffic.h"
 #include "ManualClock.h"
+#include "ModeRows.h"
 
 #include "Controllers/CorsairVoidController/CorsairVoidControllerDetect.h"
 
@@ -23,6 +24,8 @@ const std::string TAKE    = "output c8 01 /3";
 const std::string RELEASE = "output c8 /3";
 // Left earcup red, right earcup blue.
 const std::string RED_BLUE = "output cb 06 1c ff 16 00 17 00 1d 00 18 00 19 ff /20";
+// A distinct value in every channel: left 11 22 33, right 44 55 66.
+const std::string DISTINCT = "output cb 06 1c 11 16 22 17 33 1d 44 18 55 19 66 /20";
 
 FakeHid::VirtualDevice Device()
 {
@@ -78,8 +81,8 @@ TEST_F(CorsairVoidTest, IdentityAndEarcups)
     EXPECT_EQ(dev->GetDeviceType(), DEVICE_TYPE_HEADSET);
     EXPECT_EQ(dev->GetLocation(), "HID: /dev/hidraw4");
     EXPECT_EQ(dev->GetSerial(), "VOID-9");
-    ASSERT_EQ(dev->modes.size(), 1u);
-    EXPECT_EQ(dev->modes[0].name, "Direct");
+    const ModeRow modes[] = {{"Direct", 0, 0x20, 0, 0, 0, 1, 0, 0, 0, 0}};
+    ASSERT_NO_FATAL_FAILURE(ExpectModeRows(dev->modes, modes));
     ASSERT_EQ(dev->zones.size(), 2u);
     EXPECT_EQ(dev->zones[0].name, "Left Earcup");
     EXPECT_EQ(dev->zones[1].name, "Right Earcup");
@@ -87,6 +90,14 @@ TEST_F(CorsairVoidTest, IdentityAndEarcups)
     EXPECT_EQ(dev->leds[0].name, "Left Earcup");
     EXPECT_EQ(dev->leds[1].name, "Right Earcup");
     EXPECT_TRUE(HidTraffic(PATH).empty()) << "left alone until the first update";
+}
+
+TEST_F(CorsairVoidTest, EachChannelOfEachEarcupInItsSlot)
+{
+    Make();
+    dev->SetColor(0, ToRGBColor(0x11, 0x22, 0x33));
+    dev->SetColor(1, ToRGBColor(0x44, 0x55, 0x66));
+    EXPECT_EQ(Update(), (std::vector<std::string>{TAKE, DISTINCT}));
 }
 
 TEST_F(CorsairVoidTest, ControlIsClaimedFirstAndRenewedAfterASecond)

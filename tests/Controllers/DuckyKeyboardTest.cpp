@@ -2,6 +2,7 @@
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 #include "IdentityRow.h"
+#include "MatrixRows.h"
 
 #include "Controllers/DuckyKeyboardController/DuckyKeyboardControllerDetect.h"
 
@@ -25,6 +26,51 @@ FakeHid::VirtualDevice Keyboard(uint16_t pid)
 
 const std::string START = "output 00 56 81 00 00 01 00 00 00 08 00 00 00 aa aa aa aa /65";
 const std::string END   = "output 00 51 28 00 00 ff /65";
+
+// The key names and the matrix as the keyboard's table gives them.
+const char* const KEY_NAMES[132] = {
+    "Key: Escape", "Key: `", "Key: Tab", "Key: Caps Lock",
+    "Key: Left Shift", "Key: Left Control", "", "Key: 1",
+    "Key: Q", "Key: A", "Key: \\ (ISO)", "Key: Left Windows",
+    "Key: F1", "Key: 2", "Key: W", "Key: S",
+    "Key: Z", "Key: Left Alt", "Key: F2", "Key: 3",
+    "Key: E", "Key: D", "Key: X", "",
+    "Key: F3", "Key: 4", "Key: R", "Key: F",
+    "Key: C", "", "Key: F4", "Key: 5",
+    "Key: T", "Key: G", "Key: V", "",
+    "", "Key: 6", "Key: Y", "Key: H",
+    "Key: B", "Key: Space", "Key: F5", "Key: 7",
+    "Key: U", "Key: J", "Key: N", "",
+    "Key: F6", "Key: 8", "Key: I", "Key: K",
+    "Key: M", "", "Key: F7", "Key: 9",
+    "Key: O", "Key: L", "Key: ,", "",
+    "Key: F8", "Key: 0", "Key: P", "Key: ;",
+    "Key: .", "Key: Right Alt", "Key: F9", "Key: -",
+    "Key: [", "Key: '", "Key: /", "",
+    "Key: F10", "Key: =", "Key: ]", "Key: #",
+    "", "Key: Right Windows", "Key: F11", "",
+    "", "", "Key: Right Shift", "Key: Right Fn",
+    "Key: F12", "Key: Backspace", "Key: \\ (ANSI)", "Key: Enter",
+    "", "Key: Right Control", "Key: Print Screen", "Key: Insert",
+    "Key: Delete", "", "", "Key: Left Arrow",
+    "Key: Scroll Lock", "Key: Home", "Key: End", "",
+    "Key: Up Arrow", "Key: Down Arrow", "Key: Pause/Break", "Key: Page Up",
+    "Key: Page Down", "", "", "Key: Right Arrow",
+    "Key: Calculator", "Key: Num Lock", "Key: Number Pad 7", "Key: Number Pad 4",
+    "Key: Number Pad 1", "Key: Number Pad 0", "Key: Media Mute", "Key: Number Pad /",
+    "Key: Number Pad 8", "Key: Number Pad 5", "Key: Number Pad 2", "",
+    "Key: Media Volume -", "Key: Number Pad *", "Key: Number Pad 9", "Key: Number Pad 6",
+    "Key: Number Pad 3", "Key: Number Pad .", "Key: Media Volume +", "Key: Number Pad -",
+    "Key: Number Pad +", "", "", "Key: Number Pad Enter",
+};
+const char* const KEY_MATRIX[6] = {
+    "0 . 12 18 24 30 . 42 48 54 60 . 66 72 78 84 90 96 102 108 114 120 126",
+    "1 7 13 19 25 31 37 43 49 55 61 . 67 73 85 . 91 97 103 109 115 121 127",
+    "2 . 8 14 20 26 . 32 38 44 50 56 62 68 74 86 92 98 104 110 116 122 128",
+    "3 . 9 15 21 27 . 33 39 45 51 57 63 69 75 87 . . . 111 117 123 .",
+    "4 10 16 22 28 34 . 40 . 46 52 58 64 70 82 . . 100 . 112 118 124 131",
+    "5 11 17 . . . . 41 . . . . 65 77 83 89 95 101 107 113 . 125 .",
+};
 
 class DuckyDetectionTest : public HIDFamilyDetectionTest<&DetectDuckyKeyboardControllers>
 {
@@ -55,8 +101,12 @@ TEST(DuckyKeyboardTest, IdentityZoneAndInitialisation)
         EXPECT_EQ(dev->zones[0].leds_count, c.leds);
         EXPECT_EQ(dev->zones[0].matrix_map.height, 6u);
         ASSERT_EQ(dev->zones[0].matrix_map.width, c.columns);
-        EXPECT_EQ(dev->zones[0].matrix_map.map[4 * c.columns + 17], 100u);    // Up Arrow
-        EXPECT_EQ(dev->GetLEDName(107), "Key: Right Arrow");
+        ExpectMatrixRows(dev->zones[0].matrix_map, KEY_MATRIX, c.columns);
+        ASSERT_EQ(dev->leds.size(), c.leds);
+        for(uint32_t i = 0; i < c.leds; i++)
+        {
+            EXPECT_EQ(dev->GetLEDName(i), KEY_NAMES[i]) << "LED " << i;
+        }
         EXPECT_EQ(HidTraffic(PATH), std::vector<std::string>{"output 00 41 01 /65"});
         EXPECT_EQ(clock.Sleeps(), std::vector<Clock::duration>{2ms});
         dev.reset();

@@ -344,3 +344,41 @@ TEST(EVGAAmpereGPU, ModeTable)
         EXPECT_EQ(modes[i].colors, std::vector<rgb_color>(e.colors, 0));
     }
 }
+
+// Each configuration layout read back field by field: every byte distinct, so
+// a field taken from its neighbour's bytes shows.
+TEST(EVGAAmpereGPU, ZoneConfigurationLayouts)
+{
+    struct Case
+    {
+        const char*            what;
+        uint8_t                zone, mode;
+        const char*            reply;
+        const char*            read;
+        uint8_t                brightness;
+        std::vector<rgb_color> colors;
+        uint16_t               speed;
+    } cases[] = {
+        {"static", 1, 1, "04 81 11 22 33", "2d R i2c_block c2 n=5 -> n=5 04 81 11 22 33", 0x81,
+         {ToRGBColor(0x11, 0x22, 0x33)}, 0},
+        {"breathing", 2, 2, "09 82 11 22 33 44 55 66 78 56",
+         "2d R i2c_block c7 n=10 -> n=10 09 82 11 22 33 44 55 66 78 56", 0x82,
+         {ToRGBColor(0x11, 0x22, 0x33), ToRGBColor(0x44, 0x55, 0x66)}, 0x5678},
+        {"spectrum cycle", 0, 3, "03 83 9a 0b", "2d R i2c_block c9 n=4 -> n=4 03 83 9a 0b", 0x83, {}, 0x0B9A},
+        {"wave", 3, 6, "06 86 11 22 33 bc 0d", "2d R i2c_block d8 n=7 -> n=7 06 86 11 22 33 bc 0d", 0x86,
+         {ToRGBColor(0x11, 0x22, 0x33)}, 0x0DBC},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SimulatedSMBus bus({.quick_command = false});
+        bus.Add<ScriptedChip>(0x2D).Reply(Bytes(c.reply));
+        EVGAGPUv3Controller controller(&bus, 0x2D, "Card");
+        EVGAGPUv3ZoneConfig config = controller.ReadZoneConfig(c.zone, c.mode);
+        EXPECT_EQ(bus.Log(), Lines{c.read});
+        EXPECT_EQ(config.brightness, c.brightness);
+        ASSERT_EQ(config.num_colors, c.colors.size());
+        EXPECT_EQ(std::vector<rgb_color>(config.colors.begin(), config.colors.begin() + config.num_colors), c.colors);
+        EXPECT_EQ(config.speed, c.speed);
+    }
+}

@@ -1,5 +1,6 @@
 #include "I2CCardTraffic.h"
 #include "I2CFamilyDetection.h"
+#include "ModeRows.h"
 
 #include "Controllers/EVGAGPUv2Controller/EVGAGPUv2Controller.h"
 #include "Controllers/EVGAGPUv2Controller/EVGAGPUv2ControllerDetect.h"
@@ -234,4 +235,30 @@ TEST(EVGATuringGPU, UnknownModeSendsOnlyTheSequences)
     EVGAGPUv2Controller controller(&card.bus, 0x49, CARD.name);
     controller.SetMode(5, RED, BLUE, 75, 100);
     EXPECT_EQ(ByteDataWrites(card.bus, 0x49), Bracketed(""));
+}
+
+TEST(EVGATuringGPU, ModeTable)
+{
+    I2CCard card(CARD);
+    ChipWith(card.bus, 0x49, {{0x60, 0x00}});
+    ASSERT_TRUE(card.Detect(DetectEVGATuringGPUControllers, 0x49));
+    // name, value, flags, colours min/max/at start, colour mode, direction, speed min/max/value
+    const ModeRow rows[] = {
+        {"Off", 0, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Direct", 1, 0x130, 1, 1, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Spectrum Cycle", 2, 0x110, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Breathing", 3, 0x141, 1, 2, 1, MODE_COLORS_MODE_SPECIFIC, 0, 125, 25, 75},
+        {"Flashing", 4, 0x141, 1, 2, 1, MODE_COLORS_MODE_SPECIFIC, 0, 250, 50, 150},
+    };
+    const std::vector<mode>& modes = card.device->modes;
+    ASSERT_NO_FATAL_FAILURE(ExpectModeRows(modes, rows));
+    // brightness min / max / start: 0 for "Off", 1 / 100 / 100 for the rest
+    for(size_t i = 0; i < modes.size(); i++)
+    {
+        SCOPED_TRACE(modes[i].name);
+        const uint32_t top = i == 0 ? 0 : 100;
+        EXPECT_EQ(modes[i].brightness_min, i == 0 ? 0u : 1u);
+        EXPECT_EQ(modes[i].brightness_max, top);
+        EXPECT_EQ(modes[i].brightness, top);
+    }
 }

@@ -91,6 +91,12 @@ TEST(EVGAX12Test, ColourWritesAreConfirmed)
         {"three mismatches",
          {Reply(differs_in_8_to_11), Reply(differs_in_8_to_11), Reply(differs_in_8_to_11)},
          {write, ask, GET, write, ask, GET, write, ask, GET}, true},
+        {"mismatch in the logo entry, bytes 16 to 19, then confirmed",
+         {Reply("07 ea 02 02 ff 10 20 30 00 00 00 00 ff 40 50 60 ff 70 80 91"), Reply(COLORS)},
+         {write, ask, GET, write, ask, GET}, false},
+        {"mismatch in the side entry, bytes 4 to 7, then confirmed",
+         {Reply("07 ea 02 02 ff 10 21 30 00 00 00 00 ff 40 50 60 ff 70 80 90"), Reply(COLORS)},
+         {write, ask, GET, write, ask, GET}, false},
         {"reply for another command read again",
          {Reply("07 ea 01 01"), Reply(COLORS)}, {write, ask, GET, GET}, false},
     };

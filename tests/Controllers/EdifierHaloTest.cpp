@@ -1,6 +1,7 @@
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
 
 #include "Controllers/EdifierHaloController/EdifierHaloControllerDetect.h"
 
@@ -176,5 +177,47 @@ TEST(EdifierHaloTest, FailedWriteIsLoggedAndDropped)
         EXPECT_EQ(log.Count(LL_ERROR, c.line), 2u);
         p = {};
     }
+    FakeHid::Reset();
+}
+
+TEST(EdifierHaloTest, ModeTables)
+{
+    Pair p = DetectBoth();
+    ASSERT_NE(p.ambient, nullptr);
+    // name, value, flags, colours min/max/at start, colour mode, direction, speed min/max/value
+    const ModeRow ambient[] = {
+        {"Breathing", 1, 0x231, 0, 0, 0, MODE_COLORS_PER_LED, 0, 1, 10, 10},
+        {"Rainbow", 2, 0x211, 0, 0, 0, MODE_COLORS_NONE, 0, 1, 10, 10},
+        {"Static", 3, 0x230, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Glittering and colorful", 4, 0x211, 0, 0, 0, MODE_COLORS_NONE, 0, 1, 10, 10},
+        {"Light-flow", 5, 0x211, 0, 0, 0, MODE_COLORS_NONE, 0, 1, 10, 10},
+        {"Dynamic Shadows", 6, 0x211, 0, 0, 0, MODE_COLORS_NONE, 0, 1, 10, 10},
+    };
+    ASSERT_NO_FATAL_FAILURE(ExpectModeRows(p.ambient->modes, ambient));
+    for(const mode& m : p.ambient->modes)
+    {
+        SCOPED_TRACE(m.name);
+        EXPECT_EQ(m.brightness_min, 1u);
+        EXPECT_EQ(m.brightness_max, 3u);
+        EXPECT_EQ(m.brightness, 3u);
+    }
+    EXPECT_EQ(p.ambient->active_mode, 2);
+
+    std::vector<ModeRow> screen;
+    const char* const    clocks[] = {"Clock 1", "Clock 2", "Clock 3", "Clock 4",  "Clock 5", "Clock 6",
+                                     "Clock 7", "Clock 8", "Clock 9", "Clock 10", "Clock 11"};
+    for(int i = 0; i < 11; i++)
+    {
+        screen.push_back({clocks[i], i, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0});
+    }
+    const char* const themes[] = {"Gaming", "Work", "Study", "Cats", "Dogs", "Buzzwords", "Cyberpunk", "Spectrum"};
+    const int         values[] = {0x100, 0x200, 0x300, 0x400, 0x500, 0x600, 0x700, 0x800};
+    for(int i = 0; i < 8; i++)
+    {
+        screen.push_back({themes[i], values[i], 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0});
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectModeRows(p.screen->modes, screen));
+    EXPECT_EQ(p.screen->active_mode, 0);
+    p = {};
     FakeHid::Reset();
 }

@@ -154,6 +154,8 @@ TEST_F(ElgatoLightStripTest, ColourChangesWaitThenSendHueSaturationAndTheStoredB
         {"new brightness waits for the next change", 40, false, ToRGBColor(0, 0, 255), ColourRequest(100, 240, 100)},
         {"which sends it", -1, false, ToRGBColor(0, 0, 255), ColourRequest(40, 240, 100)},
         {"a mode update sends like an LED update", -1, true, ToRGBColor(0, 255, 0), ColourRequest(40, 120, 100)},
+        {"brightness 0 is in range", 0, false, ToRGBColor(0, 0, 255), ColourRequest(40, 240, 100)},
+        {"and goes out as 0", -1, false, ToRGBColor(0, 0, 255), ColourRequest(0, 240, 100)},
     };
     for(const Step& step : steps)
     {

@@ -1,5 +1,9 @@
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
+#include "IdentityRow.h"
+#include "MatrixRows.h"
+#include "ModeRows.h"
+#include "ZoneRows.h"
 
 #include "Controllers/ElgatoStreamDeckController/ElgatoStreamDeckControllerDetect.h"
 #include "Controllers/ElgatoStreamDeckController/StreamDeckKeyImage.h"
@@ -79,8 +83,19 @@ TEST(ElgatoStreamDeckTest, OneLEDSendsAllFifteenKeys)
     const FakeHid::VirtualDevice   deck = Deck(0);
     std::unique_ptr<RGBController> d    = DetectOnFake(DetectElgatoStreamDeckControllers, deck, NAME);
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->GetLocation(), deck.path);
-    EXPECT_EQ(d->GetLEDName(14), "Button 15");
+    ExpectIdentity(*d, {"Elgato Stream Deck MK.2", "Elgato", "Stream Deck MK.2 Controller", "", "", deck.path,
+                        DEVICE_TYPE_ACCESSORY});
+    const ModeRow modes[] = {{"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    ExpectModeRows(d->modes, modes);
+    const ZoneRow zones[] = {{"Button Matrix", ZONE_TYPE_MATRIX, 15, 15, 15, 0}};
+    ExpectZoneRows(d->zones, zones);
+    const char* const matrix[] = {"0 1 2 3 4", "5 6 7 8 9", "10 11 12 13 14"};
+    ExpectMatrixRows(d->zones[0].matrix_map, matrix, 5);
+    ASSERT_EQ(d->leds.size(), 15u);
+    for(size_t k = 0; k < 15; k++)
+    {
+        EXPECT_EQ(d->GetLEDName(k), "Button " + std::to_string(k + 1));
+    }
     d->colors[4] = ToRGBColor(0, 0, 255);
     d->UpdateSingleLED(4);
     ASSERT_TRUE(WaitForDeviceIdle(*d));
@@ -94,6 +109,11 @@ TEST(ElgatoStreamDeckTest, OneLEDSendsAllFifteenKeys)
         EXPECT_EQ(Hex(std::vector<uint8_t>(r.begin(), r.begin() + 4)), "02 07 " + Hex({static_cast<uint8_t>(k)}) + " 01");
         EXPECT_EQ(r[6], 0);
         EXPECT_EQ(r[7], 0);
+        // The length, low byte first, ends the picture at its end-of-image marker.
+        const size_t length = r[4] | (r[5] << 8);
+        ASSERT_GE(length, 4u);
+        ASSERT_LE(length, 1016u);
+        EXPECT_EQ(Hex(std::vector<uint8_t>(r.begin() + 8 + length - 2, r.begin() + 8 + length)), "ff d9");
         const std::vector<uint8_t> jpeg = ImageOf(r);
         EXPECT_TRUE(std::all_of(r.begin() + 8 + jpeg.size(), r.end(), [](uint8_t b) { return b == 0; }));
         EXPECT_TRUE(DecodesTo(jpeg, k == 4 ? ToRGBColor(0, 0, 255) : ToRGBColor(0, 0, 0)));

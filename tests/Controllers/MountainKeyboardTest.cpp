@@ -6,6 +6,7 @@
 #include "HidTrafficWaits.h"
 #include "IdentityRow.h"
 #include "ManualClock.h"
+#include "ModeRows.h"
 #include "PauseWatchClock.h"
 
 #include "Controllers/MountainKeyboardController/MountainEverest60Controller/Mountain60KeyboardController.h"
@@ -317,9 +318,28 @@ TEST(MountainEverest60Test, IdentityAndLayout)
     ASSERT_NE(dev, nullptr);
     ExpectIdentity(*dev, {"Mountain Everest 60", "Mountain", "Mountain Everest Keyboard 60% Device", "", "E60-7",
                           "HID: /dev/hidraw42", DEVICE_TYPE_KEYBOARD});
-    ASSERT_EQ(dev->modes.size(), 10u);
-    EXPECT_EQ(dev->modes[0].brightness, 4u);
-    EXPECT_EQ(dev->modes[9].name, "Yeti");
+    // name, value, flags, colours min/max/at start, colour mode, direction, speed min/max/value
+    const ModeRow modes[] = {
+        {"Direct", 7, 0x130, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Off", 9, 0x100, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Static", 1, 0x150, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
+        {"Rainbow Wave", 2, 0x197, 0, 0, 0, MODE_COLORS_RANDOM, 0, 0, 4, 2},
+        {"ColorWave", 2, 0x157, 1, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 2},
+        {"Tornado", 3, 0x1D3, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 2},
+        {"Breathing", 4, 0x1D1, 1, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 2},
+        {"Reactive", 5, 0x151, 1, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 2},
+        {"Matrix", 6, 0x151, 1, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 2},
+        {"Yeti", 8, 0x151, 1, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 2},
+    };
+    ASSERT_NO_FATAL_FAILURE(ExpectModeRows(dev->modes, modes));
+    for(const mode& m : dev->modes)
+    {
+        SCOPED_TRACE(m.name);
+        const uint32_t top = m.name == "Off" ? 0 : 4;    // brightness 0..4, 4 where it has one
+        EXPECT_EQ(m.brightness_min, 0u);
+        EXPECT_EQ(m.brightness_max, top);
+        EXPECT_EQ(m.brightness, top);
+    }
     ASSERT_EQ(dev->zones.size(), 1u);
     EXPECT_EQ(dev->zones[0].name, "Mountain Everest 60");
     EXPECT_EQ(dev->zones[0].type, ZONE_TYPE_MATRIX);
@@ -381,6 +401,34 @@ TEST(MountainEverest60Test, ModeAndColourExchanges)
         EXPECT_EQ(WithoutKeepAlives(HidExchange(EVEREST60.path)), c.traffic);
         dev.reset();
     }
+    FakeHid::Reset();
+}
+
+// Each entry is key code, red, green, blue: the first two keys get a distinct
+// value in every channel, the rest of the first chunk stays black.
+TEST(MountainEverest60Test, PerKeyEntriesAreCodeRedGreenBlue)
+{
+    std::unique_ptr<RGBController> dev =
+        DetectOnFake(DetectMountain60KeyboardControllers, EVEREST60, "Mountain Everest 60");
+    ASSERT_NE(dev, nullptr);
+    ASSERT_GE(dev->leds.size(), 14u);
+    dev->SetAllColors(0);
+    dev->SetColor(0, ToRGBColor(0x11, 0x22, 0x33));
+    dev->SetColor(1, ToRGBColor(0x44, 0x55, 0x66));
+    FakeHid::ClearReports();
+    dev->UpdateLEDs();
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
+    const char* const    first_two[] = {"11 22 33", "44 55 66"};
+    std::string          chunk       = "35 0e 00 00 00";
+    for(size_t i = 0; i < 14; i++)
+    {
+        const uint8_t code = static_cast<uint8_t>(dev->leds[i].value);
+        chunk += " " + Hex(&code, 1) + " " + (i < 2 ? first_two[i] : "00 00 00");
+    }
+    const std::vector<std::string> traffic = WithoutKeepAlives(HidExchange(EVEREST60.path));
+    ASSERT_GE(traffic.size(), 4u);
+    EXPECT_EQ(traffic[2], Exchange(chunk)[0]);
+    dev.reset();
     FakeHid::Reset();
 }
 
