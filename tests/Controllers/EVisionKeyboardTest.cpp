@@ -4,6 +4,8 @@
 #include "HidTraffic.h"
 #include "HidTrafficWaits.h"
 #include "IdentityRow.h"
+#include "MatrixRows.h"
+#include "ModeRows.h"
 
 #include "Controllers/EVisionKeyboardController/EVisionKeyboardControllerDetect.h"
 
@@ -57,6 +59,51 @@ TEST(EVisionKeyboardTest, Identity)
     EXPECT_EQ(d->modes[d->active_mode].name, "Custom");
     d.reset();
     EXPECT_EQ(DetectOnFake(DetectEVisionKeyboards, Keyboard(), NAME, true), nullptr) << "open fails";
+    FakeHid::Reset();
+}
+
+TEST(EVisionKeyboardTest, ModeTableAndMatrix)
+{
+    std::unique_ptr<RGBController> d = DetectOnFake(DetectEVisionKeyboards, Keyboard(), NAME);
+    ASSERT_NE(d, nullptr);
+    // name, value, flags, colours min/max/at start, colour mode, direction, speed min/max/value
+    const ModeRow rows[] = {
+        {"Custom", 0x14, 0x230, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Color Wave", 0x02, 0x2D3, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 5, 0, 3},
+        {"Color Wave (Short)", 0x01, 0x2D3, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 5, 0, 3},
+        {"Color Wheel", 0x03, 0x2D3, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 5, 0, 3},
+        {"Spectrum Cycle", 0x04, 0x211, 0, 0, 0, MODE_COLORS_NONE, 0, 5, 0, 3},
+        {"Breathing", 0x05, 0x2D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 5, 0, 3},
+        {"Hurricane", 0x0D, 0x2D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 5, 0, 3},
+        {"Accumulate", 0x0E, 0x2D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 5, 0, 3},
+        {"Starlight", 0x0A, 0x2D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 5, 0, 3},
+        {"Visor", 0x10, 0x2D0, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
+        {"Static", 0x06, 0x2D0, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
+        {"Rainbow Circle", 0x12, 0x290, 0, 0, 0, MODE_COLORS_RANDOM, 0, 0, 0, 0},
+        {"Vertical Rainbow", 0x0C, 0x2D5, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_UP, 5, 0, 3},
+        {"Blooming", 0x0B, 0x2D1, 0, 0, 0, MODE_COLORS_RANDOM, 0, 5, 0, 3},
+        {"Reactive", 0x07, 0x2D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 5, 0, 3},
+        {"Reactive Ripple", 0x08, 0x2D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 5, 0, 3},
+        {"Reactive Line", 0x09, 0x2D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 5, 0, 3},
+    };
+    ASSERT_NO_FATAL_FAILURE(ExpectModeRows(d->modes, rows));
+    for(const mode& m : d->modes)
+    {
+        SCOPED_TRACE(m.name);
+        EXPECT_EQ(m.brightness_min, 0u);
+        EXPECT_EQ(m.brightness_max, 4u);
+        EXPECT_EQ(m.brightness, 4u);
+    }
+    const char* const matrix[] = {
+        "0 . 1 2 3 4 . 5 6 7 8 . 9 10 11 12 14 15 16 . . . .",
+        "21 22 23 24 25 26 27 28 29 30 31 . 32 33 34 . 35 36 37 38 39 40 41",
+        "42 . 43 44 45 46 . 47 48 49 50 51 52 53 54 55 56 57 58 59 60 61 62",
+        "63 . 64 65 66 67 . 68 69 70 71 72 73 74 76 . . . . 80 81 82 .",
+        "84 . 86 87 88 89 . 90 . 91 92 93 94 95 97 . . 99 . 101 102 103 104",
+        "105 106 107 . . . . 108 . . . . 109 110 111 113 119 120 121 123 . 124 .",
+    };
+    ExpectMatrixRows(d->zones[0].matrix_map, matrix, 23);
+    d.reset();
     FakeHid::Reset();
 }
 

@@ -1,5 +1,6 @@
 #include "I2CCardTraffic.h"
 #include "I2CFamilyDetection.h"
+#include "ModeRows.h"
 
 #include "Controllers/GalaxGPUController/GalaxGPUControllerDetect.h"
 #include "Controllers/GalaxGPUController/GalaxGPUv1Controller.h"
@@ -259,4 +260,27 @@ TEST(GalaxGPUv2, SaveSendsTheModeThenStoresAndColourGoesAlone)
                                         "50 W byte_data 22 09", "50 W byte_data 2d 03", "50 W byte_data 40 5a"}));
     EXPECT_EQ(card.SendColor(ToRGBColor(0xA0, 0xB0, 0xC0)),
               (std::vector<std::string>{"50 W byte_data 02 a0", "50 W byte_data 03 b0", "50 W byte_data 04 c0"}));
+}
+
+TEST(GalaxGPUv2, ModeTable)
+{
+    I2CCard card(V2_CARD);
+    BuildV2(card, {{0x30, 0x19}});
+    // name, value, flags, colours min/max/at start, colour mode, direction, speed min/max/value
+    const ModeRow rows[] = {
+        {"Direct", 0, 0x131, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Breathing", 1, 0x131, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 9, 0},
+        {"Rainbow", 2, 0x111, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 9, 0},
+        {"External Sync", 3, 0x100, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Off", 4, 0x100, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+    };
+    const std::vector<mode>& modes = card.device->modes;
+    ASSERT_NO_FATAL_FAILURE(ExpectModeRows(modes, rows));
+    for(size_t i = 0; i < modes.size(); i++)
+    {
+        SCOPED_TRACE(modes[i].name);
+        EXPECT_EQ(modes[i].brightness_min, i < 3 ? 1u : 0u);
+        EXPECT_EQ(modes[i].brightness_max, i < 3 ? 3u : 0u);
+        EXPECT_EQ(modes[i].brightness, 0u);
+    }
 }

@@ -7,6 +7,7 @@
 #include "HidTrafficWaits.h"
 #include "IdentityRow.h"
 #include "ManualClock.h"
+#include "MatrixRows.h"
 #include "ModeRows.h"
 #include "ZoneRows.h"
 
@@ -437,9 +438,15 @@ TEST_F(AlloyEliteTest, IdentityModesAndZones)
     ExpectZoneRows(dev->zones, zones);
     EXPECT_EQ(dev->zones[1].start_idx, 106u);
     EXPECT_EQ(dev->zones[2].start_idx, 124u);
-    EXPECT_EQ(dev->zones[0].matrix_map.height, 6u);
-    EXPECT_EQ(dev->zones[0].matrix_map.width, 23u);
-    ExpectEachLEDOnce(dev->zones[0], 106);
+    const char* const matrix[] = {
+        "0 . 16 30 44 54 . 65 75 84 95 . 8 23 38 6 22 36 49 . . . .",
+        "1 17 31 45 55 66 76 85 96 9 24 . 39 7 37 . 60 70 80 52 63 73 82",
+        "2 . 18 32 46 56 . 67 77 86 97 10 25 40 90 101 50 61 71 51 62 72 93",
+        "3 . 19 33 47 57 . 68 78 87 98 11 26 41 28 14 . . . 92 103 53 .",
+        "4 20 34 48 58 69 . 79 . 88 99 12 27 42 81 . . 102 . 64 74 83 104",
+        "5 21 35 . . . . 59 . . . . 89 100 13 91 15 29 43 94 . 105 .",
+    };
+    ExpectMatrixRows(dev->zones[0].matrix_map, matrix, 23);
     EXPECT_TRUE(dev->zones[1].matrix_map.map.empty());
     ASSERT_EQ(dev->leds.size(), 128u);
     ASSERT_EQ(dev->colors.size(), 128u);

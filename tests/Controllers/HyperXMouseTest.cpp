@@ -32,28 +32,38 @@ struct PulsefireModel
     const char*     name;
     const char*     description;
     size_t          leds;
-    // The frame of the colours 0x112233 everywhere; its last line marks a whole frame.
+    // The frame of the colours Distinct(i); its last line marks a whole frame.
     std::vector<std::string> frame;
     Clock::duration threshold;
 };
 
+// LED i shines 01+i, 41+i, 81+i: a distinct value in every channel of every LED.
+rgb_color Distinct(size_t i)
+{
+    return ToRGBColor(0x01 + i, 0x41 + i, 0x81 + i);
+}
+
 const std::vector<PulsefireModel>& Models()
 {
+    // The Surge's planes: red, green and blue of strip LEDs 0-31, then the logo (LED 32).
+    static const std::string surge_planes =
+        "01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f 10 11 12 13 14 15 16 17 18 19 1a 1b 1c 1d 1e 1f 20 "
+        "41 42 43 44 45 46 47 48 49 4a 4b 4c 4d 4e 4f 50 51 52 53 54 55 56 57 58 59 5a 5b 5c 5d 5e 5f 60 "
+        "81 82 83 84 85 86 87 88 89 8a 8b 8c 8d 8e 8f 90 91 92 93 94 95 96 97 98 99 9a 9b 9c 9d 9e 9f a0";
     static const std::vector<PulsefireModel> models = {
         {"FPS Pro", DetectHyperXPulsefireFPSProControllers, 0x0951, 0x16D7, "HyperX Pulsefire FPS Pro",
-         "HyperX Pulsefire FPS Pro Device", 1, {"feature 07 0a 11 22 33 00 00 00 a0 /264"}, 50ms},
+         "HyperX Pulsefire FPS Pro Device", 1, {"feature 07 0a 01 41 81 00 00 00 a0 /264"}, 50ms},
         {"Core (HP)", DetectHyperXPulsefireFPSProControllers, 0x03F0, 0x0D8F, "HyperX Pulsefire Core (HP)",
-         "HyperX Pulsefire FPS Pro Device", 1, {"feature 07 0a 11 22 33 00 00 00 a0 /264"}, 50ms},
+         "HyperX Pulsefire FPS Pro Device", 1, {"feature 07 0a 01 41 81 00 00 00 a0 /264"}, 50ms},
         {"Haste", DetectHyperXPulsefireHasteControllers, 0x0951, 0x1727, "HyperX Pulsefire Haste",
          "HyperX Pulsefire Haste Device", 1,
-         {"feature 00 04 f2 00 00 00 00 00 02 /65", "feature 00 81 11 22 33 00 00 00 02 /65"}, 50ms},
+         {"feature 00 04 f2 00 00 00 00 00 02 /65", "feature 00 81 01 41 81 00 00 00 02 /65"}, 50ms},
+        // scroll wheel (colour 0), then logo (colour 1)
         {"Raid", DetectHyperXPulsefireRaidControllers, 0x0951, 0x16E4, "HyperX Pulsefire Raid",
-         "HyperX Pulsefire Raid Device", 2, {"feature 07 0a 11 22 33 11 22 33 a0 /264"}, 1s},
+         "HyperX Pulsefire Raid Device", 2, {"feature 07 0a 01 41 81 02 42 82 a0 /264"}, 1s},
         {"Surge", DetectHyperXPulsefireSurgeControllers, 0x0951, 0x16D3, "HyperX Pulsefire Surge",
          "HyperX Pulsefire Surge Device", 33,
-         {"feature 07 14 00 a0 00 00 00 00" + RepeatBytes(32, "11") + RepeatBytes(32, "22") + RepeatBytes(32, "33")
-          + " 00 00 00 00 11 22 33 /264"},
-         50ms},
+         {"feature 07 14 00 a0 00 00 00 00 " + surge_planes + " 00 00 00 00 21 61 a1 /264"}, 50ms},
     };
     return models;
 }
@@ -79,7 +89,10 @@ struct PulsefireTest : ::testing::Test
         }
         ASSERT_EQ(FakeHid::Reports(PATH).size(), m.frame.size());
         ASSERT_TRUE(WaitForDeviceIdle(*dev));
-        dev->SetAllColors(ToRGBColor(0x11, 0x22, 0x33));
+        for(size_t i = 0; i < dev->colors.size(); i++)
+        {
+            dev->colors[i] = Distinct(i);
+        }
         FakeHid::ClearReports();
     }
 

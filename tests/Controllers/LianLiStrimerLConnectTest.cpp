@@ -2,6 +2,7 @@
 #include "HIDFamilyTraffic.h"
 #include "HexBytes.h"
 #include "ManualClock.h"
+#include "ModeRows.h"
 
 #include "Controllers/LianLiStrimerLConnectController/LianLiStrimerLConnectController.h"
 #include "Controllers/LianLiStrimerLConnectController/LianLiStrimerLConnectControllerDetect.h"
@@ -115,6 +116,47 @@ TEST_F(LianLiStrimerLConnectTest, IdentityModesAndStrips)
     EXPECT_EQ(dev->zones[6].flags, 0u);
     EXPECT_EQ(dev->GetLEDName(20), "24 Pin ATX Strip 1 LED 0");
     EXPECT_EQ(dev->colors.size(), 6u * 20 + 6u * 27);
+}
+
+TEST_F(LianLiStrimerLConnectTest, ModeTable)
+{
+    // name, value, flags, colours min/max/at start, colour mode, direction, speed min/max/value
+    const ModeRow rows[] = {
+        {"Off", 1, 0x0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Direct", 1, 0x21, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Breathing", 2, 0x31, 0, 0, 0, MODE_COLORS_PER_LED, MODE_DIRECTION_LEFT, 0, 4, 2},
+        {"Flashing", 3, 0x31, 0, 0, 0, MODE_COLORS_PER_LED, MODE_DIRECTION_LEFT, 0, 4, 2},
+        {"Breathing Cycle", 6, 0x11, 0, 0, 0, MODE_COLORS_NONE, MODE_DIRECTION_LEFT, 0, 4, 2},
+        {"Rainbow", 5, 0x13, 0, 0, 0, MODE_COLORS_NONE, MODE_DIRECTION_LEFT, 0, 4, 2},
+        {"Rainbow Morph", 4, 0x11, 0, 0, 0, MODE_COLORS_NONE, MODE_DIRECTION_LEFT, 0, 4, 2},
+        {"Snooker", 25, 0x51, 6, 6, 6, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 0, 4, 2},
+        {"Mixing", 26, 0x51, 2, 2, 2, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 0, 4, 2},
+        {"Ping Pong", 27, 0x51, 6, 6, 6, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 0, 4, 2},
+        {"Runway", 28, 0x51, 2, 2, 2, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 0, 4, 2},
+        {"Painting", 29, 0x51, 6, 6, 6, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 0, 4, 2},
+        {"Tide", 30, 0x51, 6, 6, 6, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 0, 4, 2},
+        {"Blow Up", 31, 0x51, 6, 6, 6, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 0, 4, 2},
+        {"Meteor", 32, 0x53, 6, 6, 6, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 0, 4, 2},
+        {"Color Transfer", 39, 0x53, 6, 6, 6, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 0, 4, 2},
+        {"Fade Out", 38, 0x51, 6, 6, 6, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 0, 4, 2},
+        {"Contest", 42, 0x53, 6, 6, 6, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 0, 4, 2},
+        {"Cross Over", 40, 0x53, 6, 6, 6, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 0, 4, 2},
+        {"Bullet Stack", 36, 0x13, 0, 0, 0, MODE_COLORS_NONE, MODE_DIRECTION_LEFT, 0, 4, 2},
+        {"Twinkle", 41, 0x11, 0, 0, 0, MODE_COLORS_NONE, MODE_DIRECTION_LEFT, 0, 4, 2},
+        {"Parallel", 43, 0x53, 6, 6, 6, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 0, 4, 2},
+        {"Shock Wave", 33, 0x53, 6, 6, 6, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 0, 4, 2},
+        {"Ripple", 34, 0x51, 6, 6, 6, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 0, 4, 2},
+        {"Voice", 35, 0x51, 6, 6, 6, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 0, 4, 2},
+        {"Drizzling", 37, 0x53, 6, 6, 6, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 0, 4, 2},
+    };
+    ASSERT_NO_FATAL_FAILURE(ExpectModeRows(dev->modes, rows));
+    for(size_t i = 2; i < dev->modes.size(); i++)
+    {
+        SCOPED_TRACE(dev->modes[i].name);
+        EXPECT_EQ(dev->modes[i].brightness_min, 0u);
+        EXPECT_EQ(dev->modes[i].brightness_max, 4u);
+        EXPECT_EQ(dev->modes[i].brightness, 4u);
+    }
 }
 
 TEST_F(LianLiStrimerLConnectTest, UpdatesWithinNinetyMillisecondsAreDropped)

@@ -3,7 +3,9 @@
 #include "HIDFamilyTraffic.h"
 #include "HexBytes.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
 #include "RoccatRegistrations.h"
+#include "ZoneRows.h"
 
 #include "Controllers/RoccatController/RoccatControllerDetect.h"
 
@@ -273,8 +275,53 @@ TEST(RoccatMiceTest, BurstProAirTraffic)
              d.UpdateLEDs();
          },
          {Feature("06 01 4c 06 14 01 ff 10 20 30 02 ff 11 21 31 03 ff 12 22 32 04 ff 13 23 33", 30)}},
+        {"Direct: value 1, speed 0 and the mode's brightness",
+         [](RGBController& d) {
+             SelectMode(d, ModeIndexOrFail(d, "Blink"));
+             ASSERT_TRUE(WaitForDeviceIdle(d));
+             FakeHid::ClearReports();
+             d.SetModeBrightness(0, 0x80);
+             SelectMode(d, 0);
+         },
+         {Feature("06 01 4c 06 06 01 00 80 0f", 30)}},
     };
     ExpectTrafficTable(DetectRoccatBurstProAirControllers, Record(0x2CA6), "Roccat Burst Pro Air", cases);
+}
+
+TEST(RoccatMiceTest, BurstProAirIdentityModesAndZone)
+{
+    auto d = DetectOnFake(DetectRoccatBurstProAirControllers, Record(0x2CA6), "Roccat Burst Pro Air");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->GetName(), "Roccat Burst Pro Air");
+    EXPECT_EQ(d->GetVendor(), "Roccat");
+    EXPECT_EQ(d->GetDescription(), "Roccat Burst Pro Air Mouse Device");
+    EXPECT_EQ(d->GetDeviceType(), DEVICE_TYPE_MOUSE);
+    EXPECT_EQ(d->GetLocation(), std::string("HID: ") + PATH);
+    // name, value, flags, colours min/max/at start, colour mode, direction, speed min/max/value
+    const ModeRow modes[] = {
+        {"Direct", 1, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Blink", 2, 0x31, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 11, 0},
+        {"Breathing", 3, 0x31, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 11, 0},
+        {"Wave", 4, 0x31, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 11, 0},
+    };
+    ASSERT_NO_FATAL_FAILURE(ExpectModeRows(d->modes, modes));
+    for(const mode& m : d->modes)
+    {
+        SCOPED_TRACE(m.name);
+        EXPECT_EQ(m.brightness_min, 0u);
+        EXPECT_EQ(m.brightness_max, 255u);
+        EXPECT_EQ(m.brightness, 255u);
+    }
+    const ZoneRow zones[] = {{"Mouse", ZONE_TYPE_LINEAR, 4, 4, 4, 0}};
+    ExpectZoneRows(d->zones, zones);
+    std::vector<std::string> leds;
+    for(const led& l : d->leds)
+    {
+        leds.push_back(l.name);
+    }
+    EXPECT_EQ(leds, (std::vector<std::string>{"Scroll Wheel", "Logo", "Left button", "Right button"}));
+    d.reset();
+    FakeHid::Reset();
 }
 
 TEST(RoccatMiceTest, KoneProAirWaitsForItsStateWithATimeOut)
@@ -637,6 +684,15 @@ TEST(RoccatMiceTest, HordeAimoAndElo)
         {"six black colours, checksum 0x022e",
          [](RGBController& d) { d.UpdateLEDs(); },
          {Feature("18 18 ff ff 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 2e 02", 24)}},
+        {"each LED's channels in order, checksum 0x049b",
+         [](RGBController& d) {
+             for(uint32_t i = 0; i < 6; i++)
+             {
+                 d.SetColor(i, ToRGBColor(0x10 + i, 0x20 + i, 0x30 + i));
+             }
+             d.UpdateLEDs();
+         },
+         {Feature("18 18 ff ff 10 20 30 11 21 31 12 22 32 13 23 33 14 24 34 15 25 35 9b 04", 24)}},
     };
     ExpectTrafficTable(DetectRoccatHordeAimoControllers, Record(0x303E), "Roccat Horde Aimo", horde);
 

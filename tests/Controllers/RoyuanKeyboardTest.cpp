@@ -366,6 +366,13 @@ TEST_F(RoyuanKeyboardTest, PictureTravelsInSevenReports)
 
     std::vector<FakeHid::Report> reports = FakeHid::Reports(KEYBOARD.path);
     ASSERT_EQ(reports.size(), 7u);
+    // Profile 2, packet index, length, last-packet flag, then the one's
+    // complement checksum of bytes 1-7.
+    const char* const headers[] = {
+        "00 0c 02 ff 00 38 00 00 ba", "00 0c 02 ff 01 38 00 00 b9", "00 0c 02 ff 02 38 00 00 b8",
+        "00 0c 02 ff 03 38 00 00 b7", "00 0c 02 ff 04 38 00 00 b6", "00 0c 02 ff 05 38 00 00 b5",
+        "00 0c 02 ff 06 2a 01 00 c1",
+    };
     std::vector<uint8_t> carried;
     for(std::size_t p = 0; p < reports.size(); p++)
     {
@@ -373,13 +380,7 @@ TEST_F(RoyuanKeyboardTest, PictureTravelsInSevenReports)
         const std::vector<uint8_t>& r = reports[p].bytes;
         ASSERT_EQ(reports[p].kind, FakeHid::Report::Feature);
         ASSERT_EQ(r.size(), 65u);
-        EXPECT_EQ(r[1], 0x0C);
-        EXPECT_EQ(r[2], 2);
-        EXPECT_EQ(r[3], 0xFF);
-        EXPECT_EQ(r[4], p);
-        EXPECT_EQ(r[5], p < 6 ? 56 : 42);
-        EXPECT_EQ(r[6], p < 6 ? 0 : 1);
-        EXPECT_EQ(r[8], RoyuanKeyboardController::Checksum(1, &r[1], 7));
+        EXPECT_EQ(Hex(r.data(), 9), headers[p]);
         carried.insert(carried.end(), r.begin() + 9, r.begin() + 9 + (p < 6 ? 56 : 48));
         if(p == 6)
         {
@@ -388,7 +389,6 @@ TEST_F(RoyuanKeyboardTest, PictureTravelsInSevenReports)
         }
     }
     EXPECT_EQ(carried, picture);
-    EXPECT_EQ(Hex(reports[6].bytes.data(), 9), "00 0c 02 ff 06 2a 01 00 c1");
 
     FakeHid::ClearReports();
     ASSERT_TRUE(controller->SetUserPic(picture.data(), 0));
