@@ -10,10 +10,17 @@
 #include "SettingsManager.h"
 #include "i2c_smbus.h"
 
+#include "DetectionManagerWaits.h"
+
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <exception>
+#include <map>
+#include <memory>
 #include <set>
 #include <shared_mutex>
+#include <unordered_map>
 
 const hidapi_wrapper default_hidapi_wrapper = {
     nullptr,
@@ -41,9 +48,8 @@ std::atomic<DetectionManager*>& CurrentInstance()
     return current;
 }
 
-// Longest a rescan or clean-up polls for a running pass before it says so.
-constexpr unsigned int PASS_WAIT_LIMIT_MS = 60000;
-constexpr unsigned int PASS_POLL_MS       = 10;
+// How often a wait for a pass also looks at its caller's stop condition.
+constexpr unsigned int PASS_POLL_MS = 10;
 
 void DeleteControllers(std::vector<RGBController*>& controllers)
 {
@@ -53,6 +59,183 @@ void DeleteControllers(std::vector<RGBController*>& controllers)
     }
     controllers.clear();
 }
+
+// What the waits and late registrations need beside the manager's members.
+struct PassState
+{
+    // Under `mutex`; `cv` is notified when a pass ends.
+    std::mutex              mutex;
+    std::condition_variable cv;
+    uint64_t                generation          = 0;    // rescans that queued a pass
+    uint64_t                given_up_generation = 0;    // the last pass a wait gave up on
+    bool                    closing             = false;
+    unsigned int            wait_limit_ms       = 60000;
+    // Set under rgb_controllers_mutex (and `mutex`) when the devices were
+    // released under a running pass; cleared when that pass ends.
+    std::atomic<bool>       abandoned{false};
+    // Removals per HID path, under rgb_controllers_mutex.
+    std::unordered_map<std::string, uint64_t> hid_removals;
+};
+
+std::mutex& StatesMutex()
+{
+    static std::mutex* mutex = new std::mutex;
+    return *mutex;
+}
+
+// Never destroyed: threads of the process-wide manager may use it at exit.
+std::map<const DetectionManager*, std::shared_ptr<PassState>>& States()
+{
+    static auto* states = new std::map<const DetectionManager*, std::shared_ptr<PassState>>;
+    return *states;
+}
+
+PassState& StateOf(const DetectionManager* manager)
+{
+    std::lock_guard<std::mutex> lock(StatesMutex());
+    std::shared_ptr<PassState>& state = States()[manager];
+    if(!state)
+    {
+        state = std::make_shared<PassState>();
+    }
+    return *state;
+}
+
+void DropState(const DetectionManager* manager)
+{
+    std::lock_guard<std::mutex> lock(StatesMutex());
+    States().erase(manager);
+}
+
+bool OnWorkerOf(const DetectionManager* manager)
+{
+    return std::this_thread::get_id() == manager->worker_thread.get_id();
+}
+
+// A condition a late registration adds, read under rgb_controllers_mutex.
+thread_local const std::function<bool()>* registration_veto = nullptr;
+
+// Waits, bounded, for the running pass to end; true when none runs.
+bool WaitPass(DetectionManager* manager, const std::function<bool()>& stop)
+{
+    // The worker itself would wait for its own pass.
+    if(OnWorkerOf(manager))
+    {
+        return true;
+    }
+    PassState& state = StateOf(manager);
+    // Real time: a test's fake clock must not cut the wait short.
+    const auto                   start     = std::chrono::steady_clock::now();
+    unsigned int                 waited_ms = 0;
+    std::unique_lock<std::mutex> lock(state.mutex);
+    if(manager->detection_running && state.given_up_generation == state.generation)
+    {
+        // Already given up on: waiting again would only stall the caller.
+        return false;
+    }
+    while(manager->detection_running)
+    {
+        if(stop && stop())
+        {
+            return false;
+        }
+        if(waited_ms >= state.wait_limit_ms)
+        {
+            state.given_up_generation = state.generation;
+            lock.unlock();
+            LOG_WARNING("[%s] Gave up waiting for detection after %u ms", DETECTIONMANAGER, waited_ms);
+            return false;
+        }
+        state.cv.wait_for(lock, std::chrono::milliseconds(PASS_POLL_MS));
+        waited_ms = static_cast<unsigned int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+    }
+    return true;
+}
+}
+
+bool PassAbandoned(const DetectionManager* manager)
+{
+    return OnWorkerOf(manager) && StateOf(manager).abandoned;
+}
+
+void EndPass(DetectionManager* manager, const std::function<void()>& release_left)
+{
+    PassState& state     = StateOf(manager);
+    bool       abandoned = false;
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        abandoned = state.abandoned;
+        if(!abandoned)
+        {
+            manager->detection_running = false;
+        }
+    }
+    if(abandoned)
+    {
+        // Whoever gave up on this pass left its callbacks and buses to it.
+        LOG_INFO("[%s] Detection ended after it was given up; releasing what it left", DETECTIONMANAGER);
+        release_left();
+        std::vector<i2c_smbus_interface*> buses;
+        {
+            std::lock_guard<std::mutex> lock(manager->i2c_buses_mutex);
+            buses.swap(manager->i2c_buses);
+        }
+        for(i2c_smbus_interface* bus : buses)
+        {
+            delete bus;
+        }
+        std::lock_guard<std::mutex> state_lock(state.mutex);
+        {
+            std::lock_guard<std::mutex> list_lock(manager->rgb_controllers_mutex);
+            state.abandoned = false;
+        }
+        manager->detection_running = false;
+    }
+    state.cv.notify_all();
+}
+
+void NoteHIDRemoval(DetectionManager* manager, const std::string& path)
+{
+    StateOf(manager).hid_removals[path]++;
+}
+
+bool WaitForDetectionUnless(DetectionManager* manager, const std::function<bool()>& stop)
+{
+    return WaitPass(manager, stop);
+}
+
+void SetDetectionWaitLimitMs(DetectionManager* manager, unsigned int limit_ms)
+{
+    PassState&                  state = StateOf(manager);
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.wait_limit_ms = limit_ms;
+}
+
+uint64_t HIDRemovalCount(DetectionManager* manager, const std::string& path)
+{
+    PassState&                  state = StateOf(manager);
+    std::lock_guard<std::mutex> lock(manager->rgb_controllers_mutex);
+    auto                        it = state.hid_removals.find(path);
+    return it == state.hid_removals.end() ? 0 : it->second;
+}
+
+bool RegisterRGBControllerUnlessRemoved(DetectionManager* manager, RGBController* controller, const std::string& path,
+                                        uint64_t removals)
+{
+    PassState& state   = StateOf(manager);
+    bool       vetoed  = false;
+    // Read under the list lock: a removal either comes first and stops this,
+    // or finds the device in the list and takes it out.
+    std::function<bool()> veto = [&] {
+        auto it = state.hid_removals.find(path);
+        vetoed  = vetoed || (it != state.hid_removals.end() && it->second != removals);
+        return vetoed;
+    };
+    registration_veto = &veto;
+    ScopeExit clear([] { registration_veto = nullptr; });
+    manager->RegisterRGBController(controller, path);
+    return !vetoed && controller != nullptr;
 }
 
 /*---------------------------------------------------------*\
@@ -103,6 +286,7 @@ DetectionManager::~DetectionManager()
         detection_callback_args.clear();
     }
     ReleaseEverything();
+    DropState(this);
 }
 
 void DetectionManager::SetSettingsManager(SettingsManagerInterface* settings)
@@ -328,6 +512,25 @@ void DetectionManager::RegisterRGBController(RGBController* controller, const st
     {
         return;
     }
+    PassState& state  = StateOf(this);
+    auto       unless = [&] {
+        return (OnWorkerThread() && state.abandoned) || (registration_veto && (*registration_veto)());
+    };
+    auto drop = [&] {
+        LOG_INFO("[%s] Dropping RGB controller %s: what it was found for is gone", DETECTIONMANAGER,
+                 controller->GetName().c_str());
+        delete controller;
+    };
+    {
+        // Nothing is sent to a device that is dropped anyway.
+        std::unique_lock<std::mutex> lock(rgb_controllers_mutex);
+        if(unless())
+        {
+            lock.unlock();
+            drop();
+            return;
+        }
+    }
     LOG_INFO("[%s] Registering RGB controller %s", DETECTIONMANAGER, controller->GetName().c_str());
     if(!path.empty())
     {
@@ -353,7 +556,13 @@ void DetectionManager::RegisterRGBController(RGBController* controller, const st
     }
 
     {
-        std::lock_guard<std::mutex> lock(rgb_controllers_mutex);
+        std::unique_lock<std::mutex> lock(rgb_controllers_mutex);
+        if(unless())
+        {
+            lock.unlock();
+            drop();
+            return;
+        }
         rgb_controllers.push_back(controller);
     }
     SignalUpdate(DETECTION_UPDATE_RGBCONTROLLER_REGISTERED);
@@ -543,14 +752,20 @@ void DetectionManager::RunDynamicDetectors()
 
 void DetectionManager::BeginDetection()
 {
-    // Only one caller gets past here until the pass it queued has ended.
-    bool expected = false;
-    if(!detection_running.compare_exchange_strong(expected, true))
+    PassState& state = StateOf(this);
     {
-        return;
+        // Only one caller gets past here until the pass it queued has ended,
+        // and none while a clean-up runs.
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if(detection_running || state.closing)
+        {
+            return;
+        }
+        detection_running = true;
+        state.generation++;
     }
-    // Until the pass is queued, any way out clears the flag again.
-    ScopeExit release_flag([this] { detection_running = false; });
+    // Until the pass is queued, any way out ends it again.
+    ScopeExit release_flag([this] { EndPass(this, [this] { UnregisterHIDHotplug(); }); });
 
     RunHooks();
     RunDynamicDetectors();
@@ -560,9 +775,22 @@ void DetectionManager::BeginDetection()
 
     GuardedCall("detector settings", [this] { UpdateDetectorSettings(); });
 
-    WaitForPass(false);
+    // The running flag is ours, so no pass runs: the last one ended before
+    // it cleared the flag.
     ReleaseEverything();
 
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if(state.closing)
+        {
+            LOG_INFO("[%s] Not starting detection while cleaning up", DETECTIONMANAGER);
+            return;
+        }
+        // A wait that gave up on this rescan before its pass began left
+        // nothing to the pass: everything was released just now.
+        std::lock_guard<std::mutex> list_lock(rgb_controllers_mutex);
+        state.abandoned = false;
+    }
     ScheduleCoroutine([this] { DetectDevices(); });
     release_flag.Dismiss();
 }
@@ -570,47 +798,63 @@ void DetectionManager::BeginDetection()
 void DetectionManager::Cleanup()
 {
     LOG_INFO("[%s] Cleaning up detected devices", DETECTIONMANAGER);
+    PassState& state = StateOf(this);
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.closing = true;
+    }
+    ScopeExit reopen([&] {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.closing = false;
+    });
     RunHooks();
     UnregisterAll();
 }
 
-void DetectionManager::WaitForPass(bool poll_running_flag)
+void DetectionManager::WaitForPass(bool)
 {
-    // The worker itself would wait for its own pass.
-    if(OnWorkerThread())
-    {
-        return;
-    }
-    if(poll_running_flag)
-    {
-        // Real time: callers free what the pass uses once this returns, so a
-        // test's fake clock must not cut the wait short.
-        const auto   start     = std::chrono::steady_clock::now();
-        unsigned int waited_ms = 0;
-        while(detection_running && waited_ms < PASS_WAIT_LIMIT_MS)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(PASS_POLL_MS));
-            waited_ms = static_cast<unsigned int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                      std::chrono::steady_clock::now() - start)
-                                                      .count());
-        }
-        if(detection_running)
-        {
-            LOG_WARNING("[%s] Gave up waiting for detection after %u ms", DETECTIONMANAGER, waited_ms);
-        }
-    }
-    std::lock_guard<std::mutex> lock(detection_mutex);
+    WaitPass(this, nullptr);
 }
 
 void DetectionManager::WaitForDetection()
 {
-    WaitForPass(true);
+    WaitPass(this, nullptr);
 }
 
 void DetectionManager::UnregisterAll()
 {
-    WaitForPass(true);
-    ReleaseEverything();
+    if(WaitPass(this, nullptr))
+    {
+        ReleaseEverything();
+        return;
+    }
+
+    // Given up on a pass that still runs: its devices go now, its buses stay
+    // with it until it ends, and what it still finds is dropped.
+    PassState&                  state = StateOf(this);
+    std::vector<RGBController*> controllers;
+    bool                        still_running = false;
+    {
+        std::lock_guard<std::mutex> state_lock(state.mutex);
+        // A pass that ended meanwhile leaves everything free.
+        still_running = detection_running;
+        if(still_running)
+        {
+            std::lock_guard<std::mutex> list_lock(rgb_controllers_mutex);
+            state.abandoned = true;
+            controllers.swap(rgb_controllers);
+        }
+    }
+    if(!still_running)
+    {
+        ReleaseEverything();
+        return;
+    }
+    LOG_WARNING("[%s] Detection still runs: its buses stay until it ends, and what it still finds is dropped",
+                DETECTIONMANAGER);
+    UnregisterHIDHotplug();
+    SignalUpdate(DETECTION_UPDATE_RGBCONTROLLERS_CLEARED);
+    DeleteControllers(controllers);
 }
 
 void DetectionManager::ReleaseEverything()

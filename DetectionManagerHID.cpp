@@ -95,6 +95,10 @@ void DetectionManager::UnregisterHIDHotplug()
 void DetectionManager::RegisterHIDHotplug()
 {
     UnregisterHIDHotplug();
+    if(PassAbandoned(this))
+    {
+        return;
+    }
     // The callbacks carry this manager, so a test's own manager gets its events.
     hid_hotplug_callback_handle handle = 0;
     hid_hotplug_register_callback(0, 0, HID_API_HOTPLUG_EVENT_DEVICE_ARRIVED, HID_API_HOTPLUG_ENUMERATE,
@@ -126,6 +130,8 @@ void DetectionManager::HandleHIDRemoval(hid_device_info* device)
     std::vector<RGBController*> leaving;
     {
         std::lock_guard<std::mutex> lock(rgb_controllers_mutex);
+        // A build still under way for this path registers nothing now.
+        NoteHIDRemoval(this, path);
         for(RGBController* controller : rgb_controllers)
         {
             if(controller->device_path == path)

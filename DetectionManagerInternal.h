@@ -5,7 +5,11 @@
 #include "LogManager.h"
 
 #include <exception>
+#include <functional>
+#include <string>
 #include <utility>
+
+class DetectionManager;
 
 inline constexpr const char* DETECTIONMANAGER = "DetectionManager";
 
@@ -53,3 +57,14 @@ bool GuardedCall(const char* what, F&& fn)
 
 // The three-line banner that opens every phase.
 void DetectionBanner(const char* title);
+
+// Pass bookkeeping kept beside the manager (see DetectionManager.cpp).
+// True on the worker of a pass whose devices were released under it: what it
+// still finds is dropped.
+bool PassAbandoned(const DetectionManager* manager);
+// The end of every pass: clears the running flag and wakes the waiters. An
+// abandoned pass first runs `release_left` (its hot-plug callbacks) and frees
+// its buses.
+void EndPass(DetectionManager* manager, const std::function<void()>& release_left);
+// Counts a removal of the path; called under rgb_controllers_mutex.
+void NoteHIDRemoval(DetectionManager* manager, const std::string& path);

@@ -293,6 +293,12 @@ void DetectionManager::RegisterDetected(const DetectedControllers& controllers, 
 void DetectionManager::RunDetectorStep(const std::string& name, const json& section,
                                        const std::function<void()>& run, bool log_end)
 {
+    if(PassAbandoned(this))
+    {
+        // Given up on: the rest of the pass finds nothing anyone waits for.
+        LOG_DEBUG("[%s] %s skipped: detection was given up", DETECTIONMANAGER, name.c_str());
+        return;
+    }
     SetDetectionString(name);
     GuardedCall(name.c_str(), [&] {
         if(!IsDetectorEnabled(section, name))
@@ -313,11 +319,11 @@ void DetectionManager::RunDetectorStep(const std::string& name, const json& sect
 \*---------------------------------------------------------*/
 void DetectionManager::DetectDevices()
 {
+    // On every way out, after the pass lock: later rescans and waits go on.
+    ScopeExit end_pass([this] { EndPass(this, [this] { UnregisterHIDHotplug(); }); });
     {
         std::lock_guard<std::mutex> pass_lock(detection_mutex);
         detection_running = true;
-        // Released on every way out, so later rescans and waits go on.
-        ScopeExit clear_running([this] { detection_running = false; });
 
         DetectionBanner("|               Start device detection               |");
         detection_percent = 0;

@@ -1,7 +1,10 @@
 #include "DetectionFixture.h"
 
+#include "DetectionManagerWaits.h"
+
 #include "FakeClock.h"
 #include "FakeHidapi.h"
+#include "LogRecorder.h"
 #include "SimulatedSMBus.h"
 #include "SPDWrapper.h"
 #include "SimulatedSpd.h"
@@ -9,8 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <future>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -31,6 +37,72 @@ SimulatedSMBus* NewBus(int vendor, int device, int sub_vendor = 0x1462, int sub_
 }
 
 void NoCallback(void*, unsigned int) {}
+
+// Holds whatever calls Enter() until the test lets go (30 s at most, so a
+// failing test still ends).
+class Hold
+{
+public:
+    void Enter()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        entered = true;
+        cv.notify_all();
+        cv.wait_for(lock, std::chrono::seconds(30), [&] { return released; });
+    }
+    bool WaitEntered()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return cv.wait_for(lock, std::chrono::seconds(10), [&] { return entered; });
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        cv.notify_all();
+    }
+
+private:
+    std::mutex              mutex;
+    std::condition_variable cv;
+    bool                    entered  = false;
+    bool                    released = false;
+};
+
+// Runs on every way out of a test, before the locals that held detectors use go.
+struct LetGo
+{
+    std::function<void()> fn;
+    ~LetGo() { fn(); }
+};
+
+bool Eventually(const std::function<bool()>& done)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while(!done())
+    {
+        if(std::chrono::steady_clock::now() >= deadline)
+        {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Lets the held detector go and waits (bounded) for its pass to end.
+void EndHeldPass(Hold& hold, DetectionManager& dm)
+{
+    hold.Release();
+    Eventually([&] { return !dm.detection_running; });
+}
+
+size_t BusCount(DetectionManager& dm)
+{
+    size_t count = 0;
+    dm.VisitI2CBuses([&](i2c_smbus_interface*) { count++; });
+    return count;
+}
 }
 
 using DetectionManagerTest = DetectionFixture;
@@ -355,6 +427,128 @@ TEST_F(DetectionManagerTest, RescanWhileAPassRunsDoesNothing)
     dm->WaitForDetection();
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(codes.Count(DETECTION_UPDATE_DETECTION_COMPLETE), 1u);
+}
+
+TEST_F(DetectionManagerTest, WaitThatGivesUpOnAStuckPassReturnsAndItsDeviceArrivesLater)
+{
+    SetDetectionWaitLimitMs(dm.get(), 200);
+    Hold hold;
+    dm->RegisterDeviceDetector("Stuck lamp", [&] { hold.Enter(); return One("Late lamp"); }, true);
+    LogRecorder       log;
+    std::future<void> waits;
+    LetGo             let_go{[&] { EndHeldPass(hold, *dm); }};
+    dm->BeginDetection();
+    ASSERT_TRUE(hold.WaitEntered());
+
+    // What a listing, the server and the exit do: wait, give up, go on; a
+    // second wait for the same pass does not wait again.
+    waits = std::async(std::launch::async, [&] {
+        dm->WaitForDetection();
+        dm->WaitForDetection();
+    });
+    ASSERT_EQ(waits.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(log.Count(LL_WARNING, "Gave up waiting for detection after"), 1u);
+    EXPECT_TRUE(ControllerNames().empty());
+
+    hold.Release();
+    ASSERT_TRUE(codes.WaitFor(DETECTION_UPDATE_DETECTION_COMPLETE, 1));
+    EXPECT_EQ(ControllerNames(), std::vector<std::string>{"Late lamp"});
+}
+
+TEST_F(DetectionManagerTest, CleanupThatGivesUpDropsWhatTheStuckPassStillFinds)
+{
+    SetDetectionWaitLimitMs(dm.get(), 200);
+    std::atomic<int>  deleted{0};
+    std::atomic<int>  after_runs{0};
+    std::atomic<bool> stuck{true};
+    Hold              hold;
+    dm->RegisterI2CBusDetector([&] {
+        dm->RegisterI2CBus(NewBus(0x8086, 0xA323));
+        return true;
+    });
+    dm->RegisterDeviceDetector("First", [&] { return DetectedControllers{new CountedController("First", &deleted)}; },
+                               true);
+    dm->RegisterDeviceDetector("Stuck", [&] {
+        if(stuck)
+        {
+            hold.Enter();
+        }
+        return DetectedControllers{new CountedController("Late", &deleted)};
+    }, true);
+    dm->RegisterDeviceDetector("After", [&] {
+        after_runs++;
+        return One("After");
+    }, true);
+    std::future<void> cleanup;
+    LetGo             let_go{[&] { EndHeldPass(hold, *dm); }};
+    dm->BeginDetection();
+    ASSERT_TRUE(hold.WaitEntered());
+
+    cleanup = std::async(std::launch::async, [&] { dm->Cleanup(); });
+    ASSERT_EQ(cleanup.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_TRUE(ControllerNames().empty());
+    EXPECT_EQ(deleted, 1);
+    // The stuck pass may still use its bus: it stays until the pass ends.
+    EXPECT_EQ(BusCount(*dm), 1u);
+
+    hold.Release();
+    ASSERT_TRUE(Eventually([&] { return !dm->detection_running; }));
+    EXPECT_EQ(deleted, 2) << "the late device is dropped, not registered";
+    EXPECT_EQ(after_runs, 0);
+    EXPECT_EQ(BusCount(*dm), 0u);
+    EXPECT_TRUE(ControllerNames().empty());
+
+    // Nothing of it is left over: the next rescan runs whole.
+    stuck = false;
+    RunPass();
+    EXPECT_EQ(ControllerNames(), (std::vector<std::string>{"First", "Late", "After"}));
+    EXPECT_EQ(BusCount(*dm), 1u);
+}
+
+TEST_F(DetectionManagerTest, CleanupDuringARescanThatIsStartingDoesNotWaitForItsPass)
+{
+    std::atomic<int> hook_calls{0};
+    std::atomic<int> slow_runs{0};
+    Hold             hook_hold;
+    Hold             pass_hold;
+    dm->RegisterPreDetectionHook([&] {
+        if(hook_calls++ == 0)
+        {
+            hook_hold.Enter();
+        }
+    });
+    dm->RegisterDeviceDetector("Slow", [&] {
+        if(slow_runs++ == 0)
+        {
+            pass_hold.Enter();
+        }
+        return DetectedControllers();
+    }, true);
+    std::future<void> rescan;
+    std::future<void> cleanup;
+    LetGo             let_go{[&] {
+        hook_hold.Release();
+        pass_hold.Release();
+        Eventually([&] { return !dm->detection_running; });
+    }};
+
+    rescan = std::async(std::launch::async, [&] { dm->BeginDetection(); });
+    ASSERT_TRUE(hook_hold.WaitEntered());
+    cleanup = std::async(std::launch::async, [&] { dm->Cleanup(); });
+    // The clean-up has run its hooks and waits; then the rescan goes on.
+    ASSERT_TRUE(Eventually([&] { return hook_calls == 2; }));
+    hook_hold.Release();
+
+    ASSERT_EQ(cleanup.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    ASSERT_EQ(rescan.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(slow_runs, 0) << "no pass starts while the manager is cleaned up";
+    EXPECT_EQ(codes.Count(DETECTION_UPDATE_DETECTION_COMPLETE), 0u);
+    EXPECT_FALSE(dm->detection_running);
+
+    // After the clean-up a rescan runs again.
+    pass_hold.Release();
+    RunPass();
+    EXPECT_EQ(slow_runs, 1);
 }
 
 TEST_F(DetectionManagerTest, WaitWithoutPassReturnsAtOnceAndHIDStartsOnce)

@@ -4,10 +4,17 @@
 
 #include "Controllers/Common/ListedDevices.h"
 #include "DetectionManager.h"
+#include "LogManager.h"
 #include "RGBController.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <exception>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -87,6 +94,57 @@ DetectedControllers DetectListedLamps(const char* section, Build build)
             built.push_back(std::move(device));
         }
     });
+    return ReleaseDevices(built);
+}
+
+// One device per item from build(item), for lists whose builds each wait for
+// their lamp: at most `max_threads` builds run at once (the calling thread is
+// one of them), and the devices keep the items' order. A build that throws
+// costs only its own item, with an error naming the family and the entry.
+template <class Item, class Build>
+DetectedControllers BuildConcurrently(const char* family, const std::vector<Item>& items, std::size_t max_threads,
+                                      Build build)
+{
+    std::vector<std::unique_ptr<RGBController>> built(items.size());
+    std::atomic<std::size_t>                    next{0};
+    auto work = [&] {
+        for(std::size_t i = next++; i < items.size(); i = next++)
+        {
+            try
+            {
+                built[i] = build(items[i]);
+            }
+            catch(const std::exception& e)
+            {
+                LOG_ERROR("[%s] Entry %zu could not be set up: %s", family, i, e.what());
+            }
+            catch(...)
+            {
+                LOG_ERROR("[%s] Entry %zu could not be set up", family, i);
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    const std::size_t        wanted = std::min(std::max<std::size_t>(max_threads, 1), items.size());
+    for(std::size_t t = 1; t < wanted; t++)
+    {
+        try
+        {
+            helpers.emplace_back(work);
+        }
+        catch(const std::system_error& e)
+        {
+            // Fewer threads still finish the list.
+            LOG_WARNING("[%s] Building with %zu threads: %s", family, t, e.what());
+            break;
+        }
+    }
+    work();
+    for(std::thread& helper : helpers)
+    {
+        helper.join();
+    }
+    built.erase(std::remove(built.begin(), built.end(), nullptr), built.end());
     return ReleaseDevices(built);
 }
 

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -383,6 +384,76 @@ TEST_F(LogitechHIDPP20Detect, LateConnectionWaitsForTheRunningPass)
     EXPECT_EQ(Paths(), std::vector<std::string>{RECEIVER});
 }
 
+// A rescan whose hook retires a dormant watcher while that watcher's builder
+// waits for detection: the rescan's own running flag must not hold it.
+TEST_F(LogitechHIDPP20Detect, RescanThatRetiresAWaitingWatcherDoesNotWaitForIt)
+{
+    HidppSim::Receiver& r = SwitchedOffSlotWatched();
+
+    std::mutex              mtx;
+    std::condition_variable cv;
+    bool                    entered = false;
+    bool                    release = false;
+    dm->RegisterPreDetectionHook([&] {
+        std::unique_lock<std::mutex> lock(mtx);
+        entered = true;
+        cv.notify_all();
+        cv.wait_for(lock, std::chrono::seconds(30), [&] { return release; });
+    });
+    // The retiring happens after the hold, with the builder already waiting.
+    dm->RegisterPreDetectionHook(ResetLogitechHIDPP20DetectionState);
+    std::future<void> rescan;
+    struct LetGo
+    {
+        std::function<void()> fn;
+        ~LetGo() { fn(); }
+    } let_go{[&] {
+        std::lock_guard<std::mutex> lock(mtx);
+        release = true;
+        cv.notify_all();
+    }};
+
+    rescan = std::async(std::launch::async, [&] { dm->BeginDetection(); });
+    {
+        std::unique_lock<std::mutex> lock(mtx);
+        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(5), [&] { return entered; }));
+    }
+    r.SwitchOn(1);
+    r.Announce(1);
+    ASSERT_TRUE(WaitUntil([&] { return log.Has(LL_INFO, "index=0x01 connected, building it"); }));
+    FakeHid::Unplug(RECEIVER);
+    ASSERT_TRUE(FakeHid::WaitForHotplug());
+    ASSERT_TRUE(WaitUntil([&] { return log.Has(LL_DEBUG, "Node is gone, going dormant"); }));
+    let_go.fn();
+
+    ASSERT_EQ(rescan.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    dm->WaitForDetection();
+    EXPECT_EQ(Registered(), 0u);
+    EXPECT_EQ(FakeHid::OpenHandles(RECEIVER), 0);
+}
+
+// The node leaves after the late build stands but before it is registered.
+TEST_F(LogitechHIDPP20Detect, LateBuildWhoseNodeLeavesMeanwhileIsNotRegistered)
+{
+    HidppSim::Receiver& r = SwitchedOffSlotWatched();
+    std::atomic<bool>   unplugged{false};
+    dm->SetProfileHooks({[&](RGBController*) {
+                             if(!unplugged.exchange(true))
+                             {
+                                 FakeHid::Unplug(RECEIVER);
+                                 FakeHid::WaitForHotplug();
+                             }
+                         },
+                         nullptr});
+
+    r.SwitchOn(1);
+    r.Announce(1);
+    ASSERT_TRUE(WaitUntil([&] { return log.Has(LL_INFO, "Dropping RGB controller") || Registered() != 0; }));
+    EXPECT_TRUE(unplugged);
+    EXPECT_EQ(Registered(), 0u);
+    EXPECT_TRUE(Paths().empty());
+}
+
 // A pass and a late connection building the same device: the second gives up
 // at once, and the pair is free again once the first is over.
 TEST_F(LogitechHIDPP20Detect, SecondBuildOfAPairInProgressGivesUp)
@@ -468,7 +539,7 @@ protected:
     void SetUp() override
     {
         LogitechHIDPP20Detect::SetUp();
-        SetLogitechHIDPP20ConnectCallback([this](const std::string&, uint8_t index) {
+        SetLogitechHIDPP20ConnectCallback([this](const std::string&, uint8_t index, const std::function<bool()>&) {
             std::unique_lock<std::mutex> lock(mtx);
             calls.push_back(index);
             cv.notify_all();

@@ -5,6 +5,7 @@
 
 #include "../LogitechProtocolCommon.h"
 
+#include "DetectionManagerWaits.h"
 #include "LogManager.h"
 #include "SettingsManager.h"
 
@@ -389,10 +390,21 @@ RGBController_LogitechHIDPP20* HIDPP20BuildController(const HIDPP20BuildTarget& 
     return adapter;
 }
 
-bool OnLogitechHIDPP20DeviceConnected(const std::string& node_path, uint8_t device_index)
+bool OnLogitechHIDPP20DeviceConnected(const std::string& node_path, uint8_t device_index,
+                                      const std::function<bool()>& stopped)
 {
+    DetectionManager* manager = DetectionManager::Get();
     // A running pass decides first: it may leave the slot to another detector.
-    DetectionManager::Get()->WaitForDetection();
+    // A watcher being torn down stops waiting: a starting pass may be what
+    // tears it down, and it would wait for this wait.
+    WaitForDetectionUnless(manager, stopped);
+    if(stopped())
+    {
+        return false;
+    }
+    // Read before the node is opened: an unplug during the build then keeps
+    // the device out of the list.
+    const uint64_t removals = HIDRemovalCount(manager, node_path);
     HIDPP20BuildTarget target;
     {
         Registry&                   reg = Reg();
@@ -416,8 +428,7 @@ bool OnLogitechHIDPP20DeviceConnected(const std::string& node_path, uint8_t devi
         return false;
     }
     LOG_INFO("[%s] Connected, registering RGB controller", adapter->name.c_str());
-    DetectionManager::Get()->RegisterRGBController(adapter, node_path);
-    return true;
+    return RegisterRGBControllerUnlessRemoved(manager, adapter, node_path, removals);
 }
 
 void ResetLogitechHIDPP20DetectionState()

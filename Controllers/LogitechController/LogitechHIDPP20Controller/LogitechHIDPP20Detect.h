@@ -7,6 +7,7 @@
 #include <hidapi/hidapi.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -32,7 +33,8 @@ DetectedControllers DetectLogitechHIDPP20Controllers(hid_device_info* info, cons
 std::vector<std::string> EnumerateLogitechHIDPP20Targets(hid_device_info* info);
 DetectedControllers BuildLogitechHIDPP20Device(hid_device_info* info, const std::string& key);
 RGBController_LogitechHIDPP20* HIDPP20BuildController(const HIDPP20BuildTarget& target, const std::string& key);
-bool OnLogitechHIDPP20DeviceConnected(const std::string& node_path, uint8_t device_index);
+bool OnLogitechHIDPP20DeviceConnected(const std::string& node_path, uint8_t device_index,
+                                      const std::function<bool()>& stopped);
 void ResetLogitechHIDPP20DetectionState();
 
 bool ClaimLogitechHIDPP20DeviceKey(const std::string& key);

@@ -249,7 +249,7 @@ void LogitechHIDPP20ReceiverWatcher::BuilderLoop()
             continue;
         }
         LOG_INFO("%s index=0x%02X connected, building it", log_prefix.c_str(), index);
-        callback(node_path, index);
+        callback(node_path, index, [this] { return !running; });
     }
 }
 

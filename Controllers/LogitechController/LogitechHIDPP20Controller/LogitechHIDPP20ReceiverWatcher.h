@@ -70,7 +70,9 @@ private:
     std::deque<uint8_t>     index_queue;
 };
 
-using LogitechHIDPP20ConnectCallback = std::function<bool(const std::string& node_path, uint8_t device_index)>;
+// `stopped` turns true when the watcher that asks is being torn down.
+using LogitechHIDPP20ConnectCallback = std::function<bool(const std::string& node_path, uint8_t device_index,
+                                                          const std::function<bool()>& stopped)>;
 
 // One watcher per node path; a watcher that went dormant is replaced and retired.
 void StartLogitechHIDPP20ReceiverWatcher(const HIDPP20BuildTarget& target, uint8_t bridge_index, uint8_t report_id,

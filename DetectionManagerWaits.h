@@ -1,0 +1,29 @@
+#pragma once
+
+// Detection waits a caller can stop, late registrations that check their HID
+// node is still there, and the wait limit tests shorten. Beside the manager's
+// own header, which every device family includes.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class DetectionManager;
+class RGBController;
+
+// DetectionManager::WaitForDetection that also ends when `stop` turns true
+// (looked at every few milliseconds); true when no pass runs.
+bool WaitForDetectionUnless(DetectionManager* manager, const std::function<bool()>& stop);
+
+// Longest a wait for a pass lasts, in real time (60000 ms); tests shorten it.
+void SetDetectionWaitLimitMs(DetectionManager* manager, unsigned int limit_ms);
+
+// How many times a HID interface with this path has left so far. A build that
+// outlives detection reads it before it opens the node and then registers
+// through RegisterRGBControllerUnlessRemoved.
+uint64_t HIDRemovalCount(DetectionManager* manager, const std::string& path);
+
+// Registers the device for `path` unless that path left after `removals` was
+// read; false then, and the device has been freed.
+bool RegisterRGBControllerUnlessRemoved(DetectionManager* manager, RGBController* controller, const std::string& path,
+                                        uint64_t removals);
