@@ -119,6 +119,21 @@ void LumivexPluginAPI::DeleteVirtualController(RGBController* controller)
         controller->ClearUpdateCallbacks();
         resource_manager->UpdateDeviceList();
     }
+    auto* device = static_cast<RGBController_Virtual*>(controller);
+    if(device->InCallback())
+    {
+        // Asked from inside one of its own functions (on its update thread, as
+        // a rule): that thread cannot join itself, and the hook returns into
+        // the device. It calls no plug-in code any more and goes once the hook
+        // has returned.
+        device->DetachCallbacks();
+        running_threads++;
+        std::thread([this, device] {
+            delete device;
+            running_threads--;
+        }).detach();
+        return;
+    }
     delete controller;
 }
 

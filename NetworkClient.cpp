@@ -55,13 +55,19 @@ bool IsNotificationId(uint32_t id)
     return id == 150 || (id >= 157 && id <= 160) || id == Id(NetPacketId::SignalUpdate);
 }
 
+uint64_t NextInstanceId()
+{
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 void MarkRemote(RGBController& c)
 {
     c.flags = (c.flags & ~uint32_t(CONTROLLER_FLAG_LOCAL)) | CONTROLLER_FLAG_REMOTE;
 }
 }
 
-NetworkClient::NetworkClient() : client_host_name(GetLocalHostName())
+NetworkClient::NetworkClient() : instance_id(NextInstanceId()), client_host_name(GetLocalHostName())
 {
 }
 

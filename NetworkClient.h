@@ -104,6 +104,9 @@ public:
     virtual void StopClient();
 
     // State
+    // Never given to a later client, unlike the object's address: tells this
+    // client from one made where a freed one lived.
+    uint64_t       GetInstanceId() const { return instance_id; }
     virtual bool   GetConnected();
     std::string    GetIP();
     unsigned short GetPort();
@@ -243,6 +246,7 @@ private:
     NetworkProfileStore* ProfileStore();
     void CloseSocket();
 
+    const uint64_t        instance_id;
     std::atomic<bool>     client_active{false};
     std::atomic<bool>     client_flags_sent{false};
     std::atomic<bool>     privileged{false};

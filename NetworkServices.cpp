@@ -1,6 +1,7 @@
 #include "NetworkServices.h"
 
 #include <memory>
+#include <shared_mutex>
 
 #include "NetworkProtocol.h"
 #include "PluginManager.h"
@@ -47,13 +48,30 @@ private:
 class PluginManagerHost : public NetworkPluginHost
 {
 public:
-    explicit PluginManagerHost(PluginManager* manager) : manager(manager) {}
+    // Kept through the manager's link: a client thread may still call in
+    // after the manager went, and then finds none.
+    explicit PluginManagerHost(PluginManager* manager) : link(manager->GetLink()) {}
 
-    uint32_t    GetPluginCount() override { return static_cast<uint32_t>(manager->GetPluginCount()); }
-    std::string GetPluginName(uint32_t index) override { return manager->GetPluginName(index); }
-    std::string GetPluginDescription(uint32_t index) override { return manager->GetPluginDescription(index); }
-    std::string GetPluginVersion(uint32_t index) override { return manager->GetPluginVersion(index); }
-    uint32_t    GetPluginProtocolVersion(uint32_t index) override { return manager->GetPluginProtocolVersion(index); }
+    uint32_t GetPluginCount() override
+    {
+        return With(uint32_t(0), [](PluginManager& m) { return static_cast<uint32_t>(m.GetPluginCount()); });
+    }
+    std::string GetPluginName(uint32_t index) override
+    {
+        return With(std::string(), [index](PluginManager& m) { return m.GetPluginName(index); });
+    }
+    std::string GetPluginDescription(uint32_t index) override
+    {
+        return With(std::string(), [index](PluginManager& m) { return m.GetPluginDescription(index); });
+    }
+    std::string GetPluginVersion(uint32_t index) override
+    {
+        return With(std::string(), [index](PluginManager& m) { return m.GetPluginVersion(index); });
+    }
+    uint32_t GetPluginProtocolVersion(uint32_t index) override
+    {
+        return With(uint32_t(0), [index](PluginManager& m) { return m.GetPluginProtocolVersion(index); });
+    }
 
     bool HandleSDKCommand(uint32_t index, uint32_t packet_type, const unsigned char* data, uint32_t size,
                           std::vector<unsigned char>& reply) override
@@ -61,7 +79,9 @@ public:
         // The plug-in gets its own copy of the request, which it may change.
         std::vector<unsigned char> request(data, data + size);
         unsigned int               length = size;
-        unsigned char*             buffer = manager->HandleSDKCommand(index, packet_type, request.data(), &length);
+        unsigned char*             buffer = With(static_cast<unsigned char*>(nullptr), [&](PluginManager& m) {
+            return m.HandleSDKCommand(index, packet_type, request.data(), &length);
+        });
         if(buffer == nullptr)
         {
             return false;
@@ -77,7 +97,13 @@ public:
     }
 
 private:
-    PluginManager* manager;
+    template<typename T, typename Fn> T With(T none, Fn call)
+    {
+        std::shared_lock<std::shared_mutex> lock(link->mutex);
+        return link->manager != nullptr ? call(*link->manager) : none;
+    }
+
+    std::shared_ptr<PluginManagerLink> link;
 };
 
 // The running program's resource manager, asked only when a request needs it.

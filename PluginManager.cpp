@@ -78,10 +78,66 @@ bool NativeLibrary(const fs::path& path)
 {
     return path.extension() == ".so";
 }
+
+// The managers whose plug-in calls this thread is inside, innermost last.
+thread_local std::vector<const PluginManager*> calls_held;
+}
+
+class PluginManager::CallGuard
+{
+public:
+    explicit CallGuard(PluginManager& manager) : manager(manager)
+    {
+        // A shared lock taken twice by one thread is undefined, and waits
+        // behind a waiting unload on some systems.
+        if(!manager.HoldsCalls())
+        {
+            lock = std::shared_lock<std::shared_mutex>(manager.call_mutex);
+        }
+        calls_held.push_back(&manager);
+    }
+    ~CallGuard()
+    {
+        calls_held.pop_back();
+        if(lock.owns_lock())
+        {
+            lock.unlock();
+            manager.RunDeferredUnloads();
+        }
+    }
+    CallGuard(const CallGuard&)            = delete;
+    CallGuard& operator=(const CallGuard&) = delete;
+
+private:
+    PluginManager&                      manager;
+    std::shared_lock<std::shared_mutex> lock;
+};
+
+bool PluginManager::HoldsCalls() const
+{
+    return std::find(calls_held.begin(), calls_held.end(), this) != calls_held.end();
+}
+
+void PluginManager::RunDeferredUnloads()
+{
+    std::vector<std::string> paths;
+    {
+        std::lock_guard<std::mutex> lock(entries_mutex);
+        if(deferred_unloads.empty() || deferring_thread != std::this_thread::get_id())
+        {
+            return;
+        }
+        paths.swap(deferred_unloads);
+    }
+    for(const std::string& path : paths)
+    {
+        UnloadPlugin(FindEntry(path));
+    }
 }
 
 PluginManager::PluginManager() : stat_function([](const std::string& path, struct stat* out) { return ::stat(path.c_str(), out); })
 {
+    link->manager = this;
     std::error_code ec;
     fs::create_directories(UserPluginDirectory(), ec);
     if(ec)
@@ -114,13 +170,19 @@ void PluginManager::SetRelays(bool on)
 
 PluginManager::~PluginManager()
 {
-    SetRelays(false);
-    UnloadPlugins();
+    // First no other thread finds the manager, and the calls that found it
+    // through the link are over; only then does anything go.
     ResourceManager* resources = ResourceManager::Get();
     if(resources->GetPluginManager() == this)
     {
         resources->SetPluginManager(nullptr);
     }
+    {
+        std::unique_lock<std::shared_mutex> closing(link->mutex);
+        link->manager = nullptr;
+    }
+    SetRelays(false);
+    UnloadPlugins();
 
     std::vector<PluginEntry> gone;
     {
@@ -581,7 +643,16 @@ bool PluginManager::LoadLibrary(PluginEntry* entry)
 
 void PluginManager::LoadPlugin(PluginEntry* entry)
 {
-    if(entry == nullptr || entry->incompatible || entry->plugin != nullptr)
+    if(entry == nullptr)
+    {
+        return;
+    }
+    {
+        // Loaded again before a deferred unload ran: it stays loaded.
+        std::lock_guard<std::mutex> lock(entries_mutex);
+        std::erase(deferred_unloads, entry->path);
+    }
+    if(entry->incompatible || entry->plugin != nullptr)
     {
         return;
     }
@@ -608,6 +679,21 @@ void PluginManager::UnloadPlugin(PluginEntry* entry)
     if(entry->plugin == nullptr)
     {
         PLUGIN_LOG(LL_TRACE, "[%s] Plugin %s was already unloaded", entry->path.c_str());
+        return;
+    }
+    if(HoldsCalls())
+    {
+        // Asked from inside a plug-in call (a modal dialog's event loop):
+        // waiting for the running calls would wait for this very thread.
+        {
+            std::lock_guard<std::mutex> lock(entries_mutex);
+            if(std::find(deferred_unloads.begin(), deferred_unloads.end(), entry->path) == deferred_unloads.end())
+            {
+                deferred_unloads.push_back(entry->path);
+            }
+            deferring_thread = std::this_thread::get_id();
+        }
+        PLUGIN_LOG(LL_TRACE, "[%s] Plugin %s is unloaded once the running plugin call returns", entry->path.c_str());
         return;
     }
     LumivexPluginInterface* plugin = nullptr;
@@ -694,6 +780,12 @@ void PluginManager::RemovePlugin(const fs::path& path)
         PLUGIN_LOG(LL_TRACE, "[%s] Plugin %s is active, unloading", path.string().c_str());
         UnloadPlugin(entry);
     }
+    if(entry->plugin != nullptr)
+    {
+        // Its unload waits for a plug-in call on this thread: the entry stays.
+        PLUGIN_LOG(LL_WARNING, "[%s] Plugin %s cannot be removed while a plugin call runs", path.string().c_str());
+        return;
+    }
     PluginEntry removed;
     {
         std::lock_guard<std::mutex> lock(entries_mutex);
@@ -760,29 +852,29 @@ std::vector<std::pair<std::string, LumivexPluginInterface*>> PluginManager::Acti
 
 std::string PluginManager::GetPluginDescription(unsigned int plugin_idx)
 {
-    std::shared_lock<std::shared_mutex> calls(call_mutex);
-    LumivexPluginInterface*             plugin = ActivePlugin(plugin_idx);
+    CallGuard               calls(*this);
+    LumivexPluginInterface* plugin = ActivePlugin(plugin_idx);
     return plugin ? plugin->GetPluginInfo().Description : std::string();
 }
 
 std::string PluginManager::GetPluginName(unsigned int plugin_idx)
 {
-    std::shared_lock<std::shared_mutex> calls(call_mutex);
-    LumivexPluginInterface*             plugin = ActivePlugin(plugin_idx);
+    CallGuard               calls(*this);
+    LumivexPluginInterface* plugin = ActivePlugin(plugin_idx);
     return plugin ? plugin->GetPluginInfo().Name : std::string();
 }
 
 unsigned int PluginManager::GetPluginProtocolVersion(unsigned int plugin_idx)
 {
-    std::shared_lock<std::shared_mutex> calls(call_mutex);
-    LumivexPluginInterface*             plugin = ActivePlugin(plugin_idx);
+    CallGuard               calls(*this);
+    LumivexPluginInterface* plugin = ActivePlugin(plugin_idx);
     return plugin ? plugin->GetPluginInfo().ProtocolVersion : 0;
 }
 
 std::string PluginManager::GetPluginVersion(unsigned int plugin_idx)
 {
-    std::shared_lock<std::shared_mutex> calls(call_mutex);
-    LumivexPluginInterface*             plugin = ActivePlugin(plugin_idx);
+    CallGuard               calls(*this);
+    LumivexPluginInterface* plugin = ActivePlugin(plugin_idx);
     return plugin ? plugin->GetPluginInfo().Version : std::string();
 }
 
@@ -804,14 +896,14 @@ std::vector<RGBController*> PluginManager::GetPluginControllers()
 unsigned char* PluginManager::HandleSDKCommand(unsigned int plugin_idx, unsigned int packet_type, unsigned char* data,
                                                unsigned int* size)
 {
-    std::shared_lock<std::shared_mutex> calls(call_mutex);
-    LumivexPluginInterface*             plugin = ActivePlugin(plugin_idx);
+    CallGuard               calls(*this);
+    LumivexPluginInterface* plugin = ActivePlugin(plugin_idx);
     return plugin ? plugin->OnSDKCommand(packet_type, data, size) : nullptr;
 }
 
 void PluginManager::OnProfileAboutToLoad()
 {
-    std::shared_lock<std::shared_mutex> calls(call_mutex);
+    CallGuard calls(*this);
     for(LumivexPluginInterface* plugin : ActivePlugins())
     {
         plugin->OnProfileAboutToLoad();
@@ -820,7 +912,7 @@ void PluginManager::OnProfileAboutToLoad()
 
 void PluginManager::LoadProfileData(json profile_data)
 {
-    std::shared_lock<std::shared_mutex> calls(call_mutex);
+    CallGuard calls(*this);
     if(!profile_data.is_object())
     {
         return;
@@ -837,8 +929,8 @@ void PluginManager::LoadProfileData(json profile_data)
 
 json PluginManager::GetProfileData(std::vector<std::string> plugin_names)
 {
-    std::shared_lock<std::shared_mutex> calls(call_mutex);
-    json                                data;
+    CallGuard calls(*this);
+    json      data;
     for(const auto& [name, plugin] : ActivePluginsByName())
     {
         if(std::find(plugin_names.begin(), plugin_names.end(), name) != plugin_names.end())
@@ -851,8 +943,8 @@ json PluginManager::GetProfileData(std::vector<std::string> plugin_names)
 
 json PluginManager::GetAllProfileData()
 {
-    std::shared_lock<std::shared_mutex> calls(call_mutex);
-    json                                data;
+    CallGuard calls(*this);
+    json      data;
     for(LumivexPluginInterface* plugin : ActivePlugins())
     {
         data[plugin->GetPluginInfo().Name] = plugin->OnProfileSave();
@@ -862,8 +954,8 @@ json PluginManager::GetAllProfileData()
 
 void PluginManager::OnProfileManagerUpdate(void* arg, unsigned int update_code)
 {
-    PluginManager*                      self = static_cast<PluginManager*>(arg);
-    std::shared_lock<std::shared_mutex> calls(self->call_mutex);
+    PluginManager* self = static_cast<PluginManager*>(arg);
+    CallGuard      calls(*self);
     for(LumivexPluginInterface* plugin : self->ActivePlugins())
     {
         plugin->OnProfileManagerUpdate(update_code);
@@ -872,8 +964,8 @@ void PluginManager::OnProfileManagerUpdate(void* arg, unsigned int update_code)
 
 void PluginManager::OnResourceManagerUpdate(void* arg, unsigned int update_code)
 {
-    PluginManager*                      self = static_cast<PluginManager*>(arg);
-    std::shared_lock<std::shared_mutex> calls(self->call_mutex);
+    PluginManager* self = static_cast<PluginManager*>(arg);
+    CallGuard      calls(*self);
     for(LumivexPluginInterface* plugin : self->ActivePlugins())
     {
         plugin->OnResourceManagerUpdate(update_code);
@@ -882,8 +974,8 @@ void PluginManager::OnResourceManagerUpdate(void* arg, unsigned int update_code)
 
 void PluginManager::OnSettingsManagerUpdate(void* arg, unsigned int update_code)
 {
-    PluginManager*                      self = static_cast<PluginManager*>(arg);
-    std::shared_lock<std::shared_mutex> calls(self->call_mutex);
+    PluginManager* self = static_cast<PluginManager*>(arg);
+    CallGuard      calls(*self);
     for(LumivexPluginInterface* plugin : self->ActivePlugins())
     {
         plugin->OnSettingsManagerUpdate(update_code);

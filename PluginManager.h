@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
@@ -32,6 +33,17 @@ struct PluginEntry
     bool                    incompatible = true;
     bool                    is_system    = false;
     int32_t                 api_version  = 0;
+};
+
+class PluginManager;
+
+// What a caller on another thread keeps in place of the manager: through it
+// the manager is reached only while it lives. The manager's destructor waits
+// for the calls made through it, then clears it.
+struct PluginManagerLink
+{
+    std::shared_mutex mutex;
+    PluginManager*    manager = nullptr;
 };
 
 typedef void (*AddPluginCallback)(void* arg, PluginEntry* entry);
@@ -90,12 +102,22 @@ public:
     std::filesystem::path    SystemPluginDirectory();
     // Replaces the status reader of the ownership check (tests).
     void                     SetStatFunction(PluginStatFunction function);
+    // The link for callers on other threads (the network server).
+    std::shared_ptr<PluginManagerLink> GetLink() { return link; }
 
     static void OnProfileManagerUpdate(void* arg, unsigned int update_code);
     static void OnResourceManagerUpdate(void* arg, unsigned int update_code);
     static void OnSettingsManagerUpdate(void* arg, unsigned int update_code);
 
 private:
+    // Holds call_mutex shared around a call into plug-in code, unless this
+    // thread already does (a relay reached from inside a plug-in call); the
+    // outermost one runs the unloads deferred meanwhile.
+    class CallGuard;
+    // Whether this thread is inside a call into one of this manager's plug-ins.
+    bool                    HoldsCalls() const;
+    void                    RunDeferredUnloads();
+
     // Registers (or drops) the three update relays with their managers.
     void                    SetRelays(bool on);
     PluginEntry*            FindEntry(const std::filesystem::path& path);
@@ -132,4 +154,10 @@ private:
     std::thread::id          loading_thread;
     // Service objects of removed entries: their plug-in may still hold them.
     std::vector<LumivexPluginAPI*> retired_apis;
+    // Unloads asked for from inside a plug-in call on the GUI thread (a modal
+    // dialog's event loop): that thread cannot wait for its own call, so they
+    // run when the call returns. Guarded by the entries' mutex.
+    std::vector<std::string> deferred_unloads;
+    std::thread::id          deferring_thread;
+    std::shared_ptr<PluginManagerLink> link = std::make_shared<PluginManagerLink>();
 };

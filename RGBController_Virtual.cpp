@@ -97,7 +97,9 @@ template<bool Exclusive, typename Fn, typename... Args> void RGBController_Virtu
         std::lock_guard<std::recursive_mutex> calling(callback_mutex);
         if(!detached)
         {
+            std::thread::id outer = calling_thread.exchange(std::this_thread::get_id());
             fn(data, args...);
+            calling_thread = outer;
         }
     }
     Exclusive ? access_mutex.lock() : access_mutex.lock_shared();

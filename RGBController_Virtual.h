@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 #include "LumivexPluginInterface.h"
 #include "RGBController.h"
@@ -22,6 +23,8 @@ public:
     void SetDescription(const VirtualControllerDescription* description);
     // Drops every callback once no hook runs any more: the plug-in's code is going away.
     void DetachCallbacks();
+    // True on the thread that runs one of its plug-in functions just now.
+    bool InCallback() const { return calling_thread.load() == std::this_thread::get_id(); }
 
 protected:
     void DeviceConfigureZone(uint32_t zone_idx) override;
@@ -41,6 +44,8 @@ private:
     std::atomic<bool> detached{false};
     // Held around each call of a plug-in function.
     std::recursive_mutex callback_mutex;
+    // The thread inside a plug-in function; set under the callback mutex.
+    std::atomic<std::thread::id> calling_thread{};
     void* user_data = nullptr;
     void (*configure_zone)(void*, uint32_t)         = nullptr;
     void (*update_leds)(void*)                      = nullptr;

@@ -90,6 +90,18 @@ Number ParseDecimal(const std::string& text, int& value)
     return Number::Ok;
 }
 
+// The whole text is one decimal number, an optional sign and digits only:
+// "50abc" and "1e9" are not 50 and 1.
+bool ParseWholeDecimal(const std::string& text, int& value)
+{
+    size_t digits = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    if(digits == text.size() || text.find_first_not_of("0123456789", digits) != std::string::npos)
+    {
+        return false;
+    }
+    return ParseDecimal(text, value) == Number::Ok;
+}
+
 std::string Quoted(const std::string& name)
 {
     return name.find(' ') == std::string::npos ? name : "'" + name + "'";
@@ -767,12 +779,12 @@ Step ParsePercent(PostPass& pass, const char* option, uint32_t CLIDeviceOptions:
         return Step::Refused;
     }
     int value = 0;
-    if(ParseDecimal(pass.argument, value) != Number::Ok)
+    if(!ParseWholeDecimal(pass.argument, value) || value < 0 || value > 100)
     {
         Print(std::string("Error: Invalid ") + (option + 2) + " value: " + pass.argument + " (expected 0-100)");
         return Step::Refused;
     }
-    uint32_t percent = static_cast<uint32_t>(std::clamp(value, 0, 100));
+    uint32_t percent = static_cast<uint32_t>(value);
     ForEachTarget(pass.options, [&](CLIDeviceOptions& entry) {
         entry.*field     = percent;
         entry.has_option = true;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 #include "FakeRGBController.h"
@@ -120,6 +121,38 @@ TEST_F(LumivexPluginAPITest, DeletingARegisteredDeviceUnlistsItFirst)
     EXPECT_TRUE(resources->CopyRGBControllers().empty());
     EXPECT_TRUE(api->GetCreatedControllers().empty());
     EXPECT_TRUE(api->GetRegisteredControllers().empty());
+}
+
+// A plug-in may delete its device from the device's own update function: the
+// device goes once the function has returned into it.
+TEST_F(LumivexPluginAPITest, DeviceDeletedFromItsOwnUpdateFunction)
+{
+    struct Plugin
+    {
+        LumivexPluginAPI* api    = nullptr;
+        RGBController*    device = nullptr;
+        std::atomic<int>  calls{0};
+    } plugin;
+    plugin.api = api.get();
+    VirtualControllerDescription d;
+    d.name = "Self Deleting";
+    zone z;
+    z.name       = "Strip";
+    z.leds_count = 2;
+    d.zones.push_back(z);
+    d.user_data   = &plugin;
+    d.update_leds = [](void* arg) {
+        auto* self = static_cast<Plugin*>(arg);
+        self->api->DeleteVirtualController(self->device);
+        self->calls++;
+    };
+    plugin.device = api->CreateVirtualController(&d);
+    api->RegisterRGBController(plugin.device);
+
+    plugin.device->UpdateLEDs();
+    EXPECT_TRUE(WaitUntil([&] { return plugin.calls == 1; }));
+    EXPECT_TRUE(api->GetCreatedControllers().empty());
+    EXPECT_TRUE(resources->CopyRGBControllers().empty());
 }
 
 TEST_F(LumivexPluginAPITest, ThreadVariantsReachTheListLater)

@@ -8,12 +8,15 @@
 
 #include <QPluginLoader>
 
+#include "ForkedChild.h"
+#include "LogManager.h"
 #include "LogRecorder.h"
 #include "LoopbackAddress.h"
 #include "LoopbackPacketClient.h"
 #include "NetworkClient.h"
 #include "NetworkPayloads.h"
 #include "NetworkServer.h"
+#include "NetworkServices.h"
 #include "RGBController.h"
 #include "PluginManager.h"
 #include "ProfileManager.h"
@@ -156,6 +159,63 @@ TEST_F(PluginManagerTest, ProfilesCarryTheLoadedPluginsData)
     ASSERT_TRUE(profiles->LoadProfile("Evening"));
     EXPECT_TRUE(log.Has(LL_INFO, "[SamplePlugin] profile about to load"));
     EXPECT_TRUE(log.Has(LL_INFO, R"([SamplePlugin] profile data {"scene":2})"));
+}
+
+// A plug-in that shows a modal dialog from its profile callback runs the
+// event loop inside the call, where the user may switch it off: the unload
+// cannot wait for that call and runs when it returns. A hang ends the child.
+TEST_F(PluginManagerTest, SwitchedOffInsideItsProfileCallbackUnloadsWhenItReturns)
+{
+    ForkedChild child;
+    ASSERT_TRUE(child.Start([this](ForkedChild&) {
+        Start();
+        struct Dialog
+        {
+            PluginManager* plugins = nullptr;
+            fs::path       path;
+            bool           shown   = false;
+            bool           loaded  = false;
+        } dialog;
+        dialog.path    = Install("GoodPlugin");
+        dialog.plugins = &Manager();
+        dialog.plugins->ScanAndLoadPlugins();
+        auto in_dialog = [](void* arg, bool, PLogMessage message) {
+            auto* d = static_cast<Dialog*>(arg);
+            if(!d->shown && message->buffer.find("[SamplePlugin] profile data") != std::string::npos)
+            {
+                d->shown = true;
+                d->plugins->DisablePlugin(d->path);
+                d->loaded = d->plugins->GetPluginEntries().at(0).plugin != nullptr;
+            }
+        };
+        LogManager::Get()->RegisterLogManagerCallback(in_dialog, &dialog);
+        dialog.plugins->LoadProfileData({{"Sample Plugin", {{"x", 1}}}});
+        LogManager::Get()->UnregisterLogManagerCallback(in_dialog, &dialog);
+        // Still loaded inside the call, unloaded after it, and its devices gone.
+        return dialog.shown && dialog.loaded && Entry(0).plugin == nullptr && DeviceNames().empty()
+            && log.Has(LL_INFO, "[SamplePlugin] unloading, device listed: no");
+    }));
+    EXPECT_TRUE(child.ExitedCleanly(20000));
+}
+
+// A server client thread keeps the manager's adapter it took; once the
+// manager has gone, a late call through it finds none.
+TEST_F(PluginManagerTest, ServerAdapterFindsNoManagerOnceItWent)
+{
+    Start();
+    Install("GoodPlugin");
+    Manager().ScanAndLoadPlugins();
+    std::unique_ptr<NetworkPluginHost> host = MakePluginManagerHost(manager.get());
+    ASSERT_EQ(host->GetPluginCount(), 1u);
+    EXPECT_EQ(host->GetPluginName(0), "Sample Plugin");
+
+    manager.reset();
+    EXPECT_EQ(host->GetPluginCount(), 0u);
+    EXPECT_EQ(host->GetPluginName(0), "");
+    EXPECT_EQ(host->GetPluginProtocolVersion(0), 0u);
+    unsigned char              byte = 1;
+    std::vector<unsigned char> reply;
+    EXPECT_FALSE(host->HandleSDKCommand(0, 1, &byte, 1, reply));
 }
 
 TEST_F(PluginManagerTest, DisabledPluginStaysUnloadedUntilEnabled)

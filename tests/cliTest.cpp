@@ -266,10 +266,15 @@ TEST_F(CliTest, ActionsTable)
              EXPECT_EQ(t.A()->GetColor(0), BLUE);
              EXPECT_EQ(t.B()->GetColor(7), BLUE);
          }},
-        {{"-d", "1", "-m", "static", "-c", "red", "-b", "50", "-s", "-4"}, std::nullopt, {},
+        {{"-d", "1", "-m", "static", "-c", "red", "-b", "50", "-s", "0"}, std::nullopt, {},
          [](CliTest& t) {
              EXPECT_EQ(t.B()->GetModeBrightness(STATIC), 127u);
              EXPECT_EQ(t.B()->GetModeSpeed(STATIC), 0u);
+         }},
+        {{"-d", "1", "-m", "static", "-c", "red", "-b", "100", "-s", "+100"}, std::nullopt, {},
+         [](CliTest& t) {
+             EXPECT_EQ(t.B()->GetModeBrightness(STATIC), 255u);
+             EXPECT_EQ(t.B()->GetModeSpeed(STATIC), 10u);
          }},
         {{"-d", "0", "-m", "nosuch", "-c", "red"}, std::nullopt,
          {"Error: Mode 'nosuch' not available for device 'Fake Device A'\n"},
@@ -305,6 +310,14 @@ TEST_F(CliTest, ActionsTable)
         {{"-d", "A", "-c", "red"}, CLI_EXIT_REFUSED, {"Error: Empty device ID\n"}, {}},
         {{"-d", "0", "-c", "red", "-b", "bright"}, CLI_EXIT_REFUSED, {"Error: Invalid brightness value: bright"}, {}},
         {{"-d", "0", "-c", "red", "-s", "99999999999"}, CLI_EXIT_REFUSED, {"Error: Invalid speed value"}, {}},
+        // A percentage outside 0-100 or not wholly a number is refused, not clamped or cut short.
+        {{"-d", "0", "-c", "red", "-b", "101"}, CLI_EXIT_REFUSED, {"Error: Invalid brightness value: 101 (expected 0-100)"}, {}},
+        {{"-d", "0", "-c", "red", "-b", "-1"}, CLI_EXIT_REFUSED, {"Error: Invalid brightness value: -1 (expected 0-100)"}, {}},
+        {{"-d", "0", "-c", "red", "-b", "1e9"}, CLI_EXIT_REFUSED, {"Error: Invalid brightness value: 1e9 (expected 0-100)"}, {}},
+        {{"-d", "0", "-c", "red", "-b", " 5"}, CLI_EXIT_REFUSED, {"Error: Invalid brightness value:  5 (expected 0-100)"}, {}},
+        {{"-d", "0", "-c", "red", "-s", "101"}, CLI_EXIT_REFUSED, {"Error: Invalid speed value: 101 (expected 0-100)"}, {}},
+        {{"-d", "0", "-c", "red", "-s", "-4"}, CLI_EXIT_REFUSED, {"Error: Invalid speed value: -4 (expected 0-100)"}, {}},
+        {{"-d", "0", "-c", "red", "-s", "50abc"}, CLI_EXIT_REFUSED, {"Error: Invalid speed value: 50abc (expected 0-100)"}, {}},
         {{"-d", "0", "-c", ",red"}, CLI_EXIT_REFUSED, {"Error: Invalid color value: ,red\n"}, {}},
         {{"-p", "missing", "-d", "0", "-c", "red"}, 1, {"Profile failed to load\n"}, {}},
     };

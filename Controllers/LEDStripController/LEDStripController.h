@@ -48,6 +48,22 @@ public:
     std::string GetLocation() const;
     uint32_t    GetLEDCount() const { return num_leds; }
 
+    // The most LEDs one frame of the framing can count: Adalight counts LEDs
+    // and TPM2 data bytes (three per LED), each in 16 bits; a longer strip's
+    // header would wrap.
+    static constexpr uint32_t MaxLEDs(led_protocol framing)
+    {
+        switch(framing)
+        {
+        case LED_PROTOCOL_ADALIGHT:
+            return 0xFFFF;
+        case LED_PROTOCOL_TPM2:
+            return 0xFFFF / 3;
+        default:
+            return UINT32_MAX;
+        }
+    }
+
     void SetLEDs(const std::vector<rgb_color>& colors);
 
 private:

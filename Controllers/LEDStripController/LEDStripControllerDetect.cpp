@@ -80,6 +80,12 @@ DetectedControllers DetectLEDStripControllers()
                         name.c_str(), num_leds);
             continue;
         }
+        if(num_leds > LEDStripController::MaxLEDs(*protocol))
+        {
+            LOG_WARNING("[LEDStripController] %s lists %u LEDs, more than one %s frame can count (%u); it is left out",
+                        name.c_str(), num_leds, word.c_str(), LEDStripController::MaxLEDs(*protocol));
+            continue;
+        }
 
         auto controller = std::make_unique<LEDStripController>(name);
         controller->Initialize(port, baud, num_leds, *protocol);

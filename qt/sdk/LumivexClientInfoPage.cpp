@@ -36,7 +36,8 @@ struct DeviceRow
 // What one row shows, read while the client cannot be removed.
 struct ClientRow
 {
-    NetworkClient*         client = nullptr;
+    NetworkClient*         client    = nullptr;
+    uint64_t               client_id = 0;
     std::string            ip;
     unsigned short         port = 0;
     std::string            server_name;
@@ -94,6 +95,7 @@ ClientRow ReadRow(NetworkClient* client, NetworkClient* local)
 {
     ClientRow row;
     row.client      = client;
+    row.client_id   = client->GetInstanceId();
     row.ip          = client->GetIP();
     row.port        = client->GetPort();
     row.server_name = client->GetServerName();
@@ -173,11 +175,28 @@ unsigned short LumivexClientInfoPage::ParsePort(const QString& text)
     return negative ? 0 : static_cast<unsigned short>(value);
 }
 
-NetworkClientPointer* LumivexClientInfoPage::Carry(NetworkClient* client, QWidget* widget)
+NetworkClientPointer* LumivexClientInfoPage::Carry(NetworkClient* client, uint64_t client_id, QWidget* widget)
 {
-    auto* pointer = new NetworkClientPointer(client, widget, widget);
+    auto* pointer = new NetworkClientPointer(client, client_id, widget, widget);
     row_pointers.push_back(pointer);
     return pointer;
+}
+
+bool LumivexClientInfoPage::WithRowClient(const NetworkClientPointer* pointer, const std::function<void(NetworkClient*)>& fn)
+{
+    if(pointer->net_client == nullptr)
+    {
+        return false;
+    }
+    bool found = false;
+    ResourceManager::Get()->VisitClients([&](NetworkClient* listed) {
+        if(!found && listed == pointer->net_client && listed->GetInstanceId() == pointer->client_id)
+        {
+            found = true;
+            fn(listed);
+        }
+    });
+    return found;
 }
 
 void LumivexClientInfoPage::UpdateInfo()
@@ -233,14 +252,14 @@ void LumivexClientInfoPage::UpdateInfo()
         {
             auto* save = new QCheckBox();
             save->setChecked(IsSaved(section, row.ip, row.port));
-            save_mapper->setMapping(save, Carry(row.client, save));
+            save_mapper->setMapping(save, Carry(row.client, row.client_id, save));
             connect(save, &QCheckBox::clicked, save_mapper, qOverload<>(&QSignalMapper::map));
             ui->ClientTree->setItemWidget(item, 2, save);
 
             if(row.protocol >= 5)
             {
                 auto* rescan = new QPushButton(tr("Rescan Devices"));
-                rescan_mapper->setMapping(rescan, Carry(row.client, rescan));
+                rescan_mapper->setMapping(rescan, Carry(row.client, row.client_id, rescan));
                 connect(rescan, &QPushButton::clicked, rescan_mapper, qOverload<>(&QSignalMapper::map));
                 ui->ClientTree->setItemWidget(item, 3, rescan);
             }
@@ -254,7 +273,7 @@ void LumivexClientInfoPage::UpdateInfo()
         }
         else
         {
-            disconnect_mapper->setMapping(disconnect, Carry(row.client, disconnect));
+            disconnect_mapper->setMapping(disconnect, Carry(row.client, row.client_id, disconnect));
             connect(disconnect, &QPushButton::clicked, disconnect_mapper, qOverload<>(&QSignalMapper::map));
         }
         ui->ClientTree->setItemWidget(item, 4, disconnect);
@@ -295,7 +314,7 @@ void LumivexClientInfoPage::on_ClientConnectButton_clicked()
 void LumivexClientInfoPage::onClientDisconnectButton_clicked(QObject* object)
 {
     auto* pointer = static_cast<NetworkClientPointer*>(object);
-    if(pointer->net_client == nullptr)
+    if(!WithRowClient(pointer, [](NetworkClient*) {}))
     {
         return;
     }
@@ -319,7 +338,7 @@ void LumivexClientInfoPage::onClientDisconnectButton_clicked(QObject* object)
     }
     for(NetworkClientPointer* carried : row_pointers)
     {
-        if(carried->net_client == client)
+        if(carried->net_client == client && carried->client_id == pointer->client_id)
         {
             carried->net_client = nullptr;
         }
@@ -331,10 +350,7 @@ void LumivexClientInfoPage::onClientDisconnectButton_clicked(QObject* object)
 void LumivexClientInfoPage::onClientRescanButton_clicked(QObject* object)
 {
     auto* pointer = static_cast<NetworkClientPointer*>(object);
-    if(pointer->net_client != nullptr)
-    {
-        ResourceManager::Get()->WithClient(pointer->net_client, [](NetworkClient* client) { client->SendRequest_RescanDevices(); });
-    }
+    WithRowClient(pointer, [](NetworkClient* client) { client->SendRequest_RescanDevices(); });
 }
 
 void LumivexClientInfoPage::onClientSaveCheckBox_clicked(QObject* object)
@@ -343,7 +359,7 @@ void LumivexClientInfoPage::onClientSaveCheckBox_clicked(QObject* object)
     auto*       box     = static_cast<QCheckBox*>(pointer->widget);
     std::string ip;
     unsigned short port = 0;
-    if(pointer->net_client == nullptr || !ResourceManager::Get()->WithClient(pointer->net_client, [&](NetworkClient* client) {
+    if(!WithRowClient(pointer, [&](NetworkClient* client) {
            ip   = client->GetIP();
            port = client->GetPort();
        }))

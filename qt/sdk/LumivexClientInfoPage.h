@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <QFrame>
@@ -15,16 +17,19 @@ class LumivexClientInfoPage;
 }
 
 // Carries a row's client and the widget its signal comes from through a signal
-// mapper. The client is dropped (null) once the row asked for its removal.
+// mapper. The client is dropped (null) once the row asked for its removal. A
+// freed client's address can be given to a new one, so the row acts only on
+// the listed client that also has the row's instance id.
 class NetworkClientPointer : public QObject
 {
 public:
-    NetworkClientPointer(NetworkClient* client, QWidget* widget, QObject* parent)
-        : QObject(parent), net_client(client), widget(widget)
+    NetworkClientPointer(NetworkClient* client, uint64_t client_id, QWidget* widget, QObject* parent)
+        : QObject(parent), net_client(client), client_id(client_id), widget(widget)
     {
     }
 
     NetworkClient* net_client;
+    uint64_t       client_id;
     QWidget*       widget;
 };
 
@@ -54,7 +59,9 @@ private slots:
 
 private:
     static void           OnResourceManagerUpdate(void* arg, unsigned int update_code);
-    NetworkClientPointer* Carry(NetworkClient* client, QWidget* widget);
+    NetworkClientPointer* Carry(NetworkClient* client, uint64_t client_id, QWidget* widget);
+    // Runs fn on the row's client while it is listed and the same client.
+    static bool WithRowClient(const NetworkClientPointer* pointer, const std::function<void(NetworkClient*)>& fn);
 
     // The carriers of the current rows; they go with the rows' widgets.
     std::vector<NetworkClientPointer*> row_pointers;

@@ -156,6 +156,11 @@ TEST_F(LEDStripTest, ValidationEndsTheList)
         }
         return entry;
     };
+    auto framed = [&](const char* protocol, uint32_t leds) {
+        json entry        = with("protocol", protocol);
+        entry["num_leds"] = leds;
+        return entry;
+    };
     struct Case
     {
         const char* what;
@@ -175,6 +180,13 @@ TEST_F(LEDStripTest, ValidationEndsTheList)
          "[LEDStripController] 'dmx' is not a valid value for protocol"},
         {"too many LEDs leaves only that entry out", {with("num_leds", 0x100001), good}, 1,
          "[LEDStripController] LED Strip lists 1048577 LEDs, more than a device can have; it is left out"},
+        // The framings' 16-bit headers: the longest strip each can count, and one LED more.
+        {"adalight at its limit", {framed("adalight", 65535)}, 1, ""},
+        {"adalight one above", {framed("adalight", 65536), good}, 1,
+         "[LEDStripController] LED Strip lists 65536 LEDs, more than one adalight frame can count (65535); it is left out"},
+        {"tpm2 at its limit", {framed("tpm2", 21845)}, 1, ""},
+        {"tpm2 one above", {framed("tpm2", 21846), good}, 1,
+         "[LEDStripController] LED Strip lists 21846 LEDs, more than one tpm2 frame can count (21845); it is left out"},
     };
     for(const Case& c : cases)
     {
@@ -186,7 +198,8 @@ TEST_F(LEDStripTest, ValidationEndsTheList)
         {
             delete device;
         }
-        EXPECT_EQ(log.Texts(LL_WARNING, "[LEDStripController]"), std::vector<std::string>{c.warning});
+        EXPECT_EQ(log.Texts(LL_WARNING, "[LEDStripController]"),
+                  c.warning.empty() ? std::vector<std::string>() : std::vector<std::string>{c.warning});
     }
 }
 

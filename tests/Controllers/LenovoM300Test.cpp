@@ -100,13 +100,19 @@ TEST(LenovoM300Test, LightingReportsAndChecksums)
         {"a single-LED update on the caller's thread", [](RGBController& d) { d.UpdateSingleLED(0); },
          {Lighting("03 64", 0x9A)}},
         {"a zone update", [](RGBController& d) { d.UpdateZoneLEDs(0); }, {Lighting("03 64", 0x9A)}},
+        // The custom mode asks twice, the selection and a further mode update,
+        // which the thread serves in one pass or in two: the report is taken
+        // from one update once both were served.
         {"the custom mode is Static",
          [](RGBController& d) {
              d.SetActiveMode(3);
              ASSERT_TRUE(WaitForDeviceIdle(d));
-             FakeHid::ClearReports();
              d.modes[0].colors = {RED};
              d.SetCustomMode();
+             EXPECT_EQ(d.GetActiveMode(), 0);
+             ASSERT_TRUE(WaitForDeviceIdle(d));
+             FakeHid::ClearReports();
+             d.UpdateMode();
          },
          {Lighting("03 64 00 ff 00 00", 0x99)}},
     };

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QCheckBox>
@@ -14,6 +18,7 @@
 #include "LocalClientResources.h"
 #include "FakeRGBController.h"
 #include "LumivexClientInfoPage.h"
+#include "NetworkClient.h"
 #include "NetworkServer.h"
 #include "QtTestApp.h"
 #include "ResourceManager.h"
@@ -25,6 +30,28 @@ using nlohmann::json;
 
 namespace
 {
+
+// A client always made in the one slot below: a new one gets the address of
+// the one freed before it, as the allocator may give it.
+class SlotClient : public NetworkClient
+{
+public:
+    static void* operator new(std::size_t size);
+    static void  operator delete(void*) { in_use = false; }
+
+    static inline std::atomic<bool> in_use{false};
+};
+
+alignas(SlotClient) unsigned char slot[sizeof(SlotClient)];
+
+void* SlotClient::operator new(std::size_t size)
+{
+    if(size > sizeof(slot) || in_use.exchange(true))
+    {
+        throw std::bad_alloc();
+    }
+    return slot;
+}
 
 // A loopback server named "srv" serving one device with a zone "Top" of 8 LEDs.
 class ClientInfoPageTest : public ::testing::Test
@@ -154,6 +181,42 @@ TEST_F(ClientInfoPageTest, DisconnectDisablesTheRowAtOnce)
         resources->VisitClients([&](NetworkClient*) { listed++; });
         return listed == 0 && resources->GetClients().empty();
     }, 5000));
+}
+
+// A row left from before its client was freed must not act on the next
+// client made at the same address.
+TEST_F(ClientInfoPageTest, StaleRowLeavesTheClientAtItsAddressAlone)
+{
+    Open();
+    auto* first = new SlotClient();
+    first->SetIP("127.0.0.1");
+    first->SetPort(port);
+    resources->RegisterNetworkClient(first);
+    page->UpdateInfo();
+    QCheckBox*   save       = Cell<QCheckBox>(0, 2);
+    QPushButton* disconnect = Cell<QPushButton>(0, 4);
+    ASSERT_NE(save, nullptr);
+    ASSERT_NE(disconnect, nullptr);
+
+    // Dropped elsewhere; no event runs, so the page keeps its rows.
+    resources->UnregisterNetworkClient(first);
+    for(int waited_ms = 0; SlotClient::in_use && waited_ms < 5000; waited_ms++)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(SlotClient::in_use);
+    auto* second = new SlotClient();
+    ASSERT_EQ(static_cast<void*>(second), static_cast<void*>(first));
+    second->SetIP("127.0.0.2");
+    second->SetPort(4321);
+    resources->RegisterNetworkClient(second);
+
+    save->click();
+    EXPECT_TRUE(SavedClients().is_null()) << SavedClients().dump();
+    disconnect->click();
+    int listed = 0;
+    resources->VisitClients([&](NetworkClient* client) { listed += client == second; });
+    EXPECT_EQ(listed, 1);
 }
 
 TEST_F(ClientInfoPageTest, UnansweredServerGetsNoRescanButton)
