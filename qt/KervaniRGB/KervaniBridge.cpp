@@ -339,6 +339,23 @@ bool EnsureDirectMode(RGBController* device, int direct)
     return true;
 }
 
+bool TryFrameState(RGBController* device, DeviceFrameState& state)
+{
+    if(device == nullptr)
+    {
+        return false;
+    }
+    std::unique_lock<std::shared_mutex> lock(device->access_mutex, std::try_to_lock);
+    if(!lock.owns_lock())
+    {
+        return false;
+    }
+    const int active  = device->active_mode;
+    state.leds        = device->colors.size();
+    state.active_mode = (active >= 0 && static_cast<std::size_t>(active) < device->modes.size()) ? active : 0;
+    return true;
+}
+
 bool ApplyDirectColors(RGBController* device, const QList<QColor>& colors, int brightness)
 {
     if(!device || colors.isEmpty())

@@ -112,6 +112,16 @@ int     FindDirectMode(RGBController* device);
 bool    EnsureDirectMode(RGBController* device);
 // The same with the Direct mode's index already known (-1: none).
 bool    EnsureDirectMode(RGBController* device, int direct);
+
+// What a frame loop needs of a device, read only when its data lock is free at
+// once: a device that another thread holds, even to read, refuses a frame
+// anyway, so the loop skips it for this frame instead of waiting.
+struct DeviceFrameState
+{
+    std::size_t leds        = 0;
+    int         active_mode = 0;
+};
+bool    TryFrameState(RGBController* device, DeviceFrameState& state);
 bool    ApplyDirectColors(RGBController* device, const QList<QColor>& colors, int brightness);
 bool    ApplyEffectByName(RGBController* device, const QString& name, const QColor& color, int brightness,
                           int speed, unsigned int direction, const std::vector<QColor>& colors);

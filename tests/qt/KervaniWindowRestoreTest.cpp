@@ -120,6 +120,38 @@ public:
         ClearRecords();
     }
 
+    // The next start on the settings file as it is: the groups come from it,
+    // and nothing runs ahead of the restore's own steps.
+    void Restart()
+    {
+        if(window != nullptr && window->EffectsPage() != nullptr)
+        {
+            window->EffectsPage()->StopMusic(false);
+        }
+        window.reset();
+        KervaniEffectRouter::Instance()->StopAll();
+        steps.steps.clear();
+        store.LoadSettings(dir.File("Lumivex.json"));
+        window = std::make_unique<KervaniWindow>(nullptr, services);
+        window->OnScanTimeout();
+        dash = window->Dashboard();
+        window->ApplyDeviceList();
+        steps.Drop("scan end");
+        ClearRecords();
+    }
+
+    QString GroupEffect(int id) const
+    {
+        for(const DeviceGroupNode& group : dash->GroupModel())
+        {
+            if(group.id == id)
+            {
+                return group.effect;
+            }
+        }
+        return QStringLiteral("(no group)");
+    }
+
     void ClearRecords()
     {
         for(const auto& device : owned)
@@ -314,6 +346,39 @@ TEST_F(WindowRestore, RestoreLastEffectChain)
         log.Clear();
         RunRestoreCase(cs.settings, cs.before, cs.check);
     }
+}
+
+TEST_F(WindowRestore, ARestartBringsBackWhatEachGroupRan)
+{
+    // "Solo" runs a wave, then "Pair" the music; the program ends with both
+    // running. D, in no group of its own, stays in the default group.
+    RecordingDevice* d = Add("D", 5, { DirectMode() });
+    listed.push_back(d);
+    Build();
+    ASSERT_TRUE(dash->SelectGroupById(3));
+    dash->SetCurrentEffect("Wave", GREEN, 100, 40, 1, { GREEN, BLUE });
+    window->ApplyEffect(false);
+    ASSERT_TRUE(dash->SelectGroupById(2));
+    window->ApplyMusic();
+    ASSERT_EQ(MusicDevices(), (Controllers{ a, b }));
+    // The exit keeps the music's saved state; the settings stay as the last save left them.
+    const std::optional<std::string> saved = dir.ReadFile("Lumivex.json");
+    ASSERT_TRUE(saved.has_value());
+    window->EffectsPage()->StopMusic(false);
+    dir.WriteFile("Lumivex.json", *saved);
+
+    Restart();
+    ASSERT_TRUE(steps.RunNext("restore"));
+    EXPECT_TRUE(window->IsRestoreDone());
+    EXPECT_EQ(MusicDevices(), (Controllers{ a, b }));
+    const EffectRouterDeviceState* wave = KervaniEffectRouter::Instance()->State(c);
+    ASSERT_NE(wave, nullptr) << "the saved group effect plays again";
+    EXPECT_EQ(wave->effect, "Wave");
+    EXPECT_EQ(KervaniEffectRouter::Instance()->State(a), nullptr) << "the music's devices are not animated besides";
+    EXPECT_EQ(GroupEffect(2), "Music");
+    EXPECT_EQ(GroupEffect(3), "Wave");
+    EXPECT_EQ(GroupEffect(1), "") << "the default group gets no label of its own";
+    EXPECT_TRUE(Untouched(d)) << "a device without a record gets no default ahead of the restore's steps";
 }
 
 TEST_F(WindowRestore, FailedAttemptsAndExceptionsRetry)

@@ -302,6 +302,9 @@ private:
 
     bool                 restore_done      = false;
     bool                 restore_scheduled = false;
+    // Set while the restore sends the groups' stored power: a device switched
+    // on then gets its saved record, and no default that would pass for one.
+    bool                 restoring_group_power = false;
     bool                 detection_running = false;
     int                  restore_attempts  = 0;
 

@@ -936,6 +936,11 @@ void KervaniWindow::SwitchOnDevices(const std::vector<RGBController*>& controlle
                 applied = true;
                 continue;
             }
+            if(restoring_group_power)
+            {
+                LOG_INFO("[Kervani] switch on (%s): %s has no record; the restore decides its effect", scope, name.c_str());
+                continue;
+            }
             LOG_INFO("[Kervani] switch on (%s): %s has no record, using static white", scope, name.c_str());
             applied = ApplyDeviceDefault(k) || applied;
             continue;

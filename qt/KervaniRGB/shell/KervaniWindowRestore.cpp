@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopedValueRollback>
 
 #include "AtomicFile.h"
 #include "KervaniBridge.h"
@@ -140,6 +141,9 @@ void KervaniWindow::RestoreLastEffect()
     }
     if(dashboard != nullptr)
     {
+        // A default white here would label the device's group "Static", and the
+        // group step would then replay it in place of what the user last ran.
+        const QScopedValueRollback<bool> power_step(restoring_group_power, true);
         dashboard->EnableDefaultGroupOnce();
         dashboard->ApplyStoredGroupPowerOnce();
     }

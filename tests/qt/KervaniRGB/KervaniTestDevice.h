@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <future>
 #include <mutex>
 #include <shared_mutex>
@@ -59,6 +61,51 @@ inline zone LinearZone(const std::string& name, uint32_t led_count)
     z.leds_max   = led_count;
     return z;
 }
+
+// Holds a device's data lock on a thread of its own, shared (a hook sending the
+// last frame) or exclusive (a writer), from construction until Release() or,
+// at the latest, for `bound` of real time, so a loop that wrongly waits on it
+// still ends and shows what it did after the wait.
+class LockHolder
+{
+public:
+    LockHolder(std::shared_mutex& lock, bool exclusive, std::chrono::milliseconds bound = std::chrono::seconds(5))
+    {
+        std::promise<void> held;
+        std::future<void>  taken = held.get_future();
+        holder = std::thread([this, &lock, exclusive, bound, p = std::move(held)]() mutable {
+            exclusive ? lock.lock() : lock.lock_shared();
+            p.set_value();
+            {
+                std::unique_lock<std::mutex> guard(mutex);
+                wake.wait_for(guard, bound, [this]() { return released; });
+            }
+            exclusive ? lock.unlock() : lock.unlock_shared();
+        });
+        taken.wait();
+    }
+
+    ~LockHolder() { Release(); }
+
+    void Release()
+    {
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            released = true;
+        }
+        wake.notify_all();
+        if(holder.joinable())
+        {
+            holder.join();
+        }
+    }
+
+private:
+    std::mutex              mutex;
+    std::condition_variable wake;
+    bool                    released = false;
+    std::thread             holder;
+};
 
 // A device with one linear zone that records what the front end asks of it:
 // the colours at every LED-update request, mode requests with their time, and

@@ -298,9 +298,11 @@ void KervaniDashboard::WriteCanvasFrame()
     buffers.reserve(targets.size());
     for(RGBController* controller : targets)
     {
-        if(EnsureDirectMode(controller))
+        // A device whose data lock is taken misses this frame; nothing here waits.
+        DeviceFrameState state;
+        if(TryFrameState(controller, state) && EnsureDirectMode(controller))
         {
-            buffers.push_back({ controller, std::vector<rgb_color>(controller->GetLEDCount(), ToRGBColor(0, 0, 0)) });
+            buffers.push_back({ controller, std::vector<rgb_color>(state.leds, ToRGBColor(0, 0, 0)) });
         }
     }
     auto buffer_of = [&](RGBController* controller) -> CanvasBuffer* {

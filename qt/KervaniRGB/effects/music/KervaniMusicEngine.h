@@ -113,9 +113,9 @@ private:
     // The first target driving `controller`, or null.
     KervaniMusicTarget*       FindTarget(RGBController* controller);
     const KervaniMusicTarget* FindTarget(RGBController* controller) const;
-    // Puts a target's device back in Direct mode when it left it; false when
-    // it has none.
-    bool KeepDirect(KervaniMusicTarget& target);
+    // Puts a target's device back in Direct mode when it left it (`active`:
+    // its active mode now); false when it has none.
+    bool KeepDirect(KervaniMusicTarget& target, int active);
     // The source follows the microphone (any other source is system sound).
     static bool IsMic(const QString& source);
     // Starts the capture thread on the microphone or on system sound.

@@ -239,10 +239,9 @@ uint32_t FillMusicFrame(const KervaniMusicOptions& options, const KervaniMusicFr
     return lit;
 }
 
-bool KervaniMusicEngine::KeepDirect(KervaniMusicTarget& target)
+bool KervaniMusicEngine::KeepDirect(KervaniMusicTarget& target, int active)
 {
     RGBController* device = target.controller;
-    const int      active = device->GetActiveMode();
     if(target.direct_mode >= 0 && active == target.direct_mode)
     {
         return true;
@@ -273,8 +272,11 @@ void KervaniMusicEngine::RenderFrames()
     for(KervaniMusicTarget& target : targets)
     {
         any_vu = any_vu || target.options.vu_meter;
-        RGBController* device = target.controller;
-        if(!device || !KeepDirect(target))
+        // A device whose data lock is taken misses this frame: one slow device
+        // must not hold back the frame of every other.
+        RGBController*   device = target.controller;
+        DeviceFrameState state;
+        if(!TryFrameState(device, state) || !KeepDirect(target, state.active_mode))
         {
             continue;
         }
@@ -282,7 +284,7 @@ void KervaniMusicEngine::RenderFrames()
         {
             continue;
         }
-        const std::size_t n = device->GetLEDCount();
+        const std::size_t n = state.leds;
         if(n == 0)
         {
             continue;
@@ -290,11 +292,7 @@ void KervaniMusicEngine::RenderFrames()
         const uint32_t lit = FillMusicFrame(target.options, input, target.hue_phase, n, frame);
         if(!device->TrySetColors(frame))
         {
-            // Busy or resized: the same colours LED by LED, so no frame is lost.
-            for(std::size_t i = 0; i < n; i++)
-            {
-                device->SetColor(static_cast<uint32_t>(i), frame[i]);
-            }
+            continue;
         }
         device->UpdateLEDs();
         vu_lit += lit;

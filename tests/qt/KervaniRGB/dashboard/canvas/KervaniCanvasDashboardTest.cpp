@@ -318,6 +318,33 @@ TEST_F(CanvasDashboardTest, GraphicsCardsTakeEveryThirdFrameAndBusyDevicesMissOn
     EXPECT_EQ(LastFrame(gpu), std::vector<rgb_color>(3, 0)) << "no record of its own";
 }
 
+TEST_F(CanvasDashboardTest, ABusyDeviceMissesTheFrameWithoutHoldingBackTheOthers)
+{
+    RecordingDevice* busy  = Strip("Busy", 3);
+    RecordingDevice* other = Strip("Free", 2);
+    Show({ busy, other }, LayoutText(true, 20, 10, { { 2, 3, 3 } }));
+    CanvasProbe::Select(*dashboard, { busy, other }, { busy, other });
+    PaintCells();
+    dashboard->WriteCanvasFrame();
+    for(const bool exclusive : { false, true })
+    {
+        SCOPED_TRACE(exclusive ? "a writer holds the lock" : "a hook reading the device holds the lock");
+        busy->ClearRecords();
+        other->ClearRecords();
+        {
+            // A frame that waited would write the busy device once the hold ends.
+            LockHolder holder(busy->access_mutex, exclusive);
+            dashboard->WriteCanvasFrame();
+        }
+        EXPECT_TRUE(busy->Frames().empty());
+        EXPECT_EQ(other->Frames(), std::vector<std::vector<rgb_color>>(1, std::vector<rgb_color>(2, 0)));
+
+        dashboard->WriteCanvasFrame();
+        EXPECT_EQ(LastFrame(busy), (std::vector<rgb_color>{ Cell(2, 3), Cell(3, 3), Cell(4, 3) }))
+            << "free again, it takes the next frame";
+    }
+}
+
 TEST_F(CanvasDashboardTest, TargetsFollowTheSelectionTheLaneAndTheFocus)
 {
     enum Scope

@@ -163,26 +163,29 @@ TEST_F(MusicFramesOnDevices, AGraphicsCardGetsEveryFourthFrame)
     EXPECT_EQ(strip->Frames().size(), 8u);
 }
 
-TEST_F(MusicFramesOnDevices, ABusyDeviceGetsTheSameColoursLedByLed)
+TEST_F(MusicFramesOnDevices, ABusyDeviceMissesTheTickWithoutHoldingBackTheOthers)
 {
-    RecordingDevice* strip = Device("Strip", DEVICE_TYPE_LEDSTRIP, 30);
-    KervaniMusicOptions vu = White();
-    vu.vu_meter            = true; // level 0: every LED black
-    ASSERT_TRUE(engine->Start({ strip }, White()));
+    RecordingDevice* busy  = Device("Busy", DEVICE_TYPE_LEDSTRIP, 30);
+    RecordingDevice* other = Device("Free", DEVICE_TYPE_LEDSTRIP, 20);
+    ASSERT_TRUE(engine->Start({ busy, other }, White()));
+    for(const bool exclusive : { false, true })
+    {
+        SCOPED_TRACE(exclusive ? "a writer holds the lock" : "a hook reading the device holds the lock");
+        busy->ClearRecords();
+        other->ClearRecords();
+        {
+            // A tick that waited would write the busy device once the hold ends.
+            LockHolder holder(busy->access_mutex, exclusive);
+            engine->Tick();
+        }
+        EXPECT_TRUE(busy->Frames().empty());
+        EXPECT_EQ(busy->set_color_calls.load(), 0);
+        EXPECT_EQ(other->Frames(), std::vector<std::vector<rgb_color>>(1, std::vector<rgb_color>(20, WHITE)));
 
-    std::thread holder = strip->HoldLock(std::chrono::milliseconds(50));
-    engine->RenderFrames();
-    holder.join();
-    EXPECT_EQ(strip->set_color_calls.load(), 30);
-    ASSERT_EQ(strip->Frames().size(), 1u);
-    EXPECT_EQ(strip->Frames().back(), std::vector<rgb_color>(30, WHITE));
-
-    engine->AddOrUpdateTarget(strip, vu);
-    holder = strip->HoldLock(std::chrono::milliseconds(50));
-    engine->RenderFrames();
-    holder.join();
-    EXPECT_EQ(strip->set_color_calls.load(), 60);
-    EXPECT_EQ(strip->Frames().back(), std::vector<rgb_color>(30, BLACK));
+        engine->Tick();
+        EXPECT_EQ(busy->Frames(), std::vector<std::vector<rgb_color>>(1, std::vector<rgb_color>(30, WHITE)))
+            << "free again, it takes the next frame";
+    }
 }
 
 TEST_F(MusicFramesOnDevices, ADeviceSwitchedAwayIsSwitchedBackOnTheNextFrame)
