@@ -331,8 +331,7 @@ TEST_F(KasaSmartTest, ColoursModesAndBlackBecomeTheLampsCommands)
             SCOPED_TRACE(step.what);
             if(step.mode >= 0)
             {
-                device.SetActiveMode(step.mode);
-                device.UpdateMode();
+                device.SetActiveMode(step.mode);    // asks for the mode update itself
             }
             else
             {

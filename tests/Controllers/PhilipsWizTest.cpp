@@ -177,8 +177,7 @@ TEST_F(PhilipsWizTest, ScenesSendTheirIdAndHoldBackColours)
 
     step([&] {
         device->modes[4].brightness = 50;
-        device->SetActiveMode(4);
-        device->UpdateMode();
+        device->SetActiveMode(4);    // asks for the mode update itself
     });
     ASSERT_TRUE(lamp.WaitForDatagrams(2));
     EXPECT_EQ(Last(lamp), R"({"method":"setPilot","params":{"dimming":50,"sceneId":1}}\0)");
@@ -187,8 +186,7 @@ TEST_F(PhilipsWizTest, ScenesSendTheirIdAndHoldBackColours)
     step([&] { device->UpdateLEDs(); });
     step([&] {
         device->modes[0].brightness = 40;
-        device->SetActiveMode(0);
-        device->UpdateMode();
+        device->SetActiveMode(0);    // asks for the mode update itself
     });
     EXPECT_EQ(lamp.Received().size(), 2u);
     step([&] {
