@@ -205,13 +205,16 @@ TEST(MusicCaptureThread, SyntheticStreamsOfEveryWidthReadBackAsTheirTone)
     {
         AudioCapture::Format format;
         float                step; // one quantisation step
+        // Frame 12 at 48 kHz is a quarter period of 1 kHz: the tone's peak 0.5,
+        // as the stream's own little-endian bytes (first channel).
+        std::vector<uint8_t> peak;
     };
     const Case cases[] = {
-        { { 48000, 2, 32, true }, 1e-6f },
-        { { 48000, 2, 16, false }, 1.0f / 32768.0f },
-        { { 48000, 2, 8, false }, 1.0f / 128.0f },
-        { { 48000, 1, 24, false }, 1.0f / 8388608.0f },
-        { { 44100, 2, 32, false }, 1e-6f },
+        { { 48000, 2, 32, true }, 1e-6f, { 0x00, 0x00, 0x00, 0x3F } },
+        { { 48000, 2, 16, false }, 1.0f / 32768.0f, { 0x00, 0x40 } },
+        { { 48000, 2, 8, false }, 1.0f / 128.0f, { 0xC0 } },
+        { { 48000, 1, 24, false }, 1.0f / 8388608.0f, { 0x00, 0x00, 0x40 } },
+        { { 44100, 2, 32, false }, 1e-6f, {} },
     };
     for(const Case& c : cases)
     {
@@ -225,6 +228,13 @@ TEST(MusicCaptureThread, SyntheticStreamsOfEveryWidthReadBackAsTheirTone)
         AudioCapture::Packet packet;
         ASSERT_TRUE(source->Read(packet, error));
         ASSERT_FALSE(packet.silent);
+        if(!c.peak.empty())
+        {
+            const std::size_t at = 12u * static_cast<std::size_t>(f.channels) * c.peak.size();
+            ASSERT_GE(packet.data.size(), at + c.peak.size());
+            EXPECT_EQ(std::vector<uint8_t>(packet.data.begin() + at, packet.data.begin() + at + c.peak.size()), c.peak)
+                << f.bits << " bits";
+        }
         std::vector<float> mono;
         AudioCapture::MixToMono(packet, opened, mono);
         ASSERT_EQ(mono.size(), static_cast<std::size_t>(f.rate / 100)) << f.bits;
