@@ -5,7 +5,6 @@
 #include "NetAddress.h"
 #include "RGBController.h"
 #include "SettingsManager.h"
-#include "StringUtils.h"
 
 #include <algorithm>
 #include <chrono>
@@ -38,7 +37,11 @@ constexpr std::size_t MAX_LOGGED_HOST_CHARS = 64;
 
 std::string LoggedHost(const std::string& host)
 {
-    std::string shown = RemoveControlCharacters(host.substr(0, MAX_LOGGED_HOST_CHARS));
+    std::string shown = host.substr(0, MAX_LOGGED_HOST_CHARS);
+    for(char& c : shown)
+    {
+        c = (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
+    }
     return host.size() > MAX_LOGGED_HOST_CHARS ? shown + "..." : shown;
 }
 }

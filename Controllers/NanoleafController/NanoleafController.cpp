@@ -90,7 +90,7 @@ Answer Send(const std::string& method, const std::string& location, const std::s
     if(answer.status < 200 || answer.status > 299)
     {
         LOG_DEBUG("[Nanoleaf] HTTP %i:Could not %s from %s", answer.status, method.c_str(),
-                  RemoveControlCharacters(url.substr(0, MAX_LOGGED_URL_CHARS)).c_str());
+                  url.substr(0, MAX_LOGGED_URL_CHARS).c_str());
     }
     return answer;
 }

@@ -315,7 +315,7 @@ std::string HueBridge::Call(const char* method, const std::string& path, const s
     }
     if(!response.Ok())
     {
-        throw HueError("no answer from the bridge at " + RemoveControlCharacters(address.substr(0, MAX_LOGGED_ADDRESS_CHARS))
+        throw HueError("no answer from the bridge at " + address.substr(0, MAX_LOGGED_ADDRESS_CHARS)
                        + ": " + LampHttpErrorText(response.error));
     }
     if(response.status != 200)
