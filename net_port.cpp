@@ -1,6 +1,7 @@
 #include "net_port.h"
 
 #include "Clock.h"
+#include "NetAddress.h"
 #include "NetworkSocket.h"
 
 #include <algorithm>
@@ -90,9 +91,32 @@ int BoundIpv4Socket(int type, int option, uint16_t port)
     return fd;
 }
 
+// A port number up to 65535 (0 binds any port), or a short service name.
+bool ServiceText(const char* service)
+{
+    constexpr std::size_t MAX_SERVICE_CHARS = 32;
+    std::size_t           length            = strnlen(service, MAX_SERVICE_CHARS + 1);
+    if(length == 0 || length > MAX_SERVICE_CHARS)
+    {
+        return false;
+    }
+    bool digits = true;
+    for(std::size_t i = 0; i < length; i++)
+    {
+        char c = service[i];
+        digits = digits && c >= '0' && c <= '9';
+        if(!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-'))
+        {
+            return false;
+        }
+    }
+    return !digits || std::strtol(service, nullptr, 10) <= 65535;
+}
+
 addrinfo* Resolve(const char* host, const char* service, int family, int type)
 {
-    if(host == nullptr || service == nullptr)
+    // The resolver sees only host and service texts that passed the check.
+    if(host == nullptr || service == nullptr || !ValidHostText(host) || !ServiceText(service))
     {
         return nullptr;
     }

@@ -78,13 +78,20 @@ void ForEachListedEntry(const char* section, Visit visit)
 }
 
 // The devices build(entry) gives for the entries that are objects holding
-// "ip", in order; a null one is left out.
+// "ip", in order; a null one is left out, and so is one whose "ip" text is
+// no host (with a Warning).
 template <class Build>
 DetectedControllers DetectListedLamps(const char* section, Build build)
 {
     std::vector<std::unique_ptr<RGBController>> built;
+    std::size_t                                 index = 0;
     ForEachListedEntry(section, [&](const nlohmann::json& entry) {
+        const std::size_t position = index++;
         if(!entry.is_object() || !entry.contains("ip"))
+        {
+            return;
+        }
+        if(entry["ip"].is_string() && !ListedAddressUsable(section, position, entry["ip"].template get<std::string>()))
         {
             return;
         }

@@ -2,6 +2,7 @@
 
 #include "DetectionManager.h"
 #include "JsonText.h"
+#include "NetAddress.h"
 #include "RGBController.h"
 #include "SettingsManager.h"
 
@@ -27,6 +28,47 @@ json ListedDevices(const char* section)
         return json::array();
     }
     return *devices;
+}
+
+namespace
+{
+// A host that fails the check may be 64 KB long: the line shows its start.
+constexpr std::size_t MAX_LOGGED_HOST_CHARS = 64;
+
+std::string LoggedHost(const std::string& host)
+{
+    std::string shown = host.substr(0, MAX_LOGGED_HOST_CHARS);
+    for(char& c : shown)
+    {
+        c = (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
+    }
+    return host.size() > MAX_LOGGED_HOST_CHARS ? shown + "..." : shown;
+}
+}
+
+bool ListedAddressUsable(const char* section, std::size_t index, const std::string& host)
+{
+    if(ValidHostText(host))
+    {
+        return true;
+    }
+    LOG_WARNING("[%s] The entry at index %zu is skipped: \"%s\" (%zu characters) is no host name or IP address",
+                section, index, LoggedHost(host).c_str(), host.size());
+    return false;
+}
+
+bool ListedAddressUsable(const char* section, std::size_t index, const std::string& host, long long port)
+{
+    if(!ListedAddressUsable(section, index, host))
+    {
+        return false;
+    }
+    if(ValidPortNumber(port))
+    {
+        return true;
+    }
+    LOG_WARNING("[%s] The entry at index %zu is skipped: its port %lld is outside 1 ... 65535", section, index, port);
+    return false;
 }
 
 uint32_t ListedNumber(const json& entry, const char* key, uint32_t fallback)

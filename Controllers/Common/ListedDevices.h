@@ -34,6 +34,12 @@ uint32_t    ListedNumber(const nlohmann::json& entry, const char* key, uint32_t 
 // A string member; `fallback` as above, the type error for another type.
 std::string ListedText(const nlohmann::json& entry, const char* key, const std::string& fallback);
 
+// Whether an entry's host text (and port, when it has one) may reach a
+// socket (ValidHostText, ValidPortNumber). When not, a Warning names the
+// section and the entry's index, and the caller skips that entry alone.
+bool ListedAddressUsable(const char* section, std::size_t index, const std::string& host);
+bool ListedAddressUsable(const char* section, std::size_t index, const std::string& host, long long port);
+
 // The smallest keepalive_time of the entries that is not 0, or 0 when none has one.
 template <class Entry>
 uint32_t SmallestKeepAliveTime(const std::vector<Entry>& entries)

@@ -39,6 +39,10 @@ std::vector<std::vector<DDPDevice>> DDPDeviceGroups()
         {
             continue;
         }
+        if(!ListedAddressUsable("DDPDevices", position, device.ip, ListedNumber(entries[position], "port", DDPController::DEFAULT_PORT)))
+        {
+            continue;
+        }
         if(device.num_leds > LISTED_MAX_LEDS_PER_ENTRY)
         {
             LOG_WARNING("[DDP] %s lists %u LEDs, more than a device can have; it is left out", device.name.c_str(),

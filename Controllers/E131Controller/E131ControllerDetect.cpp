@@ -80,6 +80,10 @@ std::vector<std::vector<E131Device>> E131DeviceGroups()
             LOG_WARNING("[E1.31] Entry %zu (\"%s\") is left out: %s", position + 1, device.name.c_str(), why);
             continue;
         }
+        if(!device.ip.empty() && !ListedAddressUsable("E131Devices", position, device.ip))
+        {
+            continue;
+        }
         Range range = GroupingRange(device);
         auto  home  = std::find_if(groups.begin(), groups.end(), [&](const std::vector<E131Device>& group) {
             return std::any_of(group.begin(), group.end(), [&](const E131Device& member) {

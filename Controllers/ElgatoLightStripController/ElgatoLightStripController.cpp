@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Controllers/Common/ElgatoLightRequest.h"
+#include "Controllers/Common/LampHttp.h"
 #include "JsonText.h"
 #include "LogManager.h"
 
@@ -51,11 +52,12 @@ std::string ElgatoLightStripController::BuildRequest(int hue, int saturation, in
         {{"brightness", brightness_value}, {"hue", hue}, {"on", 1}, {"saturation", saturation}});
 }
 
-std::string ElgatoLightStripController::ReadReply()
+std::string ElgatoLightStripController::ReadReply(std::chrono::steady_clock::time_point exchange_end)
 {
-    // The request asks the strip to close when done: read until it does.
-    using steady            = std::chrono::steady_clock;
-    const steady::time_point deadline = steady::now() + std::chrono::milliseconds(REPLY_TIMEOUT_MS);
+    // The request asks the strip to close when done: read until it does, or
+    // until the reply time or the whole exchange's time runs out.
+    using steady                      = std::chrono::steady_clock;
+    const steady::time_point deadline = std::min(steady::now() + std::chrono::milliseconds(REPLY_TIMEOUT_MS), exchange_end);
     std::string              reply;
     char                     buffer[MAX_REPLY_BYTES];
     while(reply.size() < static_cast<std::size_t>(MAX_REPLY_BYTES))
@@ -81,7 +83,9 @@ std::string ElgatoLightStripController::ReadReply()
 
 void ElgatoLightStripController::ReadAccessoryInfo()
 {
-    if(!port.tcp_client_connect(ELGATO_CONNECT_TIMEOUT_MS))
+    const unsigned int total = LampExchangeDeadlineMs();
+    const auto         end   = std::chrono::steady_clock::now() + std::chrono::milliseconds(total);
+    if(!port.tcp_client_connect(std::min(ELGATO_CONNECT_TIMEOUT_MS, total)))
     {
         return;
     }
@@ -90,7 +94,7 @@ void ElgatoLightStripController::ReadAccessoryInfo()
     std::string       reply;
     if(port.tcp_client_write(request.c_str(), length) == length)
     {
-        reply = ReadReply();
+        reply = ReadReply(end);
     }
     port.tcp_close();
 

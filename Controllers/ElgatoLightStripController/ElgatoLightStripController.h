@@ -3,6 +3,7 @@
 #include "HsvColor.h"
 #include "net_port.h"
 
+#include <chrono>
 #include <string>
 
 // An Elgato Light Strip: one hue, saturation and brightness for the whole
@@ -32,8 +33,9 @@ public:
     void SetBrightness(int value);
 
 private:
-    // What the strip sent until it closed, the bound passed or 1024 bytes came.
-    std::string ReadReply();
+    // What the strip sent until it closed, the bound or `exchange_end`
+    // passed or 1024 bytes came.
+    std::string ReadReply(std::chrono::steady_clock::time_point exchange_end);
     void        ReadAccessoryInfo();
 
     std::string location;

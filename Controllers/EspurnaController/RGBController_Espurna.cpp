@@ -66,8 +66,14 @@ void RGBController_Espurna::DeviceUpdateLEDs()
 DetectedControllers DetectEspurnaControllers()
 {
     std::vector<std::unique_ptr<RGBController>> built;
+    std::size_t                                 index = 0;
     ForEachListedEntry("EspurnaDevices", [&](const nlohmann::json& entry) {
+        const std::size_t position = index++;
         std::string ip     = OptionalMember<std::string>(entry, "ip", "");
+        if(entry.is_object() && entry.contains("ip") && !ListedAddressUsable("EspurnaDevices", position, ip))
+        {
+            return;
+        }
         std::string port   = PortText(entry);
         std::string apikey = OptionalMember<std::string>(entry, "apikey", "");
         built.push_back(std::make_unique<RGBController_Espurna>(std::make_unique<EspurnaController>(ip, port, apikey)));

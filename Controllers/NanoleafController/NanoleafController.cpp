@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "Controllers/Common/LampDevices.h"
+#include "Controllers/Common/LampHttp.h"
 #include "JsonText.h"
 #include "LogManager.h"
 #include "StringUtils.h"
@@ -20,6 +20,8 @@ namespace
 // with the panels.
 constexpr std::size_t NANOLEAF_MAX_PAIR_ANSWER_BYTES = 64 * 1024;
 constexpr std::size_t NANOLEAF_MAX_ANSWER_BYTES      = 4 * 1024 * 1024;
+// A location that is no host may be long: the log line shows its start.
+constexpr std::size_t MAX_LOGGED_URL_CHARS = 300;
 
 std::string Location(const std::string& address, int port)
 {
@@ -32,50 +34,63 @@ struct Answer
     std::string body;
 };
 
-// One request on a fresh client. A longer answer than `limit` is cut off
-// and counts as no answer. The path is never logged: it may hold the token.
-// A location or path with a control character or a space would split the
-// request: nothing is sent.
+// The host and port of "address:port"; the port after the last colon, so
+// that an IPv6 address keeps its own.
+bool SplitLocation(const std::string& location, std::string& host, uint16_t& port)
+{
+    const std::size_t colon = location.rfind(':');
+    if(colon == std::string::npos || colon + 1 == location.size() || location.size() - colon > 6)
+    {
+        return false;
+    }
+    const std::string digits = location.substr(colon + 1);
+    if(!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    {
+        return false;
+    }
+    const long number = std::stol(digits);
+    if(number < 1 || number > 65535)
+    {
+        return false;
+    }
+    host = location.substr(0, colon);
+    port = static_cast<uint16_t>(number);
+    return true;
+}
+
+// One request on a fresh connection. A longer answer than `limit` is cut
+// off and counts as no answer. The path is never logged: it may hold the
+// token. A location or path with a control character or a space would split
+// the request: nothing is sent.
 Answer Send(const std::string& method, const std::string& location, const std::string& path, const json* request,
             std::size_t limit)
 {
-    Answer answer;
+    Answer            answer;
     const std::string url = "http://" + location;
-    if(!FitsInRequestLine(location) || !FitsInRequestLine(path)
+    LampHttpRequest   http;
+    if(!FitsInRequestLine(location) || !FitsInRequestLine(path) || !SplitLocation(location, http.host, http.port)
        || (method != "GET" && method != "PUT" && method != "DELETE" && method != "POST"))
     {
-        LOG_DEBUG("[Nanoleaf] HTTP %i:Could not %s from %s", 0, method.c_str(), RemoveControlCharacters(url).c_str());
+        LOG_DEBUG("[Nanoleaf] HTTP %i:Could not %s from %s", 0, method.c_str(),
+                  RemoveControlCharacters(url.substr(0, MAX_LOGGED_URL_CHARS)).c_str());
         return answer;
     }
-    httplib::Client client(url);
-    const time_t    sec  = NANOLEAF_HTTP_TIMEOUT_MS / 1000;
-    const time_t    usec = (NANOLEAF_HTTP_TIMEOUT_MS % 1000) * 1000;
-    client.set_connection_timeout(sec, usec);
-    client.set_read_timeout(sec, usec);
-    client.set_write_timeout(sec, usec);
-
-    httplib::Request http;
-    http.method = method;
-    http.path   = path;
+    http.method             = method;
+    http.path               = path;
+    http.connect_timeout_ms = NANOLEAF_HTTP_TIMEOUT_MS;
+    http.read_timeout_ms    = NANOLEAF_HTTP_TIMEOUT_MS;
+    http.max_body_bytes     = limit;
     if(method == "PUT" && request)
     {
         http.body = request->dump();
-        http.set_header("Content-Type", "application/json");
     }
-    bool too_long         = false;
-    http.content_receiver = [&](const char* data, size_t length, uint64_t, uint64_t) {
-        too_long = too_long || answer.body.size() + length > limit;
-        if(!too_long)
-        {
-            answer.body.append(data, length);
-        }
-        return !too_long;
-    };
-    httplib::Result result = client.send(http);
-    answer.status          = (result && !too_long) ? result->status : 0;
+    LampHttpResponse result = LampHttpExchange(http);
+    answer.status           = result.Ok() ? result.status : 0;
+    answer.body             = std::move(result.body);
     if(answer.status < 200 || answer.status > 299)
     {
-        LOG_DEBUG("[Nanoleaf] HTTP %i:Could not %s from %s", answer.status, method.c_str(), url.c_str());
+        LOG_DEBUG("[Nanoleaf] HTTP %i:Could not %s from %s", answer.status, method.c_str(),
+                  url.substr(0, MAX_LOGGED_URL_CHARS).c_str());
     }
     return answer;
 }

@@ -100,8 +100,10 @@ DetectedControllers DetectNanoleafControllers()
         return {};
     }
     std::vector<std::unique_ptr<RGBController>> built;
+    std::size_t                                 index = 0;
     for(const nlohmann::json& entry : devices)
     {
+        const std::size_t position = index++;
         if(!entry.is_object() || !entry.contains("ip") || !entry.contains("port") || !entry.contains("auth_token")
            || !entry["ip"].is_string() || !entry["port"].is_number() || !entry["auth_token"].is_string())
         {
@@ -109,6 +111,10 @@ DetectedControllers DetectNanoleafControllers()
         }
         const std::string ip   = entry["ip"].get<std::string>();
         const int         port = JsonIntValue(entry["port"], 0);
+        if(!ListedAddressUsable("NanoleafDevices", position, ip, port))
+        {
+            continue;
+        }
         try
         {
             built.push_back(std::make_unique<RGBController_Nanoleaf>(ip, port, entry["auth_token"].get<std::string>()));

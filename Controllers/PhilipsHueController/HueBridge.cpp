@@ -1,6 +1,7 @@
 #include "HueBridge.h"
 
 #include "Clock.h"
+#include "Controllers/Common/LampHttp.h"
 #include "JsonText.h"
 #include "StringUtils.h"
 
@@ -9,7 +10,6 @@
 #include <cmath>
 #include <limits>
 
-#include <httplib.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -23,6 +23,8 @@ constexpr int      CONNECT_TIMEOUT_S      = 2;
 constexpr int      READ_TIMEOUT_S         = 5;
 // A bridge's whole state is some tens of kilobytes; a reply past this is no bridge's.
 constexpr size_t   MAX_REPLY_BYTES        = 4 * 1024 * 1024;
+// An address that is no host is named in part only.
+constexpr size_t   MAX_LOGGED_ADDRESS_CHARS = 253;
 constexpr int      PAIRING_TIME_S         = 30;
 constexpr int      PAIRING_PAUSE_MS       = 1000;
 constexpr int      ERROR_UNAUTHORISED     = 1;
@@ -295,44 +297,32 @@ HueBridge::HueBridge(std::string address_in, uint16_t port_in, std::string usern
 
 std::string HueBridge::Call(const char* method, const std::string& path, const std::string& body) const
 {
-    httplib::Client client(address, port);
-    client.set_connection_timeout(CONNECT_TIMEOUT_S, 0);
-    client.set_read_timeout(READ_TIMEOUT_S, 0);
-    client.set_write_timeout(READ_TIMEOUT_S, 0);
+    LampHttpRequest request;
+    request.method             = method;
+    request.host               = address;
+    request.port               = port;
+    request.path               = path;
+    request.body               = body;
+    request.connect_timeout_ms = CONNECT_TIMEOUT_S * 1000;
+    request.read_timeout_ms    = READ_TIMEOUT_S * 1000;
+    request.max_body_bytes     = MAX_REPLY_BYTES;
 
-    std::string     reply;
-    bool            too_long = false;
-    httplib::Request request;
-    request.method = method;
-    request.path   = path;
-    if(!body.empty())
-    {
-        request.body = body;
-        request.set_header("Content-Type", "application/json");
-    }
-    request.content_receiver = [&](const char* data, size_t length, uint64_t, uint64_t) {
-        if(reply.size() + length > MAX_REPLY_BYTES)
-        {
-            too_long = true;
-            return false;
-        }
-        reply.append(data, length);
-        return true;
-    };
-
-    httplib::Response response;
-    httplib::Error    error = httplib::Error::Success;
     // The path names the user: the failure says what went wrong, never where.
-    if(!client.send(request, response, error))
+    LampHttpResponse response = LampHttpExchange(request);
+    if(response.error == LampHttpError::too_long)
     {
-        throw HueError(too_long ? std::string("the bridge's reply is too long")
-                                : "no answer from the bridge at " + address + ": " + httplib::to_string(error));
+        throw HueError("the bridge's reply is too long");
+    }
+    if(!response.Ok())
+    {
+        throw HueError("no answer from the bridge at " + address.substr(0, MAX_LOGGED_ADDRESS_CHARS)
+                       + ": " + LampHttpErrorText(response.error));
     }
     if(response.status != 200)
     {
         throw HueError("the bridge answered HTTP " + std::to_string(response.status));
     }
-    return reply;
+    return std::move(response.body);
 }
 
 HueBridge HueBridge::Pair(const std::string& address, uint16_t port)

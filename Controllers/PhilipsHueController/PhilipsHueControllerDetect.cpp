@@ -155,6 +155,10 @@ DetectedControllers DetectPhilipsHueControllers()
         const json& entry = (*bridges)[0];
         std::string ip    = Member(entry, "ip");
         std::string mac   = Member(entry, "mac");
+        if(!ListedAddressUsable(SECTION, 0, ip))
+        {
+            return result;
+        }
         username          = Member(entry, "username");
         clientkey         = Member(entry, "clientkey");
         {

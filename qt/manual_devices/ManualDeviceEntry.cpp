@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "NetAddress.h"
+
 using nlohmann::json;
 
 QGridLayout* BaseManualDeviceEntry::BuildFrame(const char* context, const char* title, QSize size, bool expanding)
@@ -303,5 +305,32 @@ unsigned int Unsigned(const QString& text)
 bool IsEmptyValue(const json& value)
 {
     return value.is_null() || ((value.is_object() || value.is_array()) && value.empty());
+}
+QString AddressProblem(const json& value)
+{
+    // A host that fails may be long: the message shows its start.
+    constexpr int MAX_SHOWN_CHARS = 64;
+    for(const char* key : {"ip", "host_ip"})
+    {
+        const json* text = value.is_object() && value.contains(key) ? &value[key] : nullptr;
+        if(text && text->is_string() && !text->get<std::string>().empty() && !ValidHostText(text->get<std::string>()))
+        {
+            QString shown = QString::fromStdString(text->get<std::string>());
+            if(shown.size() > MAX_SHOWN_CHARS)
+            {
+                shown = shown.left(MAX_SHOWN_CHARS) + QStringLiteral("...");
+            }
+            return QCoreApplication::translate("ManualDevicesSettingsPage",
+                                               "The address \"%1\" is no host name or IP address.")
+                .arg(shown.toHtmlEscaped());
+        }
+    }
+    const json* port = value.is_object() && value.contains("port") ? &value["port"] : nullptr;
+    if(port && port->is_number() && !(port->is_number_integer() && ValidPortNumber(port->get<long long>())))
+    {
+        return QCoreApplication::translate("ManualDevicesSettingsPage", "The port %1 is outside 1 ... 65535.")
+            .arg(QString::fromStdString(port->dump()));
+    }
+    return QString();
 }
 } // namespace ManualJson

@@ -153,6 +153,11 @@ bool NumberText(const nlohmann::json& value, const char* key, QString& out);
 // Field text as a decimal unsigned 32-bit number, 0 when it does not convert.
 unsigned int Unsigned(const QString& text);
 bool         IsEmptyValue(const nlohmann::json& value);
+// Why a saved element's address would never reach a lamp: an "ip" or
+// "host_ip" text that is no host name or IP address, or a numeric "port"
+// outside 1 ... 65535. Empty when it is fit (an empty address is left to
+// the detector, which skips it).
+QString AddressProblem(const nlohmann::json& value);
 } // namespace ManualJson
 
 // An entry factory for a class with a parentless constructor and LoadFromSettings.

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -283,28 +284,41 @@ void ManualDevicesSettingsPage::on_deviceList_itemSelectionChanged()
     remove_button->setEnabled(device_list->currentRow() >= 0);
 }
 
-void ManualDevicesSettingsPage::SaveSettings()
+bool ManualDevicesSettingsPage::SaveSettings()
 {
     SettingsManager* settings = Settings();
     if(!settings)
     {
-        return;
+        return false;
     }
     json lists = json::object();
-    for(BaseManualDeviceEntry* entry : entries)
+    for(std::size_t index = 0; index < entries.size(); index++)
     {
-        const std::string section = entry->GetSettingsSection();
+        BaseManualDeviceEntry* entry   = entries[index];
+        const std::string      section = entry->GetSettingsSection();
+        json                   saved   = entry->SaveSettings();
+        QString                problem = ManualJson::AddressProblem(saved);
+        if(!problem.isEmpty())
+        {
+            QListWidgetItem* item = device_list->item(static_cast<int>(index));
+            QString          name = item ? item->text() : QString::fromStdString(section);
+            QMessageBox::warning(this, QCoreApplication::translate("ManualDevicesSettingsPage", "Manual Devices"),
+                                 QCoreApplication::translate("ManualDevicesSettingsPage", "Entry %1 (%2) is not saved: %3")
+                                     .arg(index + 1)
+                                     .arg(name.toHtmlEscaped(), problem));
+            return false;
+        }
         if(section == NANOLEAF_SECTION)
         {
             NanoleafSettingsEntry* panel = qobject_cast<NanoleafSettingsEntry*>(entry);
             if(panel)
             {
-                lists[section][panel->GetDeviceKey()] = entry->SaveSettings();
+                lists[section][panel->GetDeviceKey()] = saved;
             }
         }
         else
         {
-            lists[section].push_back(entry->SaveSettings());
+            lists[section].push_back(saved);
         }
     }
     for(const ManualDeviceType& type : GetManualDeviceTypeRegistry()->GetTypes())
@@ -322,6 +336,7 @@ void ManualDevicesSettingsPage::SaveSettings()
     }
     settings->SaveSettings();
     setUnsaved(false);
+    return true;
 }
 
 void ManualDevicesSettingsPage::on_ActionSaveNoRescan_triggered()
@@ -331,7 +346,10 @@ void ManualDevicesSettingsPage::on_ActionSaveNoRescan_triggered()
 
 void ManualDevicesSettingsPage::on_ActionSaveAndRescan_triggered()
 {
-    SaveSettings();
+    if(!SaveSettings())
+    {
+        return;
+    }
     ResourceManager* manager = ResourceManager::Get();
     if(!manager)
     {

@@ -24,7 +24,9 @@ public:
     explicit ManualDevicesSettingsPage(QWidget* parent = nullptr);
     ~ManualDevicesSettingsPage() override;
 
-    void SaveSettings();
+    // False, with a message and nothing written, while an entry holds an
+    // address or port no lamp could have.
+    bool SaveSettings();
     bool HasUnsavedChanges() const { return unsaved_changes; }
     const std::vector<BaseManualDeviceEntry*>& Entries() const { return entries; }
 

@@ -88,6 +88,7 @@ TEST_F(EspurnaTest, LampThatNeverAnswersDoesNotHoldUpTheNextRequest)
     EXPECT_EQ(lamp.Streams().size(), 2u);
 }
 
+// Such an entry is skipped with one Warning: nothing is built that could send to it.
 TEST_F(EspurnaTest, AddressThatWouldSplitTheRequestSendsNothing)
 {
     TcpPeer lamp(8080);
@@ -99,9 +100,10 @@ TEST_F(EspurnaTest, AddressThatWouldSplitTheRequestSendsNothing)
         SCOPED_TRACE(address);
         log.Clear();
         LampDevices devices = Detect(json::array({{{"ip", address}, {"port", 8080}, {"apikey", SECRET_KEY}}}));
-        ASSERT_EQ(devices.size(), 1u);
-        EXPECT_EQ(Send(*devices[0], lamp, 200), "nothing");
+        EXPECT_TRUE(devices.empty());
+        EXPECT_TRUE(lamp.Streams().empty());
         EXPECT_EQ(log.Count(LL_WARNING), 1u);
+        EXPECT_EQ(log.Count(LL_WARNING, "[EspurnaDevices] The entry at index 0 is skipped"), 1u);
         EXPECT_EQ(CountAtAnyLevel(log, SECRET_KEY), 0u);
     }
 }

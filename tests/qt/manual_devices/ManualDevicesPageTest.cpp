@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ManualDevicesSettingsPage.h"
+#include "ModalAnswerer.h"
 #include "NanoleafSettingsEntry.h"
 #include "QtTestApp.h"
 #include "ResourceManager.h"
@@ -228,6 +229,46 @@ INSTANTIATE_TEST_SUITE_P(
         SectionCase{"ScalarListGivesNothing", "DDPDevices", {{"devices", "none"}}, json()},
         SectionCase{"SectionNotAnObject", "DMXDevices", json::array({1, 2}), json()}),
     [](const ::testing::TestParamInfo<SectionCase>& info) { return std::string(info.param.label); });
+
+// An address or port no lamp could have is refused with a message naming
+// the entry, and nothing is written; fit ones (empty included) are saved.
+TEST_F(ManualDevicesPageTest, UnfitAddressesAreRefused)
+{
+    struct Case
+    {
+        const char* section;
+        json        entry;
+        QString     problem;    // empty: saved
+    };
+    const Case cases[] = {
+        {"YeelightDevices", {{"ip", std::string(65536, 'a')}}, "is no host name or IP address"},
+        {"YeelightDevices", {{"ip", "10.0.0.2"}, {"host_ip", "a b"}}, "The address \"a b\" is no host name"},
+        {"KasaSmartDevices", {{"ip", "lamp\tx"}, {"name", "k"}}, "is no host name or IP address"},
+        {"NanoleafDevices", {{"ip", "10.0.0.5"}, {"port", 0}, {"auth_token", "t"}}, "The port 0 is outside 1 ... 65535."},
+        {"PhilipsWizDevices", {{"ip", "fe80::1%eth0"}}, ""},
+        {"ElgatoKeyLightDevices", {{"ip", ""}}, ""},
+        {"NanoleafDevices", {{"ip", "10.0.0.5"}, {"port", 65535}, {"auth_token", "t"}}, ""},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.section) + " " + c.entry.dump().substr(0, 80));
+        page.reset();
+        resources.reset();
+        Start({{c.section, {{"devices", json::array({c.entry})}}}});
+        const json    before = SavedFile();
+        ModalAnswerer answerer;
+        EXPECT_EQ(page->SaveSettings(), c.problem.isEmpty());
+        if(c.problem.isEmpty())
+        {
+            EXPECT_TRUE(answerer.texts.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(answerer.texts.size(), 1);
+        EXPECT_TRUE(answerer.texts[0].startsWith("Entry 1 (")) << answerer.texts[0].toStdString();
+        EXPECT_TRUE(answerer.texts[0].contains(c.problem)) << answerer.texts[0].toStdString();
+        EXPECT_EQ(SavedFile(), before);
+    }
+}
 
 TEST_F(ManualDevicesPageTest, NewEntriesSaveTheirFormDefaults)
 {
