@@ -5,17 +5,18 @@
 
 #include <memory>
 
-using nlohmann::json;
-
 DetectedControllers DetectPhilipsWizControllers()
 {
-    return DetectListedLamps("PhilipsWizDevices", [](const json& entry) {
-        // A member of the wrong type raises the JSON library's type error.
-        std::string ip       = entry["ip"].get<std::string>();
-        bool        cool     = OptionalMember<bool>(entry, "use_cool_white", false);
-        bool        warm     = OptionalMember<bool>(entry, "use_warm_white", false);
-        std::string strategy = OptionalMember<std::string>(entry, "selected_white_strategy", "Average");
-        auto controller      = std::make_unique<PhilipsWizController>(ip, cool, warm, strategy);
+    return DetectListedLamps("PhilipsWiz", "PhilipsWizDevices", [](SettingsEntry& entry) -> std::unique_ptr<RGBController> {
+        std::string ip       = entry.RequiredText("ip");
+        bool        cool     = entry.Flag("use_cool_white", false);
+        bool        warm     = entry.Flag("use_warm_white", false);
+        std::string strategy = entry.Text("selected_white_strategy", "Average");
+        if(entry.Skipped())
+        {
+            return nullptr;
+        }
+        auto controller = std::make_unique<PhilipsWizController>(ip, cool, warm, strategy);
         return std::make_unique<RGBController_PhilipsWiz>(std::move(controller));
     });
 }
