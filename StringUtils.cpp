@@ -295,3 +295,27 @@ std::string AsciiUpper(std::string text)
     }
     return text;
 }
+
+std::string LoggedValue(const std::string& value)
+{
+    std::size_t chars = 0;
+    std::size_t cut   = value.size();
+    for(std::size_t i = 0; i < value.size(); i++)
+    {
+        // Continuation bytes belong to the character before them.
+        if((static_cast<unsigned char>(value[i]) & 0xC0) == 0x80)
+        {
+            continue;
+        }
+        if(chars == LOGGED_VALUE_MAX_CHARS)
+        {
+            cut = i;
+        }
+        chars++;
+    }
+    if(chars <= LOGGED_VALUE_MAX_CHARS)
+    {
+        return value;
+    }
+    return value.substr(0, cut) + "... (" + std::to_string(chars) + " characters)";
+}

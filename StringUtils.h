@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -34,3 +35,11 @@ std::string ToHexString(uint32_t value);
 // most its last four characters, fewer for a short secret and none below
 // eight. At most 16 stars, so a long secret does not fill a log line.
 std::string MaskSecret(const std::string& secret);
+
+// Longest part of a settings or peer value a log line shows.
+constexpr std::size_t LOGGED_VALUE_MAX_CHARS = 200;
+
+// A value as a log line shows it: whole up to LOGGED_VALUE_MAX_CHARS
+// characters (UTF-8 sequences count once), else its first ones followed by
+// "... (N characters)" with the whole length.
+std::string LoggedValue(const std::string& value);

@@ -172,3 +172,26 @@ TEST(StringUtils, NarrowUTF16LowBytes)
     ASSERT_NE(null_text, nullptr);
     EXPECT_STREQ(null_text.get(), "");
 }
+
+TEST(StringUtils, LoggedValueIsCutTo200CharactersWithItsLength)
+{
+    const std::string two_hundred(200, 'a');
+    // Three bytes of UTF-8 each; a cut never splits one.
+    std::string wide;
+    for(int i = 0; i < 201; i++)
+    {
+        wide += "\xe2\x82\xac";
+    }
+    struct Case { std::string in, out; };
+    const Case cases[] = {
+        {"", ""},
+        {two_hundred, two_hundred},
+        {two_hundred + "b", two_hundred + "... (201 characters)"},
+        {std::string(1 << 20, 'x'), std::string(200, 'x') + "... (1048576 characters)"},
+        {wide, wide.substr(0, 600) + "... (201 characters)"},
+    };
+    for(const Case& c : cases)
+    {
+        EXPECT_EQ(LoggedValue(c.in), c.out);
+    }
+}

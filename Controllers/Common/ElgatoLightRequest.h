@@ -24,20 +24,17 @@ std::string ElgatoLightsRequest(const nlohmann::json& light);
 bool SendElgatoRequest(net_port& port, const std::string& text);
 
 // One Adapter around one Controller(address) for each entry of the section
-// that is an object holding a text "ip"; other entries are skipped. A
-// "devices" that is not a list gives no devices.
+// that is an object holding a text "ip"; other entries are skipped, one whose
+// "ip" is no text with a Warning. A "devices" that is not a list gives no devices.
 template <class Adapter, class Controller>
-DetectedControllers DetectElgatoLights(const char* section)
+DetectedControllers DetectElgatoLights(const char* component, const char* section)
 {
-    if(!ListedLampEntries(section).is_array())
-    {
-        return {};
-    }
-    return DetectListedLamps(section, [](const nlohmann::json& entry) -> std::unique_ptr<RGBController> {
-        if(!entry["ip"].is_string())
+    return DetectListedLamps(component, section, [](SettingsEntry& entry) -> std::unique_ptr<RGBController> {
+        std::string ip = entry.RequiredText("ip");
+        if(entry.Skipped())
         {
             return nullptr;
         }
-        return std::make_unique<Adapter>(std::make_unique<Controller>(entry["ip"].template get<std::string>()));
+        return std::make_unique<Adapter>(std::make_unique<Controller>(ip));
     });
 }

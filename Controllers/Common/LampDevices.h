@@ -3,6 +3,7 @@
 // What the lamp families share in their detect functions.
 
 #include "Controllers/Common/ListedDevices.h"
+#include "Controllers/Common/SettingsEntry.h"
 #include "DetectionManager.h"
 #include "LogManager.h"
 #include "RGBController.h"
@@ -33,21 +34,6 @@ inline bool FitsInRequestLine(const std::string& text)
     return true;
 }
 
-// A member the entry must have: missing (null) or of another type, the JSON
-// library raises its type error, which leaves the detect function.
-template <class T>
-T RequiredMember(const nlohmann::json& entry, const char* key)
-{
-    return entry.value(key, nlohmann::json()).get<T>();
-}
-
-// A member read when present (the type error for another type), else `fallback`.
-template <class T>
-T OptionalMember(const nlohmann::json& entry, const char* key, T fallback)
-{
-    return entry.is_object() && entry.contains(key) ? entry[key].get<T>() : fallback;
-}
-
 // Hands the devices built so far to the detection manager. Until then they
 // are owned here, so an error that leaves the detect function frees them.
 inline DetectedControllers ReleaseDevices(std::vector<std::unique_ptr<RGBController>>& built)
@@ -61,37 +47,36 @@ inline DetectedControllers ReleaseDevices(std::vector<std::unique_ptr<RGBControl
     return result;
 }
 
-// The section's "devices" as it stands; null without the section or the key.
-nlohmann::json ListedLampEntries(const char* section);
-
-// Calls visit(entry) for every entry of the section's "devices", in order.
-// By the JSON library's size rules: null and {} hold none; a number, text,
-// boolean or non-empty object raises its type error.
+// Calls visit(entry) with a reader for every element of `entries` (the
+// section's "devices", from ListedDevices), in order.
 template <class Visit>
-void ForEachListedEntry(const char* section, Visit visit)
+void ForEachListedEntry(const char* component, const char* section, const nlohmann::json& entries, Visit visit)
 {
-    nlohmann::json entries = ListedLampEntries(section);
     for(std::size_t i = 0; i < entries.size(); i++)
     {
-        visit(static_cast<const nlohmann::json&>(entries[i]));
+        SettingsEntry entry(component, SettingsEntry::Place(section, i), entries[i]);
+        visit(entry);
     }
 }
 
 // The devices build(entry) gives for the entries that are objects holding
 // "ip", in order; a null one is left out, and so is one whose "ip" text is
-// no host (with a Warning).
+// no host (with a Warning). build() asks entry.Skipped() before it reaches
+// the lamp.
 template <class Build>
-DetectedControllers DetectListedLamps(const char* section, Build build)
+DetectedControllers DetectListedLamps(const char* component, const char* section, const nlohmann::json& entries,
+                                      Build build)
 {
     std::vector<std::unique_ptr<RGBController>> built;
     std::size_t                                 index = 0;
-    ForEachListedEntry(section, [&](const nlohmann::json& entry) {
+    ForEachListedEntry(component, section, entries, [&](SettingsEntry& entry) {
         const std::size_t position = index++;
-        if(!entry.is_object() || !entry.contains("ip"))
+        if(!entry.IsObject() || !entry.Has("ip"))
         {
             return;
         }
-        if(entry["ip"].is_string() && !ListedAddressUsable(section, position, entry["ip"].template get<std::string>()))
+        const nlohmann::json& ip = entry.Value()["ip"];
+        if(ip.is_string() && !ListedAddressUsable(section, position, ip.template get<std::string>()))
         {
             return;
         }
@@ -153,6 +138,12 @@ DetectedControllers BuildConcurrently(const char* family, const std::vector<Item
     }
     built.erase(std::remove(built.begin(), built.end(), nullptr), built.end());
     return ReleaseDevices(built);
+}
+
+template <class Build>
+DetectedControllers DetectListedLamps(const char* component, const char* section, Build build)
+{
+    return DetectListedLamps(component, section, ListedDevices(component, section), build);
 }
 
 // A lamp adapter that sends all its colours at once: zone and single-LED

@@ -1,5 +1,6 @@
 #include "ListedDevices.h"
 
+#include "Controllers/Common/SettingsEntry.h"
 #include "DetectionManager.h"
 #include "JsonText.h"
 #include "NetAddress.h"
@@ -8,26 +9,19 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 
 #include <nlohmann/json.hpp>
 
 using nlohmann::json;
 
-json ListedDevices(const char* section)
+json ListedDevices(const char* component, const char* section)
 {
     SettingsManagerInterface* settings = DetectionManager::Get()->GetSettingsManager();
     if(!settings)
     {
         return json::array();
     }
-    json        values  = settings->GetSettings(section);
-    const json* devices = JsonMember(values, "devices");
-    if(!devices || !devices->is_array())
-    {
-        return json::array();
-    }
-    return *devices;
+    return ListedEntries(component, section, settings->GetSettings(section));
 }
 
 namespace
@@ -69,26 +63,6 @@ bool ListedAddressUsable(const char* section, std::size_t index, const std::stri
     }
     LOG_WARNING("[%s] The entry at index %zu is skipped: its port %lld is outside 1 ... 65535", section, index, port);
     return false;
-}
-
-uint32_t ListedNumber(const json& entry, const char* key, uint32_t fallback)
-{
-    const json* value = JsonMember(entry, key);
-    if(!value)
-    {
-        return fallback;
-    }
-    if(value->is_number_float())
-    {
-        // A cast of a value outside the range would be undefined.
-        double number = value->get<double>();
-        if(std::isnan(number))
-        {
-            return 0;
-        }
-        return static_cast<uint32_t>(std::clamp(std::trunc(number), 0.0, 4294967295.0));
-    }
-    return value->get<uint32_t>();
 }
 
 std::string ListedText(const json& entry, const char* key, const std::string& fallback)

@@ -23,15 +23,12 @@
 constexpr uint32_t LISTED_MAX_LEDS_PER_ENTRY = 0x100000;
 
 // The "devices" array of a section read from the detection manager's settings
-// store; empty when there is no store, no object, no such key or no array.
-nlohmann::json ListedDevices(const char* section);
+// store; empty when there is no store, no object, no such key or no array
+// (the last with a Warning tagged `component`).
+nlohmann::json ListedDevices(const char* component, const char* section);
 
-// A number member read as unsigned 32 bits from an integer (low 32 bits), an
-// unsigned, a floating-point value (truncated, held to 0 ... 2^32 - 1) or a
-// boolean; `fallback` when the entry is not an object or lacks the key. Any
-// other type raises the JSON library's type error.
-uint32_t    ListedNumber(const nlohmann::json& entry, const char* key, uint32_t fallback);
-// A string member; `fallback` as above, the type error for another type.
+// A string member; `fallback` when the entry is not an object or lacks the
+// key. Any other type raises the JSON library's type error.
 std::string ListedText(const nlohmann::json& entry, const char* key, const std::string& fallback);
 
 // Whether an entry's host text (and port, when it has one) may reach a

@@ -1,11 +1,14 @@
 #include "DDPControllerDetect.h"
 
 #include "Controllers/Common/ListedDevices.h"
+#include "Controllers/Common/SettingsEntry.h"
 #include "LogManager.h"
 #include "RGBController_DDP.h"
+#include "StringUtils.h"
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -13,13 +16,27 @@ using nlohmann::json;
 
 namespace
 {
-DDPDevice ReadEntry(const json& entry, std::size_t position)
+constexpr const char* SECTION = "DDPDevices";
+
+// Null when a member of the wrong type leaves the entry out: one that says
+// where the frames go skips the entry, the name takes its default.
+std::optional<DDPDevice> ReadEntry(const json& value, std::size_t position)
 {
-    DDPDevice device;
-    device.name     = ListedText(entry, "name", "");
-    device.ip       = ListedText(entry, "ip", "");
-    device.port     = static_cast<uint16_t>(ListedNumber(entry, "port", DDPController::DEFAULT_PORT));
-    device.num_leds = ListedNumber(entry, "num_leds", 0);
+    SettingsEntry entry("DDP", SettingsEntry::Place(SECTION, position), value);
+    DDPDevice     device;
+    device.name     = entry.Text("name", "");
+    device.ip       = entry.Text("ip", "", WrongType::SkipEntry);
+    const uint32_t port = entry.Number("port", DDPController::DEFAULT_PORT, WrongType::SkipEntry);
+    device.port         = static_cast<uint16_t>(port);
+    device.num_leds     = entry.Number("num_leds", 0, WrongType::SkipEntry);
+    if(entry.Skipped())
+    {
+        return std::nullopt;
+    }
+    if(!device.ip.empty() && !ListedAddressUsable(SECTION, position, device.ip, port))
+    {
+        return std::nullopt;
+    }
     if(device.name.empty())
     {
         device.name = "DDP Device " + std::to_string(position + 1);
@@ -31,21 +48,18 @@ DDPDevice ReadEntry(const json& entry, std::size_t position)
 std::vector<std::vector<DDPDevice>> DDPDeviceGroups()
 {
     std::vector<std::vector<DDPDevice>> groups;
-    json                                entries = ListedDevices("DDPDevices");
+    json                                entries = ListedDevices("DDP", SECTION);
     for(std::size_t position = 0; position < entries.size(); position++)
     {
-        DDPDevice device = ReadEntry(entries[position], position);
-        if(device.ip.empty() || device.num_leds == 0)
+        std::optional<DDPDevice> read = ReadEntry(entries[position], position);
+        if(!read || read->ip.empty() || read->num_leds == 0)
         {
             continue;
         }
-        if(!ListedAddressUsable("DDPDevices", position, device.ip, ListedNumber(entries[position], "port", DDPController::DEFAULT_PORT)))
-        {
-            continue;
-        }
+        const DDPDevice& device = *read;
         if(device.num_leds > LISTED_MAX_LEDS_PER_ENTRY)
         {
-            LOG_WARNING("[DDP] %s lists %u LEDs, more than a device can have; it is left out", device.name.c_str(),
+            LOG_WARNING("[DDP] %s lists %u LEDs, more than a device can have; it is left out", LoggedValue(device.name).c_str(),
                         device.num_leds);
             continue;
         }

@@ -1,9 +1,12 @@
 #include "DMXControllerDetect.h"
 
 #include "Controllers/Common/ListedDevices.h"
+#include "Controllers/Common/SettingsEntry.h"
 #include "LogManager.h"
+#include "StringUtils.h"
 
 #include <memory>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -11,16 +14,26 @@ using nlohmann::json;
 
 namespace
 {
-DMXDevice ReadEntry(const json& entry)
+constexpr const char* SECTION = "DMXDevices";
+
+// Null when a member of the wrong type leaves the entry out: the port and the
+// channels say where the colours go and skip the entry, name and keep-alive
+// take their defaults.
+std::optional<DMXDevice> ReadEntry(const json& value, std::size_t position)
 {
-    DMXDevice device;
-    device.name               = ListedText(entry, "name", "");
-    device.port               = ListedText(entry, "port", "");
-    device.keepalive_time     = ListedNumber(entry, "keepalive_time", 0);
-    device.red_channel        = ListedNumber(entry, "red_channel", 0);
-    device.green_channel      = ListedNumber(entry, "green_channel", 0);
-    device.blue_channel       = ListedNumber(entry, "blue_channel", 0);
-    device.brightness_channel = ListedNumber(entry, "brightness_channel", 0);
+    SettingsEntry entry("DMX", SettingsEntry::Place(SECTION, position), value);
+    DMXDevice     device;
+    device.name               = entry.Text("name", "");
+    device.port               = entry.Text("port", "", WrongType::SkipEntry);
+    device.keepalive_time     = entry.Number("keepalive_time", 0);
+    device.red_channel        = entry.Number("red_channel", 0, WrongType::SkipEntry);
+    device.green_channel      = entry.Number("green_channel", 0, WrongType::SkipEntry);
+    device.blue_channel       = entry.Number("blue_channel", 0, WrongType::SkipEntry);
+    device.brightness_channel = entry.Number("brightness_channel", 0, WrongType::SkipEntry);
+    if(entry.Skipped())
+    {
+        return std::nullopt;
+    }
     return device;
 }
 
@@ -44,14 +57,19 @@ bool DropChannelsPastFrame(DMXDevice& device)
 std::vector<DMXDevice> DMXDeviceList()
 {
     std::vector<DMXDevice> devices;
-    json                   entries = ListedDevices("DMXDevices");
+    json                   entries = ListedDevices("DMX", SECTION);
     for(std::size_t position = 0; position < entries.size(); position++)
     {
-        DMXDevice device = ReadEntry(entries[position]);
+        std::optional<DMXDevice> read = ReadEntry(entries[position], position);
+        if(!read)
+        {
+            continue;
+        }
+        DMXDevice& device = *read;
         if(DropChannelsPastFrame(device))
         {
             LOG_WARNING("[DMX] Entry %zu (\"%s\") names a channel above 512; that channel is ignored", position + 1,
-                        device.name.c_str());
+                        LoggedValue(device.name).c_str());
         }
         devices.push_back(device);
     }

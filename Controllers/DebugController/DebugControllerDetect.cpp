@@ -4,6 +4,7 @@
 #include "SettingsManager.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -23,6 +24,34 @@ const json& DeviceList(const json& section, const char* key)
     return list;
 }
 
+// True when the custom device names every member it is built from; else one
+// Warning lists the missing ones.
+bool HasCustomMembers(const json& device, std::size_t index)
+{
+    constexpr const char* KEYS[] = {"DeviceName",    "DeviceType",   "DeviceDescription", "DeviceLocation",
+                                    "DeviceVersion", "DeviceSerial", "DeviceZones"};
+    if(!device.is_object())
+    {
+        LOG_WARNING("[DebugController] DebugDevices CustomDevices entry %zu is %s, not object; it is not built", index,
+                    device.type_name());
+        return false;
+    }
+    std::string missing;
+    for(const char* key : KEYS)
+    {
+        if(!device.contains(key))
+        {
+            missing += std::string(missing.empty() ? "" : ", ") + "\"" + key + "\"";
+        }
+    }
+    if(!missing.empty())
+    {
+        LOG_WARNING("[DebugController] DebugDevices CustomDevices entry %zu lacks %s; it is not built", index,
+                    missing.c_str());
+        return false;
+    }
+    return true;
+}
 }
 
 DetectedControllers DetectDebugControllers()
@@ -48,8 +77,7 @@ DetectedControllers DetectDebugControllers()
     const json& custom = DeviceList(section, "CustomDevices");
     for(std::size_t i = 0; i < custom.size() && i < DEBUG_MAX_DEVICES; i++)
     {
-        if(DebugHasMembers(custom[i], {"DeviceName", "DeviceType", "DeviceDescription", "DeviceLocation",
-                                         "DeviceVersion", "DeviceSerial", "DeviceZones"}))
+        if(HasCustomMembers(custom[i], i))
         {
             built.push_back(std::make_unique<RGBController_Debug>(true, custom[i]));
         }

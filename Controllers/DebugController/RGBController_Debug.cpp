@@ -1,4 +1,5 @@
 #include "RGBController_Debug.h"
+#include "StringUtils.h"
 
 #include "JsonText.h"
 #include "KeyboardLayoutManager.h"
@@ -295,14 +296,14 @@ bool CustomCountsAcceptable(const std::string& name, int32_t leds_min, int32_t l
         if(value < 0 || value > DEBUG_MAX_ZONE_LEDS)
         {
             LOG_WARNING("[%s] Custom zone \"%s\": LED count or limit %d outside 0 to %d, zone skipped", DEBUG_TAG,
-                        name.c_str(), value, DEBUG_MAX_ZONE_LEDS);
+                        LoggedValue(name).c_str(), value, DEBUG_MAX_ZONE_LEDS);
             return false;
         }
     }
     if(leds_count < leds_min || leds_count > leds_max)
     {
         LOG_WARNING("[%s] Custom zone \"%s\": LED count %d outside its limits %d to %d, zone skipped", DEBUG_TAG,
-                    name.c_str(), leds_count, leds_min, leds_max);
+                    LoggedValue(name).c_str(), leds_count, leds_min, leds_max);
         return false;
     }
     return true;
@@ -322,7 +323,7 @@ bool ReadCustomMatrix(const json& element, const std::string& name, uint32_t led
     if(rows < 0 || columns < 0 || rows > DEBUG_MAX_MATRIX_SIDE || columns > DEBUG_MAX_MATRIX_SIDE)
     {
         LOG_WARNING("[%s] Custom zone \"%s\": matrix size %d x %d outside 0 to %d, zone skipped", DEBUG_TAG,
-                    name.c_str(), rows, columns, DEBUG_MAX_MATRIX_SIDE);
+                    LoggedValue(name).c_str(), rows, columns, DEBUG_MAX_MATRIX_SIDE);
         return false;
     }
     if(!map->is_array() || map->size() != static_cast<std::size_t>(rows))
@@ -367,7 +368,7 @@ bool ReadCustomMatrix(const json& element, const std::string& name, uint32_t led
     if(emptied != 0)
     {
         LOG_WARNING("[%s] Custom zone \"%s\": %zu matrix cells name no LED of its %u, left empty", DEBUG_TAG,
-                    name.c_str(), emptied, leds_count);
+                    LoggedValue(name).c_str(), emptied, leds_count);
     }
     return true;
 }
@@ -511,7 +512,7 @@ void RGBController_Debug::SetupCustomZones()
     const json& zone_list = DebugArrayMember(*description_json, "DeviceZones");
     if(zone_list.size() > DEBUG_MAX_CUSTOM_ZONES)
     {
-        LOG_WARNING("[%s] %s: %zu zones; only the first %zu are built", DEBUG_TAG, name.c_str(), zone_list.size(),
+        LOG_WARNING("[%s] %s: %zu zones; only the first %zu are built", DEBUG_TAG, LoggedValue(name).c_str(), zone_list.size(),
                     DEBUG_MAX_CUSTOM_ZONES);
     }
 

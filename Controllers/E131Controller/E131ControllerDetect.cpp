@@ -1,10 +1,13 @@
 #include "E131ControllerDetect.h"
 
 #include "Controllers/Common/ListedDevices.h"
+#include "Controllers/Common/SettingsEntry.h"
 #include "LogManager.h"
+#include "StringUtils.h"
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -12,16 +15,27 @@ using nlohmann::json;
 
 namespace
 {
-E131Device ReadEntry(const json& entry)
+constexpr const char* SECTION = "E131Devices";
+
+// Null when a member of the wrong type leaves the entry out: an empty address
+// would send to the multicast group and a default universe or channel to
+// another fixture, so those skip the entry; name and keep-alive take their
+// defaults.
+std::optional<E131Device> ReadEntry(const json& value, std::size_t position)
 {
-    E131Device device;
-    device.ip             = ListedText(entry, "ip", "");
-    device.name           = ListedText(entry, "name", "");
-    device.keepalive_time = ListedNumber(entry, "keepalive_time", 0);
-    device.num_leds       = ListedNumber(entry, "num_leds", 0);
-    device.start_channel  = ListedNumber(entry, "start_channel", 1);
-    device.start_universe = ListedNumber(entry, "start_universe", 1);
-    device.universe_size  = ListedNumber(entry, "universe_size", 512);
+    SettingsEntry entry("E1.31", SettingsEntry::Place(SECTION, position), value);
+    E131Device    device;
+    device.ip             = entry.Text("ip", "", WrongType::SkipEntry);
+    device.name           = entry.Text("name", "");
+    device.keepalive_time = entry.Number("keepalive_time", 0);
+    device.num_leds       = entry.Number("num_leds", 0, WrongType::SkipEntry);
+    device.start_channel  = entry.Number("start_channel", 1, WrongType::SkipEntry);
+    device.start_universe = entry.Number("start_universe", 1, WrongType::SkipEntry);
+    device.universe_size  = entry.Number("universe_size", 512, WrongType::SkipEntry);
+    if(entry.Skipped())
+    {
+        return std::nullopt;
+    }
     return device;
 }
 
@@ -71,13 +85,18 @@ bool Overlap(const Range& a, const Range& b)
 std::vector<std::vector<E131Device>> E131DeviceGroups()
 {
     std::vector<std::vector<E131Device>> groups;
-    json                                 entries = ListedDevices("E131Devices");
+    json                                 entries = ListedDevices("E1.31", SECTION);
     for(std::size_t position = 0; position < entries.size(); position++)
     {
-        E131Device device = ReadEntry(entries[position]);
+        std::optional<E131Device> read = ReadEntry(entries[position], position);
+        if(!read)
+        {
+            continue;
+        }
+        const E131Device& device = *read;
         if(const char* why = Invalid(device))
         {
-            LOG_WARNING("[E1.31] Entry %zu (\"%s\") is left out: %s", position + 1, device.name.c_str(), why);
+            LOG_WARNING("[E1.31] Entry %zu (\"%s\") is left out: %s", position + 1, LoggedValue(device.name).c_str(), why);
             continue;
         }
         if(!device.ip.empty() && !ListedAddressUsable("E131Devices", position, device.ip))
@@ -108,7 +127,7 @@ DetectedControllers DetectE131Controllers()
         auto device = std::make_unique<RGBController_E131>(group);
         if(!device->Ready())
         {
-            LOG_WARNING("[E1.31] Host %s does not resolve; its device is not built", group[0].ip.c_str());
+            LOG_WARNING("[E1.31] Host %s does not resolve; its device is not built", LoggedValue(group[0].ip).c_str());
             device.reset();
         }
         return device;

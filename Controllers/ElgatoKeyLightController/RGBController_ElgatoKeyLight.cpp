@@ -38,7 +38,7 @@ void RGBController_ElgatoKeyLight::DeviceUpdateLEDs()
 
 DetectedControllers DetectElgatoKeyLightControllers()
 {
-    return DetectElgatoLights<RGBController_ElgatoKeyLight, ElgatoKeyLightController>("ElgatoKeyLightDevices");
+    return DetectElgatoLights<RGBController_ElgatoKeyLight, ElgatoKeyLightController>("ElgatoKeyLight", "ElgatoKeyLightDevices");
 }
 
 namespace

@@ -5,6 +5,7 @@
 #include "Controllers/Common/LampHttp.h"
 #include "JsonText.h"
 #include "LogManager.h"
+#include "StringUtils.h"
 
 #include <algorithm>
 #include <chrono>
@@ -111,7 +112,7 @@ void ElgatoLightStripController::ReadAccessoryInfo()
         serial_number    = JsonGetString(info, "serialNumber", "", true);
         display_name     = JsonGetString(info, "displayName", "", true);
     }
-    LOG_DEBUG("[ElgatoLightStrip] [%s]", body.c_str());
+    LOG_DEBUG("[ElgatoLightStrip] [%s]", LoggedValue(body).c_str());
 }
 
 void ElgatoLightStripController::SetBrightness(int value)

@@ -46,7 +46,7 @@ void RGBController_ElgatoLightStrip::DeviceUpdateLEDs()
 
 DetectedControllers DetectElgatoLightStripControllers()
 {
-    return DetectElgatoLights<RGBController_ElgatoLightStrip, ElgatoLightStripController>("ElgatoLightStripDevices");
+    return DetectElgatoLights<RGBController_ElgatoLightStrip, ElgatoLightStripController>("ElgatoLightStrip", "ElgatoLightStripDevices");
 }
 
 namespace

@@ -43,7 +43,7 @@ EspurnaController::EspurnaController(const std::string& address_in, const std::s
     if(!sendable)
     {
         LOG_WARNING("[Espurna] The address \"%s\" holds a control character or a space: nothing is sent to it",
-                    RemoveControlCharacters(address).c_str());
+                    LoggedValue(RemoveControlCharacters(address)).c_str());
         return;
     }
     port.tcp_client(address.c_str(), port_text.c_str());

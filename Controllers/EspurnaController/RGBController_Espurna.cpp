@@ -8,14 +8,15 @@
 namespace
 {
 // A port written as text, or a number as decimal text: integers as they are,
-// a floating-point number truncated toward zero, a boolean as 0 or 1.
-std::string PortText(const nlohmann::json& entry)
+// a floating-point number truncated toward zero, a boolean as 0 or 1. Any
+// other type skips the entry.
+std::string PortText(SettingsEntry& entry)
 {
-    if(!entry.is_object() || !entry.contains("port"))
+    if(!entry.Has("port"))
     {
         return "";
     }
-    const nlohmann::json& port = entry["port"];
+    const nlohmann::json& port = entry.Value()["port"];
     if(port.is_boolean())
     {
         return port.get<bool>() ? "1" : "0";
@@ -37,7 +38,7 @@ std::string PortText(const nlohmann::json& entry)
     {
         return std::to_string(port.get<std::int64_t>());
     }
-    return port.get<std::string>();
+    return entry.Text("port", "", WrongType::SkipEntry);
 }
 } // namespace
 
@@ -67,15 +68,19 @@ DetectedControllers DetectEspurnaControllers()
 {
     std::vector<std::unique_ptr<RGBController>> built;
     std::size_t                                 index = 0;
-    ForEachListedEntry("EspurnaDevices", [&](const nlohmann::json& entry) {
+    ForEachListedEntry("Espurna", "EspurnaDevices", ListedDevices("Espurna", "EspurnaDevices"), [&](SettingsEntry& entry) {
         const std::size_t position = index++;
-        std::string ip     = OptionalMember<std::string>(entry, "ip", "");
-        if(entry.is_object() && entry.contains("ip") && !ListedAddressUsable("EspurnaDevices", position, ip))
+        std::string ip     = entry.Text("ip", "", WrongType::SkipEntry);
+        std::string port   = PortText(entry);
+        std::string apikey = entry.Text("apikey", "");
+        if(entry.Skipped())
         {
             return;
         }
-        std::string port   = PortText(entry);
-        std::string apikey = OptionalMember<std::string>(entry, "apikey", "");
+        if(entry.Has("ip") && !ListedAddressUsable("EspurnaDevices", position, ip))
+        {
+            return;
+        }
         built.push_back(std::make_unique<RGBController_Espurna>(std::make_unique<EspurnaController>(ip, port, apikey)));
     });
     return ReleaseDevices(built);

@@ -1,9 +1,9 @@
 #include "FanBusControllerDetect.h"
 
 #include "Controllers/Common/ListedDevices.h"
+#include "Controllers/Common/SettingsEntry.h"
 #include "FanBusController.h"
 #include "FanBusInterface.h"
-#include "JsonText.h"
 #include "RGBController_FanBus.h"
 
 #include <memory>
@@ -12,17 +12,25 @@
 
 using nlohmann::json;
 
+namespace
+{
+constexpr const char* SECTION = "FanBusDevices";
+}
+
 DetectedControllers DetectFanBusControllers()
 {
     DetectedControllers found;
-    for(const json& entry : ListedDevices("FanBusDevices"))
+    const json          entries = ListedDevices("FanBus", SECTION);
+    for(std::size_t position = 0; position < entries.size(); position++)
     {
-        if(!entry.is_object() || !JsonMember(entry, "port"))
+        SettingsEntry     entry("FanBus", SettingsEntry::Place(SECTION, position), entries[position]);
+        const std::string port = entry.Text("port", "", WrongType::SkipEntry);
+        if(!entry.Has("port") || entry.Skipped())
         {
             continue;
         }
         // The bus lives as long as its last controller; one where nobody answered closes here.
-        auto bus = std::make_shared<FanBusInterface>(ListedText(entry, "port", ""));
+        auto bus = std::make_shared<FanBusInterface>(port);
         for(uint8_t address : bus->DetectControllers())
         {
             found.push_back(new RGBController_FanBus(new FanBusController(bus, address)));

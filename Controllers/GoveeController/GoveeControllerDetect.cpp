@@ -20,13 +20,18 @@ public:
 
 DetectedControllers DetectGoveeControllers()
 {
-    if(ListedLampEntries("GoveeDevices").size() == 0)
+    json entries = ListedDevices("Govee", "GoveeDevices");
+    if(entries.empty())
     {
         return {};
     }
     DiscoveryRun discovery;
-    return DetectListedLamps("GoveeDevices", [](const json& entry) {
-        std::string ip = entry["ip"].get<std::string>();
+    return DetectListedLamps("Govee", "GoveeDevices", entries, [](SettingsEntry& entry) -> std::unique_ptr<RGBController> {
+        std::string ip = entry.RequiredText("ip");
+        if(entry.Skipped())
+        {
+            return nullptr;
+        }
         return std::make_unique<RGBController_Govee>(std::make_unique<GoveeController>(ip));
     });
 }

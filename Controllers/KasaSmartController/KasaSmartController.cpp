@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "HsvColor.h"
+#include "Controllers/Common/SettingsEntry.h"
 #include "JsonText.h"
 
 #include <algorithm>
@@ -119,7 +120,7 @@ std::optional<std::string> KasaSmartController::SendCommand(const std::string& c
     return Unscramble(payload.data(), payload.size());
 }
 
-bool KasaSmartController::Initialize()
+bool KasaSmartController::Initialize(const std::string& place)
 {
     valid              = false;
     failed_connections = 0;
@@ -138,23 +139,25 @@ bool KasaSmartController::Initialize()
     {
         return false;
     }
-    // Members of the wrong type raise the JSON library's type error, which
-    // the detection manager logs.
-    json info = parsed["system"]["get_sysinfo"];
-    if(!info.is_object())
+    const std::string where = (place.empty() ? location : place) + ", sysinfo reply";
+    SettingsEntry     reply_entry("KasaSmart", where, parsed);
+    SettingsEntry     system("KasaSmart", where, reply_entry.RequiredObject("system"));
+    if(reply_entry.Skipped())
     {
         return false;
     }
-    std::string kind;
-    if(info.contains("type"))
+    SettingsEntry info("KasaSmart", where, system.RequiredObject("get_sysinfo"));
+    if(system.Skipped())
     {
-        kind = info["type"].get<std::string>();
+        return false;
     }
-    else if(info.contains("mic_type"))
+    const char* kind_key = info.Has("type") ? "type" : "mic_type";
+    if(!info.Has(kind_key))
     {
-        kind = info["mic_type"].get<std::string>();
+        return false;
     }
-    else
+    std::string kind = info.Text(kind_key, "", WrongType::SkipEntry);
+    if(info.Skipped())
     {
         return false;
     }
@@ -163,15 +166,22 @@ bool KasaSmartController::Initialize()
     {
         return false;
     }
-    if(info.contains("is_color") && !(info["is_color"].is_number() && info["is_color"] == 1))
+    const json& fields = info.Value();
+    if(fields.contains("is_color") && !(fields["is_color"].is_number() && fields["is_color"] == 1))
     {
         return false;
     }
-    if(!info.contains("model"))
+    if(!info.Has("model"))
     {
         return false;
     }
-    std::string model_text = info["model"].get<std::string>();
+    std::string model_text = info.Text("model", "", WrongType::SkipEntry);
+    std::string version    = info.RequiredText("sw_ver");
+    std::string id         = info.RequiredText("deviceId");
+    if(info.Skipped())
+    {
+        return false;
+    }
     if(model_text.find("KL420") != std::string::npos)
     {
         model_class = KASA_SMART_MODEL_KL420;
@@ -184,10 +194,9 @@ bool KasaSmartController::Initialize()
     {
         model_class = KASA_SMART_MODEL_BULB;
     }
-    // Missing, they are null: the type error again.
-    sw_ver    = info["sw_ver"].get<std::string>();
+    sw_ver    = version;
     model     = model_text;
-    device_id = info["deviceId"].get<std::string>();
+    device_id = id;
     valid     = true;
     return true;
 }

@@ -30,7 +30,9 @@ public:
     KasaSmartController(const std::string& ip, const std::string& name);
     ~KasaSmartController();
 
-    bool Initialize();
+    // `place` names the lamp's settings entry in the Warning about a reply
+    // member of the wrong type, which leaves the lamp out.
+    bool Initialize(const std::string& place = "");
     // One framed exchange on the open connection; the reply text or nothing.
     std::optional<std::string> SendCommand(const std::string& command);
 

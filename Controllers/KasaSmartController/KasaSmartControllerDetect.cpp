@@ -5,16 +5,17 @@
 
 #include <memory>
 
-using nlohmann::json;
-
 DetectedControllers DetectKasaSmartControllers()
 {
-    return DetectListedLamps("KasaSmartDevices", [](const json& entry) -> std::unique_ptr<RGBController> {
-        // A missing "name" or a member that is no string raises the type error.
-        std::string ip   = entry["ip"].get<std::string>();
-        std::string name = RequiredMember<std::string>(entry, "name");
-        auto controller  = std::make_unique<KasaSmartController>(ip, name);
-        if(!controller->Initialize())
+    return DetectListedLamps("KasaSmart", "KasaSmartDevices", [](SettingsEntry& entry) -> std::unique_ptr<RGBController> {
+        std::string ip   = entry.RequiredText("ip");
+        std::string name = entry.RequiredText("name");
+        if(entry.Skipped())
+        {
+            return nullptr;
+        }
+        auto controller = std::make_unique<KasaSmartController>(ip, name);
+        if(!controller->Initialize(entry.Where()))
         {
             return nullptr;
         }

@@ -1,9 +1,11 @@
 #include "LEDStripControllerDetect.h"
 
 #include "Controllers/Common/ListedDevices.h"
+#include "Controllers/Common/SettingsEntry.h"
 #include "LEDStripController.h"
 #include "LogManager.h"
 #include "RGBController_LEDStrip.h"
+#include "StringUtils.h"
 
 #include <memory>
 #include <optional>
@@ -15,6 +17,8 @@ using nlohmann::json;
 
 namespace
 {
+constexpr const char* SECTION = "LEDStripDevices";
+
 struct ProtocolName
 {
     const char*  word;
@@ -44,19 +48,26 @@ std::optional<led_protocol> ProtocolOf(const std::string& word)
 DetectedControllers DetectLEDStripControllers()
 {
     DetectedControllers found;
-    const json          entries = ListedDevices("LEDStripDevices");
-    for(const json& entry : entries)
+    const json          entries = ListedDevices("LEDStripController", SECTION);
+    for(std::size_t position = 0; position < entries.size(); position++)
     {
-        const std::string name     = ListedText(entry, "name", "LED Strip");
-        const std::string port     = ListedText(entry, "port", "");
-        const uint32_t    baud     = ListedNumber(entry, "baud", 0);
-        const uint32_t    num_leds = ListedNumber(entry, "num_leds", 0);
-        const std::string word     = ListedText(entry, "protocol", "beam_painter");
+        // Only the name has a default to fall back on; a port, baud, LED
+        // count or protocol of the wrong type skips the entry.
+        SettingsEntry     entry("LEDStripController", SettingsEntry::Place(SECTION, position), entries[position]);
+        const std::string name     = entry.Text("name", "LED Strip");
+        const std::string port     = entry.Text("port", "", WrongType::SkipEntry);
+        const uint32_t    baud     = entry.Number("baud", 0, WrongType::SkipEntry);
+        const uint32_t    num_leds = entry.Number("num_leds", 0, WrongType::SkipEntry);
+        const std::string word     = entry.Text("protocol", "beam_painter", WrongType::SkipEntry);
+        if(entry.Skipped())
+        {
+            continue;
+        }
 
         std::optional<led_protocol> protocol = ProtocolOf(word);
         if(!protocol)
         {
-            LOG_WARNING("[LEDStripController] '%s' is not a valid value for protocol", word.c_str());
+            LOG_WARNING("[LEDStripController] '%s' is not a valid value for protocol", LoggedValue(word).c_str());
             break;
         }
         if(port.empty())
@@ -77,7 +88,7 @@ DetectedControllers DetectLEDStripControllers()
         if(num_leds > LISTED_MAX_LEDS_PER_ENTRY)
         {
             LOG_WARNING("[LEDStripController] %s lists %u LEDs, more than a device can have; it is left out",
-                        name.c_str(), num_leds);
+                        LoggedValue(name).c_str(), num_leds);
             continue;
         }
         if(num_leds > LEDStripController::MaxLEDs(*protocol))

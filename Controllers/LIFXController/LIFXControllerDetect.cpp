@@ -5,18 +5,19 @@
 
 #include <memory>
 
-using nlohmann::json;
-
 DetectedControllers DetectLIFXControllers()
 {
-    return DetectListedLamps("LIFXDevices", [](const json& entry) {
-        // Every key is required: a missing one or one of the wrong type
-        // raises the JSON library's type error.
-        std::string ip       = entry["ip"].get<std::string>();
-        std::string name     = RequiredMember<std::string>(entry, "name");
-        bool        multi    = RequiredMember<bool>(entry, "multizone");
-        bool        extended = RequiredMember<bool>(entry, "extended_multizone");
-        auto controller      = std::make_unique<LIFXController>(ip, name, multi, extended);
+    return DetectListedLamps("LIFX", "LIFXDevices", [](SettingsEntry& entry) -> std::unique_ptr<RGBController> {
+        // Every key is required: a missing one or one of the wrong type skips the lamp.
+        std::string ip       = entry.RequiredText("ip");
+        std::string name     = entry.RequiredText("name");
+        bool        multi    = entry.RequiredFlag("multizone");
+        bool        extended = entry.RequiredFlag("extended_multizone");
+        if(entry.Skipped())
+        {
+            return nullptr;
+        }
+        auto controller = std::make_unique<LIFXController>(ip, name, multi, extended);
         controller->QueryZoneCount();
         return std::make_unique<RGBController_LIFX>(std::move(controller));
     });

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-using nlohmann::json;
-
 namespace
 {
 // A lamp that does not answer holds its build for about a second, so a long
 // list is built this many lamps at a time.
 constexpr std::size_t WIZ_BUILD_THREADS = 32;
+
+constexpr const char* SECTION = "PhilipsWizDevices";
 
 struct WizEntry
 {
@@ -28,16 +28,21 @@ struct WizEntry
 DetectedControllers DetectPhilipsWizControllers()
 {
     std::vector<WizEntry> entries;
-    ForEachListedEntry("PhilipsWizDevices", [&](const json& entry) {
-        if(!entry.is_object() || !entry.contains("ip"))
+    std::size_t           index = 0;
+    ForEachListedEntry("PhilipsWiz", SECTION, ListedDevices("PhilipsWiz", SECTION), [&](SettingsEntry& entry) {
+        const std::size_t position = index++;
+        if(!entry.IsObject() || !entry.Has("ip"))
         {
             return;
         }
-        // A member of the wrong type raises the JSON library's type error.
-        std::string ip       = entry["ip"].get<std::string>();
-        bool        cool     = OptionalMember<bool>(entry, "use_cool_white", false);
-        bool        warm     = OptionalMember<bool>(entry, "use_warm_white", false);
-        std::string strategy = OptionalMember<std::string>(entry, "selected_white_strategy", "Average");
+        std::string ip       = entry.RequiredText("ip");
+        bool        cool     = entry.Flag("use_cool_white", false);
+        bool        warm     = entry.Flag("use_warm_white", false);
+        std::string strategy = entry.Text("selected_white_strategy", "Average");
+        if(entry.Skipped() || !ListedAddressUsable(SECTION, position, ip))
+        {
+            return;
+        }
         entries.push_back({ip, cool, warm, strategy});
     });
     return BuildConcurrently("Philips Wiz", entries, WIZ_BUILD_THREADS,

@@ -5,29 +5,18 @@
 
 #include <memory>
 
-using nlohmann::json;
-
 DetectedControllers DetectYeelightControllers()
 {
-    std::vector<std::unique_ptr<RGBController>> built;
-    std::size_t                                 index = 0;
-    ForEachListedEntry("YeelightDevices", [&](const json& entry) {
-        const std::size_t position = index++;
-        // "host_ip" is read, and its type checked, before the entry is skipped.
-        std::string host_ip = OptionalMember<std::string>(entry, "host_ip", "");
-        if(!entry.is_object() || !entry.contains("ip"))
+    return DetectListedLamps("Yeelight", "YeelightDevices", [](SettingsEntry& entry) -> std::unique_ptr<RGBController> {
+        std::string ip      = entry.RequiredText("ip");
+        std::string host_ip = entry.Text("host_ip", "");
+        bool        music   = entry.Flag("music_mode", false);
+        if(entry.Skipped())
         {
-            return;
+            return nullptr;
         }
-        std::string ip    = entry["ip"].get<std::string>();
-        bool        music = OptionalMember<bool>(entry, "music_mode", false);
-        if(!ListedAddressUsable("YeelightDevices", position, ip))
-        {
-            return;
-        }
-        built.push_back(std::make_unique<RGBController_Yeelight>(std::make_unique<YeelightController>(ip, host_ip, music)));
+        return std::make_unique<RGBController_Yeelight>(std::make_unique<YeelightController>(ip, host_ip, music));
     });
-    return ReleaseDevices(built);
 }
 
 namespace

@@ -181,6 +181,37 @@ TEST_F(DebugControllerTest, DevicesFromTheSection)
     }
 }
 
+// A custom device without one of the members it is built from is left out
+// with a Warning naming it; the devices around it are built.
+TEST_F(DebugControllerTest, IncompleteCustomDeviceIsNamedInAWarning)
+{
+    const json full = {{"DeviceName", "C"},     {"DeviceType", "light"},  {"DeviceDescription", ""}, {"DeviceLocation", ""},
+                       {"DeviceVersion", ""},   {"DeviceSerial", ""},     {"DeviceZones", json::array()}};
+    auto without = [&](std::initializer_list<const char*> keys) {
+        json e = full;
+        for(const char* key : keys)
+        {
+            e.erase(key);
+        }
+        return e;
+    };
+    const std::pair<json, std::string> cases[] = {
+        {without({"DeviceDescription"}), "entry 1 lacks \"DeviceDescription\"; it is not built"},
+        {without({"DeviceLocation", "DeviceVersion", "DeviceSerial"}),
+         "entry 1 lacks \"DeviceLocation\", \"DeviceVersion\", \"DeviceSerial\"; it is not built"},
+        {"text", "entry 1 is string, not object; it is not built"},
+    };
+    for(const auto& [middle, warning] : cases)
+    {
+        SCOPED_TRACE(warning);
+        LogRecorder log;
+        Devices     devices = Detect({{"CustomDevices", {full, middle, full}}});
+        EXPECT_EQ(devices.size(), 2u);
+        EXPECT_EQ(log.Texts(LL_WARNING),
+                  std::vector<std::string>{"[DebugController] DebugDevices CustomDevices " + warning});
+    }
+}
+
 TEST_F(DebugControllerTest, TestDeviceIdentityAndSettings)
 {
     std::unique_ptr<RGBController> kb = DetectOne({{"devices", {{{"name", "Mine"}}}}});

@@ -118,6 +118,10 @@ TEST_F(EspurnaTest, EntriesOfOtherShapes)
     EXPECT_EQ(devices[0]->zones[0].name, "RGB Light");
     EXPECT_EQ(devices[0]->modes.size(), 1u);
 
-    EXPECT_THROW(Detect(json::array({{{"ip", 5}}})), nlohmann::json::type_error);
-    EXPECT_THROW(Detect(json::array({{{"port", json::array()}}})), nlohmann::json::type_error);
+    // A member of the wrong type leaves out only its entry.
+    LogRecorder log;
+    devices = Detect({{{"ip", 5}}, {{"ip", "localhost"}}});
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(devices[0]->GetLocation(), "TCP: localhost:");
+    EXPECT_TRUE(log.Has(LL_WARNING, "[Espurna] EspurnaDevices entry 0: \"ip\" is number, not string; the entry is skipped"));
 }

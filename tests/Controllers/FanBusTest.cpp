@@ -4,6 +4,7 @@
 #include "FamilyDetection.h"
 #include "HexBytes.h"
 #include "IdentityRow.h"
+#include "LogRecorder.h"
 #include "OpenDescriptors.h"
 
 #include "Controllers/FanBusController/FanBusControllerDetect.h"
@@ -197,7 +198,9 @@ TEST_F(FanBusTest, EntriesWithoutAPortAndPortsThatDoNotOpen)
 {
     EXPECT_TRUE(Detect(json::array()).empty());
     EXPECT_TRUE(Detect({json::object(), {{"name", "no port"}}, 5, {{"port", "/nonexistent/ttyFanBus"}}}).empty());
-    EXPECT_THROW(Detect({{{"port", 7}}}), json::type_error);
+    LogRecorder log;
+    EXPECT_TRUE(Detect({{{"port", 7}}}).empty());
+    EXPECT_TRUE(log.Has(LL_WARNING, "[FanBus] FanBusDevices entry 0: \"port\" is number, not string; the entry is skipped"));
 }
 
 TEST_F(FanBusTest, ChattyPortEndsTheDrainAtItsBound)

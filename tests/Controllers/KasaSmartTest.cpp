@@ -2,6 +2,7 @@
 #include "HexBytes.h"
 #include "IdentityRow.h"
 #include "LampDetection.h"
+#include "LogRecorder.h"
 #include "LoopbackPeer.h"
 #include "PcapFile.h"
 #include "TempConfigDir.h"
@@ -84,40 +85,30 @@ TEST(KasaSmartRegistration, LampDetectorsArePlainAndOnByDefault)
     }
 }
 
-TEST_F(KasaSmartTest, LampListsThatAreNoArrayRaiseTheTypeError)
+TEST_F(KasaSmartTest, LampListsThatAreNoArrayHoldNoLampsWithAWarning)
 {
     const std::pair<const char*, PlainDetectFunctionPointer> families[] = {
         {"KasaSmartDevices", DetectKasaSmartControllers}, {"GoveeDevices", DetectGoveeControllers},
         {"LIFXDevices", DetectLIFXControllers},           {"PhilipsWizDevices", DetectPhilipsWizControllers},
         {"YeelightDevices", DetectYeelightControllers}};
     const std::pair<json, const char*> lists[] = {
-        {5, "cannot use operator[] with a numeric argument with number"},
-        {"lamp", "cannot use operator[] with a numeric argument with string"},
-        {{{"ip", "127.0.0.1"}}, "cannot use operator[] with a numeric argument with object"},
+        {5, "\"devices\" is number, not array; no entry is read"},
+        {"lamp", "\"devices\" is string, not array; no entry is read"},
+        {{{"ip", "127.0.0.1"}}, "\"devices\" is object, not array; no entry is read"},
         {nullptr, nullptr},
         {json::object(), nullptr}};
     for(const auto& [section, detect] : families)
     {
-        for(const auto& [devices, error] : lists)
+        for(const auto& [devices, warning] : lists)
         {
             SCOPED_TRACE(std::string(section) + " " + devices.dump());
+            LogRecorder log;
             settings->SetSettings(section, {{"devices", devices}});
-            std::string raised;
-            try
+            EXPECT_TRUE(detect().empty());
+            EXPECT_EQ(log.Count(LL_WARNING), warning ? 1u : 0u);
+            if(warning)
             {
-                EXPECT_TRUE(detect().empty());
-            }
-            catch(const json::type_error& e)
-            {
-                raised = e.what();
-            }
-            if(error)
-            {
-                EXPECT_NE(raised.find(error), std::string::npos) << raised;
-            }
-            else
-            {
-                EXPECT_EQ(raised, "");
+                EXPECT_TRUE(log.Has(LL_WARNING, std::string(section) + ": " + warning));
             }
         }
     }
@@ -233,27 +224,50 @@ TEST_F(KasaSmartTest, SysinfoDecidesWhetherAndHowTheLampIsShown)
     }
 }
 
-TEST_F(KasaSmartTest, SysinfoMembersOfTheWrongKindStopDetectionWithTheTypeError)
+// A lamp listed between two good ones whose entry or reply holds a member of
+// the wrong type, or lacks one it needs, is left out with one Warning; the
+// lamps around it are built.
+TEST_F(KasaSmartTest, BadEntryOrReplyCostsOnlyItsLamp)
 {
     json no_sw_ver = Bulb();
     no_sw_ver.erase("sw_ver");
     json no_device_id = Bulb();
     no_device_id.erase("deviceId");
     json model_number     = Bulb();
-    model_number["model"] = 420;
-    const std::pair<const char*, std::string> cases[] = {
-        {"no sw_ver", Sysinfo(no_sw_ver)},
-        {"no deviceId", Sysinfo(no_device_id)},
-        {"a model number", Sysinfo(model_number)},
-        {"system a string", R"({"system":"on"})"},
-    };
-    for(const auto& [what, reply] : cases)
+    model_number["model"] = 5;
+    struct Case
     {
-        SCOPED_TRACE(what);
-        TcpPeer lamp(KASA_PORT);
-        ASSERT_TRUE(lamp.Bound());
-        lamp.Answer(ReplyFrame(SYSINFO_REQUEST), ReplyFrame(reply));
-        EXPECT_THROW(Detect(lamp), json::type_error);
+        const char* what;
+        json        name;
+        std::string reply;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"no sw_ver", "Desk", Sysinfo(no_sw_ver), "entry 1, sysinfo reply: \"sw_ver\" is missing; the entry is skipped"},
+        {"no deviceId", "Desk", Sysinfo(no_device_id), "entry 1, sysinfo reply: \"deviceId\" is missing; the entry is skipped"},
+        {"a model number", "Desk", Sysinfo(model_number),
+         "entry 1, sysinfo reply: \"model\" is number, not string; the entry is skipped"},
+        {"system a string", "Desk", R"({"system":"on"})",
+         "entry 1, sysinfo reply: \"system\" is string, not object; the entry is skipped"},
+        {"a name number", 5, Sysinfo(Bulb()), "entry 1: \"name\" is number, not string; the entry is skipped"},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TcpPeer first(KASA_PORT), middle(KASA_PORT), last(KASA_PORT);
+        ASSERT_TRUE(first.Bound() && middle.Bound() && last.Bound());
+        first.Answer(ReplyFrame(SYSINFO_REQUEST), ReplyFrame(Sysinfo(Bulb())));
+        middle.Answer(ReplyFrame(SYSINFO_REQUEST), ReplyFrame(c.reply));
+        last.Answer(ReplyFrame(SYSINFO_REQUEST), ReplyFrame(Sysinfo(Bulb())));
+        LogRecorder log;
+        LampDevices devices = DetectSection("KasaSmartDevices", {{"devices",
+                                                                  {{{"ip", first.Address()}, {"name", "A"}},
+                                                                   {{"ip", middle.Address()}, {"name", c.name}},
+                                                                   {{"ip", last.Address()}, {"name", "B"}}}}});
+        ASSERT_EQ(devices.size(), 2u);
+        EXPECT_EQ(devices[0]->GetLocation(), "IP: " + first.Address());
+        EXPECT_EQ(devices[1]->GetLocation(), "IP: " + last.Address());
+        EXPECT_EQ(log.Texts(LL_WARNING), std::vector<std::string>{"[KasaSmart] KasaSmartDevices " + std::string(c.warning)});
     }
 }
 

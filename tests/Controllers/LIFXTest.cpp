@@ -2,6 +2,7 @@
 #include "HexBytes.h"
 #include "IdentityRow.h"
 #include "LampDetection.h"
+#include "LogRecorder.h"
 #include "LoopbackPeer.h"
 #include "ZoneRows.h"
 
@@ -206,13 +207,15 @@ TEST_F(LIFXTest, ZoneCountComesOnlyFromTheLampsOwnZoneState)
     }
 }
 
-TEST_F(LIFXTest, EntryWithoutNameStopsDetectionWithTheTypeError)
+TEST_F(LIFXTest, EntryWithoutNameIsLeftOutWithAWarning)
 {
     UdpPeer lamp(LIFX_PORT);
     json    section = {{"devices",
                         {"not an object",
                          {{"name", "no address"}},
                          {{"ip", lamp.Address()}, {"multizone", false}, {"extended_multizone", false}}}}};
-    EXPECT_THROW(DetectSection("LIFXDevices", section), json::type_error);
+    LogRecorder log;
+    EXPECT_TRUE(DetectSection("LIFXDevices", section).empty());
     EXPECT_TRUE(lamp.Received().empty());
+    EXPECT_TRUE(log.Has(LL_WARNING, "[LIFX] LIFXDevices entry 2: \"name\" is missing; the entry is skipped"));
 }
