@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -344,6 +345,13 @@ TEST_F(LumivexDialogProfiles, SaveAndSaveAsRunTheNameAndEditorDialogs)
                 {
                     list->reject();
                     return;
+                }
+                // The list takes a current item when it first gets focus, and that
+                // copies the item's name into the field: give it one first, as a
+                // user's click would, so a late focus cannot overwrite the name.
+                if(auto* names = list->findChild<QListWidget*>(); names != nullptr && names->count() > 0)
+                {
+                    names->setCurrentRow(0);
                 }
                 edit->setText(a->name);
                 list->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();

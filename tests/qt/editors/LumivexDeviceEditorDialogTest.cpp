@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -143,4 +144,48 @@ TEST_F(DeviceEditorTest, ResetClearsBothBitsAndCloses)
     EXPECT_EQ(device.GetFlags() & (0x1000000u | 0x2000000u), 0u);
     EXPECT_EQ(device.GetDisplayName(), "Detected");
     EXPECT_EQ(device.HookNames(), (std::vector<std::string>{"ConfigureDevice"}));
+}
+
+// A settings edit sets the configured-settings bit, every edit is merged into
+// the one value SetConfiguration receives, and OK saves the configuration
+// file; OK without an edit passes null and leaves the values and the bit.
+TEST_F(DeviceEditorTest, SettingsEditsAreMergedMarkedAndSaved)
+{
+    struct Case
+    {
+        const char*              what;
+        std::vector<std::string> toggled;
+        json                     configuration;
+        bool                     marked;
+    };
+    const Case cases[] = {
+        {"OK without an edit", {}, {{"a", false}, {"b", true}}, false},
+        {"one edit", {"a"}, {{"a", true}, {"b", true}}, true},
+        {"two edits merge", {"a", "b"}, {{"a", true}, {"b", false}}, true},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(config.File("Configuration.json"));
+        Load(device, 0x20000, {{"a", Flag(0)}, {"b", Flag(1)}});
+        device.SetConfiguration({{"a", false}, {"b", true}});
+        LumivexDeviceEditorDialog dialog(&device);
+        WhenOpen(dialog, [&] {
+            for(const std::string& key : c.toggled)
+            {
+                auto* widget = dialog.findChild<LumivexDynamicSettingsWidget*>(QString::fromStdString(key));
+                ASSERT_NE(widget, nullptr);
+                auto* check = widget->findChild<QCheckBox*>();
+                ASSERT_NE(check, nullptr);
+                check->click();
+            }
+            dialog.accept();
+        });
+        device.ClearCalls();
+        EXPECT_EQ(dialog.ShowDialog(), 0);
+        EXPECT_EQ(device.HookNames(), (std::vector<std::string>{"ConfigureDevice", "SetConfiguration"}));
+        EXPECT_EQ(device.GetConfiguration(), c.configuration);
+        EXPECT_EQ((device.GetFlags() & 0x2000000u) != 0, c.marked);
+        EXPECT_TRUE(config.Exists("Configuration.json")) << "OK saves the configuration file";
+    }
 }
