@@ -137,7 +137,7 @@ int RunApplication(int argc, char* argv[])
     }
 
     bool window_less_server = (flags & STARTUP_SERVER) && !(flags & STARTUP_GUI);
-    // On the desktop too, SIGTERM ends a server in order.
+    // On the desktop too, SIGTERM and SIGINT end a server in order.
     std::unique_ptr<StopSignalWatcher> stop_signal;
     if(window_less_server && !as_service)
     {

@@ -48,11 +48,15 @@ StopSignalWatcher::StopSignalWatcher(std::function<void()> callback) : on_stop(s
     action.sa_handler       = OnStopSignal;
     action.sa_flags         = SA_RESTART;
     ::sigemptyset(&action.sa_mask);
-    if(::sigaction(SIGTERM, &action, &previous) != 0)
+    for(std::size_t i = 0; i < std::size(STOP_SIGNALS); i++)
     {
-        error = errno;
-        stop_pipe_write.store(-1);
-        return;
+        if(::sigaction(STOP_SIGNALS[i], &action, &previous[i]) != 0)
+        {
+            error = errno;
+            RestoreSignals(i);
+            stop_pipe_write.store(-1);
+            return;
+        }
     }
     thread = std::thread(&StopSignalWatcher::Run, this);
     active = true;
@@ -62,7 +66,7 @@ StopSignalWatcher::~StopSignalWatcher()
 {
     if(active)
     {
-        ::sigaction(SIGTERM, &previous, nullptr);
+        RestoreSignals(std::size(STOP_SIGNALS));
         stop_pipe_write.store(-1);
         quit.store(true);
         ssize_t ignored = ::write(pipe_fds[1], &QUIT_BYTE, 1);
@@ -75,6 +79,14 @@ StopSignalWatcher::~StopSignalWatcher()
         {
             ::close(fd);
         }
+    }
+}
+
+void StopSignalWatcher::RestoreSignals(std::size_t count)
+{
+    for(std::size_t i = 0; i < count; i++)
+    {
+        ::sigaction(STOP_SIGNALS[i], &previous[i], nullptr);
     }
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
+#include <iterator>
 #include <signal.h>
 #include <thread>
 
-// Turns SIGTERM into a call on a thread of its own. The signal handler only
-// writes one byte to a pipe (async-signal-safe); the watcher thread reads it
+// Turns SIGTERM and SIGINT (Ctrl-C) into a call on a thread of its own. The
+// signal handler only writes one byte to a pipe (async-signal-safe); the watcher thread reads it
 // and runs the callback. One watcher at a time; the previous disposition of
-// the signal is restored when the watcher goes.
+// the signals is restored when the watcher goes.
 class StopSignalWatcher
 {
 public:
@@ -22,13 +24,17 @@ public:
     bool Active() const { return active; }
     int  Error() const { return error; }
 
+    // The signals that ask for the stop.
+    static constexpr int STOP_SIGNALS[] = {SIGTERM, SIGINT};
+
 private:
     void Run();
+    void RestoreSignals(std::size_t count);
 
     std::function<void()> on_stop;
     std::thread           thread;
     std::atomic<bool>     quit{false};
-    struct sigaction      previous = {};
+    struct sigaction      previous[std::size(STOP_SIGNALS)] = {};
     int                   pipe_fds[2] = {-1, -1};
     bool                  active      = false;
     int                   error       = 0;

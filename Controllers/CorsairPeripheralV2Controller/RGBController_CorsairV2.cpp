@@ -57,7 +57,7 @@ RGBController_CorsairV2::RGBController_CorsairV2(CorsairPeripheralV2Controller* 
 RGBController_CorsairV2::~RGBController_CorsairV2()
 {
     Shutdown();
-    keepalive_running = false;
+    keepalive_pause.Stop();
     if(keepalive_thread.joinable())
     {
         keepalive_thread.join();
@@ -68,16 +68,7 @@ RGBController_CorsairV2::~RGBController_CorsairV2()
 void RGBController_CorsairV2::Start()
 {
     SetupZones();
-    keepalive_running = true;
-    try
-    {
-        keepalive_thread = std::thread(&RGBController_CorsairV2::KeepaliveThread, this);
-    }
-    catch(...)
-    {
-        keepalive_running = false;
-        throw;
-    }
+    keepalive_thread = std::thread(&RGBController_CorsairV2::KeepaliveThread, this);
 }
 
 void RGBController_CorsairV2::SetupZones()
@@ -191,7 +182,7 @@ bool RGBController_CorsairV2::DirectIsStale()
 
 void RGBController_CorsairV2::KeepaliveThread()
 {
-    while(keepalive_running)
+    while(!keepalive_pause.Stopped())
     {
         // The update thread sends it under the device mutex, so a refresh
         // never falls inside another write sequence.
@@ -199,7 +190,6 @@ void RGBController_CorsairV2::KeepaliveThread()
         {
             RequestLEDsUpdate();
         }
-        std::unique_lock<std::mutex> lock(pause_mutex);
-        Clock::WaitFor(pause_cv, lock, REFRESH_INTERVAL, [] { return false; });
+        keepalive_pause.Pause(REFRESH_INTERVAL);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CorsairPeripheralV2Controller.h"
+#include "Controllers/Common/StopPause.h"
 #include "RGBController.h"
 
 #include <atomic>
@@ -53,10 +54,8 @@ private:
     // Entry p points to the colour of the LED whose value is p, else to null_color.
     std::vector<rgb_color*>                        led_order;
     std::thread                                    keepalive_thread;
-    std::atomic<bool>                              keepalive_running{false};
     // Clock helper's time of the last full write in ns; 0 before the first.
     std::atomic<int64_t>                           last_update_time{0};
-    // Nothing notifies these: the refresh's pause always runs its length.
-    std::mutex                                     pause_mutex;
-    std::condition_variable                        pause_cv;
+    // The refresh's pause; the destructor cuts it short.
+    StopPause                                      keepalive_pause;
 };

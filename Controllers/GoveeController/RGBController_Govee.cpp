@@ -103,15 +103,14 @@ RGBController_Govee::RGBController_Govee(std::unique_ptr<GoveeController> contro
 
     SetupZones();
     last_send        = Clock::Now();
-    keepalive_run    = true;
     keepalive_thread = std::thread(&RGBController_Govee::KeepaliveThread, this);
 }
 
 RGBController_Govee::~RGBController_Govee()
 {
     // The keep-alive takes the data lock, which Shutdown keeps: it is stopped
-    // first. It sees the flag after its current pause.
-    keepalive_run = false;
+    // first, woken from its pause at once.
+    keepalive_pause.Stop();
     if(keepalive_thread.joinable())
     {
         keepalive_thread.join();
@@ -243,7 +242,7 @@ void RGBController_Govee::DeviceUpdateMode()
 
 void RGBController_Govee::KeepaliveThread()
 {
-    while(keepalive_run)
+    while(!keepalive_pause.Stopped())
     {
         {
             std::shared_lock<std::shared_mutex> data_lock(access_mutex);
@@ -265,7 +264,6 @@ void RGBController_Govee::KeepaliveThread()
                 }
             }
         }
-        std::unique_lock<std::mutex> lock(tick_lock);
-        Clock::WaitFor(tick, lock, KEEPALIVE_TICK, [] { return false; });
+        keepalive_pause.Pause(KEEPALIVE_TICK);
     }
 }

@@ -5,6 +5,7 @@
 #include "RGBController.h"
 
 #include "Clock.h"
+#include "Controllers/Common/StopPause.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -62,8 +63,6 @@ private:
     unsigned int                     last_brightness = 0;
     bool                             state_sent      = false;
 
-    std::atomic<bool>           keepalive_run{false};
-    std::mutex                  tick_lock;
-    std::condition_variable_any tick;    // never signalled: each tick is a plain pause
+    StopPause                   keepalive_pause;
     std::thread                 keepalive_thread;
 };

@@ -16,14 +16,13 @@ RGBController_SkydimoSerial::RGBController_SkydimoSerial(SkydimoSerialController
     SetupZones();
 
     NoteFrame();
-    keepalive_run    = true;
     keepalive_thread = std::thread(&RGBController_SkydimoSerial::KeepaliveThreadFunction, this);
 }
 
 RGBController_SkydimoSerial::~RGBController_SkydimoSerial()
 {
     Shutdown();
-    keepalive_run = false;
+    keepalive_pause.Stop();
     if(keepalive_thread.joinable())
     {
         keepalive_thread.join();
@@ -96,13 +95,12 @@ void RGBController_SkydimoSerial::NoteFrame()
 
 void RGBController_SkydimoSerial::SleepUntil(Clock::time_point deadline)
 {
-    std::unique_lock<std::mutex> lock(sleep_lock);
-    Clock::WaitFor(sleep_cv, lock, deadline - Clock::Now(), [] { return false; });
+    keepalive_pause.Pause(deadline - Clock::Now());
 }
 
 void RGBController_SkydimoSerial::KeepaliveThreadFunction()
 {
-    while(keepalive_run)
+    while(!keepalive_pause.Stopped())
     {
         const Clock::time_point last{Clock::duration(last_frame_ticks.load())};
         const Clock::time_point now = Clock::Now();

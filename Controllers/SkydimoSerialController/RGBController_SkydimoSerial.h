@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Clock.h"
+#include "Controllers/Common/StopPause.h"
 #include "RGBController.h"
 #include "SkydimoSerialController.h"
 
@@ -42,8 +43,6 @@ private:
     std::unique_ptr<SkydimoSerialController> controller;
     // Written by the update thread, read by the keep-alive thread.
     std::atomic<Clock::duration::rep>        last_frame_ticks{0};
-    std::atomic<bool>                        keepalive_run{false};
-    std::mutex                               sleep_lock;
-    std::condition_variable                  sleep_cv;    // never notified
+    StopPause                                keepalive_pause;
     std::thread                              keepalive_thread;
 };

@@ -12,6 +12,8 @@
 
 #include <libudev.h>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstring>
@@ -20,7 +22,8 @@
 
 namespace
 {
-// How often the monitor thread looks at its stop flag.
+// How often the monitor thread looks at its stop flag when it has no wake
+// descriptor; with one, the stop wakes its wait at once.
 const int MONITOR_POLL_MS = 100;
 // A node reported by udev is normally listed by hid_enumerate at once; allow
 // a few short retries before the arrival is given up.
@@ -73,8 +76,9 @@ public:
         // between is either listed or seen as an add event (the hub drops an
         // add of a path it knows).
         hub.AddPresent(EnumerateAll());
-        stop   = false;
-        thread = std::thread(&UdevMonitor::Run, this);
+        stop    = false;
+        wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        thread  = std::thread(&UdevMonitor::Run, this);
         return true;
     }
 
@@ -88,6 +92,12 @@ public:
             shut_down = true;
             stop      = true;
             running   = std::move(thread);
+            if(wake_fd >= 0)
+            {
+                const uint64_t one = 1;
+                ssize_t ignored    = write(wake_fd, &one, sizeof(one));
+                (void)ignored;
+            }
         }
         if(running.joinable())
         {
@@ -118,6 +128,11 @@ private:
 
     void Close()
     {
+        if(wake_fd >= 0)
+        {
+            close(wake_fd);
+            wake_fd = -1;
+        }
         if(monitor)
         {
             udev_monitor_unref(monitor);
@@ -132,12 +147,14 @@ private:
 
     void Run()
     {
-        pollfd pfd{udev_monitor_get_fd(monitor), POLLIN, 0};
+        pollfd fds[2] = {{udev_monitor_get_fd(monitor), POLLIN, 0}, {wake_fd, POLLIN, 0}};
+        const nfds_t count   = wake_fd >= 0 ? 2 : 1;
+        const int    timeout = wake_fd >= 0 ? -1 : MONITOR_POLL_MS;
         while(!stop)
         {
-            pfd.revents = 0;
-            int n = poll(&pfd, 1, MONITOR_POLL_MS);
-            if(n <= 0 || !(pfd.revents & POLLIN))
+            fds[0].revents = fds[1].revents = 0;
+            int n = poll(fds, count, timeout);
+            if(n <= 0 || !(fds[0].revents & POLLIN))
             {
                 continue;
             }
@@ -192,6 +209,8 @@ private:
     std::atomic<bool> stop{false};
     bool              started   = false;
     bool              shut_down = false;
+    // Written by Shutdown to end the monitor thread's wait; -1 without one.
+    int               wake_fd  = -1;
     udev*             udev_ctx = nullptr;
     udev_monitor*     monitor  = nullptr;
 };

@@ -171,15 +171,13 @@ TEST_F(CorsairV2AdapterTest, StaticSendsNothingAndStopsTheRefresh)
     EXPECT_EQ(SentBuffers().size(), 1u);
 }
 
-TEST_F(CorsairV2AdapterTest, DeletingWaitsOutTheRefreshPause)
+// At exit the refresh is woken from its pause: the clock need not move.
+TEST_F(CorsairV2AdapterTest, DeletingCutsTheRefreshPauseShort)
 {
     Make(M55, false);
-    auto done = std::async(std::launch::async, [&] { dev.reset(); });
-    EXPECT_EQ(done.wait_for(100ms), std::future_status::timeout);
-    clock.Advance(RGBController_CorsairV2::REFRESH_INTERVAL - 1ms);
-    EXPECT_EQ(done.wait_for(50ms), std::future_status::timeout) << "1 ms of the pause left";
-    clock.Advance(1ms);
-    EXPECT_EQ(done.wait_for(2s), std::future_status::ready);
+    std::vector<std::unique_ptr<RGBController>> devices;
+    devices.push_back(std::move(dev));
+    EXPECT_TRUE(DeleteWithoutClock(devices, clock, RGBController_CorsairV2::REFRESH_INTERVAL));
     EXPECT_EQ(HidTraffic(PATH), std::vector<std::string>{"output 00 08 01 03 00 01 /65"});
 }
 

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using nlohmann::json;
@@ -61,6 +62,14 @@ std::unique_ptr<GoveeController> Lamp(const UdpPeer& lamp, const std::string& re
     }
     return controller;
 }
+
+// A clock that moves only when the test moves it: a sleep on another thread
+// of the process does not make the keep-alive due.
+class StillClock : public ManualClock
+{
+public:
+    void SleepFor(Clock::duration) override { std::this_thread::yield(); }
+};
 
 std::unique_ptr<RGBController> Adapter(const UdpPeer& lamp, const std::string& sku)
 {
@@ -245,7 +254,7 @@ TEST(GoveeAdapter, StaticStateIsSentOnChangeAndRepeatedAfter30Seconds)
 
 TEST(GoveeAdapter, DirectModeSendsEnableThenFramesAndBrightness)
 {
-    ManualClock clock;
+    StillClock clock;
     UdpPeer     lamp(GOVEE_COMMAND_PORT);
     ASSERT_TRUE(lamp.Bound());
     std::unique_ptr<RGBController> device = Adapter(lamp, "H612F");
@@ -265,7 +274,7 @@ TEST(GoveeAdapter, DirectModeSendsEnableThenFramesAndBrightness)
 
 TEST(GoveeAdapter, LampWithoutFramesSwitchesOnOnceThenSendsColourAndBrightness)
 {
-    ManualClock clock;
+    StillClock clock;
     UdpPeer     lamp(GOVEE_COMMAND_PORT);
     ASSERT_TRUE(lamp.Bound());
     std::unique_ptr<RGBController> device = Adapter(lamp, "");
@@ -284,6 +293,23 @@ TEST(GoveeAdapter, LampWithoutFramesSwitchesOnOnceThenSendsColourAndBrightness)
                                R"({"msg":{"cmd":"brightness","data":{"value":100}}}\0)",
                            }));
     EXPECT_TRUE(DeleteWhileAdvancing(device, clock, 10s));
+}
+
+// Lamps that never answer: their keep-alive threads stop at once when the
+// adapters go, without waiting out a tick on the clock.
+TEST(GoveeAdapter, UnreachableLampsGoAtOnce)
+{
+    StillClock clock;
+    for(int count : {0, 3, 10})
+    {
+        SCOPED_TRACE(count);
+        std::vector<std::unique_ptr<RGBController>> lamps;
+        for(int i = 0; i < count; i++)
+        {
+            lamps.push_back(std::make_unique<RGBController_Govee>(std::make_unique<GoveeController>(LoopbackAddress())));
+        }
+        EXPECT_TRUE(DeleteWithoutClock(lamps, clock, RGBController_Govee::KEEPALIVE_TICK));
+    }
 }
 
 class GoveeDetectionTest : public LampDetectionTest<&DetectGoveeControllers>

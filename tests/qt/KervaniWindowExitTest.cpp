@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <cstdlib>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QTimer>
 
 #include "DashboardFixture.h"
 #include "DeviceIdle.h"
@@ -431,6 +433,56 @@ TEST_F(WindowExit, TerminationClosesTheWindow)
             },
             ::testing::ExitedWithCode(0), "")
             << commit_request_first;
+    }
+}
+
+// After the exit sequence every device keeps its data lock held by the GUI
+// thread: each way out that follows (the periodic save, the close with its
+// music stop, a termination signal) must not read one, nor save the emptied
+// pages over the settings. The exit sequence itself stops the timers that
+// would read devices, and saves first.
+TEST_F(WindowExit, NothingReadsADeviceAfterTheExitSequence)
+{
+    struct Case
+    {
+        const char*                         name;
+        std::function<void(KervaniWindow&)> way_out;
+    };
+    const Case cases[] = {
+        {"save", [](KervaniWindow& w) { w.SaveSettings(); }},
+        {"close", [](KervaniWindow& w) { w.close(); }},
+        {"termination signal", [](KervaniWindow& w) { w.OnSessionEnd(); }},
+    };
+    for(const Case& c : cases)
+    {
+        EXPECT_EXIT(
+            {
+                ChildChecks      check;
+                RecordingDevice* brand = Add("KERVANI Strip", 4, {StaticMode(), DirectMode()}, "KERVANI", 1);
+                RecordingDevice* other = Add("Strip", 6, {StaticMode(), DirectMode()});
+                Build({brand, other});
+                AddUnsavedGroup();
+                window->show();
+                QTimer* save_timer = window->findChild<QTimer*>("saveTimer");
+                check(save_timer != nullptr && save_timer->isActive(), "no periodic save");
+                window->PrepareExit(false);
+                check(!save_timer->isActive(), "periodic save still armed after the exit sequence");
+                const std::string saved = SettingsFile();
+                check(saved.find("Desk") != std::string::npos, "exit sequence did not save");
+                try
+                {
+                    c.way_out(*window);
+                }
+                catch(const std::exception& e)
+                {
+                    check(false, std::string("a device was read after its shut-down: ") + e.what());
+                }
+                check(SettingsFile() == saved, "settings saved again over the released pages");
+                check(IsShutDown(brand) && IsShutDown(other), "device not shut down");
+                check.Exit();
+            },
+            ::testing::ExitedWithCode(0), "")
+            << c.name;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "NetworkServer.h"
 #include "FamilyDetection.h"
 #include "JsonText.h"
+#include "NetnsChild.h"
 #include "TempConfigDir.h"
 #include "cli.h"
 #include "startup.h"
@@ -49,7 +50,8 @@ struct ChildResult
 class LumivexChild
 {
 public:
-    LumivexChild(const TempConfigDir& dirs, const std::vector<std::string>& args, const std::string& exe = LUMIVEX_EXE)
+    LumivexChild(const TempConfigDir& dirs, const std::vector<std::string>& args, const std::string& exe = LUMIVEX_EXE,
+                 const std::vector<std::string>& extra_env = {})
     {
         std::filesystem::create_directories(dirs.File("cfg"));
         std::filesystem::create_directories(dirs.File("run"));
@@ -73,6 +75,7 @@ public:
         env.push_back("HOME=" + dirs.File("home").string());
         env.push_back("XDG_CONFIG_HOME=" + dirs.File("xdg").string());
         env.push_back("XDG_RUNTIME_DIR=" + dirs.File("run").string());
+        env.insert(env.end(), extra_env.begin(), extra_env.end());
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -403,35 +406,40 @@ bool ServerCanListen(uint16_t port)
 }
 }
 
-TEST(LumivexProcessTest, ServerRunsUntilSigtermOrFailsWhenItNeverCameUp)
+// SIGTERM and Ctrl-C (SIGINT) both end the server through its own stop.
+TEST(LumivexProcessTest, ServerRunsUntilAStopSignalOrFailsWhenItNeverCameUp)
 {
-    uint16_t port = FreeLoopbackPort();
-    ASSERT_GE(port, 1024);
-    bool          listens = ServerCanListen(port);
-    TempConfigDir dirs;
-    LumivexChild  child(dirs, {"--config", dirs.File("cfg").string(), "--nodetect", "--server", "--server-host",
-                              "127.0.0.1", "--server-port", std::to_string(port)});
-    ASSERT_TRUE(child.Started());
-
-    if(!listens)
+    for(int signal : {SIGTERM, SIGINT})
     {
-        ChildResult result = child.Wait();
+        SCOPED_TRACE(signal);
+        uint16_t port = FreeLoopbackPort();
+        ASSERT_GE(port, 1024);
+        bool          listens = ServerCanListen(port);
+        TempConfigDir dirs;
+        LumivexChild  child(dirs, {"--config", dirs.File("cfg").string(), "--nodetect", "--server", "--server-host",
+                                  "127.0.0.1", "--server-port", std::to_string(port)});
+        ASSERT_TRUE(child.Started());
+
+        if(!listens)
+        {
+            ChildResult result = child.Wait();
+            ASSERT_TRUE(result.exited) << result.output;
+            EXPECT_EQ(result.code, 1) << "a server that never came up is a failure\n" << result.output;
+            return;
+        }
+
+        bool serving = false;
+        for(int i = 0; i < 200 && !serving && !child.Ended(); i++)
+        {
+            serving = Accepts(port);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ASSERT_TRUE(serving) << child.Wait(1000).output;
+        child.Signal(signal);
+        ChildResult result = child.Wait(10000);
         ASSERT_TRUE(result.exited) << result.output;
-        EXPECT_EQ(result.code, 1) << "a server that never came up is a failure\n" << result.output;
-        return;
+        EXPECT_EQ(result.code, 0) << result.output;
     }
-
-    bool serving = false;
-    for(int i = 0; i < 200 && !serving && !child.Ended(); i++)
-    {
-        serving = Accepts(port);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ASSERT_TRUE(serving) << child.Wait(1000).output;
-    child.Signal(SIGTERM);
-    ChildResult result = child.Wait(10000);
-    ASSERT_TRUE(result.exited) << result.output;
-    EXPECT_EQ(result.code, 0) << result.output;
 }
 
 namespace
@@ -447,6 +455,44 @@ std::string FileText(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Writes the demo settings with only the demo's detector on: nothing else may
+// talk to anything. The bus detectors have no switch: they still open the
+// /dev/i2c-* adapters, but with every device detector off nothing is sent on them.
+bool OnlyDemoDetector(const TempConfigDir& dirs, const std::string& file, const std::string& demo_text)
+{
+    nlohmann::json settings;
+    if(!TryParseJson(demo_text, settings))
+    {
+        return false;
+    }
+    nlohmann::json switches = nlohmann::json::object();
+    for(const std::string& name : RegisteredDetectorNames())
+    {
+        if(name != "Debug Controllers")
+        {
+            switches[name] = false;
+        }
+    }
+    settings["Detectors"] = {{"detectors", switches}};
+    dirs.WriteFile(file, settings.dump(4));
+    return !switches.empty();
+}
+
+// The text of every log file the program wrote under `dir`.
+std::string LogText(const std::filesystem::path& dir)
+{
+    std::string text;
+    std::error_code error;
+    for(const auto& entry : std::filesystem::recursive_directory_iterator(dir, error))
+    {
+        if(entry.is_regular_file() && entry.path().extension() == ".log")
+        {
+            text += FileText(entry.path());
+        }
+    }
+    return text;
 }
 
 // Every entry of a directory tree with its contents.
@@ -480,22 +526,7 @@ TEST(LumivexProcessTest, DemoConfigurationListsTheDemoDevices)
     EXPECT_FALSE(dirs.Exists("demo-config/stale.txt"));
     ASSERT_EQ(FileText(demo_copy / "Lumivex.json"), demo_text);
 
-    // Only the demo's detector may talk to anything. The bus detectors have
-    // no switch: they still open the /dev/i2c-* adapters, but with every
-    // device detector off nothing is sent on them.
-    nlohmann::json settings;
-    ASSERT_TRUE(TryParseJson(demo_text, settings));
-    nlohmann::json switches = nlohmann::json::object();
-    for(const std::string& name : RegisteredDetectorNames())
-    {
-        if(name != "Debug Controllers")
-        {
-            switches[name] = false;
-        }
-    }
-    ASSERT_FALSE(switches.empty());
-    settings["Detectors"] = {{"detectors", switches}};
-    dirs.WriteFile("demo-config/Lumivex.json", settings.dump(4));
+    ASSERT_TRUE(OnlyDemoDetector(dirs, "demo-config/Lumivex.json", demo_text));
 
     // No connection to a server that may run on this machine: its devices
     // would be listed in place of the demo's.
@@ -512,4 +543,46 @@ TEST(LumivexProcessTest, DemoConfigurationListsTheDemoDevices)
             << names[i] << "\n" << result.output;
     }
     EXPECT_EQ(TreeContents(demo_file.parent_path()), demo_tree);
+}
+
+// Each signal that ends the session ends the window as its tray's quit does:
+// the exit sequence runs once, no page reads a device it shut down, the
+// settings are on disk, the instance lock is gone and the exit code is 0. The
+// run is in a network namespace of its own, so the window's update check
+// reaches nothing outside it.
+TEST(LumivexProcessTest, WindowEndsCleanlyOnEachTerminationSignal)
+{
+    const std::string demo_text = FileText(std::filesystem::path(LUMIVEX_SOURCE_DIR) / "demo" / "Lumivex.json");
+    for(int signal : {SIGTERM, SIGINT, SIGHUP})
+    {
+        RunInNetworkNamespace(
+            [&] {
+                SCOPED_TRACE(signal);
+                TempConfigDir dirs;
+                std::filesystem::create_directories(dirs.File("demo"));
+                ASSERT_TRUE(OnlyDemoDetector(dirs, "demo/Lumivex.json", demo_text));
+                LumivexChild child(dirs, {"--gui", "--config", dirs.File("demo").string(), "--noautoconnect"},
+                                   LUMIVEX_EXE, {"QT_QPA_PLATFORM=offscreen"});
+                ASSERT_TRUE(child.Started());
+                // The first scan has handed the demo's devices to the pages.
+                bool scanned = false;
+                for(int i = 0; i < 600 && !scanned && !child.Ended(); i++)
+                {
+                    scanned = LogText(dirs.File("demo")).find("device scan finished: devices=7") != std::string::npos;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                }
+                ASSERT_TRUE(scanned) << child.Wait(1000).output;
+                child.Signal(signal);
+                ChildResult result = child.Wait(20000);
+                std::string log    = LogText(dirs.File("demo"));
+                ASSERT_TRUE(result.exited) << result.output << log;
+                EXPECT_EQ(result.code, 0) << result.output << log;
+                EXPECT_NE(log.find("exit complete: 7 controller(s)"), std::string::npos) << log;
+                nlohmann::json saved;
+                ASSERT_TRUE(TryParseJson(FileText(dirs.File("demo/Lumivex.json")), saved));
+                EXPECT_TRUE(saved.contains("Kervani") && saved["Kervani"].contains("layout")) << saved.dump(2);
+                EXPECT_FALSE(dirs.Exists("run/KervaniRGB/KervaniRGB.instance.lock"));
+            },
+            60000);
+    }
 }

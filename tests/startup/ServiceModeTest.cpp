@@ -225,22 +225,26 @@ TEST_F(ServiceModeTest, StopWhileStartingAndOtherControls)
                                                          "STATUS=Stopped"}));
 }
 
-// The whole service run: SIGTERM while the server is online stops it; a
-// server that never came up makes the service end with a failure status.
+// The whole service run: SIGTERM or SIGINT while the server is online stops
+// it; a server that never came up makes the service end with a failure status.
 TEST_F(ServiceModeTest, ServiceMainWithStopSignal)
 {
     struct Case
     {
         const char*              name;
+        int                      signal;
         bool                     server_comes_up;
         int                      expected_code;
         std::vector<std::string> messages;
     };
     const Case cases[] = {
-        {"stopped by SIGTERM", true, 0,
+        {"stopped by SIGTERM", SIGTERM, true, 0,
          {"STATUS=Starting\nEXTEND_TIMEOUT_USEC=30000000", "READY=1\nSTATUS=Running",
           "STOPPING=1\nSTATUS=Stopping\nEXTEND_TIMEOUT_USEC=10000000", "STATUS=Stopped"}},
-        {"server never online", false, 1,
+        {"stopped by SIGINT", SIGINT, true, 0,
+         {"STATUS=Starting\nEXTEND_TIMEOUT_USEC=30000000", "READY=1\nSTATUS=Running",
+          "STOPPING=1\nSTATUS=Stopping\nEXTEND_TIMEOUT_USEC=10000000", "STATUS=Stopped"}},
+        {"server never online", SIGTERM, false, 1,
          {"STATUS=Starting\nEXTEND_TIMEOUT_USEC=30000000", "STATUS=Stopped (exit code 1)\nEXIT_STATUS=1"}},
     };
     for(const Case& c : cases)
@@ -253,7 +257,7 @@ TEST_F(ServiceModeTest, ServiceMainWithStopSignal)
             // The first look is before the running report; stop on the second.
             if(++online_checks == 2)
             {
-                ::kill(::getpid(), SIGTERM);
+                ::kill(::getpid(), c.signal);
             }
             return c.server_comes_up && !server_stopped;
         };
@@ -268,9 +272,12 @@ TEST_F(ServiceModeTest, ServiceMainWithStopSignal)
         EXPECT_EQ(server_stopped, c.server_comes_up);
         EXPECT_EQ(sock.Received(), c.messages);
     }
-    struct sigaction now = {};
-    ::sigaction(SIGTERM, nullptr, &now);
-    EXPECT_EQ(now.sa_handler, SIG_DFL) << "the stop handler is removed after the run";
+    for(int signal : {SIGTERM, SIGINT})
+    {
+        struct sigaction now = {};
+        ::sigaction(signal, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, SIG_DFL) << "the stop handler is removed after the run: " << signal;
+    }
 }
 
 TEST_F(ServiceModeTest, DesktopLaunchFollowsSettings)

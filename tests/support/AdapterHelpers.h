@@ -12,6 +12,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The adapter when `found` holds exactly one. With none, null. With several,
 // null and all freed, or with `keep_first` the first and the rest freed.
@@ -49,6 +50,25 @@ inline int ModeIndexOrFail(const RGBController& device, const std::string& name)
         return 0;
     }
     return index;
+}
+
+// Deletes the adapters without moving the clock: true when that took less
+// than 2 s of real time, so no thread of theirs waits out a pause on the
+// clock. When it does not, the clock is moved on by `step` now and then
+// until they are gone (about 3 s more at most), and the result is false.
+inline bool DeleteWithoutClock(std::vector<std::unique_ptr<RGBController>>& devices, ManualClock& clock,
+                               Clock::duration step)
+{
+    auto done = std::async(std::launch::async, [&] { devices.clear(); });
+    if(done.wait_for(std::chrono::seconds(2)) == std::future_status::ready)
+    {
+        return true;
+    }
+    for(int i = 0; i < 300 && done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready; i++)
+    {
+        clock.Advance(step);
+    }
+    return false;
 }
 
 // Deletes the adapter while moving `clock` on by `step` now and then, so a

@@ -1,6 +1,8 @@
 #include "KervaniSessionEnd.h"
 
 #include <atomic>
+#include <cerrno>
+#include <iterator>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,9 +16,21 @@
 namespace
 {
 
-int              pipe_fds[2] = {-1, -1};
-struct sigaction previous_action;
+// The signals that end the window as its tray's quit does: stop requests,
+// Ctrl-C in the terminal and the terminal going away.
+const int END_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
+
+int               pipe_fds[2] = {-1, -1};
+struct sigaction  previous_actions[std::size(END_SIGNALS)];
 std::atomic<bool> handler_owned{false};
+
+void RestoreHandlers(std::size_t count)
+{
+    for(std::size_t i = 0; i < count; i++)
+    {
+        ::sigaction(END_SIGNALS[i], &previous_actions[i], nullptr);
+    }
+}
 
 extern "C" void OnTerminateSignal(int)
 {
@@ -42,8 +56,15 @@ bool InstallHandler()
     action.sa_handler = OnTerminateSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    if(::sigaction(SIGTERM, &action, &previous_action) != 0)
+    std::size_t installed = 0;
+    while(installed < std::size(END_SIGNALS)
+          && ::sigaction(END_SIGNALS[installed], &action, &previous_actions[installed]) == 0)
     {
+        installed++;
+    }
+    if(installed < std::size(END_SIGNALS))
+    {
+        RestoreHandlers(installed);
         ::close(pipe_fds[0]);
         ::close(pipe_fds[1]);
         pipe_fds[0] = pipe_fds[1] = -1;
@@ -55,7 +76,7 @@ bool InstallHandler()
 
 void RemoveHandler()
 {
-    ::sigaction(SIGTERM, &previous_action, nullptr);
+    RestoreHandlers(std::size(END_SIGNALS));
     ::close(pipe_fds[0]);
     ::close(pipe_fds[1]);
     pipe_fds[0] = pipe_fds[1] = -1;
@@ -73,7 +94,7 @@ KervaniSessionEnd::KervaniSessionEnd(QObject* parent) : QObject(parent)
     }
     else
     {
-        LOG_WARNING("[Kervani] SIGTERM handler not installed; session end relies on the session manager");
+        LOG_WARNING("[Kervani] termination signal handlers not installed; session end relies on the session manager");
     }
     if(auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
     {
@@ -99,6 +120,6 @@ void KervaniSessionEnd::OnPipeReadable()
     while(::read(pipe_fds[0], buffer, sizeof(buffer)) > 0)
     {
     }
-    LOG_INFO("[Kervani] SIGTERM received; ending the process");
+    LOG_INFO("[Kervani] termination signal received; ending the process");
     emit TerminateRequested();
 }

@@ -5,7 +5,7 @@
 class QSocketNotifier;
 
 // Tells the window that the session or the process is ending: the session
-// manager's commit request, or SIGTERM. The signal handler only writes one
+// manager's commit request, or SIGTERM, SIGINT or SIGHUP. The signal handler only writes one
 // byte to a pipe; the GUI thread reads it through a socket notifier.
 class KervaniSessionEnd : public QObject
 {
@@ -21,7 +21,7 @@ public:
 signals:
     // The session manager asks to save: the session is about to end.
     void SessionEnding();
-    // SIGTERM: the process is asked to end now.
+    // SIGTERM, SIGINT or SIGHUP: the process is asked to end now.
     void TerminateRequested();
 
 private:

@@ -140,7 +140,8 @@ KervaniWindow::KervaniWindow(QWidget* parent, KervaniWindowServices window_servi
 
     BuildUi();
 
-    auto* save_timer = new QTimer(this);
+    save_timer = new QTimer(this);
+    save_timer->setObjectName(QStringLiteral("saveTimer"));
     connect(save_timer, &QTimer::timeout, this, [this]() {
         if(config_writable)
         {

@@ -208,6 +208,8 @@ private:
     bool IsTrayAvailable() const;
     // Both session ends: flags, watchdog, music and screen effect off, save, exit sequence.
     void StartSessionEnd(const char* reason, const char* stop_music_line);
+    // Every timer whose step reads devices, stopped before the exit sequence.
+    void StopDeviceTimers();
     // Start at login as the system has it at start: an entry or the service's start type.
     void LoadAutoStartState();
     // The zone sizes the device page shows, over the saved ones.
@@ -244,6 +246,7 @@ private:
     QTimer*              scan_timeout_timer = nullptr;
     QTimer*              device_list_timer  = nullptr;
     QTimer*              mcu_settle_timer   = nullptr;
+    QTimer*              save_timer         = nullptr;
 
     int                  mcu_settle_rechecks = 0;
     bool                 announce_pending    = false;
@@ -310,6 +313,8 @@ private:
 
     bool                 quitting       = false;
     bool                 session_ending = false;
+    // The exit sequence has saved and shut the devices down: nothing reads or saves them again.
+    bool                 devices_released = false;
 
     QString              last_effect        = QStringLiteral("Static");
     QString              last_non_music_effect = QStringLiteral("Static");

@@ -106,6 +106,13 @@ void KervaniWindow::PrepareExit(bool session_end_request)
     {
         return;
     }
+    // Whichever way out got here, the window is on its way out: no timer, router
+    // frame or page takes the devices again, and the settings are on disk before
+    // the first wait.
+    quitting = true;
+    StopDeviceTimers();
+    KervaniEffectRouter::Instance()->StopAll();
+    SaveSettings();
     std::string entry = services.auto_start ? services.auto_start->EntryText() : std::string();
     LOG_INFO("[Settings] exit auto_start=%d start_minimized=%d registry=%s", auto_start ? 1 : 0,
              start_minimized ? 1 : 0, entry.c_str());
@@ -174,6 +181,11 @@ void KervaniWindow::PrepareExit(bool session_end_request)
         }
     }
     LOG_INFO("[Kervani] exit: HID handles released; controllers=%zu", list.size());
+    // Shutdown keeps each device's data lock on this thread for good: every page
+    // lets go of the devices first, and from here on nothing saves or reads them
+    // (a read would throw on the lock this thread holds).
+    devices_released = true;
+    ForgetDevices("exit");
     for(RGBController* controller : list)
     {
         if(controller != nullptr)
@@ -182,6 +194,17 @@ void KervaniWindow::PrepareExit(bool session_end_request)
         }
     }
     LOG_INFO("[Kervani] exit complete: %zu controller(s), HID handles released", list.size());
+}
+
+void KervaniWindow::StopDeviceTimers()
+{
+    for(QTimer* timer : {save_timer, argb_retry_timer, scan_timeout_timer, device_list_timer, mcu_settle_timer})
+    {
+        if(timer != nullptr)
+        {
+            timer->stop();
+        }
+    }
 }
 
 void KervaniWindow::QuitApplication()
@@ -252,9 +275,8 @@ void KervaniWindow::OnSessionEnding()
     }
     StartSessionEnd("[Kervani] Windows shutdown query; stopping music and releasing devices",
                     "[Kervani] StopMusic caller #10 line-context");
-    // Every device is shut down now and keeps its lock held by this thread: the
-    // pages let go of them, and the program ends cleanly rather than at its watchdog.
-    ForgetDevices("session end");
+    // The exit sequence has shut every device down: the program ends cleanly
+    // rather than at its watchdog.
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     ArmExitWatchdogMs(SESSION_BACKSTOP_MS);
 }

@@ -106,7 +106,12 @@ void KervaniWindow::Defer(int delay_ms, const char* step, std::function<void()> 
 
 std::vector<RGBController*> KervaniWindow::AllControllers() const
 {
-    return services.controllers ? services.controllers() : std::vector<RGBController*>();
+    // After the exit sequence no step reaches a device that it shut down.
+    if(devices_released || !services.controllers)
+    {
+        return {};
+    }
+    return services.controllers();
 }
 
 bool KervaniWindow::IsMotherboard(RGBController* controller) const

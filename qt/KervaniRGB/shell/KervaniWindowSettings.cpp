@@ -164,6 +164,12 @@ void KervaniWindow::LoadAutoStartState()
 
 void KervaniWindow::SaveSettings()
 {
+    // The exit sequence saved before it shut the devices down; the pages have let
+    // go of them since, so a save now would read nothing or drop what they held.
+    if(devices_released)
+    {
+        return;
+    }
     if(!config_writable)
     {
         ShowStatus(tr("配置目录不可写，设置未保存"));
