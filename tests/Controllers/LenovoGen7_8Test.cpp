@@ -12,10 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <shared_mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -820,4 +823,56 @@ TEST_F(LenovoGen7_8AdapterTest, AnotherProfileIsReadBackAtTheNextModeUpdate)
     const std::vector<LenovoGen7_8Effect> effects = SentEffects();
     ASSERT_EQ(effects.size(), 1u);
     EXPECT_EQ(effects[0].effect_id, 6);
+}
+
+// A mode update that reads another profile back or spreads a new brightness
+// over the modes writes the device's data: it waits for every reader to let go.
+TEST_F(LenovoGen7_8AdapterTest, ModeUpdateWritesOnlyOnceNoReaderHoldsTheData)
+{
+    struct Case
+    {
+        const char* what;
+        bool        new_profile;
+        const char* active_after;
+        uint32_t    rain_brightness_after;
+    };
+    const Case cases[] = {{"another profile", true, "Smooth", 3}, {"another brightness", false, "Static", 7}};
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RGBController& dev  = Detect(0xC978);
+        const int      rain = ModeIndexOrFail(dev, "Rain");
+        if(c.new_profile)
+        {
+            FakeHid::QueueReplyAfter(GEN78_PATH, FakeHid::Report::GetFeature, {0x07, 0xCA}, Bytes("07 ca c0 03 02"));
+            FakeHid::QueueReplyAfter(GEN78_PATH, FakeHid::Report::GetFeature, {0x07, 0xCC, 0xC0, 0x03, 0x02},
+                                     Bytes(EFFECTS_HEAD + Block(1, 6, 0, 0, 1, {}, {1}), REPORT));
+        }
+        else
+        {
+            dev.modes[dev.active_mode].brightness = 7;
+        }
+        FakeHid::ClearReports();
+        {
+            std::shared_lock<std::shared_mutex> reader(dev.access_mutex);
+            dev.UpdateMode();
+            // The hook has asked for the current profile.
+            bool asked = false;
+            for(int i = 0; i < 500 && !asked; i++)
+            {
+                for(const FakeHid::Report& r : FakeHid::Reports(GEN78_PATH))
+                {
+                    asked = asked || r.kind == FakeHid::Report::GetFeature;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            ASSERT_TRUE(asked);
+            EXPECT_FALSE(WaitForDeviceIdle(dev, 300));
+            EXPECT_EQ(dev.modes[dev.active_mode].name, "Static");
+            EXPECT_EQ(dev.modes[rain].brightness, 3u);
+        }
+        ASSERT_TRUE(WaitForDeviceIdle(dev));
+        EXPECT_EQ(dev.modes[dev.active_mode].name, c.active_after);
+        EXPECT_EQ(dev.modes[rain].brightness, c.rain_brightness_after);
+    }
 }

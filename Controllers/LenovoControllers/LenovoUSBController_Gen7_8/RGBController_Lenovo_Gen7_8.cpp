@@ -28,6 +28,35 @@ constexpr uint8_t WIRE_UP = 1, WIRE_DOWN = 2, WIRE_LEFT = 3, WIRE_RIGHT = 4;
 constexpr uint8_t SPIN_RIGHT = 1, SPIN_LEFT = 2;
 
 constexpr uint16_t PID_LEGION_5_GEN_10 = 0xC195;
+
+// The update thread runs the mode hook with the data lock shared and the
+// device mutex held; the hook's writes to modes, colours and the active mode
+// need the data lock exclusive. The data lock comes before the device mutex,
+// so both are let go and taken again, and the other way back at the end.
+class ExclusiveInHook
+{
+public:
+    explicit ExclusiveInHook(RGBController& device) : device(device)
+    {
+        device.device_mutex.unlock();
+        device.access_mutex.unlock_shared();
+        device.access_mutex.lock();
+        device.device_mutex.lock();
+    }
+    ~ExclusiveInHook()
+    {
+        device.device_mutex.unlock();
+        device.access_mutex.unlock();
+        device.access_mutex.lock_shared();
+        device.device_mutex.lock();
+    }
+    ExclusiveInHook(const ExclusiveInHook&)            = delete;
+    ExclusiveInHook& operator=(const ExclusiveInHook&) = delete;
+
+private:
+    RGBController& device;
+};
+
 constexpr uint16_t PID_LEGION_7_GEN_7  = 0xC978;
 constexpr uint16_t PID_LEGION_7_GEN_10 = 0xC197;
 
@@ -441,30 +470,39 @@ void LenovoRGBController_Gen7_8::DeviceUpdateSingleLED(uint32_t)
 
 void LenovoRGBController_Gen7_8::DeviceUpdateMode()
 {
-    const uint8_t profile = controller->GetCurrentProfile();
-    if(profile != current_profile)
+    const uint8_t profile     = controller->GetCurrentProfile();
+    const mode*   m           = ActiveModeOf(*this);
+    const bool    new_profile = profile != current_profile;
+    if(new_profile || (m && m->brightness != current_brightness))
     {
-        current_profile = profile;
-        LoadProfileFromDevice();
-        last_mode     = active_mode;
-        direct_active = false;
+        // Both steps write the device's data; the active mode is read again
+        // once nobody else reads or writes it.
+        ExclusiveInHook exclusive(*this);
+        if(new_profile)
+        {
+            current_profile = profile;
+            LoadProfileFromDevice();
+            last_mode     = active_mode;
+            direct_active = false;
+        }
+        m = ActiveModeOf(*this);
+        if(m && m->brightness != current_brightness)
+        {
+            // One brightness for the whole device, whatever the mode.
+            const uint32_t brightness = m->brightness;
+            current_brightness        = static_cast<uint8_t>(brightness);
+            controller->SetBrightness(current_brightness);
+            for(mode& each : modes)
+            {
+                each.brightness = brightness;
+            }
+        }
     }
 
-    const mode* m = ActiveModeOf(*this);
+    m = ActiveModeOf(*this);
     if(!m)
     {
         return;
-    }
-    if(m->brightness != current_brightness)
-    {
-        // One brightness for the whole device, whatever the mode.
-        const uint32_t brightness = m->brightness;
-        current_brightness        = static_cast<uint8_t>(brightness);
-        controller->SetBrightness(current_brightness);
-        for(mode& each : modes)
-        {
-            each.brightness = brightness;
-        }
     }
 
     const bool direct = IsDirect(active_mode);
