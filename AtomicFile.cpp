@@ -112,25 +112,87 @@ bool WriteTemp(int fd, const std::filesystem::path& path, std::string_view text,
     return true;
 }
 
-// The file a save replaces: the path itself, or the end of its chain of links.
-bool ResolveLinks(std::filesystem::path& path, std::string& error)
+const char* FileTypeName(mode_t mode)
 {
+    if(S_ISDIR(mode))
+    {
+        return "a directory";
+    }
+    if(S_ISCHR(mode))
+    {
+        return "a character device";
+    }
+    if(S_ISBLK(mode))
+    {
+        return "a block device";
+    }
+    if(S_ISFIFO(mode))
+    {
+        return "a FIFO";
+    }
+    if(S_ISSOCK(mode))
+    {
+        return "a socket";
+    }
+    return "of an unknown type";
+}
+
+bool SameDirectory(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    struct stat sa;
+    struct stat sb;
+    return ::stat(a.empty() ? "." : a.c_str(), &sa) == 0 && ::stat(b.empty() ? "." : b.c_str(), &sb) == 0
+           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// The file a save replaces: the path itself, or the end of its chain of links.
+// Only a regular file is replaced, or a file not made yet: beside the path
+// itself, or reached by links only when it lies in the directory of the first
+// link. Anything else (a device, FIFO, directory, loop) blocks the save.
+bool ResolveSaveTarget(const std::filesystem::path& requested, std::filesystem::path& path, std::string& error)
+{
+    path          = requested;
+    bool followed = false;
     for(int hop = 0; hop < MAX_LINK_HOPS; hop++)
     {
-        std::error_code ec;
-        if(!std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec)))
+        struct stat st;
+        if(::lstat(path.c_str(), &st) != 0)
+        {
+            if(errno != ENOENT)
+            {
+                error = ErrnoText(("cannot examine " + path.string()).c_str());
+                return false;
+            }
+            if(followed && !SameDirectory(path.parent_path(), requested.parent_path()))
+            {
+                error = requested.string() + " is a link to " + path.string()
+                        + ", which does not exist outside the link's directory; not saved";
+                return false;
+            }
+            return true;
+        }
+        if(S_ISREG(st.st_mode))
         {
             return true;
         }
+        if(!S_ISLNK(st.st_mode))
+        {
+            error = followed ? requested.string() + " is a link to " + path.string() + ", " + FileTypeName(st.st_mode)
+                                   + ", not a regular file; not saved"
+                             : requested.string() + " is " + FileTypeName(st.st_mode) + ", not a regular file; not saved";
+            return false;
+        }
+        std::error_code       ec;
         std::filesystem::path target = std::filesystem::read_symlink(path, ec);
         if(ec)
         {
             error = "cannot read link " + path.string() + ": " + ec.message();
             return false;
         }
-        path = target.is_absolute() ? target : path.parent_path() / target;
+        path     = target.is_absolute() ? target : path.parent_path() / target;
+        followed = true;
     }
-    error = "too many levels of symbolic links at " + path.string();
+    error = "too many levels of symbolic links at " + requested.string() + "; not saved";
     return false;
 }
 
@@ -155,8 +217,8 @@ static bool WriteAtomically(const std::filesystem::path& requested, std::string_
         error = "no file name";
         return false;
     }
-    std::filesystem::path path = requested;
-    if(!ResolveLinks(path, error))
+    std::filesystem::path path;
+    if(!ResolveSaveTarget(requested, path, error))
     {
         return false;
     }
@@ -216,6 +278,74 @@ std::size_t RemoveStaleTemporaryFiles(const std::filesystem::path& dir)
         }
     }
     return removed;
+}
+
+namespace
+{
+
+std::filesystem::path BackupSlot(const std::filesystem::path& path, int slot)
+{
+    std::filesystem::path name = path;
+    name += ".bak";
+    if(slot > 0)
+    {
+        name += "." + std::to_string(slot);
+    }
+    return name;
+}
+
+// Whether a backup slot is free (false with error set when it holds what no
+// save of ours left there).
+bool SlotHoldsOurs(const std::filesystem::path& slot, bool& present, std::string& error)
+{
+    struct stat st;
+    present = ::lstat(slot.c_str(), &st) == 0;
+    if(!present && errno != ENOENT)
+    {
+        error = ErrnoText(("cannot examine " + slot.string()).c_str());
+        return false;
+    }
+    if(present && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+    {
+        error = slot.string() + " is " + FileTypeName(st.st_mode) + ", not a kept copy";
+        return false;
+    }
+    return true;
+}
+
+}
+
+bool KeepAsideWithBackups(const std::filesystem::path& path, std::filesystem::path& backup, std::string& error)
+{
+    // Every slot is checked before anything moves, so a failure leaves all as it was.
+    bool present[KEPT_OLDER_BACKUPS + 1];
+    for(int slot = 0; slot <= KEPT_OLDER_BACKUPS; slot++)
+    {
+        if(!SlotHoldsOurs(BackupSlot(path, slot), present[slot], error))
+        {
+            return false;
+        }
+    }
+    if(present[KEPT_OLDER_BACKUPS] && ::unlink(BackupSlot(path, KEPT_OLDER_BACKUPS).c_str()) != 0)
+    {
+        error = ErrnoText(("cannot drop " + BackupSlot(path, KEPT_OLDER_BACKUPS).string()).c_str());
+        return false;
+    }
+    for(int slot = KEPT_OLDER_BACKUPS - 1; slot >= 0; slot--)
+    {
+        if(present[slot] && ::rename(BackupSlot(path, slot).c_str(), BackupSlot(path, slot + 1).c_str()) != 0)
+        {
+            error = ErrnoText(("cannot move " + BackupSlot(path, slot).string()).c_str());
+            return false;
+        }
+    }
+    backup = BackupSlot(path, 0);
+    if(::rename(path.c_str(), backup.c_str()) != 0)
+    {
+        error = ErrnoText(("cannot move " + path.string() + " to " + backup.string()).c_str());
+        return false;
+    }
+    return true;
 }
 
 FileRead ReadRegularFile(const std::filesystem::path& path, std::uintmax_t max_bytes, std::string& text,

@@ -12,8 +12,12 @@ constexpr std::uintmax_t MAX_CONFIG_FILE_BYTES = 64u * 1024u * 1024u;
 // directory, which is flushed to disk and then renamed over the target, so a
 // crash or a full disk never leaves a half-written file behind. An existing
 // target keeps its permission bits; a target that is a symbolic link stays a
-// link and the file it points at is replaced. On failure the target is
-// untouched, the temporary file is removed and error holds the reason.
+// link and the file at the end of its chain is replaced, when that is a
+// regular file or, not made yet, lies in the link's own directory. Any other
+// end (a device, FIFO, directory, socket, a loop) blocks the save: nothing is
+// written and error names the file. On failure the target is untouched, the
+// temporary file is removed and error holds the reason. Every file the
+// program saves goes through here.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text, std::string& error);
 
 // As above, but the file always ends up with permission bits `mode` (0600
@@ -26,6 +30,14 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view tex
 // left in dir (not its subdirectories) and returns how many.
 inline constexpr const char* ATOMIC_TEMP_PREFIX = ".lumivex-save-";
 std::size_t RemoveStaleTemporaryFiles(const std::filesystem::path& dir);
+
+// Keeps a file that does not parse out of the way of the next save: it
+// becomes path + ".bak", and the copies kept before move up one place to
+// ".bak.1" ... ".bak.5"; the one past the last is dropped. A slot that holds
+// anything but a regular file or a link stops the move before anything moved.
+// backup receives the new ".bak" path; on failure error holds the reason.
+inline constexpr int KEPT_OLDER_BACKUPS = 5;
+bool KeepAsideWithBackups(const std::filesystem::path& path, std::filesystem::path& backup, std::string& error);
 
 enum class FileRead
 {

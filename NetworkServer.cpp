@@ -2081,8 +2081,8 @@ NetStatus NetworkServer::ProcessRequest_Settings(const ClientPtr& client, uint32
         settings->SetSettingsFromJsonString(text, true);
         break;
     default:
-        settings->SaveSettings();
-        break;
+        // A save that fails (a full disk, a blocked file) is refused like a failed profile upload.
+        return settings->SaveSettings() ? NetStatus::Success : NetStatus::InvalidPayload;
     }
     return NetStatus::Success;
 }

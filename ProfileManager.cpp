@@ -157,6 +157,19 @@ std::error_code MoveToBackup(const std::filesystem::path& source, std::filesyste
     return ec;
 }
 
+bool KeepUnreadableAside(const std::filesystem::path& path)
+{
+    std::filesystem::path backup;
+    std::string           error;
+    if(!KeepAsideWithBackups(path, backup, error))
+    {
+        LOG_ERROR("[%s] Failed to keep unreadable %s aside: %s", PM_COMPONENT, PathText(path).c_str(), error.c_str());
+        return false;
+    }
+    LOG_ERROR("[%s] Kept unreadable %s aside as %s", PM_COMPONENT, PathText(path).c_str(), PathText(backup).c_str());
+    return true;
+}
+
 // A text the loader would refuse is never written over a file it reads.
 bool TextFitsFile(const std::filesystem::path& path, const std::string& text)
 {
@@ -695,17 +708,7 @@ OwnedControllers ProfileManager::ReadConfigurationFile()
     if(parse_failed)
     {
         // The next save would replace it with what little we hold; keep the user's file aside.
-        std::filesystem::path backup;
-        std::error_code       ec = MoveToBackup(path, backup);
-        if(ec)
-        {
-            LOG_ERROR("[%s] Failed to keep unreadable %s aside: %s", PM_COMPONENT, PathText(path).c_str(),
-                      ec.message().c_str());
-        }
-        else
-        {
-            LOG_ERROR("[%s] Kept unreadable %s aside as %s", PM_COMPONENT, PathText(path).c_str(), PathText(backup).c_str());
-        }
+        KeepUnreadableAside(path);
     }
     return DevicesFromJson(document);
 }
@@ -774,7 +777,13 @@ bool ProfileManager::WriteProfileJson(json profile_json)
 // never replaces the file of another profile.
 bool ProfileManager::TargetFreeFor(const std::filesystem::path& path, const std::string& profile_name)
 {
-    json existing = ReadJsonFile(path);
+    bool parse_failed = false;
+    json existing     = ReadJson(path, parse_failed);
+    if(parse_failed)
+    {
+        // The user may still mend it: a save keeps it aside rather than replace it.
+        return KeepUnreadableAside(path);
+    }
     auto stored   = existing.is_object() ? existing.find("profile_name") : existing.end();
     if(!existing.is_object() || stored == existing.end() || !stored->is_string()
        || stored->get<std::string>() == profile_name)

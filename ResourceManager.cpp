@@ -1,5 +1,7 @@
 #include "ResourceManager.h"
 
+#include "AtomicFile.h"
+
 #include "Clock.h"
 #include "DetectionManager.h"
 #include "LogManager.h"
@@ -286,11 +288,18 @@ void ResourceManager::CopyOlderSettingsFile(const ConfigDirectory::Environment& 
     {
         return;
     }
-    std::filesystem::copy_file(older, newer, std::filesystem::copy_options::overwrite_existing, ec);
-    if(ec)
+    std::string text;
+    std::string error;
+    if(ReadRegularFile(older, MAX_CONFIG_FILE_BYTES, text, error) != FileRead::Read)
     {
         LOG_DEBUG("[%s] Could not copy the older settings file %s: %s", RESOURCEMANAGER, older.string().c_str(),
-                  ec.message().c_str());
+                  error.c_str());
+        return;
+    }
+    if(!WriteFileAtomically(newer, text, error, SETTINGS_FILE_MODE))
+    {
+        LOG_ERROR("[%s] Could not copy the older settings file %s: %s", RESOURCEMANAGER, older.string().c_str(),
+                  error.c_str());
     }
 }
 

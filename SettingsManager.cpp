@@ -16,8 +16,6 @@ namespace
 {
 
 const char* const COMPONENT = "SettingsManager";
-// Permission bits of the settings file: it holds lamp tokens and keys.
-constexpr unsigned int SETTINGS_FILE_MODE = 0600;
 
 // Stored objects take the new object's keys recursively; every other value is replaced.
 void MergeJson(json& target, const json& source)
@@ -424,16 +422,14 @@ void SettingsManager::SetUnreadable(const std::string& reason)
 
 void SettingsManager::MoveAsideBroken()
 {
-    std::filesystem::path backup = settings_file_path;
-    backup += ".bak";
-
-    std::error_code ec;
-    std::filesystem::rename(settings_file_path, backup, ec);
-    if(ec)
+    std::filesystem::path backup;
+    std::string           error;
+    if(!KeepAsideWithBackups(settings_file_path, backup, error))
     {
-        SetUnreadable("cannot keep it aside as " + PathText(backup) + " (" + ec.message() + ")");
+        SetUnreadable("cannot keep it aside (" + error + ")");
         return;
     }
+    std::error_code ec;
     std::filesystem::permissions(backup, static_cast<std::filesystem::perms>(SETTINGS_FILE_MODE),
                                  std::filesystem::perm_options::replace, ec);
     if(ec)

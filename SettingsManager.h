@@ -19,6 +19,9 @@ enum SettingsManagerUpdateCode : unsigned int
     SETTINGS_UPDATE_SCHEMA_REGISTERED = 1,
 };
 
+// Permission bits of the settings file: it holds lamp tokens and keys.
+constexpr unsigned int SETTINGS_FILE_MODE = 0600;
+
 // Sections that are never read from or written to a server.
 extern const char* const LocalSettingsSections[3];
 

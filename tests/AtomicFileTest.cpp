@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -127,6 +128,88 @@ TEST(AtomicFileTest, SymbolicLinkStaysAndItsTargetIsReplaced)
     std::filesystem::create_symlink("loop.json", dir.File("cfg/loop.json"));
     EXPECT_FALSE(WriteFileAtomically(dir.File("cfg/loop.json"), "x", error));
     EXPECT_NE(error.find("symbolic links"), std::string::npos) << error;
+}
+
+// Renames only inside one test directory, so a save that goes wrong can
+// never replace a node under /dev; counts what it is asked.
+struct RenameGuard
+{
+    static inline std::string root;
+    static inline int         renames = 0;
+    static int                Rename(const char* from, const char* to)
+    {
+        renames++;
+        if(std::string(to).rfind(root, 0) != 0)
+        {
+            errno = EPERM;
+            return -1;
+        }
+        return ::rename(from, to);
+    }
+};
+
+TEST(AtomicFileTest, LinksAreFollowedOnlyToARegularFileOrANewOneBesideThem)
+{
+    struct Case
+    {
+        const char* name;
+        const char* target;    // nullptr: the path itself is a FIFO
+        const char* written;   // the file that receives the text, nullptr when blocked
+        const char* error;
+    };
+    const Case cases[] = {
+        {"regular file elsewhere", "../real/a.json", "real/a.json", ""},
+        {"missing file beside the link", "new.json", "cfg/new.json", ""},
+        {"missing file elsewhere", "../real/new.json", nullptr, "does not exist outside the link's directory"},
+        {"character device", "/dev/null", nullptr, "a character device, not a regular file"},
+        {"FIFO", "../fifo", nullptr, "a FIFO, not a regular file"},
+        {"directory", "../real", nullptr, "a directory, not a regular file"},
+        {"loop", "x.json", nullptr, "too many levels of symbolic links"},
+        {"the path is a FIFO", nullptr, nullptr, "x.json is a FIFO, not a regular file"},
+    };
+    static const AtomicFileCalls guarded = {::fsync, RenameGuard::Rename};
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempConfigDir dir;
+        dir.WriteFile("real/a.json", "old");
+        std::filesystem::create_directories(dir.File("cfg"));
+        ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+        if(c.target)
+        {
+            std::filesystem::create_symlink(c.target, dir.File("cfg/x.json"));
+        }
+        else
+        {
+            ASSERT_EQ(::mkfifo(dir.File("cfg/x.json").c_str(), 0600), 0);
+        }
+
+        RenameGuard::root    = dir.Path().string() + "/";
+        RenameGuard::renames = 0;
+        SetAtomicFileCalls(&guarded);
+        std::string error;
+        bool        saved = WriteFileAtomically(dir.File("cfg/x.json"), "new", error);
+        SetAtomicFileCalls(nullptr);
+
+        EXPECT_EQ(saved, c.written != nullptr) << error;
+        EXPECT_EQ(std::filesystem::symlink_status(dir.File("cfg/x.json")).type(),
+                  c.target ? std::filesystem::file_type::symlink : std::filesystem::file_type::fifo);
+        EXPECT_EQ(std::filesystem::status(dir.File("fifo")).type(), std::filesystem::file_type::fifo);
+        EXPECT_EQ(std::filesystem::status("/dev/null").type(), std::filesystem::file_type::character);
+        if(c.written)
+        {
+            EXPECT_EQ(dir.ReadFile(c.written), "new");
+            continue;
+        }
+        // Blocked before a temporary file is made: nothing was written anywhere.
+        EXPECT_EQ(RenameGuard::renames, 0);
+        EXPECT_NE(error.find("cfg/x.json"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_EQ(dir.ReadFile("real/a.json"), "old");
+        EXPECT_EQ(EntryCount(dir.File("real")), 1u);
+        EXPECT_EQ(EntryCount(dir.File("cfg")), 1u);
+        EXPECT_EQ(EntryCount(dir.Path()), 3u);
+    }
 }
 
 TEST(AtomicFileTest, StaleTemporaryFilesAreRemoved)

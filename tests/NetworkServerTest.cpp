@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "AtomicFile.h"
 #include "FakeClock.h"
 #include "FakeNetworkServices.h"
 #include "FakeRGBController.h"
@@ -24,6 +26,8 @@
 #include "NetworkServer.h"
 #include "RGBControllerDescription.h"
 #include "ServerRequests.h"
+#include "SettingsManager.h"
+#include "TempConfigDir.h"
 
 namespace
 {
@@ -578,6 +582,41 @@ TEST_F(NetworkServerTest, ServiceRequestStatuses)
     std::optional<Packet> list = plain->ReadUntil(NetPacketId::RequestProfileList);
     ASSERT_TRUE(list);
     EXPECT_EQ(list->payload, U("06 00 00 00 00 00"));
+}
+
+TEST_F(NetworkServerTest, SaveSettingsAnswersAFailedSaveAsRefused)
+{
+    TempConfigDir   dir;
+    SettingsManager settings;
+    settings.LoadSettings(dir.File("Lumivex.json"));
+    settings.SetSettings("General", {{"a", 1}});
+    server.SetSettingsManager(&settings);
+    auto trusted = Connect(6, NetClientFlags::RequestPrivileged);
+
+    // A full disk: the text never reaches it.
+    static const AtomicFileCalls full = {[](int) { errno = ENOSPC; return -1; }, ::rename};
+    struct Case
+    {
+        const char*            name;
+        const AtomicFileCalls* calls;
+        uint32_t               status;
+    };
+    const Case cases[] = {
+        {"disk full", &full, 5},
+        {"saved", nullptr, 0},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogRecorder log;
+        SetAtomicFileCalls(c.calls);
+        uint32_t status = Status(*trusted, 0, NetPacketId::SaveSettings, {});
+        SetAtomicFileCalls(nullptr);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(dir.Exists("Lumivex.json"), c.status == 0);
+        EXPECT_EQ(log.Has(LL_ERROR, "Cannot write to file"), c.status != 0);
+    }
+    server.SetSettingsManager(nullptr);
 }
 
 TEST_F(NetworkServerTest, ConnectionLimitsPerPeerAndKeptSlots)

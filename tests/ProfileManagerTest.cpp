@@ -147,6 +147,27 @@ TEST_F(ProfileStoreTest, NamesSharingAFileDoNotReplaceEachOther)
     }
 }
 
+TEST_F(ProfileStoreTest, SaveOverAnUnparsableProfileKeepsItAside)
+{
+    AddDevice("Strip", "HID: /dev/hidraw1");
+    dir.WriteFile("profiles/Evening.json", "{ \"profile_name\": \"Evening\", broken");
+    dir.WriteFile("profiles/Evening.json.bak", "older copy");
+
+    LogRecorder log;
+    ASSERT_TRUE(store->SaveProfile("Evening"));
+    EXPECT_TRUE(log.Has(LL_ERROR, "aside as"));
+    EXPECT_EQ(dir.ReadFile("profiles/Evening.json.bak"), "{ \"profile_name\": \"Evening\", broken");
+    EXPECT_EQ(dir.ReadFile("profiles/Evening.json.bak.1"), "older copy");
+    EXPECT_EQ(ProfileFile("Evening")["controllers"][0]["name"], "Strip");
+
+    // With no place to keep it, the file stays and nothing is saved.
+    dir.WriteFile("profiles/Night.json", "{ broken");
+    dir.WriteFile("profiles/Night.json.bak/keep", "x");
+    EXPECT_FALSE(store->SaveProfile("Night"));
+    EXPECT_TRUE(log.Has(LL_ERROR, "Failed to keep unreadable"));
+    EXPECT_EQ(dir.ReadFile("profiles/Night.json"), "{ broken");
+}
+
 TEST_F(ProfileStoreTest, ProfileTooLargeToLoadIsNotSaved)
 {
     ASSERT_TRUE(store->WriteProfileJson({ { "profile_name", "Big" } }));

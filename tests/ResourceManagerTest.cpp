@@ -126,6 +126,18 @@ TEST_F(ResourceManagerTest, OlderUserSettingsAreCopiedOnceIntoAPortableDirectory
     EXPECT_EQ(ReadJson(config, "xdg/Lumivex/Lumivex.json"), older);
 }
 
+TEST_F(ResourceManagerTest, OlderUserSettingsAreNotCopiedThroughALinkOutOfThePortableDirectory)
+{
+    fs::create_directories(config.File("bin/config"));
+    config.WriteFile("xdg/Lumivex/Lumivex.json", json({{"General", {{"marker", 1}}}}).dump());
+    fs::create_symlink("../../outside.json", config.File("bin/config/Lumivex.json"));
+    ConfigDirectory::Environment env{config.File("bin"), config.File("xdg").string(), ""};
+
+    Make({.environment = env});
+    EXPECT_FALSE(config.Exists("outside.json"));
+    EXPECT_TRUE(fs::is_symlink(config.File("bin/config/Lumivex.json")));
+}
+
 TEST_F(ResourceManagerTest, ServerDefaultsFillOnlyWhatIsMissing)
 {
     struct Case

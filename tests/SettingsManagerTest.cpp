@@ -183,6 +183,26 @@ TEST(SettingsManagerFileTest, UnparsableFileIsKeptAsideAndNeverOverwritten)
     }
 }
 
+TEST(SettingsManagerFileTest, KeptAsideCopiesMoveUpAndOnlyTheOldestPastFiveIsDropped)
+{
+    TempConfigDir   dir;
+    SettingsManager manager;
+    for(int n = 1; n <= 7; n++)
+    {
+        dir.WriteFile("Lumivex.json", "{ broken " + std::to_string(n));
+        LogRecorder log;
+        manager.LoadSettings(dir.File("Lumivex.json"));
+        EXPECT_TRUE(log.Has(LL_ERROR, "Lumivex.json.bak")) << n;
+    }
+    const char* slots[] = {"Lumivex.json.bak",   "Lumivex.json.bak.1", "Lumivex.json.bak.2",
+                           "Lumivex.json.bak.3", "Lumivex.json.bak.4", "Lumivex.json.bak.5"};
+    for(int slot = 0; slot < 6; slot++)
+    {
+        EXPECT_EQ(dir.ReadFile(slots[slot]), "{ broken " + std::to_string(7 - slot)) << slots[slot];
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 6);
+}
+
 // The file holds lamp tokens and keys: a save and a kept-aside copy are the
 // owner's alone, whatever bits the file had before.
 TEST(SettingsManagerFileTest, SavedFileAndKeptAsideCopyAreOwnerOnly)

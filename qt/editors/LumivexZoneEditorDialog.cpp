@@ -19,8 +19,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "AtomicFile.h"
 #include "EditorConfiguration.h"
 #include "JsonText.h"
+#include "LogManager.h"
 #include "LumivexDynamicSettingsWidget.h"
 #include "LumivexMatrixMapEditorDialog.h"
 #include "LumivexSegmentExportDialog.h"
@@ -655,13 +657,21 @@ void LumivexZoneEditorDialog::on_ExportConfigurationButton_clicked()
     {
         return;
     }
-    QFile file(QString::fromStdString(dialog.GetFileName()));
-    if(!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    std::string text;
+    try
     {
+        text = ExportDocument(dialog.GetVendorName(), dialog.GetDeviceName()).dump(4) + "\n";
+    }
+    catch(const json::exception& e)
+    {
+        LOG_ERROR("[ZoneEditor] %s not written: %s", dialog.GetFileName().c_str(), e.what());
         return;
     }
-    const std::string text = ExportDocument(dialog.GetVendorName(), dialog.GetDeviceName()).dump(4) + "\n";
-    file.write(text.data(), qint64(text.size()));
+    std::string error;
+    if(!WriteFileAtomically(dialog.GetFileName(), text, error))
+    {
+        LOG_ERROR("[ZoneEditor] %s not written: %s", dialog.GetFileName().c_str(), error.c_str());
+    }
 }
 
 void LumivexZoneEditorDialog::on_ButtonZoneMatrixMap_clicked()

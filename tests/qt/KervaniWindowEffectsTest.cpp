@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <memory>
 
@@ -350,6 +352,17 @@ TEST_F(WindowEffects, LastEffectFileCases)
               EXPECT_EQ(t.dir.ReadFile("kv_last_effect.json"), "{garbled");
               EXPECT_TRUE(t.log.Has(LL_ERROR, "could not be kept aside"));
               EXPECT_FALSE(t.log.Has(LL_ERROR, "kept as kv_last_effect.json.bak"));
+          } },
+        { "a link to a FIFO blocks the save with one Error naming the file", nullptr,
+          [](WindowEffects& t) {
+              ASSERT_EQ(::mkfifo(t.dir.File("pipe").c_str(), 0600), 0);
+              std::filesystem::create_symlink("pipe", t.dir.File("kv_last_effect.json"));
+              t.window->SaveLastEffectFile(false, "Static", { RED }, RED, 100, 50, 1, { t.a });
+          },
+          [](WindowEffects& t) {
+              EXPECT_EQ(std::filesystem::status(t.dir.File("pipe")).type(), std::filesystem::file_type::fifo);
+              EXPECT_EQ(t.log.Count(LL_ERROR, "kv_last_effect.json"), 1u);
+              std::filesystem::remove(t.dir.File("pipe"));
           } },
         { "defaults on load; duplicate locations keep the later entry",
           R"({"devices":[{"location":"A","mode":"Wave","speed":7},{"location":"B","mode":"Static","colors":["nope"],"from_group":false,"direction":2.5},

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -479,6 +481,20 @@ TEST_F(WindowRestore, RuntimeEffectsFromTheFile)
         }
         TearDown();
     }
+}
+
+TEST_F(WindowRestore, VideoStateIsNotWrittenThroughALinkToAFifo)
+{
+    ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
+    std::filesystem::create_symlink("pipe", dir.File("kv_video_state.json"));
+    Build();
+    ASSERT_TRUE(dash->SelectGroupById(2));
+    dash->SelectVideoScreenSource();
+    log.Clear();
+    window->ApplyVideo();
+    EXPECT_EQ(std::filesystem::status(dir.File("pipe")).type(), std::filesystem::file_type::fifo);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("kv_video_state.json")));
+    EXPECT_EQ(log.Count(LL_ERROR, "kv_video_state.json not written"), 1u);
 }
 
 TEST_F(WindowRestore, VideoStateRoundTrip)

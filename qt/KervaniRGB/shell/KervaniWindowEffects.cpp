@@ -155,7 +155,7 @@ void KervaniWindow::SaveLastEffectFile(bool group_apply, const QString& mode, co
     QJsonDocument         old   = ReadKervaniJsonFile(path, MAX_LAST_EFFECT_BYTES, found);
     if(found == FileRead::NotRegular)
     {
-        LOG_WARNING("[EffectSave] %s is not a regular file; last effect not saved", LAST_EFFECT_FILE);
+        LOG_ERROR("[EffectSave] %s is not a regular file; last effect not saved", LAST_EFFECT_FILE);
         return;
     }
     QJsonObject root;
@@ -223,7 +223,7 @@ void KervaniWindow::SaveLastEffectFile(bool group_apply, const QString& mode, co
     std::string error;
     if(!WriteFileAtomically(path, QJsonDocument(root).toJson(QJsonDocument::Compact).toStdString(), error))
     {
-        LOG_WARNING("[EffectSave] %s not written: %s", LAST_EFFECT_FILE, error.c_str());
+        LOG_ERROR("[EffectSave] %s not written: %s", LAST_EFFECT_FILE, error.c_str());
         return;
     }
     QByteArray mode_text;

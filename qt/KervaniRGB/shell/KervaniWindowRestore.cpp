@@ -630,7 +630,7 @@ void KervaniWindow::SaveVideoState()
     if(!WriteFileAtomically(services.config_dir / VIDEO_STATE_FILE,
                             QJsonDocument(state).toJson(QJsonDocument::Compact).toStdString(), error))
     {
-        LOG_WARNING("[EffectSave] %s not written: %s", VIDEO_STATE_FILE, error.c_str());
+        LOG_ERROR("[EffectSave] %s not written: %s", VIDEO_STATE_FILE, error.c_str());
         return;
     }
     QByteArray mode, path;
