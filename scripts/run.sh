@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the program and runs it with the given arguments.
 # A first argument --demo runs it on a fresh copy of the demo settings
-# (demo/Lumivex.json) in build/demo-config, followed by the other arguments.
+# (demo/Lumivex.json) in build/demo-config, followed by the other arguments;
+# the interface settings of the last demo run (the language among them) stay.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/setup.sh"

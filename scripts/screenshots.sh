@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes screenshots of the branded window, its tray menu and dialogs under Xvfb:
 # scripts/screenshots.sh [OUT_DIR] [BUILD_DIR]. KERVANI_SCREENSHOT_LANGUAGE=zh
-# shows the Chinese texts (needs a CJK font).
+# shows the Chinese texts (needs a CJK font). Among them: the demo devices after
+# a restart whose settings chose English (demo-after-restart-english*.png).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/build/screenshots}"

@@ -13,6 +13,7 @@ PKGS=(
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core fonts-wqy-microhei
   tshark openssl    # reading test captures; certificates for the TLS lamp tests; the DTLS stream peer
+  jq                # the demo configuration keeps the user's interface settings
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -72,7 +72,7 @@ int RunWindow(int argc, char* argv[], StartupFlags flags)
     int          app_argc = argc;
     QApplication app(app_argc, argv);
     QGuiApplication::setDesktopFileName(DESKTOP_FILE_NAME);
-    InstallKervaniTranslator();
+    InstallKervaniTranslator(QString::fromStdString(ResourceManager::Get()->GetConfigurationDirectory().string()));
     LOG_TRACE("[startup] QApplication created");
     QObject::connect(&app, &QGuiApplication::saveStateRequest, &app, &OnSaveStateRequest);
 

@@ -86,14 +86,18 @@ QByteArray ReadResource(const char* path, const char* missing_message)
 
 } // namespace
 
-QStringList KervaniLanguageCandidates()
+QStringList KervaniLanguageCandidates(const QString& config_dir)
 {
-    QString app_data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QStringList candidates = {
-        QCoreApplication::applicationDirPath() + QStringLiteral("/config/Lumivex.json"),
-        app_data + QStringLiteral("/Lumivex.json"),
-        app_data + QStringLiteral("/Lumivex/Lumivex.json"),
-    };
+    QString     app_data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QStringList candidates;
+    // The settings file the window writes, where the language is chosen.
+    if(!config_dir.isEmpty())
+    {
+        candidates.append(config_dir + QStringLiteral("/Lumivex.json"));
+    }
+    candidates.append(QCoreApplication::applicationDirPath() + QStringLiteral("/config/Lumivex.json"));
+    candidates.append(app_data + QStringLiteral("/Lumivex.json"));
+    candidates.append(app_data + QStringLiteral("/Lumivex/Lumivex.json"));
     // The per-user configuration directory, where the roaming profile sits on other systems.
     QString config_home = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if(!config_home.isEmpty())
@@ -117,9 +121,9 @@ QString FindKervaniLanguage(const QStringList& candidates)
     return QStringLiteral("zh");
 }
 
-void InstallKervaniTranslator()
+void InstallKervaniTranslator(const QString& config_dir)
 {
-    InstallDictionaryTranslator(FindKervaniLanguage(KervaniLanguageCandidates()));
+    InstallDictionaryTranslator(FindKervaniLanguage(KervaniLanguageCandidates(config_dir)));
 }
 
 void InstallDictionaryTranslator(const QString& language)

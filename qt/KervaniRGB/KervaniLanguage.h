@@ -4,14 +4,15 @@
 #include <QString>
 #include <QStringList>
 
-// Installs the translator of the language chosen in the settings files. Called
-// once by the start-up routine, after the application object exists.
-void                    InstallKervaniTranslator();
+// Installs the translator of the language chosen in the settings files, the
+// one of the configuration directory in use first. Called once by the
+// start-up routine, after the application object exists.
+void                    InstallKervaniTranslator(const QString& config_dir = QString());
 // Replaces the installed translator with the one for a language code.
 void                    InstallDictionaryTranslator(const QString& language);
 
 // The settings files the installer reads, in the order it reads them.
-QStringList             KervaniLanguageCandidates();
+QStringList             KervaniLanguageCandidates(const QString& config_dir = QString());
 // The language of the first candidate whose section "Kervani" holds one; "zh" otherwise.
 QString                 FindKervaniLanguage(const QStringList& candidates);
 

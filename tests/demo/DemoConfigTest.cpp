@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 namespace
@@ -70,6 +71,12 @@ TEST_F(DemoDetectionTest, PassYieldsTheDemoDevices)
     std::vector<RGBController*> devices = dm->GetRGBControllers();
     dm->UnlockRGBControllers();
     ASSERT_EQ(devices.size(), std::size(expected));
+    // Settings kept per device (power, zone sizes) are keyed by location.
+    std::set<std::string> locations;
+    for(size_t i = 0; i < devices.size(); i++)
+    {
+        EXPECT_TRUE(locations.insert(devices[i]->GetLocation()).second) << devices[i]->GetLocation();
+    }
     for(size_t i = 0; i < devices.size(); i++)
     {
         SCOPED_TRACE(expected[i].name);

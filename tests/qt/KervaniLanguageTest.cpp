@@ -148,6 +148,30 @@ TEST_F(KervaniLanguageTest, CandidateScan)
     EXPECT_EQ(FindKervaniLanguage({Path("fifo.json"), Path("deep.json"), Path("b.json")}), "en");
 }
 
+// The language chosen in the window lands in the configuration directory in
+// use; the installer reads that file ahead of the usual places.
+TEST_F(KervaniLanguageTest, ConfigurationDirectoryInUseComesFirst)
+{
+    const QString config_dir = QString::fromStdString(dir.Path().string());
+    QStringList   candidates = KervaniLanguageCandidates(config_dir);
+    ASSERT_EQ(candidates.size(), 5);
+    EXPECT_EQ(candidates.front(), Path("Lumivex.json"));
+    EXPECT_EQ(candidates.mid(1), KervaniLanguageCandidates());
+
+    const struct
+    {
+        const char* file;
+        bool        english;
+    } cases[] = { { R"({"Kervani": {"language": "en"}})", true }, { R"({"Kervani": {"language": "zh"}})", false } };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        dir.WriteFile("Lumivex.json", c.file);
+        InstallKervaniTranslator(config_dir);
+        EXPECT_EQ(IsEnglishUi(), c.english);
+    }
+}
+
 TEST_F(KervaniLanguageTest, InstalledLanguage)
 {
     const QString english_key = QStringLiteral("重新扫描设备");

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "DeviceView.h"
+#include "Controllers/DebugController/RGBController_Debug.h"
 #include "FakeRGBController.h"
 #include "KervaniChrome.h"
 #include "KeyboardLayoutManager.h"
@@ -284,6 +288,54 @@ TEST_F(KervaniScreenshots, AfterRestore)
     EXPECT_TRUE(SpinUntil([&]() { return window.IsRestoreDone(); }, 5000));
     Save(&window, QStringLiteral("after-restore"));
     KervaniEffectRouter::Instance()->StopAll();
+}
+
+// The demo devices after a restart on a configuration directory whose settings
+// chose English, switched the mouse off and sized the ARGB header to 20 LEDs.
+TEST_F(KervaniScreenshots, DemoAfterRestartInEnglish)
+{
+    std::ifstream  in(std::string(LUMIVEX_SOURCE_DIR) + "/demo/Lumivex.json", std::ios::binary);
+    nlohmann::json demo = nlohmann::json::parse(in);
+    std::vector<std::unique_ptr<RGBController_Debug>> owned;
+    for(const char* kind : { "devices", "CustomDevices" })
+    {
+        for(const nlohmann::json& description : demo["DebugDevices"][kind])
+        {
+            owned.push_back(std::make_unique<RGBController_Debug>(std::string(kind) == "CustomDevices", description));
+        }
+    }
+    std::vector<RGBController*> controllers;
+    for(const auto& device : owned)
+    {
+        controllers.push_back(device.get());
+    }
+    RGBController* mouse = controllers[3];
+    RGBController* argb  = controllers[4];
+    demo["Kervani"] = { { "language", "en" },
+                        { "disabled_devices", { mouse->GetLocation() } },
+                        { "zone_sizes", { { argb->GetLocation(), { 10, 20 } } } } };
+    ScreenshotWindowSetup setup("dashboard");
+    setup.dir.WriteFile("Lumivex.json", demo.dump(4));
+    setup.store.LoadSettings(setup.dir.File("Lumivex.json"));
+    setup.services.controllers = [controllers]() { return controllers; };
+    InstallKervaniTranslator(QString::fromStdString(setup.dir.Path().string()));
+    ASSERT_TRUE(IsEnglishUi());
+    {
+        KervaniWindow window(nullptr, setup.services);
+        window.resize(1280, 820);
+        window.OnScanTimeout();
+        window.ApplyDeviceList();
+        EXPECT_TRUE(SpinUntil([&]() { return window.IsRestoreDone(); }, 5000));
+        EXPECT_EQ(argb->GetLEDsInZone(1), 20u);
+        EXPECT_EQ(window.CurrentSettings().disabled_devices, QStringList{ QString::fromStdString(mouse->GetLocation()) });
+        Save(&window, QStringLiteral("demo-after-restart-english"));
+        auto* stack = window.findChild<QStackedWidget*>(QStringLiteral("pageStack"));
+        stack->setCurrentWidget(window.DevicePage());
+        window.DevicePage()->SelectDevice(argb);
+        Save(&window, QStringLiteral("demo-after-restart-english-devices"));
+        KervaniEffectRouter::Instance()->StopAll();
+    }
+    InstallDictionaryTranslator(language);
 }
 
 // The window's messages in both layouts: the configuration directory cannot

@@ -383,6 +383,27 @@ TEST_F(WindowRestore, ARestartBringsBackWhatEachGroupRan)
     EXPECT_TRUE(Untouched(d)) << "a device without a record gets no default ahead of the restore's steps";
 }
 
+// Devices switched off stay off after a restart: A in the group "Pair", D in
+// the default group with E. The start-up power of both groups, now partly on,
+// leaves every member as it was.
+TEST_F(WindowRestore, SwitchedOffDevicesStayOffAfterARestart)
+{
+    RecordingDevice* d = Add("D", 5, { DirectMode() });
+    RecordingDevice* e = Add("E", 5, { DirectMode() });
+    listed.push_back(d);
+    listed.push_back(e);
+    Build();
+    window->OnDevicePowerChanged(a, false);
+    window->OnDevicePowerChanged(d, false);
+    ASSERT_EQ(window->CurrentSettings().disabled_devices, (QStringList{ "A", "D" }));
+
+    Restart();
+    ASSERT_TRUE(steps.RunNext("restore"));
+    EXPECT_EQ(window->CurrentSettings().disabled_devices, (QStringList{ "A", "D" }));
+    EXPECT_EQ(window->DevicePage()->ActiveControllers(), (Controllers{ b, c, n, e }));
+    EXPECT_TRUE(Untouched(a) && Untouched(d));
+}
+
 TEST_F(WindowRestore, FailedAttemptsAndExceptionsRetry)
 {
     // Only N is on, and it takes no effect: six attempts 1500 ms apart, then the message.

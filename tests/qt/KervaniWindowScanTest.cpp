@@ -142,7 +142,8 @@ TEST_F(KervaniWindowScan, RescanCooldownAndProgress)
 {
     env.scanned = { AddBoard() };
     Build();
-    EXPECT_EQ(rescans, 1);
+    EXPECT_EQ(rescans, 0) << "the start-up scan follows the resource manager's own pass";
+    EXPECT_TRUE(log.Has(LL_INFO, "[Kervani] scan: waiting for the start-up detection"));
     EXPECT_EQ(Timer("scanTimeoutTimer")->interval(), 5000);
     auto* button = window->findChild<QPushButton*>();
     for(QPushButton* candidate : window->findChildren<QPushButton*>())
@@ -168,11 +169,11 @@ TEST_F(KervaniWindowScan, RescanCooldownAndProgress)
 
     // Cooldown runs from detection complete, not from the end of the 400 ms step.
     window->ManualRescan();
-    EXPECT_EQ(rescans, 1);
+    EXPECT_EQ(rescans, 0);
     EXPECT_TRUE(log.Has(LL_INFO, "[Kervani] device scan ignored: cooldown"));
     Wait(400);
     window->ManualRescan();
-    EXPECT_EQ(rescans, 2);
+    EXPECT_EQ(rescans, 1);
     EXPECT_EQ(Timer("scanTimeoutTimer")->interval(), 30000);
     EXPECT_EQ(Mcu(), 0);
     EXPECT_EQ(window->McuStatusText(), QStringLiteral("MCU 检测中"));
@@ -346,14 +347,14 @@ TEST_F(KervaniWindowScan, RetriesThenOneNotReadyNotice)
         window->OnArgbRetry();
         EXPECT_EQ(Status(), QStringLiteral("正在重新检测设备..."));
     }
-    EXPECT_EQ(rescans, 4);
+    EXPECT_EQ(rescans, 3);
     CompleteScan();
     ASSERT_TRUE(steps.RunNext("scan tail"));
     EXPECT_FALSE(retry->isActive());
     EXPECT_EQ(Status(), QStringLiteral("设备未就绪，请关机断电后启动"));
     window->OnArgbRetry();
     EXPECT_EQ(log.Count(LL_WARNING, "device not ready after 3 rescan attempts"), 1u);
-    EXPECT_EQ(rescans, 4);
+    EXPECT_EQ(rescans, 3);
 
     // A user rescan starts the retries from the first delay again.
     Wait(1000);
@@ -450,7 +451,8 @@ TEST_F(KervaniWindowScan, RestoreReadiness)
     }
 }
 
-// The first scan puts saved sizes back; a user rescan sizes every header to 24.
+// The first scan puts saved sizes back; a user rescan keeps them and sizes the
+// headers without one to 24.
 TEST_F(KervaniWindowScan, SerialRecoverySizesHeaders)
 {
     FakeRGBController* board = AddBoard();
@@ -468,12 +470,72 @@ TEST_F(KervaniWindowScan, SerialRecoverySizesHeaders)
 
     Wait(1000);
     window->ManualRescan();
+    board->ResizeZone(0, 0);
     CompleteScan();
-    EXPECT_EQ(board->GetLEDsInZone(0), 24u);
+    EXPECT_EQ(board->GetLEDsInZone(0), 30u);
     EXPECT_EQ(board->GetLEDsInZone(1), 24u);
     EXPECT_EQ(board->GetLEDsInZone(2), 8u);
-    EXPECT_EQ(SavedKervani()["zone_sizes"]["Board"], nlohmann::json({ 24, 24, 8 }));
+    EXPECT_EQ(SavedKervani()["zone_sizes"]["Board"], nlohmann::json({ 30, 24, 8 }));
     EXPECT_TRUE(log.Has(LL_INFO, "[Kervani] save: keep all-LED zone sizes after manual scan"));
+}
+
+// A resizable zone of a device that is not the board, set to 20 LEDs, comes
+// back empty from every rescan and gets its 20 again; the saved size stays.
+TEST_F(KervaniWindowScan, RescanKeepsZoneSizesOfEveryDevice)
+{
+    FakeRGBController* strip = AddDevice("ARGB", DEVICE_TYPE_LEDSTRIP, { { 10, 0 }, { 0, SIZABLE } });
+    env.scanned              = { AddBoard(), strip };
+    Build(R"({"layout": "kervani", "zone_sizes": {"ARGB": [10, 20]}})");
+    for(int scan = 0; scan < 3; scan++)
+    {
+        SCOPED_TRACE(scan);
+        if(scan > 0)
+        {
+            Wait(1000);
+            window->ManualRescan();
+            strip->ResizeZone(1, 0);
+        }
+        CompleteScan();
+        for(int i = 0; i < 10 && !log.Has(LL_INFO, "[Kervani] serial recovery: done"); i++)
+        {
+            ASSERT_TRUE(steps.RunNext("serial recovery"));
+        }
+        log.Clear();
+        EXPECT_EQ(strip->GetLEDsInZone(1), 20u);
+        EXPECT_EQ(SavedKervani()["zone_sizes"]["ARGB"], nlohmann::json({ 10, 20 }));
+    }
+}
+
+// The start-up scan follows the pass the resource manager starts by itself;
+// without local detection it asks for one.
+TEST_F(KervaniWindowScan, StartUpScanAsksForNoSecondPass)
+{
+    const struct
+    {
+        bool enabled;
+        bool done;
+        int  rescans;
+        bool scan_end;
+    } cases[] = { { true, true, 0, true }, { true, false, 0, false }, { false, false, 1, false } };
+    env.scanned = { AddBoard() };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.enabled << c.done);
+        window.reset();
+        steps.steps.clear();
+        rescans           = 0;
+        detection_enabled = c.enabled;
+        initial_done      = c.done;
+        Build();
+        EXPECT_EQ(rescans, c.rescans);
+        ASSERT_EQ(steps.Pending("scan end").size(), c.scan_end ? 1u : 0u);
+        if(c.scan_end)
+        {
+            // The pass that already ended completes the scan.
+            ASSERT_TRUE(steps.RunNext("scan end"));
+            EXPECT_EQ(Mcu(), 1);
+        }
+    }
 }
 
 // A header that does not take its size is written to the pending file twice, then the recovery goes on.

@@ -507,6 +507,48 @@ std::map<std::string, std::string> TreeContents(const std::filesystem::path& dir
 }
 }
 
+// A new demo run takes the demo devices afresh and keeps the interface
+// settings of the last one: its "UserInterface" section and the window's language.
+TEST(LumivexProcessTest, DemoConfigurationKeepsTheInterfaceSettings)
+{
+    const std::filesystem::path demo_file = std::filesystem::path(LUMIVEX_SOURCE_DIR) / "demo" / "Lumivex.json";
+    nlohmann::json              demo;
+    ASSERT_TRUE(TryParseJson(FileText(demo_file), demo));
+    TempConfigDir               dirs;
+    const std::filesystem::path copy = dirs.File("demo-config");
+    const struct
+    {
+        const char*    what;
+        nlohmann::json last_run;
+        nlohmann::json kept;
+    } cases[] = {
+        { "language and interface kept, the rest dropped",
+          { { "DebugDevices", { { "devices", nlohmann::json::array() } } },
+            { "Kervani", { { "language", "en" }, { "disabled_devices", { "Demo Mouse Location String" } } } },
+            { "UserInterface", { { "compact_tabs", true } } },
+            { "Detectors", { { "detectors", { { "Debug Controllers", false } } } } } },
+          { { "Kervani", { { "language", "en" } } }, { "UserInterface", { { "compact_tabs", true } } } } },
+        { "wrong types keep nothing", { { "Kervani", { { "language", 3 } } }, { "UserInterface", "x" } },
+          nlohmann::json::object() },
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(RunDemoConfigScript(copy), 0);
+        dirs.WriteFile("demo-config/Lumivex.json", c.last_run.dump(4));
+        ASSERT_EQ(RunDemoConfigScript(copy), 0);
+        nlohmann::json now;
+        ASSERT_TRUE(TryParseJson(FileText(copy / "Lumivex.json"), now));
+        nlohmann::json expected = demo;
+        expected.update(c.kept);
+        EXPECT_EQ(now, expected);
+    }
+    // A settings file that does not parse keeps nothing.
+    dirs.WriteFile("demo-config/Lumivex.json", "{not json");
+    ASSERT_EQ(RunDemoConfigScript(copy), 0);
+    EXPECT_EQ(FileText(copy / "Lumivex.json"), FileText(demo_file));
+}
+
 TEST(LumivexProcessTest, DemoConfigurationListsTheDemoDevices)
 {
     const std::filesystem::path demo_file  = std::filesystem::path(LUMIVEX_SOURCE_DIR) / "demo" / "Lumivex.json";

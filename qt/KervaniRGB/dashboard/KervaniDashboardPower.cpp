@@ -167,9 +167,11 @@ void KervaniDashboard::ApplyStoredGroupPowerOnce()
     for(int i = 0; i < device_tree->topLevelItemCount(); i++)
     {
         QTreeWidgetItem* group = device_tree->topLevelItem(i);
-        if(IsGroupRow(group) && CountRowPower(group).total > 0)
+        const RowPowerCount count = IsGroupRow(group) ? CountRowPower(group) : RowPowerCount();
+        // A group only partly on keeps each member's own power.
+        if(count.total > 0 && (count.all_on || count.on == 0))
         {
-            powers.emplace_back(RowGroupId(group), group->data(0, PowerRole).toBool());
+            powers.emplace_back(RowGroupId(group), count.all_on);
         }
     }
     for(const auto& [id, power] : powers)
@@ -192,17 +194,31 @@ void KervaniDashboard::EnableDefaultGroupOnce()
             continue;
         }
         default_group_enabled_once = true;
-        group->setData(0, PowerRole, true);
-        group->setData(0, PartialPowerRole, false);
+        // Members the user switched off stay off.
+        std::vector<RGBController*> members;
+        if(const DeviceGroupNode* node = FindGroupNode(group_model, RowGroupId(group)))
+        {
+            CollectNodeControllers(*node, members);
+        }
+        const std::size_t listed = members.size();
+        members.erase(std::remove_if(members.begin(), members.end(),
+                                     [this](RGBController* c) { return c == nullptr || !ContainsPointer(enabled_controllers, c); }),
+                      members.end());
         for(int j = 0; j < group->childCount(); j++)
         {
             if(IsDeviceRow(group->child(j)))
             {
-                group->child(j)->setData(0, PowerRole, true);
+                group->child(j)->setData(0, PowerRole, ContainsPointer(enabled_controllers, RowController(group->child(j))));
             }
         }
+        ShowGroupPower(group);
         device_tree->viewport()->update();
-        SetGroupPower(RowGroupId(group), true);
+        LOG_INFO("[Kervani] default group on: id=%d members=%zu kept off=%zu", RowGroupId(group), members.size(),
+                 listed - members.size());
+        if(!members.empty())
+        {
+            emit GroupPowerChanged(members, true);
+        }
         device_tree->setCurrentItem(group);
         group->setSelected(true);
         return;

@@ -191,11 +191,8 @@ void KervaniWindow::StartDeviceScan(bool reset_attempts)
             any_saved_size = any_saved_size || size > 0;
         }
     }
+    // The saved sizes stay: every scan puts them back once the devices are listed.
     all_led_sizes = !initial_scan_pending || !any_saved_size;
-    if(all_led_sizes)
-    {
-        zone_sizes.clear();
-    }
 
     bool music_running = effects_page != nullptr && effects_page->IsMusicRunning();
     LOG_INFO("[Kervani] device scan start; music_running=%d", music_running ? 1 : 0);
@@ -235,6 +232,21 @@ void KervaniWindow::StartDeviceScan(bool reset_attempts)
     if(scan_timeout_timer != nullptr)
     {
         scan_timeout_timer->start(initial_scan_pending ? SCAN_TIMEOUT_INITIAL_MS : SCAN_TIMEOUT_MS);
+    }
+    // With local detection the resource manager runs the start-up pass itself:
+    // the first scan follows that pass instead of asking for another.
+    if(initial_scan_pending && services.detection_enabled && services.detection_enabled())
+    {
+        if(services.initial_detection_done && services.initial_detection_done())
+        {
+            LOG_INFO("[Kervani] scan: start-up detection already complete");
+            ScheduleScanEnd(true);
+        }
+        else
+        {
+            LOG_INFO("[Kervani] scan: waiting for the start-up detection");
+        }
+        return;
     }
     LOG_INFO("[Kervani] scan: rescan request begin");
     if(services.request_rescan)
@@ -751,24 +763,23 @@ void KervaniWindow::BeginSerialScanRecovery()
 
 void KervaniWindow::ApplyRecoveryZoneSizes()
 {
-    recovery_zone_sizes.clear();
+    recovery_zone_sizes = zone_sizes;
     if(all_led_sizes)
     {
+        // Headers without a saved size get the default strip; saved sizes stand.
         for(RGBController* controller : MotherboardControllers(visible_controllers))
         {
-            std::vector<int> sizes;
+            const std::vector<int>* saved = SizesFor(zone_sizes, controller);
+            std::vector<int>        sizes;
             for(std::size_t zone = 0; zone < controller->GetZoneCount(); zone++)
             {
-                sizes.push_back(IsResizable(controller, zone)
-                                    ? DEFAULT_HEADER_LEDS
-                                    : static_cast<int>(controller->GetLEDsInZone(static_cast<uint32_t>(zone))));
+                int kept = saved != nullptr && zone < saved->size() ? (*saved)[zone] : 0;
+                sizes.push_back(!IsResizable(controller, zone) ? static_cast<int>(controller->GetLEDsInZone(static_cast<uint32_t>(zone)))
+                                : kept > 0                     ? kept
+                                                               : DEFAULT_HEADER_LEDS);
             }
             recovery_zone_sizes[controller->GetLocation()] = sizes;
         }
-    }
-    else
-    {
-        recovery_zone_sizes = zone_sizes;
     }
     for(RGBController* controller : visible_controllers)
     {

@@ -185,9 +185,8 @@ TEST(GroupStartUpSteps, PowerAndTheDefaultGroupAreSentOncePerRun)
     {
         rail.dashboard->ApplyStoredGroupPowerOnce();
     }
-    // Desk is partly on, so it reads off; the empty group is left out.
-    EXPECT_EQ(emitted.power, (std::vector<PowerCall>{
-                                 { { c[0] }, true }, { { c[1], c[2], c[3] }, false }, { { c[4] }, true } }));
+    // Desk is partly on, so each of its devices keeps its own power; the empty group is left out.
+    EXPECT_EQ(emitted.power, (std::vector<PowerCall>{ { { c[0] }, true }, { { c[4] }, true } }));
 
     emitted.power.clear();
     for(int run = 0; run < 2; run++)
@@ -198,6 +197,27 @@ TEST(GroupStartUpSteps, PowerAndTheDefaultGroupAreSentOncePerRun)
     QTreeWidgetItem* default_row = rail.GroupRow(QStringLiteral("默认"));
     EXPECT_EQ(rail.tree->currentItem(), default_row);
     EXPECT_TRUE(default_row->isSelected());
+}
+
+// The keyboard, switched off, sits in the default group with the board (and the
+// module, which no saved group holds): the start-up steps switch on the other
+// two alone and leave the partly-on group as it is.
+TEST(GroupStartUpSteps, MembersSwitchedOffStayOff)
+{
+    RailFixture rail;
+    const Controllers& c = rail.controllers;
+    ShowRailDevices(rail.dashboard.get(), c, R"({"next_id":3,"groups":[
+        {"id":1,"name":"Default","default":true,"devices":[{"name":"KERVANI B650 Internal USB","vendor":"Kervani","location":"HID: /dev/hidraw0","type":0},
+                                                          {"name":"Strike","vendor":"Test","location":"L3","type":5}]},
+        {"id":2,"name":"Desk","devices":[{"name":"Glide","vendor":"Test","location":"L1","type":6},
+                                         {"name":"Glide","vendor":"Test","location":"L2","type":6}]}]})");
+    Emitted emitted(rail.dashboard.get());
+    rail.dashboard->EnableDefaultGroupOnce();
+    rail.dashboard->ApplyStoredGroupPowerOnce();
+    EXPECT_EQ(emitted.power, (std::vector<PowerCall>{ { { c[0], c[4] }, true }, { { c[1], c[2] }, true } }));
+    QTreeWidgetItem* default_row = rail.GroupRow(QStringLiteral("默认"));
+    EXPECT_FALSE(default_row->data(0, PowerRole).toBool());
+    EXPECT_TRUE(default_row->data(0, PartialPowerRole).toBool());
 }
 
 // ---- Power and status of the rows
