@@ -557,10 +557,8 @@ std::string CLIHelpText()
     AddHelpLine(text, "-V,  --version", "Display version and software build information");
     AddHelpLine(text, "-p,  --profile [name]", "Load the given profile");
     AddHelpLine(text, "-sp, --save-profile [name]", "Save the given profile");
-    AddHelpLine(text, "--i2c-tools", "Shows the I2C/SMBus Tools page in the GUI. Implies --gui, even if not specified.",
-                {"USE I2C TOOLS AT YOUR OWN RISK! Don't use this option if you don't know what you're doing!",
-                 "There is a risk of bricking your motherboard, RGB controller, and RAM if you send invalid SMBus/I2C "
-                 "transactions."});
+    AddHelpLine(text, "--i2c-tools", "Implies --gui and nothing more: the window the program opens has no I2C/SMBus "
+                "Tools page.");
     AddHelpLine(text, "--localconfig", "Use the current working directory instead of the global configuration directory.");
     AddHelpLine(text, "--config path", "Use a custom path instead of the global configuration directory.");
     AddHelpLine(text, "--nodetect", "Do not try to detect hardware at startup.");

@@ -5,8 +5,12 @@
 #include <fstream>
 #include <mutex>
 
+#include <cerrno>
+
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Sysfs
 {
@@ -107,6 +111,56 @@ std::optional<unsigned int> ReadHexAttribute(const std::string& path, unsigned i
         value = (value << 4) | static_cast<unsigned int>(nibble);
     }
     return value;
+}
+
+std::optional<unsigned int> ReadDecimalAttribute(const std::string& path, unsigned int max_value)
+{
+    std::optional<std::string> text = ReadAttribute(path);
+    if(!text || text->empty())
+    {
+        return std::nullopt;
+    }
+    unsigned long long value = 0;
+    for(char c : *text)
+    {
+        if(c < '0' || c > '9')
+        {
+            return std::nullopt;
+        }
+        value = value * 10 + static_cast<unsigned int>(c - '0');
+        if(value > max_value)
+        {
+            return std::nullopt;
+        }
+    }
+    return static_cast<unsigned int>(value);
+}
+
+bool WriteAttribute(const std::string& path, const std::string& text)
+{
+    int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if(fd < 0)
+    {
+        return false;
+    }
+    struct stat st;
+    bool        ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if(ok)
+    {
+        ssize_t written = -1;
+        // An interrupted write is tried again, a few times at most.
+        for(int attempt = 0; attempt < 4; attempt++)
+        {
+            written = ::write(fd, text.data(), text.size());
+            if(written >= 0 || errno != EINTR)
+            {
+                break;
+            }
+        }
+        ok = written == static_cast<ssize_t>(text.size());
+    }
+    ::close(fd);
+    return ok;
 }
 
 std::vector<std::string> ListDirectory(const std::string& path)

@@ -31,6 +31,14 @@ std::optional<std::string> ReadAttributeLine(const std::string& path);
 // digits (an optional "0x" prefix allowed).
 std::optional<unsigned int> ReadHexAttribute(const std::string& path, unsigned int max_digits);
 
+// Reads an attribute holding a decimal number no larger than `max_value`.
+std::optional<unsigned int> ReadDecimalAttribute(const std::string& path, unsigned int max_value);
+
+// Writes `text` to an attribute (absolute path) in one write, as sysfs wants
+// it. A link or anything but a regular file is refused, and the open never
+// blocks. True when all of it went out.
+bool WriteAttribute(const std::string& path, const std::string& text);
+
 // Names in a directory (no "." or ".."), sorted byte-wise, at most MAX_DIR_ENTRIES.
 std::vector<std::string> ListDirectory(const std::string& path);
 

@@ -74,21 +74,34 @@ std::unique_ptr<AsusTUFLaptopController> AsusTUFLaptopController::Create()
 {
     std::shared_ptr<AtkAcpi> firmware = AtkAcpi::Current();
     std::optional<std::vector<AtkSystemDevice>> devices = firmware->ListSystemDevices();
-    if(!devices || !FindFirmwareDevice(*devices))
+    if(devices && FindFirmwareDevice(*devices))
+    {
+        int handle = firmware->Open();
+        if(handle >= 0)
+        {
+            return std::unique_ptr<AsusTUFLaptopController>(new AsusTUFLaptopController(std::move(firmware), handle));
+        }
+    }
+    std::optional<AsusTUFKernelBacklight> kernel = AsusTUFKernelBacklight::Find();
+    if(!kernel)
     {
         return nullptr;
     }
-    int handle = firmware->Open();
-    if(handle < 0)
-    {
-        return nullptr;
-    }
-    return std::unique_ptr<AsusTUFLaptopController>(new AsusTUFLaptopController(std::move(firmware), handle));
+    return std::unique_ptr<AsusTUFLaptopController>(new AsusTUFLaptopController(std::move(*kernel)));
 }
 
 AsusTUFLaptopController::AsusTUFLaptopController(std::shared_ptr<AtkAcpi> firmware, int handle)
     : firmware(std::move(firmware)), handle(handle)
 {
+}
+
+AsusTUFLaptopController::AsusTUFLaptopController(AsusTUFKernelBacklight kernel) : kernel(std::move(kernel))
+{
+}
+
+std::string AsusTUFLaptopController::Location() const
+{
+    return kernel ? kernel->Path() : "\\\\.\\ATKACPI";
 }
 
 AsusTUFLaptopController::~AsusTUFLaptopController()
@@ -139,6 +152,10 @@ bool AsusTUFLaptopController::SetDeviceState(uint32_t device_id, uint32_t value)
 
 uint8_t AsusTUFLaptopController::GetBrightness()
 {
+    if(kernel)
+    {
+        return kernel->GetBrightness();
+    }
     std::vector<uint8_t> arguments;
     PutU32(arguments, DEVICE_BACKLIGHT);
     uint8_t     reply[4] = {};
@@ -153,12 +170,22 @@ uint8_t AsusTUFLaptopController::GetBrightness()
 
 void AsusTUFLaptopController::SetBrightness(uint8_t level)
 {
+    if(kernel)
+    {
+        kernel->SetBrightness(level);
+        return;
+    }
     SetDeviceState(DEVICE_BACKLIGHT, level | BRIGHTNESS_SET);
 }
 
 void AsusTUFLaptopController::SetMode(uint8_t red, uint8_t green, uint8_t blue, uint8_t mode, uint8_t speed,
                                       bool save)
 {
+    if(kernel)
+    {
+        kernel->SetMode(red, green, blue, mode, speed, save);
+        return;
+    }
     std::vector<uint8_t> arguments;
     PutU32(arguments, DEVICE_KEYBOARD_COLOR);
     const uint8_t rest[] = {static_cast<uint8_t>(SAVE_OFF + (save ? 1 : 0)), mode, red, green, blue, SpeedCode(speed),

@@ -1,14 +1,19 @@
 #pragma once
 
+#include "AsusTUFKernelBacklight.h"
 #include "platform/AtkAcpi.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 // The keyboard backlight of ASUS TUF Gaming laptops, reached through the ATK
 // firmware: "DEVS" sets a device state, "DSTS" reads one. One colour for the
 // whole keyboard, a few built-in effects, three speeds, four brightness levels.
+// Where the firmware cannot be called, the kernel's asus-wmi LED device carries
+// the same colour, effect and brightness calls.
 class AsusTUFLaptopController
 {
 public:
@@ -16,7 +21,8 @@ public:
     static constexpr uint32_t DEVICE_KEYBOARD_COLOR = 0x00100056;
     static constexpr uint32_t DEVICE_BACKLIGHT      = 0x00050021;
 
-    // Finds and opens the firmware device; null when there is none.
+    // Finds and opens the firmware device, else the kernel's LED device; null
+    // when there is neither.
     static std::unique_ptr<AsusTUFLaptopController> Create();
     ~AsusTUFLaptopController();
 
@@ -34,10 +40,14 @@ public:
     uint8_t GetBrightness();
     void    SetBrightness(uint8_t level);
     void    SetMode(uint8_t red, uint8_t green, uint8_t blue, uint8_t mode, uint8_t speed, bool save);
+    // The firmware's device file, or the kernel LED device's directory.
+    std::string Location() const;
 
 private:
     AsusTUFLaptopController(std::shared_ptr<AtkAcpi> firmware, int handle);
+    explicit AsusTUFLaptopController(AsusTUFKernelBacklight kernel);
 
-    std::shared_ptr<AtkAcpi> firmware;
-    int                      handle;
+    std::shared_ptr<AtkAcpi>              firmware;
+    int                                   handle = -1;
+    std::optional<AsusTUFKernelBacklight> kernel;
 };

@@ -26,7 +26,7 @@ RGBController_AsusTUFLaptopWMI::RGBController_AsusTUFLaptopWMI(AsusTUFLaptopCont
     vendor      = "ASUS";
     type        = DEVICE_TYPE_LAPTOP;
     description = "WMI Device";
-    location    = "\\\\.\\ATKACPI";
+    location    = controller->Location();
 
     AppendModes(modes, MODES, RANGES);
     SetupFixedZones(*this, {{"Keyboard Backlight zone", ZONE_TYPE_SINGLE, {{"Keyboard Backlight LED", 0}}}});

@@ -4,15 +4,21 @@
 #include "FakeSysfs.h"
 #include "FamilyDetection.h"
 #include "HexBytes.h"
+#include "LogRecorder.h"
 
 #include "Controllers/AsusTUFLaptopController/AsusTUFLaptopController.h"
 #include "Controllers/AsusTUFLaptopController/AsusTUFLaptopControllerDetect.h"
+#include "platform/Sysfs.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -183,6 +189,186 @@ TEST_F(AsusTUFLaptopTest, Identity)
     EXPECT_EQ(dev->modes[1].speed, 2u);
     EXPECT_EQ(dev->modes[0].speed_max, 0u);
     EXPECT_EQ(dev->GetLEDName(0), "Keyboard Backlight LED");
+}
+
+namespace
+{
+// The asus-wmi LED class device on a fake tree, reached through its class
+// link as the kernel lays it out. No ATK firmware is installed.
+const std::string LED_DEVICE = "devices/platform/asus-nb-wmi/leds/asus::kbd_backlight";
+const std::string LED_CLASS  = "class/leds/asus::kbd_backlight";
+
+void AddKernelKeyboard(FakeSysfs& sysfs)
+{
+    sysfs.SetDmi("product_name", "ASUS TUF Gaming F15 FX506HM");
+    sysfs.WriteFile(LED_DEVICE + "/brightness", "2\n");
+    sysfs.WriteFile(LED_DEVICE + "/max_brightness", "3\n");
+    sysfs.WriteFile(LED_DEVICE + "/kbd_rgb_mode", "");
+    sysfs.WriteFile(LED_DEVICE + "/kbd_rgb_state", "");
+    sysfs.Symlink(LED_CLASS, "../../" + LED_DEVICE);
+}
+
+std::string Written(const std::string& attribute)
+{
+    return Sysfs::ReadAttribute(Sysfs::Path(LED_CLASS + "/" + attribute)).value_or("(unreadable)");
+}
+
+std::unique_ptr<RGBController> DetectOne()
+{
+    return TakeSingleAdapter(DetectAsusTUFLaptopControllers());
+}
+
+using AsusTUFKernelDetectionTest = PlainFamilyDetectionTest<&DetectAsusTUFLaptopControllers>;
+}
+
+TEST(AsusTUFKernelTest, FoundWhereEveryAttributeIsInPlace)
+{
+    struct Case
+    {
+        const char*                     what;
+        std::function<void(FakeSysfs&)> change;
+        bool                            found;
+    } cases[] = {
+        {"the whole device", [](FakeSysfs&) {}, true},
+        {"no kbd_rgb_mode (a one-colour backlight)", [](FakeSysfs& s) { s.Remove(LED_DEVICE + "/kbd_rgb_mode"); },
+         false},
+        {"no brightness", [](FakeSysfs& s) { s.Remove(LED_DEVICE + "/brightness"); }, false},
+        {"no max_brightness", [](FakeSysfs& s) { s.Remove(LED_DEVICE + "/max_brightness"); }, false},
+        {"a max_brightness of 0", [](FakeSysfs& s) { s.WriteFile(LED_DEVICE + "/max_brightness", "0\n"); }, false},
+        {"a max_brightness out of range",
+         [](FakeSysfs& s) { s.WriteFile(LED_DEVICE + "/max_brightness", "4096\n"); }, false},
+        {"a brightness that is no number", [](FakeSysfs& s) { s.WriteFile(LED_DEVICE + "/brightness", "on\n"); },
+         false},
+        {"another machine", [](FakeSysfs& s) { s.SetDmi("product_name", "ASUS Zenbook UX425EA"); }, false},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FakeSysfs sysfs;
+        AddKernelKeyboard(sysfs);
+        c.change(sysfs);
+        std::unique_ptr<RGBController> dev = DetectOne();
+        ASSERT_EQ(dev != nullptr, c.found);
+        if(dev)
+        {
+            EXPECT_EQ(dev->GetName(), "ASUS TUF Laptop Keyboard");
+            EXPECT_EQ(dev->GetDeviceType(), DEVICE_TYPE_LAPTOP);
+            EXPECT_EQ(dev->GetLocation(), Sysfs::Path(LED_CLASS));
+        }
+    }
+}
+
+TEST(AsusTUFKernelTest, AttributesThatCannotBeWrittenAreNamedOnce)
+{
+    if(geteuid() == 0)
+    {
+        GTEST_SKIP() << "root writes any file";
+    }
+    FakeSysfs sysfs;
+    AddKernelKeyboard(sysfs);
+    ASSERT_EQ(chmod(Sysfs::Path(LED_DEVICE + "/kbd_rgb_mode").c_str(), 0444), 0);
+    LogRecorder log;
+    log.Clear();
+    EXPECT_EQ(DetectOne(), nullptr);
+    EXPECT_EQ(log.Count(LL_INFO), 1u);
+}
+
+TEST(AsusTUFKernelTest, StartsAtTheKernelsBrightness)
+{
+    struct Case
+    {
+        const char*  brightness;
+        unsigned int level;
+    } cases[] = {{"0\n", 0}, {"2\n", 2}, {"3\n", 3}, {"9\n", 3}};
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.brightness);
+        FakeSysfs sysfs;
+        AddKernelKeyboard(sysfs);
+        sysfs.WriteFile(LED_DEVICE + "/brightness", c.brightness);
+        std::unique_ptr<RGBController> dev = DetectOne();
+        ASSERT_NE(dev, nullptr);
+        EXPECT_EQ(dev->modes[0].brightness, c.level);
+    }
+}
+
+TEST(AsusTUFKernelTest, HooksWriteModeColourSpeedAndBrightness)
+{
+    auto AtSpeed = [](int mode, unsigned int speed) {
+        return [=](RGBController& d) {
+            d.modes[mode].speed = speed;
+            d.SetActiveMode(mode);
+        };
+    };
+    struct Case
+    {
+        const char*                         what;
+        std::function<void(RGBController&)> act;
+        std::string                         rgb_mode;     // cmd mode red green blue speed
+        std::string                         brightness;
+    } cases[] = {
+        {"Static: the level, then the colour at the middle speed",
+         [](RGBController& d) {
+             d.SetAllColors(ToRGBColor(0x11, 0x22, 0x33));
+             d.modes[0].brightness = 1;
+             d.UpdateMode();
+         },
+         "0 0 17 34 51 1", "1"},
+        {"Breathing at speed 1", AtSpeed(1, 1), "0 1 0 0 0 0", "3"},
+        {"Color Cycle at speed 3", AtSpeed(2, 3), "0 2 0 0 0 2", "3"},
+        {"a speed out of range is the middle one", AtSpeed(1, 7), "0 1 0 0 0 1", "3"},
+        {"a level over max_brightness is held to it", [](RGBController& d) {
+             d.modes[0].brightness = 9;
+             d.UpdateMode();
+         },
+         "0 0 0 0 0 1", "3"},
+        {"an LED update writes the colour alone", [](RGBController& d) {
+             d.SetAllColors(ToRGBColor(0xFF, 0, 0x80));
+             d.UpdateLEDs();
+         },
+         "0 0 255 0 128 1", "2"},
+        {"saving writes the colour with cmd 1, no level", [](RGBController& d) {
+             d.SetActiveMode(3);
+             ASSERT_TRUE(WaitForDeviceIdle(d));
+             ASSERT_TRUE(Sysfs::WriteAttribute(Sysfs::Path(LED_CLASS + "/brightness"), "0"));
+             d.SaveMode();
+         },
+         "1 10 0 0 0 1", "0"},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FakeSysfs sysfs;
+        AddKernelKeyboard(sysfs);
+        std::unique_ptr<RGBController> dev = DetectOne();
+        ASSERT_NE(dev, nullptr);
+        c.act(*dev);
+        ASSERT_TRUE(WaitForDeviceIdle(*dev));
+        EXPECT_EQ(Written("kbd_rgb_mode"), c.rgb_mode);
+        EXPECT_EQ(Written("brightness"), c.brightness);
+    }
+}
+
+TEST(AsusTUFKernelTest, AGoneDeviceCostsNothing)
+{
+    FakeSysfs sysfs;
+    AddKernelKeyboard(sysfs);
+    std::unique_ptr<AsusTUFLaptopController> controller = AsusTUFLaptopController::Create();
+    ASSERT_NE(controller, nullptr);
+    sysfs.Remove(LED_DEVICE);
+    controller->SetMode(1, 2, 3, 0, 2, false);
+    controller->SetBrightness(2);
+    EXPECT_EQ(controller->GetBrightness(), 0u);
+    EXPECT_FALSE(Sysfs::Exists(Sysfs::Path(LED_DEVICE + "/kbd_rgb_mode")));
+}
+
+TEST_F(AsusTUFKernelDetectionTest, TheDetectionPassBuildsTheKeyboard)
+{
+    FakeSysfs sysfs;
+    AddKernelKeyboard(sysfs);
+    RunPass();
+    EXPECT_EQ(ControllerNames(), std::vector<std::string>{"ASUS TUF Laptop Keyboard"});
+    EXPECT_EQ(ControllerLocations(), std::vector<std::string>{Sysfs::Path(LED_CLASS)});
 }
 
 TEST(AsusTUFLaptopSystemTest, RealBackEndFindsNothingQuietly)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 TEST(Sysfs, HexAttributes)
 {
     FakeSysfs sysfs;
@@ -22,6 +24,45 @@ TEST(Sysfs, HexAttributes)
         EXPECT_EQ(Sysfs::ReadHexAttribute(Sysfs::Path("attr"), 4), c.value) << c.text;
     }
     EXPECT_EQ(Sysfs::ReadHexAttribute(Sysfs::Path("missing"), 4), std::nullopt);
+}
+
+TEST(Sysfs, DecimalAttributes)
+{
+    FakeSysfs sysfs;
+    struct Case
+    {
+        const char*                 text;
+        std::optional<unsigned int> value;
+    };
+    const Case cases[] = {
+        {"3\n", 3u},           {"0", 0u},           {"255\n", 255u},         {"256\n", std::nullopt},
+        {"99999999999999999999", std::nullopt}, {"-1\n", std::nullopt}, {"0x3\n", std::nullopt}, {"\n", std::nullopt},
+    };
+    for(const Case& c : cases)
+    {
+        sysfs.WriteFile("attr", c.text);
+        EXPECT_EQ(Sysfs::ReadDecimalAttribute(Sysfs::Path("attr"), 255), c.value) << c.text;
+    }
+    EXPECT_EQ(Sysfs::ReadDecimalAttribute(Sysfs::Path("missing"), 255), std::nullopt);
+}
+
+TEST(Sysfs, WritesGoOnlyToRegularFiles)
+{
+    FakeSysfs sysfs;
+    sysfs.WriteFile("leds/kbd/brightness", "3\n");
+    sysfs.Symlink("leds/link", "kbd/brightness");
+    sysfs.MakeDir("leds/dir");
+
+    EXPECT_TRUE(Sysfs::WriteAttribute(Sysfs::Path("leds/kbd/brightness"), "1"));
+    EXPECT_EQ(Sysfs::ReadAttribute(Sysfs::Path("leds/kbd/brightness")), "1");
+    EXPECT_FALSE(Sysfs::WriteAttribute(Sysfs::Path("leds/link"), "2"));
+    EXPECT_EQ(Sysfs::ReadAttribute(Sysfs::Path("leds/kbd/brightness")), "1");
+    EXPECT_FALSE(Sysfs::WriteAttribute(Sysfs::Path("leds/dir"), "2"));
+    EXPECT_FALSE(Sysfs::WriteAttribute(Sysfs::Path("leds/missing"), "2"));
+    EXPECT_FALSE(Sysfs::Exists(Sysfs::Path("leds/missing")));
+    // A FIFO without a reader fails at once instead of waiting for one.
+    ASSERT_EQ(mkfifo(Sysfs::Path("leds/fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(Sysfs::WriteAttribute(Sysfs::Path("leds/fifo"), "2"));
 }
 
 TEST(Sysfs, TextAttributes)

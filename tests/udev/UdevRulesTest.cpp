@@ -1,6 +1,8 @@
 // The shipped udev rules grant the logged-in user every USB serial port the
-// program opens: one rule line per USB id its detectors register.
+// program opens: one rule line per USB id its detectors register; and the
+// sysfs attributes the TUF keyboard's kernel back end writes.
 #include "DetectionManager.h"
+#include "Controllers/AsusTUFLaptopController/AsusTUFKernelBacklight.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -21,6 +24,11 @@ std::string IdText(const UsbId& id)
     char text[16];
     std::snprintf(text, sizeof(text), "%04x:%04x", id.first, id.second);
     return text;
+}
+
+std::filesystem::path RulesFile()
+{
+    return std::filesystem::path(LUMIVEX_SOURCE_DIR) / "udev" / "60-lumivex.rules";
 }
 
 // The ids of the serial rule lines; any other line naming a tty fails the test.
@@ -56,5 +64,24 @@ TEST(UdevRulesTest, EveryRegisteredSerialIdHasItsRuleLine)
     }
     // The brand's second controller sends its per-LED frames over a USB serial port.
     EXPECT_TRUE(registered.count("1a86:e30b"));
-    EXPECT_EQ(SerialRuleIds(std::filesystem::path(LUMIVEX_SOURCE_DIR) / "udev" / "60-lumivex.rules"), registered);
+    EXPECT_EQ(SerialRuleIds(RulesFile()), registered);
+}
+
+TEST(UdevRulesTest, TheTUFKeyboardsWrittenAttributesHaveOneRule)
+{
+    const std::string attributes = std::string("/sys%p/") + AsusTUFKernelBacklight::BRIGHTNESS + " /sys%p/" +
+                                   AsusTUFKernelBacklight::RGB_MODE;
+    const std::string expected = std::string(R"(ACTION=="add", SUBSYSTEM=="leds", KERNEL==")") +
+                                 AsusTUFKernelBacklight::DEVICE + R"(", RUN+="/bin/chgrp video )" + attributes +
+                                 R"(", RUN+="/bin/chmod g+w )" + attributes + "\"";
+    std::vector<std::string> lines;
+    std::ifstream            in(RulesFile());
+    for(std::string line; std::getline(in, line);)
+    {
+        if(!line.empty() && line[0] != '#' && line.find("leds") != std::string::npos)
+        {
+            lines.push_back(line);
+        }
+    }
+    EXPECT_EQ(lines, std::vector<std::string>{expected});
 }
