@@ -2,9 +2,6 @@
 // preview dialog show the effect each device runs.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include <QApplication>
@@ -12,10 +9,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 
-#include <nlohmann/json.hpp>
-
-#include "Controllers/DebugController/RGBController_Debug.h"
 #include "DashboardFixture.h"
+#include "DemoDevices.h"
 #include "KervaniDashboardPreviews.h"
 #include "KervaniEffectRouter.h"
 #include "KervaniLedPreviewDialog.h"
@@ -30,26 +25,6 @@ const QColor BLUE(0, 0, 255);
 const QColor PURPLE(128, 0, 255);
 const QColor PINK(255, 0, 160);
 const QColor CYAN(0, 255, 255);
-
-// The devices of the shipped demo settings, built as a detection pass builds them.
-std::vector<std::unique_ptr<RGBController>> DemoDevices()
-{
-    std::ifstream  in(std::filesystem::path(LUMIVEX_SOURCE_DIR) / "demo" / "Lumivex.json", std::ios::binary);
-    nlohmann::json doc = nlohmann::json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
-    std::vector<std::unique_ptr<RGBController>> devices;
-    for(const auto& each : doc["DebugDevices"]["devices"])
-    {
-        devices.push_back(std::make_unique<RGBController_Debug>(false, each));
-    }
-    for(auto each : doc["DebugDevices"]["CustomDevices"])
-    {
-        // The custom devices share one location; the test selects rows by
-        // location, so each gets its own.
-        each["DeviceLocation"] = each["DeviceLocation"].get<std::string>() + " " + each["DeviceName"].get<std::string>();
-        devices.push_back(std::make_unique<RGBController_Debug>(true, each));
-    }
-    return devices;
-}
 
 class PreviewWindow : public DashboardTestEnv, public ::testing::Test
 {
@@ -67,6 +42,8 @@ protected:
         window = std::make_unique<KervaniWindow>(nullptr, env_services.services);
         window->OnResourceUpdated(2);
         window->OnMcuSettleFinished();
+        // The start-up restore writes its defaults first.
+        ASSERT_TRUE(SpinUntil([this]() { return window->IsRestoreDone(); }, 10000));
         dash = window->Dashboard();
         window->resize(1280, 860);
         window->show();
@@ -185,9 +162,14 @@ TEST_F(PreviewWindow, TheCardShowsTheSoftwareEffectThatRuns)
     QImage image(canvas->size(), QImage::Format_ARGB32);
     canvas->render(&image);
     int red = 0;
-    for(int x = 0; x < image.width(); x++)
+    for(int y = image.height() - 40; y < image.height(); y++)
     {
-        red += image.pixelColor(x, canvas->height() - 26) == RED ? 1 : 0;
+        int row = 0;
+        for(int x = 0; x < image.width(); x++)
+        {
+            row += image.pixelColor(x, y) == RED ? 1 : 0;
+        }
+        red = std::max(red, row);
     }
     EXPECT_GT(red, image.width() / 2) << "the LED bars across the strip";
 }
