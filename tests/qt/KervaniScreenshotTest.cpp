@@ -63,6 +63,7 @@
 #include "TempConfigDir.h"
 #include "TempResourceManager.h"
 #include "RailFixture.h"
+#include "DemoDevices.h"
 #include "KervaniEffectRouter.h"
 #include "KervaniLedPreviewDialog.h"
 #include "KervaniCanvasWidget.h"
@@ -542,6 +543,51 @@ TEST_F(KervaniScreenshots, LightingPageCards)
         ButtonWithText(dashboard, window.tr("高级"))->click();
         Save(&window, QStringLiteral("lighting-advanced-%1").arg(theme));
     }
+}
+
+// The preview card over the demo devices after Static red, Wave and Cycle
+// breathing went to the LED strip: the card shows the colours applied.
+TEST_F(KervaniScreenshots, PreviewCardAppliedEffects)
+{
+    ScreenshotWindowSetup setup("dashboard");
+    std::vector<std::unique_ptr<RGBController>> demo = DemoDevices();
+    std::vector<RGBController*>                 list;
+    for(const auto& device : demo)
+    {
+        list.push_back(device.get());
+    }
+    setup.services.controllers = [list]() { return list; };
+    KervaniEffectRouter::Instance()->StopAll();
+    {
+        KervaniWindow window(nullptr, setup.services);
+        window.OnResourceUpdated(2);
+        window.OnMcuSettleFinished();
+        ASSERT_TRUE(SpinUntil([&window]() { return window.IsRestoreDone(); }, 10000));
+        KervaniDashboard* dashboard = window.Dashboard();
+        window.resize(1340, 820);
+        window.show();
+        auto* card = dashboard->findChild<QWidget*>(QStringLiteral("previewCard"));
+        ASSERT_NE(card, nullptr);
+        const struct
+        {
+            const char*         file;
+            QString             effect;
+            std::vector<QColor> colors;
+        } shots[] = {
+            { "preview-card-static-red", QStringLiteral("Static"), { QColor(255, 0, 0) } },
+            { "preview-card-wave", QStringLiteral("Wave"), { QColor(255, 0, 0), QColor(0, 0, 255) } },
+            { "preview-card-cycle-breathing", QStringLiteral("Cycle Breathing"),
+              { QColor(0, 0, 255), QColor(128, 0, 255), QColor(255, 0, 160), QColor(0, 255, 255) } },
+        };
+        for(const auto& shot : shots)
+        {
+            ASSERT_TRUE(dashboard->SelectDevicesByLocation({ QString::fromStdString(list[5]->GetLocation()) }));
+            dashboard->SetCurrentEffect(shot.effect, shot.colors[0], 100, 50, 1, shot.colors);
+            window.ApplyEffect(false);
+            SavePart(&window, card, QString::fromLatin1(shot.file));
+        }
+    }
+    KervaniEffectRouter::Instance()->StopAll();
 }
 
 TEST_F(KervaniScreenshots, ZonesPageCanvas)

@@ -32,6 +32,7 @@ class QListWidgetItem;
 class DeviceTreeWidget;
 class EffectCard;
 class PreviewCanvas;
+struct EffectRouterDeviceState;
 class QButtonGroup;
 class QFrame;
 class QGridLayout;
@@ -297,6 +298,9 @@ public:
     QColor              PreviewColor() const;
     std::vector<QColor> PreviewColors() const;
     QString             PreviewEffectName() const;
+    // The software effect the router plays on the device, where the preview
+    // shows the device's own effect (no music, screen, canvas or LED group).
+    const EffectRouterDeviceState* RunningSoftwareEffect(RGBController* device) const;
     void                RefreshEffectPreview();
     void                UpdateCurrentEffectLabel();
     void                MarkEffectPending();

@@ -14,6 +14,7 @@
 #include <QRadialGradient>
 #include <QTimer>
 
+#include "KervaniBridge.h"
 #include "KervaniDeviceRail.h"
 #include "KervaniEffectVocabulary.h"
 #include "KervaniLanguage.h"
@@ -21,12 +22,24 @@
 namespace
 {
 
-QTimer* StartTimer(QObject* owner, int interval_ms)
+// A repaint timer, started once its canvas is shown.
+QTimer* MakeTimer(QObject* owner, int interval_ms)
 {
     auto* timer = new QTimer(owner);
     timer->setInterval(interval_ms);
-    timer->start();
     return timer;
+}
+
+void RunTimer(QTimer* timer, bool run)
+{
+    if(run && !timer->isActive())
+    {
+        timer->start();
+    }
+    else if(!run)
+    {
+        timer->stop();
+    }
 }
 
 QColor Themed(bool light, const char* light_colour, const char* dark_colour)
@@ -151,7 +164,7 @@ PreviewCanvas::PreviewCanvas(QWidget* parent) : ThemedCanvas(parent)
 {
     setMinimumHeight(200);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    timer = StartTimer(this, 40);
+    timer = MakeTimer(this, 40);
     connect(timer, &QTimer::timeout, this, [this]() {
         phase += 0.035;
         update();
@@ -159,13 +172,67 @@ PreviewCanvas::PreviewCanvas(QWidget* parent) : ThemedCanvas(parent)
 }
 
 void PreviewCanvas::SetEffect(RGBController* device, const QString& name, const QColor& base,
-                              const std::vector<QColor>& list)
+                              const std::vector<QColor>& list, const EffectRouterDeviceState* running)
 {
     controller = device;
     effect     = name;
     color      = base;
     colors     = list;
+    software.reset();
+    if(running != nullptr)
+    {
+        // Only the effect's fields: the strip is the whole effect, not the
+        // device's part of a group, and the frame buffers stay behind.
+        EffectRouterDeviceState shown;
+        static_cast<KervaniEffectRequest&>(shown) = *running;
+        shown.start          = 0;
+        shown.total          = 0;
+        shown.effective_seed = running->effective_seed;
+        shown.kind           = running->kind;
+        shown.device_type    = running->device_type;
+        software             = std::move(shown);
+        effect               = running->effect;
+    }
+    UpdateTimer();
     update();
+}
+
+QColor PreviewCanvas::LedColor(int i, int n) const
+{
+    if(software.has_value())
+    {
+        // The router's seconds, 40 ms per 0.035 of phase.
+        const double t = phase / 0.035 * 0.040;
+        return FromDeviceColor(RenderLedColor(*software, static_cast<uint32_t>(std::max(i, 0)),
+                                              static_cast<uint32_t>(std::max(n, 1)), t));
+    }
+    return EffectPreviewColor(effect, color, phase, i, n, colors);
+}
+
+bool PreviewCanvas::Animated() const
+{
+    if(software.has_value())
+    {
+        return software->kind != KervaniEffectKind::Static;
+    }
+    return effect.compare(QLatin1String("Static"), Qt::CaseInsensitive) != 0;
+}
+
+void PreviewCanvas::UpdateTimer()
+{
+    RunTimer(timer, isVisible() && Animated());
+}
+
+void PreviewCanvas::showEvent(QShowEvent* event)
+{
+    ThemedCanvas::showEvent(event);
+    UpdateTimer();
+}
+
+void PreviewCanvas::hideEvent(QHideEvent* event)
+{
+    ThemedCanvas::hideEvent(event);
+    UpdateTimer();
 }
 
 void PreviewCanvas::paintEvent(QPaintEvent*)
@@ -184,7 +251,7 @@ void PreviewCanvas::paintEvent(QPaintEvent*)
                    { 1.0, Themed(light, "#DDEEFF", "#2A1030") } });
     for(int i = 0; i < 3; i++)
     {
-        const QColor  c = WithAlpha(EffectPreviewColor(effect, color, phase, i, 3, colors), 58);
+        const QColor  c = WithAlpha(LedColor(i, 3), 58);
         const QPointF centre(r.left() + r.width() * (0.22 + 0.28 * i), r.top() + r.height() * (0.34 + 0.12 * (i % 2)));
         FillRadial(painter, r, centre, r.width() * (0.46 + 0.08 * i), c);
     }
@@ -202,7 +269,7 @@ void PreviewCanvas::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     for(int i = 0; i < LEDS; i++)
     {
-        painter.setBrush(EffectPreviewColor(effect, color, phase, i, LEDS, colors));
+        painter.setBrush(LedColor(i, LEDS));
         painter.drawRoundedRect(QRectF(r.left() + 24 + i * w, r.bottom() - 30, bar, 10), 3, 3);
     }
 }
@@ -213,11 +280,23 @@ MusicSpectrumCanvas::MusicSpectrumCanvas(QWidget* parent) : ThemedCanvas(parent)
 {
     setMinimumHeight(190);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    timer = StartTimer(this, 33);
+    timer = MakeTimer(this, 33);
     connect(timer, &QTimer::timeout, this, [this]() {
         phase += running ? 0.08F : 0.015F;
         update();
     });
+}
+
+void MusicSpectrumCanvas::showEvent(QShowEvent* event)
+{
+    ThemedCanvas::showEvent(event);
+    RunTimer(timer, true);
+}
+
+void MusicSpectrumCanvas::hideEvent(QHideEvent* event)
+{
+    ThemedCanvas::hideEvent(event);
+    RunTimer(timer, false);
 }
 
 void MusicSpectrumCanvas::paintEvent(QPaintEvent*)

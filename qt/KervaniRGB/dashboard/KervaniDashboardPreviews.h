@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <QColor>
@@ -8,6 +9,8 @@
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
+
+#include "KervaniEffectRouter.h"
 
 class QTimer;
 class RGBController;
@@ -27,15 +30,24 @@ protected:
 };
 
 // The lighting page's effect preview: soft glows over a strip of 36 LEDs in
-// the effect's colours, animated by its own 40 ms timer.
+// the effect's colours. A moving effect is animated by its own 40 ms timer
+// while the canvas is shown; a still one is painted once per change.
 class PreviewCanvas : public ThemedCanvas
 {
     Q_OBJECT
 public:
     explicit PreviewCanvas(QWidget* parent = nullptr);
 
-    // Keeps the controller the preview runs for (only tested for null).
-    void SetEffect(RGBController* device, const QString& name, const QColor& base, const std::vector<QColor>& list);
+    // Keeps the controller the preview runs for (only tested for null). With
+    // `software`, the software effect the device plays, the LEDs show that
+    // effect's own colours and motion, and `effect` becomes its name.
+    void SetEffect(RGBController* device, const QString& name, const QColor& base, const std::vector<QColor>& list,
+                   const EffectRouterDeviceState* software = nullptr);
+
+    // Colour of LED i of n at the current phase, as painted.
+    QColor LedColor(int i, int n) const;
+    // Whether the picture changes with the phase.
+    bool   Animated() const;
 
     RGBController*      controller = nullptr;
     QString             effect;
@@ -43,13 +55,20 @@ public:
     std::vector<QColor> colors;
     QTimer*             timer = nullptr;
     double              phase = 0.0;
+    // The software effect shown, over the whole strip.
+    std::optional<EffectRouterDeviceState> software;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void UpdateTimer();
 };
 
 // The music effect's preview, a 3-D bar spectrum animated by its own 33 ms
-// timer: faster while the music runs.
+// timer while it is shown: faster while the music runs.
 class MusicSpectrumCanvas : public ThemedCanvas
 {
     Q_OBJECT
@@ -63,6 +82,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 };
 
 // The video or screen effect's preview: the last frame under a caption.

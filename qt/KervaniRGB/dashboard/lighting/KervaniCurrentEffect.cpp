@@ -19,6 +19,7 @@
 #include "KervaniBridge.h"
 #include "KervaniDashboardPreviews.h"
 #include "KervaniDeviceRail.h"
+#include "KervaniEffectRouter.h"
 #include "KervaniEffectVocabulary.h"
 #include "KervaniSwatchButton.h"
 #include "RGBController.h"
@@ -42,6 +43,32 @@ const char* const DELETE_BUTTON_DARK =
 bool HasNoSpeed(const QString& name)
 {
     return IsOneOf(name, { "Static", "Off", "Direct" });
+}
+
+// The colours of a device in Direct mode (a static frame written to it),
+// sampled to the 36 LEDs of the preview strip; empty in another mode or dark.
+std::vector<QColor> DirectLedColors(RGBController* device)
+{
+    constexpr std::size_t STRIP = 36;
+    std::vector<QColor>   colors;
+    const int             mode  = device->GetActiveMode();
+    const std::size_t     count = device->GetLEDCount();
+    if(mode < 0 || mode != FindDirectMode(device) || count == 0)
+    {
+        return colors;
+    }
+    bool lit = false;
+    for(std::size_t i = 0; i < STRIP; i++)
+    {
+        const QColor c = FromDeviceColor(device->GetColor(static_cast<uint32_t>(i * count / STRIP)));
+        lit            = lit || c.rgb() != qRgb(0, 0, 0);
+        colors.push_back(c);
+    }
+    if(!lit)
+    {
+        colors.clear();
+    }
+    return colors;
 }
 
 QString CountText(int count, int slot_count)
@@ -331,6 +358,15 @@ const KervaniDashboard::LedGroup* KervaniDashboard::AppliedLedGroup() const
     return group.applied ? &group : nullptr;
 }
 
+const EffectRouterDeviceState* KervaniDashboard::RunningSoftwareEffect(RGBController* device) const
+{
+    if(device == nullptr || music_running || screen_effect_running || IsCanvasEnabled() || AppliedLedGroup() != nullptr)
+    {
+        return nullptr;
+    }
+    return KervaniEffectRouter::Instance()->State(device);
+}
+
 bool KervaniDashboard::DeviceModeShown() const
 {
     return focused_controller != nullptr && !music_running && !screen_effect_running && !IsCanvasEnabled();
@@ -344,7 +380,8 @@ QColor KervaniDashboard::PreviewColor() const
     }
     if(DeviceModeShown())
     {
-        return ModeFirstColor(focused_controller, focused_controller->GetActiveMode());
+        const std::vector<QColor> direct = DirectLedColors(focused_controller);
+        return direct.empty() ? ModeFirstColor(focused_controller, focused_controller->GetActiveMode()) : direct.front();
     }
     return current_color.isValid() ? current_color : QColor(255, 255, 255);
 }
@@ -357,6 +394,10 @@ std::vector<QColor> KervaniDashboard::PreviewColors() const
     }
     std::vector<QColor> colors;
     if(DeviceModeShown())
+    {
+        colors = DirectLedColors(focused_controller);
+    }
+    if(DeviceModeShown() && colors.empty())
     {
         const int mode = focused_controller->GetActiveMode();
         if(mode >= 0)
@@ -396,10 +437,19 @@ QString KervaniDashboard::PreviewEffectName() const
     }
     if(focused_controller != nullptr)
     {
+        if(const EffectRouterDeviceState* running = RunningSoftwareEffect(focused_controller))
+        {
+            return running->effect;
+        }
         const QString mode = ActiveModeName(focused_controller);
         if(!mode.isEmpty() && !IsOneOf(mode, { "Direct", "Off" }))
         {
             return mode;
+        }
+        // A static frame written in Direct mode.
+        if(mode == QLatin1String("Direct") && DeviceModeShown() && !DirectLedColors(focused_controller).empty())
+        {
+            return QStringLiteral("Static");
         }
     }
     return current_effect.isEmpty() ? QStringLiteral("Static") : current_effect;
@@ -416,7 +466,8 @@ void KervaniDashboard::RefreshEffectPreview()
     UpdateCurrentEffectLabel();
     if(preview_canvas != nullptr && !advanced_view)
     {
-        preview_canvas->SetEffect(focused_controller, PreviewEffectName(), PreviewColor(), PreviewColors());
+        preview_canvas->SetEffect(focused_controller, PreviewEffectName(), PreviewColor(), PreviewColors(),
+                                  RunningSoftwareEffect(focused_controller));
     }
     if(effect_status_label != nullptr)
     {

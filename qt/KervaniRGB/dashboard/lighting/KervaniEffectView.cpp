@@ -148,7 +148,8 @@ void KervaniDashboard::SetEffectView(bool advanced, bool emit_change)
 
     if(!advanced && !music_running && !screen_effect_running && focused_controller != nullptr && preview_canvas != nullptr)
     {
-        preview_canvas->SetEffect(focused_controller, PreviewEffectName(), PreviewColor(), PreviewColors());
+        preview_canvas->SetEffect(focused_controller, PreviewEffectName(), PreviewColor(), PreviewColors(),
+                                  RunningSoftwareEffect(focused_controller));
     }
 
     RebuildEffectCards();
@@ -279,7 +280,7 @@ void KervaniDashboard::UpdateDeviceHeader()
             {
                 effect = PreviewEffectName();
             }
-            preview_canvas->SetEffect(first, effect, PreviewColor(), PreviewColors());
+            preview_canvas->SetEffect(first, effect, PreviewColor(), PreviewColors(), RunningSoftwareEffect(first));
         }
         return;
     }
@@ -294,7 +295,8 @@ void KervaniDashboard::UpdateDeviceHeader()
                   DeviceDisplayName(focused_controller), advanced_view ? SoftwareSourceText() : HardwareSourceText());
         if(preview_canvas != nullptr)
         {
-            preview_canvas->SetEffect(focused_controller, PreviewEffectName(), PreviewColor(), PreviewColors());
+            preview_canvas->SetEffect(focused_controller, PreviewEffectName(), PreviewColor(), PreviewColors(),
+                                  RunningSoftwareEffect(focused_controller));
         }
         return;
     }

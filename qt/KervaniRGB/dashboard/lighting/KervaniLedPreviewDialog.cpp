@@ -18,6 +18,7 @@
 #include "KervaniChrome.h"
 #include "KervaniBridge.h"
 #include "KervaniDashboard.h"
+#include "KervaniEffectRouter.h"
 #include "KervaniEffectVocabulary.h"
 #include "KervaniLanguage.h"
 #include "RGBController.h"
@@ -66,7 +67,30 @@ LedPreviewCanvas::~LedPreviewCanvas() = default;
 void LedPreviewCanvas::Tick()
 {
     phase += (static_cast<float>(speed) / 100.0f + 0.6f) * 0.035f;
+    ticks++;
     update();
+}
+
+QColor LedPreviewCanvas::LedColor(std::size_t d, uint32_t z, uint32_t k, uint32_t n) const
+{
+    RGBController* device = controllers[d];
+    if(const EffectRouterDeviceState* running = KervaniEffectRouter::Instance()->State(device))
+    {
+        // The device's own LED of its own effect, brightness included.
+        const uint32_t total = std::max<uint32_t>(static_cast<uint32_t>(device->GetLEDCount()), 1);
+        const uint32_t index = std::min(device->GetZoneStartIndex(z) + k, total - 1);
+        return FromDeviceColor(RenderLedColor(*running, index, total, ticks * (LED_PREVIEW_TICK_MS / 1000.0)));
+    }
+    const double  t    = phase + (static_cast<double>(z) + 7.0 * static_cast<double>(d)) * 0.13;
+    const QString mode = ActiveModeName(device);
+    if(!mode.isEmpty() && mode != QLatin1String("Direct") && mode != QLatin1String("Off"))
+    {
+        const QColor base = ModeFirstColor(device, device->GetActiveMode());
+        return ScaleColor(EffectPreviewColor(mode, base, t, static_cast<int>(k), static_cast<int>(n), { base }),
+                          brightness / 100.0);
+    }
+    return ScaleColor(EffectPreviewColor(effect, color, t, static_cast<int>(k), static_cast<int>(n), colors),
+                      brightness / 100.0);
 }
 
 void LedPreviewCanvas::ForgetDevices()
@@ -152,13 +176,10 @@ void LedPreviewCanvas::paintEvent(QPaintEvent*)
 
             const double step = c / n;
             const double e    = std::clamp(step * 0.32, 1.4, 4.2);
-            const double t    = phase + (static_cast<double>(z) + 7.0 * static_cast<double>(d)) * 0.13;
             painter.setPen(Qt::NoPen);
             for(uint32_t k = 0; k < n; k++)
             {
-                const QColor  led = ScaleColor(EffectPreviewColor(effect, color, t, static_cast<int>(k),
-                                                                  static_cast<int>(n), colors),
-                                               brightness / 100.0);
+                const QColor  led = LedColor(d, static_cast<uint32_t>(z), k, n);
                 const QPointF centre(x0 + k * step + step * 0.5, g);
                 QColor        glow = led;
                 glow.setAlpha(42);

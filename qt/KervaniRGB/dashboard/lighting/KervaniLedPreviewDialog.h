@@ -11,8 +11,10 @@ class QTimer;
 class RGBController;
 
 // Software model of the devices: one row per device, one lit strip per zone
-// that has LEDs, coloured by the preview colour function. Never writes to a
-// device; the devices are read at every paint.
+// that has LEDs. Each row shows what its device runs: the router's software
+// effect as the device plays it, else its hardware mode, else the effect
+// given, by the preview colour function. Never writes to a device; the
+// devices are read at every paint.
 class LedPreviewCanvas : public QWidget
 {
     Q_OBJECT
@@ -23,6 +25,9 @@ public:
 
     void  Tick();
     float Phase() const { return phase; }
+    // Colour of LED k of the n in zone z of device d (an index into the kept
+    // devices), as painted.
+    QColor LedColor(std::size_t d, uint32_t z, uint32_t k, uint32_t n) const;
     // Drops the device pointers; the canvas then draws as without devices.
     void  ForgetDevices();
 
@@ -37,6 +42,8 @@ private:
     int                         brightness = 100;
     int                         speed      = 50;
     float                       phase      = 0.0f;
+    // Ticks since construction: the software effects' clock.
+    long long                   ticks      = 0;
 };
 
 // Frameless, modeless dialog around the canvas; deletes itself when closed.

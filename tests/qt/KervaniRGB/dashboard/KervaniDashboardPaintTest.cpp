@@ -158,7 +158,19 @@ TEST_F(DashboardPaintTest, VideoPreviewWaitsForAPicture)
     EXPECT_EQ(PixelsNear(with_frame, QRect(240, 20, 150, 150), with_frame.pixelColor(300, 100), 2), 150 * 150);
 }
 
-TEST_F(DashboardPaintTest, PreviewsAnimateOnTheirTimers)
+// Counts the paint events a widget receives.
+struct PaintCounter : QObject
+{
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+    int paints = 0;
+};
+
+TEST_F(DashboardPaintTest, PreviewsAnimateOnTheirTimersOnlyWhileShownAndMoving)
 {
     PreviewCanvas       preview;
     MusicSpectrumCanvas spectrum;
@@ -166,15 +178,57 @@ TEST_F(DashboardPaintTest, PreviewsAnimateOnTheirTimers)
     EXPECT_EQ(preview.timer->interval(), 40);
     EXPECT_EQ(spectrum.timer->interval(), 33);
     EXPECT_EQ(video.findChildren<QTimer*>().size(), 0);
+    // Hidden canvases do not tick.
+    EXPECT_FALSE(preview.timer->isActive());
+    EXPECT_FALSE(spectrum.timer->isActive());
 
-    // Hidden canvases animate as well; the spectrum runs faster with the music.
-    ASSERT_TRUE(SpinUntil([&]() { return preview.phase >= 0.07 && spectrum.phase >= 0.03F; }, 2000));
-    const double ticks = preview.phase / 0.035;
+    const struct
+    {
+        const char* effect;
+        bool        moving;
+    } cases[] = { { "Static", false }, { "static", false }, { "Rainbow", true }, { "Wave", true }, { "Breathing", true } };
+    preview.resize(480, 220);
+    preview.show();
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.effect);
+        preview.SetEffect(nullptr, QString::fromLatin1(c.effect), Qt::red, { Qt::red });
+        EXPECT_EQ(preview.Animated(), c.moving);
+        EXPECT_EQ(preview.timer->isActive(), c.moving);
+    }
+
+    // A still preview is painted once per change and then left alone.
+    preview.SetEffect(nullptr, QStringLiteral("Static"), Qt::red, { Qt::red });
+    PaintCounter counter(&preview);
+    ASSERT_TRUE(SpinUntil([&]() { return counter.paints >= 1; }, 2000));
+    const int painted = counter.paints;
+    const double phase = preview.phase;
+    SpinUntil([]() { return false; }, 300);
+    EXPECT_EQ(counter.paints, painted);
+    EXPECT_EQ(preview.phase, phase);
+    preview.SetEffect(nullptr, QStringLiteral("Static"), Qt::blue, { Qt::blue });
+    ASSERT_TRUE(SpinUntil([&]() { return counter.paints > painted; }, 2000));
+
+    // A moving one ticks 0.035 a time while shown, and stops once hidden.
+    preview.SetEffect(nullptr, QStringLiteral("Rainbow"), Qt::red, {});
+    const double moving_from = preview.phase;
+    ASSERT_TRUE(SpinUntil([&]() { return preview.phase >= moving_from + 0.07; }, 2000));
+    const double ticks = (preview.phase - moving_from) / 0.035;
     EXPECT_NEAR(ticks, std::round(ticks), 1e-6);
+    preview.hide();
+    EXPECT_FALSE(preview.timer->isActive());
+
+    // The spectrum ticks while shown, faster with the music, and stops hidden.
+    spectrum.resize(480, 220);
+    spectrum.show();
+    EXPECT_TRUE(spectrum.timer->isActive());
+    ASSERT_TRUE(SpinUntil([&]() { return spectrum.phase >= 0.03F; }, 2000));
     spectrum.running   = true;
     const float before = spectrum.phase;
     ASSERT_TRUE(SpinUntil([&]() { return spectrum.phase > before; }, 2000));
     EXPECT_GE(spectrum.phase - before, 0.0799F); // a running tick, not an idle 0.015
+    spectrum.hide();
+    EXPECT_FALSE(spectrum.timer->isActive());
     for(QWidget* canvas : std::initializer_list<QWidget*>{ &preview, &spectrum, &video })
     {
         EXPECT_FALSE(Render(canvas, QSize(480, 220)).isNull());

@@ -1,0 +1,223 @@
+// The window's previews over the demo devices: the preview card and the LED
+// preview dialog show the effect each device runs.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QApplication>
+#include <QImage>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include "DashboardFixture.h"
+#include "DemoDevices.h"
+#include "KervaniDashboardPreviews.h"
+#include "KervaniEffectRouter.h"
+#include "KervaniLedPreviewDialog.h"
+#include "KervaniWindow.h"
+#include "WindowFixture.h"
+
+namespace
+{
+
+const QColor RED(255, 0, 0);
+const QColor BLUE(0, 0, 255);
+const QColor PURPLE(128, 0, 255);
+const QColor PINK(255, 0, 160);
+const QColor CYAN(0, 255, 255);
+
+class PreviewWindow : public DashboardTestEnv, public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        KervaniEffectRouter::SetAuditDirectory(QString::fromStdString(env_services.dir.File("logs").string()));
+        KervaniEffectRouter::Instance()->StopAll();
+        demo = DemoDevices();
+        ASSERT_EQ(demo.size(), 7u);
+        for(const auto& device : demo)
+        {
+            env_services.scanned.push_back(device.get());
+        }
+        window = std::make_unique<KervaniWindow>(nullptr, env_services.services);
+        window->OnResourceUpdated(2);
+        window->OnMcuSettleFinished();
+        // The start-up restore writes its defaults first.
+        ASSERT_TRUE(SpinUntil([this]() { return window->IsRestoreDone(); }, 10000));
+        dash = window->Dashboard();
+        window->resize(1280, 860);
+        window->show();
+        ProcessPendingEvents();
+        canvas = dash->findChild<PreviewCanvas*>();
+        ASSERT_NE(canvas, nullptr);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        KervaniEffectRouter::Instance()->StopAll();
+    }
+
+    RGBController* Named(const char* name) const
+    {
+        for(const auto& device : demo)
+        {
+            if(device->GetName() == name)
+            {
+                return device.get();
+            }
+        }
+        return nullptr;
+    }
+
+    // Applies the effect to the named devices (every device when empty), as the apply button does.
+    void Apply(const QString& effect, const std::vector<QColor>& colors, std::vector<const char*> names = {})
+    {
+        QStringList locations;
+        for(const auto& device : demo)
+        {
+            const bool wanted = names.empty() || std::find_if(names.begin(), names.end(), [&](const char* n) {
+                                                     return device->GetName() == n;
+                                                 }) != names.end();
+            if(wanted)
+            {
+                locations << QString::fromStdString(device->GetLocation());
+            }
+        }
+        ASSERT_TRUE(dash->SelectDevicesByLocation(locations));
+        dash->SetCurrentEffect(effect, colors[0], 100, 50, 1, colors);
+        window->ApplyEffect(false);
+        ProcessPendingEvents();
+    }
+
+    WindowTestServices                          env_services{ R"({"Kervani": {"layout": "kervani"}})" };
+    std::vector<std::unique_ptr<RGBController>> demo;
+    std::unique_ptr<KervaniWindow>              window;
+    KervaniDashboard*                           dash   = nullptr;
+    PreviewCanvas*                              canvas = nullptr;
+};
+
+bool Near(const QColor& a, const QColor& b, int tolerance = 2)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+TEST_F(PreviewWindow, TheCardShowsTheSoftwareEffectThatRuns)
+{
+    const std::vector<QColor> chosen = { BLUE, PURPLE, PINK, CYAN };
+    const struct
+    {
+        const char*                              what;
+        QString                                  effect;
+        std::vector<QColor>                      colors;
+        std::function<bool(const QColor&)>       fits;
+        bool                                     moves;
+    } cases[] = {
+        { "static red", "Static", { RED }, [](const QColor& c) { return c == RED; }, false },
+        { "static blue", "Static", { BLUE }, [](const QColor& c) { return c == BLUE; }, false },
+        // Between the two colours, never white or grey.
+        { "wave", "Wave", { RED, BLUE }, [](const QColor& c) { return c.green() == 0 && c.red() + c.blue() > 0; }, true },
+        { "rotating star", "Rotate Star", { RED, BLUE }, [](const QColor& c) { return c.green() == 0; }, true },
+        { "raining", "Raining", { RED, BLUE }, [](const QColor& c) { return c.green() == 0; }, true },
+        { "multicolour cycle", "Multicolor CYCLING", { RED, BLUE },
+          [](const QColor& c) { return c.green() == 0 && c.red() + c.blue() > 0; }, true },
+        // Blue, purple, pink and cyan: no red, yellow or green.
+        { "cycle breathing", "Cycle Breathing", chosen,
+          [](const QColor& c) { return c.value() == 0 || c.hsvHue() >= 175 || c.hsvHue() < 0; }, true },
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Apply(c.effect, c.colors, { "Demo LED Strip" });
+        ASSERT_EQ(canvas->controller, Named("Demo LED Strip"));
+        EXPECT_EQ(canvas->effect.toLower(), c.effect.toLower());
+        std::vector<QColor> first;
+        for(int step = 0; step < 20; step++)
+        {
+            for(int i = 0; i < 36; i++)
+            {
+                const QColor led = canvas->LedColor(i, 36);
+                EXPECT_TRUE(c.fits(led)) << "LED " << i << " at step " << step << ": " << led.name().toStdString();
+                EXPECT_FALSE(Near(led, QColor(255, 255, 255), 30)) << "white LED " << i;
+                if(step == 0)
+                {
+                    first.push_back(led);
+                }
+            }
+            canvas->phase += 0.35;
+        }
+        // A moving effect is not frozen; a still one is the same at every step.
+        bool changed = false;
+        for(int i = 0; i < 36; i++)
+        {
+            changed = changed || canvas->LedColor(i, 36) != first[static_cast<std::size_t>(i)];
+        }
+        EXPECT_EQ(changed, c.moves);
+        EXPECT_EQ(canvas->timer->isActive(), c.moves && canvas->isVisible());
+    }
+
+    // The painted strip is the colour too.
+    Apply(QStringLiteral("Static"), { RED }, { "Demo LED Strip" });
+    QImage image(canvas->size(), QImage::Format_ARGB32);
+    canvas->render(&image);
+    int red = 0;
+    for(int y = image.height() - 40; y < image.height(); y++)
+    {
+        int row = 0;
+        for(int x = 0; x < image.width(); x++)
+        {
+            row += image.pixelColor(x, y) == RED ? 1 : 0;
+        }
+        red = std::max(red, row);
+    }
+    EXPECT_GT(red, image.width() / 2) << "the LED bars across the strip";
+}
+
+TEST_F(PreviewWindow, EachDialogRowShowsItsDevicesOwnEffect)
+{
+    const QColor GREEN(0, 255, 0);
+    const QColor YELLOW(255, 255, 0);
+    Apply(QStringLiteral("Rainbow"), { RED, GREEN, YELLOW });
+    Apply(QStringLiteral("Static"), { BLUE }, { "Demo Matrix Panel" });
+    dash->OpenLedPreview();
+    auto* dialog = dash->findChild<LedPreviewDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    LedPreviewCanvas* rows = dialog->Canvas();
+
+    for(std::size_t d = 0; d < demo.size(); d++)
+    {
+        RGBController* device = demo[d].get();
+        SCOPED_TRACE(device->GetName());
+        int         leds = 0;
+        int         blue = 0;
+        QStringList seen;
+        for(uint32_t z = 0; z < device->GetZoneCount(); z++)
+        {
+            const auto n = static_cast<uint32_t>(device->GetZoneLEDsCount(z));
+            for(uint32_t k = 0; k < n; k++)
+            {
+                const QColor led = rows->LedColor(d, z, k, n);
+                leds++;
+                blue += led == BLUE ? 1 : 0;
+                if(!seen.contains(led.name()))
+                {
+                    seen << led.name();
+                }
+            }
+        }
+        ASSERT_GT(leds, 1);
+        if(device == Named("Demo Matrix Panel"))
+        {
+            EXPECT_EQ(blue, leds);
+        }
+        else
+        {
+            EXPECT_EQ(blue, 0);
+            EXPECT_GE(seen.size(), 2) << "the rainbow runs along the device";
+        }
+    }
+    dialog->close();
+}
+
+} // namespace
