@@ -200,8 +200,9 @@ void NetworkServerClient::Drop()
         shutdown(socket, SHUT_RDWR);
     }
     queue_cv.notify_all();
-    // A listener held back by a full worker queue stops waiting.
-    room->Wake();
+    // A listener held back by a full worker queue stops waiting, and no
+    // longer counts for a share of it.
+    room->Withdraw();
 }
 
 void NetworkServerClient::Close()

@@ -162,7 +162,49 @@ bool NetworkServerRoomWaiter::Wait(Clock::duration slice)
     return Clock::WaitFor(cv, lock, slice, [this] { return woken; });
 }
 
+void NetworkServerRoomWaiter::Withdraw()
+{
+    withdrawn = true;
+    Wake();
+}
+
 // ---- Worker queue
+
+NetworkServerControllerWorker::Lane* NetworkServerControllerWorker::FindLane(const NetworkServerClient* key)
+{
+    for(Lane* lane : ring)
+    {
+        if(lane->key == key)
+        {
+            return lane;
+        }
+    }
+    return nullptr;
+}
+
+// Room for one more item of `bytes` from the client of `lane` (null: it has
+// nothing queued). Every client with work, and every one waiting to queue its
+// first item, may hold an even share of both bounds; a client over its share
+// waits while the others are served, so a flood cannot keep them out.
+bool NetworkServerControllerWorker::HasRoom(const Lane* lane, std::size_t bytes)
+{
+    if(queued_items == 0)
+    {
+        return true;
+    }
+    if(queued_items >= NET_SERVER_WORKER_QUEUE_MAX_ITEMS || queued_bytes + bytes > NET_SERVER_WORKER_QUEUE_MAX_BYTES)
+    {
+        return false;
+    }
+    if(lane == nullptr)
+    {
+        return true;
+    }
+    std::erase_if(newcomers, [](const auto& w) { return w->Withdrawn(); });
+    const std::size_t contenders = ring.size() + newcomers.size();
+    return lane->items.size() < std::max<std::size_t>(1, NET_SERVER_WORKER_QUEUE_MAX_ITEMS / contenders)
+           && lane->bytes + bytes <= NET_SERVER_WORKER_QUEUE_MAX_BYTES / contenders;
+}
 
 NetworkServerControllerWorker::PushResult NetworkServerControllerWorker::Push(
     NetworkServerWorkItem& item, const std::shared_ptr<NetworkServerRoomWaiter>& waiter)
@@ -174,33 +216,52 @@ NetworkServerControllerWorker::PushResult NetworkServerControllerWorker::Push(
         {
             return PushResult::Stopped;
         }
-        // A colour update that hides the one queued just before it takes its
-        // place; the replaced request gets this one's status.
-        if(!queue.empty() && owed_statuses.size() < NET_SERVER_WORKER_SUPERSEDED_MAX
-           && NetColourUpdateReplaces(layout, queue.back().shape, item.shape))
+        Lane* lane = FindLane(item.client.get());
+        // A colour update that hides the one its client queued just before it
+        // takes its place; the replaced request gets this one's status.
+        if(lane != nullptr && owed_count < NET_SERVER_WORKER_SUPERSEDED_MAX
+           && NetColourUpdateReplaces(layout, lane->items.back().shape, item.shape))
         {
-            NetworkServerWorkItem& tail = queue.back();
-            owed_statuses.push_back(NetworkServerOwedStatus{std::move(tail.client), tail.device, tail.packet_id});
+            NetworkServerWorkItem& tail = lane->items.back();
+            lane->owed.push_back(NetworkServerOwedStatus{std::move(tail.client), tail.device, tail.packet_id});
+            owed_count++;
             item.superseded = tail.superseded + 1;
+            lane->bytes     = lane->bytes - tail.payload.size() + item.payload.size();
             queued_bytes    = queued_bytes - tail.payload.size() + item.payload.size();
             tail            = std::move(item);
             return PushResult::Queued;
         }
-        bool room = queue.empty()
-                    || (queue.size() < NET_SERVER_WORKER_QUEUE_MAX_ITEMS
-                        && queued_bytes + item.payload.size() <= NET_SERVER_WORKER_QUEUE_MAX_BYTES);
-        if(!room)
+        if(!HasRoom(lane, item.payload.size()))
         {
             if(waiter)
             {
                 waiters.push_back(waiter);
+                if(lane == nullptr && std::find(newcomers.begin(), newcomers.end(), waiter) == newcomers.end())
+                {
+                    newcomers.push_back(waiter);
+                }
             }
             return PushResult::Full;
         }
-        was_empty = queue.empty();
+        if(lane == nullptr)
+        {
+            std::erase(newcomers, waiter);
+            if(spare_lanes.empty())
+            {
+                lanes.push_back(std::make_unique<Lane>());
+                spare_lanes.push_back(lanes.back().get());
+            }
+            lane = spare_lanes.back();
+            spare_lanes.pop_back();
+            lane->key = item.client.get();
+            ring.push_back(lane);
+        }
+        was_empty = queued_items == 0;
+        queued_items++;
         queued_bytes += item.payload.size();
-        queue.push_back(std::move(item));
-        high_water = std::max(high_water, queue.size());
+        lane->bytes += item.payload.size();
+        lane->items.push_back(std::move(item));
+        high_water = std::max(high_water, queued_items);
     }
     // The worker only waits on an empty queue.
     if(was_empty)
@@ -214,7 +275,7 @@ bool NetworkServerControllerWorker::Next(NetworkServerWorkItem& item, std::vecto
 {
     {
         std::unique_lock<std::mutex> lock(queue_mutex);
-        while(queue.empty())
+        while(queued_items == 0)
         {
             if(!running)
             {
@@ -222,15 +283,30 @@ bool NetworkServerControllerWorker::Next(NetworkServerWorkItem& item, std::vecto
             }
             // Push and Stop change the predicate under this lock: no wake is missed.
             Clock::WaitFor(queue_cv, lock, std::chrono::milliseconds(NET_RECV_WAIT_MS),
-                           [this] { return !queue.empty() || !running; });
+                           [this] { return queued_items != 0 || !running; });
         }
-        item = std::move(queue.front());
-        queue.pop_front();
+        Lane* lane = ring.front();
+        ring.pop_front();
+        item = std::move(lane->items.front());
+        lane->items.pop_front();
+        queued_items--;
         queued_bytes -= item.payload.size();
-        for(uint32_t i = 0; i < item.superseded && !owed_statuses.empty(); i++)
+        lane->bytes -= item.payload.size();
+        for(uint32_t i = 0; i < item.superseded && !lane->owed.empty(); i++)
         {
-            owed.push_back(std::move(owed_statuses.front()));
-            owed_statuses.pop_front();
+            owed.push_back(std::move(lane->owed.front()));
+            lane->owed.pop_front();
+            owed_count--;
+        }
+        // Served once: to the back of the turn, or out of it.
+        if(lane->items.empty())
+        {
+            lane->key = nullptr;
+            spare_lanes.push_back(lane);
+        }
+        else
+        {
+            ring.push_back(lane);
         }
         waking.swap(waiters);
     }
@@ -250,7 +326,7 @@ void NetworkServerControllerWorker::WakeWaiters(std::vector<std::shared_ptr<Netw
 bool NetworkServerControllerWorker::Empty()
 {
     std::lock_guard<std::mutex> lock(queue_mutex);
-    return queue.empty();
+    return queued_items == 0;
 }
 
 void NetworkServerControllerWorker::Stop()
@@ -287,7 +363,7 @@ void NetworkServerControllerWorker::RefreshLayout(RGBController* controller)
 std::size_t NetworkServerControllerWorker::Length()
 {
     std::lock_guard<std::mutex> lock(queue_mutex);
-    return queue.size();
+    return queued_items;
 }
 
 std::size_t NetworkServerControllerWorker::HighWater()
