@@ -186,13 +186,24 @@ NetworkServerControllerWorker::Lane* NetworkServerControllerWorker::FindLane(con
 // nothing queued). Every client with work, and every one waiting to queue its
 // first item, may hold an even share of both bounds; a client over its share
 // waits while the others are served, so a flood cannot keep them out.
-bool NetworkServerControllerWorker::HasRoom(const Lane* lane, std::size_t bytes)
+std::size_t NetworkServerControllerWorker::ItemShare(std::size_t& contenders)
+{
+    std::erase_if(waiting, [](const Waiting& w) { return w.waiter->Withdrawn(); });
+    contenders = ring.size() + static_cast<std::size_t>(std::count_if(waiting.begin(), waiting.end(),
+                                                                      [](const Waiting& w) { return w.newcomer; }));
+    return std::max<std::size_t>(1, NET_SERVER_WORKER_QUEUE_MAX_ITEMS / std::max<std::size_t>(1, contenders));
+}
+
+bool NetworkServerControllerWorker::HasRoom(const Lane* lane, std::size_t bytes, const NetworkServerRoomWaiter* self)
 {
     if(queued_items == 0)
     {
         return true;
     }
-    if(queued_items >= NET_SERVER_WORKER_QUEUE_MAX_ITEMS || queued_bytes + bytes > NET_SERVER_WORKER_QUEUE_MAX_BYTES)
+    // Items kept for the woken waiters that have not tried again yet.
+    const std::size_t kept = static_cast<std::size_t>(
+        std::count_if(waiting.begin(), waiting.end(), [&](const Waiting& w) { return w.woken && w.waiter.get() != self; }));
+    if(queued_items + kept >= NET_SERVER_WORKER_QUEUE_MAX_ITEMS || queued_bytes + bytes > NET_SERVER_WORKER_QUEUE_MAX_BYTES)
     {
         return false;
     }
@@ -200,10 +211,37 @@ bool NetworkServerControllerWorker::HasRoom(const Lane* lane, std::size_t bytes)
     {
         return true;
     }
-    std::erase_if(newcomers, [](const auto& w) { return w->Withdrawn(); });
-    const std::size_t contenders = ring.size() + newcomers.size();
-    return lane->items.size() < std::max<std::size_t>(1, NET_SERVER_WORKER_QUEUE_MAX_ITEMS / contenders)
-           && lane->bytes + bytes <= NET_SERVER_WORKER_QUEUE_MAX_BYTES / contenders;
+    std::size_t       contenders = 0;
+    const std::size_t share      = ItemShare(contenders);
+    return lane->items.size() < share && lane->bytes + bytes <= NET_SERVER_WORKER_QUEUE_MAX_BYTES / contenders;
+}
+
+// Wakes no more waiters than there are free items, first come first, and
+// only those under their share: waking every one for each item taken would
+// cost a wake per waiting client and item.
+void NetworkServerControllerWorker::PickWoken()
+{
+    std::size_t       contenders = 0;
+    const std::size_t share      = ItemShare(contenders);
+    std::size_t       used       = queued_items;
+    for(const Waiting& w : waiting)
+    {
+        used += w.woken;
+    }
+    for(Waiting& w : waiting)
+    {
+        if(used >= NET_SERVER_WORKER_QUEUE_MAX_ITEMS)
+        {
+            break;
+        }
+        const Lane* lane = w.woken ? nullptr : FindLane(w.key);
+        if(!w.woken && (lane == nullptr || lane->items.size() < share))
+        {
+            w.woken = true;
+            waking.push_back(w.waiter);
+            used++;
+        }
+    }
 }
 
 NetworkServerControllerWorker::PushResult NetworkServerControllerWorker::Push(
@@ -217,6 +255,12 @@ NetworkServerControllerWorker::PushResult NetworkServerControllerWorker::Push(
             return PushResult::Stopped;
         }
         Lane* lane = FindLane(item.client.get());
+        const auto stop_waiting = [&] {
+            if(waiter)
+            {
+                std::erase_if(waiting, [&](const Waiting& w) { return w.waiter == waiter; });
+            }
+        };
         // A colour update that hides the one its client queued just before it
         // takes its place; the replaced request gets this one's status.
         if(lane != nullptr && owed_count < NET_SERVER_WORKER_SUPERSEDED_MAX
@@ -229,23 +273,30 @@ NetworkServerControllerWorker::PushResult NetworkServerControllerWorker::Push(
             lane->bytes     = lane->bytes - tail.payload.size() + item.payload.size();
             queued_bytes    = queued_bytes - tail.payload.size() + item.payload.size();
             tail            = std::move(item);
+            stop_waiting();
             return PushResult::Queued;
         }
-        if(!HasRoom(lane, item.payload.size()))
+        if(!HasRoom(lane, item.payload.size(), waiter.get()))
         {
             if(waiter)
             {
-                waiters.push_back(waiter);
-                if(lane == nullptr && std::find(newcomers.begin(), newcomers.end(), waiter) == newcomers.end())
+                auto known = std::find_if(waiting.begin(), waiting.end(), [&](const Waiting& w) { return w.waiter == waiter; });
+                if(known == waiting.end())
                 {
-                    newcomers.push_back(waiter);
+                    waiting.push_back(Waiting{waiter, item.client.get(), lane == nullptr, false});
+                }
+                else
+                {
+                    // Keeps its place in the line.
+                    known->newcomer = lane == nullptr;
+                    known->woken    = false;
                 }
             }
             return PushResult::Full;
         }
+        stop_waiting();
         if(lane == nullptr)
         {
-            std::erase(newcomers, waiter);
             if(spare_lanes.empty())
             {
                 lanes.push_back(std::make_unique<Lane>());
@@ -308,7 +359,7 @@ bool NetworkServerControllerWorker::Next(NetworkServerWorkItem& item, std::vecto
         {
             ring.push_back(lane);
         }
-        waking.swap(waiters);
+        PickWoken();
     }
     WakeWaiters(waking);
     return true;
@@ -342,7 +393,11 @@ void NetworkServerControllerWorker::Stop()
     }
     {
         std::lock_guard<std::mutex> lock(queue_mutex);
-        waking.swap(waiters);
+        for(Waiting& w : waiting)
+        {
+            waking.push_back(std::move(w.waiter));
+        }
+        waiting.clear();
     }
     WakeWaiters(waking);
 }

@@ -166,9 +166,22 @@ private:
         std::deque<NetworkServerOwedStatus> owed;
     };
 
-    void  WakeWaiters(std::vector<std::shared_ptr<NetworkServerRoomWaiter>>& woken);
-    Lane* FindLane(const NetworkServerClient* key);
-    bool  HasRoom(const Lane* lane, std::size_t bytes);
+    // A listener held back, in the order they came.
+    struct Waiting
+    {
+        std::shared_ptr<NetworkServerRoomWaiter> waiter;
+        const NetworkServerClient*               key       = nullptr;
+        bool                                     newcomer  = false;    // nothing queued when refused
+        bool                                     woken     = false;    // room is kept for it until it tries again
+    };
+
+    void        WakeWaiters(std::vector<std::shared_ptr<NetworkServerRoomWaiter>>& woken);
+    Lane*       FindLane(const NetworkServerClient* key);
+    // Items each client may hold now; drops the waiters that went away.
+    std::size_t ItemShare(std::size_t& contenders);
+    bool        HasRoom(const Lane* lane, std::size_t bytes, const NetworkServerRoomWaiter* self);
+    // Picks the waiters that the room now free lets in.
+    void        PickWoken();
 
     std::mutex                                            queue_mutex;
     std::condition_variable                               queue_cv;
@@ -181,9 +194,8 @@ private:
     std::size_t                                           queued_bytes = 0;
     std::size_t                                           owed_count   = 0;
     std::size_t                                           high_water   = 0;
-    std::vector<std::shared_ptr<NetworkServerRoomWaiter>> waiters;
-    // Clients with nothing queued that found no room: they count for a share.
-    std::vector<std::shared_ptr<NetworkServerRoomWaiter>> newcomers;
+    // Newcomers among them count for a share.
+    std::vector<Waiting>                                  waiting;
     NetColourLayout                                       layout;
     // Worker thread only.
     NetColourLayout                                       scratch_layout;
