@@ -1020,8 +1020,13 @@ void NetworkServer::ListenThreadFunction(ClientPtr client)
         }
         first_packet = false;
         Dispatch(client, header, payload);
-        // The next read drops a big payload buffer before it waits; with the
+        // A big payload buffer goes back before its share of the budget, so
+        // the budget never counts less than the listeners hold; with the
         // thresholds above its memory goes back to the system at once.
+        if(payload.capacity() > NetPacketReader::SMALL_PAYLOAD_BYTES)
+        {
+            std::vector<unsigned char>().swap(payload);
+        }
         reader.Release();
     }
     RemoveClient(client);

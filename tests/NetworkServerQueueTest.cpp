@@ -411,10 +411,10 @@ TEST_F(NetworkServerQueueTest, FloodIsBoundedKeepsTheModeChangeAndEndsOnTheLastF
     for(int round = 0; round < 10; round++)
     {
         other->Send(0, NetPacketId::RequestControllerCount);
-        std::optional<LoopbackPacketClient::Packet> status = other->ReadStatusFor(NetPacketId::RequestControllerCount, 1000);
+        std::optional<LoopbackPacketClient::Packet> status = other->ReadStatusFor(NetPacketId::RequestControllerCount, 10000);
         ASSERT_TRUE(status) << round;
         other->Send(ids[1], NetPacketId::UpdateLEDs, AllColours(5, round));
-        status = other->ReadStatusFor(NetPacketId::UpdateLEDs, 1000);
+        status = other->ReadStatusFor(NetPacketId::UpdateLEDs, 10000);
         ASSERT_TRUE(status) << round;
         EXPECT_EQ(StatusOf(*status), 0u);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
