@@ -84,6 +84,9 @@ std::string CompactJson(const nlohmann::json& value)
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// How the shared parser starts its reason for a text nested past its limit.
+constexpr const char* JSON_NESTING_REFUSED = "nested deeper than ";
+
 nlohmann::json ParseOrNull(const std::string& text)
 {
     nlohmann::json value = ParseJsonText(text);
@@ -197,8 +200,9 @@ void NetworkServerClient::Drop()
         shutdown(socket, SHUT_RDWR);
     }
     queue_cv.notify_all();
-    // A listener held back by a full worker queue stops waiting.
-    room->Wake();
+    // A listener held back by a full worker queue stops waiting, and no
+    // longer counts for a share of it.
+    room->Withdraw();
 }
 
 void NetworkServerClient::Close()
@@ -1016,8 +1020,13 @@ void NetworkServer::ListenThreadFunction(ClientPtr client)
         }
         first_packet = false;
         Dispatch(client, header, payload);
-        // The next read drops a big payload buffer before it waits; with the
+        // A big payload buffer goes back before its share of the budget, so
+        // the budget never counts less than the listeners hold; with the
         // thresholds above its memory goes back to the system at once.
+        if(payload.capacity() > NetPacketReader::SMALL_PAYLOAD_BYTES)
+        {
+            std::vector<unsigned char>().swap(payload);
+        }
         reader.Release();
     }
     RemoveClient(client);
@@ -1935,6 +1944,7 @@ NetStatus NetworkServer::ProcessDeviceRequest(const ClientPtr& client, const Net
         return NetStatus::Success;
 
     case NetPacketId::SetDeviceConfiguration:
+    {
         if(payload.empty())
         {
             return NetStatus::InvalidPayload;
@@ -1943,8 +1953,18 @@ NetStatus NetworkServer::ProcessDeviceRequest(const ClientPtr& client, const Net
         {
             return NetStatus::InvalidDevice;
         }
-        c->SetConfiguration(ParseOrNull(NetPayloadText(payload.data(), size)));
+        // Text that does not parse stands for null; text nested past the
+        // limit is refused and the device keeps its configuration.
+        std::string    error;
+        nlohmann::json value = ParseJsonText(NetPayloadText(payload.data(), size), &error);
+        if(value.is_discarded() && error.rfind(JSON_NESTING_REFUSED, 0) == 0)
+        {
+            LOG_WARNING("[%s] Device configuration from %s refused: %s", TAG, client->address.c_str(), error.c_str());
+            return NetStatus::InvalidPayload;
+        }
+        c->SetConfiguration(value.is_discarded() ? nlohmann::json() : value);
         return NetStatus::Success;
+    }
 
     case NetPacketId::SetZoneConfiguration:
     {

@@ -162,7 +162,87 @@ bool NetworkServerRoomWaiter::Wait(Clock::duration slice)
     return Clock::WaitFor(cv, lock, slice, [this] { return woken; });
 }
 
+void NetworkServerRoomWaiter::Withdraw()
+{
+    withdrawn = true;
+    Wake();
+}
+
 // ---- Worker queue
+
+NetworkServerControllerWorker::Lane* NetworkServerControllerWorker::FindLane(const NetworkServerClient* key)
+{
+    for(Lane* lane : ring)
+    {
+        if(lane->key == key)
+        {
+            return lane;
+        }
+    }
+    return nullptr;
+}
+
+// Room for one more item of `bytes` from the client of `lane` (null: it has
+// nothing queued). Every client with work, and every one waiting to queue its
+// first item, may hold an even share of both bounds; a client over its share
+// waits while the others are served, so a flood cannot keep them out.
+std::size_t NetworkServerControllerWorker::ItemShare(std::size_t& contenders)
+{
+    std::erase_if(waiting, [](const Waiting& w) { return w.waiter->Withdrawn(); });
+    contenders = ring.size() + static_cast<std::size_t>(std::count_if(waiting.begin(), waiting.end(),
+                                                                      [](const Waiting& w) { return w.newcomer; }));
+    return std::max<std::size_t>(1, NET_SERVER_WORKER_QUEUE_MAX_ITEMS / std::max<std::size_t>(1, contenders));
+}
+
+bool NetworkServerControllerWorker::HasRoom(const Lane* lane, std::size_t bytes, const NetworkServerRoomWaiter* self)
+{
+    if(queued_items == 0)
+    {
+        return true;
+    }
+    // Items kept for the woken waiters that have not tried again yet.
+    const std::size_t kept = static_cast<std::size_t>(
+        std::count_if(waiting.begin(), waiting.end(), [&](const Waiting& w) { return w.woken && w.waiter.get() != self; }));
+    if(queued_items + kept >= NET_SERVER_WORKER_QUEUE_MAX_ITEMS || queued_bytes + bytes > NET_SERVER_WORKER_QUEUE_MAX_BYTES)
+    {
+        return false;
+    }
+    if(lane == nullptr)
+    {
+        return true;
+    }
+    std::size_t       contenders = 0;
+    const std::size_t share      = ItemShare(contenders);
+    return lane->items.size() < share && lane->bytes + bytes <= NET_SERVER_WORKER_QUEUE_MAX_BYTES / contenders;
+}
+
+// Wakes no more waiters than there are free items, first come first, and
+// only those under their share: waking every one for each item taken would
+// cost a wake per waiting client and item.
+void NetworkServerControllerWorker::PickWoken()
+{
+    std::size_t       contenders = 0;
+    const std::size_t share      = ItemShare(contenders);
+    std::size_t       used       = queued_items;
+    for(const Waiting& w : waiting)
+    {
+        used += w.woken;
+    }
+    for(Waiting& w : waiting)
+    {
+        if(used >= NET_SERVER_WORKER_QUEUE_MAX_ITEMS)
+        {
+            break;
+        }
+        const Lane* lane = w.woken ? nullptr : FindLane(w.key);
+        if(!w.woken && (lane == nullptr || lane->items.size() < share))
+        {
+            w.woken = true;
+            waking.push_back(w.waiter);
+            used++;
+        }
+    }
+}
 
 NetworkServerControllerWorker::PushResult NetworkServerControllerWorker::Push(
     NetworkServerWorkItem& item, const std::shared_ptr<NetworkServerRoomWaiter>& waiter)
@@ -174,33 +254,65 @@ NetworkServerControllerWorker::PushResult NetworkServerControllerWorker::Push(
         {
             return PushResult::Stopped;
         }
-        // A colour update that hides the one queued just before it takes its
-        // place; the replaced request gets this one's status.
-        if(!queue.empty() && owed_statuses.size() < NET_SERVER_WORKER_SUPERSEDED_MAX
-           && NetColourUpdateReplaces(layout, queue.back().shape, item.shape))
+        Lane* lane = FindLane(item.client.get());
+        const auto stop_waiting = [&] {
+            if(waiter)
+            {
+                std::erase_if(waiting, [&](const Waiting& w) { return w.waiter == waiter; });
+            }
+        };
+        // A colour update that hides the one its client queued just before it
+        // takes its place; the replaced request gets this one's status.
+        if(lane != nullptr && owed_count < NET_SERVER_WORKER_SUPERSEDED_MAX
+           && NetColourUpdateReplaces(layout, lane->items.back().shape, item.shape))
         {
-            NetworkServerWorkItem& tail = queue.back();
-            owed_statuses.push_back(NetworkServerOwedStatus{std::move(tail.client), tail.device, tail.packet_id});
+            NetworkServerWorkItem& tail = lane->items.back();
+            lane->owed.push_back(NetworkServerOwedStatus{std::move(tail.client), tail.device, tail.packet_id});
+            owed_count++;
             item.superseded = tail.superseded + 1;
+            lane->bytes     = lane->bytes - tail.payload.size() + item.payload.size();
             queued_bytes    = queued_bytes - tail.payload.size() + item.payload.size();
             tail            = std::move(item);
+            stop_waiting();
             return PushResult::Queued;
         }
-        bool room = queue.empty()
-                    || (queue.size() < NET_SERVER_WORKER_QUEUE_MAX_ITEMS
-                        && queued_bytes + item.payload.size() <= NET_SERVER_WORKER_QUEUE_MAX_BYTES);
-        if(!room)
+        if(!HasRoom(lane, item.payload.size(), waiter.get()))
         {
             if(waiter)
             {
-                waiters.push_back(waiter);
+                auto known = std::find_if(waiting.begin(), waiting.end(), [&](const Waiting& w) { return w.waiter == waiter; });
+                if(known == waiting.end())
+                {
+                    waiting.push_back(Waiting{waiter, item.client.get(), lane == nullptr, false});
+                }
+                else
+                {
+                    // Keeps its place in the line.
+                    known->newcomer = lane == nullptr;
+                    known->woken    = false;
+                }
             }
             return PushResult::Full;
         }
-        was_empty = queue.empty();
+        stop_waiting();
+        if(lane == nullptr)
+        {
+            if(spare_lanes.empty())
+            {
+                lanes.push_back(std::make_unique<Lane>());
+                spare_lanes.push_back(lanes.back().get());
+            }
+            lane = spare_lanes.back();
+            spare_lanes.pop_back();
+            lane->key = item.client.get();
+            ring.push_back(lane);
+        }
+        was_empty = queued_items == 0;
+        queued_items++;
         queued_bytes += item.payload.size();
-        queue.push_back(std::move(item));
-        high_water = std::max(high_water, queue.size());
+        lane->bytes += item.payload.size();
+        lane->items.push_back(std::move(item));
+        high_water = std::max(high_water, queued_items);
     }
     // The worker only waits on an empty queue.
     if(was_empty)
@@ -214,7 +326,7 @@ bool NetworkServerControllerWorker::Next(NetworkServerWorkItem& item, std::vecto
 {
     {
         std::unique_lock<std::mutex> lock(queue_mutex);
-        while(queue.empty())
+        while(queued_items == 0)
         {
             if(!running)
             {
@@ -222,17 +334,32 @@ bool NetworkServerControllerWorker::Next(NetworkServerWorkItem& item, std::vecto
             }
             // Push and Stop change the predicate under this lock: no wake is missed.
             Clock::WaitFor(queue_cv, lock, std::chrono::milliseconds(NET_RECV_WAIT_MS),
-                           [this] { return !queue.empty() || !running; });
+                           [this] { return queued_items != 0 || !running; });
         }
-        item = std::move(queue.front());
-        queue.pop_front();
+        Lane* lane = ring.front();
+        ring.pop_front();
+        item = std::move(lane->items.front());
+        lane->items.pop_front();
+        queued_items--;
         queued_bytes -= item.payload.size();
-        for(uint32_t i = 0; i < item.superseded && !owed_statuses.empty(); i++)
+        lane->bytes -= item.payload.size();
+        for(uint32_t i = 0; i < item.superseded && !lane->owed.empty(); i++)
         {
-            owed.push_back(std::move(owed_statuses.front()));
-            owed_statuses.pop_front();
+            owed.push_back(std::move(lane->owed.front()));
+            lane->owed.pop_front();
+            owed_count--;
         }
-        waking.swap(waiters);
+        // Served once: to the back of the turn, or out of it.
+        if(lane->items.empty())
+        {
+            lane->key = nullptr;
+            spare_lanes.push_back(lane);
+        }
+        else
+        {
+            ring.push_back(lane);
+        }
+        PickWoken();
     }
     WakeWaiters(waking);
     return true;
@@ -250,7 +377,7 @@ void NetworkServerControllerWorker::WakeWaiters(std::vector<std::shared_ptr<Netw
 bool NetworkServerControllerWorker::Empty()
 {
     std::lock_guard<std::mutex> lock(queue_mutex);
-    return queue.empty();
+    return queued_items == 0;
 }
 
 void NetworkServerControllerWorker::Stop()
@@ -266,7 +393,11 @@ void NetworkServerControllerWorker::Stop()
     }
     {
         std::lock_guard<std::mutex> lock(queue_mutex);
-        waking.swap(waiters);
+        for(Waiting& w : waiting)
+        {
+            waking.push_back(std::move(w.waiter));
+        }
+        waiting.clear();
     }
     WakeWaiters(waking);
 }
@@ -287,7 +418,7 @@ void NetworkServerControllerWorker::RefreshLayout(RGBController* controller)
 std::size_t NetworkServerControllerWorker::Length()
 {
     std::lock_guard<std::mutex> lock(queue_mutex);
-    return queue.size();
+    return queued_items;
 }
 
 std::size_t NetworkServerControllerWorker::HighWater()

@@ -19,7 +19,8 @@ struct zone;
 
 // Requests a controller worker may hold before the listener that feeds it
 // stops reading from its client. An item larger than the byte bound is still
-// taken into an empty queue.
+// taken into an empty queue. The connections with work queued (and those
+// waiting to queue their first request) share both bounds evenly.
 static constexpr std::size_t NET_SERVER_WORKER_QUEUE_MAX_ITEMS = 64;
 static constexpr std::size_t NET_SERVER_WORKER_QUEUE_MAX_BYTES = 256u << 10;
 // Replaced colour updates whose status is still owed: small records, bounded
@@ -109,11 +110,15 @@ public:
     void Wake();
     // Until woken, at most `slice`; true when woken.
     bool Wait(Clock::duration slice);
+    // The connection is gone: it no longer counts for a share of any queue.
+    void Withdraw();
+    bool Withdrawn() const { return withdrawn.load(); }
 
 private:
     std::mutex              mutex;
     std::condition_variable cv;
     bool                    woken = false;
+    std::atomic<bool>       withdrawn{false};
 };
 
 class NetworkServerControllerWorker
@@ -133,9 +138,11 @@ public:
     // Requests carried out or replaced, for benchmarks.
     std::atomic<uint64_t>             handled{0};
 
-    // Moves the item in unless the answer is Full or Stopped.
+    // Moves the item in unless the answer is Full or Stopped. Items of one
+    // client (the item's `client`) keep their order.
     PushResult Push(NetworkServerWorkItem& item, const std::shared_ptr<NetworkServerRoomWaiter>& waiter);
-    // Next item and the statuses it owes; false once stopped and drained.
+    // Next item and the statuses it owes, taking the clients with work in
+    // turn; false once stopped and drained.
     bool Next(NetworkServerWorkItem& item, std::vector<NetworkServerOwedStatus>& owed);
     bool Empty();
     // Clears running, wakes and joins the thread, wakes every waiting listener.
@@ -149,15 +156,46 @@ public:
     std::size_t HighWater();
 
 private:
-    void WakeWaiters(std::vector<std::shared_ptr<NetworkServerRoomWaiter>>& woken);
+    // One client's queued items in its own order, with the statuses its
+    // replaced items owe (in the order they were replaced).
+    struct Lane
+    {
+        const NetworkServerClient*          key   = nullptr;
+        std::size_t                         bytes = 0;
+        std::deque<NetworkServerWorkItem>   items;
+        std::deque<NetworkServerOwedStatus> owed;
+    };
+
+    // A listener held back, in the order they came.
+    struct Waiting
+    {
+        std::shared_ptr<NetworkServerRoomWaiter> waiter;
+        const NetworkServerClient*               key       = nullptr;
+        bool                                     newcomer  = false;    // nothing queued when refused
+        bool                                     woken     = false;    // room is kept for it until it tries again
+    };
+
+    void        WakeWaiters(std::vector<std::shared_ptr<NetworkServerRoomWaiter>>& woken);
+    Lane*       FindLane(const NetworkServerClient* key);
+    // Items each client may hold now; drops the waiters that went away.
+    std::size_t ItemShare(std::size_t& contenders);
+    bool        HasRoom(const Lane* lane, std::size_t bytes, const NetworkServerRoomWaiter* self);
+    // Picks the waiters that the room now free lets in.
+    void        PickWoken();
 
     std::mutex                                            queue_mutex;
     std::condition_variable                               queue_cv;
-    std::deque<NetworkServerWorkItem>                     queue;
+    // Lanes with work, the one served next in front; emptied lanes are kept
+    // for reuse.
+    std::deque<Lane*>                                     ring;
+    std::vector<std::unique_ptr<Lane>>                    lanes;
+    std::vector<Lane*>                                    spare_lanes;
+    std::size_t                                           queued_items = 0;
     std::size_t                                           queued_bytes = 0;
+    std::size_t                                           owed_count   = 0;
     std::size_t                                           high_water   = 0;
-    std::deque<NetworkServerOwedStatus>                   owed_statuses;
-    std::vector<std::shared_ptr<NetworkServerRoomWaiter>> waiters;
+    // Newcomers among them count for a share.
+    std::vector<Waiting>                                  waiting;
     NetColourLayout                                       layout;
     // Worker thread only.
     NetColourLayout                                       scratch_layout;

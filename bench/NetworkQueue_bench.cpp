@@ -40,7 +40,7 @@ constexpr long     GOAL_BYTES    = 2l << 20;
 class QuietStrip : public RGBController
 {
 public:
-    QuietStrip() { LayOutBenchStrip(*this, LEDS, {"Direct", "Static"}); }
+    explicit QuietStrip(uint32_t leds = LEDS) { LayOutBenchStrip(*this, leds, {"Direct", "Static"}); }
     ~QuietStrip() override { Shutdown(); }
 
 protected:
@@ -218,4 +218,90 @@ void FloodOneDevice(benchmark::State& state)
     state.counters["mode_changes_refused"]  = double(result.modes_refused);
 }
 BENCHMARK(FloodOneDevice)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Status latency of a client that sends one colour update to a 135-LED device
+// every 50 ms, alone and while 63 other clients flood the same device with
+// single-LED updates that replace nothing (version 5: no statuses to read).
+constexpr uint32_t POLITE_LEDS     = 135;
+constexpr int      POLITE_FLOODERS = 63;
+constexpr int      POLITE_SAMPLES  = 100;
+
+std::vector<double> PoliteLatencies(int flooders_n)
+{
+    QuietStrip    device(POLITE_LEDS);
+    NetworkServer server;
+    if(!ServeOnLoopback(server, {&device}))
+    {
+        return {};
+    }
+    const uint32_t    id = server.GetControllerIds()[0];
+    std::atomic<bool> flooding{true};
+    std::vector<std::unique_ptr<LoopbackPacketClient>> flooders;
+    std::vector<std::thread>                           threads;
+    for(int i = 0; i < flooders_n; i++)
+    {
+        flooders.push_back(std::make_unique<LoopbackPacketClient>(server.GetBoundPort()));
+        flooders.back()->Handshake(5);
+        threads.emplace_back([&, raw = flooders.back().get()] {
+            const std::vector<unsigned char> singles[2] = {
+                NetPacketBytes(0, NetPacketId::UpdateSingleLED, NetPayloadWriter().U32(0).U32(0x112233).bytes),
+                NetPacketBytes(0, NetPacketId::UpdateSingleLED, NetPayloadWriter().U32(1).U32(0x445566).bytes)};
+            for(uint32_t n = 0; flooding; n++)
+            {
+                raw->SendRaw(singles[n % 2]);
+            }
+        });
+    }
+    LoopbackPacketClient polite(server.GetBoundPort());
+    polite.Handshake(6, 0);
+    // Let the flood fill the queue first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::vector<unsigned char> frame = NetPacketBytes(id, NetPacketId::UpdateLEDs,
+                                                            AllColoursPayload(POLITE_LEDS, [](uint32_t i) { return i * 0x010203; }));
+    std::vector<double> samples;
+    auto                next = SteadyClock::now();
+    for(int i = 0; i < POLITE_SAMPLES; i++)
+    {
+        next += std::chrono::milliseconds(50);
+        auto sent = SteadyClock::now();
+        polite.SendRaw(frame);
+        if(!polite.ReadStatusFor(NetPacketId::UpdateLEDs, 10000))
+        {
+            break;
+        }
+        samples.push_back(std::chrono::duration<double, std::milli>(SteadyClock::now() - sent).count());
+        std::this_thread::sleep_until(next);
+    }
+    // The server goes first: its closing ends the flooders' blocked sends.
+    flooding = false;
+    server.StopServer();
+    for(auto& t : threads)
+    {
+        t.join();
+    }
+    flooders.clear();
+    std::sort(samples.begin(), samples.end());
+    return samples;
+}
+
+double Percentile(const std::vector<double>& sorted, int percent)
+{
+    return sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, sorted.size() * percent / 100)];
+}
+
+void PoliteClientBesideAFlood(benchmark::State& state)
+{
+    std::vector<double> alone, flooded;
+    for(auto _ : state)
+    {
+        alone   = PoliteLatencies(0);
+        flooded = PoliteLatencies(POLITE_FLOODERS);
+    }
+    state.counters["alone_p50_ms"]   = Percentile(alone, 50);
+    state.counters["alone_p99_ms"]   = Percentile(alone, 99);
+    state.counters["flooded_p50_ms"] = Percentile(flooded, 50);
+    state.counters["flooded_p99_ms"] = Percentile(flooded, 99);
+    state.counters["answered"]       = double(flooded.size());
+}
+BENCHMARK(PoliteClientBesideAFlood)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 }

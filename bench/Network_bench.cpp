@@ -33,7 +33,7 @@ constexpr uint32_t LEDS = 300;
 class RecordingDevice : public RGBController
 {
 public:
-    RecordingDevice() { LayOutBenchStrip(*this, LEDS, {"Direct"}); }
+    explicit RecordingDevice(uint32_t leds = LEDS) { LayOutBenchStrip(*this, leds, {"Direct"}); }
     ~RecordingDevice() override { Shutdown(); }
 
     std::atomic<uint64_t>   hook_calls{0};
@@ -153,22 +153,23 @@ public:
         ::close(listener);
     }
 
-    // Accepts `n` connections and serves each on its own thread until it closes.
-    void Accept(int n)
+    // Accepts `n` connections and serves each on its own thread until it
+    // closes; with `statuses` every packet is answered with a status packet.
+    void Accept(int n, bool statuses = false)
     {
         for(int i = 0; i < n; i++)
         {
             int fd = accept(listener, nullptr, nullptr);
             int on = 1;
             setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
-            readers.emplace_back(&LoopbackSink::Serve, fd);
+            readers.emplace_back(&LoopbackSink::Serve, fd, statuses);
         }
     }
 
     uint16_t port = 0;
 
 private:
-    static void Serve(int fd)
+    static void Serve(int fd, bool statuses)
     {
         std::vector<unsigned char> buffer(64 * 1024);
         std::size_t                have = 0;
@@ -188,7 +189,13 @@ private:
                 {
                     break;
                 }
-                if(NetReadU32(buffer.data() + at + 8) == Id(NetPacketId::RequestControllerData))
+                if(statuses)
+                {
+                    std::vector<unsigned char> reply = NetPacketBytes(
+                        0, NetPacketId::CommandStatus, BuildStatusPayload(NetReadU32(buffer.data() + at + 8), NetStatus::Success));
+                    send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+                }
+                else if(NetReadU32(buffer.data() + at + 8) == Id(NetPacketId::RequestControllerData))
                 {
                     std::vector<unsigned char> reply = NetPacketBytes(0, NetPacketId::RequestControllerData, {});
                     send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
@@ -317,6 +324,145 @@ void ServerBesideSink(benchmark::State& state)
     state.counters["ratio"]                = sink_rate > 0 ? server_rate / sink_rate : 0;
 }
 BENCHMARK(ServerBesideSink)->Arg(1)->Arg(4)->Arg(16)->Arg(64)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Version-6 clients with one request in flight each: a colour update, then
+// its status, timed from send to status. Either every client drives a
+// 300-LED device of its own, or all drive one 135-LED device.
+constexpr uint32_t SHARED_LEDS = 135;
+
+struct ClosedLoop
+{
+    double rate      = 0;    // statuses per second over all clients
+    double median_us = 0;
+};
+
+ClosedLoop DriveOneInFlight(std::vector<std::unique_ptr<LoopbackPacketClient>>& clients, const std::vector<uint32_t>& ids,
+                            uint32_t leds, uint32_t per_client)
+{
+    std::vector<std::vector<double>> latencies(clients.size());
+    std::atomic<std::size_t>         answered{0};
+    auto                             start = Clock::now();
+    std::vector<std::thread>         threads;
+    for(std::size_t i = 0; i < clients.size(); i++)
+    {
+        threads.emplace_back([&, i] {
+            const std::vector<unsigned char> packet = NetPacketBytes(
+                ids[i], NetPacketId::UpdateLEDs, AllColoursPayload(leds, [&](uint32_t n) { return (i + n) & 0xFFFFFF; }));
+            latencies[i].reserve(per_client);
+            for(uint32_t n = 0; n < per_client; n++)
+            {
+                auto sent = Clock::now();
+                clients[i]->SendRaw(packet);
+                if(!clients[i]->ReadStatusFor(NetPacketId::UpdateLEDs, 30000))
+                {
+                    return;
+                }
+                latencies[i].push_back(std::chrono::duration<double, std::micro>(Clock::now() - sent).count());
+            }
+            answered += per_client;
+        });
+    }
+    for(auto& t : threads)
+    {
+        t.join();
+    }
+    double              seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::vector<double> all;
+    for(const auto& l : latencies)
+    {
+        all.insert(all.end(), l.begin(), l.end());
+    }
+    if(answered != clients.size() * per_client || all.empty())
+    {
+        return {};
+    }
+    std::nth_element(all.begin(), all.begin() + all.size() / 2, all.end());
+    return ClosedLoop{answered / seconds, all[all.size() / 2]};
+}
+
+ClosedLoop SinkOneInFlight(int clients_n, uint32_t leds, uint32_t per_client)
+{
+    LoopbackSink sink;
+    std::vector<std::unique_ptr<LoopbackPacketClient>> clients;
+    std::thread accepter([&] { sink.Accept(clients_n, true); });
+    for(int i = 0; i < clients_n; i++)
+    {
+        clients.push_back(std::make_unique<LoopbackPacketClient>(sink.port));
+    }
+    accepter.join();
+    std::vector<uint32_t> ids(clients_n, 0);
+    DriveOneInFlight(clients, ids, leds, per_client / 4);    // warm-up, as for the server
+    ClosedLoop result = DriveOneInFlight(clients, ids, leds, per_client);
+    clients.clear();
+    return result;
+}
+
+ClosedLoop ServerOneInFlight(int clients_n, bool one_device, uint32_t per_client)
+{
+    const uint32_t leds = one_device ? SHARED_LEDS : LEDS;
+    std::vector<std::unique_ptr<RecordingDevice>> devices;
+    std::vector<RGBController*>                   list;
+    for(int i = 0; i < (one_device ? 1 : clients_n); i++)
+    {
+        devices.push_back(std::make_unique<RecordingDevice>(leds));
+        list.push_back(devices.back().get());
+    }
+    ClosedLoop result;
+    NetworkServer server;
+    if(!ServeOnLoopback(server, list))
+    {
+        return result;
+    }
+    std::vector<uint32_t> served = server.GetControllerIds(), ids;
+    std::vector<std::unique_ptr<LoopbackPacketClient>> clients;
+    for(int i = 0; i < clients_n; i++)
+    {
+        clients.push_back(std::make_unique<LoopbackPacketClient>(server.GetBoundPort()));
+        clients.back()->Handshake(6, 0);
+        ids.push_back(served[one_device ? 0 : i]);
+    }
+    DriveOneInFlight(clients, ids, leds, per_client / 4);    // warm-up
+    result = DriveOneInFlight(clients, ids, leds, per_client);
+    clients.clear();
+    server.StopServer();
+    return result;
+}
+
+// Server beside the sink, in turns in the same run, median of three each.
+void OneInFlightBesideSink(benchmark::State& state)
+{
+    const int      clients_n  = static_cast<int>(state.range(0));
+    const bool     one_device = state.range(1) != 0;
+    const uint32_t per_client = 320000 / static_cast<uint32_t>(clients_n);
+    std::vector<double> server_rates, sink_rates, server_us, sink_us;
+    for(auto _ : state)
+    {
+        for(int round = 0; round < 3; round++)
+        {
+            ClosedLoop sink = SinkOneInFlight(clients_n, one_device ? SHARED_LEDS : LEDS, per_client);
+            ClosedLoop srv  = ServerOneInFlight(clients_n, one_device, per_client);
+            sink_rates.push_back(sink.rate);
+            sink_us.push_back(sink.median_us);
+            server_rates.push_back(srv.rate);
+            server_us.push_back(srv.median_us);
+        }
+    }
+    const double server_rate = Median(server_rates), sink_rate = Median(sink_rates);
+    state.counters["server_per_s"]     = server_rate;
+    state.counters["sink_per_s"]       = sink_rate;
+    state.counters["ratio"]            = sink_rate > 0 ? server_rate / sink_rate : 0;
+    state.counters["server_median_us"] = Median(server_us);
+    state.counters["sink_median_us"]   = Median(sink_us);
+}
+BENCHMARK(OneInFlightBesideSink)
+    ->ArgNames({"clients", "one_device"})
+    ->Args({16, 0})
+    ->Args({64, 0})
+    ->Args({16, 1})
+    ->Args({64, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void ColourRoundTripLatency(benchmark::State& state)
 {

@@ -6,9 +6,12 @@
 
 #include "FakeNetworkServices.h"
 #include "FakeRGBController.h"
+#include "JsonText.h"
+#include "LogRecorder.h"
 #include "LoopbackPacketClient.h"
 #include "NetworkPayloads.h"
 #include "NetworkServer.h"
+#include "ServerRequests.h"
 
 namespace
 {
@@ -42,11 +45,7 @@ TEST(NetworkServerJsonTest, DeeplyNestedPayloadsAreRefusedAndTheServerKeepsServi
     NetworkServer        server;
     server.SetResourceServices(&resources);
     server.SetProfileManager(&profiles);
-    server.SetHost("127.0.0.1");
-    server.SetPort(0);
-    server.SetControllers({&device});
-    server.StartServer();
-    ASSERT_TRUE(WaitUntil([&] { return server.GetListening(); }));
+    ASSERT_TRUE(ServeOnLoopback(server, {&device}));
 
     LoopbackPacketClient client(server.GetBoundPort());
     ASSERT_TRUE(client.Connected());
@@ -72,6 +71,45 @@ TEST(NetworkServerJsonTest, DeeplyNestedPayloadsAreRefusedAndTheServerKeepsServi
     // Still serving.
     client.Send(0, NetPacketId::RequestControllerCount);
     EXPECT_TRUE(client.ReadUntil(NetPacketId::RequestControllerCount));
+    server.StopServer();
+}
+
+TEST(NetworkServerJsonTest, DeviceConfigurationNestedPastTheLimitIsRefusedWithAWarning)
+{
+    FakeRGBController device;
+    device.AddZone("Strip", 3);
+    NetworkServer server;
+    ASSERT_TRUE(ServeOnLoopback(server, {&device}));
+    LoopbackPacketClient client(server.GetBoundPort());
+    ASSERT_TRUE(client.Connected());
+    client.Handshake(6, NetClientFlags::Default);
+    const uint32_t id = server.GetControllerIds()[0];
+
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        uint32_t    status;
+        std::size_t warnings;
+        std::size_t applied;    // SetConfiguration calls
+    };
+    const Case cases[] = {
+        {"at the limit", Nested(JSON_MAX_DEPTH), 0, 0, 1},
+        {"past the limit", Nested(JSON_MAX_DEPTH + 1), 5, 1, 0},
+        {"malformed stands for null", "{", 0, 0, 1},
+    };
+    for(const Case& c : cases)
+    {
+        LogRecorder log;
+        device.ClearCalls();
+        client.Send(id, NetPacketId::SetDeviceConfiguration, NetTextPayload(c.text));
+        std::optional<LoopbackPacketClient::Packet> status = client.ReadStatusFor(NetPacketId::SetDeviceConfiguration, 20000);
+        ASSERT_TRUE(status) << c.name;
+        EXPECT_EQ(StatusOf(*status), c.status) << c.name;
+        EXPECT_EQ(log.Count(LL_WARNING, "Device configuration from 127.0.0.1 refused: nested deeper than 128 levels"), c.warnings)
+            << c.name;
+        EXPECT_EQ(device.Count("SetConfiguration"), c.applied) << c.name;
+    }
     server.StopServer();
 }
 

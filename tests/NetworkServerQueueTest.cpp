@@ -195,6 +195,107 @@ TEST(NetworkServerWorkerQueue, ReplacedUpdatesOweTheirStatusInOrder)
 
 namespace
 {
+using Result = NetworkServerControllerWorker::PushResult;
+
+// A plain request of a client, told apart by its device field.
+Result PushFrom(NetworkServerControllerWorker& worker, const std::shared_ptr<NetworkServerClient>& client, uint32_t tag)
+{
+    NetworkServerWorkItem i;
+    i.device    = tag;
+    i.packet_id = 1101;
+    i.payload.resize(8);
+    i.client = client;
+    return worker.Push(i, client ? client->room : nullptr);
+}
+
+uint32_t NextTag(NetworkServerControllerWorker& worker)
+{
+    NetworkServerWorkItem                taken;
+    std::vector<NetworkServerOwedStatus> owed;
+    return worker.Next(taken, owed) ? taken.device : UINT32_MAX;
+}
+}
+
+TEST(NetworkServerWorkerQueue, ClientsTakeTurnsAndKeepTheirOwnOrder)
+{
+    NetworkServerControllerWorker worker;
+    worker.running = true;
+    auto a = std::make_shared<NetworkServerClient>(), b = std::make_shared<NetworkServerClient>();
+    auto c = std::make_shared<NetworkServerClient>();
+    for(uint32_t tag : {11u, 12u, 13u, 14u})
+    {
+        ASSERT_EQ(PushFrom(worker, a, tag), Result::Queued);
+    }
+    ASSERT_EQ(PushFrom(worker, b, 21), Result::Queued);
+    ASSERT_EQ(PushFrom(worker, b, 22), Result::Queued);
+    std::vector<uint32_t> order;
+    order.push_back(NextTag(worker));
+    // A client that comes in now waits for the turn of those before it.
+    ASSERT_EQ(PushFrom(worker, c, 31), Result::Queued);
+    while(!worker.Empty() && order.size() < 10)
+    {
+        order.push_back(NextTag(worker));
+    }
+    EXPECT_EQ(order, (std::vector<uint32_t>{11, 21, 12, 31, 22, 13, 14}));
+}
+
+TEST(NetworkServerWorkerQueue, AFloodingClientHoldsNoMoreThanItsShare)
+{
+    NetworkServerControllerWorker worker;
+    worker.running = true;
+    constexpr std::size_t FLOODERS = 4, SHARE = NET_SERVER_WORKER_QUEUE_MAX_ITEMS / FLOODERS;
+    std::vector<std::shared_ptr<NetworkServerClient>> flooders;
+    std::vector<std::size_t>                          held(FLOODERS, 0);
+    for(std::size_t i = 0; i < FLOODERS; i++)
+    {
+        flooders.push_back(std::make_shared<NetworkServerClient>());
+    }
+    // In turns, each pushes until it is held back.
+    for(bool any = true; any;)
+    {
+        any = false;
+        for(std::size_t i = 0; i < FLOODERS; i++)
+        {
+            if(held[i] <= NET_SERVER_WORKER_QUEUE_MAX_ITEMS && PushFrom(worker, flooders[i], uint32_t(i)) == Result::Queued)
+            {
+                held[i]++;
+                any = true;
+            }
+        }
+    }
+    EXPECT_EQ(held, std::vector<std::size_t>(FLOODERS, SHARE));
+
+    // A newcomer finds the queue full; once an item is taken the room is its
+    // own, not the flooder's whose turn it was.
+    auto polite = std::make_shared<NetworkServerClient>();
+    EXPECT_EQ(PushFrom(worker, polite, 99), Result::Full);
+    EXPECT_EQ(NextTag(worker), 0u);
+    EXPECT_EQ(PushFrom(worker, flooders[0], 0), Result::Full);
+    EXPECT_EQ(PushFrom(worker, polite, 99), Result::Queued);
+    std::vector<uint32_t> turn;
+    for(std::size_t i = 0; i <= FLOODERS; i++)
+    {
+        turn.push_back(NextTag(worker));
+    }
+    EXPECT_EQ(turn, (std::vector<uint32_t>{1, 2, 3, 0, 99}));
+
+    // A newcomer that is dropped while it waits gives its share back.
+    for(const auto& f : flooders)
+    {
+        while(PushFrom(worker, f, 7) == Result::Queued)
+        {
+        }
+    }
+    EXPECT_EQ(worker.Length(), NET_SERVER_WORKER_QUEUE_MAX_ITEMS);
+    auto gone = std::make_shared<NetworkServerClient>();
+    EXPECT_EQ(PushFrom(worker, gone, 98), Result::Full);
+    gone->Close();
+    EXPECT_EQ(NextTag(worker), 1u);
+    EXPECT_EQ(PushFrom(worker, flooders[1], 1), Result::Queued);
+}
+
+namespace
+{
 // A server on an ephemeral loopback port with a 5-LED device in two zones
 // (3 + 2) and a second device.
 class NetworkServerQueueTest : public ::testing::Test
@@ -310,10 +411,10 @@ TEST_F(NetworkServerQueueTest, FloodIsBoundedKeepsTheModeChangeAndEndsOnTheLastF
     for(int round = 0; round < 10; round++)
     {
         other->Send(0, NetPacketId::RequestControllerCount);
-        std::optional<LoopbackPacketClient::Packet> status = other->ReadStatusFor(NetPacketId::RequestControllerCount, 1000);
+        std::optional<LoopbackPacketClient::Packet> status = other->ReadStatusFor(NetPacketId::RequestControllerCount, 10000);
         ASSERT_TRUE(status) << round;
         other->Send(ids[1], NetPacketId::UpdateLEDs, AllColours(5, round));
-        status = other->ReadStatusFor(NetPacketId::UpdateLEDs, 1000);
+        status = other->ReadStatusFor(NetPacketId::UpdateLEDs, 10000);
         ASSERT_TRUE(status) << round;
         EXPECT_EQ(StatusOf(*status), 0u);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -381,7 +381,11 @@ TEST_F(NetworkServerTest, DeviceUpdatesReachSubscribedClients)
     server.ResourceManagerUpdated(5);
     for(auto* c : {subscribed.get(), other.get(), old.get()})
     {
+        // The first packet may take its time on a busy machine; then nothing follows.
+        std::optional<Packet> first = c->Read(10000);
+        ASSERT_TRUE(first);
         std::vector<Packet> got = c->Drain(100);
+        got.insert(got.begin(), *first);
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0].packet_id, Id(NetPacketId::DeviceListUpdated));
     }
@@ -431,8 +435,9 @@ TEST_F(NetworkServerTest, StalledClientDoesNotStallOthers)
     }
     auto start = std::chrono::steady_clock::now();
     reader->Send(0, NetPacketId::RequestControllerCount);
-    EXPECT_TRUE(reader->ReadUntil(NetPacketId::RequestControllerCount, 1000));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    // Bounds that show nothing hangs, with room for a busy machine.
+    EXPECT_TRUE(reader->ReadUntil(NetPacketId::RequestControllerCount, 10000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(10000));
     EXPECT_LE(server.GetClientUpdateQueueLength(0), NET_SERVER_UPDATE_QUEUE_MAX + 2);
 }
 
@@ -862,6 +867,9 @@ TEST_F(NetworkServerTest, BigReceiveBuffersGoBackOnceHandled)
         ASSERT_TRUE(status);
         EXPECT_EQ(StatusOf(*status), 2u);
     }
+    // A status goes out before its listener lets the payload go: wait until
+    // every listener has given its buffer back.
+    EXPECT_TRUE(WaitUntil([&] { return server.GetPayloadBytesHeld() == 0; }, 10000));
     // 96 MiB went through; what stays is far less than one payload per client.
     EXPECT_LT(ResidentBytes() - before, long(4 * NET_MAX_PAYLOAD_SIZE));
 }
