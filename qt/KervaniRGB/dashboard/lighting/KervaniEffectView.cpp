@@ -148,7 +148,7 @@ void KervaniDashboard::SetEffectView(bool advanced, bool emit_change)
 
     if(!advanced && !music_running && !screen_effect_running && focused_controller != nullptr && preview_canvas != nullptr)
     {
-        preview_canvas->SetEffect(focused_controller, PreviewEffectName(), PreviewColor(), PreviewColors());
+        preview_canvas->SetEffect(PreviewController(), PreviewEffectName(), PreviewColor(), PreviewColors());
     }
 
     RebuildEffectCards();
@@ -280,6 +280,11 @@ void KervaniDashboard::UpdateDeviceHeader()
                 effect = PreviewEffectName();
             }
             preview_canvas->SetEffect(first, effect, PreviewColor(), PreviewColors());
+        }
+        else if(preview_canvas != nullptr)
+        {
+            // An empty group runs nothing yet.
+            preview_canvas->SetEffect(nullptr, current_effect, current_color, {});
         }
         return;
     }
