@@ -564,24 +564,13 @@ TEST_F(KervaniScreenshotsSmallScreen, DemoWindow)
     dashboard->SelectEffectCard(QStringLiteral("Rainbow"), QStringLiteral("Rainbow"), QString());
     dashboard->ApplyPendingEffect(true);
     Save(&window, QStringLiteral("small-screen-window"));
-    if(qEnvironmentVariableIsSet("DEBUG_SIZES"))
-    {
-        auto* side = dashboard->findChild<QStackedWidget*>(QStringLiteral("sidePanelStack"));
-        for(int i = 0; i < side->count(); i++)
-        {
-            std::printf("side page %d %s min %d hint %d h %d\n", i, side->widget(i)->objectName().toUtf8().constData(),
-                        side->widget(i)->minimumSizeHint().height(), side->widget(i)->sizeHint().height(), side->widget(i)->height());
-        }
-        std::printf("side stack h %d y %d dash h %d window h %d\n", side->height(), side->mapTo(&window, QPoint(0,0)).y(), dashboard->height(), window.height());
-        for(QWidget* w = side; w != nullptr; w = w->parentWidget())
-        {
-            std::printf("  %s %s min %d h %d\n", w->metaObject()->className(), w->objectName().toUtf8().constData(), w->minimumSizeHint().height(), w->height());
-        }
-    }
     EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(window.frameGeometry()));
 
+    // The rail scrolled to the two strips, whose names share their start.
     auto* rail = dashboard->findChild<QFrame*>(QStringLiteral("rail"));
-    ASSERT_NE(rail, nullptr);
+    auto* tree = dashboard->findChild<DeviceTreeWidget*>();
+    ASSERT_TRUE(rail != nullptr && tree != nullptr);
+    tree->scrollToBottom();
     SavePart(&window, rail, QStringLiteral("small-screen-rail"));
 
     ASSERT_TRUE(dashboard->SelectDevicesByLocation({ QStringLiteral("demo:mouse") }));
