@@ -632,6 +632,64 @@ TEST_F(KervaniScreenshots, ZonesPageCanvas)
     SaveModal([&]() { dashboard->ShowCanvasFullScreenPreview(); }, QStringLiteral("zones-canvas-preview"));
 }
 
+// The window as it opens on a 1280x720 screen with the demo devices, run by
+// scripts/screenshots.sh on such a screen: the lighting page, the zones page
+// with the canvas, the rail and the sync line with one device selected.
+class KervaniScreenshotsSmallScreen : public KervaniScreenshots
+{
+protected:
+    void SetUp() override
+    {
+        KervaniScreenshots::SetUp();
+        if(!IsSkipped() && QGuiApplication::primaryScreen()->geometry().size() != QSize(1280, 720))
+        {
+            GTEST_SKIP() << "needs a 1280x720 screen";
+        }
+    }
+};
+
+TEST_F(KervaniScreenshotsSmallScreen, DemoWindow)
+{
+    ScreenshotWindowSetup setup("dashboard");
+    DashboardDevices                  devices;
+    const std::vector<RGBController*> controllers = AddDemoDevices(devices);
+    setup.services.controllers                    = [controllers]() { return controllers; };
+    KervaniWindow window(nullptr, setup.services);
+    window.OnScanTimeout();
+    window.ApplyDeviceList();
+    EXPECT_TRUE(SpinUntil([&]() { return window.IsRestoreDone(); }, 5000));
+    KervaniDashboard* dashboard = window.Dashboard();
+    dashboard->SelectEffectCard(QStringLiteral("Rainbow"), QStringLiteral("Rainbow"), QString());
+    dashboard->ApplyPendingEffect(true);
+    Save(&window, QStringLiteral("small-screen-window"));
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(window.frameGeometry()));
+
+    // The rail scrolled to the two strips, whose names share their start.
+    auto* rail = dashboard->findChild<QFrame*>(QStringLiteral("rail"));
+    auto* tree = dashboard->findChild<DeviceTreeWidget*>();
+    ASSERT_TRUE(rail != nullptr && tree != nullptr);
+    tree->scrollToBottom();
+    SavePart(&window, rail, QStringLiteral("small-screen-rail"));
+
+    ASSERT_TRUE(dashboard->SelectDevicesByLocation({ QStringLiteral("demo:mouse") }));
+    SpinUntil([]() { return false; }, 300);
+    Save(&window, QStringLiteral("small-screen-one-device"));
+
+    dashboard->AddDeviceGroup();
+    SpinUntil([]() { return false; }, 300);
+    Save(&window, QStringLiteral("small-screen-empty-group"));
+
+    ASSERT_TRUE(dashboard->SelectDevicesByLocation({ QStringLiteral("demo:argb") }));
+    ButtonWithText(dashboard, window.tr("高级"))->click();
+    ButtonWithText(dashboard, window.tr("区域"))->click();
+    ButtonWithText(dashboard, window.tr("启用灯效画布"))->click();
+    ButtonWithText(dashboard, window.tr("区域"))->click();
+    Save(&window, QStringLiteral("small-screen-zones"));
+    window.resize(1160, 700);
+    Save(&window, QStringLiteral("minimum-size-zones"));
+    KervaniEffectRouter::Instance()->StopAll();
+}
+
 // The LED-group panel, which the dashboard keeps hidden, in a window of its
 // own: three groups on a 60-LED strip, the third overlapping the second.
 TEST_F(KervaniScreenshots, LedGroupPanel)

@@ -105,3 +105,15 @@ public:
     std::unique_ptr<KervaniDashboard>             dashboard;
     DeviceTreeWidget*                             tree = nullptr;
 };
+
+// The seven devices of the shipped demo settings, by name and type.
+inline std::vector<RGBController*> AddDemoDevices(DashboardDevices& devices)
+{
+    return devices.Add({ { "Demo Keyboard", DEVICE_TYPE_KEYBOARD, "Demo", "demo:keyboard", true },
+                         { "Demo Motherboard", DEVICE_TYPE_MOTHERBOARD, "Demo", "demo:board", true },
+                         { "Demo Graphics Card", DEVICE_TYPE_GPU, "Demo", "demo:gpu", true },
+                         { "Demo Mouse", DEVICE_TYPE_MOUSE, "Demo", "demo:mouse", true },
+                         { "Demo ARGB Controller", DEVICE_TYPE_LEDSTRIP, "Demo", "demo:argb", true },
+                         { "Demo LED Strip", DEVICE_TYPE_LEDSTRIP, "Demo", "Demo", true },
+                         { "Demo Matrix Panel", DEVICE_TYPE_LIGHT, "Demo", "demo:matrix", true } });
+}

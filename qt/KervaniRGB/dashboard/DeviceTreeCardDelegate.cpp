@@ -49,6 +49,33 @@ constexpr PillColors PILL_ON      = { { 0xFF173B2C, 0xFFE8F7F0 }, { 0xFF59E3A7, 
 constexpr PillColors PILL_PARTIAL = { { 0xFF3A2A15, 0xFFFFF1DC }, { 0xFFE8B96B, 0xFFB47A1F } };
 constexpr PillColors PILL_OFF     = { { 0xFF241B30, 0xFFEEF3F7 }, { 0xFF8F7EA8, 0xFF8AA8BD } };
 
+// The titles of the device rows other than `self`, top level and one group level down.
+QStringList OtherDeviceTitles(const QModelIndex& self)
+{
+    QStringList               titles;
+    const QAbstractItemModel* model = self.model();
+    if(model == nullptr)
+    {
+        return titles;
+    }
+    auto take = [&](const QModelIndex& index) {
+        if(index != self && index.data(RowKindRole).toInt() == NODE_TYPE_DEVICE)
+        {
+            titles.append(index.data(TitleRole).toString());
+        }
+    };
+    for(int row = 0; row < model->rowCount(); row++)
+    {
+        const QModelIndex top = model->index(row, 0);
+        take(top);
+        for(int child = 0; child < model->rowCount(top); child++)
+        {
+            take(model->index(child, 0, top));
+        }
+    }
+    return titles;
+}
+
 bool ContainsAny(const QString& text, std::initializer_list<const char*> words)
 {
     return std::any_of(words.begin(), words.end(),
@@ -143,6 +170,23 @@ const QTreeWidget* TreeOf(const QStyleOptionViewItem& option)
 
 } // namespace
 
+QString ElideRowTitle(const QFontMetrics& metrics, const QString& title, const QStringList& others, int width)
+{
+    const Qt::TextElideMode modes[] = { Qt::ElideRight, Qt::ElideMiddle, Qt::ElideLeft };
+    for(Qt::TextElideMode mode : modes)
+    {
+        const QString cut   = metrics.elidedText(title, mode, width);
+        const bool    alike = std::any_of(others.begin(), others.end(), [&](const QString& other) {
+            return other != title && metrics.elidedText(other, mode, width) == cut;
+        });
+        if(!alike)
+        {
+            return cut;
+        }
+    }
+    return metrics.elidedText(title, Qt::ElideRight, width);
+}
+
 DeviceIconKind DeviceIconKindOf(int device_type, const QString& lower_name)
 {
     if(device_type == DEVICE_TYPE_MOTHERBOARD || ContainsAny(lower_name, { "kervani", "b650", "b850", "motherboard" }))
@@ -235,8 +279,9 @@ void DeviceTreeCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     const QFontMetrics& title_metrics = fonts.title_metrics;
     painter->setFont(fonts.title);
     const int suffix_width = suffix.isEmpty() ? 0 : title_metrics.horizontalAdvance(suffix) + 4;
-    const QString elided =
-        title_metrics.elidedText(title, Qt::ElideRight, std::max(10, static_cast<int>(area.width()) - suffix_width));
+    const int     title_width = std::max(10, static_cast<int>(area.width()) - suffix_width);
+    const QString elided      = group ? title_metrics.elidedText(title, Qt::ElideRight, title_width)
+                                      : ElideRowTitle(title_metrics, title, OtherDeviceTitles(index), title_width);
     painter->setPen(TITLE_TEXT.Pick(dark));
     painter->drawText(QRectF(area.left(), area.top(), area.width() - suffix_width, 18), Qt::AlignLeft | Qt::AlignVCenter,
                       elided);

@@ -33,6 +33,11 @@ namespace
 
 const char* const TRANSPARENT_SCROLL_SHEET =
     "QScrollArea{background:transparent;border:none;}QScrollArea>QWidget>QWidget{background:transparent;}";
+// The same with a thin vertical bar.
+const char* const THIN_SCROLL_SHEET =
+    "QScrollArea{background:transparent;border:none;}QScrollArea>QWidget>QWidget{background:transparent;}"
+    "QScrollBar:vertical{background:transparent;width:6px;margin:0;}"
+    "QScrollBar::handle:vertical{background:#5A3A7A;border-radius:3px;min-height:30px;}";
 
 // A checkable "segment" button.
 QPushButton* MakeSegmentButton(const QString& text, QWidget* parent)
@@ -217,10 +222,7 @@ QWidget* KervaniDashboard::BuildCenterPanel()
     effect_card_scroll->setFrameShape(QFrame::NoFrame);
     effect_card_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     effect_card_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    effect_card_scroll->setStyleSheet(
-        QString::fromLatin1(TRANSPARENT_SCROLL_SHEET) +
-        QStringLiteral("QScrollBar:vertical{background:transparent;width:6px;margin:0;}"
-                       "QScrollBar::handle:vertical{background:#5A3A7A;border-radius:3px;min-height:30px;}"));
+    effect_card_scroll->setStyleSheet(QString::fromLatin1(THIN_SCROLL_SHEET));
     effect_card_content = new QWidget();
     auto* card_column = new QVBoxLayout(effect_card_content);
     card_column->setContentsMargins(0, 0, 0, 0);
@@ -234,8 +236,20 @@ QWidget* KervaniDashboard::BuildCenterPanel()
     effect_page_layout->addWidget(effect_card_scroll, 1);
 
     // Zones and information pages.
-    canvas_page        = MakeNamedFrame("zonesPage", center_stack);
-    canvas_page_layout = static_cast<QVBoxLayout*>(canvas_page->layout());
+    canvas_page = MakeNamedFrame("zonesPage", center_stack);
+    // The page scrolls where the canvas and its rows need more height than the column has.
+    auto* zones_scroll = new QScrollArea(canvas_page);
+    zones_scroll->setObjectName(QStringLiteral("zonesScroll"));
+    zones_scroll->setWidgetResizable(true);
+    zones_scroll->setFrameShape(QFrame::NoFrame);
+    zones_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    zones_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    zones_scroll->setStyleSheet(QString::fromLatin1(THIN_SCROLL_SHEET));
+    auto* zones_content = new QWidget();
+    canvas_page_layout  = new QVBoxLayout(zones_content);
+    canvas_page_layout->setContentsMargins(0, 0, 0, 0);
+    zones_scroll->setWidget(zones_content);
+    canvas_page->layout()->addWidget(zones_scroll);
     info_page          = MakeNamedFrame("infoPage", center_stack);
     info_page_layout   = static_cast<QVBoxLayout*>(info_page->layout());
     info_page_layout->setSpacing(8);

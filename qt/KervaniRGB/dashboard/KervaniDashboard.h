@@ -641,6 +641,12 @@ private:
     void            OnHexCommitted();
     void            ApplySelectionAfterDelay(bool explicit_apply);
     void            ShowSyncedTarget();
+    // The device the preview shows: none while the selection holds no device
+    // (an empty group), else the focused one.
+    RGBController*  PreviewController() const;
+    // The status line after a selection or group change: a selection without
+    // devices waits for them, a synced line names the new targets.
+    void            FollowSelectionInStatusLine();
     const LedGroup* AppliedLedGroup() const;
     bool            DeviceModeShown() const;
 

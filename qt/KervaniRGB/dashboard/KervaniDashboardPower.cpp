@@ -258,7 +258,7 @@ void KervaniDashboard::RefreshRowStatus(QTreeWidgetItem* row)
         }
         const bool on = ContainsPointer(enabled_controllers, controller);
         row->setData(0, PowerRole, on);
-        row->setToolTip(0, on ? tr("点击右侧开关关闭此设备") : tr("点击右侧开关开启此设备"));
+        row->setToolTip(0, DeviceRowToolTip(row->data(0, TitleRole).toString() + row->data(0, DuplicateSuffixRole).toString(), on));
     }
     for(int i = 0; i < row->childCount(); i++)
     {

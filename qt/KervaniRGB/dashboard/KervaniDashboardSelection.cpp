@@ -350,6 +350,7 @@ void KervaniDashboard::OnRailSelectionChanged()
     BindLedGroupEditor();
     UpdateDeviceTreeRowStyles();
     CollectSelectedControllers();
+    FollowSelectionInStatusLine();
     // The scope's list and the focused device's zones.
     RebuildLedGroupPanel();
     RefreshZonePage();

@@ -91,6 +91,13 @@ QString GroupControlledLabel(const QString& effect)
     return label.isEmpty() ? controlled : label + QStringLiteral(" · ") + controlled;
 }
 
+QString DeviceRowToolTip(const QString& full_name, bool on)
+{
+    const QString hint = on ? QCoreApplication::translate("KervaniDashboard", "点击右侧开关关闭此设备")
+                            : QCoreApplication::translate("KervaniDashboard", "点击右侧开关开启此设备");
+    return full_name + QLatin1Char('\n') + hint;
+}
+
 RailClickArea RailClickAreaAt(bool group, bool selected, bool default_group, const QRect& row, const QPoint& point)
 {
     const int r = row.right();
@@ -449,7 +456,7 @@ void KervaniDashboard::RebuildDeviceRail()
                          static_cast<int>(DeviceIconKindOf(static_cast<int>(node.controller->GetDeviceType()),
                                                            QString::fromStdString(node.controller->GetName()).toLower())));
             row->setData(0, DuplicateSuffixRole, suffix);
-            row->setToolTip(0, on ? tr("点击右侧开关关闭此设备") : tr("点击右侧开关开启此设备"));
+            row->setToolTip(0, DeviceRowToolTip(title + suffix, on));
         }
         if(parent != nullptr)
         {

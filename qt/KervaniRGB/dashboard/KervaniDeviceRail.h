@@ -123,6 +123,10 @@ QString EffectLabel(const QString& effect);
 // The label of a device whose group plays the effect.
 QString GroupControlledLabel(const QString& effect);
 
+// A device row's tooltip: its full name (the row may cut it), then how its
+// switch works.
+QString DeviceRowToolTip(const QString& full_name, bool on);
+
 // The rail tree's style sheet in the light or the dark theme.
 QString RailTreeStyleSheet(bool light);
 

@@ -1,5 +1,7 @@
 #include "KervaniWindow.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
@@ -28,6 +30,8 @@
 namespace
 {
 
+const QSize DEFAULT_SIZE(1280, 820);
+const QSize MINIMUM_SIZE(1160, 700);
 const int UPDATE_CHECK_DELAY_MS     = 6000;
 const int SERVICE_WAIT_MS           = 5000;
 const int QUIT_REQUEST_TIMEOUT_MS   = 1000;
@@ -53,6 +57,20 @@ bool Call(const std::function<bool()>& hook)
 
 } // namespace
 
+QRect InitialWindowGeometry(const QSize& wanted, const QSize& minimum, const QRect& area)
+{
+    if(!area.isValid())
+    {
+        return QRect(QPoint(0, 0), wanted.expandedTo(minimum));
+    }
+    const QSize size = wanted.boundedTo(area.size()).expandedTo(minimum);
+    QRect       placed(QPoint(0, 0), size);
+    placed.moveCenter(area.center());
+    placed.moveLeft(std::max(placed.left(), area.left()));
+    placed.moveTop(std::max(placed.top(), area.top()));
+    return placed;
+}
+
 void KervaniWindow::ResourceUpdatedCallback(void* arg, unsigned int update_code)
 {
     // Runs on the signalling thread: only queue the slot.
@@ -66,12 +84,11 @@ KervaniWindow::KervaniWindow(QWidget* parent, KervaniWindowServices window_servi
     setWindowTitle(tr("KervaniRGB %1").arg(QString::fromLatin1(KERVANI_VERSION)));
     setWindowIcon(QIcon(QStringLiteral(":/kervani/icon.png")));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    resize(1280, 820);
-    setMinimumSize(1160, 700);
+    resize(DEFAULT_SIZE);
+    setMinimumSize(MINIMUM_SIZE);
     if(QScreen* screen = QGuiApplication::primaryScreen())
     {
-        QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
+        setGeometry(InitialWindowGeometry(DEFAULT_SIZE, MINIMUM_SIZE, screen->availableGeometry()));
     }
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QMainWindow>
+#include <QRect>
 #include <QStringList>
 
 #include "effects/music/KervaniMusicOptions.h"
@@ -48,6 +49,11 @@ struct KervaniDeviceEffectRecord
 
 // A record that belongs to this device alone: not from a group, not the music.
 bool IsPerDeviceRecord(const KervaniDeviceEffectRecord* record);
+
+// Where the window opens on a screen's free area: the wanted size bounded by
+// the area but never below the minimum, centred on the area; a window larger
+// than the area keeps its top-left corner (the title bar) inside it.
+QRect InitialWindowGeometry(const QSize& wanted, const QSize& minimum, const QRect& area);
 
 // The branded main window: frameless, with title bar, dashboard, device and
 // effects pages, tray icon and the state kept between scans and restarts.

@@ -466,12 +466,41 @@ void KervaniDashboard::RefreshEffectPreview()
     UpdateCurrentEffectLabel();
     if(preview_canvas != nullptr && !advanced_view)
     {
-        preview_canvas->SetEffect(focused_controller, PreviewEffectName(), PreviewColor(), PreviewColors(),
-                                  RunningSoftwareEffect(focused_controller));
+        preview_canvas->SetEffect(PreviewController(), PreviewEffectName(), PreviewColor(), PreviewColors(),
+                                  RunningSoftwareEffect(PreviewController()));
     }
     if(effect_status_label != nullptr)
     {
         effect_status_label->setText(SyncedTargetText());
+    }
+    FollowSelectionInStatusLine();
+}
+
+RGBController* KervaniDashboard::PreviewController() const
+{
+    const bool selection_without_devices =
+        device_tree != nullptr && !device_tree->selectedItems().isEmpty() && selected_controllers.empty();
+    return selection_without_devices ? nullptr : focused_controller;
+}
+
+void KervaniDashboard::FollowSelectionInStatusLine()
+{
+    if(effect_status_label == nullptr)
+    {
+        return;
+    }
+    const QString waiting = tr("●  连接设备后生效");
+    if(focused_controller != nullptr && PreviewController() == nullptr)
+    {
+        effect_status_label->setText(waiting);
+    }
+    else if(effect_status_label->styleSheet() == QLatin1String(SYNCED_STYLE))
+    {
+        effect_status_label->setText(SyncedTargetText());
+    }
+    else if(effect_status_label->text() == waiting)
+    {
+        MarkEffectPending();
     }
 }
 

@@ -148,8 +148,8 @@ void KervaniDashboard::SetEffectView(bool advanced, bool emit_change)
 
     if(!advanced && !music_running && !screen_effect_running && focused_controller != nullptr && preview_canvas != nullptr)
     {
-        preview_canvas->SetEffect(focused_controller, PreviewEffectName(), PreviewColor(), PreviewColors(),
-                                  RunningSoftwareEffect(focused_controller));
+        preview_canvas->SetEffect(PreviewController(), PreviewEffectName(), PreviewColor(), PreviewColors(),
+                                  RunningSoftwareEffect(PreviewController()));
     }
 
     RebuildEffectCards();
@@ -281,6 +281,11 @@ void KervaniDashboard::UpdateDeviceHeader()
                 effect = PreviewEffectName();
             }
             preview_canvas->SetEffect(first, effect, PreviewColor(), PreviewColors(), RunningSoftwareEffect(first));
+        }
+        else if(preview_canvas != nullptr)
+        {
+            // An empty group runs nothing yet.
+            preview_canvas->SetEffect(nullptr, current_effect, current_color, {});
         }
         return;
     }

@@ -135,9 +135,12 @@ QWidget* KervaniDashboard::BuildEffectsPanel()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A short window scrolls the panel, so that its foot with the apply button stays reachable.
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setStyleSheet(
-        QStringLiteral("QScrollArea{background:transparent;border:none;}QScrollArea>QWidget>QWidget{background:transparent;}"));
+        QStringLiteral("QScrollArea{background:transparent;border:none;}QScrollArea>QWidget>QWidget{background:transparent;}"
+                       "QScrollBar:vertical{background:transparent;width:6px;margin:0;}"
+                       "QScrollBar::handle:vertical{background:#5A3A7A;border-radius:3px;min-height:30px;}"));
 
     auto* panel = new QFrame();
     panel->setObjectName(QStringLiteral("colorPanel"));

@@ -18,8 +18,9 @@ QString RowTitle(const QTreeWidgetItem* row)
 TEST(KervaniDeviceRailTest, RowsCarryTheirRolesAndTexts)
 {
     RailFixture rail;
-    const QString on  = QStringLiteral("点击右侧开关关闭此设备");
-    const QString off = QStringLiteral("点击右侧开关开启此设备");
+    // The tooltip gives the full name, which the card may cut.
+    const QString on  = QStringLiteral("\n点击右侧开关关闭此设备");
+    const QString off = QStringLiteral("\n点击右侧开关开启此设备");
     const QString controlled = QStringLiteral("音乐律动 · 由组控制");
     const struct
     {
@@ -33,14 +34,14 @@ TEST(KervaniDeviceRailTest, RowsCarryTheirRolesAndTexts)
         QString tooltip;
     } expected[] = {
         { 1, "▣ 默认", "默认", "", "未应用", true, -1, "" },
-        { 0, "主板 · B650\n静态", "主板 · B650", "", "静态", true, 0, on },
+        { 0, "主板 · B650\n静态", "主板 · B650", "", "静态", true, 0, "主板 · B650" + on },
         { 1, "▣ Desk", "Desk", "", "音乐律动", false, -1, "" },
-        { 0, "鼠标 · Glide #1\n" + controlled, "鼠标 · Glide", " #1", controlled, true, 6, on },
-        { 0, "鼠标 · Glide #2\n" + controlled, "鼠标 · Glide", " #2", controlled, true, 6, on },
-        { 0, "键盘 · Strike\n" + controlled, "键盘 · Strike", "", controlled, false, 5, off },
+        { 0, "鼠标 · Glide #1\n" + controlled, "鼠标 · Glide", " #1", controlled, true, 6, "鼠标 · Glide #1" + on },
+        { 0, "鼠标 · Glide #2\n" + controlled, "鼠标 · Glide", " #2", controlled, true, 6, "鼠标 · Glide #2" + on },
+        { 0, "键盘 · Strike\n" + controlled, "键盘 · Strike", "", controlled, false, 5, "键盘 · Strike" + off },
         { 1, "▣ Mouse corner", "Mouse corner", "", "未应用", true, -1, "" },
         { 1, "▣ Memory", "Memory", "", "未应用", true, -1, "" },
-        { 0, "内存 · Vengeance RGB\n静态", "内存 · Vengeance RGB", "", "静态", true, 1, on },
+        { 0, "内存 · Vengeance RGB\n静态", "内存 · Vengeance RGB", "", "静态", true, 1, "内存 · Vengeance RGB" + on },
     };
     const std::vector<QTreeWidgetItem*> rows = rail.Rows();
     ASSERT_EQ(rows.size(), std::size(expected));

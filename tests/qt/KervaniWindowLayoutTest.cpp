@@ -1,0 +1,264 @@
+// The window on small screens, the rail's names and the texts that follow the
+// selection, with the devices of the shipped demo settings.
+#include <gtest/gtest.h>
+
+#include <QAbstractScrollArea>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+
+#include "DeviceTreeCardDelegate.h"
+#include "KervaniCanvasWidget.h"
+#include "KervaniDashboard.h"
+#include "KervaniDashboardPreviews.h"
+#include "KervaniWindow.h"
+#include "RailFixture.h"
+#include "SettingsManager.h"
+#include "TempConfigDir.h"
+
+namespace
+{
+
+TEST(KervaniWindowGeometryTest, OpensInsideTheScreensFreeArea)
+{
+    const QSize wanted(1280, 820);
+    const QSize minimum(1160, 700);
+    const struct
+    {
+        const char* label;
+        QRect       area;
+        QRect       expected;
+    } cases[] = {
+        { "large screen: centred", QRect(0, 0, 1920, 1080), QRect(320, 130, 1280, 820) },
+        { "1280x720: the whole screen", QRect(0, 0, 1280, 720), QRect(0, 0, 1280, 720) },
+        { "panel on top, shorter than the minimum", QRect(0, 40, 1280, 680), QRect(0, 40, 1280, 700) },
+        { "second screen smaller than the minimum", QRect(1920, 0, 1024, 600), QRect(1920, 0, 1160, 700) },
+        { "no area known", QRect(), QRect(0, 0, 1280, 820) },
+    };
+    for(const auto& c : cases)
+    {
+        EXPECT_EQ(InitialWindowGeometry(wanted, minimum, c.area), c.expected) << c.label;
+    }
+}
+
+TEST(KervaniRowTitleTest, NamesSharingTheirStartKeepTheirEnds)
+{
+    QtTestApp();
+    const QFontMetrics metrics(QGuiApplication::font());
+    const QString      argb  = QStringLiteral("LED 灯带 · Demo ARGB Controller");
+    const QString      strip = QStringLiteral("LED 灯带 · Demo LED Strip");
+    const QString      keys  = QStringLiteral("键盘 · Demo Keyboard");
+    const int          width = metrics.horizontalAdvance(QStringLiteral("LED 灯带 · Demo"));
+    const QStringList  all   = { argb, strip, keys };
+
+    const QString cut_argb  = ElideRowTitle(metrics, argb, all, width);
+    const QString cut_strip = ElideRowTitle(metrics, strip, all, width);
+    EXPECT_NE(cut_argb, cut_strip);
+    EXPECT_TRUE(cut_argb.endsWith(QStringLiteral("ler"))) << cut_argb.toStdString();
+    EXPECT_TRUE(cut_strip.endsWith(QStringLiteral("rip"))) << cut_strip.toStdString();
+    EXPECT_LE(metrics.horizontalAdvance(cut_argb), width);
+    // A name that no other shares its start with is cut at its end.
+    EXPECT_EQ(ElideRowTitle(metrics, keys, all, width), metrics.elidedText(keys, Qt::ElideRight, width));
+    // A name that fits stays whole; two rows of one name are told apart by their suffix instead.
+    EXPECT_EQ(ElideRowTitle(metrics, keys, all, 1000), keys);
+    EXPECT_EQ(ElideRowTitle(metrics, keys, { keys, keys }, width), metrics.elidedText(keys, Qt::ElideRight, width));
+}
+
+// The window's settings in a fresh configuration directory and the demo devices.
+class KervaniWindowLayoutTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QtTestApp();
+        InstallDictionaryTranslator(QStringLiteral("zh"));
+        dir.WriteFile("Lumivex.json", R"({"Kervani": {"layout": "dashboard"}})");
+        store.LoadSettings(dir.File("Lumivex.json"));
+        services.settings          = &store;
+        services.config_dir        = dir.Path();
+        services.runtime_dir       = QString::fromStdString((dir.Path() / "run").string());
+        services.check_for_updates = false;
+        controllers                = AddDemoDevices(devices);
+    }
+
+    TempConfigDir               dir;
+    SettingsManager             store;
+    KervaniWindowServices       services;
+    DashboardDevices            devices;
+    std::vector<RGBController*> controllers;
+};
+
+TEST_F(KervaniWindowLayoutTest, OpensWithItsTitleBarOnTheScreen)
+{
+    KervaniWindow window(nullptr, services);
+    const QRect   area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_GE(window.geometry().left(), area.left());
+    EXPECT_GE(window.geometry().top(), area.top());
+    EXPECT_EQ(window.size(), QSize(1280, 820).boundedTo(area.size()).expandedTo(window.minimumSize()));
+}
+
+// At the window's minimum size the zones page keeps the canvas and the rows
+// below it apart and scrolls instead; the effects panel scrolls to its apply button.
+TEST_F(KervaniWindowLayoutTest, ZonesPageRowsStayOffTheCanvasAtTheMinimumSize)
+{
+    KervaniWindow window(nullptr, services);
+    KervaniDashboard* dashboard = window.Dashboard();
+    ASSERT_NE(dashboard, nullptr);
+    dashboard->SetDeviceList(controllers);
+    dashboard->SetEnabledControllers(controllers);
+    window.resize(window.minimumSize());
+    window.show();
+    ButtonWithText(dashboard, window.tr("高级"))->click();
+    ButtonWithText(dashboard, window.tr("区域"))->click();
+    ButtonWithText(dashboard, window.tr("启用灯效画布"))->click();
+    ButtonWithText(dashboard, window.tr("区域"))->click();
+    ASSERT_TRUE(dashboard->IsCanvasEnabled());
+    ProcessPendingEvents();
+
+    KervaniCanvasWidget* canvas = dashboard->CanvasWidget();
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(canvas->isVisible());
+    EXPECT_GE(canvas->height(), canvas->minimumHeight());
+    QWidget* panel = canvas->parentWidget();
+    for(const char* text : { "全屏预览", "编号/编辑", "移出画布" })
+    {
+        QPushButton* button = ButtonWithText(panel, window.tr(text));
+        ASSERT_NE(button, nullptr) << text;
+        EXPECT_FALSE(button->geometry().intersects(canvas->geometry())) << text;
+    }
+
+    ButtonWithText(dashboard, window.tr("灯光"))->click();
+    ButtonWithText(dashboard, window.tr("普通"))->click();
+    ProcessPendingEvents();
+    QScrollArea* side  = nullptr;
+    QPushButton* apply = nullptr;
+    for(QScrollArea* scroll : dashboard->findChildren<QScrollArea*>())
+    {
+        if(scroll->widget() != nullptr && (apply = ButtonWithText(scroll->widget(), window.tr("应用灯效"))) != nullptr)
+        {
+            side = scroll;
+            break;
+        }
+    }
+    ASSERT_NE(side, nullptr);
+    const QRect shown = QRect(apply->mapTo(side->viewport(), QPoint(0, 0)), apply->size());
+    if(!side->viewport()->rect().contains(shown))
+    {
+        EXPECT_TRUE(side->verticalScrollBar()->isVisible());
+    }
+}
+
+class KervaniSelectionTextTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QtTestApp();
+        InstallDictionaryTranslator(QStringLiteral("zh"));
+        controllers = AddDemoDevices(devices);
+        dashboard   = std::make_unique<KervaniDashboard>();
+        dashboard->resize(1280, 720);
+        dashboard->show();
+        dashboard->SetDeviceList(controllers);
+        dashboard->RestoreDeviceGroups();
+        dashboard->SetEnabledControllers(controllers);
+        ProcessPendingEvents();
+        tree = dashboard->findChild<DeviceTreeWidget*>();
+        ASSERT_NE(tree, nullptr);
+    }
+
+    QLabel* StatusLine() const
+    {
+        for(QLabel* label : dashboard->findChildren<QLabel*>(QStringLiteral("accent")))
+        {
+            if(!label->text().contains(QLatin1String("MCU")))
+            {
+                return label;
+            }
+        }
+        return nullptr;
+    }
+
+    const PreviewCanvas* Preview() const { return dashboard->findChild<PreviewCanvas*>(); }
+
+    QTreeWidgetItem* DeviceRow(const char* name) const
+    {
+        for(int i = 0; i < tree->topLevelItemCount(); i++)
+        {
+            for(int j = 0; j < tree->topLevelItem(i)->childCount(); j++)
+            {
+                QTreeWidgetItem* row = tree->topLevelItem(i)->child(j);
+                if(RowController(row) != nullptr && RowController(row)->GetName() == name)
+                {
+                    return row;
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    DashboardDevices                  devices;
+    std::vector<RGBController*>       controllers;
+    std::unique_ptr<KervaniDashboard> dashboard;
+    DeviceTreeWidget*                 tree = nullptr;
+};
+
+TEST_F(KervaniSelectionTextTest, DeviceRowsTellTheirFullNames)
+{
+    for(const char* name : { "Demo Keyboard", "Demo ARGB Controller", "Demo LED Strip" })
+    {
+        QTreeWidgetItem* row = DeviceRow(name);
+        ASSERT_NE(row, nullptr) << name;
+        EXPECT_TRUE(row->toolTip(0).startsWith(dashboard->DeviceDisplayName(RowController(row)) + QLatin1Char('\n')))
+            << row->toolTip(0).toStdString();
+    }
+    // Switched off and relabelled in place, the tooltip keeps the name.
+    dashboard->SetEnabledControllers(std::vector<RGBController*>(controllers.begin() + 1, controllers.end()));
+    dashboard->UpdateDeviceTreeStatus();
+    EXPECT_EQ(DeviceRow("Demo Keyboard")->toolTip(0), QStringLiteral("键盘 · Demo Keyboard\n点击右侧开关开启此设备"));
+}
+
+// The sync line and the preview follow every selection and group change.
+TEST_F(KervaniSelectionTextTest, SyncLineAndPreviewFollowTheSelection)
+{
+    ClickRow(tree, tree->topLevelItem(0), 60);
+    ASSERT_TRUE(tree->topLevelItem(0)->data(0, DefaultGroupRole).toBool());
+    dashboard->SelectEffectCard(QStringLiteral("Rainbow"), QStringLiteral("Rainbow"), QString());
+    dashboard->ApplyPendingEffect(true);
+    ASSERT_EQ(StatusLine()->text(), QStringLiteral("●  已同步到所选设备（%1 台）").arg(controllers.size()));
+
+    const struct
+    {
+        const char* label;
+        const char* device; // a device row to click, or null for a new empty group
+        bool        preview_has_device;
+        QString     status;
+    } steps[] = {
+        { "one device row", "Demo Mouse", true, QStringLiteral("●  已同步到 鼠标 · Demo Mouse") },
+        { "the first device of the group", "Demo Keyboard", true, QStringLiteral("●  已同步到 键盘 · Demo Keyboard") },
+        { "a new empty group", nullptr, false, QStringLiteral("●  连接设备后生效") },
+        { "back to a device", "Demo LED Strip", true, QStringLiteral("●  已同步到 LED 灯带 · Demo LED Strip") },
+    };
+    for(const auto& step : steps)
+    {
+        if(step.device != nullptr)
+        {
+            QTreeWidgetItem* row = DeviceRow(step.device);
+            ASSERT_NE(row, nullptr) << step.label;
+            ClickRow(tree, row, 60);
+        }
+        else
+        {
+            dashboard->AddDeviceGroup();
+        }
+        ProcessPendingEvents();
+        EXPECT_EQ(StatusLine()->text(), step.status) << step.label;
+        EXPECT_EQ(Preview()->controller != nullptr, step.preview_has_device) << step.label;
+    }
+}
+
+} // namespace
