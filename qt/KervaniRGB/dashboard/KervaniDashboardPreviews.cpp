@@ -245,12 +245,14 @@ void MusicSpectrumCanvas::paintEvent(QPaintEvent*)
     FillRadial(painter, r, QPointF(cx, cy - 72), 0.38 * w, QColor(150, 70, 255, 54));
 
     const double m = std::clamp(level, 0, 100) / 100.0 * 70.0 + 35.0;
+    // A running effect with a silent input draws every bar at its floor: no wave.
+    const bool silent = running && level <= 0;
     for(int n = 9; n >= 0; n--)
     {
         for(int i = 0; i < 16; i++)
         {
             const double a      = std::sin(0.8 * n + 0.21 * i);
-            const double b      = std::sin(1.7 * a + phase + 0.52 * i + 0.23 * n);
+            const double b      = silent ? -1.0 : std::sin(1.7 * a + phase + 0.52 * i + 0.23 * n);
             const double height = m * ((0.5 * b + 0.5) * 0.72 + 0.28) * (0.9 + 0.01 * n) + 45.0;
             const int    hue    = (344 + 18 * i) % 360;
             const QColor colour = light ? QColor::fromHsv(hue, 165, 235, 255).darker(108 + 3 * n)

@@ -181,6 +181,31 @@ TEST_F(DashboardPaintTest, PreviewsAnimateOnTheirTimers)
     }
 }
 
+TEST_F(DashboardPaintTest, SpectrumStaysFlatWhileTheRunningInputIsSilent)
+{
+    const struct
+    {
+        bool running;
+        int  level;
+        bool moves;
+    } cases[] = {
+        { true, 0, false },  // music on, nothing heard: the bars must not dance
+        { true, 40, true },
+        { false, 0, true },  // the idle preview keeps its slow wave
+    };
+    for(const auto& c : cases)
+    {
+        MusicSpectrumCanvas spectrum;
+        spectrum.timer->stop();
+        spectrum.running = c.running;
+        spectrum.level   = c.level;
+        spectrum.phase   = 0.0F;
+        const QImage first = Render(&spectrum, QSize(480, 220));
+        spectrum.phase     = 1.3F;
+        EXPECT_EQ(Render(&spectrum, QSize(480, 220)) != first, c.moves) << c.running << " " << c.level;
+    }
+}
+
 TEST_F(DashboardPaintTest, TrayDragCarriesTheFirstIndex)
 {
     CanvasDeviceList tray;
