@@ -7,7 +7,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/build/screenshots}"
 build="${2:-$root/build}"
 cmake -S "$root" -B "$build" -G Ninja >/dev/null
-cmake --build "$build" --target lumivex_gui_tests --parallel 6
+cmake --build "$build" --target lumivex_gui_tests --parallel "${BUILD_JOBS:-4}"
 mkdir -p "$out"
 KERVANI_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb \
   xvfb-run -a -s "-screen 0 1600x1000x24" \

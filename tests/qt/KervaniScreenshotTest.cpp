@@ -48,6 +48,7 @@
 #include "tests/qt/KervaniRGB/dashboard/video/ScreenEffectProbe.h"
 #include "FakeRGBController.h"
 #include "KervaniLanguage.h"
+#include "KervaniMusicEngine.h"
 #include "KervaniSettingsDialog.h"
 #include "KervaniTray.h"
 #include "KervaniWindow.h"
@@ -427,6 +428,12 @@ TEST_F(KervaniScreenshots, MusicPanel)
         auto* side = dashboard->findChild<QStackedWidget*>(QStringLiteral("sidePanelStack"));
         ASSERT_NE(side, nullptr);
         SavePart(&view.backdrop, side, QStringLiteral("music-panel-") + (light ? "light" : "dark"));
+
+        // Running without a capture device: the status says so and the spectrum lies flat.
+        dashboard->UpdateMusicUiState(true);
+        dashboard->SetMusicLevel(0);
+        dashboard->SetMusicEngineStatus(KervaniMusicEngine::tr("未找到音频采集设备"));
+        Save(&view.backdrop, QStringLiteral("music-no-capture-") + (light ? "light" : "dark"));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include <QHash>
+#include <QHelpEvent>
 #include <QLinearGradient>
 #include <QMimeData>
 #include <QPainter>
@@ -13,6 +14,7 @@
 #include <QPolygonF>
 #include <QRadialGradient>
 #include <QTimer>
+#include <QToolTip>
 
 #include "KervaniDeviceRail.h"
 #include "KervaniEffectVocabulary.h"
@@ -468,13 +470,47 @@ void EffectCard::paintEvent(QPaintEvent*)
     DrawCardGlyph(painter, art, key, hue);
     painter.restore();
 
+    const QFont font = TitleFont();
+    painter.setFont(font);
+    painter.setPen(Themed(light, "#1B2B3A", "#F4EEFF"));
+    painter.drawText(Shrunk(r, 10, 0, 8, 7), Qt::AlignLeft | Qt::AlignBottom, ShownTitle());
+}
+
+QFont EffectCard::TitleFont() const
+{
     QFont font = this->font();
     font.setPointSize(9);
     font.setWeight(QFont::Bold);
-    painter.setFont(font);
-    const QString shown = QFontMetrics(font).elidedText(title, Qt::ElideRight, static_cast<int>(r.width()) - 20);
-    painter.setPen(Themed(light, "#1B2B3A", "#F4EEFF"));
-    painter.drawText(Shrunk(r, 10, 0, 8, 7), Qt::AlignLeft | Qt::AlignBottom, shown);
+    return font;
+}
+
+QString EffectCard::ShownTitle() const
+{
+    return QFontMetrics(TitleFont()).elidedText(title, Qt::ElideRight, static_cast<int>(Inset(this).width()) - 20);
+}
+
+QString EffectCard::ToolTipText() const
+{
+    if(ShownTitle() == title)
+    {
+        return description;
+    }
+    return description.isEmpty() ? title : title + QLatin1Char('\n') + description;
+}
+
+bool EffectCard::event(QEvent* event)
+{
+    // A cut title is named whole in the tooltip.
+    if(event->type() == QEvent::ToolTip)
+    {
+        const QString text = ToolTipText();
+        if(!text.isEmpty())
+        {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text, this);
+            return true;
+        }
+    }
+    return QPushButton::event(event);
 }
 
 // ---- Canvas device tray

@@ -141,6 +141,27 @@ TEST_F(DashboardPaintTest, EffectCardIsACheckableTile)
     EXPECT_GT(PixelsNear(checked, QRect(0, 40, 3, 20), QColor("#D86BFF"), 8), 0);
 }
 
+TEST_F(DashboardPaintTest, ACutCardTitleIsNamedWholeInTheTooltip)
+{
+    const struct
+    {
+        int         width;
+        const char* description;
+        const char* tooltip;
+    } cases[] = {
+        { 400, "Colors run round", "Colors run round" },
+        { 90, "Colors run round", "Multicolor cycle\nColors run round" },
+        { 90, "", "Multicolor cycle" },
+    };
+    for(const auto& c : cases)
+    {
+        EffectCard card("Multicolor", "Multicolor cycle", c.description);
+        card.setFixedSize(c.width, 100);
+        EXPECT_EQ(card.ShownTitle() == card.title, c.width == 400) << c.width;
+        EXPECT_EQ(card.ToolTipText(), c.tooltip) << c.width;
+    }
+}
+
 TEST_F(DashboardPaintTest, VideoPreviewWaitsForAPicture)
 {
     VideoPreviewCanvas canvas;

@@ -15,7 +15,7 @@ const char* const NO_LEDS     = "设备没有可控制的灯珠（0 LED），请
 const char* const STARTING    = "正在启动音频采集...";
 const char* const STOPPED     = "音乐灯效已停止";
 const char* const RECONNECT   = "正在重新连接音频采集设备...";
-const char* const NO_CAPTURE  = "未找到音频采集设备，请连接麦克风或声卡";
+const char* const NO_CAPTURE  = "未找到音频采集设备";
 const char* const FOLLOW_MIC  = "正在跟随麦克风律动";
 const char* const FOLLOW_SYS  = "正在跟随系统声音律动";
 
