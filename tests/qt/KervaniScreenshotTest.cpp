@@ -434,6 +434,12 @@ TEST_F(KervaniScreenshots, MusicPanel)
         dashboard->SetMusicLevel(0);
         dashboard->SetMusicEngineStatus(KervaniMusicEngine::tr("未找到音频采集设备"));
         Save(&view.backdrop, QStringLiteral("music-no-capture-") + (light ? "light" : "dark"));
+
+        // One custom colour: the "−" button is disabled in the theme's colours.
+        options.palette       = QStringLiteral("custom");
+        options.custom_colors = { QColor(0x6A, 0x2C, 0xFF) };
+        dashboard->SetMusicOptions(options);
+        SavePart(&view.backdrop, side, QStringLiteral("music-one-custom-colour-") + (light ? "light" : "dark"));
     }
 }
 
