@@ -1,15 +1,19 @@
 #include "LogManager.h"
+#include "LogPlainText.h"
 
 #include "BuildInfo.h"
 #include "Clock.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 #include <regex>
 #include <system_error>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -193,7 +197,17 @@ void LogManager::AddMessage(PLogMessage message)
 
         if(message->level <= verbosity || message->level == LL_DIALOG)
         {
-            std::string text = FormatLine(*message);
+            std::string text;
+            if(message->level == LL_DIALOG)
+            {
+                LogMessage plain = *message;
+                plain.buffer     = DialogPlainText(message->buffer);
+                text             = FormatLine(plain);
+            }
+            else
+            {
+                text = FormatLine(*message);
+            }
             text += '\n';
             std::fwrite(text.data(), 1, text.size(), stdout);
             std::fflush(stdout);
@@ -642,4 +656,88 @@ void LogManager::ResetForTests()
     log_console  = false;
     print_source = false;
     start_time   = Clock::Now();
+}
+
+namespace
+{
+
+// Tags whose end starts a new line of plain text.
+bool EndsLine(const std::string& tag)
+{
+    static const char* const BREAKING[] = { "br", "br/", "/p", "p", "/h1", "/h2", "/h3", "/h4", "/li", "/div", "/tr", "hr" };
+    return std::any_of(std::begin(BREAKING), std::end(BREAKING), [&tag](const char* name) { return tag == name; });
+}
+
+} // namespace
+
+std::string DialogPlainText(const std::string& markup)
+{
+    static const std::pair<const char*, const char*> ENTITIES[] = {
+        { "&lt;", "<" }, { "&gt;", ">" }, { "&amp;", "&" }, { "&quot;", "\"" }, { "&#39;", "'" }, { "&apos;", "'" }, { "&nbsp;", " " },
+    };
+    std::string text;
+    for(std::size_t i = 0; i < markup.size();)
+    {
+        const char c = markup[i];
+        if(c == '<')
+        {
+            const std::size_t close = markup.find('>', i + 1);
+            if(close == std::string::npos)
+            {
+                // An unclosed bracket is text, not a tag.
+                text += markup.substr(i);
+                break;
+            }
+            std::string tag = markup.substr(i + 1, close - i - 1);
+            tag.erase(std::remove_if(tag.begin(), tag.end(), [](unsigned char ch) { return std::isspace(ch); }), tag.end());
+            tag = tag.substr(0, std::min(tag.find_first_of("=\"'"), tag.size()));
+            std::transform(tag.begin(), tag.end(), tag.begin(), [](unsigned char ch) { return std::tolower(ch); });
+            if(tag == "li")
+            {
+                text += "\n- ";
+            }
+            else if(EndsLine(tag))
+            {
+                text += '\n';
+            }
+            i = close + 1;
+            continue;
+        }
+        if(c == '&')
+        {
+            const auto entity = std::find_if(std::begin(ENTITIES), std::end(ENTITIES), [&](const auto& e) {
+                return markup.compare(i, std::strlen(e.first), e.first) == 0;
+            });
+            if(entity != std::end(ENTITIES))
+            {
+                text += entity->second;
+                i += std::strlen(entity->first);
+                continue;
+            }
+        }
+        text += c;
+        i++;
+    }
+
+    // One line per paragraph: blank lines and the spaces around the breaks go.
+    std::string result;
+    std::size_t start = 0;
+    while(start <= text.size())
+    {
+        std::size_t end = text.find('\n', start);
+        if(end == std::string::npos)
+        {
+            end = text.size();
+        }
+        std::string line  = text.substr(start, end - start);
+        const auto  first = line.find_first_not_of(" \t\r");
+        if(first != std::string::npos)
+        {
+            line = line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
+            result += result.empty() ? "" : "\n";
+            result += line;
+        }
+        start = end + 1;
+    }
+    return result;
 }

@@ -1,7 +1,9 @@
 #include "LogManager.h"
+#include "LogPlainText.h"
 
 #include "BuildInfo.h"
 #include "TempConfigDir.h"
+#include "i2c_smbus_warning.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -179,6 +181,52 @@ TEST_F(LogManagerTest, LevelFilteringForConsoleAndFile)
         EXPECT_EQ(out.find("[Test] marker") != std::string::npos, c.on_console) << out;
         EXPECT_EQ(FileText().find("[Test] marker") != std::string::npos, c.in_file);
     }
+}
+
+TEST_F(LogManagerTest, DialogMarkupBecomesPlainText)
+{
+    struct Case
+    {
+        const char* markup;
+        const char* plain;
+    };
+    const Case cases[] = {
+        {"<h2>Warning:</h2><p>First.</p><p>Second <code>cmd</code>.</p>", "Warning:\nFirst.\nSecond cmd."},
+        {"a<br>b<BR/>c<br />d", "a\nb\nc\nd"},
+        {"<ul><li>one</li><li>two</li></ul>", "- one\n- two"},
+        {"<p class=\"x\">1 &lt; 2 &amp;&amp; 3 &gt; 2 &quot;q&quot; &#39;s&#39;&nbsp;!</p>", "1 < 2 && 3 > 2 \"q\" 's' !"},
+        {"plain text, no markup", "plain text, no markup"},
+        // An unclosed bracket or an unknown entity is text.
+        {"x < y &unknown; <b", "x < y &unknown; <b"},
+        {"<p>  padded  </p>\n\n<p></p>", "padded"},
+        {"", ""},
+    };
+    for(const Case& c : cases)
+    {
+        EXPECT_EQ(DialogPlainText(c.markup), c.plain) << c.markup;
+    }
+}
+
+TEST_F(LogManagerTest, DialogMessagePrintsPlainButKeepsItsMarkupElsewhere)
+{
+    ConfigureFile();
+    std::vector<PLogMessage> got;
+    log->RegisterLogManagerCallback(Collect, &got);
+    testing::internal::CaptureStdout();
+    LOG_DIALOG("%s", SMBUS_WARNING_TEXT);
+    const std::string out = testing::internal::GetCapturedStdout();
+    log->UnregisterLogManagerCallback(Collect, &got);
+
+    EXPECT_NE(out.find("][Dialog ]Warning:\nOne or more I2C/SMBus interfaces failed to initialize.\nDepending"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("sudo modprobe i2c-dev"), std::string::npos) << out;
+    EXPECT_EQ(out.find('<'), std::string::npos) << out;
+    // The window shows the markup as rich text; the file keeps the message whole.
+    const auto dialog = std::find_if(got.begin(), got.end(), [](const PLogMessage& m) { return m->level == LL_DIALOG; });
+    ASSERT_NE(dialog, got.end());
+    EXPECT_EQ((*dialog)->buffer, SMBUS_WARNING_TEXT);
+    EXPECT_NE(FileText().find("<h2>Warning:</h2>"), std::string::npos);
 }
 
 TEST_F(LogManagerTest, FatalSwitchesOnSourceAndDebugLevels)

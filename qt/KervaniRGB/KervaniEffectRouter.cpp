@@ -982,7 +982,7 @@ void KervaniEffectRouter::Tick()
     if(router_ticks.fetch_add(1) + 1 >= TICK_LOG_INTERVAL)
     {
         router_ticks.store(0);
-        LOG_INFO("[Kervani] router tick: clock=%lldms states=%zu timer_active=%d", ClockElapsedMs(), states.size(),
+        LOG_DEBUG("[Kervani] router tick: clock=%lldms states=%zu timer_active=%d", ClockElapsedMs(), states.size(),
                  frame_timer->isActive() ? 1 : 0);
     }
     RunDueFollowUps();

@@ -5,9 +5,31 @@
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
+#include <QStyledItemDelegate>
 
 #include "DetectorTableModel.h"
 #include "LumivexHardwareIDsDialog.h"
+
+namespace
+{
+
+// The switch column's text beside its check box, in the language shown.
+class SwitchTextDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QString displayText(const QVariant& value, const QLocale& locale) const override
+    {
+        if(value.typeId() == QMetaType::Bool)
+        {
+            return value.toBool() ? DetectorTableModel::tr("true") : DetectorTableModel::tr("false");
+        }
+        return QStyledItemDelegate::displayText(value, locale);
+    }
+};
+
+} // namespace
 
 LumivexSupportedDevicesPage::LumivexSupportedDevicesPage(QWidget* parent)
     : QWidget(parent), ui(new Ui::LumivexSupportedDevicesPage)
@@ -23,6 +45,7 @@ LumivexSupportedDevicesPage::LumivexSupportedDevicesPage(QWidget* parent)
     ui->SupportedDevicesTable->setSortingEnabled(true);
     ui->SupportedDevicesTable->sortByColumn(0, Qt::AscendingOrder);
     ui->SupportedDevicesTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    ui->SupportedDevicesTable->setItemDelegateForColumn(1, new SwitchTextDelegate(this));
 }
 
 LumivexSupportedDevicesPage::~LumivexSupportedDevicesPage()

@@ -52,6 +52,7 @@
 #include "tests/qt/KervaniRGB/dashboard/video/ScreenEffectProbe.h"
 #include "FakeRGBController.h"
 #include "KervaniLanguage.h"
+#include "KervaniMusicEngine.h"
 #include "KervaniSettingsDialog.h"
 #include "KervaniTray.h"
 #include "KervaniWindow.h"
@@ -480,6 +481,18 @@ TEST_F(KervaniScreenshots, MusicPanel)
         auto* side = dashboard->findChild<QStackedWidget*>(QStringLiteral("sidePanelStack"));
         ASSERT_NE(side, nullptr);
         SavePart(&view.backdrop, side, QStringLiteral("music-panel-") + (light ? "light" : "dark"));
+
+        // Running without a capture device: the status says so and the spectrum lies flat.
+        dashboard->UpdateMusicUiState(true);
+        dashboard->SetMusicLevel(0);
+        dashboard->SetMusicEngineStatus(KervaniMusicEngine::tr("未找到音频采集设备"));
+        Save(&view.backdrop, QStringLiteral("music-no-capture-") + (light ? "light" : "dark"));
+
+        // One custom colour: the "−" button is disabled in the theme's colours.
+        options.palette       = QStringLiteral("custom");
+        options.custom_colors = { QColor(0x6A, 0x2C, 0xFF) };
+        dashboard->SetMusicOptions(options);
+        SavePart(&view.backdrop, side, QStringLiteral("music-one-custom-colour-") + (light ? "light" : "dark"));
     }
 }
 

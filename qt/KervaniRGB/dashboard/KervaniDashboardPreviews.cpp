@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include <QHash>
+#include <QHelpEvent>
 #include <QLinearGradient>
 #include <QMimeData>
 #include <QPainter>
@@ -13,6 +14,7 @@
 #include <QPolygonF>
 #include <QRadialGradient>
 #include <QTimer>
+#include <QToolTip>
 
 #include "KervaniBridge.h"
 #include "KervaniDeviceRail.h"
@@ -324,12 +326,14 @@ void MusicSpectrumCanvas::paintEvent(QPaintEvent*)
     FillRadial(painter, r, QPointF(cx, cy - 72), 0.38 * w, QColor(150, 70, 255, 54));
 
     const double m = std::clamp(level, 0, 100) / 100.0 * 70.0 + 35.0;
+    // A running effect with a silent input draws every bar at its floor: no wave.
+    const bool silent = running && level <= 0;
     for(int n = 9; n >= 0; n--)
     {
         for(int i = 0; i < 16; i++)
         {
             const double a      = std::sin(0.8 * n + 0.21 * i);
-            const double b      = std::sin(1.7 * a + phase + 0.52 * i + 0.23 * n);
+            const double b      = silent ? -1.0 : std::sin(1.7 * a + phase + 0.52 * i + 0.23 * n);
             const double height = m * ((0.5 * b + 0.5) * 0.72 + 0.28) * (0.9 + 0.01 * n) + 45.0;
             const int    hue    = (344 + 18 * i) % 360;
             const QColor colour = light ? QColor::fromHsv(hue, 165, 235, 255).darker(108 + 3 * n)
@@ -545,13 +549,47 @@ void EffectCard::paintEvent(QPaintEvent*)
     DrawCardGlyph(painter, art, key, hue);
     painter.restore();
 
+    const QFont font = TitleFont();
+    painter.setFont(font);
+    painter.setPen(Themed(light, "#1B2B3A", "#F4EEFF"));
+    painter.drawText(Shrunk(r, 10, 0, 8, 7), Qt::AlignLeft | Qt::AlignBottom, ShownTitle());
+}
+
+QFont EffectCard::TitleFont() const
+{
     QFont font = this->font();
     font.setPointSize(9);
     font.setWeight(QFont::Bold);
-    painter.setFont(font);
-    const QString shown = QFontMetrics(font).elidedText(title, Qt::ElideRight, static_cast<int>(r.width()) - 20);
-    painter.setPen(Themed(light, "#1B2B3A", "#F4EEFF"));
-    painter.drawText(Shrunk(r, 10, 0, 8, 7), Qt::AlignLeft | Qt::AlignBottom, shown);
+    return font;
+}
+
+QString EffectCard::ShownTitle() const
+{
+    return QFontMetrics(TitleFont()).elidedText(title, Qt::ElideRight, static_cast<int>(Inset(this).width()) - 20);
+}
+
+QString EffectCard::ToolTipText() const
+{
+    if(ShownTitle() == title)
+    {
+        return description;
+    }
+    return description.isEmpty() ? title : title + QLatin1Char('\n') + description;
+}
+
+bool EffectCard::event(QEvent* event)
+{
+    // A cut title is named whole in the tooltip.
+    if(event->type() == QEvent::ToolTip)
+    {
+        const QString text = ToolTipText();
+        if(!text.isEmpty())
+        {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text, this);
+            return true;
+        }
+    }
+    return QPushButton::event(event);
 }
 
 // ---- Canvas device tray

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QColor>
+#include <QFont>
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
@@ -134,8 +135,17 @@ public:
     QString description;
     bool    light_theme = false;
 
+    // The title as it fits the card, and the tooltip: the description, led by
+    // the whole title when the card cuts it.
+    QString ShownTitle() const;
+    QString ToolTipText() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    QFont TitleFont() const;
 };
 
 // Device tray of the effect canvas; a drag carries the first item's device

@@ -21,6 +21,7 @@
 #include "KervaniLanguage.h"
 #include "KervaniStyleSheets.h"
 #include "KervaniWidgetHelpers.h"
+#include "DetectorTableModel.h"
 #include "LogManager.h"
 #include "LumivexSupportedDevicesPage.h"
 #include "effects/video/KervaniVideoPanel.h"
@@ -180,6 +181,8 @@ QDialog* MakeSupportedDevicesDialog(QWidget* parent, bool light)
     {
         save->hide();
     }
+    // Without the page's button a switch is saved as soon as it flips; the next detection reads it.
+    QObject::connect(page->Model(), &QAbstractItemModel::dataChanged, page->Model(), &DetectorTableModel::applySettings);
     if(auto* ids = page->findChild<QPushButton*>(QStringLiteral("GetHardwareIDsButton")))
     {
         ids->hide();

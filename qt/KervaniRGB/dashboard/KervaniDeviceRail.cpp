@@ -321,7 +321,7 @@ void KervaniDashboard::RebuildDeviceRail()
         rail_rebuild_again = true;
         return;
     }
-    LOG_INFO("[Kervani] rail: begin");
+    LOG_DEBUG("[Kervani] rail: begin");
     if(device_tree == nullptr)
     {
         return;
@@ -361,7 +361,7 @@ void KervaniDashboard::RebuildDeviceRail()
         }
     };
     count_names(group_model);
-    LOG_INFO("[Kervani] rail: counted");
+    LOG_DEBUG("[Kervani] rail: counted");
 
     std::map<QString, int> running_numbers;
     // Builds the row of one node under `parent` (top level when null); false when no row is shown.
@@ -468,12 +468,12 @@ void KervaniDashboard::RebuildDeviceRail()
         }
         return true;
     };
-    LOG_INFO("[Kervani] rail: building");
+    LOG_DEBUG("[Kervani] rail: building");
     for(const DeviceGroupNode& node : group_model)
     {
         build_row(node, nullptr);
     }
-    LOG_INFO("[Kervani] rail: built");
+    LOG_DEBUG("[Kervani] rail: built");
     rail_rebuilding = false;
 
     device_tree->expandAll();
@@ -506,10 +506,10 @@ void KervaniDashboard::RebuildDeviceRail()
         rail_count_label->setText(tr("设备 %1").arg(all_controllers.size()));
     }
 
-    LOG_INFO("[Kervani] rail: selection sync begin");
+    LOG_DEBUG("[Kervani] rail: selection sync begin");
     device_tree->viewport()->update();
     OnRailSelectionChanged();
-    LOG_INFO("[Kervani] rail: end");
+    LOG_DEBUG("[Kervani] rail: end");
     rail_rebuild_running = false;
 
     if(rail_rebuild_again)

@@ -909,7 +909,7 @@ int KervaniEffectsPage::ProbeMusicLanes(const std::vector<RGBController*>& list)
     for(RGBController* controller : targets)
     {
         KervaniMusicOptions o = engine->TargetOptions(controller);
-        LOG_INFO("[KervaniMusicUI] lane probe: %s sens=%d palette=%s base_sens=%d", controller->GetName().c_str(),
+        LOG_DEBUG("[KervaniMusicUI] lane probe: %s sens=%d palette=%s base_sens=%d", controller->GetName().c_str(),
                  o.sensitivity, qUtf8Printable(o.palette), base.sensitivity);
         if(!SameMusicOptions(o, base))
         {

@@ -392,6 +392,37 @@
     </message>
 </context>
 <context>
+    <name>DetectorTableModel</name>
+    <message>
+        <location filename="../../LumivexSupportedDevicesPage/DetectorTableModel.cpp" line="0"/>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <location filename="../../LumivexSupportedDevicesPage/DetectorTableModel.cpp" line="0"/>
+        <source>Enabled</source>
+        <translation>已启用</translation>
+    </message>
+    <message>
+        <location filename="../../LumivexSupportedDevicesPage/DetectorTableModel.cpp" line="0"/>
+        <source>true</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <location filename="../../LumivexSupportedDevicesPage/DetectorTableModel.cpp" line="0"/>
+        <source>false</source>
+        <translation>否</translation>
+    </message>
+</context>
+<context>
+    <name>LumivexPluginsPage</name>
+    <message>
+        <location filename="../../plugins/LumivexPluginsPage.ui" line="0"/>
+        <source>Looking for plugins? Install a plugin file with the button below, or drop it on the list.</source>
+        <translation>需要插件？用下方的按钮安装插件文件，或把文件拖到列表上。</translation>
+    </message>
+</context>
+<context>
     <name>Settings</name>
     <message>
         <source>English - US</source>

@@ -729,7 +729,7 @@ void KervaniWindow::ApplyMusic()
         KervaniDeviceEffectRecord& record = device_effect_records[LocationOf(controller)];
         record.mode                       = QStringLiteral("Music");
         record.from_group                 = group_target;
-        LOG_INFO("[Kervani] music record: device=%s from_group=%d", controller->GetLocation().c_str(), group_target ? 1 : 0);
+        LOG_DEBUG("[Kervani] music record: device=%s from_group=%d", controller->GetLocation().c_str(), group_target ? 1 : 0);
     }
     const bool running = effects_page->IsMusicRunning();
     if(group_target && running && !dashboard->ApplyModeToLedGroup(QStringLiteral("Music")))

@@ -10,6 +10,7 @@
 #include "FakeClock.h"
 #include "KervaniTestDevice.h"
 #include "TempConfigDir.h"
+#include "LogRecorder.h"
 #include "qt/KervaniRGB/KervaniBridge.h"
 #include "qt/KervaniRGB/KervaniEffectRouter.h"
 
@@ -410,12 +411,16 @@ TEST_F(RouterTest, TickCounterIsSharedAndWrapsAtSixty)
         router.Tick();
     }
     ASSERT_EQ(KervaniEffectRouter::TickCounter(), 0u);
+    LogRecorder log;
     for(int i = 0; i < 30; i++)
     {
         router.Tick();
         other.Tick();
     }
     EXPECT_EQ(KervaniEffectRouter::TickCounter(), 0u);
+    // The periodic line is for debugging: every 3 s it would flood the log.
+    EXPECT_EQ(log.Count(LL_DEBUG, "[Kervani] router tick:"), 1u);
+    EXPECT_EQ(log.Count(LL_INFO, "[Kervani] router tick:"), 0u);
     router.Tick();
     EXPECT_EQ(KervaniEffectRouter::TickCounter(), 1u);
 }

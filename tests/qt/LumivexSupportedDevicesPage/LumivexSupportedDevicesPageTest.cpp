@@ -5,11 +5,15 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QAbstractItemDelegate>
 #include <QSortFilterProxyModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
 
 #include <nlohmann/json.hpp>
 
 #include "DetectorTableModel.h"
+#include "KervaniLanguage.h"
 #include "LumivexSupportedDevicesPage.h"
 #include "QtTestApp.h"
 #include "ResourceManager.h"
@@ -25,9 +29,11 @@ namespace
 class SupportedDevicesPageTest : public ::testing::Test
 {
 protected:
+    // The page's texts in English, whichever language an earlier test left.
     void Start(const json& detectors_section)
     {
         QtTestApp();
+        InstallDictionaryTranslator(QStringLiteral("en"));
         json file = json::object();
         if(!detectors_section.is_null())
         {
@@ -54,6 +60,8 @@ protected:
     {
         return json::parse(config.ReadFile(SETTINGS_FILE_NAME).value_or("{}")).value("Detectors", json());
     }
+
+    void TearDown() override { InstallDictionaryTranslator(QStringLiteral("zh")); }
 
     template <class T> T* Child(const char* name) const { return page->findChild<T*>(QString::fromLatin1(name)); }
 
@@ -134,6 +142,35 @@ TEST_F(SupportedDevicesPageTest, ModelRolesHeadersAndFlags)
     // Any check state but unchecked switches on.
     EXPECT_TRUE(model->setData(model->index(2, 1), Qt::PartiallyChecked, Qt::CheckStateRole));
     EXPECT_EQ(model->index(2, 1).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+}
+
+TEST_F(SupportedDevicesPageTest, HeadersAndSwitchTextsFollowTheLanguage)
+{
+    Start(MIXED_SECTION);
+    auto* table = Child<QTableView>("SupportedDevicesTable");
+    ASSERT_NE(table, nullptr);
+    auto* delegate = qobject_cast<QStyledItemDelegate*>(table->itemDelegateForColumn(1));
+    ASSERT_NE(delegate, nullptr);
+    const struct
+    {
+        const char* language;
+        const char* name;
+        const char* enabled;
+        const char* on;
+        const char* off;
+    } cases[] = {
+        { "en", "Name", "Enabled", "true", "false" },
+        { "zh", "名称", "已启用", "是", "否" },
+    };
+    DetectorTableModel* model = page->Model();
+    for(const auto& c : cases)
+    {
+        InstallDictionaryTranslator(QString::fromLatin1(c.language));
+        EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QString::fromUtf8(c.name)) << c.language;
+        EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), QString::fromUtf8(c.enabled)) << c.language;
+        EXPECT_EQ(delegate->displayText(QVariant(true), QLocale()), QString::fromUtf8(c.on)) << c.language;
+        EXPECT_EQ(delegate->displayText(QVariant(false), QLocale()), QString::fromUtf8(c.off)) << c.language;
+    }
 }
 
 } // namespace

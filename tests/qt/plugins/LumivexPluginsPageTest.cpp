@@ -257,3 +257,16 @@ TEST_F(LumivexPluginsPageTest, IncompatibleAndSystemEntriesCannotBeChanged)
 }
 
 }
+
+namespace
+{
+
+TEST_F(LumivexPluginsPageTest, TheInvitationIsAWholeSentence)
+{
+    // No list is published: the sentence must not end waiting for a link.
+    const QString text = Page().findChild<QLabel*>("LinkLabel")->text();
+    EXPECT_TRUE(text.endsWith(QLatin1Char('.')) || text.endsWith(QChar(0x3002))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("<a"))) << text.toStdString();
+}
+
+} // namespace

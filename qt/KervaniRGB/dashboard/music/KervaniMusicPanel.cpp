@@ -74,6 +74,8 @@ QLabel* MakeRowLabel(const QString& text, QWidget* parent)
 {
     QLabel* label = MakeLabel(text, "muted", parent);
     label->setFixedWidth(ROW_LABEL_WIDTH);
+    // A longer English name goes on to a second line rather than being cut.
+    label->setWordWrap(true);
     return label;
 }
 
@@ -175,10 +177,11 @@ QFrame* KervaniDashboard::BuildMusicPanel()
     auto* header = new QHBoxLayout();
     header->setSpacing(8);
     header->addWidget(MakeLabel(tr("音乐灯效"), "pageTitle", frame));
-    header->addStretch(1);
+    // The status takes the rest of the row, right-aligned, and wraps a long text rather than cut it.
     music_ui.state_label = MakeLabel(tr("未启动"), "muted", frame);
     music_ui.state_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    header->addWidget(music_ui.state_label);
+    music_ui.state_label->setWordWrap(true);
+    header->addWidget(music_ui.state_label, 1);
     layout->addLayout(header, 0);
 
     auto* scroll = new QScrollArea(frame);

@@ -18,6 +18,8 @@ namespace
 {
 constexpr long long RECONNECT_AFTER_MS    = 2500;
 constexpr long long RECONNECT_INTERVAL_MS = 3000;
+// Reopenings that say "reconnecting"; after them no capture device is taken to exist.
+constexpr int       RECONNECT_ATTEMPTS    = 3;
 
 // Status texts, translated when sent.
 const char* const STATUS_NO_DEVICE     = QT_TR_NOOP("没有可用设备");
@@ -25,6 +27,7 @@ const char* const STATUS_NO_DIRECT     = QT_TR_NOOP("设备不支持 Direct 模�
 const char* const STATUS_NO_LEDS       = QT_TR_NOOP("设备没有可控制的灯珠（0 LED），请重新插拔 ARGB 控制器后重新检测");
 const char* const STATUS_STARTING      = QT_TR_NOOP("正在启动音频采集...");
 const char* const STATUS_RECONNECTING  = QT_TR_NOOP("正在重新连接音频采集设备...");
+const char* const STATUS_NO_CAPTURE    = QT_TR_NOOP("未找到音频采集设备");
 const char* const STATUS_FOLLOW_MIC    = QT_TR_NOOP("正在跟随麦克风律动");
 const char* const STATUS_FOLLOW_SYSTEM = QT_TR_NOOP("正在跟随系统声音律动");
 const char* const STATUS_STOPPED       = QT_TR_NOOP("音乐灯效已停止");
@@ -228,6 +231,7 @@ bool KervaniMusicEngine::Start(const std::vector<RGBController*>& devices, const
     start_ms           = now;
     last_sound_ms      = now;
     last_restart_ms    = 0;
+    reconnect_attempts = 0;
     running            = true;
     capture_announced  = false;
     first_frame_logged = false;
@@ -394,7 +398,14 @@ void KervaniMusicEngine::Tick()
     {
         last_restart_ms = now;
         StartCaptureFor(options.source);
-        SetStatus(STATUS_RECONNECTING);
+        // Still retried every 3 s: a device plugged in later is followed.
+        SetStatus(++reconnect_attempts > RECONNECT_ATTEMPTS ? STATUS_NO_CAPTURE : STATUS_RECONNECTING);
+    }
+    if(capture->IsCapturing() && reconnect_attempts > 0)
+    {
+        // The reconnect texts are replaced by the source followed now.
+        reconnect_attempts = 0;
+        capture_announced  = false;
     }
     if(capture->IsCapturing() && !capture_announced)
     {
@@ -447,12 +458,12 @@ void KervaniMusicEngine::Tick()
         tick_log_counter               = 0;
         const KervaniMusicOptions& o   = targets.empty() ? options : targets.front().options;
         const float                top = *std::max_element(bands.begin(), bands.end());
-        LOG_INFO("[MusicVerify] tick: rms=%d bass=%.3f beat_index=%d palette=%s vu=%d saturation=%d switch=%s "
+        LOG_DEBUG("[MusicVerify] tick: rms=%d bass=%.3f beat_index=%d palette=%s vu=%d saturation=%d switch=%s "
                  "hardware_output=%d",
                  static_cast<int>(rms * 600.0f), static_cast<double>(smoothed_bass), beat_index,
                  Utf8(o.palette).constData(), o.vu_meter ? 1 : 0, o.color_saturation, Utf8(o.switch_mode).constData(),
                  device_output ? 1 : 0);
-        LOG_INFO("[KervaniMusic] targets=%zu rms=%.4f bass=%.3f bands0=%.3f maxband=%.3f", targets.size(),
+        LOG_DEBUG("[KervaniMusic] targets=%zu rms=%.4f bass=%.3f bands0=%.3f maxband=%.3f", targets.size(),
                  static_cast<double>(rms), static_cast<double>(smoothed_bass), static_cast<double>(bands[0]),
                  static_cast<double>(top));
     }

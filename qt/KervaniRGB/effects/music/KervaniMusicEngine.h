@@ -141,6 +141,8 @@ private:
     int                             restart_count      = 0;
     long long                       last_sound_ms      = 0;
     long long                       last_restart_ms    = 0;
+    // Reopenings of the capture since it last captured (or since Start).
+    int                             reconnect_attempts = 0;
     std::array<float, 32>           bands{};
     int                             frame_counter      = 0;
     float                           smoothed_bass      = 0.0f;

@@ -141,6 +141,27 @@ TEST_F(DashboardPaintTest, EffectCardIsACheckableTile)
     EXPECT_GT(PixelsNear(checked, QRect(0, 40, 3, 20), QColor("#D86BFF"), 8), 0);
 }
 
+TEST_F(DashboardPaintTest, ACutCardTitleIsNamedWholeInTheTooltip)
+{
+    const struct
+    {
+        int         width;
+        const char* description;
+        const char* tooltip;
+    } cases[] = {
+        { 400, "Colors run round", "Colors run round" },
+        { 90, "Colors run round", "Multicolor cycle\nColors run round" },
+        { 90, "", "Multicolor cycle" },
+    };
+    for(const auto& c : cases)
+    {
+        EffectCard card("Multicolor", "Multicolor cycle", c.description);
+        card.setFixedSize(c.width, 100);
+        EXPECT_EQ(card.ShownTitle() == card.title, c.width == 400) << c.width;
+        EXPECT_EQ(card.ToolTipText(), c.tooltip) << c.width;
+    }
+}
+
 TEST_F(DashboardPaintTest, VideoPreviewWaitsForAPicture)
 {
     VideoPreviewCanvas canvas;
@@ -232,6 +253,31 @@ TEST_F(DashboardPaintTest, PreviewsAnimateOnTheirTimersOnlyWhileShownAndMoving)
     for(QWidget* canvas : std::initializer_list<QWidget*>{ &preview, &spectrum, &video })
     {
         EXPECT_FALSE(Render(canvas, QSize(480, 220)).isNull());
+    }
+}
+
+TEST_F(DashboardPaintTest, SpectrumStaysFlatWhileTheRunningInputIsSilent)
+{
+    const struct
+    {
+        bool running;
+        int  level;
+        bool moves;
+    } cases[] = {
+        { true, 0, false },  // music on, nothing heard: the bars must not dance
+        { true, 40, true },
+        { false, 0, true },  // the idle preview keeps its slow wave
+    };
+    for(const auto& c : cases)
+    {
+        MusicSpectrumCanvas spectrum;
+        spectrum.timer->stop();
+        spectrum.running = c.running;
+        spectrum.level   = c.level;
+        spectrum.phase   = 0.0F;
+        const QImage first = Render(&spectrum, QSize(480, 220));
+        spectrum.phase     = 1.3F;
+        EXPECT_EQ(Render(&spectrum, QSize(480, 220)) != first, c.moves) << c.running << " " << c.level;
     }
 }
 

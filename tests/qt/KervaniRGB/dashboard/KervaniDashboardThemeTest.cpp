@@ -162,8 +162,14 @@ TEST_F(KervaniDashboardThemeTest, SupportedDevicesDialogListsAndTogglesDetectors
                 EXPECT_GT(darkest(1), 120);
                 EXPECT_GT(darkest(0), 120);
             }
-            EXPECT_TRUE(rows->setData(rows->index(1, 1), Qt::Checked, Qt::CheckStateRole));
-            EXPECT_EQ(rows->index(1, 1).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+            // Each theme's dialog flips the switch once: the dialog has no button, the click saves.
+            const Qt::CheckState flipped = rows->index(1, 1).data(Qt::CheckStateRole).toInt() == Qt::Checked
+                                               ? Qt::Unchecked
+                                               : Qt::Checked;
+            EXPECT_TRUE(rows->setData(rows->index(1, 1), flipped, Qt::CheckStateRole));
+            EXPECT_EQ(rows->index(1, 1).data(Qt::CheckStateRole).toInt(), flipped);
+            EXPECT_EQ(resources->GetSettingsManager()->GetSettings("Detectors")["detectors"]["Logitech G"],
+                      flipped == Qt::Checked);
             for(const char* hidden : { "SaveButton", "GetHardwareIDsButton", "ToggleAllCheckbox" })
             {
                 EXPECT_TRUE(dialog->findChild<QWidget*>(hidden)->isHidden()) << hidden;
@@ -180,8 +186,12 @@ TEST_F(KervaniDashboardThemeTest, SupportedDevicesDialogListsAndTogglesDetectors
         dashboard.ShowSupportedDevicesDialog();
         EXPECT_TRUE(answered) << light;
     }
-    // The dialog only lists: nothing was written.
+    // Switched on by the dark dialog, off again by the light one, and saved to the file each time.
     EXPECT_EQ(resources->GetSettingsManager()->GetSettings("Detectors")["detectors"]["Logitech G"], false);
+    SettingsManager reread;
+    reread.LoadSettings(config.File(SETTINGS_FILE_NAME));
+    EXPECT_EQ(reread.GetSettings("Detectors")["detectors"]["Logitech G"], false);
+    EXPECT_EQ(reread.GetSettings("Detectors")["detectors"]["Corsair Vengeance"], true);
 }
 
 } // namespace

@@ -135,11 +135,11 @@ TEST(KervaniDeviceRailTest, RebuildAskedForDuringARebuildRunsOnceMoreAfterIt)
     });
     LogRecorder log;
     rail.dashboard->RebuildDeviceRail();
-    ASSERT_TRUE(SpinUntil([&]() { return log.Count(LL_INFO, "[Kervani] rail: end") == 2; }, 2000));
+    ASSERT_TRUE(SpinUntil([&]() { return log.Count(LL_DEBUG, "[Kervani] rail: end") == 2; }, 2000));
     QObject::disconnect(nested);
 
     std::vector<std::string> steps;
-    for(const std::string& text : log.Texts(LL_INFO, "[Kervani] rail: "))
+    for(const std::string& text : log.Texts(LL_DEBUG, "[Kervani] rail: "))
     {
         if(text.find("begin") != std::string::npos || text.find("end") != std::string::npos)
         {
@@ -148,7 +148,7 @@ TEST(KervaniDeviceRailTest, RebuildAskedForDuringARebuildRunsOnceMoreAfterIt)
     }
     EXPECT_EQ(steps, (std::vector<std::string>{ "begin", "selection sync begin", "end", "begin", "selection sync begin", "end" }));
     ProcessPendingEvents();
-    EXPECT_EQ(log.Count(LL_INFO, "[Kervani] rail: end"), 2u);
+    EXPECT_EQ(log.Count(LL_DEBUG, "[Kervani] rail: end"), 2u);
 
     // The selected group is selected again in the new rows.
     const QList<QTreeWidgetItem*> selected = rail.tree->selectedItems();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -487,6 +488,46 @@ TEST_F(MusicPanelTest, TargetTextKeepsPercentSignsOfTheSelectionTitle)
     EXPECT_EQ(ui().target_label->text().toStdString(), "应用目标：组「▣ Desk %2」\n范围：整机（2 台设备）");
     dashboard.SetDeviceList({});
     MusicPanelProbe::Targets(dashboard, {}, nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(MusicPanelTextsTest, EnglishRowNamesAndTheStatusAreNotCut)
+{
+    DashboardTestEnv env;
+    InstallDictionaryTranslator(QStringLiteral("en"));
+    {
+        KervaniDashboard dashboard;
+        dashboard.resize(1280, 980);
+        dashboard.ShowMusicPanel();
+        dashboard.show();
+        QWidget* panel = MusicPanelProbe::Ui(dashboard).panel;
+        ASSERT_NE(panel, nullptr);
+        int fixed = 0;
+        for(QLabel* label : panel->findChildren<QLabel*>())
+        {
+            if(label->minimumWidth() != label->maximumWidth() || label->text().isEmpty() || label->maximumWidth() > 200)
+            {
+                continue;
+            }
+            fixed++;
+            const QFontMetrics metrics(label->font());
+            const bool fits = metrics.horizontalAdvance(label->text()) <= label->contentsRect().width();
+            EXPECT_TRUE(fits || label->wordWrap()) << label->text().toStdString();
+        }
+        EXPECT_GT(fixed, 5);
+
+        // The longest status beside the title fits or goes on to a second line.
+        QLabel* state = MusicPanelProbe::Ui(dashboard).state_label;
+        state->setText(KervaniMusicEngine::tr("正在重新连接音频采集设备..."));
+        QApplication::processEvents();
+        const bool fits = QFontMetrics(state->font()).horizontalAdvance(state->text()) <= state->contentsRect().width();
+        EXPECT_TRUE(fits || state->wordWrap()) << state->width();
+    }
+    InstallDictionaryTranslator(QStringLiteral("zh"));
 }
 
 } // namespace

@@ -15,6 +15,7 @@ const char* const NO_LEDS     = "设备没有可控制的灯珠（0 LED），请
 const char* const STARTING    = "正在启动音频采集...";
 const char* const STOPPED     = "音乐灯效已停止";
 const char* const RECONNECT   = "正在重新连接音频采集设备...";
+const char* const NO_CAPTURE  = "未找到音频采集设备";
 const char* const FOLLOW_MIC  = "正在跟随麦克风律动";
 const char* const FOLLOW_SYS  = "正在跟随系统声音律动";
 
@@ -185,6 +186,41 @@ TEST_F(MusicEngine, AnEndedCaptureIsReopenedAfterTwoAndAHalfSecondsAtMostEveryTh
     ASSERT_TRUE(audio.WaitForOpens(opens));
     ASSERT_TRUE(Capture().wait(QDeadlineTimer(5000)));
     EXPECT_EQ(audio.Made(), 3);
+    engine->Stop();
+}
+
+TEST_F(MusicEngine, WithoutACaptureDeviceThePanelIsToldSoAndALaterDeviceIsFollowed)
+{
+    ManualClock& manual = UseManualClock();
+    RecordingDevice* strip = Device("Strip");
+    audio.FailOpen();
+    ASSERT_TRUE(engine->Start({ strip }, KervaniMusicOptions()));
+
+    // Three reconnects say so; from then on no device is taken to exist, still retried.
+    const char* const expected[] = { RECONNECT, RECONNECT, RECONNECT, NO_CAPTURE, NO_CAPTURE };
+    std::size_t opens = 1;
+    for(const char* status : expected)
+    {
+        ASSERT_TRUE(audio.WaitForOpens(opens));
+        ASSERT_TRUE(Capture().wait(QDeadlineTimer(5000)));
+        manual.Advance(std::chrono::milliseconds(3001));
+        statuses.clear();
+        engine->Tick();
+        EXPECT_EQ(statuses, std::vector<QString>{ Text(status) }) << opens;
+        opens++;
+    }
+
+    // A device plugged in now is opened by the next retry and named.
+    ASSERT_TRUE(audio.WaitForOpens(opens));
+    ASSERT_TRUE(Capture().wait(QDeadlineTimer(5000)));
+    audio.PlaySines({ { 440.0, 0.2 } });
+    manual.Advance(std::chrono::milliseconds(3001));
+    engine->Tick();
+    ASSERT_TRUE(WaitCapturing(opens + 1));
+    statuses.clear();
+    engine->Tick();
+    engine->Tick();
+    EXPECT_EQ(statuses, std::vector<QString>{ Text(FOLLOW_SYS) });
     engine->Stop();
 }
 
