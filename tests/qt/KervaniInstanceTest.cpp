@@ -107,6 +107,8 @@ TEST(KervaniWatchdogChild, Stall)
     {
         ArmExitWatchdogSeconds(-5);
     }
+    std::printf("armed\n");
+    std::fflush(stdout);
     std::this_thread::sleep_for(std::chrono::seconds(8));
     FAIL() << "the watchdog did not end the process";
 }
@@ -196,17 +198,29 @@ TEST(KervaniWatchdogTest, EndsTheProcessWithFailure)
     QtTestApp();
     for(const char* mode : {"ms", "seconds", "zero"})
     {
-        auto start = std::chrono::steady_clock::now();
+        using std::chrono::milliseconds;
+        using std::chrono::steady_clock;
+        auto start = steady_clock::now();
         std::unique_ptr<QProcess> child(StartChild("KervaniWatchdogChild.Stall", WATCHDOG_MODE_VARIABLE, QString::fromLatin1(mode)));
+        // Timed from the child's "armed": a loaded machine may take seconds to start it.
+        QByteArray output;
+        ASSERT_TRUE(SpinUntil(
+            [&]() {
+                output += child->readAllStandardOutput();
+                return output.contains("armed\n") || child->state() == QProcess::NotRunning;
+            },
+            20000))
+            << mode << output.constData();
+        auto armed = steady_clock::now();
         ASSERT_TRUE(Finished(child.get(), 6000)) << mode;
-        auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        auto now = steady_clock::now();
         EXPECT_EQ(child->exitStatus(), QProcess::NormalExit) << mode;
         EXPECT_EQ(child->exitCode(), KERVANI_WATCHDOG_EXIT_CODE) << mode;
-        EXPECT_LT(elapsed.count(), 4000) << mode;
+        EXPECT_LT(std::chrono::duration_cast<milliseconds>(now - armed).count(), 4000) << mode;
         if(std::string(mode) == "seconds")
         {
             // The second seconds-watchdog (0 s) was ignored: the 400 ms one ended it.
-            EXPECT_GE(elapsed.count(), 350) << mode;
+            EXPECT_GE(std::chrono::duration_cast<milliseconds>(now - start).count(), 350) << mode;
         }
     }
 }
