@@ -2,7 +2,10 @@
 # Takes screenshots of the branded window, its tray menu and dialogs under Xvfb:
 # scripts/screenshots.sh [OUT_DIR] [BUILD_DIR]. KERVANI_SCREENSHOT_LANGUAGE=zh
 # shows the Chinese texts (needs a CJK font). Among them: the demo devices after
-# a restart whose settings chose English (demo-after-restart-english*.png).
+# a restart whose settings chose English (demo-after-restart-english*.png);
+# names made under Chinese after a restart in English (made-names-after-restart-english.png);
+# the light window (window-legacy.png, dashboard-legacy.png) and the colour
+# list with its disabled "−" button (effects-panel-one-colour-*.png).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/build/screenshots}"

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTranslator>
 #include <QXmlStreamReader>
@@ -82,6 +83,48 @@ QByteArray ReadResource(const char* path, const char* missing_message)
         return QByteArray();
     }
     return file.readAll();
+}
+
+// The English dictionary whatever language is installed: a name stored in
+// English must be recognised under Chinese too.
+const QHash<QString, QString>& EnglishDictionary()
+{
+    if(english_dictionary.isEmpty())
+    {
+        english_dictionary = LoadEnglishDictionary();
+    }
+    return english_dictionary;
+}
+
+// Matches `name` against one written form of a name text; on a match the
+// placeholders' values by number (index 0 is %1).
+bool MatchNameForm(const QString& form, const QString& name, int text_placeholders, QStringList& values)
+{
+    static const QRegularExpression placeholder(QStringLiteral("%([1-2])"));
+    QString                         pattern = QStringLiteral("^");
+    QList<int>                      numbers;
+    qsizetype                       last = 0;
+    for(QRegularExpressionMatchIterator it = placeholder.globalMatch(form); it.hasNext();)
+    {
+        const QRegularExpressionMatch match  = it.next();
+        const int                     number = match.captured(1).toInt();
+        pattern += QRegularExpression::escape(form.mid(last, match.capturedStart() - last));
+        pattern += number <= text_placeholders ? QStringLiteral("(.+)") : QStringLiteral("([0-9]+)");
+        numbers.append(number);
+        last = match.capturedEnd();
+    }
+    pattern += QRegularExpression::escape(form.mid(last)) + QStringLiteral("$");
+    const QRegularExpressionMatch match = QRegularExpression(pattern).match(name);
+    if(!match.hasMatch())
+    {
+        return false;
+    }
+    values = QStringList(2);
+    for(qsizetype i = 0; i < numbers.size(); i++)
+    {
+        values[numbers[i] - 1] = match.captured(static_cast<int>(i) + 1);
+    }
+    return true;
 }
 
 } // namespace
@@ -244,4 +287,21 @@ QString TranslateUiText(const QString& text)
         }
     }
     return text;
+}
+
+QString DefaultNameInUiLanguage(const QString& name, const QString& source, int text_placeholders)
+{
+    const QString english = EnglishDictionary().value(source);
+    QStringList   values;
+    if(!MatchNameForm(source, name, text_placeholders, values)
+       && (english.isEmpty() || !MatchNameForm(english, name, text_placeholders, values)))
+    {
+        return name;
+    }
+    const QString form = TranslateUiText(source);
+    if(!form.contains(QLatin1String("%1")))
+    {
+        return form;
+    }
+    return form.contains(QLatin1String("%2")) ? form.arg(values[0], values[1]) : form.arg(values[0]);
 }

@@ -25,3 +25,9 @@ QHash<QString, QString> ParseDictionaryText(const QByteArray& tsv);
 bool                    IsEnglishUi();
 // The English form of a front-end text while English is installed, else the text.
 QString                 TranslateUiText(const QString& text);
+// A name the front end made itself from `source` (a text with the
+// placeholders %1 and at most %2, like "灯效组 %1"), written in Chinese or in
+// English, comes back in the installed language; any other name comes back
+// as it is. The first `text_placeholders` placeholders match any text, the
+// others decimal numbers only, so a name the user typed stays as typed.
+QString                 DefaultNameInUiLanguage(const QString& name, const QString& source, int text_placeholders = 0);

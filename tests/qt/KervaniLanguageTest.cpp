@@ -198,6 +198,43 @@ TEST_F(KervaniLanguageTest, InstalledLanguage)
     }
 }
 
+// A made name is recognised in either language by its words and numbers
+// only; whatever else the user typed is left alone.
+TEST_F(KervaniLanguageTest, MadeNamesInTheInstalledLanguage)
+{
+    const struct
+    {
+        const char* language;
+        const char* name;
+        const char* source;
+        int         text_placeholders;
+        const char* expected;
+    } cases[] = {
+        { "en", "灯效组 12", "灯效组 %1", 0, "Effect group 12" },
+        { "en", "Effect group 3", "灯效组 %1", 0, "Effect group 3" },
+        { "zh", "Effect group 3", "灯效组 %1", 0, "灯效组 3" },
+        { "en", "灯效组 A", "灯效组 %1", 0, "灯效组 A" },
+        { "zh", "Effect group ", "灯效组 %1", 0, "Effect group " },
+        { "zh", "My effect group 3", "灯效组 %1", 0, "My effect group 3" },
+        { "en", "默认画布", "默认画布", 0, "Default canvas" },
+        { "zh", "Default canvas", "默认画布", 0, "默认画布" },
+        { "zh", "default canvas", "默认画布", 0, "default canvas" },
+        { "zh", "Canvas party", "画布 %1", 0, "Canvas party" },
+        { "en", "Bar %2 · 组3", "%1 · 组%2", 1, "Bar %2 · Group 3" },
+        { "zh", "A · Group 1 · Group 2", "%1 · 组%2", 1, "A · Group 1 · 组2" },
+        { "zh", " · Group 2", "%1 · 组%2", 1, " · Group 2" },
+        { "en", "Strip", "%1 · 组%2", 1, "Strip" },
+    };
+    for(const auto& c : cases)
+    {
+        InstallDictionaryTranslator(QString::fromLatin1(c.language));
+        EXPECT_EQ(DefaultNameInUiLanguage(QString::fromUtf8(c.name), QString::fromUtf8(c.source), c.text_placeholders),
+                  QString::fromUtf8(c.expected))
+            << c.language << " " << c.name;
+    }
+    InstallDictionaryTranslator(QStringLiteral("zh"));
+}
+
 TEST_F(KervaniLanguageTest, ResourcesCoverTheirKeys)
 {
     QHash<QString, QString> english = LoadEnglishDictionary();

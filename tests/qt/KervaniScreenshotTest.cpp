@@ -340,6 +340,51 @@ TEST_F(KervaniScreenshots, DemoAfterRestartInEnglish)
     InstallDictionaryTranslator(language);
 }
 
+// Names the program made under Chinese, after a restart in English: the new
+// effect group and the canvas presets and segments in English, the renamed
+// group as typed.
+TEST_F(KervaniScreenshots, MadeNamesAfterRestartInEnglish)
+{
+    ScreenshotWindowSetup setup("dashboard");
+    auto strip = std::make_unique<ZonedDevice>("ARGB Strip", std::vector<uint32_t>{ 120 });
+    auto fan   = std::make_unique<ZonedDevice>("Fan Ring", std::vector<uint32_t>{ 24 });
+    const std::vector<RGBController*> controllers = { strip.get(), fan.get() };
+    setup.services.controllers                    = [controllers]() { return controllers; };
+    const auto start = [&](const char* language, bool create) {
+        InstallDictionaryTranslator(QString::fromLatin1(language));
+        SettingsManager store;
+        store.LoadSettings(setup.dir.File("Lumivex.json"));
+        setup.services.settings = &store;
+        KervaniWindow window(nullptr, setup.services);
+        window.resize(1340, 900);
+        window.OnScanTimeout();
+        window.ApplyDeviceList();
+        EXPECT_TRUE(SpinUntil([&]() { return window.IsRestoreDone(); }, 5000));
+        KervaniDashboard* dashboard = window.Dashboard();
+        if(create)
+        {
+            dashboard->AddDeviceGroup();
+            dashboard->AddDeviceGroup();
+            AnswerInputDialog(QStringLiteral("客厅灯带"));
+            dashboard->RenameDeviceGroup(3);
+            ButtonWithText(dashboard, window.tr("高级"))->click();
+            ButtonWithText(dashboard, window.tr("区域"))->click();
+            ButtonWithText(dashboard, window.tr("启用灯效画布"))->click();
+            dashboard->AddCanvasPreset();
+        }
+        else
+        {
+            ButtonWithText(dashboard, window.tr("区域"))->click();
+            Save(&window, QStringLiteral("made-names-after-restart-english"));
+        }
+        window.SaveSettings();
+        KervaniEffectRouter::Instance()->StopAll();
+    };
+    start("zh", true);
+    start("en", false);
+    InstallDictionaryTranslator(language);
+}
+
 // The window's messages in both layouts: the configuration directory cannot
 // be written, the update prompt, an effect error and the language change.
 TEST_F(KervaniScreenshots, SettingsMessages)
@@ -462,6 +507,11 @@ TEST_F(KervaniScreenshots, EffectsPanel)
         dashboard->SetCurrentEffect(QStringLiteral("Temperature"), QColor(0, 255, 0), 80, 60, 1, {});
         dashboard->ShowColorAreaForEffect();
         SavePart(&backdrop, side, QStringLiteral("effects-panel-temperature-") + suffix);
+
+        // One colour: the "−" button is disabled in the theme's colours.
+        dashboard->SetCurrentEffect(QStringLiteral("Breathing"), QColor(0, 180, 255), 80, 60, 1, { QColor(0, 180, 255) });
+        dashboard->ShowColorAreaForEffect();
+        SavePart(&backdrop, side, QStringLiteral("effects-panel-one-colour-") + suffix);
     }
 }
 

@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+#include <QInputDialog>
 #include <QPushButton>
 #include <QStringList>
+#include <QTimer>
 
 #include "KervaniDashboard.h"
 #include "KervaniLanguage.h"
@@ -38,6 +41,20 @@ inline QPushButton* ButtonWithText(QWidget* root, const QString& text)
         }
     }
     return nullptr;
+}
+
+// Answers the next input dialog: accepted with the text, or cancelled when accept is false.
+inline void AnswerInputDialog(const QString& text, bool accept = true)
+{
+    QTimer::singleShot(50, [text, accept]() {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if(dialog == nullptr)
+        {
+            return;
+        }
+        dialog->setTextValue(text);
+        accept ? dialog->accept() : dialog->reject();
+    });
 }
 
 // A test device with the identity the group text stores.

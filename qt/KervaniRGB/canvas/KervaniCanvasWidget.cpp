@@ -1,5 +1,6 @@
 #include "KervaniCanvasWidget.h"
 #include "KervaniJson.h"
+#include "KervaniLanguage.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,6 +26,9 @@ constexpr int    GROW_ATTEMPTS    = 12;
 constexpr double COORD_LIMIT = 65536.0;
 // Loaded indices and LED offsets beyond any device's LED count.
 constexpr int MAX_INDEX = 1 << 20;
+
+// The name of one segment of a device longer than a grid row: device name, segment number.
+const char* const SEGMENT_NAME = "%1 · 组%2";
 
 // A cell coordinate: the nearest whole number, halves away from zero.
 int CellCoord(double value)
@@ -205,7 +209,7 @@ void KervaniCanvasWidget::SetControllers(const std::vector<RGBController*>& list
         for(long long s = 0; s < k; s++)
         {
             KervaniCanvasDevice record;
-            record.name             = k == 1 ? name : tr("%1 · 组%2").arg(name, QString::number(s + 1));
+            record.name             = k == 1 ? name : tr(SEGMENT_NAME).arg(name, QString::number(s + 1));
             record.header_name      = record.name;
             record.header_index     = -1;
             record.controller_index = i;
@@ -665,8 +669,9 @@ namespace
 KervaniCanvasDevice RecordFromJson(const QJsonObject& object)
 {
     KervaniCanvasDevice record;
-    record.name             = object.value("name").toString();
-    record.header_name      = object.value("header_name").toString(record.name);
+    // A segment's name made under the other language is shown in this one.
+    record.name             = DefaultNameInUiLanguage(object.value("name").toString(), QString::fromUtf8(SEGMENT_NAME), 1);
+    record.header_name      = DefaultNameInUiLanguage(object.value("header_name").toString(record.name), QString::fromUtf8(SEGMENT_NAME), 1);
     record.header_index     = BoundedInt(object.value("header_index"), 0, -1, MAX_INDEX);
     record.controller_index = BoundedInt(object.value("controller_index"), 0, -1, MAX_INDEX);
     record.led_start        = BoundedInt(object.value("led_start"), 0, 0, MAX_INDEX);

@@ -31,9 +31,10 @@
 namespace
 {
 
-const char* const TRANSPARENT_SCROLL_SHEET =
-    "QScrollArea{background:transparent;border:none;}QScrollArea>QWidget>QWidget{background:transparent;}";
-// The same with a thin vertical bar.
+// Around a panel frame that the dashboard's sheet paints in the theme's
+// colour: only the scroll area and its viewport are transparent.
+const char* const PANEL_SCROLL_SHEET = "QScrollArea{background:transparent;border:none;}";
+// A transparent scroll area and content, with a thin vertical bar.
 const char* const THIN_SCROLL_SHEET =
     "QScrollArea{background:transparent;border:none;}QScrollArea>QWidget>QWidget{background:transparent;}"
     "QScrollBar:vertical{background:transparent;width:6px;margin:0;}"
@@ -127,7 +128,7 @@ QWidget* KervaniDashboard::BuildCenterPanel()
     center_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     center_scroll->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     center_scroll->setMinimumSize(0, 0);
-    center_scroll->setStyleSheet(QString::fromLatin1(TRANSPARENT_SCROLL_SHEET));
+    center_scroll->setStyleSheet(QString::fromLatin1(PANEL_SCROLL_SHEET));
     center_scroll->setAlignment(Qt::AlignTop);
     container_layout->addWidget(center_scroll, 1);
 
@@ -138,6 +139,7 @@ QWidget* KervaniDashboard::BuildCenterPanel()
     panel_layout->setContentsMargins(16, 14, 16, 14);
     panel_layout->setSpacing(10);
     center_scroll->setWidget(center_panel);
+    center_panel->setAutoFillBackground(false);
 
     // Header row: device kind and name, then the page buttons.
     auto* header = new QHBoxLayout();

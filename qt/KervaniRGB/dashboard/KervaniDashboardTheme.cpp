@@ -20,6 +20,7 @@
 #include "KervaniDeviceRail.h"
 #include "KervaniLanguage.h"
 #include "KervaniStyleSheets.h"
+#include "KervaniSwatchButton.h"
 #include "KervaniWidgetHelpers.h"
 #include "DetectorTableModel.h"
 #include "LogManager.h"
@@ -218,6 +219,17 @@ QString RailPowerStyleSheet(bool light)
                 "QPushButton#railPower:hover { border-color:#F4EEFF; }");
 }
 
+QString ColorDeleteButtonStyleSheet(bool light)
+{
+    return Pick(light,
+                "QPushButton { background:#FFFFFF; border:1px solid #D7E5F2; border-radius:15px; color:#315B7A; font-size:18px; "
+                "padding:0; }QPushButton:hover { border:1px solid #E05656; color:#E05656; }QPushButton:disabled { "
+                "background:#F6FBFF; border-color:#E7F0F8; color:#B7C7D6; }",
+                "QPushButton { background:#1B1129; border:1px solid #2A1B3D; border-radius:15px; color:#D8CCE8; font-size:18px; "
+                "padding:0; }QPushButton:hover { border:1px solid #FF6B6B; color:#FF6B6B; }QPushButton:disabled { "
+                "color:#3A2A4D; border-color:#241633; }");
+}
+
 QString ApplyButtonStyleSheet(bool light)
 {
     return Pick(light,
@@ -339,6 +351,15 @@ void KervaniDashboard::ApplyThemeStyles(bool light)
         {
             button->setStyleSheet(ApplyButtonStyleSheet(light));
         }
+        else if(button->objectName() == QLatin1String("colorDeleteButton"))
+        {
+            button->setStyleSheet(ColorDeleteButtonStyleSheet(light));
+        }
+    }
+    for(SwatchButton* swatch : color_swatches)
+    {
+        swatch->light_theme = light;
+        swatch->update();
     }
 
     if(current_effect_card != nullptr)

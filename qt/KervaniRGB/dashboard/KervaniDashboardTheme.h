@@ -7,6 +7,8 @@
 QString CurrentEffectCardStyleSheet(bool light);
 QString RailPowerStyleSheet(bool light);
 QString ApplyButtonStyleSheet(bool light);
+// The colour list's delete button, enabled and disabled.
+QString ColorDeleteButtonStyleSheet(bool light);
 QString MascotCardStyleSheet(bool light);
 // Plain value text on a card.
 QString ValueTextStyleSheet(bool light);

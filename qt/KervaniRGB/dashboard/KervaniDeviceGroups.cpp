@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 
 #include "KervaniJson.h"
+#include "KervaniLanguage.h"
 #include "RGBController.h"
 
 namespace
@@ -117,7 +118,7 @@ DeviceGroupNode ReadDeviceGroupObject(const QJsonObject& object)
     DeviceGroupNode group;
     group.type       = NODE_TYPE_GROUP;
     group.id         = ReadInt(object, "id", 0);
-    group.name       = ReadString(object, "name");
+    group.name       = DefaultNameInUiLanguage(ReadString(object, "name"), QStringLiteral("灯效组 %1"));
     group.is_default = object.value(QLatin1String("default")).toBool(false) || IsDefaultGroupName(group.name);
     group.effect     = ReadString(object, "effect");
     group.color      = ReadColor(object, "color", QColor(255, 255, 255));

@@ -14,6 +14,7 @@
 
 #include "KervaniCanvasWidget.h"
 #include "KervaniJson.h"
+#include "KervaniLanguage.h"
 #include "LogManager.h"
 
 namespace
@@ -55,6 +56,14 @@ bool IsReadablePresetName(const QString& name)
         }
     }
     return true;
+}
+
+// Preset names are made by the program, never typed: one stored under the
+// other language is shown in this one.
+QString PresetNameInUiLanguage(const QString& name)
+{
+    const QString named = DefaultNameInUiLanguage(name, QStringLiteral("默认画布"));
+    return named != name ? named : DefaultNameInUiLanguage(name, QStringLiteral("画布 %1"));
 }
 
 } // namespace
@@ -124,7 +133,7 @@ void KervaniDashboard::LoadCanvasPresets(const QString& text)
                 break;
             }
             const QString name = value.toString();
-            canvas_preset_names.append(IsReadablePresetName(name) ? name : DefaultPresetName());
+            canvas_preset_names.append(IsReadablePresetName(name) ? PresetNameInUiLanguage(name) : DefaultPresetName());
         }
         for(const QJsonValue& value : root.value(QStringLiteral("states")).toArray())
         {

@@ -18,6 +18,7 @@
 #include "ColorWheel.h"
 #include "KervaniBridge.h"
 #include "KervaniDashboardPreviews.h"
+#include "KervaniDashboardTheme.h"
 #include "KervaniDeviceRail.h"
 #include "KervaniEffectRouter.h"
 #include "KervaniEffectVocabulary.h"
@@ -29,15 +30,6 @@ namespace
 
 const char* const PENDING_STYLE = "color:#B9A7CF; font-size:11px;";
 const char* const SYNCED_STYLE  = "color:#59E3A7; font-size:11px;";
-
-const char* const DELETE_BUTTON_LIGHT =
-    "QPushButton { background:#FFFFFF; border:1px solid #D7E5F2; border-radius:15px; color:#315B7A; font-size:18px; "
-    "padding:0; }QPushButton:hover { border:1px solid #E05656; color:#E05656; }QPushButton:disabled { "
-    "background:#F6FBFF; border-color:#E7F0F8; color:#B7C7D6; }";
-const char* const DELETE_BUTTON_DARK =
-    "QPushButton { background:#1B1129; border:1px solid #2A1B3D; border-radius:15px; color:#D8CCE8; font-size:18px; "
-    "padding:0; }QPushButton:hover { border:1px solid #FF6B6B; color:#FF6B6B; }QPushButton:disabled { "
-    "color:#3A2A4D; border-color:#241633; }";
 
 // Effects whose speed means nothing: the speed row is hidden for them.
 bool HasNoSpeed(const QString& name)
@@ -220,7 +212,7 @@ void KervaniDashboard::RebuildColorList()
     remove->setCursor(Qt::PointingHandCursor);
     remove->setToolTip(tr("删除最后添加的颜色"));
     remove->setEnabled(count > 1);
-    remove->setStyleSheet(QString::fromLatin1(light_theme ? DELETE_BUTTON_LIGHT : DELETE_BUTTON_DARK));
+    remove->setStyleSheet(ColorDeleteButtonStyleSheet(light_theme));
     connect(remove, &QPushButton::clicked, this, [this]() {
         if(current_colors.size() < 2)
         {

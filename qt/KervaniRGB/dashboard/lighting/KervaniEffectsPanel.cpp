@@ -138,7 +138,7 @@ QWidget* KervaniDashboard::BuildEffectsPanel()
     // A short window scrolls the panel, so that its foot with the apply button stays reachable.
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setStyleSheet(
-        QStringLiteral("QScrollArea{background:transparent;border:none;}QScrollArea>QWidget>QWidget{background:transparent;}"
+        QStringLiteral("QScrollArea{background:transparent;border:none;}"
                        "QScrollBar:vertical{background:transparent;width:6px;margin:0;}"
                        "QScrollBar::handle:vertical{background:#5A3A7A;border-radius:3px;min-height:30px;}"));
 
@@ -166,6 +166,8 @@ QWidget* KervaniDashboard::BuildEffectsPanel()
 
     ConnectEffectsPanel(apply_button);
     scroll->setWidget(panel);
+    // The dashboard's sheet paints the panel in the theme's colour, nothing else.
+    panel->setAutoFillBackground(false);
     return scroll;
 }
 

@@ -11,20 +11,6 @@
 namespace
 {
 
-// Answers the next input dialog: accepted with the text, or cancelled when accept is false.
-void AnswerInputDialog(const QString& text, bool accept = true)
-{
-    QTimer::singleShot(50, [text, accept]() {
-        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-        if(dialog == nullptr)
-        {
-            return;
-        }
-        dialog->setTextValue(text);
-        accept ? dialog->accept() : dialog->reject();
-    });
-}
-
 class DashboardSelectionTest : public ::testing::Test
 {
 protected:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -10,9 +11,11 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "DashboardFixture.h"
 #include "KervaniDashboardTheme.h"
+#include "KervaniSwatchButton.h"
 #include "SettingsManager.h"
 #include "TempResourceManager.h"
 
@@ -75,6 +78,68 @@ TEST_F(KervaniDashboardThemeTest, LightThenDarkRestoresEveryDarkStyle)
     dashboard.ApplyThemeStyles(false);
     EXPECT_EQ(StyleSheets(&dashboard), dark);
     EXPECT_FALSE(dashboard.findChild<QLabel*>("veskMascotImage")->pixmap().isNull());
+}
+
+// The centre and effects panels sit in scroll areas and are painted in the
+// theme's panel colour, not see-through: over a red backdrop a point inside
+// each, above its content, shows the panel.
+TEST_F(KervaniDashboardThemeTest, PanelsInScrollAreasKeepTheThemeBackground)
+{
+    QWidget backdrop;
+    backdrop.setObjectName(QStringLiteral("backdrop"));
+    backdrop.setStyleSheet(QStringLiteral("QWidget#backdrop { background:#FF0000; }"));
+    auto* dashboard = new KervaniDashboard(&backdrop);
+    auto* fill      = new QVBoxLayout(&backdrop);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(dashboard);
+    backdrop.resize(1280, 820);
+    backdrop.show();
+    for(const bool light : { true, false })
+    {
+        dashboard->ApplyThemeStyles(light);
+        QApplication::processEvents();
+        const QImage picture = backdrop.grab().toImage();
+        for(const char* name : { "centerPanel", "colorPanel" })
+        {
+            QFrame* panel = nullptr;
+            for(QFrame* frame : dashboard->findChildren<QFrame*>(QString::fromLatin1(name)))
+            {
+                panel = frame->isVisible() ? frame : panel;
+            }
+            ASSERT_NE(panel, nullptr) << name;
+            const QColor seen = picture.pixelColor(panel->mapTo(&backdrop, QPoint(panel->width() / 2, 5)));
+            // rgba(255,255,255,0.95) or rgba(24,15,39,0.95) over red.
+            const QColor expected = light ? QColor(255, 242, 242) : QColor(36, 14, 37);
+            EXPECT_LE(std::abs(seen.red() - expected.red()) + std::abs(seen.green() - expected.green()), 12)
+                << name << " light " << light << ": " << seen.name().toStdString();
+        }
+    }
+}
+
+// The colour list is built before the window picks its theme: its swatches
+// and the disabled delete button of a one-colour list follow the switch.
+TEST_F(KervaniDashboardThemeTest, ColourListFollowsTheTheme)
+{
+    KervaniDashboard dashboard;
+    dashboard.SetCurrentEffect(QStringLiteral("Breathing"), QColor(255, 0, 0), 80, 60, 0, { QColor(255, 0, 0) });
+    for(const bool light : { true, false, true })
+    {
+        dashboard.ApplyThemeStyles(light);
+        QPushButton* remove = nullptr;
+        for(QPushButton* button : dashboard.findChildren<QPushButton*>("colorDeleteButton"))
+        {
+            remove = button->isHidden() ? remove : button;
+        }
+        ASSERT_NE(remove, nullptr);
+        ASSERT_FALSE(remove->isEnabled());
+        // Inside the round button, above its sign.
+        const QColor fill = remove->grab().toImage().pixelColor(15, 5);
+        EXPECT_EQ(fill.lightness() > 128, light) << "light " << light << ": " << fill.name().toStdString();
+        for(SwatchButton* swatch : dashboard.findChildren<SwatchButton*>())
+        {
+            EXPECT_TRUE(swatch->isHidden() || swatch->light_theme == light) << "light " << light;
+        }
+    }
 }
 
 TEST_F(KervaniDashboardThemeTest, McuLineFollowsTheState)

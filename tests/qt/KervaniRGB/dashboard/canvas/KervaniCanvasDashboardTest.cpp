@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -617,6 +618,62 @@ TEST(KervaniCanvasWindow, PresetsAndLayoutsSurviveARestart)
     ASSERT_EQ(dashboard->CanvasWidget()->DeviceCount(), 1);
     EXPECT_EQ(dashboard->CanvasWidget()->DeviceAt(0).origin_x, 4);
     EXPECT_EQ(window.CurrentSettings().canvas, saved);
+}
+
+// Names the program made (canvas presets, the segments of a long strip, new
+// effect groups) come back in the language of the next start, both ways; a
+// name the user typed stays as typed.
+TEST(KervaniWindowLanguage, MadeNamesFollowTheLanguageOfTheNextStart)
+{
+    DashboardTestEnv test_env;
+    struct ChineseAfterwards
+    {
+        ~ChineseAfterwards() { InstallDictionaryTranslator(QStringLiteral("zh")); }
+    } chinese_afterwards;
+    WindowTestServices setup(R"({"Kervani": {"layout": "kervani"}})");
+    auto strip = std::make_unique<RecordingDevice>("Strip", DEVICE_TYPE_LEDSTRIP, std::vector<TestMode>{ DirectMode() }, 120);
+    strip->StopThread();
+
+    // One start: presets | canvas records | groups, as the window holds them.
+    const auto start = [&](const char* language, const std::function<void(KervaniDashboard&)>& use) {
+        InstallDictionaryTranslator(QString::fromLatin1(language));
+        SettingsManager store;
+        store.LoadSettings(setup.dir.File("Lumivex.json"));
+        setup.services.settings = &store;
+        setup.scanned           = { strip.get() };
+        KervaniWindow window(nullptr, setup.services);
+        auto*         dashboard = window.findChild<KervaniDashboard*>("dashboard");
+        window.OnScanTimeout();
+        window.ApplyDeviceList();
+        EXPECT_TRUE(SpinUntil([&]() { return window.IsRestoreDone(); }, 5000)) << language;
+        use(*dashboard);
+        QStringList records;
+        for(int i = 0; i < dashboard->CanvasWidget()->DeviceCount(); i++)
+        {
+            records.append(dashboard->CanvasWidget()->DeviceAt(i).name);
+        }
+        QStringList groups;
+        for(const DeviceGroupNode& group : dashboard->GroupModel())
+        {
+            groups.append(group.name);
+        }
+        window.SaveSettings();
+        return (CanvasProbe::Names(*dashboard).join(',') + " | " + records.join(',') + " | " + groups.join(',')).toStdString();
+    };
+
+    EXPECT_EQ(start("zh",
+                    [](KervaniDashboard& dashboard) {
+                        dashboard.ApplyCanvasConfig();
+                        dashboard.AddCanvasPreset();
+                        dashboard.AddDeviceGroup();
+                        dashboard.AddDeviceGroup();
+                        AnswerInputDialog(QStringLiteral("灯效组 A"));
+                        dashboard.RenameDeviceGroup(3);
+                    }),
+              "默认画布,画布 2 | Strip · 组1,Strip · 组2 | 默认,灯效组 2,灯效组 A");
+    EXPECT_EQ(start("en", [](KervaniDashboard&) {}),
+              "Default canvas,Canvas 2 | Strip · Group 1,Strip · Group 2 | 默认,Effect group 2,灯效组 A");
+    EXPECT_EQ(start("zh", [](KervaniDashboard&) {}), "默认画布,画布 2 | Strip · 组1,Strip · 组2 | 默认,灯效组 2,灯效组 A");
 }
 
 } // namespace
