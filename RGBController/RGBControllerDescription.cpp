@@ -636,6 +636,15 @@ bool ReadColorBlock(Reader& r, std::vector<rgb_color>& colors)
 /*---------------------------------------------------------*\
 | Whole device                                              |
 \*---------------------------------------------------------*/
+// Becomes the name it views, so that an LED built from it makes its name in
+// place: the bytes are copied once, with no string moved after them.
+struct NameOf
+{
+    std::string_view text;
+
+    operator std::string() const { return std::string(text); }
+};
+
 // Each name is built once from the bytes. Without LED values on the wire
 // (version 6) each LED keeps the value it had.
 bool ReadLEDs(Reader& r, std::vector<led>& leds, const std::vector<led>& old, uint32_t version)
@@ -655,7 +664,7 @@ bool ReadLEDs(Reader& r, std::vector<led>& leds, const std::vector<led>& old, ui
         {
             return false;
         }
-        leds.push_back(led{std::string(name), value});
+        leds.emplace_back(NameOf{name}, value);
     }
     return true;
 }

@@ -281,6 +281,8 @@ public:
 
     // Software colours of the previews, the canvas and the LED groups.
     QColor PreviewLedColor(const QString& effect, unsigned x, int y, int columns, int rows) const;
+    // PreviewLedColor of every cell of a columns x rows grid, row by row, appended to grid.
+    void   AppendPreviewGrid(const QString& effect, int columns, int rows, QList<QColor>& grid) const;
     QColor LedGroupPreviewColor(const LedGroup& group, unsigned i, int count) const;
     QColor MusicPreviewColor(double position, double t) const;
 

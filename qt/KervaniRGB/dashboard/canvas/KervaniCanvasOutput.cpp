@@ -236,16 +236,7 @@ void KervaniDashboard::CanvasOutputTick()
     }
     else
     {
-        // The colour function compares the name lower-cased: doing that once
-        // here spares it a copy per cell.
-        const QString effect = current_effect.toLower();
-        for(int y = 0; y < rows; y++)
-        {
-            for(int x = 0; x < columns; x++)
-            {
-                grid.append(PreviewLedColor(effect, static_cast<unsigned>(x), y, columns, rows));
-            }
-        }
+        AppendPreviewGrid(current_effect, columns, rows, grid);
     }
     canvas_widget->SetFrameColors(grid);
     WriteCanvasFrame();

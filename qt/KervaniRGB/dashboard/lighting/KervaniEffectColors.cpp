@@ -163,77 +163,191 @@ QColor EffectPreviewColor(const QString& effect, const QColor& base, double t, i
     return Hsv(hue, 210, 235);
 }
 
-QColor KervaniDashboard::PreviewLedColor(const QString& effect, unsigned x, int y, int columns, int rows) const
+namespace
+{
+
+enum class GridEffect
+{
+    Off,
+    Breathing,
+    Rainbow,
+    Cycling,
+    Random,
+    Wave,
+    Water,
+    Sunrise,
+    RotateStar,
+    Meteor,
+    CycleBreathing,
+    Raining,
+    MulticolorCycling,
+    Base,
+};
+
+GridEffect GridEffectOf(const QString& effect)
 {
     const QString lower = effect.toLower();
-    const double  ex    = columns < 2 ? 0.0 : static_cast<double>(x) / (columns - 1);
-    const double  ey    = rows < 2 ? 0.0 : static_cast<double>(y) / (rows - 1);
-    const double  t     = canvas_phase;
-    const int     v     = Trunc(std::clamp(brightness, 0, 100) * 255 / 100.0);
-    const QColor  base  = Hsv(current_color.hsvHue(), current_color.hsvSaturation(), v);
-    const int     H     = base.hsvHue();
-    const int     S     = base.hsvSaturation();
+    const struct
+    {
+        const char* name;
+        GridEffect  effect;
+    } names[] = {
+        { "off", GridEffect::Off },
+        { "breathing", GridEffect::Breathing },
+        { "rainbow", GridEffect::Rainbow },
+        { "cycling", GridEffect::Cycling },
+        { "random", GridEffect::Random },
+        { "wave", GridEffect::Wave },
+        { "water", GridEffect::Water },
+        { "sunrise", GridEffect::Sunrise },
+        { "rotate star", GridEffect::RotateStar },
+        { "meteor", GridEffect::Meteor },
+        { "cycle breathing", GridEffect::CycleBreathing },
+        { "raining", GridEffect::Raining },
+        { "multicolor cycling", GridEffect::MulticolorCycling },
+    };
+    for(const auto& n : names)
+    {
+        if(lower == QLatin1String(n.name))
+        {
+            return n.effect;
+        }
+    }
+    return GridEffect::Base;
+}
 
-    if(lower == QLatin1String("off"))
+// What every cell of one canvas frame shares.
+struct GridFrame
+{
+    GridEffect effect;
+    double     t;
+    int        v;
+    QColor     base;
+    int        H;
+    int        S;
+    int        columns;
+    int        rows;
+};
+
+GridFrame MakeGridFrame(const QString& effect, double t, int brightness, const QColor& color, int columns, int rows)
+{
+    GridFrame f;
+    f.effect  = GridEffectOf(effect);
+    f.t       = t;
+    f.v       = Trunc(std::clamp(brightness, 0, 100) * 255 / 100.0);
+    f.base    = Hsv(color.hsvHue(), color.hsvSaturation(), f.v);
+    f.H       = f.base.hsvHue();
+    f.S       = f.base.hsvSaturation();
+    f.columns = columns;
+    f.rows    = rows;
+    return f;
+}
+
+// Colours of a frame that are the same in every cell; the effects not named
+// here give Hsv(GridCellHsv(...)).
+bool GridFrameColor(const GridFrame& f, QColor& color)
+{
+    switch(f.effect)
     {
-        return QColor(0, 0, 0);
+    case GridEffect::Off:  color = QColor(0, 0, 0); return true;
+    case GridEffect::Base: color = f.base; return true;
+    default:               return false;
     }
-    if(lower == QLatin1String("breathing"))
+}
+
+struct HsvArgs
+{
+    int h;
+    int s;
+    int v;
+
+    bool operator==(const HsvArgs&) const = default;
+};
+
+HsvArgs GridCellHsv(const GridFrame& f, unsigned x, int y)
+{
+    const double ex = f.columns < 2 ? 0.0 : static_cast<double>(x) / (f.columns - 1);
+    const double ey = f.rows < 2 ? 0.0 : static_cast<double>(y) / (f.rows - 1);
+    const double t  = f.t;
+    const int    v  = f.v;
+    const int    H  = f.H;
+    const int    S  = f.S;
+    switch(f.effect)
     {
-        return Hsv(H, S, Trunc(v * (Wave01(2.2 * t) * 0.75 + 0.25)));
-    }
-    if(lower == QLatin1String("rainbow"))
-    {
-        return Hsv(Trunc(45 * ey + 300 * ex + 35 * t) % 360, 220, v);
-    }
-    if(lower == QLatin1String("cycling"))
-    {
-        return Hsv((H + Trunc(55 * t)) % 360, std::max(S, 120), v);
-    }
-    if(lower == QLatin1String("random"))
+    case GridEffect::Breathing: return { H, S, Trunc(v * (Wave01(2.2 * t) * 0.75 + 0.25)) };
+    case GridEffect::Rainbow:   return { Trunc(45 * ey + 300 * ex + 35 * t) % 360, 220, v };
+    case GridEffect::Cycling:   return { (H + Trunc(55 * t)) % 360, std::max(S, 120), v };
+    case GridEffect::Random:
     {
         const std::uint32_t seed = (static_cast<std::uint32_t>(Trunc(6 * t)) * 83492791U) ^ (x * 73856093U) ^
                                    (static_cast<std::uint32_t>(y) * 19349663U);
-        return Hsv(static_cast<int>((seed * 1664525U + 1013904223U) % 360U), 220, v);
+        return { static_cast<int>((seed * 1664525U + 1013904223U) % 360U), 220, v };
     }
-    if(lower == QLatin1String("wave"))
-    {
-        return Hsv((H + Trunc(120 * ex)) % 360, 220, Trunc(v * (std::sin(2 * t + 9 * ex) * 0.45 + 0.55)));
-    }
-    if(lower == QLatin1String("water"))
-    {
-        return Hsv((H + Trunc(25 * ey + 80 * ex)) % 360, 220,
-                   Trunc(v * (std::sin(7 * ey + 10 * ex + 1.6 * t) * 0.45 + 0.55)));
-    }
-    if(lower == QLatin1String("sunrise"))
-    {
-        return Hsv(Trunc(45 * ey + 18 + 8 * t) % 360, 220, Trunc(((1 - ey) * 0.65 + 0.35) * v));
-    }
-    if(lower == QLatin1String("rotate star"))
-    {
-        return Hsv((H + Trunc(180 * ex)) % 360, 210,
-                   Trunc(v * (std::pow(Wave01(22 * ex + 22 * ey + 3 * t), 5) * 0.85 + 0.15)));
-    }
-    if(lower == QLatin1String("meteor"))
+    case GridEffect::Wave:
+        return { (H + Trunc(120 * ex)) % 360, 220, Trunc(v * (std::sin(2 * t + 9 * ex) * 0.45 + 0.55)) };
+    case GridEffect::Water:
+        return { (H + Trunc(25 * ey + 80 * ex)) % 360, 220,
+                 Trunc(v * (std::sin(7 * ey + 10 * ex + 1.6 * t) * 0.45 + 0.55)) };
+    case GridEffect::Sunrise: return { Trunc(45 * ey + 18 + 8 * t) % 360, 220, Trunc(((1 - ey) * 0.65 + 0.35) * v) };
+    case GridEffect::RotateStar:
+        return { (H + Trunc(180 * ex)) % 360, 210,
+                 Trunc(v * (std::pow(Wave01(22 * ex + 22 * ey + 3 * t), 5) * 0.85 + 0.15)) };
+    case GridEffect::Meteor:
     {
         const double k = std::clamp(1 - std::abs(ex - (std::fmod(0.55 * t, 1.35) - 0.15)) * 4, 0.0, 1.0);
-        return Hsv(H, 210, Trunc(v * k));
+        return { H, 210, Trunc(v * k) };
     }
-    if(lower == QLatin1String("cycle breathing"))
+    case GridEffect::CycleBreathing: return { (H + Trunc(55 * t)) % 360, 220, Trunc(v * (Wave01(2 * t) * 0.8 + 0.2)) };
+    case GridEffect::Raining:
     {
-        return Hsv((H + Trunc(55 * t)) % 360, 220, Trunc(v * (Wave01(2 * t) * 0.8 + 0.2)));
+        const std::uint32_t r = ((static_cast<std::uint32_t>(Trunc(8 * t)) * 2246822519U) ^ (x * 2654435761U)) % 100U;
+        return r / 100.0 > 0.72 ? HsvArgs{ 200, 90, 255 } : HsvArgs{ H, S, Trunc(0.06 * v) };
     }
-    if(lower == QLatin1String("raining"))
+    case GridEffect::MulticolorCycling: return { Trunc(40 * t + 300 * ex) % 360, 220, v };
+    default:                            return { H, S, v };
+    }
+}
+
+} // namespace
+
+QColor KervaniDashboard::PreviewLedColor(const QString& effect, unsigned x, int y, int columns, int rows) const
+{
+    const GridFrame f = MakeGridFrame(effect, canvas_phase, brightness, current_color, columns, rows);
+    QColor          color;
+    if(GridFrameColor(f, color))
     {
-        const std::uint32_t r =
-            ((static_cast<std::uint32_t>(Trunc(8 * t)) * 2246822519U) ^ (x * 2654435761U)) % 100U;
-        return r / 100.0 > 0.72 ? Hsv(200, 90, 255) : Hsv(H, S, Trunc(0.06 * v));
+        return color;
     }
-    if(lower == QLatin1String("multicolor cycling"))
+    const HsvArgs a = GridCellHsv(f, x, y);
+    return Hsv(a.h, a.s, a.v);
+}
+
+void KervaniDashboard::AppendPreviewGrid(const QString& effect, int columns, int rows, QList<QColor>& grid) const
+{
+    const GridFrame f = MakeGridFrame(effect, canvas_phase, brightness, current_color, columns, rows);
+    QColor          color;
+    if(GridFrameColor(f, color))
     {
-        return Hsv(Trunc(40 * t + 300 * ex) % 360, 220, v);
+        grid.insert(grid.size(), static_cast<qsizetype>(columns) * rows, color);
+        return;
     }
-    return base;
+    // Neighbouring cells often share their arguments: the colour is made again
+    // only when they change.
+    HsvArgs last = GridCellHsv(f, 0, 0);
+    color        = Hsv(last.h, last.s, last.v);
+    for(int y = 0; y < rows; y++)
+    {
+        for(int x = 0; x < columns; x++)
+        {
+            const HsvArgs a = GridCellHsv(f, static_cast<unsigned>(x), y);
+            if(!(a == last))
+            {
+                last  = a;
+                color = Hsv(a.h, a.s, a.v);
+            }
+            grid.append(color);
+        }
+    }
 }
 
 QColor KervaniDashboard::LedGroupPreviewColor(const LedGroup& group, unsigned i, int count) const

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <QListWidget>
 #include <QSignalSpy>
 
+#include "../EffectColorProbe.h"
 #include "../ZonedDevice.h"
 #include "CanvasProbe.h"
 #include "DashboardFixture.h"
@@ -442,6 +444,31 @@ TEST_F(CanvasDashboardTest, PlacedDevicesTakeTheCurrentEffectEvery40Ms)
 }
 
 // ---- Tick
+
+TEST_F(CanvasDashboardTest, TickGridHoldsTheEffectColourOfEveryCell)
+{
+    RecordingDevice* strip = Strip("Strip", 4);
+    Show({ strip }, LayoutText(true, 13, 5, { { 0, 0, 4 } }));
+    EffectColorProbe::Set(*dashboard, QColor(40, 160, 90), 80, 1.7, 0);
+    for(const char* effect : { "Off", "Static", "Breathing", "Rainbow", "Cycling", "Random", "Wave", "Water", "Sunrise",
+                               "Rotate Star", "Meteor", "Cycle Breathing", "Raining", "MULTICOLOR cycling" })
+    {
+        CanvasProbe::Effect(*dashboard, QString::fromLatin1(effect));
+        QList<QColor> expected;
+        for(int y = 0; y < 5; y++)
+        {
+            for(int x = 0; x < 13; x++)
+            {
+                expected.append(dashboard->PreviewLedColor(QString::fromLatin1(effect), static_cast<unsigned>(x), y, 13, 5));
+            }
+        }
+        dashboard->CanvasOutputTick();
+        const QList<QColor>& grid = Canvas()->FrameColors();
+        ASSERT_EQ(grid.size(), expected.size()) << effect;
+        const auto cell = std::mismatch(grid.begin(), grid.end(), expected.begin()).first - grid.begin();
+        EXPECT_EQ(cell, grid.size()) << effect << ": the first cell that differs";
+    }
+}
 
 TEST_F(CanvasDashboardTest, MusicTickFollowsTheRegionAndVuSwitches)
 {
