@@ -32,6 +32,35 @@ void SetFactory(Factory factory)
     InstalledFactory() = std::move(factory);
 }
 
+void SourceChoice::SetDefaults(const std::string& source, const std::string& sink)
+{
+    default_source = source;
+    default_sink   = sink;
+}
+
+void SourceChoice::AddSink(const std::string& name, const std::string& monitor, bool running)
+{
+    if(!name.empty() && name == default_sink)
+    {
+        default_monitor = monitor;
+        default_running = running;
+    }
+    if(running && first_running_monitor.empty())
+    {
+        first_running_monitor = monitor;
+    }
+}
+
+std::string SourceChoice::Result(bool loopback) const
+{
+    if(!loopback)
+    {
+        return default_source;
+    }
+    const bool take_running = !default_running && !first_running_monitor.empty();
+    return take_running ? first_running_monitor : default_monitor;
+}
+
 float ConvertSample(const uint8_t* data, std::size_t size, std::size_t k, int bits, bool is_float)
 {
     if(data == nullptr || bits <= 0 || bits % 8 != 0)

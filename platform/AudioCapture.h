@@ -63,6 +63,26 @@ void                    SetFactory(Factory factory);
 // The platform back end itself.
 std::unique_ptr<Source> MakePlatformSource();
 
+// The source to record, from what the sound server reports. The microphone is
+// the default source. The system sound is the monitor of the default sink while
+// that one plays; while it is idle the monitor of the first sink reported that
+// plays, else the default sink's monitor all the same. Empty: nothing to record.
+class SourceChoice
+{
+public:
+    void SetDefaults(const std::string& source, const std::string& sink);
+    // One sink, in the server's order; `monitor` records what it plays.
+    void AddSink(const std::string& name, const std::string& monitor, bool running);
+    std::string Result(bool loopback) const;
+
+private:
+    std::string default_source;
+    std::string default_sink;
+    std::string default_monitor;
+    bool        default_running = false;
+    std::string first_running_monitor;
+};
+
 // Sample k of interleaved data in the stream format, as a float of nominal
 // range -1..1: 32-bit float, or signed 16, 24 (little-endian), 32-bit or
 // unsigned 8-bit integers; 0 for any other width. A float stream of another

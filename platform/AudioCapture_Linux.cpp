@@ -21,13 +21,9 @@ constexpr long long IDLE_MS            = 200;
 
 struct SinkChoice
 {
-    std::string default_sink;
-    std::string default_source;
-    std::string default_monitor;
-    bool        default_running = false;
-    std::string first_running_monitor;
-    bool        server_done = false;
-    bool        sinks_done  = false;
+    SourceChoice pick;
+    bool         server_done = false;
+    bool         sinks_done  = false;
 };
 
 struct SourceSpec
@@ -197,22 +193,19 @@ private:
         {
             return false;
         }
-        if(!loopback)
+        if(loopback)
         {
-            device = choice.default_source;
-            return !device.empty();
+            if(!PulseStarted(pa_context_get_sink_info_list(context, &PulseSource::OnSinkInfo, &choice)))
+            {
+                error = connection.LastError();
+                return false;
+            }
+            if(!connection.WaitUntil([&choice] { return choice.sinks_done; }, error))
+            {
+                return false;
+            }
         }
-        if(!PulseStarted(pa_context_get_sink_info_list(context, &PulseSource::OnSinkInfo, &choice)))
-        {
-            error = connection.LastError();
-            return false;
-        }
-        if(!connection.WaitUntil([&choice] { return choice.sinks_done; }, error))
-        {
-            return false;
-        }
-        bool take_running = !choice.default_running && !choice.first_running_monitor.empty();
-        device            = take_running ? choice.first_running_monitor : choice.default_monitor;
+        device = choice.pick.Result(loopback);
         return !device.empty();
     }
 
@@ -221,8 +214,8 @@ private:
         SinkChoice* choice = static_cast<SinkChoice*>(user);
         if(info)
         {
-            choice->default_sink   = info->default_sink_name ? info->default_sink_name : "";
-            choice->default_source = info->default_source_name ? info->default_source_name : "";
+            choice->pick.SetDefaults(info->default_source_name ? info->default_source_name : "",
+                                       info->default_sink_name ? info->default_sink_name : "");
         }
         choice->server_done = true;
     }
@@ -235,17 +228,8 @@ private:
             choice->sinks_done = true;
             return;
         }
-        std::string monitor = info->monitor_source_name ? info->monitor_source_name : "";
-        bool        running = info->state == PA_SINK_RUNNING;
-        if(info->name && choice->default_sink == info->name)
-        {
-            choice->default_monitor = monitor;
-            choice->default_running = running;
-        }
-        if(running && choice->first_running_monitor.empty())
-        {
-            choice->first_running_monitor = monitor;
-        }
+        choice->pick.AddSink(info->name ? info->name : "", info->monitor_source_name ? info->monitor_source_name : "",
+                               info->state == PA_SINK_RUNNING);
     }
 
     static void OnSourceInfo(pa_context*, const pa_source_info* info, int eol, void* user)

@@ -502,6 +502,49 @@ TEST_F(WindowEffects, PowerDefaultsOnceAndCountsWhatWentOff)
     EXPECT_TRUE(log.Has(LL_WARNING, "N refused the Off mode"));
 }
 
+TEST_F(WindowEffects, InformationPagePowerButtonSwitchesTheDevice)
+{
+    Build();
+    ASSERT_TRUE(dash->SelectDevicesByLocation({ "A" }));
+    QPushButton* open = ButtonWithText(dash, "信息");
+    ASSERT_NE(open, nullptr);
+    open->click();
+    auto power = [this]() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return dash->findChild<QWidget*>("infoPage")->findChild<QPushButton*>("primaryButton");
+    };
+    auto saved_off = [this]() {
+        return QJsonDocument::fromJson(QByteArray::fromStdString(dir.ReadFile("Lumivex.json").value_or("")))
+            .object()
+            .value("Kervani")
+            .toObject()
+            .value("disabled_devices")
+            .toArray();
+    };
+    ASSERT_NE(power(), nullptr);
+    ASSERT_EQ(power()->text(), "设备已开启 · 点击关闭");
+    // Lit, so that switching off shows.
+    ASSERT_TRUE(a->TrySetColors(std::vector<rgb_color>(a->colors.size(), ToRGBColor(0, 0, 255))));
+
+    power()->click();
+    EXPECT_EQ(Led(a, 0), QColor(0, 0, 0));
+    EXPECT_EQ(Status(), "已关闭设备「A」");
+    EXPECT_EQ(saved_off(), QJsonArray{ "A" });
+    EXPECT_TRUE(window->DevicePage()->ActiveControllers() == (Controllers{ b, d, n, w }));
+    EXPECT_TRUE(b->Frames().empty()) << "only the device shown";
+    ASSERT_NE(power(), nullptr);
+    EXPECT_FALSE(power()->isChecked());
+    EXPECT_EQ(power()->text(), "设备已关闭 · 点击开启");
+
+    // Nothing recorded for it: on again it gets the static white default.
+    power()->click();
+    EXPECT_EQ(Led(a, 0), QColor(255, 255, 255));
+    EXPECT_EQ(Status(), "已开启设备「A」");
+    EXPECT_EQ(saved_off(), QJsonArray{});
+    EXPECT_TRUE(power()->isChecked());
+    EXPECT_EQ(power()->text(), "设备已开启 · 点击关闭");
+}
+
 TEST_F(WindowEffects, RelaysFromThePages)
 {
     Build();

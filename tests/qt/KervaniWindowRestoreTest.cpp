@@ -16,6 +16,7 @@
 
 #include "DashboardFixture.h"
 #include "FakeClock.h"
+#include "GeneratedClip.h"
 #include "KervaniBridge.h"
 #include "KervaniDevicePage.h"
 #include "KervaniEffectRouter.h"
@@ -163,6 +164,21 @@ public:
     }
 
     QString Status() const { return window->findChild<QLabel*>("statusLabel")->text(); }
+
+    // A fresh window plays the screen on the group "Pair".
+    void PlayScreenOnPair()
+    {
+        Build();
+        ASSERT_TRUE(dash->SelectGroupById(2));
+        dash->SelectVideoScreenSource();
+        window->ApplyVideo();
+        ASSERT_TRUE(dash->IsScreenEffectRunning());
+    }
+
+    QJsonObject VideoStateFile() const
+    {
+        return QJsonDocument::fromJson(QByteArray::fromStdString(dir.ReadFile("kv_video_state.json").value_or(""))).object();
+    }
 
     static QColor Led(RecordingDevice* device, std::size_t i)
     {
@@ -520,11 +536,7 @@ TEST_F(WindowRestore, VideoStateIsNotWrittenThroughALinkToAFifo)
 
 TEST_F(WindowRestore, VideoStateRoundTrip)
 {
-    Build();
-    ASSERT_TRUE(dash->SelectGroupById(2));
-    dash->SelectVideoScreenSource();
-    window->ApplyVideo();
-    ASSERT_TRUE(dash->IsScreenEffectRunning());
+    ASSERT_NO_FATAL_FAILURE(PlayScreenOnPair());
     std::optional<std::string> text = dir.ReadFile("kv_video_state.json");
     ASSERT_TRUE(text.has_value());
     EXPECT_EQ(text->find(' '), std::string::npos) << "compact";
@@ -544,6 +556,66 @@ TEST_F(WindowRestore, VideoStateRoundTrip)
     EXPECT_FALSE(window->VideoRestorePending());
     EXPECT_TRUE(log.Has(LL_INFO, "[Kervani] restoring video group effect: id=2"));
     EXPECT_TRUE(log.Has(LL_INFO, "[EffectRestore] video applied: source=screen path= group=2 targets=2"));
+}
+
+TEST_F(WindowRestore, VideoFileSourceRoundTrip)
+{
+    std::filesystem::create_directory(dir.File("clips"));
+    std::string error;
+    ClipSpec    spec;
+    spec.frames = 30;
+    ASSERT_TRUE(WriteClip(dir.File("clips/clip.mkv").string(), spec, error)) << error;
+    const QString clip   = QString::fromStdString(dir.File("clips/clip.mkv").string());
+    const QString folder = QString::fromStdString(dir.File("clips").string());
+    struct Case
+    {
+        QString path;
+        QString mode;
+        int     volume;
+    };
+    for(const Case& cs : { Case{ clip, "once", 35 }, Case{ folder, "folder_loop", 0 } })
+    {
+        SCOPED_TRACE(cs.mode.toStdString());
+        log.Clear();
+        std::filesystem::remove(dir.File("kv_video_state.json"));
+        Build();
+        ASSERT_TRUE(dash->SelectGroupById(2));
+        dash->SetVideoSource(cs.path, cs.mode);
+        dash->SetVideoVolume(cs.volume);
+        window->ApplyVideo();
+        ASSERT_TRUE(dash->IsScreenEffectRunning());
+        const QJsonObject state = VideoStateFile();
+        EXPECT_EQ(state.value("file_source"), QJsonValue(true));
+        EXPECT_EQ(state.value("mode").toString(), cs.mode);
+        EXPECT_EQ(state.value("path").toString(), cs.path);
+        EXPECT_EQ(state.value("volume"), QJsonValue(cs.volume));
+        EXPECT_EQ(state.value("running"), QJsonValue(true));
+
+        // The next start plays the same source on the group.
+        Build();
+        ASSERT_TRUE(steps.RunNext("video restore"));
+        EXPECT_TRUE(dash->IsScreenEffectRunning());
+        EXPECT_TRUE(dash->IsVideoFileSource());
+        EXPECT_EQ(dash->VideoSourcePath(), cs.path);
+        EXPECT_EQ(dash->VideoPlaybackMode(), cs.mode);
+        EXPECT_EQ(dash->VideoVolume(), cs.volume);
+        EXPECT_TRUE(log.Has(LL_INFO, "[EffectRestore] video applied: source=file path=" + cs.path.toStdString() + " group=2 targets=2"));
+        TearDown();
+    }
+}
+
+TEST_F(WindowRestore, AStopWithNothingSelectedSavesNoTargets)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayScreenOnPair());
+    // An empty selection falls back to the default group, which is empty here.
+    ASSERT_TRUE(dash->SelectGroupById(1));
+    ASSERT_TRUE(dash->SelectedDeviceLocations().isEmpty());
+    // A music apply without targets still ends the video session first.
+    window->ApplyMusic();
+    const QJsonObject state = VideoStateFile();
+    EXPECT_EQ(state.value("running"), QJsonValue(false));
+    EXPECT_EQ(state.value("group_id"), QJsonValue(-1));
+    EXPECT_EQ(state.value("targets"), QJsonValue(QJsonArray{}));
 }
 
 TEST_F(WindowRestore, VideoRestoreCases)
@@ -574,6 +646,8 @@ TEST_F(WindowRestore, VideoRestoreCases)
           "[EffectRestore] video applied: source=screen path= group=9 targets=1" },
         { "a missing group and no target: aborted", R"({"running":true,"file_source":false,"group_id":9,"targets":["Gone"]})",
           "{}", 1, false, "上次的视频灯效目标设备不在线，请关机断电后重启电脑", "target selection failed (group=9 targets=1)" },
+        { "an empty target list and no group: aborted", R"({"running":true,"file_source":false,"group_id":-1,"targets":[]})",
+          "{}", 1, false, "上次的视频灯效目标设备不在线，请关机断电后重启电脑", "target selection failed (group=-1 targets=0)" },
         { "no active device: 12 retries, then aborted", screen_on, ALL_OFF, 13, false,
           "上次的视频灯效目标设备不在线，请关机断电后重启电脑", "[Kervani] video restore retry 12 (no active devices)" },
         { "a source that does not start: 24 retries", file_state(unplayable, -1, R"(["A"])"), "{}", 25, false,
