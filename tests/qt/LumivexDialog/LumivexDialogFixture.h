@@ -21,7 +21,6 @@
 #include "DetectionManager.h"
 #include "FakeHidapi.h"
 #include "FakeRGBController.h"
-#include "KervaniLanguage.h"
 #include "LumivexDialog.h"
 #include "PluginManager.h"
 #include "QtTestApp.h"
@@ -86,8 +85,6 @@ protected:
     LumivexDialogFixture()
     {
         QtTestApp();
-        // A front-end test of the same process may have left its dictionary installed.
-        RemoveDictionaryTranslator();
         env.Set("HOME", dir.Path().string());
         env.Set("XDG_CONFIG_HOME", (dir.Path() / "xdg").string());
     }
