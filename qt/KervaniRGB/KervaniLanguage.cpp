@@ -169,13 +169,19 @@ void InstallKervaniTranslator(const QString& config_dir)
     InstallDictionaryTranslator(FindKervaniLanguage(KervaniLanguageCandidates(config_dir)));
 }
 
-void InstallDictionaryTranslator(const QString& language)
+void RemoveDictionaryTranslator()
 {
     if(installed_translator)
     {
         QCoreApplication::removeTranslator(installed_translator);
         delete installed_translator;
     }
+    english_ui = false;
+}
+
+void InstallDictionaryTranslator(const QString& language)
+{
+    RemoveDictionaryTranslator();
     QString code = language.trimmed().toLower();
     english_ui   = (code == QLatin1String("en"));
 

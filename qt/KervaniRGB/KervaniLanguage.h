@@ -10,6 +10,8 @@
 void                    InstallKervaniTranslator(const QString& config_dir = QString());
 // Replaces the installed translator with the one for a language code.
 void                    InstallDictionaryTranslator(const QString& language);
+// Takes the installed translator away: texts show their source again.
+void                    RemoveDictionaryTranslator();
 
 // The settings files the installer reads, in the order it reads them.
 QStringList             KervaniLanguageCandidates(const QString& config_dir = QString());

@@ -105,13 +105,17 @@ TEST_F(HYTEMousematTest, PortRunsAtTwoMillionBaud)
 // A port that does not open gives no device, and says why once.
 TEST(HYTEMousematFailureTest, PortThatDoesNotOpenGivesNoDevice)
 {
-    LogRecorder      log;
-    SerialDeviceInfo info{0x3402, 0x0B01, "/nonexistent/ttyCNVS", ""};
+    // The detector remembers a logged port for the whole process: a port of
+    // its own for each run of this test.
+    static int             run  = 0;
+    const std::string      port = "/nonexistent/ttyCNVS" + std::to_string(run++);
+    LogRecorder            log;
+    SerialDeviceInfo       info{0x3402, 0x0B01, port, ""};
     for(int pass = 0; pass < 3; pass++)
     {
         EXPECT_TRUE(DetectHYTEMousematControllers(&info, "HYTE CNVS").empty()) << pass;
     }
-    EXPECT_EQ(log.Count(LL_WARNING, "/nonexistent/ttyCNVS"), 1u);
+    EXPECT_EQ(log.Count(LL_WARNING, port + ","), 1u);
 }
 
 TEST_F(HYTEMousematDetection, Registrations)

@@ -298,6 +298,9 @@ TEST_F(SkydimoTest, KeepAliveAfterIdleAndBlackOnExit)
     EXPECT_EQ(pty->Written(), "") << "1.3 s idle";
     clock.Advance(200ms);
     EXPECT_EQ(HexOfString(Take(FRAME)), colours) << "1.5 s idle: the colours again";
+    // The keep-alive frame is served in full before the update: a request made
+    // while the update thread still serves one is folded into it.
+    ASSERT_TRUE(WaitForDeviceIdle(*device));
 
     // An update 0.5 s later keeps the next look quiet.
     clock.Advance(500ms);

@@ -18,6 +18,19 @@
 namespace
 {
 
+// The dictionary is process-wide: a test that installs one would translate the
+// texts of every window test after it in the same process. Each test ends
+// without one, as each test begins in a process of its own.
+class DictionaryReset : public ::testing::EmptyTestEventListener
+{
+    void OnTestEnd(const ::testing::TestInfo&) override { RemoveDictionaryTranslator(); }
+};
+
+[[maybe_unused]] const bool dictionary_reset = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new DictionaryReset());
+    return true;
+}();
+
 // The C string literal as the program holds it (the escapes the sources use).
 std::string Unescaped(const std::string& literal)
 {

@@ -123,7 +123,9 @@ TEST_F(LumivexDialogClose, MinimizesOnlyOnAUserCloseWithTheSetting)
 TEST_F(LumivexDialogClose, ExitFromTheTrayEndsDespiteMinimiseOnClose)
 {
     Build({{"UserInterface", {{"minimize_on_close", true}}}}).show();
-    const int code = RunApplicationAround([&]() { TrayAction(*window, "Exit")->trigger(); });
+    QAction* exit = TrayAction(*window, "Exit");
+    ASSERT_NE(exit, nullptr);
+    const int code = RunApplicationAround([&]() { exit->trigger(); });
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(window->isHidden());
     EXPECT_FALSE(window->findChild<QSystemTrayIcon*>()->isVisible());
@@ -218,7 +220,9 @@ TEST_F(LumivexDialogProfiles, QuickColoursSetEveryShownDeviceAndClearTheProfile)
         ProcessPendingEvents();
         ASSERT_EQ(box->currentText(), "Evening");
 
-        TrayAction(*window, c.action)->trigger();
+        QAction* quick = TrayAction(*window, c.action);
+        ASSERT_NE(quick, nullptr);
+        quick->trigger();
         ProcessPendingEvents();
         EXPECT_EQ(box->currentText(), "No Active Profile");
         for(RGBController* device : resources->GetRGBControllers())
