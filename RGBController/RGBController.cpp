@@ -774,7 +774,13 @@ private:
 };
 }
 
-UpdateWakeDeferral::UpdateWakeDeferral() : outer(deferred_wakes)
+UpdateWakeDeferral::UpdateWakeDeferral() : wakes(own), outer(deferred_wakes)
+{
+    deferred_wakes = this;
+}
+
+UpdateWakeDeferral::UpdateWakeDeferral(std::vector<std::shared_ptr<UpdateThreadWake>>& storage)
+    : wakes(storage), outer(deferred_wakes)
 {
     deferred_wakes = this;
 }

@@ -33,6 +33,9 @@ class UpdateWakeDeferral
 {
 public:
     UpdateWakeDeferral();
+    // Gathers into the caller's storage, which keeps its capacity from one
+    // deferral to the next: a frame loop then allocates nothing here.
+    explicit UpdateWakeDeferral(std::vector<std::shared_ptr<UpdateThreadWake>>& storage);
     ~UpdateWakeDeferral();
     UpdateWakeDeferral(const UpdateWakeDeferral&)            = delete;
     UpdateWakeDeferral& operator=(const UpdateWakeDeferral&) = delete;
@@ -44,8 +47,9 @@ public:
 private:
     void Flush();
 
-    std::vector<std::shared_ptr<UpdateThreadWake>> wakes;
-    UpdateWakeDeferral*                            outer;
+    std::vector<std::shared_ptr<UpdateThreadWake>>  own;
+    std::vector<std::shared_ptr<UpdateThreadWake>>& wakes;
+    UpdateWakeDeferral*                             outer;
 };
 
 // Called with (registered argument, update event code, device that changed).

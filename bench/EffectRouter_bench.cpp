@@ -1,6 +1,8 @@
 // One frame-loop tick of the effect router over 16 devices of 300 LEDs, for
 // every software effect; a tick while one device holds its data lock for
-// 20 ms; heap allocations per tick. Figures are printed, never asserted.
+// 20 ms; heap allocations per tick, printed for every effect at the end (the
+// router's periodic log line allocates on one tick in 60). Figures are
+// printed, never asserted.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -59,20 +61,52 @@ struct Group
 struct TickStats
 {
     std::vector<double> ns;
-    long long           allocs = 0;
-    long long           ticks  = 0;
+    long long           allocs          = 0;
+    long long           ticks           = 0;
+    long long           allocating_ticks = 0;
 };
 
-void Report(benchmark::State& state, TickStats& s, uint32_t group_leds = GROUP_LEDS)
+// The allocations of each benchmark's last run, printed once all have run.
+struct AllocationSummary
+{
+    std::vector<std::pair<std::string, TickStats>> runs;
+
+    void Keep(const std::string& what, const TickStats& s)
+    {
+        auto it = std::find_if(runs.begin(), runs.end(), [&](const auto& r) { return r.first == what; });
+        if(it == runs.end())
+        {
+            runs.emplace_back(what, TickStats{});
+            it = runs.end() - 1;
+        }
+        it->second = TickStats{ {}, s.allocs, s.ticks, s.allocating_ticks };
+    }
+
+    ~AllocationSummary()
+    {
+        for(const auto& [what, s] : runs)
+        {
+            std::printf("router tick, %s: %.3g allocations per tick; %lld of %lld ticks allocate\n", what.c_str(),
+                        static_cast<double>(s.allocs) / static_cast<double>(s.ticks), s.allocating_ticks, s.ticks);
+        }
+        std::fflush(stdout);
+    }
+};
+
+AllocationSummary summary;
+
+void Report(benchmark::State& state, TickStats& s, const std::string& what, uint32_t group_leds = GROUP_LEDS)
 {
     if(s.ns.empty())
     {
         return;
     }
     const bench::Spread spread        = bench::ReportMedianP99(state, s.ns);
+    const double        per_tick      = static_cast<double>(s.allocs) / static_cast<double>(s.ticks);
     state.counters["ns_per_led"]      = spread.median / group_leds;
-    state.counters["allocs_per_tick"] = static_cast<double>(s.allocs) / static_cast<double>(s.ticks);
-    state.counters["allocs_per_led"]  = static_cast<double>(s.allocs) / static_cast<double>(s.ticks) / group_leds;
+    state.counters["allocs_per_tick"] = per_tick;
+    state.counters["allocs_per_led"]  = per_tick / group_leds;
+    summary.Keep(what, s);
 }
 
 // Times one tick per benchmark iteration, after a first tick that sizes the
@@ -84,7 +118,9 @@ TickStats RunTicks(benchmark::State& state, KervaniEffectRouter& router)
     stats.ns = bench::TimedCalls(state, [&] {
         long long before = bench::AllocationCount();
         router.Tick();
-        stats.allocs += bench::AllocationCount() - before;
+        long long made = bench::AllocationCount() - before;
+        stats.allocs += made;
+        stats.allocating_ticks += made > 0 ? 1 : 0;
         stats.ticks++;
     });
     return stats;
@@ -95,7 +131,7 @@ void BM_RouterTick(benchmark::State& state, const char* effect)
     EnsureBenchApp();
     Group     group(effect);
     TickStats stats = RunTicks(state, group.router);
-    Report(state, stats);
+    Report(state, stats, effect);
 }
 
 // One device's data lock is held by another thread in 20 ms stretches: the
@@ -106,7 +142,7 @@ void BM_RouterTickWithBusyDevice(benchmark::State& state)
     Group          group("rainbow");
     BusyDeviceLock busy(*group.devices[3]);
     TickStats      stats = RunTicks(state, group.router);
-    Report(state, stats);
+    Report(state, stats, "rainbow, one device locked");
 }
 
 // The rainbow of the groups above (three palette colours, blended along the
@@ -141,7 +177,7 @@ void BM_RainbowTickBesidePlainLoop(benchmark::State& state)
     const uint32_t leds  = static_cast<uint32_t>(count) * LEDS_PER_DEVICE;
     Group          group("rainbow", count);
     TickStats      stats = RunTicks(state, group.router);
-    Report(state, stats, leds);
+    Report(state, stats, "rainbow, " + std::to_string(count) + " devices", leds);
 
     std::vector<std::vector<rgb_color>> frames(static_cast<std::size_t>(count), std::vector<rgb_color>(LEDS_PER_DEVICE));
     double t        = 0.0;

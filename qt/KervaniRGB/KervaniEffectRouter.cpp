@@ -98,10 +98,15 @@ struct FrameContext
     double                                  t;
     double                                  phase;
     double                                  brightness;
+    // Brightness below 100 %: every channel is scaled.
+    bool                                    dim;
     uint32_t                                seed;
     uint32_t                                start;
     uint32_t                                total;
     bool                                    reversed;
+    // The device's LED count, and n - 1 as the divisor of the LED position.
+    uint32_t                                n;
+    double                                  span;
     // Random and raining change their pattern 6 and 8 times a second.
     uint32_t                                random_slot;
     uint32_t                                raining_slot;
@@ -109,7 +114,13 @@ struct FrameContext
     KervaniRgb                              first;
     KervaniRgb                              second;
     KervaniRgb                              uniform;
-    double                                  level;
+    // The moving effects' values that are the same for every LED: the
+    // rainbow's palette shift or the meteor's head, the rainbow's value
+    // without a palette, the sunrise's swing, the three stars.
+    double                                  shift;
+    double                                  hsv_value;
+    double                                  swing;
+    std::array<double, 3>                   stars;
 };
 
 KervaniRgb PaletteOr(const FrameContext& c, std::size_t idx, KervaniRgb fallback)
@@ -132,9 +143,10 @@ KervaniRgb TemperatureColor(const FrameContext& c)
     return x <= 65.0 ? LerpRgb(cold, warm, (x - 45.0) / 20.0) : LerpRgb(warm, hot, (x - 65.0) / 20.0);
 }
 
-void MakeContext(const EffectRouterDeviceState& state, double t, FrameContext& c)
+void MakeContext(const EffectRouterDeviceState& state, uint32_t n, double t, FrameContext& c)
 {
-    c.kind = EffectKindFromName(state.effect);
+    // The router parses the name once at the start; a state made elsewhere may carry only the name.
+    c.kind = state.kind != KervaniEffectKind::Unknown ? state.kind : EffectKindFromName(state.effect);
     c.m    = state.colors.size();
     KervaniRgb* palette = c.palette_inline.data();
     if(c.m > INLINE_PALETTE)
@@ -153,10 +165,13 @@ void MakeContext(const EffectRouterDeviceState& state, double t, FrameContext& c
     c.t          = t;
     c.phase      = (std::clamp(state.speed, 0, 100) / 100.0 * 2.0 + 0.02) * t;
     c.brightness = Clamp01(std::clamp(state.brightness, 0, 100) / 100.0);
+    c.dim        = c.brightness < 1.0;
     c.seed       = state.effective_seed;
     c.start      = state.start;
     c.total      = state.total;
     c.reversed   = state.direction == 0;
+    c.n          = n;
+    c.span       = n >= 2 ? static_cast<double>(n - 1) : 1.0;
     c.random_slot  = static_cast<uint32_t>(static_cast<uint64_t>(Trunc(6.0 * t)));
     c.raining_slot = static_cast<uint32_t>(static_cast<uint64_t>(Trunc(8.0 * t)));
 
@@ -169,19 +184,42 @@ void MakeContext(const EffectRouterDeviceState& state, double t, FrameContext& c
             c.uniform = Hsv(c.hue - Trunc(-25.0 * c.phase), 230, c.value);
             break;
         case KervaniEffectKind::Breathing:
-            c.level = (std::sin(2.5 * c.phase) * 0.5 + 0.5) * 0.75 + 0.25;
+        {
+            // Every colour the frame shows, scaled once.
+            double level = (std::sin(2.5 * c.phase) * 0.5 + 0.5) * 0.75 + 0.25;
+            c.uniform    = ScaleRgb(c.base, level);
+            for(std::size_t i = 0; i < c.m; i++)
+            {
+                palette[i] = ScaleRgb(palette[i], level);
+            }
             break;
+        }
         case KervaniEffectKind::Wave:
             c.first  = PaletteOr(c, 0, c.base);
             c.second = PaletteOr(c, 1, ScaleRgb(c.base, 0.35));
             break;
+        case KervaniEffectKind::Rainbow:
+            c.shift = c.reversed ? -2.0 * c.phase : 2.0 * c.phase;
+            c.hsv_value = std::clamp(c.value / 255.0, 0.08, 1.0);
+            break;
+        case KervaniEffectKind::Sunrise:
+            c.swing = (std::sin(0.8 * c.phase - 1.2) * 0.5 + 0.5) * 185.0;
+            break;
         case KervaniEffectKind::RotateStar:
+        {
             c.first  = ScaleRgb(PaletteOr(c, 0, c.base), 0.12);
             c.second = PaletteOr(c, 1, Hsv(c.hue, 40, 255));
+            double w = std::fmod(0.35 * c.phase, 1.0);
+            for(int j = 0; j < 3; j++)
+            {
+                c.stars[static_cast<std::size_t>(j)] = std::fmod(j / 3.0 + w, 1.0);
+            }
             break;
+        }
         case KervaniEffectKind::Meteor:
             c.first  = PaletteOr(c, 0, c.base);
             c.second = PaletteOr(c, 1, ScaleRgb(c.base, 0.25));
+            c.shift  = std::fmod(0.3 * c.phase, 1.0);
             break;
         case KervaniEffectKind::CycleBreathing:
         {
@@ -194,6 +232,9 @@ void MakeContext(const EffectRouterDeviceState& state, double t, FrameContext& c
             c.first  = PaletteOr(c, 0, Hsv(200, 90, 255));
             c.second = c.m >= 2 ? ScaleRgb(c.palette[1], 0.1) : ScaleRgb(c.base, 0.06);
             break;
+        case KervaniEffectKind::Unknown:
+            c.uniform = c.base;
+            break;
         default:
             break;
     }
@@ -204,116 +245,184 @@ KervaniRgb HueOrPalette(const FrameContext& c, double q)
     return c.m >= 1 ? SamplePaletteRgb(c.palette, c.base, q) : Hsv(Trunc(360.0 * q) % 360, 230, c.value);
 }
 
-KervaniRgb RotateStar(const FrameContext& c, double group_pos)
+// Where LED i sits along the device, 0..1, reversed when the direction is 0.
+double Position(const FrameContext& c, uint32_t i)
 {
-    double w    = std::fmod(0.35 * c.phase, 1.0);
-    double glow = 0.0;
-    for(int j = 0; j < 3; j++)
-    {
-        double d = std::abs(group_pos - std::fmod(j / 3.0 + w, 1.0));
-        glow     = std::max(glow, std::clamp(1.0 - 12.0 * std::min(d, 1.0 - d), 0.0, 1.0));
-    }
-    return LerpRgb(c.first, c.second, glow);
+    double p = c.n >= 2 ? static_cast<double>(i) / c.span : 0.0;
+    return c.reversed ? 1.0 - p : p;
 }
 
-KervaniRgb Rainbow(const FrameContext& c, uint32_t i, uint32_t n)
+// The LED key of the seeded effects.
+uint32_t Key(const FrameContext& c, double p)
 {
-    if(c.m == 0)
+    return c.n >= 2 ? static_cast<uint32_t>(std::lround(p * 999.0)) : 0u;
+}
+
+// Where LED i sits along the whole group, whatever the direction.
+double GroupPosition(const FrameContext& c, uint32_t i, double p)
+{
+    return c.total > 1 ? static_cast<double>(static_cast<uint64_t>(c.start) + i) / (c.total - 1.0) : p;
+}
+
+rgb_color Dimmed(const FrameContext& c, KervaniRgb colour)
+{
+    return ToRGBColor(Trunc(colour.r * c.brightness), Trunc(colour.g * c.brightness), Trunc(colour.b * c.brightness));
+}
+
+// LEDs from..to-1 into out, colour(i) called once per LED in order.
+template <class Colour>
+void Emit(const FrameContext& c, uint32_t from, uint32_t to, rgb_color* out, Colour&& colour)
+{
+    if(c.dim)
     {
-        double h = std::fmod(static_cast<double>(i) / std::max<uint32_t>(n, 1) + 0.12 * c.phase, 1.0);
-        if(h < 0.0)
+        for(uint32_t i = from; i < to; i++)
         {
-            h += 1.0;
+            *out++ = Dimmed(c, colour(i));
         }
-        double v = std::clamp(c.value / 255.0, 0.08, 1.0);
-        return ToKervaniRgb(QColor::fromHsvF(static_cast<float>(h), 1.0f, static_cast<float>(v), 1.0f));
+        return;
     }
-    double    d   = c.reversed ? -2.0 * c.phase : 2.0 * c.phase;
-    double    x   = static_cast<double>(i) + d;
-    double    fj  = Floor(x);
-    long long m   = static_cast<long long>(c.m);
-    long long idx = ((static_cast<long long>(fj) % m) + m) % m;
-    return LerpRgb(c.palette[static_cast<std::size_t>(idx)], c.palette[static_cast<std::size_t>((idx + 1) % m)], x - fj);
+    for(uint32_t i = from; i < to; i++)
+    {
+        KervaniRgb k = colour(i);
+        *out++       = ToRGBColor(k.r, k.g, k.b);
+    }
 }
 
-KervaniRgb EffectColor(const FrameContext& c, uint32_t i, uint32_t n)
+void Uniform(const FrameContext& c, KervaniRgb colour, uint32_t from, uint32_t to, rgb_color* out)
 {
-    double p = n >= 2 ? static_cast<double>(i) / static_cast<double>(n - 1) : 0.0;
-    if(c.reversed)
-    {
-        p = 1.0 - p;
-    }
-    // The LED key and the group position, for the effects that use them.
-    auto key       = [&] { return n >= 2 ? static_cast<uint32_t>(std::lround(p * 999.0)) : 0u; };
-    auto group_pos = [&] { return c.total > 1 ? static_cast<double>(static_cast<uint64_t>(c.start) + i) / (c.total - 1.0) : p; };
+    std::fill(out, out + (to - from), Dimmed(c, colour));
+}
 
+// The custom-colour rainbow: the palette index under each LED is carried from
+// one LED to the next instead of being divided out again.
+void RainbowPalette(const FrameContext& c, uint32_t from, uint32_t to, rgb_color* out)
+{
+    const std::size_t m   = c.m;
+    const long long   lm  = static_cast<long long>(m);
+    long long         j   = static_cast<long long>(Floor(static_cast<double>(from) + c.shift));
+    std::size_t       idx = static_cast<std::size_t>(((j % lm) + lm) % lm);
+    Emit(c, from, to, out, [&](uint32_t i) {
+        double    x  = static_cast<double>(i) + c.shift;
+        double    fj = Floor(x);
+        long long jj = static_cast<long long>(fj);
+        // x never falls as i grows, and moves on by about one LED.
+        idx += static_cast<std::size_t>(jj - j);
+        j = jj;
+        while(idx >= m)
+        {
+            idx -= m;
+        }
+        std::size_t next = idx + 1 == m ? 0 : idx + 1;
+        return LerpRgb(c.palette[idx], c.palette[next], x - fj);
+    });
+}
+
+// The effect's loop, chosen once for the whole range.
+void RenderRange(const FrameContext& c, uint32_t from, uint32_t to, rgb_color* out)
+{
     switch(c.kind)
     {
         case KervaniEffectKind::Static:
-            return c.m == 0 ? c.base : SamplePaletteRgb(c.palette, c.base, p);
+            if(c.m == 0)
+            {
+                return Uniform(c, c.base, from, to, out);
+            }
+            return Emit(c, from, to, out, [&](uint32_t i) { return SamplePaletteRgb(c.palette, c.base, Position(c, i)); });
         case KervaniEffectKind::Breathing:
-            return ScaleRgb(c.m >= 2 ? c.palette[i % c.m] : c.base, c.level);
+        {
+            if(c.m < 2)
+            {
+                return Uniform(c, c.uniform, from, to, out);
+            }
+            std::size_t k = from % c.m;
+            return Emit(c, from, to, out, [&](uint32_t) {
+                KervaniRgb colour = c.palette[k];
+                k                 = k + 1 == c.m ? 0 : k + 1;
+                return colour;
+            });
+        }
         case KervaniEffectKind::Temperature:
         case KervaniEffectKind::Cycling:
         case KervaniEffectKind::CycleBreathing:
-            return c.uniform;
+        case KervaniEffectKind::Unknown:
+            return Uniform(c, c.uniform, from, to, out);
         case KervaniEffectKind::Random:
-        {
-            uint32_t x = (key() * 0x9e3779b1u) ^ c.seed ^ (c.random_slot * 0x85ebca77u);
-            return c.m >= 1 ? SamplePaletteRgb(c.palette, c.base, (x % 1000) / 1000.0) : Hsv(x % 360, 230, c.value);
-        }
+            return Emit(c, from, to, out, [&](uint32_t i) {
+                uint32_t x = (Key(c, Position(c, i)) * 0x9e3779b1u) ^ c.seed ^ (c.random_slot * 0x85ebca77u);
+                return c.m >= 1 ? SamplePaletteRgb(c.palette, c.base, (x % 1000) / 1000.0) : Hsv(x % 360, 230, c.value);
+            });
         case KervaniEffectKind::Wave:
-            return LerpRgb(c.first, c.second, std::sin(2.0 * std::numbers::pi * p - 2.6 * c.phase) * 0.5 + 0.5);
+            return Emit(c, from, to, out, [&](uint32_t i) {
+                double p = Position(c, i);
+                return LerpRgb(c.first, c.second, std::sin(2.0 * std::numbers::pi * p - 2.6 * c.phase) * 0.5 + 0.5);
+            });
         case KervaniEffectKind::Water:
-        {
-            double s1 = std::sin(3.0 * std::numbers::pi * p - 2.4 * c.phase);
-            double s2 = std::sin(7.0 * std::numbers::pi * p - 1.5 * c.phase + 1.7);
-            return Hsv(c.hue - Trunc(-40.0 * s1) + 25, 240, static_cast<int>(Trunc(c.value * ((s2 * 0.5 + 0.5) * 0.75 + 0.25))));
-        }
+            return Emit(c, from, to, out, [&](uint32_t i) {
+                double p  = Position(c, i);
+                double s1 = std::sin(3.0 * std::numbers::pi * p - 2.4 * c.phase);
+                double s2 = std::sin(7.0 * std::numbers::pi * p - 1.5 * c.phase + 1.7);
+                return Hsv(c.hue - Trunc(-40.0 * s1) + 25, 240, static_cast<int>(Trunc(c.value * ((s2 * 0.5 + 0.5) * 0.75 + 0.25))));
+            });
         case KervaniEffectKind::Rainbow:
-            return Rainbow(c, i, n);
-        case KervaniEffectKind::MulticolorCycling:
-            return HueOrPalette(c, std::fmod(0.12 * c.phase + p + 1.0, 1.0));
-        case KervaniEffectKind::Sunrise:
-            return Hsv(18 - Trunc(-28.0 * p), 235,
-                       static_cast<int>(Trunc((0.4 * p + 0.6) * ((std::sin(0.8 * c.phase - 1.2) * 0.5 + 0.5) * 185.0) + 70.0)));
-        case KervaniEffectKind::RotateStar:
-            return RotateStar(c, group_pos());
-        case KervaniEffectKind::Meteor:
-        {
-            double x = std::fmod(0.3 * c.phase, 1.0) - group_pos();
-            if(x < 0.0)
+            if(c.m >= 1)
             {
-                x += 1.0;
+                return RainbowPalette(c, from, to, out);
             }
-            return LerpRgb(c.second, c.first, std::clamp(1.0 - 3.0 * x, 0.0, 1.0));
-        }
+            return Emit(c, from, to, out, [&](uint32_t i) {
+                double h = std::fmod(static_cast<double>(i) / std::max<uint32_t>(c.n, 1) + 0.12 * c.phase, 1.0);
+                if(h < 0.0)
+                {
+                    h += 1.0;
+                }
+                return ToKervaniRgb(QColor::fromHsvF(static_cast<float>(h), 1.0f, static_cast<float>(c.hsv_value), 1.0f));
+            });
+        case KervaniEffectKind::MulticolorCycling:
+            return Emit(c, from, to, out, [&](uint32_t i) { return HueOrPalette(c, std::fmod(0.12 * c.phase + Position(c, i) + 1.0, 1.0)); });
+        case KervaniEffectKind::Sunrise:
+            return Emit(c, from, to, out, [&](uint32_t i) {
+                double p = Position(c, i);
+                return Hsv(18 - Trunc(-28.0 * p), 235, static_cast<int>(Trunc((0.4 * p + 0.6) * c.swing + 70.0)));
+            });
+        case KervaniEffectKind::RotateStar:
+            return Emit(c, from, to, out, [&](uint32_t i) {
+                double group_pos = GroupPosition(c, i, Position(c, i));
+                double glow      = 0.0;
+                for(double star : c.stars)
+                {
+                    double d = std::abs(group_pos - star);
+                    glow     = std::max(glow, std::clamp(1.0 - 12.0 * std::min(d, 1.0 - d), 0.0, 1.0));
+                }
+                return LerpRgb(c.first, c.second, glow);
+            });
+        case KervaniEffectKind::Meteor:
+            return Emit(c, from, to, out, [&](uint32_t i) {
+                double x = c.shift - GroupPosition(c, i, Position(c, i));
+                if(x < 0.0)
+                {
+                    x += 1.0;
+                }
+                return LerpRgb(c.second, c.first, std::clamp(1.0 - 3.0 * x, 0.0, 1.0));
+            });
         case KervaniEffectKind::Raining:
-        {
-            uint32_t x = (key() * 0xc2b2ae3du) ^ c.seed ^ (c.raining_slot * 0x27d4eb2fu);
-            return (x % 100) / 100.0 > 0.72 ? c.first : c.second;
-        }
+            return Emit(c, from, to, out, [&](uint32_t i) {
+                uint32_t x = (Key(c, Position(c, i)) * 0xc2b2ae3du) ^ c.seed ^ (c.raining_slot * 0x27d4eb2fu);
+                return (x % 100) / 100.0 > 0.72 ? c.first : c.second;
+            });
         case KervaniEffectKind::MulticolorWater1:
         case KervaniEffectKind::MulticolorWater2:
         {
-            double q = c.kind == KervaniEffectKind::MulticolorWater1 ? p + 0.22 * c.phase : p - 0.22 * c.phase;
-            q       -= Floor(q);
-            if(q >= 1.0)
-            {
-                q = 0.0;
-            }
-            return HueOrPalette(c, q);
+            double speed = c.kind == KervaniEffectKind::MulticolorWater1 ? 0.22 * c.phase : -(0.22 * c.phase);
+            return Emit(c, from, to, out, [&](uint32_t i) {
+                double q = Position(c, i) + speed;
+                q       -= Floor(q);
+                if(q >= 1.0)
+                {
+                    q = 0.0;
+                }
+                return HueOrPalette(c, q);
+            });
         }
-        case KervaniEffectKind::Unknown:
-            break;
     }
-    return c.base;
-}
-
-rgb_color RenderWithContext(const FrameContext& c, uint32_t i, uint32_t n)
-{
-    KervaniRgb colour = EffectColor(c, i, n);
-    return ToRGBColor(Trunc(colour.r * c.brightness), Trunc(colour.g * c.brightness), Trunc(colour.b * c.brightness));
 }
 }
 
@@ -333,19 +442,18 @@ KervaniEffectKind EffectKindFromName(QStringView name)
 rgb_color RenderLedColor(const EffectRouterDeviceState& state, uint32_t i, uint32_t n, double t)
 {
     FrameContext c;
-    MakeContext(state, t, c);
-    return RenderWithContext(c, i, n);
+    MakeContext(state, n, t, c);
+    rgb_color colour = 0;
+    RenderRange(c, i, i + 1, &colour);
+    return colour;
 }
 
 void RenderFrame(const EffectRouterDeviceState& state, uint32_t n, double t, std::vector<rgb_color>& out)
 {
     FrameContext c;
-    MakeContext(state, t, c);
+    MakeContext(state, n, t, c);
     out.resize(n);
-    for(uint32_t i = 0; i < n; i++)
-    {
-        out[i] = RenderWithContext(c, i, n);
-    }
+    RenderRange(c, 0, n, out.data());
 }
 
 // ---- Adapters
@@ -640,12 +748,15 @@ constexpr unsigned int TICK_LOG_INTERVAL = 60;
 constexpr uint32_t GPU_FRAME_DIVIDER = 4;
 // A static effect asks for a second LED update this long after its frame.
 constexpr int STATIC_REPEAT_MS = 150;
-// Weight of the new frame when it is blended with the last one.
-constexpr double SMOOTHING = 0.45;
+// Weight of the new frame when it is blended with the last one: 0.45 = 9 / 20.
+constexpr uint32_t SMOOTH_NEW = 9;
+constexpr uint32_t SMOOTH_DIV = 20;
 
+// trunc((next - prev) * 0.45 + prev), exactly: the sum is never negative, so
+// the truncation is the floor of (11 prev + 9 next) / 20.
 uint32_t SmoothChannel(uint32_t next, uint32_t prev)
 {
-    return static_cast<uint32_t>(Trunc((static_cast<double>(next) - static_cast<double>(prev)) * SMOOTHING + prev));
+    return ((SMOOTH_DIV - SMOOTH_NEW) * prev + SMOOTH_NEW * next) / SMOOTH_DIV;
 }
 
 void Smooth(std::vector<rgb_color>& frame, const std::vector<rgb_color>& previous)
@@ -992,7 +1103,7 @@ void KervaniEffectRouter::Tick()
     }
 
     // The devices' update threads are woken together once the frames are out.
-    UpdateWakeDeferral wakes;
+    UpdateWakeDeferral wakes(tick_wakes);
 
     // Walk a copy of the keys: a device's update callback may stop an effect.
     tick_devices.clear();

@@ -15,6 +15,7 @@
 
 class QTimer;
 class RGBController;
+struct UpdateThreadWake;
 
 // One effect for one device of a group.
 struct KervaniEffectRequest
@@ -184,6 +185,7 @@ private:
     bool                                               clock_valid = false;
     QTimer*                                            frame_timer = nullptr;
     std::vector<FollowUp>                              follow_ups;
-    // Devices of the current tick; kept to reuse its storage.
+    // Devices of the current tick and their update threads' wake-ups; kept to reuse their storage.
     std::vector<RGBController*>                        tick_devices;
+    std::vector<std::shared_ptr<UpdateThreadWake>>     tick_wakes;
 };

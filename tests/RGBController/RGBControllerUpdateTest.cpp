@@ -283,7 +283,8 @@ TEST(UpdateThreadWakeUp, EveryRequestAgainstAnIdleThreadReachesItsHook)
 }
 
 // A frame loop defers the wake-ups of many idle threads and hands them on
-// together; every request still reaches its hook, pass after pass.
+// together; every request still reaches its hook, pass after pass, whether
+// the deferral gathers into its own storage or into one kept by the loop.
 TEST(UpdateThreadWakeUp, DeferredWakeUpsReachEveryDevice)
 {
     constexpr int DEVICES = 8;
@@ -294,15 +295,27 @@ TEST(UpdateThreadWakeUp, DeferredWakeUpsReachEveryDevice)
         devices.push_back(std::make_unique<CountingAdapter>());
         devices.back()->flags |= CONTROLLER_FLAG_RESET_BEFORE_UPDATE;
     }
+    std::vector<std::shared_ptr<UpdateThreadWake>> kept;
+    auto request_all = [&devices] {
+        for(auto& dev : devices)
+        {
+            dev->UpdateLEDs();
+        }
+    };
     for(int frame = 1; frame <= FRAMES; frame++)
     {
+        if(frame % 2 == 0)
+        {
+            UpdateWakeDeferral wakes(kept);
+            request_all();
+        }
+        else
         {
             UpdateWakeDeferral wakes;
-            for(auto& dev : devices)
-            {
-                dev->UpdateLEDs();
-            }
+            request_all();
         }
+        // Handed on whole: the kept storage holds no wake-up between frames.
+        ASSERT_TRUE(kept.empty());
         for(std::size_t d = 0; d < devices.size(); d++)
         {
             auto deadline = std::chrono::steady_clock::now() + 10s;

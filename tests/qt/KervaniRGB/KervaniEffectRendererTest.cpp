@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <thread>
 
@@ -20,6 +21,12 @@ std::string Rgb(rgb_color c)
 QColor Hsv(int h, int s, int v)
 {
     return QColor::fromHsv(h, s, v);
+}
+
+// The float form the rainbow without a list uses: full saturation and alpha.
+QColor HsvF(double h, double v)
+{
+    return QColor::fromHsvF(static_cast<float>(h), 1.0f, static_cast<float>(v), 1.0f);
 }
 
 struct RenderCase
@@ -116,17 +123,99 @@ TEST(KervaniRenderer, EverySoftwareEffect)
     }
 }
 
+// Whole frames of five LEDs, so that every step of an effect's walk along the
+// LEDs is checked. The base colour has hue 150 and value 200; speed 49 again.
+TEST(KervaniRenderer, FramesAlongTheLeds)
+{
+    constexpr bool LIST = true, NO_LIST = false;
+    struct FrameCase
+    {
+        const char*           effect;
+        bool                  list;
+        int                   brightness;
+        int                   direction;
+        uint32_t              seed;
+        uint32_t              start;
+        uint32_t              total;
+        double                t;
+        std::array<QColor, 5> want;
+    };
+    const std::vector<QColor> palette = { QColor(255, 0, 0), QColor(0, 200, 100), QColor(30, 60, 250) };
+    const FrameCase cases[] = {
+        // effect, list, brightness, direction, seed, start, total, t, the five LEDs
+        { "static", LIST, 100, 1, 0, 0, 0, 0.0, { QColor(255, 0, 0), QColor(127, 100, 50), QColor(0, 200, 100), QColor(15, 130, 175), QColor(30, 60, 250) } },
+        { "static", NO_LIST, 37, 0, 0, 0, 0, 0.0, { QColor(14, 74, 44), QColor(14, 74, 44), QColor(14, 74, 44), QColor(14, 74, 44), QColor(14, 74, 44) } },
+        { "breathing", LIST, 100, 1, 0, 0, 0, 0.9, { QColor(233, 0, 0), QColor(0, 183, 91), QColor(27, 55, 229), QColor(233, 0, 0), QColor(0, 183, 91) } },
+        { "breathing", NO_LIST, 80, 1, 0, 0, 0, 2.1, { QColor(9, 48, 28), QColor(9, 48, 28), QColor(9, 48, 28), QColor(9, 48, 28), QColor(9, 48, 28) } },
+        { "cycling", NO_LIST, 100, 1, 0, 0, 0, 1.3, { Hsv(182, 230, 200), Hsv(182, 230, 200), Hsv(182, 230, 200), Hsv(182, 230, 200), Hsv(182, 230, 200) } },
+        { "random", LIST, 100, 1, 1234, 0, 0, 0.4, { QColor(2, 188, 112), QColor(113, 111, 55), QColor(201, 41, 20), QColor(176, 61, 30), QColor(147, 84, 42) } },
+        { "random", NO_LIST, 100, 1, 99, 0, 0, 2.5, { Hsv(258, 230, 200), Hsv(176, 230, 200), Hsv(246, 230, 200), Hsv(207, 230, 200), Hsv(125, 230, 200) } },
+        { "wave", LIST, 100, 0, 0, 0, 0, 0.7, { QColor(251, 3, 1), QColor(96, 124, 62), QColor(3, 196, 98), QColor(158, 75, 37), QColor(251, 3, 1) } },
+        { "wave", NO_LIST, 55, 1, 0, 0, 0, 3.3, { QColor(19, 100, 60), QColor(19, 97, 58), QColor(9, 47, 28), QColor(9, 50, 30), QColor(19, 100, 60) } },
+        { "water", NO_LIST, 100, 1, 0, 0, 0, 0.6, { Hsv(136, 240, 178), Hsv(206, 240, 126), Hsv(170, 240, 72), Hsv(151, 240, 50), Hsv(214, 240, 71) } },
+        { "rainbow", LIST, 100, 0, 0, 0, 0, 1.37, { QColor(188, 51, 25), QColor(7, 163, 138), QColor(88, 44, 185), QColor(188, 51, 25), QColor(7, 163, 138) } },
+        { "rainbow", LIST, 100, 1, 0, 0, 0, 0.4, { QColor(51, 160, 80), QColor(24, 88, 220), QColor(209, 12, 50), QColor(51, 159, 79), QColor(23, 88, 219) } },
+        { "rainbow", NO_LIST, 100, 1, 0, 0, 0, 0.8, { HsvF(0.096000000000000002, 0.78431372549019607), HsvF(0.29600000000000004, 0.78431372549019607), HsvF(0.496, 0.78431372549019607), HsvF(0.69599999999999995, 0.78431372549019607), HsvF(0.89600000000000002, 0.78431372549019607) } },
+        { "multicolor cycling", LIST, 100, 0, 0, 0, 0, 2.2, { QColor(120, 105, 52), QColor(247, 5, 2), QColor(15, 126, 179), QColor(0, 196, 104), QColor(120, 105, 52) } },
+        { "multicolor cycling", NO_LIST, 100, 1, 0, 0, 0, 0.3, { Hsv(12, 230, 200), Hsv(102, 230, 200), Hsv(192, 230, 200), Hsv(282, 230, 200), Hsv(12, 230, 200) } },
+        { "sunrise", NO_LIST, 100, 1, 0, 0, 0, 4.0, { Hsv(18, 235, 175), Hsv(25, 235, 193), Hsv(32, 235, 211), Hsv(39, 235, 228), Hsv(46, 235, 246) } },
+        { "rotate star", LIST, 100, 1, 0, 5, 15, 1.1, { QColor(10, 133, 66), QColor(15, 95, 47), QColor(30, 0, 0), QColor(30, 0, 0), QColor(27, 18, 9) } },
+        { "meteor", LIST, 100, 0, 0, 5, 15, 1.6, { QColor(161, 73, 36), QColor(215, 30, 15), QColor(0, 200, 100), QColor(0, 200, 100), QColor(0, 200, 100) } },
+        { "meteor", NO_LIST, 90, 1, 0, 0, 0, 2.0, { QColor(9, 45, 27), QColor(9, 45, 27), QColor(27, 139, 83), QColor(9, 45, 27), QColor(9, 45, 27) } },
+        { "cycle breathing", LIST, 100, 1, 0, 0, 0, 1.9, { QColor(49, 32, 15), QColor(49, 32, 15), QColor(49, 32, 15), QColor(49, 32, 15), QColor(49, 32, 15) } },
+        { "raining", LIST, 100, 1, 4242, 0, 0, 0.3, { QColor(0, 20, 10), QColor(255, 0, 0), QColor(0, 20, 10), QColor(255, 0, 0), QColor(255, 0, 0) } },
+        { "raining", NO_LIST, 100, 1, 4242, 0, 0, 0.9, { Hsv(200, 90, 255), Hsv(200, 90, 255), QColor(2, 12, 7), QColor(2, 12, 7), QColor(2, 12, 7) } },
+        { "multicolor water 1", LIST, 100, 1, 0, 0, 0, 0.45, { QColor(204, 39, 19), QColor(77, 139, 69), QColor(5, 172, 129), QColor(20, 102, 204), QColor(204, 39, 19) } },
+        { "multicolor water 2", NO_LIST, 100, 0, 0, 0, 0, 1.6, { Hsv(233, 230, 200), Hsv(143, 230, 200), Hsv(53, 230, 200), Hsv(323, 230, 200), Hsv(233, 230, 200) } },
+    };
+    for(const FrameCase& c : cases)
+    {
+        RenderCase r{ c.effect, c.effect, QColor(40, 200, 120), c.list ? palette : std::vector<QColor>{}, c.brightness,
+                      c.direction, c.seed, c.start, c.total, c.t, 0, 5, QColor() };
+        std::vector<rgb_color> frame;
+        RenderFrame(StateOf(r), 5, c.t, frame);
+        ASSERT_EQ(frame.size(), 5u);
+        for(uint32_t i = 0; i < 5; i++)
+        {
+            EXPECT_EQ(Rgb(frame[i]), Rgb(ToDeviceColor(c.want[i]))) << c.effect << (c.list ? " list" : "") << " t=" << c.t << " LED " << i;
+        }
+    }
+}
+
+// A frame walks along the LEDs from the first; one LED is worked out on its
+// own. Long frames, both directions, phases whose palette index wraps, and a
+// shift so small that LED 1 rounds onto a whole position and skips one.
 TEST(KervaniRenderer, FrameMatchesSingleLeds)
 {
-    EffectRouterDeviceState s;
-    s.effect = "rainbow";
-    s.colors = { RED, GREEN, BLUE };
-    std::vector<rgb_color> frame;
-    RenderFrame(s, 7, 1.3, frame);
-    ASSERT_EQ(frame.size(), 7u);
-    for(uint32_t i = 0; i < 7; i++)
+    const char* effects[] = { "static", "breathing", "cycling", "random", "wave", "water", "rainbow", "multicolor cycling",
+                              "sunrise", "rotate star", "meteor", "cycle breathing", "raining", "multicolor water 1",
+                              "multicolor water 2", "sparkle" };
+    const std::vector<QColor> lists[] = { {}, { RED, GREEN, BLUE }, { WARM, BLACK, GREEN, WHITE, BLUE } };
+    std::vector<rgb_color>    frame;
+    for(const char* effect : effects)
     {
-        EXPECT_EQ(frame[i], RenderLedColor(s, i, 7, 1.3)) << i;
+        for(const std::vector<QColor>& colors : lists)
+        {
+            for(int direction : { 0, 1 })
+            {
+                for(uint32_t n : { 1u, 2u, 7u, 300u })
+                {
+                    for(double t : { 0.0, 1e-17, 0.5, 1.3, 7.77 })
+                    {
+                        RenderCase r{ effect, effect, WARM, colors, 80, direction, 31, 4, 900, t, 0, n, QColor() };
+                        EffectRouterDeviceState s = StateOf(r);
+                        RenderFrame(s, n, t, frame);
+                        ASSERT_EQ(frame.size(), n);
+                        for(uint32_t i = 0; i < n; i++)
+                        {
+                            ASSERT_EQ(Rgb(frame[i]), Rgb(RenderLedColor(s, i, n, t)))
+                                << effect << " colours=" << colors.size() << " direction=" << direction << " n=" << n << " t=" << t
+                                << " LED " << i;
+                        }
+                    }
+                }
+            }
+        }
     }
 }
 

@@ -244,20 +244,19 @@ TEST_F(RouterTest, SecondFrameIsSmoothed)
 {
     FakeClock    clock;
     QuietDevice* dev = Device("Strip", DEVICE_TYPE_LEDSTRIP, { DirectMode() }, 1);
-    // With this seed the one LED is dark until 125 ms and a drop after.
+    // With this seed the one LED is dark until 125 ms, a drop until 625 ms and dark again.
     KervaniEffectRequest r = Request("raining", 0);
     r.seed                 = 100;
     r.colors               = { GREY, BLACK };
     ASSERT_TRUE(router.Apply(dev, r, true));
-    clock.Advance(50ms);
-    router.Tick();
-    EXPECT_EQ(dev->GetColor(0), 0u);
-    clock.Advance(100ms);
-    router.Tick();
-    EXPECT_EQ(dev->GetColor(0), ToRGBColor(90, 90, 90));
-    clock.Advance(50ms);
-    router.Tick();
-    EXPECT_EQ(dev->GetColor(0), ToRGBColor(139, 139, 139));
+    // Going down the blend still truncates the whole sum: 139 - 62.55 is 76, not 77.
+    const std::pair<std::chrono::milliseconds, int> steps[] = { { 50ms, 0 }, { 100ms, 90 }, { 50ms, 139 }, { 450ms, 76 }, { 50ms, 41 } };
+    for(const auto& [advance, level] : steps)
+    {
+        clock.Advance(advance);
+        router.Tick();
+        EXPECT_EQ(dev->GetColor(0), ToRGBColor(level, level, level)) << router.ClockElapsedMs() << " ms";
+    }
 }
 
 TEST_F(RouterTest, StaticEffectWritesOnceAndRepeatsAt150ms)
