@@ -77,13 +77,25 @@ target_include_directories(lumivex_deps INTERFACE ${LUMIVEX_INCLUDE_DIRS})
 target_include_directories(lumivex_deps INTERFACE ${HIDAPI_INCLUDE_DIRS} ${LIBUSB_INCLUDE_DIRS} ${MBEDTLS_INCLUDE_DIR})
 # Every consumer waits for the build information header.
 add_dependencies(lumivex_deps lumivex_build_info)
+# The sound server's client library and the media libraries are opened at
+# their first use (platform/PulseLibrary_Linux.cpp, KervaniMediaLibraries.cpp):
+# only their headers and compile flags here.
+add_library(lumivex_lazy_headers INTERFACE)
+target_include_directories(lumivex_lazy_headers INTERFACE ${LIBPULSE_INCLUDE_DIRS} ${FFMPEG_INCLUDE_DIRS})
+target_compile_options(lumivex_lazy_headers INTERFACE ${LIBPULSE_CFLAGS_OTHER} ${FFMPEG_CFLAGS_OTHER})
 target_link_libraries(lumivex_deps INTERFACE
   nlohmann_json::nlohmann_json Threads::Threads
   Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::DBus
-  PkgConfig::UDEV PkgConfig::SYSTEMD PkgConfig::HTTPLIB PkgConfig::FFTW3F PkgConfig::LIBPULSE PkgConfig::FFMPEG ${MBEDTLS_LIBRARIES} ${CMAKE_DL_LIBS})
+  PkgConfig::UDEV PkgConfig::SYSTEMD PkgConfig::HTTPLIB PkgConfig::FFTW3F lumivex_lazy_headers ${MBEDTLS_LIBRARIES} ${CMAKE_DL_LIBS})
 
-add_library(lumivex_core STATIC
-  ${LUMIVEX_MODEL_SOURCES} ${LUMIVEX_TOP_SOURCES} ${LUMIVEX_SUBDIR_SOURCES})
+# What a plug-in may resolve from the host: the device model and the virtual
+# device. The program exports these symbols only (see CMakeLists.txt).
+set(LUMIVEX_PLUGIN_API_SOURCES ${LUMIVEX_MODEL_SOURCES} "${CMAKE_SOURCE_DIR}/RGBController_Virtual.cpp")
+list(REMOVE_ITEM LUMIVEX_TOP_SOURCES "${CMAKE_SOURCE_DIR}/RGBController_Virtual.cpp")
+add_library(lumivex_model STATIC ${LUMIVEX_PLUGIN_API_SOURCES})
+target_link_libraries(lumivex_model PUBLIC lumivex_deps)
+
+add_library(lumivex_core STATIC ${LUMIVEX_TOP_SOURCES} ${LUMIVEX_SUBDIR_SOURCES})
 target_link_libraries(lumivex_core PUBLIC lumivex_deps)
 
 # Object files, not an archive: the whole-archive core comes later on the
@@ -100,4 +112,5 @@ add_library(lumivex_all INTERFACE)
 target_link_libraries(lumivex_all INTERFACE
   "$<LINK_LIBRARY:WHOLE_ARCHIVE,lumivex_gui>"
   "$<LINK_LIBRARY:WHOLE_ARCHIVE,lumivex_core>"
+  "$<LINK_LIBRARY:WHOLE_ARCHIVE,lumivex_model>"
   lumivex_deps)

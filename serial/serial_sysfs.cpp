@@ -56,18 +56,24 @@ struct UsbIdentity
 };
 
 // Walks up from the tty's device to the USB device that carries idVendor and
-// idProduct, staying inside the sysfs tree.
-std::optional<UsbIdentity> FindUsbParent(const std::string& tty)
+// idProduct, staying inside the sysfs tree (`root`, resolved).
+std::optional<UsbIdentity> FindUsbParent(const std::string& root, const std::string& tty)
 {
-    std::optional<std::string> root = RealPath(Sysfs::Root());
-    std::optional<std::string> dir  = RealPath(TtyClassDir() + "/" + tty + "/device");
-    if(!root || !dir)
+    const std::string device = TtyClassDir() + "/" + tty + "/device";
+    // Virtual consoles and pseudo-terminals (most ttys) have no device to
+    // resolve: a stat spares resolving each component of their paths.
+    if(!Sysfs::Exists(device))
+    {
+        return std::nullopt;
+    }
+    std::optional<std::string> dir = RealPath(device);
+    if(!dir)
     {
         return std::nullopt;
     }
     for(int level = 0; level <= MAX_USB_PARENT_LEVELS; level++)
     {
-        if(dir->size() <= root->size() || dir->compare(0, root->size(), *root) != 0)
+        if(dir->size() <= root.size() || dir->compare(0, root.size(), root) != 0)
         {
             return std::nullopt;
         }
@@ -114,10 +120,15 @@ std::vector<std::string> serial_port::get_serial_ports()
 std::vector<SerialDeviceInfo> list_usb_serial_devices()
 {
     std::vector<SerialDeviceInfo> devices;
+    std::optional<std::string>    root = RealPath(Sysfs::Root());
+    if(!root)
+    {
+        return devices;
+    }
     for(const std::string& tty : Sysfs::ListDirectory(TtyClassDir()))
     {
         // A tty that cannot be resolved is skipped; the scan goes on.
-        std::optional<UsbIdentity> id = FindUsbParent(tty);
+        std::optional<UsbIdentity> id = FindUsbParent(*root, tty);
         if(id)
         {
             devices.push_back(SerialDeviceInfo{id->vid, id->pid, "/dev/" + tty, HardwareId(*id)});

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+// Shared libraries opened at their first use instead of at start-up: the
+// program calls them through forwarding functions of the same names (see
+// LAZY_LIBRARY_FORWARD), so a run that never uses them never loads them and
+// their dependencies. A missing library or symbol is logged once; the
+// forwarding function then returns its failure value.
+class LazyLibrary
+{
+public:
+    // The libraries (file names for dlopen) searched in this order.
+    explicit LazyLibrary(std::vector<std::string> names);
+    ~LazyLibrary() = default;
+    LazyLibrary(const LazyLibrary&)            = delete;
+    LazyLibrary& operator=(const LazyLibrary&) = delete;
+
+    // The address of `symbol` in the first library that has it; null when
+    // none does. Opens the libraries on the first call.
+    void* Symbol(const char* symbol);
+
+private:
+    std::vector<std::string> names;
+    std::once_flag           opened;
+    // Never closed: forwarded calls may run until the process ends.
+    std::vector<void*>       handles;
+};
+
+// Defines `name` with the signature the library's header declares; it calls
+// the library's function, or returns `fallback` when there is none. The
+// address is looked up once. A void function gives an empty fallback.
+#define LAZY_LIBRARY_FORWARD(library, fallback, ret, name, params, args)                   \
+    ret name params                                                                         \
+    {                                                                                       \
+        using Function         = ret(*) params;                                             \
+        static Function target = reinterpret_cast<Function>((library).Symbol(#name));      \
+        if(!target)                                                                         \
+        {                                                                                   \
+            return fallback;                                                                \
+        }                                                                                   \
+        return target args;                                                                 \
+    }
