@@ -109,38 +109,38 @@ constexpr int LEFT_MIDDLE = Qt::AlignLeft | Qt::AlignVCenter;
 // The corners of the preview's rounded rectangle are within this many pixels of its sides.
 constexpr int PREVIEW_CORNER = 18;
 
-QRegion CornerRegion(const QSize& size)
+// The pixels the preview's rounded rectangle covers whole: all but its 1 px
+// margin and the outer parts of the corners.
+QRegion CoveredRegion(const QSize& size)
 {
     const int c = PREVIEW_CORNER;
-    QRegion   corners;
-    corners += QRect(0, 0, c, c);
-    corners += QRect(size.width() - c, 0, c, c);
-    corners += QRect(0, size.height() - c, c, c);
-    corners += QRect(size.width() - c, size.height() - c, c, c);
-    return corners;
+    const int w = size.width();
+    const int h = size.height();
+    QRegion   covered;
+    covered += QRect(c, 1, std::max(w - 2 * c, 0), std::max(h - 2, 0));
+    covered += QRect(1, c, std::max(w - 2, 0), std::max(h - 2 * c, 0));
+    const double radius = c - 1;
+    for(int y = 1; y < c; y++)
+    {
+        // The first pixel of the row whose outer corner lies within the arc.
+        int x = 1;
+        while(x < c && std::hypot(c - x, c - y) > radius)
+        {
+            x++;
+        }
+        const int span = c - x;
+        if(span <= 0)
+        {
+            continue;
+        }
+        covered += QRect(x, y, span, 1);
+        covered += QRect(w - c, y, span, 1);
+        covered += QRect(x, h - 1 - y, span, 1);
+        covered += QRect(w - c, h - 1 - y, span, 1);
+    }
+    return covered;
 }
 
-// An opaque piece of the effect preview: copies its part of the canvas's picture.
-class PreviewTile : public QWidget
-{
-public:
-    explicit PreviewTile(PreviewCanvas* owner) : QWidget(owner), canvas(owner)
-    {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setAttribute(Qt::WA_NoSystemBackground);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        QPainter painter(this);
-        painter.drawImage(event->rect().topLeft(), canvas->Frame(), event->rect().translated(pos()));
-    }
-
-private:
-    PreviewCanvas* canvas;
-};
 
 // The texts of the music and video previews and the widths of their boxes.
 struct MediaCaption
@@ -205,20 +205,14 @@ PreviewCanvas::PreviewCanvas(QWidget* parent) : ThemedCanvas(parent)
 {
     setMinimumHeight(200);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    for(QWidget*& tile : tiles)
-    {
-        tile = new PreviewTile(this);
-    }
     timer = MakeTimer(this, 40);
     connect(timer, &QTimer::timeout, this, [this]() {
         phase += 0.035;
         frame_valid = false;
-        for(QWidget* tile : tiles)
-        {
-            tile->update();
-        }
-        // The corners' inner parts, with the little of the card behind them.
-        update(CornerRegion(size()));
+        // A frame paints only the pixels the preview covers whole: the widgets
+        // behind it keep what they painted in the margin and the corners.
+        setAttribute(Qt::WA_OpaquePaintEvent, true);
+        update();
     });
 }
 
@@ -245,6 +239,7 @@ void PreviewCanvas::SetEffect(RGBController* device, const QString& name, const 
         effect               = running->effect;
     }
     frame_valid = false;
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
     UpdateTimer();
     update();
 }
@@ -278,6 +273,7 @@ void PreviewCanvas::UpdateTimer()
 void PreviewCanvas::showEvent(QShowEvent* event)
 {
     ThemedCanvas::showEvent(event);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
     UpdateTimer();
 }
 
@@ -290,29 +286,28 @@ void PreviewCanvas::hideEvent(QHideEvent* event)
 void PreviewCanvas::changeEvent(QEvent* event)
 {
     ThemedCanvas::changeEvent(event);
-    if(event->type() == QEvent::LanguageChange)
+    switch(event->type())
     {
+    case QEvent::StyleChange:
+    case QEvent::PaletteChange:
+    case QEvent::FontChange:
+    case QEvent::LanguageChange:
+        // The texts, or what is behind the corners, may change: paint all anew.
         frame_valid = false;
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
         update();
+        break;
+    default:
+        break;
     }
 }
 
 void PreviewCanvas::resizeEvent(QResizeEvent* event)
 {
     ThemedCanvas::resizeEvent(event);
-    PlaceTiles();
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-void PreviewCanvas::PlaceTiles()
-{
-    // Beside the corners of the inset rounded rectangle every pixel is the picture's.
-    constexpr int corner = PREVIEW_CORNER;
-    const int     w      = std::max(width() - 2 * corner, 0);
-    const int     h      = std::max(height() - 2 * corner, 0);
-    tiles[0]->setGeometry(corner, 1, w, std::max(height() - 2, 0));
-    tiles[1]->setGeometry(1, corner, corner - 1, h);
-    tiles[2]->setGeometry(width() - corner, corner, corner - 1, h);
-}
 
 namespace
 {
@@ -598,8 +593,21 @@ const QImage& PreviewCanvas::Frame()
 
 void PreviewCanvas::paintEvent(QPaintEvent*)
 {
-    // The corners and whatever the tiles leave; the picture is clipped to the rounded rectangle.
     QPainter painter(this);
+    if(testAttribute(Qt::WA_OpaquePaintEvent))
+    {
+        // A frame of the animation: the rest was painted with the last change.
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+        if(covered_size != size())
+        {
+            covered_size = size();
+            covered      = CoveredRegion(size());
+        }
+        painter.setClipRegion(covered);
+        painter.drawImage(QPoint(0, 0), Frame());
+        return;
+    }
+    // The picture clipped to the rounded rectangle.
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QBrush(Frame()));

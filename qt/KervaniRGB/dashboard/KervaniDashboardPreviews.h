@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 
@@ -84,12 +85,11 @@ protected:
 
 private:
     void UpdateTimer();
-    void PlaceTiles();
     void BuildLayers(const PreviewCanvasTexts& texts);
 
-    // Opaque tiles over all but the rounded corners: a tick repaints them and
-    // the corners, so the widgets behind are painted again only there.
-    std::array<QWidget*, 3> tiles{};
+    // The pixels a frame of the animation paints.
+    QRegion                 covered;
+    QSize                   covered_size;
     QImage                  frame;
     bool                    frame_valid = false;
     // The layers that change only with the size, the theme and the texts.

@@ -268,6 +268,7 @@ TEST_F(DashboardPaintTest, AMovingPreviewRepaintsItsOwnPixelsWithEveryFrameDrawn
     card.show();
     preview->SetEffect(nullptr, QStringLiteral("Rainbow"), Qt::red, {});
     ASSERT_TRUE(SpinUntil([&]() { return preview->phase >= 0.035; }, 2000));
+    SpinUntil([]() { return false; }, 200);
     const QImage first = Render(preview, preview->size());
 
     // Ticks repaint the preview's own pixels; the card behind it only in the
