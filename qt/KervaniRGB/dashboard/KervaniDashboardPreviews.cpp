@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <QHash>
 #include <QHelpEvent>
 #include <QLinearGradient>
 #include <QMimeData>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -103,6 +106,42 @@ void FillRadial(QPainter& painter, const QRectF& r, const QPointF& centre, doubl
 
 constexpr int LEFT_MIDDLE = Qt::AlignLeft | Qt::AlignVCenter;
 
+// The corners of the preview's rounded rectangle are within this many pixels of its sides.
+constexpr int PREVIEW_CORNER = 18;
+
+// The pixels the preview's rounded rectangle covers whole: all but its 1 px
+// margin and the outer parts of the corners.
+QRegion CoveredRegion(const QSize& size)
+{
+    const int c = PREVIEW_CORNER;
+    const int w = size.width();
+    const int h = size.height();
+    QRegion   covered;
+    covered += QRect(c, 1, std::max(w - 2 * c, 0), std::max(h - 2, 0));
+    covered += QRect(1, c, std::max(w - 2, 0), std::max(h - 2 * c, 0));
+    const double radius = c - 1;
+    for(int y = 1; y < c; y++)
+    {
+        // The first pixel of the row whose outer corner lies within the arc.
+        int x = 1;
+        while(x < c && std::hypot(c - x, c - y) > radius)
+        {
+            x++;
+        }
+        const int span = c - x;
+        if(span <= 0)
+        {
+            continue;
+        }
+        covered += QRect(x, y, span, 1);
+        covered += QRect(w - c, y, span, 1);
+        covered += QRect(x, h - 1 - y, span, 1);
+        covered += QRect(w - c, h - 1 - y, span, 1);
+    }
+    return covered;
+}
+
+
 // The texts of the music and video previews and the widths of their boxes.
 struct MediaCaption
 {
@@ -169,6 +208,10 @@ PreviewCanvas::PreviewCanvas(QWidget* parent) : ThemedCanvas(parent)
     timer = MakeTimer(this, 40);
     connect(timer, &QTimer::timeout, this, [this]() {
         phase += 0.035;
+        frame_valid = false;
+        // A frame paints only the pixels the preview covers whole: the widgets
+        // behind it keep what they painted in the margin and the corners.
+        setAttribute(Qt::WA_OpaquePaintEvent, true);
         update();
     });
 }
@@ -195,6 +238,8 @@ void PreviewCanvas::SetEffect(RGBController* device, const QString& name, const 
         software             = std::move(shown);
         effect               = running->effect;
     }
+    frame_valid = false;
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
     UpdateTimer();
     update();
 }
@@ -228,6 +273,7 @@ void PreviewCanvas::UpdateTimer()
 void PreviewCanvas::showEvent(QShowEvent* event)
 {
     ThemedCanvas::showEvent(event);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
     UpdateTimer();
 }
 
@@ -237,43 +283,335 @@ void PreviewCanvas::hideEvent(QHideEvent* event)
     UpdateTimer();
 }
 
+void PreviewCanvas::changeEvent(QEvent* event)
+{
+    ThemedCanvas::changeEvent(event);
+    switch(event->type())
+    {
+    case QEvent::StyleChange:
+    case QEvent::PaletteChange:
+    case QEvent::FontChange:
+    case QEvent::LanguageChange:
+        // The texts, or what is behind the corners, may change: paint all anew.
+        frame_valid = false;
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+        update();
+        break;
+    default:
+        break;
+    }
+}
+
+void PreviewCanvas::resizeEvent(QResizeEvent* event)
+{
+    ThemedCanvas::resizeEvent(event);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+
+namespace
+{
+
+constexpr int PREVIEW_LEDS = 36;
+
+QRectF PreviewLedRect(const QRectF& r, int i)
+{
+    const double w   = std::max(r.width() - 48.0, 1.0) / PREVIEW_LEDS;
+    const double bar = std::max(w - 2.0, 1.5);
+    return QRectF(r.left() + 24 + i * w, r.bottom() - 30, bar, 10);
+}
+
+QPointF GlowCentre(const QRectF& r, int i)
+{
+    return QPointF(r.left() + r.width() * (0.22 + 0.28 * i), r.top() + r.height() * (0.34 + 0.12 * (i % 2)));
+}
+
+double GlowRadius(const QRectF& r, int i)
+{
+    return r.width() * (0.46 + 0.08 * i);
+}
+
+constexpr int GLOW_ALPHA = 58;
+// The glows and the backdrop change by less than one level over a few pixels:
+// they are mixed per block of 4 x 4 pixels, each block the mean of its pixels.
+constexpr int GLOW_BLOCK = 4;
+
+// Blocks start inside the 1 px margin the preview leaves clear.
+int BlockOf(int pixel)
+{
+    return std::max(pixel - 1, 0) / GLOW_BLOCK;
+}
+
+int Blocks(int pixels)
+{
+    return BlockOf(std::max(pixels - 1, 0)) + 1;
+}
+
+// The backdrop under the three glows, each drawn over the ones before: per
+// block what stays of the backdrop and the share of each glow's colour, in 1/256.
+std::vector<quint16> GlowPlanes(const QImage& backdrop, const QRectF& r)
+{
+    std::array<QImage, 3> alpha;
+    for(int i = 0; i < 3; i++)
+    {
+        alpha[i] = QImage(backdrop.size(), QImage::Format_Alpha8);
+        alpha[i].fill(0);
+        QPainter painter(&alpha[i]);
+        painter.setRenderHint(QPainter::Antialiasing);
+        FillRadial(painter, r, GlowCentre(r, i), GlowRadius(r, i), QColor(255, 255, 255, GLOW_ALPHA));
+    }
+    const int           w  = backdrop.width();
+    const int           h  = backdrop.height();
+    const int           bw = Blocks(w);
+    const std::size_t   n  = static_cast<std::size_t>(bw) * static_cast<std::size_t>(Blocks(h));
+    std::vector<double> sums(6 * n, 0.0);
+    std::vector<int>    counts(n, 0);
+    for(int y = 0; y < h; y++)
+    {
+        const auto* bg = reinterpret_cast<const QRgb*>(backdrop.constScanLine(y));
+        for(int x = 0; x < w; x++)
+        {
+            if(!r.contains(QPointF(x + 0.5, y + 0.5)))
+            {
+                continue;
+            }
+            const std::size_t at   = static_cast<std::size_t>(BlockOf(y)) * bw + BlockOf(x);
+            const double      a0   = alpha[0].constScanLine(y)[x] / 255.0;
+            const double      a1   = alpha[1].constScanLine(y)[x] / 255.0;
+            const double      a2   = alpha[2].constScanLine(y)[x] / 255.0;
+            const double      kept = (1 - a0) * (1 - a1) * (1 - a2);
+            sums[at] += qRed(bg[x]) * kept;
+            sums[n + at] += qGreen(bg[x]) * kept;
+            sums[2 * n + at] += qBlue(bg[x]) * kept;
+            sums[3 * n + at] += a0 * (1 - a1) * (1 - a2);
+            sums[4 * n + at] += a1 * (1 - a2);
+            sums[5 * n + at] += a2;
+            counts[at]++;
+        }
+    }
+    std::vector<quint16> planes(6 * n);
+    for(std::size_t at = 0; at < n; at++)
+    {
+        for(std::size_t plane = 0; plane < 6; plane++)
+        {
+            const double mean       = counts[at] > 0 ? sums[plane * n + at] / counts[at] : 0.0;
+            planes[plane * n + at] = static_cast<quint16>(std::lround(mean * 256.0));
+        }
+    }
+    return planes;
+}
+
+// The blocks' colours of the backdrop with the three glows in these colours.
+// It runs for every block of every frame, so it is built for the vector units.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("O3")))
+#endif
+void ComposeBlocks(std::vector<quint32>& out, const std::vector<quint16>& planes, const std::array<QColor, 3>& glows)
+{
+    const std::size_t n = planes.size() / 6;
+    out.resize(n);
+    const quint16* red   = planes.data();
+    const quint16* green = red + n;
+    const quint16* blue  = green + n;
+    const quint16* w0    = blue + n;
+    const quint16* w1    = w0 + n;
+    const quint16* w2    = w1 + n;
+    const quint32  r0 = glows[0].red(), g0 = glows[0].green(), b0 = glows[0].blue();
+    const quint32  r1 = glows[1].red(), g1 = glows[1].green(), b1 = glows[1].blue();
+    const quint32  r2 = glows[2].red(), g2 = glows[2].green(), b2 = glows[2].blue();
+    quint32*       colour = out.data();
+    for(std::size_t i = 0; i < n; i++)
+    {
+        const quint32 r = std::min<quint32>((quint32{ red[i] } + quint32{ w0[i] } * r0 + quint32{ w1[i] } * r1 + quint32{ w2[i] } * r2 + 128) >> 8, 255);
+        const quint32 g = std::min<quint32>((quint32{ green[i] } + quint32{ w0[i] } * g0 + quint32{ w1[i] } * g1 + quint32{ w2[i] } * g2 + 128) >> 8, 255);
+        const quint32 b = std::min<quint32>((quint32{ blue[i] } + quint32{ w0[i] } * b0 + quint32{ w1[i] } * b1 + quint32{ w2[i] } * b2 + 128) >> 8, 255);
+        colour[i]       = 0xFF000000U | (r << 16) | (g << 8) | b;
+    }
+}
+
+// The backdrop with the three glows: each block's colour over its pixels.
+void ComposeGlows(QImage& frame, const std::vector<quint16>& planes, const std::array<QColor, 3>& glows,
+                  std::vector<quint32>& blocks)
+{
+    const int bw = Blocks(frame.width());
+    if(planes.size() != 6 * static_cast<std::size_t>(bw) * static_cast<std::size_t>(Blocks(frame.height())))
+    {
+        return;
+    }
+    ComposeBlocks(blocks, planes, glows);
+    const int         width     = frame.width();
+    const int         height    = frame.height();
+    const std::size_t row_bytes = static_cast<std::size_t>(width) * 4;
+    for(int y = 0; y < height; y++)
+    {
+        auto* line = reinterpret_cast<quint32*>(frame.scanLine(y));
+        if(y > 1 && BlockOf(y) == BlockOf(y - 1))
+        {
+            std::memcpy(line, frame.constScanLine(y - 1), row_bytes);
+            continue;
+        }
+        const quint32* row = blocks.data() + static_cast<std::size_t>(BlockOf(y)) * bw;
+        for(int x = 0; x < width; x++)
+        {
+            line[x] = row[BlockOf(x)];
+        }
+    }
+}
+
+// Colours the pixels of `box` with `colour`, each as far as the mask covers it.
+void FillThroughMask(QImage& frame, const QImage& mask, const QRect& box, const QColor& colour)
+{
+    const int cr = colour.red();
+    const int cg = colour.green();
+    const int cb = colour.blue();
+    const int ca = colour.alpha();
+    for(int y = box.top(); y <= box.bottom(); y++)
+    {
+        const uchar* coverage = mask.constScanLine(y);
+        auto*        line     = reinterpret_cast<QRgb*>(frame.scanLine(y));
+        for(int x = box.left(); x <= box.right(); x++)
+        {
+            const int a = coverage[x] * ca / 255;
+            if(a == 0)
+            {
+                continue;
+            }
+            const QRgb p    = line[x];
+            const auto blend = [a](int over, int under) { return (over * a + under * (255 - a) + 127) / 255; };
+            line[x]          = qRgb(blend(cr, qRed(p)), blend(cg, qGreen(p)), blend(cb, qBlue(p)));
+        }
+    }
+}
+
+} // namespace
+
+void PreviewCanvas::BuildLayers(const PreviewCanvasTexts& texts)
+{
+    layers_size  = size();
+    layers_light = light_theme;
+    layers_texts = { texts.status, texts.title, texts.subtitle };
+    layers_font  = font();
+    const QSize  area = size().expandedTo(QSize(1, 1));
+    const QRectF r    = Inset(this);
+    const bool   light = light_theme;
+
+    backdrop = QImage(area, QImage::Format_RGB32);
+    backdrop.fill(Qt::black);
+    {
+        QPainter painter(&backdrop);
+        painter.setRenderHint(QPainter::Antialiasing);
+        FillGradient(painter, r, r.topLeft(), r.bottomRight(),
+                     { { 0.0, Themed(light, "#F7FCFF", "#120B1D") },
+                       { 0.55, Themed(light, "#EAF5FF", "#1A0D27") },
+                       { 1.0, Themed(light, "#DDEEFF", "#2A1030") } });
+    }
+    glow_planes = GlowPlanes(backdrop, r);
+
+    text_layer = QImage(area, QImage::Format_ARGB32_Premultiplied);
+    text_layer.fill(Qt::transparent);
+    {
+        QPainter painter(&text_layer);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setFont(font());
+        const int top_left = Qt::AlignLeft | Qt::AlignTop;
+        DrawText(painter, Shrunk(r, 24, 18, 20, 20), top_left, texts.status, QColor(0x59, 0xE3, 0xA7), 9);
+        DrawText(painter, Shrunk(r, 24, 42, 20, 20), top_left, texts.title, Themed(light, "#1B2B3A", "#F4EEFF"), 23, 700);
+        DrawText(painter, Shrunk(r, 24, 80, 20, 20), top_left, texts.subtitle, Themed(light, "#526B7F", "#B9A7CF"), 10,
+                 QFont::Normal);
+    }
+    // Only the pixels the texts cover are blended on each frame.
+    QRect inked;
+    for(int y = 0; y < text_layer.height(); y++)
+    {
+        const auto* line = reinterpret_cast<const QRgb*>(text_layer.constScanLine(y));
+        for(int x = 0; x < text_layer.width(); x++)
+        {
+            if(qAlpha(line[x]) != 0)
+            {
+                inked |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    text_origin = inked.topLeft();
+    text_layer  = inked.isEmpty() ? QImage() : text_layer.copy(inked);
+
+    led_mask = QImage(area, QImage::Format_Alpha8);
+    led_mask.fill(0);
+    led_boxes.clear();
+    {
+        QPainter painter(&led_mask);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        for(int i = 0; i < PREVIEW_LEDS; i++)
+        {
+            const QRectF led = PreviewLedRect(r, i);
+            painter.drawRoundedRect(led, 3, 3);
+            led_boxes.push_back(led.toAlignedRect().intersected(QRect(QPoint(0, 0), area)));
+        }
+    }
+    frame_valid = false;
+}
+
+const QImage& PreviewCanvas::Frame()
+{
+    if(layers_size != size() || layers_light != light_theme || layers_font != font())
+    {
+        frame_valid = false;
+    }
+    if(frame_valid)
+    {
+        return frame;
+    }
+    const PreviewCanvasTexts texts = PreviewTexts(controller, effect);
+    if(layers_size != size() || layers_light != light_theme || layers_font != font()
+       || layers_texts != QStringList{ texts.status, texts.title, texts.subtitle })
+    {
+        BuildLayers(texts);
+    }
+    frame_valid = true;
+    if(frame.size() != backdrop.size())
+    {
+        frame = QImage(backdrop.size(), QImage::Format_RGB32);
+    }
+    std::array<QColor, 3> glows;
+    for(int i = 0; i < 3; i++)
+    {
+        glows[i] = LedColor(i, 3);
+    }
+    ComposeGlows(frame, glow_planes, glows, glow_blocks);
+    {
+        QPainter painter(&frame);
+        painter.drawImage(text_origin, text_layer);
+    }
+    for(int i = 0; i < PREVIEW_LEDS; i++)
+    {
+        FillThroughMask(frame, led_mask, led_boxes[i], LedColor(i, PREVIEW_LEDS));
+    }
+    return frame;
+}
+
 void PreviewCanvas::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    if(testAttribute(Qt::WA_OpaquePaintEvent))
+    {
+        // A frame of the animation: the rest was painted with the last change.
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+        if(covered_size != size())
+        {
+            covered_size = size();
+            covered      = CoveredRegion(size());
+        }
+        painter.setClipRegion(covered);
+        painter.drawImage(QPoint(0, 0), Frame());
+        return;
+    }
+    // The picture clipped to the rounded rectangle.
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = Inset(this);
-    QPainterPath clip;
-    clip.addRoundedRect(r, 17, 17);
-    painter.setClipPath(clip);
-
-    const bool light = light_theme;
-    FillGradient(painter, r, r.topLeft(), r.bottomRight(),
-                 { { 0.0, Themed(light, "#F7FCFF", "#120B1D") },
-                   { 0.55, Themed(light, "#EAF5FF", "#1A0D27") },
-                   { 1.0, Themed(light, "#DDEEFF", "#2A1030") } });
-    for(int i = 0; i < 3; i++)
-    {
-        const QColor  c = WithAlpha(LedColor(i, 3), 58);
-        const QPointF centre(r.left() + r.width() * (0.22 + 0.28 * i), r.top() + r.height() * (0.34 + 0.12 * (i % 2)));
-        FillRadial(painter, r, centre, r.width() * (0.46 + 0.08 * i), c);
-    }
-
-    const PreviewCanvasTexts texts = PreviewTexts(controller, effect);
-    const int                top_left = Qt::AlignLeft | Qt::AlignTop;
-    DrawText(painter, Shrunk(r, 24, 18, 20, 20), top_left, texts.status, QColor(0x59, 0xE3, 0xA7), 9);
-    DrawText(painter, Shrunk(r, 24, 42, 20, 20), top_left, texts.title, Themed(light, "#1B2B3A", "#F4EEFF"), 23, 700);
-    DrawText(painter, Shrunk(r, 24, 80, 20, 20), top_left, texts.subtitle, Themed(light, "#526B7F", "#B9A7CF"), 10,
-             QFont::Normal);
-
-    constexpr int LEDS = 36;
-    const double  w    = std::max(r.width() - 48.0, 1.0) / LEDS;
-    const double  bar  = std::max(w - 2.0, 1.5);
     painter.setPen(Qt::NoPen);
-    for(int i = 0; i < LEDS; i++)
-    {
-        painter.setBrush(LedColor(i, LEDS));
-        painter.drawRoundedRect(QRectF(r.left() + 24 + i * w, r.bottom() - 30, bar, 10), 3, 3);
-    }
+    painter.setBrush(QBrush(Frame()));
+    painter.drawRoundedRect(Inset(this), 17, 17);
 }
 
 // ---- Music spectrum

@@ -3,11 +3,15 @@
 #include <optional>
 #include <vector>
 
+#include <array>
+
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 
@@ -29,6 +33,15 @@ public:
 protected:
     bool light_theme = false;
 };
+
+// The three text lines of the effect preview: status, title and subtitle.
+struct PreviewCanvasTexts
+{
+    QString status;
+    QString title;
+    QString subtitle;
+};
+PreviewCanvasTexts PreviewTexts(const RGBController* controller, const QString& effect);
 
 // The lighting page's effect preview: soft glows over a strip of 36 LEDs in
 // the effect's colours. A moving effect is animated by its own 40 ms timer
@@ -59,13 +72,40 @@ public:
     // The software effect shown, over the whole strip.
     std::optional<EffectRouterDeviceState> software;
 
+    // The picture at the current phase, drawn anew once the phase, the effect,
+    // the size, the theme or the texts change.
+    const QImage& Frame();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void UpdateTimer();
+    void BuildLayers(const PreviewCanvasTexts& texts);
+
+    // The pixels a frame of the animation paints.
+    QRegion                 covered;
+    QSize                   covered_size;
+    QImage                  frame;
+    bool                    frame_valid = false;
+    // The layers that change only with the size, the theme and the texts.
+    QImage                  backdrop;
+    // Per block of pixels: the backdrop as left by the three glows (red,
+    // green, blue) and each glow's share; and the blocks' colours.
+    std::vector<quint16>    glow_planes;
+    std::vector<quint32>    glow_blocks;
+    QImage                  text_layer;
+    QPoint                  text_origin;
+    QImage                  led_mask;
+    std::vector<QRect>      led_boxes;
+    QSize                   layers_size;
+    bool                    layers_light = false;
+    QStringList             layers_texts;
+    QFont                   layers_font;
 };
 
 // The music effect's preview, a 3-D bar spectrum animated by its own 33 ms
@@ -101,15 +141,6 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
-
-// The three text lines of the effect preview: status, title and subtitle.
-struct PreviewCanvasTexts
-{
-    QString status;
-    QString title;
-    QString subtitle;
-};
-PreviewCanvasTexts PreviewTexts(const RGBController* controller, const QString& effect);
 
 // The picture an effect card draws in its art box, chosen by the key.
 enum class EffectGlyph

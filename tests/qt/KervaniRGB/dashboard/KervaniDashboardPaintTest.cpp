@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -8,6 +9,7 @@
 #include <QListWidgetItem>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -254,6 +256,60 @@ TEST_F(DashboardPaintTest, PreviewsAnimateOnTheirTimersOnlyWhileShownAndMoving)
     {
         EXPECT_FALSE(Render(canvas, QSize(480, 220)).isNull());
     }
+}
+
+TEST_F(DashboardPaintTest, AMovingPreviewRepaintsItsOwnPixelsWithEveryFrameDrawn)
+{
+    QWidget        card;
+    auto*          preview = new PreviewCanvas(&card);
+    QVBoxLayout    layout(&card);
+    layout.addWidget(preview);
+    card.resize(640, 240);
+    card.show();
+    preview->SetEffect(nullptr, QStringLiteral("Rainbow"), Qt::red, {});
+    ASSERT_TRUE(SpinUntil([&]() { return preview->phase >= 0.035; }, 2000));
+    SpinUntil([]() { return false; }, 200);
+    const QImage first = Render(preview, preview->size());
+
+    // Ticks repaint the preview's own pixels; the card behind it only in the
+    // four rounded corners.
+    struct PaintedArea : QObject
+    {
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if(event->type() == QEvent::Paint)
+            {
+                int area = 0;
+                for(const QRect& rect : static_cast<QPaintEvent*>(event)->region())
+                {
+                    area += rect.width() * rect.height();
+                }
+                largest = std::max(largest, area);
+            }
+            return false;
+        }
+        int largest = 0;
+    } behind;
+    card.installEventFilter(&behind);
+    const double from = preview->phase;
+    ASSERT_TRUE(SpinUntil([&]() { return preview->phase >= from + 0.14; }, 3000));
+    SpinUntil([]() { return false; }, 60);
+    EXPECT_LE(behind.largest, 4 * 18 * 18);
+
+    // Each frame shows the phase it was drawn at: the glows and the LEDs move.
+    const QImage later = Render(preview, preview->size());
+    const QRect  glow(preview->width() / 3, 20, 40, 10);
+    const QRect  leds(30, preview->height() - 28, preview->width() - 60, 6);
+    for(const QRect& area : { glow, leds })
+    {
+        EXPECT_NE(first.copy(area), later.copy(area));
+    }
+    // Without a background, the corners outside the rounded rectangle stay clear.
+    QImage bare(preview->size(), QImage::Format_ARGB32);
+    bare.fill(Qt::transparent);
+    preview->render(&bare, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_EQ(qAlpha(bare.pixel(1, 1)), 0);
+    EXPECT_EQ(qAlpha(bare.pixel(preview->width() / 2, preview->height() / 2)), 255);
 }
 
 TEST_F(DashboardPaintTest, SpectrumStaysFlatWhileTheRunningInputIsSilent)
