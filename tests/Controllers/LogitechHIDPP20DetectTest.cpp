@@ -243,7 +243,15 @@ TEST_F(LogitechHIDPP20Detect, EveryNodeKindYieldsItsDevicesOncePerPass)
         // The Bluetooth device's very long collection is its second handle.
         EXPECT_EQ(FakeHid::OpenHandles(BT), 2);
         EXPECT_EQ(FakeHid::OpenHandles(WIRED), 1);
-        dm->UnregisterAll();
+        // Only between the passes: the second pass's reconnect reaches the
+        // watcher, which may handle it after the pass. Emptied now, the list
+        // would get that slot again with the hot-plug callbacks gone, so no
+        // unplug would take it out; left full, the slot stays live and the
+        // unplug at teardown removes every device.
+        if(pass == 0)
+        {
+            dm->UnregisterAll();
+        }
     }
 }
 
