@@ -216,16 +216,27 @@ uint32_t NextTag(NetworkServerControllerWorker& worker)
 }
 }
 
+// A worker without a thread and three clients, the first with requests 11-14 queued.
+struct ThreeClients
+{
+    NetworkServerControllerWorker        worker;
+    std::shared_ptr<NetworkServerClient> a = std::make_shared<NetworkServerClient>();
+    std::shared_ptr<NetworkServerClient> b = std::make_shared<NetworkServerClient>();
+    std::shared_ptr<NetworkServerClient> c = std::make_shared<NetworkServerClient>();
+    ThreeClients()
+    {
+        worker.running = true;
+        for(uint32_t tag : {11u, 12u, 13u, 14u})
+        {
+            EXPECT_EQ(PushFrom(worker, a, tag), Result::Queued);
+        }
+    }
+};
+
 TEST(NetworkServerWorkerQueue, ClientsTakeTurnsAndKeepTheirOwnOrder)
 {
-    NetworkServerControllerWorker worker;
-    worker.running = true;
-    auto a = std::make_shared<NetworkServerClient>(), b = std::make_shared<NetworkServerClient>();
-    auto c = std::make_shared<NetworkServerClient>();
-    for(uint32_t tag : {11u, 12u, 13u, 14u})
-    {
-        ASSERT_EQ(PushFrom(worker, a, tag), Result::Queued);
-    }
+    ThreeClients three;
+    auto& [worker, a, b, c] = three;
     ASSERT_EQ(PushFrom(worker, b, 21), Result::Queued);
     ASSERT_EQ(PushFrom(worker, b, 22), Result::Queued);
     std::vector<uint32_t> order;
@@ -296,14 +307,8 @@ TEST(NetworkServerWorkerQueue, AFloodingClientHoldsNoMoreThanItsShare)
 
 TEST(NetworkServerWorkerQueue, ABatchKeepsTheTurnsAndHoldsItsRoomUntilDone)
 {
-    NetworkServerControllerWorker worker;
-    worker.running = true;
-    auto a = std::make_shared<NetworkServerClient>(), b = std::make_shared<NetworkServerClient>();
-    auto c = std::make_shared<NetworkServerClient>();
-    for(uint32_t tag : {11u, 12u, 13u, 14u})
-    {
-        ASSERT_EQ(PushFrom(worker, a, tag), Result::Queued);
-    }
+    ThreeClients three;
+    auto& [worker, a, b, c] = three;
     // Two frames of b: the second replaces the first and owes its status.
     for(uint32_t tag : {21u, 22u})
     {
