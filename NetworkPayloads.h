@@ -18,7 +18,9 @@
 
 inline std::vector<unsigned char> BuildStatusPayload(uint32_t packet_id, NetStatus status)
 {
-    return NetPayloadWriter().U32(packet_id).U32(static_cast<uint32_t>(status)).bytes;
+    NetPayloadWriter w;
+    w.bytes.reserve(8);
+    return w.U32(packet_id).U32(static_cast<uint32_t>(status)).bytes;
 }
 
 // ---- Controller count (packet 0)

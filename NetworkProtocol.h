@@ -390,6 +390,7 @@ NetReadResult NetReadPacket(RecvSome&& recv_some, NetPacketHeader& header, std::
 inline std::vector<unsigned char> NetPacketBytes(uint32_t device, NetPacketId id, const std::vector<unsigned char>& payload)
 {
     NetPayloadWriter w;
+    w.bytes.reserve(NET_HEADER_SIZE + payload.size());
     w.Raw(NET_PACKET_MAGIC, 4).U32(device).U32(Id(id)).U32(static_cast<uint32_t>(payload.size()));
     w.bytes.insert(w.bytes.end(), payload.begin(), payload.end());
     return w.bytes;

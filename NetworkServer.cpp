@@ -229,23 +229,74 @@ void NetworkServerClient::Close()
 
 bool NetworkServerClient::QueuePacket(std::vector<unsigned char> packet)
 {
+    return Deliver(std::move(packet), false);
+}
+
+bool NetworkServerClient::SendOrQueuePacket(std::vector<unsigned char> packet)
+{
+    return Deliver(std::move(packet), true);
+}
+
+bool NetworkServerClient::Deliver(std::vector<unsigned char> packet, bool write_now)
+{
     {
         std::lock_guard<std::mutex> lock(queue_mutex);
         if(closed)
         {
             return false;
         }
-        if(outbox.size() < NET_SERVER_OUTBOX_MAX_PACKETS && outbox_bytes + packet.size() <= NET_SERVER_OUTBOX_MAX_BYTES)
+        if(write_now && !writing && outbox.empty())
+        {
+            writing = true;
+        }
+        else if(outbox.size() < NET_SERVER_OUTBOX_MAX_PACKETS && outbox_bytes + packet.size() <= NET_SERVER_OUTBOX_MAX_BYTES)
         {
             outbox_bytes += packet.size();
             outbox.push_back(std::move(packet));
             queue_cv.notify_one();
             return true;
         }
+        else
+        {
+            write_now = false;
+        }
     }
-    // Nobody reads what we send: stop serving this client.
-    Drop();
-    return false;
+    if(!write_now)
+    {
+        // Nobody reads what we send: stop serving this client.
+        Drop();
+        return false;
+    }
+    ssize_t n;
+    {
+        std::lock_guard<std::mutex> lock(send_mutex);
+        do
+        {
+            n = ::send(socket, packet.data(), packet.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        } while(n < 0 && errno == EINTR);
+    }
+    const bool failed = n < 0 && errno != EAGAIN && errno != EWOULDBLOCK;
+    {
+        std::lock_guard<std::mutex> lock(queue_mutex);
+        writing = false;
+        if(!failed && !closed && static_cast<std::size_t>(std::max<ssize_t>(n, 0)) < packet.size())
+        {
+            // The rest goes first: it was due before anything queued since.
+            packet.erase(packet.begin(), packet.begin() + std::max<ssize_t>(n, 0));
+            outbox_bytes += packet.size();
+            outbox.push_front(std::move(packet));
+        }
+        if(!failed && (!outbox.empty() || !update_queue.empty()))
+        {
+            queue_cv.notify_one();
+        }
+    }
+    if(failed)
+    {
+        Drop();
+        return false;
+    }
+    return true;
 }
 
 bool NetworkServerClient::QueueUpdate(UpdateEntry entry)
@@ -296,12 +347,15 @@ std::size_t NetworkServerClient::UpdateQueueLength()
 
 void NetworkServerClient::SenderThreadFunction()
 {
+    // Packets taken at once and written with one send, the replies before
+    // the device updates: a flood of updates must not delay them.
+    std::vector<std::vector<unsigned char>> batch;
+    std::vector<iovec>                      parts;
     while(true)
     {
-        std::vector<unsigned char> packet;
         {
             std::unique_lock<std::mutex> lock(queue_mutex);
-            while(sender_running && outbox.empty() && update_queue.empty())
+            while(sender_running && (writing || (outbox.empty() && update_queue.empty())))
             {
                 queue_cv.wait_for(lock, std::chrono::seconds(1));
             }
@@ -309,36 +363,50 @@ void NetworkServerClient::SenderThreadFunction()
             {
                 return;
             }
-            // Replies first: a flood of device updates must not delay them.
-            if(!outbox.empty())
+            writing           = true;
+            std::size_t bytes = 0;
+            while(!outbox.empty() && batch.size() < NET_SERVER_SEND_BATCH_PACKETS
+                  && (batch.empty() || bytes + outbox.front().size() <= NET_SERVER_SEND_BATCH_BYTES))
             {
-                packet = std::move(outbox.front());
+                bytes += outbox.front().size();
+                outbox_bytes -= outbox.front().size();
+                batch.push_back(std::move(outbox.front()));
                 outbox.pop_front();
-                outbox_bytes -= packet.size();
             }
-            else
+            while(outbox.empty() && !update_queue.empty() && batch.size() < NET_SERVER_SEND_BATCH_PACKETS
+                  && (batch.empty() || bytes + update_queue.front().packet.size() <= NET_SERVER_SEND_BATCH_BYTES))
             {
                 UpdateEntry& entry = update_queue.front();
                 if(entry.colour)
                 {
                     colour_index.erase(entry.controller_id);
                 }
-                packet = std::move(entry.packet);
+                bytes += entry.packet.size();
+                batch.push_back(std::move(entry.packet));
                 update_queue.pop_front();
             }
         }
-        if(!WriteAll(packet))
+        parts.clear();
+        for(std::vector<unsigned char>& packet : batch)
+        {
+            parts.push_back(iovec{packet.data(), packet.size()});
+        }
+        bool written;
+        {
+            std::lock_guard<std::mutex> lock(send_mutex);
+            written = NetSendAllV(socket, parts.data(), parts.size(), NET_SERVER_SEND_TIMEOUT_MS);
+        }
+        batch.clear();
+        {
+            std::lock_guard<std::mutex> lock(queue_mutex);
+            writing = false;
+        }
+        if(!written)
         {
             Drop();
             return;
         }
     }
-}
-
-bool NetworkServerClient::WriteAll(const std::vector<unsigned char>& bytes)
-{
-    std::lock_guard<std::mutex> lock(send_mutex);
-    return NetSendAll(socket, bytes, NET_SERVER_SEND_TIMEOUT_MS);
 }
 
 // ---- NetworkServer: set-up
@@ -1179,11 +1247,19 @@ void NetworkServer::Send(const ClientPtr& client, uint32_t device, uint32_t pack
     client->QueuePacket(NetPacketBytes(device, static_cast<NetPacketId>(packet_id), payload));
 }
 
-void NetworkServer::SendStatus(const ClientPtr& client, uint32_t device, uint32_t packet_id, NetStatus status)
+void NetworkServer::SendStatus(const ClientPtr& client, uint32_t device, uint32_t packet_id, NetStatus status, bool write_now)
 {
     if(client && client->protocol_version == 6)
     {
-        Send(client, device, Id(NetPacketId::CommandStatus), BuildStatusPayload(packet_id, status));
+        std::vector<unsigned char> packet = NetPacketBytes(device, NetPacketId::CommandStatus, BuildStatusPayload(packet_id, status));
+        if(write_now)
+        {
+            client->SendOrQueuePacket(std::move(packet));
+        }
+        else
+        {
+            client->QueuePacket(std::move(packet));
+        }
     }
 }
 
@@ -1458,7 +1534,7 @@ bool NetworkServer::QueueWithBackPressure(const ClientPtr& client, NetworkServer
 
 bool NetworkServer::QueueToControllerWorker(const ClientPtr& client, const NetPacketHeader& header, std::vector<unsigned char>& payload)
 {
-    uint32_t              version = View(client).version;
+    uint32_t              version = client->protocol_version;
     bool                  check   = !(legacy_workaround && version < 5);
     NetworkServerWorkItem item{header.device, header.packet_id, std::move(payload), client};
     item.shape = NetColourShapeOf(header.packet_id, item.payload, check);
@@ -1496,33 +1572,43 @@ void NetworkServer::QueueToProfileWorker(const ClientPtr& client, const NetPacke
 
 void NetworkServer::RunWorker(NetworkServerControllerWorker* worker, bool controller_items)
 {
-    NetworkServerWorkItem                item;
+    std::vector<NetworkServerWorkItem>   batch;
     std::vector<NetworkServerOwedStatus> owed;
-    while(worker->Next(item, owed))
+    while(worker->Take(batch, owed, NET_SERVER_WORKER_BATCH_MAX))
     {
-        NetStatus status;
+        // Each status goes right after its item, so that it follows any reply
+        // the item sent; replaced requests were queued first: theirs go first.
+        // The worker writes it itself when it can without waiting: a hand-over
+        // to the sender costs a wake per status.
+        std::size_t owed_at = 0;
+        const auto  answer  = [&](const NetworkServerWorkItem& item, NetStatus status) {
+            worker->handled.fetch_add(1 + item.superseded, std::memory_order_relaxed);
+            for(uint32_t i = 0; i < item.superseded; i++, owed_at++)
+            {
+                SendStatus(owed[owed_at].client, owed[owed_at].device, owed[owed_at].packet_id, status, true);
+            }
+            SendStatus(item.client, item.device, item.packet_id, status, true);
+        };
         if(controller_items)
         {
             SharedLock hold(controllers_lock);
-            status = ExecuteWorkItem(item);
-            if(item.shape.kind != NetColourShape::Kind::None && worker->index < controllers.size())
+            for(NetworkServerWorkItem& item : batch)
             {
-                worker->RefreshLayout(controllers[worker->index]);
+                NetStatus status = ExecuteWorkItem(item);
+                if(item.shape.kind != NetColourShape::Kind::None && worker->index < controllers.size())
+                {
+                    worker->RefreshLayout(controllers[worker->index]);
+                }
+                answer(item, status);
             }
         }
         else
         {
-            status = ExecuteProfileItem(item);
+            for(NetworkServerWorkItem& item : batch)
+            {
+                answer(item, ExecuteProfileItem(item));
+            }
         }
-        worker->handled.fetch_add(1 + owed.size(), std::memory_order_relaxed);
-        // Replaced requests were queued first: their statuses go first.
-        for(const NetworkServerOwedStatus& o : owed)
-        {
-            SendStatus(o.client, o.device, o.packet_id, status);
-        }
-        SendStatus(item.client, item.device, item.packet_id, status);
-        item = NetworkServerWorkItem();
-        owed.clear();
     }
 }
 

@@ -60,6 +60,9 @@ static constexpr std::size_t NET_SERVER_OUTBOX_MAX_PACKETS = 8192;
 static constexpr std::size_t NET_SERVER_OUTBOX_MAX_BYTES   = 64u << 20;
 // A write that makes no progress for this long drops the client.
 static constexpr int         NET_SERVER_SEND_TIMEOUT_MS    = 5000;
+// Waiting packets the sender writes with one send at most.
+static constexpr std::size_t NET_SERVER_SEND_BATCH_PACKETS = 64;
+static constexpr std::size_t NET_SERVER_SEND_BATCH_BYTES   = 256u << 10;
 static constexpr std::size_t NET_SERVER_MAX_LISTEN_SOCKETS = 32;
 // Passes of 1 ms that ProfileSync waits for its clients at most.
 static constexpr int         NET_SERVER_PROFILE_SYNC_PASSES = 1000;
@@ -109,6 +112,10 @@ public:
 
     // False (and the client is being dropped) when the outbox is over its bound.
     bool QueuePacket(std::vector<unsigned char> packet);
+    // As QueuePacket, but when nothing waits before it and nobody writes, the
+    // caller writes it without waiting; what the socket does not take at once
+    // goes to the sender.
+    bool SendOrQueuePacket(std::vector<unsigned char> packet);
     // Returns true when the oldest entry had to be dropped.
     bool QueueUpdate(UpdateEntry entry);
     std::size_t UpdateQueueLength();
@@ -116,7 +123,7 @@ public:
 
 private:
     void SenderThreadFunction();
-    bool WriteAll(const std::vector<unsigned char>& bytes);
+    bool Deliver(std::vector<unsigned char> packet, bool write_now);
     void Drop();
 
     std::mutex                                      queue_mutex;
@@ -126,6 +133,9 @@ private:
     std::list<UpdateEntry>                          update_queue;
     std::map<uint32_t, std::list<UpdateEntry>::iterator> colour_index;
     std::size_t                                     plain_entries = 0;
+    // A write is under way (the sender's or SendOrQueuePacket's): nobody else
+    // starts one, so bytes go out in the order they were queued.
+    bool                                            writing = false;
 
     std::mutex        send_mutex;
     std::thread       sender_thread;
@@ -245,7 +255,9 @@ private:
     void RunWorker(NetworkServerControllerWorker* worker, bool controller_items);
 
     void      Send(const ClientPtr& client, uint32_t device, uint32_t packet_id, const std::vector<unsigned char>& payload);
-    void      SendStatus(const ClientPtr& client, uint32_t device, uint32_t packet_id, NetStatus status);
+    // With `write_now` the caller writes the status itself when the socket
+    // takes it at once and nothing waits before it (see SendOrQueuePacket).
+    void      SendStatus(const ClientPtr& client, uint32_t device, uint32_t packet_id, NetStatus status, bool write_now = false);
     void      SendServerName(const ClientPtr& client);
     ClientView View(const ClientPtr& client);
     std::vector<ClientView> Views();

@@ -179,6 +179,14 @@ NetworkServerControllerWorker::Lane* NetworkServerControllerWorker::FindLane(con
             return lane;
         }
     }
+    // A client whose items are all being carried out still holds them.
+    for(Lane* lane : taken_lanes)
+    {
+        if(lane->key == key)
+        {
+            return lane;
+        }
+    }
     return nullptr;
 }
 
@@ -186,24 +194,29 @@ NetworkServerControllerWorker::Lane* NetworkServerControllerWorker::FindLane(con
 // nothing queued). Every client with work, and every one waiting to queue its
 // first item, may hold an even share of both bounds; a client over its share
 // waits while the others are served, so a flood cannot keep them out.
-std::size_t NetworkServerControllerWorker::ItemShare(std::size_t& contenders)
+std::size_t NetworkServerControllerWorker::ItemShare(std::size_t& contenders, const Lane* asking)
 {
     std::erase_if(waiting, [](const Waiting& w) { return w.waiter->Withdrawn(); });
-    contenders = ring.size() + static_cast<std::size_t>(std::count_if(waiting.begin(), waiting.end(),
-                                                                      [](const Waiting& w) { return w.newcomer; }));
+    // A client whose items are all being carried out wants a share too.
+    const bool asking_apart = asking != nullptr && !asking->in_ring;
+    contenders = ring.size() + asking_apart
+                 + static_cast<std::size_t>(std::count_if(waiting.begin(), waiting.end(), [&](const Waiting& w) {
+                       return w.newcomer && !(asking_apart && w.key == asking->key);
+                   }));
     return std::max<std::size_t>(1, NET_SERVER_WORKER_QUEUE_MAX_ITEMS / std::max<std::size_t>(1, contenders));
 }
 
 bool NetworkServerControllerWorker::HasRoom(const Lane* lane, std::size_t bytes, const NetworkServerRoomWaiter* self)
 {
-    if(queued_items == 0)
+    if(queued_items + taken_items == 0)
     {
         return true;
     }
     // Items kept for the woken waiters that have not tried again yet.
     const std::size_t kept = static_cast<std::size_t>(
         std::count_if(waiting.begin(), waiting.end(), [&](const Waiting& w) { return w.woken && w.waiter.get() != self; }));
-    if(queued_items + kept >= NET_SERVER_WORKER_QUEUE_MAX_ITEMS || queued_bytes + bytes > NET_SERVER_WORKER_QUEUE_MAX_BYTES)
+    if(queued_items + taken_items + kept >= NET_SERVER_WORKER_QUEUE_MAX_ITEMS
+       || queued_bytes + taken_bytes + bytes > NET_SERVER_WORKER_QUEUE_MAX_BYTES)
     {
         return false;
     }
@@ -212,8 +225,8 @@ bool NetworkServerControllerWorker::HasRoom(const Lane* lane, std::size_t bytes,
         return true;
     }
     std::size_t       contenders = 0;
-    const std::size_t share      = ItemShare(contenders);
-    return lane->items.size() < share && lane->bytes + bytes <= NET_SERVER_WORKER_QUEUE_MAX_BYTES / contenders;
+    const std::size_t share      = ItemShare(contenders, lane);
+    return lane->items.size() + lane->taken < share && lane->bytes + bytes <= NET_SERVER_WORKER_QUEUE_MAX_BYTES / contenders;
 }
 
 // Wakes no more waiters than there are free items, first come first, and
@@ -222,8 +235,8 @@ bool NetworkServerControllerWorker::HasRoom(const Lane* lane, std::size_t bytes,
 void NetworkServerControllerWorker::PickWoken()
 {
     std::size_t       contenders = 0;
-    const std::size_t share      = ItemShare(contenders);
-    std::size_t       used       = queued_items;
+    const std::size_t share      = ItemShare(contenders, nullptr);
+    std::size_t       used       = queued_items + taken_items;
     for(const Waiting& w : waiting)
     {
         used += w.woken;
@@ -235,7 +248,7 @@ void NetworkServerControllerWorker::PickWoken()
             break;
         }
         const Lane* lane = w.woken ? nullptr : FindLane(w.key);
-        if(!w.woken && (lane == nullptr || lane->items.size() < share))
+        if(!w.woken && (lane == nullptr || lane->items.size() + lane->taken < share))
         {
             w.woken = true;
             waking.push_back(w.waiter);
@@ -263,7 +276,7 @@ NetworkServerControllerWorker::PushResult NetworkServerControllerWorker::Push(
         };
         // A colour update that hides the one its client queued just before it
         // takes its place; the replaced request gets this one's status.
-        if(lane != nullptr && owed_count < NET_SERVER_WORKER_SUPERSEDED_MAX
+        if(lane != nullptr && !lane->items.empty() && owed_count < NET_SERVER_WORKER_SUPERSEDED_MAX
            && NetColourUpdateReplaces(layout, lane->items.back().shape, item.shape))
         {
             NetworkServerWorkItem& tail = lane->items.back();
@@ -283,12 +296,12 @@ NetworkServerControllerWorker::PushResult NetworkServerControllerWorker::Push(
                 auto known = std::find_if(waiting.begin(), waiting.end(), [&](const Waiting& w) { return w.waiter == waiter; });
                 if(known == waiting.end())
                 {
-                    waiting.push_back(Waiting{waiter, item.client.get(), lane == nullptr, false});
+                    waiting.push_back(Waiting{waiter, item.client.get(), lane == nullptr || lane->items.empty(), false});
                 }
                 else
                 {
                     // Keeps its place in the line.
-                    known->newcomer = lane == nullptr;
+                    known->newcomer = lane == nullptr || lane->items.empty();
                     known->woken    = false;
                 }
             }
@@ -305,6 +318,10 @@ NetworkServerControllerWorker::PushResult NetworkServerControllerWorker::Push(
             lane = spare_lanes.back();
             spare_lanes.pop_back();
             lane->key = item.client.get();
+        }
+        if(!lane->in_ring)
+        {
+            lane->in_ring = true;
             ring.push_back(lane);
         }
         was_empty = queued_items == 0;
@@ -312,7 +329,7 @@ NetworkServerControllerWorker::PushResult NetworkServerControllerWorker::Push(
         queued_bytes += item.payload.size();
         lane->bytes += item.payload.size();
         lane->items.push_back(std::move(item));
-        high_water = std::max(high_water, queued_items);
+        high_water = std::max(high_water, queued_items + taken_items);
     }
     // The worker only waits on an empty queue.
     if(was_empty)
@@ -324,45 +341,105 @@ NetworkServerControllerWorker::PushResult NetworkServerControllerWorker::Push(
 
 bool NetworkServerControllerWorker::Next(NetworkServerWorkItem& item, std::vector<NetworkServerOwedStatus>& owed)
 {
+    std::vector<NetworkServerWorkItem> one;
+    if(!Take(one, owed, 1))
     {
-        std::unique_lock<std::mutex> lock(queue_mutex);
-        while(queued_items == 0)
+        return false;
+    }
+    item = std::move(one.front());
+    Release();
+    return true;
+}
+
+bool NetworkServerControllerWorker::Take(std::vector<NetworkServerWorkItem>& batch, std::vector<NetworkServerOwedStatus>& owed,
+                                         std::size_t most)
+{
+    batch.clear();
+    owed.clear();
+    std::unique_lock<std::mutex> lock(queue_mutex);
+    ReleaseTaken();
+    if(!waking.empty())
+    {
+        lock.unlock();
+        WakeWaiters(waking);
+        lock.lock();
+    }
+    while(queued_items == 0)
+    {
+        if(!running)
         {
-            if(!running)
-            {
-                return false;
-            }
-            // Push and Stop change the predicate under this lock: no wake is missed.
-            Clock::WaitFor(queue_cv, lock, std::chrono::milliseconds(NET_RECV_WAIT_MS),
-                           [this] { return queued_items != 0 || !running; });
+            return false;
         }
+        // Push and Stop change the predicate under this lock: no wake is missed.
+        Clock::WaitFor(queue_cv, lock, std::chrono::milliseconds(NET_RECV_WAIT_MS),
+                       [this] { return queued_items != 0 || !running; });
+    }
+    while(queued_items > 0 && batch.size() < std::max<std::size_t>(most, 1))
+    {
         Lane* lane = ring.front();
         ring.pop_front();
-        item = std::move(lane->items.front());
+        NetworkServerWorkItem& item = batch.emplace_back(std::move(lane->items.front()));
         lane->items.pop_front();
         queued_items--;
         queued_bytes -= item.payload.size();
-        lane->bytes -= item.payload.size();
-        for(uint32_t i = 0; i < item.superseded && !lane->owed.empty(); i++)
+        taken_items++;
+        taken_bytes += item.payload.size();
+        if(lane->taken++ == 0)
+        {
+            taken_lanes.push_back(lane);
+        }
+        lane->taken_bytes += item.payload.size();
+        uint32_t owes = 0;
+        for(; owes < item.superseded && !lane->owed.empty(); owes++)
         {
             owed.push_back(std::move(lane->owed.front()));
             lane->owed.pop_front();
             owed_count--;
         }
+        item.superseded = owes;
         // Served once: to the back of the turn, or out of it.
         if(lane->items.empty())
         {
-            lane->key = nullptr;
-            spare_lanes.push_back(lane);
+            lane->in_ring = false;
         }
         else
         {
             ring.push_back(lane);
         }
-        PickWoken();
+    }
+    return true;
+}
+
+void NetworkServerControllerWorker::ReleaseTaken()
+{
+    if(taken_lanes.empty())
+    {
+        return;
+    }
+    for(Lane* lane : taken_lanes)
+    {
+        lane->bytes -= lane->taken_bytes;
+        lane->taken       = 0;
+        lane->taken_bytes = 0;
+        if(!lane->in_ring)
+        {
+            lane->key = nullptr;
+            spare_lanes.push_back(lane);
+        }
+    }
+    taken_lanes.clear();
+    taken_items = 0;
+    taken_bytes = 0;
+    PickWoken();
+}
+
+void NetworkServerControllerWorker::Release()
+{
+    {
+        std::lock_guard<std::mutex> lock(queue_mutex);
+        ReleaseTaken();
     }
     WakeWaiters(waking);
-    return true;
 }
 
 void NetworkServerControllerWorker::WakeWaiters(std::vector<std::shared_ptr<NetworkServerRoomWaiter>>& woken)
@@ -377,7 +454,7 @@ void NetworkServerControllerWorker::WakeWaiters(std::vector<std::shared_ptr<Netw
 bool NetworkServerControllerWorker::Empty()
 {
     std::lock_guard<std::mutex> lock(queue_mutex);
-    return queued_items == 0;
+    return queued_items + taken_items == 0;
 }
 
 void NetworkServerControllerWorker::Stop()
@@ -418,7 +495,7 @@ void NetworkServerControllerWorker::RefreshLayout(RGBController* controller)
 std::size_t NetworkServerControllerWorker::Length()
 {
     std::lock_guard<std::mutex> lock(queue_mutex);
-    return queued_items;
+    return queued_items + taken_items;
 }
 
 std::size_t NetworkServerControllerWorker::HighWater()

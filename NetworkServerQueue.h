@@ -26,6 +26,9 @@ static constexpr std::size_t NET_SERVER_WORKER_QUEUE_MAX_BYTES = 256u << 10;
 // Replaced colour updates whose status is still owed: small records, bounded
 // apart from the items.
 static constexpr std::size_t NET_SERVER_WORKER_SUPERSEDED_MAX  = 4096;
+// Requests a worker takes under one lock; they count against the bounds
+// until it comes back for more.
+static constexpr std::size_t NET_SERVER_WORKER_BATCH_MAX        = 16;
 
 // Which LEDs a colour update writes, read from its payload alone. Anything
 // that is not a well-formed colour update is `None` and is never replaced.
@@ -144,6 +147,12 @@ public:
     // Next item and the statuses it owes, taking the clients with work in
     // turn; false once stopped and drained.
     bool Next(NetworkServerWorkItem& item, std::vector<NetworkServerOwedStatus>& owed);
+    // Gives back the room of the last batch, then takes up to `most` items in
+    // the order Next would, each with `superseded` set to the statuses it owes
+    // (in `owed`, in order). The batch holds its room until the next Take or
+    // Release. False once stopped and drained.
+    bool Take(std::vector<NetworkServerWorkItem>& batch, std::vector<NetworkServerOwedStatus>& owed, std::size_t most);
+    void Release();
     bool Empty();
     // Clears running, wakes and joins the thread, wakes every waiting listener.
     void Stop();
@@ -161,7 +170,11 @@ private:
     struct Lane
     {
         const NetworkServerClient*          key   = nullptr;
+        // Bytes and items held, those of the batch being carried out included.
         std::size_t                         bytes = 0;
+        std::size_t                         taken = 0;
+        std::size_t                         taken_bytes = 0;
+        bool                                in_ring = false;
         std::deque<NetworkServerWorkItem>   items;
         std::deque<NetworkServerOwedStatus> owed;
     };
@@ -176,9 +189,12 @@ private:
     };
 
     void        WakeWaiters(std::vector<std::shared_ptr<NetworkServerRoomWaiter>>& woken);
+    // Under the lock: frees the room of the items taken, picks who to wake.
+    void        ReleaseTaken();
     Lane*       FindLane(const NetworkServerClient* key);
     // Items each client may hold now; drops the waiters that went away.
-    std::size_t ItemShare(std::size_t& contenders);
+    // `asking`: the lane of the client that pushes, null for none.
+    std::size_t ItemShare(std::size_t& contenders, const Lane* asking);
     bool        HasRoom(const Lane* lane, std::size_t bytes, const NetworkServerRoomWaiter* self);
     // Picks the waiters that the room now free lets in.
     void        PickWoken();
@@ -193,6 +209,10 @@ private:
     std::size_t                                           queued_items = 0;
     std::size_t                                           queued_bytes = 0;
     std::size_t                                           owed_count   = 0;
+    // Items of the batch being carried out, and their lanes.
+    std::size_t                                           taken_items  = 0;
+    std::size_t                                           taken_bytes  = 0;
+    std::vector<Lane*>                                    taken_lanes;
     std::size_t                                           high_water   = 0;
     // Newcomers among them count for a share.
     std::vector<Waiting>                                  waiting;

@@ -9,8 +9,11 @@
 #include <cstddef>
 #include <vector>
 
+#include <climits>
+
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 
 // Socket waits shared by the server and the client: every wait has a bound.
 
@@ -42,16 +45,36 @@ inline int NetRecvSelect(int sock, char* buffer, int length, int flags, const st
     }
 }
 
-// Writes all bytes; false when the peer is gone or takes nothing for `timeout_ms`.
-inline bool NetSendAll(int sock, const std::vector<unsigned char>& bytes, int timeout_ms)
+// Writes every byte of the `count` buffers in order, with as few sends as the
+// socket takes; false when the peer is gone or takes nothing for `timeout_ms`.
+// The buffers are advanced past what was written.
+inline bool NetSendAllV(int sock, iovec* parts, std::size_t count, int timeout_ms)
 {
-    std::size_t done = 0;
-    while(sock >= 0 && done < bytes.size())
+    while(count > 0 && parts->iov_len == 0)
     {
-        ssize_t n = ::send(sock, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+        parts++;
+        count--;
+    }
+    while(sock >= 0 && count > 0)
+    {
+        msghdr message{};
+        message.msg_iov    = parts;
+        message.msg_iovlen = std::min<std::size_t>(count, IOV_MAX);
+        ssize_t n          = ::sendmsg(sock, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
         if(n > 0)
         {
-            done += static_cast<std::size_t>(n);
+            std::size_t done = static_cast<std::size_t>(n);
+            while(count > 0 && done >= parts->iov_len)
+            {
+                done -= parts->iov_len;
+                parts++;
+                count--;
+            }
+            if(count > 0)
+            {
+                parts->iov_base = static_cast<char*>(parts->iov_base) + done;
+                parts->iov_len -= done;
+            }
             continue;
         }
         if(n < 0 && errno == EINTR)
@@ -70,6 +93,13 @@ inline bool NetSendAll(int sock, const std::vector<unsigned char>& bytes, int ti
         return false;
     }
     return sock >= 0;
+}
+
+// Writes all bytes; false when the peer is gone or takes nothing for `timeout_ms`.
+inline bool NetSendAll(int sock, const std::vector<unsigned char>& bytes, int timeout_ms)
+{
+    iovec part{const_cast<unsigned char*>(bytes.data()), bytes.size()};
+    return NetSendAllV(sock, &part, 1, timeout_ms);
 }
 
 // One wait of at most max_slice_ms for `sock` to become readable, cut at the

@@ -216,16 +216,27 @@ uint32_t NextTag(NetworkServerControllerWorker& worker)
 }
 }
 
+// A worker without a thread and three clients, the first with requests 11-14 queued.
+struct ThreeClients
+{
+    NetworkServerControllerWorker        worker;
+    std::shared_ptr<NetworkServerClient> a = std::make_shared<NetworkServerClient>();
+    std::shared_ptr<NetworkServerClient> b = std::make_shared<NetworkServerClient>();
+    std::shared_ptr<NetworkServerClient> c = std::make_shared<NetworkServerClient>();
+    ThreeClients()
+    {
+        worker.running = true;
+        for(uint32_t tag : {11u, 12u, 13u, 14u})
+        {
+            EXPECT_EQ(PushFrom(worker, a, tag), Result::Queued);
+        }
+    }
+};
+
 TEST(NetworkServerWorkerQueue, ClientsTakeTurnsAndKeepTheirOwnOrder)
 {
-    NetworkServerControllerWorker worker;
-    worker.running = true;
-    auto a = std::make_shared<NetworkServerClient>(), b = std::make_shared<NetworkServerClient>();
-    auto c = std::make_shared<NetworkServerClient>();
-    for(uint32_t tag : {11u, 12u, 13u, 14u})
-    {
-        ASSERT_EQ(PushFrom(worker, a, tag), Result::Queued);
-    }
+    ThreeClients three;
+    auto& [worker, a, b, c] = three;
     ASSERT_EQ(PushFrom(worker, b, 21), Result::Queued);
     ASSERT_EQ(PushFrom(worker, b, 22), Result::Queued);
     std::vector<uint32_t> order;
@@ -292,6 +303,66 @@ TEST(NetworkServerWorkerQueue, AFloodingClientHoldsNoMoreThanItsShare)
     gone->Close();
     EXPECT_EQ(NextTag(worker), 1u);
     EXPECT_EQ(PushFrom(worker, flooders[1], 1), Result::Queued);
+}
+
+TEST(NetworkServerWorkerQueue, ABatchKeepsTheTurnsAndHoldsItsRoomUntilDone)
+{
+    ThreeClients three;
+    auto& [worker, a, b, c] = three;
+    // Two frames of b: the second replaces the first and owes its status.
+    for(uint32_t tag : {21u, 22u})
+    {
+        NetworkServerWorkItem i;
+        i.device    = tag;
+        i.packet_id = 1050;
+        i.payload.assign(18, 0);
+        i.client = b;
+        i.shape  = Shape{Kind::All, 0, 0, 3};
+        ASSERT_EQ(worker.Push(i, b->room), Result::Queued);
+    }
+    ASSERT_EQ(PushFrom(worker, c, 31), Result::Queued);
+
+    const auto tags = [](const std::vector<NetworkServerWorkItem>& batch) {
+        std::vector<std::pair<uint32_t, uint32_t>> out;
+        for(const NetworkServerWorkItem& i : batch)
+        {
+            out.emplace_back(i.device, i.superseded);
+        }
+        return out;
+    };
+    std::vector<NetworkServerWorkItem>   batch;
+    std::vector<NetworkServerOwedStatus> owed;
+    ASSERT_TRUE(worker.Take(batch, owed, 3));
+    EXPECT_EQ(tags(batch), (std::vector<std::pair<uint32_t, uint32_t>>{{11, 0}, {22, 1}, {31, 0}}));
+    ASSERT_EQ(owed.size(), 1u);
+    EXPECT_EQ(owed[0].device, 21u);
+    EXPECT_EQ(worker.Length(), 6u);
+
+    worker.Release();
+    EXPECT_EQ(worker.Length(), 3u);
+
+    // A client whose items were all taken joins the back of the turn again.
+    ASSERT_EQ(PushFrom(worker, b, 23), Result::Queued);
+    ASSERT_TRUE(worker.Take(batch, owed, 4));
+    EXPECT_EQ(tags(batch), (std::vector<std::pair<uint32_t, uint32_t>>{{12, 0}, {23, 0}, {13, 0}, {14, 0}}));
+    EXPECT_TRUE(owed.empty());
+
+    // The items of a batch keep their room while they are carried out: a
+    // listener held back meanwhile is woken once they are done.
+    worker.Release();
+    while(PushFrom(worker, a, 40) == Result::Queued && worker.Length() <= NET_SERVER_WORKER_QUEUE_MAX_ITEMS)
+    {
+    }
+    ASSERT_EQ(worker.Length(), NET_SERVER_WORKER_QUEUE_MAX_ITEMS);
+    ASSERT_TRUE(worker.Take(batch, owed, NET_SERVER_WORKER_BATCH_MAX));
+    EXPECT_EQ(worker.Length(), NET_SERVER_WORKER_QUEUE_MAX_ITEMS);
+    a->room->Arm();
+    EXPECT_EQ(PushFrom(worker, a, 40), Result::Full);
+    EXPECT_FALSE(a->room->Wait(std::chrono::seconds(0)));
+    ASSERT_TRUE(worker.Take(batch, owed, 1));
+    EXPECT_TRUE(a->room->Wait(std::chrono::seconds(0)));
+    EXPECT_EQ(PushFrom(worker, a, 40), Result::Queued);
+    EXPECT_EQ(worker.HighWater(), NET_SERVER_WORKER_QUEUE_MAX_ITEMS);
 }
 
 namespace
@@ -446,6 +517,63 @@ TEST_F(NetworkServerQueueTest, FloodIsBoundedKeepsTheModeChangeAndEndsOnTheLastF
     // Applied in its place: after the frame sent before it, before the frames after it.
     EXPECT_EQ(mode_event->second, MODE_AFTER);
     EXPECT_LT(log.events.size(), std::size_t(SENT));
+}
+
+TEST_F(NetworkServerQueueTest, RepliesAndStatusesOfABatchKeepEachClientsOrder)
+{
+    using P = NetPacketId;
+    auto x = Connect(), y = Connect();
+    // The worker blocks on the device lock with the first update while the
+    // rest queue up; then it carries them out together.
+    std::shared_lock<std::shared_mutex> stall(devices[0]->access_mutex);
+    std::thread                         sender;
+    ReleaseAndJoin                      release{stall, sender};
+    const std::vector<std::pair<P, std::vector<unsigned char>>> from_x = {
+        {P::UpdateLEDs, AllColours(5, 1)}, {P::RequestControllerData, {}}, {P::UpdateLEDs, AllColours(5, 2)},
+        {P::RequestControllerData, {}},    {P::UpdateSingleLED, SingleLed(1, 3)}, {P::RequestControllerData, {}}};
+    const std::vector<std::pair<P, std::vector<unsigned char>>> from_y = {{P::RequestControllerData, {}},
+                                                                           {P::UpdateLEDs, AllColours(5, 4)}};
+    for(const auto& [id, payload] : from_x)
+    {
+        x->Send(ids[0], id, payload);
+    }
+    for(const auto& [id, payload] : from_y)
+    {
+        y->Send(ids[0], id, payload);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return server.GetWorkerQueueLength(0) == from_x.size() + from_y.size(); }, 10000));
+    stall.unlock();
+
+    // What a client must see: each reply, then the status of its request.
+    const auto expected = [](const std::vector<std::pair<P, std::vector<unsigned char>>>& sent) {
+        std::vector<std::pair<uint32_t, uint32_t>> out;
+        for(const auto& request : sent)
+        {
+            if(request.first == P::RequestControllerData)
+            {
+                out.emplace_back(Id(P::RequestControllerData), 0);
+            }
+            out.emplace_back(Id(P::CommandStatus), Id(request.first));
+        }
+        return out;
+    };
+    const auto seen = [](LoopbackPacketClient& c, std::size_t n) {
+        std::vector<std::pair<uint32_t, uint32_t>> out;
+        while(out.size() < n)
+        {
+            std::optional<LoopbackPacketClient::Packet> p = c.Read(5000);
+            if(!p)
+            {
+                break;
+            }
+            const bool status = p->packet_id == Id(P::CommandStatus);
+            out.emplace_back(p->packet_id, status ? NetReadU32(p->payload.data()) : 0);
+            EXPECT_TRUE(!status || StatusOf(*p) == 0) << out.size();
+        }
+        return out;
+    };
+    EXPECT_EQ(seen(*x, expected(from_x).size()), expected(from_x));
+    EXPECT_EQ(seen(*y, expected(from_y).size()), expected(from_y));
 }
 
 TEST_F(NetworkServerQueueTest, StoppingTheServerReleasesAHeldBackListener)
