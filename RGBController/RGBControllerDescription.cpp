@@ -664,7 +664,12 @@ bool ReadLEDs(Reader& r, std::vector<led>& leds, const std::vector<led>& old, ui
         {
             return false;
         }
+#if defined(__cpp_aggregate_paren_init)
         leds.emplace_back(NameOf{name}, value);
+#else
+        // Compilers without parenthesised aggregate initialisation build a temporary.
+        leds.push_back(led{NameOf{name}, value});
+#endif
     }
     return true;
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -83,12 +84,21 @@ protected:
 
     // Moves the clock on 1 ms at a time until `done` holds (real time
     // bounded); the clock time that took.
-    long long AdvanceUntil(const std::function<bool()>& done, int limit_ms = 2000, int step_ms = 1)
+    // `caught_up` (given the clock's time since the start) holds once the
+    // threads have done what is due by then; the clock waits for it (at most 5 s).
+    long long AdvanceUntil(const std::function<bool()>& done, int limit_ms = 2000, int step_ms = 1,
+                           const std::function<bool(long long)>& caught_up = nullptr)
     {
         const Clock::time_point start = manual.Now();
         for(int i = 0; i < limit_ms / step_ms && !done(); i++)
         {
             for(int k = 0; k < 100 && !done(); k++)
+            {
+                std::this_thread::sleep_for(100us);
+            }
+            const long long elapsed =
+                std::chrono::duration_cast<std::chrono::milliseconds>(manual.Now() - start).count();
+            for(int k = 0; caught_up && k < 50000 && !done() && !caught_up(elapsed); k++)
             {
                 std::this_thread::sleep_for(100us);
             }
@@ -234,7 +244,13 @@ TEST_F(WatcherFixture, WirelessKeyboardDimsSleepsAndWakesOnItsThreads)
     FakeHid::QueueInput(PATH, Bytes("11 FF 03 10 00", 20));
     AdvanceUntil(state_is(1));
     ASSERT_EQ(ctrl->GetPowerState(), 1);
-    const long long ramp_ms = AdvanceUntil(state_is(IDLE), 6000, 50);
+    // A dim step is timed from the watcher's wake-up: the clock passes a step
+    // only once the watcher has taken it, or a busy machine stretches the ramp.
+    auto steps_taken = [&](long long elapsed) {
+        std::lock_guard<std::mutex> lock(levels_mutex);
+        return levels.size() >= std::min<size_t>(25, static_cast<size_t>(elapsed / 200 + 1));
+    };
+    const long long ramp_ms = AdvanceUntil(state_is(IDLE), 6000, 50, steps_taken);
     EXPECT_GE(ramp_ms, 4800);
     EXPECT_LE(ramp_ms, 5050);
     {
