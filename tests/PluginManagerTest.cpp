@@ -166,8 +166,7 @@ TEST_F(PluginManagerTest, ProfilesCarryTheLoadedPluginsData)
 // cannot wait for that call and runs when it returns. A hang ends the child.
 TEST_F(PluginManagerTest, SwitchedOffInsideItsProfileCallbackUnloadsWhenItReturns)
 {
-    ForkedChild child;
-    ASSERT_TRUE(child.Start([this](ForkedChild&) {
+    auto switched_off_inside = [this]() {
         Start();
         struct Dialog
         {
@@ -194,8 +193,16 @@ TEST_F(PluginManagerTest, SwitchedOffInsideItsProfileCallbackUnloadsWhenItReturn
         // Still loaded inside the call, unloaded after it, and its devices gone.
         return dialog.shown && dialog.loaded && Entry(0).plugin == nullptr && DeviceNames().empty()
             && log.Has(LL_INFO, "[SamplePlugin] unloading, device listed: no");
-    }));
+    };
+#if defined(__SANITIZE_THREAD__)
+    // The thread sanitizer starts no threads in a child forked from threads:
+    // here a hang ends at the test's time limit instead.
+    EXPECT_TRUE(switched_off_inside());
+#else
+    ForkedChild child;
+    ASSERT_TRUE(child.Start([&](ForkedChild&) { return switched_off_inside(); }));
     EXPECT_TRUE(child.ExitedCleanly(20000));
+#endif
 }
 
 // A server client thread keeps the manager's adapter it took; once the

@@ -604,8 +604,8 @@ constexpr bool SANITIZED_BUILD = false;
 // The window's last backstop (800 ms after the close) ends it with this code.
 constexpr int WINDOW_WATCHDOG_EXIT_CODE = 3;
 
-// A sanitized window spends its last 800 ms on the leak scan of a whole Qt
-// heap and may meet the backstop under load: the exit code is checked in the
+// An address-sanitized window spends its last 800 ms on the leak scan of a
+// whole Qt heap and may meet the backstop under load: the exit code is checked in the
 // normal build, the saved state and the exit sequence in both.
 std::vector<std::string> WindowChildEnvironment()
 {
@@ -620,6 +620,9 @@ std::vector<std::string> WindowChildEnvironment()
 
 TEST(LumivexProcessTest, WindowEndsCleanlyOnEachTerminationSignal)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the window runs the uninstrumented Qt GUI code, whose hand-overs the thread sanitizer cannot see";
+#endif
     const std::string demo_text = FileText(std::filesystem::path(LUMIVEX_SOURCE_DIR) / "demo" / "Lumivex.json");
     for(int signal : {SIGTERM, SIGINT, SIGHUP})
     {
