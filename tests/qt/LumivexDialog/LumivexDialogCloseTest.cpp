@@ -171,7 +171,7 @@ TEST_F(LumivexDialogClose, ACloseDuringDetectionDoesNotHang)
         cv.wait_for(lock, std::chrono::seconds(20), [&]() { return open; });
     };
     next_pass = {{"B"}, {"C"}};
-    detection->BeginDetection();
+    BeginPass();
     ASSERT_TRUE(SpinUntil([&]() {
         std::lock_guard<std::mutex> lock(mutex);
         return entered;

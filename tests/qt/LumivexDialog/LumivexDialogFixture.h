@@ -151,12 +151,20 @@ protected:
         return Build(settings);
     }
 
+    // Starts a pass once the last one has ended: the manager signals a pass
+    // complete before it lets go of it, and ignores a rescan until then.
+    void BeginPass()
+    {
+        SpinUntil([&]() { return !detection->detection_running.load(); }, 10000);
+        detection->BeginDetection();
+    }
+
     // Runs one pass and waits until the window has handled its end.
     bool RunPass(const std::vector<PassDevice>& devices)
     {
         next_pass            = devices;
         const int completed  = completions.load();
-        detection->BeginDetection();
+        BeginPass();
         const bool ended = SpinUntil([&]() { return completions.load() > completed; }, 10000);
         ProcessPendingEvents();
         return ended;
