@@ -126,6 +126,8 @@ void LogitechHIDPP20ReceiverWatcher::ReaderLoop()
         {
             if(++failures >= FAILED_READS)
             {
+                // Dormant before it says so: a prune that follows the line finds it.
+                alive = false;
                 LOG_DEBUG("%s Node is gone, going dormant", log_prefix.c_str());
                 break;
             }
