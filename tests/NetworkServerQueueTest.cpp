@@ -537,6 +537,9 @@ TEST_F(NetworkServerQueueTest, RepliesAndStatusesOfABatchKeepEachClientsOrder)
     {
         x->Send(ids[0], id, payload);
     }
+    // The worker holds x's first update before y's read (which the held
+    // lock does not stop) can reach it.
+    ASSERT_TRUE(WaitUntil([&] { return server.GetWorkerQueueLength(0) == from_x.size(); }, 10000));
     for(const auto& [id, payload] : from_y)
     {
         y->Send(ids[0], id, payload);
