@@ -1,3 +1,4 @@
+#include "AdapterTables.h"
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 #include "MatrixRows.h"
@@ -313,12 +314,9 @@ TEST(EVGAKeyboardTest, ModeTable)
             EXPECT_EQ(modes[i].colors, list_a);
             modes[i].colors.assign(modes[i].colors.size(), 0);
         }
-        const bool bright = i != 0;
-        EXPECT_EQ(modes[i].brightness_min, 0u);
-        EXPECT_EQ(modes[i].brightness_max, bright ? 255u : 0u);
-        EXPECT_EQ(modes[i].brightness, bright ? 255u : 0u);
     }
     ExpectModeRows(modes, rows);
+    ExpectBrightnessRanges(modes, 0, 255, 255, true);
 }
 
 TEST(EVGAKeyboardTest, SaveSendsTheSaveReport)
@@ -370,12 +368,7 @@ TEST(EVGAKeyboardTest, ZonesOfTheZ20)
     {
         names.push_back("Key: Macro " + std::to_string(n));
     }
-    ASSERT_EQ(d->leds.size(), names.size());
-    for(size_t i = 0; i < names.size(); i++)
-    {
-        EXPECT_EQ(d->leds[i].name, names[i]) << "LED " << i;
-        EXPECT_EQ(d->leds[i].value, i);
-    }
+    ExpectLEDNames(d->leds, names, true);
     EXPECT_EQ(d->description, "EVGA Keyboard Device");
     EXPECT_EQ(d->location, "HID: /dev/hidraw4");
 }

@@ -1,3 +1,4 @@
+#include "AdapterTables.h"
 #include "FakeClock.h"
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
@@ -196,13 +197,7 @@ TEST(EVGAX12Test, StartsInTheStateTheMouseReports)
     EXPECT_EQ(silent->modes[0].brightness_min, 0u);
     EXPECT_EQ(silent->modes[0].brightness_max, 255u);
     EXPECT_EQ(silent->modes[1].brightness_max, 0u);
-    const char* const leds[] = {"Side LED", "Scroll Wheel LED", "Logo LED"};
-    ASSERT_EQ(silent->leds.size(), 3u);
-    for(size_t i = 0; i < 3; i++)
-    {
-        EXPECT_EQ(silent->leds[i].name, leds[i]);
-        EXPECT_EQ(silent->leds[i].value, i);
-    }
+    ExpectLEDNames(silent->leds, {"Side LED", "Scroll Wheel LED", "Logo LED"}, true);
 }
 
 TEST_F(EVGAX12DetectionTest, RegistrationFindsTheMouse)

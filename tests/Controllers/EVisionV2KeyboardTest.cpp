@@ -1,4 +1,5 @@
 #include "AdapterHelpers.h"
+#include "AdapterTables.h"
 #include "DetectionFixture.h"
 #include "DeviceIdle.h"
 #include "FakeHidapi.h"
@@ -576,23 +577,12 @@ TEST_F(EVisionV2AdapterTest, ModeTablesMatricesAndNamesOfBothModels)
             SCOPED_TRACE(adapters[a]->GetName());
             const RGBController& d = *adapters[a];
             ExpectModeRows(d.modes, a == 0 ? std::span<const ModeRow>(key_rows) : c.zone_modes[a - 1]);
-            for(const mode& m : d.modes)
-            {
-                const bool bright = (m.flags & MODE_FLAG_HAS_BRIGHTNESS) != 0;
-                EXPECT_EQ(m.brightness_min, 0u) << m.name;
-                EXPECT_EQ(m.brightness_max, bright ? 4u : 0u) << m.name;
-                EXPECT_EQ(m.brightness, bright ? 4u : 0u) << m.name;
-            }
+            ExpectBrightnessRanges(d.modes, 0, 4, 4, true);
             ASSERT_EQ(d.zones.size(), 1u);
             EXPECT_EQ(d.zones[0].name, "Keyboard");
             EXPECT_EQ(d.zones[0].type, ZONE_TYPE_MATRIX);
             ExpectMatrixRows(d.zones[0].matrix_map, c.matrix, 21);
-            ASSERT_EQ(d.leds.size(), names.size());
-            for(size_t i = 0; i < names.size(); i++)
-            {
-                EXPECT_EQ(d.leds[i].name, names[i]) << "LED " << i;
-                EXPECT_EQ(d.leds[i].value, i);
-            }
+            ExpectLEDNames(d.leds, names, true);
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "AdapterHelpers.h"
+#include "AdapterTables.h"
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 #include "IdentityRow.h"
@@ -78,13 +79,7 @@ TEST(EpomakerTest, Identity)
         {"Through the snow (non trace)", 19, 0x2B1, 0, 0, 0, R, 0, 0, 4, 4},
     };
     ExpectModeRows(d->modes, modes);
-    for(const mode& m : d->modes)
-    {
-        const bool off = m.value == 0;
-        EXPECT_EQ(m.brightness_min, 0u) << m.name;
-        EXPECT_EQ(m.brightness_max, off ? 0u : 4u) << m.name;
-        EXPECT_EQ(m.brightness, off ? 0u : 4u) << m.name;
-    }
+    ExpectBrightnessRanges(d->modes, 0, 4, 4, true);
     EXPECT_EQ(d->modes[d->active_mode].name, "Off");
     ASSERT_EQ(d->leds.size(), 1u);
     EXPECT_EQ(d->leds[0].name, "Keyboard LEDs");

@@ -1,3 +1,4 @@
+#include "AdapterTables.h"
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 #include "HidTrafficWaits.h"
@@ -156,12 +157,7 @@ TEST(FnaticStreakTest, ModesZoneAndNamesOfEachKeyboard)
         std::unique_ptr<RGBController> d = DetectOnFake(DetectFnaticStreakKeyboard, Keyboard(c.pid), c.name);
         ASSERT_NE(d, nullptr);
         ExpectModeRows(d->modes, modes);
-        for(const mode& m : d->modes)
-        {
-            EXPECT_EQ(m.brightness_min, 0u) << m.name;
-            EXPECT_EQ(m.brightness_max, 100u) << m.name;
-            EXPECT_EQ(m.brightness, 100u) << m.name;
-        }
+        ExpectBrightnessRanges(d->modes, 0, 100, 100);
         ASSERT_EQ(d->zones.size(), 1u);
         EXPECT_EQ(d->zones[0].name, "Keyboard");
         EXPECT_EQ(d->zones[0].type, ZONE_TYPE_MATRIX);
@@ -177,12 +173,7 @@ TEST(FnaticStreakTest, ModesZoneAndNamesOfEachKeyboard)
             }
             names[103] = "Key: Signature Plate";
         }
-        ASSERT_EQ(d->leds.size(), c.leds);
-        for(size_t i = 0; i < c.leds; i++)
-        {
-            EXPECT_EQ(d->leds[i].name, names[i]) << "LED " << i;
-            EXPECT_EQ(d->leds[i].value, i);
-        }
+        ExpectLEDNames(d->leds, names, true);
     }
     FakeHid::Reset();
 }

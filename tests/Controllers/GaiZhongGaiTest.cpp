@@ -1,3 +1,4 @@
+#include "AdapterTables.h"
 #include "FakeClock.h"
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
@@ -217,11 +218,7 @@ TEST(GaiZhongGaiTest, ModeMatrixAndNamesOfTheFixedProducts)
         EXPECT_EQ(d->zones[0].leds_min, c.leds);
         EXPECT_EQ(d->zones[0].leds_max, c.leds);
         ExpectMatrixRows(d->zones[0].matrix_map, c.matrix, c.columns);
-        ASSERT_EQ(d->leds.size(), c.leds);
-        for(size_t i = 0; i < c.leds; i++)
-        {
-            EXPECT_EQ(d->leds[i].name, c.names[i]) << "LED " << i;
-        }
+        ExpectLEDNames(d->leds, std::vector<std::string>(c.names, c.names + c.leds));
         d.reset();
     }
     FakeHid::Reset();
