@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <span>
+#include <vector>
 
 namespace
 {
@@ -134,34 +134,51 @@ const char* const LAYOUT[6] = {
     "71 . 72 73 74 75 76 77 78 79 80 81 . 82 83 84 85 86 87",
     "88 89 90 91 . . . 92 . . 93 94 95 96 97 98 99 100 .",
 };
-const uint32_t MS = MODE_COLORS_MODE_SPECIFIC;
-const ModeRow  KEYBOARD_MODES[] = {
-    {"Direct", 0, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
-    {"Static", 1, 0x250, 1, 1, 1, MS, 0, 0, 0, 0},
-    {"Breathing", 2, 0x251, 1, 1, 1, MS, 0, 1, 9, 4},
-    {"Rainbow Wave", 3, 0x257, 1, 1, 1, MS, MODE_DIRECTION_LEFT, 1, 9, 4},
-    {"Spectrum Cycle", 8, 0x251, 1, 1, 1, MS, 0, 1, 9, 4},
-    {"Droplet", 10, 0x251, 1, 1, 1, MS, 0, 1, 9, 4},
-    {"Spiral", 13, 0x253, 1, 1, 1, MS, MODE_DIRECTION_LEFT, 1, 9, 4},
-    {"Reactive", 4, 0x250, 1, 1, 1, MS, 0, 0, 0, 0},
-    {"Marquee", 5, 0x251, 1, 1, 1, MS, 0, 1, 9, 4},
-    {"Circle Marquee", 11, 0x251, 1, 1, 1, MS, 0, 1, 9, 4},
-    {"Rainbow Marquee", 9, 0x251, 1, 1, 1, MS, 0, 1, 9, 4},
-    {"Ripple", 6, 0x251, 1, 1, 1, MS, 0, 1, 9, 4},
-    {"Hedge", 12, 0x251, 1, 1, 1, MS, 0, 1, 9, 4},
-    {"Custom", 51, 0x230, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+// The mode table with the kinds that list each mode, in the table's order.
+enum Kinds
+{
+    KEYBOARD_KIND  = 1,
+    BACKLIGHT_KIND = 2,
+    BOTH_KINDS     = 3,
 };
-const ModeRow BACKLIGHT_MODES[] = {
-    {"Static", 1, 0x250, 1, 1, 1, MS, 0, 0, 0, 0},
-    {"Breathing", 2, 0x251, 1, 1, 1, MS, 0, 1, 9, 4},
-    {"Rainbow Wave", 3, 0x257, 1, 1, 1, MS, MODE_DIRECTION_LEFT, 1, 9, 4},
-    {"Spectrum Cycle", 8, 0x251, 1, 1, 1, MS, 0, 1, 9, 4},
-    {"Droplet", 10, 0x251, 1, 1, 1, MS, 0, 1, 9, 4},
-    {"Spiral", 13, 0x253, 1, 1, 1, MS, MODE_DIRECTION_LEFT, 1, 9, 4},
-    {"Curtain", 64, 0x250, 1, 1, 1, MS, 0, 0, 0, 0},
-    {"Comet", 65, 0x250, 1, 1, 1, MS, 0, 0, 0, 0},
-    {"Chase", 67, 0x250, 1, 1, 1, MS, 0, 0, 0, 0},
+struct KindModeRow
+{
+    ModeRow row;
+    int     kinds;
 };
+const uint32_t    MS          = MODE_COLORS_MODE_SPECIFIC;
+const KindModeRow MODE_ROWS[] = {
+    {{"Direct", 0, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, KEYBOARD_KIND},
+    {{"Static", 1, 0x250, 1, 1, 1, MS, 0, 0, 0, 0}, BOTH_KINDS},
+    {{"Breathing", 2, 0x251, 1, 1, 1, MS, 0, 1, 9, 4}, BOTH_KINDS},
+    {{"Rainbow Wave", 3, 0x257, 1, 1, 1, MS, MODE_DIRECTION_LEFT, 1, 9, 4}, BOTH_KINDS},
+    {{"Spectrum Cycle", 8, 0x251, 1, 1, 1, MS, 0, 1, 9, 4}, BOTH_KINDS},
+    {{"Droplet", 10, 0x251, 1, 1, 1, MS, 0, 1, 9, 4}, BOTH_KINDS},
+    {{"Spiral", 13, 0x253, 1, 1, 1, MS, MODE_DIRECTION_LEFT, 1, 9, 4}, BOTH_KINDS},
+    {{"Curtain", 64, 0x250, 1, 1, 1, MS, 0, 0, 0, 0}, BACKLIGHT_KIND},
+    {{"Comet", 65, 0x250, 1, 1, 1, MS, 0, 0, 0, 0}, BACKLIGHT_KIND},
+    {{"Chase", 67, 0x250, 1, 1, 1, MS, 0, 0, 0, 0}, BACKLIGHT_KIND},
+    {{"Reactive", 4, 0x250, 1, 1, 1, MS, 0, 0, 0, 0}, KEYBOARD_KIND},
+    {{"Marquee", 5, 0x251, 1, 1, 1, MS, 0, 1, 9, 4}, KEYBOARD_KIND},
+    {{"Circle Marquee", 11, 0x251, 1, 1, 1, MS, 0, 1, 9, 4}, KEYBOARD_KIND},
+    {{"Rainbow Marquee", 9, 0x251, 1, 1, 1, MS, 0, 1, 9, 4}, KEYBOARD_KIND},
+    {{"Ripple", 6, 0x251, 1, 1, 1, MS, 0, 1, 9, 4}, KEYBOARD_KIND},
+    {{"Hedge", 12, 0x251, 1, 1, 1, MS, 0, 1, 9, 4}, KEYBOARD_KIND},
+    {{"Custom", 51, 0x230, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, KEYBOARD_KIND},
+};
+
+std::vector<ModeRow> ModeRowsOf(int kind)
+{
+    std::vector<ModeRow> out;
+    for(const KindModeRow& r : MODE_ROWS)
+    {
+        if(r.kinds & kind)
+        {
+            out.push_back(r.row);
+        }
+    }
+    return out;
+}
 }
 
 TEST(AorusLaptopTest, KeyboardZones)
@@ -190,19 +207,19 @@ TEST(AorusLaptopTest, ModeTablesOfBothKinds)
 {
     struct Case
     {
-        FamilyDetect                 detect;
+        FamilyDetect                  detect;
         const FakeHid::VirtualDevice& device;
-        std::span<const ModeRow>     modes;
+        int                           kind;
     };
     const Case cases[] = {
-        {DetectGigabyteAorusLaptopKeyboardControllers, KEYBOARD, KEYBOARD_MODES},
-        {DetectGigabyteAorusLaptopBacklightControllers, BACKLIGHT, BACKLIGHT_MODES},
+        {DetectGigabyteAorusLaptopKeyboardControllers, KEYBOARD, KEYBOARD_KIND},
+        {DetectGigabyteAorusLaptopBacklightControllers, BACKLIGHT, BACKLIGHT_KIND},
     };
     for(const Case& c : cases)
     {
         std::unique_ptr<RGBController> d = DetectOnFake(c.detect, c.device, "Gigabyte Aorus 17X");
         ASSERT_NE(d, nullptr);
-        ExpectModeRows(d->modes, c.modes);
+        ExpectModeRows(d->modes, ModeRowsOf(c.kind));
         ExpectBrightnessRanges(d->modes, 0, 50, 25);
     }
     FakeHid::Reset();

@@ -5,6 +5,7 @@
 #include "ManualClock.h"
 #include "MatrixRows.h"
 #include "ModeRows.h"
+#include "ZoneRows.h"
 
 #include "Controllers/FnaticStreakController/FnaticStreakControllerDetect.h"
 
@@ -141,7 +142,7 @@ TEST(FnaticStreakTest, ModesZoneAndNamesOfEachKeyboard)
     {
         const char*                  name;
         uint16_t                     pid;
-        size_t                       leds;
+        uint32_t                     leds;
         uint32_t                     columns;
         std::span<const char* const> matrix;
     };
@@ -158,11 +159,8 @@ TEST(FnaticStreakTest, ModesZoneAndNamesOfEachKeyboard)
         ASSERT_NE(d, nullptr);
         ExpectModeRows(d->modes, modes);
         ExpectBrightnessRanges(d->modes, 0, 100, 100);
-        ASSERT_EQ(d->zones.size(), 1u);
-        EXPECT_EQ(d->zones[0].name, "Keyboard");
-        EXPECT_EQ(d->zones[0].type, ZONE_TYPE_MATRIX);
-        EXPECT_EQ(d->zones[0].leds_min, c.leds);
-        EXPECT_EQ(d->zones[0].leds_max, c.leds);
+        const ZoneRow zones[] = {{"Keyboard", ZONE_TYPE_MATRIX, c.leds, c.leds, c.leds, 0}};
+        ExpectZoneRows(d->zones, zones);
         ExpectMatrixRows(d->zones[0].matrix_map, c.matrix, c.columns);
         std::vector<std::string> names(STREAK_NAMES, STREAK_NAMES + c.leds);
         if(c.leds == 106)

@@ -5,6 +5,7 @@
 #include "HexBytes.h"
 #include "MatrixRows.h"
 #include "ModeRows.h"
+#include "ZoneRows.h"
 
 #include "Controllers/GaiZhongGaiController/GaiZhongGaiControllerDetect.h"
 #include "Controllers/GaiZhongGaiController/GaiZhongGaiLightBoardLayout.h"
@@ -191,7 +192,7 @@ TEST(GaiZhongGaiTest, ModeMatrixAndNamesOfTheFixedProducts)
     {
         const char*                  name;
         uint16_t                     pid;
-        size_t                       leds;
+        uint32_t                     leds;
         std::span<const char* const> matrix;
         uint32_t                     columns;
         const char* const*           names;
@@ -212,11 +213,8 @@ TEST(GaiZhongGaiTest, ModeMatrixAndNamesOfTheFixedProducts)
         std::unique_ptr<RGBController> d = DetectOnFake(DetectGaiZhongGaiKeyboardControllers, Device(c.pid), c.name);
         ASSERT_NE(d, nullptr);
         ExpectModeRows(d->modes, modes);
-        ASSERT_EQ(d->zones.size(), 1u);
-        EXPECT_EQ(d->zones[0].name, "Keyboard");
-        EXPECT_EQ(d->zones[0].type, ZONE_TYPE_MATRIX);
-        EXPECT_EQ(d->zones[0].leds_min, c.leds);
-        EXPECT_EQ(d->zones[0].leds_max, c.leds);
+        const ZoneRow zones[] = {{"Keyboard", ZONE_TYPE_MATRIX, c.leds, c.leds, c.leds, 0}};
+        ExpectZoneRows(d->zones, zones);
         ExpectMatrixRows(d->zones[0].matrix_map, c.matrix, c.columns);
         ExpectLEDNames(d->leds, std::vector<std::string>(c.names, c.names + c.leds));
         d.reset();
