@@ -66,10 +66,11 @@ const SpeedModeSpec MODES[] = {
     {{"Reactive (3x3 Key)", 7, 0x1D0, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_UP, 7, 7, 1}, REACTIVE_SPEED},
 };
 
-// The modes that start with the seven-colour list rather than black.
+// The effects that start with the seven-colour list rather than black;
+// Direct (255) has no mode colours.
 bool StartsWithListA(const mode& m)
 {
-    return m.value >= 4 && m.value != 6;
+    return m.value >= 4 && m.value <= 7 && m.value != 6;
 }
 
 bool IsZ20(uint16_t product_id)

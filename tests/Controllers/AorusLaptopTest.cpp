@@ -1,10 +1,15 @@
+#include "AdapterTables.h"
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
+#include "MatrixRows.h"
+#include "ModeRows.h"
 
 #include "Controllers/GigabyteAorusLaptopController/GigabyteAorusLaptopController.h"
 #include "Controllers/GigabyteAorusLaptopController/GigabyteAorusLaptopControllerDetect.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -91,6 +96,91 @@ TEST(AorusLaptopTest, KeyboardTraffic)
     }
 }
 
+namespace
+{
+// The key table: LED name and its slot in the custom key buffer.
+struct Key
+{
+    const char* name;
+    unsigned    code;
+};
+const Key KEYS[101] = {
+    {"Key: Escape", 11}, {"Key: F1", 17}, {"Key: F2", 23}, {"Key: F3", 29}, {"Key: F4", 35}, {"Key: F5", 41},
+    {"Key: F6", 47}, {"Key: F7", 53}, {"Key: F8", 59}, {"Key: F9", 65}, {"Key: F10", 71}, {"Key: F11", 77},
+    {"Key: F12", 83}, {"Key: Pause/Break", 89}, {"Key: Delete", 95}, {"Key: Home", 101}, {"Key: Page Up", 107},
+    {"Key: Page Down", 113}, {"Key: End", 119}, {"Key: `", 10}, {"Key: 1", 16}, {"Key: 2", 22}, {"Key: 3", 28},
+    {"Key: 4", 34}, {"Key: 5", 40}, {"Key: 6", 46}, {"Key: 7", 52}, {"Key: 8", 58}, {"Key: 9", 64}, {"Key: 0", 70},
+    {"Key: -", 76}, {"Key: =", 82}, {"Key: Backspace", 94}, {"Key: Num Lock", 100}, {"Key: Number Pad /", 106},
+    {"Key: Number Pad *", 112}, {"Key: Number Pad -", 118}, {"Key: Tab", 9}, {"Key: Q", 15}, {"Key: W", 21},
+    {"Key: E", 27}, {"Key: R", 33}, {"Key: T", 39}, {"Key: Y", 45}, {"Key: U", 51}, {"Key: I", 57}, {"Key: O", 63},
+    {"Key: P", 69}, {"Key: [", 75}, {"Key: ]", 81}, {"Key: \\", 87}, {"Key: Number Pad 7", 99},
+    {"Key: Number Pad 8", 105}, {"Key: Number Pad 9", 111}, {"Key: Number Pad +", 116}, {"Key: Caps Lock", 8},
+    {"Key: A", 14}, {"Key: S", 20}, {"Key: D", 26}, {"Key: F", 32}, {"Key: G", 38}, {"Key: H", 44}, {"Key: J", 50},
+    {"Key: K", 56}, {"Key: L", 62}, {"Key: ;", 68}, {"Key: '", 74}, {"Key: Enter (ISO)", 92},
+    {"Key: Number Pad 4", 98}, {"Key: Number Pad 5", 104}, {"Key: Number Pad 6", 110}, {"Key: Left Shift", 7},
+    {"Key: Z", 19}, {"Key: X", 25}, {"Key: C", 31}, {"Key: V", 37}, {"Key: B", 43}, {"Key: N", 49}, {"Key: M", 55},
+    {"Key: ,", 61}, {"Key: .", 67}, {"Key: /", 73}, {"Key: Right Shift", 85}, {"Key: Up Arrow", 91},
+    {"Key: Number Pad 1", 97}, {"Key: Number Pad 2", 103}, {"Key: Number Pad 3", 109},
+    {"Key: Number Pad Enter", 114}, {"Key: Left Control", 6}, {"Key: Left Fn", 12}, {"Key: Left Windows", 18},
+    {"Key: Left Alt", 24}, {"Key: Space", 42}, {"Key: Right Alt", 60}, {"Key: Menu", 66}, {"Key: Right Control", 72},
+    {"Key: Left Arrow", 84}, {"Key: Down Arrow", 90}, {"Key: Right Arrow", 96}, {"Key: Number Pad 0", 102},
+    {"Key: Number Pad .", 108},
+};
+const char* const LAYOUT[6] = {
+    "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18",
+    "19 20 21 22 23 24 25 26 27 28 29 30 31 . 32 33 34 35 36",
+    "37 . 38 39 40 41 42 43 44 45 46 47 48 49 50 51 52 53 54",
+    "55 . 56 57 58 59 60 61 62 63 64 65 66 . 67 68 69 70 .",
+    "71 . 72 73 74 75 76 77 78 79 80 81 . 82 83 84 85 86 87",
+    "88 89 90 91 . . . 92 . . 93 94 95 96 97 98 99 100 .",
+};
+// The mode table with the kinds that list each mode, in the table's order.
+enum Kinds
+{
+    KEYBOARD_KIND  = 1,
+    BACKLIGHT_KIND = 2,
+    BOTH_KINDS     = 3,
+};
+struct KindModeRow
+{
+    ModeRow row;
+    int     kinds;
+};
+const uint32_t    MS          = MODE_COLORS_MODE_SPECIFIC;
+const KindModeRow MODE_ROWS[] = {
+    {{"Direct", 0, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, KEYBOARD_KIND},
+    {{"Static", 1, 0x250, 1, 1, 1, MS, 0, 0, 0, 0}, BOTH_KINDS},
+    {{"Breathing", 2, 0x251, 1, 1, 1, MS, 0, 1, 9, 4}, BOTH_KINDS},
+    {{"Rainbow Wave", 3, 0x257, 1, 1, 1, MS, MODE_DIRECTION_LEFT, 1, 9, 4}, BOTH_KINDS},
+    {{"Spectrum Cycle", 8, 0x251, 1, 1, 1, MS, 0, 1, 9, 4}, BOTH_KINDS},
+    {{"Droplet", 10, 0x251, 1, 1, 1, MS, 0, 1, 9, 4}, BOTH_KINDS},
+    {{"Spiral", 13, 0x253, 1, 1, 1, MS, MODE_DIRECTION_LEFT, 1, 9, 4}, BOTH_KINDS},
+    {{"Curtain", 64, 0x250, 1, 1, 1, MS, 0, 0, 0, 0}, BACKLIGHT_KIND},
+    {{"Comet", 65, 0x250, 1, 1, 1, MS, 0, 0, 0, 0}, BACKLIGHT_KIND},
+    {{"Chase", 67, 0x250, 1, 1, 1, MS, 0, 0, 0, 0}, BACKLIGHT_KIND},
+    {{"Reactive", 4, 0x250, 1, 1, 1, MS, 0, 0, 0, 0}, KEYBOARD_KIND},
+    {{"Marquee", 5, 0x251, 1, 1, 1, MS, 0, 1, 9, 4}, KEYBOARD_KIND},
+    {{"Circle Marquee", 11, 0x251, 1, 1, 1, MS, 0, 1, 9, 4}, KEYBOARD_KIND},
+    {{"Rainbow Marquee", 9, 0x251, 1, 1, 1, MS, 0, 1, 9, 4}, KEYBOARD_KIND},
+    {{"Ripple", 6, 0x251, 1, 1, 1, MS, 0, 1, 9, 4}, KEYBOARD_KIND},
+    {{"Hedge", 12, 0x251, 1, 1, 1, MS, 0, 1, 9, 4}, KEYBOARD_KIND},
+    {{"Custom", 51, 0x230, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, KEYBOARD_KIND},
+};
+
+std::vector<ModeRow> ModeRowsOf(int kind)
+{
+    std::vector<ModeRow> out;
+    for(const KindModeRow& r : MODE_ROWS)
+    {
+        if(r.kinds & kind)
+        {
+            out.push_back(r.row);
+        }
+    }
+    return out;
+}
+}
+
 TEST(AorusLaptopTest, KeyboardZones)
 {
     std::unique_ptr<RGBController> d =
@@ -101,13 +191,75 @@ TEST(AorusLaptopTest, KeyboardZones)
     const zone& keys = d->zones[1];
     EXPECT_EQ(keys.name, "Keyboard layout");
     EXPECT_EQ(keys.leds_count, 101u);
-    ASSERT_EQ(keys.matrix_map.map.size(), 6u * 19u);
-    EXPECT_EQ(keys.matrix_map.map[1 * 19 + 13], 0xFFFFFFFFu);
-    EXPECT_EQ(keys.matrix_map.map[5 * 19 + 17], 100u);
-    EXPECT_EQ(d->leds[1].name, "Key: Escape");
-    EXPECT_EQ(d->leds[101].name, "Key: Number Pad .");
+    EXPECT_EQ(keys.type, ZONE_TYPE_MATRIX);
+    ExpectMatrixRows(keys.matrix_map, LAYOUT, 19);
+    ASSERT_EQ(d->leds.size(), 102u);
+    EXPECT_EQ(d->leds[0].name, "LED");
+    for(size_t i = 0; i < 101; i++)
+    {
+        EXPECT_EQ(d->leds[1 + i].name, KEYS[i].name) << "LED " << i;
+    }
     EXPECT_EQ(d->type, DEVICE_TYPE_LAPTOP);
     EXPECT_EQ(d->location, "HID: /dev/hidraw7");
+}
+
+TEST(AorusLaptopTest, ModeTablesOfBothKinds)
+{
+    struct Case
+    {
+        FamilyDetect                  detect;
+        const FakeHid::VirtualDevice& device;
+        int                           kind;
+    };
+    const Case cases[] = {
+        {DetectGigabyteAorusLaptopKeyboardControllers, KEYBOARD, KEYBOARD_KIND},
+        {DetectGigabyteAorusLaptopBacklightControllers, BACKLIGHT, BACKLIGHT_KIND},
+    };
+    for(const Case& c : cases)
+    {
+        std::unique_ptr<RGBController> d = DetectOnFake(c.detect, c.device, "Gigabyte Aorus 17X");
+        ASSERT_NE(d, nullptr);
+        ExpectModeRows(d->modes, ModeRowsOf(c.kind));
+        ExpectBrightnessRanges(d->modes, 0, 50, 25);
+    }
+    FakeHid::Reset();
+}
+
+// Every key's own colour in its own slot of the custom upload, as 00 R G B.
+TEST(AorusLaptopTest, CustomUploadPutsEveryKeyInItsSlot)
+{
+    std::unique_ptr<RGBController> d =
+        DetectOnFake(DetectGigabyteAorusLaptopKeyboardControllers, KEYBOARD, "Gigabyte Aorus 17X Keyboard");
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->colors.size(), 102u);
+    for(size_t i = 0; i < 101; i++)
+    {
+        d->colors[1 + i] = ToRGBColor(static_cast<uint8_t>(i), static_cast<uint8_t>(i + 101),
+                                      static_cast<uint8_t>(i + 202));
+    }
+    FakeHid::ClearReports();
+    SelectMode(*d, ModeIndexOrFail(*d, "Custom"));
+    ASSERT_TRUE(WaitForDeviceIdle(*d));
+    std::vector<uint8_t> buffer;
+    for(const FakeHid::Report& r : FakeHid::Reports(PATH))
+    {
+        if(r.kind == FakeHid::Report::Write)
+        {
+            ASSERT_EQ(r.bytes.size(), 65u);
+            buffer.insert(buffer.end(), r.bytes.begin() + 1, r.bytes.end());
+        }
+    }
+    ASSERT_EQ(buffer.size(), 512u);
+    std::vector<uint8_t> want(512, 0);
+    for(size_t i = 0; i < 101; i++)
+    {
+        want[4 * KEYS[i].code + 1] = static_cast<uint8_t>(i);
+        want[4 * KEYS[i].code + 2] = static_cast<uint8_t>(i + 101);
+        want[4 * KEYS[i].code + 3] = static_cast<uint8_t>(i + 202);
+    }
+    EXPECT_EQ(Hex(buffer), Hex(want));
+    d.reset();
+    FakeHid::Reset();
 }
 
 TEST(AorusLaptopTest, BacklightHasOnlyEffects)

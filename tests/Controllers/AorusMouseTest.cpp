@@ -1,5 +1,7 @@
+#include "AdapterTables.h"
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
+#include "ModeRows.h"
 
 #include "Controllers/GigabyteAorusMouseController/GigabyteAorusMouseControllerDetect.h"
 
@@ -44,6 +46,31 @@ TEST(AorusMouseTest, Traffic)
          {"feature cc 02 64 10 20 30 16 /8"}},
     };
     ExpectTrafficTable(DetectGigabyteAorusMouseControllers, MOUSE, "Gigabyte Aorus M2", cases);
+}
+
+TEST(AorusMouseTest, ModeTableAndZone)
+{
+    std::unique_ptr<RGBController> d = DetectOnFake(DetectGigabyteAorusMouseControllers, MOUSE, "Gigabyte Aorus M2");
+    ASSERT_NE(d, nullptr);
+    const uint32_t MS      = MODE_COLORS_MODE_SPECIFIC;
+    const ModeRow  modes[] = {
+        {"Direct", 0, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Static", 1, 0x50, 0, 0, 1, MS, 0, 0, 0, 0},
+        {"Breathing", 2, 0x51, 0, 0, 1, MS, 0, 22, 0, 11},
+        {"Spectrum Cycle", 3, 0x11, 0, 0, 0, MODE_COLORS_NONE, 0, 22, 0, 11},
+        {"Flashing", 4, 0x51, 0, 0, 1, MS, 0, 22, 0, 11},
+        {"Double Flash", 5, 0x51, 0, 0, 1, MS, 0, 22, 0, 11},
+        {"Off", 1, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+    };
+    ExpectModeRows(d->modes, modes);
+    ExpectBrightnessRanges(d->modes, 0, 100, 100, true);
+    ASSERT_EQ(d->zones.size(), 1u);
+    EXPECT_EQ(d->zones[0].name, "Mouse");
+    EXPECT_EQ(d->zones[0].type, ZONE_TYPE_LINEAR);
+    ASSERT_EQ(d->leds.size(), 1u);
+    EXPECT_EQ(d->leds[0].name, "LED 1");
+    d.reset();
+    FakeHid::Reset();
 }
 
 TEST_F(AorusMouseDetectionTest, RegistrationFindsTheMouse)

@@ -1,5 +1,6 @@
 #include "FamilyDetection.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
 
 #include "Controllers/DebugController/DebugControllerDetect.h"
 #include "Controllers/DebugController/RGBController_Debug.h"
@@ -28,7 +29,7 @@ struct ZoneExpect
     std::string           last_led;
     uint32_t              matrix_height = 0;
     uint32_t              matrix_width  = 0;
-    std::vector<uint32_t> last_matrix_row = {};
+    std::vector<uint32_t> matrix_cells  = {};    // the whole map, row by row
 };
 
 struct DeviceExpect
@@ -72,10 +73,9 @@ void ExpectZones(RGBController& device, const std::vector<ZoneExpect>& expected)
         }
         EXPECT_EQ(z.matrix_map.height, e.matrix_height);
         EXPECT_EQ(z.matrix_map.width, e.matrix_width);
-        if(!e.last_matrix_row.empty() && z.matrix_map.height != 0)
+        if(!e.matrix_cells.empty())
         {
-            std::vector<uint32_t> row(z.matrix_map.map.end() - z.matrix_map.width, z.matrix_map.map.end());
-            EXPECT_EQ(row, e.last_matrix_row);
+            EXPECT_EQ(z.matrix_map.map, e.matrix_cells);
         }
     }
     // The zones' LED counts and the LEDs created always agree.
@@ -133,7 +133,9 @@ TEST_F(DebugControllerTest, DevicesFromTheSection)
          {{"devices", {{{"type", "gpu"}, {"single", false}, {"linear", false}, {"underglow", true}}}}},
          {{"Debug GPU", 2, "Debug GPU Device",
            {{"Underglow Zone", MATRIX, 30, "Underglow LED 0", "Underglow LED 29", 3, 10,
-             {20, 21, 22, 23, 24, 25, 26, 27, 28, 29}}}}}},
+             {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,      //
+              10, 11, 12, 13, 14, 15, 16, 17, 18, 19,     //
+              20, 21, 22, 23, 24, 25, 26, 27, 28, 29}}}}}},
         {"resizable starts empty",
          {{"devices", {{{"type", "motherboard"}, {"single", false}, {"linear", false}, {"resizable", true}}}}},
          {{"Debug Motherboard", 0, "Debug Motherboard Device", {{"Resizable Zone", LINEAR, 0, "", ""}}}}},
@@ -161,7 +163,7 @@ TEST_F(DebugControllerTest, DevicesFromTheSection)
           {"Strip", 4, "d",
            {{"Run", LINEAR, 3, "Custom LED. Zone 1, LED 0", "Custom LED. Zone 1, LED 2"},
             {"Named", SINGLE, 2, "first", "second"},
-            {"Grid", MATRIX, 6, "Custom LED. Zone 3, LED 0", "Custom LED. Zone 3, LED 5", 2, 3, {3, 4, 5}}}},
+            {"Grid", MATRIX, 6, "Custom LED. Zone 3, LED 0", "Custom LED. Zone 3, LED 5", 2, 3, {0, 1, 2, 3, 4, 5}}}},
           {"Custom Device", 21, "", {}}}},
     };
     for(const Case& c : cases)
@@ -221,9 +223,11 @@ TEST_F(DebugControllerTest, TestDeviceIdentityAndSettings)
     EXPECT_EQ(kb->version, "Debug Keyboard Version String");
     EXPECT_EQ(kb->serial, "Debug Keyboard Serial String");
     EXPECT_EQ(kb->flags & 0x30000u, 0x30000u);
-    ASSERT_EQ(kb->modes.size(), 1u);
-    EXPECT_EQ(kb->modes[0].name, "Direct");
-    EXPECT_EQ(kb->modes[0].flags, MODE_FLAG_HAS_PER_LED_COLOR);
+    const ModeRow modes[] = {{"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    ExpectModeRows(kb->modes, modes);
+    EXPECT_EQ(kb->modes[0].brightness_min, 0u);
+    EXPECT_EQ(kb->modes[0].brightness_max, 0u);
+    EXPECT_EQ(kb->active_mode, 0);
     EXPECT_EQ(kb->GetConfiguration(), json({{"test_string", "This is a test"}, {"test_bool", true},
                                             {"test_enum", "Option 2"}, {"test_enum_int", 4}, {"test_int", 12345}}));
     EXPECT_EQ(kb->GetConfigurationSchema().size(), 5u);

@@ -1,5 +1,6 @@
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
+#include "ModeRows.h"
 
 #include "Controllers/DreamCheekyController/DreamCheekyControllerDetect.h"
 
@@ -35,6 +36,16 @@ TEST(DreamCheekyTest, Traffic)
          {"output 00 00 00 00 00 00 00 1f 05 /9"}},
     };
     ExpectTrafficTable(DetectDreamCheekyControllers, NOTIFIER, NAME, cases);
+}
+
+TEST(DreamCheekyTest, Modes)
+{
+    std::unique_ptr<RGBController> dev = DetectOnFake(DetectDreamCheekyControllers, NOTIFIER, NAME);
+    ASSERT_TRUE(dev);
+    const ModeRow modes[] = {{"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    ExpectModeRows(dev->modes, modes);
+    dev.reset();
+    FakeHid::Reset();
 }
 
 TEST_F(DreamCheekyDetectionTest, Registration)

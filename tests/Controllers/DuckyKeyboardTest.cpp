@@ -3,6 +3,7 @@
 #include "HIDFamilyTraffic.h"
 #include "IdentityRow.h"
 #include "MatrixRows.h"
+#include "ModeRows.h"
 
 #include "Controllers/DuckyKeyboardController/DuckyKeyboardControllerDetect.h"
 
@@ -95,8 +96,9 @@ TEST(DuckyKeyboardTest, IdentityZoneAndInitialisation)
         ASSERT_NE(dev, nullptr);
         ExpectIdentity(*dev, {c.name, "Ducky", "Ducky Keyboard Device", "", "DK-9", "HID: /dev/hidraw26",
                               DEVICE_TYPE_KEYBOARD});
-        ASSERT_EQ(dev->modes.size(), 1u);
-        EXPECT_EQ(dev->modes[0].value, 0xFFFF);
+        const ModeRow modes[] = {{"Direct", 0xFFFF, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+        ExpectModeRows(dev->modes, modes);
+        EXPECT_EQ(dev->active_mode, 0);
         ASSERT_EQ(dev->zones.size(), 1u);
         EXPECT_EQ(dev->zones[0].leds_count, c.leds);
         EXPECT_EQ(dev->zones[0].matrix_map.height, 6u);

@@ -1,8 +1,10 @@
 #include "DetectionFixture.h"
 #include "DeviceIdle.h"
+#include "FamilyDetection.h"
 #include "HexBytes.h"
 #include "LogRecorder.h"
 #include "LoopbackPeer.h"
+#include "ModeRows.h"
 #include "NetnsChild.h"
 #include "PauseWatchClock.h"
 #include "PcapFile.h"
@@ -152,6 +154,14 @@ TEST(E131Packet, RefusesUniversesAndSlotCountsOutsideTheLimits)
     EXPECT_EQ(e131_make_multicast_address(address, 64000, E131_PORT), -1);
 }
 
+TEST(E131Registration, OnePlainDetector)
+{
+    const std::vector<PlainDetectorRecord> records = RegisteredPlainRecords({&DetectE131Controllers});
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].name, "E1.31");
+    EXPECT_TRUE(records[0].default_enabled);
+}
+
 TEST_F(E131Test, SpansAndGroups)
 {
     const std::string a = LoopbackAddress();
@@ -197,6 +207,14 @@ TEST_F(E131Test, SpansAndGroups)
             }
             got.push_back(text);
             EXPECT_EQ(device->description, "E1.31 Streaming ACN Device");
+            const ModeRow modes[] = {{"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+            ExpectModeRows(device->modes, modes);
+            EXPECT_EQ(device->modes[0].brightness_max, 0u);
+            for(const zone& z : device->zones)
+            {
+                EXPECT_EQ(z.flags, 0x3Cu) << z.name;
+                EXPECT_EQ(z.type, ZONE_TYPE_LINEAR) << z.name;
+            }
         }
         EXPECT_EQ(got, c.expected);
     }

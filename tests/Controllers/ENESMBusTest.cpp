@@ -1,5 +1,6 @@
 #include "AdapterHelpers.h"
 #include "DetectionFixture.h"
+#include "ModeRows.h"
 #include "SimulatedENEChip.h"
 #include "SimulatedSMBus.h"
 
@@ -69,11 +70,21 @@ struct VersionCase
 TEST(ENESMBusController, VersionTablePicksBasesChannelsAndCount)
 {
     const VersionCase CASES[] = {
+        {"LED-0116", 8, 1, 8, "8000<01 03 02", "8010<01 03 02", "DRAM"},
+        {"DIMM_LED-0102", 8, 1, 8, "8000<01 03 02", "8010<01 03 02", "DRAM"},
         {"DIMM_LED-0103", 8, 1, 8, "8000<01 03 02", "8010<01 03 02", "DRAM"},
         {"AUMA0-E8K4-0101", 6, 1, 6, "8000<01 03 02", "8010<01 03 02", "DRAM"},
         {"AUDA0-E6K5-0101", 7, 1, 7, "8100<01 03 02", "8160<01 03 02", "DRAM"},
         {"AUMA0-E6K5-0104", 5, 12, 5, "8100<01 03 02", "8160<01 03 02", "RGB Header"},
+        {"AUMA0-E6K5-0105", 5, 12, 5, "8100<01 03 02", "8160<01 03 02", "RGB Header"},
+        {"AUMA0-E6K5-0106", 5, 12, 5, "8100<01 03 02", "8160<01 03 02", "RGB Header"},
+        {"ROG STRIX ARION", 5, 12, 5, "8100<01 03 02", "8160<01 03 02", "RGB Header"},
+        {"AUMA0-E6K5-0107", 5, 12, 12, "8100<01 03 02", "8160<01 03 02", "RGB Header"},
+        {"AUMA0-E6K5-1107", 5, 12, 12, "8100<01 03 02", "8160<01 03 02", "RGB Header"},
         {"AUMA0-E6K5-1110", 5, 12, 12, "8100<01 03 02", "8160<01 03 02", "RGB Header"},
+        {"AUMA0-E6K5-1111", 5, 12, 12, "8100<01 03 02", "8160<01 03 02", "RGB Header"},
+        {"AUMA0-E6K5-1113", 5, 12, 12, "8100<01 03 02", "8160<01 03 02", "RGB Header"},
+        {"AUMA0-E6K5-1114", 5, 12, 12, "8100<01 03 02", "8160<01 03 02", "RGB Header"},
         {"AUMA0-E6K5-0008", 5, 12, 12, "8100<01 03 02", "8160<01 03 02", "DRAM"},
         {"AUMA0-XXXX-9999", 5, 12, 0, "8000<01 03 02", "8010<01 03 02", "DRAM"},
     };
@@ -92,6 +103,36 @@ TEST(ENESMBusController, VersionTablePicksBasesChannelsAndCount)
         controller.SetLEDColorDirect(0, 1, 2, 3);
         controller.SetLEDColorEffect(0, 1, 2, 3);
         EXPECT_EQ(ENERegisterTraffic(bus.Log(), ADDR), (Traffic{c.first_direct, c.first_effect, "80a0=01"}));
+    }
+}
+
+TEST(ENESMBusController, ChannelNamesByType)
+{
+    struct Case
+    {
+        uint8_t     channel;
+        const char* name;
+    };
+    const Case cases[] = {
+        {5, "DRAM"},         {14, "DRAM"},         {138, "DRAM"},      {130, "Center"},    {131, "Center"},
+        {132, "Audio"},      {133, "Back I/O"},    {134, "RGB Header"}, {145, "RGB Header"}, {135, "RGB Header 2"},
+        {136, "Backplate"},  {139, "PCIe"},        {0, "Unknown"},     {137, "Unknown"},   {255, "Unknown"},
+    };
+    for(size_t first = 0; first < std::size(cases); first += 8)
+    {
+        SimulatedSMBus            bus;
+        std::map<uint8_t, uint8_t> config;
+        for(size_t z = 0; z < 8 && first + z < std::size(cases); z++)
+        {
+            config[static_cast<uint8_t>(0x13 + z)] = cases[first + z].channel;
+        }
+        MakeENEChip(bus.Add<IndirectChip>(ADDR), "DIMM_LED-0103", config);
+        ENESMBusController controller(new ENESMBusInterface_i2c_smbus(&bus), ADDR, "ENE DRAM", 1);
+        for(size_t z = 0; z < 8 && first + z < std::size(cases); z++)
+        {
+            EXPECT_EQ(controller.GetChannelName(static_cast<unsigned>(z)), cases[first + z].name)
+                << "channel " << int(cases[first + z].channel);
+        }
     }
 }
 
@@ -366,11 +407,25 @@ TEST_F(ENEAdapterTest, ModesFollowTheSaveSetting)
             EXPECT_EQ((device->modes[i].flags & MODE_FLAG_MANUAL_SAVE) != 0, c.save) << device->modes[i].name;
         }
     }
-    const mode& breathing = device->modes[3];
-    EXPECT_EQ(breathing.flags & ~MODE_FLAG_MANUAL_SAVE, 0xA1u);
-    EXPECT_EQ(breathing.speed_min, 4u);
-    EXPECT_EQ(breathing.speed_max, 0u);
-    EXPECT_EQ(breathing.speed, 2u);
+    // The last chip was built without saving.
+    const ModeRow rows[] = {
+        {"Direct", 0xFFFF, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Off", 0, 0x00, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Static", 1, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Breathing", 2, 0xA1, 0, 0, 0, MODE_COLORS_PER_LED, 0, 4, 0, 2},
+        {"Flashing", 3, 0x21, 0, 0, 0, MODE_COLORS_PER_LED, 0, 4, 0, 2},
+        {"Spectrum Cycle", 4, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 4, 0, 2},
+        {"Rainbow", 5, 0x03, 0, 0, 0, MODE_COLORS_NONE, 0, 4, 0, 2},
+        {"Chase Fade", 7, 0xA3, 0, 0, 0, MODE_COLORS_PER_LED, 0, 4, 0, 2},
+        {"Chase", 9, 0xA3, 0, 0, 0, MODE_COLORS_PER_LED, 0, 4, 0, 2},
+        {"Random Flicker", 13, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 4, 0, 2},
+        {"Double Fade", 14, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 4, 0, 2},
+    };
+    ExpectModeRows(device->modes, rows);
+    for(const mode& m : device->modes)
+    {
+        EXPECT_EQ(m.brightness_min | m.brightness_max, 0u) << m.name;
+    }
 }
 
 struct ReadBackCase

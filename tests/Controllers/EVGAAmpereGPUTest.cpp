@@ -312,16 +312,17 @@ TEST(EVGAAmpereGPU, ModeTable)
         uint32_t    brightness_max;
         uint32_t    colors_min, colors_max;
         size_t      colors;
+        uint32_t    color_mode;
     } expected[] = {
-        {"Off", 0x100, 0, 0, 0, 0, 0, 0, 0},
-        {"Direct", 0x130, 0, 0, 0, 255, 1, 1, 0},
-        {"Breathing", 0x151, 20000, 1000, 5000, 255, 1, 2, 1},
-        {"Spectrum Cycle", 0x111, 20000, 1000, 5000, 255, 0, 0, 0},
-        {"Color Cycle", 0x151, 20000, 1000, 5000, 255, 2, 7, 2},
-        {"Rainbow Wave", 0x111, 20000, 1000, 5000, 255, 0, 0, 0},
-        {"Wave", 0x131, 328, 10, 40, 255, 0, 0, 0},
-        {"Star", 0x191, 10000, 500, 2000, 255, 0, 0, 0},
-        {"Color Stack", 0x153, 328, 10, 40, 255, 2, 7, 2},
+        {"Off", 0x100, 0, 0, 0, 0, 0, 0, 0, MODE_COLORS_NONE},
+        {"Direct", 0x130, 0, 0, 0, 255, 1, 1, 0, MODE_COLORS_PER_LED},
+        {"Breathing", 0x151, 20000, 1000, 5000, 255, 1, 2, 1, MODE_COLORS_MODE_SPECIFIC},
+        {"Spectrum Cycle", 0x111, 20000, 1000, 5000, 255, 0, 0, 0, MODE_COLORS_NONE},
+        {"Color Cycle", 0x151, 20000, 1000, 5000, 255, 2, 7, 2, MODE_COLORS_MODE_SPECIFIC},
+        {"Rainbow Wave", 0x111, 20000, 1000, 5000, 255, 0, 0, 0, MODE_COLORS_NONE},
+        {"Wave", 0x131, 328, 10, 40, 255, 0, 0, 0, MODE_COLORS_PER_LED},
+        {"Star", 0x191, 10000, 500, 2000, 255, 0, 0, 0, MODE_COLORS_NONE},
+        {"Color Stack", 0x153, 328, 10, 40, 255, 2, 7, 2, MODE_COLORS_MODE_SPECIFIC},
     };
     I2CCard card(CARD);
     ASSERT_NO_FATAL_FAILURE(BuildOffCard(card));
@@ -342,6 +343,9 @@ TEST(EVGAAmpereGPU, ModeTable)
         EXPECT_EQ(modes[i].colors_min, e.colors_min);
         EXPECT_EQ(modes[i].colors_max, e.colors_max);
         EXPECT_EQ(modes[i].colors, std::vector<rgb_color>(e.colors, 0));
+        EXPECT_EQ(modes[i].color_mode, e.color_mode);
+        EXPECT_EQ(modes[i].brightness_min, 0u);
+        EXPECT_EQ(modes[i].direction, 0u);
     }
 }
 

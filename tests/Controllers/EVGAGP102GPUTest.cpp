@@ -1,6 +1,7 @@
 #include "I2CCardTraffic.h"
 #include "I2CFamilyDetection.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
 
 #include "Controllers/EVGAGP102GPUController/EVGAGP102GPUControllerDetect.h"
 
@@ -154,6 +155,9 @@ TEST(EVGAGP102GPU, ZonesThatIdentifyThemselvesBecomeZones)
             names.push_back(z.name);
         }
         EXPECT_EQ(names, c.zone_names);
+        const ModeRow modes[] = {{"Off", 0, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+                                 {"Direct", 1, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+        ExpectModeRows(d.modes, modes);
         EXPECT_EQ(d.modes[d.active_mode].name, "Direct");
         for(size_t i = 0; i < c.zones.size(); i++)
         {

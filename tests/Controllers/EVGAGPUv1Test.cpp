@@ -1,5 +1,6 @@
 #include "I2CCardTraffic.h"
 #include "I2CFamilyDetection.h"
+#include "ModeRows.h"
 
 #include "Controllers/EVGAGPUv1Controller/EVGAGPUv1ControllerDetect.h"
 
@@ -87,6 +88,13 @@ TEST(EVGAFTWGPU, ModeAndColourAreReadBack)
         EXPECT_EQ(card.device->GetVendor(), "EVGA");
         EXPECT_EQ(card.device->GetDescription(), "EVGA RGB v1 GPU Device");
         EXPECT_EQ(card.device->GetLocation(), "I2C: NVIDIA i2c bus, address 0x49");
+        const ModeRow modes[] = {
+            {"Off", 0, 0x100, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+            {"Direct", 1, 0x120, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+            {"Rainbow", 2, 0x100, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+            {"Breathing", 5, 0x120, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        };
+        ExpectModeRows(card.device->modes, modes);
     }
 }
 

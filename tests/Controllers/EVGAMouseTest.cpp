@@ -2,6 +2,7 @@
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
 
 #include "Controllers/EVGAUSBController/EVGAMouseController.h"
 #include "Controllers/EVGAUSBController/EVGAUSBControllerDetect.h"
@@ -115,9 +116,12 @@ TEST(EVGAMouseTest, ConnectionTypeGoesInByteThreeOfReadAndSetRequests)
         EXPECT_EQ(ByteOfEach(3), std::vector<uint8_t>(4, c.conn));
         EXPECT_EQ(ByteOfEach(6), std::vector<uint8_t>(4, 0x80));
 
-        Act(*d, [](RGBController& m) { m.UpdateSingleLED(1); });
+        Act(*d, [](RGBController& m) {
+            m.SetColor(1, ToRGBColor(0x12, 0x34, 0x56));
+            m.UpdateSingleLED(1);
+        });
         EXPECT_EQ(HidTraffic(PATH), std::vector<std::string>{
-                      TrafficLine("feature", Bytes("00 00 00 " + Hex({c.conn}) + " 1d 02 00 02 01 01 ff 64 00 00 01 ff ff ff"), 65)});
+                      TrafficLine("feature", Bytes("00 00 00 " + Hex({c.conn}) + " 1d 02 00 02 01 01 ff 64 00 00 01 12 34 56"), 65)});
 
         Act(*d, [](RGBController& m) { SelectMode(m, 3); });
         EXPECT_EQ(ByteOfEach(3), (std::vector<uint8_t>{0, 0, 0, c.conn, c.conn, c.conn}));
@@ -289,6 +293,28 @@ TEST(EVGAMouseTest, StartsInTheStateTheMouseReports)
     EXPECT_EQ(silent->colors, std::vector<rgb_color>(3, 0xFFFFFF));
     EXPECT_EQ(silent->serial, "");
     EXPECT_EQ(silent->location, PATH);
+    const std::vector<rgb_color> list_b = {0xFF0000, 0xFFFF00, 0x008000, 0x00FFFF, 0x0000FF, 0xFF00FF, 0xFFFFFF};
+    const std::vector<rgb_color> start_colours[] = {{0}, {0x008000, 0x0000FF}, list_b, list_b, list_b};
+    const ModeRow modes[] = {
+        {"Static", 1, 0x230, 1, 1, 0, MODE_COLORS_PER_LED, 0, 0, 0, 100},    // speed read from the mouse
+        {"Breathing", 2, 0x251, 2, 2, 0, MODE_COLORS_MODE_SPECIFIC, 0, 0, 100, 100},
+        {"Spectrum Cycle", 3, 0x211, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 100, 100},
+        {"Pulse", 4, 0x251, 2, 7, 0, MODE_COLORS_MODE_SPECIFIC, 0, 0, 100, 100},
+        {"Trigger", 6, 0x250, 7, 7, 0, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
+    };
+    // The colours are checked here; the rows then take them as cleared.
+    // The active mode ("Static") holds the state the mouse reported.
+    std::vector<mode> table = silent->modes;
+    ASSERT_EQ(table.size(), std::size(start_colours));
+    for(size_t i = 0; i < table.size(); i++)
+    {
+        SCOPED_TRACE(table[i].name);
+        EXPECT_EQ(table[i].colors, start_colours[i]);
+        EXPECT_EQ(table[i].brightness_min, 0u);
+        EXPECT_EQ(table[i].brightness_max, 100u);
+        table[i].colors.clear();
+    }
+    ExpectModeRows(table, modes);
 
     std::unique_ptr<RGBController> d = Detect(CABLE, [] {
         FakeHid::SetIndexedString(PATH, 2, L"X20-0042");

@@ -2,6 +2,7 @@
 #include "FakeSysfs.h"
 #include "I2CFamilyDetection.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
 #include "SMBusTraffic.h"
 #include "SimulatedSMBus.h"
 
@@ -124,6 +125,13 @@ TEST_F(EVGASMBusTest, IdentityAndStartModeComeFromTheChip)
         EXPECT_EQ(device->description, "EVGA ACX 30 LED Device");
         EXPECT_EQ(device->location, "I2C: " + BusName(&board) + ", address 0x28");
         EXPECT_EQ(device->modes[device->active_mode].name, c.active);
+        const ModeRow modes[] = {
+            {"Off", 0, 0x200, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+            {"Static", 1, 0x220, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+            {"Spectrum Cycle", 2, 0x201, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 255, 4},
+            {"Breathing", 5, 0x221, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 255, 4},
+        };
+        ExpectModeRows(device->modes, modes);
     }
 }
 

@@ -1,7 +1,9 @@
+#include "AdapterTables.h"
 #include "FakeClock.h"
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
 
 #include "Controllers/EVGAUSBController/EVGAUSBControllerDetect.h"
 #include "Controllers/EVGAUSBController/EVGAX12Controller.h"
@@ -189,6 +191,13 @@ TEST(EVGAX12Test, StartsInTheStateTheMouseReports)
     EXPECT_EQ(silent->modes[0].brightness, 255u);
     EXPECT_EQ(silent->colors, std::vector<rgb_color>(3, 0));
     EXPECT_EQ(silent->location, "HID: /dev/hidraw6");
+    const ModeRow modes[] = {{"Direct", 1, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+                             {"Off", 0, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0}};
+    ExpectModeRows(silent->modes, modes);
+    EXPECT_EQ(silent->modes[0].brightness_min, 0u);
+    EXPECT_EQ(silent->modes[0].brightness_max, 255u);
+    EXPECT_EQ(silent->modes[1].brightness_max, 0u);
+    ExpectLEDNames(silent->leds, {"Side LED", "Scroll Wheel LED", "Logo LED"}, true);
 }
 
 TEST_F(EVGAX12DetectionTest, RegistrationFindsTheMouse)

@@ -23,22 +23,23 @@ FakeHid::VirtualDevice Keyboard()
 
 const char* const NAME = "EVision Keyboard 320F:5000";
 
-// The colour block with LED 0 red and LED 125 blue, in frames of 54 bytes.
-// The frame at 162 (0xA2) shows the signed sum: its high byte drops to FF.
+// The colour block with LED 0 11 22 33 and LED 125 44 55 e6, in frames of 54
+// bytes. The frame at 162 (0xA2) and the last one (0xE6) show the signed sum:
+// each byte of 0x80 or more takes one from the high byte.
 const std::vector<std::string> BLOCK_FRAMES = {
-    "output 04 46 00 11 36 00 00 00 ff /64",
+    "output 04 ad 00 11 36 00 00 00 11 22 33 /64",
     "output 04 7d 00 11 36 36 /64",
     "output 04 b3 00 11 36 6c /64",
     "output 04 e9 ff 11 36 a2 /64",
     "output 04 1f 00 11 36 d8 /64",
     "output 04 56 00 11 36 0e 01 /64",
-    TrimTrailingZeroBytes("output 04 8b 00 11 36 44 01" + RepeatBytes(54, "00") + " ff /64"),
+    "output 04 0b 01 11 36 44 01" + RepeatBytes(52, "00") + " 44 55 e6 /64",
 };
 
-void RedAndBlue(RGBController& d)
+void FirstAndLast(RGBController& d)
 {
-    d.colors[0]   = ToRGBColor(0xFF, 0, 0);
-    d.colors[125] = ToRGBColor(0, 0, 0xFF);
+    d.colors[0]   = ToRGBColor(0x11, 0x22, 0x33);
+    d.colors[125] = ToRGBColor(0x44, 0x55, 0xE6);
 }
 
 class EVisionDetectionTest
@@ -119,13 +120,13 @@ TEST(EVisionKeyboardTest, Traffic)
          {"output 04 23 00 06 08 00 00 00 0c 04 03 02 /64"}},
         {"All LEDs",
          [](RGBController& d) {
-             RedAndBlue(d);
+             FirstAndLast(d);
              d.UpdateLEDs();
          },
          BLOCK_FRAMES},
         {"One LED sends the whole block",
          [](RGBController& d) {
-             RedAndBlue(d);
+             FirstAndLast(d);
              d.UpdateSingleLED(125);
          },
          BLOCK_FRAMES},

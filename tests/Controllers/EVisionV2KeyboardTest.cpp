@@ -1,9 +1,12 @@
 #include "AdapterHelpers.h"
+#include "AdapterTables.h"
 #include "DetectionFixture.h"
 #include "DeviceIdle.h"
 #include "FakeHidapi.h"
 #include "HexBytes.h"
 #include "HidTraffic.h"
+#include "MatrixRows.h"
+#include "ModeRows.h"
 #include "PauseWatchClock.h"
 
 #include "Controllers/EVisionKeyboardController/EVisionKeyboardControllerDetect.h"
@@ -17,6 +20,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -426,6 +430,197 @@ TEST_F(EVisionV2ProtocolTest, PositionsPastTheKeyCountAreSkipped)
     EXPECT_EQ(controller->GetCustomColors(0, colors), 0);
     EXPECT_EQ(colors[0], 0x111111u);
     EXPECT_EQ(colors[34], 0u);
+}
+
+namespace
+{
+// Both models' tables as the keyboards' tables give them.
+const char* const V2_MATRIX[6] = {
+    "0 . 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 . . . .",
+    "16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32 33 34 35 36",
+    "37 38 39 40 41 42 43 44 45 46 47 48 49 50 51 52 53 54 55 56 57",
+    "58 59 60 61 62 63 64 65 66 67 68 69 70 71 . . . 72 73 74 .",
+    "75 76 77 78 79 80 81 82 83 84 85 86 . 87 . 88 . 89 90 91 92",
+    "93 94 95 . . . 96 . . . 97 98 99 100 101 102 103 . 104 105 .",
+};
+const char* const OMNIS_MATRIX[6] = {
+    "0 . 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 . . . .",
+    "16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32 33 34 35 36",
+    "37 38 39 40 41 42 43 44 45 46 47 48 49 50 51 52 53 54 55 56 57",
+    "58 59 60 61 62 63 64 65 66 67 68 69 . 70 . . . 71 72 73 .",
+    "74 . 75 76 77 78 79 80 81 82 83 84 85 . . 86 . 87 88 89 90",
+    "91 92 93 . . . 94 . . . 95 96 97 98 99 100 101 102 . 103 .",
+};
+// LEDs 0-69, the same on both models.
+const char* const COMMON_KEYS[70] = {
+    "Escape", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12", "Print Screen",
+    "Scroll Lock", "Pause/Break", "`", "1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "-", "=", "Backspace",
+    "Insert", "Home", "Page Up", "Num Lock", "Number Pad /", "Number Pad *", "Number Pad -", "Tab", "Q", "W",
+    "E", "R", "T", "Y", "U", "I", "O", "P", "[", "]", "\\ (ANSI)", "Delete", "End", "Page Down",
+    "Number Pad 7", "Number Pad 8", "Number Pad 9", "Number Pad +", "Caps Lock", "A", "S", "D", "F", "G",
+    "H", "J", "K", "L", ";", "'",
+};
+const char* const V2_REST[36] = {
+    "#", "Enter (ISO)", "Number Pad 4", "Number Pad 5", "Number Pad 6", "Left Shift", "\\ (ISO)", "Z", "X", "C",
+    "V", "B", "N", "M", ",", ".", "/", "Right Shift", "Up Arrow", "Number Pad 1", "Number Pad 2",
+    "Number Pad 3", "Number Pad Enter", "Left Control", "Left Windows", "Left Alt", "Space", "Right Alt",
+    "Right Windows", "Right Fn", "Right Control", "Left Arrow", "Down Arrow", "Right Arrow", "Number Pad 0",
+    "Number Pad .",
+};
+const char* const OMNIS_REST[34] = {
+    "Enter", "Number Pad 4", "Number Pad 5", "Number Pad 6", "Left Shift", "Z", "X", "C", "V", "B", "N", "M",
+    ",", ".", "/", "Right Shift", "Up Arrow", "Number Pad 1", "Number Pad 2", "Number Pad 3",
+    "Number Pad Enter", "Left Control", "Left Windows", "Left Alt", "Space", "Right Alt", "Right Fn", "Menu",
+    "Right Control", "Left Arrow", "Down Arrow", "Right Arrow", "Number Pad 0", "Number Pad .",
+};
+// Key position of each LED.
+const uint8_t V2_POSITIONS[106] = {
+    0,   12,  18,  24,  30,  36,  42,  48,  54,  60,  66,  72,  78,  84,  90,  96,  1,   7,   13,  19,  25,  31,
+    37,  43,  49,  55,  61,  67,  73,  79,  85,  91,  97,  103, 109, 115, 121, 2,   8,   14,  20,  26,  32,  38,
+    44,  50,  56,  62,  68,  74,  80,  86,  92,  98,  104, 110, 116, 122, 3,   9,   15,  21,  27,  33,  39,  45,
+    51,  57,  63,  69,  75,  81,  105, 111, 117, 4,   10,  16,  22,  28,  34,  40,  46,  52,  58,  64,  70,  82,
+    94,  106, 112, 118, 124, 5,   11,  17,  41,  65,  71,  77,  83,  89,  95,  101, 113, 119,
+};
+const uint8_t OMNIS_POSITIONS[104] = {
+    0,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  13,  14,  15,  16,  21,  22,  23,  24,  25,
+    26,  27,  28,  29,  30,  31,  32,  33,  34,  35,  36,  37,  38,  39,  40,  41,  42,  43,  44,  45,  46,
+    47,  48,  49,  50,  51,  52,  53,  54,  55,  56,  57,  58,  59,  60,  61,  62,  63,  64,  65,  66,  67,
+    68,  69,  70,  71,  72,  73,  74,  76,  80,  81,  82,  84,  86,  87,  88,  89,  90,  91,  92,  93,  94,
+    95,  97,  99,  101, 102, 103, 104, 105, 106, 107, 111, 115, 116, 117, 118, 119, 120, 121, 123, 124,
+};
+
+// Every mode row of the keys: speed 5..0 (3) and brightness 0..4 (4) where the mode has them.
+std::vector<ModeRow> KeyModeRows()
+{
+    const uint32_t R = MODE_COLORS_RANDOM;
+    std::vector<ModeRow> rows = {
+        {"Direct", 0xFF, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Color Wave short", 0x01, 0x2D3, 1, 1, 1, R, 0, 5, 0, 3},
+        {"Color Wave long", 0x02, 0x2D3, 1, 1, 1, R, 0, 5, 0, 3},
+        {"Color Wheel", 0x03, 0x2D3, 1, 1, 1, R, 0, 5, 0, 3},
+        {"Spectrum Cycle", 0x04, 0x211, 0, 0, 0, MODE_COLORS_NONE, 0, 5, 0, 3},
+        {"Breathing", 0x05, 0x2D1, 1, 1, 1, R, 0, 5, 0, 3},
+        {"Static", 0x06, 0x2D0, 1, 1, 1, R, 0, 0, 0, 0},
+        {"Reactive", 0x07, 0x2D1, 1, 1, 1, R, 0, 5, 0, 3},
+        {"Reactive Ripple", 0x08, 0x2D1, 1, 1, 1, R, 0, 5, 0, 3},
+        {"Reactive Line", 0x09, 0x2D1, 1, 1, 1, R, 0, 5, 0, 3},
+        {"Starlight", 0x0A, 0x2D1, 1, 1, 1, R, 0, 5, 0, 3},
+        {"Blooming", 0x0B, 0x211, 0, 0, 0, MODE_COLORS_NONE, 0, 5, 0, 3},
+        {"Rainbow Wave vertical", 0x0C, 0x215, 0, 0, 0, MODE_COLORS_NONE, 0, 5, 0, 3},
+        {"Hurricane", 0x0D, 0x2D1, 1, 1, 1, R, 0, 5, 0, 3},
+        {"Accumulate", 0x0E, 0x2D1, 1, 1, 1, R, 0, 5, 0, 3},
+        {"Starlight slow", 0x0F, 0x2D1, 1, 1, 1, R, 0, 5, 0, 3},
+        {"Visor", 0x10, 0x2D1, 1, 1, 1, R, 0, 5, 0, 3},
+        {"Surmount", 0x11, 0x250, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
+        {"Rainbow Circle", 0x12, 0x212, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+    };
+    static const char* const custom[10] = {"Custom 1", "Custom 2", "Custom 3", "Custom 4", "Custom 5",
+                                           "Custom 6", "Custom 7", "Custom 8", "Custom 9", "Custom 10"};
+    for(int n = 0; n < 10; n++)
+    {
+        rows.push_back({custom[n], n * 256 + 0x14, 0x130, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0});
+    }
+    return rows;
+}
+
+const ModeRow SIDE_MODE_ROWS[] = {
+    {"Color Wave", 0x00, 0x2D3, 1, 1, 1, MODE_COLORS_RANDOM, 0, 5, 0, 3},
+    {"Breathing", 0x01, 0x2D1, 1, 1, 1, MODE_COLORS_RANDOM, 0, 5, 0, 3},
+    {"Yoyo", 0x02, 0x2D1, 1, 1, 1, MODE_COLORS_RANDOM, 0, 5, 0, 3},
+    {"Blink", 0x03, 0x2D1, 1, 1, 1, MODE_COLORS_RANDOM, 0, 5, 0, 3},
+    {"Static", 0x04, 0x2D0, 1, 1, 1, MODE_COLORS_RANDOM, 0, 0, 0, 0},
+    {"Off", 0x05, 0x200, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+};
+const ModeRow SECOND_ZONE_MODE_ROWS[] = {
+    {"Freeze", 0x00, 0x200, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+    {"Color Wave", 0x01, 0x200, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+    {"Spectrum Cycle", 0x02, 0x200, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+    {"Breathing", 0x03, 0x200, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+    {"Static", 0x04, 0x200, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+    {"Off", 0x05, 0x200, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+};
+}
+
+// Silent keyboards: every adapter keeps the modes and zone it was built with.
+TEST_F(EVisionV2AdapterTest, ModeTablesMatricesAndNamesOfBothModels)
+{
+    struct Case
+    {
+        bool                           endorfy;
+        std::span<const char* const>   matrix;
+        std::span<const char* const>   rest;
+        std::vector<std::span<const ModeRow>> zone_modes;    // after the keys
+    };
+    const Case cases[] = {
+        {false, V2_MATRIX, V2_REST, {SIDE_MODE_ROWS, SIDE_MODE_ROWS}},
+        {true, OMNIS_MATRIX, OMNIS_REST, {SECOND_ZONE_MODE_ROWS}},
+    };
+    const std::vector<ModeRow> key_rows = KeyModeRows();
+    sim->silent = true;
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.endorfy ? "Endorfy Omnis" : "EVision V2");
+        adapters.clear();
+        Detect(c.endorfy);
+        ASSERT_EQ(adapters.size(), 1 + c.zone_modes.size());
+        std::vector<std::string> names;
+        for(const char* key : COMMON_KEYS)
+        {
+            names.push_back(std::string("Key: ") + key);
+        }
+        for(const char* key : c.rest)
+        {
+            names.push_back(std::string("Key: ") + key);
+        }
+        for(size_t a = 0; a < adapters.size(); a++)
+        {
+            SCOPED_TRACE(adapters[a]->GetName());
+            const RGBController& d = *adapters[a];
+            ExpectModeRows(d.modes, a == 0 ? std::span<const ModeRow>(key_rows) : c.zone_modes[a - 1]);
+            ExpectBrightnessRanges(d.modes, 0, 4, 4, true);
+            ASSERT_EQ(d.zones.size(), 1u);
+            EXPECT_EQ(d.zones[0].name, "Keyboard");
+            EXPECT_EQ(d.zones[0].type, ZONE_TYPE_MATRIX);
+            ExpectMatrixRows(d.zones[0].matrix_map, c.matrix, 21);
+            ExpectLEDNames(d.leds, names, true);
+        }
+    }
+}
+
+// Each LED's colour lands at three times its key position, red, green, blue.
+TEST_F(EVisionV2AdapterTest, DirectColoursGoToTheKeyPositions)
+{
+    struct Case
+    {
+        bool                     endorfy;
+        std::span<const uint8_t> positions;
+    };
+    const Case cases[] = {{false, V2_POSITIONS}, {true, OMNIS_POSITIONS}};
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.endorfy ? "Endorfy Omnis" : "EVision V2");
+        adapters.clear();
+        std::fill(sim->direct.begin(), sim->direct.end(), 0);
+        Detect(c.endorfy);
+        ASSERT_FALSE(adapters.empty());
+        RGBController& keys = Keys();
+        ASSERT_EQ(keys.colors.size(), c.positions.size());
+        for(size_t i = 0; i < keys.colors.size(); i++)
+        {
+            keys.colors[i] = ToRGBColor(static_cast<uint8_t>(i), static_cast<uint8_t>(i + 110),
+                                        static_cast<uint8_t>(i + 220));
+        }
+        keys.UpdateLEDs();
+        ASSERT_TRUE(WaitForDeviceIdle(keys));
+        std::vector<uint8_t> want(378, 0);
+        for(size_t i = 0; i < c.positions.size(); i++)
+        {
+            want[c.positions[i] * 3u]     = static_cast<uint8_t>(i);
+            want[c.positions[i] * 3u + 1] = static_cast<uint8_t>(i + 110);
+            want[c.positions[i] * 3u + 2] = static_cast<uint8_t>(i + 220);
+        }
+        EXPECT_EQ(Hex(std::vector<uint8_t>(sim->direct.begin(), sim->direct.begin() + 378)), Hex(want));
+    }
 }
 
 TEST_F(EVisionV2AdapterTest, AdditionalZonesSetting)

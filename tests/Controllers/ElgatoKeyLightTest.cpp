@@ -3,6 +3,7 @@
 #include "LampTraffic.h"
 #include "LampDetection.h"
 #include "LoopbackPeer.h"
+#include "ModeRows.h"
 
 #include "Controllers/ElgatoKeyLightController/RGBController_ElgatoKeyLight.h"
 
@@ -43,9 +44,9 @@ TEST_F(ElgatoKeyLightTest, ListedLightsBecomeDevicesWithoutTraffic)
     ASSERT_EQ(devices.size(), 2u);
     ExpectIdentity(*devices[0], {"Elgato KeyLight", "Elgato", "Elgato KeyLight Device", "", "",
                                  "IP: " + light.Address(), DEVICE_TYPE_LIGHT});
-    ASSERT_EQ(devices[0]->modes.size(), 1u);
-    EXPECT_EQ(devices[0]->modes[0].name, "Static");
-    EXPECT_EQ(devices[0]->modes[0].flags, 0x40u);
+    const ModeRow modes[] = {{"Static", 0, 0x40, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    ExpectModeRows(devices[0]->modes, modes);
+    EXPECT_EQ(devices[0]->modes[0].brightness_max, 0u);
     ASSERT_EQ(devices[0]->zones.size(), 1u);
     EXPECT_EQ(devices[0]->zones[0].name, "Keylight");
     ASSERT_EQ(devices[0]->leds.size(), 1u);

@@ -4,6 +4,7 @@
 #include "LogRecorder.h"
 #include "LoopbackPeer.h"
 #include "ManualClock.h"
+#include "ModeRows.h"
 
 #include "Controllers/ElgatoLightStripController/RGBController_ElgatoLightStrip.h"
 #include "LogManager.h"
@@ -127,9 +128,11 @@ TEST_F(ElgatoLightStripTest, ColourChangesWaitThenSendHueSaturationAndTheStoredB
     LampDevices devices = Detect(strip.Address());
     ASSERT_EQ(devices.size(), 1u);
     RGBController& device = *devices[0];
-    ASSERT_EQ(device.modes.size(), 1u);
-    EXPECT_EQ(device.modes[0].flags, 0x30u);
+    const ModeRow modes[] = {{"Direct", 0, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    ExpectModeRows(device.modes, modes);
+    EXPECT_EQ(device.modes[0].brightness_min, 0u);
     EXPECT_EQ(device.modes[0].brightness_max, 100u);
+    EXPECT_EQ(device.modes[0].brightness, 100u);
 
     ManualClock clock;
     struct Step

@@ -96,7 +96,7 @@ TEST(ElgatoStreamDeckTest, OneLEDSendsAllFifteenKeys)
     {
         EXPECT_EQ(d->GetLEDName(k), "Button " + std::to_string(k + 1));
     }
-    d->colors[4] = ToRGBColor(0, 0, 255);
+    d->colors[4] = ToRGBColor(18, 140, 201);
     d->UpdateSingleLED(4);
     ASSERT_TRUE(WaitForDeviceIdle(*d));
     const std::vector<FakeHid::Report> reports = FakeHid::Reports(deck.path);
@@ -116,7 +116,7 @@ TEST(ElgatoStreamDeckTest, OneLEDSendsAllFifteenKeys)
         EXPECT_EQ(Hex(std::vector<uint8_t>(r.begin() + 8 + length - 2, r.begin() + 8 + length)), "ff d9");
         const std::vector<uint8_t> jpeg = ImageOf(r);
         EXPECT_TRUE(std::all_of(r.begin() + 8 + jpeg.size(), r.end(), [](uint8_t b) { return b == 0; }));
-        EXPECT_TRUE(DecodesTo(jpeg, k == 4 ? ToRGBColor(0, 0, 255) : ToRGBColor(0, 0, 0)));
+        EXPECT_TRUE(DecodesTo(jpeg, k == 4 ? ToRGBColor(18, 140, 201) : ToRGBColor(0, 0, 0)));
     }
     d.reset();
     FakeHid::Reset();

@@ -1,7 +1,9 @@
 #include "AdapterHelpers.h"
+#include "AdapterTables.h"
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 #include "IdentityRow.h"
+#include "ModeRows.h"
 
 #include "Controllers/EpomakerController/EpomakerController.h"
 #include "Controllers/EpomakerController/EpomakerControllerDetect.h"
@@ -54,9 +56,31 @@ TEST(EpomakerTest, Identity)
     ASSERT_NE(d, nullptr);
     ExpectIdentity(*d, {"Epomaker TH80 Pro", "Epomaker", "Epomaker TH80 Pro", "", "TH80-1", "HID: /dev/hidraw32",
                         DEVICE_TYPE_KEYBOARD});
-    EXPECT_EQ(d->modes.size(), 19u);
+    const uint32_t R = MODE_COLORS_RANDOM;
+    const ModeRow  modes[] = {
+        {"Off", 0, 0x000, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Direct", 1, 0x0B0, 0, 0, 0, R, 0, 0, 0, 0},
+        {"Breathing", 2, 0x031, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 5, 4},
+        {"Spectrum Cycle", 3, 0x011, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 4, 4},
+        {"Drift", 4, 0x0B7, 0, 0, 0, R, 0, 0, 5, 4},
+        {"Waves ripple", 5, 0x0B0, 0, 0, 0, R, 0, 0, 0, 0},
+        {"Stars twinkle", 6, 0x0B1, 0, 0, 0, R, 0, 0, 5, 4},
+        {"Steady stream", 7, 0x0B3, 0, 0, 0, R, 0, 0, 5, 4},
+        {"Reactive", 8, 0x2B1, 0, 0, 0, R, 0, 0, 5, 4},
+        {"Peaks rising one after another", 9, 0x2B1, 0, 0, 0, R, 0, 0, 5, 4},
+        {"Sine wave", 10, 0x2B1, 0, 0, 0, R, 0, 0, 5, 4},
+        {"Caispring Surging", 11, 0x2B3, 0, 0, 0, R, 0, 0, 5, 4},
+        {"Flowers blooming", 12, 0x2B3, 0, 0, 0, R, 0, 0, 5, 4},
+        {"Laser", 14, 0x2B1, 0, 0, 0, R, 0, 0, 5, 4},
+        {"Peak turn", 15, 0x2B3, 0, 0, 0, R, 0, 0, 4, 4},
+        {"Inclined Rain", 16, 0x2B1, 0, 0, 0, R, 0, 0, 5, 4},
+        {"Snow", 17, 0x2B1, 0, 0, 0, R, 0, 0, 4, 4},
+        {"Meteor", 18, 0x2B1, 0, 0, 0, R, 0, 0, 4, 4},
+        {"Through the snow (non trace)", 19, 0x2B1, 0, 0, 0, R, 0, 0, 4, 4},
+    };
+    ExpectModeRows(d->modes, modes);
+    ExpectBrightnessRanges(d->modes, 0, 4, 4, true);
     EXPECT_EQ(d->modes[d->active_mode].name, "Off");
-    EXPECT_EQ(ModeIndex(*d, "Laser") >= 0 ? d->modes[ModeIndex(*d, "Laser")].value : -1, 14);
     ASSERT_EQ(d->leds.size(), 1u);
     EXPECT_EQ(d->leds[0].name, "Keyboard LEDs");
     d.reset();
@@ -83,6 +107,14 @@ TEST(EpomakerTest, Traffic)
         {"Laser is effect 14", SelectNamedMode("Laser"), {"feature 00 07 0e 04 04 08 00 00 00 1a /65"}},
         {"Off", SelectNamedMode("Off"), {"feature 00 07 00 00 00 07 00 00 00 01 /65"}},
         {"Colour while Breathing",
+         [](RGBController& d) {
+             SelectMode(d, ModeIndexOrFail(d, "Breathing"));
+             ASSERT_TRUE(WaitForDeviceIdle(d));
+             d.colors[0] = ToRGBColor(0x11, 0x22, 0x33);
+             d.UpdateLEDs();
+         },
+         {"feature 00 07 02 04 04 07 00 00 00 07 /65", "feature 00 07 02 04 04 07 11 22 33 01 /65"}},
+        {"Colour 255 pushes the sum past 256",
          [](RGBController& d) {
              SelectMode(d, ModeIndexOrFail(d, "Breathing"));
              ASSERT_TRUE(WaitForDeviceIdle(d));

@@ -4,6 +4,7 @@
 #include "LampDetection.h"
 #include "LogRecorder.h"
 #include "LoopbackPeer.h"
+#include "ModeRows.h"
 
 #include "Controllers/EspurnaController/RGBController_Espurna.h"
 #include "LogManager.h"
@@ -116,7 +117,9 @@ TEST_F(EspurnaTest, EntriesOfOtherShapes)
     EXPECT_EQ(devices[2]->GetLocation(), "TCP: localhost:");
     ASSERT_EQ(devices[0]->zones.size(), 1u);
     EXPECT_EQ(devices[0]->zones[0].name, "RGB Light");
-    EXPECT_EQ(devices[0]->modes.size(), 1u);
+    const ModeRow modes[] = {{"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    ExpectModeRows(devices[0]->modes, modes);
+    EXPECT_EQ(devices[0]->modes[0].brightness_max, 0u);
 
     // A member of the wrong type leaves out only its entry.
     LogRecorder log;

@@ -5,6 +5,7 @@
 #include "HexBytes.h"
 #include "IdentityRow.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
 #include "OpenDescriptors.h"
 
 #include "Controllers/FanBusController/FanBusControllerDetect.h"
@@ -123,18 +124,25 @@ TEST_F(FanBusTest, DeviceAndItsUpdate)
     EXPECT_EQ(device.zones[0].type, ZONE_TYPE_SINGLE);
     EXPECT_EQ(device.zones[0].leds_count, 4u);
     ASSERT_EQ(device.leds.size(), 4u);
-    EXPECT_EQ(device.leds[3].name, "LED 3");
+    for(size_t i = 0; i < 4; i++)
+    {
+        EXPECT_EQ(device.leds[i].name, "LED " + std::to_string(i));
+    }
+    const ModeRow modes[] = {{"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    ExpectModeRows(device.modes, modes);
 
     pty.ClearWritten();
-    device.colors[2] = ToRGBColor(0x10, 0x20, 0x30);
+    device.colors = {ToRGBColor(0x11, 0x22, 0x33), ToRGBColor(0x41, 0x52, 0x63), ToRGBColor(0x71, 0x82, 0x93),
+                     ToRGBColor(0xA1, 0xB2, 0xC3)};
     device.UpdateLEDs();
     ASSERT_TRUE(WaitForDeviceIdle(device));
     ASSERT_TRUE(pty.WaitForWritten(65));
-    std::string expected;
+    // Registers 16 to 27: red, green, blue of LED 0, then LED 1, ...
+    const unsigned values[12] = {0x11, 0x22, 0x33, 0x41, 0x52, 0x63, 0x71, 0x82, 0x93, 0xA1, 0xB2, 0xC3};
+    std::string    expected;
     for(unsigned reg = 16; reg <= 27; reg++)
     {
-        const unsigned value = reg == 22 ? 0x10 : reg == 23 ? 0x20 : reg == 24 ? 0x30 : 0;
-        expected += WriteFrame(7, reg, value);
+        expected += WriteFrame(7, reg, values[reg - 16]);
     }
     expected += WriteFrame(7, 12, 1);
     EXPECT_EQ(HexOfString(pty.Written()), HexOfString(expected));

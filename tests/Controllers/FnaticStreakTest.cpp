@@ -1,12 +1,17 @@
+#include "AdapterTables.h"
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 #include "HidTrafficWaits.h"
 #include "ManualClock.h"
+#include "MatrixRows.h"
+#include "ModeRows.h"
+#include "ZoneRows.h"
 
 #include "Controllers/FnaticStreakController/FnaticStreakControllerDetect.h"
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -81,6 +86,92 @@ TEST(FnaticStreakTest, PerKeyFrames)
         // Slot 1 sits at payload bytes 5-7, after 0F 03 and slot 0.
         EXPECT_EQ(Hex(std::vector<uint8_t>(reports[0].bytes.begin() + 8, reports[0].bytes.begin() + 16)),
                   "0f 03 00 00 00 7f 05 64");
+    }
+    FakeHid::Reset();
+}
+
+namespace
+{
+// The Streak's key names and matrix as the keyboard's table gives them.
+const char* const STREAK_NAMES[124] = {
+    "Key: Fn Lock", "Key: Escape", "Key: `", "Key: Tab", "Key: Caps Lock", "Key: Left Shift", "Key: Left Control",
+    "Key: F1", "Key: 1", "Key: Q", "Key: A", "Key: \\ (ISO)", "Key: Left Windows", "Key: F2", "Key: 2", "Key: W",
+    "Key: S", "Key: Z", "Key: Left Alt", "Key: F3", "Key: 3", "Key: E", "Key: D", "Key: X", "", "Key: F4",
+    "Key: 4", "Key: R", "Key: F", "Key: C", "", "Key: F5", "Key: 5", "Key: T", "Key: G", "Key: V", "Key: Space",
+    "Key: F6", "Key: 6", "Key: Y", "Key: H", "Key: B", "", "Key: F7", "Key: 7", "Key: U", "Key: J", "Key: N", "",
+    "Key: F8", "Key: 8", "Key: I", "Key: K", "Key: M", "", "Key: F9", "Key: 9", "Key: O", "Key: L", "Key: ,",
+    "Key: Right Alt", "Key: 0", "Key: -", "Key: P", "Key: ;", "Key: .", "Key: /", "Key: F10", "Key: =", "Key: [",
+    "Key: '", "", "Key: Right Fn", "Key: F11", "", "Key: ]", "Key: #", "Key: Right Shift", "Key: Menu",
+    "Key: F12", "Key: Backspace", "Key: \\ (ANSI)", "Key: Enter", "Key: Right Control", "Key: Left Arrow",
+    "Key: Down Arrow", "Key: Right Arrow", "Key: Up Arrow", "Key: Delete", "Key: Insert", "Key: Print Screen",
+    "Key: Mute Mic", "Key: Mute Speaker", "Key: Scroll Lock", "Key: Home", "Key: End", "Key: Page Down",
+    "Key: Gaming Mode", "Key: Pause/Break", "Key: Page Up", "Key: Num Lock", "Key: Number Pad 7",
+    "Key: Number Pad 4", "Key: Number Pad 1", "Key: Number Pad 0", "Key: Number Pad 2", "Key: Number Pad 5",
+    "Key: Number Pad 8", "Key: Number Pad /", "Key: Number Pad *", "Key: Number Pad 9", "Key: Number Pad 6",
+    "Key: Number Pad 3", "Key: Number Pad .", "Key: Number Pad Enter", "Key: Number Pad +", "Key: Number Pad -",
+    "", "Key: Volume Knob", "", "Key: Signature Plate", "", "", "",
+};
+const char* const STREAK_MATRIX[6] = {
+    "1 0 7 13 19 25 31 37 43 49 120 55 67 73 79 90 93 98 91 97 92 118",
+    "2 8 14 20 26 32 38 44 50 56 61 62 68 . 80 89 94 99 100 108 109 116",
+    "3 9 15 21 27 33 39 45 51 57 63 69 75 . 81 88 95 96 101 107 110 115",
+    "4 . 10 16 22 28 34 40 46 52 58 64 70 76 82 . . . 102 106 111 .",
+    "5 11 17 23 29 35 41 47 53 59 65 66 . 77 . . 87 . 103 105 112 114",
+    "6 12 18 . . . 36 . . . 60 72 . 78 83 84 85 86 104 . 113 .",
+};
+// The miniStreak takes the first 18 columns, with the signature plate in row 0.
+const char* const MINI_MATRIX[6] = {
+    "1 0 7 13 19 25 31 37 43 49 103 55 67 73 79 90 93 98", STREAK_MATRIX[1], STREAK_MATRIX[2], STREAK_MATRIX[3],
+    STREAK_MATRIX[4], STREAK_MATRIX[5],
+};
+}
+
+TEST(FnaticStreakTest, ModesZoneAndNamesOfEachKeyboard)
+{
+    const ModeRow modes[] = {
+        {"Direct", 0xFFFF, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Pulse", 6, 0xD1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 100, 50},
+        {"Wave", 7, 0xD7, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_RIGHT, 0, 100, 50},
+        {"Reactive", 9, 0xD1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 100, 50},
+        {"Reactive Ripple", 10, 0xD1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 100, 50},
+        {"Rain", 11, 0xD7, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_DOWN, 0, 100, 50},
+        {"Spectrum Cycle", 13, 0x91, 0, 0, 0, MODE_COLORS_RANDOM, 0, 0, 100, 50},
+        {"Rainbow Gradient", 12, 0x10, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+    };
+    struct Case
+    {
+        const char*                  name;
+        uint16_t                     pid;
+        uint32_t                     leds;
+        uint32_t                     columns;
+        std::span<const char* const> matrix;
+    };
+    const Case cases[] = {
+        {"Fnatic Streak", 0x0101, 124, 22, STREAK_MATRIX},
+        {"Fnatic Streak65", 0x0105, 124, 22, STREAK_MATRIX},
+        {"Fnatic miniStreak", 0x0102, 106, 18, MINI_MATRIX},
+    };
+    ManualClock clock;
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<RGBController> d = DetectOnFake(DetectFnaticStreakKeyboard, Keyboard(c.pid), c.name);
+        ASSERT_NE(d, nullptr);
+        ExpectModeRows(d->modes, modes);
+        ExpectBrightnessRanges(d->modes, 0, 100, 100);
+        const ZoneRow zones[] = {{"Keyboard", ZONE_TYPE_MATRIX, c.leds, c.leds, c.leds, 0}};
+        ExpectZoneRows(d->zones, zones);
+        ExpectMatrixRows(d->zones[0].matrix_map, c.matrix, c.columns);
+        std::vector<std::string> names(STREAK_NAMES, STREAK_NAMES + c.leds);
+        if(c.leds == 106)
+        {
+            for(size_t i : {91, 92, 97, 100, 101, 102, 104, 105})
+            {
+                names[i] = "";
+            }
+            names[103] = "Key: Signature Plate";
+        }
+        ExpectLEDNames(d->leds, names, true);
     }
     FakeHid::Reset();
 }

@@ -1,7 +1,11 @@
+#include "AdapterTables.h"
 #include "FakeClock.h"
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 #include "HexBytes.h"
+#include "MatrixRows.h"
+#include "ModeRows.h"
+#include "ZoneRows.h"
 
 #include "Controllers/GaiZhongGaiController/GaiZhongGaiControllerDetect.h"
 #include "Controllers/GaiZhongGaiController/GaiZhongGaiLightBoardLayout.h"
@@ -9,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <span>
 
 namespace
 {
@@ -135,6 +140,84 @@ TEST(GaiZhongGaiTest, ColourPacketsByProduct)
         FakeHid::ClearReports();
         d.reset();
         EXPECT_EQ(Written(dev.path), std::vector<std::string>{Hex(Bytes("00 ff", 65))});
+    }
+    FakeHid::Reset();
+}
+
+namespace
+{
+// The shared key names of the 68+4 PRO, the keypads and the dial, and the 42 PRO's own.
+const char* const SHARED_NAMES[90] = {
+    "Key: Left Control", "Key: Left Windows", "Key: Left Alt", "Key: Space", "Key: Right Alt", "Key: Menu",
+    "Key: Right Fn", "Key: Left Arrow", "Key: Down Arrow", "Key: Right Arrow", "Key: Left Shift", "Key: Z",
+    "Key: X", "Key: C", "Key: V", "Key: B", "Key: N", "Key: M", "Key: ,", "Key: .", "Key: /", "Key: Right Shift",
+    "Key: Up Arrow", "Key: Caps Lock", "Key: A", "Key: S", "Key: D", "Key: F", "Key: G", "Key: H", "Key: J",
+    "Key: K", "Key: L", "Key: ;", "Key: '", "Key: Enter", "Key: Tab", "Key: Q", "Key: W", "Key: E", "Key: R",
+    "Key: T", "Key: Y", "Key: U", "Key: I", "Key: O", "Key: P", "Key: [", "Key: ]", "Key: \\ (ANSI)",
+    "Key: Delete", "Key: Page Down", "Key: Escape", "Key: 1", "Key: 2", "Key: 3", "Key: 4", "Key: 5", "Key: 6",
+    "Key: 7", "Key: 8", "Key: 9", "Key: 0", "Key: -", "Key: =", "Key: Backspace", "Key: Print Screen",
+    "Key: Page Up", "Key: Number Pad Enter", "Key: Number Pad .", "Key: Number Pad 0", "Key: Number Pad 3",
+    "Key: Number Pad 2", "Key: Number Pad 1", "Key: Number Pad 6", "Key: Number Pad 5", "Key: Number Pad 4",
+    "Key: Number Pad +", "Key: Number Pad 9", "Key: Number Pad 8", "Key: Number Pad 7", "Key: Number Pad -",
+    "Key: Number Pad *", "Key: Number Pad /", "Key: Num Lock", "RGB Strip 1", "RGB Strip 2", "RGB Strip 3",
+    "RGB Strip 4", "RGB Strip 5",
+};
+const char* const NAMES_42_PRO[42] = {
+    "Key: Right Arrow", "Key: Down Arrow", "Key: Left Arrow", "Key: Right Fn", "Key: Space", "Key: Left Alt",
+    "Key: Left Windows", "Key: Left Control", "Key: Right Shift", "Key: Up Arrow", "Key: /", "Key: M", "Key: N",
+    "Key: B", "Key: V", "Key: C", "Key: X", "Key: Z", "Key: Left Shift", "Key: Enter", "Key: L", "Key: K",
+    "Key: J", "Key: H", "Key: G", "Key: F", "Key: D", "Key: S", "Key: A", "Key: Caps Lock", "Key: Backspace",
+    "Key: P", "Key: O", "Key: I", "Key: U", "Key: Y", "Key: T", "Key: R", "Key: E", "Key: W", "Key: Q",
+    "Key: Escape",
+};
+const char* const MATRIX_68_4[] = {
+    "52 53 54 55 56 57 58 59 60 61 62 63 64 65 . 66 67", "36 . 37 38 39 40 41 42 43 44 45 46 47 48 49 50 51",
+    "23 . 24 25 26 27 28 29 30 31 32 33 34 . 35 . .",    "10 . 11 12 13 14 15 16 17 18 19 20 . 21 . 22 .",
+    "0 1 2 . . . 3 . . . 4 5 6 . 7 8 9",
+};
+const char* const MATRIX_42[] = {
+    "41 40 39 38 37 36 35 34 33 32 31 30", "29 28 27 26 25 24 23 22 21 20 . 19",
+    "18 . 17 16 15 14 13 12 11 10 9 8",    "7 6 5 . 4 . . 3 . 2 1 0",
+};
+const char* const MATRIX_17_4_TOUCH[] = {"84 83 82 81 .", "80 79 78 77 85", "76 75 74 . 86", "73 72 71 68 87",
+                                         "70 . 69 . ."};
+const char* const MATRIX_17[]         = {"84 83 82 81", "80 79 78 77", "76 75 74 .", "73 72 71 68", "70 . 69 ."};
+const char* const MATRIX_20[] = {"86 87 85 .", "84 83 82 81", "80 79 78 77", "76 75 74 .", "73 72 71 68", "70 . 69 ."};
+const char* const MATRIX_DIAL[] = {"88 85", "87 86"};
+}
+
+TEST(GaiZhongGaiTest, ModeMatrixAndNamesOfTheFixedProducts)
+{
+    struct Case
+    {
+        const char*                  name;
+        uint16_t                     pid;
+        uint32_t                     leds;
+        std::span<const char* const> matrix;
+        uint32_t                     columns;
+        const char* const*           names;
+    };
+    const Case cases[] = {
+        {"68+4 PRO", 0x4700, 68, MATRIX_68_4, 17, SHARED_NAMES},
+        {"42 PRO", 0x4701, 42, MATRIX_42, 12, NAMES_42_PRO},
+        {"17+4+Touch PRO", 0x4770, 88, MATRIX_17_4_TOUCH, 5, SHARED_NAMES},
+        {"17 PRO", 0x4771, 85, MATRIX_17, 4, SHARED_NAMES},
+        {"20 PRO", 0x4772, 88, MATRIX_20, 4, SHARED_NAMES},
+        {"Dial", 0x4720, 89, MATRIX_DIAL, 2, SHARED_NAMES},
+    };
+    const ModeRow modes[] = {{"Direct", 0xFFFF, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FakeClock                      clock;
+        std::unique_ptr<RGBController> d = DetectOnFake(DetectGaiZhongGaiKeyboardControllers, Device(c.pid), c.name);
+        ASSERT_NE(d, nullptr);
+        ExpectModeRows(d->modes, modes);
+        const ZoneRow zones[] = {{"Keyboard", ZONE_TYPE_MATRIX, c.leds, c.leds, c.leds, 0}};
+        ExpectZoneRows(d->zones, zones);
+        ExpectMatrixRows(d->zones[0].matrix_map, c.matrix, c.columns);
+        ExpectLEDNames(d->leds, std::vector<std::string>(c.names, c.names + c.leds));
+        d.reset();
     }
     FakeHid::Reset();
 }

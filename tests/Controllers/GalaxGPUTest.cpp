@@ -164,6 +164,13 @@ TEST(GalaxGPUv1, ModesWriteTheirPairAndColoursTheirRegisters)
         {"Breathing", {"23 W byte_data 05 04", "23 W byte_data 06 00"}},
         {"Direct", {"23 W byte_data 05 00", "23 W byte_data 06 01"}},
     };
+    const ModeRow modes[] = {
+        {"Direct", 1, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Breathing", 2, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Rainbow", 3, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Cycle Breathing", 4, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+    };
+    ExpectModeRows(card.device->modes, modes);
     for(const Case& c : cases)
     {
         SCOPED_TRACE(c.mode);

@@ -1,5 +1,6 @@
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
+#include "ModeRows.h"
 
 #include "Controllers/GameSirController/GameSirControllerDetect.h"
 
@@ -31,6 +32,16 @@ TEST(GameSirTest, ChecksumWrapsAtByte)
         Color("black", ToRGBColor(0, 0, 0), "output 00 05 08 0a 01 03 00 00 00 00 1b /65"),
     };
     ExpectTrafficTable(DetectGameSirControllers, PAD, "GameSir Nova 2 Lite (Wireless)", cases);
+}
+
+TEST(GameSirTest, Modes)
+{
+    std::unique_ptr<RGBController> d = DetectOnFake(DetectGameSirControllers, PAD, "GameSir Nova 2 Lite (Wireless)");
+    ASSERT_NE(d, nullptr);
+    const ModeRow modes[] = {{"Static", 0xFFFF, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    ExpectModeRows(d->modes, modes);
+    d.reset();
+    FakeHid::Reset();
 }
 
 TEST_F(GameSirDetectionTest, BothModelsShowOneName)

@@ -1,7 +1,9 @@
+#include "AdapterTables.h"
 #include "FakeClock.h"
 #include "I2CCardTraffic.h"
 #include "I2CFamilyDetection.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
 #include "RGBFusion2ZoneConfigs.h"
 
 #include "Controllers/GigabyteRGBFusion2BlackwellGPUController/GigabyteRGBFusion2BlackwellGPUControllerDetect.h"
@@ -90,6 +92,46 @@ void BuildCard(I2CCard& card, uint8_t layout, const std::string& name = "Card")
     card.bus.Add<ScriptedChip>(0x75).Reply(Bytes("01 01 01 00"));
     ASSERT_TRUE(card.Detect(LAYOUT_ENTRY[layout], 0x75, name));
     card.bus.ClearLog();
+}
+
+// The mode table as the card's layout gives it: speed 1..6 (3) but for Static and Direct.
+std::vector<ModeRow> BlackwellModeRows(uint8_t layout)
+{
+    const uint32_t PER_LED = MODE_COLORS_PER_LED, MS = MODE_COLORS_MODE_SPECIFIC, NONE = MODE_COLORS_NONE;
+    struct Row
+    {
+        ModeRow row;
+        bool    present;
+    };
+    const Row rows[] = {
+        {{"Static", 1, 0x130, 0, 0, 0, PER_LED, 0, 0, 0, 0}, true},
+        {{"Direct", 0, 0x130, 0, 0, 0, PER_LED, 0, 0, 0, 0}, true},
+        {{"Pulse", 2, 0x121, 0, 0, 0, PER_LED, 0, 1, 6, 3}, true},
+        {{"Flash", 3, 0x131, 0, 0, 0, PER_LED, 0, 1, 6, 3}, true},
+        {{"Double Flash", 4, 0x131, 0, 0, 0, PER_LED, 0, 1, 6, 3}, true},
+        {{"Color Cycle", 5, 0x111, 0, 0, 0, NONE, 0, 1, 6, 3}, true},
+        {{"Wave", 6, 0x111, 0, 0, 0, NONE, 0, 1, 6, 3}, layout != 0},
+        {{"Gradient", 7, 0x131, 0, 0, 0, PER_LED, 0, 1, 6, 3}, layout != 0},
+        {{"Color Shift", 8, 0x151, 1, 8, 8, MS, 0, 1, 6, 3}, layout != 0},
+        {{"Dazzle", 10, 0x151, 1, 8, 8, MS, 0, 1, 6, 3}, layout != 0 && layout != 3},
+        {{"Claws", 12, 0x151, 0, 0, 0, MS, 0, 1, 6, 3}, layout == 4},
+    };
+    std::vector<ModeRow> out;
+    for(const Row& r : rows)
+    {
+        if(r.present)
+        {
+            out.push_back(r.row);
+            // Layout 4 gives every per-LED mode eight black entries it never sends.
+            if(layout == 4 && r.row.color_mode == PER_LED)
+            {
+                out.back().colors_min = 1;
+                out.back().colors_max = 8;
+                out.back().colors     = 8;
+            }
+        }
+    }
+    return out;
 }
 
 std::vector<std::string> ModeNames(RGBController& d)
@@ -285,6 +327,8 @@ TEST(GigabyteRGBFusion2BlackwellGPU, LayoutZonesModesAndHardwareZones)
         std::vector<std::string> modes = BASE_MODES;
         modes.insert(modes.end(), ADDED.begin(), ADDED.begin() + c.added_modes);
         EXPECT_EQ(ModeNames(d), modes);
+        ExpectModeRows(d.modes, BlackwellModeRows(c.layout));
+        ExpectBrightnessRanges(d.modes, 1, 10, 10);
 
         std::vector<std::string> lines = card.Traffic([](RGBController& dev) {
             for(uint32_t z = 0; z < dev.zones.size(); z++)

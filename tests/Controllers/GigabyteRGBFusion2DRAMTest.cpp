@@ -1,5 +1,7 @@
 #include "AdapterHelpers.h"
+#include "AdapterTables.h"
 #include "I2CFamilyDetection.h"
+#include "ModeRows.h"
 #include "SMBusTraffic.h"
 #include "SimulatedSMBus.h"
 
@@ -131,6 +133,13 @@ TEST(RGBFusion2DRAMTest, IdentityAndZone)
     EXPECT_EQ(d.GetZoneType(0), ZONE_TYPE_SINGLE);
     EXPECT_EQ(d.GetZoneLEDsCount(0), 6u);
     EXPECT_EQ(d.GetLEDName(5), "DRAM LED");
+    const ModeRow modes[] = {
+        {"Direct", 0xFF, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Off", 0x00, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Static", 0x01, 0x50, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
+    };
+    ExpectModeRows(d.modes, modes);
+    ExpectBrightnessRanges(d.modes, 0, 100, 100, true);
 }
 
 TEST(RGBFusion2DRAMTest, EffectBlocks)
