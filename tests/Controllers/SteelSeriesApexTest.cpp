@@ -552,13 +552,14 @@ TEST(SteelSeriesApexTest, AFailedPerKeyReportIsLogged)
 
 TEST(SteelSeriesApex3Test, ZoneReports)
 {
+    // Zone i red i, green 0x40 + i, blue 0x80 + i.
     const std::string colors8 =
-        "00 00 11 01 01 11 02 02 11 03 03 11 04 04 11 05 05 11 06 06 11 07 07 11";
-    const std::string colors10 = colors8 + " 08 08 11 09 09 11";
+        "00 40 80 01 41 81 02 42 82 03 43 83 04 44 84 05 45 85 06 46 86 07 47 87";
+    const std::string colors10 = colors8 + " 08 48 88 09 49 89";
     auto index_colors = [](RGBController& dev) {
         for(size_t i = 0; i < dev.colors.size(); i++)
         {
-            dev.colors[i] = ToRGBColor(i, i, 0x11);
+            dev.colors[i] = ToRGBColor(i, 0x40 + i, 0x80 + i);
         }
     };
     const TrafficCase tkl[] = {
