@@ -258,6 +258,17 @@ TEST_F(ThrustmasterSolTest, ColourWrites)
         {"all LEDs: the thumbstick first, then 15 and 5", [](RGBController& d) { d.UpdateLEDs(); },
          {"out 01 88 01 ff 00 11 22 33 /64", "out 01 08 0f ff" + Entries(first15) + " /64",
           "out 01 08 05 ff" + Entries(last5) + " /64"}},
+        {"each LED its own colour: LED i red i + 1, green 0x40 + i, blue 0x80 + i", [](RGBController& d) {
+             for(uint32_t i = 0; i < d.leds.size(); i++)
+             {
+                 d.SetColor(i, ToRGBColor(i + 1, 0x40 + i, 0x80 + i));
+             }
+             d.UpdateLEDs();
+         },
+         {"out 01 88 01 ff 00 01 40 80 /64",
+          "out 01 08 0f ff 01 02 41 81 02 03 42 82 03 04 43 83 00 05 44 84 11 06 45 85 10 07 46 86 12 08 47 87 "
+          "13 09 48 88 04 0a 49 89 05 0b 4a 8a 06 0c 4b 8b 0b 0d 4c 8c 0c 0e 4d 8d 0d 0f 4e 8e 0e 10 4f 8f /64",
+          "out 01 08 05 ff 0f 11 50 90 07 12 51 91 08 13 52 92 0a 14 53 93 09 15 54 94 /64"}},
         {"saving sets 0x80 in every count", [](RGBController& d) { d.SaveMode(); },
          {"out 01 88 81 ff 00 11 22 33 /64", "out 01 08 8f ff" + Entries(first15) + " /64",
           "out 01 08 85 ff" + Entries(last5) + " /64"}},
