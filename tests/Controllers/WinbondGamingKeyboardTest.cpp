@@ -5,8 +5,8 @@
 #include "IdentityRow.h"
 #include "LogRecorder.h"
 #include "ModeRows.h"
-#include "ZoneRows.h"
 #include "WinbondKeyboardTestSupport.h"
+#include "ZoneRows.h"
 
 #include "Controllers/WinbondGamingKeyboardController/WinbondGamingKeyboardControllerDetect.h"
 
@@ -24,37 +24,18 @@ namespace
 const char* const NAME = "Winbond Gaming Keyboard";
 const char* const PATH = "/dev/hidraw31";
 
-// Each key's colour position (0x10000 + 256 report + slot) by name; \ (ANSI) is 0x10304 on a Hator.
-const std::map<std::string, uint32_t> KEY_VALUES = {
-    {"Key: Escape", 0x10000}, {"Key: F1", 0x10002}, {"Key: F2", 0x10003}, {"Key: F3", 0x10004},
-    {"Key: F4", 0x10005}, {"Key: F5", 0x10007}, {"Key: F6", 0x10008}, {"Key: F7", 0x10009},
-    {"Key: F8", 0x1000A}, {"Key: F9", 0x1000B}, {"Key: F10", 0x1000C}, {"Key: F11", 0x1000D},
-    {"Key: F12", 0x1000E}, {"Key: Print Screen", 0x1000F}, {"Key: Scroll Lock", 0x10010}, {"Key: Pause/Break", 0x10011},
-    {"Key: `", 0x10104}, {"Key: 1", 0x10105}, {"Key: 2", 0x10106}, {"Key: 3", 0x10107},
-    {"Key: 4", 0x10108}, {"Key: 5", 0x10109}, {"Key: 6", 0x1010A}, {"Key: 7", 0x1010B},
-    {"Key: 8", 0x1010C}, {"Key: 9", 0x1010D}, {"Key: 0", 0x1010E}, {"Key: -", 0x1010F},
-    {"Key: =", 0x10110}, {"Key: Backspace", 0x10200}, {"Key: Insert", 0x10201}, {"Key: Home", 0x10202},
-    {"Key: Page Up", 0x10203}, {"Key: Num Lock", 0x10204}, {"Key: Number Pad /", 0x10205}, {"Key: Number Pad *", 0x10206},
-    {"Key: Number Pad -", 0x10207}, {"Key: Tab", 0x10208}, {"Key: Q", 0x10209}, {"Key: W", 0x1020A},
-    {"Key: E", 0x1020B}, {"Key: R", 0x1020C}, {"Key: T", 0x1020D}, {"Key: Y", 0x1020E},
-    {"Key: U", 0x1020F}, {"Key: I", 0x10210}, {"Key: O", 0x10211}, {"Key: P", 0x10300},
-    {"Key: [", 0x10301}, {"Key: ]", 0x10302}, {"Key: \\ (ANSI)", 0x10303}, {"Key: Delete", 0x10305},
-    {"Key: End", 0x10306}, {"Key: Page Down", 0x10307}, {"Key: Number Pad 7", 0x10308}, {"Key: Number Pad 8", 0x10309},
-    {"Key: Number Pad 9", 0x1030A}, {"Key: Number Pad +", 0x1030B}, {"Key: Caps Lock", 0x1030C}, {"Key: A", 0x1030E},
-    {"Key: S", 0x1030F}, {"Key: D", 0x10310}, {"Key: F", 0x10311}, {"Key: G", 0x10400},
-    {"Key: H", 0x10401}, {"Key: J", 0x10402}, {"Key: K", 0x10403}, {"Key: L", 0x10404},
-    {"Key: ;", 0x10405}, {"Key: '", 0x10406}, {"Key: #", 0x10407}, {"Key: Enter", 0x10408},
-    {"Key: Number Pad 4", 0x1040C}, {"Key: Number Pad 5", 0x1040D}, {"Key: Number Pad 6", 0x1040E}, {"Key: Left Shift", 0x10410},
-    {"Key: \\ (ISO)", 0x10411}, {"Key: Z", 0x10500}, {"Key: X", 0x10501}, {"Key: C", 0x10502},
-    {"Key: V", 0x10503}, {"Key: B", 0x10504}, {"Key: N", 0x10505}, {"Key: M", 0x10506},
-    {"Key: ,", 0x10507}, {"Key: .", 0x10508}, {"Key: /", 0x10509}, {"Key: Right Shift", 0x1050C},
-    {"Key: Up Arrow", 0x1050E}, {"Key: Number Pad 1", 0x10510}, {"Key: Number Pad 2", 0x10511}, {"Key: Number Pad 3", 0x10600},
-    {"Key: Number Pad Enter", 0x10601}, {"Key: Left Control", 0x10602}, {"Key: Left Windows", 0x10603}, {"Key: Left Alt", 0x10604},
-    {"Key: Space", 0x10608}, {"Key: Right Alt", 0x1060C}, {"Key: Right Fn", 0x1060D}, {"Key: Menu", 0x1060E},
-    {"Key: Right Control", 0x1060F}, {"Key: Left Arrow", 0x10611}, {"Key: Down Arrow", 0x10700}, {"Key: Right Arrow", 0x10701},
-    {"Key: Number Pad 0", 0x10703}, {"Key: Number Pad .", 0x10705}, {"Key: Media Volume +", 0x10100}, {"Key: Media Volume -", 0x10101},
-    {"Key: Media Mute", 0x10102}, {"Key: Cylinder?!", 0x10103},
-};
+// Each key's colour position by name: 0x10000 + 256 x report + slot; the
+// media keys of a full-size board sit in report 1.
+std::map<std::string, uint32_t> KeyValues()
+{
+    std::map<std::string, uint32_t> values = {{"Key: Media Volume +", 0x10100}, {"Key: Media Volume -", 0x10101},
+                                              {"Key: Media Mute", 0x10102},     {"Key: Cylinder?!", 0x10103}};
+    for(const WinbondKeySlotRow& row : WinbondKeySlotRows())
+    {
+        values[row.name] = static_cast<uint32_t>(0x10000 + 256 * row.report + row.slot);
+    }
+    return values;
+}
 
 FakeHid::VirtualDevice Keyboard(const std::wstring& product = L"")
 {
@@ -289,7 +270,7 @@ TEST(WinbondGamingKeyboardTest, KeyValuesAndLayoutMaps)
         std::unique_ptr<RGBController> d = DetectOnFake(DetectWinbondGamingKeyboardControllers,
                                                         Keyboard(board.product), NAME);
         ASSERT_NE(d, nullptr);
-        std::map<std::string, uint32_t> expected = KEY_VALUES;
+        std::map<std::string, uint32_t> expected = KeyValues();
         expected["Key: \\ (ANSI)"]              = board.ansi_backslash;
         std::set<std::string> seen;
         for(const led& l : d->leds)

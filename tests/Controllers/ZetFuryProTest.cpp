@@ -104,6 +104,17 @@ TEST_F(ZetFuryProTest, ModeAndColourWritesPatchOnlyTheLightingBytes)
              d.UpdateLEDs();
          },
          {"62 00 10 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 20 /59"}},
+        {"Custom: each LED its own colour, red, green, blue",
+         [](RGBController& d) {
+             SelectTuned(d, "Custom");
+             ASSERT_TRUE(WaitForDeviceIdle(d));
+             for(uint8_t i = 0; i < 7; i++)
+             {
+                 d.SetColor(i, ToRGBColor(0x11 + 0x22 * i, 0x12 + 0x22 * i, 0x13 + 0x22 * i));
+             }
+             d.UpdateLEDs();
+         },
+         {"62 00 11 12 13 33 34 35 55 56 57 77 78 79 99 9a 9b bb bc bd dd de df /59"}},
         {"Off", [](RGBController& d) { SelectTuned(d, "Off"); }, {"02 /59"}},
         {"Static at brightness 5 sends its mode colour",
          [](RGBController& d) { SelectTuned(d, "Static", [](mode& m) { m.brightness = 5; m.colors = {GREEN}; }); },
