@@ -237,8 +237,11 @@ TEST(TForceXtreemTest, IdentityAndZone)
     EXPECT_EQ(dev.zones[0].name, "DRAM");
     EXPECT_EQ(dev.zones[0].type, ZONE_TYPE_LINEAR);
     EXPECT_EQ(dev.zones[0].leds_count, 15u);
-    EXPECT_EQ(dev.GetLEDName(0), "DRAM LED 0");
-    EXPECT_EQ(dev.GetLEDName(14), "DRAM LED 14");
+    for(uint32_t n = 0; n < 15; n++)
+    {
+        EXPECT_EQ(dev.GetLEDName(n), "DRAM LED " + std::to_string(n));
+        EXPECT_EQ(dev.leds[n].value, n);
+    }
 }
 
 // A name that fills the bus's array has no terminator; the bytes after it

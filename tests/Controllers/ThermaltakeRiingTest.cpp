@@ -270,6 +270,8 @@ TEST_F(ThermaltakeRiingQuadTest, IdentityAndStart)
 {
     EXPECT_EQ(dev->GetName(), "Thermaltake Riing Quad");
     EXPECT_EQ(dev->GetDescription(), "Thermaltake Riing Quad Device");
+    const ModeRow modes[] = {{"Direct", 36, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    ExpectModeRows(dev->modes, modes);
     EXPECT_EQ(dev->GetSerial(), "TT-0007");
     EXPECT_EQ(dev->GetVersion(), "");
     EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{"output 00 fe 33 /193", "output 00 32 52 /193",

@@ -21,6 +21,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -309,6 +310,22 @@ TEST_F(ThrustmasterSolTest, ZonesAndLEDs)
     };
     ExpectZoneRows(dev->zones, zones);
     ASSERT_EQ(dev->leds.size(), 21u);
+    const std::vector<std::pair<std::string, uint32_t>> leds = {
+        {"Thumbstick", 0x100},
+        {"TM Logo Top Left", 1}, {"TM Logo Bottom Left", 2}, {"TM Logo Bottom Right", 3}, {"TM Logo Top Right", 0},
+        {"Button 5", 17}, {"Button 6", 16}, {"Button 7", 18}, {"Button 8", 19},
+        {"Upper", 4}, {"Upper Right", 5}, {"Right", 6}, {"Bottom Right", 11}, {"Bottom", 12}, {"Bottom Left", 13},
+        {"Left", 14}, {"Upper Left", 15},
+        {"Button 17", 7}, {"Button 16", 8}, {"Button 19", 10}, {"Button 18", 9},
+    };
+    std::vector<std::pair<std::string, uint32_t>> got;
+    for(const led& l : dev->leds)
+    {
+        got.emplace_back(l.name, l.value);
+    }
+    EXPECT_EQ(got, leds);
+    EXPECT_EQ(dev->zones[2].matrix_map.map, (std::vector<uint32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(dev->zones[4].matrix_map.map, (std::vector<uint32_t>{0, 1, 2, 3}));
     EXPECT_EQ(dev->leds[0].value, 0x100u);
     EXPECT_EQ(dev->leds[4].name, "TM Logo Top Right");
     EXPECT_EQ(dev->leds[20].name, "Button 18");
