@@ -2,12 +2,12 @@
 #include "HIDFamilyTraffic.h"
 #include "HexBytes.h"
 #include "ModeRows.h"
+#include "RangeWithout.h"
 
 #include "Controllers/ThermaltakePoseidonZRGBController/ThermaltakePoseidonZRGBControllerDetect.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -55,19 +55,8 @@ const char* const KEY_NAMES[] = {
 };
 
 // The colour byte position of each LED: 8 to 129 without these.
-std::vector<size_t> KeyPositions()
-{
-    const std::vector<size_t> gaps = {20, 28, 37, 53, 61, 69, 77, 101, 107, 110, 113, 116, 121, 122, 123, 125, 126, 127};
-    std::vector<size_t>       positions;
-    for(size_t p = 8; p <= 129; p++)
-    {
-        if(std::find(gaps.begin(), gaps.end(), p) == gaps.end())
-        {
-            positions.push_back(p);
-        }
-    }
-    return positions;
-}
+const std::vector<uint32_t> KEY_POSITIONS =
+    RangeWithout(8, 129, {20, 28, 37, 53, 61, 69, 77, 101, 107, 110, 113, 116, 121, 122, 123, 125, 126, 127});
 
 class PoseidonZRGBDetectionTest : public HIDFamilyDetectionTest<&DetectThermaltakePoseidonZRGBControllers>
 {
@@ -93,7 +82,7 @@ TEST(ThermaltakePoseidonZRGBTest, FeatureReports)
          },
          [] {
              std::vector<uint8_t> first = Bytes("07 0e 01 01", 264), second = Bytes("07 0e 01 02", 264);
-             const std::vector<size_t> positions = KeyPositions();
+             const std::vector<uint32_t>& positions = KEY_POSITIONS;
              for(size_t i = 0; i < positions.size(); i++)
              {
                  first[positions[i]]       = static_cast<uint8_t>(i + 1);

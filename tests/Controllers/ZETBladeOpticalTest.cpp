@@ -3,12 +3,12 @@
 #include "HIDFamilyTraffic.h"
 #include "HexBytes.h"
 #include "ModeRows.h"
+#include "RangeWithout.h"
 
 #include "Controllers/ZETBladeOpticalController/ZETBladeOpticalControllerDetect.h"
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <vector>
 
 namespace
@@ -31,19 +31,8 @@ const char* const KEY_NAMES[] = {
 };
 
 // The device's key positions: 0 to 125 without these, in LED order.
-std::vector<uint8_t> KeyPositions()
-{
-    const std::set<int> none = {1, 17, 18, 19, 20, 75, 77, 78, 79, 83, 85, 96, 98, 100, 108, 109, 111, 112, 113, 116, 123, 125};
-    std::vector<uint8_t> positions;
-    for(int p = 0; p <= 125; p++)
-    {
-        if(!none.count(p))
-        {
-            positions.push_back(static_cast<uint8_t>(p));
-        }
-    }
-    return positions;
-}
+const std::vector<uint32_t> KEY_POSITIONS = RangeWithout(
+    0, 125, {1, 17, 18, 19, 20, 75, 77, 78, 79, 83, 85, 96, 98, 100, 108, 109, 111, 112, 113, 116, 123, 125});
 
 const char* PATH = "/dev/hidraw8";
 const char* NAME = "ZET Blade Optical";
@@ -130,7 +119,7 @@ TEST(ZETBladeOpticalTest, PerKeyReports)
     EXPECT_EQ(std::vector<uint8_t>(reports[0].begin() + 9, reports[0].begin() + 17),
               (std::vector<uint8_t>{0x80, 0x00, 0x80, 0xFF, 0x82, 0x01, 0x81, 0xFE}));
     // Every LED: 0x80 + its position, red i, green 0x80 + i, blue 0xFF - i; twelve a report.
-    const std::vector<uint8_t> positions = KeyPositions();
+    const std::vector<uint32_t>& positions = KEY_POSITIONS;
     ASSERT_EQ(positions.size(), 104u);
     for(size_t i = 0; i < positions.size(); i++)
     {
