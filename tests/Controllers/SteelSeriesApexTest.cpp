@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -487,6 +488,34 @@ TEST(SteelSeriesApexTest, LayoutCodeChoosesGridAndKeyNames)
         for(const NameCase& n : c.names)
         {
             EXPECT_EQ(dev->leds.at(n.led).name, n.name);
+        }
+    }
+    FakeHid::Reset();
+}
+
+TEST(SteelSeriesApexTest, EveryNameOverrideOfTheRegionalLayouts)
+{
+    using Names = std::map<uint32_t, std::string>;
+    const Names iso    = {{36, "Key: Enter (ISO)"}};
+    const Names jis    = {{36, "Key: Enter (ISO)"}, {42, "Key: ^"}, {43, "Key: @"}, {44, "Key: ["},
+                          {45, "Key: ]"},           {47, "Key: :"}, {48, "Key: E/J"}, {84, "Key: Right Shift"}};
+    const Names nordic = {{36, "Key: Enter (ISO)"}, {41, "Key: + ?"}, {42, "Key: ´ `"}, {43, "Key: Å"},
+                          {44, "Key: ¨ ^"},         {45, "Key: ' *"}, {46, "Key: Ä Ø"}, {47, "Key: Ö Æ"},
+                          {48, "Key: § ½"},         {51, "Key: - _"}, {78, "Key: < >"}};
+    const struct
+    {
+        const char*  what;
+        uint8_t      code;    // the layout code's last digit on an Apex with a layout query
+        const Names& names;
+    } cases[] = {{"ISO (64743)", 0x04, iso}, {"JIS (64745)", 0x0d, jis}, {"Nordic (64742)", 0x0a, nordic}};
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto dev = DetectKeyboard(DetectSteelSeriesApex, Keyboard(0x1642), {{"00 f5", {0xf5, 0x00, c.code, 0x00}}});
+        ASSERT_NE(dev, nullptr);
+        for(const auto& [led, name] : c.names)
+        {
+            EXPECT_EQ(dev->leds.at(led).name, name) << led;
         }
     }
     FakeHid::Reset();
