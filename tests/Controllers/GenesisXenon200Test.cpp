@@ -198,8 +198,8 @@ TEST_F(Xenon200AdapterTest, IdentityAndModes)
         {"Off", 17, 0x200, 0, 0, 0, 0, 0, 0, 0, 0},
     };
     ExpectModeRows(dev->modes, rows);
-    EXPECT_EQ(dev->modes[0].brightness_max, 2u);
-    EXPECT_EQ(dev->modes[0].brightness, 1u);
+    const ModeBrightnessRow brightness[] = {{0, 2, 1}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    ExpectModeBrightness(dev->modes, brightness);
     EXPECT_TRUE(dev->zones.empty());
     EXPECT_TRUE(dev->colors.empty());
 }

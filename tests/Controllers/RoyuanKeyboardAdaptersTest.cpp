@@ -5,16 +5,19 @@
 #include "HIDFamilyTraffic.h"
 #include "HexBytes.h"
 #include "HidTraffic.h"
+#include "ModeRows.h"
 
 #include "Controllers/RoyuanKeyboardController/RoyuanKeyboardControllerDetect.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -23,6 +26,19 @@ namespace
 {
 const FakeHid::VirtualDevice AKKO{"/dev/hidraw72", 0x3151, 0x4003, L"SN-7", L"", L"", 0, 0x0001, 0x06, 0};
 const FakeHid::VirtualDevice GK68{"/dev/hidraw73", 0x3151, 0x5029, L"SN-8", L"", L"", 0, 0xFF00, 0x01, 2};
+
+// The 5 x 16 key grid, row by row: each key's LED name and picture slot, null for no key.
+const struct
+{
+    const char* name;
+    uint32_t    slot;
+} GK68_GRID[5][16] = {
+    {{"Key: Escape", 0}, {"Key: 1", 6}, {"Key: 2", 12}, {"Key: 3", 18}, {"Key: 4", 24}, {"Key: 5", 30}, {"Key: 6", 36}, {"Key: 7", 42}, {"Key: 8", 48}, {"Key: 9", 54}, {"Key: 0", 60}, {"Key: -", 66}, {"Key: =", 72}, {"Key: Backspace", 78}, {nullptr, 0}, {nullptr, 0}},
+    {{"Key: Tab", 1}, {"Key: Q", 7}, {"Key: W", 13}, {"Key: E", 19}, {"Key: R", 25}, {"Key: T", 31}, {"Key: Y", 37}, {"Key: U", 43}, {"Key: I", 49}, {"Key: O", 55}, {"Key: P", 61}, {"Key: [", 67}, {"Key: ]", 73}, {"Key: \\", 79}, {nullptr, 0}, {"Key: Delete", 85}},
+    {{"Key: Caps Lock", 2}, {"Key: A", 8}, {"Key: S", 14}, {"Key: D", 20}, {"Key: F", 26}, {"Key: G", 32}, {"Key: H", 38}, {"Key: J", 44}, {"Key: K", 50}, {"Key: L", 56}, {"Key: ;", 62}, {"Key: '", 68}, {"Key: Enter", 80}, {nullptr, 0}, {nullptr, 0}, {"Key: Page Up", 86}},
+    {{"Key: Left Shift", 3}, {"Key: Z", 15}, {"Key: X", 21}, {"Key: C", 27}, {"Key: V", 33}, {"Key: B", 39}, {"Key: N", 45}, {"Key: M", 51}, {"Key: ,", 57}, {"Key: .", 63}, {"Key: /", 69}, {"Key: Right Shift", 75}, {nullptr, 0}, {nullptr, 0}, {"Key: Up Arrow", 81}, {"Key: Page Down", 87}},
+    {{"Key: Left Control", 4}, {"Key: Left Windows", 10}, {"Key: Left Alt", 16}, {"Key: Space", 40}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {"Key: Right Alt", 58}, {"Key: Right Fn", 64}, {"Key: Right Control", 70}, {"Key: Left Arrow", 76}, {"Key: Down Arrow", 82}, {"Key: Right Arrow", 88}},
+};
 
 // A device answering GET_LEDPARAM with mode, wire speed, brightness, options, red, green, blue.
 std::unique_ptr<RGBController> Detect(const FamilyDetect& detect, const FakeHid::VirtualDevice& device,
@@ -197,8 +213,43 @@ TEST(SkyloongGK68HEProTest, IdentityKeysAndStartState)
     EXPECT_EQ(dev->GetDescription(), "Skyloong GK68HE Pro lighting controller");
     EXPECT_EQ(dev->GetSerial(), "SN-8");
     EXPECT_EQ(dev->GetLocation(), "HID: /dev/hidraw73");
-    ASSERT_EQ(dev->modes.size(), 24u);
-    EXPECT_EQ(dev->modes[0].value, 0x15);
+    const ModeRow rows[] = {
+        {"Direct", 21, 0x250, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
+        {"Static", 1, 0x250, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
+        {"Breathing", 2, 0x2D1, 1, 1, 1, MODE_COLORS_RANDOM, 0, 0, 4, 2},
+        {"Spectrum Cycle", 3, 0x251, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 2},
+        {"Wave", 4, 0x2D7, 1, 1, 1, MODE_COLORS_RANDOM, MODE_DIRECTION_RIGHT, 0, 4, 2},
+        {"Ripple", 5, 0x2D1, 1, 1, 1, MODE_COLORS_RANDOM, 0, 0, 4, 2},
+        {"Starlight", 6, 0x2D1, 1, 1, 1, MODE_COLORS_RANDOM, 0, 0, 4, 2},
+        {"Stream", 7, 0x2D3, 1, 1, 1, MODE_COLORS_RANDOM, MODE_DIRECTION_RIGHT, 0, 4, 2},
+        {"Reactive", 8, 0x2D1, 1, 1, 1, MODE_COLORS_RANDOM, 0, 0, 4, 2},
+        {"Mountain Wave", 9, 0x2D1, 1, 1, 1, MODE_COLORS_RANDOM, 0, 0, 4, 2},
+        {"Sine Wave", 10, 0x2D1, 1, 1, 1, MODE_COLORS_RANDOM, 0, 0, 4, 2},
+        {"Color Spring", 11, 0x2D1, 1, 1, 1, MODE_COLORS_RANDOM, 0, 0, 4, 2},
+        {"Flower Wave", 12, 0x2D3, 1, 1, 1, MODE_COLORS_RANDOM, MODE_DIRECTION_RIGHT, 0, 4, 2},
+        {"Custom Static Profile 1", 13, 0x230, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Custom Static Profile 2", 13, 0x230, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Custom Static Profile 3", 13, 0x230, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Custom Static Profile 4", 13, 0x230, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Custom Static Profile 5", 13, 0x230, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Kill Two Birds", 14, 0x2D1, 1, 1, 1, MODE_COLORS_RANDOM, 0, 0, 4, 2},
+        {"Circle Wave", 15, 0x2D3, 1, 1, 1, MODE_COLORS_RANDOM, MODE_DIRECTION_RIGHT, 0, 4, 2},
+        {"Colorful Cross", 16, 0x2D1, 1, 1, 1, MODE_COLORS_RANDOM, 0, 0, 4, 2},
+        {"Snow Fall", 17, 0x2D1, 1, 1, 1, MODE_COLORS_RANDOM, 0, 0, 4, 2},
+        {"Meteor", 18, 0x2D1, 1, 1, 1, MODE_COLORS_RANDOM, 0, 0, 4, 2},
+        {"Traceless Snowstep", 19, 0x2D1, 1, 1, 1, MODE_COLORS_RANDOM, 0, 0, 4, 2},
+    };
+    // The mode colours hold the keyboard's colour (checked below); the rows count them.
+    std::vector<mode> shapes = dev->modes;
+    for(mode& m : shapes)
+    {
+        std::fill(m.colors.begin(), m.colors.end(), 0);
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectModeRows(shapes, rows));
+    // Every mode 0-4, 4 but the active one, which takes the keyboard's brightness 2.
+    std::vector<ModeBrightnessRow> brightness(24, {0, 4, 4});
+    brightness[13] = {0, 4, 2};
+    ExpectModeBrightness(dev->modes, brightness);
     EXPECT_EQ(dev->modes[dev->active_mode].name, "Custom Static Profile 1");
     EXPECT_EQ(dev->modes[dev->active_mode].brightness, 2u);
 
@@ -216,25 +267,28 @@ TEST(SkyloongGK68HEProTest, IdentityKeysAndStartState)
     EXPECT_EQ(keyboard.type, ZONE_TYPE_MATRIX);
     ASSERT_EQ(keyboard.matrix_map.height, 5u);
     ASSERT_EQ(keyboard.matrix_map.width, 16u);
-    // Every key sits in one cell, and its slot is 6 x column + row.
-    std::vector<int> seen(67, 0);
-    for(uint32_t row = 0; row < 5; row++)
+    EXPECT_EQ(keyboard.leds_count, 67u);
+    // LED indices run row-major over the keys of the grid.
+    std::vector<uint32_t> matrix;
+    std::vector<std::pair<std::string, uint32_t>> keys;
+    for(const auto& row : GK68_GRID)
     {
-        for(uint32_t col = 0; col < 16; col++)
+        for(const auto& cell : row)
         {
-            const uint32_t cell = keyboard.matrix_map.map[row * 16 + col];
-            if(cell == 0xFFFFFFFF)
+            matrix.push_back(cell.name ? static_cast<uint32_t>(keys.size()) : 0xFFFFFFFF);
+            if(cell.name)
             {
-                continue;
+                keys.emplace_back(cell.name, cell.slot);
             }
-            ASSERT_LT(cell, 67u);
-            seen[cell]++;
-            EXPECT_EQ(dev->leds[cell].value % 6, row) << dev->leds[cell].name;
         }
     }
-    EXPECT_EQ(seen, std::vector<int>(67, 1));
-    EXPECT_EQ(dev->leds[66].name, "Key: Right Arrow");
-    EXPECT_EQ(dev->leds[66].value, 88u);
+    EXPECT_EQ(keyboard.matrix_map.map, matrix);
+    std::vector<std::pair<std::string, uint32_t>> leds;
+    for(const led& l : dev->leds)
+    {
+        leds.emplace_back(l.name, l.value);
+    }
+    EXPECT_EQ(leds, keys);
 }
 
 TEST(SkyloongGK68HEProTest, ModeOptionBytes)
@@ -308,15 +362,19 @@ TEST(SkyloongGK68HEProTest, ProfilePicturesUploadOnlyChangedKeys)
     dev->colors[66] = ToRGBColor(0xAA, 0xBB, 0xCC);
     update();
     EXPECT_EQ(Commands(GK68.path), (std::vector<std::string>{"0c", "0c", "0c", "0c", "0c", "0c", "0c", "07/20"}));
-    std::vector<uint8_t> picture;
-    for(const FakeHid::Report& r : FakeHid::Reports(GK68.path))
-    {
-        if(r.bytes[1] == 0x0C)
+    auto uploaded = [] {
+        std::vector<uint8_t> picture;
+        for(const FakeHid::Report& r : FakeHid::Reports(GK68.path))
         {
-            EXPECT_EQ(r.bytes[2], 2) << "profile";
-            picture.insert(picture.end(), r.bytes.begin() + 9, r.bytes.begin() + (r.bytes[4] < 6 ? 65 : 57));
+            if(r.bytes[1] == 0x0C)
+            {
+                EXPECT_EQ(r.bytes[2], 2) << "profile";
+                picture.insert(picture.end(), r.bytes.begin() + 9, r.bytes.begin() + (r.bytes[4] < 6 ? 65 : 57));
+            }
         }
-    }
+        return picture;
+    };
+    std::vector<uint8_t> picture = uploaded();
     ASSERT_EQ(picture.size(), 384u);
     EXPECT_EQ(Hex(&picture[0], 3), "01 02 03");        // Escape, slot 0
     EXPECT_EQ(Hex(&picture[264], 3), "aa bb cc");      // Right Arrow, slot 88
@@ -325,4 +383,24 @@ TEST(SkyloongGK68HEProTest, ProfilePicturesUploadOnlyChangedKeys)
 
     update();
     EXPECT_TRUE(HidTraffic(GK68.path).empty());
+
+    // Key i red i + 1, green 0x50 + i, blue 0xA0 + i: each lands in its own slot.
+    std::vector<uint8_t> expected(384, 0);
+    uint8_t              key = 0;
+    for(const auto& row : GK68_GRID)
+    {
+        for(const auto& cell : row)
+        {
+            if(cell.name)
+            {
+                dev->colors[key] = ToRGBColor(key + 1, 0x50 + key, 0xA0 + key);
+                expected[3 * cell.slot]     = key + 1;
+                expected[3 * cell.slot + 1] = 0x50 + key;
+                expected[3 * cell.slot + 2] = 0xA0 + key;
+                key++;
+            }
+        }
+    }
+    update();
+    EXPECT_EQ(Hex(uploaded()), Hex(expected));
 }

@@ -142,11 +142,17 @@ TEST_F(SeagateDetectionTest, OneCommandPerLED)
              d.UpdateSingleLED(2);
          },
          {Static(2, "00", RGB)}},
-        {"Direct, saved in the drive", [](RGBController& d) {
-             d.SetAllColors(ToRGBColor(0x10, 0x20, 0x30));
+        {"Direct, saved in the drive, each LED its own colour", [](RGBController& d) {
+             const uint8_t c[6][3] = {{0x11, 0x22, 0x33}, {0x44, 0x55, 0x66}, {0x77, 0x88, 0x99},
+                                      {0xAA, 0xBB, 0xCC}, {0xDD, 0xEE, 0xF1}, {0x01, 0x02, 0x03}};
+             for(int i = 0; i < 6; i++)
+             {
+                 d.SetColor(i, ToRGBColor(c[i][0], c[i][1], c[i][2]));
+             }
              d.SaveMode();
          },
-         EveryLED([&](int led) { return Static(led, "03", RGB); })},
+         {Static(0, "03", "11 22 33"), Static(1, "03", "44 55 66"), Static(2, "03", "77 88 99"),
+          Static(3, "03", "aa bb cc"), Static(4, "03", "dd ee f1"), Static(5, "03", "01 02 03")}},
         {"Flashing, one LED", [](RGBController& d) {
              d.active_mode = 1;
              d.SetColor(1, ToRGBColor(0xAA, 0xBB, 0xCC));

@@ -131,7 +131,8 @@ TEST_F(Keyboard10cTest, FrameCarriesColoursInOrderBehindTheHeader)
         std::vector<rgb_color> colors;
         for(size_t i = 0; i < c.colors; i++)
         {
-            colors.push_back(ToRGBColor(i + 1, 0x80, 0xF0));
+            // Red i + 1, green 0x40 + i, blue 0xC1 + i: no two channels alike.
+            colors.push_back(ToRGBColor(i + 1, 0x40 + i, 0xC1 + i));
         }
         ctrl.SetLEDsDirect(colors);
 
@@ -139,8 +140,8 @@ TEST_F(Keyboard10cTest, FrameCarriesColoursInOrderBehindTheHeader)
         for(size_t i = 0; i < c.colors && i < 170; i++)
         {
             expected[8 + 3 * i]  = static_cast<uint8_t>(i + 1);
-            expected[9 + 3 * i]  = 0x80;
-            expected[10 + 3 * i] = 0xF0;
+            expected[9 + 3 * i]  = static_cast<uint8_t>(0x40 + i);
+            expected[10 + 3 * i] = static_cast<uint8_t>(0xC1 + i);
         }
         EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{TrafficLine("feature", expected, 520)}));
         EXPECT_EQ(clock.Slept(), (std::vector<Clock::duration>{1ms}));

@@ -5,6 +5,7 @@
 #include "HexBytes.h"
 #include "HidTraffic.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
 #include "SinowealthTestSupport.h"
 
 #include "Controllers/SinowealthController/Sinowealth1007Controller/RGBController_Sinowealth1007.h"
@@ -151,6 +152,17 @@ TEST_F(SinowealthMouseTest, ModesPatchOnlyTheirBytes)
              SelectTuned(d, "Seemless Breathing", [&](mode& m) { m.colors.assign(7, C1); });
          },
          Join({"3=7b", "6=00", "53=03", "60=42", "61=07"}, Colors102030(62, 7))},
+        {"Seemless Breathing: seven colours of their own, each red, blue, green",
+         [&](RGBController& d) {
+             SelectTuned(d, "Seemless Breathing", [&](mode& m) {
+                 m.colors.clear();
+                 for(uint8_t i = 0; i < 7; i++)
+                 {
+                     m.colors.push_back(ToRGBColor(0x11 + 0x22 * i, 0x12 + 0x22 * i, 0x13 + 0x22 * i));
+                 }
+             });
+         },
+         {"3=7b", "6=00", "53=03", "60=42", "61=07", "62=11", "63=13", "64=12", "65=33", "66=35", "67=34", "68=55", "69=57", "70=56", "71=77", "72=79", "73=78", "74=99", "75=9b", "76=9a", "77=bb", "78=bd", "79=bc", "80=dd", "81=df", "82=de"}},
         {"Rave writes two colours",
          [&](RGBController& d) { SelectTuned(d, "Rave", [&](mode& m) { m.colors = {C1, C2}; }); },
          {"3=7b", "6=00", "53=07", "116=22", "117=10", "118=30", "119=20", "120=11", "121=31", "122=21"}},
@@ -223,7 +235,23 @@ TEST_F(SinowealthMouseTest, IdentityCarriesTheFirmwareVersion)
     EXPECT_EQ(dev->version, "V1.2");
     EXPECT_EQ(dev->description, "Sinowealth Device");
     EXPECT_EQ(dev->location, std::string("HID: ") + MOUSE_PATH);
-    EXPECT_EQ(dev->modes.size(), 10u);
+    const uint32_t SPECIFIC = MODE_COLORS_MODE_SPECIFIC;
+    const ModeRow  modes[] = {
+        {"Custom", 2, 0x230, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Off", 0, 0x200, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Rainbow", 1, 0x205, 0, 0, 0, MODE_COLORS_NONE, MODE_DIRECTION_UP, 1, 3, 2},
+        {"Seemless Breathing", 3, 0x241, 7, 7, 7, SPECIFIC, 0, 1, 3, 2},
+        {"Tail", 4, 0x211, 0, 0, 0, MODE_COLORS_NONE, 0, 1, 3, 2},
+        {"Spectrum Cycle", 5, 0x201, 0, 0, 0, MODE_COLORS_NONE, 0, 1, 3, 2},
+        {"Rave", 7, 0x251, 2, 2, 2, SPECIFIC, 0, 1, 3, 2},
+        {"Epilepsy", 8, 0x200, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Wave", 9, 0x211, 0, 0, 0, MODE_COLORS_NONE, 0, 1, 3, 2},
+        {"Breathing", 10, 0x241, 1, 1, 1, SPECIFIC, 0, 1, 3, 2},
+    };
+    ASSERT_NO_FATAL_FAILURE(ExpectModeRows(dev->modes, modes));
+    const ModeBrightnessRow brightness[] = {{1, 4, 2}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {1, 4, 2},
+                                            {0, 0, 0}, {1, 4, 2}, {0, 0, 0}, {1, 4, 2}, {0, 0, 0}};
+    ExpectModeBrightness(dev->modes, brightness);
     ASSERT_EQ(dev->leds.size(), 1u);
     EXPECT_EQ(dev->leds[0].name, "Mouse LED");
 }

@@ -1,6 +1,7 @@
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
 
 #include "Controllers/SkydimoHIDController/SkydimoHIDControllerDetect.h"
 
@@ -63,6 +64,20 @@ TEST(SkydimoHIDTest, Traffic)
          },
          {"output 01 00 00 02 01 03 " + Repeat("00", 57) + " 5b /64", "output 01 14 " + Repeat("00", 61) + " 9e /64",
           "output 01 28 " + Repeat("00", 61) + " e9 /64", FRAME_END}},
+        {"LED i red i + 1, green 0x40 + i, blue 0x80 + i: a single-LED update sends them all", [](RGBController& d) {
+             for(uint8_t i = 0; i < 49; i++)
+             {
+                 d.SetColor(i, ToRGBColor(i + 1, 0x40 + i, 0x80 + i));
+             }
+             d.UpdateSingleLED(0);
+         },
+         {"output 01 00 00 40 01 80 41 02 81 42 03 82 43 04 83 44 05 84 45 06 85 46 07 86 47 08 87 48 09 88 49 0a 89 "
+          "4a 0b 8a 4b 0c 8b 4c 0d 8c 4d 0e 8d 4e 0f 8e 4f 10 8f 50 11 90 51 12 91 52 13 92 53 14 93 86 /64",
+          "output 01 14 00 54 15 94 55 16 95 56 17 96 57 18 97 58 19 98 59 1a 99 5a 1b 9a 5b 1c 9b 5c 1d 9c 5d 1e 9d "
+          "5e 1f 9e 5f 20 9f 60 21 a0 61 22 a1 62 23 a2 63 24 a3 64 25 a4 65 26 a5 66 27 a6 67 28 a7 ba /64",
+          "output 01 28 00 68 29 a8 69 2a a9 6a 2b aa 6b 2c ab 6c 2d ac 6d 2e ad 6e 2f ae 6f 30 af 70 31 b0 "
+              + Repeat("00", 33) + " 4d /64",
+          FRAME_END}},
         {"a mode change sends nothing", [](RGBController& d) { SelectMode(d, 0); }, {}},
     };
     ExpectTrafficTable(DetectSkydimoHIDControllers, LIGHT, NAME, cases);
@@ -136,20 +151,29 @@ TEST(SkydimoHIDTest, ModelAndIdentityStrings)
         EXPECT_EQ(dev->GetLocation(), "HID: /dev/hidraw7");
         EXPECT_EQ(dev->GetVendor(), "Skydimo");
         EXPECT_EQ(dev->GetDeviceType(), DEVICE_TYPE_HEADSET_STAND);
-        ASSERT_EQ(dev->modes.size(), 1u);
-        EXPECT_EQ(dev->modes[0].flags, static_cast<uint32_t>(MODE_FLAG_HAS_PER_LED_COLOR));
+        const ModeRow modes[] = {{"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+        ExpectModeRows(dev->modes, modes);
         ASSERT_EQ(dev->zones.size(), 1u);
         const zone& z = dev->zones[0];
         EXPECT_EQ(z.type, static_cast<uint32_t>(ZONE_TYPE_MATRIX));
-        ASSERT_EQ(z.matrix_map.map.size(), 49u);
-        // Corners and the turn between columns 0 and 1.
-        EXPECT_EQ(z.matrix_map.map[0], 6u);
-        EXPECT_EQ(z.matrix_map.map[6], 48u);
-        EXPECT_EQ(z.matrix_map.map[42], 0u);
-        EXPECT_EQ(z.matrix_map.map[43], 13u);
-        EXPECT_EQ(z.matrix_map.map[48], 42u);
+        EXPECT_EQ(z.matrix_map.height, 7u);
+        EXPECT_EQ(z.matrix_map.width, 7u);
+        // Columns run bottom-up, then top-down, from column 0.
+        const std::vector<uint32_t> matrix = {
+            6, 7,  20, 21, 34, 35, 48, //
+            5, 8,  19, 22, 33, 36, 47, //
+            4, 9,  18, 23, 32, 37, 46, //
+            3, 10, 17, 24, 31, 38, 45, //
+            2, 11, 16, 25, 30, 39, 44, //
+            1, 12, 15, 26, 29, 40, 43, //
+            0, 13, 14, 27, 28, 41, 42,
+        };
+        EXPECT_EQ(z.matrix_map.map, matrix);
         ASSERT_EQ(dev->leds.size(), 49u);
-        EXPECT_EQ(dev->leds[48].name, "LED 49");
+        for(size_t i = 0; i < 49; i++)
+        {
+            EXPECT_EQ(dev->leds[i].name, "LED " + std::to_string(i + 1));
+        }
     }
     FakeHid::Reset();
 }

@@ -7,6 +7,7 @@
 #include "IdentityRow.h"
 #include "LogRecorder.h"
 #include "ManualClock.h"
+#include "ModeRows.h"
 #include "ZoneRows.h"
 
 #include "Controllers/SkydimoSerialController/SkydimoSerialController.h"
@@ -17,8 +18,10 @@
 
 #include <chrono>
 #include <memory>
+#include <span>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -142,6 +145,47 @@ TEST_F(SkydimoTest, Identification)
         ASSERT_NE(device, nullptr);
         ExpectIdentity(*device, {c.name, "Skydimo", "Skydimo Serial Device", "", c.serial, "Serial: " + pty->Path(),
                                  DEVICE_TYPE_LEDSTRIP});
+        const ModeRow modes[] = {{"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+        ExpectModeRows(device->modes, modes);
+    }
+}
+
+TEST(SkydimoMaps, WholeScreenMaps)
+{
+    // A side: `count` LEDs from (row, column), each the next LED index, one step of (drow, dcolumn) apart.
+    struct Run
+    {
+        uint32_t row, column;
+        int      drow, dcolumn;
+        uint32_t count;
+    };
+    struct Case
+    {
+        const char*      model;
+        uint32_t         height, width;
+        std::vector<Run> runs;
+    };
+    const Case cases[] = {
+        {"SK0121", 14, 27, {{13, 26, -1, 0, 13}, {0, 25, 0, -1, 25}, {1, 0, 1, 0, 13}}},
+        {"SK0L21", 15, 27, {{13, 26, -1, 0, 13}, {0, 25, 0, -1, 25}, {1, 0, 1, 0, 13}, {14, 1, 0, 1, 25}}},
+        {"SK0201", 22, 39, {{20, 0, -1, 0, 20}, {1, 38, 1, 0, 20}}},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.model);
+        std::vector<uint32_t> expected(c.height * c.width, SkydimoSerialController::NO_LED);
+        uint32_t              led = 0;
+        for(const Run& run : c.runs)
+        {
+            for(uint32_t i = 0; i < run.count; i++)
+            {
+                const uint32_t row    = run.row + static_cast<uint32_t>(run.drow * static_cast<int>(i));
+                const uint32_t column = run.column + static_cast<uint32_t>(run.dcolumn * static_cast<int>(i));
+                expected[row * c.width + column] = led++;
+            }
+        }
+        Identified id(c.model);
+        EXPECT_EQ(id.controller.GetMatrixMap(), expected);
     }
 }
 
@@ -175,6 +219,72 @@ TEST(SkydimoMaps, ScreenEdges)
         {
             EXPECT_EQ(id.Cell(cell.row, cell.column), cell.led) << cell.row << "," << cell.column;
         }
+    }
+}
+
+TEST(SkydimoMaps, ModelTable)
+{
+    struct Row
+    {
+        const char* model;
+        int         layout;
+        uint32_t    a, b, c, d, total, max_leds;
+    };
+    const Row rows[] = {
+        {"SK0121", 2, 13, 25, 13, 0, 51, 0},
+        {"SK0124", 2, 14, 26, 14, 0, 54, 0},
+        {"SK0127", 2, 17, 31, 17, 0, 65, 0},
+        {"SK0132", 2, 20, 37, 20, 0, 77, 0},
+        {"SK0134", 2, 15, 41, 15, 0, 71, 0},
+        {"SK0149", 2, 19, 69, 19, 0, 107, 0},
+        {"SK0201", 4, 20, 20, 0, 0, 40, 0},
+        {"SK0202", 4, 30, 30, 0, 0, 60, 0},
+        {"SK0204", 4, 25, 25, 0, 0, 50, 0},
+        {"SK0402", 1, 72, 0, 0, 0, 72, 0},
+        {"SK0403", 1, 96, 0, 0, 0, 96, 0},
+        {"SK0404", 1, 144, 0, 0, 0, 144, 0},
+        {"SK0410", 0, 0, 0, 0, 0, 0, 300},
+        {"SK0801", 1, 2, 0, 0, 0, 2, 0},
+        {"SK0802", 1, 18, 0, 0, 0, 18, 0},
+        {"SK0803", 1, 10, 0, 0, 0, 10, 0},
+        {"SK0901", 1, 14, 0, 0, 0, 14, 0},
+        {"SK0E01", 1, 16, 0, 0, 0, 16, 0},
+        {"SK0F01", 4, 29, 29, 0, 0, 58, 0},
+        {"SK0F02", 4, 25, 25, 0, 0, 50, 0},
+        {"SK0H01", 1, 2, 0, 0, 0, 2, 0},
+        {"SK0H02", 1, 4, 0, 0, 0, 4, 0},
+        {"SK0K01", 1, 120, 0, 0, 0, 120, 0},
+        {"SK0K02", 1, 15, 0, 0, 0, 15, 0},
+        {"SK0L21", 3, 13, 25, 13, 25, 76, 0},
+        {"SK0L24", 3, 14, 26, 14, 26, 80, 0},
+        {"SK0L27", 3, 17, 31, 17, 31, 96, 0},
+        {"SK0L32", 3, 20, 37, 20, 37, 114, 0},
+        {"SK0L34", 3, 15, 41, 15, 41, 112, 0},
+        {"SK0M01", 1, 24, 0, 0, 0, 24, 0},
+        {"SK0N01", 1, 256, 0, 0, 0, 256, 0},
+        {"SK0N02", 1, 1024, 0, 0, 0, 1024, 0},
+        {"SK0N03", 1, 253, 0, 0, 0, 253, 0},
+        {"SK0S01", 1, 32, 0, 0, 0, 32, 0},
+        {"SKA124", 2, 18, 34, 18, 0, 70, 0},
+        {"SKA127", 2, 20, 41, 20, 0, 81, 0},
+        {"SKA132", 2, 25, 45, 25, 0, 95, 0},
+        {"SKA134", 2, 21, 51, 21, 0, 93, 0},
+        {"SKB124", 3, 18, 34, 18, 34, 104, 0},
+        {"SKB127", 3, 20, 41, 20, 41, 122, 0},
+        {"SKB132", 3, 25, 44, 25, 44, 138, 0},
+        {"SKB134", 3, 21, 50, 21, 50, 142, 0},
+    };
+    const std::span<const SkydimoModelInfo> models = SkydimoModels();
+    ASSERT_EQ(models.size(), std::size(rows));
+    for(size_t i = 0; i < std::size(rows); i++)
+    {
+        const Row&              r = rows[i];
+        const SkydimoModelInfo& m = models[i];
+        SCOPED_TRACE(r.model);
+        EXPECT_STREQ(m.model, r.model);
+        EXPECT_EQ(static_cast<int>(m.layout), r.layout);
+        EXPECT_EQ(std::make_tuple(m.side_a, m.side_b, m.side_c, m.side_d, m.total, m.max_leds),
+                  std::make_tuple(r.a, r.b, r.c, r.d, r.total, r.max_leds));
     }
 }
 
@@ -289,9 +399,10 @@ TEST_F(SkydimoTest, KeepAliveAfterIdleAndBlackOnExit)
     pty->ClearWritten();
     for(size_t i = 0; i < 4; i++)
     {
-        device->colors[i] = ToRGBColor(0x10, 0x20, static_cast<uint8_t>(i));
+        device->colors[i] = ToRGBColor(static_cast<uint8_t>(0x11 + 0x33 * i), static_cast<uint8_t>(0x22 + 0x33 * i),
+                                       static_cast<uint8_t>(0x33 + 0x33 * i));
     }
-    const std::string colours = "41 64 61 00 00 03 10 20 00 10 20 01 10 20 02 10 20 03";
+    const std::string colours = "41 64 61 00 00 03 11 22 33 44 55 66 77 88 99 aa bb cc";
 
     clock.Advance(1300ms);
     std::this_thread::sleep_for(30ms);

@@ -166,11 +166,12 @@ TEST(SkyloongTest, ImageReportsAndCommands)
         const char* what;
         rgb_color   color;
         int         brightness;    // -1: leave the mode's
-        std::string slot;          // what every slot an LED names reads
+        std::string slot;          // what every slot an LED names reads; empty: LED i red i, green 0x80 + i, blue 0xFF - i
     } cases[] = {
         {"white at full brightness", ToRGBColor(255, 255, 255), -1, "ff ff ff 7f"},
         {"a colour at brightness 50", ToRGBColor(1, 2, 3), 50, "01 02 03 32"},
         {"black at brightness 0", 0, 0, "00 00 00 00"},
+        {"each LED its own colour at brightness 50", 0, 50, ""},
     };
     for(const Case& c : cases)
     {
@@ -188,6 +189,17 @@ TEST(SkyloongTest, ImageReportsAndCommands)
             EXPECT_TRUE(HidTraffic(GK104.path).empty());
         }
         dev->SetAllColors(c.color);
+        std::vector<std::string> slots(132, "00 00 00 00");
+        for(size_t i = 0; i < dev->leds.size(); i++)
+        {
+            const std::vector<uint8_t> own = {static_cast<uint8_t>(i), static_cast<uint8_t>(0x80 + i),
+                                              static_cast<uint8_t>(0xFF - i), 50};
+            if(c.slot.empty())
+            {
+                dev->colors[i] = ToRGBColor(own[0], own[1], own[2]);
+            }
+            slots.at(dev->leds[i].value) = c.slot.empty() ? Hex(own) : c.slot;
+        }
         FakeHid::ClearReports();
         dev->UpdateLEDs();
         ASSERT_TRUE(WaitForDeviceIdle(*dev));
@@ -204,14 +216,9 @@ TEST(SkyloongTest, ImageReportsAndCommands)
                                                            "336/56", "392/56", "448/56", "504/24"}));
         EXPECT_EQ(Hex(&reports[9][3], 4), "f8 01 00 18");
 
-        std::vector<bool> named(132, false);
-        for(const led& l : dev->leds)
-        {
-            named[l.value] = true;
-        }
         for(std::size_t s = 0; s < 132; s++)
         {
-            EXPECT_EQ(Hex(&image.bytes[4 * s], 4), named[s] ? c.slot : "00 00 00 00") << "slot " << s;
+            EXPECT_EQ(Hex(&image.bytes[4 * s], 4), slots[s]) << "slot " << s;
         }
 
         FakeHid::ClearReports();

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -492,6 +493,85 @@ TEST(SteelSeriesApexTest, LayoutCodeChoosesGridAndKeyNames)
     FakeHid::Reset();
 }
 
+TEST(SteelSeriesApexTest, EveryNameOverrideOfTheRegionalLayouts)
+{
+    using Names = std::map<uint32_t, std::string>;
+    const Names iso    = {{36, "Key: Enter (ISO)"}};
+    const Names jis    = {{36, "Key: Enter (ISO)"}, {42, "Key: ^"}, {43, "Key: @"}, {44, "Key: ["},
+                          {45, "Key: ]"},           {47, "Key: :"}, {48, "Key: E/J"}, {84, "Key: Right Shift"}};
+    const Names nordic = {{36, "Key: Enter (ISO)"}, {41, "Key: + ?"}, {42, "Key: ´ `"}, {43, "Key: Å"},
+                          {44, "Key: ¨ ^"},         {45, "Key: ' *"}, {46, "Key: Ä Ø"}, {47, "Key: Ö Æ"},
+                          {48, "Key: § ½"},         {51, "Key: - _"}, {78, "Key: < >"}};
+    const struct
+    {
+        const char*  what;
+        uint8_t      code;    // the layout code's last digit on an Apex with a layout query
+        const Names& names;
+    } cases[] = {{"ISO (64743)", 0x04, iso}, {"JIS (64745)", 0x0d, jis}, {"Nordic (64742)", 0x0a, nordic}};
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto dev = DetectKeyboard(DetectSteelSeriesApex, Keyboard(0x1642), {{"00 f5", {0xf5, 0x00, c.code, 0x00}}});
+        ASSERT_NE(dev, nullptr);
+        for(const auto& [led, name] : c.names)
+        {
+            EXPECT_EQ(dev->leds.at(led).name, name) << led;
+        }
+    }
+    FakeHid::Reset();
+}
+
+TEST(SteelSeriesApexTest, WholeGridsFromTheDefaultAndItsEdits)
+{
+    const uint32_t              __      = NONE;
+    const std::vector<uint32_t> DEFAULT = {
+        37, __, 53, 54, 55, 56, __, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, __, __, __, __,
+        48, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 41, 42, 38, __, 68, 69, 70, 94, 95, 96, 97,
+        39, __, 16, 22, 4, 17, 19, 24, 20, 8, 14, 15, 43, 44, 88, 71, 72, 73, 106, 107, 108, 98,
+        52, __, 0, 18, 3, 5, 6, 7, 9, 10, 11, 46, 47, 36, __, __, __, __, 103, 104, 105, __,
+        80, __, 25, 23, 2, 21, 1, 13, 12, 49, 50, 51, 84, __, __, __, 77, __, 100, 101, 102, 99,
+        79, 82, 81, __, __, __, __, 40, __, __, __, 85, 86, 87, 83, 75, 76, 74, 109, __, 110, __,
+    };
+    struct Edit
+    {
+        int row, column, value;
+    };
+    const std::vector<Edit> TKL  = {{0,15,-1}, {0,16,-1}, {0,17,111}, {1,18,-1}, {1,19,-1}, {1,20,-1}, {1,21,-1}, {2,18,-1}, {2,19,-1}, {2,20,-1}, {2,21,-1}, {3,18,-1}, {3,19,-1}, {3,20,-1}, {4,18,-1}, {4,19,-1}, {4,20,-1}, {4,21,-1}, {5,18,-1}, {5,20,-1}};
+    const std::vector<Edit> MINI = {{0,0,-1}, {0,2,-1}, {0,3,-1}, {0,4,-1}, {0,5,-1}, {0,7,-1}, {0,8,-1}, {0,9,-1}, {0,10,-1}, {0,11,-1}, {0,12,-1}, {0,13,-1}, {0,14,-1}, {0,15,-1}, {0,16,-1}, {0,17,-1}, {1,0,37}, {1,15,-1}, {1,16,-1}, {1,17,-1}, {1,18,-1}, {1,19,-1}, {1,20,-1}, {1,21,-1}, {2,15,-1}, {2,16,-1}, {2,17,-1}, {2,18,-1}, {2,19,-1}, {2,20,-1}, {2,21,-1}, {3,18,-1}, {3,19,-1}, {3,20,-1}, {4,16,-1}, {4,18,-1}, {4,19,-1}, {4,20,-1}, {4,21,-1}, {5,15,-1}, {5,16,-1}, {5,17,-1}, {5,18,-1}, {5,20,-1}};
+    const std::vector<Edit> ISO  = {{2,14,36}, {3,13,45}, {4,1,78}};
+    const std::vector<Edit> JIS  = {{1,13,91}, {1,14,38}, {2,14,36}, {3,13,45}, {4,12,89}, {4,13,84}, {5,3,93}, {5,10,92}, {5,11,90}, {5,12,85}};
+    struct Case
+    {
+        const char*                          what;
+        uint16_t                             pid;
+        std::vector<Answer>                  answers;
+        std::vector<const std::vector<Edit>*> edits;
+    } cases[] = {
+        {"no code", 0x1612, {}, {}},
+        {"Apex 9 Mini (64837)", 0x1620, {}, {&MINI}},
+        {"Apex 9 TKL (64847)", 0x1634, {}, {&TKL}},
+        {"ISO TKL (64743)", 0x1642, {{"00 f5", Bytes("f5 00 04 00")}}, {&TKL, &ISO}},
+        {"JIS TKL (64745)", 0x1642, {{"00 f5", Bytes("f5 00 0d 00")}}, {&TKL, &JIS}},
+        {"full-size ISO (64634)", 0x1612, {{"00 ff", Bytes("36 34 36 33 34")}}, {&ISO}},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<uint32_t> expected = DEFAULT;
+        for(const std::vector<Edit>* list : c.edits)
+        {
+            for(const Edit& e : *list)
+            {
+                expected[e.row * 22 + e.column] = e.value < 0 ? NONE : static_cast<uint32_t>(e.value);
+            }
+        }
+        auto dev = DetectKeyboard(DetectSteelSeriesApex, Keyboard(c.pid), c.answers);
+        ASSERT_NE(dev, nullptr);
+        EXPECT_EQ(dev->zones.at(0).matrix_map.map, expected);
+    }
+    FakeHid::Reset();
+}
+
 TEST(SteelSeriesApexTest, M750FrameFollowsThePhysicalSlots)
 {
     auto dev = DetectKeyboard(DetectSteelSeriesApexM, Keyboard(0x0616, 2));
@@ -552,13 +632,14 @@ TEST(SteelSeriesApexTest, AFailedPerKeyReportIsLogged)
 
 TEST(SteelSeriesApex3Test, ZoneReports)
 {
+    // Zone i red i, green 0x40 + i, blue 0x80 + i.
     const std::string colors8 =
-        "00 00 11 01 01 11 02 02 11 03 03 11 04 04 11 05 05 11 06 06 11 07 07 11";
-    const std::string colors10 = colors8 + " 08 08 11 09 09 11";
+        "00 40 80 01 41 81 02 42 82 03 43 83 04 44 84 05 45 85 06 46 86 07 47 87";
+    const std::string colors10 = colors8 + " 08 48 88 09 49 89";
     auto index_colors = [](RGBController& dev) {
         for(size_t i = 0; i < dev.colors.size(); i++)
         {
-            dev.colors[i] = ToRGBColor(i, i, 0x11);
+            dev.colors[i] = ToRGBColor(i, 0x40 + i, 0x80 + i);
         }
     };
     const TrafficCase tkl[] = {

@@ -1,6 +1,7 @@
 #include "FakeClock.h"
 #include "HIDFamilyTraffic.h"
 #include "HexBytes.h"
+#include "ModeRows.h"
 #include "SteelSeriesTestSupport.h"
 
 #include "Controllers/SteelSeriesController/SteelSeriesControllerDetect.h"
@@ -81,6 +82,7 @@ TEST(SteelSeriesHeadsetTest, IdentityModesAndLEDs)
         std::vector<std::string> modes;
         std::vector<std::string> zones;
         std::vector<std::string> leds;
+        std::vector<ModeRow>     mode_rows;
     } cases[] = {
         {DetectSteelSeriesArctisNova3,
          0x12EC,
@@ -89,13 +91,19 @@ TEST(SteelSeriesHeadsetTest, IdentityModesAndLEDs)
          DEVICE_TYPE_HEADSET,
          {"Direct", "Off", "Breathe", "Color Shift - Rainbow", "Color Shift - Heat Orange", "Color Shift - Frost Blue"},
          {"Nova 3"},
-         {"Right", "Left"}},
+         {"Right", "Left"},
+         {{"Direct", 1, 0x120, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+          {"Off", 0, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+          {"Breathe", 2, 0x121, 0, 0, 0, MODE_COLORS_PER_LED, 0, 1, 10, 9},
+          {"Color Shift - Rainbow", 3, 0x101, 0, 0, 0, MODE_COLORS_NONE, 0, 1, 10, 6},
+          {"Color Shift - Heat Orange", 4, 0x101, 0, 0, 0, MODE_COLORS_NONE, 0, 1, 10, 6},
+          {"Color Shift - Frost Blue", 5, 0x101, 0, 0, 0, MODE_COLORS_NONE, 0, 1, 10, 6}}},
         {DetectSteelSeriesArctis5, 0x1250, 5, "SteelSeries Arctis 5 Headset Device", DEVICE_TYPE_HEADSET, {"Direct"},
-         {"Left", "Right"}, {"Left", "Right"}},
+         {"Left", "Right"}, {"Left", "Right"}, {{"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}}},
         {DetectSteelSeriesSiberia, 0x1229, 3, "SteelSeries Siberia Device", DEVICE_TYPE_HEADSET, {"Static"},
-         {"Headset"}, {"Headset LED"}},
+         {"Headset"}, {"Headset LED"}, {{"Static", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}}},
         {DetectSteelSeriesQCKMat, 0x150A, 0, "SteelSeries QCK Mat Device", DEVICE_TYPE_MOUSEMAT, {"Direct"},
-         {"Mousemat"}, {"Mat Bottom LED", "Mat Top LED"}},
+         {"Mousemat"}, {"Mat Bottom LED", "Mat Top LED"}, {{"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}}},
     };
     for(const Case& c : cases)
     {
@@ -118,6 +126,8 @@ TEST(SteelSeriesHeadsetTest, IdentityModesAndLEDs)
             zones.push_back(z.name);
         }
         EXPECT_EQ(modes, c.modes);
+        ExpectModeRows(d->modes, c.mode_rows);
+        ExpectModeBrightness(d->modes, std::vector<ModeBrightnessRow>(c.mode_rows.size(), {0, 0, 0}));
         EXPECT_EQ(zones, c.zones);
         EXPECT_EQ(Names(d->leds), c.leds);
         EXPECT_TRUE(HidTraffic(PATH).empty());

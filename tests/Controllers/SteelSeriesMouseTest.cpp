@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,37 @@ TEST(SteelSeriesMouseTest, ModeTablesOfTheRival3AndRival5Adapters)
     rival5->modes[1].colors = {0};
     ExpectModeRows(rival5->modes, rival5_rows);
     EXPECT_EQ(rival5->modes[2].brightness, 100u);
+    rival5.reset();
+
+    // The older Rivals share one table, the Sensei driver another.
+    const ModeRow rival_rows[] = {
+        {"Direct", 0, 0x120, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Pulsate", 1, 0x121, 0, 0, 0, MODE_COLORS_PER_LED, 0, 2, 4, 3},
+    };
+    const ModeRow sensei_rows[] = {
+        {"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Breathing", 1, 0x21, 0, 0, 0, MODE_COLORS_PER_LED, 0, 2, 4, 3},
+        {"Rainbow", 2, 0x1, 0, 0, 0, MODE_COLORS_NONE, 0, 5, 7, 6},
+    };
+    const struct
+    {
+        const char*              what;
+        FamilyDetect             detect;
+        uint16_t                 pid;
+        std::span<const ModeRow> rows;
+    } older[] = {
+        {"Rival 100", DetectSteelSeriesRival100, 0x1702, rival_rows},
+        {"Rival 650", DetectSteelSeriesRival650, 0x172B, rival_rows},
+        {"Sensei", DetectSteelSeriesSensei, 0x1720, sensei_rows},
+    };
+    for(const auto& c : older)
+    {
+        SCOPED_TRACE(c.what);
+        auto d = DetectOnFake(c.detect, Mouse(c.pid), c.what);
+        ASSERT_NE(d, nullptr);
+        ExpectModeRows(d->modes, c.rows);
+        ExpectModeBrightness(d->modes, std::vector<ModeBrightnessRow>(c.rows.size(), {0, 0, 0}));
+    }
     FakeHid::Reset();
 }
 

@@ -2,6 +2,7 @@
 #include "DeviceIdle.h"
 #include "I2CFamilyDetection.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
 #include "SimulatedENEChip.h"
 #include "SimulatedSMBus.h"
 #include "SimulatedSpd.h"
@@ -205,14 +206,42 @@ TEST(TForceXtreemTest, IdentityAndZone)
     EXPECT_EQ(dev.GetDescription(), "TeamGroup T-Force Xtreem DRAM");
     EXPECT_EQ(dev.GetLocation(), "SMBus 3, address 0x70");
     EXPECT_EQ(dev.GetDeviceType(), DEVICE_TYPE_DRAM);
-    ASSERT_EQ(dev.modes.size(), 22u);
-    EXPECT_EQ(dev.modes.back().name, "T-Force Xtreem");
+    // The module's speed runs from 4 (slow) down to 0.
+    const ModeRow modes[] = {
+        {"Direct", 0xFFFF, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Off", 0, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Static", 1, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Breathing", 2, 0xA1, 0, 0, 0, MODE_COLORS_PER_LED, 0, 4, 0, 2},
+        {"Flashing", 3, 0x21, 0, 0, 0, MODE_COLORS_PER_LED, 0, 4, 0, 2},
+        {"Spectrum Cycle", 4, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 4, 0, 2},
+        {"Rainbow", 5, 0x03, 0, 0, 0, MODE_COLORS_NONE, 0, 4, 0, 2},
+        {"Chase Fade", 7, 0xA3, 0, 0, 0, MODE_COLORS_PER_LED, 0, 4, 0, 2},
+        {"Chase", 9, 0xA3, 0, 0, 0, MODE_COLORS_PER_LED, 0, 4, 0, 2},
+        {"Random Flicker", 13, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 4, 0, 2},
+        {"Stack", 14, 0x03, 0, 0, 0, MODE_COLORS_NONE, 0, 4, 0, 2},
+        {"Pong", 15, 0x03, 0, 0, 0, MODE_COLORS_NONE, 0, 4, 0, 2},
+        {"Fill up", 16, 0x03, 0, 0, 0, MODE_COLORS_NONE, 0, 4, 0, 2},
+        {"Neon Sign", 17, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 4, 0, 2},
+        {"Wave", 18, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 4, 0, 2},
+        {"Double Wave", 19, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 4, 0, 2},
+        {"Mixer", 20, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 4, 0, 2},
+        {"Spectrum Cycle 2", 21, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 4, 0, 2},
+        {"Fire Breathing", 22, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 4, 0, 2},
+        {"Spectrum Cycle 3", 23, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 4, 0, 2},
+        {"Slither", 24, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 4, 0, 2},
+        {"T-Force Xtreem", 25, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 4, 0, 2},
+    };
+    ASSERT_NO_FATAL_FAILURE(ExpectModeRows(dev.modes, modes));
+    ExpectModeBrightness(dev.modes, std::vector<ModeBrightnessRow>(22, {0, 0, 0}));
     ASSERT_EQ(dev.zones.size(), 1u);
     EXPECT_EQ(dev.zones[0].name, "DRAM");
     EXPECT_EQ(dev.zones[0].type, ZONE_TYPE_LINEAR);
     EXPECT_EQ(dev.zones[0].leds_count, 15u);
-    EXPECT_EQ(dev.GetLEDName(0), "DRAM LED 0");
-    EXPECT_EQ(dev.GetLEDName(14), "DRAM LED 14");
+    for(uint32_t n = 0; n < 15; n++)
+    {
+        EXPECT_EQ(dev.GetLEDName(n), "DRAM LED " + std::to_string(n));
+        EXPECT_EQ(dev.leds[n].value, n);
+    }
 }
 
 // A name that fills the bus's array has no terminator; the bytes after it
@@ -311,15 +340,16 @@ TEST(TForceXtreemTest, Traffic)
          },
          {"e32a<11 33 22", "e02f=01"}},
         {"the zone goes out in chip order, one position per write", DIRECT_ON, [](RGBController& d) {
+             // LED n red n, green 0x40 + n, blue 0x80 + n; the chip takes red, blue, green.
              for(uint32_t n = 0; n < 15; n++)
              {
-                 d.SetColor(n, ToRGBColor(n, 0, 0));
+                 d.SetColor(n, ToRGBColor(n, 0x40 + n, 0x80 + n));
              }
              d.UpdateLEDs();
          },
-         {"e100<00 00 00", "e103<02 00 00", "e106<04 00 00", "e109<06 00 00", "e10c<08 00 00",
-          "e10f<0a 00 00", "e112<0c 00 00", "e115<0e 00 00", "e118<0d 00 00", "e11b<0b 00 00",
-          "e11e<09 00 00", "e121<07 00 00", "e124<05 00 00", "e127<03 00 00", "e12a<01 00 00"}},
+         {"e100<00 80 40", "e103<02 82 42", "e106<04 84 44", "e109<06 86 46", "e10c<08 88 48",
+          "e10f<0a 8a 4a", "e112<0c 8c 4c", "e115<0e 8e 4e", "e118<0d 8d 4d", "e11b<0b 8b 4b",
+          "e11e<09 89 49", "e121<07 87 47", "e124<05 85 45", "e127<03 83 43", "e12a<01 81 41"}},
         {"saving sends nothing: the module cannot store a mode", {}, [](RGBController& d) { d.SaveMode(); }, {}},
     };
     for(const Case& c : cases)

@@ -1,5 +1,6 @@
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
+#include "ModeRows.h"
 
 #include "Controllers/TecknetController/TecknetControllerDetect.h"
 
@@ -33,6 +34,11 @@ TEST(TecknetTest, StateReports)
         {"detection sends nothing", nullptr, {}},
         {"red logo, colour inverted", [](RGBController& d) { Red(d); d.UpdateLEDs(); },
          {"feature 02 04 00 ff ff 03 /16"}},
+        {"every channel inverted in its own byte", [](RGBController& d) {
+             d.SetColor(0, ToRGBColor(0x11, 0x22, 0x33));
+             d.UpdateLEDs();
+         },
+         {"feature 02 04 ee dd cc 03 /16"}},
         {"single LED resends the state", [](RGBController& d) { Red(d); d.UpdateSingleLED(0); },
          {"feature 02 04 00 ff ff 03 /16"}},
         {"breathing speed 1", SelectNamedMode("Breathing", [](mode& m) { m.speed = 1; }),
@@ -60,11 +66,14 @@ TEST(TecknetTest, AdapterFromDeviceStrings)
     EXPECT_EQ(d->name, "Tecknet M008");
     EXPECT_EQ(d->description, "Tecknet M008");
     EXPECT_EQ(d->location, "HID: /dev/hidraw9");
-    ASSERT_EQ(d->modes.size(), 3u);
-    EXPECT_EQ(d->modes[1].value, 0xFF);
-    EXPECT_EQ(d->modes[2].speed_min, 1u);
-    EXPECT_EQ(d->modes[2].speed_max, 3u);
-    EXPECT_EQ(d->modes[2].speed, 2u);
+    const ModeRow modes[] = {
+        {"Direct", 0x00, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Off", 0xFF, 0x00, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Breathing", 0x01, 0x31, 0, 0, 0, MODE_COLORS_PER_LED, 0, 1, 3, 2},
+    };
+    ASSERT_NO_FATAL_FAILURE(ExpectModeRows(d->modes, modes));
+    const ModeBrightnessRow no_range[] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    ExpectModeBrightness(d->modes, no_range);
     ASSERT_EQ(d->zones.size(), 1u);
     EXPECT_EQ(d->zones[0].name, "Logo");
     EXPECT_EQ(d->leds.size(), 1u);

@@ -6,6 +6,7 @@
 #include "HexBytes.h"
 #include "HidTraffic.h"
 #include "HidTrafficWaits.h"
+#include "ModeRows.h"
 #include "PauseWatchClock.h"
 
 #include "Controllers/ThermaltakeRiingController/ThermaltakeRiingControllerDetect.h"
@@ -81,6 +82,19 @@ TEST(ThermaltakeRiingTest, IdentityFirmwareAndHeaders)
     EXPECT_EQ(dev->GetLocation(), "HID: /dev/hidraw3");
     EXPECT_EQ(dev->GetDeviceType(), DEVICE_TYPE_COOLER);
     EXPECT_EQ(dev->active_mode, 0);
+    // The hub's speed runs from 3 (slow) down to 0.
+    const ModeRow modes[] = {
+        {"Direct", 24, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Static", 25, 0x40, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
+        {"Flow", 0, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 3, 0, 2},
+        {"Spectrum", 4, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 3, 0, 2},
+        {"Ripple", 8, 0x21, 0, 0, 0, MODE_COLORS_PER_LED, 0, 3, 0, 2},
+        {"Blink", 12, 0x21, 0, 0, 0, MODE_COLORS_PER_LED, 0, 3, 0, 2},
+        {"Pulse", 16, 0x21, 0, 0, 0, MODE_COLORS_PER_LED, 0, 3, 0, 2},
+        {"Wave", 20, 0x21, 0, 0, 0, MODE_COLORS_PER_LED, 0, 3, 0, 2},
+    };
+    ASSERT_NO_FATAL_FAILURE(ExpectModeRows(dev->modes, modes));
+    ExpectModeBrightness(dev->modes, std::vector<ModeBrightnessRow>(8, {0, 0, 0}));
     ASSERT_EQ(dev->zones.size(), 5u);
     for(size_t i = 0; i < dev->zones.size(); i++)
     {
@@ -151,6 +165,14 @@ TEST(ThermaltakeRiingTest, ChannelReports)
         {"start report and firmware query", nullptr, {"output 00 fe 33 /65", "output 00 33 50 /65"}},
         {"20 LEDs fill bytes 5 to 64", [](RGBController& d) { Size(d, {20}); d.UpdateZoneLEDs(0); },
          {Report(1, 0x18, 20)}},
+        {"each LED its own colour, green, red, blue", [](RGBController& d) {
+             Size(d, {3});
+             d.SetColor(0, ToRGBColor(0x11, 0x22, 0x33));
+             d.SetColor(1, ToRGBColor(0x44, 0x55, 0x66));
+             d.SetColor(2, ToRGBColor(0x77, 0x88, 0x99));
+             d.UpdateZoneLEDs(0);
+         },
+         {"output 00 32 52 01 18 22 11 33 55 44 66 88 77 99 /65"}},
         {"every header, in order, even empty ones", [](RGBController& d) { d.UpdateLEDs(); }, all_empty},
         {"a mode update with no LEDs still sends each header", [](RGBController& d) { SelectMode(d, 0); },
          all_empty},
@@ -188,8 +210,8 @@ TEST(ThermaltakeRiingTrioTest, PacketsOfNineteenLEDs)
     EXPECT_EQ(dev->GetName(), "Thermaltake Trio");
     EXPECT_EQ(dev->GetDescription(), "Thermaltake Riing Trio Device");
     EXPECT_EQ(dev->GetVersion(), "");
-    ASSERT_EQ(dev->modes.size(), 1u);
-    EXPECT_EQ(dev->modes[0].value, 0x24);
+    const ModeRow modes[] = {{"Direct", 36, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    ASSERT_NO_FATAL_FAILURE(ExpectModeRows(dev->modes, modes));
     dev.reset();
 
     const TrafficCase cases[] = {
@@ -248,6 +270,8 @@ TEST_F(ThermaltakeRiingQuadTest, IdentityAndStart)
 {
     EXPECT_EQ(dev->GetName(), "Thermaltake Riing Quad");
     EXPECT_EQ(dev->GetDescription(), "Thermaltake Riing Quad Device");
+    const ModeRow modes[] = {{"Direct", 36, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    ExpectModeRows(dev->modes, modes);
     EXPECT_EQ(dev->GetSerial(), "TT-0007");
     EXPECT_EQ(dev->GetVersion(), "");
     EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{"output 00 fe 33 /193", "output 00 32 52 /193",

@@ -21,6 +21,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -258,6 +259,17 @@ TEST_F(ThrustmasterSolTest, ColourWrites)
         {"all LEDs: the thumbstick first, then 15 and 5", [](RGBController& d) { d.UpdateLEDs(); },
          {"out 01 88 01 ff 00 11 22 33 /64", "out 01 08 0f ff" + Entries(first15) + " /64",
           "out 01 08 05 ff" + Entries(last5) + " /64"}},
+        {"each LED its own colour: LED i red i + 1, green 0x40 + i, blue 0x80 + i", [](RGBController& d) {
+             for(uint32_t i = 0; i < d.leds.size(); i++)
+             {
+                 d.SetColor(i, ToRGBColor(i + 1, 0x40 + i, 0x80 + i));
+             }
+             d.UpdateLEDs();
+         },
+         {"out 01 88 01 ff 00 01 40 80 /64",
+          "out 01 08 0f ff 01 02 41 81 02 03 42 82 03 04 43 83 00 05 44 84 11 06 45 85 10 07 46 86 12 08 47 87 "
+          "13 09 48 88 04 0a 49 89 05 0b 4a 8a 06 0c 4b 8b 0b 0d 4c 8c 0c 0e 4d 8d 0d 0f 4e 8e 0e 10 4f 8f /64",
+          "out 01 08 05 ff 0f 11 50 90 07 12 51 91 08 13 52 92 0a 14 53 93 09 15 54 94 /64"}},
         {"saving sets 0x80 in every count", [](RGBController& d) { d.SaveMode(); },
          {"out 01 88 81 ff 00 11 22 33 /64", "out 01 08 8f ff" + Entries(first15) + " /64",
           "out 01 08 85 ff" + Entries(last5) + " /64"}},
@@ -298,6 +310,22 @@ TEST_F(ThrustmasterSolTest, ZonesAndLEDs)
     };
     ExpectZoneRows(dev->zones, zones);
     ASSERT_EQ(dev->leds.size(), 21u);
+    const std::vector<std::pair<std::string, uint32_t>> leds = {
+        {"Thumbstick", 0x100},
+        {"TM Logo Top Left", 1}, {"TM Logo Bottom Left", 2}, {"TM Logo Bottom Right", 3}, {"TM Logo Top Right", 0},
+        {"Button 5", 17}, {"Button 6", 16}, {"Button 7", 18}, {"Button 8", 19},
+        {"Upper", 4}, {"Upper Right", 5}, {"Right", 6}, {"Bottom Right", 11}, {"Bottom", 12}, {"Bottom Left", 13},
+        {"Left", 14}, {"Upper Left", 15},
+        {"Button 17", 7}, {"Button 16", 8}, {"Button 19", 10}, {"Button 18", 9},
+    };
+    std::vector<std::pair<std::string, uint32_t>> got;
+    for(const led& l : dev->leds)
+    {
+        got.emplace_back(l.name, l.value);
+    }
+    EXPECT_EQ(got, leds);
+    EXPECT_EQ(dev->zones[2].matrix_map.map, (std::vector<uint32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(dev->zones[4].matrix_map.map, (std::vector<uint32_t>{0, 1, 2, 3}));
     EXPECT_EQ(dev->leds[0].value, 0x100u);
     EXPECT_EQ(dev->leds[4].name, "TM Logo Top Right");
     EXPECT_EQ(dev->leds[20].name, "Button 18");

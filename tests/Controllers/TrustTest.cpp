@@ -1,6 +1,7 @@
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 #include "HexBytes.h"
+#include "ModeRows.h"
 
 #include "Controllers/TrustController/TrustControllerDetect.h"
 
@@ -59,6 +60,11 @@ TEST(TrustTest, Gxt114Reports)
              d.UpdateMode();
          },
          {Gxt114Report(0x28, 0xA2, 0xFF, 0, 0)}},
+        {"static 11 22 33: red, green, blue in their own bytes", [](RGBController& d) {
+             SetModeColor(d, ToRGBColor(0x11, 0x22, 0x33));
+             d.UpdateMode();
+         },
+         {Gxt114Report(0x28, 0xA2, 0x11, 0x22, 0x33)}},
         {"breathing at speed 98 sends the speed", SelectNamedMode("Breathing", [](mode& m) { m.speed = 98; }),
          {Gxt114Report(0x22, 0x62, 0, 0, 0)}},
         {"blink", SelectNamedMode("Blink"), {Gxt114Report(0x42, 18, 0, 0, 0)}},
@@ -106,10 +112,15 @@ TEST(TrustTest, AdaptersAndProbe)
     EXPECT_EQ(d114->location, "HID: /dev/hidraw9");
     ASSERT_EQ(d114->leds.size(), 1u);
     EXPECT_EQ(d114->leds[0].name, "LED 0");
-    ASSERT_EQ(d114->modes.size(), 3u);
-    EXPECT_EQ(d114->modes[0].brightness_max, 162u);
-    EXPECT_EQ(d114->modes[0].colors.size(), 1u);
-    EXPECT_EQ(d114->modes[1].speed_max, 98u);
+    const uint32_t  SPECIFIC = MODE_COLORS_MODE_SPECIFIC;
+    const ModeRow   modes114[] = {
+        {"Static", 0x28, 0x250, 1, 1, 1, SPECIFIC, 0, 0, 0, 0},
+        {"Breathing", 0x22, 0x241, 1, 1, 1, SPECIFIC, 0, 18, 98, 18},
+        {"Blink", 0x42, 0x241, 1, 1, 1, SPECIFIC, 0, 18, 98, 18},
+    };
+    ASSERT_NO_FATAL_FAILURE(ExpectModeRows(d114->modes, modes114));
+    const ModeBrightnessRow brightness114[] = {{18, 162, 162}, {0, 0, 0}, {0, 0, 0}};
+    ExpectModeBrightness(d114->modes, brightness114);
     EXPECT_EQ(HidExchange(GXT114.path), std::vector<std::string>{"get 04 /154"});
     d114.reset();
 
@@ -120,11 +131,16 @@ TEST(TrustTest, AdaptersAndProbe)
     std::unique_ptr<RGBController> d180 = DetectOnFake(DetectTrustGXT180Controllers, GXT180, "Trust GXT 180");
     ASSERT_NE(d180, nullptr);
     EXPECT_EQ(d180->leds.at(0).name, "LED 1");
-    ASSERT_EQ(d180->modes.size(), 4u);
-    EXPECT_EQ(d180->modes[1].speed_min, 10u);
-    EXPECT_EQ(d180->modes[1].speed_max, 0u);
-    EXPECT_EQ(d180->modes[1].speed, 10u);
-    EXPECT_EQ(d180->modes[3].brightness_max, 0u);
+    // Speed runs from 10 (slow) down to 0.
+    const ModeRow modes180[] = {
+        {"Static", 1, 0x230, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Breathing", 2, 0x231, 0, 0, 0, MODE_COLORS_PER_LED, 0, 10, 0, 10},
+        {"ColorShift", 3, 0x291, 0, 0, 0, MODE_COLORS_RANDOM, 0, 10, 0, 10},
+        {"Off", 4, 0x200, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+    };
+    ASSERT_NO_FATAL_FAILURE(ExpectModeRows(d180->modes, modes180));
+    const ModeBrightnessRow brightness180[] = {{0, 5, 5}, {0, 5, 5}, {0, 5, 5}, {0, 0, 0}};
+    ExpectModeBrightness(d180->modes, brightness180);
     EXPECT_TRUE(HidTraffic(GXT180.path).empty());
     d180.reset();
     EXPECT_EQ(DetectOnFake(DetectTrustGXT180Controllers, GXT180, "Trust GXT 180", true), nullptr);

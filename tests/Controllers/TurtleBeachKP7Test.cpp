@@ -33,6 +33,47 @@ std::string Output(const std::string& hex)
     return TrimTrailingZeroBytes("output " + hex + " /64");
 }
 
+// Every LED in colour-index order: its name and the frame slot of its three bytes (its value is its index).
+const struct
+{
+    const char* name;
+    uint32_t    slot;
+} LEDS[] = {
+    {"Num Lock Indicator", 28},
+    {"Shift Mode Indicator", 29},
+    {"Key: Shift Mode", 30},
+    {"Key: F13", 21},
+    {"Key: F14", 0},
+    {"Key: F15", 7},
+    {"Key: Profile Switch", 14},
+    {"Key: Num Lock", 8},
+    {"Key: Number Pad /", 22},
+    {"Key: Number Pad *", 15},
+    {"Key: Number Pad -", 1},
+    {"Key: Mode 1", 11},
+    {"Key: Number Pad 7", 23},
+    {"Key: Number Pad 8", 2},
+    {"Key: Number Pad 9", 9},
+    {"Key: Number Pad +", 4},
+    {"Key: Mode 2", 18},
+    {"Key: Number Pad 4", 10},
+    {"Key: Number Pad 5", 24},
+    {"Key: Number Pad 6", 16},
+    {"Key: Number Pad +", 25},
+    {"Key: Mode 3", 5},
+    {"Key: Number Pad 1", 17},
+    {"Key: Number Pad 2", 3},
+    {"Key: Number Pad 3", 13},
+    {"Key: Number Pad Enter", 12},
+    {"Key: Mode 4", 19},
+    {"Key: Number Pad 0", 27},
+    {"Key: Number Pad .", 6},
+    {"Key: Number Pad Enter", 20},
+    {"Key: Space", 26},
+    {"Wrist Rest 1", 31},
+    {"Wrist Rest 2", 32},
+};
+
 // The keypad with its keep-alive thread in its first pause.
 class TurtleBeachKP7Test : public ::testing::Test
 {
@@ -96,6 +137,20 @@ TEST_F(TurtleBeachKP7Test, FramePlacesEachLEDInItsSlot)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Update(c.led, ToRGBColor(0x11, 0x22, 0x33)), c.traffic);
     }
+    // LED i red i + 1, green 0x40 + i, blue 0x80 + i: each in its own slot.
+    std::vector<uint8_t> frame(99, 0);
+    for(uint32_t i = 0; i < std::size(LEDS); i++)
+    {
+        dev->SetColor(i, ToRGBColor(i + 1, 0x40 + i, 0x80 + i));
+        frame[3 * LEDS[i].slot]     = static_cast<uint8_t>(i + 1);
+        frame[3 * LEDS[i].slot + 1] = static_cast<uint8_t>(0x40 + i);
+        frame[3 * LEDS[i].slot + 2] = static_cast<uint8_t>(0x80 + i);
+    }
+    FakeHid::ClearReports();
+    dev->UpdateLEDs();
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
+    const std::vector<uint8_t> first(frame.begin(), frame.begin() + 62), second(frame.begin() + 62, frame.end());
+    EXPECT_EQ(HidTraffic(KEYPAD.path), (std::vector<std::string>{Output("ef 00 " + Hex(first)), Output("ef 01 " + Hex(second))}));
 }
 
 TEST_F(TurtleBeachKP7Test, ResendsTheLastFrameEvery50ms)
@@ -164,6 +219,11 @@ TEST_F(TurtleBeachKP7Test, AdapterZonesAndLEDs)
     };
     ExpectZoneRows(dev->zones, zones);
     ASSERT_EQ(dev->leds.size(), 33u);
+    for(uint32_t i = 0; i < std::size(LEDS); i++)
+    {
+        EXPECT_EQ(dev->leds[i].name, LEDS[i].name) << i;
+        EXPECT_EQ(dev->leds[i].value, i);
+    }
     EXPECT_EQ(dev->leds[15].name, "Key: Number Pad +");
     EXPECT_EQ(dev->leds[20].name, "Key: Number Pad +");
     EXPECT_EQ(dev->leds[31].name, "Wrist Rest 1");
@@ -171,6 +231,9 @@ TEST_F(TurtleBeachKP7Test, AdapterZonesAndLEDs)
     const matrix_map& m = dev->zones[1].matrix_map;
     ASSERT_EQ(m.height, 7u);
     ASSERT_EQ(m.width, 5u);
+    const uint32_t __ = 0xFFFFFFFF;
+    EXPECT_EQ(m.map, (std::vector<uint32_t>{0,  1,  2,  3,  __, 4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                                            17, 18, 19, 20, 21, 22, 23, 24, __, 25, 26, __, __, __, __, 27, __}));
     EXPECT_EQ(m.map[0 * 5 + 4], 0xFFFFFFFFu);
     EXPECT_EQ(m.map[5 * 5 + 2], 25u);
     EXPECT_EQ(m.map[6 * 5 + 3], 27u);

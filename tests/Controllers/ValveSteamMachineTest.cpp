@@ -268,19 +268,20 @@ TEST(ValveSteamMachineTest, ModeAndLedCalls)
         EXPECT_EQ(m.Calls(*d, c.act), c.calls);
     }
 
-    // A whole update sends every LED, program order 0 to 16.
+    // A whole update sends every LED, program order 0 to 16; LED i red i, green 0x40 + i, blue 0x80 + i.
     Machine                        m;
     std::unique_ptr<RGBController> d = m.Detect();
     ASSERT_NE(d, nullptr);
     std::vector<std::string> expected;
     for(int i = 0; i < 17; i++)
     {
-        expected.push_back("ioctl_set_led_color " + std::to_string(16 - i) + " " + std::to_string(i) + " 0 0");
+        expected.push_back("ioctl_set_led_color " + std::to_string(16 - i) + " " + std::to_string(i) + " "
+                           + std::to_string(0x40 + i) + " " + std::to_string(0x80 + i));
     }
     EXPECT_EQ(m.Calls(*d, [](RGBController& dev) {
                   for(uint32_t i = 0; i < 17; i++)
                   {
-                      dev.SetColor(i, ToRGBColor(i, 0, 0));
+                      dev.SetColor(i, ToRGBColor(i, 0x40 + i, 0x80 + i));
                   }
                   dev.UpdateLEDs();
               }),

@@ -1,5 +1,6 @@
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
+#include "ModeRows.h"
 
 #include "Controllers/ViewSonicController/ViewSonicControllerDetect.h"
 
@@ -51,6 +52,12 @@ TEST(ViewSonicTest, Xg270qgShortReport)
 {
     const TrafficCase cases[] = {
         {"custom", RedBlue("Custom"), {"feature 02 01 ff 00 00 00 0a 00 01 00 00 ff 00 0a 00 01 /32"}},
+        {"custom, each channel its own byte", [](RGBController& d) {
+             d.SetColor(0, ToRGBColor(0x11, 0x22, 0x33));
+             d.SetColor(1, ToRGBColor(0x44, 0x55, 0x66));
+             SelectNamedMode("Custom")(d);
+         },
+         {"feature 02 01 11 22 33 00 0a 00 01 44 55 66 00 0a 00 01 /32"}},
         {"elite", RedBlue("Elite"), {"feature 02 0a ff 00 00 00 0a 00 0a 00 00 ff 00 0a 00 01 /32"}},
         {"waterfall: 0x12 in both zones, black", RedBlue("Waterfall"),
          {"feature 02 12 00 00 00 00 0a 00 12 00 00 00 00 0a 00 01 /32"}},
@@ -78,12 +85,26 @@ TEST(ViewSonicTest, AdapterShape)
         std::vector<std::string>  modes;
         uint32_t                  colors_max;
         size_t                    mode_colors;
+        std::vector<ModeRow>      mode_rows;
     };
+    const uint32_t PER_LED = MODE_COLORS_PER_LED, NONE = MODE_COLORS_NONE;
     const Row rows[] = {
         {DetectViewSonicXG270QCControllers, XG270QC, "ViewSonic Monitor XG270QC",
-         {"Off", "Static", "Breathing", "Rainbow", "Warp Speed", "Stack"}, 2, 0},
+         {"Off", "Static", "Breathing", "Rainbow", "Warp Speed", "Stack"}, 2, 0,
+         {{"Off", 0, 0, 0, 0, 0, NONE, 0, 0, 0, 0},
+          {"Static", 1, 0x220, 2, 2, 0, PER_LED, 0, 0, 0, 0},
+          {"Breathing", 2, 0x220, 2, 2, 0, PER_LED, 0, 0, 0, 0},
+          {"Rainbow", 7, 0x200, 0, 0, 0, NONE, 0, 0, 0, 0},
+          {"Warp Speed", 6, 0x200, 0, 0, 0, NONE, 0, 0, 0, 0},
+          {"Stack", 9, 0x220, 2, 2, 0, PER_LED, 0, 0, 0, 0}}},
         {DetectViewSonicXG270QGControllers, XG270QG, "ViewSonic Monitor XG270QG",
-         {"Off", "Custom", "Rainbow Wave", "Breathing", "Waterfall", "Elite"}, 1, 1},
+         {"Off", "Custom", "Rainbow Wave", "Breathing", "Waterfall", "Elite"}, 1, 1,
+         {{"Off", 0, 0, 0, 0, 0, NONE, 0, 0, 0, 0},
+          {"Custom", 1, 0x220, 1, 1, 1, PER_LED, 0, 0, 0, 0},
+          {"Rainbow Wave", 7, 0x200, 0, 0, 0, NONE, 0, 0, 0, 0},
+          {"Breathing", 2, 0x220, 1, 1, 1, PER_LED, 0, 0, 0, 0},
+          {"Waterfall", 0x12, 0x200, 0, 0, 0, NONE, 0, 0, 0, 0},
+          {"Elite", 10, 0x220, 1, 1, 1, PER_LED, 0, 0, 0, 0}}},
     };
     for(const Row& r : rows)
     {
@@ -101,6 +122,7 @@ TEST(ViewSonicTest, AdapterShape)
         EXPECT_EQ(names, r.modes);
         EXPECT_EQ(d->modes[1].colors_max, r.colors_max);
         EXPECT_EQ(d->modes[1].colors.size(), r.mode_colors);
+        ExpectModeRows(d->modes, r.mode_rows);
         ASSERT_EQ(d->zones.size(), 2u);
         EXPECT_EQ(d->zones[0].name, "Base");
         EXPECT_EQ(d->zones[1].name, "Rear");

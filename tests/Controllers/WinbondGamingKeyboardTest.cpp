@@ -5,15 +5,17 @@
 #include "IdentityRow.h"
 #include "LogRecorder.h"
 #include "ModeRows.h"
-#include "ZoneRows.h"
 #include "WinbondKeyboardTestSupport.h"
+#include "ZoneRows.h"
 
 #include "Controllers/WinbondGamingKeyboardController/WinbondGamingKeyboardControllerDetect.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,19 @@ namespace
 {
 const char* const NAME = "Winbond Gaming Keyboard";
 const char* const PATH = "/dev/hidraw31";
+
+// Each key's colour position by name: 0x10000 + 256 x report + slot; the
+// media keys of a full-size board sit in report 1.
+std::map<std::string, uint32_t> KeyValues()
+{
+    std::map<std::string, uint32_t> values = {{"Key: Media Volume +", 0x10100}, {"Key: Media Volume -", 0x10101},
+                                              {"Key: Media Mute", 0x10102},     {"Key: Cylinder?!", 0x10103}};
+    for(const WinbondKeySlotRow& row : WinbondKeySlotRows())
+    {
+        values[row.name] = static_cast<uint32_t>(0x10000 + 256 * row.report + row.slot);
+    }
+    return values;
+}
 
 FakeHid::VirtualDevice Keyboard(const std::wstring& product = L"")
 {
@@ -241,6 +256,29 @@ TEST(WinbondGamingKeyboardTest, KeyValuesAndLayoutMaps)
         const int i = LedIndex(*d, c.key);
         ASSERT_GE(i, 0);
         EXPECT_EQ(d->leds[i].value, c.value);
+    }
+
+    // Every key of a full-size and a Hator tenkeyless keyboard at its own position.
+    const struct
+    {
+        std::wstring product;
+        uint32_t     ansi_backslash;
+    } boards[] = {{L"", 0x10303}, {L"Rockfall 2 TKL", 0x10304}};
+    for(const auto& board : boards)
+    {
+        SCOPED_TRACE(std::string(board.product.begin(), board.product.end()));
+        std::unique_ptr<RGBController> d = DetectOnFake(DetectWinbondGamingKeyboardControllers,
+                                                        Keyboard(board.product), NAME);
+        ASSERT_NE(d, nullptr);
+        std::map<std::string, uint32_t> expected = KeyValues();
+        expected["Key: \\ (ANSI)"]              = board.ansi_backslash;
+        std::set<std::string> seen;
+        for(const led& l : d->leds)
+        {
+            ASSERT_TRUE(expected.count(l.name)) << l.name;
+            EXPECT_EQ(l.value, expected[l.name]) << l.name;
+            EXPECT_TRUE(seen.insert(l.name).second) << l.name;
+        }
     }
 
     std::unique_ptr<RGBController> d = DetectOnFake(DetectWinbondGamingKeyboardControllers, PLAIN, NAME);

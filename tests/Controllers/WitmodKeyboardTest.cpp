@@ -12,9 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -115,6 +117,45 @@ TEST(WitmodKeyboardTest, InfoTextToModel)
         EXPECT_EQ(d->zones[0].matrix_map.height, 6u);
         EXPECT_EQ(d->zones[0].matrix_map.width, c.width);
         EXPECT_TRUE(log.Has(c.level, c.line));
+    }
+    FakeHid::Reset();
+}
+
+TEST(WitmodKeyboardTest, EveryKeyAtItsImagePosition)
+{
+    // Green byte of report r, slot k: 64 r + 7 + 3 k. Witmod boards move three
+    // keys from the Winbond slots and drop # and \ (ISO) with the ANSI layout.
+    const std::map<std::string, std::pair<int, int>> moved = {
+        {"Key: \\ (ANSI)", {3, 4}}, {"Key: Number Pad 0", {7, 2}}, {"Key: Number Pad .", {7, 4}}};
+    const struct
+    {
+        const char* info;
+        bool        full_size;
+    } boards[] = {{"GK8110 V1", false}, {"GK8120 V1", true}};
+    for(const auto& board : boards)
+    {
+        SCOPED_TRACE(board.info);
+        std::map<std::string, uint32_t> expected;
+        for(const WinbondKeySlotRow& row : WinbondKeySlotRows())
+        {
+            const std::string name = row.name;
+            if(name == "Key: #" || name == "Key: \\ (ISO)" || (row.number_pad && !board.full_size))
+            {
+                continue;
+            }
+            const auto place = moved.count(name) ? moved.at(name) : std::make_pair(row.report, row.slot);
+            expected[name]   = static_cast<uint32_t>(64 * place.first + 7 + 3 * place.second);
+        }
+        std::unique_ptr<RGBController> d =
+            DetectWithReads(DetectWitmodKeyboardControllers, KEYBOARD, NAME, {InfoReply(board.info)});
+        ASSERT_NE(d, nullptr);
+        std::map<std::string, uint32_t> values;
+        for(const led& l : d->leds)
+        {
+            values[l.name] = l.value;
+        }
+        EXPECT_EQ(d->leds.size(), board.full_size ? 104u : 87u);
+        EXPECT_EQ(values, expected);
     }
     FakeHid::Reset();
 }

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace
@@ -41,6 +42,41 @@ FakeHid::VirtualDevice Keyboard(uint16_t vid, uint16_t pid, uint16_t usage_page)
     v.serial_number       = L"WOOT-001";
     return v;
 }
+
+// The key grids of the layouts, row by row; null is a cell without a key.
+const std::vector<std::vector<const char*>> FULL_SIZE = {
+    {"Key: Escape", nullptr, "Key: F1", "Key: F2", "Key: F3", "Key: F4", "Key: F5", "Key: F6", "Key: F7", "Key: F8", "Key: F9", "Key: F10", "Key: F11", "Key: F12", "Key: Print Screen", "Key: Pause/Break", "Key: Scroll Lock", "Key: Custom1", "Key: Custom2", "Key: Custom3", "Key: Mode"},
+    {"Key: `", "Key: 1", "Key: 2", "Key: 3", "Key: 4", "Key: 5", "Key: 6", "Key: 7", "Key: 8", "Key: 9", "Key: 0", "Key: -", "Key: +", "Key: Backspace", "Key: Insert", "Key: Home", "Key: Page Up", "Key: Num Lock", "Key: Number Pad /", "Key: Number Pad *", "Key: Number Pad -"},
+    {"Key: Tab", "Key: Q", "Key: W", "Key: E", "Key: R", "Key: T", "Key: Y", "Key: U", "Key: I", "Key: O", "Key: P", "Key: [", "Key: ]", "Key: \\", "Key: Delete", "Key: End", "Key: Page Down", "Key: Number Pad 7", "Key: Number Pad 8", "Key: Number Pad 9", "Key: Number Pad +"},
+    {"Key: Caps Lock", "Key: A", "Key: S", "Key: D", "Key: F", "Key: G", "Key: H", "Key: J", "Key: K", "Key: L", "Key: ;", "Key: '", "Key: #", "Key: Enter", nullptr, nullptr, nullptr, "Key: Number Pad 4", "Key: Number Pad 5", "Key: Number Pad 6", nullptr},
+    {"Key: Left Shift", "Key: \\ (ISO)", "Key: Z", "Key: X", "Key: C", "Key: V", "Key: B", "Key: N", "Key: M", "Key: ,", "Key: .", "Key: /", nullptr, "Key: Right Shift", nullptr, "Key: Up Arrow", nullptr, "Key: Number Pad 1", "Key: Number Pad 2", "Key: Number Pad 3", "Key: Number Pad Enter"},
+    {"Key: Left Control", "Key: Left Windows", "Key: Left Alt", nullptr, nullptr, nullptr, "Key: Space", nullptr, nullptr, nullptr, "Key: Right Alt", "Key: Right Windows", "Key: Right Fn", "Key: Right Control", "Key: Left Arrow", "Key: Down Arrow", "Key: Right Arrow", nullptr, "Key: Number Pad 0", "Key: Number Pad .", nullptr},
+};
+
+const std::vector<std::vector<const char*>> EIGHTY = {
+    {"Key: Escape", "Key: F1", "Key: F2", "Key: F3", "Key: F4", "Key: F5", "Key: F6", "Key: F7", "Key: F8", nullptr, "Key: F9", "Key: F10", "Key: F11", "Key: F12", "Key: Mode", "Key: Print Screen", "Key: Pause/Break"},
+    {"Key: `", "Key: 1", "Key: 2", "Key: 3", "Key: 4", "Key: 5", "Key: 6", "Key: 7", "Key: 8", "Key: 9", "Key: 0", "Key: -", "Key: +", "Key: JIS Specific TODO", "Key: Backspace", "Key: Insert", "Key: Home"},
+    {"Key: Tab", "Key: Q", "Key: W", "Key: E", "Key: R", "Key: T", "Key: Y", "Key: U", "Key: I", "Key: O", "Key: P", "Key: [", "Key: ]", nullptr, "Key: \\", "Key: Delete", "Key: End"},
+    {"Key: Caps Lock", "Key: A", "Key: S", "Key: D", "Key: F", "Key: G", "Key: H", "Key: J", "Key: K", "Key: L", "Key: ;", "Key: '", "Key: #", nullptr, "Key: Enter", nullptr, nullptr},
+    {"Key: Left Shift", "Key: \\ (ISO)", "Key: Z", "Key: X", "Key: C", "Key: V", "Key: B", "Key: N", "Key: M", "Key: ,", "Key: .", "Key: /", nullptr, "Key: JIS Specific TODO", "Key: Right Shift", "Key: Up Arrow", nullptr},
+    {"Key: Left Control", "Key: Left Windows", "Key: Left Alt", "Key: JIS Specific TODO", "Spacebar LED 1", "Spacebar LED 2", "Key: Space", "Spacebar LED 3", "Spacebar LED 4", "Key: JIS Specific TODO", "Key: Right Alt", "Key: Right Windows", "Key: Right Fn", nullptr, "Key: Left Arrow", "Key: Down Arrow", "Key: Right Arrow"},
+};
+
+const std::vector<std::vector<const char*>> SIXTY = {
+    {"Key: Escape", "Key: 1", "Key: 2", "Key: 3", "Key: 4", "Key: 5", "Key: 6", "Key: 7", "Key: 8", "Key: 9", "Key: 0", "Key: -", "Key: +", "Key: Backspace"},
+    {"Key: Tab", "Key: Q", "Key: W", "Key: E", "Key: R", "Key: T", "Key: Y", "Key: U", "Key: I", "Key: O", "Key: P", "Key: [", "Key: ]", "Key: \\"},
+    {"Key: Caps Lock", "Key: A", "Key: S", "Key: D", "Key: F", "Key: G", "Key: H", "Key: J", "Key: K", "Key: L", "Key: ;", "Key: '", "Key: #", "Key: Enter"},
+    {"Key: Left Shift", "Key: \\ (ISO)", "Key: Z", "Key: X", "Key: C", "Key: V", "Key: B", "Key: N", "Key: M", "Key: ,", "Key: .", "Key: /", nullptr, "Key: Right Shift"},
+    {"Key: Left Control", "Key: Left Windows", "Key: Left Alt", nullptr, "Spacebar LED 1", "Spacebar LED 2", "Key: Space", "Spacebar LED 3", "Spacebar LED 4", nullptr, "Key: Right Alt", "Key: Menu", "Key: Right Control", "Key: Right Fn"},
+};
+
+const std::vector<std::vector<const char*>> KEYPAD = {
+    {"Lightbar 14", nullptr, "Lightbar 13", nullptr, "Lightbar 12", nullptr, "Lightbar 11"},
+    {"Lighbar 1", nullptr, nullptr, nullptr, nullptr, nullptr, "Lightbar 10"},
+    {"Lightbar 2", "Keypad 1", nullptr, "Keypad 2", nullptr, "Keypad 3", "Lightbar 9"},
+    {"Lightbar 3", nullptr, nullptr, nullptr, nullptr, nullptr, "Lightbar 8"},
+    {nullptr, "Lightbar 4", "Lightbar 5", nullptr, "Lightbar 6", "Lightbar 7", nullptr},
+};
 
 // Builds the keyboard's adapter on a fresh fake node, with the detection
 // traffic cleared.
@@ -273,6 +309,57 @@ TEST_F(WootingTest, IdentityInitialisationAndLayouts)
     EXPECT_EQ(sixty->leds.back().name, "Key: Right Fn");
     std::unique_ptr<RGBController> pad = Build(VID, 0x1511, V3_PAGE);
     EXPECT_EQ(pad->leds[pad->zones[0].matrix_map.map[7]].name, "Lighbar 1");
+}
+
+TEST_F(WootingTest, EveryLayoutWhole)
+{
+    // Tenkeyless: the first 17 columns of the full-size grid, Custom1 where Scroll Lock was.
+    std::vector<std::vector<const char*>> tkl;
+    for(const std::vector<const char*>& row : FULL_SIZE)
+    {
+        tkl.emplace_back(row.begin(), row.begin() + 17);
+    }
+    tkl[0][16] = "Key: Custom1";
+    const struct
+    {
+        const char*                                  what;
+        uint16_t                                     pid;
+        const std::vector<std::vector<const char*>>& grid;
+        uint32_t                                     row_offset;    // on the 6 x 21 colour frame
+    } cases[] = {
+        {"full size", 0x1200, FULL_SIZE, 0}, {"tenkeyless", 0x1102, tkl, 0}, {"80 %", 0x1400, EIGHTY, 0},
+        {"60 %", 0x1341, SIXTY, 1},          {"keypad", 0x1510, KEYPAD, 0},
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<RGBController> dev = Build(VID, c.pid, V3_PAGE);
+        ASSERT_NE(dev, nullptr);
+        std::vector<std::pair<std::string, uint32_t>> keys;
+        std::vector<uint32_t>                         matrix;
+        for(uint32_t row = 0; row < c.grid.size(); row++)
+        {
+            for(uint32_t column = 0; column < c.grid[row].size(); column++)
+            {
+                const char* name = c.grid[row][column];
+                matrix.push_back(name ? static_cast<uint32_t>(keys.size()) : NO_KEY);
+                if(name)
+                {
+                    keys.emplace_back(name, (row + c.row_offset) * 21 + column);
+                }
+            }
+        }
+        std::vector<std::pair<std::string, uint32_t>> leds;
+        for(const led& l : dev->leds)
+        {
+            leds.emplace_back(l.name, l.value);
+        }
+        EXPECT_EQ(leds, keys);
+        const matrix_map& map = dev->zones.at(0).matrix_map;
+        EXPECT_EQ(map.height, c.grid.size());
+        EXPECT_EQ(map.width, c.grid[0].size());
+        EXPECT_EQ(map.map, matrix);
+    }
 }
 
 TEST_F(WootingTest, RGB565Frames)

@@ -1,6 +1,7 @@
 #include "CountingHidWrapper.h"
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
+#include "ModeRows.h"
 
 #include "Controllers/WushiController/WushiL50USBControllerDetect.h"
 
@@ -24,9 +25,10 @@ DetectedControllers Detect(hid_device_info* info, const std::string& name)
 
 void SetZones(RGBController& d)
 {
+    // Zone i red 0x11 + 0x33 i, green 0x22 + 0x33 i, blue 0x33 + 0x33 i.
     for(uint32_t i = 0; i < 4; i++)
     {
-        d.SetColor(i, ToRGBColor(0x10 * (i + 1), 0x01, 0x02));
+        d.SetColor(i, ToRGBColor(0x11 + 0x33 * i, 0x22 + 0x33 * i, 0x33 + 0x33 * i));
     }
 }
 
@@ -47,7 +49,7 @@ TEST(WushiL50Test, Traffic)
              SetZones(d);
              SelectMode(d, 0);
          },
-         {"feature cc 16 01 01 02 10 01 02 20 01 02 30 01 02 40 01 02 /65"}},
+         {"feature cc 16 01 01 02 11 22 33 44 55 66 77 88 99 aa bb cc /65"}},
         {"Rainbow Wave right at speed 4", SelectNamedMode("Rainbow Wave", [](mode& m) {
              m.direction = MODE_DIRECTION_RIGHT;
              m.speed     = 4;
@@ -70,9 +72,9 @@ TEST(WushiL50Test, Traffic)
              ASSERT_TRUE(WaitForDeviceIdle(d));
              d.UpdateLEDs();
          },
-         {"feature cc 16 01 01 02 10 01 02 20 01 02 30 01 02 40 01 02 /65",
-          "feature cc 16 03 03 01 00 00 ff 20 01 02 30 01 02 40 01 02 /65",
-          "feature cc 16 03 03 01 00 00 ff 20 01 02 30 01 02 40 01 02 /65"}},
+         {"feature cc 16 01 01 02 11 22 33 44 55 66 77 88 99 aa bb cc /65",
+          "feature cc 16 03 03 01 00 00 ff 44 55 66 77 88 99 aa bb cc /65",
+          "feature cc 16 03 03 01 00 00 ff 44 55 66 77 88 99 aa bb cc /65"}},
     };
     ExpectTrafficTable(Detect, DOCK, NAME, cases);
 }
@@ -105,6 +107,17 @@ TEST(WushiL50Test, ModelAndEveryCallThroughTheWrapper)
                                                "Stacking"}));
     EXPECT_EQ(dev->modes[1].speed, 3u);
     EXPECT_EQ(dev->modes[0].brightness, 2u);
+    const ModeRow modes[] = {
+        {"Direct", 1, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Breathing", 3, 0x41, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 1, 4, 3},
+        {"Rainbow Wave", 4, 0x83, 0, 0, 0, MODE_COLORS_RANDOM, 0, 1, 4, 3},
+        {"Spectrum Cycle", 6, 0x81, 0, 0, 0, MODE_COLORS_RANDOM, 0, 1, 4, 3},
+        {"Race Cycle", 8, 0x83, 0, 0, 0, MODE_COLORS_RANDOM, 0, 1, 4, 3},
+        {"Stacking", 10, 0x93, 0, 0, 0, MODE_COLORS_RANDOM, 0, 1, 4, 3},
+    };
+    ASSERT_NO_FATAL_FAILURE(ExpectModeRows(dev->modes, modes));
+    const ModeBrightnessRow brightness[] = {{1, 2, 2}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {1, 2, 2}};
+    ExpectModeBrightness(dev->modes, brightness);
     dev->UpdateLEDs();
     ASSERT_TRUE(WaitForDeviceIdle(*dev));
     dev.reset();

@@ -1,6 +1,7 @@
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 #include "HexBytes.h"
+#include "ModeRows.h"
 
 #include "Controllers/XPGSummonerController/XPGSummonerControllerDetect.h"
 
@@ -13,6 +14,40 @@ namespace
 {
 const FakeHid::VirtualDevice KEYBOARD = HidRecord("/dev/hidraw9", 0x125F, 0x9418, 2, 0xFF01, 0x01);
 const char* const            NAME     = "XPG Summoner Gaming Keyboard";
+
+// The keys in LED order: name, row, column and image slot.
+const struct
+{
+    const char* name;
+    uint32_t    row, column, slot;
+} KEYS[] = {
+    {"Key: Escape", 0, 0, 11}, {"Key: F1", 0, 2, 22}, {"Key: F2", 0, 3, 30}, {"Key: F3", 0, 4, 25},
+    {"Key: F4", 0, 5, 27}, {"Key: F5", 0, 6, 7}, {"Key: F6", 0, 7, 51}, {"Key: F7", 0, 8, 57},
+    {"Key: F8", 0, 9, 62}, {"Key: F9", 0, 10, 86}, {"Key: F10", 0, 11, 87}, {"Key: F11", 0, 12, 83},
+    {"Key: F12", 0, 13, 85}, {"Key: Print Screen", 0, 14, 79}, {"Key: Scroll Lock", 0, 15, 72}, {"Key: Pause/Break", 0, 16, 0},
+    {"Key: `", 1, 0, 14}, {"Key: 1", 1, 1, 15}, {"Key: 2", 1, 2, 23}, {"Key: 3", 1, 3, 31},
+    {"Key: 4", 1, 4, 39}, {"Key: 5", 1, 5, 38}, {"Key: 6", 1, 6, 46}, {"Key: 7", 1, 7, 47},
+    {"Key: 8", 1, 8, 55}, {"Key: 9", 1, 9, 63}, {"Key: 0", 1, 10, 71}, {"Key: -", 1, 11, 70},
+    {"Key: =", 1, 12, 54}, {"Key: Backspace", 1, 13, 81}, {"Key: Insert", 1, 14, 102}, {"Key: Home", 1, 15, 118},
+    {"Key: Page Up", 1, 16, 110}, {"Key: Num Lock", 1, 17, 92}, {"Key: Number Pad /", 1, 18, 100}, {"Key: Number Pad *", 1, 19, 108},
+    {"Key: Number Pad -", 1, 20, 109}, {"Key: Tab", 2, 0, 9}, {"Key: Q", 2, 1, 8}, {"Key: W", 2, 2, 16},
+    {"Key: E", 2, 3, 24}, {"Key: R", 2, 4, 32}, {"Key: T", 2, 5, 33}, {"Key: Y", 2, 6, 41},
+    {"Key: U", 2, 7, 40}, {"Key: I", 2, 8, 48}, {"Key: O", 2, 9, 56}, {"Key: P", 2, 10, 64},
+    {"Key: [", 2, 11, 65}, {"Key: ]", 2, 12, 49}, {"Key: \\ (ANSI)", 2, 13, 82}, {"Key: Delete", 2, 14, 94},
+    {"Key: End", 2, 15, 119}, {"Key: Page Down", 2, 16, 111}, {"Key: Number Pad 7", 2, 17, 88}, {"Key: Number Pad 8", 2, 18, 96},
+    {"Key: Number Pad 9", 2, 19, 104}, {"Key: Number Pad +", 2, 20, 112}, {"Key: Caps Lock", 3, 0, 17}, {"Key: A", 3, 1, 10},
+    {"Key: S", 3, 2, 18}, {"Key: D", 3, 3, 26}, {"Key: F", 3, 4, 34}, {"Key: G", 3, 5, 35},
+    {"Key: H", 3, 6, 43}, {"Key: J", 3, 7, 42}, {"Key: K", 3, 8, 50}, {"Key: L", 3, 9, 58},
+    {"Key: ;", 3, 10, 66}, {"Key: '", 3, 11, 67}, {"Key: Enter (ISO)", 3, 13, 84}, {"Key: Number Pad 4", 3, 17, 89},
+    {"Key: Number Pad 5", 3, 18, 97}, {"Key: Number Pad 6", 3, 19, 105}, {"Key: Left Shift", 4, 0, 121}, {"Key: Z", 4, 2, 12},
+    {"Key: X", 4, 3, 20}, {"Key: C", 4, 4, 28}, {"Key: V", 4, 5, 36}, {"Key: B", 4, 6, 37},
+    {"Key: N", 4, 7, 45}, {"Key: M", 4, 8, 44}, {"Key: ,", 4, 9, 52}, {"Key: .", 4, 10, 60},
+    {"Key: /", 4, 11, 69}, {"Key: Right Shift", 4, 12, 122}, {"Key: Up Arrow", 4, 15, 115}, {"Key: Number Pad 1", 4, 17, 90},
+    {"Key: Number Pad 2", 4, 18, 98}, {"Key: Number Pad 3", 4, 19, 106}, {"Key: Number Pad Enter", 4, 20, 114}, {"Key: Left Control", 5, 0, 6},
+    {"Key: Left Windows", 5, 1, 124}, {"Key: Left Alt", 5, 2, 75}, {"Key: Space", 5, 6, 91}, {"Key: Right Alt", 5, 10, 77},
+    {"Key: Right Fn", 5, 11, 125}, {"Key: Menu", 5, 12, 61}, {"Key: Right Control", 5, 13, 4}, {"Key: Left Arrow", 5, 14, 117},
+    {"Key: Down Arrow", 5, 15, 93}, {"Key: Right Arrow", 5, 16, 101}, {"Key: Number Pad 0", 5, 17, 99}, {"Key: Number Pad .", 5, 19, 107},
+};
 
 // The two colour reports an update sends, whole.
 std::vector<std::vector<uint8_t>> UpdateReports(RGBController& d, const std::function<void(RGBController&)>& act)
@@ -98,6 +133,21 @@ TEST(XPGSummonerTest, AllKeysLightEveryListedSlot)
         EXPECT_EQ(Hex(&image[s * 4], 4), unused.count(s) ? "00 00 00 00" : "64 ff 00 00");
     }
     EXPECT_TRUE(std::all_of(reports[1].begin() + 254, reports[1].end(), [](uint8_t b) { return b == 0; }));
+
+    // LED i red i, green 0x80 + i, blue 0xFF - i, each in its own slot.
+    std::vector<uint8_t> expected(504, 0);
+    for(uint32_t i = 0; i < std::size(KEYS); i++)
+    {
+        d->SetColor(i, ToRGBColor(i, 0x80 + i, 0xFF - i));
+        const std::vector<uint8_t> slot = {0x64, static_cast<uint8_t>(i), static_cast<uint8_t>(0x80 + i),
+                                           static_cast<uint8_t>(0xFF - i)};
+        std::copy(slot.begin(), slot.end(), expected.begin() + 4 * KEYS[i].slot);
+    }
+    const std::vector<std::vector<uint8_t>> own = UpdateReports(*d, [](RGBController& dev) { dev.UpdateLEDs(); });
+    ASSERT_EQ(own.size(), 2u);
+    std::vector<uint8_t> sent(own[0].begin() + 6, own[0].begin() + 262);
+    sent.insert(sent.end(), own[1].begin() + 6, own[1].begin() + 254);
+    EXPECT_EQ(Hex(sent), Hex(expected));
     d.reset();
     FakeHid::Reset();
 }
@@ -109,9 +159,8 @@ TEST(XPGSummonerTest, AdapterAndLayout)
     EXPECT_EQ(d->name, NAME);
     EXPECT_EQ(d->vendor, "XPG");
     EXPECT_EQ(d->location, "HID: /dev/hidraw9");
-    ASSERT_EQ(d->modes.size(), 1u);
-    EXPECT_EQ(d->modes[0].name, "Direct");
-    EXPECT_EQ(d->modes[0].value, 1);
+    const ModeRow modes[] = {{"Direct", 1, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    ASSERT_NO_FATAL_FAILURE(ExpectModeRows(d->modes, modes));
     ASSERT_EQ(d->zones.size(), 1u);
     const zone& z = d->zones[0];
     EXPECT_EQ(z.leds_count, 104u);
@@ -123,6 +172,15 @@ TEST(XPGSummonerTest, AdapterAndLayout)
     EXPECT_EQ(d->leds.at(70).value, 84u);
     EXPECT_EQ(d->leds.at(0).name, "Key: Escape");
     EXPECT_EQ(d->leds.at(103).name, "Key: Number Pad .");
+    std::vector<uint32_t> matrix(6 * 21, 0xFFFFFFFF);
+    ASSERT_EQ(d->leds.size(), std::size(KEYS));
+    for(uint32_t i = 0; i < std::size(KEYS); i++)
+    {
+        matrix[KEYS[i].row * 21 + KEYS[i].column] = i;
+        EXPECT_EQ(d->leds[i].name, KEYS[i].name) << i;
+        EXPECT_EQ(d->leds[i].value, KEYS[i].slot) << KEYS[i].name;
+    }
+    EXPECT_EQ(z.matrix_map.map, matrix);
     d.reset();
     EXPECT_EQ(DetectOnFake(DetectXPGSummonerControllers, KEYBOARD, NAME, true), nullptr);
     FakeHid::Reset();

@@ -5,6 +5,7 @@
 #include "HexBytes.h"
 #include "HidTraffic.h"
 #include "HidTrafficWaits.h"
+#include "ModeRows.h"
 #include "PauseWatchClock.h"
 
 #include "Controllers/ZalmanZSyncController/ZalmanZSyncControllerDetect.h"
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -115,9 +117,28 @@ TEST_F(ZalmanZSyncTest, IdentityZonesAndModes)
         EXPECT_EQ(z.modes[10].name, "Rainbow");
     }
     EXPECT_TRUE(dev->leds.empty());
-    ASSERT_EQ(dev->modes.size(), 12u);
-    EXPECT_EQ(dev->modes[0].value, 0xFFFF);
-    EXPECT_EQ(dev->modes[0].flags, 0x420u);
+    // Speed runs from 2 (slow) down to 0.
+    const ModeRow modes[] = {
+        {"Direct", 0xFFFF, 0x420, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Rainbow Wave", 0, 0x03, 0, 0, 0, MODE_COLORS_NONE, MODE_DIRECTION_RIGHT, 2, 0, 1},
+        {"Color Shift", 1, 0xC1, 2, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 2, 0, 1},
+        {"Color Pulse", 2, 0xC1, 2, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 2, 0, 1},
+        {"Color Wave", 3, 0xC3, 2, 2, 2, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_RIGHT, 2, 0, 1},
+        {"Static", 4, 0x40, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
+        {"Temperature", 5, 0x40, 3, 3, 3, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
+        {"Visor", 6, 0xC1, 2, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 2, 0, 1},
+        {"Marquee", 7, 0xC3, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_RIGHT, 2, 0, 1},
+        {"Blink", 8, 0xC1, 2, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 2, 0, 1},
+        {"Sequential", 9, 0xC3, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_RIGHT, 2, 0, 1},
+        {"Rainbow", 10, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 2, 0, 1},
+    };
+    ASSERT_NO_FATAL_FAILURE(ExpectModeRows(dev->modes, modes));
+    ExpectModeBrightness(dev->modes, std::vector<ModeBrightnessRow>(12, {0, 0, 0}));
+    // Each header carries its own copy of every effect.
+    for(const zone& z : dev->zones)
+    {
+        ExpectModeRows(z.modes, std::span<const ModeRow>(modes).subspan(1));
+    }
     EXPECT_EQ(dev->active_mode, 0);
 
     dev->ResizeZone(2, 30);
@@ -181,15 +202,23 @@ TEST_F(ZalmanZSyncTest, DirectColourPlanes)
     }
     EXPECT_EQ(HidTraffic(PATH), empty);
 
-    // 40 LEDs: red, green and blue planes of all 40 in one pass.
+    // 40 LEDs: red, green and blue planes of all 40 in one pass; LED i red i + 1,
+    // green 0x40 + i, blue 0x80 + i.
     dev->ResizeZone(0, 40);
-    dev->SetAllColors(COLOR);
+    std::vector<uint8_t> red, green, blue;
+    for(uint8_t i = 0; i < 40; i++)
+    {
+        dev->SetColor(i, ToRGBColor(i + 1, 0x40 + i, 0x80 + i));
+        red.push_back(i + 1);
+        green.push_back(0x40 + i);
+        blue.push_back(0x80 + i);
+    }
     FakeHid::ClearReports();
     dev->UpdateZoneLEDs(0);
     EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{"output 00 38 00 02 /65",
-                                                          "output 00 32 00 00 28 00" + RepeatBytes(40, "11") + " /65",
-                                                          "output 00 32 00 00 28 01" + RepeatBytes(40, "22") + " /65",
-                                                          "output 00 32 00 00 28 02" + RepeatBytes(40, "33") + " /65",
+                                                          "output 00 32 00 00 28 00 " + Hex(red) + " /65",
+                                                          "output 00 32 00 00 28 01 " + Hex(green) + " /65",
+                                                          "output 00 32 00 00 28 02 " + Hex(blue) + " /65",
                                                           COMMIT}));
 
     // A single LED of header 3 sends header 3.

@@ -4,6 +4,7 @@
 #include "HexBytes.h"
 #include "HidTraffic.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
 #include "SinowealthTestSupport.h"
 
 #include "Controllers/SinowealthController/Sinowealth1007Controller/RGBController_Sinowealth1007.h"
@@ -104,6 +105,17 @@ TEST_F(ZetFuryProTest, ModeAndColourWritesPatchOnlyTheLightingBytes)
              d.UpdateLEDs();
          },
          {"62 00 10 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 20 /59"}},
+        {"Custom: each LED its own colour, red, green, blue",
+         [](RGBController& d) {
+             SelectTuned(d, "Custom");
+             ASSERT_TRUE(WaitForDeviceIdle(d));
+             for(uint8_t i = 0; i < 7; i++)
+             {
+                 d.SetColor(i, ToRGBColor(0x11 + 0x22 * i, 0x12 + 0x22 * i, 0x13 + 0x22 * i));
+             }
+             d.UpdateLEDs();
+         },
+         {"62 00 11 12 13 33 34 35 55 56 57 77 78 79 99 9a 9b bb bc bd dd de df /59"}},
         {"Off", [](RGBController& d) { SelectTuned(d, "Off"); }, {"02 /59"}},
         {"Static at brightness 5 sends its mode colour",
          [](RGBController& d) { SelectTuned(d, "Static", [](mode& m) { m.brightness = 5; m.colors = {GREEN}; }); },
@@ -146,6 +158,34 @@ TEST_F(ZetFuryProTest, ModeAndColourWritesPatchOnlyTheLightingBytes)
         EXPECT_EQ(got, c.writes);
         dev.reset();
     }
+}
+
+TEST_F(ZetFuryProTest, IdentityAndModes)
+{
+    Build();
+    EXPECT_EQ(dev->vendor, "ZET");
+    EXPECT_EQ(dev->description, "ZET Fury Pro Mouse Device");
+    EXPECT_EQ(dev->type, DEVICE_TYPE_MOUSE);
+    const uint32_t SPECIFIC = MODE_COLORS_MODE_SPECIFIC, NONE = MODE_COLORS_NONE, RIGHT = MODE_DIRECTION_RIGHT;
+    const ModeRow  modes[] = {
+        {"Custom", 0x60, 0x220, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 2},
+        {"Off", 0x00, 0x200, 0, 0, 0, NONE, 0, 0, 0, 2},
+        {"Rainbow Wave", 0x10, 0x203, 0, 0, 0, NONE, RIGHT, 1, 3, 2},
+        {"Static", 0x20, 0x250, 1, 1, 1, SPECIFIC, 0, 0, 0, 0},
+        {"Breathing", 0x30, 0x241, 7, 7, 7, SPECIFIC, 0, 1, 3, 2},
+        {"Pendulum", 0x40, 0x201, 0, 0, 0, NONE, 0, 1, 3, 2},
+        {"Spectrum Cycle", 0x50, 0x201, 0, 0, 0, NONE, 0, 1, 3, 2},
+        {"Two Colors", 0x70, 0x240, 2, 2, 2, SPECIFIC, 0, 0, 0, 0},
+        {"Reactive", 0x80, 0x2C1, 7, 7, 7, MODE_COLORS_RANDOM, 0, 1, 3, 2},
+        {"Flicker", 0x90, 0x203, 0, 0, 0, NONE, RIGHT, 1, 3, 2},
+        {"Rain", 0xA0, 0x201, 0, 0, 0, NONE, 0, 1, 3, 2},
+        {"Snake", 0xB0, 0x201, 0, 0, 0, NONE, 0, 1, 3, 2},
+    };
+    ASSERT_NO_FATAL_FAILURE(ExpectModeRows(dev->modes, modes));
+    std::vector<ModeBrightnessRow> brightness(12, {0, 0, 0});
+    brightness[1] = {0, 0, 9};
+    brightness[3] = {1, 9, 9};
+    ExpectModeBrightness(dev->modes, brightness);
 }
 
 TEST_F(ZetFuryProTest, AModeWithoutLeftRightIsSetToRight)

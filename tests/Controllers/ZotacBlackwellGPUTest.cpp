@@ -4,6 +4,7 @@
 #include "HexBytes.h"
 #include "I2CFamilyDetection.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
 #include "SimulatedSMBus.h"
 #include "TimedBusLog.h"
 
@@ -85,6 +86,7 @@ TEST_F(ZotacBlackwellGPUTest, ZonesFollowThePCIIds)
         const char*              error;    // null: none
     } cases[] = {
         {0x2C02, 0x1762, {"Logo / Logo LED", "Side Bar / Side Bar LED", "Infinity Mirror / Infinity Mirror LED"}, nullptr},
+        {0x2B85, 0x1761, {"ZOTAC Gaming / ZOTAC Gaming LED", "Logo / Logo LED"}, nullptr},
         {0x2B87, 0x2761, {"ZOTAC Gaming / ZOTAC Gaming LED", "Logo / Logo LED"}, nullptr},
         {0x2C02, 0x0000, {"Zone 0 / Zone 0 LED", "Zone 1 / Zone 1 LED", "Zone 2 / Zone 2 LED"},
          "Unrecognized PCI device/subdevice: 2C02/0000. Falling back to three generic zones."},
@@ -101,8 +103,29 @@ TEST_F(ZotacBlackwellGPUTest, ZonesFollowThePCIIds)
         {
             EXPECT_TRUE(log.Has(LL_ERROR, std::string("[") + CARD + "] " + c.error));
         }
-        EXPECT_EQ(dev->modes.size(), 13u);
-        EXPECT_EQ(dev->modes[0].name, "Static");
+        const ModeRow modes[] = {
+            {"Static", 1, 0x230, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+            {"Breathe", 2, 0x231, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 100, 20},
+            {"Fade", 3, 0x201, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 100, 20},
+            {"Wink", 4, 0x231, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 100, 20},
+            {"Glide", 8, 0x233, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 100, 20},
+            {"Prism", 9, 0x203, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 100, 20},
+            {"Bokeh", 10, 0x231, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 100, 20},
+            {"Beacon", 11, 0x231, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 100, 20},
+            {"Tandem", 24, 0x231, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 100, 20},
+            {"Tidal", 25, 0x233, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 100, 20},
+            {"Astra", 32, 0x231, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 100, 20},
+            {"Cosmic", 33, 0x231, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 100, 20},
+            {"Volta", 34, 0x231, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 100, 20},
+        };
+        ASSERT_NO_FATAL_FAILURE(ExpectModeRows(dev->modes, modes));
+        std::vector<ModeBrightnessRow> brightness;
+        for(const ModeRow& r : modes)
+        {
+            brightness.push_back((r.flags & MODE_FLAG_HAS_BRIGHTNESS) ? ModeBrightnessRow{0, 100, 100}
+                                                                       : ModeBrightnessRow{0, 0, 0});
+        }
+        ExpectModeBrightness(dev->modes, brightness);
         EXPECT_EQ(dev->active_mode, 0);
         dev.reset();
         bus.Detach(ADDRESS);

@@ -1,5 +1,6 @@
 #include "DeviceIdle.h"
 #include "HexBytes.h"
+#include "ModeRows.h"
 #include "SimulatedSMBus.h"
 
 #include "Controllers/ZotacTuringGPUController/RGBController_ZotacTuringGPU.h"
@@ -62,6 +63,15 @@ TEST_F(ZotacTuringGPUTest, ProbeThenStateRead)
     // The card counts speed down.
     EXPECT_EQ(dev->modes[1].speed_min, 9u);
     EXPECT_EQ(dev->modes[1].speed_max, 0u);
+    ASSERT_NO_FATAL_FAILURE(Make({}));    // no state: every mode keeps its defaults
+    const ModeRow modes[] = {
+        {"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Flashing", 1, 0x21, 0, 0, 0, MODE_COLORS_PER_LED, 0, 9, 0, 4},
+        {"Rainbow Wave", 2, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 9, 0, 4},
+        {"Breathing", 3, 0x21, 0, 0, 0, MODE_COLORS_PER_LED, 0, 9, 0, 4},
+        {"Spectrum Cycle", 4, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 9, 0, 4},
+    };
+    ExpectModeRows(dev->modes, modes);
 }
 
 TEST_F(ZotacTuringGPUTest, NoAnswerToTheProbeGivesNothing)

@@ -2,10 +2,12 @@
 #include "DeviceIdle.h"
 #include "HexBytes.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
 #include "SimulatedSMBus.h"
 
 #include "Controllers/ZotacV2GPUController/RGBController_ZotacV2GPU.h"
 #include "Controllers/ZotacV2GPUController/ZotacV2GPUControllerDetect.h"
+#include "Controllers/ZotacV2GPUController/ZotacV2GPUTables.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +80,38 @@ protected:
 };
 }
 
+TEST(ZotacV2GPUTablesTest, EveryModelCodeAndDuetPreset)
+{
+    const struct
+    {
+        const char* code;
+        int         zones;
+        bool        strip;
+    } models[] = {
+        {"N653E-1013", 2, false}, {"N653A-1013", 1, false}, {"N612E-1011", 2, false}, {"N612A-1012", 2, false},
+        {"N617E-1011", 3, false}, {"N618E-1013", 4, true},  {"N618A-1015", 4, true},  {"N696E-1040", 1, false},
+        {"N675E-1019", 1, true},  {"N675E-1062", 1, true},  {"N675A-1019", 5, true},  {"N675A-1062", 5, true},
+    };
+    for(const auto& m : models)
+    {
+        SCOPED_TRACE(m.code);
+        const ZotacV2GPUModelInfo* info = FindZotacV2GPUModel(m.code);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->zone_count, m.zones);
+        EXPECT_EQ(info->external_strip, m.strip);
+    }
+    // One character off is another code.
+    EXPECT_EQ(FindZotacV2GPUModel("N675A-1018"), nullptr);
+    EXPECT_EQ(FindZotacV2GPUModel("n675a-1019"), nullptr);
+
+    const std::vector<rgb_color> presets = {
+        ToRGBColor(0x32, 0xCF, 0xA7), ToRGBColor(0x93, 0x34, 0xC2), ToRGBColor(0x00, 0xC9, 0x14),
+        ToRGBColor(0x00, 0x20, 0xF5), ToRGBColor(0xD1, 0xFC, 0x00), ToRGBColor(0xF1, 0x0C, 0x00),
+        ToRGBColor(0xFF, 0x68, 0x7C), ToRGBColor(0xD4, 0x00, 0x4D),
+    };
+    EXPECT_EQ(std::vector<rgb_color>(std::begin(ZotacV2GPUDuetPresets), std::end(ZotacV2GPUDuetPresets)), presets);
+}
+
 TEST_F(ZotacV2GPUTest, ModelCodeGivesZonesModesAndSelector)
 {
     struct Case
@@ -117,6 +151,50 @@ TEST_F(ZotacV2GPUTest, ModelCodeGivesZonesModesAndSelector)
         EXPECT_EQ(d.leds[0].name, "GPU LED");
         EXPECT_EQ(d.active_mode, 0);
         bus.Detach(ADDRESS);
+    }
+}
+
+TEST_F(ZotacV2GPUTest, ModeTableOfATwoZoneCard)
+{
+    RGBController_ZotacV2GPU& d = Make("N653E-1013");
+    const uint32_t SPECIFIC = MODE_COLORS_MODE_SPECIFIC, NONE = MODE_COLORS_NONE;
+    const ModeRow  rows[] = {
+        {"Static", 0, 0x250, 1, 1, 1, SPECIFIC, 0, 0, 0, 0},
+        {"Breath", 1, 0x251, 1, 1, 1, SPECIFIC, 0, 0, 100, 20},
+        {"Fade", 2, 0x201, 0, 0, 0, NONE, 0, 0, 100, 20},
+        {"Wink", 3, 0x251, 1, 1, 1, SPECIFIC, 0, 0, 100, 20},
+        {"Flash", 4, 0x201, 0, 0, 0, NONE, 0, 0, 100, 20},
+        {"Random", 6, 0x251, 1, 1, 1, SPECIFIC, 0, 0, 100, 20},
+        {"Slide", 7, 0x253, 1, 1, 1, SPECIFIC, 0, 0, 100, 20},
+        {"Rainbow", 8, 0x203, 0, 0, 0, NONE, 0, 0, 100, 20},
+        {"Rainbow (circuit)", 8, 0x203, 0, 0, 0, NONE, 0, 0, 100, 20},
+        {"Marquee", 9, 0x253, 1, 1, 1, SPECIFIC, 0, 0, 100, 20},
+        {"Marquee (circuit)", 9, 0x253, 1, 1, 1, SPECIFIC, 0, 0, 100, 20},
+        {"Drip", 10, 0x253, 1, 1, 1, SPECIFIC, 0, 0, 100, 20},
+        {"Drip (circuit)", 10, 0x253, 1, 1, 1, SPECIFIC, 0, 0, 100, 20},
+        {"Duet", 23, 0x243, 2, 2, 2, SPECIFIC, 0, 0, 100, 20},
+        {"Duet (circuit)", 23, 0x243, 2, 2, 2, SPECIFIC, 0, 0, 100, 20},
+        {"Path", 24, 0x213, 0, 0, 0, NONE, 0, 0, 100, 20},
+    };
+    // The rows count the colours; their values are checked below.
+    std::vector<mode> shapes = d.modes;
+    for(mode& m : shapes)
+    {
+        std::fill(m.colors.begin(), m.colors.end(), 0);
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectModeRows(shapes, rows));
+    std::vector<ModeBrightnessRow> brightness;
+    for(const ModeRow& r : rows)
+    {
+        brightness.push_back((r.flags & MODE_FLAG_HAS_BRIGHTNESS) ? ModeBrightnessRow{0, 100, 100} : ModeBrightnessRow{0, 0, 0});
+    }
+    ExpectModeBrightness(d.modes, brightness);
+    const std::vector<rgb_color> blue = {0xFF0000};
+    const std::vector<rgb_color> duet = {ToRGBColor(0x00, 0xC9, 0x14), ToRGBColor(0x00, 0x20, 0xF5)};
+    for(size_t i = 0; i < std::size(rows); i++)
+    {
+        SCOPED_TRACE(rows[i].name);
+        EXPECT_EQ(d.modes[i].colors, rows[i].colors == 2 ? duet : rows[i].colors == 1 ? blue : std::vector<rgb_color>{});
     }
 }
 

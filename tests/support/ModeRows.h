@@ -43,3 +43,21 @@ inline void ExpectModeRows(const std::vector<mode>& modes, std::span<const ModeR
         EXPECT_EQ(m.speed, r.speed);
     }
 }
+
+// The brightness range and default of each mode, in mode-index order.
+struct ModeBrightnessRow
+{
+    uint32_t brightness_min, brightness_max, brightness;
+};
+
+inline void ExpectModeBrightness(const std::vector<mode>& modes, std::span<const ModeBrightnessRow> rows)
+{
+    ASSERT_EQ(modes.size(), rows.size());
+    for(size_t i = 0; i < rows.size(); i++)
+    {
+        SCOPED_TRACE(modes[i].name);
+        EXPECT_EQ(modes[i].brightness_min, rows[i].brightness_min);
+        EXPECT_EQ(modes[i].brightness_max, rows[i].brightness_max);
+        EXPECT_EQ(modes[i].brightness, rows[i].brightness);
+    }
+}
