@@ -1,6 +1,7 @@
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 #include "HexBytes.h"
+#include "ModeRows.h"
 
 #include "Controllers/MNTReformController/MNTKeyboardControllerDetect.h"
 
@@ -104,9 +105,10 @@ TEST(MNTReformTest, IdentityZoneAndUnnamedPositions)
         EXPECT_EQ(dev->GetLocation(), c.device.path);
         EXPECT_EQ(dev->GetSerial(), "");
         EXPECT_EQ(dev->GetDeviceType(), DEVICE_TYPE_KEYBOARD);
-        ASSERT_EQ(dev->modes.size(), 1u);
-        EXPECT_EQ(dev->modes[0].name, "Direct");
-        EXPECT_EQ(dev->modes[0].flags, 0x20u);
+        const ModeRow modes[] = {{"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+        ExpectModeRows(dev->modes, modes);
+        const BrightnessRow brightness[] = {{0, 0, 0}};
+        ExpectModeBrightness(dev->modes, brightness);
         ASSERT_EQ(dev->zones.size(), 1u);
         const zone& z = dev->zones[0];
         EXPECT_EQ(z.name, "");

@@ -136,11 +136,21 @@ TEST(MountainEverestTest, IdentityModesAndZones)
     ASSERT_NE(dev, nullptr);
     ExpectIdentity(*dev, {"Mountain Everest", "Mountain", "Mountain Everest Keyboard", "", "EV-1",
                           "HID: /dev/hidraw41", DEVICE_TYPE_KEYBOARD});
-    ASSERT_EQ(dev->modes.size(), 10u);
-    EXPECT_EQ(dev->modes[1].name, "Custom");
-    EXPECT_EQ(dev->modes[1].brightness_max, 100u);
-    EXPECT_EQ(dev->modes[5].colors.size(), 2u);
-    EXPECT_EQ(dev->modes[9].speed, 3u);
+    const ModeRow modes[] = {
+        {"Direct", 6, 0x020, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Custom", 6, 0x130, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Off", 8, 0x100, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Static", 0, 0x150, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
+        {"Rainbow Wave", 1, 0x197, 0, 0, 0, MODE_COLORS_RANDOM, 0, 0, 4, 3},
+        {"ColorWave", 1, 0x157, 1, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 3},
+        {"Tornado", 2, 0x1D3, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 3},
+        {"Breathing", 3, 0x1D1, 1, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 3},
+        {"Reactive", 4, 0x151, 1, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 3},
+        {"Matrix", 5, 0x151, 1, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 3},
+    };
+    ExpectModeRows(dev->modes, modes);
+    const BrightnessRow brightness[] = {{0, 0, 0}, {0, 100, 100}, {0, 0, 0}, {0, 100, 100}, {0, 100, 100}, {0, 100, 100}, {0, 100, 100}, {0, 100, 100}, {0, 100, 100}, {0, 100, 100}};
+    ExpectModeBrightness(dev->modes, brightness);
 
     const struct
     {

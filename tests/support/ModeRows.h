@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -60,4 +61,26 @@ inline void ExpectModeBrightness(const std::vector<mode>& modes, std::span<const
         EXPECT_EQ(modes[i].brightness_max, rows[i].max);
         EXPECT_EQ(modes[i].brightness, rows[i].value);
     }
+}
+
+// The modes with their colour lists blacked out, for ExpectModeRows where a
+// mode starts with colours of its own (those are compared apart).
+inline std::vector<mode> WithBlackColours(std::vector<mode> modes)
+{
+    for(mode& m : modes)
+    {
+        std::fill(m.colors.begin(), m.colors.end(), 0);
+    }
+    return modes;
+}
+
+// The colour list of each mode, in mode-index order.
+inline std::vector<std::vector<rgb_color>> ModeColours(const std::vector<mode>& modes)
+{
+    std::vector<std::vector<rgb_color>> colours;
+    for(const mode& m : modes)
+    {
+        colours.push_back(m.colors);
+    }
+    return colours;
 }
