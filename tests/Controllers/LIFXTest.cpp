@@ -110,8 +110,7 @@ TEST_F(LIFXTest, SingleLampSendsOneSetColourMessage)
         ExpectIdentity(device, {"LIFX Shelf", "LIFX", "LIFX Device", " ", "", "IP: " + lamp.Address(), DEVICE_TYPE_LIGHT});
         const ZoneRow zones[] = {{"RGB Light", ZONE_TYPE_SINGLE, 1, 1, 1, 0}};
         ExpectZoneRows(device.zones, zones);
-        const ModeRow modes[] = {{"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
-        ExpectModeRows(device.modes, modes);
+        ExpectDirectModeOnly(device.modes);
 
         // 11 22 33: hue 210 x 182, saturation 170 x 255, brightness 51 x 255.
         device.SetAllColors(ToRGBColor(0x11, 0x22, 0x33));

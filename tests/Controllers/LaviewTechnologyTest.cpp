@@ -92,14 +92,11 @@ TEST(LaviewTechnologyTest, IdentityFromTheRecordAndAFailedReportIsLogged)
         {"Rainbow Wave", 16, 0x11, 0, 0, 0, MODE_COLORS_NONE, 0, 1, 100, 50},
         {"Off", 0, 0x200, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
     };
-    // Colours are checked apart: ExpectModeRows wants black ones.
-    std::vector<mode> uncoloured = dev->modes;
-    std::fill(uncoloured[5].colors.begin(), uncoloured[5].colors.end(), 0);
-    ExpectModeRows(uncoloured, modes);
+    ExpectModeRows(WithBlackColours(dev->modes), modes);
     const BrightnessRow brightness[] = {{0, 100, 50}, {0, 100, 50}, {0, 100, 50}, {0, 100, 50}, {0, 100, 50},
                                         {0, 100, 50}, {0, 100, 50}, {0, 100, 50}, {0, 0, 0}};
     ExpectModeBrightness(dev->modes, brightness);
-    EXPECT_EQ(dev->modes[5].colors, std::vector<rgb_color>{0x0000FF});
+    EXPECT_EQ(ModeColours(dev->modes), (std::vector<std::vector<rgb_color>>{{}, {}, {}, {}, {}, {0x0000FF}, {}, {}, {}}));
 
     FakeHid::FailNext(PATH, FakeHid::Report::Feature);
     dev->UpdateSingleLED(0);

@@ -45,10 +45,7 @@ TEST(LexipMouseTest, ModeAndZone)
 {
     std::unique_ptr<RGBController> dev = DetectOnFake(DetectLexipMouseControllers, MOUSE, "Np93 ALPHA - Gaming Mouse");
     ASSERT_NE(dev, nullptr);
-    const ModeRow modes[] = {{"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
-    ExpectModeRows(dev->modes, modes);
-    const BrightnessRow brightness[] = {{0, 0, 0}};
-    ExpectModeBrightness(dev->modes, brightness);
+    ExpectDirectModeOnly(dev->modes);
     const ZoneRow zones[] = {{"Mouse", ZONE_TYPE_LINEAR, 1, 1, 1, 0}};
     ExpectZoneRows(dev->zones, zones);
     dev.reset();

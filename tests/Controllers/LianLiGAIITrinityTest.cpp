@@ -132,17 +132,9 @@ TEST(LianLiGAIITrinityTest, IdentityModesAndRings)
         {0x323232, 0x646464, 0xB4B4B4, 0x0000FF}, {0x646464, 0x006400, 0xFFFFFF, 0x0000FF},
         {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF}, {0x0000FF, 0x00FF00}, {}, {0x00FFFF}, {0xFFFFFF, 0x828282},
         {0xFFFFFF, 0x0000FF, 0xFFFFFF, 0x00FF00}, {0x00FF00, 0x969696}, {}};
-    // Colours are checked apart: ExpectModeRows wants black ones.
-    std::vector<mode>                   uncoloured = dev->modes;
-    std::vector<std::vector<rgb_color>> got;
-    for(mode& m : uncoloured)
-    {
-        got.push_back(m.colors);
-        std::fill(m.colors.begin(), m.colors.end(), 0);
-    }
-    ExpectModeRows(uncoloured, modes);
+    ExpectModeRows(WithBlackColours(dev->modes), modes);
     ExpectModeBrightness(dev->modes, brightness);
-    EXPECT_EQ(got, colours);
+    EXPECT_EQ(ModeColours(dev->modes), colours);
     ASSERT_EQ(dev->zones.size(), 1u);
     EXPECT_EQ(dev->zones[0].type, ZONE_TYPE_SINGLE);
     EXPECT_EQ(dev->GetLEDName(1), "Outer Ring LEDs");

@@ -47,10 +47,7 @@ TEST(MSI3ZoneTest, OneDirectMode)
 {
     std::unique_ptr<RGBController> dev = DetectOnFake(DetectMSI3ZoneControllers, KEYBOARD, "MSI 3-Zone Laptop");
     ASSERT_NE(dev, nullptr);
-    const ModeRow modes[] = {{"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
-    ExpectModeRows(dev->modes, modes);
-    const BrightnessRow brightness[] = {{0, 0, 0}};
-    ExpectModeBrightness(dev->modes, brightness);
+    ExpectDirectModeOnly(dev->modes);
     dev.reset();
     FakeHid::Reset();
 }

@@ -159,8 +159,7 @@ TEST_F(MSIRGBDetectionTest, ColourAsDoubledHighNibbles)
     EXPECT_EQ(dev->GetDescription(), "MSI-RGB Device");
     EXPECT_EQ(dev->GetZoneName(0), "MSI Zone");
     EXPECT_EQ(dev->GetLEDName(0), "MSI LED");
-    const ModeRow modes[] = {{"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
-    ExpectModeRows(dev->modes, modes);
+    ExpectDirectModeOnly(dev->modes);
 
     Traffic traffic = SuperIoTraffic(*sio.ports, 0x2E, *dev, [](RGBController& d) {
         d.SetColor(0, ToRGBColor(0x12, 0xAB, 0xFF));

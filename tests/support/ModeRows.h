@@ -84,3 +84,13 @@ inline std::vector<std::vector<rgb_color>> ModeColours(const std::vector<mode>& 
     }
     return colours;
 }
+
+// The one mode of a device that only takes per-LED colours: "Direct" with
+// `value`, flag 0x20, colour mode Per-LED, every other field 0.
+inline void ExpectDirectModeOnly(const std::vector<mode>& modes, int value = 0)
+{
+    const ModeRow       direct[]     = {{"Direct", value, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    const BrightnessRow brightness[] = {{0, 0, 0}};
+    ExpectModeRows(modes, direct);
+    ExpectModeBrightness(modes, brightness);
+}
