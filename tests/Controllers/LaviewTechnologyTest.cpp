@@ -96,7 +96,8 @@ TEST(LaviewTechnologyTest, IdentityFromTheRecordAndAFailedReportIsLogged)
     const BrightnessRow brightness[] = {{0, 100, 50}, {0, 100, 50}, {0, 100, 50}, {0, 100, 50}, {0, 100, 50},
                                         {0, 100, 50}, {0, 100, 50}, {0, 100, 50}, {0, 0, 0}};
     ExpectModeBrightness(dev->modes, brightness);
-    EXPECT_EQ(ModeColours(dev->modes), (std::vector<std::vector<rgb_color>>{{}, {}, {}, {}, {}, {0x0000FF}, {}, {}, {}}));
+    const std::vector<std::vector<rgb_color>> colours = {{}, {}, {}, {}, {}, {0x0000FF}, {}, {}, {}};
+    EXPECT_EQ(ModeColours(dev->modes), colours);
 
     FakeHid::FailNext(PATH, FakeHid::Report::Feature);
     dev->UpdateSingleLED(0);

@@ -151,7 +151,8 @@ std::vector<uint32_t> Grid(std::span<const char* const> rows)
             }
             else if(dash != std::string::npos)
             {
-                for(uint32_t i = std::stoul(cell.substr(0, dash)); i <= std::stoul(cell.substr(dash + DASH.size())); i++)
+                const uint32_t last = std::stoul(cell.substr(dash + DASH.size()));
+                for(uint32_t i = std::stoul(cell.substr(0, dash)); i <= last; i++)
                 {
                     cells.push_back(i);
                 }
@@ -362,9 +363,10 @@ const char* const LEGION_GEN7_GRID[] = {
     "x×12 98 99 x 100 x×4",
 };
 
-const char* const LOGO_LEDS[] = {"Logo Bottom Left = 1 · Logo LED 2 to Logo LED 4 = 2 to 4 · Logo LED Top Left = 5 · "
-                                 "Logo LED 6 to Logo LED 8 = 6 to 8 · Logo LED Top Right = 9 · "
-                                 "Logo LED 10 to Logo LED 12 = 10 to 12 · Logo Bottom Right = 13"};
+const char* const LOGO_LEDS[] = {
+    "Logo Bottom Left = 1 · Logo LED 2 to Logo LED 4 = 2 to 4 · Logo LED Top Left = 5 · "
+    "Logo LED 6 to Logo LED 8 = 6 to 8 · Logo LED Top Right = 9 · "
+    "Logo LED 10 to Logo LED 12 = 10 to 12 · Logo Bottom Right = 13"};
 const char* const VENT_LEDS[] = {
     "Left Vent Front = 1 · Left Vent LED 2 to Left Vent LED 26 = 2 to 26 · Left Vent Back = 27",
     "Right Vent Front = 28 · Right Vent LED 2 to Right Vent LED 26 = 29 to 53 · Right Vent Back = 54",
@@ -409,7 +411,8 @@ TEST(LenovoTables, WholeTablesAndGrids)
          &LegionY740TenkeylessAnsiKeyboardZone, LEGION_Y740_15_ANSI_GRID},
         {LENOVO_TABLE(LegionY740TenkeylessIsoLeds), LEGION_Y740_15_ISO_KEYS, "Key: ",
          &LegionY740TenkeylessIsoKeyboardZone, LEGION_Y740_15_ISO_GRID},
-        {LENOVO_TABLE(LegionGen7_8KeyboardLeds), LEGION_GEN7_KEYS, "Key: ", &LegionGen7_8KeyboardZone, LEGION_GEN7_GRID},
+        {LENOVO_TABLE(LegionGen7_8KeyboardLeds), LEGION_GEN7_KEYS, "Key: ", &LegionGen7_8KeyboardZone,
+         LEGION_GEN7_GRID},
         {LENOVO_TABLE(LegionGen5_6LogoLeds), LOGO_LEDS, "", nullptr, {}},
         {LENOVO_TABLE(LegionGen5_6VentLeds), VENT_LEDS, "", nullptr, {}},
         {LENOVO_TABLE(LegionGen5_6NeonLeds), NEON_LEDS, "", nullptr, {}},

@@ -219,7 +219,9 @@ TEST_F(LianLiUniHubAL10Test, AdapterIdentityAndModes)
         {"Contest", 51, 0x53, 0, 2, 3, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 3},
     };
     ExpectModeRows(dev->modes, modes);
-    const BrightnessRow brightness[] = {{0, 0, 0}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}};
+    const BrightnessRow brightness[] = {{0, 0, 0}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3},
+                                        {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3},
+                                        {0, 4, 3}};
     ExpectModeBrightness(dev->modes, brightness);
     ASSERT_EQ(dev->zones.size(), 4u);
     EXPECT_EQ(dev->zones[3].leds_max, 80u);

@@ -135,7 +135,9 @@ TEST_F(LianLiUniHubALTest, IdentityModesAndZones)
         {"Contest", 51, 0x53, 0, 2, 3, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 0, 4, 3},
     };
     ExpectModeRows(dev->modes, modes);
-    const BrightnessRow brightness[] = {{0, 50, 37}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}};
+    const BrightnessRow brightness[] = {{0, 50, 37}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3},
+                                        {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3},
+                                        {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}};
     ExpectModeBrightness(dev->modes, brightness);
     EXPECT_EQ(dev->zones[0].leds_max, 80u);
     EXPECT_TRUE(HidTraffic(PATH).empty());

@@ -66,7 +66,9 @@ std::vector<std::pair<std::string, uint32_t>> G915KeyTable()
 {
     const std::vector<std::pair<std::string, uint32_t>> g815 = LogitechG815KeyTable();
     std::vector<std::pair<std::string, uint32_t>>       keys(g815.begin(), g815.begin() + 79);
-    auto take = [&](size_t first, size_t last) { keys.insert(keys.end(), g815.begin() + first, g815.begin() + last + 1); };
+    auto take = [&](size_t first, size_t last) {
+        keys.insert(keys.end(), g815.begin() + first, g815.begin() + last + 1);
+    };
     take(96, 97);     // ISO backslash, Menu
     take(98, 105);    // modifiers
     take(106, 110);   // media keys, Logo

@@ -928,10 +928,10 @@ TEST(HIDPP20KeyTables, EveryNameAndId)
             m[n] = static_cast<uint8_t>(first++);
         }
     };
-    const std::initializer_list<std::string> letters = {"Key: A", "Key: B", "Key: C", "Key: D", "Key: E", "Key: F", "Key: G",
-                                                "Key: H", "Key: I", "Key: J", "Key: K", "Key: L", "Key: M", "Key: N",
-                                                "Key: O", "Key: P", "Key: Q", "Key: R", "Key: S", "Key: T", "Key: U",
-                                                "Key: V", "Key: W", "Key: X", "Key: Y", "Key: Z"};
+    const std::initializer_list<std::string> letters = {
+        "Key: A", "Key: B", "Key: C", "Key: D", "Key: E", "Key: F", "Key: G", "Key: H", "Key: I",
+        "Key: J", "Key: K", "Key: L", "Key: M", "Key: N", "Key: O", "Key: P", "Key: Q", "Key: R",
+        "Key: S", "Key: T", "Key: U", "Key: V", "Key: W", "Key: X", "Key: Y", "Key: Z"};
     const std::initializer_list<std::string> digits = {"Key: 1", "Key: 2", "Key: 3", "Key: 4", "Key: 5",
                                                        "Key: 6", "Key: 7", "Key: 8", "Key: 9", "Key: 0"};
     const std::initializer_list<std::string> f_keys = {"Key: F1", "Key: F2", "Key: F3",  "Key: F4",

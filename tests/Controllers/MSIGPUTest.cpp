@@ -222,7 +222,9 @@ TEST(MSIGPU, FirstMapIdentityModesAndZone)
     };
     ExpectModeRows(d.modes, modes);
     // The active "Direct" took the card's brightness, 0 on this card.
-    const BrightnessRow brightness[] = {{0, 5, 0}, {0, 5, 5}, {0, 5, 5}, {0, 5, 5}, {0, 5, 5}, {0, 5, 5}, {0, 5, 5}, {0, 5, 5}, {0, 5, 5}, {0, 5, 5}, {0, 5, 5}, {0, 5, 5}, {0, 5, 5}, {0, 5, 5}, {0, 5, 5}, {0, 5, 5}, {0, 5, 5}, {0, 5, 5}, {0, 5, 5}, {0, 0, 0}};
+    const BrightnessRow brightness[] = {{0, 5, 0}, {0, 5, 5}, {0, 5, 5}, {0, 5, 5}, {0, 5, 5}, {0, 5, 5}, {0, 5, 5},
+                                        {0, 5, 5}, {0, 5, 5}, {0, 5, 5}, {0, 5, 5}, {0, 5, 5}, {0, 5, 5}, {0, 5, 5},
+                                        {0, 5, 5}, {0, 5, 5}, {0, 5, 5}, {0, 5, 5}, {0, 5, 5}, {0, 0, 0}};
     ExpectModeBrightness(d.modes, brightness);
     ASSERT_EQ(d.zones.size(), 1u);
     EXPECT_EQ(d.zones[0].leds_count, 3u);

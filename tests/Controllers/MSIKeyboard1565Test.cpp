@@ -44,7 +44,8 @@ TEST(MSIKeyboard1565Test, ZoneSelectionThenEffect)
              d.SetModeDirection(WAVE, MODE_DIRECTION_RIGHT);
              SelectMode(d, WAVE);
          },
-         {"feature 02 01 0f /64", "feature 02 02 04 ee 02 00 00 0f 01 01 00 10 20 30 0b 11 21 31 16 12 22 32 21 13 23 33 2c "
+         {"feature 02 01 0f /64",
+          "feature 02 02 04 ee 02 00 00 0f 01 01 00 10 20 30 0b 11 21 31 16 12 22 32 21 13 23 33 2c "
                                   "14 24 34 37 15 25 35 42 16 26 36 4d 17 27 37 58 18 28 38 64 10 20 30 /64"}},
         {"an LED update resends the active mode", [](RGBController& d) { d.UpdateLEDs(); },
          {"feature 02 01 0f /64", "feature 02 02 00 b0 04 00 00 0f 01 00 00 00 00 00 64 /64"}},
@@ -87,7 +88,11 @@ TEST(MSIKeyboard1565Test, TwentyFiveModesAndNoLEDs)
         {"Wave zone 4", 4, 0x53, 1, 9, 9, MODE_COLORS_MODE_SPECIFIC, 0, 0, 100, 50},
     };
     ExpectModeRows(dev->modes, modes);
-    const BrightnessRow brightness[] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 100, 100}, {0, 100, 100}, {0, 100, 100}, {0, 100, 100}, {0, 100, 100}, {0, 100, 100}, {0, 100, 100}, {0, 100, 100}, {0, 100, 100}, {0, 100, 100}, {0, 100, 100}, {0, 100, 100}, {0, 100, 100}, {0, 100, 100}, {0, 100, 100}, {0, 100, 100}, {0, 100, 100}, {0, 100, 100}, {0, 100, 100}, {0, 100, 100}};
+    const BrightnessRow brightness[] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 100, 100},
+                                        {0, 100, 100}, {0, 100, 100}, {0, 100, 100}, {0, 100, 100}, {0, 100, 100},
+                                        {0, 100, 100}, {0, 100, 100}, {0, 100, 100}, {0, 100, 100}, {0, 100, 100},
+                                        {0, 100, 100}, {0, 100, 100}, {0, 100, 100}, {0, 100, 100}, {0, 100, 100},
+                                        {0, 100, 100}, {0, 100, 100}, {0, 100, 100}, {0, 100, 100}};
     ExpectModeBrightness(dev->modes, brightness);
     dev.reset();
     FakeHid::Reset();

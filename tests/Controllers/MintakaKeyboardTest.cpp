@@ -102,7 +102,10 @@ TEST(MintakaKeyboardTest, IdentityAndSpanishSixtyPercentZone)
         {"Off", 0x80, 0x200, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
     };
     ExpectModeRows(dev->modes, modes);
-    const BrightnessRow brightness[] = {{0, 15, 15}, {0, 15, 15}, {0, 15, 15}, {0, 15, 15}, {0, 15, 15}, {0, 15, 15}, {0, 15, 15}, {0, 15, 15}, {0, 15, 15}, {0, 15, 15}, {0, 15, 15}, {0, 15, 15}, {0, 15, 15}, {0, 15, 15}, {0, 15, 15}, {0, 15, 15}, {0, 15, 15}, {0, 15, 15}, {0, 15, 15}, {0, 15, 15}, {0, 0, 0}};
+    const BrightnessRow brightness[] = {{0, 15, 15}, {0, 15, 15}, {0, 15, 15}, {0, 15, 15}, {0, 15, 15}, {0, 15, 15},
+                                        {0, 15, 15}, {0, 15, 15}, {0, 15, 15}, {0, 15, 15}, {0, 15, 15}, {0, 15, 15},
+                                        {0, 15, 15}, {0, 15, 15}, {0, 15, 15}, {0, 15, 15}, {0, 15, 15}, {0, 15, 15},
+                                        {0, 15, 15}, {0, 15, 15}, {0, 0, 0}};
     ExpectModeBrightness(dev->modes, brightness);
 
     ASSERT_EQ(dev->zones.size(), 1u);
