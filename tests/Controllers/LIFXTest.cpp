@@ -4,6 +4,7 @@
 #include "LampDetection.h"
 #include "LogRecorder.h"
 #include "LoopbackPeer.h"
+#include "ModeRows.h"
 #include "ZoneRows.h"
 
 #include "Controllers/LIFXController/LIFXControllerDetect.h"
@@ -91,6 +92,11 @@ protected:
 };
 }
 
+TEST(LIFXRegistration, PlainAndOnByDefault)
+{
+    EXPECT_EQ(PlainRegistration(DetectLIFXControllers), "LIFX on");
+}
+
 TEST_F(LIFXTest, SingleLampSendsOneSetColourMessage)
 {
     for(bool extended : {false, true})
@@ -104,13 +110,15 @@ TEST_F(LIFXTest, SingleLampSendsOneSetColourMessage)
         ExpectIdentity(device, {"LIFX Shelf", "LIFX", "LIFX Device", " ", "", "IP: " + lamp.Address(), DEVICE_TYPE_LIGHT});
         const ZoneRow zones[] = {{"RGB Light", ZONE_TYPE_SINGLE, 1, 1, 1, 0}};
         ExpectZoneRows(device.zones, zones);
+        ExpectDirectModeOnly(device.modes);
 
-        device.SetAllColors(ToRGBColor(255, 0, 0));
+        // 11 22 33: hue 210 x 182, saturation 170 x 255, brightness 51 x 255.
+        device.SetAllColors(ToRGBColor(0x11, 0x22, 0x33));
         Update(device);
         ASSERT_TRUE(lamp.WaitForDatagrams(1));
         EXPECT_EQ(HexOfString(lamp.Received()[0].bytes),
                   "31 00 00 14 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 01 "
-                  "00 00 00 00 00 00 00 00 66 00 00 00 00 00 00 01 fe 01 fe ac 0d 00 00 00 00");
+                  "00 00 00 00 00 00 00 00 66 00 00 00 00 4c 95 56 a9 cd 32 ac 0d 00 00 00 00");
     }
 }
 
@@ -165,7 +173,7 @@ TEST_F(LIFXTest, ExtendedFormCarriesAtMost82Colours)
         ASSERT_EQ(devices.size(), 1u);
         RGBController& device = *devices[0];
         EXPECT_EQ(device.zones[0].name + ":" + std::to_string(device.zones[0].leds_count), c.zone);
-        device.SetAllColors(ToRGBColor(0, 0, 255));
+        device.SetAllColors(ToRGBColor(0x33, 0x22, 0x11));
         Update(device);
         ASSERT_TRUE(lamp.WaitForDatagrams(2));
         std::string message = lamp.Received()[1].bytes;
@@ -173,8 +181,8 @@ TEST_F(LIFXTest, ExtendedFormCarriesAtMost82Colours)
         // Duration 0, apply, first zone 0, count.
         EXPECT_EQ(HexOfString(message.substr(36, 8)),
                   "00 00 00 00 01 00 00 " + HexOfString(std::string(1, static_cast<char>(c.count))));
-        // Blue records, then zeros.
-        EXPECT_EQ(HexOfString(message.substr(44 + 8 * (c.count - 1), 8)), "a0 aa 01 fe 01 fe ac 0d");
+        // 33 22 11 records (hue 30), then zeros.
+        EXPECT_EQ(HexOfString(message.substr(44 + 8 * (c.count - 1), 8)), "54 15 56 a9 cd 32 ac 0d");
         EXPECT_EQ(message.find_first_not_of('\0', 44 + 8 * c.count), std::string::npos);
     }
 }

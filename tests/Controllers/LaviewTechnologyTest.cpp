@@ -2,6 +2,7 @@
 #include "HIDFamilyTraffic.h"
 #include "HexBytes.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
 
 #include "Controllers/LaviewTechnologyController/LaviewTechnologyControllerDetect.h"
 
@@ -80,7 +81,23 @@ TEST(LaviewTechnologyTest, IdentityFromTheRecordAndAFailedReportIsLogged)
     EXPECT_EQ(dev->GetSerial(), "GL-5");
     EXPECT_EQ(dev->GetVersion(), "258");
     EXPECT_EQ(dev->GetDescription(), "Glorious Device");
-    EXPECT_EQ(dev->modes.size(), 9u);
+    const ModeRow modes[] = {
+        {"Custom", 1, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Flashing", 2, 0x11, 0, 0, 0, MODE_COLORS_NONE, 0, 1, 100, 50},
+        {"Chase", 17, 0x11, 0, 0, 0, MODE_COLORS_NONE, 0, 1, 100, 50},
+        {"Wave", 20, 0x11, 0, 0, 0, MODE_COLORS_NONE, 0, 1, 100, 50},
+        {"Spectrum Cycle", 6, 0x11, 0, 0, 0, MODE_COLORS_NONE, 0, 1, 100, 50},
+        {"Breathing", 4, 0x51, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 1, 100, 50},
+        {"Spectrum Breathing", 21, 0x11, 0, 0, 0, MODE_COLORS_NONE, 0, 1, 100, 50},
+        {"Rainbow Wave", 16, 0x11, 0, 0, 0, MODE_COLORS_NONE, 0, 1, 100, 50},
+        {"Off", 0, 0x200, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+    };
+    ExpectModeRows(WithBlackColours(dev->modes), modes);
+    const BrightnessRow brightness[] = {{0, 100, 50}, {0, 100, 50}, {0, 100, 50}, {0, 100, 50}, {0, 100, 50},
+                                        {0, 100, 50}, {0, 100, 50}, {0, 100, 50}, {0, 0, 0}};
+    ExpectModeBrightness(dev->modes, brightness);
+    const std::vector<std::vector<rgb_color>> colours = {{}, {}, {}, {}, {}, {0x0000FF}, {}, {}, {}};
+    EXPECT_EQ(ModeColours(dev->modes), colours);
 
     FakeHid::FailNext(PATH, FakeHid::Report::Feature);
     dev->UpdateSingleLED(0);

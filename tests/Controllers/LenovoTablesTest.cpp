@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -74,7 +76,365 @@ uint32_t Cell(const LenovoZoneInfo& zone, uint32_t row, uint32_t col)
     return zone.matrix[row * zone.width + col];
 }
 
+// A table in its listing notation: entries "label = id" separated by " · ";
+// "A 1 to A 9 = m to n" stands for labels and ids counting up together. Names
+// are `prefix` and the label, except the one entry listed as named "Record".
+std::vector<std::pair<int, std::string>> Listing(std::span<const char* const> lines, const std::string& prefix)
+{
+    const std::string                        SEP = " \xC2\xB7 ";
+    std::vector<std::pair<int, std::string>> out;
+    auto name = [&](const std::string& label) {
+        return label == "(entry named \"Record\")" ? std::string("Record") : prefix + label;
+    };
+    auto number_at_end = [](const std::string& text, std::string& head) {
+        size_t digits = text.find_last_not_of("0123456789") + 1;
+        head          = text.substr(0, digits);
+        return std::stoi(text.substr(digits));
+    };
+    for(std::string line : lines)
+    {
+        line += SEP;
+        for(size_t at = 0, next; (next = line.find(SEP, at)) != std::string::npos; at = next + SEP.size())
+        {
+            std::string entry = line.substr(at, next - at);
+            size_t      eq    = entry.rfind(" = ");
+            std::string label = entry.substr(0, eq);
+            std::string ids   = entry.substr(eq + 3);
+            size_t      to    = ids.find(" to ");
+            if(to == std::string::npos)
+            {
+                out.emplace_back(std::stoi(ids), name(label));
+                continue;
+            }
+            std::string head, last_head;
+            size_t      label_to = label.find(" to ");
+            int         first    = number_at_end(label.substr(0, label_to), head);
+            int         last     = number_at_end(label.substr(label_to + 4), last_head);
+            int         id       = std::stoi(ids.substr(0, to));
+            EXPECT_EQ(head, last_head) << entry;
+            EXPECT_EQ(last - first, std::stoi(ids.substr(to + 4)) - id) << entry;
+            for(int n = first; n <= last; n++)
+            {
+                out.emplace_back(id++, name(head + std::to_string(n)));
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<std::pair<int, std::string>> Entries(Table leds)
+{
+    std::vector<std::pair<int, std::string>> out;
+    for(const LenovoLed& led : leds)
+    {
+        out.emplace_back(led.led_id, led.name);
+    }
+    return out;
+}
+
+// A key grid in its listing notation, one text per row: "x" an empty cell,
+// "x×n" n of them, "a–b" the indices a to b in consecutive cells.
+std::vector<uint32_t> Grid(std::span<const char* const> rows)
+{
+    const std::string     TIMES = "\xC3\x97", DASH = "\xE2\x80\x93";
+    std::vector<uint32_t> cells;
+    for(const char* row : rows)
+    {
+        std::istringstream in(row);
+        std::string        cell;
+        while(in >> cell)
+        {
+            size_t dash = cell.find(DASH);
+            if(cell == "x" || cell.rfind("x" + TIMES, 0) == 0)
+            {
+                cells.insert(cells.end(), cell == "x" ? 1 : std::stoul(cell.substr(1 + TIMES.size())), 0xFFFFFFFFu);
+            }
+            else if(dash != std::string::npos)
+            {
+                const uint32_t last = std::stoul(cell.substr(dash + DASH.size()));
+                for(uint32_t i = std::stoul(cell.substr(0, dash)); i <= last; i++)
+                {
+                    cells.push_back(i);
+                }
+            }
+            else
+            {
+                cells.push_back(std::stoul(cell));
+            }
+        }
+    }
+    return cells;
+}
+
+// The keyboard key tables and grids as listed for the device.
+const char* const LEGION_US_KEYS[] = {
+    "Escape = 1 · F1 to F12 = 2 to 13",
+    "Insert = 14 · Print Screen = 15 · Delete = 16 · Home = 17 · End = 18 · Page Up = 19 · Page Down = 20 · ~ = 22 · ! = 23 · @ = 24",
+    "# = 25 · $ = 26 · % = 27 · ^ = 28 · & = 29 · * = 30 · ( = 31 · ) = 32 · _ = 33 · + = 34",
+    "Num Lock = 38 · Number Pad / = 39 · Number Pad * = 40 · Number Pad - = 41 · ` = 43 · 1 to 9 = 44 to 52",
+    "0 = 53 · - = 54 · = = 55 · Backspace = 56 · Backspace = 57 · Backspace = 58 · Num Lock = 59 · Tab = 64 · Q = 66 · W = 67",
+    "E = 68 · R = 69 · T = 70 · Y = 71 · U = 72 · I = 73 · O = 74 · P = 75 · { = 76 · } = 77",
+    "| = 78 · Number Pad 7 to Number Pad 9 = 79 to 81 · Number Pad + = 103 · Caps Lock = 85 · Caps Lock = 86 · Caps Lock = 87 · A = 109 · S = 110",
+    "D = 88 · F = 89 · G = 90 · H = 113 · J = 114 · K = 91 · L = 92 · : = 93 · ; = 94 · \" = 95",
+    "' = 96 · Enter = 119 · Enter = 120 · [ = 97 · ] = 98 · \\ (ANSI) = 99 · Number Pad Home = 100 · Number Pad Up Arrow = 101 · Number Pad Page Up = 102 · Number Pad + = 104",
+    "Left Shift = 106 · Left Shift = 107 · Z = 130 · X = 131 · C = 111 · V = 112 · B = 135 · N = 136 · M = 115 · < = 116",
+    "> = 117 · ? = 118 · Right Shift = 141 · Right Shift = 162 · Number Pad 4 = 121 · Number Pad Right Arrow = 122 · Number Pad 5 = 123 · Number Pad 6 = 124 · Number Pad Left Arrow = 125 · , = 137",
+    ". = 138 · / = 139 · Number Pad 1 = 142 · Number Pad End = 143 · Number Pad 2 = 144 · Number Pad Down Arrow = 145 · Number Pad 3 = 146 · Number Pad Page Down = 147 · Number Pad Enter = 167 · Left Control = 127",
+    "Left Fn = 128 · Left Windows = 150 · Left Alt = 151 · Space = 152 · Space = 153 · Right Alt = 154 · Right Control = 155 · Left Arrow = 156 · Up Arrow = 157 · Brightness + = 158",
+    "Down Arrow = 159 · Brightness - = 160 · Right Arrow = 161 · Number Pad 0 = 163 · Number Pad Insert = 164 · Number Pad . = 165 · Number Pad Delete = 166 · Number Pad Enter = 168",
+};
+const char* const LEGION_US_GRID[] = {
+    "0 x 1–19",
+    "20 x 21–29 x 30–32 x 52 33–36",
+    "37 x 38–46 x 47–51 53 x×3",
+    "54 x 55–57 x 58–66 x 67–70 x",
+    "72 x×12 90 91 x 92–95 71",
+    "73–75 x 76–84 x 86 88 89 111 113 114 96",
+    "x×12 85 x 87 x×2 112 x 115 x",
+    "97 98 x 99–101 x 102–108 x 109 110 119 121 123 x",
+    "x×11 116–118 x×3 120 122 124 125",
+    "126 x 127–130 x×4 131–133 x 135 x×2 140 x 142 144",
+    "x×14 136 x×3 141 143 x",
+    "x×13 134 137 x 139 x×4",
+    "x×14 138 x×6",
+};
+const char* const LEGION_UK_KEYS[] = {
+    "Escape = 1 · F1 to F12 = 2 to 13",
+    "Insert = 14 · Print Screen = 15 · Delete = 16 · Home = 17 · End = 18 · Page Up = 19 · Page Down = 20 · ¬ = 22 · ! = 23 · \" = 24",
+    "£ = 25 · $ = 26 · % = 27 · ^ = 28 · & = 29 · * = 30 · ( = 31 · ) = 32 · _ = 33 · + = 34",
+    "Num Lock = 38 · Number Pad / = 39 · Number Pad * = 40 · Number Pad - = 41 · ` = 43 · 1 to 9 = 44 to 52",
+    "0 = 53 · - = 54 · = = 55 · Backspace = 58 · Num Lock = 59 · Tab = 64 · Q = 66 · W = 67 · E = 68 · R = 69",
+    "T = 70 · Y = 71 · U = 72 · I = 73 · O = 74 · P = 75 · { = 76 · } = 77 · Enter (ISO) = 78 · Number Pad 7 to Number Pad 9 = 79 to 81",
+    "Number Pad + = 103 · Caps Lock = 85 · Caps Lock = 86 · Caps Lock = 87 · A = 109 · S = 110 · D = 88 · F = 89 · G = 90 · H = 113",
+    "J = 114 · K = 91 · L = 92 · : = 93 · ; = 94 · @ = 95 · ' = 96 · ~ = 119 · # = 120 · [ = 97",
+    "] = 98 · Number Pad Home = 100 · Number Pad Up Arrow = 101 · Number Pad Page Up = 102 · Number Pad + = 104 · Left Shift = 106 · | = 108 · \\ (ISO) = 129 · Z = 130 · X = 131",
+    "C = 111 · V = 112 · B = 135 · N = 136 · M = 115 · < = 116 · > = 117 · ? = 118 · Right Shift = 141 · Right Shift = 162",
+    "Number Pad 4 = 121 · Number Pad Right Arrow = 122 · Number Pad 5 = 123 · Number Pad 6 = 124 · Number Pad Left Arrow = 125 · , = 137 · . = 138 · / = 139 · Number Pad 1 = 142 · Number Pad End = 143",
+    "Number Pad 2 = 144 · Number Pad Down Arrow = 145 · Number Pad 3 = 146 · Number Pad Page Down = 147 · Number Pad Enter = 167 · Left Control = 127 · Left Fn = 128 · Left Windows = 150 · Left Alt = 151 · Space = 152",
+    "Space = 153 · Right Alt = 154 · Right Control = 155 · Left Arrow = 156 · Up Arrow = 157 · Brightness + = 158 · Down Arrow = 159 · Brightness - = 160 · Right Arrow = 161 · Number Pad 0 = 163",
+    "Number Pad Insert = 164 · Number Pad . = 165 · Number Pad Delete = 166 · Number Pad Enter = 168",
+};
+const char* const LEGION_UK_GRID[] = {
+    "0 x 1–19",
+    "20 x 21–29 x 30–32 x×2 33–36",
+    "37 x 38–46 x 47–49 x 50 51 x×3",
+    "52 x 53–55 x 56–64 x 65–68 x",
+    "70 x×12 88 89 x×2 90–92 69",
+    "71–73 x 74–82 x 84 86 x 109 111 112 93",
+    "x×12 83 x 85 87 x 110 x 113 x",
+    "94 x 95 97–99 x 100–106 x 107 108 117 119 121 x",
+    "x×2 96 x×8 114–116 x×3 118 120 122 123",
+    "124 x 125–128 x×4 129–131 x 133 x×2 138 x 140 142",
+    "x×14 134 x×3 139 141 x",
+    "x×13 132 135 x 137 x×4",
+    "x×14 136 x×6",
+};
+const char* const LEGION_JP_KEYS[] = {
+    "Escape = 1 · F1 to F12 = 2 to 13",
+    "Insert = 14 · Print Screen = 15 · Delete = 16 · Home = 17 · End = 18 · Page Up = 19 · Page Down = 20 · 半角/全角 = 22 · ! = 23 · \" = 24",
+    "# = 25 · $ = 26 · % = 27 · & = 28 · ' = 29 · ( = 30 · ) = 31 · wo = 32 · = = 33 · ~ = 34",
+    "| = 35 · Num Lock = 38 · Number Pad / = 39 · Number Pad * = 40 · Number Pad - = 41 · kanji = 43 · 1 to 9 = 44 to 52",
+    "0 = 53 · - = 54 · ^ = 55 · ¥ = 56 · Backspace = 37 · Backspace = 58 · Num Lock = 59 · Tab = 64 · Q = 66 · W = 67",
+    "E = 68 · R = 69 · T = 70 · Y = 71 · U = 72 · I = 73 · O = 74 · P = 75 · ` = 76 · @ = 97",
+    "{ = 77 · [ = 98 · Enter (ISO) = 78 · Number Pad 7 to Number Pad 9 = 79 to 81 · Number Pad + = 103 · Caps Lock = 85 · Caps Lock = 86 · Caps Lock = 87",
+    "A = 109 · S = 110 · D = 88 · F = 89 · G = 90 · H = 113 · J = 114 · K = 91 · L = 92 · + = 93",
+    "; = 94 · * = 95 · : = 96 · } = 119 · ] = 120 · Enter (ISO) = 99 · Number Pad Home = 100 · Number Pad Up Arrow = 101 · Number Pad Page Up = 102 · Number Pad + = 104",
+    "Left Shift = 106 · Left Shift = 107 · Z = 130 · X = 131 · C = 111 · V = 112 · B = 135 · N = 136 · M = 115 · < = 116",
+    ", = 137 · > = 117 · . = 138 · ? = 118 · / = 139 · _ = 140 · Right Shift = 141 · Right Shift = 162 · Number Pad 4 = 121 · Number Pad Right Arrow = 122",
+    "Number Pad 5 = 123 · Number Pad 6 = 124 · Number Pad Left Arrow = 125 · Number Pad 1 = 142 · Number Pad End = 143 · Number Pad 2 = 144 · Number Pad Down Arrow = 145 · Number Pad 3 = 146 · Number Pad Page Down = 147 · Number Pad Enter = 167",
+    "Left Control = 127 · Left Fn = 128 · Left Windows = 150 · Left Alt = 151 · 無変換 = 152 · Space = 133 · Space = 134 · 変換 = 153 · かな = 154 · Right Control = 155",
+    "Left Arrow = 156 · Up Arrow = 157 · Brightness + = 158 · Down Arrow = 159 · Brightness - = 160 · Right Arrow = 161 · Number Pad 0 = 163 · Number Pad Insert = 164 · Number Pad . = 165 · Number Pad Delete = 166",
+    "Number Pad Enter = 168",
+};
+const char* const LEGION_JP_GRID[] = {
+    "0 x 1–19",
+    "20 x 21–29 x 30–33 53 34–37",
+    "38 x 39–47 x 48–52 54 x×3",
+    "55 x 56–58 x 59–66 68 x 70–73 x",
+    "75 x×12 67 69 x 93–96 74",
+    "76–78 x 79–87 x 89 91 x 116 118 119 97",
+    "x×12 88 x 90 92 x 117 x 120 x",
+    "98 99 x 100–102 x 103–107 109 111 113–115 121 123 125 x",
+    "x×11 108 110 112 x×3 122 124 126 127",
+    "128 x 129–133 x×2 134–137 x 139 x×2 144 x 146 148",
+    "x×14 140 x×3 145 147 x",
+    "x×13 138 141 x 143 x×4",
+    "x×14 142 x×6",
+};
+const char* const LEGION_Y740_17_ANSI_KEYS[] = {
+    "Escape = 110 · F1 to F12 = 112 to 123",
+    "Delete = 125 · Number Pad 7 = 91 · Number Pad 8 = 96 · Number Pad 9 = 101 · Number Pad / = 95 · ` = 1 · 1 to 9 = 2 to 10",
+    "0 = 11 · - = 12 · = = 13 · Backspace = 15 · Backspace = 140 · Number Pad 4 = 92 · Number Pad 5 = 97 · Number Pad 6 = 102 · Number Pad * = 100 · Tab = 16",
+    "Q = 17 · W = 18 · E = 19 · R = 20 · T = 21 · Y = 22 · U = 23 · I = 24 · O = 25 · P = 26",
+    "[ = 27 · ] = 28 · \\ (ANSI) = 29 · Number Pad 1 = 93 · Number Pad 2 = 98 · Number Pad 3 = 103 · Number Pad - = 105 · Caps Lock = 30 · Caps Lock = 141 · A = 31",
+    "S = 32 · D = 33 · F = 34 · G = 35 · H = 36 · J = 37 · K = 38 · L = 39 · ; = 40 · ' = 41",
+    "Enter = 43 · Enter = 143 · Num Lock = 90 · Number Pad 0 = 99 · Number Pad . = 104 · Number Pad + = 106 · Left Shift = 44 · Left Shift = 142 · Z = 46 · X = 47",
+    "C = 48 · V = 49 · B = 50 · N = 51 · M = 52 · , = 53 · . = 54 · / = 55 · Right Shift = 57 · Right Shift = 144",
+    "Up Arrow = 83 · Num Lock = 147 · Left Control = 58 · Left Fn = 59 · Left Windows = 127 · Left Alt = 60 · Space = 61 · Space = 145 · Right Alt = 62 · Print Screen = 64",
+    "Print Screen = 146 · (entry named \"Record\") = 134 · Right Control = 129 · Left Arrow = 79 · Down Arrow = 84 · Right Arrow = 89",
+};
+const char* const LEGION_Y740_17_ANSI_GRID[] = {
+    "0–13 x 14–17",
+    "18–36",
+    "37–50 x 51–54",
+    "55–73",
+    "74–87 x 89 x 88 x",
+    "90–94 x×2 95 x 96–100 x×2 101–103",
+};
+const char* const LEGION_Y740_17_ISO_KEYS[] = {
+    "Escape = 110 · F1 to F12 = 112 to 123",
+    "Delete = 125 · Number Pad 7 = 91 · Number Pad 8 = 96 · Number Pad 9 = 101 · Number Pad / = 95 · ` = 1 · 1 to 9 = 2 to 10",
+    "0 = 11 · - = 12 · = = 13 · Backspace = 15 · Backspace = 140 · Number Pad 4 = 92 · Number Pad 5 = 97 · Number Pad 6 = 102 · Number Pad * = 100 · Tab = 16",
+    "Q = 17 · W = 18 · E = 19 · R = 20 · T = 21 · Y = 22 · U = 23 · I = 24 · O = 25 · P = 26",
+    "[ = 27 · ] = 28 · Enter (ISO) = 148 · Number Pad 1 = 93 · Number Pad 2 = 98 · Number Pad 3 = 103 · Number Pad - = 105 · Caps Lock = 30 · Caps Lock = 141 · A = 31",
+    "S = 32 · D = 33 · F = 34 · G = 35 · H = 36 · J = 37 · K = 38 · L = 39 · ; = 40 · ' = 41",
+    "# = 43 · Num Lock = 90 · Number Pad 0 = 99 · Number Pad . = 104 · Number Pad + = 106 · Left Shift = 44 · \\ (ISO) = 45 · Z = 46 · X = 47 · C = 48",
+    "V = 49 · B = 50 · N = 51 · M = 52 · , = 53 · . = 54 · / = 55 · Right Shift = 57 · Right Shift = 144 · Up Arrow = 83",
+    "Num Lock = 147 · Left Control = 58 · Left Fn = 59 · Left Windows = 127 · Left Alt = 60 · Space = 61 · Space = 145 · Right Alt = 62 · Print Screen = 64 · Print Screen = 146",
+    "(entry named \"Record\") = 134 · Right Control = 129 · Left Arrow = 79 · Down Arrow = 84 · Right Arrow = 89",
+};
+const char* const LEGION_Y740_17_ISO_GRID[] = {
+    "0–13 x 14–17",
+    "18–36",
+    "37–50 x 51–54",
+    "55–68 x 69–72",
+    "73–86 x 88 x 87 x",
+    "89–93 x×2 94 x 95–99 x×2 100–102",
+};
+const char* const LEGION_Y740_15_ANSI_KEYS[] = {
+    "Escape = 110 · F1 to F12 = 112 to 123",
+    "Delete = 76 · ` = 1 · 1 to 9 = 2 to 10",
+    "0 = 11 · - = 12 · = = 13 · Backspace = 15 · Backspace = 140 · Tab = 16 · Q = 17 · W = 18 · E = 19 · R = 20",
+    "T = 21 · Y = 22 · U = 23 · I = 24 · O = 25 · P = 26 · [ = 27 · ] = 28 · \\ (ANSI) = 29 · Caps Lock = 30",
+    "Caps Lock = 141 · A = 31 · S = 32 · D = 33 · F = 34 · G = 35 · H = 36 · J = 37 · K = 38 · L = 39",
+    "; = 40 · ' = 41 · Enter = 43 · Enter = 143 · Left Shift = 44 · Left Shift = 142 · Z = 46 · X = 47 · C = 48 · V = 49",
+    "B = 50 · N = 51 · M = 52 · , = 53 · . = 54 · / = 55 · Right Shift = 57 · Right Shift = 144 · Left Control = 58 · Left Fn = 59",
+    "Left Windows = 127 · Left Alt = 60 · Space = 61 · Space = 145 · Right Alt = 62 · Right Control = 64 · Up Arrow = 83 · Left Arrow = 79 · Down Arrow = 84 · Right Arrow = 89",
+    "Vantage = 193 · Capture = 194 · M1 = 195 · M2 = 196 · Kb Brightness Up = 197 · Kb Brightness Down = 198",
+};
+const char* const LEGION_Y740_15_ANSI_GRID[] = {
+    "84 0–13 x",
+    "85 14–28",
+    "86 29–42 x",
+    "87 43–57",
+    "88 58–71 x",
+    "89 72–76 x×3 77–79 x 80 x×2",
+    "x×12 81–83 x",
+};
+const char* const LEGION_Y740_15_ISO_KEYS[] = {
+    "Escape = 110 · F1 to F12 = 112 to 123",
+    "Delete = 125 · ` = 1 · 1 to 9 = 2 to 10",
+    "0 = 11 · - = 12 · = = 13 · Backspace = 15 · Backspace = 140 · Tab = 16 · Q = 17 · W = 18 · E = 19 · R = 20",
+    "T = 21 · Y = 22 · U = 23 · I = 24 · O = 25 · P = 26 · [ = 27 · ] = 28 · Enter (ISO) = 148 · Caps Lock = 30",
+    "Caps Lock = 141 · A = 31 · S = 32 · D = 33 · F = 34 · G = 35 · H = 36 · J = 37 · K = 38 · L = 39",
+    "; = 40 · ' = 41 · # = 43 · Left Shift = 44 · \\ (ISO) = 45 · Z = 46 · X = 47 · C = 48 · V = 49 · B = 50",
+    "N = 51 · M = 52 · , = 53 · . = 54 · / = 55 · Right Shift = 57 · Right Shift = 144 · Left Control = 58 · Left Fn = 59 · Left Windows = 127",
+    "Left Alt = 60 · Space = 61 · Space = 145 · Right Alt = 62 · Right Control = 64 · Up Arrow = 83 · Left Arrow = 79 · Down Arrow = 84 · Right Arrow = 89 · Vantage = 193",
+    "Capture = 194 · M1 = 195 · M2 = 196 · Kb Brightness Up = 197 · Kb Brightness Down = 198",
+};
+const char* const LEGION_Y740_15_ISO_GRID[] = {
+    "83 0–13 x",
+    "84 14–28",
+    "85 29–42 x",
+    "86 43–56 x",
+    "87 57–70 x",
+    "88 71–75 x×3 76–78 x 79 x×2",
+    "x×12 80–82 x",
+};
+const char* const LEGION_GEN7_KEYS[] = {
+    "Escape = 1 · F1 to F12 = 2 to 13",
+    "Insert = 14 · Print Screen = 15 · Delete = 16 · Home = 17 · End = 18 · Page Up = 19 · Page Down = 20 · ` = 22 · 1 to 9 = 23 to 31",
+    "0 = 32 · - = 33 · = = 34 · Backspace = 56 · Num Lock = 38 · Number Pad / = 39 · Number Pad * = 40 · Number Pad - = 41 · Tab = 64 · Q = 66",
+    "W = 67 · E = 68 · R = 69 · T = 70 · Y = 71 · U = 72 · I = 73 · O = 74 · P = 75 · [ = 76",
+    "] = 77 · \\ (ANSI) = 78 · Number Pad 7 to Number Pad 9 = 79 to 81 · Caps Lock = 85 · A = 109 · S = 110 · D = 88 · F = 89",
+    "G = 90 · H = 113 · J = 114 · K = 91 · L = 92 · ; = 93 · ' = 95 · Enter = 119 · Number Pad 4 = 121 · Number Pad 5 = 123",
+    "Number Pad 6 = 124 · Number Pad + = 104 · Left Shift = 106 · Z = 130 · X = 131 · C = 111 · V = 112 · B = 135 · N = 136 · M = 115",
+    ", = 116 · . = 117 · / = 118 · Right Shift = 141 · Number Pad 1 = 142 · Number Pad 2 = 144 · Number Pad 3 = 146 · Left Control = 127 · Left Fn = 128 · Left Windows = 150",
+    "Left Alt = 151 · Space = 152 · Right Alt = 154 · Right Control = 155 · Up Arrow = 157 · Number Pad 0 = 163 · Number Pad . = 165 · Number Pad Enter = 167 · Left Arrow = 156 · Down Arrow = 159",
+    "Right Arrow = 161",
+};
+const char* const LEGION_GEN7_GRID[] = {
+    "0–19",
+    "20–29 x 30–33 x 34–37",
+    "38–41 x 42–50 x 51–54 x",
+    "55 56 x 57–65 x 66 67 x 68–71",
+    "72 x 73–75 x 76–82 x 83 x 84–86 x",
+    "87–91 x×5 92 93 x 94 x×2 95 x 96 97",
+    "x×12 98 99 x 100 x×4",
+};
+
+const char* const LOGO_LEDS[] = {
+    "Logo Bottom Left = 1 · Logo LED 2 to Logo LED 4 = 2 to 4 · Logo LED Top Left = 5 · "
+    "Logo LED 6 to Logo LED 8 = 6 to 8 · Logo LED Top Right = 9 · "
+    "Logo LED 10 to Logo LED 12 = 10 to 12 · Logo Bottom Right = 13"};
+const char* const VENT_LEDS[] = {
+    "Left Vent Front = 1 · Left Vent LED 2 to Left Vent LED 26 = 2 to 26 · Left Vent Back = 27",
+    "Right Vent Front = 28 · Right Vent LED 2 to Right Vent LED 26 = 29 to 53 · Right Vent Back = 54",
+    "Back Right Vent Left = 55 · Back Right Vent 2 to Back Right Vent 8 = 56 to 62 · "
+    "Back Right Vent 10 to Back Right Vent 26 = 63 to 79 · Back Right Vent Right = 80",
+    "Back Left Vent Right = 81 · Back Left Vent 2 to Back Left Vent 8 = 82 to 88 · "
+    "Back Left Vent 10 to Back Left Vent 26 = 89 to 105 · Back Left Vent Left = 106",
+};
+const char* const NEON_LEDS[] = {
+    "Neon LED 1 Top Left = 1 · Neon LED 2 to Neon LED 20 = 2 to 20 · Neon LED 21 Left Corner = 21 · "
+    "Neon LED 22 Left Corner = 22 · Neon LED 23 to Neon LED 77 = 23 to 77 · Neon LED 78 Right Corner = 78 · "
+    "Neon LED 79 Right Corner = 79 · Neon LED 80 to Neon LED 98 = 80 to 98 · Neon LED 99 Top Right = 99"};
+const char* const Y740_LEDS[]    = {"Power button = 151 · Vents = 153 · USB ports = 152 · Legion Y Logo = 150"};
+const char* const GEN5_LEDS[]    = {"Logo = 170 · Vents = 173 · Neon = 172"};
+const char* const GEN7_NEON[]    = {"Neon group 1 to Neon group 10 = 245 to 254"};
+const char* const GEN7_VENT_8[]  = {"Vent group 1 to Vent group 8 = 233 to 240"};
+const char* const GEN7_VENT_18[] = {"Vent group 1 to Vent group 18 = 233 to 250"};
+const char* const GEN7_LOGO[]    = {"Logo = 221"};
+
 } // namespace
+
+// Every table whole: ids and names in table order, and each keyboard's grid.
+TEST(LenovoTables, WholeTablesAndGrids)
+{
+    struct Case
+    {
+        NamedTable                   table;
+        std::span<const char* const> listing;
+        const char*                  prefix;
+        const LenovoZoneInfo*        keyboard;
+        std::span<const char* const> grid;
+    };
+    const Case cases[] = {
+        {LENOVO_TABLE(LegionGen5_6AnsiLeds), LEGION_US_KEYS, "Key: ", &LegionGen5_6AnsiKeyboardZone, LEGION_US_GRID},
+        {LENOVO_TABLE(LegionGen5_6IsoLeds), LEGION_UK_KEYS, "Key: ", &LegionGen5_6IsoKeyboardZone, LEGION_UK_GRID},
+        {LENOVO_TABLE(LegionGen5_6JisLeds), LEGION_JP_KEYS, "Key: ", &LegionGen5_6JisKeyboardZone, LEGION_JP_GRID},
+        {LENOVO_TABLE(LegionY740AnsiLeds), LEGION_Y740_17_ANSI_KEYS, "Key: ", &LegionY740AnsiKeyboardZone,
+         LEGION_Y740_17_ANSI_GRID},
+        {LENOVO_TABLE(LegionY740IsoLeds), LEGION_Y740_17_ISO_KEYS, "Key: ", &LegionY740IsoKeyboardZone,
+         LEGION_Y740_17_ISO_GRID},
+        {LENOVO_TABLE(LegionY740TenkeylessAnsiLeds), LEGION_Y740_15_ANSI_KEYS, "Key: ",
+         &LegionY740TenkeylessAnsiKeyboardZone, LEGION_Y740_15_ANSI_GRID},
+        {LENOVO_TABLE(LegionY740TenkeylessIsoLeds), LEGION_Y740_15_ISO_KEYS, "Key: ",
+         &LegionY740TenkeylessIsoKeyboardZone, LEGION_Y740_15_ISO_GRID},
+        {LENOVO_TABLE(LegionGen7_8KeyboardLeds), LEGION_GEN7_KEYS, "Key: ", &LegionGen7_8KeyboardZone,
+         LEGION_GEN7_GRID},
+        {LENOVO_TABLE(LegionGen5_6LogoLeds), LOGO_LEDS, "", nullptr, {}},
+        {LENOVO_TABLE(LegionGen5_6VentLeds), VENT_LEDS, "", nullptr, {}},
+        {LENOVO_TABLE(LegionGen5_6NeonLeds), NEON_LEDS, "", nullptr, {}},
+        {LENOVO_TABLE(LegionY740SingleLeds), Y740_LEDS, "", nullptr, {}},
+        {LENOVO_TABLE(LegionY750SingleLeds), GEN5_LEDS, "", nullptr, {}},
+        {LENOVO_TABLE(LegionGen7_8NeonLeds), GEN7_NEON, "", nullptr, {}},
+        {LENOVO_TABLE(LegionGen7_8Vent8Leds), GEN7_VENT_8, "", nullptr, {}},
+        {LENOVO_TABLE(LegionGen7_8Vent18Leds), GEN7_VENT_18, "", nullptr, {}},
+        {LENOVO_TABLE(LegionGen7_8LogoLeds), GEN7_LOGO, "", nullptr, {}},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.table.name);
+        EXPECT_EQ(Entries(c.table.leds), Listing(c.listing, c.prefix));
+        if(c.keyboard)
+        {
+            const LenovoZoneInfo& z = *c.keyboard;
+            ASSERT_EQ(c.grid.size(), z.height);
+            EXPECT_EQ(std::vector<uint32_t>(z.matrix, z.matrix + z.height * z.width), Grid(c.grid));
+        }
+    }
+}
 
 // Sizes, id ranges and unique ids of all seventeen tables; an entry left
 // out of a definition shows as an empty name or a repeated id.

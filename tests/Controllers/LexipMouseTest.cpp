@@ -1,5 +1,7 @@
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
+#include "ModeRows.h"
+#include "ZoneRows.h"
 
 #include "Controllers/LexipMouseController/LexipMouseControllerDetect.h"
 
@@ -37,6 +39,17 @@ TEST(LexipMouseTest, EveryUpdateWritesTheColour)
          {COLOR_REPORT}},
     };
     ExpectTrafficTable(DetectLexipMouseControllers, MOUSE, "Np93 ALPHA - Gaming Mouse", cases);
+}
+
+TEST(LexipMouseTest, ModeAndZone)
+{
+    std::unique_ptr<RGBController> dev = DetectOnFake(DetectLexipMouseControllers, MOUSE, "Np93 ALPHA - Gaming Mouse");
+    ASSERT_NE(dev, nullptr);
+    ExpectDirectModeOnly(dev->modes);
+    const ZoneRow zones[] = {{"Mouse", ZONE_TYPE_LINEAR, 1, 1, 1, 0}};
+    ExpectZoneRows(dev->zones, zones);
+    dev.reset();
+    FakeHid::Reset();
 }
 
 TEST_F(LexipMouseDetectionTest, RegistrationFindsTheMouse)

@@ -1,6 +1,7 @@
 #include "FakeClock.h"
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
+#include "ModeRows.h"
 
 #include "Controllers/LianLiGAIITrinityController/LianLiGAIITrinityController.h"
 #include "Controllers/LianLiGAIITrinityController/LianLiGAIITrinityControllerDetect.h"
@@ -105,11 +106,35 @@ TEST(LianLiGAIITrinityTest, IdentityModesAndRings)
     EXPECT_EQ(dev->GetDescription(), "Lian Li Galahad II Trinity AIO");
     EXPECT_EQ(dev->GetSerial(), "GA2T-0815");
     EXPECT_EQ(dev->GetLocation(), "HID: /dev/hidraw21");
-    ASSERT_EQ(dev->modes.size(), 15u);
-    EXPECT_EQ(dev->modes[14].name, "Colors Morph");
-    EXPECT_EQ(dev->modes[2].flags, 0x30u);
-    EXPECT_EQ(dev->modes[5].colors.size(), 4u);
-    EXPECT_EQ(dev->modes[5].colors_max, 0u);
+    constexpr uint32_t RANDOM = MODE_COLORS_RANDOM, SPECIFIC = MODE_COLORS_MODE_SPECIFIC, RIGHT = MODE_DIRECTION_RIGHT;
+    const ModeRow      modes[] = {
+        {"Rainbow", 1, 0x93, 0, 0, 0, RANDOM, RIGHT, 0, 4, 3},
+        {"Rainbow Morph", 2, 0x91, 0, 0, 0, RANDOM, 0, 0, 4, 1},
+        {"Direct", 3, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Breathing Color", 4, 0x51, 0, 0, 2, SPECIFIC, 0, 0, 4, 2},
+        {"Runway", 5, 0x51, 0, 0, 2, SPECIFIC, 0, 0, 4, 3},
+        {"Meteor", 6, 0x53, 0, 0, 4, SPECIFIC, RIGHT, 0, 4, 4},
+        {"Vortex", 7, 0x53, 0, 0, 4, SPECIFIC, RIGHT, 0, 4, 4},
+        {"Crossing Over", 8, 0x53, 0, 0, 4, SPECIFIC, RIGHT, 0, 4, 3},
+        {"Tai Chi", 9, 0x53, 0, 0, 2, SPECIFIC, RIGHT, 0, 4, 2},
+        {"Colorful Starry Night", 10, 0x91, 0, 0, 0, RANDOM, 0, 0, 4, 1},
+        {"Static Starry Night", 11, 0x51, 0, 0, 1, SPECIFIC, 0, 0, 4, 0},
+        {"Voice", 12, 0x51, 0, 0, 2, SPECIFIC, 0, 0, 4, 1},
+        {"Big Bang", 13, 0x51, 0, 0, 4, SPECIFIC, 0, 0, 4, 3},
+        {"Pump", 14, 0x53, 0, 0, 2, SPECIFIC, RIGHT, 0, 4, 3},
+        {"Colors Morph", 15, 0x93, 0, 0, 0, RANDOM, RIGHT, 0, 4, 2},
+    };
+    const BrightnessRow brightness[] = {{0, 4, 3}, {0, 4, 3}, {0, 4, 2}, {0, 4, 4}, {0, 4, 2},
+                                        {0, 4, 4}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 2},
+                                        {0, 4, 2}, {0, 4, 4}, {0, 4, 3}, {0, 4, 3}, {0, 4, 4}};
+    const std::vector<std::vector<rgb_color>> colours = {
+        {}, {}, {}, {0xFFFFFF, 0x0000FF}, {0x000000, 0xFFFFFF},
+        {0x323232, 0x646464, 0xB4B4B4, 0x0000FF}, {0x646464, 0x006400, 0xFFFFFF, 0x0000FF},
+        {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF}, {0x0000FF, 0x00FF00}, {}, {0x00FFFF}, {0xFFFFFF, 0x828282},
+        {0xFFFFFF, 0x0000FF, 0xFFFFFF, 0x00FF00}, {0x00FF00, 0x969696}, {}};
+    ExpectModeRows(WithBlackColours(dev->modes), modes);
+    ExpectModeBrightness(dev->modes, brightness);
+    EXPECT_EQ(ModeColours(dev->modes), colours);
     ASSERT_EQ(dev->zones.size(), 1u);
     EXPECT_EQ(dev->zones[0].type, ZONE_TYPE_SINGLE);
     EXPECT_EQ(dev->GetLEDName(1), "Outer Ring LEDs");

@@ -4,6 +4,7 @@
 #include "FakeLibusb.h"
 #include "HexBytes.h"
 #include "HidTrafficWaits.h"
+#include "ModeRows.h"
 #include "UsbTraffic.h"
 
 #include "Controllers/LianLiUniHubAL10Controller/LianLiUniHub_AL10Controller.h"
@@ -200,11 +201,28 @@ TEST_F(LianLiUniHubAL10Test, AdapterIdentityAndModes)
     EXPECT_EQ(dev->GetDeviceType(), DEVICE_TYPE_COOLER);
     EXPECT_EQ(dev->GetLocation(), "USB: 2");
     EXPECT_EQ(dev->GetSerial(), "AL-10");
-    ASSERT_EQ(dev->modes.size(), 15u);
-    EXPECT_EQ(dev->modes[14].name, "Contest");
-    EXPECT_EQ(dev->modes[14].colors.size(), 3u);
-    EXPECT_EQ(dev->modes[14].colors_max, 2u);
-    EXPECT_EQ(dev->modes[9].value, 52);
+    const ModeRow modes[] = {
+        {"Custom", 1, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Rainbow Wave", 5, 0x13, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 4, 3},
+        {"Static Color", 1, 0x50, 0, 4, 4, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
+        {"Breathing", 2, 0x51, 0, 4, 4, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 3},
+        {"Taichi", 44, 0x53, 0, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 3},
+        {"ColorCycle", 43, 0x53, 0, 4, 4, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 3},
+        {"Warning", 45, 0x51, 0, 4, 4, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 3},
+        {"Voice", 34, 0x53, 0, 4, 4, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 3},
+        {"SpinningTeacup", 54, 0x53, 0, 4, 4, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 3},
+        {"Tornado", 52, 0x53, 0, 4, 4, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 3},
+        {"Mixing", 35, 0x51, 0, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 3},
+        {"Staggered", 53, 0x51, 0, 4, 4, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 3},
+        {"Tide", 37, 0x51, 0, 4, 4, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 3},
+        {"Scan", 38, 0x51, 0, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 3},
+        {"Contest", 51, 0x53, 0, 2, 3, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 3},
+    };
+    ExpectModeRows(dev->modes, modes);
+    const BrightnessRow brightness[] = {{0, 0, 0}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3},
+                                        {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3},
+                                        {0, 4, 3}};
+    ExpectModeBrightness(dev->modes, brightness);
     ASSERT_EQ(dev->zones.size(), 4u);
     EXPECT_EQ(dev->zones[3].leds_max, 80u);
 }

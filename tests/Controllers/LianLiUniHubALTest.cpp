@@ -9,6 +9,7 @@
 #include "HidTraffic.h"
 #include "HidTrafficWaits.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
 #include "UsbTraffic.h"
 
 #include "Controllers/LianLiUniHubALController/LianLiUniHubALController.h"
@@ -112,13 +113,32 @@ TEST_F(LianLiUniHubALTest, IdentityModesAndZones)
     EXPECT_EQ(dev->GetVersion(), "v1.7");
     EXPECT_EQ(dev->GetLocation(), std::string("HID: ") + PATH);
     EXPECT_EQ(dev->GetSerial(), "AL-0042");
-    ASSERT_EQ(dev->modes.size(), 19u);
-    EXPECT_EQ(dev->modes[0].brightness_max, 50u);
-    EXPECT_EQ(dev->modes[0].brightness, 37u);
-    EXPECT_EQ(dev->modes[18].name, "Contest");
-    EXPECT_EQ(dev->modes[18].colors.size(), 3u);
-    EXPECT_EQ(dev->modes[4].speed, 3u);
-    EXPECT_EQ(dev->modes[3].speed_max, 0u);
+    const ModeRow modes[] = {
+        {"Custom", 1, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, MODE_DIRECTION_LEFT, 0, 0, 0},
+        {"Rainbow Wave", 40, 0x13, 0, 0, 0, MODE_COLORS_NONE, MODE_DIRECTION_LEFT, 0, 4, 3},
+        {"Rainbow Morph", 53, 0x11, 0, 0, 0, MODE_COLORS_NONE, MODE_DIRECTION_LEFT, 0, 4, 3},
+        {"Static Color", 1, 0x50, 0, 4, 4, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 0, 0, 0},
+        {"Breathing", 2, 0x51, 0, 4, 4, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 0, 4, 3},
+        {"Taichi", 44, 0x53, 0, 2, 2, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 0, 4, 3},
+        {"ColorCycle", 43, 0x53, 0, 4, 4, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 0, 4, 3},
+        {"Runway", 26, 0x51, 0, 2, 2, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 0, 4, 3},
+        {"Meteor", 25, 0x53, 0, 4, 4, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 0, 4, 3},
+        {"Warning", 45, 0x51, 0, 4, 4, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 0, 4, 3},
+        {"Voice", 46, 0x53, 0, 4, 4, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 0, 4, 3},
+        {"SpinningTeacup", 56, 0x53, 0, 4, 4, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 0, 4, 3},
+        {"Tornado", 54, 0x53, 0, 4, 4, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 0, 4, 3},
+        {"Mixing", 47, 0x51, 0, 2, 2, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 0, 4, 3},
+        {"Stack", 48, 0x53, 0, 2, 2, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 0, 4, 3},
+        {"Staggered", 55, 0x51, 0, 4, 4, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 0, 4, 3},
+        {"Tide", 49, 0x51, 0, 4, 4, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 0, 4, 3},
+        {"Scan", 50, 0x51, 0, 2, 2, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 0, 4, 3},
+        {"Contest", 51, 0x53, 0, 2, 3, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 0, 4, 3},
+    };
+    ExpectModeRows(dev->modes, modes);
+    const BrightnessRow brightness[] = {{0, 50, 37}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3},
+                                        {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3},
+                                        {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}, {0, 4, 3}};
+    ExpectModeBrightness(dev->modes, brightness);
     EXPECT_EQ(dev->zones[0].leds_max, 80u);
     EXPECT_TRUE(HidTraffic(PATH).empty());
 }

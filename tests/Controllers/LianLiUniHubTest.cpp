@@ -5,6 +5,7 @@
 #include "FamilyDetection.h"
 #include "HexBytes.h"
 #include "HidTrafficWaits.h"
+#include "ModeRows.h"
 #include "UsbTraffic.h"
 
 #include "Controllers/LianLiUniHubController/LianLiUniHubControllerDetect.h"
@@ -96,13 +97,26 @@ TEST_F(LianLiUniHubTest, IdentityVersionAndZones)
     EXPECT_EQ(dev->GetVersion(), "1.0.5.d.1f");
     EXPECT_EQ(dev->GetLocation(), "USB: 3");
     EXPECT_EQ(dev->GetSerial(), "UH-0001");
-    ASSERT_EQ(dev->modes.size(), 15u);
-    EXPECT_EQ(dev->modes[0].name, "Custom");
-    EXPECT_EQ(dev->modes[14].name, "RGB Header");
-    EXPECT_EQ(dev->modes[5].value, 0x11C);
-    EXPECT_EQ(dev->modes[3].colors.size(), 3u);
-    EXPECT_EQ(dev->modes[1].speed_min, 1u);
-    EXPECT_EQ(dev->modes[1].speed, 0u);
+    const ModeRow modes[] = {
+        {"Custom", 0x01, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, MODE_DIRECTION_LEFT, 0, 0, 0},
+        {"Rainbow Wave", 0x05, 0x13, 0, 0, 0, MODE_COLORS_NONE, MODE_DIRECTION_LEFT, 1, 5, 0},
+        {"Breathing", 0x02, 0x31, 0, 0, 0, MODE_COLORS_PER_LED, MODE_DIRECTION_LEFT, 1, 5, 0},
+        {"Color Cycle", 0x04, 0x53, 3, 3, 3, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 1, 5, 0},
+        {"Runway", 0x1C, 0x51, 2, 2, 2, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 1, 5, 0},
+        {"Runway Sync", 0x11C, 0x51, 2, 2, 2, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 1, 5, 0},
+        {"Staggered", 0x18, 0x51, 2, 2, 2, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 1, 5, 0},
+        {"Mixing", 0x1A, 0x51, 2, 2, 2, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 1, 5, 0},
+        {"Meteor", 0x07, 0x51, 2, 2, 2, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 1, 5, 0},
+        {"Meteor Sync", 0x107, 0x51, 2, 2, 2, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 1, 5, 0},
+        {"Firework", 0x1F, 0x51, 2, 2, 2, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 1, 5, 0},
+        {"Stack", 0x21, 0x53, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 1, 5, 0},
+        {"Stack Multi Color", 0x22, 0x13, 0, 0, 0, MODE_COLORS_NONE, MODE_DIRECTION_LEFT, 1, 5, 0},
+        {"Neon", 0x23, 0x11, 0, 0, 0, MODE_COLORS_NONE, MODE_DIRECTION_LEFT, 1, 5, 0},
+        {"RGB Header", 0x201, 0x00, 0, 0, 0, MODE_COLORS_NONE, MODE_DIRECTION_LEFT, 0, 0, 0},
+    };
+    ExpectModeRows(dev->modes, modes);
+    const std::vector<BrightnessRow> brightness(15, BrightnessRow{0, 0, 0});
+    ExpectModeBrightness(dev->modes, brightness);
     ASSERT_EQ(dev->zones.size(), 4u);
     for(size_t i = 0; i < 4; i++)
     {

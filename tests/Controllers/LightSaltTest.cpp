@@ -2,6 +2,8 @@
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 #include "HidTrafficWaits.h"
+#include "MatrixRows.h"
+#include "ModeRows.h"
 
 #include "Controllers/LightSaltController/LightSaltControllerDetect.h"
 #include "Controllers/LightSaltController/RGBController_LightSalt.h"
@@ -22,6 +24,16 @@ FakeHid::VirtualDevice Device(const std::wstring& manufacturer = L"Light&Salt", 
     v.manufacturer_string    = manufacturer;
     v.product_string         = product;
     return v;
+}
+
+std::vector<std::string> LedNames(const RGBController& dev)
+{
+    std::vector<std::string> names;
+    for(const led& l : dev.leds)
+    {
+        names.push_back(l.name);
+    }
+    return names;
 }
 
 const HIDRegistration REGISTRATIONS[] = {{NAME, 0x0483, 0x5750, 1, 0x0001, 0x00}};
@@ -187,7 +199,31 @@ TEST(LightSaltTest, KeyboardLayersLightenMarkedKeys)
     EXPECT_EQ(dev->GetDeviceType(), DEVICE_TYPE_KEYBOARD);
     ASSERT_EQ(dev->zones.size(), 2u);
     EXPECT_EQ(dev->zones[0].leds_count, 83u);
-    EXPECT_EQ(dev->zones[0].matrix_map.width, 15u);
+    const char* const keyboard[] = {
+        "0 1 2 3 4 5 6 7 8 9 10 11 12 . .",
+        "13 14 15 16 17 18 19 20 21 22 23 24 25 26 27",
+        "28 29 30 31 32 33 34 35 36 37 38 39 40 41 42",
+        "43 44 45 46 47 48 49 50 51 52 53 54 55 . .",
+        "56 57 58 59 60 61 62 63 64 65 66 67 . 68 .",
+        "69 70 71 72 73 74 75 76 77 78 79 . 80 81 82",
+    };
+    ExpectMatrixRows(dev->zones[0].matrix_map, keyboard, 15);
+    std::vector<std::string> names = {"Key: Escape"};
+    for(int f = 1; f <= 12; f++)
+    {
+        names.push_back("Key: F" + std::to_string(f));
+    }
+    for(const char* key : {"`", "1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "-", "=", "Backspace", "Delete",
+                           "Tab", "Q", "W", "E", "R", "T", "Y", "U", "I", "O", "P", "[", "]", "\\ (ANSI)",
+                           "Print Screen", "Caps Lock", "A", "S", "D", "F", "G", "H", "J", "K", "L", ";", "'",
+                           "Enter", "Left Shift", "Z", "X", "C", "V", "B", "N", "M", ",", ".", "/", "Right Shift",
+                           "Up Arrow", "Left Control", "Left Windows", "Left Alt", "Space", "Space", "Space",
+                           "Space", "Space", "Right Alt", "Right Fn", "Right Control", "Left Arrow", "Down Arrow",
+                           "Right Arrow", "Color Filter"})
+    {
+        names.push_back(std::string(key) == "Color Filter" ? key : "Key: " + std::string(key));
+    }
+    EXPECT_EQ(LedNames(*dev), names);
     EXPECT_EQ(dev->zones[1].name, "Color Filter");
     EXPECT_EQ(dev->colors.back(), 0xFFFFFFu) << "the filter starts white";
 
@@ -223,28 +259,37 @@ TEST(LightSaltTest, ModesOfBothDevices)
     std::unique_ptr<RGBController> dev = Detect({INFO, Reply(KEYPAD_ID)});
     ASSERT_NE(dev, nullptr);
     EXPECT_EQ(dev->GetDeviceType(), DEVICE_TYPE_KEYPAD);
-    ASSERT_EQ(dev->modes.size(), 18u);
-    struct Row
-    {
-        size_t      index;
-        const char* name;
-        uint32_t    flags, direction, speed_max;
-    } rows[] = {{0, "Custom", 0x130, 0, 0}, {1, "Reactive Point", 0x211, 0, 50}, {9, "Breathing", 0x219, 4, 50},
-                {10, "Tricolor Radar", 0x213, 0, 50}, {14, "Wave 2", 0x215, 2, 50}, {17, "Rainbow 2", 0x213, 0, 50}};
-    for(const Row& r : rows)
-    {
-        SCOPED_TRACE(r.name);
-        const mode& m = dev->modes[r.index];
-        EXPECT_EQ(m.name, r.name);
-        EXPECT_EQ(m.value, static_cast<int>(r.index));
-        EXPECT_EQ(m.flags, r.flags);
-        EXPECT_EQ(m.direction, r.direction);
-        EXPECT_EQ(m.speed_max, r.speed_max);
-        EXPECT_EQ(m.brightness_max, 255u);
-        EXPECT_EQ(m.brightness, 128u);
-        EXPECT_TRUE(m.colors.empty());
-    }
-    EXPECT_EQ(dev->modes[1].speed, 25u);
+    const ModeRow modes[] = {
+        {"Custom", 0, 0x130, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Reactive Point", 1, 0x211, 0, 0, 0, MODE_COLORS_NONE, 0, 1, 50, 25},
+        {"Reactive Area", 2, 0x211, 0, 0, 0, MODE_COLORS_NONE, 0, 1, 50, 25},
+        {"Reactive Collapse", 3, 0x211, 0, 0, 0, MODE_COLORS_NONE, 0, 1, 50, 25},
+        {"Reactive Expand", 4, 0x211, 0, 0, 0, MODE_COLORS_NONE, 0, 1, 50, 25},
+        {"Reactive Explode", 5, 0x211, 0, 0, 0, MODE_COLORS_NONE, 0, 1, 50, 25},
+        {"Reactive Dart", 6, 0x211, 0, 0, 0, MODE_COLORS_NONE, 0, 1, 50, 25},
+        {"Reactive Flame", 7, 0x211, 0, 0, 0, MODE_COLORS_NONE, 0, 1, 50, 25},
+        {"Reactive Laser", 8, 0x211, 0, 0, 0, MODE_COLORS_NONE, 0, 1, 50, 25},
+        {"Breathing", 9, 0x219, 0, 0, 0, MODE_COLORS_NONE, MODE_DIRECTION_HORIZONTAL, 1, 50, 25},
+        {"Tricolor Radar", 10, 0x213, 0, 0, 0, MODE_COLORS_NONE, 0, 1, 50, 25},
+        {"Wheel 1", 11, 0x213, 0, 0, 0, MODE_COLORS_NONE, 0, 1, 50, 25},
+        {"Wheel 2", 12, 0x213, 0, 0, 0, MODE_COLORS_NONE, 0, 1, 50, 25},
+        {"Wave 1", 13, 0x213, 0, 0, 0, MODE_COLORS_NONE, 0, 1, 50, 25},
+        {"Wave 2", 14, 0x215, 0, 0, 0, MODE_COLORS_NONE, MODE_DIRECTION_UP, 1, 50, 25},
+        {"Wave 3", 15, 0x215, 0, 0, 0, MODE_COLORS_NONE, MODE_DIRECTION_UP, 1, 50, 25},
+        {"Rainbow 1", 16, 0x219, 0, 0, 0, MODE_COLORS_NONE, MODE_DIRECTION_HORIZONTAL, 1, 50, 25},
+        {"Rainbow 2", 17, 0x213, 0, 0, 0, MODE_COLORS_NONE, 0, 1, 50, 25},
+    };
+    ExpectModeRows(dev->modes, modes);
+    const std::vector<BrightnessRow> brightness(18, BrightnessRow{0, 255, 128});
+    ExpectModeBrightness(dev->modes, brightness);
+    const char* const keypad[] = {"0 1 2 3", "4 5 6 7", "8 9 10 11", "12 13 14 .", "15 . 16 17"};
+    ExpectMatrixRows(dev->zones[0].matrix_map, keypad, 4);
+    EXPECT_EQ(LedNames(*dev), (std::vector<std::string>{
+                                  "Key: Tab", "Key: Number Pad /", "Key: Number Pad *", "Key: Backspace",
+                                  "Key: Number Pad 7", "Key: Number Pad 8", "Key: Number Pad 9", "Key: Number Pad -",
+                                  "Key: Number Pad 4", "Key: Number Pad 5", "Key: Number Pad 6", "Key: +",
+                                  "Key: Number Pad 1", "Key: Number Pad 2", "Key: Number Pad 3", "Key: Number Pad 0",
+                                  "Key: Number Pad .", "Key: Number Pad Enter", "Color Filter"}));
     EXPECT_EQ(dev->zones[0].leds_count, 18u);
     EXPECT_EQ(dev->zones[0].matrix_map.height, 5u);
     dev.reset();

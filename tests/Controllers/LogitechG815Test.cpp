@@ -1,6 +1,8 @@
 #include "HIDFamilyTraffic.h"
 #include "HidTraffic.h"
 #include "IdentityRow.h"
+#include "LogitechKeyTable.h"
+#include "MatrixRows.h"
 #include "ModeRows.h"
 #include "ZoneRows.h"
 
@@ -72,35 +74,23 @@ TEST(LogitechG815Test, IdentityModesAndKeyboardZone)
 
     const ZoneRow zones[] = {{"Keyboard", ZONE_TYPE_MATRIX, 117, 117, 117, 0}};
     ExpectZoneRows(dev->zones, zones);
-    ASSERT_EQ(dev->leds.size(), 117u);
-    const struct
+    std::vector<std::pair<std::string, uint32_t>> got;
+    for(const led& l : dev->leds)
     {
-        uint32_t    index;
-        const char* name;
-        uint32_t    value;
-    } keys[] = {
-        {0, "Key: A", 0x104},           {37, "Key: Escape", 0x129},          {45, "Key: \\ (ANSI)", 0x131},
-        {46, "Key: #", 0x132},          {53, "Key: Caps Lock", 0x139},       {84, "Key: Number Pad Enter", 0x158},
-        {96, "Key: \\ (ISO)", 0x164},   {98, "Key: Left Control", 0x4E0},    {105, "Key: Right Windows", 0x4E7},
-        {106, "Key: Media Previous", 0x29E}, {107, "Key: Media Play/Pause", 0x29B}, {109, "Key: Media Mute", 0x29C},
-        {110, "Logo", 0x1001},          {111, "Lighting", 0x4099},           {116, "Key: G5", 0x305},
-    };
-    for(const auto& k : keys)
-    {
-        SCOPED_TRACE(k.name);
-        EXPECT_EQ(dev->leds[k.index].name, k.name);
-        EXPECT_EQ(dev->leds[k.index].value, k.value);
+        got.emplace_back(l.name, l.value);
     }
+    EXPECT_EQ(got, LogitechG815KeyTable());
 
-    const matrix_map& grid = dev->zones[0].matrix_map;
-    ASSERT_EQ(grid.height, 7u);
-    ASSERT_EQ(grid.width, 27u);
-    EXPECT_EQ(grid.map[0], 110u);
-    EXPECT_EQ(grid.map[1], 0xFFFFFFFFu);
-    EXPECT_EQ(grid.map[10], 111u);
-    EXPECT_EQ(grid.map[1 * 27 + 2], 37u);
-    EXPECT_EQ(grid.map[6 * 27 + 25], 95u);
-    EXPECT_EQ(grid.map[6 * 27 + 26], 0xFFFFFFFFu);
+    const char* const grid[] = {
+        "110 . . . . . . . . . 111 . . . . . . . . . . . . . . . .",
+        ". . 37 . 54 55 56 57 . 58 59 60 61 . 62 63 64 65 . 66 67 68 . 106 107 108 109",
+        "112 . 49 26 27 28 29 30 31 32 33 34 35 . 41 42 38 . . 69 70 71 . 79 80 81 82",
+        "113 . 39 . 16 22 4 17 . 19 24 20 8 14 15 43 44 45 . 72 73 74 . 91 92 93 83",
+        "114 . 53 . 0 18 3 5 . 6 7 9 10 11 47 48 46 36 . . . . . 88 89 90 .",
+        "115 . 99 96 25 23 2 21 . 1 . 13 12 50 51 52 103 . . . 78 . . 85 86 87 84",
+        "116 . 98 101 100 . . . . 40 . . . . 104 105 97 102 . 76 77 75 . 94 . 95 .",
+    };
+    ExpectMatrixRows(dev->zones[0].matrix_map, grid, 27);
     dev.reset();
     FakeHid::Reset();
 }

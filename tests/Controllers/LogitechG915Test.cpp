@@ -1,6 +1,8 @@
 #include "HIDFamilyTraffic.h"
 #include "IdentityRow.h"
 #include "LogRecorder.h"
+#include "LogitechKeyTable.h"
+#include "MatrixRows.h"
 #include "ModeRows.h"
 #include "ZoneRows.h"
 
@@ -58,6 +60,44 @@ std::vector<uint8_t> NameAnswer(const std::string& device_name)
     return answer;
 }
 
+// The G915's key order: the G815's first 79 keys, then the rest regrouped,
+// with the lighting key named after brightness.
+std::vector<std::pair<std::string, uint32_t>> G915KeyTable()
+{
+    const std::vector<std::pair<std::string, uint32_t>> g815 = LogitechG815KeyTable();
+    std::vector<std::pair<std::string, uint32_t>>       keys(g815.begin(), g815.begin() + 79);
+    auto take = [&](size_t first, size_t last) {
+        keys.insert(keys.end(), g815.begin() + first, g815.begin() + last + 1);
+    };
+    take(96, 97);     // ISO backslash, Menu
+    take(98, 105);    // modifiers
+    take(106, 110);   // media keys, Logo
+    keys.emplace_back("Key: Brightness", 64 * 256 + 0x99);
+    take(79, 95);     // number pad
+    take(112, 116);   // G keys
+    return keys;
+}
+
+const char* const FULL_GRID[] = {
+    "93 . . . . . . . . . 94 . . . . . . . . . . . . . . . .",
+    ". . 37 . 54 55 56 57 . 58 59 60 61 . 62 63 64 65 . 66 67 68 . 89 90 91 92",
+    "112 . 49 26 27 28 29 30 31 32 33 34 35 . 41 42 38 . . 69 70 71 . 95 96 97 98",
+    "113 . 39 . 16 22 4 17 . 19 24 20 8 14 15 43 44 45 . 72 73 74 . 107 108 109 99",
+    "114 . 53 . 0 18 3 5 . 6 7 9 10 11 47 48 46 36 . . . . . 104 105 106 .",
+    "115 . 82 79 25 23 2 21 . 1 . 13 12 50 51 52 86 . . . 78 . . 101 102 103 100",
+    "116 . 81 84 83 . . . . 40 . . . . 87 88 80 85 . 76 77 75 . 110 . 111 .",
+};
+
+const char* const TKL_GRID[] = {
+    "93 . . . . 94 . . . . . . 89 90 91 92 . . . .",
+    "37 . 54 55 56 57 . 58 59 60 61 . 62 63 64 65 . 66 67 68",
+    "49 26 27 28 29 30 31 32 33 34 35 . 41 42 38 . . 69 70 71",
+    "39 . 16 22 4 17 . 19 24 20 8 14 15 43 44 45 . 72 73 74",
+    "53 . 0 18 3 5 . 6 7 9 10 11 47 48 46 36 . . . .",
+    "82 79 25 23 2 21 . 1 . 13 12 50 51 52 86 . . . 78 .",
+    "81 84 83 . . . . 40 . . . . 87 88 80 85 . 76 77 75",
+};
+
 const std::vector<uint8_t> NAME_REQUEST = {0x10, 0x01, 0x03, 0x1E};
 }
 
@@ -70,14 +110,15 @@ TEST(LogitechG915Test, IdentityModesAndLayoutOfEachRegistration)
         const char* name;
         const char* description;
         uint32_t    leds, columns;
+        bool        tkl;
     } cases[] = {
-        {DetectLogitechG915WiredControllers, 0xC33E, WIRED_NAME, "Logitech G915 Keyboard Device", 117, 27},
+        {DetectLogitechG915WiredControllers, 0xC33E, WIRED_NAME, "Logitech G915 Keyboard Device", 117, 27, false},
         {DetectLogitechG915WiredControllers, 0xC343,
          "Logitech G915TKL Wireless RGB Mechanical Gaming Keyboard (Wired)", "Logitech G915TKL Keyboard Device", 95,
-         20},
-        {DetectLogitechG915ReceiverControllers, 0xC541, RECEIVER_NAME, "Logitech G915 Keyboard Device", 117, 27},
+         20, true},
+        {DetectLogitechG915ReceiverControllers, 0xC541, RECEIVER_NAME, "Logitech G915 Keyboard Device", 117, 27, false},
         {DetectLogitechG915ReceiverControllers, 0xC545, "Logitech G915TKL Wireless RGB Mechanical Gaming Keyboard",
-         "Logitech G915TKL Keyboard Device", 95, 20},
+         "Logitech G915TKL Keyboard Device", 95, 20, true},
     };
     const ModeRow modes[] = {
         {"Direct", 0xFF, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
@@ -128,21 +169,21 @@ TEST(LogitechG915Test, IdentityModesAndLayoutOfEachRegistration)
             all[i] = i;
         }
         EXPECT_EQ(cells, all);
-        // The logo at the top left, the brightness key and the Escape key.
-        EXPECT_EQ(grid.map[0], 93u);
-        EXPECT_EQ(dev->leds[93].name, "Logo");
-        EXPECT_EQ(dev->leds[93].value, 16u * 256 + 0x01);
-        EXPECT_EQ(dev->leds[94].name, "Key: Brightness");
-        EXPECT_EQ(dev->leds[37].name, "Key: Escape");
-        EXPECT_EQ(grid.map[c.columns == 27 ? 10 : 5], 94u);
-        EXPECT_EQ(grid.map[c.columns + (c.columns == 27 ? 2 : 0)], 37u);
-        if(c.leds == 117)
+        std::vector<std::pair<std::string, uint32_t>> got;
+        for(const led& l : dev->leds)
         {
-            EXPECT_EQ(dev->leds[112].name, "Key: G1");
-            EXPECT_EQ(dev->leds[112].value, 3u * 256 + 0x01);
-            EXPECT_EQ(dev->leds[116].name, "Key: G5");
-            EXPECT_EQ(grid.map[2 * 27], 112u);
-            EXPECT_EQ(dev->leds[110].name, "Key: Number Pad 0");
+            got.emplace_back(l.name, l.value);
+        }
+        std::vector<std::pair<std::string, uint32_t>> keys = G915KeyTable();
+        keys.resize(c.leds);    // the TKL takes the first 95
+        EXPECT_EQ(got, keys);
+        if(c.tkl)
+        {
+            ExpectMatrixRows(grid, TKL_GRID, 20);
+        }
+        else
+        {
+            ExpectMatrixRows(grid, FULL_GRID, 27);
         }
     }
     FakeHid::Reset();

@@ -1,6 +1,7 @@
 #include "hidpp/HidppFixture.h"
 #include "hidpp/HidppTestAccess.h"
 
+#include "Controllers/LogitechController/LogitechHIDPP20Controller/LogitechHIDPP20Tables.h"
 #include "Controllers/LogitechController/LogitechHIDPP20Controller/RGBController_LogitechHIDPP20.h"
 #include "DetectionManager.h"
 #include "LogRecorder.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <thread>
 #include <memory>
 #include <string>
@@ -913,4 +915,84 @@ TEST_F(HIDPP20Adapter, DestructionStopsCallbacksAndReleasesTheDeviceKeyOnce)
     adapter.reset();
     EXPECT_EQ(released, 1);
 }
+}
+
+// Both key-name tables whole: the per-key zone ids of 0x8081 and the HID usages
+// that 0x8080 keyboards take as key ids.
+TEST(HIDPP20KeyTables, EveryNameAndId)
+{
+    std::map<std::string, uint8_t> per_key, usage;
+    auto add = [](std::map<std::string, uint8_t>& m, std::initializer_list<std::string> names, int first) {
+        for(const std::string& n : names)
+        {
+            m[n] = static_cast<uint8_t>(first++);
+        }
+    };
+    const std::initializer_list<std::string> letters = {
+        "Key: A", "Key: B", "Key: C", "Key: D", "Key: E", "Key: F", "Key: G", "Key: H", "Key: I",
+        "Key: J", "Key: K", "Key: L", "Key: M", "Key: N", "Key: O", "Key: P", "Key: Q", "Key: R",
+        "Key: S", "Key: T", "Key: U", "Key: V", "Key: W", "Key: X", "Key: Y", "Key: Z"};
+    const std::initializer_list<std::string> digits = {"Key: 1", "Key: 2", "Key: 3", "Key: 4", "Key: 5",
+                                                       "Key: 6", "Key: 7", "Key: 8", "Key: 9", "Key: 0"};
+    const std::initializer_list<std::string> f_keys = {"Key: F1", "Key: F2", "Key: F3",  "Key: F4",
+                                                       "Key: F5", "Key: F6", "Key: F7",  "Key: F8",
+                                                       "Key: F9", "Key: F10", "Key: F11", "Key: F12"};
+    const std::initializer_list<std::string> punctuation = {"Key: ;", "Key: '", "Key: `",        "Key: ,",
+                                                            "Key: .", "Key: /", "Key: Caps Lock"};
+    const std::initializer_list<std::string> nav = {"Key: Insert", "Key: Home",     "Key: Page Up",
+                                                    "Key: Delete", "Key: End",      "Key: Page Down"};
+    const std::initializer_list<std::string> arrows = {"Key: Right Arrow", "Key: Left Arrow", "Key: Down Arrow",
+                                                       "Key: Up Arrow"};
+    const std::initializer_list<std::string> pad = {"Key: Num Lock",        "Key: Number Pad /", "Key: Number Pad *",
+                                                    "Key: Number Pad -",    "Key: Number Pad +",
+                                                    "Key: Number Pad Enter", "Key: Number Pad 1", "Key: Number Pad 2",
+                                                    "Key: Number Pad 3",    "Key: Number Pad 4", "Key: Number Pad 5",
+                                                    "Key: Number Pad 6",    "Key: Number Pad 7", "Key: Number Pad 8",
+                                                    "Key: Number Pad 9",    "Key: Number Pad 0", "Key: Number Pad ."};
+    const std::initializer_list<std::string> modifiers = {"Key: Left Control",  "Key: Left Shift",
+                                                          "Key: Left Alt",      "Key: Left Windows",
+                                                          "Key: Right Control", "Key: Right Shift",
+                                                          "Key: Right Alt",     "Key: Right Windows"};
+
+    add(per_key, letters, 1);
+    add(per_key, digits, 27);
+    add(per_key, {"Key: Enter", "Key: Escape", "Key: Backspace", "Key: Tab", "Key: Space", "Key: -", "Key: =",
+                  "Key: [", "Key: ]", "Key: \\ (ANSI)", "Key: #"},
+        37);
+    add(per_key, {"Key: \\ (ISO)"}, 97);
+    add(per_key, punctuation, 48);
+    add(per_key, f_keys, 55);
+    add(per_key, {"Key: Print Screen", "Key: Scroll Lock", "Key: Pause/Break"}, 67);
+    add(per_key, nav, 70);
+    add(per_key, arrows, 76);
+    add(per_key, {"Key: Menu", "Key: Power", "Key: Number Pad ="}, 98);
+    add(per_key, {"Key: F13", "Key: F14", "Key: F15"}, 101);
+    add(per_key, pad, 80);
+    add(per_key, modifiers, 104);
+    add(per_key, {"Key: Right Fn"}, 111);
+    add(per_key, {"Key: Brightness"}, 153);
+    add(per_key, {"Key: Media Play/Pause", "Key: Media Mute", "Key: Media Next", "Key: Media Previous"}, 155);
+    add(per_key, {"Key: G1", "Key: G2", "Key: G3", "Key: G4", "Key: G5"}, 180);
+    add(per_key, {"Logo"}, 210);
+    ASSERT_EQ(per_key.size(), 123u);
+    EXPECT_EQ(KeyNameToPerKeyId, per_key);
+
+    add(usage, letters, 0x04);
+    add(usage, digits, 0x1E);
+    add(usage, {"Key: Enter", "Key: Escape", "Key: Backspace", "Key: Tab", "Key: Space", "Key: -", "Key: =",
+                "Key: [", "Key: ]", "Key: \\ (ANSI)", "Key: #"},
+        0x28);
+    add(usage, punctuation, 0x33);
+    add(usage, f_keys, 0x3A);
+    add(usage, {"Key: Print Screen", "Key: Scroll Lock", "Key: Pause/Break"}, 0x46);
+    add(usage, nav, 0x49);
+    add(usage, arrows, 0x4F);
+    add(usage, pad, 0x53);
+    add(usage, {"Key: \\ (ISO)", "Key: Menu"}, 0x64);
+    add(usage, {"Keypad Comma"}, 0x85);
+    add(usage, {"Key: _"}, 0x87);
+    add(usage, modifiers, 0xE0);
+    add(usage, {"Key: Right Fn"}, 0xE7);
+    ASSERT_EQ(usage.size(), 109u);
+    EXPECT_EQ(KeyNameToHidUsage, usage);
 }

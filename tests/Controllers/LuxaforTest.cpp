@@ -1,5 +1,6 @@
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
+#include "ModeRows.h"
 
 #include "Controllers/LuxaforController/LuxaforControllerDetect.h"
 
@@ -63,8 +64,20 @@ TEST(LuxaforTest, Identity)
     ASSERT_NE(dev, nullptr);
     EXPECT_EQ(dev->GetDeviceType(), DEVICE_TYPE_ACCESSORY);
     EXPECT_EQ(dev->GetLocation(), "HID: /dev/hidraw11");
-    ASSERT_EQ(dev->modes.size(), 9u);
-    EXPECT_EQ(dev->modes[8].value, 0x806);
+    const ModeRow modes[] = {
+        {"Direct", 0x001, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Traffic Lights", 0x106, 0x00, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Pattern 2", 0x206, 0x00, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Pattern 3", 0x306, 0x00, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Pattern 4", 0x406, 0x00, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Police", 0x506, 0x00, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Pattern 6", 0x606, 0x00, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Pattern 7", 0x706, 0x00, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Pattern 8", 0x806, 0x00, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+    };
+    ExpectModeRows(dev->modes, modes);
+    const std::vector<BrightnessRow> brightness(9, BrightnessRow{0, 0, 0});
+    ExpectModeBrightness(dev->modes, brightness);
     ASSERT_EQ(dev->zones.size(), 2u);
     EXPECT_EQ(dev->GetLEDName(3), "Rear LED");
     EXPECT_EQ(dev->colors.size(), 6u);

@@ -1,6 +1,8 @@
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 #include "HexBytes.h"
+#include "MatrixRows.h"
+#include "ModeRows.h"
 
 #include "Controllers/MNTReformController/MNTKeyboardControllerDetect.h"
 
@@ -85,13 +87,39 @@ TEST(MNTReformTest, IdentityZoneAndUnnamedPositions)
         uint32_t                      columns;
         std::vector<std::pair<uint32_t, std::string>> led_names;
         std::vector<std::pair<uint32_t, uint32_t>>    cells;    // cell index, LED
+        std::vector<std::string>                      all_names;
+        std::vector<const char*>                      grid;
     } cases[] = {
         {REFORM, "MNT Reform Keyboard", 14,
          {{0, "Key: Escape"}, {41, "Key: \\ (ANSI)"}, {55, ""}, {73, "Key: Space"}, {75, "Key: Space"}, {80, "Key: Right Arrow"}, {83, ""}},
-         {{0, 0}, {3 * 14 + 12, 54}, {3 * 14 + 13, 0xFFFFFFFF}, {5 * 14 + 10, 80}, {5 * 14 + 11, 0xFFFFFFFF}}},
+         {{0, 0}, {3 * 14 + 12, 54}, {3 * 14 + 13, 0xFFFFFFFF}, {5 * 14 + 10, 80}, {5 * 14 + 11, 0xFFFFFFFF}},
+         {"Key: Escape", "Key: F1", "Key: F2", "Key: F3", "Key: F4", "Key: F5", "Key: F6", "Key: F7", "Key: F8",
+          "Key: F9", "Key: F10", "Key: F11", "Key: F12", "Key: Power", "Key: `", "Key: 1", "Key: 2", "Key: 3", "Key: 4",
+          "Key: 5", "Key: 6", "Key: 7", "Key: 8", "Key: 9", "Key: 0", "Key: -", "Key: =", "Key: Backspace", "Key: Tab",
+          "Key: Q", "Key: W", "Key: E", "Key: R", "Key: T", "Key: Y", "Key: U", "Key: I", "Key: O", "Key: P", "Key: [",
+          "Key: ]", "Key: \\ (ANSI)", "Key: Left Control", "Key: A", "Key: S", "Key: D", "Key: F", "Key: G", "Key: H",
+          "Key: J", "Key: K", "Key: L", "Key: ;", "Key: '", "Key: Enter", "", "Key: Left Shift", "Key: Delete",
+          "Key: Z", "Key: X", "Key: C", "Key: V", "Key: B", "Key: N", "Key: M", "Key: ,", "Key: .", "Key: /",
+          "Key: Up Arrow", "Key: Right Shift", "Key: Left Fn", "Key: Left Windows", "Key: Left Alt", "Key: Space",
+          "Key: Space", "Key: Space", "Key: Right Alt", "Key: Right Control", "Key: Left Arrow", "Key: Down Arrow",
+          "Key: Right Arrow", "", "", ""},
+         {"0 1 2 3 4 5 6 7 8 9 10 11 12 13", "14 15 16 17 18 19 20 21 22 23 24 25 26 27",
+          "28 29 30 31 32 33 34 35 36 37 38 39 40 41", "42 43 44 45 46 47 48 49 50 51 52 53 54 .",
+          "56 57 58 59 60 61 62 63 64 65 66 67 68 69", "70 71 72 73 74 75 76 77 78 79 80 . . ."}},
         {POCKET, "MNT Pocket Reform Keyboard", 12,
          {{51, "Key: \\"}, {60, ""}, {63, "Key: Left Button"}, {64, "Key: Scroll Mode"}, {69, "Key: Middle Button"}, {71, ""}},
-         {{4 * 12 + 11, 59}, {5 * 12 + 0, 0xFFFFFFFF}, {5 * 12 + 3, 63}, {5 * 12 + 7, 69}, {5 * 12 + 8, 70}, {5 * 12 + 9, 0xFFFFFFFF}}},
+         {{4 * 12 + 11, 59}, {5 * 12 + 0, 0xFFFFFFFF}, {5 * 12 + 3, 63}, {5 * 12 + 7, 69}, {5 * 12 + 8, 70},
+          {5 * 12 + 9, 0xFFFFFFFF}},
+         {"Key: Escape", "Key: 1", "Key: 2", "Key: 3", "Key: 4", "Key: 5", "Key: 6", "Key: 7", "Key: 8", "Key: 9",
+          "Key: 0", "Key: Backspace", "Key: Tab", "Key: Q", "Key: W", "Key: E", "Key: R", "Key: T", "Key: Y", "Key: U",
+          "Key: I", "Key: O", "Key: P", "Key: ;", "Key: Left Control", "Key: A", "Key: S", "Key: D", "Key: F", "Key: G",
+          "Key: H", "Key: J", "Key: K", "Key: L", "Key: '", "Key: Enter", "Key: Left Shift", "Key: Z", "Key: X",
+          "Key: C", "Key: V", "Key: B", "Key: N", "Key: M", "Key: ,", "Key: .", "Key: Up Arrow", "Key: Right Alt",
+          "Key: Left Fn", "Key: Left Windows", "Key: Left Alt", "Key: \\", "Key: =", "Key: Space", "Key: Space",
+          "Key: -", "Key: /", "Key: Left Arrow", "Key: Down Arrow", "Key: Right Arrow", "", "", "", "Key: Left Button",
+          "Key: Scroll Mode", "", "", "", "", "Key: Middle Button", "Key: Right Button", ""},
+         {"0 1 2 3 4 5 6 7 8 9 10 11", "12 13 14 15 16 17 18 19 20 21 22 23", "24 25 26 27 28 29 30 31 32 33 34 35",
+          "36 37 38 39 40 41 42 43 44 45 46 47", "48 49 50 51 52 53 54 55 56 57 58 59", ". . . 63 64 . . 69 70 . . ."}},
     };
     for(const Case& c : cases)
     {
@@ -104,9 +132,7 @@ TEST(MNTReformTest, IdentityZoneAndUnnamedPositions)
         EXPECT_EQ(dev->GetLocation(), c.device.path);
         EXPECT_EQ(dev->GetSerial(), "");
         EXPECT_EQ(dev->GetDeviceType(), DEVICE_TYPE_KEYBOARD);
-        ASSERT_EQ(dev->modes.size(), 1u);
-        EXPECT_EQ(dev->modes[0].name, "Direct");
-        EXPECT_EQ(dev->modes[0].flags, 0x20u);
+        ExpectDirectModeOnly(dev->modes);
         ASSERT_EQ(dev->zones.size(), 1u);
         const zone& z = dev->zones[0];
         EXPECT_EQ(z.name, "");
@@ -125,6 +151,13 @@ TEST(MNTReformTest, IdentityZoneAndUnnamedPositions)
         {
             EXPECT_EQ(z.matrix_map.map[cell], led) << cell;
         }
+        std::vector<std::string> names;
+        for(const led& l : dev->leds)
+        {
+            names.push_back(l.name);
+        }
+        EXPECT_EQ(names, c.all_names);
+        ExpectMatrixRows(z.matrix_map, c.grid, c.columns);
     }
     FakeHid::Reset();
 }

@@ -4,6 +4,7 @@
 #include "HIDFamilyTraffic.h"
 #include "HexBytes.h"
 #include "HidTraffic.h"
+#include "ModeRows.h"
 #include "ManualClock.h"
 
 #include "Controllers/MSIGM11Controller/MSIClutchGM11Controller.h"
@@ -83,9 +84,24 @@ TEST(MSIGM11Test, IdentityAndNearestPresets)
     ASSERT_NE(dev, nullptr);
     EXPECT_EQ(dev->name, "MSI Clutch GM11");
     EXPECT_EQ(dev->description, "MSI Clutch GM11 Gaming Mouse");
-    ASSERT_EQ(dev->modes.size(), 8u);
-    EXPECT_EQ(dev->modes[7].name, "Off");
-    EXPECT_EQ(dev->modes[7].brightness_max, 0u);
+    constexpr uint32_t SPECIFIC = MODE_COLORS_MODE_SPECIFIC, DOWN = MODE_DIRECTION_DOWN;
+    const ModeRow      modes[] = {
+        {"Static", 2, 0x250, 0, 0, 1, SPECIFIC, 0, 0, 0, 0},
+        {"Breathing", 3, 0x2D1, 0, 0, 1, SPECIFIC, 0, 1, 3, 2},
+        {"Wave", 1, 0x215, 0, 0, 0, MODE_COLORS_NONE, DOWN, 1, 3, 2},
+        {"Radar", 4, 0x215, 0, 0, 0, MODE_COLORS_NONE, DOWN, 1, 3, 2},
+        {"Horizon", 5, 0x215, 0, 0, 0, MODE_COLORS_NONE, DOWN, 1, 3, 2},
+        {"Ripple", 6, 0x215, 0, 0, 0, MODE_COLORS_NONE, DOWN, 1, 3, 2},
+        {"Reactive", 7, 0x2D1, 0, 0, 1, SPECIFIC, 0, 1, 3, 2},
+        {"Off", 0, 0x200, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+    };
+    ExpectModeRows(WithBlackColours(dev->modes), modes);
+    const BrightnessRow brightness[] = {{0, 255, 255}, {0, 255, 255}, {0, 255, 255}, {0, 255, 255},
+                                        {0, 255, 255}, {0, 255, 255}, {0, 255, 255}, {0, 0, 0}};
+    ExpectModeBrightness(dev->modes, brightness);
+    const std::vector<std::vector<rgb_color>> colours = {{0x0000FF}, {0x0000FF}, {}, {}, {}, {}, {0x0000FF}, {}};
+    EXPECT_EQ(ModeColours(dev->modes), colours);
+    EXPECT_EQ(dev->GetActiveMode(), 0);
     EXPECT_EQ(dev->leds[0].name, "Logo & Underglow");
     EXPECT_TRUE(HidTraffic(MOUSE.path).empty());    // nothing before the first update
     dev.reset();

@@ -2,6 +2,7 @@
 #include "I2CCardTraffic.h"
 #include "I2CFamilyDetection.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
 #include "TimedBusLog.h"
 
 #include "Controllers/MSIGPUController/MSIGPUControllerDetect.h"
@@ -197,9 +198,34 @@ TEST(MSIGPU, FirstMapIdentityModesAndZone)
     EXPECT_EQ(d.GetVendor(), "MSI");
     EXPECT_EQ(d.GetDescription(), "Test Card");
     EXPECT_EQ(d.GetLocation(), "I2C: AMD ADL 0, address 0x68");
-    EXPECT_EQ(d.modes.size(), 20u);
-    EXPECT_EQ(Mode(d, "Doubleflashing").speed, 0u);
-    EXPECT_EQ(Mode(d, "Patrolling").speed, 1u);
+    const ModeRow modes[] = {
+        {"Direct", 19, 0x130, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Rainbow", 8, 0x111, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 2, 1},
+        {"Raindrop", 26, 0x131, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 2, 1},
+        {"Magic", 7, 0x111, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 2, 1},
+        {"Patrolling", 5, 0x131, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 2, 1},
+        {"Streaming", 6, 0x111, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 2, 1},
+        {"Lightning", 21, 0x111, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 2, 1},
+        {"Wave", 31, 0x131, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 2, 1},
+        {"Meteor", 22, 0x131, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 2, 1},
+        {"Stack", 13, 0x131, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 2, 1},
+        {"Rhythm", 11, 0x131, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 2, 1},
+        {"Flowing", 9, 0x131, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 2, 1},
+        {"Whirling", 15, 0x131, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 2, 1},
+        {"Twisting", 17, 0x131, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 2, 1},
+        {"Laminating", 29, 0x131, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 2, 1},
+        {"Fadein", 20, 0x131, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 2, 1},
+        {"Breathing", 4, 0x131, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 2, 1},
+        {"Flashing", 2, 0x131, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 2, 1},
+        {"Doubleflashing", 3, 0x131, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 2, 0},
+        {"Off", 1, 0x100, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+    };
+    ExpectModeRows(d.modes, modes);
+    // The active "Direct" took the card's brightness, 0 on this card.
+    const BrightnessRow brightness[] = {{0, 5, 0}, {0, 5, 5}, {0, 5, 5}, {0, 5, 5}, {0, 5, 5}, {0, 5, 5}, {0, 5, 5},
+                                        {0, 5, 5}, {0, 5, 5}, {0, 5, 5}, {0, 5, 5}, {0, 5, 5}, {0, 5, 5}, {0, 5, 5},
+                                        {0, 5, 5}, {0, 5, 5}, {0, 5, 5}, {0, 5, 5}, {0, 5, 5}, {0, 0, 0}};
+    ExpectModeBrightness(d.modes, brightness);
     ASSERT_EQ(d.zones.size(), 1u);
     EXPECT_EQ(d.zones[0].leds_count, 3u);
     EXPECT_EQ(d.leds[2].name, "Color 3");

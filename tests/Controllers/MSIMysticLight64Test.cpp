@@ -2,6 +2,7 @@
 #include "FakeClock.h"
 #include "HidTraffic.h"
 #include "MSIMysticLightTestSupport.h"
+#include "ModeRows.h"
 
 #include "Controllers/MSIMysticLightController/RGBController_MSIMysticLight64.h"
 
@@ -57,14 +58,26 @@ TEST_F(MSI64Test, DeviceModesAndZone)
     ASSERT_EQ(adapter->zones.size(), 1u);
     EXPECT_EQ(adapter->zones[0].name, "MSI Zone");
     EXPECT_EQ(adapter->leds[0].name, "MSI LED");
-    ASSERT_EQ(adapter->modes.size(), 7u);
     EXPECT_EQ(adapter->active_mode, 0);
-    const mode& stat = adapter->modes[1];
-    EXPECT_EQ(stat.colors_max, 1u);
-    EXPECT_EQ(stat.colors.size(), 7u);
-    EXPECT_EQ(stat.brightness_min, 1u);
-    EXPECT_EQ(adapter->modes[2].colors_max, 7u);
-    EXPECT_EQ(adapter->modes[6].name, "Smooth Spectrum Cycle");
+    constexpr uint32_t SPECIFIC = MODE_COLORS_MODE_SPECIFIC;
+    const ModeRow      modes[] = {
+        {"Off", 0, 0x00, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Static", 1, 0x50, 1, 1, 7, SPECIFIC, 0, 0, 0, 0},
+        {"Breathing", 2, 0x51, 1, 7, 7, SPECIFIC, 0, 0, 2, 0},
+        {"Flashing", 3, 0x51, 1, 7, 7, SPECIFIC, 0, 0, 2, 0},
+        {"Double Flashing", 4, 0x51, 1, 7, 7, SPECIFIC, 0, 0, 2, 0},
+        {"Spectrum Cycle", 5, 0x51, 1, 7, 7, SPECIFIC, 0, 0, 2, 0},
+        {"Smooth Spectrum Cycle", 6, 0x51, 1, 7, 7, SPECIFIC, 0, 0, 2, 0},
+    };
+    ExpectModeRows(WithBlackColours(adapter->modes), modes);
+    const BrightnessRow brightness[] = {{0, 0, 0},   {1, 10, 10}, {1, 10, 10}, {1, 10, 10},
+                                        {1, 10, 10}, {1, 10, 10}, {1, 10, 10}};
+    ExpectModeBrightness(adapter->modes, brightness);
+    const std::vector<rgb_color> palette = {ToRGBColor(255, 0, 0),   ToRGBColor(255, 80, 0), ToRGBColor(255, 255, 0),
+                                            ToRGBColor(0, 255, 0),   ToRGBColor(0, 0, 255),  ToRGBColor(150, 0, 255),
+                                            ToRGBColor(255, 0, 255)};
+    EXPECT_EQ(ModeColours(adapter->modes), (std::vector<std::vector<rgb_color>>{{}, palette, palette, palette, palette,
+                                                                                 palette, palette}));
 }
 
 TEST_F(MSI64Test, ModeReports)

@@ -2,6 +2,7 @@
 #include "FakeClock.h"
 #include "HidTraffic.h"
 #include "MSIMysticLightTestSupport.h"
+#include "ModeRows.h"
 
 #include "Controllers/MSIMotherboardController/MSIMotherboard112Controller/RGBController_MSIMotherboard112.h"
 #include "Controllers/MSIMotherboardController/MSIMotherboard162Controller/RGBController_MSIMotherboard162.h"
@@ -261,9 +262,37 @@ TEST_F(MSIZoneRecordTest, ZonesOfThe112ByteBoard)
         EXPECT_EQ(adapter.leds[3 + i].value, 13 + i);
     }
     EXPECT_EQ(adapter.description, "MSI Mystic Light Device (112-byte)");
-    EXPECT_EQ(adapter.modes.size(), 22u);
-    EXPECT_EQ(adapter.modes[0].name, "Direct");
-    EXPECT_EQ(adapter.modes[0].value, 100);
+    const ModeRow modes[] = {
+        {"Direct", 100, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        // Read back from the board, which gave no state: random colours, brightness 0.
+        {"Static", 1, 0x130, 0, 0, 0, MODE_COLORS_RANDOM, 0, 0, 0, 0},
+        {"Breathing", 2, 0x131, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 2, 1},
+        {"Flashing", 3, 0x1B1, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 2, 1},
+        {"Double flashing", 4, 0x1B1, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 2, 1},
+        {"Lightning", 5, 0x131, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 2, 1},
+        {"Meteor", 7, 0x1B1, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 2, 1},
+        {"Stack", 8, 0x1B1, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 2, 1},
+        {"Rainbow", 15, 0x1B1, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 2, 1},
+        {"Planetary", 16, 0x191, 0, 0, 0, MODE_COLORS_RANDOM, 0, 0, 2, 1},
+        {"Double meteor", 17, 0x191, 0, 0, 0, MODE_COLORS_RANDOM, 0, 0, 2, 1},
+        {"Energy", 18, 0x191, 0, 0, 0, MODE_COLORS_RANDOM, 0, 0, 2, 1},
+        {"Blink", 19, 0x1B1, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 2, 1},
+        {"Clock", 20, 0x191, 0, 0, 0, MODE_COLORS_RANDOM, 0, 0, 2, 1},
+        {"Color pulse", 21, 0x1B1, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 2, 1},
+        {"Color shift", 22, 0x191, 0, 0, 0, MODE_COLORS_RANDOM, 0, 0, 2, 1},
+        {"Color wave", 23, 0x1B1, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 2, 1},
+        {"Marquee", 24, 0x131, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 2, 1},
+        {"Rainbow wave", 26, 0x191, 0, 0, 0, MODE_COLORS_RANDOM, 0, 0, 2, 1},
+        {"Visor", 27, 0x1B1, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 2, 1},
+        {"Rainbow flashing", 29, 0x191, 0, 0, 0, MODE_COLORS_RANDOM, 0, 0, 2, 1},
+        {"Rainbow double flashing", 30, 0x191, 0, 0, 0, MODE_COLORS_RANDOM, 0, 0, 2, 1},
+    };
+    ExpectModeRows(adapter.modes, modes);
+    const BrightnessRow brightness[] = {{10, 10, 10}, {0, 10, 0}, {0, 10, 10}, {0, 10, 10}, {0, 10, 10}, {0, 10, 10},
+                                        {0, 10, 10}, {0, 10, 10}, {0, 10, 10}, {0, 10, 10}, {0, 10, 10}, {0, 10, 10},
+                                        {0, 10, 10}, {0, 10, 10}, {0, 10, 10}, {0, 10, 10}, {0, 10, 10}, {0, 10, 10},
+                                        {0, 10, 10}, {0, 10, 10}, {0, 10, 10}, {0, 10, 10}};
+    ExpectModeBrightness(adapter.modes, brightness);
 }
 
 TEST_F(MSIZoneRecordTest, The162ByteBoardB926)

@@ -1,5 +1,6 @@
 #include "AdapterHelpers.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
 #include "SuperIoTraffic.h"
 
 #include "Controllers/MSIRGBController/MSIRGBControllerDetect.h"
@@ -158,6 +159,7 @@ TEST_F(MSIRGBDetectionTest, ColourAsDoubledHighNibbles)
     EXPECT_EQ(dev->GetDescription(), "MSI-RGB Device");
     EXPECT_EQ(dev->GetZoneName(0), "MSI Zone");
     EXPECT_EQ(dev->GetLEDName(0), "MSI LED");
+    ExpectDirectModeOnly(dev->modes);
 
     Traffic traffic = SuperIoTraffic(*sio.ports, 0x2E, *dev, [](RGBController& d) {
         d.SetColor(0, ToRGBColor(0x12, 0xAB, 0xFF));

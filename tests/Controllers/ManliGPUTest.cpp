@@ -1,6 +1,7 @@
 #include "I2CCardTraffic.h"
 #include "I2CFamilyDetection.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
 
 #include "Controllers/ManliGPUController/ManliGPUController.h"
 #include "Controllers/ManliGPUController/ManliGPUControllerDetect.h"
@@ -77,6 +78,21 @@ TEST(ManliGPU, ModelDecidesWhetherTheCardIsKept)
             EXPECT_EQ(card.device->GetVendor(), "MANLI");
             EXPECT_EQ(card.device->GetLocation(), "I2C: NVIDIA i2c bus, address 0x49");
             EXPECT_EQ(card.device->modes[card.device->active_mode].name, "Static");
+            constexpr uint32_t SPECIFIC = MODE_COLORS_MODE_SPECIFIC;
+            const ModeRow      modes[] = {
+                {"Static", 0, 0x250, 1, 1, 1, SPECIFIC, 0, 0, 0, 0},
+                {"Breathing", 1, 0x251, 1, 1, 1, SPECIFIC, 0, 0, 100, 50},
+                {"Wave", 2, 0x201, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 100, 50},
+                {"Strobing", 3, 0x251, 1, 1, 1, SPECIFIC, 0, 0, 100, 50},
+                {"Rainbow", 8, 0x201, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 100, 50},
+                {"Color Cycle", 16, 0x211, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 100, 50},
+            };
+            ExpectModeRows(WithBlackColours(card.device->modes), modes);
+            const BrightnessRow brightness[] = {{0, 100, 100}, {0, 100, 100}, {0, 0, 0},
+                                                {0, 100, 100}, {0, 0, 0},     {0, 100, 100}};
+            ExpectModeBrightness(card.device->modes, brightness);
+            EXPECT_EQ(ModeColours(card.device->modes),
+                      (std::vector<std::vector<rgb_color>>{{0xFF0000}, {0xFF0000}, {}, {0xFF0000}, {}, {}}));
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "FakeClock.h"
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
+#include "ModeRows.h"
 
 #include "Controllers/MintakaKeyboardController/MintakaKeyboardController.h"
 #include "Controllers/MintakaKeyboardController/MintakaKeyboardControllerDetect.h"
@@ -77,9 +78,35 @@ TEST(MintakaKeyboardTest, IdentityAndSpanishSixtyPercentZone)
     EXPECT_EQ(dev->GetLocation(), std::string("HID: ") + PATH);
     EXPECT_EQ(dev->GetSerial(), "MK-7");
     EXPECT_EQ(dev->GetDeviceType(), DEVICE_TYPE_KEYBOARD);
-    ASSERT_EQ(dev->modes.size(), 21u);
-    EXPECT_EQ(dev->modes[0].name, "Custom");
-    EXPECT_EQ(dev->modes[20].name, "Off");
+    const ModeRow modes[] = {
+        {"Custom", 0x00, 0x230, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Static", 0x01, 0x2D0, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
+        {"Keystroke light up", 0x02, 0x2D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 15, 0},
+        {"Keystroke dim", 0x03, 0x2D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 15, 0},
+        {"Sparkle", 0x04, 0x2D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 15, 0},
+        {"Rain", 0x05, 0x2D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 15, 0},
+        {"Random colors", 0x06, 0x291, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 15, 0},
+        {"Breathing", 0x07, 0x2D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 15, 0},
+        {"Spectrum cycle", 0x08, 0x291, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 15, 0},
+        {"Ring gradient", 0x09, 0x2D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 15, 0},
+        {"Vertical gradient", 0x0A, 0x2D5, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 15, 0},
+        {"Horizontal gradient / Rainbow wave", 0x0B, 0x2D3, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 15, 0},
+        {"Around edges", 0x0C, 0x2D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 15, 0},
+        {"Keystroke horizontal lines", 0x0D, 0x2D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 15, 0},
+        {"Keystroke tilted lines", 0x0E, 0x2D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 15, 0},
+        {"Keystroke ripples", 0x0F, 0x2D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 15, 0},
+        {"Sequence", 0x10, 0x2D3, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 15, 0},
+        {"Wave line", 0x11, 0x2D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 15, 0},
+        {"Tilted lines", 0x12, 0x2D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 15, 0},
+        {"Back and forth", 0x13, 0x2D3, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 15, 0},
+        {"Off", 0x80, 0x200, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+    };
+    ExpectModeRows(dev->modes, modes);
+    const BrightnessRow brightness[] = {{0, 15, 15}, {0, 15, 15}, {0, 15, 15}, {0, 15, 15}, {0, 15, 15}, {0, 15, 15},
+                                        {0, 15, 15}, {0, 15, 15}, {0, 15, 15}, {0, 15, 15}, {0, 15, 15}, {0, 15, 15},
+                                        {0, 15, 15}, {0, 15, 15}, {0, 15, 15}, {0, 15, 15}, {0, 15, 15}, {0, 15, 15},
+                                        {0, 15, 15}, {0, 15, 15}, {0, 0, 0}};
+    ExpectModeBrightness(dev->modes, brightness);
 
     ASSERT_EQ(dev->zones.size(), 1u);
     const zone& z = dev->zones[0];

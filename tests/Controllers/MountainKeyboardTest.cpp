@@ -6,6 +6,7 @@
 #include "HidTrafficWaits.h"
 #include "IdentityRow.h"
 #include "ManualClock.h"
+#include "MatrixRows.h"
 #include "ModeRows.h"
 #include "PauseWatchClock.h"
 
@@ -136,11 +137,22 @@ TEST(MountainEverestTest, IdentityModesAndZones)
     ASSERT_NE(dev, nullptr);
     ExpectIdentity(*dev, {"Mountain Everest", "Mountain", "Mountain Everest Keyboard", "", "EV-1",
                           "HID: /dev/hidraw41", DEVICE_TYPE_KEYBOARD});
-    ASSERT_EQ(dev->modes.size(), 10u);
-    EXPECT_EQ(dev->modes[1].name, "Custom");
-    EXPECT_EQ(dev->modes[1].brightness_max, 100u);
-    EXPECT_EQ(dev->modes[5].colors.size(), 2u);
-    EXPECT_EQ(dev->modes[9].speed, 3u);
+    const ModeRow modes[] = {
+        {"Direct", 6, 0x020, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Custom", 6, 0x130, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Off", 8, 0x100, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Static", 0, 0x150, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
+        {"Rainbow Wave", 1, 0x197, 0, 0, 0, MODE_COLORS_RANDOM, 0, 0, 4, 3},
+        {"ColorWave", 1, 0x157, 1, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 3},
+        {"Tornado", 2, 0x1D3, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 3},
+        {"Breathing", 3, 0x1D1, 1, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 3},
+        {"Reactive", 4, 0x151, 1, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 3},
+        {"Matrix", 5, 0x151, 1, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 3},
+    };
+    ExpectModeRows(dev->modes, modes);
+    const BrightnessRow brightness[] = {{0, 0, 0}, {0, 100, 100}, {0, 0, 0}, {0, 100, 100}, {0, 100, 100},
+                                        {0, 100, 100}, {0, 100, 100}, {0, 100, 100}, {0, 100, 100}, {0, 100, 100}};
+    ExpectModeBrightness(dev->modes, brightness);
 
     const struct
     {
@@ -170,6 +182,55 @@ TEST(MountainEverestTest, IdentityModesAndZones)
     EXPECT_EQ(dev->GetLEDName(150), "Wheel Selector LED");
     EXPECT_EQ(dev->zones[0].matrix_map.map[5 * 19 + 18], 86u);
     EXPECT_EQ(dev->zones[0].matrix_map.map[1], 0xFFFFFFFFu);
+    // Every LED name, and the four key grids whole.
+    std::vector<std::string> names;
+    for(const led& l : dev->leds)
+    {
+        names.push_back(l.name);
+    }
+    const std::vector<std::string> want = {
+        "Key: Escape", "Key: `", "Key: Tab", "Key: Caps Lock", "Key: Left Shift", "Key: Left Control", "Key: 1",
+        "Key: Left Windows", "Key: F1", "Key: 2", "Key: Q", "Key: A", "Key: Z", "Key: Left Alt", "Key: F2", "Key: 3",
+        "Key: W", "Key: S", "Key: X", "Key: F3", "Key: 4", "Key: E", "Key: D", "Key: C", "Key: F4", "Key: 5",
+        "Key: R", "Key: F", "Key: V", "Key: 6", "Key: F5", "Key: 7", "Key: T", "Key: G", "Key: B", "Key: Space",
+        "Key: F6", "Key: 8", "Key: Y", "Key: H", "Key: F7", "Key: 9", "Key: U", "Key: J", "Key: N", "Key: F8",
+        "Key: 0", "Key: I", "Key: K", "Key: M", "Key: O", "Key: L", "Key: ,", "Key: F9", "Key: -", "Key: P", "Key: ;",
+        "Key: .", "Key: Right Alt", "Key: F10", "Key: =", "Key: [", "Key: '", "Key: /", "Key: Right Windows",
+        "Key: F11", "Key: Backspace", "Key: ]", "Key: Right Shift", "Key: Right Fn", "Key: F12", "Key: \\ (ANSI)",
+        "Key: Enter", "Key: Right Control", "Key: Print Screen", "Key: Insert", "Key: Delete", "Key: Left Arrow",
+        "Key: Scroll Lock", "Key: Home", "Key: End", "Key: Up Arrow", "Key: Down Arrow", "Key: Pause/Break",
+        "Key: Page Up", "Key: Page Down", "Key: Right Arrow", "Key: Num Lock", "Key: Number Pad 7",
+        "Key: Number Pad 4", "Key: Number Pad 1", "Key: Number Pad 0", "Key: Number Pad /", "Key: Number Pad 8",
+        "Key: Number Pad 5", "Key: Number Pad 2", "Key: Number Pad *", "Key: Number Pad 9", "Key: Number Pad 6",
+        "Key: Number Pad 3", "Key: Number Pad .", "Key: Number Pad -", "Key: Number Pad +", "Key: Number Pad Enter",
+        "Keyboard Edge LED:1", "Keyboard Edge LED:2", "Keyboard Edge LED:3", "Keyboard Edge LED:4",
+        "Keyboard Edge LED:5", "Keyboard Edge LED:6", "Keyboard Edge LED:7", "Keyboard Edge LED:8",
+        "Keyboard Edge LED:9", "Keyboard Edge LED:10", "Keyboard Edge LED:11", "Keyboard Edge LED:12",
+        "Keyboard Edge LED:13", "Keyboard Edge LED:14", "Keyboard Edge LED:15", "Keyboard Edge LED:16",
+        "Keyboard Edge LED:17", "Keyboard Edge LED:18", "Keyboard Edge LED:19", "Keyboard Edge LED:20",
+        "Keyboard Edge LED:21", "Keyboard Edge LED:22", "Keyboard Edge LED:23", "Keyboard Edge LED:24",
+        "Keyboard Edge LED:25", "Keyboard Edge LED:26", "Keyboard Edge LED:27", "Keyboard Edge LED:28",
+        "Keyboard Edge LED:29", "Keyboard Edge LED:30", "Keyboard Edge LED:31", "Keyboard Edge LED:32",
+        "Numpad Edge LED:1", "Numpad Edge LED:2", "Numpad Edge LED:3", "Numpad Edge LED:4", "Numpad Edge LED:5",
+        "Numpad Edge LED:6", "Numpad Edge LED:7", "Numpad Edge LED:8", "Numpad Edge LED:9", "Numpad Edge LED:10",
+        "Numpad Edge LED:11", "Numpad Edge LED:12", "Numpad Edge LED:13", "Numpad Edge LED:14", "Wheel Selector LED"};
+    EXPECT_EQ(names, want);
+    const char* const keyboard[] = {"0 . 8 14 19 24 . 30 36 40 45 . 53 59 65 70 74 78 83",
+                                    "1 6 9 15 20 25 29 31 37 41 46 . 54 60 66 . 75 79 84",
+                                    "2 . 10 16 21 26 . 32 38 42 47 50 55 61 67 71 76 80 85",
+                                    "3 . 11 17 22 27 . 33 39 43 48 51 56 62 . 72 . . .",
+                                    "4 . 12 18 23 28 . 34 . 44 49 52 57 63 68 . . 81 .",
+                                    "5 7 13 . . . . 35 . . . . 58 64 69 73 77 82 86"};
+    const char* const numpad[] = {". . . .", "0 5 9 14", "1 6 10 15", "2 7 11 .", "3 8 12 16", "4 . 13 ."};
+    const char* const keyboard_edge[] = {". 4 6 8 10 12 14 16 18 20 22 24 26 .", "0 . . . . . . . . . . . . 28",
+                                         "1 . . . . . . . . . . . . 29", "2 . . . . . . . . . . . . 30",
+                                         "3 . . . . . . . . . . . . 31", ". 5 7 9 11 13 15 17 19 21 23 25 27 ."};
+    const char* const numpad_edge[] = {". 4 6 8 .", "0 . . . 10", "1 . . . 11", "2 . . . 12", "3 . . . 13",
+                                       ". 5 7 9 ."};
+    ExpectMatrixRows(dev->zones[0].matrix_map, keyboard, 19);
+    ExpectMatrixRows(dev->zones[1].matrix_map, numpad, 4);
+    ExpectMatrixRows(dev->zones[2].matrix_map, keyboard_edge, 14);
+    ExpectMatrixRows(dev->zones[3].matrix_map, numpad_edge, 5);
     dev.reset();
     FakeHid::Reset();
 }

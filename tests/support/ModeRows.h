@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -49,6 +50,7 @@ struct ModeBrightnessRow
 {
     uint32_t brightness_min, brightness_max, brightness;
 };
+using BrightnessRow = ModeBrightnessRow;
 
 inline void ExpectModeBrightness(const std::vector<mode>& modes, std::span<const ModeBrightnessRow> rows)
 {
@@ -60,4 +62,36 @@ inline void ExpectModeBrightness(const std::vector<mode>& modes, std::span<const
         EXPECT_EQ(modes[i].brightness_max, rows[i].brightness_max);
         EXPECT_EQ(modes[i].brightness, rows[i].brightness);
     }
+}
+
+// The modes with their colour lists blacked out, for ExpectModeRows where a
+// mode starts with colours of its own (those are compared apart).
+inline std::vector<mode> WithBlackColours(std::vector<mode> modes)
+{
+    for(mode& m : modes)
+    {
+        std::fill(m.colors.begin(), m.colors.end(), 0);
+    }
+    return modes;
+}
+
+// The colour list of each mode, in mode-index order.
+inline std::vector<std::vector<rgb_color>> ModeColours(const std::vector<mode>& modes)
+{
+    std::vector<std::vector<rgb_color>> colours;
+    for(const mode& m : modes)
+    {
+        colours.push_back(m.colors);
+    }
+    return colours;
+}
+
+// The one mode of a device that only takes per-LED colours: "Direct" with
+// `value`, flag 0x20, colour mode Per-LED, every other field 0.
+inline void ExpectDirectModeOnly(const std::vector<mode>& modes, int value = 0)
+{
+    const ModeRow       direct[]     = {{"Direct", value, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    const BrightnessRow brightness[] = {{0, 0, 0}};
+    ExpectModeRows(modes, direct);
+    ExpectModeBrightness(modes, brightness);
 }
