@@ -13,6 +13,8 @@
 #include "Controllers/QMKController/QMKLumivexController/RGBController_QMKLumivex.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -166,18 +168,49 @@ protected:
 
 TEST(QMKKeycodeNamesTest, MapHoldsTheListedCodes)
 {
-    EXPECT_EQ(QMKKeycodeNames.size(), 136u);
-    struct Row
+    // The whole map, code by code; runs of codes take their names in order.
+    std::map<uint16_t, std::string> expected = {{0, ""}, {1, "Key: Right Fn"}};
+    auto run = [&](uint16_t first, std::initializer_list<std::string> names) {
+        for(const std::string& n : names)
+        {
+            expected[first++] = "Key: " + n;
+        }
+    };
+    for(uint16_t i = 0; i < 26; i++)
     {
-        uint16_t    code;
-        std::string name;
-    } rows[] = {{50, "Key: #"},           {225, "Key: Left Shift"}, {2, ""},          {4, "Key: A"},
-                {29, "Key: Z"},           {39, "Key: 0"},           {57, "Key: Caps Lock"}, {69, "Key: F12"},
-                {99, "Key: Number Pad ."}, {115, "Key: F24"},       {176, "Key: Media Eject"}, {231, "Key: Right Windows"},
-                {232, ""},                {0, ""}};
-    for(const Row& r : rows)
+        expected[4 + i] = std::string("Key: ") + static_cast<char>('A' + i);
+    }
+    for(uint16_t i = 1; i <= 9; i++)
     {
-        EXPECT_EQ(QMKKeycodeName(r.code), r.name) << r.code;
+        expected[29 + i] = "Key: " + std::to_string(i);
+        expected[88 + i] = "Key: Number Pad " + std::to_string(i);
+    }
+    for(uint16_t i = 1; i <= 12; i++)
+    {
+        expected[57 + i]  = "Key: F" + std::to_string(i);
+        expected[103 + i] = "Key: F" + std::to_string(12 + i);
+    }
+    run(39, {"0", "Enter", "Escape", "Backspace", "Tab", "Space", "-", "=", "[", "]"});
+    run(49, {"\\ (ANSI)", "#", ";", "'", "`", ",", ".", "/", "Caps Lock"});
+    run(70, {"Print Screen", "Scroll Lock", "Pause/Break", "Insert", "Home", "Page Up", "Delete", "End", "Page Down"});
+    run(79, {"Right Arrow", "Left Arrow", "Down Arrow", "Up Arrow"});
+    run(83, {"Num Lock", "Number Pad /", "Number Pad *", "Number Pad -", "Number Pad +", "Number Pad Enter"});
+    run(98, {"Number Pad 0", "Number Pad .", "\\ (ISO)", "Menu"});
+    run(168, {"Media Mute", "Media Volume +", "Media Volume -", "Media Next", "Media Previous", "Media Stop",
+              "Media Play/Pause", "Media Select", "Media Eject"});
+    run(189, {"Brightness Up", "Brightness Down"});
+    run(196, {"Task Manager"});
+    run(202, {"RGB Brightness Up", "RGB Brightness Down"});
+    run(216, {"Left Shift", "Right Shift"});
+    run(224, {"Left Control", "Left Shift", "Left Alt", "Left Windows", "Right Control", "Right Shift", "Right Alt",
+              "Right Windows"});
+    ASSERT_EQ(expected.size(), 136u);
+    EXPECT_EQ(QMKKeycodeNames, expected);
+
+    // Codes outside the map have no name.
+    for(uint16_t code : {2, 3, 102, 232})
+    {
+        EXPECT_EQ(QMKKeycodeName(code), "") << code;
     }
 }
 
@@ -615,11 +648,18 @@ TEST_F(QMKLumivexTest, AdapterBuildsZonesAndSendsAtMostItsColours)
     EXPECT_EQ(dev->leds.size(), 5u);
     EXPECT_EQ(dev->leds[4].name, "Underglow: 4");
     EXPECT_EQ(dev->colors[4], 0x090909u);
+    for(uint8_t i = 0; i < 5; i++)
+    {
+        dev->colors[i] = ToRGBColor(0x10 + i, 0x40 + i, 0x70 + i);
+    }
     FakeHid::ClearReports();
     dev->DeviceUpdateLEDs();
     auto packets = Sent(9);
     ASSERT_EQ(packets.size(), 1u);
     EXPECT_EQ(packets[0][3], 5);    // the device's five colours, not the keyboard's six LEDs
+    // From byte 4: red, green, blue of each LED in order.
+    EXPECT_EQ(Hex(std::vector<uint8_t>(packets[0].begin() + 4, packets[0].begin() + 19)),
+              "10 40 70 11 41 71 12 42 72 13 43 73 14 44 74");
     FakeHid::ClearReports();
     dev->DeviceUpdateSingleLED(99);
     EXPECT_TRUE(Sent(8).empty());
