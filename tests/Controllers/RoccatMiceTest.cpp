@@ -123,10 +123,13 @@ TEST(RoccatMiceTest, BurstAndKoneProIdentity)
         std::vector<std::string> leds;
         const char*              description;
         size_t                   static_colors;
+        const char*              heartbeat;
+        uint32_t                 speed;    // default of the animated modes
     } cases[] = {
-        {DetectRoccatBurstCoreControllers, {"Scroll Wheel"}, "Roccat Burst Mouse Device", 1},
-        {DetectRoccatBurstProControllers, {"Scroll Wheel", "Logo"}, "Roccat Burst Mouse Device", 2},
-        {DetectRoccatKoneProControllers, {"Left Button", "Right Button"}, "Roccat Kone Pro Mouse Device", 2},
+        {DetectRoccatBurstCoreControllers, {"Scroll Wheel"}, "Roccat Burst Mouse Device", 1, "HeartBeat", 1},
+        {DetectRoccatBurstProControllers, {"Scroll Wheel", "Logo"}, "Roccat Burst Mouse Device", 2, "HeartBeat", 1},
+        {DetectRoccatKoneProControllers, {"Left Button", "Right Button"}, "Roccat Kone Pro Mouse Device", 2,
+         "Heartbeat", 5},
     };
     for(const Case& c : cases)
     {
@@ -140,7 +143,16 @@ TEST(RoccatMiceTest, BurstAndKoneProIdentity)
         }
         EXPECT_EQ(leds, c.leds);
         EXPECT_EQ(d->description, c.description);
-        EXPECT_EQ(d->modes[ModeIndexOrFail(*d, "Static")].colors.size(), c.static_colors);
+        const uint32_t      n = static_cast<uint32_t>(c.static_colors), SPEC = MODE_COLORS_MODE_SPECIFIC;
+        const BrightModeRow modes[] = {
+            {{"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 0, 0, 0},
+            {{"Static", 1, 0x250, 0, 0, n, SPEC, 0, 0, 0, 0}, 0, 255, 255},
+            {{"Rainbow", 10, 0x211, 0, 0, 0, MODE_COLORS_NONE, 0, 1, 11, c.speed}, 0, 255, 255},
+            {{c.heartbeat, 4, 0x251, 0, 0, n, SPEC, 0, 1, 11, c.speed}, 0, 255, 255},
+            {{"Breathing", 3, 0x251, 0, 0, n, SPEC, 0, 1, 11, c.speed}, 0, 255, 255},
+            {{"Blinking", 2, 0x251, 0, 0, n, SPEC, 0, 1, 11, c.speed}, 0, 255, 255},
+        };
+        ExpectModeRows(d->modes, modes);
         EXPECT_EQ(d->location, std::string("HID: ") + PATH);
     }
     FakeHid::Reset();
