@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -301,6 +302,52 @@ TEST_F(NZXTHue2Test, ZoneAndLEDNamesByProductId)
         EXPECT_EQ(zones, c.zones);
         EXPECT_EQ(first_leds, c.first_leds);
     }
+}
+
+// Every accessory id alone on a channel: its LED count and the segment it
+// names, against the hub's id tables.
+TEST_F(NZXTHue2Test, EveryAccessoryIdsLEDsAndSegment)
+{
+    const std::map<uint8_t, std::pair<uint32_t, std::string>> known = {
+        {0x01, {10, "Hue 1 strip"}},
+        {0x02, {8, "Aer 1 fan"}},
+        {0x04, {10, "Hue 2 strip (10 LEDs)"}},
+        {0x05, {8, "Hue 2 strip (8 LEDs)"}},
+        {0x06, {6, "Hue 2 strip (6 LEDs)"}},
+        {0x08, {14, "Hue 2 Cable Comb (14 LEDs)"}},
+        {0x09, {15, "Hue 2 Underglow (300mm) (15 LEDs)"}},
+        {0x0A, {10, "Hue 2 Underglow (200mm) (10 LEDs)"}},
+        {0x0B, {8, "Aer 2 fan (120mm)"}},
+        {0x0C, {8, "Aer 2 fan (140mm)"}},
+        {0x10, {8, "Kraken X3 ring"}},
+        {0x11, {1, "Kraken X3 logo"}},
+        {0x13, {18, "F120 fan (120mm)"}},
+        {0x14, {18, "F140 fan (140mm)"}},
+        {0x15, {20, "F120 Duo fan (120mm)"}},
+        {0x16, {20, "F140 Duo fan (140mm)"}},
+        {0x17, {8, "F120 Core fan (120mm)"}},
+        {0x18, {8, "F140 Core fan (140mm)"}},
+        {0x19, {8, "F120 Core fan case version (120mm)"}},
+        {0x1C, {16, "F280 Core fan case version (280mm)"}},
+        {0x1D, {24, "F360 Core fan case version (360mm)"}},
+        {0x1E, {24, "Kraken Elite Ring"}},
+        {0x1F, {24, "F420 Core fan case version"}},
+    };
+    std::vector<std::string> expected, found;
+    for(int id = 0; id <= 0x21; id++)
+    {
+        auto it = known.find(static_cast<uint8_t>(id));
+        expected.push_back(std::to_string(id) + ": "
+                           + (it == known.end() ? "0" : std::to_string(it->second.first) + " " + it->second.second));
+        Make({{static_cast<uint8_t>(id)}}, 0x2001, 1);
+        std::string line = std::to_string(id) + ": " + std::to_string(dev->zones[0].leds_count);
+        for(const segment& seg : dev->zones[0].segments)
+        {
+            line += " " + seg.name;
+        }
+        found.push_back(line);
+    }
+    EXPECT_EQ(found, expected);
 }
 
 TEST_F(NZXTHue2Test, AccessorySegments)

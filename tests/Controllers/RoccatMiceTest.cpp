@@ -380,6 +380,29 @@ TEST(RoccatMiceTest, KoneProAirWaitsForItsStateWithATimeOut)
             EXPECT_EQ(t, 250);
         }
     }
+
+    // Nothing is read at start: the modes keep their defaults.
+    auto d = DetectOnFake(DetectRoccatKoneProAirControllers, Record(0x2C8E), "Roccat Kone Pro Air");
+    ASSERT_NE(d, nullptr);
+    const uint32_t      PER_LED = MODE_COLORS_PER_LED, NONE = MODE_COLORS_NONE;
+    const BrightModeRow modes[] = {
+        {{"Direct", 9, 0x20, 0, 0, 0, PER_LED, 0, 0, 0, 0}, 0, 0, 0},
+        {{"Off", 0, 0x200, 0, 0, 0, NONE, 0, 0, 0, 0}, 0, 0, 0},
+        {{"Static", 1, 0x230, 0, 0, 0, PER_LED, 0, 0, 0, 0}, 0, 100, 100},
+        {{"Rainbow Wave", 6, 0x211, 0, 0, 0, NONE, 0, 1, 11, 5}, 0, 100, 100},
+        {{"Heartbeat", 5, 0x231, 0, 0, 0, PER_LED, 0, 1, 11, 5}, 0, 100, 100},
+        {{"Breathing", 2, 0x231, 0, 0, 0, PER_LED, 0, 1, 11, 5}, 0, 100, 100},
+        {{"Flashing", 8, 0x231, 0, 0, 0, PER_LED, 0, 1, 11, 5}, 0, 100, 100},
+        {{"Battery", 10, 0x200, 0, 0, 0, NONE, 0, 0, 0, 0}, 0, 0, 0},
+    };
+    ExpectModeRows(d->modes, modes);
+    std::vector<std::string> leds;
+    for(const led& l : d->leds)
+    {
+        leds.push_back(l.name);
+    }
+    EXPECT_EQ(leds, (std::vector<std::string>{"Left Button", "Right Button"}));
+    d.reset();
     FakeHid::Reset();
 }
 
@@ -630,6 +653,20 @@ TEST(RoccatMiceTest, KovaReadModifyWrite)
     auto silent = DetectOnFake(DetectRoccatKovaControllers, Record(0x2CEE), "Roccat Kova");
     ASSERT_NE(silent, nullptr);
     EXPECT_EQ(silent->version, "0.00");
+    const ModeRow modes[] = {
+        {"Static", 1, 0x220, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Color Flow", 255, 0x201, 0, 0, 0, MODE_COLORS_RANDOM, 0, 1, 3, 0},
+        {"Flashing", 2, 0x2A1, 0, 0, 0, MODE_COLORS_PER_LED, 0, 1, 3, 0},
+        {"Breathing", 3, 0x2A1, 0, 0, 0, MODE_COLORS_PER_LED, 0, 1, 3, 0},
+        {"Off", 0, 0x200, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+    };
+    ExpectModeRows(silent->modes, modes);
+    std::vector<std::string> leds;
+    for(const led& l : silent->leds)
+    {
+        leds.push_back(l.name + " " + std::to_string(l.value));
+    }
+    EXPECT_EQ(leds, (std::vector<std::string>{"Wheel LED 22", "Stripe LED 18"}));
     EXPECT_EQ(HidTraffic(PATH), std::vector<std::string>{Feature("04 00 80", 3)});
     FakeHid::Reset();
 }
@@ -644,6 +681,17 @@ TEST(RoccatMiceTest, SenseAimo)
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->version, " 1.05");
     EXPECT_EQ(d->active_mode, ModeIndexOrFail(*d, "Default"));
+    // The stored effect (Default, speed 3, brightness 0x40) sets its mode's speed and brightness.
+    const uint32_t      PER_LED = MODE_COLORS_PER_LED, NONE = MODE_COLORS_NONE;
+    const BrightModeRow modes[] = {
+        {{"Direct", 11, 0x20, 0, 0, 0, PER_LED, 0, 0, 0, 0}, 0, 0, 0},
+        {{"Static", 1, 0x230, 0, 0, 0, PER_LED, 0, 0, 0, 0}, 0, 255, 255},
+        {{"Rainbow", 10, 0x211, 0, 0, 0, NONE, 0, 255, 0, 7}, 0, 255, 255},
+        {{"Breathing", 3, 0x231, 0, 0, 0, PER_LED, 0, 255, 0, 7}, 0, 255, 255},
+        {{"Heartbeat", 4, 0x231, 0, 0, 0, PER_LED, 0, 255, 0, 7}, 0, 255, 255},
+        {{"Default", 9, 0x210, 0, 0, 0, NONE, 0, 0, 0, 3}, 0, 255, 0x40},
+    };
+    ExpectModeRows(d->modes, modes);
     EXPECT_EQ(d->colors, (std::vector<rgb_color>{ToRGBColor(0x11, 0x12, 0x13), ToRGBColor(0x21, 0x22, 0x23)}));
 
     FakeHid::ClearReports();
