@@ -457,8 +457,20 @@ TEST(RoccatMiceTest, KoneXPStartsFromTheStoredEffect)
     EXPECT_EQ(d->version, "0.07");
     EXPECT_EQ(HidTraffic(PATH), std::vector<std::string>{Feature("04 02 80 ff", 4)});
     EXPECT_EQ(d->active_mode, 0) << "effect 7 is no mode";
-    EXPECT_EQ(d->modes[0].speed, 4u);
-    EXPECT_EQ(d->modes[0].brightness, 0x80u);
+    // The stored speed 4 and brightness 0x80 land on Direct, the mode it falls back to.
+    const uint32_t      PER_LED = MODE_COLORS_PER_LED, NONE = MODE_COLORS_NONE;
+    const BrightModeRow modes[] = {
+        {{"Direct", 11, 0x20, 0, 0, 0, PER_LED, 0, 0, 0, 4}, 0, 0, 0x80},
+        {{"Off", 0, 0x200, 0, 0, 0, NONE, 0, 0, 0, 0}, 0, 0, 0},
+        {{"Static", 1, 0x230, 0, 0, 0, PER_LED, 0, 0, 0, 0}, 0, 255, 255},
+        {{"Rainbow", 10, 0x211, 0, 0, 0, NONE, 0, 11, 1, 6}, 0, 255, 255},
+        {{"Blinking", 2, 0x231, 0, 0, 0, PER_LED, 0, 11, 1, 6}, 0, 255, 255},
+        {{"Breathing", 3, 0x231, 0, 0, 0, PER_LED, 0, 11, 1, 6}, 0, 255, 255},
+        {{"Heartbeat", 4, 0x231, 0, 0, 0, PER_LED, 0, 11, 1, 6}, 0, 255, 255},
+        {{"Photon FX", 5, 0x210, 0, 0, 0, NONE, 0, 0, 0, 0}, 0, 255, 255},
+        {{"Default", 9, 0x210, 0, 0, 0, NONE, 0, 0, 0, 0}, 0, 255, 255},
+    };
+    ExpectModeRows(d->modes, modes);
     EXPECT_EQ(d->colors[5], ToRGBColor(5, 0, 0));
     EXPECT_EQ(d->leds.size(), 20u);
     EXPECT_EQ(d->leds[18].name, "Scrollwheel LED");

@@ -3,6 +3,7 @@
 #include "HIDFamilyTraffic.h"
 #include "HexBytes.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
 #include "RoccatRegistrations.h"
 
 #include "Controllers/RoccatController/RoccatControllerDetect.h"
@@ -205,6 +206,16 @@ TEST(RoccatVulcanTest, Layouts)
         EXPECT_EQ(d->zones[0].matrix_map.height, c.height);
         EXPECT_EQ(d->zones[0].matrix_map.width, c.width);
         EXPECT_EQ(d->version, "1.05");
+        // Ids 0x307A and 0x3098 take Direct without brightness.
+        const bool          plain_direct = c.k.pid == 0x307A || c.k.pid == 0x3098;
+        const BrightModeRow modes[]      = {
+            {{"Direct", 11, plain_direct ? 0x20u : 0x30u, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+             plain_direct ? 0u : 1u, plain_direct ? 0u : 69u, plain_direct ? 0u : 69u},
+            {{"Static", 1, 0x230, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 1, 69, 69},
+            {{"Rainbow Wave", 10, 0x211, 0, 0, 0, MODE_COLORS_NONE, 0, 1, 11, 6}, 1, 69, 69},
+            {{"Default", 2, 0x210, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0}, 1, 69, 69},
+        };
+        ExpectModeRows(d->modes, modes);
         // Every matrix cell names an LED of the layout, each LED at most once.
         std::vector<int> seen(d->leds.size(), 0);
         for(uint32_t cell : d->zones[0].matrix_map.map)
