@@ -596,6 +596,136 @@ TEST_F(QMKLumivexTest, ModeDiscoveryPerRevision)
     }
 }
 
+// Every protocol mode enabled: the whole mode list of revision 9 and of
+// revision E (which reorders three modes, takes other flags for some and adds
+// three), with the values, flags and ranges each mode is given.
+TEST_F(QMKLumivexTest, WholeModeTablePerRevision)
+{
+    struct Flags
+    {
+        uint32_t flags, color_mode;
+    };
+    const Flags NOT_OFFERED = {0xFFFFFFFF, 0};
+    struct Row
+    {
+        int         number;
+        const char* name;
+        Flags       rev9, rev_e;
+    };
+    const Row table[] = {
+        {1, "Direct", {0x20, 1}, {0x20, 1}},
+        {2, "Static", {0x40, 2}, {0x40, 2}},
+        {3, "Alpha Mod", {0x41, 2}, {0x40, 2}},
+        {4, "Gradient Up Down", {0x41, 2}, {0x40, 2}},
+        {5, "Gradient Left Right", {0x41, 2}, {0x40, 2}},
+        {6, "Breathing", {0x41, 2}, {0x41, 2}},
+        {7, "Band Saturation", {0x41, 2}, {0x41, 2}},
+        {8, "Band Value", {0x41, 2}, {0x41, 2}},
+        {9, "Band Pinwheel Saturation", {0x41, 2}, {0x41, 2}},
+        {10, "Band Pinwheel Value", {0x41, 2}, {0x41, 2}},
+        {11, "Band Spiral Saturation", {0x41, 2}, {0x41, 2}},
+        {12, "Band Spiral Value", {0x41, 2}, {0x41, 2}},
+        {13, "Cycle All", {0x01, 0}, {0x01, 0}},
+        {14, "Cycle Left Right", {0x01, 0}, {0x01, 0}},
+        {15, "Cycle Up Down", {0x01, 0}, {0x01, 0}},
+        {16, "Cycle Out In", {0x01, 0}, {0x01, 0}},
+        {17, "Cycle Out In Dual", {0x01, 0}, {0x01, 0}},
+        {18, "Rainbow Moving Chevron", {0x01, 0}, {0x01, 0}},
+        {19, "Cycle Pinwheel", {0x01, 0}, {0x01, 0}},
+        {20, "Cycle Spiral", {0x01, 0}, {0x01, 0}},
+        {21, "Dual Beacon", {0x01, 0}, {0x41, 2}},
+        {22, "Rainbow Beacon", {0x01, 0}, {0x41, 2}},
+        {23, "Rainbow Pinwheels", {0x01, 0}, {0x41, 2}},
+        {24, "Raindrops", {0x00, 0}, {0x40, 2}},
+        {25, "Jellybean Raindrops", {0x00, 0}, {0x40, 2}},
+        {26, "Hue Breathing", {0x41, 2}, {0x41, 2}},
+        {27, "Hue Pendulum", {0x41, 2}, {0x41, 2}},
+        {28, "Hue Wave", {0x41, 2}, {0x41, 2}},
+        {29, "Typing Heatmap", {0x00, 0}, {0x00, 0}},
+        {30, "Digital Rain", {0x00, 0}, {0x00, 0}},
+        {31, "Solid Reactive Simple", {0x41, 2}, {0x41, 2}},
+        {32, "Solid Reactive", {0x41, 2}, {0x41, 2}},
+        {33, "Solid Reactive Wide", {0x41, 2}, {0x41, 2}},
+        {34, "Solid Reactive Multi Wide", {0x41, 2}, {0x41, 2}},
+        {35, "Solid Reactive Cross", {0x41, 2}, {0x41, 2}},
+        {36, "Solid Reactive Multi Cross", {0x41, 2}, {0x41, 2}},
+        {37, "Solid Reactive Nexus", {0x41, 2}, {0x41, 2}},
+        {38, "Solid Reactive Multi Nexus", {0x41, 2}, {0x41, 2}},
+        {39, "Rainbow Reactive Splash", {0x01, 0}, {0x01, 0}},
+        {40, "Rainbow Reactive Multi Splash", {0x01, 0}, {0x01, 0}},
+        {41, "Solid Reactive Splash", {0x41, 2}, {0x41, 2}},
+        {42, "Solid Reactive Multi Splash", {0x41, 2}, {0x41, 2}},
+        {43, "Pixel Rain", NOT_OFFERED, {0x01, 0}},
+        {44, "Pixel Flow", NOT_OFFERED, {0x01, 0}},
+        {45, "Pixel Fractal", NOT_OFFERED, {0x41, 2}},
+    };
+    auto line = [](const std::string& name, int value, uint32_t flags, uint32_t color_mode) {
+        const bool speed = flags & MODE_FLAG_HAS_SPEED, colour = flags & MODE_FLAG_HAS_MODE_SPECIFIC_COLOR;
+        return name + " v" + std::to_string(value) + " f" + std::to_string(flags) + " c" + std::to_string(color_mode)
+             + (colour ? " colours 1-1 x1" : " colours 0-0 x0") + (speed ? " speed 0-255 127" : " speed 0-0 0");
+    };
+    auto lines = [](const RGBController& dev) {
+        std::vector<std::string> out;
+        for(const mode& m : dev.modes)
+        {
+            out.push_back(m.name + " v" + std::to_string(m.value) + " f" + std::to_string(m.flags) + " c"
+                          + std::to_string(m.color_mode) + " colours " + std::to_string(m.colors_min) + "-"
+                          + std::to_string(m.colors_max) + " x" + std::to_string(m.colors.size()) + " speed "
+                          + std::to_string(m.speed_min) + "-" + std::to_string(m.speed_max) + " "
+                          + std::to_string(m.speed));
+        }
+        return out;
+    };
+
+    // Revision 9: protocol order, values from 1.
+    std::vector<std::string> expected;
+    for(const Row& r : table)
+    {
+        if(r.rev9.flags != NOT_OFFERED.flags)
+        {
+            expected.push_back(line(r.name, r.number, r.rev9.flags, r.rev9.color_mode));
+        }
+    }
+    {
+        FakeKeyboard k;
+        for(uint8_t m = 1; m <= 42; m++)
+        {
+            k.enabled.push_back(m);
+        }
+        auto dev = Build<RGBController_QMKLumivexRev9, QMKLumivexRev9Controller>(k);
+        EXPECT_EQ(lines(*dev), expected);
+    }
+
+    // Revision E with saving: Direct in front with the last value, the rest
+    // in the order 2-15, 18, 16, 17, 19-45, each with the manual-save flag.
+    std::vector<int> order;
+    for(int n = 2; n <= 15; n++)
+    {
+        order.push_back(n);
+    }
+    order.insert(order.end(), {18, 16, 17});
+    for(int n = 19; n <= 45; n++)
+    {
+        order.push_back(n);
+    }
+    expected = {line("Direct", 45, 0x20, MODE_COLORS_PER_LED)};
+    for(size_t i = 0; i < order.size(); i++)
+    {
+        const Row& r = table[order[i] - 1];
+        expected.push_back(line(r.name, static_cast<int>(i) + 1, r.rev_e.flags | MODE_FLAG_MANUAL_SAVE, r.rev_e.color_mode));
+    }
+    FakeHid::Reset();
+    FakeHid::AddDevice(HidRecord(PATH, 0xFEED, 0x6060, 1, 0xFF60, 0x61));
+    FakeKeyboard k;
+    k.version = 14;
+    for(uint8_t m = 1; m <= 45; m++)
+    {
+        k.enabled.push_back(m);
+    }
+    auto dev = Build<RGBController_QMKLumivexRevE, QMKLumivexRevDController>(k, true);
+    EXPECT_EQ(lines(*dev), expected);
+}
+
 TEST_F(QMKLumivexTest, ModeHooksSendTheActiveMode)
 {
     FakeKeyboard k;
