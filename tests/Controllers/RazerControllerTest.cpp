@@ -404,6 +404,149 @@ TEST(RazerDeviceTable, EveryModelWithItsFrameAndZones)
     EXPECT_EQ(found, expected);
 }
 
+// Every key map of the catalogue, by the model that uses it: its size, its
+// regional overlays and its edits in order ("opcode row,column=name").
+TEST(RazerDeviceTable, EveryKeyMapWithItsOverlaysAndEdits)
+{
+    const std::map<std::string, std::string> expected = {
+        {"Razer BlackWidow 2019",
+         "size 15 | edits: 0 0,0=; 0 1,0=; 0 2,0=; 0 3,0=; 0 4,0=; 0 5,0=; 2 5,6=; 0 5,11=Logo"},
+        {"Razer BlackWidow X Chroma",
+         "size 15 | edits: 0 0,0=; 0 1,0=; 0 2,0=; 0 3,0=; 0 4,0=; 0 5,0=; 1 0,20=Logo"},
+        {"Razer Cynosa Chroma",
+         "size 15 | edits: 0 0,0=; 0 1,0=; 0 2,0=; 0 3,0=; 0 4,0=; 0 5,0=; 1 0,20=Logo"},
+        {"Razer BlackWidow Chroma",
+         "size 15 | edits: 0 0,0=; 0 1,0=Key: M1; 0 2,0=Key: M2; 0 3,0=Key: M3; 0 4,0=Key: M4; 0 5,0=Key: M5; 1 0,20=Logo"},
+        {"Razer BlackWidow Chroma V2",
+         "size 15 | edits: 0 0,0=; 0 1,0=Key: M1; 0 2,0=Key: M2; 0 3,0=Key: M3; 0 4,0=Key: M4; 0 5,0=Key: M5; 1 0,20=Logo"},
+        {"Razer BlackWidow Chroma Tournament Edition",
+         "size 7 | edits: 0 0,0=; 0 1,0=; 0 2,0=; 0 3,0=; 0 4,0=; 0 5,0=; 1 0,20=Logo"},
+        {"Razer BlackWidow X Chroma Tournament Edition",
+         "size 7 | edits: 0 0,0=; 0 1,0=; 0 2,0=; 0 3,0=; 0 4,0=; 0 5,0=; 1 0,20=Logo"},
+        {"Razer BlackWidow Elite",
+         "size 15 | edits: 0 0,0=; 0 0,18=Key: Media Previous; 0 0,19=Key: Media Play/Pause; 0 0,20=Key: Media Next; 0 0,21=Key: Media Mute; 0 1,0=; 0 2,0=; 0 3,0=; 0 4,0=; 0 5,0=; 2 5,6=; 0 5,11=Logo"},
+        {"Razer Blackwidow V3",
+         "size 15 | edits: 0 0,0=; 0 1,0=; 0 2,0=; 0 3,0=; 0 4,0=; 0 5,0=; 1 5,6=Key: Space; 1 5,7=; 1 5,10=Key: Right Alt; 1 5,11=Logo"},
+        {"Razer BlackWidow V3 Mini (Wired)",
+         "size 1 | edits: 1 0,0=Key: Escape; 0 0,13=; 1 0,15=Key: Delete; 1 1,15=Key: Page Up; 1 2,15=Key: Page Down; 1 3,14=Key: Insert; 1 3,15=Key: Up Arrow; 1 4,7=Logo; 1 4,12=Key: Right Control; 1 4,13=Key: Left Arrow; 1 4,14=Key: Down Arrow; 1 4,15=Key: Right Arrow"},
+        {"Razer BlackWidow V3 Mini (Wireless)",
+         "size 1 | edits: 1 0,0=Key: Escape; 0 0,13=; 1 0,15=Key: Delete; 1 1,15=Key: Page Up; 1 2,15=Key: Page Down; 1 3,14=Key: Insert; 1 3,15=Key: Up Arrow; 1 4,7=Logo; 1 4,12=Key: Right Control; 1 4,13=Key: Left Arrow; 1 4,14=Key: Down Arrow; 1 4,15=Key: Right Arrow"},
+        {"Razer BlackWidow V3 Pro (Wired)",
+         "size 15 | edits: 0 0,18=Key: Media Previous; 0 0,19=Key: Media Play/Pause; 0 0,20=Key: Media Next; 0 0,21=Key: Media Mute; 1 3,14=Logo"},
+        {"Razer BlackWidow V3 Pro (Wireless)",
+         "size 15 | edits: 0 0,18=Key: Media Previous; 0 0,19=Key: Media Play/Pause; 0 0,20=Key: Media Next; 0 0,21=Key: Media Mute; 1 3,14=Logo"},
+        {"Razer BlackWidow V3 Pro (Bluetooth)",
+         "size 15 | edits: 0 0,18=Key: Media Previous; 0 0,19=Key: Media Play/Pause; 0 0,20=Key: Media Next; 0 0,21=Key: Media Mute; 1 3,14=Logo"},
+        {"Razer BlackWidow V3 TKL",
+         "size 7 | edits: 0 0,0=; 0 1,0=; 0 2,0=; 0 3,0=; 0 4,0=; 0 5,0="},
+        {"Razer Huntsman Tournament Edition",
+         "size 7 | edits: 0 0,0=; 0 1,0=; 0 2,0=; 0 3,0=; 0 4,0=; 0 5,0="},
+        {"Razer Blackwidow V4",
+         "size 15 | edits: 0 0,0=; 0 0,1=Key: M6; 0 0,19=Key: Media Previous; 0 0,20=Key: Media Play/Pause; 0 0,21=Key: Media Next; 0 0,22=Key: Media Mute; 0 1,0=; 0 1,1=Key: M5; 0 2,0=; 0 2,1=Key: M4; 0 3,0=; 0 3,1=Key: M3; 0 4,0=; 0 4,1=Key: M2; 0 5,0=; 0 5,1=Key: M1"},
+        {"Razer Blackwidow V4 Pro",
+         "size 15 | edits: 0 0,0=; 0 0,1=Key: Dial; 0 0,19=Key: Media Previous; 0 0,20=Key: Media Play/Pause; 0 0,21=Key: Media Next; 0 0,22=Key: Media Mute; 0 1,0=; 0 1,1=Key: M5; 0 2,0=; 0 2,1=Key: M4; 0 3,0=; 0 3,1=Key: M3; 0 4,0=; 0 4,1=Key: M2; 0 5,0=; 0 5,1=Key: M1"},
+        {"Razer Blackwidow V4 Pro 75% (Wired)",
+         "size 3 | edits: 0 0,0=Left Underglow 0; 2 0,2=; 1 0,14=Left Underglow 1; 1 0,15=Left Underglow 5; 1 0,16=Left Underglow 8; 0 0,17=Right Underglow 0; 0 1,0=Left Underglow 2; 0 1,14=; 0 1,16=Key: Delete; 0 1,17=Right Underglow 2; 0 2,0=Left Underglow 3; 0 2,16=Key: Page Up; 0 2,17=Right Underglow 3; 0 3,0=Left Underglow 4; 0 3,16=Key: Page Down; 0 3,17=Right Underglow 4; 0 4,0=Left Underglow 6; 0 4,15=Key: Up Arrow; 0 4,16=Key: Insert; 0 4,17=Right Underglow 6; 0 5,0=Left Underglow 7; 1 5,5=Right Underglow 1; 1 5,6=Right Underglow 5; 1 5,8=Right Underglow 8; 2 5,13=; 0 5,14=Key: Left Arrow; 0 5,15=Key: Down Arrow; 0 5,16=Key: Right Arrow; 0 5,17=Right Underglow 7"},
+        {"Razer Blackwidow V4 Pro 75% (Wireless)",
+         "size 3 | edits: 0 0,0=Left Underglow 0; 2 0,2=; 1 0,14=Left Underglow 1; 1 0,15=Left Underglow 5; 1 0,16=Left Underglow 8; 0 0,17=Right Underglow 0; 0 1,0=Left Underglow 2; 0 1,14=; 0 1,16=Key: Delete; 0 1,17=Right Underglow 2; 0 2,0=Left Underglow 3; 0 2,16=Key: Page Up; 0 2,17=Right Underglow 3; 0 3,0=Left Underglow 4; 0 3,16=Key: Page Down; 0 3,17=Right Underglow 4; 0 4,0=Left Underglow 6; 0 4,15=Key: Up Arrow; 0 4,16=Key: Insert; 0 4,17=Right Underglow 6; 0 5,0=Left Underglow 7; 1 5,5=Right Underglow 1; 1 5,6=Right Underglow 5; 1 5,8=Right Underglow 8; 2 5,13=; 0 5,14=Key: Left Arrow; 0 5,15=Key: Down Arrow; 0 5,16=Key: Right Arrow; 0 5,17=Right Underglow 7"},
+        {"Razer Blackwidow V4 75% (Wired)",
+         "size 3 | edits: 0 0,0=Left Underglow 0; 2 0,2=; 1 0,14=Left Underglow 1; 1 0,15=Left Underglow 5; 1 0,16=Left Underglow 8; 0 0,17=Right Underglow 0; 0 1,0=Left Underglow 2; 0 1,14=; 0 1,16=Key: Delete; 0 1,17=Right Underglow 2; 0 2,0=Left Underglow 3; 0 2,16=Key: Page Up; 0 2,17=Right Underglow 3; 0 3,0=Left Underglow 4; 0 3,16=Key: Page Down; 0 3,17=Right Underglow 4; 0 4,0=Left Underglow 6; 0 4,15=Key: Up Arrow; 0 4,16=Key: Insert; 0 4,17=Right Underglow 6; 0 5,0=Left Underglow 7; 1 5,5=Right Underglow 1; 1 5,6=Right Underglow 5; 1 5,8=Right Underglow 8; 2 5,13=; 0 5,14=Key: Left Arrow; 0 5,15=Key: Down Arrow; 0 5,16=Key: Right Arrow; 0 5,17=Right Underglow 7"},
+        {"Razer Blackwidow V4 X",
+         "size 15 | edits: 0 0,0=Key: M6; 0 1,0=Key: M5; 0 2,0=Key: M4; 0 3,0=Key: M3; 0 4,0=Key: M2; 0 5,0=Key: M1"},
+        {"Razer Blackwidow V4 TKL (Wired)",
+         "size 7 | edits: 0 0,10=; 0 1,14=; 0 2,14=; 0 4,14=; 0 5,5="},
+        {"Razer Blackwidow V4 TKL (Wireless)",
+         "size 7 | edits: 0 0,10=; 0 1,14=; 0 2,14=; 0 4,14=; 0 5,5="},
+        {"Razer Blackwidow V4 Low Profile TKL (Wired)",
+         "size 7 | edits: 0 0,10=; 0 1,14=; 0 2,14=; 0 4,14=; 0 5,5="},
+        {"Razer Blackwidow V4 Low Profile TKL (Wireless)",
+         "size 7 | edits: 0 0,10=; 0 1,14=; 0 2,14=; 0 4,14=; 0 5,5="},
+        {"Razer Blade Pro (2017)",
+         "size 3 | edits: 0 0,0=; 1 0,1=; 1 0,2=Key: Escape; 1 0,15=Key: Insert; 1 0,17=Key: Delete; 1 0,19=Key: Media Previous; 1 0,20=Key: Media Next; 1 0,21=Key: Media Volume; 1 0,23=Key: Media Play/Pause; 1 0,24=Key: Media Mute; 0 1,0=; 0 1,0=; 1 1,19=Trackpad; 1 1,20=Trackpad; 1 1,21=Trackpad; 1 1,22=Trackpad; 1 1,23=Trackpad; 1 1,24=Trackpad; 0 2,0=; 0 2,0=; 0 2,3=; 0 2,16=; 1 2,19=Trackpad; 1 2,24=Trackpad; 0 3,0=; 0 3,2=; 0 3,3=; 0 3,16=; 0 3,16=; 1 3,19=Trackpad; 1 3,24=Trackpad; 0 4,2=; 0 4,3=; 0 4,14=Key: Up Arrow; 0 4,16=; 0 4,17=; 1 4,19=Trackpad; 1 4,24=Trackpad; 1 5,1=; 1 5,2=Key: Left Fn; 1 5,3=Key: Left Windows; 1 5,5=Key: Left Alt; 1 5,6=; 1 5,7=Key: Space; 1 5,11=; 1 5,12=Key: Right Control; 1 5,13=Key: Left Arrow; 0 5,14=Key: Down Arrow; 0 5,15=Key: Right Arrow; 0 5,16=Key: Right Fn; 0 5,19=Trackpad; 0 5,20=Trackpad; 0 5,21=Trackpad; 0 5,22=Trackpad; 0 5,23=Trackpad; 0 5,24=Trackpad"},
+        {"Razer Blade 15 (Late 2021 Advanced)",
+         "size 7 | layout 2: 1 2,13=Key: Enter (ISO); 1 3,13= | edits: 0 0,1=Key: Escape; 0 1,0=; 0 1,14=; 0 2,0=; 0 3,0=; 0 4,0=; 0 5,0=; 0 5,5=Key: Left Alt; 0 5,9=Key: Right Alt; 1 0,0=; 1 0,14=Key: Insert; 1 0,15=Key: Delete; 1 0,16=; 1 1,16=; 1 1,17=; 1 1,18=; 1 2,15=; 1 2,16=; 1 2,17=; 1 4,13=; 1 4,15=Key: Right Shift; 1 5,2=Key: Left Fn; 1 5,3=Key: Left Windows; 1 5,6=; 1 5,10=Key: Right Fn; 1 5,11=Key: Right Control; 1 5,12=Key: Left Arrow; 1 5,13=Key: Up Arrow; 1 5,14=Key: Right Arrow; 1 5,15=Key: Down Arrow; 1 5,16="},
+        {"Razer Blade 15 (2022)",
+         "size 7 | layout 1: 1 4,1= | layout 2: 1 2,13=Key: Enter (ISO); 1 3,13= | edits: 0 0,0=; 0 1,0=; 0 1,14=; 0 2,0=; 0 2,14=; 0 3,0=; 0 3,13=; 0 3,14=; 0 4,0=; 0 5,0=; 0 5,5=Key: Left Alt; 0 5,6=; 0 5,9=Key: Right Alt; 1 0,14=Key: Delete; 1 0,15=Key: Power; 1 0,16=; 1 1,16=; 1 1,17=; 1 1,18=; 1 2,16=; 1 2,17=; 1 2,18=; 1 4,13=; 1 4,15=Key: Right Shift; 1 5,2=Key: Left Fn; 1 5,3=Key: Left Windows; 1 5,10=Key: Right Fn; 1 5,11=Key: Right Control; 1 5,12=Key: Left Arrow; 1 5,13=Key: Up Arrow; 1 5,14=Key: Right Arrow; 1 5,15=Key: Down Arrow; 1 5,16="},
+        {"Razer Blade Pro 17 (2021)",
+         "size 3 | edits: 0 0,0=; 0 1,0=; 0 2,0=; 0 3,0=; 0 4,0=; 0 5,0=; 0 1,14=; 0 2,14=; 0 3,14=; 0 4,14=; 2 0,2=; 1 0,14=Key: Insert; 1 0,15=Key: Delete; 0 5,2=Key: Left Fn; 0 5,4=; 2 5,9=; 2 5,9=; 2 5,9=; 2 5,9=; 2 5,11=; 0 5,12=Key: Left Arrow; 0 5,13=Key: Up Arrow; 0 5,14=Key: Right Arrow; 0 5,15=Key: Down Arrow"},
+        {"Razer Blade Stealth (2016)",
+         "size 3 | edits: 0 0,0=; 2 0,2=; 0 0,14=Key: Insert; 0 0,15=Key: Delete; 0 1,0=; 0 1,15=Key: Backspace; 0 2,1=; 0 2,15=Key: \\ (ANSI); 0 3,1=; 0 3,15=Key: Enter; 1 4,12=Key: Right Shift; 1 4,13=Key: Right Shift; 0 4,14=Key: Right Shift; 0 5,1=Key: Left Fn; 1 5,5=Key: Space; 2 5,6=; 2 5,8=; 1 5,8=Key: Space; 2 5,11=; 0 5,12=Key: Left Arrow; 0 5,13=Key: Up Arrow; 0 5,14=Key: Right Arrow; 0 5,15=Key: Down Arrow"},
+        {"Razer Cynosa v2",
+         "size 15 | edits: 0 0,0=; 0 1,0=; 0 2,0=; 0 3,0=; 0 4,0=; 0 5,0=; 1 0,18=Key: Media Previous; 1 0,19=Key: Media Play/Pause; 1 0,20=Key: Media Next; 1 0,21=Key: Media Mute; 1 4,15=Key: Media Volume +; 1 4,17=Key: Media Volume -"},
+        {"Razer Deathstalker V2",
+         "size 15 | layout 1: 1 4,1= | layout 2: 1 2,13=; 1 4,1=Key: \\ (ISO) | edits: 0 1,13="},
+        {"Razer DeathStalker V2 Pro (Wired)",
+         "size 15 | layout 1: 1 4,1= | layout 2: 1 2,13=; 1 4,1=Key: \\ (ISO) | edits: "},
+        {"Razer DeathStalker V2 Pro (Wireless)",
+         "size 15 | layout 1: 1 4,1= | layout 2: 1 2,13=; 1 4,1=Key: \\ (ISO) | edits: "},
+        {"Razer DeathStalker V2 Pro TKL (Wired)",
+         "size 7 | layout 1: 1 4,1= | layout 2: 1 2,13=; 1 4,1=Key: \\ (ISO) | edits: 1 0,14=; 1 0,15=; 1 0,16="},
+        {"Razer DeathStalker V2 Pro TKL (Wireless)",
+         "size 7 | layout 1: 1 4,1= | layout 2: 1 2,13=; 1 4,1=Key: \\ (ISO) | edits: 1 0,14=; 1 0,15=; 1 0,16="},
+        {"Razer Huntsman",
+         "size 15 | edits: 0 0,0=; 0 1,0=; 0 2,0=; 0 3,0=; 0 4,0=; 0 5,0="},
+        {"Razer Ornata Chroma",
+         "size 15 | edits: 0 0,0=; 0 1,0=; 0 2,0=; 0 3,0=; 0 4,0=; 0 5,0="},
+        {"Razer Huntsman Elite",
+         "size 15 | edits: 0 0,0=; 0 0,18=Key: Media Previous; 0 0,19=Key: Media Play/Pause; 0 0,20=Key: Media Next; 0 0,21=Key: Media Mute; 0 1,0=; 0 2,0=; 0 3,0=; 0 4,0=; 0 5,0="},
+        {"Razer Huntsman V2 Analog",
+         "size 15 | edits: 0 0,0=; 0 0,18=Key: Media Previous; 0 0,19=Key: Media Play/Pause; 0 0,20=Key: Media Next; 0 0,21=Key: Media Mute; 0 1,0=; 0 2,0=; 0 3,0=; 0 4,0=; 0 5,0="},
+        {"Razer Ornata Chroma V2",
+         "size 15 | edits: 0 0,0=; 0 0,18=Key: Media Previous; 0 0,19=Key: Media Play/Pause; 0 0,20=Key: Media Next; 0 0,21=Key: Media Mute; 0 1,0=; 0 2,0=; 0 3,0=; 0 4,0=; 0 5,0="},
+        {"Razer Huntsman Mini",
+         "size 1 | edits: 0 0,0=; 0 1,0=; 0 2,0=; 0 3,0=; 0 4,0="},
+        {"Razer Huntsman Mini Analog",
+         "size 1 | edits: 0 0,0=; 0 1,0=; 0 2,0=; 0 3,0=; 0 4,0="},
+        {"Razer Huntsman V2",
+         "size 15 | edits: 0 0,17=Key: Media Previous; 0 0,18=Key: Media Play/Pause; 0 0,19=Key: Media Next; 0 0,20=Key: Media Mute"},
+        {"Razer Huntsman V2 TKL",
+         "size 7 | edits: "},
+        {"Razer Huntsman V3 Pro",
+         "size 15 | edits: 0 0,0=; 0 0,18=Media group; 0 0,20=Media: Volume Dial; 0 1,0=; 0 2,0=; 0 3,0=; 0 4,0=; 0 5,0=; 2 5,17="},
+        {"Razer Huntsman V3 Pro TKL White",
+         "size 7 | edits: 0 0,0=; 1 0,15=Xbox Game Bar; 1 0,16=Key: Media Play/Pause; 0 0,17=; 1 0,18=Media: Volume Dial; 0 1,0=; 0 2,0=; 0 3,0=; 0 4,0=; 0 5,0="},
+        {"Razer Blade 14 (2021)",
+         "size 3 | edits: 0 0,0=; 0 1,0=; 0 2,0=; 0 3,0=; 0 4,0=; 0 5,0=; 0 1,14=; 0 2,14=; 0 3,14=; 0 4,14=; 2 0,2=; 1 0,14=Key: Delete; 1 0,15=Key: Power; 0 5,2=Key: Left Fn; 0 5,4=; 2 5,9=; 2 5,9=; 2 5,9=; 2 5,9=; 2 5,10=; 1 5,10=; 0 5,12=Key: Left Arrow; 0 5,13=Key: Up Arrow; 0 5,14=Key: Right Arrow; 0 5,15=Key: Down Arrow"},
+        {"Razer Book 13 (2020)",
+         "size 3 | edits: 0 0,0=; 0 1,0=; 0 2,0=; 0 3,0=; 0 4,0=; 0 5,0=; 0 1,14=; 0 2,14=; 0 3,14=; 0 4,14=; 2 0,2=; 1 0,14=Key: Delete; 1 0,15=Key: Power; 0 5,2=Key: Left Fn; 0 5,4=; 2 5,9=; 2 5,9=; 2 5,9=; 2 5,9=; 2 5,10=; 1 5,10=; 0 5,12=Key: Left Arrow; 0 5,13=Key: Up Arrow; 0 5,14=Key: Right Arrow; 0 5,15=Key: Down Arrow"},
+        {"Razer Blade 14 (2022)",
+         "size 3 | edits: 1 0,0=; 1 0,1=Key: Escape; 1 0,14=Key: Delete; 1 0,15=Key: Power; 0 1,0=; 0 1,14=; 0 2,0=; 0 2,14=; 0 3,0=; 0 3,14=; 0 4,0=; 0 4,14=; 1 5,0=; 1 5,1=Key: Left Control; 1 5,2=Key: Left Fn; 1 5,3=Key: Left Windows; 1 5,5=Key: Left Alt; 1 5,6=; 1 5,7=Key: Space; 1 5,9=Key: Right Alt; 1 5,10=; 1 5,11=Key: Right Control; 1 5,12=Key: Left Arrow; 1 5,13=Key: Up Arrow; 0 5,14=Key: Right Arrow; 0 5,15=Key: Down Arrow"},
+        {"Razer Blade 14 (2023)",
+         "size 3 | edits: 1 0,0=; 1 0,1=Key: Escape; 1 0,14=Key: Delete; 1 0,15=Key: Power; 0 1,0=; 0 1,14=; 0 2,0=; 0 2,14=; 0 3,0=; 0 3,14=; 0 4,0=; 0 4,14=; 1 5,0=; 1 5,1=Key: Left Control; 1 5,2=Key: Left Fn; 1 5,3=Key: Left Windows; 1 5,5=Key: Left Alt; 1 5,6=; 1 5,7=Key: Space; 1 5,9=Key: Right Alt; 1 5,10=; 1 5,11=Key: Right Control; 1 5,12=Key: Left Arrow; 1 5,13=Key: Up Arrow; 0 5,14=Key: Right Arrow; 0 5,15=Key: Down Arrow"},
+        {"Razer Tartarus V2",
+         "size 0 | edits: 0 0,0=Key: 01; 0 0,1=Key: 02; 0 0,2=Key: 03; 0 0,3=Key: 04; 0 0,4=Key: 05; 0 1,0=Key: 06; 0 1,1=Key: 07; 0 1,2=Key: 08; 0 1,3=Key: 09; 0 1,4=Key: 10; 0 2,0=Key: 11; 0 2,1=Key: 12; 0 2,2=Key: 13; 0 2,3=Key: 14; 0 2,4=Key: 15; 0 3,0=Key: 16; 0 3,1=Key: 17; 0 3,2=Key: 18; 0 3,3=Key: 19; 0 3,4=Key: Scroll Wheel; 0 3,5=Key: 20"},
+    };
+    auto edits = [](const std::vector<keyboard_led>& list) {
+        std::string out;
+        for(const keyboard_led& k : list)
+        {
+            EXPECT_EQ(k.zone, 0u);
+            EXPECT_EQ(k.value, 0u);
+            EXPECT_STREQ(k.alt_name, "");
+            out += (out.empty() ? "" : "; ") + std::to_string(k.opcode) + " " + std::to_string(k.row) + ","
+                 + std::to_string(k.col) + "=" + k.name;
+        }
+        return out;
+    };
+    std::map<std::string, std::string> found;
+    for(const RazerDeviceTableEntry& e : RazerDeviceTable)
+    {
+        if(!e.key_map)
+        {
+            continue;
+        }
+        SCOPED_TRACE(e.name);
+        EXPECT_TRUE(e.key_map->overlay.key_values.empty());
+        std::string text = "size " + std::to_string(e.key_map->size);
+        for(const auto& [layout, keys] : e.key_map->overlay.regional_overlay)
+        {
+            text += " | layout " + std::to_string(layout) + ": " + edits(keys);
+        }
+        found[e.name] = text + " | edits: " + edits(e.key_map->edits);
+    }
+    EXPECT_EQ(found, expected);
+}
+
 TEST(RazerDeviceTable, ZonesFillTheFrameExceptTheShortEntries)
 {
     const std::map<std::string, uint32_t> short_entries = {
