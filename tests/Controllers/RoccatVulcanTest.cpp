@@ -237,6 +237,93 @@ TEST(RoccatVulcanTest, Layouts)
     FakeHid::Reset();
 }
 
+// Two layouts compared cell by cell and LED by LED with the typed tables: the
+// Vulcan II Mini (LED values are the indices; ANSI differs only in Enter's
+// name) and the Turtle Beach Vulcan II TKL Pro.
+TEST(RoccatVulcanTest, WholeMiniAndTklProLayouts)
+{
+    FakeClock          clock;
+    constexpr uint32_t NO = 0xFFFFFFFF;
+    auto leds = [](const RGBController& dev, bool with_values) {
+        std::vector<std::string> out;
+        for(const led& l : dev.leds)
+        {
+            out.push_back(with_values ? l.name + " " + std::to_string(l.value) : l.name);
+        }
+        return out;
+    };
+    const std::vector<uint32_t> mini_matrix = {
+        0, 6, 12, 13, 17, 22, 28, 29, 34, 39, 43, 49, 55, 60, 64,
+        1, 7, 14, 18, 19, 23, 30, 36, 35, 40, 44, 50, 56, 61, 65,
+        2, 8, 15, 20, 24, 25, 31, 37, 41, 45, 46, 51, 57, NO, 66,
+        3, 5, 9, 16, 21, 26, 27, 32, 38, 42, 47, 52, 58, 62, 67,
+        4, 10, 11, NO, NO, 33, NO, NO, NO, 48, 53, 54, 59, 63, 68,
+    };
+    std::vector<std::string> mini_iso = {
+        "Key: Escape", "Key: Tab", "Key: Caps Lock", "Key: Left Shift", "Key: Left Control", "Key: \\ (ISO)",
+        "Key: 1", "Key: Q", "Key: A", "Key: Z", "Key: Left Windows", "Key: Left Alt",
+        "Key: 2", "Key: 3", "Key: W", "Key: S", "Key: X", "Key: 4",
+        "Key: E", "Key: R", "Key: D", "Key: C", "Key: 5", "Key: T",
+        "Key: F", "Key: G", "Key: V", "Key: B", "Key: 6", "Key: 7",
+        "Key: Y", "Key: H", "Key: N", "Key: Space", "Key: 8", "Key: I",
+        "Key: U", "Key: J", "Key: M", "Key: 9", "Key: O", "Key: K",
+        "Key: ,", "Key: 0", "Key: P", "Key: L", "Key: ;", "Key: .",
+        "Key: Right Alt", "Key: -", "Key: [", "Key: '", "Key: /", "Key: Right Fn",
+        "Key: Right Control", "Key: =", "Key: ]", "", "Key: Right Shift", "Key: Left Arrow",
+        "Key: Backspace", "Key: Enter (ISO)", "Key: Up Arrow", "Key: Down Arrow", "Key: Delete", "Key: Home",
+        "Key: Page Up", "Key: Page Down", "Key: Right Arrow",
+    };
+    const Keyboard MINI = {0x1E7D, 0x2F09, 0xFF01, 3, 0xFF00};
+    for(uint8_t code : {2, 0})
+    {
+        SCOPED_TRACE(int(code));
+        std::vector<std::string> names = mini_iso;
+        if(code == 0)
+        {
+            std::replace(names.begin(), names.end(), std::string("Key: Enter (ISO)"), std::string("Key: Enter"));
+        }
+        auto dev = Detect(MINI, Info(105, code));
+        ASSERT_NE(dev, nullptr);
+        EXPECT_EQ(leds(*dev, false), names);
+        for(uint32_t i = 0; i < dev->leds.size(); i++)
+        {
+            EXPECT_EQ(dev->leds[i].value, i);
+        }
+        EXPECT_EQ(dev->zones[0].matrix_map.map, mini_matrix);
+    }
+
+    const std::vector<uint32_t> tkl_pro_matrix = {
+        0, NO, 1, 2, 3, 4, NO, 5, 6, 7, 8, 9, 10, 11, 12, NO, NO, NO, NO,
+        13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, NO, NO, 79, 80, 81,
+        27, NO, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, NO, NO, 82, 83, 84,
+        40, NO, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, NO, NO, NO, NO,
+        54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, NO, 66, NO, NO, NO, 75, NO,
+        67, 68, 69, NO, NO, NO, 70, NO, NO, NO, NO, 71, 72, 73, 74, NO, 76, 77, 78,
+    };
+    const std::vector<std::string> tkl_pro_leds = {
+        "Key: Escape 0", "Key: F1 1", "Key: F2 2", "Key: F3 3", "Key: F4 4", "Key: F5 5",
+        "Key: F6 6", "Key: F7 7", "Key: F8 8", "Key: F9 9", "Key: F10 10", "Key: F11 11",
+        "Key: F12 12", "Key: ` 13", "Key: 1 14", "Key: 2 15", "Key: 3 16", "Key: 4 17",
+        "Key: 5 18", "Key: 6 19", "Key: 7 20", "Key: 8 21", "Key: 9 22", "Key: 0 23",
+        "Key: - 24", "Key: = 25", "Key: Backspace 27", "Key: Tab 28", "Key: Q 29", "Key: W 30",
+        "Key: E 31", "Key: R 32", "Key: T 33", "Key: Y 34", "Key: U 35", "Key: I 36",
+        "Key: O 37", "Key: P 38", "Key: [ 39", "Key: ] 40", "Key: Caps Lock 42", "Key: A 43",
+        "Key: S 44", "Key: D 45", "Key: F 46", "Key: G 47", "Key: H 48", "Key: J 49",
+        "Key: K 50", "Key: L 51", "Key: ; 52", "Key: ' 53", "Key: # 54", "Key: Enter (ISO) 55",
+        "Key: Left Shift 56", "Key: \\ (ISO) 57", "Key: Z 58", "Key: X 59", "Key: C 60", "Key: V 61",
+        "Key: B 62", "Key: N 63", "Key: M 64", "Key: , 65", "Key: . 66", "Key: / 67",
+        "Key: Right Shift 69", "Key: Left Control 70", "Key: Left Windows 71", "Key: Left Alt 72", "Key: Space 74", "Key: Right Alt 77",
+        "Key: Right Fn 78", "Key: Menu 79", "Key: Right Control 80", "Key: Up Arrow 81", "Key: Left Arrow 82", "Key: Down Arrow 83",
+        "Key: Right Arrow 84", "Key: Insert 90", "Key: Home 89", "Key: Page Up 88", "Key: Delete 85", "Key: End 86",
+        "Key: Page Down 87",
+    };
+    auto dev = Detect(TB_TKLP, Info(105, 2));
+    ASSERT_NE(dev, nullptr);
+    EXPECT_EQ(leds(*dev, true), tkl_pro_leds);
+    EXPECT_EQ(dev->zones[0].matrix_map.map, tkl_pro_matrix);
+    FakeHid::Reset();
+}
+
 TEST(RoccatVulcanTest, NamedKeysOfTheLayouts)
 {
     FakeClock clock;
