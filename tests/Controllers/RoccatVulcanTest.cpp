@@ -324,6 +324,207 @@ TEST(RoccatVulcanTest, WholeMiniAndTklProLayouts)
     FakeHid::Reset();
 }
 
+// The full-size and tenkeyless tables, both regional forms: LEDs in column
+// order over the grid, each with its table's LED value, and every cell.
+TEST(RoccatVulcanTest, WholeFullSizeAndTenkeylessLayouts)
+{
+    FakeClock          clock;
+    constexpr uint32_t NO = 0xFFFFFFFF;
+    const std::vector<uint32_t> PRO_ISO_MATRIX = {
+        0, NO, 9, 15, 20, 25, NO, 35, 40, 45, 50, 56, 62, 67, 72, NO, 75, 79, 84, NO, NO, NO, NO, NO,
+        1, 6, 10, 16, 21, 26, 30, 36, 41, 46, 51, 57, 63, 68, NO, NO, 76, 80, 85, NO, 88, 93, 97, 102,
+        2, NO, 11, 17, 22, 27, 31, 37, 42, 47, 52, 58, 64, 69, NO, NO, 77, 81, 86, NO, 89, 94, 98, 103,
+        3, NO, 12, 18, 23, 28, 32, 38, 43, 48, 53, 59, 65, 70, 73, NO, NO, NO, NO, NO, 90, 95, 99, NO,
+        4, 7, 13, 19, 24, 29, 33, 39, 44, 49, 54, 60, NO, 71, NO, NO, NO, 82, NO, NO, 91, 96, 100, 104,
+        5, 8, 14, NO, NO, NO, 34, NO, NO, NO, 55, 61, 66, NO, 74, NO, 78, 83, 87, NO, 92, NO, 101, NO,
+    };
+    const std::vector<std::string> PRO_ISO_LEDS = {
+        "Key: Escape 2", "Key: ` 3", "Key: Tab 4", "Key: Caps Lock 5", "Key: Left Shift 0", "Key: Left Control 1",
+        "Key: 1 8", "Key: \\ (ISO) 6", "Key: Left Windows 7", "Key: F1 13", "Key: 2 14", "Key: Q 9",
+        "Key: A 10", "Key: Z 11", "Key: Left Alt 12", "Key: F2 20", "Key: 3 21", "Key: W 15",
+        "Key: S 16", "Key: X 17", "Key: F3 25", "Key: 4 26", "Key: E 22", "Key: D 23",
+        "Key: C 24", "Key: F4 30", "Key: 5 31", "Key: R 27", "Key: F 28", "Key: V 29",
+        "Key: 6 36", "Key: T 32", "Key: G 33", "Key: B 34", "Key: Space 35", "Key: F5 40",
+        "Key: 7 41", "Key: Y 37", "Key: H 38", "Key: N 39", "Key: F6 47", "Key: 8 48",
+        "Key: U 42", "Key: J 43", "Key: M 44", "Key: F7 53", "Key: 9 54", "Key: I 49",
+        "Key: K 50", "Key: , 51", "Key: F8 59", "Key: 0 60", "Key: O 55", "Key: L 56",
+        "Key: . 57", "Key: Right Alt 58", "Key: F9 65", "Key: - 66", "Key: P 61", "Key: ; 62",
+        "Key: / 63", "Key: Right Fn 64", "Key: F10 71", "Key: = 72", "Key: [ 67", "Key: ' 68",
+        "Key: Menu 70", "Key: F11 77", "Key: Backspace 80", "Key: ] 73", "Key: # 74", "Key: Right Shift 75",
+        "Key: F12 79", "Key: Enter (ISO) 82", "Key: Right Control 76", "Key: Print Screen 83", "Key: Insert 84", "Key: Delete 85",
+        "Key: Left Arrow 86", "Key: Scroll Lock 87", "Key: Home 88", "Key: End 89", "Key: Up Arrow 90", "Key: Down Arrow 91",
+        "Key: Pause/Break 92", "Key: Page Up 93", "Key: Page Down 94", "Key: Right Arrow 95", "Key: Num Lock 97", "Key: Number Pad 7 98",
+        "Key: Number Pad 4 99", "Key: Number Pad 1 100", "Key: Number Pad 0 101", "Key: Number Pad / 103", "Key: Number Pad 8 104", "Key: Number Pad 5 105",
+        "Key: Number Pad 2 106", "Key: Number Pad * 108", "Key: Number Pad 9 109", "Key: Number Pad 6 110", "Key: Number Pad 3 111", "Key: Number Pad . 112",
+        "Key: Number Pad - 114", "Key: Number Pad + 115", "Key: Number Pad Enter 117",
+    };
+    const std::vector<uint32_t> PRO_ANSI_MATRIX = {
+        0, NO, 8, 14, 19, 24, NO, 34, 39, 44, 49, 55, 61, 66, 70, NO, 74, 78, 83, NO, NO, NO, NO, NO,
+        1, 6, 9, 15, 20, 25, 29, 35, 40, 45, 50, 56, 62, 67, NO, NO, 75, 79, 84, NO, 87, 92, 96, 101,
+        2, NO, 10, 16, 21, 26, 30, 36, 41, 46, 51, 57, 63, 68, 71, NO, 76, 80, 85, NO, 88, 93, 97, 102,
+        3, NO, 11, 17, 22, 27, 31, 37, 42, 47, 52, 58, 64, NO, 72, NO, NO, NO, NO, NO, 89, 94, 98, NO,
+        4, NO, 12, 18, 23, 28, 32, 38, 43, 48, 53, 59, NO, 69, NO, NO, NO, 81, NO, NO, 90, 95, 99, 103,
+        5, 7, 13, NO, NO, NO, 33, NO, NO, NO, 54, 60, 65, NO, 73, NO, 77, 82, 86, NO, 91, NO, 100, NO,
+    };
+    const std::vector<std::string> PRO_ANSI_LEDS = {
+        "Key: Escape 2", "Key: ` 3", "Key: Tab 4", "Key: Caps Lock 5", "Key: Left Shift 0", "Key: Left Control 1",
+        "Key: 1 8", "Key: Left Windows 7", "Key: F1 13", "Key: 2 14", "Key: Q 9", "Key: A 10",
+        "Key: Z 11", "Key: Left Alt 12", "Key: F2 20", "Key: 3 21", "Key: W 15", "Key: S 16",
+        "Key: X 17", "Key: F3 25", "Key: 4 26", "Key: E 22", "Key: D 23", "Key: C 24",
+        "Key: F4 30", "Key: 5 31", "Key: R 27", "Key: F 28", "Key: V 29", "Key: 6 36",
+        "Key: T 32", "Key: G 33", "Key: B 34", "Key: Space 35", "Key: F5 40", "Key: 7 41",
+        "Key: Y 37", "Key: H 38", "Key: N 39", "Key: F6 47", "Key: 8 48", "Key: U 42",
+        "Key: J 43", "Key: M 44", "Key: F7 53", "Key: 9 54", "Key: I 49", "Key: K 50",
+        "Key: , 51", "Key: F8 59", "Key: 0 60", "Key: O 55", "Key: L 56", "Key: . 57",
+        "Key: Right Alt 58", "Key: F9 65", "Key: - 66", "Key: P 61", "Key: ; 62", "Key: / 63",
+        "Key: Right Fn 64", "Key: F10 71", "Key: = 72", "Key: [ 67", "Key: ' 68", "Key: Menu 70",
+        "Key: F11 77", "Key: Backspace 80", "Key: ] 73", "Key: Right Shift 75", "Key: F12 79", "Key: \\ (ANSI) 81",
+        "Key: Enter 82", "Key: Right Control 76", "Key: Print Screen 83", "Key: Insert 84", "Key: Delete 85", "Key: Left Arrow 86",
+        "Key: Scroll Lock 87", "Key: Home 88", "Key: End 89", "Key: Up Arrow 90", "Key: Down Arrow 91", "Key: Pause/Break 92",
+        "Key: Page Up 93", "Key: Page Down 94", "Key: Right Arrow 95", "Key: Num Lock 97", "Key: Number Pad 7 98", "Key: Number Pad 4 99",
+        "Key: Number Pad 1 100", "Key: Number Pad 0 101", "Key: Number Pad / 103", "Key: Number Pad 8 104", "Key: Number Pad 5 105", "Key: Number Pad 2 106",
+        "Key: Number Pad * 108", "Key: Number Pad 9 109", "Key: Number Pad 6 110", "Key: Number Pad 3 111", "Key: Number Pad . 112", "Key: Number Pad - 114",
+        "Key: Number Pad + 115", "Key: Number Pad Enter 117",
+    };
+    const std::vector<uint32_t> V100_ISO_MATRIX = {
+        0, NO, 9, 15, 20, 25, NO, 35, 40, 45, 50, 56, 62, 67, 72, NO, 75, 79, 84, NO, NO, NO, NO, NO,
+        1, 6, 10, 16, 21, 26, 30, 36, 41, 46, 51, 57, 63, 68, NO, NO, 76, 80, 85, NO, 88, 93, 97, 102,
+        2, NO, 11, 17, 22, 27, 31, 37, 42, 47, 52, 58, 64, 69, NO, NO, 77, 81, 86, NO, 89, 94, 98, 103,
+        3, NO, 12, 18, 23, 28, 32, 38, 43, 48, 53, 59, 65, 70, 73, NO, NO, NO, NO, NO, 90, 95, 99, NO,
+        4, 7, 13, 19, 24, 29, 33, 39, 44, 49, 54, 60, NO, 71, NO, NO, NO, 82, NO, NO, 91, 96, 100, 104,
+        5, 8, 14, NO, NO, NO, 34, NO, NO, NO, 55, 61, 66, NO, 74, NO, 78, 83, 87, NO, 92, NO, 101, NO,
+    };
+    const std::vector<std::string> V100_ISO_LEDS = {
+        "Key: Escape 0", "Key: ` 1", "Key: Tab 2", "Key: Caps Lock 3", "Key: Left Shift 4", "Key: Left Control 5",
+        "Key: 1 6", "Key: \\ (ISO) 9", "Key: Left Windows 10", "Key: F1 11", "Key: 2 12", "Key: Q 7",
+        "Key: A 8", "Key: Z 15", "Key: Left Alt 16", "Key: F2 17", "Key: 3 18", "Key: W 13",
+        "Key: S 14", "Key: X 21", "Key: F3 23", "Key: 4 24", "Key: E 19", "Key: D 20",
+        "Key: C 27", "Key: F4 28", "Key: 5 29", "Key: R 25", "Key: F 26", "Key: V 32",
+        "Key: 6 33", "Key: T 30", "Key: G 31", "Key: B 36", "Key: Space 37", "Key: F5 48",
+        "Key: 7 49", "Key: Y 34", "Key: H 35", "Key: N 52", "Key: F6 53", "Key: 8 54",
+        "Key: U 50", "Key: J 51", "Key: M 57", "Key: F7 59", "Key: 9 60", "Key: I 55",
+        "Key: K 56", "Key: , 63", "Key: F8 65", "Key: 0 66", "Key: O 61", "Key: L 62",
+        "Key: . 69", "Key: Right Alt 70", "Key: F9 78", "Key: - 72", "Key: P 67", "Key: ; 68",
+        "Key: / 75", "Key: Right Fn 76", "Key: F10 84", "Key: = 79", "Key: [ 73", "Key: ' 74",
+        "Key: Menu 83", "Key: F11 85", "Key: Backspace 87", "Key: ] 80", "Key: # 96", "Key: Right Shift 82",
+        "Key: F12 86", "Key: Enter (ISO) 88", "Key: Right Control 89", "Key: Print Screen 99", "Key: Insert 100", "Key: Delete 101",
+        "Key: Left Arrow 102", "Key: Scroll Lock 103", "Key: Home 104", "Key: End 105", "Key: Up Arrow 106", "Key: Down Arrow 107",
+        "Key: Pause/Break 108", "Key: Page Up 109", "Key: Page Down 110", "Key: Right Arrow 111", "Key: Num Lock 113", "Key: Number Pad 7 114",
+        "Key: Number Pad 4 115", "Key: Number Pad 1 116", "Key: Number Pad 0 117", "Key: Number Pad / 119", "Key: Number Pad 8 120", "Key: Number Pad 5 121",
+        "Key: Number Pad 2 122", "Key: Number Pad * 124", "Key: Number Pad 9 125", "Key: Number Pad 6 126", "Key: Number Pad 3 127", "Key: Number Pad . 128",
+        "Key: Number Pad - 129", "Key: Number Pad + 130", "Key: Number Pad Enter 131",
+    };
+    const std::vector<uint32_t> V100_ANSI_MATRIX = {
+        0, NO, 8, 14, 19, 24, NO, 34, 39, 44, 49, 55, 61, 66, 70, NO, 74, 78, 83, NO, NO, NO, NO, NO,
+        1, 6, 9, 15, 20, 25, 29, 35, 40, 45, 50, 56, 62, 67, NO, NO, 75, 79, 84, NO, 87, 92, 96, 101,
+        2, NO, 10, 16, 21, 26, 30, 36, 41, 46, 51, 57, 63, 68, 71, NO, 76, 80, 85, NO, 88, 93, 97, 102,
+        3, NO, 11, 17, 22, 27, 31, 37, 42, 47, 52, 58, 64, NO, 72, NO, NO, NO, NO, NO, 89, 94, 98, NO,
+        4, NO, 12, 18, 23, 28, 32, 38, 43, 48, 53, 59, NO, 69, NO, NO, NO, 81, NO, NO, 90, 95, 99, 103,
+        5, 7, 13, NO, NO, NO, 33, NO, NO, NO, 54, 60, 65, NO, 73, NO, 77, 82, 86, NO, 91, NO, 100, NO,
+    };
+    const std::vector<std::string> V100_ANSI_LEDS = {
+        "Key: Escape 0", "Key: ` 1", "Key: Tab 2", "Key: Caps Lock 3", "Key: Left Shift 4", "Key: Left Control 5",
+        "Key: 1 6", "Key: Left Windows 10", "Key: F1 11", "Key: 2 12", "Key: Q 7", "Key: A 8",
+        "Key: Z 15", "Key: Left Alt 16", "Key: F2 17", "Key: 3 18", "Key: W 13", "Key: S 14",
+        "Key: X 21", "Key: F3 23", "Key: 4 24", "Key: E 19", "Key: D 20", "Key: C 27",
+        "Key: F4 28", "Key: 5 29", "Key: R 25", "Key: F 26", "Key: V 32", "Key: 6 33",
+        "Key: T 30", "Key: G 31", "Key: B 36", "Key: Space 37", "Key: F5 48", "Key: 7 49",
+        "Key: Y 34", "Key: H 35", "Key: N 52", "Key: F6 53", "Key: 8 54", "Key: U 50",
+        "Key: J 51", "Key: M 57", "Key: F7 59", "Key: 9 60", "Key: I 55", "Key: K 56",
+        "Key: , 63", "Key: F8 65", "Key: 0 66", "Key: O 61", "Key: L 62", "Key: . 69",
+        "Key: Right Alt 70", "Key: F9 78", "Key: - 72", "Key: P 67", "Key: ; 68", "Key: / 75",
+        "Key: Right Fn 76", "Key: F10 84", "Key: = 79", "Key: [ 73", "Key: ' 74", "Key: Menu 83",
+        "Key: F11 85", "Key: Backspace 87", "Key: ] 80", "Key: Right Shift 82", "Key: F12 86", "Key: \\ (ANSI) 81",
+        "Key: Enter 88", "Key: Right Control 89", "Key: Print Screen 99", "Key: Insert 100", "Key: Delete 101", "Key: Left Arrow 102",
+        "Key: Scroll Lock 103", "Key: Home 104", "Key: End 105", "Key: Up Arrow 106", "Key: Down Arrow 107", "Key: Pause/Break 108",
+        "Key: Page Up 109", "Key: Page Down 110", "Key: Right Arrow 111", "Key: Num Lock 113", "Key: Number Pad 7 114", "Key: Number Pad 4 115",
+        "Key: Number Pad 1 116", "Key: Number Pad 0 117", "Key: Number Pad / 119", "Key: Number Pad 8 120", "Key: Number Pad 5 121", "Key: Number Pad 2 122",
+        "Key: Number Pad * 124", "Key: Number Pad 9 125", "Key: Number Pad 6 126", "Key: Number Pad 3 127", "Key: Number Pad . 128", "Key: Number Pad - 129",
+        "Key: Number Pad + 130", "Key: Number Pad Enter 131",
+    };
+    const std::vector<uint32_t> TKL_ISO_MATRIX = {
+        0, NO, 9, 15, 20, 25, NO, 35, 40, 45, 50, 56, 62, 67, 72, NO, 75, NO, NO,
+        1, 6, 10, 16, 21, 26, 30, 36, 41, 46, 51, 57, 63, 68, NO, NO, 76, 79, 83,
+        2, NO, 11, 17, 22, 27, 31, 37, 42, 47, 52, 58, 64, 69, NO, NO, 77, 80, 84,
+        3, NO, 12, 18, 23, 28, 32, 38, 43, 48, 53, 59, 65, 70, 73, NO, NO, NO, NO,
+        4, 7, 13, 19, 24, 29, 33, 39, 44, 49, 54, 60, NO, 71, NO, NO, NO, 81, NO,
+        5, 8, 14, NO, NO, NO, 34, NO, NO, NO, 55, 61, 66, NO, 74, NO, 78, 82, 85,
+    };
+    const std::vector<std::string> TKL_ISO_LEDS = {
+        "Key: Escape 2", "Key: ` 3", "Key: Tab 4", "Key: Caps Lock 5", "Key: Left Shift 0", "Key: Left Control 1",
+        "Key: 1 8", "Key: \\ (ISO) 6", "Key: Left Windows 7", "Key: F1 13", "Key: 2 14", "Key: Q 9",
+        "Key: A 10", "Key: Z 11", "Key: Left Alt 12", "Key: F2 20", "Key: 3 21", "Key: W 15",
+        "Key: S 16", "Key: X 17", "Key: F3 25", "Key: 4 26", "Key: E 22", "Key: D 23",
+        "Key: C 24", "Key: F4 30", "Key: 5 31", "Key: R 27", "Key: F 28", "Key: V 29",
+        "Key: 6 36", "Key: T 32", "Key: G 33", "Key: B 34", "Key: Space 35", "Key: F5 40",
+        "Key: 7 41", "Key: Y 37", "Key: H 38", "Key: N 39", "Key: F6 47", "Key: 8 48",
+        "Key: U 42", "Key: J 43", "Key: M 44", "Key: F7 53", "Key: 9 54", "Key: I 49",
+        "Key: K 50", "Key: , 51", "Key: F8 59", "Key: 0 60", "Key: O 55", "Key: L 56",
+        "Key: . 57", "Key: Right Alt 58", "Key: F9 65", "Key: - 66", "Key: P 61", "Key: ; 62",
+        "Key: / 63", "Key: Right Fn 64", "Key: F10 71", "Key: = 72", "Key: [ 67", "Key: ' 68",
+        "Key: Menu 70", "Key: F11 77", "Key: Backspace 80", "Key: ] 73", "Key: # 74", "Key: Right Shift 75",
+        "Key: F12 79", "Key: Enter (ISO) 82", "Key: Right Control 76", "Key: Media Mute 92", "Key: Insert 84", "Key: Delete 85",
+        "Key: Left Arrow 86", "Key: Home 88", "Key: End 89", "Key: Up Arrow 90", "Key: Down Arrow 91", "Key: Page Up 93",
+        "Key: Page Down 94", "Key: Right Arrow 95",
+    };
+    const std::vector<uint32_t> TKL_ANSI_MATRIX = {
+        0, NO, 8, 14, 19, 24, NO, 34, 39, 44, 49, 55, 61, 66, 70, NO, 74, NO, NO,
+        1, 6, 9, 15, 20, 25, 29, 35, 40, 45, 50, 56, 62, 67, NO, NO, 75, 78, 82,
+        2, NO, 10, 16, 21, 26, 30, 36, 41, 46, 51, 57, 63, 68, 71, NO, 76, 79, 83,
+        3, NO, 11, 17, 22, 27, 31, 37, 42, 47, 52, 58, 64, NO, 72, NO, NO, NO, NO,
+        4, NO, 12, 18, 23, 28, 32, 38, 43, 48, 53, 59, NO, 69, NO, NO, NO, 80, NO,
+        5, 7, 13, NO, NO, NO, 33, NO, NO, NO, 54, 60, 65, NO, 73, NO, 77, 81, 84,
+    };
+    const std::vector<std::string> TKL_ANSI_LEDS = {
+        "Key: Escape 2", "Key: ` 3", "Key: Tab 4", "Key: Caps Lock 5", "Key: Left Shift 0", "Key: Left Control 1",
+        "Key: 1 8", "Key: Left Windows 7", "Key: F1 13", "Key: 2 14", "Key: Q 9", "Key: A 10",
+        "Key: Z 11", "Key: Left Alt 12", "Key: F2 20", "Key: 3 21", "Key: W 15", "Key: S 16",
+        "Key: X 17", "Key: F3 25", "Key: 4 26", "Key: E 22", "Key: D 23", "Key: C 24",
+        "Key: F4 30", "Key: 5 31", "Key: R 27", "Key: F 28", "Key: V 29", "Key: 6 36",
+        "Key: T 32", "Key: G 33", "Key: B 34", "Key: Space 35", "Key: F5 40", "Key: 7 41",
+        "Key: Y 37", "Key: H 38", "Key: N 39", "Key: F6 47", "Key: 8 48", "Key: U 42",
+        "Key: J 43", "Key: M 44", "Key: F7 53", "Key: 9 54", "Key: I 49", "Key: K 50",
+        "Key: , 51", "Key: F8 59", "Key: 0 60", "Key: O 55", "Key: L 56", "Key: . 57",
+        "Key: Right Alt 58", "Key: F9 65", "Key: - 66", "Key: P 61", "Key: ; 62", "Key: / 63",
+        "Key: Right Fn 64", "Key: F10 71", "Key: = 72", "Key: [ 67", "Key: ' 68", "Key: Menu 70",
+        "Key: F11 77", "Key: Backspace 80", "Key: ] 73", "Key: Right Shift 75", "Key: F12 79", "Key: \\ (ANSI) 81",
+        "Key: Enter 82", "Key: Right Control 76", "Key: Media Mute 92", "Key: Insert 84", "Key: Delete 85", "Key: Left Arrow 86",
+        "Key: Home 88", "Key: End 89", "Key: Up Arrow 90", "Key: Down Arrow 91", "Key: Page Up 93", "Key: Page Down 94",
+        "Key: Right Arrow 95",
+    };
+    const Keyboard PRO  = {0x1E7D, 0x30F7, 0xFF01, 3, 0xFF00};
+    const Keyboard V100 = {0x1E7D, 0x307A, 0x000B, 3, 0x0001};
+    struct Case
+    {
+        const char*                     what;
+        Keyboard                        k;
+        uint8_t                         code;
+        const std::vector<uint32_t>&    matrix;
+        const std::vector<std::string>& leds;
+    } cases[] = {
+        {"Vulcan Pro ISO", PRO, 2, PRO_ISO_MATRIX, PRO_ISO_LEDS},
+        {"Vulcan Pro ANSI", PRO, 0, PRO_ANSI_MATRIX, PRO_ANSI_LEDS},
+        {"Vulcan 100 ISO", V100, 2, V100_ISO_MATRIX, V100_ISO_LEDS},
+        {"Vulcan 100 ANSI", V100, 0, V100_ANSI_MATRIX, V100_ANSI_LEDS},
+        {"Vulcan TKL ISO", TKL, 2, TKL_ISO_MATRIX, TKL_ISO_LEDS},
+        {"Vulcan TKL ANSI", TKL, 0, TKL_ANSI_MATRIX, TKL_ANSI_LEDS},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto dev = Detect(c.k, Info(105, c.code, c.k.pid != 0x2FEE && c.k.pid != 0x307A));
+        ASSERT_NE(dev, nullptr);
+        std::vector<std::string> leds;
+        for(const led& l : dev->leds)
+        {
+            leds.push_back(l.name + " " + std::to_string(l.value));
+        }
+        EXPECT_EQ(leds, c.leds);
+        EXPECT_EQ(dev->zones[0].matrix_map.map, c.matrix);
+    }
+    FakeHid::Reset();
+}
+
 TEST(RoccatVulcanTest, NamedKeysOfTheLayouts)
 {
     FakeClock clock;
