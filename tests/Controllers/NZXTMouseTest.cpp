@@ -1,3 +1,4 @@
+#include "AdapterHelpers.h"
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 #include "ModeRows.h"
@@ -89,12 +90,7 @@ TEST(NZXTMouseTest, AdapterDescribesTheMouse)
     ASSERT_EQ(d->zones.size(), 2u);
     EXPECT_EQ(d->zones[0].name, "Left");
     EXPECT_EQ(d->zones[1].name, "Right");
-    std::vector<std::string> names;
-    for(const led& l : d->leds)
-    {
-        names.push_back(l.name);
-    }
-    EXPECT_EQ(names, (std::vector<std::string>{"Left LED 0", "Left LED 1", "Left LED 2", "Right LED 0", "Right LED 1",
+    EXPECT_EQ(LEDNames(*d), (std::vector<std::string>{"Left LED 0", "Left LED 1", "Left LED 2", "Right LED 0", "Right LED 1",
                                                "Right LED 2"}));
     EXPECT_EQ(DetectOnFake(DetectNZXTMouseControllers, MOUSE, NAME, /*open_fails=*/true), nullptr);
     FakeHid::Reset();

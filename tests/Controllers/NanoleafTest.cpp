@@ -1,3 +1,4 @@
+#include "AdapterHelpers.h"
 #include "DeviceIdle.h"
 #include "HexBytes.h"
 #include "HttpFake.h"
@@ -106,12 +107,7 @@ TEST_F(NanoleafTest, InformationGivesIdentityEffectModesAndPanels)
         ASSERT_EQ(device->zones.size(), 1u);
         EXPECT_EQ(device->zones[0].name, "Nanoleaf Layout");
         EXPECT_EQ(device->zones[0].type, ZONE_TYPE_LINEAR);
-        std::vector<std::string> names;
-        for(const led& l : device->leds)
-        {
-            names.push_back(l.name);
-        }
-        EXPECT_EQ(names, (std::vector<std::string>{"12", "-3", "40000"}));
+        EXPECT_EQ(LEDNames(*device), (std::vector<std::string>{"12", "-3", "40000"}));
         EXPECT_TRUE(Traffic(panel).empty());
     }
 }

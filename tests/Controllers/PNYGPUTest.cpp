@@ -1,3 +1,4 @@
+#include "AdapterHelpers.h"
 #include "I2CCardTraffic.h"
 #include "I2CFamilyDetection.h"
 #include "ModeRows.h"
@@ -150,21 +151,17 @@ TEST(PNYEpicXGPU, ZonesAndTheRegisterAndIndexOfEachZonesFirstLED)
         EXPECT_EQ(Zones(d), c.zones);
         EXPECT_EQ(d.leds.size(), c.leds);
         EXPECT_EQ(d.leds[0].name, c.zones[0].substr(0, c.zones[0].rfind(' ')) + " LED 0");
-        std::vector<std::string> names, expected_names;
+        std::vector<std::pair<std::string, int>> counted;
         for(const std::string& z : c.zones)
         {
-            const std::string zone_name = z.substr(0, z.rfind(' '));
-            const int         count     = std::stoi(z.substr(z.rfind(' ') + 1));
-            for(int n = 0; n < count; n++)
-            {
-                expected_names.push_back(zone_name == "Rear Logo" ? "Rear Logo LED" : zone_name + " LED " + std::to_string(n));
-            }
+            counted.push_back({z.substr(0, z.rfind(' ')), std::stoi(z.substr(z.rfind(' ') + 1))});
         }
-        for(const led& l : d.leds)
+        std::vector<std::string> expected_names = NumberedLEDNames(counted, " LED ", 0);
+        if(counted.back().first == "Rear Logo")
         {
-            names.push_back(l.name);
+            expected_names.back() = "Rear Logo LED";
         }
-        EXPECT_EQ(names, expected_names);
+        EXPECT_EQ(LEDNames(d), expected_names);
         const uint32_t      RANDOM  = MODE_COLORS_RANDOM;
         const BrightModeRow modes[] = {
             {{"Direct", 9, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 0, 0, 0},

@@ -173,16 +173,6 @@ namespace
 const std::vector<std::string> FIVE_LEDS = {"Patriot Viper RGB LED 1", "Patriot Viper RGB LED 2",
                                             "Patriot Viper RGB LED 3", "Patriot Viper RGB LED 4",
                                             "Patriot Viper RGB LED 5"};
-
-std::vector<std::string> LEDNames(const RGBController& dev)
-{
-    std::vector<std::string> names;
-    for(const led& l : dev.leds)
-    {
-        names.push_back(l.name);
-    }
-    return names;
-}
 }
 
 TEST(PatriotViperTest, IdentityAndZone)

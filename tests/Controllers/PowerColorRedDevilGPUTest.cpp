@@ -1,3 +1,4 @@
+#include "AdapterHelpers.h"
 #include "FakeClock.h"
 #include "I2CCardTraffic.h"
 #include "I2CFamilyDetection.h"
@@ -262,20 +263,7 @@ TEST(PowerColorRedDevilV2, StartStateZonesAndHellstoneMatrix)
         {{"Sync with motherboard", 255, 0x200, 0, 0, 0, NONE, 0, 0, 0, 0}, 0, 0, 0},
     };
     ExpectModeRows(d.modes, modes);
-    std::vector<std::string> names, expected_names;
-    for(const auto& [zone_name, count] : std::vector<std::pair<std::string, int>>{{"Stripe 1", 3}, {"Stripe 2", 3},
-                                                                                  {"Hellstone", 14}, {"Devil", 4}})
-    {
-        for(int n = 1; n <= count; n++)
-        {
-            expected_names.push_back(zone_name + " " + std::to_string(n));
-        }
-    }
-    for(const led& l : d.leds)
-    {
-        names.push_back(l.name);
-    }
-    EXPECT_EQ(names, expected_names);
+    EXPECT_EQ(LEDNames(d), NumberedLEDNames({{"Stripe 1", 3}, {"Stripe 2", 3}, {"Hellstone", 14}, {"Devil", 4}}, " "));
     ASSERT_EQ(d.zones.size(), 4u);
     EXPECT_EQ(d.zones[2].name, "Hellstone");
     EXPECT_EQ(d.zones[2].type, ZONE_TYPE_MATRIX);

@@ -1,3 +1,4 @@
+#include "AdapterHelpers.h"
 #include "DeviceIdle.h"
 #include "FakeHidapi.h"
 #include "HIDFamilyTraffic.h"
@@ -119,20 +120,7 @@ TEST_F(RazerHanboTest, ReadsWaitTwoMilliseconds)
     EXPECT_EQ(ReadTimeouts(PATH), std::vector<int>(6, 2)) << "two info reads, one after each control report";
     ASSERT_EQ(dev->zones.size(), 4u);
     EXPECT_EQ(dev->leds.size(), 70u);
-    std::vector<std::string> names, expected_names;
-    for(const auto& [zone_name, count] :
-        std::vector<std::pair<std::string, int>>{{"Pump", 16}, {"Fan 1", 18}, {"Fan 2", 18}, {"Fan 3", 18}})
-    {
-        for(int n = 1; n <= count; n++)
-        {
-            expected_names.push_back(zone_name + " LED " + std::to_string(n));
-        }
-    }
-    for(const led& l : dev->leds)
-    {
-        names.push_back(l.name);
-    }
-    EXPECT_EQ(names, expected_names);
+    EXPECT_EQ(LEDNames(*dev), NumberedLEDNames({{"Pump", 16}, {"Fan 1", 18}, {"Fan 2", 18}, {"Fan 3", 18}}, " LED "));
     EXPECT_EQ(dev->GetDeviceType(), DEVICE_TYPE_COOLER);
     const BrightModeRow modes[] = {
         {{"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 0, 100, 50},

@@ -1,3 +1,4 @@
+#include "AdapterHelpers.h"
 #include "DeviceIdle.h"
 #include "FakeHidapi.h"
 #include "HIDFamilyTraffic.h"
@@ -115,12 +116,7 @@ TEST_F(RazerKrakenV4Test, IdentityAndLEDs)
     EXPECT_EQ(dev->GetVersion(), "v1.2.3.4");
     EXPECT_EQ(dev->GetSerial(), "SN \x1E" "ABCDEFGHIJK");
     EXPECT_EQ(dev->GetDeviceType(), DEVICE_TYPE_HEADSET);
-    std::vector<std::string> names;
-    for(const led& l : dev->leds)
-    {
-        names.push_back(l.name);
-    }
-    EXPECT_EQ(names, (std::vector<std::string>{"Headset LED 1", "Headset LED 2", "Headset LED 3", "Headset LED 4",
+    EXPECT_EQ(LEDNames(*dev), (std::vector<std::string>{"Headset LED 1", "Headset LED 2", "Headset LED 3", "Headset LED 4",
                                                "Headset LED 5", "Headset LED 6", "Headset LED 7", "Headset LED 8",
                                                "Headset LED 9", "Ears"}));
     const BrightModeRow modes[] = {

@@ -1,3 +1,4 @@
+#include "AdapterHelpers.h"
 #include "FamilyDetectionFixture.h"
 #include "DeviceIdle.h"
 #include "FakeClock.h"
@@ -122,12 +123,7 @@ TEST_F(RealtekBridgeTest, DetectionStartsInPerLEDControl)
     EXPECT_EQ(dev->zones[0].leds_count, 8u);
     EXPECT_EQ(dev->zones[0].leds_max, 8u);
     EXPECT_EQ(dev->zones[0].flags, 0u);
-    std::vector<std::string> names;
-    for(const led& l : dev->leds)
-    {
-        names.push_back(l.name);
-    }
-    EXPECT_EQ(names, (std::vector<std::string>{"led 1", "led 2", "led 3", "led 4", "led 5", "led 6", "led 7", "led 8"}));
+    EXPECT_EQ(LEDNames(*dev), (std::vector<std::string>{"led 1", "led 2", "led 3", "led 4", "led 5", "led 6", "led 7", "led 8"}));
 
     FakeHid::ClearReports();
     dev.reset();

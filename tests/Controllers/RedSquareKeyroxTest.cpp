@@ -1,3 +1,4 @@
+#include "AdapterHelpers.h"
 #include "FakeClock.h"
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
@@ -206,12 +207,7 @@ TEST(RedSquareKeyroxTest, KeyboardDevice)
     ASSERT_EQ(map.height, 6u);
     ASSERT_EQ(map.width, 18u);
     EXPECT_EQ(map.map, TKL_MATRIX);
-    std::vector<std::string> names;
-    for(const led& l : dev->leds)
-    {
-        names.push_back(l.name);
-    }
-    EXPECT_EQ(names, TKL_KEYS);
+    EXPECT_EQ(LEDNames(*dev), TKL_KEYS);
 
     struct Row
     {

@@ -1,3 +1,4 @@
+#include "AdapterHelpers.h"
 #include "FakeClock.h"
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
@@ -136,12 +137,7 @@ TEST(RoccatMiceTest, BurstAndKoneProIdentity)
         SCOPED_TRACE(c.description);
         auto d = DetectOnFake(c.detect, Record(0x2DE6), "Roccat Test");
         ASSERT_NE(d, nullptr);
-        std::vector<std::string> leds;
-        for(const led& l : d->leds)
-        {
-            leds.push_back(l.name);
-        }
-        EXPECT_EQ(leds, c.leds);
+        EXPECT_EQ(LEDNames(*d), c.leds);
         EXPECT_EQ(d->description, c.description);
         const uint32_t      n = static_cast<uint32_t>(c.static_colors), SPEC = MODE_COLORS_MODE_SPECIFIC;
         const BrightModeRow modes[] = {
@@ -326,12 +322,7 @@ TEST(RoccatMiceTest, BurstProAirIdentityModesAndZone)
     }
     const ZoneRow zones[] = {{"Mouse", ZONE_TYPE_LINEAR, 4, 4, 4, 0}};
     ExpectZoneRows(d->zones, zones);
-    std::vector<std::string> leds;
-    for(const led& l : d->leds)
-    {
-        leds.push_back(l.name);
-    }
-    EXPECT_EQ(leds, (std::vector<std::string>{"Scroll Wheel", "Logo", "Left button", "Right button"}));
+    EXPECT_EQ(LEDNames(*d), (std::vector<std::string>{"Scroll Wheel", "Logo", "Left button", "Right button"}));
     d.reset();
     FakeHid::Reset();
 }
@@ -396,12 +387,7 @@ TEST(RoccatMiceTest, KoneProAirWaitsForItsStateWithATimeOut)
         {{"Battery", 10, 0x200, 0, 0, 0, NONE, 0, 0, 0, 0}, 0, 0, 0},
     };
     ExpectModeRows(d->modes, modes);
-    std::vector<std::string> leds;
-    for(const led& l : d->leds)
-    {
-        leds.push_back(l.name);
-    }
-    EXPECT_EQ(leds, (std::vector<std::string>{"Left Button", "Right Button"}));
+    EXPECT_EQ(LEDNames(*d), (std::vector<std::string>{"Left Button", "Right Button"}));
     d.reset();
     FakeHid::Reset();
 }
