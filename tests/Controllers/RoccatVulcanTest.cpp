@@ -324,8 +324,9 @@ TEST(RoccatVulcanTest, WholeMiniAndTklProLayouts)
     FakeHid::Reset();
 }
 
-// The full-size and tenkeyless tables, both regional forms: LEDs in column
-// order over the grid, each with its table's LED value, and every cell.
+// The full-size and tenkeyless tables, both regional forms, and the Vulcan II:
+// LEDs in column order over the grid, each with its table's LED value, and
+// every cell.
 TEST(RoccatVulcanTest, WholeFullSizeAndTenkeylessLayouts)
 {
     FakeClock          clock;
@@ -492,7 +493,37 @@ TEST(RoccatVulcanTest, WholeFullSizeAndTenkeylessLayouts)
         "Key: Home 88", "Key: End 89", "Key: Up Arrow 90", "Key: Down Arrow 91", "Key: Page Up 93", "Key: Page Down 94",
         "Key: Right Arrow 95",
     };
+    // The Vulcan II: the ISO grid with three media keys after the rest.
+    const std::vector<uint32_t> V2_MATRIX = {
+        0, NO, 9, 15, 20, 25, NO, 35, 40, 45, 50, 56, 62, 67, 72, NO, 75, 79, 84, NO, 105, 106, 107, NO,
+        1, 6, 10, 16, 21, 26, 30, 36, 41, 46, 51, 57, 63, 68, NO, NO, 76, 80, 85, NO, 88, 93, 97, 102,
+        2, NO, 11, 17, 22, 27, 31, 37, 42, 47, 52, 58, 64, 69, NO, NO, 77, 81, 86, NO, 89, 94, 98, 103,
+        3, NO, 12, 18, 23, 28, 32, 38, 43, 48, 53, 59, 65, 70, 73, NO, NO, NO, NO, NO, 90, 95, 99, NO,
+        4, 7, 13, 19, 24, 29, 33, 39, 44, 49, 54, 60, NO, 71, NO, NO, NO, 82, NO, NO, 91, 96, 100, 104,
+        5, 8, 14, NO, NO, NO, 34, NO, NO, NO, 55, 61, 66, NO, 74, NO, 78, 83, 87, NO, 92, NO, 101, NO,
+    };
+    const std::vector<std::string> V2_LEDS = {
+        "Key: Escape 2", "Key: ` 3", "Key: Tab 4", "Key: Caps Lock 5", "Key: Left Shift 0", "Key: Left Control 1",
+        "Key: 1 8", "Key: \\ (ISO) 6", "Key: Left Windows 7", "Key: F1 13", "Key: 2 14", "Key: Q 9",
+        "Key: A 10", "Key: Z 11", "Key: Left Alt 12", "Key: F2 20", "Key: 3 21", "Key: W 15",
+        "Key: S 16", "Key: X 17", "Key: F3 25", "Key: 4 26", "Key: E 22", "Key: D 23",
+        "Key: C 24", "Key: F4 30", "Key: 5 31", "Key: R 27", "Key: F 28", "Key: V 29",
+        "Key: 6 36", "Key: T 32", "Key: G 33", "Key: B 34", "Key: Space 35", "Key: F5 40",
+        "Key: 7 41", "Key: Y 37", "Key: H 38", "Key: N 39", "Key: F6 47", "Key: 8 48",
+        "Key: U 42", "Key: J 43", "Key: M 44", "Key: F7 53", "Key: 9 54", "Key: I 49",
+        "Key: K 50", "Key: , 51", "Key: F8 59", "Key: 0 60", "Key: O 55", "Key: L 56",
+        "Key: . 57", "Key: Right Alt 58", "Key: F9 65", "Key: - 66", "Key: P 61", "Key: ; 62",
+        "Key: / 63", "Key: Right Fn 64", "Key: F10 71", "Key: = 72", "Key: [ 67", "Key: ' 68",
+        "Key: Menu 70", "Key: F11 77", "Key: Backspace 80", "Key: ] 73", "Key: # 74", "Key: Right Shift 75",
+        "Key: F12 79", "Key: Enter (ISO) 82", "Key: Right Control 76", "Key: Print Screen 83", "Key: Insert 84", "Key: Delete 85",
+        "Key: Left Arrow 86", "Key: Scroll Lock 87", "Key: Home 88", "Key: End 89", "Key: Up Arrow 90", "Key: Down Arrow 91",
+        "Key: Pause/Break 92", "Key: Page Up 93", "Key: Page Down 94", "Key: Right Arrow 95", "Key: Num Lock 97", "Key: Number Pad 7 98",
+        "Key: Number Pad 4 99", "Key: Number Pad 1 100", "Key: Number Pad 0 101", "Key: Number Pad / 103", "Key: Number Pad 8 104", "Key: Number Pad 5 105",
+        "Key: Number Pad 2 106", "Key: Number Pad * 108", "Key: Number Pad 9 109", "Key: Number Pad 6 110", "Key: Number Pad 3 111", "Key: Number Pad . 112",
+        "Key: Number Pad - 114", "Key: Number Pad + 115", "Key: Number Pad Enter 117", "Key: Media Previous 118", "Key: Media Play/Pause 120", "Key: Media Next 121",
+    };
     const Keyboard PRO  = {0x1E7D, 0x30F7, 0xFF01, 3, 0xFF00};
+    const Keyboard V2   = {0x1E7D, 0x2F4E, 0xFF01, 3, 0xFF00};
     const Keyboard V100 = {0x1E7D, 0x307A, 0x000B, 3, 0x0001};
     struct Case
     {
@@ -508,6 +539,7 @@ TEST(RoccatVulcanTest, WholeFullSizeAndTenkeylessLayouts)
         {"Vulcan 100 ANSI", V100, 0, V100_ANSI_MATRIX, V100_ANSI_LEDS},
         {"Vulcan TKL ISO", TKL, 2, TKL_ISO_MATRIX, TKL_ISO_LEDS},
         {"Vulcan TKL ANSI", TKL, 0, TKL_ANSI_MATRIX, TKL_ANSI_LEDS},
+        {"Vulcan II ISO", V2, 3, V2_MATRIX, V2_LEDS},
     };
     for(const Case& c : cases)
     {
