@@ -1,5 +1,6 @@
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
+#include "ModeRows.h"
 
 #include "Controllers/N5312AController/N5312AControllerDetect.h"
 
@@ -63,14 +64,13 @@ TEST(N5312ATest, AdapterDescribesTheMouse)
     EXPECT_EQ(d->zones[0].name, "Mouse");
     ASSERT_EQ(d->leds.size(), 1u);
     EXPECT_EQ(d->leds[0].name, "LED 1");
-    ASSERT_EQ(d->modes.size(), 4u);
-    EXPECT_EQ(d->modes[0].flags, 0x30u);
-    EXPECT_EQ(d->modes[1].flags, 0x31u);
-    EXPECT_EQ(d->modes[3].flags, 0x00u);
-    EXPECT_EQ(d->modes[1].speed_min, 1u);
-    EXPECT_EQ(d->modes[1].speed_max, 10u);
-    EXPECT_EQ(d->modes[0].brightness_min, 10u);
-    EXPECT_EQ(d->modes[0].brightness, 100u);
+    const BrightModeRow rows[] = {
+        {{"Direct", 2, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 10, 100, 100},
+        {{"Breathing", 0, 0x31, 0, 0, 0, MODE_COLORS_PER_LED, 0, 1, 10, 1}, 10, 100, 100},
+        {{"Single Breath", 1, 0x31, 0, 0, 0, MODE_COLORS_PER_LED, 0, 1, 10, 1}, 10, 100, 100},
+        {{"Off", 3, 0x00, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0}, 0, 0, 0},
+    };
+    ExpectModeRows(d->modes, rows);
     EXPECT_EQ(DetectOnFake(DetectN5312AControllers, MOUSE, NAME, /*open_fails=*/true), nullptr);
     FakeHid::Reset();
 }

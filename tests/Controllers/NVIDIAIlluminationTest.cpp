@@ -4,6 +4,7 @@
 #include "FamilyDetection.h"
 #include "HexBytes.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
 
 #include "Controllers/NVIDIAIlluminationController/NVIDIAIlluminationControllerDetect_Windows_Linux.h"
 #include "Controllers/NVIDIAIlluminationController/NVIDIAIlluminationV1Controller_Windows_Linux.h"
@@ -166,6 +167,88 @@ TEST_F(NVIDIAIlluminationTest, CardsMatchedOnAllFourIds)
         EXPECT_EQ(names, c.names);
         EXPECT_EQ(log.Count(LL_DEBUG, "Nvidia NvAPI Illumination GPU found"), c.names.size());
     }
+}
+
+// Every card of the table on one machine, in table order: each is found under
+// its name, and a near-grey colour on its RGBW zone shows whether the card
+// keeps such colours on red, green and blue.
+TEST_F(NVIDIAIlluminationTest, WholeCardTable)
+{
+    struct Row
+    {
+        const char* name;
+        CardIds     ids;
+        int         rgbw_as_rgb;
+    };
+    const Row rows[] = {
+        {"Palit GeForce RTX 2060", {0x10DE, 0x1E89, 0x10DE, 0x1E89}, 0},
+        {"NVIDIA GeForce RTX 2060 FE", {0x10DE, 0x1F08, 0x10DE, 0x12FB}, 0},
+        {"NVIDIA GeForce RTX 2060 SUPER FE", {0x10DE, 0x1F06, 0x10DE, 0x13A2}, 0},
+        {"NVIDIA GeForce RTX 2070 FE", {0x10DE, 0x1F07, 0x10DE, 0x12AD}, 0},
+        {"NVIDIA GeForce RTX 2070 SUPER FE", {0x10DE, 0x1EC7, 0x10DE, 0x13AA}, 0},
+        {"NVIDIA GeForce RTX 2080 FE", {0x10DE, 0x1E87, 0x10DE, 0x12A6}, 0},
+        {"NVIDIA GeForce RTX 2080 SUPER FE", {0x10DE, 0x1E81, 0x10DE, 0x13A0}, 0},
+        {"NVIDIA GeForce RTX 2080 Ti FE", {0x10DE, 0x1E07, 0x10DE, 0x12A4}, 0},
+        {"NVIDIA GeForce RTX 2080 Ti Cyberpunk 2077", {0x10DE, 0x1E07, 0x10DE, 0x1435}, 0},
+        {"NVIDIA TITAN RTX", {0x10DE, 0x1E02, 0x10DE, 0x12A3}, 0},
+        {"Gainward GeForce RTX 3050 LHR", {0x10DE, 0x2507, 0x10DE, 0x2507}, 1},
+        {"Gainward GeForce RTX 3060 Pegasus", {0x10DE, 0x2544, 0x10DE, 0x2544}, 1},
+        {"Palit GeForce RTX 3060 LHR", {0x10DE, 0x2504, 0x10DE, 0x2504}, 1},
+        {"PNY GeForce RTX 3060 XLR8 REVEL EPIC-X", {0x10DE, 0x2504, 0x196E, 0x138E}, 1},
+        {"PNY GeForce RTX 3060 XLR8 REVEL EPIC-X LHR", {0x10DE, 0x2504, 0x196E, 0x138F}, 1},
+        {"PNY GeForce RTX 3060 XLR8 REVEL EPIC-X", {0x10DE, 0x2487, 0x196E, 0x138E}, 1},
+        {"Palit GeForce RTX 3060 LHR", {0x10DE, 0x2487, 0x10DE, 0x2487}, 1},
+        {"PNY GeForce RTX 3060 Ti XLR8 REVEL EPIC-X", {0x10DE, 0x2489, 0x196E, 0x1389}, 1},
+        {"PNY GeForce RTX 3060 Ti XLR8 REVEL EPIC-X", {0x10DE, 0x2489, 0x10DE, 0x1389}, 1},
+        {"NVIDIA GeForce RTX 3060 Ti V1 LHR", {0x10DE, 0x2414, 0x10DE, 0x2414}, 1},
+        {"NVIDIA GeForce RTX 3060 Ti LHR", {0x10DE, 0x2489, 0x10DE, 0x2489}, 1},
+        {"PNY GeForce RTX 3070 Ti XLR8 Uprising EPIC-X", {0x10DE, 0x2482, 0x196E, 0x138D}, 0},
+        {"NVIDIA GeForce RTX 3080 FE", {0x10DE, 0x2206, 0x10DE, 0x1467}, 0},
+        {"NVIDIA GeForce RTX 3080 Ti FE", {0x10DE, 0x2208, 0x10DE, 0x1535}, 0},
+        {"MANLI GeForce RTX 3080 Ti GALLARDO", {0x10DE, 0x2208, 0x10DE, 0x2612}, 1},
+        {"NVIDIA GeForce RTX 3090 FE", {0x10DE, 0x2204, 0x10DE, 0x147D}, 0},
+        {"NVIDIA GeForce RTX 3090 Ti FE", {0x10DE, 0x2203, 0x10DE, 0x1618}, 0},
+        {"Palit GeForce RTX 4060 Dual", {0x10DE, 0x2882, 0x1569, 0xF311}, 1},
+        {"Palit GeForce RTX 4070", {0x10DE, 0x2786, 0x1569, 0xF302}, 1},
+        {"Palit GeForce RTX 4070 SUPER Dual", {0x10DE, 0x2783, 0x1569, 0xF302}, 1},
+        {"Gainward GeForce RTX 4070 Ghost", {0x10DE, 0x2786, 0x10B0, 0xF303}, 0},
+        {"Gainward GeForce RTX 4070 SUPER Ghost", {0x10DE, 0x2783, 0x10B0, 0xF303}, 0},
+        {"NVIDIA GeForce RTX 4080 FE", {0x10DE, 0x2704, 0x10DE, 0x167A}, 0},
+        {"NVIDIA GeForce RTX 4080 FE", {0x10DE, 0x2704, 0x10DE, 0x1794}, 0},
+        {"NVIDIA GeForce RTX 4080 SUPER FE", {0x10DE, 0x2702, 0x10DE, 0x18CB}, 0},
+        {"NVIDIA GeForce RTX 4090 FE", {0x10DE, 0x2684, 0x10DE, 0x165B}, 0},
+        {"NVIDIA GeForce RTX 4090 FE", {0x10DE, 0x2684, 0x10DE, 0x16F4}, 0},
+        {"NVIDIA GeForce RTX 5080 FE", {0x10DE, 0x2C02, 0x10DE, 0x2095}, 0},
+        {"NVIDIA GeForce RTX 5090 FE", {0x10DE, 0x2B85, 0x10DE, 0x2057}, 0},
+    };
+    InstalledNvApi nvapi;
+    for(const Row& r : rows)
+    {
+        AddCard(nvapi, r.ids, {DriverZone(NV_ILLUMINATION_ZONE_RGBW)});
+    }
+    Devices devices = Detect();
+    ASSERT_EQ(devices.size(), std::size(rows));
+
+    const BrightModeRow modes[] = {
+        {{"Off", 0, 0x00, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0}, 0, 0, 0},
+        {{"Direct", 1, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 0, 100, 100},
+    };
+    ExpectModeRows(devices[0]->modes, modes);
+
+    std::vector<std::string> expected, found;
+    for(size_t i = 0; i < std::size(rows); i++)
+    {
+        expected.push_back(std::string(rows[i].name) + (rows[i].rgbw_as_rgb ? " c8 cd d2 00" : " 00 00 00 cd"));
+        RGBController& device = *devices[i];
+        device.active_mode    = 1;
+        device.colors[0]      = ToRGBColor(200, 205, 210);
+        device.UpdateZoneLEDs(0);
+        ASSERT_TRUE(WaitForDeviceIdle(device));
+        const std::vector<NvIlluminationZoneControl> sets = nvapi->Sets(i);
+        ASSERT_EQ(sets.size(), 1u);
+        found.push_back(device.name + " " + Hex(sets[0].zones[0].data, 4));
+    }
+    EXPECT_EQ(found, expected);
 }
 
 TEST_F(NVIDIAIlluminationTest, TheLinuxDriverFindsNothingQuietly)

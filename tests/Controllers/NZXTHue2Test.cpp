@@ -6,6 +6,7 @@
 #include "HidTraffic.h"
 #include "HidTrafficWaits.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
 
 #include "Controllers/NZXTHue2Controller/NZXTHue2Controller.h"
 #include "Controllers/NZXTHue2Controller/NZXTHue2ControllerDetect.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -205,6 +207,14 @@ TEST_F(NZXTHue2Test, DeviceThatDoesNotOpen)
 TEST_F(NZXTHue2Test, ProtocolReports)
 {
     const rgb_color c = ToRGBColor(1, 2, 3);
+    // LED i is red 0x10 + i, green 0x40 + i, blue 0x70 + i; on the wire green, red, blue.
+    std::vector<rgb_color> ramp;
+    std::string            ramp_grb;
+    for(uint8_t i = 0; i < 25; i++)
+    {
+        ramp.push_back(ToRGBColor(0x10 + i, 0x40 + i, 0x70 + i));
+        ramp_grb += " " + Hex(std::vector<uint8_t>{uint8_t(0x40 + i), uint8_t(0x10 + i), uint8_t(0x70 + i)});
+    }
     struct Case
     {
         const char*                                    what;
@@ -212,8 +222,10 @@ TEST_F(NZXTHue2Test, ProtocolReports)
         std::function<void(NZXTHue2Controller&)>       call;
         std::vector<std::string>                       reports;
     } cases[] = {
-        {"25 LEDs: two colour reports and the apply report", false,
-         [&](NZXTHue2Controller& h) { std::vector<rgb_color> v(25, c); h.SetChannelLEDs(0, v.data(), 25); }, LEDFrame("01", 25)},
+        {"25 LEDs, each its own colour: two colour reports and the apply report", false,
+         [&](NZXTHue2Controller& h) { h.SetChannelLEDs(0, ramp.data(), 25); },
+         {"output 22 10 01 00" + ramp_grb.substr(0, 20 * 9) + " /64",
+          "output 22 11 01 00" + ramp_grb.substr(20 * 9) + " /64", LEDFrame("01", 0).back()}},
         {"exactly 20 LEDs: no second colour report", false,
          [&](NZXTHue2Controller& h) { std::vector<rgb_color> v(20, c); h.SetChannelLEDs(1, v.data(), 20); }, LEDFrame("02", 20)},
         {"100 LEDs: 40 go out", false,
@@ -292,6 +304,52 @@ TEST_F(NZXTHue2Test, ZoneAndLEDNamesByProductId)
     }
 }
 
+// Every accessory id alone on a channel: its LED count and the segment it
+// names, against the hub's id tables.
+TEST_F(NZXTHue2Test, EveryAccessoryIdsLEDsAndSegment)
+{
+    const std::map<uint8_t, std::pair<uint32_t, std::string>> known = {
+        {0x01, {10, "Hue 1 strip"}},
+        {0x02, {8, "Aer 1 fan"}},
+        {0x04, {10, "Hue 2 strip (10 LEDs)"}},
+        {0x05, {8, "Hue 2 strip (8 LEDs)"}},
+        {0x06, {6, "Hue 2 strip (6 LEDs)"}},
+        {0x08, {14, "Hue 2 Cable Comb (14 LEDs)"}},
+        {0x09, {15, "Hue 2 Underglow (300mm) (15 LEDs)"}},
+        {0x0A, {10, "Hue 2 Underglow (200mm) (10 LEDs)"}},
+        {0x0B, {8, "Aer 2 fan (120mm)"}},
+        {0x0C, {8, "Aer 2 fan (140mm)"}},
+        {0x10, {8, "Kraken X3 ring"}},
+        {0x11, {1, "Kraken X3 logo"}},
+        {0x13, {18, "F120 fan (120mm)"}},
+        {0x14, {18, "F140 fan (140mm)"}},
+        {0x15, {20, "F120 Duo fan (120mm)"}},
+        {0x16, {20, "F140 Duo fan (140mm)"}},
+        {0x17, {8, "F120 Core fan (120mm)"}},
+        {0x18, {8, "F140 Core fan (140mm)"}},
+        {0x19, {8, "F120 Core fan case version (120mm)"}},
+        {0x1C, {16, "F280 Core fan case version (280mm)"}},
+        {0x1D, {24, "F360 Core fan case version (360mm)"}},
+        {0x1E, {24, "Kraken Elite Ring"}},
+        {0x1F, {24, "F420 Core fan case version"}},
+    };
+    std::vector<std::string> expected, found;
+    for(int id = 0; id <= 0x21; id++)
+    {
+        auto it = known.find(static_cast<uint8_t>(id));
+        expected.push_back(std::to_string(id) + ": "
+                           + (it == known.end() ? "0" : std::to_string(it->second.first) + " " + it->second.second));
+        Make({{static_cast<uint8_t>(id)}}, 0x2001, 1);
+        std::string line = std::to_string(id) + ": " + std::to_string(dev->zones[0].leds_count);
+        for(const segment& seg : dev->zones[0].segments)
+        {
+            line += " " + seg.name;
+        }
+        found.push_back(line);
+    }
+    EXPECT_EQ(found, expected);
+}
+
 TEST_F(NZXTHue2Test, AccessorySegments)
 {
     struct Case
@@ -327,23 +385,29 @@ TEST_F(NZXTHue2Test, AccessorySegments)
 TEST_F(NZXTHue2Test, DeviceModesAndPerZoneCopies)
 {
     Make({{0x05}, {0x05}});
-    std::vector<std::string> names;
-    for(const mode& m : dev->modes)
+    const uint32_t SPEC = MODE_COLORS_MODE_SPECIFIC;
+    const ModeRow  rows[] = {
+        {"Direct", 0xFFFF, 0x420, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Static", 0, 0x40, 1, 1, 1, SPEC, 0, 0, 0, 0},
+        {"Fading", 1, 0x41, 1, 8, 1, SPEC, 0, 0, 4, 2},
+        {"Rainbow Wave", 2, 0x03, 0, 0, 0, MODE_COLORS_NONE, 1, 0, 4, 2},
+        {"Marquee", 3, 0x43, 1, 1, 1, SPEC, 1, 0, 4, 2},
+        {"Cover Marquee", 4, 0x43, 1, 8, 1, SPEC, 1, 0, 4, 2},
+        {"Alternating", 5, 0x43, 1, 2, 1, SPEC, 1, 0, 4, 2},
+        {"Pulsing", 6, 0x41, 1, 8, 1, SPEC, 0, 0, 4, 2},
+        {"Breathing", 7, 0x61, 1, 8, 1, SPEC, 0, 0, 4, 2},
+        {"Candle", 8, 0x41, 1, 8, 1, SPEC, 0, 0, 4, 2},
+        {"Starry Night", 9, 0x41, 1, 1, 1, SPEC, 0, 0, 4, 2},
+        {"Super Rainbow", 12, 0x03, 0, 0, 0, MODE_COLORS_NONE, 1, 0, 4, 2},
+        {"Rainbow Pulse", 13, 0x03, 0, 0, 0, MODE_COLORS_NONE, 1, 0, 4, 2},
+        {"Rainbow Flow", 11, 0x03, 0, 0, 0, MODE_COLORS_NONE, 1, 0, 4, 2},
+    };
+    ExpectModeRows(dev->modes, rows);
+    // Every zone holds the same effects without Direct.
+    for(const zone& z : dev->zones)
     {
-        names.push_back(m.name + ":" + std::to_string(m.value));
+        ExpectModeRows(z.modes, std::span<const ModeRow>(rows).subspan(1));
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"Direct:65535", "Static:0", "Fading:1", "Rainbow Wave:2", "Marquee:3",
-                                               "Cover Marquee:4", "Alternating:5", "Pulsing:6", "Breathing:7",
-                                               "Candle:8", "Starry Night:9", "Super Rainbow:12", "Rainbow Pulse:13",
-                                               "Rainbow Flow:11"}));
-    EXPECT_EQ(dev->modes[0].flags, 0x420u);
-    EXPECT_EQ(dev->modes[8].flags, 0x61u);
-    EXPECT_EQ(dev->modes[8].colors.size(), 1u);
-    EXPECT_EQ(dev->modes[8].colors_max, 8u);
-    EXPECT_EQ(dev->modes[3].colors.size(), 0u);
-    EXPECT_EQ(dev->modes[3].speed, 2u);
-    EXPECT_EQ(dev->modes[3].speed_max, 4u);
-    EXPECT_EQ(dev->modes[1].speed_max, 0u);
     for(const zone& z : dev->zones)
     {
         ASSERT_EQ(z.modes.size(), 13u);

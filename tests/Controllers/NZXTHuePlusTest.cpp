@@ -4,6 +4,7 @@
 #include "FamilyDetection.h"
 #include "HexBytes.h"
 #include "HidTrafficWaits.h"
+#include "ModeRows.h"
 
 #include "Controllers/NZXTHuePlusController/NZXTHuePlusController.h"
 #include "Controllers/NZXTHuePlusController/NZXTHuePlusControllerDetect.h"
@@ -109,14 +110,27 @@ TEST_F(NZXTHuePlusTest, QueryGivesTheZones)
     EXPECT_EQ(dev->led_zone, expected);
     EXPECT_EQ(dev->leds[45].value, 0u);
 
+    const uint32_t SPEC = MODE_COLORS_MODE_SPECIFIC;
+    const ModeRow  rows[] = {
+        {"Direct", 14, 0x420, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Fading", 1, 0x41, 1, 8, 2, SPEC, 0, 0, 4, 2},
+        {"Rainbow Wave", 2, 0x03, 0, 0, 0, MODE_COLORS_NONE, 1, 0, 4, 2},
+        {"Marquee", 3, 0x43, 1, 1, 1, SPEC, 1, 0, 4, 2},
+        {"Cover Marquee", 4, 0x43, 1, 8, 2, SPEC, 1, 0, 4, 2},
+        {"Alternating", 5, 0x43, 1, 2, 2, SPEC, 1, 0, 4, 2},
+        {"Pulsing", 6, 0x41, 1, 8, 2, SPEC, 0, 0, 4, 2},
+        {"Breathing", 7, 0x61, 1, 8, 2, SPEC, 0, 0, 4, 2},
+        {"Alert", 8, 0x00, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Candlelight", 9, 0x40, 1, 1, 1, SPEC, 0, 0, 0, 0},
+        {"Wings", 12, 0x41, 1, 1, 1, SPEC, 0, 0, 4, 2},
+        {"Wave", 13, 0x21, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 4, 2},
+    };
+    ExpectModeRows(dev->modes, rows);
+    // Each zone holds the effects without Direct.
     for(const zone& z : dev->zones)
     {
-        ASSERT_EQ(z.modes.size(), 11u);
-        EXPECT_EQ(z.modes[0].name, "Fading");
-        EXPECT_EQ(z.modes[10].name, "Wave");
+        ExpectModeRows(z.modes, std::span<const ModeRow>(rows).subspan(1));
     }
-    EXPECT_EQ(dev->modes[0].value, 14);
-    EXPECT_EQ(dev->modes[1].colors.size(), 2u);
 }
 
 TEST_F(NZXTHuePlusTest, LEDCountsFromTheReply)
@@ -150,8 +164,12 @@ TEST_F(NZXTHuePlusTest, PacketsAndTheirPause)
         std::function<void(HuePlusController&)> call;
         std::vector<std::string>                packets;
     } cases[] = {
-        {"LEDs on the second channel: byte 1 is 02", [&](HuePlusController& h) { std::vector<rgb_color> v(3, c1); h.SetChannelLEDs(1, v.data(), 3); },
-         {Packet("4b 02 0e 00 00", RepeatBytes(3, "02 01 03"))}},
+        {"LEDs on the second channel: byte 1 is 02, green red blue per LED",
+         [&](HuePlusController& h) {
+             rgb_color v[] = {ToRGBColor(0x11, 0x22, 0x33), ToRGBColor(0x44, 0x55, 0x66), ToRGBColor(0x77, 0x88, 0x99)};
+             h.SetChannelLEDs(1, v, 3);
+         },
+         {Packet("4b 02 0e 00 00", " 22 11 33 55 44 66 88 77 99")}},
         {"100 LEDs: 40 go out", [&](HuePlusController& h) { std::vector<rgb_color> v(100, c1); h.SetChannelLEDs(0, v.data(), 100); },
          {Packet("4b 01 0e 00 00", RepeatBytes(40, "02 01 03"))}},
         {"an effect with no colours", [&](HuePlusController& h) { h.SetChannelEffect(0, 8, 0, false, nullptr, 0); }, {Packet("4b 01 08 00 00")}},

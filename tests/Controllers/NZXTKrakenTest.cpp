@@ -28,7 +28,6 @@ const FakeHid::VirtualDevice COOLER{PATH, 0x1E71, 0x170E, L"KRAKEN-9"};
 const char* const            NAME = "NZXT Kraken X2";
 
 const rgb_color LOGO = ToRGBColor(0x11, 0x22, 0x33);    // first on channels 0 and 1: 22 11 33
-const rgb_color RING = ToRGBColor(0x44, 0x55, 0x66);
 const rgb_color C1   = ToRGBColor(0x77, 0x88, 0x99);
 const rgb_color C2   = ToRGBColor(0xAA, 0xBB, 0xCC);
 const rgb_color C3   = ToRGBColor(0x01, 0x02, 0x03);
@@ -68,9 +67,10 @@ const std::string LOGO_DIRECT = Report("01 00 02", "22 11 33");
 void PaintLogoAndRing(RGBController& d)
 {
     d.SetColor(0, LOGO);
+    // Ring LED i (1 to 8): red 0x40 + i, green 0x50 + i, blue 0x60 + i.
     for(uint32_t i = 1; i < 9; i++)
     {
-        d.SetColor(i, RING);
+        d.SetColor(i, ToRGBColor(0x40 + i, 0x50 + i, 0x60 + i));
     }
 }
 
@@ -180,7 +180,8 @@ TEST(NZXTKrakenTest, ZonesAndModes)
 
 TEST(NZXTKrakenTest, Traffic)
 {
-    const std::string ring8 = RepeatBytes(8, "44 55 66").substr(1);
+    // The ring goes out red, green, blue.
+    const std::string ring8 = "41 51 61 42 52 62 43 53 63 44 54 64 45 55 65 46 56 66 47 57 67 48 58 68";
     const TrafficCase cases[] = {
         {"Direct: one report for logo and ring, logo green first", Select("Direct"),
          {Report("00 00 02", "22 11 33 " + ring8)}},

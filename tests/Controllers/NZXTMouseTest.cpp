@@ -1,5 +1,7 @@
+#include "AdapterHelpers.h"
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
+#include "ModeRows.h"
 
 #include "Controllers/NZXTMouseController/NZXTMouseController.h"
 #include "Controllers/NZXTMouseController/NZXTMouseControllerDetect.h"
@@ -51,14 +53,16 @@ TEST(NZXTMouseTest, LEDReport)
 {
     const std::string header = "output 43 ae 00 10 02 3f 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 06";
     const std::string lefts  = header + " 00 00 ff 00 00 ff 00 00 ff /64";
-    const std::string all    = header + " 00 00 ff 00 00 ff 00 00 ff 00 00 00 11 22 33 00 44 55 66 00 77 88 99 /64";
+    const std::string all    = header + " c1 c2 c3 00 b1 b2 b3 00 a1 a2 a3 00 11 22 33 00 44 55 66 00 77 88 99 /64";
     auto set_left = [](RGBController& d) {
         d.SetColor(0, ToRGBColor(0xFF, 0, 0));
         d.SetColor(1, ToRGBColor(0, 0xFF, 0));
         d.SetColor(2, ToRGBColor(0, 0, 0xFF));
     };
-    auto set_all = [set_left](RGBController& d) {
-        set_left(d);
+    auto set_all = [](RGBController& d) {
+        d.SetColor(0, ToRGBColor(0xA1, 0xA2, 0xA3));
+        d.SetColor(1, ToRGBColor(0xB1, 0xB2, 0xB3));
+        d.SetColor(2, ToRGBColor(0xC1, 0xC2, 0xC3));
         d.SetColor(3, ToRGBColor(0x11, 0x22, 0x33));
         d.SetColor(4, ToRGBColor(0x44, 0x55, 0x66));
         d.SetColor(5, ToRGBColor(0x77, 0x88, 0x99));
@@ -81,15 +85,13 @@ TEST(NZXTMouseTest, AdapterDescribesTheMouse)
     EXPECT_EQ(d->vendor, "NZXT");
     EXPECT_EQ(d->description, "NZXT Mouse Device");
     EXPECT_EQ(d->location, "HID: /dev/hidraw9");
-    ASSERT_EQ(d->modes.size(), 1u);
-    EXPECT_EQ(d->modes[0].value, 0xFFFF);
-    EXPECT_EQ(d->modes[0].flags, 0x20u);
+    const ModeRow modes[] = {{"Direct", 0xFFFF, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    ExpectModeRows(d->modes, modes);
     ASSERT_EQ(d->zones.size(), 2u);
     EXPECT_EQ(d->zones[0].name, "Left");
     EXPECT_EQ(d->zones[1].name, "Right");
-    ASSERT_EQ(d->leds.size(), 6u);
-    EXPECT_EQ(d->leds[0].name, "Left LED 0");
-    EXPECT_EQ(d->leds[5].name, "Right LED 2");
+    EXPECT_EQ(LEDNames(*d), (std::vector<std::string>{"Left LED 0", "Left LED 1", "Left LED 2", "Right LED 0", "Right LED 1",
+                                               "Right LED 2"}));
     EXPECT_EQ(DetectOnFake(DetectNZXTMouseControllers, MOUSE, NAME, /*open_fails=*/true), nullptr);
     FakeHid::Reset();
 }

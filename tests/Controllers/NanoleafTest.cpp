@@ -1,3 +1,4 @@
+#include "AdapterHelpers.h"
 #include "DeviceIdle.h"
 #include "HexBytes.h"
 #include "HttpFake.h"
@@ -5,6 +6,7 @@
 #include "LampDetection.h"
 #include "LogRecorder.h"
 #include "LoopbackPeer.h"
+#include "ModeRows.h"
 
 #include "Controllers/NanoleafController/RGBController_Nanoleaf.h"
 #include "LogManager.h"
@@ -95,19 +97,17 @@ TEST_F(NanoleafTest, InformationGivesIdentityEffectModesAndPanels)
         ASSERT_TRUE(device);
         ExpectIdentity(*device, {"Shapes 4F2A", "Nanoleaf", "NL29", "9.2.4", "S19124C8036",
                                  panel.Address() + ":" + std::to_string(panel.Port()), DEVICE_TYPE_LIGHT});
-        ASSERT_EQ(device->modes.size(), 3u);
-        EXPECT_EQ(device->modes[0].name, "Direct");
-        EXPECT_EQ(device->modes[0].flags, 0x20u);
-        EXPECT_EQ(device->modes[2].name, "Flames");
-        EXPECT_EQ(device->modes[2].flags, 0x10u);
-        EXPECT_EQ(device->modes[2].brightness_max, 100u);
+        const BrightModeRow modes[] = {
+            {{"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 0, 0, 0},
+            {{"Aurora", 0, 0x10, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0}, 0, 100, 100},
+            {{"Flames", 0, 0x10, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0}, 0, 100, 100},
+        };
+        ExpectModeRows(device->modes, modes);
         EXPECT_EQ(device->active_mode, c.active);
         ASSERT_EQ(device->zones.size(), 1u);
         EXPECT_EQ(device->zones[0].name, "Nanoleaf Layout");
         EXPECT_EQ(device->zones[0].type, ZONE_TYPE_LINEAR);
-        ASSERT_EQ(device->leds.size(), 3u);
-        EXPECT_EQ(device->leds[1].name, "-3");
-        EXPECT_EQ(device->leds[2].name, "40000");
+        EXPECT_EQ(LEDNames(*device), (std::vector<std::string>{"12", "-3", "40000"}));
         EXPECT_TRUE(Traffic(panel).empty());
     }
 }

@@ -5,6 +5,7 @@
 #include "HexBytes.h"
 #include "HidTraffic.h"
 #include "HidTrafficWaits.h"
+#include "ModeRows.h"
 
 #include "Controllers/NollieController/NollieControllerDetect.h"
 #include "Controllers/NollieController/RGBController_Nollie.h"
@@ -74,10 +75,8 @@ TEST_F(NollieTest, IdentityModeAndZones)
     EXPECT_EQ(dev->GetVersion(), "");
     EXPECT_EQ(dev->GetLocation(), "HID: /dev/hidraw8");
     EXPECT_EQ(dev->GetDeviceType(), DEVICE_TYPE_LEDSTRIP);
-    ASSERT_EQ(dev->modes.size(), 1u);
-    EXPECT_EQ(dev->modes[0].name, "Direct");
-    EXPECT_EQ(dev->modes[0].value, 0xFFFF);
-    EXPECT_EQ(dev->modes[0].flags, 0x20u);
+    const ModeRow modes[] = {{"Direct", 0xFFFF, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    ExpectModeRows(dev->modes, modes);
 
     std::vector<std::string> expected;
     for(int i = 1; i <= 16; i++) expected.push_back("Channel " + std::to_string(i));
@@ -160,6 +159,85 @@ TEST_F(NollieTest, SmallReports)
     dev->UpdateSingleLED(3);    // no such LED
     dev->UpdateZoneLEDs(9);     // no such zone
     EXPECT_TRUE(HidTraffic(PATH).empty());
+}
+
+// Every model with one LED on each channel, LED z of its own colour: the zone
+// count and size, the channel each zone goes to, the report kind, the packet
+// stride and the colour order, from one update per model.
+TEST_F(NollieTest, WholeModelTable)
+{
+    const std::vector<uint32_t> IDENTITY = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                                            16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
+    const std::vector<uint32_t> MAP_32  = {5,  4,  3,  2,  1,  0,  15, 14, 26, 27, 28, 29, 30, 31, 8,  9,
+                                           19, 18, 17, 16, 7,  6,  25, 24, 23, 22, 21, 20, 13, 12, 11, 10};
+    const std::vector<uint32_t> MAP_16A = {19, 18, 17, 16, 24, 25, 26, 27, 20, 21, 22, 23, 31, 30, 29, 28};
+    const std::vector<uint32_t> MAP_16B = {3, 2, 1, 0, 8, 9, 10, 11, 4, 5, 6, 7, 15, 14, 13, 12};
+    constexpr int LARGE = 0;    // 1025-byte reports, green red blue
+    struct Row
+    {
+        uint16_t                     vid, pid;
+        uint32_t                     channels, leds;
+        const std::vector<uint32_t>& map;
+        int                          stride;
+        bool                         grb;
+    };
+    const Row rows[] = {
+        {0x3061, 0x4716, 16, 256, MAP_16A, LARGE, true},  {0x16D2, 0x1F11, 1, 630, IDENTITY, 30, true},
+        {0x16D2, 0x1616, 1, 42, IDENTITY, 2, false},      {0x16D2, 0x1617, 8, 525, IDENTITY, 25, false},
+        {0x16D2, 0x1618, 8, 525, IDENTITY, 25, false},    {0x3061, 0x4714, 32, 256, MAP_32, LARGE, true},
+        {0x16D2, 0x1F01, 8, 126, IDENTITY, 6, true},      {0x16D5, 0x2A16, 16, 256, MAP_16B, LARGE, true},
+        {0x16D5, 0x4716, 16, 256, MAP_16B, LARGE, true},  {0x16D5, 0x2A01, 1, 630, IDENTITY, 30, true},
+        {0x16D5, 0x1F11, 1, 630, IDENTITY, 30, true},     {0x16D5, 0x2A32, 32, 256, MAP_32, LARGE, true},
+        {0x16D5, 0x4714, 32, 256, MAP_32, LARGE, true},   {0x16D5, 0x2A08, 8, 126, IDENTITY, 6, true},
+        {0x16D5, 0x1F01, 8, 126, IDENTITY, 6, true},      {0x16D5, 0x2C08, 8, 126, IDENTITY, 6, true},
+    };
+    auto byte = [](uint32_t v) { return Hex(std::vector<uint8_t>{static_cast<uint8_t>(v)}); };
+    for(const Row& r : rows)
+    {
+        SCOPED_TRACE(Hex(std::vector<uint8_t>{uint8_t(r.vid >> 8), uint8_t(r.vid), uint8_t(r.pid >> 8), uint8_t(r.pid)}));
+        Make(r.vid, r.pid);
+        ASSERT_EQ(dev->zones.size(), r.channels);
+        std::vector<std::string> by_zone;    // what zone z sends
+        for(uint32_t z = 0; z < r.channels; z++)
+        {
+            EXPECT_EQ(dev->zones[z].leds_max, r.leds);
+            dev->ResizeZone(static_cast<int>(z), 1);
+            const std::string red = byte(0x10 + z), green = byte(0x40 + z), blue = byte(0x70 + z);
+            const std::string led = r.grb ? green + " " + red + " " + blue : red + " " + green + " " + blue;
+            by_zone.push_back(r.stride == LARGE
+                                  ? "output 00 " + byte(r.map[z]) + (r.map[z] == 15 ? " 01" : r.map[z] == 31 ? " 02" : " 00")
+                                        + " 00 01 " + led + " /1025"
+                                  : "output 00 " + byte(r.stride * z) + " " + led + " /65");
+        }
+        for(uint32_t z = 0; z < r.channels; z++)
+        {
+            dev->SetColor(z, ToRGBColor(0x10 + z, 0x40 + z, 0x70 + z));
+        }
+        std::vector<std::string> expected;
+        if(r.stride == LARGE)
+        {
+            // Channel order, whatever the zone order.
+            for(uint32_t c = 0; c < 32; c++)
+            {
+                for(uint32_t z = 0; z < r.channels; z++)
+                {
+                    if(r.map[z] == c)
+                    {
+                        expected.push_back(by_zone[z]);
+                    }
+                }
+            }
+        }
+        else
+        {
+            expected = by_zone;
+            expected.push_back("output 00 ff /65");
+        }
+        FakeHid::ClearReports();
+        dev->UpdateLEDs();
+        ASSERT_TRUE(WaitForDeviceIdle(*dev));
+        EXPECT_EQ(HidTraffic(PATH), expected);
+    }
 }
 
 TEST_F(NollieTest, ResizeReports)

@@ -1,4 +1,6 @@
+#include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
+#include "ModeRows.h"
 
 #include "Controllers/NvidiaESAController/NvidiaESAControllerDetect.h"
 
@@ -46,8 +48,31 @@ TEST(NvidiaESATest, Traffic)
     EXPECT_EQ(dev->GetName(), "Nvidia ESA - Dell XPS 730x");
     EXPECT_EQ(dev->GetSerial(), "ESA-1");
     EXPECT_EQ(dev->GetDeviceType(), DEVICE_TYPE_CASE);
-    EXPECT_EQ(dev->modes[0].flags, 0x220u);
-    EXPECT_EQ(dev->zones[4].name, "Front Audio");
+    const ModeRow modes[] = {{"Static", 0, 0x220, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    ExpectModeRows(dev->modes, modes);
+    std::vector<std::string> zones;
+    for(const zone& z : dev->zones)
+    {
+        zones.push_back(z.name + ": " + dev->leds[z.start_idx].name + " x" + std::to_string(z.leds_count));
+    }
+    EXPECT_EQ(zones, (std::vector<std::string>{"Front Drive Bays: LED x1", "Front USB: LED x1", "Rear: LED x1",
+                                               "Internal: LED x1", "Front Audio: LED x1"}));
     dev.reset();
     FakeHid::Reset();
+}
+
+namespace
+{
+class NvidiaESADetectionTest : public HIDFamilyDetectionTest<&DetectNvidiaESAControllers>
+{
+};
+}
+
+TEST_F(NvidiaESADetectionTest, Registration)
+{
+    const HIDRegistration rows[] = {{"Nvidia ESA - Dell XPS 730x", 0x0955, 0x000A, -1, 0xFFDE, 0x0002}};
+    ASSERT_NO_FATAL_FAILURE(ExpectHIDRegistrations(records, rows));
+    EXPECT_EQ(AddHIDDevicesFor(rows, 10), std::vector<std::string>{"Nvidia ESA - Dell XPS 730x"});
+    RunPass();
+    EXPECT_EQ(ControllerNames(), std::vector<std::string>{"Nvidia ESA - Dell XPS 730x"});
 }

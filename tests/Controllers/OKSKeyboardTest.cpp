@@ -68,6 +68,16 @@ void LightCells16And21(RGBController& d)
     d.SetColor(width, ToRGBColor(0x11, 0x22, 0x33));    // row 1, column 0
 }
 
+// The full-size key grid, row by row; "" where a cell has no key.
+const char* const KEY_GRID[6][21] = {
+        {"Key: Escape", "", "Key: F1", "Key: F2", "Key: F3", "Key: F4", "Key: F5", "Key: F6", "Key: F7", "Key: F8", "Key: F9", "Key: F10", "Key: F11", "Key: F12", "Key: Print Screen", "Key: Scroll Lock", "Key: Pause/Break", "", "", "", ""},
+        {"Key: `", "Key: 1", "Key: 2", "Key: 3", "Key: 4", "Key: 5", "Key: 6", "Key: 7", "Key: 8", "Key: 9", "Key: 0", "Key: -", "Key: =", "Key: Backspace", "Key: Insert", "Key: Home", "Key: Page Up", "Key: Num Lock", "Key: Number Pad /", "Key: Number Pad *", "Key: Number Pad -"},
+        {"Key: Tab", "Key: Q", "Key: W", "Key: E", "Key: R", "Key: T", "Key: Y", "Key: U", "Key: I", "Key: O", "Key: P", "Key: [", "Key: ]", "Key: \\ (ANSI)", "Key: Delete", "Key: End", "Key: Page Down", "Key: Number Pad 7", "Key: Number Pad 8", "Key: Number Pad 9", "Key: Number Pad +"},
+        {"Key: Caps Lock", "Key: A", "Key: S", "Key: D", "Key: F", "Key: G", "Key: H", "Key: J", "Key: K", "Key: L", "Key: ;", "Key: '", "", "Key: Enter", "", "", "", "Key: Number Pad 4", "Key: Number Pad 5", "Key: Number Pad 6", ""},
+        {"Key: Left Shift", "", "Key: Z", "Key: X", "Key: C", "Key: V", "Key: B", "Key: N", "Key: M", "Key: ,", "Key: .", "Key: /", "", "Key: Right Shift", "", "Key: Up Arrow", "", "Key: Number Pad 1", "Key: Number Pad 2", "Key: Number Pad 3", "Key: Number Pad Enter"},
+        {"Key: Left Control", "Key: Left Windows", "Key: Left Alt", "", "", "", "Key: Space", "", "", "", "Key: Right Alt", "Key: Right Fn", "Key: Menu", "Key: Right Control", "Key: Left Arrow", "Key: Down Arrow", "Key: Right Arrow", "Key: Number Pad 0", "", "Key: Number Pad .", ""},
+};
+
 class OKSKeyboardDetectionTest : public HIDFamilyDetectionTest<&DetectOKSKeyboardControllers>
 {
 };
@@ -113,6 +123,24 @@ TEST(OKSKeyboardTest, SerialChoosesTheLayout)
             EXPECT_EQ(z.matrix_map.map[4 * 21 + 20], 104u);
             EXPECT_EQ(dev->GetLEDName(104), "Key: Number Pad Enter");
         }
+        // Every LED name and matrix cell: the grid's first `width` columns.
+        std::vector<std::string> names, expected_names;
+        std::vector<uint32_t>    expected_map;
+        for(uint32_t r = 0; r < 6; r++)
+        {
+            for(uint32_t col = 0; col < c.width; col++)
+            {
+                const std::string key = KEY_GRID[r][col];
+                expected_names.push_back(key);
+                expected_map.push_back(key.empty() ? 0xFFFFFFFFu : r * c.width + col);
+            }
+        }
+        for(uint32_t i = 0; i < dev->GetLEDCount(); i++)
+        {
+            names.push_back(dev->GetLEDName(i));
+        }
+        EXPECT_EQ(names, expected_names);
+        EXPECT_EQ(z.matrix_map.map, expected_map);
         EXPECT_EQ(HidTraffic(PATH), std::vector<std::string>{INITIAL_MODE});
         EXPECT_EQ(clock.Sleeps(), std::vector<Clock::duration>{2ms});
         dev.reset();

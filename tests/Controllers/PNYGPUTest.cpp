@@ -1,5 +1,7 @@
+#include "AdapterHelpers.h"
 #include "I2CCardTraffic.h"
 #include "I2CFamilyDetection.h"
+#include "ModeRows.h"
 
 #include "Controllers/PNYGPUController/PNYGPUControllerDetect.h"
 #include "Controllers/PNYGPUController/PNYLovelaceGPUController.h"
@@ -149,6 +151,28 @@ TEST(PNYEpicXGPU, ZonesAndTheRegisterAndIndexOfEachZonesFirstLED)
         EXPECT_EQ(Zones(d), c.zones);
         EXPECT_EQ(d.leds.size(), c.leds);
         EXPECT_EQ(d.leds[0].name, c.zones[0].substr(0, c.zones[0].rfind(' ')) + " LED 0");
+        std::vector<std::pair<std::string, int>> counted;
+        for(const std::string& z : c.zones)
+        {
+            counted.push_back({z.substr(0, z.rfind(' ')), std::stoi(z.substr(z.rfind(' ') + 1))});
+        }
+        std::vector<std::string> expected_names = NumberedLEDNames(counted, " LED ", 0);
+        if(counted.back().first == "Rear Logo")
+        {
+            expected_names.back() = "Rear Logo LED";
+        }
+        EXPECT_EQ(LEDNames(d), expected_names);
+        const uint32_t      RANDOM  = MODE_COLORS_RANDOM;
+        const BrightModeRow modes[] = {
+            {{"Direct", 9, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 0, 0, 0},
+            {{"Off", 0, 0x00, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0}, 0, 0, 0},
+            {{"Spectrum Cycle", 3, 0x91, 0, 0, 0, RANDOM, 0, 15, 0, 9}, 0, 255, 255},
+            {{"Neon", 4, 0x91, 0, 0, 0, RANDOM, 0, 95, 0, 9}, 0, 255, 255},
+            {{"Infinity", 7, 0x91, 0, 0, 0, RANDOM, 0, 95, 0, 9}, 0, 255, 255},
+            {{"Streamer", 8, 0x91, 0, 0, 0, RANDOM, 0, 95, 0, 9}, 0, 255, 255},
+            {{"Rainbow Wave", 10, 0x91, 0, 0, 0, RANDOM, 0, 95, 0, 9}, 0, 255, 255},
+        };
+        ExpectModeRows(d.modes, modes);
         std::vector<std::string> sent;
         for(const zone& z : d.zones)
         {
@@ -226,6 +250,16 @@ TEST(PNYLovelaceGPU, ModeBlocks)
     RGBController& d = *card.device;
     EXPECT_EQ(d.GetDescription(), "PNY RGB GPU Device");
     EXPECT_EQ(d.modes[d.active_mode].name, "Direct");
+    const uint32_t      SPEC    = MODE_COLORS_MODE_SPECIFIC;
+    const BrightModeRow modes[] = {
+        {{"Direct", 6, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 0, 0, 0},
+        {{"Cycle", 3, 0x11, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 178, 137}, 0, 255, 255},
+        {{"Breath", 2, 0x41, 1, 1, 1, SPEC, 0, 0, 25, 9}, 0, 0, 0},
+        {{"Wave", 4, 0x11, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 191, 96}, 0, 255, 255},
+        {{"Flash", 5, 0x51, 1, 1, 1, SPEC, 0, 0, 77, 39}, 0, 255, 255},
+        {{"Off", 0, 0x00, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0}, 0, 0, 0},
+    };
+    ExpectModeRows(d.modes, modes);
     d.colors = {ToRGBColor(1, 2, 3), ToRGBColor(4, 5, 6), ToRGBColor(7, 8, 9)};
     for(const Case& c : cases)
     {

@@ -1,5 +1,6 @@
 #include "I2CCardTraffic.h"
 #include "I2CFamilyDetection.h"
+#include "ModeRows.h"
 
 #include "Controllers/PalitGPUController/PalitGPUControllerDetect.h"
 #include "Controllers/PalitGPUController/PalitGPUv2Controller.h"
@@ -167,6 +168,11 @@ TEST(PalitGPU, FirstGenerationReadsItsColourAndWritesItBack)
     EXPECT_EQ(card.device->GetDescription(), "Palit GPU V1 Device");
     EXPECT_EQ(card.device->GetLocation(), "I2C: NVIDIA i2c bus, address 0x08");
     EXPECT_EQ(card.device->colors[0], ToRGBColor(0x10, 0x20, 0x30));
+    const ModeRow modes[] = {{"Direct", 1, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    ExpectModeRows(card.device->modes, modes);
+    ASSERT_EQ(card.device->zones.size(), 1u);
+    EXPECT_EQ(card.device->zones[0].name + ": " + card.device->leds[0].name, "GPU: GPU");
+    EXPECT_EQ(card.device->leds.size(), 1u);
     EXPECT_EQ(card.SelectMode(0), std::vector<std::string>{});
     EXPECT_EQ(ByteDataWrites(card.SendColor(ToRGBColor(0x99, 0x66, 0x33)), 0x08),
               "(03 99) (04 66) (05 33) (06 ff)");
@@ -179,6 +185,18 @@ TEST(PalitGPU, SecondGenerationStartsOffWithTheCardsColour)
     EXPECT_EQ(card.device->GetDescription(), "Palit GPU V2 Device");
     EXPECT_EQ(card.device->modes[card.device->active_mode].name, "Off");
     EXPECT_EQ(card.device->colors[0], ToRGBColor(0x10, 0x20, 0x30));
+    const uint32_t      SPEC    = MODE_COLORS_MODE_SPECIFIC;
+    const BrightModeRow modes[] = {
+        {{"Off", 0, 0x00, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0}, 0, 0, 0},
+        {{"Direct", 1, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 0, 100, 255},
+        {{"Breathing", 2, 0x41, 2, 2, 2, SPEC, 0, 4900, 10, 0}, 0, 0, 0},
+        {{"Spectrum Cycle", 3, 0x03, 0, 0, 0, MODE_COLORS_NONE, MODE_DIRECTION_LEFT, 100, 0, 3}, 0, 0, 0},
+        {{"Strobe", 4, 0x43, 1, 1, 1, SPEC, MODE_DIRECTION_LEFT, 15, 0, 0}, 0, 0, 0},
+    };
+    ExpectModeRows(card.device->modes, modes);
+    ASSERT_EQ(card.device->zones.size(), 1u);
+    EXPECT_EQ(card.device->zones[0].name + ": " + card.device->leds[0].name, "GPU Zone: GPU LED");
+    EXPECT_EQ(card.device->leds.size(), 1u);
 }
 
 TEST(PalitGPU, SecondGenerationModes)

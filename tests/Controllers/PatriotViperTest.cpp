@@ -2,6 +2,7 @@
 #include "FakeClock.h"
 #include "I2CFamilyDetection.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
 #include "PauseWatchClock.h"
 #include "SMBusTraffic.h"
 #include "SimulatedSMBus.h"
@@ -166,6 +167,14 @@ const std::string APPLY  = "(03 aa) (00 00) (03 fa) (00 00)";
 const std::string RANDOM = START + " (03 00) (00 00) " + APPLY;
 }
 
+namespace
+{
+// Both module kinds name their five LEDs the same way.
+const std::vector<std::string> FIVE_LEDS = {"Patriot Viper RGB LED 1", "Patriot Viper RGB LED 2",
+                                            "Patriot Viper RGB LED 3", "Patriot Viper RGB LED 4",
+                                            "Patriot Viper RGB LED 5"};
+}
+
 TEST(PatriotViperTest, IdentityAndZone)
 {
     ViperBus                   v;
@@ -180,12 +189,20 @@ TEST(PatriotViperTest, IdentityAndZone)
     EXPECT_EQ(dev.GetZoneName(0), "Patriot Viper RGB");
     EXPECT_EQ(dev.GetZoneType(0), ZONE_TYPE_LINEAR);
     ASSERT_EQ(dev.GetLEDCount(), 5u);
-    EXPECT_EQ(dev.GetLEDName(4), "Patriot Viper RGB LED 5");
-    const int raindrop = ModeIndex(dev, "Raindrop");
-    ASSERT_GE(raindrop, 0);
-    EXPECT_EQ(dev.GetModeSpeedMin(raindrop), 200u);
-    EXPECT_EQ(dev.GetModeSpeedMax(raindrop), 20u);
-    EXPECT_EQ(dev.GetModeSpeed(raindrop), 100u);
+    EXPECT_EQ(LEDNames(dev), FIVE_LEDS);
+    const uint32_t RANDOM  = MODE_COLORS_RANDOM;
+    const ModeRow  modes[] = {
+        {"Direct", 0xFFFF, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Dark", 0, 0x00, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Breathing", 1, 0xA0, 0, 0, 0, RANDOM, 0, 6, 6, 6},
+        {"Viper", 2, 0xA0, 0, 0, 0, RANDOM, 0, 60, 60, 60},
+        {"Heartbeat", 3, 0xA0, 0, 0, 0, RANDOM, 0, 60, 60, 60},
+        {"Marquee", 4, 0xA0, 0, 0, 0, RANDOM, 0, 60, 60, 60},
+        {"Raindrop", 5, 0xA1, 0, 0, 0, RANDOM, 0, 200, 20, 100},
+        {"Aurora", 6, 0x80, 0, 0, 0, RANDOM, 0, 60, 60, 60},
+        {"Neon", 8, 0x80, 0, 0, 0, RANDOM, 0, 60, 60, 60},
+    };
+    ExpectModeRows(dev.modes, modes);
     EXPECT_EQ(v.Taken(), "") << "building the device sends nothing";
 }
 
@@ -429,10 +446,10 @@ TEST(PatriotViperSteelTest, IdentityAndTraffic)
     EXPECT_EQ(dev.GetVendor(), "Patriot");
     EXPECT_EQ(dev.GetDescription(), "Patriot Viper Steel Device");
     EXPECT_EQ(dev.GetLocation(), "I2C: " + BusName(&v.bus) + ", address 0x77");
-    ASSERT_EQ(dev.GetModeCount(), 1u);
-    EXPECT_EQ(dev.GetModeName(0), "Direct");
+    const ModeRow modes[] = {{"Direct", 0xFFFF, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    ExpectModeRows(dev.modes, modes);
     EXPECT_EQ(dev.GetZoneName(0), "Patriot Viper Steel RGB");
-    EXPECT_EQ(dev.GetLEDName(0), "Patriot Viper RGB LED 1");
+    EXPECT_EQ(LEDNames(dev), FIVE_LEDS);
 
     struct Case
     {

@@ -106,22 +106,42 @@ TEST_F(PhilipsWizTest, ModeTableOfAnRGBLamp)
     ASSERT_TRUE(lamp.Bound());
     std::unique_ptr<RGBController> device = One(lamp, "ESP01_SHRGB1C_31");
     ASSERT_TRUE(device);
-    ASSERT_EQ(device->modes.size(), 33u);
-    const std::pair<size_t, std::pair<const char*, int>> rows[] = {
-        {0, {"Direct", 0}}, {1, {"Warm White", 11}}, {4, {"Ocean", 1}}, {14, {"Night light", 14}}, {32, {"Steampunk", 32}}};
-    for(const auto& [index, expected] : rows)
-    {
-        EXPECT_EQ(device->modes[index].name, expected.first);
-        EXPECT_EQ(device->modes[index].value, expected.second);
-    }
-    for(const mode& m : device->modes)
-    {
-        EXPECT_EQ(m.flags, 0x30u) << m.name;
-        EXPECT_EQ(m.color_mode, MODE_COLORS_PER_LED) << m.name;
-        EXPECT_EQ(m.brightness_min, 10u);
-        EXPECT_EQ(m.brightness_max, 100u);
-        EXPECT_EQ(m.brightness, 100u);
-    }
+    const BrightModeRow rows[] = {
+        {{"Direct", 0, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 10, 100, 100},
+        {{"Warm White", 11, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 10, 100, 100},
+        {{"Daylight", 12, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 10, 100, 100},
+        {{"Cool White", 13, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 10, 100, 100},
+        {{"Ocean", 1, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 10, 100, 100},
+        {{"Romance", 2, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 10, 100, 100},
+        {{"Sunset", 3, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 10, 100, 100},
+        {{"Party", 4, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 10, 100, 100},
+        {{"Fireplace", 5, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 10, 100, 100},
+        {{"Cozy", 6, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 10, 100, 100},
+        {{"Forest", 7, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 10, 100, 100},
+        {{"Pastel Colors", 8, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 10, 100, 100},
+        {{"Wake up", 9, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 10, 100, 100},
+        {{"Bedtime", 10, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 10, 100, 100},
+        {{"Night light", 14, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 10, 100, 100},
+        {{"Focus", 15, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 10, 100, 100},
+        {{"Relax", 16, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 10, 100, 100},
+        {{"True colors", 17, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 10, 100, 100},
+        {{"TV time", 18, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 10, 100, 100},
+        {{"Plantgrowth", 19, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 10, 100, 100},
+        {{"Spring", 20, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 10, 100, 100},
+        {{"Summer", 21, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 10, 100, 100},
+        {{"Fall", 22, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 10, 100, 100},
+        {{"Deepdive", 23, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 10, 100, 100},
+        {{"Jungle", 24, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 10, 100, 100},
+        {{"Mojito", 25, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 10, 100, 100},
+        {{"Club", 26, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 10, 100, 100},
+        {{"Christmas", 27, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 10, 100, 100},
+        {{"Halloween", 28, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 10, 100, 100},
+        {{"Candlelight", 29, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 10, 100, 100},
+        {{"Golden white", 30, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 10, 100, 100},
+        {{"Pulse", 31, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 10, 100, 100},
+        {{"Steampunk", 32, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 10, 100, 100},
+    };
+    ExpectModeRows(device->modes, rows);
     EXPECT_EQ(device->zones[0].name, "RGB Light");
     EXPECT_EQ(device->leds[0].name, "RGB Light");
 }

@@ -1,6 +1,8 @@
+#include "AdapterHelpers.h"
 #include "FakeClock.h"
 #include "I2CCardTraffic.h"
 #include "I2CFamilyDetection.h"
+#include "ModeRows.h"
 #include "TimedBusLog.h"
 
 #include "Controllers/PowerColorRedDevilGPUController/PowerColorRedDevilGPUControllerDetect.h"
@@ -179,6 +181,24 @@ TEST(PowerColorRedDevilV1, Hooks)
     EXPECT_EQ(d.GetVendor(), "PowerColor");
     EXPECT_EQ(d.GetDescription(), "PowerColor Red Devil GPU Device");
     EXPECT_EQ(d.modes[d.active_mode].name, "Static");
+    const uint32_t      SPEC    = MODE_COLORS_MODE_SPECIFIC, PER_LED = MODE_COLORS_PER_LED, NONE = MODE_COLORS_NONE;
+    const BrightModeRow modes[] = {
+        {{"Off", 0, 0x200, 0, 0, 0, NONE, 0, 0, 0, 0}, 0, 0, 0},
+        {{"Static", 1, 0x230, 0, 0, 0, PER_LED, 0, 0, 0, 0}, 0, 255, 255},
+        {{"Breathing", 2, 0x231, 0, 0, 0, PER_LED, 0, 100, 0, 50}, 0, 255, 255},
+        {{"Neon", 3, 0x211, 0, 0, 0, NONE, 0, 100, 0, 50}, 0, 255, 255},
+        {{"Blink", 4, 0x231, 0, 0, 0, PER_LED, 0, 100, 0, 50}, 0, 255, 255},
+        {{"Double Blink", 5, 0x231, 0, 0, 0, PER_LED, 0, 100, 0, 50}, 0, 255, 255},
+        {{"Color Shift", 6, 0x211, 0, 0, 0, NONE, 0, 100, 0, 50}, 0, 255, 255},
+        {{"Meteor", 7, 0x251, 1, 1, 1, SPEC, 0, 100, 0, 50}, 0, 255, 255},
+        {{"Ripple", 8, 0x251, 1, 1, 1, SPEC, 0, 100, 0, 50}, 0, 255, 255},
+        {{"Seven Colors", 9, 0x211, 0, 0, 0, NONE, 0, 100, 0, 50}, 0, 255, 255},
+        {{"Sync with Motherboard", 255, 0x200, 0, 0, 0, NONE, 0, 0, 0, 0}, 0, 0, 0},
+    };
+    ExpectModeRows(d.modes, modes);
+    ASSERT_EQ(d.zones.size(), 1u);
+    EXPECT_EQ(d.zones[0].name + ": " + d.leds[0].name, "GPU: GPU");
+    EXPECT_EQ(d.leds.size(), 1u);
 
     EXPECT_EQ(card.SendColor(0x030201), std::vector<std::string>{"22 W i2c_block 0e n=3 01 02 03"});
     EXPECT_EQ(card.Traffic([](RGBController& dev) { dev.UpdateSingleLED(0); }),
@@ -228,8 +248,22 @@ TEST(PowerColorRedDevilV2, StartStateZonesAndHellstoneMatrix)
     ASSERT_NO_FATAL_FAILURE(BuildV2(card, {0, 0, 0}, {0, 0, 0}));
     RGBController& d = *card.device;
     EXPECT_EQ(d.GetDescription(), "PowerColor Red Devil V2 GPU Device");
-    EXPECT_EQ(d.modes.size(), 11u);
-    EXPECT_EQ(d.modes[10].name, "Sync with motherboard");
+    const uint32_t      PER_LED = MODE_COLORS_PER_LED, NONE = MODE_COLORS_NONE;
+    const BrightModeRow modes[] = {
+        {{"Off", 0, 0x200, 0, 0, 0, NONE, 0, 0, 0, 0}, 0, 0, 0},
+        {{"Custom", 1, 0x230, 0, 0, 0, PER_LED, 0, 0, 0, 0}, 0, 255, 255},
+        {{"Breathing", 2, 0x231, 0, 0, 0, PER_LED, 0, 255, 0, 50}, 0, 255, 255},
+        {{"Secret Rainbow", 3, 0x211, 0, 0, 0, NONE, 0, 255, 0, 50}, 0, 255, 255},
+        {{"Radiance", 4, 0x211, 0, 0, 0, NONE, 0, 255, 0, 50}, 0, 255, 255},
+        {{"Diffuse", 5, 0x211, 0, 0, 0, NONE, 0, 255, 0, 50}, 0, 255, 255},
+        {{"Color Shift", 6, 0x211, 0, 0, 0, NONE, 0, 255, 0, 50}, 0, 255, 255},
+        {{"Meteor", 7, 0x231, 0, 0, 0, PER_LED, 0, 255, 0, 50}, 0, 255, 255},
+        {{"Ripple", 8, 0x231, 0, 0, 0, PER_LED, 0, 255, 0, 50}, 0, 255, 255},
+        {{"Rainbow", 9, 0x211, 0, 0, 0, NONE, 0, 255, 0, 50}, 0, 255, 255},
+        {{"Sync with motherboard", 255, 0x200, 0, 0, 0, NONE, 0, 0, 0, 0}, 0, 0, 0},
+    };
+    ExpectModeRows(d.modes, modes);
+    EXPECT_EQ(LEDNames(d), NumberedLEDNames({{"Stripe 1", 3}, {"Stripe 2", 3}, {"Hellstone", 14}, {"Devil", 4}}, " "));
     ASSERT_EQ(d.zones.size(), 4u);
     EXPECT_EQ(d.zones[2].name, "Hellstone");
     EXPECT_EQ(d.zones[2].type, ZONE_TYPE_MATRIX);

@@ -13,6 +13,8 @@
 #include "Controllers/QMKController/QMKLumivexController/RGBController_QMKLumivex.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -166,18 +168,49 @@ protected:
 
 TEST(QMKKeycodeNamesTest, MapHoldsTheListedCodes)
 {
-    EXPECT_EQ(QMKKeycodeNames.size(), 136u);
-    struct Row
+    // The whole map, code by code; runs of codes take their names in order.
+    std::map<uint16_t, std::string> expected = {{0, ""}, {1, "Key: Right Fn"}};
+    auto run = [&](uint16_t first, std::initializer_list<std::string> names) {
+        for(const std::string& n : names)
+        {
+            expected[first++] = "Key: " + n;
+        }
+    };
+    for(uint16_t i = 0; i < 26; i++)
     {
-        uint16_t    code;
-        std::string name;
-    } rows[] = {{50, "Key: #"},           {225, "Key: Left Shift"}, {2, ""},          {4, "Key: A"},
-                {29, "Key: Z"},           {39, "Key: 0"},           {57, "Key: Caps Lock"}, {69, "Key: F12"},
-                {99, "Key: Number Pad ."}, {115, "Key: F24"},       {176, "Key: Media Eject"}, {231, "Key: Right Windows"},
-                {232, ""},                {0, ""}};
-    for(const Row& r : rows)
+        expected[4 + i] = std::string("Key: ") + static_cast<char>('A' + i);
+    }
+    for(uint16_t i = 1; i <= 9; i++)
     {
-        EXPECT_EQ(QMKKeycodeName(r.code), r.name) << r.code;
+        expected[29 + i] = "Key: " + std::to_string(i);
+        expected[88 + i] = "Key: Number Pad " + std::to_string(i);
+    }
+    for(uint16_t i = 1; i <= 12; i++)
+    {
+        expected[57 + i]  = "Key: F" + std::to_string(i);
+        expected[103 + i] = "Key: F" + std::to_string(12 + i);
+    }
+    run(39, {"0", "Enter", "Escape", "Backspace", "Tab", "Space", "-", "=", "[", "]"});
+    run(49, {"\\ (ANSI)", "#", ";", "'", "`", ",", ".", "/", "Caps Lock"});
+    run(70, {"Print Screen", "Scroll Lock", "Pause/Break", "Insert", "Home", "Page Up", "Delete", "End", "Page Down"});
+    run(79, {"Right Arrow", "Left Arrow", "Down Arrow", "Up Arrow"});
+    run(83, {"Num Lock", "Number Pad /", "Number Pad *", "Number Pad -", "Number Pad +", "Number Pad Enter"});
+    run(98, {"Number Pad 0", "Number Pad .", "\\ (ISO)", "Menu"});
+    run(168, {"Media Mute", "Media Volume +", "Media Volume -", "Media Next", "Media Previous", "Media Stop",
+              "Media Play/Pause", "Media Select", "Media Eject"});
+    run(189, {"Brightness Up", "Brightness Down"});
+    run(196, {"Task Manager"});
+    run(202, {"RGB Brightness Up", "RGB Brightness Down"});
+    run(216, {"Left Shift", "Right Shift"});
+    run(224, {"Left Control", "Left Shift", "Left Alt", "Left Windows", "Right Control", "Right Shift", "Right Alt",
+              "Right Windows"});
+    ASSERT_EQ(expected.size(), 136u);
+    EXPECT_EQ(QMKKeycodeNames, expected);
+
+    // Codes outside the map have no name.
+    for(uint16_t code : {2, 3, 102, 232})
+    {
+        EXPECT_EQ(QMKKeycodeName(code), "") << code;
     }
 }
 
@@ -563,6 +596,136 @@ TEST_F(QMKLumivexTest, ModeDiscoveryPerRevision)
     }
 }
 
+// Every protocol mode enabled: the whole mode list of revision 9 and of
+// revision E (which reorders three modes, takes other flags for some and adds
+// three), with the values, flags and ranges each mode is given.
+TEST_F(QMKLumivexTest, WholeModeTablePerRevision)
+{
+    struct Flags
+    {
+        uint32_t flags, color_mode;
+    };
+    const Flags NOT_OFFERED = {0xFFFFFFFF, 0};
+    struct Row
+    {
+        int         number;
+        const char* name;
+        Flags       rev9, rev_e;
+    };
+    const Row table[] = {
+        {1, "Direct", {0x20, 1}, {0x20, 1}},
+        {2, "Static", {0x40, 2}, {0x40, 2}},
+        {3, "Alpha Mod", {0x41, 2}, {0x40, 2}},
+        {4, "Gradient Up Down", {0x41, 2}, {0x40, 2}},
+        {5, "Gradient Left Right", {0x41, 2}, {0x40, 2}},
+        {6, "Breathing", {0x41, 2}, {0x41, 2}},
+        {7, "Band Saturation", {0x41, 2}, {0x41, 2}},
+        {8, "Band Value", {0x41, 2}, {0x41, 2}},
+        {9, "Band Pinwheel Saturation", {0x41, 2}, {0x41, 2}},
+        {10, "Band Pinwheel Value", {0x41, 2}, {0x41, 2}},
+        {11, "Band Spiral Saturation", {0x41, 2}, {0x41, 2}},
+        {12, "Band Spiral Value", {0x41, 2}, {0x41, 2}},
+        {13, "Cycle All", {0x01, 0}, {0x01, 0}},
+        {14, "Cycle Left Right", {0x01, 0}, {0x01, 0}},
+        {15, "Cycle Up Down", {0x01, 0}, {0x01, 0}},
+        {16, "Cycle Out In", {0x01, 0}, {0x01, 0}},
+        {17, "Cycle Out In Dual", {0x01, 0}, {0x01, 0}},
+        {18, "Rainbow Moving Chevron", {0x01, 0}, {0x01, 0}},
+        {19, "Cycle Pinwheel", {0x01, 0}, {0x01, 0}},
+        {20, "Cycle Spiral", {0x01, 0}, {0x01, 0}},
+        {21, "Dual Beacon", {0x01, 0}, {0x41, 2}},
+        {22, "Rainbow Beacon", {0x01, 0}, {0x41, 2}},
+        {23, "Rainbow Pinwheels", {0x01, 0}, {0x41, 2}},
+        {24, "Raindrops", {0x00, 0}, {0x40, 2}},
+        {25, "Jellybean Raindrops", {0x00, 0}, {0x40, 2}},
+        {26, "Hue Breathing", {0x41, 2}, {0x41, 2}},
+        {27, "Hue Pendulum", {0x41, 2}, {0x41, 2}},
+        {28, "Hue Wave", {0x41, 2}, {0x41, 2}},
+        {29, "Typing Heatmap", {0x00, 0}, {0x00, 0}},
+        {30, "Digital Rain", {0x00, 0}, {0x00, 0}},
+        {31, "Solid Reactive Simple", {0x41, 2}, {0x41, 2}},
+        {32, "Solid Reactive", {0x41, 2}, {0x41, 2}},
+        {33, "Solid Reactive Wide", {0x41, 2}, {0x41, 2}},
+        {34, "Solid Reactive Multi Wide", {0x41, 2}, {0x41, 2}},
+        {35, "Solid Reactive Cross", {0x41, 2}, {0x41, 2}},
+        {36, "Solid Reactive Multi Cross", {0x41, 2}, {0x41, 2}},
+        {37, "Solid Reactive Nexus", {0x41, 2}, {0x41, 2}},
+        {38, "Solid Reactive Multi Nexus", {0x41, 2}, {0x41, 2}},
+        {39, "Rainbow Reactive Splash", {0x01, 0}, {0x01, 0}},
+        {40, "Rainbow Reactive Multi Splash", {0x01, 0}, {0x01, 0}},
+        {41, "Solid Reactive Splash", {0x41, 2}, {0x41, 2}},
+        {42, "Solid Reactive Multi Splash", {0x41, 2}, {0x41, 2}},
+        {43, "Pixel Rain", NOT_OFFERED, {0x01, 0}},
+        {44, "Pixel Flow", NOT_OFFERED, {0x01, 0}},
+        {45, "Pixel Fractal", NOT_OFFERED, {0x41, 2}},
+    };
+    auto line = [](const std::string& name, int value, uint32_t flags, uint32_t color_mode) {
+        const bool speed = flags & MODE_FLAG_HAS_SPEED, colour = flags & MODE_FLAG_HAS_MODE_SPECIFIC_COLOR;
+        return name + " v" + std::to_string(value) + " f" + std::to_string(flags) + " c" + std::to_string(color_mode)
+             + (colour ? " colours 1-1 x1" : " colours 0-0 x0") + (speed ? " speed 0-255 127" : " speed 0-0 0");
+    };
+    auto lines = [](const RGBController& dev) {
+        std::vector<std::string> out;
+        for(const mode& m : dev.modes)
+        {
+            out.push_back(m.name + " v" + std::to_string(m.value) + " f" + std::to_string(m.flags) + " c"
+                          + std::to_string(m.color_mode) + " colours " + std::to_string(m.colors_min) + "-"
+                          + std::to_string(m.colors_max) + " x" + std::to_string(m.colors.size()) + " speed "
+                          + std::to_string(m.speed_min) + "-" + std::to_string(m.speed_max) + " "
+                          + std::to_string(m.speed));
+        }
+        return out;
+    };
+
+    // Revision 9: protocol order, values from 1.
+    std::vector<std::string> expected;
+    for(const Row& r : table)
+    {
+        if(r.rev9.flags != NOT_OFFERED.flags)
+        {
+            expected.push_back(line(r.name, r.number, r.rev9.flags, r.rev9.color_mode));
+        }
+    }
+    {
+        FakeKeyboard k;
+        for(uint8_t m = 1; m <= 42; m++)
+        {
+            k.enabled.push_back(m);
+        }
+        auto dev = Build<RGBController_QMKLumivexRev9, QMKLumivexRev9Controller>(k);
+        EXPECT_EQ(lines(*dev), expected);
+    }
+
+    // Revision E with saving: Direct in front with the last value, the rest
+    // in the order 2-15, 18, 16, 17, 19-45, each with the manual-save flag.
+    std::vector<int> order;
+    for(int n = 2; n <= 15; n++)
+    {
+        order.push_back(n);
+    }
+    order.insert(order.end(), {18, 16, 17});
+    for(int n = 19; n <= 45; n++)
+    {
+        order.push_back(n);
+    }
+    expected = {line("Direct", 45, 0x20, MODE_COLORS_PER_LED)};
+    for(size_t i = 0; i < order.size(); i++)
+    {
+        const Row& r = table[order[i] - 1];
+        expected.push_back(line(r.name, static_cast<int>(i) + 1, r.rev_e.flags | MODE_FLAG_MANUAL_SAVE, r.rev_e.color_mode));
+    }
+    FakeHid::Reset();
+    FakeHid::AddDevice(HidRecord(PATH, 0xFEED, 0x6060, 1, 0xFF60, 0x61));
+    FakeKeyboard k;
+    k.version = 14;
+    for(uint8_t m = 1; m <= 45; m++)
+    {
+        k.enabled.push_back(m);
+    }
+    auto dev = Build<RGBController_QMKLumivexRevE, QMKLumivexRevDController>(k, true);
+    EXPECT_EQ(lines(*dev), expected);
+}
+
 TEST_F(QMKLumivexTest, ModeHooksSendTheActiveMode)
 {
     FakeKeyboard k;
@@ -615,11 +778,18 @@ TEST_F(QMKLumivexTest, AdapterBuildsZonesAndSendsAtMostItsColours)
     EXPECT_EQ(dev->leds.size(), 5u);
     EXPECT_EQ(dev->leds[4].name, "Underglow: 4");
     EXPECT_EQ(dev->colors[4], 0x090909u);
+    for(uint8_t i = 0; i < 5; i++)
+    {
+        dev->colors[i] = ToRGBColor(0x10 + i, 0x40 + i, 0x70 + i);
+    }
     FakeHid::ClearReports();
     dev->DeviceUpdateLEDs();
     auto packets = Sent(9);
     ASSERT_EQ(packets.size(), 1u);
     EXPECT_EQ(packets[0][3], 5);    // the device's five colours, not the keyboard's six LEDs
+    // From byte 4: red, green, blue of each LED in order.
+    EXPECT_EQ(Hex(std::vector<uint8_t>(packets[0].begin() + 4, packets[0].begin() + 19)),
+              "10 40 70 11 41 71 12 42 72 13 43 73 14 44 74");
     FakeHid::ClearReports();
     dev->DeviceUpdateSingleLED(99);
     EXPECT_TRUE(Sent(8).empty());

@@ -3,6 +3,7 @@
 #include "FakeHidapi.h"
 #include "HIDFamilyDetection.h"
 #include "HidTraffic.h"
+#include "ModeRows.h"
 
 #include "Controllers/QMKController/QMKLumivexController/QMKLumivexControllerDetect.h"
 #include "Controllers/QMKController/QMKVialRGBController/QMKVialRGBController.h"
@@ -221,6 +222,68 @@ TEST_F(QMKVialRGBTest, ColoursGoOutNinePerPacketAsHueBytes)
     EXPECT_EQ(packets[2][3], 18);
     EXPECT_EQ(packets[2][5], 2);
     EXPECT_EQ(packets[2][9], 85);
+}
+
+// A keyboard that lists every effect id and one past the table: one mode per
+// known id, in list order, with the table's names and speed flags.
+TEST_F(QMKVialRGBTest, EveryEffectIdGivesItsMode)
+{
+    FakeVial k;
+    k.effect_replies = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
+                        {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30},
+                        {31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45},
+                        {0xFFFF}};
+    auto           dev    = Adapter(k);
+    const uint32_t SPEC   = MODE_COLORS_MODE_SPECIFIC;
+    const ModeRow  rows[] = {
+        {"Off", 0, 0x00, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Direct", 1, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Static", 2, 0x40, 1, 1, 1, SPEC, 0, 0, 0, 0},
+        {"Alphas Mods", 3, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Gradient Up Down", 4, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Gradient Left Right", 5, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Breathing", 6, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Band Sat", 7, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Band Val", 8, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Band Pinwheel Sat", 9, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Band Pinwheel Val", 10, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Band Spiral Sat", 11, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Band Spiral Val", 12, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Cycle All", 13, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Cycle Left Right", 14, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Cycle Up Down", 15, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Rainbow Moving Chevron", 16, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Cycle Out In", 17, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Cycle Out In Dual", 18, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Cycle Pinwheel", 19, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Cycle Spiral", 20, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Dual Beacon", 21, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Rainbow Beacon", 22, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Rainbow Pinwheels", 23, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Raindrops", 24, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Jellybean Raindrops", 25, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Hue Breathing", 26, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Hue Pendulum", 27, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Hue Wave", 28, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Typing Heatmap", 29, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Digital Rain", 30, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Solid Reactive Simple", 31, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Solid Reactive", 32, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Solid Reactive Wide", 33, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Solid Reactive Multiwide", 34, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Solid Reactive Cross", 35, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Solid Reactive Multicross", 36, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Solid Reactive Nexus", 37, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Solid Reactive Multinexus", 38, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Splash", 39, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Multisplash", 40, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Solid Splash", 41, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Solid Multisplash", 42, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Pixel Rain", 43, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+        {"Pixel Fractal", 44, 0x41, 1, 1, 1, SPEC, 0, 0, 255, 128},
+    };
+    ExpectModeRows(dev->modes, rows);
+    EXPECT_EQ(dev->active_mode, 0);
 }
 
 TEST_F(QMKVialRGBTest, AdapterOffersSupportedEffectsAndAdoptsTheCurrentOne)

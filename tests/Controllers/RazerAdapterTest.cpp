@@ -2,6 +2,7 @@
 
 #include "DeviceIdle.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
 
 #include "Controllers/RazerController/RazerController/RGBController_Razer.h"
 
@@ -75,6 +76,33 @@ protected:
 };
 }
 
+namespace
+{
+// Every mode the adapter can offer, in its order; B is 255 for these devices.
+std::vector<BrightModeRow> RazerModes(std::initializer_list<size_t> present)
+{
+    const uint32_t      SPEC  = MODE_COLORS_MODE_SPECIFIC;
+    const BrightModeRow all[] = {
+        {{"Direct", 0, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 0, 255, 255},
+        {{"Off", 1, 0x00, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0}, 0, 0, 0},
+        {{"Static", 2, 0x50, 1, 1, 1, SPEC, 0, 0, 0, 0}, 0, 255, 255},
+        {{"Breathing", 3, 0xD0, 1, 2, 1, SPEC, 0, 0, 0, 0}, 0, 255, 255},
+        {{"Spectrum Cycle", 4, 0x10, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0}, 0, 255, 255},
+        {{"Wave", 5, 0x12, 0, 0, 0, MODE_COLORS_NONE, MODE_DIRECTION_RIGHT, 0, 0, 0}, 0, 255, 255},
+        {{"Reactive", 6, 0x51, 1, 1, 1, SPEC, 0, 3, 1, 2}, 0, 255, 255},
+        {{"Starlight", 7, 0xD1, 1, 2, 1, SPEC, 0, 3, 1, 2}, 0, 255, 255},
+        {{"Ripple", 8, 0x50, 1, 1, 1, SPEC, 0, 0, 0, 0}, 0, 255, 255},
+        {{"Fire", 9, 0x10, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0}, 0, 255, 255},
+    };
+    std::vector<BrightModeRow> rows;
+    for(size_t i : present)
+    {
+        rows.push_back(all[i]);
+    }
+    return rows;
+}
+}
+
 TEST_F(RazerAdapterTest, IdentityAndDescription)
 {
     struct Case
@@ -121,6 +149,8 @@ TEST_F(RazerAdapterTest, ModesFollowTheEffectsAndTheBrightnessRange)
     EXPECT_EQ(names, (std::vector<std::string>{"Direct", "Off", "Static", "Breathing", "Spectrum Cycle"}));
 
     auto keyboard = Make(BLACKWIDOW_CHROMA);
+    // Without discovery the product-id lists give Breathing and Wave only.
+    ExpectModeRows(keyboard->modes, RazerModes({0, 1, 2, 3, 4, 5}));
     const mode& wave = keyboard->modes[ModeIndex(*keyboard, "Wave")];
     EXPECT_EQ(wave.direction, MODE_DIRECTION_RIGHT);
     EXPECT_EQ(keyboard->modes[ModeIndex(*keyboard, "Static")].brightness_max, 255u);
@@ -237,6 +267,7 @@ TEST_F(RazerAdapterTest, DiscoveredKeyEffects)
         names.push_back(m.name);
     EXPECT_EQ(names, (std::vector<std::string>{"Direct", "Off", "Static", "Breathing", "Spectrum Cycle", "Reactive",
                                                "Starlight", "Ripple", "Fire"}));
+    ExpectModeRows(dev->modes, RazerModes({0, 1, 2, 3, 4, 6, 7, 8, 9}));
     const mode& reactive = dev->modes[ModeIndex(*dev, "Reactive")];
     EXPECT_EQ(reactive.speed_min, 3u);
     EXPECT_EQ(reactive.speed_max, 1u);

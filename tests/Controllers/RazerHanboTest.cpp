@@ -1,8 +1,10 @@
+#include "AdapterHelpers.h"
 #include "DeviceIdle.h"
 #include "FakeHidapi.h"
 #include "HIDFamilyTraffic.h"
 #include "HidTraffic.h"
 #include "ManualClock.h"
+#include "ModeRows.h"
 
 #include "Controllers/RazerHanboController/RazerHanboControllerDetect.h"
 
@@ -24,12 +26,19 @@ FakeHid::VirtualDevice Hanbo()
     return HidRecord(PATH, 0x1532, 0x0F35, 0, 0xFF00, 0x0001);
 }
 
-std::string ZoneReport(uint8_t zone_byte, uint8_t index, uint32_t count)
+// The colour LED n of the device is given: red n, green 0x80 + n, blue 0xff - n.
+rgb_color LedColour(uint32_t n)
+{
+    return ToRGBColor(n, 0x80 + n, 0xFF - n);
+}
+
+// One zone's report for `count` LEDs from device LED `first`: green, red, blue.
+std::string ZoneReport(uint8_t zone_byte, uint8_t index, uint32_t first, uint32_t count)
 {
     std::vector<uint8_t> r = {0x00, zone_byte, 0x01, 0x07, 0, 0, 0, 0, index};
-    for(uint32_t i = 0; i < count; i++)
+    for(uint32_t n = first; n < first + count; n++)
     {
-        r.insert(r.end(), {0x00, 0xFF, 0x00});
+        r.insert(r.end(), {static_cast<uint8_t>(0x80 + n), static_cast<uint8_t>(n), static_cast<uint8_t>(0xFF - n)});
     }
     return TrafficLine("output", r, 65);
 }
@@ -79,18 +88,18 @@ protected:
 
 TEST_F(RazerHanboTest, ReportsByOperation)
 {
-    const std::vector<std::string> red_update = {ZoneReport(0x32, 0, 16), ZoneReport(0x40, 1, 18),
-                                                 ZoneReport(0x40, 2, 18), ZoneReport(0x40, 3, 18)};
+    const std::vector<std::string> red_update = {ZoneReport(0x32, 0, 0, 16), ZoneReport(0x40, 1, 16, 18),
+                                                 ZoneReport(0x40, 2, 34, 18), ZoneReport(0x40, 3, 52, 18)};
     auto all_red = [](RGBController& d) {
         for(uint32_t i = 0; i < d.leds.size(); i++)
         {
-            d.SetColor(i, ToRGBColor(0xFF, 0, 0));
+            d.SetColor(i, LedColour(i));
         }
         d.UpdateLEDs();
     };
     const TrafficCase cases[] = {
         {"construction queries, then takes direct control", nullptr, Concat({{QUERY}, DIRECT})},
-        {"all red", all_red, red_update},
+        {"every LED its own colour", all_red, red_update},
         {"Spectrum Cycle, Direct, Direct again", Select({"Spectrum Cycle", "Direct", "Direct"}), Concat({SPECTRUM, DIRECT})},
         {"Off sends the direct sequence", Select({"Off"}), DIRECT},
         {"an update while Off still sends the zones",
@@ -111,10 +120,14 @@ TEST_F(RazerHanboTest, ReadsWaitTwoMilliseconds)
     EXPECT_EQ(ReadTimeouts(PATH), std::vector<int>(6, 2)) << "two info reads, one after each control report";
     ASSERT_EQ(dev->zones.size(), 4u);
     EXPECT_EQ(dev->leds.size(), 70u);
-    EXPECT_EQ(dev->leds[15].name, "Pump LED 16");
-    EXPECT_EQ(dev->leds[16].name, "Fan 1 LED 1");
-    EXPECT_EQ(dev->leds[69].name, "Fan 3 LED 18");
+    EXPECT_EQ(LEDNames(*dev), NumberedLEDNames({{"Pump", 16}, {"Fan 1", 18}, {"Fan 2", 18}, {"Fan 3", 18}}, " LED "));
     EXPECT_EQ(dev->GetDeviceType(), DEVICE_TYPE_COOLER);
+    const BrightModeRow modes[] = {
+        {{"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 0, 100, 50},
+        {{"Off", 1, 0x00, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0}, 0, 0, 0},
+        {{"Spectrum Cycle", 2, 0x00, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0}, 0, 0, 0},
+    };
+    ExpectModeRows(dev->modes, modes);
     dev.reset();
     FakeHid::Reset();
 }

@@ -3,6 +3,7 @@
 #include "HIDFamilyTraffic.h"
 #include "HidTraffic.h"
 #include "ManualClock.h"
+#include "ModeRows.h"
 
 #include "Controllers/RazerKrakenController/RazerKrakenControllerDetect.h"
 
@@ -102,6 +103,7 @@ TEST_F(RazerKrakenTest, ModelsTakeTheirZonesAndLimits)
         {0x0501, 3, {"Headset"}},
         {0x0506, 3, {"Headset"}},
         {0x0504, 1, {"Headset"}},
+        {0x0510, 3, {"Headset"}},
         {0x0527, 3, {"Headset"}},
         {0x0560, 3, {"Headset Left", "Headset Right", "Cat ears LED 1", "Cat ears LED 2"}},
     };
@@ -119,9 +121,15 @@ TEST_F(RazerKrakenTest, ModelsTakeTheirZonesAndLimits)
             names.push_back(l.name);
         }
         EXPECT_EQ(names, c.leds);
-        ASSERT_EQ(dev->modes.size(), 5u);
-        EXPECT_EQ(dev->modes[3].name, "Breathing");
-        EXPECT_EQ(dev->modes[3].colors_max, c.breathing_max);
+        const uint32_t SPEC   = MODE_COLORS_MODE_SPECIFIC;
+        const ModeRow  rows[] = {
+            {"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+            {"Off", 1, 0x00, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+            {"Static", 2, 0x40, 1, 1, 1, SPEC, 0, 0, 0, 0},
+            {"Breathing", 3, 0x40, 1, c.breathing_max, 1, SPEC, 0, 0, 0, 0},
+            {"Spectrum Cycle", 4, 0x00, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        };
+        ExpectModeRows(dev->modes, rows);
     }
     FakeHid::Reset();
 }

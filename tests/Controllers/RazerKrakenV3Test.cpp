@@ -3,6 +3,7 @@
 #include "HIDFamilyTraffic.h"
 #include "HidTraffic.h"
 #include "ManualClock.h"
+#include "ModeRows.h"
 
 #include "Controllers/RazerKrakenV3Controller/RazerKrakenV3ControllerDetect.h"
 
@@ -81,26 +82,28 @@ TEST_F(RazerKrakenV3Test, ModesAndZonesByModel)
         std::vector<std::string> modes;
         std::vector<std::string> zones;
     } cases[] = {
-        {0x0533, {"Wave", "Direct", "Breathing"}, {"Headset"}},
-        {0x0537, {"Wave", "Direct"}, {"Headset"}},
-        {0x0549, {"Wave", "Direct"}, {"Headset"}},
-        {0x0554, {"Wave", "Direct"}, {"Left Cat Ear", "Right Cat Ear", "Left Logo", "Right Logo"}},
+        {0x0533, {"Wave", "Direct", "Breathing"}, {"Headset 0 1"}},
+        {0x0537, {"Wave", "Direct"}, {"Headset 0 1"}},
+        {0x0549, {"Wave", "Direct"}, {"Headset 0 1"}},
+        {0x0554, {"Wave", "Direct"}, {"Left Cat Ear 0 1", "Right Cat Ear 0 1", "Left Logo 0 1", "Right Logo 0 1"}},
     };
     for(const Case& c : cases)
     {
         SCOPED_TRACE(c.pid);
         auto dev = DetectOnFake(DetectRazerKrakenV3Controllers, KrakenV3(c.pid), "Kraken V3");
         ASSERT_NE(dev, nullptr);
-        std::vector<std::string> modes, zones;
-        for(const mode& m : dev->modes)
-        {
-            modes.push_back(m.name);
-        }
+        std::vector<std::string> zones;
         for(const zone& z : dev->zones)
         {
-            zones.push_back(z.name);
+            zones.push_back(z.name + " " + std::to_string(z.type) + " " + std::to_string(z.leds_count));
         }
-        EXPECT_EQ(modes, c.modes);
+        const BrightModeRow all_modes[] = {
+            {{"Wave", 1, 0x10, 0, 0, 0, MODE_COLORS_NONE, MODE_DIRECTION_RIGHT, 0, 0, 0}, 0, 255, 255},
+            {{"Direct", 0, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 0, 255, 255},
+            // No brightness range, but full brightness goes out after it.
+            {{"Breathing", 2, 0x40, 1, 2, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0}, 0, 0, 255},
+        };
+        ExpectModeRows(dev->modes, std::span<const BrightModeRow>(all_modes, c.modes.size()));
         EXPECT_EQ(zones, c.zones);
         EXPECT_EQ(dev->GetDeviceType(), DEVICE_TYPE_HEADSET);
         EXPECT_EQ(dev->GetDescription(), "Razer Device");

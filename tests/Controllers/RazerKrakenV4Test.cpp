@@ -1,8 +1,10 @@
+#include "AdapterHelpers.h"
 #include "DeviceIdle.h"
 #include "FakeHidapi.h"
 #include "HIDFamilyTraffic.h"
 #include "HidTraffic.h"
 #include "ManualClock.h"
+#include "ModeRows.h"
 
 #include "Controllers/RazerKrakenV4Controller/RazerKrakenV4ControllerDetect.h"
 
@@ -114,10 +116,14 @@ TEST_F(RazerKrakenV4Test, IdentityAndLEDs)
     EXPECT_EQ(dev->GetVersion(), "v1.2.3.4");
     EXPECT_EQ(dev->GetSerial(), "SN \x1E" "ABCDEFGHIJK");
     EXPECT_EQ(dev->GetDeviceType(), DEVICE_TYPE_HEADSET);
-    ASSERT_EQ(dev->leds.size(), 10u);
-    EXPECT_EQ(dev->leds[0].name, "Headset LED 1");
-    EXPECT_EQ(dev->leds[8].name, "Headset LED 9");
-    EXPECT_EQ(dev->leds[9].name, "Ears");
+    EXPECT_EQ(LEDNames(*dev), (std::vector<std::string>{"Headset LED 1", "Headset LED 2", "Headset LED 3", "Headset LED 4",
+                                               "Headset LED 5", "Headset LED 6", "Headset LED 7", "Headset LED 8",
+                                               "Headset LED 9", "Ears"}));
+    const BrightModeRow modes[] = {
+        {{"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 0, 0, 0},
+        {{"Wave", 1, 0x10, 0, 0, 0, MODE_COLORS_NONE, MODE_DIRECTION_RIGHT, 0, 0, 0}, 0, 255, 255},
+    };
+    ExpectModeRows(dev->modes, modes);
 
     dev = DetectOnFake(DetectRazerKrakenV4Controllers, KrakenV4(0x056B), "Razer Kraken V4 (Wired)");
     ASSERT_NE(dev, nullptr);

@@ -2,8 +2,10 @@
 #include "DeviceIdle.h"
 #include "FakeClock.h"
 #include "FakeHidapi.h"
+#include "HIDFamilyDetection.h"
 #include "HexBytes.h"
 #include "HidTraffic.h"
+#include "ModeRows.h"
 #include "RealtekTestChip.h"
 
 #include "Controllers/RealtekARGBController/RGBController_RealtekARGB.h"
@@ -183,20 +185,28 @@ TEST_F(RealtekARGBTest, ModesAndZones)
     s.brightness[0] = 0x8000;
     Make(s);
 
-    const char* names[] = {"Direct", "Static", "Blink", "Breathing", "Spectrum", "Scroll", "Rainbow Scroll",
-                           "Running Water", "Sliding", "Wide Sliding", "Rainbow Sliding", "Rainbow Fade Sliding",
-                           "Newton Cradle", "Meteor", "ZigZag", "Starry Night", "Stack"};
-    int32_t     values[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 13, 11, 12, 9, 10, 16, 17, 18};
-    ASSERT_EQ(dev->modes.size(), 17u);
-    for(size_t i = 0; i < 17; i++)
-    {
-        EXPECT_EQ(dev->modes[i].name, names[i]);
-        EXPECT_EQ(dev->modes[i].value, values[i]);
-        EXPECT_EQ(dev->modes[i].brightness, 0x80u);
-    }
-    EXPECT_EQ(dev->modes[8].flags, 0x53u);
-    EXPECT_EQ(dev->modes[16].speed_max, 0u);
-    EXPECT_EQ(dev->modes[2].colors.size(), 2u);
+    // Brightness 0-255 from channel 0's word (0x8000 >> 8); speed 1-100 from 50 where the mode has one.
+    const uint32_t      SPEC    = MODE_COLORS_MODE_SPECIFIC, NONE = MODE_COLORS_NONE;
+    const BrightModeRow modes[] = {
+        {{"Direct", 0, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 0, 255, 0x80},
+        {{"Static", 1, 0x50, 1, 1, 1, SPEC, 0, 0, 0, 0}, 0, 255, 0x80},
+        {{"Blink", 2, 0x51, 1, 2, 2, SPEC, 0, 1, 100, 50}, 0, 255, 0x80},
+        {{"Breathing", 3, 0x51, 1, 2, 2, SPEC, 0, 1, 100, 50}, 0, 255, 0x80},
+        {{"Spectrum", 4, 0x11, 0, 0, 0, NONE, 0, 1, 100, 50}, 0, 255, 0x80},
+        {{"Scroll", 5, 0x51, 1, 2, 2, SPEC, 0, 1, 100, 50}, 0, 255, 0x80},
+        {{"Rainbow Scroll", 6, 0x11, 0, 0, 0, NONE, 0, 1, 100, 50}, 0, 255, 0x80},
+        {{"Running Water", 7, 0x51, 1, 2, 2, SPEC, 0, 1, 100, 50}, 0, 255, 0x80},
+        {{"Sliding", 8, 0x53, 1, 2, 2, SPEC, 0, 1, 100, 50}, 0, 255, 0x80},
+        {{"Wide Sliding", 13, 0x53, 1, 2, 2, SPEC, 0, 1, 100, 50}, 0, 255, 0x80},
+        {{"Rainbow Sliding", 11, 0x13, 0, 0, 0, NONE, 0, 1, 100, 50}, 0, 255, 0x80},
+        {{"Rainbow Fade Sliding", 12, 0x11, 0, 0, 0, NONE, 0, 1, 100, 50}, 0, 255, 0x80},
+        {{"Newton Cradle", 9, 0x51, 1, 2, 2, SPEC, 0, 1, 100, 50}, 0, 255, 0x80},
+        {{"Meteor", 10, 0x51, 1, 2, 2, SPEC, 0, 1, 100, 50}, 0, 255, 0x80},
+        {{"ZigZag", 16, 0xD1, 1, 2, 2, SPEC, 0, 1, 100, 50}, 0, 255, 0x80},
+        {{"Starry Night", 17, 0xD1, 1, 1, 1, SPEC, 0, 1, 100, 50}, 0, 255, 0x80},
+        {{"Stack", 18, 0x50, 1, 2, 2, SPEC, 0, 0, 0, 0}, 0, 255, 0x80},
+    };
+    ExpectModeRows(dev->modes, modes);
 
     ASSERT_EQ(dev->zones.size(), 5u);
     struct Z { uint32_t count, min, max; } want[] = {{30, 30, 30}, {40, 40, 40}, {0, 0, 110}, {0, 0, 110}, {0, 0, 110}};
@@ -449,13 +459,8 @@ protected:
 
 TEST_F(RealtekARGBDetectionTest, RegisteredForTheVendorInterfaceOnly)
 {
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].vid, 0x0BDA);
-    EXPECT_EQ(records[0].pid, 0x9209);
-    EXPECT_EQ(records[0].usage_page, 0xFF00);
-    EXPECT_EQ(records[0].usage, 1);
-    EXPECT_EQ(records[0].interface, -1);
-    EXPECT_TRUE(records[0].default_enabled);
+    const HIDRegistration rows[] = {{"RTL9209", 0x0BDA, 0x9209, -1, 0xFF00, 1}};
+    ASSERT_NO_FATAL_FAILURE(ExpectHIDRegistrations(records, rows));
 
     FakeHid::VirtualDevice lit{"/dev/hidraw1", 0x0BDA, 0x9209};
     lit.usage_page     = 0xFF00;

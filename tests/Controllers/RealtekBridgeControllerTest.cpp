@@ -1,8 +1,11 @@
+#include "AdapterHelpers.h"
 #include "FamilyDetectionFixture.h"
 #include "DeviceIdle.h"
 #include "FakeClock.h"
 #include "FakeHidapi.h"
+#include "HIDFamilyDetection.h"
 #include "HexBytes.h"
+#include "ModeRows.h"
 #include "RealtekTestChip.h"
 
 #include "Controllers/RealtekBridgeController/RGBController_RealtekBridge.h"
@@ -100,16 +103,27 @@ TEST_F(RealtekBridgeTest, DetectionStartsInPerLEDControl)
     EXPECT_EQ(dev->GetDescription(), "RealtekStorage Device");
     EXPECT_EQ(dev->GetLocation(), "HID: /dev/hidraw8");
     EXPECT_EQ(dev->GetDeviceType(), DEVICE_TYPE_STORAGE);
-    ASSERT_EQ(dev->modes.size(), 11u);
-    EXPECT_EQ(dev->modes[10].name, "Meteor");
-    EXPECT_EQ(dev->modes[8].flags, 0x11u);
-    EXPECT_EQ(dev->modes[3].brightness, 0x80u);
+    const uint32_t      SPEC    = MODE_COLORS_MODE_SPECIFIC, NONE = MODE_COLORS_NONE;
+    const BrightModeRow modes[] = {
+        {{"Direct", 0, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 0, 255, 0x80},
+        {{"Static", 1, 0x50, 1, 1, 1, SPEC, 0, 0, 0, 0}, 0, 255, 0x80},
+        {{"Blink", 2, 0x51, 1, 1, 1, SPEC, 0, 1, 100, 50}, 0, 255, 0x80},
+        {{"Breathing", 3, 0x51, 1, 1, 1, SPEC, 0, 1, 100, 50}, 0, 255, 0x80},
+        {{"Spectrum", 4, 0x11, 0, 0, 0, NONE, 0, 1, 100, 50}, 0, 255, 0x80},
+        {{"Scroll", 5, 0x51, 1, 1, 1, SPEC, 0, 1, 100, 50}, 0, 255, 0x80},
+        {{"Rainbow Scroll", 6, 0x11, 0, 0, 0, NONE, 0, 1, 100, 50}, 0, 255, 0x80},
+        {{"Running Water", 7, 0x51, 1, 1, 1, SPEC, 0, 1, 100, 50}, 0, 255, 0x80},
+        {{"Sliding", 8, 0x11, 0, 0, 0, NONE, 0, 1, 100, 50}, 0, 255, 0x80},
+        {{"Newton Cradle", 9, 0x11, 0, 0, 0, NONE, 0, 1, 100, 50}, 0, 255, 0x80},
+        {{"Meteor", 10, 0x51, 1, 1, 1, SPEC, 0, 1, 100, 50}, 0, 255, 0x80},
+    };
+    ExpectModeRows(dev->modes, modes);
     ASSERT_EQ(dev->zones.size(), 1u);
     EXPECT_EQ(dev->zones[0].name, "strip");
     EXPECT_EQ(dev->zones[0].leds_count, 8u);
     EXPECT_EQ(dev->zones[0].leds_max, 8u);
     EXPECT_EQ(dev->zones[0].flags, 0u);
-    EXPECT_EQ(dev->leds[7].name, "led 8");
+    EXPECT_EQ(LEDNames(*dev), (std::vector<std::string>{"led 1", "led 2", "led 3", "led 4", "led 5", "led 6", "led 7", "led 8"}));
 
     FakeHid::ClearReports();
     dev.reset();
@@ -142,7 +156,9 @@ TEST_F(RealtekBridgeTest, LEDCountFromTheHeaderIsBoundedToTheTable)
 TEST_F(RealtekBridgeTest, DirectFramesAndBrightness)
 {
     MakeDevice(3);
-    dev->SetAllColors(ToRGBColor(0x11, 0x22, 0x33));
+    dev->SetColor(0, ToRGBColor(0x11, 0x22, 0x33));
+    dev->SetColor(1, ToRGBColor(0x44, 0x55, 0x66));
+    dev->SetColor(2, ToRGBColor(0x77, 0x88, 0x99));
     dev->modes[0].brightness = 200;
     dev->UpdateLEDs();
     ASSERT_TRUE(WaitForDeviceIdle(*dev));
@@ -151,13 +167,13 @@ TEST_F(RealtekBridgeTest, DirectFramesAndBrightness)
     EXPECT_EQ(ex[0], "W 014c 1 0 0 1 : 59 /64");
     EXPECT_EQ(ex[1].substr(0, 16), "W 024c 0 0 0 64 ");
     EXPECT_NE(ex[1].find(" c8 /64"), std::string::npos);    // 200 << 8 at offset 28
-    EXPECT_EQ(ex[2], "W 034c 6 0 3 9 : 59 22 33 11 22 33 11 22 33 /64");
+    EXPECT_EQ(ex[2], "W 034c 6 0 3 9 : 59 22 33 44 55 66 77 88 99 /64");
 
     // The switch goes out before every frame; the header only on a change.
     FakeHid::ClearReports();
     dev->UpdateLEDs();
     ASSERT_TRUE(WaitForDeviceIdle(*dev));
-    EXPECT_EQ(chip.Exchanges(), (Lines{"W 014c 1 0 0 1 : 59 /64", "W 034c 6 0 3 9 : 59 22 33 11 22 33 11 22 33 /64"}));
+    EXPECT_EQ(chip.Exchanges(), (Lines{"W 014c 1 0 0 1 : 59 /64", "W 034c 6 0 3 9 : 59 22 33 44 55 66 77 88 99 /64"}));
 }
 
 TEST_F(RealtekBridgeTest, EffectTables)
@@ -262,7 +278,10 @@ protected:
 
 TEST_F(RealtekBridgeDetectionTest, EveryBridgeIsFound)
 {
-    ASSERT_EQ(records.size(), 3u);
+    const HIDRegistration rows[] = {{"RTL9220", 0x0BDA, 0x9220, -1, 0xFF00, 1},
+                                    {"RTL9201", 0x0BDA, 0x9201, -1, 0xFF00, 1},
+                                    {"RTL9210", 0x0BDA, 0x9210, -1, 0xFF00, 1}};
+    ASSERT_NO_FATAL_FAILURE(ExpectHIDRegistrations(records, rows));
     struct Node { const char* path; uint16_t pid; uint16_t usage_page; const wchar_t* product; } nodes[] = {
         {"/dev/hidraw1", 0x9220, 0xFF00, L"RTL9220"},
         {"/dev/hidraw2", 0x9201, 0xFF00, L"RTL9201"},

@@ -1,3 +1,4 @@
+#include "AdapterHelpers.h"
 #include "FakeClock.h"
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <vector>
 
 namespace
@@ -35,6 +37,36 @@ class RedSquareKeyroxDetectionTest : public HIDFamilyDetectionTest<&DetectRedSqu
 {
 };
 }
+
+// The TKL layout: the matrix (NO for no key), the key names and each key's
+// slot in the colour payload, by LED index.
+constexpr uint32_t NO = 0xFFFFFFFF;
+const std::vector<uint32_t> TKL_MATRIX = {
+        0, NO, 1, 2, 3, 4, 5, 6, 7, 8, NO, 9, 10, 11, 12, 13, 14, 15,
+        16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, NO, 30, 31, 32,
+        33, NO, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49,
+        50, NO, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, NO, 62, NO, NO, NO,
+        63, NO, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, NO, 74, NO, NO, 75, NO,
+        76, 77, 78, NO, NO, NO, 79, NO, NO, NO, 80, 81, NO, 82, 83, 84, 85, 86,};
+const std::vector<std::string> TKL_KEYS = {
+        "Key: Escape", "Key: F1", "Key: F2", "Key: F3", "Key: F4", "Key: F5", "Key: F6", "Key: F7", "Key: F8",
+        "Key: F9", "Key: F10", "Key: F11", "Key: F12", "Key: Print Screen", "Key: Scroll Lock", "Key: Pause/Break",
+        "Key: `", "Key: 1", "Key: 2", "Key: 3", "Key: 4", "Key: 5", "Key: 6", "Key: 7", "Key: 8", "Key: 9", "Key: 0",
+        "Key: -", "Key: =", "Key: Backspace", "Key: Insert", "Key: Home", "Key: Page Up", "Key: Tab", "Key: Q",
+        "Key: W", "Key: E", "Key: R", "Key: T", "Key: Y", "Key: U", "Key: I", "Key: O", "Key: P", "Key: [", "Key: ]",
+        "Key: \\ (ANSI)", "Key: Delete", "Key: End", "Key: Page Down", "Key: Caps Lock", "Key: A", "Key: S", "Key: D",
+        "Key: F", "Key: G", "Key: H", "Key: J", "Key: K", "Key: L", "Key: ;", "Key: '", "Key: Enter",
+        "Key: Left Shift", "Key: Z", "Key: X", "Key: C", "Key: V", "Key: B", "Key: N", "Key: M", "Key: ,", "Key: .",
+        "Key: /", "Key: Right Shift", "Key: Up Arrow", "Key: Left Control", "Key: Left Windows", "Key: Left Alt",
+        "Key: Space", "Key: Right Alt", "Key: Right Fn", "Key: Menu", "Key: Right Control", "Key: Left Arrow",
+        "Key: Down Arrow", "Key: Right Arrow",
+};
+const std::vector<uint32_t> TKL_SLOTS = {
+        0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29,
+        30, 31, 32, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 70, 51, 52, 53, 58, 59, 60, 61, 62, 63, 64,
+        65, 66, 67, 68, 69, 50, 75, 77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 88, 89, 94, 95, 96, 98, 100, 101, 102,
+        103, 104, 105, 106,
+};
 
 TEST(RedSquareKeyroxTest, ModeTraffic)
 {
@@ -101,20 +133,12 @@ TEST(RedSquareKeyroxTest, CustomSendsEveryKeyToItsSlot)
     ASSERT_EQ(p.size(), RedSquareKeyroxController::PAYLOAD_SIZE);
     EXPECT_EQ(std::vector<uint8_t>(p.begin(), p.begin() + 8), (std::vector<uint8_t>{0, 0, 0, 0, 0xB0, 0x01, 0x07, 0}));
 
-    struct Key
+    for(uint32_t led = 0; led < TKL_SLOTS.size(); led++)
     {
-        uint32_t led;
-        uint32_t slot;
-    };
-    // The slots jump where the keyboard's buffer skips positions.
-    const Key keys[] = {{0, 0},   {32, 32}, {33, 37}, {45, 49}, {46, 70}, {47, 51}, {50, 58},  {61, 69},
-                        {62, 50}, {63, 75}, {64, 77}, {74, 88}, {75, 89}, {76, 94}, {79, 98}, {86, 106}};
-    for(const Key& k : keys)
-    {
-        SCOPED_TRACE(k.led);
-        const size_t at = 8 + 4 * k.slot;
+        SCOPED_TRACE(led);
+        const size_t at = 8 + 4 * TKL_SLOTS[led];
         EXPECT_EQ(std::vector<uint8_t>(p.begin() + at, p.begin() + at + 4),
-                  (std::vector<uint8_t>{static_cast<uint8_t>(k.led + 1), 0x20, 0x30, 0xC0}));
+                  (std::vector<uint8_t>{static_cast<uint8_t>(led + 1), 0x20, 0x30, 0xC0}));
     }
     size_t lit = 0;
     for(size_t s = 0; s <= RedSquareKeyroxController::MAX_SLOT; s++)
@@ -182,12 +206,8 @@ TEST(RedSquareKeyroxTest, KeyboardDevice)
     const matrix_map& map = dev->zones[0].matrix_map;
     ASSERT_EQ(map.height, 6u);
     ASSERT_EQ(map.width, 18u);
-    EXPECT_EQ(map.map[3 * 18 + 14], 62u);
-    EXPECT_EQ(map.map[0 * 18 + 1], 0xFFFFFFFFu);
-    EXPECT_EQ(map.map[5 * 18 + 17], 86u);
-    EXPECT_EQ(dev->GetLEDName(62), "Key: Enter");
-    EXPECT_EQ(dev->GetLEDName(46), "Key: \\ (ANSI)");
-    EXPECT_EQ(dev->GetLEDName(86), "Key: Right Arrow");
+    EXPECT_EQ(map.map, TKL_MATRIX);
+    EXPECT_EQ(LEDNames(*dev), TKL_KEYS);
 
     struct Row
     {

@@ -1,3 +1,4 @@
+#include "AdapterHelpers.h"
 #include "FakeClock.h"
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
@@ -123,24 +124,31 @@ TEST(RoccatMiceTest, BurstAndKoneProIdentity)
         std::vector<std::string> leds;
         const char*              description;
         size_t                   static_colors;
+        const char*              heartbeat;
+        uint32_t                 speed;    // default of the animated modes
     } cases[] = {
-        {DetectRoccatBurstCoreControllers, {"Scroll Wheel"}, "Roccat Burst Mouse Device", 1},
-        {DetectRoccatBurstProControllers, {"Scroll Wheel", "Logo"}, "Roccat Burst Mouse Device", 2},
-        {DetectRoccatKoneProControllers, {"Left Button", "Right Button"}, "Roccat Kone Pro Mouse Device", 2},
+        {DetectRoccatBurstCoreControllers, {"Scroll Wheel"}, "Roccat Burst Mouse Device", 1, "HeartBeat", 1},
+        {DetectRoccatBurstProControllers, {"Scroll Wheel", "Logo"}, "Roccat Burst Mouse Device", 2, "HeartBeat", 1},
+        {DetectRoccatKoneProControllers, {"Left Button", "Right Button"}, "Roccat Kone Pro Mouse Device", 2,
+         "Heartbeat", 5},
     };
     for(const Case& c : cases)
     {
         SCOPED_TRACE(c.description);
         auto d = DetectOnFake(c.detect, Record(0x2DE6), "Roccat Test");
         ASSERT_NE(d, nullptr);
-        std::vector<std::string> leds;
-        for(const led& l : d->leds)
-        {
-            leds.push_back(l.name);
-        }
-        EXPECT_EQ(leds, c.leds);
+        EXPECT_EQ(LEDNames(*d), c.leds);
         EXPECT_EQ(d->description, c.description);
-        EXPECT_EQ(d->modes[ModeIndexOrFail(*d, "Static")].colors.size(), c.static_colors);
+        const uint32_t      n = static_cast<uint32_t>(c.static_colors), SPEC = MODE_COLORS_MODE_SPECIFIC;
+        const BrightModeRow modes[] = {
+            {{"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 0, 0, 0},
+            {{"Static", 1, 0x250, 0, 0, n, SPEC, 0, 0, 0, 0}, 0, 255, 255},
+            {{"Rainbow", 10, 0x211, 0, 0, 0, MODE_COLORS_NONE, 0, 1, 11, c.speed}, 0, 255, 255},
+            {{c.heartbeat, 4, 0x251, 0, 0, n, SPEC, 0, 1, 11, c.speed}, 0, 255, 255},
+            {{"Breathing", 3, 0x251, 0, 0, n, SPEC, 0, 1, 11, c.speed}, 0, 255, 255},
+            {{"Blinking", 2, 0x251, 0, 0, n, SPEC, 0, 1, 11, c.speed}, 0, 255, 255},
+        };
+        ExpectModeRows(d->modes, modes);
         EXPECT_EQ(d->location, std::string("HID: ") + PATH);
     }
     FakeHid::Reset();
@@ -314,12 +322,7 @@ TEST(RoccatMiceTest, BurstProAirIdentityModesAndZone)
     }
     const ZoneRow zones[] = {{"Mouse", ZONE_TYPE_LINEAR, 4, 4, 4, 0}};
     ExpectZoneRows(d->zones, zones);
-    std::vector<std::string> leds;
-    for(const led& l : d->leds)
-    {
-        leds.push_back(l.name);
-    }
-    EXPECT_EQ(leds, (std::vector<std::string>{"Scroll Wheel", "Logo", "Left button", "Right button"}));
+    EXPECT_EQ(LEDNames(*d), (std::vector<std::string>{"Scroll Wheel", "Logo", "Left button", "Right button"}));
     d.reset();
     FakeHid::Reset();
 }
@@ -368,6 +371,24 @@ TEST(RoccatMiceTest, KoneProAirWaitsForItsStateWithATimeOut)
             EXPECT_EQ(t, 250);
         }
     }
+
+    // Nothing is read at start: the modes keep their defaults.
+    auto d = DetectOnFake(DetectRoccatKoneProAirControllers, Record(0x2C8E), "Roccat Kone Pro Air");
+    ASSERT_NE(d, nullptr);
+    const uint32_t      PER_LED = MODE_COLORS_PER_LED, NONE = MODE_COLORS_NONE;
+    const BrightModeRow modes[] = {
+        {{"Direct", 9, 0x20, 0, 0, 0, PER_LED, 0, 0, 0, 0}, 0, 0, 0},
+        {{"Off", 0, 0x200, 0, 0, 0, NONE, 0, 0, 0, 0}, 0, 0, 0},
+        {{"Static", 1, 0x230, 0, 0, 0, PER_LED, 0, 0, 0, 0}, 0, 100, 100},
+        {{"Rainbow Wave", 6, 0x211, 0, 0, 0, NONE, 0, 1, 11, 5}, 0, 100, 100},
+        {{"Heartbeat", 5, 0x231, 0, 0, 0, PER_LED, 0, 1, 11, 5}, 0, 100, 100},
+        {{"Breathing", 2, 0x231, 0, 0, 0, PER_LED, 0, 1, 11, 5}, 0, 100, 100},
+        {{"Flashing", 8, 0x231, 0, 0, 0, PER_LED, 0, 1, 11, 5}, 0, 100, 100},
+        {{"Battery", 10, 0x200, 0, 0, 0, NONE, 0, 0, 0, 0}, 0, 0, 0},
+    };
+    ExpectModeRows(d->modes, modes);
+    EXPECT_EQ(LEDNames(*d), (std::vector<std::string>{"Left Button", "Right Button"}));
+    d.reset();
     FakeHid::Reset();
 }
 
@@ -422,8 +443,20 @@ TEST(RoccatMiceTest, KoneXPStartsFromTheStoredEffect)
     EXPECT_EQ(d->version, "0.07");
     EXPECT_EQ(HidTraffic(PATH), std::vector<std::string>{Feature("04 02 80 ff", 4)});
     EXPECT_EQ(d->active_mode, 0) << "effect 7 is no mode";
-    EXPECT_EQ(d->modes[0].speed, 4u);
-    EXPECT_EQ(d->modes[0].brightness, 0x80u);
+    // The stored speed 4 and brightness 0x80 land on Direct, the mode it falls back to.
+    const uint32_t      PER_LED = MODE_COLORS_PER_LED, NONE = MODE_COLORS_NONE;
+    const BrightModeRow modes[] = {
+        {{"Direct", 11, 0x20, 0, 0, 0, PER_LED, 0, 0, 0, 4}, 0, 0, 0x80},
+        {{"Off", 0, 0x200, 0, 0, 0, NONE, 0, 0, 0, 0}, 0, 0, 0},
+        {{"Static", 1, 0x230, 0, 0, 0, PER_LED, 0, 0, 0, 0}, 0, 255, 255},
+        {{"Rainbow", 10, 0x211, 0, 0, 0, NONE, 0, 11, 1, 6}, 0, 255, 255},
+        {{"Blinking", 2, 0x231, 0, 0, 0, PER_LED, 0, 11, 1, 6}, 0, 255, 255},
+        {{"Breathing", 3, 0x231, 0, 0, 0, PER_LED, 0, 11, 1, 6}, 0, 255, 255},
+        {{"Heartbeat", 4, 0x231, 0, 0, 0, PER_LED, 0, 11, 1, 6}, 0, 255, 255},
+        {{"Photon FX", 5, 0x210, 0, 0, 0, NONE, 0, 0, 0, 0}, 0, 255, 255},
+        {{"Default", 9, 0x210, 0, 0, 0, NONE, 0, 0, 0, 0}, 0, 255, 255},
+    };
+    ExpectModeRows(d->modes, modes);
     EXPECT_EQ(d->colors[5], ToRGBColor(5, 0, 0));
     EXPECT_EQ(d->leds.size(), 20u);
     EXPECT_EQ(d->leds[18].name, "Scrollwheel LED");
@@ -618,6 +651,20 @@ TEST(RoccatMiceTest, KovaReadModifyWrite)
     auto silent = DetectOnFake(DetectRoccatKovaControllers, Record(0x2CEE), "Roccat Kova");
     ASSERT_NE(silent, nullptr);
     EXPECT_EQ(silent->version, "0.00");
+    const ModeRow modes[] = {
+        {"Static", 1, 0x220, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Color Flow", 255, 0x201, 0, 0, 0, MODE_COLORS_RANDOM, 0, 1, 3, 0},
+        {"Flashing", 2, 0x2A1, 0, 0, 0, MODE_COLORS_PER_LED, 0, 1, 3, 0},
+        {"Breathing", 3, 0x2A1, 0, 0, 0, MODE_COLORS_PER_LED, 0, 1, 3, 0},
+        {"Off", 0, 0x200, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+    };
+    ExpectModeRows(silent->modes, modes);
+    std::vector<std::string> leds;
+    for(const led& l : silent->leds)
+    {
+        leds.push_back(l.name + " " + std::to_string(l.value));
+    }
+    EXPECT_EQ(leds, (std::vector<std::string>{"Wheel LED 22", "Stripe LED 18"}));
     EXPECT_EQ(HidTraffic(PATH), std::vector<std::string>{Feature("04 00 80", 3)});
     FakeHid::Reset();
 }
@@ -632,6 +679,17 @@ TEST(RoccatMiceTest, SenseAimo)
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->version, " 1.05");
     EXPECT_EQ(d->active_mode, ModeIndexOrFail(*d, "Default"));
+    // The stored effect (Default, speed 3, brightness 0x40) sets its mode's speed and brightness.
+    const uint32_t      PER_LED = MODE_COLORS_PER_LED, NONE = MODE_COLORS_NONE;
+    const BrightModeRow modes[] = {
+        {{"Direct", 11, 0x20, 0, 0, 0, PER_LED, 0, 0, 0, 0}, 0, 0, 0},
+        {{"Static", 1, 0x230, 0, 0, 0, PER_LED, 0, 0, 0, 0}, 0, 255, 255},
+        {{"Rainbow", 10, 0x211, 0, 0, 0, NONE, 0, 255, 0, 7}, 0, 255, 255},
+        {{"Breathing", 3, 0x231, 0, 0, 0, PER_LED, 0, 255, 0, 7}, 0, 255, 255},
+        {{"Heartbeat", 4, 0x231, 0, 0, 0, PER_LED, 0, 255, 0, 7}, 0, 255, 255},
+        {{"Default", 9, 0x210, 0, 0, 0, NONE, 0, 0, 0, 3}, 0, 255, 0x40},
+    };
+    ExpectModeRows(d->modes, modes);
     EXPECT_EQ(d->colors, (std::vector<rgb_color>{ToRGBColor(0x11, 0x12, 0x13), ToRGBColor(0x21, 0x22, 0x23)}));
 
     FakeHid::ClearReports();

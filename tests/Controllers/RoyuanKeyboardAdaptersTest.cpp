@@ -103,7 +103,32 @@ TEST(AkkoKeyboardTest, IdentityAndZone)
     EXPECT_EQ(dev->GetSerial(), "SN-7");
     EXPECT_EQ(dev->GetLocation(), "HID: /dev/hidraw72");
     EXPECT_EQ(dev->GetDeviceType(), DEVICE_TYPE_KEYBOARD);
-    ASSERT_EQ(dev->modes.size(), 21u);
+    // The answer selects Static at its default brightness 3.
+    const BrightModeRow modes[] = {
+        // Off has no ranges but keeps the common default brightness 3.
+        {{"Off", 0, 0x200, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0}, 0, 0, 3},
+        {{"Static", 1, 0x2B0, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 0, 4, 3},
+        {{"Breathing", 2, 0x2B1, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 4, 0}, 0, 4, 3},
+        {{"Wave", 4, 0x2B7, 0, 0, 0, MODE_COLORS_PER_LED, 1, 0, 4, 0}, 0, 4, 3},
+        {{"Ripple", 5, 0x2B1, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 4, 0}, 0, 4, 3},
+        {{"Reactive", 8, 0x2B1, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 4, 0}, 0, 4, 3},
+        {{"Neon", 3, 0x211, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 4, 0}, 0, 4, 3},
+        {{"Raindrop", 6, 0x2B1, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 4, 0}, 0, 4, 3},
+        {{"Snake", 7, 0x2B1, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 4, 0}, 0, 4, 3},
+        {{"Converge", 9, 0x2B1, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 4, 0}, 0, 4, 3},
+        {{"Sine Wave", 10, 0x2B1, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 4, 0}, 0, 4, 3},
+        {{"Kaleidoscope", 11, 0x2B1, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 4, 0}, 0, 4, 3},
+        {{"Line Wave", 12, 0x2B3, 0, 0, 0, MODE_COLORS_PER_LED, 1, 0, 4, 0}, 0, 4, 3},
+        {{"Laser", 14, 0x2B1, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 4, 0}, 0, 4, 3},
+        {{"Circle Wave", 15, 0x2B1, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 4, 0}, 0, 4, 3},
+        {{"Dazzle", 16, 0x2B1, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 4, 0}, 0, 4, 3},
+        {{"Rain Down", 17, 0x2B1, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 4, 0}, 0, 4, 3},
+        {{"Meteor", 18, 0x2B1, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 4, 0}, 0, 4, 3},
+        {{"Reactive Off", 19, 0x2B1, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 4, 0}, 0, 4, 3},
+        {{"Train", 23, 0x2B1, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 4, 0}, 0, 4, 3},
+        {{"Fireworks", 24, 0x2B3, 0, 0, 0, MODE_COLORS_PER_LED, 1, 0, 4, 0}, 0, 4, 3},
+    };
+    ExpectModeRows(dev->modes, modes);
     ASSERT_EQ(dev->zones.size(), 1u);
     EXPECT_EQ(dev->zones[0].name, "Keyboard");
     EXPECT_EQ(dev->zones[0].type, ZONE_TYPE_SINGLE);

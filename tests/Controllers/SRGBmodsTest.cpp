@@ -5,6 +5,7 @@
 #include "HidTraffic.h"
 #include "HidTrafficWaits.h"
 #include "ManualClock.h"
+#include "ModeRows.h"
 
 #include "Controllers/SRGBmodsController/RGBController_SRGBmodsLEDControllerV1.h"
 #include "Controllers/SRGBmodsController/RGBController_SRGBmodsPico.h"
@@ -96,33 +97,14 @@ TEST_F(SRGBmodsTest, LedControllerV1ModesAndZone)
     EXPECT_EQ(dev->GetActiveMode(), 0);
     EXPECT_TRUE(HidTraffic(PATH).empty());
 
-    struct Row
-    {
-        const char* name;
-        int32_t     value;
-        uint32_t    flags, speed_min, speed_max, speed, brightness_max, brightness, colors, color_mode;
-    } rows[] = {
-        {"Direct", 0xFF, 0x20, 0, 0, 0, 0, 0, 0, MODE_COLORS_PER_LED},
-        {"Rainbow Wave", 1, 0x291, 10, 255, 127, 255, 255, 0, MODE_COLORS_RANDOM},
-        {"Breathing", 4, 0x2D1, 10, 255, 127, 255, 255, 1, MODE_COLORS_MODE_SPECIFIC},
-        {"Static", 3, 0x250, 0, 0, 0, 255, 255, 1, MODE_COLORS_MODE_SPECIFIC},
+    const uint32_t      SPEC    = MODE_COLORS_MODE_SPECIFIC;
+    const BrightModeRow modes[] = {
+        {{"Direct", 0xFF, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 0, 0, 0},
+        {{"Rainbow Wave", 1, 0x291, 0, 0, 0, MODE_COLORS_RANDOM, 0, 10, 255, 127}, 0, 255, 255},
+        {{"Breathing", 4, 0x2D1, 1, 1, 1, SPEC, 0, 10, 255, 127}, 0, 255, 255},
+        {{"Static", 3, 0x250, 1, 1, 1, SPEC, 0, 0, 0, 0}, 0, 255, 255},
     };
-    ASSERT_EQ(dev->modes.size(), std::size(rows));
-    for(size_t i = 0; i < std::size(rows); i++)
-    {
-        const mode& m = dev->modes[i];
-        SCOPED_TRACE(rows[i].name);
-        EXPECT_EQ(m.name, rows[i].name);
-        EXPECT_EQ(m.value, rows[i].value);
-        EXPECT_EQ(m.flags, rows[i].flags);
-        EXPECT_EQ(m.speed_min, rows[i].speed_min);
-        EXPECT_EQ(m.speed_max, rows[i].speed_max);
-        EXPECT_EQ(m.speed, rows[i].speed);
-        EXPECT_EQ(m.brightness_max, rows[i].brightness_max);
-        EXPECT_EQ(m.brightness, rows[i].brightness);
-        EXPECT_EQ(m.colors.size(), rows[i].colors);
-        EXPECT_EQ(m.color_mode, rows[i].color_mode);
-    }
+    ExpectModeRows(dev->modes, modes);
 
     ASSERT_EQ(dev->zones.size(), 1u);
     EXPECT_EQ(dev->zones[0].name, "Addressable RGB Header 1");
@@ -137,6 +119,15 @@ TEST_F(SRGBmodsTest, LedControllerV1Frames)
 {
     ASSERT_NE((Make<RGBController_SRGBmodsLEDControllerV1>(0x1205, L"LED Controller v1", "v1")), nullptr);
     EXPECT_TRUE(Frame(0, 0).empty());
+    // Each LED its own colour, red, green, blue in order.
+    dev->ResizeZone(0, 3);
+    dev->SetColor(0, ToRGBColor(0x11, 0x22, 0x33));
+    dev->SetColor(1, ToRGBColor(0x44, 0x55, 0x66));
+    dev->SetColor(2, ToRGBColor(0x77, 0x88, 0x99));
+    FakeHid::ClearReports();
+    dev->UpdateLEDs();
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
+    EXPECT_EQ(HidTraffic(PATH), std::vector<std::string>{"output 00 01 01 00 aa 11 22 33 44 55 66 77 88 99 /65"});
     EXPECT_EQ(Frame(0, 21), (std::vector<std::string>{"output 00 01 02 00 aa" + RepeatBytes(20, "01 02 03") + " /65", "output 00 02 02 00 aa 01 02 03 /65"}));
     std::vector<std::string> full = Frame(0, 800);
     ASSERT_EQ(full.size(), 40u);
@@ -190,8 +181,8 @@ TEST_F(SRGBmodsTest, PicoFrames)
     ASSERT_EQ(dev->zones.size(), 2u);
     EXPECT_EQ(dev->zones[1].name, "Addressable RGB Header 2");
     EXPECT_EQ(dev->zones[1].leds_max, 512u);
-    ASSERT_EQ(dev->modes.size(), 1u);
-    EXPECT_EQ(dev->modes[0].value, 0xFFFF);
+    const ModeRow modes[] = {{"Direct", 0xFFFF, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    ExpectModeRows(dev->modes, modes);
 
     std::vector<std::string> full = Frame(0, 512);
     ASSERT_EQ(full.size(), 26u);

@@ -1,5 +1,6 @@
 #include "I2CCardTraffic.h"
 #include "I2CFamilyDetection.h"
+#include "ModeRows.h"
 
 #include "Controllers/SapphireGPUController/RGBController_SapphireNitroGlowV1.h"
 #include "Controllers/SapphireGPUController/RGBController_SapphireNitroGlowV3.h"
@@ -174,8 +175,18 @@ TEST(SapphireNitroGlowV1, StateRead)
     BuildV1(card, {});
     EXPECT_EQ(card.device->GetDescription(), "Sapphire Nitro Glow V1 Device");
     EXPECT_EQ(card.device->GetLocation(), "I2C: AMDGPU DM i2c OEM bus, address 0x55");
-    EXPECT_EQ(card.device->modes[0].brightness_min, 2u);
-    EXPECT_EQ(card.device->modes[0].brightness_max, 0u);
+    const BrightModeRow modes[] = {
+        {{"Sapphire Blue", 0, 0x10, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0}, 2, 0, 0},
+        {{"Rainbow Wave", 1, 0x10, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0}, 2, 0, 0},
+        {{"PCB Temperature", 2, 0x10, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0}, 2, 0, 0},
+        {{"Fan Speed", 3, 0x10, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0}, 2, 0, 0},
+        {{"Static", 4, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 2, 0, 0},
+        {{"Off", 5, 0x00, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0}, 0, 0, 0},
+    };
+    ExpectModeRows(card.device->modes, modes);
+    ASSERT_EQ(card.device->zones.size(), 1u);
+    EXPECT_EQ(card.device->zones[0].name + ": " + card.device->leds[0].name, "GPU Zone: GPU LED");
+    EXPECT_EQ(card.device->leds.size(), 1u);
 }
 
 TEST(SapphireNitroGlowV1, ModeAndColourWrites)
@@ -251,6 +262,18 @@ TEST(SapphireNitroGlowV3, ColourRoundTrip)
     I2CCard card(V3_CARD, OEM_BUS);
     BuildV3(card, {{0x10, 6}, {0x1A, 0x11}, {0x1B, 0x22}, {0x1C, 0x33}});
     EXPECT_EQ(card.device->colors[0], ToRGBColor(0x11, 0x22, 0x33));
+    // The speed registers read 0 here, the modes' own default.
+    const ModeRow modes[] = {
+        {"Static", 6, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Rainbow Wave", 0, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 10, 250, 0},
+        {"Runway", 1, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 5, 50, 0},
+        {"Spectrum Cycle", 2, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 30, 1, 0},
+        {"Serial", 3, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 255, 5, 0},
+        {"External Control", 255, 0x00, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Off", 7, 0x00, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+    };
+    ExpectModeRows(card.device->modes, modes);
+    EXPECT_EQ(card.device->zones[0].name + ": " + card.device->leds[0].name, "GPU Zone: GPU LED");
     EXPECT_EQ(card.Traffic([](RGBController& d) { d.UpdateLEDs(); }),
               (std::vector<std::string>{Line(0x28, 'W', 0x1A, 0x11), Line(0x28, 'W', 0x1B, 0x22),
                                         Line(0x28, 'W', 0x1C, 0x33)}));

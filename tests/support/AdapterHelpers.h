@@ -26,6 +26,33 @@ inline std::unique_ptr<RGBController> TakeSingleAdapter(const DetectedController
     return std::unique_ptr<RGBController>(keep ? found[0] : nullptr);
 }
 
+// The names of the device's LEDs, in LED order.
+inline std::vector<std::string> LEDNames(const RGBController& device)
+{
+    std::vector<std::string> names;
+    for(const led& l : device.leds)
+    {
+        names.push_back(l.name);
+    }
+    return names;
+}
+
+// LED names numbered within their zones: for each (zone name, count), the
+// zone name, `separator` and n for n from `first`, zone by zone.
+inline std::vector<std::string> NumberedLEDNames(const std::vector<std::pair<std::string, int>>& zones,
+                                                 const std::string& separator, int first = 1)
+{
+    std::vector<std::string> names;
+    for(const auto& [zone_name, count] : zones)
+    {
+        for(int n = first; n < first + count; n++)
+        {
+            names.push_back(zone_name + separator + std::to_string(n));
+        }
+    }
+    return names;
+}
+
 // The index of the mode named `name`, -1 when there is none.
 inline int ModeIndex(const RGBController& device, const std::string& name)
 {

@@ -95,3 +95,28 @@ inline void ExpectDirectModeOnly(const std::vector<mode>& modes, int value = 0)
     ExpectModeRows(modes, direct);
     ExpectModeBrightness(modes, brightness);
 }
+
+// A mode row with its brightness range and default, for families whose modes
+// carry a brightness.
+struct BrightModeRow
+{
+    ModeRow  mode;
+    uint32_t brightness_min, brightness_max, brightness;
+};
+
+inline void ExpectModeRows(const std::vector<mode>& modes, std::span<const BrightModeRow> rows)
+{
+    std::vector<ModeRow> plain;
+    for(const BrightModeRow& r : rows)
+    {
+        plain.push_back(r.mode);
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectModeRows(modes, plain));
+    for(size_t i = 0; i < rows.size(); i++)
+    {
+        SCOPED_TRACE(rows[i].mode.name);
+        EXPECT_EQ(modes[i].brightness_min, rows[i].brightness_min);
+        EXPECT_EQ(modes[i].brightness_max, rows[i].brightness_max);
+        EXPECT_EQ(modes[i].brightness, rows[i].brightness);
+    }
+}
