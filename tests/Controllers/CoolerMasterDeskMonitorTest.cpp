@@ -69,6 +69,19 @@ std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<st
     return a;
 }
 
+// The desk's or the monitor's adapter on a fresh fake device.
+std::unique_ptr<RGBController> MakeAdapter(bool desk)
+{
+    hid_device_info info = AddDevice(desk ? 0x01A9 : 0x01BB);
+    if(desk)
+    {
+        return std::make_unique<RGBController_CMGD160Controller>(
+            new CMGD160Controller(hid_open_path(PATH), info, "Cooler Master GD160 ARGB Gaming Desk"));
+    }
+    return std::make_unique<RGBController_CMMonitorController>(
+        new CMMonitorController(hid_open_path(PATH), info, "Cooler Master GM27-FQS ARGB Monitor"));
+}
+
 class CoolerMasterDeskMonitorTest : public ::testing::Test
 {
 protected:
@@ -192,18 +205,7 @@ TEST_F(CoolerMasterDeskMonitorTest, AdapterHooksByModeValue)
     for(const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        hid_device_info               info = AddDevice(c.desk ? 0x01A9 : 0x01BB);
-        std::unique_ptr<RGBController> dev;
-        if(c.desk)
-        {
-            dev = std::make_unique<RGBController_CMGD160Controller>(
-                new CMGD160Controller(hid_open_path(PATH), info, "Cooler Master GD160 ARGB Gaming Desk"));
-        }
-        else
-        {
-            dev = std::make_unique<RGBController_CMMonitorController>(
-                new CMMonitorController(hid_open_path(PATH), info, "Cooler Master GM27-FQS ARGB Monitor"));
-        }
+        std::unique_ptr<RGBController> dev = MakeAdapter(c.desk);
         EXPECT_EQ(dev->colors.size(), c.desk ? 192u : 47u);
         const int idx = ModeIndex(*dev, c.value, c.name);
         if(!dev->modes[idx].colors.empty())
@@ -286,18 +288,7 @@ TEST_F(CoolerMasterDeskMonitorTest, ModeZoneAndLEDTables)
     for(const Case& c : cases)
     {
         SCOPED_TRACE(c.description);
-        hid_device_info                info = AddDevice(c.desk ? 0x01A9 : 0x01BB);
-        std::unique_ptr<RGBController> dev;
-        if(c.desk)
-        {
-            dev = std::make_unique<RGBController_CMGD160Controller>(
-                new CMGD160Controller(hid_open_path(PATH), info, "Cooler Master GD160 ARGB Gaming Desk"));
-        }
-        else
-        {
-            dev = std::make_unique<RGBController_CMMonitorController>(
-                new CMMonitorController(hid_open_path(PATH), info, "Cooler Master GM27-FQS ARGB Monitor"));
-        }
+        std::unique_ptr<RGBController> dev = MakeAdapter(c.desk);
         ExpectModeRows(dev->modes, c.modes);
         ExpectModeBrightness(dev->modes, brightness);
         ExpectZoneRows(dev->zones, c.zones);
