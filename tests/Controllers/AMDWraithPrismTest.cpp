@@ -3,6 +3,7 @@
 #include "HIDFamilyTraffic.h"
 #include "HexBytes.h"
 #include "ModeRows.h"
+#include "ZoneRows.h"
 
 #include "Controllers/AMDWraithPrismController/AMDWraithPrismController.h"
 #include "Controllers/AMDWraithPrismController/AMDWraithPrismControllerDetect.h"
@@ -100,12 +101,12 @@ TEST(AMDWraithPrismTest, Traffic)
           RingMap("08"), Config("08 00 00 ff", "ff", "00 00 00"), APPLY}},
         {"Direct: enable 03, apply, logo and fan, then the 15 ring LEDs",
          [](RGBController& d) {
-             d.SetAllColors(ToRGBColor(0xAA, 0xBB, 0xCC));
+             SetDistinctColors(d);
              SelectMode(d, ModeIndexOrFail(d, "Direct"));
          },
-         {Output("00 41 03"), APPLY, Output("00 c0 01 02 00 00 aa bb cc 01 aa bb cc"),
-          Output("00 c0 01 0f 00 08 aa bb cc 07 aa bb cc 06 aa bb cc 05 aa bb cc 04 aa bb cc 03 aa bb cc 02 aa bb cc"
-                 " 10 aa bb cc 0f aa bb cc 0e aa bb cc 0d aa bb cc 0c aa bb cc 0b aa bb cc 0a aa bb cc 09 aa bb cc")}},
+         {Output("00 41 03"), APPLY, Output("00 c0 01 02 00 00 01 02 03 01 04 05 06"),
+          Output("00 c0 01 0f 00 08 07 08 09 07 0a 0b 0c 06 0d 0e 0f 05 10 11 12 04 13 14 15 03 16 17 18 02 19 1a 1b"
+                 " 10 1c 1d 1e 0f 1f 20 21 0e 22 23 24 0d 25 26 27 0c 28 29 2a 0b 2b 2c 2d 0a 2e 2f 30 09 31 32 33")}},
     };
     ExpectTrafficTable(DetectAMDWraithPrismControllers, PRISM, NAME, cases);
 }
@@ -182,10 +183,19 @@ TEST(AMDWraithPrismTest, IdentityZonesAndModes)
     EXPECT_EQ(d->type, DEVICE_TYPE_COOLER);
     EXPECT_EQ(d->location, "HID: /dev/hidraw51");
     ASSERT_EQ(d->zones.size(), 3u);
+    EXPECT_EQ(d->zones[0].name, "Logo");
+    EXPECT_EQ(d->zones[0].type, ZONE_TYPE_SINGLE);
+    EXPECT_EQ(d->zones[1].name, "Fan");
+    EXPECT_EQ(d->zones[1].type, ZONE_TYPE_SINGLE);
     EXPECT_EQ(d->zones[2].name, "Ring");
     EXPECT_EQ(d->zones[2].type, ZONE_TYPE_LINEAR);
     EXPECT_EQ(d->zones[2].leds_count, 15u);
-    EXPECT_EQ(d->leds[9].value, 16u);
+    std::vector<std::pair<std::string, uint32_t>> leds = {{"Logo LED", 0}, {"Fan LED", 1}};
+    for(uint32_t id : {8, 7, 6, 5, 4, 3, 2, 16, 15, 14, 13, 12, 11, 10, 9})
+    {
+        leds.emplace_back("Ring LED", id);
+    }
+    EXPECT_EQ(LEDNamesAndValues(d->leds), leds);
     // name, value, flags, colours min/max/at start, colour mode, direction, speed min/max/value
     const ModeRow rows[] = {
         {"Direct", 0xFF, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
@@ -197,8 +207,9 @@ TEST(AMDWraithPrismTest, IdentityZonesAndModes)
         {"Swirl", 10, 0xD1, 0, 0, 3, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 2},
     };
     ExpectModeRows(d->modes, rows);
-    EXPECT_EQ(d->modes[2].brightness_max, 127u);
-    EXPECT_EQ(d->modes[0].brightness_max, 0u);
+    const BrightnessRow brightness[] = {{0, 0, 0},     {0, 255, 255}, {0, 127, 127}, {0, 255, 255},
+                                        {0, 255, 255}, {0, 255, 255}, {0, 255, 255}};
+    ExpectModeBrightness(d->modes, brightness);
     d.reset();
     FakeHid::Reset();
 }

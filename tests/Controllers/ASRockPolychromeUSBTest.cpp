@@ -7,6 +7,7 @@
 #include "HidTraffic.h"
 #include "SettingsManager.h"
 #include "TempConfigDir.h"
+#include "ZoneRows.h"
 
 #include "Controllers/ASRockPolychromeUSBController/ASRockPolychromeUSBControllerDetect.h"
 #include "Controllers/ASRockPolychromeUSBController/RGBController_PolychromeUSB.h"
@@ -137,8 +138,13 @@ TEST_F(PolychromeTest, StartReadsTheLayoutTellsTheColourOrderAndReadsEachZone)
     EXPECT_EQ(ZoneNames(), (std::vector<std::string>{"RGB LED 1 Header 1/1", "Addressable Header 1 20/100", "PCH 1/1"}));
     EXPECT_EQ(dev->zones[0].flags, 0u);
     EXPECT_EQ(dev->zones[1].flags, 0x3Eu);
-    EXPECT_EQ(dev->GetLEDName(1), "Addressable Header 1, LED 1");
-    EXPECT_EQ(dev->leds[20].value, 1u);
+    std::vector<std::pair<std::string, uint32_t>> leds = {{"RGB LED 1 Header, LED 1", 0}};
+    for(int n = 1; n <= 20; n++)
+    {
+        leds.emplace_back("Addressable Header 1, LED " + std::to_string(n), 1);
+    }
+    leds.emplace_back("PCH, LED 1", 2);
+    EXPECT_EQ(LEDNamesAndValues(dev->leds), leds);
     // The zone's reported colour, read red first because its device bit is set.
     EXPECT_EQ(dev->colors[1], ToRGBColor(0xFF, 0x00, 0x00));
     // First zone's mode code 0 is the active mode.
@@ -252,7 +258,11 @@ TEST_F(PolychromeTest, Modes)
         EXPECT_EQ(m.speed_min, rows[i].speed_min);
         EXPECT_EQ(m.speed_max, rows[i].speed_max);
         EXPECT_EQ(m.speed, rows[i].speed);
+        EXPECT_EQ(m.brightness_min, 0u);
         EXPECT_EQ(m.brightness_max, 0u);
+        EXPECT_EQ(m.colors_min, 0u);
+        EXPECT_EQ(m.colors_max, 0u);
+        EXPECT_EQ(m.direction, 0u);
         EXPECT_EQ(m.color_mode, rows[i].color_mode);
     }
 }

@@ -3,6 +3,7 @@
 #include "FakeSysfs.h"
 #include "I2CFamilyDetection.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
 #include "SMBusTraffic.h"
 #include "SimulatedSMBus.h"
 #include "TimedBusLog.h"
@@ -18,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <regex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -319,8 +321,12 @@ TEST_F(ASRockSMBusTest, PolychromeV1StartsFromWhatTheChipHolds)
     EXPECT_EQ(device->colors, (std::vector<rgb_color>{0x112233, 0, 0x445566}));
 
     // Zone 1 keeps speed 0 in "Breathing" rather than zone 0's 2.
-    EXPECT_EQ(SendColor(*device, RGB(1, 2, 3)),
-              "31:00 | 12:01 02 03 02 | 31:01 | 12:01 02 03 00 | 31:02 | 11:01 02 03");
+    EXPECT_EQ(Traffic(*device,
+                      [](RGBController& d) {
+                          SetDistinctColors(d);
+                          d.UpdateLEDs();
+                      }),
+              "31:00 | 12:01 02 03 02 | 31:01 | 12:04 05 06 00 | 31:02 | 11:07 08 09");
 }
 
 TEST_F(ASRockSMBusTest, PolychromeV1ZoneWithUnknownModeOrFailedReadsStartsOff)
@@ -437,17 +443,24 @@ TEST_F(ASRockSMBusTest, PolychromeV2NumbersLEDsAcrossTheFixedHeaders)
     EXPECT_EQ(zones, (std::vector<std::string>{"RGB LED 1 Header/0/1", "RGB LED 2 Header/0/1", "Audio/1/3",
                                                "Addressable Header/0/1"}));
     std::vector<std::string> leds;
+    std::vector<uint32_t>    values;
     for(const led& l : device->leds)
     {
         leds.push_back(l.name);
+        values.push_back(l.value);
     }
     EXPECT_EQ(leds, (std::vector<std::string>{"RGB LED 1 Header 1", "RGB LED 2 Header 1", "Audio 1", "Audio 2",
                                               "Audio 3", "Addressable Header 1"}));
+    EXPECT_EQ(values, (std::vector<uint32_t>{0, 0, 0, 0, 0, 0x19}));
     EXPECT_EQ(device->modes[device->active_mode].name, "Off");
 
-    EXPECT_EQ(SelectMode(*device, "Static", 0, RGB(1, 2, 3)),
-              "30:11 | 32: | 31:00 | 34:01 02 03 | 31:01 | 34:01 02 03 | 31:02 | 34:01 02 03 | 31:03 | 34:01 02 03 | "
-              "31:04 | 34:01 02 03 | 31:19 | 34:01 02 03");
+    EXPECT_EQ(Traffic(*device,
+                      [](RGBController& d) {
+                          SetDistinctColors(d);
+                          d.SetActiveMode(ModeIndexOrFail(d, "Static"));
+                      }),
+              "30:11 | 32: | 31:00 | 34:01 02 03 | 31:01 | 34:04 05 06 | 31:02 | 34:07 08 09 | 31:03 | 34:0a 0b 0c | "
+              "31:04 | 34:0d 0e 0f | 31:19 | 34:10 11 12");
 }
 
 TEST_F(ASRockSMBusTest, PolychromeV2ModeWritesItsSpeedUnlessItHasNone)
@@ -516,5 +529,71 @@ TEST_F(ASRockSMBusTest, LEDUpdateBeforeAnyModeWritesNothing)
         ASSERT_NE(device, nullptr);
         EXPECT_EQ(device->modes[device->active_mode].name, "Off");
         EXPECT_EQ(SendColor(*device, RGB(1, 2, 3)), "");
+    }
+}
+
+TEST_F(ASRockSMBusTest, ModeTableOfEachGeneration)
+{
+    // name, value, flags, colours min/max/at start, colour mode, direction, speed min/max/default
+    const ModeRow asr[] = {
+        {"Off", 0x10, 0x200, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Static", 0x11, 0x220, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Breathing", 0x12, 0x221, 0, 0, 0, MODE_COLORS_PER_LED, 0, 5, 0, 3},
+        {"Strobe", 0x13, 0x221, 0, 0, 0, MODE_COLORS_PER_LED, 0, 5, 0, 3},
+        {"Spectrum Cycle", 0x14, 0x201, 0, 0, 0, MODE_COLORS_NONE, 0, 5, 0, 3},
+        {"Random", 0x15, 0x201, 0, 0, 0, MODE_COLORS_NONE, 0, 5, 0, 3},
+        {"Music", 0x17, 0x220, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Wave", 0x18, 0x201, 0, 0, 0, MODE_COLORS_NONE, 0, 5, 0, 3},
+    };
+    // The header configuration entry: its speed is the LED count read (30),
+    // its direction the colour order read from 0x35 (1, GRB).
+    const ModeRow v1[] = {
+        {"Off", 0x10, 0x200, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Static", 0x11, 0x220, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Breathing", 0x12, 0x221, 0, 0, 0, MODE_COLORS_PER_LED, 0, 10, 2, 2},
+        {"Strobe", 0x13, 0x221, 0, 0, 0, MODE_COLORS_PER_LED, 0, 160, 5, 20},
+        {"Spectrum Cycle", 0x14, 0x201, 0, 0, 0, MODE_COLORS_PER_LED, 0, 160, 10, 20},
+        {"Random", 0x15, 0x201, 0, 0, 0, MODE_COLORS_NONE, 0, 160, 5, 40},
+        {"Music", 0x17, 0x200, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Wave", 0x18, 0x201, 0, 0, 0, MODE_COLORS_NONE, 0, 6, 1, 2},
+        {"Spring", 0x19, 0x201, 0, 0, 0, MODE_COLORS_PER_LED, 0, 32, 2, 4},
+        {"Stack", 0x1B, 0x201, 0, 0, 0, MODE_COLORS_PER_LED, 0, 32, 2, 4},
+        {"Cram", 0x1C, 0x201, 0, 0, 0, MODE_COLORS_PER_LED, 0, 32, 2, 4},
+        {"Scan", 0x1D, 0x201, 0, 0, 0, MODE_COLORS_PER_LED, 0, 32, 2, 10},
+        {"Neon", 0x1E, 0x201, 0, 0, 0, MODE_COLORS_PER_LED, 0, 32, 2, 32},
+        {"Water", 0x1F, 0x201, 0, 0, 0, MODE_COLORS_PER_LED, 0, 32, 2, 10},
+        {"Rainbow", 0x20, 0x201, 0, 0, 0, MODE_COLORS_NONE, 0, 18, 1, 10},
+        {"ARGB Header Config", 0x35, 0x203, 0, 0, 0, MODE_COLORS_NONE, 1, 1, 100, 30},
+    };
+    const ModeRow v2[] = {
+        {"Off", 0x10, 0x200, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Static", 0x11, 0x220, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Breathing", 0x12, 0x221, 0, 0, 0, MODE_COLORS_PER_LED, 0, 10, 2, 6},
+        {"Strobe", 0x13, 0x221, 0, 0, 0, MODE_COLORS_PER_LED, 0, 160, 5, 77},
+        {"Spectrum Cycle", 0x14, 0x201, 0, 0, 0, MODE_COLORS_NONE, 0, 160, 10, 80},
+        {"Random", 0x15, 0x201, 0, 0, 0, MODE_COLORS_NONE, 0, 160, 5, 77},
+        {"Wave", 0x17, 0x201, 0, 0, 0, MODE_COLORS_NONE, 0, 6, 1, 3},
+        {"Spring", 0x18, 0x201, 0, 0, 0, MODE_COLORS_NONE, 0, 32, 2, 17},
+        {"Stack", 0x19, 0x201, 0, 0, 0, MODE_COLORS_NONE, 0, 32, 2, 17},
+        {"Cram", 0x1A, 0x201, 0, 0, 0, MODE_COLORS_NONE, 0, 32, 2, 17},
+        {"Scan", 0x1B, 0x201, 0, 0, 0, MODE_COLORS_NONE, 0, 32, 2, 17},
+        {"Neon", 0x1C, 0x201, 0, 0, 0, MODE_COLORS_NONE, 0, 32, 2, 17},
+        {"Water", 0x1D, 0x201, 0, 0, 0, MODE_COLORS_NONE, 0, 32, 2, 17},
+        {"Rainbow", 0x1E, 0x201, 0, 0, 0, MODE_COLORS_NONE, 0, 18, 2, 8},
+    };
+    struct Case
+    {
+        uint8_t                  major;
+        std::span<const ModeRow> rows;
+    } cases[] = {{1, asr}, {2, v1}, {3, v2}};
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.major);
+        board.Detach(BOARD);
+        Board({c.major, 0}, {1, 1, 0, 1, 0, 30}).global[0x35] = {1};
+        std::unique_ptr<RGBController> device = Detect();
+        ASSERT_NE(device, nullptr);
+        ExpectModeRows(device->modes, c.rows);
+        ExpectModeBrightness(device->modes, std::vector<BrightnessRow>(c.rows.size(), BrightnessRow{0, 0, 0}));
     }
 }

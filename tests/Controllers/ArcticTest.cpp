@@ -3,7 +3,9 @@
 #include "FakeSerialPort.h"
 #include "FamilyDetection.h"
 #include "HexBytes.h"
+#include "ModeRows.h"
 #include "PauseWatchClock.h"
+#include "ZoneRows.h"
 
 #include "Controllers/ArcticController/ArcticControllerDetect.h"
 #include "Controllers/ArcticController/RGBController_Arctic.h"
@@ -133,20 +135,29 @@ TEST(ArcticTest, IdentityAndFrame)
     EXPECT_EQ(d->description, "Arctic 4-Channel RGB Controller");
     EXPECT_EQ(d->location, pty.Path());
     EXPECT_EQ(d->type, DEVICE_TYPE_LEDSTRIP);
-    ASSERT_EQ(d->zones.size(), 4u);
-    EXPECT_EQ(d->zones[3].name, "LED Strip 3");
-    EXPECT_EQ(d->GetLEDName(0), "LED Strip 0 LED");
-    ASSERT_EQ(d->modes.size(), 1u);
-    EXPECT_EQ(d->modes[0].name, "Direct");
+    const ZoneRow zones[] = {{"LED Strip 0", ZONE_TYPE_SINGLE, 1, 1, 1, 0},
+                             {"LED Strip 1", ZONE_TYPE_SINGLE, 1, 1, 1, 0},
+                             {"LED Strip 2", ZONE_TYPE_SINGLE, 1, 1, 1, 0},
+                             {"LED Strip 3", ZONE_TYPE_SINGLE, 1, 1, 1, 0}};
+    ExpectZoneRows(d->zones, zones);
+    EXPECT_EQ(LEDNamesAndValues(d->leds), (std::vector<std::pair<std::string, uint32_t>>{
+                                              {"LED Strip 0 LED", 0},
+                                              {"LED Strip 1 LED", 0},
+                                              {"LED Strip 2 LED", 0},
+                                              {"LED Strip 3 LED", 0}}));
+    const ModeRow modes[] = {{"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    ExpectModeRows(d->modes, modes);
 
     // The resend thread's first look finds no update yet and asks for one.
     EXPECT_EQ(HexOfString(pty.Written().substr(13)), BLACK_FRAME);
 
+    // Channel i is colour i; a full component goes out as 0xFE.
     pty.ClearWritten();
+    SetDistinctColors(*d);
     d->SetColor(0, ToRGBColor(255, 0, 128));
     d->UpdateLEDs();
     ASSERT_TRUE(pty.WaitForWritten(FRAME_SIZE));
-    EXPECT_EQ(HexOfString(pty.Written()), Frame("fe 00 80 00 00 00 00 00 00 00 00 00"));
+    EXPECT_EQ(HexOfString(pty.Written()), Frame("fe 00 80 04 05 06 07 08 09 0a 0b 0c"));
     d.reset();
 }
 

@@ -1,6 +1,8 @@
 #include "I2CCardTraffic.h"
 #include "I2CFamilyDetection.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
+#include "ZoneRows.h"
 
 #include "Controllers/AsusAuraGPUController/AsusAuraGPUControllerDetect.h"
 #include "Controllers/AsusAuraGPUController/RGBController_AuraGPU.h"
@@ -44,14 +46,95 @@ using AsusAuraGPUDetectionTest = I2CFamilyDetectionTest<&DetectAsusAuraGPUContro
 TEST_F(AsusAuraGPUDetectionTest, RegistersTheCardsWithKnownIdsInOrder)
 {
     ASSERT_NO_FATAL_FAILURE(ExpectI2CPCIRegistrations(pci_records, AURA_ROWS));
-    std::vector<std::string> all(ASUS_AURA_GPU_NAMES_WITHOUT_IDS,
-                                 ASUS_AURA_GPU_NAMES_WITHOUT_IDS + ASUS_AURA_GPU_NAMES_WITHOUT_IDS_COUNT);
-    for(size_t i = 0; i < ASUS_AURA_GPU_ROW_COUNT; i++)
+
+    // Every card name in registration order; the rows above are registered,
+    // the others are listed without ids, in the same order.
+    std::vector<std::string> expected = {
+    "ASUS ROG STRIX GeForce GTX 1050 Gaming OC",
+    "ASUS ROG STRIX GeForce GTX 1050 Ti Gaming",
+    "ASUS ROG STRIX GeForce GTX 1050 Ti Gaming OC",
+    "ASUS ROG STRIX GeForce GTX 1050 Ti Gaming OC",
+    "ASUS ROG STRIX GeForce GTX 1060 Gaming",
+    "ASUS ROG STRIX GeForce GTX 1060 Gaming",
+    "ASUS ROG STRIX GeForce GTX 1060 Gaming",
+    "ASUS ROG STRIX GeForce GTX 1070 Gaming",
+    "ASUS ROG STRIX GeForce GTX 1070 Gaming OC",
+    "ASUS ROG STRIX GeForce GTX 1070 OC",
+    "ASUS ROG STRIX GeForce GTX 1070 Ti Gaming",
+    "ASUS ROG STRIX GeForce GTX 1070 A8G Ti Gaming",
+    "ASUS ROG STRIX GeForce GTX 1080 Gaming OC",
+    "ASUS ROG STRIX GeForce GTX 1080 Gaming OC",
+    "ASUS ROG STRIX GeForce GTX 1080 A8G Gaming",
+    "ASUS ROG STRIX GeForce GTX 1080 Gaming OC 11Gbps",
+    "ASUS ROG STRIX GeForce GTX 1080 Ti Gaming",
+    "ASUS ROG STRIX GeForce GTX 1080 Ti Gaming",
+    "ASUS ROG STRIX GeForce GTX 1080 Ti Gaming OC",
+    "ASUS ROG STRIX GeForce GTX 1080 Ti Gaming OC",
+    "ASUS ROG Poseidon GeForce GTX 1080 Ti",
+    "ASUS ROG STRIX GeForce GTX 1650 SUPER A4G Gaming",
+    "ASUS ROG STRIX GeForce GTX 1650 SUPER Gaming OC",
+    "ASUS ROG STRIX GeForce GTX 1660 SUPER Gaming OC",
+    "ASUS ROG STRIX GeForce GTX 1660 SUPER Gaming",
+    "ASUS ROG STRIX GeForce GTX 1660 Ti Gaming OC",
+    "ASUS ROG STRIX GeForce RTX 2060 Gaming",
+    "ASUS ROG STRIX GeForce RTX 2060 Gaming OC",
+    "ASUS ROG STRIX GeForce RTX 2060 Gaming OC",
+    "ASUS ROG STRIX GeForce RTX 2060 EVO Gaming",
+    "ASUS ROG STRIX GeForce RTX 2060 EVO V2 Gaming",
+    "ASUS ROG STRIX GeForce RTX 2060 EVO Gaming OC",
+    "ASUS ROG STRIX GeForce RTX 2060 SUPER Gaming",
+    "ASUS ROG STRIX GeForce RTX 2060 SUPER Gaming",
+    "ASUS ROG STRIX GeForce RTX 2060 SUPER A8G EVO Gaming",
+    "ASUS ROG STRIX GeForce RTX 2060 SUPER Gaming OC",
+    "ASUS ROG STRIX GeForce RTX 2060 SUPER A8G Gaming",
+    "ASUS ROG STRIX GeForce RTX 2060 SUPER A8G Gaming",
+    "ASUS ROG STRIX GeForce RTX 2070 A8G Gaming",
+    "ASUS ROG STRIX GeForce RTX 2070 Gaming OC",
+    "ASUS ROG STRIX GeForce RTX 2070 SUPER A8G Gaming",
+    "ASUS ROG STRIX GeForce RTX 2070 SUPER A8G Gaming",
+    "ASUS ROG STRIX GeForce RTX 2070 SUPER A8G Gaming",
+    "ASUS ROG STRIX GeForce RTX 2070 SUPER Gaming OC",
+    "ASUS ROG STRIX GeForce RTX 2070 SUPER Gaming OC",
+    "ASUS ROG STRIX GeForce RTX 2070 SUPER Gaming",
+    "ASUS ROG STRIX GeForce RTX 2080 Gaming",
+    "ASUS ROG STRIX GeForce RTX 2080 Gaming OC",
+    "ASUS ROG STRIX GeForce RTX 2080 V2 Gaming OC",
+    "ASUS ROG STRIX GeForce RTX 2080 SUPER A8G Gaming",
+    "ASUS ROG STRIX GeForce RTX 2080 SUPER Gaming OC",
+    "ASUS ROG STRIX GeForce RTX 2080 SUPER White OC",
+    "ASUS ROG STRIX GeForce RTX 2080 Ti Gaming",
+    "ASUS ROG STRIX GeForce RTX 2080 Ti Gaming",
+    "ASUS ROG STRIX GeForce RTX 2080 Ti A11G Gaming",
+    "ASUS ROG STRIX GeForce RTX 2080 Ti Gaming OC",
+    "ASUS TUF GeForce RTX 3060 Ti Gaming OC",
+    "ASUS AREZ STRIX Radeon RX Vega 56 Gaming OC",
+    "ASUS ROG STRIX Radeon Vega 64",
+    "ASUS ROG STRIX Radeon RX 470 Gaming OC",
+    "ASUS ROG STRIX Radeon RX 480 Gaming",
+    "ASUS ROG STRIX Radeon RX 480 Gaming OC",
+    "ASUS ROG STRIX Radeon RX 560 Gaming",
+    "ASUS ROG STRIX Radeon RX 560 Gaming",
+    "ASUS ROG STRIX Radeon RX 570 Gaming OC",
+    "ASUS ROG STRIX Radeon RX 570 Gaming OC",
+    "ASUS ROG STRIX Radeon RX 580 Gaming OC",
+    "ASUS ROG STRIX Radeon RX 580 Gaming TOP",
+    "ASUS ROG STRIX Radeon RX 590 Gaming",
+    "ASUS ROG STRIX Radeon RX 5600 XT Gaming OC",
+    "ASUS ROG STRIX Radeon RX 5700 Gaming OC",
+    "ASUS ROG STRIX Radeon RX 5700 XT Gaming OC",
+    "ASUS ROG STRIX Radeon RX 5700 XT Gaming OC",
+    "ASUS ROG STRIX Radeon RX 5700 XT Gaming OC",
+    };
+    ASSERT_EQ(expected.size(), 74u);
+    for(const I2CPCIRegistration& row : AURA_ROWS)
     {
-        all.push_back(ASUS_AURA_GPU_ROWS[i].name);
+        auto it = std::find(expected.begin(), expected.end(), row.name);
+        ASSERT_NE(it, expected.end()) << row.name;
+        expected.erase(it);
     }
-    EXPECT_EQ(all.size(), 74u);
-    EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const std::string& n) { return n.find("Radeon") != n.npos; }), 17);
+    EXPECT_EQ(std::vector<std::string>(ASUS_AURA_GPU_NAMES_WITHOUT_IDS,
+                                       ASUS_AURA_GPU_NAMES_WITHOUT_IDS + ASUS_AURA_GPU_NAMES_WITHOUT_IDS_COUNT),
+              expected);
 }
 
 // Only the OEM lines of an AMD card are read; any NVIDIA line is. The Debug
@@ -128,6 +211,28 @@ TEST(AsusAuraGPU, ReadsColourAndModeBack)
         EXPECT_EQ(d.GetLocation(), "AMDGPU DM i2c OEM bus, address 0x29");
         EXPECT_EQ(d.GetDeviceType(), DEVICE_TYPE_GPU);
     }
+}
+
+TEST(AsusAuraGPU, ModesZoneAndLED)
+{
+    I2CCard card(NVIDIA_CARD);
+    AuraChip(card.bus, 0x2A);
+    ASSERT_TRUE(card.Detect(DetectAsusAuraGPUControllers, 0x2A));
+    const RGBController& d = *card.device;
+    // name, value, flags, colours min/max/at start, colour mode, direction, speed min/max/default
+    const ModeRow modes[] = {
+        {"Direct", 5, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Off", 0, 0x100, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Static", 1, 0x120, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Breathing", 2, 0x120, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Flashing", 3, 0x120, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Spectrum Cycle", 4, 0x100, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+    };
+    ExpectModeRows(d.modes, modes);
+    ExpectModeBrightness(d.modes, std::vector<BrightnessRow>(std::size(modes), BrightnessRow{0, 0, 0}));
+    const ZoneRow zones[] = {{"GPU", ZONE_TYPE_SINGLE, 1, 1, 1, 0}};
+    ExpectZoneRows(d.zones, zones);
+    EXPECT_EQ(LEDNamesAndValues(d.leds), (std::vector<std::pair<std::string, uint32_t>>{{"GPU", 0}}));
 }
 
 // Off and Direct reach the card as static mode; the others as their own code.

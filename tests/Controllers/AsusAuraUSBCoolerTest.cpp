@@ -1,6 +1,7 @@
 #include "AsusAuraUSBTestSupport.h"
 #include "HIDFamilyTraffic.h"
 #include "ModeRows.h"
+#include "ZoneRows.h"
 
 #include "Controllers/AsusAuraUSBController/AsusAuraRyuoAIOController/AsusAuraRyuoAIOControllerDetect.h"
 
@@ -69,9 +70,12 @@ TEST(AsusAuraUSBCoolerTest, LEDCountAndNamesFollowTheDeviceName)
         EXPECT_EQ(d->zones[0].name, std::string(c.name) + " Zone 0");
         EXPECT_EQ(d->zones[0].leds_count, c.leds);
         EXPECT_EQ(d->zones[0].leds_max, c.leds);
-        ASSERT_EQ(d->leds.size(), c.leds);
-        EXPECT_EQ(d->leds.back().name, std::string(c.name) + " Zone 0 LED " + std::to_string(c.leds - 1));
-        EXPECT_EQ(d->leds.back().value, c.leds - 1);
+        std::vector<std::pair<std::string, uint32_t>> leds;
+        for(uint32_t j = 0; j < c.leds; j++)
+        {
+            leds.emplace_back(std::string(c.name) + " Zone 0 LED " + std::to_string(j), j);
+        }
+        EXPECT_EQ(LEDNamesAndValues(d->leds), leds);
     }
     FakeHid::Reset();
 }
@@ -106,10 +110,11 @@ TEST(AsusAuraUSBCoolerTest, Traffic)
          [](RGBController& d) {
              SelectAndWait(d, "Direct");
              SelectAndWait(d, "Direct");
-             d.SetAllColors(ToRGBColor(0xFF, 0, 0));
+             SetDistinctColors(d);
              d.UpdateLEDs();
          },
-         {"output ec 3b 00 22 ff /65", twelve_red}},
+         {"output ec 3b 00 22 ff /65",
+          "output ec 40 80 00 0c 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f 10 11 12 13 14 15 16 17 18 19 1a 1b 1c 1d 1e 1f 20 21 22 23 24 /65"}},
         {"a single LED sends its zone",
          [](RGBController& d) {
              d.SetAllColors(ToRGBColor(0xFF, 0, 0));

@@ -243,12 +243,15 @@ TEST(AsusAuraUSBChannelsTest, MainboardTraffic)
         {"the first LED update switches to Direct first; a 45-LED header goes out as 20, 20 and 5",
          [](RGBController& d) {
              Resize(d, {-1, 45});
-             d.SetAllColors(TEAL);
+             SetDistinctColors(d);
              d.UpdateLEDs();
          },
-         {Output("ec 35 00 00 00 ff"), Output("ec 35 01 00 00 ff"), Output("ec 40 84 00 03" + RepeatBytes(3, "10 20 40")),
-          Output("ec 40 00 00 14" + RepeatBytes(20, "10 20 40")), Output("ec 40 00 14 14" + RepeatBytes(20, "10 20 40")),
-          Output("ec 40 80 28 05" + RepeatBytes(5, "10 20 40"))}},
+         {Output("ec 35 00 00 00 ff"), Output("ec 35 01 00 00 ff"), Output("ec 40 84 00 03 01 02 03 04 05 06 07 08 09"),
+          Output("ec 40 00 00 14 "
+                 "0a 0b 0c 0d 0e 0f 10 11 12 13 14 15 16 17 18 19 1a 1b 1c 1d 1e 1f 20 21 22 23 24 25 26 27 28 29 2a 2b 2c 2d 2e 2f 30 31 32 33 34 35 36 37 38 39 3a 3b 3c 3d 3e 3f 40 41 42 43 44 45"),
+          Output("ec 40 00 14 14 "
+                 "46 47 48 49 4a 4b 4c 4d 4e 4f 50 51 52 53 54 55 56 57 58 59 5a 5b 5c 5d 5e 5f 60 61 62 63 64 65 66 67 68 69 6a 6b 6c 6d 6e 6f 70 71 72 73 74 75 76 77 78 79 7a 7b 7c 7d 7e 7f 80 81"),
+          Output("ec 40 80 28 05 82 83 84 85 86 87 88 89 8a 8b 8c 8d 8e 8f 90")}},
         {"saving Breathing stores the Fixed channel's effect and commits",
          [](RGBController& d) {
              SelectNamed(d, "Breathing", TEAL);
@@ -302,12 +305,12 @@ TEST(AsusAuraUSBChannelsTest, AddressableTraffic)
              SelectNamed(d, "Static", RED);
          },
          {Output("ec 3b 00 00 01 ff 00 00"), Output("ec 3b 01 00 01 ff 00 00")}},
-        {"third header: EC 3B 02 00 01 FF 00 00",
+        {"third header: EC 3B 02 00 01, then red, green, blue",
          [](RGBController& d) {
              Resize(d, {0, 0, 2});
-             SelectNamed(d, "Static", RED);
+             SelectNamed(d, "Static", ToRGBColor(0x12, 0x34, 0x56));
          },
-         {Output("ec 3b 02 00 01 ff 00 00")}},
+         {Output("ec 3b 02 00 01 12 34 56")}},
         {"one LED sends its whole header",
          [](RGBController& d) {
              Resize(d, {2, 3});

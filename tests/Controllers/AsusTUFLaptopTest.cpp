@@ -5,6 +5,8 @@
 #include "FamilyDetection.h"
 #include "HexBytes.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
+#include "ZoneRows.h"
 
 #include "Controllers/AsusTUFLaptopController/AsusTUFLaptopController.h"
 #include "Controllers/AsusTUFLaptopController/AsusTUFLaptopControllerDetect.h"
@@ -173,22 +175,28 @@ TEST_F(AsusTUFLaptopTest, HookTraffic)
 
 TEST_F(AsusTUFLaptopTest, Identity)
 {
+    atk->QueueReply(Bytes("83 00 00 00"));
     std::unique_ptr<RGBController> dev = Detect();
     ASSERT_NE(dev, nullptr);
     EXPECT_EQ(dev->GetName(), "ASUS TUF Laptop Keyboard");
+    EXPECT_EQ(dev->GetVendor(), "ASUS");
+    EXPECT_EQ(dev->GetDescription(), "WMI Device");
     EXPECT_EQ(dev->GetLocation(), "\\\\.\\ATKACPI");
     EXPECT_EQ(dev->GetDeviceType(), DEVICE_TYPE_LAPTOP);
-    ASSERT_EQ(dev->modes.size(), 4u);
-    const uint32_t flags[] = {0x130, 0x131, 0x111, 0x130};
-    for(std::size_t i = 0; i < 4; i++)
-    {
-        EXPECT_EQ(dev->modes[i].flags, flags[i]);
-        EXPECT_EQ(dev->modes[i].brightness_max, 3u);
-    }
-    EXPECT_EQ(dev->modes[1].speed_min, 1u);
-    EXPECT_EQ(dev->modes[1].speed, 2u);
-    EXPECT_EQ(dev->modes[0].speed_max, 0u);
-    EXPECT_EQ(dev->GetLEDName(0), "Keyboard Backlight LED");
+    // name, value, flags, colours min/max/at start, colour mode, direction, speed min/max/default
+    const ModeRow modes[] = {
+        {"Static", 0, 0x130, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Breathing", 1, 0x131, 0, 0, 0, MODE_COLORS_PER_LED, 0, 1, 3, 2},
+        {"Color Cycle", 2, 0x111, 0, 0, 0, MODE_COLORS_NONE, 0, 1, 3, 2},
+        {"Strobing", 10, 0x130, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+    };
+    ExpectModeRows(dev->modes, modes);
+    const BrightnessRow brightness[] = {{0, 3, 3}, {0, 3, 3}, {0, 3, 3}, {0, 3, 3}};
+    ExpectModeBrightness(dev->modes, brightness);
+    const ZoneRow zones[] = {{"Keyboard Backlight zone", ZONE_TYPE_SINGLE, 1, 1, 1, 0}};
+    ExpectZoneRows(dev->zones, zones);
+    EXPECT_EQ(LEDNamesAndValues(dev->leds),
+              (std::vector<std::pair<std::string, uint32_t>>{{"Keyboard Backlight LED", 0}}));
 }
 
 namespace

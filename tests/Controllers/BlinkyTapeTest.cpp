@@ -4,6 +4,7 @@
 #include "FamilyDetection.h"
 #include "HexBytes.h"
 #include "IdentityRow.h"
+#include "ModeRows.h"
 #include "ZoneRows.h"
 
 #include "Controllers/BlinkyTapeController/BlinkyTapeControllerDetect.h"
@@ -67,12 +68,18 @@ TEST(BlinkyTape, IdentityAndZone)
                              DEVICE_TYPE_LEDSTRIP});
     const ZoneRow rows[] = {{"Addressable RGB Header", ZONE_TYPE_LINEAR, 0, 512, 0, 0x3E}};
     ExpectZoneRows(device->zones, rows);
+    const ModeRow modes[] = {{"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    ExpectModeRows(device->modes, modes);
+    ExpectModeBrightness(device->modes, std::vector<BrightnessRow>{{0, 0, 0}});
 
     device->ResizeZone(0, 60);
     ASSERT_TRUE(WaitForDeviceIdle(*device));
-    ASSERT_EQ(device->leds.size(), 60u);
-    EXPECT_EQ(device->leds.front().name, "Addressable RGB Header, LED 0");
-    EXPECT_EQ(device->leds.back().name, "Addressable RGB Header, LED 59");
+    std::vector<std::pair<std::string, uint32_t>> leds;
+    for(int i = 0; i < 60; i++)
+    {
+        leds.emplace_back("Addressable RGB Header, LED " + std::to_string(i), 0);
+    }
+    EXPECT_EQ(LEDNamesAndValues(device->leds), leds);
     EXPECT_EQ(device->colors.size(), 60u);
 }
 
@@ -91,6 +98,9 @@ TEST(BlinkyTape, FramesCapValuesBelowTheEndByte)
         {"white is capped at 254", {ToRGBColor(255, 255, 255), ToRGBColor(10, 20, 30)}, "fe fe fe 0a 14 1e ff"},
         {"no LEDs: the end byte alone", {}, "ff"},
         {"254 stays", {ToRGBColor(254, 0, 255)}, "fe 00 fe ff"},
+        {"red, green, blue of each LED in order",
+         {ToRGBColor(0x01, 0x02, 0x03), ToRGBColor(0x04, 0x05, 0x06), ToRGBColor(0x07, 0x08, 0x09)},
+         "01 02 03 04 05 06 07 08 09 ff"},
     };
     for(const Case& c : cases)
     {

@@ -1,11 +1,14 @@
 #include "I2CCardTraffic.h"
 #include "I2CFamilyDetection.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
+#include "ZoneRows.h"
 
 #include "Controllers/ColorfulGPUController/ColorfulGPUControllerDetect.h"
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -145,6 +148,43 @@ TEST(ColorfulGPU, DeviceAndColourPacketBySubDevice)
         EXPECT_EQ(card.device->GetVendor(), "Colorful");
         EXPECT_EQ(card.device->GetLocation(), "I2C: NVIDIA i2c bus, address 0x61");
         EXPECT_EQ(card.device->GetDeviceType(), DEVICE_TYPE_GPU);
+    }
+}
+
+TEST(ColorfulGPU, ModesZonesAndLEDsOfBothProtocols)
+{
+    I2CCard card(SHORT_FORM_CARD);
+    card.bus.Add<ScriptedChip>(0x61).Reply(Bytes("aa ef 81"));
+    ASSERT_TRUE(card.Detect(DetectColorfulGPUControllers, 0x61, SHORT_FORM_CARD.name));
+    I2CCard turing(TURING_CARD);
+    ASSERT_NO_FATAL_FAILURE(BuildTuring(turing, TuringStatus(0x00000A, 0, 0, 0)));
+
+    // name, value, flags, colours min/max/at start, colour mode, direction, speed min/max/default
+    const ModeRow direct[] = {{"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    const ModeRow turing_modes[] = {
+        {"Off", 0x00000A, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Direct", 0x023202, 0x120, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"State Display", 0x013204, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Spectrum Cycle", 0x043202, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Breathing", 0x013202, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+    };
+    const ZoneRow linear[] = {{"GPU", ZONE_TYPE_LINEAR, 1, 1, 1, 0}};
+    const ZoneRow single[] = {{"GPU", ZONE_TYPE_SINGLE, 1, 1, 1, 0}};
+    struct Case
+    {
+        const char*              what;
+        const RGBController&     device;
+        std::span<const ModeRow> modes;
+        std::span<const ZoneRow> zones;
+    } cases[] = {{"framed protocol", *card.device, direct, linear}, {"Turing", *turing.device, turing_modes, single}};
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ExpectModeRows(c.device.modes, c.modes);
+        ExpectModeBrightness(c.device.modes, std::vector<BrightnessRow>(c.modes.size(), BrightnessRow{0, 0, 0}));
+        ExpectZoneRows(c.device.zones, c.zones);
+        EXPECT_EQ(LEDNamesAndValues(c.device.leds), (std::vector<std::pair<std::string, uint32_t>>{{"GPU LED", 0}}));
+        EXPECT_EQ(c.device.description, c.device.name);
     }
 }
 

@@ -4,6 +4,8 @@
 #include "HexBytes.h"
 #include "HidTraffic.h"
 #include "HidTrafficWaits.h"
+#include "ModeRows.h"
+#include "ZoneRows.h"
 
 #include "Controllers/CoolerMasterController/CMMP750Controller/CMMP750Controller.h"
 #include "Controllers/CoolerMasterController/CMMP750Controller/RGBController_CMMP750Controller.h"
@@ -14,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -167,10 +170,10 @@ TEST_F(CoolerMasterMouseTest, MasterMouseSlotsByProduct)
         std::size_t leds;
         std::string report;
     } cases[] = {
-        // wheel, buttons, logo = 1, 2, 3: buttons at 5, logo at 8, wheel at 11.
-        {0x0065, 3, "output 00 51 a8 00 00 02 02 02 03 03 03 01 01 01 /65"},
-        // wheel, logo = 1, 3: wheel at 5, logo at 8, buttons 0 at 11.
-        {0x0141, 2, "output 00 51 a8 00 00 01 01 01 03 03 03 /65"},
+        // wheel, buttons, logo = 01 02 03, 04 05 06, 07 08 09: buttons at 5, logo at 8, wheel at 11.
+        {0x0065, 3, "output 00 51 a8 00 00 04 05 06 07 08 09 01 02 03 /65"},
+        // wheel, logo = 01 02 03, 07 08 09: wheel at 5, logo at 8, buttons 0 at 11.
+        {0x0141, 2, "output 00 51 a8 00 00 01 02 03 07 08 09 /65"},
     };
     for(const Case& c : cases)
     {
@@ -181,8 +184,8 @@ TEST_F(CoolerMasterMouseTest, MasterMouseSlotsByProduct)
         EXPECT_EQ(dev.serial, "SER2");
         EXPECT_EQ(dev.vendor, "Cooler Master");
         ASSERT_EQ(dev.colors.size(), c.leds);
-        dev.colors = c.leds == 3 ? std::vector<rgb_color>{0x010101, 0x020202, 0x030303}
-                                 : std::vector<rgb_color>{0x010101, 0x030303};
+        dev.colors = c.leds == 3 ? std::vector<rgb_color>{ToRGBColor(1, 2, 3), ToRGBColor(4, 5, 6), ToRGBColor(7, 8, 9)}
+                                 : std::vector<rgb_color>{ToRGBColor(1, 2, 3), ToRGBColor(7, 8, 9)};
         EXPECT_EQ(TrafficOf(dev, [](RGBController& d) { d.UpdateLEDs(); }), std::vector<std::string>{c.report});
     }
 }
@@ -287,4 +290,97 @@ TEST_F(CoolerMasterMouseTest, MP750ModeBytes)
     }
     EXPECT_EQ(TrafficOf(dev, [](RGBController& d) { d.SetColor(0, ToRGBColor(1, 2, 3)); d.UpdateLEDs(); }),
               std::vector<std::string>{"output 00 00 00 01 02 03 ff /65"});
+}
+
+TEST_F(CoolerMasterMouseTest, ModeZoneAndLEDTablesOfEveryModel)
+{
+    using LEDs = std::vector<std::pair<std::string, uint32_t>>;
+    // name, value, flags, colours min/max/at start, colour mode, direction, speed min/max/default
+    const ModeRow mm711[] = {
+        {"Direct", 0xB0, 0x130, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Static", 0x00, 0x150, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 95, 32, 56},
+        {"Breathing", 0x01, 0x151, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 95, 32, 56},
+        {"Spectrum Cycle", 0x02, 0x111, 0, 0, 0, MODE_COLORS_NONE, 0, 95, 32, 56},
+        {"Indicator", 0x04, 0x100, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Turn Off", 0xFE, 0x100, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+    };
+    const BrightnessRow mm711_brightness[] = {{0, 255, 255}, {0, 255, 255}, {0, 255, 255},
+                                              {0, 127, 127}, {0, 0, 0},     {0, 0, 0}};
+    const ModeRow mm712[] = {
+        {"Direct", 0x04, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Static", 0x00, 0x150, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 2},
+        {"Breathing", 0x01, 0x151, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 4, 2},
+        {"Spectrum Cycle", 0x02, 0x111, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 4, 2},
+        {"Off", 0x03, 0x100, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+    };
+    const BrightnessRow mm712_brightness[] = {{0, 255, 255}, {0, 255, 255}, {0, 255, 255}, {0, 127, 127}, {0, 0, 0}};
+    const ModeRow master[] = {
+        {"Direct", 0xB0, 0x130, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Static", 0x00, 0x150, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 60, 38, 49},
+        {"Breathing", 0x01, 0x151, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 60, 38, 49},
+        {"Spectrum Cycle", 0x02, 0x111, 0, 0, 0, MODE_COLORS_NONE, 0, 60, 38, 49},
+        {"Stars", 0x03, 0x151, 2, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 60, 38, 49},
+        {"Indicator", 0x04, 0x100, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Turn Off", 0xFE, 0x100, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+    };
+    const BrightnessRow master_brightness[] = {{0, 255, 255}, {0, 255, 255}, {0, 255, 255}, {0, 127, 127},
+                                               {0, 255, 255}, {0, 0, 0},     {0, 0, 0}};
+    // The pad reports speed 3; its modes start at it.
+    const ModeRow mp750[] = {
+        {"Static", 0x01, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 8, 3},
+        {"Blink", 0x02, 0x21, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 8, 3},
+        {"Breathing", 0x03, 0x21, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 8, 3},
+        {"Color Cycle", 0x04, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 8, 3},
+        {"Breath Cycle", 0x05, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 8, 3},
+        {"Turn Off", 0x00, 0x00, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+    };
+    const BrightnessRow no_brightness[6] = {};
+    struct Case
+    {
+        const char*                                    what;
+        uint16_t                                       pid;
+        std::function<std::unique_ptr<RGBController>()> make;
+        std::span<const ModeRow>                       modes;
+        std::span<const BrightnessRow>                 brightness;
+        ZoneRow                                        zone;
+        LEDs                                           leds;
+    } cases[] = {
+        {"MM711", 0x0101,
+         [] { return std::make_unique<RGBController_CMMM711Controller>(new CMMM711Controller(hid_open_path(PATH), PATH)); },
+         mm711, mm711_brightness, {"Cooler Master Mouse", ZONE_TYPE_LINEAR, 2, 2, 2, 0},
+         {{"Scroll Wheel LED", 0}, {"Logo LED", 1}}},
+        {"MM712", 0x0169,
+         [] { return std::make_unique<RGBController_CMMM712Controller>(new CMMM712Controller(hid_open_path(PATH), PATH)); },
+         mm712, mm712_brightness, {"Cooler Master Mouse", ZONE_TYPE_SINGLE, 1, 1, 1, 0}, {{"Logo LED", 0}}},
+        {"MM530", 0x0065,
+         [] {
+             return std::make_unique<RGBController_CMMMController>(
+                 new CMMMController(hid_open_path(PATH), PATH, 0x0065, "Cooler Master MM530"));
+         },
+         master, master_brightness, {"Cooler Master MM530", ZONE_TYPE_LINEAR, 3, 3, 3, 0},
+         {{"Scroll Wheel", 0}, {"Buttons", 1}, {"Logo", 2}}},
+        {"MM720", 0x0141,
+         [] {
+             return std::make_unique<RGBController_CMMMController>(
+                 new CMMMController(hid_open_path(PATH), PATH, 0x0141, "Cooler Master MM720"));
+         },
+         master, master_brightness, {"Cooler Master MM720", ZONE_TYPE_LINEAR, 2, 2, 2, 0},
+         {{"Scroll Wheel", 0}, {"Logo", 1}}},
+        {"MP750", 0x0105,
+         [] {
+             FakeHid::QueueReply(PATH, FakeHid::Report::Read, Bytes("80 05 01 00 00 00 90"));
+             return std::make_unique<RGBController_CMMP750Controller>(new CMMP750Controller(hid_open_path(PATH), PATH));
+         },
+         mp750, no_brightness, {"Mousepad", ZONE_TYPE_SINGLE, 1, 1, 1, 0}, {{"Mousepad LED", 0}}},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AddMouse(c.pid);
+        std::unique_ptr<RGBController> dev = c.make();
+        ExpectModeRows(dev->modes, c.modes);
+        ExpectModeBrightness(dev->modes, c.brightness);
+        ExpectZoneRows(dev->zones, std::span<const ZoneRow>(&c.zone, 1));
+        EXPECT_EQ(LEDNamesAndValues(dev->leds), c.leds);
+    }
 }

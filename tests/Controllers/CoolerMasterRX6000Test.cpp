@@ -3,6 +3,8 @@
 #include "FakeHidapi.h"
 #include "HidTraffic.h"
 #include "HidTrafficWaits.h"
+#include "ModeRows.h"
+#include "ZoneRows.h"
 
 #include "Controllers/CoolerMasterController/CMR6000Controller/CMR6000Controller.h"
 #include "Controllers/CoolerMasterController/CMR6000Controller/RGBController_CMR6000Controller.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,12 +46,39 @@ protected:
 
 TEST_F(CoolerMasterRX6000Test, ModesByProduct)
 {
-    EXPECT_EQ(Card(0x014D)->modes.size(), 4u);
-    auto card = Card(0x015B);
-    EXPECT_EQ(card->modes.size(), 8u);
-    EXPECT_EQ(card->modes[card->active_mode].name, "Direct");
-    EXPECT_EQ(card->name, "AMD RX 6xxx GPU");
-    EXPECT_EQ(card->description, "AMD RX");
+    // name, value, flags, colours min/max/at start, colour mode, direction, speed min/max/default
+    const ModeRow rows[] = {
+        {"Off", 0xFF, 0x00, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Direct", 0x00, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 255},
+        {"Spectrum Cycle", 0x02, 0x11, 0, 0, 0, MODE_COLORS_NONE, 0, 150, 104, 128},
+        {"Breathing", 0x01, 0xC1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 60, 38, 49},
+        {"Rainbow Wave", 0x07, 0x11, 0, 0, 0, MODE_COLORS_NONE, 0, 120, 96, 107},
+        {"Bounce", 0x08, 0x11, 0, 0, 0, MODE_COLORS_NONE, 0, 150, 104, 128},
+        {"Chase", 0x09, 0x53, 2, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 150, 104, 128},
+        {"Swirl", 0x0A, 0x53, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 150, 104, 128},
+    };
+    const BrightnessRow brightness[] = {{0, 0, 0},     {0, 255, 255}, {0, 255, 127}, {0, 0, 0},
+                                        {0, 255, 255}, {0, 255, 255}, {0, 255, 255}, {0, 255, 255}};
+    struct Case
+    {
+        uint16_t pid;
+        size_t   modes;
+    } cases[] = {{0x014D, 4}, {0x015B, 8}};
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pid);
+        auto card = Card(c.pid);
+        ExpectModeRows(card->modes, std::span<const ModeRow>(rows, c.modes));
+        ExpectModeBrightness(card->modes, std::span<const BrightnessRow>(brightness, c.modes));
+        EXPECT_EQ(card->modes[card->active_mode].name, "Direct");
+        EXPECT_EQ(card->name, "AMD RX 6xxx GPU");
+        EXPECT_EQ(card->vendor, "Cooler Master");
+        EXPECT_EQ(card->type, DEVICE_TYPE_GPU);
+        EXPECT_EQ(card->description, "AMD RX");
+        const ZoneRow zones[] = {{"GPU", ZONE_TYPE_SINGLE, 1, 1, 1, 0}};
+        ExpectZoneRows(card->zones, zones);
+        EXPECT_EQ(LEDNamesAndValues(card->leds), (std::vector<std::pair<std::string, uint32_t>>{{"Logo", 0}}));
+    }
 }
 
 TEST_F(CoolerMasterRX6000Test, ReportSequences)
@@ -98,9 +128,11 @@ TEST_F(CoolerMasterRX6000Test, ChaseCarriesPatternAndDirection)
     auto      card              = Card(0x015B);
     const int idx               = ModeIndex(*card, "Chase");
     card->modes[idx].direction  = MODE_DIRECTION_RIGHT;
+    card->modes[idx].colors     = {ToRGBColor(0x11, 0x22, 0x33), ToRGBColor(0x44, 0x55, 0x66)};
     const auto traffic          = TrafficOf(*card, [&](RGBController& d) { d.SetActiveMode(idx); });
     ASSERT_EQ(traffic.size(), 5u);
-    EXPECT_EQ(traffic[2], "output 00 51 2c 01 00 09 80 01 c3 ff ff 00 00 00 00 00 00" + TAIL);
+    EXPECT_EQ(traffic[1], "output 00 51 9c 01 00 11 22 33 44 55 66 /65");
+    EXPECT_EQ(traffic[2], "output 00 51 2c 01 00 09 80 01 c3 ff ff 11 22 33 00 00 00" + TAIL);
 }
 
 TEST_F(CoolerMasterRX6000Test, DirectSendsTheLedColour)

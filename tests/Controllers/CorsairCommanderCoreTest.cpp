@@ -9,6 +9,7 @@
 #include "HidTrafficWaits.h"
 #include "IdentityRow.h"
 #include "LogRecorder.h"
+#include "MatrixRows.h"
 #include "ModeRows.h"
 #include "PauseWatchClock.h"
 #include "ZoneRows.h"
@@ -130,7 +131,7 @@ protected:
         ASSERT_TRUE(clock.WaitForPause(1s));
     }
 
-    // Sizes the fan headers, gives zone z the colour (z + 1, 0x10 z, 0xAA),
+    // Sizes the fan headers, gives LED n of zone z the colour (z + 1, 0x40 + n, 0xAA),
     // and sends one frame 40 ms after the last; the traffic of the frame.
     std::vector<std::string> Frame(const std::vector<int>& fans)
     {
@@ -142,7 +143,7 @@ protected:
         {
             for(uint32_t led = 0; led < dev->zones[z].leds_count; led++)
             {
-                dev->SetZoneLEDColor(z, led, ToRGBColor(z + 1, 0x10 * z, 0xAA));
+                dev->SetZoneLEDColor(z, led, ToRGBColor(z + 1, 0x40 + led, 0xAA));
             }
         }
         FakeHid::ClearReports();
@@ -152,10 +153,15 @@ protected:
         return HidTraffic(PATH);
     }
 
-    // The frame bytes of `leds` LEDs of zone z.
+    // The frame bytes of the first `leds` LEDs of zone z: red, green, blue each.
     static std::string ZoneBytes(uint32_t z, unsigned leds)
     {
-        return RepeatBytes(leds, Hex({static_cast<uint8_t>(z + 1), static_cast<uint8_t>(0x10 * z), 0xAA}));
+        std::string out;
+        for(unsigned n = 0; n < leds; n++)
+        {
+            out += " " + Hex({static_cast<uint8_t>(z + 1), static_cast<uint8_t>(0x40 + n), 0xAA});
+        }
+        return out;
     }
 
     PrivateLockDirectory                 locks;
@@ -239,15 +245,28 @@ TEST_F(CorsairCommanderCoreTest, ZonesAndPumpMaps)
 {
     Make(CORE_PID, {24, 0, 0});
     ExpectZoneRows(dev->zones, ZoneRows({"Pump", ZONE_TYPE_MATRIX, 24, 24, 24, 0}));
-    const matrix_map& ring = dev->zones[0].matrix_map;
-    EXPECT_EQ(ring.height, 11u);
-    EXPECT_EQ(ring.width, 11u);
-    EXPECT_EQ(ring.map[5], 6u);
-    EXPECT_EQ(ring.map[5 * 11], 0u);
-    EXPECT_EQ(ring.map[10 * 11 + 5], 18u);
+    const char* const ring[] = {
+        ". . . . . 6 . . . . .",       ". . . 4 5 . 7 8 . . .",       ". . 3 . . . . . 9 . .",
+        ". 2 . . . . . . . 10 .",      ". 1 . . . . . . . 11 .",      "0 . . . . . . . . . 12",
+        ". 23 . . . . . . . 13 .",     ". 22 . . . . . . . 14 .",     ". . 21 . . . . . 15 . .",
+        ". . . 20 19 . 17 16 . . .",   ". . . . . 18 . . . . .",
+    };
+    ExpectMatrixRows(dev->zones[0].matrix_map, ring, 11);
     EXPECT_EQ(dev->colors.size(), 24u);
-    EXPECT_EQ(dev->GetLEDName(0), "Pump, LED 1");
-    EXPECT_EQ(dev->GetLEDName(23), "Pump, LED 24");
+    std::vector<std::pair<std::string, uint32_t>> pump_leds;
+    for(int n = 1; n <= 24; n++)
+    {
+        pump_leds.emplace_back("Pump, LED " + std::to_string(n), 0);
+    }
+    EXPECT_EQ(LEDNamesAndValues(dev->leds), pump_leds);
+
+    // Every other count takes the 7 x 7 map.
+    const char* const small[] = {
+        "28 . 27 . 26 . 25", ". 16 . 15 . 14 .", "17 . 0 5 3 . 24", ". 9 4 8 6 13 .",
+        "18 . 1 7 2 . 23",   ". 10 . 11 . 12 .", "19 . 20 . 21 . 22",
+    };
+    Make(CORE_PID, {29});
+    ExpectMatrixRows(dev->zones[0].matrix_map, small, 7);
 
     // Other counts take the 7 x 7 map, cells past the count empty; no count
     // at all gives a pump of no LEDs, and a count past the frame's room is held to it.

@@ -4,6 +4,7 @@
 #include "HexBytes.h"
 #include "I2CFamilyDetection.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
 #include "SimulatedSMBus.h"
 
 #include "Controllers/CorsairDRAMController/CorsairDRAMController.h"
@@ -19,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -200,6 +202,12 @@ void FirstLEDColour(RGBController& dev)
     dev.SetColor(0, ToRGBColor(0x11, 0x22, 0x33));
     dev.UpdateLEDs();
 }
+
+void EveryLEDItsOwnColour(RGBController& dev)
+{
+    SetDistinctColors(dev);
+    dev.UpdateLEDs();
+}
 }
 
 TEST(CorsairDRAMTest, CrcCheckValues)
@@ -285,16 +293,64 @@ TEST(CorsairDRAMTest, AdapterModes)
     ASSERT_EQ(without_direct.dev->modes.size(), 10u);
     EXPECT_EQ(without_direct.dev->modes[without_direct.dev->GetActiveMode()].name, "Custom");
 
-    const mode& shift = dev.modes[ModeIndexOrFail(dev, "Color Shift")];
-    EXPECT_EQ(shift.flags, 0x2D1u);
-    EXPECT_EQ(shift.colors_min, 2u);
-    EXPECT_EQ(shift.colors.size(), 2u);
-    EXPECT_EQ(shift.brightness, 255u);
-    EXPECT_EQ(shift.speed_max, 2u);
-    const mode& sequential = dev.modes[ModeIndexOrFail(dev, "Sequential")];
-    EXPECT_EQ(sequential.colors_min, 1u);
-    EXPECT_EQ(sequential.colors_max, 1u);
-    EXPECT_EQ(dev.modes[ModeIndexOrFail(dev, "Visor")].direction, static_cast<uint32_t>(MODE_DIRECTION_VERTICAL));
+    // name, value, flags, colours min/max/at start, colour mode, direction, speed min/max/default
+    const ModeRow rows[] = {
+        {"Direct", 0xDD, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Custom", 0x10, 0x220, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Color Shift", 0x00, 0x2D1, 2, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 0, 2, 0},
+        {"Color Pulse", 0x01, 0x2D1, 2, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 0, 2, 0},
+        {"Rainbow Wave", 0x03, 0x207, 0, 0, 0, MODE_COLORS_NONE, MODE_DIRECTION_DOWN, 0, 2, 0},
+        {"Color Wave", 0x04, 0x2D7, 2, 2, 2, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_DOWN, 0, 2, 0},
+        {"Visor", 0x05, 0x2D9, 2, 2, 2, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_VERTICAL, 0, 2, 0},
+        {"Rain", 0x06, 0x2D5, 2, 2, 2, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_DOWN, 0, 2, 0},
+        {"Marquee", 0x07, 0x251, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 2, 0},
+        {"Rainbow", 0x08, 0x201, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 2, 0},
+        {"Sequential", 0x09, 0x2D5, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_DOWN, 0, 2, 0},
+    };
+    ExpectModeRows(dev.modes, rows);
+    const BrightnessRow brightness[] = {{0, 0, 0},     {0, 0, 0},     {0, 255, 255}, {0, 255, 255},
+                                        {0, 0, 0},     {0, 255, 255}, {0, 255, 255}, {0, 255, 255},
+                                        {0, 255, 255}, {0, 0, 0},     {0, 255, 255}};
+    ExpectModeBrightness(dev.modes, brightness);
+    ExpectModeRows(without_direct.dev->modes, std::span<const ModeRow>(rows + 1, std::size(rows) - 1));
+}
+
+TEST(CorsairDRAMTest, ModelTable)
+{
+    struct Row
+    {
+        const char*           name;
+        std::vector<uint16_t> ids;
+        uint32_t              leds;
+        bool                  reversed;
+    } rows[] = {
+        {"Corsair Vengeance RGB Pro DDR4", {0x0100, 0x0101}, 10, false},
+        {"Corsair Dominator Platinum RGB DDR4", {0x0200, 0x0201}, 12, true},
+        {"Corsair Vengeance RGB Pro SL DDR4", {0x0300, 0x0301}, 10, false},
+        {"Corsair Vengeance RGB RS DDR4", {0x0400, 0x0401}, 6, false},
+        {"Corsair Dominator Platinum RGB DDR5", {0x0600, 0x0601}, 12, true},
+        {"Corsair Dominator Titanium RGB DDR5", {0x0800, 0x0801, 0x0810, 0x0811}, 12, true},
+        {"Corsair Vengeance RGB DDR5", {0x0700, 0x0701, 0x0900, 0x0901, 0x0910, 0x0911}, 10, false},
+        {"Corsair Vengeance Shugo Series DDR5", {0x0A00, 0x0A01, 0x0A10, 0x0A11}, 10, false},
+        {"Corsair Vengeance RGB RS DDR5", {0x0B00, 0x0B01}, 6, false},
+    };
+    ASSERT_EQ(CORSAIR_DRAM_MODEL_COUNT, std::size(rows));
+    for(size_t i = 0; i < std::size(rows); i++)
+    {
+        const Row&              r = rows[i];
+        const CorsairDRAMModel& m = CORSAIR_DRAM_MODELS[i];
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(std::string(m.name), r.name);
+        std::vector<uint16_t> ids(r.ids);
+        ids.resize(CorsairDRAMModel::PRODUCT_ID_SLOTS, 0);
+        EXPECT_EQ(std::vector<uint16_t>(m.product_ids, m.product_ids + CorsairDRAMModel::PRODUCT_ID_SLOTS), ids);
+        EXPECT_EQ(m.led_count, r.leds);
+        EXPECT_EQ(m.reversed, r.reversed);
+        for(uint16_t id : r.ids)
+        {
+            EXPECT_EQ(CorsairDRAMModelIndex(id), i) << id;
+        }
+    }
 }
 
 TEST(CorsairDRAMTest, DirectFrames)
@@ -307,8 +363,13 @@ TEST(CorsairDRAMTest, DirectFrames)
         uint16_t                 product_id;
         bool                     fail_block;
         std::vector<std::string> traffic;
+        void (*paint)(RGBController&) = FirstLEDColour;
     };
     const Case cases[] = {
+        {"10 LEDs, each its own colour, red first", 0x0100, false,
+         {"W block 31 n=32 0a 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f 10 11 12 13 14 15 16 17 18 19 1a 1b 1c 1d 1e 7c"}, EveryLEDItsOwnColour},
+        {"12 LEDs, reversed, each its own colour", 0x0200, false,
+         {"W block 31 n=32 0c 22 23 24 1f 20 21 1c 1d 1e 19 1a 1b 16 17 18 13 14 15 10 11 12 0d 0e 0f 0a 0b 0c 07 08 09 04", "W block 32 n=6 05 06 01 02 03 41"}, EveryLEDItsOwnColour},
         {"10 LEDs: exactly one 32-byte block", 0x0100, false,
          {"W block 31 n=32 0a 11 22 33 " + zeros_12 + " " + zeros_15 + " 5a"}},
         {"12 LEDs, reversed: 38 bytes as 32 and 6, the first LED last", 0x0200, false,
@@ -329,7 +390,7 @@ TEST(CorsairDRAMTest, DirectFrames)
         {
             m.bus.FailNext(SimOp::BlockData);
         }
-        EXPECT_EQ(m.TrafficOf(FirstLEDColour), c.traffic);
+        EXPECT_EQ(m.TrafficOf(c.paint), c.traffic);
         EXPECT_TRUE(m.clock.Sleeps().empty());
     }
 }

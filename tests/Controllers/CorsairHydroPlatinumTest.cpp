@@ -77,10 +77,14 @@ protected:
         ASSERT_NE(dev, nullptr);
     }
 
-    // Colours every LED (1, 2, 3) and sends one update; its traffic.
-    std::vector<std::string> Update()
+    // Colours every LED (1, 2, 3), or LED i (3i+1, 3i+2, 3i+3), and sends one update; its traffic.
+    std::vector<std::string> Update(bool distinct = false)
     {
         dev->SetAllColors(ToRGBColor(1, 2, 3));
+        if(distinct)
+        {
+            SetDistinctColors(*dev);
+        }
         FakeHid::ClearReports();
         dev->UpdateLEDs();
         EXPECT_TRUE(WaitForDeviceIdle(*dev));
@@ -142,11 +146,17 @@ TEST_F(CorsairHydroPlatinumTest, ZonesWithAndWithoutTheFanHeader)
               (std::vector<uint32_t>{MATRIX_NO_LED, 11, 12, 13, MATRIX_NO_LED, 10, MATRIX_NO_LED, 1, MATRIX_NO_LED, 14,
                                      9, 0, MATRIX_NO_LED, 2, 15, 8, MATRIX_NO_LED, 3, MATRIX_NO_LED, 4, MATRIX_NO_LED,
                                      7, 6, 5, MATRIX_NO_LED}));
-    EXPECT_EQ(dev->GetLEDName(0), "CPU Block, LED 0");
-    EXPECT_EQ(dev->GetLEDName(15), "CPU Block, LED 15");
-
     dev->ResizeZone(1, 5);
-    EXPECT_EQ(dev->GetLEDName(16), "Corsair Fan Header, LED 0");
+    std::vector<std::pair<std::string, uint32_t>> leds;
+    for(int i = 0; i < 16; i++)
+    {
+        leds.emplace_back("CPU Block, LED " + std::to_string(i), 0);
+    }
+    for(int i = 0; i < 5; i++)
+    {
+        leds.emplace_back("Corsair Fan Header, LED " + std::to_string(i), 0);
+    }
+    EXPECT_EQ(LEDNamesAndValues(dev->leds), leds);
     dev->ResizeZone(1, 40);
     EXPECT_EQ(dev->zones[1].leds_count, 32u);
     EXPECT_EQ(dev->colors.size(), 48u);
@@ -164,7 +174,13 @@ TEST_F(CorsairHydroPlatinumTest, ColourReports)
         uint16_t                 pid;
         int                      fan_leds;
         std::vector<std::string> reports;
+        bool                     distinct = false;
     } cases[] = {
+        {"48 LEDs, each its own colour, in LED order", PLATINUM, 32,
+         {"output 00 3f 24 03 02 01 06 05 04 09 08 07 0c 0b 0a 0f 0e 0d 12 11 10 15 14 13 18 17 16 1b 1a 19 1e 1d 1c 21 20 1f 24 23 22 27 26 25 2a 29 28 2d 2c 2b 30 2f 2e 33 32 31 36 35 34 39 38 37 3c 3b 3a 00 77 /65",
+          "output 00 3f 2d 3f 3e 3d 42 41 40 45 44 43 48 47 46 4b 4a 49 4e 4d 4c 51 50 4f 54 53 52 57 56 55 5a 59 58 5d 5c 5b 60 5f 5e 63 62 61 66 65 64 69 68 67 6c 6b 6a 6f 6e 6d 72 71 70 75 74 73 78 77 76 00 6a /65",
+          "output 00 3f 36 7b 7a 79 7e 7d 7c 81 80 7f 84 83 82 87 86 85 8a 89 88 8d 8c 8b 90 8f 8e 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 55 /65"},
+         true},
         {"no fan header: one report of 16 colours", ELITE, -1,
          {"output 00 3f 24" + RepeatBytes(16, "03 02 01") + Zeros(13) + " 78 /65"}},
         {"48 LEDs: 20, 20 and 8 colours", PLATINUM, 32,
@@ -182,7 +198,7 @@ TEST_F(CorsairHydroPlatinumTest, ColourReports)
         {
             dev->ResizeZone(1, c.fan_leds);
         }
-        EXPECT_EQ(Update(), c.reports);
+        EXPECT_EQ(Update(c.distinct), c.reports);
     }
 
     // The same colours again: the sequence number, and with it the CRC, moves on.

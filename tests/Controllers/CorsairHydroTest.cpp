@@ -5,6 +5,7 @@
 #include "HIDFamilyTraffic.h"
 #include "ModeRows.h"
 #include "UsbTraffic.h"
+#include "ZoneRows.h"
 
 #include "Controllers/CorsairHydro2Controller/CorsairHydro2ControllerDetect.h"
 #include "Controllers/CorsairHydroController/CorsairHydroControllerDetect.h"
@@ -93,9 +94,9 @@ TEST_F(CorsairHydroTest, SetUpAndFirmware)
     EXPECT_EQ(device->version, "1.2.10.255");
     EXPECT_EQ(device->location, "USB: 1b1c:0c13");
     EXPECT_EQ(device->type, DEVICE_TYPE_COOLER);
-    ASSERT_EQ(device->zones.size(), 1u);
-    EXPECT_EQ(device->zones[0].name, "Pump Zone");
-    EXPECT_EQ(device->GetLEDName(0), "Pump LED");
+    const ZoneRow zones[] = {{"Pump Zone", ZONE_TYPE_SINGLE, 1, 1, 1, 0}};
+    ExpectZoneRows(device->zones, zones);
+    EXPECT_EQ(LEDNamesAndValues(device->leds), (std::vector<std::pair<std::string, uint32_t>>{{"Pump LED", 0}}));
     // name, value, flags, colours min/max/at start, colour mode, direction, speed min/max/value
     const ModeRow rows[] = {
         {"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
@@ -127,13 +128,13 @@ TEST_F(CorsairHydroTest, ModeTraffic)
              d.UpdateLEDs();
          },
          Commands({"56 02 12 34 56 12 34 56", "55 01"})},
-        {"Pulsing red and blue at 55",
+        {"Pulsing two colours at 55",
          [](RGBController& d) {
-             d.SetModeColor(3, 0, ToRGBColor(0xFF, 0, 0));
-             d.SetModeColor(3, 1, ToRGBColor(0, 0, 0xFF));
+             d.SetModeColor(3, 0, ToRGBColor(0x11, 0x22, 0x33));
+             d.SetModeColor(3, 1, ToRGBColor(0x44, 0x55, 0x66));
              d.SetActiveMode(3);
          },
-         Commands({"56 02 ff 00 00 00 00 ff", "53 37", "52 01"})},
+         Commands({"56 02 11 22 33 44 55 66", "53 37", "52 01"})},
         {"Blinking and Color Shift",
          [](RGBController& d) {
              d.SetActiveMode(1);
@@ -237,7 +238,10 @@ TEST_F(CorsairHydroTest, H100iV2Detection)
     EXPECT_EQ(device->type, DEVICE_TYPE_COOLER);
     const ModeRow rows[] = {{"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
     ExpectModeRows(device->modes, rows);
-    EXPECT_EQ(device->zones[0].name, "Pump Zone");
+    const ZoneRow zones[] = {{"Pump Zone", ZONE_TYPE_SINGLE, 1, 1, 1, 0}};
+    ExpectZoneRows(device->zones, zones);
+    EXPECT_EQ(LEDNamesAndValues(device->leds), (std::vector<std::pair<std::string, uint32_t>>{{"Pump LED", 0}}));
+    EXPECT_EQ(device->vendor, "Corsair");
 }
 
 TEST(CorsairHydroDetectionTest, Registrations)

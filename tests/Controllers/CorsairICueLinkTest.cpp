@@ -247,6 +247,7 @@ TEST_F(CorsairICueLinkTest, ColourFramesInChunks)
         const char*              what;
         size_t                   leds;
         std::vector<std::string> chunks;
+        bool                     distinct = false;
     } cases[] = {
         {"no LEDs: the 6-byte payload", 0, {Command("06 00 02 00 00 00 12")}},
         {"one LED", 1, {Command("06 00 05 00 00 00 12 00 01 02 03")}},
@@ -254,15 +255,79 @@ TEST_F(CorsairICueLinkTest, ColourFramesInChunks)
         {"300 LEDs", 300,
          {Command("06 00 86 03 00 00 12 00" + RepeatBytes(167, "01 02 03") + " 01"),
           Command("07 00 02 03" + RepeatBytes(132, "01 02 03"))}},
+        // LED i (3i+1, 3i+2, 3i+3), low bytes: the stream runs 01 02 03 ... in order.
+        {"300 LEDs, each its own colour", 300,
+         {Command("06 00 86 03 00 00 12 00 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f 10 11 12 13 14 15 16 17 18 19 1a 1b 1c 1d 1e 1f 20 21 22 23 24 25 26 27 28 29 2a 2b 2c 2d 2e 2f 30 31 32 33 34 35 36 37 38 39 3a 3b 3c 3d 3e 3f 40 41 42 43 44 45 46 47 48 49 4a 4b 4c 4d 4e 4f 50 51 52 53 54 55 56 57 58 59 5a 5b 5c 5d 5e 5f 60 61 62 63 64 65 66 67 68 69 6a 6b 6c 6d 6e 6f 70 71 72 73 74 75 76 77 78 79 7a 7b 7c 7d 7e 7f 80 81 82 83 84 85 86 87 88 89 8a 8b 8c 8d 8e 8f 90 91 92 93 94 95 96 97 98 99 9a 9b 9c 9d 9e 9f a0 a1 a2 a3 a4 a5 a6 a7 a8 a9 aa ab ac ad ae af b0 b1 b2 b3 b4 b5 b6 b7 b8 b9 ba bb bc bd be bf c0 c1 c2 c3 c4 c5 c6 c7 c8 c9 ca cb cc cd ce cf d0 d1 d2 d3 d4 d5 d6 d7 d8 d9 da db dc dd de df e0 e1 e2 e3 e4 e5 e6 e7 e8 e9 ea eb ec ed ee ef f0 f1 f2 f3 f4 f5 f6 f7 f8 f9 fa fb fc fd fe ff 00 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f 10 11 12 13 14 15 16 17 18 19 1a 1b 1c 1d 1e 1f 20 21 22 23 24 25 26 27 28 29 2a 2b 2c 2d 2e 2f 30 31 32 33 34 35 36 37 38 39 3a 3b 3c 3d 3e 3f 40 41 42 43 44 45 46 47 48 49 4a 4b 4c 4d 4e 4f 50 51 52 53 54 55 56 57 58 59 5a 5b 5c 5d 5e 5f 60 61 62 63 64 65 66 67 68 69 6a 6b 6c 6d 6e 6f 70 71 72 73 74 75 76 77 78 79 7a 7b 7c 7d 7e 7f 80 81 82 83 84 85 86 87 88 89 8a 8b 8c 8d 8e 8f 90 91 92 93 94 95 96 97 98 99 9a 9b 9c 9d 9e 9f a0 a1 a2 a3 a4 a5 a6 a7 a8 a9 aa ab ac ad ae af b0 b1 b2 b3 b4 b5 b6 b7 b8 b9 ba bb bc bd be bf c0 c1 c2 c3 c4 c5 c6 c7 c8 c9 ca cb cc cd ce cf d0 d1 d2 d3 d4 d5 d6 d7 d8 d9 da db dc dd de df e0 e1 e2 e3 e4 e5 e6 e7 e8 e9 ea eb ec ed ee ef f0 f1 f2 f3 f4 f5 f6"),
+          Command("07 00 f7 f8 f9 fa fb fc fd fe ff 00 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f 10 11 12 13 14 15 16 17 18 19 1a 1b 1c 1d 1e 1f 20 21 22 23 24 25 26 27 28 29 2a 2b 2c 2d 2e 2f 30 31 32 33 34 35 36 37 38 39 3a 3b 3c 3d 3e 3f 40 41 42 43 44 45 46 47 48 49 4a 4b 4c 4d 4e 4f 50 51 52 53 54 55 56 57 58 59 5a 5b 5c 5d 5e 5f 60 61 62 63 64 65 66 67 68 69 6a 6b 6c 6d 6e 6f 70 71 72 73 74 75 76 77 78 79 7a 7b 7c 7d 7e 7f 80 81 82 83 84 85 86 87 88 89 8a 8b 8c 8d 8e 8f 90 91 92 93 94 95 96 97 98 99 9a 9b 9c 9d 9e 9f a0 a1 a2 a3 a4 a5 a6 a7 a8 a9 aa ab ac ad ae af b0 b1 b2 b3 b4 b5 b6 b7 b8 b9 ba bb bc bd be bf c0 c1 c2 c3 c4 c5 c6 c7 c8 c9 ca cb cc cd ce cf d0 d1 d2 d3 d4 d5 d6 d7 d8 d9 da db dc dd de df e0 e1 e2 e3 e4 e5 e6 e7 e8 e9 ea eb ec ed ee ef f0 f1 f2 f3 f4 f5 f6 f7 f8 f9 fa fb fc fd fe ff 00 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f 10 11 12 13 14 15 16 17 18 19 1a 1b 1c 1d 1e 1f 20 21 22 23 24 25 26 27 28 29 2a 2b 2c 2d 2e 2f 30 31 32 33 34 35 36 37 38 39 3a 3b 3c 3d 3e 3f 40 41 42 43 44 45 46 47 48 49 4a 4b 4c 4d 4e 4f 50 51 52 53 54 55 56 57 58 59 5a 5b 5c 5d 5e 5f 60 61 62 63 64 65 66 67 68 69 6a 6b 6c 6d 6e 6f 70 71 72 73 74 75 76 77 78 79 7a 7b 7c 7d 7e 7f 80 81 82 83 84")},
+         true},
     };
     for(const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         std::unique_ptr<CorsairICueLinkController> hub = MakeController();
         std::vector<rgb_color>                     colors(c.leds, ToRGBColor(1, 2, 3));
+        for(size_t i = 0; c.distinct && i < colors.size(); i++)
+        {
+            colors[i] = ToRGBColor(static_cast<uint8_t>(3 * i + 1), static_cast<uint8_t>(3 * i + 2),
+                                   static_cast<uint8_t>(3 * i + 3));
+        }
         FakeHid::ClearReports();
         hub->UpdateLights(colors.data(), colors.size());
         EXPECT_EQ(HidTraffic(PATH), Frame(c.chunks));
+    }
+}
+
+TEST(CorsairICueLinkTableTest, EveryKnownDeviceInOrder)
+{
+    struct Row
+    {
+        uint8_t     type, model;
+        const char* name;
+        uint8_t     led_channels;
+        bool        skip;
+    } rows[] = {
+        {0x05, 0x02, "iCUE LINK 5000T RGB", 160, false},
+        {0x05, 0x01, "iCUE LINK 9000D RGB AIRFLOW", 22, false},
+        {0x05, 0x00, "iCUE LINK ADAPTER", 0, false},
+        {0x06, 0x00, "iCUE LINK COOLER PUMP LCD", 24, false},
+        {0x11, 0x00, "iCUE LINK TITAN 240", 20, false},
+        {0x11, 0x04, "iCUE LINK TITAN 240", 20, false},
+        {0x07, 0x00, "iCUE LINK H100i RGB", 20, false},
+        {0x07, 0x04, "iCUE LINK H100i RGB", 20, false},
+        {0x11, 0x01, "iCUE LINK TITAN 280", 20, false},
+        {0x07, 0x01, "iCUE LINK H115i RGB", 20, false},
+        {0x11, 0x02, "iCUE LINK TITAN 360", 20, false},
+        {0x11, 0x05, "iCUE LINK TITAN 360", 20, false},
+        {0x07, 0x02, "iCUE LINK H150i RGB", 20, false},
+        {0x07, 0x05, "iCUE LINK H150i RGB", 20, false},
+        {0x11, 0x03, "iCUE LINK TITAN 420", 20, false},
+        {0x07, 0x03, "iCUE LINK H170i RGB", 20, false},
+        {0x10, 0x00, "VRM COOLER MODULE", 0, false},
+        {0x02, 0x00, "iCUE LINK LX RGB", 18, false},
+        {0x14, 0x00, "ORIGIN OA", 0, false},
+        {0x01, 0x00, "iCUE LINK QX RGB", 34, false},
+        {0x13, 0x00, "iCUE LINK RX", 0, false},
+        {0x04, 0x00, "iCUE LINK RX MAX", 0, false},
+        {0x0F, 0x00, "iCUE LINK RX RGB", 8, false},
+        {0x03, 0x00, "iCUE LINK RX RGB MAX", 8, false},
+        {0x09, 0x00, "iCUE LINK XC7 ELITE", 24, false},
+        {0x0C, 0x00, "iCUE LINK XD5 ELITE", 22, false},
+        {0x0E, 0x00, "iCUE LINK XD5 ELITE LCD", 22, true},
+        {0x19, 0x00, "iCUE LINK XD6 ELITE", 22, false},
+        {0x0A, 0x00, "iCUE LINK XG3 HYBRID", 0, false},
+        {0x0D, 0x00, "iCUE LINK XG7 RGB", 16, false},
+    };
+    ASSERT_EQ(CORSAIR_ICUE_LINK_KNOWN_DEVICE_COUNT, std::size(rows));
+    for(size_t i = 0; i < std::size(rows); i++)
+    {
+        const Row&                   r = rows[i];
+        const CorsairICueLinkDevice& d = corsair_icue_link_known_devices[i];
+        SCOPED_TRACE(std::string(r.name) + " (row " + std::to_string(i) + ")");
+        EXPECT_EQ(d.type, r.type);
+        EXPECT_EQ(d.model, r.model);
+        EXPECT_EQ(std::string(d.name), r.name);
+        EXPECT_EQ(d.led_channels, r.led_channels);
+        EXPECT_EQ(d.skip, r.skip);
     }
 }
 

@@ -5,7 +5,9 @@
 #include "HIDFamilyTraffic.h"
 #include "HexBytes.h"
 #include "HidTraffic.h"
+#include "MatrixRows.h"
 #include "ModeRows.h"
+#include "ZoneRows.h"
 #include "PauseWatchClock.h"
 
 #include "Controllers/CorsairK55RGBPROXTController/CorsairK55RGBPROXTControllerDetect.h"
@@ -167,6 +169,129 @@ protected:
 
 using CorsairK55RGBPROXTDetectTest = HIDFamilyDetectionTest<&DetectCorsairK55RGBPROXTControllers>;
 
+namespace
+{
+// Every LED in index order: its name and the offset it takes in each plane.
+struct KeyAt
+{
+    const char* name;
+    size_t      offset;
+};
+const KeyAt KEYS[] = {
+        {"Key: G1", 127},
+        {"Key: G2", 128},
+        {"Key: G3", 129},
+        {"Key: G4", 130},
+        {"Key: G5", 131},
+        {"Key: G6", 132},
+        {"Key: Escape", 37},
+        {"Key: `", 49},
+        {"Key: Tab", 39},
+        {"Key: Caps Lock", 53},
+        {"Key: Left Shift", 102},
+        {"Key: Left Control", 101},
+        {"Key: 1", 26},
+        {"Key: \\ (ISO)", 96},
+        {"Key: Left Windows", 104},
+        {"Key: F1", 54},
+        {"Key: 2", 27},
+        {"Key: Q", 16},
+        {"Key: A", 0},
+        {"Key: Z", 25},
+        {"Key: Left Alt", 103},
+        {"Key: F2", 55},
+        {"Key: 3", 28},
+        {"Key: W", 22},
+        {"Key: S", 18},
+        {"Key: X", 23},
+        {"Key: F3", 56},
+        {"Key: 4", 29},
+        {"Key: E", 4},
+        {"Key: D", 3},
+        {"Key: C", 2},
+        {"Key: F4", 57},
+        {"Key: 5", 30},
+        {"Key: R", 17},
+        {"Key: F", 5},
+        {"Key: V", 21},
+        {"Key: 6", 31},
+        {"Key: F5", 58},
+        {"Key: 7", 32},
+        {"Key: T", 19},
+        {"Key: G", 6},
+        {"Key: B", 1},
+        {"Key: Space", 40},
+        {"Key: F6", 59},
+        {"Key: 8", 33},
+        {"Key: Y", 24},
+        {"Key: H", 7},
+        {"Key: F7", 60},
+        {"Key: 9", 34},
+        {"Key: U", 20},
+        {"Key: J", 9},
+        {"Key: N", 13},
+        {"Key: F8", 61},
+        {"Key: 0", 35},
+        {"Key: I", 8},
+        {"Key: K", 10},
+        {"Key: M", 12},
+        {"Key: O", 14},
+        {"Key: L", 11},
+        {"Key: ,", 50},
+        {"Key: F9", 62},
+        {"Key: -", 41},
+        {"Key: P", 15},
+        {"Key: ;", 47},
+        {"Key: .", 51},
+        {"Key: Right Alt", 107},
+        {"Key: F10", 63},
+        {"Key: =", 42},
+        {"Key: [", 43},
+        {"Key: '", 48},
+        {"Key: /", 52},
+        {"Key: Right Fn", 118},
+        {"Key: F11", 64},
+        {"Key: Backspace", 38},
+        {"Key: ]", 44},
+        {"Key: #", 46},
+        {"Key: Right Shift", 106},
+        {"Key: Menu", 97},
+        {"Key: F12", 65},
+        {"Key: Enter", 36},
+        {"Key: Right Control", 105},
+        {"Key: Print Screen", 66},
+        {"Key: Insert", 69},
+        {"Key: Delete", 72},
+        {"Key: Left Arrow", 76},
+        {"Key: Scroll Lock", 67},
+        {"Key: Home", 70},
+        {"Key: End", 73},
+        {"Key: Up Arrow", 78},
+        {"Key: Down Arrow", 77},
+        {"Key: Pause/Break", 68},
+        {"Key: Page Up", 71},
+        {"Key: Page Down", 74},
+        {"Key: Right Arrow", 75},
+        {"Key: Num Lock", 79},
+        {"Key: Number Pad 7", 91},
+        {"Key: Number Pad 4", 88},
+        {"Key: Number Pad 1", 85},
+        {"Key: Number Pad 0", 94},
+        {"Key: Number Pad /", 80},
+        {"Key: Number Pad 8", 92},
+        {"Key: Number Pad 5", 89},
+        {"Key: Number Pad 2", 86},
+        {"Key: Number Pad *", 81},
+        {"Key: Number Pad 9", 93},
+        {"Key: Number Pad 6", 90},
+        {"Key: Number Pad 3", 87},
+        {"Key: Number Pad .", 95},
+        {"Key: Number Pad -", 82},
+        {"Key: Number Pad +", 83},
+        {"Key: Number Pad Enter", 84},
+};
+}
+
 TEST_F(CorsairK55RGBPROXTDetectTest, OneRegistrationNothingWhenTheOpenFails)
 {
     const HIDRegistration rows[] = {{"Corsair K55 RGB PRO XT", 0x1B1C, 0x1BA1, 1, 0xFF42}};
@@ -213,14 +338,42 @@ TEST_F(CorsairK55RGBPROXTTest, IdentityModesAndKeys)
     EXPECT_EQ(z.leds_count, 111u);
     EXPECT_EQ(z.leds_min, 111u);
     EXPECT_EQ(z.leds_max, 111u);
-    EXPECT_EQ(z.matrix_map.height, 6u);
-    EXPECT_EQ(z.matrix_map.width, 24u);
-    EXPECT_EQ(z.matrix_map.map[1 * 24 + 23], 108u);
-    EXPECT_EQ(z.matrix_map.map[5 * 24 + 22], 107u);
-    EXPECT_EQ(z.matrix_map.map[0 * 24 + 2], 0xFFFFFFFFu);
-    EXPECT_EQ(dev->leds[0].name, "Key: G1");
-    EXPECT_EQ(dev->leds[13].name, "Key: \\ (ISO)");
-    EXPECT_EQ(dev->leds[110].name, "Key: Number Pad Enter");
+    const char* const matrix[] = {
+        "0 6 . 15 21 26 31 . 37 43 47 52 . 60 66 72 78 81 85 90 . . . .",
+        "1 7 12 16 22 27 32 36 38 44 48 53 . 61 67 73 . 82 86 91 94 99 103 108",
+        "2 8 . 17 23 28 33 . 39 45 49 54 57 62 68 74 79 83 87 92 95 100 104 109",
+        "3 9 . 18 24 29 34 . 40 46 50 55 58 63 69 75 . . . . 96 101 105 .",
+        "4 10 13 19 25 30 35 . 41 . 51 56 59 64 70 76 . . 88 . 97 102 106 110",
+        "5 11 14 20 . . . . 42 . . . . 65 71 77 80 84 89 93 98 . 107 .",
+    };
+    ExpectMatrixRows(z.matrix_map, matrix, 24);
+    std::vector<std::pair<std::string, uint32_t>> names;
+    for(const KeyAt& k : KEYS)
+    {
+        names.emplace_back(k.name, 0);
+    }
+    EXPECT_EQ(LEDNamesAndValues(dev->leds), names);
+}
+
+TEST_F(CorsairK55RGBPROXTTest, EveryKeyWritesItsOwnPlaneOffset)
+{
+    Make();
+    SetDistinctColors(*dev);
+    FakeHid::ClearReports();
+    dev->UpdateLEDs();
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
+    std::vector<std::vector<uint8_t>> w = Writes();
+    ASSERT_EQ(w.size(), 7u);
+    std::vector<uint8_t> expected(411, 0);
+    for(size_t i = 0; i < std::size(KEYS); i++)
+    {
+        expected[KEYS[i].offset]           = static_cast<uint8_t>(3 * i + 1);
+        expected[137 + KEYS[i].offset]     = static_cast<uint8_t>(3 * i + 2);
+        expected[2 * 137 + KEYS[i].offset] = static_cast<uint8_t>(3 * i + 3);
+    }
+    size_t reports = 0;
+    EXPECT_EQ(Reassemble(w, 0, 12, &reports), expected);
+    EXPECT_EQ(reports, 7u);
 }
 
 TEST_F(CorsairK55RGBPROXTTest, ConstructionEntersSoftwareModeAndSendsAFirstFrame)

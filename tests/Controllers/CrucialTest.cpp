@@ -3,8 +3,10 @@
 #include "FakeClock.h"
 #include "I2CFamilyDetection.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
 #include "SimulatedENEChip.h"
 #include "SimulatedSMBus.h"
+#include "ZoneRows.h"
 
 #include "Controllers/Common/I2CHelpers.h"
 
@@ -251,14 +253,30 @@ TEST(CrucialTest, IdentityAndZone)
     EXPECT_EQ(dev.GetVersion(), "Ballistix 1.0");
     EXPECT_EQ(dev.GetLocation(), "I2C: SMBus 0, address 0x39");
     EXPECT_EQ(dev.GetDeviceType(), DEVICE_TYPE_DRAM);
-    ASSERT_EQ(dev.modes.size(), 13u);
+    // Every mode: per-LED colour, nothing else.
+    std::vector<ModeRow> modes;
+    const std::pair<const char*, int> values[] = {
+        {"Direct", 0xFFFF},   {"Shift", 0x1F},      {"Gradient Shift", 0x2F},
+        {"Fill", 0x3F},       {"Stack", 0x4F},      {"Double Stack", 0x5F},
+        {"Breathing", 0x6F},  {"Motion Point", 0x7F}, {"Inside Out", 0x8F},
+        {"Color Step", 0x9F}, {"Water Wave (Color Blending)", 0xAF}, {"Flashing", 0xBF},
+        {"Static", 0xCF},
+    };
+    for(const auto& [name, value] : values)
+    {
+        modes.push_back({name, value, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0});
+    }
+    ExpectModeRows(dev.modes, modes);
+    ExpectModeBrightness(dev.modes, std::vector<BrightnessRow>(modes.size(), BrightnessRow{0, 0, 0}));
     EXPECT_EQ(dev.modes[dev.GetActiveMode()].name, "Direct");
-    EXPECT_EQ(dev.modes.back().name, "Static");
-    ASSERT_EQ(dev.zones.size(), 1u);
-    EXPECT_EQ(dev.zones[0].name, "DRAM");
-    EXPECT_EQ(dev.zones[0].type, ZONE_TYPE_LINEAR);
-    EXPECT_EQ(dev.zones[0].leds_count, 8u);
-    EXPECT_EQ(dev.GetLEDName(7), "DRAM LED 7");
+    const ZoneRow zones[] = {{"DRAM", ZONE_TYPE_LINEAR, 8, 8, 8, 0}};
+    ExpectZoneRows(dev.zones, zones);
+    std::vector<std::pair<std::string, uint32_t>> leds;
+    for(int i = 0; i < 8; i++)
+    {
+        leds.emplace_back("DRAM LED " + std::to_string(i), 0);
+    }
+    EXPECT_EQ(LEDNamesAndValues(dev.leds), leds);
 }
 
 TEST(CrucialTest, Traffic)
@@ -273,6 +291,22 @@ TEST(CrucialTest, Traffic)
     };
     const Case cases[] = {
         {"Direct colours: one block per channel", [](Module& m) { FirstLEDColour(*m.dev); }, direct},
+        {"Direct colours of eight LEDs, each its own", [](Module& m) {
+             SetDistinctColors(*m.dev);
+             m.dev->UpdateLEDs();
+         },
+         {"8300<01 04 07 0a 0d 10 13 16", "8340<02 05 08 0b 0e 11 14 17", "8380<03 06 09 0c 0f 12 15 18"}},
+        {"effect colours of eight LEDs, each its own", [](Module& m) {
+             m.Select("Breathing");
+             EXPECT_TRUE(WaitForDeviceIdle(*m.dev));
+             m.bus.ClearLog();
+             SetDistinctColors(*m.dev);
+             m.dev->UpdateLEDs();
+         },
+         Then(Then(Then(EffectLED(0, "01", "02", "03"), EffectLED(1, "04", "05", "06")),
+                   Then(EffectLED(2, "07", "08", "09"), EffectLED(3, "0a", "0b", "0c"))),
+              Then(Then(EffectLED(4, "0d", "0e", "0f"), EffectLED(5, "10", "11", "12")),
+                   Then(EffectLED(6, "13", "14", "15"), EffectLED(7, "16", "17", "18"))))},
         {"a failed block goes out byte by byte from the selected register", [](Module& m) {
              m.bus.FailNext(SimOp::BlockData);
              FirstLEDColour(*m.dev);

@@ -1,3 +1,4 @@
+#include "AdapterHelpers.h"
 #include "DeviceIdle.h"
 #include "FakeHidapi.h"
 #include "HIDFamilyDetection.h"
@@ -68,14 +69,20 @@ protected:
         FakeHid::ClearReports();
     }
 
-    // Sizes zones (in order) and colours every LED `color`, then sends one frame.
-    std::vector<std::string> Frame(const std::vector<int>& sizes, rgb_color color = ToRGBColor(1, 2, 3))
+    // Sizes zones (in order) and colours every LED `color`, or LED i (3i+1, 3i+2, 3i+3)
+    // when `distinct`, then sends one frame.
+    std::vector<std::string> Frame(const std::vector<int>& sizes, rgb_color color = ToRGBColor(1, 2, 3),
+                                   bool distinct = false)
     {
         for(size_t i = 0; i < sizes.size(); i++)
         {
             dev->ResizeZone(static_cast<int>(i), sizes[i]);
         }
         dev->SetAllColors(color);
+        if(distinct)
+        {
+            SetDistinctColors(*dev);
+        }
         FakeHid::ClearReports();
         dev->UpdateLEDs();
         EXPECT_TRUE(WaitForDeviceIdle(*dev));
@@ -152,7 +159,13 @@ TEST_F(DRGBTest, BatchedFramesOfVersionsOneAndThree)
         uint16_t                 pid;
         std::vector<int>         sizes;
         std::vector<std::string> reports;
+        bool                     distinct = false;
     } cases[] = {
+        {"v1, 22 LEDs, each its own colour, red first", 0x1407, {22},
+         {"output 00 46 bb 00 16 /65",
+          "output 00 47 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f 10 11 12 13 14 15 16 17 18 19 1a 1b 1c 1d 1e 1f 20 21 22 23 24 25 26 27 28 29 2a 2b 2c 2d 2e 2f 30 31 32 33 34 35 36 37 38 39 3a 3b 3c 3d 3e 3f /65",
+          "output 00 a4 40 41 42 /65"},
+         true},
         {"v1, 21 LEDs: one data report, numbered as the last", 0x1407, {21},
          {"output 00 46 bb 00 15 /65", "output 00 a3" + RepeatBytes(21, "01 02 03") + " /65"}},
         {"v1, 22 LEDs", 0x1407, {22}, {"output 00 46 bb 00 16 /65", "output 00 47" + RepeatBytes(21, "01 02 03") + " /65", "output 00 a4 01 02 03 /65"}},
@@ -165,7 +178,7 @@ TEST_F(DRGBTest, BatchedFramesOfVersionsOneAndThree)
     {
         SCOPED_TRACE(c.what);
         Make(0x2023, c.pid);
-        EXPECT_EQ(Frame(c.sizes), c.reports);
+        EXPECT_EQ(Frame(c.sizes, ToRGBColor(1, 2, 3), c.distinct), c.reports);
     }
 }
 
