@@ -52,6 +52,18 @@ inline int ModeIndexOrFail(const RGBController& device, const std::string& name)
     return index;
 }
 
+// Gives LED i the colour (3i+1, 3i+2, 3i+3): no two LEDs and no two channels
+// of one LED alike, so a swapped channel or a shifted LED shows in the bytes.
+inline void SetDistinctColors(RGBController& device)
+{
+    for(size_t i = 0; i < device.colors.size(); i++)
+    {
+        const auto v      = static_cast<uint8_t>(3 * i);
+        device.colors[i] = ToRGBColor(static_cast<uint8_t>(v + 1), static_cast<uint8_t>(v + 2),
+                                      static_cast<uint8_t>(v + 3));
+    }
+}
+
 // Deletes the adapters without moving the clock: true when that took less
 // than 2 s of real time, so no thread of theirs waits out a pause on the
 // clock. When it does not, the clock is moved on by `step` now and then

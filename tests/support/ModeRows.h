@@ -43,3 +43,21 @@ inline void ExpectModeRows(const std::vector<mode>& modes, std::span<const ModeR
         EXPECT_EQ(m.speed, r.speed);
     }
 }
+
+// Brightness range and start value of each mode, in mode-index order.
+struct BrightnessRow
+{
+    uint32_t min, max, value;
+};
+
+inline void ExpectModeBrightness(const std::vector<mode>& modes, std::span<const BrightnessRow> rows)
+{
+    ASSERT_EQ(modes.size(), rows.size());
+    for(size_t i = 0; i < rows.size(); i++)
+    {
+        SCOPED_TRACE(modes[i].name);
+        EXPECT_EQ(modes[i].brightness_min, rows[i].min);
+        EXPECT_EQ(modes[i].brightness_max, rows[i].max);
+        EXPECT_EQ(modes[i].brightness, rows[i].value);
+    }
+}

@@ -9,6 +9,7 @@
 
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ZoneRow
@@ -34,4 +35,15 @@ inline void ExpectZoneRows(const std::vector<zone>& zones, std::span<const ZoneR
         EXPECT_EQ(z.leds_count, r.leds_count);
         EXPECT_EQ(z.flags, r.flags);
     }
+}
+
+// Every LED's name and value in LED order, to compare a whole LED table at once.
+inline std::vector<std::pair<std::string, uint32_t>> LEDNamesAndValues(const std::vector<led>& leds)
+{
+    std::vector<std::pair<std::string, uint32_t>> out;
+    for(const led& l : leds)
+    {
+        out.emplace_back(l.name, l.value);
+    }
+    return out;
 }
