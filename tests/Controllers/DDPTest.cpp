@@ -4,7 +4,9 @@
 #include "FamilyDetection.h"
 #include "HexBytes.h"
 #include "LoopbackPeer.h"
+#include "ModeRows.h"
 #include "PauseWatchClock.h"
+#include "ZoneRows.h"
 
 #include "Controllers/DDPController/DDPControllerDetect.h"
 #include "Controllers/DMXController/DMXControllerDetect.h"
@@ -153,6 +155,23 @@ TEST_F(DDPTest, EntriesGroupByAddressAndPort)
         }
         EXPECT_EQ(got, c.expected);
     }
+}
+
+TEST_F(DDPTest, ModeZoneAndLEDsOfOneEntry)
+{
+    ManualClock clock;
+    Devices     devices = Detect({{"devices", {{{"name", "Desk"}, {"ip", LoopbackAddress()}, {"num_leds", 3}}}}});
+    ASSERT_EQ(devices.size(), 1u);
+    const RGBController& desk    = *devices[0];
+    const ModeRow        modes[] = {{"Direct", 0, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    ExpectModeRows(desk.modes, modes);
+    ExpectModeBrightness(desk.modes, std::vector<BrightnessRow>{{0, 100, 100}});
+    const ZoneRow zones[] = {{"Desk", ZONE_TYPE_LINEAR, 3, 3, 3, 0x3C}};
+    ExpectZoneRows(desk.zones, zones);
+    EXPECT_EQ(LEDNamesAndValues(desk.leds), (std::vector<std::pair<std::string, uint32_t>>{
+                                                {"Desk LED 1", 0}, {"Desk LED 2", 0}, {"Desk LED 3", 0}}));
+    EXPECT_EQ(desk.description, "Distributed Display Protocol Device");
+    EXPECT_EQ(desk.vendor + desk.version + desk.serial, "");
 }
 
 TEST_F(DDPTest, NoSectionNoDevice)
