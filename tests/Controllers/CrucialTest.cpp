@@ -3,8 +3,10 @@
 #include "FakeClock.h"
 #include "I2CFamilyDetection.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
 #include "SimulatedENEChip.h"
 #include "SimulatedSMBus.h"
+#include "ZoneRows.h"
 
 #include "Controllers/Common/I2CHelpers.h"
 
@@ -60,6 +62,37 @@ TEST_F(CrucialDetectionTest, RegisteredBusWide)
 {
     const I2CBusWideRegistration rows[] = {{"Crucial Ballistix"}};
     ASSERT_NO_FATAL_FAILURE(ExpectI2CBusWideRegistrations(bus_wide_records, rows));
+}
+
+TEST_F(CrucialDetectionTest, OnlyTheListedChipsetsAreSearched)
+{
+    struct Chipset
+    {
+        uint16_t vendor, device;
+        bool     searched;
+    };
+    const Chipset chipsets[] = {
+        {0x1022, 0x790B, true},  {0x8086, 0x3A30, true},  {0x8086, 0xA123, true},  {0x8086, 0x2085, true},
+        {0x8086, 0xA2A3, true},  {0x8086, 0xA323, true},  {0x8086, 0x06A3, true},  {0x8086, 0xA3A3, true},
+        {0x8086, 0x43A3, true},  {0x8086, 0x7AA3, true},  {0x8086, 0x7A23, true},  {0x8086, 0x7F23, true},
+        {0x1022, 0x790C, false}, {0x8086, 0x790B, false}, {0x1022, 0x7A23, false}, {0x10DE, 0x0AA2, false},
+    };
+    std::vector<SimulatedSMBus*> chipset_buses;
+    for(const Chipset& c : chipsets)
+    {
+        SimulatedSMBus& bus = AddBus();
+        bus.pci_vendor      = c.vendor;
+        bus.pci_device      = c.device;
+        MakeCrucialChip(bus.Add<IndirectChip>(0x39));
+        chipset_buses.push_back(&bus);
+    }
+    RunPass();
+    const std::vector<std::string> built = ControllerLocations();
+    for(size_t i = 0; i < std::size(chipsets); i++)
+    {
+        SCOPED_TRACE(testing::Message() << std::hex << chipsets[i].vendor << ":" << chipsets[i].device);
+        EXPECT_EQ(LocationsOnBus(built, *chipset_buses[i]).size(), chipsets[i].searched ? 1u : 0u);
+    }
 }
 
 TEST_F(CrucialDetectionTest, ModulesMoveOffTheStartupAddress)
@@ -251,14 +284,34 @@ TEST(CrucialTest, IdentityAndZone)
     EXPECT_EQ(dev.GetVersion(), "Ballistix 1.0");
     EXPECT_EQ(dev.GetLocation(), "I2C: SMBus 0, address 0x39");
     EXPECT_EQ(dev.GetDeviceType(), DEVICE_TYPE_DRAM);
-    ASSERT_EQ(dev.modes.size(), 13u);
-    EXPECT_EQ(dev.modes[dev.GetActiveMode()].name, "Direct");
-    EXPECT_EQ(dev.modes.back().name, "Static");
-    ASSERT_EQ(dev.zones.size(), 1u);
-    EXPECT_EQ(dev.zones[0].name, "DRAM");
-    EXPECT_EQ(dev.zones[0].type, ZONE_TYPE_LINEAR);
-    EXPECT_EQ(dev.zones[0].leds_count, 8u);
-    EXPECT_EQ(dev.GetLEDName(7), "DRAM LED 7");
+    EXPECT_EQ(dev.GetSerial(), "");
+    EXPECT_EQ(dev.GetActiveMode(), 0);
+    // name, value, flags, colours min/max/at start, colour mode, direction, speed min/max/default
+    const ModeRow modes[] = {
+        {"Direct", 0xFFFF, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Shift", 0x1F, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Gradient Shift", 0x2F, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Fill", 0x3F, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Stack", 0x4F, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Double Stack", 0x5F, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Breathing", 0x6F, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Motion Point", 0x7F, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Inside Out", 0x8F, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Color Step", 0x9F, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Water Wave (Color Blending)", 0xAF, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Flashing", 0xBF, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Static", 0xCF, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+    };
+    ExpectModeRows(dev.modes, modes);
+    ExpectModeBrightness(dev.modes, std::vector<BrightnessRow>(13, {0, 0, 0}));
+    const ZoneRow zones[] = {{"DRAM", ZONE_TYPE_LINEAR, 8, 8, 8, 0}};
+    ExpectZoneRows(dev.zones, zones);
+    std::vector<std::pair<std::string, uint32_t>> leds;
+    for(int i = 0; i < 8; i++)
+    {
+        leds.emplace_back("DRAM LED " + std::to_string(i), 0);
+    }
+    EXPECT_EQ(LEDNamesAndValues(dev.leds), leds);
 }
 
 TEST(CrucialTest, Traffic)
@@ -273,6 +326,22 @@ TEST(CrucialTest, Traffic)
     };
     const Case cases[] = {
         {"Direct colours: one block per channel", [](Module& m) { FirstLEDColour(*m.dev); }, direct},
+        {"every LED its own colour, each channel in its block", [](Module& m) {
+             SetDistinctColors(*m.dev);
+             m.dev->UpdateLEDs();
+         },
+         {"8300<01 04 07 0a 0d 10 13 16", "8340<02 05 08 0b 0e 11 14 17", "8380<03 06 09 0c 0f 12 15 18"}},
+        {"every LED its own effect colour", [](Module& m) {
+             m.Select("Breathing");
+             EXPECT_TRUE(WaitForDeviceIdle(*m.dev));
+             m.bus.ClearLog();
+             SetDistinctColors(*m.dev);
+             m.dev->UpdateLEDs();
+         },
+         Then(Then(Then(EffectLED(0, "01", "02", "03"), EffectLED(1, "04", "05", "06")),
+                   Then(EffectLED(2, "07", "08", "09"), EffectLED(3, "0a", "0b", "0c"))),
+              Then(Then(EffectLED(4, "0d", "0e", "0f"), EffectLED(5, "10", "11", "12")),
+                   Then(EffectLED(6, "13", "14", "15"), EffectLED(7, "16", "17", "18"))))},
         {"a failed block goes out byte by byte from the selected register", [](Module& m) {
              m.bus.FailNext(SimOp::BlockData);
              FirstLEDColour(*m.dev);

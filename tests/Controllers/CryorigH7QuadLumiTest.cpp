@@ -4,6 +4,7 @@
 #include "HexBytes.h"
 #include "HidTrafficWaits.h"
 #include "ModeRows.h"
+#include "ZoneRows.h"
 
 #include "Controllers/CryorigH7QuadLumiController/CryorigH7QuadLumiController.h"
 #include "Controllers/CryorigH7QuadLumiController/CryorigH7QuadLumiControllerDetect.h"
@@ -180,16 +181,14 @@ TEST(CryorigH7QuadLumiTest, IdentityZonesAndModes)
     EXPECT_EQ(dev->GetSerial(), "H7-0815");
     EXPECT_EQ(dev->GetVersion(), "1.2");
 
-    ASSERT_EQ(dev->zones.size(), 2u);
-    EXPECT_EQ(dev->zones[1].name, "Underglow");
-    EXPECT_EQ(dev->zones[1].type, ZONE_TYPE_LINEAR);
-    EXPECT_EQ(dev->zones[1].leds_min, 5u);
-    EXPECT_EQ(dev->zones[1].leds_max, 5u);
-    EXPECT_EQ(dev->zones[1].flags, 0u);
-    EXPECT_EQ(dev->GetLEDName(0), "Logo, LED 1");
-    EXPECT_EQ(dev->GetLEDName(9), "Underglow, LED 5");
-    EXPECT_EQ(dev->leds[4].value, 0u);
-    EXPECT_EQ(dev->leds[5].value, 1u);
+    const ZoneRow zones[] = {{"Logo", ZONE_TYPE_LINEAR, 5, 5, 5, 0}, {"Underglow", ZONE_TYPE_LINEAR, 5, 5, 5, 0}};
+    ExpectZoneRows(dev->zones, zones);
+    EXPECT_EQ(LEDNamesAndValues(dev->leds),
+              (std::vector<std::pair<std::string, uint32_t>>{
+                  {"Logo, LED 1", 0}, {"Logo, LED 2", 0}, {"Logo, LED 3", 0}, {"Logo, LED 4", 0}, {"Logo, LED 5", 0},
+                  {"Underglow, LED 1", 1}, {"Underglow, LED 2", 1}, {"Underglow, LED 3", 1}, {"Underglow, LED 4", 1},
+                  {"Underglow, LED 5", 1}}));
+    EXPECT_EQ(dev->active_mode, 0);
 
     const uint32_t MS = MODE_COLORS_MODE_SPECIFIC, R = MODE_DIRECTION_RIGHT;
     const ModeRow rows[] = {
