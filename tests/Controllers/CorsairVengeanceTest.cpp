@@ -1,8 +1,10 @@
 #include "AdapterHelpers.h"
 #include "DeviceIdle.h"
 #include "I2CFamilyDetection.h"
+#include "ModeRows.h"
 #include "SimulatedSMBus.h"
 #include "SMBusTraffic.h"
+#include "ZoneRows.h"
 
 #include "Controllers/Common/I2CHelpers.h"
 #include "SimulatedSpd.h"
@@ -133,13 +135,18 @@ TEST(CorsairVengeanceTest, IdentityAndZone)
     EXPECT_EQ(dev.GetDescription(), "Corsair Vengeance RGB Device");
     EXPECT_EQ(dev.GetLocation(), "I2C: SMBus 0, address 0x58");
     EXPECT_EQ(dev.GetDeviceType(), DEVICE_TYPE_DRAM);
-    ASSERT_EQ(dev.modes.size(), 3u);
-    EXPECT_EQ(dev.modes[dev.GetActiveMode()].name, "Static");
-    ASSERT_EQ(dev.zones.size(), 1u);
-    EXPECT_EQ(dev.zones[0].name, "Corsair Zone");
-    EXPECT_EQ(dev.zones[0].type, ZONE_TYPE_SINGLE);
-    EXPECT_EQ(dev.zones[0].leds_count, 1u);
-    EXPECT_EQ(dev.GetLEDName(0), "Corsair LED");
+    EXPECT_EQ(dev.GetVersion() + dev.GetSerial(), "");
+    EXPECT_EQ(dev.GetActiveMode(), 0);
+    const ModeRow modes[] = {
+        {"Static", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Fade", 1, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Pulse", 2, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+    };
+    ExpectModeRows(dev.modes, modes);
+    ExpectModeBrightness(dev.modes, std::vector<BrightnessRow>(3, {0, 0, 0}));
+    const ZoneRow zones[] = {{"Corsair Zone", ZONE_TYPE_SINGLE, 1, 1, 1, 0}};
+    ExpectZoneRows(dev.zones, zones);
+    EXPECT_EQ(LEDNamesAndValues(dev.leds), (std::vector<std::pair<std::string, uint32_t>>{{"Corsair LED", 0}}));
     // Construction sends nothing.
     EXPECT_TRUE(m.bus.Log().empty());
 }

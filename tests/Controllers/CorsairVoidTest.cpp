@@ -5,6 +5,7 @@
 #include "HidTraffic.h"
 #include "ManualClock.h"
 #include "ModeRows.h"
+#include "ZoneRows.h"
 
 #include "Controllers/CorsairVoidController/CorsairVoidControllerDetect.h"
 
@@ -83,12 +84,12 @@ TEST_F(CorsairVoidTest, IdentityAndEarcups)
     EXPECT_EQ(dev->GetSerial(), "VOID-9");
     const ModeRow modes[] = {{"Direct", 0, 0x20, 0, 0, 0, 1, 0, 0, 0, 0}};
     ASSERT_NO_FATAL_FAILURE(ExpectModeRows(dev->modes, modes));
-    ASSERT_EQ(dev->zones.size(), 2u);
-    EXPECT_EQ(dev->zones[0].name, "Left Earcup");
-    EXPECT_EQ(dev->zones[1].name, "Right Earcup");
-    ASSERT_EQ(dev->leds.size(), 2u);
-    EXPECT_EQ(dev->leds[0].name, "Left Earcup");
-    EXPECT_EQ(dev->leds[1].name, "Right Earcup");
+    ExpectModeBrightness(dev->modes, std::vector<BrightnessRow>{{0, 0, 0}});
+    const ZoneRow zones[] = {{"Left Earcup", ZONE_TYPE_SINGLE, 1, 1, 1, 0}, {"Right Earcup", ZONE_TYPE_SINGLE, 1, 1, 1, 0}};
+    ExpectZoneRows(dev->zones, zones);
+    EXPECT_EQ(LEDNamesAndValues(dev->leds),
+              (std::vector<std::pair<std::string, uint32_t>>{{"Left Earcup", 0}, {"Right Earcup", 0}}));
+    EXPECT_EQ(dev->GetVersion(), "");
     EXPECT_TRUE(HidTraffic(PATH).empty()) << "left alone until the first update";
 }
 
