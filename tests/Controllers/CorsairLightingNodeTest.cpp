@@ -11,6 +11,7 @@
 #include "LogRecorder.h"
 #include "ModeRows.h"
 #include "PauseWatchClock.h"
+#include "ZoneRows.h"
 
 #include "Controllers/CorsairLightingNodeController/CorsairLightingNodeControllerDetect.h"
 
@@ -173,27 +174,34 @@ TEST_F(CorsairLightingNodeTest, IdentityZonesAndModes)
         {"Rainbow", 0x0A, 0x211, 0, 0, 0, MODE_COLORS_NONE, 0, 2, 0, 1},
     };
     ExpectModeRows(dev->modes, rows);
-    for(size_t i = 1; i < std::size(rows); i++)
-    {
-        EXPECT_EQ(dev->modes[i].brightness_max, 100u);
-        EXPECT_EQ(dev->modes[i].brightness, 100u);
-    }
+    std::vector<BrightnessRow> brightness(std::size(rows), {0, 100, 100});
+    brightness[0] = {0, 0, 0};    // Direct
+    ExpectModeBrightness(dev->modes, brightness);
     // Each zone has its own copy of every mode but Direct, without brightness.
+    std::vector<ModeRow> zone_rows(std::begin(rows) + 1, std::end(rows));
+    for(ModeRow& r : zone_rows)
+    {
+        r.flags &= ~0x10u;
+    }
     for(const zone& z : dev->zones)
     {
-        ASSERT_EQ(z.modes.size(), 11u);
-        EXPECT_EQ(z.modes[0].name, "Rainbow Wave");
-        EXPECT_EQ(z.modes[0].flags, 0x203u);
-        EXPECT_EQ(z.modes[10].name, "Rainbow");
+        SCOPED_TRACE(z.name);
+        ExpectModeRows(z.modes, zone_rows);
     }
 
     // Resizing the second zone after the first: LEDs named per zone, mapped to it.
     dev->ResizeZone(0, 5);
     dev->ResizeZone(1, 10);
-    ASSERT_EQ(dev->leds.size(), 15u);
-    EXPECT_EQ(dev->GetLEDName(4), "Corsair RGB Header 1, LED 5");
-    EXPECT_EQ(dev->GetLEDName(5), "Corsair RGB Header 2, LED 1");
-    EXPECT_EQ(dev->GetLEDName(14), "Corsair RGB Header 2, LED 10");
+    std::vector<std::pair<std::string, uint32_t>> leds;
+    for(int m = 1; m <= 5; m++)
+    {
+        leds.emplace_back("Corsair RGB Header 1, LED " + std::to_string(m), 0);
+    }
+    for(int m = 1; m <= 10; m++)
+    {
+        leds.emplace_back("Corsair RGB Header 2, LED " + std::to_string(m), 0);
+    }
+    EXPECT_EQ(LEDNamesAndValues(dev->leds), leds);
 }
 
 TEST_F(CorsairLightingNodeTest, FirmwareVersionFromTheReply)
@@ -243,6 +251,14 @@ TEST_F(CorsairLightingNodeTest, DirectColoursInThreePlanesOfFiftyLeds)
          DirectLines("00", {"00 32 00" + R50, "00 32 01" + G50, "00 32 02" + B50, "32 32 00" + R50, "32 32 01" + G50,
                             "32 32 02" + B50, "64 14 00" + RepeatBytes(20, "01"), "64 14 01" + RepeatBytes(20, "02"),
                             "64 14 02" + RepeatBytes(20, "03")})},
+        {"each LED its own colour, plane by plane",
+         [](RGBController& d) {
+             d.ResizeZone(0, 3);
+             SetDistinctColors(d);
+             FakeHid::ClearReports();
+             d.UpdateZoneLEDs(0);
+         },
+         DirectLines("00", {"00 03 00 01 04 07", "00 03 01 02 05 08", "00 03 02 03 06 09"})},
         {"a single LED updates its own zone", [&](RGBController& d) { sized(5, 1)(d); d.UpdateSingleLED(5); },
          DirectLines("01", {"00 01 00 01", "00 01 01 02", "00 01 02 03"})},
         {"a hardware mode sends no colours",
