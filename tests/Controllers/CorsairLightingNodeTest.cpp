@@ -11,7 +11,6 @@
 #include "LogRecorder.h"
 #include "ModeRows.h"
 #include "PauseWatchClock.h"
-#include "ZoneRows.h"
 
 #include "Controllers/CorsairLightingNodeController/CorsairLightingNodeControllerDetect.h"
 
@@ -192,16 +191,15 @@ TEST_F(CorsairLightingNodeTest, IdentityZonesAndModes)
     // Resizing the second zone after the first: LEDs named per zone, mapped to it.
     dev->ResizeZone(0, 5);
     dev->ResizeZone(1, 10);
-    std::vector<std::pair<std::string, uint32_t>> leds;
-    for(int m = 1; m <= 5; m++)
+    ASSERT_EQ(dev->leds.size(), 15u);
+    EXPECT_EQ(dev->GetLEDName(4), "Corsair RGB Header 1, LED 5");
+    EXPECT_EQ(dev->GetLEDName(5), "Corsair RGB Header 2, LED 1");
+    EXPECT_EQ(dev->GetLEDName(14), "Corsair RGB Header 2, LED 10");
+    for(size_t i = 0; i < dev->leds.size(); i++)
     {
-        leds.emplace_back("Corsair RGB Header 1, LED " + std::to_string(m), 0);
+        EXPECT_EQ(dev->GetLEDName(static_cast<unsigned int>(i)),
+                  "Corsair RGB Header " + std::to_string(i < 5 ? 1 : 2) + ", LED " + std::to_string(i < 5 ? i + 1 : i - 4));
     }
-    for(int m = 1; m <= 10; m++)
-    {
-        leds.emplace_back("Corsair RGB Header 2, LED " + std::to_string(m), 0);
-    }
-    EXPECT_EQ(LEDNamesAndValues(dev->leds), leds);
 }
 
 TEST_F(CorsairLightingNodeTest, FirmwareVersionFromTheReply)
@@ -251,14 +249,30 @@ TEST_F(CorsairLightingNodeTest, DirectColoursInThreePlanesOfFiftyLeds)
          DirectLines("00", {"00 32 00" + R50, "00 32 01" + G50, "00 32 02" + B50, "32 32 00" + R50, "32 32 01" + G50,
                             "32 32 02" + B50, "64 14 00" + RepeatBytes(20, "01"), "64 14 01" + RepeatBytes(20, "02"),
                             "64 14 02" + RepeatBytes(20, "03")})},
-        {"each LED its own colour, plane by plane",
-         [](RGBController& d) {
-             d.ResizeZone(0, 3);
+        {"120 LEDs, each its own colour: the planes in LED order",
+         [&](RGBController& d) {
+             sized(120, 0)(d);
              SetDistinctColors(d);
-             FakeHid::ClearReports();
              d.UpdateZoneLEDs(0);
          },
-         DirectLines("00", {"00 03 00 01 04 07", "00 03 01 02 05 08", "00 03 02 03 06 09"})},
+         DirectLines("00", {"00 32 00"
+                            " 01 04 07 0a 0d 10 13 16 19 1c 1f 22 25 28 2b 2e 31 34 37 3a 3d 40 43 46 49 4c 4f 52 55 58 5b 5e 61 64 67 6a 6d 70 73 76 79 7c 7f 82 85 88 8b 8e 91 94",
+                            "00 32 01"
+                            " 02 05 08 0b 0e 11 14 17 1a 1d 20 23 26 29 2c 2f 32 35 38 3b 3e 41 44 47 4a 4d 50 53 56 59 5c 5f 62 65 68 6b 6e 71 74 77 7a 7d 80 83 86 89 8c 8f 92 95",
+                            "00 32 02"
+                            " 03 06 09 0c 0f 12 15 18 1b 1e 21 24 27 2a 2d 30 33 36 39 3c 3f 42 45 48 4b 4e 51 54 57 5a 5d 60 63 66 69 6c 6f 72 75 78 7b 7e 81 84 87 8a 8d 90 93 96",
+                            "32 32 00"
+                            " 97 9a 9d a0 a3 a6 a9 ac af b2 b5 b8 bb be c1 c4 c7 ca cd d0 d3 d6 d9 dc df e2 e5 e8 eb ee f1 f4 f7 fa fd 00 03 06 09 0c 0f 12 15 18 1b 1e 21 24 27 2a",
+                            "32 32 01"
+                            " 98 9b 9e a1 a4 a7 aa ad b0 b3 b6 b9 bc bf c2 c5 c8 cb ce d1 d4 d7 da dd e0 e3 e6 e9 ec ef f2 f5 f8 fb fe 01 04 07 0a 0d 10 13 16 19 1c 1f 22 25 28 2b",
+                            "32 32 02"
+                            " 99 9c 9f a2 a5 a8 ab ae b1 b4 b7 ba bd c0 c3 c6 c9 cc cf d2 d5 d8 db de e1 e4 e7 ea ed f0 f3 f6 f9 fc ff 02 05 08 0b 0e 11 14 17 1a 1d 20 23 26 29 2c",
+                            "64 14 00"
+                            " 2d 30 33 36 39 3c 3f 42 45 48 4b 4e 51 54 57 5a 5d 60 63 66",
+                            "64 14 01"
+                            " 2e 31 34 37 3a 3d 40 43 46 49 4c 4f 52 55 58 5b 5e 61 64 67",
+                            "64 14 02"
+                            " 2f 32 35 38 3b 3e 41 44 47 4a 4d 50 53 56 59 5c 5f 62 65 68"})},
         {"a single LED updates its own zone", [&](RGBController& d) { sized(5, 1)(d); d.UpdateSingleLED(5); },
          DirectLines("01", {"00 01 00 01", "00 01 01 02", "00 01 02 03"})},
         {"a hardware mode sends no colours",

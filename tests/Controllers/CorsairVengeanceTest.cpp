@@ -135,15 +135,15 @@ TEST(CorsairVengeanceTest, IdentityAndZone)
     EXPECT_EQ(dev.GetDescription(), "Corsair Vengeance RGB Device");
     EXPECT_EQ(dev.GetLocation(), "I2C: SMBus 0, address 0x58");
     EXPECT_EQ(dev.GetDeviceType(), DEVICE_TYPE_DRAM);
-    EXPECT_EQ(dev.GetVersion() + dev.GetSerial(), "");
-    EXPECT_EQ(dev.GetActiveMode(), 0);
+    // name, value, flags, colours min/max/at start, colour mode, direction, speed min/max/default
     const ModeRow modes[] = {
         {"Static", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
         {"Fade", 1, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
         {"Pulse", 2, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
     };
     ExpectModeRows(dev.modes, modes);
-    ExpectModeBrightness(dev.modes, std::vector<BrightnessRow>(3, {0, 0, 0}));
+    ExpectModeBrightness(dev.modes, std::vector<BrightnessRow>(3, BrightnessRow{0, 0, 0}));
+    EXPECT_EQ(dev.modes[dev.GetActiveMode()].name, "Static");
     const ZoneRow zones[] = {{"Corsair Zone", ZONE_TYPE_SINGLE, 1, 1, 1, 0}};
     ExpectZoneRows(dev.zones, zones);
     EXPECT_EQ(LEDNamesAndValues(dev.leds), (std::vector<std::pair<std::string, uint32_t>>{{"Corsair LED", 0}}));

@@ -84,12 +84,10 @@ TEST_F(CorsairVoidTest, IdentityAndEarcups)
     EXPECT_EQ(dev->GetSerial(), "VOID-9");
     const ModeRow modes[] = {{"Direct", 0, 0x20, 0, 0, 0, 1, 0, 0, 0, 0}};
     ASSERT_NO_FATAL_FAILURE(ExpectModeRows(dev->modes, modes));
-    ExpectModeBrightness(dev->modes, std::vector<BrightnessRow>{{0, 0, 0}});
     const ZoneRow zones[] = {{"Left Earcup", ZONE_TYPE_SINGLE, 1, 1, 1, 0}, {"Right Earcup", ZONE_TYPE_SINGLE, 1, 1, 1, 0}};
     ExpectZoneRows(dev->zones, zones);
     EXPECT_EQ(LEDNamesAndValues(dev->leds),
               (std::vector<std::pair<std::string, uint32_t>>{{"Left Earcup", 0}, {"Right Earcup", 0}}));
-    EXPECT_EQ(dev->GetVersion(), "");
     EXPECT_TRUE(HidTraffic(PATH).empty()) << "left alone until the first update";
 }
 

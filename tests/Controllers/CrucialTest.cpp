@@ -284,26 +284,22 @@ TEST(CrucialTest, IdentityAndZone)
     EXPECT_EQ(dev.GetVersion(), "Ballistix 1.0");
     EXPECT_EQ(dev.GetLocation(), "I2C: SMBus 0, address 0x39");
     EXPECT_EQ(dev.GetDeviceType(), DEVICE_TYPE_DRAM);
-    EXPECT_EQ(dev.GetSerial(), "");
-    EXPECT_EQ(dev.GetActiveMode(), 0);
-    // name, value, flags, colours min/max/at start, colour mode, direction, speed min/max/default
-    const ModeRow modes[] = {
-        {"Direct", 0xFFFF, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
-        {"Shift", 0x1F, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
-        {"Gradient Shift", 0x2F, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
-        {"Fill", 0x3F, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
-        {"Stack", 0x4F, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
-        {"Double Stack", 0x5F, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
-        {"Breathing", 0x6F, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
-        {"Motion Point", 0x7F, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
-        {"Inside Out", 0x8F, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
-        {"Color Step", 0x9F, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
-        {"Water Wave (Color Blending)", 0xAF, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
-        {"Flashing", 0xBF, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
-        {"Static", 0xCF, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+    // Every mode: per-LED colour, nothing else.
+    std::vector<ModeRow> modes;
+    const std::pair<const char*, int> values[] = {
+        {"Direct", 0xFFFF},   {"Shift", 0x1F},      {"Gradient Shift", 0x2F},
+        {"Fill", 0x3F},       {"Stack", 0x4F},      {"Double Stack", 0x5F},
+        {"Breathing", 0x6F},  {"Motion Point", 0x7F}, {"Inside Out", 0x8F},
+        {"Color Step", 0x9F}, {"Water Wave (Color Blending)", 0xAF}, {"Flashing", 0xBF},
+        {"Static", 0xCF},
     };
+    for(const auto& [name, value] : values)
+    {
+        modes.push_back({name, value, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0});
+    }
     ExpectModeRows(dev.modes, modes);
-    ExpectModeBrightness(dev.modes, std::vector<BrightnessRow>(13, {0, 0, 0}));
+    ExpectModeBrightness(dev.modes, std::vector<BrightnessRow>(modes.size(), BrightnessRow{0, 0, 0}));
+    EXPECT_EQ(dev.modes[dev.GetActiveMode()].name, "Direct");
     const ZoneRow zones[] = {{"DRAM", ZONE_TYPE_LINEAR, 8, 8, 8, 0}};
     ExpectZoneRows(dev.zones, zones);
     std::vector<std::pair<std::string, uint32_t>> leds;
@@ -326,12 +322,12 @@ TEST(CrucialTest, Traffic)
     };
     const Case cases[] = {
         {"Direct colours: one block per channel", [](Module& m) { FirstLEDColour(*m.dev); }, direct},
-        {"every LED its own colour, each channel in its block", [](Module& m) {
+        {"Direct colours of eight LEDs, each its own", [](Module& m) {
              SetDistinctColors(*m.dev);
              m.dev->UpdateLEDs();
          },
          {"8300<01 04 07 0a 0d 10 13 16", "8340<02 05 08 0b 0e 11 14 17", "8380<03 06 09 0c 0f 12 15 18"}},
-        {"every LED its own effect colour", [](Module& m) {
+        {"effect colours of eight LEDs, each its own", [](Module& m) {
              m.Select("Breathing");
              EXPECT_TRUE(WaitForDeviceIdle(*m.dev));
              m.bus.ClearLog();

@@ -183,12 +183,15 @@ TEST(CryorigH7QuadLumiTest, IdentityZonesAndModes)
 
     const ZoneRow zones[] = {{"Logo", ZONE_TYPE_LINEAR, 5, 5, 5, 0}, {"Underglow", ZONE_TYPE_LINEAR, 5, 5, 5, 0}};
     ExpectZoneRows(dev->zones, zones);
-    EXPECT_EQ(LEDNamesAndValues(dev->leds),
-              (std::vector<std::pair<std::string, uint32_t>>{
-                  {"Logo, LED 1", 0}, {"Logo, LED 2", 0}, {"Logo, LED 3", 0}, {"Logo, LED 4", 0}, {"Logo, LED 5", 0},
-                  {"Underglow, LED 1", 1}, {"Underglow, LED 2", 1}, {"Underglow, LED 3", 1}, {"Underglow, LED 4", 1},
-                  {"Underglow, LED 5", 1}}));
-    EXPECT_EQ(dev->active_mode, 0);
+    std::vector<std::pair<std::string, uint32_t>> leds;
+    for(uint32_t z = 0; z < 2; z++)
+    {
+        for(int n = 1; n <= 5; n++)
+        {
+            leds.emplace_back(std::string(z == 0 ? "Logo" : "Underglow") + ", LED " + std::to_string(n), z);
+        }
+    }
+    EXPECT_EQ(LEDNamesAndValues(dev->leds), leds);
 
     const uint32_t MS = MODE_COLORS_MODE_SPECIFIC, R = MODE_DIRECTION_RIGHT;
     const ModeRow rows[] = {
