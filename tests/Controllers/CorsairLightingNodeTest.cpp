@@ -173,18 +173,19 @@ TEST_F(CorsairLightingNodeTest, IdentityZonesAndModes)
         {"Rainbow", 0x0A, 0x211, 0, 0, 0, MODE_COLORS_NONE, 0, 2, 0, 1},
     };
     ExpectModeRows(dev->modes, rows);
-    for(size_t i = 1; i < std::size(rows); i++)
-    {
-        EXPECT_EQ(dev->modes[i].brightness_max, 100u);
-        EXPECT_EQ(dev->modes[i].brightness, 100u);
-    }
+    std::vector<BrightnessRow> brightness(std::size(rows), {0, 100, 100});
+    brightness[0] = {0, 0, 0};    // Direct
+    ExpectModeBrightness(dev->modes, brightness);
     // Each zone has its own copy of every mode but Direct, without brightness.
+    std::vector<ModeRow> zone_rows(std::begin(rows) + 1, std::end(rows));
+    for(ModeRow& r : zone_rows)
+    {
+        r.flags &= ~0x10u;
+    }
     for(const zone& z : dev->zones)
     {
-        ASSERT_EQ(z.modes.size(), 11u);
-        EXPECT_EQ(z.modes[0].name, "Rainbow Wave");
-        EXPECT_EQ(z.modes[0].flags, 0x203u);
-        EXPECT_EQ(z.modes[10].name, "Rainbow");
+        SCOPED_TRACE(z.name);
+        ExpectModeRows(z.modes, zone_rows);
     }
 
     // Resizing the second zone after the first: LEDs named per zone, mapped to it.

@@ -302,10 +302,12 @@ TEST_F(CorsairV1ProtocolTest, OneReportDevices)
         {"mousemat: 15 colours", {PAD}, colour_leds({{0, a}, {14, b}}),
          "output 00 07 22 0f 00 01 02 03" + RepeatBytes(13, "00 00 00") + " 0a 0b 0c /65"},
         {"stand: nine colours, the logo fifth", {PAD, 0x34, 0x0A},
-         colour_leds({{0, ToRGBColor(1, 1, 1)}, {1, ToRGBColor(2, 2, 2)}, {2, ToRGBColor(3, 3, 3)},
-                      {3, ToRGBColor(4, 4, 4)}, {4, ToRGBColor(5, 5, 5)}, {5, ToRGBColor(6, 6, 6)},
-                      {6, ToRGBColor(7, 7, 7)}, {7, ToRGBColor(8, 8, 8)}, {8, ToRGBColor(9, 9, 9)}}),
-         "output 00 07 22 09 00 01 01 01 02 02 02 03 03 03 04 04 04 09 09 09 05 05 05 06 06 06 07 07 07 08 08 08 /65"},
+         colour_leds({{0, ToRGBColor(0x01, 0x02, 0x03)}, {1, ToRGBColor(0x11, 0x12, 0x13)},
+                      {2, ToRGBColor(0x21, 0x22, 0x23)}, {3, ToRGBColor(0x31, 0x32, 0x33)},
+                      {4, ToRGBColor(0x41, 0x42, 0x43)}, {5, ToRGBColor(0x51, 0x52, 0x53)},
+                      {6, ToRGBColor(0x61, 0x62, 0x63)}, {7, ToRGBColor(0x71, 0x72, 0x73)},
+                      {8, ToRGBColor(0x81, 0x82, 0x83)}}),
+         "output 00 07 22 09 00 01 02 03 11 12 13 21 22 23 31 32 33 81 82 83 41 42 43 51 52 53 61 62 63 71 72 73 /65"},
     };
     for(const Case& c : cases)
     {

@@ -1,12 +1,15 @@
+#include "AdapterHelpers.h"
 #include "FakeClock.h"
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 #include "IdentityRow.h"
+#include "MatrixRows.h"
 #include "ModeRows.h"
+#include "ZoneRows.h"
 
 #include "Controllers/CougarController/CougarControllerDetect.h"
 #include "Controllers/CougarController/CougarKeyboardController.h"
-#include "Controllers/CougarController/CougarTables.h"
+#include "Controllers/CougarController/CougarRevengerSTController.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +36,47 @@ const FakeHid::VirtualDevice MOUSE = [] {
 
 const char* KEYBOARD_NAME = "Cougar 700K EVO Gaming Keyboard";
 const char* MOUSE_NAME    = "Cougar Revenger ST";
+
+// The keyboard's keys in LED order with their frame key codes, and its
+// matrix, as the keyboard's table gives them.
+struct Key
+{
+    const char* name;
+    uint8_t     code;
+};
+const Key KEYS[113] = {
+    {"Key: Escape", 0}, {"Key: F1", 9}, {"Key: F2", 18}, {"Key: F3", 27}, {"Key: F4", 36}, {"Key: F5", 45},
+    {"Key: F6", 54}, {"Key: F7", 63}, {"Key: F8", 72}, {"Key: F9", 81}, {"Key: F10", 90}, {"Key: F11", 99},
+    {"Key: F12", 108}, {"Key: Print Screen", 117}, {"Key: Scroll Lock", 126}, {"Key: Pause/Break", 15},
+    {"Key: Media Play/Pause", 135}, {"Key: Media Volume -", 140}, {"Key: Media Volume +", 141},
+    {"Key: Media Mute", 142}, {"Key: `", 1}, {"Key: 1", 10}, {"Key: 2", 19}, {"Key: 3", 28}, {"Key: 4", 37},
+    {"Key: 5", 46}, {"Key: 6", 55}, {"Key: 7", 64}, {"Key: 8", 73}, {"Key: 9", 82}, {"Key: 0", 91}, {"Key: -", 100},
+    {"Key: =", 109}, {"Key: Backspace", 127}, {"Key: Insert", 128}, {"Key: Home", 24}, {"Key: Page Up", 33},
+    {"Key: Num Lock", 42}, {"Key: Number Pad /", 51}, {"Key: Number Pad *", 60}, {"Key: Number Pad -", 69},
+    {"Key: Tab", 2}, {"Key: Q", 11}, {"Key: W", 20}, {"Key: E", 29}, {"Key: R", 38}, {"Key: T", 47}, {"Key: Y", 56},
+    {"Key: U", 65}, {"Key: I", 74}, {"Key: O", 83}, {"Key: P", 92}, {"Key: [", 101}, {"Key: ]", 110},
+    {"Key: \\ (ANSI)", 119}, {"Key: Delete", 129}, {"Key: End", 78}, {"Key: Page Down", 87},
+    {"Key: Number Pad 7", 96}, {"Key: Number Pad 8", 105}, {"Key: Number Pad 9", 16}, {"Key: Number Pad +", 25},
+    {"Key: Caps Lock", 3}, {"Key: A", 12}, {"Key: S", 21}, {"Key: D", 30}, {"Key: F", 39}, {"Key: G", 48},
+    {"Key: H", 57}, {"Key: J", 66}, {"Key: K", 75}, {"Key: L", 84}, {"Key: ;", 93}, {"Key: '", 102},
+    {"Key: Enter", 120}, {"Key: Number Pad 4", 34}, {"Key: Number Pad 5", 43}, {"Key: Number Pad 6", 52},
+    {"Key: Left Shift", 4}, {"Key: Z", 22}, {"Key: X", 31}, {"Key: C", 40}, {"Key: V", 49}, {"Key: B", 58},
+    {"Key: N", 67}, {"Key: M", 76}, {"Key: ,", 85}, {"Key: .", 94}, {"Key: /", 103}, {"Key: Right Shift", 121},
+    {"Key: Up Arrow", 130}, {"Key: Number Pad 1", 70}, {"Key: Number Pad 2", 79}, {"Key: Number Pad 3", 88},
+    {"Key: Number Pad Enter", 106}, {"Key: Left Control", 5}, {"Key: Left Windows", 14}, {"Key: Left Alt", 23},
+    {"Key: Space", 50}, {"Key: Right Alt", 86}, {"Key: Right Windows", 95}, {"Key: Right Fn", 104},
+    {"Key: Right Control", 113}, {"Key: Left Arrow", 122}, {"Key: Down Arrow", 131}, {"Key: Right Arrow", 132},
+    {"Key: Number Pad 0", 133}, {"Key: Number Pad .", 97}, {"Key: G1", 147}, {"Key: G2", 148}, {"Key: G3", 149},
+    {"Key: G4", 150}, {"Key: G5", 151},
+};
+const char* const KEY_MATRIX[6] = {
+    ".   0  .   1  2  3  4  5  6  7  8  .  9  10  11  12  13  14  15  16  17  18  19",
+    "108 20 21  22 23 24 25 26 27 28 29 30 31 32  33  .   34  35  36  37  38  39  40",
+    "109 41 .   42 43 44 45 46 47 48 49 50 51 52  53  54  55  56  57  58  59  60  61",
+    "110 62 .   63 64 65 66 67 68 69 70 71 72 73  .   74  .   .   .   75  76  77  .",
+    "111 78 .   79 80 81 82 83 84 85 86 87 88 .   89  .   .   90  .   91  92  93  94",
+    "112 95 96  97 .  .  .  98 .  .  .  99 100 .  101 102 103 104 105 106 .   107 .",
+};
 
 class CougarDetectionTest
     : public HIDFamilyDetectionTest<&DetectCougarKeyboardControllers, &DetectCougarRevengerSTControllers>
@@ -100,16 +144,15 @@ TEST(CougarKeyboardTest, IdentityAndZone)
     ASSERT_NE(dev, nullptr);
     ExpectIdentity(*dev, {KEYBOARD_NAME, "Cougar", "Cougar Keyboard Device", "", "EVO-1", "HID: /dev/hidraw20",
                           DEVICE_TYPE_KEYBOARD});
-    ASSERT_EQ(dev->zones.size(), 1u);
-    const zone& z = dev->zones[0];
-    EXPECT_EQ(z.name, "Keyboard");
-    EXPECT_EQ(z.type, ZONE_TYPE_MATRIX);
-    EXPECT_EQ(z.leds_count, 113u);
-    ASSERT_EQ(z.matrix_map.map.size(), 6u * 23u);
-    EXPECT_EQ(z.matrix_map.map[22], 19u);            // Media Mute, top right
-    EXPECT_EQ(z.matrix_map.map[5 * 23], 112u);       // G5, bottom left
-    EXPECT_EQ(dev->GetLEDName(112), "Key: G5");
-    EXPECT_EQ(dev->leds[112].value, 112u);
+    const ZoneRow zones[] = {{"Keyboard", ZONE_TYPE_MATRIX, 113, 113, 113, 0}};
+    ExpectZoneRows(dev->zones, zones);
+    ExpectMatrixRows(dev->zones[0].matrix_map, KEY_MATRIX, 23);
+    std::vector<std::pair<std::string, uint32_t>> leds;
+    for(uint32_t i = 0; i < 113; i++)
+    {
+        leds.emplace_back(KEYS[i].name, i);
+    }
+    EXPECT_EQ(LEDNamesAndValues(dev->leds), leds);
     EXPECT_TRUE(HidTraffic(KEYBOARD_PATH).empty());
     // Speeds run downward, 10 the slowest.
     const ModeRow modes[] = {
@@ -128,7 +171,9 @@ TEST(CougarKeyboardTest, IdentityAndZone)
         {"Off", 12, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
     };
     ExpectModeRows(dev->modes, modes);
-    EXPECT_EQ(dev->modes[1].brightness, 100u);
+    std::vector<BrightnessRow> brightness(13, {0, 100, 100});
+    brightness.front() = brightness.back() = {0, 0, 0};    // Direct and Off have none
+    ExpectModeBrightness(dev->modes, brightness);
     dev.reset();
     FakeHid::Reset();
 }
@@ -138,10 +183,7 @@ TEST(CougarKeyboardTest, FullUpdateIsNineFramesWithStaleEntriesInTheLast)
     FakeClock                      clock;
     std::unique_ptr<RGBController> dev = DetectOnFake(DetectCougarKeyboardControllers, KEYBOARD, KEYBOARD_NAME);
     ASSERT_NE(dev, nullptr);
-    for(uint32_t i = 0; i < 113; i++)
-    {
-        dev->SetColor(i, ToRGBColor(i, 0x40, 0x80));
-    }
+    SetDistinctColors(*dev);    // LED i: 3i+1, 3i+2, 3i+3
     dev->UpdateLEDs();
     ASSERT_TRUE(WaitForDeviceIdle(*dev));
 
@@ -153,13 +195,22 @@ TEST(CougarKeyboardTest, FullUpdateIsNineFramesWithStaleEntriesInTheLast)
         ASSERT_EQ(f.size(), 65u);
         EXPECT_EQ(Hex({f.begin(), f.begin() + 8}), "00 14 2c 0b 00 ff 64 00");    // Direct in every frame
     }
-    EXPECT_EQ(Hex(Entry(frames[0], 0)), "00 00 40 80");    // Escape
+    EXPECT_EQ(Hex(Entry(frames[0], 0)), "00 01 02 03");    // Escape
+    EXPECT_EQ(Hex(Entry(frames[0], 1)), "09 04 05 06");    // F1
+    for(std::size_t led = 0; led < 112; led++)
+    {
+        const auto v = static_cast<uint8_t>(3 * led);
+        EXPECT_EQ(Entry(frames[led / 14], led % 14),
+                  (std::vector<uint8_t>{KEYS[led].code, static_cast<uint8_t>(v + 1), static_cast<uint8_t>(v + 2),
+                                        static_cast<uint8_t>(v + 3)}))
+            << "LED " << led;
+    }
     // The last frame: G5 (code 151), then LEDs 99 to 111 again from the frame before.
-    EXPECT_EQ(Hex(Entry(frames[8], 0)), "97 70 40 80");
+    EXPECT_EQ(Hex(Entry(frames[8], 0)), "97 51 52 53");
     for(std::size_t n = 1; n < 14; n++)
     {
         EXPECT_EQ(Entry(frames[8], n), Entry(frames[7], n)) << n;
-        EXPECT_EQ(Entry(frames[8], n)[0], COUGAR_700K_EVO_KEYS[98 + n].code) << n;
+        EXPECT_EQ(Entry(frames[8], n)[0], KEYS[98 + n].code) << n;
     }
     EXPECT_EQ(clock.Sleeps(), std::vector<Clock::duration>(9, 1ms));
     dev.reset();
@@ -254,9 +305,12 @@ TEST(CougarRevengerSTTest, IdentityZonesAndStart)
     ASSERT_NE(dev, nullptr);
     ExpectIdentity(*dev, {MOUSE_NAME, "Cougar", "Cougar Revenger ST Device", "", "ST-2", "HID: /dev/hidraw21",
                           DEVICE_TYPE_MOUSE});
-    ASSERT_EQ(dev->zones.size(), 3u);
-    EXPECT_EQ(dev->zones[1].name, "Mouse wheel");
-    EXPECT_EQ(dev->GetLEDName(2), "LED 3");
+    const ZoneRow zones[] = {{"Bottom", ZONE_TYPE_LINEAR, 1, 1, 1, 0},
+                             {"Mouse wheel", ZONE_TYPE_LINEAR, 1, 1, 1, 0},
+                             {"Logo", ZONE_TYPE_LINEAR, 1, 1, 1, 0}};
+    ExpectZoneRows(dev->zones, zones);
+    EXPECT_EQ(LEDNamesAndValues(dev->leds),
+              (std::vector<std::pair<std::string, uint32_t>>{{"LED 1", 0}, {"LED 2", 0}, {"LED 3", 0}}));
     const ModeRow modes[] = {
         {"Direct", 1, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
         {"Off", 0, 0x10, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
@@ -265,13 +319,37 @@ TEST(CougarRevengerSTTest, IdentityZonesAndStart)
         {"Flow", 3, 0x53, 7, 7, 7, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 15, 0, 0},
     };
     ExpectModeRows(dev->modes, modes);
-    EXPECT_EQ(dev->modes[0].brightness, 255u);
-    EXPECT_EQ(dev->modes[1].brightness_max, 0u);
+    const BrightnessRow brightness[] = {{0, 255, 255}, {0, 0, 0}, {0, 255, 255}, {0, 255, 255}, {0, 255, 255}};
+    ExpectModeBrightness(dev->modes, brightness);
     // Every area to direct mode before the adapter exists.
     EXPECT_EQ(RegisterWrites(MOUSE_PATH), (std::vector<std::string>{"0177=01", "0055=01", "00e6=01"}));
     EXPECT_EQ(HidTraffic(MOUSE_PATH)[0], "feature 00 c4 0f 00 77 01 01 /9");
     dev.reset();
     FakeHid::Reset();
+}
+
+TEST(CougarRevengerSTTest, RegisterTable)
+{
+    // Per mode number: mode, first colour, brightness and speed registers of the bottom, wheel and logo.
+    const std::map<uint8_t, CougarRevengerSTRegisters> table = {
+        {0, {{0x0177, 0x0055, 0x00E6}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
+        {1, {{0x0177, 0x0055, 0x00E6}, {0x0179, 0x0057, 0x00E8}, {0x0178, 0x0056, 0x00E7}, {0x0100, 0, 0}}},
+        {2, {{0x0177, 0x0055, 0x00E6}, {0x0185, 0x0063, 0x00F4}, {0x0184, 0x0062, 0x00F3}, {0x017C, 0x005A, 0x00EB}}},
+        {4, {{0x0177, 0x0055, 0x00E6}, {0x01B0, 0x008E, 0x011F}, {0x01AF, 0x008D, 0x011E}, {0x01AD, 0x008B, 0x011C}}},
+        {9, {{0x0177, 0, 0x00E6}, {0x01B0, 0, 0x011F}, {0x01AF, 0, 0x011E}, {0x01AD, 0, 0x011C}}},
+        {11, {{0x0177, 0, 0x00E6}, {0x01B0, 0, 0x011F}, {0x01AF, 0, 0x011E}, {0x01AD, 0, 0x011C}}},
+    };
+    ASSERT_EQ(CougarRevengerSTRegisterTable.size(), table.size());
+    for(const auto& [number, want] : table)
+    {
+        SCOPED_TRACE(static_cast<int>(number));
+        ASSERT_EQ(CougarRevengerSTRegisterTable.count(number), 1u);
+        const CougarRevengerSTRegisters& got = CougarRevengerSTRegisterTable.at(number);
+        EXPECT_EQ(got.mode, want.mode);
+        EXPECT_EQ(got.color, want.color);
+        EXPECT_EQ(got.brightness, want.brightness);
+        EXPECT_EQ(got.speed, want.speed);
+    }
 }
 
 TEST(CougarRevengerSTTest, Traffic)
@@ -285,12 +363,14 @@ TEST(CougarRevengerSTTest, Traffic)
     };
     const Case cases[] = {
         {"a colour update is four writes per area and no commit", [](RGBController& d) {
-             d.SetAllColors(ToRGBColor(0x11, 0x22, 0x33));
+             d.SetColor(0, ToRGBColor(0x11, 0x22, 0x33));
+             d.SetColor(1, ToRGBColor(0x44, 0x55, 0x66));
+             d.SetColor(2, ToRGBColor(0x77, 0x88, 0x99));
              d.UpdateLEDs();
          },
          {},
-         {"0179=11", "017a=22", "017b=33", "0178=ff", "0057=11", "0058=22", "0059=33", "0056=ff", "00e8=11",
-          "00e9=22", "00ea=33", "00e7=ff"}},
+         {"0179=11", "017a=22", "017b=33", "0178=ff", "0057=44", "0058=55", "0059=66", "0056=ff", "00e8=77",
+          "00e9=88", "00ea=99", "00e7=ff"}},
         {"Breathing on the logo crosses into 0x01xx", [](RGBController& d) {
              d.SetModeColor(2, 3, ToRGBColor(0xA1, 0xA2, 0xA3));
              d.SetModeBrightness(2, 0x80);

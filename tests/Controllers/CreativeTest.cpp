@@ -1,6 +1,10 @@
-#include "HIDFamilyDetection.h"
+#include "AdapterHelpers.h"
 #include "FamilyDetection.h"
+#include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
+#include "IdentityRow.h"
+#include "ModeRows.h"
+#include "ZoneRows.h"
 
 #include "Controllers/CreativeController/CreativeSoundBlasterAE5Controller.h"
 #include "Controllers/CreativeController/CreativeSoundBlasterXG6ControllerDetect.h"
@@ -40,6 +44,22 @@ TEST(CreativeTest, G6SendsThreeReportsPerUpdate)
          G6Update("00 33 22 11")},
     };
     ExpectTrafficTable(DetectCreativeSoundBlasterXG6Controllers, G6, G6_NAME, cases);
+}
+
+TEST(CreativeTest, G6ModeZoneAndLED)
+{
+    std::unique_ptr<RGBController> dev = DetectOnFake(DetectCreativeSoundBlasterXG6Controllers, G6, G6_NAME);
+    ASSERT_NE(dev, nullptr);
+    ExpectIdentity(*dev, {G6_NAME, "Creative", "Creative SoundBlasterX G6 Device", "", "", "HID: /dev/hidraw23",
+                          DEVICE_TYPE_HEADSET});
+    const ModeRow modes[] = {{"Direct", 0, 0x11, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    ExpectModeRows(dev->modes, modes);
+    ExpectModeBrightness(dev->modes, std::vector<BrightnessRow>{{0, 255, 255}});
+    const ZoneRow zones[] = {{"Logo", ZONE_TYPE_SINGLE, 1, 1, 1, 0}};
+    ExpectZoneRows(dev->zones, zones);
+    EXPECT_EQ(LEDNamesAndValues(dev->leds), (std::vector<std::pair<std::string, uint32_t>>{{"Logo", 0}}));
+    dev.reset();
+    FakeHid::Reset();
 }
 
 TEST_F(CreativeG6DetectionTest, Registration)
@@ -155,6 +175,12 @@ TEST(CreativeTest, AE5UpdatesCardThenStrip)
     RGBController_CreativeSoundBlasterAE5 dev(controller.release());
     EXPECT_EQ(dev.GetLocation(), "PCI: PCI bus 3, device 0, function 0");
     EXPECT_EQ(dev.GetDescription(), "Creative SoundBlaster AE-5 Device");
+    EXPECT_EQ(dev.GetName(), "Creative SoundBlaster AE-5");
+    EXPECT_EQ(dev.GetVendor(), "Creative Labs");
+    EXPECT_EQ(dev.GetDeviceType(), DEVICE_TYPE_SPEAKER);
+    const ModeRow modes[] = {{"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    ExpectModeRows(dev.modes, modes);
+    ExpectModeBrightness(dev.modes, std::vector<BrightnessRow>{{0, 0, 0}});
 
     dev.colors[0] = ToRGBColor(9, 8, 7);
     dev.UpdateLEDs();
@@ -163,17 +189,29 @@ TEST(CreativeTest, AE5UpdatesCardThenStrip)
     EXPECT_EQ(sent[0], sent[1]);
     EXPECT_EQ(Hex(std::vector<uint8_t>(sent[0].begin() + 20, sent[0].begin() + 24)), "09 08 07 ff");
 
+    const ZoneRow zones[] = {{"Internal", ZONE_TYPE_LINEAR, 5, 5, 5, 0},
+                             {"Addressable RGB Header", ZONE_TYPE_LINEAR, 0, 100, 0, 0x3E}};
+    ExpectZoneRows(dev.zones, zones);
     dev.ResizeZone(1, 3);
     ASSERT_EQ(dev.GetLEDCount(), 8u);
-    EXPECT_EQ(dev.GetLEDName(7), "Addressable RGB Header, LED 3");
-    dev.colors[5] = ToRGBColor(0x10, 0x20, 0x30);
+    EXPECT_EQ(LEDNamesAndValues(dev.leds), (std::vector<std::pair<std::string, uint32_t>>{
+                                               {"Internal, LED 1", 0}, {"Internal, LED 2", 0}, {"Internal, LED 3", 0},
+                                               {"Internal, LED 4", 0}, {"Internal, LED 5", 0},
+                                               {"Addressable RGB Header, LED 1", 0},
+                                               {"Addressable RGB Header, LED 2", 0},
+                                               {"Addressable RGB Header, LED 3", 0}}));
+    // The card takes red, green, blue, 0xFF; the strip blue, red, green, 0x00.
+    SetDistinctColors(dev);
     sent.clear();
     dev.UpdateLEDs();
     ASSERT_TRUE(WaitForDeviceIdle(dev));
     ASSERT_EQ(sent.size(), 3u);
-    EXPECT_EQ(sent[0][0], 3);
-    EXPECT_EQ(sent[1][0], 3);
-    EXPECT_EQ(RequestHead(sent[2], 1), "02 00 00 00 00 00 00 00 00 00 00 00 03 00 00 00 0c 00 00 00 30 10 20 00");
+    const std::string card = "03 00 00 00 00 00 00 00 00 00 00 00 05 00 00 00 14 00 00 00 "
+                             "01 02 03 ff 04 05 06 ff 07 08 09 ff 0a 0b 0c ff 0d 0e 0f ff";
+    EXPECT_EQ(RequestHead(sent[0], 5), card);
+    EXPECT_EQ(sent[1], sent[0]);
+    EXPECT_EQ(RequestHead(sent[2], 3), "02 00 00 00 00 00 00 00 00 00 00 00 03 00 00 00 0c 00 00 00 "
+                                       "12 10 11 00 15 13 14 00 18 16 17 00");
 }
 
 TEST(CreativeTest, AE5HasNoDetectorOnLinux)

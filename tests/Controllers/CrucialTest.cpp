@@ -64,6 +64,37 @@ TEST_F(CrucialDetectionTest, RegisteredBusWide)
     ASSERT_NO_FATAL_FAILURE(ExpectI2CBusWideRegistrations(bus_wide_records, rows));
 }
 
+TEST_F(CrucialDetectionTest, OnlyTheListedChipsetsAreSearched)
+{
+    struct Chipset
+    {
+        uint16_t vendor, device;
+        bool     searched;
+    };
+    const Chipset chipsets[] = {
+        {0x1022, 0x790B, true},  {0x8086, 0x3A30, true},  {0x8086, 0xA123, true},  {0x8086, 0x2085, true},
+        {0x8086, 0xA2A3, true},  {0x8086, 0xA323, true},  {0x8086, 0x06A3, true},  {0x8086, 0xA3A3, true},
+        {0x8086, 0x43A3, true},  {0x8086, 0x7AA3, true},  {0x8086, 0x7A23, true},  {0x8086, 0x7F23, true},
+        {0x1022, 0x790C, false}, {0x8086, 0x790B, false}, {0x1022, 0x7A23, false}, {0x10DE, 0x0AA2, false},
+    };
+    std::vector<SimulatedSMBus*> chipset_buses;
+    for(const Chipset& c : chipsets)
+    {
+        SimulatedSMBus& bus = AddBus();
+        bus.pci_vendor      = c.vendor;
+        bus.pci_device      = c.device;
+        MakeCrucialChip(bus.Add<IndirectChip>(0x39));
+        chipset_buses.push_back(&bus);
+    }
+    RunPass();
+    const std::vector<std::string> built = ControllerLocations();
+    for(size_t i = 0; i < std::size(chipsets); i++)
+    {
+        SCOPED_TRACE(testing::Message() << std::hex << chipsets[i].vendor << ":" << chipsets[i].device);
+        EXPECT_EQ(LocationsOnBus(built, *chipset_buses[i]).size(), chipsets[i].searched ? 1u : 0u);
+    }
+}
+
 TEST_F(CrucialDetectionTest, ModulesMoveOffTheStartupAddress)
 {
     struct Case

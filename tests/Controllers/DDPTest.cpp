@@ -157,21 +157,21 @@ TEST_F(DDPTest, EntriesGroupByAddressAndPort)
     }
 }
 
-TEST_F(DDPTest, ModeZoneAndLEDTables)
+TEST_F(DDPTest, ModeZoneAndLEDsOfOneEntry)
 {
-    ManualClock       clock;
-    const std::string a       = LoopbackAddress();
-    Devices           devices = Detect({{"devices", {{{"name", "Desk"}, {"ip", a}, {"num_leds", 3}}}}});
+    ManualClock clock;
+    Devices     devices = Detect({{"devices", {{{"name", "Desk"}, {"ip", LoopbackAddress()}, {"num_leds", 3}}}}});
     ASSERT_EQ(devices.size(), 1u);
-    const RGBController& d = *devices[0];
-    // name, value, flags, colours min/max/at start, colour mode, direction, speed min/max/default
-    const ModeRow modes[] = {{"Direct", 0, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
-    ExpectModeRows(d.modes, modes);
-    ExpectModeBrightness(d.modes, std::vector<BrightnessRow>{{0, 100, 100}});
+    const RGBController& desk    = *devices[0];
+    const ModeRow        modes[] = {{"Direct", 0, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    ExpectModeRows(desk.modes, modes);
+    ExpectModeBrightness(desk.modes, std::vector<BrightnessRow>{{0, 100, 100}});
     const ZoneRow zones[] = {{"Desk", ZONE_TYPE_LINEAR, 3, 3, 3, 0x3C}};
-    ExpectZoneRows(d.zones, zones);
-    EXPECT_EQ(LEDNamesAndValues(d.leds), (std::vector<std::pair<std::string, uint32_t>>{
-                                             {"Desk LED 1", 0}, {"Desk LED 2", 0}, {"Desk LED 3", 0}}));
+    ExpectZoneRows(desk.zones, zones);
+    EXPECT_EQ(LEDNamesAndValues(desk.leds), (std::vector<std::pair<std::string, uint32_t>>{
+                                                {"Desk LED 1", 0}, {"Desk LED 2", 0}, {"Desk LED 3", 0}}));
+    EXPECT_EQ(desk.description, "Distributed Display Protocol Device");
+    EXPECT_EQ(desk.vendor + desk.version + desk.serial, "");
 }
 
 TEST_F(DDPTest, NoSectionNoDevice)

@@ -4,7 +4,9 @@
 #include "HexBytes.h"
 #include "LogRecorder.h"
 #include "ManualClock.h"
+#include "ModeRows.h"
 #include "OpenDescriptors.h"
+#include "ZoneRows.h"
 
 #include "Controllers/DMXController/DMXControllerDetect.h"
 #include "serial/serial_termios2.h"
@@ -78,13 +80,17 @@ TEST_F(DMXTest, OneDeviceForEveryEntryOnTheFirstPort)
     EXPECT_EQ(group->name, "DMX Device Group");
     EXPECT_EQ(group->location, "DMX: " + pty.Path());
     EXPECT_EQ(group->description, "DMX Device");
-    std::string zones;
-    for(const zone& z : group->zones)
-    {
-        zones += z.name + ":" + std::to_string(z.type) + ":" + std::to_string(z.leds_count) + " "
-               + group->leds[z.start_idx].name + ", ";
-    }
-    EXPECT_EQ(zones, "Spot:0:1 Spot LED 0, Wash:0:1 Wash LED 0, Bar:0:1 Bar LED 0, ");
+    const ZoneRow zones[] = {{"Spot", ZONE_TYPE_SINGLE, 1, 1, 1, 0},
+                             {"Wash", ZONE_TYPE_SINGLE, 1, 1, 1, 0},
+                             {"Bar", ZONE_TYPE_SINGLE, 1, 1, 1, 0}};
+    ExpectZoneRows(group->zones, zones);
+    EXPECT_EQ(LEDNamesAndValues(group->leds),
+              (std::vector<std::pair<std::string, uint32_t>>{{"Spot LED 0", 0}, {"Wash LED 0", 0}, {"Bar LED 0", 0}}));
+    const ModeRow modes[] = {{"Direct", 0, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    ExpectModeRows(group->modes, modes);
+    ExpectModeBrightness(group->modes, std::vector<BrightnessRow>{{0, 255, 255}});
+    EXPECT_EQ(group->type, DEVICE_TYPE_LEDSTRIP);
+    EXPECT_EQ(group->vendor + group->version + group->serial, "");
     EXPECT_EQ(DescriptorsOn(pty.Path()), 2u);
     EXPECT_EQ(DescriptorsOn(other.Path()), 1u) << "only the first entry's port opens";
 }

@@ -6,6 +6,8 @@
 #include "HidTraffic.h"
 #include "HidTrafficWaits.h"
 #include "ManualClock.h"
+#include "ModeRows.h"
+#include "ZoneRows.h"
 
 #include "Controllers/DRGBController/DRGBControllerDetect.h"
 #include "Controllers/DRGBController/RGBController_DRGB.h"
@@ -69,8 +71,8 @@ protected:
         FakeHid::ClearReports();
     }
 
-    // Sizes zones (in order) and colours every LED `color`, or LED i (3i+1, 3i+2, 3i+3)
-    // when `distinct`, then sends one frame.
+    // Sizes zones (in order) and colours every LED `color`, then sends one frame.
+    // With `distinct`, LED i is lit (3i+1, 3i+2, 3i+3) instead.
     std::vector<std::string> Frame(const std::vector<int>& sizes, rgb_color color = ToRGBColor(1, 2, 3),
                                    bool distinct = false)
     {
@@ -104,26 +106,50 @@ TEST_F(DRGBTest, IdentityZonesAndChannelNames)
     EXPECT_EQ(dev->GetSerial(), "DR-0042");
     EXPECT_EQ(dev->GetLocation(), "HID: /dev/hidraw7");
     EXPECT_EQ(dev->GetDeviceType(), DEVICE_TYPE_LEDSTRIP);
-    ASSERT_EQ(dev->modes.size(), 1u);
-    EXPECT_EQ(dev->modes[0].name, "Direct");
-    EXPECT_EQ(dev->modes[0].value, 0xFFFF);
-    EXPECT_EQ(dev->modes[0].flags, 0x20u);
-    EXPECT_EQ(dev->modes[0].color_mode, MODE_COLORS_PER_LED);
+    const ModeRow modes[] = {{"Direct", 0xFFFF, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    ExpectModeRows(dev->modes, modes);
+    ExpectModeBrightness(dev->modes, std::vector<BrightnessRow>{{0, 0, 0}});
+
+    // "<prefix><first>" to "<prefix><last>".
+    auto run = [](const std::string& prefix, int first, int last) {
+        std::vector<std::string> out;
+        for(int n = first; n <= last; n++)
+        {
+            out.push_back(prefix + std::to_string(n));
+        }
+        return out;
+    };
+    auto join = [](std::initializer_list<std::vector<std::string>> parts) {
+        std::vector<std::string> out;
+        for(const std::vector<std::string>& p : parts)
+        {
+            out.insert(out.end(), p.begin(), p.end());
+        }
+        return out;
+    };
 
     struct Case
     {
         uint16_t                 vid, pid;
         uint32_t                 leds_max;
-        std::vector<std::string> names;    // first zones, and the last one after "..."
+        std::vector<std::string> names;    // every zone in order
     } cases[] = {
         {0x2023, 0x1211, 255, {"Strimer ATX1", "Channel C1", "Channel C2", "Strimer GPU1", "Channel D1", "Channel D2"}},
-        {0x2023, 0x1410, 132, {"Channel 1", "...", "Channel 10"}},
-        {0x2023, 0x1412, 60, {"Channel 1", "...", "Channel 12"}},
-        {0x2023, 0x1614, 132, {"LCD 1", "LCD 2", "LCD 3", "LCD 4", "LED 5", "LED 6", "ARGB 1", "...", "ARGB 8"}},
-        {0x2023, 0x1226, 255, {"Channel A1", "...", "Channel D6"}},
-        {0x2486, 0x3636, 255, {"Channel A1", "...", "Channel E8"}},
+        {0x2023, 0x1410, 132, run("Channel ", 1, 10)},
+        {0x2023, 0x1412, 60, run("Channel ", 1, 12)},
+        {0x2023, 0x1614, 132, join({run("LCD ", 1, 4), {"LED 5", "LED 6"}, run("ARGB ", 1, 8)})},
+        {0x2023, 0x1226, 255,
+         join({run("Channel A", 1, 8), run("Channel B", 1, 8), run("Channel C", 1, 8), run("Channel D", 1, 6)})},
+        {0x2486, 0x3229, 255,
+         join({run("Channel A", 1, 8), run("Channel B", 1, 8), run("Channel C", 1, 6), run("Channel D", 1, 6),
+               run("Channel E", 1, 4)})},
+        {0x2486, 0x3636, 255,
+         join({run("Channel A", 1, 8), run("Channel B", 1, 8), run("Channel C", 1, 6), run("Channel D", 1, 6),
+               run("Channel E", 1, 8)})},
+        {0x2486, 0x3204, 255, run("Channel A", 1, 4)},
+        {0x2023, 0x1210, 255, join({run("Channel A", 1, 8), run("Channel B", 1, 8)})},
         // 512 LEDs per channel in the table, but a count goes out as one byte.
-        {0x2486, 0x3208, 255, {"Channel A1", "...", "Channel A8"}},
+        {0x2486, 0x3208, 255, run("Channel A", 1, 8)},
     };
     for(const Case& c : cases)
     {
@@ -138,17 +164,12 @@ TEST_F(DRGBTest, IdentityZonesAndChannelNames)
             EXPECT_EQ(z.flags, 0x3Eu);
             EXPECT_EQ(z.type, ZONE_TYPE_LINEAR);
         }
-        if(c.names[c.names.size() - 2] == "...")
-        {
-            names.erase(names.begin() + static_cast<long>(c.names.size()) - 2, names.end() - 1);
-            names.insert(names.end() - 1, "...");
-        }
         EXPECT_EQ(names, c.names);
     }
 
     dev->ResizeZone(2, 3);
-    EXPECT_EQ(dev->GetLEDName(0), "Channel A3, LED 0");
-    EXPECT_EQ(dev->GetLEDName(2), "Channel A3, LED 2");
+    EXPECT_EQ(LEDNamesAndValues(dev->leds), (std::vector<std::pair<std::string, uint32_t>>{
+                                                {"Channel A3, LED 0", 0}, {"Channel A3, LED 1", 0}, {"Channel A3, LED 2", 0}}));
 }
 
 TEST_F(DRGBTest, BatchedFramesOfVersionsOneAndThree)
@@ -161,16 +182,11 @@ TEST_F(DRGBTest, BatchedFramesOfVersionsOneAndThree)
         std::vector<std::string> reports;
         bool                     distinct = false;
     } cases[] = {
-        {"v1, 22 LEDs, each its own colour, red first", 0x1407, {22},
-         {"output 00 46 bb 00 16 /65",
-          "output 00 47 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f 10 11 12 13 14 15 16 17 18 19 1a 1b 1c 1d 1e 1f 20 21 22 23 24 25 26 27 28 29 2a 2b 2c 2d 2e 2f 30 31 32 33 34 35 36 37 38 39 3a 3b 3c 3d 3e 3f /65",
-          "output 00 a4 40 41 42 /65"},
-         true},
         {"v1, 21 LEDs: one data report, numbered as the last", 0x1407, {21},
          {"output 00 46 bb 00 15 /65", "output 00 a3" + RepeatBytes(21, "01 02 03") + " /65"}},
         {"v1, 22 LEDs", 0x1407, {22}, {"output 00 46 bb 00 16 /65", "output 00 47" + RepeatBytes(21, "01 02 03") + " /65", "output 00 a4 01 02 03 /65"}},
-        {"v1, channels one after another", 0x1407, {1, 0, 2},
-         {"output 00 46 bb 00 01 00 00 00 02 /65", "output 00 a3" + RepeatBytes(3, "01 02 03") + " /65"}},
+        {"v1, channels one after another, each LED in its own colour", 0x1407, {1, 0, 2},
+         {"output 00 46 bb 00 01 00 00 00 02 /65", "output 00 a3 01 02 03 04 05 06 07 08 09 /65"}, true},
         {"v3, 42 LEDs", 0x1209, {42}, {"output 00 60 bb 00 2a /65", "output 00 64" + RepeatBytes(21, "01 02 03") + " /65", "output 00 c9" + RepeatBytes(21, "01 02 03") + " /65"}},
         {"no LEDs: the header alone", 0x1209, {}, {"output 00 60 bb /65"}},
     };
@@ -188,6 +204,8 @@ TEST_F(DRGBTest, VersionTwoSendsEachChannelOnItsOwn)
     std::vector<std::string> reports = Frame({0, 41});
     EXPECT_EQ(reports, (std::vector<std::string>{"output 00 01 03 01 bb" + RepeatBytes(20, "01 02 03") + " /65", "output 00 02 03 01 bb" + RepeatBytes(20, "01 02 03") + " /65",
                                                  "output 00 03 03 01 bb 01 02 03 /65"}));
+    EXPECT_EQ(Frame({2, 1}, 0, true), (std::vector<std::string>{"output 00 01 01 00 bb 01 02 03 04 05 06 /65",
+                                                                 "output 00 01 01 01 bb 07 08 09 /65"}));
 }
 
 TEST_F(DRGBTest, VersionFourLargeReports)
@@ -213,6 +231,11 @@ TEST_F(DRGBTest, VersionFourLargeReports)
     std::vector<std::string> exact = Frame({255, 1});
     ASSERT_EQ(exact.size(), 1u);
     EXPECT_EQ(exact[0].substr(0, 33), "output 00 64 64 01 00 00 ff 00 01");
+
+    // Each LED in its own colour, right after the 72-byte header.
+    EXPECT_EQ(Frame({2, 1, 0, 0}, 0, true),
+              std::vector<std::string>{"output 00 64 64 00 03 00 02 00 01" + RepeatBytes(68, "00") +
+                                       " 01 02 03 04 05 06 07 08 09 /1025"});
 }
 
 TEST_F(DRGBTest, CountsAndFramesStayWithinTheirLimits)
@@ -368,6 +391,36 @@ const HIDRegistration REGISTRATIONS[] = {
     {"YICO 08 ELITE", 0x1368, 0x6079},          {"YICO 08 ELITE", 0x1368, 0x6078},
     {"YICO 8 ELITE", 0x1368, 0x6077},
 };
+}
+
+TEST(DRGBModelTest, EveryProductHasItsModel)
+{
+    struct Model
+    {
+        uint16_t pid;
+        unsigned channels, leds_per_channel, protocol;
+    };
+    const Model models[] = {
+        {0x1208, 8, 256, 2}, {0x1210, 16, 256, 2}, {0x1211, 6, 256, 2}, {0x1215, 6, 256, 2},
+        {0x1220, 16, 256, 2}, {0x1410, 10, 132, 1}, {0x1226, 30, 256, 3}, {0x1416, 16, 132, 1},
+        {0x1408, 8, 132, 1}, {0x1407, 8, 132, 1}, {0x1209, 8, 256, 3}, {0x1221, 16, 256, 3},
+        {0x1412, 12, 60, 1}, {0x1614, 14, 132, 1}, {0x3204, 4, 256, 4}, {0x3F16, 8, 256, 4},
+        {0x3F08, 8, 256, 4}, {0x3F28, 16, 256, 4}, {0x3216, 16, 256, 4}, {0x3229, 32, 256, 4},
+        {0x3228, 32, 256, 4}, {0x3628, 32, 256, 4}, {0x3208, 8, 512, 4}, {0x3608, 8, 512, 4},
+        {0x3232, 32, 256, 4}, {0x3636, 36, 256, 4}, {0x3217, 16, 256, 4}, {0x3215, 16, 256, 4},
+        {0x3616, 16, 256, 4}, {0x1616, 16, 256, 4}, {0x6079, 8, 132, 3}, {0x6078, 8, 256, 3},
+        {0x6077, 8, 256, 3},
+    };
+    EXPECT_EQ(DRGB_MODEL_COUNT, std::size(models));
+    for(const Model& m : models)
+    {
+        SCOPED_TRACE(testing::Message() << std::hex << m.pid);
+        const DRGBModel* model = FindDRGBModel(m.pid);
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->channels, m.channels);
+        EXPECT_EQ(model->leds_per_channel, m.leds_per_channel);
+        EXPECT_EQ(model->protocol, m.protocol);
+    }
 }
 
 TEST_F(DRGBDetectionTest, EveryRegisteredIdIsFound)

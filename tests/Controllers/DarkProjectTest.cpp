@@ -3,6 +3,7 @@
 #include "IdentityRow.h"
 #include "MatrixRows.h"
 #include "ModeRows.h"
+#include "ZoneRows.h"
 
 #include "Controllers/DarkProjectController/DarkProjectControllerDetect.h"
 #include "Controllers/DarkProjectController/DarkProjectKeyboardController.h"
@@ -87,8 +88,9 @@ TEST(DarkProjectTest, IdentityAndZone)
                           DEVICE_TYPE_KEYBOARD});
     const ModeRow modes[] = {{"Direct", 1, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
     ExpectModeRows(dev->modes, modes);
-    ASSERT_EQ(dev->zones.size(), 1u);
-    EXPECT_EQ(dev->zones[0].leds_count, 87u);
+    ExpectModeBrightness(dev->modes, std::vector<BrightnessRow>{{0, 0, 0}});
+    const ZoneRow zones[] = {{"Keyboard", ZONE_TYPE_MATRIX, 87, 87, 87, 0}};
+    ExpectZoneRows(dev->zones, zones);
     ExpectMatrixRows(dev->zones[0].matrix_map, KEY_MATRIX, 18);
     ASSERT_EQ(dev->leds.size(), 87u);
     for(size_t i = 0; i < 87; i++)

@@ -1,7 +1,11 @@
+#include "AdapterHelpers.h"
 #include "FakeClock.h"
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 #include "IdentityRow.h"
+#include "MatrixRows.h"
+#include "ModeRows.h"
+#include "ZoneRows.h"
 
 #include "Controllers/Common/KeyboardMatrixZone.h"
 #include "Controllers/DasKeyboardController/DasKeyboardController.h"
@@ -82,6 +86,45 @@ std::unique_ptr<DasKeyboardController> Controller(bool chunked)
     return c;
 }
 
+const char* const KEY_NAMES[] = {
+    "Key: Left Control", "Key: Left Shift", "Key: Caps Lock", "Key: Tab", "Key: `", "Key: Escape",
+    "Key: Left Windows", "Key: \\ (ANSI)", "Key: A", "Key: Q", "Key: 1", "", "Key: Left Alt", "Key: Z", "Key: S",
+    "Key: W", "Key: 2", "Key: F1", "", "Key: X", "Key: D", "Key: E", "Key: 3", "Key: F2", "", "Key: C", "Key: F",
+    "Key: R", "Key: 4", "Key: F3", "", "Key: V", "Key: G", "Key: T", "Key: 5", "Key: F4", "Key: Space", "Key: B",
+    "Key: H", "Key: Y", "Key: 6", "Key: F5", "", "Key: N", "Key: J", "Key: U", "Key: 7", "Key: F6", "", "Key: M",
+    "Key: K", "Key: I", "Key: 8", "Key: F7", "", "Key: ,", "Key: L", "Key: O", "Key: 9", "Key: F8",
+    "Key: Right Alt", "Key: .", "Key: ;", "Key: P", "Key: 0", "Key: F9", "Key: Right Windows", "Key: /", "Key: '",
+    "Key: [", "Key: -", "Key: F10", "Key: Menu", "", "", "Key: ]", "Key: =", "Key: F11", "Key: Right Control",
+    "Key: Right Shift", "Key: Enter", "Key: #", "Key: Backspace", "Key: F12", "Key: Left Arrow", "", "",
+    "Key: Delete", "Key: Insert", "Key: Print Screen", "Key: Down Arrow", "Key: Up Arrow", "", "Key: End",
+    "Key: Home", "Key: Scroll Lock", "Key: Right Arrow", "", "", "Key: Page Down", "Key: Page Up",
+    "Key: Pause/Break", "Key: Number Pad 0", "Key: Number Pad 1", "Key: Number Pad 4", "Key: Number Pad 7",
+    "Key: Num Lock", "", "", "Key: Number Pad 2", "Key: Number Pad 5", "Key: Number Pad 8", "Key: Number Pad /",
+    "", "Key: Number Pad .", "Key: Number Pad 3", "Key: Number Pad 6", "Key: Number Pad 9", "Key: Number Pad *",
+    "", "", "", "Key: Number Pad Enter", "Key: Number Pad +", "Key: Number Pad -", "", "Key: Sleep",
+    "Key: Brightness", "Key: Media Play/Pause", "Key: Media Next", "Key: Q-Button",
+};
+
+const char* const US_MAP[] = {
+    ".  .  .  .  .  .  .  .  .  .  .  .  .  .  .  .  .   .   .   .   .",
+    "5  .  17 23 29 35 41 47 53 59 65 71 77 83 89 95 101 127 128 129 130",
+    "4  10 16 22 28 34 40 46 52 58 64 70 76 82 88 94 100 106 112 118 124",
+    "3  9  15 21 27 33 39 45 51 57 63 69 75 7  87 93 99  105 111 117 123",
+    "2  8  14 20 26 32 38 44 50 56 62 68 .  80 .  .  .   104 110 116 .",
+    "1  .  13 19 25 31 37 43 49 55 61 67 79 .  .  91 .   103 109 115 122",
+    "0  6  12 .  .  .  36 .  .  .  60 66 72 78 84 90 96  102 .   114 .",
+};
+
+const char* const EU_MAP[] = {
+    ".  .  .  .  .  .  .  .  .  .  .  .  .  .  .  .  .   126 .   .   .",
+    "5  .  17 23 29 35 41 47 53 59 65 71 77 83 89 95 101 127 128 129 130",
+    "4  10 16 22 28 34 40 46 52 58 64 70 76 82 88 94 100 106 112 118 124",
+    "3  9  15 21 27 33 39 45 51 57 63 69 75 .  87 93 99  105 111 117 123",
+    "2  8  14 20 26 32 38 44 50 56 62 68 81 80 .  .  .   104 110 116 .",
+    "1  7  13 19 25 31 37 43 49 55 61 67 79 .  .  91 .   103 109 115 122",
+    "0  6  12 .  .  .  36 .  .  .  60 66 72 78 84 90 96  102 .   114 .",
+};
+
 class DasKeyboardDetectionTest : public HIDFamilyDetectionTest<&DetectDasKeyboardControllers>
 {
 };
@@ -132,6 +175,43 @@ TEST(DasKeyboardTest, FirmwareDecidesDeviceLayoutAndVersion)
             ASSERT_EQ(dev->zones[0].matrix_map.map.size(), 7u * 21u);
             EXPECT_EQ(dev->zones[0].matrix_map.map[3 * 21 + 13], c.row3_col13);
         }
+    }
+    FakeHid::Reset();
+}
+
+TEST(DasKeyboardTest, ModesZoneKeysAndBothMaps)
+{
+    // name, value, flags, colours min/max/at start, colour mode, direction, speed min/max/default
+    const ModeRow modes[] = {
+        {"Direct", 0x01, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Flashing", 0x1F, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Breathing", 0x08, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Spectrum Cycle", 0x14, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+    };
+    const BrightnessRow brightness[] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    const ZoneRow       zones[]      = {{"Keyboard", ZONE_TYPE_MATRIX, 131, 131, 131, 0}};
+    std::vector<std::pair<std::string, uint32_t>> keys;
+    for(const char* n : KEY_NAMES)
+    {
+        keys.emplace_back(n, 0);
+    }
+    struct Case
+    {
+        const char*               firmware;
+        std::span<const char* const> map;
+    };
+    const Case cases[] = {{"ABC63X12ABCDEFG34", US_MAP}, {"ABC99X12ABCDEFG34", EU_MAP}};
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.firmware);
+        std::unique_ptr<RGBController> dev = Detect([&] { QueueReads(FirmwareReads(c.firmware)); });
+        ASSERT_NE(dev, nullptr);
+        ExpectModeRows(dev->modes, modes);
+        ExpectModeBrightness(dev->modes, brightness);
+        EXPECT_EQ(dev->active_mode, 0);
+        ExpectZoneRows(dev->zones, zones);
+        EXPECT_EQ(LEDNamesAndValues(dev->leds), keys);
+        ExpectMatrixRows(dev->zones[0].matrix_map, c.map, 21);
     }
     FakeHid::Reset();
 }
@@ -250,9 +330,15 @@ TEST(DasKeyboardTest, OnlyChangedKeysAreSent)
         return HidTraffic(PATH);
     };
 
+    // LED i lit (3i+1, 3i+2, 3i+3): key index, channel order and the short
+    // message of the last key all show.
+    SetDistinctColors(*dev);
     std::vector<std::string> first = update([&] { dev->UpdateLEDs(); });
     ASSERT_EQ(first.size(), 132u);    // every key, then one apply
-    EXPECT_EQ(first[3], "feature 01 ea 08 78 08 03 01 00 00 00 90 /11");
+    EXPECT_EQ(first[0], "feature 01 ea 08 78 08 00 01 01 02 03 93 /11");
+    EXPECT_EQ(first[1], "feature 01 ea 08 78 08 01 01 04 05 06 95 /11");
+    EXPECT_EQ(first[129], "feature 01 ea 08 78 08 81 01 84 85 86 95 /11");
+    EXPECT_EQ(first[130], "feature 01 ea 06 78 06 87 88 89 14 /9");
     EXPECT_EQ(first.back(), apply);
 
     EXPECT_EQ(update([&] { dev->UpdateLEDs(); }), std::vector<std::string>{apply});
