@@ -6,6 +6,7 @@
 #include "HidTraffic.h"
 #include "HidTrafficWaits.h"
 #include "ManualClock.h"
+#include "FlaggedBrightness.h"
 #include "ModeRows.h"
 #include "ZoneRows.h"
 
@@ -118,9 +119,7 @@ TEST_F(MousematTest, ZonesAndFramesByModel)
         EXPECT_EQ(dev->type, DEVICE_TYPE_MOUSEMAT);
         const ModeRow modes[] = {{"Direct", 0xFFFF, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
         ExpectModeRows(dev->modes, modes);
-        EXPECT_EQ((std::vector<uint32_t>{dev->modes[0].brightness_min, dev->modes[0].brightness_max,
-                                         dev->modes[0].brightness}),
-                  (std::vector<uint32_t>{0, 0, 0}));
+        ExpectFlaggedBrightness(dev->modes, 0, 0, 0);
         ExpectZoneRows(dev->zones, c.zones);
         std::vector<std::string> leds;
         for(const led& l : dev->leds)

@@ -1,5 +1,6 @@
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
+#include "FlaggedBrightness.h"
 #include "ModeRows.h"
 #include "ZoneRows.h"
 
@@ -112,13 +113,7 @@ TEST(InstantMouseTest, TheGM600HasElevenModes)
         EXPECT_EQ(dev->modes.size(), c.modes);
         EXPECT_EQ(dev->modes[3].value, c.breathing);
         ExpectModeRows(dev->modes, rows_for(c.pid == 0x1040));
-        for(const mode& m : dev->modes)
-        {
-            SCOPED_TRACE(m.name);
-            const bool lit = (m.flags & MODE_FLAG_HAS_BRIGHTNESS) != 0;
-            EXPECT_EQ((std::vector<uint32_t>{m.brightness_min, m.brightness_max, m.brightness}),
-                      (lit ? std::vector<uint32_t>{0, 7, 7} : std::vector<uint32_t>{0, 0, 0}));
-        }
+        ExpectFlaggedBrightness(dev->modes, 0, 7, 7);
         const ZoneRow zones[] = {{"Mouse", ZONE_TYPE_LINEAR, 1, 1, 1, 0}};
         ExpectZoneRows(dev->zones, zones);
         ASSERT_EQ(dev->leds.size(), 1u);

@@ -1,6 +1,7 @@
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 #include "HidTrafficWaits.h"
+#include "FlaggedBrightness.h"
 #include "ModeRows.h"
 #include "ZoneRows.h"
 
@@ -153,13 +154,7 @@ TEST(IonicoTest, TheProductIdChoosesTypeZoneAndModes)
             expected_leds.push_back(c.led_prefix + std::to_string(i));
         }
         EXPECT_EQ(leds, expected_leds);
-        for(const mode& m : dev->modes)
-        {
-            SCOPED_TRACE(m.name);
-            const bool lit = (m.flags & MODE_FLAG_HAS_BRIGHTNESS) != 0;
-            EXPECT_EQ((std::vector<uint32_t>{m.brightness_min, m.brightness_max, m.brightness}),
-                      (lit ? std::vector<uint32_t>{0, 50, 50} : std::vector<uint32_t>{0, 0, 0}));
-        }
+        ExpectFlaggedBrightness(dev->modes, 0, 50, 50);
         ExpectModeRows(dev->modes, c.rows);
     }
     FakeHid::Reset();

@@ -4,6 +4,7 @@
 #include "FakeSysfs.h"
 #include "HexBytes.h"
 #include "HidTraffic.h"
+#include "FlaggedBrightness.h"
 #include "ModeRows.h"
 
 #include "Controllers/KERVANIInternalUSBController/KERVANIInternalUSBControllerDetect.h"
@@ -167,13 +168,7 @@ TEST_F(KervaniV1Test, ModesAndZones)
         {"Direct", 32, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
     };
     ExpectModeRows(dev->modes, rows);
-    for(const mode& m : dev->modes)
-    {
-        SCOPED_TRACE(m.name);
-        const bool lit = (m.flags & MODE_FLAG_HAS_BRIGHTNESS) != 0;
-        EXPECT_EQ((std::vector<uint32_t>{m.brightness_min, m.brightness_max, m.brightness}),
-                  (lit ? std::vector<uint32_t>{0, 255, 255} : std::vector<uint32_t>{0, 0, 0}));
-    }
+    ExpectFlaggedBrightness(dev->modes, 0, 255, 255);
 
     ASSERT_EQ(dev->GetZoneCount(), 2u);
     EXPECT_EQ(dev->zones[0].name, "Addressable RGB Header 1");

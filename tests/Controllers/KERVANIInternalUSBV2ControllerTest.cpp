@@ -7,6 +7,7 @@
 #include "HIDFamilyDetection.h"
 #include "HexBytes.h"
 #include "HidTraffic.h"
+#include "FlaggedBrightness.h"
 #include "ModeRows.h"
 
 #include "Controllers/KERVANIInternalUSBController/KERVANIInternalUSBControllerDetect.h"
@@ -369,13 +370,7 @@ TEST_F(KervaniV2Test, ZonesAreNamedByTheirBitAndSizedFromTheController)
         {"Multicolor Water 2", 35, 0x53, 1, 8, 8, ONE, R, 0, 255, 128},
     };
     ExpectModeRows(dev->modes, modes);
-    for(const mode& m : dev->modes)
-    {
-        SCOPED_TRACE(m.name);
-        const bool lit = (m.flags & MODE_FLAG_HAS_BRIGHTNESS) != 0;
-        EXPECT_EQ((std::vector<uint32_t>{m.brightness_min, m.brightness_max, m.brightness}),
-                  (lit ? std::vector<uint32_t>{0, 255, 255} : std::vector<uint32_t>{0, 0, 0}));
-    }
+    ExpectFlaggedBrightness(dev->modes, 0, 255, 255);
 }
 
 TEST_F(KervaniV2Test, EveryZoneBitHasItsName)

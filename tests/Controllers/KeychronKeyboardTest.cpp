@@ -2,6 +2,7 @@
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 #include "HidTrafficWaits.h"
+#include "FlaggedBrightness.h"
 #include "ModeRows.h"
 
 #include "Controllers/Common/SequenceKeyboard.h"
@@ -265,13 +266,7 @@ TEST(KeychronKeyboardTest, IdentityModesAndZone)
         {"Off", 0x80, 0x200, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
     };
     ExpectModeRows(dev->modes, rows);
-    for(const mode& m : dev->modes)
-    {
-        SCOPED_TRACE(m.name);
-        const bool lit = (m.flags & MODE_FLAG_HAS_BRIGHTNESS) != 0;
-        EXPECT_EQ((std::vector<uint32_t>{m.brightness_min, m.brightness_max, m.brightness}),
-                  (lit ? std::vector<uint32_t>{0, 15, 15} : std::vector<uint32_t>{0, 0, 0}));
-    }
+    ExpectFlaggedBrightness(dev->modes, 0, 15, 15);
 
     ASSERT_EQ(dev->zones.size(), 1u);
     const zone& z = dev->zones[0];

@@ -2,6 +2,7 @@
 #include "FakeHidapi.h"
 #include "HIDFamilyDetection.h"
 #include "HidTraffic.h"
+#include "FlaggedBrightness.h"
 #include "ModeRows.h"
 
 #include "Controllers/KeychronController/QMKKeychronController.h"
@@ -220,13 +221,7 @@ TEST_F(KeychronTest, ModesAndColoursGoOutAsEffectsAndHueBytes)
         {"Solid Splash", 22, 0x141, 1, 1, 1, ONE, 0, 0, 255, 127},
     };
     ExpectModeRows(dev->modes, modes);
-    for(const mode& m : dev->modes)
-    {
-        SCOPED_TRACE(m.name);
-        const bool lit = (m.flags & MODE_FLAG_HAS_BRIGHTNESS) != 0;
-        EXPECT_EQ((std::vector<uint32_t>{m.brightness_min, m.brightness_max, m.brightness}),
-                  (lit ? std::vector<uint32_t>{0, 255, 255} : std::vector<uint32_t>{0, 0, 0}));
-    }
+    ExpectFlaggedBrightness(dev->modes, 0, 255, 255);
     EXPECT_EQ(dev->active_mode, 0);
     EXPECT_EQ(dev->description, "QMK Keychron Device");
     EXPECT_EQ(dev->name, "Keychron Q1");

@@ -4,6 +4,7 @@
 #include "IdentityRow.h"
 #include "LogRecorder.h"
 #include "MatrixRows.h"
+#include "FlaggedBrightness.h"
 #include "ModeRows.h"
 #include "ZoneRows.h"
 
@@ -140,13 +141,7 @@ TEST_F(KlipschTest, IdentityZonesAndStartingMode)
         {"Off", 6, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
     };
     ExpectModeRows(dev->modes, modes);
-    for(const mode& m : dev->modes)
-    {
-        SCOPED_TRACE(m.name);
-        const bool has = (m.flags & MODE_FLAG_HAS_BRIGHTNESS) != 0;
-        EXPECT_EQ((std::vector<uint32_t>{m.brightness_min, m.brightness_max, m.brightness}),
-                  (has ? std::vector<uint32_t>{0, 100, 100} : std::vector<uint32_t>{0, 0, 0}));
-    }
+    ExpectFlaggedBrightness(dev->modes, 0, 100, 100);
     const ZoneRow zones[] = {{"Left Satellite", ZONE_TYPE_MATRIX, 6, 6, 6, 0},
                              {"Right Satellite", ZONE_TYPE_MATRIX, 6, 6, 6, 0}};
     ExpectZoneRows(dev->zones, zones);

@@ -5,6 +5,7 @@
 #include "IdentityRow.h"
 #include "LogRecorder.h"
 #include "LoopbackPeer.h"
+#include "FlaggedBrightness.h"
 #include "ModeRows.h"
 #include "SimulatedSMBus.h"
 #include "ZoneRows.h"
@@ -139,9 +140,7 @@ TEST_F(LEDStripTest, IdentityAndZone)
     EXPECT_EQ(names, (std::vector<std::string>{"LED Strip, LED 0", "LED Strip, LED 1", "LED Strip, LED 2"}));
     const ModeRow modes[] = {{"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
     ExpectModeRows(device->modes, modes);
-    EXPECT_EQ((std::vector<uint32_t>{device->modes[0].brightness_min, device->modes[0].brightness_max,
-                                     device->modes[0].brightness}),
-              (std::vector<uint32_t>{0, 0, 0}));
+    ExpectFlaggedBrightness(device->modes, 0, 0, 0);
 
     std::unique_ptr<RGBController> unnamed = DetectOne({{"port", pty.Path() + "x"}, {"baud", 9600}, {"num_leds", 1}});
     ASSERT_NE(unnamed, nullptr);

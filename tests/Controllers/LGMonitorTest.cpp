@@ -3,6 +3,7 @@
 #include "HidTrafficWaits.h"
 #include "IdentityRow.h"
 #include "ManualClock.h"
+#include "FlaggedBrightness.h"
 #include "ModeRows.h"
 #include "ZoneRows.h"
 
@@ -108,14 +109,7 @@ TEST_F(LGMonitorTest, IdentityModesAndZone)
         {"Off", 0, 0x200, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
     };
     ExpectModeRows(dev->modes, rows);
-    // brightness min, max and default per mode, in mode order
-    const std::vector<std::array<uint32_t, 3>> brightness = {{0, 0, 0}, {1, 12, 12}, {1, 12, 12}, {1, 12, 12}, {0, 0, 0}};
-    std::vector<std::array<uint32_t, 3>> got;
-    for(const mode& m : dev->modes)
-    {
-        got.push_back({m.brightness_min, m.brightness_max, m.brightness});
-    }
-    EXPECT_EQ(got, brightness);
+    ExpectFlaggedBrightness(dev->modes, 1, 12, 12);
     const ZoneRow zones[] = {{"Screen", ZONE_TYPE_LINEAR, 48, 48, 48, 0}};
     ExpectZoneRows(dev->zones, zones);
     std::vector<std::string> names, expected_names;
