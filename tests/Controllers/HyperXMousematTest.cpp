@@ -6,6 +6,9 @@
 #include "HidTraffic.h"
 #include "HidTrafficWaits.h"
 #include "ManualClock.h"
+#include "AdapterTables.h"
+#include "ModeRows.h"
+#include "ZoneRows.h"
 
 #include "Controllers/HyperXMousematController/HyperXMousematControllerDetect.h"
 
@@ -13,6 +16,7 @@
 
 #include <chrono>
 #include <memory>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,13 +58,25 @@ struct MousematTest : ::testing::Test
     std::unique_ptr<RGBController> dev;
 };
 
-// A colour report of 16 slots: `lit` of them 11 22 33, the rest black.
-std::string Slots(unsigned lit)
+// Device LED i is coloured 10+i, 40+i, 80+i (hex): every LED and channel differs.
+rgb_color ColourOf(unsigned i)
+{
+    return ToRGBColor(static_cast<uint8_t>(0x10 + i), static_cast<uint8_t>(0x40 + i), static_cast<uint8_t>(0x80 + i));
+}
+
+// A colour report of 16 slots: `lit` of them carrying LEDs `first`, first + 1,
+// ... as ColourOf gives them, the rest black.
+std::string Slots(unsigned lit, unsigned first = 0)
 {
     std::string line = "feature 00 81";
     for(unsigned k = 0; k < 16; k++)
     {
-        line += k < lit ? " 11 22 33" : " 00 00 00";
+        const unsigned i = first + k;
+        const rgb_color c = ColourOf(i);
+        line += k < lit ? " " + Hex(std::vector<uint8_t>{static_cast<uint8_t>(RGBGetRValue(c)),
+                                                         static_cast<uint8_t>(RGBGetGValue(c)),
+                                                         static_cast<uint8_t>(RGBGetBValue(c))})
+                        : " 00 00 00";
         if(k < 15)
         {
             line += " 81";
@@ -72,16 +88,28 @@ std::string Slots(unsigned lit)
 
 TEST_F(MousematTest, ZonesAndFramesByModel)
 {
+    const ZoneRow            xl_zones[] = {{"Underglow", ZONE_TYPE_LINEAR, 2, 2, 2, 0}};
+    const ZoneRow            zones[]    = {{"Underglow", ZONE_TYPE_LINEAR, 15, 15, 15, 0},
+                                           {"LED Strip", ZONE_TYPE_LINEAR, 5, 5, 5, 0}};
+    std::vector<std::string> names;
+    for(int i = 1; i <= 15; i++)
+    {
+        names.push_back("Underglow LED " + std::to_string(i));
+    }
+    for(int i = 1; i <= 5; i++)
+    {
+        names.push_back("LED Strip LED " + std::to_string(i));
+    }
     struct Case
     {
         uint16_t                 vid, pid;
-        std::vector<std::string> zones;
-        size_t                   leds;
+        std::span<const ZoneRow> zones;
+        std::vector<std::string> leds;
         std::vector<std::string> frame;
     } cases[] = {
-        {0x0951, 0x1741, {"Underglow"}, 2, {START, Slots(2), Slots(0)}},
-        {0x0951, 0x1705, {"Underglow", "LED Strip"}, 20, {START, Slots(16), Slots(4)}},
-        {0x03F0, 0x0F8D, {"Underglow", "LED Strip"}, 20, {START, Slots(16), Slots(4)}},
+        {0x0951, 0x1741, xl_zones, {"Underglow LED 1", "Underglow LED 2"}, {START, Slots(2), Slots(0)}},
+        {0x0951, 0x1705, zones, names, {START, Slots(16), Slots(4, 16)}},
+        {0x03F0, 0x0F8D, zones, names, {START, Slots(16), Slots(4, 16)}},
     };
     for(const Case& c : cases)
     {
@@ -89,15 +117,21 @@ TEST_F(MousematTest, ZonesAndFramesByModel)
         Make(c.vid, c.pid);
         EXPECT_EQ(dev->description, "HyperX Mousemat Device");
         EXPECT_EQ(dev->type, DEVICE_TYPE_MOUSEMAT);
-        std::vector<std::string> zones;
-        for(const zone& z : dev->zones)
+        const ModeRow modes[] = {{"Direct", 0xFFFF, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+        ExpectModeRows(dev->modes, modes);
+        ExpectBrightnessRanges(dev->modes, 0, 0, 0, true);
+        ExpectZoneRows(dev->zones, c.zones);
+        std::vector<std::string> leds;
+        for(const led& l : dev->leds)
         {
-            zones.push_back(z.name);
+            leds.push_back(l.name);
+            EXPECT_EQ(l.value, 0u);
         }
-        EXPECT_EQ(zones, c.zones);
-        ASSERT_EQ(dev->leds.size(), c.leds);
-        EXPECT_EQ(dev->leds[0].name, "Underglow LED 1");
-        dev->SetAllColors(ToRGBColor(0x11, 0x22, 0x33));
+        EXPECT_EQ(leds, c.leds);
+        for(unsigned i = 0; i < dev->colors.size(); i++)
+        {
+            dev->SetColor(static_cast<int>(i), ColourOf(i));
+        }
         dev->UpdateLEDs();
         ASSERT_TRUE(WaitForDeviceIdle(*dev));
         EXPECT_EQ(HidTraffic(PATH), c.frame);

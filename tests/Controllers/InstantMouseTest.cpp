@@ -1,5 +1,8 @@
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
+#include "AdapterTables.h"
+#include "ModeRows.h"
+#include "ZoneRows.h"
 
 #include "Controllers/InstantMouseController/InstantMouseControllerDetect.h"
 
@@ -66,16 +69,36 @@ TEST(InstantMouseTest, Traffic)
          },
          {"feature 07 13 ff 75 1b 0f /8"}},
         {"Breathing sends its colour after the mode (GM600 code 9)", [](RGBController& d) {
-             d.SetModeColor(3, 0, ToRGBColor(0x00, 0xFF, 0x00));
+             d.SetModeColor(3, 0, ToRGBColor(0x12, 0x34, 0x56));
              SelectMode(d, 3);
          },
-         Join({"feature 07 13 ff 92 0b 0f /8"}, ColorReports("0 ff"))},
+         Join({"feature 07 13 ff 92 0b 0f /8"}, ColorReports("c ea"))},
     };
     ExpectTrafficTable(DetectInstantMouseControllers, Mouse(0x1040), "AntEsports GM600 USB Gaming Mouse", cases);
 }
 
 TEST(InstantMouseTest, TheGM600HasElevenModes)
 {
+    // Rows 0-5 and "Off" of every model; the GM600's four extras go between.
+    auto rows_for = [](bool gm600) {
+        std::vector<ModeRow> rows = {
+            {"Direct", 10, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+            {"Rainbow wave", 7, 0x03, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 5, 2},
+            {"Spectrum cycle", 6, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 5, 2},
+            {"Breathing", gm600 ? 9 : 8, 0x41, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 5, 2},
+            {"Fill", 3, 0x13, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 5, 2},
+            {"Loop", 4, 0x13, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 5, 2},
+        };
+        if(gm600)
+        {
+            rows.push_back({"Enrpatured", 0xBB, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 5, 2});
+            rows.push_back({"Flicker", 0xB8, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 5, 2});
+            rows.push_back({"Ripple", 0xBA, 0x03, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 5, 2});
+            rows.push_back({"Star treck", 0xB9, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0});
+        }
+        rows.push_back({"Off", 0xFF, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0});
+        return rows;
+    };
     struct Case
     {
         uint16_t    pid;
@@ -89,7 +112,12 @@ TEST(InstantMouseTest, TheGM600HasElevenModes)
         ASSERT_NE(dev, nullptr);
         EXPECT_EQ(dev->modes.size(), c.modes);
         EXPECT_EQ(dev->modes[3].value, c.breathing);
-        EXPECT_EQ(dev->modes.back().name, "Off");
+        ExpectModeRows(dev->modes, rows_for(c.pid == 0x1040));
+        ExpectBrightnessRanges(dev->modes, 0, 7, 7, true);
+        const ZoneRow zones[] = {{"Mouse", ZONE_TYPE_LINEAR, 1, 1, 1, 0}};
+        ExpectZoneRows(dev->zones, zones);
+        ASSERT_EQ(dev->leds.size(), 1u);
+        EXPECT_EQ(dev->leds[0].name, "Mouse");
         EXPECT_EQ(dev->GetVendor(), "");
         EXPECT_EQ(dev->GetDescription(), "Instant USB Gaming Mouse");
     }

@@ -1,6 +1,9 @@
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 #include "HexBytes.h"
+#include "AdapterTables.h"
+#include "ModeRows.h"
+#include "ZoneRows.h"
 
 #include "Controllers/IntelArcA770LEController/IntelArcA770LEControllerDetect.h"
 #include "Controllers/NvidiaESAController/NvidiaESAControllerDetect.h"
@@ -16,13 +19,22 @@ const FakeHid::VirtualDevice ARC{"/dev/hidraw12", 0x2516, 0x01B5};
 
 const std::string HEADER_15 = "output 00 c0 01 0f 00";
 
-// One LED-colour report of 15 entries, all coloured 01 02 03.
-std::string Fifteen(std::initializer_list<int> ids)
+// Device LED k is coloured k, 0x80 + k, 0xFF - k: every LED and channel differs.
+rgb_color ColourOf(int k)
+{
+    return ToRGBColor(static_cast<uint8_t>(k), static_cast<uint8_t>(0x80 + k), static_cast<uint8_t>(0xFF - k));
+}
+
+// One LED-colour report of 15 entries, the first being device LED `first`.
+std::string Fifteen(int first, std::initializer_list<int> ids)
 {
     std::string out = HEADER_15;
+    int         k   = first;
     for(int id : ids)
     {
-        out += " " + Hex(std::vector<uint8_t>{static_cast<uint8_t>(id), 1, 2, 3});
+        out += " " + Hex(std::vector<uint8_t>{static_cast<uint8_t>(id), static_cast<uint8_t>(k),
+                                              static_cast<uint8_t>(0x80 + k), static_cast<uint8_t>(0xFF - k)});
+        k++;
     }
     return out + " /65";
 }
@@ -49,16 +61,20 @@ TEST(IntelArcA770LETest, Traffic)
         {"start-up: the version, then the two commands", nullptr,
          {"output 00 12 20 /65", "output 00 41 03 /65", "output 00 51 28 /65"}},
         {"a full update: six reports of 15 LEDs and one of the logo", [](RGBController& d) {
-             d.SetAllColors(ToRGBColor(1, 2, 3));
+             for(int k = 0; k < 91; k++)
+             {
+                 d.SetColor(k, ColourOf(k));
+             }
              d.UpdateLEDs();
          },
-         {Fifteen({1, 4, 7, 10, 13, 16, 19, 22, 25, 28, 31, 34, 37, 40, 43}),
-          Fifteen({46, 49, 52, 55, 58, 61, 64, 67, 70, 73, 76, 79, 82, 85, 88}),
-          Fifteen({91, 94, 2, 5, 8, 11, 14, 17, 20, 23, 0, 3, 6, 9, 12}),
-          Fifteen({15, 18, 21, 24, 27, 30, 33, 36, 39, 42, 45, 48, 51, 54, 57}),
-          Fifteen({60, 63, 66, 69, 72, 75, 78, 81, 84, 87, 90, 93, 96, 99, 102}),
-          Fifteen({105, 108, 111, 114, 117, 120, 123, 126, 129, 132, 135, 138, 141, 144, 147}),
-          "output 00 c0 01 01 00 96 03 /65"}},
+         {Fifteen(0, {1, 4, 7, 10, 13, 16, 19, 22, 25, 28, 31, 34, 37, 40, 43}),
+          Fifteen(15, {46, 49, 52, 55, 58, 61, 64, 67, 70, 73, 76, 79, 82, 85, 88}),
+          Fifteen(30, {91, 94, 2, 5, 8, 11, 14, 17, 20, 23, 0, 3, 6, 9, 12}),
+          Fifteen(45, {15, 18, 21, 24, 27, 30, 33, 36, 39, 42, 45, 48, 51, 54, 57}),
+          Fifteen(60, {60, 63, 66, 69, 72, 75, 78, 81, 84, 87, 90, 93, 96, 99, 102}),
+          Fifteen(75, {105, 108, 111, 114, 117, 120, 123, 126, 129, 132, 135, 138, 141, 144, 147}),
+          // the logo: 5a da a5, of which the largest alone
+          "output 00 c0 01 01 00 96 da /65"}},
         {"zone, single-LED and mode updates send nothing", [](RGBController& d) {
              d.UpdateZoneLEDs(0);
              d.UpdateSingleLED(3);
@@ -84,11 +100,26 @@ TEST(IntelArcA770LETest, FirmwareVersionAndIdentity)
     EXPECT_EQ(dev->GetVendor(), "Cooler Master");
     EXPECT_EQ(dev->GetLocation(), "HID: /dev/hidraw12");
     EXPECT_EQ(dev->GetDeviceType(), DEVICE_TYPE_GPU);
-    ASSERT_EQ(dev->zones.size(), 5u);
-    EXPECT_EQ(dev->leds.size(), 91u);
-    EXPECT_EQ(dev->GetLEDName(89), "Ring LED 50");
-    EXPECT_EQ(dev->GetLEDName(90), "Logo LED 1");
-    EXPECT_EQ(dev->modes[0].flags, 0x30u);
+    const ZoneRow zones[] = {{"Fan 1", ZONE_TYPE_LINEAR, 16, 16, 16, 0}, {"Fan 2", ZONE_TYPE_LINEAR, 16, 16, 16, 0},
+                             {"Back", ZONE_TYPE_LINEAR, 8, 8, 8, 0},    {"Ring", ZONE_TYPE_LINEAR, 50, 50, 50, 0},
+                             {"Logo", ZONE_TYPE_SINGLE, 1, 1, 1, 0}};
+    ExpectZoneRows(dev->zones, zones);
+    std::vector<std::string> names, expected_names;
+    for(const led& l : dev->leds)
+    {
+        names.push_back(l.name);
+    }
+    for(const ZoneRow& z : zones)
+    {
+        for(uint32_t n = 1; n <= z.leds_count; n++)
+        {
+            expected_names.push_back(z.name + " LED " + std::to_string(n));
+        }
+    }
+    EXPECT_EQ(names, expected_names);
+    const ModeRow modes[] = {{"Direct", 0, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    ExpectModeRows(dev->modes, modes);
+    ExpectBrightnessRanges(dev->modes, 0, 0, 0, true);
 
     // Characters only in the odd bytes: byte 8 is 0, so no text.
     std::vector<uint8_t> odd(64);

@@ -1,6 +1,9 @@
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 #include "HidTrafficWaits.h"
+#include "AdapterTables.h"
+#include "ModeRows.h"
+#include "ZoneRows.h"
 
 #include "Controllers/IonicoController/IonicoControllerDetect.h"
 
@@ -64,10 +67,14 @@ TEST(IonicoTest, KeyboardTraffic)
          Join({"feature 00 08 02 02 05 32 08 /9"}, Slots(7))},
         {"Flashing", [](RGBController& d) { SelectMode(d, 3); }, Join({"feature 00 08 02 12 05 32 08 /9"}, Slots(7))},
         {"zone colours go to slots 1 to 4", [](RGBController& d) {
-             d.SetColor(1, ToRGBColor(0x10, 0x20, 0x30));
+             d.SetColor(0, ToRGBColor(0x11, 0x22, 0x33));
+             d.SetColor(1, ToRGBColor(0x44, 0x55, 0x66));
+             d.SetColor(2, ToRGBColor(0x77, 0x88, 0x99));
+             d.SetColor(3, ToRGBColor(0xAA, 0xBB, 0xCC));
              d.UpdateLEDs();
          },
-         {"feature 00 14 00 01 /9", "feature 00 14 00 02 10 20 30 /9", "feature 00 14 00 03 /9", "feature 00 14 00 04 /9"}},
+         {"feature 00 14 00 01 11 22 33 /9", "feature 00 14 00 02 44 55 66 /9", "feature 00 14 00 03 77 88 99 /9",
+          "feature 00 14 00 04 aa bb cc /9"}},
         {"Off", [](RGBController& d) { SelectMode(d, 4); }, {"feature 00 09 02 /9"}},
         {"save", [](RGBController& d) { d.SaveMode(); }, {"feature 00 1a 00 01 04 00 00 00 01 /9"}},
         {"a single-LED update sends nothing", [](RGBController& d) { d.UpdateSingleLED(0); }, {}},
@@ -88,6 +95,14 @@ TEST(IonicoTest, LightBarTraffic)
              d.UpdateLEDs();
          },
          {BEGIN_BLOCK, "output 00 10 30 20 /65", END_BLOCK}},
+        {"each LED in its own three bytes", [](RGBController& d) {
+             d.SetColor(0, ToRGBColor(0x11, 0x22, 0x33));
+             d.SetColor(1, ToRGBColor(0x44, 0x55, 0x66));
+             d.SetColor(20, ToRGBColor(0x77, 0x88, 0x99));
+             d.SetColor(21, ToRGBColor(0xAA, 0xBB, 0xCC));
+             d.UpdateLEDs();
+         },
+         {BEGIN_BLOCK, "output 00 11 33 22 44 66 55" + RepeatBytes(54, "00") + " 77 99 88 aa /65", END_BLOCK}},
         {"all 22 LEDs: bytes 1 to 64 filled", [](RGBController& d) { SetAll(d, ToRGBColor(0x11, 0x22, 0x33)); },
          {BEGIN_BLOCK, "output 00 " + RepeatBytes(21, "11 33 22").substr(1) + " 11 /65", END_BLOCK}},
         {"Off", [](RGBController& d) { SelectMode(d, 4); }, {"feature 00 09 02 /9"}},
@@ -99,16 +114,24 @@ TEST(IonicoTest, LightBarTraffic)
 
 TEST(IonicoTest, TheProductIdChoosesTypeZoneAndModes)
 {
+    const uint32_t ONE = MODE_COLORS_MODE_SPECIFIC;
+    const ModeRow  direct = {"Direct", 1, 0x130, 0, 0, 4, MODE_COLORS_PER_LED, 0, 0, 0, 0};
+    const ModeRow  breathing = {"Breathing", 2, 0x151, 0, 0, 7, ONE, 0, 0, 10, 5};
+    const ModeRow  off = {"Off", 0, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0};
     struct Case
     {
         FakeHid::VirtualDevice   device;
         uint32_t                 type;
-        std::string              zone, first_led, last_led;
-        std::vector<std::string> modes;
+        std::string              zone, led_prefix;
+        uint32_t                 leds;
+        std::vector<ModeRow>     rows;
     } cases[] = {
-        {KEYBOARD, DEVICE_TYPE_KEYBOARD, "Keyboard", "Keyboard Zone 1", "Keyboard Zone 4",
-         {"Direct", "Breathing", "Wave", "Flashing", "Off"}},
-        {BAR, DEVICE_TYPE_LEDSTRIP, "Front Bar", "Bar Led 1", "Bar Led 22", {"Direct", "Breathing", "Wave", "Raindrops", "Off"}},
+        {KEYBOARD, DEVICE_TYPE_KEYBOARD, "Keyboard", "Keyboard Zone ", 4,
+         {direct, breathing, {"Wave", 3, 0x151, 0, 0, 7, ONE, 0, 0, 10, 5}, {"Flashing", 18, 0x151, 0, 0, 7, ONE, 0, 0, 10, 5},
+          off}},
+        {BAR, DEVICE_TYPE_LEDSTRIP, "Front Bar", "Bar Led ", 22,
+         {direct, breathing, {"Wave", 0x20, 0x151, 0, 0, 7, ONE, 0, 0, 10, 5},
+          {"Raindrops", 10, 0x151, 0, 0, 7, ONE, 0, 0, 10, 5}, off}},
     };
     for(const Case& c : cases)
     {
@@ -118,19 +141,21 @@ TEST(IonicoTest, TheProductIdChoosesTypeZoneAndModes)
         EXPECT_EQ(dev->GetDeviceType(), c.type);
         EXPECT_EQ(dev->GetVendor(), "Pcspecialist");
         EXPECT_EQ(dev->GetDescription(), "Ionico");
-        ASSERT_EQ(dev->zones.size(), 1u);
-        EXPECT_EQ(dev->zones[0].name, c.zone);
-        EXPECT_EQ(dev->leds.front().name, c.first_led);
-        EXPECT_EQ(dev->leds.back().name, c.last_led);
-        std::vector<std::string> names;
-        for(const mode& m : dev->modes)
+        const ZoneRow zones[] = {{c.zone, ZONE_TYPE_LINEAR, c.leds, c.leds, c.leds, 0}};
+        ExpectZoneRows(dev->zones, zones);
+        std::vector<std::string> leds, expected_leds;
+        for(const led& l : dev->leds)
         {
-            names.push_back(m.name);
+            leds.push_back(l.name);
+            EXPECT_EQ(l.value, 0u);
         }
-        EXPECT_EQ(names, c.modes);
-        EXPECT_EQ(dev->modes[0].colors.size(), 4u);
-        EXPECT_EQ(dev->modes[1].colors.size(), 7u);
-        EXPECT_EQ(dev->modes[1].colors_max, 0u);
+        for(uint32_t i = 1; i <= c.leds; i++)
+        {
+            expected_leds.push_back(c.led_prefix + std::to_string(i));
+        }
+        EXPECT_EQ(leds, expected_leds);
+        ExpectBrightnessRanges(dev->modes, 0, 50, 50, true);
+        ExpectModeRows(dev->modes, c.rows);
     }
     FakeHid::Reset();
 }

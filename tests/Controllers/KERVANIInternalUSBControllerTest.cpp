@@ -4,6 +4,8 @@
 #include "FakeSysfs.h"
 #include "HexBytes.h"
 #include "HidTraffic.h"
+#include "AdapterTables.h"
+#include "ModeRows.h"
 
 #include "Controllers/KERVANIInternalUSBController/KERVANIInternalUSBControllerDetect.h"
 #include "Controllers/KERVANIInternalUSBController/RGBController_KERVANIInternalUSB.h"
@@ -153,40 +155,20 @@ TEST_F(KervaniV1Test, VersionText)
 TEST_F(KervaniV1Test, ModesAndZones)
 {
     Make();
-    struct ModeRow
-    {
-        const char* name;
-        int32_t     value;
-        uint32_t    flags;
-        uint32_t    speed;
-        uint32_t    brightness;
-        size_t      colors;
-        uint32_t    color_mode;
-    } rows[] = {
-        {"Off", 16, 0x00, 0, 0, 0, MODE_COLORS_NONE},
-        {"Static", 17, 0x40, 0, 0, 1, MODE_COLORS_MODE_SPECIFIC},
-        {"Breathing", 18, 0x51, 128, 255, 1, MODE_COLORS_MODE_SPECIFIC},
-        {"Strobe", 19, 0x51, 128, 255, 1, MODE_COLORS_MODE_SPECIFIC},
-        {"Cycling", 20, 0x11, 128, 255, 0, MODE_COLORS_NONE},
-        {"Random", 21, 0x11, 128, 255, 0, MODE_COLORS_NONE},
-        {"Wave", 23, 0x01, 128, 0, 0, MODE_COLORS_NONE},
-        {"Water", 25, 0x13, 128, 255, 0, MODE_COLORS_NONE},
-        {"Direct", 32, 0x20, 0, 0, 0, MODE_COLORS_PER_LED},
+    const uint32_t ONE = MODE_COLORS_MODE_SPECIFIC;
+    const ModeRow  rows[] = {
+        {"Off", 16, 0x00, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Static", 17, 0x40, 1, 1, 1, ONE, 0, 0, 0, 0},
+        {"Breathing", 18, 0x51, 1, 1, 1, ONE, 0, 0, 255, 128},
+        {"Strobe", 19, 0x51, 1, 1, 1, ONE, 0, 0, 255, 128},
+        {"Cycling", 20, 0x11, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 255, 128},
+        {"Random", 21, 0x11, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 255, 128},
+        {"Wave", 23, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 255, 128},
+        {"Water", 25, 0x13, 0, 0, 0, MODE_COLORS_NONE, MODE_DIRECTION_RIGHT, 0, 255, 128},
+        {"Direct", 32, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
     };
-    ASSERT_EQ(dev->modes.size(), std::size(rows));
-    for(size_t i = 0; i < std::size(rows); i++)
-    {
-        const mode& m = dev->modes[i];
-        SCOPED_TRACE(rows[i].name);
-        EXPECT_EQ(m.name, rows[i].name);
-        EXPECT_EQ(m.value, rows[i].value);
-        EXPECT_EQ(m.flags, rows[i].flags);
-        EXPECT_EQ(m.speed, rows[i].speed);
-        EXPECT_EQ(m.brightness, rows[i].brightness);
-        EXPECT_EQ(m.colors.size(), rows[i].colors);
-        EXPECT_EQ(m.color_mode, rows[i].color_mode);
-    }
-    EXPECT_EQ(dev->modes[7].direction, MODE_DIRECTION_RIGHT);
+    ExpectModeRows(dev->modes, rows);
+    ExpectBrightnessRanges(dev->modes, 0, 255, 255, true);
 
     ASSERT_EQ(dev->GetZoneCount(), 2u);
     EXPECT_EQ(dev->zones[0].name, "Addressable RGB Header 1");
@@ -267,7 +249,7 @@ TEST_F(KervaniV1Test, HardwareModesSendConfigurationThenEffectAfter20Ms)
         const char* config;
         const char* effect;
     } cases[] = {
-        {"static: no speed, so 128", 1, ToRGBColor(0xFF, 0, 0), 0, 0, 0, "output 05 01 00 01 /16", "output 06 01 11 ff 00 00 ff 80 /16"},
+        {"static: no speed, so 128", 1, ToRGBColor(0x11, 0x22, 0x33), 0, 0, 0, "output 05 01 00 01 /16", "output 06 01 11 11 22 33 ff 80 /16"},
         {"breathing", 2, ToRGBColor(0, 0xFF, 0), 10, 200, 0, "output 05 01 00 01 /16", "output 06 01 12 00 ff 00 c8 0a /16"},
         {"wave: no brightness, so 255", 6, 0, 0x40, 7, 0, "output 05 01 00 01 /16", "output 06 01 17 ff ff ff ff 40 /16"},
         {"water left is sent as 1", 7, 0, 5, 6, MODE_DIRECTION_LEFT, "output 05 01 00 01 01 /16", "output 06 01 19 ff ff ff 06 05 /16"},

@@ -7,6 +7,8 @@
 #include "HIDFamilyDetection.h"
 #include "HexBytes.h"
 #include "HidTraffic.h"
+#include "AdapterTables.h"
+#include "ModeRows.h"
 
 #include "Controllers/KERVANIInternalUSBController/KERVANIInternalUSBControllerDetect.h"
 #include "Controllers/KERVANIInternalUSBV2Controller/KERVANIInternalUSBV2Controller.h"
@@ -347,13 +349,46 @@ TEST_F(KervaniV2Test, ZonesAreNamedByTheirBitAndSizedFromTheController)
     EXPECT_EQ(dev->GetLEDName(120), "ARGB Fan Header 1, LED 1");
     EXPECT_EQ(dev->leds[269].value, 2u);
 
-    ASSERT_EQ(dev->modes.size(), 17u);
-    EXPECT_EQ(dev->modes[0].name, "Direct");
-    EXPECT_EQ(dev->modes[12].name, "Meteor");
-    EXPECT_EQ(dev->modes[12].colors.size(), 8u);
-    EXPECT_EQ(dev->modes[12].colors_max, 1u);
-    EXPECT_EQ(dev->modes[15].value, 36);
-    EXPECT_EQ(dev->modes[16].value, 35);
+    const uint32_t ONE = MODE_COLORS_MODE_SPECIFIC, L = MODE_DIRECTION_LEFT, R = MODE_DIRECTION_RIGHT;
+    const ModeRow  modes[] = {
+        {"Direct", 32, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Off", 16, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Static", 17, 0x50, 1, 1, 1, ONE, 0, 0, 0, 0},
+        {"Breathing", 18, 0x51, 1, 1, 1, ONE, 0, 0, 255, 128},
+        {"Cycling", 20, 0x13, 0, 0, 0, MODE_COLORS_NONE, L, 0, 255, 128},
+        {"Random", 21, 0x11, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 255, 128},
+        {"Wave", 23, 0x53, 1, 1, 1, ONE, R, 0, 255, 128},
+        {"Water", 25, 0x53, 1, 1, 1, ONE, R, 0, 255, 128},
+        {"Rainbow", 26, 0x13, 0, 0, 0, MODE_COLORS_NONE, R, 0, 255, 128},
+        {"Multicolor CYCLING", 28, 0x53, 1, 8, 8, ONE, R, 0, 255, 128},
+        {"Sunrise", 29, 0x53, 1, 8, 8, ONE, R, 0, 255, 128},
+        {"Rotate Star", 30, 0x53, 1, 8, 8, ONE, R, 0, 255, 128},
+        {"Meteor", 31, 0x53, 1, 1, 8, ONE, R, 0, 255, 128},
+        {"Cycling Breathing", 33, 0x53, 1, 8, 8, ONE, R, 0, 255, 128},
+        {"Raining", 34, 0x53, 1, 1, 8, ONE, R, 0, 255, 128},
+        {"Multicolor Water 1", 36, 0x53, 1, 8, 8, ONE, R, 0, 255, 128},
+        {"Multicolor Water 2", 35, 0x53, 1, 8, 8, ONE, R, 0, 255, 128},
+    };
+    ExpectModeRows(dev->modes, modes);
+    ExpectBrightnessRanges(dev->modes, 0, 255, 255, true);
+}
+
+TEST_F(KervaniV2Test, EveryZoneBitHasItsName)
+{
+    clock.ScriptHandshakes({Handshake("ff", "01 01 01 01 01 01 01 01")});
+    for(const char* bit : {"01", "02", "04", "08", "10", "20", "40", "80"})
+    {
+        ScriptZone(bit, "11 01 01");
+    }
+    dev = std::make_unique<RGBController_KERVANIInternalUSBV2>(new V2(hid_open_path(PATH), PATH, nullptr));
+    std::vector<std::string> names;
+    for(const zone& z : dev->zones)
+    {
+        names.push_back(z.name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"ARGB Strip Header 1", "ARGB Strip Header 2", "ARGB Fan Header 1",
+                                               "ARGB Fan Header 2", "ARGB Fan Header 3", "ARGB Fan Header 4",
+                                               "ARGB Fan Header 5", "Unknown Device"}));
 }
 
 TEST_F(KervaniV2Test, HardwareModesGoToEveryZone)
@@ -370,7 +405,7 @@ TEST_F(KervaniV2Test, HardwareModesGoToEveryZone)
         {"meteor sends all eight colour slots", 12, ToRGBColor(0xFF, 0, 0), "output 01 01 01 1f 02 08 80 ff ff /64"},
         // No flag is consulted: a mode without speed sends 0, one without
         // a direction sends its Left (0) as bit 1.
-        {"static", 2, ToRGBColor(0, 0xFF, 0), "output 01 01 01 11 02 11 00 ff 00 ff /64"},
+        {"static", 2, ToRGBColor(0x11, 0x22, 0x33), "output 01 01 01 11 02 11 00 ff 11 22 33 /64"},
         {"off", 1, 0, "output 01 01 01 10 02 10 /64"},
     };
     MakeDevice();
@@ -744,18 +779,12 @@ class KervaniDetectionTest
 
 TEST_F(KervaniDetectionTest, RegisteredDetectorsFindBothVersions)
 {
-    std::vector<std::string> names;
-    for(const HIDDetectorRecord& r : records)
-    {
-        names.push_back(r.name);
-        EXPECT_EQ(r.interface, -1);
-        EXPECT_EQ(r.usage_page, -1);
-        EXPECT_EQ(r.usage, -1);
-        EXPECT_EQ(r.bus_type, -1);
-        EXPECT_TRUE(r.default_enabled);
-    }
-    std::sort(names.begin(), names.end());
-    ASSERT_EQ(names, (std::vector<std::string>{"KERVANI Internal USB Controller", "KERVANI Internal USB ControllerV2"}));
+    std::vector<HIDDetectorRecord> sorted = records;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const HIDDetectorRecord& a, const HIDDetectorRecord& b) { return a.name < b.name; });
+    const HIDRegistration expected[] = {{"KERVANI Internal USB Controller", 0x0416, 0xA125},
+                                        {"KERVANI Internal USB ControllerV2", 0x1A86, 0xE30B}};
+    ASSERT_NO_FATAL_FAILURE(ExpectHIDRegistrations(sorted, expected));
 
     FakeSysfs sysfs;
     sysfs.SetDmi("board_vendor", "KERVANI");

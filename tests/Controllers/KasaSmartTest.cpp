@@ -4,8 +4,10 @@
 #include "LampDetection.h"
 #include "LogRecorder.h"
 #include "LoopbackPeer.h"
+#include "ModeRows.h"
 #include "PcapFile.h"
 #include "TempConfigDir.h"
+#include "ZoneRows.h"
 
 #include "Controllers/GoveeController/GoveeControllerDetect.h"
 #include "Controllers/KasaSmartController/KasaSmartController.h"
@@ -171,6 +173,12 @@ TEST_F(KasaSmartTest, ReplyIsReadWholeOrTheExchangeFailsWithinTheDeadline)
 
 TEST_F(KasaSmartTest, SysinfoDecidesWhetherAndHowTheLampIsShown)
 {
+    // Every mode a lamp may have, looked up by name.
+    static const ModeRow KASA_MODES[] = {
+        {"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Rainbow", 2, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Off", 1, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+    };
     auto with = [](std::initializer_list<std::pair<const char*, json>> changes, const char* drop = nullptr) {
         json info = Bulb();
         for(const auto& [key, value] : changes)
@@ -215,10 +223,23 @@ TEST_F(KasaSmartTest, SysinfoDecidesWhetherAndHowTheLampIsShown)
         if(!devices.empty())
         {
             got = std::to_string(devices[0]->type) + ":";
+            std::vector<ModeRow> rows;
             for(const mode& m : devices[0]->modes)
             {
                 got += " " + m.name;
+                for(const ModeRow& r : KASA_MODES)
+                {
+                    if(m.name == r.name)
+                    {
+                        rows.push_back(r);
+                    }
+                }
             }
+            ExpectModeRows(devices[0]->modes, rows);
+            const ZoneRow zones[] = {{"RGB Light", ZONE_TYPE_SINGLE, 1, 1, 1, 0}};
+            ExpectZoneRows(devices[0]->zones, zones);
+            ASSERT_EQ(devices[0]->leds.size(), 1u);
+            EXPECT_EQ(devices[0]->leds[0].name, "RGB Light");
         }
         EXPECT_EQ(got, c.expected);
     }
@@ -311,6 +332,7 @@ TEST_F(KasaSmartTest, ColoursModesAndBlackBecomeTheLampsCommands)
          {{"white", -1, ToRGBColor(255, 255, 255), bulb_color(0, 0, 100)},
           {"blue", -1, ToRGBColor(0, 0, 255), bulb_color(240, 100, 100)},
           {"(1, 0, 0) is not off", -1, ToRGBColor(1, 0, 0), bulb_color(0, 97, 0)},
+          {"channels kept apart", -1, ToRGBColor(0x11, 0x22, 0x33), bulb_color(210, 66, 20)},
           {"black", -1, ToRGBColor(0, 0, 0), bulb_off},
           {"Off", 1, 0, bulb_off},
           {"colours wait while Off", -1, ToRGBColor(0, 0, 255), ""},

@@ -2,6 +2,8 @@
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 #include "HidTrafficWaits.h"
+#include "AdapterTables.h"
+#include "ModeRows.h"
 
 #include "Controllers/Common/SequenceKeyboard.h"
 #include "Controllers/KeychronController/KeychronKeyboardController/KeychronKeyboardController.h"
@@ -21,6 +23,26 @@ const char* NAME = "Keychron Gaming Keyboard 1";
 const FakeHid::VirtualDevice KEYBOARD = HidRecord(PATH, 0x05AC, 0x024F, 0, 0x0001, 0x06, L"KC-01");
 
 const HIDRegistration REGISTRATIONS[] = {{NAME, 0x05AC, 0x024F, 0, 0x0001, 0x06}};
+
+// Every key in LED order: its name and its slot in the colour frame.
+const std::vector<std::pair<std::string, int32_t>> KEYS = {
+        {"Key: Escape", 143}, {"Key: `", 18}, {"Key: Tab", 34}, {"Key: Caps Lock", 50}, {"Key: Left Shift", 66},
+        {"Key: Left Control", 81}, {"Key: F1", 2}, {"Key: 1", 19}, {"Key: Left Windows", 82}, {"Key: F2", 3},
+        {"Key: 2", 20}, {"Key: Q", 35}, {"Key: A", 51}, {"Key: Z", 67}, {"Key: Left Alt", 83}, {"Key: F3", 4},
+        {"Key: 3", 21}, {"Key: W", 36}, {"Key: S", 52}, {"Key: X", 68}, {"Key: F4", 5}, {"Key: 4", 22},
+        {"Key: E", 37}, {"Key: D", 53}, {"Key: C", 69}, {"Key: F5", 6}, {"Key: 5", 23}, {"Key: R", 38},
+        {"Key: F", 54}, {"Key: V", 70}, {"Key: F6", 7}, {"Key: 6", 24}, {"Key: T", 39}, {"Key: G", 55},
+        {"Key: B", 71}, {"Key: Space", 84}, {"Key: F7", 8}, {"Key: 7", 25}, {"Key: Y", 40}, {"Key: H", 56},
+        {"Key: N", 72}, {"Key: F8", 9}, {"Key: 8", 26}, {"Key: U", 41}, {"Key: J", 57}, {"Key: M", 73},
+        {"Key: F9", 10}, {"Key: 9", 27}, {"Key: I", 42}, {"Key: K", 58}, {"Key: ,", 74}, {"Key: F10", 11},
+        {"Key: 0", 28}, {"Key: O", 43}, {"Key: L", 59}, {"Key: .", 75}, {"Key: Right Alt", 85}, {"Key: F11", 12},
+        {"Key: -", 29}, {"Key: P", 44}, {"Key: ;", 60}, {"Key: /", 76}, {"Key: Right Fn", 86}, {"Key: F12", 13},
+        {"Key: Number Pad +", 30}, {"Key: [", 45}, {"Key: '", 61}, {"Key: Left Shift", 77},
+        {"Key: Right Control", 87}, {"Key: Print Screen", 14}, {"Key: Backspace", 31}, {"Key: ]", 46},
+        {"Key: Left Arrow", 88}, {"Key: Delete", 15}, {"Key: \\ (ANSI)", 47}, {"Key: Enter (ISO)", 63},
+        {"Key: Up Arrow", 78}, {"Key: Down Arrow", 89}, {"Key: Light", 16}, {"Key: Page Up", 32},
+        {"Key: Page Down", 48}, {"Key: Home", 64}, {"Key: End", 79}, {"Key: Right Arrow", 90}
+};
 
 std::string Byte(unsigned v)
 {
@@ -220,33 +242,31 @@ TEST(KeychronKeyboardTest, IdentityModesAndZone)
     EXPECT_EQ(dev->GetSerial(), "KC-01");
     EXPECT_EQ(dev->GetDeviceType(), DEVICE_TYPE_KEYBOARD);
 
-    ASSERT_EQ(dev->modes.size(), 21u);
-    struct Row
-    {
-        size_t      index;
-        const char* name;
-        int         value;
-        uint32_t    flags, color_mode;
-        size_t      colors;
-    } rows[] = {
-        {0, "Custom", 0x00, 0x230, MODE_COLORS_PER_LED, 0},   {1, "Static", 0x01, 0x2D0, MODE_COLORS_MODE_SPECIFIC, 1},
-        {6, "Random colors", 0x06, 0x291, MODE_COLORS_NONE, 0}, {10, "Vertical gradient", 0x0A, 0x2D5, MODE_COLORS_MODE_SPECIFIC, 1},
-        {19, "Back and forth", 0x13, 0x2D3, MODE_COLORS_MODE_SPECIFIC, 1}, {20, "Off", 0x80, 0x200, MODE_COLORS_NONE, 0},
+    const ModeRow rows[] = {
+        {"Custom", 0x00, 0x230, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Static", 0x01, 0x2D0, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
+        {"Keystroke light up", 0x02, 0x2D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 15, 0},
+        {"Keystroke dim", 0x03, 0x2D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 15, 0},
+        {"Sparkle", 0x04, 0x2D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 15, 0},
+        {"Rain", 0x05, 0x2D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 15, 0},
+        {"Random colors", 0x06, 0x291, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 15, 0},
+        {"Breathing", 0x07, 0x2D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 15, 0},
+        {"Spectrum cycle", 0x08, 0x291, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 15, 0},
+        {"Ring gradient", 0x09, 0x2D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 15, 0},
+        {"Vertical gradient", 0x0A, 0x2D5, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 15, 0},
+        {"Horizontal gradient / Rainbow wave", 0x0B, 0x2D3, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 15, 0},
+        {"Around edges", 0x0C, 0x2D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 15, 0},
+        {"Keystroke horizontal lines", 0x0D, 0x2D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 15, 0},
+        {"Keystroke tilted lines", 0x0E, 0x2D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 15, 0},
+        {"Keystroke ripples", 0x0F, 0x2D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 15, 0},
+        {"Sequence", 0x10, 0x2D3, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 15, 0},
+        {"Wave line", 0x11, 0x2D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 15, 0},
+        {"Tilted lines", 0x12, 0x2D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 15, 0},
+        {"Back and forth", 0x13, 0x2D3, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 15, 0},
+        {"Off", 0x80, 0x200, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
     };
-    for(const Row& r : rows)
-    {
-        SCOPED_TRACE(r.name);
-        const mode& m = dev->modes[r.index];
-        EXPECT_EQ(m.name, r.name);
-        EXPECT_EQ(m.value, r.value);
-        EXPECT_EQ(m.flags, r.flags);
-        EXPECT_EQ(m.color_mode, r.color_mode);
-        EXPECT_EQ(m.colors.size(), r.colors);
-        EXPECT_EQ(m.brightness_max, (r.flags & MODE_FLAG_HAS_BRIGHTNESS) ? 15u : 0u);
-        EXPECT_EQ(m.speed_max, (r.flags & MODE_FLAG_HAS_SPEED) ? 15u : 0u);
-    }
-    EXPECT_EQ(dev->modes[1].brightness, 15u);
-    EXPECT_EQ(dev->modes[2].speed, 0u);
+    ExpectModeRows(dev->modes, rows);
+    ExpectBrightnessRanges(dev->modes, 0, 15, 15, true);
 
     ASSERT_EQ(dev->zones.size(), 1u);
     const zone& z = dev->zones[0];
@@ -278,14 +298,16 @@ TEST(KeychronKeyboardTest, IdentityModesAndZone)
     }
     ASSERT_EQ(dev->leds.size(), 84u);
     EXPECT_TRUE(std::all_of(dev->leds.begin(), dev->leds.end(), [](const led& l) { return l.value == 0; }));
-    const std::pair<size_t, const char*> names[] = {
-        {0, "Key: Escape"}, {4, "Key: Left Shift"}, {35, "Key: Space"}, {64, "Key: Number Pad +"},
-        {67, "Key: Left Shift"}, {74, "Key: \\ (ANSI)"}, {75, "Key: Enter (ISO)"}, {83, "Key: Right Arrow"},
-    };
-    for(const auto& [i, n] : names)
+    std::vector<std::string> names, expected_names;
+    for(const led& l : dev->leds)
     {
-        EXPECT_EQ(dev->leds[i].name, n) << "LED " << i;
+        names.push_back(l.name);
     }
+    for(const auto& key : KEYS)
+    {
+        expected_names.push_back(key.first);
+    }
+    EXPECT_EQ(names, expected_names);
     dev.reset();
     FakeHid::Reset();
 }
@@ -338,18 +360,12 @@ TEST(KeychronKeyboardTest, LayoutTable)
     }
     EXPECT_EQ(unused, expected_unused);
 
-    const struct
+    std::vector<std::pair<std::string, int32_t>> keys;
+    for(std::size_t k = 0; k < t.key_names.size(); k++)
     {
-        int         key;
-        const char* name;
-        int32_t     slot;
-    } keys[] = {{0, "Key: Escape", 143}, {35, "Key: Space", 84}, {64, "Key: Number Pad +", 30},
-                {67, "Key: Left Shift", 77}, {78, "Key: Light", 16}, {83, "Key: Right Arrow", 90}};
-    for(const auto& k : keys)
-    {
-        EXPECT_EQ(t.key_names[k.key], k.name);
-        EXPECT_EQ(t.key_slots[k.key], k.slot) << k.name;
+        keys.emplace_back(t.key_names[k], t.key_slots[k]);
     }
+    EXPECT_EQ(keys, KEYS);
 }
 
 TEST_F(KeychronKeyboardDetectionTest, RegisteredOnInterfaceZero)

@@ -2,6 +2,8 @@
 #include "FakeHidapi.h"
 #include "HIDFamilyDetection.h"
 #include "HidTraffic.h"
+#include "AdapterTables.h"
+#include "ModeRows.h"
 
 #include "Controllers/KeychronController/QMKKeychronController.h"
 #include "Controllers/KeychronController/QMKKeychronControllerDetect.h"
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -162,15 +165,66 @@ TEST_F(KeychronTest, IdentificationWalksTheMatrixAndCorrectsKnownModels)
     EXPECT_EQ(FindKeychronCorrections(0x0107), nullptr);
 }
 
+TEST(KeychronTables, KnownModelCorrectionsWhole)
+{
+    // product id -> {from row, from column, to row, to column} in table order
+    const std::vector<std::pair<uint16_t, std::vector<std::array<int32_t, 4>>>> expected = {
+        {0x0106, {{0, 9, 0, 10}, {0, 10, 0, 11}, {0, 11, 0, 12}, {0, 12, 0, 13}, {0, 13, 0, 14}, {3, 13, 3, 12},
+                  {4, 13, 4, 12}}},
+        {0x0121, {{3, 12, 2, 16}, {3, 13, 3, 12}, {3, 14, 0, 16}, {3, 15, 1, 16}, {4, 13, 4, 12}, {4, 14, 5, 16}}},
+        {0x0140, {{2, 13, 2, 12}, {3, 13, 3, 12}}},
+        {0x0230, {{3, 13, 3, 12}, {4, 13, 4, 12}}},
+    };
+    for(const auto& [pid, moves] : expected)
+    {
+        SCOPED_TRACE(pid);
+        const KeychronCorrectionEntry* e = FindKeychronCorrections(pid);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->count, moves.size());
+        std::vector<std::array<int32_t, 4>> got;
+        for(std::size_t i = 0; i < e->count && i < e->corrections.size(); i++)
+        {
+            const KeychronCorrection& c = e->corrections[i];
+            got.push_back({c.from_row, c.from_column, c.to_row, c.to_column});
+        }
+        EXPECT_EQ(got, moves);
+    }
+}
+
 TEST_F(KeychronTest, ModesAndColoursGoOutAsEffectsAndHueBytes)
 {
     auto dev = std::make_unique<Hooked>(Controller({}).release());
-    ASSERT_EQ(dev->modes.size(), 23u);
+    const uint32_t ONE = MODE_COLORS_MODE_SPECIFIC, RANDOM = MODE_COLORS_RANDOM;
+    const ModeRow modes[] = {
+        {"Direct", 0xFFFF, 0x020, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Solid Color", 1, 0x140, 1, 1, 1, ONE, 0, 0, 0, 0},
+        {"Breathing", 2, 0x141, 1, 1, 1, ONE, 0, 0, 255, 127},
+        {"Band Spiral", 3, 0x141, 1, 1, 1, ONE, 0, 0, 255, 127},
+        {"Cycle All", 4, 0x191, 0, 0, 0, RANDOM, 0, 0, 255, 127},
+        {"Cycle Left Right", 5, 0x191, 0, 0, 0, RANDOM, 0, 0, 255, 127},
+        {"Cycle Up Down", 6, 0x191, 0, 0, 0, RANDOM, 0, 0, 255, 127},
+        {"Rainbow Moving Chevron", 7, 0x191, 0, 0, 0, RANDOM, 0, 0, 255, 127},
+        {"Cycle Out In", 8, 0x191, 0, 0, 0, RANDOM, 0, 0, 255, 127},
+        {"Cycle Out In Dual", 9, 0x191, 0, 0, 0, RANDOM, 0, 0, 255, 127},
+        {"Cycle Pinwheel", 10, 0x191, 0, 0, 0, RANDOM, 0, 0, 255, 127},
+        {"Cycle Spiral", 11, 0x191, 0, 0, 0, RANDOM, 0, 0, 255, 127},
+        {"Dual Beacon", 12, 0x191, 0, 0, 0, RANDOM, 0, 0, 255, 127},
+        {"Rainbow Beacon", 13, 0x191, 0, 0, 0, RANDOM, 0, 0, 255, 127},
+        {"Jellybean Raindrops", 14, 0x190, 0, 0, 0, RANDOM, 0, 0, 0, 0},
+        {"Pixel Rain", 15, 0x190, 0, 0, 0, RANDOM, 0, 0, 0, 0},
+        {"Typing Heatmap", 16, 0x190, 0, 0, 0, RANDOM, 0, 0, 0, 0},
+        {"Digital Rain", 17, 0x181, 0, 0, 0, RANDOM, 0, 0, 255, 127},
+        {"Solid Reactive Simple", 18, 0x141, 1, 1, 1, ONE, 0, 0, 255, 127},
+        {"Solid Reactive Multiwide", 19, 0x141, 1, 1, 1, ONE, 0, 0, 255, 127},
+        {"Solid Reactive Multinexus", 20, 0x141, 1, 1, 1, ONE, 0, 0, 255, 127},
+        {"Splash", 21, 0x191, 0, 0, 0, RANDOM, 0, 0, 255, 127},
+        {"Solid Splash", 22, 0x141, 1, 1, 1, ONE, 0, 0, 255, 127},
+    };
+    ExpectModeRows(dev->modes, modes);
+    ExpectBrightnessRanges(dev->modes, 0, 255, 255, true);
     EXPECT_EQ(dev->active_mode, 0);
     EXPECT_EQ(dev->description, "QMK Keychron Device");
     EXPECT_EQ(dev->name, "Keychron Q1");
-    EXPECT_EQ(dev->modes[4].color_mode, MODE_COLORS_RANDOM);
-    EXPECT_EQ(dev->modes[1].color_mode, MODE_COLORS_MODE_SPECIFIC);
     struct Row
     {
         const char*              what;
@@ -196,6 +250,14 @@ TEST_F(KeychronTest, ModesAndColoursGoOutAsEffectsAndHueBytes)
     FakeHid::ClearReports();
     dev->DeviceSaveMode();
     EXPECT_EQ(Requests(), std::vector<std::string>{"a8 02"});
+
+    // Per-LED colours as hue, saturation and value; channels kept apart.
+    dev->colors = {ToRGBColor(0x11, 0x22, 0x33), ToRGBColor(0x44, 0x55, 0x66), ToRGBColor(0x77, 0x88, 0x99),
+                   ToRGBColor(0xAA, 0xBB, 0xCC), ToRGBColor(0xDD, 0xEE, 0xFF), ToRGBColor(0x30, 0x20, 0x10)};
+    FakeHid::ClearReports();
+    dev->DeviceUpdateLEDs();
+    EXPECT_EQ(Requests(),
+              std::vector<std::string>{"a8 0a 00 06 95 aa 33 95 55 66 95 38 99 95 2a cc 95 22 ff 15 aa 30"});
 }
 
 TEST_F(KeychronTest, AdapterMapsPositionsAndSendsTheLowByteOfTheCount)

@@ -3,6 +3,10 @@
 #include "HIDFamilyTraffic.h"
 #include "IdentityRow.h"
 #include "LogRecorder.h"
+#include "MatrixRows.h"
+#include "AdapterTables.h"
+#include "ModeRows.h"
+#include "ZoneRows.h"
 
 #include "Controllers/KlipschProMediaController/KlipschLuminaControllerDetect.h"
 
@@ -122,15 +126,43 @@ TEST_F(KlipschTest, IdentityZonesAndStartingMode)
     ASSERT_NE(dev, nullptr);
     ExpectIdentity(*dev, {"Klipsch ProMedia Lumina", "Klipsch", "Klipsch ProMedia Lumina Device", "1.2.3", "KL123",
                           "HID: /dev/hidraw20", DEVICE_TYPE_SPEAKER});
-    ASSERT_EQ(dev->modes.size(), 12u);
-    EXPECT_EQ(dev->modes[4].name, "Aurora Cool");
-    EXPECT_EQ(dev->modes[10].value, 262);
-    EXPECT_EQ(dev->modes[11].name, "Off");
-    ASSERT_EQ(dev->zones.size(), 2u);
-    EXPECT_EQ(dev->leds[0].name, "Left Satellite Top Left");
-    EXPECT_EQ(dev->leds[11].name, "Right Satellite Bottom Center");
-    EXPECT_EQ(dev->leds[11].value, 11u);
-    EXPECT_EQ(dev->zones[1].matrix_map.map, (std::vector<uint32_t>{0, 1, 2, 3, 5, 4}));
+    const ModeRow modes[] = {
+        {"Direct", 7, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Static", 3, 0x50, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
+        {"Breathing", 2, 0x50, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
+        {"Rainbow", 1, 0x10, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Aurora Cool", 256, 0x10, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Aurora Warm", 257, 0x10, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Music React", 258, 0x10, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Music React Blue Purple", 259, 0x10, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Music React Cyan Blue", 260, 0x10, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Music React Red Pink", 261, 0x10, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Music React Yellow Orange", 262, 0x10, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Off", 6, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+    };
+    ExpectModeRows(dev->modes, modes);
+    ExpectBrightnessRanges(dev->modes, 0, 100, 100, true);
+    const ZoneRow zones[] = {{"Left Satellite", ZONE_TYPE_MATRIX, 6, 6, 6, 0},
+                             {"Right Satellite", ZONE_TYPE_MATRIX, 6, 6, 6, 0}};
+    ExpectZoneRows(dev->zones, zones);
+    const char* const satellite[] = {"0 1 2", "3 5 4"};
+    for(const zone& z : dev->zones)
+    {
+        SCOPED_TRACE(z.name);
+        ExpectMatrixRows(z.matrix_map, satellite, 3);
+    }
+    std::vector<std::pair<std::string, uint32_t>> leds;
+    for(const led& l : dev->leds)
+    {
+        leds.emplace_back(l.name, l.value);
+    }
+    EXPECT_EQ(leds, (std::vector<std::pair<std::string, uint32_t>>{
+                        {"Left Satellite Top Left", 0},       {"Left Satellite Top Center", 1},
+                        {"Left Satellite Top Right", 2},      {"Left Satellite Bottom Left", 3},
+                        {"Left Satellite Bottom Right", 4},   {"Left Satellite Bottom Center", 5},
+                        {"Right Satellite Top Left", 6},      {"Right Satellite Top Center", 7},
+                        {"Right Satellite Top Right", 8},     {"Right Satellite Bottom Left", 9},
+                        {"Right Satellite Bottom Right", 10}, {"Right Satellite Bottom Center", 11}}));
 
     struct Case
     {
@@ -205,6 +237,28 @@ TEST_F(KlipschTest, CommandsOnTheWire)
                                         "output 00 a5 5a 70 1a 0d 00 ff 00 00 ff 7f 00 ed /257"}));
 }
 
+TEST_F(KlipschTest, EveryPresetSendsItsEffectAndColours)
+{
+    dev = Make(state);
+    ASSERT_NE(dev, nullptr);
+    // The device keeps reporting Static, so each preset sends its effect;
+    // black colours equal the cleared ones and are not sent.
+    const std::vector<std::vector<std::string>> expected = {
+        {"output 00 a5 5a 70 0b 08 00 04 7a /257", "output 00 a5 5a 70 1a 0d 00 00 00 ff 00 ff ff 6d /257"},
+        {"output 00 a5 5a 70 0b 08 00 04 7a /257", "output 00 a5 5a 70 1a 0d 00 ff 00 00 ff 7f 00 ed /257"},
+        {"output 00 a5 5a 70 0b 08 00 05 79 /257"},
+        {"output 00 a5 5a 70 0b 08 00 05 79 /257", "output 00 a5 5a 70 1a 0d 00 00 00 ff ff 00 ff 6d /257"},
+        {"output 00 a5 5a 70 0b 08 00 05 79 /257", "output 00 a5 5a 70 1a 0d 00 00 ff ff 00 00 ff 6d /257"},
+        {"output 00 a5 5a 70 0b 08 00 05 79 /257", "output 00 a5 5a 70 1a 0d 00 ff 00 00 ff 00 7f ed /257"},
+        {"output 00 a5 5a 70 0b 08 00 05 79 /257", "output 00 a5 5a 70 1a 0d 00 ff ff 00 ff 7f 00 ee /257"},
+    };
+    for(std::size_t i = 0; i < expected.size(); i++)
+    {
+        SCOPED_TRACE(dev->modes[4 + i].name);
+        EXPECT_EQ(After([&] { SelectMode(*dev, static_cast<int>(4 + i)); }), expected[i]);
+    }
+}
+
 TEST_F(KlipschTest, StreamingReportAndFrameSpacing)
 {
     dev = Make(state);
@@ -233,7 +287,11 @@ TEST_F(KlipschTest, StreamingReportAndFrameSpacing)
     EXPECT_EQ(feature_reports(), (std::vector<std::string>{"feature 06 01 /2"}));
 
     // Two frames asked for 10 ms apart go out 50 ms apart.
-    dev->SetColor(0, ToRGBColor(1, 2, 3));
+    for(int i = 0; i < 12; i++)
+    {
+        dev->SetColor(i, ToRGBColor(static_cast<uint8_t>(0x10 * i + 1), static_cast<uint8_t>(0x10 * i + 2),
+                                    static_cast<uint8_t>(0x10 * i + 3)));
+    }
     dev->UpdateLEDs();
     ASSERT_TRUE(WaitForDeviceIdle(*dev));
     clock.ClearSleeps();
@@ -244,7 +302,8 @@ TEST_F(KlipschTest, StreamingReportAndFrameSpacing)
     EXPECT_EQ(clock.Sleeps(), (std::vector<Clock::duration>{40ms}));
     const std::vector<std::string> frame = Commands();
     ASSERT_EQ(frame.size(), 1u);
-    EXPECT_EQ(frame[0].substr(0, 39), "output 00 a5 5a 70 11 2b 00 01 02 03 00");
+    EXPECT_EQ(frame[0], "output 00 a5 5a 70 11 2b 00 01 02 03 11 12 13 21 22 23 31 32 33 41 42 43 51 52 53 61 62 63 "
+                        "71 72 73 81 82 83 91 92 93 a1 a2 a3 b1 b2 b3 ad /257");
 }
 
 TEST_F(KlipschDetection, Registrations)

@@ -5,6 +5,8 @@
 #include "IdentityRow.h"
 #include "LogRecorder.h"
 #include "LoopbackPeer.h"
+#include "AdapterTables.h"
+#include "ModeRows.h"
 #include "SimulatedSMBus.h"
 #include "ZoneRows.h"
 
@@ -94,6 +96,8 @@ TEST_F(LEDStripTest, SerialFramings)
         {"no protocol is beam painter", nullptr, {ToRGBColor(255, 0, 0)}, "aa ff 00 00 01 a9", 6},
         {"beam painter checksum carries", "beam_painter", {ToRGBColor(255, 255, 255), ToRGBColor(255, 255, 255)},
          "aa ff ff ff ff ff ff 06 a4", 9},
+        {"beam painter, channels in order", "beam_painter", {ToRGBColor(0x11, 0x22, 0x33), ToRGBColor(0x44, 0x55, 0x66)},
+         "aa 11 22 33 44 55 66 02 0f", 9},
         {"adalight, one LED", "adalight", {ToRGBColor(1, 2, 3)}, "41 64 61 00 01 54 01 02 03", 9},
         {"adalight, 300 LEDs", "adalight", Ramp(300), "41 64 61 01 2c 78 00 01 02", 906},
         {"tpm2, two LEDs", "tpm2", {ToRGBColor(1, 2, 3), ToRGBColor(4, 5, 6)}, "c9 da 00 06 01 02 03 04 05 06 36", 11},
@@ -127,12 +131,16 @@ TEST_F(LEDStripTest, IdentityAndZone)
     ExpectIdentity(*device, {"Desk", "", "Serial LED Strip Device", "", "", "COM: " + pty.Path(), DEVICE_TYPE_LEDSTRIP});
     const ZoneRow rows[] = {{"LED Strip", ZONE_TYPE_LINEAR, 3, 3, 3, 0x3C}};
     ExpectZoneRows(device->zones, rows);
-    ASSERT_EQ(device->leds.size(), 3u);
-    EXPECT_EQ(device->leds[0].name, "LED Strip, LED 0");
-    EXPECT_EQ(device->leds[2].name, "LED Strip, LED 2");
-    ASSERT_EQ(device->modes.size(), 1u);
-    EXPECT_EQ(device->modes[0].name, "Direct");
-    EXPECT_EQ(device->modes[0].flags, MODE_FLAG_HAS_PER_LED_COLOR);
+    std::vector<std::string> names;
+    for(const led& l : device->leds)
+    {
+        names.push_back(l.name);
+        EXPECT_EQ(l.value, 0u);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"LED Strip, LED 0", "LED Strip, LED 1", "LED Strip, LED 2"}));
+    const ModeRow modes[] = {{"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    ExpectModeRows(device->modes, modes);
+    ExpectBrightnessRanges(device->modes, 0, 0, 0, true);
 
     std::unique_ptr<RGBController> unnamed = DetectOne({{"port", pty.Path() + "x"}, {"baud", 9600}, {"num_leds", 1}});
     ASSERT_NE(unnamed, nullptr);

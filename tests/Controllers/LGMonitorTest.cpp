@@ -3,13 +3,17 @@
 #include "HidTrafficWaits.h"
 #include "IdentityRow.h"
 #include "ManualClock.h"
+#include "AdapterTables.h"
 #include "ModeRows.h"
+#include "ZoneRows.h"
 
 #include "Controllers/LGMonitorController/LGMonitorControllerDetect.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <map>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -23,12 +27,18 @@ const FakeHid::VirtualDevice MONITOR = HidRecord(PATH, 0x043E, 0x9A8A, 1, 0xFF01
 const std::string POWER_ON = "output 00 53 43 cf 02 02 01 00 de 45 44 /65";
 const std::string MODE_8   = "output 00 53 43 ca 02 02 03 08 d1 45 44 /65";
 
-// A 48-LED frame whose colours are black but for the first bytes given.
-std::vector<std::string> Frame(std::vector<uint8_t> first_colour_bytes, uint8_t checksum)
+// LED index -> the red, green and blue bytes it carries; unlisted LEDs are black.
+using LedBytes = std::map<std::size_t, std::array<uint8_t, 3>>;
+
+// A 48-LED frame of the given LED colours.
+std::vector<std::string> Frame(const LedBytes& leds, uint8_t checksum)
 {
     std::vector<uint8_t> m = {0x53, 0x43, 0xC1, 0x02, 0x91, 0x00};
-    m.insert(m.end(), first_colour_bytes.begin(), first_colour_bytes.end());
     m.resize(150, 0);
+    for(const auto& [index, rgb] : leds)
+    {
+        std::copy(rgb.begin(), rgb.end(), m.begin() + static_cast<std::ptrdiff_t>(6 + 3 * index));
+    }
     m.insert(m.end(), {checksum, 0x45, 0x44});
     m.resize(192, 0);
     std::vector<std::string> out;
@@ -99,14 +109,20 @@ TEST_F(LGMonitorTest, IdentityModesAndZone)
         {"Off", 0, 0x200, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
     };
     ExpectModeRows(dev->modes, rows);
-    EXPECT_EQ(dev->modes[1].brightness_min, 1u);
-    EXPECT_EQ(dev->modes[1].brightness_max, 12u);
-    EXPECT_EQ(dev->modes[1].brightness, 12u);
-    ASSERT_EQ(dev->zones.size(), 1u);
-    EXPECT_EQ(dev->zones[0].name, "Screen");
-    EXPECT_EQ(dev->zones[0].leds_count, 48u);
-    EXPECT_EQ(dev->leds.front().name, "LED 1");
-    EXPECT_EQ(dev->leds.back().name, "LED 48");
+    ExpectBrightnessRanges(dev->modes, 1, 12, 12, true);
+    const ZoneRow zones[] = {{"Screen", ZONE_TYPE_LINEAR, 48, 48, 48, 0}};
+    ExpectZoneRows(dev->zones, zones);
+    std::vector<std::string> names, expected_names;
+    for(const led& l : dev->leds)
+    {
+        names.push_back(l.name);
+        EXPECT_EQ(l.value, 0u);
+    }
+    for(int i = 1; i <= 48; i++)
+    {
+        expected_names.push_back("LED " + std::to_string(i));
+    }
+    EXPECT_EQ(names, expected_names);
 }
 
 TEST_F(LGMonitorTest, MessagesOnTheWire)
@@ -115,10 +131,12 @@ TEST_F(LGMonitorTest, MessagesOnTheWire)
     EXPECT_EQ(first_upload, Concat({{POWER_ON, MODE_8}, Frame({}, 0x42)}));
 
     EXPECT_EQ(After([&] {
-                  dev->SetColor(0, ToRGBColor(0x10, 0, 0));
+                  dev->SetColor(0, ToRGBColor(0x11, 0x22, 0x33));
+                  dev->SetColor(1, ToRGBColor(0x44, 0x55, 0x66));
+                  dev->SetColor(47, ToRGBColor(0x77, 0x88, 0x99));
                   dev->UpdateLEDs();
               }),
-              Frame({0x10}, 0x52));
+              Frame({{0, {0x11, 0x22, 0x33}}, {1, {0x44, 0x55, 0x66}}, {47, {0x77, 0x88, 0x99}}}, 0x53));
 
     dev->SetModeColor(1, 0, ToRGBColor(0x11, 0x22, 0x33));
     dev->SetModeBrightness(1, 7);
