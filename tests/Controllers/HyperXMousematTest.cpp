@@ -6,6 +6,7 @@
 #include "HidTraffic.h"
 #include "HidTrafficWaits.h"
 #include "ManualClock.h"
+#include "ModeRows.h"
 
 #include "Controllers/HyperXMousematController/HyperXMousematControllerDetect.h"
 
@@ -54,13 +55,22 @@ struct MousematTest : ::testing::Test
     std::unique_ptr<RGBController> dev;
 };
 
-// A colour report of 16 slots: `lit` of them 11 22 33, the rest black.
-std::string Slots(unsigned lit)
+// LED i shines 10+i, 20+i, 30+i: a distinct value in every channel of every LED.
+rgb_color Distinct(unsigned i)
+{
+    return ToRGBColor(0x10 + i, 0x20 + i, 0x30 + i);
+}
+
+// A colour report of 16 slots: the first `lit` carry LEDs `first` onwards
+// (Distinct), the rest black.
+std::string Slots(unsigned lit, unsigned first = 0)
 {
     std::string line = "feature 00 81";
     for(unsigned k = 0; k < 16; k++)
     {
-        line += k < lit ? " 11 22 33" : " 00 00 00";
+        line += k < lit ? " " + Hex({static_cast<uint8_t>(0x10 + first + k), static_cast<uint8_t>(0x20 + first + k),
+                                     static_cast<uint8_t>(0x30 + first + k)})
+                        : " 00 00 00";
         if(k < 15)
         {
             line += " 81";
@@ -80,8 +90,8 @@ TEST_F(MousematTest, ZonesAndFramesByModel)
         std::vector<std::string> frame;
     } cases[] = {
         {0x0951, 0x1741, {"Underglow"}, 2, {START, Slots(2), Slots(0)}},
-        {0x0951, 0x1705, {"Underglow", "LED Strip"}, 20, {START, Slots(16), Slots(4)}},
-        {0x03F0, 0x0F8D, {"Underglow", "LED Strip"}, 20, {START, Slots(16), Slots(4)}},
+        {0x0951, 0x1705, {"Underglow", "LED Strip"}, 20, {START, Slots(16), Slots(4, 16)}},
+        {0x03F0, 0x0F8D, {"Underglow", "LED Strip"}, 20, {START, Slots(16), Slots(4, 16)}},
     };
     for(const Case& c : cases)
     {
@@ -96,8 +106,25 @@ TEST_F(MousematTest, ZonesAndFramesByModel)
         }
         EXPECT_EQ(zones, c.zones);
         ASSERT_EQ(dev->leds.size(), c.leds);
-        EXPECT_EQ(dev->leds[0].name, "Underglow LED 1");
-        dev->SetAllColors(ToRGBColor(0x11, 0x22, 0x33));
+        std::vector<std::string> names, expected;
+        for(size_t i = 0; i < dev->leds.size(); i++)
+        {
+            names.push_back(dev->leds[i].name);
+            expected.push_back(i < 15 ? "Underglow LED " + std::to_string(i + 1) : "LED Strip LED " + std::to_string(i - 14));
+        }
+        EXPECT_EQ(names, expected);
+        for(const zone& z : dev->zones)
+        {
+            EXPECT_EQ(z.type, ZONE_TYPE_LINEAR);
+            EXPECT_EQ(z.leds_min, z.leds_count);
+            EXPECT_EQ(z.leds_max, z.leds_count);
+        }
+        const ModeRow direct[] = {{"Direct", 0xFFFF, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+        ExpectModeRows(dev->modes, direct);
+        for(unsigned i = 0; i < c.leds; i++)
+        {
+            dev->SetColor(i, Distinct(i));
+        }
         dev->UpdateLEDs();
         ASSERT_TRUE(WaitForDeviceIdle(*dev));
         EXPECT_EQ(HidTraffic(PATH), c.frame);
