@@ -1,9 +1,14 @@
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
+#include "ModeRows.h"
 
 #include "Controllers/InstantMouseController/InstantMouseControllerDetect.h"
 
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <span>
+#include <vector>
 
 namespace
 {
@@ -76,20 +81,41 @@ TEST(InstantMouseTest, Traffic)
 
 TEST(InstantMouseTest, TheGM600HasElevenModes)
 {
+    const ModeRow gm600[] = {
+        {"Direct", 10, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Rainbow wave", 7, 0x03, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 5, 2},
+        {"Spectrum cycle", 6, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 5, 2},
+        {"Breathing", 9, 0x41, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 5, 2},
+        {"Fill", 3, 0x13, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 5, 2},
+        {"Loop", 4, 0x13, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 5, 2},
+        {"Enrpatured", 0xBB, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 5, 2},
+        {"Flicker", 0xB8, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 5, 2},
+        {"Ripple", 0xBA, 0x03, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 5, 2},
+        {"Star treck", 0xB9, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Off", 0xFF, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+    };
+    // The other models: the first six with Breathing on code 8, then Off.
+    std::vector<ModeRow> others(std::begin(gm600), std::begin(gm600) + 6);
+    others[3].value = 8;
+    others.push_back(gm600[10]);
     struct Case
     {
-        uint16_t    pid;
-        std::size_t modes;
-        int32_t     breathing;
-    } cases[] = {{0x1040, 11, 9}, {0x1030, 7, 8}, {0x1440, 7, 8}, {0x1540, 7, 8}};
+        uint16_t             pid;
+        std::span<const ModeRow> rows;
+    } cases[] = {{0x1040, gm600}, {0x1030, others}, {0x1440, others}, {0x1540, others}};
     for(const Case& c : cases)
     {
         SCOPED_TRACE(c.pid);
         std::unique_ptr<RGBController> dev = DetectOnFake(DetectInstantMouseControllers, Mouse(c.pid), "Mouse");
         ASSERT_NE(dev, nullptr);
-        EXPECT_EQ(dev->modes.size(), c.modes);
-        EXPECT_EQ(dev->modes[3].value, c.breathing);
-        EXPECT_EQ(dev->modes.back().name, "Off");
+        ExpectModeRows(dev->modes, c.rows);
+        for(const mode& m : dev->modes)
+        {
+            const uint32_t top = (m.name == "Direct" || m.name == "Fill" || m.name == "Loop") ? 7u : 0u;
+            EXPECT_EQ((std::vector<uint32_t>{m.brightness_min, m.brightness_max, m.brightness}),
+                      (std::vector<uint32_t>{0, top, top}))
+                << m.name;
+        }
         EXPECT_EQ(dev->GetVendor(), "");
         EXPECT_EQ(dev->GetDescription(), "Instant USB Gaming Mouse");
     }
