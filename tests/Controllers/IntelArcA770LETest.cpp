@@ -1,13 +1,16 @@
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 #include "HexBytes.h"
+#include "ModeRows.h"
 
 #include "Controllers/IntelArcA770LEController/IntelArcA770LEControllerDetect.h"
 #include "Controllers/NvidiaESAController/NvidiaESAControllerDetect.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -84,11 +87,31 @@ TEST(IntelArcA770LETest, FirmwareVersionAndIdentity)
     EXPECT_EQ(dev->GetVendor(), "Cooler Master");
     EXPECT_EQ(dev->GetLocation(), "HID: /dev/hidraw12");
     EXPECT_EQ(dev->GetDeviceType(), DEVICE_TYPE_GPU);
-    ASSERT_EQ(dev->zones.size(), 5u);
-    EXPECT_EQ(dev->leds.size(), 91u);
-    EXPECT_EQ(dev->GetLEDName(89), "Ring LED 50");
-    EXPECT_EQ(dev->GetLEDName(90), "Logo LED 1");
-    EXPECT_EQ(dev->modes[0].flags, 0x30u);
+    // Zones with their type and size, then every LED name in device order.
+    const std::pair<const char*, uint32_t> zones[] = {{"Fan 1", 16}, {"Fan 2", 16}, {"Back", 8}, {"Ring", 50}, {"Logo", 1}};
+    ASSERT_EQ(dev->zones.size(), std::size(zones));
+    std::vector<std::string> expected, names;
+    for(size_t z = 0; z < std::size(zones); z++)
+    {
+        SCOPED_TRACE(zones[z].first);
+        EXPECT_EQ(dev->zones[z].name, zones[z].first);
+        EXPECT_EQ(dev->zones[z].type, z == 4 ? ZONE_TYPE_SINGLE : ZONE_TYPE_LINEAR);
+        EXPECT_EQ((std::vector<uint32_t>{dev->zones[z].leds_count, dev->zones[z].leds_min, dev->zones[z].leds_max}),
+                  std::vector<uint32_t>(3, zones[z].second));
+        for(uint32_t n = 1; n <= zones[z].second; n++)
+        {
+            expected.push_back(std::string(zones[z].first) + " LED " + std::to_string(n));
+        }
+    }
+    for(const led& l : dev->leds)
+    {
+        names.push_back(l.name);
+    }
+    EXPECT_EQ(names, expected);
+    const ModeRow direct[] = {{"Direct", 0, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    ExpectModeRows(dev->modes, direct);
+    EXPECT_EQ((std::vector<uint32_t>{dev->modes[0].brightness_min, dev->modes[0].brightness_max, dev->modes[0].brightness}),
+              (std::vector<uint32_t>{0, 0, 0}));
 
     // Characters only in the odd bytes: byte 8 is 0, so no text.
     std::vector<uint8_t> odd(64);
