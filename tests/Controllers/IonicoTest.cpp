@@ -1,6 +1,7 @@
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 #include "HidTrafficWaits.h"
+#include "ModeRows.h"
 
 #include "Controllers/IonicoController/IonicoControllerDetect.h"
 
@@ -104,11 +105,18 @@ TEST(IonicoTest, TheProductIdChoosesTypeZoneAndModes)
         FakeHid::VirtualDevice   device;
         uint32_t                 type;
         std::string              zone, first_led, last_led;
-        std::vector<std::string> modes;
-    } cases[] = {
+        std::vector<ModeRow>     modes;
+    };
+    const ModeRow DIRECT    = {"Direct", 1, 0x130, 0, 0, 4, MODE_COLORS_PER_LED, 0, 0, 0, 0};
+    const ModeRow BREATHING = {"Breathing", 2, 0x151, 0, 0, 7, MODE_COLORS_MODE_SPECIFIC, 0, 0, 10, 5};
+    const ModeRow OFF       = {"Off", 0, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0};
+    const Case    cases[]   = {
         {KEYBOARD, DEVICE_TYPE_KEYBOARD, "Keyboard", "Keyboard Zone 1", "Keyboard Zone 4",
-         {"Direct", "Breathing", "Wave", "Flashing", "Off"}},
-        {BAR, DEVICE_TYPE_LEDSTRIP, "Front Bar", "Bar Led 1", "Bar Led 22", {"Direct", "Breathing", "Wave", "Raindrops", "Off"}},
+         {DIRECT, BREATHING, {"Wave", 3, 0x151, 0, 0, 7, MODE_COLORS_MODE_SPECIFIC, 0, 0, 10, 5},
+          {"Flashing", 18, 0x151, 0, 0, 7, MODE_COLORS_MODE_SPECIFIC, 0, 0, 10, 5}, OFF}},
+        {BAR, DEVICE_TYPE_LEDSTRIP, "Front Bar", "Bar Led 1", "Bar Led 22",
+         {DIRECT, BREATHING, {"Wave", 0x20, 0x151, 0, 0, 7, MODE_COLORS_MODE_SPECIFIC, 0, 0, 10, 5},
+          {"Raindrops", 10, 0x151, 0, 0, 7, MODE_COLORS_MODE_SPECIFIC, 0, 0, 10, 5}, OFF}},
     };
     for(const Case& c : cases)
     {
@@ -122,15 +130,14 @@ TEST(IonicoTest, TheProductIdChoosesTypeZoneAndModes)
         EXPECT_EQ(dev->zones[0].name, c.zone);
         EXPECT_EQ(dev->leds.front().name, c.first_led);
         EXPECT_EQ(dev->leds.back().name, c.last_led);
-        std::vector<std::string> names;
+        ExpectModeRows(dev->modes, c.modes);
         for(const mode& m : dev->modes)
         {
-            names.push_back(m.name);
+            const uint32_t top = m.value == 0 ? 0u : 50u;
+            EXPECT_EQ((std::vector<uint32_t>{m.brightness_min, m.brightness_max, m.brightness}),
+                      (std::vector<uint32_t>{0, top, top}))
+                << m.name;
         }
-        EXPECT_EQ(names, c.modes);
-        EXPECT_EQ(dev->modes[0].colors.size(), 4u);
-        EXPECT_EQ(dev->modes[1].colors.size(), 7u);
-        EXPECT_EQ(dev->modes[1].colors_max, 0u);
     }
     FakeHid::Reset();
 }
