@@ -316,13 +316,7 @@ TEST(RGBFusion2GPU, AdapterIdentityModesAndZones)
         {"Tricolor", 11, 0x151, 1, 3, 3, MODE_COLORS_MODE_SPECIFIC, 0, 0, 5, 2},
     };
     ASSERT_NO_FATAL_FAILURE(ExpectModeRows(d.modes, rows));
-    for(const mode& m : d.modes)
-    {
-        SCOPED_TRACE(m.name);
-        EXPECT_EQ(m.brightness_min, 0u);
-        EXPECT_EQ(m.brightness_max, 99u) << "Pulse too, without the brightness flag";
-        EXPECT_EQ(m.brightness, 99u);
-    }
+    ExpectBrightness(d.modes, 0, 99, 99);    // Pulse too, without the brightness flag
     ASSERT_EQ(d.zones.size(), 5u);
     ASSERT_EQ(d.leds.size(), 5u);
     for(size_t i = 0; i < 5; i++)

@@ -487,13 +487,10 @@ TEST_F(Fusion2Test, ModeTableOfAFullBoard)
         {"Wave 4", 12, 0x510, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
     };
     ASSERT_NO_FATAL_FAILURE(ExpectModeRows(dev->modes, rows));
-    for(const mode& m : dev->modes)
-    {
-        SCOPED_TRACE(m.name);
+    ExpectBrightness(dev->modes, [](const mode& m) {
         const uint32_t top = m.name == "Breathing" ? 100u : 255u;
-        EXPECT_EQ((std::vector<uint32_t>{m.brightness_min, m.brightness_max, m.brightness}),
-                  (std::vector<uint32_t>{0, top, top}));
-    }
+        return std::vector<uint32_t>{0, top, top};
+    });
 }
 
 // The fallbacks and the boards whose layouts are known in full: every slot

@@ -234,12 +234,7 @@ TEST(RGBFusionGPU, AdapterIdentityModesAndZone)
         {"Spectrum Cycle", 17, 0x111, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 9, 5},
     };
     ASSERT_NO_FATAL_FAILURE(ExpectModeRows(d.modes, rows));
-    for(const mode& m : d.modes)
-    {
-        SCOPED_TRACE(m.name);
-        EXPECT_EQ((std::vector<uint32_t>{m.brightness_min, m.brightness_max, m.brightness}),
-                  (std::vector<uint32_t>{0, 99, 99}));
-    }
+    ExpectBrightness(d.modes, 0, 99, 99);
     ASSERT_EQ(d.zones.size(), 1u);
     EXPECT_EQ(d.zones[0].name, "GPU Zone");
     EXPECT_EQ(d.zones[0].type, ZONE_TYPE_SINGLE);

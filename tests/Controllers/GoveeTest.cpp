@@ -256,12 +256,7 @@ TEST(GoveeAdapter, ModelTableGivesTheZoneAndItsMap)
         {"Direct", 1, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
     };
     ExpectModeRows(unknown->modes, modes);
-    for(const mode& m : unknown->modes)
-    {
-        SCOPED_TRACE(m.name);
-        EXPECT_EQ((std::vector<uint32_t>{m.brightness_min, m.brightness_max, m.brightness}),
-                  (std::vector<uint32_t>{0, 100, 100}));
-    }
+    ExpectBrightness(unknown->modes, 0, 100, 100);
     EXPECT_EQ(unknown->active_mode, 0);
     EXPECT_TRUE(DeleteWhileAdvancing(unknown, clock, 10s));
 }

@@ -222,12 +222,7 @@ TEST_F(HIDLampArrayTest, DiscoveryReadsTheAttributesThenEveryLamp)
         {"Autonomous", 1, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
     };
     ASSERT_NO_FATAL_FAILURE(ExpectModeRows(dev->modes, modes));
-    for(const mode& m : dev->modes)
-    {
-        EXPECT_EQ((std::vector<uint32_t>{m.brightness_min, m.brightness_max, m.brightness}),
-                  (std::vector<uint32_t>{0, 0, 0}))
-            << m.name;
-    }
+    ExpectBrightness(dev->modes, 0, 0, 0);
     ASSERT_EQ(dev->zones.size(), 1u);
     EXPECT_EQ(dev->zones[0].type, ZONE_TYPE_MATRIX);
     EXPECT_EQ(dev->zones[0].leds_count, 3u);

@@ -59,13 +59,10 @@ TEST(HPOmen30LTest, IdentityModesAndZones)
         {"Radial", 10, 0x51, 1, 6, 4, MODE_COLORS_MODE_SPECIFIC, 0, 1, 3, 2},
     };
     ExpectModeRows(dev->modes, rows);
-    for(const mode& m : dev->modes)
-    {
+    ExpectBrightness(dev->modes, [](const mode& m) {
         const uint32_t top = (m.flags & MODE_FLAG_HAS_BRIGHTNESS) ? 100u : 0u;
-        EXPECT_EQ((std::vector<uint32_t>{m.brightness_min, m.brightness_max, m.brightness}),
-                  (std::vector<uint32_t>{0, top, top}))
-            << m.name;
-    }
+        return std::vector<uint32_t>{0, top, top};
+    });
     const char* zones[][2] = {{"Omen Logo", "Logo LED"},          {"Light Bar", "Bar LED"},
                               {"Front Fan", "Fan LED"},           {"CPU Cooler", "CPU LED"},
                               {"Front Bottom Fan", "Bottom Fan LED"}, {"Front Middle Fan", "Middle Fan LED"},

@@ -64,12 +64,7 @@ TEST(HoltekA070Test, Identity)
         {"Breathing", 0, 0x31, 0, 0, 0, MODE_COLORS_PER_LED, 0, 2, 4, 3},
     };
     ExpectModeRows(dev->modes, modes);
-    for(const mode& m : dev->modes)
-    {
-        EXPECT_EQ((std::vector<uint32_t>{m.brightness_min, m.brightness_max, m.brightness}),
-                  (std::vector<uint32_t>{0, 0, 0}))
-            << m.name;
-    }
+    ExpectBrightness(dev->modes, 0, 0, 0);
     ASSERT_EQ(dev->zones.size(), 1u);
     EXPECT_EQ(dev->zones[0].name, "Mouse");
     EXPECT_EQ(dev->zones[0].type, ZONE_TYPE_SINGLE);

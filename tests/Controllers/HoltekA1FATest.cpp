@@ -68,12 +68,7 @@ TEST(HoltekA1FATest, StaticAndBreathingShareTheirColours)
         {"Rainbow", 3, 0x11, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 5, 3},
     };
     ExpectModeRows(dev->modes, modes);
-    for(const mode& m : dev->modes)
-    {
-        EXPECT_EQ((std::vector<uint32_t>{m.brightness_min, m.brightness_max, m.brightness}),
-                  (std::vector<uint32_t>{0, 0, 0}))
-            << m.name;
-    }
+    ExpectBrightness(dev->modes, 0, 0, 0);
     ASSERT_EQ(dev->zones.size(), 1u);
     EXPECT_EQ(dev->zones[0].name, "Mousemat");
     EXPECT_EQ(dev->zones[0].type, ZONE_TYPE_SINGLE);

@@ -35,9 +35,7 @@ void ExpectDirectOnly(const RGBController& dev, int value, uint32_t flags, uint3
 {
     const ModeRow direct[] = {{"Direct", value, flags, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
     ExpectModeRows(dev.modes, direct);
-    ASSERT_EQ(dev.modes.size(), 1u);
-    EXPECT_EQ((std::vector<uint32_t>{dev.modes[0].brightness_min, dev.modes[0].brightness_max, dev.modes[0].brightness}),
-              (std::vector<uint32_t>{0, top, top}));
+    ExpectBrightness(dev.modes, 0, top, top);
 }
 const char* PATH = "/dev/hidraw3";
 

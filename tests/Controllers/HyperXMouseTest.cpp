@@ -118,9 +118,7 @@ TEST_F(PulsefireTest, IdentityAndFrames)
         const ModeRow direct[] = {{"Direct", raid ? 0 : 0xFFFF, raid ? 0x30u : 0x20u, 0, 0, 0, MODE_COLORS_PER_LED, 0,
                                    0, 0, 0}};
         ExpectModeRows(dev->modes, direct);
-        EXPECT_EQ((std::vector<uint32_t>{dev->modes[0].brightness_min, dev->modes[0].brightness_max,
-                                         dev->modes[0].brightness}),
-                  (std::vector<uint32_t>{0, raid ? 100u : 0u, raid ? 100u : 0u}));
+        ExpectBrightness(dev->modes, 0, raid ? 100u : 0u, raid ? 100u : 0u);
         EXPECT_EQ(dev->leds.size(), m.leds);
         dev->UpdateLEDs();
         ASSERT_TRUE(WaitForDeviceIdle(*dev));
@@ -267,12 +265,7 @@ TEST(PulsefireDartTest, IdentityAndRegistrations)
         {"Reactive", 0x30, 0x131, 0, 0, 0, MODE_COLORS_PER_LED, 0, 100, 0, 50},
     };
     ExpectModeRows(dev->modes, modes);
-    for(const mode& m : dev->modes)
-    {
-        EXPECT_EQ((std::vector<uint32_t>{m.brightness_min, m.brightness_max, m.brightness}),
-                  (std::vector<uint32_t>{0, 100, 100}))
-            << m.name;
-    }
+    ExpectBrightness(dev->modes, 0, 100, 100);
     ASSERT_EQ(dev->leds.size(), 2u);
     EXPECT_EQ(dev->leds[0].name, "Scroll Wheel");
     EXPECT_EQ(dev->leds[0].value, 0x10u);

@@ -109,13 +109,10 @@ TEST(InstantMouseTest, TheGM600HasElevenModes)
         std::unique_ptr<RGBController> dev = DetectOnFake(DetectInstantMouseControllers, Mouse(c.pid), "Mouse");
         ASSERT_NE(dev, nullptr);
         ExpectModeRows(dev->modes, c.rows);
-        for(const mode& m : dev->modes)
-        {
+        ExpectBrightness(dev->modes, [](const mode& m) {
             const uint32_t top = (m.name == "Direct" || m.name == "Fill" || m.name == "Loop") ? 7u : 0u;
-            EXPECT_EQ((std::vector<uint32_t>{m.brightness_min, m.brightness_max, m.brightness}),
-                      (std::vector<uint32_t>{0, top, top}))
-                << m.name;
-        }
+            return std::vector<uint32_t>{0, top, top};
+        });
         EXPECT_EQ(dev->GetVendor(), "");
         EXPECT_EQ(dev->GetDescription(), "Instant USB Gaming Mouse");
     }

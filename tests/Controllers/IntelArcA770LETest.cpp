@@ -110,8 +110,7 @@ TEST(IntelArcA770LETest, FirmwareVersionAndIdentity)
     EXPECT_EQ(names, expected);
     const ModeRow direct[] = {{"Direct", 0, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
     ExpectModeRows(dev->modes, direct);
-    EXPECT_EQ((std::vector<uint32_t>{dev->modes[0].brightness_min, dev->modes[0].brightness_max, dev->modes[0].brightness}),
-              (std::vector<uint32_t>{0, 0, 0}));
+    ExpectBrightness(dev->modes, 0, 0, 0);
 
     // Characters only in the odd bytes: byte 8 is 0, so no text.
     std::vector<uint8_t> odd(64);

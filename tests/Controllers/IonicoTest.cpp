@@ -131,13 +131,10 @@ TEST(IonicoTest, TheProductIdChoosesTypeZoneAndModes)
         EXPECT_EQ(dev->leds.front().name, c.first_led);
         EXPECT_EQ(dev->leds.back().name, c.last_led);
         ExpectModeRows(dev->modes, c.modes);
-        for(const mode& m : dev->modes)
-        {
+        ExpectBrightness(dev->modes, [](const mode& m) {
             const uint32_t top = m.value == 0 ? 0u : 50u;
-            EXPECT_EQ((std::vector<uint32_t>{m.brightness_min, m.brightness_max, m.brightness}),
-                      (std::vector<uint32_t>{0, top, top}))
-                << m.name;
-        }
+            return std::vector<uint32_t>{0, top, top};
+        });
     }
     FakeHid::Reset();
 }
