@@ -1,6 +1,7 @@
 #include "I2CCardTraffic.h"
 #include "I2CFamilyDetection.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
 #include "RGBFusion2ZoneConfigs.h"
 
 #include "Controllers/Common/I2CHelpers.h"
@@ -303,34 +304,19 @@ TEST(RGBFusion2GPU, AdapterIdentityModesAndZones)
     EXPECT_EQ(d.GetLocation(), "I2C: NVIDIA i2c bus, address 0x66");
     EXPECT_EQ(d.GetDeviceType(), DEVICE_TYPE_GPU);
 
-    struct Expected
-    {
-        const char* name;
-        int         value;
-        uint32_t    flags;
-        uint32_t    speed_max;
-        size_t      colors;
-        uint32_t    colors_max;
-    } expected[] = {
-        {"Direct", 1, 0x130, 0, 0, 0},      {"Pulse", 2, 0x121, 5, 0, 0},       {"Flash", 4, 0x131, 5, 0, 0},
-        {"Double Flash", 8, 0x131, 5, 0, 0}, {"Color Cycle", 3, 0x11, 5, 0, 0},  {"Gradient", 5, 0x131, 5, 0, 0},
-        {"Wave", 7, 0x111, 5, 0, 0},         {"Color Shift", 6, 0x151, 5, 8, 8}, {"Tricolor", 11, 0x151, 5, 3, 3},
+    const ModeRow rows[] = {
+        {"Direct", 1, 0x130, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Pulse", 2, 0x121, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 5, 2},
+        {"Flash", 4, 0x131, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 5, 2},
+        {"Double Flash", 8, 0x131, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 5, 2},
+        {"Color Cycle", 3, 0x11, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 5, 2},
+        {"Gradient", 5, 0x131, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 5, 2},
+        {"Wave", 7, 0x111, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 5, 2},
+        {"Color Shift", 6, 0x151, 1, 8, 8, MODE_COLORS_MODE_SPECIFIC, 0, 0, 5, 2},
+        {"Tricolor", 11, 0x151, 1, 3, 3, MODE_COLORS_MODE_SPECIFIC, 0, 0, 5, 2},
     };
-    ASSERT_EQ(d.modes.size(), std::size(expected));
-    for(size_t i = 0; i < d.modes.size(); i++)
-    {
-        const mode& m = d.modes[i];
-        SCOPED_TRACE(expected[i].name);
-        EXPECT_EQ(m.name, expected[i].name);
-        EXPECT_EQ(m.value, expected[i].value);
-        EXPECT_EQ(m.flags, expected[i].flags);
-        EXPECT_EQ(m.speed_max, expected[i].speed_max);
-        EXPECT_EQ(m.speed, expected[i].speed_max == 0 ? 0u : 2u);
-        EXPECT_EQ(m.brightness_max, 99u) << "Pulse too, without the brightness flag";
-        EXPECT_EQ(m.brightness, 99u);
-        EXPECT_EQ(m.colors, std::vector<rgb_color>(expected[i].colors, 0));
-        EXPECT_EQ(m.colors_max, expected[i].colors_max);
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectModeRows(d.modes, rows));
+    ExpectBrightness(d.modes, 0, 99, 99);    // Pulse too, without the brightness flag
     ASSERT_EQ(d.zones.size(), 5u);
     ASSERT_EQ(d.leds.size(), 5u);
     for(size_t i = 0; i < 5; i++)
@@ -387,9 +373,9 @@ TEST(RGBFusion2GPU, AdapterColourShiftSendsTheModeColoursToEveryZone)
     RGBController_RGBFusion2GPU& d     = *Build(card);
     int                          shift = ModeIndex(d, "Color Shift");
     d.SetModeColorsCount(shift, 3);
-    d.SetModeColor(shift, 0, RED);
-    d.SetModeColor(shift, 1, GREEN);
-    d.SetModeColor(shift, 2, BLUE);
+    d.SetModeColor(shift, 0, ToRGBColor(0x11, 0x22, 0x33));
+    d.SetModeColor(shift, 1, ToRGBColor(0x44, 0x55, 0x66));
+    d.SetModeColor(shift, 2, ToRGBColor(0x77, 0x88, 0x99));
     d.SetAllColors(ToRGBColor(0x10, 0x20, 0x30));
 
     Lines expected;
@@ -398,7 +384,7 @@ TEST(RGBFusion2GPU, AdapterColourShiftSendsTheModeColoursToEveryZone)
         char mode_packet[32];
         std::snprintf(mode_packet, sizeof(mode_packet), "88 06 02 63 03 %02x 00 00", zone + 1);
         std::vector<std::string> packets = {mode_packet};
-        const char* const        blocks[] = {"ff 00 00 00 ff 00", "00 00 ff 00 00 00", "00 00 00 00 00 00",
+        const char* const        blocks[] = {"11 22 33 44 55 66", "77 88 99 00 00 00", "00 00 00 00 00 00",
                                              "00 00 00 00 00 00"};
         for(uint8_t k = 0; k < 4; k++)
         {

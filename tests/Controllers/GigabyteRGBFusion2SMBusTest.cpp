@@ -122,10 +122,28 @@ TEST_F(RGBFusion2SMBusDetectionTest, MissingListIsSeededSavedOnceAndUsedInTheSam
     EXPECT_EQ(ControllerNames(), (std::vector<std::string>{LISTED}));
     json saved = SavedSection();
     ASSERT_TRUE(saved.is_object()) << "written to the file";
-    const json& boards = saved[RGB_FUSION_2_SMBUS_BOARDS];
-    ASSERT_EQ(boards.size(), 21u);
-    EXPECT_EQ(boards.front(), "B450 AORUS ELITE");
-    EXPECT_EQ(boards.back(), "Z370 AORUS Ultra Gaming-CF");
+    const json defaults = json::array({"B450 AORUS ELITE",
+                           "B450 AORUS ELITE V2",
+                           "B450 AORUS M",
+                           "B450 AORUS PRO WIFI-CF",
+                           "B450 AORUS PRO-CF",
+                           "B450 AORUS PRO-CF4",
+                           "B450 I AORUS PRO WIFI-CF",
+                           "B450M DS3H-CF",
+                           "X299 DESIGNARE EX-CF",
+                           "X399 AORUS XTREME-CF",
+                           "X399 DESIGNARE EX-CF",
+                           "X470 AORUS GAMING 5 WIFI",
+                           "X470 AORUS GAMING 5 WIFI-CF",
+                           "X470 AORUS GAMING 7 WIFI-CF",
+                           "X470 AORUS GAMING 7 WIFI-50-CF",
+                           "X470 AORUS ULTRA GAMING",
+                           "X470 AORUS ULTRA GAMING-CF",
+                           "B360M AORUS Gaming 3-CF",
+                           "B360 AORUS GAMING 3 WIFI-CF",
+                           "Z370 AORUS Gaming 5-CF",
+                           "Z370 AORUS Ultra Gaming-CF"});
+    EXPECT_EQ(saved[RGB_FUSION_2_SMBUS_BOARDS], defaults);
 
     GigabyteBus();
     RunPass();
@@ -355,6 +373,7 @@ TEST(RGBFusion2SMBusTest, IdentityModesAndZones)
         EXPECT_EQ(m.value, e.value);
         EXPECT_EQ(m.flags, e.flags);
         EXPECT_EQ(m.color_mode, MODE_COLORS_PER_LED);
+        EXPECT_EQ((std::vector<uint32_t>{m.colors_min, m.colors_max, m.direction}), (std::vector<uint32_t>{0, 0, 0}));
         EXPECT_EQ((std::vector<uint32_t>{m.speed_min, m.speed_max, m.speed}),
                   (std::vector<uint32_t>{e.speed_min, e.speed_max, e.speed}));
         EXPECT_EQ((std::vector<uint32_t>{m.brightness_min, m.brightness_max, m.brightness}),

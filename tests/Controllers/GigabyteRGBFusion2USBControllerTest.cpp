@@ -3,13 +3,16 @@
 #include "FakeClock.h"
 #include "FakeHidapi.h"
 #include "FakeSysfs.h"
+#include "HIDFamilyDetection.h"
 #include "HexBytes.h"
 #include "HidTraffic.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
 #include "TempConfigDir.h"
 
 #include "Controllers/GigabyteRGBFusion2USBController/GigabyteRGBFusion2USBControllerDetect.h"
 #include "Controllers/GigabyteRGBFusion2USBController/RGBController_RGBFusion2USB.h"
+#include "Controllers/GigabyteRGBFusion2USBController/RGBFusion2USBLayouts.h"
 #include "SettingsManager.h"
 
 #include <gtest/gtest.h>
@@ -293,9 +296,12 @@ TEST_F(Fusion2Test, StripReportsFollowTheCalibration)
     EXPECT_EQ(t[2], "feature cc 58 72 00 06 22 11 33 22 11 33 /64");
 
     FakeHid::ClearReports();
-    controller->SetStripColors(6, strip.data(), 1);
+    const rgb_color three[] = {ToRGBColor(0x11, 0x22, 0x33), ToRGBColor(0x44, 0x55, 0x66), ToRGBColor(0x77, 0x88, 0x99)};
+    controller->SetStripColors(6, three, 3);
+    controller->SetStripColors(5, three, 3);
     controller->SetStripColors(6, strip.data(), 0);
-    EXPECT_EQ(HidTraffic(PATH), (Lines{"feature cc 59 00 00 03 11 22 33 /64"}));
+    EXPECT_EQ(HidTraffic(PATH), (Lines{"feature cc 59 00 00 09 11 22 33 44 55 66 77 88 99 /64",
+                                       "feature cc 58 00 00 09 22 11 33 55 44 66 88 77 99 /64"}));
 
     // Calibration off puts every colour at position 0; positions past the
     // group (a word the controller may report) land there too.
@@ -460,6 +466,106 @@ TEST_F(Fusion2Test, LayoutLookupAndFallbacks)
     EXPECT_EQ(dev->GetName(), "X570 AORUS MASTER");
     EXPECT_EQ(dev->GetVendor(), "Gigabyte");
     EXPECT_EQ(dev->GetLocation(), "HID: /dev/hidraw9");
+}
+
+TEST_F(Fusion2Test, ModeTableOfAFullBoard)
+{
+    // 0x1DF: every mode but Wave (no known board offers it), and flash saving.
+    Board("TRX40 AORUS XTREME");
+    MakeDevice(0x8297);
+    const ModeRow rows[] = {
+        {"Direct", 0xFFFF, 0x030, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Static", 1, 0x150, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
+        {"Breathing", 2, 0x1D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 9, 0, 4},
+        {"Flashing", 3, 0x1D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 9, 0, 4},
+        {"Color Cycle", 4, 0x111, 0, 0, 0, MODE_COLORS_NONE, 0, 9, 0, 4},
+        {"Double Flash", 15, 0x1D1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 9, 0, 4},
+        {"Random", 8, 0x110, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Wave 1", 9, 0x510, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Wave 2", 10, 0x510, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Wave 3", 11, 0x510, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+        {"Wave 4", 12, 0x510, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+    };
+    ASSERT_NO_FATAL_FAILURE(ExpectModeRows(dev->modes, rows));
+    ExpectBrightness(dev->modes, [](const mode& m) {
+        const uint32_t top = m.name == "Breathing" ? 100u : 255u;
+        return std::vector<uint32_t>{0, top, top};
+    });
+}
+
+// The fallbacks and the boards whose layouts are known in full: every slot
+// as "header min-max name", then the capability word and device number.
+TEST(Fusion2Layouts, FallbacksAndKnownBoardsInFull)
+{
+    struct Case
+    {
+        const char*              board;
+        uint8_t                  device_num;
+        uint32_t                 capability;
+        std::vector<std::string> slots;
+    } cases[] = {
+        {"GENERIC IT8297/IT5702 LAYOUT", 0, 0x05F,
+         {"5 0-1024 D_LED1", "6 0-1024 D_LED2", "0 1-1 Name for Led 1", "1 1-1 Name for Led 2", "2 1-1 Name for Led 3",
+          "3 1-1 Name for Led 4", "4 1-1 Name for Led 5", "7 1-1 Name for Led 8"}},
+        {"GENERIC IT8297/IT5702 MCU1 LAYOUT", 1, 0x05F,
+         {"0 1-1 Name for Led 1", "1 1-1 Name for Led 2", "2 1-1 Name for Led 3", "3 1-1 Name for Led 4",
+          "4 1-1 Name for Led 5", "5 1-1 Name for Led 6", "6 1-1 Name for Led 7", "7 1-1 Name for Led 8"}},
+        {"GENERIC IT82950 LAYOUT", 0, 0x05F, {"2 0-256 ARGB_V2_1", "3 0-256 ARGB_V2_2"}},
+        {"GENERIC IT5711 LAYOUT", 0, 0x1DF,
+         {"5 0-256 ARGB_V2_1", "6 0-256 ARGB_V2_2", "7 0-256 ARGB_V2_3", "8 0-256 ARGB_V2_4", "0 1-1 Name for Led 1",
+          "1 1-1 Name for Led 2", "2 1-1 Name for Led 3", "3 1-1 Name for Led 4", "4 1-1 Name for Led 5",
+          "8 1-1 Name for Led 9", "9 1-1 Name for Led 10", "10 1-1 Name for Led 11"}},
+        {"GENERIC IT5711 MCU1 LAYOUT", 1, 0x1DF,
+         {"0 1-1 Name for Led 1", "1 1-1 Name for Led 2", "2 1-1 Name for Led 3", "3 1-1 Name for Led 4",
+          "4 1-1 Name for Led 5", "8 1-1 Name for Led 9", "9 1-1 Name for Led 10", "10 1-1 Name for Led 11"}},
+        {"GC-USB", 0, 0x04D, {"0 0-1024 D_LED"}},
+        {"B450 GAMING X", 0, 0x1110005F, {"5 0-1024 D_LED1/D_LED2", "1 1-1 LED_CPU", "4 1-1 LED_C"}},
+        {"X570 AORUS MASTER", 0, 0x0120005F,
+         {"5 0-1024 D_LED1/D_LED2", "6 6-6 I/O Cover", "3 1-1 PCI-E Accent", "4 1-1 LED_C1/LED_C2"}},
+        {"TRX40 AORUS XTREME", 0, 0x023001DF,
+         {"5 0-1024 D_LED1", "6 2-1024 D_LED2 + Aux", "1 1-1 LED_C1", "4 1-1 LED_C2"}},
+        {"TRX40 AORUS XTREME", 1, 0x023001DF,
+         {"2 1-1 Aorus Logo", "3 1-1 Chipset Accent", "7 1-1 Board Accent (Right Side)"}},
+        {"H810M H", 0, 0x1810004D, {"2 0-256 ARGB_V2_1", "3 0-256 ARGB_V2_2"}},
+        {"X870E AORUS MASTER", 0, 0x017001DF,
+         {"5 0-256 ARGB_V2_1", "6 0-256 ARGB_V2_2", "7 0-256 ARGB_V2_3", "8 0-256 ARGB_V2_4", "4 1-1 LED_C",
+          "9 1-1 I/O Cover", "10 1-1 Chipset Accent"}},
+        {"X870E AORUS XTREME AI TOP", 0, 0x028001DF,
+         {"5 0-256 ARGB_V2_1", "6 0-256 ARGB_V2_2", "7 0-256 ARGB_V2_3", "4 1-1 LED_C", "8 2-2 WIFI Antenna",
+          "9 1-1 I/O Cover", "10 1-1 Chipset Accent"}},
+        {"X870E AORUS XTREME X3D AI TOP", 1, 0x029001DF,
+         {"5 7-7 Chipset Accent", "6 3-3 RAM Cover", "7 6-6 SSD Cover"}},
+        {"Z490 AORUS XTREME", 1, 0x029001DF, {"2 1-1 Chipset Accent", "2 1-1 Chipset Accent", "7 1-1 LED_CPU"}},
+        {"Z890 AORUS ELITE WIFI7", 0, 0x013001DF,
+         {"5 0-256 ARGB_V2_1", "6 0-256 ARGB_V2_2", "7 0-256 ARGB_V2_3", "2 1-1 Chipset Accent", "4 1-1 LED_C",
+          "9 1-1 I/O Cover"}},
+    };
+    const std::vector<RGBFusion2USBBoardLayout>& table = RGBFusion2USBBoardTable();
+    for(size_t i = 0; i < std::size(cases); i++)
+    {
+        const Case& c = cases[i];
+        SCOPED_TRACE(std::string(c.board) + ", " + std::to_string(c.device_num));
+        auto entry = std::find_if(table.begin(), table.end(), [&](const RGBFusion2USBBoardLayout& e) {
+            return e.board == c.board && e.device_num == c.device_num;
+        });
+        ASSERT_NE(entry, table.end());
+        if(i < 6)
+        {
+            EXPECT_EQ(entry - table.begin(), static_cast<long>(i)) << "the fallbacks lead the table";
+        }
+        EXPECT_EQ(entry->capability, c.capability);
+        std::vector<std::string> slots;
+        for(const RGBFusion2USBHeaderSlot* slot : entry->slots)
+        {
+            if(!slot)
+            {
+                break;
+            }
+            slots.push_back(std::to_string(slot->header) + " " + std::to_string(slot->min_leds) + "-"
+                            + std::to_string(slot->max_leds) + " " + slot->name);
+        }
+        EXPECT_EQ(slots, c.slots);
+    }
 }
 
 TEST_F(Fusion2Test, UnsupportedModesAreRemoved)
@@ -735,7 +841,13 @@ protected:
 
 TEST_F(Fusion2DetectionTest, EveryControllerIsFound)
 {
-    ASSERT_EQ(records.size(), 5u);
+    const char* const     FUSION2 = "Gigabyte RGB Fusion 2 USB";
+    const HIDRegistration rows[]  = {
+        {FUSION2, 0x0414, 0xA100, -1, 0xFF89, 0xCC}, {FUSION2, 0x048D, 0x5702, -1, 0xFF89, 0xCC},
+        {FUSION2, 0x048D, 0x5711, -1, 0xFF89, 0xCC}, {FUSION2, 0x048D, 0x8297, -1, 0xFF89, 0xCC},
+        {FUSION2, 0x048D, 0x8950, -1, 0xFF89, 0xCC},
+    };
+    ASSERT_NO_FATAL_FAILURE(ExpectHIDRegistrations(records, rows));
     sysfs.SetDmi("board_name", "X570 AORUS MASTER");
     struct Node { const char* path; uint16_t vid, pid, usage_page; } nodes[] = {
         {"/dev/hidraw1", 0x0414, 0xA100, 0xFF89}, {"/dev/hidraw2", 0x048D, 0x5702, 0xFF89},

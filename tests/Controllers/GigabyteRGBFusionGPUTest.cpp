@@ -1,6 +1,7 @@
 #include "I2CCardTraffic.h"
 #include "I2CFamilyDetection.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
 
 #include "Controllers/Common/I2CHelpers.h"
 #include "Controllers/GigabyteRGBFusionGPUController/GigabyteRGBFusionGPUControllerDetect.h"
@@ -224,29 +225,16 @@ TEST(RGBFusionGPU, AdapterIdentityModesAndZone)
     EXPECT_EQ(d.GetDeviceType(), DEVICE_TYPE_GPU);
     EXPECT_EQ(d.active_mode, 0);
 
-    struct Expected
-    {
-        const char* name;
-        int         value;
-        uint32_t    flags;
-        uint32_t    speed_max;
-    } expected[] = {
-        {"Direct", 1, 0x130, 0},        {"Breathing", 2, 0x131, 9},   {"Flashing", 4, 0x131, 9},
-        {"Dual Flashing", 8, 0x131, 9}, {"Color Cycle", 16, 0x111, 9}, {"Spectrum Cycle", 17, 0x111, 9},
+    const ModeRow rows[] = {
+        {"Direct", 1, 0x130, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Breathing", 2, 0x131, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 9, 5},
+        {"Flashing", 4, 0x131, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 9, 5},
+        {"Dual Flashing", 8, 0x131, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 9, 5},
+        {"Color Cycle", 16, 0x111, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 9, 5},
+        {"Spectrum Cycle", 17, 0x111, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 9, 5},
     };
-    ASSERT_EQ(d.modes.size(), std::size(expected));
-    for(size_t i = 0; i < d.modes.size(); i++)
-    {
-        SCOPED_TRACE(expected[i].name);
-        EXPECT_EQ(d.modes[i].name, expected[i].name);
-        EXPECT_EQ(d.modes[i].value, expected[i].value);
-        EXPECT_EQ(d.modes[i].flags, expected[i].flags);
-        EXPECT_EQ(d.modes[i].speed_max, expected[i].speed_max);
-        EXPECT_EQ(d.modes[i].speed, expected[i].speed_max == 0 ? 0u : 5u);
-        EXPECT_EQ(d.modes[i].brightness_max, 99u);
-        EXPECT_EQ(d.modes[i].brightness, 99u);
-        EXPECT_TRUE(d.modes[i].colors.empty());
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectModeRows(d.modes, rows));
+    ExpectBrightness(d.modes, 0, 99, 99);
     ASSERT_EQ(d.zones.size(), 1u);
     EXPECT_EQ(d.zones[0].name, "GPU Zone");
     EXPECT_EQ(d.zones[0].type, ZONE_TYPE_SINGLE);

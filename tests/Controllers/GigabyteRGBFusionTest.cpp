@@ -1,6 +1,7 @@
 #include "AdapterHelpers.h"
 #include "I2CFamilyDetection.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
 #include "MotherboardSMBusLog.h"
 #include "SMBusTraffic.h"
 #include "SimulatedSMBus.h"
@@ -148,14 +149,16 @@ TEST(RGBFusionSMBusTest, IdentityModesAndZones)
     EXPECT_EQ(d.GetDescription(), "RGB Fusion 1.0");
     EXPECT_EQ(d.GetLocation(), "I2C: " + BusName(&f.bus) + ", address 0x28");
     EXPECT_EQ(d.GetDeviceType(), DEVICE_TYPE_MOTHERBOARD);
-    ASSERT_EQ(d.modes.size(), 3u);
-    EXPECT_EQ(d.modes[1].name, "Breathing");
-    EXPECT_EQ(d.modes[1].flags, MODE_FLAG_HAS_SPEED | MODE_FLAG_HAS_PER_LED_COLOR);
-    EXPECT_EQ((std::vector<uint32_t>{d.modes[2].speed_min, d.modes[2].speed_max, d.modes[2].speed}),
-              (std::vector<uint32_t>{0, 2, 1}));
+    const ModeRow rows[] = {
+        {"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Breathing", 1, 0x21, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 2, 1},
+        {"Flashing", 2, 0x21, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 2, 1},
+    };
+    ASSERT_NO_FATAL_FAILURE(ExpectModeRows(d.modes, rows));
     ASSERT_EQ(d.GetZoneCount(), 2u);
     EXPECT_EQ(d.GetZoneName(0), "Motherboard");
     EXPECT_EQ(d.GetZoneName(1), "RGB Header");
+    EXPECT_EQ(d.GetLEDName(0), "Motherboard");
     EXPECT_EQ(d.GetLEDName(1), "RGB Header");
 }
 
@@ -216,6 +219,8 @@ TEST(RGBFusionSMBusTest, ColourAndModeRegisters)
          "(f0 01) (00 00) (01 00) (02 00) (03 01) (f0 00) [28 R byte_data 03 !]"},
         {"Breathing at speed 2 sets both channels", 0x10, false, Select("Breathing", 2),
          "(f0 00) (03 11) (06 00) (07 78) (08 10) (09 00) (13 11) (16 00) (17 78) (18 10) (19 00)"},
+        {"Flashing at speed 1", 0x10, false, Select("Flashing", 1),
+         "(f0 00) (03 12) (06 00) (07 f0) (08 20) (09 00) (13 12) (16 00) (17 f0) (18 20) (19 00)"},
         {"Flashing at speed 0", 0x10, false, Select("Flashing", 0),
          "(f0 00) (03 12) (06 01) (07 e0) (08 40) (09 00) (13 12) (16 01) (17 e0) (18 40) (19 00)"},
         {"Direct: mode 0x10 with the speed 0 words", 0x01, false, Select("Direct", 0),

@@ -1,5 +1,6 @@
 #include "AdapterHelpers.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
 #include "SuperIoTraffic.h"
 
 #include "Controllers/GigabyteSuperIORGBController/GigabyteSuperIORGBController.h"
@@ -161,6 +162,14 @@ TEST(GigabyteSuperIORGBTest, Identity)
     EXPECT_EQ(d.GetLocation(), "SIO: 0x2E");
     EXPECT_EQ(d.GetDeviceType(), DEVICE_TYPE_MOTHERBOARD);
     EXPECT_EQ(d.GetModeName(d.GetActiveMode()), "Direct");
+    const ModeRow rows[] = {
+        {"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Static", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Rainbow", 1, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Breathing", 2, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Flashing", 3, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+    };
+    ASSERT_NO_FATAL_FAILURE(ExpectModeRows(d.modes, rows));
     ASSERT_EQ(d.GetZoneCount(), 1u);
     EXPECT_EQ(d.GetZoneName(0), "Gigabyte Zone");
     EXPECT_EQ(d.GetLEDName(0), "LED_C1");

@@ -4,6 +4,7 @@
 #include "IdentityRow.h"
 #include "LoopbackPeer.h"
 #include "ManualClock.h"
+#include "ModeRows.h"
 #include "PauseWatchClock.h"
 #include "ZoneRows.h"
 
@@ -88,6 +89,16 @@ std::string Row(const zone& z, uint32_t row)
     }
     return text;
 }
+
+std::vector<std::string> Rows(const zone& z)
+{
+    std::vector<std::string> rows;
+    for(uint32_t r = 0; r < z.matrix_map.height; r++)
+    {
+        rows.push_back(Row(z, r));
+    }
+    return rows;
+}
 }
 
 TEST(GoveeBase64, StandardAlphabetWithPadding)
@@ -126,6 +137,10 @@ TEST(GoveeController, MessagesAreCompactJsonWithAZeroByte)
 
 TEST(GoveeController, ColoursFrameCarriesAtMost255LEDs)
 {
+    const rgb_color three[] = {ToRGBColor(0x11, 0x22, 0x33), ToRGBColor(0x44, 0x55, 0x66), ToRGBColor(0x77, 0x88, 0x99)};
+    std::vector<uint8_t> small = GoveeController::RazerColorsFrame(three, 3);
+    EXPECT_EQ(Hex(small.data(), small.size()), "bb 00 0b b0 01 03 11 22 33 44 55 66 77 88 99 13");
+
     std::vector<rgb_color> colors(300, ToRGBColor(1, 2, 3));
     colors[254]                = ToRGBColor(9, 8, 7);
     std::vector<uint8_t> frame = GoveeController::RazerColorsFrame(colors.data(), colors.size());
@@ -190,9 +205,19 @@ TEST(GoveeAdapter, ModelTableGivesTheZoneAndItsMap)
     ExpectZoneRows(matrix->zones, matrix_zone);
     ASSERT_EQ(matrix->zones[0].matrix_map.height, 11u);
     ASSERT_EQ(matrix->zones[0].matrix_map.width, 12u);
-    EXPECT_EQ(Row(matrix->zones[0], 10), "11 10 9 8 7 6 5 4 3 2 1 0");
-    EXPECT_EQ(Row(matrix->zones[0], 9), "12 13 14 15 16 17 18 19 20 21 22 23");
-    EXPECT_EQ(Row(matrix->zones[0], 0), "131 130 129 128 127 126 125 124 123 122 121 120");
+    EXPECT_EQ(Rows(matrix->zones[0]), (std::vector<std::string>{
+                                          "131 130 129 128 127 126 125 124 123 122 121 120",
+                                          "108 109 110 111 112 113 114 115 116 117 118 119",
+                                          "107 106 105 104 103 102 101 100 99 98 97 96",
+                                          "84 85 86 87 88 89 90 91 92 93 94 95",
+                                          "83 82 81 80 79 78 77 76 75 74 73 72",
+                                          "60 61 62 63 64 65 66 67 68 69 70 71",
+                                          "59 58 57 56 55 54 53 52 51 50 49 48",
+                                          "36 37 38 39 40 41 42 43 44 45 46 47",
+                                          "35 34 33 32 31 30 29 28 27 26 25 24",
+                                          "12 13 14 15 16 17 18 19 20 21 22 23",
+                                          "11 10 9 8 7 6 5 4 3 2 1 0",
+                                      }));
     EXPECT_EQ(matrix->leds[131].name, "Govee LED 131");
     EXPECT_EQ(matrix->name, "Govee H6022");
     EXPECT_TRUE(DeleteWhileAdvancing(matrix, clock, 10s));
@@ -201,10 +226,23 @@ TEST(GoveeAdapter, ModelTableGivesTheZoneAndItsMap)
     ASSERT_EQ(bars->zones[0].name, "Light Bars");
     ASSERT_EQ(bars->zones[0].matrix_map.height, 10u);
     ASSERT_EQ(bars->zones[0].matrix_map.width, 12u);
-    EXPECT_EQ(Row(bars->zones[0], 0), "10 - - - - - - - - - - 0");
-    EXPECT_EQ(Row(bars->zones[0], 9), "19 - - - - - - - - - - 9");
-    EXPECT_EQ(bars->leds[0].name, "Right Bar LED 1");
-    EXPECT_EQ(bars->leds[10].name, "Left Bar LED 1");
+    EXPECT_EQ(Rows(bars->zones[0]),
+              (std::vector<std::string>{"10 - - - - - - - - - - 0", "11 - - - - - - - - - - 1",
+                                        "12 - - - - - - - - - - 2", "13 - - - - - - - - - - 3",
+                                        "14 - - - - - - - - - - 4", "15 - - - - - - - - - - 5",
+                                        "16 - - - - - - - - - - 6", "17 - - - - - - - - - - 7",
+                                        "18 - - - - - - - - - - 8", "19 - - - - - - - - - - 9"}));
+    std::vector<std::string> bar_names;
+    for(const led& l : bars->leds)
+    {
+        bar_names.push_back(l.name);
+    }
+    EXPECT_EQ(bar_names, (std::vector<std::string>{
+                             "Right Bar LED 1", "Right Bar LED 2", "Right Bar LED 3", "Right Bar LED 4",
+                             "Right Bar LED 5", "Right Bar LED 6", "Right Bar LED 7", "Right Bar LED 8",
+                             "Right Bar LED 9", "Right Bar LED 10", "Left Bar LED 1", "Left Bar LED 2",
+                             "Left Bar LED 3", "Left Bar LED 4", "Left Bar LED 5", "Left Bar LED 6",
+                             "Left Bar LED 7", "Left Bar LED 8", "Left Bar LED 9", "Left Bar LED 10"}));
     EXPECT_TRUE(DeleteWhileAdvancing(bars, clock, 10s));
 
     std::unique_ptr<RGBController> unknown = Adapter(lamp, "");
@@ -213,7 +251,45 @@ TEST(GoveeAdapter, ModelTableGivesTheZoneAndItsMap)
     EXPECT_EQ(unknown->leds[0].name, "Govee LED 0");
     ExpectIdentity(*unknown, {"Govee ", "Govee", "Govee Device", unknown->version, "", "IP: " + lamp.Address(),
                               DEVICE_TYPE_LIGHT});
+    const ModeRow modes[] = {
+        {"Static", 0, 0x50, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
+        {"Direct", 1, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+    };
+    ExpectModeRows(unknown->modes, modes);
+    ExpectBrightness(unknown->modes, 0, 100, 100);
+    EXPECT_EQ(unknown->active_mode, 0);
     EXPECT_TRUE(DeleteWhileAdvancing(unknown, clock, 10s));
+}
+
+TEST(GoveeAdapter, ModelTable)
+{
+    struct Case
+    {
+        const char* sku;
+        uint32_t    led_count;
+        GoveeLayout layout;
+        uint32_t    columns, bar_gap;
+        bool        razer_frames;
+    } cases[] = {
+        {"H6022", 132, GOVEE_LAYOUT_MATRIX, 12, 0, true},     {"H6046", 20, GOVEE_LAYOUT_LIGHT_BARS, 0, 10, true},
+        {"H612F", 12, GOVEE_LAYOUT_STRIP, 0, 0, true},        {"H619A", 20, GOVEE_LAYOUT_STRIP, 0, 0, true},
+        {"H70B1", 20, GOVEE_LAYOUT_STRIP, 0, 0, true},        {"H607C", 174, GOVEE_LAYOUT_STRIP, 0, 0, true},
+        {"H6069", 20, GOVEE_LAYOUT_STRIP, 0, 0, true},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.sku);
+        std::optional<GoveeDeviceInfo> info = GoveeDeviceFor(c.sku);
+        ASSERT_TRUE(info.has_value());
+        EXPECT_EQ((std::vector<uint32_t>{info->led_count, static_cast<uint32_t>(info->layout), info->columns,
+                                         info->bar_gap, info->razer_frames}),
+                  (std::vector<uint32_t>{c.led_count, static_cast<uint32_t>(c.layout), c.columns, c.bar_gap,
+                                         c.razer_frames}));
+    }
+    for(const char* missing : {"", "h6022", "H6022 ", "H6000"})
+    {
+        EXPECT_FALSE(GoveeDeviceFor(missing).has_value()) << missing;
+    }
 }
 
 TEST(GoveeAdapter, StaticStateIsSentOnChangeAndRepeatedAfter30Seconds)
@@ -320,4 +396,9 @@ TEST_F(GoveeDetectionTest, EmptyOrMissingListBuildsNothing)
 {
     EXPECT_TRUE(DetectSection("GoveeDevices", {{"devices", json::array()}}).empty());
     EXPECT_TRUE(DetectSection("GoveeDevices", json::object()).empty());
+}
+
+TEST(GoveeDetection, RegisteredOnByDefault)
+{
+    EXPECT_EQ(PlainRegistration(DetectGoveeControllers), "Govee on");
 }

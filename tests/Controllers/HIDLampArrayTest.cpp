@@ -5,6 +5,7 @@
 #include "HidTraffic.h"
 #include "HidTrafficWaits.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
 
 #include "Controllers/HIDLampArrayController/HIDLampArrayControllerDetect.h"
 #include "Controllers/HIDLampArrayController/RGBController_HIDLampArray.h"
@@ -216,15 +217,12 @@ TEST_F(HIDLampArrayTest, DiscoveryReadsTheAttributesThenEveryLamp)
     }
     EXPECT_EQ(gets, (std::vector<std::string>{"07 /23", "09 /29", "09 /29", "09 /29"}));
 
-    ASSERT_EQ(dev->modes.size(), 2u);
-    EXPECT_EQ(dev->modes[0].name, "Direct");
-    EXPECT_EQ(dev->modes[0].value, 0);
-    EXPECT_EQ(dev->modes[0].flags, 0x20u);
-    EXPECT_EQ(dev->modes[0].color_mode, MODE_COLORS_PER_LED);
-    EXPECT_EQ(dev->modes[1].name, "Autonomous");
-    EXPECT_EQ(dev->modes[1].value, 1);
-    EXPECT_EQ(dev->modes[1].flags, 0u);
-    EXPECT_EQ(dev->modes[1].color_mode, MODE_COLORS_NONE);
+    const ModeRow modes[] = {
+        {"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Autonomous", 1, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+    };
+    ASSERT_NO_FATAL_FAILURE(ExpectModeRows(dev->modes, modes));
+    ExpectBrightness(dev->modes, 0, 0, 0);
     ASSERT_EQ(dev->zones.size(), 1u);
     EXPECT_EQ(dev->zones[0].type, ZONE_TYPE_MATRIX);
     EXPECT_EQ(dev->zones[0].leds_count, 3u);
@@ -348,6 +346,108 @@ TEST_F(HIDLampArrayTest, LampNames)
         EXPECT_EQ(LampName(lamp, c.index), c.name) << int(c.binding);
     }
 
+    // The whole usage table, 0x00 to 0xE8; a usage without a name gives the lamp's number.
+    std::vector<std::string> expected(0xE9, "Lamp 7");
+    auto put = [&](int usage, const std::string& name) { expected[static_cast<size_t>(usage)] = "Key: " + name; };
+    for(int i = 0; i < 26; i++)
+    {
+        put(0x04 + i, std::string(1, static_cast<char>('A' + i)));
+    }
+    for(int i = 0; i < 9; i++)
+    {
+        put(0x1E + i, std::to_string(i + 1));
+        put(0x59 + i, "Number Pad " + std::to_string(i + 1));
+    }
+    for(int i = 0; i < 12; i++)
+    {
+        put(0x3A + i, "F" + std::to_string(i + 1));
+        put(0x68 + i, "F" + std::to_string(i + 13));
+    }
+    const std::pair<int, const char*> named[] = {
+        {0x27, "0"},
+        {0x28, "Enter"},
+        {0x29, "Escape"},
+        {0x2A, "Backspace"},
+        {0x2B, "Tab"},
+        {0x2C, "Space"},
+        {0x2D, "-"},
+        {0x2E, "="},
+        {0x2F, "["},
+        {0x30, "]"},
+        {0x31, "\\"},
+        {0x32, "#"},
+        {0x33, ";"},
+        {0x34, "'"},
+        {0x35, "`"},
+        {0x36, ","},
+        {0x37, "."},
+        {0x38, "/"},
+        {0x39, "Caps Lock"},
+        {0x46, "Print Screen"},
+        {0x47, "Scroll Lock"},
+        {0x48, "Pause/Break"},
+        {0x49, "Insert"},
+        {0x4A, "Home"},
+        {0x4B, "Page Up"},
+        {0x4C, "Delete"},
+        {0x4D, "End"},
+        {0x4E, "Page Down"},
+        {0x4F, "Right Arrow"},
+        {0x50, "Left Arrow"},
+        {0x51, "Down Arrow"},
+        {0x52, "Up Arrow"},
+        {0x53, "Num Lock"},
+        {0x54, "Number Pad /"},
+        {0x55, "Number Pad *"},
+        {0x56, "Number Pad -"},
+        {0x57, "Number Pad +"},
+        {0x58, "Number Pad Enter"},
+        {0x62, "Number Pad 0"},
+        {0x63, "Number Pad ."},
+        {0x64, "\\"},
+        {0x65, "Menu"},
+        {0x66, "Power"},
+        {0x67, "Number Pad ="},
+        {0x76, "Menu"},
+        {0x7F, "Media Mute"},
+        {0x80, "Media Volume +"},
+        {0x81, "Media Volume -"},
+        {0x85, "Number Pad ."},
+        {0x86, "Number Pad ="},
+        {0x87, "_"},
+        {0x88, "かな"},
+        {0x89, "¥"},
+        {0x8A, "変換"},
+        {0x8B, "無変換"},
+        {0x8C, ","},
+        {0x8D, "半角/全角"},
+        {0x90, "한/영"},
+        {0x91, "한자"},
+        {0x92, "カタカナ"},
+        {0x93, "ひらがな"},
+        {0x94, "半角/全角"},
+        {0xE0, "Left Control"},
+        {0xE1, "Left Shift"},
+        {0xE2, "Left Alt"},
+        {0xE3, "Left Windows"},
+        {0xE4, "Right Control"},
+        {0xE5, "Right Shift"},
+        {0xE6, "Right Alt"},
+        {0xE7, "Right Windows"},
+    };
+    for(const auto& [usage, name] : named)
+    {
+        put(usage, name);
+    }
+    std::vector<std::string> names;
+    for(int usage = 0; usage <= 0xE8; usage++)
+    {
+        LampAttributes lamp;
+        lamp.InputBinding = static_cast<uint8_t>(usage);
+        names.push_back(LampName(lamp, 7));
+    }
+    EXPECT_EQ(names, expected);
+
     // The device names its LEDs the same way, in lamp order.
     AddLampArray(PATH, {{0, 0, 0x04}, {1, 0, 0}, {2, 0, 0x29}});
     auto dev = Detect();
@@ -386,17 +486,19 @@ TEST_F(HIDLampArrayTest, KindGivesTheDeviceTypeAndZoneName)
 
 TEST_F(HIDLampArrayTest, ColoursGoOutInBatchesOfEight)
 {
-    const std::string C = " 11 22 33 ff";
+    // LED k is red 0x10 + k, green 0x20 + k, blue 0x30 + k.
+    const std::string EIGHT = " 10 20 30 ff 11 21 31 ff 12 22 32 ff 13 23 33 ff 14 24 34 ff 15 25 35 ff 16 26 36 ff"
+                              " 17 27 37 ff";
     struct Case
     {
         size_t                   leds;
         std::vector<std::string> reports;
     } cases[] = {
         {9,
-         {"feature 02 08 00 00 00 01 00 02 00 03 00 04 00 05 00 06 00 07 00" + RepeatBytes(8, "11 22 33 ff") + " /51",
-          "feature 02 01 01 08 00" + RepeatBytes(14, "00") + C + " /51"}},
-        {8, {"feature 02 08 01 00 00 01 00 02 00 03 00 04 00 05 00 06 00 07 00" + RepeatBytes(8, "11 22 33 ff") + " /51"}},
-        {1, {"feature 02 01 01" + RepeatBytes(16, "00") + C + " /51"}},
+         {"feature 02 08 00 00 00 01 00 02 00 03 00 04 00 05 00 06 00 07 00" + EIGHT + " /51",
+          "feature 02 01 01 08 00" + RepeatBytes(14, "00") + " 18 28 38 ff /51"}},
+        {8, {"feature 02 08 01 00 00 01 00 02 00 03 00 04 00 05 00 06 00 07 00" + EIGHT + " /51"}},
+        {1, {"feature 02 01 01" + RepeatBytes(16, "00") + " 10 20 30 ff /51"}},
     };
     for(const Case& c : cases)
     {
@@ -405,7 +507,10 @@ TEST_F(HIDLampArrayTest, ColoursGoOutInBatchesOfEight)
         AddLampArray(PATH, Row(c.leds));
         auto dev = Detect();
         ASSERT_NE(dev, nullptr);
-        dev->SetAllColors(ToRGBColor(0x11, 0x22, 0x33));
+        for(uint32_t k = 0; k < c.leds; k++)
+        {
+            dev->SetColor(k, ToRGBColor(0x10 + k, 0x20 + k, 0x30 + k));
+        }
         FakeHid::ClearReports();
         dev->UpdateLEDs();
         ASSERT_TRUE(WaitForDeviceIdle(*dev));

@@ -59,10 +59,10 @@ TEST(HPOmen30LTest, IdentityModesAndZones)
         {"Radial", 10, 0x51, 1, 6, 4, MODE_COLORS_MODE_SPECIFIC, 0, 1, 3, 2},
     };
     ExpectModeRows(dev->modes, rows);
-    for(const mode& m : dev->modes)
-    {
-        EXPECT_EQ(m.brightness, (m.flags & MODE_FLAG_HAS_BRIGHTNESS) ? 100u : 0u) << m.name;
-    }
+    ExpectBrightness(dev->modes, [](const mode& m) {
+        const uint32_t top = (m.flags & MODE_FLAG_HAS_BRIGHTNESS) ? 100u : 0u;
+        return std::vector<uint32_t>{0, top, top};
+    });
     const char* zones[][2] = {{"Omen Logo", "Logo LED"},          {"Light Bar", "Bar LED"},
                               {"Front Fan", "Fan LED"},           {"CPU Cooler", "CPU LED"},
                               {"Front Bottom Fan", "Bottom Fan LED"}, {"Front Middle Fan", "Middle Fan LED"},
@@ -94,7 +94,7 @@ TEST(HPOmen30LTest, Traffic)
         d.SetModeSpeed(6, 3);
         for(uint32_t j = 0; j < 6; j++)
         {
-            d.SetModeColor(6, j, ToRGBColor(j + 1, 0, 0));
+            d.SetModeColor(6, j, ToRGBColor(0x11 + j, 0x21 + j, 0x31 + j));
         }
         SelectMode(d, 6);
     };
@@ -103,15 +103,16 @@ TEST(HPOmen30LTest, Traffic)
     {
         for(uint8_t j = 1; j <= 6; j++)
         {
-            wave_reports.push_back(Report({{2, 0x12}, {3, 9}, {4, 6}, {5, j}, {static_cast<std::size_t>(3 * k + 5), j},
-                                           {48, 100}, {49, 10}, {54, k}, {55, 1}, {57, 3}}));
+            const std::size_t at = 3 * k + 5;
+            wave_reports.push_back(Report({{2, 0x12}, {3, 9}, {4, 6}, {5, j}, {at, 0x10 + j}, {at + 1, 0x20 + j},
+                                           {at + 2, 0x30 + j}, {48, 100}, {49, 10}, {54, k}, {55, 1}, {57, 3}}));
         }
     }
     std::vector<std::string> zone_in_breathing;
     for(uint8_t j = 1; j <= 7; j++)
     {
-        zone_in_breathing.push_back(Report({{2, 0x12}, {3, 6}, {4, 7}, {5, j}, {14, j}, {48, 100}, {49, 10},
-                                            {54, 3}, {55, 1}, {57, 2}}));
+        zone_in_breathing.push_back(Report({{2, 0x12}, {3, 6}, {4, 7}, {5, j}, {14, 0x10 + j}, {15, 0x20 + j},
+                                            {16, 0x30 + j}, {48, 100}, {49, 10}, {54, 3}, {55, 1}, {57, 2}}));
     }
     const TrafficCase cases[] = {
         {"detection sends nothing", nullptr, {}},
@@ -129,7 +130,7 @@ TEST(HPOmen30LTest, Traffic)
              WaitForDeviceIdle(d);
              for(uint32_t i = 0; i < 7; i++)
              {
-                 d.SetColor(i, ToRGBColor(i + 1, 0, 0));
+                 d.SetColor(i, ToRGBColor(0x11 + i, 0x21 + i, 0x31 + i));
              }
              FakeHid::ClearReports();
              d.UpdateZoneLEDs(2);

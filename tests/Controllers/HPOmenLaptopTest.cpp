@@ -3,6 +3,7 @@
 #include "FakeHpBios.h"
 #include "FamilyDetection.h"
 #include "HexBytes.h"
+#include "ModeRows.h"
 
 #include "Controllers/HPOmenLaptopController/HPOmenLaptopControllerDetect.h"
 
@@ -137,10 +138,25 @@ TEST_F(HPOmenLaptopTest, Identity)
     EXPECT_EQ(dev->GetName(), "Omen 4-Zone Laptop Keyboard");
     EXPECT_EQ(dev->GetLocation(), "ROOT\\\\WMI:hpqBIntM");
     EXPECT_EQ(dev->GetDeviceType(), DEVICE_TYPE_KEYBOARD);
+    EXPECT_EQ(dev->GetVendor(), "HP");
+    EXPECT_EQ(dev->GetDescription(), "WMI Device");
+    const ModeRow modes[] = {
+        {"Direct", 1, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Off", 0, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+    };
+    ExpectModeRows(dev->modes, modes);
     ASSERT_EQ(dev->zones.size(), 1u);
+    EXPECT_EQ(dev->zones[0].name, "Keyboard");
+    EXPECT_EQ(dev->zones[0].type, ZONE_TYPE_LINEAR);
+    EXPECT_EQ(dev->zones[0].leds_count, 4u);
     EXPECT_EQ(dev->zones[0].leds_min, 0u);
     EXPECT_EQ(dev->zones[0].leds_max, 4u);
-    EXPECT_EQ(dev->GetLEDName(3), "Keyboard Right");
+    std::vector<std::string> names;
+    for(const led& l : dev->leds)
+    {
+        names.push_back(l.name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Keyboard WASD", "Keyboard Left", "Keyboard Middle", "Keyboard Right"}));
 }
 
 TEST(HPOmenLaptopSystemTest, RealBackEndFindsNothingQuietly)

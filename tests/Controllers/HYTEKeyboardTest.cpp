@@ -1,6 +1,7 @@
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 #include "IdentityRow.h"
+#include "ModeRows.h"
 
 #include "Controllers/HYTEKeyboardController/HYTEKeyboardController.h"
 #include "Controllers/HYTEKeyboardController/HYTEKeyboardControllerDetect.h"
@@ -59,7 +60,25 @@ TEST(HYTEKeyboardTest, KeyValuesAreTheGridCellsOfTheTenkeylessKeys)
     EXPECT_EQ(hyte_keeb_tkl_layout.size, KEYBOARD_SIZE_TKL);
     EXPECT_EQ(hyte_keeb_tkl_layout.layout_values.key_values, hyte_keeb_tkl_values);
     EXPECT_TRUE(hyte_keeb_tkl_layout.layout_values.regional_overlay.empty());
-    EXPECT_EQ(hyte_keeb_tkl_layout.edit_keys.size(), 9u);
+    // zone, row, column, value, name, alternate name and opcode of every edit, as one line each.
+    std::vector<std::string> edits;
+    for(const keyboard_led& k : hyte_keeb_tkl_layout.edit_keys)
+    {
+        edits.push_back(std::to_string(k.zone) + " " + std::to_string(k.row) + " " + std::to_string(k.col) + " "
+                        + std::to_string(k.value) + " " + k.name + " [" + k.alt_name + "] "
+                        + std::to_string(k.opcode));
+    }
+    EXPECT_EQ(edits, (std::vector<std::string>{
+                         "0 5 4 109 Key: Space [] 1",
+                         "0 5 5 110 Key: Space [] 1",
+                         "0 5 7 112 Key: Space [] 1",
+                         "0 5 8 113 Key: Space [] 1",
+                         "0 0 0 77 Key: Media Stop [] 4",
+                         "0 0 1 78 Key: Media Previous [] 1",
+                         "0 0 2 79 Key: Media Play/Pause [] 1",
+                         "0 0 3 98 Key: Media Next [] 1",
+                         "0 0 4 100 Key: Media Mute [] 1",
+                     }));
 
     KeyboardLayoutManager layout(KEYBOARD_LAYOUT_DEFAULT, KEYBOARD_SIZE_TKL, hyte_keeb_tkl_layout.layout_values);
     ASSERT_EQ(layout.GetKeyCount(), 89u);
@@ -89,10 +108,8 @@ TEST(HYTEKeyboardTest, IdentityAndZones)
     ASSERT_NE(dev, nullptr);
     ExpectIdentity(*dev, {"HYTE Keeb TKL", "HYTE", "HYTE Keyboard Device", "", "", "HID: /dev/hidraw3",
                           DEVICE_TYPE_KEYBOARD});
-    ASSERT_EQ(dev->modes.size(), 1u);
-    EXPECT_EQ(dev->modes[0].name, "Direct");
-    EXPECT_EQ(dev->modes[0].value, 0xFFFF);
-    EXPECT_EQ(dev->modes[0].flags, static_cast<uint32_t>(MODE_FLAG_HAS_PER_LED_COLOR));
+    const ModeRow modes[] = {{"Direct", 0xFFFF, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    ExpectModeRows(dev->modes, modes);
 
     ASSERT_EQ(dev->zones.size(), 2u);
     const zone& keys = dev->zones[0];

@@ -4,6 +4,7 @@
 #include "HexBytes.h"
 #include "IdentityRow.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
 
 #include "Controllers/HYTEMousematController/HYTEMousematController.h"
 #include "Controllers/HYTEMousematController/HYTEMousematControllerDetect.h"
@@ -55,15 +56,24 @@ using HYTEMousematDetection = SerialFamilyDetectionTest<&DetectHYTEMousematContr
 TEST_F(HYTEMousematTest, IdentityModeAndZone)
 {
     ExpectIdentity(*dev, {"HYTE CNVS", "HYTE", "HYTE Mousemat Device", "", "", pty.Path(), DEVICE_TYPE_MOUSEMAT});
-    ASSERT_EQ(dev->modes.size(), 1u);
-    EXPECT_EQ(dev->modes[0].name, "Direct");
-    EXPECT_EQ(dev->modes[0].value, 0);
+    const ModeRow modes[] = {{"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    ExpectModeRows(dev->modes, modes);
     ASSERT_EQ(dev->zones.size(), 1u);
     EXPECT_EQ(dev->zones[0].name, "Mousemat");
     EXPECT_EQ(dev->zones[0].type, static_cast<zone_type>(ZONE_TYPE_LINEAR));
     EXPECT_EQ(dev->zones[0].leds_count, 50u);
-    EXPECT_EQ(dev->leds.front().name, "Mousemat LED 0");
-    EXPECT_EQ(dev->leds.back().name, "Mousemat LED 49");
+    EXPECT_EQ(dev->zones[0].leds_min, 50u);
+    EXPECT_EQ(dev->zones[0].leds_max, 50u);
+    std::vector<std::string> names, expected;
+    for(std::size_t i = 0; i < dev->leds.size(); i++)
+    {
+        names.push_back(dev->leds[i].name);
+    }
+    for(int i = 0; i < 50; i++)
+    {
+        expected.push_back("Mousemat LED " + std::to_string(i));
+    }
+    EXPECT_EQ(names, expected);
 }
 
 TEST_F(HYTEMousematTest, FramesOnThePort)
@@ -81,6 +91,15 @@ TEST_F(HYTEMousematTest, FramesOnThePort)
          header + std::string(150, '\xb7')},
         {"LED 0 red, green first", [&] { dev->SetAllColors(0); dev->SetColor(0, 0x0000FF); dev->UpdateLEDs(); }, 157,
          header + std::string("\x00\xb7\x00", 3) + std::string(147, '\0')},
+        {"three LEDs, every channel its own value",
+         [&] {
+             dev->SetAllColors(0);
+             dev->SetColor(0, ToRGBColor(100, 50, 200));
+             dev->SetColor(1, ToRGBColor(25, 75, 150));
+             dev->SetColor(2, ToRGBColor(250, 125, 10));
+             dev->UpdateLEDs();
+         },
+         157, header + std::string("\x24\x48\x90\x36\x12\x6c\x5a\xb4\x07", 9) + std::string(141, '\0')},
         {"LED 49 scaled blue-green", [&] { dev->SetAllColors(0); dev->SetColor(49, ToRGBColor(0, 100, 50)); dev->UpdateLEDs(); },
          157, header + std::string(147, '\0') + std::string("\x48\x00\x24", 3)},
         {"one LED sends the whole frame", [&] { dev->SetAllColors(0); dev->SetColor(1, 0xFFFFFF); dev->UpdateSingleLED(1); },

@@ -3,6 +3,7 @@
 #include "FamilyDetection.h"
 #include "HexBytes.h"
 #include "HidTrafficWaits.h"
+#include "ModeRows.h"
 #include "PauseWatchClock.h"
 
 #include "Controllers/HYTENexusController/HYTENexusController.h"
@@ -126,9 +127,8 @@ TEST_F(HYTENexusTest, ThiccQ60WithNothingAttached)
     EXPECT_EQ(dev->GetLocation(), pty->Path());
     EXPECT_EQ(dev->GetVersion(), "FW: 1.2.10, HW: 3");
     EXPECT_EQ(dev->GetSerial(), "");
-    ASSERT_EQ(dev->modes.size(), 1u);
-    EXPECT_EQ(dev->modes[0].name, "Direct");
-    EXPECT_EQ(dev->modes[0].flags, 0x20u);
+    const ModeRow modes[] = {{"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    ExpectModeRows(dev->modes, modes);
 
     ASSERT_EQ(dev->zones.size(), 4u);
     const uint32_t counts[] = {0, 0, 42, 4};
@@ -143,24 +143,38 @@ TEST_F(HYTENexusTest, ThiccQ60WithNothingAttached)
     EXPECT_EQ(panel.type, ZONE_TYPE_MATRIX);
     EXPECT_EQ(panel.matrix_map.height, 9u);
     EXPECT_EQ(panel.matrix_map.width, 5u);
-    ASSERT_EQ(panel.matrix_map.map.size(), 45u);
-    EXPECT_EQ(panel.matrix_map.map[0], 33u);
-    EXPECT_EQ(panel.matrix_map.map[2], 0xFFFFFFFFu);
-    EXPECT_EQ(panel.matrix_map.map[44], 8u);
+    const uint32_t N = 0xFFFFFFFF;
+    EXPECT_EQ(panel.matrix_map.map, (std::vector<uint32_t>{33, 32, N,  17, 0, 34, 31, N,  16, 1, 35, 30, N,  15, 2,
+                                                           36, 29, 18, 14, 3, 37, 28, 19, 13, 4, 38, 27, 20, 12, 5,
+                                                           39, 26, 21, 11, 6, 40, 25, 22, 10, 7, 41, 24, 23, 9,  8}));
     EXPECT_EQ(dev->zones[3].type, ZONE_TYPE_LINEAR);
     EXPECT_EQ(SegmentTexts(3), std::vector<std::string>{"Logo 0+4"});
     EXPECT_EQ(dev->GetLEDName(0), "Channel 2 LED 0");
     EXPECT_EQ(dev->GetLEDName(45), "Channel 3 LED 3");
     EXPECT_EQ(dev->leds[45].value, 3u);
+
+    std::vector<std::string> type_names;
+    for(uint32_t type = 0; type <= 8; type++)
+    {
+        type_names.push_back(HYTENexusController::GetDeviceTypeName(type));
+    }
+    EXPECT_EQ(type_names,
+              (std::vector<std::string>{"", "LS10", "LS30", "FP12", "FP12 Duo", "FP12 Trio", "LN4060", "LN70", ""}));
 }
 
 TEST_F(HYTENexusTest, ColourFrames)
 {
     Make(HYTENexusController::PID_THICC_Q60, {QueryReply({}), QueryReply({})});
     dev->SetAllColors(ToRGBColor(0x11, 0x22, 0x33));
+    // The logo's four LEDs, each with its own value in every channel.
+    for(uint32_t i = 0; i < 4; i++)
+    {
+        dev->SetColor(42 + i, ToRGBColor(0x41 + 0x10 * i, 0x42 + 0x10 * i, 0x43 + 0x10 * i));
+    }
 
     // Channel 3 of the Q60 goes out padded to 90 bytes; setting one LED sends its whole channel.
-    const std::string logo = "ff ee 01 04 00 04 00" + RepeatBytes(4, "22 11 33") + RepeatBytes(90 - 19, "00");
+    const std::string logo =
+        "ff ee 01 04 00 04 00 42 41 43 52 51 53 62 61 63 72 71 73" + RepeatBytes(90 - 19, "00");
     EXPECT_EQ(Written([&] { dev->UpdateSingleLED(44); }, 90), logo);
     EXPECT_EQ(Written([&] { dev->UpdateLEDs(); }, 237),
               "ff ee 01 01 00 00 00 ff ee 01 02 00 00 00 ff ee 01 03 00 2a 00" + RepeatBytes(42, "22 11 33") + " "

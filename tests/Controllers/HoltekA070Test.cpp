@@ -1,5 +1,6 @@
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
+#include "ModeRows.h"
 
 #include "Controllers/HoltekA070Controller/HoltekA070ControllerDetect.h"
 
@@ -56,11 +57,19 @@ TEST(HoltekA070Test, Identity)
     EXPECT_EQ(dev->GetLocation(), "HID: /dev/hidraw3");
     EXPECT_EQ(dev->GetSerial(), "HT-1");
     EXPECT_EQ(dev->GetDeviceType(), DEVICE_TYPE_MOUSE);
-    ASSERT_EQ(dev->modes.size(), 2u);
-    EXPECT_EQ(dev->modes[0].speed, 1u);
-    EXPECT_EQ(dev->modes[1].speed_min, 2u);
-    EXPECT_EQ(dev->modes[1].speed_max, 4u);
-    EXPECT_EQ(dev->modes[1].speed, 3u);
+    EXPECT_EQ(dev->GetVendor(), "Holtek");
+    EXPECT_EQ(dev->GetDescription(), "Holtek USB Gaming Mouse Device");
+    const ModeRow modes[] = {
+        {"Static", 0, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 1},
+        {"Breathing", 0, 0x31, 0, 0, 0, MODE_COLORS_PER_LED, 0, 2, 4, 3},
+    };
+    ExpectModeRows(dev->modes, modes);
+    ExpectBrightness(dev->modes, 0, 0, 0);
+    ASSERT_EQ(dev->zones.size(), 1u);
+    EXPECT_EQ(dev->zones[0].name, "Mouse");
+    EXPECT_EQ(dev->zones[0].type, ZONE_TYPE_SINGLE);
+    ASSERT_EQ(dev->leds.size(), 1u);
+    EXPECT_EQ(dev->leds[0].name, "Mouse");
     EXPECT_TRUE(HidTraffic(PATH).empty());    // nothing is sent while building
     dev.reset();
     FakeHid::Reset();

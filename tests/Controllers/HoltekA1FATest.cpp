@@ -1,6 +1,7 @@
 #include "CountingHidWrapper.h"
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
+#include "ModeRows.h"
 
 #include "Controllers/HoltekA1FAController/HoltekA1FAControllerDetect.h"
 
@@ -57,6 +58,22 @@ TEST(HoltekA1FATest, StaticAndBreathingShareTheirColours)
 {
     std::unique_ptr<RGBController> dev = DetectOnFake(Detect, MAT, "Holtek Mousemat");
     ASSERT_NE(dev, nullptr);
+    EXPECT_EQ(dev->GetName(), "Holtek Mousemat");
+    EXPECT_EQ(dev->GetVendor(), "Holtek");
+    EXPECT_EQ(dev->GetDescription(), "Holtek Mousemat Device");
+    const ModeRow modes[] = {
+        {"Static", 0, 0x30, 1, 7, 7, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Breathing", 1, 0xB1, 1, 7, 7, MODE_COLORS_PER_LED, 0, 0, 5, 3},
+        {"Neon", 2, 0x11, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 5, 3},
+        {"Rainbow", 3, 0x11, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 5, 3},
+    };
+    ExpectModeRows(dev->modes, modes);
+    ExpectBrightness(dev->modes, 0, 0, 0);
+    ASSERT_EQ(dev->zones.size(), 1u);
+    EXPECT_EQ(dev->zones[0].name, "Mousemat");
+    EXPECT_EQ(dev->zones[0].type, ZONE_TYPE_SINGLE);
+    EXPECT_EQ(dev->GetLEDName(0), "Mousemat");
+
     SelectMode(*dev, 1);
     ASSERT_TRUE(WaitForDeviceIdle(*dev));
     dev->SetModeColor(1, 6, ToRGBColor(9, 9, 9));

@@ -1,5 +1,6 @@
 #include "AdapterHelpers.h"
 #include "I2CFamilyDetection.h"
+#include "ModeRows.h"
 #include "SMBusTraffic.h"
 #include "SimulatedSMBus.h"
 #include "SimulatedSpd.h"
@@ -154,18 +155,28 @@ TEST(HyperXDRAMTest, IdentityZonesAndLEDs)
     EXPECT_EQ(d.GetZoneLEDsMin(1), 5u);
     EXPECT_EQ(d.GetZoneLEDsMax(1), 5u);
     ASSERT_EQ(d.GetLEDCount(), 10u);
-    EXPECT_EQ(d.GetLEDName(7), "HyperX Slot 2, LED 3");
-    EXPECT_EQ(d.leds[7].value, 7u);
-    const std::vector<std::string> speeds = {"Rainbow 2000-100", "Spectrum Cycle 1500-250", "Blink 2000-500"};
-    for(const std::string& row : speeds)
+    std::vector<std::string> names;
+    for(uint32_t i = 0; i < d.GetLEDCount(); i++)
     {
-        const std::string name  = row.substr(0, row.rfind(' '));
-        const int         index = ModeIndex(d, name);
-        ASSERT_GE(index, 0) << name;
-        EXPECT_EQ(name + " " + std::to_string(d.GetModeSpeedMin(index)) + "-"
-                      + std::to_string(d.GetModeSpeedMax(index)),
-                  row);
+        names.push_back(d.GetLEDName(i) + " = " + std::to_string(d.leds[i].value));
     }
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "HyperX Slot 1, LED 1 = 0", "HyperX Slot 1, LED 2 = 1", "HyperX Slot 1, LED 3 = 2",
+                         "HyperX Slot 1, LED 4 = 3", "HyperX Slot 1, LED 5 = 4", "HyperX Slot 2, LED 1 = 5",
+                         "HyperX Slot 2, LED 2 = 6", "HyperX Slot 2, LED 3 = 7", "HyperX Slot 2, LED 4 = 8",
+                         "HyperX Slot 2, LED 5 = 9"}));
+    const ModeRow modes[] = {
+        {"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Static", 1, 0x40, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
+        {"Rainbow", 2, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 2000, 100, 2000},
+        {"Comet", 3, 0xC1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 2000, 100, 2000},
+        {"Heartbeat", 4, 0xC1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 2000, 100, 2000},
+        {"Spectrum Cycle", 5, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 1500, 250, 1500},
+        {"Breathing", 6, 0xC1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 2000, 100, 2000},
+        {"Bounce", 7, 0xC1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 2000, 100, 2000},
+        {"Blink", 8, 0xC1, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 2000, 500, 2000},
+    };
+    ExpectModeRows(d.modes, modes);
 }
 
 TEST(HyperXDRAMTest, Traffic)
@@ -194,13 +205,13 @@ TEST(HyperXDRAMTest, Traffic)
          [](RGBController& d) {
              for(uint32_t n = 0; n < 10; n++)
              {
-                 d.SetColor(n, ToRGBColor(n, 0, 0));
+                 d.SetColor(n, ToRGBColor(0x10 + n, 0x20 + n, 0x30 + n));
              }
              d.UpdateZoneLEDs(1);
          },
-         std::string("(e1 01) (41 05) (42 00) (43 00) (51 64) (e1 01) (44 06) (45 00) (46 00) (54 64) "
-                     "(e1 01) (47 07) (48 00) (49 00) (57 64) (e1 01) (4a 08) (4b 00) (4c 00) (5a 64) "
-                     "(e1 01) (4d 09) (4e 00) (4f 00) (5d 64) ") + APPLY},
+         std::string("(e1 01) (41 15) (42 25) (43 35) (51 64) (e1 01) (44 16) (45 26) (46 36) (54 64) "
+                     "(e1 01) (47 17) (48 27) (49 37) (57 64) (e1 01) (4a 18) (4b 28) (4c 38) (5a 64) "
+                     "(e1 01) (4d 19) (4e 29) (4f 39) (5d 64) ") + APPLY},
         {"with another mode active a single LED sets all and applies twice", 0x01,
          [](RGBController& d) {
              Select("Rainbow")(d);

@@ -6,6 +6,7 @@
 #include "HidTraffic.h"
 #include "HidTrafficWaits.h"
 #include "ManualClock.h"
+#include "ModeRows.h"
 
 #include "Controllers/HyperXKeyboardController/HyperXAlloyOrigins/HyperXAlloyOriginsController.h"
 #include "Controllers/HyperXKeyboardController/HyperXAlloyOrigins/HyperXAlloyOriginsControllerDetect.h"
@@ -28,6 +29,14 @@ using namespace std::chrono_literals;
 
 namespace
 {
+
+// The single "Direct" mode of these keyboards, with `flags` and a brightness range of 0 to `top`.
+void ExpectDirectOnly(const RGBController& dev, int value, uint32_t flags, uint32_t top)
+{
+    const ModeRow direct[] = {{"Direct", value, flags, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    ExpectModeRows(dev.modes, direct);
+    ExpectBrightness(dev.modes, 0, top, top);
+}
 const char* PATH = "/dev/hidraw3";
 
 struct KeyboardFixture : ::testing::Test
@@ -124,9 +133,7 @@ TEST_F(OriginsTest, LayoutsByProductId)
         EXPECT_EQ(dev->description, c.description);
         EXPECT_EQ(dev->location, std::string("HID: ") + PATH);
         EXPECT_EQ(dev->serial, "HX-7");
-        ASSERT_EQ(dev->modes.size(), 1u);
-        EXPECT_EQ(dev->modes[0].name, "Direct");
-        EXPECT_EQ(dev->modes[0].value, 0xFFFF);
+        ExpectDirectOnly(*dev, 0xFFFF, 0x20, 0);
         ASSERT_EQ(dev->zones.size(), 1u);
         EXPECT_EQ(dev->zones[0].leds_count, c.leds);
         EXPECT_EQ(dev->zones[0].matrix_map.height, c.height);
@@ -347,6 +354,7 @@ TEST_F(OriginsCoreTest, VariantPicksTheKeyList)
         EXPECT_EQ(HidTraffic(PATH)[0], "output 00 10 /65");
         EXPECT_EQ(dev->version, "01.05");
         EXPECT_EQ(dev->description, "HyperX Alloy Origins Core Keyboard Device");
+        ExpectDirectOnly(*dev, 0xFFFF, 0x30, 255);
         if(c.leds)
         {
             EXPECT_EQ(dev->leds.size(), c.leds);
@@ -513,6 +521,7 @@ TEST_F(Origins2_65Test, FramesAndKeepalive)
 {
     Make(DetectHyperXOrigins2_65Controllers, 0x03F0, 0x0CC2, "HyperX Origins 2 65 (HP)", O2_START);
     EXPECT_EQ(dev->description, "");
+    ExpectDirectOnly(*dev, 0xFFFF, 0x20, 0);
     ASSERT_EQ(dev->leds.size(), 74u);
     EXPECT_EQ(dev->leds[61].name, "Key: \\ (ISO)");
     EXPECT_EQ(dev->zones[0].matrix_map.map[3 * 15 + 1], 61u);
@@ -565,8 +574,17 @@ TEST_F(Eve1800Test, UploadModeAndKeepalive)
     const std::string zones = TrimTrailingZeroBytes("output 44 02 00 00" + RepeatBytes(10, "00 00 00") + " /65");
     Make(DetectHyperXEve1800Controllers, 0x03F0, 0x08C2, "HyperX Eve 1800 (HP)", zones);
     EXPECT_EQ(dev->description, "HyperX Eve 1800 Keyboard Device");
-    ASSERT_EQ(dev->leds.size(), 10u);
-    EXPECT_EQ(dev->leds[9].name, "Zone 10");
+    ExpectDirectOnly(*dev, 0xFFFF, 0x30, 255);
+    ASSERT_EQ(dev->zones.size(), 1u);
+    EXPECT_EQ(dev->zones[0].name, "Keyboard");
+    EXPECT_EQ(dev->zones[0].type, ZONE_TYPE_LINEAR);
+    std::vector<std::string> names;
+    for(const led& l : dev->leds)
+    {
+        names.push_back(l.name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Zone 1", "Zone 2", "Zone 3", "Zone 4", "Zone 5", "Zone 6", "Zone 7",
+                                               "Zone 8", "Zone 9", "Zone 10"}));
     const std::string lit = "output 44 02 00 00" + RepeatBytes(10, "11 22 33") + " /65";
     EXPECT_EQ(Upload(ToRGBColor(0x11, 0x22, 0x33)), (std::vector<std::string>{O2_START, lit}));
 
@@ -582,6 +600,19 @@ TEST_F(Eve1800Test, UploadModeAndKeepalive)
     clock.Advance(20ms);
     EXPECT_TRUE(WaitForTraffic(PATH, lit, 1));
     ASSERT_TRUE(WaitForDeviceIdle(*dev));
+
+    // Every zone its own colour, in zone order.
+    for(uint32_t k = 0; k < 10; k++)
+    {
+        dev->SetColor(k, ToRGBColor(0x10 + k, 0x20 + k, 0x30 + k));
+    }
+    FakeHid::ClearReports();
+    dev->UpdateLEDs();
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
+    const std::vector<std::string> distinct = HidTraffic(PATH);
+    ASSERT_FALSE(distinct.empty());
+    EXPECT_EQ(distinct.back(), "output 44 02 00 00 10 20 30 11 21 31 12 22 32 13 23 33 14 24 34 15 25 35 16 26 36 17 27"
+                               " 37 18 28 38 19 29 39 /65");
     ExpectSilentAfterDestruction();
 }
 

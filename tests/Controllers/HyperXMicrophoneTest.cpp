@@ -6,6 +6,7 @@
 #include "HidTraffic.h"
 #include "HidTrafficWaits.h"
 #include "ManualClock.h"
+#include "ModeRows.h"
 
 #include "Controllers/HyperXMicrophoneController/HyperXMicrophoneController.h"
 #include "Controllers/HyperXMicrophoneController/HyperXMicrophoneControllerDetect.h"
@@ -74,11 +75,17 @@ TEST_F(MicrophoneTest, IdentityAndWrappedCalls)
     EXPECT_EQ(dev->name, "HyperX DuoCast");
     EXPECT_EQ(dev->description, "HyperX Microphone Device");
     EXPECT_EQ(dev->type, DEVICE_TYPE_MICROPHONE);
-    EXPECT_EQ(dev->modes[0].flags, MODE_FLAG_HAS_PER_LED_COLOR | MODE_FLAG_MANUAL_SAVE);
+    const ModeRow modes[] = {{"Direct", 0, 0x120, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    ExpectModeRows(dev->modes, modes);
     ASSERT_EQ(dev->leds.size(), 2u);
     EXPECT_EQ(dev->leds[0].name, "Top");
+    EXPECT_EQ(dev->leds[0].value, 0u);
     EXPECT_EQ(dev->leds[1].name, "Bottom");
+    EXPECT_EQ(dev->leds[1].value, 1u);
+    ASSERT_EQ(dev->zones.size(), 1u);
     EXPECT_EQ(dev->zones[0].name, "Microphone");
+    EXPECT_EQ(dev->zones[0].type, ZONE_TYPE_SINGLE);
+    EXPECT_EQ(dev->zones[0].leds_count, 2u);
     EXPECT_EQ(wrapped_calls, 3);    // open, the live colours and the show command
     dev.reset();
     EXPECT_EQ(wrapped_calls, 4);

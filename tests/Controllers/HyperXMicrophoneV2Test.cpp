@@ -7,6 +7,7 @@
 #include "HidTrafficWaits.h"
 #include "LogRecorder.h"
 #include "ManualClock.h"
+#include "ModeRows.h"
 
 #include "Controllers/HyperXMicrophoneV2Controller/HyperXMicrophoneV2Controller.h"
 #include "Controllers/HyperXMicrophoneV2Controller/HyperXMicrophoneV2ControllerDetect.h"
@@ -84,14 +85,25 @@ TEST_F(MicrophoneV2Test, MatrixAndLiveAndSaveFrames)
 {
     Make(2);
     ASSERT_EQ(dev->leds.size(), 108u);
-    EXPECT_EQ(dev->leds[0].name, "LED 0");
-    EXPECT_EQ(dev->leds[0].value, 26u);
+    const std::vector<uint32_t> table = {
+        26, 27, 44, 45, 62, 63, 80, 81, 98, 99,  8, 9,  25, 28, 43, 46, 61, 64, 79, 82, 97, 100, 7, 10,
+        24, 29, 42, 47, 60, 65, 78, 83, 96, 101, 6, 11, 23, 30, 41, 48, 59, 66, 77, 84, 95, 102, 5, 12,
+        22, 31, 40, 49, 58, 67, 76, 85, 94, 103, 4, 13, 21, 32, 39, 50, 57, 68, 75, 86, 93, 104, 3, 14,
+        20, 33, 38, 51, 56, 69, 74, 87, 92, 105, 2, 15, 19, 34, 37, 52, 55, 70, 73, 88, 91, 106, 1, 16,
+        18, 35, 36, 53, 54, 71, 72, 89, 90, 107, 0, 17};
+    std::vector<uint32_t> values;
+    for(size_t i = 0; i < dev->leds.size(); i++)
+    {
+        EXPECT_EQ(dev->leds[i].name, "LED " + std::to_string(i));
+        values.push_back(dev->leds[i].value);
+    }
+    EXPECT_EQ(values, table);
     const matrix_map& map = dev->zones[0].matrix_map;
     ASSERT_EQ(map.height, 9u);
     ASSERT_EQ(map.width, 12u);
-    EXPECT_EQ(map.map[0], 26u);
-    EXPECT_EQ(map.map[8 * 12 + 10], 0u);    // LED 0 stands in row 8, column 10
-    EXPECT_EQ(dev->modes[0].flags, MODE_FLAG_HAS_PER_LED_COLOR | MODE_FLAG_MANUAL_SAVE);
+    EXPECT_EQ(map.map, table);
+    const ModeRow modes[] = {{"Direct", 0, 0x120, 108, 108, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
+    ExpectModeRows(dev->modes, modes);
 
     for(size_t i = 0; i < dev->colors.size(); i++)
     {

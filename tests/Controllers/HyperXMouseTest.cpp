@@ -6,6 +6,7 @@
 #include "HidTraffic.h"
 #include "HidTrafficWaits.h"
 #include "ManualClock.h"
+#include "ModeRows.h"
 
 #include "Controllers/HyperXMouseController/HyperXPulsefire/HyperXPulsefireControllerDetect.h"
 #include "Controllers/HyperXMouseController/HyperXPulsefireDart/HyperXPulsefireDartControllerDetect.h"
@@ -112,8 +113,12 @@ TEST_F(PulsefireTest, IdentityAndFrames)
         EXPECT_EQ(dev->description, m.description);
         EXPECT_EQ(dev->location, std::string("HID: ") + PATH);
         EXPECT_EQ(dev->type, DEVICE_TYPE_MOUSE);
-        ASSERT_EQ(dev->modes.size(), 1u);
-        EXPECT_EQ(dev->modes[0].name, "Direct");
+        // The Raid alone offers a brightness, and its Direct has the value 0.
+        const bool    raid     = std::string(m.name).find("Raid") != std::string::npos;
+        const ModeRow direct[] = {{"Direct", raid ? 0 : 0xFFFF, raid ? 0x30u : 0x20u, 0, 0, 0, MODE_COLORS_PER_LED, 0,
+                                   0, 0, 0}};
+        ExpectModeRows(dev->modes, direct);
+        ExpectBrightness(dev->modes, 0, raid ? 100u : 0u, raid ? 100u : 0u);
         EXPECT_EQ(dev->leds.size(), m.leds);
         dev->UpdateLEDs();
         ASSERT_TRUE(WaitForDeviceIdle(*dev));
@@ -253,9 +258,14 @@ TEST(PulsefireDartTest, IdentityAndRegistrations)
                             "HyperX Pulsefire Dart (Wired)");
     ASSERT_NE(dev, nullptr);
     EXPECT_EQ(dev->description, "HyperX Pulsefire Dart Device");
-    ASSERT_EQ(dev->modes.size(), 4u);
-    EXPECT_EQ(dev->modes[1].speed_min, 100u);
-    EXPECT_EQ(dev->modes[1].speed_max, 0u);
+    const ModeRow modes[] = {
+        {"Direct", 0x00, 0x130, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Breathing", 0x20, 0x131, 0, 0, 0, MODE_COLORS_PER_LED, 0, 100, 0, 50},
+        {"Spectrum Cycle", 0x12, 0x111, 0, 0, 0, MODE_COLORS_NONE, 0, 100, 0, 50},
+        {"Reactive", 0x30, 0x131, 0, 0, 0, MODE_COLORS_PER_LED, 0, 100, 0, 50},
+    };
+    ExpectModeRows(dev->modes, modes);
+    ExpectBrightness(dev->modes, 0, 100, 100);
     ASSERT_EQ(dev->leds.size(), 2u);
     EXPECT_EQ(dev->leds[0].name, "Scroll Wheel");
     EXPECT_EQ(dev->leds[0].value, 0x10u);

@@ -120,3 +120,20 @@ inline void ExpectModeRows(const std::vector<mode>& modes, std::span<const Brigh
         EXPECT_EQ(modes[i].brightness, rows[i].brightness);
     }
 }
+
+// Every mode's brightness minimum, maximum and value are `of(mode)`, given as
+// those three numbers.
+template <class Of>
+void ExpectBrightness(const std::vector<mode>& modes, Of of)
+{
+    for(const mode& m : modes)
+    {
+        EXPECT_EQ((std::vector<uint32_t>{m.brightness_min, m.brightness_max, m.brightness}), of(m)) << m.name;
+    }
+}
+
+// Every mode has the one brightness range `min`..`max`, at `value`.
+inline void ExpectBrightness(const std::vector<mode>& modes, uint32_t min, uint32_t max, uint32_t value)
+{
+    ExpectBrightness(modes, [&](const mode&) { return std::vector<uint32_t>{min, max, value}; });
+}
