@@ -169,7 +169,8 @@ TEST(ArcticTest, ResendAfterQuiet)
     ASSERT_NE(d, nullptr);
     pty.ClearWritten();
 
-    // No updates: the frame again every 500 ms.
+    // No updates: the frame again every 500 ms, counted from when the thread waits.
+    ASSERT_TRUE(clock.WaitForPause(500ms));
     for(int i = 1; i <= 2; i++)
     {
         clock.Advance(500ms);
