@@ -124,11 +124,20 @@ public:
         short_sleeps.push_back(d);
     }
 
+    Clock::time_point Now() override
+    {
+        const Clock::time_point now = ManualClock::Now();
+        callers_now                 = now;
+        return now;
+    }
+
+    // `d` runs from the time the waiting thread read last; an advance in
+    // between must not make the old wait look like the next one.
     Clock::duration RealWaitSlice(Clock::duration d) override
     {
         if(d > 1s)
         {
-            long_wait_until = Ns(Now() + d);
+            long_wait_until = Ns(callers_now + d);
         }
         return ManualClock::RealWaitSlice(d);
     }
@@ -163,6 +172,7 @@ private:
     std::mutex                   mutex;
     std::vector<Clock::duration> short_sleeps;
     std::atomic<long long>       long_wait_until{0};
+    static inline thread_local Clock::time_point callers_now{};
 };
 
 // Deletes the adapter while moving the clock on, so its refresh wakes from
