@@ -122,7 +122,7 @@ TEST_F(GMOWMouseTest, IdentityAndModes)
     ExpectModeRows(dev->modes, rows);
     EXPECT_EQ(dev->modes[4].brightness, 127u);
     EXPECT_EQ(dev->modes[4].brightness_max, 255u);
-    std::vector<ModeBrightnessRow> brightness(9, {0, 255, 127});
+    std::vector<BrightnessRow> brightness(9, {0, 255, 127});
     brightness[0] = {0, 0, 0};
     ExpectModeBrightness(dev->modes, brightness);
     EXPECT_TRUE(dev->colors.empty());

@@ -198,7 +198,7 @@ TEST_F(Xenon200AdapterTest, IdentityAndModes)
         {"Off", 17, 0x200, 0, 0, 0, 0, 0, 0, 0, 0},
     };
     ExpectModeRows(dev->modes, rows);
-    const ModeBrightnessRow brightness[] = {{0, 2, 1}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    const BrightnessRow brightness[] = {{0, 2, 1}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
     ExpectModeBrightness(dev->modes, brightness);
     EXPECT_TRUE(dev->zones.empty());
     EXPECT_TRUE(dev->colors.empty());

@@ -2,6 +2,7 @@
 #include "I2CFamilyDetection.h"
 #include "LogRecorder.h"
 #include "ModeRows.h"
+#include "AdapterTables.h"
 #include "RGBFusion2ZoneConfigs.h"
 
 #include "Controllers/Common/I2CHelpers.h"
@@ -316,7 +317,7 @@ TEST(RGBFusion2GPU, AdapterIdentityModesAndZones)
         {"Tricolor", 11, 0x151, 1, 3, 3, MODE_COLORS_MODE_SPECIFIC, 0, 0, 5, 2},
     };
     ASSERT_NO_FATAL_FAILURE(ExpectModeRows(d.modes, rows));
-    ExpectBrightness(d.modes, 0, 99, 99);    // Pulse too, without the brightness flag
+    ExpectBrightnessRanges(d.modes, 0, 99, 99);    // Pulse too, without the brightness flag
     ASSERT_EQ(d.zones.size(), 5u);
     ASSERT_EQ(d.leds.size(), 5u);
     for(size_t i = 0; i < 5; i++)

@@ -2,6 +2,7 @@
 #include "I2CFamilyDetection.h"
 #include "LogRecorder.h"
 #include "ModeRows.h"
+#include "AdapterTables.h"
 
 #include "Controllers/Common/I2CHelpers.h"
 #include "Controllers/GigabyteRGBFusionGPUController/GigabyteRGBFusionGPUControllerDetect.h"
@@ -234,7 +235,7 @@ TEST(RGBFusionGPU, AdapterIdentityModesAndZone)
         {"Spectrum Cycle", 17, 0x111, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 9, 5},
     };
     ASSERT_NO_FATAL_FAILURE(ExpectModeRows(d.modes, rows));
-    ExpectBrightness(d.modes, 0, 99, 99);
+    ExpectBrightnessRanges(d.modes, 0, 99, 99);
     ASSERT_EQ(d.zones.size(), 1u);
     EXPECT_EQ(d.zones[0].name, "GPU Zone");
     EXPECT_EQ(d.zones[0].type, ZONE_TYPE_SINGLE);

@@ -5,6 +5,7 @@
 #include "LoopbackPeer.h"
 #include "ManualClock.h"
 #include "ModeRows.h"
+#include "AdapterTables.h"
 #include "PauseWatchClock.h"
 #include "ZoneRows.h"
 
@@ -256,7 +257,7 @@ TEST(GoveeAdapter, ModelTableGivesTheZoneAndItsMap)
         {"Direct", 1, 0x30, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
     };
     ExpectModeRows(unknown->modes, modes);
-    ExpectBrightness(unknown->modes, 0, 100, 100);
+    ExpectBrightnessRanges(unknown->modes, 0, 100, 100);
     EXPECT_EQ(unknown->active_mode, 0);
     EXPECT_TRUE(DeleteWhileAdvancing(unknown, clock, 10s));
 }

@@ -6,6 +6,7 @@
 #include "HidTrafficWaits.h"
 #include "LogRecorder.h"
 #include "ModeRows.h"
+#include "AdapterTables.h"
 
 #include "Controllers/HIDLampArrayController/HIDLampArrayControllerDetect.h"
 #include "Controllers/HIDLampArrayController/RGBController_HIDLampArray.h"
@@ -222,7 +223,7 @@ TEST_F(HIDLampArrayTest, DiscoveryReadsTheAttributesThenEveryLamp)
         {"Autonomous", 1, 0, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
     };
     ASSERT_NO_FATAL_FAILURE(ExpectModeRows(dev->modes, modes));
-    ExpectBrightness(dev->modes, 0, 0, 0);
+    ExpectBrightnessRanges(dev->modes, 0, 0, 0);
     ASSERT_EQ(dev->zones.size(), 1u);
     EXPECT_EQ(dev->zones[0].type, ZONE_TYPE_MATRIX);
     EXPECT_EQ(dev->zones[0].leds_count, 3u);

@@ -1,6 +1,7 @@
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 #include "ModeRows.h"
+#include "AdapterTables.h"
 
 #include "Controllers/HoltekA070Controller/HoltekA070ControllerDetect.h"
 
@@ -64,7 +65,7 @@ TEST(HoltekA070Test, Identity)
         {"Breathing", 0, 0x31, 0, 0, 0, MODE_COLORS_PER_LED, 0, 2, 4, 3},
     };
     ExpectModeRows(dev->modes, modes);
-    ExpectBrightness(dev->modes, 0, 0, 0);
+    ExpectBrightnessRanges(dev->modes, 0, 0, 0);
     ASSERT_EQ(dev->zones.size(), 1u);
     EXPECT_EQ(dev->zones[0].name, "Mouse");
     EXPECT_EQ(dev->zones[0].type, ZONE_TYPE_SINGLE);

@@ -2,6 +2,7 @@
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 #include "ModeRows.h"
+#include "AdapterTables.h"
 
 #include "Controllers/HoltekA1FAController/HoltekA1FAControllerDetect.h"
 
@@ -68,7 +69,7 @@ TEST(HoltekA1FATest, StaticAndBreathingShareTheirColours)
         {"Rainbow", 3, 0x11, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 5, 3},
     };
     ExpectModeRows(dev->modes, modes);
-    ExpectBrightness(dev->modes, 0, 0, 0);
+    ExpectBrightnessRanges(dev->modes, 0, 0, 0);
     ASSERT_EQ(dev->zones.size(), 1u);
     EXPECT_EQ(dev->zones[0].name, "Mousemat");
     EXPECT_EQ(dev->zones[0].type, ZONE_TYPE_SINGLE);

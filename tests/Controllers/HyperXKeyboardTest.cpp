@@ -7,6 +7,7 @@
 #include "HidTrafficWaits.h"
 #include "ManualClock.h"
 #include "ModeRows.h"
+#include "AdapterTables.h"
 
 #include "Controllers/HyperXKeyboardController/HyperXAlloyOrigins/HyperXAlloyOriginsController.h"
 #include "Controllers/HyperXKeyboardController/HyperXAlloyOrigins/HyperXAlloyOriginsControllerDetect.h"
@@ -35,7 +36,7 @@ void ExpectDirectOnly(const RGBController& dev, int value, uint32_t flags, uint3
 {
     const ModeRow direct[] = {{"Direct", value, flags, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
     ExpectModeRows(dev.modes, direct);
-    ExpectBrightness(dev.modes, 0, top, top);
+    ExpectBrightnessRanges(dev.modes, 0, top, top);
 }
 const char* PATH = "/dev/hidraw3";
 

@@ -7,6 +7,7 @@
 #include "HidTrafficWaits.h"
 #include "ManualClock.h"
 #include "ModeRows.h"
+#include "AdapterTables.h"
 
 #include "Controllers/HyperXMouseController/HyperXPulsefire/HyperXPulsefireControllerDetect.h"
 #include "Controllers/HyperXMouseController/HyperXPulsefireDart/HyperXPulsefireDartControllerDetect.h"
@@ -118,7 +119,7 @@ TEST_F(PulsefireTest, IdentityAndFrames)
         const ModeRow direct[] = {{"Direct", raid ? 0 : 0xFFFF, raid ? 0x30u : 0x20u, 0, 0, 0, MODE_COLORS_PER_LED, 0,
                                    0, 0, 0}};
         ExpectModeRows(dev->modes, direct);
-        ExpectBrightness(dev->modes, 0, raid ? 100u : 0u, raid ? 100u : 0u);
+        ExpectBrightnessRanges(dev->modes, 0, raid ? 100u : 0u, raid ? 100u : 0u);
         EXPECT_EQ(dev->leds.size(), m.leds);
         dev->UpdateLEDs();
         ASSERT_TRUE(WaitForDeviceIdle(*dev));
@@ -265,7 +266,7 @@ TEST(PulsefireDartTest, IdentityAndRegistrations)
         {"Reactive", 0x30, 0x131, 0, 0, 0, MODE_COLORS_PER_LED, 0, 100, 0, 50},
     };
     ExpectModeRows(dev->modes, modes);
-    ExpectBrightness(dev->modes, 0, 100, 100);
+    ExpectBrightnessRanges(dev->modes, 0, 100, 100);
     ASSERT_EQ(dev->leds.size(), 2u);
     EXPECT_EQ(dev->leds[0].name, "Scroll Wheel");
     EXPECT_EQ(dev->leds[0].value, 0x10u);

@@ -272,7 +272,7 @@ TEST(SkyloongGK68HEProTest, IdentityKeysAndStartState)
     }
     ASSERT_NO_FATAL_FAILURE(ExpectModeRows(shapes, rows));
     // Every mode 0-4, 4 but the active one, which takes the keyboard's brightness 2.
-    std::vector<ModeBrightnessRow> brightness(24, {0, 4, 4});
+    std::vector<BrightnessRow> brightness(24, {0, 4, 4});
     brightness[13] = {0, 4, 2};
     ExpectModeBrightness(dev->modes, brightness);
     EXPECT_EQ(dev->modes[dev->active_mode].name, "Custom Static Profile 1");

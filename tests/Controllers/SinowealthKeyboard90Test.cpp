@@ -114,7 +114,7 @@ TEST_F(Keyboard90Test, IdentityModesAndKeys)
         {"Off", 16, 0x200, 0, 0, 0, NONE, 0, 0, 0, 0},
     };
     ASSERT_NO_FATAL_FAILURE(ExpectModeRows(dev->modes, rows));
-    std::vector<ModeBrightnessRow> brightness(19, {0, 4, 4});
+    std::vector<BrightnessRow> brightness(19, {0, 4, 4});
     brightness.push_back({0, 4, 4});
     brightness.push_back({0, 0, 0});
     ExpectModeBrightness(dev->modes, brightness);

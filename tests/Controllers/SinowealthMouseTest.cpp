@@ -249,7 +249,7 @@ TEST_F(SinowealthMouseTest, IdentityCarriesTheFirmwareVersion)
         {"Breathing", 10, 0x241, 1, 1, 1, SPECIFIC, 0, 1, 3, 2},
     };
     ASSERT_NO_FATAL_FAILURE(ExpectModeRows(dev->modes, modes));
-    const ModeBrightnessRow brightness[] = {{1, 4, 2}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {1, 4, 2},
+    const BrightnessRow brightness[] = {{1, 4, 2}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {1, 4, 2},
                                             {0, 0, 0}, {1, 4, 2}, {0, 0, 0}, {1, 4, 2}, {0, 0, 0}};
     ExpectModeBrightness(dev->modes, brightness);
     ASSERT_EQ(dev->leds.size(), 1u);

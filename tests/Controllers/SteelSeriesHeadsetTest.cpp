@@ -127,7 +127,7 @@ TEST(SteelSeriesHeadsetTest, IdentityModesAndLEDs)
         }
         EXPECT_EQ(modes, c.modes);
         ExpectModeRows(d->modes, c.mode_rows);
-        ExpectModeBrightness(d->modes, std::vector<ModeBrightnessRow>(c.mode_rows.size(), {0, 0, 0}));
+        ExpectModeBrightness(d->modes, std::vector<BrightnessRow>(c.mode_rows.size(), {0, 0, 0}));
         EXPECT_EQ(zones, c.zones);
         EXPECT_EQ(Names(d->leds), c.leds);
         EXPECT_TRUE(HidTraffic(PATH).empty());

@@ -172,7 +172,7 @@ TEST(SteelSeriesMouseTest, ModeTablesOfTheRival3AndRival5Adapters)
         auto d = DetectOnFake(c.detect, Mouse(c.pid), c.what);
         ASSERT_NE(d, nullptr);
         ExpectModeRows(d->modes, c.rows);
-        ExpectModeBrightness(d->modes, std::vector<ModeBrightnessRow>(c.rows.size(), {0, 0, 0}));
+        ExpectModeBrightness(d->modes, std::vector<BrightnessRow>(c.rows.size(), {0, 0, 0}));
     }
     FakeHid::Reset();
 }

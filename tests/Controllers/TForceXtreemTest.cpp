@@ -232,7 +232,7 @@ TEST(TForceXtreemTest, IdentityAndZone)
         {"T-Force Xtreem", 25, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 4, 0, 2},
     };
     ASSERT_NO_FATAL_FAILURE(ExpectModeRows(dev.modes, modes));
-    ExpectModeBrightness(dev.modes, std::vector<ModeBrightnessRow>(22, {0, 0, 0}));
+    ExpectModeBrightness(dev.modes, std::vector<BrightnessRow>(22, {0, 0, 0}));
     ASSERT_EQ(dev.zones.size(), 1u);
     EXPECT_EQ(dev.zones[0].name, "DRAM");
     EXPECT_EQ(dev.zones[0].type, ZONE_TYPE_LINEAR);

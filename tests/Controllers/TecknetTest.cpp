@@ -72,7 +72,7 @@ TEST(TecknetTest, AdapterFromDeviceStrings)
         {"Breathing", 0x01, 0x31, 0, 0, 0, MODE_COLORS_PER_LED, 0, 1, 3, 2},
     };
     ASSERT_NO_FATAL_FAILURE(ExpectModeRows(d->modes, modes));
-    const ModeBrightnessRow no_range[] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    const BrightnessRow no_range[] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
     ExpectModeBrightness(d->modes, no_range);
     ASSERT_EQ(d->zones.size(), 1u);
     EXPECT_EQ(d->zones[0].name, "Logo");

@@ -94,7 +94,7 @@ TEST(ThermaltakeRiingTest, IdentityFirmwareAndHeaders)
         {"Wave", 20, 0x21, 0, 0, 0, MODE_COLORS_PER_LED, 0, 3, 0, 2},
     };
     ASSERT_NO_FATAL_FAILURE(ExpectModeRows(dev->modes, modes));
-    ExpectModeBrightness(dev->modes, std::vector<ModeBrightnessRow>(8, {0, 0, 0}));
+    ExpectModeBrightness(dev->modes, std::vector<BrightnessRow>(8, {0, 0, 0}));
     ASSERT_EQ(dev->zones.size(), 5u);
     for(size_t i = 0; i < dev->zones.size(); i++)
     {

@@ -119,7 +119,7 @@ TEST(TrustTest, AdaptersAndProbe)
         {"Blink", 0x42, 0x241, 1, 1, 1, SPECIFIC, 0, 18, 98, 18},
     };
     ASSERT_NO_FATAL_FAILURE(ExpectModeRows(d114->modes, modes114));
-    const ModeBrightnessRow brightness114[] = {{18, 162, 162}, {0, 0, 0}, {0, 0, 0}};
+    const BrightnessRow brightness114[] = {{18, 162, 162}, {0, 0, 0}, {0, 0, 0}};
     ExpectModeBrightness(d114->modes, brightness114);
     EXPECT_EQ(HidExchange(GXT114.path), std::vector<std::string>{"get 04 /154"});
     d114.reset();
@@ -139,7 +139,7 @@ TEST(TrustTest, AdaptersAndProbe)
         {"Off", 4, 0x200, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
     };
     ASSERT_NO_FATAL_FAILURE(ExpectModeRows(d180->modes, modes180));
-    const ModeBrightnessRow brightness180[] = {{0, 5, 5}, {0, 5, 5}, {0, 5, 5}, {0, 0, 0}};
+    const BrightnessRow brightness180[] = {{0, 5, 5}, {0, 5, 5}, {0, 5, 5}, {0, 0, 0}};
     ExpectModeBrightness(d180->modes, brightness180);
     EXPECT_TRUE(HidTraffic(GXT180.path).empty());
     d180.reset();

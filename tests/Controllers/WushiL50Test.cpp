@@ -116,7 +116,7 @@ TEST(WushiL50Test, ModelAndEveryCallThroughTheWrapper)
         {"Stacking", 10, 0x93, 0, 0, 0, MODE_COLORS_RANDOM, 0, 1, 4, 3},
     };
     ASSERT_NO_FATAL_FAILURE(ExpectModeRows(dev->modes, modes));
-    const ModeBrightnessRow brightness[] = {{1, 2, 2}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {1, 2, 2}};
+    const BrightnessRow brightness[] = {{1, 2, 2}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {1, 2, 2}};
     ExpectModeBrightness(dev->modes, brightness);
     dev->UpdateLEDs();
     ASSERT_TRUE(WaitForDeviceIdle(*dev));

@@ -172,7 +172,7 @@ TEST(ZETBladeOpticalTest, Model)
     };
     // Mode colours start black.
     ASSERT_NO_FATAL_FAILURE(ExpectModeRows(dev->modes, modes));
-    const ModeBrightnessRow brightness[] = {{0, 4, 4}, {0, 4, 4}, {0, 4, 4}, {0, 4, 4}, {0, 4, 4}, {0, 4, 4}, {0, 4, 4}, {0, 4, 4}, {0, 4, 4}, {0, 4, 4}, {0, 4, 4}, {0, 4, 4}, {0, 4, 4}, {0, 4, 4}, {0, 4, 4}, {0, 4, 4}, {0, 0, 4}};
+    const BrightnessRow brightness[] = {{0, 4, 4}, {0, 4, 4}, {0, 4, 4}, {0, 4, 4}, {0, 4, 4}, {0, 4, 4}, {0, 4, 4}, {0, 4, 4}, {0, 4, 4}, {0, 4, 4}, {0, 4, 4}, {0, 4, 4}, {0, 4, 4}, {0, 4, 4}, {0, 4, 4}, {0, 4, 4}, {0, 0, 4}};
     ExpectModeBrightness(dev->modes, brightness);
     ASSERT_EQ(dev->leds.size(), 104u);
     EXPECT_EQ(dev->leds[0].name, "Key: Escape");

@@ -133,7 +133,7 @@ TEST_F(ZalmanZSyncTest, IdentityZonesAndModes)
         {"Rainbow", 10, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 2, 0, 1},
     };
     ASSERT_NO_FATAL_FAILURE(ExpectModeRows(dev->modes, modes));
-    ExpectModeBrightness(dev->modes, std::vector<ModeBrightnessRow>(12, {0, 0, 0}));
+    ExpectModeBrightness(dev->modes, std::vector<BrightnessRow>(12, {0, 0, 0}));
     // Each header carries its own copy of every effect.
     for(const zone& z : dev->zones)
     {

@@ -182,7 +182,7 @@ TEST_F(ZetFuryProTest, IdentityAndModes)
         {"Snake", 0xB0, 0x201, 0, 0, 0, NONE, 0, 1, 3, 2},
     };
     ASSERT_NO_FATAL_FAILURE(ExpectModeRows(dev->modes, modes));
-    std::vector<ModeBrightnessRow> brightness(12, {0, 0, 0});
+    std::vector<BrightnessRow> brightness(12, {0, 0, 0});
     brightness[1] = {0, 0, 9};
     brightness[3] = {1, 9, 9};
     ExpectModeBrightness(dev->modes, brightness);

@@ -119,11 +119,11 @@ TEST_F(ZotacBlackwellGPUTest, ZonesFollowThePCIIds)
             {"Volta", 34, 0x231, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 100, 20},
         };
         ASSERT_NO_FATAL_FAILURE(ExpectModeRows(dev->modes, modes));
-        std::vector<ModeBrightnessRow> brightness;
+        std::vector<BrightnessRow> brightness;
         for(const ModeRow& r : modes)
         {
-            brightness.push_back((r.flags & MODE_FLAG_HAS_BRIGHTNESS) ? ModeBrightnessRow{0, 100, 100}
-                                                                       : ModeBrightnessRow{0, 0, 0});
+            brightness.push_back((r.flags & MODE_FLAG_HAS_BRIGHTNESS) ? BrightnessRow{0, 100, 100}
+                                                                       : BrightnessRow{0, 0, 0});
         }
         ExpectModeBrightness(dev->modes, brightness);
         EXPECT_EQ(dev->active_mode, 0);

@@ -183,10 +183,10 @@ TEST_F(ZotacV2GPUTest, ModeTableOfATwoZoneCard)
         std::fill(m.colors.begin(), m.colors.end(), 0);
     }
     ASSERT_NO_FATAL_FAILURE(ExpectModeRows(shapes, rows));
-    std::vector<ModeBrightnessRow> brightness;
+    std::vector<BrightnessRow> brightness;
     for(const ModeRow& r : rows)
     {
-        brightness.push_back((r.flags & MODE_FLAG_HAS_BRIGHTNESS) ? ModeBrightnessRow{0, 100, 100} : ModeBrightnessRow{0, 0, 0});
+        brightness.push_back((r.flags & MODE_FLAG_HAS_BRIGHTNESS) ? BrightnessRow{0, 100, 100} : BrightnessRow{0, 0, 0});
     }
     ExpectModeBrightness(d.modes, brightness);
     const std::vector<rgb_color> blue = {0xFF0000};

@@ -46,13 +46,12 @@ inline void ExpectModeRows(const std::vector<mode>& modes, std::span<const ModeR
 }
 
 // The brightness range and default of each mode, in mode-index order.
-struct ModeBrightnessRow
+struct BrightnessRow
 {
     uint32_t brightness_min, brightness_max, brightness;
 };
-using BrightnessRow = ModeBrightnessRow;
 
-inline void ExpectModeBrightness(const std::vector<mode>& modes, std::span<const ModeBrightnessRow> rows)
+inline void ExpectModeBrightness(const std::vector<mode>& modes, std::span<const BrightnessRow> rows)
 {
     ASSERT_EQ(modes.size(), rows.size());
     for(size_t i = 0; i < rows.size(); i++)
@@ -106,19 +105,15 @@ struct BrightModeRow
 
 inline void ExpectModeRows(const std::vector<mode>& modes, std::span<const BrightModeRow> rows)
 {
-    std::vector<ModeRow> plain;
+    std::vector<ModeRow>       plain;
+    std::vector<BrightnessRow> brightness;
     for(const BrightModeRow& r : rows)
     {
         plain.push_back(r.mode);
+        brightness.push_back({r.brightness_min, r.brightness_max, r.brightness});
     }
     ASSERT_NO_FATAL_FAILURE(ExpectModeRows(modes, plain));
-    for(size_t i = 0; i < rows.size(); i++)
-    {
-        SCOPED_TRACE(rows[i].mode.name);
-        EXPECT_EQ(modes[i].brightness_min, rows[i].brightness_min);
-        EXPECT_EQ(modes[i].brightness_max, rows[i].brightness_max);
-        EXPECT_EQ(modes[i].brightness, rows[i].brightness);
-    }
+    ExpectModeBrightness(modes, brightness);
 }
 
 // Every mode's brightness minimum, maximum and value are `of(mode)`, given as
@@ -130,10 +125,4 @@ void ExpectBrightness(const std::vector<mode>& modes, Of of)
     {
         EXPECT_EQ((std::vector<uint32_t>{m.brightness_min, m.brightness_max, m.brightness}), of(m)) << m.name;
     }
-}
-
-// Every mode has the one brightness range `min`..`max`, at `value`.
-inline void ExpectBrightness(const std::vector<mode>& modes, uint32_t min, uint32_t max, uint32_t value)
-{
-    ExpectBrightness(modes, [&](const mode&) { return std::vector<uint32_t>{min, max, value}; });
 }
