@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <QBackingStore>
+#include <QPaintEngine>
 #include <QHash>
 #include <QHelpEvent>
 #include <QLinearGradient>
@@ -597,7 +599,14 @@ void PreviewCanvas::paintEvent(QPaintEvent*)
     if(testAttribute(Qt::WA_OpaquePaintEvent))
     {
         // A frame of the animation: the rest was painted with the last change.
-        setAttribute(Qt::WA_OpaquePaintEvent, false);
+        // Only the window's own paint ends it: a render() in between must not
+        // turn a pending frame into a repaint of the widgets behind.
+        QBackingStore* store = backingStore();
+        if(store != nullptr && painter.paintEngine() != nullptr
+           && painter.paintEngine()->paintDevice() == store->paintDevice())
+        {
+            setAttribute(Qt::WA_OpaquePaintEvent, false);
+        }
         if(covered_size != size())
         {
             covered_size = size();

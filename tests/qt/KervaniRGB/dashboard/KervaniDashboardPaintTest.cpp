@@ -291,6 +291,11 @@ TEST_F(DashboardPaintTest, AMovingPreviewRepaintsItsOwnPixelsWithEveryFrameDrawn
         int largest = 0;
     } behind;
     card.installEventFilter(&behind);
+    // A grab between a tick and its paint leaves that frame a frame.
+    ASSERT_TRUE(QMetaObject::invokeMethod(preview->timer, "timeout", Qt::DirectConnection));
+    Render(preview, preview->size());
+    SpinUntil([]() { return false; }, 60);
+    EXPECT_LE(behind.largest, 4 * 18 * 18);
     const double from = preview->phase;
     ASSERT_TRUE(SpinUntil([&]() { return preview->phase >= from + 0.14; }, 3000));
     SpinUntil([]() { return false; }, 60);
