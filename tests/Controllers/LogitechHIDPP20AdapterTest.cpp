@@ -339,7 +339,7 @@ TEST_F(HIDPP20Adapter, DevicesArePresentedWithTheirModesZonesAndLeds)
          nullptr},
         {"per-key mouse without a named layout",
          [](HIDPP20DeviceInfo& i) {
-             i.name         = "Mouse";
+             i.name         = "G502 HERO";
              i.hidpp_type   = 3;
              i.has_perkey   = true;
              i.perkey_zones = {3, 9};
@@ -995,4 +995,188 @@ TEST(HIDPP20KeyTables, EveryNameAndId)
     add(usage, {"Key: Right Fn"}, 0xE7);
     ASSERT_EQ(usage.size(), 109u);
     EXPECT_EQ(KeyNameToHidUsage, usage);
+}
+
+namespace
+{
+// One edit entry as "row col value name op", zone and alternate name shown only when set.
+std::string EditText(const keyboard_led& k)
+{
+    const char* op = k.opcode == KEYBOARD_OPCODE_INSERT_ROW ? "insert row"
+                     : k.opcode == KEYBOARD_OPCODE_INSERT_KEY ? "insert"
+                     : k.opcode == KEYBOARD_OPCODE_SWAP_KEY   ? "swap"
+                                                              : "op?";
+    char text[128];
+    snprintf(text, sizeof(text), "%s%u %u 0x%04X \"%s\"%s%s %s", k.zone ? "zone set " : "", k.row, k.col, k.value,
+             k.name, k.alt_name[0] ? " alt " : "", k.alt_name, op);
+    return text;
+}
+
+std::string PidText(uint16_t pid)
+{
+    char text[16];
+    snprintf(text, sizeof(text), "pid 0x%04X", pid);
+    return text;
+}
+
+void AddEdits(std::vector<std::string>& out, const std::vector<keyboard_led>& edits)
+{
+    for(const keyboard_led& k : edits)
+    {
+        out.push_back(EditText(k));
+    }
+}
+}
+
+// The per-model edit lists and model rows of both keyboard kinds, and the
+// regional overlay of 0x8080 keyboards, whole.
+TEST(HIDPP20ModelTables, EveryEditListAndModelRow)
+{
+    std::vector<std::string> per_key;
+    for(const HIDPP20PerKeyModelEdits& row : PerKeyModelEdits)
+    {
+        per_key.push_back(PidText(row.pid));
+        AddEdits(per_key, row.edits);
+    }
+    EXPECT_EQ(per_key, (std::vector<std::string>{
+                           "pid 0xC35B",
+                           "0 5 0x0096 \"Brightness\" insert row",
+                           "0 10 0x009B \"Media Previous\" insert",
+                           "0 11 0x0098 \"Media Play/Pause\" insert",
+                           "0 12 0x009A \"Media Next\" insert",
+                           "0 13 0x0099 \"Media Mute\" insert",
+                           "pid 0xC359",
+                           "0 0 0x00D2 \"Logo\" insert row",
+                           "1 0 0x0000 \"\" insert",
+                           "2 0 0x00B4 \"G1\" insert",
+                           "3 0 0x00B5 \"G2\" insert",
+                           "4 0 0x00B6 \"G3\" insert",
+                           "5 0 0x00B7 \"G4\" insert",
+                           "6 0 0x00B8 \"G5\" insert",
+                           "0 3 0x00B9 \"G6\" insert",
+                           "0 4 0x00BA \"G7\" insert",
+                           "0 5 0x00BB \"G8\" insert",
+                           "0 6 0x00BC \"G9\" insert",
+                           "0 8 0x0099 \"Brightness\" insert",
+                           "0 18 0x009E \"Media Previous\" insert",
+                           "0 19 0x009B \"Media Play/Pause\" insert",
+                           "0 20 0x009D \"Media Next\" insert",
+                           "0 21 0x009C \"Media Mute\" insert",
+                       }));
+
+    ASSERT_EQ(PerKeyPhantomModels.size(), 1u);
+    EXPECT_EQ(PerKeyPhantomModels[0].pid, 0xC35B);
+    EXPECT_TRUE(PerKeyPhantomModels[0].phantom_ids.empty());
+    EXPECT_TRUE(PerKeyPhantomModels[0].all_phantoms);
+
+    const std::vector<std::string> a = {
+        "0 0 0x1001 \"Logo\" insert row",
+        "0 12 0x4005 \"Num Lock Indicator\" insert",
+        "0 13 0x4003 \"Caps Lock Indicator\" insert",
+        "0 14 0x4004 \"Scroll Lock Indicator\" insert",
+        "0 16 0x4002 \"Game Mode\" insert",
+        "0 18 0x4001 \"Lighting\" insert",
+        "0 19 0x02E2 \"Key: Media Mute\" insert",
+        "1 17 0x02CD \"Key: Media Play/Pause\" insert",
+        "1 18 0x02B7 \"Key: Media Stop\" insert",
+        "1 19 0x02B6 \"Key: Media Previous\" insert",
+        "1 20 0x02B5 \"Key: Media Next\" insert",
+    };
+    const std::vector<std::string> b = {
+        "0 0 0x1001 \"Logo\" insert row",
+        "0 12 0x4003 \"Caps Lock Indicator\" insert",
+        "0 13 0x4004 \"Scroll Lock Indicator\" insert",
+        "0 15 0x4002 \"Game Mode\" insert",
+        "0 16 0x4001 \"Lighting\" insert",
+    };
+    const std::vector<std::string> c = {
+        "0 17 0x4003 \"Caps Lock Indicator\" insert",
+        "0 18 0x4002 \"Game Mode Indicator\" insert",
+    };
+    const std::vector<std::string> d = {
+        "0 3 0x0406 \"Key: G6\" insert row", "0 4 0x0407 \"Key: G7\" insert", "0 5 0x0408 \"Key: G8\" insert",
+        "0 6 0x0409 \"Key: G9\" insert",     "1 0 0x1001 \"Logo\" insert",    "2 0 0x0401 \"Key: G1\" insert",
+        "3 0 0x0402 \"Key: G2\" insert",     "4 0 0x0403 \"Key: G3\" insert", "5 0 0x0404 \"Key: G4\" insert",
+        "6 0 0x0405 \"Key: G5\" insert",     "7 3 0x1002 \"Nameplate\" insert",
+    };
+    struct Model
+    {
+        uint16_t                        pid;
+        bool                            full_size;
+        const std::vector<std::string>* edits;
+    };
+    const Model models[] = {
+        {0xC331, true, &a}, {0xC337, true, &a}, {0xC333, true, &a}, {0xC338, true, &a}, {0xC342, true, &c},
+        {0xC33C, true, &c}, {0xC32B, true, &d}, {0xC335, true, &d}, {0xC339, false, &b},
+    };
+    std::vector<std::string> want, got;
+    for(const Model& m : models)
+    {
+        want.push_back(PidText(m.pid) + (m.full_size ? " full size" : " tenkeyless") + " phantoms");
+        want.insert(want.end(), m.edits->begin(), m.edits->end());
+    }
+    for(const HIDPP20VeryLongModel& m : VeryLongFrameModels)
+    {
+        got.push_back(PidText(m.pid) + (m.full_size ? " full size" : " tenkeyless") +
+                      (m.phantoms ? " phantoms" : ""));
+        AddEdits(got, m.edits);
+    }
+    EXPECT_EQ(got, want);
+
+    std::vector<std::string> overlay;
+    for(const auto& [layout, edits] : RegionalOverlays8080.regional_overlay)
+    {
+        overlay.push_back("layout " + std::to_string(layout));
+        AddEdits(overlay, edits);
+    }
+    EXPECT_TRUE(RegionalOverlays8080.key_values.empty());
+    EXPECT_EQ(overlay, (std::vector<std::string>{"layout 6", "4 11 0x0138 \"Key: ;\" swap",
+                                                 "4 12 0x0188 \"Key: /\" swap"}));
+}
+
+// Names of keys that layouts lack, cluster and speaker location names, and the
+// regional layout of every 0x4540 layout code.
+TEST(HIDPP20ModelTables, ExtraKeyLocationAndLayoutNames)
+{
+    EXPECT_EQ(ExtraKeyNames, (std::map<uint8_t, std::string>{
+                                 {150, "Brightness"}, {152, "Media Play/Pause"}, {153, "Brightness"},
+                                 {154, "Media Next"}, {155, "Media Play/Pause"}, {156, "Media Mute"},
+                                 {157, "Media Next"}, {158, "Media Previous"}, {180, "G1"}, {181, "G2"},
+                                 {182, "G3"}, {183, "G4"}, {184, "G5"}, {185, "G6"}, {186, "G7"}, {187, "G8"},
+                                 {188, "G9"}, {210, "Logo"}}));
+
+    std::vector<std::string> locations;
+    for(uint16_t code : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0x1234})
+    {
+        locations.push_back(ClusterLocationName(code) + " / " + SpeakerLocationName(code));
+    }
+    EXPECT_EQ(locations, (std::vector<std::string>{
+                             "Zone 0x0000 / Zone 0x0000", "Primary / Left Front", "Logo / Right Front",
+                             "Left Side / Left Rear", "Right Side / Right Rear", "Combined / Combined",
+                             "Primary 1 / Primary 1", "Primary 2 / Primary 2", "Primary 3 / Primary 3",
+                             "Primary 4 / Primary 4", "Primary 5 / Primary 5", "Primary 6 / Primary 6",
+                             "Zone 0x000C / Zone 0x000C", "Zone 0x1234 / Zone 0x1234"}));
+
+    std::map<int, int> layout_of;
+    for(int code : {2, 3, 8, 14, 15, 22, 26, 29, 31, 33, 36, 55})
+    {
+        layout_of[code] = 2;
+    }
+    for(int code : {4, 13, 20, 25, 65})
+    {
+        layout_of[code] = 3;
+    }
+    layout_of[5]  = 4;
+    layout_of[17] = 4;
+    layout_of[10] = 5;
+    layout_of[56] = 6;
+    // {layout, size} by code; even codes with the numeric pad (full size 15), odd without (7).
+    std::vector<std::pair<int, int>> want, got;
+    for(int code = 0; code < 256; code++)
+    {
+        want.emplace_back(layout_of.count(code) ? layout_of[code] : 1, code % 2 == 0 ? 15 : 7);
+        const HIDPP20KeyboardShape shape = GetKeyboardSizeAndLayout(code % 2 == 0, static_cast<uint8_t>(code));
+        got.emplace_back(shape.layout, shape.size);
+    }
+    EXPECT_EQ(got, want);
 }

@@ -43,10 +43,13 @@ std::string Hex(unsigned value)
 const std::vector<unsigned> EFFECT_IDS = {0, 1, 3, 10, 2};
 // Location codes of its LEDs: Primary, Logo and one without a name.
 const std::vector<unsigned> LOCATIONS = {1, 2, 12};
+// The same three first, then every other named code.
+const std::vector<unsigned> ALL_LOCATIONS = {1, 2, 12, 0, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 
 // A mouse at `index` named `name` (more than 3 characters) of HID++ type
-// `type`: the name feature at index 3 and 0x8070 at index 4.
-Script Mouse(unsigned index, const std::string& name, unsigned type = 3)
+// `type`: the name feature at index 3 and 0x8070 at index 4, with LEDs at `locations`.
+Script Mouse(unsigned index, const std::string& name, unsigned type = 3,
+             const std::vector<unsigned>& locations = LOCATIONS)
 {
     const std::string head = "11 " + Hex(index) + " ";
     std::string       name_hex;
@@ -61,11 +64,11 @@ Script Mouse(unsigned index, const std::string& name, unsigned type = 3)
         {head + "03 11 00", {head + "03 11" + name_hex}},
         {head + "03 21", {head + "03 21 " + Hex(type)}},
         {head + "00 01 80 70", {head + "00 01 04"}},
-        {head + "04 00", {head + "04 00 " + Hex(static_cast<unsigned>(LOCATIONS.size()))}},
+        {head + "04 00", {head + "04 00 " + Hex(static_cast<unsigned>(locations.size()))}},
     };
-    for(unsigned led = 0; led < LOCATIONS.size(); led++)
+    for(unsigned led = 0; led < locations.size(); led++)
     {
-        s.push_back({head + "04 10 " + Hex(led), {head + "04 10 " + Hex(led) + " 00 " + Hex(LOCATIONS[led]) + " " +
+        s.push_back({head + "04 10 " + Hex(led), {head + "04 10 " + Hex(led) + " 00 " + Hex(locations[led]) + " " +
                                                   Hex(static_cast<unsigned>(EFFECT_IDS.size()))}});
         for(unsigned j = 0; j < EFFECT_IDS.size(); j++)
         {
@@ -167,11 +170,11 @@ protected:
     }
 
     // The scripted wired mouse on its own cable, built by its detect function.
-    std::unique_ptr<RGBController> WiredMouse()
+    std::unique_ptr<RGBController> WiredMouse(const std::vector<unsigned>& locations = LOCATIONS)
     {
         FakeHid::Reset();
         AddNode(MOUSE, 0xC08B, 1, 0xFF00, {2});
-        Play(MOUSE, Mouse(0xFF, "G502"));
+        Play(MOUSE, Mouse(0xFF, "G502", 3, locations));
         DetectedControllers built = DetectOn(MOUSE, 2, &DetectLogitechWiredLightspeedControllers);
         return TakeSingleAdapter(std::move(built));
     }
@@ -211,7 +214,7 @@ std::vector<std::string> ZoneLines(const RGBController& dev)
 
 TEST_F(LogitechLightspeedTest, ModesAndZonesFromTheDevicesEffectsAndLeds)
 {
-    std::unique_ptr<RGBController> dev = WiredMouse();
+    std::unique_ptr<RGBController> dev = WiredMouse(ALL_LOCATIONS);
     ASSERT_NE(dev, nullptr);
 
     ExpectIdentity(*dev, {"G502", "Logitech", "Logitech Wireless Lightspeed Device", "", "",
@@ -225,13 +228,23 @@ TEST_F(LogitechLightspeedTest, ModesAndZonesFromTheDevicesEffectsAndLeds)
                                }));
     EXPECT_TRUE(log.Has(LL_WARNING, "[G502] Effect at index - 04 not added: Value 0002 unrecognised"));
     EXPECT_TRUE(log.Has(LL_DEBUG, "[G502] Adding Direct & Static modes at index - 01"));
-    EXPECT_TRUE(log.Has(LL_DEBUG, "[G502] Setting up 3 LEDs"));
+    EXPECT_TRUE(log.Has(LL_DEBUG, "[G502] Setting up 13 LEDs"));
     EXPECT_EQ(ZoneLines(*dev), (std::vector<std::string>{
                                    "Primary Zone type 0 1/1/1: Primary LED = 0",
                                    "Logo Zone type 0 1/1/1: Logo LED = 1",
                                    "Zone 2 type 0 1/1/1: LED 2 = 2",
+                                   "Unknown Zone type 0 1/1/1: Unknown LED = 3",
+                                   "Left Zone type 0 1/1/1: Left LED = 4",
+                                   "Right Zone type 0 1/1/1: Right LED = 5",
+                                   "Combined Zone type 0 1/1/1: Combined LED = 6",
+                                   "Group One Zone type 0 1/1/1: Group One LED = 7",
+                                   "Group Two Zone type 0 1/1/1: Group Two LED = 8",
+                                   "Group Three Zone type 0 1/1/1: Group Three LED = 9",
+                                   "Group Four Zone type 0 1/1/1: Group Four LED = 10",
+                                   "Group Five Zone type 0 1/1/1: Group Five LED = 11",
+                                   "Group Six Zone type 0 1/1/1: Group Six LED = 12",
                                }));
-    EXPECT_EQ(dev->colors.size(), 3u);
+    EXPECT_EQ(dev->colors.size(), 13u);
     EXPECT_EQ(static_cast<RGBController_LogitechLightspeed&>(*dev).pid, 0xC08B);
 }
 
