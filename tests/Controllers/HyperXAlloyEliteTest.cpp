@@ -243,11 +243,7 @@ TEST_F(AlloyElite2Test, IdentityModeAndZone)
         {
             names.push_back(n);
         }
-        ExpectLEDNames(dev->leds, names);
-        for(const led& l : dev->leds)
-        {
-            EXPECT_EQ(l.value, 0u) << l.name;
-        }
+        ExpectLEDNamesWithValue(dev->leds, names, 0);
         // The media keys top right, the strip along row 1.
         const char* const matrix[] = {
             ". . . . . . . . . . . . . . . . 104 107 108 98 . .",
@@ -485,11 +481,7 @@ TEST_F(AlloyEliteTest, IdentityModesAndZones)
     {
         names.push_back(n);
     }
-    ExpectLEDNames(dev->leds, names);
-    for(const led& l : dev->leds)
-    {
-        EXPECT_EQ(l.value, 0u) << l.name;
-    }
+    ExpectLEDNamesWithValue(dev->leds, names, 0);
 }
 
 TEST_F(AlloyEliteTest, ColourReportsFollowTheActiveMode)
@@ -649,11 +641,7 @@ TEST_F(AlloyFPSTest, IdentityModeAndTheEliteKeyTable)
     const ZoneRow zones[] = {{"Keyboard", ZONE_TYPE_MATRIX, 106, 106, 106, 0}};
     ExpectZoneRows(dev->zones, zones);
     // Cell for cell and name for name the Alloy Elite's keyboard.
-    ExpectLEDNames(dev->leds, ELITE_KEY_NAMES);
-    for(const led& l : dev->leds)
-    {
-        EXPECT_EQ(l.value, 0u) << l.name;
-    }
+    ExpectLEDNamesWithValue(dev->leds, ELITE_KEY_NAMES, 0);
     ExpectMatrixRows(dev->zones[0].matrix_map, ELITE_MATRIX, 23);
 }
 

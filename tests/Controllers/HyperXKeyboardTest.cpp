@@ -232,11 +232,7 @@ TEST_F(OriginsTest, WholeKeyMaps)
         ASSERT_EQ(dev->zones.size(), 1u);
         EXPECT_EQ(dev->zones[0].name, "Keyboard");
         EXPECT_EQ(dev->zones[0].type, ZONE_TYPE_MATRIX);
-        ExpectLEDNames(dev->leds, c.names);
-        for(const led& l : dev->leds)
-        {
-            EXPECT_EQ(l.value, 0u) << l.name;
-        }
+        ExpectLEDNamesWithValue(dev->leds, c.names, 0);
         matrix_map map = dev->zones[0].matrix_map;
         if(c.width == 23 && map.map.size() > 37 && map.map[23 + 14] == 71)
         {
@@ -680,22 +676,18 @@ TEST_F(Origins2_65Test, FramesAndKeepalive)
     ExpectDirectOnly(*dev, 0xFFFF, 0x20, 0);
     ASSERT_EQ(dev->zones.size(), 1u);
     EXPECT_EQ(dev->zones[0].type, ZONE_TYPE_MATRIX);
-    ExpectLEDNames(dev->leds,
-                   {"Key: Escape", "Key: 1", "Key: 2", "Key: 3", "Key: 4", "Key: 5", "Key: 6", "Key: 7", "Key: 8",
-                    "Key: 9", "Key: 0", "Key: -", "Key: =", "Key: Backspace", "Key: Delete",
-                    "Key: Tab", "Key: Q", "Key: W", "Key: E", "Key: R", "Key: T", "Key: Y", "Key: U", "Key: I",
-                    "Key: O", "Key: P", "Key: [", "Key: ]", "", "Key: Home",
-                    "Key: Caps Lock", "Key: A", "Key: S", "Key: D", "Key: F", "Key: G", "Key: H", "Key: J", "Key: K",
-                    "Key: L", "Key: ;", "Key: '", "Key: #", "Key: Enter (ISO)", "Key: Page Up",
-                    "Key: Left Shift", "Key: Z", "Key: X", "Key: C", "Key: V", "Key: B", "Key: N", "Key: M",
-                    "Key: ,", "Key: .", "Key: /", "Key: Right Shift", "Key: Up Arrow", "", "Key: Page Down",
-                    "Key: Left Control", "Key: \\ (ISO)", "Key: Left Windows", "Key: Left Alt", "", "Left Space",
-                    "Key: Space", "Right Space", "", "Key: Right Alt", "Key: Right Fn", "Key: Left Arrow",
-                    "Key: Down Arrow", "Key: Right Arrow"});
-    for(const led& l : dev->leds)
-    {
-        EXPECT_EQ(l.value, 0u) << l.name;
-    }
+    const std::vector<std::string> names = {
+        "Key: Escape", "Key: 1", "Key: 2", "Key: 3", "Key: 4", "Key: 5", "Key: 6", "Key: 7", "Key: 8", "Key: 9",
+        "Key: 0", "Key: -", "Key: =", "Key: Backspace", "Key: Delete", "Key: Tab", "Key: Q", "Key: W", "Key: E",
+        "Key: R", "Key: T", "Key: Y", "Key: U", "Key: I", "Key: O", "Key: P", "Key: [", "Key: ]", "", "Key: Home",
+        "Key: Caps Lock", "Key: A", "Key: S", "Key: D", "Key: F", "Key: G", "Key: H", "Key: J", "Key: K", "Key: L",
+        "Key: ;", "Key: '", "Key: #", "Key: Enter (ISO)", "Key: Page Up", "Key: Left Shift", "Key: Z", "Key: X",
+        "Key: C", "Key: V", "Key: B", "Key: N", "Key: M", "Key: ,", "Key: .", "Key: /", "Key: Right Shift",
+        "Key: Up Arrow", "", "Key: Page Down", "Key: Left Control", "Key: \\ (ISO)", "Key: Left Windows",
+        "Key: Left Alt", "", "Left Space", "Key: Space", "Right Space", "", "Key: Right Alt", "Key: Right Fn",
+        "Key: Left Arrow", "Key: Down Arrow", "Key: Right Arrow",
+    };
+    ExpectLEDNamesWithValue(dev->leds, names, 0);
     const char* const rows[] = {
         "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14",
         "15 16 17 18 19 20 21 22 23 24 25 26 27 . 29",
