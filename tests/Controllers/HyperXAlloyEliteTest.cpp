@@ -1,3 +1,5 @@
+#include "AdapterHelpers.h"
+#include "AdapterTables.h"
 #include "DeviceIdle.h"
 #include "FakeHidapi.h"
 #include "HIDFamilyDetection.h"
@@ -35,24 +37,33 @@ namespace
 {
 const char* PATH = "/dev/hidraw5";
 
-// Every LED index below `leds` stands in exactly one cell of the map.
-void ExpectEachLEDOnce(const zone& z, uint32_t leds)
-{
-    std::map<uint32_t, int> seen;
-    for(uint32_t cell : z.matrix_map.map)
-    {
-        if(cell != 0xFFFFFFFF)
-        {
-            seen[cell]++;
-        }
-    }
-    EXPECT_EQ(seen.size(), leds);
-    for(const auto& [index, count] : seen)
-    {
-        EXPECT_LT(index, leds);
-        EXPECT_EQ(count, 1) << index;
-    }
-}
+// The Alloy Elite RGB's key LEDs in LED order (the Alloy FPS RGB has the same).
+const std::vector<std::string> ELITE_KEY_NAMES = {
+    "Key: Escape", "Key: `", "Key: Tab", "Key: Caps Lock", "Key: Left Shift", "Key: Left Control", "Key: F12",
+    "Key: =", "Key: F9", "Key: 9", "Key: O", "Key: L", "Key: ,", "Key: Menu", "Key: Enter (ISO)",
+    "Key: Left Arrow", "Key: F1", "Key: 1", "Key: Q", "Key: A", "Key: \\ (ISO)", "Key: Left Windows",
+    "Key: Print Screen", "Key: F10", "Key: 0", "Key: P", "Key: ;", "Key: .", "Key: Enter", "Key: Down Arrow",
+    "Key: F2", "Key: 2", "Key: W", "Key: S", "Key: Z", "Key: Left Alt", "Key: Scroll Lock", "Key: Backspace",
+    "Key: F11", "Key: -", "Key: [", "Key: '", "Key: /", "Key: Right Arrow", "Key: F3", "Key: 3", "Key: E",
+    "Key: D", "Key: X", "Key: Pause/Break", "Key: Delete", "Key: Number Pad 7", "Key: Num Lock",
+    "Key: Number Pad 6", "Key: F4", "Key: 4", "Key: R", "Key: F", "Key: C", "Key: Space", "Key: Insert",
+    "Key: End", "Key: Number Pad 8", "Key: Number Pad /", "Key: Number Pad 1", "Key: F5", "Key: 5", "Key: T",
+    "Key: G", "Key: V", "Key: Home", "Key: Page Down", "Key: Number Pad 9", "Key: Number Pad *",
+    "Key: Number Pad 2", "Key: F6", "Key: 6", "Key: Y", "Key: H", "Key: B", "Key: Page Up", "Key: Right Shift",
+    "Key: Number Pad -", "Key: Number Pad 3", "Key: F7", "Key: 7", "Key: U", "Key: J", "Key: N", "Key: Right Alt",
+    "Key: ]", "Key: Right Control", "Key: Number Pad 4", "Key: Number Pad +", "Key: Number Pad 0", "Key: F8",
+    "Key: 8", "Key: I", "Key: K", "Key: M", "Key: Right Windows", "Key: \\ (ANSI)", "Key: Up Arrow",
+    "Key: Number Pad 5", "Key: Number Pad Enter", "Key: Number Pad .",
+};
+
+const char* const ELITE_MATRIX[] = {
+    "0 . 16 30 44 54 . 65 75 84 95 . 8 23 38 6 22 36 49 . . . .",
+    "1 17 31 45 55 66 76 85 96 9 24 . 39 7 37 . 60 70 80 52 63 73 82",
+    "2 . 18 32 46 56 . 67 77 86 97 10 25 40 90 101 50 61 71 51 62 72 93",
+    "3 . 19 33 47 57 . 68 78 87 98 11 26 41 28 14 . . . 92 103 53 .",
+    "4 20 34 48 58 69 . 79 . 88 99 12 27 42 81 . . 102 . 64 74 83 104",
+    "5 21 35 . . . . 59 . . . . 89 100 13 91 15 29 43 94 . 105 .",
+};
 
 // A report of `size` bytes: `head`, zeros, and `bytes` (position, value) set.
 std::string Report(const std::string& head, const std::map<size_t, uint8_t>& bytes, size_t size)
@@ -210,22 +221,41 @@ TEST_F(AlloyElite2Test, IdentityModeAndZone)
         ExpectModeRows(dev->modes, direct);
         const ZoneRow zone_rows[] = {{"Keyboard", ZONE_TYPE_MATRIX, 128, 128, 128, 0}};
         ExpectZoneRows(dev->zones, zone_rows);
-        ASSERT_EQ(dev->leds.size(), 128u);
-        EXPECT_EQ(dev->zones[0].matrix_map.height, 8u);
-        EXPECT_EQ(dev->zones[0].matrix_map.width, 22u);
-        ExpectEachLEDOnce(dev->zones[0], 128);
-        const std::map<size_t, std::string> names = {{0, "Key: Escape"},         {23, "Key: F3"},
-                                                     {69, "Key: #"},             {98, "Key: Media Mute"},
-                                                     {109, "Key: Number Pad Enter"}, {110, "RGB Strip 1"},
-                                                     {127, "RGB Strip 18"}};
-        for(const auto& [index, name] : names)
+        std::vector<std::string> names = {
+            "Key: Escape", "Key: `", "Key: Tab", "Key: Caps Lock", "Key: Left Shift", "Key: Left Control",
+            "Key: \\ (ISO)", "Key: 1", "Key: Q", "Key: A", "Key: Z", "Key: Left Windows", "Key: F1", "Key: 2",
+            "Key: W", "Key: S", "Key: X", "Key: Left Alt", "Key: F2", "Key: 3", "Key: E", "Key: D", "Key: C",
+            "Key: F3", "Key: 4", "Key: R", "Key: F", "Key: V", "Key: F4", "Key: 5", "Key: T", "Key: G", "Key: B",
+            "Key: Space", "Key: F5", "Key: 6", "Key: Y", "Key: H", "Key: N", "Key: F6", "Key: 7", "Key: U", "Key: J",
+            "Key: M", "Key: F7", "Key: 8", "Key: I", "Key: K", "Key: ,", "Key: Right Alt", "Key: F8", "Key: 9",
+            "Key: O", "Key: L", "Key: .", "Key: Menu", "Key: F9", "Key: 0", "Key: P", "Key: ;", "Key: /",
+            "Key: Right Windows", "Key: F10", "Key: -", "Key: [", "Key: '", "Key: F11", "Key: =", "Key: ]", "Key: #",
+            "Key: F12", "Key: Backspace", "Key: \\ (ANSI)", "Key: Enter", "Key: Right Shift", "Key: Right Control",
+            "Key: Print Screen", "Key: Insert", "Key: Delete", "Key: Left Arrow", "Key: Scroll Lock", "Key: Home",
+            "Key: End", "Key: Up Arrow", "Key: Down Arrow", "Key: Pause/Break", "Key: Page Up", "Key: Page Down",
+            "Key: Right Arrow", "Key: Num Lock", "Key: Number Pad 7", "Key: Number Pad 4", "Key: Number Pad 1",
+            "Key: Number Pad 0", "Key: Number Pad /", "Key: Number Pad 8", "Key: Number Pad 5", "Key: Number Pad 2",
+            "Key: Media Mute", "Key: Number Pad *", "Key: Number Pad 9", "Key: Number Pad 6", "Key: Number Pad 3",
+            "Key: Number Pad .", "Key: Media Previous", "Key: Number Pad -", "Key: Number Pad +",
+            "Key: Media Play/Pause", "Key: Media Next", "Key: Number Pad Enter",
+        };
+        for(const std::string& n : NumberedLEDNames({{"RGB Strip", 18}}, " "))
         {
-            EXPECT_EQ(dev->leds[index].name, name) << index;
-            EXPECT_EQ(dev->leds[index].value, 0u);
+            names.push_back(n);
         }
-        // Media Mute stands top right, the strip along row 1.
-        EXPECT_EQ(dev->zones[0].matrix_map.map[19], 98u);
-        EXPECT_EQ(dev->zones[0].matrix_map.map[22 + 21], 127u);
+        ExpectLEDNamesWithValue(dev->leds, names, 0);
+        // The media keys top right, the strip along row 1.
+        const char* const matrix[] = {
+            ". . . . . . . . . . . . . . . . 104 107 108 98 . .",
+            "110 111 112 113 . 114 115 116 . 117 118 119 120 . 121 122 123 . 124 125 126 127",
+            "0 12 18 23 28 . 34 39 44 50 56 62 66 70 . 76 80 85 . . . .",
+            "1 7 13 19 24 29 35 40 45 51 57 63 67 71 . 77 81 86 89 94 99 105",
+            "2 . 8 14 20 25 30 36 41 46 52 58 64 68 72 78 82 87 90 95 100 106",
+            "3 . 9 15 21 26 31 37 42 47 53 59 65 69 73 . . . 91 96 101 .",
+            "4 6 . 10 16 22 27 32 38 43 48 54 60 74 . . 83 . 92 97 102 109",
+            "5 11 17 . . . . 33 . . . 49 61 55 75 79 84 88 93 . 103 .",
+        };
+        ExpectMatrixRows(dev->zones[0].matrix_map, matrix, 22);
         dev.reset();
     }
 }
@@ -438,26 +468,20 @@ TEST_F(AlloyEliteTest, IdentityModesAndZones)
     ExpectZoneRows(dev->zones, zones);
     EXPECT_EQ(dev->zones[1].start_idx, 106u);
     EXPECT_EQ(dev->zones[2].start_idx, 124u);
-    const char* const matrix[] = {
-        "0 . 16 30 44 54 . 65 75 84 95 . 8 23 38 6 22 36 49 . . . .",
-        "1 17 31 45 55 66 76 85 96 9 24 . 39 7 37 . 60 70 80 52 63 73 82",
-        "2 . 18 32 46 56 . 67 77 86 97 10 25 40 90 101 50 61 71 51 62 72 93",
-        "3 . 19 33 47 57 . 68 78 87 98 11 26 41 28 14 . . . 92 103 53 .",
-        "4 20 34 48 58 69 . 79 . 88 99 12 27 42 81 . . 102 . 64 74 83 104",
-        "5 21 35 . . . . 59 . . . . 89 100 13 91 15 29 43 94 . 105 .",
-    };
-    ExpectMatrixRows(dev->zones[0].matrix_map, matrix, 23);
+    ExpectMatrixRows(dev->zones[0].matrix_map, ELITE_MATRIX, 23);
     EXPECT_TRUE(dev->zones[1].matrix_map.map.empty());
     ASSERT_EQ(dev->leds.size(), 128u);
     ASSERT_EQ(dev->colors.size(), 128u);
-    const std::map<size_t, std::string> names = {{0, "Key: Escape"},          {14, "Key: Enter (ISO)"},
-                                                 {101, "Key: \\ (ANSI)"},     {105, "Key: Number Pad ."},
-                                                 {106, "RGB Strip 1"},        {123, "RGB Strip 18"},
-                                                 {124, "Key: Media Previous"}, {127, "Key: Media Mute"}};
-    for(const auto& [index, name] : names)
+    std::vector<std::string> names = ELITE_KEY_NAMES;
+    for(const std::string& n : NumberedLEDNames({{"RGB Strip", 18}}, " "))
     {
-        EXPECT_EQ(dev->leds[index].name, name) << index;
+        names.push_back(n);
     }
+    for(const char* n : {"Key: Media Previous", "Key: Media Play/Pause", "Key: Media Next", "Key: Media Mute"})
+    {
+        names.push_back(n);
+    }
+    ExpectLEDNamesWithValue(dev->leds, names, 0);
 }
 
 TEST_F(AlloyEliteTest, ColourReportsFollowTheActiveMode)
@@ -616,21 +640,9 @@ TEST_F(AlloyFPSTest, IdentityModeAndTheEliteKeyTable)
     ExpectModeRows(dev->modes, direct);
     const ZoneRow zones[] = {{"Keyboard", ZONE_TYPE_MATRIX, 106, 106, 106, 0}};
     ExpectZoneRows(dev->zones, zones);
-    ASSERT_EQ(dev->leds.size(), 106u);
-    EXPECT_EQ(dev->leds.front().name, "Key: Escape");
-    EXPECT_EQ(dev->leds.back().name, "Key: Number Pad .");
-
-    // Cell for cell the Alloy Elite's keyboard.
-    FakeHid::VirtualDevice         v{"/dev/hidraw6", 0x0951, 0x16BE};
-    FakeHid::AddDevice(v);
-    hid_device_info                info = FakeHid::InfoOf(v);
-    std::unique_ptr<RGBController> elite = TakeSingleAdapter(DetectHyperXAlloyEliteController(&info, "e"));
-    ASSERT_NE(elite, nullptr);
-    EXPECT_EQ(dev->zones[0].matrix_map.map, elite->zones[0].matrix_map.map);
-    for(size_t i = 0; i < 106; i++)
-    {
-        EXPECT_EQ(dev->leds[i].name, elite->leds[i].name);
-    }
+    // Cell for cell and name for name the Alloy Elite's keyboard.
+    ExpectLEDNamesWithValue(dev->leds, ELITE_KEY_NAMES, 0);
+    ExpectMatrixRows(dev->zones[0].matrix_map, ELITE_MATRIX, 23);
 }
 
 TEST_F(AlloyFPSTest, UploadsAreThreeKeyPlanes)

@@ -8,6 +8,8 @@
 #include "ManualClock.h"
 #include "ModeRows.h"
 #include "AdapterTables.h"
+#include "MatrixRows.h"
+#include "ZoneRows.h"
 
 #include "Controllers/HyperXKeyboardController/HyperXAlloyOrigins/HyperXAlloyOriginsController.h"
 #include "Controllers/HyperXKeyboardController/HyperXAlloyOrigins/HyperXAlloyOriginsControllerDetect.h"
@@ -141,6 +143,102 @@ TEST_F(OriginsTest, LayoutsByProductId)
         EXPECT_EQ(dev->zones[0].matrix_map.width, c.width);
         ASSERT_EQ(dev->leds.size(), c.leds);
         EXPECT_EQ(dev->leds.back().name, c.last_led);
+        dev.reset();
+    }
+}
+
+// The three layouts whole: every LED name (values all 0) and every matrix cell.
+TEST_F(OriginsTest, WholeKeyMaps)
+{
+    const std::vector<std::string> full_names = {
+        "Key: Escape", "Key: `", "Key: Tab", "Key: Caps Lock", "Key: Left Shift", "Key: Left Control",
+        "Key: \\ (ISO)", "Key: 1", "Key: Q", "Key: A", "Key: Z", "Key: Left Windows", "Key: F1", "Key: 2",
+        "Key: W", "Key: S", "Key: X", "Key: Left Alt", "Key: F2", "Key: 3", "Key: E", "Key: D", "Key: C",
+        "Key: F3", "Key: 4", "Key: R", "Key: F", "Key: V", "Key: F4", "Key: 5", "Key: T", "Key: G", "Key: B",
+        "Key: Space", "Key: F5", "Key: 6", "Key: Y", "Key: H", "Key: N", "Key: F6", "Key: 7", "Key: U",
+        "Key: J", "Key: M", "Key: F7", "Key: 8", "Key: I", "Key: K", "Key: ,", "Key: Right Alt", "Key: F8",
+        "Key: 9", "Key: O", "Key: L", "Key: .", "Key: F9", "Key: 0", "Key: P", "Key: ;", "Key: /",
+        "Key: Right Fn", "Key: F10", "Key: -", "Key: [", "Key: '", "Key: F11", "Key: =", "Key: ]", "Key: #",
+        "Key: / (ABNT)", "Key: Menu", "Key: F12", "Key: Backspace", "Key: \\ (ANSI)", "Key: Enter",
+        "Key: Right Shift", "Key: Right Control", "Key: Print Screen", "Key: Insert", "Key: Delete",
+        "Key: Left Arrow", "Key: Scroll Lock", "Key: Home", "Key: End", "Key: Up Arrow", "Key: Down Arrow",
+        "Key: Pause/Break", "Key: Page Up", "Key: Page Down", "Key: Right Arrow", "Key: Num Lock",
+        "Key: Number Pad 7", "Key: Number Pad 4", "Key: Number Pad 1", "Key: Number Pad 0", "Key: Number Pad /",
+        "Key: Number Pad 8", "Key: Number Pad 5", "Key: Number Pad 2", "Key: Number Pad *", "Key: Number Pad 9",
+        "Key: Number Pad 6", "Key: Number Pad 3", "Key: Number Pad .", "Key: Number Pad -", "Key: Number Pad +",
+        "Key: Number Pad Enter",
+    };
+    // Row 1, column 14 may hold F12 (71) a second time or nothing; it is read as empty here.
+    const char* const full_rows[] = {
+        "0 . 12 18 23 28 . 34 39 44 50 . 55 61 65 71 77 81 86 . . . .",
+        "1 7 13 19 24 29 35 40 45 51 56 . 62 66 . 72 78 82 87 90 95 99 104",
+        "2 . 8 14 20 25 . 30 36 41 46 52 57 63 67 73 79 83 88 91 96 100 105",
+        "3 . 9 15 21 26 . 31 37 42 47 53 58 64 68 74 . . . 92 97 101 .",
+        "4 6 10 16 22 27 . 32 . 38 43 48 54 59 69 75 . 84 . 93 98 102 106",
+        "5 11 17 . . . . 33 . . . . 49 60 70 76 80 85 89 94 . 103 .",
+    };
+    const std::vector<std::string> compact_names = {
+        "", "Key: Escape", "Key: 1", "Key: 2", "Key: 3", "Key: 4", "Key: 5", "Key: 6", "Key: 7", "Key: 8",
+        "Key: 9", "Key: 0", "Key: -", "Key: =", "", "Key: Backspace", "Key: Tab", "Key: Q", "Key: W", "Key: E",
+        "Key: R", "Key: T", "Key: Y", "Key: U", "Key: I", "Key: O", "Key: P", "Key: [", "Key: ]",
+        "Key: \\ (ANSI)", "Key: Caps Lock", "Key: A", "Key: S", "Key: D", "Key: F", "Key: G", "Key: H", "Key: J",
+        "Key: K", "Key: L", "Key: ;", "Key: '", "", "Key: Enter", "Key: Left Shift", "", "Key: Z", "Key: X",
+        "Key: C", "Key: V", "Key: B", "Key: N", "Key: M", "Key: ,", "Key: .", "Key: /", "", "Key: Right Shift",
+        "Key: Left Control", "Key: Left Windows", "Key: Left Alt", "Left Space", "Key: Space", "Right Space",
+        "Key: Right Alt",
+    };
+    std::vector<std::string> names_60 = compact_names;
+    for(const char* n : {"Key: Menu", "Key: Right Control", "", "", "", "Key: Right Fn"})
+    {
+        names_60.push_back(n);
+    }
+    std::vector<std::string> names_65 = compact_names;
+    for(const char* n : {"", "", "", "Key: Right Fn", "Key: Home", "Key: Delete", "Key: Page Up", "Key: Page Down",
+                         "Key: Up Arrow", "Key: Left Arrow", "Key: Down Arrow", "Key: Right Arrow"})
+    {
+        names_65.push_back(n);
+    }
+    const char* const rows_60[] = {
+        "1 2 3 4 5 6 7 8 9 10 11 12 13 15",
+        "16 17 18 19 20 21 22 23 24 25 26 27 28 29",
+        "30 31 32 33 34 35 36 37 38 39 40 41 . 43",
+        "44 . 46 47 48 49 50 51 52 53 54 55 . 57",
+        "58 59 60 61 . . 62 . . 63 64 65 66 70",
+    };
+    const char* const rows_65[] = {
+        "1 2 3 4 5 6 7 8 9 10 11 12 13 15 69",
+        "16 17 18 19 20 21 22 23 24 25 26 27 28 29 70",
+        "30 31 32 33 34 35 36 37 38 39 40 41 . 43 71",
+        "44 . 46 47 48 49 50 51 52 53 54 55 57 73 72",
+        "58 59 60 61 . . 62 . . 63 64 68 74 75 76",
+    };
+    struct Case
+    {
+        FamilyDetect                    detect;
+        uint16_t                        pid;
+        const std::string&              header;
+        const std::vector<std::string>& names;
+        std::span<const char* const>    rows;
+        uint32_t                        width;
+    } cases[] = {
+        {DetectHyperXAlloyOriginsController, 0x16E5, ORIGINS_HEADER, full_names, full_rows, 23},
+        {DetectHyperXAlloyOrigins60and65Controller, 0x1734, COMPACT_HEADER, names_60, rows_60, 14},
+        {DetectHyperXAlloyOrigins60and65Controller, 0x038F, COMPACT_HEADER, names_65, rows_65, 15},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pid);
+        Make(c.detect, 0x0951, c.pid, "Origins", c.header);
+        ASSERT_EQ(dev->zones.size(), 1u);
+        EXPECT_EQ(dev->zones[0].name, "Keyboard");
+        EXPECT_EQ(dev->zones[0].type, ZONE_TYPE_MATRIX);
+        ExpectLEDNamesWithValue(dev->leds, c.names, 0);
+        matrix_map map = dev->zones[0].matrix_map;
+        if(c.width == 23 && map.map.size() > 37 && map.map[23 + 14] == 71)
+        {
+            map.map[23 + 14] = 0xFFFFFFFF;
+        }
+        ExpectMatrixRows(map, c.rows, c.width);
         dev.reset();
     }
 }
@@ -317,35 +415,96 @@ struct OriginsCoreTest : KeyboardFixture
         }
         return buffer;
     }
-
-    uint32_t ValueOf(const std::string& led_name)
-    {
-        for(const led& l : dev->leds)
-        {
-            if(l.name == led_name)
-            {
-                return l.value;
-            }
-        }
-        ADD_FAILURE() << "no LED " << led_name;
-        return 0;
-    }
 };
 }
 
 TEST_F(OriginsCoreTest, VariantPicksTheKeyList)
 {
+    using Keys = std::vector<std::pair<std::string, uint32_t>>;
+    // The tenkeyless keys row by row with their device codes.
+    const Keys base = {
+        {"Key: Escape", 0}, {"Key: F1", 1}, {"Key: F2", 2}, {"Key: F3", 3}, {"Key: F4", 4}, {"Key: F5", 5},
+        {"Key: F6", 6}, {"Key: F7", 7}, {"Key: F8", 48}, {"Key: F9", 49}, {"Key: F10", 50}, {"Key: F11", 51},
+        {"Key: F12", 52}, {"Key: Print Screen", 53}, {"Key: Scroll Lock", 54}, {"Key: Pause/Break", 55},
+        {"Key: `", 8}, {"Key: 1", 9}, {"Key: 2", 10}, {"Key: 3", 11}, {"Key: 4", 12}, {"Key: 5", 13},
+        {"Key: 6", 14}, {"Key: 7", 15}, {"Key: 8", 16}, {"Key: 9", 56}, {"Key: 0", 57}, {"Key: -", 58},
+        {"Key: =", 59}, {"Key: Backspace", 60}, {"Key: Insert", 61}, {"Key: Home", 62}, {"Key: Page Up", 63},
+        {"Key: Tab", 17}, {"Key: Q", 18}, {"Key: W", 19}, {"Key: E", 20}, {"Key: R", 21}, {"Key: T", 22},
+        {"Key: Y", 23}, {"Key: U", 24}, {"Key: I", 64}, {"Key: O", 65}, {"Key: P", 66}, {"Key: [", 67},
+        {"Key: ]", 68}, {"Key: \\ (ANSI)", 69}, {"Key: Delete", 70}, {"Key: End", 71}, {"Key: Page Down", 72},
+        {"Key: Caps Lock", 25}, {"Key: A", 26}, {"Key: S", 27}, {"Key: D", 28}, {"Key: F", 29}, {"Key: G", 30},
+        {"Key: H", 31}, {"Key: J", 32}, {"Key: K", 73}, {"Key: L", 74}, {"Key: ;", 75}, {"Key: '", 76},
+        {"Key: #", 77}, {"Key: Enter", 78},
+        {"Key: Left Shift", 33}, {"Key: \\ (ISO)", 34}, {"Key: Z", 35}, {"Key: X", 36}, {"Key: C", 37},
+        {"Key: V", 38}, {"Key: B", 39}, {"Key: N", 40}, {"Key: M", 79}, {"Key: ,", 80}, {"Key: .", 81},
+        {"Key: /", 82}, {"Key: Right Shift", 84}, {"Key: Up Arrow", 85},
+        {"Key: Left Control", 41}, {"Key: Left Windows", 42}, {"Key: Left Alt", 43}, {"Key: Space", 45},
+        {"Key: Right Alt", 86}, {"Key: Right Fn", 87}, {"Key: Menu", 88}, {"Key: Right Control", 89},
+        {"Key: Left Arrow", 90}, {"Key: Down Arrow", 91}, {"Key: Right Arrow", 92},
+    };
+    // ANSI drops # and \ (ISO).
+    Keys ansi;
+    for(const auto& k : base)
+    {
+        if(k.first != "Key: #" && k.first != "Key: \\ (ISO)")
+        {
+            ansi.push_back(k);
+        }
+    }
+    // ABNT2: six keys shown by their alternate names, \ (ANSI) gone, ; (82) before / (now 83).
+    const std::pair<const char*, const char*> shown_as[] = {{"Key: `", "Key: '"}, {"Key: [", "Key: ´ `"},
+                                                            {"Key: ]", "Key: ["}, {"Key: ;", "Key: ç"},
+                                                            {"Key: '", "Key: ~"}, {"Key: #", "Key: ]"}};
+    Keys abnt2;
+    for(auto k : base)
+    {
+        for(const auto& [from, to] : shown_as)
+        {
+            if(k.first == from)
+            {
+                k.first = to;
+                break;
+            }
+        }
+        if(k.first == "Key: /")
+        {
+            abnt2.emplace_back("Key: ;", 82);
+            k.second = 83;
+        }
+        if(k.first != "Key: \\ (ANSI)")
+        {
+            abnt2.push_back(k);
+        }
+    }
+    const char* const ansi_rows[] = {
+        "0 . 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15",
+        "16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32",
+        "33 34 35 36 37 38 39 40 41 42 43 44 45 46 47 48 49",
+        "50 51 52 53 54 55 56 57 58 59 60 61 . 62 . . .",
+        "63 . 64 65 66 67 68 69 70 71 72 73 . 74 . 75 .",
+        "76 77 78 . . . 79 . . . 80 81 82 83 84 85 86",
+    };
+    const char* const abnt2_rows[] = {
+        "0 . 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15",
+        "16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32",
+        "33 34 35 36 37 38 39 40 41 42 43 44 45 . 46 47 48",
+        "49 50 51 52 53 54 55 56 57 58 59 60 61 62 . . .",
+        "63 64 65 66 67 68 69 70 71 72 73 74 75 76 . 77 .",
+        "78 79 80 . . . 81 . . . 82 83 84 85 86 87 88",
+    };
     struct Case
     {
         const char*                       what;
         std::vector<std::vector<uint8_t>> replies;
-        size_t                            leds;
-        const char*                       semicolon_row3;
+        const Keys&                       keys;
+        std::span<const char* const>      rows;
     } cases[] = {
-        {"no answer", {}, 87, "Key: ;"},
-        {"ANSI answer", {VariantReply(0x11)}, 87, "Key: ;"},
-        {"ABNT2 answer", {VariantReply(0x10)}, 0, "Key: ç"},
+        {"no answer", {}, ansi, ansi_rows},
+        {"ANSI answer", {VariantReply(0x11)}, ansi, ansi_rows},
+        {"ABNT2 answer", {VariantReply(0x10)}, abnt2, abnt2_rows},
     };
+    ASSERT_EQ(ansi.size(), 87u);
+    ASSERT_EQ(abnt2.size(), 89u);
     for(const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -356,19 +515,11 @@ TEST_F(OriginsCoreTest, VariantPicksTheKeyList)
         EXPECT_EQ(dev->version, "01.05");
         EXPECT_EQ(dev->description, "HyperX Alloy Origins Core Keyboard Device");
         ExpectDirectOnly(*dev, 0xFFFF, 0x30, 255);
-        if(c.leds)
-        {
-            EXPECT_EQ(dev->leds.size(), c.leds);
-            EXPECT_EQ(ValueOf("Key: ;"), 75u);
-            EXPECT_EQ(ValueOf("Key: /"), 82u);
-        }
-        else
-        {
-            EXPECT_EQ(ValueOf("Key: ;"), 82u);
-            EXPECT_EQ(ValueOf("Key: /"), 83u);
-            EXPECT_EQ(ValueOf(c.semicolon_row3), 75u);
-        }
-        EXPECT_EQ(dev->zones[0].leds_count, dev->leds.size());
+        const uint32_t    count   = static_cast<uint32_t>(c.keys.size());
+        const ZoneRow     zones[] = {{"Keyboard", ZONE_TYPE_MATRIX, count, count, count, 0}};
+        ExpectZoneRows(dev->zones, zones);
+        EXPECT_EQ(LEDNamesAndValues(dev->leds), c.keys);
+        ExpectMatrixRows(dev->zones[0].matrix_map, c.rows, 17);
         dev.reset();
     }
 }
@@ -523,9 +674,28 @@ TEST_F(Origins2_65Test, FramesAndKeepalive)
     Make(DetectHyperXOrigins2_65Controllers, 0x03F0, 0x0CC2, "HyperX Origins 2 65 (HP)", O2_START);
     EXPECT_EQ(dev->description, "");
     ExpectDirectOnly(*dev, 0xFFFF, 0x20, 0);
-    ASSERT_EQ(dev->leds.size(), 74u);
-    EXPECT_EQ(dev->leds[61].name, "Key: \\ (ISO)");
-    EXPECT_EQ(dev->zones[0].matrix_map.map[3 * 15 + 1], 61u);
+    ASSERT_EQ(dev->zones.size(), 1u);
+    EXPECT_EQ(dev->zones[0].type, ZONE_TYPE_MATRIX);
+    const std::vector<std::string> names = {
+        "Key: Escape", "Key: 1", "Key: 2", "Key: 3", "Key: 4", "Key: 5", "Key: 6", "Key: 7", "Key: 8", "Key: 9",
+        "Key: 0", "Key: -", "Key: =", "Key: Backspace", "Key: Delete", "Key: Tab", "Key: Q", "Key: W", "Key: E",
+        "Key: R", "Key: T", "Key: Y", "Key: U", "Key: I", "Key: O", "Key: P", "Key: [", "Key: ]", "", "Key: Home",
+        "Key: Caps Lock", "Key: A", "Key: S", "Key: D", "Key: F", "Key: G", "Key: H", "Key: J", "Key: K", "Key: L",
+        "Key: ;", "Key: '", "Key: #", "Key: Enter (ISO)", "Key: Page Up", "Key: Left Shift", "Key: Z", "Key: X",
+        "Key: C", "Key: V", "Key: B", "Key: N", "Key: M", "Key: ,", "Key: .", "Key: /", "Key: Right Shift",
+        "Key: Up Arrow", "", "Key: Page Down", "Key: Left Control", "Key: \\ (ISO)", "Key: Left Windows",
+        "Key: Left Alt", "", "Left Space", "Key: Space", "Right Space", "", "Key: Right Alt", "Key: Right Fn",
+        "Key: Left Arrow", "Key: Down Arrow", "Key: Right Arrow",
+    };
+    ExpectLEDNamesWithValue(dev->leds, names, 0);
+    const char* const rows[] = {
+        "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14",
+        "15 16 17 18 19 20 21 22 23 24 25 26 27 . 29",
+        "30 31 32 33 34 35 36 37 38 39 40 41 42 43 44",
+        "45 61 46 47 48 49 50 51 52 53 54 55 56 57 59",
+        "60 62 63 65 . . 66 . . 68 69 70 71 72 73",
+    };
+    ExpectMatrixRows(dev->zones[0].matrix_map, rows, 15);
     EXPECT_EQ(Upload(ToRGBColor(0x11, 0x22, 0x33)),
               (std::vector<std::string>{O2_START, O2Packet(0, 20), O2Packet(1, 20), O2Packet(2, 20), O2Packet(3, 14)}));
 

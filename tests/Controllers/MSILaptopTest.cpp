@@ -1,11 +1,12 @@
+#include "AdapterHelpers.h"
+#include "AdapterTables.h"
 #include "DeviceIdle.h"
 #include "FakeSysfs.h"
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 #include "IdentityRow.h"
+#include "MatrixRows.h"
 #include "ZoneRows.h"
-
-#include "Controllers/Common/KeyboardMatrixZone.h"
 
 #include "Controllers/MSILaptopController/MSILaptopController.h"
 #include "Controllers/MSILaptopController/MSILaptopControllerDetect.h"
@@ -182,26 +183,51 @@ TEST_F(MSILaptopTest, LaptopIdentityAndProductId)
 
 TEST_F(MSILaptopTest, ZonesByKind)
 {
+    std::vector<std::string> keys;
+    for(char c = 'A'; c <= 'Z'; c++)
+    {
+        keys.push_back(std::string("Key: ") + c);
+    }
+    for(const char* n : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "Escape", "Tab", "Space", "-", "=", "[", "]",
+                         ";", "'", "`", ",", ".", "/", "Caps Lock", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8",
+                         "F9", "F10", "F11", "F12", "Print Screen", "Scroll Lock", "Insert"})
+    {
+        keys.push_back(std::string("Key: ") + n);
+    }
+    keys.push_back("Home/Page Up");
+    for(const char* n : {"Delete", "Page Down", "Right Arrow", "Left Arrow", "Down Arrow", "Up Arrow", "Num Lock",
+                         "Number Pad /", "Number Pad *", "Number Pad -", "Number Pad +", "Number Pad Enter",
+                         "Number Pad 1", "Number Pad 2", "Number Pad 3", "Number Pad 4", "Number Pad 5",
+                         "Number Pad 6", "Number Pad 7", "Number Pad 8", "Number Pad 9", "Number Pad 0",
+                         "Number Pad .", "Power", "Left Control", "Left Shift", "Left Alt", "Left Windows",
+                         "Right Windows", "Right Fn", "Enter", "Backspace", "\\", "\\ (ISO)", "Right Shift",
+                         "Right Alt"})
+    {
+        keys.push_back(std::string("Key: ") + n);
+    }
+    const std::vector<std::string> list_a = {"Lightbar 1", "Lightbar 2", "Lightbar 3", "Logo"};
+    std::vector<std::string>       list_b = {"Logo"};
+    for(const std::string& n : NumberedLEDNames({{"Lightbar", 52}}, " "))
+    {
+        list_b.push_back(n);
+    }
     struct Case
     {
-        const char*          model;
-        uint16_t             pid;
-        device_type          type;
-        std::vector<ZoneRow> zones;
-        std::vector<std::pair<size_t, std::string>> names;
+        const char*                     model;
+        uint16_t                        pid;
+        device_type                     type;
+        std::vector<ZoneRow>            zones;
+        const std::vector<std::string>& names;
     } cases[] = {
-        {A18, KEYBOARD, DEVICE_TYPE_KEYBOARD, {{"Keyboard", ZONE_TYPE_MATRIX, 102, 102, 102, 0}},
-         {{0, "Key: A"}, {65, "Home/Page Up"}, {98, "Key: \\"}, {99, "Key: \\ (ISO)"}, {101, "Key: Right Alt"}}},
+        {A18, KEYBOARD, DEVICE_TYPE_KEYBOARD, {{"Keyboard", ZONE_TYPE_MATRIX, 102, 102, 102, 0}}, keys},
         {A18, LIGHTBAR, DEVICE_TYPE_LEDSTRIP,
-         {{"Lightbar", ZONE_TYPE_LINEAR, 3, 3, 3, 0}, {"Logo", ZONE_TYPE_SINGLE, 1, 1, 1, 0}},
-         {{0, "Lightbar 1"}, {3, "Logo"}}},
+         {{"Lightbar", ZONE_TYPE_LINEAR, 3, 3, 3, 0}, {"Logo", ZONE_TYPE_SINGLE, 1, 1, 1, 0}}, list_a},
         {GE68HX, LIGHTBAR, DEVICE_TYPE_LEDSTRIP,
-         {{"Lightbar", ZONE_TYPE_LINEAR, 52, 52, 52, 0}, {"Logo", ZONE_TYPE_SINGLE, 1, 1, 1, 0}},
-         {{0, "Logo"}, {1, "Lightbar 1"}, {52, "Lightbar 52"}}},
+         {{"Lightbar", ZONE_TYPE_LINEAR, 52, 52, 52, 0}, {"Logo", ZONE_TYPE_SINGLE, 1, 1, 1, 0}}, list_b},
         {GE68HX, CHUNKED, DEVICE_TYPE_LEDSTRIP,
-         {{"Logo", ZONE_TYPE_SINGLE, 1, 1, 1, 0}, {"Lightbar", ZONE_TYPE_LINEAR, 52, 52, 52, 0}},
-         {{0, "Logo"}, {52, "Lightbar 52"}}},
+         {{"Logo", ZONE_TYPE_SINGLE, 1, 1, 1, 0}, {"Lightbar", ZONE_TYPE_LINEAR, 52, 52, 52, 0}}, list_b},
     };
+    ASSERT_EQ(keys.size(), 102u);
     for(const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.pid));
@@ -210,11 +236,7 @@ TEST_F(MSILaptopTest, ZonesByKind)
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->type, c.type);
         ExpectZoneRows(d->zones, c.zones);
-        for(const auto& [idx, led_name] : c.names)
-        {
-            ASSERT_LT(idx, d->leds.size());
-            EXPECT_EQ(d->leds[idx].name, led_name);
-        }
+        ExpectLEDNames(d->leds, c.names);
         ASSERT_EQ(d->modes.size(), 1u);
         EXPECT_EQ(d->modes[0].name, "Direct");
         EXPECT_EQ(d->modes[0].value, 0);
@@ -223,24 +245,21 @@ TEST_F(MSILaptopTest, ZonesByKind)
     FakeHid::Reset();
 }
 
+// Key 99 (\ (ISO)) has no cell.
 TEST_F(MSILaptopTest, KeyGrid)
 {
     Laptop(MSI, GE68HX);
     std::unique_ptr<RGBController> d = Detect(KEYBOARD);
     ASSERT_NE(d, nullptr);
-    const matrix_map& m = d->zones[0].matrix_map;
-    ASSERT_EQ(m.height, 6u);
-    ASSERT_EQ(m.width, 23u);
-    const struct
-    {
-        uint32_t row, column, value;
-    } cells[] = {{0, 0, 36}, {0, 1, NO_KEY}, {0, 22, 89}, {1, 13, 97}, {2, 21, 76}, {3, 12, 96},
-                 {4, 16, 71}, {4, 21, 77}, {5, 11, 94}, {5, 12, 95}, {5, 20, 88}, {5, 22, NO_KEY}};
-    for(const auto& c : cells)
-    {
-        EXPECT_EQ(m.map[c.row * 23 + c.column], c.value) << c.row << "," << c.column;
-    }
-    EXPECT_EQ(std::count(m.map.begin(), m.map.end(), 99u), 0);
+    const char* const rows[] = {
+        "36 . 50 51 52 53 . 54 55 56 57 . 58 59 60 61 62 63 . . . . 89",
+        "45 26 27 28 29 30 31 32 33 34 35 39 40 97 . 64 65 . 72 73 74 75 .",
+        "37 16 22 4 17 19 24 20 8 14 15 41 42 98 . 66 67 . 84 85 86 76 .",
+        "49 0 18 3 5 6 7 9 10 11 43 44 96 . . . . . 81 82 83 . .",
+        "91 25 23 2 21 1 13 12 46 47 48 100 . . . . 71 . 78 79 80 77 .",
+        "90 93 92 . . . 38 . . . 101 94 95 . 69 70 68 . 87 . 88 . .",
+    };
+    ExpectMatrixRows(d->zones[0].matrix_map, rows, 23);
     FakeHid::Reset();
 }
 

@@ -1,14 +1,14 @@
 #include "FakeClock.h"
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
+#include "MatrixRows.h"
 #include "ModeRows.h"
+#include "ZoneRows.h"
 
 #include "Controllers/MintakaKeyboardController/MintakaKeyboardController.h"
 #include "Controllers/MintakaKeyboardController/MintakaKeyboardControllerDetect.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
 
 namespace
 {
@@ -114,16 +114,34 @@ TEST(MintakaKeyboardTest, IdentityAndSpanishSixtyPercentZone)
     EXPECT_EQ(z.type, ZONE_TYPE_MATRIX);
     EXPECT_EQ(z.leds_count, 62u);
     EXPECT_EQ(dev->leds.size(), 62u);
-    EXPECT_EQ(z.matrix_map.height, 5u) << "the function-key row is gone";
-    const char* spanish[] = {"Key: '",   "Key: ¿/¡", "Key: ´/¨", "Key: +",    "Key: Ñ",
-                             "Key: [",   "Key: ]",   "Key: < >", "Key: - _",  "Key: Menu",
-                             "Key: Right Control", "Key: Right Fn"};
-    for(const char* n : spanish)
-    {
-        EXPECT_EQ(std::count_if(dev->leds.begin(), dev->leds.end(), [&](const led& l) { return l.name == n; }), 1)
-            << n;
-    }
-    EXPECT_EQ(dev->leds[0].name, "Key: Escape") << "sixty percent: Escape takes the first key";
+    // Sixty percent ISO: no function row, Escape in place of the grave key,
+    // \ (ANSI) gone; the twelve Spanish keys swapped in carry value 0, and
+    // the slot list is applied before the edits, so \ (ANSI) took slot 55.
+    const std::vector<std::pair<std::string, uint32_t>> keys = {
+        {"Key: Escape", 0}, {"Key: 1", 20}, {"Key: 2", 21}, {"Key: 3", 22}, {"Key: 4", 23}, {"Key: 5", 24},
+        {"Key: 6", 25}, {"Key: 7", 26}, {"Key: 8", 27}, {"Key: 9", 28}, {"Key: 0", 29}, {"Key: '", 0},
+        {"Key: ¿/¡", 0}, {"Key: Backspace", 103},
+        {"Key: Tab", 37}, {"Key: Q", 38}, {"Key: W", 39}, {"Key: E", 40}, {"Key: R", 41}, {"Key: T", 42},
+        {"Key: Y", 43}, {"Key: U", 44}, {"Key: I", 45}, {"Key: O", 46}, {"Key: P", 47}, {"Key: ´/¨", 0},
+        {"Key: +", 0},
+        {"Key: Caps Lock", 56}, {"Key: A", 57}, {"Key: S", 58}, {"Key: D", 59}, {"Key: F", 60}, {"Key: G", 61},
+        {"Key: H", 62}, {"Key: J", 63}, {"Key: K", 64}, {"Key: L", 65}, {"Key: Ñ", 0}, {"Key: [", 0},
+        {"Key: ]", 0}, {"Key: Enter", 73},
+        {"Key: Left Shift", 109}, {"Key: < >", 0}, {"Key: Z", 75}, {"Key: X", 76}, {"Key: C", 77}, {"Key: V", 78},
+        {"Key: B", 79}, {"Key: N", 80}, {"Key: M", 81}, {"Key: ,", 82}, {"Key: .", 83}, {"Key: - _", 0},
+        {"Key: Right Shift", 91},
+        {"Key: Left Control", 92}, {"Key: Left Windows", 93}, {"Key: Left Alt", 94}, {"Key: Space", 95},
+        {"Key: Right Alt", 96}, {"Key: Menu", 0}, {"Key: Right Control", 0}, {"Key: Right Fn", 0},
+    };
+    EXPECT_EQ(LEDNamesAndValues(dev->leds), keys);
+    const char* const rows[] = {
+        "0 1 2 3 4 5 6 7 8 9 10 11 12 13",
+        "14 15 16 17 18 19 20 21 22 23 24 25 26 .",
+        "27 28 29 30 31 32 33 34 35 36 37 38 39 40",
+        "41 42 43 44 45 46 47 48 49 50 51 52 . 53",
+        "54 55 56 . . . 57 . . . 58 59 60 61",
+    };
+    ExpectMatrixRows(z.matrix_map, rows, 14);
     dev.reset();
     FakeHid::Reset();
 }
@@ -163,6 +181,31 @@ TEST(MintakaKeyboardTest, EachLedGoesToItsListSlot)
         }
         EXPECT_EQ(lit, 1);
     }
+    // Every LED at once, each its own colour: LED i lands in entry i of the slot list.
+    const uint32_t slots[62] = {19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 103, 37, 38,
+                                39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 55, 56, 57, 58, 59,
+                                60, 61, 62, 63, 64, 65, 66, 108, 85, 73, 109, 74, 75, 76, 77, 78,
+                                79, 80, 81, 82, 83, 84, 91, 92, 93, 94, 95, 96, 97, 98};
+    std::vector<std::string> want(144, "80 00 00 00");
+    for(uint32_t i = 0; i < 62; i++)
+    {
+        dev->SetColor(i, ToRGBColor(i + 1, 0x40 + i, 0x80 + i));
+        want[slots[i]] = Hex({0x80, static_cast<uint8_t>(i + 1), static_cast<uint8_t>(0x40 + i),
+                              static_cast<uint8_t>(0x80 + i)});
+    }
+    FakeHid::ClearReports();
+    dev->UpdateLEDs();
+    ASSERT_TRUE(WaitForDeviceIdle(*dev));
+    {
+        std::vector<std::vector<uint8_t>> features = Features();
+        std::vector<std::string>          got;
+        for(uint32_t s = 0; s < 144; s++)
+        {
+            got.push_back(FrameSlot(features, s));
+        }
+        EXPECT_EQ(got, want);
+    }
+
     // Any other mode opens with 0x19 and repeats its own block.
     FakeHid::ClearReports();
     SelectMode(*dev, 7);

@@ -5,6 +5,7 @@
 #include "LogRecorder.h"
 #include "ModeRows.h"
 #include "RoccatRegistrations.h"
+#include "ZoneRows.h"
 
 #include "Controllers/RoccatController/RoccatControllerDetect.h"
 
@@ -522,6 +523,93 @@ TEST(RoccatVulcanTest, WholeFullSizeAndTenkeylessLayouts)
         "Key: Number Pad 2 106", "Key: Number Pad * 108", "Key: Number Pad 9 109", "Key: Number Pad 6 110", "Key: Number Pad 3 111", "Key: Number Pad . 112",
         "Key: Number Pad - 114", "Key: Number Pad + 115", "Key: Number Pad Enter 117", "Key: Media Previous 118", "Key: Media Play/Pause 120", "Key: Media Next 121",
     };
+    // The Vulcan II Max: the key LEDs (ANSI with an unnamed LED 7 and \\ (ANSI)
+    // before Right Shift), the media keys, then the 40 further LEDs in no cell.
+    const std::vector<std::string> MAX_ANSI_LEDS = {
+        "Key: Escape 2", "Key: ` 3", "Key: Tab 4", "Key: Caps Lock 5", "Key: Left Shift 0", "Key: Left Control 1",
+        "Key: 1 8", " 6", "Key: Left Windows 7", "Key: F1 13", "Key: 2 14", "Key: Q 9",
+        "Key: A 10", "Key: Z 11", "Key: Left Alt 12", "Key: F2 20", "Key: 3 21", "Key: W 15",
+        "Key: S 16", "Key: X 17", "Key: F3 25", "Key: 4 26", "Key: E 22", "Key: D 23",
+        "Key: C 24", "Key: F4 31", "Key: 5 30", "Key: R 27", "Key: F 28", "Key: V 33",
+        "Key: 6 36", "Key: T 32", "Key: G 29", "Key: B 34", "Key: Space 40", "Key: F5 35",
+        "Key: 7 41", "Key: Y 37", "Key: H 38", "Key: N 39", "Key: F6 47", "Key: 8 48",
+        "Key: U 61", "Key: J 43", "Key: M 44", "Key: F7 53", "Key: 9 54", "Key: I 49",
+        "Key: K 50", "Key: , 51", "Key: F8 59", "Key: 0 60", "Key: O 55", "Key: L 56",
+        "Key: . 57", "Key: Right Alt 58", "Key: F9 65", "Key: - 66", "Key: P 42", "Key: ; 62",
+        "Key: / 63", "Key: Right Fn 64", "Key: F10 71", "Key: = 72", "Key: [ 67", "Key: ' 68",
+        "Key: Menu 70", "Key: F11 77", "Key: Backspace 80", "Key: ] 73", "Key: \\ (ANSI) 81", "Key: Right Shift 75",
+        "Key: F12 79", "Key: Enter 82", "Key: Right Control 76", "Key: Print Screen 83", "Key: Insert 84", "Key: Delete 85",
+        "Key: Left Arrow 86", "Key: Scroll Lock 87", "Key: Home 88", "Key: End 89", "Key: Up Arrow 90", "Key: Down Arrow 91",
+        "Key: Pause/Break 92", "Key: Page Up 93", "Key: Page Down 94", "Key: Right Arrow 95", "Key: Num Lock 96", "Key: Number Pad 7 97",
+        "Key: Number Pad 4 98", "Key: Number Pad 1 108", "Key: Number Pad 0 100", "Key: Number Pad / 101", "Key: Number Pad 8 102", "Key: Number Pad 5 103",
+        "Key: Number Pad 2 104", "Key: Number Pad * 105", "Key: Number Pad 9 106", "Key: Number Pad 6 107", "Key: Number Pad 3 99", "Key: Number Pad . 109",
+        "Key: Number Pad - 110", "Key: Number Pad + 111", "Key: Number Pad Enter 113", "Key: Media Previous 114", "Key: Media Play/Pause 115", "Key: Media Next 116",
+        "Key: F1 LED 2 137", "Key: F2 LED 2 123", "Key: F3 LED 2 129", "Key: F4 LED 2 135", "Key: F5 LED 2 141", "Key: F6 LED 2 118",
+        "Key: F7 LED 2 124", "Key: F8 LED 2 130", "Key: F9 LED 2 136", "Key: F10 LED 2 142", "Key: F11 LED 2 122", "Key: F12 LED 2 128",
+        "Key: Print Screen LED 2 134", "Key: Scroll Lock LED 2 140", "Key: Pause/Break LED 2 146", "Key: Insert LED 2 117", "Key: Home LED 2 126", "Key: Page Up LED 2 132",
+        "Key: Num Lock LED 2 139", "Key: Delete LED 2 120", "Key: End LED 2 144", "Key: Page Down LED 2 138", "Key: Caps Lock LED 2 125", "Key: Left Windows LED 2 131",
+        "Palm Rest LED 1 150", "Palm Rest LED 2 173", "Palm Rest LED 3 167", "Palm Rest LED 4 161", "Palm Rest LED 5 155", "Palm Rest LED 6 149",
+        "Palm Rest LED 7 172", "Palm Rest LED 8 166", "Palm Rest LED 9 160", "Palm Rest LED 10 154", "Palm Rest LED 11 148", "Palm Rest LED 12 171",
+        "Palm Rest LED 13 165", "Palm Rest LED 14 159", "Palm Rest LED 15 153", "Palm Rest LED 16 147",
+    };
+    const std::vector<uint32_t> MAX_ANSI_MATRIX = {
+        0, NO, 9, 15, 20, 25, NO, 35, 40, 45, 50, 56, 62, 67, 72, NO, 75, 79, 84, NO, 105, 106, 107, NO,
+        1, 6, 10, 16, 21, 26, 30, 36, 41, 46, 51, 57, 63, 68, NO, NO, 76, 80, 85, NO, 88, 93, 97, 102,
+        2, NO, 11, 17, 22, 27, 31, 37, 42, 47, 52, 58, 64, 69, 70, NO, 77, 81, 86, NO, 89, 94, 98, 103,
+        3, NO, 12, 18, 23, 28, 32, 38, 43, 48, 53, 59, 65, 73, NO, NO, NO, NO, NO, NO, 90, 95, 99, NO,
+        4, NO, 13, 19, 24, 29, 33, 39, 44, 49, 54, 60, 71, NO, NO, NO, NO, 82, NO, NO, 91, 96, 100, 104,
+        5, 8, 14, NO, NO, NO, 34, NO, NO, NO, 55, 61, 66, 74, NO, NO, 78, 83, 87, NO, 92, NO, 101, NO,
+    };
+    const std::vector<std::string> MAX_JIS_LEDS = {
+        "Key: Escape 2", "Key: E/J 3", "Key: Tab 4", "Key: Caps Lock 5", "Key: Left Shift 0", "Key: Left Control 1",
+        "Key: 1 8", "Key: F1 13", "Key: 2 14", "Key: Q 9", "Key: A 10", "Key: Z 11",
+        "Key: Left Windows 7", "Key: F2 20", "Key: 3 21", "Key: W 15", "Key: S 16", "Key: X 17",
+        "Key: Left Alt 12", "Key: F3 25", "Key: 4 26", "Key: E 22", "Key: D 23", "Key: C 24",
+        "Key: 無変換 18", "Key: F4 31", "Key: 5 30", "Key: R 27", "Key: F 28", "Key: V 33",
+        "Key: 6 36", "Key: T 32", "Key: G 29", "Key: B 34", "Key: Space 40", "Key: F5 35",
+        "Key: 7 41", "Key: Y 37", "Key: H 38", "Key: N 39", "Key: F6 47", "Key: 8 48",
+        "Key: U 61", "Key: J 43", "Key: M 44", "Key: F7 53", "Key: 9 54", "Key: I 49",
+        "Key: K 50", "Key: , 51", "Key: 変換 45", "Key: F8 59", "Key: 0 60", "Key: O 55",
+        "Key: L 56", "Key: . 57", "Key: かな 52", "Key: F9 65", "Key: - 66", "Key: P 42",
+        "Key: ; 62", "Key: / 63", "Key: Right Fn 64", "Key: F10 71", "Key: ^ 72", "Key: @ 67",
+        "Key: : 68", "Key: \\ 69", "Key: Menu 70", "Key: F11 77", "Key: ¥ 78", "Key: [ 73",
+        "Key: ] 74", "Key: F12 79", "Key: Backspace 80", "Key: Enter (ISO) 82", "Key: Right Shift 75", "Key: Right Control 76",
+        "Key: Print Screen 83", "Key: Insert 84", "Key: Delete 85", "Key: Left Arrow 86", "Key: Scroll Lock 87", "Key: Home 88",
+        "Key: End 89", "Key: Up Arrow 90", "Key: Down Arrow 91", "Key: Pause/Break 92", "Key: Page Up 93", "Key: Page Down 94",
+        "Key: Right Arrow 95", "Key: Num Lock 96", "Key: Number Pad 7 97", "Key: Number Pad 4 98", "Key: Number Pad 1 108", "Key: Number Pad 0 100",
+        "Key: Number Pad / 101", "Key: Number Pad 8 102", "Key: Number Pad 5 103", "Key: Number Pad 2 104", "Key: Number Pad * 105", "Key: Number Pad 9 106",
+        "Key: Number Pad 6 107", "Key: Number Pad 3 99", "Key: Number Pad . 109", "Key: Number Pad - 110", "Key: Number Pad + 111", "Key: Number Pad Enter 113",
+        "Key: Media Previous 114", "Key: Media Play/Pause 115", "Key: Media Next 116", "Key: F1 LED 2 137", "Key: F2 LED 2 123", "Key: F3 LED 2 129",
+        "Key: F4 LED 2 135", "Key: F5 LED 2 141", "Key: F6 LED 2 118", "Key: F7 LED 2 124", "Key: F8 LED 2 130", "Key: F9 LED 2 136",
+        "Key: F10 LED 2 142", "Key: F11 LED 2 122", "Key: F12 LED 2 128", "Key: Print Screen LED 2 134", "Key: Scroll Lock LED 2 140", "Key: Pause/Break LED 2 146",
+        "Key: Insert LED 2 117", "Key: Home LED 2 126", "Key: Page Up LED 2 132", "Key: Num Lock LED 2 139", "Key: Delete LED 2 120", "Key: End LED 2 144",
+        "Key: Page Down LED 2 138", "Key: Caps Lock LED 2 125", "Key: Left Windows LED 2 131", "Palm Rest LED 1 150", "Palm Rest LED 2 173", "Palm Rest LED 3 167",
+        "Palm Rest LED 4 161", "Palm Rest LED 5 155", "Palm Rest LED 6 149", "Palm Rest LED 7 172", "Palm Rest LED 8 166", "Palm Rest LED 9 160",
+        "Palm Rest LED 10 154", "Palm Rest LED 11 148", "Palm Rest LED 12 171", "Palm Rest LED 13 165", "Palm Rest LED 14 159", "Palm Rest LED 15 153",
+        "Palm Rest LED 16 147",
+    };
+    const std::vector<uint32_t> MAX_JIS_MATRIX = {
+        0, NO, 7, 13, 19, 25, NO, 35, 40, 45, 51, 57, 63, 69, 73, NO, 78, 82, 87, NO, 108, 109, 110, NO,
+        1, 6, 8, 14, 20, 26, 30, 36, 41, 46, 52, 58, 64, 70, 74, NO, 79, 83, 88, NO, 91, 96, 100, 105,
+        2, NO, 9, 15, 21, 27, 31, 37, 42, 47, 53, 59, 65, 71, 75, NO, 80, 84, 89, NO, 92, 97, 101, 106,
+        3, NO, 10, 16, 22, 28, 32, 38, 43, 48, 54, 60, 66, 72, NO, NO, NO, NO, NO, NO, 93, 98, 102, NO,
+        4, NO, 11, 17, 23, 29, 33, 39, 44, 49, 55, 61, 67, NO, 76, NO, NO, 85, NO, NO, 94, 99, 103, 107,
+        5, NO, 12, 18, 24, NO, 34, NO, NO, 50, 56, 62, 68, NO, 77, NO, 81, 86, 90, NO, 95, NO, 104, NO,
+    };
+    const auto max_zones = [](uint32_t keys) {
+        return std::vector<ZoneRow>{
+            {"Keyboard", ZONE_TYPE_MATRIX, keys, keys, keys, 0},
+            {"F-Key Indicators", ZONE_TYPE_LINEAR, 15, 15, 15, 0},
+            {"Nav Cluster Indicators", ZONE_TYPE_LINEAR, 3, 3, 3, 0},
+            {"Num Lock Indicator", ZONE_TYPE_LINEAR, 1, 1, 1, 0},
+            {"Nav Cluster Indicators 2", ZONE_TYPE_LINEAR, 3, 3, 3, 0},
+            {"Caps Lock Indicator", ZONE_TYPE_LINEAR, 1, 1, 1, 0},
+            {"Win Key Indicator", ZONE_TYPE_LINEAR, 1, 1, 1, 0},
+            {"Palm Rest", ZONE_TYPE_LINEAR, 16, 16, 16, 0},
+        };
+    };
+    const std::vector<ZoneRow> MAX_ANSI_ZONES = max_zones(108);
+    const std::vector<ZoneRow> MAX_JIS_ZONES  = max_zones(111);
     const Keyboard PRO  = {0x1E7D, 0x30F7, 0xFF01, 3, 0xFF00};
     const Keyboard V2   = {0x1E7D, 0x2F4E, 0xFF01, 3, 0xFF00};
     const Keyboard V100 = {0x1E7D, 0x307A, 0x000B, 3, 0x0001};
@@ -532,6 +620,7 @@ TEST(RoccatVulcanTest, WholeFullSizeAndTenkeylessLayouts)
         uint8_t                         code;
         const std::vector<uint32_t>&    matrix;
         const std::vector<std::string>& leds;
+        std::span<const ZoneRow>        zones = {};
     } cases[] = {
         {"Vulcan Pro ISO", PRO, 2, PRO_ISO_MATRIX, PRO_ISO_LEDS},
         {"Vulcan Pro ANSI", PRO, 0, PRO_ANSI_MATRIX, PRO_ANSI_LEDS},
@@ -540,6 +629,8 @@ TEST(RoccatVulcanTest, WholeFullSizeAndTenkeylessLayouts)
         {"Vulcan TKL ISO", TKL, 2, TKL_ISO_MATRIX, TKL_ISO_LEDS},
         {"Vulcan TKL ANSI", TKL, 0, TKL_ANSI_MATRIX, TKL_ANSI_LEDS},
         {"Vulcan II ISO", V2, 3, V2_MATRIX, V2_LEDS},
+        {"Vulcan II Max ANSI", MAX, 0, MAX_ANSI_MATRIX, MAX_ANSI_LEDS, MAX_ANSI_ZONES},
+        {"Vulcan II Max JIS", MAX, 6, MAX_JIS_MATRIX, MAX_JIS_LEDS, MAX_JIS_ZONES},
     };
     for(const Case& c : cases)
     {
@@ -553,6 +644,10 @@ TEST(RoccatVulcanTest, WholeFullSizeAndTenkeylessLayouts)
         }
         EXPECT_EQ(leds, c.leds);
         EXPECT_EQ(dev->zones[0].matrix_map.map, c.matrix);
+        if(!c.zones.empty())
+        {
+            ExpectZoneRows(dev->zones, c.zones);
+        }
     }
     FakeHid::Reset();
 }

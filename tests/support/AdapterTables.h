@@ -39,3 +39,13 @@ inline void ExpectLEDNames(const std::vector<led>& leds, const std::vector<std::
         }
     }
 }
+
+// The LEDs carry exactly `names`, in LED order, and every one the value `value`.
+inline void ExpectLEDNamesWithValue(const std::vector<led>& leds, const std::vector<std::string>& names, uint32_t value)
+{
+    ExpectLEDNames(leds, names);
+    for(const led& l : leds)
+    {
+        EXPECT_EQ(l.value, value) << l.name;
+    }
+}
