@@ -1,3 +1,4 @@
+#include "AdapterTables.h"
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 #include "HexBytes.h"
@@ -10,10 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -111,8 +114,8 @@ TEST(AsusAuraKeyboardTest, PerKeyEffects)
          {Out({{0, "00 51 2c 01 00 08 64 10 00 02 ff 00 00"}, {16, "00 00 ff"}})}},
         {"wave: stops of 100 / n, black without its stop", 0x18AA, 4, {RED, 0, GREEN, BLUE}, 4, 0, 0x1e, 0x4b,
          {Out({{0, "00 51 2c 04 00 1e 4b 00 04 02 04 19 ff 00 00"}, {19, "4b 00 ff 00 64 00 00 ff"}})}},
-        {"ripple takes stops too", 0x18AA, 5, {RED, GREEN}, 0, 0, 0x1e, 0x64,
-         {Out({{0, "00 51 2c 05 00 1e 64 00 00 02 02 32 ff 00 00 64 00 ff 00"}})}},
+        {"ripple takes stops too", 0x18AA, 5, {ToRGBColor(0x11, 0x22, 0x33), ToRGBColor(0x44, 0x55, 0x66)}, 0, 0,
+         0x1e, 0x64, {Out({{0, "00 51 2c 05 00 1e 64 00 00 02 02 32 11 22 33 64 44 55 66"}})}},
         {"no colours: the header alone", 0x194B, 2, {}, 0, 0, 3, 0x32, {Out({{0, "00 51 2c 02 00 03 32 00 00 02"}})}},
     };
     ExpectEffects(cases);
@@ -212,21 +215,22 @@ TEST(AsusAuraKeyboardTest, DirectColours)
     std::vector<std::pair<uint32_t, rgb_color>> entries;
     for(uint32_t i = 0; i < 16; i++)
     {
-        entries.emplace_back(0x110 + i, ToRGBColor(i, 0x80, 0));
+        entries.emplace_back(0x110 + i, ToRGBColor(3 * i + 1, 3 * i + 2, 3 * i + 3));
     }
+    // Entry j: code, then red, green, blue.
     std::string first = "00 c0 81 0f 00";
     for(uint32_t i = 0; i < 15; i++)
     {
-        char entry[16];
-        std::snprintf(entry, sizeof(entry), " %02x %02x 80 00", 0x10 + i, i);
+        char entry[20];
+        std::snprintf(entry, sizeof(entry), " %02x %02x %02x %02x", 0x10 + i, 3 * i + 1, 3 * i + 2, 3 * i + 3);
         first += entry;
     }
     const std::string first_positional = [&] {
         std::string s = "00 c0 81 0f 00";
         for(uint32_t i = 0; i < 15; i++)
         {
-            char entry[16];
-            std::snprintf(entry, sizeof(entry), " 00 %02x 80 00", i);
+            char entry[20];
+            std::snprintf(entry, sizeof(entry), " 00 %02x %02x %02x", 3 * i + 1, 3 * i + 2, 3 * i + 3);
             s += entry;
         }
         return s;
@@ -240,9 +244,9 @@ TEST(AsusAuraKeyboardTest, DirectColours)
     };
     const Case cases[] = {
         {"16 keys: 15, then 1, codes cut to their low byte", 0x18AA,
-         {Out({{0, first.c_str()}}), Out({{0, "00 c0 81 01 00 1f 0f 80"}})}},
-        {"K1: no key codes", 0x1945, {Out({{0, first_positional.c_str()}}), Out({{0, "00 c0 81 01 00 00 0f 80"}})}},
-        {"K5: no key codes", 0x1899, {Out({{0, first_positional.c_str()}}), Out({{0, "00 c0 81 01 00 00 0f 80"}})}},
+         {Out({{0, first.c_str()}}), Out({{0, "00 c0 81 01 00 1f 2e 2f 30"}})}},
+        {"K1: no key codes", 0x1945, {Out({{0, first_positional.c_str()}}), Out({{0, "00 c0 81 01 00 00 2e 2f 30"}})}},
+        {"K5: no key codes", 0x1899, {Out({{0, first_positional.c_str()}}), Out({{0, "00 c0 81 01 00 00 2e 2f 30"}})}},
     };
     for(const Case& c : cases)
     {
@@ -565,6 +569,590 @@ TEST(AsusAuraKeyboardTest, FixedCodesCellsAndOrder)
     EXPECT_EQ(IndexOf(tkl, "Logo 1"), 86);
 }
 
+// A record as its listing gives it: rows of cells from column 0, " | "
+// between cells, "–" an empty cell, GRAVE the grave accent, keys by their bare
+// label and the other LEDs by their names; a row may end "; column N: name".
+struct Listing
+{
+    uint32_t                         rows, columns;
+    std::vector<std::string>         lines;
+    std::pair<int, int>              pad = {-1, -1};    // top-left cell of the number-pad block
+    std::vector<std::pair<int, int>> after_keys;        // LEDs numbered after all the others, in order
+    std::vector<std::pair<int, int>> column_last;       // LEDs numbered last in their column
+};
+
+using NameGrid = std::vector<std::vector<std::string>>;
+
+std::vector<std::string> ListedCells(const std::string& row)
+{
+    std::vector<std::string> out;
+    for(size_t start = 0;;)
+    {
+        const size_t bar = row.find(" | ", start);
+        out.push_back(row.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        if(bar == std::string::npos)
+        {
+            return out;
+        }
+        start = bar + 3;
+    }
+}
+
+std::string ListedName(const std::string& label)
+{
+    for(const char* own : {"Logo", "Underglow", "Keyboard LED"})
+    {
+        if(label.rfind(own, 0) == 0)
+        {
+            return label;
+        }
+    }
+    return label == "–" || label.empty() ? "" : "Key: " + (label == "GRAVE" ? std::string("`") : label);
+}
+
+void PlaceListedRow(NameGrid& grid, size_t row, size_t first_column, std::string text)
+{
+    const size_t named = text.find("; column ");
+    if(named != std::string::npos)
+    {
+        const size_t colon = text.find(": ", named + 9);
+        grid.at(row).at(std::stoul(text.substr(named + 9))) = ListedName(text.substr(colon + 2));
+        text.resize(named);
+    }
+    const std::vector<std::string> cells = ListedCells(text);
+    for(size_t c = 0; c < cells.size(); c++)
+    {
+        if(!ListedName(cells[c]).empty())
+        {
+            grid.at(row).at(first_column + c) = ListedName(cells[c]);
+        }
+    }
+}
+
+NameGrid ListedGrid(const Listing& l)
+{
+    static const char* const PAD[] = {
+        "Num Lock | Number Pad / | Number Pad * | Number Pad -",
+        "Number Pad 7 | Number Pad 8 | Number Pad 9 | Number Pad +",
+        "Number Pad 4 | Number Pad 5 | Number Pad 6 | –",
+        "Number Pad 1 | Number Pad 2 | Number Pad 3 | Number Pad Enter",
+        "Number Pad 0 | – | Number Pad . | –",
+    };
+    NameGrid grid(l.rows, std::vector<std::string>(l.columns));
+    for(size_t r = 0; r < l.lines.size(); r++)
+    {
+        PlaceListedRow(grid, r, 0, l.lines[r]);
+    }
+    for(size_t r = 0; l.pad.first >= 0 && r < std::size(PAD); r++)
+    {
+        PlaceListedRow(grid, size_t(l.pad.first) + r, size_t(l.pad.second), PAD[r]);
+    }
+    return grid;
+}
+
+// The ANSI key set of an ISO grid: the cell right of Left Shift and the one
+// left of Enter go, Enter loses its "(ISO)" and the cell above it is "\ (ANSI)".
+NameGrid AnsiGrid(NameGrid grid)
+{
+    for(size_t r = 0; r < grid.size(); r++)
+    {
+        for(size_t c = 0; c < grid[r].size(); c++)
+        {
+            if(grid[r][c] == "Key: Left Shift")
+            {
+                grid[r].at(c + 1).clear();
+            }
+        }
+    }
+    for(size_t r = 0; r < grid.size(); r++)
+    {
+        for(size_t c = 0; c < grid[r].size(); c++)
+        {
+            if(grid[r][c] == "Key: Enter (ISO)")
+            {
+                grid[r].at(c - 1).clear();
+                grid[r][c]             = "Key: Enter";
+                grid.at(r - 1).at(c)   = "Key: \\ (ANSI)";
+                return grid;
+            }
+        }
+    }
+    ADD_FAILURE() << "no ISO Enter";
+    return grid;
+}
+
+NameGrid NordicGrid(NameGrid grid)
+{
+    const std::map<std::string, std::string> renamed = {
+        {"Key: `", "Key: \u00a7 \u00bd"}, {"Key: -", "Key: + ?"},          {"Key: =", "Key: \u00b4 `"},
+        {"Key: [", "Key: \u00c5"},        {"Key: ]", "Key: \u00a8 ^"},      {"Key: ;", "Key: \u00d6 \u00c6"},
+        {"Key: '", "Key: \u00c4 \u00d8"}, {"Key: #", "Key: ' *"},           {"Key: \\ (ISO)", "Key: < >"},
+        {"Key: /", "Key: - _"},
+    };
+    for(auto& row : grid)
+    {
+        for(std::string& name : row)
+        {
+            if(renamed.count(name))
+            {
+                name = renamed.at(name);
+            }
+        }
+    }
+    return grid;
+}
+
+// The names of a grid in LED order: column by column from the top, the
+// column-last LEDs at the foot of their column, the after-keys LEDs at the end.
+std::vector<std::string> ListedOrder(const Listing& l, const NameGrid& grid)
+{
+    std::vector<std::tuple<size_t, size_t, size_t, std::string>> order;
+    for(size_t c = 0; c < l.columns; c++)
+    {
+        for(size_t r = 0; r < l.rows; r++)
+        {
+            const std::pair<int, int> cell{int(r), int(c)};
+            if(grid[r][c].empty())
+            {
+                continue;
+            }
+            const auto tail = std::find(l.after_keys.begin(), l.after_keys.end(), cell);
+            if(tail != l.after_keys.end())
+            {
+                order.emplace_back(1, size_t(tail - l.after_keys.begin()), 0, grid[r][c]);
+                continue;
+            }
+            const bool foot = std::count(l.column_last.begin(), l.column_last.end(), cell) > 0;
+            order.emplace_back(0, c, foot ? l.rows + r : r, grid[r][c]);
+        }
+    }
+    std::sort(order.begin(), order.end());
+    std::vector<std::string> names;
+    for(const auto& o : order)
+    {
+        names.push_back(std::get<3>(o));
+    }
+    return names;
+}
+
+std::vector<std::string> GridRows(const NameGrid& grid)
+{
+    std::vector<std::string> rows;
+    for(const auto& row : grid)
+    {
+        std::string line;
+        for(const std::string& name : row)
+        {
+            line += (line.empty() ? "" : " | ") + (name.empty() ? std::string("-") : name);
+        }
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+NameGrid RecordGrid(const AuraKeyboardLayout& rec)
+{
+    NameGrid grid(rec.rows, std::vector<std::string>(rec.columns));
+    for(size_t cell = 0; cell < rec.cells.size(); cell++)
+    {
+        if(rec.cells[cell] < rec.keys.size())
+        {
+            grid[cell / rec.columns][cell % rec.columns] = rec.keys[rec.cells[cell]].name;
+        }
+    }
+    return grid;
+}
+
+std::vector<std::string> RecordOrder(const AuraKeyboardLayout& rec)
+{
+    std::vector<std::string> names;
+    for(const AuraKeyboardKey& k : rec.keys)
+    {
+        names.push_back(k.name);
+    }
+    return names;
+}
+
+// (row, column, code) of a cell; code -1 for an empty cell.
+using CellCode = std::tuple<int, int, int>;
+
+std::vector<CellCode> RecordCodes(const AuraKeyboardLayout& rec, const std::vector<CellCode>& cells)
+{
+    std::vector<CellCode> out;
+    for(const auto& [r, c, code] : cells)
+    {
+        const uint32_t idx = rec.cells.at(size_t(r) * rec.columns + size_t(c));
+        out.emplace_back(r, c, idx < rec.keys.size() ? rec.keys[idx].code : -1);
+    }
+    return out;
+}
+
+// The code grid of the default table's ISO record, listed as its names are.
+std::vector<CellCode> DefaultIsoCodes()
+{
+    const char* const rows[] = {
+        "0 | – | 24 | 32 | 40 | 48 | – | 64 | 72 | 80 | 88 | 96 | 104 | 112 | 120 | – | 128 | 136 | 144",
+        "1 | 17 | 25 | 33 | 41 | 49 | 57 | 65 | 73 | 81 | 89 | 97 | 105 | 121 | – | – | 129 | 137 | 145 | – | 153 | "
+        "161 | 169 | 177",
+        "2 | – | 18 | 26 | 34 | 42 | 50 | 58 | 66 | 74 | 82 | 90 | 98 | 106 | – | – | 130 | 138 | 146 | – | 154 | 162 "
+        "| 170 | 178",
+        "3 | – | 19 | 27 | 35 | 43 | 51 | 59 | 67 | 75 | 83 | 91 | 99 | 107 | 123 | – | – | – | – | – | 155 | 163 | 171",
+        "4 | 12 | 20 | 28 | 36 | 44 | 52 | 60 | 68 | 76 | 84 | 92 | – | 124 | – | – | – | 140 | – | – | 156 | 164 | 172 "
+        "| 180",
+        "5 | 13 | 21 | – | – | – | 53 | – | – | – | 77 | 93 | 101 | – | 125 | – | 133 | 141 | 149 | – | 157 | – | 173",
+    };
+    std::vector<CellCode> out;
+    for(int r = 0; r < int(std::size(rows)); r++)
+    {
+        const std::vector<std::string> cells = ListedCells(rows[r]);
+        for(int c = 0; c < int(cells.size()); c++)
+        {
+            if(cells[c] != "–")
+            {
+                out.emplace_back(r, c, std::stoi(cells[c]));
+            }
+        }
+    }
+    return out;
+}
+
+// The ANSI record keeps the codes, without "\ (ISO)" and "#", with "\ (ANSI)" 122.
+std::vector<CellCode> DefaultAnsiCodes()
+{
+    std::vector<CellCode> out;
+    for(const CellCode& cc : DefaultIsoCodes())
+    {
+        const auto [r, c, code] = cc;
+        if(std::make_pair(r, c) != std::make_pair(4, 1) && std::make_pair(r, c) != std::make_pair(3, 13))
+        {
+            out.push_back(cc);
+        }
+    }
+    out.emplace_back(2, 14, 122);
+    return out;
+}
+
+std::vector<CellCode> Plus(std::vector<CellCode> cells, CellCode more)
+{
+    cells.push_back(more);
+    return cells;
+}
+
+std::vector<std::pair<int, int>> RowCells(int row, int first, int count)
+{
+    std::vector<std::pair<int, int>> cells;
+    for(int c = first; c < first + count; c++)
+    {
+        cells.emplace_back(row, c);
+    }
+    return cells;
+}
+
+std::string ListedRun(const std::string& prefix, int count)
+{
+    std::string row;
+    for(int n = 1; n <= count; n++)
+    {
+        row += (n > 1 ? " | " : "") + prefix + std::to_string(n);
+    }
+    return row;
+}
+
+// The n-th underglow LED of a row has code 8 (n - 1) + 6 and column n - 1.
+std::vector<CellCode> UnderglowCodes(int row, int count)
+{
+    std::vector<CellCode> out;
+    for(int n = 1; n <= count; n++)
+    {
+        out.emplace_back(row, n - 1, 8 * (n - 1) + 6);
+    }
+    return out;
+}
+
+std::vector<std::string> Rows(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Rows 0 to 5 of the full-size listings (Claymore, default table).
+const std::vector<std::string> FULL_SIZE_ROWS = {
+    "Escape | – | F1 | F2 | F3 | F4 | – | F5 | F6 | F7 | F8 | F9 | F10 | F11 | F12 | – | Print Screen | Scroll Lock | "
+    "Pause/Break",
+    "GRAVE | 1 | 2 | 3 | 4 | 5 | 6 | 7 | 8 | 9 | 0 | - | = | Backspace | – | – | Insert | Home | Page Up",
+    "Tab | – | Q | W | E | R | T | Y | U | I | O | P | [ | ] | – | – | Delete | End | Page Down",
+    "Caps Lock | – | A | S | D | F | G | H | J | K | L | ; | ' | # | Enter (ISO)",
+    "Left Shift | \\ (ISO) | Z | X | C | V | B | N | M | , | . | / | – | Right Shift | – | – | – | Up Arrow",
+    "Left Control | Left Windows | Left Alt | – | – | – | Space | – | – | – | Right Alt | Right Fn | Menu | – | "
+    "Right Control | – | Left Arrow | Down Arrow | Right Arrow",
+};
+const std::string CLAYMORE_LOGO_ROW = "– | – | – | – | – | – | – | – | Logo";
+
+// The Flare II rows below its own top row.
+const std::vector<std::string> FLARE_II_ROWS = {
+    "Escape | – | F1 | F2 | F3 | F4 | – | F5 | F6 | F7 | F8 | F9 | F10 | F11 | F12 | – | – | – | – | Print Screen | "
+    "Scroll Lock | Pause/Break",
+    "GRAVE | 1 | 2 | 3 | 4 | 5 | 6 | 7 | 8 | 9 | 0 | - | = | Backspace | – | – | – | – | – | Insert | Home | Page Up",
+    "Tab | – | Q | W | E | R | T | Y | U | I | O | P | [ | ] | – | – | – | – | – | Delete | End | Page Down",
+    "Caps Lock | – | A | S | D | F | G | H | J | K | L | ; | ' | # | Enter (ISO)",
+    "Left Shift | \\ (ISO) | Z | X | C | V | B | N | M | , | . | / | – | Right Shift | – | – | – | – | – | – | "
+    "Up Arrow",
+    "Left Control | Left Windows | Left Alt | – | – | – | Space | – | – | – | Right Alt | Right Fn | Menu | – | "
+    "Right Control | – | – | – | – | Left Arrow | Down Arrow | Right Arrow",
+};
+
+// Rows 1 to 4 of the Scope II 96 listings.
+const std::vector<std::string> SCOPE_96_ROWS = {
+    "GRAVE | 1 | 2 | 3 | 4 | 5 | 6 | 7 | 8 | 9 | 0 | - | = | Backspace | – | Num Lock | Number Pad / | Number Pad * | "
+    "Number Pad -",
+    "Tab | Q | W | E | R | T | Y | U | I | O | P | [ | ] | – | – | Number Pad 7 | Number Pad 8 | Number Pad 9 | "
+    "Number Pad +",
+    "Caps Lock | A | S | D | F | G | H | J | K | L | ; | ' | # | Enter (ISO) | – | Number Pad 4 | Number Pad 5 | "
+    "Number Pad 6",
+    "Left Shift | \\ (ISO) | Z | X | C | V | B | N | M | , | . | / | Right Shift | – | Up Arrow | Number Pad 1 | "
+    "Number Pad 2 | Number Pad 3 | Number Pad Enter",
+};
+
+// Rows 1 to 4 of the Scope and Scope II listings.
+const std::vector<std::string> SCOPE_MIDDLE_ROWS(FULL_SIZE_ROWS.begin() + 1, FULL_SIZE_ROWS.begin() + 5);
+
+TEST(AsusAuraKeyboardTest, EveryRecordAsListed)
+{
+    const Listing claymore = {7, 19, Rows(FULL_SIZE_ROWS, {CLAYMORE_LOGO_ROW})};
+    const Listing claymore_right = {7, 24, Rows(FULL_SIZE_ROWS, {CLAYMORE_LOGO_ROW}), {1, 20}};
+    const Listing claymore_left = {
+        7,
+        24,
+        {
+            "– | – | – | – | – | Escape | – | F1 | F2 | F3 | F4 | – | F5 | F6 | F7 | F8 | F9 | F10 | F11 | F12 | – | "
+            "Print Screen | Scroll Lock | Pause/Break",
+            "Num Lock | Number Pad / | Number Pad * | Number Pad - | – | GRAVE | 1 | 2 | 3 | 4 | 5 | 6 | 7 | 8 | 9 | 0 | - "
+            "| = | Backspace | – | – | Insert | Home | Page Up",
+            "Number Pad 7 | Number Pad 8 | Number Pad 9 | Number Pad + | – | Tab | – | Q | W | E | R | T | Y | U | I | O | "
+            "P | [ | ] | – | – | Delete | End | Page Down",
+            "Number Pad 4 | Number Pad 5 | Number Pad 6 | – | – | Caps Lock | – | A | S | D | F | G | H | J | K | L | ; | "
+            "' | # | Enter (ISO)",
+            "Number Pad 1 | Number Pad 2 | Number Pad 3 | Number Pad Enter | – | Left Shift | \\ (ISO) | Z | X | C | V | B "
+            "| N | M | , | . | / | – | Right Shift | – | – | – | Up Arrow",
+            "Number Pad 0 | – | Number Pad . | – | – | Left Control | Left Windows | Left Alt | – | – | – | Space | – | – | "
+            "– | Right Alt | Right Fn | Menu | – | Right Control | – | Left Arrow | Down Arrow | Right Arrow",
+            "– | – | – | – | – | – | – | – | – | – | – | – | – | Logo",
+        },
+    };
+    const Listing falchion = {
+        5,
+        16,
+        {
+            "Escape | 1 | 2 | 3 | 4 | 5 | 6 | 7 | 8 | 9 | 0 | - | = | Backspace | – | Insert",
+            "Tab | – | Q | W | E | R | T | Y | U | I | O | P | [ | ] | – | Delete",
+            "Caps Lock | – | A | S | D | F | G | H | J | K | L | ; | ' | # | Enter (ISO) | Page Up",
+            "Left Shift | \\ (ISO) | Z | X | C | V | B | N | M | , | . | / | Right Shift | – | Up Arrow | Page Down",
+            "Left Control | Left Windows | Left Alt | – | – | – | Space | – | – | – | Right Alt | Right Fn | "
+            "Right Control | Left Arrow | Down Arrow | Right Arrow",
+        },
+    };
+    const Listing azoth = {
+        6,
+        16,
+        {
+            "Escape | F1 | F2 | F3 | F4 | F5 | F6 | F7 | F8 | F9 | F10 | F11 | F12",
+            "GRAVE | 1 | 2 | 3 | 4 | 5 | 6 | 7 | 8 | 9 | 0 | - | = | Backspace | – | Insert",
+            "Tab | – | Q | W | E | R | T | Y | U | I | O | P | [ | ] | – | Delete",
+            "Caps Lock | – | A | S | D | F | G | H | J | K | L | ; | ' | # | Enter (ISO) | Page Up",
+            "Left Shift | \\ (ISO) | Z | X | C | V | B | N | M | , | . | / | Right Shift | – | Up Arrow | Page Down",
+            "Left Control | Left Windows | Left Alt | – | – | – | Space | – | – | – | Right Alt | Right Fn | "
+            "Right Control | Left Arrow | Down Arrow | Right Arrow",
+        },
+    };
+    const Listing flare_ii_animate = {7, 30, Rows(FLARE_II_ROWS, {ListedRun("Underglow LED ", 30)}), {1, 26},
+                                      RowCells(6, 0, 30)};
+    std::string flare_ii_logos;
+    for(int c = 0; c < 26; c++)
+    {
+        flare_ii_logos += "– | ";
+    }
+    const Listing flare_ii = {7, 30, Rows({flare_ii_logos + "Logo 1 | Logo 2"}, FLARE_II_ROWS), {2, 26},
+                              {{0, 26}, {0, 27}}};
+    const Listing flare = {
+        6,
+        26,
+        {
+            "– | Escape | – | F1 | F2 | F3 | F4 | – | F5 | F6 | F7 | F8 | F9 | F10 | F11 | F12 | – | Print Screen | "
+            "Scroll Lock | Pause/Break | – | Logo",
+            "– | GRAVE | 1 | 2 | 3 | 4 | 5 | 6 | 7 | 8 | 9 | 0 | - | = | Backspace | – | – | Insert | Home | Page Up",
+            "– | Tab | – | Q | W | E | R | T | Y | U | I | O | P | [ | ] | – | – | Delete | End | Page Down",
+            "Underglow left | Caps Lock | – | A | S | D | F | G | H | J | K | L | ; | ' | # | Enter (ISO); column 25: "
+            "Underglow right",
+            "– | Left Shift | \\ (ISO) | Z | X | C | V | B | N | M | , | . | / | – | Right Shift | – | – | – | Up Arrow",
+            "– | Left Control | Left Windows | Left Alt | – | – | – | Space | – | – | – | Right Alt | Right Fn | Menu | – "
+            "| Right Control | – | Left Arrow | Down Arrow | Right Arrow",
+        },
+        {1, 21},
+        {{0, 21}, {3, 0}, {3, 25}},
+    };
+    const Listing scope_96_rx = {
+        6,
+        19,
+        Rows(Rows({"Escape | F1 | F2 | F3 | F4 | F5 | F6 | F7 | F8 | F9 | F10 | F11 | F12 | Insert | Delete | Page Up | "
+                   "Page Down | Logo"},
+                  SCOPE_96_ROWS),
+             {"Left Control | Left Windows | Left Alt | – | Space | Space | Space | Space | Space | – | Right Alt | "
+              "Right Fn | Right Control | Left Arrow | Down Arrow | Right Arrow | Number Pad 0 | Number Pad ."}),
+        {-1, -1},
+        {{5, 4}, {5, 8}},
+        {{0, 17}},
+    };
+    const Listing scope_96 = {
+        6,
+        19,
+        Rows(Rows({"Escape | F1 | F2 | F3 | F4 | F5 | F6 | F7 | F8 | F9 | F10 | F11 | F12 | Insert | Delete | Page Up | "
+                   "Page Down | – | Logo"},
+                  SCOPE_96_ROWS),
+             {"Left Control | Left Windows | Left Alt | – | – | Space | Space | Space | – | – | Right Alt | Right Fn | "
+              "Right Control | Left Arrow | Down Arrow | Right Arrow | Number Pad 0 | Number Pad ."}),
+    };
+    const Listing scope_ii = {
+        6,
+        24,
+        Rows(Rows({"Escape | – | F1 | F2 | F3 | F4 | – | F5 | F6 | F7 | F8 | F9 | F10 | F11 | F12 | – | Print Screen | "
+                   "Scroll Lock | Pause/Break | – | – | Logo"},
+                  SCOPE_MIDDLE_ROWS),
+             {"Left Control | Left Windows | Left Alt | – | – | Space | Space | Space | – | – | Right Alt | Right Fn | "
+              "Menu | – | Right Control | – | Left Arrow | Down Arrow | Right Arrow"}),
+        {1, 20},
+    };
+    const Listing scope = {
+        6,
+        24,
+        Rows(Rows({"Escape | – | F1 | F2 | F3 | F4 | – | F5 | F6 | F7 | F8 | F9 | F10 | F11 | F12 | – | Print Screen | "
+                   "Scroll Lock | Pause/Break | – | – | – | Logo 1 | Logo 2"},
+                  SCOPE_MIDDLE_ROWS),
+             {FULL_SIZE_ROWS[5]}),
+        {1, 20},
+        {{0, 22}, {0, 23}},
+    };
+    const Listing k3_gen_ii = {
+        6,
+        19,
+        {
+            "Escape | – | F1 | F2 | F3 | F4 | – | F5 | F6 | F7 | F8 | F9 | F10 | F11 | F12 | Delete | Insert | Page Up | "
+            "Page Down",
+            "GRAVE | 1 | 2 | 3 | 4 | 5 | 6 | 7 | 8 | 9 | 0 | - | = | Backspace | – | Num Lock | Number Pad / | "
+            "Number Pad * | Number Pad -",
+            "Tab | – | Q | W | E | R | T | Y | U | I | O | P | [ | ] | \\ (ANSI) | Number Pad 7 | Number Pad 8 | "
+            "Number Pad 9 | Number Pad +",
+            "Caps Lock | – | A | S | D | F | G | H | J | K | L | ; | ' | Enter | – | Number Pad 4 | Number Pad 5 | "
+            "Number Pad 6",
+            "Left Shift | – | Z | X | C | V | B | N | M | , | . | / | Right Shift | – | Up Arrow | Number Pad 1 | "
+            "Number Pad 2 | Number Pad 3 | Number Pad Enter",
+            "Left Control | Left Windows | Left Alt | – | – | – | Space | – | – | – | Right Fn | Right Control | – | "
+            "Left Arrow | Down Arrow | Right Arrow | Number Pad 0 | Number Pad .",
+        },
+    };
+    const Listing standard = {6, 24, FULL_SIZE_ROWS, {1, 20}};
+    const Listing k1_k5    = {1, 5, {ListedRun("Keyboard LED ", 5)}};
+
+    const std::vector<CellCode> spaces_3 = {{5, 5, 45}, {5, 6, 53}, {5, 7, 61}};
+    const std::vector<CellCode> k1_k5_codes = {{0, 0, 0}, {0, 1, 1}, {0, 2, 2}, {0, 3, 3}, {0, 4, 4}};
+
+    enum Variant
+    {
+        LISTED,
+        ANSI,
+        NORDIC
+    };
+    struct Case
+    {
+        const char*                  what;
+        const AuraKeyboardLayoutMap* table;
+        int                          code;
+        const Listing*               listing;
+        Variant                      variant;
+        std::vector<CellCode>        codes;    // the codes the listings fix
+    };
+    const Case cases[] = {
+        {"claymore ISO", &aura_claymore_layouts, 4, &claymore, LISTED, {{6, 8, 69}}},
+        {"claymore ANSI", &aura_claymore_layouts, 17, &claymore, ANSI, {{6, 8, 61}}},
+        {"claymore pad right ISO", &aura_claymore_numpad_right_layouts, 4, &claymore_right, LISTED, {{6, 8, 69}}},
+        {"claymore pad right ANSI", &aura_claymore_numpad_right_layouts, 17, &claymore_right, ANSI, {{6, 8, 61}}},
+        {"claymore pad left ISO", &aura_claymore_numpad_left_layouts, 4, &claymore_left, LISTED, {{6, 13, 101}}},
+        {"claymore pad left ANSI", &aura_claymore_numpad_left_layouts, 17, &claymore_left, ANSI, {{6, 13, 93}}},
+        {"falchion ISO", &aura_falchion_layouts, 4, &falchion, LISTED, {}},
+        {"falchion ANSI", &aura_falchion_layouts, 17, &falchion, ANSI, {}},
+        {"azoth ISO", &aura_azoth_layouts, 4, &azoth, LISTED, {{3, 14, 106}}},
+        {"azoth ANSI", &aura_azoth_layouts, 17, &azoth, ANSI, {}},
+        {"flare ii animate ISO", &aura_flare_ii_animate_layouts, 4, &flare_ii_animate, LISTED, UnderglowCodes(6, 30)},
+        {"flare ii animate ANSI", &aura_flare_ii_animate_layouts, 17, &flare_ii_animate, ANSI, UnderglowCodes(6, 30)},
+        {"flare ii ISO", &aura_flare_ii_layouts, 4, &flare_ii, LISTED, {{0, 26, 176}, {0, 27, 168}}},
+        {"flare ii ANSI", &aura_flare_ii_layouts, 17, &flare_ii, ANSI, {{0, 26, 176}, {0, 27, 168}}},
+        {"flare ISO", &aura_flare_layouts, 4, &flare, LISTED, {{0, 21, 184}, {3, 0, 185}, {3, 25, 186}}},
+        {"flare ANSI", &aura_flare_layouts, 17, &flare, ANSI, {{0, 21, 184}, {3, 0, 185}, {3, 25, 186}}},
+        {"scope ii 96 rx ISO", &aura_scope_ii_96_rx_layouts, 4, &scope_96_rx, LISTED,
+         {{0, 17, 136}, {5, 4, 37}, {5, 5, 45}, {5, 6, 53}, {5, 7, 61}, {5, 8, 69}}},
+        {"scope ii 96 ISO", &aura_scope_ii_96_layouts, 4, &scope_96, LISTED, Plus(spaces_3, {0, 18, 136})},
+        {"scope ii 96 Nordic", &aura_scope_ii_96_layouts, 11, &scope_96, NORDIC, Plus(spaces_3, {0, 18, 136})},
+        {"scope ii 96 ANSI", &aura_scope_ii_96_layouts, 17, &scope_96, ANSI, Plus(spaces_3, {0, 18, 136})},
+        {"scope ii ISO", &aura_scope_ii_layouts, 4, &scope_ii, LISTED, Plus(spaces_3, {0, 21, 160})},
+        {"scope ii ANSI", &aura_scope_ii_layouts, 17, &scope_ii, ANSI, Plus(spaces_3, {0, 21, 160})},
+        {"scope ISO", &aura_scope_layouts, 4, &scope, LISTED, {{0, 22, 168}, {0, 23, 176}}},
+        {"scope ANSI", &aura_scope_layouts, 17, &scope, ANSI, {{0, 22, 168}, {0, 23, 176}}},
+        {"tuf k3 gen ii ANSI", &aura_tuf_k3_gen_ii_layouts, 17, &k3_gen_ii, LISTED, {}},
+        {"default ISO", &aura_default_keyboard_layouts, 4, &standard, LISTED, DefaultIsoCodes()},
+        {"default ANSI", &aura_default_keyboard_layouts, 17, &standard, ANSI, DefaultAnsiCodes()},
+        {"tuf k1 k5 ISO", &aura_tuf_k1_k5_layouts, 4, &k1_k5, LISTED, k1_k5_codes},
+        {"tuf k1 k5 ANSI", &aura_tuf_k1_k5_layouts, 17, &k1_k5, LISTED, k1_k5_codes},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.table->count(c.code), 1u);
+        const AuraKeyboardLayout& rec  = c.table->at(c.code);
+        NameGrid                  grid = ListedGrid(*c.listing);
+        grid = c.variant == ANSI ? AnsiGrid(grid) : c.variant == NORDIC ? NordicGrid(grid) : grid;
+        ASSERT_EQ(std::make_tuple(rec.rows, rec.columns), std::make_tuple(c.listing->rows, c.listing->columns));
+        EXPECT_EQ(GridRows(RecordGrid(rec)), GridRows(grid));
+        EXPECT_EQ(RecordOrder(rec), ListedOrder(*c.listing, grid));
+        EXPECT_EQ(RecordCodes(rec, c.codes), c.codes);
+    }
+
+    // The Scope TKL list: the keyboards' own order, codes of the LEDs that
+    // are not keys; the four keys it lacked come in between.
+    std::vector<std::string> tkl;
+    for(const std::string& label : ListedCells(
+            "Escape | GRAVE | Tab | Caps Lock | Left Shift | Left Control | \\ (ISO) | 1 | 2 | Q | A | Z | F1 | 3 | "
+            "W | S | X | F2 | 4 | E | D | C | F3 | 5 | R | F | V | F4 | 6 | T | G | B | Space | F5 | 7 | Y | H | N | "
+            "F6 | 8 | U | J | M | F7 | 9 | O | L | , | Right Alt | F8 | 0 | P | ; | . | Right Fn | F9 | - | [ | ' | / | "
+            "Menu | F10 | = | ] | # | F11 | F12 | Backspace | \\ (ANSI) | Right Shift | Enter | Right Control | Insert "
+            "| Delete | Left Arrow | Home | End | Up Arrow | Down Arrow | Page Up | Page Down | Right Arrow | Logo 1 | "
+            "Logo 2 | " + ListedRun("Underglow ", 26)))
+    {
+        tkl.push_back(ListedName(label));
+    }
+    for(int code : {4, 17})
+    {
+        SCOPED_TRACE("scope tkl code " + std::to_string(code));
+        const AuraKeyboardLayout& rec   = aura_scope_tkl_layouts.at(code);
+        std::vector<std::string>  names = RecordOrder(rec);
+        std::erase_if(names, [](const std::string& n) {
+            return n == "Key: I" || n == "Key: K" || n == "Key: Left Windows" || n == "Key: Left Alt";
+        });
+        EXPECT_EQ(names, tkl);
+        std::vector<int> codes, listed = {128, 144};
+        for(int n = 1; n <= 26; n++)
+        {
+            listed.push_back(8 * (n - 1) + 6);
+        }
+        for(const std::string& name : RecordOrder(rec))
+        {
+            if(!IsKey(name))
+            {
+                codes.push_back(KeyNamed(rec, name)->code);
+            }
+        }
+        EXPECT_EQ(codes, listed);
+    }
+}
+
 std::vector<std::string> Names(const AuraKeyboardLayout& rec)
 {
     std::vector<std::string> out;
@@ -624,20 +1212,36 @@ TEST(AsusAuraKeyboardTest, RecordChoice)
 
 TEST(AsusAuraKeyboardTest, ModeLists)
 {
-    // name, value, flags, colours min/max/at start, colour mode, direction, speed min/max/value
-    const ModeRow k1[] = {
-        {"Direct", 0x0F, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
-        {"Static", 0x00, 0x150, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
-        {"Breathing", 0x01, 0x151, 1, 2, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 2, 1},
-        {"Spectrum Cycle", 0x02, 0x111, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 2, 1},
-        {"Rainbow Wave", 0x04, 0x15B, 5, 5, 5, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 0, 2, 1},
+    // name, value, flags, colours min/max/at start, colour mode, direction, speed min/max/value; brightness
+    const uint32_t   MS = MODE_COLORS_MODE_SPECIFIC;
+    const BrightModeRow k7[] = {
+        {{"Direct", 0x0F, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 0, 0, 0},
+        {{"Static", 0x00, 0x150, 1, 1, 1, MS, 0, 0, 0, 0}, 0, 4, 4},
+        {{"Breathing", 0x01, 0x1D1, 1, 2, 1, MS, 0, 15, 0, 8}, 0, 4, 4},
+        {{"Spectrum Cycle", 0x02, 0x111, 0, 0, 0, MODE_COLORS_NONE, 0, 15, 0, 8}, 0, 4, 4},
+        {{"Rainbow Wave", 0x04, 0x15F, 1, 7, 7, MS, MODE_DIRECTION_LEFT, 15, 0, 8}, 0, 4, 4},
+        {{"Reactive", 0x03, 0x1D1, 1, 2, 1, MS, 0, 15, 0, 8}, 0, 4, 4},
+        {{"Ripple", 0x05, 0x1D1, 1, 8, 7, MS, 0, 15, 0, 8}, 0, 4, 4},
+        {{"Starry Night", 0x06, 0x1D1, 1, 3, 1, MS, 0, 15, 0, 8}, 0, 4, 4},
+        {{"Quicksand", 0x07, 0x1D5, 6, 6, 6, MS, MODE_DIRECTION_DOWN, 15, 0, 8}, 0, 4, 4},
+        {{"Current", 0x08, 0x1D1, 1, 3, 1, MS, 0, 15, 0, 8}, 0, 4, 4},
+        {{"Rain Drop", 0x09, 0x1D1, 1, 3, 1, MS, 0, 15, 0, 8}, 0, 4, 4},
     };
-    std::unique_ptr<RGBController> d = DetectOnFake(DetectAsusAuraKeyboardControllers, Keyboard(0x1945, 0, 2),
-                                                    "ASUS TUF Gaming K1");
+    std::unique_ptr<RGBController> d =
+        DetectOnFake(DetectAsusAuraKeyboardControllers, Keyboard(0x18AA), "ASUS TUF Gaming K7");
     ASSERT_NE(d, nullptr);
-    ExpectModeRows(d->modes, k1);
-    EXPECT_EQ(d->modes[1].brightness_max, 4u);
-    EXPECT_EQ(d->modes[1].brightness, 4u);
+    ExpectModeRows(d->modes, std::span<const BrightModeRow>(k7));
+
+    const BrightModeRow k1[] = {
+        {{"Direct", 0x0F, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 0, 0, 0},
+        {{"Static", 0x00, 0x150, 1, 1, 1, MS, 0, 0, 0, 0}, 0, 4, 4},
+        {{"Breathing", 0x01, 0x151, 1, 2, 1, MS, 0, 0, 2, 1}, 0, 4, 4},
+        {{"Spectrum Cycle", 0x02, 0x111, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 2, 1}, 0, 4, 4},
+        {{"Rainbow Wave", 0x04, 0x15B, 5, 5, 5, MS, MODE_DIRECTION_LEFT, 0, 2, 1}, 0, 4, 4},
+    };
+    d = DetectOnFake(DetectAsusAuraKeyboardControllers, Keyboard(0x1945, 0, 2), "ASUS TUF Gaming K1");
+    ASSERT_NE(d, nullptr);
+    ExpectModeRows(d->modes, std::span<const BrightModeRow>(k1));
 
     const ModeRow claymore[] = {
         {"Direct", 0x0F, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
@@ -654,24 +1258,37 @@ TEST(AsusAuraKeyboardTest, ModeLists)
     d = DetectOnFake(DetectAsusAuraKeyboardControllers, Keyboard(0x184D), "ASUS ROG Claymore");
     ASSERT_NE(d, nullptr);
     ExpectModeRows(d->modes, claymore);
-    EXPECT_EQ(d->modes[2].brightness_max, 0u);
+    ExpectBrightnessRanges(d->modes, 0, 0, 0);
 
-    struct Range
+    // The speed range of every model; the K1 and K5 have the five modes.
+    struct SpeedGroup
     {
-        uint16_t pid;
-        uint32_t min, max, value;
+        std::vector<uint16_t> pids;
+        uint32_t              min, max, value;
     };
-    for(const Range& r : {Range{0x1AB3, 255, 0, 30}, Range{0x18AA, 15, 0, 8}, Range{0x1C5E, 15, 0, 8}})
+    const SpeedGroup groups[] = {
+        {{0x1899, 0x18F8, 0x190C, 0x193C, 0x193E, 0x1951, 0x1954, 0x19F6, 0x19F8, 0x19FC, 0x19FE, 0x1A05, 0x1A83,
+          0x1A85, 0x1AAE, 0x1AB3, 0x1AB5, 0x1B12, 0x1B78},
+         255, 0, 30},
+        {{0x1945}, 0, 2, 1},
+        {{0x1875, 0x18AA, 0x18AF, 0x18CF, 0x194B, 0x19D0, 0x1B30, 0x1C5E}, 15, 0, 8},
+    };
+    for(const SpeedGroup& g : groups)
     {
-        d = DetectOnFake(DetectAsusAuraKeyboardControllers, Keyboard(r.pid), "kb");
-        ASSERT_NE(d, nullptr);
-        ASSERT_EQ(d->modes.size(), 11u) << r.pid;
-        const mode& ripple = d->modes[ModeIndexOrFail(*d, "Ripple")];
-        EXPECT_EQ(std::make_tuple(ripple.speed_min, ripple.speed_max, ripple.speed),
-                  std::make_tuple(r.min, r.max, r.value));
-        EXPECT_EQ(std::make_tuple(ripple.flags, ripple.colors_max, ripple.colors.size()),
-                  std::make_tuple(0x1D1u, 8u, size_t(7)));
-        EXPECT_EQ(d->modes[ModeIndexOrFail(*d, "Rainbow Wave")].flags, 0x15Fu);
+        for(uint16_t pid : g.pids)
+        {
+            SCOPED_TRACE(pid);
+            d = DetectOnFake(DetectAsusAuraKeyboardControllers, Keyboard(pid), "kb");
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->modes.size(), pid == 0x1945 || pid == 0x1899 ? 5u : 11u);
+            for(const mode& m : d->modes)
+            {
+                const bool has = (m.flags & MODE_FLAG_HAS_SPEED) != 0;
+                const std::vector<uint32_t> expected =
+                    has ? std::vector<uint32_t>{g.min, g.max, g.value} : std::vector<uint32_t>{0, 0, 0};
+                EXPECT_EQ((std::vector<uint32_t>{m.speed_min, m.speed_max, m.speed}), expected) << m.name;
+            }
+        }
     }
     FakeHid::Reset();
 }
@@ -772,12 +1389,12 @@ TEST(AsusAuraKeyboardTest, AdapterTraffic)
     const std::vector<TrafficCase> k5 = {
         {"breathing with two colours: flag 1", SelectWith("Breathing", {RED, BLUE}),
          {"output 00 51 2c 01 00 1e 64 01 00 ff 00 00 00 00 ff /65"}},
-        {"a single LED sends the whole update",
+        {"a single LED sends the whole update, positional",
          [](RGBController& d) {
-             d.SetColor(2, ToRGBColor(0x11, 0x22, 0x33));
+             SetDistinctColors(d);
              d.UpdateSingleLED(2);
          },
-         {"output 00 c0 81 05 00 00 00 00 00 00 00 00 00 00 11 22 33 /65"}},
+         {"output 00 c0 81 05 00 00 01 02 03 00 04 05 06 00 07 08 09 00 0a 0b 0c 00 0d 0e 0f /65"}},
     };
     ExpectTrafficTable(DetectAsusAuraKeyboardControllers, Keyboard(0x1899, 0, 2), "ASUS TUF Gaming K5", k5);
 
@@ -853,43 +1470,37 @@ using AsusAuraKeyboardDetectionTest = HIDFamilyDetectionTest<&DetectAsusAuraKeyb
 
 TEST_F(AsusAuraKeyboardDetectionTest, TwentyNineRegistrations)
 {
-    const std::pair<const char*, int> models[] = {
-        {"ASUS ROG Azoth 2.4GHz", 0x1A85},
-        {"ASUS ROG Azoth USB", 0x1A83},
-        {"ASUS ROG Claymore", 0x184D},
-        {"ASUS ROG Falchion (Wired)", 0x193C},
-        {"ASUS ROG Falchion (Wireless)", 0x193E},
-        {"ASUS ROG Strix Flare CoD Black Ops 4 Edition", 0x18AF},
-        {"ASUS ROG Strix Flare II Animate", 0x19FC},
-        {"ASUS ROG Strix Flare II", 0x19FE},
-        {"ASUS ROG Strix Flare", 0x1875},
-        {"ASUS ROG Strix Flare PNK LTD", 0x18CF},
-        {"ASUS ROG Strix Scope II 96 RX Wireless USB", 0x1B78},
-        {"ASUS ROG Strix Scope II 96 Wireless USB", 0x1AAE},
-        {"ASUS ROG Strix Scope II", 0x1AB3},
-        {"ASUS ROG Strix Scope II RX", 0x1AB5},
-        {"ASUS ROG Strix Scope NX TKL Moonlight White", 0x19D0},
-        {"ASUS ROG Strix Scope NX Wireless Deluxe 2.4GHz", 0x19F8},
-        {"ASUS ROG Strix Scope NX Wireless Deluxe USB", 0x19F6},
-        {"ASUS ROG Strix Scope", 0x18F8},
-        {"ASUS ROG Strix Scope RX EVA-02 Edition", 0x1B12},
-        {"ASUS ROG Strix Scope RX", 0x1951},
-        {"ASUS ROG Strix Scope RX TKL Wireless Deluxe", 0x1A05},
-        {"ASUS ROG Strix Scope TKL", 0x190C},
-        {"ASUS ROG Strix Scope TKL PNK LTD", 0x1954},
-        {"ASUS TUF Gaming K1", 0x1945},
-        {"ASUS TUF Gaming K3 GEN II", 0x1B30},
-        {"ASUS TUF Gaming K3", 0x194B},
-        {"ASUS TUF Gaming K3 GEN II MIKU EDITION", 0x1C5E},
-        {"ASUS TUF Gaming K5", 0x1899},
-        {"ASUS TUF Gaming K7", 0x18AA},
+    const std::vector<HIDRegistration> rows = {
+        {"ASUS ROG Azoth 2.4GHz", 0x0B05, 0x1A85, 1, 0xFF00},
+        {"ASUS ROG Azoth USB", 0x0B05, 0x1A83, 1, 0xFF00},
+        {"ASUS ROG Claymore", 0x0B05, 0x184D, 1, 0xFF00},
+        {"ASUS ROG Falchion (Wired)", 0x0B05, 0x193C, 1, 0xFF00},
+        {"ASUS ROG Falchion (Wireless)", 0x0B05, 0x193E, 1, 0xFF00},
+        {"ASUS ROG Strix Flare CoD Black Ops 4 Edition", 0x0B05, 0x18AF, 1, 0xFF00},
+        {"ASUS ROG Strix Flare II Animate", 0x0B05, 0x19FC, 1, 0xFF00},
+        {"ASUS ROG Strix Flare II", 0x0B05, 0x19FE, 1, 0xFF00},
+        {"ASUS ROG Strix Flare", 0x0B05, 0x1875, 1, 0xFF00},
+        {"ASUS ROG Strix Flare PNK LTD", 0x0B05, 0x18CF, 1, 0xFF00},
+        {"ASUS ROG Strix Scope II 96 RX Wireless USB", 0x0B05, 0x1B78, 1, 0xFF00},
+        {"ASUS ROG Strix Scope II 96 Wireless USB", 0x0B05, 0x1AAE, 1, 0xFF00},
+        {"ASUS ROG Strix Scope II", 0x0B05, 0x1AB3, 1, 0xFF00},
+        {"ASUS ROG Strix Scope II RX", 0x0B05, 0x1AB5, 1, 0xFF00},
+        {"ASUS ROG Strix Scope NX TKL Moonlight White", 0x0B05, 0x19D0, 1, 0xFF00},
+        {"ASUS ROG Strix Scope NX Wireless Deluxe 2.4GHz", 0x0B05, 0x19F8, 1, 0xFF00},
+        {"ASUS ROG Strix Scope NX Wireless Deluxe USB", 0x0B05, 0x19F6, 1, 0xFF00},
+        {"ASUS ROG Strix Scope", 0x0B05, 0x18F8, 1, 0xFF00},
+        {"ASUS ROG Strix Scope RX EVA-02 Edition", 0x0B05, 0x1B12, 1, 0xFF00},
+        {"ASUS ROG Strix Scope RX", 0x0B05, 0x1951, 1, 0xFF00},
+        {"ASUS ROG Strix Scope RX TKL Wireless Deluxe", 0x0B05, 0x1A05, 1, 0xFF00},
+        {"ASUS ROG Strix Scope TKL", 0x0B05, 0x190C, 1, 0xFF00},
+        {"ASUS ROG Strix Scope TKL PNK LTD", 0x0B05, 0x1954, 1, 0xFF00},
+        {"ASUS TUF Gaming K1", 0x0B05, 0x1945, 2, 0xFF00},
+        {"ASUS TUF Gaming K3 GEN II", 0x0B05, 0x1B30, 1, 0xFF00},
+        {"ASUS TUF Gaming K3", 0x0B05, 0x194B, 1, 0xFF00},
+        {"ASUS TUF Gaming K3 GEN II MIKU EDITION", 0x0B05, 0x1C5E, 1, 0xFF00},
+        {"ASUS TUF Gaming K5", 0x0B05, 0x1899, 2, 0xFF00},
+        {"ASUS TUF Gaming K7", 0x0B05, 0x18AA, 1, 0xFF00},
     };
-    std::vector<HIDRegistration> rows;
-    for(const auto& [name, pid] : models)
-    {
-        const int interface = pid == 0x1945 || pid == 0x1899 ? 2 : 1;
-        rows.push_back({name, 0x0B05, pid, interface, 0xFF00});
-    }
     ASSERT_NO_FATAL_FAILURE(ExpectHIDRegistrations(records, rows));
 
     const std::vector<std::string> names = AddHIDDevicesFor(rows, 60);

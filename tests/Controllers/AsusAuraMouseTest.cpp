@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <map>
+#include <span>
 #include <memory>
 #include <string>
 #include <utility>
@@ -206,34 +207,52 @@ TEST(AsusAuraMouseTest, ModelAndLayoutTables)
 
 TEST(AsusAuraMouseTest, ModeRanges)
 {
-    // name, value, flags, colours min/max/at start, colour mode, direction, speed min/max/value
-    const ModeRow chakram_x[] = {
-        {"Direct", 0xFE, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
-        {"Static", 0, 0x130, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
-        {"Breathing", 1, 0x130, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
-        {"Spectrum Cycle", 2, 0x110, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
-        {"Rainbow Wave", 3, 0x113, 0, 0, 0, MODE_COLORS_NONE, MODE_DIRECTION_LEFT, 15, 1, 8},
-        {"Reactive", 4, 0x130, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
-        {"Comet", 5, 0x1D2, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, MODE_DIRECTION_LEFT, 0, 0, 0},
-        {"Battery", 6, 0x110, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+    // name, value, flags, colours min/max/at start, colour mode, direction, speed min/max/value; brightness
+    const uint32_t      PER_LED = MODE_COLORS_PER_LED, NONE = MODE_COLORS_NONE, LEFT = MODE_DIRECTION_LEFT;
+    const BrightModeRow chakram_x[] = {
+        {{"Direct", 0xFE, 0x20, 0, 0, 0, PER_LED, 0, 0, 0, 0}, 0, 0, 0},
+        {{"Static", 0, 0x130, 0, 0, 0, PER_LED, 0, 0, 0, 0}, 0, 100, 100},
+        {{"Breathing", 1, 0x130, 0, 0, 0, PER_LED, 0, 0, 0, 0}, 0, 100, 100},
+        {{"Spectrum Cycle", 2, 0x110, 0, 0, 0, NONE, 0, 0, 0, 0}, 0, 100, 100},
+        {{"Rainbow Wave", 3, 0x113, 0, 0, 0, NONE, LEFT, 15, 1, 8}, 0, 100, 100},
+        {{"Reactive", 4, 0x130, 0, 0, 0, PER_LED, 0, 0, 0, 0}, 0, 100, 100},
+        {{"Comet", 5, 0x1D2, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, LEFT, 0, 0, 0}, 0, 100, 100},
+        {{"Battery", 6, 0x110, 0, 0, 0, NONE, 0, 0, 0, 0}, 0, 100, 100},
     };
-    std::unique_ptr<RGBController> d =
-        DetectOnFake(DetectAsusAuraMouseControllers, Mouse(0x1A18), "ASUS ROG Chakram X USB");
-    ASSERT_NE(d, nullptr);
-    ExpectModeRows(d->modes, chakram_x);
-    EXPECT_EQ(d->active_mode, 0);
-    for(size_t i = 1; i < d->modes.size(); i++)
+    const BrightModeRow gladius_ii[] = {
+        {{"Direct", 0, 0x130, 0, 0, 0, PER_LED, 0, 0, 0, 0}, 0, 4, 4},
+        {{"Breathing", 1, 0x130, 0, 0, 0, PER_LED, 0, 0, 0, 0}, 0, 4, 4},
+        {{"Spectrum Cycle", 2, 0x110, 0, 0, 0, NONE, 0, 0, 0, 0}, 0, 4, 4},
+        {{"Rainbow Wave", 3, 0x113, 0, 0, 0, NONE, LEFT, 255, 1, 128}, 0, 4, 4},
+        {{"Reactive", 4, 0x130, 0, 0, 0, PER_LED, 0, 0, 0, 0}, 0, 4, 4},
+        {{"Comet", 5, 0x1D2, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, LEFT, 0, 0, 0}, 0, 4, 4},
+    };
+    const BrightModeRow dock[] = {
+        {{"Static", 0, 0x130, 0, 0, 0, PER_LED, 0, 0, 0, 0}, 0, 100, 100},
+        {{"Breathing", 1, 0x130, 0, 0, 0, PER_LED, 0, 0, 0, 0}, 0, 100, 100},
+        {{"Spectrum Cycle", 2, 0x110, 0, 0, 0, NONE, 0, 0, 0, 0}, 0, 100, 100},
+        {{"Reactive", 4, 0x130, 0, 0, 0, PER_LED, 0, 0, 0, 0}, 0, 100, 100},
+        {{"Battery", 6, 0x110, 0, 0, 0, NONE, 0, 0, 0, 0}, 0, 100, 100},
+    };
+    struct Case
     {
-        EXPECT_EQ(d->modes[i].brightness_min, 0u);
-        EXPECT_EQ(d->modes[i].brightness_max, 100u);
-        EXPECT_EQ(d->modes[i].brightness, 100u);
+        const char*                    name;
+        FakeHid::VirtualDevice         node;
+        std::span<const BrightModeRow> modes;
+    };
+    const Case cases[] = {
+        {"ASUS ROG Chakram X USB", Mouse(0x1A18), chakram_x},
+        {"ASUS ROG Gladius II", Mouse(0x1845, 2), gladius_ii},
+        {"Asus ROG Spatha X Dock", Mouse(0x1979), dock},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<RGBController> d = DetectOnFake(DetectAsusAuraMouseControllers, c.node, c.name);
+        ASSERT_NE(d, nullptr);
+        ExpectModeRows(d->modes, c.modes);
+        EXPECT_EQ(d->active_mode, 0);
     }
-
-    d = DetectOnFake(DetectAsusAuraMouseControllers, Mouse(0x1845, 2), "ASUS ROG Gladius II");
-    ASSERT_NE(d, nullptr);
-    const mode& wave = d->modes[ModeIndexOrFail(*d, "Rainbow Wave")];
-    EXPECT_EQ(std::make_tuple(wave.speed_min, wave.speed_max, wave.speed), std::make_tuple(255u, 1u, 128u));
-    EXPECT_EQ(d->modes[0].brightness_max, 4u);
     FakeHid::Reset();
 }
 
@@ -306,7 +325,8 @@ TEST(AsusAuraMouseTest, ModeReportLayoutsAndDrain)
 
 TEST(AsusAuraMouseTest, DirectFramesAndSave)
 {
-    const rgb_color R = ToRGBColor(0xFF, 0, 0), G = ToRGBColor(0, 0xFF, 0), B = ToRGBColor(0, 0, 0xFF);
+    const rgb_color C0 = ToRGBColor(0x11, 0x22, 0x33), C1 = ToRGBColor(0x44, 0x55, 0x66),
+                    C2 = ToRGBColor(0x77, 0x88, 0x99);
     struct Case
     {
         const char*              what;
@@ -315,18 +335,18 @@ TEST(AsusAuraMouseTest, DirectFramesAndSave)
     };
     const Case cases[] = {
         {"Chakram X: 9 LEDs as 5 + 4, underglow on 0-6", 0x1A18,
-         {"output 00 51 29 05 00 00 00 00 ff 00 00 ff 00 00 ff 00 00 ff 00 00 ff /65",
-          "output 00 51 29 04 00 05 00 00 ff 00 00 ff ff 00 00 00 ff /65"}},
+         {"output 00 51 29 05 00 00 77 88 99 77 88 99 77 88 99 77 88 99 77 88 99 /65",
+          "output 00 51 29 04 00 05 77 88 99 77 88 99 11 22 33 44 55 66 /65"}},
         {"Spatha X: LED 2 on physical 2-4", 0x1977,
-         {"output 00 51 29 05 00 00 ff 00 00 00 ff 00 00 00 ff 00 00 ff 00 00 ff /65"}},
-        {"AimPoint: one LED", 0x1A70, {"output 00 51 29 01 00 00 ff /65"}},
+         {"output 00 51 29 05 00 00 11 22 33 44 55 66 77 88 99 77 88 99 77 88 99 /65"}},
+        {"AimPoint: one LED", 0x1A70, {"output 00 51 29 01 00 00 11 22 33 /65"}},
         {"no layout: nothing", 0x18DD, {}},
     };
     for(const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         auto ctl = OpenController(c.pid);
-        ctl->SendDirect({R, G, B});
+        ctl->SendDirect({C0, C1, C2});
         EXPECT_EQ(HidTraffic("/dev/hidraw30"), c.traffic);
         EXPECT_TRUE(ReadTimeouts("/dev/hidraw30").empty());
     }

@@ -1,7 +1,9 @@
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 #include "HexBytes.h"
+#include "AdapterTables.h"
 #include "ModeRows.h"
+#include "ZoneRows.h"
 
 #include "Controllers/AsusAuraUSBController/AsusAuraHeadsetStandController/AsusAuraHeadsetStandControllerDetect.h"
 #include "Controllers/AsusAuraUSBController/AsusAuraMonitorController/AsusAuraMonitorControllerDetect.h"
@@ -30,24 +32,21 @@ const FakeHid::VirtualDevice BALTEUS = Node("/dev/hidraw21", 0x1891, -1, 0xFF06)
 
 const rgb_color RED_11_22_33 = ToRGBColor(0x11, 0x22, 0x33);
 
-// LED k gets red k + 1, green 0x20, blue 0x30, so a misplaced LED shows.
+// LED k gets (3k + 1, 3k + 2, 3k + 3), so a misplaced LED or channel shows.
 void ColorEveryLED(RGBController& d)
 {
-    for(uint32_t k = 0; k < d.leds.size(); k++)
-    {
-        d.SetColor(k, ToRGBColor(k + 1, 0x20, 0x30));
-    }
+    SetDistinctColors(d);
 }
 
-// One direct report of the four-byte entries of LEDs first to last - 1, as
-// ColorEveryLED colours them.
+// One direct report of the four-byte entries (0, red, green, blue) of LEDs
+// first to last - 1, as ColorEveryLED colours them.
 std::string DirectLine(const std::string& head, uint32_t first, uint32_t last)
 {
     std::string line = "output " + head;
     for(uint32_t k = first; k < last; k++)
     {
-        char entry[16];
-        std::snprintf(entry, sizeof(entry), " 00 %02x 20 30", k + 1);
+        char entry[20];
+        std::snprintf(entry, sizeof(entry), " 00 %02x %02x %02x", 3 * k + 1, 3 * k + 2, 3 * k + 3);
         line += entry;
     }
     return line + " /65";
@@ -134,30 +133,29 @@ TEST(AsusAuraUSBAccessoryTest, ThroneIdentityAndZones)
     EXPECT_EQ(d->name, "ASUS ROG Throne QI");
     EXPECT_EQ(d->type, DEVICE_TYPE_HEADSET_STAND);
     EXPECT_EQ(d->location, "HID: /dev/hidraw20");
-    // name, value, flags, colours min/max/at start, colour mode, direction, speed min/max/value
-    const ModeRow rows[] = {
-        {"Direct", 0x00, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
-        {"Static", 0x01, 0x150, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
-        {"Breathing", 0x02, 0x151, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 255, 127},
-        {"Flashing", 0x03, 0x150, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
-        {"Spectrum Cycle", 0x04, 0x111, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 255, 127},
-        {"Rainbow Wave", 0x05, 0x111, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 255, 127},
+    // name, value, flags, colours min/max/at start, colour mode, direction, speed min/max/value; brightness
+    const uint32_t      MS = MODE_COLORS_MODE_SPECIFIC;
+    const BrightModeRow rows[] = {
+        {{"Direct", 0x00, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 0, 0, 0},
+        {{"Static", 0x01, 0x150, 1, 1, 1, MS, 0, 0, 0, 0}, 0, 4, 4},
+        {{"Breathing", 0x02, 0x151, 1, 1, 1, MS, 0, 0, 255, 127}, 0, 4, 4},
+        {{"Flashing", 0x03, 0x150, 1, 1, 1, MS, 0, 0, 0, 0}, 0, 4, 4},
+        {{"Spectrum Cycle", 0x04, 0x111, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 255, 127}, 0, 4, 4},
+        {{"Rainbow Wave", 0x05, 0x111, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 255, 127}, 0, 4, 4},
     };
-    ExpectModeRows(d->modes, rows);
-    for(const mode& m : d->modes)
+    ExpectModeRows(d->modes, std::span<const BrightModeRow>(rows));
+    const ZoneRow zones[] = {
+        {"Underglow", ZONE_TYPE_LINEAR, 17, 17, 17, 0},
+        {"Logo", ZONE_TYPE_SINGLE, 1, 1, 1, 0},
+    };
+    ExpectZoneRows(d->zones, zones);
+    std::vector<std::string> names = NumberedLEDNames({{"Underglow", 17}}, " LED ", 0);
+    names.push_back("Logo LED");
+    ExpectLEDNames(d->leds, names);
+    for(const led& l : d->leds)
     {
-        SCOPED_TRACE(m.name);
-        EXPECT_EQ(m.brightness_max, m.name == "Direct" ? 0u : 4u);
-        EXPECT_EQ(m.brightness, m.name == "Direct" ? 0u : 4u);
+        EXPECT_EQ(l.value, 0u) << l.name;
     }
-    ASSERT_EQ(d->zones.size(), 2u);
-    EXPECT_EQ(d->zones[0].name, "Underglow");
-    EXPECT_EQ(d->zones[0].leds_count, 17u);
-    EXPECT_EQ(d->zones[1].type, ZONE_TYPE_SINGLE);
-    ASSERT_EQ(d->leds.size(), 18u);
-    EXPECT_EQ(d->leds[0].name, "Underglow LED 0");
-    EXPECT_EQ(d->leds[16].name, "Underglow LED 16");
-    EXPECT_EQ(d->leds[17].name, "Logo LED");
 }
 
 // ---- Version replies of the stand and the mat -----------------------------
@@ -267,11 +265,12 @@ TEST(AsusAuraUSBAccessoryTest, MonitorIdentityAndZone)
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->type, DEVICE_TYPE_MONITOR);
     EXPECT_EQ(d->version, "");
-    ASSERT_EQ(d->zones.size(), 1u);
-    EXPECT_EQ(d->zones[0].name, "Backlight");
-    ASSERT_EQ(d->leds.size(), 3u);
-    EXPECT_EQ(d->leds[0].name, "Backlight LED 1");
-    EXPECT_EQ(d->leds[2].name, "Backlight LED 3");
+    ExpectDirectModeOnly(d->modes);
+    const ZoneRow zones[] = {{"Backlight", ZONE_TYPE_LINEAR, 3, 3, 3, 0}};
+    ExpectZoneRows(d->zones, zones);
+    const std::vector<std::pair<std::string, uint32_t>> leds = {
+        {"Backlight LED 1", 0}, {"Backlight LED 2", 0}, {"Backlight LED 3", 0}};
+    EXPECT_EQ(LEDNamesAndValues(d->leds), leds);
 }
 
 // ---- Identity of every accessory -------------------------------------------
@@ -409,32 +408,29 @@ TEST(AsusAuraUSBAccessoryTest, MousematModesAndZone)
 {
     std::unique_ptr<RGBController> d = DetectOnFake(DetectAsusAuraMousematControllers, BALTEUS, "ASUS ROG Balteus Qi");
     ASSERT_NE(d, nullptr);
-    // name, value, flags, colours min/max/at start, colour mode, direction, speed min/max/value
-    const ModeRow rows[] = {
-        {"Direct", 0xFF, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
-        {"Static", 0x00, 0x150, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
-        {"Breathing", 0x01, 0x1D1, 1, 2, 1, MODE_COLORS_RANDOM, 0, 127, 0, 1},
-        {"Color Cycle", 0x02, 0x111, 0, 0, 0, MODE_COLORS_NONE, 0, 127, 0, 1},
-        {"Wave", 0x03, 0x153, 7, 7, 7, MODE_COLORS_MODE_SPECIFIC, 0, 127, 0, 14},
-        {"Wave Plane", 0x04, 0x117, 0, 0, 0, MODE_COLORS_NONE, 0, 127, 0, 2},
-        {"Comet", 0x05, 0x15B, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 127, 0, 2},
-        {"Glowing Yoyo", 0x06, 0x113, 0, 0, 0, MODE_COLORS_NONE, 0, 127, 0, 4},
-        {"Cross", 0x07, 0x151, 2, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 127, 0, 12},
-        {"Starry Night", 0x08, 0x1D1, 2, 2, 2, MODE_COLORS_RANDOM, 0, 127, 0, 2},
+    // name, value, flags, colours min/max/at start, colour mode, direction, speed min/max/value; brightness
+    const uint32_t      MS = MODE_COLORS_MODE_SPECIFIC, NONE = MODE_COLORS_NONE, RANDOM = MODE_COLORS_RANDOM;
+    const BrightModeRow rows[] = {
+        {{"Direct", 0xFF, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}, 0, 0, 0},
+        {{"Static", 0x00, 0x150, 1, 1, 1, MS, 0, 0, 0, 0}, 0, 4, 4},
+        {{"Breathing", 0x01, 0x1D1, 1, 2, 1, RANDOM, 0, 127, 0, 1}, 0, 4, 4},
+        {{"Color Cycle", 0x02, 0x111, 0, 0, 0, NONE, 0, 127, 0, 1}, 0, 4, 4},
+        {{"Wave", 0x03, 0x153, 7, 7, 7, MS, 0, 127, 0, 14}, 0, 4, 4},
+        {{"Wave Plane", 0x04, 0x117, 0, 0, 0, NONE, 0, 127, 0, 2}, 0, 4, 4},
+        {{"Comet", 0x05, 0x15B, 1, 1, 1, MS, 0, 127, 0, 2}, 0, 4, 4},
+        {{"Glowing Yoyo", 0x06, 0x113, 0, 0, 0, NONE, 0, 127, 0, 4}, 0, 4, 4},
+        {{"Cross", 0x07, 0x151, 2, 2, 2, MS, 0, 127, 0, 12}, 0, 4, 4},
+        {{"Starry Night", 0x08, 0x1D1, 2, 2, 2, RANDOM, 0, 127, 0, 2}, 0, 4, 4},
     };
-    ExpectModeRows(d->modes, rows);
-    for(const mode& m : d->modes)
-    {
-        SCOPED_TRACE(m.name);
-        bool effect = m.name != "Direct";
-        EXPECT_EQ(m.brightness_max, effect ? 4u : 0u);
-        EXPECT_EQ(m.brightness, effect ? 4u : 0u);
-    }
+    ExpectModeRows(d->modes, std::span<const BrightModeRow>(rows));
     EXPECT_EQ(d->type, DEVICE_TYPE_MOUSEMAT);
-    ASSERT_EQ(d->leds.size(), 15u);
-    EXPECT_EQ(d->zones[0].name, "Mousemat");
-    EXPECT_EQ(d->leds[0].name, "Mousemat LED 0");
-    EXPECT_EQ(d->leds[14].name, "Mousemat LED 14");
+    const ZoneRow zones[] = {{"Mousemat", ZONE_TYPE_LINEAR, 15, 15, 15, 0}};
+    ExpectZoneRows(d->zones, zones);
+    ExpectLEDNames(d->leds, NumberedLEDNames({{"Mousemat", 15}}, " LED ", 0));
+    for(const led& l : d->leds)
+    {
+        EXPECT_EQ(l.value, 0u) << l.name;
+    }
 }
 
 // ---- Registrations --------------------------------------------------------

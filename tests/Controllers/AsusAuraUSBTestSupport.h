@@ -76,6 +76,7 @@ inline void ExpectAuraCoolerModes(const std::vector<mode>& modes)
     {
         SCOPED_TRACE(m.name);
         bool has_speed = m.flags & MODE_FLAG_HAS_SPEED;
+        EXPECT_EQ(m.brightness_min, 0u);
         EXPECT_EQ(m.brightness_max, has_speed ? 255u : 0u);
         EXPECT_EQ(m.brightness, has_speed ? 255u : 0u);
     }

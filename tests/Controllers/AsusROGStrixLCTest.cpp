@@ -2,6 +2,7 @@
 #include "HIDFamilyTraffic.h"
 #include "LogRecorder.h"
 #include "ModeRows.h"
+#include "ZoneRows.h"
 
 #include "Controllers/AsusAuraUSBController/AsusROGStrixLCController/AsusROGStrixLCControllerDetect.h"
 
@@ -50,22 +51,22 @@ void SelectAndWait(RGBController& d, const char* mode_name)
 
 TEST(AsusROGStrixLCTest, Traffic)
 {
-    const std::string four_blue =
-        Output("ec 40 00 ff 04 00 00 ff 00 00 ff 00 00 ff 00 00 ff 77 10 f3");
+    // LED k coloured (3k + 1, 3k + 2, 3k + 3): red, green, blue from byte 5, then the trailer.
+    const std::string four = Output("ec 40 00 ff 04 01 02 03 04 05 06 07 08 09 0a 0b 0c 77 10 f3");
     struct Case
     {
         const char*                         what;
         std::function<void(RGBController&)> act;
         std::vector<std::string>            traffic;
     } cases[] = {
-        {"Static red once; unchanged again sends nothing",
+        {"Static once; unchanged again sends nothing",
          [](RGBController& d) {
              int idx = ModeIndexOrFail(d, "Static");
-             d.SetModeColor(idx, 0, ToRGBColor(0xFF, 0, 0));
+             d.SetModeColor(idx, 0, ToRGBColor(0x11, 0x22, 0x33));
              SelectAndWait(d, "Static");
              SelectAndWait(d, "Static");
          },
-         {Output("ec 3b 00 01 ff 00 00 00 00")}},
+         {Output("ec 3b 00 01 11 22 33 00 00")}},
         {"Rainbow at speed 4 to the right",
          [](RGBController& d) {
              int idx = ModeIndexOrFail(d, "Rainbow");
@@ -78,17 +79,17 @@ TEST(AsusROGStrixLCTest, Traffic)
          [](RGBController& d) {
              SelectAndWait(d, "Direct");
              SelectAndWait(d, "Direct");
-             d.SetAllColors(ToRGBColor(0, 0, 0xFF));
+             SetDistinctColors(d);
              d.UpdateLEDs();
          },
-         {Output("ec 3b 00 ff"), four_blue}},
+         {Output("ec 3b 00 ff"), four}},
         {"a single LED resends the zone; one past it sends nothing",
          [](RGBController& d) {
-             d.SetAllColors(ToRGBColor(0, 0, 0xFF));
+             SetDistinctColors(d);
              d.UpdateSingleLED(2);
              d.UpdateSingleLED(4);
          },
-         {four_blue}},
+         {four}},
         {"brightness is never sent",
          [](RGBController& d) {
              int idx = ModeIndexOrFail(d, "Breathing");
@@ -115,12 +116,15 @@ TEST(AsusROGStrixLCTest, IdentityZoneAndModes)
     EXPECT_EQ(d->description, "ASUS Liquid Cooler including 120mm, 140mm, 240mm, 280mm and 360mm radiators.");
     EXPECT_EQ(d->location, "HID: /dev/hidraw62");
     EXPECT_EQ(d->version, "");
-    ASSERT_EQ(d->zones.size(), 1u);
-    EXPECT_EQ(d->zones[0].name, "ASUS ROG Strix LC Zone 0");
-    EXPECT_EQ(d->zones[0].type, ZONE_TYPE_LINEAR);
-    EXPECT_EQ(d->zones[0].leds_max, 4u);
-    ASSERT_EQ(d->leds.size(), 4u);
-    EXPECT_EQ(d->leds[3].name, "ASUS ROG Strix LC Zone 0 LED 3");
+    const ZoneRow zones[] = {{"ASUS ROG Strix LC Zone 0", ZONE_TYPE_LINEAR, 4, 4, 4, 0}};
+    ExpectZoneRows(d->zones, zones);
+    const std::vector<std::pair<std::string, uint32_t>> leds = {
+        {"ASUS ROG Strix LC Zone 0 LED 0", 0},
+        {"ASUS ROG Strix LC Zone 0 LED 1", 1},
+        {"ASUS ROG Strix LC Zone 0 LED 2", 2},
+        {"ASUS ROG Strix LC Zone 0 LED 3", 3},
+    };
+    EXPECT_EQ(LEDNamesAndValues(d->leds), leds);
     ExpectAuraCoolerModes(d->modes);
     d.reset();
     FakeHid::Reset();
