@@ -1,9 +1,11 @@
 #include "FakeClock.h"
+#include "AdapterTables.h"
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 #include "HexBytes.h"
 #include "LogRecorder.h"
 #include "ModeRows.h"
+#include "ZoneRows.h"
 
 #include "Controllers/AsusAuraUSBController/AsusAuraMouseGen1Controller/AsusAuraMouseGen1Controller.h"
 #include "Controllers/AsusAuraUSBController/AsusAuraMouseGen1Controller/AsusAuraMouseGen1ControllerDetect.h"
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -177,6 +180,12 @@ TEST(AsusAuraMouseGen1Test, SpathaTraffic)
 {
     FakeClock       clock;
     const rgb_color C1 = ToRGBColor(0x11, 0x22, 0x33), C2 = ToRGBColor(0x44, 0x55, 0x66);
+    const rgb_color C3 = ToRGBColor(0x77, 0x88, 0x99);
+    auto            three_colours = [=](RGBController& d) {
+        d.SetColor(0, C1);
+        d.SetColor(1, C2);
+        d.SetColor(2, C3);
+    };
     const TrafficCase cases[] = {
         {"detection asks for the version", nullptr, {"feature 0c c4 08 /9"}},
         {"Static: value and brightness per block, no colour", SelectWith("Static", 15),
@@ -206,14 +215,23 @@ TEST(AsusAuraMouseGen1Test, SpathaTraffic)
              d.UpdateSingleLED(1);
          },
          {Live(0x39, 0x11), Live(0x3A, 0x22), Live(0x3B, 0x33)}},
+        {"an all-LED update in Static writes each LED's colour into its own block",
+         [&](RGBController& d) {
+             SelectWith("Static", 15)(d);
+             ASSERT_TRUE(WaitForDeviceIdle(d));
+             FakeHid::ClearReports();
+             three_colours(d);
+             d.UpdateLEDs();
+         },
+         {Live(0x13, 0x11), Live(0x14, 0x22), Live(0x15, 0x33), Live(0x39, 0x44), Live(0x3A, 0x55), Live(0x3B, 0x66),
+          Live(0x5F, 0x77), Live(0x60, 0x88), Live(0x61, 0x99)}},
         {"Direct: a mode update sends nothing", SelectWith("Direct", 0), {}},
         {"Direct: a zone update sends all three colours in one report",
          [&](RGBController& d) {
-             d.SetColor(0, C1);
-             d.SetColor(2, C2);
+             three_colours(d);
              d.UpdateZoneLEDs(2);
          },
-         {"feature 10 00 f0 00 11 22 33 00 00 00 44 55 66 /33"}},
+         {"feature 10 00 f0 00 11 22 33 44 55 66 77 88 99 /33"}},
         {"Direct: a save sends nothing", [](RGBController& d) { d.SaveMode(); }, {}},
         {"save of Battery: value and brightness only, then sync",
          [&](RGBController& d) {
@@ -232,15 +250,15 @@ TEST(AsusAuraMouseGen1Test, SpathaTraffic)
              SelectWith("Reactive", 15)(d);
              ASSERT_TRUE(WaitForDeviceIdle(d));
              FakeHid::ClearReports();
-             d.SetAllColors(C1);
+             three_colours(d);
              QueueFeature(4, 0x65);
              d.SaveMode();
          },
-         With(With({PROFILE}, SpathaBlocks([](uint8_t b) {
-                  return std::vector<std::string>{Saved(b, 6, 0x0C), Saved(b + 1, 6, 0xFF), Saved(b + 2, 6, 0x11),
-                                                  Saved(b + 3, 6, 0x22), Saved(b + 4, 6, 0x33)};
-              })),
-              {SYNC})},
+         {PROFILE,
+          Saved(0x11, 6, 0x0C), Saved(0x12, 6, 0xFF), Saved(0x13, 6, 0x11), Saved(0x14, 6, 0x22), Saved(0x15, 6, 0x33),
+          Saved(0x37, 6, 0x0C), Saved(0x38, 6, 0xFF), Saved(0x39, 6, 0x44), Saved(0x3A, 6, 0x55), Saved(0x3B, 6, 0x66),
+          Saved(0x5D, 6, 0x0C), Saved(0x5E, 6, 0xFF), Saved(0x5F, 6, 0x77), Saved(0x60, 6, 0x88), Saved(0x61, 6, 0x99),
+          SYNC}},
         {"a save with no profile answer writes nothing",
          [&](RGBController& d) {
              SelectWith("Battery", 15)(d);
@@ -352,7 +370,7 @@ TEST(AsusAuraMouseGen1Test, ModesAndZones)
         uint16_t                 pid;
         std::vector<ModeRow>     modes;
         std::vector<std::string> zones;
-        uint32_t                 brightness_max;
+        uint32_t                 brightness_max;    // of every mode with a brightness
     };
     const Case cases[] = {
         {DetectAsusROGSpathaControllers, 0x181C,
@@ -380,16 +398,14 @@ TEST(AsusAuraMouseGen1Test, ModesAndZones)
                                                         [] { QueueFeature(3, 9); });
         ASSERT_NE(d, nullptr);
         ExpectModeRows(d->modes, c.modes);
-        EXPECT_EQ(d->modes[1].brightness_max, c.brightness_max);
-        EXPECT_EQ(d->modes[1].brightness, c.brightness_max);
-        ASSERT_EQ(d->zones.size(), c.zones.size());
-        for(size_t i = 0; i < c.zones.size(); i++)
+        ExpectBrightnessRanges(d->modes, 0, c.brightness_max, c.brightness_max, true);
+        std::vector<ZoneRow> zones;
+        for(const std::string& name : c.zones)
         {
-            EXPECT_EQ(d->zones[i].name, c.zones[i]);
-            EXPECT_EQ(d->zones[i].type, ZONE_TYPE_SINGLE);
-            EXPECT_EQ(d->leds[i].name, c.zones[i]);
-            EXPECT_EQ(d->leds[i].value, 1u);
+            zones.push_back({name, ZONE_TYPE_SINGLE, 1, 1, 1, 0});
         }
+        ExpectZoneRows(d->zones, zones);
+        ExpectLEDNamesWithValue(d->leds, c.zones, 1);
         EXPECT_EQ(d->version, "1.9");
         EXPECT_EQ(d->description, "ASUS Aura Mouse Device");
         EXPECT_EQ(d->type, DEVICE_TYPE_MOUSE);
@@ -409,6 +425,15 @@ TEST_F(AsusAuraMouseGen1DetectionTest, Registrations)
         {"ASUS ROG Strix Evolve", 0x0B05, 0x185B, 1, 0x0008},
     };
     ASSERT_NO_FATAL_FAILURE(ExpectHIDRegistrations(records, rows));
+    const HIDDetectFunctionPointer detect[] = {DetectAsusROGSpathaControllers, DetectAsusROGSpathaControllers,
+                                               DetectAsusROGStrixEvolveControllers};
+    for(size_t i = 0; i < std::size(rows); i++)
+    {
+        SCOPED_TRACE(rows[i].name);
+        const HIDDetectFunctionPointer* target = records[i].function.target<HIDDetectFunctionPointer>();
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(*target, detect[i]);
+    }
     std::vector<std::string> expected = AddHIDDevicesFor(rows, 60);
     RunPass();
     std::vector<std::string> found = ControllerNames();
