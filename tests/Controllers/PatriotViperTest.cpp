@@ -1,8 +1,10 @@
 #include "AdapterHelpers.h"
+#include "AdapterTables.h"
 #include "FakeClock.h"
 #include "I2CFamilyDetection.h"
 #include "LogRecorder.h"
 #include "ModeRows.h"
+#include "ZoneRows.h"
 #include "PauseWatchClock.h"
 #include "SMBusTraffic.h"
 #include "SimulatedSMBus.h"
@@ -446,10 +448,11 @@ TEST(PatriotViperSteelTest, IdentityAndTraffic)
     EXPECT_EQ(dev.GetVendor(), "Patriot");
     EXPECT_EQ(dev.GetDescription(), "Patriot Viper Steel Device");
     EXPECT_EQ(dev.GetLocation(), "I2C: " + BusName(&v.bus) + ", address 0x77");
-    const ModeRow modes[] = {{"Direct", 0xFFFF, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
-    ExpectModeRows(dev.modes, modes);
-    EXPECT_EQ(dev.GetZoneName(0), "Patriot Viper Steel RGB");
-    EXPECT_EQ(LEDNames(dev), FIVE_LEDS);
+    EXPECT_EQ(dev.type, DEVICE_TYPE_DRAM);
+    ExpectDirectModeOnly(dev.modes, 0xFFFF);
+    const ZoneRow zones[] = {{"Patriot Viper Steel RGB", ZONE_TYPE_LINEAR, 5, 5, 5, 0}};
+    ExpectZoneRows(dev.zones, zones);
+    ExpectLEDNamesWithValue(dev.leds, FIVE_LEDS, 0);
 
     struct Case
     {
