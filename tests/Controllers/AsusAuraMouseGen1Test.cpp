@@ -159,6 +159,14 @@ std::function<void(RGBController&)> SelectWith(const char* name, uint32_t b)
     };
 }
 
+// Selects a mode with brightness `b`, waits until it went out and clears the traffic.
+void SelectQuietly(RGBController& d, const char* name, uint32_t b)
+{
+    SelectWith(name, b)(d);
+    ASSERT_TRUE(WaitForDeviceIdle(d));
+    FakeHid::ClearReports();
+}
+
 std::vector<std::string> SpathaBlocks(std::function<std::vector<std::string>(uint8_t)> per_block)
 {
     std::vector<std::string> out;
@@ -208,18 +216,14 @@ TEST(AsusAuraMouseGen1Test, SpathaTraffic)
               }))},
         {"an LED update in Static writes that LED's colour",
          [&](RGBController& d) {
-             SelectWith("Static", 15)(d);
-             ASSERT_TRUE(WaitForDeviceIdle(d));
-             FakeHid::ClearReports();
+             SelectQuietly(d, "Static", 15);
              d.SetColor(1, C1);
              d.UpdateSingleLED(1);
          },
          {Live(0x39, 0x11), Live(0x3A, 0x22), Live(0x3B, 0x33)}},
         {"an all-LED update in Static writes each LED's colour into its own block",
          [&](RGBController& d) {
-             SelectWith("Static", 15)(d);
-             ASSERT_TRUE(WaitForDeviceIdle(d));
-             FakeHid::ClearReports();
+             SelectQuietly(d, "Static", 15);
              three_colours(d);
              d.UpdateLEDs();
          },
@@ -235,9 +239,7 @@ TEST(AsusAuraMouseGen1Test, SpathaTraffic)
         {"Direct: a save sends nothing", [](RGBController& d) { d.SaveMode(); }, {}},
         {"save of Battery: value and brightness only, then sync",
          [&](RGBController& d) {
-             SelectWith("Battery", 15)(d);
-             ASSERT_TRUE(WaitForDeviceIdle(d));
-             FakeHid::ClearReports();
+             SelectQuietly(d, "Battery", 15);
              QueueFeature(4, 0x60);
              d.SaveMode();
          },
@@ -247,9 +249,7 @@ TEST(AsusAuraMouseGen1Test, SpathaTraffic)
               {SYNC})},
         {"save of Reactive writes each LED's colour",
          [&](RGBController& d) {
-             SelectWith("Reactive", 15)(d);
-             ASSERT_TRUE(WaitForDeviceIdle(d));
-             FakeHid::ClearReports();
+             SelectQuietly(d, "Reactive", 15);
              three_colours(d);
              QueueFeature(4, 0x65);
              d.SaveMode();
@@ -261,9 +261,7 @@ TEST(AsusAuraMouseGen1Test, SpathaTraffic)
           SYNC}},
         {"a save with no profile answer writes nothing",
          [&](RGBController& d) {
-             SelectWith("Battery", 15)(d);
-             ASSERT_TRUE(WaitForDeviceIdle(d));
-             FakeHid::ClearReports();
+             SelectQuietly(d, "Battery", 15);
              d.SaveMode();
          },
          std::vector<std::string>(AsusAuraMouseGen1Controller::PROFILE_TRIES, PROFILE)},
@@ -335,9 +333,7 @@ TEST(AsusAuraMouseGen1Test, StrixEvolveTraffic)
     auto saved_in = [](const char* name) {
         return [=](RGBController& d) {
             d.SetColor(0, ToRGBColor(0x11, 0x22, 0x33));
-            SelectWith(name, 200)(d);
-            ASSERT_TRUE(WaitForDeviceIdle(d));
-            FakeHid::ClearReports();
+            SelectQuietly(d, name, 200);
             QueueFeature(4, 0xF1);
             d.SaveMode();
         };
