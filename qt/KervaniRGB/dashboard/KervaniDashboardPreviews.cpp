@@ -108,6 +108,25 @@ void FillRadial(QPainter& painter, const QRectF& r, const QPointF& centre, doubl
 
 constexpr int LEFT_MIDDLE = Qt::AlignLeft | Qt::AlignVCenter;
 
+// The router's seconds at a preview phase: 40 ms per 0.035 of phase.
+double RouterSeconds(double phase)
+{
+    return phase / 0.035 * 0.040;
+}
+
+// The format the preview's frame takes for a paint device: that of a raster
+// backing store where it keeps 32 bits per opaque pixel, so a frame is copied
+// without conversion. Every pixel of a frame is opaque, so both read the same.
+QImage::Format FrameFormatFor(const QPaintDevice* device)
+{
+    if(device != nullptr && device->devType() == QInternal::Image
+       && static_cast<const QImage*>(device)->format() == QImage::Format_ARGB32_Premultiplied)
+    {
+        return QImage::Format_ARGB32_Premultiplied;
+    }
+    return QImage::Format_RGB32;
+}
+
 // The corners of the preview's rounded rectangle are within this many pixels of its sides.
 constexpr int PREVIEW_CORNER = 18;
 
@@ -250,10 +269,8 @@ QColor PreviewCanvas::LedColor(int i, int n) const
 {
     if(software.has_value())
     {
-        // The router's seconds, 40 ms per 0.035 of phase.
-        const double t = phase / 0.035 * 0.040;
         return FromDeviceColor(RenderLedColor(*software, static_cast<uint32_t>(std::max(i, 0)),
-                                              static_cast<uint32_t>(std::max(n, 1)), t));
+                                              static_cast<uint32_t>(std::max(n, 1)), RouterSeconds(phase)));
     }
     return EffectPreviewColor(effect, color, phase, i, n, colors);
 }
@@ -404,7 +421,9 @@ std::vector<quint16> GlowPlanes(const QImage& backdrop, const QRectF& r)
 }
 
 // The blocks' colours of the backdrop with the three glows in these colours.
-// It runs for every block of every frame, so it is built for the vector units.
+// It runs for every block of every frame, so it is built for the vector units:
+// a share (at most 256) times a channel (at most 255) fits 16 bits, so the
+// products are 16-bit multiplies and only the sums are 32 bits wide.
 #if defined(__GNUC__) && !defined(__clang__)
 __attribute__((optimize("O3")))
 #endif
@@ -412,75 +431,102 @@ void ComposeBlocks(std::vector<quint32>& out, const std::vector<quint16>& planes
 {
     const std::size_t n = planes.size() / 6;
     out.resize(n);
-    const quint16* red   = planes.data();
-    const quint16* green = red + n;
-    const quint16* blue  = green + n;
-    const quint16* w0    = blue + n;
-    const quint16* w1    = w0 + n;
-    const quint16* w2    = w1 + n;
-    const quint32  r0 = glows[0].red(), g0 = glows[0].green(), b0 = glows[0].blue();
-    const quint32  r1 = glows[1].red(), g1 = glows[1].green(), b1 = glows[1].blue();
-    const quint32  r2 = glows[2].red(), g2 = glows[2].green(), b2 = glows[2].blue();
-    quint32*       colour = out.data();
+    const quint16* __restrict red   = planes.data();
+    const quint16* __restrict green = red + n;
+    const quint16* __restrict blue  = green + n;
+    const quint16* __restrict w0    = blue + n;
+    const quint16* __restrict w1    = w0 + n;
+    const quint16* __restrict w2    = w1 + n;
+    const auto     channel          = [](int value) { return static_cast<quint16>(value); };
+    const quint16  r0 = channel(glows[0].red()), g0 = channel(glows[0].green()), b0 = channel(glows[0].blue());
+    const quint16  r1 = channel(glows[1].red()), g1 = channel(glows[1].green()), b1 = channel(glows[1].blue());
+    const quint16  r2 = channel(glows[2].red()), g2 = channel(glows[2].green()), b2 = channel(glows[2].blue());
+    quint32* __restrict colour = out.data();
+    const auto mix = [](quint16 under, quint16 a, quint16 ca, quint16 b, quint16 cb, quint16 c, quint16 cc) {
+        const quint32 sum = quint32{ under } + quint16(a * ca) + quint16(b * cb) + quint16(c * cc) + 128;
+        return std::min<quint32>(sum >> 8, 255);
+    };
     for(std::size_t i = 0; i < n; i++)
     {
-        const quint32 r = std::min<quint32>((quint32{ red[i] } + quint32{ w0[i] } * r0 + quint32{ w1[i] } * r1 + quint32{ w2[i] } * r2 + 128) >> 8, 255);
-        const quint32 g = std::min<quint32>((quint32{ green[i] } + quint32{ w0[i] } * g0 + quint32{ w1[i] } * g1 + quint32{ w2[i] } * g2 + 128) >> 8, 255);
-        const quint32 b = std::min<quint32>((quint32{ blue[i] } + quint32{ w0[i] } * b0 + quint32{ w1[i] } * b1 + quint32{ w2[i] } * b2 + 128) >> 8, 255);
+        const quint32 r = mix(red[i], w0[i], r0, w1[i], r1, w2[i], r2);
+        const quint32 g = mix(green[i], w0[i], g0, w1[i], g1, w2[i], g2);
+        const quint32 b = mix(blue[i], w0[i], b0, w1[i], b1, w2[i], b2);
         colour[i]       = 0xFF000000U | (r << 16) | (g << 8) | b;
     }
 }
 
-// The backdrop with the three glows: each block's colour over its pixels.
-void ComposeGlows(QImage& frame, const std::vector<quint16>& planes, const std::array<QColor, 3>& glows,
-                  std::vector<quint32>& blocks)
+// The backdrop with the three glows, each block's colour over its pixels, into
+// `target`, whose first pixel is the preview's pixel `origin`.
+void ComposeGlows(QImage& target, const QPoint& origin, const std::vector<quint32>& blocks, int blocks_per_row)
 {
-    const int bw = Blocks(frame.width());
-    if(planes.size() != 6 * static_cast<std::size_t>(bw) * static_cast<std::size_t>(Blocks(frame.height())))
-    {
-        return;
-    }
-    ComposeBlocks(blocks, planes, glows);
-    const int         width     = frame.width();
-    const int         height    = frame.height();
+    const int         width     = target.width();
+    const int         height    = target.height();
     const std::size_t row_bytes = static_cast<std::size_t>(width) * 4;
+    const qsizetype   stride    = target.bytesPerLine();
+    uchar*            bits      = target.bits();
     for(int y = 0; y < height; y++)
     {
-        auto* line = reinterpret_cast<quint32*>(frame.scanLine(y));
-        if(y > 1 && BlockOf(y) == BlockOf(y - 1))
+        const int py   = origin.y() + y;
+        auto*     line = reinterpret_cast<quint32*>(bits + y * stride);
+        if(y > 0 && BlockOf(py) == BlockOf(py - 1))
         {
-            std::memcpy(line, frame.constScanLine(y - 1), row_bytes);
+            std::memcpy(line, bits + (y - 1) * stride, row_bytes);
             continue;
         }
-        const quint32* row = blocks.data() + static_cast<std::size_t>(BlockOf(y)) * bw;
-        for(int x = 0; x < width; x++)
+        // Pixel 0 lies in the first block; after it every block spans GLOW_BLOCK pixels.
+        const quint32* row = blocks.data() + static_cast<std::size_t>(BlockOf(py)) * blocks_per_row;
+        int            x   = 0;
+        for(; x < width && (origin.x() + x == 0 || (origin.x() + x - 1) % GLOW_BLOCK != 0); x++)
         {
-            line[x] = row[BlockOf(x)];
+            line[x] = row[BlockOf(origin.x() + x)];
+        }
+        for(; x + GLOW_BLOCK <= width; x += GLOW_BLOCK)
+        {
+            std::fill_n(line + x, GLOW_BLOCK, row[BlockOf(origin.x() + x)]);
+        }
+        for(; x < width; x++)
+        {
+            line[x] = row[BlockOf(origin.x() + x)];
         }
     }
 }
 
-// Colours the pixels of `box` with `colour`, each as far as the mask covers it.
-void FillThroughMask(QImage& frame, const QImage& mask, const QRect& box, const QColor& colour)
+// Colours the pixels of `box` (preview pixels) with `colour`, each as far as
+// the mask covers it, within `target`, whose first pixel is the preview's `origin`.
+void FillThroughMask(QImage& target, const QPoint& origin, const QImage& mask, const QRect& box, const QColor& colour)
 {
-    const int cr = colour.red();
-    const int cg = colour.green();
-    const int cb = colour.blue();
-    const int ca = colour.alpha();
-    for(int y = box.top(); y <= box.bottom(); y++)
+    const QRect area = box.intersected(QRect(origin, target.size()));
+    if(area.isEmpty())
+    {
+        return;
+    }
+    const int       cr     = colour.red();
+    const int       cg     = colour.green();
+    const int       cb     = colour.blue();
+    const int       ca     = colour.alpha();
+    const QRgb      solid  = qRgb(cr, cg, cb);
+    const qsizetype stride = target.bytesPerLine();
+    uchar*          bits   = target.bits();
+    for(int y = area.top(); y <= area.bottom(); y++)
     {
         const uchar* coverage = mask.constScanLine(y);
-        auto*        line     = reinterpret_cast<QRgb*>(frame.scanLine(y));
-        for(int x = box.left(); x <= box.right(); x++)
+        auto*        line     = reinterpret_cast<QRgb*>(bits + (y - origin.y()) * stride);
+        for(int x = area.left(); x <= area.right(); x++)
         {
-            const int a = coverage[x] * ca / 255;
+            QRgb&     pixel = line[x - origin.x()];
+            const int a = ca == 255 ? coverage[x] : coverage[x] * ca / 255;
             if(a == 0)
             {
                 continue;
             }
-            const QRgb p    = line[x];
+            if(a == 255)
+            {
+                pixel = solid;
+                continue;
+            }
+            const QRgb p     = pixel;
             const auto blend = [a](int over, int under) { return (over * a + under * (255 - a) + 127) / 255; };
-            line[x]          = qRgb(blend(cr, qRed(p)), blend(cg, qGreen(p)), blend(cb, qBlue(p)));
+            pixel            = qRgb(blend(cr, qRed(p)), blend(cg, qGreen(p)), blend(cb, qBlue(p)));
         }
     }
 }
@@ -540,6 +586,7 @@ void PreviewCanvas::BuildLayers(const PreviewCanvasTexts& texts)
     led_mask = QImage(area, QImage::Format_Alpha8);
     led_mask.fill(0);
     led_boxes.clear();
+    led_row = QRect();
     {
         QPainter painter(&led_mask);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -550,14 +597,68 @@ void PreviewCanvas::BuildLayers(const PreviewCanvasTexts& texts)
             const QRectF led = PreviewLedRect(r, i);
             painter.drawRoundedRect(led, 3, 3);
             led_boxes.push_back(led.toAlignedRect().intersected(QRect(QPoint(0, 0), area)));
+            led_row |= led_boxes.back();
         }
     }
     frame_valid = false;
 }
 
+bool PreviewCanvas::LayersStale() const
+{
+    return layers_size != size() || layers_light != light_theme || layers_font != font();
+}
+
+void PreviewCanvas::PrepareFrame()
+{
+    const PreviewCanvasTexts texts = PreviewTexts(controller, effect);
+    if(LayersStale() || layers_texts != QStringList{ texts.status, texts.title, texts.subtitle })
+    {
+        BuildLayers(texts);
+    }
+    std::array<QColor, 3> glows;
+    for(int i = 0; i < 3; i++)
+    {
+        glows[i] = LedColor(i, 3);
+    }
+    ComposeBlocks(glow_blocks, glow_planes, glows);
+    if(software.has_value())
+    {
+        // The whole strip at once, as LedColor() gives each LED.
+        RenderFrame(*software, PREVIEW_LEDS, RouterSeconds(phase), software_leds);
+    }
+    led_colours.resize(PREVIEW_LEDS);
+    for(int i = 0; i < PREVIEW_LEDS; i++)
+    {
+        led_colours[i] = software.has_value() ? FromDeviceColor(software_leds[i]) : LedColor(i, PREVIEW_LEDS);
+    }
+}
+
+void PreviewCanvas::ComposeInto(QImage& target, const QPoint& origin) const
+{
+    const int bw = Blocks(backdrop.width());
+    if(glow_blocks.size() != static_cast<std::size_t>(bw) * static_cast<std::size_t>(Blocks(backdrop.height())))
+    {
+        return;
+    }
+    ComposeGlows(target, origin, glow_blocks, bw);
+    if(!text_layer.isNull() && QRect(text_origin, text_layer.size()).intersects(QRect(origin, target.size())))
+    {
+        QPainter painter(&target);
+        painter.drawImage(text_origin - origin, text_layer);
+    }
+    if(!led_row.intersects(QRect(origin, target.size())))
+    {
+        return;
+    }
+    for(int i = 0; i < PREVIEW_LEDS; i++)
+    {
+        FillThroughMask(target, origin, led_mask, led_boxes[i], led_colours[i]);
+    }
+}
+
 const QImage& PreviewCanvas::Frame()
 {
-    if(layers_size != size() || layers_light != light_theme || layers_font != font())
+    if(LayersStale())
     {
         frame_valid = false;
     }
@@ -565,35 +666,60 @@ const QImage& PreviewCanvas::Frame()
     {
         return frame;
     }
-    const PreviewCanvasTexts texts = PreviewTexts(controller, effect);
-    if(layers_size != size() || layers_light != light_theme || layers_font != font()
-       || layers_texts != QStringList{ texts.status, texts.title, texts.subtitle })
-    {
-        BuildLayers(texts);
-    }
+    PrepareFrame();
     frame_valid = true;
-    if(frame.size() != backdrop.size())
+    if(frame.size() != backdrop.size() || frame.format() != frame_format)
     {
-        frame = QImage(backdrop.size(), QImage::Format_RGB32);
+        frame = QImage(backdrop.size(), frame_format);
     }
-    std::array<QColor, 3> glows;
-    for(int i = 0; i < 3; i++)
-    {
-        glows[i] = LedColor(i, 3);
-    }
-    ComposeGlows(frame, glow_planes, glows, glow_blocks);
-    {
-        QPainter painter(&frame);
-        painter.drawImage(text_origin, text_layer);
-    }
-    for(int i = 0; i < PREVIEW_LEDS; i++)
-    {
-        FillThroughMask(frame, led_mask, led_boxes[i], LedColor(i, PREVIEW_LEDS));
-    }
+    ComposeInto(frame, QPoint(0, 0));
     return frame;
 }
 
-void PreviewCanvas::paintEvent(QPaintEvent*)
+bool PreviewCanvas::PaintFrameInPlace(QPainter& painter, const QRegion& region)
+{
+    // Only a plain raster target, addressed pixel for pixel, that this
+    // painter alone draws on: a shared image would be copied by the writes.
+    QPaintDevice* device = painter.paintEngine() != nullptr ? painter.paintEngine()->paintDevice() : nullptr;
+    if(device == nullptr || device->devType() != QInternal::Image)
+    {
+        return false;
+    }
+    auto*            image     = static_cast<QImage*>(device);
+    const QTransform transform = painter.deviceTransform();
+    if(image->format() != frame_format || !image->isDetached() || image->devicePixelRatio() != 1.0
+       || transform.type() > QTransform::TxTranslate || transform.dx() != std::floor(transform.dx())
+       || transform.dy() != std::floor(transform.dy()))
+    {
+        return false;
+    }
+    const QPoint offset(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
+    const QRect  bounds = image->rect().translated(-offset);
+    QRegion      parts  = region & covered;
+    const QRegion system = painter.paintEngine()->systemClip();
+    if(!system.isEmpty())
+    {
+        parts &= system.translated(-offset);
+    }
+    PrepareFrame();
+    uchar*          bits   = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    for(const QRect& part : parts)
+    {
+        const QRect r = part.intersected(bounds);
+        if(r.isEmpty())
+        {
+            continue;
+        }
+        // A view of the target's pixels under this part of the preview.
+        QImage view(bits + (r.top() + offset.y()) * stride + (r.left() + offset.x()) * 4, r.width(), r.height(), stride,
+                    frame_format);
+        ComposeInto(view, r.topLeft());
+    }
+    return true;
+}
+
+void PreviewCanvas::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     if(testAttribute(Qt::WA_OpaquePaintEvent))
@@ -602,8 +728,9 @@ void PreviewCanvas::paintEvent(QPaintEvent*)
         // Only the window's own paint ends it: a render() in between must not
         // turn a pending frame into a repaint of the widgets behind.
         QBackingStore* store = backingStore();
-        if(store != nullptr && painter.paintEngine() != nullptr
-           && painter.paintEngine()->paintDevice() == store->paintDevice())
+        const bool     own   = store != nullptr && painter.paintEngine() != nullptr
+                         && painter.paintEngine()->paintDevice() == store->paintDevice();
+        if(own)
         {
             setAttribute(Qt::WA_OpaquePaintEvent, false);
         }
@@ -612,8 +739,28 @@ void PreviewCanvas::paintEvent(QPaintEvent*)
             covered_size = size();
             covered      = CoveredRegion(size());
         }
-        painter.setClipRegion(covered);
-        painter.drawImage(QPoint(0, 0), Frame());
+        if(own)
+        {
+            const QImage::Format format = FrameFormatFor(store->paintDevice());
+            if(format != frame_format)
+            {
+                frame_format = format;
+                frame_valid  = false;
+            }
+            // The window's frame is drawn straight into its pixels.
+            if(PaintFrameInPlace(painter, event->region()))
+            {
+                return;
+            }
+        }
+        // One plain copy per band of the covered pixels: a clip to the rounded
+        // shape would blend them span by span instead.
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        const QImage& image = Frame();
+        for(const QRect& band : covered)
+        {
+            painter.drawImage(band.topLeft(), image, band);
+        }
         return;
     }
     // The picture clipped to the rounded rectangle.

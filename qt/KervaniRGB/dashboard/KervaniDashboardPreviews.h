@@ -17,6 +17,7 @@
 
 #include "KervaniEffectRouter.h"
 
+class QPainter;
 class QTimer;
 class RGBController;
 
@@ -86,12 +87,21 @@ protected:
 private:
     void UpdateTimer();
     void BuildLayers(const PreviewCanvasTexts& texts);
+    bool LayersStale() const;
+    // The layers, the glows' blocks and the LEDs' colours at the current phase.
+    void PrepareFrame();
+    // The prepared picture into `target`, whose first pixel is the preview's `origin`.
+    void ComposeInto(QImage& target, const QPoint& origin) const;
+    // Draws the frame's part in `region` straight into the painter's raster
+    // image; false where that image cannot be written so.
+    bool PaintFrameInPlace(QPainter& painter, const QRegion& region);
 
     // The pixels a frame of the animation paints.
     QRegion                 covered;
     QSize                   covered_size;
     QImage                  frame;
-    bool                    frame_valid = false;
+    QImage::Format          frame_format = QImage::Format_RGB32;
+    bool                    frame_valid  = false;
     // The layers that change only with the size, the theme and the texts.
     QImage                  backdrop;
     // Per block of pixels: the backdrop as left by the three glows (red,
@@ -102,6 +112,9 @@ private:
     QPoint                  text_origin;
     QImage                  led_mask;
     std::vector<QRect>      led_boxes;
+    QRect                   led_row; // the boxes' bounds
+    std::vector<rgb_color>  software_leds;
+    std::vector<QColor>     led_colours;
     QSize                   layers_size;
     bool                    layers_light = false;
     QStringList             layers_texts;

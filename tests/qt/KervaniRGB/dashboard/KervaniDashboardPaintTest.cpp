@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include <QBackingStore>
 #include <QDialog>
 #include <QImage>
 #include <QListWidgetItem>
@@ -11,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -315,6 +317,52 @@ TEST_F(DashboardPaintTest, AMovingPreviewRepaintsItsOwnPixelsWithEveryFrameDrawn
     preview->render(&bare, QPoint(), QRegion(), QWidget::DrawChildren);
     EXPECT_EQ(qAlpha(bare.pixel(1, 1)), 0);
     EXPECT_EQ(qAlpha(bare.pixel(preview->width() / 2, preview->height() / 2)), 255);
+}
+
+TEST_F(DashboardPaintTest, AMovingFrameLandsInTheWindowAsTheFrameWithinTheRoundedShape)
+{
+    QWidget card;
+    card.setAutoFillBackground(true);
+    QPalette palette = card.palette();
+    palette.setColor(QPalette::Window, QColor(32, 48, 64));
+    card.setPalette(palette);
+    auto*       preview = new PreviewCanvas(&card);
+    QVBoxLayout layout(&card);
+    layout.setContentsMargins(13, 7, 5, 9);
+    layout.addWidget(preview);
+    card.resize(641, 243);
+    card.show();
+    preview->SetEffect(nullptr, QStringLiteral("Rainbow"), Qt::red, {});
+    ASSERT_TRUE(SpinUntil([&]() { return preview->phase >= 0.035; }, 2000));
+    preview->timer->stop();
+
+    // A tick, then the window's own paint of that frame.
+    ASSERT_TRUE(QMetaObject::invokeMethod(preview->timer, "timeout", Qt::DirectConnection));
+    ASSERT_TRUE(preview->testAttribute(Qt::WA_OpaquePaintEvent));
+    ASSERT_TRUE(SpinUntil([&]() { return !preview->testAttribute(Qt::WA_OpaquePaintEvent); }, 2000));
+    ASSERT_NE(card.backingStore(), nullptr);
+    const QImage  window = static_cast<QImage*>(card.backingStore()->paintDevice())->copy();
+    const QImage& frame  = preview->Frame();
+    const QPoint  at     = preview->mapTo(&card, QPoint(0, 0));
+    const int     w      = preview->width();
+    const int     h      = preview->height();
+    int           differ = 0;
+    for(const QRect& inner : { QRect(18, 1, w - 36, h - 2), QRect(1, 18, w - 2, h - 36) })
+    {
+        for(int y = inner.top(); y <= inner.bottom(); y++)
+        {
+            for(int x = inner.left(); x <= inner.right(); x++)
+            {
+                differ += (window.pixel(at.x() + x, at.y() + y) & 0xFFFFFFU) != (frame.pixel(x, y) & 0xFFFFFFU) ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_EQ(differ, 0);
+    // The margin and the outer corners keep the card behind.
+    for(const QPoint& outside : { QPoint(0, 0), QPoint(2, 2), QPoint(w - 3, h - 3), QPoint(w / 2, 0), QPoint(0, h / 2) })
+    {
+        EXPECT_EQ(window.pixelColor(at + outside), QColor(32, 48, 64)) << outside.x() << "," << outside.y();
+    }
 }
 
 TEST_F(DashboardPaintTest, SpectrumStaysFlatWhileTheRunningInputIsSilent)
