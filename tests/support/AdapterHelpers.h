@@ -37,6 +37,17 @@ inline std::vector<std::string> LEDNames(const RGBController& device)
     return names;
 }
 
+// The values of the device's LEDs, in LED order.
+inline std::vector<uint32_t> LEDValues(const RGBController& device)
+{
+    std::vector<uint32_t> values;
+    for(const led& l : device.leds)
+    {
+        values.push_back(l.value);
+    }
+    return values;
+}
+
 // LED names numbered within their zones: for each (zone name, count), the
 // zone name, `separator` and n for n from `first`, zone by zone.
 inline std::vector<std::string> NumberedLEDNames(const std::vector<std::pair<std::string, int>>& zones,
