@@ -105,7 +105,6 @@ void SelectAndWait(RGBController& d, const std::string& mode)
 
 TEST_F(CMARGBProtocolTest, DirectFramesChainAcrossReports)
 {
-    // LED i is 3i+1, 3i+2, 3i+3: the frame counts up from 01.
     struct Case
     {
         uint8_t                  channel;
@@ -125,12 +124,7 @@ TEST_F(CMARGBProtocolTest, DirectFramesChainAcrossReports)
     for(const Case& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.leds) + " LEDs");
-        std::vector<rgb_color> colors;
-        for(uint32_t i = 0; i < c.leds; i++)
-        {
-            colors.push_back(ToRGBColor(static_cast<uint8_t>(3 * i + 1), static_cast<uint8_t>(3 * i + 2),
-                                        static_cast<uint8_t>(3 * i + 3)));
-        }
+        const std::vector<rgb_color> colors = CountingColors(c.leds);
         EXPECT_EQ(Traffic([&](CMARGBController& p) { p.SetLedsDirect(c.channel, colors.data(), c.leds); }),
                   c.traffic);
     }

@@ -161,14 +161,8 @@ TEST_F(CMSmallARGBTest, LedCountStep)
 
 TEST_F(CMSmallARGBTest, DirectFrames)
 {
-    // LED i is 3i+1, 3i+2, 3i+3: the frame counts up from 01.
-    auto                   cm = Protocol();
-    std::vector<rgb_color> colors;
-    for(uint8_t i = 0; i < 60; i++)
-    {
-        colors.push_back(ToRGBColor(static_cast<uint8_t>(3 * i + 1), static_cast<uint8_t>(3 * i + 2),
-                                    static_cast<uint8_t>(3 * i + 3)));
-    }
+    auto                         cm     = Protocol();
+    const std::vector<rgb_color> colors = CountingColors(60);
     struct Case
     {
         uint32_t                 count;
