@@ -386,6 +386,78 @@ TEST_F(CMKeyboardProtocolTest, SecondGenerationEffects)
     }
 }
 
+// Every effect template at the default speed 3 (timings of speed 3),
+// brightness 255, colours 11 22 33 and 44 55 66, direction Left, on a model
+// with the short second report.
+TEST_F(CMKeyboardProtocolTest, SecondGenerationEffectTemplates)
+{
+    const std::string two  = " 03 00 00 00 07 00 01 00 00 01 00 c1 00 00 00 00 44 55 66 ff 00 00 00 00 ";
+    const std::string ones = " 10 00 00 11 22 33 ff ";
+    struct Case
+    {
+        const char*              name;
+        std::string              header;    // a b f of the effect header
+        std::vector<std::string> reports;
+    } cases[] = {
+        {"Static", "01 01 88", {"56 83 00 00 01 00 00 00 00 01 00 c1 00 00 00 00 11 22 33 ff"}},
+        {"Breathing", "01 01 88", {"56 83 00 00 01 00 00 00 00 30 00 c1 0c 00 00 00 11 22 33 ff 01 00 04"}},
+        {"Color Cycle", "01 01 88", {"56 83 00 00 01 00 00 00 00 31 00 c1 08 00 00 00 40 00 ff ff 00 00 03"}},
+        {"Wave", "01 01 99", {"56 83 00 00 01 00 00 00 00 32 00 c1 07 00 00 00 ff ff ff ff 00 04 06 00 00 04 08"}},
+        {"Reactive Tornado", "01 01 88",
+         {"56 83 00 00 01 00 00 00 00 83 00 c1 04 00 00 00 00 00 ff ff 00 00 fd 00 00 08 00 00 30 00 10"}},
+        {"Circle Spectrum", "01 01 88",
+         {"56 83 00 00 01 00 00 00 00 34 00 c1 04 00 00 00 00 00 ff ff 00 00 fd 00 00 08 00 04 a0 00 30"}},
+        {"Crosshair", "02 02 88",
+         {"56 83 00 00 0c 00 0c 00" + two + "00 80 00 80 0b" + ones + "00 00 02 01 03 00 00 00" + RepeatBytes(12, "ff"),
+          "56 83 01 00" + RepeatBytes(36, "ff")}},
+        {"Reactive Fade", "02 02 88",
+         {"56 83 00 00 0c 00 0c 00" + two + "00 80 00 80 0b" + ones + "00 00 01 00 00 00 00 00" + RepeatBytes(12, "ff"),
+          "56 83 01 00" + RepeatBytes(36, "ff")}},
+        {"Stars", "02 02 88",
+         {"56 83 00 00 0d 00 0d 00" + two + "00 40 00 80 08" + ones + "00 00 01 01 01 10 08 01 10 00 00 00" +
+              RepeatBytes(8, "ff"),
+          "56 83 01 00" + RepeatBytes(32, "ff")}},
+        {"Raindrops", "02 02 88",
+         {"56 83 00 00 0d 00 0d 00" + two + "81 40 00 80 05" + ones + "00 00 03 00 30 18 04 10 01 00 00 00" +
+              RepeatBytes(8, "ff"),
+          "56 83 01 00" + RepeatBytes(32, "ff")}},
+        {"Ripple", "02 02 88",
+         {"56 83 00 00 0c 00 0c 00" + two + "01 82 00 80 0c" + ones + "00 00 01 00 00 01 00 00" + RepeatBytes(12, "ff"),
+          "56 83 01 00" + RepeatBytes(28, "ff")}},
+        {"Fireball", "02 02 88",
+         {"56 83 00 00 0c 00 0c 00" + two + "20 a0 00 80 10" + ones + "00 00 03 00 01 08 09 04" + RepeatBytes(12, "ff"),
+          "56 83 01 00" + RepeatBytes(36, "ff")}},
+        {"Water Ripple", "02 02 88",
+         {"56 83 00 00 0c 00 0c 00" + two + "01 82 00 80 0c" + ones + "00 00 06 00 00 90 14 20" + RepeatBytes(12, "ff"),
+          "56 83 01 00" + RepeatBytes(36, "ff")}},
+        {"Reactive Punch", "02 02 88",
+         {"56 83 00 00 0b 00 0b 00" + two + "28 80 00 80 04" + ones + "00 00 01 00" + RepeatBytes(16, "ff"),
+          "56 83 01 00" + RepeatBytes(24, "ff")}},
+        {"Snowing", "02 02 88",
+         {"56 83 00 00 0d 00 0d 00" + two + "81 40 00 80 05" + ones + "00 00 03 00 30 ff 10 10 01 40 00 00" +
+              RepeatBytes(8, "ff"),
+          "56 83 01 00" + RepeatBytes(40, "ff")}},
+        {"Heartbeat", "02 02 88",
+         {"56 83 00 00 0c 00 0c 00" + two + "20 a0 00 80 20" + ones + "00 00 03 00 02 ff 00 03" + RepeatBytes(12, "ff"),
+          "56 83 01 00" + RepeatBytes(28, "ff")}},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> h      = Bytes(c.header);
+        const std::string          f      = Hex(std::vector<uint8_t>(4, h[2]));
+        std::vector<std::string>   expected = {"output 00 41 80 /65", "output 00 52 /65",
+                                               "output 00 56 81 00 00 " + Hex(std::vector<uint8_t>{h[0]}) + " 00 00 00 " +
+                                                   Hex(std::vector<uint8_t>{h[1]}) + " 00 00 00 " + f + " /65"};
+        for(const std::string& report : c.reports)
+        {
+            expected.push_back(TrafficLine("output", Bytes("00 " + report), 65));
+        }
+        expected.insert(expected.end(), {"output 00 41 80 /65", "output 00 51 28 00 00 ff /65"});
+        EXPECT_EQ(ModeTraffic<CMKeyboardV2Controller>(0x0145, c.name, [](mode& m) { m.brightness = 0xFF; }), expected);
+    }
+}
+
 TEST_F(CMKeyboardProtocolTest, SecondGenerationWaveDirectionAndTimings)
 {
     auto kb = Open<CMKeyboardV2Controller>(Keyboard(0x0145));
