@@ -1,4 +1,5 @@
 #include "AdapterHelpers.h"
+#include "AdapterTables.h"
 #include "DeviceIdle.h"
 #include "FakeHidapi.h"
 #include "HIDFamilyDetection.h"
@@ -19,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -103,7 +105,6 @@ void SelectAndWait(RGBController& d, const std::string& mode)
 
 TEST_F(CMARGBProtocolTest, DirectFramesChainAcrossReports)
 {
-    const std::string RGB = "11 22 33";
     struct Case
     {
         uint8_t                  channel;
@@ -111,18 +112,19 @@ TEST_F(CMARGBProtocolTest, DirectFramesChainAcrossReports)
         std::vector<std::string> traffic;
     } cases[] = {
         {0, 0, {}},
-        {0, 1, {"output 00 80 07 00 01 " + RGB + " /65"}},
-        {1, 20, {"output 00 80 07 01 14" + RepeatBytes(20, RGB) + " /65"}},
-        {2, 21, {"output 00 00 07 02 15" + RepeatBytes(20, RGB) + " /65", "output 00 81 " + RGB + " /65"}},
-        // The channel number, not the port byte, rides in the frame.
+        {0, 1, {"output 00 80 07 00 01 01 02 03 /65"}},
+        {1, 20, {"output 00 80 07 01 14" + CountingBytes(1, 60) + " /65"}},
+        {2, 21, {"output 00 00 07 02 15" + CountingBytes(1, 60) + " /65", "output 00 81 3d 3e 3f /65"}},
+        // The channel number, not the port byte, rides in the frame; LEDs
+        // 41 and 62 are split between reports.
         {3, 48,
-         {"output 00 00 07 03 30" + RepeatBytes(20, RGB) + " /65", "output 00 01" + RepeatBytes(21, RGB) + " /65",
-          "output 00 82" + RepeatBytes(7, RGB) + " /65"}},
+         {"output 00 00 07 03 30" + CountingBytes(1, 60) + " /65", "output 00 01" + CountingBytes(61, 63) + " /65",
+          "output 00 82" + CountingBytes(124, 21) + " /65"}},
     };
     for(const Case& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.leds) + " LEDs");
-        std::vector<rgb_color> colors(c.leds, ToRGBColor(0x11, 0x22, 0x33));
+        const std::vector<rgb_color> colors = CountingColors(c.leds);
         EXPECT_EQ(Traffic([&](CMARGBController& p) { p.SetLedsDirect(c.channel, colors.data(), c.leds); }),
                   c.traffic);
     }
@@ -319,12 +321,14 @@ TEST(CMARGBAdapterTest, IdentityZonesAndModes)
         {"Static", 5, STATIC, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
     };
     ExpectModeRows(rgb.modes, RGB_MODES);
-    for(const mode& m : dev->modes)
+    ExpectBrightnessRanges(dev->modes, 0, 255, 255, true);
+    ExpectBrightnessRanges(rgb.modes, 0, 255, 255, true);
+    // The addressable headers carry copies of the device modes from "Off" on.
+    for(uint32_t z = 0; z < 4; z++)
     {
-        SCOPED_TRACE(m.name);
-        bool bright = m.flags & MODE_FLAG_HAS_BRIGHTNESS;
-        EXPECT_EQ(m.brightness_max, bright ? 255u : 0u);
-        EXPECT_EQ(m.brightness, bright ? 255u : 0u);
+        SCOPED_TRACE(z);
+        ExpectModeRows(dev->zones[z].modes, std::span(DEVICE_MODES).subspan(2));
+        ExpectBrightnessRanges(dev->zones[z].modes, 0, 255, 255, true);
     }
     EXPECT_EQ(dev->active_mode, 0);
     dev.reset();
@@ -397,25 +401,35 @@ TEST(CMARGBAdapterTest, ResizedHeaderIsToldItsCountAndRebuilt)
     EXPECT_EQ(HidTraffic(PATH), std::vector<std::string>{"output 00 80 0d 02 01 30 01 /65"});
     EXPECT_EQ(dev->zones[0].leds_count, 48u);
     EXPECT_EQ(dev->leds.size(), 79u);
+
+    // Every LED, named by its header and valued by its zone index.
+    ResizeAndWait(*dev, 3, 2);
+    std::vector<std::string> names = NumberedLEDNames(
+        {{"Addressable RGB Header 1", 48}, {"Addressable RGB Header 3", 30}, {"Addressable RGB Header 4", 2}}, ", LED ");
+    names.push_back("RGB Header");
+    ExpectLEDNames(dev->leds, names);
+    std::vector<uint32_t> values(48, 0);
+    values.insert(values.end(), 30, 2);
+    values.insert(values.end(), {3, 3, 4});
+    EXPECT_EQ(LEDValues(*dev), values);
     dev.reset();
     FakeHid::Reset();
 }
 
 TEST(CMARGBAdapterTest, LEDUpdates)
 {
-    const std::string RGB  = "11 22 33";
     const TrafficCase cases[] = {
         {"Direct: the headers' frames, then the RGB header as a static effect",
          [](RGBController& d) {
              ResizeAndWait(d, 0, 21);
              ResizeAndWait(d, 3, 2);
              FakeHid::ClearReports();
-             d.SetAllColors(ToRGBColor(0x11, 0x22, 0x33));
+             SetDistinctColors(d);
              d.UpdateLEDs();
          },
-         {"output 00 00 07 00 15" + RepeatBytes(20, RGB) + " /65", "output 00 81 " + RGB + " /65",
-          "output 00 80 07 03 02 " + RGB + " " + RGB + " /65", "output 00 80 01 03 /65",
-          "output 00 80 04 05 10 00 ff 11 22 33 /65"}},
+         {"output 00 00 07 00 15" + CountingBytes(1, 60) + " /65", "output 00 81 3d 3e 3f /65",
+          "output 00 80 07 03 02" + CountingBytes(0x40, 6) + " /65", "output 00 80 01 03 /65",
+          "output 00 80 04 05 10 00 ff 46 47 48 /65"}},
         {"one LED of header 1 resends the whole header",
          [](RGBController& d) {
              ResizeAndWait(d, 0, 3);

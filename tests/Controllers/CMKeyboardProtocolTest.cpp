@@ -1,6 +1,8 @@
+#include "AdapterTables.h"
 #include "CMKeyboardTestSupport.h"
 #include "HidTrafficWaits.h"
 #include "LogRecorder.h"
+#include "ModeRows.h"
 
 #include "Controllers/CoolerMasterController/CMKeyboardController/CMKeyboardV1Controller.h"
 #include "Controllers/CoolerMasterController/CMKeyboardController/CMKeyboardV2Controller.h"
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 using namespace CMKeyboardTest;
 
@@ -47,6 +50,7 @@ std::vector<uint8_t> Utf16Text(const std::string& text, std::size_t offset)
 
 const rgb_color C1 = ToRGBColor(0x11, 0x22, 0x33);
 const rgb_color C2 = ToRGBColor(0x44, 0x55, 0x66);
+const rgb_color C3 = ToRGBColor(0xAA, 0xBB, 0xCC);
 
 // What a generation sends for one of its modes, given colours C1 and C2 and
 // then changed by `change`.
@@ -148,6 +152,42 @@ TEST_F(CMKeyboardProtocolTest, AnUnknownProductIdHasNoCapabilities)
 /*---------------------------------------------------------*\
 | First generation                                          |
 \*---------------------------------------------------------*/
+namespace
+{
+// The first generation's mode list with the effect kinds it registers.
+class KindsOfV1 : public CMKeyboardV1Controller
+{
+public:
+    using CMKeyboardV1Controller::CMKeyboardV1Controller;
+    const std::map<int, int>& Kinds() const { return effect_kinds; }
+};
+}
+
+TEST_F(CMKeyboardProtocolTest, FirstGenerationModeTable)
+{
+    const int     DIRECT = CMKeyboardV1Controller::DIRECT_MODE_VALUE;
+    const ModeRow rows[] = {
+        {"Direct", DIRECT, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0},
+        {"Static", 0, 0x40, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 0, 0, 0},
+        {"Breathing", 1, 0x41, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 70, 39, 54},
+        {"Spectrum Cycle", 2, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 150, 104, 127},
+        {"Reactive", 3, 0x41, 2, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 60, 47, 53},
+        {"Rainbow Wave", 4, 0x47, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 72, 42, 41},
+        {"Ripple Effect", 5, 0xC1, 2, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 150, 98, 124},
+        {"Cross", 6, 0x41, 2, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 42, 72, 57},
+        {"Raindrops", 7, 0x41, 2, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 64, 8, 36},
+        {"Starfield", 8, 0x41, 2, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 70, 50, 60},
+        {"Snake", 9, 0x01, 0, 0, 0, MODE_COLORS_NONE, 0, 72, 42, 57},
+    };
+    auto kb = Open<KindsOfV1>(Keyboard(0x003C));
+    std::vector<mode> modes;
+    kb->GetModes(modes);
+    ExpectModeRows(modes, rows);
+    ExpectBrightnessRanges(modes, 0, 0, 0);
+    EXPECT_EQ(kb->Kinds(), (std::map<int, int>{{DIRECT, 1}, {0, 4}, {1, 5}, {2, 22}, {3, 17}, {4, 7}, {5, 8}, {6, 9},
+                                                {7, 10}, {8, 11}, {9, 12}}));
+}
+
 TEST_F(CMKeyboardProtocolTest, FirstGenerationLayoutFollowsTheFirmware)
 {
     struct Case
@@ -179,14 +219,18 @@ TEST_F(CMKeyboardProtocolTest, FirstGenerationLayoutFollowsTheFirmware)
 TEST_F(CMKeyboardProtocolTest, FirstGenerationPerKeyPages)
 {
     auto kb = Open<CMKeyboardV1Controller>(Keyboard(0x003C));
-    // Slots from 128 up are never sent.
-    std::vector<std::string> expected = {"output 00 41 02 /65", "output 00 c0 02 /65",
+    // Slot 0 opens page 0, slot 127 closes page 7; slots from 128 up are never sent.
+    std::vector<std::string> expected = {"output 00 41 02 /65", "output 00 c0 02 00 00 44 55 66 /65",
                                          "output 00 c0 02 02 00 00 00 00 11 22 33 /65"};
-    for(int page = 2; page < 8; page++)
+    for(int page = 2; page < 7; page++)
     {
         expected.push_back(TrafficLine("output", {0x00, 0xC0, 0x02, static_cast<uint8_t>(2 * page)}, 65));
     }
-    EXPECT_EQ(TrafficOf([&] { kb->SetLeds({{"Key: A", 17}, {"Key: B", 128}, {"Key: C", 300}}, {C1, C2, C2}); }),
+    expected.push_back("output 00 c0 02 0e 00" + RepeatBytes(45, "00") + " 77 88 99 /65");
+    EXPECT_EQ(TrafficOf([&] {
+                  kb->SetLeds({{"Key: A", 17}, {"Key: B", 128}, {"Key: C", 300}, {"Key: D", 0}, {"Key: E", 127}},
+                              {C1, C3, C3, C2, ToRGBColor(0x77, 0x88, 0x99)});
+              }),
               expected);
 
     EXPECT_EQ(TrafficOf([&] { kb->SetSingleLED(5, C1); }),
@@ -239,6 +283,35 @@ TEST_F(CMKeyboardProtocolTest, FirstGenerationEffects)
 /*---------------------------------------------------------*\
 | Second generation                                         |
 \*---------------------------------------------------------*/
+TEST_F(CMKeyboardProtocolTest, SecondGenerationModeTable)
+{
+    const ModeRow rows[] = {
+        {"Direct", 1, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 1, 5, 3},
+        {"Static", 4, 0x50, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 1, 5, 3},
+        {"Wave", 7, 0x17, 1, 1, 1, MODE_COLORS_NONE, 0, 1, 5, 3},
+        {"Crosshair", 9, 0x51, 2, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 1, 5, 3},
+        {"Reactive Fade", 16, 0x51, 2, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 1, 5, 3},
+        {"Stars", 11, 0x51, 2, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 1, 5, 3},
+        {"Raindrops", 10, 0x51, 2, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 1, 5, 3},
+        {"Color Cycle", 6, 0x11, 0, 0, 0, MODE_COLORS_NONE, 0, 1, 5, 3},
+        {"Breathing", 5, 0x51, 1, 1, 1, MODE_COLORS_MODE_SPECIFIC, 0, 1, 5, 3},
+        {"Ripple", 8, 0x51, 2, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 1, 5, 3},
+        {"Fireball", 20, 0x51, 2, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 1, 5, 3},
+        {"Water Ripple", 23, 0x51, 2, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 1, 5, 3},
+        {"Reactive Punch", 17, 0x51, 2, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 1, 5, 3},
+        {"Snowing", 21, 0x51, 2, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 1, 5, 3},
+        {"Heartbeat", 19, 0x51, 2, 2, 2, MODE_COLORS_MODE_SPECIFIC, 0, 1, 5, 3},
+        {"Circle Spectrum", 22, 0x13, 0, 0, 0, MODE_COLORS_NONE, 0, 1, 5, 3},
+        {"Reactive Tornado", 18, 0x13, 0, 0, 0, MODE_COLORS_NONE, 0, 1, 5, 3},
+        {"Off", 24, 0x00, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
+    };
+    auto              kb = Open<CMKeyboardV2Controller>(Keyboard(0x0145));
+    std::vector<mode> modes;
+    kb->GetModes(modes);
+    ExpectModeRows(modes, rows);
+    ExpectBrightnessRanges(modes, 0, 255, 255);
+}
+
 TEST_F(CMKeyboardProtocolTest, SecondGenerationLayoutFromFirmwareAndProduct)
 {
     struct Case
@@ -313,6 +386,78 @@ TEST_F(CMKeyboardProtocolTest, SecondGenerationEffects)
     }
 }
 
+// Every effect template at the default speed 3 (timings of speed 3),
+// brightness 255, colours 11 22 33 and 44 55 66, direction Left, on a model
+// with the short second report.
+TEST_F(CMKeyboardProtocolTest, SecondGenerationEffectTemplates)
+{
+    const std::string two  = " 03 00 00 00 07 00 01 00 00 01 00 c1 00 00 00 00 44 55 66 ff 00 00 00 00 ";
+    const std::string ones = " 10 00 00 11 22 33 ff ";
+    struct Case
+    {
+        const char*              name;
+        std::string              header;    // a b f of the effect header
+        std::vector<std::string> reports;
+    } cases[] = {
+        {"Static", "01 01 88", {"56 83 00 00 01 00 00 00 00 01 00 c1 00 00 00 00 11 22 33 ff"}},
+        {"Breathing", "01 01 88", {"56 83 00 00 01 00 00 00 00 30 00 c1 0c 00 00 00 11 22 33 ff 01 00 04"}},
+        {"Color Cycle", "01 01 88", {"56 83 00 00 01 00 00 00 00 31 00 c1 08 00 00 00 40 00 ff ff 00 00 03"}},
+        {"Wave", "01 01 99", {"56 83 00 00 01 00 00 00 00 32 00 c1 07 00 00 00 ff ff ff ff 00 04 06 00 00 04 08"}},
+        {"Reactive Tornado", "01 01 88",
+         {"56 83 00 00 01 00 00 00 00 83 00 c1 04 00 00 00 00 00 ff ff 00 00 fd 00 00 08 00 00 30 00 10"}},
+        {"Circle Spectrum", "01 01 88",
+         {"56 83 00 00 01 00 00 00 00 34 00 c1 04 00 00 00 00 00 ff ff 00 00 fd 00 00 08 00 04 a0 00 30"}},
+        {"Crosshair", "02 02 88",
+         {"56 83 00 00 0c 00 0c 00" + two + "00 80 00 80 0b" + ones + "00 00 02 01 03 00 00 00" + RepeatBytes(12, "ff"),
+          "56 83 01 00" + RepeatBytes(36, "ff")}},
+        {"Reactive Fade", "02 02 88",
+         {"56 83 00 00 0c 00 0c 00" + two + "00 80 00 80 0b" + ones + "00 00 01 00 00 00 00 00" + RepeatBytes(12, "ff"),
+          "56 83 01 00" + RepeatBytes(36, "ff")}},
+        {"Stars", "02 02 88",
+         {"56 83 00 00 0d 00 0d 00" + two + "00 40 00 80 08" + ones + "00 00 01 01 01 10 08 01 10 00 00 00" +
+              RepeatBytes(8, "ff"),
+          "56 83 01 00" + RepeatBytes(32, "ff")}},
+        {"Raindrops", "02 02 88",
+         {"56 83 00 00 0d 00 0d 00" + two + "81 40 00 80 05" + ones + "00 00 03 00 30 18 04 10 01 00 00 00" +
+              RepeatBytes(8, "ff"),
+          "56 83 01 00" + RepeatBytes(32, "ff")}},
+        {"Ripple", "02 02 88",
+         {"56 83 00 00 0c 00 0c 00" + two + "01 82 00 80 0c" + ones + "00 00 01 00 00 01 00 00" + RepeatBytes(12, "ff"),
+          "56 83 01 00" + RepeatBytes(28, "ff")}},
+        {"Fireball", "02 02 88",
+         {"56 83 00 00 0c 00 0c 00" + two + "20 a0 00 80 10" + ones + "00 00 03 00 01 08 09 04" + RepeatBytes(12, "ff"),
+          "56 83 01 00" + RepeatBytes(36, "ff")}},
+        {"Water Ripple", "02 02 88",
+         {"56 83 00 00 0c 00 0c 00" + two + "01 82 00 80 0c" + ones + "00 00 06 00 00 90 14 20" + RepeatBytes(12, "ff"),
+          "56 83 01 00" + RepeatBytes(36, "ff")}},
+        {"Reactive Punch", "02 02 88",
+         {"56 83 00 00 0b 00 0b 00" + two + "28 80 00 80 04" + ones + "00 00 01 00" + RepeatBytes(16, "ff"),
+          "56 83 01 00" + RepeatBytes(24, "ff")}},
+        {"Snowing", "02 02 88",
+         {"56 83 00 00 0d 00 0d 00" + two + "81 40 00 80 05" + ones + "00 00 03 00 30 ff 10 10 01 40 00 00" +
+              RepeatBytes(8, "ff"),
+          "56 83 01 00" + RepeatBytes(40, "ff")}},
+        {"Heartbeat", "02 02 88",
+         {"56 83 00 00 0c 00 0c 00" + two + "20 a0 00 80 20" + ones + "00 00 03 00 02 ff 00 03" + RepeatBytes(12, "ff"),
+          "56 83 01 00" + RepeatBytes(28, "ff")}},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> h      = Bytes(c.header);
+        const std::string          f      = Hex(std::vector<uint8_t>(4, h[2]));
+        std::vector<std::string>   expected = {"output 00 41 80 /65", "output 00 52 /65",
+                                               "output 00 56 81 00 00 " + Hex(std::vector<uint8_t>{h[0]}) + " 00 00 00 " +
+                                                   Hex(std::vector<uint8_t>{h[1]}) + " 00 00 00 " + f + " /65"};
+        for(const std::string& report : c.reports)
+        {
+            expected.push_back(TrafficLine("output", Bytes("00 " + report), 65));
+        }
+        expected.insert(expected.end(), {"output 00 41 80 /65", "output 00 51 28 00 00 ff /65"});
+        EXPECT_EQ(ModeTraffic<CMKeyboardV2Controller>(0x0145, c.name, [](mode& m) { m.brightness = 0xFF; }), expected);
+    }
+}
+
 TEST_F(CMKeyboardProtocolTest, SecondGenerationWaveDirectionAndTimings)
 {
     auto kb = Open<CMKeyboardV2Controller>(Keyboard(0x0145));
@@ -368,22 +513,63 @@ TEST_F(CMKeyboardProtocolTest, SecondGenerationWaveDirectionAndTimings)
         m.direction = t.direction;
         EXPECT_EQ(CMKeyboardV2Controller::GetEffectTimings(m), std::make_pair(t.t1, t.t2));
     }
+
+    // The whole timing table, t1 and t2 for speeds 1 to 5.
+    struct Table
+    {
+        int         kind;
+        uint32_t    direction;
+        const char* t1;
+        const char* t2;
+    } tables[] = {
+        {5, 0, "08 0a 0c 07 09", "01 02 04 04 09"},  {6, 0, "10 0c 08 04 00", "00 00 00 00 00"},
+        {7, 0, "17 0d 07 09 08", "01 04 06 0c 11"},  {8, 0, "36 18 0c 06 02", "00 00 00 00 00"},
+        {23, 0, "36 18 0c 06 02", "00 00 00 00 00"}, {9, 0, "17 0e 0b 0a 04", "01 01 02 05 04"},
+        {16, 0, "17 0e 0b 0a 04", "01 01 02 05 04"}, {10, 0, "0b 08 05 02 00", "08 18 30 38 40"},
+        {21, 0, "0b 08 05 02 00", "08 18 30 38 40"}, {11, 0, "17 0e 08 0a 0a", "01 01 01 02 04"},
+        {17, 0, "0e 0a 04 07 01", "00 00 00 00 00"}, {18, 0, "ff fe fd fc fc", "04 08 08 0c 00"},
+        {22, 0, "ff fe fd fc fc", "04 08 08 0c 00"}, {18, 5, "00 01 02 03 04", "0c 08 08 04 00"},
+        {22, 1, "00 01 02 03 04", "0c 08 08 04 00"}, {19, 0, "01 02 03 05 09", "00 00 00 00 00"},
+        {20, 0, "01 02 03 05 09", "00 00 00 00 00"}, {4, 0, "00 00 00 00 00", "00 00 00 00 00"},
+    };
+    for(const Table& t : tables)
+    {
+        SCOPED_TRACE(std::to_string(t.kind) + " direction " + std::to_string(t.direction));
+        std::vector<uint8_t> t1, t2;
+        for(uint32_t speed = 1; speed <= 5; speed++)
+        {
+            mode m;
+            m.value     = t.kind;
+            m.speed     = speed;
+            m.direction = t.direction;
+            const auto [first, second] = CMKeyboardV2Controller::GetEffectTimings(m);
+            t1.push_back(first);
+            t2.push_back(second);
+        }
+        EXPECT_EQ(Hex(t1), t.t1);
+        EXPECT_EQ(Hex(t2), t.t2);
+    }
 }
 
 TEST_F(CMKeyboardProtocolTest, SecondGenerationColourStream)
 {
     auto kb = Open<CMKeyboardV2Controller>(Keyboard(0x0157));
-    // Slot 193 sends only its red byte; 194 and 254 are never sent.
-    std::vector<std::string> traffic =
-        TrafficOf([&] { kb->SetLeds({{"a", 0}, {"b", 193}, {"c", 194}, {"d", 254}}, {C1, C1, C2, C2}); });
+    // Slot 13 straddles pages 0 and 1; slot 193 sends only its red byte;
+    // 194 and 254 are never sent.
+    std::vector<std::string> traffic = TrafficOf([&] {
+        kb->SetLeds({{"a", 0}, {"b", 193}, {"c", 194}, {"d", 254}, {"e", 13}},
+                    {C1, ToRGBColor(0x77, 0x88, 0x99), C3, C3, C2});
+    });
     std::vector<std::string> expected = {
         "output 00 41 05 /65", "output 00 56 81 00 00 01 00 00 00 09 00 00 00 bb bb bb bb /65",
-        "output 00 56 83 00 00 01 00 00 00 80 01 00 c1 00 00 00 00 ff ff ff ff 00 00 00 00 11 22 33 /65"};
-    for(int p = 1; p < 9; p++)
+        "output 00 56 83 00 00 01 00 00 00 80 01 00 c1 00 00 00 00 ff ff ff ff 00 00 00 00 11 22 33" +
+            RepeatBytes(36, "00") + " 44 /65",
+        "output 00 56 83 01 00 55 66 /65"};
+    for(int p = 2; p < 9; p++)
     {
         expected.push_back(TrafficLine("output", {0x00, 0x56, 0x83, static_cast<uint8_t>(p)}, 65));
     }
-    expected.push_back("output 00 56 83 09" + RepeatBytes(60, "00") + " 11 /65");
+    expected.push_back("output 00 56 83 09" + RepeatBytes(60, "00") + " 77 /65");
     expected.push_back("output 00 51 28 00 00 ff /65");
     EXPECT_EQ(traffic, expected);
 

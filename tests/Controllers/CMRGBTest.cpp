@@ -1,4 +1,5 @@
 #include "AdapterHelpers.h"
+#include "AdapterTables.h"
 #include "DeviceIdle.h"
 #include "FakeHidapi.h"
 #include "HIDFamilyDetection.h"
@@ -226,8 +227,11 @@ TEST_F(CMRGBTest, IdentityModesAndZone)
         {"Off", 0xFE, 0x00, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
     };
     ExpectModeRows(dev->modes, rows);
-    EXPECT_EQ(dev->modes[0].brightness_max, 255u);
-    EXPECT_EQ(dev->modes[5].brightness_max, 0u);
+    // Brightness runs 0..255 where the mode has one; the value is read back
+    // (0 here, from the request bytes).
+    ExpectBrightness(dev->modes, [](const mode& m) {
+        return std::vector<uint32_t>{0, (m.flags & MODE_FLAG_HAS_BRIGHTNESS) ? 255u : 0u, 0};
+    });
 
     ASSERT_EQ(dev->zones.size(), 1u);
     const zone& z = dev->zones[0];
@@ -237,21 +241,19 @@ TEST_F(CMRGBTest, IdentityModesAndZone)
     EXPECT_EQ(z.leds_max, 4u);
     EXPECT_EQ(z.leds_count, 4u);
     EXPECT_EQ(z.flags, 0u);
-    ASSERT_EQ(dev->leds.size(), 4u);
-    EXPECT_EQ(dev->leds[0].name, "LED 1");
-    EXPECT_EQ(dev->leds[3].name, "LED 4");
-    EXPECT_EQ(dev->leds[3].value, 0u);
+    ExpectLEDNames(dev->leds, NumberedLEDNames({{"LED", 4}}, " "));
+    EXPECT_EQ(LEDValues(*dev), std::vector<uint32_t>(4, 0));
 }
 
 TEST_F(CMRGBTest, ReadBackFillsEveryModeFromTheHub)
 {
     std::unique_ptr<RGBController> dev = Detect([] {
         QueueActiveMode(0x04);
-        QueueConfig(0x00, 0x00, 0x10, "01 01 01 00 00 00");
-        QueueConfig(0x01, 0x30, 0x20, "02 02 02 00 00 00");
+        QueueConfig(0x00, 0x00, 0x10, "01 02 03 00 00 00");
+        QueueConfig(0x01, 0x30, 0x20, "04 05 06 00 00 00");
         QueueConfig(0x02, 0x70, 0x30, "00 00 00 00 00 00");
-        QueueConfig(0x03, 0x40, 0x40, "03 03 03 04 04 04");
-        QueueConfig(0x04, 0x00, 0x50, "05 05 05 00 00 00");
+        QueueConfig(0x03, 0x40, 0x40, "07 08 09 0a 0b 0c");
+        QueueConfig(0x04, 0x00, 0x50, "0d 0e 0f 00 00 00");
         FakeHid::QueueReplyAfter(PATH, FakeHid::Report::Read, {0x00, 0x52, 0xA8},
                                  Bytes("00 00 00 00 01 02 03 04 05 06 07 08 09 0a 0b 0c"));
     });
@@ -270,11 +272,11 @@ TEST_F(CMRGBTest, ReadBackFillsEveryModeFromTheHub)
         uint32_t               speed, brightness;
         std::vector<rgb_color> colors;
     } expected[] = {
-        {"Static", 0, 0x10, {ToRGBColor(1, 1, 1)}},
-        {"Breathing", 0x30, 0x20, {ToRGBColor(2, 2, 2)}},
+        {"Static", 0, 0x10, {ToRGBColor(1, 2, 3)}},
+        {"Breathing", 0x30, 0x20, {ToRGBColor(4, 5, 6)}},
         {"Spectrum Cycle", 0x70, 0x30, {}},
-        {"Star", 0x40, 0x40, {ToRGBColor(3, 3, 3), ToRGBColor(4, 4, 4)}},
-        {"Custom", 0, 0x50, {ToRGBColor(5, 5, 5)}},
+        {"Star", 0x40, 0x40, {ToRGBColor(7, 8, 9), ToRGBColor(10, 11, 12)}},
+        {"Custom", 0, 0x50, {ToRGBColor(13, 14, 15)}},
     };
     for(const Expect& e : expected)
     {
@@ -327,14 +329,13 @@ TEST_F(CMRGBTest, HooksSendModesAndPortColours)
 
     // The zone's four colours go out as the custom colours; one LED alone
     // sends nothing.
-    dev->SetColor(0, ToRGBColor(1, 2, 3));
-    dev->SetColor(3, ToRGBColor(10, 11, 12));
+    SetDistinctColors(*dev);
     std::vector<std::string> frame = TrafficOf([&] {
         dev->UpdateLEDs();
         EXPECT_TRUE(WaitForDeviceIdle(*dev));
     });
     ASSERT_EQ(frame.size(), 8u);
-    EXPECT_EQ(frame[2], "output 00 51 a8 00 00 01 02 03 00 00 00 00 00 00 0a 0b 0c /65");
+    EXPECT_EQ(frame[2], "output 00 51 a8 00 00 01 02 03 04 05 06 07 08 09 0a 0b 0c /65");
     EXPECT_TRUE(TrafficOf([&] {
                     dev->UpdateSingleLED(1);
                     EXPECT_TRUE(WaitForDeviceIdle(*dev));

@@ -1,4 +1,5 @@
 #include "AdapterHelpers.h"
+#include "AdapterTables.h"
 #include "DeviceIdle.h"
 #include "FakeHidapi.h"
 #include "HIDFamilyDetection.h"
@@ -160,21 +161,20 @@ TEST_F(CMSmallARGBTest, LedCountStep)
 
 TEST_F(CMSmallARGBTest, DirectFrames)
 {
-    auto                   cm = Protocol();
-    std::vector<rgb_color> colors(60, ToRGBColor(0x01, 0x02, 0x03));
+    auto                         cm     = Protocol();
+    const std::vector<rgb_color> colors = CountingColors(60);
     struct Case
     {
         uint32_t                 count;
         std::vector<std::string> reports;
     } cases[] = {
         {0, {}},
-        {19, {"output 00 80 10 02 ff 13" + RepeatBytes(19, "01 02 03") + " /65"}},
+        {19, {"output 00 80 10 02 ff 13" + CountingBytes(1, 57) + " /65"}},
         // 59 colour bytes in the first report, the last one in the second.
-        {20, {"output 00 00 10 02 ff 14" + RepeatBytes(19, "01 02 03") + " 01 02 /65", "output 00 81 03 /65"}},
+        {20, {"output 00 00 10 02 ff 14" + CountingBytes(1, 59) + " /65", "output 00 81 3c /65"}},
         {48,
-         {"output 00 00 10 02 ff 30" + RepeatBytes(19, "01 02 03") + " 01 02 /65",
-          "output 00 01 03" + RepeatBytes(20, "01 02 03") + " 01 02 /65",
-          "output 00 82 03" + RepeatBytes(7, "01 02 03") + " /65"}},
+         {"output 00 00 10 02 ff 30" + CountingBytes(1, 59) + " /65", "output 00 01" + CountingBytes(60, 63) + " /65",
+          "output 00 82" + CountingBytes(123, 22) + " /65"}},
     };
     for(const Case& c : cases)
     {
@@ -280,11 +280,13 @@ TEST_F(CMSmallARGBTest, IdentityModesAndHeader)
         {"Pass Thru", 0xFF, 0x400, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
     };
     ExpectModeRows(dev->modes, rows);
-    EXPECT_EQ(dev->modes[0].brightness_max, 255u);
-    EXPECT_EQ(dev->modes[0].brightness, 255u);
-    EXPECT_EQ(dev->modes[1].brightness_max, 0u);
+    // Brightness 0..255 at 255 where the mode has one; "Spectrum" took the
+    // silent hub's 0.
     EXPECT_EQ(dev->GetActiveMode(), ModeIndex(*dev, "Spectrum"));
-    EXPECT_EQ(dev->modes[7].brightness, 0u);
+    ExpectBrightness(dev->modes, [](const mode& m) {
+        const bool has = m.flags & MODE_FLAG_HAS_BRIGHTNESS;
+        return std::vector<uint32_t>{0, has ? 255u : 0u, has && m.name != "Spectrum" ? 255u : 0u};
+    });
 
     ASSERT_EQ(dev->zones.size(), 1u);
     const zone& z = dev->zones[0];
@@ -344,9 +346,8 @@ TEST_F(CMSmallARGBTest, ResizingTheHeader)
               std::vector<std::string>{"output 00 80 0d 02 01 01 14 /65"});
     ASSERT_EQ(dev->leds.size(), 20u);
     ASSERT_EQ(dev->colors.size(), 20u);
-    EXPECT_EQ(dev->leds[0].name, "Addressable RGB Header1, LED 1");
-    EXPECT_EQ(dev->leds[19].name, "Addressable RGB Header1, LED 20");
-    EXPECT_TRUE(std::all_of(dev->leds.begin(), dev->leds.end(), [](const led& l) { return l.value == 0; }));
+    ExpectLEDNames(dev->leds, NumberedLEDNames({{"Addressable RGB Header1", 20}}, ", LED "));
+    EXPECT_EQ(LEDValues(*dev), std::vector<uint32_t>(20, 0));
 
     // A size past the header's 48 LEDs is held to it before the count goes out.
     EXPECT_EQ(TrafficOf(*dev, [](RGBController& d) { d.ResizeZone(0, 300); }),
@@ -374,6 +375,7 @@ TEST_F(CMSmallARGBTest, HooksSendByTheActiveMode)
     ASSERT_NE(dev, nullptr);
     dev->ResizeZone(0, 2);
     dev->SetAllColors(C);
+    dev->SetColor(1, ToRGBColor(0x1D, 0x1E, 0x1F));
 
     // Outside Direct, colours stay in the model.
     EXPECT_TRUE(TrafficOf(*dev, [](RGBController& d) { d.UpdateLEDs(); }).empty());
@@ -382,7 +384,7 @@ TEST_F(CMSmallARGBTest, HooksSendByTheActiveMode)
     const int direct = ModeIndex(*dev, "Direct");
     EXPECT_EQ(TrafficOf(*dev, [&](RGBController& d) { d.SetActiveMode(direct); }),
               (std::vector<std::string>{"output 00 80 10 01 00 02 /65", "output 00 80 0b 02 01 fe 00 10 ff /65"}));
-    const std::string frame = "output 00 80 10 02 ff 02 0a 0b 0c 0a 0b 0c /65";
+    const std::string frame = "output 00 80 10 02 ff 02 0a 0b 0c 1d 1e 1f /65";
     EXPECT_EQ(TrafficOf(*dev, [](RGBController& d) { d.UpdateLEDs(); }), std::vector<std::string>{frame});
     EXPECT_EQ(TrafficOf(*dev, [](RGBController& d) { d.UpdateZoneLEDs(0); }), std::vector<std::string>{frame});
     EXPECT_EQ(TrafficOf(*dev, [](RGBController& d) { d.UpdateSingleLED(1); }), std::vector<std::string>{frame});

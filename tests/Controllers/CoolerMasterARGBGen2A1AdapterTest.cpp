@@ -1,4 +1,5 @@
 #include "AdapterHelpers.h"
+#include "AdapterTables.h"
 #include "CMARGBGen2A1Script.h"
 #include "DeviceIdle.h"
 #include "FakeHidapi.h"
@@ -128,8 +129,18 @@ TEST_F(CoolerMasterARGBGen2A1AdapterTest, IdentityModesAndZones)
         {"Multilayer", 0xFE, 0x100, 0, 0, 0, MODE_COLORS_NONE, 0, 0, 0, 0},
     };
     ExpectModeRows(dev->modes, rows);
-    EXPECT_EQ(dev->modes[ModeIndexOrFail(*dev, "Reload")].brightness_max, 255u);
+    ExpectBrightnessRanges(dev->modes, 0, 255, 255, true);
     EXPECT_EQ(dev->GetActiveMode(), ModeIndexOrFail(*dev, "Static"));
+    // Each zone carries the effects up to "Off" (9), without the zone-mode reset.
+    std::vector<ModeRow> zone_rows;
+    for(ModeRow r : rows)
+    {
+        if(r.value <= 9)
+        {
+            r.flags &= ~MODE_FLAG_REQUIRES_ZONE_MODE_RESET;
+            zone_rows.push_back(r);
+        }
+    }
 
     struct ZoneRow
     {
@@ -156,11 +167,19 @@ TEST_F(CoolerMasterARGBGen2A1AdapterTest, IdentityModesAndZones)
         EXPECT_EQ(z.modes.front().name, "Spectrum");
         EXPECT_EQ(z.modes.back().name, "Off");
         EXPECT_EQ(z.modes[1].flags, 0x150u);    // no zone-mode reset in a zone's own modes
+        ExpectModeRows(z.modes, zone_rows);
+        ExpectBrightnessRanges(z.modes, 0, 255, 255, true);
         EXPECT_EQ(z.active_mode, -1);
     }
     EXPECT_EQ(dev->leds.size(), 62u);
     EXPECT_EQ(dev->GetLEDName(0), "Port 1 (Gen1), LED 1");
     EXPECT_EQ(dev->GetLEDName(61), "Port 2, Gen2 Subport 2, LED 8");
+    ExpectLEDNames(dev->leds,
+                   NumberedLEDNames({{"Port 1 (Gen1)", 30}, {"Port 2, Gen2 Subport 1", 24}, {"Port 2, Gen2 Subport 2", 8}},
+                                    ", LED "));
+    std::vector<uint32_t> values(30, 0);
+    values.insert(values.end(), 32, 1);
+    EXPECT_EQ(LEDValues(*dev), values);
 
     // A Gen2 device reporting 72 LEDs gives 60; an unanswered port shows as a Gen1 zone of 6.
     Make({{.mode = 0, .gen2 = {{16, 72}}}, {.answers = false}, {.mode = 1}});
@@ -315,7 +334,7 @@ TEST_F(CoolerMasterARGBGen2A1AdapterTest, ModeUpdates)
 TEST_F(CoolerMasterARGBGen2A1AdapterTest, CustomStoresTheColoursOfEveryChannel)
 {
     Make(THREE_PORTS, [] { Answer("80 c0 01", "80 c0 03 00"); });
-    dev->SetAllColors(ToRGBColor(0x10, 0x20, 0x30));
+    SetDistinctColors(*dev);
     // Each zone's pages: Port 1 30 LEDs (59 + 31 bytes), Subport 1 24 (59 + 13), Subport 2 8 (24).
     auto accept_pages = [] {
         for(const char* page : {"00 08 02 01 00", "81 08 02 01 00", "00 08 02 02 01", "81 08 02 02 01", "80 08 02 02 02"})
@@ -335,8 +354,11 @@ TEST_F(CoolerMasterARGBGen2A1AdapterTest, CustomStoresTheColoursOfEveryChannel)
     EXPECT_EQ(heads, (std::vector<std::string>{"output 00 80 03 02 ff ff", "output 00 00 08 02 01 00", "output 00 81 08 02 01 00",
                                                "output 00 00 08 02 02 01", "output 00 81 08 02 02 01", "output 00 80 08 02 02 02",
                                                "output 00 80 11 02 00 32"}));
-    EXPECT_EQ(t[2], "output 00 81 08 02 01 00 30" + RepeatBytes(10, "10 20 30") + " /65");    // a colour across pages
-    EXPECT_EQ(t[5], "output 00 80 08 02 02 02" + RepeatBytes(8, "10 20 30") + " /65");
+    EXPECT_EQ(t[1], "output 00 00 08 02 01 00" + CountingBytes(1, 59) + " /65");
+    EXPECT_EQ(t[2], "output 00 81 08 02 01 00" + CountingBytes(60, 31) + " /65");    // a colour across pages
+    EXPECT_EQ(t[3], "output 00 00 08 02 02 01" + CountingBytes(91, 59) + " /65");
+    EXPECT_EQ(t[4], "output 00 81 08 02 02 01" + CountingBytes(150, 13) + " /65");
+    EXPECT_EQ(t[5], "output 00 80 08 02 02 02" + CountingBytes(163, 24) + " /65");
 
     // One LED changed: only its zone goes out again.
     dev->SetColor(40, ToRGBColor(1, 2, 3));
@@ -344,7 +366,7 @@ TEST_F(CoolerMasterARGBGen2A1AdapterTest, CustomStoresTheColoursOfEveryChannel)
     t = Traffic([&] { dev->UpdateSingleLED(40); });
     ASSERT_EQ(t.size(), 2u);
     EXPECT_EQ(t[0].substr(0, 24), "output 00 00 08 02 02 01");
-    EXPECT_NE(t[0].find("10 20 30 01 02 03 10 20 30"), std::string::npos);
+    EXPECT_NE(t[0].find("76 77 78 01 02 03 7c 7d 7e"), std::string::npos);
 }
 
 TEST_F(CoolerMasterARGBGen2A1AdapterTest, ConfigureDevice)
@@ -369,12 +391,12 @@ TEST_F(CoolerMasterARGBGen2A1AdapterTest, DirectStreamsTwentyFiveFramesASecond)
     Make(THREE_PORTS);
     Answer("80 01 02 01", "80 01 03 01");
     Answer("80 01 02 01", "80 01 03 01");
-    dev->SetAllColors(ToRGBColor(0x10, 0x20, 0x30));
+    SetDistinctColors(*dev);
     Select("Direct");
 
     // Each cycle sends the three channels, 18 ms of report gaps, then waits for the rest of 40 ms.
-    const std::string zone0 = "output 00 00 09 01 00 3c" + RepeatBytes(19, "10 20 30") + " 10 20 /65";
-    const std::string zone2 = "output 00 00 09 02 02 3c" + RepeatBytes(8, "10 20 30") + " /65";
+    const std::string zone0 = "output 00 00 09 01 00 3c" + CountingBytes(1, 59) + " /65";
+    const std::string zone2 = "output 00 00 09 02 02 3c" + CountingBytes(163, 24) + " /65";
     for(size_t cycle = 1; cycle <= 5; cycle++)
     {
         SCOPED_TRACE(cycle);

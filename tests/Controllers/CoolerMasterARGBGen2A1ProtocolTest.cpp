@@ -1,4 +1,5 @@
 #include "CMARGBGen2A1Script.h"
+#include "CountingColors.h"
 #include "FakeHidapi.h"
 #include "HexBytes.h"
 #include "HidTraffic.h"
@@ -314,26 +315,27 @@ TEST_F(CoolerMasterARGBGen2A1ProtocolTest, CustomColoursArePaged)
     // Writes: 19 colours fit the last page 0x80; 20 take 0x00 and 0x81, a colour across the two.
     auto write = [&](size_t n) {
         FakeHid::ClearReports();
-        std::vector<rgb_color> c(n, ToRGBColor(0x11, 0x22, 0x33));
+        std::vector<rgb_color> c = CountingColors(n);
         Answer("00 08 02 04 01", "00 80 08 03 04 01");
         Answer("80 08 02 04 01", "80 08 03 04 01");
         Answer("81 08 02 04 01", "80 08 03 04 01");
         EXPECT_TRUE(controller->WriteCustomColors(0x04, 0x01, c));
         return HidTraffic(PATH);
     };
-    EXPECT_EQ(write(19), (std::vector<std::string>{"output 00 80 08 02 04 01" + RepeatBytes(19, "11 22 33") + " /65"}));
-    EXPECT_EQ(write(20), (std::vector<std::string>{"output 00 00 08 02 04 01" + RepeatBytes(19, "11 22 33") + " 11 22 /65",
-                                                   "output 00 81 08 02 04 01 33 /65"}));
+    EXPECT_EQ(write(19), (std::vector<std::string>{"output 00 80 08 02 04 01" + CountingBytes(1, 57) + " /65"}));
+    EXPECT_EQ(write(20), (std::vector<std::string>{"output 00 00 08 02 04 01" + CountingBytes(1, 59) + " /65",
+                                                   "output 00 81 08 02 04 01 3c /65"}));
     // 75 colours upload the first 60.
     FakeHid::ClearReports();
     for(const char* page : {"00", "01", "02", "83"})
     {
         Answer(std::string(page) + " 08 02 01 00", "80 08 03 01 00");
     }
-    EXPECT_TRUE(controller->WriteCustomColors(0x01, 0x00, std::vector<rgb_color>(75, ToRGBColor(1, 2, 3))));
-    std::vector<std::string> pages = HidTraffic(PATH);
-    ASSERT_EQ(pages.size(), 4u);
-    EXPECT_EQ(pages[3], "output 00 83 08 02 01 00 01 02 03 /65");
+    EXPECT_TRUE(controller->WriteCustomColors(0x01, 0x00, CountingColors(75)));
+    EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{"output 00 00 08 02 01 00" + CountingBytes(1, 59) + " /65",
+                                                          "output 00 01 08 02 01 00" + CountingBytes(60, 59) + " /65",
+                                                          "output 00 02 08 02 01 00" + CountingBytes(119, 59) + " /65",
+                                                          "output 00 83 08 02 01 00 b2 b3 b4 /65"}));
 
     // An unanswered page ends the transfer.
     FakeHid::ClearReports();
@@ -344,9 +346,8 @@ TEST_F(CoolerMasterARGBGen2A1ProtocolTest, CustomColoursArePaged)
 TEST_F(CoolerMasterARGBGen2A1ProtocolTest, EnteringRealtime)
 {
     Make({});
-    std::vector<rgb_color> colors(75, ToRGBColor(0x11, 0x22, 0x33));
-    colors[59] = ToRGBColor(0xA1, 0xA2, 0xA3);
-    colors[60] = ToRGBColor(0xB1, 0xB2, 0xB3);    // past the 60 a frame carries
+    // Colour 59 (b2 b3 b4) is the last a frame carries.
+    std::vector<rgb_color> colors = CountingColors(75);
     Answer("80 01 02 01", "80 01 03 01");
     Answer("80 01 02 01", "80 01 03 01");
     ASSERT_TRUE(controller->SetRealtimeColors({{0x00, 0x01, colors}, {0x02, 0x04, colors}}));
@@ -372,11 +373,11 @@ TEST_F(CoolerMasterARGBGen2A1ProtocolTest, EnteringRealtime)
     EXPECT_EQ(sleeps[21], 74ms);
 
     // The thread's frame: the item with mask 0 is skipped, the other carries 60 colours.
-    ASSERT_TRUE(WaitForTraffic(PATH, "output 00 82 09 22 33" + RepeatBytes(18, "11 22 33") + " a1 a2 a3 /65", 1));
+    ASSERT_TRUE(WaitForTraffic(PATH, "output 00 82 09" + CountingBytes(122, 59) + " /65", 1));
     traffic = HidTraffic(PATH);
     ASSERT_EQ(traffic.size(), expected.size() + 3);
-    EXPECT_EQ(traffic[expected.size()], "output 00 00 09 02 04 3c" + RepeatBytes(19, "11 22 33") + " 11 22 /65");
-    EXPECT_EQ(traffic[expected.size() + 1], "output 00 01 09 33" + RepeatBytes(20, "11 22 33") + " 11 /65");
+    EXPECT_EQ(traffic[expected.size()], "output 00 00 09 02 04 3c" + CountingBytes(1, 59) + " /65");
+    EXPECT_EQ(traffic[expected.size() + 1], "output 00 01 09" + CountingBytes(60, 62) + " /65");
 
     // A refused switch leaves realtime off and sends no frame.
     Make({});

@@ -2,12 +2,14 @@
 
 // Small helpers on the adapters a detect call builds.
 
+#include "CountingColors.h"
 #include "DetectionManager.h"
 #include "ManualClock.h"
 #include "RGBController.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -35,6 +37,17 @@ inline std::vector<std::string> LEDNames(const RGBController& device)
         names.push_back(l.name);
     }
     return names;
+}
+
+// The values of the device's LEDs, in LED order.
+inline std::vector<uint32_t> LEDValues(const RGBController& device)
+{
+    std::vector<uint32_t> values;
+    for(const led& l : device.leds)
+    {
+        values.push_back(l.value);
+    }
+    return values;
 }
 
 // LED names numbered within their zones: for each (zone name, count), the
@@ -83,12 +96,9 @@ inline int ModeIndexOrFail(const RGBController& device, const std::string& name)
 // of one LED alike, so a swapped channel or a shifted LED shows in the bytes.
 inline void SetDistinctColors(RGBController& device)
 {
-    for(size_t i = 0; i < device.colors.size(); i++)
-    {
-        const auto v      = static_cast<uint8_t>(3 * i);
-        device.colors[i] = ToRGBColor(static_cast<uint8_t>(v + 1), static_cast<uint8_t>(v + 2),
-                                      static_cast<uint8_t>(v + 3));
-    }
+    // In place: the zones point into the colour list.
+    const std::vector<rgb_color> counting = CountingColors(device.colors.size());
+    std::copy(counting.begin(), counting.end(), device.colors.begin());
 }
 
 // Deletes the adapters without moving the clock: true when that took less

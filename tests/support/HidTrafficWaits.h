@@ -20,6 +20,19 @@ inline std::string RepeatBytes(unsigned n, const std::string& bytes)
     return out;
 }
 
+// " f f+1 f+2 ..." for n bytes in hex: the colour bytes of the LEDs that
+// SetDistinctColors paints (first 1), in a golden line.
+inline std::string CountingBytes(unsigned first, unsigned n)
+{
+    static const char DIGITS[] = "0123456789abcdef";
+    std::string       out;
+    for(unsigned b = first; b < first + n; b++)
+    {
+        out += {' ', DIGITS[(b >> 4) & 0xF], DIGITS[b & 0xF]};
+    }
+    return out;
+}
+
 // How often `line` (in HidTraffic form) was written to the node.
 inline size_t CountTraffic(const std::string& path, const std::string& line)
 {
