@@ -1,4 +1,5 @@
 #include "CoolerMasterTestSupport.h"
+#include "CountingColors.h"
 #include "FakeHidapi.h"
 #include "HidTraffic.h"
 #include "HidTrafficWaits.h"
@@ -97,12 +98,7 @@ TEST_F(CoolerMasterDeskMonitorTest, MonitorFramesSwitchSoftwareModeOnce)
     EXPECT_EQ(cm.GetSerialString(), "M1");
 
     // 47 colours, LED i (3i+1, 3i+2, 3i+3): 58 bytes in page 0, 63 in page 1, the last 20 in page 2.
-    std::vector<rgb_color> colours(47);
-    for(std::size_t i = 0; i < colours.size(); i++)
-    {
-        colours[i] = ToRGBColor(static_cast<uint8_t>(3 * i + 1), static_cast<uint8_t>(3 * i + 2),
-                                static_cast<uint8_t>(3 * i + 3));
-    }
+    const std::vector<rgb_color> colours = CountingColors(47);
     const std::string page0 = " 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f 10 11 12 13 14 15 16 17 18 19 1a 1b 1c 1d 1e 1f 20 21 22 23 24 25 26 27 28 29 2a 2b 2c 2d 2e 2f 30 31 32 33 34 35 36 37 38 39 3a";
     const std::string page1 = " 3b 3c 3d 3e 3f 40 41 42 43 44 45 46 47 48 49 4a 4b 4c 4d 4e 4f 50 51 52 53 54 55 56 57 58 59 5a 5b 5c 5d 5e 5f 60 61 62 63 64 65 66 67 68 69 6a 6b 6c 6d 6e 6f 70 71 72 73 74 75 76 77 78 79";
     const std::string page2 = " 7a 7b 7c 7d 7e 7f 80 81 82 83 84 85 86 87 88 89 8a 8b 8c 8d";
@@ -139,12 +135,7 @@ TEST_F(CoolerMasterDeskMonitorTest, DeskFramesFillBothSections)
     EXPECT_EQ(HidTraffic(PATH), (std::vector<std::string>{"output 00 80 11 /65", "output 00 80 0b 01 02 /65",
                                                            "output 00 80 18 01 02 /65"}));
     // 100 colours, LED i (3i+1, 3i+2, 3i+3) in bytes: 96 fill section 1's 288 bytes, 4 the first 12 of section 2.
-    std::vector<rgb_color> hundred(100);
-    for(std::size_t i = 0; i < hundred.size(); i++)
-    {
-        hundred[i] = ToRGBColor(static_cast<uint8_t>(3 * i + 1), static_cast<uint8_t>(3 * i + 2),
-                                static_cast<uint8_t>(3 * i + 3));
-    }
+    const std::vector<rgb_color> hundred = CountingColors(100);
     const std::vector<std::string> front = {
         " 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f 10 11 12 13 14 15 16 17 18 19 1a 1b 1c 1d 1e 1f 20 21 22 23 24 25 26 27 28 29 2a 2b 2c 2d 2e 2f 30 31 32 33 34 35 36 37 38 39 3a",
         " 3b 3c 3d 3e 3f 40 41 42 43 44 45 46 47 48 49 4a 4b 4c 4d 4e 4f 50 51 52 53 54 55 56 57 58 59 5a 5b 5c 5d 5e 5f 60 61 62 63 64 65 66 67 68 69 6a 6b 6c 6d 6e 6f 70 71 72 73 74 75 76 77 78 79",

@@ -1,4 +1,5 @@
 #include "CorsairHubTestSupport.h"
+#include "CountingColors.h"
 #include "DeviceIdle.h"
 #include "FakeClock.h"
 #include "FakeHidapi.h"
@@ -265,12 +266,7 @@ TEST_F(CorsairICueLinkTest, ColourFramesInChunks)
     {
         SCOPED_TRACE(c.what);
         std::unique_ptr<CorsairICueLinkController> hub = MakeController();
-        std::vector<rgb_color>                     colors(c.leds, ToRGBColor(1, 2, 3));
-        for(size_t i = 0; c.distinct && i < colors.size(); i++)
-        {
-            colors[i] = ToRGBColor(static_cast<uint8_t>(3 * i + 1), static_cast<uint8_t>(3 * i + 2),
-                                   static_cast<uint8_t>(3 * i + 3));
-        }
+        std::vector<rgb_color> colors = c.distinct ? CountingColors(c.leds) : std::vector<rgb_color>(c.leds, ToRGBColor(1, 2, 3));
         FakeHid::ClearReports();
         hub->UpdateLights(colors.data(), colors.size());
         EXPECT_EQ(HidTraffic(PATH), Frame(c.chunks));
