@@ -817,6 +817,10 @@ void UpdateWakeDeferral::Add(std::shared_ptr<UpdateThreadWake> wake)
 // comes before the check and is seen, or after the thread sleeps and wakes it.
 bool RGBController::MarkPending(std::atomic<bool>& pending)
 {
+    if(!update_hooks)
+    {
+        return false;
+    }
     // Already set: the thread has not served it yet and will see it.
     if(pending.load())
     {

@@ -425,6 +425,10 @@ protected:
 
     // For a device that has no thread and must stay usable after Shutdown.
     void                   ReleaseShutdownLock();
+    // Cleared by a device whose DeviceUpdateMode and DeviceUpdateLEDs keep the
+    // empty defaults: its LED and mode requests have nothing to send, so they
+    // start and wake no thread and leave nothing pending.
+    bool                   update_hooks = true;
     // True on this device's update thread (inside the hooks it runs).
     bool                   OnUpdateThread() const;
 

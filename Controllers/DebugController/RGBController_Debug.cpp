@@ -398,6 +398,8 @@ const json& DebugArrayMember(const json& object, const char* key)
 RGBController_Debug::RGBController_Debug(bool custom_device, json description)
     : description_json(std::make_unique<json>(std::move(description))), custom(custom_device)
 {
+    // Nothing is ever sent: the LED and mode hooks keep the empty defaults.
+    update_hooks = false;
     modes.push_back(MakeDirectMode(DIRECT_MODE_VALUE));
     try
     {

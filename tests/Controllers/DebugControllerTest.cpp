@@ -1,3 +1,4 @@
+#include "FakeRGBController.h"
 #include "FamilyDetection.h"
 #include "LogRecorder.h"
 #include "ModeRows.h"
@@ -243,6 +244,25 @@ TEST_F(DebugControllerTest, TestDeviceIdentityAndSettings)
     EXPECT_EQ(kb->GetConfiguration()["test_int"], 7);
     kb->ConfigureDevice(0, "");
     EXPECT_EQ(kb->GetConfiguration()["test_int"], 12345);
+}
+
+// A debug device sends nothing: its LED and mode requests tell the callbacks
+// and leave no thread and nothing pending behind.
+TEST_F(DebugControllerTest, UpdateRequestsSignalWithoutAThread)
+{
+    std::unique_ptr<RGBController> device = DetectOne({{"devices", {json::object()}}});
+    ASSERT_TRUE(device);
+    UpdateEventRecorder events;
+    device->RegisterUpdateCallback(UpdateEventRecorder::Callback, &events);
+    device->UpdateMode();
+    device->UpdateLEDs();
+    EXPECT_FALSE(device->RequestLEDsUpdate());
+    EXPECT_EQ(events.Codes(), (std::vector<uint32_t>{RGBCONTROLLER_UPDATE_REASON_UPDATEMODE,
+                                                     RGBCONTROLLER_UPDATE_REASON_UPDATELEDS}));
+    EXPECT_EQ(device->update_thread, nullptr);
+    EXPECT_FALSE(device->leds_update_pending.load());
+    EXPECT_FALSE(device->mode_update_pending.load());
+    device->WaitForDeviceUpdates();
 }
 
 std::vector<std::string> LayoutKeyNames(int layout, int size)

@@ -491,6 +491,43 @@ void ComposeGlows(QImage& target, const QPoint& origin, const std::vector<quint3
     }
 }
 
+// A premultiplied pixel over an opaque one, rounded as the raster engine
+// rounds its source-over blend.
+QRgb Over(QRgb ink, QRgb under)
+{
+    const quint32 kept = 255 - qAlpha(ink);
+    quint32       rb   = (under & 0xFF00FFU) * kept;
+    rb                 = ((rb + ((rb >> 8) & 0xFF00FFU) + 0x800080U) >> 8) & 0xFF00FFU;
+    quint32 ag         = ((under >> 8) & 0xFF00FFU) * kept;
+    ag                 = (ag + ((ag >> 8) & 0xFF00FFU) + 0x800080U) & 0xFF00FF00U;
+    return ink + (ag | rb);
+}
+
+// The runs of ink (each its x, y, length and first pixel in `ink`) over
+// `target`, whose first pixel is the preview's `origin`.
+template <class Run>
+void DrawInk(QImage& target, const QPoint& origin, const std::vector<Run>& runs, const std::vector<QRgb>& ink)
+{
+    const int       left   = origin.x();
+    const int       right  = origin.x() + target.width();
+    const qsizetype stride = target.bytesPerLine();
+    uchar*          bits   = target.bits();
+    // The runs go row by row: only those of the target's rows are visited.
+    auto run = std::lower_bound(runs.begin(), runs.end(), origin.y(), [](const Run& r, int y) { return r.y < y; });
+    for(; run != runs.end() && run->y < origin.y() + target.height(); ++run)
+    {
+        const int   y      = run->y - origin.y();
+        const int   from   = std::max(run->x, left);
+        const int   to     = std::min(run->x + run->length, right);
+        auto*       line   = reinterpret_cast<QRgb*>(bits + y * stride);
+        const QRgb* source = ink.data() + run->first;
+        for(int x = from; x < to; x++)
+        {
+            line[x - left] = Over(source[x - run->x], line[x - left]);
+        }
+    }
+}
+
 // Colours the pixels of `box` (preview pixels) with `colour`, each as far as
 // the mask covers it, within `target`, whose first pixel is the preview's `origin`.
 void FillThroughMask(QImage& target, const QPoint& origin, const QImage& mask, const QRect& box, const QColor& colour)
@@ -555,7 +592,7 @@ void PreviewCanvas::BuildLayers(const PreviewCanvasTexts& texts)
     }
     glow_planes = GlowPlanes(backdrop, r);
 
-    text_layer = QImage(area, QImage::Format_ARGB32_Premultiplied);
+    QImage text_layer(area, QImage::Format_ARGB32_Premultiplied);
     text_layer.fill(Qt::transparent);
     {
         QPainter painter(&text_layer);
@@ -568,20 +605,27 @@ void PreviewCanvas::BuildLayers(const PreviewCanvasTexts& texts)
                  QFont::Normal);
     }
     // Only the pixels the texts cover are blended on each frame.
-    QRect inked;
+    text_runs.clear();
+    text_ink.clear();
     for(int y = 0; y < text_layer.height(); y++)
     {
         const auto* line = reinterpret_cast<const QRgb*>(text_layer.constScanLine(y));
-        for(int x = 0; x < text_layer.width(); x++)
+        for(int x = 0; x < text_layer.width();)
         {
-            if(qAlpha(line[x]) != 0)
+            if(qAlpha(line[x]) == 0)
             {
-                inked |= QRect(x, y, 1, 1);
+                x++;
+                continue;
             }
+            const int from = x;
+            while(x < text_layer.width() && qAlpha(line[x]) != 0)
+            {
+                x++;
+            }
+            text_runs.push_back({ from, y, x - from, text_ink.size() });
+            text_ink.insert(text_ink.end(), line + from, line + x);
         }
     }
-    text_origin = inked.topLeft();
-    text_layer  = inked.isEmpty() ? QImage() : text_layer.copy(inked);
 
     led_mask = QImage(area, QImage::Format_Alpha8);
     led_mask.fill(0);
@@ -641,11 +685,7 @@ void PreviewCanvas::ComposeInto(QImage& target, const QPoint& origin) const
         return;
     }
     ComposeGlows(target, origin, glow_blocks, bw);
-    if(!text_layer.isNull() && QRect(text_origin, text_layer.size()).intersects(QRect(origin, target.size())))
-    {
-        QPainter painter(&target);
-        painter.drawImage(text_origin - origin, text_layer);
-    }
+    DrawInk(target, origin, text_runs, text_ink);
     if(!led_row.intersects(QRect(origin, target.size())))
     {
         return;

@@ -108,8 +108,16 @@ private:
     // green, blue) and each glow's share; and the blocks' colours.
     std::vector<quint16>    glow_planes;
     std::vector<quint32>    glow_blocks;
-    QImage                  text_layer;
-    QPoint                  text_origin;
+    // The texts' inked pixels (premultiplied, alpha above 0) in runs along the rows.
+    struct InkRun
+    {
+        int         x;
+        int         y;
+        int         length;
+        std::size_t first; // in text_ink
+    };
+    std::vector<InkRun>     text_runs;
+    std::vector<QRgb>       text_ink;
     QImage                  led_mask;
     std::vector<QRect>      led_boxes;
     QRect                   led_row; // the boxes' bounds
