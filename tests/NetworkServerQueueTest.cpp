@@ -717,3 +717,54 @@ TEST_F(NetworkServerQueueTest, HeldDeviceSendsTheUpdateToItsWorkerWhileTheListen
     EXPECT_EQ(devices[0]->colors, std::vector<rgb_color>(5, 1));
     EXPECT_EQ(server.GetWorkerHandledCount(0) + server.GetWorkerHandledCount(1), 2u);
 }
+
+TEST_F(NetworkServerQueueTest, ClientsSharingADeviceGetEveryStatusWhoeverCarriesTheirUpdatesOut)
+{
+    constexpr int      CLIENTS = 6;
+    constexpr uint32_t FRAMES  = 300, AHEAD = 3;
+    std::vector<std::unique_ptr<LoopbackPacketClient>> clients;
+    for(int i = 0; i < CLIENTS; i++)
+    {
+        clients.push_back(Connect());
+    }
+    std::vector<uint32_t>    answered(CLIENTS, 0);
+    std::vector<std::thread> threads;
+    for(int i = 0; i < CLIENTS; i++)
+    {
+        threads.emplace_back([&, i] {
+            // A few requests in flight, so that some queue behind a claim.
+            for(uint32_t sent = 0; sent < FRAMES; sent++)
+            {
+                clients[i]->Send(ids[0], NetPacketId::UpdateLEDs, AllColours(5, (i << 16) | sent));
+                if(sent + 1 >= AHEAD)
+                {
+                    std::optional<LoopbackPacketClient::Packet> p = clients[i]->ReadStatusFor(NetPacketId::UpdateLEDs, 5000);
+                    if(!p || StatusOf(*p) != 0)
+                    {
+                        return;
+                    }
+                    answered[i]++;
+                }
+            }
+            for(uint32_t left = 0; left + 1 < AHEAD; left++)
+            {
+                if(!clients[i]->ReadStatusFor(NetPacketId::UpdateLEDs, 5000))
+                {
+                    return;
+                }
+                answered[i]++;
+            }
+        });
+    }
+    for(std::thread& t : threads)
+    {
+        t.join();
+    }
+    EXPECT_EQ(answered, std::vector<uint32_t>(CLIENTS, FRAMES));
+    EXPECT_EQ(server.GetWorkerHandledCount(0), uint64_t(CLIENTS) * FRAMES);
+    EXPECT_TRUE(WaitUntil([&] { return server.GetWorkerQueueLength(0) == 0; }));
+    // The last update carried out is some client's last frame.
+    const rgb_color last = devices[0]->colors[0];
+    EXPECT_EQ(last & 0xFFFF, FRAMES - 1);
+    EXPECT_EQ(devices[0]->colors, std::vector<rgb_color>(5, last));
+}
