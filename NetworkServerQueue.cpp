@@ -263,7 +263,7 @@ NetworkServerControllerWorker::PushResult NetworkServerControllerWorker::Push(
     bool was_empty;
     bool took_claim = false;
     {
-        std::lock_guard<std::mutex> lock(queue_mutex);
+        std::lock_guard<NetSpinThenSleepMutex> lock(queue_mutex);
         if(!running)
         {
             return PushResult::Stopped;
@@ -368,7 +368,7 @@ bool NetworkServerControllerWorker::Take(std::vector<NetworkServerWorkItem>& bat
 {
     batch.clear();
     owed.clear();
-    std::unique_lock<std::mutex> lock(queue_mutex);
+    std::unique_lock<NetSpinThenSleepMutex> lock(queue_mutex);
     ReleaseTaken();
     if(!waking.empty())
     {
@@ -440,7 +440,7 @@ bool NetworkServerControllerWorker::TakeClaimed(std::vector<NetworkServerWorkIte
     owed.clear();
     std::vector<std::shared_ptr<NetworkServerRoomWaiter>> woken;
     {
-        std::lock_guard<std::mutex> lock(queue_mutex);
+        std::lock_guard<NetSpinThenSleepMutex> lock(queue_mutex);
         ReleaseTaken();
         woken.swap(waking);
         while(queued_items != 0 && batch.size() < most && ring.front()->items.front().inline_ok)
@@ -461,7 +461,7 @@ void NetworkServerControllerWorker::NoteClaimedLayout(RGBController* controller)
 bool NetworkServerControllerWorker::Reclaim()
 {
     {
-        std::lock_guard<std::mutex> lock(queue_mutex);
+        std::lock_guard<NetSpinThenSleepMutex> lock(queue_mutex);
         if(queued_items == 0 || claimed)
         {
             return false;
@@ -482,7 +482,7 @@ void NetworkServerControllerWorker::EndClaim(bool hand_over)
     std::vector<std::shared_ptr<NetworkServerRoomWaiter>> woken;
     bool                                                  queued;
     {
-        std::lock_guard<std::mutex> lock(queue_mutex);
+        std::lock_guard<NetSpinThenSleepMutex> lock(queue_mutex);
         ReleaseTaken();
         woken.swap(waking);
         claimed = false;
@@ -526,7 +526,7 @@ void NetworkServerControllerWorker::Release()
 {
     std::vector<std::shared_ptr<NetworkServerRoomWaiter>> woken;
     {
-        std::lock_guard<std::mutex> lock(queue_mutex);
+        std::lock_guard<NetSpinThenSleepMutex> lock(queue_mutex);
         ReleaseTaken();
         woken.swap(waking);
     }
@@ -544,14 +544,14 @@ void NetworkServerControllerWorker::WakeWaiters(std::vector<std::shared_ptr<Netw
 
 bool NetworkServerControllerWorker::Empty()
 {
-    std::lock_guard<std::mutex> lock(queue_mutex);
+    std::lock_guard<NetSpinThenSleepMutex> lock(queue_mutex);
     return queued_items + taken_items == 0 && !claimed;
 }
 
 void NetworkServerControllerWorker::Stop()
 {
     {
-        std::lock_guard<std::mutex> lock(queue_mutex);
+        std::lock_guard<NetSpinThenSleepMutex> lock(queue_mutex);
         running = false;
     }
     queue_cv.notify_all();
@@ -561,7 +561,7 @@ void NetworkServerControllerWorker::Stop()
     }
     std::vector<std::shared_ptr<NetworkServerRoomWaiter>> woken;
     {
-        std::lock_guard<std::mutex> lock(queue_mutex);
+        std::lock_guard<NetSpinThenSleepMutex> lock(queue_mutex);
         woken.swap(waking);
         for(Waiting& w : waiting)
         {
@@ -578,7 +578,7 @@ void NetworkServerControllerWorker::RefreshLayout(RGBController* controller)
         std::shared_lock<std::shared_mutex> lock(controller->access_mutex);
         scratch_layout.ReadFrom(controller);
     }
-    std::lock_guard<std::mutex> lock(queue_mutex);
+    std::lock_guard<NetSpinThenSleepMutex> lock(queue_mutex);
     if(!(layout == scratch_layout))
     {
         layout = scratch_layout;
@@ -587,12 +587,12 @@ void NetworkServerControllerWorker::RefreshLayout(RGBController* controller)
 
 std::size_t NetworkServerControllerWorker::Length()
 {
-    std::lock_guard<std::mutex> lock(queue_mutex);
+    std::lock_guard<NetSpinThenSleepMutex> lock(queue_mutex);
     return queued_items + taken_items;
 }
 
 std::size_t NetworkServerControllerWorker::HighWater()
 {
-    std::lock_guard<std::mutex> lock(queue_mutex);
+    std::lock_guard<NetSpinThenSleepMutex> lock(queue_mutex);
     return high_water;
 }

@@ -127,6 +127,35 @@ private:
     std::atomic<bool>       withdrawn{false};
 };
 
+// A mutex that tries a little while before it sleeps: a worker queue is held
+// for well under a microsecond at a time, by every listener that feeds it,
+// and a sleep and wake-up cost far more than that wait.
+class NetSpinThenSleepMutex
+{
+public:
+    void lock()
+    {
+        for(int i = 0; i < 64; i++)
+        {
+            if(mutex.try_lock())
+            {
+                return;
+            }
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#elif defined(__aarch64__)
+            asm volatile("yield");
+#endif
+        }
+        mutex.lock();
+    }
+    bool try_lock() { return mutex.try_lock(); }
+    void unlock() { mutex.unlock(); }
+
+private:
+    std::mutex mutex;
+};
+
 class NetworkServerControllerWorker
 {
 public:
@@ -222,8 +251,8 @@ private:
     // Picks the waiters that the room now free lets in.
     void        PickWoken();
 
-    std::mutex                                            queue_mutex;
-    std::condition_variable                               queue_cv;
+    NetSpinThenSleepMutex                                 queue_mutex;
+    std::condition_variable_any                           queue_cv;
     // Lanes with work, the one served next in front; emptied lanes are kept
     // for reuse.
     std::deque<Lane*>                                     ring;
