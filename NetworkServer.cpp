@@ -229,36 +229,42 @@ void NetworkServerClient::Close()
 
 bool NetworkServerClient::QueuePacket(std::vector<unsigned char> packet)
 {
-    return Deliver(std::move(packet), false);
+    return Deliver(std::move(packet), Delivery::Queue);
 }
 
 bool NetworkServerClient::SendOrQueuePacket(std::vector<unsigned char> packet)
 {
-    return Deliver(std::move(packet), true);
+    return Deliver(std::move(packet), Delivery::Now);
 }
 
-bool NetworkServerClient::Deliver(std::vector<unsigned char> packet, bool write_now)
+bool NetworkServerClient::StagePacket(std::vector<unsigned char> packet)
 {
+    return Deliver(std::move(packet), Delivery::Stage);
+}
+
+bool NetworkServerClient::Deliver(std::vector<unsigned char> packet, Delivery how)
+{
+    bool write_now = false;
     {
         std::lock_guard<std::mutex> lock(queue_mutex);
         if(closed)
         {
             return false;
         }
-        if(write_now && !writing && outbox.empty())
+        if(how == Delivery::Now && !writing && outbox.empty())
         {
-            writing = true;
+            writing   = true;
+            write_now = true;
         }
         else if(outbox.size() < NET_SERVER_OUTBOX_MAX_PACKETS && outbox_bytes + packet.size() <= NET_SERVER_OUTBOX_MAX_BYTES)
         {
             outbox_bytes += packet.size();
             outbox.push_back(std::move(packet));
-            queue_cv.notify_one();
+            if(how != Delivery::Stage)
+            {
+                queue_cv.notify_one();
+            }
             return true;
-        }
-        else
-        {
-            write_now = false;
         }
     }
     if(!write_now)
@@ -297,6 +303,83 @@ bool NetworkServerClient::Deliver(std::vector<unsigned char> packet, bool write_
         return false;
     }
     return true;
+}
+
+std::size_t NetworkServerClient::TakeOutbox(std::vector<std::vector<unsigned char>>& batch)
+{
+    std::size_t bytes = 0;
+    while(!outbox.empty() && batch.size() < NET_SERVER_SEND_BATCH_PACKETS
+          && (batch.empty() || bytes + outbox.front().size() <= NET_SERVER_SEND_BATCH_BYTES))
+    {
+        bytes += outbox.front().size();
+        outbox_bytes -= outbox.front().size();
+        batch.push_back(std::move(outbox.front()));
+        outbox.pop_front();
+    }
+    return bytes;
+}
+
+void NetworkServerClient::Flush()
+{
+    std::vector<std::vector<unsigned char>> batch;
+    std::vector<iovec>                      parts;
+    {
+        std::lock_guard<std::mutex> lock(queue_mutex);
+        if(closed || writing || outbox.empty())
+        {
+            // A writer at work takes the outbox, or hands it to the sender, when done.
+            return;
+        }
+        writing = true;
+        TakeOutbox(batch);
+    }
+    for(std::vector<unsigned char>& packet : batch)
+    {
+        parts.push_back(iovec{packet.data(), packet.size()});
+    }
+    ssize_t n;
+    {
+        std::lock_guard<std::mutex> lock(send_mutex);
+        msghdr message{};
+        message.msg_iov    = parts.data();
+        message.msg_iovlen = parts.size();
+        do
+        {
+            n = ::sendmsg(socket, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+        } while(n < 0 && errno == EINTR);
+    }
+    const bool failed = n < 0 && errno != EAGAIN && errno != EWOULDBLOCK;
+    {
+        std::lock_guard<std::mutex> lock(queue_mutex);
+        writing = false;
+        if(!failed && !closed)
+        {
+            // What the socket did not take goes first, in its order.
+            std::size_t done = static_cast<std::size_t>(std::max<ssize_t>(n, 0));
+            std::size_t i    = 0;
+            for(; i < batch.size() && done >= batch[i].size(); i++)
+            {
+                done -= batch[i].size();
+            }
+            for(std::size_t j = batch.size(); j-- > i;)
+            {
+                if(j == i && done > 0)
+                {
+                    batch[j].erase(batch[j].begin(), batch[j].begin() + static_cast<std::ptrdiff_t>(done));
+                }
+                outbox_bytes += batch[j].size();
+                outbox.push_front(std::move(batch[j]));
+            }
+        }
+        if(!failed && (!outbox.empty() || !update_queue.empty()))
+        {
+            queue_cv.notify_one();
+        }
+    }
+    if(failed)
+    {
+        Drop();
+    }
 }
 
 bool NetworkServerClient::QueueUpdate(UpdateEntry entry)
@@ -364,15 +447,7 @@ void NetworkServerClient::SenderThreadFunction()
                 return;
             }
             writing           = true;
-            std::size_t bytes = 0;
-            while(!outbox.empty() && batch.size() < NET_SERVER_SEND_BATCH_PACKETS
-                  && (batch.empty() || bytes + outbox.front().size() <= NET_SERVER_SEND_BATCH_BYTES))
-            {
-                bytes += outbox.front().size();
-                outbox_bytes -= outbox.front().size();
-                batch.push_back(std::move(outbox.front()));
-                outbox.pop_front();
-            }
+            std::size_t bytes = TakeOutbox(batch);
             while(outbox.empty() && !update_queue.empty() && batch.size() < NET_SERVER_SEND_BATCH_PACKETS
                   && (batch.empty() || bytes + update_queue.front().packet.size() <= NET_SERVER_SEND_BATCH_BYTES))
             {
@@ -1500,8 +1575,9 @@ void NetworkServer::SetControllers(std::vector<RGBController*> list)
     }
 }
 
-template <class FindWorker>
-bool NetworkServer::QueueWithBackPressure(const ClientPtr& client, NetworkServerWorkItem& item, FindWorker&& find)
+template <class FindWorker, class OnClaim>
+bool NetworkServer::QueueWithBackPressure(const ClientPtr& client, NetworkServerWorkItem& item, FindWorker&& find, bool claim,
+                                          OnClaim&& on_claim)
 {
     while(true)
     {
@@ -1513,7 +1589,12 @@ bool NetworkServer::QueueWithBackPressure(const ClientPtr& client, NetworkServer
             {
                 return false;
             }
-            result = worker->Push(item, client->room);
+            result = worker->Push(item, client->room, claim);
+            if(result == NetworkServerControllerWorker::PushResult::Claimed)
+            {
+                on_claim(worker);
+                return true;
+            }
         }
         if(result == NetworkServerControllerWorker::PushResult::Queued)
         {
@@ -1538,6 +1619,9 @@ bool NetworkServer::QueueToControllerWorker(const ClientPtr& client, const NetPa
     bool                  check   = !(legacy_workaround && version < 5);
     NetworkServerWorkItem item{header.device, header.packet_id, std::move(payload), client};
     item.shape = NetColourShapeOf(header.packet_id, item.payload, check);
+    // A whole-device update only writes colours and marks the device's update
+    // thread pending; the other device requests run hooks on the caller's thread.
+    item.inline_ok = header.packet_id == Id(NetPacketId::UpdateLEDs) && item.shape.kind == NetColourShape::Kind::All;
     bool queued = QueueWithBackPressure(client, item, [&] {
         SharedLock hold(workers_lock);
         for(auto& worker : workers)
@@ -1548,7 +1632,7 @@ bool NetworkServer::QueueToControllerWorker(const ClientPtr& client, const NetPa
             }
         }
         return std::make_pair(static_cast<NetworkServerControllerWorker*>(nullptr), std::move(hold));
-    });
+    }, item.inline_ok, [&](NetworkServerControllerWorker* worker) { RunClaim(worker); });
     if(!queued)
     {
         // The caller answers it without a worker.
@@ -1563,17 +1647,58 @@ void NetworkServer::QueueToProfileWorker(const ClientPtr& client, const NetPacke
     bool queued = QueueWithBackPressure(client, item, [&] {
         std::unique_lock<std::mutex> hold(profile_worker_mutex);
         return std::make_pair(profile_worker.get(), std::move(hold));
-    });
+    }, false, [](NetworkServerControllerWorker*) {});
     if(!queued)
     {
         SendStatus(client, header.device, header.packet_id, NetStatus::UnsupportedPacket);
     }
 }
 
+void NetworkServer::AnswerWorkItem(NetworkServerControllerWorker* worker, const NetworkServerWorkItem& item,
+                                   const std::vector<NetworkServerOwedStatus>& owed, std::size_t& owed_at, NetStatus status)
+{
+    worker->handled.fetch_add(1 + item.superseded, std::memory_order_relaxed);
+    for(uint32_t i = 0; i < item.superseded; i++, owed_at++)
+    {
+        SendStatus(owed[owed_at].client, owed[owed_at].device, owed[owed_at].packet_id, status, true);
+    }
+    SendStatus(item.client, item.device, item.packet_id, status, true);
+}
+
+void NetworkServer::StageAnswer(NetworkServerControllerWorker* worker, const NetworkServerWorkItem& item,
+                                const std::vector<NetworkServerOwedStatus>& owed, std::size_t& owed_at, NetStatus status,
+                                std::vector<ClientPtr>& staged)
+{
+    worker->handled.fetch_add(1 + item.superseded, std::memory_order_relaxed);
+    const auto stage = [&](const ClientPtr& client, uint32_t device, uint32_t packet_id) {
+        if(client && client->protocol_version == 6
+           && client->StagePacket(NetPacketBytes(device, NetPacketId::CommandStatus, BuildStatusPayload(packet_id, status)))
+           && std::find(staged.begin(), staged.end(), client) == staged.end())
+        {
+            staged.push_back(client);
+        }
+    };
+    for(uint32_t i = 0; i < item.superseded; i++, owed_at++)
+    {
+        stage(owed[owed_at].client, owed[owed_at].device, owed[owed_at].packet_id);
+    }
+    stage(item.client, item.device, item.packet_id);
+}
+
+void NetworkServer::FlushClients(std::vector<ClientPtr>& staged)
+{
+    for(const ClientPtr& client : staged)
+    {
+        client->Flush();
+    }
+    staged.clear();
+}
+
 void NetworkServer::RunWorker(NetworkServerControllerWorker* worker, bool controller_items)
 {
     std::vector<NetworkServerWorkItem>   batch;
     std::vector<NetworkServerOwedStatus> owed;
+    std::vector<ClientPtr>               staged;
     while(worker->Take(batch, owed, NET_SERVER_WORKER_BATCH_MAX))
     {
         // Each status goes right after its item, so that it follows any reply
@@ -1581,14 +1706,6 @@ void NetworkServer::RunWorker(NetworkServerControllerWorker* worker, bool contro
         // The worker writes it itself when it can without waiting: a hand-over
         // to the sender costs a wake per status.
         std::size_t owed_at = 0;
-        const auto  answer  = [&](const NetworkServerWorkItem& item, NetStatus status) {
-            worker->handled.fetch_add(1 + item.superseded, std::memory_order_relaxed);
-            for(uint32_t i = 0; i < item.superseded; i++, owed_at++)
-            {
-                SendStatus(owed[owed_at].client, owed[owed_at].device, owed[owed_at].packet_id, status, true);
-            }
-            SendStatus(item.client, item.device, item.packet_id, status, true);
-        };
         if(controller_items)
         {
             SharedLock hold(controllers_lock);
@@ -1599,16 +1716,90 @@ void NetworkServer::RunWorker(NetworkServerControllerWorker* worker, bool contro
                 {
                     worker->RefreshLayout(controllers[worker->index]);
                 }
-                answer(item, status);
+                if(item.inline_ok)
+                {
+                    // Quick work: its statuses are written once the device is free again.
+                    StageAnswer(worker, item, owed, owed_at, status, staged);
+                    continue;
+                }
+                FlushClients(staged);
+                AnswerWorkItem(worker, item, owed, owed_at, status);
             }
         }
         else
         {
             for(NetworkServerWorkItem& item : batch)
             {
-                answer(item, ExecuteProfileItem(item));
+                AnswerWorkItem(worker, item, owed, owed_at, ExecuteProfileItem(item));
             }
         }
+        if(!staged.empty())
+        {
+            // Listeners may take the device while the statuses go out.
+            worker->Release();
+            FlushClients(staged);
+        }
+    }
+}
+
+void NetworkServer::RunClaim(NetworkServerControllerWorker* worker)
+{
+    // Nothing here waits for a lock: whoever holds one, the worker goes on.
+    SharedLock     controllers_hold(controllers_lock, std::try_to_lock);
+    RGBController* c = controllers_hold.owns_lock() && worker->index < controllers.size() ? controllers[worker->index] : nullptr;
+
+    std::vector<NetworkServerWorkItem>   batch;
+    std::vector<NetworkServerOwedStatus> owed;
+    std::vector<ClientPtr>               staged;
+    std::size_t                          done    = 0;
+    bool                                 claimed = true;
+    // The device's update thread is woken once the statuses are out: woken at
+    // once, it would often take this thread's core before they are.
+    UpdateWakeDeferral                   defer_wakes;
+    // A few requests under each claim, their statuses written after it: the
+    // writes of one claimer overlap the next claimer's work.
+    while(claimed)
+    {
+        bool more = c != nullptr;
+        for(std::size_t n = 0; more && n < NET_SERVER_CLAIM_ROUND && done < NET_SERVER_WORKER_BATCH_MAX; n++)
+        {
+            ExclusiveLock lock(c->access_mutex, std::try_to_lock);
+            if(!lock.owns_lock() || !worker->TakeClaimed(batch, owed, 1))
+            {
+                more = false;
+                break;
+            }
+            done++;
+            const NetworkServerWorkItem&      item    = batch.front();
+            const std::vector<unsigned char>& payload = item.payload;
+            const bool legacy = legacy_workaround && item.client->protocol_version < 5;
+            NetStatus  status = NetStatus::InvalidPayload;
+            if(!LeadingSizeOk(payload, legacy))
+            {
+                lock.unlock();
+                LOG_ERROR("[%s] UpdateLEDs packet has invalid size. Packet size: %d", TAG, (int)payload.size());
+            }
+            else
+            {
+                if(ReadColorsDescription(payload.data() + 4, static_cast<uint32_t>(payload.size()) - 4, c, false) != nullptr)
+                {
+                    status = NetStatus::Success;
+                }
+                worker->NoteClaimedLayout(c);
+                lock.unlock();
+                if(status == NetStatus::Success)
+                {
+                    c->UpdateLEDs();
+                }
+            }
+            std::size_t owed_at = 0;
+            StageAnswer(worker, item, owed, owed_at, status, staged);
+        }
+        const bool last = !more || done >= NET_SERVER_WORKER_BATCH_MAX;
+        worker->EndClaim(last);
+        FlushClients(staged);
+        UpdateWakeDeferral::FlushAllOnThisThread();
+        claimed = !last && worker->Reclaim();
     }
 }
 

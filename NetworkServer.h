@@ -66,6 +66,9 @@ static constexpr std::size_t NET_SERVER_SEND_BATCH_BYTES   = 256u << 10;
 static constexpr std::size_t NET_SERVER_MAX_LISTEN_SOCKETS = 32;
 // Passes of 1 ms that ProfileSync waits for its clients at most.
 static constexpr int         NET_SERVER_PROFILE_SYNC_PASSES = 1000;
+// Requests a listener carries out under one claim of a device before it
+// writes their statuses.
+static constexpr std::size_t NET_SERVER_CLAIM_ROUND = 4;
 
 // One accepted connection. Everything sent to it goes through its sender
 // thread: replies and notifications through a bounded outbox, device updates
@@ -116,6 +119,12 @@ public:
     // caller writes it without waiting; what the socket does not take at once
     // goes to the sender.
     bool SendOrQueuePacket(std::vector<unsigned char> packet);
+    // Puts a packet in the outbox without waking the sender; the caller
+    // flushes it. False as for QueuePacket.
+    bool StagePacket(std::vector<unsigned char> packet);
+    // When nobody writes, writes what the outbox holds without waiting; what
+    // the socket does not take goes to the sender.
+    void Flush();
     // Returns true when the oldest entry had to be dropped.
     bool QueueUpdate(UpdateEntry entry);
     std::size_t UpdateQueueLength();
@@ -123,7 +132,16 @@ public:
 
 private:
     void SenderThreadFunction();
-    bool Deliver(std::vector<unsigned char> packet, bool write_now);
+    enum class Delivery
+    {
+        Queue,    // to the sender
+        Now,      // written by the caller when nothing waits before it
+        Stage,    // left for the caller's Flush
+    };
+    bool Deliver(std::vector<unsigned char> packet, Delivery how);
+    // Under the queue mutex: moves the packets one send writes at most from
+    // the front of the outbox to `batch`; their bytes.
+    std::size_t TakeOutbox(std::vector<std::vector<unsigned char>>& batch);
     void Drop();
 
     std::mutex                                      queue_mutex;
@@ -250,9 +268,26 @@ private:
     // Hands an item to the worker `find` returns (under the lock it takes),
     // waiting for room while the queue is full. False when there is no
     // worker; true when queued or when the client or the server went first.
-    template <class FindWorker>
-    bool QueueWithBackPressure(const ClientPtr& client, NetworkServerWorkItem& item, FindWorker&& find);
+    // With `claim`, `on_claim(worker)` runs under that lock when the push
+    // gave the caller the worker's claim.
+    template <class FindWorker, class OnClaim>
+    bool QueueWithBackPressure(const ClientPtr& client, NetworkServerWorkItem& item, FindWorker&& find, bool claim,
+                               OnClaim&& on_claim);
     void RunWorker(NetworkServerControllerWorker* worker, bool controller_items);
+    // Under a worker's claim: carries out its queued whole-device colour
+    // updates on this thread (bounded) while the device's lock is free, then
+    // hands the rest to the worker and writes the statuses.
+    void RunClaim(NetworkServerControllerWorker* worker);
+    // Counts an item as handled and sends its status after those it owes
+    // (`owed` from `owed_at` on), each written at once where the socket takes it.
+    void AnswerWorkItem(NetworkServerControllerWorker* worker, const NetworkServerWorkItem& item,
+                        const std::vector<NetworkServerOwedStatus>& owed, std::size_t& owed_at, NetStatus status);
+    // As AnswerWorkItem, but the statuses wait in their clients' outboxes, in
+    // order, until FlushClients: the device is given back before the writes.
+    void StageAnswer(NetworkServerControllerWorker* worker, const NetworkServerWorkItem& item,
+                     const std::vector<NetworkServerOwedStatus>& owed, std::size_t& owed_at, NetStatus status,
+                     std::vector<ClientPtr>& staged);
+    void FlushClients(std::vector<ClientPtr>& staged);
 
     void      Send(const ClientPtr& client, uint32_t device, uint32_t packet_id, const std::vector<unsigned char>& payload);
     // With `write_now` the caller writes the status itself when the socket

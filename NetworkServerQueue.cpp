@@ -258,11 +258,12 @@ void NetworkServerControllerWorker::PickWoken()
 }
 
 NetworkServerControllerWorker::PushResult NetworkServerControllerWorker::Push(
-    NetworkServerWorkItem& item, const std::shared_ptr<NetworkServerRoomWaiter>& waiter)
+    NetworkServerWorkItem& item, const std::shared_ptr<NetworkServerRoomWaiter>& waiter, bool claim)
 {
     bool was_empty;
+    bool took_claim = false;
     {
-        std::lock_guard<std::mutex> lock(queue_mutex);
+        std::lock_guard<NetSpinThenSleepMutex> lock(queue_mutex);
         if(!running)
         {
             return PushResult::Stopped;
@@ -273,6 +274,15 @@ NetworkServerControllerWorker::PushResult NetworkServerControllerWorker::Push(
             {
                 std::erase_if(waiting, [&](const Waiting& w) { return w.waiter == waiter; });
             }
+        };
+        const auto try_claim = [&] {
+            if(claim && !claimed && taken_items == 0 && waiting.empty())
+            {
+                claimed      = true;
+                claim_layout = false;
+                took_claim   = true;
+            }
+            return took_claim;
         };
         // A colour update that hides the one its client queued just before it
         // takes its place; the replaced request gets this one's status.
@@ -287,7 +297,7 @@ NetworkServerControllerWorker::PushResult NetworkServerControllerWorker::Push(
             queued_bytes    = queued_bytes - tail.payload.size() + item.payload.size();
             tail            = std::move(item);
             stop_waiting();
-            return PushResult::Queued;
+            return try_claim() ? PushResult::Claimed : PushResult::Queued;
         }
         if(!HasRoom(lane, item.payload.size(), waiter.get()))
         {
@@ -324,19 +334,21 @@ NetworkServerControllerWorker::PushResult NetworkServerControllerWorker::Push(
             lane->in_ring = true;
             ring.push_back(lane);
         }
-        was_empty = queued_items == 0;
         queued_items++;
         queued_bytes += item.payload.size();
         lane->bytes += item.payload.size();
         lane->items.push_back(std::move(item));
         high_water = std::max(high_water, queued_items + taken_items);
+        // A claimer hands what is left to the worker when it ends.
+        try_claim();
+        was_empty = queued_items == 1 && !claimed;
     }
     // The worker only waits on an empty queue.
     if(was_empty)
     {
         queue_cv.notify_one();
     }
-    return PushResult::Queued;
+    return took_claim ? PushResult::Claimed : PushResult::Queued;
 }
 
 bool NetworkServerControllerWorker::Next(NetworkServerWorkItem& item, std::vector<NetworkServerOwedStatus>& owed)
@@ -356,58 +368,135 @@ bool NetworkServerControllerWorker::Take(std::vector<NetworkServerWorkItem>& bat
 {
     batch.clear();
     owed.clear();
-    std::unique_lock<std::mutex> lock(queue_mutex);
+    std::unique_lock<NetSpinThenSleepMutex> lock(queue_mutex);
     ReleaseTaken();
     if(!waking.empty())
     {
+        // Woken outside the lock, from a list of our own: a claimer may fill
+        // `waking` meanwhile.
+        std::vector<std::shared_ptr<NetworkServerRoomWaiter>> woken;
+        woken.swap(waking);
         lock.unlock();
-        WakeWaiters(waking);
+        WakeWaiters(woken);
         lock.lock();
     }
-    while(queued_items == 0)
+    // While a listener holds the device its work comes first; what queued
+    // behind it is drained once it ends, also after a stop.
+    while(queued_items == 0 || claimed)
     {
-        if(!running)
+        if(!running && queued_items == 0)
         {
             return false;
         }
-        // Push and Stop change the predicate under this lock: no wake is missed.
+        // Push, EndClaim and Stop change the predicate under this lock: no wake is missed.
         Clock::WaitFor(queue_cv, lock, std::chrono::milliseconds(NET_RECV_WAIT_MS),
-                       [this] { return queued_items != 0 || !running; });
+                       [this] { return (queued_items != 0 && !claimed) || (!running && queued_items == 0); });
     }
     while(queued_items > 0 && batch.size() < std::max<std::size_t>(most, 1))
     {
-        Lane* lane = ring.front();
-        ring.pop_front();
-        NetworkServerWorkItem& item = batch.emplace_back(std::move(lane->items.front()));
-        lane->items.pop_front();
-        queued_items--;
-        queued_bytes -= item.payload.size();
-        taken_items++;
-        taken_bytes += item.payload.size();
-        if(lane->taken++ == 0)
-        {
-            taken_lanes.push_back(lane);
-        }
-        lane->taken_bytes += item.payload.size();
-        uint32_t owes = 0;
-        for(; owes < item.superseded && !lane->owed.empty(); owes++)
-        {
-            owed.push_back(std::move(lane->owed.front()));
-            lane->owed.pop_front();
-            owed_count--;
-        }
-        item.superseded = owes;
-        // Served once: to the back of the turn, or out of it.
-        if(lane->items.empty())
-        {
-            lane->in_ring = false;
-        }
-        else
-        {
-            ring.push_back(lane);
-        }
+        TakeFront(batch, owed);
     }
     return true;
+}
+
+void NetworkServerControllerWorker::TakeFront(std::vector<NetworkServerWorkItem>& batch, std::vector<NetworkServerOwedStatus>& owed)
+{
+    Lane* lane = ring.front();
+    ring.pop_front();
+    NetworkServerWorkItem& item = batch.emplace_back(std::move(lane->items.front()));
+    lane->items.pop_front();
+    queued_items--;
+    queued_bytes -= item.payload.size();
+    taken_items++;
+    taken_bytes += item.payload.size();
+    if(lane->taken++ == 0)
+    {
+        taken_lanes.push_back(lane);
+    }
+    lane->taken_bytes += item.payload.size();
+    uint32_t owes = 0;
+    for(; owes < item.superseded && !lane->owed.empty(); owes++)
+    {
+        owed.push_back(std::move(lane->owed.front()));
+        lane->owed.pop_front();
+        owed_count--;
+    }
+    item.superseded = owes;
+    // Served once: to the back of the turn, or out of it.
+    if(lane->items.empty())
+    {
+        lane->in_ring = false;
+    }
+    else
+    {
+        ring.push_back(lane);
+    }
+}
+
+bool NetworkServerControllerWorker::TakeClaimed(std::vector<NetworkServerWorkItem>& batch,
+                                                std::vector<NetworkServerOwedStatus>& owed, std::size_t most)
+{
+    batch.clear();
+    owed.clear();
+    std::vector<std::shared_ptr<NetworkServerRoomWaiter>> woken;
+    {
+        std::lock_guard<NetSpinThenSleepMutex> lock(queue_mutex);
+        ReleaseTaken();
+        woken.swap(waking);
+        while(queued_items != 0 && batch.size() < most && ring.front()->items.front().inline_ok)
+        {
+            TakeFront(batch, owed);
+        }
+    }
+    WakeWaiters(woken);
+    return !batch.empty();
+}
+
+void NetworkServerControllerWorker::NoteClaimedLayout(RGBController* controller)
+{
+    scratch_layout.ReadFrom(controller);
+    claim_layout = true;
+}
+
+bool NetworkServerControllerWorker::Reclaim()
+{
+    {
+        std::lock_guard<NetSpinThenSleepMutex> lock(queue_mutex);
+        if(queued_items == 0 || claimed)
+        {
+            return false;
+        }
+        if(taken_items == 0 && waiting.empty())
+        {
+            claimed      = true;
+            claim_layout = false;
+            return true;
+        }
+    }
+    queue_cv.notify_one();
+    return false;
+}
+
+void NetworkServerControllerWorker::EndClaim(bool hand_over)
+{
+    std::vector<std::shared_ptr<NetworkServerRoomWaiter>> woken;
+    bool                                                  queued;
+    {
+        std::lock_guard<NetSpinThenSleepMutex> lock(queue_mutex);
+        ReleaseTaken();
+        woken.swap(waking);
+        claimed = false;
+        if(claim_layout && !(layout == scratch_layout))
+        {
+            layout = scratch_layout;
+        }
+        queued = queued_items != 0;
+    }
+    WakeWaiters(woken);
+    if(queued && hand_over)
+    {
+        queue_cv.notify_one();
+    }
 }
 
 void NetworkServerControllerWorker::ReleaseTaken()
@@ -435,11 +524,13 @@ void NetworkServerControllerWorker::ReleaseTaken()
 
 void NetworkServerControllerWorker::Release()
 {
+    std::vector<std::shared_ptr<NetworkServerRoomWaiter>> woken;
     {
-        std::lock_guard<std::mutex> lock(queue_mutex);
+        std::lock_guard<NetSpinThenSleepMutex> lock(queue_mutex);
         ReleaseTaken();
+        woken.swap(waking);
     }
-    WakeWaiters(waking);
+    WakeWaiters(woken);
 }
 
 void NetworkServerControllerWorker::WakeWaiters(std::vector<std::shared_ptr<NetworkServerRoomWaiter>>& woken)
@@ -453,14 +544,14 @@ void NetworkServerControllerWorker::WakeWaiters(std::vector<std::shared_ptr<Netw
 
 bool NetworkServerControllerWorker::Empty()
 {
-    std::lock_guard<std::mutex> lock(queue_mutex);
-    return queued_items + taken_items == 0;
+    std::lock_guard<NetSpinThenSleepMutex> lock(queue_mutex);
+    return queued_items + taken_items == 0 && !claimed;
 }
 
 void NetworkServerControllerWorker::Stop()
 {
     {
-        std::lock_guard<std::mutex> lock(queue_mutex);
+        std::lock_guard<NetSpinThenSleepMutex> lock(queue_mutex);
         running = false;
     }
     queue_cv.notify_all();
@@ -468,15 +559,17 @@ void NetworkServerControllerWorker::Stop()
     {
         thread.join();
     }
+    std::vector<std::shared_ptr<NetworkServerRoomWaiter>> woken;
     {
-        std::lock_guard<std::mutex> lock(queue_mutex);
+        std::lock_guard<NetSpinThenSleepMutex> lock(queue_mutex);
+        woken.swap(waking);
         for(Waiting& w : waiting)
         {
-            waking.push_back(std::move(w.waiter));
+            woken.push_back(std::move(w.waiter));
         }
         waiting.clear();
     }
-    WakeWaiters(waking);
+    WakeWaiters(woken);
 }
 
 void NetworkServerControllerWorker::RefreshLayout(RGBController* controller)
@@ -485,7 +578,7 @@ void NetworkServerControllerWorker::RefreshLayout(RGBController* controller)
         std::shared_lock<std::shared_mutex> lock(controller->access_mutex);
         scratch_layout.ReadFrom(controller);
     }
-    std::lock_guard<std::mutex> lock(queue_mutex);
+    std::lock_guard<NetSpinThenSleepMutex> lock(queue_mutex);
     if(!(layout == scratch_layout))
     {
         layout = scratch_layout;
@@ -494,12 +587,12 @@ void NetworkServerControllerWorker::RefreshLayout(RGBController* controller)
 
 std::size_t NetworkServerControllerWorker::Length()
 {
-    std::lock_guard<std::mutex> lock(queue_mutex);
+    std::lock_guard<NetSpinThenSleepMutex> lock(queue_mutex);
     return queued_items + taken_items;
 }
 
 std::size_t NetworkServerControllerWorker::HighWater()
 {
-    std::lock_guard<std::mutex> lock(queue_mutex);
+    std::lock_guard<NetSpinThenSleepMutex> lock(queue_mutex);
     return high_water;
 }

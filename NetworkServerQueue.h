@@ -93,6 +93,9 @@ struct NetworkServerWorkItem
     NetColourShape                       shape;
     // Replaced requests that take this item's status.
     uint32_t                             superseded   = 0;
+    // Its execution never waits on hardware: the listener that holds the
+    // worker's claim may carry it out (see TakeClaimed).
+    bool                                 inline_ok    = false;
 };
 
 // Who gets the status of a replaced colour update.
@@ -124,12 +127,42 @@ private:
     std::atomic<bool>       withdrawn{false};
 };
 
+// A mutex that tries a little while before it sleeps: a worker queue is held
+// for well under a microsecond at a time, by every listener that feeds it,
+// and a sleep and wake-up cost far more than that wait.
+class NetSpinThenSleepMutex
+{
+public:
+    void lock()
+    {
+        for(int i = 0; i < 64; i++)
+        {
+            if(mutex.try_lock())
+            {
+                return;
+            }
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#elif defined(__aarch64__)
+            asm volatile("yield");
+#endif
+        }
+        mutex.lock();
+    }
+    bool try_lock() { return mutex.try_lock(); }
+    void unlock() { mutex.unlock(); }
+
+private:
+    std::mutex mutex;
+};
+
 class NetworkServerControllerWorker
 {
 public:
     enum class PushResult
     {
         Queued,     // queued, or replaced the colour update queued before it
+        Claimed,    // queued, and the caller now holds the claim (see below)
         Full,       // no room: the waiter is woken once there is
         Stopped,
     };
@@ -142,8 +175,9 @@ public:
     std::atomic<uint64_t>             handled{0};
 
     // Moves the item in unless the answer is Full or Stopped. Items of one
-    // client (the item's `client`) keep their order.
-    PushResult Push(NetworkServerWorkItem& item, const std::shared_ptr<NetworkServerRoomWaiter>& waiter);
+    // client (the item's `client`) keep their order. With `claim`, the caller
+    // takes the claim when nothing is taken, claimed or waiting for room.
+    PushResult Push(NetworkServerWorkItem& item, const std::shared_ptr<NetworkServerRoomWaiter>& waiter, bool claim = false);
     // Next item and the statuses it owes, taking the clients with work in
     // turn; false once stopped and drained.
     bool Next(NetworkServerWorkItem& item, std::vector<NetworkServerOwedStatus>& owed);
@@ -153,6 +187,22 @@ public:
     // Release. False once stopped and drained.
     bool Take(std::vector<NetworkServerWorkItem>& batch, std::vector<NetworkServerOwedStatus>& owed, std::size_t most);
     void Release();
+    // The holder of a claim (a listener) carries out queued requests itself
+    // instead of the worker thread, in the order Take would. Until EndClaim
+    // the worker takes nothing; the claim counts as work.
+    // Under a claim: gives back the room of the items taken before, then
+    // takes up to `most` next items while they are `inline_ok`, as Take does.
+    // False when there is none.
+    bool TakeClaimed(std::vector<NetworkServerWorkItem>& batch, std::vector<NetworkServerOwedStatus>& owed, std::size_t most);
+    // Under a claim, with the device's lock held: re-reads its layout.
+    void NoteClaimedLayout(RGBController* controller);
+    // Gives back what the claim took. With `hand_over` what queued meanwhile
+    // goes to the worker; without, the caller calls Reclaim next.
+    void EndClaim(bool hand_over = true);
+    // After EndClaim(false): takes the claim again while requests are queued
+    // and nothing else holds the device; else wakes the worker for them,
+    // unless another claimer holds them. True when claimed.
+    bool Reclaim();
     bool Empty();
     // Clears running, wakes and joins the thread, wakes every waiting listener.
     void Stop();
@@ -191,6 +241,8 @@ private:
     void        WakeWaiters(std::vector<std::shared_ptr<NetworkServerRoomWaiter>>& woken);
     // Under the lock: frees the room of the items taken, picks who to wake.
     void        ReleaseTaken();
+    // Under the lock: moves the front item of the turn to `batch`.
+    void        TakeFront(std::vector<NetworkServerWorkItem>& batch, std::vector<NetworkServerOwedStatus>& owed);
     Lane*       FindLane(const NetworkServerClient* key);
     // Items each client may hold now; drops the waiters that went away.
     // `asking`: the lane of the client that pushes, null for none.
@@ -199,8 +251,8 @@ private:
     // Picks the waiters that the room now free lets in.
     void        PickWoken();
 
-    std::mutex                                            queue_mutex;
-    std::condition_variable                               queue_cv;
+    NetSpinThenSleepMutex                                 queue_mutex;
+    std::condition_variable_any                           queue_cv;
     // Lanes with work, the one served next in front; emptied lanes are kept
     // for reuse.
     std::deque<Lane*>                                     ring;
@@ -214,10 +266,13 @@ private:
     std::size_t                                           taken_bytes  = 0;
     std::vector<Lane*>                                    taken_lanes;
     std::size_t                                           high_water   = 0;
+    // A listener carries out requests of this device (Push with `claim`).
+    bool                                                  claimed      = false;
+    bool                                                  claim_layout = false;
     // Newcomers among them count for a share.
     std::vector<Waiting>                                  waiting;
     NetColourLayout                                       layout;
-    // Worker thread only.
+    // The worker thread's, or the claimer's while it holds the claim.
     NetColourLayout                                       scratch_layout;
     std::vector<std::shared_ptr<NetworkServerRoomWaiter>> waking;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -365,6 +366,64 @@ TEST(NetworkServerWorkerQueue, ABatchKeepsTheTurnsAndHoldsItsRoomUntilDone)
     EXPECT_EQ(worker.HighWater(), NET_SERVER_WORKER_QUEUE_MAX_ITEMS);
 }
 
+TEST(NetworkServerWorkerQueue, AClaimServesQueuedColourUpdatesInTurnAndLeavesTheRestToTheWorker)
+{
+    NetworkServerControllerWorker        worker;
+    std::shared_ptr<NetworkServerClient> a = std::make_shared<NetworkServerClient>(), b = std::make_shared<NetworkServerClient>();
+    worker.running  = true;
+    const auto push = [&](const std::shared_ptr<NetworkServerClient>& client, uint32_t tag, bool inline_ok, bool claim) {
+        NetworkServerWorkItem i;
+        i.device    = tag;
+        i.packet_id = inline_ok ? 1050 : 1101;
+        i.payload.resize(8);
+        i.client    = client;
+        i.inline_ok = inline_ok;
+        return worker.Push(i, client->room, claim);
+    };
+    std::vector<NetworkServerWorkItem>   batch;
+    std::vector<NetworkServerOwedStatus> owed;
+    const auto claimed_tags = [&](std::size_t most) {
+        std::vector<uint32_t> tags;
+        if(worker.TakeClaimed(batch, owed, most))
+        {
+            for(const NetworkServerWorkItem& i : batch)
+            {
+                tags.push_back(i.device);
+            }
+        }
+        return tags;
+    };
+
+    // Work the worker has taken keeps the device: a colour update queues behind it.
+    ASSERT_EQ(push(a, 1, false, false), Result::Queued);
+    ASSERT_TRUE(worker.Take(batch, owed, 1));
+    EXPECT_EQ(push(b, 2, true, true), Result::Queued);
+    worker.Release();
+
+    // With nothing taken, the next one claims, behind what is queued; a claim
+    // is work, and a second one waits for the first.
+    EXPECT_EQ(push(a, 3, true, true), Result::Claimed);
+    EXPECT_FALSE(worker.Empty());
+    EXPECT_EQ(push(b, 4, true, true), Result::Queued);
+    EXPECT_EQ(push(a, 5, false, false), Result::Queued);
+    EXPECT_EQ(push(b, 6, true, false), Result::Queued);
+    // In the worker's order, clients in turn; a request with hooks stops it.
+    EXPECT_EQ(claimed_tags(1), std::vector<uint32_t>{2});
+    EXPECT_EQ(claimed_tags(16), (std::vector<uint32_t>{3, 4}));
+    EXPECT_TRUE(claimed_tags(16).empty());
+    EXPECT_EQ(worker.Length(), 2u);
+    worker.EndClaim(false);
+    // Not claimable while the worker holds a batch; then again.
+    ASSERT_TRUE(worker.Take(batch, owed, 1));
+    EXPECT_EQ(batch.front().device, 5u);
+    EXPECT_FALSE(worker.Reclaim());
+    worker.Release();
+    EXPECT_TRUE(worker.Reclaim());
+    EXPECT_EQ(claimed_tags(16), std::vector<uint32_t>{6});
+    worker.EndClaim();
+    EXPECT_TRUE(worker.Empty());
+}
+
 namespace
 {
 // A server on an ephemeral loopback port with a 5-LED device in two zones
@@ -596,4 +655,116 @@ TEST_F(NetworkServerQueueTest, StoppingTheServerReleasesAHeldBackListener)
     server.StopServer();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(NET_RECV_WAIT_MS / 2));
     EXPECT_EQ(server.GetNumClients(), 0u);
+}
+
+namespace
+{
+// Threads that carried out each kind of update of a device.
+struct UpdateThreads
+{
+    explicit UpdateThreads(RGBController& watched) : device(watched) { device.RegisterUpdateCallback(&Callback, this); }
+    ~UpdateThreads() { device.UnregisterUpdateCallback(this); }
+
+    RGBController&                          device;
+    std::mutex                              mutex;
+    std::map<uint32_t, std::thread::id>     by_reason;
+
+    static void Callback(void* arg, unsigned int reason, RGBController*)
+    {
+        auto*                       log = static_cast<UpdateThreads*>(arg);
+        std::lock_guard<std::mutex> lock(log->mutex);
+        log->by_reason[reason] = std::this_thread::get_id();
+    }
+};
+}
+
+TEST_F(NetworkServerQueueTest, ColourUpdateOfAFreeDeviceIsCarriedOutByItsListener)
+{
+    UpdateThreads threads(*devices[0]);
+    auto          x = Connect();
+    x->Send(ids[0], NetPacketId::UpdateLEDs, AllColours(5, 0x123456));
+    std::optional<LoopbackPacketClient::Packet> status = x->ReadStatusFor(NetPacketId::UpdateLEDs, 5000);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(StatusOf(*status), 0u);
+    EXPECT_EQ(devices[0]->colors, std::vector<rgb_color>(5, 0x123456));
+    // A mode change always runs on the worker thread.
+    x->Send(ids[0], NetPacketId::UpdateMode, ModeChangePayload(*devices[0], 1));
+    ASSERT_TRUE(x->ReadStatusFor(NetPacketId::UpdateMode, 5000));
+    EXPECT_EQ(server.GetWorkerHandledCount(0), 2u);
+    EXPECT_TRUE(server.GetWorkerQueueLength(0) == 0);
+    std::lock_guard<std::mutex> lock(threads.mutex);
+    ASSERT_EQ(threads.by_reason.size(), 2u);
+    EXPECT_NE(threads.by_reason[RGBCONTROLLER_UPDATE_REASON_UPDATELEDS], threads.by_reason[RGBCONTROLLER_UPDATE_REASON_UPDATEMODE]);
+}
+
+TEST_F(NetworkServerQueueTest, HeldDeviceSendsTheUpdateToItsWorkerWhileTheListenerReadsOn)
+{
+    auto                                x = Connect();
+    std::shared_lock<std::shared_mutex> stall(devices[0]->access_mutex);
+    std::thread                         none;
+    ReleaseAndJoin                      release{stall, none};
+    x->Send(ids[0], NetPacketId::UpdateLEDs, AllColours(5, 1));
+    x->Send(ids[1], NetPacketId::UpdateLEDs, AllColours(5, 2));
+    // The second device answers while the first is held; the first request waits in its queue.
+    std::optional<LoopbackPacketClient::Packet> status = x->ReadStatusFor(NetPacketId::UpdateLEDs, 5000);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->device, ids[1]);
+    EXPECT_EQ(server.GetWorkerQueueLength(0), 1u);
+    stall.unlock();
+    status = x->ReadStatusFor(NetPacketId::UpdateLEDs, 5000);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->device, ids[0]);
+    EXPECT_EQ(devices[0]->colors, std::vector<rgb_color>(5, 1));
+    EXPECT_EQ(server.GetWorkerHandledCount(0) + server.GetWorkerHandledCount(1), 2u);
+}
+
+TEST_F(NetworkServerQueueTest, ClientsSharingADeviceGetEveryStatusWhoeverCarriesTheirUpdatesOut)
+{
+    constexpr int      CLIENTS = 6;
+    constexpr uint32_t FRAMES  = 300, AHEAD = 3;
+    std::vector<std::unique_ptr<LoopbackPacketClient>> clients;
+    for(int i = 0; i < CLIENTS; i++)
+    {
+        clients.push_back(Connect());
+    }
+    std::vector<uint32_t>    answered(CLIENTS, 0);
+    std::vector<std::thread> threads;
+    for(int i = 0; i < CLIENTS; i++)
+    {
+        threads.emplace_back([&, i] {
+            // A few requests in flight, so that some queue behind a claim.
+            for(uint32_t sent = 0; sent < FRAMES; sent++)
+            {
+                clients[i]->Send(ids[0], NetPacketId::UpdateLEDs, AllColours(5, (i << 16) | sent));
+                if(sent + 1 >= AHEAD)
+                {
+                    std::optional<LoopbackPacketClient::Packet> p = clients[i]->ReadStatusFor(NetPacketId::UpdateLEDs, 5000);
+                    if(!p || StatusOf(*p) != 0)
+                    {
+                        return;
+                    }
+                    answered[i]++;
+                }
+            }
+            for(uint32_t left = 0; left + 1 < AHEAD; left++)
+            {
+                if(!clients[i]->ReadStatusFor(NetPacketId::UpdateLEDs, 5000))
+                {
+                    return;
+                }
+                answered[i]++;
+            }
+        });
+    }
+    for(std::thread& t : threads)
+    {
+        t.join();
+    }
+    EXPECT_EQ(answered, std::vector<uint32_t>(CLIENTS, FRAMES));
+    EXPECT_EQ(server.GetWorkerHandledCount(0), uint64_t(CLIENTS) * FRAMES);
+    EXPECT_TRUE(WaitUntil([&] { return server.GetWorkerQueueLength(0) == 0; }));
+    // The last update carried out is some client's last frame.
+    const rgb_color last = devices[0]->colors[0];
+    EXPECT_EQ(last & 0xFFFF, FRAMES - 1);
+    EXPECT_EQ(devices[0]->colors, std::vector<rgb_color>(5, last));
 }
