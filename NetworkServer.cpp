@@ -109,6 +109,15 @@ void FixAllocatorThresholds()
     });
 }
 
+// The item and the ones it replaced (all of its own client) are answered.
+void Answered(const NetworkServerWorkItem& item)
+{
+    if(item.counted && item.client)
+    {
+        item.client->device_items_owed.fetch_sub(1 + item.superseded, std::memory_order_acq_rel);
+    }
+}
+
 // Leading size check of the device packets; the legacy workaround lets old
 // clients through without it.
 bool LeadingSizeOk(const std::vector<unsigned char>& payload, bool skip_check)
@@ -1622,6 +1631,12 @@ bool NetworkServer::QueueToControllerWorker(const ClientPtr& client, const NetPa
     // A whole-device update only writes colours and marks the device's update
     // thread pending; the other device requests run hooks on the caller's thread.
     item.inline_ok = header.packet_id == Id(NetPacketId::UpdateLEDs) && item.shape.kind == NetColourShape::Kind::All;
+    if(item.inline_ok && TryDirectColourUpdate(client, item, version))
+    {
+        return true;
+    }
+    item.counted = true;
+    client->device_items_owed.fetch_add(1, std::memory_order_acq_rel);
     bool queued = QueueWithBackPressure(client, item, [&] {
         SharedLock hold(workers_lock);
         for(auto& worker : workers)
@@ -1636,9 +1651,77 @@ bool NetworkServer::QueueToControllerWorker(const ClientPtr& client, const NetPa
     if(!queued)
     {
         // The caller answers it without a worker.
+        client->device_items_owed.fetch_sub(1, std::memory_order_acq_rel);
         payload = std::move(item.payload);
     }
     return queued;
+}
+
+bool NetworkServer::TryDirectColourUpdate(const ClientPtr& client, NetworkServerWorkItem& item, uint32_t version)
+{
+    // Anything of this client still queued or under way comes first.
+    if(client->device_items_owed.load(std::memory_order_acquire) != 0)
+    {
+        return false;
+    }
+    const bool legacy = legacy_workaround && version < 5;
+    if(!LeadingSizeOk(item.payload, legacy))
+    {
+        return false;
+    }
+    // Only tried: a listener never waits for a device or a list change.
+    SharedLock workers_hold(workers_lock, std::try_to_lock);
+    if(!workers_hold.owns_lock())
+    {
+        return false;
+    }
+    NetworkServerControllerWorker* worker = nullptr;
+    for(auto& each : workers)
+    {
+        if(version < 6 ? each->index == item.device : each->controller_id == item.device)
+        {
+            worker = each.get();
+            break;
+        }
+    }
+    if(worker == nullptr || !worker->running.load() || !online)
+    {
+        return false;
+    }
+    SharedLock controllers_hold(controllers_lock, std::try_to_lock);
+    if(!controllers_hold.owns_lock() || worker->index >= controllers.size())
+    {
+        return false;
+    }
+    RGBController* c = controllers[worker->index];
+    ExclusiveLock  lock(c->access_mutex, std::defer_lock);
+    // The device is held for well under a microsecond by another writer:
+    // a few tries cost less than handing the request to another thread.
+    for(int i = 0; i < NET_SERVER_DIRECT_LOCK_TRIES && !lock.try_lock(); i++)
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    if(!lock.owns_lock())
+    {
+        return false;
+    }
+    worker->direct.fetch_add(1, std::memory_order_acq_rel);
+    const bool read = ReadColorsDescription(item.payload.data() + 4, static_cast<uint32_t>(item.payload.size()) - 4, c, false) != nullptr;
+    lock.unlock();
+    {
+        // The update thread is woken once the status is out.
+        UpdateWakeDeferral defer_wakes;
+        if(read)
+        {
+            c->UpdateLEDs();
+        }
+        worker->handled.fetch_add(1, std::memory_order_relaxed);
+        SendStatus(client, item.device, item.packet_id, read ? NetStatus::Success : NetStatus::InvalidPayload, true);
+    }
+    worker->direct.fetch_sub(1, std::memory_order_acq_rel);
+    return true;
 }
 
 void NetworkServer::QueueToProfileWorker(const ClientPtr& client, const NetPacketHeader& header, std::vector<unsigned char>& payload)
@@ -1663,6 +1746,7 @@ void NetworkServer::AnswerWorkItem(NetworkServerControllerWorker* worker, const 
         SendStatus(owed[owed_at].client, owed[owed_at].device, owed[owed_at].packet_id, status, true);
     }
     SendStatus(item.client, item.device, item.packet_id, status, true);
+    Answered(item);
 }
 
 void NetworkServer::StageAnswer(NetworkServerControllerWorker* worker, const NetworkServerWorkItem& item,
@@ -1683,6 +1767,7 @@ void NetworkServer::StageAnswer(NetworkServerControllerWorker* worker, const Net
         stage(owed[owed_at].client, owed[owed_at].device, owed[owed_at].packet_id);
     }
     stage(item.client, item.device, item.packet_id);
+    Answered(item);
 }
 
 void NetworkServer::FlushClients(std::vector<ClientPtr>& staged)

@@ -69,6 +69,8 @@ static constexpr int         NET_SERVER_PROFILE_SYNC_PASSES = 1000;
 // Requests a listener carries out under one claim of a device before it
 // writes their statuses.
 static constexpr std::size_t NET_SERVER_CLAIM_ROUND = 4;
+// Tries of a free device's lock before a colour update goes to the queue.
+static constexpr int         NET_SERVER_DIRECT_LOCK_TRIES = 64;
 
 // One accepted connection. Everything sent to it goes through its sender
 // thread: replies and notifications through a bounded outbox, device updates
@@ -91,6 +93,9 @@ public:
     std::string name             = "Client";
     // Written under the clients mutex; read without it on the per-packet path.
     std::atomic<uint32_t> protocol_version{0};
+    // Device requests queued to controller workers whose status has not gone
+    // out yet; while there are any, the next one queues behind them.
+    std::atomic<int64_t>  device_items_owed{0};
     std::string address          = "127.0.0.1";
     // Peer is 127.0.0.1 or ::1.
     bool        is_local         = false;
@@ -264,6 +269,9 @@ private:
 
     void Dispatch(const ClientPtr& client, NetPacketHeader& header, std::vector<unsigned char>& payload);
     bool QueueToControllerWorker(const ClientPtr& client, const NetPacketHeader& header, std::vector<unsigned char>& payload);
+    // Carries out a whole-device colour update on the listener and answers it
+    // when the client has nothing outstanding and the device is free at once.
+    bool TryDirectColourUpdate(const ClientPtr& client, NetworkServerWorkItem& item, uint32_t version);
     void QueueToProfileWorker(const ClientPtr& client, const NetPacketHeader& header, std::vector<unsigned char>& payload);
     // Hands an item to the worker `find` returns (under the lock it takes),
     // waiting for room while the queue is full. False when there is no

@@ -545,7 +545,7 @@ void NetworkServerControllerWorker::WakeWaiters(std::vector<std::shared_ptr<Netw
 bool NetworkServerControllerWorker::Empty()
 {
     std::lock_guard<NetSpinThenSleepMutex> lock(queue_mutex);
-    return queued_items + taken_items == 0 && !claimed;
+    return queued_items + taken_items == 0 && !claimed && direct.load() == 0;
 }
 
 void NetworkServerControllerWorker::Stop()

@@ -96,6 +96,8 @@ struct NetworkServerWorkItem
     // Its execution never waits on hardware: the listener that holds the
     // worker's claim may carry it out (see TakeClaimed).
     bool                                 inline_ok    = false;
+    // Counted in its client's `device_items_owed` until its status goes out.
+    bool                                 counted      = false;
 };
 
 // Who gets the status of a replaced colour update.
@@ -173,6 +175,9 @@ public:
     std::atomic<bool>                 running{false};
     // Requests carried out or replaced, for benchmarks.
     std::atomic<uint64_t>             handled{0};
+    // Requests a listener carries out on this device without the queue; the
+    // queue is not empty while there are any.
+    std::atomic<uint32_t>             direct{0};
 
     // Moves the item in unless the answer is Full or Stopped. Items of one
     // client (the item's `client`) keep their order. With `claim`, the caller
