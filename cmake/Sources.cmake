@@ -103,14 +103,29 @@ target_link_libraries(lumivex_core PUBLIC lumivex_deps)
 add_library(lumivex_hid_linux OBJECT ${LUMIVEX_HID_BACKEND_SOURCES})
 target_link_libraries(lumivex_hid_linux PUBLIC lumivex_deps PkgConfig::HIDAPI)
 
-add_library(lumivex_gui STATIC ${LUMIVEX_GUI_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
-target_link_libraries(lumivex_gui PUBLIC lumivex_deps)
+# The window code is compiled once: a static library for the tests and the
+# window library the program opens only to show a window (startup/WindowLibrary.h).
+add_library(lumivex_gui_objects OBJECT ${LUMIVEX_GUI_SOURCES})
+target_link_libraries(lumivex_gui_objects PUBLIC lumivex_deps)
+add_library(lumivex_gui STATIC ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+target_link_libraries(lumivex_gui PUBLIC lumivex_gui_objects)
+# Its calls into the program resolve against the program's exported symbols.
+add_library(lumivex_window MODULE)
+target_link_libraries(lumivex_window PRIVATE lumivex_gui_objects)
+target_link_options(lumivex_window PRIVATE -Wl,--as-needed)
+set_target_properties(lumivex_window PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 include(${CMAKE_SOURCE_DIR}/cmake/KervaniGui.cmake)
 
 # Detectors register through static objects: link every object file.
 add_library(lumivex_all INTERFACE)
 target_link_libraries(lumivex_all INTERFACE
   "$<LINK_LIBRARY:WHOLE_ARCHIVE,lumivex_gui>"
+  "$<LINK_LIBRARY:WHOLE_ARCHIVE,lumivex_core>"
+  "$<LINK_LIBRARY:WHOLE_ARCHIVE,lumivex_model>"
+  lumivex_deps)
+# The program: everything but the window code.
+add_library(lumivex_program INTERFACE)
+target_link_libraries(lumivex_program INTERFACE
   "$<LINK_LIBRARY:WHOLE_ARCHIVE,lumivex_core>"
   "$<LINK_LIBRARY:WHOLE_ARCHIVE,lumivex_model>"
   lumivex_deps)
