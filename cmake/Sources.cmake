@@ -47,8 +47,18 @@ list(FILTER LUMIVEX_SUBDIR_SOURCES EXCLUDE REGEX "/hid/Linux/")
 lumivex_glob(LUMIVEX_HID_BACKEND_SOURCES "hid/Linux/*.cpp")
 set(LUMIVEX_MAIN_SOURCES "${CMAKE_SOURCE_DIR}/startup/main_Linux.cpp")
 
-# Window code, every folder under qt/ at any depth.
+# Window code, every folder under qt/ at any depth, and what only the window
+# creates: the plug-in manager with the plug-ins' host services (Qt GUI types)
+# and the suspend listener (Qt D-Bus).
 lumivex_glob(LUMIVEX_GUI_SOURCES "qt/*.cpp" "qt/*.qrc")
+foreach(f PluginManager.cpp LumivexPluginAPI.cpp SuspendResumeListener.cpp SuspendResumeListener_Linux.cpp)
+  list(REMOVE_ITEM LUMIVEX_TOP_SOURCES "${CMAKE_SOURCE_DIR}/${f}")
+  list(APPEND LUMIVEX_GUI_SOURCES "${CMAKE_SOURCE_DIR}/${f}")
+endforeach()
+# Code of the program that needs Qt's GUI library, in files named *_QtGui.cpp:
+# a library the program opens at first use, linked in with the window code.
+list(FILTER LUMIVEX_SUBDIR_SOURCES EXCLUDE REGEX "_QtGui\\.cpp$")
+lumivex_glob(LUMIVEX_QTGUI_SOURCES "Controllers/*_QtGui.cpp")
 
 set(LUMIVEX_INCLUDE_DIRS
   ${CMAKE_SOURCE_DIR}
@@ -107,13 +117,20 @@ target_link_libraries(lumivex_hid_linux PUBLIC lumivex_deps PkgConfig::HIDAPI)
 # window library the program opens only to show a window (startup/WindowLibrary.h).
 add_library(lumivex_gui_objects OBJECT ${LUMIVEX_GUI_SOURCES})
 target_link_libraries(lumivex_gui_objects PUBLIC lumivex_deps)
-add_library(lumivex_gui STATIC ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+add_library(lumivex_qtgui_objects OBJECT ${LUMIVEX_QTGUI_SOURCES})
+target_link_libraries(lumivex_qtgui_objects PUBLIC lumivex_deps)
+add_library(lumivex_gui STATIC ${CMAKE_SOURCE_DIR}/cmake/empty.cpp $<TARGET_OBJECTS:lumivex_qtgui_objects>)
 target_link_libraries(lumivex_gui PUBLIC lumivex_gui_objects)
 # Its calls into the program resolve against the program's exported symbols.
 add_library(lumivex_window MODULE)
 target_link_libraries(lumivex_window PRIVATE lumivex_gui_objects)
 target_link_options(lumivex_window PRIVATE -Wl,--as-needed)
 set_target_properties(lumivex_window PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+# The code that needs Qt GUI without a window (StreamDeckKeyImage.cpp opens it).
+add_library(lumivex_qtgui MODULE)
+target_link_libraries(lumivex_qtgui PRIVATE lumivex_qtgui_objects)
+target_link_options(lumivex_qtgui PRIVATE -Wl,--as-needed)
+set_target_properties(lumivex_qtgui PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 include(${CMAKE_SOURCE_DIR}/cmake/KervaniGui.cmake)
 
 # Detectors register through static objects: link every object file.
