@@ -87,16 +87,20 @@ target_include_directories(lumivex_deps INTERFACE ${LUMIVEX_INCLUDE_DIRS})
 target_include_directories(lumivex_deps INTERFACE ${HIDAPI_INCLUDE_DIRS} ${LIBUSB_INCLUDE_DIRS} ${MBEDTLS_INCLUDE_DIR})
 # Every consumer waits for the build information header.
 add_dependencies(lumivex_deps lumivex_build_info)
-# The sound server's client library and the media libraries are opened at
-# their first use (platform/PulseLibrary_Linux.cpp, KervaniMediaLibraries.cpp):
+# The sound server's client library, the media libraries, the service
+# manager's library and mbedTLS are opened at their first use
+# (platform/PulseLibrary_Linux.cpp, KervaniMediaLibraries.cpp,
+# platform/SystemdLibrary_Linux.cpp, platform/MbedTlsLibrary_Linux.cpp):
 # only their headers and compile flags here.
 add_library(lumivex_lazy_headers INTERFACE)
-target_include_directories(lumivex_lazy_headers INTERFACE ${LIBPULSE_INCLUDE_DIRS} ${FFMPEG_INCLUDE_DIRS})
-target_compile_options(lumivex_lazy_headers INTERFACE ${LIBPULSE_CFLAGS_OTHER} ${FFMPEG_CFLAGS_OTHER})
+target_include_directories(lumivex_lazy_headers INTERFACE ${LIBPULSE_INCLUDE_DIRS} ${FFMPEG_INCLUDE_DIRS} ${SYSTEMD_INCLUDE_DIRS})
+target_compile_options(lumivex_lazy_headers INTERFACE ${LIBPULSE_CFLAGS_OTHER} ${FFMPEG_CFLAGS_OTHER} ${SYSTEMD_CFLAGS_OTHER})
+set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/MbedTlsLibrary_Linux.cpp PROPERTIES
+  COMPILE_DEFINITIONS "LUMIVEX_MBEDTLS_FILE=\"${MBEDTLS_FILE_NAME}\"")
 target_link_libraries(lumivex_deps INTERFACE
   nlohmann_json::nlohmann_json Threads::Threads
   Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::DBus
-  PkgConfig::UDEV PkgConfig::SYSTEMD PkgConfig::HTTPLIB PkgConfig::FFTW3F lumivex_lazy_headers ${MBEDTLS_LIBRARIES} ${CMAKE_DL_LIBS})
+  PkgConfig::UDEV PkgConfig::HTTPLIB PkgConfig::FFTW3F lumivex_lazy_headers ${CMAKE_DL_LIBS})
 
 # What a plug-in may resolve from the host: the device model and the virtual
 # device. The program exports these symbols only (see CMakeLists.txt).
