@@ -8,6 +8,7 @@
 #include "platform/LazyLibrary.h"
 #include "platform/Sysfs.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <mutex>
@@ -45,7 +46,8 @@ int RunWindow(int argc, char* argv[], StartupFlags flags)
     }
     if(!entry)
     {
-        PrintMessage("Cannot open the window library %s: %s", WINDOW_LIBRARY_FILE, reason.c_str());
+        LOG_ERROR("[startup] cannot open the window library %s: %s", WINDOW_LIBRARY_FILE, reason.c_str());
+        std::fprintf(stderr, "Lumivex: cannot open the window library %s: %s\n", WINDOW_LIBRARY_FILE, reason.c_str());
         return 1;
     }
     return entry(argc, argv, flags);
