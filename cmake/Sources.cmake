@@ -103,7 +103,8 @@ target_link_libraries(lumivex_deps INTERFACE
   PkgConfig::UDEV PkgConfig::HTTPLIB PkgConfig::FFTW3F lumivex_lazy_headers ${CMAKE_DL_LIBS})
 
 # What a plug-in may resolve from the host: the device model and the virtual
-# device. The program exports these symbols only (see CMakeLists.txt).
+# device. The program exports these with the rest of its symbols, which the
+# window library calls (see CMakeLists.txt).
 set(LUMIVEX_PLUGIN_API_SOURCES ${LUMIVEX_MODEL_SOURCES} "${CMAKE_SOURCE_DIR}/RGBController_Virtual.cpp")
 list(REMOVE_ITEM LUMIVEX_TOP_SOURCES "${CMAKE_SOURCE_DIR}/RGBController_Virtual.cpp")
 add_library(lumivex_model STATIC ${LUMIVEX_PLUGIN_API_SOURCES})
