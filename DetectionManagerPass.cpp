@@ -202,7 +202,16 @@ void DetectionManager::UpdateDetectorSettings()
     VisitDetectors(visit);
 
     auto detectors = section.find("detectors");
+    // Every switch known (the usual case): nothing to drop, no copy.
+    bool stale     = false;
     if(detectors != section.end() && detectors->is_object())
+    {
+        for(auto it = detectors->begin(); it != detectors->end() && !stale; ++it)
+        {
+            stale = known.count(it.key()) == 0;
+        }
+    }
+    if(stale)
     {
         json kept = json::object();
         for(auto it = detectors->begin(); it != detectors->end(); ++it)

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <iterator>
 #include <limits>
-#include <regex>
 #include <system_error>
 #include <utility>
 
@@ -26,6 +25,7 @@ const char* const LOG_LEVEL_NAMES[] = {"Fatal", "Error", "Warning", "Info", "Ver
 const char* const DEFAULT_LOG_PATTERN       = "Lumivex_#.log";
 constexpr unsigned int DEFAULT_FILE_COUNT   = 10;
 constexpr std::size_t  HEADER_RULE_LENGTH   = 100;
+constexpr std::size_t  LOG_LINE_BUFFER      = 512;
 // Room kept below the cap for the closing notice (its source path included).
 constexpr std::uint64_t FULL_NOTICE_RESERVE = 4096;
 
@@ -108,26 +108,38 @@ std::string FileNamePart(const std::string& pattern)
     return pos == std::string::npos ? pattern : pattern.substr(pos + 1);
 }
 
-std::string RotationExpression(const std::string& name)
+// Whether `file` is a log of the rotation `name`: each '#' stands for the
+// "YYYYMMDD_HHMMSS" stamp, every other character for itself.
+bool IsRotatedLogName(const std::string& name, const std::string& file)
 {
-    // '?' and '|' are legal in Linux file names and must not reach the regex raw.
-    static const std::string special = "$()*+-.[\\]^{}?|";
-    std::string              expr    = "^";
+    constexpr std::size_t DATE_DIGITS = 8;
+    constexpr std::size_t STAMP_SIZE  = 15;
+    std::size_t           at          = 0;
     for(char c : name)
     {
-        if(c == '#')
+        if(c != '#')
         {
-            expr += "[0-9]{8}_[0-9]{6}";
+            if(at >= file.size() || file[at] != c)
+            {
+                return false;
+            }
+            at++;
             continue;
         }
-        if(special.find(c) != std::string::npos)
+        if(file.size() - at < STAMP_SIZE)
         {
-            expr += '\\';
+            return false;
         }
-        expr += c;
+        for(std::size_t i = 0; i < STAMP_SIZE; i++, at++)
+        {
+            const char f = file[at];
+            if(i == DATE_DIGITS ? f != '_' : (f < '0' || f > '9'))
+            {
+                return false;
+            }
+        }
     }
-    expr += "$";
-    return expr;
+    return at == file.size();
 }
 }
 
@@ -159,11 +171,17 @@ void LogManager::AppendV(const char* filename, int line, unsigned int level, con
     PLogMessage msg = std::make_shared<LogMessage>();
     if(fmt != nullptr)
     {
+        // Most lines fit the stack buffer: formatted once; longer ones twice.
+        char    line[LOG_LINE_BUFFER];
         va_list copy;
         va_copy(copy, args);
-        int len = std::vsnprintf(nullptr, 0, fmt, copy);
+        int len = std::vsnprintf(line, sizeof(line), fmt, copy);
         va_end(copy);
-        if(len > 0)
+        if(len > 0 && static_cast<std::size_t>(len) < sizeof(line))
+        {
+            msg->buffer.assign(line, static_cast<std::size_t>(len));
+        }
+        else if(len > 0)
         {
             msg->buffer.resize(static_cast<std::size_t>(len) + 1);
             std::vsnprintf(msg->buffer.data(), msg->buffer.size(), fmt, args);
@@ -178,8 +196,7 @@ void LogManager::AppendV(const char* filename, int line, unsigned int level, con
 
     if(level != LL_DIALOG)
     {
-        std::erase(msg->buffer, '\n');
-        std::erase(msg->buffer, '\r');
+        std::erase_if(msg->buffer, [](char c) { return c == '\n' || c == '\r'; });
     }
     AddMessage(msg);
 }
@@ -411,24 +428,13 @@ void LogManager::RotateLogFiles(const std::string& directory, const std::string&
     std::string name = FileNamePart(pattern);
     std::replace(name.begin(), name.end(), '\\', '/');
 
-    std::regex expression;
-    try
-    {
-        expression = std::regex(RotationExpression(name), std::regex::ECMAScript);
-    }
-    catch(const std::regex_error& e)
-    {
-        LOG_WARNING("[LogManager] Cannot match log file pattern [%s]: %s", name.c_str(), e.what());
-        return;
-    }
-
     std::vector<std::string> matches;
     std::error_code          ec;
     fs::path                 dir = directory.empty() ? fs::path(".") : fs::path(directory);
     for(fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
     {
         std::error_code type_ec;
-        if(it->is_regular_file(type_ec) && std::regex_match(it->path().filename().string(), expression))
+        if(it->is_regular_file(type_ec) && IsRotatedLogName(name, it->path().filename().string()))
         {
             matches.push_back(it->path().string());
         }

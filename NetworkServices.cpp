@@ -50,27 +50,27 @@ class PluginManagerHost : public NetworkPluginHost
 public:
     // Kept through the manager's link: a client thread may still call in
     // after the manager went, and then finds none.
-    explicit PluginManagerHost(PluginManager* manager) : link(manager->GetLink()) {}
+    explicit PluginManagerHost(PluginManager* manager) : link(static_cast<PluginManagerLinkOwner*>(manager)->link) {}
 
     uint32_t GetPluginCount() override
     {
-        return With(uint32_t(0), [](PluginManager& m) { return static_cast<uint32_t>(m.GetPluginCount()); });
+        return With(uint32_t(0), [](PluginManagerInterface& m) { return static_cast<uint32_t>(m.GetPluginCount()); });
     }
     std::string GetPluginName(uint32_t index) override
     {
-        return With(std::string(), [index](PluginManager& m) { return m.GetPluginName(index); });
+        return With(std::string(), [index](PluginManagerInterface& m) { return m.GetPluginName(index); });
     }
     std::string GetPluginDescription(uint32_t index) override
     {
-        return With(std::string(), [index](PluginManager& m) { return m.GetPluginDescription(index); });
+        return With(std::string(), [index](PluginManagerInterface& m) { return m.GetPluginDescription(index); });
     }
     std::string GetPluginVersion(uint32_t index) override
     {
-        return With(std::string(), [index](PluginManager& m) { return m.GetPluginVersion(index); });
+        return With(std::string(), [index](PluginManagerInterface& m) { return m.GetPluginVersion(index); });
     }
     uint32_t GetPluginProtocolVersion(uint32_t index) override
     {
-        return With(uint32_t(0), [index](PluginManager& m) { return m.GetPluginProtocolVersion(index); });
+        return With(uint32_t(0), [index](PluginManagerInterface& m) { return m.GetPluginProtocolVersion(index); });
     }
 
     bool HandleSDKCommand(uint32_t index, uint32_t packet_type, const unsigned char* data, uint32_t size,
@@ -79,7 +79,7 @@ public:
         // The plug-in gets its own copy of the request, which it may change.
         std::vector<unsigned char> request(data, data + size);
         unsigned int               length = size;
-        unsigned char*             buffer = With(static_cast<unsigned char*>(nullptr), [&](PluginManager& m) {
+        unsigned char*             buffer = With(static_cast<unsigned char*>(nullptr), [&](PluginManagerInterface& m) {
             return m.HandleSDKCommand(index, packet_type, request.data(), &length);
         });
         if(buffer == nullptr)

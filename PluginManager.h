@@ -42,8 +42,16 @@ class PluginManager;
 // for the calls made through it, then clears it.
 struct PluginManagerLink
 {
-    std::shared_mutex mutex;
-    PluginManager*    manager = nullptr;
+    std::shared_mutex       mutex;
+    PluginManagerInterface* manager = nullptr;
+};
+
+// The manager's link in a base of its own. The manager's code and type
+// information live in the window library: the program reaches the link and
+// the manager only through these base classes.
+struct PluginManagerLinkOwner
+{
+    std::shared_ptr<PluginManagerLink> link = std::make_shared<PluginManagerLink>();
 };
 
 typedef void (*AddPluginCallback)(void* arg, PluginEntry* entry);
@@ -57,7 +65,7 @@ using PluginStatFunction = std::function<int(const std::string& path, struct sta
 // relays the program's events to them. Scanning, loading and unloading run
 // on the GUI thread; the getters, the SDK command, the profile operations and
 // the relays may come from any thread.
-class PluginManager : public PluginManagerInterface
+class PluginManager : public PluginManagerInterface, public PluginManagerLinkOwner
 {
 public:
     PluginManager();
@@ -159,5 +167,4 @@ private:
     // run when the call returns. Guarded by the entries' mutex.
     std::vector<std::string> deferred_unloads;
     std::thread::id          deferring_thread;
-    std::shared_ptr<PluginManagerLink> link = std::make_shared<PluginManagerLink>();
 };

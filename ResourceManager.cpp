@@ -778,31 +778,31 @@ ProfileManagerHooks ResourceManager::MakeProfileHooks()
     // service starts, until the standard window hands one over.
     hooks.plugins.available = [this] { return plugin_manager.load() != nullptr; };
     hooks.plugins.on_profile_about_to_load = [this] {
-        if(PluginManager* plugins = plugin_manager.load())
+        if(PluginManagerInterface* plugins = plugin_manager.load())
         {
             plugins->OnProfileAboutToLoad();
         }
     };
     hooks.plugins.load_profile_data = [this](const nlohmann::json& data) {
-        if(PluginManager* plugins = plugin_manager.load())
+        if(PluginManagerInterface* plugins = plugin_manager.load())
         {
             plugins->LoadProfileData(data);
         }
     };
     hooks.plugins.get_profile_data = [this](const std::vector<std::string>& names) {
-        PluginManager* plugins = plugin_manager.load();
+        PluginManagerInterface* plugins = plugin_manager.load();
         return plugins ? plugins->GetProfileData(names) : nlohmann::json();
     };
     hooks.plugins.get_all_profile_data = [this] {
-        PluginManager* plugins = plugin_manager.load();
+        PluginManagerInterface* plugins = plugin_manager.load();
         return plugins ? plugins->GetAllProfileData() : nlohmann::json();
     };
     hooks.plugins.get_plugin_count = [this] {
-        PluginManager* plugins = plugin_manager.load();
+        PluginManagerInterface* plugins = plugin_manager.load();
         return plugins ? plugins->GetPluginCount() : std::size_t(0);
     };
     hooks.plugins.get_plugin_name = [this](std::size_t index) {
-        PluginManager* plugins = plugin_manager.load();
+        PluginManagerInterface* plugins = plugin_manager.load();
         return plugins ? plugins->GetPluginName(static_cast<unsigned int>(index)) : std::string();
     };
     return hooks;
@@ -829,7 +829,7 @@ void ResourceManager::UpdateDeviceList()
         detection->UnlockRGBControllers();
 
         std::vector<RGBController*> merged = hardware;
-        if(PluginManager* plugins = plugin_manager.load())
+        if(PluginManagerInterface* plugins = plugin_manager.load())
         {
             std::vector<RGBController*> from_plugins = plugins->GetPluginControllers();
             merged.insert(merged.end(), from_plugins.begin(), from_plugins.end());

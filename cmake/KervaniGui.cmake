@@ -30,14 +30,13 @@ if(TARGET Qt6::lrelease AND EXISTS ${_kervani_ts})
     DEPENDS ${_kervani_ts}
     COMMENT "Checking the Chinese translation")
   add_custom_target(kervani_translations DEPENDS ${_kervani_qm})
-  add_dependencies(lumivex_gui kervani_translations)
+  add_dependencies(lumivex_gui_objects kervani_translations)
   set_source_files_properties(${_kervani_qm} PROPERTIES GENERATED TRUE)
-  qt_add_resources(lumivex_gui lumivex_translations PREFIX "/i18n" BASE ${CMAKE_BINARY_DIR}/i18n FILES ${_kervani_qm})
+  qt_add_resources(lumivex_gui_objects lumivex_translations PREFIX "/i18n" BASE ${CMAKE_BINARY_DIR}/i18n FILES ${_kervani_qm})
 endif()
 
 # Window classes include one another by file name: every directory under qt/,
 # at any depth (qt/KervaniRGB/effects/music among them), is an include directory.
-# The start-up routine builds the branded window, so it sees the same folders.
 file(GLOB_RECURSE _kervani_qt_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/qt/*")
 set(_kervani_include_dirs)
 foreach(_dir ${_kervani_qt_dirs})
@@ -45,6 +44,4 @@ foreach(_dir ${_kervani_qt_dirs})
     list(APPEND _kervani_include_dirs ${_dir})
   endif()
 endforeach()
-target_include_directories(lumivex_gui PUBLIC ${_kervani_include_dirs})
-set_property(SOURCE ${CMAKE_SOURCE_DIR}/startup/startup.cpp TARGET_DIRECTORY lumivex_core
-  APPEND PROPERTY INCLUDE_DIRECTORIES ${_kervani_include_dirs})
+target_include_directories(lumivex_gui_objects PUBLIC ${_kervani_include_dirs})

@@ -57,35 +57,126 @@ struct ParsedQuery
     std::vector<std::string> properties;    // empty: all ("*")
 };
 
-// "SELECT <* | a, b> FROM <class>"; anything more (WHERE, ASSOCIATORS OF...) is
-// not answered here.
-bool ParseQuery(const std::string& query, ParsedQuery& parsed)
+bool IsSpace(char c)
 {
-    static const std::regex select(R"(^\s*SELECT\s+(.+?)\s+FROM\s+(\w+)\s*$)", std::regex::icase);
-    std::smatch match;
-    if(!std::regex_match(query, match, select))
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+bool IsWord(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+}
+
+// Whether `text` holds `keyword` (upper case) at `at`, in any case.
+bool KeywordAt(const std::string& text, std::size_t at, const char* keyword)
+{
+    for(std::size_t i = 0; keyword[i] != '\0'; i++)
+    {
+        if(at + i >= text.size() || std::toupper(static_cast<unsigned char>(text[at + i])) != keyword[i])
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// One name of the property list, blanks around it allowed.
+bool TrimmedWord(const std::string& item, std::string& word)
+{
+    std::size_t begin = 0;
+    std::size_t end   = item.size();
+    while(begin < end && IsSpace(item[begin]))
+    {
+        begin++;
+    }
+    while(end > begin && IsSpace(item[end - 1]))
+    {
+        end--;
+    }
+    if(begin == end || !std::all_of(item.begin() + static_cast<std::ptrdiff_t>(begin),
+                                    item.begin() + static_cast<std::ptrdiff_t>(end), IsWord))
     {
         return false;
     }
-    parsed.class_name = Lower(match[2].str());
-    std::string fields = match[1].str();
+    word = item.substr(begin, end - begin);
+    return true;
+}
+
+// "SELECT <* | a, b> FROM <class>" (keywords in any case, blanks between the
+// parts); anything more (WHERE, ASSOCIATORS OF...) is not answered here.
+bool ParseQuery(const std::string& query, ParsedQuery& parsed)
+{
+    std::size_t begin = 0;
+    while(begin < query.size() && IsSpace(query[begin]))
+    {
+        begin++;
+    }
+    if(!KeywordAt(query, begin, "SELECT"))
+    {
+        return false;
+    }
+    begin += 6;
+    const std::size_t after_select = begin;
+    while(begin < query.size() && IsSpace(query[begin]))
+    {
+        begin++;
+    }
+    if(begin == after_select)
+    {
+        return false;
+    }
+
+    // From the end: the class, blanks, FROM, blanks.
+    std::size_t end = query.size();
+    while(end > begin && IsSpace(query[end - 1]))
+    {
+        end--;
+    }
+    const std::size_t class_end = end;
+    while(end > begin && IsWord(query[end - 1]))
+    {
+        end--;
+    }
+    const std::size_t class_begin = end;
+    while(end > begin && IsSpace(query[end - 1]))
+    {
+        end--;
+    }
+    if(class_begin == class_end || end == class_begin || end < begin + 4 || !KeywordAt(query, end - 4, "FROM"))
+    {
+        return false;
+    }
+    end -= 4;
+    const std::size_t before_from = end;
+    while(end > begin && IsSpace(query[end - 1]))
+    {
+        end--;
+    }
+    if(end == before_from || end == begin)
+    {
+        return false;
+    }
+    std::string fields = query.substr(begin, end - begin);
+    if(fields.find_first_of("\r\n") != std::string::npos)
+    {
+        return false;
+    }
+    parsed.class_name = Lower(query.substr(class_begin, class_end - class_begin));
     if(fields == "*")
     {
         return true;
     }
-    static const std::regex name(R"(^\s*(\w+)\s*$)");
-    std::string::size_type begin = 0;
-    while(begin <= fields.size())
+    std::string::size_type start = 0;
+    while(start <= fields.size())
     {
-        std::string::size_type comma = std::min(fields.find(',', begin), fields.size());
-        std::string            item  = fields.substr(begin, comma - begin);
-        std::smatch            word;
-        if(!std::regex_match(item, word, name))
+        std::string::size_type comma = std::min(fields.find(',', start), fields.size());
+        std::string            word;
+        if(!TrimmedWord(fields.substr(start, comma - start), word))
         {
             return false;
         }
-        parsed.properties.push_back(Lower(word[1].str()));
-        begin = comma + 1;
+        parsed.properties.push_back(Lower(word));
+        start = comma + 1;
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <system_error>
 #include <utility>
 
 #include "LogManager.h"
@@ -34,4 +35,27 @@ void* LazyLibrary::Symbol(const char* symbol)
     }
     LOG_WARNING("[LazyLibrary] %s is in none of the loaded libraries", symbol);
     return nullptr;
+}
+
+std::vector<std::string> ProgramLibraryPaths(const char* file, const std::filesystem::path& program_dir)
+{
+    std::filesystem::path dir = program_dir;
+    std::error_code       error;
+    if(dir.empty())
+    {
+        dir = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+    }
+    if(error || dir.empty())
+    {
+        return {};
+    }
+    const std::filesystem::path candidates[] = {dir / file, dir.parent_path() / "lib" / "lumivex" / file};
+    for(const std::filesystem::path& candidate : candidates)
+    {
+        if(std::filesystem::is_regular_file(candidate, error))
+        {
+            return {candidate.string()};
+        }
+    }
+    return {candidates[0].string()};
 }

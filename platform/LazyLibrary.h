@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -28,6 +29,13 @@ private:
     // Never closed: forwarded calls may run until the process ends.
     std::vector<void*>       handles;
 };
+
+// A library of the program's own, `file`, for the program in `program_dir`
+// (the running program's folder when empty): beside the program (the build
+// tree) or in ../lib/lumivex (installed), whichever holds it; the first when
+// neither does, so that opening it reports the error. Empty when the program's
+// folder is unknown.
+std::vector<std::string> ProgramLibraryPaths(const char* file, const std::filesystem::path& program_dir = {});
 
 // Defines `name` with the signature the library's header declares; it calls
 // the library's function, or returns `fallback` when there is none. The

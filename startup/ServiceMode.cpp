@@ -27,6 +27,8 @@ namespace
 // Largest desktop settings file read for the auto-start switch.
 constexpr std::uintmax_t MAX_SETTINGS_BYTES = 4 * 1024 * 1024;
 constexpr size_t         EXE_PATH_MAX       = 4096;
+// Longer control group lists are left to the service manager's library.
+constexpr size_t         CGROUP_TEXT_MAX    = 64 * 1024;
 constexpr auto           SERVER_WAIT_SLICE  = std::chrono::seconds(1);
 
 std::mutex           percent_mutex;
@@ -352,6 +354,19 @@ std::optional<std::filesystem::path> PrepareServiceConfigurationDirectory(std::s
 
 bool StartedByServiceManager()
 {
+    // The service manager names the unit in the process's control group path:
+    // without that name there is no need to open its client library.
+    std::string       cgroup;
+    std::vector<char> buffer(CGROUP_TEXT_MAX);
+    if(FILE* file = std::fopen("/proc/self/cgroup", "re"))
+    {
+        cgroup.assign(buffer.data(), std::fread(buffer.data(), 1, buffer.size(), file));
+        std::fclose(file);
+        if(cgroup.size() < buffer.size() && cgroup.find(LIGHTING_SERVICE_UNIT) == std::string::npos)
+        {
+            return false;
+        }
+    }
     char* unit = nullptr;
     bool  ours = ::sd_pid_get_unit(0, &unit) >= 0 && unit != nullptr && std::strcmp(unit, LIGHTING_SERVICE_UNIT) == 0;
     std::free(unit);

@@ -1,52 +1,28 @@
 #include "startup.h"
 
-#include "LightingService.h"
 #include "LogManager.h"
 #include "NetworkServer.h"
-#include "ProfileManager.h"
-#include "RGBController.h"
 #include "ResourceManager.h"
 #include "ServiceMode.h"
-#include "SettingsManager.h"
+#include "WindowLibrary.h"
+#include "platform/LazyLibrary.h"
 #include "platform/Sysfs.h"
-#include "qt/KervaniRGB/KervaniLanguage.h"
-#include "qt/KervaniRGB/shell/KervaniAutoStart.h"
-#include "qt/KervaniRGB/shell/KervaniWindow.h"
-#include "qt/KervaniRGB/shell/KervaniWindowServices.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <mutex>
 #include <utility>
-
-#include <QApplication>
-#include <QGuiApplication>
-#include <QMetaObject>
-#include <QSessionManager>
 
 namespace
 {
 constexpr int         SMALL_SCREEN_MAX_WIDTH = 1024;
 constexpr const char* SMALL_SCREEN_SCALE     = "0.625";
-constexpr const char* DESKTOP_FILE_NAME      = "org.lumivex.Lumivex";
 
-// The window that show requests go to, and a request that came before it existed.
-std::mutex     window_mutex;
-KervaniWindow* shown_window = nullptr;
-bool           show_pending = false;
-
-void SetShownWindow(KervaniWindow* window)
-{
-    std::lock_guard<std::mutex> lock(window_mutex);
-    shown_window = window;
-}
-
-bool TakePendingShow()
-{
-    std::lock_guard<std::mutex> lock(window_mutex);
-    bool pending = show_pending;
-    show_pending = false;
-    return pending;
-}
+// What show requests go to, and a request that came before the window existed.
+std::mutex            window_mutex;
+std::function<void()> show_window;
+bool                  show_pending = false;
 
 bool IsSet(const char* name)
 {
@@ -54,52 +30,27 @@ bool IsSet(const char* name)
     return value && *value;
 }
 
-void SetScaleFactorForSmallScreens()
-{
-    std::optional<std::string> factor = ScaleFactorFor(std::getenv("QT_SCALE_FACTOR"), PrimaryScreenWidth());
-    if(factor)
-    {
-        ::setenv("QT_SCALE_FACTOR", factor->c_str(), 1);
-    }
-}
-
+// Opens the window library and runs its entry. The library stays loaded:
+// Qt's objects outlive the entry's return until the process ends.
 int RunWindow(int argc, char* argv[], StartupFlags flags)
 {
-    LOG_TRACE("[main] initializing GUI");
-    SetScaleFactorForSmallScreens();
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
-
-    int          app_argc = argc;
-    QApplication app(app_argc, argv);
-    QGuiApplication::setDesktopFileName(DESKTOP_FILE_NAME);
-    InstallKervaniTranslator(QString::fromStdString(ResourceManager::Get()->GetConfigurationDirectory().string()));
-    LOG_TRACE("[startup] QApplication created");
-    QObject::connect(&app, &QGuiApplication::saveStateRequest, &app, &OnSaveStateRequest);
-
-    int result = 0;
+    std::vector<std::string> paths  = ProgramLibraryPaths(WINDOW_LIBRARY_FILE);
+    std::string              reason = "the program's own folder is unknown";
+    WindowEntry              entry  = nullptr;
+    if(!paths.empty())
     {
-        KervaniWindow window(nullptr, MakeWindowServices());
-        LOG_TRACE("[startup] Dialog created");
-        if(flags & STARTUP_MINIMIZED)
-        {
-            window.showMinimized();
-            window.hide();
-        }
-        else
-        {
-            window.show();
-        }
-        SetShownWindow(&window);
-        if(TakePendingShow())
-        {
-            window.ShowFromTray();
-        }
-
-        LOG_TRACE("[main] Ready to exec() the dialog");
-        result = app.exec();
-        SetShownWindow(nullptr);
+        void* library = ::dlopen(paths.front().c_str(), RTLD_NOW | RTLD_LOCAL);
+        entry         = library ? reinterpret_cast<WindowEntry>(::dlsym(library, WINDOW_ENTRY_SYMBOL)) : nullptr;
+        const char* text = entry ? nullptr : ::dlerror();
+        reason           = text ? text : paths.front();
     }
-    return result;
+    if(!entry)
+    {
+        LOG_ERROR("[startup] cannot open the window library %s: %s", WINDOW_LIBRARY_FILE, reason.c_str());
+        std::fprintf(stderr, "Lumivex: cannot open the window library %s: %s\n", WINDOW_LIBRARY_FILE, reason.c_str());
+        return 1;
+    }
+    return entry(argc, argv, flags);
 }
 }
 
@@ -127,62 +78,24 @@ int Startup(int argc, char* argv[], StartupFlags flags)
     return server->GetOnline() ? 0 : 1;
 }
 
-void OnSaveStateRequest(QSessionManager& manager)
-{
-    manager.setRestartHint(QSessionManager::RestartNever);
-}
-
 void RequestWindowShow()
 {
     std::lock_guard<std::mutex> lock(window_mutex);
-    if(!shown_window)
+    if(!show_window)
     {
         show_pending = true;
         return;
     }
-    KervaniWindow* window = shown_window;
-    QMetaObject::invokeMethod(window, [window] { window->ShowFromTray(); }, Qt::QueuedConnection);
+    show_window();
 }
 
-KervaniWindowServices MakeWindowServices()
+bool SetWindowShowHandler(std::function<void()> handler)
 {
-    ResourceManager*      resources = ResourceManager::Get();
-    KervaniWindowServices services;
-    services.settings            = resources->GetSettingsManager();
-    services.config_dir          = resources->GetConfigurationDirectory();
-    services.server_port         = resources->GetServerPort();
-    services.request_rescan      = [resources] { resources->RescanDevices(); };
-    services.controllers         = [resources] { return resources->CopyRGBControllers(); };
-    services.is_motherboard      = [](RGBController* c) { return c && c->GetDeviceType() == DEVICE_TYPE_MOTHERBOARD; };
-    services.detection_percent   = [resources] { return static_cast<unsigned int>(resources->GetDetectionPercent()); };
-    services.detection_enabled      = [resources] { return resources->GetDetectionEnabled(); };
-    services.initial_detection_done = [resources] { return resources->IsInitialDetectionDone(); };
-    services.register_callback   = [resources](KervaniResourceCallback callback, void* arg) {
-        resources->RegisterResourceManagerCallback(callback, arg);
-    };
-    services.unregister_callback = [resources](KervaniResourceCallback callback, void* arg) {
-        resources->UnregisterResourceManagerCallback(callback, arg);
-    };
-    services.service_installed   = [] { return IsLightingServiceInstalled(); };
-    services.service_running     = [] { return IsLightingServiceRunning(); };
-    services.start_service       = [] { return StartLightingService(); };
-    services.wait_for_service    = [](int timeout_ms) { return WaitForLightingServiceRunning(timeout_ms); };
-    services.is_local_client     = [resources] { return resources->IsLocalClient(); };
-    services.save_profile        = [resources](const std::string& name) {
-        ProfileManager* profiles = resources->GetProfileManager();
-        return profiles != nullptr && profiles->SaveProfile(name);
-    };
-    services.profile_names       = [resources]() {
-        ProfileManager* profiles = resources->GetProfileManager();
-        return profiles != nullptr ? profiles->GetProfileList() : std::vector<std::string>();
-    };
-    services.load_profile        = [resources](const std::string& name) {
-        ProfileManager* profiles = resources->GetProfileManager();
-        return profiles != nullptr && profiles->LoadProfile(name);
-    };
-    static KervaniAutoStart auto_start;
-    services.auto_start          = &auto_start;
-    return services;
+    std::lock_guard<std::mutex> lock(window_mutex);
+    show_window  = std::move(handler);
+    bool pending = show_pending;
+    show_pending = false;
+    return pending;
 }
 
 std::optional<std::string> ScaleFactorFor(const char* current, int screen_width)

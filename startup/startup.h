@@ -9,12 +9,14 @@ class QSessionManager;
 struct KervaniWindowServices;
 
 // Turns the initialised program into what the flag word asks for: with
-// STARTUP_GUI the Qt application and the branded window with its event loop;
+// STARTUP_GUI the window library's entry (the Qt application and the branded
+// window with its event loop), 1 when that library cannot be opened;
 // without it, 0 for command-line actions, or for a server whether it is
 // online (0) or not (1). Returns the exit code.
 int  Startup(int argc, char* argv[], StartupFlags flags);
 
 // Connected to the application's save-state request: no session restart.
+// Defined in the window library, as MakeWindowServices is.
 void OnSaveStateRequest(QSessionManager& manager);
 
 // A later copy asked to see the window: shows it now, or once it exists.

@@ -1,29 +1,36 @@
 #include "StreamDeckKeyImage.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
-#include <QImageWriter>
+#include "platform/LazyLibrary.h"
+
+// The encoder, in the program's library of code that needs Qt's GUI library
+// (StreamDeckKeyImage_QtGui.cpp). Weak: null unless it is linked in.
+extern "C" bool LumivexEncodeKeyImage(rgb_color color, std::vector<uint8_t>* jpeg) __attribute__((weak));
 
 namespace
 {
-constexpr int JPEG_QUALITY = 95;
+const char* const QT_GUI_HELPER_LIBRARY_FILE = "liblumivex_qtgui.so";
+
+using Encoder = bool (*)(rgb_color color, std::vector<uint8_t>* jpeg);
+
+Encoder FindEncoder()
+{
+    // Linked in where the window code is (the tests); the program opens it.
+    if(LumivexEncodeKeyImage != nullptr)
+    {
+        return LumivexEncodeKeyImage;
+    }
+    static LazyLibrary library(ProgramLibraryPaths(QT_GUI_HELPER_LIBRARY_FILE));
+    return reinterpret_cast<Encoder>(library.Symbol("LumivexEncodeKeyImage"));
+}
 }
 
 std::vector<uint8_t> EncodeKeyImage(rgb_color color)
 {
-    QImage image(STREAM_DECK_KEY_PIXELS, STREAM_DECK_KEY_PIXELS, QImage::Format_RGB888);
-    image.fill(QColor(static_cast<int>(RGBGetRValue(color)), static_cast<int>(RGBGetGValue(color)),
-                      static_cast<int>(RGBGetBValue(color))));
-
-    QByteArray bytes;
-    QBuffer    buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "JPEG");
-    writer.setQuality(JPEG_QUALITY);
-    if(!writer.write(image))
+    static const Encoder encoder = FindEncoder();
+    std::vector<uint8_t> jpeg;
+    if(encoder == nullptr || !encoder(color, &jpeg))
     {
         return {};
     }
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    return jpeg;
 }

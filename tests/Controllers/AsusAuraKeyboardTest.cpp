@@ -357,23 +357,23 @@ struct NamedTable
 const std::vector<NamedTable>& Tables()
 {
     static const std::vector<NamedTable> tables = {
-        {"claymore", &aura_claymore_layouts, {{4, 89}, {17, 88}}},
-        {"claymore numpad right", &aura_claymore_numpad_right_layouts, {{4, 106}, {17, 105}}},
-        {"claymore numpad left", &aura_claymore_numpad_left_layouts, {{4, 106}, {17, 105}}},
-        {"falchion", &aura_falchion_layouts, {{4, 69}, {17, 68}}},
-        {"azoth", &aura_azoth_layouts, {{4, 82}, {17, 81}}},
-        {"flare ii animate", &aura_flare_ii_animate_layouts, {{4, 135}, {17, 134}}},
-        {"flare ii", &aura_flare_ii_layouts, {{4, 107}, {17, 106}}},
-        {"flare", &aura_flare_layouts, {{4, 108}, {17, 107}}},
-        {"scope ii 96 rx", &aura_scope_ii_96_rx_layouts, {{4, 104}}},
-        {"scope ii 96", &aura_scope_ii_96_layouts, {{4, 102}, {11, 102}, {17, 101}}},
-        {"scope ii", &aura_scope_ii_layouts, {{4, 108}, {17, 107}}},
-        {"scope", &aura_scope_layouts, {{4, 107}, {17, 106}}},
+        {"claymore", &aura_claymore_layouts(), {{4, 89}, {17, 88}}},
+        {"claymore numpad right", &aura_claymore_numpad_right_layouts(), {{4, 106}, {17, 105}}},
+        {"claymore numpad left", &aura_claymore_numpad_left_layouts(), {{4, 106}, {17, 105}}},
+        {"falchion", &aura_falchion_layouts(), {{4, 69}, {17, 68}}},
+        {"azoth", &aura_azoth_layouts(), {{4, 82}, {17, 81}}},
+        {"flare ii animate", &aura_flare_ii_animate_layouts(), {{4, 135}, {17, 134}}},
+        {"flare ii", &aura_flare_ii_layouts(), {{4, 107}, {17, 106}}},
+        {"flare", &aura_flare_layouts(), {{4, 108}, {17, 107}}},
+        {"scope ii 96 rx", &aura_scope_ii_96_rx_layouts(), {{4, 104}}},
+        {"scope ii 96", &aura_scope_ii_96_layouts(), {{4, 102}, {11, 102}, {17, 101}}},
+        {"scope ii", &aura_scope_ii_layouts(), {{4, 108}, {17, 107}}},
+        {"scope", &aura_scope_layouts(), {{4, 107}, {17, 106}}},
         // The keyboards' 110 LEDs and the four keys their list lacked.
-        {"scope tkl", &aura_scope_tkl_layouts, {{4, 114}, {17, 114}}},
-        {"tuf k3 gen ii", &aura_tuf_k3_gen_ii_layouts, {{17, 97}}},
-        {"default", &aura_default_keyboard_layouts, {{4, 105}, {17, 104}}},
-        {"tuf k1 k5", &aura_tuf_k1_k5_layouts, {{4, 5}, {17, 5}}},
+        {"scope tkl", &aura_scope_tkl_layouts(), {{4, 114}, {17, 114}}},
+        {"tuf k3 gen ii", &aura_tuf_k3_gen_ii_layouts(), {{17, 97}}},
+        {"default", &aura_default_keyboard_layouts(), {{4, 105}, {17, 104}}},
+        {"tuf k1 k5", &aura_tuf_k1_k5_layouts(), {{4, 5}, {17, 5}}},
     };
     return tables;
 }
@@ -409,9 +409,9 @@ TEST(AsusAuraKeyboardTest, EveryLayoutRecordIsConsistent)
                 const AuraKeyboardKey& key = rec.keys[idx];
                 EXPECT_TRUE(codes.insert(key.code).second) << key.name << " repeats code " << int(key.code);
                 // The row bits of a key code are its row (one below a top logo row).
-                const int row = static_cast<int>(cell / rec.columns) - (t.table == &aura_flare_ii_layouts ? 1 : 0);
+                const int row = static_cast<int>(cell / rec.columns) - (t.table == &aura_flare_ii_layouts() ? 1 : 0);
                 const bool iso_enter_of_azoth =
-                    t.table == &aura_azoth_layouts && key.name.rfind("Key: Enter", 0) == 0;
+                    t.table == &aura_azoth_layouts() && key.name.rfind("Key: Enter", 0) == 0;
                 if(IsKey(key.name) && !iso_enter_of_azoth)
                 {
                     EXPECT_EQ(key.code & 7, row) << key.name;
@@ -466,31 +466,31 @@ TEST(AsusAuraKeyboardTest, FixedCodesCellsAndOrder)
         std::pair<int, int>          cell;
     };
     const Case cases[] = {
-        {&aura_claymore_layouts, 4, "Logo", 69, {6, 8}},
-        {&aura_claymore_layouts, 17, "Logo", 61, {6, 8}},
-        {&aura_claymore_layouts, 4, "Key: Z", 20, {4, 2}},
-        {&aura_claymore_layouts, 17, "Key: Z", 12, {4, 2}},
-        {&aura_claymore_layouts, 17, "Key: A", 19, {3, 2}},
-        {&aura_claymore_numpad_left_layouts, 4, "Logo", 101, {6, 13}},
-        {&aura_claymore_numpad_left_layouts, 17, "Logo", 93, {6, 13}},
-        {&aura_azoth_layouts, 4, "Key: Enter (ISO)", 106, {3, 14}},
-        {&aura_azoth_layouts, 17, "Key: Enter", 106, {3, 14}},
-        {&aura_flare_ii_animate_layouts, 4, "Underglow LED 30", 238, {6, 29}},
-        {&aura_flare_ii_layouts, 4, "Logo 1", 176, {0, 26}},
-        {&aura_flare_ii_layouts, 4, "Key: Escape", 0, {1, 0}},
-        {&aura_flare_layouts, 17, "Underglow right", 186, {3, 25}},
-        {&aura_scope_ii_96_rx_layouts, 4, "Logo", 136, {0, 17}},
-        {&aura_scope_ii_96_layouts, 11, "Key: \u00a7 \u00bd", 1, {1, 0}},
-        {&aura_scope_ii_96_layouts, 17, "Key: \\ (ANSI)", 122, {2, 13}},
-        {&aura_scope_ii_layouts, 4, "Logo", 160, {0, 21}},
-        {&aura_scope_layouts, 17, "Logo 2", 176, {0, 23}},
-        {&aura_scope_tkl_layouts, 4, "Logo 2", 144, {6, 1}},
-        {&aura_scope_tkl_layouts, 4, "Underglow 26", 206, {7, 25}},
-        {&aura_scope_tkl_layouts, 17, "Key: I", 74, {2, 9}},
-        {&aura_scope_tkl_layouts, 17, "Key: Left Windows", 13, {5, 1}},
-        {&aura_default_keyboard_layouts, 17, "Key: \\ (ANSI)", 122, {2, 14}},
-        {&aura_default_keyboard_layouts, 17, "Key: Enter", 123, {3, 14}},
-        {&aura_tuf_k1_k5_layouts, 17, "Keyboard LED 5", 4, {0, 4}},
+        {&aura_claymore_layouts(), 4, "Logo", 69, {6, 8}},
+        {&aura_claymore_layouts(), 17, "Logo", 61, {6, 8}},
+        {&aura_claymore_layouts(), 4, "Key: Z", 20, {4, 2}},
+        {&aura_claymore_layouts(), 17, "Key: Z", 12, {4, 2}},
+        {&aura_claymore_layouts(), 17, "Key: A", 19, {3, 2}},
+        {&aura_claymore_numpad_left_layouts(), 4, "Logo", 101, {6, 13}},
+        {&aura_claymore_numpad_left_layouts(), 17, "Logo", 93, {6, 13}},
+        {&aura_azoth_layouts(), 4, "Key: Enter (ISO)", 106, {3, 14}},
+        {&aura_azoth_layouts(), 17, "Key: Enter", 106, {3, 14}},
+        {&aura_flare_ii_animate_layouts(), 4, "Underglow LED 30", 238, {6, 29}},
+        {&aura_flare_ii_layouts(), 4, "Logo 1", 176, {0, 26}},
+        {&aura_flare_ii_layouts(), 4, "Key: Escape", 0, {1, 0}},
+        {&aura_flare_layouts(), 17, "Underglow right", 186, {3, 25}},
+        {&aura_scope_ii_96_rx_layouts(), 4, "Logo", 136, {0, 17}},
+        {&aura_scope_ii_96_layouts(), 11, "Key: \u00a7 \u00bd", 1, {1, 0}},
+        {&aura_scope_ii_96_layouts(), 17, "Key: \\ (ANSI)", 122, {2, 13}},
+        {&aura_scope_ii_layouts(), 4, "Logo", 160, {0, 21}},
+        {&aura_scope_layouts(), 17, "Logo 2", 176, {0, 23}},
+        {&aura_scope_tkl_layouts(), 4, "Logo 2", 144, {6, 1}},
+        {&aura_scope_tkl_layouts(), 4, "Underglow 26", 206, {7, 25}},
+        {&aura_scope_tkl_layouts(), 17, "Key: I", 74, {2, 9}},
+        {&aura_scope_tkl_layouts(), 17, "Key: Left Windows", 13, {5, 1}},
+        {&aura_default_keyboard_layouts(), 17, "Key: \\ (ANSI)", 122, {2, 14}},
+        {&aura_default_keyboard_layouts(), 17, "Key: Enter", 123, {3, 14}},
+        {&aura_tuf_k1_k5_layouts(), 17, "Keyboard LED 5", 4, {0, 4}},
     };
     for(const Case& c : cases)
     {
@@ -505,8 +505,8 @@ TEST(AsusAuraKeyboardTest, FixedCodesCellsAndOrder)
     // ANSI records lose the ISO keys; the Nordic one renames and keeps codes.
     for(const NamedTable& t : Tables())
     {
-        if(t.table->count(4) && t.table->count(17) && t.table != &aura_scope_tkl_layouts &&
-           t.table != &aura_tuf_k1_k5_layouts)
+        if(t.table->count(4) && t.table->count(17) && t.table != &aura_scope_tkl_layouts() &&
+           t.table != &aura_tuf_k1_k5_layouts())
         {
             SCOPED_TRACE(t.name);
             const AuraKeyboardLayout& ansi = t.table->at(17);
@@ -517,9 +517,9 @@ TEST(AsusAuraKeyboardTest, FixedCodesCellsAndOrder)
             EXPECT_EQ(CellOf(ansi, "Key: \\ (ANSI)").first + 1, CellOf(ansi, "Key: Enter").first);
 
             // Keys both records have keep their codes, but for the Claymore's bottom letter row and logo.
-            const bool claymore = t.table == &aura_claymore_layouts ||
-                                  t.table == &aura_claymore_numpad_right_layouts ||
-                                  t.table == &aura_claymore_numpad_left_layouts;
+            const bool claymore = t.table == &aura_claymore_layouts() ||
+                                  t.table == &aura_claymore_numpad_right_layouts() ||
+                                  t.table == &aura_claymore_numpad_left_layouts();
             const std::set<std::string> lowered = {"Key: Z", "Key: X", "Key: C", "Key: V", "Key: B", "Key: N",
                                                    "Key: M", "Key: ,", "Key: .", "Key: /", "Logo"};
             std::map<std::string, int> nth;
@@ -534,8 +534,8 @@ TEST(AsusAuraKeyboardTest, FixedCodesCellsAndOrder)
             }
         }
     }
-    const AuraKeyboardLayout& iso    = aura_scope_ii_96_layouts.at(4);
-    const AuraKeyboardLayout& nordic = aura_scope_ii_96_layouts.at(11);
+    const AuraKeyboardLayout& iso    = aura_scope_ii_96_layouts().at(4);
+    const AuraKeyboardLayout& nordic = aura_scope_ii_96_layouts().at(11);
     EXPECT_EQ(nordic.cells, iso.cells);
     EXPECT_EQ(nordic.keys[IndexOf(nordic, "Key: < >")].code, iso.keys[IndexOf(iso, "Key: \\ (ISO)")].code);
     EXPECT_EQ(KeyNamed(nordic, "Key: `"), nullptr);
@@ -544,27 +544,27 @@ TEST(AsusAuraKeyboardTest, FixedCodesCellsAndOrder)
     std::vector<int> spaces;
     for(int n = 0; n < 5; n++)
     {
-        const AuraKeyboardKey* k = KeyNamed(aura_scope_ii_96_rx_layouts.at(4), "Key: Space", n);
+        const AuraKeyboardKey* k = KeyNamed(aura_scope_ii_96_rx_layouts().at(4), "Key: Space", n);
         ASSERT_NE(k, nullptr);
         spaces.push_back(k->code);
     }
     // In LED order: the three inner ones, then the outer two last.
     EXPECT_EQ(spaces, (std::vector<int>{45, 53, 61, 37, 69}));
-    const AuraKeyboardLayout& rx = aura_scope_ii_96_rx_layouts.at(4);
+    const AuraKeyboardLayout& rx = aura_scope_ii_96_rx_layouts().at(4);
     EXPECT_EQ(IndexOf(rx, "Logo"), IndexOf(rx, "Key: Number Pad .") + 1);
     EXPECT_EQ(rx.keys.back().code, 69);
 
     // Column by column; the other LEDs after the keys where a table says so.
-    const AuraKeyboardLayout& def = aura_default_keyboard_layouts.at(4);
+    const AuraKeyboardLayout& def = aura_default_keyboard_layouts().at(4);
     EXPECT_EQ(def.keys[0].name, "Key: Escape");
     EXPECT_EQ(def.keys[1].name, "Key: `");
     EXPECT_EQ(def.keys[7].name, "Key: \\ (ISO)");
     EXPECT_EQ(def.keys.back().name, "Key: Number Pad Enter");
-    const AuraKeyboardLayout& flare = aura_flare_layouts.at(4);
+    const AuraKeyboardLayout& flare = aura_flare_layouts().at(4);
     EXPECT_EQ(IndexOf(flare, "Logo"), 105);
     EXPECT_EQ(IndexOf(flare, "Underglow right"), 107);
-    EXPECT_EQ(IndexOf(aura_flare_ii_animate_layouts.at(17), "Underglow LED 1"), 104);
-    const AuraKeyboardLayout& tkl = aura_scope_tkl_layouts.at(4);
+    EXPECT_EQ(IndexOf(aura_flare_ii_animate_layouts().at(17), "Underglow LED 1"), 104);
+    const AuraKeyboardLayout& tkl = aura_scope_tkl_layouts().at(4);
     EXPECT_EQ(IndexOf(tkl, "Key: Left Control"), 5);
     EXPECT_EQ(IndexOf(tkl, "Logo 1"), 86);
 }
@@ -1071,36 +1071,36 @@ TEST(AsusAuraKeyboardTest, EveryRecordAsListed)
         std::vector<CellCode>        codes;    // the codes the listings fix
     };
     const Case cases[] = {
-        {"claymore ISO", &aura_claymore_layouts, 4, &claymore, LISTED, {{6, 8, 69}}},
-        {"claymore ANSI", &aura_claymore_layouts, 17, &claymore, ANSI, {{6, 8, 61}}},
-        {"claymore pad right ISO", &aura_claymore_numpad_right_layouts, 4, &claymore_right, LISTED, {{6, 8, 69}}},
-        {"claymore pad right ANSI", &aura_claymore_numpad_right_layouts, 17, &claymore_right, ANSI, {{6, 8, 61}}},
-        {"claymore pad left ISO", &aura_claymore_numpad_left_layouts, 4, &claymore_left, LISTED, {{6, 13, 101}}},
-        {"claymore pad left ANSI", &aura_claymore_numpad_left_layouts, 17, &claymore_left, ANSI, {{6, 13, 93}}},
-        {"falchion ISO", &aura_falchion_layouts, 4, &falchion, LISTED, {}},
-        {"falchion ANSI", &aura_falchion_layouts, 17, &falchion, ANSI, {}},
-        {"azoth ISO", &aura_azoth_layouts, 4, &azoth, LISTED, {{3, 14, 106}}},
-        {"azoth ANSI", &aura_azoth_layouts, 17, &azoth, ANSI, {}},
-        {"flare ii animate ISO", &aura_flare_ii_animate_layouts, 4, &flare_ii_animate, LISTED, UnderglowCodes(6, 30)},
-        {"flare ii animate ANSI", &aura_flare_ii_animate_layouts, 17, &flare_ii_animate, ANSI, UnderglowCodes(6, 30)},
-        {"flare ii ISO", &aura_flare_ii_layouts, 4, &flare_ii, LISTED, {{0, 26, 176}, {0, 27, 168}}},
-        {"flare ii ANSI", &aura_flare_ii_layouts, 17, &flare_ii, ANSI, {{0, 26, 176}, {0, 27, 168}}},
-        {"flare ISO", &aura_flare_layouts, 4, &flare, LISTED, {{0, 21, 184}, {3, 0, 185}, {3, 25, 186}}},
-        {"flare ANSI", &aura_flare_layouts, 17, &flare, ANSI, {{0, 21, 184}, {3, 0, 185}, {3, 25, 186}}},
-        {"scope ii 96 rx ISO", &aura_scope_ii_96_rx_layouts, 4, &scope_96_rx, LISTED,
+        {"claymore ISO", &aura_claymore_layouts(), 4, &claymore, LISTED, {{6, 8, 69}}},
+        {"claymore ANSI", &aura_claymore_layouts(), 17, &claymore, ANSI, {{6, 8, 61}}},
+        {"claymore pad right ISO", &aura_claymore_numpad_right_layouts(), 4, &claymore_right, LISTED, {{6, 8, 69}}},
+        {"claymore pad right ANSI", &aura_claymore_numpad_right_layouts(), 17, &claymore_right, ANSI, {{6, 8, 61}}},
+        {"claymore pad left ISO", &aura_claymore_numpad_left_layouts(), 4, &claymore_left, LISTED, {{6, 13, 101}}},
+        {"claymore pad left ANSI", &aura_claymore_numpad_left_layouts(), 17, &claymore_left, ANSI, {{6, 13, 93}}},
+        {"falchion ISO", &aura_falchion_layouts(), 4, &falchion, LISTED, {}},
+        {"falchion ANSI", &aura_falchion_layouts(), 17, &falchion, ANSI, {}},
+        {"azoth ISO", &aura_azoth_layouts(), 4, &azoth, LISTED, {{3, 14, 106}}},
+        {"azoth ANSI", &aura_azoth_layouts(), 17, &azoth, ANSI, {}},
+        {"flare ii animate ISO", &aura_flare_ii_animate_layouts(), 4, &flare_ii_animate, LISTED, UnderglowCodes(6, 30)},
+        {"flare ii animate ANSI", &aura_flare_ii_animate_layouts(), 17, &flare_ii_animate, ANSI, UnderglowCodes(6, 30)},
+        {"flare ii ISO", &aura_flare_ii_layouts(), 4, &flare_ii, LISTED, {{0, 26, 176}, {0, 27, 168}}},
+        {"flare ii ANSI", &aura_flare_ii_layouts(), 17, &flare_ii, ANSI, {{0, 26, 176}, {0, 27, 168}}},
+        {"flare ISO", &aura_flare_layouts(), 4, &flare, LISTED, {{0, 21, 184}, {3, 0, 185}, {3, 25, 186}}},
+        {"flare ANSI", &aura_flare_layouts(), 17, &flare, ANSI, {{0, 21, 184}, {3, 0, 185}, {3, 25, 186}}},
+        {"scope ii 96 rx ISO", &aura_scope_ii_96_rx_layouts(), 4, &scope_96_rx, LISTED,
          {{0, 17, 136}, {5, 4, 37}, {5, 5, 45}, {5, 6, 53}, {5, 7, 61}, {5, 8, 69}}},
-        {"scope ii 96 ISO", &aura_scope_ii_96_layouts, 4, &scope_96, LISTED, Plus(spaces_3, {0, 18, 136})},
-        {"scope ii 96 Nordic", &aura_scope_ii_96_layouts, 11, &scope_96, NORDIC, Plus(spaces_3, {0, 18, 136})},
-        {"scope ii 96 ANSI", &aura_scope_ii_96_layouts, 17, &scope_96, ANSI, Plus(spaces_3, {0, 18, 136})},
-        {"scope ii ISO", &aura_scope_ii_layouts, 4, &scope_ii, LISTED, Plus(spaces_3, {0, 21, 160})},
-        {"scope ii ANSI", &aura_scope_ii_layouts, 17, &scope_ii, ANSI, Plus(spaces_3, {0, 21, 160})},
-        {"scope ISO", &aura_scope_layouts, 4, &scope, LISTED, {{0, 22, 168}, {0, 23, 176}}},
-        {"scope ANSI", &aura_scope_layouts, 17, &scope, ANSI, {{0, 22, 168}, {0, 23, 176}}},
-        {"tuf k3 gen ii ANSI", &aura_tuf_k3_gen_ii_layouts, 17, &k3_gen_ii, LISTED, {}},
-        {"default ISO", &aura_default_keyboard_layouts, 4, &standard, LISTED, DefaultIsoCodes()},
-        {"default ANSI", &aura_default_keyboard_layouts, 17, &standard, ANSI, DefaultAnsiCodes()},
-        {"tuf k1 k5 ISO", &aura_tuf_k1_k5_layouts, 4, &k1_k5, LISTED, k1_k5_codes},
-        {"tuf k1 k5 ANSI", &aura_tuf_k1_k5_layouts, 17, &k1_k5, LISTED, k1_k5_codes},
+        {"scope ii 96 ISO", &aura_scope_ii_96_layouts(), 4, &scope_96, LISTED, Plus(spaces_3, {0, 18, 136})},
+        {"scope ii 96 Nordic", &aura_scope_ii_96_layouts(), 11, &scope_96, NORDIC, Plus(spaces_3, {0, 18, 136})},
+        {"scope ii 96 ANSI", &aura_scope_ii_96_layouts(), 17, &scope_96, ANSI, Plus(spaces_3, {0, 18, 136})},
+        {"scope ii ISO", &aura_scope_ii_layouts(), 4, &scope_ii, LISTED, Plus(spaces_3, {0, 21, 160})},
+        {"scope ii ANSI", &aura_scope_ii_layouts(), 17, &scope_ii, ANSI, Plus(spaces_3, {0, 21, 160})},
+        {"scope ISO", &aura_scope_layouts(), 4, &scope, LISTED, {{0, 22, 168}, {0, 23, 176}}},
+        {"scope ANSI", &aura_scope_layouts(), 17, &scope, ANSI, {{0, 22, 168}, {0, 23, 176}}},
+        {"tuf k3 gen ii ANSI", &aura_tuf_k3_gen_ii_layouts(), 17, &k3_gen_ii, LISTED, {}},
+        {"default ISO", &aura_default_keyboard_layouts(), 4, &standard, LISTED, DefaultIsoCodes()},
+        {"default ANSI", &aura_default_keyboard_layouts(), 17, &standard, ANSI, DefaultAnsiCodes()},
+        {"tuf k1 k5 ISO", &aura_tuf_k1_k5_layouts(), 4, &k1_k5, LISTED, k1_k5_codes},
+        {"tuf k1 k5 ANSI", &aura_tuf_k1_k5_layouts(), 17, &k1_k5, LISTED, k1_k5_codes},
     };
     for(const Case& c : cases)
     {
@@ -1131,7 +1131,7 @@ TEST(AsusAuraKeyboardTest, EveryRecordAsListed)
     for(int code : {4, 17})
     {
         SCOPED_TRACE("scope tkl code " + std::to_string(code));
-        const AuraKeyboardLayout& rec   = aura_scope_tkl_layouts.at(code);
+        const AuraKeyboardLayout& rec   = aura_scope_tkl_layouts().at(code);
         std::vector<std::string>  names = RecordOrder(rec);
         std::erase_if(names, [](const std::string& n) {
             return n == "Key: I" || n == "Key: K" || n == "Key: Left Windows" || n == "Key: Left Alt";
@@ -1175,20 +1175,20 @@ TEST(AsusAuraKeyboardTest, RecordChoice)
         const AuraKeyboardLayout* expected;    // null: the empty record
     };
     const Case cases[] = {
-        {"111: Nordic", 0x1AAE, 0, 111, &aura_scope_ii_96_layouts.at(11)},
-        {"205: 5 is absent, 2xx is ISO", 0x1AAE, 0, 205, &aura_scope_ii_96_layouts.at(4)},
-        {"105: ANSI", 0x1AAE, 0, 105, &aura_scope_ii_96_layouts.at(17)},
-        {"260: low byte 4", 0x18AA, 0, 260, &aura_default_keyboard_layouts.at(4)},
-        {"0: ANSI", 0x18AA, 0, 0, &aura_default_keyboard_layouts.at(17)},
+        {"111: Nordic", 0x1AAE, 0, 111, &aura_scope_ii_96_layouts().at(11)},
+        {"205: 5 is absent, 2xx is ISO", 0x1AAE, 0, 205, &aura_scope_ii_96_layouts().at(4)},
+        {"105: ANSI", 0x1AAE, 0, 105, &aura_scope_ii_96_layouts().at(17)},
+        {"260: low byte 4", 0x18AA, 0, 260, &aura_default_keyboard_layouts().at(4)},
+        {"0: ANSI", 0x18AA, 0, 0, &aura_default_keyboard_layouts().at(17)},
         {"the RX has no ANSI record", 0x1B78, 0, 117, none},
         {"the K3 GEN II has no ISO record", 0x1B30, 0, 204, none},
         {"Claymore: number-pad value 258 is the right-hand pad", 0x184D, 258, 204,
-         &aura_claymore_numpad_right_layouts.at(4)},
-        {"Claymore: 3 the left-hand pad", 0x184D, 3, 117, &aura_claymore_numpad_left_layouts.at(17)},
-        {"Claymore: 221 falls back to ISO", 0x184D, 0, 221, &aura_claymore_layouts.at(4)},
-        {"K1: one record", 0x1945, 0, 111, &aura_tuf_k1_k5_layouts.at(4)},
-        {"K5: one record", 0x1899, 0, 204, &aura_tuf_k1_k5_layouts.at(4)},
-        {"an unknown product id: the default table", 0x1234, 0, 4, &aura_default_keyboard_layouts.at(4)},
+         &aura_claymore_numpad_right_layouts().at(4)},
+        {"Claymore: 3 the left-hand pad", 0x184D, 3, 117, &aura_claymore_numpad_left_layouts().at(17)},
+        {"Claymore: 221 falls back to ISO", 0x184D, 0, 221, &aura_claymore_layouts().at(4)},
+        {"K1: one record", 0x1945, 0, 111, &aura_tuf_k1_k5_layouts().at(4)},
+        {"K5: one record", 0x1899, 0, 204, &aura_tuf_k1_k5_layouts().at(4)},
+        {"an unknown product id: the default table", 0x1234, 0, 4, &aura_default_keyboard_layouts().at(4)},
     };
     for(const Case& c : cases)
     {
@@ -1205,9 +1205,9 @@ TEST(AsusAuraKeyboardTest, RecordChoice)
             EXPECT_EQ(got.rows * got.columns, 0u);
         }
     }
-    EXPECT_EQ(Names(aura_tuf_k1_k5_layouts.at(4)), Names(aura_tuf_k1_k5_layouts.at(17)));
-    EXPECT_EQ(Names(aura_scope_tkl_layouts.at(4)), Names(aura_scope_tkl_layouts.at(17)));
-    EXPECT_EQ(aura_scope_tkl_layouts.at(4).cells, aura_scope_tkl_layouts.at(17).cells);
+    EXPECT_EQ(Names(aura_tuf_k1_k5_layouts().at(4)), Names(aura_tuf_k1_k5_layouts().at(17)));
+    EXPECT_EQ(Names(aura_scope_tkl_layouts().at(4)), Names(aura_scope_tkl_layouts().at(17)));
+    EXPECT_EQ(aura_scope_tkl_layouts().at(4).cells, aura_scope_tkl_layouts().at(17).cells);
 }
 
 TEST(AsusAuraKeyboardTest, ModeLists)

@@ -72,6 +72,17 @@ TEST_F(DmiInfoTest, QueriesThatCannotBeAnswered)
         {"SELECT * FROM MSAcpi_ThermalZoneTemperature", WMI_E_NOT_AVAILABLE, {}},
         {"SELECT Product, FROM Win32_BaseBoard", WMI_E_NOT_AVAILABLE, {}},
         {"not a query", WMI_E_NOT_AVAILABLE, {}},
+        // Blanks around and between the parts, keywords in any case.
+        {" \tSeLeCt\tProduct ,\tmanufacturer  fRoM \t Win32_BaseBoard \n", WMI_OK, {"Manufacturer", "Product"}},
+        {"SELECT FROM FROM Win32_BaseBoard", WMI_OK, {}},
+        {"SELECT Product FROM FROM Win32_BaseBoard", WMI_E_NOT_AVAILABLE, {}},
+        {"SELECTProduct FROM Win32_BaseBoard", WMI_E_NOT_AVAILABLE, {}},
+        {"SELECT ProductFROM Win32_BaseBoard", WMI_E_NOT_AVAILABLE, {}},
+        {"SELECT * FROMWin32_BaseBoard", WMI_E_NOT_AVAILABLE, {}},
+        {"SELECT * FROM", WMI_E_NOT_AVAILABLE, {}},
+        {"SELECT FROM Win32_BaseBoard", WMI_E_NOT_AVAILABLE, {}},
+        {"SELECT Pro\nduct FROM Win32_BaseBoard", WMI_E_NOT_AVAILABLE, {}},
+        {"SELECT Product Name FROM Win32_BaseBoard", WMI_E_NOT_AVAILABLE, {}},
     };
     for(const Case& c : cases)
     {

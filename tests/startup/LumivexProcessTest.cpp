@@ -660,3 +660,32 @@ TEST(LumivexProcessTest, WindowEndsCleanlyOnEachTerminationSignal)
             60000);
     }
 }
+
+// A copy of the program without its window library beside it names the
+// library and ends with 1 instead of crashing; the command line still works.
+TEST(LumivexProcessTest, WindowWithoutItsLibraryFailsClearly)
+{
+    TempConfigDir   program;
+    std::error_code linked;
+    std::filesystem::create_hard_link(LUMIVEX_EXE, program.File("Lumivex"), linked);
+    if(linked)
+    {
+        std::filesystem::copy_file(LUMIVEX_EXE, program.File("Lumivex"));
+    }
+    TempConfigDir dirs;
+    LumivexChild  window(dirs, {"--nodetect", "--noautoconnect", "--config", dirs.File("cfg").string()},
+                         program.File("Lumivex").string(), {"QT_QPA_PLATFORM=offscreen"});
+    ASSERT_TRUE(window.Started());
+    ChildResult result = window.Wait(RUN_TIMEOUT_MS);
+    ASSERT_TRUE(result.exited) << result.output;
+    EXPECT_EQ(result.code, 1) << result.output;
+    EXPECT_NE(result.output.find("Lumivex: cannot open the window library liblumivex_window.so"), std::string::npos)
+        << result.output;
+
+    LumivexChild listing(dirs, {"--nodetect", "--config", dirs.File("cfg").string(), "-l"},
+                         program.File("Lumivex").string());
+    ASSERT_TRUE(listing.Started());
+    ChildResult listed = listing.Wait(RUN_TIMEOUT_MS);
+    ASSERT_TRUE(listed.exited) << listed.output;
+    EXPECT_EQ(listed.code, 0) << listed.output;
+}

@@ -439,45 +439,65 @@ std::vector<std::string> Joined(std::vector<std::string> a, const std::vector<st
 }
 
 // The full-size main block as most models have it.
-const std::vector<std::string> FULL_ROWS = {
-    "Escape|_|F1|F2|F3|F4|_|F5|F6|F7|F8|F9|F10|F11|F12|_|Print Screen|Scroll Lock|Pause/Break",
-    "`|1|2|3|4|5|6|7|8|9|0|-|=|Backspace|_|_|Insert|Home|Page Up",
-    "Tab|_|Q|W|E|R|T|Y|U|I|O|P|[|]|_|_|Delete|End|Page Down",
-    "Caps Lock|_|A|S|D|F|G|H|J|K|L|;|'|#|Enter (ISO)",
-    "Left Shift|\\ (ISO)|Z|X|C|V|B|N|M|,|.|/|_|Right Shift|_|_|_|Up Arrow",
-    "Left Control|Left Windows|Left Alt|_|_|_|Space|_|_|_|Right Alt|Right Fn|Menu|_|Right Control|_|Left Arrow|"
-    "Down Arrow|Right Arrow",
-};
+const std::vector<std::string>& FullRows()
+{
+    static const std::vector<std::string> rows = {
+        "Escape|_|F1|F2|F3|F4|_|F5|F6|F7|F8|F9|F10|F11|F12|_|Print Screen|Scroll Lock|Pause/Break",
+        "`|1|2|3|4|5|6|7|8|9|0|-|=|Backspace|_|_|Insert|Home|Page Up",
+        "Tab|_|Q|W|E|R|T|Y|U|I|O|P|[|]|_|_|Delete|End|Page Down",
+        "Caps Lock|_|A|S|D|F|G|H|J|K|L|;|'|#|Enter (ISO)",
+        "Left Shift|\\ (ISO)|Z|X|C|V|B|N|M|,|.|/|_|Right Shift|_|_|_|Up Arrow",
+        "Left Control|Left Windows|Left Alt|_|_|_|Space|_|_|_|Right Alt|Right Fn|Menu|_|Right Control|_|Left Arrow|"
+        "Down Arrow|Right Arrow",
+    };
+    return rows;
+}
 
 // The 75 % block of the Azoth; the Falchion has its lower five rows.
-const std::vector<std::string> COMPACT_LOWER_ROWS = {
-    "Tab|_|Q|W|E|R|T|Y|U|I|O|P|[|]|_|Delete",
-    "Caps Lock|_|A|S|D|F|G|H|J|K|L|;|'|#|Enter (ISO)|Page Up",
-    "Left Shift|\\ (ISO)|Z|X|C|V|B|N|M|,|.|/|Right Shift|_|Up Arrow|Page Down",
-    "Left Control|Left Windows|Left Alt|_|_|_|Space|_|_|_|Right Alt|Right Fn|Right Control|Left Arrow|Down Arrow|"
-    "Right Arrow",
-};
+const std::vector<std::string>& CompactLowerRows()
+{
+    static const std::vector<std::string> rows = {
+        "Tab|_|Q|W|E|R|T|Y|U|I|O|P|[|]|_|Delete",
+        "Caps Lock|_|A|S|D|F|G|H|J|K|L|;|'|#|Enter (ISO)|Page Up",
+        "Left Shift|\\ (ISO)|Z|X|C|V|B|N|M|,|.|/|Right Shift|_|Up Arrow|Page Down",
+        "Left Control|Left Windows|Left Alt|_|_|_|Space|_|_|_|Right Alt|Right Fn|Right Control|Left Arrow|Down Arrow|"
+        "Right Arrow",
+    };
+    return rows;
+}
 
 // The wide grid of the Flare II models.
-const std::vector<std::string> FLARE_II_ROWS = {
-    "Escape|_|F1|F2|F3|F4|_|F5|F6|F7|F8|F9|F10|F11|F12|_|_|_|_|Print Screen|Scroll Lock|Pause/Break",
-    "`|1|2|3|4|5|6|7|8|9|0|-|=|Backspace|_|_|_|_|_|Insert|Home|Page Up",
-    "Tab|_|Q|W|E|R|T|Y|U|I|O|P|[|]|_|_|_|_|_|Delete|End|Page Down",
-    "Caps Lock|_|A|S|D|F|G|H|J|K|L|;|'|#|Enter (ISO)",
-    "Left Shift|\\ (ISO)|Z|X|C|V|B|N|M|,|.|/|_|Right Shift|_|_|_|_|_|_|Up Arrow",
-    "Left Control|Left Windows|Left Alt|_|_|_|Space|_|_|_|Right Alt|Right Fn|Menu|_|Right Control|_|_|_|_|"
-    "Left Arrow|Down Arrow|Right Arrow",
-};
+const std::vector<std::string>& FlareIIRows()
+{
+    static const std::vector<std::string> rows = {
+        "Escape|_|F1|F2|F3|F4|_|F5|F6|F7|F8|F9|F10|F11|F12|_|_|_|_|Print Screen|Scroll Lock|Pause/Break",
+        "`|1|2|3|4|5|6|7|8|9|0|-|=|Backspace|_|_|_|_|_|Insert|Home|Page Up",
+        "Tab|_|Q|W|E|R|T|Y|U|I|O|P|[|]|_|_|_|_|_|Delete|End|Page Down",
+        "Caps Lock|_|A|S|D|F|G|H|J|K|L|;|'|#|Enter (ISO)",
+        "Left Shift|\\ (ISO)|Z|X|C|V|B|N|M|,|.|/|_|Right Shift|_|_|_|_|_|_|Up Arrow",
+        "Left Control|Left Windows|Left Alt|_|_|_|Space|_|_|_|Right Alt|Right Fn|Menu|_|Right Control|_|_|_|_|"
+        "Left Arrow|Down Arrow|Right Arrow",
+    };
+    return rows;
+}
 
 // The 96 % block of the Scope II 96 models, rows 1 to 4.
-const std::vector<std::string> SCOPE_96_MIDDLE_ROWS = {
-    "`|1|2|3|4|5|6|7|8|9|0|-|=|Backspace|_|Num Lock|Number Pad /|Number Pad *|Number Pad -",
-    "Tab|Q|W|E|R|T|Y|U|I|O|P|[|]|_|_|Number Pad 7|Number Pad 8|Number Pad 9|Number Pad +",
-    "Caps Lock|A|S|D|F|G|H|J|K|L|;|'|#|Enter (ISO)|_|Number Pad 4|Number Pad 5|Number Pad 6",
-    "Left Shift|\\ (ISO)|Z|X|C|V|B|N|M|,|.|/|Right Shift|_|Up Arrow|Number Pad 1|Number Pad 2|Number Pad 3|"
-    "Number Pad Enter",
-};
-const std::string SCOPE_96_TOP_ROW = "Escape|F1|F2|F3|F4|F5|F6|F7|F8|F9|F10|F11|F12|Insert|Delete|Page Up|Page Down";
+const std::vector<std::string>& Scope96MiddleRows()
+{
+    static const std::vector<std::string> rows = {
+        "`|1|2|3|4|5|6|7|8|9|0|-|=|Backspace|_|Num Lock|Number Pad /|Number Pad *|Number Pad -",
+        "Tab|Q|W|E|R|T|Y|U|I|O|P|[|]|_|_|Number Pad 7|Number Pad 8|Number Pad 9|Number Pad +",
+        "Caps Lock|A|S|D|F|G|H|J|K|L|;|'|#|Enter (ISO)|_|Number Pad 4|Number Pad 5|Number Pad 6",
+        "Left Shift|\\ (ISO)|Z|X|C|V|B|N|M|,|.|/|Right Shift|_|Up Arrow|Number Pad 1|Number Pad 2|Number Pad 3|"
+        "Number Pad Enter",
+    };
+    return rows;
+}
+const std::string& Scope96TopRow()
+{
+    static const std::string row = "Escape|F1|F2|F3|F4|F5|F6|F7|F8|F9|F10|F11|F12|Insert|Delete|Page Up|Page Down";
+    return row;
+}
 
 std::vector<Extra> Numbered(const std::string& prefix, int count, int row, int first_col)
 {
@@ -494,7 +514,7 @@ const TableDesc& DefaultTable()
     static const TableDesc desc = {
         .rows       = 6,
         .cols       = 24,
-        .lines      = FULL_ROWS,
+        .lines      = FullRows(),
         .numpad_row = 1,
         .numpad_col = 20,
         .code_lines = {
@@ -521,7 +541,7 @@ AuraKeyboardLayoutMap ScopeII96Table()
     const TableDesc desc = {
         .rows  = 6,
         .cols  = 19,
-        .lines = Joined({SCOPE_96_TOP_ROW}, Joined(SCOPE_96_MIDDLE_ROWS,
+        .lines = Joined({Scope96TopRow()}, Joined(Scope96MiddleRows(),
                         {"Left Control|Left Windows|Left Alt|_|_|Space|Space|Space|_|_|Right Alt|Right Fn|"
                          "Right Control|Left Arrow|Down Arrow|Right Arrow|Number Pad 0|Number Pad ."})),
         .extras = {{"Logo", 136, 0, 18}},
@@ -565,9 +585,9 @@ AuraKeyboardLayoutMap ScopeTklTable()
     const TableDesc desc = {
         .rows   = 8,
         .cols   = 26,
-        .lines  = {"Escape|_|F1|F2|F3|F4|_|F5|F6|F7|F8|F9|F10|F11|F12", FULL_ROWS[1],
+        .lines  = {"Escape|_|F1|F2|F3|F4|_|F5|F6|F7|F8|F9|F10|F11|F12", FullRows()[1],
                    "Tab|_|Q|W|E|R|T|Y|U|I|O|P|[|]|\\ (ANSI)|_|Delete|End|Page Down",
-                   "Caps Lock|_|A|S|D|F|G|H|J|K|L|;|'|#|Enter", FULL_ROWS[4], FULL_ROWS[5]},
+                   "Caps Lock|_|A|S|D|F|G|H|J|K|L|;|'|#|Enter", FullRows()[4], FullRows()[5]},
         .extras = extras,
         .order  = order,
     };
@@ -575,146 +595,210 @@ AuraKeyboardLayoutMap ScopeTklTable()
 }
 }
 
-const AuraKeyboardLayoutMap aura_claymore_layouts = ClaymoreTable({
-    .rows   = 7,
-    .cols   = 19,
-    .lines  = FULL_ROWS,
-    .extras = {{"Logo", 69, 6, 8}},
-});
-
-const AuraKeyboardLayoutMap aura_claymore_numpad_right_layouts = ClaymoreTable({
-    .rows       = 7,
-    .cols       = 24,
-    .lines      = FULL_ROWS,
-    .numpad_row = 1,
-    .numpad_col = 20,
-    .extras     = {{"Logo", 69, 6, 8}},
-});
-
-const AuraKeyboardLayoutMap aura_claymore_numpad_left_layouts = ClaymoreTable({
-    .rows        = 7,
-    .cols        = 24,
-    .lines       = Prefixed("_|_|_|_|_|", FULL_ROWS),
-    .numpad_row  = 1,
-    .numpad_col  = 0,
-    .extras      = {{"Logo", 101, 6, 13}},
-    .numpad_left = true,
-});
-
-const AuraKeyboardLayoutMap aura_falchion_layouts = IsoAndAnsi({
-    .rows  = 5,
-    .cols  = 16,
-    .lines = Joined({"Escape|1|2|3|4|5|6|7|8|9|0|-|=|Backspace|_|Insert"}, COMPACT_LOWER_ROWS),
-});
-
-const AuraKeyboardLayoutMap aura_azoth_layouts = IsoAndAnsi({
-    .rows  = 6,
-    .cols  = 16,
-    .lines = Joined({"Escape|F1|F2|F3|F4|F5|F6|F7|F8|F9|F10|F11|F12", "`|1|2|3|4|5|6|7|8|9|0|-|=|Backspace|_|Insert"},
-                    COMPACT_LOWER_ROWS),
-    // The ISO Enter answers to the code of the row above it.
-    .pins  = {{3, 14, 106}},
-});
-
-const AuraKeyboardLayoutMap aura_flare_ii_animate_layouts = IsoAndAnsi({
-    .rows        = 7,
-    .cols        = 30,
-    .lines       = FLARE_II_ROWS,
-    .numpad_row  = 1,
-    .numpad_col  = 26,
-    .extras      = Numbered("Underglow LED ", 30, 6, 0),
-    .extras_last = true,
-});
-
-const AuraKeyboardLayoutMap aura_flare_ii_layouts = IsoAndAnsi({
-    .rows        = 7,
-    .cols        = 30,
-    .lines       = Joined({""}, FLARE_II_ROWS),
-    .numpad_row  = 2,
-    .numpad_col  = 26,
-    .extras      = {{"Logo 1", 176, 0, 26}, {"Logo 2", 168, 0, 27}},
-    .extras_last = true,
-    .row_offset  = -1,
-});
-
-const AuraKeyboardLayoutMap aura_flare_layouts = IsoAndAnsi({
-    .rows        = 6,
-    .cols        = 26,
-    .lines       = Prefixed("_|", FULL_ROWS),
-    .numpad_row  = 1,
-    .numpad_col  = 21,
-    .extras      = {{"Logo", 184, 0, 21}, {"Underglow left", 185, 3, 0}, {"Underglow right", 186, 3, 25}},
-    .extras_last = true,
-});
-
-const AuraKeyboardLayoutMap aura_scope_ii_96_rx_layouts = [] {
-    const TableDesc desc = {
-        .rows   = 6,
+const AuraKeyboardLayoutMap& aura_claymore_layouts()
+{
+    static const AuraKeyboardLayoutMap table = ClaymoreTable({
+        .rows   = 7,
         .cols   = 19,
-        .lines  = Joined({SCOPE_96_TOP_ROW}, Joined(SCOPE_96_MIDDLE_ROWS,
-                         {"Left Control|Left Windows|Left Alt|_|Space|Space|Space|Space|Space|_|Right Alt|Right Fn|"
-                          "Right Control|Left Arrow|Down Arrow|Right Arrow|Number Pad 0|Number Pad ."})),
-        .extras = {{"Logo", 136, 0, 17, true}},
-        .pins   = {{5, 4, 37, true}, {5, 5, 45}, {5, 6, 53}, {5, 7, 61}, {5, 8, 69, true}},
-    };
-    return AuraKeyboardLayoutMap{{AURA_KEYBOARD_LAYOUT_ISO, Record(desc, MakeGrid(desc))}};
-}();
+        .lines  = FullRows(),
+        .extras = {{"Logo", 69, 6, 8}},
+    });
+    return table;
+}
 
-const AuraKeyboardLayoutMap aura_scope_ii_96_layouts = ScopeII96Table();
+const AuraKeyboardLayoutMap& aura_claymore_numpad_right_layouts()
+{
+    static const AuraKeyboardLayoutMap table = ClaymoreTable({
+        .rows       = 7,
+        .cols       = 24,
+        .lines      = FullRows(),
+        .numpad_row = 1,
+        .numpad_col = 20,
+        .extras     = {{"Logo", 69, 6, 8}},
+    });
+    return table;
+}
 
-const AuraKeyboardLayoutMap aura_scope_ii_layouts = IsoAndAnsi({
-    .rows       = 6,
-    .cols       = 24,
-    .lines      = Joined({FULL_ROWS.begin(), FULL_ROWS.begin() + 5},
-                         {"Left Control|Left Windows|Left Alt|_|_|Space|Space|Space|_|_|Right Alt|Right Fn|Menu|_|"
-                          "Right Control|_|Left Arrow|Down Arrow|Right Arrow"}),
-    .numpad_row = 1,
-    .numpad_col = 20,
-    .extras     = {{"Logo", 160, 0, 21}},
-    .pins       = {{5, 5, 45}, {5, 6, 53}, {5, 7, 61}},
-});
+const AuraKeyboardLayoutMap& aura_claymore_numpad_left_layouts()
+{
+    static const AuraKeyboardLayoutMap table = ClaymoreTable({
+        .rows        = 7,
+        .cols        = 24,
+        .lines       = Prefixed("_|_|_|_|_|", FullRows()),
+        .numpad_row  = 1,
+        .numpad_col  = 0,
+        .extras      = {{"Logo", 101, 6, 13}},
+        .numpad_left = true,
+    });
+    return table;
+}
 
-const AuraKeyboardLayoutMap aura_scope_layouts = IsoAndAnsi({
-    .rows        = 6,
-    .cols        = 24,
-    .lines       = FULL_ROWS,
-    .numpad_row  = 1,
-    .numpad_col  = 20,
-    .extras      = {{"Logo 1", 168, 0, 22}, {"Logo 2", 176, 0, 23}},
-    .extras_last = true,
-});
+const AuraKeyboardLayoutMap& aura_falchion_layouts()
+{
+    static const AuraKeyboardLayoutMap table = IsoAndAnsi({
+        .rows  = 5,
+        .cols  = 16,
+        .lines = Joined({"Escape|1|2|3|4|5|6|7|8|9|0|-|=|Backspace|_|Insert"}, CompactLowerRows()),
+    });
+    return table;
+}
 
-const AuraKeyboardLayoutMap aura_scope_tkl_layouts = ScopeTklTable();
-
-const AuraKeyboardLayoutMap aura_tuf_k3_gen_ii_layouts = [] {
-    const TableDesc desc = {
+const AuraKeyboardLayoutMap& aura_azoth_layouts()
+{
+    static const AuraKeyboardLayoutMap table = IsoAndAnsi({
         .rows  = 6,
-        .cols  = 19,
-        .lines = {
-            "Escape|_|F1|F2|F3|F4|_|F5|F6|F7|F8|F9|F10|F11|F12|Delete|Insert|Page Up|Page Down",
-            "`|1|2|3|4|5|6|7|8|9|0|-|=|Backspace|_|Num Lock|Number Pad /|Number Pad *|Number Pad -",
-            "Tab|_|Q|W|E|R|T|Y|U|I|O|P|[|]|\\ (ANSI)|Number Pad 7|Number Pad 8|Number Pad 9|Number Pad +",
-            "Caps Lock|_|A|S|D|F|G|H|J|K|L|;|'|Enter|_|Number Pad 4|Number Pad 5|Number Pad 6",
-            "Left Shift|_|Z|X|C|V|B|N|M|,|.|/|Right Shift|_|Up Arrow|Number Pad 1|Number Pad 2|Number Pad 3|"
-            "Number Pad Enter",
-            "Left Control|Left Windows|Left Alt|_|_|_|Space|_|_|_|Right Fn|Right Control|_|Left Arrow|Down Arrow|"
-            "Right Arrow|Number Pad 0|Number Pad .",
-        },
-    };
-    return AuraKeyboardLayoutMap{{AURA_KEYBOARD_LAYOUT_ANSI, Record(desc, MakeGrid(desc))}};
-}();
+        .cols  = 16,
+        .lines = Joined({"Escape|F1|F2|F3|F4|F5|F6|F7|F8|F9|F10|F11|F12", "`|1|2|3|4|5|6|7|8|9|0|-|=|Backspace|_|Insert"},
+                        CompactLowerRows()),
+        // The ISO Enter answers to the code of the row above it.
+        .pins  = {{3, 14, 106}},
+    });
+    return table;
+}
 
-const AuraKeyboardLayoutMap aura_default_keyboard_layouts = IsoAndAnsi(DefaultTable());
+const AuraKeyboardLayoutMap& aura_flare_ii_animate_layouts()
+{
+    static const AuraKeyboardLayoutMap table = IsoAndAnsi({
+        .rows        = 7,
+        .cols        = 30,
+        .lines       = FlareIIRows(),
+        .numpad_row  = 1,
+        .numpad_col  = 26,
+        .extras      = Numbered("Underglow LED ", 30, 6, 0),
+        .extras_last = true,
+    });
+    return table;
+}
 
-const AuraKeyboardLayoutMap aura_tuf_k1_k5_layouts = SameForBoth({
-    .rows   = 1,
-    .cols   = 5,
-    .extras = {{"Keyboard LED 1", 0, 0, 0},
-               {"Keyboard LED 2", 1, 0, 1},
-               {"Keyboard LED 3", 2, 0, 2},
-               {"Keyboard LED 4", 3, 0, 3},
-               {"Keyboard LED 5", 4, 0, 4}},
-});
+const AuraKeyboardLayoutMap& aura_flare_ii_layouts()
+{
+    static const AuraKeyboardLayoutMap table = IsoAndAnsi({
+        .rows        = 7,
+        .cols        = 30,
+        .lines       = Joined({""}, FlareIIRows()),
+        .numpad_row  = 2,
+        .numpad_col  = 26,
+        .extras      = {{"Logo 1", 176, 0, 26}, {"Logo 2", 168, 0, 27}},
+        .extras_last = true,
+        .row_offset  = -1,
+    });
+    return table;
+}
+
+const AuraKeyboardLayoutMap& aura_flare_layouts()
+{
+    static const AuraKeyboardLayoutMap table = IsoAndAnsi({
+        .rows        = 6,
+        .cols        = 26,
+        .lines       = Prefixed("_|", FullRows()),
+        .numpad_row  = 1,
+        .numpad_col  = 21,
+        .extras      = {{"Logo", 184, 0, 21}, {"Underglow left", 185, 3, 0}, {"Underglow right", 186, 3, 25}},
+        .extras_last = true,
+    });
+    return table;
+}
+
+const AuraKeyboardLayoutMap& aura_scope_ii_96_rx_layouts()
+{
+    static const AuraKeyboardLayoutMap table = [] {
+        const TableDesc desc = {
+            .rows   = 6,
+            .cols   = 19,
+            .lines  = Joined({Scope96TopRow()}, Joined(Scope96MiddleRows(),
+                             {"Left Control|Left Windows|Left Alt|_|Space|Space|Space|Space|Space|_|Right Alt|Right Fn|"
+                              "Right Control|Left Arrow|Down Arrow|Right Arrow|Number Pad 0|Number Pad ."})),
+            .extras = {{"Logo", 136, 0, 17, true}},
+            .pins   = {{5, 4, 37, true}, {5, 5, 45}, {5, 6, 53}, {5, 7, 61}, {5, 8, 69, true}},
+        };
+        return AuraKeyboardLayoutMap{{AURA_KEYBOARD_LAYOUT_ISO, Record(desc, MakeGrid(desc))}};
+    }();
+    return table;
+}
+
+const AuraKeyboardLayoutMap& aura_scope_ii_96_layouts()
+{
+    static const AuraKeyboardLayoutMap table = ScopeII96Table();
+    return table;
+}
+
+const AuraKeyboardLayoutMap& aura_scope_ii_layouts()
+{
+    static const AuraKeyboardLayoutMap table = IsoAndAnsi({
+        .rows       = 6,
+        .cols       = 24,
+        .lines      = Joined({FullRows().begin(), FullRows().begin() + 5},
+                             {"Left Control|Left Windows|Left Alt|_|_|Space|Space|Space|_|_|Right Alt|Right Fn|Menu|_|"
+                              "Right Control|_|Left Arrow|Down Arrow|Right Arrow"}),
+        .numpad_row = 1,
+        .numpad_col = 20,
+        .extras     = {{"Logo", 160, 0, 21}},
+        .pins       = {{5, 5, 45}, {5, 6, 53}, {5, 7, 61}},
+    });
+    return table;
+}
+
+const AuraKeyboardLayoutMap& aura_scope_layouts()
+{
+    static const AuraKeyboardLayoutMap table = IsoAndAnsi({
+        .rows        = 6,
+        .cols        = 24,
+        .lines       = FullRows(),
+        .numpad_row  = 1,
+        .numpad_col  = 20,
+        .extras      = {{"Logo 1", 168, 0, 22}, {"Logo 2", 176, 0, 23}},
+        .extras_last = true,
+    });
+    return table;
+}
+
+const AuraKeyboardLayoutMap& aura_scope_tkl_layouts()
+{
+    static const AuraKeyboardLayoutMap table = ScopeTklTable();
+    return table;
+}
+
+const AuraKeyboardLayoutMap& aura_tuf_k3_gen_ii_layouts()
+{
+    static const AuraKeyboardLayoutMap table = [] {
+        const TableDesc desc = {
+            .rows  = 6,
+            .cols  = 19,
+            .lines = {
+                "Escape|_|F1|F2|F3|F4|_|F5|F6|F7|F8|F9|F10|F11|F12|Delete|Insert|Page Up|Page Down",
+                "`|1|2|3|4|5|6|7|8|9|0|-|=|Backspace|_|Num Lock|Number Pad /|Number Pad *|Number Pad -",
+                "Tab|_|Q|W|E|R|T|Y|U|I|O|P|[|]|\\ (ANSI)|Number Pad 7|Number Pad 8|Number Pad 9|Number Pad +",
+                "Caps Lock|_|A|S|D|F|G|H|J|K|L|;|'|Enter|_|Number Pad 4|Number Pad 5|Number Pad 6",
+                "Left Shift|_|Z|X|C|V|B|N|M|,|.|/|Right Shift|_|Up Arrow|Number Pad 1|Number Pad 2|Number Pad 3|"
+                "Number Pad Enter",
+                "Left Control|Left Windows|Left Alt|_|_|_|Space|_|_|_|Right Fn|Right Control|_|Left Arrow|Down Arrow|"
+                "Right Arrow|Number Pad 0|Number Pad .",
+            },
+        };
+        return AuraKeyboardLayoutMap{{AURA_KEYBOARD_LAYOUT_ANSI, Record(desc, MakeGrid(desc))}};
+    }();
+    return table;
+}
+
+const AuraKeyboardLayoutMap& aura_default_keyboard_layouts()
+{
+    static const AuraKeyboardLayoutMap table = IsoAndAnsi(DefaultTable());
+    return table;
+}
+
+const AuraKeyboardLayoutMap& aura_tuf_k1_k5_layouts()
+{
+    static const AuraKeyboardLayoutMap table = SameForBoth({
+        .rows   = 1,
+        .cols   = 5,
+        .extras = {{"Keyboard LED 1", 0, 0, 0},
+                   {"Keyboard LED 2", 1, 0, 1},
+                   {"Keyboard LED 3", 2, 0, 2},
+                   {"Keyboard LED 4", 3, 0, 3},
+                   {"Keyboard LED 5", 4, 0, 4}},
+    });
+    return table;
+}
 
 namespace
 {
@@ -725,7 +809,7 @@ constexpr int      NUMPAD_LEFT  = 3;
 struct TableRow
 {
     uint16_t                     pid;
-    const AuraKeyboardLayoutMap* table;
+    const AuraKeyboardLayoutMap& (*table)();
 };
 
 const TableRow TABLES[] = {
@@ -751,19 +835,19 @@ const AuraKeyboardLayoutMap& AuraKeyboardLayoutsFor(uint16_t pid, int numpad_val
     {
         switch(numpad_value & 0xFF)
         {
-        case NUMPAD_RIGHT: return aura_claymore_numpad_right_layouts;
-        case NUMPAD_LEFT: return aura_claymore_numpad_left_layouts;
-        default: return aura_claymore_layouts;
+        case NUMPAD_RIGHT: return aura_claymore_numpad_right_layouts();
+        case NUMPAD_LEFT: return aura_claymore_numpad_left_layouts();
+        default: return aura_claymore_layouts();
         }
     }
     for(const TableRow& row : TABLES)
     {
         if(row.pid == pid)
         {
-            return *row.table;
+            return row.table();
         }
     }
-    return aura_default_keyboard_layouts;
+    return aura_default_keyboard_layouts();
 }
 
 const AuraKeyboardLayout& AuraKeyboardLayoutChoice(const AuraKeyboardLayoutMap& table, int layout_value)

@@ -37,22 +37,24 @@ struct AuraKeyboardLayout
 
 using AuraKeyboardLayoutMap = std::map<int, AuraKeyboardLayout>;
 
-extern const AuraKeyboardLayoutMap aura_claymore_layouts;
-extern const AuraKeyboardLayoutMap aura_claymore_numpad_right_layouts;
-extern const AuraKeyboardLayoutMap aura_claymore_numpad_left_layouts;
-extern const AuraKeyboardLayoutMap aura_falchion_layouts;
-extern const AuraKeyboardLayoutMap aura_azoth_layouts;
-extern const AuraKeyboardLayoutMap aura_flare_ii_animate_layouts;
-extern const AuraKeyboardLayoutMap aura_flare_ii_layouts;
-extern const AuraKeyboardLayoutMap aura_flare_layouts;
-extern const AuraKeyboardLayoutMap aura_scope_ii_96_rx_layouts;
-extern const AuraKeyboardLayoutMap aura_scope_ii_96_layouts;
-extern const AuraKeyboardLayoutMap aura_scope_ii_layouts;
-extern const AuraKeyboardLayoutMap aura_scope_layouts;
-extern const AuraKeyboardLayoutMap aura_scope_tkl_layouts;
-extern const AuraKeyboardLayoutMap aura_tuf_k3_gen_ii_layouts;
-extern const AuraKeyboardLayoutMap aura_default_keyboard_layouts;
-extern const AuraKeyboardLayoutMap aura_tuf_k1_k5_layouts;
+// Each table is built at its first use (thread-safe) and lives until the end.
+
+const AuraKeyboardLayoutMap& aura_claymore_layouts();
+const AuraKeyboardLayoutMap& aura_claymore_numpad_right_layouts();
+const AuraKeyboardLayoutMap& aura_claymore_numpad_left_layouts();
+const AuraKeyboardLayoutMap& aura_falchion_layouts();
+const AuraKeyboardLayoutMap& aura_azoth_layouts();
+const AuraKeyboardLayoutMap& aura_flare_ii_animate_layouts();
+const AuraKeyboardLayoutMap& aura_flare_ii_layouts();
+const AuraKeyboardLayoutMap& aura_flare_layouts();
+const AuraKeyboardLayoutMap& aura_scope_ii_96_rx_layouts();
+const AuraKeyboardLayoutMap& aura_scope_ii_96_layouts();
+const AuraKeyboardLayoutMap& aura_scope_ii_layouts();
+const AuraKeyboardLayoutMap& aura_scope_layouts();
+const AuraKeyboardLayoutMap& aura_scope_tkl_layouts();
+const AuraKeyboardLayoutMap& aura_tuf_k3_gen_ii_layouts();
+const AuraKeyboardLayoutMap& aura_default_keyboard_layouts();
+const AuraKeyboardLayoutMap& aura_tuf_k1_k5_layouts();
 
 // The table of a product id; on the ROG Claymore the low byte of its
 // number-pad value picks one of its three (2 right, 3 left, else none).

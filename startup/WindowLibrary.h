@@ -1,0 +1,22 @@
+#pragma once
+
+#include "cli.h"
+
+#include <functional>
+
+// The window code is a library of its own that the program opens only to
+// show a window: the command line and the service never load the GUI
+// libraries. The window library calls back into the program, as a plug-in does.
+// It is looked for as ProgramLibraryPaths (platform/LazyLibrary.h) says.
+inline constexpr const char* WINDOW_LIBRARY_FILE = "liblumivex_window.so";
+inline constexpr const char* WINDOW_ENTRY_SYMBOL = "LumivexRunWindow";
+
+// The entry the program looks up: the Qt application, the branded window and
+// its event loop. Returns the exit code.
+extern "C" int LumivexRunWindow(int argc, char* argv[], StartupFlags flags);
+using WindowEntry = int (*)(int argc, char* argv[], StartupFlags flags);
+
+// The window sets this while it exists (empty when it goes). A show request
+// calls it under the lock that setting it takes; the result says whether a
+// request came before there was a handler.
+bool SetWindowShowHandler(std::function<void()> handler);
