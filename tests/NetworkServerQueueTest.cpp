@@ -691,7 +691,8 @@ TEST_F(NetworkServerQueueTest, ColourUpdateOfAFreeDeviceIsCarriedOutByItsListene
     x->Send(ids[0], NetPacketId::UpdateMode, ModeChangePayload(*devices[0], 1));
     ASSERT_TRUE(x->ReadStatusFor(NetPacketId::UpdateMode, 5000));
     EXPECT_EQ(server.GetWorkerHandledCount(0), 2u);
-    EXPECT_TRUE(server.GetWorkerQueueLength(0) == 0);
+    // The worker gives the batch's room back just after the status.
+    EXPECT_TRUE(WaitUntil([&] { return server.GetWorkerQueueLength(0) == 0; }));
     std::lock_guard<std::mutex> lock(threads.mutex);
     ASSERT_EQ(threads.by_reason.size(), 2u);
     EXPECT_NE(threads.by_reason[RGBCONTROLLER_UPDATE_REASON_UPDATELEDS], threads.by_reason[RGBCONTROLLER_UPDATE_REASON_UPDATEMODE]);
