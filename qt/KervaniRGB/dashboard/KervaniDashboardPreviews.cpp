@@ -231,9 +231,10 @@ PreviewCanvas::PreviewCanvas(QWidget* parent) : ThemedCanvas(parent)
         phase += 0.035;
         frame_valid = false;
         // A frame paints only the pixels the preview covers whole: the widgets
-        // behind it keep what they painted in the margin and the corners.
+        // behind it keep what they painted in the margin and the corners. It
+        // is painted at once, without a posted update and another loop pass.
         setAttribute(Qt::WA_OpaquePaintEvent, true);
-        update();
+        repaint();
     });
 }
 

@@ -336,10 +336,9 @@ TEST_F(DashboardPaintTest, AMovingFrameLandsInTheWindowAsTheFrameWithinTheRounde
     ASSERT_TRUE(SpinUntil([&]() { return preview->phase >= 0.035; }, 2000));
     preview->timer->stop();
 
-    // A tick, then the window's own paint of that frame.
+    // A tick paints its frame into the window at once.
     ASSERT_TRUE(QMetaObject::invokeMethod(preview->timer, "timeout", Qt::DirectConnection));
-    ASSERT_TRUE(preview->testAttribute(Qt::WA_OpaquePaintEvent));
-    ASSERT_TRUE(SpinUntil([&]() { return !preview->testAttribute(Qt::WA_OpaquePaintEvent); }, 2000));
+    ASSERT_FALSE(preview->testAttribute(Qt::WA_OpaquePaintEvent));
     ASSERT_NE(card.backingStore(), nullptr);
     const QImage  window = static_cast<QImage*>(card.backingStore()->paintDevice())->copy();
     const QImage& frame  = preview->Frame();
