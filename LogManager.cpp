@@ -168,6 +168,12 @@ void LogManager::AppendV(const char* filename, int line, unsigned int level, con
         verbosity    = LL_DEBUG;
     }
 
+    // A line nobody takes is not even formatted.
+    if(level != LL_FATAL && level != LL_DIALOG && !Taken(level))
+    {
+        return;
+    }
+
     PLogMessage msg = std::make_shared<LogMessage>();
     if(fmt != nullptr)
     {
@@ -539,6 +545,23 @@ void LogManager::ClearMessages()
     }
     std::lock_guard<std::recursive_mutex> lock(log_mutex);
     console_messages.clear();
+}
+
+bool LogManager::Taken(unsigned int level)
+{
+    if(level <= verbosity || log_console)
+    {
+        return true;
+    }
+    {
+        std::lock_guard<std::recursive_mutex> lock(log_mutex);
+        // Until the file is configured every line waits for it.
+        if(file_state == FileState::AwaitingConfigure || (file_state == FileState::Open && level <= file_level))
+        {
+            return true;
+        }
+    }
+    return CallbackCount() > 0;
 }
 
 std::size_t LogManager::CallbackCount()

@@ -132,6 +132,9 @@ private:
     void        WriteMessageLine(const LogMessage& message);
     void        CloseLogFile();
     std::size_t CallbackCount();
+    // Someone takes a line of this level: the output, the file (or the file
+    // still to be configured), the console or a callback.
+    bool        Taken(unsigned int level);
 
     std::atomic<unsigned int>             file_level{LL_INFO};
     std::atomic<unsigned int>             verbosity{LL_WARNING};

@@ -19,9 +19,12 @@
 
 #include <QCoreApplication>
 
+#include <nlohmann/json.hpp>
+
 #include "AllocationCounter.h"
 #include "BenchBaseline.h"
 #include "BenchDevice.h"
+#include "LogManager.h"
 #include "RGBController.h"
 #include "qt/KervaniRGB/KervaniEffectRouter.h"
 
@@ -94,6 +97,13 @@ struct AllocationSummary
 };
 
 AllocationSummary summary;
+
+// Logging configured as a program's is, here without a file: at the default
+// levels nobody takes the router's Debug line.
+const bool logging_configured = [] {
+    LogManager::Get()->Configure(nlohmann::json{ { "log_file", false } }, "");
+    return true;
+}();
 
 void Report(benchmark::State& state, TickStats& s, const std::string& what, uint32_t group_leds = GROUP_LEDS)
 {
