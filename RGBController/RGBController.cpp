@@ -712,6 +712,10 @@ public:
         return *waker;
     }
 
+    static constexpr std::size_t WAKE_ROOM = 1024;
+
+    UpdateWaker() { queue.reserve(WAKE_ROOM); }
+
     void Post(std::vector<std::shared_ptr<UpdateThreadWake>>& wakes)
     {
         {
@@ -752,6 +756,9 @@ private:
     void Run()
     {
         std::vector<std::shared_ptr<UpdateThreadWake>> batch;
+        // The two lists trade places on every pass: both keep room for a
+        // frame of many devices, so a post does not grow them.
+        batch.reserve(WAKE_ROOM);
         std::unique_lock<std::mutex>                   lock(mutex);
         for(;;)
         {

@@ -9,6 +9,12 @@
 namespace bench
 {
 inline std::atomic<long long> allocation_count{0};
+inline thread_local long long thread_allocation_count = 0;
+// Allocations made on the calling thread so far.
+inline long long ThreadAllocationCount()
+{
+    return thread_allocation_count;
+}
 
 inline long long AllocationCount()
 {
@@ -19,6 +25,7 @@ inline long long AllocationCount()
 void* operator new(std::size_t size)
 {
     bench::allocation_count.fetch_add(1, std::memory_order_relaxed);
+    bench::thread_allocation_count++;
     if(void* p = std::malloc(size ? size : 1))
     {
         return p;

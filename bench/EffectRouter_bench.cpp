@@ -120,15 +120,16 @@ void Report(benchmark::State& state, TickStats& s, const std::string& what, uint
 }
 
 // Times one tick per benchmark iteration, after a first tick that sizes the
-// buffers, and counts the heap allocations of the timed ones.
+// buffers, and counts the heap allocations the timed ones make (on the
+// ticking thread: the devices' own threads allocate as they like).
 TickStats RunTicks(benchmark::State& state, KervaniEffectRouter& router)
 {
     TickStats stats;
     router.Tick();
     stats.ns = bench::TimedCalls(state, [&] {
-        long long before = bench::AllocationCount();
+        long long before = bench::ThreadAllocationCount();
         router.Tick();
-        long long made = bench::AllocationCount() - before;
+        long long made = bench::ThreadAllocationCount() - before;
         stats.allocs += made;
         stats.allocating_ticks += made > 0 ? 1 : 0;
         stats.ticks++;

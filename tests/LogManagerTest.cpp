@@ -183,6 +183,52 @@ TEST_F(LogManagerTest, LevelFilteringForConsoleAndFile)
     }
 }
 
+// A line below every level in force is dropped before it is formatted, but
+// only when nobody takes it: a callback, the console page or a file still to
+// be configured each take it.
+TEST_F(LogManagerTest, DebugLineReachesWhoeverTakesIt)
+{
+    struct Case
+    {
+        const char* what;
+        bool        callback;
+        bool        console;
+        bool        configure_first;
+        bool        taken;
+    };
+    const Case cases[] = {
+        {"nobody", false, false, true, false},
+        {"a callback", true, false, true, true},
+        {"the console page", false, true, true, true},
+        {"a file still to be configured", false, false, false, true},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        log->ResetForTests();
+        std::vector<PLogMessage> got;
+        if(c.callback)
+        {
+            log->RegisterLogManagerCallback(Collect, &got);
+        }
+        if(c.configure_first)
+        {
+            ConfigureFile({{"log_console", c.console}});
+        }
+        log->Append("f.cpp", 1, LL_DEBUG, "[Test] %s", "marker");
+        if(!c.configure_first)
+        {
+            ConfigureFile({{"loglevel", LL_DEBUG}});
+        }
+        const auto has = [](const std::vector<PLogMessage>& list) {
+            return std::any_of(list.begin(), list.end(), [](const PLogMessage& m) { return m->buffer == "[Test] marker"; });
+        };
+        const bool taken = has(got) || has(log->GetMessages()) || FileText().find("[Test] marker") != std::string::npos;
+        EXPECT_EQ(taken, c.taken);
+        log->UnregisterLogManagerCallback(Collect, &got);
+    }
+}
+
 TEST_F(LogManagerTest, DialogMarkupBecomesPlainText)
 {
     struct Case

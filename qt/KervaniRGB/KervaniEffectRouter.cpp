@@ -1059,6 +1059,8 @@ bool KervaniEffectRouter::TryWriteStatic(RGBController* device, EffectRouterDevi
     }
     device->UpdateLEDs();
     follow_ups.push_back({ device, Clock::Now() + std::chrono::milliseconds(STATIC_REPEAT_MS) });
+    // Room for every due follow-up now: a tick that runs them allocates nothing.
+    due_follow_ups.reserve(follow_ups.size());
     QTimer::singleShot(STATIC_REPEAT_MS, Qt::PreciseTimer, this, &KervaniEffectRouter::RunDueFollowUps);
     return true;
 }
@@ -1070,7 +1072,10 @@ void KervaniEffectRouter::RunDueFollowUps()
         return;
     }
     Clock::time_point           now = Clock::Now();
+    // The list of the last tick lends its room; a nested tick makes its own.
     std::vector<RGBController*> due;
+    due.swap(due_follow_ups);
+    due.clear();
     std::erase_if(follow_ups, [&due, now](const FollowUp& f) {
         if(f.due > now)
         {
@@ -1086,6 +1091,8 @@ void KervaniEffectRouter::RunDueFollowUps()
             device->UpdateLEDs();
         }
     }
+    due.clear();
+    due_follow_ups.swap(due);
 }
 
 void KervaniEffectRouter::Tick()

@@ -185,6 +185,8 @@ private:
     bool                                               clock_valid = false;
     QTimer*                                            frame_timer = nullptr;
     std::vector<FollowUp>                              follow_ups;
+    // The devices whose follow-up is due, kept between ticks for its room.
+    std::vector<RGBController*>                        due_follow_ups;
     // Devices of the current tick and their update threads' wake-ups; kept to reuse their storage.
     std::vector<RGBController*>                        tick_devices;
     std::vector<std::shared_ptr<UpdateThreadWake>>     tick_wakes;
