@@ -1699,9 +1699,7 @@ bool NetworkServer::TryDirectColourUpdate(const ClientPtr& client, NetworkServer
     // a few tries cost less than handing the request to another thread.
     for(int i = 0; i < NET_SERVER_DIRECT_LOCK_TRIES && !lock.try_lock(); i++)
     {
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
+        NetSpinPause();
     }
     if(!lock.owns_lock())
     {

@@ -129,6 +129,16 @@ private:
     std::atomic<bool>       withdrawn{false};
 };
 
+// One pause of a short spin on a lock.
+inline void NetSpinPause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
 // A mutex that tries a little while before it sleeps: a worker queue is held
 // for well under a microsecond at a time, by every listener that feeds it,
 // and a sleep and wake-up cost far more than that wait.
@@ -143,11 +153,7 @@ public:
             {
                 return;
             }
-#if defined(__x86_64__) || defined(__i386__)
-            __builtin_ia32_pause();
-#elif defined(__aarch64__)
-            asm volatile("yield");
-#endif
+            NetSpinPause();
         }
         mutex.lock();
     }
