@@ -73,6 +73,8 @@ struct PassState
     // Set under rgb_controllers_mutex (and `mutex`) when the devices were
     // released under a running pass; cleared when that pass ends.
     std::atomic<bool>       abandoned{false};
+    // Set by StopDetection, cleared when the next pass is queued.
+    std::atomic<bool>       stop_requested{false};
     // Removals per HID path, under rgb_controllers_mutex.
     std::unordered_map<std::string, uint64_t> hid_removals;
 };
@@ -128,14 +130,14 @@ bool WaitPass(DetectionManager* manager, const std::function<bool()>& stop)
     const auto                   start     = std::chrono::steady_clock::now();
     unsigned int                 waited_ms = 0;
     std::unique_lock<std::mutex> lock(state.mutex);
-    if(manager->detection_running && state.given_up_generation == state.generation)
+    if(manager->detection_running && (state.given_up_generation == state.generation || state.stop_requested))
     {
         // Already given up on: waiting again would only stall the caller.
         return false;
     }
     while(manager->detection_running)
     {
-        if(stop && stop())
+        if((stop && stop()) || state.stop_requested)
         {
             return false;
         }
@@ -203,6 +205,32 @@ void NoteHIDRemoval(DetectionManager* manager, const std::string& path)
 bool WaitForDetectionUnless(DetectionManager* manager, const std::function<bool()>& stop)
 {
     return WaitPass(manager, stop);
+}
+
+void StopDetection(DetectionManager* manager)
+{
+    PassState& state   = StateOf(manager);
+    bool       running = false;
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.stop_requested = true;
+        running              = manager->detection_running;
+        if(running)
+        {
+            state.given_up_generation = state.generation;
+        }
+    }
+    state.cv.notify_all();
+    if(running)
+    {
+        LOG_INFO("[%s] Detection stopped: the running pass is no longer waited for", DETECTIONMANAGER);
+    }
+}
+
+bool DetectionStopRequested(DetectionManager* manager)
+{
+    const PassState& state = StateOf(manager);
+    return state.stop_requested || state.abandoned;
 }
 
 void SetDetectionWaitLimitMs(DetectionManager* manager, unsigned int limit_ms)
@@ -763,6 +791,7 @@ void DetectionManager::BeginDetection()
         }
         detection_running = true;
         state.generation++;
+        state.stop_requested = false;
     }
     // Until the pass is queued, any way out ends it again.
     ScopeExit release_flag([this] { EndPass(this, [this] { UnregisterHIDHotplug(); }); });
@@ -781,7 +810,8 @@ void DetectionManager::BeginDetection()
 
     {
         std::lock_guard<std::mutex> lock(state.mutex);
-        if(state.closing)
+        // A stop that came while this rescan was set up ends it too.
+        if(state.closing || state.stop_requested)
         {
             LOG_INFO("[%s] Not starting detection while cleaning up", DETECTIONMANAGER);
             return;
@@ -803,6 +833,8 @@ void DetectionManager::Cleanup()
         std::lock_guard<std::mutex> lock(state.mutex);
         state.closing = true;
     }
+    // An exit does not wait for a pass: what it still finds is dropped.
+    StopDetection(this);
     ScopeExit reopen([&] {
         std::lock_guard<std::mutex> lock(state.mutex);
         state.closing = false;

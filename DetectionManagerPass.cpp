@@ -4,6 +4,7 @@
 
 #include "Clock.h"
 #include "DetectionManagerInternal.h"
+#include "DetectionManagerWaits.h"
 #include "LogManager.h"
 #include "RGBController.h"
 #include "SPDDetector.h"
@@ -302,7 +303,7 @@ void DetectionManager::RegisterDetected(const DetectedControllers& controllers, 
 void DetectionManager::RunDetectorStep(const std::string& name, const json& section,
                                        const std::function<void()>& run, bool log_end)
 {
-    if(PassAbandoned(this))
+    if(PassAbandoned(this) || DetectionStopRequested(this))
     {
         // Given up on: the rest of the pass finds nothing anyone waits for.
         LOG_DEBUG("[%s] %s skipped: detection was given up", DETECTIONMANAGER, name.c_str());

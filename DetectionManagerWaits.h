@@ -15,6 +15,16 @@ class RGBController;
 // (looked at every few milliseconds); true when no pass runs.
 bool WaitForDetectionUnless(DetectionManager* manager, const std::function<bool()>& stop);
 
+// For a stop or an exit: the running pass is no longer waited for. Every wait
+// for it gives up at once, the pass skips the detectors it has not begun, and
+// builders that ask DetectionStopRequested leave their remaining entries. The
+// next pass that is queued clears it.
+void StopDetection(DetectionManager* manager);
+
+// True after StopDetection, or once the running pass was given up with its
+// devices released; safe from any thread.
+bool DetectionStopRequested(DetectionManager* manager);
+
 // Longest a wait for a pass lasts, in real time (60000 ms); tests shorten it.
 void SetDetectionWaitLimitMs(DetectionManager* manager, unsigned int limit_ms);
 

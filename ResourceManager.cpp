@@ -4,6 +4,7 @@
 
 #include "Clock.h"
 #include "DetectionManager.h"
+#include "DetectionManagerWaits.h"
 #include "LogManager.h"
 #include "NetworkClient.h"
 #include "NetworkServer.h"
@@ -544,7 +545,9 @@ void ResourceManager::ServiceShutdown()
         return;
     }
     LOG_INFO("[%s] Service shutting down", RESOURCEMANAGER);
-    DetectionManager::Get()->WaitForDetection();
+    // A stop does not wait out a pass on slow lamps: the shutdown profile
+    // goes to the devices found so far.
+    StopDetection(DetectionManager::Get());
     if(profile_manager->LoadServiceShutdownProfile())
     {
         Clock::SleepMs(SHUTDOWN_PROFILE_SETTLE_MS);

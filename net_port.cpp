@@ -410,12 +410,29 @@ bool net_port::tcp_client(const char* host, const char* port)
 
 bool net_port::tcp_client_connect(unsigned int timeout_ms)
 {
+    return tcp_client_connect_each([timeout_ms] { return static_cast<long long>(timeout_ms); });
+}
+
+bool net_port::tcp_client_connect_until(std::chrono::steady_clock::time_point deadline)
+{
+    return tcp_client_connect_each([deadline] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    });
+}
+
+bool net_port::tcp_client_connect_each(const std::function<long long()>& allowance_ms)
+{
     connected = false;
     close_socket();
     for(const addrinfo* address = resolved; address != nullptr; address = address->ai_next)
     {
+        const long long allowed = allowance_ms();
+        if(allowed <= 0)
+        {
+            break;
+        }
         bool socket_failed = false;
-        int  fd            = ConnectOne(address, timeout_ms, socket_failed);
+        int  fd = ConnectOne(address, static_cast<unsigned int>(std::min<long long>(allowed, UINT_MAX)), socket_failed);
         if(socket_failed)
         {
             return false;    // no socket for this family: the others are not tried
@@ -588,7 +605,16 @@ void net_port::close_client(net_socket* entry)
 int net_port::set_receive_timeout(int seconds, int microseconds)
 {
     // Whole milliseconds, as the time-out has always been counted.
-    long long ms = static_cast<long long>(seconds) * 1000 + microseconds / 1000;
+    return set_socket_timeout(SO_RCVTIMEO, static_cast<long long>(seconds) * 1000 + microseconds / 1000);
+}
+
+int net_port::set_send_timeout(long long ms)
+{
+    return set_socket_timeout(SO_SNDTIMEO, ms);
+}
+
+int net_port::set_socket_timeout(int option, long long ms)
+{
     if(ms < 0)
     {
         errno = EINVAL;
@@ -598,7 +624,7 @@ int net_port::set_receive_timeout(int seconds, int microseconds)
     timeout.tv_sec  = static_cast<time_t>(ms / 1000);
     timeout.tv_usec = static_cast<suseconds_t>((ms % 1000) * 1000);
     SharedDescriptor::Use fd = sock.Acquire();
-    return setsockopt(fd.fd(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+    return setsockopt(fd.fd(), SOL_SOCKET, option, &timeout, sizeof(timeout));
 }
 
 net_socket net_port::get_socket() const

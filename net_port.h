@@ -3,7 +3,9 @@
 #include "SharedDescriptor.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,7 +79,10 @@ public:
 
     // Port text ends at its first carriage return ("6742\r\n" is port 6742).
     bool tcp_client(const char* host, const char* port);
+    // Tries the resolved addresses in turn: each for timeout_ms, or (until)
+    // each for what is left before the deadline, none once it has passed.
     bool tcp_client_connect(unsigned int timeout_ms);
+    bool tcp_client_connect_until(std::chrono::steady_clock::time_point deadline);
     int  tcp_client_write(const char* buffer, int length);
     int  tcp_listen(char* buffer, int length);
     // Reads exactly `length` bytes over as many receives as it takes, all
@@ -97,6 +102,8 @@ public:
     void        close_client(net_socket* entry);
 
     int set_receive_timeout(int seconds, int microseconds);
+    // A send that cannot go on for this long fails with EAGAIN; 0 waits for ever.
+    int set_send_timeout(long long ms);
 
     // The socket in use (NET_INVALID_SOCKET when none), for socket options.
     net_socket get_socket() const;
@@ -114,6 +121,8 @@ private:
     bool udp_setup(const char* host, const char* service, const char* local_port, bool connect_to_peer);
     void close_socket();
     void release_resolved();
+    bool tcp_client_connect_each(const std::function<long long()>& allowance_ms);
+    int  set_socket_timeout(int option, long long ms);
 
     SharedDescriptor sock;
     sockaddr_in      destination{};

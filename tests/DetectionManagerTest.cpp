@@ -505,6 +505,41 @@ TEST_F(DetectionManagerTest, CleanupThatGivesUpDropsWhatTheStuckPassStillFinds)
     EXPECT_EQ(BusCount(*dm), 1u);
 }
 
+// A stop or an exit does not wait out the detection wait (60 s here): the
+// running pass is given up at once, and what it is still building learns so.
+TEST_F(DetectionManagerTest, CleanupGivesUpARunningPassAtOnce)
+{
+    std::atomic<int>  after_runs{0};
+    std::atomic<bool> stop_seen{false};
+    Hold              hold;
+    dm->RegisterDeviceDetector("Slow lamps", [&] {
+        hold.Enter();
+        stop_seen = DetectionStopRequested(dm.get());
+        return One("Late lamp");
+    }, true);
+    dm->RegisterDeviceDetector("After", [&] {
+        after_runs++;
+        return One("After");
+    }, true);
+    std::future<void> cleanup;
+    LetGo             let_go{[&] { EndHeldPass(hold, *dm); }};
+    dm->BeginDetection();
+    ASSERT_TRUE(hold.WaitEntered());
+
+    cleanup = std::async(std::launch::async, [&] { dm->Cleanup(); });
+    ASSERT_EQ(cleanup.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    hold.Release();
+    ASSERT_TRUE(Eventually([&] { return !dm->detection_running; }));
+    EXPECT_TRUE(stop_seen);
+    EXPECT_EQ(after_runs, 0) << "the given-up pass ran its next detector";
+    EXPECT_TRUE(ControllerNames().empty());
+
+    // The next pass runs whole.
+    RunPass();
+    EXPECT_FALSE(DetectionStopRequested(dm.get()));
+    EXPECT_EQ(ControllerNames(), (std::vector<std::string>{"Late lamp", "After"}));
+}
+
 TEST_F(DetectionManagerTest, CleanupDuringARescanThatIsStartingDoesNotWaitForItsPass)
 {
     std::atomic<int> hook_calls{0};

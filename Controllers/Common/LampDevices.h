@@ -5,13 +5,17 @@
 #include "Controllers/Common/ListedDevices.h"
 #include "Controllers/Common/SettingsEntry.h"
 #include "DetectionManager.h"
+#include "DetectionManagerWaits.h"
+#include "JsonText.h"
 #include "LogManager.h"
 #include "RGBController.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -59,49 +63,55 @@ void ForEachListedEntry(const char* component, const char* section, const nlohma
     }
 }
 
-// The devices build(entry) gives for the entries that are objects holding
-// "ip", in order; a null one is left out, and so is one whose "ip" text is
-// no host (with a Warning). build() asks entry.Skipped() before it reaches
-// the lamp.
-template <class Build>
-DetectedControllers DetectListedLamps(const char* component, const char* section, const nlohmann::json& entries,
-                                      Build build)
+// Lamp builds of one family that wait for their lamps side by side.
+constexpr std::size_t LAMP_PROBE_THREADS = 64;
+
+// No build of a family starts later than this after the first: a long list of
+// silent lamps ends in a bounded time, each build within its own exchange
+// deadline, well inside the detection wait. Real time, as the exchanges are.
+constexpr unsigned int LAMP_FAMILY_DEADLINE_MS = 20000;
+
+// True once LAMP_FAMILY_DEADLINE_MS have passed from now.
+inline std::function<bool()> LampFamilyDeadline()
 {
-    std::vector<std::unique_ptr<RGBController>> built;
-    std::size_t                                 index = 0;
-    ForEachListedEntry(component, section, entries, [&](SettingsEntry& entry) {
-        const std::size_t position = index++;
-        if(!entry.IsObject() || !entry.Has("ip"))
-        {
-            return;
-        }
-        const nlohmann::json& ip = entry.Value()["ip"];
-        if(ip.is_string() && !ListedAddressUsable(section, position, ip.template get<std::string>()))
-        {
-            return;
-        }
-        std::unique_ptr<RGBController> device = build(entry);
-        if(device)
-        {
-            built.push_back(std::move(device));
-        }
-    });
-    return ReleaseDevices(built);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(LAMP_FAMILY_DEADLINE_MS);
+    return [deadline] { return std::chrono::steady_clock::now() >= deadline; };
+}
+
+// Why the builds of a family stop taking entries: detection was stopped, or
+// the family's deadline has passed. Null while they go on.
+inline const char* LampBuildsCutShort(const std::function<bool()>& past_deadline)
+{
+    if(DetectionStopRequested(DetectionManager::Get()))
+    {
+        return "detection was stopped";
+    }
+    return past_deadline() ? "the family's deadline passed" : nullptr;
 }
 
 // One device per item from build(item), for lists whose builds each wait for
 // their lamp: at most `max_threads` builds run at once (the calling thread is
 // one of them), and the devices keep the items' order. A build that throws
 // costs only its own item, with an error naming the family and the entry.
+// Before each item a thread looks at LampBuildsCutShort; the items left then
+// are not built, with one Warning counting them.
 template <class Item, class Build>
 DetectedControllers BuildConcurrently(const char* family, const std::vector<Item>& items, std::size_t max_threads,
-                                      Build build)
+                                      Build build, std::function<bool()> past_deadline = LampFamilyDeadline())
 {
     std::vector<std::unique_ptr<RGBController>> built(items.size());
     std::atomic<std::size_t>                    next{0};
+    std::atomic<std::size_t>                    left_out{0};
+    std::atomic<const char*>                    why{nullptr};
     auto work = [&] {
         for(std::size_t i = next++; i < items.size(); i = next++)
         {
+            if(const char* reason = LampBuildsCutShort(past_deadline))
+            {
+                why = reason;
+                left_out++;
+                continue;
+            }
             try
             {
                 built[i] = build(items[i]);
@@ -136,8 +146,42 @@ DetectedControllers BuildConcurrently(const char* family, const std::vector<Item
     {
         helper.join();
     }
+    if(left_out > 0)
+    {
+        LOG_WARNING("[%s] %zu of %zu entries were not built: %s", family, left_out.load(), items.size(), why.load());
+    }
     built.erase(std::remove(built.begin(), built.end(), nullptr), built.end());
     return ReleaseDevices(built);
+}
+
+// The devices build(entry) gives for the entries that are objects holding
+// "ip", in order; a null one is left out, and so is one whose "ip" text is
+// no host (with a Warning). The builds run side by side (BuildConcurrently),
+// so build() reads only its own entry; it asks entry.Skipped() before it
+// reaches the lamp.
+template <class Build>
+DetectedControllers DetectListedLamps(const char* component, const char* section, const nlohmann::json& entries,
+                                      Build build)
+{
+    std::vector<std::size_t> usable;
+    for(std::size_t i = 0; i < entries.size(); i++)
+    {
+        const nlohmann::json& value = entries[i];
+        const nlohmann::json* ip    = value.is_object() ? JsonMember(value, "ip") : nullptr;
+        if(!ip || ip->is_null())
+        {
+            continue;
+        }
+        if(ip->is_string() && !ListedAddressUsable(section, i, ip->template get<std::string>()))
+        {
+            continue;
+        }
+        usable.push_back(i);
+    }
+    return BuildConcurrently(component, usable, LAMP_PROBE_THREADS, [&](std::size_t i) {
+        SettingsEntry entry(component, SettingsEntry::Place(section, i), entries[i]);
+        return build(entry);
+    });
 }
 
 template <class Build>

@@ -9,7 +9,12 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 namespace
 {
@@ -74,19 +79,85 @@ std::string RequestText(const LampHttpRequest& request)
     return text + "\r\n" + request.body;
 }
 
-bool SendAll(net_port& port, const std::string& text)
+long long MsLeft(steady::time_point deadline)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - steady::now()).count();
+}
+
+// The whole request before the deadline: a lamp that stops reading holds each
+// send only for the time left.
+LampHttpError SendAll(net_port& port, const std::string& text, steady::time_point deadline)
 {
     std::size_t sent = 0;
     while(sent < text.size())
     {
+        const long long left = MsLeft(deadline);
+        // A send time-out of 0 would wait for ever.
+        if(left <= 0 || port.set_send_timeout(left) != 0)
+        {
+            return LampHttpError::timed_out;
+        }
+        errno = 0;
         int n = port.tcp_client_write(text.data() + sent, static_cast<int>(std::min<std::size_t>(text.size() - sent, 1 << 20)));
         if(n <= 0)
         {
-            return false;
+            return errno == EAGAIN || errno == EWOULDBLOCK ? LampHttpError::timed_out : LampHttpError::send_failed;
         }
         sent += static_cast<std::size_t>(n);
     }
-    return true;
+    return LampHttpError::none;
+}
+
+std::atomic<void (*)(const std::string&)> resolve_hook{nullptr};
+
+// What the resolving thread and the exchange share; whichever leaves last frees it.
+struct Resolution
+{
+    std::mutex              mutex;
+    std::condition_variable done_cv;
+    bool                    done = false;
+    bool                    ok   = false;
+    net_port                port;
+};
+
+// Looks the host up on a thread of its own, so that the deadline holds for
+// the resolver too: one still at work when the deadline passes is left to
+// finish alone and frees what it holds.
+std::shared_ptr<Resolution> Resolve(const LampHttpRequest& request, steady::time_point deadline, LampHttpError& error)
+{
+    auto        resolution = std::make_shared<Resolution>();
+    auto        lookup     = [resolution, host = request.host, service = std::to_string(request.port)] {
+        if(void (*hook)(const std::string&) = resolve_hook.load())
+        {
+            hook(host);
+        }
+        const bool                  ok = resolution->port.tcp_client(host.c_str(), service.c_str());
+        std::lock_guard<std::mutex> lock(resolution->mutex);
+        resolution->ok   = ok;
+        resolution->done = true;
+        resolution->done_cv.notify_all();
+    };
+    try
+    {
+        std::thread(lookup).detach();
+    }
+    catch(const std::system_error&)
+    {
+        // No thread to spare: the lookup runs here, unbounded as it always was.
+        lookup();
+    }
+    std::unique_lock<std::mutex> lock(resolution->mutex);
+    if(!resolution->done_cv.wait_until(lock, deadline, [&] { return resolution->done; }))
+    {
+        error = LampHttpError::timed_out;
+        return nullptr;
+    }
+    if(!resolution->ok)
+    {
+        error = LampHttpError::unreachable;
+        return nullptr;
+    }
+    return resolution;
 }
 
 // The bytes of one response as they arrive, with its deadline and bound.
@@ -422,6 +493,11 @@ void SetLampExchangeDeadlineMs(unsigned int ms)
     deadline_override_ms.store(ms);
 }
 
+void SetLampResolveHook(void (*hook)(const std::string& host))
+{
+    resolve_hook.store(hook);
+}
+
 const char* LampHttpErrorText(LampHttpError error)
 {
     switch(error)
@@ -452,18 +528,28 @@ LampHttpResponse LampHttpExchange(const LampHttpRequest& request)
         response.error = LampHttpError::bad_request;
         return response;
     }
+    // Resolution, each connect, the request and the reply all end by one deadline.
     const steady::time_point deadline = steady::now() + std::chrono::milliseconds(LampExchangeDeadlineMs());
-    const unsigned int connect_ms = std::min(request.connect_timeout_ms, LampExchangeDeadlineMs());
+    const steady::time_point connect_by =
+        std::min(deadline, steady::now() + std::chrono::milliseconds(request.connect_timeout_ms));
 
-    net_port port;
-    if(!port.tcp_client(request.host.c_str(), std::to_string(request.port).c_str()) || !port.tcp_client_connect(connect_ms))
+    LampHttpError               failed     = LampHttpError::none;
+    std::shared_ptr<Resolution> resolution = Resolve(request, deadline, failed);
+    if(!resolution)
+    {
+        response.error = failed;
+        return response;
+    }
+    net_port& port = resolution->port;
+    if(!port.tcp_client_connect_until(connect_by))
     {
         response.error = LampHttpError::unreachable;
         return response;
     }
-    if(!SendAll(port, RequestText(request)))
+    failed = SendAll(port, RequestText(request), deadline);
+    if(failed != LampHttpError::none)
     {
-        response.error = LampHttpError::send_failed;
+        response.error = failed;
         return response;
     }
 

@@ -2,10 +2,11 @@
 
 // The HTTP/1.1 client every lamp family with an HTTP API goes through: one
 // request on a fresh connection ("Connection: close"), plain HTTP only. The
-// whole exchange (connect, send, status line, headers and body) ends by one
-// total deadline, and one bound holds for every byte of the response, so a
-// lamp that drips a byte every few seconds or sends headers without end
-// costs a few seconds and a few megabytes, never days or gigabytes.
+// whole exchange (name resolution, each connect, the request, status line,
+// headers and body) ends by one total deadline, and one bound holds for every
+// byte of the response, so a lamp that drips a byte every few seconds or
+// sends headers without end costs a few seconds and a few megabytes, never
+// days or gigabytes.
 //
 // Waits run in real time: the peer is real, and a test's fake clock would
 // cut a live exchange short.
@@ -22,6 +23,10 @@ inline constexpr unsigned int LAMP_EXCHANGE_DEADLINE_MS = 6000;
 // shorter one (0 puts the default back).
 unsigned int LampExchangeDeadlineMs();
 void         SetLampExchangeDeadlineMs(unsigned int ms);
+
+// Called on the resolving thread before a host is looked up; a test holds a
+// lookup there to stand for a slow resolver. Null (the default) adds nothing.
+void SetLampResolveHook(void (*hook)(const std::string& host));
 
 // What the status line and headers of any lamp's reply may take; with the
 // request's body bound it is the bound of the whole response.

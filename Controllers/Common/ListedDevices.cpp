@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 
 #include <nlohmann/json.hpp>
 
@@ -21,7 +22,21 @@ json ListedDevices(const char* component, const char* section)
     {
         return json::array();
     }
-    return ListedEntries(component, section, settings->GetSettings(section));
+    json entries = ListedEntries(component, section, settings->GetSettings(section));
+    const std::size_t kept = ListedEntryCount(component, section, entries.size());
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(kept), entries.end());
+    return entries;
+}
+
+std::size_t ListedEntryCount(const char* component, const char* section, std::size_t count)
+{
+    if(count <= LISTED_MAX_ENTRIES)
+    {
+        return count;
+    }
+    LOG_WARNING("[%s] %s lists %zu entries; only the first %zu are built", component, section, count,
+                LISTED_MAX_ENTRIES);
+    return LISTED_MAX_ENTRIES;
 }
 
 namespace

@@ -10,6 +10,7 @@
 #include "LogManager.h"
 #include "RGBController.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -22,9 +23,18 @@
 // One entry never holds more LEDs than a device can have colours.
 constexpr uint32_t LISTED_MAX_LEDS_PER_ENTRY = 0x100000;
 
+// The most entries of one section's list a family builds: each may hold a
+// socket, threads and a wait on its lamp, and descriptors run out at about a
+// thousand.
+constexpr std::size_t LISTED_MAX_ENTRIES = 256;
+
+// How many of a section's `count` entries are built: at most
+// LISTED_MAX_ENTRIES, past which one Warning names the section and the count.
+std::size_t ListedEntryCount(const char* component, const char* section, std::size_t count);
+
 // The "devices" array of a section read from the detection manager's settings
-// store; empty when there is no store, no object, no such key or no array
-// (the last with a Warning tagged `component`).
+// store, cut to ListedEntryCount; empty when there is no store, no object, no
+// such key or no array (the last with a Warning tagged `component`).
 nlohmann::json ListedDevices(const char* component, const char* section);
 
 // A string member; `fallback` when the entry is not an object or lacks the

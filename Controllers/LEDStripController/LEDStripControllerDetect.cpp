@@ -17,7 +17,8 @@ using nlohmann::json;
 
 namespace
 {
-constexpr const char* SECTION = "LEDStripDevices";
+constexpr const char* SECTION    = "LEDStripDevices";
+constexpr const char  UDP_PREFIX[] = "udp:";
 
 struct ProtocolName
 {
@@ -95,6 +96,13 @@ DetectedControllers DetectLEDStripControllers()
         {
             LOG_WARNING("[LEDStripController] %s lists %u LEDs, more than one %s frame can count (%u); it is left out",
                         name.c_str(), num_leds, word.c_str(), LEDStripController::MaxLEDs(*protocol));
+            continue;
+        }
+
+        // "udp:<host>" sends to that host, at the port the baud field holds.
+        if(port.rfind(UDP_PREFIX, 0) == 0
+           && !ListedAddressUsable(SECTION, position, port.substr(sizeof(UDP_PREFIX) - 1), baud))
+        {
             continue;
         }
 

@@ -1,5 +1,6 @@
 #include "RGBController_Nanoleaf.h"
 
+#include "Controllers/Common/LampDevices.h"
 #include "LogManager.h"
 #include "RGBControllerHelpers.h"
 #include "SettingsManager.h"
@@ -8,6 +9,9 @@
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -82,6 +86,44 @@ void RGBController_Nanoleaf::DeviceUpdateMode()
     controller.SetBrightness(static_cast<int>(active->brightness));
 }
 
+namespace
+{
+constexpr const char* SECTION = "NanoleafDevices";
+
+struct NanoleafEntry
+{
+    std::string ip;
+    int         port;
+    std::string token;
+};
+
+// The panel of one stored value; nothing for one that is not paired (a key
+// missing), one of the wrong type (with a Warning per key) or one whose
+// address is unusable.
+std::optional<NanoleafEntry> EntryOf(const nlohmann::json& value, std::size_t position)
+{
+    SettingsEntry entry("Nanoleaf", SettingsEntry::Place(SECTION, position), value);
+    if(!entry.IsObject() || !entry.Has("ip") || !entry.Has("port") || !entry.Has("auth_token"))
+    {
+        return std::nullopt;
+    }
+    NanoleafEntry panel;
+    panel.ip    = entry.Text("ip", "", WrongType::SkipEntry);
+    panel.token = entry.Text("auth_token", "", WrongType::SkipEntry);
+    entry.Number("port", 0, WrongType::SkipEntry);
+    if(entry.Skipped())
+    {
+        return std::nullopt;
+    }
+    panel.port = JsonIntValue(value["port"], 0);
+    if(!ListedAddressUsable(SECTION, position, panel.ip, panel.port))
+    {
+        return std::nullopt;
+    }
+    return panel;
+}
+}
+
 DetectedControllers DetectNanoleafControllers()
 {
     SettingsManagerInterface* settings = DetectionManager::Get()->GetSettingsManager();
@@ -89,7 +131,7 @@ DetectedControllers DetectNanoleafControllers()
     {
         return {};
     }
-    nlohmann::json section = settings->GetSettings("NanoleafDevices");
+    nlohmann::json section = settings->GetSettings(SECTION);
     if(!section.is_object() || !section.contains("devices"))
     {
         return {};
@@ -99,33 +141,31 @@ DetectedControllers DetectNanoleafControllers()
     {
         return {};
     }
-    std::vector<std::unique_ptr<RGBController>> built;
-    std::size_t                                 index = 0;
-    for(const nlohmann::json& entry : devices)
+    std::vector<NanoleafEntry> panels;
+    const std::size_t          count    = ListedEntryCount("Nanoleaf", SECTION, devices.size());
+    std::size_t                position = 0;
+    for(auto it = devices.begin(); it != devices.end() && position < count; ++it, ++position)
     {
-        const std::size_t position = index++;
-        if(!entry.is_object() || !entry.contains("ip") || !entry.contains("port") || !entry.contains("auth_token")
-           || !entry["ip"].is_string() || !entry["port"].is_number() || !entry["auth_token"].is_string())
+        if(std::optional<NanoleafEntry> panel = EntryOf(*it, position))
         {
-            continue;
-        }
-        const std::string ip   = entry["ip"].get<std::string>();
-        const int         port = JsonIntValue(entry["port"], 0);
-        if(!ListedAddressUsable("NanoleafDevices", position, ip, port))
-        {
-            continue;
-        }
-        try
-        {
-            built.push_back(std::make_unique<RGBController_Nanoleaf>(ip, port, entry["auth_token"].get<std::string>()));
-        }
-        catch(const std::exception&)
-        {
-            // The token stays out of the line.
-            LOG_DEBUG("[Nanoleaf] Could not connect to device at %s:%d", RemoveControlCharacters(ip).c_str(), port);
+            panels.push_back(std::move(*panel));
         }
     }
-    return ReleaseDevices(built);
+    // Each panel's exchange has its own deadline; side by side they do not add up.
+    return BuildConcurrently("Nanoleaf", panels, LAMP_PROBE_THREADS,
+                             [](const NanoleafEntry& panel) -> std::unique_ptr<RGBController> {
+                                 try
+                                 {
+                                     return std::make_unique<RGBController_Nanoleaf>(panel.ip, panel.port, panel.token);
+                                 }
+                                 catch(const std::exception&)
+                                 {
+                                     // The token stays out of the line.
+                                     LOG_DEBUG("[Nanoleaf] Could not connect to device at %s:%d",
+                                               RemoveControlCharacters(panel.ip).c_str(), panel.port);
+                                     return nullptr;
+                                 }
+                             });
 }
 
 namespace

@@ -101,10 +101,14 @@ void WriteBackCredentials(json& section, const HueBridge& bridge)
 
 void BuildDevices(const json& entry, const std::shared_ptr<HueBridge>& bridge, DetectedControllers& result)
 {
+    // A bridge may list a thousand lights or groups; the devices are capped as any list is.
     if(entry.value("entertainment", false))
     {
-        for(const HueGroup& group : bridge->Groups())
+        const std::vector<HueGroup> groups = bridge->Groups();
+        const std::size_t           count  = ListedEntryCount("PhilipsHue", SECTION, groups.size());
+        for(std::size_t i = 0; i < count; i++)
         {
+            const HueGroup& group = groups[i];
             if(group.type == "Entertainment")
             {
                 auto controller = std::make_unique<PhilipsHueEntertainmentController>(bridge, group);
@@ -113,8 +117,11 @@ void BuildDevices(const json& entry, const std::shared_ptr<HueBridge>& bridge, D
         }
         return;
     }
-    for(const HueLight& light : bridge->Lights())
+    const std::vector<HueLight> lights = bridge->Lights();
+    const std::size_t           count  = ListedEntryCount("PhilipsHue", SECTION, lights.size());
+    for(std::size_t i = 0; i < count; i++)
     {
+        const HueLight& light = lights[i];
         if(light.HasColorControl())
         {
             auto controller = std::make_unique<PhilipsHueController>(light, bridge);

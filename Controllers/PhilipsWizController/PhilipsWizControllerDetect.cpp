@@ -10,10 +10,6 @@
 
 namespace
 {
-// A lamp that does not answer holds its build for about a second, so a long
-// list is built this many lamps at a time.
-constexpr std::size_t WIZ_BUILD_THREADS = 32;
-
 constexpr const char* SECTION = "PhilipsWizDevices";
 
 struct WizEntry
@@ -45,7 +41,7 @@ DetectedControllers DetectPhilipsWizControllers()
         }
         entries.push_back({ip, cool, warm, strategy});
     });
-    return BuildConcurrently("Philips Wiz", entries, WIZ_BUILD_THREADS,
+    return BuildConcurrently("Philips Wiz", entries, LAMP_PROBE_THREADS,
                              [](const WizEntry& e) -> std::unique_ptr<RGBController> {
                                  auto controller =
                                      std::make_unique<PhilipsWizController>(e.ip, e.cool, e.warm, e.strategy);

@@ -1,5 +1,6 @@
 #include "QMKListedKeyboards.h"
 
+#include "Controllers/Common/ListedDevices.h"
 #include "LogManager.h"
 #include "SettingsManager.h"
 
@@ -67,7 +68,8 @@ void RegisterListedQMKKeyboards(const char* section_name, HIDDeviceDetectorFunct
         LOG_WARNING("[%s] \"devices\" is not a list; no keyboard is registered", section_name);
         return;
     }
-    for(size_t i = 0; i < devices.size(); i++)
+    const size_t count = ListedEntryCount(section_name, section_name, devices.size());
+    for(size_t i = 0; i < count; i++)
     {
         const nlohmann::json& entry = devices[i];
         if(!entry.is_object() || !entry.contains("usb_pid") || !entry.contains("usb_vid") || !entry.contains("name"))

@@ -8,6 +8,7 @@
 #include "Controllers/ElgatoKeyLightController/RGBController_ElgatoKeyLight.h"
 #include "Controllers/EspurnaController/RGBController_Espurna.h"
 #include "Controllers/KasaSmartController/KasaSmartControllerDetect.h"
+#include "Controllers/LEDStripController/LEDStripControllerDetect.h"
 #include "Controllers/LIFXController/LIFXControllerDetect.h"
 #include "Controllers/NanoleafController/NanoleafController.h"
 #include "Controllers/NanoleafController/RGBController_Nanoleaf.h"
@@ -19,8 +20,16 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <condition_variable>
 #include <functional>
+#include <future>
+#include <mutex>
 #include <string>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using nlohmann::json;
 using namespace std::chrono_literals;
@@ -178,6 +187,69 @@ TEST(LampHttp, DrippingLampEndsAtTheTotalDeadline)
     EXPECT_EQ(LampHttpExchange(To(lamp)).error, LampHttpError::timed_out);
 }
 
+// A lookup that takes its time: held until the test lets go, 10 s at most.
+struct HeldLookups
+{
+    static inline std::mutex              mutex;
+    static inline std::condition_variable cv;
+    static inline bool                    released = false;
+    static inline bool                    gave_up  = false;
+
+    static void Hold(const std::string&)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        gave_up = !cv.wait_for(lock, std::chrono::seconds(10), [] { return released; }) || gave_up;
+    }
+    static void Release()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        cv.notify_all();
+    }
+};
+
+// The total deadline holds for the name lookup, the connect and the request
+// too: a slow resolver, or a lamp that takes the connection and never reads a
+// long request, ends the exchange at the deadline.
+TEST(LampHttp, LookupAndSendEndAtTheTotalDeadline)
+{
+    ShortDeadline deadline(300);
+    {
+        StreamingHttpLamp lamp(StreamingHttpLamp::Whole("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"), 0ms);
+        ASSERT_TRUE(lamp.Bound());
+        SetLampResolveHook(&HeldLookups::Hold);
+        LampHttpResponse response = LampHttpExchange(To(lamp));
+        HeldLookups::Release();
+        SetLampResolveHook(nullptr);
+        EXPECT_EQ(response.error, LampHttpError::timed_out);
+        EXPECT_FALSE(HeldLookups::gave_up) << "the exchange waited for the lookup";
+        EXPECT_EQ(lamp.LastRequest(), "");
+    }
+
+    // Listening, never accepting: the kernel takes the connection and what
+    // fits in its buffers, then the send waits.
+    const std::string host     = LoopbackAddress();
+    int               listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    ASSERT_EQ(inet_pton(AF_INET, host.c_str(), &address.sin_addr), 1);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    LampHttpRequest request;
+    request.method = "PUT";
+    request.host   = host;
+    request.port   = ntohs(address.sin_port);
+    request.body   = std::string(32u << 20, 'x');
+    std::future<LampHttpResponse> exchange = std::async(std::launch::async, [&] { return LampHttpExchange(request); });
+    const bool ended = exchange.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    close(listener);    // the connection goes, and a send still waiting with it
+    EXPECT_TRUE(ended) << "the request's send did not end at the deadline";
+    EXPECT_EQ(exchange.get().error, LampHttpError::timed_out);
+}
+
 // Headers without end: the exchange stops at the bound of the response,
 // whatever the lamp would go on sending.
 TEST(LampHttp, EndlessHeadersStopAtTheBound)
@@ -220,6 +292,7 @@ TEST_F(ListedAddressTest, BadEntriesAreSkippedWithAWarning)
         const char*                 section;
         DetectedControllers         (*detect)();
         json                        devices;
+        json                        first = json::object();    // an entry before, read without a word
     };
     const std::string long_host(65536, 'a');
     const std::string host254(254, 'b');
@@ -236,13 +309,23 @@ TEST_F(ListedAddressTest, BadEntriesAreSkippedWithAWarning)
         {"EspurnaDevices", DetectEspurnaControllers, json::array({{{"ip", long_host}, {"port", 80}}})},
         {"DDPDevices", DetectDDPControllers, json::array({{{"ip", "127.0.0.1"}, {"port", 70000}, {"num_leds", 3}}})},
         {"E131Devices", DetectE131Controllers, json::array({{{"ip", long_host}, {"num_leds", 3}}})},
+        // The address the lamp is to call back.
+        {"YeelightDevices", DetectYeelightControllers, json::array({{{"ip", "127.0.0.1"}, {"host_ip", long_host}}})},
+        {"YeelightDevices", DetectYeelightControllers, json::array({{{"ip", "127.0.0.1"}, {"host_ip", "a b"}}})},
+        // A strip that sends over UDP: its host, and the port in "baud".
+        {"LEDStripDevices", DetectLEDStripControllers,
+         json::array({{{"port", "udp:" + long_host}, {"baud", 21324}, {"num_leds", 3}}}),
+         {{"port", "udp:127.0.0.1"}, {"baud", 21324}, {"num_leds", 3}}},
+        {"LEDStripDevices", DetectLEDStripControllers,
+         json::array({{{"port", "udp:127.0.0.1"}, {"baud", 70000}, {"num_leds", 3}}}),
+         {{"port", "udp:127.0.0.1"}, {"baud", 21324}, {"num_leds", 3}}},
     };
     for(const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.section) + " " + c.devices.dump().substr(0, 120));
         LogRecorder log;
         // Another entry first, so that the index named is not 0 by chance.
-        json devices = json::array({json::object()});
+        json devices = json::array({c.first});
         devices.push_back(c.devices[0]);
         settings->SetSettings(c.section, {{"devices", devices}});
         DetectedControllers found = c.detect();

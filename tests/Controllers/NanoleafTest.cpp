@@ -8,12 +8,16 @@
 #include "LoopbackPeer.h"
 #include "ModeRows.h"
 
+#include "Controllers/Common/LampHttp.h"
 #include "Controllers/NanoleafController/RGBController_Nanoleaf.h"
 #include "LogManager.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <future>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -266,8 +270,9 @@ TEST_F(NanoleafTest, FailedDevicesAreLoggedWithoutTheToken)
         EXPECT_EQ(CountAtAnyLevel(log, TOKEN), 0u);
     }
 
-    // Entries lacking a key, or of the wrong types, are skipped silently;
-    // an unreachable one is logged.
+    // A panel not paired yet (no token) is skipped silently, a key of the
+    // wrong type with a Warning naming the entry and the key; an unreachable
+    // panel is logged.
     log.Clear();
     const std::string away = LoopbackAddress();
     LampDevices devices = DetectSection(
@@ -275,10 +280,58 @@ TEST_F(NanoleafTest, FailedDevicesAreLoggedWithoutTheToken)
         {{"devices", json::array({{{"ip", away}, {"port", 16021}},
                                   {{"ip", away}, {"port", "16021"}, {"auth_token", TOKEN}},
                                   {{"ip", 1}, {"port", 16021}, {"auth_token", TOKEN}},
+                                  {{"ip", away}, {"port", 16021}, {"auth_token", json::array({TOKEN})}},
                                   {{"ip", away}, {"port", 16021}, {"auth_token", TOKEN}}})}});
     EXPECT_TRUE(devices.empty());
+    EXPECT_EQ(log.Texts(LL_WARNING),
+              (std::vector<std::string>{
+                  "[Nanoleaf] NanoleafDevices entry 1: \"port\" is string, not number; the entry is skipped",
+                  "[Nanoleaf] NanoleafDevices entry 2: \"ip\" is number, not string; the entry is skipped",
+                  "[Nanoleaf] NanoleafDevices entry 3: \"auth_token\" is array, not string; the entry is skipped"}));
     EXPECT_EQ(log.Count(LL_DEBUG, "[Nanoleaf] Could not connect"), 1u);
     EXPECT_EQ(CountAtAnyLevel(log, TOKEN), 0u);
+}
+
+// Twelve panels that take the request and never answer: one after another
+// their waits would add up past the detection wait; side by side every panel
+// is asked before the first gives up.
+TEST_F(NanoleafTest, SilentPanelsAreAskedSideBySide)
+{
+    struct LongDeadline
+    {
+        LongDeadline() { SetLampExchangeDeadlineMs(30000); }
+        ~LongDeadline() { SetLampExchangeDeadlineMs(0); }
+    } long_deadline;
+    std::vector<std::unique_ptr<TcpPeer>> panels;
+    json                                  devices = json::array();
+    for(int i = 0; i < 12; i++)
+    {
+        panels.push_back(std::make_unique<TcpPeer>());
+        ASSERT_TRUE(panels.back()->Bound());
+        devices.push_back({{"ip", panels.back()->Address()}, {"port", panels.back()->Port()}, {"auth_token", TOKEN}});
+    }
+    settings->SetSettings("NanoleafDevices", {{"devices", devices}});
+    std::future<std::size_t> detect = std::async(std::launch::async, [] {
+        DetectedControllers found = DetectNanoleafControllers();
+        for(RGBController* device : found)
+        {
+            delete device;
+        }
+        return found.size();
+    });
+    for(const std::unique_ptr<TcpPeer>& panel : panels)
+    {
+        EXPECT_TRUE(panel->WaitForStreams(1, 10000));
+    }
+    for(const std::unique_ptr<TcpPeer>& panel : panels)
+    {
+        std::vector<TcpPeer::Stream> streams = panel->Streams();
+        EXPECT_TRUE(!streams.empty() && !streams[0].closed) << "a panel was asked only after another gave up";
+    }
+    // The panels close their connections: every probe ends.
+    panels.clear();
+    ASSERT_EQ(detect.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_EQ(detect.get(), 0u);
 }
 
 TEST_F(NanoleafTest, PairingAndUnpairing)

@@ -1,11 +1,14 @@
 #include "Controllers/Common/LampDevices.h"
 
+#include "DetectionManagerWaits.h"
+
 #include "FakeRGBController.h"
 #include "LogRecorder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -100,5 +103,49 @@ TEST(BuildConcurrently, LongListsAreBuiltUpToTheBoundAtOnceInTheirOrder)
         EXPECT_FALSE(lamps.gave_up) << "builds ran one after another";
         EXPECT_LE(lamps.most, c.threads);
         EXPECT_EQ(log.Count(LL_ERROR, "[Test lamps] Entry 1 could not be set up: socket refused"), c.errors);
+    }
+}
+
+// A stop, or the family's deadline, ends a long list between entries: what
+// was built stays, the rest is left with one Warning.
+TEST(BuildConcurrently, EntriesLeftAtAStopOrTheDeadlineAreNotBuilt)
+{
+    enum class Cut
+    {
+        Stop,
+        Deadline,
+    };
+    struct Case
+    {
+        Cut         cut;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {Cut::Stop, "[Test lamps] 4 of 6 entries were not built: detection was stopped"},
+        {Cut::Deadline, "[Test lamps] 4 of 6 entries were not built: the family's deadline passed"},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.warning);
+        DetectionManager  manager;    // the one the builds ask while it lives
+        LogRecorder       log;
+        std::atomic<bool> late{false};
+        const std::vector<int> items = {0, 1, 2, 3, 4, 5};
+        DetectedControllers    devices = BuildConcurrently(
+            "Test lamps", items, 1,
+            [&](const int& item) {
+                if(item == 1 && c.cut == Cut::Stop)
+                {
+                    StopDetection(&manager);
+                }
+                // Lamp 1 answers just as the deadline passes.
+                late = late || (item == 1 && c.cut == Cut::Deadline);
+                auto lamp  = std::make_unique<FakeRGBController>();
+                lamp->name = "Lamp " + std::to_string(item);
+                return lamp;
+            },
+            [&] { return late.load(); });
+        EXPECT_EQ(NamesAndFree(devices), (std::vector<std::string>{"Lamp 0", "Lamp 1"}));
+        EXPECT_EQ(log.Count(LL_WARNING, c.warning), 1u);
     }
 }

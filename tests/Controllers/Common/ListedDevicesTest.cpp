@@ -1,0 +1,100 @@
+#include "Controllers/Common/ListedDevices.h"
+
+#include "DetectionFixture.h"
+#include "FakeClock.h"
+#include "LogRecorder.h"
+
+#include "Controllers/ElgatoKeyLightController/RGBController_ElgatoKeyLight.h"
+#include "Controllers/EspurnaController/RGBController_Espurna.h"
+#include "Controllers/LEDStripController/LEDStripControllerDetect.h"
+#include "Controllers/NanoleafController/RGBController_Nanoleaf.h"
+#include "Controllers/PhilipsWizController/PhilipsWizControllerDetect.h"
+#include "Controllers/YeelightController/YeelightControllerDetect.h"
+#include "LogManager.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+using nlohmann::json;
+
+namespace
+{
+class ListedDevicesTest : public DetectionFixture
+{
+};
+
+std::size_t CountAndFree(const DetectedControllers& devices)
+{
+    for(RGBController* device : devices)
+    {
+        delete device;
+    }
+    return devices.size();
+}
+}
+
+// Every lamp of a long list would hold a socket, threads and a wait: past 256
+// entries the rest is left out, with one Warning naming the section and the count.
+TEST_F(ListedDevicesTest, LongListsAreCutToTheFirst256Entries)
+{
+    struct Case
+    {
+        const char*                        section;
+        DetectedControllers                (*detect)();
+        std::function<json(std::size_t)>   entry;
+        bool                               count_failed_panels = false;
+    };
+    // Nothing answers on loopback: the lamps that build without an answer
+    // count by their devices, the Nanoleaf panels by their failed probes.
+    const Case cases[] = {
+        {"PhilipsWizDevices", DetectPhilipsWizControllers, [](std::size_t) { return json{{"ip", "127.0.0.1"}}; }},
+        {"YeelightDevices", DetectYeelightControllers, [](std::size_t) { return json{{"ip", "127.0.0.1"}}; }},
+        {"ElgatoKeyLightDevices", DetectElgatoKeyLightControllers, [](std::size_t) { return json{{"ip", "127.0.0.1"}}; }},
+        {"EspurnaDevices", DetectEspurnaControllers,
+         [](std::size_t) { return json{{"ip", "127.0.0.1"}, {"port", 80}}; }},
+        {"LEDStripDevices", DetectLEDStripControllers,
+         [](std::size_t i) {
+             return json{{"name", "Strip " + std::to_string(i)}, {"port", "udp:127.0.0.1"}, {"baud", 21324},
+                         {"num_leds", 1}};
+         }},
+        {"NanoleafDevices", DetectNanoleafControllers,
+         [](std::size_t) { return json{{"ip", "127.0.0.1"}, {"port", 1}, {"auth_token", "t"}}; }, true},
+    };
+    // The lamps' own waits for an answer pass at once.
+    FakeClock clock;
+    Clock::SetSource(&clock);
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.section);
+        json devices = json::array();
+        for(std::size_t i = 0; i < 300; i++)
+        {
+            devices.push_back(c.entry(i));
+        }
+        settings->SetSettings(c.section, {{"devices", devices}});
+        LogRecorder       log;
+        const std::size_t built = CountAndFree(c.detect());
+        EXPECT_EQ(c.count_failed_panels ? log.Count(LL_DEBUG, "[Nanoleaf] Could not connect") : built, 256u);
+        EXPECT_EQ(log.Count(LL_WARNING, std::string(c.section) + " lists 300 entries; only the first 256 are built"),
+                  1u);
+    }
+    Clock::SetSource(nullptr);
+}
+
+TEST_F(ListedDevicesTest, NanoleafPanelsKeyedByAddressAreCutToo)
+{
+    json devices = json::object();
+    for(int i = 0; i < 300; i++)
+    {
+        devices["127.0.0.1:" + std::to_string(1000 + i)] = {{"ip", "127.0.0.1"}, {"port", 1}, {"auth_token", "t"}};
+    }
+    settings->SetSettings("NanoleafDevices", {{"devices", devices}});
+    LogRecorder log;
+    CountAndFree(DetectNanoleafControllers());
+    EXPECT_EQ(log.Count(LL_DEBUG, "[Nanoleaf] Could not connect"), 256u);
+    EXPECT_EQ(log.Count(LL_WARNING, "NanoleafDevices lists 300 entries; only the first 256 are built"), 1u);
+}
