@@ -1,5 +1,7 @@
 #include "JsonText.h"
 
+#include <algorithm>
+#include <memory>
 #include <utility>
 
 using json = nlohmann::json;
@@ -105,6 +107,49 @@ const json* JsonMember(const json& object, std::string_view key)
 std::string JsonCompactText(const json& value)
 {
     return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+namespace
+{
+struct TextTooLong
+{
+};
+
+// Appends to a string and gives up once it would pass its bound.
+class BoundedTextOutput : public nlohmann::detail::output_adapter_protocol<char>
+{
+public:
+    BoundedTextOutput(std::string& text, std::size_t max_bytes) : text(text), max_bytes(max_bytes) {}
+
+    void write_character(char c) override { write_characters(&c, 1); }
+    void write_characters(const char* s, std::size_t length) override
+    {
+        if(length > max_bytes - text.size())
+        {
+            throw TextTooLong{};
+        }
+        text.append(s, length);
+    }
+
+private:
+    std::string&      text;
+    const std::size_t max_bytes;
+};
+}
+
+bool JsonIndentedTextWithin(const json& value, int indent, std::size_t max_bytes, std::string& text)
+{
+    text.clear();
+    nlohmann::detail::serializer<json> writer(std::make_shared<BoundedTextOutput>(text, max_bytes), ' ');
+    try
+    {
+        writer.dump(value, indent >= 0, false, static_cast<unsigned int>(std::max(indent, 0)));
+    }
+    catch(const TextTooLong&)
+    {
+        return false;
+    }
+    return true;
 }
 
 bool JsonGetBool(const json& value, std::string key, bool fallback)

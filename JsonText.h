@@ -36,6 +36,11 @@ const nlohmann::json* JsonMember(const nlohmann::json& object, std::string_view 
 // replaced, never thrown.
 std::string JsonCompactText(const nlohmann::json& value);
 
+// The value as text indented by `indent` spaces, as dump() writes it, built
+// only up to `max_bytes`: false (and `text` cut short) as soon as it would
+// pass them. Throws what dump() throws for text that is not valid UTF-8.
+bool JsonIndentedTextWithin(const nlohmann::json& value, int indent, std::size_t max_bytes, std::string& text);
+
 // Readers of one member of an object; none of them throws. A missing member,
 // a value that is not an object or a member of another type gives the default.
 bool         JsonGetBool(const nlohmann::json& value, std::string key, bool fallback);

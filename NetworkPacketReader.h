@@ -31,6 +31,8 @@ public:
         return true;
     }
     void     Give(uint64_t bytes) { held.fetch_sub(bytes, std::memory_order_relaxed); }
+    // Takes bytes whatever the limit says: they are in memory already.
+    void     Hold(uint64_t bytes) { held.fetch_add(bytes, std::memory_order_relaxed); }
     uint64_t Held() const { return held.load(std::memory_order_relaxed); }
     uint64_t Limit() const { return limit.load(std::memory_order_relaxed); }
     void     SetLimit(uint64_t limit_bytes) { limit = limit_bytes; }

@@ -22,6 +22,7 @@
 #include "NetworkPayloads.h"
 #include "NetworkSocket.h"
 #include "RGBController.h"
+#include "RGBControllerBounds.h"
 #include "RGBControllerDescription.h"
 #include "SettingsManager.h"
 #include "StringUtils.h"
@@ -107,6 +108,42 @@ void FixAllocatorThresholds()
         mallopt(M_MMAP_THRESHOLD, 128 * 1024);
         mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
     });
+}
+
+// Takes a lock shared within NET_SERVER_SIGNAL_LOCK_WAIT_MS: a device that
+// was shut down holds its data lock for good.
+bool TryLockSharedFor(SharedLock& lock)
+{
+    const Clock::time_point deadline = Clock::Now() + std::chrono::milliseconds(NET_SERVER_SIGNAL_LOCK_WAIT_MS);
+    for(int tries = 0; !lock.try_lock(); tries++)
+    {
+        if(Clock::Now() >= deadline)
+        {
+            return false;
+        }
+        if(tries < NET_SERVER_DIRECT_LOCK_TRIES)
+        {
+            NetSpinPause();
+        }
+        else
+        {
+            Clock::SleepMs(1);
+        }
+    }
+    return true;
+}
+
+// A device of another server sends each update to it at once and may wait
+// out its time-out: its requests stay on its worker. One whose lock is not
+// free is taken for such a device.
+bool UpdatesWaitOnPeer(RGBController& controller)
+{
+    SharedLock lock(controller.access_mutex, std::defer_lock);
+    for(int i = 0; i < NET_SERVER_DIRECT_LOCK_TRIES && !lock.try_lock(); i++)
+    {
+        NetSpinPause();
+    }
+    return !lock.owns_lock() || (controller.flags & CONTROLLER_FLAG_REMOTE) != 0;
 }
 
 // The item and the ones it replaced (all of its own client) are answered.
@@ -227,13 +264,55 @@ void NetworkServerClient::Close()
     {
         sender_thread.join();
     }
-    std::lock_guard<std::mutex> lock(queue_mutex);
-    outbox.clear();
-    outbox_bytes = 0;
-    update_queue.clear();
-    colour_index.clear();
+    std::deque<std::vector<unsigned char>> freed;
+    std::list<UpdateEntry>                 freed_updates;
+    std::size_t                            freed_bytes;
+    {
+        std::lock_guard<std::mutex> lock(queue_mutex);
+        freed.swap(outbox);
+        freed_updates.swap(update_queue);
+        colour_index.clear();
+        freed_bytes  = outbox_bytes + update_bytes;
+        outbox_bytes = 0;
+        update_bytes = 0;
+    }
+    freed.clear();
+    freed_updates.clear();
+    GiveBudget(freed_bytes);
+    if(freed_bytes >= NET_SERVER_TRIM_AFTER_BYTES)
+    {
+        // A client that stopped reading leaves its outbox scattered over the
+        // arenas; without this the process keeps it long after.
+        malloc_trim(0);
+    }
     // The descriptor itself is closed by the destructor, once the listener
     // (which shares this record) can no longer read from it.
+}
+
+bool NetworkServerClient::TakeBudget(std::size_t bytes)
+{
+    if(outbox_budget == nullptr || outbox_budget->Take(bytes))
+    {
+        return true;
+    }
+    over_budget = true;
+    return false;
+}
+
+void NetworkServerClient::HoldBudget(std::size_t bytes)
+{
+    if(outbox_budget != nullptr && bytes > 0)
+    {
+        outbox_budget->Hold(bytes);
+    }
+}
+
+void NetworkServerClient::GiveBudget(std::size_t bytes)
+{
+    if(outbox_budget != nullptr && bytes > 0)
+    {
+        outbox_budget->Give(bytes);
+    }
 }
 
 bool NetworkServerClient::QueuePacket(std::vector<unsigned char> packet)
@@ -265,7 +344,8 @@ bool NetworkServerClient::Deliver(std::vector<unsigned char> packet, Delivery ho
             writing   = true;
             write_now = true;
         }
-        else if(outbox.size() < NET_SERVER_OUTBOX_MAX_PACKETS && outbox_bytes + packet.size() <= NET_SERVER_OUTBOX_MAX_BYTES)
+        else if(outbox.size() < NET_SERVER_OUTBOX_MAX_PACKETS && outbox_bytes + packet.size() <= NET_SERVER_OUTBOX_MAX_BYTES
+                && TakeBudget(packet.size()))
         {
             outbox_bytes += packet.size();
             outbox.push_back(std::move(packet));
@@ -299,6 +379,7 @@ bool NetworkServerClient::Deliver(std::vector<unsigned char> packet, Delivery ho
             // The rest goes first: it was due before anything queued since.
             packet.erase(packet.begin(), packet.begin() + std::max<ssize_t>(n, 0));
             outbox_bytes += packet.size();
+            HoldBudget(packet.size());
             outbox.push_front(std::move(packet));
         }
         if(!failed && (!outbox.empty() || !update_queue.empty()))
@@ -332,6 +413,7 @@ void NetworkServerClient::Flush()
 {
     std::vector<std::vector<unsigned char>> batch;
     std::vector<iovec>                      parts;
+    std::size_t                             taken = 0;
     {
         std::lock_guard<std::mutex> lock(queue_mutex);
         if(closed || writing || outbox.empty())
@@ -340,7 +422,7 @@ void NetworkServerClient::Flush()
             return;
         }
         writing = true;
-        TakeOutbox(batch);
+        taken   = TakeOutbox(batch);
     }
     for(std::vector<unsigned char>& packet : batch)
     {
@@ -377,9 +459,12 @@ void NetworkServerClient::Flush()
                     batch[j].erase(batch[j].begin(), batch[j].begin() + static_cast<std::ptrdiff_t>(done));
                 }
                 outbox_bytes += batch[j].size();
+                taken -= batch[j].size();
                 outbox.push_front(std::move(batch[j]));
             }
         }
+        // What went out, or what is dropped with the client.
+        GiveBudget(taken);
         if(!failed && (!outbox.empty() || !update_queue.empty()))
         {
             queue_cv.notify_one();
@@ -394,38 +479,60 @@ void NetworkServerClient::Flush()
 bool NetworkServerClient::QueueUpdate(UpdateEntry entry)
 {
     bool dropped = false;
+    bool over    = false;
     {
         std::lock_guard<std::mutex> lock(queue_mutex);
         if(closed)
         {
             return false;
         }
-        if(entry.colour)
+        auto found = entry.colour ? colour_index.find(entry.controller_id) : colour_index.end();
+        if(found != colour_index.end())
         {
-            auto found = colour_index.find(entry.controller_id);
-            if(found != colour_index.end())
+            std::vector<unsigned char>& queued = found->second->packet;
+            if(entry.packet.size() > queued.size() && !TakeBudget(entry.packet.size() - queued.size()))
             {
-                found->second->packet = std::move(entry.packet);
+                over = true;
             }
             else
             {
-                update_queue.push_back(std::move(entry));
-                colour_index[update_queue.back().controller_id] = std::prev(update_queue.end());
+                GiveBudget(queued.size() - std::min(queued.size(), entry.packet.size()));
+                update_bytes = update_bytes - queued.size() + entry.packet.size();
+                queued       = std::move(entry.packet);
             }
         }
         else
         {
-            if(update_queue.size() >= NET_SERVER_UPDATE_QUEUE_MAX)
+            if(!entry.colour && update_queue.size() >= NET_SERVER_UPDATE_QUEUE_MAX)
             {
                 if(update_queue.front().colour)
                 {
                     colour_index.erase(update_queue.front().controller_id);
                 }
+                update_bytes -= update_queue.front().packet.size();
+                GiveBudget(update_queue.front().packet.size());
                 update_queue.pop_front();
                 dropped = true;
             }
-            update_queue.push_back(std::move(entry));
+            if(!TakeBudget(entry.packet.size()))
+            {
+                over = true;
+            }
+            else
+            {
+                update_bytes += entry.packet.size();
+                update_queue.push_back(std::move(entry));
+                if(update_queue.back().colour)
+                {
+                    colour_index[update_queue.back().controller_id] = std::prev(update_queue.end());
+                }
+            }
         }
+    }
+    if(over)
+    {
+        Drop();
+        return false;
     }
     queue_cv.notify_one();
     return dropped;
@@ -445,6 +552,7 @@ void NetworkServerClient::SenderThreadFunction()
     std::vector<iovec>                      parts;
     while(true)
     {
+        std::size_t bytes = 0;
         {
             std::unique_lock<std::mutex> lock(queue_mutex);
             while(sender_running && (writing || (outbox.empty() && update_queue.empty())))
@@ -455,8 +563,8 @@ void NetworkServerClient::SenderThreadFunction()
             {
                 return;
             }
-            writing           = true;
-            std::size_t bytes = TakeOutbox(batch);
+            writing = true;
+            bytes   = TakeOutbox(batch);
             while(outbox.empty() && !update_queue.empty() && batch.size() < NET_SERVER_SEND_BATCH_PACKETS
                   && (batch.empty() || bytes + update_queue.front().packet.size() <= NET_SERVER_SEND_BATCH_BYTES))
             {
@@ -466,6 +574,7 @@ void NetworkServerClient::SenderThreadFunction()
                     colour_index.erase(entry.controller_id);
                 }
                 bytes += entry.packet.size();
+                update_bytes -= entry.packet.size();
                 batch.push_back(std::move(entry.packet));
                 update_queue.pop_front();
             }
@@ -481,6 +590,7 @@ void NetworkServerClient::SenderThreadFunction()
             written = NetSendAllV(socket, parts.data(), parts.size(), NET_SERVER_SEND_TIMEOUT_MS);
         }
         batch.clear();
+        GiveBudget(bytes);
         {
             std::lock_guard<std::mutex> lock(queue_mutex);
             writing = false;
@@ -582,6 +692,8 @@ void NetworkServer::SetResourceServices(NetworkResourceServices* services) { res
 
 void     NetworkServer::SetPayloadBudget(uint64_t bytes) { payload_budget.SetLimit(bytes); }
 uint64_t NetworkServer::GetPayloadBytesHeld() { return payload_budget.Held(); }
+void     NetworkServer::SetOutboxBudget(uint64_t bytes) { outbox_budget->SetLimit(bytes); }
+uint64_t NetworkServer::GetOutboxBytesHeld() { return outbox_budget->Held(); }
 
 void NetworkServer::SetPeerUidLookup(NetPeerUidLookup lookup)
 {
@@ -794,6 +906,7 @@ void NetworkServer::StartServer()
         wake_pipe[0] = wake_pipe[1] = -1;
     }
     online = true;
+    StartSaver();
 
     {
         std::lock_guard<std::mutex> lock(profile_worker_mutex);
@@ -885,6 +998,8 @@ void NetworkServer::StopServer()
         std::unique_lock<std::mutex> lock(listeners_mutex);
         listeners_cv.wait_for(lock, std::chrono::seconds(10), [this] { return active_listeners == 0; });
     }
+    // After the listeners: nothing marks the configuration any more.
+    StopSaver();
     bool had_clients = !old.empty();
     old.clear();
     if(had_clients || worker)
@@ -951,6 +1066,7 @@ void NetworkServer::AcceptClient(int listen_socket)
     auto client          = std::make_shared<NetworkServerClient>();
     client->socket       = fd;
     client->connected_at = Clock::Now();
+    client->outbox_budget = outbox_budget;
     std::tie(client->address, client->is_local) = PeerAddress(peer);
     client->peer_key = client->address;
     // Privilege needs more than a loopback address: any local user could
@@ -1067,6 +1183,11 @@ void NetworkServer::RemoveClient(const ClientPtr& client)
     }
     if(listed)
     {
+        if(client->DroppedOverBudget())
+        {
+            LOG_WARNING("[%s] Dropping client %s: its next packet would pass the %llu MiB all clients may have waiting",
+                        TAG, client->address.c_str(), static_cast<unsigned long long>(outbox_budget->Limit() >> 20));
+        }
         LOG_INFO("[%s] Closing server connection: %s", TAG, client->address.c_str());
         client->Close();
         SignalClientInfoChanged();
@@ -1171,7 +1292,18 @@ void NetworkServer::ListenThreadFunction(ClientPtr client)
             break;
         }
         first_packet = false;
-        Dispatch(client, header, payload);
+        try
+        {
+            Dispatch(client, header, payload);
+        }
+        catch(const std::bad_alloc&)
+        {
+            // This request cost more memory than there is: its client goes, the others stay.
+            std::vector<unsigned char>().swap(payload);
+            LOG_ERROR("[%s] Out of memory handling packet %u from %s, closing listener", TAG, header.packet_id,
+                      client->address.c_str());
+            break;
+        }
         // A big payload buffer goes back before its share of the budget, so
         // the budget never counts less than the listeners hold; with the
         // thresholds above its memory goes back to the system at once.
@@ -1546,7 +1678,8 @@ void NetworkServer::SetControllers(std::vector<RGBController*> list)
                                        [&](const auto& w) { return w && w->controller_id == ids[i].second; });
             if(reused != leftover.end())
             {
-                (*reused)->index = static_cast<uint32_t>(i);
+                (*reused)->index       = static_cast<uint32_t>(i);
+                (*reused)->worker_only = UpdatesWaitOnPeer(*ids[i].first);
                 workers.push_back(std::move(*reused));
                 leftover.erase(reused);
                 continue;
@@ -1554,6 +1687,7 @@ void NetworkServer::SetControllers(std::vector<RGBController*> list)
             auto worker           = std::make_unique<NetworkServerControllerWorker>();
             worker->controller_id = ids[i].second;
             worker->index         = static_cast<uint32_t>(i);
+            worker->worker_only   = UpdatesWaitOnPeer(*ids[i].first);
             worker->running       = true;
             try
             {
@@ -1684,7 +1818,8 @@ bool NetworkServer::TryDirectColourUpdate(const ClientPtr& client, NetworkServer
             break;
         }
     }
-    if(worker == nullptr || !worker->running.load() || !online)
+    // A device whose update waits on a peer would hold this client's next request.
+    if(worker == nullptr || !worker->running.load() || worker->worker_only.load() || !online)
     {
         return false;
     }
@@ -1782,6 +1917,23 @@ void NetworkServer::RunWorker(NetworkServerControllerWorker* worker, bool contro
     std::vector<NetworkServerWorkItem>   batch;
     std::vector<NetworkServerOwedStatus> owed;
     std::vector<ClientPtr>               staged;
+    // A request that needs more memory than there is costs its client only.
+    const auto guarded = [&](NetworkServerWorkItem& item, auto&& execute) {
+        try
+        {
+            return execute(item);
+        }
+        catch(const std::bad_alloc&)
+        {
+            LOG_ERROR("[%s] Out of memory handling packet %u from %s, closing its connection", TAG, item.packet_id,
+                      item.client ? item.client->address.c_str() : "");
+            if(item.client)
+            {
+                item.client->Drop();
+            }
+            return NetStatus::InvalidPayload;
+        }
+    };
     while(worker->Take(batch, owed, NET_SERVER_WORKER_BATCH_MAX))
     {
         // Each status goes right after its item, so that it follows any reply
@@ -1794,7 +1946,7 @@ void NetworkServer::RunWorker(NetworkServerControllerWorker* worker, bool contro
             SharedLock hold(controllers_lock);
             for(NetworkServerWorkItem& item : batch)
             {
-                NetStatus status = ExecuteWorkItem(item);
+                NetStatus status = guarded(item, [this](NetworkServerWorkItem& i) { return ExecuteWorkItem(i); });
                 if(item.shape.kind != NetColourShape::Kind::None && worker->index < controllers.size())
                 {
                     worker->RefreshLayout(controllers[worker->index]);
@@ -1813,7 +1965,8 @@ void NetworkServer::RunWorker(NetworkServerControllerWorker* worker, bool contro
         {
             for(NetworkServerWorkItem& item : batch)
             {
-                AnswerWorkItem(worker, item, owed, owed_at, ExecuteProfileItem(item));
+                AnswerWorkItem(worker, item, owed, owed_at,
+                               guarded(item, [this](NetworkServerWorkItem& i) { return ExecuteProfileItem(i); }));
             }
         }
         if(!staged.empty())
@@ -2110,17 +2263,145 @@ NetStatus NetworkServer::ExecuteWorkItem(NetworkServerWorkItem& item)
     }
 }
 
-void NetworkServer::SaveConfiguration()
+// ---- Configuration saves
+
+void NetworkServer::MarkConfigurationDirty()
 {
+    {
+        std::lock_guard<std::mutex> lock(save_mutex);
+        save_dirty = true;
+    }
+    save_cv.notify_one();
+}
+
+void NetworkServer::FlushConfiguration()
+{
+    {
+        std::lock_guard<std::mutex> lock(save_mutex);
+        if(!save_dirty)
+        {
+            return;
+        }
+        save_dirty = false;
+    }
     if(NetworkProfileStore* pm = profile_manager.load())
     {
         pm->SaveConfiguration();
     }
 }
 
+void NetworkServer::StartSaver()
+{
+    std::lock_guard<std::mutex> lock(save_mutex);
+    if(saver_running)
+    {
+        return;
+    }
+    saver_running = true;
+    try
+    {
+        saver_thread = std::thread(&NetworkServer::SaverThreadFunction, this);
+    }
+    catch(const std::system_error& e)
+    {
+        // Changes are then written when the server stops.
+        saver_running = false;
+        LOG_ERROR("[%s] Could not start the configuration saver thread: %s", TAG, e.what());
+    }
+}
+
+void NetworkServer::StopSaver()
+{
+    {
+        std::lock_guard<std::mutex> lock(save_mutex);
+        saver_running = false;
+    }
+    save_cv.notify_all();
+    if(saver_thread.joinable())
+    {
+        saver_thread.join();
+    }
+    // What the saver had not written yet.
+    FlushConfiguration();
+}
+
+void NetworkServer::SaverThreadFunction()
+{
+    const auto interval = std::chrono::milliseconds(NET_SERVER_CONFIGURATION_SAVE_INTERVAL_MS);
+    std::unique_lock<std::mutex> lock(save_mutex);
+    while(saver_running)
+    {
+        if(!save_dirty)
+        {
+            save_cv.wait_for(lock, std::chrono::seconds(1));
+            continue;
+        }
+        if(saved_before)
+        {
+            Clock::WaitFor(save_cv, lock, last_save + interval - Clock::Now(), [this] { return !saver_running; });
+        }
+        if(!saver_running)
+        {
+            break;    // the stop writes it
+        }
+        lock.unlock();
+        FlushConfiguration();
+        lock.lock();
+        last_save    = Clock::Now();
+        saved_before = true;
+    }
+}
+
+std::optional<nlohmann::json> NetworkServer::ConfigurationValues(const ClientPtr& client, RGBController* c, int zone_idx,
+                                                                 const unsigned char* text, uint32_t length)
+{
+    const std::string what = zone_idx < 0 ? "Device configuration" : "Configuration of zone " + std::to_string(zone_idx);
+    // Text that does not parse stands for null; anything longer than a
+    // device keeps, or nested past the limit, is refused and the device
+    // keeps its configuration.
+    std::string error;
+    std::string received = NetPayloadText(text, length);
+    if(received.size() > RGBCONTROLLER_MAX_CONFIGURATION_BYTES)
+    {
+        error = std::to_string(received.size()) + " bytes, more than the " + std::to_string(RGBCONTROLLER_MAX_CONFIGURATION_BYTES)
+              + " a device keeps";
+    }
+    nlohmann::json value;
+    if(error.empty())
+    {
+        value = ParseJsonText(received, &error);
+        if(!value.is_discarded())
+        {
+            error.clear();
+        }
+        else if(error.rfind(JSON_NESTING_REFUSED, 0) != 0)
+        {
+            error.clear();
+            value = nullptr;
+        }
+    }
+    if(error.empty())
+    {
+        ConfigurationFits(*c, zone_idx, value, &error);
+    }
+    if(!error.empty())
+    {
+        LOG_WARNING("[%s] %s from %s refused: %s", TAG, what.c_str(), client->address.c_str(), error.c_str());
+        return std::nullopt;
+    }
+    return value;
+}
+
 NetStatus NetworkServer::ProcessDeviceRequest(const ClientPtr& client, const NetPacketHeader& header,
                                               const std::vector<unsigned char>& payload)
 {
+    // Only a change is written, by the saver, at most once a second.
+    const auto SaveIfChanged = [this](RGBController* device, const ConfiguredState& before) {
+        if(profile_manager.load() != nullptr && !SameConfiguredState(before, ReadConfiguredState(*device)))
+        {
+            MarkConfigurationDirty();
+        }
+    };
     const uint32_t size    = static_cast<uint32_t>(payload.size());
     const uint32_t version = View(client).version;
     const uint32_t id      = header.packet_id;
@@ -2175,6 +2456,7 @@ NetStatus NetworkServer::ProcessDeviceRequest(const ClientPtr& client, const Net
         {
             return NetStatus::InvalidDevice;
         }
+        const ConfiguredState before = ReadConfiguredState(*c);
         if(resize)
         {
             uint32_t new_size = U32At(payload, 4);
@@ -2184,7 +2466,7 @@ NetStatus NetworkServer::ProcessDeviceRequest(const ClientPtr& client, const Net
         {
             c->ClearSegments(zone_arg(U32At(payload, 0)));
         }
-        SaveConfiguration();
+        SaveIfChanged(c, before);
         return NetStatus::Success;
     }
 
@@ -2210,8 +2492,16 @@ NetStatus NetworkServer::ProcessDeviceRequest(const ClientPtr& client, const Net
         {
             return NetStatus::InvalidPayload;
         }
+        // Each segment is kept, sent with every description and saved: a zone holds a bounded few.
+        if(std::string refusal = zone_idx < c->GetZoneCount() ? SegmentRefusal(zone_leds, c->GetZoneSegmentCount(zone_idx), s) : "";
+           !refusal.empty())
+        {
+            LOG_WARNING("[%s] AddSegment from %s for zone %u refused: %s", TAG, client->address.c_str(), zone_idx, refusal.c_str());
+            return NetStatus::InvalidPayload;
+        }
+        const ConfiguredState before = ReadConfiguredState(*c);
         c->AddSegment(zone_arg(zone_idx), std::move(s));
-        SaveConfiguration();
+        SaveIfChanged(c, before);
         return NetStatus::Success;
     }
 
@@ -2230,8 +2520,24 @@ NetStatus NetworkServer::ProcessDeviceRequest(const ClientPtr& client, const Net
         {
             return NetStatus::InvalidPayload;
         }
-        c->ConfigureZone(static_cast<int>(U32At(payload, 4)), std::move(z));
-        SaveConfiguration();
+        const uint32_t zone_idx = U32At(payload, 4);
+        if(z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_SEGMENTS)
+        {
+            // The segments it brings under the bounds AddSegment keeps, for the size in force after it.
+            const uint32_t leds = (z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_SIZE) ? z.leds_count : c->GetZoneLEDsCount(zone_idx);
+            for(std::size_t i = 0; i < z.segments.size(); i++)
+            {
+                if(std::string refusal = SegmentRefusal(leds, i, z.segments[i]); !refusal.empty())
+                {
+                    LOG_WARNING("[%s] ConfigureZone from %s for zone %u refused: segment %zu: %s", TAG, client->address.c_str(),
+                                zone_idx, i, refusal.c_str());
+                    return NetStatus::InvalidPayload;
+                }
+            }
+        }
+        const ConfiguredState before = ReadConfiguredState(*c);
+        c->ConfigureZone(static_cast<int>(zone_idx), std::move(z));
+        SaveIfChanged(c, before);
         return NetStatus::Success;
     }
 
@@ -2250,8 +2556,9 @@ NetStatus NetworkServer::ProcessDeviceRequest(const ClientPtr& client, const Net
         {
             return NetStatus::InvalidPayload;
         }
+        const ConfiguredState before = ReadConfiguredState(*c);
         c->ConfigureDevice(U32At(payload, 4), NetPayloadText(payload.data() + 10, n));
-        SaveConfiguration();
+        SaveIfChanged(c, before);
         return NetStatus::Success;
     }
 
@@ -2313,16 +2620,12 @@ NetStatus NetworkServer::ProcessDeviceRequest(const ClientPtr& client, const Net
         {
             return NetStatus::InvalidDevice;
         }
-        // Text that does not parse stands for null; text nested past the
-        // limit is refused and the device keeps its configuration.
-        std::string    error;
-        nlohmann::json value = ParseJsonText(NetPayloadText(payload.data(), size), &error);
-        if(value.is_discarded() && error.rfind(JSON_NESTING_REFUSED, 0) == 0)
+        std::optional<nlohmann::json> values = ConfigurationValues(client, c, -1, payload.data(), size);
+        if(!values)
         {
-            LOG_WARNING("[%s] Device configuration from %s refused: %s", TAG, client->address.c_str(), error.c_str());
             return NetStatus::InvalidPayload;
         }
-        c->SetConfiguration(value.is_discarded() ? nlohmann::json() : value);
+        c->SetConfiguration(*values);
         return NetStatus::Success;
     }
 
@@ -2345,7 +2648,13 @@ NetStatus NetworkServer::ProcessDeviceRequest(const ClientPtr& client, const Net
         {
             return NetStatus::InvalidPayload;
         }
-        c->SetZoneConfiguration(static_cast<int>(U32At(payload, 0)), ParseOrNull(NetPayloadText(payload.data() + 8, n)));
+        const int                     zone_idx = static_cast<int>(U32At(payload, 0));
+        std::optional<nlohmann::json> values   = ConfigurationValues(client, c, zone_idx, payload.data() + 8, n);
+        if(!values)
+        {
+            return NetStatus::InvalidPayload;
+        }
+        c->SetZoneConfiguration(zone_idx, *values);
         return NetStatus::Success;
     }
 
@@ -2625,7 +2934,13 @@ void NetworkServer::SignalUpdate(RGBController* controller, unsigned int update_
     // Every eligible client speaks version 6: one payload serves them all.
     std::vector<unsigned char> payload;
     {
-        SharedLock lock(controller->access_mutex);
+        // Tried, never waited on for good: a device that was shut down keeps
+        // its lock, and this may run on a listener.
+        SharedLock lock(controller->access_mutex, std::defer_lock);
+        if(!TryLockSharedFor(lock))
+        {
+            return;
+        }
         uint64_t   n = update_reason == RGBCONTROLLER_UPDATE_REASON_UPDATELEDS ? GetColorsDescriptionSize(controller)
                                                                                : GetDeviceDescriptionSize(controller, 6);
         if(n + 8 > NET_MAX_PAYLOAD_SIZE)

@@ -58,6 +58,18 @@ static constexpr std::size_t NET_SERVER_UPDATE_QUEUE_MAX = 1024;
 // this much pile up has stopped reading and is dropped.
 static constexpr std::size_t NET_SERVER_OUTBOX_MAX_PACKETS = 8192;
 static constexpr std::size_t NET_SERVER_OUTBOX_MAX_BYTES   = 64u << 20;
+// Bytes of replies and device updates all clients may have waiting at once;
+// a client whose next packet would pass it is dropped.
+static constexpr uint64_t    NET_SERVER_OUTBOX_BUDGET_BYTES = 256ull << 20;
+// Outbox bytes freed with a dropped client above which the allocator is
+// asked to give its free memory back to the system.
+static constexpr std::size_t NET_SERVER_TRIM_AFTER_BYTES    = 1u << 20;
+// Clients' configuration changes reach the configuration file at most this
+// often; one still pending is written when the server stops.
+static constexpr int         NET_SERVER_CONFIGURATION_SAVE_INTERVAL_MS = 1000;
+// Longest a device-update notification waits for the device's data lock:
+// a device that was shut down keeps it for good.
+static constexpr int         NET_SERVER_SIGNAL_LOCK_WAIT_MS = 500;
 // A write that makes no progress for this long drops the client.
 static constexpr int         NET_SERVER_SEND_TIMEOUT_MS    = 5000;
 // Waiting packets the sender writes with one send at most.
@@ -106,6 +118,8 @@ public:
     // is known, else the address.
     std::string peer_key;
     Clock::time_point connected_at{};
+    // Shared by every client of a server: the outgoing bytes of all of them.
+    std::shared_ptr<NetPayloadBudget> outbox_budget;
     // The listener waits here while the worker queue it feeds is full.
     const std::shared_ptr<NetworkServerRoomWaiter> room = std::make_shared<NetworkServerRoomWaiter>();
 
@@ -134,6 +148,11 @@ public:
     bool QueueUpdate(UpdateEntry entry);
     std::size_t UpdateQueueLength();
     bool        IsClosed() const { return closed.load(); }
+    // The client was dropped because its next packet would have passed the
+    // budget of all clients.
+    bool        DroppedOverBudget() const { return over_budget.load(); }
+    // Stops serving the client without waiting: its listener's read ends.
+    void Drop();
 
 private:
     void SenderThreadFunction();
@@ -147,7 +166,13 @@ private:
     // Under the queue mutex: moves the packets one send writes at most from
     // the front of the outbox to `batch`; their bytes.
     std::size_t TakeOutbox(std::vector<std::vector<unsigned char>>& batch);
-    void Drop();
+    // Takes `bytes` of the budget of all clients for a packet that is to
+    // wait; false (and the client marked as over the budget) when they would
+    // pass it. `Hold` takes them whatever the budget says, for a packet
+    // already counted that goes back to wait.
+    bool TakeBudget(std::size_t bytes);
+    void HoldBudget(std::size_t bytes);
+    void GiveBudget(std::size_t bytes);
 
     std::mutex                                      queue_mutex;
     std::condition_variable                         queue_cv;
@@ -156,6 +181,8 @@ private:
     std::list<UpdateEntry>                          update_queue;
     std::map<uint32_t, std::list<UpdateEntry>::iterator> colour_index;
     std::size_t                                     plain_entries = 0;
+    std::size_t                                     update_bytes  = 0;
+    std::atomic<bool>                               over_budget{false};
     // A write is under way (the sender's or SendOrQueuePacket's): nobody else
     // starts one, so bytes go out in the order they were queued.
     bool                                            writing = false;
@@ -196,6 +223,11 @@ public:
     // Tests: the payload bytes all clients may hold at once, and hold now.
     void     SetPayloadBudget(uint64_t bytes);
     uint64_t GetPayloadBytesHeld();
+    // Tests: the outgoing bytes all clients may have waiting, and have now.
+    void     SetOutboxBudget(uint64_t bytes);
+    uint64_t GetOutboxBytesHeld();
+    // Writes a pending configuration change now.
+    void     FlushConfiguration();
 
     std::string    GetHost();
     bool           GetOnline();
@@ -322,7 +354,15 @@ private:
     void      SendLogMessageToClient(const ClientView& view, const std::vector<unsigned char>& payload);
     void      SendToEligible(NetPacketId id, const std::vector<unsigned char>& payload, uint32_t need_flags, bool need_privilege, uint32_t min_version);
     void      RemoveClient(const ClientPtr& client);
-    void      SaveConfiguration();
+    // A client changed a device's configuration: the saver writes it.
+    void      MarkConfigurationDirty();
+    void      SaverThreadFunction();
+    void      StartSaver();
+    void      StopSaver();
+    // The values of a 1130 or 1131 request, or nothing (one Warning given)
+    // when the request is refused; zone -1 for the device's own.
+    std::optional<nlohmann::json> ConfigurationValues(const ClientPtr& client, RGBController* c, int zone_idx,
+                                                      const unsigned char* text, uint32_t length);
 
     std::string    host             = "127.0.0.1";
     bool           legacy_workaround = false;
@@ -374,6 +414,16 @@ private:
     std::mutex                             peer_uid_mutex;
     NetPeerUidLookup                       peer_uid_lookup;
     NetPayloadBudget                       payload_budget{NET_SERVER_PAYLOAD_BUDGET_BYTES};
+    const std::shared_ptr<NetPayloadBudget> outbox_budget = std::make_shared<NetPayloadBudget>(NET_SERVER_OUTBOX_BUDGET_BYTES);
+
+    // Configuration saves of client requests, coalesced on one thread.
+    std::mutex              save_mutex;
+    std::condition_variable save_cv;
+    bool                    save_dirty    = false;
+    bool                    saver_running = false;
+    bool                    saved_before  = false;
+    Clock::time_point       last_save{};
+    std::thread             saver_thread;
 
     // Clients that take device-update packets (version 6 and flag 0x1), so
     // that a colour update nobody subscribed to costs no walk of the list.

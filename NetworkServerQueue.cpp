@@ -262,6 +262,11 @@ NetworkServerControllerWorker::PushResult NetworkServerControllerWorker::Push(
 {
     bool was_empty;
     bool took_claim = false;
+    if(worker_only.load(std::memory_order_relaxed))
+    {
+        item.inline_ok = false;
+        claim          = false;
+    }
     {
         std::lock_guard<NetSpinThenSleepMutex> lock(queue_mutex);
         if(!running)

@@ -184,6 +184,9 @@ public:
     // Requests a listener carries out on this device without the queue; the
     // queue is not empty while there are any.
     std::atomic<uint32_t>             direct{0};
+    // The device's updates wait on a peer (it is another server's): only this
+    // worker's thread carries out its requests, never a listener.
+    std::atomic<bool>                 worker_only{false};
 
     // Moves the item in unless the answer is Full or Stopped. Items of one
     // client (the item's `client`) keep their order. With `claim`, the caller

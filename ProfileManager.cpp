@@ -170,16 +170,35 @@ bool KeepUnreadableAside(const std::filesystem::path& path)
     return true;
 }
 
-// A text the loader would refuse is never written over a file it reads.
-bool TextFitsFile(const std::filesystem::path& path, const std::string& text)
+enum class FileText
 {
-    if(text.size() <= MAX_CONFIG_FILE_BYTES)
+    Ready,
+    TooLarge,    // logged here
+    Failed,      // `error` says why
+};
+
+// The file text of a document, indented by 4 and ending in a newline. A text
+// the loader would refuse is never written over a file it reads, and is not
+// built past that size.
+FileText FileTextOf(const json& document, const std::filesystem::path& path, std::string& text, std::string& error)
+{
+    try
     {
-        return true;
+        if(!JsonIndentedTextWithin(document, 4, MAX_CONFIG_FILE_BYTES - 1, text))
+        {
+            text.clear();
+            LOG_ERROR("[%s] Not written: %s would be larger than the %ju a load reads; the file is left as it was",
+                      PM_COMPONENT, PathText(path).c_str(), MAX_CONFIG_FILE_BYTES);
+            return FileText::TooLarge;
+        }
     }
-    LOG_ERROR("[%s] Not written: %s would be %zu bytes, larger than the %ju a load reads; the file is left as it was",
-              PM_COMPONENT, PathText(path).c_str(), text.size(), MAX_CONFIG_FILE_BYTES);
-    return false;
+    catch(const json::exception& e)
+    {
+        error = e.what();
+        return FileText::Failed;
+    }
+    text += "\n";
+    return FileText::Ready;
 }
 
 std::vector<RGBController*> Release(OwnedControllers owned)
@@ -747,20 +766,20 @@ bool ProfileManager::WriteProfileJson(json profile_json)
         return false;
     }
 
-    std::string text;
-    try
+    std::filesystem::path path = ProfilePath(name);
+    std::string           text;
+    std::string           error;
+    switch(FileTextOf(profile_json, path, text, error))
     {
-        text = profile_json.dump(4) + "\n";
-    }
-    catch(const json::exception& e)
-    {
-        LOG_ERROR("[%s] Profile cannot be written as JSON: %s", PM_COMPONENT, e.what());
+    case FileText::Ready:
+        break;
+    case FileText::TooLarge:
+        return false;
+    case FileText::Failed:
+        LOG_ERROR("[%s] Profile cannot be written as JSON: %s", PM_COMPONENT, error.c_str());
         return false;
     }
-
-    std::filesystem::path path = ProfilePath(name);
-    std::string           error;
-    if(!TextFitsFile(path, text) || !TargetFreeFor(path, name))
+    if(!TargetFreeFor(path, name))
     {
         return false;
     }
@@ -981,19 +1000,12 @@ bool ProfileManager::SaveConfiguration()
         std::lock_guard<std::mutex> lock(configuration_mutex);
         std::string                 text;
         std::string                 error;
-        try
-        {
-            text = document.dump(4) + "\n";
-        }
-        catch(const json::exception& e)
-        {
-            error = e.what();
-        }
-        if(error.empty() && !TextFitsFile(path, text))
+        FileText                    built = FileTextOf(document, path, text, error);
+        if(built == FileText::TooLarge)
         {
             return false;
         }
-        if(!error.empty() || !WriteFileAtomically(path, text, error))
+        if(built == FileText::Failed || !WriteFileAtomically(path, text, error))
         {
             LOG_ERROR("[%s] Failed to write %s: %s", PM_COMPONENT, PathText(path).c_str(), error.c_str());
             return false;

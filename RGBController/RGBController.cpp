@@ -1,9 +1,11 @@
 #include "RGBController.h"
 
+#include <algorithm>
 #include <chrono>
 #include <system_error>
 
 #include "Clock.h"
+#include "RGBControllerBounds.h"
 #include "LittleEndian.h"
 #include "LogManager.h"
 
@@ -1021,6 +1023,13 @@ void RGBController::AddSegment(int zone_idx, segment new_segment)
         {
             return;
         }
+        std::string refusal = SegmentRefusal(z->leds_count, z->segments.size(), new_segment);
+        if(!refusal.empty())
+        {
+            lock.unlock();
+            LOG_WARNING("[RGBController] %s: segment not added to zone %d: %s", name.c_str(), zone_idx, refusal.c_str());
+            return;
+        }
         z->segments.push_back(std::move(new_segment));
         z->flags |= ZONE_FLAG_MANUALLY_CONFIGURED_SEGMENTS;
     }
@@ -1306,4 +1315,55 @@ unsigned char* WriteColorsDescription(unsigned char* buffer, RGBController* cont
     *buffer++ = static_cast<unsigned char>(count & 0xFF);
     *buffer++ = static_cast<unsigned char>(count >> 8);
     return WriteLE32Array(buffer, controller->colors.data(), count);
+}
+
+std::string SegmentRefusal(uint32_t zone_leds, std::size_t segments_held, const segment& s)
+{
+    if(segments_held >= zone_leds)
+    {
+        return "the zone of " + std::to_string(zone_leds) + " LEDs holds " + std::to_string(segments_held) + " segments already";
+    }
+    const uint64_t cells = std::max<uint64_t>(uint64_t(s.matrix_map.height) * s.matrix_map.width, s.matrix_map.map.size());
+    const uint64_t most  = uint64_t(zone_leds) * RGBCONTROLLER_SEGMENT_CELLS_PER_LED;
+    if(cells > most)
+    {
+        return "its matrix map of " + std::to_string(cells) + " cells is larger than the " + std::to_string(most)
+             + " a zone of " + std::to_string(zone_leds) + " LEDs may use";
+    }
+    return {};
+}
+
+namespace
+{
+bool SameMatrix(const matrix_map& a, const matrix_map& b)
+{
+    return a.height == b.height && a.width == b.width && a.map == b.map;
+}
+
+bool SameSegments(const std::vector<segment>& a, const std::vector<segment>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const segment& x, const segment& y) {
+        return x.name == y.name && x.type == y.type && x.start_idx == y.start_idx && x.leds_count == y.leds_count
+            && x.flags == y.flags && SameMatrix(x.matrix_map, y.matrix_map);
+    });
+}
+
+bool SameConfiguredFields(const zone& a, const zone& b)
+{
+    return a.flags == b.flags && a.leds_count == b.leds_count && a.display_name == b.display_name && a.type == b.type
+        && SameMatrix(a.matrix_map, b.matrix_map) && SameSegments(a.segments, b.segments);
+}
+
+}
+
+ConfiguredState ReadConfiguredState(RGBController& controller)
+{
+    std::shared_lock<std::shared_mutex> lock(controller.access_mutex);
+    return ConfiguredState{controller.flags, controller.display_name, controller.zones};
+}
+
+bool SameConfiguredState(const ConfiguredState& a, const ConfiguredState& b)
+{
+    return a.flags == b.flags && a.display_name == b.display_name
+        && std::equal(a.zones.begin(), a.zones.end(), b.zones.begin(), b.zones.end(), SameConfiguredFields);
 }

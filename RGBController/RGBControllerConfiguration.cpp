@@ -2,7 +2,10 @@
 // settings ("schema", "configuration") and one such pair per zone ("zones").
 #include "RGBController.h"
 #include "JsonText.h"
+#include "LogManager.h"
+#include "RGBControllerBounds.h"
 
+#include <climits>
 #include <mutex>
 #include <shared_mutex>
 
@@ -103,13 +106,58 @@ json RGBController::GetZoneConfiguration(int zone_idx)
     return MemberCopy(ZoneElement(doc, zone_idx), "configuration");
 }
 
+namespace
+{
+constexpr int DEVICE_SETTINGS = -1;
+
+// The configuration text with the values merged in, or false (and why) when
+// it would pass the bound and grow. A device that ships a larger document
+// itself still takes changes that do not grow it.
+bool MergeConfiguration(const std::string& configuration, int zone_idx, const json& values, std::string& text, std::string* why)
+{
+    json doc = ParseDocument(configuration);
+    if(zone_idx == DEVICE_SETTINGS)
+    {
+        MergeValues(doc, values);
+    }
+    else if(json* element = ZoneElement(doc, zone_idx))
+    {
+        MergeValues(*element, values);
+    }
+    text = JsonCompactText(doc);
+    if(text.size() > RGBCONTROLLER_MAX_CONFIGURATION_BYTES && text.size() > configuration.size())
+    {
+        if(why != nullptr)
+        {
+            *why = "the configuration would be " + std::to_string(text.size()) + " bytes, more than "
+                 + std::to_string(RGBCONTROLLER_MAX_CONFIGURATION_BYTES);
+        }
+        return false;
+    }
+    return true;
+}
+}
+
+bool ConfigurationFits(RGBController& controller, int zone_idx, const json& values, std::string* why)
+{
+    std::shared_lock<std::shared_mutex> lock(controller.access_mutex);
+    std::string                         text;
+    return MergeConfiguration(controller.configuration, zone_idx, values, text, why);
+}
+
 void RGBController::SetConfiguration(const json& values)
 {
     {
         std::unique_lock<std::shared_mutex> lock(access_mutex);
-        json doc = ParseDocument(configuration);
-        MergeValues(doc, values);
-        configuration = JsonCompactText(doc);
+        std::string                         text;
+        std::string                         why;
+        if(!MergeConfiguration(configuration, DEVICE_SETTINGS, values, text, &why))
+        {
+            lock.unlock();
+            LOG_WARNING("[RGBController] %s: configuration not changed: %s", name.c_str(), why.c_str());
+            return;
+        }
+        configuration = std::move(text);
 
         std::lock_guard<std::mutex> device_lock(device_mutex);
         DeviceSetConfiguration();
@@ -121,12 +169,16 @@ void RGBController::SetZoneConfiguration(int zone_idx, const json& values)
 {
     {
         std::unique_lock<std::shared_mutex> lock(access_mutex);
-        json doc = ParseDocument(configuration);
-        if(json* element = ZoneElement(doc, zone_idx))
+        std::string                         text;
+        std::string                         why;
+        // A negative index names no zone element: it must not reach the device's own settings.
+        if(!MergeConfiguration(configuration, zone_idx < 0 ? INT_MAX : zone_idx, values, text, &why))
         {
-            MergeValues(*element, values);
+            lock.unlock();
+            LOG_WARNING("[RGBController] %s: configuration of zone %d not changed: %s", name.c_str(), zone_idx, why.c_str());
+            return;
         }
-        configuration = JsonCompactText(doc);
+        configuration = std::move(text);
 
         std::lock_guard<std::mutex> device_lock(device_mutex);
         DeviceSetZoneConfiguration(static_cast<uint32_t>(zone_idx));

@@ -163,3 +163,30 @@ TEST(JsonTextTest, TryParse)
 }
 
 }
+
+TEST(JsonTextTest, IndentedTextStopsAtItsBound)
+{
+    const nlohmann::json value = {{"cells", std::vector<int>(1000, 7)}, {"name", "strip"}};
+    const std::string    whole = value.dump(4);
+    struct Case
+    {
+        const char* name;
+        std::size_t bound;
+        bool        complete;
+    };
+    const Case cases[] = {
+        {"exactly its size", whole.size(), true},
+        {"one byte short", whole.size() - 1, false},
+        {"far too small", 64, false},
+    };
+    for(const Case& c : cases)
+    {
+        std::string text;
+        EXPECT_EQ(JsonIndentedTextWithin(value, 4, c.bound, text), c.complete) << c.name;
+        EXPECT_LE(text.size(), c.bound) << c.name;
+        if(c.complete)
+        {
+            EXPECT_EQ(text, whole) << c.name;
+        }
+    }
+}

@@ -11,6 +11,7 @@
 #include "LoopbackPacketClient.h"
 #include "NetworkPayloads.h"
 #include "NetworkServer.h"
+#include "RGBControllerBounds.h"
 #include "ServerRequests.h"
 
 namespace
@@ -51,14 +52,14 @@ TEST(NetworkServerJsonTest, DeeplyNestedPayloadsAreRefusedAndTheServerKeepsServi
     ASSERT_TRUE(client.Connected());
     client.Handshake(6, NetClientFlags::Default | NetClientFlags::RequestPrivileged);
 
-    // Zone configuration: zone 0, then 2 MB of nesting.
+    // Zone configuration: zone 0, then 2 MB of nesting, refused.
     std::string                zone    = Nested(1u << 20);
     std::vector<unsigned char> payload = NetPayloadWriter().U32(0).U32(static_cast<uint32_t>(zone.size())).bytes;
     payload.insert(payload.end(), zone.begin(), zone.end());
     client.Send(0, NetPacketId::SetZoneConfiguration, payload);
     std::optional<LoopbackPacketClient::Packet> status = client.ReadStatusFor(NetPacketId::SetZoneConfiguration, 20000);
     ASSERT_TRUE(status);
-    EXPECT_EQ(StatusOf(*status), 0u);
+    EXPECT_EQ(StatusOf(*status), 5u);
 
     // A privileged profile upload of 200 KB of nesting reaches the store as null.
     client.Send(0, NetPacketId::UploadProfile, NetTextPayload(Nested(100000)));
@@ -74,10 +75,30 @@ TEST(NetworkServerJsonTest, DeeplyNestedPayloadsAreRefusedAndTheServerKeepsServi
     server.StopServer();
 }
 
-TEST(NetworkServerJsonTest, DeviceConfigurationNestedPastTheLimitIsRefusedWithAWarning)
+std::vector<unsigned char> ZoneConfigurationPayload(uint32_t zone_idx, const std::string& text)
+{
+    NetPayloadWriter w;
+    w.U32(zone_idx).U32(static_cast<uint32_t>(text.size() + 1)).Raw(text.data(), text.size()).U8(0);
+    return w.bytes;
+}
+
+// A described setting of the device and of its zone.
+const char* const DOCUMENT = R"({"schema":{"note":{"title":"Note","type":"string"}},"configuration":{"note":""},)"
+                             R"("zones":[{"schema":{"note":{"title":"Note","type":"string"}},"configuration":{"note":""}}]})";
+
+std::string NoteOf(std::size_t length)
+{
+    return R"({"note":")" + std::string(length, 'n') + R"("})";
+}
+
+// Texts nested past the limit or longer than a device keeps, and values
+// that would grow the device's text past it, are refused with one Warning;
+// the device keeps its configuration.
+TEST(NetworkServerJsonTest, ConfigurationsNestedPastTheLimitOrTooLongAreRefusedWithAWarning)
 {
     FakeRGBController device;
     device.AddZone("Strip", 3);
+    device.configuration = DOCUMENT;
     NetworkServer server;
     ASSERT_TRUE(ServeOnLoopback(server, {&device}));
     LoopbackPacketClient client(server.GetBoundPort());
@@ -85,30 +106,47 @@ TEST(NetworkServerJsonTest, DeviceConfigurationNestedPastTheLimitIsRefusedWithAW
     client.Handshake(6, NetClientFlags::Default);
     const uint32_t id = server.GetControllerIds()[0];
 
+    const std::size_t most = RGBCONTROLLER_MAX_CONFIGURATION_BYTES;
     struct Case
     {
         const char* name;
+        NetPacketId id;
         std::string text;
         uint32_t    status;
-        std::size_t warnings;
-        std::size_t applied;    // SetConfiguration calls
+        const char* warning;
     };
     const Case cases[] = {
-        {"at the limit", Nested(JSON_MAX_DEPTH), 0, 0, 1},
-        {"past the limit", Nested(JSON_MAX_DEPTH + 1), 5, 1, 0},
-        {"malformed stands for null", "{", 0, 0, 1},
+        {"at the limit", NetPacketId::SetDeviceConfiguration, Nested(JSON_MAX_DEPTH), 0, nullptr},
+        {"past the limit", NetPacketId::SetDeviceConfiguration, Nested(JSON_MAX_DEPTH + 1), 5,
+         "Device configuration from 127.0.0.1 refused: nested deeper than 128 levels"},
+        {"malformed stands for null", NetPacketId::SetDeviceConfiguration, "{", 0, nullptr},
+        {"zone, past the limit", NetPacketId::SetZoneConfiguration, Nested(JSON_MAX_DEPTH + 1), 5,
+         "Configuration of zone 0 from 127.0.0.1 refused: nested deeper than 128 levels"},
+        {"a text longer than a device keeps", NetPacketId::SetDeviceConfiguration, NoteOf(most), 5,
+         "Device configuration from 127.0.0.1 refused: 65547 bytes, more than the 65536 a device keeps"},
+        {"zone, a value that grows the text past the bound", NetPacketId::SetZoneConfiguration, NoteOf(most - 20), 5,
+         "Configuration of zone 0 from 127.0.0.1 refused: the configuration would be"},
+        {"zone, a long value that fits", NetPacketId::SetZoneConfiguration, NoteOf(most / 2), 0, nullptr},
     };
     for(const Case& c : cases)
     {
         LogRecorder log;
         device.ClearCalls();
-        client.Send(id, NetPacketId::SetDeviceConfiguration, NetTextPayload(c.text));
-        std::optional<LoopbackPacketClient::Packet> status = client.ReadStatusFor(NetPacketId::SetDeviceConfiguration, 20000);
+        const std::string before = device.configuration;
+        client.Send(id, c.id, c.id == NetPacketId::SetZoneConfiguration ? ZoneConfigurationPayload(0, c.text) : NetTextPayload(c.text));
+        std::optional<LoopbackPacketClient::Packet> status = client.ReadStatusFor(c.id, 20000);
         ASSERT_TRUE(status) << c.name;
         EXPECT_EQ(StatusOf(*status), c.status) << c.name;
-        EXPECT_EQ(log.Count(LL_WARNING, "Device configuration from 127.0.0.1 refused: nested deeper than 128 levels"), c.warnings)
-            << c.name;
-        EXPECT_EQ(device.Count("SetConfiguration"), c.applied) << c.name;
+        EXPECT_EQ(log.Count(LL_WARNING), c.warning ? 1u : 0u) << c.name;
+        if(c.warning)
+        {
+            EXPECT_TRUE(log.Has(LL_WARNING, c.warning)) << c.name;
+            EXPECT_EQ(device.configuration, before) << c.name;
+        }
+        const char* hook = c.id == NetPacketId::SetZoneConfiguration ? "SetZoneConfiguration" : "SetConfiguration";
+        EXPECT_EQ(device.Count(hook), c.status == 0 ? 1u : 0u) << c.name;
+        // Malformed text stores null: the document is set again for the next case.
+        device.configuration = DOCUMENT;
     }
     server.StopServer();
 }

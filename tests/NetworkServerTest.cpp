@@ -5,8 +5,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -22,6 +24,7 @@
 #include "HexBytes.h"
 #include "LogRecorder.h"
 #include "LoopbackPacketClient.h"
+#include "ManualClock.h"
 #include "NetworkPayloads.h"
 #include "NetworkServer.h"
 #include "RGBControllerDescription.h"
@@ -872,4 +875,345 @@ TEST_F(NetworkServerTest, BigReceiveBuffersGoBackOnceHandled)
     EXPECT_TRUE(WaitUntil([&] { return server.GetPayloadBytesHeld() == 0; }, 10000));
     // 96 MiB went through; what stays is far less than one payload per client.
     EXPECT_LT(ResidentBytes() - before, long(4 * NET_MAX_PAYLOAD_SIZE));
+}
+
+namespace
+{
+segment Segment(uint32_t start, uint32_t count, uint32_t height, uint32_t width)
+{
+    segment s;
+    s.name       = "Part";
+    s.type       = ZONE_TYPE_LINEAR;
+    s.start_idx  = start;
+    s.leds_count = count;
+    s.matrix_map.Set(height, width, nullptr);
+    return s;
+}
+}
+
+// A zone keeps at most one segment per LED and a segment's matrix a few
+// cells per LED: whatever a client sends, each request stays small to keep,
+// describe and save.
+TEST_F(NetworkServerTest, SegmentsOfAZoneAreBoundedByItsLEDs)
+{
+    auto client = Connect();
+    struct Case
+    {
+        const char* name;
+        segment     s;
+        uint32_t    status;
+        std::size_t held;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"a matrix of 4 cells per LED", Segment(0, 1, 3, 4), 0, 1, nullptr},
+        {"a matrix past 4 cells per LED", Segment(0, 1, 1, 13), 5, 1,
+         "AddSegment from 127.0.0.1 for zone 0 refused: its matrix map of 13 cells is larger than the 12 a zone of 3 LEDs may use"},
+        {"second", Segment(1, 1, 0, 0), 0, 2, nullptr},
+        {"third: one per LED", Segment(2, 1, 0, 0), 0, 3, nullptr},
+        {"fourth", Segment(0, 3, 0, 0), 5, 3, "for zone 0 refused: the zone of 3 LEDs holds 3 segments already"},
+    };
+    for(const Case& c : cases)
+    {
+        LogRecorder log;
+        EXPECT_EQ(Status(*client, 0, NetPacketId::AddSegment, AddSegmentPayload(0, c.s)), c.status) << c.name;
+        EXPECT_EQ(devices[0]->GetZoneSegmentCount(0), c.held) << c.name;
+        EXPECT_EQ(log.Count(LL_WARNING), c.warning ? 1u : 0u) << c.name;
+        if(c.warning)
+        {
+            EXPECT_TRUE(log.Has(LL_WARNING, c.warning)) << c.name;
+        }
+    }
+
+    // A zone record that brings more segments than LEDs is refused the same way.
+    zone z  = devices[0]->GetZone(0);
+    z.flags |= ZONE_FLAG_MANUALLY_CONFIGURED_SEGMENTS;
+    z.segments.assign(4, Segment(0, 1, 0, 0));
+    LogRecorder log;
+    EXPECT_EQ(Status(*client, 0, NetPacketId::ConfigureZone, ConfigureZonePayload(0, z)), 5u);
+    EXPECT_TRUE(log.Has(LL_WARNING, "ConfigureZone from 127.0.0.1 for zone 0 refused: segment 3: the zone of 3 LEDs holds 3 segments already"));
+    EXPECT_EQ(devices[0]->GetZoneSegmentCount(0), 3u);
+    z.segments.resize(3);
+    EXPECT_EQ(Status(*client, 0, NetPacketId::ConfigureZone, ConfigureZonePayload(0, z)), 0u);
+}
+
+namespace
+{
+// Remembers the device's display name at each configuration save.
+class SaveRecorder : public FakeProfileStore
+{
+public:
+    explicit SaveRecorder(RGBController& device) : device(device) {}
+    bool SaveConfiguration() override
+    {
+        std::string name = device.GetDisplayName();
+        std::lock_guard<std::mutex> lock(mutex);
+        names.push_back(name);
+        return true;
+    }
+    std::vector<std::string> Names()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return names;
+    }
+
+private:
+    RGBController&           device;
+    std::mutex               mutex;
+    std::vector<std::string> names;
+};
+
+std::vector<unsigned char> RenamePayload(const std::string& name)
+{
+    return NetPayloadWriter().U32(0).U32(CONTROLLER_FLAG_MANUALLY_CONFIGURED_NAME).CountedText(name).PatchLeadingSize().bytes;
+}
+}
+
+// Requests that change nothing write nothing; changes reach the file at
+// most once a second, the last one at the latest when the server stops.
+TEST(NetworkServerSaves, ChangesAreSavedAtMostOnceASecondAndNoOpsNever)
+{
+    ManualClock       clock;
+    FakeRGBController device;
+    device.AddZone("Strip", 3);
+    device.flags |= CONTROLLER_FLAG_MANUALLY_CONFIGURABLE_NAME;
+    SaveRecorder  saves(device);
+    NetworkServer server;
+    server.SetProfileManager(&saves);
+    ASSERT_TRUE(ServeOnLoopback(server, {&device}));
+    LoopbackPacketClient client(server.GetBoundPort());
+    ASSERT_TRUE(client.Connected());
+    client.Handshake(6, NetClientFlags::Default);
+    const auto status = [&](NetPacketId id, const std::vector<unsigned char>& payload) {
+        client.Send(0, id, payload);
+        std::optional<LoopbackPacketClient::Packet> answer = client.ReadStatusFor(id, 10000);
+        return answer ? StatusOf(*answer) : 0xFFFFFFFF;
+    };
+
+    struct NoOp
+    {
+        const char*                name;
+        NetPacketId                id;
+        std::vector<unsigned char> payload;
+    };
+    const NoOp no_ops[] = {
+        {"clear the segments of a zone that does not exist", NetPacketId::ClearSegments, NetPayloadWriter().U32(7).bytes},
+        {"clear a zone without segments", NetPacketId::ClearSegments, NetPayloadWriter().U32(0).bytes},
+        {"resize a zone of fixed size", NetPacketId::ResizeZone, NetPayloadWriter().U32(0).U32(9).bytes},
+    };
+    for(const NoOp& n : no_ops)
+    {
+        for(int i = 0; i < 20; i++)
+        {
+            ASSERT_EQ(status(n.id, n.payload), 0u) << n.name;
+        }
+    }
+    clock.Advance(std::chrono::seconds(2));
+
+    // The first change is written at once, the next ones once the second is over.
+    ASSERT_EQ(status(NetPacketId::ConfigureDevice, RenamePayload("Name 0")), 0u);
+    ASSERT_TRUE(WaitUntil([&] { return saves.Names().size() == 1; }, 10000));
+    for(int i = 1; i < 10; i++)
+    {
+        ASSERT_EQ(status(NetPacketId::ConfigureDevice, RenamePayload("Name " + std::to_string(i))), 0u);
+    }
+    ASSERT_EQ(status(NetPacketId::ConfigureDevice, RenamePayload("Name 9")), 0u);    // no change either
+    EXPECT_EQ(saves.Names(), (std::vector<std::string>{"Name 0"}));
+    clock.Advance(std::chrono::milliseconds(NET_SERVER_CONFIGURATION_SAVE_INTERVAL_MS));
+    ASSERT_TRUE(WaitUntil([&] { return saves.Names().size() == 2; }, 10000));
+    EXPECT_EQ(saves.Names().back(), "Name 9");
+
+    // A change still waiting for its second is written at the stop.
+    ASSERT_EQ(status(NetPacketId::ConfigureDevice, RenamePayload("Name 10")), 0u);
+    server.StopServer();
+    EXPECT_EQ(saves.Names(), (std::vector<std::string>{"Name 0", "Name 9", "Name 10"}));
+}
+
+namespace
+{
+// A device whose configuration takes more memory than there is.
+class OutOfMemoryDevice : public FakeRGBController
+{
+public:
+    void SetConfiguration(const nlohmann::json&) override { throw std::bad_alloc(); }
+};
+}
+
+TEST(NetworkServer, ARequestThatRunsOutOfMemoryClosesItsClientOnly)
+{
+    OutOfMemoryDevice device;
+    device.AddZone("Strip", 3);
+    NetworkServer server;
+    ASSERT_TRUE(ServeOnLoopback(server, {&device}));
+    LoopbackPacketClient greedy(server.GetBoundPort());
+    LoopbackPacketClient other(server.GetBoundPort());
+    greedy.Handshake(6, NetClientFlags::Default);
+    other.Handshake(6, NetClientFlags::Default);
+    LogRecorder log;
+    greedy.Send(0, NetPacketId::SetDeviceConfiguration, NetTextPayload("{}"));
+    EXPECT_TRUE(greedy.WaitClosed(10000));
+    EXPECT_TRUE(log.Has(LL_ERROR, "Out of memory handling packet 1130 from 127.0.0.1, closing listener"));
+    other.Send(0, NetPacketId::RequestControllerCount);
+    EXPECT_TRUE(other.ReadUntil(NetPacketId::RequestControllerCount, 10000));
+    server.StopServer();
+}
+
+TEST(NetworkServerClientQueue, OutgoingBytesOfAllClientsShareOneBudget)
+{
+    auto                budget = std::make_shared<NetPayloadBudget>(1000);
+    NetworkServerClient first, second;    // no socket, no sender: only the queues
+    first.outbox_budget = second.outbox_budget = budget;
+    using Entry = NetworkServerClient::UpdateEntry;
+    struct Step
+    {
+        const char*          name;
+        NetworkServerClient* client;
+        std::size_t          bytes;
+        bool                 update;
+        bool                 kept;
+        uint64_t             held;
+    };
+    const Step steps[] = {
+        {"a reply", &first, 600, false, true, 600},
+        {"another client's reply", &second, 300, false, true, 900},
+        {"an update past the budget drops its client", &second, 200, true, false, 900},
+        {"the other still fits", &first, 100, true, true, 1000},
+    };
+    for(const Step& s : steps)
+    {
+        std::vector<unsigned char> packet(s.bytes, 1);
+        if(s.update)
+        {
+            s.client->QueueUpdate(Entry{1, false, packet});
+        }
+        else
+        {
+            s.client->QueuePacket(packet);
+        }
+        EXPECT_EQ(!s.client->IsClosed(), s.kept) << s.name;
+        EXPECT_EQ(s.client->DroppedOverBudget(), !s.kept) << s.name;
+        EXPECT_EQ(budget->Held(), s.held) << s.name;
+    }
+    // A client's bytes go back with it.
+    second.Close();
+    EXPECT_EQ(budget->Held(), 700u);
+    first.Close();
+    EXPECT_EQ(budget->Held(), 0u);
+}
+
+TEST_F(NetworkServerTest, AClientThatStopsReadingIsDroppedAtTheBudgetOfAllClients)
+{
+    LogRecorder    log;
+    const uint64_t budget = 1u << 20;
+    server.SetOutboxBudget(budget);
+    auto reader = Connect();
+    // Never reads; each description is some 90 KiB.
+    auto stalled = Connect();
+    devices[0]->AddZone("Long", 4000);
+    for(int i = 0; i < 2000 && server.GetNumClients() == 2; i++)
+    {
+        stalled->Send(0, NetPacketId::RequestControllerData);
+        // Statuses written at once may leave a few bytes beyond it.
+        EXPECT_LE(server.GetOutboxBytesHeld(), budget + 1024);
+    }
+    EXPECT_TRUE(stalled->WaitClosed(10000));
+    ASSERT_TRUE(WaitUntil([&] { return server.GetNumClients() == 1; }, 10000));
+    EXPECT_EQ(log.Count(LL_WARNING, "Dropping client 127.0.0.1: its next packet would pass the 1 MiB all clients may have waiting"), 1u);
+    reader->Send(0, NetPacketId::RequestControllerCount);
+    EXPECT_TRUE(reader->ReadUntil(NetPacketId::RequestControllerCount, 10000));
+    EXPECT_TRUE(WaitUntil([&] { return server.GetOutboxBytesHeld() == 0; }, 10000));
+}
+
+namespace
+{
+// A device of another server, whose update requests talk to it: records
+// the threads that call them.
+class PeerDevice : public FakeRGBController
+{
+public:
+    PeerDevice() { flags |= CONTROLLER_FLAG_REMOTE; }
+    void UpdateLEDs() override
+    {
+        Note(update_threads);
+        FakeRGBController::UpdateLEDs();
+    }
+    void SetCustomMode() override { Note(listener_threads); }
+
+    std::vector<std::thread::id> Updates()
+    {
+        std::lock_guard<std::mutex> lock(threads_mutex);
+        return update_threads;
+    }
+    std::vector<std::thread::id> Listeners()
+    {
+        std::lock_guard<std::mutex> lock(threads_mutex);
+        return listener_threads;
+    }
+
+private:
+    void Note(std::vector<std::thread::id>& list)
+    {
+        std::lock_guard<std::mutex> lock(threads_mutex);
+        list.push_back(std::this_thread::get_id());
+    }
+    std::mutex                   threads_mutex;
+    std::vector<std::thread::id> update_threads;
+    std::vector<std::thread::id> listener_threads;
+};
+}
+
+// Its updates never run on a listener: neither at once nor under a claim.
+TEST(NetworkServer, AnUpdateThatWaitsOnAPeerGoesThroughTheWorker)
+{
+    PeerDevice device;
+    device.AddZone("Strip", 3);
+    device.AddMode("Direct", MODE_FLAG_HAS_PER_LED_COLOR, MODE_COLORS_PER_LED);
+    NetworkServer server;
+    ASSERT_TRUE(ServeOnLoopback(server, {&device}));
+    LoopbackPacketClient client(server.GetBoundPort());
+    client.Handshake(6, NetClientFlags::Default);
+    client.Send(0, NetPacketId::SetCustomMode);
+    ASSERT_TRUE(client.ReadStatusFor(NetPacketId::SetCustomMode, 10000));
+    const std::vector<unsigned char> colours = AllColoursPayload(3, [](uint32_t i) { return 0x112233u * (i + 1); });
+    client.Send(0, NetPacketId::UpdateLEDs, colours);
+    // A queued request first: the colours behind it would be claimed.
+    client.Send(0, NetPacketId::UpdateMode, ModeChangePayload(device, 0));
+    for(int i = 0; i < 8; i++)
+    {
+        client.Send(0, NetPacketId::UpdateLEDs, colours);
+    }
+    client.Send(0, NetPacketId::RequestControllerData);
+    ASSERT_TRUE(client.ReadUntil(NetPacketId::RequestControllerData, 10000));
+    const std::thread::id listener = device.Listeners().at(0);
+    // Queued colour updates may be folded into the last one.
+    ASSERT_GE(device.Updates().size(), 2u);
+    for(std::thread::id t : device.Updates())
+    {
+        EXPECT_NE(t, listener);
+    }
+    server.StopServer();
+}
+
+// A served device shut down by the window's exit keeps its data lock: the
+// notice of a change gives up instead of waiting for good.
+TEST_F(NetworkServerTest, UpdateNoticeOfAShutDownDeviceReturns)
+{
+    auto subscribed = Connect(6, NetClientFlags::DeviceUpdates);
+    auto device     = std::make_unique<FakeRGBController>();
+    device->AddZone("Strip", 3);
+    server.SetControllers({devices[0].get(), devices[1].get(), device.get()});
+    device->Shutdown();
+    auto done     = std::make_shared<std::promise<void>>();
+    auto returned = done->get_future();
+    std::thread([this, raw = device.get(), done] {
+        server.SignalUpdate(raw, RGBCONTROLLER_UPDATE_REASON_HIDDEN);
+        done->set_value();
+    }).detach();
+    if(returned.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+    {
+        // The waiting thread still uses both: leave them to the process's end.
+        device.release();
+        FAIL() << "SignalUpdate waits on a device that was shut down";
+    }
+    server.SetControllers({devices[0].get(), devices[1].get()});
 }

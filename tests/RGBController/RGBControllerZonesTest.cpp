@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "FakeRGBController.h"
+#include "LogRecorder.h"
 
 namespace
 {
@@ -124,6 +125,22 @@ TEST_F(ZoneConfigTest, SegmentsOutsideTheZoneListAreIgnored)
     EXPECT_EQ(dev.GetZoneSegmentCount(1), 0u);
     EXPECT_FALSE(dev.GetZoneFlags(1) & ZONE_FLAG_MANUALLY_CONFIGURED_SEGMENTS);
     EXPECT_EQ(events.Codes(), (std::vector<uint32_t>{5, 4}));
+}
+
+// Whoever adds them, a zone of 4 LEDs keeps 4 segments at most.
+TEST_F(ZoneConfigTest, AZoneKeepsOneSegmentPerLEDAtMost)
+{
+    segment s;
+    s.name       = "Part";
+    s.leds_count = 1;
+    for(int i = 0; i < 5; i++)
+    {
+        LogRecorder log;
+        dev.AddSegment(1, s);
+        EXPECT_EQ(dev.GetZoneSegmentCount(1), std::min<std::size_t>(i + 1, 4)) << "segment " << i;
+        EXPECT_EQ(log.Count(LL_WARNING), i < 4 ? 0u : 1u) << "segment " << i;
+    }
+    EXPECT_EQ(events.Count(5), 4u);
 }
 
 TEST_F(ZoneConfigTest, ConfigureDeviceHonoursTheConfigurableFlags)

@@ -42,6 +42,28 @@ inline std::vector<unsigned char> ModeChangePayload(const RGBController& device,
     return payload;
 }
 
+// Packets 1002 and 1003: leading size, zone index, then the record.
+inline std::vector<unsigned char> ZoneRecordPayload(uint32_t zone_idx, const std::vector<unsigned char>& record)
+{
+    NetPayloadWriter w;
+    w.U32(static_cast<uint32_t>(8 + record.size())).U32(zone_idx).Raw(record.data(), record.size());
+    return w.bytes;
+}
+
+inline std::vector<unsigned char> AddSegmentPayload(uint32_t zone_idx, const segment& s)
+{
+    std::vector<unsigned char> record(GetSegmentDescriptionSize(s, 6));
+    WriteSegmentDescription(record.data(), s, 6);
+    return ZoneRecordPayload(zone_idx, record);
+}
+
+inline std::vector<unsigned char> ConfigureZonePayload(uint32_t zone_idx, const zone& z)
+{
+    std::vector<unsigned char> record(GetZoneDescriptionSize(z, 6));
+    WriteZoneDescription(record.data(), z, 6);
+    return ZoneRecordPayload(zone_idx, record);
+}
+
 // One linear zone "Strip" of `leds` LEDs and a per-LED mode of each name.
 inline void LayOutBenchStrip(RGBController& device, uint32_t leds, std::initializer_list<const char*> mode_names)
 {
