@@ -8,6 +8,7 @@
 #include "LogManager.h"
 #include "RGBController.h"
 #include "SettingsManager.h"
+#include "StringUtils.h"
 #include "i2c_smbus.h"
 
 #include "DetectionManagerWaits.h"
@@ -559,7 +560,7 @@ void DetectionManager::RegisterRGBController(RGBController* controller, const st
             return;
         }
     }
-    LOG_INFO("[%s] Registering RGB controller %s", DETECTIONMANAGER, controller->GetName().c_str());
+    LOG_INFO("[%s] Registering RGB controller %s", DETECTIONMANAGER, LoggedValue(controller->GetName()).c_str());
     if(!path.empty())
     {
         controller->device_path = path;

@@ -220,18 +220,7 @@ void LogManager::AddMessage(PLogMessage message)
 
         if(message->level <= verbosity || message->level == LL_DIALOG)
         {
-            std::string text;
-            if(message->level == LL_DIALOG)
-            {
-                LogMessage plain = *message;
-                plain.buffer     = DialogPlainText(message->buffer);
-                text             = FormatLine(plain);
-            }
-            else
-            {
-                text = FormatLine(*message);
-            }
-            text += '\n';
+            std::string text = FormatLine(*message) + '\n';
             std::fwrite(text.data(), 1, text.size(), stdout);
             std::fflush(stdout);
         }
@@ -655,7 +644,8 @@ std::string LogManager::FormatLine(const LogMessage& message)
     {
         line += " [" + message.filename + ":" + std::to_string(message.line) + "]";
     }
-    line += message.buffer;
+    // A Dialog message is markup for the window; the console and the file get its text.
+    line += message.level == LL_DIALOG ? DialogPlainText(message.buffer) : message.buffer;
     return line;
 }
 

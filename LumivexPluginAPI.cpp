@@ -12,6 +12,7 @@
 #include "RGBController_Virtual.h"
 #include "ResourceManager.h"
 #include "SettingsManager.h"
+#include "StringUtils.h"
 
 namespace
 {
@@ -144,7 +145,7 @@ void LumivexPluginAPI::RegisterRGBController(RGBController* controller)
         return;
     }
     log_manager->Append(__FILE__, __LINE__, LL_INFO, "[PluginManager] Registering RGB controller %s",
-                        controller->GetName().c_str());
+                        LoggedValue(controller->GetName()).c_str());
     // Logged with no lock held: log listeners may call back in.
     if(!Created(controller))
     {

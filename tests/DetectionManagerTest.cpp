@@ -186,6 +186,15 @@ TEST_F(DetectionManagerTest, RegisteredControllerIsLocalAndKeepsItsPath)
     EXPECT_EQ(ControllerNames(), (std::vector<std::string>{"a", "b"}));
 }
 
+TEST_F(DetectionManagerTest, RegisteringLogsALongNameCut)
+{
+    LogRecorder log;
+    dm->RegisterRGBController(new CountedController(std::string(1 << 20, 'n')), "");
+    EXPECT_EQ(log.Texts(LL_INFO, "Registering RGB controller"),
+              (std::vector<std::string>{"[DetectionManager] Registering RGB controller " + std::string(200, 'n')
+                                        + "... (1048576 characters)"}));
+}
+
 TEST_F(DetectionManagerTest, UnregisterAllDeletesDevicesAndBuses)
 {
     std::atomic<int> deleted{0};

@@ -253,7 +253,7 @@ TEST_F(LogManagerTest, DialogMarkupBecomesPlainText)
     }
 }
 
-TEST_F(LogManagerTest, DialogMessagePrintsPlainButKeepsItsMarkupElsewhere)
+TEST_F(LogManagerTest, DialogMessagePrintsAndWritesPlainButKeepsItsMarkupForTheWindow)
 {
     ConfigureFile();
     std::vector<PLogMessage> got;
@@ -263,16 +263,19 @@ TEST_F(LogManagerTest, DialogMessagePrintsPlainButKeepsItsMarkupElsewhere)
     const std::string out = testing::internal::GetCapturedStdout();
     log->UnregisterLogManagerCallback(Collect, &got);
 
-    EXPECT_NE(out.find("][Dialog ]Warning:\nOne or more I2C/SMBus interfaces failed to initialize.\nDepending"),
-              std::string::npos)
-        << out;
-    EXPECT_NE(out.find("sudo modprobe i2c-dev"), std::string::npos) << out;
-    EXPECT_EQ(out.find('<'), std::string::npos) << out;
-    // The window shows the markup as rich text; the file keeps the message whole.
+    const std::string file = FileText();
+    for(const std::string& text : {out, file})
+    {
+        EXPECT_NE(text.find("][Dialog ]Warning:\nOne or more I2C/SMBus interfaces failed to initialize.\nDepending"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("sudo modprobe i2c-dev"), std::string::npos) << text;
+        EXPECT_EQ(text.find('<'), std::string::npos) << text;
+    }
+    // The window shows the markup as rich text.
     const auto dialog = std::find_if(got.begin(), got.end(), [](const PLogMessage& m) { return m->level == LL_DIALOG; });
     ASSERT_NE(dialog, got.end());
     EXPECT_EQ((*dialog)->buffer, SMBUS_WARNING_TEXT);
-    EXPECT_NE(FileText().find("<h2>Warning:</h2>"), std::string::npos);
 }
 
 TEST_F(LogManagerTest, FatalSwitchesOnSourceAndDebugLevels)

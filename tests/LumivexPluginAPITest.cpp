@@ -79,6 +79,14 @@ TEST_F(LumivexPluginAPITest, RegisterMakesACreatedDeviceLocalAndListsIt)
     EXPECT_TRUE(log.Has(LL_INFO, "[PluginManager] Registering RGB controller Virtual One"));
 }
 
+TEST_F(LumivexPluginAPITest, RegisteringLogsALongNameCut)
+{
+    api->RegisterRGBController(Create(std::string(1 << 20, 'n')));
+    EXPECT_EQ(log.Texts(LL_INFO, "Registering RGB controller"),
+              (std::vector<std::string>{"[PluginManager] Registering RGB controller " + std::string(200, 'n')
+                                        + "... (1048576 characters)"}));
+}
+
 TEST_F(LumivexPluginAPITest, DevicesItDidNotCreateAreRefused)
 {
     std::unique_ptr<RGBController> foreign(api->DeviceFromJson(api->DeviceToJson(Create("Model"))));

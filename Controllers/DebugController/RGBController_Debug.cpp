@@ -309,15 +309,21 @@ bool CustomCountsAcceptable(const std::string& name, int32_t leds_min, int32_t l
     return true;
 }
 
-// The matrix map of a custom "matrix" zone: "matrix_width" rows of
-// "matrix_height" cells. False skips the zone.
-bool ReadCustomMatrix(const json& element, const std::string& name, uint32_t leds_count, matrix_map& out)
+// The matrix map of custom zone `index` of `device`, a "matrix" zone:
+// "matrix_width" rows of "matrix_height" cells. False skips the zone.
+bool ReadCustomMatrix(const json& element, const std::string& device, std::size_t index, const std::string& name,
+                      uint32_t leds_count, matrix_map& out)
 {
-    const json* map = JsonMember(element, "matrix_map");
-    if(!JsonMember(element, "matrix_height") || !JsonMember(element, "matrix_width") || !map)
+    for(const char* key : {"matrix_height", "matrix_width", "matrix_map"})
     {
-        return false;
+        if(!JsonMember(element, key))
+        {
+            LOG_WARNING("[%s] DebugDevices CustomDevices \"%s\" zone %zu (\"%s\") lacks \"%s\"; zone skipped", DEBUG_TAG,
+                        LoggedValue(device).c_str(), index, LoggedValue(name).c_str(), key);
+            return false;
+        }
     }
+    const json* map = JsonMember(element, "matrix_map");
     int32_t rows    = JsonGetInt(element, "matrix_width", 0);
     int32_t columns = JsonGetInt(element, "matrix_height", 0);
     if(rows < 0 || columns < 0 || rows > DEBUG_MAX_MATRIX_SIDE || columns > DEBUG_MAX_MATRIX_SIDE)
@@ -326,16 +332,16 @@ bool ReadCustomMatrix(const json& element, const std::string& name, uint32_t led
                     LoggedValue(name).c_str(), rows, columns, DEBUG_MAX_MATRIX_SIDE);
         return false;
     }
-    if(!map->is_array() || map->size() != static_cast<std::size_t>(rows))
+    bool shaped = map->is_array() && map->size() == static_cast<std::size_t>(rows);
+    for(std::size_t r = 0; shaped && r < map->size(); r++)
     {
-        return false;
+        shaped = (*map)[r].is_array() && (*map)[r].size() == static_cast<std::size_t>(columns);
     }
-    for(const json& row : *map)
+    if(!shaped)
     {
-        if(!row.is_array() || row.size() != static_cast<std::size_t>(columns))
-        {
-            return false;
-        }
+        LOG_WARNING("[%s] DebugDevices CustomDevices \"%s\" zone %zu (\"%s\"): \"matrix_map\" is not %d rows of %d cells; "
+                    "zone skipped", DEBUG_TAG, LoggedValue(device).c_str(), index, LoggedValue(name).c_str(), rows, columns);
+        return false;
     }
 
     out.Set(static_cast<uint32_t>(rows), static_cast<uint32_t>(columns), nullptr);
@@ -557,7 +563,7 @@ void RGBController_Debug::SetupCustomZones()
         z.leds_max   = static_cast<uint32_t>(leds_max);
         z.leds_count = static_cast<uint32_t>(leds_count);
 
-        if(z.type == ZONE_TYPE_MATRIX && !ReadCustomMatrix(e, z.name, z.leds_count, z.matrix_map))
+        if(z.type == ZONE_TYPE_MATRIX && !ReadCustomMatrix(e, name, i, z.name, z.leds_count, z.matrix_map))
         {
             continue;
         }

@@ -89,7 +89,6 @@ struct FrameContext
 
     KervaniEffectKind                       kind;
     std::array<KervaniRgb, INLINE_PALETTE>  palette_inline;
-    std::vector<KervaniRgb>                 palette_heap;
     std::span<const KervaniRgb>             palette;
     std::size_t                             m;
     KervaniRgb                              base;
@@ -151,8 +150,12 @@ void MakeContext(const EffectRouterDeviceState& state, uint32_t n, double t, Fra
     KervaniRgb* palette = c.palette_inline.data();
     if(c.m > INLINE_PALETTE)
     {
-        c.palette_heap.resize(c.m);
-        palette = c.palette_heap.data();
+        // Grows only for a state the router did not start.
+        if(state.palette_room.size() < c.m)
+        {
+            state.palette_room.resize(c.m);
+        }
+        palette = state.palette_room.data();
     }
     for(std::size_t i = 0; i < c.m; i++)
     {
@@ -1020,6 +1023,10 @@ void KervaniEffectRouter::StartSoftwareEffect(RGBController* device, const Kerva
     std::size_t n        = device->GetLEDCount();
     state.frame.reserve(n);
     state.previous_frame.reserve(n);
+    if(request.colors.size() > INLINE_PALETTE)
+    {
+        state.palette_room.resize(request.colors.size());
+    }
 
     EffectRouterDeviceState& stored = states.insert_or_assign(device, std::move(state)).first->second;
     if(stored.kind == KervaniEffectKind::Static)

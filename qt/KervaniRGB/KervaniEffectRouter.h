@@ -11,6 +11,7 @@
 #include <QStringView>
 
 #include "Clock.h"
+#include "KervaniBridge.h"
 #include "RGBControllerTypes.h"
 
 class QTimer;
@@ -73,6 +74,9 @@ struct EffectRouterDeviceState : KervaniEffectRequest
     std::vector<rgb_color> frame;
     // A static frame the device has not accepted yet (it was busy).
     bool                   static_unsent = false;
+    // Room for a palette too large for the frame's own storage, sized when the
+    // effect starts so that no frame allocates; only the renderer writes it.
+    mutable std::vector<KervaniRgb> palette_room;
 };
 
 // Colour of LED i of n at router time t (seconds).

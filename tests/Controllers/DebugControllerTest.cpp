@@ -462,6 +462,16 @@ TEST_F(DebugControllerTest, BadCustomCountsSkipTheZone)
         {"count below its minimum", {{"leds_min", 4}}, "LED count 3 outside its limits 4 to 10"},
         {"negative matrix width", [&] { json g = grid; g["matrix_width"] = -1; return g; }(), "matrix size -1 x 3"},
         {"matrix side past the cap", [&] { json g = grid; g["matrix_height"] = 300; return g; }(), "matrix size 2 x 300"},
+        {"matrix without its map", [&] { json g = grid; g.erase("matrix_map"); return g; }(),
+         "DebugDevices CustomDevices \"C\" zone 0 (\"Z\") lacks \"matrix_map\"; zone skipped"},
+        {"matrix without its width", [&] { json g = grid; g.erase("matrix_width"); return g; }(),
+         "zone 0 (\"Z\") lacks \"matrix_width\""},
+        {"map with a row too few", [&] { json g = grid; g["matrix_map"] = {{0, 1, 2}}; return g; }(),
+         "zone 0 (\"Z\"): \"matrix_map\" is not 2 rows of 3 cells; zone skipped"},
+        {"map with a short row", [&] { json g = grid; g["matrix_map"] = {{0, 1, 2}, {3, 4}}; return g; }(),
+         "\"matrix_map\" is not 2 rows of 3 cells"},
+        {"map that is not a list", [&] { json g = grid; g["matrix_map"] = "cells"; return g; }(),
+         "\"matrix_map\" is not 2 rows of 3 cells"},
         {"at the caps", {{"leds_count", 4096}, {"leds_max", 4096}}, ""},
     };
     for(const Case& c : cases)

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "AtomicFile.h"
 #include "DashboardFixture.h"
 #include "KervaniBridge.h"
 #include "KervaniCanvasWidget.h"
@@ -343,6 +344,16 @@ TEST_F(WindowEffects, LastEffectFileCases)
               EXPECT_EQ(t.FileDevices().size(), 1);
               EXPECT_TRUE(t.log.Has(LL_ERROR, "kv_last_effect.json did not parse"));
           } },
+        { "a second garbled file keeps the first one's copy as .bak.1", "{second",
+          [](WindowEffects& t) {
+              t.dir.WriteFile("kv_last_effect.json.bak", "{first");
+              t.window->SaveLastEffectFile(false, "Static", { RED }, RED, 100, 50, 1, { t.a });
+          },
+          [](WindowEffects& t) {
+              EXPECT_EQ(t.dir.ReadFile("kv_last_effect.json.bak"), "{second");
+              EXPECT_EQ(t.dir.ReadFile("kv_last_effect.json.bak.1"), "{first");
+              EXPECT_EQ(t.FileDevices().size(), 1);
+          } },
         { "a garbled file that cannot be kept aside is left as it is", "{garbled",
           [](WindowEffects& t) {
               std::filesystem::create_directories(t.dir.File("kv_last_effect.json.bak") / "busy");
@@ -387,6 +398,10 @@ TEST_F(WindowEffects, LastEffectFileCases)
         SCOPED_TRACE(c.what);
         std::filesystem::remove(dir.File("kv_last_effect.json"));
         std::filesystem::remove_all(dir.File("kv_last_effect.json.bak"));
+        for(int copy = 1; copy <= KEPT_OLDER_BACKUPS; copy++)
+        {
+            std::filesystem::remove(dir.File("kv_last_effect.json.bak." + std::to_string(copy)));
+        }
         log.Clear();
         Build();
         if(c.file != nullptr)

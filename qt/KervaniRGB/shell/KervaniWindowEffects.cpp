@@ -7,7 +7,6 @@
 #include <limits>
 
 #include <QDateTime>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTimer>
@@ -165,12 +164,14 @@ void KervaniWindow::SaveLastEffectFile(bool group_apply, const QString& mode, co
     }
     else if(found != FileRead::Missing)
     {
-        // An unreadable file is kept aside rather than dropped with every other device's entry.
-        QString name = QString::fromStdString(path.string());
-        QFile::remove(name + QStringLiteral(".bak"));
-        if(!QFile::rename(name, name + QStringLiteral(".bak")))
+        // An unreadable file is kept aside rather than dropped with every other
+        // device's entry; the copies kept before move up one place.
+        std::filesystem::path backup;
+        std::string           why;
+        if(!KeepAsideWithBackups(path, backup, why))
         {
-            LOG_ERROR("[EffectSave] %s did not parse and could not be kept aside; last effect not saved", LAST_EFFECT_FILE);
+            LOG_ERROR("[EffectSave] %s did not parse and could not be kept aside (%s); last effect not saved",
+                      LAST_EFFECT_FILE, why.c_str());
             return;
         }
         LOG_ERROR("[EffectSave] %s did not parse; kept as %s.bak", LAST_EFFECT_FILE, LAST_EFFECT_FILE);
