@@ -205,6 +205,20 @@ bool WaitForDetectionUnless(DetectionManager* manager, const std::function<bool(
     return WaitPass(manager, stop);
 }
 
+void GiveUpOnDetection(DetectionManager* manager)
+{
+    PassState& state = StateOf(manager);
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if(!manager->detection_running || state.given_up_generation == state.generation)
+        {
+            return;
+        }
+        state.given_up_generation = state.generation;
+    }
+    LOG_WARNING("[%s] Gave up waiting for detection: the program ends", DETECTIONMANAGER);
+}
+
 void SetDetectionWaitLimitMs(DetectionManager* manager, unsigned int limit_ms)
 {
     PassState&                  state = StateOf(manager);
