@@ -234,6 +234,20 @@ bool DetectionStopRequested(DetectionManager* manager)
     return state.stop_requested || state.abandoned;
 }
 
+void GiveUpOnDetection(DetectionManager* manager)
+{
+    PassState& state = StateOf(manager);
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if(!manager->detection_running || state.given_up_generation == state.generation)
+        {
+            return;
+        }
+    }
+    StopDetection(manager);
+    LOG_WARNING("[%s] Gave up waiting for detection: the program ends", DETECTIONMANAGER);
+}
+
 void SetDetectionWaitLimitMs(DetectionManager* manager, unsigned int limit_ms)
 {
     PassState&                  state = StateOf(manager);

@@ -25,6 +25,11 @@ void StopDetection(DetectionManager* manager);
 // devices released; safe from any thread.
 bool DetectionStopRequested(DetectionManager* manager);
 
+// Gives up on the running pass at once, as a wait that ran out does: later
+// waits for it return without waiting, and a clean-up leaves the pass its
+// buses and drops what it still finds. Nothing happens when no pass runs.
+void GiveUpOnDetection(DetectionManager* manager);
+
 // Longest a wait for a pass lasts, in real time (60000 ms); tests shorten it.
 void SetDetectionWaitLimitMs(DetectionManager* manager, unsigned int limit_ms);
 

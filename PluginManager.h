@@ -14,6 +14,7 @@
 
 #include "LumivexPluginAPI.h"
 #include "LumivexPluginInterface.h"
+#include "platform/CodeFileCheck.h"
 
 class QMenu;
 class QPluginLoader;
@@ -58,7 +59,7 @@ typedef void (*AddPluginCallback)(void* arg, PluginEntry* entry);
 typedef void (*RemovePluginCallback)(void* arg, PluginEntry* entry);
 
 // Reads the status of a path, following links, like stat(2).
-using PluginStatFunction = std::function<int(const std::string& path, struct stat* out)>;
+using PluginStatFunction = PathStatFunction;
 
 // Finds plug-in libraries under the user's and the program's "plugins/"
 // directories, loads the enabled, compatible and safely owned ones, and

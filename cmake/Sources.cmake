@@ -127,12 +127,15 @@ target_link_libraries(lumivex_qtgui_objects PUBLIC lumivex_deps)
 add_library(lumivex_gui STATIC ${CMAKE_SOURCE_DIR}/cmake/empty.cpp $<TARGET_OBJECTS:lumivex_qtgui_objects>)
 target_link_libraries(lumivex_gui PUBLIC lumivex_gui_objects)
 # Its calls into the program resolve against the program's exported symbols.
-add_library(lumivex_window MODULE)
+# Each library of the program's own carries the build it comes from
+# (platform/ProgramLibraryBuild.h).
+set(LUMIVEX_LIBRARY_BUILD_SOURCE ${CMAKE_SOURCE_DIR}/cmake/ProgramLibraryBuild.cpp)
+add_library(lumivex_window MODULE ${LUMIVEX_LIBRARY_BUILD_SOURCE})
 target_link_libraries(lumivex_window PRIVATE lumivex_gui_objects)
 target_link_options(lumivex_window PRIVATE -Wl,--as-needed)
 set_target_properties(lumivex_window PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 # The code that needs Qt GUI without a window (StreamDeckKeyImage.cpp opens it).
-add_library(lumivex_qtgui MODULE)
+add_library(lumivex_qtgui MODULE ${LUMIVEX_LIBRARY_BUILD_SOURCE})
 target_link_libraries(lumivex_qtgui PRIVATE lumivex_qtgui_objects)
 target_link_options(lumivex_qtgui PRIVATE -Wl,--as-needed)
 set_target_properties(lumivex_qtgui PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

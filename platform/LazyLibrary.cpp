@@ -2,10 +2,13 @@
 
 #include <dlfcn.h>
 
+#include <cstring>
+
 #include <system_error>
 #include <utility>
 
 #include "LogManager.h"
+#include "platform/ProgramLibraryBuild.h"
 
 LazyLibrary::LazyLibrary(std::vector<std::string> names) : names(std::move(names)) {}
 
@@ -37,19 +40,32 @@ void* LazyLibrary::Symbol(const char* symbol)
     return nullptr;
 }
 
+namespace
+{
+// A build text is a version and a commit; anything longer is not one.
+constexpr size_t MAX_BUILD_TEXT = 128;
+
+std::filesystem::path ProgramDirectory(const std::filesystem::path& program_dir)
+{
+    if(!program_dir.empty())
+    {
+        return program_dir;
+    }
+    std::error_code error;
+    std::filesystem::path dir = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+    return error ? std::filesystem::path() : dir;
+}
+}
+
 std::vector<std::string> ProgramLibraryPaths(const char* file, const std::filesystem::path& program_dir)
 {
-    std::filesystem::path dir = program_dir;
-    std::error_code       error;
+    std::filesystem::path dir = ProgramDirectory(program_dir);
     if(dir.empty())
-    {
-        dir = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
-    }
-    if(error || dir.empty())
     {
         return {};
     }
     const std::filesystem::path candidates[] = {dir / file, dir.parent_path() / "lib" / "lumivex" / file};
+    std::error_code             error;
     for(const std::filesystem::path& candidate : candidates)
     {
         if(std::filesystem::is_regular_file(candidate, error))
@@ -58,4 +74,50 @@ std::vector<std::string> ProgramLibraryPaths(const char* file, const std::filesy
         }
     }
     return {candidates[0].string()};
+}
+
+void* OpenProgramLibrary(const char* file, std::string& error, const std::filesystem::path& program_dir,
+                         const PathStatFunction& stat_function)
+{
+    std::filesystem::path    dir   = ProgramDirectory(program_dir);
+    std::vector<std::string> paths = ProgramLibraryPaths(file, dir);
+    if(paths.empty())
+    {
+        error = "the program's own folder is unknown";
+        return nullptr;
+    }
+    const std::filesystem::path path = paths.front();
+    std::error_code exists_error;
+    if(!std::filesystem::exists(path, exists_error))
+    {
+        error = path.string() + ": no such file";
+        return nullptr;
+    }
+    // Beside the program its folder is the top; installed, the prefix above it.
+    const std::filesystem::path top = path.parent_path() == dir ? dir : dir.parent_path();
+    std::filesystem::path       resolved;
+    std::string unsafe = UnsafeCodeFileReason(path, top, "the program's folders", stat_function, resolved);
+    if(!unsafe.empty())
+    {
+        error = path.string() + " is not loaded: " + unsafe;
+        return nullptr;
+    }
+    void* handle = dlopen(resolved.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if(!handle)
+    {
+        const char* why = dlerror();
+        error           = why ? why : path.string() + ": cannot be opened";
+        return nullptr;
+    }
+    const char* build = static_cast<const char*>(dlsym(handle, PROGRAM_LIBRARY_BUILD_SYMBOL));
+    const std::string build_text = build ? std::string(build, strnlen(build, MAX_BUILD_TEXT)) : "no build text";
+    if(!build || build_text != LUMIVEX_PROGRAM_LIBRARY_BUILD)
+    {
+        // Code of another build may not match this program's types: it stays
+        // loaded (its constructors ran) but nothing of it is called.
+        error = path.string() + " was not built with this program (" + build_text +
+                ", the program is " LUMIVEX_PROGRAM_LIBRARY_BUILD ")";
+        return nullptr;
+    }
+    return handle;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/CodeFileCheck.h"
+
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -37,11 +39,24 @@ private:
 // folder is unknown.
 std::vector<std::string> ProgramLibraryPaths(const char* file, const std::filesystem::path& program_dir = {});
 
+// Opens the library of the program's own, `file`, found as ProgramLibraryPaths
+// says, when it is safe to run and was built with this program: the file and
+// every directory from the program's folder (beside it) or the install prefix
+// (in ../lib/lumivex) down to it belong to root or the effective user and are
+// not writable by group or others, and its build text is the program's. Null
+// otherwise, with `error` saying why. The library is never closed.
+void* OpenProgramLibrary(const char* file, std::string& error, const std::filesystem::path& program_dir = {},
+                         const PathStatFunction& stat_function = SystemStat());
+
 // Defines `name` with the signature the library's header declares; it calls
 // the library's function, or returns `fallback` when there is none. The
-// address is looked up once. A void function gives an empty fallback.
+// address is looked up once. A void function gives an empty fallback. The
+// forwarder is hidden: the program exports its symbols (for plug-ins and the
+// window library), and an exported forwarder would stand in for the real
+// function for every other library in the process.
+#define LAZY_LIBRARY_HIDDEN __attribute__((visibility("hidden")))
 #define LAZY_LIBRARY_FORWARD(library, fallback, ret, name, params, args)                   \
-    ret name params                                                                         \
+    LAZY_LIBRARY_HIDDEN ret name params                                                     \
     {                                                                                       \
         using Function         = ret(*) params;                                             \
         static Function target = reinterpret_cast<Function>((library).Symbol(#name));      \

@@ -73,7 +73,7 @@ LAZY_LIBRARY_FORWARD(MbedTls(), NOT_LOADED, int, mbedtls_ssl_write, (mbedtls_ssl
                      (ssl, buf, len))
 
 // The error text; without the library, that it is missing.
-void mbedtls_strerror(int errnum, char* buffer, size_t buflen)
+LAZY_LIBRARY_HIDDEN void mbedtls_strerror(int errnum, char* buffer, size_t buflen)
 {
     using Function         = void (*)(int, char*, size_t);
     static Function target = reinterpret_cast<Function>(MbedTls().Symbol("mbedtls_strerror"));

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "DetectionManager.h"
+#include "DetectionManagerWaits.h"
 #include "InstanceGuard.h"
 #include "LightingService.h"
 #include "LogManager.h"
@@ -13,7 +14,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <memory>
+#include <unistd.h>
 
 namespace
 {
@@ -87,7 +90,8 @@ int RunApplication(int argc, char* argv[])
     ServiceHost&  host       = Service();
     bool          as_service = host.RunningAsService();
     StartupFlags  flags      = 0;
-    std::unique_ptr<InstanceGuard> instance;
+    std::unique_ptr<InstanceGuard>     instance;
+    std::unique_ptr<StopSignalWatcher> stop_signal;
 
     ResourceManager* resources = nullptr;
     if(as_service)
@@ -115,6 +119,9 @@ int RunApplication(int argc, char* argv[])
         CLIApplyStartOptions(resources);
         if(flags & STARTUP_GUI)
         {
+            // Until the window takes them over, a stop signal waits for it
+            // instead of ending the process where it stands.
+            stop_signal = std::make_unique<StopSignalWatcher>(RequestWindowStop);
             if(!DisplayAvailable())
             {
                 std::fprintf(stderr, "%s\n", NO_DISPLAY_MESSAGE);
@@ -137,8 +144,7 @@ int RunApplication(int argc, char* argv[])
     }
 
     bool window_less_server = (flags & STARTUP_SERVER) && !(flags & STARTUP_GUI);
-    // On the desktop too, SIGTERM and SIGINT end a server in order.
-    std::unique_ptr<StopSignalWatcher> stop_signal;
+    // On the desktop too, the stop signals end a server in order.
     if(window_less_server && !as_service)
     {
         stop_signal = std::make_unique<StopSignalWatcher>(
@@ -169,7 +175,27 @@ int RunApplication(int argc, char* argv[])
     }
 
     resources->ServiceShutdown();
+    if(flags & STARTUP_GUI)
+    {
+        // The window is gone and its exit backstop runs: a pass on a slow
+        // lamp is given up at once, not waited for.
+        GiveUpOnDetection(DetectionManager::Get());
+    }
     DetectionManager::Get()->Cleanup();
     LOG_TRACE("Lumivex finishing with exit code %d", result);
     return result;
+}
+
+int EndProcess(int code, DetectionManager* detection)
+{
+    if(!detection || !detection->detection_running)
+    {
+        return code;
+    }
+    LOG_INFO("[startup] Detection still runs: ending the process with exit code %d now", code);
+    LogManager::Get()->FlushToFile();
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    ::_exit(code);
 }

@@ -2,11 +2,19 @@
 
 #include "cli.h"
 
+class DetectionManager;
+
 // The body that the desktop start and the service both run: fixes the flag
 // word, keeps one desktop copy, hands the hardware over to a running lighting
 // service, initialises the resource manager, runs the start-up routine, waits
 // while a window-less server is online and cleans up. Returns the exit code.
 int RunApplication(int argc, char* argv[]);
+
+// What main returns: `code`, unless a detection pass that the clean-up gave
+// up on still runs. Then no static object may be destroyed under it (the log,
+// the clock): the log and the standard streams are flushed and the process
+// ends here with `code`.
+int EndProcess(int code, DetectionManager* detection);
 
 // The lighting service's answers the hand-over acts on.
 struct LightingServiceAnswers

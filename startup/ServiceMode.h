@@ -13,7 +13,7 @@
 #include <sys/types.h>
 
 // Service mode on systemd: the service's status reports go to the service
-// manager through sd_notify, SIGTERM and SIGINT are the stop request and messages without
+// manager through sd_notify, SIGTERM, SIGINT and SIGHUP are the stop request and messages without
 // a terminal go to syslog.
 
 // Where status reports go.
@@ -86,7 +86,7 @@ class ServiceHost
 public:
     explicit ServiceHost(ServiceNotifier& notifier);
 
-    // Marks the process as the service, turns SIGTERM and SIGINT into the stop request,
+    // Marks the process as the service, turns SIGTERM, SIGINT and SIGHUP into the stop request,
     // reports start pending, runs the body and reports stopped. Returns the
     // body's result, so a server that never came up ends the process with a
     // failure status.

@@ -7,9 +7,9 @@
 #include <signal.h>
 #include <thread>
 
-// Turns SIGTERM and SIGINT (Ctrl-C) into a call on a thread of its own. The
-// signal handler only writes one byte to a pipe (async-signal-safe); the watcher thread reads it
-// and runs the callback. One watcher at a time; the previous disposition of
+// Turns SIGTERM, SIGINT (Ctrl-C) and SIGHUP (the terminal going away) into a
+// call on a thread of its own. The signal handler only writes one byte to a
+// pipe (async-signal-safe); the watcher thread reads it and runs the callback. One watcher at a time; the previous disposition of
 // the signals is restored when the watcher goes.
 class StopSignalWatcher
 {
@@ -25,7 +25,7 @@ public:
     int  Error() const { return error; }
 
     // The signals that ask for the stop.
-    static constexpr int STOP_SIGNALS[] = {SIGTERM, SIGINT};
+    static constexpr int STOP_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
 
 private:
     void Run();

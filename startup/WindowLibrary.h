@@ -7,7 +7,7 @@
 // The window code is a library of its own that the program opens only to
 // show a window: the command line and the service never load the GUI
 // libraries. The window library calls back into the program, as a plug-in does.
-// It is looked for as ProgramLibraryPaths (platform/LazyLibrary.h) says.
+// It is found and checked as OpenProgramLibrary (platform/LazyLibrary.h) says.
 inline constexpr const char* WINDOW_LIBRARY_FILE = "liblumivex_window.so";
 inline constexpr const char* WINDOW_ENTRY_SYMBOL = "LumivexRunWindow";
 
@@ -20,3 +20,5 @@ using WindowEntry = int (*)(int argc, char* argv[], StartupFlags flags);
 // calls it under the lock that setting it takes; the result says whether a
 // request came before there was a handler.
 bool SetWindowShowHandler(std::function<void()> handler);
+// The same for a stop signal that came before the window took the signals over.
+bool SetWindowStopHandler(std::function<void()> handler);

@@ -1,3 +1,4 @@
+#include "DetectionManager.h"
 #include "EntryRecords.h"
 #include "PrivateDirectory.h"
 #include "RunApplication.h"
@@ -18,10 +19,15 @@ int main(int argc, char* argv[])
         WriteBootRecord(*records, argc, argv);
     }
 
+    int code = 0;
     if(StartedByServiceManager())
     {
-        return ServiceMain(argc, argv, RunApplication);
+        code = ServiceMain(argc, argv, RunApplication);
     }
-    AttachParentConsole();
-    return RunApplication(argc, argv);
+    else
+    {
+        AttachParentConsole();
+        code = RunApplication(argc, argv);
+    }
+    return EndProcess(code, DetectionManager::Get());
 }

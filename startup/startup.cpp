@@ -19,10 +19,39 @@ namespace
 constexpr int         SMALL_SCREEN_MAX_WIDTH = 1024;
 constexpr const char* SMALL_SCREEN_SCALE     = "0.625";
 
-// What show requests go to, and a request that came before the window existed.
-std::mutex            window_mutex;
-std::function<void()> show_window;
-bool                  show_pending = false;
+// A request to the window that may come before the window exists: it goes
+// to the window's handler, or waits for the next one to be set.
+class WindowRequest
+{
+public:
+    void Request()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if(!handler)
+        {
+            pending = true;
+            return;
+        }
+        handler();
+    }
+
+    bool SetHandler(std::function<void()> next)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        handler      = std::move(next);
+        bool waiting = pending;
+        pending      = false;
+        return waiting;
+    }
+
+private:
+    std::mutex            mutex;
+    std::function<void()> handler;
+    bool                  pending = false;
+};
+
+WindowRequest show_request;
+WindowRequest stop_request;
 
 bool IsSet(const char* name)
 {
@@ -34,15 +63,13 @@ bool IsSet(const char* name)
 // Qt's objects outlive the entry's return until the process ends.
 int RunWindow(int argc, char* argv[], StartupFlags flags)
 {
-    std::vector<std::string> paths  = ProgramLibraryPaths(WINDOW_LIBRARY_FILE);
-    std::string              reason = "the program's own folder is unknown";
-    WindowEntry              entry  = nullptr;
-    if(!paths.empty())
+    std::string reason;
+    void*       library = OpenProgramLibrary(WINDOW_LIBRARY_FILE, reason);
+    WindowEntry entry   = library ? reinterpret_cast<WindowEntry>(::dlsym(library, WINDOW_ENTRY_SYMBOL)) : nullptr;
+    if(library && !entry)
     {
-        void* library = ::dlopen(paths.front().c_str(), RTLD_NOW | RTLD_LOCAL);
-        entry         = library ? reinterpret_cast<WindowEntry>(::dlsym(library, WINDOW_ENTRY_SYMBOL)) : nullptr;
-        const char* text = entry ? nullptr : ::dlerror();
-        reason           = text ? text : paths.front();
+        const char* text = ::dlerror();
+        reason           = text ? text : std::string(WINDOW_ENTRY_SYMBOL) + " is missing";
     }
     if(!entry)
     {
@@ -80,22 +107,22 @@ int Startup(int argc, char* argv[], StartupFlags flags)
 
 void RequestWindowShow()
 {
-    std::lock_guard<std::mutex> lock(window_mutex);
-    if(!show_window)
-    {
-        show_pending = true;
-        return;
-    }
-    show_window();
+    show_request.Request();
 }
 
 bool SetWindowShowHandler(std::function<void()> handler)
 {
-    std::lock_guard<std::mutex> lock(window_mutex);
-    show_window  = std::move(handler);
-    bool pending = show_pending;
-    show_pending = false;
-    return pending;
+    return show_request.SetHandler(std::move(handler));
+}
+
+void RequestWindowStop()
+{
+    stop_request.Request();
+}
+
+bool SetWindowStopHandler(std::function<void()> handler)
+{
+    return stop_request.SetHandler(std::move(handler));
 }
 
 std::optional<std::string> ScaleFactorFor(const char* current, int screen_width)

@@ -23,6 +23,10 @@ void OnSaveStateRequest(QSessionManager& manager);
 // Safe from any thread.
 void RequestWindowShow();
 
+// A stop signal came before the window took the signals over: ends the
+// window now, or once it exists. Safe from any thread.
+void RequestWindowStop();
+
 // The window's services, filled from the resource manager.
 KervaniWindowServices MakeWindowServices();
 

@@ -549,6 +549,37 @@ TEST_F(DetectionManagerTest, CleanupGivesUpARunningPassAtOnce)
     EXPECT_EQ(ControllerNames(), (std::vector<std::string>{"Late lamp", "After"}));
 }
 
+// At the window's exit the pass is given up on at once: the clean-up does not
+// wait out the full limit (60 s here), and the late device is dropped.
+TEST_F(DetectionManagerTest, CleanupAfterGivingUpOnThePassDoesNotWaitForIt)
+{
+    std::atomic<int> deleted{0};
+    Hold             hold;
+    dm->RegisterDeviceDetector("Slow lamp", [&] {
+        hold.Enter();
+        return DetectedControllers{new CountedController("Late lamp", &deleted)};
+    }, true);
+    LogRecorder       log;
+    std::future<void> cleanup;
+    LetGo             let_go{[&] { EndHeldPass(hold, *dm); }};
+    GiveUpOnDetection(dm.get());
+    EXPECT_EQ(log.Count(LL_WARNING, "Gave up waiting for detection"), 0u) << "no pass runs yet";
+    dm->BeginDetection();
+    ASSERT_TRUE(hold.WaitEntered());
+
+    GiveUpOnDetection(dm.get());
+    GiveUpOnDetection(dm.get());
+    cleanup = std::async(std::launch::async, [&] { dm->Cleanup(); });
+    ASSERT_EQ(cleanup.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(log.Count(LL_WARNING, "Gave up waiting for detection"), 1u);
+    EXPECT_TRUE(dm->detection_running);
+
+    hold.Release();
+    ASSERT_TRUE(Eventually([&] { return !dm->detection_running; }));
+    EXPECT_EQ(deleted, 1) << "the late device is dropped, not registered";
+    EXPECT_TRUE(ControllerNames().empty());
+}
+
 TEST_F(DetectionManagerTest, CleanupDuringARescanThatIsStartingDoesNotWaitForItsPass)
 {
     std::atomic<int> hook_calls{0};

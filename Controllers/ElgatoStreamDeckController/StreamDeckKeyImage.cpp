@@ -1,6 +1,9 @@
 #include "StreamDeckKeyImage.h"
 
+#include "LogManager.h"
 #include "platform/LazyLibrary.h"
+
+#include <dlfcn.h>
 
 // The encoder, in the program's library of code that needs Qt's GUI library
 // (StreamDeckKeyImage_QtGui.cpp). Weak: null unless it is linked in.
@@ -19,8 +22,14 @@ Encoder FindEncoder()
     {
         return LumivexEncodeKeyImage;
     }
-    static LazyLibrary library(ProgramLibraryPaths(QT_GUI_HELPER_LIBRARY_FILE));
-    return reinterpret_cast<Encoder>(library.Symbol("LumivexEncodeKeyImage"));
+    std::string error;
+    void*       library = OpenProgramLibrary(QT_GUI_HELPER_LIBRARY_FILE, error);
+    if(library == nullptr)
+    {
+        LOG_WARNING("[ElgatoStreamDeck] Key images are not drawn: %s", error.c_str());
+        return nullptr;
+    }
+    return reinterpret_cast<Encoder>(dlsym(library, "LumivexEncodeKeyImage"));
 }
 }
 

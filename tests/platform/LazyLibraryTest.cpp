@@ -102,3 +102,73 @@ TEST(LazyLibraryTest, ProgramLibrariesFoundBesideOrInTheInstalledFolder)
     EXPECT_EQ(std::filesystem::path(own[0]).parent_path(),
               std::filesystem::read_symlink("/proc/self/exe").parent_path());
 }
+
+// A library of the program's own opens only from folders that neither another
+// user nor the group can change, and only when it comes from this build.
+TEST(LazyLibraryTest, ProgramLibrariesOpenOnlyWhenSafeAndOfThisBuild)
+{
+    enum Place
+    {
+        BESIDE,
+        INSTALLED,
+        NOWHERE
+    };
+    struct Case
+    {
+        const char* name;
+        Place       place;
+        const char* library;        // a stand-in from the test plug-in folder
+        unsigned    prefix_mode;
+        bool        another_owner;  // the file belongs to another user
+        const char* error;          // empty: it opens
+    } cases[] = {
+        {"beside the program", BESIDE, "ThisBuildLibrary.so", 0755, false, ""},
+        {"installed", INSTALLED, "ThisBuildLibrary.so", 0755, false, ""},
+        {"installed under a prefix others can write", INSTALLED, "ThisBuildLibrary.so", 0777,
+         false, "prefix is writable by group or others"},
+        {"installed under a prefix the group can write", INSTALLED, "ThisBuildLibrary.so", 0775,
+         false, "prefix is writable by group or others"},
+        {"another user's file", BESIDE, "ThisBuildLibrary.so", 0755, true, "the file belongs to another user"},
+        {"another build", BESIDE, "OtherBuildLibrary.so", 0755, false,
+         "was not built with this program (0.0.1 another build, the program is "},
+        {"no library", NOWHERE, nullptr, 0755, false, "liblumivex_x.so: no such file"},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempConfigDir root;
+        for(const char* dir : {"prefix", "prefix/bin", "prefix/lib", "prefix/lib/lumivex"})
+        {
+            std::filesystem::create_directories(root.File(dir));
+            std::filesystem::permissions(root.File(dir), std::filesystem::perms(0755));
+        }
+        std::filesystem::path file = root.File(c.place == BESIDE ? "prefix/bin/liblumivex_x.so"
+                                                                 : "prefix/lib/lumivex/liblumivex_x.so");
+        if(c.library)
+        {
+            std::filesystem::copy_file(std::filesystem::path(LUMIVEX_TEST_PLUGIN_DIR) / c.library, file);
+            std::filesystem::permissions(file, std::filesystem::perms(0755));
+        }
+        std::filesystem::permissions(root.File("prefix"), std::filesystem::perms(c.prefix_mode));
+        PathStatFunction stat_function = [&](const std::string& path, struct stat* out) {
+            int result = ::stat(path.c_str(), out);
+            if(result == 0 && c.another_owner && path == std::filesystem::canonical(file).string())
+            {
+                out->st_uid = geteuid() + 1;
+            }
+            return result;
+        };
+
+        std::string error;
+        void*       library = OpenProgramLibrary("liblumivex_x.so", error, root.File("prefix/bin"), stat_function);
+        if(std::string(c.error).empty())
+        {
+            ASSERT_NE(library, nullptr) << error;
+            EXPECT_NE(dlsym(library, "LumivexRunWindow"), nullptr);
+            dlclose(library);
+            continue;
+        }
+        EXPECT_EQ(library, nullptr);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}

@@ -7,6 +7,7 @@
 #include "NetworkServer.h"
 #include "FamilyDetection.h"
 #include "JsonText.h"
+#include "LoopbackPeer.h"
 #include "NetnsChild.h"
 #include "TempConfigDir.h"
 #include "cli.h"
@@ -408,10 +409,11 @@ bool ServerCanListen(uint16_t port)
 }
 }
 
-// SIGTERM and Ctrl-C (SIGINT) both end the server through its own stop.
+// SIGTERM, Ctrl-C (SIGINT) and the terminal going away (SIGHUP) all end the
+// server through its own stop.
 TEST(LumivexProcessTest, ServerRunsUntilAStopSignalOrFailsWhenItNeverCameUp)
 {
-    for(int signal : {SIGTERM, SIGINT})
+    for(int signal : {SIGTERM, SIGINT, SIGHUP})
     {
         SCOPED_TRACE(signal);
         uint16_t port = FreeLoopbackPort();
@@ -616,6 +618,25 @@ std::vector<std::string> WindowChildEnvironment()
     }
     return env;
 }
+
+constexpr const char* INSTANCE_LOCK = "run/KervaniRGB/KervaniRGB.instance.lock";
+
+// Sends `signal` to the window and waits for its end: the program exits (the
+// signal does not kill it) with 0 (a sanitized build may meet the backstop)
+// and leaves no instance lock. Returns the log.
+std::string SignalWindowAndExpectCleanEnd(const TempConfigDir& dirs, LumivexChild& child, int signal)
+{
+    child.Signal(signal);
+    ChildResult result = child.Wait(20000);
+    std::string log    = LogText(dirs.File("demo"));
+    EXPECT_TRUE(result.exited) << "ended by the signal itself\n" << result.output << log;
+    if(result.exited && (!SANITIZED_BUILD || result.code != WINDOW_WATCHDOG_EXIT_CODE))
+    {
+        EXPECT_EQ(result.code, 0) << result.output << log;
+    }
+    EXPECT_FALSE(dirs.Exists(INSTANCE_LOCK));
+    return log;
+}
 } // namespace
 
 TEST(LumivexProcessTest, WindowEndsCleanlyOnEachTerminationSignal)
@@ -643,47 +664,135 @@ TEST(LumivexProcessTest, WindowEndsCleanlyOnEachTerminationSignal)
                     std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 }
                 ASSERT_TRUE(scanned) << child.Wait(1000).output;
-                child.Signal(signal);
-                ChildResult result = child.Wait(20000);
-                std::string log    = LogText(dirs.File("demo"));
-                ASSERT_TRUE(result.exited) << result.output << log;
-                if(!SANITIZED_BUILD || result.code != WINDOW_WATCHDOG_EXIT_CODE)
-                {
-                    EXPECT_EQ(result.code, 0) << result.output << log;
-                }
+                std::string log = SignalWindowAndExpectCleanEnd(dirs, child, signal);
                 EXPECT_NE(log.find("exit complete: 7 controller(s)"), std::string::npos) << log;
                 nlohmann::json saved;
                 ASSERT_TRUE(TryParseJson(FileText(dirs.File("demo/Lumivex.json")), saved));
                 EXPECT_TRUE(saved.contains("Kervani") && saved["Kervani"].contains("layout")) << saved.dump(2);
-                EXPECT_FALSE(dirs.Exists("run/KervaniRGB/KervaniRGB.instance.lock"));
             },
             60000);
     }
 }
 
-// A copy of the program without its window library beside it names the
-// library and ends with 1 instead of crashing; the command line still works.
-TEST(LumivexProcessTest, WindowWithoutItsLibraryFailsClearly)
+// The window's end on a stop signal that came before the window existed, or
+// while detection waited on a lamp that never answers: the signal waits for
+// the window, the pass is not waited for, and the window ends with 0 before
+// its exit backstop (not by the signal, not with 3).
+TEST(LumivexProcessTest, WindowEndsCleanlyOnAnEarlyStopOrDuringASlowLampProbe)
 {
-    TempConfigDir   program;
-    std::error_code linked;
-    std::filesystem::create_hard_link(LUMIVEX_EXE, program.File("Lumivex"), linked);
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the window runs the uninstrumented Qt GUI code, whose hand-overs the thread sanitizer cannot see";
+#endif
+    const std::string demo_text = FileText(std::filesystem::path(LUMIVEX_SOURCE_DIR) / "demo" / "Lumivex.json");
+    const struct
+    {
+        const char* what;
+        bool        slow_lamp;
+        const char* logged;
+    } cases[] = {
+        {"a stop before the window exists", false, "exit complete:"},
+        {"a stop while a lamp is probed", true, "Gave up waiting for detection: the program ends"},
+    };
+    for(const auto& c : cases)
+    {
+        RunInNetworkNamespace(
+            [&] {
+                SCOPED_TRACE(c.what);
+                TcpPeer lamp(0, "127.0.0.1");
+                ASSERT_TRUE(lamp.Bound());
+                TempConfigDir dirs;
+                std::filesystem::create_directories(dirs.File("demo"));
+                ASSERT_TRUE(OnlyDemoDetector(dirs, "demo/Lumivex.json", demo_text));
+                if(c.slow_lamp)
+                {
+                    nlohmann::json settings;
+                    ASSERT_TRUE(TryParseJson(FileText(dirs.File("demo/Lumivex.json")), settings));
+                    settings["Detectors"]["detectors"]["Nanoleaf"] = true;
+                    nlohmann::json entry = {{"ip", "127.0.0.1"}, {"port", lamp.Port()}, {"auth_token", "t"}};
+                    settings["NanoleafDevices"]["devices"] = nlohmann::json::array({entry});
+                    dirs.WriteFile("demo/Lumivex.json", settings.dump(4));
+                }
+                LumivexChild child(dirs, {"--gui", "--config", dirs.File("demo").string(), "--noautoconnect"},
+                                   LUMIVEX_EXE, WindowChildEnvironment());
+                ASSERT_TRUE(child.Started());
+                bool ready = false;
+                if(c.slow_lamp)
+                {
+                    // The lamp has its request and answers nothing.
+                    ready = lamp.WaitForBytes(1, 20000);
+                }
+                // The instance lock is taken well before the window is made.
+                for(int i = 0; i < 20000 && !c.slow_lamp && !ready && !child.Ended(); i++)
+                {
+                    ready = dirs.Exists(INSTANCE_LOCK);
+                    std::this_thread::sleep_for(std::chrono::microseconds(500));
+                }
+                ASSERT_TRUE(ready) << child.Wait(1000).output;
+                std::string log = SignalWindowAndExpectCleanEnd(dirs, child, SIGTERM);
+                EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+            },
+            60000);
+    }
+}
+
+// A copy of the program whose window library is missing, lies where others
+// could have put it, or comes from another build names the library and ends
+// with 1 instead of running it; the command line still works.
+TEST(LumivexProcessTest, WindowWithoutASafeLibraryOfItsBuildFailsClearly)
+{
+    TempConfigDir root;
+    for(const char* dir : {"prefix", "prefix/bin", "prefix/lib", "prefix/lib/lumivex"})
+    {
+        std::filesystem::create_directories(root.File(dir));
+        std::filesystem::permissions(root.File(dir), std::filesystem::perms(0755));
+    }
+    const std::filesystem::path program = root.File("prefix/bin/Lumivex");
+    std::error_code             linked;
+    std::filesystem::create_hard_link(LUMIVEX_EXE, program, linked);
     if(linked)
     {
-        std::filesystem::copy_file(LUMIVEX_EXE, program.File("Lumivex"));
+        std::filesystem::copy_file(LUMIVEX_EXE, program);
     }
-    TempConfigDir dirs;
-    LumivexChild  window(dirs, {"--nodetect", "--noautoconnect", "--config", dirs.File("cfg").string()},
-                         program.File("Lumivex").string(), {"QT_QPA_PLATFORM=offscreen"});
-    ASSERT_TRUE(window.Started());
-    ChildResult result = window.Wait(RUN_TIMEOUT_MS);
-    ASSERT_TRUE(result.exited) << result.output;
-    EXPECT_EQ(result.code, 1) << result.output;
-    EXPECT_NE(result.output.find("Lumivex: cannot open the window library liblumivex_window.so"), std::string::npos)
-        << result.output;
+    const struct
+    {
+        const char* what;
+        const char* library;      // a stand-in from the test plug-in folder
+        const char* place;
+        unsigned    prefix_mode;
+        const char* reason;
+    } cases[] = {
+        {"missing", nullptr, nullptr, 0755, "no such file"},
+        {"installed under a prefix others can write", "ThisBuildLibrary.so", "prefix/lib/lumivex", 0777,
+         "is writable by group or others"},
+        {"beside it from another build", "OtherBuildLibrary.so", "prefix/bin", 0755, "was not built with this program"},
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(root.File("prefix/bin/liblumivex_window.so"));
+        std::filesystem::remove(root.File("prefix/lib/lumivex/liblumivex_window.so"));
+        if(c.library)
+        {
+            const std::filesystem::path file = root.File(std::string(c.place) + "/liblumivex_window.so");
+            std::filesystem::copy_file(std::filesystem::path(LUMIVEX_TEST_PLUGIN_DIR) / c.library, file);
+            std::filesystem::permissions(file, std::filesystem::perms(0755));
+        }
+        std::filesystem::permissions(root.File("prefix"), std::filesystem::perms(c.prefix_mode));
+        TempConfigDir dirs;
+        LumivexChild  window(dirs, {"--nodetect", "--noautoconnect", "--config", dirs.File("cfg").string()},
+                             program.string(), {"QT_QPA_PLATFORM=offscreen"});
+        ASSERT_TRUE(window.Started());
+        ChildResult result = window.Wait(RUN_TIMEOUT_MS);
+        ASSERT_TRUE(result.exited) << result.output;
+        EXPECT_EQ(result.code, 1) << result.output;
+        EXPECT_NE(result.output.find("Lumivex: cannot open the window library liblumivex_window.so"), std::string::npos)
+            << result.output;
+        EXPECT_NE(result.output.find(c.reason), std::string::npos) << result.output;
+        EXPECT_EQ(result.output.find("stand-in window library ran"), std::string::npos) << result.output;
+    }
 
-    LumivexChild listing(dirs, {"--nodetect", "--config", dirs.File("cfg").string(), "-l"},
-                         program.File("Lumivex").string());
+    TempConfigDir dirs;
+    LumivexChild  listing(dirs, {"--nodetect", "--config", dirs.File("cfg").string(), "-l"}, program.string());
     ASSERT_TRUE(listing.Started());
     ChildResult listed = listing.Wait(RUN_TIMEOUT_MS);
     ASSERT_TRUE(listed.exited) << listed.output;

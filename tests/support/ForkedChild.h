@@ -5,6 +5,7 @@
 // holding a lock does to this one.
 
 #include <functional>
+#include <optional>
 
 #include <poll.h>
 #include <signal.h>
@@ -58,9 +59,17 @@ public:
     // with 0; a child still running then is killed.
     bool ExitedCleanly(int ms = 10000)
     {
+        std::optional<int> code = ExitCode(ms);
+        return code && *code == 0;
+    }
+
+    // Parent: waits at most `ms` for the child and gives its exit code;
+    // nothing when it was killed by a signal or still ran (it is killed then).
+    std::optional<int> ExitCode(int ms = 10000)
+    {
         if(child || pid <= 0)
         {
-            return false;
+            return std::nullopt;
         }
         int status = -1;
         for(int waited = 0; waited < ms; waited++)
@@ -68,12 +77,12 @@ public:
             if(waitpid(pid, &status, WNOHANG) == pid)
             {
                 pid = -1;
-                return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+                return WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::nullopt;
             }
             usleep(1000);
         }
         Kill();
-        return false;
+        return std::nullopt;
     }
 
     // A child not waited for (a test that stopped early) is killed and reaped.

@@ -64,9 +64,16 @@ extern "C" __attribute__((visibility("default"))) int LumivexRunWindow(int argc,
         {
             window.ShowFromTray();
         }
+        // A stop signal before the window existed ends it as one now does.
+        auto end_window = [shown] { QMetaObject::invokeMethod(shown, [shown] { shown->OnSessionEnd(); }, Qt::QueuedConnection); };
+        if(SetWindowStopHandler(end_window))
+        {
+            end_window();
+        }
 
         LOG_TRACE("[main] Ready to exec() the dialog");
         result = app.exec();
+        SetWindowStopHandler(nullptr);
         SetWindowShowHandler(nullptr);
     }
     return result;
