@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <unistd.h>
 
 namespace
 {
@@ -115,9 +116,17 @@ int RunApplication(int argc, char* argv[])
         CLIApplyStartOptions(resources);
         if(flags & STARTUP_GUI)
         {
-            if(!DisplayAvailable())
+            DisplayCheck display = CheckDisplay();
+            if(!display.problem.empty())
             {
-                std::fprintf(stderr, "%s\n", NO_DISPLAY_MESSAGE);
+                std::fprintf(stderr, "%s\n", display.problem.c_str());
+                if(display.attempt_running)
+                {
+                    // Nothing is torn down under the thread that still waits on the display.
+                    LogManager::Get()->FlushToFile();
+                    std::fflush(nullptr);
+                    ::_exit(1);
+                }
                 return 1;
             }
             instance = std::make_unique<InstanceGuard>();
