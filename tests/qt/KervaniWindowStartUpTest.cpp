@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QTreeWidgetItemIterator>
 
 #include "DashboardFixture.h"
 #include "DemoDevices.h"
 #include "FakeClock.h"
+#include "KervaniDeviceRail.h"
 #include "KervaniEffectRouter.h"
 #include "KervaniWindow.h"
 #include "LogRecorder.h"
@@ -119,4 +121,59 @@ TEST_F(WindowStartUp, StatusLineReadsAsTheRestoresResult)
     ASSERT_TRUE(window->IsRestoreDone());
     EXPECT_EQ(StatusLine()->text(), window->Dashboard()->SyncedTargetText());
     EXPECT_NE(StatusLine()->text(), "●  待应用");
+}
+
+// The rail after the restore: a group that ran Rainbow is deleted and its
+// devices, which go on running it, say Rainbow in the default group instead
+// of the default group's Static; a new group without devices is not on.
+TEST_F(WindowStartUp, RailShowsWhatTheDevicesOfADeletedGroupRun)
+{
+    window = std::make_unique<KervaniWindow>(nullptr, env.services);
+    RunThrough("restore");
+    KervaniDashboard* dash  = window->Dashboard();
+    RGBController*    mouse = demo[3].get();
+    RGBController*    gpu   = demo[2].get();
+    auto device = [](RGBController* c) {
+        return QStringLiteral(R"({"name":"%1","location":"%2","type":%3})")
+            .arg(QString::fromStdString(c->GetName()), QString::fromStdString(c->GetLocation()))
+            .arg(static_cast<int>(c->GetDeviceType()));
+    };
+    dash->SetSavedDeviceGroups(QStringLiteral(R"({"next_id":3,"groups":[)"
+                                              R"({"id":1,"name":"默认","default":true,"effect":"Static","devices":[]},)"
+                                              R"({"id":2,"name":"Rig","effect":"Rainbow","devices":[%1,%2]}]})")
+                                   .arg(device(mouse), device(gpu)));
+    dash->RestoreDeviceGroups();
+    auto* tree = dash->findChild<DeviceTreeWidget*>();
+    ASSERT_NE(tree, nullptr);
+    auto row_of = [&](auto matches) -> QTreeWidgetItem* {
+        for(QTreeWidgetItemIterator it(tree); *it != nullptr; ++it)
+        {
+            if(matches(*it))
+            {
+                return *it;
+            }
+        }
+        return nullptr;
+    };
+    auto device_row = [&](RGBController* c) {
+        return row_of([c](QTreeWidgetItem* row) { return IsDeviceRow(row) && RowController(row) == c; });
+    };
+    ASSERT_NE(device_row(mouse), nullptr);
+    EXPECT_EQ(device_row(mouse)->data(0, StatusRole).toString(), GroupControlledLabel("Rainbow"));
+
+    dash->DeleteDeviceGroup(2);
+    dash->UpdateDeviceTreeStatus();
+    for(RGBController* moved : { mouse, gpu })
+    {
+        SCOPED_TRACE(moved->GetName());
+        ASSERT_NE(device_row(moved), nullptr);
+        EXPECT_EQ(device_row(moved)->data(0, StatusRole).toString(), EffectLabel("Rainbow"));
+    }
+
+    dash->AddDeviceGroup();
+    const int id = dash->SelectedGroupId();
+    QTreeWidgetItem* empty = row_of([id](QTreeWidgetItem* row) { return IsGroupRow(row) && RowGroupId(row) == id; });
+    ASSERT_NE(empty, nullptr);
+    EXPECT_FALSE(empty->data(0, PowerRole).toBool());
+    EXPECT_FALSE(empty->data(0, PartialPowerRole).toBool());
 }
