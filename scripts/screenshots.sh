@@ -5,7 +5,9 @@
 # a restart whose settings chose English (demo-after-restart-english*.png);
 # names made under Chinese after a restart in English (made-names-after-restart-english.png);
 # the light window (window-legacy.png, dashboard-legacy.png) and the colour
-# list with its disabled "−" button (effects-panel-one-colour-*.png).
+# list with its disabled "−" button (effects-panel-one-colour-*.png); the rail
+# after a group that ran Rainbow was deleted, with a new empty group
+# (rail-after-group-delete.png).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/build/screenshots}"

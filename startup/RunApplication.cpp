@@ -122,9 +122,17 @@ int RunApplication(int argc, char* argv[])
             // Until the window takes them over, a stop signal waits for it
             // instead of ending the process where it stands.
             stop_signal = std::make_unique<StopSignalWatcher>(RequestWindowStop);
-            if(!DisplayAvailable())
+            DisplayCheck display = CheckDisplay();
+            if(!display.problem.empty())
             {
-                std::fprintf(stderr, "%s\n", NO_DISPLAY_MESSAGE);
+                std::fprintf(stderr, "%s\n", display.problem.c_str());
+                if(display.attempt_running)
+                {
+                    // Nothing is torn down under the thread that still waits on the display.
+                    LogManager::Get()->FlushToFile();
+                    std::fflush(nullptr);
+                    ::_exit(1);
+                }
                 return 1;
             }
             instance = std::make_unique<InstanceGuard>();

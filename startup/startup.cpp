@@ -8,10 +8,15 @@
 #include "platform/LazyLibrary.h"
 #include "platform/Sysfs.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 namespace
@@ -78,6 +83,68 @@ int RunWindow(int argc, char* argv[], StartupFlags flags)
         return 1;
     }
     return entry(argc, argv, flags);
+}
+
+bool StartGoesToX()
+{
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    bool        x_chosen = !platform || !*platform || std::strncmp(platform, "xcb", 3) == 0;
+    return IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY") && x_chosen;
+}
+
+enum class XAnswer
+{
+    Connected,
+    Refused,
+    Silent,
+    NotTried,
+};
+
+// One connection with the X client library (opened only here), closed again.
+// xcb_connect has no time-out of its own, so it runs on a thread of its own;
+// one that is still waiting is left to end with the process.
+XAnswer ConnectToX(const std::string& display, int wait_ms)
+{
+    using Connect    = void* (*)(const char* name, int* screen);
+    using HasError   = int (*)(void* connection);
+    using Disconnect = void (*)(void* connection);
+    static LazyLibrary xcb({"libxcb.so.1"});
+    auto connect    = reinterpret_cast<Connect>(xcb.Symbol("xcb_connect"));
+    auto has_error  = reinterpret_cast<HasError>(xcb.Symbol("xcb_connection_has_error"));
+    auto disconnect = reinterpret_cast<Disconnect>(xcb.Symbol("xcb_disconnect"));
+    if(!connect || !has_error || !disconnect)
+    {
+        return XAnswer::NotTried;
+    }
+
+    struct Attempt
+    {
+        std::mutex              mutex;
+        std::condition_variable done_changed;
+        bool                    done      = false;
+        bool                    connected = false;
+    };
+    auto attempt = std::make_shared<Attempt>();
+    std::thread([attempt, display, connect, has_error, disconnect] {
+        // Never null: a failed connection is an object in an error state.
+        void* connection = connect(display.c_str(), nullptr);
+        bool  connected  = connection && has_error(connection) == 0;
+        if(connection)
+        {
+            disconnect(connection);
+        }
+        std::lock_guard<std::mutex> lock(attempt->mutex);
+        attempt->done      = true;
+        attempt->connected = connected;
+        attempt->done_changed.notify_all();
+    }).detach();
+
+    std::unique_lock<std::mutex> lock(attempt->mutex);
+    if(!attempt->done_changed.wait_for(lock, std::chrono::milliseconds(wait_ms), [&] { return attempt->done; }))
+    {
+        return XAnswer::Silent;
+    }
+    return attempt->connected ? XAnswer::Connected : XAnswer::Refused;
 }
 }
 
@@ -169,4 +236,30 @@ int PrimaryScreenWidth(const std::string& sys_root)
 bool DisplayAvailable()
 {
     return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM");
+}
+
+DisplayCheck CheckDisplay(int wait_ms)
+{
+    DisplayCheck check;
+    if(!DisplayAvailable())
+    {
+        check.problem = NO_DISPLAY_MESSAGE;
+        return check;
+    }
+    if(!StartGoesToX())
+    {
+        return check;
+    }
+    std::string display = std::getenv("DISPLAY");
+    XAnswer     answer  = ConnectToX(display, wait_ms);
+    if(answer == XAnswer::Connected || answer == XAnswer::NotTried)
+    {
+        return check;
+    }
+    // The hint after the first line is the same as without a display.
+    const char* hint        = std::strchr(NO_DISPLAY_MESSAGE, '\n');
+    check.problem           = std::string(UNREACHABLE_DISPLAY_MESSAGE) + " \"" + display + "\"" +
+                    (answer == XAnswer::Silent ? " (no answer)." : ".") + (hint ? hint : "");
+    check.attempt_running   = answer == XAnswer::Silent;
+    return check;
 }

@@ -6,6 +6,9 @@
 #include <string>
 
 class QSessionManager;
+
+// A local X server answers at once; a forwarded one gets this long.
+inline constexpr int X_DISPLAY_CONNECT_WAIT_MS = 3000;
 struct KervaniWindowServices;
 
 // Turns the initialised program into what the flag word asks for: with
@@ -45,3 +48,16 @@ bool DisplayAvailable();
 inline constexpr const char* NO_DISPLAY_MESSAGE =
     "Lumivex: no display available (DISPLAY and WAYLAND_DISPLAY are not set).\n"
     "Start it from a desktop session, set QT_QPA_PLATFORM, or use the command-line options (see --help).";
+
+// The X display that DISPLAY names, tried before Qt is, which aborts the
+// process when it cannot connect. Only a start that goes to X is tried (no
+// WAYLAND_DISPLAY, QT_QPA_PLATFORM empty or "xcb...").
+struct DisplayCheck
+{
+    // Empty when a window can be shown (or X is not used); else the text to print.
+    std::string problem;
+    // The connection attempt outlived its wait and is still running.
+    bool        attempt_running = false;
+};
+DisplayCheck CheckDisplay(int wait_ms = X_DISPLAY_CONNECT_WAIT_MS);
+inline constexpr const char* UNREACHABLE_DISPLAY_MESSAGE = "Lumivex: cannot connect to the X display";

@@ -340,6 +340,33 @@ TEST_F(KervaniScreenshots, DemoAfterRestartInEnglish)
     InstallDictionaryTranslator(language);
 }
 
+// The rail after a group that ran Rainbow was deleted (its devices say
+// Rainbow in the default group) and a new group without devices (off).
+TEST_F(KervaniScreenshots, RailAfterGroupDelete)
+{
+    ScreenshotWindowSetup             setup("dashboard");
+    DashboardDevices                  devices;
+    const std::vector<RGBController*> controllers = AddDemoDevices(devices);
+    setup.services.controllers                    = [controllers]() { return controllers; };
+    KervaniWindow window(nullptr, setup.services);
+    window.resize(1280, 820);
+    window.OnScanTimeout();
+    window.ApplyDeviceList();
+    EXPECT_TRUE(SpinUntil([&]() { return window.IsRestoreDone(); }, 5000));
+    KervaniDashboard* dashboard = window.Dashboard();
+    dashboard->SetSavedDeviceGroups(QStringLiteral(
+        R"({"next_id":3,"groups":[{"id":1,"name":"默认","default":true,"effect":"Static","devices":[]},)"
+        R"({"id":2,"name":"Rig","effect":"Rainbow","devices":[{"name":"Demo Mouse","location":"demo:mouse","type":6},)"
+        R"({"name":"Demo Graphics Card","location":"demo:gpu","type":2}]}]})"));
+    dashboard->RestoreDeviceGroups();
+    dashboard->DeleteDeviceGroup(2);
+    dashboard->AddDeviceGroup();
+    auto* rail = dashboard->findChild<QFrame*>(QStringLiteral("rail"));
+    ASSERT_NE(rail, nullptr);
+    SavePart(&window, rail, QStringLiteral("rail-after-group-delete"));
+    KervaniEffectRouter::Instance()->StopAll();
+}
+
 // Names the program made under Chinese, after a restart in English: the new
 // effect group and the canvas presets and segments in English, the renamed
 // group as typed.

@@ -798,3 +798,54 @@ TEST(LumivexProcessTest, WindowWithoutASafeLibraryOfItsBuildFailsClearly)
     ASSERT_TRUE(listed.exited) << listed.output;
     EXPECT_EQ(listed.code, 0) << listed.output;
 }
+
+// A DISPLAY that names an X display nobody serves is found before Qt tries
+// it (Qt aborts the process there): the start says so and ends with 1. A
+// platform other than X is not held up by it.
+TEST(LumivexProcessTest, UnreachableXDisplayEndsTheWindowStartWithOne)
+{
+    const std::string unserved = ":987";
+    if(std::filesystem::exists("/tmp/.X11-unix/X987"))
+    {
+        GTEST_SKIP() << "display " << unserved << " is served here";
+    }
+    // Without its window library beside it, a start that passes the check names the library.
+    TempConfigDir   program;
+    std::error_code linked;
+    std::filesystem::create_hard_link(LUMIVEX_EXE, program.File("Lumivex"), linked);
+    if(linked)
+    {
+        std::filesystem::copy_file(LUMIVEX_EXE, program.File("Lumivex"));
+    }
+    const std::string refused = std::string(UNREACHABLE_DISPLAY_MESSAGE) + " \"" + unserved + "\".\n" +
+                                "Start it from a desktop session, set QT_QPA_PLATFORM";
+    const std::string no_library = "Lumivex: cannot open the window library liblumivex_window.so";
+    struct Case
+    {
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        std::string              exe;
+        std::string              printed;
+    } cases[] = {
+        {{"--nodetect"}, {"DISPLAY=" + unserved}, LUMIVEX_EXE, refused},
+        {{"--nodetect", "--startminimized"}, {"DISPLAY=" + unserved + ".0"}, LUMIVEX_EXE,
+         std::string(UNREACHABLE_DISPLAY_MESSAGE) + " \"" + unserved + ".0\"."},
+        {{"--nodetect"}, {"DISPLAY=" + unserved, "QT_QPA_PLATFORM=xcb"}, LUMIVEX_EXE, refused},
+        {{"--nodetect"}, {"DISPLAY=" + unserved, "QT_QPA_PLATFORM=offscreen"}, program.File("Lumivex").string(),
+         no_library},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(Joined(c.args) + Joined(c.env));
+        TempConfigDir dirs;
+        std::vector<std::string> args = {"--noautoconnect", "--config", dirs.File("cfg").string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        LumivexChild child(dirs, args, c.exe, c.env);
+        ASSERT_TRUE(child.Started());
+        ChildResult result = child.Wait(RUN_TIMEOUT_MS);
+        ASSERT_TRUE(result.exited) << result.output;
+        EXPECT_EQ(result.code, 1) << result.output;
+        EXPECT_NE(result.output.find(c.printed), std::string::npos) << result.output;
+        EXPECT_EQ(result.output.find("could not connect to display"), std::string::npos) << result.output;
+    }
+}

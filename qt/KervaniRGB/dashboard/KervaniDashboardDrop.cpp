@@ -71,7 +71,13 @@ void KervaniDashboard::SyncDeviceTreeModelFromWidgets()
         QTreeWidgetItem* top = device_tree->topLevelItem(i);
         if(IsGroupRow(top))
         {
-            group_power[RowGroupId(top)] = top->data(0, PowerRole).toBool();
+            // A group that held no device switches nothing off: its pill reads off.
+            const DeviceGroupNode* node  = FindGroupNode(std::as_const(group_model), RowGroupId(top));
+            const bool             empty = node != nullptr && std::none_of(node->children.begin(), node->children.end(),
+                                                                  [](const DeviceGroupNode& child) {
+                                                                      return child.type == NODE_TYPE_DEVICE && child.controller != nullptr;
+                                                                  });
+            group_power[RowGroupId(top)] = empty || top->data(0, PowerRole).toBool();
         }
     }
     std::map<const RGBController*, int> previous_owner;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include <QApplication>
 #include <QInputDialog>
@@ -264,6 +265,8 @@ void KervaniDashboard::GroupSelectedDevices()
 
 void KervaniDashboard::DeleteDeviceGroup(int id)
 {
+    const DeviceGroupNode* deleted = FindGroupNode(std::as_const(group_model), id);
+    const QString          ran     = deleted != nullptr ? deleted->effect : QString();
     std::vector<RGBController*> collected;
     if(EraseGroup(group_model, id, collected) != GroupErase::Erased)
     {
@@ -277,6 +280,12 @@ void KervaniDashboard::DeleteDeviceGroup(int id)
             if(!ContainsController(target.children, controller))
             {
                 target.children.push_back(MakeDeviceNode(controller));
+            }
+            // The devices go on running the deleted group's effect: their rows say so,
+            // not the default group's.
+            if(controller != nullptr && !ran.isEmpty() && !single_device_labels.contains(controller))
+            {
+                single_device_labels.insert(controller, EffectLabel(ran));
             }
         }
     }

@@ -398,7 +398,8 @@ void KervaniDashboard::RebuildDeviceRail()
                 delete row;
                 return false;
             }
-            row->setData(0, PowerRole, on == devices);
+            // A group without devices is neither on nor partly on.
+            row->setData(0, PowerRole, devices > 0 && on == devices);
             // A partly switched-on group shows so from the start, not only after a status refresh.
             row->setData(0, PartialPowerRole, on > 0 && on < devices);
             row->setData(0, TitleRole, display);

@@ -269,6 +269,9 @@ private:
     void ArmArgbRetry();
     // The serial recovery's phases: apply, verify, finish.
     void ApplyRecoveryZoneSizes();
+    // Puts back the counts the user set since the last profile save on zones a
+    // restore step changed since.
+    void KeepUserZoneSizes();
     void VerifyRecoveryZoneSizes();
     void FinishSerialScanRecovery();
     // The recovery's next step, dropped when a newer recovery has started.
@@ -364,6 +367,8 @@ private:
     bool                 all_led_sizes        = false;
 
     std::map<std::string, std::vector<int>> recovery_zone_sizes;
+    // Zone counts the user applied since the profile "Kervani_Last" was last saved.
+    std::map<std::string, std::vector<int>> user_zone_sizes;
 
     int                  serial_recovery_phase = 0;
     int                  zone_size_retries     = 0;

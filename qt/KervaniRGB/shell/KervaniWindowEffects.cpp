@@ -606,6 +606,7 @@ void KervaniWindow::ApplyEffect(bool all)
         if(services.save_profile)
         {
             services.save_profile("Kervani_Last");
+            user_zone_sizes.clear();
         }
     }
     RememberLastEffect(effect, color, brightness, speed, direction, colors);

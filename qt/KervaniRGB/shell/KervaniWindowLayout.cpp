@@ -237,7 +237,8 @@ void KervaniWindow::BuildUi()
     dashboard_services.settings        = services.settings;
     dashboard_services.is_local_client = services.is_local_client;
     dashboard_services.keep_zone_sizes = [this](const QString& key, const std::vector<int>& sizes) {
-        zone_sizes[key.toStdString()] = sizes;
+        zone_sizes[key.toStdString()]      = sizes;
+        user_zone_sizes[key.toStdString()] = sizes;
     };
     dashboard_services.write_zone_state = [this](const QString& key, const std::vector<int>& sizes) {
         WritePendingZoneSizes(key, sizes);

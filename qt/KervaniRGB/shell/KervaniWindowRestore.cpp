@@ -194,6 +194,8 @@ void KervaniWindow::RestoreLastEffect()
             if(services.load_profile(LAST_PROFILE))
             {
                 LOG_INFO("[Kervani] official profile restored: Kervani_Last");
+                // The profile predates what the user sized since.
+                KeepUserZoneSizes();
             }
             else
             {
@@ -219,6 +221,7 @@ void KervaniWindow::RestoreLastEffect()
     if(dashboard != nullptr && dashboard->ApplyRestoredGroupEffects())
     {
         restore_done = true;
+        dashboard->SetEffectStatusText(dashboard->SyncedTargetText(), true);
         ShowStatus(tr("已恢复分组灯效"));
         return;
     }
@@ -295,6 +298,8 @@ void KervaniWindow::RestoreLastEffect()
         if(dashboard != nullptr)
         {
             dashboard->SetCurrentEffect(last_effect, last_color, last_brightness, speed, last_direction, colors);
+            // The devices run what was restored: the line says so, not that something waits.
+            dashboard->SetEffectStatusText(dashboard->SyncedTargetText(), true);
         }
         if(effects_page != nullptr && IsKnownEffectName(last_effect))
         {

@@ -868,6 +868,29 @@ void KervaniWindow::FinishSerialScanRecovery()
     RestoreHeaderSizesAfterScan();
 }
 
+void KervaniWindow::KeepUserZoneSizes()
+{
+    for(RGBController* controller : AllControllers())
+    {
+        const std::vector<int>* wanted = controller != nullptr ? SizesFor(user_zone_sizes, controller) : nullptr;
+        for(std::size_t zone = 0; wanted != nullptr && zone < wanted->size() && zone < controller->GetZoneCount(); zone++)
+        {
+            if(!IsResizable(controller, zone))
+            {
+                continue;
+            }
+            int size = BoundedZoneSize(controller, zone, (*wanted)[zone]);
+            if(static_cast<int>(controller->GetLEDsInZone(static_cast<uint32_t>(zone))) == size)
+            {
+                continue;
+            }
+            LOG_INFO("[Restore] zone keeps the user's count: device=%s zone=%zu -> %d", controller->GetName().c_str(), zone,
+                     size);
+            controller->ResizeZone(static_cast<int>(zone), size);
+        }
+    }
+}
+
 bool KervaniWindow::ScanZoneSizesRestored()
 {
     for(RGBController* controller : MotherboardControllers(visible_controllers))
