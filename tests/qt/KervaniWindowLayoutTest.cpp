@@ -2,19 +2,24 @@
 // selection, with the devices of the shipped demo settings.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStackedWidget>
 
+#include "DemoDevices.h"
 #include "DeviceTreeCardDelegate.h"
 #include "KervaniCanvasWidget.h"
 #include "KervaniDashboard.h"
 #include "KervaniDashboardPreviews.h"
+#include "KervaniElidedText.h"
 #include "KervaniWindow.h"
 #include "RailFixture.h"
 #include "SettingsManager.h"
@@ -150,6 +155,80 @@ TEST_F(KervaniWindowLayoutTest, ZonesPageRowsStayOffTheCanvasAtTheMinimumSize)
     {
         EXPECT_TRUE(side->verticalScrollBar()->isVisible());
     }
+}
+
+// The zone LED-count row fits the centre panel at the window's small sizes in
+// both languages: the zone list cuts its entry and tells it whole in its
+// tooltip and its pop-up.
+TEST_F(KervaniWindowLayoutTest, ZoneCountRowStaysInsideThePanel)
+{
+    std::vector<std::unique_ptr<RGBController>> demo = DemoDevices();
+    std::vector<RGBController*>                  list;
+    QStringList                                  locations;
+    for(const auto& device : demo)
+    {
+        list.push_back(device.get());
+        locations << QString::fromStdString(device->GetLocation());
+    }
+    for(const char* language : { "zh", "en" })
+    {
+        InstallDictionaryTranslator(QString::fromLatin1(language));
+        KervaniWindow     window(nullptr, services);
+        KervaniDashboard* dashboard = window.Dashboard();
+        dashboard->SetDeviceList(list);
+        dashboard->RestoreDeviceGroups();
+        dashboard->SetEnabledControllers(list);
+        window.show();
+        ASSERT_TRUE(dashboard->SelectDevicesByLocation(locations));
+        ButtonWithText(dashboard, window.tr("区域"))->click();
+        QWidget* card = nullptr;
+        for(QLabel* label : dashboard->findChildren<QLabel*>())
+        {
+            card = label->text() == window.tr("设备区域一览") ? label->parentWidget() : card;
+        }
+        ASSERT_NE(card, nullptr) << language;
+        auto* zones = card->findChild<QComboBox*>();
+        auto* count = card->findChild<QSpinBox*>();
+        QPushButton* apply = ButtonWithText(card, window.tr("应用"));
+        ASSERT_TRUE(zones != nullptr && count != nullptr && apply != nullptr) << language;
+        int longest = 0;
+        for(int i = 0; i < zones->count(); i++)
+        {
+            longest = zones->itemText(i).size() > zones->itemText(longest).size() ? i : longest;
+        }
+        const QString whole = zones->itemText(longest);
+        ASSERT_TRUE(whole.contains(QLatin1String("Resizable Zone"))) << whole.toStdString();
+        zones->setCurrentIndex(longest);
+
+        auto* centre = dashboard->findChild<QWidget*>(QStringLiteral("centerPanel"));
+        ASSERT_NE(centre, nullptr);
+        QWidget* view = centre->parentWidget(); // the centre scroll area's viewport
+        for(const QSize size : { window.minimumSize(), QSize(1280, 720), QSize(1280, 820) })
+        {
+            SCOPED_TRACE(std::string(language) + " " + std::to_string(size.width()) + "x" + std::to_string(size.height()));
+            window.resize(size);
+            ProcessPendingEvents();
+            for(QWidget* part : std::initializer_list<QWidget*>{ zones, count, apply })
+            {
+                const QRect place(part->mapTo(view, QPoint(0, 0)), part->size());
+                EXPECT_TRUE(view->rect().contains(place))
+                    << part->metaObject()->className() << " at " << place.x() << "+" << place.width() << " in "
+                    << view->width();
+            }
+            auto* elided = qobject_cast<KervaniElidedComboBox*>(zones);
+            ASSERT_NE(elided, nullptr);
+            if(zones->fontMetrics().horizontalAdvance(whole) > zones->width())
+            {
+                EXPECT_TRUE(elided->ShownText().endsWith(QChar(0x2026))) << elided->ShownText().toStdString();
+                EXPECT_EQ(elided->ToolTipText(), whole);
+            }
+        }
+        // The pop-up lists the entry whole.
+        zones->showPopup();
+        EXPECT_GE(zones->view()->width(), zones->view()->fontMetrics().horizontalAdvance(whole)) << language;
+        zones->hidePopup();
+    }
+    InstallDictionaryTranslator(QStringLiteral("zh"));
 }
 
 class KervaniSelectionTextTest : public ::testing::Test
