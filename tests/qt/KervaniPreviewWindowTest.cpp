@@ -1,16 +1,19 @@
-// The window's previews over the demo devices: the preview card and the LED
-// preview dialog show the effect each device runs.
+// The window's previews over the demo devices: the preview card shows the
+// effect each device runs, the LED preview dialog the panel's effect.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QTimer>
 
 #include "DashboardFixture.h"
 #include "DemoDevices.h"
+#include "KervaniBridge.h"
+#include "KervaniEffectVocabulary.h"
 #include "KervaniDashboardPreviews.h"
 #include "KervaniEffectRouter.h"
 #include "KervaniLedPreviewDialog.h"
@@ -174,48 +177,50 @@ TEST_F(PreviewWindow, TheCardShowsTheSoftwareEffectThatRuns)
     EXPECT_GT(red, image.width() / 2) << "the LED bars across the strip";
 }
 
-TEST_F(PreviewWindow, EachDialogRowShowsItsDevicesOwnEffect)
+// The dialog previews the panel's effect before it is applied: every LED of
+// every device shows it, while the devices run other effects.
+TEST_F(PreviewWindow, TheDialogShowsThePanelsEffectOnEveryDevice)
 {
     const QColor GREEN(0, 255, 0);
     const QColor YELLOW(255, 255, 0);
     Apply(QStringLiteral("Rainbow"), { RED, GREEN, YELLOW });
     Apply(QStringLiteral("Static"), { BLUE }, { "Demo Matrix Panel" });
+    Apply(QStringLiteral("Wave"), { GREEN, YELLOW }, { "Demo Mouse" });
+    const std::vector<QColor> shown = { RED, BLUE };
+    dash->SetCurrentEffect(QStringLiteral("Raining"), RED, 70, 50, 1, shown);
     dash->OpenLedPreview();
     auto* dialog = dash->findChild<LedPreviewDialog*>();
     ASSERT_NE(dialog, nullptr);
     LedPreviewCanvas* rows = dialog->Canvas();
+    rows->Tick();
+    rows->Tick();
+
+    QStringList hints;
+    for(QLabel* label : dialog->findChildren<QLabel*>(QStringLiteral("previewHint")))
+    {
+        hints << label->text();
+    }
+    EXPECT_TRUE(hints.first().endsWith(EffectDisplayEntry(QStringLiteral("Raining")).label)) << hints.first().toStdString();
 
     for(std::size_t d = 0; d < demo.size(); d++)
     {
         RGBController* device = demo[d].get();
         SCOPED_TRACE(device->GetName());
-        int         leds = 0;
-        int         blue = 0;
-        QStringList seen;
+        int leds = 0;
         for(uint32_t z = 0; z < device->GetZoneCount(); z++)
         {
             const auto n = static_cast<uint32_t>(device->GetZoneLEDsCount(z));
             for(uint32_t k = 0; k < n; k++)
             {
-                const QColor led = rows->LedColor(d, z, k, n);
+                const double t    = rows->Phase() + (z + 7.0 * static_cast<double>(d)) * 0.13;
+                const QColor want = ScaleColor(EffectPreviewColor(QStringLiteral("Raining"), RED, t, static_cast<int>(k),
+                                                                  static_cast<int>(n), shown),
+                                               0.7);
+                ASSERT_EQ(rows->LedColor(d, z, k, n), want) << "zone " << z << " LED " << k;
                 leds++;
-                blue += led == BLUE ? 1 : 0;
-                if(!seen.contains(led.name()))
-                {
-                    seen << led.name();
-                }
             }
         }
         ASSERT_GT(leds, 1);
-        if(device == Named("Demo Matrix Panel"))
-        {
-            EXPECT_EQ(blue, leds);
-        }
-        else
-        {
-            EXPECT_EQ(blue, 0);
-            EXPECT_GE(seen.size(), 2) << "the rainbow runs along the device";
-        }
     }
     dialog->close();
 }
