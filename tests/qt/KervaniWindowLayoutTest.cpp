@@ -107,7 +107,7 @@ TEST_F(KervaniWindowLayoutTest, OpensWithItsTitleBarOnTheScreen)
 }
 
 // At the window's minimum size the zones page keeps the canvas and the rows
-// below it apart and scrolls instead; the effects panel scrolls to its apply button.
+// below it apart and scrolls instead.
 TEST_F(KervaniWindowLayoutTest, ZonesPageRowsStayOffTheCanvasAtTheMinimumSize)
 {
     KervaniWindow window(nullptr, services);
@@ -134,26 +134,6 @@ TEST_F(KervaniWindowLayoutTest, ZonesPageRowsStayOffTheCanvasAtTheMinimumSize)
         QPushButton* button = ButtonWithText(panel, window.tr(text));
         ASSERT_NE(button, nullptr) << text;
         EXPECT_FALSE(button->geometry().intersects(canvas->geometry())) << text;
-    }
-
-    ButtonWithText(dashboard, window.tr("灯光"))->click();
-    ButtonWithText(dashboard, window.tr("普通"))->click();
-    ProcessPendingEvents();
-    QScrollArea* side  = nullptr;
-    QPushButton* apply = nullptr;
-    for(QScrollArea* scroll : dashboard->findChildren<QScrollArea*>())
-    {
-        if(scroll->widget() != nullptr && (apply = ButtonWithText(scroll->widget(), window.tr("应用灯效"))) != nullptr)
-        {
-            side = scroll;
-            break;
-        }
-    }
-    ASSERT_NE(side, nullptr);
-    const QRect shown = QRect(apply->mapTo(side->viewport(), QPoint(0, 0)), apply->size());
-    if(!side->viewport()->rect().contains(shown))
-    {
-        EXPECT_TRUE(side->verticalScrollBar()->isVisible());
     }
 }
 
@@ -227,6 +207,101 @@ TEST_F(KervaniWindowLayoutTest, ZoneCountRowStaysInsideThePanel)
         zones->showPopup();
         EXPECT_GE(zones->view()->width(), zones->view()->fontMetrics().horizontalAdvance(whole)) << language;
         zones->hidePopup();
+    }
+    InstallDictionaryTranslator(QStringLiteral("zh"));
+}
+
+// A text too wide for its label ends with an ellipsis and is whole in the tooltip.
+void ExpectCutWithTooltip(QLabel* label, const QString& text, const std::string& what)
+{
+    auto* elided = qobject_cast<KervaniElidedLabel*>(label);
+    ASSERT_NE(elided, nullptr) << what;
+    if(label->fontMetrics().horizontalAdvance(text) > label->contentsRect().width())
+    {
+        EXPECT_TRUE(elided->ShownText().endsWith(QChar(0x2026))) << what << ": " << elided->ShownText().toStdString();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(elided->ShownText()), label->contentsRect().width()) << what;
+        EXPECT_EQ(elided->ToolTipText(), text) << what;
+    }
+    else
+    {
+        EXPECT_EQ(elided->ShownText(), text) << what;
+    }
+}
+
+// At the small window sizes, in both languages: the status line and the
+// device header cut their texts with an ellipsis and tell them whole in their
+// tooltips, and the apply button stays in view for an effect with a speed row.
+TEST_F(KervaniWindowLayoutTest, LongTextsAreCutWithAnEllipsisAndTheApplyButtonStaysInView)
+{
+    const QString long_name = QStringLiteral("LED 灯带 · Demo ARGB Controller · Resizable Zone · Front Case Fans");
+    for(const char* language : { "zh", "en" })
+    {
+        InstallDictionaryTranslator(QString::fromLatin1(language));
+        KervaniWindow     window(nullptr, services);
+        KervaniDashboard* dashboard = window.Dashboard();
+        dashboard->SetDeviceList(controllers);
+        dashboard->RestoreDeviceGroups();
+        dashboard->SetEnabledControllers(controllers);
+        window.show();
+        ASSERT_TRUE(dashboard->SelectDevicesByLocation({ QStringLiteral("demo:argb") }));
+        dashboard->SelectEffectCard(QStringLiteral("Rainbow"), QStringLiteral("Rainbow"), QString());
+        auto* side = dashboard->findChild<QWidget*>(QStringLiteral("effectsSidePage"));
+        ASSERT_NE(side, nullptr);
+        QPushButton* apply  = ButtonWithText(side, window.tr("应用灯效"));
+        QLabel*      status = side->findChild<QLabel*>(QStringLiteral("accent"));
+        auto*        name   = dashboard->findChild<QLabel*>(QStringLiteral("deviceName"));
+        ASSERT_TRUE(apply != nullptr && status != nullptr && name != nullptr) << language;
+        const QString texts[] = {
+            window.tr("●  已同步到 %1").arg(long_name),
+            window.tr("●  已同步 %1 台（另有 %2 台关闭，开启后恢复）").arg(6).arg(1),
+            window.tr("●  连接设备后生效"),
+        };
+        for(const QSize size : { window.minimumSize(), QSize(1280, 720) })
+        {
+            const std::string at = std::string(language) + " " + std::to_string(size.width()) + "x" + std::to_string(size.height());
+            window.resize(size);
+            ProcessPendingEvents();
+            EXPECT_TRUE(apply->isVisible()) << at;
+            EXPECT_EQ(apply->visibleRegion().boundingRect(), apply->rect()) << at << ": the apply button is cut";
+            for(const QString& text : texts)
+            {
+                dashboard->SetEffectStatusText(text, true);
+                ExpectCutWithTooltip(status, text, at + " status " + text.toStdString());
+                EXPECT_LE(status->geometry().right(), apply->geometry().left()) << at;
+            }
+            name->setText(long_name);
+            ExpectCutWithTooltip(name, long_name, at + " device name");
+            QPushButton* tab = ButtonWithText(dashboard, window.tr("灯光"));
+            EXPECT_LT(name->mapTo(&window, QPoint(name->width(), 0)).x(), tab->mapTo(&window, QPoint(0, 0)).x()) << at;
+        }
+    }
+    InstallDictionaryTranslator(QStringLiteral("zh"));
+}
+
+// A group of one device says so in the singular in English.
+TEST_F(KervaniWindowLayoutTest, OneDeviceGroupHeaderReadsInTheSingular)
+{
+    InstallDictionaryTranslator(QStringLiteral("en"));
+    {
+        KervaniDashboard dashboard;
+        dashboard.resize(1280, 820);
+        dashboard.show();
+        dashboard.SetDeviceList({ controllers[0] });
+        dashboard.RestoreDeviceGroups();
+        dashboard.SetEnabledControllers({ controllers[0] });
+        auto* tree = dashboard.findChild<DeviceTreeWidget*>();
+        ASSERT_NE(tree, nullptr);
+        ClickRow(tree, tree->topLevelItem(0), 60);
+        ProcessPendingEvents();
+        QStringList texts;
+        for(QLabel* label : dashboard.findChildren<QLabel*>(QStringLiteral("muted")))
+        {
+            texts << label->text();
+        }
+        const QString want = QStringLiteral("1 device · %1 zones · %2 LEDs")
+                                 .arg(controllers[0]->GetZoneCount())
+                                 .arg(controllers[0]->GetLEDCount());
+        EXPECT_TRUE(texts.contains(want)) << texts.join(" | ").toStdString();
     }
     InstallDictionaryTranslator(QStringLiteral("zh"));
 }
