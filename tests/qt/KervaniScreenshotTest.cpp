@@ -680,6 +680,110 @@ TEST_F(KervaniScreenshots, PreviewCardAppliedEffects)
     KervaniEffectRouter::Instance()->StopAll();
 }
 
+// The shipped demo devices with their pointers and locations.
+struct DemoSet
+{
+    DemoSet()
+    {
+        for(const auto& device : owned)
+        {
+            list.push_back(device.get());
+            locations << QString::fromStdString(device->GetLocation());
+        }
+    }
+
+    std::vector<std::unique_ptr<RGBController>> owned = DemoDevices();
+    std::vector<RGBController*>                 list;
+    QStringList                                 locations;
+};
+
+// The demo window with the devices running Rainbow, a blue matrix panel and
+// a green mouse wave while the panel shows Raining: the LED preview dialog
+// draws Raining on every device; the card at this screen's scale.
+TEST_F(KervaniScreenshots, LedPreviewOfTheCurrentCard)
+{
+    ScreenshotWindowSetup setup("dashboard");
+    const DemoSet                      demo;
+    const std::vector<RGBController*>& list = demo.list;
+    const QStringList&                 all  = demo.locations;
+    setup.services.controllers = [list]() { return list; };
+    KervaniEffectRouter::Instance()->StopAll();
+    {
+        KervaniWindow window(nullptr, setup.services);
+        window.OnResourceUpdated(2);
+        window.OnMcuSettleFinished();
+        ASSERT_TRUE(SpinUntil([&window]() { return window.IsRestoreDone(); }, 10000));
+        KervaniDashboard* dashboard = window.Dashboard();
+        window.resize(1340, 820);
+        window.show();
+        const auto apply = [&](const QStringList& where, const QString& effect, const std::vector<QColor>& colors) {
+            ASSERT_TRUE(dashboard->SelectDevicesByLocation(where));
+            dashboard->SetCurrentEffect(effect, colors[0], 100, 50, 1, colors);
+            window.ApplyEffect(false);
+        };
+        apply(all, QStringLiteral("Rainbow"), { QColor(255, 0, 0), QColor(0, 255, 0), QColor(255, 255, 0) });
+        apply({ all[6] }, QStringLiteral("Static"), { QColor(0, 0, 255) });
+        apply({ all[3] }, QStringLiteral("Wave"), { QColor(0, 255, 0), QColor(255, 255, 0) });
+        dashboard->SetCurrentEffect(QStringLiteral("Raining"), QColor(255, 0, 0), 100, 50, 1,
+                                    { QColor(255, 0, 0), QColor(0, 0, 255) });
+        auto* card = dashboard->findChild<QWidget*>(QStringLiteral("previewCard"));
+        ASSERT_NE(card, nullptr);
+        const QString scale = QString::number(window.devicePixelRatioF());
+        SavePart(&window, card, QStringLiteral("preview-card-scale-") + scale);
+        dashboard->OpenLedPreview();
+        auto* dialog = dashboard->findChild<LedPreviewDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        Save(dialog, QStringLiteral("led-preview-current-card-scale-") + scale);
+        dialog->close();
+    }
+    KervaniEffectRouter::Instance()->StopAll();
+}
+
+// The zones page with every demo device selected: the zone LED-count row,
+// its longest entry chosen, inside the panel at the window's small sizes.
+TEST_F(KervaniScreenshots, ZonesPageLedCountRow)
+{
+    ScreenshotWindowSetup setup("dashboard");
+    const DemoSet                      demo;
+    const std::vector<RGBController*>& list = demo.list;
+    const QStringList&                 all  = demo.locations;
+    KervaniWindow     window(nullptr, setup.services);
+    KervaniDashboard* dashboard = window.Dashboard();
+    dashboard->SetDeviceList(list);
+    dashboard->RestoreDeviceGroups();
+    dashboard->SetEnabledControllers(list);
+    window.show();
+    ASSERT_TRUE(dashboard->SelectDevicesByLocation(all));
+    ButtonWithText(dashboard, window.tr("区域"))->click();
+    QComboBox* zones = nullptr;
+    for(QLabel* label : dashboard->findChildren<QLabel*>())
+    {
+        if(label->text() == window.tr("设备区域一览"))
+        {
+            zones = label->parentWidget()->findChild<QComboBox*>();
+        }
+    }
+    ASSERT_NE(zones, nullptr);
+    int longest = 0;
+    for(int i = 0; i < zones->count(); i++)
+    {
+        longest = zones->itemText(i).size() > zones->itemText(longest).size() ? i : longest;
+    }
+    zones->setCurrentIndex(longest);
+    for(const QSize size : { QSize(1280, 820), QSize(1280, 720), window.minimumSize() })
+    {
+        window.resize(size);
+        Save(&window, QStringLiteral("zones-led-count-row-%1x%2-%3").arg(size.width()).arg(size.height()).arg(language));
+    }
+    // The status line cut at the minimum size, the apply button in view.
+    ButtonWithText(dashboard, window.tr("灯光"))->click();
+    ASSERT_TRUE(dashboard->SelectDevicesByLocation({ all[4] }));
+    dashboard->SelectEffectCard(QStringLiteral("Rainbow"), QStringLiteral("Rainbow"), QString());
+    dashboard->ApplyPendingEffect(true);
+    Save(&window, QStringLiteral("minimum-size-status-line-") + language);
+    KervaniEffectRouter::Instance()->StopAll();
+}
+
 TEST_F(KervaniScreenshots, ZonesPageCanvas)
 {
     ScreenshotWindowSetup setup("dashboard");
