@@ -218,6 +218,13 @@ ResourceManager::~ResourceManager()
     detection->SetSettingsManager(nullptr);
     detection->SetProfileHooks({});
 
+    // The server may serve the clients' proxies: it goes before them.
+    if(NetworkServer* running = server.exchange(nullptr))
+    {
+        running->StopServer();
+        delete running;
+    }
+
     // A drop request may still name a client the worker already freed (one
     // dropped twice): only registered ones are stopped and freed here.
     std::vector<NetworkClient*> owned = clients_to_remove;
@@ -236,11 +243,6 @@ ResourceManager::~ResourceManager()
         delete client;
     }
 
-    if(NetworkServer* running = server.exchange(nullptr))
-    {
-        running->StopServer();
-        delete running;
-    }
     delete profile_manager;
     delete settings_manager;
 }

@@ -5,6 +5,9 @@
 #include "FakeHidapi.h"
 #include "FakeNetworkClient.h"
 #include "FakeNetworkServices.h"
+#include "LocalClientResources.h"
+#include "LogRecorder.h"
+#include "LoopbackAddress.h"
 #include "LoopbackPacketClient.h"
 #include "NetworkServer.h"
 #include "PluginManager.h"
@@ -564,4 +567,104 @@ TEST_F(ResourceManagerTest, RescanGoesToTheOnlyClientWhenDetectionIsOff)
     resources.RescanDevices();
     EXPECT_EQ(first->rescan_requests.load(), 1);
     EXPECT_EQ(second->rescan_requests.load(), 0);
+}
+
+TEST_F(ResourceManagerTest, ServerServesTheMergedListOnlyWhenAllControllersIsTrue)
+{
+    struct Case
+    {
+        const char*         label;
+        std::optional<bool> all_controllers;   // empty: the key is absent
+        size_t              served;
+    };
+    const Case cases[] = {
+        {"absent", std::nullopt, 1},
+        {"false", false, 1},
+        {"true", true, 3},
+    };
+    dm->RegisterRGBController(new CountedController("local"), "");
+    CountedController plugin_device("plugin");
+    FakePluginManager plugins;
+    plugins.controllers = {&plugin_device};
+    for(const Case& c : cases)
+    {
+        TempConfigDir    dir;
+        ResourceManager& resources = Make({.configuration_directory = dir.Path()});
+        json             section   = {{"default_host", "127.0.0.1"}, {"default_port", 6742}, {"legacy_workaround", false}};
+        if(c.all_controllers)
+        {
+            section["all_controllers"] = *c.all_controllers;
+        }
+        resources.GetSettingsManager()->SetSettings("Server", section, false);
+        ASSERT_EQ(resources.GetSettingsManager()->GetSettings("Server").contains("all_controllers"),
+                  c.all_controllers.has_value())
+            << c.label;
+        resources.SetPluginManager(&plugins);
+        FakeNetworkClient* client = new FakeNetworkClient();
+        client->AddProxy(new CountedController("proxy"));
+        resources.RegisterNetworkClient(client);
+        resources.UpdateDeviceList();
+        ASSERT_EQ(resources.GetRGBControllers().size(), 3u) << c.label;
+
+        // Both when the server is made and when the list is rebuilt.
+        resources.CreateServer();
+        ASSERT_NE(resources.GetServer(), nullptr) << c.label;
+        EXPECT_EQ(resources.GetServer()->GetControllerIds().size(), c.served) << c.label << ": created";
+        resources.UpdateDeviceList();
+        EXPECT_EQ(resources.GetServer()->GetControllerIds().size(), c.served) << c.label << ": rebuilt";
+        resources.SetPluginManager(nullptr);
+        rm.reset();
+    }
+}
+
+// The service's own profiles: start-up after the first completed detection
+// only, shut-down at the service's exit; neither in the desktop program.
+TEST_F(ResourceManagerTest, ServiceProfilesLoadOnlyInAServerWithoutAWindow)
+{
+    struct Case
+    {
+        bool   server, window;
+        size_t loads;
+    };
+    const Case cases[] = {{true, false, 1}, {true, true, 0}, {false, false, 0}};
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "server " << c.server << ", window " << c.window);
+        TempConfigDir    dir;
+        ResourceManager& resources = Make({.configuration_directory = dir.Path()});
+        json             profiles  = resources.GetSettingsManager()->GetSettings("ProfileManager");
+        profiles["service_startup_profile"]  = {{"enabled", true}, {"name", "Start"}};
+        profiles["service_shutdown_profile"] = {{"enabled", true}, {"name", "Stop"}};
+        resources.GetSettingsManager()->SetSettings("ProfileManager", profiles, false);
+        resources.SetServerHost(LoopbackAddress());
+        resources.SetServerPort(6742);
+        resources.Initialize(false, false, c.server, false, c.window);
+
+        LogRecorder log;
+        ResourceManager::DetectionCallback(&resources, DETECTION_UPDATE_DETECTION_COMPLETE);
+        ResourceManager::DetectionCallback(&resources, DETECTION_UPDATE_DETECTION_COMPLETE);
+        EXPECT_TRUE(resources.IsInitialDetectionDone());
+        EXPECT_EQ(log.Count(LL_INFO, "Loading service_startup_profile: Start"), c.loads);
+        resources.ServiceShutdown();
+        EXPECT_EQ(log.Count(LL_INFO, "Loading service_shutdown_profile: Stop"), c.loads);
+        rm.reset();
+    }
+}
+
+TEST_F(ResourceManagerTest, RescanInClientModeAsksTheServerAndDetectsNothingHere)
+{
+    std::atomic<int> passes{0};
+    dm->RegisterDeviceDetector("Counting Detector", [&passes] {
+        passes++;
+        return DetectedControllers{};
+    }, true);
+    FakeNetworkClient* local = nullptr;
+    rm                       = MakeLocalClientResources(config, &local);
+    ASSERT_TRUE(rm->IsLocalClient());
+    ASSERT_FALSE(rm->GetDetectionEnabled());
+
+    rm->RescanDevices();
+    dm->WaitForDetection();
+    EXPECT_EQ(local->rescan_requests.load(), 1);
+    EXPECT_EQ(passes.load(), 0);
 }

@@ -6,6 +6,7 @@
 #include "FakeClock.h"
 #include "KervaniTestDevice.h"
 #include "TempConfigDir.h"
+#include "Utf8Lines.h"
 #include "platform/TemperatureSensors.h"
 #include "qt/KervaniRGB/KervaniBridge.h"
 
@@ -141,6 +142,31 @@ TEST(KervaniBridge, ModeLookupWithAliases)
     }
     EXPECT_FALSE(ApplyEffectByName(nullptr, "Static", RED, 100, 50, 1, {}));
     EXPECT_EQ(ActiveModeName(nullptr), QString());
+}
+
+TEST(KervaniBridge, EveryAliasRowInOrder)
+{
+    const std::vector<AliasRow> rows = {
+        { "static",             { "Static", "Direct", "Chase Fade" } },
+        { "off",                { "Static", "Direct", "Chase Fade" } },
+        { "breathing",          { "Breathing", "Breath", "Pulse", "Chase Fade", "Static" } },
+        { "cycling",            { "Cycling", "Color Cycle", "Spectrum Cycle", "Spectrum", "Chase Fade", "Rainbow" } },
+        { "random",             { "Random", "Random Fade", "Random Flash", "Chase Fade" } },
+        { "wave",               { "Wave", "Water", "Chase", "Chase Fade" } },
+        { "water",              { "Water", "Wave", "Chase" } },
+        { "rainbow",            { "Rainbow", "Spectrum", "Color Cycle", "Chase Fade" } },
+        { "multicolor cycling", { "Multicolor CYCLING", "Spectrum", "Rainbow", "Chase Fade" } },
+        { "sunrise",            { "Sunrise", "Random", "Chase Fade" } },
+        { "rotate star",        { "Rotate Star", "Rotate", "Chase" } },
+        { "meteor",             { "Meteor", "Chase", "Chase Fade" } },
+        { "cycle breathing",    { "Cycle Breathing", "Breathing", "Chase Fade" } },
+        { "raining",            { "Raining", "Rain", "Meteor", "Chase Fade" } },
+        // Any name that begins with "multicolor water".
+        { "Multicolor Water 9", { "Multicolor Water 1", "Multicolor Water 2", "Water", "Chase" } },
+    };
+    ExpectAliasPicks(rows, [](RecordingDevice& device, const char* effect) {
+        return ApplyEffectByName(&device, effect, RED, 100, 50, 1, {}) ? ActiveModeName(&device).toStdString() : std::string();
+    });
 }
 
 TEST(KervaniBridge, EffectParametersReachTheMode)

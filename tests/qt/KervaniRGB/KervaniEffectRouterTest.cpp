@@ -128,6 +128,32 @@ TEST_F(RouterTest, HardwareOrSoftwareDecision)
     EXPECT_FALSE(router.Apply(nullptr, Request("Wave"), false));
 }
 
+TEST_F(RouterTest, EveryGenericAliasRowInOrder)
+{
+    const std::vector<AliasRow> rows = {
+        { "static",             { "Static", "Direct" } },
+        { "breathing",          { "Breathing", "Breath", "Pulse" } },
+        { "cycling",            { "Cycling", "Color Cycle", "Rainbow Wave", "Spectrum Cycle", "Spectrum" } },
+        { "random",             { "Random", "Random Fade", "Random Flash", "Random Flicker", "Magic", "Flashing", "Double Flashing" } },
+        { "wave",               { "Wave", "Patrolling", "Streaming", "Chase Fade", "Chase" } },
+        { "water",              { "Water", "Flowing", "Chase Fade", "Chase" } },
+        { "rainbow",            { "Rainbow", "Rainbow Wave", "Spectrum", "Spectrum Cycle" } },
+        { "multicolor cycling", { "Multicolor CYCLING", "Color Cycle", "Rainbow Wave", "Spectrum", "Rainbow" } },
+        { "sunrise",            { "Sunrise", "Fadein", "Random", "Chase Fade" } },
+        { "rotate star",        { "Rotate Star", "Whirling", "Flowing", "Chase Fade", "Chase" } },
+        { "meteor",             { "Meteor", "Streaming", "Chase Fade", "Chase" } },
+        { "cycle breathing",    { "Cycle Breathing", "Color Cycle", "Breathing" } },
+        { "raining",            { "Raining", "Meteor", "Streaming", "Chase Fade" } },
+        { "multicolor water 1", { "Multicolor Water 1", "Multicolor Water 2", "Water", "Patrolling", "Flowing", "Chase Fade" } },
+        { "multicolor water 2", { "Multicolor Water 1", "Multicolor Water 2", "Water", "Patrolling", "Flowing", "Chase Fade" } },
+    };
+    GenericAdapter adapter;
+    ExpectAliasPicks(rows, [&adapter](RecordingDevice& device, const char* effect) {
+        const int mode = adapter.HardwareMode(&device, Request(effect));
+        return mode < 0 ? std::string() : device.modes[mode].name;
+    });
+}
+
 TEST_F(RouterTest, AuditLineFormatAndSingleDevices)
 {
     QuietDevice*         dev = Device("Desk 100% Strip", DEVICE_TYPE_LEDSTRIP, { DirectMode() });
