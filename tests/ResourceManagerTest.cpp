@@ -5,6 +5,7 @@
 #include "FakeHidapi.h"
 #include "FakeNetworkClient.h"
 #include "FakeNetworkServices.h"
+#include "FakeRGBController.h"
 #include "LocalClientResources.h"
 #include "LogRecorder.h"
 #include "LoopbackAddress.h"
@@ -647,6 +648,77 @@ TEST_F(ResourceManagerTest, ServiceProfilesLoadOnlyInAServerWithoutAWindow)
         EXPECT_EQ(log.Count(LL_INFO, "Loading service_startup_profile: Start"), c.loads);
         resources.ServiceShutdown();
         EXPECT_EQ(log.Count(LL_INFO, "Loading service_shutdown_profile: Stop"), c.loads);
+        rm.reset();
+    }
+}
+
+// The server's address: the command line's choice, else the "Server" settings,
+// else the built-in defaults; a port of 0 means none was chosen.
+TEST_F(ResourceManagerTest, ServerAddressComesFromTheCommandLineThenTheSettings)
+{
+    struct Case
+    {
+        const char* label;
+        json        section;
+        std::string chosen_host;
+        uint16_t    chosen_port;
+        std::string host;
+        uint16_t    port;
+    };
+    const Case cases[] = {
+        {"settings", {{"default_host", "127.3.4.5"}, {"default_port", 7001}}, "", 0, "127.3.4.5", 7001},
+        {"command line", {{"default_host", "127.3.4.5"}, {"default_port", 7001}}, "127.9.9.9", 7002, "127.9.9.9", 7002},
+        {"neither", json::object(), "", 0, "127.0.0.1", 6742},
+        {"port 0 in the settings", {{"default_port", 0}}, "", 0, "127.0.0.1", 0},
+    };
+    for(const Case& c : cases)
+    {
+        TempConfigDir    dir;
+        ResourceManager& resources = Make({.configuration_directory = dir.Path()});
+        resources.GetSettingsManager()->SetSettings("Server", c.section, false);
+        resources.SetServerHost(c.chosen_host);
+        resources.SetServerPort(c.chosen_port);
+        resources.Initialize(false, false, false, false, false);
+        EXPECT_EQ(resources.GetServerHost(), c.host) << c.label;
+        EXPECT_EQ(resources.GetServerPort(), c.port) << c.label;
+        rm.reset();
+    }
+}
+
+// "legacy_workaround" reaches the server the resource manager makes: an old
+// client's colours with a wrong size field are taken only when it is set.
+TEST_F(ResourceManagerTest, LegacyWorkaroundSettingReachesTheServer)
+{
+    FakeRGBController* device = new FakeRGBController();
+    device->AddZone("Strip", 3);
+    device->AddMode("Direct", MODE_FLAG_HAS_PER_LED_COLOR, MODE_COLORS_PER_LED);
+    dm->RegisterRGBController(device, "");
+    for(bool legacy : {false, true})
+    {
+        TempConfigDir    dir;
+        ResourceManager& resources = Make({.configuration_directory = dir.Path()});
+        json             section   = resources.GetSettingsManager()->GetSettings("Server");
+        section["legacy_workaround"] = legacy;
+        resources.GetSettingsManager()->SetSettings("Server", section, false);
+        const std::string host = LoopbackAddress();
+        resources.SetServerHost(host);
+        resources.SetServerPort(6742);
+        resources.Initialize(false, false, true, false, false);
+        resources.UpdateDeviceList();
+        NetworkServer* server = resources.GetServer();
+        ASSERT_NE(server, nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return server->GetListening(); }, 10000));
+
+        device->SetAllColors(0);
+        LoopbackPacketClient peer(server->GetBoundPort(), host);
+        ASSERT_TRUE(peer.Connected());
+        peer.Handshake(4);
+        peer.Send(0, NetPacketId::UpdateLEDs, {0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x11, 0x00, 0x00, 0x00});
+        // The same worker answers next: once this is here the colours were handled.
+        peer.Send(0, NetPacketId::RequestControllerData);
+        ASSERT_TRUE(peer.ReadUntil(NetPacketId::RequestControllerData, 10000));
+        EXPECT_EQ(device->GetColor(0), legacy ? 0x11u : 0u) << "legacy " << legacy;
+        peer.Close();
         rm.reset();
     }
 }

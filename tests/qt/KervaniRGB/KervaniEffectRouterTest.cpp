@@ -154,6 +154,39 @@ TEST_F(RouterTest, EveryGenericAliasRowInOrder)
     });
 }
 
+// The ENE chip's own mode words, each on a memory module that has only that
+// mode; an effect without a word finds none of them.
+TEST_F(RouterTest, EneModeWordsInFull)
+{
+    const std::pair<const char*, const char*> words[] = {
+        { "cycling", "Spectrum" },           { "random", "Random Flicker" },
+        { "multicolor cycling", "Spectrum" }, { "cycle breathing", "Breathing" },
+        { "rainbow", "" },                   { "wave", "" },
+    };
+    ENEDramAdapter adapter;
+    for(const auto& [effect, mode] : words)
+    {
+        std::vector<TestMode> modes = { { "Spectrum" }, { "Random Flicker" }, { "Breathing" } };
+        std::erase_if(modes, [mode = std::string(mode)](const TestMode& m) { return !mode.empty() && m.name != mode; });
+        QuietDevice* dram = Device("ENE DRAM", DEVICE_TYPE_DRAM, modes);
+        ASSERT_TRUE(adapter.Matches(dram));
+        const int found = adapter.HardwareMode(dram, Request(effect));
+        EXPECT_EQ(found < 0 ? std::string() : dram->modes[found].name, mode) << effect;
+    }
+}
+
+TEST_F(RouterTest, WaterEffectNames)
+{
+    const std::pair<const char*, bool> names[] = {
+        { "water", true },          { " Multicolor Water 1 ", true }, { "MULTICOLOR WATER 2", true },
+        { "multicolor water", false }, { "Multicolor Water 3", false }, { "wave", false }, { "", false },
+    };
+    for(const auto& [name, water] : names)
+    {
+        EXPECT_EQ(KervaniEffectRouter::IsWaterEffect(name), water) << name;
+    }
+}
+
 TEST_F(RouterTest, AuditLineFormatAndSingleDevices)
 {
     QuietDevice*         dev = Device("Desk 100% Strip", DEVICE_TYPE_LEDSTRIP, { DirectMode() });
