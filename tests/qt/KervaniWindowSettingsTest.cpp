@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -546,6 +547,37 @@ TEST(KervaniAboutDialogTest, LinksAndTheirColoursInBothThemes)
         EXPECT_EQ(Utf8Lines(Captures(links->text(), QStringLiteral("color:(#[0-9A-Fa-f]{6})"))),
                   std::vector<std::string>(4, theme.colour));
         EXPECT_TRUE(links->openExternalLinks());
+    }
+}
+
+TEST(KervaniAboutDialogTest, ColoursOfBothThemes)
+{
+    QtTestApp();
+    const struct
+    {
+        bool                     dark;
+        std::vector<std::string> expected;
+    } themes[] = {
+        { true, { "card #1B1129", "sectionTitle #F4EEFF", "hintLabel #8F7EA8", " #F4EEFF", "hintLabel #8F7EA8", "settingsPrimary #6A3CFF" } },
+        { false, { "card #FFFFFF", "sectionTitle #243447", "hintLabel #6F8BA3", " #243447", "hintLabel #6F8BA3", "settingsPrimary #61A5E6" } },
+    };
+    for(const auto& theme : themes)
+    {
+        KervaniAboutDialog about(theme.dark, nullptr);
+        about.show();
+        QCoreApplication::processEvents();
+        auto* card = about.findChild<QFrame*>(QStringLiteral("panelCard"));
+        auto* close = about.findChild<QPushButton*>(QStringLiteral("settingsPrimary"));
+        ASSERT_NE(card, nullptr);
+        ASSERT_NE(close, nullptr);
+        auto hex = [](const QWidget* w, QPalette::ColorRole role) { return w->palette().color(role).name().toUpper().toStdString(); };
+        std::vector<std::string> seen = { "card " + hex(card, card->backgroundRole()) };
+        for(QLabel* label : card->findChildren<QLabel*>())
+        {
+            seen.push_back(label->objectName().toStdString() + " " + hex(label, label->foregroundRole()));
+        }
+        seen.push_back("settingsPrimary " + hex(close, close->backgroundRole()));
+        EXPECT_EQ(seen, theme.expected) << (theme.dark ? "dark" : "light");
     }
 }
 
