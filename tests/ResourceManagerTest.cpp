@@ -430,6 +430,35 @@ TEST_F(ResourceManagerTest, DetectionStartAndCompleteAreRelayed)
     EXPECT_EQ(resources.GetDetectionPercent(), 100);
 }
 
+// What each detection code and each client code becomes, whole.
+TEST_F(ResourceManagerTest, DetectionAndClientCodesBecomeResourceCodes)
+{
+    using Codes                    = std::vector<unsigned int>;
+    ResourceManager&   resources = Make();
+    FakeNetworkClient* client    = new FakeNetworkClient();
+    resources.RegisterNetworkClient(client);
+
+    const std::pair<unsigned int, Codes> detection[] = {
+        {0, {4}}, {1, {5}}, {2, {5}}, {3, {5}}, {4, {0}}, {5, {1}}, {6, {2}}, {7, {}},
+    };
+    for(const auto& [code, expected] : detection)
+    {
+        codes.Clear();
+        ResourceManager::DetectionCallback(&resources, code);
+        EXPECT_EQ(codes.Codes(), expected) << "detection code " << code;
+    }
+    const std::pair<unsigned int, Codes> from_client[] = {
+        {0, {}}, {1, {}}, {2, {3}}, {3, {3}}, {4, {}}, {5, {}}, {6, {3, 5}},
+        {7, {0}}, {8, {1}}, {9, {2}}, {12, {}}, {13, {}},
+    };
+    for(const auto& [code, expected] : from_client)
+    {
+        codes.Clear();
+        client->Signal(code);
+        EXPECT_EQ(codes.Codes(), expected) << "client code " << code;
+    }
+}
+
 TEST_F(ResourceManagerTest, DisconnectedProxiesAreDeletedOnlyAfterTheListDroppedThem)
 {
     ResourceManager&   resources = Make();
