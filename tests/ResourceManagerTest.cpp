@@ -1,3 +1,4 @@
+#include "Backstop.h"
 #include "ResourceManager.h"
 
 #include "DetectionFixture.h"
@@ -531,13 +532,13 @@ TEST_F(ResourceManagerTest, VisitsOnlyClientsNotQueuedForRemoval)
         {
             held = true;
             cv.notify_all();
-            cv.wait_for(lock, std::chrono::seconds(5), [&] { return released; });
+            cv.wait_for(lock, BACKSTOP, [&] { return released; });
         }
     };
     resources.UnregisterNetworkClient(first);
     {
         std::unique_lock<std::mutex> lock(mutex);
-        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(5), [&] { return held; }));
+        ASSERT_TRUE(cv.wait_for(lock, BACKSTOP, [&] { return held; }));
     }
     resources.UnregisterNetworkClient(second);
 

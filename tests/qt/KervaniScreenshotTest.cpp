@@ -287,7 +287,7 @@ TEST_F(KervaniScreenshots, AfterRestore)
     window.OnScanTimeout();
     window.Dashboard()->SetSavedDeviceGroups(QString::fromUtf8(RailFixture::SAVED).remove(QStringLiteral("\"effect\":\"Music\",")));
     window.ApplyDeviceList();
-    EXPECT_TRUE(SpinUntil([&]() { return window.IsRestoreDone(); }, 5000));
+    EXPECT_TRUE(SpinUntil([&]() { return window.IsRestoreDone(); }));
     Save(&window, QStringLiteral("after-restore"));
     KervaniEffectRouter::Instance()->StopAll();
 }
@@ -327,7 +327,7 @@ TEST_F(KervaniScreenshots, DemoAfterRestartInEnglish)
         window.resize(1280, 820);
         window.OnScanTimeout();
         window.ApplyDeviceList();
-        EXPECT_TRUE(SpinUntil([&]() { return window.IsRestoreDone(); }, 5000));
+        EXPECT_TRUE(SpinUntil([&]() { return window.IsRestoreDone(); }));
         EXPECT_EQ(argb->GetLEDsInZone(1), 20u);
         EXPECT_EQ(window.CurrentSettings().disabled_devices, QStringList{ QString::fromStdString(mouse->GetLocation()) });
         Save(&window, QStringLiteral("demo-after-restart-english"));
@@ -386,7 +386,7 @@ TEST_F(KervaniScreenshots, MadeNamesAfterRestartInEnglish)
         window.resize(1340, 900);
         window.OnScanTimeout();
         window.ApplyDeviceList();
-        EXPECT_TRUE(SpinUntil([&]() { return window.IsRestoreDone(); }, 5000));
+        EXPECT_TRUE(SpinUntil([&]() { return window.IsRestoreDone(); }));
         KervaniDashboard* dashboard = window.Dashboard();
         if(create)
         {
@@ -596,7 +596,7 @@ TEST_F(KervaniScreenshots, ScreenEffectFromTheRealScreen)
     dashboard.ToggleScreenEffect();
     ASSERT_TRUE(dashboard.IsScreenEffectRunning());
     const std::vector<rgb_color> red(8, ToRGBColor(0xC8, 0x1E, 0x28));
-    EXPECT_TRUE(SpinUntil([&]() { return !strip.Frames().empty() && strip.Frames().back() == red; }, 3000));
+    EXPECT_TRUE(SpinUntil([&]() { return !strip.Frames().empty() && strip.Frames().back() == red; }));
     dashboard.ToggleScreenEffect();
 }
 
@@ -851,7 +851,7 @@ TEST_F(KervaniScreenshotsSmallScreen, DemoWindow)
     KervaniWindow window(nullptr, setup.services);
     window.OnScanTimeout();
     window.ApplyDeviceList();
-    EXPECT_TRUE(SpinUntil([&]() { return window.IsRestoreDone(); }, 5000));
+    EXPECT_TRUE(SpinUntil([&]() { return window.IsRestoreDone(); }));
     KervaniDashboard* dashboard = window.Dashboard();
     dashboard->SelectEffectCard(QStringLiteral("Rainbow"), QStringLiteral("Rainbow"), QString());
     dashboard->ApplyPendingEffect(true);
@@ -1163,7 +1163,7 @@ TEST_F(KervaniScreenshots, StandardPages)
     server_page.findChild<QLineEdit*>(QStringLiteral("ServerPortValue"))->setText(QStringLiteral("0"));
     server_page.findChild<QPushButton*>(QStringLiteral("ServerStartButton"))->click();
     ASSERT_NE(resources->GetServer(), nullptr);
-    ASSERT_TRUE(SpinUntil([&]() { return resources->GetServer()->GetListening(); }, 5000));
+    ASSERT_TRUE(SpinUntil([&]() { return resources->GetServer()->GetListening(); }));
     std::vector<std::unique_ptr<LoopbackPacketClient>> peers;
     for(const auto& [name, host] : std::vector<std::pair<std::string, std::string>>{{"Studio", "desk-pc"}, {"Ambient bridge", ""}})
     {
@@ -1176,7 +1176,7 @@ TEST_F(KervaniScreenshots, StandardPages)
         }
     }
     auto* server_tree = server_page.findChild<QTreeWidget*>(QStringLiteral("ServerClientTree"));
-    EXPECT_TRUE(SpinUntil([&]() { return server_tree->topLevelItemCount() == 2; }, 5000));
+    EXPECT_TRUE(SpinUntil([&]() { return server_tree->topLevelItemCount() == 2; }));
     Save(&server_page, QStringLiteral("standard-server"));
 
     auto* bus = new SimulatedSMBus();
@@ -1210,7 +1210,7 @@ TEST_F(KervaniScreenshots, StandardPages)
         client_page.findChild<QLineEdit*>(QStringLiteral("ClientPortValue"))->setText(QString::number(remote.GetBoundPort()));
         client_page.findChild<QPushButton*>(QStringLiteral("ClientConnectButton"))->click();
         auto* client_tree = client_page.findChild<QTreeWidget*>(QStringLiteral("ClientTree"));
-        EXPECT_TRUE(SpinUntil([&]() { return client_tree->topLevelItemCount() == 1 && client_tree->topLevelItem(0)->childCount() == 1; }, 5000));
+        EXPECT_TRUE(SpinUntil([&]() { return client_tree->topLevelItemCount() == 1 && client_tree->topLevelItem(0)->childCount() == 1; }));
         client_tree->expandAll();
         Save(&client_page, QStringLiteral("standard-client"));
     }

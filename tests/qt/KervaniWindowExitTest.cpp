@@ -251,7 +251,7 @@ TEST_F(WindowExit, ShowRequestRaisesAHiddenWindow)
     window->hide();
     KervaniInstanceGuard second(host.services.runtime_dir);
     ASSERT_TRUE(second.SendRequest("show", 1000));
-    EXPECT_TRUE(SpinUntil([&]() { return window->isVisible(); }, 5000));
+    EXPECT_TRUE(SpinUntil([&]() { return window->isVisible(); }));
 }
 
 TEST_F(WindowExit, CloseHidesToTheTrayOnlyWhenOneIsThere)

@@ -152,7 +152,7 @@ TEST_F(KervaniWindowSettingsTest, NotWritableWarningShowsOnce)
     services.config_dir = dir.Path() / "missing";
     ModalAnswerer answers;
     auto          w = Open({ { "layout", "kervani" } });
-    ASSERT_TRUE(SpinUntil([&]() { return !answers.titles.empty(); }, 5000)) << "shown after start";
+    ASSERT_TRUE(SpinUntil([&]() { return !answers.titles.empty(); })) << "shown after start";
     EXPECT_EQ(answers.titles, QStringList{ QStringLiteral("配置无法保存") });
     EXPECT_TRUE(answers.texts.value(0).contains("--config")) << answers.texts.value(0).toStdString();
     EXPECT_EQ(Status(*w), QStringLiteral("配置目录不可写，设置将无法保存"));
@@ -433,8 +433,7 @@ TEST_F(KervaniWindowSettingsTest, AutoStartOffHint)
     w->OnAutoStartChanged(false);
     EXPECT_EQ(Status(*w), QStringLiteral("开机自启已关闭"));
     EXPECT_TRUE(SpinUntil(
-        [&]() { return Status(*w) == QStringLiteral("已关闭开机自启；若灯效异常，请关机并拔掉电源，长按开机键 10 秒后再通电开机"); },
-        2000));
+        [&]() { return Status(*w) == QStringLiteral("已关闭开机自启；若灯效异常，请关机并拔掉电源，长按开机键 10 秒后再通电开机"); }));
 }
 
 TEST_F(KervaniWindowSettingsTest, UpdateVersionIsPromptedOnce)
