@@ -38,7 +38,23 @@ void* operator new[](std::size_t size)
     return operator new(size);
 }
 
+// The nothrow forms come from the same heap, so that whatever frees their
+// blocks (a sanitizer checks the pairing) takes them back as ours.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    bench::allocation_count.fetch_add(1, std::memory_order_relaxed);
+    bench::thread_allocation_count++;
+    return std::malloc(size ? size : 1);
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
+
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }

@@ -1117,8 +1117,9 @@ TEST_F(NetworkServerTest, AClientThatStopsReadingIsDroppedAtTheBudgetOfAllClient
         // Statuses written at once may leave a few bytes beyond it.
         EXPECT_LE(server.GetOutboxBytesHeld(), budget + 1024);
     }
-    EXPECT_TRUE(stalled->WaitClosed(10000));
-    ASSERT_TRUE(WaitUntil([&] { return server.GetNumClients() == 1; }, 10000));
+    // The drop comes first: waiting for the close reads what the server sent.
+    ASSERT_TRUE(WaitUntil([&] { return server.GetNumClients() == 1; }, BACKSTOP_MS));
+    EXPECT_TRUE(stalled->WaitClosed(BACKSTOP_MS));
     EXPECT_EQ(log.Count(LL_WARNING, "Dropping client 127.0.0.1: its next packet would pass the 1 MiB all clients may have waiting"), 1u);
     reader->Send(0, NetPacketId::RequestControllerCount);
     EXPECT_TRUE(reader->ReadUntil(NetPacketId::RequestControllerCount, 10000));
