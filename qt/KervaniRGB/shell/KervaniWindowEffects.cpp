@@ -121,6 +121,50 @@ bool KervaniWindow::IsActiveDevice(RGBController* controller) const
     return controller != nullptr && device_page != nullptr && HasController(device_page->ActiveControllers(), controller);
 }
 
+std::vector<RGBController*> KervaniWindow::EffectTargets(bool all) const
+{
+    std::vector<RGBController*> targets = dashboard->UniqueTargetControllers(all);
+    if(!all && dashboard->OnlyGroupsSelected())
+    {
+        for(RGBController* controller : dashboard->SelectedControllers())
+        {
+            if(!HasController(targets, controller))
+            {
+                targets.push_back(controller);
+            }
+        }
+    }
+    return targets;
+}
+
+void KervaniWindow::ShowSelectionStatusLine(std::size_t synced, std::size_t off)
+{
+    if(off == 0)
+    {
+        dashboard->SetEffectStatusText(dashboard->SyncedTargetText(), true);
+    }
+    else if(synced == 0)
+    {
+        dashboard->SetEffectStatusText(tr("●  已记录（%1 台设备关闭，开启后恢复）").arg(off), false);
+    }
+    else
+    {
+        dashboard->SetEffectStatusText(tr("●  已同步 %1 台（另有 %2 台关闭，开启后恢复）").arg(synced).arg(off), true);
+    }
+}
+
+void KervaniWindow::ShowRestoredStatusLine()
+{
+    if(dashboard == nullptr)
+    {
+        return;
+    }
+    const std::vector<RGBController*> targets = EffectTargets(false);
+    const auto synced = static_cast<std::size_t>(std::count_if(targets.begin(), targets.end(),
+                                                               [this](RGBController* c) { return IsActiveDevice(c); }));
+    ShowSelectionStatusLine(synced, targets.size() - synced);
+}
+
 // ---- Records and the last-effect file
 
 void KervaniWindow::RememberDeviceEffect(RGBController* controller, const QString& mode, const std::vector<QColor>& colors,
@@ -326,18 +370,8 @@ void KervaniWindow::ApplyEffect(bool all)
     {
         StopVideoSession();
     }
-    std::vector<RGBController*> targets = dashboard->UniqueTargetControllers(all);
-    const bool                  group   = !all && dashboard->OnlyGroupsSelected();
-    if(group)
-    {
-        for(RGBController* controller : dashboard->SelectedControllers())
-        {
-            if(!HasController(targets, controller))
-            {
-                targets.push_back(controller);
-            }
-        }
-    }
+    const std::vector<RGBController*> targets = EffectTargets(all);
+    const bool                        group   = !all && dashboard->OnlyGroupsSelected();
     if(targets.empty())
     {
         ShowEffectError(tr("请先选择要应用灯效的设备。"));
@@ -627,7 +661,7 @@ void KervaniWindow::ApplyEffect(bool all)
     const std::size_t off = targets.size() - active.size();
     if(all_off)
     {
-        dashboard->SetEffectStatusText(tr("●  已记录（%1 台设备关闭，开启后恢复）").arg(targets.size()), false);
+        ShowSelectionStatusLine(0, targets.size());
         ShowStatus(tr("已记录灯效「%1」· %2 台设备当前关闭，开启后恢复").arg(effect).arg(targets.size()));
     }
     else if(off < 1)
@@ -636,7 +670,7 @@ void KervaniWindow::ApplyEffect(bool all)
     }
     else
     {
-        dashboard->SetEffectStatusText(tr("●  已同步 %1 台（另有 %2 台关闭，开启后恢复）").arg(successes).arg(off), true);
+        ShowSelectionStatusLine(static_cast<std::size_t>(successes), off);
         ShowStatus(tr("已应用「%1」· %2 台设备（另有 %3 台关闭，开启后恢复）").arg(effect).arg(successes).arg(off));
     }
 }
