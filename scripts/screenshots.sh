@@ -7,7 +7,8 @@
 # the light window (window-legacy.png, dashboard-legacy.png) and the colour
 # list with its disabled "−" button (effects-panel-one-colour-*.png); the rail
 # after a group that ran Rainbow was deleted, with a new empty group
-# (rail-after-group-delete.png).
+# (rail-after-group-delete.png), and the window with that group selected, its
+# card's LED strip unlit (empty-group-window.png).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/build/screenshots}"

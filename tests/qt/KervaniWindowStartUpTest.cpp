@@ -8,6 +8,7 @@
 #include "DashboardFixture.h"
 #include "DemoDevices.h"
 #include "FakeClock.h"
+#include "KervaniDashboardPreviews.h"
 #include "KervaniDeviceRail.h"
 #include "KervaniEffectRouter.h"
 #include "KervaniWindow.h"
@@ -179,6 +180,42 @@ TEST_F(WindowStartUp, RailShowsWhatTheDevicesOfADeletedGroupRun)
     ASSERT_NE(empty, nullptr);
     EXPECT_FALSE(empty->data(0, PowerRole).toBool());
     EXPECT_FALSE(empty->data(0, PartialPowerRole).toBool());
+}
+
+// The card's LED strip lights only while a device runs the preview: a new
+// group without devices shows it unlit beside "Waiting for a device", the
+// default group with the demo devices in the effect's colours.
+TEST_F(WindowStartUp, PreviewStripIsUnlitForAGroupWithoutDevices)
+{
+    window = std::make_unique<KervaniWindow>(nullptr, env.services);
+    RunThrough("restore");
+    KervaniDashboard* dash   = window->Dashboard();
+    auto*             canvas = dash->findChild<PreviewCanvas*>();
+    ASSERT_NE(canvas, nullptr);
+    canvas->resize(640, 220);
+    // The middle of LED i of the strip of 36 along the preview's bottom.
+    auto led = [canvas](int i) {
+        const QRectF r     = QRectF(canvas->rect()).adjusted(1, 1, -1, -1);
+        const double step  = std::max(r.width() - 48.0, 1.0) / 36;
+        const double width = std::max(step - 2.0, 1.5);
+        return canvas->Frame().pixelColor(QPointF(r.left() + 24 + i * step + width / 2, r.bottom() - 25).toPoint());
+    };
+    const QColor unlit = UnlitLedColor(canvas->LightTheme());
+    ASSERT_TRUE(dash->OnlyGroupsSelected());
+    ASSERT_NE(canvas->controller, nullptr);
+    for(int i : { 0, 17, 35 })
+    {
+        EXPECT_NE(led(i), unlit) << "a demo device runs it: LED " << i;
+    }
+
+    dash->AddDeviceGroup();
+    ASSERT_TRUE(dash->OnlyGroupsSelected());
+    ASSERT_TRUE(dash->SelectedControllers().empty());
+    EXPECT_EQ(canvas->controller, nullptr);
+    for(int i : { 0, 17, 35 })
+    {
+        EXPECT_EQ(led(i), unlit) << "LED " << i << " of a group without devices";
+    }
 }
 
 namespace
