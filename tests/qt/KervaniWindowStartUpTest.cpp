@@ -287,17 +287,29 @@ protected:
 } // namespace
 
 // The status line after a rescan counts a switched-off device apart, as the
-// apply does, instead of among the devices the effect is synced to.
+// apply does, instead of among the devices the effect is synced to: after the
+// restore of the last effect and after the restore of the last apply, where
+// the rail's new selection writes the line.
 TEST_F(WindowRescan, StatusLineCountsASwitchedOffDeviceApart)
 {
-    Build();
-    window->OnDevicePowerChanged(Named("Demo Mouse"), false);
-    ASSERT_TRUE(window->Dashboard()->OnlyGroupsSelected());
-    ASSERT_EQ(window->Dashboard()->SelectedControllers().size(), demo.size());
-    Rescan();
-    ASSERT_TRUE(window->IsRestoreDone());
-    ASSERT_EQ(window->Dashboard()->SelectedControllers().size(), demo.size());
-    EXPECT_EQ(StatusLine()->text(), "●  已同步 6 台（另有 1 台关闭，开启后恢复）");
+    for(const bool applied : { false, true })
+    {
+        SCOPED_TRACE(applied ? "after an apply" : "without an apply");
+        window.reset();
+        steps.steps.clear();
+        Build();
+        window->OnDevicePowerChanged(Named("Demo Mouse"), false);
+        ASSERT_TRUE(window->Dashboard()->OnlyGroupsSelected());
+        ASSERT_EQ(window->Dashboard()->SelectedControllers().size(), demo.size());
+        if(applied)
+        {
+            window->ApplyEffect(false);
+        }
+        Rescan();
+        ASSERT_TRUE(window->IsRestoreDone());
+        ASSERT_EQ(window->Dashboard()->SelectedControllers().size(), demo.size());
+        EXPECT_EQ(StatusLine()->text(), "●  已同步 6 台（另有 1 台关闭，开启后恢复）");
+    }
 }
 
 // The rail keeps its selection over a rescan while what was selected is still

@@ -98,6 +98,12 @@ public:
     void    SetMusicHintText(const QString& text);
     QString SyncedTargetText() const;
     void    SetEffectStatusText(const QString& text, bool active);
+    // The status line once the selection runs its effect: where it is synced
+    // while every selected device is on, else the synced ones with the
+    // switched-off ones counted apart.
+    void    ShowSyncedSelection(std::size_t synced, std::size_t off);
+    // The same counted on the selection and the switched-on devices.
+    void    ShowSyncedSelection();
     void    RefreshMusicPanel();
     void    ShowMusicPanel();
     void    UpdateMusicTargetText();

@@ -170,11 +170,6 @@ public slots:
     bool IsActiveDevice(RGBController* controller) const;
     // The devices an effect of the panel goes to: every device, or the rail's selection.
     std::vector<RGBController*> EffectTargets(bool all) const;
-    // The effect panel's status line once the selection runs its effect:
-    // switched-off devices of the selection are counted apart.
-    void ShowSelectionStatusLine(std::size_t synced, std::size_t off);
-    // The same after a restore, counted on the rail's selection.
-    void ShowRestoredStatusLine();
     void StopVideoSession();
     void StopRouterScope(const std::vector<RGBController*>& controllers, const char* tag);
     void RefreshMusicGroupLabels();

@@ -137,34 +137,6 @@ std::vector<RGBController*> KervaniWindow::EffectTargets(bool all) const
     return targets;
 }
 
-void KervaniWindow::ShowSelectionStatusLine(std::size_t synced, std::size_t off)
-{
-    if(off == 0)
-    {
-        dashboard->SetEffectStatusText(dashboard->SyncedTargetText(), true);
-    }
-    else if(synced == 0)
-    {
-        dashboard->SetEffectStatusText(tr("●  已记录（%1 台设备关闭，开启后恢复）").arg(off), false);
-    }
-    else
-    {
-        dashboard->SetEffectStatusText(tr("●  已同步 %1 台（另有 %2 台关闭，开启后恢复）").arg(synced).arg(off), true);
-    }
-}
-
-void KervaniWindow::ShowRestoredStatusLine()
-{
-    if(dashboard == nullptr)
-    {
-        return;
-    }
-    const std::vector<RGBController*> targets = EffectTargets(false);
-    const auto synced = static_cast<std::size_t>(std::count_if(targets.begin(), targets.end(),
-                                                               [this](RGBController* c) { return IsActiveDevice(c); }));
-    ShowSelectionStatusLine(synced, targets.size() - synced);
-}
-
 // ---- Records and the last-effect file
 
 void KervaniWindow::RememberDeviceEffect(RGBController* controller, const QString& mode, const std::vector<QColor>& colors,
@@ -661,7 +633,7 @@ void KervaniWindow::ApplyEffect(bool all)
     const std::size_t off = targets.size() - active.size();
     if(all_off)
     {
-        ShowSelectionStatusLine(0, targets.size());
+        dashboard->ShowSyncedSelection(0, targets.size());
         ShowStatus(tr("已记录灯效「%1」· %2 台设备当前关闭，开启后恢复").arg(effect).arg(targets.size()));
     }
     else if(off < 1)
@@ -670,7 +642,7 @@ void KervaniWindow::ApplyEffect(bool all)
     }
     else
     {
-        ShowSelectionStatusLine(static_cast<std::size_t>(successes), off);
+        dashboard->ShowSyncedSelection(static_cast<std::size_t>(successes), off);
         ShowStatus(tr("已应用「%1」· %2 台设备（另有 %3 台关闭，开启后恢复）").arg(effect).arg(successes).arg(off));
     }
 }

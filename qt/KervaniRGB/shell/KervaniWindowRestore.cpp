@@ -225,7 +225,7 @@ void KervaniWindow::RestoreLastEffect()
     if(dashboard != nullptr && dashboard->ApplyRestoredGroupEffects())
     {
         restore_done = true;
-        ShowRestoredStatusLine();
+        dashboard->ShowSyncedSelection();
         ShowStatus(tr("已恢复分组灯效"));
         return;
     }
@@ -303,7 +303,7 @@ void KervaniWindow::RestoreLastEffect()
         {
             dashboard->SetCurrentEffect(last_effect, last_color, last_brightness, speed, last_direction, colors);
             // The devices run what was restored: the line says so, not that something waits.
-            ShowRestoredStatusLine();
+            dashboard->ShowSyncedSelection();
         }
         if(effects_page != nullptr && IsKnownEffectName(last_effect))
         {

@@ -488,7 +488,7 @@ void KervaniDashboard::FollowSelectionInStatusLine()
     }
     else if(effect_status_label->styleSheet() == QLatin1String(SYNCED_STYLE))
     {
-        effect_status_label->setText(SyncedTargetText());
+        ShowSyncedSelection();
     }
     else if(effect_status_label->text() == waiting)
     {
@@ -567,6 +567,30 @@ void KervaniDashboard::SetEffectStatusText(const QString& text, bool active)
         effect_status_label->setText(text);
         effect_status_label->setStyleSheet(QString::fromLatin1(active ? SYNCED_STYLE : PENDING_STYLE));
     }
+}
+
+void KervaniDashboard::ShowSyncedSelection(std::size_t synced, std::size_t off)
+{
+    if(off == 0)
+    {
+        SetEffectStatusText(SyncedTargetText(), true);
+    }
+    else if(synced == 0)
+    {
+        SetEffectStatusText(tr("●  已记录（%1 台设备关闭，开启后恢复）").arg(off), false);
+    }
+    else
+    {
+        SetEffectStatusText(tr("●  已同步 %1 台（另有 %2 台关闭，开启后恢复）").arg(synced).arg(off), true);
+    }
+}
+
+void KervaniDashboard::ShowSyncedSelection()
+{
+    const auto synced = static_cast<std::size_t>(
+        std::count_if(selected_controllers.begin(), selected_controllers.end(),
+                      [this](RGBController* c) { return ContainsPointer(enabled_controllers, c); }));
+    ShowSyncedSelection(synced, selected_controllers.size() - synced);
 }
 
 void KervaniDashboard::ShowSyncedTarget()
