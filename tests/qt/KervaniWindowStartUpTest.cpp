@@ -292,13 +292,32 @@ protected:
 // the rail's new selection writes the line.
 TEST_F(WindowRescan, StatusLineCountsASwitchedOffDeviceApart)
 {
-    for(const bool applied : { false, true })
+    struct Case
     {
-        SCOPED_TRACE(applied ? "after an apply" : "without an apply");
+        const char* what;
+        bool        applied;       // an effect applied before the rescan
+        bool        off_selected;  // the switched-off device's row selected, then the group again
+    };
+    const Case cases[] = {
+        { "without an apply", false, false },
+        { "after an apply", true, false },
+        { "after an apply and a look at the switched-off device", true, true },
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const bool applied = c.applied;
         window.reset();
         steps.steps.clear();
         Build();
         window->OnDevicePowerChanged(Named("Demo Mouse"), false);
+        if(c.off_selected)
+        {
+            window->ApplyEffect(false);
+            const int id = window->Dashboard()->SelectedGroupId();
+            ASSERT_TRUE(window->Dashboard()->SelectDevicesByLocation({ QString::fromStdString(Named("Demo Mouse")->GetLocation()) }));
+            ASSERT_TRUE(window->Dashboard()->SelectGroupById(id));
+        }
         ASSERT_TRUE(window->Dashboard()->OnlyGroupsSelected());
         ASSERT_EQ(window->Dashboard()->SelectedControllers().size(), demo.size());
         if(applied)

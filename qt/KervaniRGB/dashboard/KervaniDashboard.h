@@ -104,6 +104,9 @@ public:
     void    ShowSyncedSelection(std::size_t synced, std::size_t off);
     // The same counted on the selection and the switched-on devices.
     void    ShowSyncedSelection();
+    QString SyncedSelectionText(std::size_t synced, std::size_t off) const;
+    // How many selected devices are switched on.
+    std::size_t SelectedSwitchedOn() const;
     void    RefreshMusicPanel();
     void    ShowMusicPanel();
     void    UpdateMusicTargetText();

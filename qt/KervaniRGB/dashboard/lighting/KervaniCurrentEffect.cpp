@@ -463,7 +463,8 @@ void KervaniDashboard::RefreshEffectPreview()
     }
     if(effect_status_label != nullptr)
     {
-        effect_status_label->setText(SyncedTargetText());
+        const std::size_t on = SelectedSwitchedOn();
+        effect_status_label->setText(SyncedSelectionText(on, selected_controllers.size() - on));
     }
     FollowSelectionInStatusLine();
 }
@@ -569,28 +570,36 @@ void KervaniDashboard::SetEffectStatusText(const QString& text, bool active)
     }
 }
 
-void KervaniDashboard::ShowSyncedSelection(std::size_t synced, std::size_t off)
+QString KervaniDashboard::SyncedSelectionText(std::size_t synced, std::size_t off) const
 {
     if(off == 0)
     {
-        SetEffectStatusText(SyncedTargetText(), true);
+        return SyncedTargetText();
     }
-    else if(synced == 0)
+    if(synced == 0)
     {
-        SetEffectStatusText(tr("●  已记录（%1 台设备关闭，开启后恢复）").arg(off), false);
+        return tr("●  已记录（%1 台设备关闭，开启后恢复）").arg(off);
     }
-    else
-    {
-        SetEffectStatusText(tr("●  已同步 %1 台（另有 %2 台关闭，开启后恢复）").arg(synced).arg(off), true);
-    }
+    return tr("●  已同步 %1 台（另有 %2 台关闭，开启后恢复）").arg(synced).arg(off);
+}
+
+std::size_t KervaniDashboard::SelectedSwitchedOn() const
+{
+    return static_cast<std::size_t>(
+        std::count_if(selected_controllers.begin(), selected_controllers.end(),
+                      [this](RGBController* c) { return ContainsPointer(enabled_controllers, c); }));
+}
+
+void KervaniDashboard::ShowSyncedSelection(std::size_t synced, std::size_t off)
+{
+    // Nothing of the selection is lit while every device of it is off.
+    SetEffectStatusText(SyncedSelectionText(synced, off), off == 0 || synced > 0);
 }
 
 void KervaniDashboard::ShowSyncedSelection()
 {
-    const auto synced = static_cast<std::size_t>(
-        std::count_if(selected_controllers.begin(), selected_controllers.end(),
-                      [this](RGBController* c) { return ContainsPointer(enabled_controllers, c); }));
-    ShowSyncedSelection(synced, selected_controllers.size() - synced);
+    const std::size_t on = SelectedSwitchedOn();
+    ShowSyncedSelection(on, selected_controllers.size() - on);
 }
 
 void KervaniDashboard::ShowSyncedTarget()
