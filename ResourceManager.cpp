@@ -219,6 +219,13 @@ ResourceManager::~ResourceManager()
     detection->SetSettingsManager(nullptr);
     detection->SetProfileHooks({});
 
+    // The server may serve the clients' proxies: it goes before them.
+    if(NetworkServer* running = server.exchange(nullptr))
+    {
+        running->StopServer();
+        delete running;
+    }
+
     // A drop request may still name a client the worker already freed (one
     // dropped twice): only registered ones are stopped and freed here.
     std::vector<NetworkClient*> owned = clients_to_remove;
@@ -237,11 +244,6 @@ ResourceManager::~ResourceManager()
         delete client;
     }
 
-    if(NetworkServer* running = server.exchange(nullptr))
-    {
-        running->StopServer();
-        delete running;
-    }
     delete profile_manager;
     delete settings_manager;
 }

@@ -4,11 +4,14 @@
 # shows the Chinese texts (needs a CJK font). Among them: the demo devices after
 # a restart whose settings chose English (demo-after-restart-english*.png);
 # names made under Chinese after a restart in English (made-names-after-restart-english.png);
-# the light window (window-legacy.png, dashboard-legacy.png) and the colour
-# list with its disabled "−" button (effects-panel-one-colour-*.png); the rail
+# the light window (window-legacy.png, dashboard-legacy.png), the colour
+# list with its disabled "−" button (effects-panel-one-colour-*.png), the rail
 # after a group that ran Rainbow was deleted, with a new empty group
-# (rail-after-group-delete.png), and the window with that group selected, its
-# card's LED strip unlit (empty-group-window.png).
+# (rail-after-group-delete.png), the window with that group selected, its
+# card's LED strip unlit (empty-group-window.png), the LED preview of the
+# current card (led-preview-current-card-scale-*.png), the preview card at
+# scales 1 and 2 (preview-card-scale-*.png) and the zone LED-count row at the
+# small window sizes (zones-led-count-row-*.png).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/build/screenshots}"
@@ -23,4 +26,9 @@ KERVANI_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb \
 KERVANI_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb \
   xvfb-run -a -s "-screen 0 1280x720x24" \
   "$build/tests/lumivex_gui_tests" --gtest_filter='KervaniScreenshotsSmallScreen.*'
+# The preview card and the LED preview dialog on a screen at scale 2, beside
+# preview-card-scale-1.png of the first run.
+KERVANI_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 \
+  xvfb-run -a -s "-screen 0 3200x2000x24" \
+  "$build/tests/lumivex_gui_tests" --gtest_filter='KervaniScreenshots.LedPreviewOfTheCurrentCard'
 ls -1 "$out"

@@ -14,10 +14,16 @@ PKGS=(
   xvfb xauth fonts-dejavu-core fonts-wqy-microhei
   tshark openssl    # reading test captures; certificates for the TLS lamp tests; the DTLS stream peer
   jq                # the demo configuration keeps the user's interface settings
+  stress-ng         # the test runs under load (scripts/stress-test.sh)
 )
+# One query for all: a package dpkg does not know is simply not listed.
+declare -A installed=()
+while IFS=$'\t' read -r name status; do
+  if [ "$status" = "install ok installed" ]; then installed["$name"]=1; fi
+done < <(dpkg-query -W -f='${Package}\t${Status}\n' "${PKGS[@]}" 2>/dev/null || true)
 missing=()
 for p in "${PKGS[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   # sudo resets the environment: the front end is passed through env.

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds and runs every test: the AddressSanitizer +
 # UndefinedBehaviorSanitizer build, the fuzz targets for a bounded time, the
-# ThreadSanitizer build of the core tests, then the normal build.
+# ThreadSanitizer build of the core tests, then the normal build. Prints each
+# stage's time as it ends and all of them at the end.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-jobs="$(nproc)"
+source "$root/scripts/test-stages.sh"
 bash "$root/scripts/setup.sh"
 export QT_QPA_PLATFORM=offscreen
 
@@ -21,17 +22,10 @@ drop_if_short() {
 }
 echo "disk: $(free_gib) GiB free"
 
-echo "== sanitizer build (ASan + UBSan)"
-bash "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DLUMIVEX_SANITIZE=ON -DLUMIVEX_BENCH=OFF
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$root/build-asan" -j "$jobs" --output-on-failure --timeout 300
-drop_if_short 30 "$root/build-asan"
-
-if [ -f "$root/cmake/Fuzz.cmake" ] && ls "$root"/tests/fuzz/*_fuzz.cpp >/dev/null 2>&1 && command -v clang++ >/dev/null; then
-  echo "== fuzz targets"
+run_fuzz() {
   bash "$root/scripts/build.sh" "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIVEX_FUZZ=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+  local t corpus seeds
   for t in "$root"/build-fuzz/*_fuzz; do
     corpus="$(mktemp -d)"
     seeds="$root/tests/fuzz/corpus/$(basename "$t")"
@@ -41,20 +35,32 @@ if [ -f "$root/cmake/Fuzz.cmake" ] && ls "$root"/tests/fuzz/*_fuzz.cpp >/dev/nul
     echo "$(basename "$t"): $(grep -Eo 'Done [0-9]+ runs' "$corpus.log" | tail -1)"
     rm -rf "$corpus" "$corpus.log"
   done
-fi
+}
 
 # Core tests only: the window tests run Debian's uninstrumented Qt GUI code,
 # whose thread hand-overs the sanitizer cannot see. Any unsuppressed report
 # ends the test process with an error, so ctest fails.
-echo "== thread sanitizer build (core tests)"
-tsan_start=$SECONDS
-BUILD_TARGET="lumivex_tests lumivex_fixed_port_tests" bash "$root/scripts/build.sh" "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DLUMIVEX_TSAN=ON -DLUMIVEX_BENCH=OFF -DLUMIVEX_GUI_TESTS=OFF
-TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp" \
-  ctest --test-dir "$root/build-tsan" -j "$jobs" --output-on-failure --timeout 300
-echo "thread sanitizer step: $((SECONDS - tsan_start)) s"
+build_tsan() {
+  BUILD_TARGET="lumivex_tests lumivex_fixed_port_tests" bash "$root/scripts/build.sh" "$root/build-tsan" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIVEX_TSAN=ON -DLUMIVEX_BENCH=OFF -DLUMIVEX_GUI_TESTS=OFF
+}
+test_tsan() {
+  TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp" \
+    ctest --test-dir "$root/build-tsan" -j "$(nproc)" --output-on-failure --timeout 300
+}
+
+stage "asan build" build_asan
+stage "asan tests" test_asan
+drop_if_short 30 "$ASAN_BUILD"
+
+if [ -f "$root/cmake/Fuzz.cmake" ] && ls "$root"/tests/fuzz/*_fuzz.cpp >/dev/null 2>&1 && command -v clang++ >/dev/null; then
+  stage "fuzz" run_fuzz
+fi
+
+stage "tsan build" build_tsan
+stage "tsan tests" test_tsan
 drop_if_short 20 "$root/build-tsan"
 
-echo "== main build"
-bash "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-ctest --test-dir "$root/build" -j "$jobs" --output-on-failure --timeout 300
+stage "main build" build_main
+stage "main tests" test_main
+print_stage_times

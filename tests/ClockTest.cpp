@@ -1,3 +1,4 @@
+#include "Backstop.h"
 #include "Clock.h"
 #include "FakeClock.h"
 
@@ -12,11 +13,12 @@ TEST(Clock, FakeSleepAdvancesWithoutWaiting)
     FakeClock fake;
     auto      real_start = steady_clock::now();
     auto      start      = Clock::Now();
-    Clock::SleepMs(7000);
-    EXPECT_EQ(Clock::ElapsedMs(start), 7000);
-    EXPECT_LT(steady_clock::now() - real_start, seconds(1));
+    // Far longer than the bound below: a real sleep would show.
+    Clock::SleepMs(600000);
+    EXPECT_EQ(Clock::ElapsedMs(start), 600000);
+    EXPECT_LT(steady_clock::now() - real_start, BACKSTOP);
     ASSERT_EQ(fake.Sleeps().size(), 1u);
-    EXPECT_EQ(fake.Sleeps()[0], milliseconds(7000));
+    EXPECT_EQ(fake.Sleeps()[0], milliseconds(600000));
 }
 
 TEST(Clock, FakeWaitTimesOutAtDeadline)

@@ -1,3 +1,4 @@
+#include "Backstop.h"
 #include "DetectionFixture.h"
 
 #include "FakeHidapi.h"
@@ -213,7 +214,7 @@ TEST_F(DetectionHIDTest, LeavingDeviceIsNotFreedWhileOneOfItsCallbacksRuns)
         g->release.wait_for(std::chrono::seconds(10));
     }, &gate);
     std::thread user([device] { device->UpdateLEDs(); });
-    ASSERT_EQ(gate.entered.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    ASSERT_EQ(gate.entered.get_future().wait_for(BACKSTOP), std::future_status::ready);
 
     FakeHid::Unplug("/dev/hidraw7");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

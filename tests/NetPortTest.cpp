@@ -1,3 +1,4 @@
+#include "Backstop.h"
 #include "net_port.h"
 
 #include "FakeClock.h"
@@ -65,7 +66,7 @@ public:
     }
     ~LoopbackListener() { close(fd); }
 
-    int Accept(int timeout_ms = 2000)
+    int Accept(int timeout_ms = BACKSTOP_MS)
     {
         pollfd pfd{fd, POLLIN, 0};
         return poll(&pfd, 1, timeout_ms) == 1 ? accept(fd, nullptr, nullptr) : -1;
@@ -106,7 +107,7 @@ TEST(NetPortTcp, ClientTalksToLoopbackPeers)
         std::string      port = "\r" + peer.port + "\r\n";    // text ends at its first carriage return
         net_port         client;
         ASSERT_TRUE(client.tcp_client(host, port.c_str())) << host;
-        ASSERT_TRUE(client.tcp_client_connect(1000)) << host;
+        ASSERT_TRUE(client.tcp_client_connect(BACKSTOP_MS)) << host;
         EXPECT_TRUE(client.connected);
 
         int accepted = peer.Accept();
@@ -159,7 +160,7 @@ TEST(NetPortTcp, ConnectFailures)
     LoopbackListener full(AF_INET, 0);
     net_port         filler;
     ASSERT_TRUE(filler.tcp_client("127.0.0.1", full.port.c_str()));
-    ASSERT_TRUE(filler.tcp_client_connect(1000));
+    ASSERT_TRUE(filler.tcp_client_connect(BACKSTOP_MS));
     ASSERT_TRUE(client.tcp_client("127.0.0.1", full.port.c_str()));
     start = steady::now();
     EXPECT_FALSE(client.tcp_client_connect(300));
@@ -172,7 +173,7 @@ TEST(NetPortTcp, ReceiveTimeOutAndCloseWakeABlockedRead)
     LoopbackListener peer(AF_INET);
     net_port         client;
     ASSERT_TRUE(client.tcp_client("127.0.0.1", peer.port.c_str()));
-    ASSERT_TRUE(client.tcp_client_connect(1000));
+    ASSERT_TRUE(client.tcp_client_connect(BACKSTOP_MS));
     int accepted = peer.Accept();
     ASSERT_GE(accepted, 0);
 
@@ -196,7 +197,7 @@ TEST(NetPortTcp, ReceiveTimeOutAndCloseWakeABlockedRead)
     auto reader = std::async(std::launch::async, [&] { return client.tcp_listen(buffer, sizeof(buffer)); });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     client.tcp_close();
-    ASSERT_EQ(reader.wait_for(std::chrono::seconds(3)), std::future_status::ready);
+    ASSERT_EQ(reader.wait_for(BACKSTOP), std::future_status::ready);
     EXPECT_LE(reader.get(), 0);
     close(accepted);
 }
@@ -225,7 +226,7 @@ TEST(NetPortTcp, ServerAcceptsClients)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         net_port client;
         ASSERT_TRUE(client.tcp_client("127.0.0.1", port.c_str()));
-        ASSERT_TRUE(client.tcp_client_connect(1000));
+        ASSERT_TRUE(client.tcp_client_connect(BACKSTOP_MS));
         net_socket* entry = accepted.get();
         ASSERT_NE(entry, nullptr);
         ASSERT_GE(*entry, 0);
@@ -239,7 +240,7 @@ TEST(NetPortTcp, ServerAcceptsClients)
     {
         net_port early;
         ASSERT_TRUE(early.tcp_client("127.0.0.1", port.c_str()));
-        ASSERT_TRUE(early.tcp_client_connect(1000));
+        ASSERT_TRUE(early.tcp_client_connect(BACKSTOP_MS));
         net_socket* kept = server.tcp_server_listen();
         ASSERT_NE(kept, nullptr);
         EXPECT_GE(*kept, 0);
@@ -322,7 +323,7 @@ TEST(NetPortTcp, CloseDuringABlockedReadNeverReadsAnotherFile)
     {
         net_port client;
         ASSERT_TRUE(client.tcp_client("127.0.0.1", peer.port.c_str()));
-        ASSERT_TRUE(client.tcp_client_connect(1000));
+        ASSERT_TRUE(client.tcp_client_connect(BACKSTOP_MS));
         int accepted = peer.Accept();
         ASSERT_GE(accepted, 0);
         if(round % 2 == 0)
@@ -439,7 +440,7 @@ TEST(NetPortTcp, LocalEndpointOfAConnectedSocket)
     TcpPeer  lamp;
     net_port port;
     ASSERT_TRUE(port.tcp_client(lamp.Address().c_str(), lamp.PortText().c_str()));
-    ASSERT_TRUE(port.tcp_client_connect(1000));
+    ASSERT_TRUE(port.tcp_client_connect(BACKSTOP_MS));
     ASSERT_TRUE(lamp.WaitForStreams(1));
     std::optional<net_endpoint> local = port.local_endpoint();
     ASSERT_TRUE(local);
@@ -474,7 +475,7 @@ TEST(NetPortTcp, ReadExactlyWithinOneDeadline)
         lamp.Answer("get", frame, c.how);
         net_port port;
         ASSERT_TRUE(port.tcp_client(lamp.Address().c_str(), lamp.PortText().c_str()));
-        ASSERT_TRUE(port.tcp_client_connect(1000));
+        ASSERT_TRUE(port.tcp_client_connect(BACKSTOP_MS));
         ASSERT_EQ(port.tcp_client_write("get", 3), 3);
 
         char            buffer[64] = {};
@@ -500,7 +501,7 @@ TEST(NetPortTcp, ReadExactlyWaitsOnTheClockHelper)
     TcpPeer  lamp;
     net_port port;
     ASSERT_TRUE(port.tcp_client(lamp.Address().c_str(), lamp.PortText().c_str()));
-    ASSERT_TRUE(port.tcp_client_connect(1000));
+    ASSERT_TRUE(port.tcp_client_connect(BACKSTOP_MS));
     char buffer[8];
     EXPECT_EQ(port.tcp_read_exact(buffer, -1, 100).status, net_read_status::failed);
     EXPECT_EQ(port.tcp_read_exact(buffer, 0, 100).status, net_read_status::complete);
@@ -589,7 +590,7 @@ TEST(NetPortDescriptors, SteadyOverCreateAndDestroyCycles)
             return streams.size() == streams_before + kind.peer_streams * CYCLES
                 && std::all_of(streams.begin(), streams.end(), [](const TcpPeer::Stream& s) { return s.closed; });
         };
-        EXPECT_TRUE(WaitUntil([&] { return tcp_peer_done() && OpenDescriptors() == before; }, 5000))
+        EXPECT_TRUE(WaitUntil([&] { return tcp_peer_done() && OpenDescriptors() == before; }))
             << OpenDescriptors() << " open, " << before << " before";
     }
 }

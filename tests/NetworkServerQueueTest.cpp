@@ -557,7 +557,7 @@ TEST_F(NetworkServerQueueTest, FloodIsBoundedKeepsTheModeChangeAndEndsOnTheLastF
     uint32_t answered = 0, refused = 0;
     while(answered < SENT)
     {
-        std::optional<LoopbackPacketClient::Packet> p = flooder->ReadUntil(NetPacketId::CommandStatus, 5000);
+        std::optional<LoopbackPacketClient::Packet> p = flooder->ReadUntil(NetPacketId::CommandStatus);
         ASSERT_TRUE(p) << answered;
         answered++;
         refused += StatusOf(*p) != 0;
@@ -683,13 +683,13 @@ TEST_F(NetworkServerQueueTest, ColourUpdateOfAFreeDeviceIsCarriedOutByItsListene
     UpdateThreads threads(*devices[0]);
     auto          x = Connect();
     x->Send(ids[0], NetPacketId::UpdateLEDs, AllColours(5, 0x123456));
-    std::optional<LoopbackPacketClient::Packet> status = x->ReadStatusFor(NetPacketId::UpdateLEDs, 5000);
+    std::optional<LoopbackPacketClient::Packet> status = x->ReadStatusFor(NetPacketId::UpdateLEDs);
     ASSERT_TRUE(status);
     EXPECT_EQ(StatusOf(*status), 0u);
     EXPECT_EQ(devices[0]->colors, std::vector<rgb_color>(5, 0x123456));
     // A mode change always runs on the worker thread.
     x->Send(ids[0], NetPacketId::UpdateMode, ModeChangePayload(*devices[0], 1));
-    ASSERT_TRUE(x->ReadStatusFor(NetPacketId::UpdateMode, 5000));
+    ASSERT_TRUE(x->ReadStatusFor(NetPacketId::UpdateMode));
     EXPECT_EQ(server.GetWorkerHandledCount(0), 2u);
     // The worker gives the batch's room back just after the status.
     EXPECT_TRUE(WaitUntil([&] { return server.GetWorkerQueueLength(0) == 0; }));
@@ -707,12 +707,12 @@ TEST_F(NetworkServerQueueTest, HeldDeviceSendsTheUpdateToItsWorkerWhileTheListen
     x->Send(ids[0], NetPacketId::UpdateLEDs, AllColours(5, 1));
     x->Send(ids[1], NetPacketId::UpdateLEDs, AllColours(5, 2));
     // The second device answers while the first is held; the first request waits in its queue.
-    std::optional<LoopbackPacketClient::Packet> status = x->ReadStatusFor(NetPacketId::UpdateLEDs, 5000);
+    std::optional<LoopbackPacketClient::Packet> status = x->ReadStatusFor(NetPacketId::UpdateLEDs);
     ASSERT_TRUE(status);
     EXPECT_EQ(status->device, ids[1]);
     EXPECT_EQ(server.GetWorkerQueueLength(0), 1u);
     stall.unlock();
-    status = x->ReadStatusFor(NetPacketId::UpdateLEDs, 5000);
+    status = x->ReadStatusFor(NetPacketId::UpdateLEDs);
     ASSERT_TRUE(status);
     EXPECT_EQ(status->device, ids[0]);
     EXPECT_EQ(devices[0]->colors, std::vector<rgb_color>(5, 1));
@@ -739,7 +739,7 @@ TEST_F(NetworkServerQueueTest, ClientsSharingADeviceGetEveryStatusWhoeverCarries
                 clients[i]->Send(ids[0], NetPacketId::UpdateLEDs, AllColours(5, (i << 16) | sent));
                 if(sent + 1 >= AHEAD)
                 {
-                    std::optional<LoopbackPacketClient::Packet> p = clients[i]->ReadStatusFor(NetPacketId::UpdateLEDs, 5000);
+                    std::optional<LoopbackPacketClient::Packet> p = clients[i]->ReadStatusFor(NetPacketId::UpdateLEDs);
                     if(!p || StatusOf(*p) != 0)
                     {
                         return;
@@ -749,7 +749,7 @@ TEST_F(NetworkServerQueueTest, ClientsSharingADeviceGetEveryStatusWhoeverCarries
             }
             for(uint32_t left = 0; left + 1 < AHEAD; left++)
             {
-                if(!clients[i]->ReadStatusFor(NetPacketId::UpdateLEDs, 5000))
+                if(!clients[i]->ReadStatusFor(NetPacketId::UpdateLEDs))
                 {
                     return;
                 }

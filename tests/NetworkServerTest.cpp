@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "AtomicFile.h"
+#include "Backstop.h"
 #include "FakeClock.h"
 #include "FakeNetworkServices.h"
 #include "FakeRGBController.h"
@@ -512,7 +513,7 @@ TEST_F(NetworkServerTest, SurvivesMalformedFloodAndAbruptDisconnects)
     auto client = Connect();
     client->Send(0, NetPacketId::RequestControllerCount);
     EXPECT_TRUE(client->ReadUntil(NetPacketId::RequestControllerCount));
-    EXPECT_TRUE(WaitUntil([&] { return server.GetNumClients() == 1; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return server.GetNumClients() == 1; }));
 }
 
 TEST(NetworkServer, PortChangesOnlyWhileOffline)
@@ -783,7 +784,7 @@ struct AcceptGate
         std::unique_lock<std::mutex> lock(g->mutex);
         g->entered = true;
         g->cv.notify_all();
-        g->cv.wait_for(lock, std::chrono::seconds(5), [g] { return g->open; });
+        g->cv.wait_for(lock, BACKSTOP, [g] { return g->open; });
     }
     void Open()
     {
@@ -813,7 +814,7 @@ TEST_F(NetworkServerTest, BurstOfConnectsIsQueuedWhileTheServerIsBusy)
     auto first = std::make_unique<LoopbackPacketClient>(port);
     {
         std::unique_lock<std::mutex> lock(gate.mutex);
-        ASSERT_TRUE(gate.cv.wait_for(lock, std::chrono::seconds(5), [&] { return gate.entered; }));
+        ASSERT_TRUE(gate.cv.wait_for(lock, BACKSTOP, [&] { return gate.entered; }));
     }
     // Nothing is accepted now: the kernel's queue alone holds these.
     constexpr int   burst = 40;

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "Backstop.h"
 #include "NetworkSocket.h"
 
 namespace
@@ -80,6 +81,6 @@ TEST(NetworkSocket, GatheredSendWritesEveryPartInOrderThroughPartialWrites)
     pair.fds[1] = -1;
     iov         = {iovec{parts[2].data(), parts[2].size()}};
     auto start  = std::chrono::steady_clock::now();
-    EXPECT_FALSE(NetSendAllV(pair.fds[0], iov.data(), iov.size(), 5000));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_FALSE(NetSendAllV(pair.fds[0], iov.data(), iov.size(), 3 * BACKSTOP_MS));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, BACKSTOP);
 }

@@ -1,3 +1,4 @@
+#include "Backstop.h"
 #include "ResourceManager.h"
 
 #include "DetectionFixture.h"
@@ -5,6 +6,10 @@
 #include "FakeHidapi.h"
 #include "FakeNetworkClient.h"
 #include "FakeNetworkServices.h"
+#include "FakeRGBController.h"
+#include "LocalClientResources.h"
+#include "LogRecorder.h"
+#include "LoopbackAddress.h"
 #include "LoopbackPacketClient.h"
 #include "NetworkServer.h"
 #include "PluginManager.h"
@@ -426,6 +431,35 @@ TEST_F(ResourceManagerTest, DetectionStartAndCompleteAreRelayed)
     EXPECT_EQ(resources.GetDetectionPercent(), 100);
 }
 
+// What each detection code and each client code becomes, whole.
+TEST_F(ResourceManagerTest, DetectionAndClientCodesBecomeResourceCodes)
+{
+    using Codes                    = std::vector<unsigned int>;
+    ResourceManager&   resources = Make();
+    FakeNetworkClient* client    = new FakeNetworkClient();
+    resources.RegisterNetworkClient(client);
+
+    const std::pair<unsigned int, Codes> detection[] = {
+        {0, {4}}, {1, {5}}, {2, {5}}, {3, {5}}, {4, {0}}, {5, {1}}, {6, {2}}, {7, {}},
+    };
+    for(const auto& [code, expected] : detection)
+    {
+        codes.Clear();
+        ResourceManager::DetectionCallback(&resources, code);
+        EXPECT_EQ(codes.Codes(), expected) << "detection code " << code;
+    }
+    const std::pair<unsigned int, Codes> from_client[] = {
+        {0, {}}, {1, {}}, {2, {3}}, {3, {3}}, {4, {}}, {5, {}}, {6, {3, 5}},
+        {7, {0}}, {8, {1}}, {9, {2}}, {12, {}}, {13, {}},
+    };
+    for(const auto& [code, expected] : from_client)
+    {
+        codes.Clear();
+        client->Signal(code);
+        EXPECT_EQ(codes.Codes(), expected) << "client code " << code;
+    }
+}
+
 TEST_F(ResourceManagerTest, DisconnectedProxiesAreDeletedOnlyAfterTheListDroppedThem)
 {
     ResourceManager&   resources = Make();
@@ -498,13 +532,13 @@ TEST_F(ResourceManagerTest, VisitsOnlyClientsNotQueuedForRemoval)
         {
             held = true;
             cv.notify_all();
-            cv.wait_for(lock, std::chrono::seconds(5), [&] { return released; });
+            cv.wait_for(lock, BACKSTOP, [&] { return released; });
         }
     };
     resources.UnregisterNetworkClient(first);
     {
         std::unique_lock<std::mutex> lock(mutex);
-        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(5), [&] { return held; }));
+        ASSERT_TRUE(cv.wait_for(lock, BACKSTOP, [&] { return held; }));
     }
     resources.UnregisterNetworkClient(second);
 
@@ -564,4 +598,175 @@ TEST_F(ResourceManagerTest, RescanGoesToTheOnlyClientWhenDetectionIsOff)
     resources.RescanDevices();
     EXPECT_EQ(first->rescan_requests.load(), 1);
     EXPECT_EQ(second->rescan_requests.load(), 0);
+}
+
+TEST_F(ResourceManagerTest, ServerServesTheMergedListOnlyWhenAllControllersIsTrue)
+{
+    struct Case
+    {
+        const char*         label;
+        std::optional<bool> all_controllers;   // empty: the key is absent
+        size_t              served;
+    };
+    const Case cases[] = {
+        {"absent", std::nullopt, 1},
+        {"false", false, 1},
+        {"true", true, 3},
+    };
+    dm->RegisterRGBController(new CountedController("local"), "");
+    CountedController plugin_device("plugin");
+    FakePluginManager plugins;
+    plugins.controllers = {&plugin_device};
+    for(const Case& c : cases)
+    {
+        TempConfigDir    dir;
+        ResourceManager& resources = Make({.configuration_directory = dir.Path()});
+        json             section   = {{"default_host", "127.0.0.1"}, {"default_port", 6742}, {"legacy_workaround", false}};
+        if(c.all_controllers)
+        {
+            section["all_controllers"] = *c.all_controllers;
+        }
+        resources.GetSettingsManager()->SetSettings("Server", section, false);
+        ASSERT_EQ(resources.GetSettingsManager()->GetSettings("Server").contains("all_controllers"),
+                  c.all_controllers.has_value())
+            << c.label;
+        resources.SetPluginManager(&plugins);
+        FakeNetworkClient* client = new FakeNetworkClient();
+        client->AddProxy(new CountedController("proxy"));
+        resources.RegisterNetworkClient(client);
+        resources.UpdateDeviceList();
+        ASSERT_EQ(resources.GetRGBControllers().size(), 3u) << c.label;
+
+        // Both when the server is made and when the list is rebuilt.
+        resources.CreateServer();
+        ASSERT_NE(resources.GetServer(), nullptr) << c.label;
+        EXPECT_EQ(resources.GetServer()->GetControllerIds().size(), c.served) << c.label << ": created";
+        resources.UpdateDeviceList();
+        EXPECT_EQ(resources.GetServer()->GetControllerIds().size(), c.served) << c.label << ": rebuilt";
+        resources.SetPluginManager(nullptr);
+        rm.reset();
+    }
+}
+
+// The service's own profiles: start-up after the first completed detection
+// only, shut-down at the service's exit; neither in the desktop program.
+TEST_F(ResourceManagerTest, ServiceProfilesLoadOnlyInAServerWithoutAWindow)
+{
+    struct Case
+    {
+        bool   server, window;
+        size_t loads;
+    };
+    const Case cases[] = {{true, false, 1}, {true, true, 0}, {false, false, 0}};
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "server " << c.server << ", window " << c.window);
+        TempConfigDir    dir;
+        ResourceManager& resources = Make({.configuration_directory = dir.Path()});
+        json             profiles  = resources.GetSettingsManager()->GetSettings("ProfileManager");
+        profiles["service_startup_profile"]  = {{"enabled", true}, {"name", "Start"}};
+        profiles["service_shutdown_profile"] = {{"enabled", true}, {"name", "Stop"}};
+        resources.GetSettingsManager()->SetSettings("ProfileManager", profiles, false);
+        resources.SetServerHost(LoopbackAddress());
+        resources.SetServerPort(6742);
+        resources.Initialize(false, false, c.server, false, c.window);
+
+        LogRecorder log;
+        ResourceManager::DetectionCallback(&resources, DETECTION_UPDATE_DETECTION_COMPLETE);
+        ResourceManager::DetectionCallback(&resources, DETECTION_UPDATE_DETECTION_COMPLETE);
+        EXPECT_TRUE(resources.IsInitialDetectionDone());
+        EXPECT_EQ(log.Count(LL_INFO, "Loading service_startup_profile: Start"), c.loads);
+        resources.ServiceShutdown();
+        EXPECT_EQ(log.Count(LL_INFO, "Loading service_shutdown_profile: Stop"), c.loads);
+        rm.reset();
+    }
+}
+
+// The server's address: the command line's choice, else the "Server" settings,
+// else the built-in defaults; a port of 0 means none was chosen.
+TEST_F(ResourceManagerTest, ServerAddressComesFromTheCommandLineThenTheSettings)
+{
+    struct Case
+    {
+        const char* label;
+        json        section;
+        std::string chosen_host;
+        uint16_t    chosen_port;
+        std::string host;
+        uint16_t    port;
+    };
+    const Case cases[] = {
+        {"settings", {{"default_host", "127.3.4.5"}, {"default_port", 7001}}, "", 0, "127.3.4.5", 7001},
+        {"command line", {{"default_host", "127.3.4.5"}, {"default_port", 7001}}, "127.9.9.9", 7002, "127.9.9.9", 7002},
+        {"neither", json::object(), "", 0, "127.0.0.1", 6742},
+        {"port 0 in the settings", {{"default_port", 0}}, "", 0, "127.0.0.1", 0},
+    };
+    for(const Case& c : cases)
+    {
+        TempConfigDir    dir;
+        ResourceManager& resources = Make({.configuration_directory = dir.Path()});
+        resources.GetSettingsManager()->SetSettings("Server", c.section, false);
+        resources.SetServerHost(c.chosen_host);
+        resources.SetServerPort(c.chosen_port);
+        resources.Initialize(false, false, false, false, false);
+        EXPECT_EQ(resources.GetServerHost(), c.host) << c.label;
+        EXPECT_EQ(resources.GetServerPort(), c.port) << c.label;
+        rm.reset();
+    }
+}
+
+// "legacy_workaround" reaches the server the resource manager makes: an old
+// client's colours with a wrong size field are taken only when it is set.
+TEST_F(ResourceManagerTest, LegacyWorkaroundSettingReachesTheServer)
+{
+    FakeRGBController* device = new FakeRGBController();
+    device->AddZone("Strip", 3);
+    device->AddMode("Direct", MODE_FLAG_HAS_PER_LED_COLOR, MODE_COLORS_PER_LED);
+    dm->RegisterRGBController(device, "");
+    for(bool legacy : {false, true})
+    {
+        TempConfigDir    dir;
+        ResourceManager& resources = Make({.configuration_directory = dir.Path()});
+        json             section   = resources.GetSettingsManager()->GetSettings("Server");
+        section["legacy_workaround"] = legacy;
+        resources.GetSettingsManager()->SetSettings("Server", section, false);
+        const std::string host = LoopbackAddress();
+        resources.SetServerHost(host);
+        resources.SetServerPort(6742);
+        resources.Initialize(false, false, true, false, false);
+        resources.UpdateDeviceList();
+        NetworkServer* server = resources.GetServer();
+        ASSERT_NE(server, nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return server->GetListening(); }, 10000));
+
+        device->SetAllColors(0);
+        LoopbackPacketClient peer(server->GetBoundPort(), host);
+        ASSERT_TRUE(peer.Connected());
+        peer.Handshake(4);
+        peer.Send(0, NetPacketId::UpdateLEDs, {0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x11, 0x00, 0x00, 0x00});
+        // The same worker answers next: once this is here the colours were handled.
+        peer.Send(0, NetPacketId::RequestControllerData);
+        ASSERT_TRUE(peer.ReadUntil(NetPacketId::RequestControllerData, 10000));
+        EXPECT_EQ(device->GetColor(0), legacy ? 0x11u : 0u) << "legacy " << legacy;
+        peer.Close();
+        rm.reset();
+    }
+}
+
+TEST_F(ResourceManagerTest, RescanInClientModeAsksTheServerAndDetectsNothingHere)
+{
+    std::atomic<int> passes{0};
+    dm->RegisterDeviceDetector("Counting Detector", [&passes] {
+        passes++;
+        return DetectedControllers{};
+    }, true);
+    FakeNetworkClient* local = nullptr;
+    rm                       = MakeLocalClientResources(config, &local);
+    ASSERT_TRUE(rm->IsLocalClient());
+    ASSERT_FALSE(rm->GetDetectionEnabled());
+
+    rm->RescanDevices();
+    dm->WaitForDetection();
+    EXPECT_EQ(local->rescan_requests.load(), 1);
+    EXPECT_EQ(passes.load(), 0);
 }

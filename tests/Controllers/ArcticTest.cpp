@@ -175,6 +175,9 @@ TEST(ArcticTest, ResendAfterQuiet)
     {
         clock.Advance(500ms);
         ASSERT_TRUE(pty.WaitForWritten(i * FRAME_SIZE));
+        // The update thread is done before the clock moves on: a request that
+        // came while it still ran would go with the frame it had just sent.
+        ASSERT_TRUE(WaitForDeviceIdle(*d));
         ASSERT_TRUE(clock.WaitForPause(500ms));
     }
 

@@ -1,3 +1,4 @@
+#include "Backstop.h"
 #include "CMARGBGen2A1Script.h"
 #include "CountingColors.h"
 #include "FakeHidapi.h"
@@ -79,7 +80,7 @@ protected:
 
     static bool WaitForFrames(size_t n)
     {
-        auto give_up = std::chrono::steady_clock::now() + 2s;
+        auto give_up = std::chrono::steady_clock::now() + BACKSTOP;
         while(FirstReports() < n)
         {
             if(std::chrono::steady_clock::now() > give_up)

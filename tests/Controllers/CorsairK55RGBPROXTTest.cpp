@@ -1,3 +1,4 @@
+#include "Backstop.h"
 #include "DeviceIdle.h"
 #include "FakeClock.h"
 #include "FakeHidapi.h"
@@ -71,7 +72,7 @@ size_t Frames()
 // Real time, bounded: true once `n` whole frames have gone out.
 bool WaitForFrames(size_t n)
 {
-    const auto give_up = std::chrono::steady_clock::now() + 2s;
+    const auto give_up = std::chrono::steady_clock::now() + BACKSTOP;
     while(std::chrono::steady_clock::now() < give_up)
     {
         std::vector<std::vector<uint8_t>> w = Writes();

@@ -4,6 +4,7 @@
 // bus, scripted replies, the colour buffers read back from the traffic, and a
 // clock on which only the test moves time.
 
+#include "Backstop.h"
 #include "DeviceIdle.h"
 #include "FakeHidapi.h"
 #include "HIDFamilyTraffic.h"
@@ -100,7 +101,7 @@ inline bool LastWriteClosed()
 // Real time, bounded: true once `n` lighting writes have been sent in full.
 inline bool WaitForBuffers(size_t n)
 {
-    const auto give_up = std::chrono::steady_clock::now() + 2s;
+    const auto give_up = std::chrono::steady_clock::now() + BACKSTOP;
     while(std::chrono::steady_clock::now() < give_up)
     {
         if(SentBuffers().size() >= n && LastWriteClosed())
@@ -145,7 +146,7 @@ public:
     // Real time, bounded: true once a thread waits on the clock for `pause` from now.
     bool WaitForPause(Clock::duration pause = RGBController_CorsairV2::REFRESH_INTERVAL)
     {
-        const auto give_up = std::chrono::steady_clock::now() + 2s;
+        const auto give_up = std::chrono::steady_clock::now() + BACKSTOP;
         while(std::chrono::steady_clock::now() < give_up)
         {
             if(long_wait_until.load() == Ns(Now() + pause))

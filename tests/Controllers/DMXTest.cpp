@@ -1,3 +1,4 @@
+#include "Backstop.h"
 #include "DetectionFixture.h"
 #include "DeviceIdle.h"
 #include "FakeSerialPort.h"
@@ -201,5 +202,5 @@ TEST(DMXKeepAlive, DestructorDoesNotWaitOutThePause)
     auto start = std::chrono::steady_clock::now();
     device.reset();
     // Far less than the five-minute pause the thread sat in.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, BACKSTOP);
 }

@@ -1,6 +1,8 @@
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
+#include "IdentityRow.h"
 #include "ModeRows.h"
+#include "ZoneRows.h"
 
 #include "Controllers/DreamCheekyController/DreamCheekyControllerDetect.h"
 
@@ -8,7 +10,7 @@
 
 namespace
 {
-const FakeHid::VirtualDevice NOTIFIER{"/dev/hidraw21", 0x1D34, 0x0004};
+const FakeHid::VirtualDevice NOTIFIER{"/dev/hidraw21", 0x1D34, 0x0004, L"DC-0417"};
 const char* const            NAME = "Dream Cheeky Webmail Notifier";
 
 class DreamCheekyDetectionTest : public HIDFamilyDetectionTest<&DetectDreamCheekyControllers>
@@ -38,10 +40,16 @@ TEST(DreamCheekyTest, Traffic)
     ExpectTrafficTable(DetectDreamCheekyControllers, NOTIFIER, NAME, cases);
 }
 
-TEST(DreamCheekyTest, Modes)
+TEST(DreamCheekyTest, IdentityModeAndZone)
 {
     std::unique_ptr<RGBController> dev = DetectOnFake(DetectDreamCheekyControllers, NOTIFIER, NAME);
     ASSERT_TRUE(dev);
+    // Type 17: accessory.
+    ExpectIdentity(*dev, {NAME, "Dream Cheeky", "Dream Cheeky Device", "", "DC-0417", "HID: /dev/hidraw21",
+                          static_cast<device_type>(17)});
+    const ZoneRow zones[] = {{"LED", ZONE_TYPE_SINGLE, 1, 1, 1, 0}};
+    ExpectZoneRows(dev->zones, zones);
+    EXPECT_EQ(LEDNamesAndValues(dev->leds), (std::vector<std::pair<std::string, uint32_t>>{{"LED", 0}}));
     const ModeRow modes[] = {{"Direct", 0, 0x20, 0, 0, 0, MODE_COLORS_PER_LED, 0, 0, 0, 0}};
     ExpectModeRows(dev->modes, modes);
     dev.reset();

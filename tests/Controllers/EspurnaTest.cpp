@@ -26,7 +26,7 @@ protected:
     LampDevices Detect(const json& devices) { return DetectSection("EspurnaDevices", {{"devices", devices}}); }
 
     // What the lamp received for the colour 12 AB 05, or "nothing".
-    static std::string Send(RGBController& device, TcpPeer& lamp, int wait_ms = 2000)
+    static std::string Send(RGBController& device, TcpPeer& lamp, int wait_ms = BACKSTOP_MS)
     {
         return SentForUpdate(device, lamp, ToRGBColor(0x12, 0xAB, 0x05), wait_ms);
     }

@@ -1,3 +1,4 @@
+#include "Backstop.h"
 #include "DeviceIdle.h"
 #include "FakeClock.h"
 #include "FakeSerialPort.h"
@@ -213,18 +214,22 @@ TEST_F(FanBusTest, EntriesWithoutAPortAndPortsThatDoNotOpen)
 
 TEST_F(FanBusTest, ChattyPortEndsTheDrainAtItsBound)
 {
+    // The port chatters until the test stops it (bounded): a drain that
+    // waited for silence would return only once the chatter gave up.
     std::atomic<bool> stop{false};
+    std::atomic<bool> gave_up{false};
     std::thread       chatter([&] {
-        for(int i = 0; i < 5000 && !stop; i++)
+        const auto end = std::chrono::steady_clock::now() + BACKSTOP;
+        while(!stop && std::chrono::steady_clock::now() < end)
         {
             pty.Send(std::string(6, '\x55'));
             std::this_thread::sleep_for(1ms);
         }
+        gave_up = !stop;
     });
-    auto start = std::chrono::steady_clock::now();
     {
         FanBusInterface bus(pty.Path());
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+        EXPECT_FALSE(gave_up.load()) << "the drain ended only with the chatter";
         EXPECT_TRUE(pty.WaitForWritten(1));
         EXPECT_EQ(pty.Written().substr(0, 1), "\xff") << "the set-up went on past the drain";
     }

@@ -284,6 +284,21 @@ TEST_F(Fusion2Test, LedCountsAndDirectMode)
     EXPECT_EQ(HidTraffic(PATH).size(), 2u);
 }
 
+// Each header of the IT5711 adds its own direct-mode bit; bit 0x04 belongs to none.
+TEST_F(Fusion2Test, IT5711DirectModeBitsPerHeader)
+{
+    MakeController(0x5711);
+    for(int header = 5; header <= 10; header++)
+    {
+        EXPECT_TRUE(controller->SetDirectMode(header, true)) << header;
+    }
+    EXPECT_TRUE(controller->SetDirectMode(-1, true));    // every bit already set: nothing sent
+    EXPECT_TRUE(controller->SetDirectMode(7, false));
+    EXPECT_EQ(HidTraffic(PATH), (Lines{"feature cc 32 01 /64", "feature cc 32 03 /64", "feature cc 32 0b /64",
+                                      "feature cc 32 1b /64", "feature cc 32 3b /64", "feature cc 32 7b /64",
+                                      "feature cc 32 73 /64"}));
+}
+
 TEST_F(Fusion2Test, StripReportsFollowTheCalibration)
 {
     MakeController(0x8297);    // D_LED1 GRB, D_LED2 RGB

@@ -1,3 +1,4 @@
+#include "Backstop.h"
 #include "Controllers/LogitechController/LogitechHIDPP20Controller/LogitechHIDPP20Detect.h"
 #include "Controllers/LogitechController/LogitechHIDPP20Controller/RGBController_LogitechHIDPP20.h"
 #include "Controllers/LogitechController/LogitechProtocolCommon.h"
@@ -380,7 +381,7 @@ TEST_F(LogitechHIDPP20Detect, LateConnectionWaitsForTheRunningPass)
     dm->BeginDetection();
     {
         std::unique_lock<std::mutex> lock(mtx);
-        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(5), [&] { return entered; }));
+        ASSERT_TRUE(cv.wait_for(lock, BACKSTOP, [&] { return entered; }));
     }
     r.SwitchOn(1);
     r.Announce(1);
@@ -424,7 +425,7 @@ TEST_F(LogitechHIDPP20Detect, RescanThatRetiresAWaitingWatcherDoesNotWaitForIt)
     rescan = std::async(std::launch::async, [&] { dm->BeginDetection(); });
     {
         std::unique_lock<std::mutex> lock(mtx);
-        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(5), [&] { return entered; }));
+        ASSERT_TRUE(cv.wait_for(lock, BACKSTOP, [&] { return entered; }));
     }
     r.SwitchOn(1);
     r.Announce(1);
@@ -487,7 +488,7 @@ TEST_F(LogitechHIDPP20Detect, SecondBuildOfAPairInProgressGivesUp)
     bool held = false;
     {
         std::unique_lock<std::mutex> lock(mtx);
-        held = cv.wait_for(lock, std::chrono::seconds(5), [&] { return writing; });
+        held = cv.wait_for(lock, BACKSTOP, [&] { return writing; });
     }
     RGBController_LogitechHIDPP20* second  = held ? HIDPP20BuildController(target, "k") : nullptr;
     const int                      handles = FakeHid::OpenHandles(WIRED);

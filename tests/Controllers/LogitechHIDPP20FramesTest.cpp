@@ -1,3 +1,4 @@
+#include "Backstop.h"
 #include "hidpp/HidppFixture.h"
 #include "hidpp/HidppTestAccess.h"
 
@@ -386,13 +387,13 @@ TEST_F(HIDPP20Frames, FrameWriterPaintsOnlyTheNewestWaitingFrame)
         std::unique_lock<std::mutex> lock(m);
         painted.push_back(frame);
         cv.notify_all();
-        cv.wait_for(lock, std::chrono::seconds(5), [&] { return release; });
+        cv.wait_for(lock, BACKSTOP, [&] { return release; });
     });
     ASSERT_TRUE(ctrl->IsFrameWriterRunning());
     ctrl->SubmitFrame({1});
     {
         std::unique_lock<std::mutex> lock(m);
-        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(5), [&] { return painted.size() == 1; }));
+        ASSERT_TRUE(cv.wait_for(lock, BACKSTOP, [&] { return painted.size() == 1; }));
     }
     // The painter is busy with frame 1: these replace each other.
     ctrl->SubmitFrame({2});
@@ -402,7 +403,7 @@ TEST_F(HIDPP20Frames, FrameWriterPaintsOnlyTheNewestWaitingFrame)
         std::unique_lock<std::mutex> lock(m);
         release = true;
         cv.notify_all();
-        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(5), [&] { return painted.size() == 2; }));
+        ASSERT_TRUE(cv.wait_for(lock, BACKSTOP, [&] { return painted.size() == 2; }));
     }
     // During a link change the frame is held, not dropped, until the link is back.
     Access::SetStopping(*ctrl, true);
@@ -415,7 +416,7 @@ TEST_F(HIDPP20Frames, FrameWriterPaintsOnlyTheNewestWaitingFrame)
     Access::SetStopping(*ctrl, false);
     {
         std::unique_lock<std::mutex> lock(m);
-        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(5), [&] { return painted.size() == 3; }));
+        ASSERT_TRUE(cv.wait_for(lock, BACKSTOP, [&] { return painted.size() == 3; }));
     }
     ctrl->StopFrameWriter();
     EXPECT_FALSE(ctrl->IsFrameWriterRunning());

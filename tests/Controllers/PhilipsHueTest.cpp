@@ -587,7 +587,7 @@ public:
     }
     // Waits (real time, bounded) until the last frame reads `expected`: a frame
     // from before the colour change may arrive first. Returns the last frame.
-    std::string WaitForLastFrame(size_t size, const std::string& expected, int timeout_ms = 3000)
+    std::string WaitForLastFrame(size_t size, const std::string& expected, int timeout_ms = BACKSTOP_MS)
     {
         for(int waited = 0; waited < timeout_ms && LastFrame(size) != expected; waited += 10)
         {
@@ -596,7 +596,7 @@ public:
         return LastFrame(size);
     }
     // Waits (real time, bounded) until at least `count` bytes arrived.
-    bool WaitForBytes(size_t count, int timeout_ms = 5000)
+    bool WaitForBytes(size_t count, int timeout_ms = BACKSTOP_MS)
     {
         for(int waited = 0; waited < timeout_ms; waited += 10)
         {
@@ -888,7 +888,7 @@ TEST_F(PhilipsHueStreamTest, IdleDirectStreamIsResentEveryFiveToSixSeconds)
         clock.Advance(1s);
         if(second == 6 || second == 12)
         {
-            server->WaitForBytes(frame * (before + second / 6), 2000);
+            ASSERT_TRUE(server->WaitForBytes(frame * (before + second / 6))) << second;
         }
         ASSERT_TRUE(WaitForDeviceIdle(shelf));
         std::this_thread::sleep_for(30ms);    // the server's output reaches the reader

@@ -1,3 +1,4 @@
+#include "Backstop.h"
 #include "FamilyDetectionFixture.h"
 #include "DeviceIdle.h"
 #include "FakeClock.h"
@@ -409,7 +410,7 @@ TEST_F(RealtekARGBTest, ResizeSavesTheCountAndAppliesOnceEveryChannelIsSet)
     chip.Probe(1);
     dev->ResizeZone(1, 5);
     EXPECT_EQ(dev->zones[1].leds_count, 5u);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto deadline = std::chrono::steady_clock::now() + BACKSTOP;
     while(std::chrono::steady_clock::now() < deadline)
     {
         Lines now = chip.Exchanges();

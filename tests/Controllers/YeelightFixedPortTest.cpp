@@ -57,7 +57,7 @@ public:
     bool Connected() const { return fd >= 0; }
 
     // Bytes until `count` arrived, the other side closed, or `timeout_ms` passed.
-    std::string Read(size_t count, bool* closed = nullptr, int timeout_ms = 2000)
+    std::string Read(size_t count, bool* closed = nullptr, int timeout_ms = BACKSTOP_MS)
     {
         std::string got;
         auto        give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);

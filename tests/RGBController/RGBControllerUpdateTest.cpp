@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "Backstop.h"
 #include "DeviceIdle.h"
 #include "FakeClock.h"
 #include "FakeRGBController.h"
@@ -31,7 +32,7 @@ void ExpectFinishes(std::future<T>& f, const char* what)
 
 bool WaitUntil(const std::function<bool()>& pred)
 {
-    auto deadline = std::chrono::steady_clock::now() + 2s;
+    auto deadline = std::chrono::steady_clock::now() + BACKSTOP;
     while(!pred())
     {
         if(std::chrono::steady_clock::now() > deadline)

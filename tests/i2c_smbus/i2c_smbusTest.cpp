@@ -1,3 +1,4 @@
+#include "Backstop.h"
 #include "FakeClock.h"
 #include "SimulatedSMBus.h"
 #include "i2c_smbus.h"
@@ -204,13 +205,13 @@ TEST(BusTurn, CallersAreServedInArrivalOrder)
         if(addr == 0x50)
         {
             first_in.set_value();
-            released.wait_for(std::chrono::seconds(5));
+            released.wait_for(BACKSTOP);
         }
         in_flight--;
     };
 
     std::thread a([&] { bus.read_byte_data(0x50, 0); });
-    first_in.get_future().wait_for(std::chrono::seconds(5));
+    first_in.get_future().wait_for(BACKSTOP);
     std::thread b([&] { bus.read_byte_data(0x51, 0); });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));   // let b take its ticket first
     std::thread c([&] { bus.read_byte_data(0x52, 0); });
@@ -239,12 +240,12 @@ TEST(BusTurn, WaitForTurnIsBoundedAndSkipsAbandonedTickets)
         if(addr == 0x50)
         {
             first_in.set_value();
-            released.wait_for(std::chrono::seconds(5));
+            released.wait_for(BACKSTOP);
         }
     };
 
     std::thread a([&] { bus.read_byte_data(0x50, 0); });
-    first_in.get_future().wait_for(std::chrono::seconds(5));
+    first_in.get_future().wait_for(BACKSTOP);
     EXPECT_EQ(bus.read_byte_data(0x51, 0), -1);
     EXPECT_GE(clock.ElapsedMs(), SMBUS_TURN_TIMEOUT_MS);
     release.set_value();

@@ -47,7 +47,7 @@ bool Finished(QProcess* process, int timeout_ms)
     return process->state() == QProcess::NotRunning || process->waitForFinished(timeout_ms);
 }
 
-bool WaitForLine(QProcess* process, const QByteArray& line, QByteArray& output, int timeout_ms)
+bool WaitForLine(QProcess* process, const QByteArray& line, QByteArray& output, int timeout_ms = BACKSTOP_MS)
 {
     return SpinUntil(
         [&]() {
@@ -57,7 +57,7 @@ bool WaitForLine(QProcess* process, const QByteArray& line, QByteArray& output, 
         timeout_ms);
 }
 
-// Child side: hold the instance until a quit request arrives (at most 10 s).
+// Child side: hold the instance until a quit request arrives (bounded).
 TEST(KervaniInstanceChild, Holder)
 {
     if(qEnvironmentVariableIsEmpty(CHILD_DIR_VARIABLE))
@@ -78,7 +78,7 @@ TEST(KervaniInstanceChild, Holder)
         std::fflush(stdout);
         loop.quit();
     });
-    QTimer::singleShot(10000, &loop, [&]() { loop.exit(1); });
+    QTimer::singleShot(3 * BACKSTOP_MS, &loop, [&]() { loop.exit(1); });
     std::printf("ready\n");
     std::fflush(stdout);
     ASSERT_EQ(loop.exec(), 0);
@@ -125,19 +125,19 @@ TEST_F(KervaniInstanceTest, SecondProcessAsksTheFirstToShowAndQuit)
     QString runtime = RuntimeDir(dir);
     std::unique_ptr<QProcess> child(StartChild("KervaniInstanceChild.Holder", CHILD_DIR_VARIABLE, runtime));
     QByteArray output;
-    ASSERT_TRUE(WaitForLine(child.get(), "ready", output, 10000)) << output.constData();
+    ASSERT_TRUE(WaitForLine(child.get(), "ready", output)) << output.constData();
 
     KervaniInstanceGuard second(runtime);
     EXPECT_EQ(second.RemoveStaleLock(), 0);
     EXPECT_FALSE(second.TryLock(200));
-    EXPECT_TRUE(second.SendRequest("show", 1000));
-    EXPECT_TRUE(WaitForLine(child.get(), "show", output, 5000)) << output.constData();
-    EXPECT_TRUE(second.SendRequest("quit", 1000));
-    EXPECT_TRUE(WaitForLine(child.get(), "quit", output, 5000)) << output.constData();
-    ASSERT_TRUE(Finished(child.get(), 10000));
+    EXPECT_TRUE(second.SendRequest("show", BACKSTOP_MS));
+    EXPECT_TRUE(WaitForLine(child.get(), "show", output)) << output.constData();
+    EXPECT_TRUE(second.SendRequest("quit", BACKSTOP_MS));
+    EXPECT_TRUE(WaitForLine(child.get(), "quit", output)) << output.constData();
+    ASSERT_TRUE(Finished(child.get(), BACKSTOP_MS));
     EXPECT_EQ(child->exitCode(), 0);
 
-    EXPECT_TRUE(second.TryLock(2000));
+    EXPECT_TRUE(second.TryLock(BACKSTOP_MS));
     EXPECT_TRUE(second.StartListening());
 }
 
@@ -146,7 +146,7 @@ TEST_F(KervaniInstanceTest, LockOfAKilledInstanceIsRemoved)
     QString runtime = RuntimeDir(dir);
     std::unique_ptr<QProcess> child(StartChild("KervaniInstanceChild.Holder", CHILD_DIR_VARIABLE, runtime));
     QByteArray output;
-    ASSERT_TRUE(WaitForLine(child.get(), "ready", output, 10000)) << output.constData();
+    ASSERT_TRUE(WaitForLine(child.get(), "ready", output)) << output.constData();
     qint64 pid = child->processId();
     child->kill();
     ASSERT_TRUE(Finished(child.get(), 5000));

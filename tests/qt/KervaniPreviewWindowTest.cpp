@@ -1,16 +1,20 @@
-// The window's previews over the demo devices: the preview card and the LED
-// preview dialog show the effect each device runs.
+// The window's previews over the demo devices: the preview card shows the
+// effect each device runs, the LED preview dialog the panel's effect.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
+#include <QProcess>
 #include <QStackedWidget>
 #include <QTimer>
 
 #include "DashboardFixture.h"
 #include "DemoDevices.h"
+#include "KervaniBridge.h"
+#include "KervaniEffectVocabulary.h"
 #include "KervaniDashboardPreviews.h"
 #include "KervaniEffectRouter.h"
 #include "KervaniLedPreviewDialog.h"
@@ -174,48 +178,141 @@ TEST_F(PreviewWindow, TheCardShowsTheSoftwareEffectThatRuns)
     EXPECT_GT(red, image.width() / 2) << "the LED bars across the strip";
 }
 
-TEST_F(PreviewWindow, EachDialogRowShowsItsDevicesOwnEffect)
+const char* const SCALE_CHILD_VARIABLE = "KERVANI_PREVIEW_SCALE_CHILD";
+
+// Share of the 2 x 2 pixel blocks of `box` whose four pixels differ: 0 for a
+// picture drawn at half the resolution and doubled.
+double MixedBlocks(const QImage& image, const QRect& box)
+{
+    int mixed = 0;
+    int all   = 0;
+    for(int y = box.top(); y + 1 <= box.bottom(); y += 2)
+    {
+        for(int x = box.left(); x + 1 <= box.right(); x += 2)
+        {
+            const QRgb p = image.pixel(x, y);
+            mixed += p != image.pixel(x + 1, y) || p != image.pixel(x, y + 1) || p != image.pixel(x + 1, y + 1) ? 1 : 0;
+            all++;
+        }
+    }
+    return all > 0 ? static_cast<double>(mixed) / all : 0.0;
+}
+
+// Child side, on a screen of the scale the parent set: the card's frame has
+// the screen's pixels and its title is drawn at them.
+class PreviewScaleChild : public PreviewWindow
+{
+protected:
+    void SetUp() override
+    {
+        if(qEnvironmentVariableIsEmpty(SCALE_CHILD_VARIABLE))
+        {
+            GTEST_SKIP() << "runs as the second process of PreviewWindow.TheCardHasTheScreensPixels";
+        }
+        PreviewWindow::SetUp();
+    }
+};
+
+TEST_F(PreviewScaleChild, Card)
+{
+    const qreal ratio = qEnvironmentVariable(SCALE_CHILD_VARIABLE).toDouble();
+    ASSERT_EQ(canvas->devicePixelRatioF(), ratio);
+    Apply(QStringLiteral("Static"), { RED }, { "Demo LED Strip" });
+    ASSERT_TRUE(canvas->isVisible());
+    const QImage frame = canvas->Frame();
+    EXPECT_EQ(frame.size(), canvas->size() * ratio);
+    EXPECT_EQ(frame.devicePixelRatio(), ratio);
+    // The LED bars across the strip, in the frame and, where Qt paints at the
+    // ratio (not below 1), in the painted card.
+    const auto red_across = [ratio](const QImage& image) {
+        int red = 0;
+        for(int x = 0; x < image.width(); x++)
+        {
+            red += image.pixelColor(x, image.height() - static_cast<int>(25 * ratio)) == RED ? 1 : 0;
+        }
+        return red > image.width() / 2;
+    };
+    EXPECT_TRUE(red_across(frame));
+    const QImage painted = canvas->grab().toImage();
+    if(ratio >= 1)
+    {
+        ASSERT_EQ(painted.size(), frame.size());
+        EXPECT_TRUE(red_across(painted));
+    }
+    if(ratio >= 2)
+    {
+        // The title line, from 42 px below the top, 23 pt high.
+        const QRect title = QRectF(25 * ratio, 43 * ratio, 260 * ratio, 34 * ratio).toAlignedRect();
+        EXPECT_GT(MixedBlocks(frame, title), 0.02);
+        EXPECT_GT(MixedBlocks(painted, title), 0.02);
+    }
+}
+
+// The card at the screen's scale: at 2 and at the small screens' 0.625 its
+// frame has the screen's pixels, and at 2 its title is sharp.
+TEST_F(PreviewWindow, TheCardHasTheScreensPixels)
+{
+    for(const char* scale : { "2", "0.625" })
+    {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(SCALE_CHILD_VARIABLE), QString::fromLatin1(scale));
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--gtest_filter=PreviewScaleChild.Card") });
+        ASSERT_TRUE(child.waitForFinished(60000)) << scale;
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitCode(), 0) << scale << "\n" << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << scale << "\n" << output.toStdString();
+    }
+}
+
+// The dialog previews the panel's effect before it is applied: every LED of
+// every device shows it, while the devices run other effects.
+TEST_F(PreviewWindow, TheDialogShowsThePanelsEffectOnEveryDevice)
 {
     const QColor GREEN(0, 255, 0);
     const QColor YELLOW(255, 255, 0);
     Apply(QStringLiteral("Rainbow"), { RED, GREEN, YELLOW });
     Apply(QStringLiteral("Static"), { BLUE }, { "Demo Matrix Panel" });
+    Apply(QStringLiteral("Wave"), { GREEN, YELLOW }, { "Demo Mouse" });
+    const std::vector<QColor> shown = { RED, BLUE };
+    dash->SetCurrentEffect(QStringLiteral("Raining"), RED, 70, 50, 1, shown);
     dash->OpenLedPreview();
     auto* dialog = dash->findChild<LedPreviewDialog*>();
     ASSERT_NE(dialog, nullptr);
     LedPreviewCanvas* rows = dialog->Canvas();
+    rows->Tick();
+    rows->Tick();
+
+    QStringList hints;
+    for(QLabel* label : dialog->findChildren<QLabel*>(QStringLiteral("previewHint")))
+    {
+        hints << label->text();
+    }
+    EXPECT_TRUE(hints.first().endsWith(EffectDisplayEntry(QStringLiteral("Raining")).label)) << hints.first().toStdString();
 
     for(std::size_t d = 0; d < demo.size(); d++)
     {
         RGBController* device = demo[d].get();
         SCOPED_TRACE(device->GetName());
-        int         leds = 0;
-        int         blue = 0;
-        QStringList seen;
+        int leds = 0;
         for(uint32_t z = 0; z < device->GetZoneCount(); z++)
         {
             const auto n = static_cast<uint32_t>(device->GetZoneLEDsCount(z));
             for(uint32_t k = 0; k < n; k++)
             {
-                const QColor led = rows->LedColor(d, z, k, n);
+                const double t    = rows->Phase() + (z + 7.0 * static_cast<double>(d)) * 0.13;
+                const QColor want = ScaleColor(EffectPreviewColor(QStringLiteral("Raining"), RED, t, static_cast<int>(k),
+                                                                  static_cast<int>(n), shown),
+                                               0.7);
+                ASSERT_EQ(rows->LedColor(d, z, k, n), want) << "zone " << z << " LED " << k;
                 leds++;
-                blue += led == BLUE ? 1 : 0;
-                if(!seen.contains(led.name()))
-                {
-                    seen << led.name();
-                }
             }
         }
         ASSERT_GT(leds, 1);
-        if(device == Named("Demo Matrix Panel"))
-        {
-            EXPECT_EQ(blue, leds);
-        }
-        else
-        {
-            EXPECT_EQ(blue, 0);
-            EXPECT_GE(seen.size(), 2) << "the rainbow runs along the device";
-        }
     }
     dialog->close();
 }

@@ -287,7 +287,7 @@ TEST_F(KervaniScreenshots, AfterRestore)
     window.OnScanTimeout();
     window.Dashboard()->SetSavedDeviceGroups(QString::fromUtf8(RailFixture::SAVED).remove(QStringLiteral("\"effect\":\"Music\",")));
     window.ApplyDeviceList();
-    EXPECT_TRUE(SpinUntil([&]() { return window.IsRestoreDone(); }, 5000));
+    EXPECT_TRUE(SpinUntil([&]() { return window.IsRestoreDone(); }));
     Save(&window, QStringLiteral("after-restore"));
     KervaniEffectRouter::Instance()->StopAll();
 }
@@ -327,7 +327,7 @@ TEST_F(KervaniScreenshots, DemoAfterRestartInEnglish)
         window.resize(1280, 820);
         window.OnScanTimeout();
         window.ApplyDeviceList();
-        EXPECT_TRUE(SpinUntil([&]() { return window.IsRestoreDone(); }, 5000));
+        EXPECT_TRUE(SpinUntil([&]() { return window.IsRestoreDone(); }));
         EXPECT_EQ(argb->GetLEDsInZone(1), 20u);
         EXPECT_EQ(window.CurrentSettings().disabled_devices, QStringList{ QString::fromStdString(mouse->GetLocation()) });
         Save(&window, QStringLiteral("demo-after-restart-english"));
@@ -389,7 +389,7 @@ TEST_F(KervaniScreenshots, MadeNamesAfterRestartInEnglish)
         window.resize(1340, 900);
         window.OnScanTimeout();
         window.ApplyDeviceList();
-        EXPECT_TRUE(SpinUntil([&]() { return window.IsRestoreDone(); }, 5000));
+        EXPECT_TRUE(SpinUntil([&]() { return window.IsRestoreDone(); }));
         KervaniDashboard* dashboard = window.Dashboard();
         if(create)
         {
@@ -599,7 +599,7 @@ TEST_F(KervaniScreenshots, ScreenEffectFromTheRealScreen)
     dashboard.ToggleScreenEffect();
     ASSERT_TRUE(dashboard.IsScreenEffectRunning());
     const std::vector<rgb_color> red(8, ToRGBColor(0xC8, 0x1E, 0x28));
-    EXPECT_TRUE(SpinUntil([&]() { return !strip.Frames().empty() && strip.Frames().back() == red; }, 3000));
+    EXPECT_TRUE(SpinUntil([&]() { return !strip.Frames().empty() && strip.Frames().back() == red; }));
     dashboard.ToggleScreenEffect();
 }
 
@@ -683,6 +683,110 @@ TEST_F(KervaniScreenshots, PreviewCardAppliedEffects)
     KervaniEffectRouter::Instance()->StopAll();
 }
 
+// The shipped demo devices with their pointers and locations.
+struct DemoSet
+{
+    DemoSet()
+    {
+        for(const auto& device : owned)
+        {
+            list.push_back(device.get());
+            locations << QString::fromStdString(device->GetLocation());
+        }
+    }
+
+    std::vector<std::unique_ptr<RGBController>> owned = DemoDevices();
+    std::vector<RGBController*>                 list;
+    QStringList                                 locations;
+};
+
+// The demo window with the devices running Rainbow, a blue matrix panel and
+// a green mouse wave while the panel shows Raining: the LED preview dialog
+// draws Raining on every device; the card at this screen's scale.
+TEST_F(KervaniScreenshots, LedPreviewOfTheCurrentCard)
+{
+    ScreenshotWindowSetup setup("dashboard");
+    const DemoSet                      demo;
+    const std::vector<RGBController*>& list = demo.list;
+    const QStringList&                 all  = demo.locations;
+    setup.services.controllers = [list]() { return list; };
+    KervaniEffectRouter::Instance()->StopAll();
+    {
+        KervaniWindow window(nullptr, setup.services);
+        window.OnResourceUpdated(2);
+        window.OnMcuSettleFinished();
+        ASSERT_TRUE(SpinUntil([&window]() { return window.IsRestoreDone(); }, 10000));
+        KervaniDashboard* dashboard = window.Dashboard();
+        window.resize(1340, 820);
+        window.show();
+        const auto apply = [&](const QStringList& where, const QString& effect, const std::vector<QColor>& colors) {
+            ASSERT_TRUE(dashboard->SelectDevicesByLocation(where));
+            dashboard->SetCurrentEffect(effect, colors[0], 100, 50, 1, colors);
+            window.ApplyEffect(false);
+        };
+        apply(all, QStringLiteral("Rainbow"), { QColor(255, 0, 0), QColor(0, 255, 0), QColor(255, 255, 0) });
+        apply({ all[6] }, QStringLiteral("Static"), { QColor(0, 0, 255) });
+        apply({ all[3] }, QStringLiteral("Wave"), { QColor(0, 255, 0), QColor(255, 255, 0) });
+        dashboard->SetCurrentEffect(QStringLiteral("Raining"), QColor(255, 0, 0), 100, 50, 1,
+                                    { QColor(255, 0, 0), QColor(0, 0, 255) });
+        auto* card = dashboard->findChild<QWidget*>(QStringLiteral("previewCard"));
+        ASSERT_NE(card, nullptr);
+        const QString scale = QString::number(window.devicePixelRatioF());
+        SavePart(&window, card, QStringLiteral("preview-card-scale-") + scale);
+        dashboard->OpenLedPreview();
+        auto* dialog = dashboard->findChild<LedPreviewDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        Save(dialog, QStringLiteral("led-preview-current-card-scale-") + scale);
+        dialog->close();
+    }
+    KervaniEffectRouter::Instance()->StopAll();
+}
+
+// The zones page with every demo device selected: the zone LED-count row,
+// its longest entry chosen, inside the panel at the window's small sizes.
+TEST_F(KervaniScreenshots, ZonesPageLedCountRow)
+{
+    ScreenshotWindowSetup setup("dashboard");
+    const DemoSet                      demo;
+    const std::vector<RGBController*>& list = demo.list;
+    const QStringList&                 all  = demo.locations;
+    KervaniWindow     window(nullptr, setup.services);
+    KervaniDashboard* dashboard = window.Dashboard();
+    dashboard->SetDeviceList(list);
+    dashboard->RestoreDeviceGroups();
+    dashboard->SetEnabledControllers(list);
+    window.show();
+    ASSERT_TRUE(dashboard->SelectDevicesByLocation(all));
+    ButtonWithText(dashboard, window.tr("区域"))->click();
+    QComboBox* zones = nullptr;
+    for(QLabel* label : dashboard->findChildren<QLabel*>())
+    {
+        if(label->text() == window.tr("设备区域一览"))
+        {
+            zones = label->parentWidget()->findChild<QComboBox*>();
+        }
+    }
+    ASSERT_NE(zones, nullptr);
+    int longest = 0;
+    for(int i = 0; i < zones->count(); i++)
+    {
+        longest = zones->itemText(i).size() > zones->itemText(longest).size() ? i : longest;
+    }
+    zones->setCurrentIndex(longest);
+    for(const QSize size : { QSize(1280, 820), QSize(1280, 720), window.minimumSize() })
+    {
+        window.resize(size);
+        Save(&window, QStringLiteral("zones-led-count-row-%1x%2-%3").arg(size.width()).arg(size.height()).arg(language));
+    }
+    // The status line cut at the minimum size, the apply button in view.
+    ButtonWithText(dashboard, window.tr("灯光"))->click();
+    ASSERT_TRUE(dashboard->SelectDevicesByLocation({ all[4] }));
+    dashboard->SelectEffectCard(QStringLiteral("Rainbow"), QStringLiteral("Rainbow"), QString());
+    dashboard->ApplyPendingEffect(true);
+    Save(&window, QStringLiteral("minimum-size-status-line-") + language);
+    KervaniEffectRouter::Instance()->StopAll();
+}
+
 TEST_F(KervaniScreenshots, ZonesPageCanvas)
 {
     ScreenshotWindowSetup setup("dashboard");
@@ -750,7 +854,7 @@ TEST_F(KervaniScreenshotsSmallScreen, DemoWindow)
     KervaniWindow window(nullptr, setup.services);
     window.OnScanTimeout();
     window.ApplyDeviceList();
-    EXPECT_TRUE(SpinUntil([&]() { return window.IsRestoreDone(); }, 5000));
+    EXPECT_TRUE(SpinUntil([&]() { return window.IsRestoreDone(); }));
     KervaniDashboard* dashboard = window.Dashboard();
     dashboard->SelectEffectCard(QStringLiteral("Rainbow"), QStringLiteral("Rainbow"), QString());
     dashboard->ApplyPendingEffect(true);
@@ -1062,7 +1166,7 @@ TEST_F(KervaniScreenshots, StandardPages)
     server_page.findChild<QLineEdit*>(QStringLiteral("ServerPortValue"))->setText(QStringLiteral("0"));
     server_page.findChild<QPushButton*>(QStringLiteral("ServerStartButton"))->click();
     ASSERT_NE(resources->GetServer(), nullptr);
-    ASSERT_TRUE(SpinUntil([&]() { return resources->GetServer()->GetListening(); }, 5000));
+    ASSERT_TRUE(SpinUntil([&]() { return resources->GetServer()->GetListening(); }));
     std::vector<std::unique_ptr<LoopbackPacketClient>> peers;
     for(const auto& [name, host] : std::vector<std::pair<std::string, std::string>>{{"Studio", "desk-pc"}, {"Ambient bridge", ""}})
     {
@@ -1075,7 +1179,7 @@ TEST_F(KervaniScreenshots, StandardPages)
         }
     }
     auto* server_tree = server_page.findChild<QTreeWidget*>(QStringLiteral("ServerClientTree"));
-    EXPECT_TRUE(SpinUntil([&]() { return server_tree->topLevelItemCount() == 2; }, 5000));
+    EXPECT_TRUE(SpinUntil([&]() { return server_tree->topLevelItemCount() == 2; }));
     Save(&server_page, QStringLiteral("standard-server"));
 
     auto* bus = new SimulatedSMBus();
@@ -1109,7 +1213,7 @@ TEST_F(KervaniScreenshots, StandardPages)
         client_page.findChild<QLineEdit*>(QStringLiteral("ClientPortValue"))->setText(QString::number(remote.GetBoundPort()));
         client_page.findChild<QPushButton*>(QStringLiteral("ClientConnectButton"))->click();
         auto* client_tree = client_page.findChild<QTreeWidget*>(QStringLiteral("ClientTree"));
-        EXPECT_TRUE(SpinUntil([&]() { return client_tree->topLevelItemCount() == 1 && client_tree->topLevelItem(0)->childCount() == 1; }, 5000));
+        EXPECT_TRUE(SpinUntil([&]() { return client_tree->topLevelItemCount() == 1 && client_tree->topLevelItem(0)->childCount() == 1; }));
         client_tree->expandAll();
         Save(&client_page, QStringLiteral("standard-client"));
     }

@@ -70,7 +70,7 @@ protected:
         QObject::connect(&checker, &KervaniUpdateChecker::CheckFinished, [&](bool update) { finished.append(update); });
         QObject::connect(&checker, &KervaniUpdateChecker::UpdateAvailable, [&](QString v) { available.append(v); });
         checker.CheckForUpdates();
-        EXPECT_TRUE(SpinUntil([&]() { return !finished.isEmpty(); }, 5000));
+        EXPECT_TRUE(SpinUntil([&]() { return !finished.isEmpty(); }));
         if(finished.isEmpty())
         {
             return {false, QString()};
@@ -166,7 +166,7 @@ TEST_F(KervaniUpdateCheckerTest, OneCheckAtATime)
     QObject::connect(&checker, &KervaniUpdateChecker::CheckFinished, [&](bool update) { finished.append(update); });
     checker.CheckForUpdates();
     checker.CheckForUpdates();
-    EXPECT_TRUE(SpinUntil([&]() { return !finished.isEmpty(); }, 5000));
+    EXPECT_TRUE(SpinUntil([&]() { return !finished.isEmpty(); }));
     ProcessPendingEvents();
     EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(feed.requests.size(), 1);

@@ -251,7 +251,7 @@ TEST_F(WindowExit, ShowRequestRaisesAHiddenWindow)
     window->hide();
     KervaniInstanceGuard second(host.services.runtime_dir);
     ASSERT_TRUE(second.SendRequest("show", 1000));
-    EXPECT_TRUE(SpinUntil([&]() { return window->isVisible(); }, 5000));
+    EXPECT_TRUE(SpinUntil([&]() { return window->isVisible(); }));
 }
 
 TEST_F(WindowExit, CloseHidesToTheTrayOnlyWhenOneIsThere)
@@ -357,6 +357,33 @@ TEST_F(WindowExit, ExitSequenceRunsOnceInItsOrder)
             FakeHid::ClearReports();
             window->PrepareExit(true);
             check(clock.GuiSleeps().size() == sleeps.size() && HidTraffic(V2_PATH).empty(), "second run did work");
+            check.Exit();
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A window that also serves ends its server before the black and the
+// shut-down: no client request lands after the black or waits on a device
+// that keeps its lock for good.
+TEST_F(WindowExit, ExitEndsTheServerBeforeTheDevicesGoDark)
+{
+    EXPECT_EXIT(
+        {
+            ChildChecks      check;
+            RecordingDevice* brand = Add("KERVANI Strip", 4, {StaticMode(), DirectMode()}, "KERVANI", 1);
+            RecordingDevice* other = Add("Strip", 6, {StaticMode(), DirectMode()});
+            int              stops = 0;
+            host.services.stop_server = [&]() {
+                stops++;
+                check(brand->ModeRequests() == 0, "server ended after the black");
+                check(!IsShutDown(brand) && !IsShutDown(other), "server ended after a device was shut down");
+                return true;
+            };
+            Build({brand, other});
+            brand->ClearRecords();
+            window->PrepareExit(false);
+            check(stops == 1, "server ended " + std::to_string(stops) + " times");
+            check(brand->ModeRequests() > 0 && IsShutDown(brand) && IsShutDown(other), "exit sequence incomplete");
             check.Exit();
         },
         ::testing::ExitedWithCode(0), "");

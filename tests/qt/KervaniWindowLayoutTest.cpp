@@ -2,19 +2,24 @@
 // selection, with the devices of the shipped demo settings.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStackedWidget>
 
+#include "DemoDevices.h"
 #include "DeviceTreeCardDelegate.h"
 #include "KervaniCanvasWidget.h"
 #include "KervaniDashboard.h"
 #include "KervaniDashboardPreviews.h"
+#include "KervaniElidedText.h"
 #include "KervaniWindow.h"
 #include "RailFixture.h"
 #include "SettingsManager.h"
@@ -102,7 +107,7 @@ TEST_F(KervaniWindowLayoutTest, OpensWithItsTitleBarOnTheScreen)
 }
 
 // At the window's minimum size the zones page keeps the canvas and the rows
-// below it apart and scrolls instead; the effects panel scrolls to its apply button.
+// below it apart and scrolls instead.
 TEST_F(KervaniWindowLayoutTest, ZonesPageRowsStayOffTheCanvasAtTheMinimumSize)
 {
     KervaniWindow window(nullptr, services);
@@ -130,26 +135,175 @@ TEST_F(KervaniWindowLayoutTest, ZonesPageRowsStayOffTheCanvasAtTheMinimumSize)
         ASSERT_NE(button, nullptr) << text;
         EXPECT_FALSE(button->geometry().intersects(canvas->geometry())) << text;
     }
+}
 
-    ButtonWithText(dashboard, window.tr("灯光"))->click();
-    ButtonWithText(dashboard, window.tr("普通"))->click();
-    ProcessPendingEvents();
-    QScrollArea* side  = nullptr;
-    QPushButton* apply = nullptr;
-    for(QScrollArea* scroll : dashboard->findChildren<QScrollArea*>())
+// The zone LED-count row fits the centre panel at the window's small sizes in
+// both languages: the zone list cuts its entry and tells it whole in its
+// tooltip and its pop-up.
+TEST_F(KervaniWindowLayoutTest, ZoneCountRowStaysInsideThePanel)
+{
+    std::vector<std::unique_ptr<RGBController>> demo = DemoDevices();
+    std::vector<RGBController*>                  list;
+    QStringList                                  locations;
+    for(const auto& device : demo)
     {
-        if(scroll->widget() != nullptr && (apply = ButtonWithText(scroll->widget(), window.tr("应用灯效"))) != nullptr)
+        list.push_back(device.get());
+        locations << QString::fromStdString(device->GetLocation());
+    }
+    for(const char* language : { "zh", "en" })
+    {
+        InstallDictionaryTranslator(QString::fromLatin1(language));
+        KervaniWindow     window(nullptr, services);
+        KervaniDashboard* dashboard = window.Dashboard();
+        dashboard->SetDeviceList(list);
+        dashboard->RestoreDeviceGroups();
+        dashboard->SetEnabledControllers(list);
+        window.show();
+        ASSERT_TRUE(dashboard->SelectDevicesByLocation(locations));
+        ButtonWithText(dashboard, window.tr("区域"))->click();
+        QWidget* card = nullptr;
+        for(QLabel* label : dashboard->findChildren<QLabel*>())
         {
-            side = scroll;
-            break;
+            card = label->text() == window.tr("设备区域一览") ? label->parentWidget() : card;
+        }
+        ASSERT_NE(card, nullptr) << language;
+        auto* zones = card->findChild<QComboBox*>();
+        auto* count = card->findChild<QSpinBox*>();
+        QPushButton* apply = ButtonWithText(card, window.tr("应用"));
+        ASSERT_TRUE(zones != nullptr && count != nullptr && apply != nullptr) << language;
+        int longest = 0;
+        for(int i = 0; i < zones->count(); i++)
+        {
+            longest = zones->itemText(i).size() > zones->itemText(longest).size() ? i : longest;
+        }
+        const QString whole = zones->itemText(longest);
+        ASSERT_TRUE(whole.contains(QLatin1String("Resizable Zone"))) << whole.toStdString();
+        zones->setCurrentIndex(longest);
+
+        auto* centre = dashboard->findChild<QWidget*>(QStringLiteral("centerPanel"));
+        ASSERT_NE(centre, nullptr);
+        QWidget* view = centre->parentWidget(); // the centre scroll area's viewport
+        for(const QSize size : { window.minimumSize(), QSize(1280, 720), QSize(1280, 820) })
+        {
+            SCOPED_TRACE(std::string(language) + " " + std::to_string(size.width()) + "x" + std::to_string(size.height()));
+            window.resize(size);
+            ProcessPendingEvents();
+            for(QWidget* part : std::initializer_list<QWidget*>{ zones, count, apply })
+            {
+                const QRect place(part->mapTo(view, QPoint(0, 0)), part->size());
+                EXPECT_TRUE(view->rect().contains(place))
+                    << part->metaObject()->className() << " at " << place.x() << "+" << place.width() << " in "
+                    << view->width();
+            }
+            auto* elided = qobject_cast<KervaniElidedComboBox*>(zones);
+            ASSERT_NE(elided, nullptr);
+            if(zones->fontMetrics().horizontalAdvance(whole) > zones->width())
+            {
+                EXPECT_TRUE(elided->ShownText().endsWith(QChar(0x2026))) << elided->ShownText().toStdString();
+                EXPECT_EQ(elided->ToolTipText(), whole);
+            }
+        }
+        // The pop-up lists the entry whole.
+        zones->showPopup();
+        EXPECT_GE(zones->view()->width(), zones->view()->fontMetrics().horizontalAdvance(whole)) << language;
+        zones->hidePopup();
+    }
+    InstallDictionaryTranslator(QStringLiteral("zh"));
+}
+
+// A text too wide for its label ends with an ellipsis and is whole in the tooltip.
+void ExpectCutWithTooltip(QLabel* label, const QString& text, const std::string& what)
+{
+    auto* elided = qobject_cast<KervaniElidedLabel*>(label);
+    ASSERT_NE(elided, nullptr) << what;
+    if(label->fontMetrics().horizontalAdvance(text) > label->contentsRect().width())
+    {
+        EXPECT_TRUE(elided->ShownText().endsWith(QChar(0x2026))) << what << ": " << elided->ShownText().toStdString();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(elided->ShownText()), label->contentsRect().width()) << what;
+        EXPECT_EQ(elided->ToolTipText(), text) << what;
+    }
+    else
+    {
+        EXPECT_EQ(elided->ShownText(), text) << what;
+    }
+}
+
+// At the small window sizes, in both languages: the status line and the
+// device header cut their texts with an ellipsis and tell them whole in their
+// tooltips, and the apply button stays in view for an effect with a speed row.
+TEST_F(KervaniWindowLayoutTest, LongTextsAreCutWithAnEllipsisAndTheApplyButtonStaysInView)
+{
+    const QString long_name = QStringLiteral("LED 灯带 · Demo ARGB Controller · Resizable Zone · Front Case Fans");
+    for(const char* language : { "zh", "en" })
+    {
+        InstallDictionaryTranslator(QString::fromLatin1(language));
+        KervaniWindow     window(nullptr, services);
+        KervaniDashboard* dashboard = window.Dashboard();
+        dashboard->SetDeviceList(controllers);
+        dashboard->RestoreDeviceGroups();
+        dashboard->SetEnabledControllers(controllers);
+        window.show();
+        ASSERT_TRUE(dashboard->SelectDevicesByLocation({ QStringLiteral("demo:argb") }));
+        dashboard->SelectEffectCard(QStringLiteral("Rainbow"), QStringLiteral("Rainbow"), QString());
+        auto* side = dashboard->findChild<QWidget*>(QStringLiteral("effectsSidePage"));
+        ASSERT_NE(side, nullptr);
+        QPushButton* apply  = ButtonWithText(side, window.tr("应用灯效"));
+        QLabel*      status = side->findChild<QLabel*>(QStringLiteral("accent"));
+        auto*        name   = dashboard->findChild<QLabel*>(QStringLiteral("deviceName"));
+        ASSERT_TRUE(apply != nullptr && status != nullptr && name != nullptr) << language;
+        const QString texts[] = {
+            window.tr("●  已同步到 %1").arg(long_name),
+            window.tr("●  已同步 %1 台（另有 %2 台关闭，开启后恢复）").arg(6).arg(1),
+            window.tr("●  连接设备后生效"),
+        };
+        for(const QSize size : { window.minimumSize(), QSize(1280, 720) })
+        {
+            const std::string at = std::string(language) + " " + std::to_string(size.width()) + "x" + std::to_string(size.height());
+            window.resize(size);
+            ProcessPendingEvents();
+            EXPECT_TRUE(apply->isVisible()) << at;
+            EXPECT_EQ(apply->visibleRegion().boundingRect(), apply->rect()) << at << ": the apply button is cut";
+            for(const QString& text : texts)
+            {
+                dashboard->SetEffectStatusText(text, true);
+                ExpectCutWithTooltip(status, text, at + " status " + text.toStdString());
+                EXPECT_LE(status->geometry().right(), apply->geometry().left()) << at;
+            }
+            name->setText(long_name);
+            ExpectCutWithTooltip(name, long_name, at + " device name");
+            QPushButton* tab = ButtonWithText(dashboard, window.tr("灯光"));
+            EXPECT_LT(name->mapTo(&window, QPoint(name->width(), 0)).x(), tab->mapTo(&window, QPoint(0, 0)).x()) << at;
         }
     }
-    ASSERT_NE(side, nullptr);
-    const QRect shown = QRect(apply->mapTo(side->viewport(), QPoint(0, 0)), apply->size());
-    if(!side->viewport()->rect().contains(shown))
+    InstallDictionaryTranslator(QStringLiteral("zh"));
+}
+
+// A group of one device says so in the singular in English.
+TEST_F(KervaniWindowLayoutTest, OneDeviceGroupHeaderReadsInTheSingular)
+{
+    InstallDictionaryTranslator(QStringLiteral("en"));
     {
-        EXPECT_TRUE(side->verticalScrollBar()->isVisible());
+        KervaniDashboard dashboard;
+        dashboard.resize(1280, 820);
+        dashboard.show();
+        dashboard.SetDeviceList({ controllers[0] });
+        dashboard.RestoreDeviceGroups();
+        dashboard.SetEnabledControllers({ controllers[0] });
+        auto* tree = dashboard.findChild<DeviceTreeWidget*>();
+        ASSERT_NE(tree, nullptr);
+        ClickRow(tree, tree->topLevelItem(0), 60);
+        ProcessPendingEvents();
+        QStringList texts;
+        for(QLabel* label : dashboard.findChildren<QLabel*>(QStringLiteral("muted")))
+        {
+            texts << label->text();
+        }
+        const QString want = QStringLiteral("1 device · %1 zones · %2 LEDs")
+                                 .arg(controllers[0]->GetZoneCount())
+                                 .arg(controllers[0]->GetLEDCount());
+        EXPECT_TRUE(texts.contains(want)) << texts.join(" | ").toStdString();
     }
+    InstallDictionaryTranslator(QStringLiteral("zh"));
 }
 
 class KervaniSelectionTextTest : public ::testing::Test

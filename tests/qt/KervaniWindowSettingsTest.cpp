@@ -3,13 +3,18 @@
 #include <memory>
 
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTranslator>
 #include <nlohmann/json.hpp>
 
 #include "AutoStart.h"
 #include "FakeCommandRunner.h"
 #include "FakeRGBController.h"
 #include "KervaniAutoStart.h"
+#include "KervaniBuildConfig.h"
 #include "KervaniDashboard.h"
 #include "KervaniSettingsDialog.h"
 #include "KervaniWindow.h"
@@ -20,6 +25,7 @@
 #include "ScopedEnv.h"
 #include "SettingsManager.h"
 #include "TempConfigDir.h"
+#include "Utf8Lines.h"
 
 namespace
 {
@@ -146,7 +152,7 @@ TEST_F(KervaniWindowSettingsTest, NotWritableWarningShowsOnce)
     services.config_dir = dir.Path() / "missing";
     ModalAnswerer answers;
     auto          w = Open({ { "layout", "kervani" } });
-    ASSERT_TRUE(SpinUntil([&]() { return !answers.titles.empty(); }, 5000)) << "shown after start";
+    ASSERT_TRUE(SpinUntil([&]() { return !answers.titles.empty(); })) << "shown after start";
     EXPECT_EQ(answers.titles, QStringList{ QStringLiteral("配置无法保存") });
     EXPECT_TRUE(answers.texts.value(0).contains("--config")) << answers.texts.value(0).toStdString();
     EXPECT_EQ(Status(*w), QStringLiteral("配置目录不可写，设置将无法保存"));
@@ -427,8 +433,7 @@ TEST_F(KervaniWindowSettingsTest, AutoStartOffHint)
     w->OnAutoStartChanged(false);
     EXPECT_EQ(Status(*w), QStringLiteral("开机自启已关闭"));
     EXPECT_TRUE(SpinUntil(
-        [&]() { return Status(*w) == QStringLiteral("已关闭开机自启；若灯效异常，请关机并拔掉电源，长按开机键 10 秒后再通电开机"); },
-        2000));
+        [&]() { return Status(*w) == QStringLiteral("已关闭开机自启；若灯效异常，请关机并拔掉电源，长按开机键 10 秒后再通电开机"); }));
 }
 
 TEST_F(KervaniWindowSettingsTest, UpdateVersionIsPromptedOnce)
@@ -460,6 +465,143 @@ TEST_F(KervaniWindowSettingsTest, EffectErrorDialog)
     EXPECT_TRUE(answers.texts.value(0).contains(QStringLiteral("灯效失败")));
     EXPECT_TRUE(answers.texts.value(0).contains(QStringLiteral("将跳转到当前硬件灯效的选中状态和设置区域。")));
     EXPECT_TRUE(w->isVisible());
+}
+
+// Makes every text of the dialogs' context that is longer than a word many times longer.
+class LongTextTranslator : public QTranslator
+{
+public:
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        const QString text = QString::fromUtf8(source);
+        if(QLatin1String(context) != QLatin1String("QDialog") || text.size() <= 6)
+        {
+            return QString();
+        }
+        QStringList copies;
+        for(int i = 0; i < 12; i++)
+        {
+            copies << text;
+        }
+        return copies.join(QLatin1Char(' '));
+    }
+    bool isEmpty() const override { return false; }
+};
+
+QLabel* LinksLabel(QWidget& dialog)
+{
+    for(QLabel* label : dialog.findChildren<QLabel*>())
+    {
+        if(label->text().contains(QLatin1String("href=")))
+        {
+            return label;
+        }
+    }
+    return nullptr;
+}
+
+QStringList Captures(const QString& text, const QString& pattern)
+{
+    QStringList found;
+    for(const QRegularExpressionMatch& m : QRegularExpression(pattern).globalMatch(text))
+    {
+        found << m.captured(1);
+    }
+    return found;
+}
+
+TEST(KervaniAboutDialogTest, BothCloseControlsEndIt)
+{
+    QtTestApp();
+    for(const char* control : { "settingsPrimary", "settingsClose" })
+    {
+        KervaniAboutDialog about(true, nullptr);
+        auto*              button = about.findChild<QPushButton*>(control);
+        ASSERT_NE(button, nullptr) << control;
+        QTimer::singleShot(0, button, &QPushButton::click);
+        // Backstop only: a dialog the click did not close ends here with 99.
+        QTimer::singleShot(10000, &about, [&about]() { about.done(99); });
+        EXPECT_NE(about.exec(), 99) << control;
+        EXPECT_FALSE(about.isVisible()) << control;
+    }
+}
+
+TEST(KervaniAboutDialogTest, LinksAndTheirColoursInBothThemes)
+{
+    QtTestApp();
+    const QString repository = QStringLiteral(KERVANI_SOURCE_URL);
+    const struct
+    {
+        bool        dark;
+        const char* colour;
+    } themes[] = { { true, "#D86BFF" }, { false, "#2F7BC4" } };
+    for(const auto& theme : themes)
+    {
+        KervaniAboutDialog about(theme.dark, nullptr);
+        QLabel*            links = LinksLabel(about);
+        ASSERT_NE(links, nullptr);
+        EXPECT_EQ(Utf8Lines(Captures(links->text(), QStringLiteral("href='([^']*)'"))),
+                  Utf8Lines({ repository, repository + QStringLiteral("/-/blob/master/THIRD-PARTY.md") }));
+        // The caption, both links and the dot between them.
+        EXPECT_EQ(Utf8Lines(Captures(links->text(), QStringLiteral("color:(#[0-9A-Fa-f]{6})"))),
+                  std::vector<std::string>(4, theme.colour));
+        EXPECT_TRUE(links->openExternalLinks());
+    }
+}
+
+TEST(KervaniAboutDialogTest, ColoursOfBothThemes)
+{
+    QtTestApp();
+    const struct
+    {
+        bool                     dark;
+        std::vector<std::string> expected;
+    } themes[] = {
+        { true, { "card #1B1129", "sectionTitle #F4EEFF", "hintLabel #8F7EA8", " #F4EEFF", "hintLabel #8F7EA8", "settingsPrimary #6A3CFF" } },
+        { false, { "card #FFFFFF", "sectionTitle #243447", "hintLabel #6F8BA3", " #243447", "hintLabel #6F8BA3", "settingsPrimary #61A5E6" } },
+    };
+    for(const auto& theme : themes)
+    {
+        KervaniAboutDialog about(theme.dark, nullptr);
+        about.show();
+        QCoreApplication::processEvents();
+        auto* card = about.findChild<QFrame*>(QStringLiteral("panelCard"));
+        auto* close = about.findChild<QPushButton*>(QStringLiteral("settingsPrimary"));
+        ASSERT_NE(card, nullptr);
+        ASSERT_NE(close, nullptr);
+        auto hex = [](const QWidget* w, QPalette::ColorRole role) { return w->palette().color(role).name().toUpper().toStdString(); };
+        std::vector<std::string> seen = { "card " + hex(card, card->backgroundRole()) };
+        for(QLabel* label : card->findChildren<QLabel*>())
+        {
+            seen.push_back(label->objectName().toStdString() + " " + hex(label, label->foregroundRole()));
+        }
+        seen.push_back("settingsPrimary " + hex(close, close->backgroundRole()));
+        EXPECT_EQ(seen, theme.expected) << (theme.dark ? "dark" : "light");
+    }
+}
+
+TEST(KervaniAboutDialogTest, LongTextsWrapAndKeepTheWidth)
+{
+    QtTestApp();
+    LongTextTranslator long_texts;
+    ASSERT_TRUE(QCoreApplication::installTranslator(&long_texts));
+    {
+        KervaniAboutDialog about(true, nullptr);
+        about.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(about.width(), 520);
+        EXPECT_GT(LinksLabel(about)->text().count(QStringLiteral("源码与第三方许可：")), 1) << "the long texts are in";
+        // Each paragraph wraps onto several lines inside the dialog.
+        for(QLabel* label : about.findChildren<QLabel*>())
+        {
+            if(label->text().size() > 200)
+            {
+                EXPECT_LE(label->mapTo(&about, label->rect().topRight()).x(), about.width()) << label->text().left(20).toStdString();
+                EXPECT_GE(label->height(), 2 * label->fontMetrics().height()) << label->text().left(20).toStdString();
+            }
+        }
+    }
+    QCoreApplication::removeTranslator(&long_texts);
 }
 
 } // namespace

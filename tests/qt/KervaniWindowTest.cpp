@@ -200,6 +200,49 @@ TEST(KervaniSettingsDialogTest, FiveFieldsAndTheirSignals)
     EXPECT_EQ(light.findChild<QLineEdit*>("portEdit")->text(), "7000");
 }
 
+// The stored language and layout pick the combo items; anything unknown
+// falls back to the first item of each.
+TEST(KervaniSettingsDialogTest, StoredChoicesPickTheComboItems)
+{
+    QtTestApp();
+    const struct
+    {
+        const char* language;
+        const char* layout;
+        const char* language_shown;
+        const char* layout_shown;
+    } cases[] = {
+        { "en", "legacy", "en", "legacy" },   { "EN", "kervani", "zh", "dashboard" },
+        { "", "", "zh", "dashboard" },        { "zh", "Legacy", "zh", "dashboard" },
+        { "fr", "dashboard", "zh", "dashboard" },
+    };
+    for(const auto& c : cases)
+    {
+        KervaniSettings stored;
+        stored.language = c.language;
+        stored.layout   = c.layout;
+        KervaniSettingsDialog dialog(stored, nullptr, true, 0);
+        EXPECT_EQ(dialog.Settings().language.toStdString(), c.language_shown) << c.language;
+        EXPECT_EQ(dialog.Settings().layout.toStdString(), c.layout_shown) << c.layout;
+    }
+
+    KervaniSettingsDialog    dialog(KervaniSettings(), nullptr, true, 0);
+    std::vector<std::string> items;
+    for(const char* name : { "languageCombo", "layoutCombo" })
+    {
+        auto* combo = dialog.findChild<QComboBox*>(QString::fromLatin1(name));
+        ASSERT_NE(combo, nullptr) << name;
+        for(int i = 0; i < combo->count(); i++)
+        {
+            items.push_back(combo->itemData(i).toString().toStdString());
+        }
+    }
+    EXPECT_EQ(items, (std::vector<std::string>{ "zh", "en", "dashboard", "legacy" }));
+    auto* language = dialog.findChild<QComboBox*>(QStringLiteral("languageCombo"));
+    EXPECT_EQ(language->itemText(0), QStringLiteral("中文"));
+    EXPECT_EQ(language->itemText(1), QStringLiteral("English"));
+}
+
 TEST(KervaniChromeTest, MessageDialogClosesAcceptedEitherWay)
 {
     QtTestApp();

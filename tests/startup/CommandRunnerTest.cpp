@@ -1,5 +1,7 @@
 #include "CommandRunner.h"
 
+#include "Backstop.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,11 +22,11 @@ TEST(CommandRunnerTest, RunsWithoutShell)
         std::string              output;
     };
     const Case cases[] = {
-        {"output and status", {"/bin/echo", "a b", "$HOME;"}, 5000, true, false, 0, "a b $HOME;\n"},
-        {"exit status", {"/bin/sh", "-c", "exit 3"}, 5000, true, false, 3, ""},
-        {"killed at the time-out", {"/bin/sleep", "10"}, 100, true, true, -1, ""},
-        {"no path search", {"echo", "x"}, 5000, false, false, -1, ""},
-        {"missing program", {"/nonexistent/program"}, 5000, false, false, -1, ""},
+        {"output and status", {"/bin/echo", "a b", "$HOME;"}, BACKSTOP_MS, true, false, 0, "a b $HOME;\n"},
+        {"exit status", {"/bin/sh", "-c", "exit 3"}, BACKSTOP_MS, true, false, 3, ""},
+        {"killed at the time-out", {"/bin/sleep", "600"}, 100, true, true, -1, ""},
+        {"no path search", {"echo", "x"}, BACKSTOP_MS, false, false, -1, ""},
+        {"missing program", {"/nonexistent/program"}, BACKSTOP_MS, false, false, -1, ""},
         {"nothing to run", {}, 5000, false, false, -1, ""},
     };
     SpawnCommandRunner runner;
@@ -41,7 +43,7 @@ TEST(CommandRunnerTest, RunsWithoutShell)
         EXPECT_EQ(result.timed_out, c.timed_out);
         EXPECT_EQ(result.exit_code, c.exit_code);
         EXPECT_EQ(result.output, c.output);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, BACKSTOP);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "Backstop.h"
 #include "InstanceGuard.h"
 
 #include "TempConfigDir.h"
@@ -114,7 +115,7 @@ TEST(InstanceGuardTest, SecondCopyAsksTheFirstToShow)
     EXPECT_EQ(RunHelperProcess("second", dir.Path()), HELPER_DELIVERED);
     EXPECT_EQ(RunHelperProcess("second", dir.Path()), HELPER_DELIVERED);
     std::unique_lock<std::mutex> lock(mutex);
-    EXPECT_TRUE(shown.wait_for(lock, std::chrono::seconds(5), [&] { return show_count == 2; }));
+    EXPECT_TRUE(shown.wait_for(lock, BACKSTOP, [&] { return show_count == 2; }));
 }
 
 TEST(InstanceGuardTest, LockOfAnEndedCopyIsTakenOver)

@@ -6,8 +6,8 @@
 #include "BuildInfo.h"
 #include "NetworkServer.h"
 #include "FamilyDetection.h"
+#include "HttpFake.h"
 #include "JsonText.h"
-#include "LoopbackPeer.h"
 #include "NetnsChild.h"
 #include "TempConfigDir.h"
 #include "cli.h"
@@ -23,6 +23,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <csignal>
 #include <fcntl.h>
@@ -182,9 +183,9 @@ struct CommandCase
     bool                     help_printed;
 };
 
-const std::string HELP_FIRST_LINE = "Lumivex 3.0.3, an open-source RGB control utility";
-const std::string SYNTAX_HINT     = "Run `Lumivex --help` for syntax";
-constexpr int     REFUSED         = 255;   // exit(-1)
+const std::string HELP_FIRST_LINE   = "Lumivex 3.0.3, an open-source RGB control utility";
+const std::string SYNTAX_HINT       = "Run `Lumivex --help` for syntax";
+constexpr int     REFUSED_EXIT_CODE = 255;   // exit(-1)
 }
 
 TEST(LumivexProcessTest, CommandLineTable)
@@ -216,18 +217,18 @@ TEST(LumivexProcessTest, CommandLineTable)
         // The second pass without devices.
         {{"--nodetect", "-l"}, 0, {}, false},
         {{"--nodetect", "-lp"}, 0, {}, false},
-        {{"--nodetect", "-d", "0", "-c", "red"}, REFUSED, {"Error: Empty device ID", SYNTAX_HINT}, false},
-        {{"--nodetect", "-d", "keyboard", "-c", "red"}, REFUSED, {"Error: Cannot find device \"keyboard\"", SYNTAX_HINT}, false},
-        {{"--nodetect", "-c", ",red"}, REFUSED, {"Error: Invalid color value: ,red"}, false},
+        {{"--nodetect", "-d", "0", "-c", "red"}, REFUSED_EXIT_CODE, {"Error: Empty device ID", SYNTAX_HINT}, false},
+        {{"--nodetect", "-d", "keyboard", "-c", "red"}, REFUSED_EXIT_CODE, {"Error: Cannot find device \"keyboard\"", SYNTAX_HINT}, false},
+        {{"--nodetect", "-c", ",red"}, REFUSED_EXIT_CODE, {"Error: Invalid color value: ,red"}, false},
         {{"--nodetect", "-c", "red,nocolor"}, 0, {"Error: Unknown color: 'nocolor', skipping."}, false},
-        {{"--nodetect", "-m"}, REFUSED, {"Error: --mode passed with no argument"}, false},
-        {{"--nodetect", "-b"}, REFUSED, {"Error: --brightness passed with no argument"}, false},
-        {{"--nodetect", "-s", "fast"}, REFUSED, {"Error: Invalid speed value: fast"}, false},
-        {{"--nodetect", "-sz", "4"}, REFUSED, {"Error: No devices for size \"4\" (specify --device and --zone first)"}, false},
-        {{"--nodetect", "-sz", "four"}, REFUSED, {"Error: Invalid size \"four\""}, false},
-        {{"--nodetect", "-sz", "-2"}, REFUSED, {"Error: New size is out of range"}, false},
-        {{"--nodetect", "--bogus"}, REFUSED, {"Error: Invalid option: --bogus"}, false},
-        {{"--nodetect", "-sp", "../outside"}, REFUSED, {"Error: Invalid profile name: ../outside"}, false},
+        {{"--nodetect", "-m"}, REFUSED_EXIT_CODE, {"Error: --mode passed with no argument"}, false},
+        {{"--nodetect", "-b"}, REFUSED_EXIT_CODE, {"Error: --brightness passed with no argument"}, false},
+        {{"--nodetect", "-s", "fast"}, REFUSED_EXIT_CODE, {"Error: Invalid speed value: fast"}, false},
+        {{"--nodetect", "-sz", "4"}, REFUSED_EXIT_CODE, {"Error: No devices for size \"4\" (specify --device and --zone first)"}, false},
+        {{"--nodetect", "-sz", "four"}, REFUSED_EXIT_CODE, {"Error: Invalid size \"four\""}, false},
+        {{"--nodetect", "-sz", "-2"}, REFUSED_EXIT_CODE, {"Error: New size is out of range"}, false},
+        {{"--nodetect", "--bogus"}, REFUSED_EXIT_CODE, {"Error: Invalid option: --bogus"}, false},
+        {{"--nodetect", "-sp", "../outside"}, REFUSED_EXIT_CODE, {"Error: Invalid profile name: ../outside"}, false},
         {{"--nodetect", "-p", "missing"}, 1, {"Profile failed to load"}, false},
         // Options of the first pass are skipped by the second, with their arguments.
         {{"--nodetect", "--loglevel", "warning", "--print-source", "-c", "red"}, 0, {}, false},
@@ -277,8 +278,8 @@ TEST(LumivexProcessTest, StartsThatEndInTheFirstPassTouchNoFile)
     } cases[] = {
         {{"--help"}, 0, HELP_FIRST_LINE},
         {{"-V"}, 0, "Lumivex 3.0.3, for controlling RGB lighting."},
-        {{"--bogus"}, REFUSED, "Error: Invalid option: --bogus\n" + SYNTAX_HINT},
-        {{"-c", "red", "--nodetect", "--bogus", "-l"}, REFUSED, "Error: Invalid option: --bogus"},
+        {{"--bogus"}, REFUSED_EXIT_CODE, "Error: Invalid option: --bogus\n" + SYNTAX_HINT},
+        {{"-c", "red", "--nodetect", "--bogus", "-l"}, REFUSED_EXIT_CODE, "Error: Invalid option: --bogus"},
         {{"--server-port", "80"}, 1, "Error: Port out of range: 80"},
     };
     // A copy of the program in a directory of its own: "config" would appear beside it.
@@ -675,9 +676,9 @@ TEST(LumivexProcessTest, WindowEndsCleanlyOnEachTerminationSignal)
 }
 
 // The window's end on a stop signal that came before the window existed, or
-// while detection waited on a lamp that never answers: the signal waits for
-// the window, the pass is not waited for, and the window ends with 0 before
-// its exit backstop (not by the signal, not with 3).
+// while detection waited on a bridge whose link button is not pressed: the
+// signal waits for the window, the pass is not waited for, and the window ends
+// with 0 before its exit backstop (not by the signal, not with 3).
 TEST(LumivexProcessTest, WindowEndsCleanlyOnAnEarlyStopOrDuringASlowLampProbe)
 {
 #if defined(__SANITIZE_THREAD__)
@@ -687,42 +688,48 @@ TEST(LumivexProcessTest, WindowEndsCleanlyOnAnEarlyStopOrDuringASlowLampProbe)
     const struct
     {
         const char* what;
-        bool        slow_lamp;
+        bool        pairing_bridge;
         const char* logged;
     } cases[] = {
         {"a stop before the window exists", false, "exit complete:"},
-        {"a stop while a lamp is probed", true, "Gave up waiting for detection: the program ends"},
+        {"a stop while a bridge is paired", true, "Gave up waiting for detection: the program ends"},
     };
     for(const auto& c : cases)
     {
         RunInNetworkNamespace(
             [&] {
                 SCOPED_TRACE(c.what);
-                TcpPeer lamp(0, "127.0.0.1");
-                ASSERT_TRUE(lamp.Bound());
                 TempConfigDir dirs;
                 std::filesystem::create_directories(dirs.File("demo"));
                 ASSERT_TRUE(OnlyDemoDetector(dirs, "demo/Lumivex.json", demo_text));
-                if(c.slow_lamp)
+                // The bridge answers each pairing request at once that its link
+                // button is not pressed: the pass pairs for its full 30 s, past
+                // every wait of this test, so the window always ends first.
+                std::optional<HttpFake> bridge;
+                if(c.pairing_bridge)
                 {
+                    bridge.emplace(80, "127.0.0.1");
+                    ASSERT_TRUE(bridge->Running());
+                    bridge->Route("POST", "/api",
+                                  {200, R"([{"error":{"type":101,"address":"","description":"link button not pressed"}}])"});
                     nlohmann::json settings;
                     ASSERT_TRUE(TryParseJson(FileText(dirs.File("demo/Lumivex.json")), settings));
-                    settings["Detectors"]["detectors"]["Nanoleaf"] = true;
-                    nlohmann::json entry = {{"ip", "127.0.0.1"}, {"port", lamp.Port()}, {"auth_token", "t"}};
-                    settings["NanoleafDevices"]["devices"] = nlohmann::json::array({entry});
+                    settings["Detectors"]["detectors"]["Philips Hue"] = true;
+                    nlohmann::json entry = {{"ip", "127.0.0.1"}, {"mac", "00:17:88:01:02:03"}};
+                    settings["PhilipsHueDevices"]["bridges"] = nlohmann::json::array({entry});
                     dirs.WriteFile("demo/Lumivex.json", settings.dump(4));
                 }
                 LumivexChild child(dirs, {"--gui", "--config", dirs.File("demo").string(), "--noautoconnect"},
                                    LUMIVEX_EXE, WindowChildEnvironment());
                 ASSERT_TRUE(child.Started());
                 bool ready = false;
-                if(c.slow_lamp)
+                if(c.pairing_bridge)
                 {
-                    // The lamp has its request and answers nothing.
-                    ready = lamp.WaitForBytes(1, 20000);
+                    // Pairing has begun.
+                    ready = bridge->WaitForRequests(1, 20000);
                 }
                 // The instance lock is taken well before the window is made.
-                for(int i = 0; i < 20000 && !c.slow_lamp && !ready && !child.Ended(); i++)
+                for(int i = 0; i < 20000 && !c.pairing_bridge && !ready && !child.Ended(); i++)
                 {
                     ready = dirs.Exists(INSTANCE_LOCK);
                     std::this_thread::sleep_for(std::chrono::microseconds(500));

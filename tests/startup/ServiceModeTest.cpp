@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -103,6 +104,46 @@ protected:
 };
 
 const uint32_t STOPPED = 1, START = 2, STOPPING = 3, RUNNING = 4;
+
+void MarkerHandler(int) {}
+
+// Gives the stop signals a handler of the test's own while it lives and then
+// puts back what the process had, so a check of the disposition after a run
+// reads what the test set, not what the test binary started with (a job
+// started under nohup or in the background of a script ignores SIGINT).
+class MarkedStopSignals
+{
+public:
+    static constexpr int SIGNALS[] = {SIGTERM, SIGINT};
+
+    MarkedStopSignals()
+    {
+        struct sigaction marker = {};
+        marker.sa_handler       = MarkerHandler;
+        ::sigemptyset(&marker.sa_mask);
+        for(std::size_t i = 0; i < std::size(SIGNALS); i++)
+        {
+            ::sigaction(SIGNALS[i], &marker, &saved[i]);
+        }
+    }
+    ~MarkedStopSignals()
+    {
+        for(std::size_t i = 0; i < std::size(SIGNALS); i++)
+        {
+            ::sigaction(SIGNALS[i], &saved[i], nullptr);
+        }
+    }
+
+    static bool Marked(int signal)
+    {
+        struct sigaction now = {};
+        ::sigaction(signal, nullptr, &now);
+        return now.sa_handler == MarkerHandler;
+    }
+
+private:
+    struct sigaction saved[std::size(SIGNALS)] = {};
+};
 
 TEST_F(ServiceModeTest, StateRuleAndNotifyMessages)
 {
@@ -247,6 +288,7 @@ TEST_F(ServiceModeTest, ServiceMainWithStopSignal)
         {"server never online", SIGTERM, false, 1,
          {"STATUS=Starting\nEXTEND_TIMEOUT_USEC=30000000", "STATUS=Stopped (exit code 1)\nEXIT_STATUS=1"}},
     };
+    MarkedStopSignals marked;
     for(const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -272,11 +314,9 @@ TEST_F(ServiceModeTest, ServiceMainWithStopSignal)
         EXPECT_EQ(server_stopped, c.server_comes_up);
         EXPECT_EQ(sock.Received(), c.messages);
     }
-    for(int signal : {SIGTERM, SIGINT})
+    for(int signal : MarkedStopSignals::SIGNALS)
     {
-        struct sigaction now = {};
-        ::sigaction(signal, nullptr, &now);
-        EXPECT_EQ(now.sa_handler, SIG_DFL) << "the stop handler is removed after the run: " << signal;
+        EXPECT_TRUE(MarkedStopSignals::Marked(signal)) << "the run puts back the handler it found: " << signal;
     }
 }
 

@@ -2,6 +2,7 @@
 
 // Small helpers on the adapters a detect call builds.
 
+#include "Backstop.h"
 #include "CountingColors.h"
 #include "DetectionManager.h"
 #include "ManualClock.h"
@@ -101,19 +102,19 @@ inline void SetDistinctColors(RGBController& device)
     std::copy(counting.begin(), counting.end(), device.colors.begin());
 }
 
-// Deletes the adapters without moving the clock: true when that took less
-// than 2 s of real time, so no thread of theirs waits out a pause on the
-// clock. When it does not, the clock is moved on by `step` now and then
-// until they are gone (about 3 s more at most), and the result is false.
+// Deletes the adapters without moving the clock: true when that returned
+// within the backstop, so no thread of theirs waits out a pause on the clock.
+// When it does not, the clock is moved on by `step` now and then until they
+// are gone (bounded), and the result is false.
 inline bool DeleteWithoutClock(std::vector<std::unique_ptr<RGBController>>& devices, ManualClock& clock,
                                Clock::duration step)
 {
     auto done = std::async(std::launch::async, [&] { devices.clear(); });
-    if(done.wait_for(std::chrono::seconds(2)) == std::future_status::ready)
+    if(done.wait_for(BACKSTOP) == std::future_status::ready)
     {
         return true;
     }
-    for(int i = 0; i < 300 && done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready; i++)
+    for(int i = 0; i < 1000 && done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready; i++)
     {
         clock.Advance(step);
     }
@@ -122,17 +123,18 @@ inline bool DeleteWithoutClock(std::vector<std::unique_ptr<RGBController>>& devi
 
 // Deletes the adapter while moving `clock` on by `step` now and then, so a
 // thread of its that waits out a pause on the clock wakes and the
-// destructor's join returns. False when it has not returned within about 3 s.
+// destructor's join returns. False when it has not returned within the backstop.
 inline bool DeleteWhileAdvancing(std::unique_ptr<RGBController>& dev, ManualClock& clock, Clock::duration step)
 {
-    auto done = std::async(std::launch::async, [&] { dev.reset(); });
-    for(int i = 0; i < 200; i++)
+    auto       done    = std::async(std::launch::async, [&] { dev.reset(); });
+    const auto give_up = std::chrono::steady_clock::now() + BACKSTOP;
+    while(done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
     {
-        if(done.wait_for(std::chrono::milliseconds(10)) == std::future_status::ready)
+        if(std::chrono::steady_clock::now() >= give_up)
         {
-            return true;
+            return false;
         }
         clock.Advance(step);
     }
-    return done.wait_for(std::chrono::seconds(1)) == std::future_status::ready;
+    return true;
 }

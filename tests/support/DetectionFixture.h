@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Backstop.h"
 #include "DetectionManager.h"
 #include "FakeRGBController.h"
 #include "SettingsManager.h"
@@ -24,7 +25,7 @@ public:
     size_t                    Count(unsigned int code);
     void                      Clear();
     // Waits (real time, bounded) until `code` has been seen `n` times.
-    bool                      WaitFor(unsigned int code, size_t n, int timeout_ms = 5000);
+    bool                      WaitFor(unsigned int code, size_t n, int timeout_ms = BACKSTOP_MS);
 
     // Runs inside the callback, with the manager's callback lock held.
     std::function<void(unsigned int)> on_code;

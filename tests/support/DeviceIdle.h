@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Backstop.h"
 #include "RGBController.h"
 
 #include <chrono>
@@ -9,7 +10,7 @@
 // Waits in real time (bounded) until a device's update thread has nothing
 // pending or running. RGBController::WaitForDeviceUpdates waits on the program
 // clock, which a FakeClock runs out at once.
-inline bool WaitForDeviceIdle(RGBController& device, int timeout_ms = 5000)
+inline bool WaitForDeviceIdle(RGBController& device, int timeout_ms = BACKSTOP_MS)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while(std::chrono::steady_clock::now() < deadline)

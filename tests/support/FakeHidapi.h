@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Backstop.h"
 #include <hidapi/hidapi.h>
 
 #include "Clock.h"
@@ -137,7 +138,7 @@ void            PlugIn(const VirtualDevice& record);
 void            Unplug(const std::string& path);
 // Waits (real time, at most timeout_ms) until every arrival and removal made
 // so far has been delivered. False on time-out.
-bool            WaitForHotplug(int timeout_ms = 5000);
+bool            WaitForHotplug(int timeout_ms = BACKSTOP_MS);
 std::thread::id HotplugThreadId();
 size_t          HotplugCallbackCount();
 }

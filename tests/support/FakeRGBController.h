@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Backstop.h"
 #include "RGBController.h"
 
 #include <chrono>
@@ -40,10 +41,10 @@ public:
 
     // The next call of `hook` blocks until Release().
     void BlockNext(const std::string& hook);
-    bool WaitUntilBlocked(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    bool WaitUntilBlocked(std::chrono::milliseconds timeout = BACKSTOP);
     void Release();
     // Waits until `hook` has been called at least `n` times.
-    bool WaitForCount(const std::string& hook, std::size_t n, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    bool WaitForCount(const std::string& hook, std::size_t n, std::chrono::milliseconds timeout = BACKSTOP);
 
 protected:
     void DeviceConfigureDevice() override                  { Record("ConfigureDevice", 0); }

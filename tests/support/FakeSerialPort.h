@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Backstop.h"
 #include "serial/serial_lines.h"
 
 #include <atomic>
@@ -35,7 +36,7 @@ public:
     std::string          Written();
     void                 ClearWritten();
     // Waits (real time, bounded) until at least `count` bytes were written.
-    bool                 WaitForWritten(size_t count, int timeout_ms = 2000);
+    bool                 WaitForWritten(size_t count, int timeout_ms = BACKSTOP_MS);
 
 private:
     void ReaderLoop();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Backstop.h"
 #include "platform/AudioPlayback.h"
 
 // A video clip written by the installed encoder (MPEG-4 in Matroska), each
@@ -58,7 +59,7 @@ public:
 
     // Copies of every sink made so far, oldest first.
     std::vector<Record> Sinks() const;
-    bool                WaitForFrames(std::size_t frames, int timeout_ms) const;
+    bool                WaitForFrames(std::size_t frames, int timeout_ms = BACKSTOP_MS) const;
 
     struct Shared;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Backstop.h"
 #include "HidTraffic.h"
 
 #include <algorithm>
@@ -40,11 +41,11 @@ inline size_t CountTraffic(const std::string& path, const std::string& line)
     return static_cast<size_t>(std::count(t.begin(), t.end(), line));
 }
 
-// Waits in real time (at most 2 s) until `line` was written `n` times; for
+// Waits in real time (bounded) until `line` was written `n` times; for
 // reports that a device's own thread writes.
 inline bool WaitForTraffic(const std::string& path, const std::string& line, size_t n)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    auto deadline = std::chrono::steady_clock::now() + BACKSTOP;
     while(CountTraffic(path, line) < n)
     {
         if(std::chrono::steady_clock::now() > deadline)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Backstop.h"
 #include "LoopbackAddress.h"
 
 #include <httplib.h>
@@ -52,7 +53,7 @@ public:
     void                 RouteSequence(const std::string& method, const std::string& path, std::vector<Response> responses);
     std::vector<Request> Requests() const;
     // Waits (real time, bounded) until `count` requests have arrived.
-    bool                 WaitForRequests(size_t count, int timeout_ms = 2000);
+    bool                 WaitForRequests(size_t count, int timeout_ms = BACKSTOP_MS);
 
 private:
     void Handle(const httplib::Request& request, httplib::Response& response);

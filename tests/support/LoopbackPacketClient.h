@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Backstop.h"
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -33,15 +34,15 @@ public:
     void Send(uint32_t device, NetPacketId id, const std::vector<unsigned char>& payload = {});
     void SendRaw(const std::vector<unsigned char>& bytes);
     // The next packet, or nothing after the wait or at the end of the stream.
-    std::optional<Packet> Read(int timeout_ms = 2000);
+    std::optional<Packet> Read(int timeout_ms = BACKSTOP_MS);
     // Skips packets until one with this id arrives.
-    std::optional<Packet> ReadUntil(NetPacketId id, int timeout_ms = 2000);
+    std::optional<Packet> ReadUntil(NetPacketId id, int timeout_ms = BACKSTOP_MS);
     // Skips packets until the status packet that answers `id`.
-    std::optional<Packet> ReadStatusFor(NetPacketId id, int timeout_ms = 2000);
+    std::optional<Packet> ReadStatusFor(NetPacketId id, int timeout_ms = BACKSTOP_MS);
     // Everything that arrives within the quiet time.
     std::vector<Packet> Drain(int quiet_ms = 100);
     // True when the server closed the connection within the wait.
-    bool WaitClosed(int timeout_ms = 2000);
+    bool WaitClosed(int timeout_ms = BACKSTOP_MS);
     // Negotiates version 6 (or the given one), names itself and sets flags.
     void Handshake(uint32_t version = 6, uint32_t flags = NetClientFlags::Default);
     void Close();
@@ -59,7 +60,7 @@ inline uint32_t StatusOf(const LoopbackPacketClient::Packet& p)
 }
 
 // Polls `done` every 2 ms on the real clock until it holds or the time is up.
-inline bool WaitUntil(const std::function<bool()>& done, int timeout_ms = 5000)
+inline bool WaitUntil(const std::function<bool()>& done, int timeout_ms = BACKSTOP_MS)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while(!done())

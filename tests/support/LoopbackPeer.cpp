@@ -1,6 +1,8 @@
 #include "LoopbackPeer.h"
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -43,7 +45,15 @@ LoopbackPeer::LoopbackPeer(int type, std::string bind_address, uint16_t bind_por
     {
         setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
     }
-    if(fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&own), sizeof(own)) != 0)
+    // A fixed port may be held for a moment by another test's socket that the
+    // kernel gave it as an ephemeral port: wait for it, with a backstop.
+    int bound = fd >= 0 ? bind(fd, reinterpret_cast<sockaddr*>(&own), sizeof(own)) : -1;
+    for(int tries = 0; fd >= 0 && bound != 0 && errno == EADDRINUSE && bind_port != 0 && tries < 1000; tries++)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        bound = bind(fd, reinterpret_cast<sockaddr*>(&own), sizeof(own));
+    }
+    if(fd >= 0 && bound != 0)
     {
         close(fd);
         fd = -1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Backstop.h"
 #include "LoopbackAddress.h"
 #include "net_port.h"
 
@@ -99,7 +100,7 @@ public:
     ~UdpPeer() override;
 
     std::vector<Datagram> Received() const;
-    bool                  WaitForDatagrams(size_t count, int timeout_ms = 2000);
+    bool                  WaitForDatagrams(size_t count, int timeout_ms = BACKSTOP_MS);
     // An unsolicited datagram, from the peer's own address and port.
     bool                  SendTo(const std::string& to_address, uint16_t to_port, const std::string& bytes);
 
@@ -125,11 +126,11 @@ public:
     ~TcpPeer() override;
 
     std::vector<Stream> Streams() const;
-    bool                WaitForStreams(size_t count, int timeout_ms = 2000);
+    bool                WaitForStreams(size_t count, int timeout_ms = BACKSTOP_MS);
     // Waits until the newest stream holds at least `count` bytes.
-    bool                WaitForBytes(size_t count, int timeout_ms = 2000);
+    bool                WaitForBytes(size_t count, int timeout_ms = BACKSTOP_MS);
     // Waits until the newest stream was closed.
-    bool                WaitForClosed(int timeout_ms = 2000);
+    bool                WaitForClosed(int timeout_ms = BACKSTOP_MS);
 
 private:
     struct Connection

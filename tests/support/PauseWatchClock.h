@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Backstop.h"
 #include "ManualClock.h"
 
 #include <atomic>
@@ -32,7 +33,7 @@ public:
     // Real time, bounded: true once a thread waits on the clock for `pause` from now.
     bool WaitForPause(Clock::duration pause)
     {
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto give_up = std::chrono::steady_clock::now() + BACKSTOP;
         while(std::chrono::steady_clock::now() < give_up)
         {
             if(latest_deadline.load() == Ns(Now() + pause))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Backstop.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -25,7 +27,7 @@ inline QApplication* QtTestApp()
 }
 
 // Runs the event loop until done() holds or timeout_ms has passed; returns done().
-inline bool SpinUntil(const std::function<bool()>& done, int timeout_ms)
+inline bool SpinUntil(const std::function<bool()>& done, int timeout_ms = BACKSTOP_MS)
 {
     QEventLoop loop;
     QTimer     poll;

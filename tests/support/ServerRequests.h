@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Backstop.h"
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -104,7 +106,7 @@ inline bool ServeOnLoopback(NetworkServer& server, std::vector<RGBController*> d
     server.StartServer();
     for(int waited_ms = 0; !server.GetListening(); waited_ms++)
     {
-        if(waited_ms >= 5000)
+        if(waited_ms >= BACKSTOP_MS)
         {
             return false;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Backstop.h"
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -45,12 +46,12 @@ public:
     int               Alive();
     std::vector<bool> OpenLoopbacks();
     // Waits (real time, bounded) until `count` opens were made.
-    bool WaitForOpens(std::size_t count, int timeout_ms = 5000);
+    bool WaitForOpens(std::size_t count, int timeout_ms = BACKSTOP_MS);
     // Waits (real time, bounded) until a read of the latest source is blocked in a stall.
-    bool WaitForStall(int timeout_ms = 5000);
+    bool WaitForStall(int timeout_ms = BACKSTOP_MS);
     // Waits (real time, bounded) until the stream of open number `count` is
     // read, that is the capture has it open.
-    bool WaitForReading(std::size_t count, int timeout_ms = 5000);
+    bool WaitForReading(std::size_t count, int timeout_ms = BACKSTOP_MS);
 
     struct Script
     {

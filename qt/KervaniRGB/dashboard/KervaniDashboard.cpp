@@ -20,6 +20,7 @@
 #include "KervaniDashboardPreviews.h"
 #include "KervaniDashboardTheme.h"
 #include "KervaniDeviceRail.h"
+#include "KervaniElidedText.h"
 #include "KervaniFrameSource.h"
 #include "KervaniLanguage.h"
 #include "KervaniStyleSheets.h"
@@ -146,8 +147,12 @@ QWidget* KervaniDashboard::BuildCenterPanel()
     header->setSpacing(10);
     auto* names = new QVBoxLayout();
     names->setSpacing(2);
-    wait_label        = MakeLabel(tr("等待检测设备"), "muted", center_panel);
-    device_name_label = MakeLabel(tr("未检测到设备"), "deviceName", center_panel);
+    // Long kinds and names are cut with an ellipsis beside the page buttons;
+    // the tooltip tells them whole.
+    wait_label = new KervaniElidedLabel(tr("等待检测设备"), center_panel);
+    wait_label->setObjectName(QStringLiteral("muted"));
+    device_name_label = new KervaniElidedLabel(tr("未检测到设备"), center_panel);
+    device_name_label->setObjectName(QStringLiteral("deviceName"));
     names->addWidget(wait_label);
     names->addWidget(device_name_label);
     header->addLayout(names, 1);
@@ -212,7 +217,8 @@ QWidget* KervaniDashboard::BuildCenterPanel()
     view_buttons->setExclusive(true);
     view_buttons->addButton(normal_view_button, 0);
     view_buttons->addButton(advanced_view_button, 1);
-    effect_source_label = MakeLabel(tr("由主板硬件运行"), "muted", effect_page);
+    effect_source_label = new KervaniElidedLabel(tr("由主板硬件运行"), effect_page);
+    effect_source_label->setObjectName(QStringLiteral("muted"));
     mode_row->addWidget(normal_view_button);
     mode_row->addWidget(advanced_view_button);
     mode_row->addStretch(1);
@@ -307,7 +313,7 @@ QWidget* KervaniDashboard::BuildSidePanel()
     connect(preview_button, &QPushButton::clicked, this, &KervaniDashboard::OpenLedPreview);
     effects_layout->addWidget(current_effect_card);
 
-    // The scroll area holds the "colorPanel" frame of the effects panel.
+    // The "colorPanel" frame of the effects panel: its settings scroll above its apply row.
     effects_panel = BuildEffectsPanel();
     effects_panel->setParent(effects_side);
     effects_layout->addWidget(effects_panel, 1);

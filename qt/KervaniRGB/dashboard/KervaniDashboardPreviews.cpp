@@ -60,6 +60,12 @@ QColor WithAlpha(QColor colour, int alpha)
     return colour;
 }
 
+// A widget size in the pixels of a screen of this ratio.
+QSize PixelSize(const QSize& size, qreal ratio)
+{
+    return (size * ratio).expandedTo(QSize(1, 1));
+}
+
 QRectF Inset(const QWidget* widget)
 {
     return QRectF(widget->rect()).adjusted(1, 1, -1, -1);
@@ -368,15 +374,18 @@ int Blocks(int pixels)
 }
 
 // The backdrop under the three glows, each drawn over the ones before: per
-// block what stays of the backdrop and the share of each glow's colour, in 1/256.
-std::vector<quint16> GlowPlanes(const QImage& backdrop, const QRectF& r)
+// block what stays of the backdrop and the share of each glow's colour, in
+// 1/256. `r` is in the widget's coordinates, the images in pixels of `ratio`.
+std::vector<quint16> GlowPlanes(const QImage& backdrop, const QRectF& r, qreal ratio)
 {
     std::array<QImage, 3> alpha;
+    const QRectF          inside(r.topLeft() * ratio, r.size() * ratio);
     for(int i = 0; i < 3; i++)
     {
         alpha[i] = QImage(backdrop.size(), QImage::Format_Alpha8);
         alpha[i].fill(0);
         QPainter painter(&alpha[i]);
+        painter.scale(ratio, ratio);
         painter.setRenderHint(QPainter::Antialiasing);
         FillRadial(painter, r, GlowCentre(r, i), GlowRadius(r, i), QColor(255, 255, 255, GLOW_ALPHA));
     }
@@ -391,7 +400,7 @@ std::vector<quint16> GlowPlanes(const QImage& backdrop, const QRectF& r)
         const auto* bg = reinterpret_cast<const QRgb*>(backdrop.constScanLine(y));
         for(int x = 0; x < w; x++)
         {
-            if(!r.contains(QPointF(x + 0.5, y + 0.5)))
+            if(!inside.contains(QPointF(x + 0.5, y + 0.5)))
             {
                 continue;
             }
@@ -574,29 +583,37 @@ void FillThroughMask(QImage& target, const QPoint& origin, const QImage& mask, c
 void PreviewCanvas::BuildLayers(const PreviewCanvasTexts& texts)
 {
     layers_size  = size();
+    layers_ratio = devicePixelRatioF();
     layers_light = light_theme;
     layers_texts = { texts.status, texts.title, texts.subtitle };
     layers_font  = font();
-    const QSize  area = size().expandedTo(QSize(1, 1));
-    const QRectF r    = Inset(this);
+    // The layers hold the screen's pixels and are drawn in the widget's
+    // coordinates, scaled by hand: a painter never scales an image below 1.
+    const qreal  ratio = layers_ratio;
+    const QSize  area  = PixelSize(size(), ratio);
+    const QRectF r     = Inset(this);
     const bool   light = light_theme;
+    const auto   layer = [area](QImage::Format format) { return QImage(area, format); };
 
-    backdrop = QImage(area, QImage::Format_RGB32);
+    backdrop = layer(QImage::Format_RGB32);
     backdrop.fill(Qt::black);
     {
         QPainter painter(&backdrop);
+        painter.scale(ratio, ratio);
         painter.setRenderHint(QPainter::Antialiasing);
         FillGradient(painter, r, r.topLeft(), r.bottomRight(),
                      { { 0.0, Themed(light, "#F7FCFF", "#120B1D") },
                        { 0.55, Themed(light, "#EAF5FF", "#1A0D27") },
                        { 1.0, Themed(light, "#DDEEFF", "#2A1030") } });
     }
-    glow_planes = GlowPlanes(backdrop, r);
+    glow_planes = GlowPlanes(backdrop, r, ratio);
+    backdrop.setDevicePixelRatio(ratio);
 
-    QImage text_layer(area, QImage::Format_ARGB32_Premultiplied);
+    QImage text_layer = layer(QImage::Format_ARGB32_Premultiplied);
     text_layer.fill(Qt::transparent);
     {
         QPainter painter(&text_layer);
+        painter.scale(ratio, ratio);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setFont(font());
         const int top_left = Qt::AlignLeft | Qt::AlignTop;
@@ -628,12 +645,13 @@ void PreviewCanvas::BuildLayers(const PreviewCanvasTexts& texts)
         }
     }
 
-    led_mask = QImage(area, QImage::Format_Alpha8);
+    led_mask = layer(QImage::Format_Alpha8);
     led_mask.fill(0);
     led_boxes.clear();
     led_row = QRect();
     {
         QPainter painter(&led_mask);
+        painter.scale(ratio, ratio);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::white);
@@ -641,7 +659,8 @@ void PreviewCanvas::BuildLayers(const PreviewCanvasTexts& texts)
         {
             const QRectF led = PreviewLedRect(r, i);
             painter.drawRoundedRect(led, 3, 3);
-            led_boxes.push_back(led.toAlignedRect().intersected(QRect(QPoint(0, 0), area)));
+            led_boxes.push_back(
+                QRectF(led.topLeft() * ratio, led.size() * ratio).toAlignedRect().intersected(QRect(QPoint(0, 0), area)));
             led_row |= led_boxes.back();
         }
     }
@@ -650,7 +669,8 @@ void PreviewCanvas::BuildLayers(const PreviewCanvasTexts& texts)
 
 bool PreviewCanvas::LayersStale() const
 {
-    return layers_size != size() || layers_light != light_theme || layers_font != font();
+    return layers_size != size() || layers_ratio != devicePixelRatioF() || layers_light != light_theme
+        || layers_font != font();
 }
 
 void PreviewCanvas::PrepareFrame()
@@ -715,6 +735,7 @@ const QImage& PreviewCanvas::Frame()
     {
         frame = QImage(backdrop.size(), frame_format);
     }
+    frame.setDevicePixelRatio(backdrop.devicePixelRatio());
     ComposeInto(frame, QPoint(0, 0));
     return frame;
 }
@@ -724,7 +745,7 @@ bool PreviewCanvas::PaintFrameInPlace(QPainter& painter, const QRegion& region)
     // Only a plain raster target, addressed pixel for pixel, that this
     // painter alone draws on: a shared image would be copied by the writes.
     QPaintDevice* device = painter.paintEngine() != nullptr ? painter.paintEngine()->paintDevice() : nullptr;
-    if(device == nullptr || device->devType() != QInternal::Image)
+    if(device == nullptr || device->devType() != QInternal::Image || devicePixelRatioF() != 1.0)
     {
         return false;
     }
@@ -800,9 +821,10 @@ void PreviewCanvas::paintEvent(QPaintEvent* event)
         // shape would blend them span by span instead.
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         const QImage& image = Frame();
+        const qreal   ratio = image.devicePixelRatio();
         for(const QRect& band : covered)
         {
-            painter.drawImage(band.topLeft(), image, band);
+            painter.drawImage(QPointF(band.topLeft()), image, QRectF(QPointF(band.topLeft()) * ratio, QSizeF(band.size()) * ratio));
         }
         return;
     }

@@ -79,8 +79,9 @@ public:
     // The software effect shown, over the whole strip.
     std::optional<EffectRouterDeviceState> software;
 
-    // The picture at the current phase, drawn anew once the phase, the effect,
-    // the size, the theme or the texts change.
+    // The picture at the current phase in the screen's pixels (its device
+    // pixel ratio set), drawn anew once the phase, the effect, the size, the
+    // screen's ratio, the theme or the texts change.
     const QImage& Frame();
 
 protected:
@@ -130,6 +131,7 @@ private:
     std::vector<rgb_color>  software_leds;
     std::vector<QColor>     led_colours;
     QSize                   layers_size;
+    qreal                   layers_ratio = 1.0;
     bool                    layers_light = false;
     QStringList             layers_texts;
     QFont                   layers_font;

@@ -126,6 +126,12 @@ void KervaniWindow::PrepareExit(bool session_end_request)
     {
         dashboard->StopScreenEffectOutput();
     }
+    // No client reaches the devices from here on: the black goes out last,
+    // and none of its requests waits on a device that is shut down below.
+    if(services.stop_server && services.stop_server())
+    {
+        LOG_INFO("[Kervani] exit: server stopped");
+    }
     LOG_INFO("[Kervani] exit: outputs stopped; settling controller queue");
     Clock::SleepMs(EXIT_SETTLE_MS);
 

@@ -64,6 +64,11 @@ struct KervaniWindowServices
     std::function<bool()>                                    start_service;
     std::function<bool(int)>                                 wait_for_service;
     std::function<bool()>                                    is_local_client;
+    // Ends the server this process runs; false when it runs none. The exit
+    // calls it before it shuts the devices down: a shut-down device keeps its
+    // data lock for good, and a client's request would wait on it while it
+    // holds the server's device list.
+    std::function<bool()>                                    stop_server;
 
     // Saves the devices' state as a profile of that name (the profile store's check applies).
     std::function<bool(const std::string&)>                  save_profile;

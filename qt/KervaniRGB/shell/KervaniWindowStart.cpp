@@ -2,6 +2,7 @@
 
 #include "LightingService.h"
 #include "LogManager.h"
+#include "NetworkServer.h"
 #include "ProfileManager.h"
 #include "RGBController.h"
 #include "ResourceManager.h"
@@ -108,6 +109,14 @@ KervaniWindowServices MakeWindowServices()
     services.start_service       = [] { return StartLightingService(); };
     services.wait_for_service    = [](int timeout_ms) { return WaitForLightingServiceRunning(timeout_ms); };
     services.is_local_client     = [resources] { return resources->IsLocalClient(); };
+    services.stop_server         = [resources] {
+        NetworkServer* server = resources->GetServer();
+        if(server != nullptr)
+        {
+            server->StopServer();
+        }
+        return server != nullptr;
+    };
     services.save_profile        = [resources](const std::string& name) {
         ProfileManager* profiles = resources->GetProfileManager();
         return profiles != nullptr && profiles->SaveProfile(name);

@@ -6,6 +6,7 @@
 #include "FakeClock.h"
 #include "KervaniTestDevice.h"
 #include "TempConfigDir.h"
+#include "Utf8Lines.h"
 #include "platform/TemperatureSensors.h"
 #include "qt/KervaniRGB/KervaniBridge.h"
 
@@ -76,6 +77,44 @@ TEST(KervaniVocabulary, EffectAndDeviceTypeTexts)
     EXPECT_EQ(DeviceTypeLabel(DEVICE_TYPE_MOUSEMAT), QString::fromUtf8("其他设备"));
 }
 
+TEST(KervaniVocabulary, EffectAndDeviceTypeTablesInFull)
+{
+    const char* effect_rows[][3] = {
+        { "Off", "关闭灯效", "关闭所有灯光" },         { "Static", "静态灯效", "单色常亮" },
+        { "Breathing", "呼吸灯效", "明暗呼吸" },       { "Cycling", "色彩循环", "颜色循环流动" },
+        { "Random", "随机灯效", "随机颜色变化" },      { "Wave", "波浪灯效", "颜色波浪推进" },
+        { "Rainbow", "彩虹灯效", "七色光谱流动" },     { "Music", "高级音乐灯效", "跟随系统声音律动" },
+        { "Static", "静态灯效", "" },                  // any other type
+    };
+    QStringList expected, seen;
+    for(int i = 0; i < 9; i++)
+    {
+        const auto type = static_cast<KervaniEffectType>(i);
+        expected << QString::fromUtf8(effect_rows[i][0]) + " | " + QString::fromUtf8(effect_rows[i][1]) + " | "
+                        + QString::fromUtf8(effect_rows[i][2]);
+        seen << EffectTypeName(type) + " | " + EffectTypeLabel(type) + " | " + EffectTypeDescription(type);
+    }
+    EXPECT_EQ(Utf8Lines(seen), Utf8Lines(expected));
+
+    const std::pair<uint32_t, const char*> labelled[] = {
+        { 0, "主板" }, { 1, "内存" }, { 2, "显卡" }, { 3, "散热器" }, { 4, "LED 灯带" },
+        { 5, "键盘" }, { 6, "鼠标" }, { 8, "耳机" }, { 11, "灯具" }, { 15, "机箱" },
+    };
+    expected.clear();
+    seen.clear();
+    for(uint32_t type = 0; type <= DEVICE_TYPE_UNKNOWN; type++)
+    {
+        QString label = QStringLiteral("其他设备");
+        for(const auto& [t, text] : labelled)
+        {
+            label = t == type ? QString::fromUtf8(text) : label;
+        }
+        expected << QString::number(type) + "=" + label;
+        seen << QString::number(type) + "=" + DeviceTypeLabel(type);
+    }
+    EXPECT_EQ(Utf8Lines(seen), Utf8Lines(expected));
+}
+
 TEST(KervaniBridge, PercentScaling)
 {
     struct Case
@@ -141,6 +180,31 @@ TEST(KervaniBridge, ModeLookupWithAliases)
     }
     EXPECT_FALSE(ApplyEffectByName(nullptr, "Static", RED, 100, 50, 1, {}));
     EXPECT_EQ(ActiveModeName(nullptr), QString());
+}
+
+TEST(KervaniBridge, EveryAliasRowInOrder)
+{
+    const std::vector<AliasRow> rows = {
+        { "static",             { "Static", "Direct", "Chase Fade" } },
+        { "off",                { "Static", "Direct", "Chase Fade" } },
+        { "breathing",          { "Breathing", "Breath", "Pulse", "Chase Fade", "Static" } },
+        { "cycling",            { "Cycling", "Color Cycle", "Spectrum Cycle", "Spectrum", "Chase Fade", "Rainbow" } },
+        { "random",             { "Random", "Random Fade", "Random Flash", "Chase Fade" } },
+        { "wave",               { "Wave", "Water", "Chase", "Chase Fade" } },
+        { "water",              { "Water", "Wave", "Chase" } },
+        { "rainbow",            { "Rainbow", "Spectrum", "Color Cycle", "Chase Fade" } },
+        { "multicolor cycling", { "Multicolor CYCLING", "Spectrum", "Rainbow", "Chase Fade" } },
+        { "sunrise",            { "Sunrise", "Random", "Chase Fade" } },
+        { "rotate star",        { "Rotate Star", "Rotate", "Chase" } },
+        { "meteor",             { "Meteor", "Chase", "Chase Fade" } },
+        { "cycle breathing",    { "Cycle Breathing", "Breathing", "Chase Fade" } },
+        { "raining",            { "Raining", "Rain", "Meteor", "Chase Fade" } },
+        // Any name that begins with "multicolor water".
+        { "Multicolor Water 9", { "Multicolor Water 1", "Multicolor Water 2", "Water", "Chase" } },
+    };
+    ExpectAliasPicks(rows, [](RecordingDevice& device, const char* effect) {
+        return ApplyEffectByName(&device, effect, RED, 100, 50, 1, {}) ? ActiveModeName(&device).toStdString() : std::string();
+    });
 }
 
 TEST(KervaniBridge, EffectParametersReachTheMode)

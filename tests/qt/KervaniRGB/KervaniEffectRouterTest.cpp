@@ -128,6 +128,65 @@ TEST_F(RouterTest, HardwareOrSoftwareDecision)
     EXPECT_FALSE(router.Apply(nullptr, Request("Wave"), false));
 }
 
+TEST_F(RouterTest, EveryGenericAliasRowInOrder)
+{
+    const std::vector<AliasRow> rows = {
+        { "static",             { "Static", "Direct" } },
+        { "breathing",          { "Breathing", "Breath", "Pulse" } },
+        { "cycling",            { "Cycling", "Color Cycle", "Rainbow Wave", "Spectrum Cycle", "Spectrum" } },
+        { "random",             { "Random", "Random Fade", "Random Flash", "Random Flicker", "Magic", "Flashing", "Double Flashing" } },
+        { "wave",               { "Wave", "Patrolling", "Streaming", "Chase Fade", "Chase" } },
+        { "water",              { "Water", "Flowing", "Chase Fade", "Chase" } },
+        { "rainbow",            { "Rainbow", "Rainbow Wave", "Spectrum", "Spectrum Cycle" } },
+        { "multicolor cycling", { "Multicolor CYCLING", "Color Cycle", "Rainbow Wave", "Spectrum", "Rainbow" } },
+        { "sunrise",            { "Sunrise", "Fadein", "Random", "Chase Fade" } },
+        { "rotate star",        { "Rotate Star", "Whirling", "Flowing", "Chase Fade", "Chase" } },
+        { "meteor",             { "Meteor", "Streaming", "Chase Fade", "Chase" } },
+        { "cycle breathing",    { "Cycle Breathing", "Color Cycle", "Breathing" } },
+        { "raining",            { "Raining", "Meteor", "Streaming", "Chase Fade" } },
+        { "multicolor water 1", { "Multicolor Water 1", "Multicolor Water 2", "Water", "Patrolling", "Flowing", "Chase Fade" } },
+        { "multicolor water 2", { "Multicolor Water 1", "Multicolor Water 2", "Water", "Patrolling", "Flowing", "Chase Fade" } },
+    };
+    GenericAdapter adapter;
+    ExpectAliasPicks(rows, [&adapter](RecordingDevice& device, const char* effect) {
+        const int mode = adapter.HardwareMode(&device, Request(effect));
+        return mode < 0 ? std::string() : device.modes[mode].name;
+    });
+}
+
+// The ENE chip's own mode words, each on a memory module that has only that
+// mode; an effect without a word finds none of them.
+TEST_F(RouterTest, EneModeWordsInFull)
+{
+    const std::pair<const char*, const char*> words[] = {
+        { "cycling", "Spectrum" },           { "random", "Random Flicker" },
+        { "multicolor cycling", "Spectrum" }, { "cycle breathing", "Breathing" },
+        { "rainbow", "" },                   { "wave", "" },
+    };
+    ENEDramAdapter adapter;
+    for(const auto& [effect, mode] : words)
+    {
+        std::vector<TestMode> modes = { { "Spectrum" }, { "Random Flicker" }, { "Breathing" } };
+        std::erase_if(modes, [mode = std::string(mode)](const TestMode& m) { return !mode.empty() && m.name != mode; });
+        QuietDevice* dram = Device("ENE DRAM", DEVICE_TYPE_DRAM, modes);
+        ASSERT_TRUE(adapter.Matches(dram));
+        const int found = adapter.HardwareMode(dram, Request(effect));
+        EXPECT_EQ(found < 0 ? std::string() : dram->modes[found].name, mode) << effect;
+    }
+}
+
+TEST_F(RouterTest, WaterEffectNames)
+{
+    const std::pair<const char*, bool> names[] = {
+        { "water", true },          { " Multicolor Water 1 ", true }, { "MULTICOLOR WATER 2", true },
+        { "multicolor water", false }, { "Multicolor Water 3", false }, { "wave", false }, { "", false },
+    };
+    for(const auto& [name, water] : names)
+    {
+        EXPECT_EQ(KervaniEffectRouter::IsWaterEffect(name), water) << name;
+    }
+}
+
 TEST_F(RouterTest, AuditLineFormatAndSingleDevices)
 {
     QuietDevice*         dev = Device("Desk 100% Strip", DEVICE_TYPE_LEDSTRIP, { DirectMode() });

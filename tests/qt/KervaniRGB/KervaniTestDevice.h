@@ -231,3 +231,33 @@ private:
     std::vector<std::vector<rgb_color>> frames;
     std::vector<Clock::time_point>      mode_requests;
 };
+
+// One row of an effect alias table: the effect name and its candidate modes in order.
+struct AliasRow
+{
+    const char*              effect;
+    std::vector<const char*> candidates;
+};
+
+// For every row and every k, a device that holds only candidates k and later
+// (in reverse order, so the device's own order decides nothing) must get
+// candidate k: any reorder, dropped or misspelt candidate changes a pick.
+// `pick` returns the chosen mode's name, or "" for none.
+template <class Pick>
+void ExpectAliasPicks(const std::vector<AliasRow>& rows, Pick pick)
+{
+    for(const AliasRow& row : rows)
+    {
+        for(std::size_t k = 0; k < row.candidates.size(); k++)
+        {
+            std::vector<TestMode> modes;
+            for(std::size_t i = row.candidates.size(); i-- > k;)
+            {
+                modes.push_back({ row.candidates[i] });
+            }
+            RecordingDevice device("Strip", DEVICE_TYPE_LEDSTRIP, modes, 3);
+            device.StopThread();
+            EXPECT_EQ(pick(device, row.effect), row.candidates[k]) << row.effect << ", first " << k << " candidates missing";
+        }
+    }
+}

@@ -175,7 +175,7 @@ TEST_F(LumivexDialogClose, ACloseDuringDetectionDoesNotHang)
     ASSERT_TRUE(SpinUntil([&]() {
         std::lock_guard<std::mutex> lock(mutex);
         return entered;
-    }, 5000));
+    }));
     std::thread opener([&]() {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         std::lock_guard<std::mutex> lock(mutex);

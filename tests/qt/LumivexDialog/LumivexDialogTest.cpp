@@ -354,7 +354,7 @@ TEST_F(LumivexDialogDevices, ShowsDetectionUntilThePassEndsOrCancel)
 
     const int completed = completions.load();
     detection->BeginDetection();
-    ASSERT_TRUE(SpinUntil([&]() { return gate.Entered() && shown("DetectionProgressBar"); }, 5000));
+    ASSERT_TRUE(SpinUntil([&]() { return gate.Entered() && shown("DetectionProgressBar"); }));
     EXPECT_TRUE(shown("ButtonStopDetection"));
     EXPECT_FALSE(shown("ProfileBox"));
 

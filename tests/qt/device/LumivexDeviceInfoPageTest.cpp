@@ -69,7 +69,7 @@ TEST(DeviceInfoPageTest, ShowsTheDeviceAndRefreshesOnlyWhenConfigured)
     QCoreApplication::processEvents();
     EXPECT_EQ(Value(page, "DescriptionValue"), "A strip");
     device.SignalUpdate(RGBCONTROLLER_UPDATE_REASON_CONFIGUREDEVICE);
-    EXPECT_TRUE(SpinUntil([&] { return Value(page, "DescriptionValue") == "Changed"; }, 2000));
+    EXPECT_TRUE(SpinUntil([&] { return Value(page, "DescriptionValue") == "Changed"; }));
 }
 
 // A device that outlives its page no longer calls into it.

@@ -585,7 +585,7 @@ TEST_F(StandardDevicePageTest, HandOverDeletesPagesBeforeTheirDevicesGo)
         leaving.reset();
         freed = true;
     });
-    EXPECT_TRUE(SpinUntil([&]() { return freed.load(); }, 5000));
+    EXPECT_TRUE(SpinUntil([&]() { return freed.load(); }));
     worker.join();
     ProcessPendingEvents();
 

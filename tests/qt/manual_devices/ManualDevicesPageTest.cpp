@@ -335,7 +335,7 @@ TEST_F(ManualDevicesPageTest, SpinBoxEditMarksThePageAndDetectionEndDropsUnsaved
     EXPECT_TRUE(Bold());
     ManualDevicesSettingsPageCallback(page.get(), 1);
     ManualDevicesSettingsPageCallback(page.get(), RESOURCE_UPDATE_DETECTION_COMPLETE);
-    ASSERT_TRUE(SpinUntil([&]() { return !Bold(); }, 2000));
+    ASSERT_TRUE(SpinUntil([&]() { return !Bold(); }));
     EXPECT_EQ(Find<QSpinBox>(0, "NumLedsSpinBox")->value(), 5);
 }
 

@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Backstop.h"
 #include "Controllers/NanoleafController/NanoleafController.h"
 #include "HttpFake.h"
 #include "LogRecorder.h"
@@ -244,14 +245,14 @@ TEST_F(NanoleafEntryTest, ScanThreadOutlivesItsDialogAndIsDeletedWhenDone)
         NanoleafScanDialog dialog;
         MdnsScanOptions    options;
         options.addresses = [gate, release]() {
-            release.wait_for(std::chrono::seconds(5));
+            release.wait_for(BACKSTOP);
             return std::vector<MdnsInterfaceAddress>();
         };
         dialog.SetScanOptions(options);
         dialog.findChild<QPushButton*>("ScanForNanoleafDevicesButton")->click();
     }
     gate->set_value();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + BACKSTOP;
     while(gate.use_count() > 1 && std::chrono::steady_clock::now() < deadline)
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

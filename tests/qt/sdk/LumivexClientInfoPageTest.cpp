@@ -67,7 +67,7 @@ protected:
         server.SetName("srv");
         server.SetControllers({&device});
         server.StartServer();
-        ASSERT_TRUE(SpinUntil([&] { return server.GetListening(); }, 5000));
+        ASSERT_TRUE(SpinUntil([&] { return server.GetListening(); }));
         port = server.GetBoundPort();
     }
     void TearDown() override
@@ -100,7 +100,7 @@ protected:
     void ConnectAndWait()
     {
         Connect(QString::number(port) + QStringLiteral("abc"));
-        ASSERT_TRUE(SpinUntil([&] { return Tree()->topLevelItemCount() == 1 && Row(0)->childCount() == 1; }, 5000));
+        ASSERT_TRUE(SpinUntil([&] { return Tree()->topLevelItemCount() == 1 && Row(0)->childCount() == 1; }));
     }
 
     json SavedClients() const { return resources->GetSettingsManager()->GetSettings("Client")["clients"]; }
@@ -174,13 +174,13 @@ TEST_F(ClientInfoPageTest, DisconnectDisablesTheRowAtOnce)
     {
         EXPECT_FALSE(Tree()->itemWidget(Row(0), column)->isEnabled()) << column;
     }
-    EXPECT_TRUE(SpinUntil([&] { return Tree()->topLevelItemCount() == 0; }, 5000));
+    EXPECT_TRUE(SpinUntil([&] { return Tree()->topLevelItemCount() == 0; }));
     // The worker frees the client on its own thread.
     EXPECT_TRUE(SpinUntil([&] {
         int listed = 0;
         resources->VisitClients([&](NetworkClient*) { listed++; });
         return listed == 0 && resources->GetClients().empty();
-    }, 5000));
+    }));
 }
 
 // A row left from before its client was freed must not act on the next

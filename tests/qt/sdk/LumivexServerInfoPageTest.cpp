@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Backstop.h"
 #include "LogManager.h"
 #include "LoopbackPacketClient.h"
 #include "LumivexServerInfoPage.h"
@@ -106,7 +107,7 @@ struct ThreadHold
         std::unique_lock<std::mutex> lock(hold->mutex);
         hold->reached = true;
         hold->cv.notify_all();
-        hold->cv.wait_for(lock, std::chrono::seconds(3), [hold] { return hold->released; });
+        hold->cv.wait_for(lock, BACKSTOP, [hold] { return hold->released; });
     }
     std::mutex              mutex;
     std::condition_variable cv;
@@ -125,7 +126,7 @@ TEST_F(ServerInfoPageTest, FollowsTheServerFromOfflineToOnlineAndBack)
     NetworkServer* server = resources->GetServer();
     ASSERT_NE(server, nullptr);
     EXPECT_EQ(server->GetPort(), 0) << "text that is no number asks for port 0";
-    ASSERT_TRUE(SpinUntil([&] { return Status() == "Online"; }, 5000));
+    ASSERT_TRUE(SpinUntil([&] { return Status() == "Online"; }));
     EXPECT_EQ(Enabled(), "0100");
 
     // Start while online changes nothing.
@@ -140,7 +141,7 @@ TEST_F(ServerInfoPageTest, FollowsTheServerFromOfflineToOnlineAndBack)
     std::thread stopper([server] { server->StopServer(); });
     {
         std::unique_lock<std::mutex> lock(hold.mutex);
-        ASSERT_TRUE(hold.cv.wait_for(lock, std::chrono::seconds(3), [&] { return hold.reached; }));
+        ASSERT_TRUE(hold.cv.wait_for(lock, BACKSTOP, [&] { return hold.reached; }));
     }
     page->UpdateInfo();
     EXPECT_EQ(Status(), "Stopping...");
@@ -152,7 +153,7 @@ TEST_F(ServerInfoPageTest, FollowsTheServerFromOfflineToOnlineAndBack)
     }
     stopper.join();
     LogManager::Get()->UnregisterLogManagerCallback(&ThreadHold::Callback, &hold);
-    EXPECT_TRUE(SpinUntil([&] { return Status() == "Offline"; }, 5000));
+    EXPECT_TRUE(SpinUntil([&] { return Status() == "Offline"; }));
     EXPECT_EQ(Enabled(), "1011");
 }
 
@@ -165,23 +166,23 @@ TEST_F(ServerInfoPageTest, PortTextOutOfRangeAsksForPortZero)
         NetworkServer* server = resources->GetServer();
         ASSERT_NE(server, nullptr);
         EXPECT_EQ(server->GetPort(), 0) << text;
-        ASSERT_TRUE(SpinUntil([&] { return Status() == "Online"; }, 5000)) << text;
+        ASSERT_TRUE(SpinUntil([&] { return Status() == "Online"; })) << text;
         Child<QPushButton>("ServerStopButton")->click();
-        ASSERT_TRUE(SpinUntil([&] { return Status() == "Offline"; }, 5000)) << text;
+        ASSERT_TRUE(SpinUntil([&] { return Status() == "Offline"; })) << text;
     }
 }
 
 TEST_F(ServerInfoPageTest, ListsClientsByNameAndHostAsTheyCome)
 {
     Start("0");
-    ASSERT_TRUE(SpinUntil([&] { return Status() == "Online"; }, 5000));
+    ASSERT_TRUE(SpinUntil([&] { return Status() == "Online"; }));
     auto named = Client("Alpha", "");
     auto both  = Client("Beta", "pc2");
     const std::vector<std::string> expected = {"127.0.0.1|6|Alpha", "127.0.0.1|6|Beta (pc2)"};
-    EXPECT_TRUE(SpinUntil([&] { return Rows() == expected; }, 5000)) << ::testing::PrintToString(Rows());
+    EXPECT_TRUE(SpinUntil([&] { return Rows() == expected; })) << ::testing::PrintToString(Rows());
 
     named->Close();
-    EXPECT_TRUE(SpinUntil([&] { return Rows().size() == 1; }, 5000)) << "a client leaving refreshes the tree";
+    EXPECT_TRUE(SpinUntil([&] { return Rows().size() == 1; })) << "a client leaving refreshes the tree";
 }
 
 TEST_F(ServerInfoPageTest, DestroyedPageIsNoLongerCalled)
@@ -189,7 +190,7 @@ TEST_F(ServerInfoPageTest, DestroyedPageIsNoLongerCalled)
     Start("0");
     NetworkServer* server = resources->GetServer();
     ASSERT_NE(server, nullptr);
-    ASSERT_TRUE(SpinUntil([&] { return Status() == "Online"; }, 5000));
+    ASSERT_TRUE(SpinUntil([&] { return Status() == "Online"; }));
     auto second = std::make_unique<LumivexServerInfoPage>();
     void* gone  = second.get();
     EXPECT_EQ(server->CountCallbacksFor(gone), 2u);
@@ -198,7 +199,7 @@ TEST_F(ServerInfoPageTest, DestroyedPageIsNoLongerCalled)
     EXPECT_EQ(server->CountCallbacksFor(page.get()), 2u) << "the other page stays registered";
 
     auto client = Client("After", "");
-    EXPECT_TRUE(SpinUntil([&] { return Rows().size() == 1; }, 5000));
+    EXPECT_TRUE(SpinUntil([&] { return Rows().size() == 1; }));
 }
 
 }

@@ -24,6 +24,7 @@
 #include "KervaniCanvasWidget.h"
 #include "KervaniDashboardPreviews.h"
 #include "KervaniDeviceRail.h"
+#include "KervaniElidedText.h"
 #include "KervaniLanguage.h"
 #include "KervaniStyleSheets.h"
 #include "KervaniWidgetHelpers.h"
@@ -368,7 +369,9 @@ QFrame* KervaniDashboard::BuildZoneOverviewCard(QWidget* parent)
     auto* zone_row = new QHBoxLayout();
     zone_row->setContentsMargins(0, 0, 0, 0);
     zone_row->setSpacing(8);
-    zone_combo = new QComboBox(card);
+    // Long device and zone names are cut with an ellipsis, so that the count
+    // box and its button stay inside the card.
+    zone_combo = new KervaniElidedComboBox(card);
     zone_combo->setMinimumHeight(28);
     zone_led_box = MakeSpinBox(0, 512, 0, card);
     zone_led_box->setFixedWidth(72);

@@ -271,8 +271,14 @@ void KervaniDashboard::UpdateDeviceHeader()
         {
             name = tr("默认组");
         }
-        set_texts(TranslateUiText(QStringLiteral("%1 台设备 · %2 个区域 · %3 颗 LED")).arg(devices).arg(zones).arg(leds),
-                  name, tr("组灯效由软件统一运行"));
+        // One device reads in the singular in English.
+        const QString kind = devices == 1
+                                 ? TranslateUiText(QStringLiteral("1 台设备 · %1 个区域 · %2 颗 LED")).arg(zones).arg(leds)
+                                 : TranslateUiText(QStringLiteral("%1 台设备 · %2 个区域 · %3 颗 LED"))
+                                       .arg(devices)
+                                       .arg(zones)
+                                       .arg(leds);
+        set_texts(kind, name, tr("组灯效由软件统一运行"));
         if(preview_canvas != nullptr && first != nullptr)
         {
             QString effect = group->data(0, EffectRole).toString();

@@ -23,6 +23,7 @@
 #include "ColorWheel.h"
 #include "KervaniBridge.h"
 #include "KervaniColorDialog.h"
+#include "KervaniElidedText.h"
 #include "KervaniLanguage.h"
 #include "KervaniWidgetHelpers.h"
 
@@ -130,32 +131,42 @@ QSlider* AddSliderRow(QVBoxLayout* layout, const QString& text, int value, QWidg
 
 QWidget* KervaniDashboard::BuildEffectsPanel()
 {
-    auto* scroll = new QScrollArea(this);
-    scroll->setFixedWidth(PANEL_WIDTH);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // A short window scrolls the panel, so that its foot with the apply button stays reachable.
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setStyleSheet(
-        QStringLiteral("QScrollArea{background:transparent;border:none;}"
-                       "QScrollBar:vertical{background:transparent;width:6px;margin:0;}"
-                       "QScrollBar::handle:vertical{background:#5A3A7A;border-radius:3px;min-height:30px;}"));
-
-    auto* panel = new QFrame();
+    auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("colorPanel"));
     panel->setFixedWidth(PANEL_WIDTH);
     auto* panel_layout = new QVBoxLayout(panel);
-    panel_layout->setContentsMargins(16, 12, 16, 12);
+    panel_layout->setContentsMargins(0, 0, 0, 12);
     panel_layout->setSpacing(7);
 
-    BuildTemperatureBox(panel_layout);
-    BuildColorArea(panel_layout);
-    panel_layout->addStretch();
+    // A short window scrolls the colours and settings; the status line and
+    // the apply button stay in view below them.
+    auto* scroll = new QScrollArea(panel);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea{background:transparent;border:none;}"
+                       "QScrollArea>QWidget>QWidget{background:transparent;}"
+                       "QScrollBar:vertical{background:transparent;width:6px;margin:0;}"
+                       "QScrollBar::handle:vertical{background:#5A3A7A;border-radius:3px;min-height:30px;}"));
+    auto* body        = new QWidget();
+    auto* body_layout = new QVBoxLayout(body);
+    body_layout->setContentsMargins(16, 12, 16, 0);
+    body_layout->setSpacing(7);
+    BuildTemperatureBox(body_layout);
+    BuildColorArea(body_layout);
+    body_layout->addStretch();
+    scroll->setWidget(body);
+    body->setAutoFillBackground(false);
+    panel_layout->addWidget(scroll, 1);
 
     auto* status_row = new QHBoxLayout();
+    status_row->setContentsMargins(16, 0, 16, 0);
     status_row->setSpacing(10);
-    effect_status_label = MakeLabel(tr("●  待应用"), "accent", panel);
+    // Cut with an ellipsis where the panel is too narrow; the tooltip tells it whole.
+    effect_status_label = new KervaniElidedLabel(tr("●  待应用"), panel);
+    effect_status_label->setObjectName(QStringLiteral("accent"));
     effect_status_label->setStyleSheet(QStringLiteral("color:#9A8FAE; font-size:11px;"));
     QPushButton* apply_button = MakePointingButton(tr("应用灯效"), "applyButton", panel);
     apply_button->setFixedSize(128, 40);
@@ -165,10 +176,7 @@ QWidget* KervaniDashboard::BuildEffectsPanel()
     panel_layout->addLayout(status_row);
 
     ConnectEffectsPanel(apply_button);
-    scroll->setWidget(panel);
-    // The dashboard's sheet paints the panel in the theme's colour, nothing else.
-    panel->setAutoFillBackground(false);
-    return scroll;
+    return panel;
 }
 
 void KervaniDashboard::BuildTemperatureBox(QVBoxLayout* panel_layout)

@@ -18,7 +18,6 @@
 #include "KervaniChrome.h"
 #include "KervaniBridge.h"
 #include "KervaniDashboard.h"
-#include "KervaniEffectRouter.h"
 #include "KervaniEffectVocabulary.h"
 #include "KervaniLanguage.h"
 #include "RGBController.h"
@@ -67,28 +66,14 @@ LedPreviewCanvas::~LedPreviewCanvas() = default;
 void LedPreviewCanvas::Tick()
 {
     phase += (static_cast<float>(speed) / 100.0f + 0.6f) * 0.035f;
-    ticks++;
     update();
 }
 
 QColor LedPreviewCanvas::LedColor(std::size_t d, uint32_t z, uint32_t k, uint32_t n) const
 {
-    RGBController* device = controllers[d];
-    if(const EffectRouterDeviceState* running = KervaniEffectRouter::Instance()->State(device))
-    {
-        // The device's own LED of its own effect, brightness included.
-        const uint32_t total = std::max<uint32_t>(static_cast<uint32_t>(device->GetLEDCount()), 1);
-        const uint32_t index = std::min(device->GetZoneStartIndex(z) + k, total - 1);
-        return FromDeviceColor(RenderLedColor(*running, index, total, ticks * (LED_PREVIEW_TICK_MS / 1000.0)));
-    }
-    const double  t    = phase + (static_cast<double>(z) + 7.0 * static_cast<double>(d)) * 0.13;
-    const QString mode = ActiveModeName(device);
-    if(!mode.isEmpty() && mode != QLatin1String("Direct") && mode != QLatin1String("Off"))
-    {
-        const QColor base = ModeFirstColor(device, device->GetActiveMode());
-        return ScaleColor(EffectPreviewColor(mode, base, t, static_cast<int>(k), static_cast<int>(n), { base }),
-                          brightness / 100.0);
-    }
+    // Every device shows the effect given, whatever it runs now: the dialog
+    // previews the panel's effect before it is applied.
+    const double t = phase + (static_cast<double>(z) + 7.0 * static_cast<double>(d)) * 0.13;
     return ScaleColor(EffectPreviewColor(effect, color, t, static_cast<int>(k), static_cast<int>(n), colors),
                       brightness / 100.0);
 }

@@ -11,10 +11,8 @@ class QTimer;
 class RGBController;
 
 // Software model of the devices: one row per device, one lit strip per zone
-// that has LEDs. Each row shows what its device runs: the router's software
-// effect as the device plays it, else its hardware mode, else the effect
-// given, by the preview colour function. Never writes to a device; the
-// devices are read at every paint.
+// that has LEDs, every one lit with the effect given by the preview colour
+// function. Never writes to a device; the devices are read at every paint.
 class LedPreviewCanvas : public QWidget
 {
     Q_OBJECT
@@ -42,8 +40,6 @@ private:
     int                         brightness = 100;
     int                         speed      = 50;
     float                       phase      = 0.0f;
-    // Ticks since construction: the software effects' clock.
-    long long                   ticks      = 0;
 };
 
 // Frameless, modeless dialog around the canvas; deletes itself when closed.

@@ -72,7 +72,7 @@ TEST_F(KervaniDashboardPageTest, MusicPanelOpensAtStartWhenTheSwitchIsPresent)
     int              music_requests = 0;
     QObject::connect(&dashboard, &KervaniDashboard::MusicConfigRequested, [&]() { music_requests++; });
     EXPECT_EQ(CurrentPage(&dashboard, "sidePanelStack"), "effectsSidePage");
-    EXPECT_TRUE(SpinUntil([&]() { return music_requests == 1; }, 1000));
+    EXPECT_TRUE(SpinUntil([&]() { return music_requests == 1; }));
     EXPECT_EQ(CurrentPage(&dashboard, "sidePanelStack"), "colorPanel");
 }
 

@@ -225,19 +225,19 @@ TEST_F(DashboardPaintTest, PreviewsAnimateOnTheirTimersOnlyWhileShownAndMoving)
     // A still preview is painted once per change and then left alone.
     preview.SetEffect(nullptr, QStringLiteral("Static"), Qt::red, { Qt::red });
     PaintCounter counter(&preview);
-    ASSERT_TRUE(SpinUntil([&]() { return counter.paints >= 1; }, 2000));
+    ASSERT_TRUE(SpinUntil([&]() { return counter.paints >= 1; }));
     const int painted = counter.paints;
     const double phase = preview.phase;
     SpinUntil([]() { return false; }, 300);
     EXPECT_EQ(counter.paints, painted);
     EXPECT_EQ(preview.phase, phase);
     preview.SetEffect(nullptr, QStringLiteral("Static"), Qt::blue, { Qt::blue });
-    ASSERT_TRUE(SpinUntil([&]() { return counter.paints > painted; }, 2000));
+    ASSERT_TRUE(SpinUntil([&]() { return counter.paints > painted; }));
 
     // A moving one ticks 0.035 a time while shown, and stops once hidden.
     preview.SetEffect(nullptr, QStringLiteral("Rainbow"), Qt::red, {});
     const double moving_from = preview.phase;
-    ASSERT_TRUE(SpinUntil([&]() { return preview.phase >= moving_from + 0.07; }, 2000));
+    ASSERT_TRUE(SpinUntil([&]() { return preview.phase >= moving_from + 0.07; }));
     const double ticks = (preview.phase - moving_from) / 0.035;
     EXPECT_NEAR(ticks, std::round(ticks), 1e-6);
     preview.hide();
@@ -247,10 +247,10 @@ TEST_F(DashboardPaintTest, PreviewsAnimateOnTheirTimersOnlyWhileShownAndMoving)
     spectrum.resize(480, 220);
     spectrum.show();
     EXPECT_TRUE(spectrum.timer->isActive());
-    ASSERT_TRUE(SpinUntil([&]() { return spectrum.phase >= 0.03F; }, 2000));
+    ASSERT_TRUE(SpinUntil([&]() { return spectrum.phase >= 0.03F; }));
     spectrum.running   = true;
     const float before = spectrum.phase;
-    ASSERT_TRUE(SpinUntil([&]() { return spectrum.phase > before; }, 2000));
+    ASSERT_TRUE(SpinUntil([&]() { return spectrum.phase > before; }));
     EXPECT_GE(spectrum.phase - before, 0.0799F); // a running tick, not an idle 0.015
     spectrum.hide();
     EXPECT_FALSE(spectrum.timer->isActive());
@@ -269,7 +269,7 @@ TEST_F(DashboardPaintTest, AMovingPreviewRepaintsItsOwnPixelsWithEveryFrameDrawn
     card.resize(640, 240);
     card.show();
     preview->SetEffect(nullptr, QStringLiteral("Rainbow"), Qt::red, {});
-    ASSERT_TRUE(SpinUntil([&]() { return preview->phase >= 0.035; }, 2000));
+    ASSERT_TRUE(SpinUntil([&]() { return preview->phase >= 0.035; }));
     SpinUntil([]() { return false; }, 200);
     const QImage first = Render(preview, preview->size());
 
@@ -299,7 +299,7 @@ TEST_F(DashboardPaintTest, AMovingPreviewRepaintsItsOwnPixelsWithEveryFrameDrawn
     SpinUntil([]() { return false; }, 60);
     EXPECT_LE(behind.largest, 4 * 18 * 18);
     const double from = preview->phase;
-    ASSERT_TRUE(SpinUntil([&]() { return preview->phase >= from + 0.14; }, 3000));
+    ASSERT_TRUE(SpinUntil([&]() { return preview->phase >= from + 0.14; }));
     SpinUntil([]() { return false; }, 60);
     EXPECT_LE(behind.largest, 4 * 18 * 18);
 
@@ -333,7 +333,7 @@ TEST_F(DashboardPaintTest, AMovingFrameLandsInTheWindowAsTheFrameWithinTheRounde
     card.resize(641, 243);
     card.show();
     preview->SetEffect(nullptr, QStringLiteral("Rainbow"), Qt::red, {});
-    ASSERT_TRUE(SpinUntil([&]() { return preview->phase >= 0.035; }, 2000));
+    ASSERT_TRUE(SpinUntil([&]() { return preview->phase >= 0.035; }));
     preview->timer->stop();
 
     // A tick paints its frame into the window at once.

@@ -454,8 +454,7 @@ struct DropRail
     // Runs the deferred sync and the move check that follow a drop.
     bool Settle(int syncs)
     {
-        return SpinUntil([&]() { return emitted.group_changes >= syncs && !MoveCheckTimer(rail.dashboard.get())->isActive(); },
-                         2000);
+        return SpinUntil([&]() { return emitted.group_changes >= syncs && !MoveCheckTimer(rail.dashboard.get())->isActive(); });
     }
 
     TempConfigDir dir;
@@ -605,7 +604,7 @@ TEST(RailDrops, MoveCheckRunsOnceAndKeepsTheRailOneLevelDeep)
     QTreeWidgetItem*  memory = drop.rail.GroupRow("Memory");
     drop.rail.tree->takeTopLevelItem(drop.rail.tree->indexOfTopLevelItem(memory));
     drop.rail.GroupRow("Desk")->addChild(memory);
-    ASSERT_TRUE(SpinUntil([&]() { return !drop.emitted.messages.isEmpty(); }, 2000));
+    ASSERT_TRUE(SpinUntil([&]() { return !drop.emitted.messages.isEmpty(); }));
     EXPECT_EQ(drop.emitted.messages, QStringList{ QStringLiteral("灯效组只支持一层") });
     EXPECT_EQ(drop.rail.tree->topLevelItemCount(), 5);
     EXPECT_EQ(ModelSummary(drop.rail.dashboard->GroupModel()), before);

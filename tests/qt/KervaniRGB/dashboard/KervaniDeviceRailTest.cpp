@@ -135,7 +135,7 @@ TEST(KervaniDeviceRailTest, RebuildAskedForDuringARebuildRunsOnceMoreAfterIt)
     });
     LogRecorder log;
     rail.dashboard->RebuildDeviceRail();
-    ASSERT_TRUE(SpinUntil([&]() { return log.Count(LL_DEBUG, "[Kervani] rail: end") == 2; }, 2000));
+    ASSERT_TRUE(SpinUntil([&]() { return log.Count(LL_DEBUG, "[Kervani] rail: end") == 2; }));
     QObject::disconnect(nested);
 
     std::vector<std::string> steps;

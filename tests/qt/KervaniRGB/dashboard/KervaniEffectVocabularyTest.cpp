@@ -11,6 +11,7 @@
 #include "KervaniDeviceRail.h"
 #include "KervaniEffectVocabulary.h"
 #include "KervaniLanguage.h"
+#include "Utf8Lines.h"
 
 namespace
 {
@@ -109,6 +110,50 @@ TEST_F(EffectVocabulary, DisplayEntriesAndLabels)
     EXPECT_EQ(english_label, "Static");
 }
 
+TEST_F(EffectVocabulary, DisplayTableInFull)
+{
+    const struct
+    {
+        const char* name;
+        QString     title;
+        QString     description;
+    } rows[] = {
+        { "Static", QStringLiteral("静态"), QStringLiteral("单色常亮") },
+        { "Breathing", QStringLiteral("呼吸"), QStringLiteral("明暗呼吸") },
+        { "Cycling", QStringLiteral("色彩循环"), QStringLiteral("颜色循环流动") },
+        { "Random", QStringLiteral("随机"), QStringLiteral("随机颜色变化") },
+        { "Wave", QStringLiteral("波浪"), QStringLiteral("颜色波浪推进") },
+        { "Water", QStringLiteral("流水"), QStringLiteral("水流灯效") },
+        { "Rainbow", QStringLiteral("彩虹"), QStringLiteral("七色光谱流动") },
+        { "Multicolor CYCLING", QStringLiteral("多彩循环"), QStringLiteral("多种颜色循环流动") },
+        { "Sunrise", QStringLiteral("日出"), QStringLiteral("日出灯效") },
+        { "Rotate Star", QStringLiteral("旋转星光"), QStringLiteral("旋转星光灯效") },
+        { "Meteor", QStringLiteral("流星"), QStringLiteral("流星灯效") },
+        { "Cycle Breathing", QStringLiteral("循环呼吸"), QStringLiteral("颜色循环并明暗呼吸") },
+        { "Cycling Breathing", QStringLiteral("循环呼吸"), QStringLiteral("颜色循环并明暗呼吸") },
+        { "Raining", QStringLiteral("雨滴"), QStringLiteral("下雨灯效") },
+        { "Multicolor Water 1", QStringLiteral("多彩流水1"), QStringLiteral("多彩水流灯效 1") },
+        { "Multicolor Water 2", QStringLiteral("多彩流水2"), QStringLiteral("多彩水流灯效 2") },
+        { "Music", QStringLiteral("音乐律动"), QStringLiteral("跟随电脑声音实时变化") },
+        { "Temperature", QStringLiteral("温度灯效"), QStringLiteral("CPU 温度变色（低绿/中黄/高红）") },
+        { "Chase Fade", QStringLiteral("追逐渐变"), QStringLiteral("追逐渐变灯效") },
+        { "Chase", QStringLiteral("追逐"), QStringLiteral("追逐灯效") },
+        { "Flashing", QStringLiteral("闪烁"), QStringLiteral("闪烁灯效") },
+        { "Spectrum", QStringLiteral("光谱"), QStringLiteral("光谱循环") },
+        { "Random Flicker", QStringLiteral("随机闪烁"), QStringLiteral("随机闪烁灯效") },
+        { "Direct", QStringLiteral("直接控制"), QStringLiteral("逐灯直接控制") },
+        { "Off", QStringLiteral("关闭"), QStringLiteral("关闭灯光") },
+    };
+    QStringList expected, seen;
+    for(const auto& row : rows)
+    {
+        const EffectDisplayText entry = EffectDisplayEntry(QString::fromLatin1(row.name));
+        expected.append(QString::fromLatin1(row.name) + " | " + row.title + " | " + row.description);
+        seen.append(entry.name + " | " + entry.label + " | " + entry.description);
+    }
+    EXPECT_EQ(Utf8Lines(seen), Utf8Lines(expected));
+}
+
 TEST_F(EffectVocabulary, PlaybackTime)
 {
     const struct
@@ -168,6 +213,38 @@ TEST_F(CurrentEffectAccessors, ColorCountAndModeIndex)
         EXPECT_EQ(dashboard.EffectColorCount(), c.count);
         EXPECT_EQ(dashboard.CurrentEffectModeIndex(), c.mode);
     }
+}
+
+// Every row of the slot table, on a device that has a mode of each name with
+// another count, so a row that goes missing shows.
+TEST_F(CurrentEffectAccessors, SlotTableInFull)
+{
+    const struct
+    {
+        const char* name;
+        int         count;
+    } rows[] = {
+        { "Temperature", 3 }, { "Cycling", 0 },     { "Random", 0 },          { "Static", 8 },
+        { "Breathing", 8 },   { "Rainbow", 8 },     { "Wave", 2 },            { "Meteor", 2 },
+        { "Raining", 2 },     { "Rotate Star", 2 }, { "Cycle Breathing", 5 }, { "Cycling Breathing", 5 },
+    };
+    std::vector<TestMode> modes;
+    for(const auto& row : rows)
+    {
+        modes.push_back({ row.name, 0, MODE_COLORS_MODE_SPECIFIC, 0, 0, 9 });
+    }
+    device = std::make_unique<RecordingDevice>("Strip", DEVICE_TYPE_LEDSTRIP, modes, 4);
+    dashboard.SetDeviceList({ device.get() });
+    ASSERT_EQ(dashboard.FocusedController(), device.get());
+
+    QStringList expected, seen;
+    for(const auto& row : rows)
+    {
+        Effect(row.name);
+        expected.append(QString("%1=%2").arg(row.name).arg(row.count));
+        seen.append(QString("%1=%2").arg(row.name).arg(dashboard.EffectColorCount()));
+    }
+    EXPECT_EQ(Utf8Lines(seen), Utf8Lines(expected));
 }
 
 TEST_F(CurrentEffectAccessors, ColorsCustomColorsAndClearDevices)

@@ -439,9 +439,9 @@ TEST_F(KervaniEffectsPanelTest, TemperatureLineColours)
         SetTemperaturePaths({ dir.File("kv_temperature.json").string(), dir.File("sys").string() });
         // The cached reading refreshes once its interval has passed.
         clock.Advance(std::chrono::seconds(4));
-        ASSERT_TRUE(SpinUntil([&]() { return ReadCpuTemperature() == c.celsius; }, 4000)) << c.celsius;
+        ASSERT_TRUE(SpinUntil([&]() { return ReadCpuTemperature() == c.celsius; })) << c.celsius;
         const QString want = QStringLiteral("CPU 温度：%1°C").arg(c.celsius);
-        EXPECT_TRUE(SpinUntil([&]() { return line->text() == want; }, 8000)) << c.celsius << " " << line->text().toStdString();
+        EXPECT_TRUE(SpinUntil([&]() { return line->text() == want; })) << c.celsius << " " << line->text().toStdString();
         EXPECT_EQ(line->styleSheet(),
                   QStringLiteral("font-size:20px; font-weight:700; color:%1; padding:2px 0 6px 0;").arg(c.colour))
             << c.celsius;

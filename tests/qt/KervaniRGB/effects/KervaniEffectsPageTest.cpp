@@ -470,7 +470,7 @@ TEST_F(EffectsPageTest, TheEngineIsHeardThroughThePage)
     EXPECT_EQ(sent.music_statuses[0], QStringLiteral("正在启动音频采集..."));
 
     // A few ticks on the tone: levels and notes arrive, the label follows.
-    ASSERT_TRUE(SpinUntil([&]() { return levels.size() >= 5 && levels.back() > 0; }, 5000));
+    ASSERT_TRUE(SpinUntil([&]() { return levels.size() >= 5 && levels.back() > 0; }));
     EXPECT_EQ(level_label(), QStringLiteral("输入电平：%1%").arg(levels.back()));
     EXPECT_FALSE(notes.empty());
 

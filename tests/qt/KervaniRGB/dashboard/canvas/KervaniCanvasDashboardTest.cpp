@@ -431,7 +431,7 @@ TEST_F(CanvasDashboardTest, PlacedDevicesTakeTheCurrentEffectEvery40Ms)
     Show({ strip }, LayoutText(true, 20, 10, { { 3, 2, 4 } }));
     CanvasProbe::Effect(*dashboard, "Rainbow");
     dashboard->StartCanvasOutput();
-    ASSERT_TRUE(SpinUntil([&]() { return strip->Frames().size() >= 4; }, 2000));
+    ASSERT_TRUE(SpinUntil([&]() { return strip->Frames().size() >= 4; }));
     const QList<QColor>& grid = Canvas()->FrameColors();
     std::vector<rgb_color> expected;
     for(int i = 0; i < 4; i++)
@@ -672,7 +672,7 @@ TEST(KervaniWindowLanguage, MadeNamesFollowTheLanguageOfTheNextStart)
         auto*         dashboard = window.findChild<KervaniDashboard*>("dashboard");
         window.OnScanTimeout();
         window.ApplyDeviceList();
-        EXPECT_TRUE(SpinUntil([&]() { return window.IsRestoreDone(); }, 5000)) << language;
+        EXPECT_TRUE(SpinUntil([&]() { return window.IsRestoreDone(); })) << language;
         use(*dashboard);
         QStringList records;
         for(int i = 0; i < dashboard->CanvasWidget()->DeviceCount(); i++)

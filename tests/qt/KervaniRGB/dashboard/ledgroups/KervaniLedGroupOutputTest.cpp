@@ -178,7 +178,7 @@ TEST(LedGroupOutput, RunsEvery50msFromDirectModeUntilStopped)
     EXPECT_TRUE(LedGroupProbe::Running(d));
     EXPECT_GE(device.ModeRequests(), 1u) << "Direct mode asked for before the first frame";
     EXPECT_EQ(device.Frames().size(), 1u) << "one frame at once";
-    EXPECT_TRUE(SpinUntil([&]() { return device.Frames().size() >= 4; }, 2000)) << "then one every 50 ms";
+    EXPECT_TRUE(SpinUntil([&]() { return device.Frames().size() >= 4; })) << "then one every 50 ms";
     EXPECT_EQ(LastFrame(device), "rrr...");
 
     d.SetLedGroupMusic(false);

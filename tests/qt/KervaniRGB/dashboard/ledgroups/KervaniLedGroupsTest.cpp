@@ -399,8 +399,7 @@ TEST_F(LedGroupsTest, CheckingACardLoadsItsEffectAndRebuilds)
         EXPECT_EQ(dashboard->CurrentSpeed(), c.speed);
         SpinUntil([&]() { return LedGroupPanelProbe::Cards(*dashboard)[static_cast<std::size_t>(c.card)]
                                      ->styleSheet()
-                                     .contains("#D86BFF"); },
-                  2000);
+                                     .contains("#D86BFF"); });
         EXPECT_TRUE(LedGroupPanelProbe::Cards(*dashboard)[static_cast<std::size_t>(c.card)]->styleSheet().contains("#D86BFF"))
             << "rebuilt with the card selected";
     }

@@ -126,7 +126,7 @@ TEST(ZoneSizes, ClientModeResizesAtOnceAndSavesOnce200msLater)
     EXPECT_EQ(status.size(), 1) << "reported at once";
     EXPECT_FALSE(Section(f.store)["zone_sizes"].contains("HID: header")) << "not saved yet";
 
-    ASSERT_TRUE(SpinUntil([&]() { return !f.state_writes.empty(); }, 2000));
+    ASSERT_TRUE(SpinUntil([&]() { return !f.state_writes.empty(); }));
     SpinUntil([]() { return false; }, 300);
     EXPECT_EQ(f.state_writes, std::vector<std::string>{ "HID: header=[30,0,40]" });
     EXPECT_EQ(Section(f.store)["zone_sizes"]["HID: header"], json({ 30, 0, 40 }));

@@ -196,9 +196,9 @@ TEST_F(ScreenEffectTest, FakeScreenLightsTheSelectedDevices)
     dashboard.ScreenEffectTick();
     EXPECT_EQ(grabs, 1);
     const std::vector<rgb_color> lit(32, ToRGBColor(200, 10, 20));
-    EXPECT_TRUE(SpinUntil([&] { return !strip->Frames().empty() && strip->Frames().back() == lit; }, 2000));
+    EXPECT_TRUE(SpinUntil([&] { return !strip->Frames().empty() && strip->Frames().back() == lit; }));
     // The tick runs on its own timer.
-    EXPECT_TRUE(SpinUntil([&] { return grabs >= 3; }, 2000));
+    EXPECT_TRUE(SpinUntil([&] { return grabs >= 3; }));
     dashboard.ToggleScreenEffect();
 }
 

@@ -97,7 +97,7 @@ TEST_F(VideoReaderTest, TimesCountFromTheFilesFirstPicture)
     }
     ASSERT_TRUE(reader.SeekMs(1000));
     EXPECT_EQ(FrameIndex(reader.ReadFrame()), 30);
-    ASSERT_TRUE(sinks.WaitForFrames(1, 2000)) << "the sound keeps to the same times";
+    ASSERT_TRUE(sinks.WaitForFrames(1)) << "the sound keeps to the same times";
 }
 
 TEST_F(VideoReaderTest, EndOfFileLoopsOrEnds)
@@ -170,11 +170,11 @@ TEST_F(VideoReaderTest, PauseHoldsTheQueuedSound)
     ClipSpec spec;
     spec.sound = true;
     ASSERT_TRUE(reader.Open(Clip(spec)));
-    ASSERT_TRUE(sinks.WaitForFrames(1, 2000));
+    ASSERT_TRUE(sinks.WaitForFrames(1));
     for(const bool paused : { true, false })
     {
         reader.SetPaused(paused);
-        EXPECT_TRUE(SpinUntil([&] { return sinks.Sinks()[0].paused == paused; }, 2000)) << paused;
+        EXPECT_TRUE(SpinUntil([&] { return sinks.Sinks()[0].paused == paused; })) << paused;
     }
 }
 
@@ -190,7 +190,7 @@ TEST_F(VideoReaderTest, VolumeIsClampedAndBecomesTheSoundsGain)
     const QString path = Clip(spec);
     reader.SetVolume(50);
     ASSERT_TRUE(reader.Open(path));
-    ASSERT_TRUE(sinks.WaitForFrames(1, 2000));
+    ASSERT_TRUE(sinks.WaitForFrames(1));
     ASSERT_EQ(sinks.Sinks().size(), 1u);
     EXPECT_EQ(sinks.Sinks()[0].rate, 48000);
     ASSERT_FALSE(sinks.Sinks()[0].gains.empty()) << "the volume set before the open";
@@ -200,7 +200,7 @@ TEST_F(VideoReaderTest, VolumeIsClampedAndBecomesTheSoundsGain)
     {
         reader.SetVolume(set);
         EXPECT_EQ(reader.Volume(), stored);
-        ASSERT_TRUE(SpinUntil([&] { return sinks.Sinks()[0].gains.back() == gain; }, 2000)) << set;
+        ASSERT_TRUE(SpinUntil([&] { return sinks.Sinks()[0].gains.back() == gain; })) << set;
     }
 }
 
