@@ -7,10 +7,11 @@
 # the light window (window-legacy.png, dashboard-legacy.png), the colour
 # list with its disabled "−" button (effects-panel-one-colour-*.png), the rail
 # after a group that ran Rainbow was deleted, with a new empty group
-# (rail-after-group-delete.png), the LED preview of the current card
-# (led-preview-current-card-scale-*.png), the preview card at scales 1 and 2
-# (preview-card-scale-*.png) and the zone LED-count row at the small window
-# sizes (zones-led-count-row-*.png).
+# (rail-after-group-delete.png), the window with that group selected, its
+# card's LED strip unlit (empty-group-window.png), the LED preview of the
+# current card (led-preview-current-card-scale-*.png), the preview card at
+# scales 1 and 2 (preview-card-scale-*.png) and the zone LED-count row at the
+# small window sizes (zones-led-count-row-*.png).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/build/screenshots}"

@@ -341,7 +341,8 @@ TEST_F(KervaniScreenshots, DemoAfterRestartInEnglish)
 }
 
 // The rail after a group that ran Rainbow was deleted (its devices say
-// Rainbow in the default group) and a new group without devices (off).
+// Rainbow in the default group) and a new group without devices (off), and
+// the window with that group selected.
 TEST_F(KervaniScreenshots, RailAfterGroupDelete)
 {
     ScreenshotWindowSetup             setup("dashboard");
@@ -364,6 +365,8 @@ TEST_F(KervaniScreenshots, RailAfterGroupDelete)
     auto* rail = dashboard->findChild<QFrame*>(QStringLiteral("rail"));
     ASSERT_NE(rail, nullptr);
     SavePart(&window, rail, QStringLiteral("rail-after-group-delete"));
+    // The new group selected: its card waits for a device with the strip unlit.
+    Save(&window, QStringLiteral("empty-group-window"));
     KervaniEffectRouter::Instance()->StopAll();
 }
 

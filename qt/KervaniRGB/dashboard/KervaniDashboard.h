@@ -98,6 +98,15 @@ public:
     void    SetMusicHintText(const QString& text);
     QString SyncedTargetText() const;
     void    SetEffectStatusText(const QString& text, bool active);
+    // The status line once the selection runs its effect: where it is synced
+    // while every selected device is on, else the synced ones with the
+    // switched-off ones counted apart.
+    void    ShowSyncedSelection(std::size_t synced, std::size_t off);
+    // The same counted on the selection and the switched-on devices.
+    void    ShowSyncedSelection();
+    QString SyncedSelectionText(std::size_t synced, std::size_t off) const;
+    // How many selected devices are switched on.
+    std::size_t SelectedSwitchedOn() const;
     void    RefreshMusicPanel();
     void    ShowMusicPanel();
     void    UpdateMusicTargetText();
@@ -228,6 +237,9 @@ public:
     QString                     SelectionTitle() const;
     void                        SelectGroupsOfSelection();
     void                        SelectDefaultGroup();
+    // True when the rows selected as the last detection started were selected
+    // again once the rail held the new devices.
+    bool                        SelectionKeptOverScan() const { return selection_kept_over_scan; }
     bool                        SelectGroupById(int id);
     bool                        SelectDevicesByLocation(const QStringList& locations);
 
@@ -420,6 +432,10 @@ private:
 
     // Selection helpers.
     void ReselectAfterEmptySelection();
+    // The selected rows by what outlives the device objects, before a scan replaces them.
+    void RememberSelectionForScan();
+    // Selects the remembered rows among `rows` once the groups are back; true when any was found.
+    bool ReselectAfterScan(const QList<QTreeWidgetItem*>& rows);
     QList<QTreeWidgetItem*> AllRailRows() const;
     QList<QTreeWidgetItem*> SelectedTopRows() const;
     void                    SelectRowsAndSync(const QList<QTreeWidgetItem*>& rows);
@@ -512,6 +528,16 @@ private:
     QHash<const RGBController*, QString> single_device_labels;
     std::vector<RGBController*> selected_controllers;
     QList<QTreeWidgetItem*>     selection_order;
+    // A selected row as a scan leaves it: a group row by id, a device row by
+    // the location and name of its device.
+    struct RailSelectionKey
+    {
+        int         group_id = -1;
+        std::string location;
+        std::string name;
+    };
+    std::vector<RailSelectionKey> scan_selection;
+    bool                          selection_kept_over_scan = false;
     bool                        multi_select_modifier      = false;
     bool                        programmatic_selection     = false;
     bool                        led_group_output_suspended = false;

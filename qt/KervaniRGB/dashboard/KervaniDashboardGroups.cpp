@@ -39,6 +39,7 @@ void KervaniDashboard::SetDeviceList(const std::vector<RGBController*>& controll
     if(controllers.empty())
     {
         SaveGroupsForRescan();
+        RememberSelectionForScan();
         single_device_labels.clear();
     }
     all_controllers = controllers;

@@ -694,7 +694,9 @@ void PreviewCanvas::PrepareFrame()
     led_colours.resize(PREVIEW_LEDS);
     for(int i = 0; i < PREVIEW_LEDS; i++)
     {
-        led_colours[i] = software.has_value() ? FromDeviceColor(software_leds[i]) : LedColor(i, PREVIEW_LEDS);
+        led_colours[i] = controller == nullptr ? UnlitLedColor(light_theme)
+                       : software.has_value()  ? FromDeviceColor(software_leds[i])
+                                               : LedColor(i, PREVIEW_LEDS);
     }
 }
 

@@ -44,6 +44,12 @@ struct PreviewCanvasTexts
 };
 PreviewCanvasTexts PreviewTexts(const RGBController* controller, const QString& effect);
 
+// An LED of the preview's strip while no device runs the preview: nothing is lit.
+inline QColor UnlitLedColor(bool light_theme)
+{
+    return QColor::fromRgb(light_theme ? 0xFFD7E5F2 : 0xFF2A1B3D);
+}
+
 // The lighting page's effect preview: soft glows over a strip of 36 LEDs in
 // the effect's colours. A moving effect is animated by its own 40 ms timer
 // while the canvas is shown; a still one is painted once per change.

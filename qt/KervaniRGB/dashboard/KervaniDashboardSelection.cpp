@@ -2,6 +2,7 @@
 #include "KervaniDeviceRail.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <utility>
 
@@ -386,6 +387,63 @@ void KervaniDashboard::ReselectAfterEmptySelection()
     programmatic_selection = false;
     // The targets follow the row now shown selected.
     OnRailSelectionChanged();
+}
+
+void KervaniDashboard::RememberSelectionForScan()
+{
+    selection_kept_over_scan = false;
+    // A second start before the rail was rebuilt keeps what the first remembered.
+    if(device_tree == nullptr || device_tree->selectedItems().isEmpty())
+    {
+        return;
+    }
+    scan_selection.clear();
+    for(QTreeWidgetItem* row : device_tree->selectedItems())
+    {
+        RGBController* controller = IsDeviceRow(row) ? RowController(row) : nullptr;
+        if(IsGroupRow(row))
+        {
+            scan_selection.push_back({ RowGroupId(row), {}, {} });
+        }
+        else if(controller != nullptr && ContainsPointer(all_controllers, controller))
+        {
+            scan_selection.push_back({ -1, controller->GetLocation(), controller->GetName() });
+        }
+    }
+}
+
+bool KervaniDashboard::ReselectAfterScan(const QList<QTreeWidgetItem*>& rows)
+{
+    if(scan_selection.empty() || !groups_restored || all_controllers.empty())
+    {
+        return false;
+    }
+    auto remembered = [this](QTreeWidgetItem* row) {
+        RGBController* controller = IsDeviceRow(row) ? RowController(row) : nullptr;
+        return std::any_of(scan_selection.begin(), scan_selection.end(), [&](const RailSelectionKey& key) {
+            if(IsGroupRow(row))
+            {
+                return key.group_id >= 0 && key.group_id == RowGroupId(row);
+            }
+            return key.group_id < 0 && controller != nullptr && controller->GetLocation() == key.location
+                && controller->GetName() == key.name;
+        });
+    };
+    QList<QTreeWidgetItem*> found;
+    std::copy_if(rows.begin(), rows.end(), std::back_inserter(found), remembered);
+    scan_selection.clear();
+    if(found.isEmpty())
+    {
+        return false;
+    }
+    for(QTreeWidgetItem* row : rows)
+    {
+        row->setSelected(found.contains(row));
+    }
+    selection_order = found;
+    device_tree->setCurrentItem(found.front(), 0, QItemSelectionModel::NoUpdate);
+    selection_kept_over_scan = true;
+    return true;
 }
 
 void KervaniDashboard::CollectSelectedControllers()

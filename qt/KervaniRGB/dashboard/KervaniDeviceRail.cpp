@@ -491,7 +491,9 @@ void KervaniDashboard::RebuildDeviceRail()
             row->setSelected(ContainsPointer(kept_controllers, RowController(row)));
         }
     }
-    if(device_tree->selectedItems().isEmpty() && focused_controller != nullptr)
+    // After a scan the rows selected before it, where they are still there.
+    const bool reselected = ReselectAfterScan(rows);
+    if(!reselected && device_tree->selectedItems().isEmpty() && focused_controller != nullptr)
     {
         for(QTreeWidgetItem* row : rows)
         {

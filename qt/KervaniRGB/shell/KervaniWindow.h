@@ -168,6 +168,8 @@ public slots:
     bool ApplyDeviceDefault(RGBController* controller);
     void SwitchOnDevices(const std::vector<RGBController*>& controllers, const char* scope);
     bool IsActiveDevice(RGBController* controller) const;
+    // The devices an effect of the panel goes to: every device, or the rail's selection.
+    std::vector<RGBController*> EffectTargets(bool all) const;
     void StopVideoSession();
     void StopRouterScope(const std::vector<RGBController*>& controllers, const char* tag);
     void RefreshMusicGroupLabels();

@@ -121,6 +121,22 @@ bool KervaniWindow::IsActiveDevice(RGBController* controller) const
     return controller != nullptr && device_page != nullptr && HasController(device_page->ActiveControllers(), controller);
 }
 
+std::vector<RGBController*> KervaniWindow::EffectTargets(bool all) const
+{
+    std::vector<RGBController*> targets = dashboard->UniqueTargetControllers(all);
+    if(!all && dashboard->OnlyGroupsSelected())
+    {
+        for(RGBController* controller : dashboard->SelectedControllers())
+        {
+            if(!HasController(targets, controller))
+            {
+                targets.push_back(controller);
+            }
+        }
+    }
+    return targets;
+}
+
 // ---- Records and the last-effect file
 
 void KervaniWindow::RememberDeviceEffect(RGBController* controller, const QString& mode, const std::vector<QColor>& colors,
@@ -326,18 +342,8 @@ void KervaniWindow::ApplyEffect(bool all)
     {
         StopVideoSession();
     }
-    std::vector<RGBController*> targets = dashboard->UniqueTargetControllers(all);
-    const bool                  group   = !all && dashboard->OnlyGroupsSelected();
-    if(group)
-    {
-        for(RGBController* controller : dashboard->SelectedControllers())
-        {
-            if(!HasController(targets, controller))
-            {
-                targets.push_back(controller);
-            }
-        }
-    }
+    const std::vector<RGBController*> targets = EffectTargets(all);
+    const bool                        group   = !all && dashboard->OnlyGroupsSelected();
     if(targets.empty())
     {
         ShowEffectError(tr("请先选择要应用灯效的设备。"));
@@ -627,7 +633,7 @@ void KervaniWindow::ApplyEffect(bool all)
     const std::size_t off = targets.size() - active.size();
     if(all_off)
     {
-        dashboard->SetEffectStatusText(tr("●  已记录（%1 台设备关闭，开启后恢复）").arg(targets.size()), false);
+        dashboard->ShowSyncedSelection(0, targets.size());
         ShowStatus(tr("已记录灯效「%1」· %2 台设备当前关闭，开启后恢复").arg(effect).arg(targets.size()));
     }
     else if(off < 1)
@@ -636,7 +642,7 @@ void KervaniWindow::ApplyEffect(bool all)
     }
     else
     {
-        dashboard->SetEffectStatusText(tr("●  已同步 %1 台（另有 %2 台关闭，开启后恢复）").arg(successes).arg(off), true);
+        dashboard->ShowSyncedSelection(static_cast<std::size_t>(successes), off);
         ShowStatus(tr("已应用「%1」· %2 台设备（另有 %3 台关闭，开启后恢复）").arg(effect).arg(successes).arg(off));
     }
 }

@@ -212,7 +212,11 @@ void KervaniWindow::RestoreLastEffect()
         restore_done = true;
         if(dashboard != nullptr)
         {
-            dashboard->SelectDefaultGroup();
+            // A selection the rail kept over a rescan stays the user's.
+            if(!dashboard->SelectionKeptOverScan())
+            {
+                dashboard->SelectDefaultGroup();
+            }
             dashboard->RefreshEffectPreview();
         }
         ShowStatus(tr("已恢复上次应用的灯效"));
@@ -221,7 +225,7 @@ void KervaniWindow::RestoreLastEffect()
     if(dashboard != nullptr && dashboard->ApplyRestoredGroupEffects())
     {
         restore_done = true;
-        dashboard->SetEffectStatusText(dashboard->SyncedTargetText(), true);
+        dashboard->ShowSyncedSelection();
         ShowStatus(tr("已恢复分组灯效"));
         return;
     }
@@ -299,7 +303,7 @@ void KervaniWindow::RestoreLastEffect()
         {
             dashboard->SetCurrentEffect(last_effect, last_color, last_brightness, speed, last_direction, colors);
             // The devices run what was restored: the line says so, not that something waits.
-            dashboard->SetEffectStatusText(dashboard->SyncedTargetText(), true);
+            dashboard->ShowSyncedSelection();
         }
         if(effects_page != nullptr && IsKnownEffectName(last_effect))
         {

@@ -463,7 +463,8 @@ void KervaniDashboard::RefreshEffectPreview()
     }
     if(effect_status_label != nullptr)
     {
-        effect_status_label->setText(SyncedTargetText());
+        const std::size_t on = SelectedSwitchedOn();
+        effect_status_label->setText(SyncedSelectionText(on, selected_controllers.size() - on));
     }
     FollowSelectionInStatusLine();
 }
@@ -488,7 +489,7 @@ void KervaniDashboard::FollowSelectionInStatusLine()
     }
     else if(effect_status_label->styleSheet() == QLatin1String(SYNCED_STYLE))
     {
-        effect_status_label->setText(SyncedTargetText());
+        ShowSyncedSelection();
     }
     else if(effect_status_label->text() == waiting)
     {
@@ -567,6 +568,38 @@ void KervaniDashboard::SetEffectStatusText(const QString& text, bool active)
         effect_status_label->setText(text);
         effect_status_label->setStyleSheet(QString::fromLatin1(active ? SYNCED_STYLE : PENDING_STYLE));
     }
+}
+
+QString KervaniDashboard::SyncedSelectionText(std::size_t synced, std::size_t off) const
+{
+    if(off == 0)
+    {
+        return SyncedTargetText();
+    }
+    if(synced == 0)
+    {
+        return tr("●  已记录（%1 台设备关闭，开启后恢复）").arg(off);
+    }
+    return tr("●  已同步 %1 台（另有 %2 台关闭，开启后恢复）").arg(synced).arg(off);
+}
+
+std::size_t KervaniDashboard::SelectedSwitchedOn() const
+{
+    return static_cast<std::size_t>(
+        std::count_if(selected_controllers.begin(), selected_controllers.end(),
+                      [this](RGBController* c) { return ContainsPointer(enabled_controllers, c); }));
+}
+
+void KervaniDashboard::ShowSyncedSelection(std::size_t synced, std::size_t off)
+{
+    // Nothing of the selection is lit while every device of it is off.
+    SetEffectStatusText(SyncedSelectionText(synced, off), off == 0 || synced > 0);
+}
+
+void KervaniDashboard::ShowSyncedSelection()
+{
+    const std::size_t on = SelectedSwitchedOn();
+    ShowSyncedSelection(on, selected_controllers.size() - on);
 }
 
 void KervaniDashboard::ShowSyncedTarget()

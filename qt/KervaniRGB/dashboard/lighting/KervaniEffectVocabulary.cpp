@@ -260,6 +260,7 @@ void KervaniDashboard::ClearDevices()
     // The groups go with their device nodes; their text waits for the restore
     // after the scan, as when the list is emptied.
     SaveGroupsForRescan();
+    RememberSelectionForScan();
     // The rail rows hold the device pointers: drop them with the devices.
     if(device_tree != nullptr)
     {
