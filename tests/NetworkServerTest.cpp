@@ -1134,6 +1134,8 @@ class PeerDevice : public FakeRGBController
 {
 public:
     PeerDevice() { flags |= CONTROLLER_FLAG_REMOTE; }
+    // The update thread calls this device's own hooks: it stops while they are there.
+    ~PeerDevice() override { Shutdown(); }
     void UpdateLEDs() override
     {
         Note(update_threads);

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <future>
@@ -193,7 +194,7 @@ struct HeldLookups
     static inline std::mutex              mutex;
     static inline std::condition_variable cv;
     static inline bool                    released = false;
-    static inline bool                    gave_up  = false;
+    static inline std::atomic<bool>       gave_up{false};
 
     static void Hold(const std::string&)
     {

@@ -44,6 +44,11 @@ using RunApplicationTest = DetectionFixture;
 // no pass left, the code is returned for main's ordinary return.
 TEST_F(RunApplicationTest, EndProcessLeavesStaticsAloneWhileAGivenUpPassRuns)
 {
+#if defined(__SANITIZE_THREAD__)
+    // The thread sanitizer starts no threads in a child forked from threads,
+    // and the pass runs on the detection manager's own.
+    GTEST_SKIP() << "needs threads in a forked child";
+#endif
     constexpr int EXIT_CODE = 7;
     for(bool pass_runs : {true, false})
     {
