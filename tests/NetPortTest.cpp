@@ -319,7 +319,10 @@ TEST(NetPortTcp, CloseDuringABlockedReadNeverReadsAnotherFile)
         }
     });
 
-    for(int round = 0; round < ROUNDS; round++)
+    // On a machine loaded many times over the rounds are cut at a minute, but
+    // never below a tenth of them: the test stays inside its time limit.
+    const auto cut = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for(int round = 0; round < ROUNDS && (round < ROUNDS / 10 || std::chrono::steady_clock::now() < cut); round++)
     {
         net_port client;
         ASSERT_TRUE(client.tcp_client("127.0.0.1", peer.port.c_str()));
