@@ -4,6 +4,7 @@
 #include "Controllers/LogitechController/LogitechHIDPP20Controller/LogitechHIDPP20Tables.h"
 #include "Controllers/LogitechController/LogitechHIDPP20Controller/RGBController_LogitechHIDPP20.h"
 #include "DetectionManager.h"
+#include "DeviceIdle.h"
 #include "LogRecorder.h"
 #include "SettingsManager.h"
 
@@ -755,7 +756,7 @@ TEST_F(HIDPP20Adapter, PowerThreadRepaintsRaceNoColourOrModeChange)
         adapter->SetActiveMode(k % 2 == 0 ? 1 : 0);
     }
     power.join();
-    adapter->WaitForDeviceUpdates();
+    ASSERT_TRUE(WaitForDeviceIdle(*adapter));
     // The last colours still reach both clusters.
     Sent();
     Access::RequestRepaint(*raw);
@@ -892,7 +893,7 @@ TEST_F(HIDPP20Adapter, ModeChangesRaceNoFrameOfTheFrameWriter)
         adapter->DeviceUpdateLEDs();
         adapter->SetActiveMode(k % 2 == 0 ? 1 : 0);
     }
-    adapter->WaitForDeviceUpdates();
+    ASSERT_TRUE(WaitForDeviceIdle(*adapter));
     ASSERT_EQ(adapter->modes[static_cast<size_t>(adapter->GetActiveMode())].name, "Direct");
     // The last frame still reaches the device.
     adapter->colors         = {GREEN, GREEN};

@@ -1,6 +1,7 @@
 #include "Backstop.h"
 #include "FakeClock.h"
 #include "SimulatedSMBus.h"
+#include "ThreadStates.h"
 #include "i2c_smbus.h"
 
 #include <gtest/gtest.h>
@@ -210,12 +211,21 @@ TEST(BusTurn, CallersAreServedInArrivalOrder)
         in_flight--;
     };
 
+    // Each caller is started once the one before it sleeps on its turn, so
+    // the tickets are taken in the order a, b, c.
+    std::promise<pid_t> b_id, c_id;
     std::thread a([&] { bus.read_byte_data(0x50, 0); });
     first_in.get_future().wait_for(BACKSTOP);
-    std::thread b([&] { bus.read_byte_data(0x51, 0); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));   // let b take its ticket first
-    std::thread c([&] { bus.read_byte_data(0x52, 0); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::thread b([&] {
+        b_id.set_value(ThisThreadId());
+        bus.read_byte_data(0x51, 0);
+    });
+    EXPECT_TRUE(WaitUntilAsleep(b_id.get_future().get(), BACKSTOP));
+    std::thread c([&] {
+        c_id.set_value(ThisThreadId());
+        bus.read_byte_data(0x52, 0);
+    });
+    EXPECT_TRUE(WaitUntilAsleep(c_id.get_future().get(), BACKSTOP));
     EXPECT_EQ(bus.Log().size(), 0u) << "nobody may pass the caller holding the turn";
     release.set_value();
     a.join();

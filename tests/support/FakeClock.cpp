@@ -1,8 +1,20 @@
 #include "FakeClock.h"
 
-#include <thread>
+#include "Backstop.h"
+#include "ThreadStates.h"
 
 using namespace std::chrono;
+
+namespace
+{
+// The timed wait this thread is in: its deadline and when it began, in real time.
+struct WaitInProgress
+{
+    Clock::time_point        deadline{};
+    steady_clock::time_point began{};
+};
+thread_local WaitInProgress current_wait;
+}
 
 FakeClock::FakeClock(Clock::duration real_wait_slice) : start(steady_clock::now()), wait_slice(real_wait_slice)
 {
@@ -26,7 +38,6 @@ void FakeClock::SleepFor(Clock::duration d)
         sleeps.push_back(d);
     }
     Advance(d);
-    std::this_thread::yield();
 }
 
 Clock::duration FakeClock::RealWaitSlice(Clock::duration d)
@@ -36,6 +47,18 @@ Clock::duration FakeClock::RealWaitSlice(Clock::duration d)
 
 void FakeClock::OnWaitTimedOut(Clock::time_point deadline)
 {
+    // While another thread still works, the event may yet come: the clock
+    // jumps only once the rest of the process is idle, or after a backstop.
+    const steady_clock::time_point real_now = steady_clock::now();
+    if(current_wait.deadline != deadline)
+    {
+        current_wait = {deadline, real_now - wait_slice};
+    }
+    if(real_now - current_wait.began < BACKSTOP && AnotherThreadRunnable())
+    {
+        return;
+    }
+    current_wait = {};
     long long target = duration_cast<nanoseconds>(deadline - start).count();
     long long cur    = offset_ns.load();
     while(cur < target && !offset_ns.compare_exchange_weak(cur, target))

@@ -7,8 +7,9 @@
 #include <vector>
 
 // A time source for tests: sleeps return at once and advance the clock, and a
-// condition wait that would time out gives up after a short real slice and
-// jumps the clock to its deadline. Every sleep is recorded.
+// condition wait that would time out gives up after a short real slice once no
+// other thread of the process is runnable (or after a backstop), and jumps the
+// clock to its deadline. Every sleep is recorded.
 class FakeClock : public Clock::Source
 {
 public:
