@@ -461,11 +461,8 @@ void KervaniDashboard::RefreshEffectPreview()
         preview_canvas->SetEffect(PreviewController(), PreviewEffectName(), PreviewColor(), PreviewColors(),
                                   RunningSoftwareEffect(PreviewController()));
     }
-    if(effect_status_label != nullptr)
-    {
-        const std::size_t on = SelectedSwitchedOn();
-        effect_status_label->setText(SyncedSelectionText(on, selected_controllers.size() - on));
-    }
+    // The line says the selection runs what is shown, in the colour that says so.
+    ShowSyncedSelection();
     FollowSelectionInStatusLine();
 }
 
@@ -533,18 +530,18 @@ void KervaniDashboard::MarkEffectPending()
     {
         return;
     }
+    // Whatever waits shows the grey dot, also after a synced line.
     if(focused_controller == nullptr || current_effect.isEmpty())
     {
-        effect_status_label->setText(tr("●  连接设备后生效"));
+        SetEffectStatusText(tr("●  连接设备后生效"), false);
     }
     else if(selected_controllers.size() <= 1)
     {
-        effect_status_label->setText(tr("●  待应用"));
-        effect_status_label->setStyleSheet(QString::fromLatin1(PENDING_STYLE));
+        SetEffectStatusText(tr("●  待应用"), false);
     }
     else
     {
-        effect_status_label->setText(tr("●  待应用（多选）"));
+        SetEffectStatusText(tr("●  待应用（多选）"), false);
     }
 }
 

@@ -403,6 +403,11 @@ TEST(KervaniEffectsPanelRail, SyncedTargetNamesTheSelection)
     dashboard.CollectSelectedControllers();
     ASSERT_TRUE(dashboard.OnlyGroupsSelected());
     EXPECT_EQ(dashboard.SyncedTargetText(), QStringLiteral("●  已同步到所选设备（%1 台）").arg(4));
+    // A refreshed preview reads as synced, a change of several devices as waiting: the dot follows.
+    dashboard.RefreshEffectPreview();
+    EXPECT_EQ(StatusLine(&dashboard)->styleSheet(), "color:#59E3A7; font-size:11px;");
+    dashboard.MarkEffectPending();
+    EXPECT_EQ(StatusLine(&dashboard)->styleSheet(), "color:#B9A7CF; font-size:11px;");
 
     rail.tree->clearSelection();
     rail.GroupRow("Memory")->child(0)->setSelected(true);
