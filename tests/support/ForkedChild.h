@@ -4,6 +4,8 @@
 // a byte, the other waits for it (bounded). For tests of what another process
 // holding a lock does to this one.
 
+#include "Backstop.h"
+
 #include <functional>
 #include <optional>
 
@@ -57,7 +59,7 @@ public:
 
     // Parent: waits at most `ms` for the child and tells whether it exited
     // with 0; a child still running then is killed.
-    bool ExitedCleanly(int ms = 10000)
+    bool ExitedCleanly(int ms = BACKSTOP_MS)
     {
         std::optional<int> code = ExitCode(ms);
         return code && *code == 0;
@@ -65,7 +67,7 @@ public:
 
     // Parent: waits at most `ms` for the child and gives its exit code;
     // nothing when it was killed by a signal or still ran (it is killed then).
-    std::optional<int> ExitCode(int ms = 10000)
+    std::optional<int> ExitCode(int ms = BACKSTOP_MS)
     {
         if(child || pid <= 0)
         {
