@@ -480,7 +480,7 @@ TEST_F(ResourceManagerTest, DisconnectedProxiesAreDeletedOnlyAfterTheListDropped
     codes.Clear();
     client->Disconnect();
     ASSERT_TRUE(codes.WaitFor(RESOURCE_UPDATE_DETECTION_COMPLETE, 1));
-    for(int i = 0; i < 5000 && proxies_deleted == 0; i++)
+    for(int i = 0; i < BACKSTOP_MS && proxies_deleted == 0; i++)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -498,7 +498,7 @@ TEST_F(ResourceManagerTest, DisconnectedProxiesAreDeletedOnlyAfterTheListDropped
     resources.UnregisterNetworkClient(client);
     resources.UnregisterNetworkClient(client);
     ASSERT_TRUE(codes.WaitFor(RESOURCE_UPDATE_DETECTION_COMPLETE, 1));
-    for(int i = 0; i < 5000 && clients_deleted == 0; i++)
+    for(int i = 0; i < BACKSTOP_MS && clients_deleted == 0; i++)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -557,7 +557,7 @@ TEST_F(ResourceManagerTest, VisitsOnlyClientsNotQueuedForRemoval)
         cv.notify_all();
     }
     EXPECT_TRUE(codes.WaitFor(RESOURCE_UPDATE_DETECTION_COMPLETE, 2));
-    for(int i = 0; i < 5000 && deleted < 2; i++)
+    for(int i = 0; i < BACKSTOP_MS && deleted < 2; i++)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -572,7 +572,7 @@ TEST_F(ResourceManagerTest, ADropQueuedForAFreedClientIsIgnoredAtShutdown)
     FakeNetworkClient* client = new FakeNetworkClient(&clients_deleted);
     resources.RegisterNetworkClient(client);
     resources.UnregisterNetworkClient(client);
-    for(int i = 0; i < 5000 && clients_deleted == 0; i++)
+    for(int i = 0; i < BACKSTOP_MS && clients_deleted == 0; i++)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Backstop.h"
 
 #include <atomic>
 #include <chrono>
@@ -239,7 +240,7 @@ TEST(VirtualController, HookEndsWhileAnotherThreadWaitsForTheDevice)
     d.update_single_led = [](void* arg, uint32_t) {
         auto* g  = static_cast<Gate*>(arg);
         g->inside = true;
-        for(int i = 0; i < 1000 && !g->other_started; i++)
+        for(int i = 0; i < BACKSTOP_MS / 2 && !g->other_started; i++)
         {
             std::this_thread::sleep_for(2ms);
         }
@@ -253,7 +254,7 @@ TEST(VirtualController, HookEndsWhileAnotherThreadWaitsForTheDevice)
         device->UpdateSingleLED(0);
         gate->done++;
     }).detach();
-    for(int i = 0; i < 1000 && !gate->inside; i++)
+    for(int i = 0; i < BACKSTOP_MS / 2 && !gate->inside; i++)
     {
         std::this_thread::sleep_for(2ms);
     }
@@ -262,7 +263,7 @@ TEST(VirtualController, HookEndsWhileAnotherThreadWaitsForTheDevice)
         device->ConfigureDevice(0, "");
         gate->done++;
     }).detach();
-    for(int i = 0; i < 2500 && gate->done < 2; i++)
+    for(int i = 0; i < BACKSTOP_MS / 2 && gate->done < 2; i++)
     {
         std::this_thread::sleep_for(2ms);
     }

@@ -1,4 +1,5 @@
 #include "AdapterHelpers.h"
+#include "Backstop.h"
 #include "CorsairHubTestSupport.h"
 #include "DeviceIdle.h"
 #include "FakeHidapi.h"
@@ -120,7 +121,7 @@ protected:
             std::vector<std::string> t = HidTraffic(PATH);
             return std::count_if(t.begin(), t.end(), [](const std::string& l) { return l.starts_with("output 00 08 02 13 /"); });
         };
-        for(int i = 0; i < 2000 && firmware_requests() < 2; i++)
+        for(int i = 0; i < BACKSTOP_MS && firmware_requests() < 2; i++)
         {
             std::this_thread::sleep_for(1ms);
         }

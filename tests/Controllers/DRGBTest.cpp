@@ -1,4 +1,5 @@
 #include "AdapterHelpers.h"
+#include "Backstop.h"
 #include "DeviceIdle.h"
 #include "FakeHidapi.h"
 #include "HIDFamilyDetection.h"
@@ -338,7 +339,7 @@ TEST(DRGBKeepaliveTest, NeverFallsInsideAFrame)
         std::this_thread::sleep_for(1ms);
     }
     // On a loaded machine the thread may not have had its turn yet.
-    for(int i = 0; i < 2000 && CountKeepalives() == 0; i++)
+    for(int i = 0; i < BACKSTOP_MS && CountKeepalives() == 0; i++)
     {
         std::this_thread::sleep_for(1ms);
     }

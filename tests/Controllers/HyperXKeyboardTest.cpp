@@ -1,4 +1,5 @@
 #include "DeviceIdle.h"
+#include "Backstop.h"
 #include "FakeHidapi.h"
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
@@ -77,7 +78,7 @@ struct KeyboardFixture : ::testing::Test
     // Moves the clock on a tick at a time until `line` went out (bounded).
     bool AdvanceUntil(const std::string& line)
     {
-        for(int i = 0; i < 500 && CountTraffic(PATH, line) == 0; i++)
+        for(int i = 0; i < BACKSTOP_MS && CountTraffic(PATH, line) == 0; i++)
         {
             clock.Advance(10ms);
             std::this_thread::sleep_for(1ms);

@@ -1,4 +1,5 @@
 #include "DeviceIdle.h"
+#include "Backstop.h"
 #include "FakeHidapi.h"
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
@@ -85,7 +86,7 @@ struct PulsefireTest : ::testing::Test
         dev = DetectOnFake(m.detect, v, m.name);
         ASSERT_NE(dev, nullptr);
         // The first keep-alive check asks for a frame at once.
-        for(int i = 0; i < 2000 && FakeHid::Reports(PATH).size() < m.frame.size(); i++)
+        for(int i = 0; i < BACKSTOP_MS && FakeHid::Reports(PATH).size() < m.frame.size(); i++)
         {
             std::this_thread::sleep_for(1ms);
         }

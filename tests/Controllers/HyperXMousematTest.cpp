@@ -1,4 +1,5 @@
 #include "DeviceIdle.h"
+#include "Backstop.h"
 #include "FakeHidapi.h"
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
@@ -46,7 +47,7 @@ struct MousematTest : ::testing::Test
         dev = DetectOnFake(Detect, {PATH, vid, pid}, "Mat");
         ASSERT_NE(dev, nullptr);
         ASSERT_TRUE(WaitForTraffic(PATH, START, 1));
-        for(int i = 0; i < 2000 && FakeHid::Reports(PATH).size() < 3; i++)
+        for(int i = 0; i < BACKSTOP_MS && FakeHid::Reports(PATH).size() < 3; i++)
         {
             std::this_thread::sleep_for(1ms);
         }

@@ -1,4 +1,5 @@
 #include "Controllers/LenovoControllers/LenovoDetect.h"
+#include "Backstop.h"
 #include "Controllers/LenovoControllers/LenovoUSBController_Gen7_8/LenovoUSBController_Gen7_8.h"
 #include "Controllers/LenovoControllers/LenovoUSBController_Gen7_8/RGBController_Lenovo_Gen7_8.h"
 
@@ -858,7 +859,7 @@ TEST_F(LenovoGen7_8AdapterTest, ModeUpdateWritesOnlyOnceNoReaderHoldsTheData)
             dev.UpdateMode();
             // The hook has asked for the current profile.
             bool asked = false;
-            for(int i = 0; i < 500 && !asked; i++)
+            for(int i = 0; i < BACKSTOP_MS / 10 && !asked; i++)
             {
                 for(const FakeHid::Report& r : FakeHid::Reports(GEN78_PATH))
                 {

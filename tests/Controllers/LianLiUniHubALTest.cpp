@@ -1,4 +1,5 @@
 #include "AdapterHelpers.h"
+#include "Backstop.h"
 #include "DeviceIdle.h"
 #include "FakeClock.h"
 #include "FakeHidapi.h"
@@ -382,7 +383,7 @@ TEST_F(LianLiUniHubALDetectionTest, HubPluggedInWhileAPassWalksThePlainDetectors
         "Slow plain detector",
         [&] {
             entered = true;
-            for(int i = 0; i < 5000 && !release; i++)
+            for(int i = 0; i < BACKSTOP_MS && !release; i++)
             {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
@@ -392,7 +393,7 @@ TEST_F(LianLiUniHubALDetectionTest, HubPluggedInWhileAPassWalksThePlainDetectors
     AddUsbHub(4);
 
     dm->BeginDetection();
-    for(int i = 0; i < 5000 && !entered; i++)
+    for(int i = 0; i < BACKSTOP_MS && !entered; i++)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

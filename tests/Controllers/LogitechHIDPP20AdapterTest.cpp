@@ -1,4 +1,5 @@
 #include "hidpp/HidppFixture.h"
+#include "Backstop.h"
 #include "hidpp/HidppTestAccess.h"
 
 #include "Controllers/LogitechController/LogitechHIDPP20Controller/LogitechHIDPP20Tables.h"
@@ -873,7 +874,7 @@ TEST_F(HIDPP20Adapter, DirectColoursOfPerKeyDevicesGoThroughTheFrameWriter)
     adapter->colors = {RED, BLUE};
     adapter->DeviceUpdateLEDs();
     std::vector<std::string> lines;
-    for(int k = 0; k < 2000 && std::find(lines.begin(), lines.end(), FRAME_END) == lines.end(); k++)
+    for(int k = 0; k < BACKSTOP_MS && std::find(lines.begin(), lines.end(), FRAME_END) == lines.end(); k++)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         const std::vector<std::string> more = Sent(PK);
@@ -900,7 +901,7 @@ TEST_F(HIDPP20Adapter, ModeChangesRaceNoFrameOfTheFrameWriter)
     const std::string green = "0c 67: 00 ff 00 01 02 00 00 00 00 00 00 00 00 00 00 00";
     adapter->DeviceUpdateLEDs();
     std::vector<std::string> lines;
-    for(int k = 0; k < 2000 && std::find(lines.begin(), lines.end(), green) == lines.end(); k++)
+    for(int k = 0; k < BACKSTOP_MS && std::find(lines.begin(), lines.end(), green) == lines.end(); k++)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         const std::vector<std::string> more = Sent(PK);

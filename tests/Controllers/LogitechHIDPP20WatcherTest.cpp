@@ -1,4 +1,5 @@
 #include "hidpp/HidppFixture.h"
+#include "Backstop.h"
 
 #include "DetectionManager.h"
 #include "LogRecorder.h"
@@ -392,7 +393,7 @@ TEST_F(ReconnectFixture, RediscoveryPublishesTheWholeRecord)
             samples++;
         }
     });
-    for(int i = 0; i < 1000 && samples == 0; i++)
+    for(int i = 0; i < BACKSTOP_MS && samples == 0; i++)
     {
         std::this_thread::sleep_for(1ms);
     }

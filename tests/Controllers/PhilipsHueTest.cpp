@@ -630,10 +630,12 @@ private:
         }
     }
 
-    // The port is taken once the server listens.
+    // The port is taken once the server listens; a loaded machine may take
+    // long to start it, so the wait is the backstop.
     static bool WaitForBound(const std::string& address)
     {
-        for(int i = 0; i < 250; i++)
+        const auto deadline = std::chrono::steady_clock::now() + BACKSTOP;
+        while(std::chrono::steady_clock::now() < deadline)
         {
             int         fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
             sockaddr_in at{};

@@ -1,4 +1,5 @@
 #include "FakeClock.h"
+#include "Backstop.h"
 #include "HIDFamilyDetection.h"
 #include "FakeHidapi.h"
 #include "HexBytes.h"
@@ -76,7 +77,7 @@ std::vector<Sent> FeatureSends()
 // Waits in real time (bounded) until `count` reports went out.
 bool WaitForSends(std::size_t count)
 {
-    for(int i = 0; i < 2000 && FeatureSends().size() < count; i++)
+    for(int i = 0; i < BACKSTOP_MS && FeatureSends().size() < count; i++)
     {
         std::this_thread::sleep_for(1ms);
     }
@@ -459,7 +460,7 @@ TEST_F(RoyuanKeyboardTest, PauseCountsFromTheEndOfASlowSend)
         std::vector<Clock::duration> s = clock.Sleeps();
         return std::find(s.begin(), s.end(), Clock::duration(1s)) != s.end();
     };
-    for(int i = 0; i < 2000 && !slept(); i++)
+    for(int i = 0; i < BACKSTOP_MS && !slept(); i++)
     {
         std::this_thread::sleep_for(1ms);
     }

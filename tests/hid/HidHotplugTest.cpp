@@ -1,6 +1,7 @@
 // Hot-plug delivery through the fake hidapi, which runs the same hub as the
 // program's udev back end.
 #include "FakeHidapi.h"
+#include "Backstop.h"
 
 #include "hid/hidapi_hotplug.h"
 
@@ -219,7 +220,7 @@ TEST_F(HidHotplugTest, DeregistrationWaitsForTheRunningCallback)
     Recorder           r;
     r.inside = [&](hid_hotplug_callback_handle) {
         entered.set_value();
-        for(int i = 0; i < 2000 && !release; i++)
+        for(int i = 0; i < BACKSTOP_MS && !release; i++)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }

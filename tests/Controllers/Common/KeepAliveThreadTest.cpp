@@ -1,4 +1,5 @@
 #include "ManualClock.h"
+#include "Backstop.h"
 
 #include "Controllers/Common/KeepAliveThread.h"
 
@@ -13,10 +14,10 @@ using namespace std::chrono_literals;
 
 namespace
 {
-// Waits in real time (at most 2 s) until the thread has resent `n` times.
+// Waits in real time (bounded) until the thread has resent `n` times.
 bool WaitForResends(const std::atomic<int>& resends, int n)
 {
-    for(int i = 0; i < 2000 && resends < n; i++)
+    for(int i = 0; i < BACKSTOP_MS && resends < n; i++)
     {
         std::this_thread::sleep_for(1ms);
     }

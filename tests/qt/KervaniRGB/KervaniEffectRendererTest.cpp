@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Backstop.h"
 
 #include <array>
 #include <chrono>
@@ -272,7 +273,7 @@ TEST(KervaniRenderer, TemperatureFollowsTheSelectedSource)
 
     SetTemperatureSource(0);
     // The reading arrives from the worker; the frames in between show the base colour.
-    for(int tries = 0; tries < 400 && ReadCpuTemperature() != 75; tries++)
+    for(int tries = 0; tries < BACKSTOP_MS / 10 && ReadCpuTemperature() != 75; tries++)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Backstop.h"
 
 #include <atomic>
 #include <chrono>
@@ -372,7 +373,7 @@ TEST_F(RouterTest, BusyDeviceNeverStallsTheLoop)
                 dev->access_mutex.lock_shared();
             }
             h.held = true;
-            for(int i = 0; i < 5000 && !h.release; i++)
+            for(int i = 0; i < BACKSTOP_MS && !h.release; i++)
             {
                 std::this_thread::sleep_for(1ms);
             }

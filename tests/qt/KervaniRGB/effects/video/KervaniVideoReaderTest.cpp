@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Backstop.h"
 
 #include <atomic>
 #include <thread>
@@ -247,7 +248,7 @@ TEST_F(VideoReaderTest, PipeIsRefusedWithoutWaitingForAWriter)
     std::atomic<bool> done{ false };
     std::atomic<bool> reader_waited{ false };
     std::thread       writer([&] {
-        for(int i = 0; i < 300 && !done.load(); i++)
+        for(int i = 0; i < BACKSTOP_MS / 10 && !done.load(); i++)
         {
             const int fd = open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
             if(fd >= 0)
