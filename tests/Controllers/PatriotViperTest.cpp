@@ -1,3 +1,4 @@
+#include "Backstop.h"
 #include "AdapterHelpers.h"
 #include "AdapterTables.h"
 #include "FakeClock.h"
@@ -354,7 +355,7 @@ TEST(PatriotViperThreadTest, ModeChangeEndsTheLongPauseAtOnce)
     const Clock::time_point before = clock.Now();
 
     auto change = std::async(std::launch::async, [&] { viper.SetMode(0, 0, MODE_COLORS_NONE); });
-    if(change.wait_for(5s) != std::future_status::ready)
+    if(change.wait_for(BACKSTOP) != std::future_status::ready)
     {
         ADD_FAILURE() << "the mode change waited for the pause";
         clock.Advance(7000ms);
@@ -391,7 +392,7 @@ TEST(PatriotViperThreadTest, HookSequencesAndFramesDoNotMix)
     viper.SetMode(6, 0, MODE_COLORS_RANDOM);
     {
         std::unique_lock<std::mutex> lock(m);
-        ASSERT_TRUE(cv.wait_for(lock, 5s, [&] { return frame_begun; }));
+        ASSERT_TRUE(cv.wait_for(lock, BACKSTOP, [&] { return frame_begun; }));
     }
     viper.SetLEDColorEffect(0, 0x11, 0x22, 0x33);
     ASSERT_TRUE(clock.WaitForPause(300ms));

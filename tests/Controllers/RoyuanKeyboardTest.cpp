@@ -502,7 +502,7 @@ TEST_F(RoyuanKeyboardTest, DestructorSendsThePendingReportAndClosesAfterThePause
     EXPECT_EQ(gone.wait_for(30ms), std::future_status::timeout);
     EXPECT_EQ(FakeHid::OpenHandles(KEYBOARD.path), 1);
     clock.Advance(1ms);
-    EXPECT_EQ(gone.wait_for(3s), std::future_status::ready);
+    EXPECT_EQ(gone.wait_for(BACKSTOP), std::future_status::ready);
     for(int i = 0; i < 100 && gone.wait_for(10ms) != std::future_status::ready; i++)
     {
         clock.Advance(100ms);
@@ -528,7 +528,7 @@ TEST_F(RoyuanKeyboardTest, ControllersWithoutTheThreadCloseAtOnce)
         std::unique_ptr<RoyuanKeyboardController> controller = Open(c.info);
         controller->SetColor(1, 1, 1);
         auto gone = std::async(std::launch::async, [&] { controller.reset(); });
-        ASSERT_EQ(gone.wait_for(3s), std::future_status::ready);
+        ASSERT_EQ(gone.wait_for(BACKSTOP), std::future_status::ready);
         EXPECT_EQ(FakeHid::OpenHandles(KEYBOARD.path), 0);
     }
 }
