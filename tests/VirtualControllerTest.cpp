@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include "Backstop.h"
 
 #include <atomic>
 #include <chrono>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Backstop.h"
 #include "DeviceIdle.h"
 #include "FakeRGBController.h"
 #include "RGBController_Virtual.h"

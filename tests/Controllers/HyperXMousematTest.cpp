@@ -1,5 +1,5 @@
-#include "DeviceIdle.h"
 #include "Backstop.h"
+#include "DeviceIdle.h"
 #include "FakeHidapi.h"
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"

@@ -1,8 +1,8 @@
 #include "Controllers/LenovoControllers/LenovoDetect.h"
-#include "Backstop.h"
 #include "Controllers/LenovoControllers/LenovoUSBController_Gen7_8/LenovoUSBController_Gen7_8.h"
 #include "Controllers/LenovoControllers/LenovoUSBController_Gen7_8/RGBController_Lenovo_Gen7_8.h"
 
+#include "Backstop.h"
 #include "FakeHidapi.h"
 #include "HIDFamilyTraffic.h"
 #include "HexBytes.h"

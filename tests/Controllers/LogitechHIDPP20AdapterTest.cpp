@@ -1,9 +1,9 @@
 #include "hidpp/HidppFixture.h"
-#include "Backstop.h"
 #include "hidpp/HidppTestAccess.h"
 
 #include "Controllers/LogitechController/LogitechHIDPP20Controller/LogitechHIDPP20Tables.h"
 #include "Controllers/LogitechController/LogitechHIDPP20Controller/RGBController_LogitechHIDPP20.h"
+#include "Backstop.h"
 #include "DetectionManager.h"
 #include "DeviceIdle.h"
 #include "LogRecorder.h"

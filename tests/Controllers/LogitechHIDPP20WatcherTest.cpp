@@ -1,6 +1,6 @@
 #include "hidpp/HidppFixture.h"
-#include "Backstop.h"
 
+#include "Backstop.h"
 #include "DetectionManager.h"
 #include "LogRecorder.h"
 #include "ManualClock.h"

@@ -1,6 +1,6 @@
-#include "Backstop.h"
 #include "AdapterHelpers.h"
 #include "AdapterTables.h"
+#include "Backstop.h"
 #include "FakeClock.h"
 #include "I2CFamilyDetection.h"
 #include "LogRecorder.h"

@@ -1,5 +1,5 @@
-#include "FakeClock.h"
 #include "Backstop.h"
+#include "FakeClock.h"
 #include "HIDFamilyDetection.h"
 #include "FakeHidapi.h"
 #include "HexBytes.h"

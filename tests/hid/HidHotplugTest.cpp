@@ -1,7 +1,7 @@
 // Hot-plug delivery through the fake hidapi, which runs the same hub as the
 // program's udev back end.
-#include "FakeHidapi.h"
 #include "Backstop.h"
+#include "FakeHidapi.h"
 
 #include "hid/hidapi_hotplug.h"
 

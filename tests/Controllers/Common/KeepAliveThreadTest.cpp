@@ -1,5 +1,5 @@
-#include "ManualClock.h"
 #include "Backstop.h"
+#include "ManualClock.h"
 
 #include "Controllers/Common/KeepAliveThread.h"
 

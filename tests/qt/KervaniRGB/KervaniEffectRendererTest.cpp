@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
-#include "Backstop.h"
 
 #include <array>
 #include <chrono>
 #include <thread>
 
+#include "Backstop.h"
 #include "TempConfigDir.h"
 #include "qt/KervaniRGB/KervaniBridge.h"
 #include "qt/KervaniRGB/KervaniEffectRouter.h"

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include "Backstop.h"
 
 #include <atomic>
 #include <chrono>
@@ -8,6 +7,7 @@
 #include <regex>
 #include <thread>
 
+#include "Backstop.h"
 #include "FakeClock.h"
 #include "KervaniTestDevice.h"
 #include "TempConfigDir.h"

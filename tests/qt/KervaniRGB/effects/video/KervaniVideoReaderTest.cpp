@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include "Backstop.h"
 
 #include <atomic>
 #include <thread>
@@ -13,6 +12,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "Backstop.h"
 #include "FakeClock.h"
 #include "GeneratedClip.h"
 #include "QtTestApp.h"
