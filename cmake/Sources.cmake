@@ -19,14 +19,20 @@ endfunction()
 lumivex_glob(LUMIVEX_MODEL_SOURCES
   "RGBController/*.cpp"
   "KeyboardLayoutManager/*.cpp")
-foreach(f Clock.cpp StringUtils.cpp LogManager.cpp JsonText.cpp)
+foreach(f util/Clock.cpp util/StringUtils.cpp log/LogManager.cpp settings/JsonText.cpp)
   if(EXISTS "${CMAKE_SOURCE_DIR}/${f}")
     list(APPEND LUMIVEX_MODEL_SOURCES "${CMAKE_SOURCE_DIR}/${f}")
   endif()
 endforeach()
 
-# Everything else that runs without a window.
-file(GLOB LUMIVEX_TOP_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/*.cpp")
+# Everything else that runs without a window: the core's folders, then the
+# buses and platform layers.
+set(LUMIVEX_CORE_DIRS util log settings profiles detection net plugins resources)
+set(LUMIVEX_CORE_PATTERNS)
+foreach(d ${LUMIVEX_CORE_DIRS})
+  list(APPEND LUMIVEX_CORE_PATTERNS "${d}/*.cpp")
+endforeach()
+lumivex_glob(LUMIVEX_TOP_SOURCES ${LUMIVEX_CORE_PATTERNS})
 list(REMOVE_ITEM LUMIVEX_TOP_SOURCES ${LUMIVEX_MODEL_SOURCES})
 lumivex_glob(LUMIVEX_SUBDIR_SOURCES
   "Controllers/*.cpp"
@@ -35,7 +41,6 @@ lumivex_glob(LUMIVEX_SUBDIR_SOURCES
   "super_io/*.cpp"
   "dmiinfo/*.cpp"
   "AutoStart/*.cpp"
-  "net/*.cpp"
   "hid/*.cpp"
   "serial/*.cpp"
   "platform/*.cpp"
@@ -51,8 +56,10 @@ set(LUMIVEX_MAIN_SOURCES "${CMAKE_SOURCE_DIR}/startup/main_Linux.cpp")
 # creates: the plug-in manager with the plug-ins' host services (Qt GUI types)
 # and the suspend listener (Qt D-Bus).
 lumivex_glob(LUMIVEX_GUI_SOURCES "qt/*.cpp" "qt/*.qrc")
-foreach(f PluginManager.cpp LumivexPluginAPI.cpp SuspendResumeListener.cpp SuspendResumeListener_Linux.cpp)
+foreach(f plugins/PluginManager.cpp plugins/LumivexPluginAPI.cpp
+          platform/SuspendResumeListener.cpp platform/SuspendResumeListener_Linux.cpp)
   list(REMOVE_ITEM LUMIVEX_TOP_SOURCES "${CMAKE_SOURCE_DIR}/${f}")
+  list(REMOVE_ITEM LUMIVEX_SUBDIR_SOURCES "${CMAKE_SOURCE_DIR}/${f}")
   list(APPEND LUMIVEX_GUI_SOURCES "${CMAKE_SOURCE_DIR}/${f}")
 endforeach()
 # Code of the program that needs Qt's GUI library, in files named *_QtGui.cpp:
@@ -62,6 +69,14 @@ lumivex_glob(LUMIVEX_QTGUI_SOURCES "Controllers/*_QtGui.cpp")
 
 set(LUMIVEX_INCLUDE_DIRS
   ${CMAKE_SOURCE_DIR}
+  ${CMAKE_SOURCE_DIR}/util
+  ${CMAKE_SOURCE_DIR}/log
+  ${CMAKE_SOURCE_DIR}/settings
+  ${CMAKE_SOURCE_DIR}/profiles
+  ${CMAKE_SOURCE_DIR}/detection
+  ${CMAKE_SOURCE_DIR}/net
+  ${CMAKE_SOURCE_DIR}/plugins
+  ${CMAKE_SOURCE_DIR}/resources
   ${CMAKE_SOURCE_DIR}/RGBController
   ${CMAKE_SOURCE_DIR}/KeyboardLayoutManager
   ${CMAKE_SOURCE_DIR}/i2c_smbus
@@ -105,8 +120,8 @@ target_link_libraries(lumivex_deps INTERFACE
 # What a plug-in may resolve from the host: the device model and the virtual
 # device. The program exports these with the rest of its symbols, which the
 # window library calls (see CMakeLists.txt).
-set(LUMIVEX_PLUGIN_API_SOURCES ${LUMIVEX_MODEL_SOURCES} "${CMAKE_SOURCE_DIR}/RGBController_Virtual.cpp")
-list(REMOVE_ITEM LUMIVEX_TOP_SOURCES "${CMAKE_SOURCE_DIR}/RGBController_Virtual.cpp")
+set(LUMIVEX_PLUGIN_API_SOURCES ${LUMIVEX_MODEL_SOURCES} "${CMAKE_SOURCE_DIR}/plugins/RGBController_Virtual.cpp")
+list(REMOVE_ITEM LUMIVEX_TOP_SOURCES "${CMAKE_SOURCE_DIR}/plugins/RGBController_Virtual.cpp")
 add_library(lumivex_model STATIC ${LUMIVEX_PLUGIN_API_SOURCES})
 target_link_libraries(lumivex_model PUBLIC lumivex_deps)
 

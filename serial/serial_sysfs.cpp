@@ -1,5 +1,5 @@
 // Serial ports and the USB devices behind them, from /sys/class/tty.
-#include "serial_port.h"
+#include "serial/serial_port.h"
 
 #include "platform/Sysfs.h"
 

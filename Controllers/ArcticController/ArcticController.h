@@ -1,7 +1,7 @@
 #pragma once
 
 #include "RGBControllerTypes.h"
-#include "serial_port.h"
+#include "serial/serial_port.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "ArcticController.h"
 #include "RGBController_Arctic.h"
-#include "serial_port.h"
+#include "serial/serial_port.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 
 #include "Clock.h"
 #include "Controllers/Common/PacedThread.h"
-#include "DeviceGuard.h"
+#include "platform/DeviceGuard.h"
 #include "RGBControllerTypes.h"
 #include "hid/HidDevice.h"
 

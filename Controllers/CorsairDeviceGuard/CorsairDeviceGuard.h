@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeviceGuard.h"
+#include "platform/DeviceGuard.h"
 
 // The lock that Corsair's own software and every Corsair driver here take
 // around their exchanges with a device: one name shared by all of them.

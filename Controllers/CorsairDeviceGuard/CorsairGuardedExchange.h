@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeviceGuard.h"
+#include "platform/DeviceGuard.h"
 
 // Whether an exchange may go ahead under `lock`. When the guard's wait ran out
 // (another program or driver kept the device), logs at Warning that the

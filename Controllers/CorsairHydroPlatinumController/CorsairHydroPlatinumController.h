@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeviceGuard.h"
+#include "platform/DeviceGuard.h"
 #include "RGBControllerTypes.h"
 #include "hid/HidDevice.h"
 

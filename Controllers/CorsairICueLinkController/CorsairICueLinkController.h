@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Controllers/Common/HidReportDevice.h"
-#include "DeviceGuard.h"
+#include "platform/DeviceGuard.h"
 #include "RGBControllerTypes.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 
 #include "Controllers/Common/HidReportDevice.h"
 #include "Controllers/Common/KeepAliveThread.h"
-#include "DeviceGuard.h"
+#include "platform/DeviceGuard.h"
 #include "RGBControllerTypes.h"
 
 #include <cstddef>

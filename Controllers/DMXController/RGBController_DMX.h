@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Controllers/Common/ListedDevices.h"
-#include "serial_port.h"
+#include "serial/serial_port.h"
 
 #include <array>
 #include <cstdint>

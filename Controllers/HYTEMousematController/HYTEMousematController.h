@@ -1,7 +1,7 @@
 #pragma once
 
 #include "RGBController.h"
-#include "serial_port.h"
+#include "serial/serial_port.h"
 
 #include <cstdint>
 #include <span>

@@ -1,7 +1,7 @@
 #include "HYTENexusController.h"
 
 #include "Clock.h"
-#include "serial_port.h"
+#include "serial/serial_port.h"
 
 #include <algorithm>
 #include <vector>

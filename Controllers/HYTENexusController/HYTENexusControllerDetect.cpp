@@ -2,7 +2,7 @@
 
 #include "HYTENexusController.h"
 #include "RGBController_HYTENexus.h"
-#include "serial_port.h"
+#include "serial/serial_port.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "KERVANIInternalUSBV2Controller.h"
 
 #include "Clock.h"
-#include "HidShutdown.h"
+#include "hid/HidShutdown.h"
 #include "LogManager.h"
 #include "dmiinfo/dmiinfo.h"
 

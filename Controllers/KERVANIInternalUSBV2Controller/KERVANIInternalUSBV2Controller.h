@@ -2,7 +2,7 @@
 
 #include "RGBControllerTypes.h"
 #include "hid/HidDevice.h"
-#include "serial_port.h"
+#include "serial/serial_port.h"
 
 #include <cstddef>
 #include <cstdint>

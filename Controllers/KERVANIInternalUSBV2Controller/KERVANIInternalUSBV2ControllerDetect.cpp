@@ -1,13 +1,13 @@
 #include "KERVANIInternalUSBV2ControllerDetect.h"
 
 #include "Clock.h"
-#include "HidShutdown.h"
+#include "hid/HidShutdown.h"
 #include "KERVANIInternalUSBV2Controller.h"
 #include "LogManager.h"
 #include "RGBController_KERVANIInternalUSBV2.h"
 #include "StringUtils.h"
 #include "dmiinfo/dmiinfo.h"
-#include "serial_port.h"
+#include "serial/serial_port.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 
 #include "net_port.h"
 #include "RGBControllerTypes.h"
-#include "serial_port.h"
+#include "serial/serial_port.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "Clock.h"
 #include "Controllers/NZXTHue2Controller/NZXTChannelAdapter.h"
-#include "serial_port.h"
+#include "serial/serial_port.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 
 #include "NZXTHuePlusController.h"
 #include "RGBController_HuePlus.h"
-#include "serial_port.h"
+#include "serial/serial_port.h"
 
 #include <memory>
 

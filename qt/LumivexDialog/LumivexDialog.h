@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "SuspendResumeListener.h"
+#include "platform/SuspendResumeListener.h"
 
 class LumivexClientInfoPage;
 class LumivexDevicePage;

@@ -6,7 +6,7 @@
 #include <QStringList>
 
 #include "HardwareIdentity.h"
-#include "serial_port.h"
+#include "serial/serial_port.h"
 
 namespace Ui
 {

@@ -8,7 +8,7 @@
 
 #include "Controllers/HYTENexusController/HYTENexusController.h"
 #include "Controllers/HYTENexusController/HYTENexusControllerDetect.h"
-#include "serial_port.h"
+#include "serial/serial_port.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "Controllers/KERVANIInternalUSBV2Controller/KERVANIInternalUSBV2Controller.h"
 #include "Controllers/KERVANIInternalUSBV2Controller/KERVANIInternalUSBV2ControllerDetect.h"
 #include "Controllers/KERVANIInternalUSBV2Controller/RGBController_KERVANIInternalUSBV2.h"
-#include "HidShutdown.h"
+#include "hid/HidShutdown.h"
 
 #include <gtest/gtest.h>
 

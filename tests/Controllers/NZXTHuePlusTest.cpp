@@ -9,7 +9,7 @@
 #include "Controllers/NZXTHuePlusController/NZXTHuePlusController.h"
 #include "Controllers/NZXTHuePlusController/NZXTHuePlusControllerDetect.h"
 #include "Controllers/NZXTHuePlusController/RGBController_HuePlus.h"
-#include "serial_port.h"
+#include "serial/serial_port.h"
 
 #include <gtest/gtest.h>
 

@@ -24,7 +24,7 @@
 #include "FakeSerialPort.h"
 #include "FakeSysfs.h"
 #include "HexBytes.h"
-#include "HidShutdown.h"
+#include "hid/HidShutdown.h"
 #include "HidTraffic.h"
 #include "KervaniEffectRouter.h"
 #include "KervaniInstance.h"

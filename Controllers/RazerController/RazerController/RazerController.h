@@ -5,7 +5,7 @@
 // device queries and the discovery of the lighting effects it supports.
 
 #include "Controllers/Common/PacedThread.h"
-#include "DeviceGuard.h"
+#include "platform/DeviceGuard.h"
 #include "RazerDevices.h"
 
 #include <hidapi/hidapi.h>

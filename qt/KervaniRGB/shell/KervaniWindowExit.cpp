@@ -10,7 +10,7 @@
 
 #include "Clock.h"
 #include "Controllers/KERVANIInternalUSBV2Controller/RGBController_KERVANIInternalUSBV2.h"
-#include "HidShutdown.h"
+#include "hid/HidShutdown.h"
 #include "KervaniBridge.h"
 #include "KervaniChrome.h"
 #include "KervaniDashboard.h"

@@ -27,7 +27,7 @@
 #include "ResourceManager.h"
 #include "ScopedEnv.h"
 #include "SettingsManager.h"
-#include "SuspendResumeListener.h"
+#include "platform/SuspendResumeListener.h"
 #include "TempConfigDir.h"
 #include "TempResourceManager.h"
 

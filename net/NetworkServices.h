@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "HardwareIdentity.h"
-#include "serial_port.h"
+#include "serial/serial_port.h"
 
 // What the network server and client need of the managers around them. The
 // resource manager hands in objects that forward to the real managers; tests

@@ -1,4 +1,4 @@
-#include "SuspendResumeListener.h"
+#include "platform/SuspendResumeListener.h"
 
 #include <gtest/gtest.h>
 

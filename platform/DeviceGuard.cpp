@@ -1,4 +1,4 @@
-#include "DeviceGuard.h"
+#include "platform/DeviceGuard.h"
 
 DeviceGuardLock::DeviceGuardLock(DeviceGuard& guard) : guard(&guard), held(guard.Acquire())
 {

@@ -1,4 +1,4 @@
-#include "SuspendResumeListener.h"
+#include "platform/SuspendResumeListener.h"
 
 SuspendResumeListener::SuspendResumeListener() : SuspendResumeListener(MakeLogindSleepNotifier())
 {

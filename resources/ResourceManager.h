@@ -1,7 +1,7 @@
 #pragma once
 
 #include "HardwareIdentity.h"
-#include "serial_port.h"
+#include "serial/serial_port.h"
 #include "platform/ConfigDirectory.h"
 
 #include <atomic>

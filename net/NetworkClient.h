@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "HardwareIdentity.h"
-#include "serial_port.h"
+#include "serial/serial_port.h"
 #include "NetworkProtocol.h"
 #include "NetworkServices.h"
 #include "net_port.h"

@@ -1,4 +1,4 @@
-#include "HidShutdown.h"
+#include "hid/HidShutdown.h"
 
 #include <atomic>
 

@@ -13,7 +13,7 @@
 #include "i2c_smbus.h"
 #include "i2c_smbus_filters.h"
 #include "i2c_smbus_warning.h"
-#include "serial_port.h"
+#include "serial/serial_port.h"
 
 #include <algorithm>
 #include <cstdint>

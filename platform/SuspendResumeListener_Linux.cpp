@@ -1,5 +1,5 @@
 // Sleep notices from systemd-logind.
-#include "SuspendResumeListener.h"
+#include "platform/SuspendResumeListener.h"
 
 #include "LogManager.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "HardwareIdentity.h"
-#include "serial_port.h"
+#include "serial/serial_port.h"
 #include "LogManager.h"
 #include "NetworkProtocol.h"
 

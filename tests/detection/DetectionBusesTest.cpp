@@ -7,7 +7,7 @@
 #include "FakeSerialPort.h"
 #include "FakeSysfs.h"
 #include "SimulatedSMBus.h"
-#include "serial_port.h"
+#include "serial/serial_port.h"
 
 #include <gtest/gtest.h>
 #include <libusb.h>

@@ -1,4 +1,4 @@
-#include "DeviceGuard.h"
+#include "platform/DeviceGuard.h"
 
 #include "ForkedChild.h"
 

@@ -1,4 +1,4 @@
-#include "serial_port.h"
+#include "serial/serial_port.h"
 
 #include "Clock.h"
 #include "serial/serial_baud.h"
