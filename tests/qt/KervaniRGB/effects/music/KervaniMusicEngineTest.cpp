@@ -210,17 +210,18 @@ TEST_F(MusicEngine, WithoutACaptureDeviceThePanelIsToldSoAndALaterDeviceIsFollow
         opens++;
     }
 
-    // A device plugged in now is opened by the next retry and named.
+    // A device plugged in now is opened by the next retry and named once,
+    // by that retry's tick when the capture is quick, else by a later one.
     ASSERT_TRUE(audio.WaitForOpens(opens));
     ASSERT_TRUE(Capture().wait(QDeadlineTimer(5000)));
     audio.PlaySines({ { 440.0, 0.2 } });
     manual.Advance(std::chrono::milliseconds(3001));
-    engine->Tick();
-    ASSERT_TRUE(WaitCapturing(opens + 1));
     statuses.clear();
     engine->Tick();
+    ASSERT_TRUE(WaitCapturing(opens + 1));
     engine->Tick();
-    EXPECT_EQ(statuses, std::vector<QString>{ Text(FOLLOW_SYS) });
+    engine->Tick();
+    EXPECT_EQ(statuses, (std::vector<QString>{ Text(NO_CAPTURE), Text(FOLLOW_SYS) }));
     engine->Stop();
 }
 
