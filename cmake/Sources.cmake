@@ -25,13 +25,10 @@ foreach(f util/Clock.cpp util/StringUtils.cpp log/LogManager.cpp settings/JsonTe
   endif()
 endforeach()
 
-# Everything else that runs without a window: the core's folders, then the
-# buses and platform layers.
+# Everything else that runs without a window: the core's folders (include
+# directories too), then the buses and platform layers.
 set(LUMIVEX_CORE_DIRS util log settings profiles detection net plugins resources)
-set(LUMIVEX_CORE_PATTERNS)
-foreach(d ${LUMIVEX_CORE_DIRS})
-  list(APPEND LUMIVEX_CORE_PATTERNS "${d}/*.cpp")
-endforeach()
+list(TRANSFORM LUMIVEX_CORE_DIRS APPEND "/*.cpp" OUTPUT_VARIABLE LUMIVEX_CORE_PATTERNS)
 lumivex_glob(LUMIVEX_TOP_SOURCES ${LUMIVEX_CORE_PATTERNS})
 list(REMOVE_ITEM LUMIVEX_TOP_SOURCES ${LUMIVEX_MODEL_SOURCES})
 lumivex_glob(LUMIVEX_SUBDIR_SOURCES
@@ -67,16 +64,10 @@ endforeach()
 list(FILTER LUMIVEX_SUBDIR_SOURCES EXCLUDE REGEX "_QtGui\\.cpp$")
 lumivex_glob(LUMIVEX_QTGUI_SOURCES "Controllers/*_QtGui.cpp")
 
+list(TRANSFORM LUMIVEX_CORE_DIRS PREPEND "${CMAKE_SOURCE_DIR}/" OUTPUT_VARIABLE LUMIVEX_CORE_INCLUDE_DIRS)
 set(LUMIVEX_INCLUDE_DIRS
   ${CMAKE_SOURCE_DIR}
-  ${CMAKE_SOURCE_DIR}/util
-  ${CMAKE_SOURCE_DIR}/log
-  ${CMAKE_SOURCE_DIR}/settings
-  ${CMAKE_SOURCE_DIR}/profiles
-  ${CMAKE_SOURCE_DIR}/detection
-  ${CMAKE_SOURCE_DIR}/net
-  ${CMAKE_SOURCE_DIR}/plugins
-  ${CMAKE_SOURCE_DIR}/resources
+  ${LUMIVEX_CORE_INCLUDE_DIRS}
   ${CMAKE_SOURCE_DIR}/RGBController
   ${CMAKE_SOURCE_DIR}/KeyboardLayoutManager
   ${CMAKE_SOURCE_DIR}/i2c_smbus
