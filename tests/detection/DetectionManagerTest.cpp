@@ -4,6 +4,8 @@
 
 #include "FakeClock.h"
 #include "FakeHidapi.h"
+#include "FakeSysfs.h"
+#include "serial/serial_port.h"
 #include "LogRecorder.h"
 #include "SimulatedSMBus.h"
 #include "SPDWrapper.h"
@@ -216,8 +218,12 @@ TEST_F(DetectionManagerTest, UnregisterAllDeletesDevicesAndBuses)
 /*---------------------------------------------------------*\
 | The pass                                                  |
 \*---------------------------------------------------------*/
+// The phases run in one order, HID found by hot-plug or in safe mode, each
+// opening with its banner.
 TEST_F(DetectionManagerTest, PassRunsPhasesInOrderAndEndsWithCompleteAt100)
 {
+    FakeSysfs sysfs;
+    sysfs.AddUsbTty("ttyUSB0", 0x1A86, 0x7523);
     std::vector<std::string> order;
     dm->RegisterI2CBusDetector([&] {
         order.push_back("bus");
@@ -244,25 +250,55 @@ TEST_F(DetectionManagerTest, PassRunsPhasesInOrderAndEndsWithCompleteAt100)
         order.push_back("hid");
         return DetectedControllers();
     }, 0x1234, 0x5678, -1, -1, -1, true, -1);
-    dm->RegisterSerialDeviceDetector("Strip", [&](SerialDeviceInfo*, const std::string&) {
-        order.push_back("serial");
+    dm->RegisterSerialDeviceDetector("Strip", [&](SerialDeviceInfo* port, const std::string&) {
+        order.push_back("serial " + port->port_name);
         return DetectedControllers();
-    }, 1, 2, true);
+    }, 0x1A86, 0x7523, true);
     dm->RegisterDeviceDetector("Lamp", [&] {
         order.push_back("plain");
         return One("Lamp");
     }, true);
 
-    RunPass();
+    const std::vector<std::string> phases = {"bus", "i2c 1", "dimm 1", "pci 42", "hid", "serial /dev/ttyUSB0", "plain"};
+    const std::vector<std::string> before_hid = {
+        "|               Start device detection               |",
+        "|             Detecting I2C interfaces               |",
+        "|               Detecting I2C devices                |",
+        "|            Detecting I2C DRAM modules              |",
+        "|               Detecting I2C PCI devices            |",
+    };
+    const std::vector<std::string> after_hid = {
+        "|           Detecting USB Serial devices             |",
+        "|              Detecting other devices               |",
+        "|                Detection completed                 |",
+    };
+    for(bool safe_mode : {false, true})
+    {
+        SCOPED_TRACE(safe_mode ? "safe mode" : "hot-plug");
+        SetDetectorSettings({{"hid_safe_mode", safe_mode}});
+        order.clear();
+        codes.Clear();
+        LogRecorder log;
 
-    EXPECT_EQ(order, (std::vector<std::string>{"bus", "i2c 1", "dimm 1", "pci 42", "hid", "plain"}));
-    EXPECT_EQ(dm->GetDetectionPercent(), 100);
-    std::vector<unsigned int> seen = codes.Codes();
-    ASSERT_GE(seen.size(), 3u);
-    EXPECT_EQ(seen.front(), DETECTION_UPDATE_DETECTION_STARTED);
-    EXPECT_EQ(seen[seen.size() - 2], DETECTION_UPDATE_DETECTION_PROGRESS);
-    EXPECT_EQ(seen.back(), DETECTION_UPDATE_DETECTION_COMPLETE);
-    EXPECT_EQ(ControllerNames(), (std::vector<std::string>{"Lamp"}));
+        RunPass();
+
+        EXPECT_EQ(order, phases);
+        std::vector<std::string> banners = before_hid;
+        if(safe_mode)
+        {
+            banners.push_back("|               Detecting HID devices                |");
+            banners.push_back("|                  with safe mode                    |");
+        }
+        banners.insert(banners.end(), after_hid.begin(), after_hid.end());
+        EXPECT_EQ(log.Texts(LL_INFO, "|"), banners);
+        EXPECT_EQ(dm->GetDetectionPercent(), 100);
+        std::vector<unsigned int> seen = codes.Codes();
+        ASSERT_GE(seen.size(), 3u);
+        EXPECT_EQ(seen.front(), DETECTION_UPDATE_DETECTION_STARTED);
+        EXPECT_EQ(seen[seen.size() - 2], DETECTION_UPDATE_DETECTION_PROGRESS);
+        EXPECT_EQ(seen.back(), DETECTION_UPDATE_DETECTION_COMPLETE);
+        EXPECT_EQ(ControllerNames(), (std::vector<std::string>{"Lamp"}));
+    }
 }
 
 TEST_F(DetectionManagerTest, ProgressAfterFirstPCIDetectorCountsEveryShare)

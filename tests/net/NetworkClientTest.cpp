@@ -2,11 +2,14 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "FakeNetworkServices.h"
 #include "FakeRGBController.h"
 #include "LoopbackPacketClient.h"
+#include "LoopbackPeer.h"
 #include "NetworkClient.h"
 #include "NetworkServer.h"
 #include "RGBController_Network.h"
@@ -173,6 +176,76 @@ TEST(NetworkClientPrivileged, ReadsSettingsOfATrustingServer)
     EXPECT_EQ(client.SendRequest_GetSettings("Server"), R"({"legacy_workaround":false})");
     EXPECT_EQ(client.SendRequest_HIDDevices().size(), 0u);
     client.StopClient();
+}
+
+namespace
+{
+// A version-6 packet as the wire carries it: "LMVX", device 0, the id, the
+// payload size and one u32.
+std::string PacketWithU32(uint32_t id, uint32_t value)
+{
+    std::string bytes = "LMVX";
+    for(uint32_t word : {0u, id, 4u, value})
+    {
+        for(int shift = 0; shift < 32; shift += 8)
+        {
+            bytes.push_back(static_cast<char>((word >> shift) & 0xFF));
+        }
+    }
+    return bytes;
+}
+
+// The u32 payload of the first packet `id` in a stream of whole packets.
+std::optional<uint32_t> FirstU32Of(const std::string& stream, uint32_t id)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(stream.data());
+    for(std::size_t at = 0; at + 16 <= stream.size();)
+    {
+        uint32_t size = NetReadU32(bytes + at + 12);
+        if(at + 16 + size > stream.size())
+        {
+            break;
+        }
+        if(NetReadU32(bytes + at + 8) == id && size == 4)
+        {
+            return NetReadU32(bytes + at + 16);
+        }
+        at += 16 + size;
+    }
+    return std::nullopt;
+}
+}
+
+// Once version 6 is agreed the client sends its flag word: device updates,
+// log lines, profile notices and settings, and the privilege bit when asked.
+TEST(NetworkClientFlags, DefaultWordAndThePrivilegeBit)
+{
+    const struct
+    {
+        bool     privileged;
+        uint32_t flags;
+    } cases[] = {{false, 0x17}, {true, 0x10017}};
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.privileged ? "privileged" : "plain");
+        TcpPeer server;
+        ASSERT_TRUE(server.Bound());
+        // The client asks for version 6 first and hears 6 back.
+        server.Answer(PacketWithU32(40, 6), PacketWithU32(40, 6));
+        NetworkClient client;
+        client.SetIP(server.Address());
+        client.SetPort(server.Port());
+        client.SetRequestPrivileged(c.privileged);
+        client.StartClient();
+        std::optional<uint32_t> sent;
+        EXPECT_TRUE(WaitUntil([&] {
+            std::vector<TcpPeer::Stream> streams = server.Streams();
+            sent = streams.empty() ? std::nullopt : FirstU32Of(streams.back().bytes, 52);
+            return sent.has_value();
+        }));
+        client.StopClient();
+        EXPECT_EQ(sent, std::optional<uint32_t>(c.flags));
+    }
 }
 
 TEST_F(NetworkClientTest, StopAndReconnect)

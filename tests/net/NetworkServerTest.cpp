@@ -559,6 +559,7 @@ TEST_F(NetworkServerTest, ServiceRequestStatuses)
         {"load fails", false, 152, NetTextPayload("Morning"), 5},
         {"load", false, 152, NetTextPayload("Evening"), 0},
         {"delete is always fine", true, 153, NetTextPayload("Gone"), 0},
+        {"delete without privilege", false, 153, NetTextPayload("Gone"), 3},
         {"download with a slash", false, 155, NetTextPayload("../Evening"), 5},
         {"save without a name before privilege", false, 151, {}, 5},
         {"save without privilege", false, 151, NetTextPayload("Evening"), 3},
@@ -582,6 +583,45 @@ TEST_F(NetworkServerTest, ServiceRequestStatuses)
         }
     }
     EXPECT_EQ(resources.rescans, 1);
+
+    // To a peer without privilege: every privileged request is refused before
+    // it reaches the store, the settings or the log; the others are served.
+    const uint32_t log_level = LogManager::Get()->GetLogLevel();
+    const struct
+    {
+        uint32_t                   id;
+        std::vector<unsigned char> payload;
+        uint32_t                   status;
+    } unprivileged[] = {
+        {120, {}, 3},
+        {121, {}, 3},
+        {122, {}, 3},
+        {123, {}, 3},
+        {124, {}, 3},
+        {154, NetTextPayload(R"({"profile_name":"Evening"})"), 3},
+        {252, NetTextPayload(R"({"Server":{}})"), 3},
+        {253, NetTextPayload(R"({"Server":{}})"), 3},
+        {300, {}, 3},
+        {301, {}, 3},
+        {302, {}, 3},
+        {303, NetPayloadWriter().U32(log_level).bytes, 3},
+        {150, {}, 0},
+        {156, {}, 0},
+        {161, {}, 0},
+        {200, {}, 0},
+        {251, NetTextPayload(""), 2},
+    };
+    for(const auto& r : unprivileged)
+    {
+        const int before = profiles.calls;
+        EXPECT_EQ(Status(*plain, 0, static_cast<NetPacketId>(r.id), r.payload), r.status) << "request " << r.id;
+        if(r.status == 3)
+        {
+            EXPECT_EQ(profiles.calls, before) << "request " << r.id << " reached the store";
+        }
+    }
+    EXPECT_EQ(LogManager::Get()->GetLogLevel(), log_level);
+
     for(const Packet& p : trusted->Drain(50))
     {
         EXPECT_NE(p.packet_id, Id(NetPacketId::LogMessage));

@@ -406,6 +406,46 @@ TEST_F(AutoProfileTest, OnlyAnEnabledEntryWithANameLoads)
     EXPECT_FALSE(store->LoadOpenProfile());
 }
 
+// Each moment reads its own key and no other; the settings page shows the key
+// under its own title.
+TEST_F(AutoProfileTest, EachMomentReadsItsOwnKey)
+{
+    AddDevice("Strip", "HID: /dev/hidraw1");
+    ASSERT_TRUE(store->SaveProfile("Evening"));
+
+    const struct Moment
+    {
+        const char* key;
+        const char* title;
+        bool        (ProfileManager::*load)();
+    } moments[] = {
+        { "open_profile", "Load Profile on Open", &ProfileManager::LoadOpenProfile },
+        { "exit_profile", "Load Profile on Exit", &ProfileManager::LoadExitProfile },
+        { "suspend_profile", "Load Profile on Suspend", &ProfileManager::LoadSuspendProfile },
+        { "resume_profile", "Load Profile on Resume", &ProfileManager::LoadResumeProfile },
+        { "service_startup_profile", "Load Profile on Service Startup", &ProfileManager::LoadServiceStartupProfile },
+        { "service_shutdown_profile", "Load Profile on Service Shutdown", &ProfileManager::LoadServiceShutdownProfile },
+    };
+    const json schema = settings.GetSettingsSchema("ProfileManager");
+    for(const Moment& set : moments)
+    {
+        SCOPED_TRACE(set.key);
+        EXPECT_EQ(schema[set.key]["title"], set.title);
+        json section = json::object();
+        for(const Moment& m : moments)
+        {
+            section[m.key] = { { "enabled", false }, { "name", "" } };
+        }
+        section[set.key] = { { "enabled", true }, { "name", "Evening" } };
+        settings.SetSettings("ProfileManager", section);
+        for(const Moment& asked : moments)
+        {
+            store->ClearActiveProfile();
+            EXPECT_EQ((store.get()->*asked.load)(), &asked == &set) << "asked " << asked.key;
+        }
+    }
+}
+
 // A plug-in manager with one loaded plug-in, "Lamp", whose saved data is 7.
 struct FakePlugins
 {

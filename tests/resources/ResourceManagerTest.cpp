@@ -342,6 +342,48 @@ TEST_F(ResourceManagerTest, LocalServerIsTrustedOnlyWhenItsListenerBelongsToRoot
     }
 }
 
+// A program that is to serve devices itself never becomes the client of
+// another: only one that may connect and starts no server looks for a local
+// server, and only then detection is switched off.
+TEST_F(ResourceManagerTest, OnlyAProgramThatStartsNoServerLooksForALocalServer)
+{
+    struct Case
+    {
+        bool try_connect, start_server, client_mode;
+    };
+    const Case cases[] = {{true, false, true}, {true, true, false}, {false, false, false}, {false, true, false}};
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "try_connect " << c.try_connect << ", server " << c.start_server);
+        TempConfigDir          dir;
+        int                    probes = 0;
+        ResourceManagerOptions options;
+        options.configuration_directory = dir.Path();
+        options.loopback_listener_uid   = [&](uint16_t) {
+            probes++;
+            return std::optional<uid_t>(geteuid());
+        };
+        options.make_local_client = [] {
+            FakeNetworkClient* client = new FakeNetworkClient();
+            client->connected         = true;
+            client->privileged        = true;
+            return client;
+        };
+        rm = std::make_unique<ResourceManager>(std::move(options));
+        rm->SetServerHost(LoopbackAddress());
+        rm->SetServerPort(6742);
+
+        rm->Initialize(c.try_connect, true, c.start_server, false, false);
+
+        EXPECT_EQ(probes, c.client_mode ? 1 : 0);
+        EXPECT_EQ(rm->IsLocalClient(), c.client_mode);
+        EXPECT_EQ(rm->GetDetectionEnabled(), !c.client_mode);
+        EXPECT_EQ(rm->GetServer() != nullptr, c.start_server);
+        rm->WaitForDetection();
+        rm.reset();
+    }
+}
+
 // The real client gives up its grant with its connection: client mode ends with it.
 TEST_F(ResourceManagerTest, ClientModeEndsWhenTheLocalServerGoesAway)
 {

@@ -4,6 +4,7 @@
 #include "DetectionFixture.h"
 #include "FakeRGBController.h"
 #include "LogManager.h"
+#include "LogRecorder.h"
 #include "ProfileManager.h"
 #include "ResourceManager.h"
 #include "RunApplication.h"
@@ -174,25 +175,28 @@ TEST_F(CliTest, FlagWordOfTheFirstPass)
         std::vector<std::string> args;
         StartupFlags             flags;
     };
+    // The words as the service and the window read them: 0x02 window, 0x04
+    // I2C tools, 0x08 minimised, 0x10 no detection, 0x20 actions after
+    // detection, 0x40 server, 0x80 no auto-connect.
     const Case cases[] = {
-        {{}, STARTUP_GUI},
-        {{"--nodetect"}, STARTUP_GUI | STARTUP_NO_DETECTION},
-        {{"--noautoconnect"}, STARTUP_GUI | STARTUP_NO_AUTO_CONNECT},
-        {{"--server"}, STARTUP_SERVER},
-        {{"--server", "--gui"}, STARTUP_SERVER | STARTUP_GUI},
-        {{"--server-host", "127.0.0.1"}, STARTUP_SERVER},
-        {{"--server-port", "7000x"}, STARTUP_SERVER},
-        {{"-l"}, STARTUP_POST_DETECTION},
-        {{"-d", "0", "-c", "red"}, STARTUP_POST_DETECTION},
-        {{"--i2c-tools"}, STARTUP_GUI | STARTUP_I2C_TOOLS},
-        {{"--yolo"}, STARTUP_GUI | STARTUP_I2C_TOOLS},
-        {{"--startminimized"}, STARTUP_GUI | STARTUP_MINIMIZED},
-        {{"--restart-after-settings"}, STARTUP_GUI},
-        {{"--startminimized", "--restart-after-settings"}, STARTUP_GUI | STARTUP_MINIMIZED},
-        {{"--loglevel", "Warning"}, STARTUP_GUI},
-        {{"--nodetect", "-v"}, STARTUP_GUI | STARTUP_NO_DETECTION},
-        {{"--print-source", "--very-verbose", "-c", "red"}, STARTUP_POST_DETECTION},
-        {{"--nodetect", "--server", "-c", "red"}, STARTUP_NO_DETECTION | STARTUP_SERVER | STARTUP_POST_DETECTION},
+        {{}, StartupFlags(0x02)},
+        {{"--nodetect"}, StartupFlags(0x12)},
+        {{"--noautoconnect"}, StartupFlags(0x82)},
+        {{"--server"}, StartupFlags(0x40)},
+        {{"--server", "--gui"}, StartupFlags(0x42)},
+        {{"--server-host", "127.0.0.1"}, StartupFlags(0x40)},
+        {{"--server-port", "7000x"}, StartupFlags(0x40)},
+        {{"-l"}, StartupFlags(0x20)},
+        {{"-d", "0", "-c", "red"}, StartupFlags(0x20)},
+        {{"--i2c-tools"}, StartupFlags(0x06)},
+        {{"--yolo"}, StartupFlags(0x06)},
+        {{"--startminimized"}, StartupFlags(0x0A)},
+        {{"--restart-after-settings"}, StartupFlags(0x02)},
+        {{"--startminimized", "--restart-after-settings"}, StartupFlags(0x0A)},
+        {{"--loglevel", "Warning"}, StartupFlags(0x02)},
+        {{"--nodetect", "-v"}, StartupFlags(0x12)},
+        {{"--print-source", "--very-verbose", "-c", "red"}, StartupFlags(0x20)},
+        {{"--nodetect", "--server", "-c", "red"}, StartupFlags(0x70)},
     };
     for(const Case& c : cases)
     {
@@ -204,6 +208,86 @@ TEST_F(CliTest, FlagWordOfTheFirstPass)
     }
     EXPECT_EQ(rm->GetServerPort(), 7000);
     EXPECT_EQ(LogManager::Get()->GetLogLevel(), static_cast<unsigned int>(LL_WARNING));
+}
+
+// The ranges of the numeric options, at both ends of each, and the level each
+// log-level name and verbosity option gives.
+TEST_F(CliTest, NumericOptionBoundsAndLevelNames)
+{
+    constexpr int NONE = -1;
+    struct Case
+    {
+        std::vector<std::string> args;
+        const char*              refusal = nullptr;    // printed or logged; null: accepted
+        int                      port      = NONE;
+        int                      level     = NONE;
+        int                      verbosity = NONE;
+    };
+    const Case cases[] = {
+        {{"--server-port", "1023"}, "Error: Port out of range: 1023 (1024-65535)"},
+        {{"--server-port", "1024"}, nullptr, 1024},
+        {{"--server-port", "65535"}, nullptr, 65535},
+        {{"--server-port", "65536"}, "Error: Port out of range: 65536 (1024-65535)"},
+        {{"--server-port", "port"}, "Error: Invalid data in --server-port argument (expected a number in range 1024-65535)"},
+        {{"--client", "127.0.0.1:0"}},
+        {{"--client", "127.0.0.1:65535"}},
+        {{"--client", "127.0.0.1:65536"}, "Error: Invalid port in --client argument (expected a number in range 0-65535)"},
+        {{"--client", "127.0.0.1:-1"}, "Error: Invalid port in --client argument (expected a number in range 0-65535)"},
+        {{"--loglevel", "-1"}, "[CLI] LogLevel out of range: -1 (0-6)"},
+        {{"--loglevel", "0"}, nullptr, NONE, 0},
+        {{"--loglevel", "6"}, nullptr, NONE, 6},
+        {{"--loglevel", "7"}, "[CLI] LogLevel out of range: 7 (0-6)"},
+        {{"--loglevel", "fatal"}, nullptr, NONE, 0},
+        {{"--loglevel", "error"}, nullptr, NONE, 1},
+        {{"--loglevel", "warning"}, nullptr, NONE, 2},
+        {{"--loglevel", "info"}, nullptr, NONE, 3},
+        {{"--loglevel", "verbose"}, nullptr, NONE, 4},
+        {{"--loglevel", "debug"}, nullptr, NONE, 5},
+        {{"--loglevel", "trace"}, nullptr, NONE, 6},
+        {{"--loglevel", "TRACE"}, nullptr, NONE, 6},
+        {{"--loglevel", "dialog"}, "[CLI] Invalid loglevel"},
+        {{"-v"}, nullptr, NONE, NONE, 4},
+        {{"--verbose"}, nullptr, NONE, NONE, 4},
+        {{"-vv"}, nullptr, NONE, NONE, 6},
+        {{"--very-verbose"}, nullptr, NONE, NONE, 6},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(Joined(c.args));
+        CLIReset();
+        rm->SetServerPort(0);
+        LogManager::Get()->SetLogLevel(LL_WARNING, true);
+        LogManager::Get()->SetVerbosity(0);
+        SaveArguments(c.args);
+        LogRecorder log;
+        CaptureStdout();
+        CLIParseStartOptions(arguments.Argc(), arguments.Argv());
+        const std::string printed = GetCapturedStdout();
+        if(c.refusal)
+        {
+            EXPECT_TRUE(CLIRequestedExit().has_value());
+            EXPECT_TRUE(printed.find(c.refusal) != std::string::npos || log.Has(LL_ERROR, c.refusal)) << printed;
+            continue;
+        }
+        ASSERT_FALSE(CLIRequestedExit().has_value()) << printed;
+        if(c.verbosity != NONE)
+        {
+            EXPECT_EQ(LogManager::Get()->GetVerbosity(), static_cast<unsigned int>(c.verbosity));
+        }
+        if(c.port == NONE && c.level == NONE)
+        {
+            continue;    // a client is only made once the options apply
+        }
+        CLIApplyStartOptions(rm.get());
+        if(c.port != NONE)
+        {
+            EXPECT_EQ(rm->GetServerPort(), c.port);
+        }
+        if(c.level != NONE)
+        {
+            EXPECT_EQ(LogManager::Get()->GetLogLevel(), static_cast<unsigned int>(c.level));
+        }
+    }
 }
 
 TEST_F(CliTest, SecondPassSkipsEveryFirstPassOption)
