@@ -337,8 +337,9 @@ TEST(GoveeAdapter, DirectModeSendsEnableThenFramesAndBrightness)
     std::unique_ptr<RGBController> device = Adapter(lamp, "H612F");
     ASSERT_EQ(device->colors.size(), 12u);
     device->SetAllColors(ToRGBColor(255, 0, 0));
+    // Asks for the one mode update (a second request could run after it or be
+    // folded into it, as the update thread is quick or busy).
     device->SetActiveMode(1);
-    device->UpdateMode();
     ASSERT_TRUE(WaitForDeviceIdle(*device));
     ASSERT_TRUE(lamp.WaitForDatagrams(3));
     std::vector<std::string> texts = Texts(lamp);

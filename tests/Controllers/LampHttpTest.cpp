@@ -194,18 +194,31 @@ struct HeldLookups
     static inline std::mutex              mutex;
     static inline std::condition_variable cv;
     static inline bool                    released = false;
+    static inline int                     holding  = 0;
     static inline std::atomic<bool>       gave_up{false};
 
     static void Hold(const std::string&)
     {
         std::unique_lock<std::mutex> lock(mutex);
+        holding++;
         gave_up = !cv.wait_for(lock, std::chrono::seconds(10), [] { return released; }) || gave_up;
+        holding--;
+        cv.notify_all();
     }
     static void Release()
     {
         std::lock_guard<std::mutex> lock(mutex);
         released = true;
         cv.notify_all();
+    }
+    // Once the lookups of an earlier run have left (10 s at most), the next
+    // ones are held again.
+    static void Reset()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        cv.wait_for(lock, std::chrono::seconds(10), [] { return holding == 0; });
+        released = false;
+        gave_up  = false;
     }
 };
 
@@ -214,6 +227,7 @@ struct HeldLookups
 // long request, ends the exchange at the deadline.
 TEST(LampHttp, LookupAndSendEndAtTheTotalDeadline)
 {
+    HeldLookups::Reset();
     ShortDeadline deadline(300);
     {
         StreamingHttpLamp lamp(StreamingHttpLamp::Whole("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"), 0ms);

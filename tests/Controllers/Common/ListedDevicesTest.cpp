@@ -67,20 +67,29 @@ TEST_F(ListedDevicesTest, LongListsAreCutToTheFirst256Entries)
     // The lamps' own waits for an answer pass at once.
     FakeClock clock;
     Clock::SetSource(&clock);
+    // At the cap all are built without a word; one over, the cap and one Warning.
+    const struct
+    {
+        std::size_t listed, built, warnings;
+    } lengths[] = {{256, 256, 0}, {257, 256, 1}, {300, 256, 1}};
     for(const Case& c : cases)
     {
-        SCOPED_TRACE(c.section);
-        json devices = json::array();
-        for(std::size_t i = 0; i < 300; i++)
+        for(const auto& length : lengths)
         {
-            devices.push_back(c.entry(i));
+            SCOPED_TRACE(std::string(c.section) + ", " + std::to_string(length.listed) + " listed");
+            json devices = json::array();
+            for(std::size_t i = 0; i < length.listed; i++)
+            {
+                devices.push_back(c.entry(i));
+            }
+            settings->SetSettings(c.section, {{"devices", devices}});
+            LogRecorder       log;
+            const std::size_t built = CountAndFree(c.detect());
+            EXPECT_EQ(c.count_failed_panels ? log.Count(LL_DEBUG, "[Nanoleaf] Could not connect") : built, length.built);
+            EXPECT_EQ(log.Count(LL_WARNING, std::string(c.section) + " lists " + std::to_string(length.listed)
+                                                + " entries; only the first 256 are built"),
+                      length.warnings);
         }
-        settings->SetSettings(c.section, {{"devices", devices}});
-        LogRecorder       log;
-        const std::size_t built = CountAndFree(c.detect());
-        EXPECT_EQ(c.count_failed_panels ? log.Count(LL_DEBUG, "[Nanoleaf] Could not connect") : built, 256u);
-        EXPECT_EQ(log.Count(LL_WARNING, std::string(c.section) + " lists 300 entries; only the first 256 are built"),
-                  1u);
     }
     Clock::SetSource(nullptr);
 }
