@@ -15,6 +15,7 @@
 #include "KervaniInstance.h"
 #include "QtTestApp.h"
 #include "TempConfigDir.h"
+#include "TestBinaryChild.h"
 
 namespace
 {
@@ -33,11 +34,7 @@ QString RuntimeDir(const TempConfigDir& dir)
 QProcess* StartChild(const char* filter, const char* variable, const QString& value)
 {
     auto* process = new QProcess();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(variable), value);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    process->setProcessEnvironment(environment);
-    process->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(filter)});
+    StartTestBinaryChild(*process, QLatin1String(filter), TestBinaryChildEnvironment({{QString::fromLatin1(variable), value}}));
     return process;
 }
 

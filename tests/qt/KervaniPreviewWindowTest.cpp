@@ -19,6 +19,7 @@
 #include "KervaniEffectRouter.h"
 #include "KervaniLedPreviewDialog.h"
 #include "KervaniWindow.h"
+#include "TestBinaryChild.h"
 #include "WindowFixture.h"
 
 namespace
@@ -255,13 +256,10 @@ TEST_F(PreviewWindow, TheCardHasTheScreensPixels)
     for(const char* scale : { "2", "0.625" })
     {
         QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(SCALE_CHILD_VARIABLE), QString::fromLatin1(scale));
-        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--gtest_filter=PreviewScaleChild.Card") });
+        StartTestBinaryChild(child, QStringLiteral("PreviewScaleChild.Card"),
+                             TestBinaryChildEnvironment({ { QString::fromLatin1(SCALE_CHILD_VARIABLE), QString::fromLatin1(scale) },
+                                                          { QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale) } }));
         ASSERT_TRUE(child.waitForFinished(60000)) << scale;
         const QByteArray output = child.readAll();
         EXPECT_EQ(child.exitCode(), 0) << scale << "\n" << output.toStdString();
