@@ -20,7 +20,8 @@ namespace
 struct ExitMark
 {
     std::string path;
-    ~ExitMark()
+    ~ExitMark() { Leave(); }
+    void Leave() const
     {
         int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
         if(fd >= 0)
@@ -84,7 +85,14 @@ TEST_F(RunApplicationTest, EndProcessLeavesStaticsAloneWhileAGivenUpPassRuns)
                 manager.WaitForDetection();
             }
             manager.Cleanup();
-            std::exit(EndProcess(EXIT_CODE, &manager));
+            const int code = EndProcess(EXIT_CODE, &manager);
+            // Returned: main would return the code and the statics would go.
+            // The child leaves the mark itself and ends without the exit
+            // handlers: those of the parent's threads (the D-Bus connection's,
+            // when an earlier test used it) would wait for a thread a forked
+            // child does not have.
+            Mark().Leave();
+            ::_exit(code);
             return false;
         }));
         EXPECT_EQ(child.ExitCode(20000), std::optional<int>(EXIT_CODE));
