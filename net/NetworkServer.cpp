@@ -217,6 +217,10 @@ std::string GetLocalHostName()
 
 NetworkServerClient::~NetworkServerClient()
 {
+    if(outbox_budget != nullptr)
+    {
+        outbox_budget->Leave(this);
+    }
     Close();
     if(socket >= 0)
     {
@@ -289,9 +293,15 @@ void NetworkServerClient::Close()
     // (which shares this record) can no longer read from it.
 }
 
+void NetworkServerClient::JoinOutboxBudget(std::shared_ptr<NetOutboxBudget> budget)
+{
+    outbox_budget = std::move(budget);
+    outbox_budget->Join(this);
+}
+
 bool NetworkServerClient::TakeBudget(std::size_t bytes)
 {
-    if(outbox_budget == nullptr || outbox_budget->Take(bytes))
+    if(outbox_budget == nullptr || outbox_budget->Take(*this, bytes))
     {
         return true;
     }
@@ -303,7 +313,7 @@ void NetworkServerClient::HoldBudget(std::size_t bytes)
 {
     if(outbox_budget != nullptr && bytes > 0)
     {
-        outbox_budget->Hold(bytes);
+        outbox_budget->Hold(*this, bytes);
     }
 }
 
@@ -311,8 +321,89 @@ void NetworkServerClient::GiveBudget(std::size_t bytes)
 {
     if(outbox_budget != nullptr && bytes > 0)
     {
-        outbox_budget->Give(bytes);
+        outbox_budget->Give(*this, bytes);
     }
+}
+
+void NetworkServerClient::DropOverBudget(uint64_t holding)
+{
+    dropped_holding = holding;
+    over_budget     = true;
+    Drop();
+}
+
+// ---- The budget of all clients' outgoing bytes
+
+void NetOutboxBudget::Join(NetworkServerClient* client)
+{
+    std::lock_guard<std::mutex> lock(members_mutex);
+    members.push_back(client);
+}
+
+void NetOutboxBudget::Leave(NetworkServerClient* client)
+{
+    std::lock_guard<std::mutex> lock(members_mutex);
+    std::erase(members, client);
+}
+
+bool NetOutboxBudget::Take(NetworkServerClient& client, uint64_t bytes)
+{
+    if(total.Take(bytes))
+    {
+        client.budget_share += bytes;
+        return true;
+    }
+    // Under the members mutex no member goes away; each round drops one,
+    // so this ends within the number of clients.
+    std::lock_guard<std::mutex> lock(members_mutex);
+    while(true)
+    {
+        // What dropped clients still hold is on its way back: it is not
+        // counted, so one larger holder going lets the packet through.
+        uint64_t             open           = 0;
+        NetworkServerClient* largest        = nullptr;
+        uint64_t             largest_share  = 0;
+        for(NetworkServerClient* member : members)
+        {
+            if(member->IsClosed())
+            {
+                continue;
+            }
+            const uint64_t share = member->budget_share.load();
+            open += share;
+            if(member != &client && (largest == nullptr || share > largest_share))
+            {
+                largest       = member;
+                largest_share = share;
+            }
+        }
+        const uint64_t limit = total.Limit();
+        if(bytes <= limit && open <= limit - bytes)
+        {
+            total.Hold(bytes);
+            client.budget_share += bytes;
+            return true;
+        }
+        // Only a client holding more than this one goes in its place;
+        // otherwise this one holds the most.
+        if(largest == nullptr || largest_share <= client.budget_share.load())
+        {
+            return false;
+        }
+        largest->DropOverBudget(largest_share);
+    }
+}
+
+void NetOutboxBudget::Hold(NetworkServerClient& client, uint64_t bytes)
+{
+    total.Hold(bytes);
+    client.budget_share += bytes;
+}
+
+void NetOutboxBudget::Give(NetworkServerClient& client, uint64_t bytes)
+{
+    client.budget_share -= bytes;
+    total.Give(bytes);
 }
 
 bool NetworkServerClient::QueuePacket(std::vector<unsigned char> packet)
@@ -1066,7 +1157,7 @@ void NetworkServer::AcceptClient(int listen_socket)
     auto client          = std::make_shared<NetworkServerClient>();
     client->socket       = fd;
     client->connected_at = Clock::Now();
-    client->outbox_budget = outbox_budget;
+    client->JoinOutboxBudget(outbox_budget);
     std::tie(client->address, client->is_local) = PeerAddress(peer);
     client->peer_key = client->address;
     // Privilege needs more than a loopback address: any local user could
@@ -1183,7 +1274,13 @@ void NetworkServer::RemoveClient(const ClientPtr& client)
     }
     if(listed)
     {
-        if(client->DroppedOverBudget())
+        if(client->DroppedOverBudget() && client->DroppedHolding() > 0)
+        {
+            LOG_WARNING("[%s] Dropping client %s: it holds %llu KiB, the most of the %llu MiB all clients may have waiting", TAG,
+                        client->address.c_str(), static_cast<unsigned long long>(client->DroppedHolding() >> 10),
+                        static_cast<unsigned long long>(outbox_budget->Limit() >> 20));
+        }
+        else if(client->DroppedOverBudget())
         {
             LOG_WARNING("[%s] Dropping client %s: its next packet would pass the %llu MiB all clients may have waiting",
                         TAG, client->address.c_str(), static_cast<unsigned long long>(outbox_budget->Limit() >> 20));

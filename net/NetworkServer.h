@@ -59,7 +59,7 @@ static constexpr std::size_t NET_SERVER_UPDATE_QUEUE_MAX = 1024;
 static constexpr std::size_t NET_SERVER_OUTBOX_MAX_PACKETS = 8192;
 static constexpr std::size_t NET_SERVER_OUTBOX_MAX_BYTES   = 64u << 20;
 // Bytes of replies and device updates all clients may have waiting at once;
-// a client whose next packet would pass it is dropped.
+// a packet that would pass it drops the client that holds the most of it.
 static constexpr uint64_t    NET_SERVER_OUTBOX_BUDGET_BYTES = 256ull << 20;
 // Outbox bytes freed with a dropped client above which the allocator is
 // asked to give its free memory back to the system.
@@ -83,6 +83,39 @@ static constexpr int         NET_SERVER_PROFILE_SYNC_PASSES = 1000;
 static constexpr std::size_t NET_SERVER_CLAIM_ROUND = 4;
 // Tries of a free device's lock before a colour update goes to the queue.
 static constexpr int         NET_SERVER_DIRECT_LOCK_TRIES = 64;
+
+class NetworkServerClient;
+
+// The outgoing bytes all clients of a server may have waiting, and the share
+// each of them holds. A packet that would pass the limit costs the client
+// holding the most its connection: the sender of the packet when that is
+// itself, else the larger holder, whose bytes are then on their way back, so
+// the packet goes through. A client holding a small share is never the one.
+class NetOutboxBudget
+{
+public:
+    explicit NetOutboxBudget(uint64_t limit_bytes) : total(limit_bytes) {}
+
+    // False when `client` is the one to drop (nothing taken).
+    bool     Take(NetworkServerClient& client, uint64_t bytes);
+    // Takes bytes whatever the limit says: they are counted already.
+    void     Hold(NetworkServerClient& client, uint64_t bytes);
+    void     Give(NetworkServerClient& client, uint64_t bytes);
+    uint64_t Held() const { return total.Held(); }
+    uint64_t Limit() const { return total.Limit(); }
+    void     SetLimit(uint64_t limit_bytes) { total.SetLimit(limit_bytes); }
+
+private:
+    friend class NetworkServerClient;
+    void Join(NetworkServerClient* client);
+    void Leave(NetworkServerClient* client);
+
+    NetPayloadBudget                  total;
+    // Held while a failed take picks the client to drop: a member leaves
+    // (and is destroyed) only under it.
+    std::mutex                        members_mutex;
+    std::vector<NetworkServerClient*> members;
+};
 
 // One accepted connection. Everything sent to it goes through its sender
 // thread: replies and notifications through a bounded outbox, device updates
@@ -118,8 +151,6 @@ public:
     // is known, else the address.
     std::string peer_key;
     Clock::time_point connected_at{};
-    // Shared by every client of a server: the outgoing bytes of all of them.
-    std::shared_ptr<NetPayloadBudget> outbox_budget;
     // The listener waits here while the worker queue it feeds is full.
     const std::shared_ptr<NetworkServerRoomWaiter> room = std::make_shared<NetworkServerRoomWaiter>();
 
@@ -128,6 +159,9 @@ public:
     NetworkServerClient(const NetworkServerClient&)            = delete;
     NetworkServerClient& operator=(const NetworkServerClient&) = delete;
 
+    // Counts this client's outgoing bytes against the budget all clients of
+    // a server share; before anything is queued.
+    void JoinOutboxBudget(std::shared_ptr<NetOutboxBudget> budget);
     bool StartSender();
     // Stops the sender, shuts the socket down and closes it; safe to call twice.
     void Close();
@@ -148,9 +182,11 @@ public:
     bool QueueUpdate(UpdateEntry entry);
     std::size_t UpdateQueueLength();
     bool        IsClosed() const { return closed.load(); }
-    // The client was dropped because its next packet would have passed the
-    // budget of all clients.
+    // The client was dropped for the budget of all clients: its next packet
+    // would have passed it, or another's did while this one held the most.
     bool        DroppedOverBudget() const { return over_budget.load(); }
+    // What it held when another client's packet dropped it; 0 when its own did.
+    uint64_t    DroppedHolding() const { return dropped_holding.load(); }
     // Stops serving the client without waiting: its listener's read ends.
     void Drop();
 
@@ -173,6 +209,15 @@ private:
     bool TakeBudget(std::size_t bytes);
     void HoldBudget(std::size_t bytes);
     void GiveBudget(std::size_t bytes);
+    friend class NetOutboxBudget;
+    // Stops serving the client because another's packet needs the budget it holds.
+    void DropOverBudget(uint64_t holding);
+
+    // Shared by every client of a server: the outgoing bytes of all of them.
+    std::shared_ptr<NetOutboxBudget>                outbox_budget;
+    // This client's part of it.
+    std::atomic<uint64_t>                           budget_share{0};
+    std::atomic<uint64_t>                           dropped_holding{0};
 
     std::mutex                                      queue_mutex;
     std::condition_variable                         queue_cv;
@@ -414,7 +459,7 @@ private:
     std::mutex                             peer_uid_mutex;
     NetPeerUidLookup                       peer_uid_lookup;
     NetPayloadBudget                       payload_budget{NET_SERVER_PAYLOAD_BUDGET_BYTES};
-    const std::shared_ptr<NetPayloadBudget> outbox_budget = std::make_shared<NetPayloadBudget>(NET_SERVER_OUTBOX_BUDGET_BYTES);
+    const std::shared_ptr<NetOutboxBudget> outbox_budget = std::make_shared<NetOutboxBudget>(NET_SERVER_OUTBOX_BUDGET_BYTES);
 
     // Configuration saves of client requests, coalesced on one thread.
     std::mutex              save_mutex;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <set>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -1099,11 +1100,13 @@ TEST(NetworkServer, ARequestThatRunsOutOfMemoryClosesItsClientOnly)
     server.StopServer();
 }
 
-TEST(NetworkServerClientQueue, OutgoingBytesOfAllClientsShareOneBudget)
+TEST(NetworkServerClientQueue, OutgoingBytesOfAllClientsShareOneBudgetAndTheLargestHolderGoes)
 {
-    auto                budget = std::make_shared<NetPayloadBudget>(1000);
-    NetworkServerClient first, second;    // no socket, no sender: only the queues
-    first.outbox_budget = second.outbox_budget = budget;
+    auto                budget = std::make_shared<NetOutboxBudget>(1000);
+    NetworkServerClient first, second, third;    // no socket, no sender: only the queues
+    first.JoinOutboxBudget(budget);
+    second.JoinOutboxBudget(budget);
+    third.JoinOutboxBudget(budget);
     using Entry = NetworkServerClient::UpdateEntry;
     struct Step
     {
@@ -1111,15 +1114,18 @@ TEST(NetworkServerClientQueue, OutgoingBytesOfAllClientsShareOneBudget)
         NetworkServerClient* client;
         std::size_t          bytes;
         bool                 update;
-        bool                 kept;
+        NetworkServerClient* dropped;    // by this step
         uint64_t             held;
     };
     const Step steps[] = {
-        {"a reply", &first, 600, false, true, 600},
-        {"another client's reply", &second, 300, false, true, 900},
-        {"an update past the budget drops its client", &second, 200, true, false, 900},
-        {"the other still fits", &first, 100, true, true, 1000},
+        {"a reply", &first, 600, false, nullptr, 600},
+        {"another client's reply", &second, 300, false, nullptr, 900},
+        // What the dropped client holds is on its way back: the packet goes through.
+        {"an update past the budget drops the client holding the most", &second, 200, true, &first, 1100},
+        {"a small holder's reply past it drops the larger holder", &third, 600, false, &second, 1700},
+        {"the client holding the most is dropped by its own packet", &third, 700, false, &third, 1700},
     };
+    std::set<NetworkServerClient*> gone;
     for(const Step& s : steps)
     {
         std::vector<unsigned char> packet(s.bytes, 1);
@@ -1131,14 +1137,23 @@ TEST(NetworkServerClientQueue, OutgoingBytesOfAllClientsShareOneBudget)
         {
             s.client->QueuePacket(packet);
         }
-        EXPECT_EQ(!s.client->IsClosed(), s.kept) << s.name;
-        EXPECT_EQ(s.client->DroppedOverBudget(), !s.kept) << s.name;
+        gone.insert(s.dropped);
+        for(NetworkServerClient* c : {&first, &second, &third})
+        {
+            EXPECT_EQ(c->IsClosed(), gone.count(c) == 1) << s.name;
+            EXPECT_EQ(c->DroppedOverBudget(), gone.count(c) == 1) << s.name;
+        }
         EXPECT_EQ(budget->Held(), s.held) << s.name;
     }
+    EXPECT_EQ(first.DroppedHolding(), 600u);
+    EXPECT_EQ(second.DroppedHolding(), 500u);
+    EXPECT_EQ(third.DroppedHolding(), 0u);
     // A client's bytes go back with it.
-    second.Close();
-    EXPECT_EQ(budget->Held(), 700u);
     first.Close();
+    EXPECT_EQ(budget->Held(), 1100u);
+    second.Close();
+    EXPECT_EQ(budget->Held(), 600u);
+    third.Close();
     EXPECT_EQ(budget->Held(), 0u);
 }
 
@@ -1164,6 +1179,42 @@ TEST_F(NetworkServerTest, AClientThatStopsReadingIsDroppedAtTheBudgetOfAllClient
     reader->Send(0, NetPacketId::RequestControllerCount);
     EXPECT_TRUE(reader->ReadUntil(NetPacketId::RequestControllerCount, 10000));
     EXPECT_TRUE(WaitUntil([&] { return server.GetOutboxBytesHeld() == 0; }, 10000));
+}
+
+// At the budget of all clients the client that never reads goes, not a
+// reader whose reply happens to be the one that would pass it.
+TEST_F(NetworkServerTest, AtTheBudgetOfAllClientsTheClientThatNeverReadsGoesAndTheReaderStays)
+{
+    LogRecorder log;
+    // Each description (some 6 MB: as many long LED names as one holds) is
+    // more than the sockets take in, so one the peer does not read stays
+    // counted in full.
+    devices[0]->AddZone(std::string(80, 'L'), 65535);
+    auto reader  = Connect();
+    auto stalled = Connect();
+    reader->Send(0, NetPacketId::RequestControllerData);
+    std::optional<Packet> first = reader->ReadUntil(NetPacketId::RequestControllerData);
+    ASSERT_TRUE(first);
+    const uint64_t description = first->payload.size() + 16;
+    // Two unread descriptions fit; the reader's next one passes it.
+    server.SetOutboxBudget(description * 5 / 2);
+    for(uint64_t n = 1; n <= 2; n++)
+    {
+        stalled->Send(0, NetPacketId::RequestControllerData);
+        ASSERT_TRUE(WaitUntil([&] { return server.GetOutboxBytesHeld() >= n * description; })) << n;
+    }
+    for(int i = 0; i < 3; i++)
+    {
+        reader->Send(0, NetPacketId::RequestControllerData);
+        std::optional<Packet> reply = reader->ReadUntil(NetPacketId::RequestControllerData);
+        ASSERT_TRUE(reply) << i;
+        EXPECT_EQ(reply->payload, first->payload) << i;
+    }
+    EXPECT_TRUE(stalled->WaitClosed());
+    ASSERT_TRUE(WaitUntil([&] { return server.GetNumClients() == 1; }));
+    EXPECT_EQ(log.Count(LL_WARNING, "Dropping client 127.0.0.1: it holds "), 1u);
+    EXPECT_EQ(log.Count(LL_WARNING, "its next packet would pass"), 0u);
+    EXPECT_TRUE(WaitUntil([&] { return server.GetOutboxBytesHeld() == 0; }));
 }
 
 namespace
