@@ -80,6 +80,32 @@ uint32_t U32At(const std::vector<unsigned char>& payload, std::size_t offset)
     return NetReadU32(payload.data() + offset);
 }
 
+// A count of refused requests that were not logged one by one.
+constexpr const char* REFUSALS_LEFT_OUT = "[%s] %llu more refused %s requests from %s";
+
+// Logs a request of `client` refused for `reason` (a fixed text per kind of
+// refusal): the first few in full, then how many more at most once a
+// second, so that one client cannot crowd everything else out of the log.
+#define LOG_REFUSED(client, level, reason, ...) LogRefused(__FILE__, __LINE__, (client), (level), (reason), __VA_ARGS__)
+__attribute__((format(printf, 6, 7)))
+void LogRefused(const char* file, int line, const std::shared_ptr<NetworkServerClient>& client, unsigned int level,
+                const char* reason, const char* format, ...)
+{
+    uint64_t unlogged = 0;
+    if(client == nullptr || client->CountRefusal(reason, unlogged))
+    {
+        va_list args;
+        va_start(args, format);
+        LogManager::Get()->AppendV(file, line, level, format, args);
+        va_end(args);
+    }
+    else if(unlogged > 0)
+    {
+        LogManager::Get()->Append(file, line, level, REFUSALS_LEFT_OUT, TAG, static_cast<unsigned long long>(unlogged), reason,
+                                  client->address.c_str());
+    }
+}
+
 std::string CompactJson(const nlohmann::json& value)
 {
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -330,6 +356,43 @@ void NetworkServerClient::DropOverBudget(uint64_t holding)
     dropped_holding = holding;
     over_budget     = true;
     Drop();
+}
+
+bool NetworkServerClient::CountRefusal(const char* reason, uint64_t& unlogged)
+{
+    const Clock::time_point     now = Clock::Now();
+    std::lock_guard<std::mutex> lock(refusals_mutex);
+    RefusalCount&               count = refusals[reason];
+    unlogged = 0;
+    if(count.seen < NET_SERVER_REFUSALS_LOGGED)
+    {
+        count.seen++;
+        count.last_line = now;
+        return true;
+    }
+    count.unlogged++;
+    if(now - count.last_line >= std::chrono::milliseconds(NET_SERVER_REFUSAL_SUMMARY_MS))
+    {
+        unlogged        = count.unlogged;
+        count.unlogged  = 0;
+        count.last_line = now;
+    }
+    return false;
+}
+
+std::vector<std::pair<std::string, uint64_t>> NetworkServerClient::TakeUnloggedRefusals()
+{
+    std::vector<std::pair<std::string, uint64_t>> left;
+    std::lock_guard<std::mutex>                   lock(refusals_mutex);
+    for(auto& [reason, count] : refusals)
+    {
+        if(count.unlogged > 0)
+        {
+            left.emplace_back(reason, count.unlogged);
+            count.unlogged = 0;
+        }
+    }
+    return left;
 }
 
 // ---- The budget of all clients' outgoing bytes
@@ -1274,6 +1337,10 @@ void NetworkServer::RemoveClient(const ClientPtr& client)
     }
     if(listed)
     {
+        for(const auto& [reason, count] : client->TakeUnloggedRefusals())
+        {
+            LOG_WARNING(REFUSALS_LEFT_OUT, TAG, static_cast<unsigned long long>(count), reason.c_str(), client->address.c_str());
+        }
         if(client->DroppedOverBudget() && client->DroppedHolding() > 0)
         {
             LOG_WARNING("[%s] Dropping client %s: it holds %llu KiB, the most of the %llu MiB all clients may have waiting", TAG,
@@ -2110,7 +2177,8 @@ void NetworkServer::RunClaim(NetworkServerControllerWorker* worker)
             if(!LeadingSizeOk(payload, legacy))
             {
                 lock.unlock();
-                LOG_ERROR("[%s] UpdateLEDs packet has invalid size. Packet size: %d", TAG, (int)payload.size());
+                LOG_REFUSED(item.client, LL_ERROR, "UpdateLEDs", "[%s] UpdateLEDs packet has invalid size. Packet size: %d", TAG,
+                            (int)payload.size());
             }
             else
             {
@@ -2218,7 +2286,8 @@ NetStatus NetworkServer::ExecuteWorkItem(NetworkServerWorkItem& item)
     {
         if(!LeadingSizeOk(payload, legacy))
         {
-            LOG_ERROR("[%s] UpdateLEDs packet has invalid size. Packet size: %d", TAG, (int)size);
+            LOG_REFUSED(item.client, LL_ERROR, "UpdateLEDs", "[%s] UpdateLEDs packet has invalid size. Packet size: %d", TAG,
+                        (int)size);
             return NetStatus::InvalidPayload;
         }
         bool read;
@@ -2238,7 +2307,8 @@ NetStatus NetworkServer::ExecuteWorkItem(NetworkServerWorkItem& item)
     {
         if(!LeadingSizeOk(payload, legacy))
         {
-            LOG_ERROR("[%s] UpdateZoneLEDs packet has invalid size. Packet size: %d", TAG, (int)size);
+            LOG_REFUSED(item.client, LL_ERROR, "UpdateZoneLEDs", "[%s] UpdateZoneLEDs packet has invalid size. Packet size: %d",
+                        TAG, (int)size);
             return NetStatus::InvalidPayload;
         }
         uint32_t zone_idx;
@@ -2276,7 +2346,8 @@ NetStatus NetworkServer::ExecuteWorkItem(NetworkServerWorkItem& item)
     {
         if(!LeadingSizeOk(payload, legacy))
         {
-            LOG_ERROR("[%s] UpdateSaveMode packet has invalid size. Packet size: %d", TAG, (int)size);
+            LOG_REFUSED(item.client, LL_ERROR, "UpdateSaveMode", "[%s] UpdateSaveMode packet has invalid size. Packet size: %d",
+                        TAG, (int)size);
             return NetStatus::InvalidPayload;
         }
         if(size < 8)
@@ -2317,7 +2388,8 @@ NetStatus NetworkServer::ExecuteWorkItem(NetworkServerWorkItem& item)
     {
         if(U32At(payload, 0) != size)
         {
-            LOG_ERROR("[%s] UpdateZoneMode packet has invalid size. Packet size: %d", TAG, (int)size);
+            LOG_REFUSED(item.client, LL_ERROR, "UpdateZoneMode", "[%s] UpdateZoneMode packet has invalid size. Packet size: %d",
+                        TAG, (int)size);
             return NetStatus::InvalidPayload;
         }
         uint32_t zone_idx;
@@ -2483,7 +2555,8 @@ std::optional<nlohmann::json> NetworkServer::ConfigurationValues(const ClientPtr
     }
     if(!error.empty())
     {
-        LOG_WARNING("[%s] %s from %s refused: %s", TAG, what.c_str(), client->address.c_str(), error.c_str());
+        LOG_REFUSED(client, LL_WARNING, zone_idx < 0 ? "device configuration" : "zone configuration", "[%s] %s from %s refused: %s",
+                    TAG, what.c_str(), client->address.c_str(), error.c_str());
         return std::nullopt;
     }
     return value;
@@ -2524,7 +2597,7 @@ NetStatus NetworkServer::ProcessDeviceRequest(const ClientPtr& client, const Net
         }
         if(U32At(payload, 0) != size)
         {
-            LOG_ERROR("[%s] %s packet has invalid size. Packet size: %d", TAG, what, (int)size);
+            LOG_REFUSED(client, LL_ERROR, what, "[%s] %s packet has invalid size. Packet size: %d", TAG, what, (int)size);
             return NetStatus::InvalidPayload;
         }
         return std::nullopt;
@@ -2546,7 +2619,7 @@ NetStatus NetworkServer::ProcessDeviceRequest(const ClientPtr& client, const Net
         }
         if(size != want)
         {
-            LOG_ERROR("[%s] %s packet has invalid size. Packet size: %d", TAG, what, (int)size);
+            LOG_REFUSED(client, LL_ERROR, what, "[%s] %s packet has invalid size. Packet size: %d", TAG, what, (int)size);
             return NetStatus::InvalidPayload;
         }
         if(c == nullptr)
@@ -2593,7 +2666,8 @@ NetStatus NetworkServer::ProcessDeviceRequest(const ClientPtr& client, const Net
         if(std::string refusal = zone_idx < c->GetZoneCount() ? SegmentRefusal(zone_leds, c->GetZoneSegmentCount(zone_idx), s) : "";
            !refusal.empty())
         {
-            LOG_WARNING("[%s] AddSegment from %s for zone %u refused: %s", TAG, client->address.c_str(), zone_idx, refusal.c_str());
+            LOG_REFUSED(client, LL_WARNING, "AddSegment", "[%s] AddSegment from %s for zone %u refused: %s", TAG,
+                        client->address.c_str(), zone_idx, refusal.c_str());
             return NetStatus::InvalidPayload;
         }
         const ConfiguredState before = ReadConfiguredState(*c);
@@ -2626,7 +2700,8 @@ NetStatus NetworkServer::ProcessDeviceRequest(const ClientPtr& client, const Net
             {
                 if(std::string refusal = SegmentRefusal(leds, i, z.segments[i]); !refusal.empty())
                 {
-                    LOG_WARNING("[%s] ConfigureZone from %s for zone %u refused: segment %zu: %s", TAG, client->address.c_str(),
+                    LOG_REFUSED(client, LL_WARNING, "ConfigureZone",
+                                "[%s] ConfigureZone from %s for zone %u refused: segment %zu: %s", TAG, client->address.c_str(),
                                 zone_idx, i, refusal.c_str());
                     return NetStatus::InvalidPayload;
                 }
@@ -2679,7 +2754,8 @@ NetStatus NetworkServer::ProcessDeviceRequest(const ClientPtr& client, const Net
         }
         if(size != 8)
         {
-            LOG_ERROR("[%s] UpdateSingleLED packet has invalid size. Packet size: %d", TAG, (int)size);
+            LOG_REFUSED(client, LL_ERROR, "UpdateSingleLED", "[%s] UpdateSingleLED packet has invalid size. Packet size: %d", TAG,
+                        (int)size);
             return NetStatus::InvalidPayload;
         }
         if(c == nullptr)

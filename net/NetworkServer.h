@@ -13,6 +13,7 @@
 #include <shared_mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <sys/socket.h>
@@ -83,6 +84,10 @@ static constexpr int         NET_SERVER_PROFILE_SYNC_PASSES = 1000;
 static constexpr std::size_t NET_SERVER_CLAIM_ROUND = 4;
 // Tries of a free device's lock before a colour update goes to the queue.
 static constexpr int         NET_SERVER_DIRECT_LOCK_TRIES = 64;
+// Refused requests of one client and one kind logged in full; after that
+// one line at most this often tells how many more there were.
+static constexpr unsigned    NET_SERVER_REFUSALS_LOGGED        = 5;
+static constexpr int         NET_SERVER_REFUSAL_SUMMARY_MS     = 1000;
 
 class NetworkServerClient;
 
@@ -187,6 +192,14 @@ public:
     bool        DroppedOverBudget() const { return over_budget.load(); }
     // What it held when another client's packet dropped it; 0 when its own did.
     uint64_t    DroppedHolding() const { return dropped_holding.load(); }
+    // Counts a refused request of this client; `reason` is a fixed text per
+    // kind of refusal. True when its line is to be logged in full; else
+    // `unlogged` is set, at most once a summary interval, to how many lines
+    // were left out since the last count (0: nothing to log now).
+    bool        CountRefusal(const char* reason, uint64_t& unlogged);
+    // The refusals left out and not counted in a line yet, by reason; they
+    // are taken.
+    std::vector<std::pair<std::string, uint64_t>> TakeUnloggedRefusals();
     // Stops serving the client without waiting: its listener's read ends.
     void Drop();
 
@@ -218,6 +231,16 @@ private:
     // This client's part of it.
     std::atomic<uint64_t>                           budget_share{0};
     std::atomic<uint64_t>                           dropped_holding{0};
+
+    struct RefusalCount
+    {
+        uint64_t          seen     = 0;
+        uint64_t          unlogged = 0;
+        Clock::time_point last_line{};
+    };
+    std::mutex                                      refusals_mutex;
+    // Keyed by the fixed texts of the refusal sites: a bounded few.
+    std::map<std::string, RefusalCount>             refusals;
 
     std::mutex                                      queue_mutex;
     std::condition_variable                         queue_cv;

@@ -9,6 +9,7 @@
 #include "JsonText.h"
 #include "LogRecorder.h"
 #include "LoopbackPacketClient.h"
+#include "ManualClock.h"
 #include "NetworkPayloads.h"
 #include "NetworkServer.h"
 #include "RGBControllerBounds.h"
@@ -148,6 +149,61 @@ TEST(NetworkServerJsonTest, ConfigurationsNestedPastTheLimitOrTooLongAreRefusedW
         // Malformed text stores null: the document is set again for the next case.
         device.configuration = DOCUMENT;
     }
+    server.StopServer();
+}
+
+// One client's flood of refused requests takes a few lines and then a count
+// at most once a second; another client's refusals and errors still reach the log.
+TEST(NetworkServerJsonTest, RefusedRequestsOfOneClientAreLoggedAFewTimesThenCounted)
+{
+    ManualClock       clock;
+    FakeRGBController device;
+    device.AddZone("Strip", 3);
+    NetworkServer server;
+    ASSERT_TRUE(ServeOnLoopback(server, {&device}));
+    LoopbackPacketClient flood(server.GetBoundPort());
+    LoopbackPacketClient other(server.GetBoundPort());
+    flood.Handshake(6, NetClientFlags::Default);
+    other.Handshake(6, NetClientFlags::Default);
+    const auto status = [](LoopbackPacketClient& c, NetPacketId id, const std::vector<unsigned char>& payload) {
+        c.Send(0, id, payload);
+        std::optional<LoopbackPacketClient::Packet> answer = c.ReadStatusFor(id, 10000);
+        return answer ? StatusOf(*answer) : 0xFFFFFFFF;
+    };
+    const std::vector<unsigned char> too_deep  = NetTextPayload(Nested(JSON_MAX_DEPTH + 1));
+    const std::vector<unsigned char> bad_size  = NetPayloadWriter().U32(99).U32(0).bytes;
+    const std::string                refusal   = "Device configuration from 127.0.0.1 refused: nested deeper than 128 levels";
+    const std::string                count_of  = "more refused device configuration requests from 127.0.0.1";
+    const std::string                bad_error = "ConfigureDevice packet has invalid size";
+
+    LogRecorder log;
+    for(int i = 0; i < 100; i++)
+    {
+        ASSERT_EQ(status(flood, NetPacketId::SetDeviceConfiguration, too_deep), 5u) << i;
+    }
+    EXPECT_EQ(log.Count(LL_WARNING, refusal), NET_SERVER_REFUSALS_LOGGED);
+    EXPECT_EQ(log.Count(LL_WARNING, count_of), 0u);
+
+    // A second later the next one brings the count of those left out.
+    clock.Advance(std::chrono::milliseconds(NET_SERVER_REFUSAL_SUMMARY_MS));
+    ASSERT_EQ(status(flood, NetPacketId::SetDeviceConfiguration, too_deep), 5u);
+    EXPECT_EQ(log.Texts(LL_WARNING, count_of), (std::vector<std::string>{"[NetworkServer] 96 " + count_of}));
+    ASSERT_EQ(status(flood, NetPacketId::SetDeviceConfiguration, too_deep), 5u);
+    EXPECT_EQ(log.Count(LL_WARNING, count_of), 1u);
+    EXPECT_EQ(log.Count(LL_WARNING, refusal), NET_SERVER_REFUSALS_LOGGED);
+
+    // Another kind from the same client, and the other client, are logged in full.
+    EXPECT_EQ(status(flood, NetPacketId::ConfigureDevice, bad_size), 5u);
+    EXPECT_EQ(log.Count(LL_ERROR, bad_error), 1u);
+    EXPECT_EQ(status(other, NetPacketId::SetDeviceConfiguration, too_deep), 5u);
+    EXPECT_EQ(log.Count(LL_WARNING, refusal), NET_SERVER_REFUSALS_LOGGED + 1);
+    EXPECT_EQ(status(other, NetPacketId::ConfigureDevice, bad_size), 5u);
+    EXPECT_EQ(log.Count(LL_ERROR, bad_error), 2u);
+
+    // The count still owed when the client goes is logged with its close.
+    flood.Close();
+    EXPECT_TRUE(WaitUntil([&] { return log.Has(LL_WARNING, "[NetworkServer] 1 " + count_of); }));
+    EXPECT_EQ(log.Count(LL_WARNING, count_of), 2u);
     server.StopServer();
 }
 
