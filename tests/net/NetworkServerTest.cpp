@@ -1211,7 +1211,9 @@ TEST_F(NetworkServerTest, AtTheBudgetOfAllClientsTheClientThatNeverReadsGoesAndT
         EXPECT_EQ(reply->payload, first->payload) << i;
     }
     EXPECT_TRUE(stalled->WaitClosed());
-    ASSERT_TRUE(WaitUntil([&] { return server.GetNumClients() == 1; }));
+    // The line comes once the client is off the list.
+    ASSERT_TRUE(WaitUntil([&] { return log.Has(LL_WARNING, "Dropping client 127.0.0.1: it holds "); }));
+    EXPECT_EQ(server.GetNumClients(), 1u);
     EXPECT_EQ(log.Count(LL_WARNING, "Dropping client 127.0.0.1: it holds "), 1u);
     EXPECT_EQ(log.Count(LL_WARNING, "its next packet would pass"), 0u);
     EXPECT_TRUE(WaitUntil([&] { return server.GetOutboxBytesHeld() == 0; }));
