@@ -76,6 +76,10 @@ struct PassState
     std::atomic<bool>       abandoned{false};
     // Set by StopDetection, cleared when the next pass is queued.
     std::atomic<bool>       stop_requested{false};
+    // From detection complete to the end of the pass; a rescan asked for
+    // meanwhile runs after it.
+    bool                    complete_signalled  = false;
+    bool                    rescan_after_pass   = false;
     // Removals per HID path, under rgb_controllers_mutex.
     std::unordered_map<std::string, uint64_t> hid_removals;
 };
@@ -168,7 +172,8 @@ void EndPass(DetectionManager* manager, const std::function<void()>& release_lef
     bool       abandoned = false;
     {
         std::lock_guard<std::mutex> lock(state.mutex);
-        abandoned = state.abandoned;
+        abandoned                = state.abandoned;
+        state.complete_signalled = false;
         if(!abandoned)
         {
             manager->detection_running = false;
@@ -196,6 +201,26 @@ void EndPass(DetectionManager* manager, const std::function<void()>& release_lef
         manager->detection_running = false;
     }
     state.cv.notify_all();
+}
+
+void NoteDetectionComplete(DetectionManager* manager)
+{
+    PassState&                  state = StateOf(manager);
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.complete_signalled = true;
+}
+
+// The rescan a caller asked for as the pass ended, unless the program ends.
+static bool TakeRescanAfterPass(DetectionManager* manager)
+{
+    PassState&                  state = StateOf(manager);
+    std::lock_guard<std::mutex> lock(state.mutex);
+    bool                        owed  = state.rescan_after_pass && !manager->detection_running;
+    if(owed)
+    {
+        state.rescan_after_pass = false;
+    }
+    return owed && !state.closing && !state.stop_requested;
 }
 
 void NoteHIDRemoval(DetectionManager* manager, const std::string& path)
@@ -726,6 +751,10 @@ void DetectionManager::WorkerLoop()
             {
                 LOG_ERROR("[%s] Unhandled exception in coroutine", DETECTIONMANAGER);
             }
+            if(!scheduled_job && worker_running && TakeRescanAfterPass(this))
+            {
+                scheduled_job = [this] { BeginDetection(); };
+            }
             continue;
         }
         if(!worker_running)
@@ -800,6 +829,16 @@ void DetectionManager::BeginDetection()
         // Only one caller gets past here until the pass it queued has ended,
         // and none while a clean-up runs.
         std::lock_guard<std::mutex> lock(state.mutex);
+        if(detection_running && state.complete_signalled && !state.closing)
+        {
+            // The pass has signalled its end but still runs: the rescan follows it.
+            if(!state.rescan_after_pass)
+            {
+                LOG_INFO("[%s] Rescan asked for as detection ends: it starts when this pass is over", DETECTIONMANAGER);
+            }
+            state.rescan_after_pass = true;
+            return;
+        }
         if(detection_running || state.closing)
         {
             return;

@@ -66,5 +66,8 @@ bool PassAbandoned(const DetectionManager* manager);
 // abandoned pass first runs `release_left` (its hot-plug callbacks) and frees
 // its buses.
 void EndPass(DetectionManager* manager, const std::function<void()>& release_left);
+// The pass is about to signal detection complete: a rescan asked for from
+// here to its end runs once it has ended.
+void NoteDetectionComplete(DetectionManager* manager);
 // Counts a removal of the path; called under rgb_controllers_mutex.
 void NoteHIDRemoval(DetectionManager* manager, const std::string& path);

@@ -377,6 +377,7 @@ void DetectionManager::DetectDevices()
 
         detection_percent = 100;
         SignalUpdate(DETECTION_UPDATE_DETECTION_PROGRESS);
+        NoteDetectionComplete(this);
         SignalUpdate(DETECTION_UPDATE_DETECTION_COMPLETE);
         DetectionBanner("|                Detection completed                 |");
     }

@@ -1150,9 +1150,10 @@ void NetworkServer::StopServer()
     // Listeners run detached and still use this object until they return.
     {
         std::unique_lock<std::mutex> lock(listeners_mutex);
-        listeners_cv.wait_for(lock, std::chrono::seconds(10), [this] { return active_listeners == 0; });
+        listeners_cv.wait_for(lock, std::chrono::milliseconds(listener_wait_ms.load()), [this] { return active_listeners == 0; });
     }
-    // After the listeners: nothing marks the configuration any more.
+    // After the listeners; one that outlived the wait writes its own change
+    // when it ends (FlushAfterStop).
     StopSaver();
     bool had_clients = !old.empty();
     old.clear();
@@ -1479,6 +1480,8 @@ void NetworkServer::ListenThreadFunction(ClientPtr client)
     }
     RemoveClient(client);
     client.reset();
+    // A change made after the stop's last save is written here.
+    FlushAfterStop();
 
     // Last use of this object by the listener.
     std::lock_guard<std::mutex> lock(listeners_mutex);
@@ -1832,6 +1835,9 @@ void NetworkServer::SetControllers(std::vector<RGBController*> list)
                 ids.emplace_back(controller, (kept != controller_ids.end() && !duplicate) ? kept->second : next_controller_id++);
             }
             controller_ids = ids;
+            std::erase_if(notice_dropped_ids, [&](uint32_t id) {
+                return std::none_of(ids.begin(), ids.end(), [id](const auto& entry) { return entry.second == id; });
+            });
         }
 
         ExclusiveLock workers_hold(workers_lock);
@@ -2443,20 +2449,51 @@ void NetworkServer::MarkConfigurationDirty()
     save_cv.notify_one();
 }
 
-void NetworkServer::FlushConfiguration()
+bool NetworkServer::FlushConfiguration()
 {
+    // One save at a time, so an older text never lands over a newer one.
+    std::lock_guard<std::mutex> flushing(flush_mutex);
     {
         std::lock_guard<std::mutex> lock(save_mutex);
         if(!save_dirty)
         {
-            return;
+            return true;
         }
+        // Cleared before the devices are read: a change made meanwhile marks it again.
         save_dirty = false;
     }
+    bool saved = true;
     if(NetworkProfileStore* pm = profile_manager.load())
     {
-        pm->SaveConfiguration();
+        saved = false;
+        try
+        {
+            // The devices are read under the hold a request has, so a rescan
+            // deletes none of them meanwhile; the file is written after it.
+            SharedLock hold(controllers_lock);
+            saved = pm->SaveConfigurationReading([&hold] {
+                if(hold.owns_lock())
+                {
+                    hold.unlock();
+                }
+            });
+        }
+        catch(const std::bad_alloc&)
+        {
+            LOG_ERROR("[%s] Out of memory saving the configuration: the save is tried again", TAG);
+        }
+        catch(const std::exception& e)
+        {
+            LOG_ERROR("[%s] Configuration save failed (%s): the save is tried again", TAG, e.what());
+        }
     }
+    if(!saved)
+    {
+        // Still owed: the next interval and the stop try again.
+        std::lock_guard<std::mutex> lock(save_mutex);
+        save_dirty = true;
+    }
+    return saved;
 }
 
 void NetworkServer::StartSaver()
@@ -2467,6 +2504,8 @@ void NetworkServer::StartSaver()
         return;
     }
     saver_running = true;
+    saver_stopped = false;
+    save_failures = 0;
     try
     {
         saver_thread = std::thread(&NetworkServer::SaverThreadFunction, this);
@@ -2484,6 +2523,7 @@ void NetworkServer::StopSaver()
     {
         std::lock_guard<std::mutex> lock(save_mutex);
         saver_running = false;
+        saver_stopped = true;
     }
     save_cv.notify_all();
     if(saver_thread.joinable())
@@ -2491,6 +2531,18 @@ void NetworkServer::StopSaver()
         saver_thread.join();
     }
     // What the saver had not written yet.
+    FlushConfiguration();
+}
+
+void NetworkServer::FlushAfterStop()
+{
+    {
+        std::lock_guard<std::mutex> lock(save_mutex);
+        if(!saver_stopped || !save_dirty)
+        {
+            return;
+        }
+    }
     FlushConfiguration();
 }
 
@@ -2507,17 +2559,21 @@ void NetworkServer::SaverThreadFunction()
         }
         if(saved_before)
         {
-            Clock::WaitFor(save_cv, lock, last_save + interval - Clock::Now(), [this] { return !saver_running; });
+            // A save that keeps failing is tried again less and less often.
+            const auto wait = interval * (1 << (save_failures > 0 ? save_failures - 1 : 0));
+            Clock::WaitFor(save_cv, lock, last_save + wait - Clock::Now(), [this] { return !saver_running; });
         }
         if(!saver_running)
         {
             break;    // the stop writes it
         }
-        lock.unlock();
-        FlushConfiguration();
-        lock.lock();
+        // The interval runs from the start of a save.
         last_save    = Clock::Now();
         saved_before = true;
+        lock.unlock();
+        bool saved = FlushConfiguration();
+        lock.lock();
+        save_failures = saved ? 0 : std::min(save_failures + 1, NET_SERVER_SAVE_RETRY_DOUBLINGS + 1);
     }
 }
 
@@ -3112,6 +3168,7 @@ void NetworkServer::SignalUpdate(RGBController* controller, unsigned int update_
         SharedLock lock(controller->access_mutex, std::defer_lock);
         if(!TryLockSharedFor(lock))
         {
+            NoteDroppedNotice(id);
             return;
         }
         uint64_t   n = update_reason == RGBCONTROLLER_UPDATE_REASON_UPDATELEDS ? GetColorsDescriptionSize(controller)
@@ -3148,6 +3205,19 @@ void NetworkServer::SignalUpdate(RGBController* controller, unsigned int update_
     {
         LOG_WARNING("[%s] SignalUpdate queue full for client %s, dropping oldest packet", TAG, address.c_str());
     }
+}
+
+void NetworkServer::NoteDroppedNotice(uint32_t id)
+{
+    {
+        std::lock_guard<std::mutex> lock(ids_mutex);
+        if(!notice_dropped_ids.insert(id).second)
+        {
+            return;
+        }
+    }
+    LOG_WARNING("[%s] Update notices of controller %u are dropped: its data lock was not free within %d ms", TAG, id,
+                NET_SERVER_SIGNAL_LOCK_WAIT_MS);
 }
 
 void NetworkServer::ResourceManagerUpdated(unsigned int update_reason)

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <shared_mutex>
 #include <string>
 #include <thread>
@@ -68,6 +69,11 @@ static constexpr std::size_t NET_SERVER_TRIM_AFTER_BYTES    = 1u << 20;
 // Clients' configuration changes reach the configuration file at most this
 // often; one still pending is written when the server stops.
 static constexpr int         NET_SERVER_CONFIGURATION_SAVE_INTERVAL_MS = 1000;
+// A save that keeps failing stays owed and is tried again after the interval,
+// then after twice the wait before, at most this many times doubled.
+static constexpr unsigned int NET_SERVER_SAVE_RETRY_DOUBLINGS = 5;
+// Longest the stop waits for the listeners to end.
+static constexpr unsigned int NET_SERVER_LISTENER_WAIT_MS = 10000;
 // Longest a device-update notification waits for the device's data lock:
 // a device that was shut down keeps it for good.
 static constexpr int         NET_SERVER_SIGNAL_LOCK_WAIT_MS = 500;
@@ -294,8 +300,11 @@ public:
     // Tests: the outgoing bytes all clients may have waiting, and have now.
     void     SetOutboxBudget(uint64_t bytes);
     uint64_t GetOutboxBytesHeld();
-    // Writes a pending configuration change now.
-    void     FlushConfiguration();
+    // Writes a pending configuration change now; false when it could not be
+    // written (it stays pending).
+    bool     FlushConfiguration();
+    // Tests: how long the stop waits for the listeners.
+    void     SetListenerWaitMs(unsigned int ms) { listener_wait_ms = ms; }
 
     std::string    GetHost();
     bool           GetOnline();
@@ -427,6 +436,10 @@ private:
     void      SaverThreadFunction();
     void      StartSaver();
     void      StopSaver();
+    // A listener that ends after the stop's last save writes what it changed.
+    void      FlushAfterStop();
+    // Logs once per controller that its update notices go unsent.
+    void      NoteDroppedNotice(uint32_t id);
     // The values of a 1130 or 1131 request, or nothing (one Warning given)
     // when the request is refused; zone -1 for the device's own.
     std::optional<nlohmann::json> ConfigurationValues(const ClientPtr& client, RGBController* c, int zone_idx,
@@ -451,6 +464,7 @@ private:
     // the controllers lock, so it has a mutex of its own.
     std::mutex                                    ids_mutex;
     std::vector<std::pair<RGBController*, uint32_t>> controller_ids;
+    std::set<uint32_t>                            notice_dropped_ids;
     std::shared_mutex                             controllers_lock;
     uint32_t                                      next_controller_id = 0;
     std::vector<RGBController*>                   controllers;
@@ -465,6 +479,7 @@ private:
     std::mutex              listeners_mutex;
     std::condition_variable listeners_cv;
     unsigned int            active_listeners = 0;
+    std::atomic<unsigned int> listener_wait_ms{NET_SERVER_LISTENER_WAIT_MS};
 
     std::mutex                     callback_mutex;
     std::vector<NetServerCallback> client_info_callbacks;
@@ -490,6 +505,11 @@ private:
     bool                    save_dirty    = false;
     bool                    saver_running = false;
     bool                    saved_before  = false;
+    // Set by the stop, cleared by the start.
+    bool                    saver_stopped = false;
+    unsigned int            save_failures = 0;
+    // Held across a whole save.
+    std::mutex              flush_mutex;
     Clock::time_point       last_save{};
     std::thread             saver_thread;
 

@@ -34,6 +34,10 @@ public:
     std::string    GetActiveProfile() override { return manager->GetActiveProfile(); }
     void           ClearActiveProfile() override { manager->ClearActiveProfile(); }
     bool           SaveConfiguration() override { return manager->SaveConfiguration(); }
+    bool SaveConfigurationReading(const std::function<void()>& devices_read) override
+    {
+        return manager->SaveConfiguration(devices_read);
+    }
     void SetProfileListFromDescription(uint32_t size, const unsigned char* data) override { manager->SetProfileListFromDescription(size, data); }
     void SetActiveProfile(const std::string& name) override { manager->SetActiveProfile(name); }
     void DistributePluginData(const std::string& text) override { manager->DistributePluginData(text); }

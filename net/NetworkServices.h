@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,14 @@ public:
     virtual std::string                GetActiveProfile()                          = 0;
     virtual void                       ClearActiveProfile()                        = 0;
     virtual bool                       SaveConfiguration()                         = 0;
+    // The same save; `devices_read` runs once the devices have been read,
+    // before the file is written. True when the file was written.
+    virtual bool SaveConfigurationReading(const std::function<void()>& devices_read)
+    {
+        bool saved = SaveConfiguration();
+        devices_read();
+        return saved;
+    }
 
     virtual void SetProfileListFromDescription(uint32_t size, const unsigned char* data) = 0;
     virtual void SetActiveProfile(const std::string& name)                             = 0;

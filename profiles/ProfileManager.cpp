@@ -949,6 +949,11 @@ bool ProfileManager::SaveProfileFromControllers(std::string profile_name, std::v
 
 bool ProfileManager::SaveConfiguration()
 {
+    return SaveConfiguration(nullptr);
+}
+
+bool ProfileManager::SaveConfiguration(const std::function<void()>& devices_read)
+{
     ProfileManagerHooks h = Hooks();
     if(h.is_local_client && h.is_local_client())
     {
@@ -994,6 +999,10 @@ bool ProfileManager::SaveConfiguration()
     if(!list.empty())
     {
         document["controllers"] = std::move(list);
+    }
+    if(devices_read)
+    {
+        devices_read();
     }
 
     {

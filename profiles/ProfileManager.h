@@ -159,6 +159,9 @@ public:
     bool                        SaveProfile(std::string profile_name) override;
     bool                        WriteProfileJson(nlohmann::json profile_json) override;
     bool                        SaveConfiguration() override;
+    // The same; `devices_read` runs once the live devices have been read,
+    // before the file is written (never when no device is read).
+    bool                        SaveConfiguration(const std::function<void()>& devices_read);
     void                        SetConfigurationDirectory(const std::filesystem::path& directory) override;
     void                        SetProfileListFromDescription(uint32_t data_size, const unsigned char* data) override;
     void                        UpdateProfileList() override;

@@ -524,11 +524,13 @@ void ResourceManager::CreateServer()
     {
         created->SetPluginManager(plugins);
     }
+    std::vector<RGBController*> served;
     {
         std::lock_guard<std::mutex> lock(published_lists_mutex);
-        created->SetControllers(SettingsValue<bool>(section, "all_controllers", false) ? merged_controllers
-                                                                                       : hardware_controllers);
+        served = SettingsValue<bool>(section, "all_controllers", false) ? merged_controllers : hardware_controllers;
     }
+    // Outside that lock: a save reads the merged list under the server's.
+    created->SetControllers(std::move(served));
     if(!server_host.empty())
     {
         created->SetHost(server_host);
@@ -848,16 +850,27 @@ void ResourceManager::UpdateDeviceList()
             }
         }
 
-        if(NetworkServer* running = server.load())
+        // Readers see the old list or the new one, never one half built. The
+        // merged list changes before the server's: a configuration save that
+        // holds the server's list while it reads the merged one never reads
+        // a device that the caller deletes once this returns.
+        NetworkServer*              running = server.load();
+        std::vector<RGBController*> served;
+        if(running)
         {
-            running->SetControllers(SettingsValue<bool>(ServerSection(), "all_controllers", false) ? merged : hardware);
+            served = SettingsValue<bool>(ServerSection(), "all_controllers", false) ? merged : hardware;
         }
-
-        // Readers see the old list or the new one, never one half built.
         std::vector<RGBController*> published = merged;
+        {
+            std::lock_guard<std::mutex> lock(published_lists_mutex);
+            hardware_controllers.swap(hardware);
+            merged_controllers.swap(merged);
+        }
+        if(running)
+        {
+            running->SetControllers(std::move(served));
+        }
         std::lock_guard<std::mutex> lock(published_lists_mutex);
-        hardware_controllers.swap(hardware);
-        merged_controllers.swap(merged);
         published_controllers.swap(published);
     }
     SignalResourceManagerUpdate(RESOURCE_UPDATE_DEVICE_LIST_UPDATED);

@@ -217,3 +217,11 @@ bool InstallCrashHandler(const std::filesystem::path& dir)
     }
     return crash_fd >= 0;
 }
+
+void IgnoreFileSizeSignal()
+{
+    struct sigaction ignore = {};
+    ignore.sa_handler       = SIG_IGN;
+    ::sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+}

@@ -26,6 +26,10 @@ bool WriteBootRecord(const std::filesystem::path& dir, int argc, const char* con
 // the record file is open.
 bool InstallCrashHandler(const std::filesystem::path& dir);
 
+// A write past the file-size limit (RLIMIT_FSIZE) fails with EFBIG and takes
+// the save's error path, instead of ending the process with SIGXFSZ.
+void IgnoreFileSizeSignal();
+
 // Formats one crash line into `out` (at least CRASH_LINE_MAX bytes) using
 // only async-signal-safe code; returns its length.
 inline constexpr unsigned int CRASH_LINE_MAX = 128;

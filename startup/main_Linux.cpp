@@ -14,6 +14,7 @@ int main(int argc, char* argv[])
     std::string                          error;
     std::optional<std::filesystem::path> records = PrivateRuntimeDirectory(error);
     InstallCrashHandler(records ? *records : std::filesystem::path());
+    IgnoreFileSizeSignal();
     if(records)
     {
         WriteBootRecord(*records, argc, argv);

@@ -474,6 +474,32 @@ TEST_F(DetectionManagerTest, RescanWhileAPassRunsDoesNothing)
     EXPECT_EQ(codes.Count(DETECTION_UPDATE_DETECTION_COMPLETE), 1u);
 }
 
+// A rescan asked for once the pass has signalled detection complete (here by
+// a callback of that code) is not dropped: a second pass follows the first.
+TEST_F(DetectionManagerTest, RescanAskedForAsDetectionEndsRunsAfterThePass)
+{
+    std::atomic<int> runs{0};
+    dm->RegisterDeviceDetector("Counted", [&] {
+        runs++;
+        return DetectedControllers();
+    }, true);
+    std::atomic<bool> asked{false};
+    codes.on_code = [&](unsigned int code) {
+        if(code == DETECTION_UPDATE_DETECTION_COMPLETE && !asked.exchange(true))
+        {
+            dm->BeginDetection();
+            dm->BeginDetection();    // asked twice: still one pass
+        }
+    };
+    LogRecorder log;
+    dm->BeginDetection();
+    ASSERT_TRUE(codes.WaitFor(DETECTION_UPDATE_DETECTION_COMPLETE, 2));
+    dm->WaitForDetection();
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(codes.Count(DETECTION_UPDATE_DETECTION_STARTED), 2u);
+    EXPECT_EQ(log.Count(LL_INFO, "Rescan asked for as detection ends: it starts when this pass is over"), 1u);
+}
+
 TEST_F(DetectionManagerTest, WaitThatGivesUpOnAStuckPassReturnsAndItsDeviceArrivesLater)
 {
     SetDetectionWaitLimitMs(dm.get(), 200);

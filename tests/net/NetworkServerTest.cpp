@@ -10,6 +10,7 @@
 #include <mutex>
 #include <new>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -29,10 +30,12 @@
 #include "ManualClock.h"
 #include "NetworkPayloads.h"
 #include "NetworkServer.h"
+#include "ProfileManager.h"
 #include "RGBControllerDescription.h"
 #include "ServerRequests.h"
 #include "SettingsManager.h"
 #include "TempConfigDir.h"
+#include "ThreadStates.h"
 
 namespace
 {
@@ -1004,11 +1007,6 @@ private:
     std::mutex               mutex;
     std::vector<std::string> names;
 };
-
-std::vector<unsigned char> RenamePayload(const std::string& name)
-{
-    return NetPayloadWriter().U32(0).U32(CONTROLLER_FLAG_MANUALLY_CONFIGURED_NAME).CountedText(name).PatchLeadingSize().bytes;
-}
 }
 
 // Requests that change nothing write nothing; changes reach the file at
@@ -1069,6 +1067,220 @@ TEST(NetworkServerSaves, ChangesAreSavedAtMostOnceASecondAndNoOpsNever)
     ASSERT_EQ(status(NetPacketId::ConfigureDevice, RenamePayload("Name 10")), 0u);
     server.StopServer();
     EXPECT_EQ(saves.Names(), (std::vector<std::string>{"Name 0", "Name 9", "Name 10"}));
+}
+
+namespace
+{
+// A served device whose display name a client may set, with its client.
+struct RenameRig
+{
+    RenameRig()
+    {
+        device.name     = "Strip";
+        device.location = "HID: /dev/hidraw1";
+        device.AddZone("Strip", 3);
+        device.flags |= CONTROLLER_FLAG_MANUALLY_CONFIGURABLE_NAME;
+    }
+    // A store of the device's saves, made here so that it outlives the server.
+    template <class Store, class... Args>
+    Store& SaveTo(Args&&... args)
+    {
+        auto   made   = std::make_unique<Store>(device, std::forward<Args>(args)...);
+        Store& result = *made;
+        store         = std::move(made);
+        server.SetProfileManager(store.get());
+        return result;
+    }
+    bool Start()
+    {
+        if(!ServeOnLoopback(server, {&device}))
+        {
+            return false;
+        }
+        client = std::make_unique<LoopbackPacketClient>(server.GetBoundPort());
+        client->Handshake(6, NetClientFlags::Default);
+        return client->Connected();
+    }
+    uint32_t Rename(const std::string& name)
+    {
+        client->Send(0, NetPacketId::ConfigureDevice, RenamePayload(name));
+        std::optional<LoopbackPacketClient::Packet> answer = client->ReadStatusFor(NetPacketId::ConfigureDevice, 10000);
+        return answer ? StatusOf(*answer) : 0xFFFFFFFF;
+    }
+
+    FakeRGBController                     device;
+    std::unique_ptr<NetworkProfileStore>  store;
+    NetworkServer                         server;
+    std::unique_ptr<LoopbackPacketClient> client;
+};
+
+// Fails its next save as `how` says, then records like SaveRecorder.
+class FailingSaveRecorder : public SaveRecorder
+{
+public:
+    enum class Failure
+    {
+        OutOfMemory,
+        Throws,
+    };
+    FailingSaveRecorder(RGBController& device, Failure how) : SaveRecorder(device), how(how) {}
+    bool SaveConfiguration() override
+    {
+        if(failures_left.exchange(0) > 0)
+        {
+            if(how == Failure::OutOfMemory)
+            {
+                throw std::bad_alloc();
+            }
+            throw std::runtime_error("disk gone");
+        }
+        return SaveRecorder::SaveConfiguration();
+    }
+
+    std::atomic<int> failures_left{1};
+
+private:
+    Failure how;
+};
+
+const auto SAVE_INTERVAL = std::chrono::milliseconds(NET_SERVER_CONFIGURATION_SAVE_INTERVAL_MS);
+}
+
+// A save that cannot write its file (a directory stands in its way) stays
+// owed: once the file can be written, the next interval or the stop writes
+// what was answered meanwhile.
+TEST(NetworkServerSaves, ChangesAnsweredWhileTheFileCannotBeWrittenReachItLater)
+{
+    ManualClock    clock;
+    TempConfigDir  dir;
+    ProfileManager profiles(dir.Path());
+    RenameRig      rig;
+    rig.server.SetProfileManager(&profiles);
+    ProfileManagerHooks hooks;
+    hooks.get_controllers = [&] { return std::vector<RGBController*>{&rig.device}; };
+    profiles.SetHooks(hooks);
+    ASSERT_TRUE(rig.Start());
+    const auto on_disk = [&](const std::string& name) {
+        std::optional<std::string> text = dir.ReadFile("Configuration.json");
+        return text && text->find("\"" + name + "\"") != std::string::npos;
+    };
+    const auto unblock = [&] { std::filesystem::remove_all(dir.File("Configuration.json")); };
+    const auto block   = [&] {
+        unblock();
+        dir.WriteFile("Configuration.json/in the way", "x");
+    };
+    LogRecorder log;
+    const auto  failed = [&](std::size_t n) {
+        return WaitUntil([&] { return log.Count(LL_ERROR, "Failed to write") == n; });
+    };
+
+    block();
+    ASSERT_EQ(rig.Rename("Name 1"), 0u);
+    ASSERT_TRUE(failed(1));
+    unblock();
+    clock.Advance(SAVE_INTERVAL);
+    EXPECT_TRUE(WaitUntil([&] { return on_disk("Name 1"); }));
+
+    block();
+    ASSERT_EQ(rig.Rename("Name 2"), 0u);
+    clock.Advance(SAVE_INTERVAL);
+    ASSERT_TRUE(failed(2));
+    unblock();
+    rig.server.StopServer();
+    EXPECT_TRUE(on_disk("Name 2"));
+}
+
+// A save that runs out of memory or throws is logged and stays owed; the
+// server goes on and the next interval writes it.
+TEST(NetworkServerSaves, ASaveThatThrowsIsLoggedAndTriedAgain)
+{
+    using Failure = FailingSaveRecorder::Failure;
+    struct Case
+    {
+        const char* name;
+        Failure     how;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"out of memory", Failure::OutOfMemory, "Out of memory saving the configuration: the save is tried again"},
+        {"another exception", Failure::Throws, "Configuration save failed (disk gone): the save is tried again"},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ManualClock         clock;
+        RenameRig            rig;
+        FailingSaveRecorder& saves = rig.SaveTo<FailingSaveRecorder>(c.how);
+        ASSERT_TRUE(rig.Start());
+        LogRecorder log;
+        ASSERT_EQ(rig.Rename("Name 1"), 0u);
+        ASSERT_TRUE(WaitUntil([&] { return log.Has(LL_ERROR, c.error); }));
+        clock.Advance(SAVE_INTERVAL);
+        EXPECT_TRUE(WaitUntil([&] { return saves.Names().size() == 1; }));
+        rig.server.StopServer();
+        EXPECT_EQ(saves.Names().size(), 1u);
+    }
+}
+
+// The devices a save reads are those of the server's list, which a rescan
+// swaps before it deletes the old devices: the swap waits for the reading.
+TEST(NetworkServerSaves, TheServedListWaitsForASaveThatReadsTheDevices)
+{
+    TempConfigDir      dir;
+    ProfileManager     profiles(dir.Path());
+    RenameRig          rig;
+    rig.server.SetProfileManager(&profiles);
+    std::promise<void> entered, release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool>  armed{true};
+    ProfileManagerHooks hooks;
+    hooks.get_controllers = [&] {
+        if(armed.exchange(false))
+        {
+            entered.set_value();
+            released.wait_for(BACKSTOP);
+        }
+        return std::vector<RGBController*>{&rig.device};
+    };
+    profiles.SetHooks(hooks);
+    ASSERT_TRUE(rig.Start());
+    ASSERT_EQ(rig.Rename("Renamed"), 0u);
+    ASSERT_EQ(entered.get_future().wait_for(BACKSTOP), std::future_status::ready);
+
+    std::atomic<pid_t> tid{0};
+    std::atomic<bool>  swapped{false};
+    std::thread        rescan([&] {
+        tid = ThisThreadId();
+        rig.server.SetControllers({});
+        swapped = true;
+    });
+    EXPECT_TRUE(WaitUntil([&] { return swapped || (tid != 0 && WaitUntilAsleep(tid, std::chrono::milliseconds(50))); }));
+    EXPECT_FALSE(swapped);
+    release.set_value();
+    rescan.join();
+    rig.server.StopServer();
+    std::optional<std::string> text = dir.ReadFile("Configuration.json");
+    EXPECT_TRUE(text && text->find("\"Renamed\"") != std::string::npos);
+}
+
+// A listener still busy when the stop gave up waiting for it writes its
+// change itself when it ends.
+TEST(NetworkServerSaves, AChangeMadeAfterTheStopGaveUpOnItsListenerIsSaved)
+{
+    RenameRig     rig;
+    SaveRecorder& saves = rig.SaveTo<SaveRecorder>();
+    ASSERT_TRUE(rig.Start());
+    rig.device.BlockNext("ConfigureDevice");
+    rig.client->Send(0, NetPacketId::ConfigureDevice, RenamePayload("Late"));
+    ASSERT_TRUE(rig.device.WaitUntilBlocked());
+    rig.server.SetListenerWaitMs(0);
+    rig.server.StopServer();
+    EXPECT_TRUE(saves.Names().empty());
+    rig.device.Release();
+    EXPECT_TRUE(WaitUntil([&] { return saves.Names() == std::vector<std::string>{"Late"}; }));
+    // The listener ends before the server goes.
+    rig.server.SetListenerWaitMs(BACKSTOP_MS);
+    rig.server.StopServer();
 }
 
 namespace
@@ -1292,7 +1504,7 @@ TEST(NetworkServer, AnUpdateThatWaitsOnAPeerGoesThroughTheWorker)
 }
 
 // A served device shut down by the window's exit keeps its data lock: the
-// notice of a change gives up instead of waiting for good.
+// notice of a change gives up instead of waiting for good, and says so once.
 TEST_F(NetworkServerTest, UpdateNoticeOfAShutDownDeviceReturns)
 {
     auto subscribed = Connect(6, NetClientFlags::DeviceUpdates);
@@ -1300,10 +1512,12 @@ TEST_F(NetworkServerTest, UpdateNoticeOfAShutDownDeviceReturns)
     device->AddZone("Strip", 3);
     server.SetControllers({devices[0].get(), devices[1].get(), device.get()});
     device->Shutdown();
+    LogRecorder log;
     auto done     = std::make_shared<std::promise<void>>();
     auto returned = done->get_future();
     std::thread([this, raw = device.get(), done] {
         server.SignalUpdate(raw, RGBCONTROLLER_UPDATE_REASON_HIDDEN);
+        server.SignalUpdate(raw, RGBCONTROLLER_UPDATE_REASON_UPDATELEDS);
         done->set_value();
     }).detach();
     if(returned.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
@@ -1312,5 +1526,6 @@ TEST_F(NetworkServerTest, UpdateNoticeOfAShutDownDeviceReturns)
         device.release();
         FAIL() << "SignalUpdate waits on a device that was shut down";
     }
+    EXPECT_EQ(log.Count(LL_WARNING, "Update notices of controller 2 are dropped: its data lock was not free within 500 ms"), 1u);
     server.SetControllers({devices[0].get(), devices[1].get()});
 }

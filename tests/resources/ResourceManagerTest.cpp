@@ -13,11 +13,15 @@
 #include "LoopbackPacketClient.h"
 #include "NetworkServer.h"
 #include "PluginManager.h"
+#include "ServerRequests.h"
 #include "SettingsManager.h"
 #include "TempConfigDir.h"
+#include "ThreadStates.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -688,6 +692,45 @@ TEST_F(ResourceManagerTest, ServerServesTheMergedListOnlyWhenAllControllersIsTru
         resources.SetPluginManager(nullptr);
         rm.reset();
     }
+}
+
+// A rebuild changes the merged list before the served one: while a request
+// holds the server's list, a device a rescan drops is already out of the list
+// a configuration save reads, so that save never reads it after the rescan
+// has deleted it.
+TEST_F(ResourceManagerTest, ARebuildDropsADeviceFromTheMergedListBeforeTheServerDoes)
+{
+    ResourceManager& resources = Make();
+    std::atomic<int> deleted{0};
+    auto*            device    = new CountedController("going", &deleted);
+    device->AddZone("Strip", 3);
+    device->flags |= CONTROLLER_FLAG_MANUALLY_CONFIGURABLE_NAME;
+    dm->RegisterDetectionCallback(ResourceManager::DetectionCallback, &resources);
+    dm->RegisterRGBController(device, "");
+    resources.CreateServer();
+    NetworkServer* server = resources.GetServer();
+    ASSERT_TRUE(ServeOnLoopback(*server, {device}));
+    LoopbackPacketClient client(server->GetBoundPort());
+    client.Handshake(6, NetClientFlags::Default);
+    device->BlockNext("ConfigureDevice");
+    client.Send(0, NetPacketId::ConfigureDevice, RenamePayload("Renamed"));
+    ASSERT_TRUE(device->WaitUntilBlocked());
+
+    std::atomic<pid_t> tid{0};
+    std::atomic<bool>  rebuilt{false};
+    std::thread        rescan([&] {
+        tid = ThisThreadId();
+        dm->UnregisterAll();
+        rebuilt = true;
+    });
+    EXPECT_TRUE(WaitUntil([&] { return rebuilt || (tid != 0 && WaitUntilAsleep(tid, std::chrono::milliseconds(50))); }));
+    EXPECT_FALSE(rebuilt) << "the server's list waits for the request";
+    std::vector<RGBController*> read = resources.CopyRGBControllers();
+    EXPECT_EQ(std::count(read.begin(), read.end(), device), 0);
+    device->Release();
+    rescan.join();
+    EXPECT_EQ(deleted, 1);
+    server->StopServer();
 }
 
 // The service's own profiles: start-up after the first completed detection

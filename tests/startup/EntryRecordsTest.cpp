@@ -1,7 +1,9 @@
 #include "EntryRecords.h"
+#include "ForkedChild.h"
 #include "PrivateDirectory.h"
 
 #include "ScopedEnv.h"
+#include "SettingsManager.h"
 #include "TempConfigDir.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +154,24 @@ TEST(EntryRecordsTest, CrashHandlerRecordsAndEndsTheProcess)
             << lines.back();
     }
     EXPECT_EQ(FileMode(dir.File(CRASH_RECORD_NAME)), 0600u);
+}
+
+// Under a file-size limit a settings save past it fails through its error
+// path; the process goes on instead of ending with SIGXFSZ.
+TEST(EntryRecordsTest, ASavePastTheFileSizeLimitFailsInsteadOfEndingTheProcess)
+{
+    TempConfigDir   dir;
+    SettingsManager settings;
+    settings.LoadSettings(dir.File("Lumivex.json"));
+    settings.SetSettings("Big", {{"text", std::string(64 * 1024, 'x')}});
+    ForkedChild child;
+    ASSERT_TRUE(child.Start([&](ForkedChild&) {
+        IgnoreFileSizeSignal();
+        struct rlimit limit = {4096, 4096};
+        return ::setrlimit(RLIMIT_FSIZE, &limit) == 0 && !settings.SaveSettings();
+    }));
+    EXPECT_EQ(child.ExitCode(), std::optional<int>(0)) << "no exit code: ended by a signal";
+    EXPECT_FALSE(dir.Exists("Lumivex.json"));
 }
 
 TEST(PrivateDirectoryTest, ChecksOwnerModeAndLinks)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <fstream>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include <unistd.h>
@@ -64,6 +65,12 @@ inline std::vector<unsigned char> ConfigureZonePayload(uint32_t zone_idx, const 
     std::vector<unsigned char> record(GetZoneDescriptionSize(z, 6));
     WriteZoneDescription(record.data(), z, 6);
     return ZoneRecordPayload(zone_idx, record);
+}
+
+// A 1004 that names device 0 `name` (the manually configured name flag set).
+inline std::vector<unsigned char> RenamePayload(const std::string& name)
+{
+    return NetPayloadWriter().U32(0).U32(CONTROLLER_FLAG_MANUALLY_CONFIGURED_NAME).CountedText(name).PatchLeadingSize().bytes;
 }
 
 // One linear zone "Strip" of `leds` LEDs and a per-LED mode of each name.
