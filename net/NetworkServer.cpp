@@ -2560,8 +2560,10 @@ void NetworkServer::SaverThreadFunction()
         if(saved_before)
         {
             // A save that keeps failing is tried again less and less often.
-            const auto wait = interval * (1 << (save_failures > 0 ? save_failures - 1 : 0));
-            Clock::WaitFor(save_cv, lock, last_save + wait - Clock::Now(), [this] { return !saver_running; });
+            // The time is part of the condition: a clock that moves while the
+            // wait is set up is still seen.
+            const Clock::time_point due = last_save + interval * (1 << (save_failures > 0 ? save_failures - 1 : 0));
+            Clock::WaitFor(save_cv, lock, due - Clock::Now(), [this, due] { return !saver_running || Clock::Now() >= due; });
         }
         if(!saver_running)
         {

@@ -1170,21 +1170,24 @@ TEST(NetworkServerSaves, ChangesAnsweredWhileTheFileCannotBeWrittenReachItLater)
         dir.WriteFile("Configuration.json/in the way", "x");
     };
     LogRecorder log;
-    const auto  failed = [&](std::size_t n) {
-        return WaitUntil([&] { return log.Count(LL_ERROR, "Failed to write") == n; });
+    const auto  failed_after = [&](std::size_t n) {
+        return WaitUntil([&] { return log.Count(LL_ERROR, "Failed to write") > n; });
     };
+    // Past the longest wait between retries.
+    const auto later = SAVE_INTERVAL * (1 << NET_SERVER_SAVE_RETRY_DOUBLINGS);
 
     block();
     ASSERT_EQ(rig.Rename("Name 1"), 0u);
-    ASSERT_TRUE(failed(1));
+    ASSERT_TRUE(failed_after(0));
     unblock();
-    clock.Advance(SAVE_INTERVAL);
+    clock.Advance(later);
     EXPECT_TRUE(WaitUntil([&] { return on_disk("Name 1"); }));
 
+    const std::size_t failures = log.Count(LL_ERROR, "Failed to write");
     block();
     ASSERT_EQ(rig.Rename("Name 2"), 0u);
-    clock.Advance(SAVE_INTERVAL);
-    ASSERT_TRUE(failed(2));
+    clock.Advance(later);
+    ASSERT_TRUE(failed_after(failures));
     unblock();
     rig.server.StopServer();
     EXPECT_TRUE(on_disk("Name 2"));
