@@ -139,7 +139,8 @@ int RunApplication(int argc, char* argv[])
             InstanceGuard::Result held = AcquireInstance(*instance, HasArgument(argc, argv, "--restart-after-settings"));
             if(held == InstanceGuard::Result::AlreadyRunning)
             {
-                // The first copy shows its window; this one ends.
+                // This one says so, the first copy shows its window, this one ends.
+                TellSecondCopy(argc, argv);
                 instance->SendShowRequest();
                 return 0;
             }

@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "DisplayRefusal.h"
 #include "LogManager.h"
 #include "NetworkServer.h"
 #include "ResourceManager.h"
@@ -64,25 +65,48 @@ bool IsSet(const char* name)
     return value && *value;
 }
 
-// Opens the window library and runs its entry. The library stays loaded:
-// Qt's objects outlive the entry's return until the process ends.
-int RunWindow(int argc, char* argv[], StartupFlags flags)
+// The entry `symbol` of the window library, opened on first use; null, with
+// the reason printed and logged, when the library cannot be opened or lacks it.
+// The library stays loaded: Qt's objects outlive an entry's return until the
+// process ends. Before any entry runs, a refused X connection is made to end
+// as an unreachable display.
+template <typename Entry>
+Entry OpenWindowEntry(const char* symbol)
 {
     std::string reason;
     void*       library = OpenProgramLibrary(WINDOW_LIBRARY_FILE, reason);
-    WindowEntry entry   = library ? reinterpret_cast<WindowEntry>(::dlsym(library, WINDOW_ENTRY_SYMBOL)) : nullptr;
+    Entry       entry   = library ? reinterpret_cast<Entry>(::dlsym(library, symbol)) : nullptr;
     if(library && !entry)
     {
         const char* text = ::dlerror();
-        reason           = text ? text : std::string(WINDOW_ENTRY_SYMBOL) + " is missing";
+        reason           = text ? text : std::string(symbol) + " is missing";
     }
     if(!entry)
     {
         LOG_ERROR("[startup] cannot open the window library %s: %s", WINDOW_LIBRARY_FILE, reason.c_str());
         std::fprintf(stderr, "Lumivex: cannot open the window library %s: %s\n", WINDOW_LIBRARY_FILE, reason.c_str());
-        return 1;
+        return nullptr;
     }
-    return entry(argc, argv, flags);
+    InstallDisplayRefusalHandler();
+    return entry;
+}
+
+int RunWindow(int argc, char* argv[], StartupFlags flags)
+{
+    WindowEntry entry = OpenWindowEntry<WindowEntry>(WINDOW_ENTRY_SYMBOL);
+    return entry ? entry(argc, argv, flags) : 1;
+}
+
+bool AnyArgumentHolds(int argc, char* argv[], const char* text)
+{
+    for(int i = 1; i < argc; i++)
+    {
+        if(argv[i] && std::strstr(argv[i], text))
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool StartGoesToX()
@@ -172,6 +196,22 @@ int Startup(int argc, char* argv[], StartupFlags flags)
     return server->GetOnline() ? 0 : 1;
 }
 
+void TellSecondCopy(int argc, char* argv[])
+{
+    // A copy started minimised (at login, say) ends without a word.
+    if(AnyArgumentHolds(argc, argv, "--startminimized"))
+    {
+        return;
+    }
+    LOG_INFO("[startup] Another copy is running: it shows its window and this one ends");
+    std::fprintf(stderr, "%s\n", SECOND_COPY_MESSAGE);
+    std::fflush(stderr);
+    if(SecondCopyEntry entry = OpenWindowEntry<SecondCopyEntry>(SECOND_COPY_ENTRY_SYMBOL))
+    {
+        entry(argc, argv);
+    }
+}
+
 void RequestWindowShow()
 {
     show_request.Request();
@@ -238,6 +278,14 @@ bool DisplayAvailable()
     return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM");
 }
 
+std::string UnreachableDisplayText(const std::string& display, bool silent)
+{
+    // The hint after the first line is the same as without a display.
+    const char* hint = std::strchr(NO_DISPLAY_MESSAGE, '\n');
+    return std::string(UNREACHABLE_DISPLAY_MESSAGE) + " \"" + display + "\"" + (silent ? " (no answer)." : ".") +
+           (hint ? hint : "");
+}
+
 DisplayCheck CheckDisplay(int wait_ms)
 {
     DisplayCheck check;
@@ -256,10 +304,7 @@ DisplayCheck CheckDisplay(int wait_ms)
     {
         return check;
     }
-    // The hint after the first line is the same as without a display.
-    const char* hint        = std::strchr(NO_DISPLAY_MESSAGE, '\n');
-    check.problem           = std::string(UNREACHABLE_DISPLAY_MESSAGE) + " \"" + display + "\"" +
-                    (answer == XAnswer::Silent ? " (no answer)." : ".") + (hint ? hint : "");
-    check.attempt_running   = answer == XAnswer::Silent;
+    check.problem         = UnreachableDisplayText(display, answer == XAnswer::Silent);
+    check.attempt_running = answer == XAnswer::Silent;
     return check;
 }

@@ -61,3 +61,14 @@ struct DisplayCheck
 };
 DisplayCheck CheckDisplay(int wait_ms = X_DISPLAY_CONNECT_WAIT_MS);
 inline constexpr const char* UNREACHABLE_DISPLAY_MESSAGE = "Lumivex: cannot connect to the X display";
+// The text printed for an X display that cannot be used: the message above
+// with the display's name, "(no answer)" for a silent one, then the hint of
+// NO_DISPLAY_MESSAGE.
+std::string UnreachableDisplayText(const std::string& display, bool silent);
+
+// A later desktop copy: says on the terminal and in a message box (through the
+// window library) that the program is already open, unless an argument holds
+// "--startminimized". Returns when the box is closed or a stop signal came.
+void TellSecondCopy(int argc, char* argv[]);
+inline constexpr const char* SECOND_COPY_MESSAGE = "软件已打开，不能再启动第二个相同的软件。";
+inline constexpr const char* SECOND_COPY_CAPTION = "凯瓦 RGB 控制中心";

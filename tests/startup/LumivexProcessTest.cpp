@@ -3,6 +3,7 @@
 // --nodetect, so no run touches hardware (the demo run detects with every
 // detector but the demo's switched off); all files go to temporary
 // directories (configuration, XDG directories, HOME).
+#include "Backstop.h"
 #include "BuildInfo.h"
 #include "NetworkServer.h"
 #include "FamilyDetection.h"
@@ -18,8 +19,11 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -29,11 +33,14 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <spawn.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -52,13 +59,14 @@ struct ChildResult
 class LumivexChild
 {
 public:
+    // Two children of the same `dirs` share the runtime directory; each needs an output file of its own.
     LumivexChild(const TempConfigDir& dirs, const std::vector<std::string>& args, const std::string& exe = LUMIVEX_EXE,
-                 const std::vector<std::string>& extra_env = {})
+                 const std::vector<std::string>& extra_env = {}, const std::string& output_name = "output.txt")
     {
         std::filesystem::create_directories(dirs.File("cfg"));
         std::filesystem::create_directories(dirs.File("run"));
         ::chmod(dirs.File("run").c_str(), 0700);
-        output_path = dirs.File("output.txt").string();
+        output_path = dirs.File(output_name).string();
 
         std::vector<std::string> argv = {exe};
         argv.insert(argv.end(), args.begin(), args.end());
@@ -742,6 +750,68 @@ TEST(LumivexProcessTest, WindowEndsCleanlyOnAnEarlyStopOrDuringASlowLampProbe)
     }
 }
 
+// A second window start while one runs, with a configuration directory of its
+// own, says on the terminal and in a message box that the program is already
+// open; a stop signal closes the box and it ends with 0. Started minimised it
+// ends with 0 without a word. The first copy is not disturbed by either.
+TEST(LumivexProcessTest, SecondWindowCopySaysTheProgramIsOpenUnlessStartedMinimised)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the window runs the uninstrumented Qt GUI code, whose hand-overs the thread sanitizer cannot see";
+#endif
+    const std::string demo_text = FileText(std::filesystem::path(LUMIVEX_SOURCE_DIR) / "demo" / "Lumivex.json");
+    const std::string box_shown = "The second-copy message box is shown";
+    RunInNetworkNamespace(
+        [&] {
+            TempConfigDir dirs;
+            std::filesystem::create_directories(dirs.File("demo"));
+            ASSERT_TRUE(OnlyDemoDetector(dirs, "demo/Lumivex.json", demo_text));
+            LumivexChild first(dirs, {"--gui", "--config", dirs.File("demo").string(), "--noautoconnect"}, LUMIVEX_EXE,
+                               WindowChildEnvironment());
+            ASSERT_TRUE(first.Started());
+            bool locked = false;
+            for(int i = 0; i < 20000 && !locked && !first.Ended(); i++)
+            {
+                locked = dirs.Exists(INSTANCE_LOCK);
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+            }
+            ASSERT_TRUE(locked) << first.Wait(1000).output;
+
+            for(bool minimised : {true, false})
+            {
+                SCOPED_TRACE(minimised ? "--startminimized" : "a plain start");
+                const std::string        config = minimised ? "second-minimised" : "second";
+                std::vector<std::string> args   = {"--config", dirs.File(config).string(), "--nodetect", "--noautoconnect"};
+                if(minimised)
+                {
+                    args.push_back("--startminimized");
+                }
+                std::filesystem::create_directories(dirs.File(config));
+                LumivexChild second(dirs, args, LUMIVEX_EXE, WindowChildEnvironment(), config + ".txt");
+                ASSERT_TRUE(second.Started());
+                if(!minimised)
+                {
+                    bool shown = false;
+                    for(int i = 0; i < 2000 && !shown && !second.Ended(); i++)
+                    {
+                        shown = LogText(dirs.File(config)).find(box_shown) != std::string::npos;
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    }
+                    ASSERT_TRUE(shown) << second.Wait(1000).output << LogText(dirs.File(config));
+                    second.Signal(SIGTERM);
+                }
+                ChildResult result = second.Wait(20000);
+                ASSERT_TRUE(result.exited) << result.output;
+                EXPECT_EQ(result.code, 0) << result.output;
+                EXPECT_EQ(result.output.find(SECOND_COPY_MESSAGE) != std::string::npos, !minimised) << result.output;
+                EXPECT_EQ(LogText(dirs.File(config)).find(box_shown) != std::string::npos, !minimised);
+                EXPECT_FALSE(first.Ended());
+            }
+            SignalWindowAndExpectCleanEnd(dirs, first, SIGTERM);
+        },
+        60000);
+}
+
 // A copy of the program whose window library is missing, lies where others
 // could have put it, or comes from another build names the library and ends
 // with 1 instead of running it; the command line still works.
@@ -855,4 +925,165 @@ TEST(LumivexProcessTest, UnreachableXDisplayEndsTheWindowStartWithOne)
         EXPECT_NE(result.output.find(c.printed), std::string::npos) << result.output;
         EXPECT_EQ(result.output.find("could not connect to display"), std::string::npos) << result.output;
     }
+}
+
+namespace
+{
+// An X server on an abstract local socket (in no directory) that lets its
+// first client in, the start's own display check, and refuses every later
+// one as a server at its client limit does. Served on a thread of its own.
+class RefusingXServer
+{
+public:
+    RefusingXServer()
+    {
+        for(int number = FIRST_DISPLAY; number < FIRST_DISPLAY + DISPLAYS_TRIED && fd < 0; number++)
+        {
+            int         candidate = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un addr      = {};
+            addr.sun_family       = AF_UNIX;
+            // Abstract: the name starts with a zero byte.
+            std::string name = std::string(1, '\0') + "/tmp/.X11-unix/X" + std::to_string(number);
+            std::memcpy(addr.sun_path, name.data(), name.size());
+            socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + name.size());
+            if(::bind(candidate, reinterpret_cast<sockaddr*>(&addr), length) == 0 && ::listen(candidate, 4) == 0)
+            {
+                fd      = candidate;
+                display = ":" + std::to_string(number);
+            }
+            else
+            {
+                ::close(candidate);
+            }
+        }
+        if(fd >= 0)
+        {
+            server = std::thread([this] { Serve(); });
+        }
+    }
+
+    ~RefusingXServer()
+    {
+        quit = true;
+        if(server.joinable())
+        {
+            server.join();
+        }
+        if(fd >= 0)
+        {
+            ::close(fd);
+        }
+    }
+
+    bool        Listening() const { return fd >= 0; }
+    std::string Display() const { return display; }
+    int         Clients() const { return clients.load(); }
+
+private:
+    static constexpr int FIRST_DISPLAY  = 900;
+    static constexpr int DISPLAYS_TRIED = 100;
+    static constexpr int SLICE_MS       = 50;
+
+    void Serve()
+    {
+        while(!quit)
+        {
+            struct pollfd pfd = {fd, POLLIN, 0};
+            if(::poll(&pfd, 1, SLICE_MS) <= 0)
+            {
+                continue;
+            }
+            int client = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+            if(client < 0)
+            {
+                continue;
+            }
+            // The set-up request: byte order, pad, version, name and data lengths, pad; then both, padded to 4.
+            uint8_t request[12] = {};
+            if(ReadAll(client, request, sizeof(request)))
+            {
+                size_t name_length = request[6] | (request[7] << 8);
+                size_t data_length = request[8] | (request[9] << 8);
+                std::vector<uint8_t> rest(((name_length + 3) & ~size_t(3)) + ((data_length + 3) & ~size_t(3)));
+                if(ReadAll(client, rest.data(), rest.size()))
+                {
+                    Answer(client, clients++ == 0);
+                }
+            }
+            ::close(client);
+        }
+    }
+
+    static bool ReadAll(int client, uint8_t* data, size_t size)
+    {
+        for(size_t done = 0; done < size;)
+        {
+            struct pollfd pfd = {client, POLLIN, 0};
+            if(::poll(&pfd, 1, BACKSTOP_MS) <= 0)
+            {
+                return false;
+            }
+            ssize_t n = ::read(client, data + done, size - done);
+            if(n <= 0)
+            {
+                return false;
+            }
+            done += static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+    // Little-endian, as the client asked on this machine. Accepted: status 1, version 11.0, 8 words of a set-up
+    // with no vendor, screen or format (resource id mask 0x1FFFFF). Refused: status 0 with the reason.
+    static void Answer(int client, bool accept)
+    {
+        std::vector<uint8_t> reply;
+        if(accept)
+        {
+            reply = {1, 0, 11, 0, 0, 0, 8, 0};
+            const uint8_t setup[32] = {0, 0, 0, 0, 0, 0, 0x20, 0, 0xFF, 0xFF, 0x1F, 0, 0, 0, 0, 0,
+                                       0, 0, 0xFF, 0xFF, 0, 0, 0, 0, 8, 8, 8, 255, 0, 0, 0, 0};
+            reply.insert(reply.end(), std::begin(setup), std::end(setup));
+        }
+        else
+        {
+            const std::string reason = "Maximum number of clients reached";
+            std::vector<uint8_t> text(reason.begin(), reason.end());
+            text.resize((text.size() + 3) & ~size_t(3), 0);
+            reply = {0, static_cast<uint8_t>(reason.size()), 11, 0, 0, 0, static_cast<uint8_t>(text.size() / 4), 0};
+            reply.insert(reply.end(), text.begin(), text.end());
+        }
+        (void)!::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+    }
+
+    int               fd = -1;
+    std::string       display;
+    std::atomic<bool> quit{false};
+    std::atomic<int>  clients{0};
+    std::thread       server;
+};
+}
+
+// An X server that lets the start's display check in and refuses Qt's own
+// connection a moment later: the start ends as for an unreachable display,
+// with the program's message and 1, not with Qt's abort.
+TEST(LumivexProcessTest, DisplayThatRefusesTheWindowAfterTheCheckEndsTheStartWithOne)
+{
+    RefusingXServer x_server;
+    ASSERT_TRUE(x_server.Listening());
+    TempConfigDir dirs;
+    LumivexChild  child(dirs, {"--noautoconnect", "--nodetect", "--config", dirs.File("cfg").string()}, LUMIVEX_EXE,
+                        {"DISPLAY=" + x_server.Display(), "QT_QPA_PLATFORM=xcb"});
+    ASSERT_TRUE(child.Started());
+    ChildResult result = child.Wait(RUN_TIMEOUT_MS);
+    ASSERT_TRUE(result.exited) << "ended by a signal\n" << result.output;
+    EXPECT_EQ(result.code, 1) << result.output;
+    EXPECT_NE(result.output.find(std::string(UNREACHABLE_DISPLAY_MESSAGE) + " \"" + x_server.Display() + "\".\n" +
+                                 "Start it from a desktop session, set QT_QPA_PLATFORM"),
+              std::string::npos)
+        << result.output;
+    EXPECT_EQ(result.output.find("Reinstalling the application"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("could not connect to display"), std::string::npos) << result.output;
+    // The check and Qt both came.
+    EXPECT_GE(x_server.Clients(), 2);
 }

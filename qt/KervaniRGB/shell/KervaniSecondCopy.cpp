@@ -1,0 +1,31 @@
+#include "KervaniSecondCopy.h"
+
+#include "LogManager.h"
+#include "WindowLibrary.h"
+#include "startup.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QMetaObject>
+
+void ShowSecondCopyBox()
+{
+    QMessageBox  box(QMessageBox::Information, QString::fromUtf8(SECOND_COPY_CAPTION),
+                     QString::fromUtf8(SECOND_COPY_MESSAGE), QMessageBox::Ok);
+    QMessageBox* shown = &box;
+    // Queued to the box: one the box outlives is dropped with it.
+    auto close_box = [shown] { QMetaObject::invokeMethod(shown, [shown] { shown->reject(); }, Qt::QueuedConnection); };
+    if(!SetWindowStopHandler(close_box))
+    {
+        LOG_INFO("[startup] The second-copy message box is shown");
+        box.exec();
+    }
+    SetWindowStopHandler(nullptr);
+}
+
+extern "C" __attribute__((visibility("default"))) void LumivexShowSecondCopyBox(int argc, char* argv[])
+{
+    int          app_argc = argc;
+    QApplication app(app_argc, argv);
+    ShowSecondCopyBox();
+}

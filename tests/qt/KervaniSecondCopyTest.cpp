@@ -1,0 +1,115 @@
+// The message box of a later desktop copy: what it says, and that the OK
+// button or a stop signal ends it.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <functional>
+#include <thread>
+
+#include "Backstop.h"
+#include "KervaniSecondCopy.h"
+#include "QtTestApp.h"
+#include "WindowLibrary.h"
+#include "startup.h"
+
+namespace
+{
+QMessageBox* ShownBox()
+{
+    for(QWidget* top : QApplication::topLevelWidgets())
+    {
+        if(auto* box = qobject_cast<QMessageBox*>(top); box != nullptr && box->isVisible())
+        {
+            return box;
+        }
+    }
+    return nullptr;
+}
+
+class SecondCopyBox : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QtTestApp();
+        // Only a fault waits this long: the box is closed so the test ends.
+        backstop.setSingleShot(true);
+        QObject::connect(&backstop, &QTimer::timeout, [this] {
+            backstop_fired = true;
+            if(QMessageBox* box = ShownBox())
+            {
+                box->reject();
+            }
+        });
+        backstop.start(BACKSTOP_MS);
+    }
+
+    // Runs `act` on the box once it is shown.
+    void OnceShown(std::function<void(QMessageBox*)> act)
+    {
+        QObject::disconnect(&poll, &QTimer::timeout, nullptr, nullptr);
+        QObject::connect(&poll, &QTimer::timeout, [this, act] {
+            if(QMessageBox* box = ShownBox())
+            {
+                poll.stop();
+                shown = true;
+                act(box);
+            }
+        });
+        poll.start(1);
+    }
+
+    QTimer backstop;
+    QTimer poll;
+    bool   backstop_fired = false;
+    bool   shown          = false;
+};
+}
+
+TEST_F(SecondCopyBox, SaysTheProgramIsOpenAndEndsOnOk)
+{
+    QString                         text, title;
+    QMessageBox::Icon               icon    = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons    buttons = QMessageBox::NoButton;
+    QWidget*                        owner   = nullptr;
+    OnceShown([&](QMessageBox* box) {
+        text    = box->text();
+        title   = box->windowTitle();
+        icon    = box->icon();
+        buttons = box->standardButtons();
+        owner   = box->parentWidget();
+        box->button(QMessageBox::Ok)->click();
+    });
+    ShowSecondCopyBox();
+    EXPECT_FALSE(backstop_fired);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(text, QStringLiteral("软件已打开，不能再启动第二个相同的软件。"));
+    EXPECT_EQ(title, QStringLiteral("凯瓦 RGB 控制中心"));
+    EXPECT_EQ(icon, QMessageBox::Information);
+    EXPECT_EQ(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(owner, nullptr);
+}
+
+// The stop signals come on the watcher's thread: one while the box is shown
+// closes it, one that came before keeps it from opening.
+TEST_F(SecondCopyBox, StopSignalClosesItOrKeepsItShut)
+{
+    OnceShown([](QMessageBox*) { std::thread(RequestWindowStop).join(); });
+    ShowSecondCopyBox();
+    EXPECT_FALSE(backstop_fired);
+    EXPECT_TRUE(shown);
+
+    shown = false;
+    std::thread(RequestWindowStop).join();
+    OnceShown([](QMessageBox* box) { box->reject(); });
+    ShowSecondCopyBox();
+    EXPECT_FALSE(backstop_fired);
+    EXPECT_FALSE(shown);
+    poll.stop();
+    // The request was taken: the next box waits for its answer.
+    EXPECT_FALSE(SetWindowStopHandler(nullptr));
+}
