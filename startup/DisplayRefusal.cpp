@@ -18,14 +18,14 @@ namespace
 {
 // What the X platform plugin says when its connection fails; the display's
 // name follows. The platform plugin's own lines come after it, then the fatal one.
-constexpr const char* XCB_CATEGORY        = "qt.qpa.xcb";
-constexpr const char* PLUGIN_CATEGORY     = "qt.qpa.plugin";
-constexpr const char* XCB_REFUSED_PREFIX  = "could not connect to display";
+constexpr const char* XCB_CATEGORY       = "qt.qpa.xcb";
+constexpr const char* PLUGIN_CATEGORY    = "qt.qpa.plugin";
+constexpr const char* XCB_REFUSED_PREFIX = "could not connect to display";
 
-QtMessageHandler  previous_handler = nullptr;
-std::mutex        refused_mutex;
-std::string       refused_display;
-std::atomic<bool> refused{false};
+std::atomic<QtMessageHandler> previous_handler{nullptr};
+std::mutex                    refused_mutex;
+std::string                   refused_display;
+std::atomic<bool>             refused{false};
 
 bool InCategory(const QMessageLogContext& context, const char* category)
 {
@@ -59,6 +59,7 @@ void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
             refused_display = display.empty() && env_display ? env_display : display;
         }
         refused = true;
+        LOG_INFO("[startup] Qt: %s", text.toUtf8().constData());
         return;
     }
     if(refused && type == QtFatalMsg)
@@ -70,9 +71,9 @@ void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
         // "Could not load the Qt platform plugin": the refusal says it better.
         return;
     }
-    if(previous_handler)
+    if(QtMessageHandler next = previous_handler.load())
     {
-        previous_handler(type, context, text);
+        next(type, context, text);
     }
 }
 }
@@ -80,5 +81,5 @@ void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 void InstallDisplayRefusalHandler()
 {
     static std::once_flag installed;
-    std::call_once(installed, [] { previous_handler = qInstallMessageHandler(OnQtMessage); });
+    std::call_once(installed, [] { previous_handler.store(qInstallMessageHandler(OnQtMessage)); });
 }
