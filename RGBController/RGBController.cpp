@@ -1023,7 +1023,7 @@ void RGBController::AddSegment(int zone_idx, segment new_segment)
         {
             return;
         }
-        std::string refusal = SegmentRefusal(z->leds_count, z->segments.size(), new_segment);
+        std::string refusal = SegmentRefusal(*z, new_segment);
         if(!refusal.empty())
         {
             lock.unlock();
@@ -1317,20 +1317,100 @@ unsigned char* WriteColorsDescription(unsigned char* buffer, RGBController* cont
     return WriteLE32Array(buffer, controller->colors.data(), count);
 }
 
+namespace
+{
+uint64_t MatrixCells(const matrix_map& m)
+{
+    return std::max<uint64_t>(uint64_t(m.height) * m.width, m.map.size());
+}
+
+std::string MapRefusal(const char* whose, uint32_t zone_leds, const matrix_map& m)
+{
+    const uint64_t cells = MatrixCells(m);
+    const uint64_t most  = uint64_t(zone_leds) * RGBCONTROLLER_SEGMENT_CELLS_PER_LED;
+    if(cells > most)
+    {
+        return std::string(whose) + " matrix map of " + std::to_string(cells) + " cells is larger than the " + std::to_string(most)
+             + " a zone of " + std::to_string(zone_leds) + " LEDs may use";
+    }
+    return {};
+}
+
+std::string TotalCellsRefusal(uint32_t zone_leds, uint64_t cells)
+{
+    const uint64_t most = uint64_t(zone_leds) * RGBCONTROLLER_ZONE_CELLS_PER_LED;
+    if(cells > most)
+    {
+        return "its matrix maps would hold " + std::to_string(cells) + " cells, more than the " + std::to_string(most)
+             + " a zone of " + std::to_string(zone_leds) + " LEDs keeps";
+    }
+    return {};
+}
+
+uint64_t SegmentCells(const std::vector<segment>& segments)
+{
+    uint64_t cells = 0;
+    for(const segment& s : segments)
+    {
+        cells += MatrixCells(s.matrix_map);
+    }
+    return cells;
+}
+}
+
 std::string SegmentRefusal(uint32_t zone_leds, std::size_t segments_held, const segment& s)
 {
     if(segments_held >= zone_leds)
     {
         return "the zone of " + std::to_string(zone_leds) + " LEDs holds " + std::to_string(segments_held) + " segments already";
     }
-    const uint64_t cells = std::max<uint64_t>(uint64_t(s.matrix_map.height) * s.matrix_map.width, s.matrix_map.map.size());
-    const uint64_t most  = uint64_t(zone_leds) * RGBCONTROLLER_SEGMENT_CELLS_PER_LED;
-    if(cells > most)
+    // Consumers index the zone's LEDs with it.
+    if(uint64_t(s.start_idx) + s.leds_count > zone_leds)
     {
-        return "its matrix map of " + std::to_string(cells) + " cells is larger than the " + std::to_string(most)
-             + " a zone of " + std::to_string(zone_leds) + " LEDs may use";
+        return "its LEDs " + std::to_string(s.start_idx) + " to " + std::to_string(uint64_t(s.start_idx) + s.leds_count)
+             + " lie outside the zone of " + std::to_string(zone_leds) + " LEDs";
     }
-    return {};
+    return MapRefusal("its", zone_leds, s.matrix_map);
+}
+
+std::string SegmentRefusal(const zone& z, const segment& s)
+{
+    if(std::string refusal = SegmentRefusal(z.leds_count, z.segments.size(), s); !refusal.empty())
+    {
+        return refusal;
+    }
+    const uint64_t own = (z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_MATRIX_MAP) ? MatrixCells(z.matrix_map) : 0;
+    return TotalCellsRefusal(z.leds_count, own + SegmentCells(z.segments) + MatrixCells(s.matrix_map));
+}
+
+bool ZoneSizeWithin(uint32_t size, const zone& z)
+{
+    return size >= std::min(z.leds_min, z.leds_max) && size <= std::max(z.leds_min, z.leds_max);
+}
+
+std::string ZoneShapeRefusal(uint32_t leds, const zone& request)
+{
+    uint64_t cells = 0;
+    if(request.flags & ZONE_FLAG_MANUALLY_CONFIGURED_MATRIX_MAP)
+    {
+        if(std::string refusal = MapRefusal("its", leds, request.matrix_map); !refusal.empty())
+        {
+            return refusal;
+        }
+        cells += MatrixCells(request.matrix_map);
+    }
+    if(request.flags & ZONE_FLAG_MANUALLY_CONFIGURED_SEGMENTS)
+    {
+        for(std::size_t i = 0; i < request.segments.size(); i++)
+        {
+            if(std::string refusal = SegmentRefusal(leds, i, request.segments[i]); !refusal.empty())
+            {
+                return "segment " + std::to_string(i) + ": " + refusal;
+            }
+        }
+        cells += SegmentCells(request.segments);
+    }
+    return TotalCellsRefusal(leds, cells);
 }
 
 namespace
@@ -1356,14 +1436,70 @@ bool SameConfiguredFields(const zone& a, const zone& b)
 
 }
 
+namespace
+{
+// A configured bit of a zone record and the configurable bits that offer it.
+struct ConfiguredField
+{
+    uint32_t    configured;
+    uint32_t    configurable;
+    const char* what;
+};
+
+const ConfiguredField CONFIGURED_FIELDS[] = {
+    {ZONE_FLAG_MANUALLY_CONFIGURED_SIZE, ZONE_FLAG_RESIZE_EFFECTS_ONLY | ZONE_FLAG_MANUALLY_CONFIGURABLE_SIZE, "size"},
+    {ZONE_FLAG_MANUALLY_CONFIGURED_NAME, ZONE_FLAG_MANUALLY_CONFIGURABLE_NAME, "name"},
+    {ZONE_FLAG_MANUALLY_CONFIGURED_TYPE, ZONE_FLAG_MANUALLY_CONFIGURABLE_TYPE, "type"},
+    {ZONE_FLAG_MANUALLY_CONFIGURED_MATRIX_MAP, ZONE_FLAG_MANUALLY_CONFIGURABLE_MATRIX_MAP, "matrix map"},
+    {ZONE_FLAG_MANUALLY_CONFIGURED_SEGMENTS, ZONE_FLAG_MANUALLY_CONFIGURABLE_SEGMENTS, "segments"},
+    {ZONE_FLAG_MANUALLY_CONFIGURED_DEVICE_SPECIFIC, ZONE_FLAG_MANUALLY_CONFIGURABLE_DEVICE_SPECIFIC, "settings"},
+};
+
+// The request brings the value the zone already has in force for this field.
+bool KeepsField(const zone& live, const zone& request, uint32_t bit)
+{
+    if(!(live.flags & bit))
+    {
+        return false;
+    }
+    switch(bit)
+    {
+    case ZONE_FLAG_MANUALLY_CONFIGURED_SIZE:       return live.leds_count == request.leds_count;
+    case ZONE_FLAG_MANUALLY_CONFIGURED_NAME:       return live.display_name == request.display_name;
+    case ZONE_FLAG_MANUALLY_CONFIGURED_TYPE:       return live.type == request.type;
+    case ZONE_FLAG_MANUALLY_CONFIGURED_MATRIX_MAP: return SameMatrix(live.matrix_map, request.matrix_map);
+    case ZONE_FLAG_MANUALLY_CONFIGURED_SEGMENTS:   return SameSegments(live.segments, request.segments);
+    default:                                       return true;
+    }
+}
+}
+
+std::string ZoneRequestRefusal(const zone& live, const zone& request)
+{
+    for(const ConfiguredField& f : CONFIGURED_FIELDS)
+    {
+        if((request.flags & f.configured) && !(live.flags & f.configurable) && !KeepsField(live, request, f.configured))
+        {
+            return std::string("the zone's ") + f.what + " cannot be configured";
+        }
+    }
+    const bool sized = (request.flags & ZONE_FLAG_MANUALLY_CONFIGURED_SIZE) != 0;
+    if(sized && !ZoneSizeWithin(request.leds_count, live) && !KeepsField(live, request, ZONE_FLAG_MANUALLY_CONFIGURED_SIZE))
+    {
+        return "size " + std::to_string(request.leds_count) + " is outside " + std::to_string(live.leds_min) + " to "
+             + std::to_string(live.leds_max);
+    }
+    return ZoneShapeRefusal(sized ? request.leds_count : live.leds_count, request);
+}
+
 ConfiguredState ReadConfiguredState(RGBController& controller)
 {
     std::shared_lock<std::shared_mutex> lock(controller.access_mutex);
-    return ConfiguredState{controller.flags, controller.display_name, controller.zones};
+    return ConfiguredState{controller.flags, controller.display_name, controller.configuration, controller.zones};
 }
 
 bool SameConfiguredState(const ConfiguredState& a, const ConfiguredState& b)
 {
-    return a.flags == b.flags && a.display_name == b.display_name
+    return a.flags == b.flags && a.display_name == b.display_name && a.configuration == b.configuration
         && std::equal(a.zones.begin(), a.zones.end(), b.zones.begin(), b.zones.end(), SameConfiguredFields);
 }

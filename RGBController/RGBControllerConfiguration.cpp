@@ -145,6 +145,47 @@ bool ConfigurationFits(RGBController& controller, int zone_idx, const json& valu
     return MergeConfiguration(controller.configuration, zone_idx, values, text, why);
 }
 
+std::string SettingsLeftOut(RGBController& controller, int zone_idx, const json& values)
+{
+    if(!values.is_object() || values.empty())
+    {
+        return {};
+    }
+    const char* whose  = zone_idx == DEVICE_SETTINGS ? " of the device" : " of the zone";
+    json        doc    = ParseShared(controller.access_mutex, controller.configuration);
+    json*       holder = zone_idx == DEVICE_SETTINGS ? &doc : ZoneElement(doc, zone_idx);
+    const json* schema = holder != nullptr && holder->is_object() ? JsonMember(*holder, "schema") : nullptr;
+    const json* kept   = holder != nullptr && holder->is_object() ? JsonMember(*holder, "configuration") : nullptr;
+    if(schema == nullptr || !schema->is_object() || schema->empty() || kept == nullptr
+       || !(kept->is_object() || kept->is_null()))
+    {
+        return std::string("there are no settings") + whose;
+    }
+    constexpr std::size_t NAMED = 4;
+    std::string           names;
+    std::size_t           left  = 0;
+    for(const auto& item : values.items())
+    {
+        if(Describes(schema, item.key()))
+        {
+            continue;
+        }
+        if(left++ < NAMED)
+        {
+            names += (names.empty() ? "\"" : ", \"") + item.key() + "\"";
+        }
+    }
+    if(left == 0)
+    {
+        return {};
+    }
+    if(left > NAMED)
+    {
+        names += " and " + std::to_string(left - NAMED) + " more";
+    }
+    return names + (left == 1 ? " is not a setting" : " are not settings") + whose;
+}
+
 void RGBController::SetConfiguration(const json& values)
 {
     {

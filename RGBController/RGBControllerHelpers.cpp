@@ -108,6 +108,10 @@ void SetupResizableZone(zone& z, const LinearZoneSpec& spec, bool first_setup)
     {
         z.leds_count = std::min(z.leds_count, z.leds_max);
     }
+    else if(z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_SIZE)
+    {
+        z.leds_count = std::min(z.leds_count, spec.leds_kept_max);
+    }
     if(!(z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_TYPE))
     {
         z.type = ZONE_TYPE_LINEAR;

@@ -94,6 +94,9 @@ struct LinearZoneSpec
     // A resizable zone's size is held to leds_max, unless the device's own
     // stored length is to be shown as it comes.
     bool        held_to_max      = true;
+    // Without that hold, a configured size is still held to the most the
+    // device can keep.
+    uint32_t    leds_kept_max    = UINT32_MAX;
 };
 
 // Rebuilds device.zones as one linear zone per spec and their LEDs, then

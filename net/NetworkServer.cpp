@@ -2617,6 +2617,12 @@ std::optional<nlohmann::json> NetworkServer::ConfigurationValues(const ClientPtr
                     TAG, what.c_str(), client->address.c_str(), error.c_str());
         return std::nullopt;
     }
+    // Taken with what fits; what the schema does not describe is dropped, and said so.
+    if(std::string left_out = SettingsLeftOut(*c, zone_idx, value); !left_out.empty())
+    {
+        LOG_REFUSED(client, LL_WARNING, zone_idx < 0 ? "device settings left out" : "zone settings left out",
+                    "[%s] %s from %s: values left out: %s", TAG, what.c_str(), client->address.c_str(), left_out.c_str());
+    }
     return value;
 }
 
@@ -2662,6 +2668,25 @@ NetStatus NetworkServer::ProcessDeviceRequest(const ClientPtr& client, const Net
     };
     // Zone indices are passed on as they are; the device ignores one past its zones.
     auto zone_arg = [](uint32_t zone_idx) { return zone_idx > INT_MAX ? -1 : static_cast<int>(zone_idx); };
+    // A zone bound is held to what the zone has, never to what the request says.
+    auto refuse = [&](const char* what, uint32_t zone_idx, const std::string& why)
+    {
+        LOG_REFUSED(client, LL_WARNING, what, "[%s] %s from %s for zone %u refused: %s", TAG, what, client->address.c_str(), zone_idx,
+                    why.c_str());
+        return NetStatus::InvalidPayload;
+    };
+    // True (with one Warning) when the zone does not exist: the request changes nothing.
+    auto no_such_zone = [&](const char* what, uint32_t zone_idx)
+    {
+        const std::size_t zones = c->GetZoneCount();
+        if(zone_idx < zones)
+        {
+            return false;
+        }
+        LOG_REFUSED(client, LL_WARNING, what, "[%s] %s from %s for zone %u ignored: the device has %zu zones", TAG, what,
+                    client->address.c_str(), zone_idx, zones);
+        return true;
+    };
 
     switch(static_cast<NetPacketId>(id))
     {
@@ -2684,15 +2709,30 @@ NetStatus NetworkServer::ProcessDeviceRequest(const ClientPtr& client, const Net
         {
             return NetStatus::InvalidDevice;
         }
+        const uint32_t zone_idx = U32At(payload, 0);
+        if(no_such_zone(what, zone_idx))
+        {
+            return NetStatus::Success;
+        }
+        if(resize)
+        {
+            zone request;
+            request.flags      = ZONE_FLAG_MANUALLY_CONFIGURED_SIZE;
+            request.leds_count = U32At(payload, 4);
+            if(std::string refusal = ZoneRequestRefusal(c->GetZone(zone_idx), request); !refusal.empty())
+            {
+                return refuse(what, zone_idx, refusal);
+            }
+        }
         const ConfiguredState before = ReadConfiguredState(*c);
         if(resize)
         {
             uint32_t new_size = U32At(payload, 4);
-            c->ResizeZone(zone_arg(U32At(payload, 0)), new_size > INT_MAX ? INT_MAX : static_cast<int>(new_size));
+            c->ResizeZone(zone_arg(zone_idx), new_size > INT_MAX ? INT_MAX : static_cast<int>(new_size));
         }
         else
         {
-            c->ClearSegments(zone_arg(U32At(payload, 0)));
+            c->ClearSegments(zone_arg(zone_idx));
         }
         SaveIfChanged(c, before);
         return NetStatus::Success;
@@ -2714,19 +2754,19 @@ NetStatus NetworkServer::ProcessDeviceRequest(const ClientPtr& client, const Net
             return NetStatus::InvalidPayload;
         }
         uint32_t zone_idx = U32At(payload, 4);
-        // A segment must lie inside its zone: consumers index LEDs with it.
-        uint32_t zone_leds = zone_idx < c->GetZoneCount() ? c->GetZoneLEDsCount(zone_idx) : 0;
-        if(zone_idx < c->GetZoneCount() && uint64_t(s.start_idx) + s.leds_count > zone_leds)
+        if(no_such_zone("AddSegment", zone_idx))
         {
-            return NetStatus::InvalidPayload;
+            return NetStatus::Success;
         }
-        // Each segment is kept, sent with every description and saved: a zone holds a bounded few.
-        if(std::string refusal = zone_idx < c->GetZoneCount() ? SegmentRefusal(zone_leds, c->GetZoneSegmentCount(zone_idx), s) : "";
-           !refusal.empty())
+        const zone z = c->GetZone(zone_idx);
+        if(!(z.flags & ZONE_FLAG_MANUALLY_CONFIGURABLE_SEGMENTS))
         {
-            LOG_REFUSED(client, LL_WARNING, "AddSegment", "[%s] AddSegment from %s for zone %u refused: %s", TAG,
-                        client->address.c_str(), zone_idx, refusal.c_str());
-            return NetStatus::InvalidPayload;
+            return refuse("AddSegment", zone_idx, "the zone's segments cannot be configured");
+        }
+        // Each segment lies inside its zone, is kept, sent with every description and saved: a zone holds a bounded few.
+        if(std::string refusal = SegmentRefusal(z, s); !refusal.empty())
+        {
+            return refuse("AddSegment", zone_idx, refusal);
         }
         const ConfiguredState before = ReadConfiguredState(*c);
         c->AddSegment(zone_arg(zone_idx), std::move(s));
@@ -2750,20 +2790,10 @@ NetStatus NetworkServer::ProcessDeviceRequest(const ClientPtr& client, const Net
             return NetStatus::InvalidPayload;
         }
         const uint32_t zone_idx = U32At(payload, 4);
-        if(z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_SEGMENTS)
+        // What it brings under the bounds AddSegment keeps, for the size in force after it.
+        if(std::string refusal = ZoneRequestRefusal(c->GetZone(zone_idx), z); !refusal.empty())
         {
-            // The segments it brings under the bounds AddSegment keeps, for the size in force after it.
-            const uint32_t leds = (z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_SIZE) ? z.leds_count : c->GetZoneLEDsCount(zone_idx);
-            for(std::size_t i = 0; i < z.segments.size(); i++)
-            {
-                if(std::string refusal = SegmentRefusal(leds, i, z.segments[i]); !refusal.empty())
-                {
-                    LOG_REFUSED(client, LL_WARNING, "ConfigureZone",
-                                "[%s] ConfigureZone from %s for zone %u refused: segment %zu: %s", TAG, client->address.c_str(),
-                                zone_idx, i, refusal.c_str());
-                    return NetStatus::InvalidPayload;
-                }
-            }
+            return refuse("ConfigureZone", zone_idx, refusal);
         }
         const ConfiguredState before = ReadConfiguredState(*c);
         c->ConfigureZone(static_cast<int>(zone_idx), std::move(z));
@@ -2856,7 +2886,9 @@ NetStatus NetworkServer::ProcessDeviceRequest(const ClientPtr& client, const Net
         {
             return NetStatus::InvalidPayload;
         }
+        const ConfiguredState before = ReadConfiguredState(*c);
         c->SetConfiguration(*values);
+        SaveIfChanged(c, before);
         return NetStatus::Success;
     }
 
@@ -2885,7 +2917,9 @@ NetStatus NetworkServer::ProcessDeviceRequest(const ClientPtr& client, const Net
         {
             return NetStatus::InvalidPayload;
         }
+        const ConfiguredState before = ReadConfiguredState(*c);
         c->SetZoneConfiguration(zone_idx, *values);
+        SaveIfChanged(c, before);
         return NetStatus::Success;
     }
 

@@ -177,6 +177,43 @@ enum class FileText
     Failed,      // `error` says why
 };
 
+// Which zone of which device carries the most of a document's text, for the
+// Error about a file too large; empty when it has no zones.
+std::string HeaviestZone(const json& document)
+{
+    const json* list = JsonMember(document, "controllers");
+    if(list == nullptr || !list->is_array())
+    {
+        return {};
+    }
+    std::size_t most = 0;
+    std::string device;
+    std::string zone_name;
+    for(const json& d : *list)
+    {
+        const json* zones = JsonMember(d, "zones");
+        if(zones == nullptr || !zones->is_array())
+        {
+            continue;
+        }
+        for(const json& z : *zones)
+        {
+            const std::size_t bytes = JsonCompactText(z).size();
+            if(bytes > most)
+            {
+                most      = bytes;
+                device    = JsonGetString(d, "name", "", true);
+                zone_name = JsonGetString(z, "name", "", true);
+            }
+        }
+    }
+    if(most == 0)
+    {
+        return {};
+    }
+    return "; zone \"" + zone_name + "\" of \"" + device + "\" carries the most, " + std::to_string(most) + " bytes";
+}
+
 // The file text of a document, indented by 4 and ending in a newline. A text
 // the loader would refuse is never written over a file it reads, and is not
 // built past that size.
@@ -187,8 +224,8 @@ FileText FileTextOf(const json& document, const std::filesystem::path& path, std
         if(!JsonIndentedTextWithin(document, 4, MAX_CONFIG_FILE_BYTES - 1, text))
         {
             text.clear();
-            LOG_ERROR("[%s] Not written: %s would be larger than the %ju a load reads; the file is left as it was",
-                      PM_COMPONENT, PathText(path).c_str(), MAX_CONFIG_FILE_BYTES);
+            LOG_ERROR("[%s] Not written: %s would be larger than the %ju a load reads; the file is left as it was%s",
+                      PM_COMPONENT, PathText(path).c_str(), MAX_CONFIG_FILE_BYTES, HeaviestZone(document).c_str());
             return FileText::TooLarge;
         }
     }

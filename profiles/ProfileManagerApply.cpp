@@ -7,6 +7,7 @@
 #include "LogManager.h"
 #include "ProfileManagerInternal.h"
 #include "RGBController.h"
+#include "RGBControllerBounds.h"
 
 using json = nlohmann::json;
 using namespace ProfileManagerDetail;
@@ -221,7 +222,7 @@ void ProfileManager::ApplyConfiguration(RGBController* saved, RGBController* con
         if(ZoneConfigurationMatches(saved_zone, live_zone))
         {
             if((saved_zone.flags & ZONE_FLAG_MANUALLY_CONFIGURED_SIZE)
-               && !Within(saved_zone.leds_count, live_zone.leds_min, live_zone.leds_max))
+               && !ZoneSizeWithin(saved_zone.leds_count, live_zone))
             {
                 LOG_WARNING("[%s] %s: saved size %u of zone \"%s\" is outside %u to %u, size not applied", PM_COMPONENT,
                             controller->GetName().c_str(), saved_zone.leds_count, live_zone.name.c_str(),
@@ -229,6 +230,15 @@ void ProfileManager::ApplyConfiguration(RGBController* saved, RGBController* con
                 saved_zone.flags &= ~uint32_t(ZONE_FLAG_MANUALLY_CONFIGURED_SIZE);
                 saved_zone.flags |= live_zone.flags & ZONE_FLAG_MANUALLY_CONFIGURED_SIZE;
                 saved_zone.leds_count = live_zone.leds_count;
+            }
+            // A file edited by hand, or written before the bounds held, may bring more than the zone keeps.
+            const uint32_t leds = (saved_zone.flags & ZONE_FLAG_MANUALLY_CONFIGURED_SIZE) ? saved_zone.leds_count : live_zone.leds_count;
+            if(std::string refusal = ZoneShapeRefusal(leds, saved_zone); !refusal.empty())
+            {
+                LOG_WARNING("[%s] %s: saved matrix map and segments of zone \"%s\" not applied: %s", PM_COMPONENT,
+                            controller->GetName().c_str(), live_zone.name.c_str(), refusal.c_str());
+                saved_zone.flags &= ~uint32_t(ZONE_FLAG_MANUALLY_CONFIGURED_MATRIX_MAP | ZONE_FLAG_MANUALLY_CONFIGURED_SEGMENTS);
+                saved_zone.segments.clear();
             }
             // Carries the segments too when the saved zone has them configured.
             controller->ConfigureZone(static_cast<int>(i), std::move(saved_zone));

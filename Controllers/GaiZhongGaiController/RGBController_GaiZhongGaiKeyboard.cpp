@@ -109,8 +109,10 @@ void RGBController_GaiZhongGaiKeyboard::SetupHubZones(uint32_t channels, uint32_
         spec.name       = CHANNEL_NAMES[c];
         spec.leds_max   = max_leds;
         spec.leds_count = controller->GetChannelLength(static_cast<uint8_t>(c));
-        // Used as the hub reports it, even past leds_max.
-        spec.held_to_max = false;
+        // Used as the hub reports it, even past leds_max; a configured
+        // length is held to the 16 bits the hub keeps.
+        spec.held_to_max   = false;
+        spec.leds_kept_max = UINT16_MAX;
         specs.push_back(spec);
     }
     SetupLinearZones(*this, specs);
@@ -130,7 +132,9 @@ void RGBController_GaiZhongGaiKeyboard::DeviceConfigureZone(uint32_t zone_idx)
     {
         return;
     }
-    controller->SetChannelLength(static_cast<uint8_t>(zone_idx), static_cast<uint16_t>(zones[zone_idx].leds_count & 0xFFFF));
+    // The hub keeps 16 bits; the zone is held to the same (SetupHubZones).
+    controller->SetChannelLength(static_cast<uint8_t>(zone_idx),
+                                 static_cast<uint16_t>(std::min<uint32_t>(zones[zone_idx].leds_count, UINT16_MAX)));
     SetupZones();
 }
 

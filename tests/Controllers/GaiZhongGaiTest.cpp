@@ -303,6 +303,35 @@ TEST(GaiZhongGaiTest, GreenHubResize)
     FakeHid::Reset();
 }
 
+// A configured length is used even past leds_max, yet never past the 16
+// bits the hub keeps.
+TEST(GaiZhongGaiTest, ConfiguredHubLengthIsHeldToWhatTheHubKeeps)
+{
+    FakeClock                      clock;
+    const FakeHid::VirtualDevice   hub = Device(0x4711);
+    std::unique_ptr<RGBController> d   = DetectWithReads(DetectGaiZhongGaiKeyboardControllers, hub,
+                                                         "GaiZhongGai RGB HUB Green", {ChannelReply({10})});
+    ASSERT_NE(d, nullptr);
+    const struct
+    {
+        int         size;
+        uint32_t    kept;
+        const char* sent;
+    } cases[] = {
+        {700, 700, "output 00 86 00 0a 02 bc /65"},
+        {70000, 65535, "output 00 86 00 0a ff ff /65"},
+    };
+    for(const auto& c : cases)
+    {
+        FakeHid::ClearReports();
+        FakeHid::QueueReply(hub.path, FakeHid::Report::Read, ChannelReply({10, 5}));
+        d->ResizeZone(1, c.size);
+        EXPECT_EQ(d->zones[1].leds_count, c.kept) << c.size;
+        EXPECT_EQ(HidTraffic(hub.path), (std::vector<std::string>{c.sent, "output 00 87 /65"})) << c.size;
+    }
+    FakeHid::Reset();
+}
+
 TEST(GaiZhongGaiTest, SilentDeviceGetsBoundedReads)
 {
     struct Case

@@ -76,13 +76,6 @@ TEST(NetworkServerJsonTest, DeeplyNestedPayloadsAreRefusedAndTheServerKeepsServi
     server.StopServer();
 }
 
-std::vector<unsigned char> ZoneConfigurationPayload(uint32_t zone_idx, const std::string& text)
-{
-    NetPayloadWriter w;
-    w.U32(zone_idx).U32(static_cast<uint32_t>(text.size() + 1)).Raw(text.data(), text.size()).U8(0);
-    return w.bytes;
-}
-
 // A described setting of the device and of its zone.
 const char* const DOCUMENT = R"({"schema":{"note":{"title":"Note","type":"string"}},"configuration":{"note":""},)"
                              R"("zones":[{"schema":{"note":{"title":"Note","type":"string"}},"configuration":{"note":""}}]})";

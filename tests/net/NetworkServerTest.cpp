@@ -21,6 +21,7 @@
 
 #include "AtomicFile.h"
 #include "Backstop.h"
+#include "Controllers/DebugController/RGBController_Debug.h"
 #include "FakeClock.h"
 #include "FakeNetworkServices.h"
 #include "FakeRGBController.h"
@@ -31,6 +32,7 @@
 #include "NetworkPayloads.h"
 #include "NetworkServer.h"
 #include "ProfileManager.h"
+#include "RGBControllerBounds.h"
 #include "RGBControllerDescription.h"
 #include "ServerRequests.h"
 #include "SettingsManager.h"
@@ -941,6 +943,7 @@ segment Segment(uint32_t start, uint32_t count, uint32_t height, uint32_t width)
 // describe and save.
 TEST_F(NetworkServerTest, SegmentsOfAZoneAreBoundedByItsLEDs)
 {
+    devices[0]->zones[0].flags |= ZONE_FLAG_MANUALLY_CONFIGURABLE_SEGMENTS;
     auto client = Connect();
     struct Case
     {
@@ -954,6 +957,7 @@ TEST_F(NetworkServerTest, SegmentsOfAZoneAreBoundedByItsLEDs)
         {"a matrix of 4 cells per LED", Segment(0, 1, 3, 4), 0, 1, nullptr},
         {"a matrix past 4 cells per LED", Segment(0, 1, 1, 13), 5, 1,
          "AddSegment from 127.0.0.1 for zone 0 refused: its matrix map of 13 cells is larger than the 12 a zone of 3 LEDs may use"},
+        {"past the zone's last LED", Segment(2, 2, 0, 0), 5, 1, "for zone 0 refused: its LEDs 2 to 4 lie outside the zone of 3 LEDs"},
         {"second", Segment(1, 1, 0, 0), 0, 2, nullptr},
         {"third: one per LED", Segment(2, 1, 0, 0), 0, 3, nullptr},
         {"fourth", Segment(0, 3, 0, 0), 5, 3, "for zone 0 refused: the zone of 3 LEDs holds 3 segments already"},
@@ -984,28 +988,68 @@ TEST_F(NetworkServerTest, SegmentsOfAZoneAreBoundedByItsLEDs)
 
 namespace
 {
-// Remembers the device's display name at each configuration save.
+// Remembers what the device has configured at each configuration save.
 class SaveRecorder : public FakeProfileStore
 {
 public:
     explicit SaveRecorder(RGBController& device) : device(device) {}
     bool SaveConfiguration() override
     {
-        std::string name = device.GetDisplayName();
+        std::string     name     = device.GetDisplayName();
+        ConfiguredState state    = ReadConfiguredState(device);
+        nlohmann::json  settings = device.GetConfiguration();
         std::lock_guard<std::mutex> lock(mutex);
         names.push_back(name);
+        states.push_back(std::move(state));
+        device_settings.push_back(std::move(settings));
         return true;
+    }
+    std::vector<nlohmann::json> Settings()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return device_settings;
     }
     std::vector<std::string> Names()
     {
         std::lock_guard<std::mutex> lock(mutex);
         return names;
     }
+    std::vector<ConfiguredState> States()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return states;
+    }
 
 private:
-    RGBController&           device;
-    std::mutex               mutex;
-    std::vector<std::string> names;
+    RGBController&               device;
+    std::mutex                   mutex;
+    std::vector<std::string>     names;
+    std::vector<ConfiguredState> states;
+    std::vector<nlohmann::json>  device_settings;
+};
+
+// A server whose configuration saves are recorded, and one client of version 6.
+struct SavingServer
+{
+    explicit SavingServer(RGBController& device) : saves(device)
+    {
+        server.SetProfileManager(&saves);
+        serving = ServeOnLoopback(server, {&device});
+        client  = std::make_unique<LoopbackPacketClient>(server.GetBoundPort());
+        serving = serving && client->Connected();
+        client->Handshake(6, NetClientFlags::Default);
+    }
+    uint32_t Status(NetPacketId id, const std::vector<unsigned char>& payload)
+    {
+        client->Send(0, id, payload);
+        std::optional<LoopbackPacketClient::Packet> answer = client->ReadStatusFor(id, 10000);
+        return answer ? StatusOf(*answer) : 0xFFFFFFFF;
+    }
+
+    SaveRecorder                          saves;
+    NetworkServer                         server;
+    std::unique_ptr<LoopbackPacketClient> client;
+    bool                                  serving = false;
 };
 }
 
@@ -1017,35 +1061,29 @@ TEST(NetworkServerSaves, ChangesAreSavedAtMostOnceASecondAndNoOpsNever)
     FakeRGBController device;
     device.AddZone("Strip", 3);
     device.flags |= CONTROLLER_FLAG_MANUALLY_CONFIGURABLE_NAME;
-    SaveRecorder  saves(device);
-    NetworkServer server;
-    server.SetProfileManager(&saves);
-    ASSERT_TRUE(ServeOnLoopback(server, {&device}));
-    LoopbackPacketClient client(server.GetBoundPort());
-    ASSERT_TRUE(client.Connected());
-    client.Handshake(6, NetClientFlags::Default);
-    const auto status = [&](NetPacketId id, const std::vector<unsigned char>& payload) {
-        client.Send(0, id, payload);
-        std::optional<LoopbackPacketClient::Packet> answer = client.ReadStatusFor(id, 10000);
-        return answer ? StatusOf(*answer) : 0xFFFFFFFF;
-    };
+    SavingServer s(device);
+    ASSERT_TRUE(s.serving);
+    SaveRecorder&  saves  = s.saves;
+    NetworkServer& server = s.server;
+    const auto status = [&](NetPacketId id, const std::vector<unsigned char>& payload) { return s.Status(id, payload); };
 
     struct NoOp
     {
         const char*                name;
         NetPacketId                id;
         std::vector<unsigned char> payload;
+        uint32_t                   status;
     };
     const NoOp no_ops[] = {
-        {"clear the segments of a zone that does not exist", NetPacketId::ClearSegments, NetPayloadWriter().U32(7).bytes},
-        {"clear a zone without segments", NetPacketId::ClearSegments, NetPayloadWriter().U32(0).bytes},
-        {"resize a zone of fixed size", NetPacketId::ResizeZone, NetPayloadWriter().U32(0).U32(9).bytes},
+        {"clear the segments of a zone that does not exist", NetPacketId::ClearSegments, NetPayloadWriter().U32(7).bytes, 0},
+        {"clear a zone without segments", NetPacketId::ClearSegments, NetPayloadWriter().U32(0).bytes, 0},
+        {"resize a zone of fixed size", NetPacketId::ResizeZone, NetPayloadWriter().U32(0).U32(9).bytes, 5},
     };
     for(const NoOp& n : no_ops)
     {
         for(int i = 0; i < 20; i++)
         {
-            ASSERT_EQ(status(n.id, n.payload), 0u) << n.name;
+            ASSERT_EQ(status(n.id, n.payload), n.status) << n.name;
         }
     }
     clock.Advance(std::chrono::seconds(2));
@@ -1067,6 +1105,139 @@ TEST(NetworkServerSaves, ChangesAreSavedAtMostOnceASecondAndNoOpsNever)
     ASSERT_EQ(status(NetPacketId::ConfigureDevice, RenamePayload("Name 10")), 0u);
     server.StopServer();
     EXPECT_EQ(saves.Names(), (std::vector<std::string>{"Name 0", "Name 9", "Name 10"}));
+}
+
+// A configuration text a client changes is a change to save, as a zone or
+// a name is; the same text again is none.
+TEST(NetworkServerSaves, AChangedConfigurationTextIsSaved)
+{
+    ManualClock       clock;
+    FakeRGBController device;
+    device.AddZone("Strip", 3);
+    device.configuration = R"({"schema":{"speed":{"title":"Speed","type":"integer"}},"configuration":{"speed":1}})";
+    SavingServer s(device);
+    ASSERT_TRUE(s.serving);
+
+    ASSERT_EQ(s.Status(NetPacketId::SetDeviceConfiguration, NetTextPayload(R"({"speed":7})")), 0u);
+    ASSERT_EQ(s.Status(NetPacketId::ClearSegments, NetPayloadWriter().U32(0).bytes), 0u);
+    ASSERT_TRUE(WaitUntil([&] { return !s.saves.States().empty(); }, 10000));
+    ASSERT_EQ(s.Status(NetPacketId::SetDeviceConfiguration, NetTextPayload(R"({"speed":7})")), 0u);
+    s.server.StopServer();
+    std::vector<nlohmann::json> saved = s.saves.Settings();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0]["speed"], 7);
+}
+
+namespace
+{
+// `base` with the size bit and `leds` LEDs.
+zone Sized(zone base, uint32_t leds)
+{
+    base.flags |= ZONE_FLAG_MANUALLY_CONFIGURED_SIZE;
+    base.leds_count = leds;
+    return base;
+}
+
+// `base` with `count` configured segments of one LED and `cells` cells each.
+zone WithSegments(zone base, uint32_t count, uint32_t cells)
+{
+    base.flags |= ZONE_FLAG_MANUALLY_CONFIGURED_SEGMENTS;
+    base.segments.assign(count, Segment(0, 1, 1, cells));
+    return base;
+}
+
+zone WithMatrix(zone base, uint32_t height, uint32_t width)
+{
+    base.flags |= ZONE_FLAG_MANUALLY_CONFIGURED_MATRIX_MAP;
+    base.matrix_map.Set(height, width, nullptr);
+    return base;
+}
+
+std::vector<unsigned char> ResizePayload(uint32_t zone_idx, uint32_t size)
+{
+    return NetPayloadWriter().U32(zone_idx).U32(size).bytes;
+}
+}
+
+// Sizes, segments and matrix maps are bounded by what the zone has, never by
+// what the same request claims: a refused request changes and writes
+// nothing, with one Warning, and a real change after it is still saved.
+TEST(NetworkServerSaves, ZoneRequestsAreHeldToWhatTheZoneHas)
+{
+    ManualClock clock;
+    // Zone 0 of 10 fixed LEDs, zone 1 resizable from 0 to 100.
+    RGBController_Debug device(false, {{"name", "Demo ARGB Controller"}, {"type", "argb"}, {"single", false}, {"resizable", true}});
+    ASSERT_EQ(device.GetZoneCount(), 2u);
+    const zone fixed     = device.GetZone(0);
+    const zone resizable = device.GetZone(1);
+    SavingServer s(device);
+    ASSERT_TRUE(s.serving);
+
+    struct Row
+    {
+        const char*                name;
+        NetPacketId                id;
+        std::vector<unsigned char> payload;
+        uint32_t                   status;
+        const char*                warning;
+    };
+    const Row rows[] = {
+        {"resize the fixed zone", NetPacketId::ResizeZone, ResizePayload(0, 11), 5,
+         "ResizeZone from 127.0.0.1 for zone 0 refused: the zone's size cannot be configured"},
+        {"resize past leds_max", NetPacketId::ResizeZone, ResizePayload(1, 101), 5,
+         "ResizeZone from 127.0.0.1 for zone 1 refused: size 101 is outside 0 to 100"},
+        {"resize to all bits set", NetPacketId::ResizeZone, ResizePayload(1, 0xFFFFFFFF), 5, "size 4294967295 is outside 0 to 100"},
+        {"resize a zone that does not exist", NetPacketId::ResizeZone, ResizePayload(7, 1), 0,
+         "ResizeZone from 127.0.0.1 for zone 7 ignored: the device has 2 zones"},
+        {"4,000 LEDs and 100 segments of 16,000 cells on the fixed zone", NetPacketId::ConfigureZone,
+         ConfigureZonePayload(0, WithSegments(Sized(fixed, 4000), 100, 16000)), 5,
+         "ConfigureZone from 127.0.0.1 for zone 0 refused: the zone's size cannot be configured"},
+        {"all bits set as the size of the resizable zone", NetPacketId::ConfigureZone,
+         ConfigureZonePayload(1, Sized(resizable, 0xFFFFFFFF)), 5, "for zone 1 refused: size 4294967295 is outside 0 to 100"},
+        {"segments on the fixed zone", NetPacketId::ConfigureZone, ConfigureZonePayload(0, WithSegments(fixed, 1, 0)), 5,
+         "for zone 0 refused: the zone's segments cannot be configured"},
+        {"the fixed zone sent back as it is", NetPacketId::ConfigureZone, ConfigureZonePayload(0, fixed), 0, nullptr},
+        {"a 1024 x 1024 matrix map on 100 LEDs", NetPacketId::ConfigureZone,
+         ConfigureZonePayload(1, WithMatrix(Sized(resizable, 100), 1024, 1024)), 5,
+         "for zone 1 refused: its matrix map of 1048576 cells is larger than the 400 a zone of 100 LEDs may use"},
+        {"100 segments of 400 cells on 100 LEDs", NetPacketId::ConfigureZone,
+         ConfigureZonePayload(1, WithSegments(Sized(resizable, 100), 100, 400)), 5,
+         "for zone 1 refused: its matrix maps would hold 40000 cells, more than the 1600 a zone of 100 LEDs keeps"},
+        {"a segment on the fixed zone", NetPacketId::AddSegment, AddSegmentPayload(0, Segment(0, 1, 0, 0)), 5,
+         "AddSegment from 127.0.0.1 for zone 0 refused: the zone's segments cannot be configured"},
+        {"a segment on a zone that does not exist", NetPacketId::AddSegment, AddSegmentPayload(7, Segment(0, 1, 0, 0)), 0,
+         "AddSegment from 127.0.0.1 for zone 7 ignored: the device has 2 zones"},
+        {"settings of a zone that has none", NetPacketId::SetZoneConfiguration, ZoneConfigurationPayload(0, R"({"x":1})"), 0,
+         "Configuration of zone 0 from 127.0.0.1: values left out: there are no settings of the zone"},
+    };
+    const ConfiguredState before = ReadConfiguredState(device);
+    for(const Row& r : rows)
+    {
+        LogRecorder log;
+        EXPECT_EQ(s.Status(r.id, r.payload), r.status) << r.name;
+        EXPECT_TRUE(SameConfiguredState(ReadConfiguredState(device), before)) << r.name;
+        EXPECT_EQ(log.Count(LL_WARNING), r.warning ? 1u : 0u) << r.name;
+        if(r.warning)
+        {
+            EXPECT_TRUE(log.Has(LL_WARNING, r.warning)) << r.name;
+        }
+    }
+    EXPECT_TRUE(s.saves.States().empty());
+
+    // A real change after them is written, and the cells of a zone hold at their bound.
+    ASSERT_EQ(s.Status(NetPacketId::ResizeZone, ResizePayload(1, 100)), 0u);
+    ASSERT_TRUE(WaitUntil([&] { return s.saves.States().size() == 1; }, 10000));
+    EXPECT_EQ(s.saves.States()[0].zones[1].leds_count, 100u);
+    for(uint32_t i = 0; i < 4; i++)
+    {
+        EXPECT_EQ(s.Status(NetPacketId::AddSegment, AddSegmentPayload(1, Segment(25 * i, 25, 4, 100))), 0u) << i;
+    }
+    LogRecorder log;
+    EXPECT_EQ(s.Status(NetPacketId::AddSegment, AddSegmentPayload(1, Segment(0, 1, 1, 1))), 5u);
+    EXPECT_TRUE(log.Has(LL_WARNING, "its matrix maps would hold 1601 cells, more than the 1600 a zone of 100 LEDs keeps"));
+    s.server.StopServer();
+    ASSERT_EQ(s.saves.States().size(), 2u);
+    EXPECT_EQ(s.saves.States()[1].zones[1].segments.size(), 4u);
 }
 
 namespace

@@ -277,6 +277,29 @@ TEST_F(ConfigurationTest, SavedZoneSizeOutsideTheLimitsIsNotApplied)
     EXPECT_EQ(live_strip->GetConfiguration(), json({ { "gamma", 2 } }));
 }
 
+// A saved zone that brings more segments or cells than the zone keeps (a
+// file edited by hand, or written before the bounds held) keeps its size
+// and name, but not its map and segments.
+TEST_F(ConfigurationTest, SavedSegmentsPastTheZoneAreNotApplied)
+{
+    auto saved = MakeDevice("Strip", "HID: a");
+    zone& z    = saved->zones[0];
+    z.leds_min = 1;
+    z.leds_max = 60;
+    z.leds_count   = 4;
+    z.display_name = "Desk";
+    z.flags |= ZONE_FLAG_MANUALLY_CONFIGURED_SIZE | ZONE_FLAG_MANUALLY_CONFIGURED_NAME | ZONE_FLAG_MANUALLY_CONFIGURED_SEGMENTS;
+    z.segments.resize(5);
+    FakeRGBController* live_strip = AddResizable("Strip", "HID: b");
+
+    LogRecorder log;
+    EXPECT_TRUE(store->ApplySavedController({ saved.get() }, live_strip, true, false));
+    EXPECT_EQ(live_strip->GetZoneLEDsCount(0), 4u);
+    EXPECT_EQ(live_strip->GetZoneDisplayName(0), "Desk");
+    EXPECT_EQ(live_strip->GetZoneSegmentCount(0), 0u);
+    EXPECT_TRUE(log.Has(LL_WARNING, "saved matrix map and segments of zone \"Strip\" not applied: segment 4: the zone of 4 LEDs holds 4 segments already"));
+}
+
 TEST_F(ConfigurationTest, UnreadableConfigurationIsKeptAside)
 {
     dir.WriteFile("Configuration.json", "{ truncated");

@@ -177,6 +177,14 @@ TEST_F(ProfileStoreTest, ProfileTooLargeToLoadIsNotSaved)
     EXPECT_FALSE(store->WriteProfileJson({ { "profile_name", "Big" }, { "x", std::string(64u << 20, 'x') } }));
     EXPECT_TRUE(log.Has(LL_ERROR, "larger than the 67108864 a load reads"));
     EXPECT_EQ(dir.ReadFile("profiles/Big.json"), before);
+
+    // The Error names the zone that carries the most, and its device.
+    json zones = json::array({ { { "name", "Small" } }, { { "name", "Wide" }, { "x", std::string(64u << 20, 'x') } } });
+    json big   = { { "profile_name", "Big" }, { "controllers", json::array({ { { "name", "Strip" }, { "zones", zones } } }) } };
+    log.Clear();
+    EXPECT_FALSE(store->WriteProfileJson(big));
+    EXPECT_TRUE(log.Has(LL_ERROR, "the file is left as it was; zone \"Wide\" of \"Strip\" carries the most, 67108886 bytes"));
+    EXPECT_EQ(dir.ReadFile("profiles/Big.json"), before);
 }
 
 TEST(ProfileNameTest, RefusesSeparatorsParentReferencesAndControlCharacters)

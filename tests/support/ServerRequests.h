@@ -73,6 +73,14 @@ inline std::vector<unsigned char> RenamePayload(const std::string& name)
     return NetPayloadWriter().U32(0).U32(CONTROLLER_FLAG_MANUALLY_CONFIGURED_NAME).CountedText(name).PatchLeadingSize().bytes;
 }
 
+// Packet 1131: zone index, text length with its NUL, the text.
+inline std::vector<unsigned char> ZoneConfigurationPayload(uint32_t zone_idx, const std::string& text)
+{
+    NetPayloadWriter w;
+    w.U32(zone_idx).U32(static_cast<uint32_t>(text.size() + 1)).Raw(text.data(), text.size()).U8(0);
+    return w.bytes;
+}
+
 // One linear zone "Strip" of `leds` LEDs and a per-LED mode of each name.
 inline void LayOutBenchStrip(RGBController& device, uint32_t leds, std::initializer_list<const char*> mode_names)
 {
