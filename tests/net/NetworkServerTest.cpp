@@ -1209,6 +1209,9 @@ TEST(NetworkServerSaves, ZoneRequestsAreHeldToWhatTheZoneHas)
          "AddSegment from 127.0.0.1 for zone 7 ignored: the device has 2 zones"},
         {"settings of a zone that has none", NetPacketId::SetZoneConfiguration, ZoneConfigurationPayload(0, R"({"x":1})"), 0,
          "Configuration of zone 0 from 127.0.0.1: values left out: there are no settings of the zone"},
+        {"device settings its schema does not describe", NetPacketId::SetDeviceConfiguration,
+         NetTextPayload(R"({"bogus":1,"other":2})"), 0,
+         "Device configuration from 127.0.0.1: values left out: \"bogus\", \"other\" are not settings of the device"},
     };
     const ConfiguredState before = ReadConfiguredState(device);
     for(const Row& r : rows)
