@@ -1364,6 +1364,11 @@ std::string SegmentRefusal(uint32_t zone_leds, std::size_t segments_held, const 
     {
         return "the zone of " + std::to_string(zone_leds) + " LEDs holds " + std::to_string(segments_held) + " segments already";
     }
+    if(s.name.size() > RGBCONTROLLER_MAX_SEGMENT_NAME_BYTES)
+    {
+        return "its name of " + std::to_string(s.name.size()) + " bytes is longer than the "
+             + std::to_string(RGBCONTROLLER_MAX_SEGMENT_NAME_BYTES) + " a segment keeps";
+    }
     // Consumers index the zone's LEDs with it.
     if(uint64_t(s.start_idx) + s.leds_count > zone_leds)
     {

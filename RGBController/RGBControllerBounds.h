@@ -20,6 +20,10 @@ constexpr uint32_t RGBCONTROLLER_SEGMENT_CELLS_PER_LED = 4;
 // are a few kilobytes, and every description of the device carries it.
 constexpr std::size_t RGBCONTROLLER_MAX_CONFIGURATION_BYTES = 64u << 10;
 
+// Longest name a segment may carry: each is kept, described and saved, and
+// real ones are a few words.
+constexpr std::size_t RGBCONTROLLER_MAX_SEGMENT_NAME_BYTES = 256;
+
 // The matrix maps a user gives a zone (its own and its segments') together
 // place its LEDs a few times over, never more cells than this per LED.
 constexpr uint32_t RGBCONTROLLER_ZONE_CELLS_PER_LED = 16;

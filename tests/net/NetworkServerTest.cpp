@@ -936,6 +936,12 @@ segment Segment(uint32_t start, uint32_t count, uint32_t height, uint32_t width)
     s.matrix_map.Set(height, width, nullptr);
     return s;
 }
+
+segment Named(segment s, std::size_t name_bytes)
+{
+    s.name.assign(name_bytes, 'n');
+    return s;
+}
 }
 
 // A zone keeps at most one segment per LED and a segment's matrix a few
@@ -958,7 +964,9 @@ TEST_F(NetworkServerTest, SegmentsOfAZoneAreBoundedByItsLEDs)
         {"a matrix past 4 cells per LED", Segment(0, 1, 1, 13), 5, 1,
          "AddSegment from 127.0.0.1 for zone 0 refused: its matrix map of 13 cells is larger than the 12 a zone of 3 LEDs may use"},
         {"past the zone's last LED", Segment(2, 2, 0, 0), 5, 1, "for zone 0 refused: its LEDs 2 to 4 lie outside the zone of 3 LEDs"},
-        {"second", Segment(1, 1, 0, 0), 0, 2, nullptr},
+        {"a name past 256 bytes", Named(Segment(1, 1, 0, 0), 257), 5, 1,
+         "for zone 0 refused: its name of 257 bytes is longer than the 256 a segment keeps"},
+        {"second, its name at 256 bytes", Named(Segment(1, 1, 0, 0), 256), 0, 2, nullptr},
         {"third: one per LED", Segment(2, 1, 0, 0), 0, 3, nullptr},
         {"fourth", Segment(0, 3, 0, 0), 5, 3, "for zone 0 refused: the zone of 3 LEDs holds 3 segments already"},
     };
