@@ -2,9 +2,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
 // Reads the status of a path, following links, like stat(2).
 using PathStatFunction = std::function<int(const std::string& path, struct stat* out)>;
@@ -12,12 +15,50 @@ using PathStatFunction = std::function<int(const std::string& path, struct stat*
 // stat(2) itself.
 PathStatFunction SystemStat();
 
+// What the check asks of the system's users and groups.
+class AccountDatabase
+{
+public:
+    struct User
+    {
+        std::string name;
+        gid_t       primary_group = 0;
+    };
+    struct Group
+    {
+        std::string              name;
+        std::vector<std::string> members;
+    };
+
+    virtual ~AccountDatabase() = default;
+    virtual std::optional<User>  UserById(uid_t uid) const   = 0;
+    virtual std::optional<Group> GroupById(gid_t gid) const  = 0;
+    // Whether a user other than `uid` has `gid` as primary group; true when
+    // the users cannot all be read.
+    virtual bool OtherUserHasPrimaryGroup(gid_t gid, uid_t uid) const = 0;
+};
+
+// The system's own: getpwuid_r, getgrgid_r and the password list.
+const AccountDatabase& SystemAccounts();
+
+// Whether `gid` is the personal group of `owner`: the owner's primary group,
+// named as the owner, with no member but the owner and nobody else's primary
+// group. Writing by such a group is writing by the owner alone.
+bool IsPersonalGroup(const AccountDatabase& accounts, uid_t owner, gid_t gid);
+
+// Why the directory `dir` must not hold code, or empty when it may: it
+// belongs to root or the effective user and is writable by nobody else.
+std::string UnsafeCodeDirectoryReason(const std::filesystem::path& dir, const PathStatFunction& stat_function,
+                                      const AccountDatabase& accounts = SystemAccounts());
+
 // Why the library `path` must not be loaded, or empty when it may: the file
 // (every link resolved) and every directory from `top` down to it, and down to
 // where its links lead, must belong to root or the effective user and must not
-// be writable by group or others; links must stay under `top`, named `area` in
-// the reason. A file outside `top` has only its own directory checked.
+// be writable by others, nor by a group other than the owner's personal one;
+// links must stay under `top`, named `area` in the reason. A file outside
+// `top` has only its own directory checked.
 // `resolved` is the checked file with every link resolved.
 std::string UnsafeCodeFileReason(const std::filesystem::path& path, const std::filesystem::path& top,
                                  const std::string& area, const PathStatFunction& stat_function,
-                                 std::filesystem::path& resolved);
+                                 std::filesystem::path& resolved,
+                                 const AccountDatabase& accounts = SystemAccounts());

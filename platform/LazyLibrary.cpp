@@ -77,7 +77,7 @@ std::vector<std::string> ProgramLibraryPaths(const char* file, const std::filesy
 }
 
 void* OpenProgramLibrary(const char* file, std::string& error, const std::filesystem::path& program_dir,
-                         const PathStatFunction& stat_function)
+                         const PathStatFunction& stat_function, const AccountDatabase& accounts)
 {
     std::filesystem::path    dir   = ProgramDirectory(program_dir);
     std::vector<std::string> paths = ProgramLibraryPaths(file, dir);
@@ -96,7 +96,12 @@ void* OpenProgramLibrary(const char* file, std::string& error, const std::filesy
     // Beside the program its folder is the top; installed, the prefix above it.
     const std::filesystem::path top = path.parent_path() == dir ? dir : dir.parent_path();
     std::filesystem::path       resolved;
-    std::string unsafe = UnsafeCodeFileReason(path, top, "the program's folders", stat_function, resolved);
+    std::string unsafe = UnsafeCodeFileReason(path, top, "the program's folders", stat_function, resolved, accounts);
+    if(unsafe.empty() && top != dir)
+    {
+        // Installed, the program's own folder lies beside the checked chain.
+        unsafe = UnsafeCodeDirectoryReason(dir, stat_function, accounts);
+    }
     if(!unsafe.empty())
     {
         error = path.string() + " is not loaded: " + unsafe;

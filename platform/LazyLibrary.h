@@ -40,13 +40,14 @@ private:
 std::vector<std::string> ProgramLibraryPaths(const char* file, const std::filesystem::path& program_dir = {});
 
 // Opens the library of the program's own, `file`, found as ProgramLibraryPaths
-// says, when it is safe to run and was built with this program: the file and
-// every directory from the program's folder (beside it) or the install prefix
-// (in ../lib/lumivex) down to it belong to root or the effective user and are
-// not writable by group or others, and its build text is the program's. Null
+// says, when it is safe to run and was built with this program: the file, the
+// program's folder and every directory from the program's folder (beside it)
+// or the install prefix (in ../lib/lumivex) down to it are safe as
+// UnsafeCodeFileReason says, and its build text is the program's. Null
 // otherwise, with `error` saying why. The library is never closed.
 void* OpenProgramLibrary(const char* file, std::string& error, const std::filesystem::path& program_dir = {},
-                         const PathStatFunction& stat_function = SystemStat());
+                         const PathStatFunction& stat_function = SystemStat(),
+                         const AccountDatabase& accounts = SystemAccounts());
 
 // Defines `name` with the signature the library's header declares; it calls
 // the library's function, or returns `fallback` when there is none. The

@@ -217,6 +217,11 @@ void PluginManager::SetStatFunction(PluginStatFunction function)
     stat_function = std::move(function);
 }
 
+void PluginManager::SetAccountDatabase(const AccountDatabase& database)
+{
+    accounts = &database;
+}
+
 void PluginManager::SetAddPluginCallback(AddPluginCallback callback, void* arg)
 {
     add_plugin_callback     = callback;
@@ -319,7 +324,7 @@ bool PluginManager::RemovePending(const std::string& path)
 std::string PluginManager::UnsafeReason(const fs::path& path, bool is_system, fs::path& resolved)
 {
     fs::path root = is_system ? SystemPluginDirectory() : UserPluginDirectory();
-    return UnsafeCodeFileReason(path, root, "the plugin directory", stat_function, resolved);
+    return UnsafeCodeFileReason(path, root, "the plugin directory", stat_function, resolved, *accounts);
 }
 
 void PluginManager::AddPlugin(const fs::path& path, bool is_system)

@@ -111,6 +111,9 @@ public:
     std::filesystem::path    SystemPluginDirectory();
     // Replaces the status reader of the ownership check (tests).
     void                     SetStatFunction(PluginStatFunction function);
+    // The users and groups the ownership check asks; the system's by default.
+    // The database outlives the manager.
+    void                     SetAccountDatabase(const AccountDatabase& database);
     // The link for callers on other threads (the network server).
     std::shared_ptr<PluginManagerLink> GetLink() { return link; }
 
@@ -158,6 +161,7 @@ private:
     // while a library is unmapped.
     std::shared_mutex        call_mutex;
     PluginStatFunction       stat_function;
+    const AccountDatabase*   accounts = &SystemAccounts();
     // The plug-in whose Load runs, and the thread that runs it; guarded by the entries' mutex.
     LumivexPluginInterface*  loading_plugin = nullptr;
     std::thread::id          loading_thread;

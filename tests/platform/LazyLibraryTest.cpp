@@ -1,5 +1,6 @@
 #include "platform/LazyLibrary.h"
 
+#include "FakeAccounts.h"
 #include "TempConfigDir.h"
 
 #include <dlfcn.h>
@@ -7,6 +8,8 @@
 #include <cmath>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace
 {
@@ -113,14 +116,20 @@ TEST(LazyLibraryTest, ProgramLibrariesOpenOnlyWhenSafeAndOfThisBuild)
         INSTALLED,
         NOWHERE
     };
+    // Every file and folder is in one group, shared or the owner's own.
+    const gid_t        group    = 4321;
+    const FakeAccounts shared   = FakeAccounts::Shared(geteuid(), group);
+    const FakeAccounts personal = FakeAccounts::Personal(geteuid(), group);
     struct Case
     {
-        const char* name;
-        Place       place;
-        const char* library;        // a stand-in from the test plug-in folder
-        unsigned    prefix_mode;
-        bool        another_owner;  // the file belongs to another user
-        const char* error;          // empty: it opens
+        const char*         name;
+        Place               place;
+        const char*         library;        // a stand-in from the test plug-in folder
+        unsigned            prefix_mode;
+        bool                another_owner;  // the file belongs to another user
+        const char*         error;          // empty: it opens
+        unsigned            bin_mode = 0755;
+        const FakeAccounts* accounts = nullptr;   // shared when none
     } cases[] = {
         {"beside the program", BESIDE, "ThisBuildLibrary.so", 0755, false, ""},
         {"installed", INSTALLED, "ThisBuildLibrary.so", 0755, false, ""},
@@ -128,6 +137,14 @@ TEST(LazyLibraryTest, ProgramLibrariesOpenOnlyWhenSafeAndOfThisBuild)
          false, "prefix is writable by group or others"},
         {"installed under a prefix the group can write", INSTALLED, "ThisBuildLibrary.so", 0775,
          false, "prefix is writable by group or others"},
+        {"installed under a prefix the owner's own group can write", INSTALLED, "ThisBuildLibrary.so", 0775, false,
+         "", 0775, &personal},
+        {"beside the program in a folder the owner's own group can write", BESIDE, "ThisBuildLibrary.so", 0775,
+         false, "", 0775, &personal},
+        {"installed, the program's folder others can write", INSTALLED, "ThisBuildLibrary.so", 0755, false,
+         "prefix/bin is writable by group or others", 01777},
+        {"installed, the program's folder the group can write", INSTALLED, "ThisBuildLibrary.so", 0755, false,
+         "prefix/bin is writable by group or others", 0775},
         {"another user's file", BESIDE, "ThisBuildLibrary.so", 0755, true, "the file belongs to another user"},
         {"another build", BESIDE, "OtherBuildLibrary.so", 0755, false,
          "was not built with this program (0.0.1 another build, the program is "},
@@ -150,8 +167,10 @@ TEST(LazyLibraryTest, ProgramLibrariesOpenOnlyWhenSafeAndOfThisBuild)
             std::filesystem::permissions(file, std::filesystem::perms(0755));
         }
         std::filesystem::permissions(root.File("prefix"), std::filesystem::perms(c.prefix_mode));
+        std::filesystem::permissions(root.File("prefix/bin"), std::filesystem::perms(c.bin_mode));
         PathStatFunction stat_function = [&](const std::string& path, struct stat* out) {
-            int result = ::stat(path.c_str(), out);
+            int result  = ::stat(path.c_str(), out);
+            out->st_gid = group;
             if(result == 0 && c.another_owner && path == std::filesystem::canonical(file).string())
             {
                 out->st_uid = geteuid() + 1;
@@ -160,7 +179,8 @@ TEST(LazyLibraryTest, ProgramLibrariesOpenOnlyWhenSafeAndOfThisBuild)
         };
 
         std::string error;
-        void*       library = OpenProgramLibrary("liblumivex_x.so", error, root.File("prefix/bin"), stat_function);
+        void*       library = OpenProgramLibrary("liblumivex_x.so", error, root.File("prefix/bin"), stat_function,
+                                                c.accounts ? *c.accounts : shared);
         if(std::string(c.error).empty())
         {
             ASSERT_NE(library, nullptr) << error;

@@ -8,6 +8,7 @@
 
 #include <QPluginLoader>
 
+#include "FakeAccounts.h"
 #include "ForkedChild.h"
 #include "LogManager.h"
 #include "LogRecorder.h"
@@ -416,6 +417,9 @@ TEST_F(PluginManagerTest, FilesOthersCanChangeAreNeverLoaded)
         Start();
         fs::path       path    = c.place(*this);
         PluginManager& plugins = Manager();
+        // The files' group holds another user too.
+        static const FakeAccounts shared = FakeAccounts::Shared(geteuid(), getegid());
+        plugins.SetAccountDatabase(shared);
         if(c.file_owner != 0)
         {
             std::string file = fs::canonical(path).string();

@@ -10,6 +10,7 @@
 #include "WindowLibrary.h"
 #include "KervaniAutoStart.h"
 #include "KervaniLanguage.h"
+#include "KervaniQtPlugins.h"
 #include "KervaniWindow.h"
 #include "KervaniWindowServices.h"
 
@@ -41,7 +42,9 @@ extern "C" __attribute__((visibility("default"))) int LumivexRunWindow(int argc,
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 
     int          app_argc = argc;
+    UseOnlyQtOwnPluginFolders();
     QApplication app(app_argc, argv);
+    UseOnlyQtOwnPluginFolders();
     QGuiApplication::setDesktopFileName(DESKTOP_FILE_NAME);
     InstallKervaniTranslator(QString::fromStdString(ResourceManager::Get()->GetConfigurationDirectory().string()));
     LOG_TRACE("[startup] QApplication created");
