@@ -879,6 +879,14 @@ void DetectionManager::BeginDetection()
     release_flag.Dismiss();
 }
 
+std::size_t DetectionManager::TakeListedEntries(std::size_t wanted, std::size_t total)
+{
+    std::lock_guard<std::mutex> lock(listed_entries_mutex);
+    const std::size_t           granted = std::min(wanted, total - std::min(total, listed_entries_taken));
+    listed_entries_taken += granted;
+    return granted;
+}
+
 void DetectionManager::Cleanup()
 {
     LOG_INFO("[%s] Cleaning up detected devices", DETECTIONMANAGER);

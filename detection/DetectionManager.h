@@ -247,6 +247,9 @@ public:
     void UnregisterAll();
     void WaitForDetection();
     void ScheduleCoroutine(std::function<void()> job);
+    // How many of `wanted` entries of the settings' device lists this pass
+    // may still build, when all lists of one pass build at most `total`.
+    std::size_t TakeListedEntries(std::size_t wanted, std::size_t total);
 
     // Run the matching HID detectors of one interface (the hot-plug path).
     void RunHIDDetectors(hid_device_info* device, const nlohmann::json& section);
@@ -375,6 +378,9 @@ private:
     bool PlainDetectorAt(size_t i, std::string& name, DeviceDetectorFunction& detector);
 
     mutable std::mutex                    device_detectors_mutex;
+    // Entries of device lists built in this pass; the pass starts it at 0.
+    std::mutex                            listed_entries_mutex;
+    std::size_t                           listed_entries_taken = 0;
     HIDDetectorIndex                      hid_index;
     HIDDetectorIndex                      hid_wrapped_index;
     std::mutex                            detection_string_mutex;

@@ -334,6 +334,10 @@ void DetectionManager::DetectDevices()
     {
         std::lock_guard<std::mutex> pass_lock(detection_mutex);
         detection_running = true;
+        {
+            std::lock_guard<std::mutex> listed_lock(listed_entries_mutex);
+            listed_entries_taken = 0;
+        }
 
         DetectionBanner("|               Start device detection               |");
         detection_percent = 0;

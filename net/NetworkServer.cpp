@@ -35,6 +35,28 @@ const char* const TAG = "NetworkServer";
 // The system maximum: a burst of connects must not wait for SYN retries.
 constexpr int LISTEN_BACKLOG = SOMAXCONN;
 
+// Waits up to `wait` on the clock for a byte on `wake_fd` (the stop's) or
+// for `running` to clear.
+void WaitForWake(int wake_fd, const std::atomic<bool>& running, Clock::duration wait)
+{
+    Clock::Source*          source   = Clock::GetSource();
+    const Clock::time_point deadline = source->Now() + wait;
+    for(Clock::time_point now = source->Now(); now < deadline && running; now = source->Now())
+    {
+        const auto slice = std::chrono::duration_cast<std::chrono::milliseconds>(source->RealWaitSlice(deadline - now));
+        pollfd     wake{wake_fd, POLLIN, 0};
+        const int  ready = poll(&wake, wake_fd >= 0 ? 1 : 0, static_cast<int>(std::max<long long>(1, slice.count())));
+        if(ready > 0)
+        {
+            return;
+        }
+        if(ready == 0)
+        {
+            source->OnWaitTimedOut(deadline);
+        }
+    }
+}
+
 using SharedLock    = std::shared_lock<std::shared_mutex>;
 using ExclusiveLock = std::unique_lock<std::shared_mutex>;
 
@@ -855,6 +877,11 @@ void NetworkServer::SetPeerUidLookup(NetPeerUidLookup lookup)
     peer_uid_lookup = std::move(lookup);
 }
 
+void NetworkServer::SetAcceptFunction(NetAcceptFunction accept)
+{
+    accept_function = std::move(accept);
+}
+
 bool           NetworkServer::GetOnline()     { return online; }
 bool           NetworkServer::GetListening()  { return listening; }
 unsigned short NetworkServer::GetPort()       { return port; }
@@ -1208,10 +1235,28 @@ void NetworkServer::AcceptClient(int listen_socket)
 {
     sockaddr_storage peer{};
     socklen_t        peer_len = sizeof(peer);
-    int              fd       = accept4(listen_socket, reinterpret_cast<sockaddr*>(&peer), &peer_len, SOCK_CLOEXEC);
+    sockaddr*        peer_at  = reinterpret_cast<sockaddr*>(&peer);
+    int fd = accept_function ? accept_function(listen_socket, peer_at, &peer_len)
+                             : accept4(listen_socket, peer_at, &peer_len, SOCK_CLOEXEC);
     if(fd < 0)
     {
+        const int error = errno;
+        if(error == EMFILE || error == ENFILE)
+        {
+            // The connection stays in the backlog: rest until a descriptor
+            // may be free, or the stop, instead of polling round and round.
+            if(!accept_starved.exchange(true))
+            {
+                LOG_WARNING("[%s] Cannot accept a connection: %s; trying again every %d ms", TAG,
+                            std::strerror(error), NET_SERVER_ACCEPT_BACKOFF_MS);
+            }
+            WaitForWake(wake_pipe[0], online, std::chrono::milliseconds(NET_SERVER_ACCEPT_BACKOFF_MS));
+        }
         return;
+    }
+    if(accept_starved.exchange(false))
+    {
+        LOG_INFO("[%s] Accepting connections again", TAG);
     }
     SetFlag(fd, IPPROTO_TCP, TCP_NODELAY);
     // A blocking receive wakes at least this often to see a stop.

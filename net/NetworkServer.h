@@ -41,6 +41,11 @@ typedef void (*NetServerCallback)(void* arg);
 // Owner of the peer's socket of a loopback connection, given our end and the
 // peer's; nothing when it cannot be told.
 using NetPeerUidLookup = std::function<std::optional<uid_t>(const sockaddr_storage& local, const sockaddr_storage& peer)>;
+// Takes one connection off the listening socket, as accept4 does.
+using NetAcceptFunction = std::function<int(int listen_socket, sockaddr* peer, socklen_t* peer_len)>;
+// How long the listener rests when the process or the system is out of
+// descriptors, before it tries again; a stop ends the rest at once.
+static constexpr int NET_SERVER_ACCEPT_BACKOFF_MS = 250;
 
 // Clients served at once; a connection over the cap is refused and logged.
 static constexpr std::size_t NET_SERVER_MAX_CLIENTS = 64;
@@ -294,6 +299,8 @@ public:
     void SetResourceServices(NetworkResourceServices* services);
     // Who owns a loopback peer's socket; empty: the kernel's socket diagnostics.
     void SetPeerUidLookup(NetPeerUidLookup lookup);
+    // Tests, before the server starts: what takes a connection; empty: accept4.
+    void SetAcceptFunction(NetAcceptFunction accept);
     // Tests: the payload bytes all clients may hold at once, and hold now.
     void     SetPayloadBudget(uint64_t bytes);
     uint64_t GetPayloadBytesHeld();
@@ -496,6 +503,9 @@ private:
     std::atomic<NetworkResourceServices*>  resource_services{nullptr};
     std::mutex                             peer_uid_mutex;
     NetPeerUidLookup                       peer_uid_lookup;
+    NetAcceptFunction                      accept_function;
+    // Set while accepting fails for want of descriptors, so that it is logged once.
+    std::atomic<bool>                      accept_starved{false};
     NetPayloadBudget                       payload_budget{NET_SERVER_PAYLOAD_BUDGET_BYTES};
     const std::shared_ptr<NetOutboxBudget> outbox_budget = std::make_shared<NetOutboxBudget>(NET_SERVER_OUTBOX_BUDGET_BYTES);
 

@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+
+#include <sys/resource.h>
 
 #include <nlohmann/json.hpp>
 
@@ -28,7 +31,16 @@ json ListedDevices(const char* component, const char* section)
     return entries;
 }
 
-std::size_t ListedEntryCount(const char* component, const char* section, std::size_t count)
+std::size_t ListedTotalBound(std::uint64_t descriptor_limit)
+{
+    const std::uint64_t spare = descriptor_limit > LISTED_RESERVED_DESCRIPTORS
+                                    ? descriptor_limit - LISTED_RESERVED_DESCRIPTORS
+                                    : 0;
+    return static_cast<std::size_t>(
+        std::min<std::uint64_t>(spare / LISTED_DESCRIPTORS_PER_ENTRY, LISTED_MAX_TOTAL_ENTRIES));
+}
+
+std::size_t ListedSectionCount(const char* component, const char* section, std::size_t count)
 {
     if(count <= LISTED_MAX_ENTRIES)
     {
@@ -37,6 +49,24 @@ std::size_t ListedEntryCount(const char* component, const char* section, std::si
     LOG_WARNING("[%s] %s lists %zu entries; only the first %zu are built", component, section, count,
                 LISTED_MAX_ENTRIES);
     return LISTED_MAX_ENTRIES;
+}
+
+std::size_t ListedEntryCount(const char* component, const char* section, std::size_t count)
+{
+    const std::size_t listed = ListedSectionCount(component, section, count);
+    rlimit            limit{};
+    const std::uint64_t descriptors = getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY
+                                          ? UINT64_MAX
+                                          : static_cast<std::uint64_t>(limit.rlim_cur);
+    const std::size_t total   = ListedTotalBound(descriptors);
+    const std::size_t granted = DetectionManager::Get()->TakeListedEntries(listed, total);
+    if(granted < listed)
+    {
+        LOG_WARNING("[%s] %s: %zu of its %zu entries are left out; the device lists build at most %zu lamps "
+                    "together",
+                    component, section, listed - granted, listed, total);
+    }
+    return granted;
 }
 
 namespace

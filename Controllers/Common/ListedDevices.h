@@ -28,8 +28,28 @@ constexpr uint32_t LISTED_MAX_LEDS_PER_ENTRY = 0x100000;
 // thousand.
 constexpr std::size_t LISTED_MAX_ENTRIES = 256;
 
-// How many of a section's `count` entries are built: at most
+// The most entries of all sections' lists together one detection pass
+// builds, whatever the descriptor limit.
+constexpr std::size_t LISTED_MAX_TOTAL_ENTRIES = 1024;
+// Descriptors the lamps of the lists leave to the rest of the program: the
+// server's listener and its clients, the log and the settings files.
+constexpr std::size_t LISTED_RESERVED_DESCRIPTORS = 256;
+// Descriptors one entry may hold at once (a socket of its own and a transfer).
+constexpr std::size_t LISTED_DESCRIPTORS_PER_ENTRY = 2;
+
+// The most entries of all lists together for a limit of `descriptor_limit`
+// open descriptors: what is left after the reserve, at most
+// LISTED_MAX_TOTAL_ENTRIES.
+std::size_t ListedTotalBound(std::uint64_t descriptor_limit);
+
+// How many of a section's `count` entries may be listed: at most
 // LISTED_MAX_ENTRIES, past which one Warning names the section and the count.
+std::size_t ListedSectionCount(const char* component, const char* section, std::size_t count);
+
+// How many of a section's `count` entries are built in this detection pass:
+// ListedSectionCount, and no more than the pass has left of ListedTotalBound
+// for the process's descriptor limit; past that one Warning names the
+// section and how many of its entries are left out.
 std::size_t ListedEntryCount(const char* component, const char* section, std::size_t count);
 
 // The "devices" array of a section read from the detection manager's settings

@@ -68,7 +68,7 @@ void RegisterListedQMKKeyboards(const char* section_name, HIDDeviceDetectorFunct
         LOG_WARNING("[%s] \"devices\" is not a list; no keyboard is registered", section_name);
         return;
     }
-    const size_t count = ListedEntryCount(section_name, section_name, devices.size());
+    const size_t count = ListedSectionCount(section_name, section_name, devices.size());
     for(size_t i = 0; i < count; i++)
     {
         const nlohmann::json& entry = devices[i];

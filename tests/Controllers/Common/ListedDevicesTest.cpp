@@ -16,8 +16,11 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
+
+#include <sys/resource.h>
 
 using nlohmann::json;
 
@@ -77,6 +80,8 @@ TEST_F(ListedDevicesTest, LongListsAreCutToTheFirst256Entries)
         for(const auto& length : lengths)
         {
             SCOPED_TRACE(std::string(c.section) + ", " + std::to_string(length.listed) + " listed");
+            // Each list in a pass of its own: the lists of one pass share a total.
+            RunPass();
             json devices = json::array();
             for(std::size_t i = 0; i < length.listed; i++)
             {
@@ -106,4 +111,85 @@ TEST_F(ListedDevicesTest, NanoleafPanelsKeyedByAddressAreCutToo)
     CountAndFree(DetectNanoleafControllers());
     EXPECT_EQ(log.Count(LL_DEBUG, "[Nanoleaf] Could not connect"), 256u);
     EXPECT_EQ(log.Count(LL_WARNING, "NanoleafDevices lists 300 entries; only the first 256 are built"), 1u);
+}
+
+// The lamps of all lists together keep a reserve of descriptors for the rest
+// of the program, two for each lamp.
+TEST(ListedTotalBoundTest, LeavesTheReserveAndTwoDescriptorsForEachLamp)
+{
+    const struct
+    {
+        std::uint64_t limit;
+        std::size_t   total;
+    } cases[] = {
+        {0, 0}, {256, 0}, {257, 0}, {258, 1}, {1024, 384}, {2304, 1024}, {2306, 1024}, {UINT64_MAX, 1024},
+    };
+    for(const auto& c : cases)
+    {
+        EXPECT_EQ(ListedTotalBound(c.limit), c.total) << "limit " << c.limit;
+    }
+}
+
+// Ten lists of 256 each would take more descriptors than the process has:
+// the lists of one pass share one total, and the list that crosses it is cut
+// with one Warning naming it. The next pass has the whole total again.
+TEST_F(ListedDevicesTest, AllListsOfAPassTogetherBuildAtMostTheTotal)
+{
+    constexpr std::size_t total = 20;
+    rlimit                saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low   = saved;
+    low.rlim_cur = LISTED_RESERVED_DESCRIPTORS + total * LISTED_DESCRIPTORS_PER_ENTRY;
+    if(saved.rlim_max != RLIM_INFINITY && saved.rlim_max < low.rlim_cur)
+    {
+        GTEST_SKIP() << "the descriptor limit is below " << low.rlim_cur;
+    }
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    struct Restore
+    {
+        rlimit limit;
+        ~Restore() { setrlimit(RLIMIT_NOFILE, &limit); }
+    } restore{saved};
+
+    struct Case
+    {
+        const char* name;
+        std::size_t wiz;
+        std::size_t yeelight;
+        std::size_t built_yeelight;
+        const char* warning;   // empty: none
+    } cases[] = {
+        {"at the total", 12, 8, 8, ""},
+        {"one over", 13, 8, 7,
+         "[Yeelight] YeelightDevices: 1 of its 8 entries are left out; the device lists build at most 20 lamps "
+         "together"},
+        {"at the total again in the next pass", 12, 8, 8, ""},
+    };
+    FakeClock clock;
+    Clock::SetSource(&clock);
+    auto list = [](std::size_t n) {
+        json devices = json::array();
+        for(std::size_t i = 0; i < n; i++)
+        {
+            devices.push_back({{"ip", "127.0.0.1"}});
+        }
+        return json{{"devices", devices}};
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RunPass();
+        settings->SetSettings("PhilipsWizDevices", list(c.wiz));
+        settings->SetSettings("YeelightDevices", list(c.yeelight));
+        LogRecorder log;
+        EXPECT_EQ(CountAndFree(DetectPhilipsWizControllers()), c.wiz);
+        EXPECT_EQ(CountAndFree(DetectYeelightControllers()), c.built_yeelight);
+        const bool cut = std::string(c.warning) != "";
+        EXPECT_EQ(log.Count(LL_WARNING, "entries are left out"), cut ? 1u : 0u);
+        if(cut)
+        {
+            EXPECT_TRUE(log.Has(LL_WARNING, c.warning));
+        }
+    }
+    Clock::SetSource(nullptr);
 }
