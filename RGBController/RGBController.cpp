@@ -948,6 +948,15 @@ void RGBController::UpdateThreadFunction()
     }
 }
 
+void RGBController::AskUpdateThreadToStop()
+{
+    {
+        std::lock_guard<std::mutex> lock(wake->mutex);
+        update_thread_run = false;
+    }
+    wake->cv.notify_one();
+}
+
 void RGBController::StopUpdateThread()
 {
     std::unique_ptr<std::thread> thread;
@@ -987,6 +996,24 @@ void RGBController::Shutdown()
 
     access_mutex.lock();
     access_held_by_shutdown = true;
+}
+
+void RGBController::ShutdownAll(const std::vector<RGBController*>& devices)
+{
+    for(RGBController* device : devices)
+    {
+        if(device != nullptr && !device->access_held_by_shutdown)
+        {
+            device->AskUpdateThreadToStop();
+        }
+    }
+    for(RGBController* device : devices)
+    {
+        if(device != nullptr)
+        {
+            device->Shutdown();
+        }
+    }
 }
 
 void RGBController::ReleaseShutdownLock()

@@ -406,6 +406,9 @@ public:
     void                   WaitForDeviceUpdates();
     // Stops the update thread and leaves access_mutex held exclusively.
     void                   Shutdown();
+    // Shutdown of every device on this thread, their update threads all told
+    // to stop first: a long list waits for its slowest hook, not for the sum.
+    static void            ShutdownAll(const std::vector<RGBController*>& devices);
     // Lays colors out over the zones and recomputes every zone's pointers.
     void                   SetupColors();
     bool                   MatchesDescription(RGBController* other);
@@ -443,6 +446,8 @@ private:
     // only when no thread could be made. Called under wake->mutex.
     bool                   StartUpdateThreadLocked();
     void                   StopUpdateThread();
+    // Tells the update thread to end after its current hook; joins nothing.
+    void                   AskUpdateThreadToStop();
 
     // Guards the idle thread's check of the flags and every change that must wake
     // it; held only around flag checks and stores, never around a hook.

@@ -13,6 +13,7 @@
 #include "DeviceIdle.h"
 #include "FakeClock.h"
 #include "FakeRGBController.h"
+#include "ThreadStates.h"
 
 using namespace std::chrono_literals;
 
@@ -466,4 +467,50 @@ TEST(Destruction, ShutdownLeavesTheDataLockHeld)
     other.join();
     EXPECT_FALSE(got);
     EXPECT_EQ(dev.update_thread, nullptr);
+}
+
+// At exit every device of a long list is shut down: each update thread is
+// told to stop before any is waited for, so one slow hook holds up only the
+// wait for its own device.
+TEST(UpdateThreadShutdown, ShutdownAllStopsEveryThreadBeforeWaitingForOne)
+{
+    FakeRGBController slow;
+    FakeRGBController others[3];
+    std::vector<pid_t> other_threads;
+    std::vector<RGBController*> list = {&slow};
+    for(FakeRGBController* device : {&slow, &others[0], &others[1], &others[2]})
+    {
+        device->AddMode("Direct", MODE_FLAG_HAS_PER_LED_COLOR, MODE_COLORS_PER_LED);
+        device->AddZone("Strip", 1);
+    }
+    for(FakeRGBController& other : others)
+    {
+        other.UpdateLEDs();
+        ASSERT_TRUE(other.WaitForCount("UpdateLEDs", 1));
+        other_threads.push_back(static_cast<pid_t>(other.Calls().back().kernel_tid));
+        list.push_back(&other);
+    }
+    slow.BlockNext("UpdateLEDs");
+    slow.UpdateLEDs();
+    ASSERT_TRUE(slow.WaitUntilBlocked());
+
+    // The locks stay with this thread, which the devices' destructors run on.
+    std::atomic<bool> others_ended{false};
+    std::thread       watcher([&] {
+        others_ended = WaitUntil([&] {
+            for(pid_t tid : other_threads)
+            {
+                if(ThreadState(tid) != 0)
+                {
+                    return false;
+                }
+            }
+            return true;
+        });
+        slow.Release();
+    });
+    RGBController::ShutdownAll(list);
+    watcher.join();
+    EXPECT_TRUE(others_ended);
+    EXPECT_EQ(slow.Count("UpdateLEDs"), 1u);
 }

@@ -574,4 +574,27 @@ TEST_F(WindowExit, QuitWithAStalledDeviceEndsAtTheShortWatchdog)
     std::filesystem::remove_all(std::filesystem::path(settings_path).parent_path());
 }
 
+// What is left after the exit sequence, every device's own teardown among
+// it, grows with the list: a long list gets more time before the millisecond
+// watchdogs end the process.
+TEST_F(WindowExit, TheShortWatchdogsGrowWithTheDeviceList)
+{
+    EXPECT_EXIT(
+        {
+            // The seconds watchdog is armed once: a long one first leaves the millisecond ones.
+            ArmExitWatchdogSeconds(60);
+            std::vector<RGBController*> list;
+            for(int i = 0; i < 500; i++)
+            {
+                list.push_back(Add("Lamp " + std::to_string(i), 1, {StaticMode()}));
+            }
+            Build(list);
+            window->QuitApplication();
+            // The 1500 ms and 800 ms watchdogs of a short list would have ended it by now.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 } // namespace

@@ -1,6 +1,8 @@
 #include "KervaniWindow.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -30,6 +32,16 @@ const int EXIT_SETTLE_MS       = 300;
 const int EXIT_BLACK_FRAME_MS  = 150;
 const int EXIT_RELEASE_MS      = 300;
 const int SESSION_BACKSTOP_MS  = 2500;
+// What is left after the exit sequence (the window, then every device's own
+// threads and sockets) grows with the list: each device adds this much to the
+// millisecond watchdogs. The seconds watchdog still ends the process.
+const int         EXIT_MS_PER_DEVICE       = 2;
+const std::size_t EXIT_COUNTED_DEVICES_MAX = 100000;
+
+int ScaledExitMs(int base_ms, std::size_t devices)
+{
+    return base_ms + static_cast<int>(std::min(devices, EXIT_COUNTED_DEVICES_MAX)) * EXIT_MS_PER_DEVICE;
+}
 
 const QColor OPAQUE_BLACK(0, 0, 0, 255);
 
@@ -192,13 +204,7 @@ void KervaniWindow::PrepareExit(bool session_end_request)
     // (a read would throw on the lock this thread holds).
     devices_released = true;
     ForgetDevices("exit");
-    for(RGBController* controller : list)
-    {
-        if(controller != nullptr)
-        {
-            controller->Shutdown();
-        }
-    }
+    RGBController::ShutdownAll(list);
     LOG_INFO("[Kervani] exit complete: %zu controller(s), HID handles released", list.size());
 }
 
@@ -216,7 +222,7 @@ void KervaniWindow::StopDeviceTimers()
 void KervaniWindow::QuitApplication()
 {
     ArmExitWatchdogSeconds(4);
-    ArmExitWatchdogMs(1500);
+    ArmExitWatchdogMs(ScaledExitMs(1500, AllControllers().size()));
     quitting = true;
     close();
 }
@@ -229,6 +235,7 @@ void KervaniWindow::closeEvent(QCloseEvent* event)
     {
         quitting = true;
         ArmExitWatchdogSeconds(6);
+        const std::size_t devices = AllControllers().size();
         if(effects_page != nullptr)
         {
             LOG_INFO("[Kervani] StopMusic caller #12 line-context");
@@ -243,7 +250,7 @@ void KervaniWindow::closeEvent(QCloseEvent* event)
         PrepareExit(false);
         event->accept();
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        ArmExitWatchdogMs(800);
+        ArmExitWatchdogMs(ScaledExitMs(800, devices));
         return;
     }
     hide();
@@ -279,12 +286,13 @@ void KervaniWindow::OnSessionEnding()
     {
         return;
     }
+    const std::size_t devices = AllControllers().size();
     StartSessionEnd("[Kervani] Windows shutdown query; stopping music and releasing devices",
                     "[Kervani] StopMusic caller #10 line-context");
     // The exit sequence has shut every device down: the program ends cleanly
     // rather than at its watchdog.
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-    ArmExitWatchdogMs(SESSION_BACKSTOP_MS);
+    ArmExitWatchdogMs(ScaledExitMs(SESSION_BACKSTOP_MS, devices));
 }
 
 void KervaniWindow::OnSessionEnd()
@@ -295,9 +303,10 @@ void KervaniWindow::OnSessionEnd()
         QuitApplication();
         return;
     }
+    const std::size_t devices = AllControllers().size();
     StartSessionEnd("[Kervani] Windows session ending; releasing HID/MCU handles",
                     "[Kervani] StopMusic caller #11 line-context");
-    ArmExitWatchdogMs(800);
+    ArmExitWatchdogMs(ScaledExitMs(800, devices));
     if(tray != nullptr)
     {
         tray->Hide();
@@ -311,7 +320,7 @@ void KervaniWindow::OnSessionEnd()
     }
     close();
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-    ArmExitWatchdogMs(SESSION_BACKSTOP_MS);
+    ArmExitWatchdogMs(ScaledExitMs(SESSION_BACKSTOP_MS, devices));
 }
 
 bool KervaniWindow::nativeEvent(const QByteArray& event_type, void* message, qintptr* result)
