@@ -244,8 +244,12 @@ void RGBController_Govee::KeepaliveThread()
 {
     while(!keepalive_pause.Stopped())
     {
+        // A shut-down lamp keeps its data lock for good (the window's exit shuts
+        // every device down before it deletes them): that tick sends nothing,
+        // and the destructor still finds this thread in its pause.
+        std::shared_lock<std::shared_mutex> data_lock(access_mutex, std::try_to_lock);
+        if(data_lock.owns_lock())
         {
-            std::shared_lock<std::shared_mutex> data_lock(access_mutex);
             std::lock_guard<std::mutex>         device_lock(device_mutex);
             const mode*                         active = ActiveModeOf(*this);
             if(active != nullptr && Clock::Now() - last_send > KEEPALIVE_AFTER)
@@ -264,6 +268,7 @@ void RGBController_Govee::KeepaliveThread()
                 }
             }
         }
+        data_lock = {};
         keepalive_pause.Pause(KEEPALIVE_TICK);
     }
 }

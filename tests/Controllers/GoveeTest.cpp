@@ -390,6 +390,28 @@ TEST(GoveeAdapter, UnreachableLampsGoAtOnce)
     }
 }
 
+// The window's exit shuts every device down before it deletes them: a
+// keep-alive tick in between must not wait for the data lock Shutdown keeps,
+// or deleting the lamp would wait for that thread for good.
+TEST(GoveeAdapter, AKeepAliveTickAfterShutdownLeavesTheLampDeletable)
+{
+    PauseWatchClock clock;
+    UdpPeer         lamp(GOVEE_COMMAND_PORT);
+    ASSERT_TRUE(lamp.Bound());
+    std::unique_ptr<RGBController> device = Adapter(lamp, "");
+    ASSERT_TRUE(clock.WaitForPause(10s));
+    device->Shutdown();
+    clock.Advance(40s);
+    if(!clock.WaitForPause(10s))
+    {
+        // Its keep-alive waits for the lock this thread keeps: deleting it would never end.
+        device.release();
+        FAIL() << "the keep-alive waits for the data lock of a shut-down lamp";
+    }
+    device.reset();
+    EXPECT_TRUE(lamp.Received().empty());
+}
+
 class GoveeDetectionTest : public LampDetectionTest<&DetectGoveeControllers>
 {
 };
