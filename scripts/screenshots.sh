@@ -11,7 +11,11 @@
 # card's LED strip unlit (empty-group-window.png), the LED preview of the
 # current card (led-preview-current-card-scale-*.png), the preview card at
 # scales 1 and 2 (preview-card-scale-*.png) and the zone LED-count row at the
-# small window sizes (zones-led-count-row-*.png).
+# small window sizes (zones-led-count-row-*.png); the colour slots after the
+# selection moved to another device (colours-after-selection-move.png), the
+# count texts of one device and one zone and the mascot's lines
+# (texts-one-device-group.png, texts-one-zone-device.png) and the zone combo's
+# pop-up (zone-combo-popup.png).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/build/screenshots}"

@@ -1,5 +1,7 @@
 #include "KervaniLanguage.h"
 
+#include <vector>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
@@ -310,4 +312,32 @@ QString DefaultNameInUiLanguage(const QString& name, const QString& source, int 
         return form;
     }
     return form.contains(QLatin1String("%2")) ? form.arg(values[0], values[1]) : form.arg(values[0]);
+}
+
+QString PluralForms(const QString& text, std::initializer_list<qlonglong> numbers)
+{
+    static const QRegularExpression choice(QStringLiteral("\\{([^{}|]*)\\|([^{}|]*)\\}"));
+    static const QRegularExpression placeholder(QStringLiteral("%([1-9])"));
+    const std::vector<qlonglong> counts(numbers);
+    QString                      result;
+    qsizetype                    last = 0;
+    for(QRegularExpressionMatchIterator it = choice.globalMatch(text); it.hasNext();)
+    {
+        const QRegularExpressionMatch match = it.next();
+        // The placeholder nearest before the choice.
+        qsizetype index = -1;
+        for(QRegularExpressionMatchIterator p = placeholder.globalMatch(text.left(match.capturedStart())); p.hasNext();)
+        {
+            index = p.next().captured(1).toInt() - 1;
+        }
+        const bool one = index >= 0 && static_cast<std::size_t>(index) < counts.size() && counts[index] == 1;
+        result += text.mid(last, match.capturedStart() - last) + match.captured(one ? 1 : 2);
+        last = match.capturedEnd();
+    }
+    return result + text.mid(last);
+}
+
+QString MascotSubtitle()
+{
+    return english_ui ? TranslateUiText(QStringLiteral("吉祥物")) : QStringLiteral("Lumi");
 }

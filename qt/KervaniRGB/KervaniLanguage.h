@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -33,3 +35,12 @@ QString                 TranslateUiText(const QString& text);
 // as it is. The first `text_placeholders` placeholders match any text, the
 // others decimal numbers only, so a name the user typed stays as typed.
 QString                 DefaultNameInUiLanguage(const QString& name, const QString& source, int text_placeholders = 0);
+// Picks the number's form in a text whose English holds "{one|many}" after
+// a placeholder: "%1 {device|devices}". Each choice follows the nearest
+// placeholder before it; `numbers` gives by placeholder (index 0 is %1) the
+// count it stands for, -1 for one that is no count. Chinese has one form
+// and no choices, so its texts come back as they are.
+QString                 PluralForms(const QString& text, std::initializer_list<qlonglong> numbers);
+// The line under the mascot's name: its English name under the Chinese
+// one, its role where the name already reads in English.
+QString                 MascotSubtitle();

@@ -95,6 +95,7 @@ QWidget#dashboard QComboBox
     color: #FFFFFF;
     padding: 6px 9px;
     min-height: 22px;
+    combobox-popup: 0;
 }
 QWidget#dashboard QComboBox:hover
 {
@@ -104,6 +105,11 @@ QWidget#dashboard QComboBox::drop-down
 {
     border: none;
     width: 22px;
+}
+QWidget#dashboard QComboBox QFrame
+{
+    background-color: #1B1129;
+    border: none;
 }
 QWidget#dashboard QComboBox QAbstractItemView
 {

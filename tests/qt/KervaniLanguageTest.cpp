@@ -252,10 +252,42 @@ TEST_F(KervaniLanguageTest, ResourcesCoverTheirKeys)
 {
     QHash<QString, QString> english = LoadEnglishDictionary();
     EXPECT_GT(english.size(), 100);
-    // The later of two lines with the same key wins.
-    EXPECT_EQ(english.value(QStringLiteral("%1 · %2 个区域 · %3 颗 LED")), "%1 · %2 zone(s) · %3 LEDs");
+    EXPECT_EQ(english.value(QStringLiteral("%1 · %2 个区域 · %3 颗 LED")), "%1 · %2 {zone|zones} · %3 {LED|LEDs}");
     EXPECT_EQ(english.value(QStringLiteral("单色常亮")), "Solid color");
     EXPECT_GT(LoadChineseTranslation().size(), 50);
+}
+
+// English counts read in the singular for one and in the plural otherwise;
+// each choice follows the placeholder before it; Chinese texts stay as they are.
+TEST_F(KervaniLanguageTest, PluralFormsFollowTheirCounts)
+{
+    const QString header = QStringLiteral("%1 {device|devices} · %2 {zone|zones} · %3 {LED|LEDs}");
+    const struct
+    {
+        QString                          text;
+        std::initializer_list<qlonglong> counts;
+        const char*                      shown;
+    } cases[] = {
+        { header, { 1, 1, 64 }, "%1 device · %2 zone · %3 LEDs" },
+        { header, { 7, 2, 1 }, "%1 devices · %2 zones · %3 LED" },
+        { header, { 0, 0, 0 }, "%1 devices · %2 zones · %3 LEDs" },
+        { QStringLiteral("Applied \"%2\" to %1 {device|devices}"), { 1, -1 }, "Applied \"%2\" to %1 device" },
+        { QStringLiteral("%1 · %2 {LED|LEDs}"), { -1, 1 }, "%1 · %2 LED" },
+        { QStringLiteral("%1 {device is|devices are} off and {was|were} skipped"), { 1 }, "%1 device is off and was skipped" },
+        { QStringLiteral("%1 {device|devices}"), {}, "%1 devices" },
+        { QStringLiteral("{a|b} before any count"), { 1 }, "b before any count" },
+        { QStringLiteral("%1 台设备 · %2 个区域"), { 1, 1 }, "%1 台设备 · %2 个区域" },
+    };
+    for(const auto& c : cases)
+    {
+        EXPECT_EQ(PluralForms(c.text, c.counts), QString::fromUtf8(c.shown)) << c.text.toStdString();
+    }
+    InstallDictionaryTranslator(QStringLiteral("en"));
+    EXPECT_EQ(PluralForms(TranslateUiText(QStringLiteral("%1 台设备 · %2 个区域 · %3 颗 LED")), { 1, 1, 64 }).arg(1).arg(1).arg(64),
+              "1 device · 1 zone · 64 LEDs");
+    EXPECT_EQ(MascotSubtitle(), "Mascot") << "the name above reads Lumi already";
+    InstallDictionaryTranslator(QStringLiteral("zh"));
+    EXPECT_EQ(MascotSubtitle(), "Lumi");
 }
 
 TEST_F(KervaniLanguageTest, EveryTranslatedTextHasAnEnglishEntry)

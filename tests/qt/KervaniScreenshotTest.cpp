@@ -742,6 +742,83 @@ TEST_F(KervaniScreenshots, LedPreviewOfTheCurrentCard)
     KervaniEffectRouter::Instance()->StopAll();
 }
 
+// Opens the zones page of the window's dashboard; its zone LED-count combo.
+QComboBox* ShowZonesPage(KervaniWindow& window)
+{
+    KervaniDashboard* dashboard = window.Dashboard();
+    ButtonWithText(dashboard, window.tr("区域"))->click();
+    for(QLabel* label : dashboard->findChildren<QLabel*>())
+    {
+        if(label->text() == window.tr("设备区域一览"))
+        {
+            return label->parentWidget()->findChild<QComboBox*>();
+        }
+    }
+    return nullptr;
+}
+
+// The panel after the selection moved: the Rotating star card with the Neon
+// preset, then the motherboard's row; the slots, the hex entry, the R/G/B
+// boxes and the count line show the colours an apply sends
+// (colours-after-selection-move.png). The count texts of one device, one
+// zone, the mascot's two lines and the colour labels
+// (texts-one-device-group.png, texts-one-zone-device.png), and the zone
+// combo's pop-up open over the zones page (zone-combo-popup.png).
+TEST_F(KervaniScreenshots, ColoursAfterSelectionMoveAndCountTexts)
+{
+    ScreenshotWindowSetup setup("dashboard");
+    const DemoSet         demo;
+    const std::vector<RGBController*>& list = demo.list;
+    setup.services.controllers              = [list]() { return list; };
+    KervaniEffectRouter::Instance()->StopAll();
+    KervaniWindow window(nullptr, setup.services);
+    window.OnResourceUpdated(2);
+    window.OnMcuSettleFinished();
+    ASSERT_TRUE(SpinUntil([&window]() { return window.IsRestoreDone(); }, 10000));
+    window.resize(1340, 820);
+    window.show();
+    KervaniDashboard* dashboard = window.Dashboard();
+    QWidget*          panel     = dashboard->findChild<QWidget*>(QStringLiteral("effectsSidePage"));
+    ASSERT_NE(panel, nullptr);
+    for(EffectCard* card : dashboard->findChildren<EffectCard*>())
+    {
+        if(!card->isHidden() && card->property("mode").toString() == QLatin1String("Rotate Star"))
+        {
+            card->click();
+            break;
+        }
+    }
+    ASSERT_NE(ButtonWithText(panel, TranslateUiText(QStringLiteral("霓虹"))), nullptr);
+    ButtonWithText(panel, TranslateUiText(QStringLiteral("霓虹")))->click();
+    ASSERT_TRUE(dashboard->SelectDevicesByLocation({ demo.locations[1] }));
+    Save(&window, QStringLiteral("colours-after-selection-move"));
+
+    dashboard->SetSavedDeviceGroups(QStringLiteral(R"({"next_id":3,"groups":[)"
+                                                   R"({"id":1,"name":"默认","default":true,"devices":[]},)"
+                                                   R"({"id":2,"name":"Rig","devices":[{"name":"%1","location":"%2","type":%3}]}]})")
+                                        .arg(QString::fromStdString(list[6]->GetName()), demo.locations[6])
+                                        .arg(static_cast<int>(list[6]->GetDeviceType())));
+    dashboard->RestoreDeviceGroups();
+    ASSERT_TRUE(dashboard->SelectGroupById(2));
+    Save(&window, QStringLiteral("texts-one-device-group"));
+    ASSERT_TRUE(dashboard->SelectDevicesByLocation({ demo.locations[3] }));
+    Save(&window, QStringLiteral("texts-one-zone-device"));
+
+    ASSERT_TRUE(dashboard->SelectDevicesByLocation(demo.locations));
+    QComboBox* zones = ShowZonesPage(window);
+    ASSERT_NE(zones, nullptr);
+    zones->setCurrentIndex(std::min(2, zones->count() - 1));
+    Save(&window, QStringLiteral("zone-combo-closed"));
+    zones->showPopup();
+    SpinUntil([]() { return false; }, 400);
+    const QRect area = window.frameGeometry();
+    EXPECT_TRUE(QGuiApplication::primaryScreen()
+                    ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                    .save(out + QStringLiteral("/zone-combo-popup.png")));
+    zones->hidePopup();
+    KervaniEffectRouter::Instance()->StopAll();
+}
+
 // The zones page with every demo device selected: the zone LED-count row,
 // its longest entry chosen, inside the panel at the window's small sizes.
 TEST_F(KervaniScreenshots, ZonesPageLedCountRow)
@@ -757,15 +834,7 @@ TEST_F(KervaniScreenshots, ZonesPageLedCountRow)
     dashboard->SetEnabledControllers(list);
     window.show();
     ASSERT_TRUE(dashboard->SelectDevicesByLocation(all));
-    ButtonWithText(dashboard, window.tr("区域"))->click();
-    QComboBox* zones = nullptr;
-    for(QLabel* label : dashboard->findChildren<QLabel*>())
-    {
-        if(label->text() == window.tr("设备区域一览"))
-        {
-            zones = label->parentWidget()->findChild<QComboBox*>();
-        }
-    }
+    QComboBox* zones = ShowZonesPage(window);
     ASSERT_NE(zones, nullptr);
     int longest = 0;
     for(int i = 0; i < zones->count(); i++)

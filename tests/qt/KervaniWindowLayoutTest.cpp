@@ -265,7 +265,7 @@ TEST_F(KervaniWindowLayoutTest, LongTextsAreCutWithAnEllipsisAndTheApplyButtonSt
             EXPECT_EQ(apply->visibleRegion().boundingRect(), apply->rect()) << at << ": the apply button is cut";
             for(const QString& text : texts)
             {
-                dashboard->SetEffectStatusText(text, true);
+                dashboard->SetEffectStatus(EffectStatus::Running, text);
                 ExpectCutWithTooltip(status, text, at + " status " + text.toStdString());
                 EXPECT_LE(status->geometry().right(), apply->geometry().left()) << at;
             }
@@ -278,7 +278,7 @@ TEST_F(KervaniWindowLayoutTest, LongTextsAreCutWithAnEllipsisAndTheApplyButtonSt
     InstallDictionaryTranslator(QStringLiteral("zh"));
 }
 
-// A group of one device says so in the singular in English.
+// A group of one device with one zone says both in the singular in English.
 TEST_F(KervaniWindowLayoutTest, OneDeviceGroupHeaderReadsInTheSingular)
 {
     InstallDictionaryTranslator(QStringLiteral("en"));
@@ -298,9 +298,9 @@ TEST_F(KervaniWindowLayoutTest, OneDeviceGroupHeaderReadsInTheSingular)
         {
             texts << label->text();
         }
-        const QString want = QStringLiteral("1 device · %1 zones · %2 LEDs")
-                                 .arg(controllers[0]->GetZoneCount())
-                                 .arg(controllers[0]->GetLEDCount());
+        ASSERT_EQ(controllers[0]->GetZoneCount(), 1u);
+        ASSERT_GT(controllers[0]->GetLEDCount(), 1u);
+        const QString want = QStringLiteral("1 device · 1 zone · %1 LEDs").arg(controllers[0]->GetLEDCount());
         EXPECT_TRUE(texts.contains(want)) << texts.join(" | ").toStdString();
     }
     InstallDictionaryTranslator(QStringLiteral("zh"));

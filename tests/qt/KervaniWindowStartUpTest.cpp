@@ -2,18 +2,29 @@
 // start-up restore runs, and what the status line says about the restore.
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QTreeWidgetItemIterator>
+#include <QtTest/QTest>
 
+#include "ColorWheel.h"
+
+#include "Backstop.h"
 #include "DashboardFixture.h"
 #include "DemoDevices.h"
 #include "FakeClock.h"
 #include "KervaniDashboardPreviews.h"
 #include "KervaniDeviceRail.h"
 #include "KervaniEffectRouter.h"
+#include "KervaniSwatchButton.h"
 #include "KervaniWindow.h"
 #include "LogRecorder.h"
 #include "StepQueue.h"
+#include "tests/qt/KervaniRGB/dashboard/ledgroups/LedGroupProbe.h"
 #include "WindowFixture.h"
 
 namespace
@@ -78,6 +89,88 @@ protected:
         return nullptr;
     }
 
+    // The rail's row of a device, or null.
+    QTreeWidgetItem* DeviceRowOf(RGBController* c) const
+    {
+        for(QTreeWidgetItemIterator it(window->Dashboard()->findChild<DeviceTreeWidget*>()); *it != nullptr; ++it)
+        {
+            if(IsDeviceRow(*it) && RowController(*it) == c)
+            {
+                return *it;
+            }
+        }
+        return nullptr;
+    }
+
+    // The effect card of an effect name, or null.
+    EffectCard* Card(const char* mode) const
+    {
+        for(EffectCard* card : window->Dashboard()->findChildren<EffectCard*>())
+        {
+            // Rebuilt cards are hidden before they go.
+            if(!card->isHidden() && card->property("mode").toString() == QLatin1String(mode))
+            {
+                return card;
+            }
+        }
+        return nullptr;
+    }
+
+    // The group ids of the device-groups text in the settings file on disk.
+    std::vector<int> GroupIdsOnDisk() const
+    {
+        const QJsonDocument file = QJsonDocument::fromJson(QByteArray::fromStdString(env.dir.ReadFile("Lumivex.json").value_or("")));
+        const QString       text = file.object().value("Kervani").toObject().value("device_groups").toString();
+        std::vector<int>    ids;
+        for(const QJsonValue group : QJsonDocument::fromJson(text.toUtf8()).object().value("groups").toArray())
+        {
+            ids.push_back(group.toObject().value("id").toInt());
+        }
+        return ids;
+    }
+
+    // A group "Rig" holding the matrix panel runs Rainbow, applied and written
+    // into the settings as the window does after an apply to a group.
+    void ApplyRainbowToANewGroup()
+    {
+        KervaniDashboard* dash = window->Dashboard();
+        dash->SetSavedDeviceGroups(QStringLiteral(R"({"next_id":3,"groups":[)"
+                                                  R"({"id":1,"name":"默认","default":true,"devices":[]},)"
+                                                  R"({"id":2,"name":"Rig","devices":[%1]}]})")
+                                       .arg(GroupDevice(demo.back().get())));
+        dash->RestoreDeviceGroups();
+        ASSERT_TRUE(dash->SelectGroupById(2));
+        ASSERT_NE(Card("Rainbow"), nullptr);
+        Card("Rainbow")->click();
+        ASSERT_EQ(dash->CurrentEffect(), "Rainbow");
+        ButtonWithText(dash->findChild<QWidget*>("effectsSidePage"), "应用灯效")->click();
+        ASSERT_TRUE(QTest::qWaitFor([this]() { return log.Has(LL_INFO, "[Kervani] group applied persisted"); }, BACKSTOP_MS));
+        ASSERT_EQ(GroupIdsOnDisk(), (std::vector<int>{ 1, 2 }));
+    }
+
+    // In a child process: item 2's steps, the delete held back from its own
+    // save, then the exit sequence of a termination signal. Exits 0 when the
+    // file held the group before and lacks it after.
+    [[noreturn]] void DeleteThenTerminate()
+    {
+        window = std::make_unique<KervaniWindow>(nullptr, env.services);
+        RunThrough("restore");
+        ApplyRainbowToANewGroup();
+        if(HasFatalFailure())
+        {
+            std::_Exit(2);
+        }
+        window->Dashboard()->blockSignals(true);
+        window->Dashboard()->DeleteDeviceGroup(2);
+        window->Dashboard()->blockSignals(false);
+        const std::vector<int> before = GroupIdsOnDisk();
+        window->OnSessionEnd();
+        const std::vector<int> after = GroupIdsOnDisk();
+        std::fprintf(stderr, "groups on disk: before %zu, after %zu\n", before.size(), after.size());
+        std::fflush(stderr);
+        std::_Exit(before == std::vector<int>{ 1, 2 } && after == std::vector<int>{ 1 } ? 0 : 1);
+    }
+
     // Runs the queued steps in time order up to and with `name`.
     void RunThrough(const std::string& name) { ASSERT_TRUE(steps.RunThrough(name)) << name; }
 
@@ -110,6 +203,39 @@ TEST_F(WindowStartUp, ZoneCountAppliedWhileTheRestoreRunsStays)
     EXPECT_EQ(window->CurrentSettings().zone_sizes[Argb()->GetLocation()][RESIZABLE_ZONE], 33);
 }
 
+// A count typed on the Zones page and not yet applied stays in the count box
+// over the restore: its profile and the selection it makes refill the card,
+// and the refill shows what the user typed, for the zone it was typed for.
+TEST_F(WindowStartUp, ZoneCountTypedBeforeTheRestoreStaysUntilApplied)
+{
+    window = std::make_unique<KervaniWindow>(nullptr, env.services);
+    RunThrough("scan end");
+    KervaniDashboard* dash = window->Dashboard();
+    dash->findChild<DeviceTreeWidget*>()->setCurrentItem(DeviceRowOf(Argb()), 0, QItemSelectionModel::ClearAndSelect);
+    QComboBox* combo = LedGroupProbe::OverviewCombo(*dash);
+    QSpinBox*  box   = LedGroupProbe::OverviewBox(*dash);
+    ASSERT_NE(combo, nullptr);
+    const int entry = combo->findData(QStringLiteral("0:%1").arg(RESIZABLE_ZONE));
+    ASSERT_GE(entry, 0);
+    combo->setCurrentIndex(entry);
+    box->selectAll();
+    QTest::keyClicks(box, "33");
+    ASSERT_EQ(box->value(), 33);
+
+    RunThrough("restore");
+    ASSERT_TRUE(window->IsRestoreDone());
+    ASSERT_EQ(Argb()->GetLEDsInZone(RESIZABLE_ZONE), static_cast<uint32_t>(PROFILE_LEDS)) << "the profile ran";
+    ASSERT_NE(dash->SelectedControllers().size(), 1u) << "the restore selected the default group";
+    const int shown = combo->currentIndex();
+    ASSERT_GE(shown, 0);
+    EXPECT_TRUE(combo->itemText(shown).contains(QString::fromStdString(Argb()->GetName()))) << combo->itemText(shown).toStdString();
+    EXPECT_TRUE(combo->itemData(shown).toString().endsWith(QStringLiteral(":%1").arg(RESIZABLE_ZONE)));
+    EXPECT_EQ(box->value(), 33) << "the typed count stays";
+
+    ButtonWithText(box->parentWidget(), "应用")->click();
+    EXPECT_EQ(Argb()->GetLEDsInZone(RESIZABLE_ZONE), 33u);
+}
+
 // Without a change of the user's, the restore's profile sizes the zone.
 TEST_F(WindowStartUp, RestoreSizesZonesTheUserLeftAlone)
 {
@@ -130,6 +256,128 @@ TEST_F(WindowStartUp, StatusLineReadsAsTheRestoresResult)
     ASSERT_TRUE(window->IsRestoreDone());
     EXPECT_EQ(StatusLine()->text(), window->Dashboard()->SyncedTargetText());
     EXPECT_NE(StatusLine()->text(), "●  待应用");
+}
+
+// What the panel shows after the selection moves to another device is what
+// the apply sends: the slot row, the hex entry, the R/G/B boxes, the count
+// line and the wheel all carry the colours the device's effect was loaded
+// with, and the apply records and plays exactly those.
+TEST_F(WindowStartUp, ColoursShownAfterTheSelectionMovesAreTheOnesApplied)
+{
+    window = std::make_unique<KervaniWindow>(nullptr, env.services);
+    RunThrough("restore");
+    KervaniDashboard* dash  = window->Dashboard();
+    QWidget*          panel = dash->findChild<QWidget*>("effectsSidePage")->findChild<QWidget*>("colorPanel");
+    ASSERT_NE(panel, nullptr);
+    auto shown_slots = [panel]() {
+        std::vector<QColor> colors;
+        for(SwatchButton* swatch : panel->findChildren<SwatchButton*>())
+        {
+            if(!swatch->isHidden())
+            {
+                colors.push_back(swatch->color);
+            }
+        }
+        return colors;
+    };
+    ASSERT_NE(Card("Rotate Star"), nullptr);
+    Card("Rotate Star")->click();
+    ASSERT_NE(ButtonWithText(panel, "霓虹"), nullptr);
+    ButtonWithText(panel, "霓虹")->click();
+    ASSERT_EQ(shown_slots(), (std::vector<QColor>{ QColor("#FF3D81"), QColor("#FF8A00") }));
+
+    RGBController*   board = demo[1].get();
+    QTreeWidgetItem* row   = DeviceRowOf(board);
+    ASSERT_NE(row, nullptr);
+    auto* tree = dash->findChild<DeviceTreeWidget*>();
+    tree->setCurrentItem(row, 0, QItemSelectionModel::ClearAndSelect);
+    ASSERT_EQ(dash->FocusedController(), board);
+
+    const std::vector<QColor> swatches = shown_slots();
+    ASSERT_FALSE(swatches.empty());
+    EXPECT_EQ(swatches, dash->CurrentColors());
+    // The wheel holds its colour as hue, saturation and value: a step off in a channel.
+    const QColor wheel = panel->findChild<ColorWheel*>()->color().toRgb();
+    EXPECT_LE(std::abs(wheel.red() - swatches.front().red()) + std::abs(wheel.green() - swatches.front().green())
+                  + std::abs(wheel.blue() - swatches.front().blue()),
+              6)
+        << wheel.name().toStdString() << " on the wheel";
+    EXPECT_EQ(panel->findChild<QLineEdit*>("hexEdit")->text(), swatches.front().name().toUpper());
+    std::vector<int> rgb;
+    for(QSpinBox* box : panel->findChildren<QSpinBox*>())
+    {
+        if(box->maximum() == 255 && box->buttonSymbols() == QAbstractSpinBox::NoButtons)
+        {
+            rgb.push_back(box->value());
+        }
+    }
+    EXPECT_EQ(rgb, (std::vector<int>{ swatches.front().red(), swatches.front().green(), swatches.front().blue() }));
+    const QString count = QStringLiteral("颜色 %1/%2").arg(swatches.size()).arg(dash->EffectColorCount());
+    EXPECT_FALSE(panel->findChildren<QLabel*>().isEmpty());
+    bool count_shown = false;
+    for(QLabel* label : panel->findChildren<QLabel*>())
+    {
+        count_shown = count_shown || label->text() == count;
+    }
+    EXPECT_TRUE(count_shown) << count.toStdString();
+
+    ButtonWithText(panel, "应用灯效")->click();
+    EXPECT_EQ(window->CurrentSettings().last_colors, swatches);
+    const EffectRouterDeviceState* played = KervaniEffectRouter::Instance()->State(board);
+    ASSERT_NE(played, nullptr);
+    EXPECT_EQ(played->colors, swatches);
+}
+
+// A group deleted after an effect was applied to it is gone from the
+// settings file after the next save, and after the save of the exit sequence
+// a termination signal runs.
+TEST_F(WindowStartUp, AGroupDeletedAfterAnApplyIsGoneFromTheFile)
+{
+    window = std::make_unique<KervaniWindow>(nullptr, env.services);
+    RunThrough("restore");
+    ApplyRainbowToANewGroup();
+    window->Dashboard()->DeleteDeviceGroup(2);
+    EXPECT_EQ(GroupIdsOnDisk(), (std::vector<int>{ 1 })) << "the delete's own save";
+    window->SaveSettings();
+    EXPECT_EQ(GroupIdsOnDisk(), (std::vector<int>{ 1 })) << "the next save";
+}
+
+TEST_F(WindowStartUp, AGroupDeletedAfterAnApplyIsGoneAfterTermination)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(DeleteThenTerminate(), ::testing::ExitedWithCode(0), "");
+}
+
+// From the first frame the status line and the preview card tell one state:
+// detection runs (also once devices are listed before the pass ends), then
+// the effect waits to be applied, then the restore runs it.
+TEST_F(WindowStartUp, StatusLineAndCardTellOneStateFromTheFirstFrame)
+{
+    window = std::make_unique<KervaniWindow>(nullptr, env.services);
+    KervaniDashboard* dash   = window->Dashboard();
+    auto*             canvas = dash->findChild<PreviewCanvas*>();
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_NE(StatusLine(), nullptr);
+    auto card = [canvas]() { return PreviewTexts(canvas->controller, canvas->effect, canvas->status).status; };
+    auto expect = [&](EffectStatus state, const QString& line, const QString& shown, const char* when) {
+        EXPECT_EQ(dash->CurrentEffectStatus(), state) << when;
+        EXPECT_EQ(canvas->status, state) << when;
+        EXPECT_EQ(StatusLine()->text(), line) << when;
+        EXPECT_EQ(card(), shown) << when;
+    };
+    const QString detecting = QStringLiteral("●  正在检测设备...");
+    expect(EffectStatus::Detecting, detecting, detecting, "at the first frame");
+
+    window->OnResourceUpdated(5);
+    ASSERT_TRUE(QTest::qWaitFor([dash]() { return dash->FocusedController() != nullptr; }, BACKSTOP_MS));
+    expect(EffectStatus::Detecting, detecting, detecting, "devices listed before the pass ends");
+
+    RunThrough("scan end");
+    expect(EffectStatus::Pending, QStringLiteral("●  待应用"), QStringLiteral("●  待应用"), "after the pass");
+
+    RunThrough("restore");
+    ASSERT_TRUE(window->IsRestoreDone());
+    expect(EffectStatus::Running, dash->SyncedTargetText(), QStringLiteral("●  正在运行"), "after the restore");
 }
 
 // The rail after the restore: a group that ran Rainbow is deleted and its

@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <QColor>
@@ -22,6 +24,7 @@
 
 #include "KervaniControllerPointer.h"
 #include "KervaniDeviceGroups.h"
+#include "KervaniEffectStatus.h"
 
 class CanvasDeviceList;
 class ColorWheel;
@@ -49,6 +52,14 @@ class QVBoxLayout;
 class LedPreviewDialog;
 class SettingsManagerInterface;
 class KervaniFrameSource;
+
+// A zone LED count the user typed into a count box and has not applied yet.
+struct TypedZoneCount
+{
+    std::string location;
+    int         zone  = -1;
+    int         count = 0;
+};
 
 // What the dashboard needs of the window for the zone LED counts and the
 // LED-group output. Every member may be left empty.
@@ -97,7 +108,11 @@ public:
     void    SetMusicEngineStatus(const QString& status);
     void    SetMusicHintText(const QString& text);
     QString SyncedTargetText() const;
-    void    SetEffectStatusText(const QString& text, bool active);
+    // The status line's text, and the state it and the preview card tell.
+    void    SetEffectStatus(EffectStatus status, const QString& text);
+    EffectStatus CurrentEffectStatus() const { return effect_status; }
+    // While the first detection pass runs, a waiting status says so.
+    void    SetDetecting(bool running);
     // The status line once the selection runs its effect: where it is synced
     // while every selected device is on, else the synced ones with the
     // switched-off ones counted apart.
@@ -207,6 +222,8 @@ public:
     QString DeviceGroupsJson() const;
     void    SetSavedDeviceGroups(const QString& text);
     void    SetPersistedDeviceGroups(const QString& text);
+    // The model's groups as text, whatever was handed over.
+    QString ModelGroupsJson() const;
     void    RestoreDeviceGroups();
     const std::vector<DeviceGroupNode>& GroupModel() const { return group_model; }
     std::uint32_t                       NextGroupId() const { return next_group_id; }
@@ -518,6 +535,8 @@ private:
     QPushButton*                new_group_button       = nullptr;
 
     QString                      persisted_groups_json;
+    // The model's own text when the persisted text was handed over.
+    QString                      persisted_groups_model;
     std::vector<DeviceGroupNode> group_model;
     QString                      saved_groups_json;
     bool                         groups_restored       = false;
@@ -604,6 +623,14 @@ private:
     QComboBox*                  zone_combo                 = nullptr;
     class QSpinBox*             zone_led_box               = nullptr;
     std::vector<RGBController*> zone_summary_controllers;
+    // A count typed into the count box and not applied: a refill of the card
+    // (a selection the restore makes, a rescan) shows it again instead of the
+    // device's count.
+    std::optional<TypedZoneCount> typed_zone_count;
+    bool IsTypedCountOf(RGBController* controller, int zone) const;
+    void RememberTypedCount(int count);
+    // The entry of the zone combo that the typed count belongs to, or -1.
+    int  TypedCountEntry() const;
     // Tests read and set the canvas output's state.
     friend struct CanvasProbe;
 
@@ -611,6 +638,11 @@ private:
     QLabel*                     effect_status_label        = nullptr;
     QLabel*                     mcu_status_label           = nullptr;
     int                         mcu_state                  = 0;
+    EffectStatus                effect_status              = EffectStatus::NoDevice;
+    bool                        detecting                  = false;
+    // The selection runs what the panel shows: a line that waited for a
+    // device (an empty group) shows the sync again once one is selected.
+    bool                        selection_synced           = false;
     QStackedWidget*             side_stack                 = nullptr;
     QWidget*                    effects_panel              = nullptr;
     QWidget*                    music_panel                = nullptr;
@@ -693,6 +725,7 @@ private:
     // ---- Effect view and cards.
     void        OnMediaCardClicked(EffectCard* card);
     void        OnFocusedDeviceChanged();
+    void        ShowLoadedColors();
     void        ShowSidePage(QWidget* page);
     void        ShowPreviewPage(QWidget* page, bool running);
     EffectCard* MakeEffectCard(const QString& key, const QString& label, const QString& description);

@@ -71,11 +71,16 @@ void KervaniDashboard::SetDeviceList(const std::vector<RGBController*>& controll
         current_effect.clear();
         current_colors.clear();
     }
-    if(effect_status_label != nullptr)
+    if(focused_controller == nullptr)
     {
-        effect_status_label->setText(focused_controller == nullptr ? tr("●  连接设备后生效") : tr("●  待应用"));
+        SetEffectStatus(EffectStatus::NoDevice, tr("●  连接设备后生效"));
+    }
+    else
+    {
+        SetEffectStatus(EffectStatus::Pending, tr("●  待应用"));
     }
     LoadFocusedDeviceEffect();
+    ShowLoadedColors();
     RefreshEffectView();
     UpdateDeviceHeader();
     if(group_panel != nullptr)
@@ -147,9 +152,18 @@ LedGroupsOverride KervaniDashboard::WrittenLedGroupsOverride() const
     return {};
 }
 
+QString KervaniDashboard::ModelGroupsJson() const
+{
+    return WriteDeviceGroups(group_model, next_group_id, group_led_groups, group_canvas_json,
+                             group_selected_led_group, WrittenLedGroupsOverride());
+}
+
 QString KervaniDashboard::DeviceGroupsJson() const
 {
-    if(!persisted_groups_json.isEmpty())
+    // The text the window wrote holds the groups as they were then; any
+    // change since (a deleted group, a move) is in the model alone.
+    const QString model = ModelGroupsJson();
+    if(!persisted_groups_json.isEmpty() && model == persisted_groups_model)
     {
         return persisted_groups_json;
     }
@@ -158,8 +172,7 @@ QString KervaniDashboard::DeviceGroupsJson() const
     {
         return saved_groups_json;
     }
-    return WriteDeviceGroups(group_model, next_group_id, group_led_groups, group_canvas_json,
-                             group_selected_led_group, WrittenLedGroupsOverride());
+    return model;
 }
 
 void KervaniDashboard::SetSavedDeviceGroups(const QString& text)
@@ -171,7 +184,8 @@ void KervaniDashboard::SetSavedDeviceGroups(const QString& text)
 
 void KervaniDashboard::SetPersistedDeviceGroups(const QString& text)
 {
-    persisted_groups_json = text;
+    persisted_groups_json  = text;
+    persisted_groups_model = ModelGroupsJson();
 }
 
 void KervaniDashboard::RestoreDeviceGroups()

@@ -9,6 +9,7 @@
 
 #include "KervaniBridge.h"
 #include "KervaniEffectRouter.h"
+#include "KervaniLanguage.h"
 #include "LogManager.h"
 #include "RGBController.h"
 
@@ -45,7 +46,7 @@ void ShowGroupPower(QTreeWidgetItem* group)
     const RowPowerCount count = CountRowPower(group);
     group->setData(0, PowerRole, count.total > 0 && count.all_on);
     group->setData(0, PartialPowerRole, count.total >= 1 && count.on >= 1 && !count.all_on);
-    group->setToolTip(0, KervaniDashboard::tr("组内 %1/%2 台设备已开启").arg(count.on).arg(count.total));
+    group->setToolTip(0, PluralForms(KervaniDashboard::tr("组内 %1/%2 台设备已开启"), { -1, count.total }).arg(count.on).arg(count.total));
 }
 
 // The group among `nodes` with the controller as a direct member.

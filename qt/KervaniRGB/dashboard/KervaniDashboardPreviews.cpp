@@ -211,10 +211,38 @@ void ThemedCanvas::SetLightTheme(bool light)
 
 // ---- Effect preview
 
-PreviewCanvasTexts PreviewTexts(const RGBController* controller, const QString& effect)
+PreviewCanvasTexts PreviewTexts(const RGBController* controller, const QString& effect, EffectStatus status,
+                                bool light_theme)
 {
     PreviewCanvasTexts texts;
-    texts.status = TranslateUiText(controller != nullptr ? QStringLiteral("●  正在运行") : QStringLiteral("●  等待设备"));
+    if(status != EffectStatus::Detecting && controller == nullptr)
+    {
+        status = EffectStatus::NoDevice;
+    }
+    const QColor muted = Themed(light_theme, "#5E7C91", "#B9A7CF");
+    switch(status)
+    {
+    case EffectStatus::Detecting:
+        texts.status        = TranslateUiText(QStringLiteral("●  正在检测设备..."));
+        texts.status_colour = Themed(light_theme, "#8A6A1F", "#E6B85C");
+        break;
+    case EffectStatus::NoDevice:
+        texts.status        = TranslateUiText(QStringLiteral("●  等待设备"));
+        texts.status_colour = muted;
+        break;
+    case EffectStatus::Pending:
+        texts.status        = TranslateUiText(QStringLiteral("●  待应用"));
+        texts.status_colour = muted;
+        break;
+    case EffectStatus::SwitchedOff:
+        texts.status        = TranslateUiText(QStringLiteral("●  设备已关闭"));
+        texts.status_colour = muted;
+        break;
+    case EffectStatus::Running:
+        texts.status        = TranslateUiText(QStringLiteral("●  正在运行"));
+        texts.status_colour = QColor(0x59, 0xE3, 0xA7);
+        break;
+    }
     texts.title  = EffectLabel(effect);
     if(texts.title.isEmpty())
     {
@@ -269,6 +297,18 @@ void PreviewCanvas::SetEffect(RGBController* device, const QString& name, const 
     frame_valid = false;
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     UpdateTimer();
+    update();
+}
+
+void PreviewCanvas::SetStatus(EffectStatus shown)
+{
+    if(status == shown)
+    {
+        return;
+    }
+    status      = shown;
+    frame_valid = false;
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
     update();
 }
 
@@ -617,7 +657,7 @@ void PreviewCanvas::BuildLayers(const PreviewCanvasTexts& texts)
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setFont(font());
         const int top_left = Qt::AlignLeft | Qt::AlignTop;
-        DrawText(painter, Shrunk(r, 24, 18, 20, 20), top_left, texts.status, QColor(0x59, 0xE3, 0xA7), 9);
+        DrawText(painter, Shrunk(r, 24, 18, 20, 20), top_left, texts.status, texts.status_colour, 9);
         DrawText(painter, Shrunk(r, 24, 42, 20, 20), top_left, texts.title, Themed(light, "#1B2B3A", "#F4EEFF"), 23, 700);
         DrawText(painter, Shrunk(r, 24, 80, 20, 20), top_left, texts.subtitle, Themed(light, "#526B7F", "#B9A7CF"), 10,
                  QFont::Normal);
@@ -675,7 +715,7 @@ bool PreviewCanvas::LayersStale() const
 
 void PreviewCanvas::PrepareFrame()
 {
-    const PreviewCanvasTexts texts = PreviewTexts(controller, effect);
+    const PreviewCanvasTexts texts = PreviewTexts(controller, effect, status, light_theme);
     if(LayersStale() || layers_texts != QStringList{ texts.status, texts.title, texts.subtitle })
     {
         BuildLayers(texts);

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include "KervaniEffectRouter.h"
+#include "KervaniEffectStatus.h"
 
 class QPainter;
 class QTimer;
@@ -35,14 +36,17 @@ protected:
     bool light_theme = false;
 };
 
-// The three text lines of the effect preview: status, title and subtitle.
+// The three text lines of the effect preview: status, title and subtitle,
+// and the colour of the status line's dot and text.
 struct PreviewCanvasTexts
 {
     QString status;
     QString title;
     QString subtitle;
+    QColor  status_colour;
 };
-PreviewCanvasTexts PreviewTexts(const RGBController* controller, const QString& effect);
+PreviewCanvasTexts PreviewTexts(const RGBController* controller, const QString& effect, EffectStatus status,
+                                bool light_theme = false);
 
 // An LED of the preview's strip while no device runs the preview: nothing is lit.
 inline QColor UnlitLedColor(bool light_theme)
@@ -70,7 +74,11 @@ public:
     // Whether the picture changes with the phase.
     bool   Animated() const;
 
+    // The status the card tells; without a controller it waits for a device.
+    void SetStatus(EffectStatus shown);
+
     RGBController*      controller = nullptr;
+    EffectStatus        status     = EffectStatus::Running;
     QString             effect;
     QColor              color = QColor(255, 255, 255);
     std::vector<QColor> colors;

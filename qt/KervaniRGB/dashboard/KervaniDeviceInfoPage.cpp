@@ -9,6 +9,7 @@
 
 #include "KervaniBridge.h"
 #include "KervaniDashboardTheme.h"
+#include "KervaniLanguage.h"
 #include "KervaniWidgetHelpers.h"
 #include "RGBController.h"
 
@@ -57,7 +58,8 @@ void KervaniDashboard::RebuildDeviceDetailPage()
         { tr("固件版本"), Utf8(controller->GetVersion()) },
         { tr("序列号"), Utf8(controller->GetSerial()) },
         { tr("位置"), Utf8(controller->GetLocation()) },
-        { tr("LED / 区域"), tr("%1 颗 / %2 个")
+        { tr("LED / 区域"), PluralForms(tr("%1 颗 / %2 个"), { static_cast<qlonglong>(controller->GetLEDCount()),
+                                                                static_cast<qlonglong>(controller->GetZoneCount()) })
                                  .arg(static_cast<qulonglong>(controller->GetLEDCount()))
                                  .arg(static_cast<qulonglong>(controller->GetZoneCount())) },
     };

@@ -22,6 +22,7 @@
 #include "KervaniBridge.h"
 #include "KervaniDashboardTheme.h"
 #include "KervaniEffectVocabulary.h"
+#include "KervaniLanguage.h"
 #include "KervaniWidgetHelpers.h"
 #include "LogManager.h"
 #include "RGBController.h"
@@ -199,7 +200,7 @@ QWidget* KervaniDashboard::BuildDeviceRail()
     }
     mascot_layout->addWidget(mascot_image, 1);
     for(QLabel* caption : { MakeLabel(tr("小光"), "veskMascotName", mascot_card),
-                            MakeLabel(QStringLiteral("Lumi"), "veskMascotSub", mascot_card) })
+                            MakeLabel(MascotSubtitle(), "veskMascotSub", mascot_card) })
     {
         caption->setAlignment(Qt::AlignCenter);
         mascot_layout->addWidget(caption);

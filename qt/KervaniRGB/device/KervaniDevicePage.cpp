@@ -138,7 +138,8 @@ KervaniDevicePage::DeviceCard::DeviceCard(RGBController* card_device, QWidget* p
     name->setWordWrap(true);
     column->addWidget(name);
     column->addWidget(MakeLabel(QString::fromStdString(device->GetVendor()), "deviceMeta", this));
-    column->addWidget(MakeLabel(TranslateUiText(QStringLiteral("%1 · %2 颗 LED"))
+    column->addWidget(MakeLabel(PluralForms(TranslateUiText(QStringLiteral("%1 · %2 颗 LED")),
+                                            { -1, static_cast<qlonglong>(device->GetLEDCount()) })
                                     .arg(DeviceTypeLabel(device->GetDeviceType()))
                                     .arg(device->GetLEDCount()),
                                 "deviceMeta", this));
@@ -456,7 +457,7 @@ void KervaniDevicePage::SetZoneLedCount(int zone, int count)
     }
     if(count == static_cast<int>(current->GetZoneLEDsCount(index)))
     {
-        emit StatusMessage(tr("区域 %1 已经是 %2 颗 LED").arg(zone + 1).arg(count));
+        emit StatusMessage(PluralForms(tr("区域 %1 已经是 %2 颗 LED"), { -1, count }).arg(zone + 1).arg(count));
         return;
     }
     emit AboutToApplyEffect();
@@ -475,7 +476,7 @@ void KervaniDevicePage::SetZoneLedCount(int zone, int count)
     RebuildDeviceList();
     RebuildDeviceDetail();
     emit ZoneSizesChanged();
-    emit StatusMessage(tr("区域 %1 已设置为 %2 颗 LED").arg(zone + 1).arg(count));
+    emit StatusMessage(PluralForms(tr("区域 %1 已设置为 %2 颗 LED"), { -1, count }).arg(zone + 1).arg(count));
 }
 
 void KervaniDevicePage::RebuildDeviceDetail()
@@ -522,7 +523,8 @@ void KervaniDevicePage::BuildDeviceDetail(RGBController* device)
     QLabel*      title         = MakeLabel(QString::fromStdString(device->GetName()), "deviceTitle", header);
     title->setWordWrap(true);
     header_layout->addWidget(title);
-    header_layout->addWidget(MakeLabel(TranslateUiText(QStringLiteral("%1 · %2 · %3 颗 LED"))
+    header_layout->addWidget(MakeLabel(PluralForms(TranslateUiText(QStringLiteral("%1 · %2 · %3 颗 LED")),
+                                                   { -1, -1, static_cast<qlonglong>(device->GetLEDCount()) })
                                            .arg(QString::fromStdString(device->GetVendor()),
                                                 DeviceTypeLabel(device->GetDeviceType()))
                                            .arg(device->GetLEDCount()),
@@ -680,7 +682,8 @@ void KervaniDevicePage::BuildDeviceDetail(RGBController* device)
         name_row->addWidget(MakeLabel(QString::fromStdString(device->GetZoneName(zone)), "deviceName", inner));
         name_row->addStretch(1);
         name_row->addWidget(
-            MakeLabel(TranslateUiText(QStringLiteral("%1 颗 LED")).arg(device->GetZoneLEDsCount(zone)), "deviceMeta", inner));
+            MakeLabel(PluralForms(TranslateUiText(QStringLiteral("%1 颗 LED")), { static_cast<qlonglong>(device->GetZoneLEDsCount(zone)) })
+                          .arg(device->GetZoneLEDsCount(zone)), "deviceMeta", inner));
         inner_layout->addLayout(name_row);
         auto*    size_row = new QHBoxLayout();
         auto*    slider   = new QSlider(Qt::Horizontal, inner);

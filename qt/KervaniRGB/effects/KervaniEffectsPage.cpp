@@ -21,6 +21,7 @@
 
 #include "KervaniBridge.h"
 #include "KervaniColorDialog.h"
+#include "KervaniLanguage.h"
 #include "KervaniWidgetHelpers.h"
 #include "LogManager.h"
 #include "RGBController.h"
@@ -509,7 +510,7 @@ void KervaniEffectsPage::OnApplyClicked()
     if(count > 0)
     {
         emit EffectApplied(applied, color, brightness_now, speed_now);
-        emit StatusMessage(tr("已对 %1 台设备应用「%2」").arg(count).arg(EffectTypeLabel(type)));
+        emit StatusMessage(PluralForms(tr("已对 %1 台设备应用「%2」"), { count, -1 }).arg(count).arg(EffectTypeLabel(type)));
     }
     else
     {
@@ -816,7 +817,7 @@ void KervaniEffectsPage::ApplyMusicToTargets(const std::vector<RGBController*>& 
         dirty = false;
         emit MusicDirtyChanged(false);
         music_apply->setText(tr("应用灯效"));
-        emit StatusMessage(tr("音乐灯效已应用到 %1 台设备").arg(applied));
+        emit StatusMessage(PluralForms(tr("音乐灯效已应用到 %1 台设备"), { applied }).arg(applied));
         emit MusicTargetsChanged();
         return;
     }

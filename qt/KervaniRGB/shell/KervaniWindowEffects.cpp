@@ -18,6 +18,7 @@
 #include "KervaniEffectRouter.h"
 #include "KervaniEffectsPage.h"
 #include "KervaniJson.h"
+#include "KervaniLanguage.h"
 #include "KervaniWindowInternal.h"
 #include "LogManager.h"
 #include "RGBController.h"
@@ -634,16 +635,21 @@ void KervaniWindow::ApplyEffect(bool all)
     if(all_off)
     {
         dashboard->ShowSyncedSelection(0, targets.size());
-        ShowStatus(tr("已记录灯效「%1」· %2 台设备当前关闭，开启后恢复").arg(effect).arg(targets.size()));
+        ShowStatus(PluralForms(tr("已记录灯效「%1」· %2 台设备当前关闭，开启后恢复"), { -1, static_cast<qlonglong>(targets.size()) })
+                       .arg(effect)
+                       .arg(targets.size()));
     }
     else if(off < 1)
     {
-        ShowStatus(tr("已应用「%1」· %2 台设备").arg(effect).arg(successes));
+        ShowStatus(PluralForms(tr("已应用「%1」· %2 台设备"), { -1, successes }).arg(effect).arg(successes));
     }
     else
     {
         dashboard->ShowSyncedSelection(static_cast<std::size_t>(successes), off);
-        ShowStatus(tr("已应用「%1」· %2 台设备（另有 %3 台关闭，开启后恢复）").arg(effect).arg(successes).arg(off));
+        ShowStatus(PluralForms(tr("已应用「%1」· %2 台设备（另有 %3 台关闭，开启后恢复）"), { -1, successes })
+                       .arg(effect)
+                       .arg(successes)
+                       .arg(off));
     }
 }
 
@@ -996,7 +1002,7 @@ void KervaniWindow::SwitchOnDevices(const std::vector<RGBController*>& controlle
     }
     if(applied && dashboard != nullptr)
     {
-        dashboard->SetEffectStatusText(dashboard->SyncedTargetText(), true);
+        dashboard->SetEffectStatus(EffectStatus::Running, dashboard->SyncedTargetText());
     }
 }
 
@@ -1070,7 +1076,8 @@ void KervaniWindow::OnGroupPowerChanged(std::vector<RGBController*> controllers,
     {
         dashboard->SetGroupOutputEnabled(enabled);
     }
-    ShowStatus(enabled ? tr("已开启组内 %1 台设备").arg(controllers.size()) : tr("已关闭组内 %1 台设备").arg(switched_off));
+    ShowStatus(enabled ? PluralForms(tr("已开启组内 %1 台设备"), { static_cast<qlonglong>(controllers.size()) }).arg(controllers.size())
+                       : PluralForms(tr("已关闭组内 %1 台设备"), { static_cast<qlonglong>(switched_off) }).arg(switched_off));
 }
 
 // ---- Page relays

@@ -181,7 +181,7 @@ void KervaniWindow::BuildUi()
     }
     mascot_layout->addWidget(mascot_image, 1);
     mascot_layout->addWidget(MakeCentredLabel(tr("小光"), "mascotName", mascot));
-    mascot_layout->addWidget(MakeCentredLabel(QStringLiteral("Lumi"), "mascotSub", mascot));
+    mascot_layout->addWidget(MakeCentredLabel(MascotSubtitle(), "mascotSub", mascot));
     side_layout->addWidget(mascot);
     side_layout->addSpacing(12);
     side_layout->addStretch(1);

@@ -19,6 +19,7 @@
 #include "KervaniEffectRouter.h"
 #include "KervaniEffectsPage.h"
 #include "KervaniJson.h"
+#include "KervaniLanguage.h"
 #include "KervaniWindowInternal.h"
 #include "LogManager.h"
 #include "RGBController.h"
@@ -939,7 +940,7 @@ void KervaniWindow::MaybeRestoreMusic()
     }
     if(missing > 0)
     {
-        ShowStatus(tr("已恢复音乐灯效，但有 %1 台设备不在线，已跳过").arg(missing));
+        ShowStatus(PluralForms(tr("已恢复音乐灯效，但有 %1 台设备不在线，已跳过"), { static_cast<qlonglong>(missing) }).arg(missing));
     }
 }
 

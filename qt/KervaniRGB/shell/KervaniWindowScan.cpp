@@ -21,6 +21,7 @@
 #include "KervaniEffectRouter.h"
 #include "KervaniEffectsPage.h"
 #include "KervaniJson.h"
+#include "KervaniLanguage.h"
 #include "KervaniTray.h"
 #include "KervaniWindowInternal.h"
 #include "LogManager.h"
@@ -172,6 +173,7 @@ void KervaniWindow::StartDeviceScan(bool reset_attempts)
     if(dashboard != nullptr)
     {
         dashboard->SetMcuState(0);
+        dashboard->SetDetecting(true);
     }
     if(reset_attempts)
     {
@@ -271,6 +273,7 @@ void KervaniWindow::OnResourceUpdated(unsigned int reason)
         KervaniEffectRouter::Instance()->StopAll();
         if(dashboard != nullptr)
         {
+            dashboard->SetDetecting(true);
             dashboard->ClearDevices();
         }
         break;
@@ -322,6 +325,10 @@ void KervaniWindow::OnScanTimeout()
     detection_running    = false;
     initial_scan_pending = false;
     LOG_WARNING("[Kervani] device scan timed out (%s)", initial ? "startup 5s" : "30s");
+    if(dashboard != nullptr)
+    {
+        dashboard->SetDetecting(false);
+    }
     ShowStatus(initial ? tr("启动扫描超时，请检查设备连接") : tr("检测超时，可重试"));
     if(!initial)
     {
@@ -460,6 +467,10 @@ void KervaniWindow::FinishDeviceScanNow(bool announce)
         video_restore_pending = true;
     }
     ApplyDeviceList();
+    if(dashboard != nullptr)
+    {
+        dashboard->SetDetecting(false);
+    }
     if(!HasMotherboardDevice())
     {
         announce_pending = announce;
@@ -491,7 +502,8 @@ void KervaniWindow::FinishScanTail(bool announce)
     }
     if(announce && tray != nullptr)
     {
-        tray->ShowMessage(tr("扫描完成"), tr("发现 %1 台设备 · %2").arg(visible_controllers.size()).arg(McuStatusText()),
+        tray->ShowMessage(tr("扫描完成"), PluralForms(tr("发现 %1 台设备 · %2"), { static_cast<qlonglong>(visible_controllers.size()) })
+                                                  .arg(visible_controllers.size()).arg(McuStatusText()),
                           SCAN_DONE_TRAY_MS);
     }
 }
@@ -586,7 +598,10 @@ QString KervaniWindow::DeviceSummaryText() const
     {
         leds += controller != nullptr ? controller->GetLEDCount() : 0;
     }
-    return tr("已连接 %1 台设备 · %2 颗 LED").arg(visible_controllers.size()).arg(leds);
+    return PluralForms(tr("已连接 %1 台设备 · %2 颗 LED"),
+                       { static_cast<qlonglong>(visible_controllers.size()), static_cast<qlonglong>(leds) })
+        .arg(visible_controllers.size())
+        .arg(leds);
 }
 
 // Every page and the window let go of the device pointers.

@@ -386,7 +386,12 @@ QFrame* KervaniDashboard::BuildZoneOverviewCard(QWidget* parent)
     column->addLayout(zone_row);
     column->addStretch(1);
 
-    connect(zone_combo, &QComboBox::currentIndexChanged, this, &KervaniDashboard::ShowZoneOverviewCount);
+    connect(zone_combo, &QComboBox::currentIndexChanged, this, [this](int index) {
+        // Another zone chosen: what was typed for the last one is dropped.
+        typed_zone_count.reset();
+        ShowZoneOverviewCount(index);
+    });
+    connect(zone_led_box, &QSpinBox::valueChanged, this, &KervaniDashboard::RememberTypedCount);
     connect(apply, &QPushButton::clicked, this, &KervaniDashboard::ApplyZoneOverviewSize);
     return card;
 }
@@ -814,7 +819,7 @@ void KervaniDashboard::UpdateLayoutSummary()
         for(std::size_t zone = 0; zone < device->GetZoneCount(); zone++)
         {
             const auto index = static_cast<uint32_t>(zone);
-            text += TranslateUiText(QStringLiteral("\n%1. %2 · %3 颗灯珠"))
+            text += PluralForms(TranslateUiText(QStringLiteral("\n%1. %2 · %3 颗灯珠")), { -1, -1, device->GetLEDsInZone(index) })
                         .arg(QString::number(zone + 1), QString::fromStdString(device->GetZoneName(index)),
                              QString::number(device->GetLEDsInZone(index)));
         }
@@ -829,7 +834,7 @@ void KervaniDashboard::UpdateLayoutSummary()
         text = TranslateUiText(QStringLiteral("设备：%1 台 · 灯珠：%2 颗\n")).arg(targets.size()).arg(total);
         for(RGBController* device : targets)
         {
-            text += TranslateUiText(QStringLiteral("\n%1 · %2 颗灯珠"))
+            text += PluralForms(TranslateUiText(QStringLiteral("\n%1 · %2 颗灯珠")), { -1, static_cast<qlonglong>(device->GetLEDCount()) })
                         .arg(DeviceDisplayName(device), QString::number(device->GetLEDCount()));
         }
     }
@@ -863,7 +868,7 @@ void KervaniDashboard::UpdateLayoutSummary()
                 continue;
             }
             const uint32_t leds = device->GetLEDsInZone(zone);
-            QString        entry = TranslateUiText(QStringLiteral("%1 · %2 颗"))
+            QString        entry = PluralForms(TranslateUiText(QStringLiteral("%1 · %2 颗")), { -1, leds })
                                 .arg(QString::fromStdString(device->GetZoneName(zone)), QString::number(leds));
             if(targets.size() > 1)
             {
@@ -880,7 +885,12 @@ void KervaniDashboard::UpdateLayoutSummary()
     {
         return;
     }
-    zone_combo->setCurrentIndex(first_empty >= 0 ? first_empty : 0);
+    const int typed = TypedCountEntry();
+    if(typed < 0)
+    {
+        typed_zone_count.reset();
+    }
+    zone_combo->setCurrentIndex(typed >= 0 ? typed : (first_empty >= 0 ? first_empty : 0));
     ShowZoneOverviewCount(zone_combo->currentIndex());
 }
 

@@ -195,7 +195,7 @@ void KervaniDashboard::FillLedGroupZoneCombos()
         for(int i = 0; i < zones; i++)
         {
             const auto zone = static_cast<uint32_t>(i);
-            combo->addItem(item_text.arg(QString::fromStdString(focused_controller->GetZoneName(zone)),
+            combo->addItem(PluralForms(item_text, { -1, focused_controller->GetLEDsInZone(zone) }).arg(QString::fromStdString(focused_controller->GetZoneName(zone)),
                                          QString::number(focused_controller->GetLEDsInZone(zone))),
                            i);
         }
@@ -250,7 +250,7 @@ QWidget* KervaniDashboard::BuildLedGroupCard(int index, int total)
     auto*     range       = Row(6);
     QSpinBox* start_box   = RangeBox(total, group.start, card);
     QSpinBox* end_box     = RangeBox(total, group.end, card);
-    QLabel*   count_label = StyledLabel(tr("共 %1 颗").arg(RangeLedCount(group.start, group.end)),
+    QLabel*   count_label = StyledLabel(PluralForms(tr("共 %1 颗"), { RangeLedCount(group.start, group.end) }).arg(RangeLedCount(group.start, group.end)),
                                         "color:#FFFFFF; font-size:10px;", card);
     range->addWidget(StyledLabel(tr("灯珠范围"), SMALL_LABEL_STYLE, card));
     range->addWidget(start_box);

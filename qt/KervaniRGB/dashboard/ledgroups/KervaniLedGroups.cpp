@@ -14,6 +14,7 @@
 
 #include "KervaniDeviceRail.h"
 #include "KervaniJson.h"
+#include "KervaniLanguage.h"
 #include "KervaniLedGroupRanges.h"
 #include "LogManager.h"
 #include "RGBController.h"
@@ -302,7 +303,7 @@ void KervaniDashboard::OnLedGroupRangeChanged(int index, QLabel* count_label, in
     group.applied = false;
     if(count_label != nullptr)
     {
-        count_label->setText(tr("共 %1 颗").arg(RangeLedCount(group.start, group.end)));
+        count_label->setText(PluralForms(tr("共 %1 颗"), { RangeLedCount(group.start, group.end) }).arg(RangeLedCount(group.start, group.end)));
     }
     UpdateLedGroupSummary();
     if(led_group_timer != nullptr)

@@ -128,6 +128,12 @@ void WriteServiceZoneSizes(const QString& key, const std::vector<int>& sizes)
 
 } // namespace
 
+bool KervaniDashboard::IsTypedCountOf(RGBController* controller, int zone) const
+{
+    return typed_zone_count.has_value() && controller != nullptr && typed_zone_count->zone == zone
+        && typed_zone_count->location == controller->GetLocation();
+}
+
 void KervaniDashboard::WriteZoneSizesSetting(const QString& key, const std::vector<int>& sizes)
 {
     if(services.settings != nullptr)
@@ -184,6 +190,10 @@ void KervaniDashboard::ApplyZoneSize(RGBController* controller, int zone, int co
     if(zone < 0 || static_cast<std::size_t>(zone) >= controller->GetZoneCount())
     {
         return;
+    }
+    if(IsTypedCountOf(controller, zone))
+    {
+        typed_zone_count.reset();
     }
     const QString    key   = QString::fromStdString(controller->GetLocation());
     std::vector<int> sizes = ZoneCounts(controller);
@@ -291,7 +301,39 @@ void KervaniDashboard::ShowZoneOverviewCount(int index)
         return;
     }
     const QSignalBlocker blocker(zone_led_box);
-    zone_led_box->setValue(static_cast<int>(controller->GetLEDsInZone(static_cast<uint32_t>(zone))));
+    zone_led_box->setValue(IsTypedCountOf(controller, zone) ? typed_zone_count->count
+                               : static_cast<int>(controller->GetLEDsInZone(static_cast<uint32_t>(zone))));
+}
+
+void KervaniDashboard::RememberTypedCount(int count)
+{
+    int device = -1;
+    int zone   = -1;
+    ParseZoneKey(zone_combo != nullptr ? zone_combo->currentData() : QVariant(), device, zone);
+    RGBController* controller = device >= 0 && device < static_cast<int>(zone_summary_controllers.size())
+                                    ? zone_summary_controllers[static_cast<std::size_t>(device)]
+                                    : nullptr;
+    typed_zone_count.reset();
+    if(controller != nullptr && zone >= 0)
+    {
+        typed_zone_count = TypedZoneCount{ controller->GetLocation(), zone, count };
+    }
+}
+
+int KervaniDashboard::TypedCountEntry() const
+{
+    for(int i = 0; typed_zone_count.has_value() && zone_combo != nullptr && i < zone_combo->count(); i++)
+    {
+        int device = -1;
+        int zone   = -1;
+        ParseZoneKey(zone_combo->itemData(i), device, zone);
+        if(device >= 0 && device < static_cast<int>(zone_summary_controllers.size())
+           && IsTypedCountOf(zone_summary_controllers[static_cast<std::size_t>(device)], zone))
+        {
+            return i;
+        }
+    }
+    return -1;
 }
 
 void KervaniDashboard::ApplyZoneOverviewSize()

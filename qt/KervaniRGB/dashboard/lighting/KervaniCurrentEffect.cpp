@@ -22,14 +22,16 @@
 #include "KervaniDeviceRail.h"
 #include "KervaniEffectRouter.h"
 #include "KervaniEffectVocabulary.h"
+#include "KervaniLanguage.h"
 #include "KervaniSwatchButton.h"
 #include "RGBController.h"
 
 namespace
 {
 
-const char* const PENDING_STYLE = "color:#B9A7CF; font-size:11px;";
-const char* const SYNCED_STYLE  = "color:#59E3A7; font-size:11px;";
+const char* const PENDING_STYLE   = "color:#B9A7CF; font-size:11px;";
+const char* const SYNCED_STYLE    = "color:#59E3A7; font-size:11px;";
+const char* const DETECTING_STYLE = "color:#E6B85C; font-size:11px;";
 
 // Effects whose speed means nothing: the speed row is hidden for them.
 bool HasNoSpeed(const QString& name)
@@ -479,16 +481,15 @@ void KervaniDashboard::FollowSelectionInStatusLine()
     {
         return;
     }
-    const QString waiting = tr("●  连接设备后生效");
     if(focused_controller != nullptr && PreviewController() == nullptr)
     {
-        effect_status_label->setText(waiting);
+        SetEffectStatus(EffectStatus::NoDevice, tr("●  连接设备后生效"));
     }
-    else if(effect_status_label->styleSheet() == QLatin1String(SYNCED_STYLE))
+    else if(selection_synced)
     {
         ShowSyncedSelection();
     }
-    else if(effect_status_label->text() == waiting)
+    else if(effect_status == EffectStatus::NoDevice)
     {
         MarkEffectPending();
     }
@@ -526,22 +527,19 @@ void KervaniDashboard::UpdateCurrentEffectLabel()
 
 void KervaniDashboard::MarkEffectPending()
 {
-    if(effect_status_label == nullptr)
-    {
-        return;
-    }
     // Whatever waits shows the grey dot, also after a synced line.
+    selection_synced = false;
     if(focused_controller == nullptr || current_effect.isEmpty())
     {
-        SetEffectStatusText(tr("●  连接设备后生效"), false);
+        SetEffectStatus(EffectStatus::NoDevice, tr("●  连接设备后生效"));
     }
     else if(selected_controllers.size() <= 1)
     {
-        SetEffectStatusText(tr("●  待应用"), false);
+        SetEffectStatus(EffectStatus::Pending, tr("●  待应用"));
     }
     else
     {
-        SetEffectStatusText(tr("●  待应用（多选）"), false);
+        SetEffectStatus(EffectStatus::Pending, tr("●  待应用（多选）"));
     }
 }
 
@@ -558,12 +556,47 @@ QString KervaniDashboard::SyncedTargetText() const
     return tr("●  已同步到主板");
 }
 
-void KervaniDashboard::SetEffectStatusText(const QString& text, bool active)
+void KervaniDashboard::SetEffectStatus(EffectStatus status, const QString& text)
 {
+    // Until the first detection pass ends, the devices listed so far are not
+    // all there is: what waits says that detection still runs.
+    if(detecting && (status == EffectStatus::NoDevice || status == EffectStatus::Pending))
+    {
+        status = EffectStatus::Detecting;
+    }
+    effect_status = status;
+    if(status == EffectStatus::Running || status == EffectStatus::SwitchedOff)
+    {
+        selection_synced = status == EffectStatus::Running;
+    }
     if(effect_status_label != nullptr)
     {
-        effect_status_label->setText(text);
-        effect_status_label->setStyleSheet(QString::fromLatin1(active ? SYNCED_STYLE : PENDING_STYLE));
+        const char* style = status == EffectStatus::Running     ? SYNCED_STYLE
+                          : status == EffectStatus::Detecting ? DETECTING_STYLE
+                                                              : PENDING_STYLE;
+        effect_status_label->setText(status == EffectStatus::Detecting ? tr("●  正在检测设备...") : text);
+        effect_status_label->setStyleSheet(QString::fromLatin1(style));
+    }
+    if(preview_canvas != nullptr)
+    {
+        preview_canvas->SetStatus(status);
+    }
+}
+
+void KervaniDashboard::SetDetecting(bool running)
+{
+    if(detecting == running)
+    {
+        return;
+    }
+    detecting = running;
+    if(running)
+    {
+        SetEffectStatus(EffectStatus::Detecting, QString());
+    }
+    else if(effect_status == EffectStatus::Detecting)
+    {
+        MarkEffectPending();
     }
 }
 
@@ -575,7 +608,7 @@ QString KervaniDashboard::SyncedSelectionText(std::size_t synced, std::size_t of
     }
     if(synced == 0)
     {
-        return tr("●  已记录（%1 台设备关闭，开启后恢复）").arg(off);
+        return PluralForms(tr("●  已记录（%1 台设备关闭，开启后恢复）"), { static_cast<qlonglong>(off) }).arg(off);
     }
     return tr("●  已同步 %1 台（另有 %2 台关闭，开启后恢复）").arg(synced).arg(off);
 }
@@ -590,7 +623,8 @@ std::size_t KervaniDashboard::SelectedSwitchedOn() const
 void KervaniDashboard::ShowSyncedSelection(std::size_t synced, std::size_t off)
 {
     // Nothing of the selection is lit while every device of it is off.
-    SetEffectStatusText(SyncedSelectionText(synced, off), off == 0 || synced > 0);
+    SetEffectStatus(off == 0 || synced > 0 ? EffectStatus::Running : EffectStatus::SwitchedOff,
+                    SyncedSelectionText(synced, off));
 }
 
 void KervaniDashboard::ShowSyncedSelection()
@@ -601,7 +635,7 @@ void KervaniDashboard::ShowSyncedSelection()
 
 void KervaniDashboard::ShowSyncedTarget()
 {
-    SetEffectStatusText(SyncedTargetText(), true);
+    SetEffectStatus(EffectStatus::Running, SyncedTargetText());
 }
 
 void KervaniDashboard::ApplyPendingEffect(bool)

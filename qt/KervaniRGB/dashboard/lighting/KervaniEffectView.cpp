@@ -226,6 +226,15 @@ void KervaniDashboard::LoadFocusedDeviceEffect()
     }
 }
 
+void KervaniDashboard::ShowLoadedColors()
+{
+    // The slot row, the entries and the effect card show the colours just
+    // loaded: they are the ones an apply sends.
+    RebuildColorList();
+    UpdateColorInfo();
+    UpdateCurrentEffectLabel();
+}
+
 void KervaniDashboard::UpdateDeviceHeader()
 {
     auto set_texts = [this](const QString& kind, const QString& name, const QString& source) {
@@ -271,13 +280,11 @@ void KervaniDashboard::UpdateDeviceHeader()
         {
             name = tr("默认组");
         }
-        // One device reads in the singular in English.
-        const QString kind = devices == 1
-                                 ? TranslateUiText(QStringLiteral("1 台设备 · %1 个区域 · %2 颗 LED")).arg(zones).arg(leds)
-                                 : TranslateUiText(QStringLiteral("%1 台设备 · %2 个区域 · %3 颗 LED"))
-                                       .arg(devices)
-                                       .arg(zones)
-                                       .arg(leds);
+        const QString kind = PluralForms(TranslateUiText(QStringLiteral("%1 台设备 · %2 个区域 · %3 颗 LED")),
+                                         { devices, static_cast<qlonglong>(zones), static_cast<qlonglong>(leds) })
+                                 .arg(devices)
+                                 .arg(zones)
+                                 .arg(leds);
         set_texts(kind, name, tr("组灯效由软件统一运行"));
         if(preview_canvas != nullptr && first != nullptr)
         {
@@ -299,7 +306,9 @@ void KervaniDashboard::UpdateDeviceHeader()
     if(focused_controller != nullptr && ContainsPointer(all_controllers, focused_controller))
     {
         const QString kind = IsKervaniDevice(focused_controller) ? tr("凯瓦尼主板") : tr("兼容设备");
-        set_texts(TranslateUiText(QStringLiteral("%1 · %2 个区域 · %3 颗 LED"))
+        const auto zones = static_cast<qlonglong>(focused_controller->GetZoneCount());
+        const auto leds  = static_cast<qlonglong>(focused_controller->GetLEDCount());
+        set_texts(PluralForms(TranslateUiText(QStringLiteral("%1 · %2 个区域 · %3 颗 LED")), { -1, zones, leds })
                       .arg(kind)
                       .arg(static_cast<qulonglong>(focused_controller->GetZoneCount()))
                       .arg(static_cast<qulonglong>(focused_controller->GetLEDCount())),
@@ -333,6 +342,7 @@ void KervaniDashboard::SetMusicSettingsMixed(bool mixed)
 void KervaniDashboard::OnFocusedDeviceChanged()
 {
     LoadFocusedDeviceEffect();
+    ShowLoadedColors();
     RebuildEffectCards();
     if(center_stack != nullptr && center_stack->currentWidget() == canvas_page)
     {

@@ -139,7 +139,9 @@ void LedPreviewCanvas::paintEvent(QPaintEvent*)
         painter.setFont(small);
         painter.setPen(muted);
         painter.drawText(QRectF(r.right() - 150, y, 132, 22), Qt::AlignRight | Qt::AlignVCenter,
-                         device_format.arg(device->GetZoneCount())
+                         PluralForms(device_format, { static_cast<qlonglong>(device->GetZoneCount()),
+                                                   static_cast<qlonglong>(device->GetLEDCount()) })
+                             .arg(device->GetZoneCount())
                              .arg(device->GetLEDCount()));
         y += 26;
 
@@ -228,7 +230,7 @@ LedPreviewDialog::LedPreviewDialog(const std::vector<RGBController*>& controller
     body_layout->setSpacing(8);
     root->addWidget(body, 1);
 
-    auto* hint = new QLabel(TranslateUiText(QStringLiteral("%1 台设备 · %2"))
+    auto* hint = new QLabel(PluralForms(TranslateUiText(QStringLiteral("%1 台设备 · %2")), { static_cast<qlonglong>(controllers.size()) })
                                 .arg(controllers.size())
                                 .arg(EffectDisplayEntry(effect).label),
                             body);

@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 
 #include "KervaniDashboardPreviews.h"
+#include "KervaniLanguage.h"
 #include "LogManager.h"
 #include "RGBController.h"
 
@@ -143,7 +144,7 @@ void KervaniDashboard::UpdateMusicTargetText()
     {
         music_ui.target_label->setText(
             music_settings_mixed ? tr("应用目标：%1\n范围：整机（选中范围内设置不一致，点应用将统一覆盖）").arg(title)
-                                 : tr("应用目标：%1\n范围：整机（%2 台设备）").arg(title, QString::number(n)));
+                                 : PluralForms(tr("应用目标：%1\n范围：整机（%2 台设备）"), { -1, static_cast<qlonglong>(n) }).arg(title, QString::number(n)));
         return;
     }
 
@@ -151,7 +152,7 @@ void KervaniDashboard::UpdateMusicTargetText()
     QString          range;
     if(music_ui.region_switch != nullptr && !music_ui.region_switch->isChecked())
     {
-        range = leds == 0 ? tr("整机（区域设置已关闭）") : tr("整机（%1 颗灯珠，区域设置已关闭）").arg(leds);
+        range = leds == 0 ? tr("整机（区域设置已关闭）") : PluralForms(tr("整机（%1 颗灯珠，区域设置已关闭）"), { static_cast<qlonglong>(leds) }).arg(leds);
     }
     else if(IsCanvasEnabled())
     {
@@ -164,7 +165,7 @@ void KervaniDashboard::UpdateMusicTargetText()
     }
     else
     {
-        range = leds == 0 ? tr("整机") : tr("整机（%1 颗灯珠）").arg(leds);
+        range = leds == 0 ? tr("整机") : PluralForms(tr("整机（%1 颗灯珠）"), { static_cast<qlonglong>(leds) }).arg(leds);
     }
     music_ui.target_label->setText(tr("应用目标：%1\n范围：%2").arg(title, range));
 }

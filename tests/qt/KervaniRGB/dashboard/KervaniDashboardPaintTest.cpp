@@ -59,22 +59,31 @@ TEST_F(DashboardPaintTest, PreviewCanvasTexts)
 {
     DashboardDevices devices;
     RGBController*   device = devices.Add({ { "Strip" } })[0];
+    const QColor green(0x59, 0xE3, 0xA7);
+    const QColor grey("#B9A7CF");
+    const QColor amber("#E6B85C");
     const struct
     {
         RGBController* controller;
+        EffectStatus   state;
         const char*    effect;
         const char*    status;
+        QColor         colour;
         const char*    title;
         const char*    subtitle;
     } cases[] = {
-        { nullptr, "", "●  等待设备", "未选择灯效", "由主板硬件运行" },
-        { device, "Nebula", "●  正在运行", "Nebula", "由主板硬件运行" },
-        { nullptr, "Nebula", "●  等待设备", "Nebula", "由主板硬件运行" },
+        { nullptr, EffectStatus::NoDevice, "", "●  等待设备", grey, "未选择灯效", "由主板硬件运行" },
+        { device, EffectStatus::Running, "Nebula", "●  正在运行", green, "Nebula", "由主板硬件运行" },
+        { device, EffectStatus::Pending, "Nebula", "●  待应用", grey, "Nebula", "由主板硬件运行" },
+        { device, EffectStatus::SwitchedOff, "Nebula", "●  设备已关闭", grey, "Nebula", "由主板硬件运行" },
+        { nullptr, EffectStatus::Running, "Nebula", "●  等待设备", grey, "Nebula", "由主板硬件运行" },
+        { nullptr, EffectStatus::Detecting, "", "●  正在检测设备...", amber, "未选择灯效", "由主板硬件运行" },
     };
     for(const auto& c : cases)
     {
-        const PreviewCanvasTexts texts = PreviewTexts(c.controller, QString::fromUtf8(c.effect));
+        const PreviewCanvasTexts texts = PreviewTexts(c.controller, QString::fromUtf8(c.effect), c.state);
         EXPECT_EQ(texts.status, QString::fromUtf8(c.status)) << c.effect;
+        EXPECT_EQ(texts.status_colour, c.colour) << c.status;
         EXPECT_EQ(texts.title, QString::fromUtf8(c.title)) << c.effect;
         EXPECT_EQ(texts.subtitle, QString::fromUtf8(c.subtitle)) << c.effect;
     }

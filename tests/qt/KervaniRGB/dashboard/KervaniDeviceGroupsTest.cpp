@@ -167,10 +167,13 @@ TEST_F(DeviceGroupsTest, TextPrecedenceAndOneRestorePerDeviceCount)
     EXPECT_EQ(dashboard.DeviceGroupsJson(), persisted) << "same count: no second restore";
     EXPECT_EQ(ModelSummary(dashboard.GroupModel()), "1:默认*[A,B,C] 2:灯效组 2[]");
 
+    // The persisted text holds the groups as they were when it was written:
+    // once they change (here a device joins) the model's text is the latest.
     list.push_back(devices.Add({ { "D" } }).front());
     dashboard.SetDeviceList(list);
+    EXPECT_NE(dashboard.DeviceGroupsJson(), persisted);
     dashboard.RestoreDeviceGroups();
-    EXPECT_EQ(ModelSummary(dashboard.GroupModel()), "1:Kept*[C,A,B,D]") << "a new count restores from the latest text";
+    EXPECT_EQ(ModelSummary(dashboard.GroupModel()), "1:默认*[A,B,C,D] 2:灯效组 2[]") << "a new count restores from the latest text";
     EXPECT_NE(dashboard.DeviceGroupsJson(), persisted);
 }
 
