@@ -43,11 +43,7 @@ protected:
     void SetUp() override
     {
         KervaniEffectRouter::Instance()->StopAll();
-        demo = DemoDevices();
-        for(auto& device : demo)
-        {
-            env.scanned.push_back(device.get());
-        }
+        NewDemoDevices();
         env.services.tray_available         = []() { return false; };
         env.services.is_motherboard         = [](RGBController* c) { return c->GetDeviceType() == DEVICE_TYPE_MOTHERBOARD; };
         env.services.detection_enabled      = []() { return true; };
@@ -67,6 +63,17 @@ protected:
     }
 
     RGBController* Argb() const { return demo[DEMO_ARGB].get(); }
+
+    // The demo devices built anew, as the next detection pass builds them.
+    void NewDemoDevices()
+    {
+        demo = DemoDevices();
+        env.scanned.clear();
+        for(auto& device : demo)
+        {
+            env.scanned.push_back(device.get());
+        }
+    }
 
     // A device entry of the saved device-groups text.
     static QString GroupDevice(RGBController* c)
@@ -342,6 +349,30 @@ TEST_F(WindowStartUp, AGroupDeletedAfterAnApplyIsGoneFromTheFile)
     EXPECT_EQ(GroupIdsOnDisk(), (std::vector<int>{ 1 })) << "the next save";
 }
 
+// After the delete and a restart, the panel that ran the deleted group's
+// Rainbow runs it again and its row says so as its own effect, not as one
+// its group (now the default group, Static) controls.
+TEST_F(WindowStartUp, ADeletedGroupsDeviceKeepsItsOwnLabelOverARestart)
+{
+    window = std::make_unique<KervaniWindow>(nullptr, env.services);
+    RunThrough("restore");
+    ApplyRainbowToANewGroup();
+    window->Dashboard()->DeleteDeviceGroup(2);
+    const std::string location = demo.back()->GetLocation();
+
+    window.reset();
+    steps.steps.clear();
+    NewDemoDevices();
+    env.store.LoadSettings(env.dir.File("Lumivex.json"));
+    window = std::make_unique<KervaniWindow>(nullptr, env.services);
+    RunThrough("restore");
+    ASSERT_TRUE(window->IsRestoreDone());
+    QTreeWidgetItem* row = DeviceRowOf(demo.back().get());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->data(0, StatusRole).toString(), EffectLabel("Rainbow"));
+    EXPECT_FALSE(window->DeviceEffectRecords().at(QString::fromStdString(location)).from_group);
+}
+
 TEST_F(WindowStartUp, AGroupDeletedAfterAnApplyIsGoneAfterTermination)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -603,12 +634,7 @@ TEST_F(WindowRescan, RailKeepsItsSelection)
         SCOPED_TRACE(c.what);
         window.reset();
         steps.steps.clear();
-        demo = DemoDevices();
-        env.scanned.clear();
-        for(auto& device : demo)
-        {
-            env.scanned.push_back(device.get());
-        }
+        NewDemoDevices();
         Build();
         KervaniDashboard* dash = window->Dashboard();
         dash->SetSavedDeviceGroups(QStringLiteral(R"({"next_id":3,"groups":[)"

@@ -370,6 +370,8 @@ signals:
     void DevicePowerChanged(RGBController* controller, bool enabled);
     void GroupPowerChanged(std::vector<RGBController*> controllers, bool enabled);
     void DeviceGroupsChanged();
+    // A deleted group ran an effect: its devices go on running it on their own.
+    void GroupDevicesReleased(const std::vector<RGBController*>& devices);
 
 private:
     // Page construction.

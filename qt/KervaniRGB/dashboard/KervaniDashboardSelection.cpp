@@ -291,6 +291,10 @@ void KervaniDashboard::DeleteDeviceGroup(int id)
         }
     }
     RebuildDeviceRail();
+    if(!ran.isEmpty() && !collected.empty())
+    {
+        emit GroupDevicesReleased(collected);
+    }
     emit DeviceGroupsChanged();
 }
 

@@ -158,6 +158,9 @@ public slots:
     void OnMusicStopped();
 
     // Effect bookkeeping: the per-device records and "kv_last_effect.json".
+    // The devices of a deleted group keep their effect as their own, in the
+    // records and in the last-effect file, so the next start says so too.
+    void ReleaseFromGroup(const std::vector<RGBController*>& controllers);
     void SaveLastEffectFile(bool group_apply, const QString& mode, const std::vector<QColor>& colors, const QColor& color,
                             int brightness, int speed, int direction, const std::vector<RGBController*>& controllers);
     void LoadLastEffectFile();

@@ -249,6 +249,54 @@ void KervaniWindow::SaveLastEffectFile(bool group_apply, const QString& mode, co
              Utf8(mode, mode_text), group_apply ? 1 : 0, colors.size(), brightness, speed);
 }
 
+void KervaniWindow::ReleaseFromGroup(const std::vector<RGBController*>& controllers)
+{
+    QStringList locations;
+    for(RGBController* controller : controllers)
+    {
+        if(controller == nullptr)
+        {
+            continue;
+        }
+        locations.append(LocationOf(controller));
+        if(auto found = device_effect_records.find(locations.back()); found != device_effect_records.end())
+        {
+            found->second.from_group = false;
+        }
+    }
+    if(locations.isEmpty() || services.config_dir.empty())
+    {
+        return;
+    }
+    const std::filesystem::path path     = services.config_dir / LAST_EFFECT_FILE;
+    FileRead                    found    = FileRead::Missing;
+    const QJsonDocument         document = ReadKervaniJsonFile(path, MAX_LAST_EFFECT_BYTES, found);
+    if(found != FileRead::Read || !document.isObject())
+    {
+        return;
+    }
+    QJsonObject root = document.object();
+    QJsonArray  devices;
+    for(const QJsonValue& value : root.value(QStringLiteral("devices")).toArray())
+    {
+        QJsonObject entry = value.toObject();
+        if(value.isObject() && locations.contains(entry.value(QStringLiteral("location")).toString()))
+        {
+            entry.insert(QStringLiteral("from_group"), false);
+        }
+        devices.append(value.isObject() ? QJsonValue(entry) : value);
+    }
+    root.insert(QStringLiteral("devices"), devices);
+    std::string error;
+    if(!WriteFileAtomically(path, QJsonDocument(root).toJson(QJsonDocument::Compact).toStdString(), error))
+    {
+        LOG_ERROR("[EffectSave] %s not written: %s", LAST_EFFECT_FILE, error.c_str());
+        return;
+    }
+    LOG_INFO("[EffectSave] %lld device(s) of a deleted group keep their effect as their own",
+             static_cast<long long>(locations.size()));
+}
+
 void KervaniWindow::LoadLastEffectFile()
 {
     if(services.config_dir.empty())

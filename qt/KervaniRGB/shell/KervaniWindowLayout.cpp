@@ -327,6 +327,7 @@ void KervaniWindow::BuildUi()
         apply_without_recording = false;
     });
     connect(dashboard, &KervaniDashboard::ApplyAllRequested, this, [this]() { ApplyEffect(true); });
+    connect(dashboard, &KervaniDashboard::GroupDevicesReleased, this, &KervaniWindow::ReleaseFromGroup);
     connect(dashboard, &KervaniDashboard::DeviceGroupsChanged, this, &KervaniWindow::SaveSettings);
     connect(dashboard, &KervaniDashboard::CanvasConfigChanged, this, &KervaniWindow::SaveSettings);
     connect(dashboard, &KervaniDashboard::GroupConfigChanged, this, &KervaniWindow::SaveSettings);

@@ -489,8 +489,9 @@ void KervaniDashboard::FollowSelectionInStatusLine()
     {
         ShowSyncedSelection();
     }
-    else if(effect_status == EffectStatus::NoDevice)
+    else if(effect_status == EffectStatus::NoDevice || effect_status == EffectStatus::Pending)
     {
+        // The line counts the selection it waits for, one device or several.
         MarkEffectPending();
     }
 }
