@@ -243,7 +243,7 @@ TEST_F(KervaniScreenshots, Take)
         dashboard->SetDevicePowerInRail(controllers[4], false);
         auto* tree = dashboard->findChild<DeviceTreeWidget*>();
         ASSERT_NE(tree, nullptr);
-        EXPECT_EQ(tree->topLevelItem(1)->toolTip(0), window.tr("组内 %1/%2 台设备已开启").arg(1).arg(3));
+        EXPECT_EQ(tree->topLevelItem(1)->toolTip(0), PluralForms(window.tr("组内 %1/%2 台设备已开启"), { -1, 3 }).arg(1).arg(3));
         EXPECT_TRUE(tree->topLevelItem(1)->data(0, PartialPowerRole).toBool());
         Save(&window, QStringLiteral("dashboard-power-") + suffix);
 
