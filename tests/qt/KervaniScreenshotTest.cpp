@@ -801,7 +801,7 @@ TEST_F(KervaniScreenshots, ColoursAfterSelectionMoveAndCountTexts)
     dashboard->RestoreDeviceGroups();
     ASSERT_TRUE(dashboard->SelectGroupById(2));
     Save(&window, QStringLiteral("texts-one-device-group"));
-    ASSERT_TRUE(dashboard->SelectDevicesByLocation({ demo.locations[3] }));
+    ASSERT_TRUE(dashboard->SelectDevicesByLocation({ demo.locations[6] }));
     Save(&window, QStringLiteral("texts-one-zone-device"));
 
     ASSERT_TRUE(dashboard->SelectDevicesByLocation(demo.locations));
