@@ -1,3 +1,4 @@
+#include "Backstop.h"
 #include "DetectionFixture.h"
 #include "LogRecorder.h"
 #include "StreamingHttpLamp.h"
@@ -195,11 +196,13 @@ struct HeldLookups
     static inline std::condition_variable cv;
     static inline bool                    released = false;
     static inline int                     holding  = 0;
+    static inline int                     entered  = 0;
     static inline std::atomic<bool>       gave_up{false};
 
     static void Hold(const std::string&)
     {
         std::unique_lock<std::mutex> lock(mutex);
+        entered++;
         holding++;
         gave_up = !cv.wait_for(lock, std::chrono::seconds(10), [] { return released; }) || gave_up;
         holding--;
@@ -219,6 +222,14 @@ struct HeldLookups
         cv.wait_for(lock, std::chrono::seconds(10), [] { return holding == 0; });
         released = false;
         gave_up  = false;
+        entered  = 0;
+    }
+    // The lookup runs on a thread the exchange leaves behind: it has come and
+    // gone before the test ends, so nothing of it outlives the process's statics.
+    static void AwaitLeft()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        cv.wait_for(lock, std::chrono::milliseconds(BACKSTOP_MS), [] { return entered > 0 && holding == 0; });
     }
 };
 
@@ -235,6 +246,7 @@ TEST(LampHttp, LookupAndSendEndAtTheTotalDeadline)
         SetLampResolveHook(&HeldLookups::Hold);
         LampHttpResponse response = LampHttpExchange(To(lamp));
         HeldLookups::Release();
+        HeldLookups::AwaitLeft();
         SetLampResolveHook(nullptr);
         EXPECT_EQ(response.error, LampHttpError::timed_out);
         EXPECT_FALSE(HeldLookups::gave_up) << "the exchange waited for the lookup";
