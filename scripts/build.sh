@@ -9,6 +9,9 @@ dir="$1"; shift
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 # Debug info would otherwise put the build folder into every hash.
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
+# The four trees of a full test run (ASan, TSan, fuzz, main) together pass
+# ccache's default 5 GB, which would evict one tree's objects for another's.
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-12G}"
 # A tree already configured with the same options is not configured again:
 # ninja re-runs CMake itself when a build file changes.
 stamp="$dir/.lumivex-configure-args"
