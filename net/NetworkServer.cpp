@@ -39,20 +39,12 @@ constexpr int LISTEN_BACKLOG = SOMAXCONN;
 // for `running` to clear.
 void WaitForWake(int wake_fd, const std::atomic<bool>& running, Clock::duration wait)
 {
-    Clock::Source*          source   = Clock::GetSource();
-    const Clock::time_point deadline = source->Now() + wait;
-    for(Clock::time_point now = source->Now(); now < deadline && running; now = source->Now())
+    const Clock::time_point deadline = Clock::Now() + wait;
+    while(running && Clock::Now() < deadline)
     {
-        const auto slice = std::chrono::duration_cast<std::chrono::milliseconds>(source->RealWaitSlice(deadline - now));
-        pollfd     wake{wake_fd, POLLIN, 0};
-        const int  ready = poll(&wake, wake_fd >= 0 ? 1 : 0, static_cast<int>(std::max<long long>(1, slice.count())));
-        if(ready > 0)
+        if(NetPollReadableSlice(wake_fd, deadline, NET_RECV_WAIT_MS) != 0)
         {
             return;
-        }
-        if(ready == 0)
-        {
-            source->OnWaitTimedOut(deadline);
         }
     }
 }
