@@ -1026,6 +1026,24 @@ void RGBController::ReleaseShutdownLock()
 }
 
 // ---- Zone, segment and device configuration
+namespace
+{
+// One Warning for all a zone change left out or cut.
+void LogShapeChanged(const std::string& device, int zone_idx, const std::vector<std::string>& changed)
+{
+    if(changed.empty())
+    {
+        return;
+    }
+    std::string text;
+    for(const std::string& line : changed)
+    {
+        text += (text.empty() ? "" : "; ") + line;
+    }
+    LOG_WARNING("[RGBController] %s: zone %d: %s", device.c_str(), zone_idx, text.c_str());
+}
+}
+
 void RGBController::ClearSegments(int zone_idx)
 {
     {
@@ -1059,6 +1077,9 @@ void RGBController::AddSegment(int zone_idx, segment new_segment)
         }
         z->segments.push_back(std::move(new_segment));
         z->flags |= ZONE_FLAG_MANUALLY_CONFIGURED_SEGMENTS;
+        const std::vector<std::string> changed = FitZoneShape(*z, z->leds_count, false);
+        lock.unlock();
+        LogShapeChanged(name, zone_idx, changed);
     }
     SignalUpdate(RGBCONTROLLER_UPDATE_REASON_ADDSEGMENT);
 }
@@ -1108,8 +1129,24 @@ void RGBController::ConfigureZone(int zone_idx, zone new_zone)
         }
         ApplyConfigured(*z, new_zone, ZONE_FLAG_MANUALLY_CONFIGURED_DEVICE_SPECIFIC, [] {});
 
-        std::lock_guard<std::mutex> device_lock(device_mutex);
-        DeviceConfigureZone(static_cast<uint32_t>(zone_idx));
+        // What the zone keeps live is what a save and a restore keep: a
+        // smaller zone cuts or drops the segments past its end, and the
+        // adapter's hook may hold the size once more.
+        std::vector<std::string> changed = FitZoneShape(*z, z->leds_count, true);
+        {
+            std::lock_guard<std::mutex> device_lock(device_mutex);
+            DeviceConfigureZone(static_cast<uint32_t>(zone_idx));
+        }
+        if(static_cast<std::size_t>(zone_idx) < zones.size())
+        {
+            zone& after = zones[static_cast<std::size_t>(zone_idx)];
+            for(std::string& line : FitZoneShape(after, after.leds_count, true))
+            {
+                changed.push_back(std::move(line));
+            }
+        }
+        lock.unlock();
+        LogShapeChanged(name, zone_idx, changed);
     }
     SignalUpdate(RGBCONTROLLER_UPDATE_REASON_CONFIGUREZONE);
 }
@@ -1351,13 +1388,43 @@ uint64_t MatrixCells(const matrix_map& m)
     return std::max<uint64_t>(uint64_t(m.height) * m.width, m.map.size());
 }
 
-std::string MapRefusal(const char* whose, uint32_t zone_leds, const matrix_map& m)
+uint64_t MapCellsMost(uint32_t leds)
+{
+    return std::max<uint64_t>(uint64_t(leds) * RGBCONTROLLER_MAP_CELLS_PER_LED, RGBCONTROLLER_MAP_CELLS_FLOOR);
+}
+
+uint64_t ZoneCellsMost(uint32_t leds)
+{
+    return std::max<uint64_t>(uint64_t(leds) * RGBCONTROLLER_ZONE_CELLS_PER_LED, RGBCONTROLLER_ZONE_CELLS_FLOOR);
+}
+
+uint64_t SegmentRowsMost(uint32_t leds)
+{
+    return uint64_t(leds) * RGBCONTROLLER_SEGMENT_ROWS_PER_LED + RGBCONTROLLER_SEGMENT_ROWS_SPARE;
+}
+
+// What a zone's configured map and segments hold so far.
+struct ShapeHeld
+{
+    uint64_t    cells = 0;
+    std::size_t rows  = 0;
+    std::size_t lit   = 0;
+
+    void Add(const segment& s)
+    {
+        cells += MatrixCells(s.matrix_map);
+        rows++;
+        lit += s.leds_count > 0 ? 1 : 0;
+    }
+};
+
+std::string MapRefusal(uint32_t zone_leds, const matrix_map& m)
 {
     const uint64_t cells = MatrixCells(m);
-    const uint64_t most  = uint64_t(zone_leds) * RGBCONTROLLER_SEGMENT_CELLS_PER_LED;
+    const uint64_t most  = MapCellsMost(zone_leds);
     if(cells > most)
     {
-        return std::string(whose) + " matrix map of " + std::to_string(cells) + " cells is larger than the " + std::to_string(most)
+        return "its matrix map of " + std::to_string(cells) + " cells is larger than the " + std::to_string(most)
              + " a zone of " + std::to_string(zone_leds) + " LEDs may use";
     }
     return {};
@@ -1365,7 +1432,7 @@ std::string MapRefusal(const char* whose, uint32_t zone_leds, const matrix_map& 
 
 std::string TotalCellsRefusal(uint32_t zone_leds, uint64_t cells)
 {
-    const uint64_t most = uint64_t(zone_leds) * RGBCONTROLLER_ZONE_CELLS_PER_LED;
+    const uint64_t most = ZoneCellsMost(zone_leds);
     if(cells > most)
     {
         return "its matrix maps would hold " + std::to_string(cells) + " cells, more than the " + std::to_string(most)
@@ -1374,22 +1441,15 @@ std::string TotalCellsRefusal(uint32_t zone_leds, uint64_t cells)
     return {};
 }
 
-uint64_t SegmentCells(const std::vector<segment>& segments)
+std::string SegmentRefusal(uint32_t zone_leds, const ShapeHeld& held, const segment& s)
 {
-    uint64_t cells = 0;
-    for(const segment& s : segments)
+    if(held.rows >= SegmentRowsMost(zone_leds))
     {
-        cells += MatrixCells(s.matrix_map);
+        return "the zone of " + std::to_string(zone_leds) + " LEDs holds " + std::to_string(held.rows) + " segment rows already";
     }
-    return cells;
-}
-}
-
-std::string SegmentRefusal(uint32_t zone_leds, std::size_t segments_held, const segment& s)
-{
-    if(segments_held >= zone_leds)
+    if(s.leds_count > 0 && held.lit >= zone_leds)
     {
-        return "the zone of " + std::to_string(zone_leds) + " LEDs holds " + std::to_string(segments_held) + " segments already";
+        return "the zone of " + std::to_string(zone_leds) + " LEDs holds " + std::to_string(held.lit) + " segments already";
     }
     if(s.name.size() > RGBCONTROLLER_MAX_SEGMENT_NAME_BYTES)
     {
@@ -1397,52 +1457,137 @@ std::string SegmentRefusal(uint32_t zone_leds, std::size_t segments_held, const 
              + std::to_string(RGBCONTROLLER_MAX_SEGMENT_NAME_BYTES) + " a segment keeps";
     }
     // Consumers index the zone's LEDs with it.
-    if(uint64_t(s.start_idx) + s.leds_count > zone_leds)
+    const uint64_t end = uint64_t(s.start_idx) + s.leds_count;
+    if(end > zone_leds)
     {
-        return "its LEDs " + std::to_string(s.start_idx) + " to " + std::to_string(uint64_t(s.start_idx) + s.leds_count)
-             + " lie outside the zone of " + std::to_string(zone_leds) + " LEDs";
+        return "its LEDs " + std::to_string(s.start_idx) + " to " + std::to_string(end) + " lie outside the zone of "
+             + std::to_string(zone_leds) + " LEDs";
     }
-    return MapRefusal("its", zone_leds, s.matrix_map);
+    if(std::string refusal = MapRefusal(zone_leds, s.matrix_map); !refusal.empty())
+    {
+        return refusal;
+    }
+    return TotalCellsRefusal(zone_leds, held.cells + MatrixCells(s.matrix_map));
+}
+
+// The configured own map, or none.
+uint64_t OwnCells(const zone& z)
+{
+    return (z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_MATRIX_MAP) ? MatrixCells(z.matrix_map) : 0;
+}
+
+// Cells naming an LED past the zone's end become empty; returns how many.
+uint64_t EmptyCellsPast(uint32_t zone_leds, matrix_map& m)
+{
+    uint64_t emptied = 0;
+    for(uint32_t& cell : m.map)
+    {
+        if(cell != 0xFFFFFFFF && cell >= zone_leds)
+        {
+            cell = 0xFFFFFFFF;
+            emptied++;
+        }
+    }
+    return emptied;
+}
 }
 
 std::string SegmentRefusal(const zone& z, const segment& s)
 {
-    if(std::string refusal = SegmentRefusal(z.leds_count, z.segments.size(), s); !refusal.empty())
+    ShapeHeld held;
+    held.cells = OwnCells(z);
+    for(const segment& kept : z.segments)
     {
-        return refusal;
+        held.Add(kept);
     }
-    const uint64_t own = (z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_MATRIX_MAP) ? MatrixCells(z.matrix_map) : 0;
-    return TotalCellsRefusal(z.leds_count, own + SegmentCells(z.segments) + MatrixCells(s.matrix_map));
+    return SegmentRefusal(z.leds_count, held, s);
 }
 
-bool ZoneSizeWithin(uint32_t size, const zone& z)
+uint32_t ZoneSizeKeptMax(RGBController& controller)
 {
-    return size >= std::min(z.leds_min, z.leds_max) && size <= std::max(z.leds_min, z.leds_max);
+    const auto* keeper = dynamic_cast<const ZoneSizeKeeper*>(&controller);
+    return keeper ? keeper->ZoneSizeKeptMax() : 0;
+}
+
+bool ZoneSizeWithin(uint32_t size, const zone& z, uint32_t kept_max)
+{
+    const uint32_t most = std::max({z.leds_min, z.leds_max, kept_max});
+    return size >= std::min(z.leds_min, z.leds_max) && size <= most;
 }
 
 std::string ZoneShapeRefusal(uint32_t leds, const zone& request)
 {
-    uint64_t cells = 0;
+    ShapeHeld held;
     if(request.flags & ZONE_FLAG_MANUALLY_CONFIGURED_MATRIX_MAP)
     {
-        if(std::string refusal = MapRefusal("its", leds, request.matrix_map); !refusal.empty())
+        if(std::string refusal = MapRefusal(leds, request.matrix_map); !refusal.empty())
         {
             return refusal;
         }
-        cells += MatrixCells(request.matrix_map);
+        held.cells = MatrixCells(request.matrix_map);
     }
     if(request.flags & ZONE_FLAG_MANUALLY_CONFIGURED_SEGMENTS)
     {
         for(std::size_t i = 0; i < request.segments.size(); i++)
         {
-            if(std::string refusal = SegmentRefusal(leds, i, request.segments[i]); !refusal.empty())
+            if(std::string refusal = SegmentRefusal(leds, held, request.segments[i]); !refusal.empty())
             {
                 return "segment " + std::to_string(i) + ": " + refusal;
             }
+            held.Add(request.segments[i]);
         }
-        cells += SegmentCells(request.segments);
     }
-    return TotalCellsRefusal(leds, cells);
+    return {};
+}
+
+std::vector<std::string> FitZoneShape(zone& z, uint32_t leds, bool cut)
+{
+    std::vector<std::string> changed;
+    ShapeHeld                held;
+    uint64_t                 emptied = 0;
+    if(z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_MATRIX_MAP)
+    {
+        if(std::string refusal = MapRefusal(leds, z.matrix_map); !refusal.empty())
+        {
+            changed.push_back("matrix map left out: " + refusal);
+            z.matrix_map = matrix_map();
+            z.flags &= ~uint32_t(ZONE_FLAG_MANUALLY_CONFIGURED_MATRIX_MAP);
+        }
+        else
+        {
+            held.cells = MatrixCells(z.matrix_map);
+            emptied += EmptyCellsPast(leds, z.matrix_map);
+        }
+    }
+    if(z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_SEGMENTS)
+    {
+        std::vector<segment> kept;
+        for(std::size_t i = 0; i < z.segments.size(); i++)
+        {
+            segment& s = z.segments[i];
+            if(cut && s.start_idx < leds && uint64_t(s.start_idx) + s.leds_count > leds)
+            {
+                s.leds_count = leds - s.start_idx;
+                changed.push_back("segment " + std::to_string(i) + " cut to LEDs " + std::to_string(s.start_idx) + " to "
+                                  + std::to_string(leds));
+            }
+            if(std::string refusal = SegmentRefusal(leds, held, s); !refusal.empty())
+            {
+                changed.push_back("segment " + std::to_string(i) + " left out: " + refusal);
+                continue;
+            }
+            held.Add(s);
+            emptied += EmptyCellsPast(leds, s.matrix_map);
+            kept.push_back(std::move(s));
+        }
+        z.segments = std::move(kept);
+    }
+    if(emptied > 0)
+    {
+        changed.push_back(std::to_string(emptied) + " matrix map cells naming LEDs past the zone's " + std::to_string(leds)
+                          + " made empty");
+    }
+    return changed;
 }
 
 namespace
@@ -1506,7 +1651,7 @@ bool KeepsField(const zone& live, const zone& request, uint32_t bit)
 }
 }
 
-std::string ZoneRequestRefusal(const zone& live, const zone& request)
+std::string ZoneRequestRefusal(const zone& live, const zone& request, uint32_t kept_max)
 {
     for(const ConfiguredField& f : CONFIGURED_FIELDS)
     {
@@ -1516,10 +1661,10 @@ std::string ZoneRequestRefusal(const zone& live, const zone& request)
         }
     }
     const bool sized = (request.flags & ZONE_FLAG_MANUALLY_CONFIGURED_SIZE) != 0;
-    if(sized && !ZoneSizeWithin(request.leds_count, live) && !KeepsField(live, request, ZONE_FLAG_MANUALLY_CONFIGURED_SIZE))
+    if(sized && !ZoneSizeWithin(request.leds_count, live, kept_max) && !KeepsField(live, request, ZONE_FLAG_MANUALLY_CONFIGURED_SIZE))
     {
         return "size " + std::to_string(request.leds_count) + " is outside " + std::to_string(live.leds_min) + " to "
-             + std::to_string(live.leds_max);
+             + std::to_string(std::max(live.leds_max, kept_max));
     }
     return ZoneShapeRefusal(sized ? request.leds_count : live.leds_count, request);
 }

@@ -2756,7 +2756,7 @@ NetStatus NetworkServer::ProcessDeviceRequest(const ClientPtr& client, const Net
             zone request;
             request.flags      = ZONE_FLAG_MANUALLY_CONFIGURED_SIZE;
             request.leds_count = U32At(payload, 4);
-            if(std::string refusal = ZoneRequestRefusal(c->GetZone(zone_idx), request); !refusal.empty())
+            if(std::string refusal = ZoneRequestRefusal(c->GetZone(zone_idx), request, ZoneSizeKeptMax(*c)); !refusal.empty())
             {
                 return refuse(what, zone_idx, refusal);
             }
@@ -2828,7 +2828,7 @@ NetStatus NetworkServer::ProcessDeviceRequest(const ClientPtr& client, const Net
         }
         const uint32_t zone_idx = U32At(payload, 4);
         // What it brings under the bounds AddSegment keeps, for the size in force after it.
-        if(std::string refusal = ZoneRequestRefusal(c->GetZone(zone_idx), z); !refusal.empty())
+        if(std::string refusal = ZoneRequestRefusal(c->GetZone(zone_idx), z, ZoneSizeKeptMax(*c)); !refusal.empty())
         {
             return refuse("ConfigureZone", zone_idx, refusal);
         }

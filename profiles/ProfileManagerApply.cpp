@@ -1,5 +1,6 @@
 #include "ProfileManager.h"
 
+#include <algorithm>
 #include <mutex>
 #include <shared_mutex>
 
@@ -222,23 +223,22 @@ void ProfileManager::ApplyConfiguration(RGBController* saved, RGBController* con
         if(ZoneConfigurationMatches(saved_zone, live_zone))
         {
             if((saved_zone.flags & ZONE_FLAG_MANUALLY_CONFIGURED_SIZE)
-               && !ZoneSizeWithin(saved_zone.leds_count, live_zone))
+               && !ZoneSizeWithin(saved_zone.leds_count, live_zone, ZoneSizeKeptMax(*controller)))
             {
                 LOG_WARNING("[%s] %s: saved size %u of zone \"%s\" is outside %u to %u, size not applied", PM_COMPONENT,
                             controller->GetName().c_str(), saved_zone.leds_count, live_zone.name.c_str(),
-                            live_zone.leds_min, live_zone.leds_max);
+                            live_zone.leds_min, std::max(live_zone.leds_max, ZoneSizeKeptMax(*controller)));
                 saved_zone.flags &= ~uint32_t(ZONE_FLAG_MANUALLY_CONFIGURED_SIZE);
                 saved_zone.flags |= live_zone.flags & ZONE_FLAG_MANUALLY_CONFIGURED_SIZE;
                 saved_zone.leds_count = live_zone.leds_count;
             }
-            // A file edited by hand, or written before the bounds held, may bring more than the zone keeps.
+            // A file edited by hand, or written before the bounds held, may
+            // bring more than the zone keeps: only what is past them is left.
             const uint32_t leds = (saved_zone.flags & ZONE_FLAG_MANUALLY_CONFIGURED_SIZE) ? saved_zone.leds_count : live_zone.leds_count;
-            if(std::string refusal = ZoneShapeRefusal(leds, saved_zone); !refusal.empty())
+            for(const std::string& changed : FitZoneShape(saved_zone, leds, false))
             {
-                LOG_WARNING("[%s] %s: saved matrix map and segments of zone \"%s\" not applied: %s", PM_COMPONENT,
-                            controller->GetName().c_str(), live_zone.name.c_str(), refusal.c_str());
-                saved_zone.flags &= ~uint32_t(ZONE_FLAG_MANUALLY_CONFIGURED_MATRIX_MAP | ZONE_FLAG_MANUALLY_CONFIGURED_SEGMENTS);
-                saved_zone.segments.clear();
+                LOG_WARNING("[%s] %s: saved zone \"%s\": %s", PM_COMPONENT, controller->GetName().c_str(),
+                            live_zone.name.c_str(), changed.c_str());
             }
             // Carries the segments too when the saved zone has them configured.
             controller->ConfigureZone(static_cast<int>(i), std::move(saved_zone));

@@ -118,6 +118,12 @@ void RGBController_GaiZhongGaiKeyboard::SetupHubZones(uint32_t channels, uint32_
     SetupLinearZones(*this, specs);
 }
 
+uint32_t RGBController_GaiZhongGaiKeyboard::ZoneSizeKeptMax() const
+{
+    // A hub keeps a configured length past leds_max (SetupHubZones).
+    return controller->IsHub() ? UINT16_MAX : 0;
+}
+
 void RGBController_GaiZhongGaiKeyboard::AddNumberedLEDs(const zone& z)
 {
     for(uint32_t n = 1; n <= z.leds_count; n++)

@@ -2,10 +2,11 @@
 
 #include "GaiZhongGaiKeyboardController.h"
 #include "RGBController.h"
+#include "RGBControllerBounds.h"
 
 #include <memory>
 
-class RGBController_GaiZhongGaiKeyboard : public RGBController
+class RGBController_GaiZhongGaiKeyboard : public RGBController, public ZoneSizeKeeper
 {
 public:
     // Takes ownership of the controller.
@@ -13,6 +14,8 @@ public:
     ~RGBController_GaiZhongGaiKeyboard() override;
 
     void SetupZones();
+
+    uint32_t ZoneSizeKeptMax() const override;
 
 protected:
     void DeviceConfigureZone(uint32_t zone_idx) override;

@@ -3,6 +3,7 @@
 #include "HIDFamilyDetection.h"
 #include "HIDFamilyTraffic.h"
 #include "HexBytes.h"
+#include "RGBControllerBounds.h"
 #include "MatrixRows.h"
 #include "ModeRows.h"
 #include "ZoneRows.h"
@@ -304,7 +305,7 @@ TEST(GaiZhongGaiTest, GreenHubResize)
 }
 
 // A configured length is used even past leds_max, yet never past the 16
-// bits the hub keeps.
+// bits the hub keeps; a client's request is held to the same.
 TEST(GaiZhongGaiTest, ConfiguredHubLengthIsHeldToWhatTheHubKeeps)
 {
     FakeClock                      clock;
@@ -317,12 +318,17 @@ TEST(GaiZhongGaiTest, ConfiguredHubLengthIsHeldToWhatTheHubKeeps)
         int         size;
         uint32_t    kept;
         const char* sent;
+        const char* client_refusal;
     } cases[] = {
-        {700, 700, "output 00 86 00 0a 02 bc /65"},
-        {70000, 65535, "output 00 86 00 0a ff ff /65"},
+        {700, 700, "output 00 86 00 0a 02 bc /65", ""},
+        {70000, 65535, "output 00 86 00 0a ff ff /65", "size 70000 is outside 0 to 65535"},
     };
     for(const auto& c : cases)
     {
+        zone request       = d->GetZone(1);
+        request.flags     |= ZONE_FLAG_MANUALLY_CONFIGURED_SIZE;
+        request.leds_count = static_cast<uint32_t>(c.size);
+        EXPECT_EQ(ZoneRequestRefusal(d->GetZone(1), request, ZoneSizeKeptMax(*d)), c.client_refusal) << c.size;
         FakeHid::ClearReports();
         FakeHid::QueueReply(hub.path, FakeHid::Report::Read, ChannelReply({10, 5}));
         d->ResizeZone(1, c.size);

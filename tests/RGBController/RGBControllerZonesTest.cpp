@@ -4,6 +4,7 @@
 
 #include "FakeRGBController.h"
 #include "LogRecorder.h"
+#include "RGBControllerBounds.h"
 
 namespace
 {
@@ -141,6 +142,149 @@ TEST_F(ZoneConfigTest, AZoneKeepsOneSegmentPerLEDAtMost)
         EXPECT_EQ(log.Count(LL_WARNING), i < 4 ? 0u : 1u) << "segment " << i;
     }
     EXPECT_EQ(events.Count(5), 4u);
+}
+
+namespace
+{
+segment Part(uint32_t start, uint32_t count, uint32_t height = 0, uint32_t width = 0, uint32_t flags = 0)
+{
+    segment s;
+    s.name       = "Part";
+    s.start_idx  = start;
+    s.leds_count = count;
+    s.flags      = flags;
+    s.matrix_map.Set(height, width, nullptr);
+    return s;
+}
+
+zone Shaped(uint32_t map_height, uint32_t map_width, std::vector<segment> segments)
+{
+    zone z;
+    if(map_height * map_width > 0)
+    {
+        z.flags |= ZONE_FLAG_MANUALLY_CONFIGURED_MATRIX_MAP;
+        z.matrix_map.Set(map_height, map_width, nullptr);
+    }
+    if(!segments.empty())
+    {
+        z.flags |= ZONE_FLAG_MANUALLY_CONFIGURED_SEGMENTS;
+        z.segments = std::move(segments);
+    }
+    return z;
+}
+
+// A group row of no LEDs, then one one-LED member, per LED: the zone editor's form.
+std::vector<segment> OneLEDGroups(uint32_t leds)
+{
+    std::vector<segment> rows;
+    for(uint32_t i = 0; i < leds; i++)
+    {
+        rows.push_back(Part(0, 0, 0, 0, 1));
+        rows.push_back(Part(i, 1, 0, 0, 2));
+    }
+    return rows;
+}
+}
+
+// The bounds hold what memory and the file need, not how densely a layout
+// places its LEDs; a request is refused exactly when a restore would leave
+// something of it out.
+TEST(ZoneShapeBounds, RealLayoutsFitAndOnlyTheirSizeIsBounded)
+{
+    std::vector<segment> sixty_seven_rows(67, Part(0, 0));
+    std::vector<segment> wide_maps(3, Part(0, 1, 64, 64));
+    const struct
+    {
+        const char* name;
+        uint32_t    leds;
+        zone        shape;
+        const char* refusal;
+    } cases[] = {
+        {"a strip round a monitor: 90 LEDs on a 17 x 30 map, two segments", 90,
+         Shaped(17, 30, {Part(0, 45), Part(45, 45)}), ""},
+        {"a 60-LED ring on a 16 x 16 map", 60, Shaped(16, 16, {}), ""},
+        {"a 24-LED fan drawn in 12 x 12", 24, Shaped(12, 12, {}), ""},
+        {"64 x 64 on one LED", 1, Shaped(64, 64, {}), ""},
+        {"64 x 65 on one LED", 1, Shaped(64, 65, {}), "its matrix map of 4160 cells is larger than the 4096 a zone of 1 LEDs may use"},
+        {"1024 x 1024 on 100 LEDs", 100, Shaped(1024, 1024, {}), "its matrix map of 1048576 cells is larger than the 4096"},
+        {"a group of each one-LED member", 4, Shaped(0, 0, OneLEDGroups(4)), ""},
+        {"five segments of LEDs on 4 LEDs", 4, Shaped(0, 0, {Part(0, 1), Part(1, 1), Part(2, 1), Part(3, 1), Part(3, 1)}),
+         "segment 4: the zone of 4 LEDs holds 4 segments already"},
+        {"66 rows on one LED", 1, Shaped(0, 0, std::vector<segment>(66, Part(0, 0))), ""},
+        {"67 rows on one LED", 1, Shaped(0, 0, sixty_seven_rows), "segment 66: the zone of 1 LEDs holds 66 segment rows already"},
+        {"four 64 x 64 maps on 100 LEDs", 100, Shaped(64, 64, wide_maps), ""},
+        {"one cell past 16384", 100, Shaped(64, 64, {Part(0, 1, 64, 64), Part(0, 1, 64, 64), Part(0, 1, 64, 64), Part(0, 1, 1, 1)}),
+         "segment 3: its matrix maps would hold 16385 cells, more than the 16384 a zone of 100 LEDs keeps"},
+        {"a segment starting at the last 32-bit index", 10, Shaped(0, 0, {Part(0xFFFFFFFF, 1)}),
+         "segment 0: its LEDs 4294967295 to 4294967296 lie outside the zone of 10 LEDs"},
+        {"a segment of all bits set from LED 1", 10, Shaped(0, 0, {Part(1, 0xFFFFFFFF)}),
+         "segment 0: its LEDs 1 to 4294967296 lie outside"},
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string refusal = ZoneShapeRefusal(c.leds, c.shape);
+        if(*c.refusal == '\0')
+        {
+            EXPECT_EQ(refusal, "");
+        }
+        else
+        {
+            EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
+        }
+        zone fitted = c.shape;
+        EXPECT_EQ(FitZoneShape(fitted, c.leds, false).empty(), refusal.empty());
+    }
+
+    // A map claiming 65536 x 65536 cells counts them in 64 bits.
+    zone claimed;
+    claimed.flags             = ZONE_FLAG_MANUALLY_CONFIGURED_MATRIX_MAP;
+    claimed.matrix_map.height = 0x10000;
+    claimed.matrix_map.width  = 0x10000;
+    EXPECT_NE(ZoneShapeRefusal(100, claimed).find("its matrix map of 4294967296 cells"), std::string::npos);
+}
+
+// A smaller zone, from whichever path, cuts the segment its end now runs
+// through, drops the ones past it and empties map cells naming LEDs it no
+// longer has, with one Warning; a map past the new bound goes.
+TEST_F(ZoneConfigTest, ShrinkingAZoneCutsOrDropsOnlyWhatLiesPastItsEnd)
+{
+    zone request = Shaped(2, 5, {Part(0, 4), Part(4, 4), Part(8, 2)});
+    for(uint32_t i = 0; i < 10; i++)
+    {
+        request.matrix_map.map[i] = i;
+    }
+    request.flags |= ZONE_FLAG_MANUALLY_CONFIGURED_SIZE;
+    request.leds_count = 10;
+    dev.ConfigureZone(0, request);
+    ASSERT_EQ(dev.GetZoneSegmentCount(0), 3u);
+
+    LogRecorder log;
+    events.Clear();
+    dev.ResizeZone(0, 6);
+    const zone z = dev.GetZone(0);
+    ASSERT_EQ(z.segments.size(), 2u);
+    EXPECT_EQ(z.segments[1].start_idx, 4u);
+    EXPECT_EQ(z.segments[1].leds_count, 2u);
+    const uint32_t F = 0xFFFFFFFF;
+    EXPECT_EQ(z.matrix_map.map, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, F, F, F, F}));
+    EXPECT_EQ(log.Count(LL_WARNING), 1u);
+    EXPECT_TRUE(log.Has(LL_WARNING, "zone 0: segment 1 cut to LEDs 4 to 6; segment 2 left out: its LEDs 8 to 10 lie outside the "
+                                    "zone of 6 LEDs; 4 matrix map cells naming LEDs past the zone's 6 made empty"));
+    EXPECT_EQ(events.Codes(), std::vector<uint32_t>{3});
+    zone kept = z;
+    EXPECT_TRUE(FitZoneShape(kept, 6, false).empty());
+
+    // 8000 cells fit 2000 LEDs, not 100.
+    zone wide = Shaped(80, 100, {});
+    wide.flags |= ZONE_FLAG_MANUALLY_CONFIGURED_SIZE;
+    wide.leds_count = 2000;
+    dev.ConfigureZone(0, wide);
+    ASSERT_EQ(dev.GetZoneMatrixMapHeight(0), 80u);
+    dev.ResizeZone(0, 100);
+    EXPECT_FALSE(dev.GetZoneFlags(0) & ZONE_FLAG_MANUALLY_CONFIGURED_MATRIX_MAP);
+    EXPECT_EQ(dev.GetZoneMatrixMapHeight(0), 0u);
+    EXPECT_TRUE(log.Has(LL_WARNING, "matrix map left out: its matrix map of 8000 cells is larger than the 4096 a zone of 100 LEDs may use"));
 }
 
 TEST_F(ZoneConfigTest, ConfigureDeviceHonoursTheConfigurableFlags)

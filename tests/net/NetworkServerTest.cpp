@@ -944,9 +944,9 @@ segment Named(segment s, std::size_t name_bytes)
 }
 }
 
-// A zone keeps at most one segment per LED and a segment's matrix a few
-// cells per LED: whatever a client sends, each request stays small to keep,
-// describe and save.
+// A zone keeps at most one segment of LEDs per LED, each inside the zone,
+// and a segment's matrix at most max(4 x LEDs, 4096) cells: whatever a
+// client sends, each request stays small to keep, describe and save.
 TEST_F(NetworkServerTest, SegmentsOfAZoneAreBoundedByItsLEDs)
 {
     devices[0]->zones[0].flags |= ZONE_FLAG_MANUALLY_CONFIGURABLE_SEGMENTS;
@@ -960,15 +960,18 @@ TEST_F(NetworkServerTest, SegmentsOfAZoneAreBoundedByItsLEDs)
         const char* warning;
     };
     const Case cases[] = {
-        {"a matrix of 4 cells per LED", Segment(0, 1, 3, 4), 0, 1, nullptr},
-        {"a matrix past 4 cells per LED", Segment(0, 1, 1, 13), 5, 1,
-         "AddSegment from 127.0.0.1 for zone 0 refused: its matrix map of 13 cells is larger than the 12 a zone of 3 LEDs may use"},
+        {"a 64 x 64 matrix on 3 LEDs", Segment(0, 1, 64, 64), 0, 1, nullptr},
+        {"a matrix past 4096 cells", Segment(0, 1, 1, 4097), 5, 1,
+         "AddSegment from 127.0.0.1 for zone 0 refused: its matrix map of 4097 cells is larger than the 4096 a zone of 3 LEDs may use"},
         {"past the zone's last LED", Segment(2, 2, 0, 0), 5, 1, "for zone 0 refused: its LEDs 2 to 4 lie outside the zone of 3 LEDs"},
+        {"starting at the last 32-bit index", Segment(0xFFFFFFFF, 1, 0, 0), 5, 1,
+         "for zone 0 refused: its LEDs 4294967295 to 4294967296 lie outside the zone of 3 LEDs"},
         {"a name past 256 bytes", Named(Segment(1, 1, 0, 0), 257), 5, 1,
          "for zone 0 refused: its name of 257 bytes is longer than the 256 a segment keeps"},
         {"second, its name at 256 bytes", Named(Segment(1, 1, 0, 0), 256), 0, 2, nullptr},
-        {"third: one per LED", Segment(2, 1, 0, 0), 0, 3, nullptr},
-        {"fourth", Segment(0, 3, 0, 0), 5, 3, "for zone 0 refused: the zone of 3 LEDs holds 3 segments already"},
+        {"a group row of no LEDs", Segment(0, 0, 0, 0), 0, 3, nullptr},
+        {"third of LEDs: one per LED", Segment(2, 1, 0, 0), 0, 4, nullptr},
+        {"fourth of LEDs", Segment(0, 3, 0, 0), 5, 4, "for zone 0 refused: the zone of 3 LEDs holds 3 segments already"},
     };
     for(const Case& c : cases)
     {
@@ -989,7 +992,37 @@ TEST_F(NetworkServerTest, SegmentsOfAZoneAreBoundedByItsLEDs)
     LogRecorder log;
     EXPECT_EQ(Status(*client, 0, NetPacketId::ConfigureZone, ConfigureZonePayload(0, z)), 5u);
     EXPECT_TRUE(log.Has(LL_WARNING, "ConfigureZone from 127.0.0.1 for zone 0 refused: segment 3: the zone of 3 LEDs holds 3 segments already"));
-    EXPECT_EQ(devices[0]->GetZoneSegmentCount(0), 3u);
+    EXPECT_EQ(devices[0]->GetZoneSegmentCount(0), 4u);
+
+    // Without the size bit, a record is held to the zone's own 3 LEDs, whatever count it carries.
+    zone far = z;
+    far.leds_count = 1100;
+    far.segments.clear();
+    for(uint32_t i = 0; i < 16; i++)
+    {
+        far.segments.push_back(Segment(100 + 62 * i, 62, 0, 0));
+    }
+    zone wrapped = z;
+    wrapped.segments.assign(1, Segment(0xFFFFFFFF, 1, 0, 0));
+    const struct
+    {
+        const char* name;
+        zone        record;
+        const char* warning;
+    } records[] = {
+        {"16 segments over LEDs 100 to 1092, the record saying 1100", far,
+         "for zone 0 refused: segment 0: its LEDs 100 to 162 lie outside the zone of 3 LEDs"},
+        {"a segment starting at the last 32-bit index", wrapped,
+         "for zone 0 refused: segment 0: its LEDs 4294967295 to 4294967296 lie outside the zone of 3 LEDs"},
+    };
+    for(const auto& r : records)
+    {
+        LogRecorder refused;
+        EXPECT_EQ(Status(*client, 0, NetPacketId::ConfigureZone, ConfigureZonePayload(0, r.record)), 5u) << r.name;
+        EXPECT_TRUE(refused.Has(LL_WARNING, r.warning)) << r.name;
+        EXPECT_EQ(devices[0]->GetZoneSegmentCount(0), 4u) << r.name;
+    }
+
     z.segments.resize(3);
     EXPECT_EQ(Status(*client, 0, NetPacketId::ConfigureZone, ConfigureZonePayload(0, z)), 0u);
 }
@@ -1207,10 +1240,10 @@ TEST(NetworkServerSaves, ZoneRequestsAreHeldToWhatTheZoneHas)
         {"the fixed zone sent back as it is", NetPacketId::ConfigureZone, ConfigureZonePayload(0, fixed), 0, nullptr},
         {"a 1024 x 1024 matrix map on 100 LEDs", NetPacketId::ConfigureZone,
          ConfigureZonePayload(1, WithMatrix(Sized(resizable, 100), 1024, 1024)), 5,
-         "for zone 1 refused: its matrix map of 1048576 cells is larger than the 400 a zone of 100 LEDs may use"},
+         "for zone 1 refused: its matrix map of 1048576 cells is larger than the 4096 a zone of 100 LEDs may use"},
         {"100 segments of 400 cells on 100 LEDs", NetPacketId::ConfigureZone,
          ConfigureZonePayload(1, WithSegments(Sized(resizable, 100), 100, 400)), 5,
-         "for zone 1 refused: its matrix maps would hold 40000 cells, more than the 1600 a zone of 100 LEDs keeps"},
+         "for zone 1 refused: segment 40: its matrix maps would hold 16400 cells, more than the 16384 a zone of 100 LEDs keeps"},
         {"a segment on the fixed zone", NetPacketId::AddSegment, AddSegmentPayload(0, Segment(0, 1, 0, 0)), 5,
          "AddSegment from 127.0.0.1 for zone 0 refused: the zone's segments cannot be configured"},
         {"a segment on a zone that does not exist", NetPacketId::AddSegment, AddSegmentPayload(7, Segment(0, 1, 0, 0)), 0,
@@ -1241,11 +1274,11 @@ TEST(NetworkServerSaves, ZoneRequestsAreHeldToWhatTheZoneHas)
     EXPECT_EQ(s.saves.States()[0].zones[1].leds_count, 100u);
     for(uint32_t i = 0; i < 4; i++)
     {
-        EXPECT_EQ(s.Status(NetPacketId::AddSegment, AddSegmentPayload(1, Segment(25 * i, 25, 4, 100))), 0u) << i;
+        EXPECT_EQ(s.Status(NetPacketId::AddSegment, AddSegmentPayload(1, Segment(25 * i, 25, 64, 64))), 0u) << i;
     }
     LogRecorder log;
     EXPECT_EQ(s.Status(NetPacketId::AddSegment, AddSegmentPayload(1, Segment(0, 1, 1, 1))), 5u);
-    EXPECT_TRUE(log.Has(LL_WARNING, "its matrix maps would hold 1601 cells, more than the 1600 a zone of 100 LEDs keeps"));
+    EXPECT_TRUE(log.Has(LL_WARNING, "its matrix maps would hold 16385 cells, more than the 16384 a zone of 100 LEDs keeps"));
     s.server.StopServer();
     ASSERT_EQ(s.saves.States().size(), 2u);
     EXPECT_EQ(s.saves.States()[1].zones[1].segments.size(), 4u);

@@ -1,9 +1,11 @@
 #include "ProfileManager.h"
 
+#include <filesystem>
 #include <shared_mutex>
 
 #include "LogRecorder.h"
 #include "ProfileFixture.h"
+#include "RGBControllerBounds.h"
 #include "RGBControllerJSON.h"
 
 using json = nlohmann::json;
@@ -275,12 +277,167 @@ TEST_F(ConfigurationTest, SavedZoneSizeOutsideTheLimitsIsNotApplied)
     EXPECT_FALSE(live_strip->GetZoneFlags(0) & ZONE_FLAG_MANUALLY_CONFIGURED_SIZE);
     EXPECT_TRUE(log.Has(LL_WARNING, "saved size 5000"));
     EXPECT_EQ(live_strip->GetConfiguration(), json({ { "gamma", 2 } }));
+
+    // A device that keeps lengths past leds_max (a hub storing 16 bits) takes it.
+    struct Hub : FakeRGBController, ZoneSizeKeeper
+    {
+        uint32_t ZoneSizeKeptMax() const override { return 65535; }
+    } hub;
+    hub.name     = "Strip";
+    hub.location = "HID: c";
+    hub.type     = DEVICE_TYPE_LEDSTRIP;
+    hub.AddZone("Strip", 3, ZONE_FLAG_MANUALLY_CONFIGURABLE_SIZE);
+    hub.zones[0].leds_min = 1;
+    hub.zones[0].leds_max = 60;
+    EXPECT_TRUE(store->ApplySavedController({ saved.get() }, &hub, true, false));
+    EXPECT_EQ(hub.GetZoneLEDsCount(0), 5000u);
 }
 
-// A saved zone that brings more segments or cells than the zone keeps (a
-// file edited by hand, or written before the bounds held) keeps its size
-// and name, but not its map and segments.
-TEST_F(ConfigurationTest, SavedSegmentsPastTheZoneAreNotApplied)
+segment Part(uint32_t start, uint32_t count, uint32_t flags = 0)
+{
+    segment s;
+    s.name       = "Part " + std::to_string(start);
+    s.start_idx  = start;
+    s.leds_count = count;
+    s.flags      = flags;
+    return s;
+}
+
+// A height x width map whose border cells name LEDs 0, 1, ... clockwise
+// from the top left, and whose inner cells are empty.
+matrix_map Border(uint32_t height, uint32_t width)
+{
+    matrix_map m;
+    m.Set(height, width, nullptr);
+    std::fill(m.map.begin(), m.map.end(), 0xFFFFFFFF);
+    uint32_t led = 0;
+    for(uint32_t x = 0; x < width; x++) m.map[x] = led++;
+    for(uint32_t y = 1; y < height; y++) m.map[y * width + width - 1] = led++;
+    for(uint32_t x = width - 1; x-- > 0;) m.map[(height - 1) * width + x] = led++;
+    for(uint32_t y = height - 1; y-- > 1;) m.map[y * width] = led++;
+    return m;
+}
+
+void ExpectSameShape(const zone& a, const zone& b)
+{
+    EXPECT_EQ(a.leds_count, b.leds_count);
+    EXPECT_EQ(a.flags, b.flags);
+    EXPECT_EQ(a.matrix_map.height, b.matrix_map.height);
+    EXPECT_EQ(a.matrix_map.width, b.matrix_map.width);
+    EXPECT_EQ(a.matrix_map.map, b.matrix_map.map);
+    ASSERT_EQ(a.segments.size(), b.segments.size());
+    for(std::size_t i = 0; i < a.segments.size(); i++)
+    {
+        EXPECT_EQ(a.segments[i].start_idx, b.segments[i].start_idx) << "segment " << i;
+        EXPECT_EQ(a.segments[i].leds_count, b.segments[i].leds_count) << "segment " << i;
+        EXPECT_EQ(a.segments[i].flags, b.segments[i].flags) << "segment " << i;
+    }
+}
+
+class ZoneShapeRestoreTest : public ConfigurationTest
+{
+protected:
+    // A strip of up to 200 LEDs whose size, map and segments may be configured.
+    static std::unique_ptr<FakeRGBController> Strip(const std::string& location)
+    {
+        auto d = MakeDevice("Strip", location);
+        d->zones[0].flags |= ZONE_FLAG_MANUALLY_CONFIGURABLE_SIZE | ZONE_FLAG_MANUALLY_CONFIGURABLE_MATRIX_MAP
+                           | ZONE_FLAG_MANUALLY_CONFIGURABLE_SEGMENTS;
+        d->zones[0].leds_min = 0;
+        d->zones[0].leds_max = 200;
+        return d;
+    }
+
+    // What an adapter's zone hook does: LEDs and colours follow the zone.
+    static void LEDsFollowTheZone(FakeRGBController& d)
+    {
+        std::unique_lock<std::shared_mutex> lock(d.access_mutex);
+        d.leds.resize(d.zones[0].leds_count);
+        d.SetupColors();
+    }
+
+    // A configuration request for the strip's zone, as a client or the zone editor sends it.
+    static zone Request(uint32_t leds, matrix_map map, std::vector<segment> segments)
+    {
+        zone z;
+        z.flags      = ZONE_FLAG_MANUALLY_CONFIGURED_SIZE | ZONE_FLAG_MANUALLY_CONFIGURED_SEGMENTS;
+        z.leds_count = leds;
+        z.segments   = std::move(segments);
+        if(map.height > 0)
+        {
+            z.flags |= ZONE_FLAG_MANUALLY_CONFIGURED_MATRIX_MAP;
+            z.matrix_map = std::move(map);
+        }
+        return z;
+    }
+};
+
+// What a zone holds live is what it holds after a save and each restart:
+// layouts a window or client makes, and a zone made smaller after its
+// segments were laid.
+TEST_F(ZoneShapeRestoreTest, WhatAZoneHoldsLiveItHoldsAfterASaveAndTwoRestarts)
+{
+    matrix_map far_cell;
+    far_cell.Set(10, 10, nullptr);
+    far_cell.map[99] = 4000000000u;
+    std::vector<segment> groups;
+    for(uint32_t i = 0; i < 4; i++)
+    {
+        groups.push_back(Part(0, 0, 1));
+        groups.push_back(Part(i, 1, 2));
+    }
+    const struct
+    {
+        const char* name;
+        zone        request;
+        int         resize_to;    // -1: none
+    } cases[] = {
+        {"90 LEDs round a monitor on a 17 x 30 map, two segments", Request(90, Border(17, 30), {Part(0, 45), Part(45, 45)}), -1},
+        {"a 60-LED ring on a 16 x 16 map", Request(60, Border(16, 16), {}), -1},
+        {"a group of each one-LED member", Request(4, matrix_map(), groups), -1},
+        {"four segments of 25 resized to 90", Request(100, matrix_map(), {Part(0, 25), Part(25, 25), Part(50, 25), Part(75, 25)}), 90},
+        {"a cell naming LED 4,000,000,000", Request(100, far_cell, {}), -1},
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir.File("Configuration.json"));
+        Reopen();
+        auto device = Strip("HID: a");
+        live        = {device.get()};
+        // A client's request of this shape is taken.
+        EXPECT_EQ(ZoneRequestRefusal(device->GetZone(0), c.request), "");
+        device->ConfigureZone(0, c.request);
+        if(c.resize_to >= 0)
+        {
+            device->ResizeZone(0, c.resize_to);
+        }
+        LEDsFollowTheZone(*device);
+        const zone held = device->GetZone(0);
+        ASSERT_TRUE(store->SaveConfiguration());
+
+        for(int restart = 1; restart <= 2; restart++)
+        {
+            SCOPED_TRACE("restart " + std::to_string(restart));
+            Reopen();
+            auto    again = Strip("HID: restart " + std::to_string(restart));
+            LogRecorder log;
+            ASSERT_TRUE(store->ApplyConfigurationToController(again.get()));
+            LEDsFollowTheZone(*again);
+            EXPECT_EQ(log.Count(LL_WARNING), 0u);
+            ExpectSameShape(again->GetZone(0), held);
+            live   = {again.get()};
+            ASSERT_TRUE(store->SaveConfiguration());
+            device = std::move(again);
+        }
+        live.clear();
+    }
+}
+
+// A saved zone that brings more than the zone keeps (a file edited by hand,
+// or written before the bounds held) loses only the parts past the bounds,
+// each with its Warning; the rest, size and name included, is applied.
+TEST_F(ConfigurationTest, SavedPartsPastTheBoundsAreLeftOutOneByOne)
 {
     auto saved = MakeDevice("Strip", "HID: a");
     zone& z    = saved->zones[0];
@@ -288,16 +445,35 @@ TEST_F(ConfigurationTest, SavedSegmentsPastTheZoneAreNotApplied)
     z.leds_max = 60;
     z.leds_count   = 4;
     z.display_name = "Desk";
-    z.flags |= ZONE_FLAG_MANUALLY_CONFIGURED_SIZE | ZONE_FLAG_MANUALLY_CONFIGURED_NAME | ZONE_FLAG_MANUALLY_CONFIGURED_SEGMENTS;
-    z.segments.resize(5);
+    z.flags |= ZONE_FLAG_MANUALLY_CONFIGURED_SIZE | ZONE_FLAG_MANUALLY_CONFIGURED_NAME | ZONE_FLAG_MANUALLY_CONFIGURED_SEGMENTS
+             | ZONE_FLAG_MANUALLY_CONFIGURED_MATRIX_MAP;
+    z.matrix_map.Set(1, 4097, nullptr);
+    segment wide = Part(3, 1);
+    wide.matrix_map.Set(1, 4097, nullptr);
+    z.segments = {Part(0, 2), Part(3, 2), Part(2, 1), wide, Part(3, 1), Part(0, 1)};
     FakeRGBController* live_strip = AddResizable("Strip", "HID: b");
 
     LogRecorder log;
     EXPECT_TRUE(store->ApplySavedController({ saved.get() }, live_strip, true, false));
-    EXPECT_EQ(live_strip->GetZoneLEDsCount(0), 4u);
+    const zone applied = live_strip->GetZone(0);
+    EXPECT_EQ(applied.leds_count, 4u);
     EXPECT_EQ(live_strip->GetZoneDisplayName(0), "Desk");
-    EXPECT_EQ(live_strip->GetZoneSegmentCount(0), 0u);
-    EXPECT_TRUE(log.Has(LL_WARNING, "saved matrix map and segments of zone \"Strip\" not applied: segment 4: the zone of 4 LEDs holds 4 segments already"));
+    EXPECT_FALSE(applied.flags & ZONE_FLAG_MANUALLY_CONFIGURED_MATRIX_MAP);
+    ASSERT_EQ(applied.segments.size(), 4u);
+    EXPECT_EQ(applied.segments[0].name, "Part 0");
+    EXPECT_EQ(applied.segments[1].name, "Part 2");
+    EXPECT_EQ(applied.segments[2].name, "Part 3");
+    EXPECT_EQ(applied.segments[3].name, "Part 0");
+    EXPECT_EQ(log.Count(LL_WARNING), 3u);
+    const char* left_out[] = {
+        "saved zone \"Strip\": matrix map left out: its matrix map of 4097 cells is larger than the 4096 a zone of 4 LEDs may use",
+        "saved zone \"Strip\": segment 1 left out: its LEDs 3 to 5 lie outside the zone of 4 LEDs",
+        "saved zone \"Strip\": segment 3 left out: its matrix map of 4097 cells",
+    };
+    for(const char* line : left_out)
+    {
+        EXPECT_TRUE(log.Has(LL_WARNING, line)) << line;
+    }
 }
 
 TEST_F(ConfigurationTest, UnreadableConfigurationIsKeptAside)
