@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -181,23 +182,43 @@ TEST(NetworkClientPrivileged, ReadsSettingsOfATrustingServer)
 namespace
 {
 // A version-6 packet as the wire carries it: "LMVX", device 0, the id, the
-// payload size and one u32.
-std::string PacketWithU32(uint32_t id, uint32_t value)
+// payload size and the u32 words.
+std::string U32Bytes(uint32_t value)
 {
-    std::string bytes = "LMVX";
-    for(uint32_t word : {0u, id, 4u, value})
+    std::string bytes;
+    for(int shift = 0; shift < 32; shift += 8)
     {
-        for(int shift = 0; shift < 32; shift += 8)
-        {
-            bytes.push_back(static_cast<char>((word >> shift) & 0xFF));
-        }
+        bytes.push_back(static_cast<char>((value >> shift) & 0xFF));
     }
     return bytes;
 }
 
-// The u32 payload of the first packet `id` in a stream of whole packets.
-std::optional<uint32_t> FirstU32Of(const std::string& stream, uint32_t id)
+std::string PacketWithU32s(uint32_t id, std::initializer_list<uint32_t> values)
 {
+    std::string bytes = "LMVX" + U32Bytes(0) + U32Bytes(id) + U32Bytes(static_cast<uint32_t>(4 * values.size()));
+    for(uint32_t value : values)
+    {
+        bytes += U32Bytes(value);
+    }
+    return bytes;
+}
+
+std::string PacketWithU32(uint32_t id, uint32_t value)
+{
+    return PacketWithU32s(id, {value});
+}
+
+struct SentPacket
+{
+    uint32_t    device;
+    uint32_t    id;
+    std::string payload;
+};
+
+// The whole packets at the start of a stream.
+std::vector<SentPacket> PacketsOf(const std::string& stream)
+{
+    std::vector<SentPacket> packets;
     const auto* bytes = reinterpret_cast<const unsigned char*>(stream.data());
     for(std::size_t at = 0; at + 16 <= stream.size();)
     {
@@ -206,11 +227,33 @@ std::optional<uint32_t> FirstU32Of(const std::string& stream, uint32_t id)
         {
             break;
         }
-        if(NetReadU32(bytes + at + 8) == id && size == 4)
-        {
-            return NetReadU32(bytes + at + 16);
-        }
+        packets.push_back({NetReadU32(bytes + at + 4), NetReadU32(bytes + at + 8), stream.substr(at + 16, size)});
         at += 16 + size;
+    }
+    return packets;
+}
+
+std::optional<SentPacket> FirstOf(const std::vector<SentPacket>& packets, uint32_t id)
+{
+    for(const SentPacket& p : packets)
+    {
+        if(p.id == id)
+        {
+            return p;
+        }
+    }
+    return std::nullopt;
+}
+
+// The u32 payload of the first packet `id` of that size in a stream of whole packets.
+std::optional<uint32_t> FirstU32Of(const std::string& stream, uint32_t id)
+{
+    for(const SentPacket& p : PacketsOf(stream))
+    {
+        if(p.id == id && p.payload.size() == 4)
+        {
+            return NetReadU32(reinterpret_cast<const unsigned char*>(p.payload.data()));
+        }
     }
     return std::nullopt;
 }
@@ -245,6 +288,53 @@ TEST(NetworkClientFlags, DefaultWordAndThePrivilegeBit)
         }));
         client.StopClient();
         EXPECT_EQ(sent, std::optional<uint32_t>(c.flags));
+    }
+}
+
+// The client speaks the lower of the server's version and its own, 6, and
+// sends what that version knows: packet 1 carries the version word from
+// version 1 on (a version-1 server answers without it in the version-0
+// layout); the host name (54) and the flag word (52) go to version 6 only.
+TEST(NetworkClientVersion, SpeaksTheLowerVersionAndSendsWhatItKnows)
+{
+    const struct
+    {
+        uint32_t server;
+        uint32_t spoken;
+        bool     version_word;
+        bool     host_and_flags;
+    } cases[] = {
+        {0, 0, false, false}, {1, 1, true, false}, {5, 5, true, false}, {6, 6, true, true}, {7, 6, true, true},
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE("server answers " + std::to_string(c.server));
+        TcpPeer server;
+        ASSERT_TRUE(server.Bound());
+        server.Answer(PacketWithU32(40, 6), PacketWithU32(40, c.server));
+        // Packet 0, the list request, is answered with one device in a layout
+        // that every version reads: the count, then the id.
+        server.Answer(PacketWithU32s(0, {}), PacketWithU32s(0, {1, 0}));
+        NetworkClient client;
+        client.SetIP(server.Address());
+        client.SetPort(server.Port());
+        client.StartClient();
+        std::vector<SentPacket> sent;
+        EXPECT_TRUE(WaitUntil([&] {
+            std::vector<TcpPeer::Stream> streams = server.Streams();
+            sent = streams.empty() ? std::vector<SentPacket>() : PacketsOf(streams.back().bytes);
+            return FirstOf(sent, 1).has_value();
+        }));
+        uint32_t spoken = client.GetProtocolVersion();
+        client.StopClient();
+
+        EXPECT_EQ(spoken, c.spoken);
+        std::optional<SentPacket> request = FirstOf(sent, 1);
+        ASSERT_TRUE(request.has_value());
+        EXPECT_EQ(request->device, 0u);
+        EXPECT_EQ(request->payload, c.version_word ? U32Bytes(c.spoken) : std::string());
+        EXPECT_EQ(FirstOf(sent, 54).has_value(), c.host_and_flags);
+        EXPECT_EQ(FirstOf(sent, 52).has_value(), c.host_and_flags);
     }
 }
 

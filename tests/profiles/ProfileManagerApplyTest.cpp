@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <shared_mutex>
+#include <tuple>
 
 #include "LogRecorder.h"
 #include "ProfileFixture.h"
@@ -83,6 +84,97 @@ TEST_F(ApplySavedTest, StateAppliesOnlyWhereCountsAgree)
     EXPECT_EQ(more->GetActiveMode(), 0);
     EXPECT_EQ(more->GetModeSpeed(1), 0u);
     EXPECT_EQ(more->GetColor(0), 0x0000FFu);
+}
+
+// Saved and live devices whose "Static" mode also takes a brightness of 0 to
+// 100 and whose zone has a copy of that mode as its own.
+class ModeStateTest : public ProfileFixture
+{
+protected:
+    static std::unique_ptr<FakeRGBController> MakeWithZoneMode(const std::string& location)
+    {
+        auto d = MakeDevice("Strip", location);
+        d->modes[1].brightness_max = 100;
+        d->zones[0].modes          = { d->modes[1] };
+        return d;
+    }
+
+    // A copy of mode 1, or of the zone's mode 0, read under the device's lock.
+    static mode LiveMode(RGBController& d, bool zone_mode)
+    {
+        std::shared_lock<std::shared_mutex> lock(d.access_mutex);
+        return zone_mode ? d.zones[0].modes[0] : d.modes[1];
+    }
+
+    static auto Values(const mode& m) { return std::make_tuple(m.speed, m.brightness, m.direction, m.color_mode, m.colors); }
+};
+
+// Each value a user picks for a mode comes back, on the device's modes and on
+// a zone's own modes alike.
+TEST_F(ModeStateTest, EveryChosenValueOfAModeIsRestored)
+{
+    const struct
+    {
+        const char* what;
+        void (*choose)(mode&);
+    } cases[] = {
+        { "speed", [](mode& m) { m.speed = 7; } },
+        { "brightness", [](mode& m) { m.brightness = 40; } },
+        { "direction up", [](mode& m) { m.direction = 2; } },
+        { "random colour mode", [](mode& m) { m.color_mode = 3; } },
+        { "colours", [](mode& m) { m.colors = { 0xABCDEF }; } },
+    };
+    for(const auto& c : cases)
+    {
+        auto saved = MakeWithZoneMode("HID: a");
+        c.choose(saved->modes[1]);
+        c.choose(saved->zones[0].modes[0]);
+        auto device = MakeWithZoneMode("HID: b");
+
+        ASSERT_TRUE(store->ApplySavedController({ saved.get() }, device.get(), false, true)) << c.what;
+        EXPECT_EQ(Values(LiveMode(*device, false)), Values(saved->modes[1])) << c.what;
+        EXPECT_EQ(Values(LiveMode(*device, true)), Values(saved->zones[0].modes[0])) << c.what;
+    }
+}
+
+// A saved mode is taken only by a live mode of the same name, flags and
+// limits, and a zone's modes only by a zone of the same shape.
+TEST_F(ModeStateTest, ModesAndZonesThatDifferKeepTheirValues)
+{
+    const struct
+    {
+        const char* what;
+        void (*differ)(RGBController&);
+        bool        mode_taken;
+        bool        zone_mode_taken;
+    } cases[] = {
+        { "same shape", [](RGBController&) {}, true, true },
+        { "mode name", [](RGBController& d) { d.modes[1].name = d.zones[0].modes[0].name = "Solid"; }, false, false },
+        { "mode flags", [](RGBController& d) { d.modes[1].flags = d.zones[0].modes[0].flags |= MODE_FLAG_HAS_BRIGHTNESS; }, false, false },
+        { "minimum speed", [](RGBController& d) { d.modes[1].speed_min = d.zones[0].modes[0].speed_min = 1; }, false, false },
+        { "maximum speed", [](RGBController& d) { d.modes[1].speed_max = d.zones[0].modes[0].speed_max = 9; }, false, false },
+        { "minimum brightness", [](RGBController& d) { d.modes[1].brightness_min = d.zones[0].modes[0].brightness_min = 1; }, false, false },
+        { "maximum brightness", [](RGBController& d) { d.modes[1].brightness_max = d.zones[0].modes[0].brightness_max = 99; }, false, false },
+        { "minimum colours", [](RGBController& d) { d.modes[1].colors_min = d.zones[0].modes[0].colors_min = 0; }, false, false },
+        { "maximum colours", [](RGBController& d) { d.modes[1].colors_max = d.zones[0].modes[0].colors_max = 2; }, false, false },
+        { "zone name", [](RGBController& d) { d.zones[0].name = "Fan"; }, true, false },
+        { "zone type", [](RGBController& d) { d.zones[0].type = 2; }, true, false },
+        { "zone minimum LEDs", [](RGBController& d) { d.zones[0].leds_min = 1; }, true, false },
+        { "zone maximum LEDs", [](RGBController& d) { d.zones[0].leds_max = 60; }, true, false },
+        { "zone mode count", [](RGBController& d) { d.zones[0].modes.push_back(d.modes[0]); }, true, false },
+    };
+    for(const auto& c : cases)
+    {
+        auto saved = MakeWithZoneMode("HID: a");
+        saved->modes[1].speed          = 7;
+        saved->zones[0].modes[0].speed = 7;
+        auto device = MakeWithZoneMode("HID: b");
+        c.differ(*device);
+
+        ASSERT_TRUE(store->ApplySavedController({ saved.get() }, device.get(), false, true)) << c.what;
+        EXPECT_EQ(LiveMode(*device, false).speed, c.mode_taken ? 7u : 0u) << c.what;
+        EXPECT_EQ(LiveMode(*device, true).speed, c.zone_mode_taken ? 7u : 0u) << c.what;
+    }
 }
 
 TEST_F(ApplySavedTest, OutOfRangeSavedValuesNeverReachTheDevice)

@@ -350,6 +350,18 @@ TEST_F(CliTest, ActionsTable)
              EXPECT_EQ(t.A()->GetColor(0), BLUE);
              EXPECT_EQ(t.B()->GetColor(7), BLUE);
          }},
+        // A name matches whatever the case of the argument and of the name.
+        {{"-d", "DEVICE b", "-c", "blue"}, std::nullopt, {},
+         [](CliTest& t) {
+             EXPECT_EQ(t.A()->GetColor(0), 0u);
+             EXPECT_EQ(t.B()->GetColor(0), BLUE);
+         }},
+        {{"-d", "0", "-z", "1", "-c", "red"}, std::nullopt, {},
+         [](CliTest& t) {
+             EXPECT_EQ(t.A()->GetColor(4), 0u) << "the Strip zone stays";
+             EXPECT_EQ(t.A()->GetColor(5), RED);
+             EXPECT_EQ(t.A()->GetColor(7), RED);
+         }},
         {{"-d", "1", "-m", "static", "-c", "red", "-b", "50", "-s", "0"}, std::nullopt, {},
          [](CliTest& t) {
              EXPECT_EQ(t.B()->GetModeBrightness(STATIC), 127u);
@@ -376,6 +388,11 @@ TEST_F(CliTest, ActionsTable)
              EXPECT_EQ(t.A()->GetLEDsInZone(0), 7u);
              EXPECT_EQ(t.A()->GetColor(6), RED);
          }},
+        // The Strip zone takes 1 to 10 LEDs, both ends included.
+        {{"-d", "0", "-z", "0", "-sz", "10"}, std::nullopt, {},
+         [](CliTest& t) { EXPECT_EQ(t.A()->GetLEDsInZone(0), 10u); }},
+        {{"-d", "0", "-z", "0", "-sz", "1"}, std::nullopt, {},
+         [](CliTest& t) { EXPECT_EQ(t.A()->GetLEDsInZone(0), 1u); }},
         // A listing ends the pass: nothing before it is applied.
         {{"-d", "0", "-c", "red", "-l"}, 0, {"0: Fake Device A\n1: Fake Device B\n"}, {}},
         // Refusals: each prints its message and the hint, and changes nothing.
@@ -389,9 +406,15 @@ TEST_F(CliTest, ActionsTable)
         {{"-d", "0", "-sz", "3"}, CLI_EXIT_REFUSED, {"Error: Zone is out of range (specify --zone before --size)\n"}, {}},
         {{"-d", "0", "-z", "1", "-sz", "4"}, CLI_EXIT_REFUSED, {"Error: New size is out of range\n"}, {}},
         {{"-d", "0", "-z", "0", "-sz", "11"}, CLI_EXIT_REFUSED, {"Error: New size is out of range\n"}, {}},
+        {{"-d", "0", "-z", "0", "-sz", "0"}, CLI_EXIT_REFUSED, {"Error: New size is out of range\n"}, {}},
         {{"-d", "0", "-z", "2", "-c", "red"}, CLI_EXIT_REFUSED, {"Error: Invalid zone ID: 2\n"}, {}},
+        {{"-d", "0", "-z", "-1", "-c", "red"}, CLI_EXIT_REFUSED, {"Error: Invalid zone ID: -1\n"}, {}},
+        {{"-z", "0", "-c", "red"}, CLI_EXIT_REFUSED, {}, {}},
         {{"-d", "0"}, CLI_EXIT_REFUSED, {"Error: Device 0 specified, but neither mode nor color given\n"}, {}},
         {{"-d", "A", "-c", "red"}, CLI_EXIT_REFUSED, {"Error: Empty device ID\n"}, {}},
+        // A number outside the list is read as a name.
+        {{"-d", "2", "-c", "red"}, CLI_EXIT_REFUSED, {"Error: Empty device ID\n"}, {}},
+        {{"-d", "-1", "-c", "red"}, CLI_EXIT_REFUSED, {"Error: Cannot find device \"-1\"\n"}, {}},
         {{"-d", "0", "-c", "red", "-b", "bright"}, CLI_EXIT_REFUSED, {"Error: Invalid brightness value: bright"}, {}},
         {{"-d", "0", "-c", "red", "-s", "99999999999"}, CLI_EXIT_REFUSED, {"Error: Invalid speed value"}, {}},
         // A percentage outside 0-100 or not wholly a number is refused, not clamped or cut short.
