@@ -84,6 +84,12 @@ bool ConfigurationFits(RGBController& controller, int zone_idx, const nlohmann::
 // (zone -1) or of the zone does not describe it; empty when all is taken.
 std::string SettingsLeftOut(RGBController& controller, int zone_idx, const nlohmann::json& values);
 
+// When `values` hold a setting the device (zone -1) or the zone describes,
+// marks those settings as the user's, as the device and zone editors do: the
+// configuration save keeps them and the next start brings them back. A
+// device's mark needs its "Manually Configurable Device Specific" flag.
+void MarkSettingsConfigured(RGBController& controller, int zone_idx, const nlohmann::json& values);
+
 // What a configuration file keeps of a device, to tell whether an operation
 // changed it.
 struct ConfiguredState

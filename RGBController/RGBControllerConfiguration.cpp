@@ -136,6 +136,21 @@ bool MergeConfiguration(const std::string& configuration, int zone_idx, const js
     }
     return true;
 }
+
+// The schema of the device's (DEVICE_SETTINGS) or the zone's settings when
+// the document has settings there that a setter can change, else null.
+const json* ChangeableSchema(json& doc, int zone_idx)
+{
+    json*       holder = zone_idx == DEVICE_SETTINGS ? &doc : ZoneElement(doc, zone_idx);
+    const json* schema = holder != nullptr && holder->is_object() ? JsonMember(*holder, "schema") : nullptr;
+    const json* kept   = holder != nullptr && holder->is_object() ? JsonMember(*holder, "configuration") : nullptr;
+    if(schema == nullptr || !schema->is_object() || schema->empty() || kept == nullptr
+       || !(kept->is_object() || kept->is_null()))
+    {
+        return nullptr;
+    }
+    return schema;
+}
 }
 
 bool ConfigurationFits(RGBController& controller, int zone_idx, const json& values, std::string* why)
@@ -153,11 +168,8 @@ std::string SettingsLeftOut(RGBController& controller, int zone_idx, const json&
     }
     const char* whose  = zone_idx == DEVICE_SETTINGS ? " of the device" : " of the zone";
     json        doc    = ParseShared(controller.access_mutex, controller.configuration);
-    json*       holder = zone_idx == DEVICE_SETTINGS ? &doc : ZoneElement(doc, zone_idx);
-    const json* schema = holder != nullptr && holder->is_object() ? JsonMember(*holder, "schema") : nullptr;
-    const json* kept   = holder != nullptr && holder->is_object() ? JsonMember(*holder, "configuration") : nullptr;
-    if(schema == nullptr || !schema->is_object() || schema->empty() || kept == nullptr
-       || !(kept->is_object() || kept->is_null()))
+    const json* schema = ChangeableSchema(doc, zone_idx);
+    if(schema == nullptr)
     {
         return std::string("there are no settings") + whose;
     }
@@ -184,6 +196,37 @@ std::string SettingsLeftOut(RGBController& controller, int zone_idx, const json&
         names += " and " + std::to_string(left - NAMED) + " more";
     }
     return names + (left == 1 ? " is not a setting" : " are not settings") + whose;
+}
+
+void MarkSettingsConfigured(RGBController& controller, int zone_idx, const json& values)
+{
+    if(!values.is_object() || values.empty())
+    {
+        return;
+    }
+    std::unique_lock<std::shared_mutex> lock(controller.access_mutex);
+    json        doc    = ParseDocument(controller.configuration);
+    const json* schema = ChangeableSchema(doc, zone_idx);
+    bool        takes  = false;
+    for(const auto& item : values.items())
+    {
+        takes = takes || (schema != nullptr && Describes(schema, item.key()));
+    }
+    if(!takes)
+    {
+        return;
+    }
+    if(zone_idx == DEVICE_SETTINGS)
+    {
+        if(controller.flags & CONTROLLER_FLAG_MANUALLY_CONFIGURABLE_DEVICE_SPECIFIC)
+        {
+            controller.flags |= CONTROLLER_FLAG_MANUALLY_CONFIGURED_DEVICE_SPECIFIC;
+        }
+    }
+    else if(zone_idx >= 0 && static_cast<std::size_t>(zone_idx) < controller.zones.size())
+    {
+        controller.zones[static_cast<std::size_t>(zone_idx)].flags |= ZONE_FLAG_MANUALLY_CONFIGURED_DEVICE_SPECIFIC;
+    }
 }
 
 void RGBController::SetConfiguration(const json& values)

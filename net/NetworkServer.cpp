@@ -1171,8 +1171,8 @@ void NetworkServer::StopServer()
         std::unique_lock<std::mutex> lock(listeners_mutex);
         listeners_cv.wait_for(lock, std::chrono::milliseconds(listener_wait_ms.load()), [this] { return active_listeners == 0; });
     }
-    // After the listeners; one that outlived the wait writes its own change
-    // when it ends (FlushAfterStop).
+    // The last save, after the listeners: one that outlived the wait only
+    // leaves its change owed.
     StopSaver();
     bool had_clients = !old.empty();
     old.clear();
@@ -1517,8 +1517,6 @@ void NetworkServer::ListenThreadFunction(ClientPtr client)
     }
     RemoveClient(client);
     client.reset();
-    // A change made after the stop's last save is written here.
-    FlushAfterStop();
 
     // Last use of this object by the listener.
     std::lock_guard<std::mutex> lock(listeners_mutex);
@@ -2481,7 +2479,8 @@ void NetworkServer::MarkConfigurationDirty()
 {
     {
         std::lock_guard<std::mutex> lock(save_mutex);
-        save_dirty = true;
+        save_dirty        = true;
+        changed_since_try = true;
     }
     save_cv.notify_one();
 }
@@ -2541,7 +2540,6 @@ void NetworkServer::StartSaver()
         return;
     }
     saver_running = true;
-    saver_stopped = false;
     save_failures = 0;
     try
     {
@@ -2560,26 +2558,15 @@ void NetworkServer::StopSaver()
     {
         std::lock_guard<std::mutex> lock(save_mutex);
         saver_running = false;
-        saver_stopped = true;
     }
     save_cv.notify_all();
     if(saver_thread.joinable())
     {
         saver_thread.join();
     }
-    // What the saver had not written yet.
-    FlushConfiguration();
-}
-
-void NetworkServer::FlushAfterStop()
-{
-    {
-        std::lock_guard<std::mutex> lock(save_mutex);
-        if(!saver_stopped || !save_dirty)
-        {
-            return;
-        }
-    }
+    // What the saver had not written yet. A change a listener makes after
+    // this stays owed: its client was closed before, so it was never
+    // answered, and the next start or stop writes it.
     FlushConfiguration();
 }
 
@@ -2596,19 +2583,26 @@ void NetworkServer::SaverThreadFunction()
         }
         if(saved_before)
         {
-            // A save that keeps failing is tried again less and less often.
-            // The time is part of the condition: a clock that moves while the
-            // wait is set up is still seen.
-            const Clock::time_point due = last_save + interval * (1 << (save_failures > 0 ? save_failures - 1 : 0));
-            Clock::WaitFor(save_cv, lock, due - Clock::Now(), [this, due] { return !saver_running || Clock::Now() >= due; });
-        }
-        if(!saver_running)
-        {
-            break;    // the stop writes it
+            // A save that keeps failing is tried again less and less often,
+            // a new change after the interval.
+            const bool              fresh = changed_since_try;
+            const Clock::duration   wait  = fresh ? interval : interval * (1 << (save_failures > 0 ? save_failures - 1 : 0));
+            const Clock::time_point due   = last_save + wait;
+            if(Clock::Now() < due)
+            {
+                // The time is part of the condition: a clock that moves while
+                // the wait is set up is still seen. A new change ends the
+                // wait, which is then worked out again.
+                Clock::WaitFor(save_cv, lock, due - Clock::Now(), [this, due, fresh] {
+                    return !saver_running || Clock::Now() >= due || changed_since_try != fresh;
+                });
+                continue;    // a stop ends the loop: the stop writes it
+            }
         }
         // The interval runs from the start of a save.
-        last_save    = Clock::Now();
-        saved_before = true;
+        last_save         = Clock::Now();
+        saved_before      = true;
+        changed_since_try = false;
         lock.unlock();
         bool saved = FlushConfiguration();
         lock.lock();
@@ -2924,6 +2918,9 @@ NetStatus NetworkServer::ProcessDeviceRequest(const ClientPtr& client, const Net
             return NetStatus::InvalidPayload;
         }
         const ConfiguredState before = ReadConfiguredState(*c);
+        // Marked before the setter, as the device editor does, so that the
+        // device's hook sees its settings as the user's.
+        MarkSettingsConfigured(*c, -1, *values);
         c->SetConfiguration(*values);
         SaveIfChanged(c, before);
         return NetStatus::Success;
@@ -2955,6 +2952,7 @@ NetStatus NetworkServer::ProcessDeviceRequest(const ClientPtr& client, const Net
             return NetStatus::InvalidPayload;
         }
         const ConfiguredState before = ReadConfiguredState(*c);
+        MarkSettingsConfigured(*c, zone_idx, *values);
         c->SetZoneConfiguration(zone_idx, *values);
         SaveIfChanged(c, before);
         return NetStatus::Success;

@@ -75,7 +75,9 @@ static constexpr std::size_t NET_SERVER_TRIM_AFTER_BYTES    = 1u << 20;
 // often; one still pending is written when the server stops.
 static constexpr int         NET_SERVER_CONFIGURATION_SAVE_INTERVAL_MS = 1000;
 // A save that keeps failing stays owed and is tried again after the interval,
-// then after twice the wait before, at most this many times doubled.
+// then after twice the wait before, at most this many times doubled; a new
+// change is tried after the interval, and a save that succeeds ends the
+// doubling.
 static constexpr unsigned int NET_SERVER_SAVE_RETRY_DOUBLINGS = 5;
 // Longest the stop waits for the listeners to end.
 static constexpr unsigned int NET_SERVER_LISTENER_WAIT_MS = 10000;
@@ -443,8 +445,6 @@ private:
     void      SaverThreadFunction();
     void      StartSaver();
     void      StopSaver();
-    // A listener that ends after the stop's last save writes what it changed.
-    void      FlushAfterStop();
     // Logs once per controller that its update notices go unsent.
     void      NoteDroppedNotice(uint32_t id);
     // The values of a 1130 or 1131 request, or nothing (one Warning given)
@@ -515,8 +515,9 @@ private:
     bool                    save_dirty    = false;
     bool                    saver_running = false;
     bool                    saved_before  = false;
-    // Set by the stop, cleared by the start.
-    bool                    saver_stopped = false;
+    // A client changed something since the saver's last try: it is tried
+    // after the interval, however long failed saves wait.
+    bool                    changed_since_try = false;
     unsigned int            save_failures = 0;
     // Held across a whole save.
     std::mutex              flush_mutex;

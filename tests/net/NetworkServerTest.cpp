@@ -1359,6 +1359,39 @@ private:
 };
 
 const auto SAVE_INTERVAL = std::chrono::milliseconds(NET_SERVER_CONFIGURATION_SAVE_INTERVAL_MS);
+
+// The real store, whose "Configuration.json" a directory can stand in for,
+// so that every write fails as on a full disk.
+struct FileStore
+{
+    explicit FileStore(RenameRig& rig) : profiles(dir.Path())
+    {
+        rig.server.SetProfileManager(&profiles);
+        ProfileManagerHooks hooks;
+        hooks.get_controllers = [&rig] { return std::vector<RGBController*>{&rig.device}; };
+        profiles.SetHooks(hooks);
+    }
+    bool OnDisk(const std::string& name)
+    {
+        std::optional<std::string> text = dir.ReadFile("Configuration.json");
+        return text && text->find("\"" + name + "\"") != std::string::npos;
+    }
+    void Unblock() { std::filesystem::remove_all(dir.File("Configuration.json")); }
+    void Block()
+    {
+        Unblock();
+        dir.WriteFile("Configuration.json/in the way", "x");
+    }
+    std::size_t Failures() { return log.Count(LL_ERROR, "Failed to write"); }
+    bool        FailedAfter(std::size_t n) { return WaitUntil([&] { return Failures() > n; }); }
+
+    TempConfigDir  dir;
+    ProfileManager profiles;
+    LogRecorder    log;
+};
+
+// Past the longest wait between retries.
+const auto LONGEST_RETRY_WAIT = SAVE_INTERVAL * (1 << NET_SERVER_SAVE_RETRY_DOUBLINGS);
 }
 
 // A save that cannot write its file (a directory stands in its way) stays
@@ -1367,45 +1400,125 @@ const auto SAVE_INTERVAL = std::chrono::milliseconds(NET_SERVER_CONFIGURATION_SA
 TEST(NetworkServerSaves, ChangesAnsweredWhileTheFileCannotBeWrittenReachItLater)
 {
     ManualClock    clock;
-    TempConfigDir  dir;
-    ProfileManager profiles(dir.Path());
     RenameRig      rig;
-    rig.server.SetProfileManager(&profiles);
-    ProfileManagerHooks hooks;
-    hooks.get_controllers = [&] { return std::vector<RGBController*>{&rig.device}; };
-    profiles.SetHooks(hooks);
+    FileStore store(rig);
     ASSERT_TRUE(rig.Start());
-    const auto on_disk = [&](const std::string& name) {
-        std::optional<std::string> text = dir.ReadFile("Configuration.json");
-        return text && text->find("\"" + name + "\"") != std::string::npos;
-    };
-    const auto unblock = [&] { std::filesystem::remove_all(dir.File("Configuration.json")); };
-    const auto block   = [&] {
-        unblock();
-        dir.WriteFile("Configuration.json/in the way", "x");
-    };
-    LogRecorder log;
-    const auto  failed_after = [&](std::size_t n) {
-        return WaitUntil([&] { return log.Count(LL_ERROR, "Failed to write") > n; });
-    };
-    // Past the longest wait between retries.
-    const auto later = SAVE_INTERVAL * (1 << NET_SERVER_SAVE_RETRY_DOUBLINGS);
 
-    block();
+    store.Block();
     ASSERT_EQ(rig.Rename("Name 1"), 0u);
-    ASSERT_TRUE(failed_after(0));
-    unblock();
-    clock.Advance(later);
-    EXPECT_TRUE(WaitUntil([&] { return on_disk("Name 1"); }));
+    ASSERT_TRUE(store.FailedAfter(0));
+    store.Unblock();
+    clock.Advance(LONGEST_RETRY_WAIT);
+    EXPECT_TRUE(WaitUntil([&] { return store.OnDisk("Name 1"); }));
 
-    const std::size_t failures = log.Count(LL_ERROR, "Failed to write");
-    block();
+    const std::size_t failures = store.Failures();
+    store.Block();
     ASSERT_EQ(rig.Rename("Name 2"), 0u);
-    clock.Advance(later);
-    ASSERT_TRUE(failed_after(failures));
-    unblock();
+    clock.Advance(LONGEST_RETRY_WAIT);
+    ASSERT_TRUE(store.FailedAfter(failures));
+    store.Unblock();
     rig.server.StopServer();
-    EXPECT_TRUE(on_disk("Name 2"));
+    EXPECT_TRUE(store.OnDisk("Name 2"));
+}
+
+// Retries of a save that keeps failing wait longer and longer, but a new
+// change is tried after the interval, and a save that succeeds starts the
+// waits from the interval again.
+TEST(NetworkServerSaves, ANewChangeOrASaveThatSucceedsEndsTheLongRetryWaits)
+{
+    ManualClock    clock;
+    RenameRig      rig;
+    FileStore store(rig);
+    ASSERT_TRUE(rig.Start());
+
+    store.Block();
+    ASSERT_EQ(rig.Rename("Name 1"), 0u);
+    ASSERT_TRUE(store.FailedAfter(0));
+    for(unsigned int doubling = 0; doubling <= NET_SERVER_SAVE_RETRY_DOUBLINGS; doubling++)
+    {
+        const std::size_t failures = store.Failures();
+        clock.Advance(SAVE_INTERVAL * (1 << doubling));
+        ASSERT_TRUE(store.FailedAfter(failures)) << doubling;
+    }
+
+    // The disk has room again: the next change is written an interval on.
+    store.Unblock();
+    ASSERT_EQ(rig.Rename("Name 2"), 0u);
+    clock.Advance(SAVE_INTERVAL);
+    EXPECT_TRUE(WaitUntil([&] { return store.OnDisk("Name 2"); }));
+
+    // That save ended the long waits: a failure now is retried an interval on.
+    store.Block();
+    std::size_t failures = store.Failures();
+    ASSERT_EQ(rig.Rename("Name 3"), 0u);
+    clock.Advance(SAVE_INTERVAL);
+    ASSERT_TRUE(store.FailedAfter(failures));
+    store.Unblock();
+    clock.Advance(SAVE_INTERVAL);
+    EXPECT_TRUE(WaitUntil([&] { return store.OnDisk("Name 3"); }));
+    rig.server.StopServer();
+}
+
+namespace
+{
+// Settings of the device and of its one zone, as an adapter describes them.
+constexpr const char* DEVICE_AND_ZONE_SETTINGS =
+    R"({"schema":{"speed":{"title":"Speed","type":"integer"}},"configuration":{"speed":1},)"
+    R"("zones":[{"schema":{"order":{"title":"Order","type":"string"}},"configuration":{"order":"RGB"}}]})";
+
+void OfferSettings(FakeRGBController& device)
+{
+    device.flags |= CONTROLLER_FLAG_MANUALLY_CONFIGURABLE_DEVICE_SPECIFIC;
+    device.configuration = DEVICE_AND_ZONE_SETTINGS;
+}
+}
+
+// Settings a client changes on a device with nothing else configured are
+// the user's, as those the editors change: the stop saves them and the next
+// start brings them back. Values no schema describes configure nothing.
+TEST(NetworkServerSaves, SettingsAClientChangesAreSavedAndComeBackAfterARestart)
+{
+    struct Case
+    {
+        const char*                name;
+        NetPacketId                id;
+        std::vector<unsigned char> payload;
+        bool                       saved;
+        nlohmann::json             device_after;
+        nlohmann::json             zone_after;
+    };
+    const Case cases[] = {
+        {"the device's settings", NetPacketId::SetDeviceConfiguration, NetTextPayload(R"({"speed":7})"), true, {{"speed", 7}},
+         {{"order", "RGB"}}},
+        {"a zone's settings", NetPacketId::SetZoneConfiguration, ZoneConfigurationPayload(0, R"({"order":"GRB"})"), true,
+         {{"speed", 1}}, {{"order", "GRB"}}},
+        {"a value no schema describes", NetPacketId::SetDeviceConfiguration, NetTextPayload(R"({"colour":7})"), false,
+         {{"speed", 1}}, {{"order", "RGB"}}},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<FileStore> store;
+        {
+            RenameRig rig;
+            OfferSettings(rig.device);
+            store = std::make_unique<FileStore>(rig);
+            ASSERT_TRUE(rig.Start());
+            rig.client->Send(0, c.id, c.payload);
+            std::optional<LoopbackPacketClient::Packet> answer = rig.client->ReadStatusFor(c.id);
+            ASSERT_TRUE(answer);
+            ASSERT_EQ(StatusOf(*answer), 0u);
+            rig.server.StopServer();
+        }
+        EXPECT_EQ(store->OnDisk("Strip"), c.saved);
+
+        RenameRig restarted;
+        OfferSettings(restarted.device);
+        ProfileManager profiles(store->dir.Path());
+        profiles.ApplyConfigurationToController(&restarted.device);
+        EXPECT_EQ(restarted.device.GetConfiguration(), c.device_after);
+        EXPECT_EQ(restarted.device.GetZoneConfiguration(0), c.zone_after);
+    }
 }
 
 // A save that runs out of memory or throws is logged and stays owed; the
@@ -1481,12 +1594,40 @@ TEST(NetworkServerSaves, TheServedListWaitsForASaveThatReadsTheDevices)
     EXPECT_TRUE(text && text->find("\"Renamed\"") != std::string::npos);
 }
 
-// A listener still busy when the stop gave up waiting for it writes its
-// change itself when it ends.
-TEST(NetworkServerSaves, AChangeMadeAfterTheStopGaveUpOnItsListenerIsSaved)
+namespace
 {
-    RenameRig     rig;
-    SaveRecorder& saves = rig.SaveTo<SaveRecorder>();
+// Records which thread ran each save.
+class SaveThreadRecorder : public SaveRecorder
+{
+public:
+    using SaveRecorder::SaveRecorder;
+    bool SaveConfiguration() override
+    {
+        {
+            std::lock_guard<std::mutex> lock(threads_mutex);
+            threads.push_back(std::this_thread::get_id());
+        }
+        return SaveRecorder::SaveConfiguration();
+    }
+    std::vector<std::thread::id> Threads()
+    {
+        std::lock_guard<std::mutex> lock(threads_mutex);
+        return threads;
+    }
+
+private:
+    std::mutex                   threads_mutex;
+    std::vector<std::thread::id> threads;
+};
+}
+
+// The stop owns the last save. A listener still busy when the stop gave up
+// waiting for it was cut off from its client, so its change goes unanswered;
+// it saves nothing itself, and the change stays owed to the next stop.
+TEST(NetworkServerSaves, AChangeMadeAfterTheStopGaveUpOnItsListenerIsLeftToTheNextStop)
+{
+    RenameRig           rig;
+    SaveThreadRecorder& saves = rig.SaveTo<SaveThreadRecorder>();
     ASSERT_TRUE(rig.Start());
     rig.device.BlockNext("ConfigureDevice");
     rig.client->Send(0, NetPacketId::ConfigureDevice, RenamePayload("Late"));
@@ -1495,10 +1636,13 @@ TEST(NetworkServerSaves, AChangeMadeAfterTheStopGaveUpOnItsListenerIsSaved)
     rig.server.StopServer();
     EXPECT_TRUE(saves.Names().empty());
     rig.device.Release();
-    EXPECT_TRUE(WaitUntil([&] { return saves.Names() == std::vector<std::string>{"Late"}; }));
-    // The listener ends before the server goes.
+    EXPECT_FALSE(rig.client->ReadStatusFor(NetPacketId::ConfigureDevice));
+
+    // The next stop waits for the listener to end, then writes its change.
     rig.server.SetListenerWaitMs(BACKSTOP_MS);
     rig.server.StopServer();
+    EXPECT_EQ(saves.Names(), std::vector<std::string>{"Late"});
+    EXPECT_EQ(saves.Threads(), std::vector<std::thread::id>{std::this_thread::get_id()});
 }
 
 namespace
