@@ -77,43 +77,53 @@ std::vector<std::string> ProgramLibraryPaths(const char* file, const std::filesy
 }
 
 void* OpenProgramLibrary(const char* file, std::string& error, const std::filesystem::path& program_dir,
-                         const PathStatFunction& stat_function, const AccountDatabase& accounts)
+                         const DescriptorStatFunction& stat_function, const AccountDatabase& accounts)
 {
-    std::filesystem::path    dir   = ProgramDirectory(program_dir);
-    std::vector<std::string> paths = ProgramLibraryPaths(file, dir);
+    std::error_code       resolve_error;
+    std::filesystem::path dir = ProgramDirectory(program_dir);
+    if(!dir.empty())
+    {
+        // The walk follows no link: the folder is taken as the links lead.
+        dir = std::filesystem::canonical(dir, resolve_error);
+    }
+    std::vector<std::string> paths = resolve_error ? std::vector<std::string>() : ProgramLibraryPaths(file, dir);
     if(paths.empty())
     {
         error = "the program's own folder is unknown";
         return nullptr;
     }
     const std::filesystem::path path = paths.front();
-    std::error_code exists_error;
+    std::error_code             exists_error;
     if(!std::filesystem::exists(path, exists_error))
     {
         error = path.string() + ": no such file";
         return nullptr;
     }
-    // Beside the program its folder is the top; installed, the prefix above it.
-    const std::filesystem::path top = path.parent_path() == dir ? dir : dir.parent_path();
-    std::filesystem::path       resolved;
-    std::string unsafe = UnsafeCodeFileReason(path, top, "the program's folders", stat_function, resolved, accounts);
-    if(unsafe.empty() && top != dir)
+    // Beside the program its folder is the top; installed, the prefix above
+    // it, and the program's own folder lies beside the library's way.
+    const bool                  beside = path.parent_path() == dir;
+    const std::filesystem::path top    = beside ? dir : dir.parent_path();
+    std::vector<std::filesystem::path> folders;
+    if(!beside)
     {
-        // Installed, the program's own folder lies beside the checked chain.
-        unsafe = UnsafeCodeDirectoryReason(dir, stat_function, accounts);
+        folders.push_back(dir.lexically_relative(top));
     }
+    CheckedCodeFile code;
+    std::string     unsafe = OpenCodeFile(top, path.lexically_relative(top), folders, stat_function, accounts, code);
     if(!unsafe.empty())
     {
         error = path.string() + " is not loaded: " + unsafe;
         return nullptr;
     }
-    void* handle = dlopen(resolved.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Through the checked descriptor: a name swapped since is not followed.
+    void* handle = dlopen(code.LoadPath().c_str(), RTLD_NOW | RTLD_LOCAL);
     if(!handle)
     {
         const char* why = dlerror();
-        error           = why ? why : path.string() + ": cannot be opened";
+        error           = path.string() + ": " + (why ? why : "cannot be opened");
         return nullptr;
     }
+    code.KeepOpen();
     const char* build = static_cast<const char*>(dlsym(handle, PROGRAM_LIBRARY_BUILD_SYMBOL));
     const std::string build_text = build ? std::string(build, strnlen(build, MAX_BUILD_TEXT)) : "no build text";
     if(!build || build_text != LUMIVEX_PROGRAM_LIBRARY_BUILD)

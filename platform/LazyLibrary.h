@@ -42,11 +42,12 @@ std::vector<std::string> ProgramLibraryPaths(const char* file, const std::filesy
 // Opens the library of the program's own, `file`, found as ProgramLibraryPaths
 // says, when it is safe to run and was built with this program: the file, the
 // program's folder and every directory from the program's folder (beside it)
-// or the install prefix (in ../lib/lumivex) down to it are safe as
-// UnsafeCodeFileReason says, and its build text is the program's. Null
-// otherwise, with `error` saying why. The library is never closed.
+// or the install prefix (in ../lib/lumivex) down to it are safe, and so is
+// every folder above, as OpenCodeFile says; the file is opened once, checked
+// and loaded through that descriptor, and its build text is the program's.
+// Null otherwise, with `error` saying why. The library is never closed.
 void* OpenProgramLibrary(const char* file, std::string& error, const std::filesystem::path& program_dir = {},
-                         const PathStatFunction& stat_function = SystemStat(),
+                         const DescriptorStatFunction& stat_function = SystemDescriptorStat(),
                          const AccountDatabase& accounts = SystemAccounts());
 
 // Defines `name` with the signature the library's header declares; it calls

@@ -13,6 +13,33 @@
 
 namespace
 {
+// The status of a descriptor as `by_path` gives it for the path the descriptor has now.
+DescriptorStatFunction ByDescriptor(PathStatFunction by_path)
+{
+    return [by_path](int fd, struct stat* out) {
+        std::error_code       error;
+        std::filesystem::path path = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), error);
+        return error ? -1 : by_path(path.string(), out);
+    };
+}
+
+// Makes the folders `dirs` under `root`, each of mode 0755.
+void MakeFolders(const TempConfigDir& root, std::initializer_list<const char*> dirs)
+{
+    for(const char* dir : dirs)
+    {
+        std::filesystem::create_directories(root.File(dir));
+        std::filesystem::permissions(root.File(dir), std::filesystem::perms(0755));
+    }
+}
+
+// Puts the stand-in `library` from the test plug-in folder at `file`.
+void PlaceLibrary(const char* library, const std::filesystem::path& file)
+{
+    std::filesystem::copy_file(std::filesystem::path(LUMIVEX_TEST_PLUGIN_DIR) / library, file);
+    std::filesystem::permissions(file, std::filesystem::perms(0755));
+}
+
 LazyLibrary& Missing()
 {
     static LazyLibrary library({"liblumivex-no-such-library.so.0"});
@@ -154,17 +181,12 @@ TEST(LazyLibraryTest, ProgramLibrariesOpenOnlyWhenSafeAndOfThisBuild)
     {
         SCOPED_TRACE(c.name);
         TempConfigDir root;
-        for(const char* dir : {"prefix", "prefix/bin", "prefix/lib", "prefix/lib/lumivex"})
-        {
-            std::filesystem::create_directories(root.File(dir));
-            std::filesystem::permissions(root.File(dir), std::filesystem::perms(0755));
-        }
+        MakeFolders(root, {"prefix", "prefix/bin", "prefix/lib", "prefix/lib/lumivex"});
         std::filesystem::path file = root.File(c.place == BESIDE ? "prefix/bin/liblumivex_x.so"
                                                                  : "prefix/lib/lumivex/liblumivex_x.so");
         if(c.library)
         {
-            std::filesystem::copy_file(std::filesystem::path(LUMIVEX_TEST_PLUGIN_DIR) / c.library, file);
-            std::filesystem::permissions(file, std::filesystem::perms(0755));
+            PlaceLibrary(c.library, file);
         }
         std::filesystem::permissions(root.File("prefix"), std::filesystem::perms(c.prefix_mode));
         std::filesystem::permissions(root.File("prefix/bin"), std::filesystem::perms(c.bin_mode));
@@ -179,8 +201,8 @@ TEST(LazyLibraryTest, ProgramLibrariesOpenOnlyWhenSafeAndOfThisBuild)
         };
 
         std::string error;
-        void*       library = OpenProgramLibrary("liblumivex_x.so", error, root.File("prefix/bin"), stat_function,
-                                                c.accounts ? *c.accounts : shared);
+        void*       library = OpenProgramLibrary("liblumivex_x.so", error, root.File("prefix/bin"),
+                                                ByDescriptor(stat_function), c.accounts ? *c.accounts : shared);
         if(std::string(c.error).empty())
         {
             ASSERT_NE(library, nullptr) << error;
@@ -191,4 +213,127 @@ TEST(LazyLibraryTest, ProgramLibrariesOpenOnlyWhenSafeAndOfThisBuild)
         EXPECT_EQ(library, nullptr);
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
+}
+
+// The folders above the one the library is checked from: one another user may
+// change keeps the library out, unless it is root's and sticky, as /tmp is.
+TEST(LazyLibraryTest, ProgramLibrariesOpenOnlyBelowFoldersNoOtherUserMayChange)
+{
+    const gid_t        group    = 4321;
+    const FakeAccounts shared   = FakeAccounts::Shared(geteuid(), group);
+    const FakeAccounts personal = FakeAccounts::Personal(geteuid(), group);
+    const uid_t        other    = geteuid() + 1;
+    struct Case
+    {
+        const char*         name;
+        unsigned            mode;    // of the folder above the prefix
+        uid_t               owner;   // of that folder
+        const FakeAccounts* accounts;
+        const char*         error;   // empty: it opens
+    } cases[] = {
+        {"the user's own", 0755, geteuid(), &shared, ""},
+        {"root's", 0755, 0, &shared, ""},
+        {"root's and sticky, others may write", 01777, 0, &shared, ""},
+        {"the owner's own group may write", 0775, geteuid(), &personal, ""},
+        {"others may write", 0777, geteuid(), &shared, "up is writable by group or others"},
+        {"a shared group may write", 0775, 0, &shared, "up is writable by group or others"},
+        {"sticky but another user's", 01777, other, &shared, "up belongs to another user"},
+        {"another user's", 0755, other, &shared, "up belongs to another user"},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempConfigDir root;
+        MakeFolders(root, {"up", "up/prefix", "up/prefix/bin", "up/prefix/lib", "up/prefix/lib/lumivex"});
+        PlaceLibrary("ThisBuildLibrary.so", root.File("up/prefix/lib/lumivex/liblumivex_x.so"));
+        std::filesystem::permissions(root.File("up"), std::filesystem::perms(c.mode));
+        const std::string up = std::filesystem::canonical(root.File("up")).string();
+        PathStatFunction  stat_function = [&](const std::string& path, struct stat* out) {
+            int result  = ::stat(path.c_str(), out);
+            out->st_gid = group;
+            if(path == up)
+            {
+                out->st_uid = c.owner;
+            }
+            return result;
+        };
+        std::string error;
+        void*       library = OpenProgramLibrary("liblumivex_x.so", error, root.File("up/prefix/bin"),
+                                                ByDescriptor(stat_function), *c.accounts);
+        if(std::string(c.error).empty())
+        {
+            EXPECT_NE(library, nullptr) << error;
+            continue;
+        }
+        EXPECT_EQ(library, nullptr);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+// A library, its folder or one above swapped for another's while the checks
+// run: what loads is what was checked, and the planted library never does.
+TEST(LazyLibraryTest, ProgramLibrarySwappedDuringTheChecksIsNeverTheOneLoaded)
+{
+    struct Case
+    {
+        const char* name;
+        const char* swapped;   // renamed away at its status read, the planted one put in its place
+    } cases[] = {
+        {"the file", "up/bin/liblumivex_x.so"},
+        {"the program's folder", "up/bin"},
+        {"a folder above it", "up"},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempConfigDir root;
+        // The planted tree mirrors the checked one.
+        MakeFolders(root, {"up", "up/bin", "planted-up", "planted-up/bin"});
+        PlaceLibrary("ThisBuildLibrary.so", root.File("up/bin/liblumivex_x.so"));
+        PlaceLibrary("OtherBuildLibrary.so", root.File("planted-up/bin/liblumivex_x.so"));
+        const std::string swapped   = std::filesystem::canonical(root.File(c.swapped)).string();
+        const std::string planted   = std::filesystem::canonical(root.File(std::string("planted-") + c.swapped)).string();
+        bool              swap_done = false;
+        PathStatFunction  swap      = [&](const std::string& path, struct stat* out) {
+            int result = ::stat(path.c_str(), out);
+            if(!swap_done && path == swapped)
+            {
+                swap_done = true;
+                std::filesystem::rename(swapped, swapped + ".checked");
+                std::filesystem::rename(planted, swapped);
+            }
+            return result;
+        };
+        std::string error;
+        void*       library = OpenProgramLibrary("liblumivex_x.so", error, root.File("up/bin"), ByDescriptor(swap),
+                                                FakeAccounts::Personal(geteuid(), getegid()));
+        ASSERT_TRUE(swap_done);
+        EXPECT_NE(library, nullptr) << error;
+        // The planted library now has the checked one's name, and is nowhere in the process.
+        EXPECT_EQ(dlopen(root.File("up/bin/liblumivex_x.so").c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+        if(library)
+        {
+            dlclose(library);
+        }
+    }
+}
+
+// The loader knows a library opened through its descriptor by the
+// descriptor's name: one that stays loaded (of another build, say) never
+// stands in for the next library opened.
+TEST(LazyLibraryTest, ALibraryThatStaysLoadedNeverAnswersForTheNextOne)
+{
+    TempConfigDir root;
+    MakeFolders(root, {"first", "second"});
+    PlaceLibrary("OtherBuildLibrary.so", root.File("first/liblumivex_x.so"));
+    PlaceLibrary("ThisBuildLibrary.so", root.File("second/liblumivex_x.so"));
+    const FakeAccounts accounts = FakeAccounts::Personal(geteuid(), getegid());
+    std::string        error;
+    EXPECT_EQ(OpenProgramLibrary("liblumivex_x.so", error, root.File("first"), SystemDescriptorStat(), accounts),
+              nullptr);
+    EXPECT_NE(error.find("0.0.1 another build"), std::string::npos) << error;
+    error.clear();
+    void* library = OpenProgramLibrary("liblumivex_x.so", error, root.File("second"), SystemDescriptorStat(), accounts);
+    ASSERT_NE(library, nullptr) << error;
+    dlclose(library);
 }

@@ -836,12 +836,15 @@ TEST(LumivexProcessTest, WindowWithoutASafeLibraryOfItsBuildFailsClearly)
         const char* library;      // a stand-in from the test plug-in folder
         const char* place;
         unsigned    prefix_mode;
-        const char* reason;
+        std::string reason;
+        unsigned    above_mode = 0700;   // of the folder that holds the prefix
     } cases[] = {
         {"missing", nullptr, nullptr, 0755, "no such file"},
         {"installed under a prefix others can write", "ThisBuildLibrary.so", "prefix/lib/lumivex", 0777,
          "is writable by group or others"},
         {"beside it from another build", "OtherBuildLibrary.so", "prefix/bin", 0755, "was not built with this program"},
+        {"installed below a folder others can write", "ThisBuildLibrary.so", "prefix/lib/lumivex", 0755,
+         root.Path().string() + " is writable by group or others", 0777},
     };
     for(const auto& c : cases)
     {
@@ -855,6 +858,7 @@ TEST(LumivexProcessTest, WindowWithoutASafeLibraryOfItsBuildFailsClearly)
             std::filesystem::permissions(file, std::filesystem::perms(0755));
         }
         std::filesystem::permissions(root.File("prefix"), std::filesystem::perms(c.prefix_mode));
+        std::filesystem::permissions(root.Path(), std::filesystem::perms(c.above_mode));
         TempConfigDir dirs;
         LumivexChild  window(dirs, {"--nodetect", "--noautoconnect", "--config", dirs.File("cfg").string()},
                              program.string(), {"QT_QPA_PLATFORM=offscreen"});

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-// A user and group database the test writes.
+// A user and group database the test writes; a group may have several entries, as in /etc/group.
 class FakeAccounts : public AccountDatabase
 {
 public:
@@ -50,6 +50,13 @@ public:
     {
         auto it = std::find_if(groups.begin(), groups.end(), [&](const GroupEntry& g) { return g.gid == gid; });
         return it == groups.end() ? std::nullopt : std::optional<Group>(Group{it->name, it->members});
+    }
+    bool OtherMemberListed(gid_t gid, const std::string& name) const override
+    {
+        return std::any_of(groups.begin(), groups.end(), [&](const GroupEntry& g) {
+            return g.gid == gid && std::any_of(g.members.begin(), g.members.end(),
+                                               [&](const std::string& member) { return member != name; });
+        });
     }
     bool OtherUserHasPrimaryGroup(gid_t gid, uid_t uid) const override
     {
