@@ -12,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <unistd.h>
 
 namespace
@@ -26,6 +27,7 @@ std::atomic<QtMessageHandler> previous_handler{nullptr};
 std::mutex                    refused_mutex;
 std::string                   refused_display;
 std::atomic<bool>             refused{false};
+std::function<void()>         refusal_hand_over;   // under refused_mutex
 
 bool InCategory(const QMessageLogContext& context, const char* category)
 {
@@ -34,18 +36,25 @@ bool InCategory(const QMessageLogContext& context, const char* category)
 
 [[noreturn]] void EndAsUnreachable()
 {
-    std::string display;
+    std::string           display;
+    std::function<void()> hand_over;
     {
         std::lock_guard<std::mutex> lock(refused_mutex);
-        display = refused_display;
+        display   = refused_display;
+        hand_over = refusal_hand_over;
     }
     std::string text = UnreachableDisplayText(display, false);
     // Info: the terminal gets the message below, the log this line.
     LOG_INFO("[startup] The X server refused the window's connection to \"%s\"", display.c_str());
     std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+    if(hand_over)
+    {
+        hand_over();
+    }
     LogManager::Get()->FlushToFile();
     std::fflush(nullptr);
-    ::_exit(1);
+    ::_exit(hand_over ? 0 : 1);
 }
 
 void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
@@ -76,6 +85,17 @@ void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
         next(type, context, text);
     }
 }
+}
+
+void SetDisplayRefusalHandOver(std::function<void()> hand_over)
+{
+    std::lock_guard<std::mutex> lock(refused_mutex);
+    refusal_hand_over = std::move(hand_over);
+}
+
+void ClearDisplayRefusal()
+{
+    refused = false;
 }
 
 void InstallDisplayRefusalHandler()

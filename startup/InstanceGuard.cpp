@@ -234,6 +234,7 @@ void InstanceGuard::ServeClient(int fd)
         return;
     }
     WriteText(fd, SHOW_REPLY);
+    LOG_INFO("[InstanceGuard] A later copy asks for the window");
     if(on_show)
     {
         on_show();

@@ -140,8 +140,7 @@ int RunApplication(int argc, char* argv[])
             if(held == InstanceGuard::Result::AlreadyRunning)
             {
                 // This one says so, the first copy shows its window, this one ends.
-                TellSecondCopy(argc, argv);
-                instance->SendShowRequest();
+                TellSecondCopy(argc, argv, [&instance] { instance->SendShowRequest(); });
                 return 0;
             }
             if(held == InstanceGuard::Result::First)

@@ -196,20 +196,22 @@ int Startup(int argc, char* argv[], StartupFlags flags)
     return server->GetOnline() ? 0 : 1;
 }
 
-void TellSecondCopy(int argc, char* argv[])
+void TellSecondCopy(int argc, char* argv[], const std::function<void()>& hand_over)
 {
     // A copy started minimised (at login, say) ends without a word.
-    if(AnyArgumentHolds(argc, argv, "--startminimized"))
+    if(!AnyArgumentHolds(argc, argv, "--startminimized"))
     {
-        return;
+        LOG_INFO("[startup] Another copy is running: it shows its window and this one ends");
+        std::fprintf(stderr, "%s\n", SECOND_COPY_MESSAGE);
+        std::fflush(stderr);
+        if(SecondCopyEntry entry = OpenWindowEntry<SecondCopyEntry>(SECOND_COPY_ENTRY_SYMBOL))
+        {
+            SetDisplayRefusalHandOver(hand_over);
+            entry(argc, argv);
+            SetDisplayRefusalHandOver(nullptr);
+        }
     }
-    LOG_INFO("[startup] Another copy is running: it shows its window and this one ends");
-    std::fprintf(stderr, "%s\n", SECOND_COPY_MESSAGE);
-    std::fflush(stderr);
-    if(SecondCopyEntry entry = OpenWindowEntry<SecondCopyEntry>(SECOND_COPY_ENTRY_SYMBOL))
-    {
-        entry(argc, argv);
-    }
+    hand_over();
 }
 
 void RequestWindowShow()

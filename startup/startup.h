@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "cli.h"
 
 #include <optional>
@@ -68,7 +70,10 @@ std::string UnreachableDisplayText(const std::string& display, bool silent);
 
 // A later desktop copy: says on the terminal and in a message box (through the
 // window library) that the program is already open, unless an argument holds
-// "--startminimized". Returns when the box is closed or a stop signal came.
-void TellSecondCopy(int argc, char* argv[]);
+// "--startminimized"; then calls `hand_over` (the first copy is asked to show
+// its window). Returns when the box is closed or a stop signal came. When X
+// refuses the box, the refusal is printed, `hand_over` runs and the process
+// ends with 0 there.
+void TellSecondCopy(int argc, char* argv[], const std::function<void()>& hand_over);
 inline constexpr const char* SECOND_COPY_MESSAGE = "软件已打开，不能再启动第二个相同的软件。";
 inline constexpr const char* SECOND_COPY_CAPTION = "凯瓦 RGB 控制中心";

@@ -14,6 +14,8 @@
 #include "cli.h"
 #include "startup.h"
 
+#include <QLibraryInfo>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -1090,4 +1092,132 @@ TEST(LumivexProcessTest, DisplayThatRefusesTheWindowAfterTheCheckEndsTheStartWit
     EXPECT_EQ(result.output.find("could not connect to display"), std::string::npos) << result.output;
     // The check and Qt both came.
     EXPECT_GE(x_server.Clients(), 2);
+}
+
+namespace
+{
+// Starts the demo window of `dirs` and waits until it holds the instance lock.
+bool StartFirstWindow(const TempConfigDir& dirs, std::optional<LumivexChild>& first,
+                      const std::vector<std::string>& extra_env = {})
+{
+    const std::string demo_text = FileText(std::filesystem::path(LUMIVEX_SOURCE_DIR) / "demo" / "Lumivex.json");
+    std::filesystem::create_directories(dirs.File("demo"));
+    if(!OnlyDemoDetector(dirs, "demo/Lumivex.json", demo_text))
+    {
+        return false;
+    }
+    std::vector<std::string> env = WindowChildEnvironment();
+    env.insert(env.end(), extra_env.begin(), extra_env.end());
+    first.emplace(dirs, std::vector<std::string>{"--gui", "--config", dirs.File("demo").string(), "--noautoconnect"},
+                  LUMIVEX_EXE, env);
+    bool locked = false;
+    for(int i = 0; i < 20000 && first->Started() && !locked && !first->Ended(); i++)
+    {
+        locked = dirs.Exists(INSTANCE_LOCK);
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return locked;
+}
+
+// Waits until the log in `config` holds `text`.
+bool WaitForLogLine(const TempConfigDir& dirs, const std::string& config, const std::string& text, LumivexChild& child)
+{
+    bool found = false;
+    for(int i = 0; i < 2000 && !found && !child.Ended(); i++)
+    {
+        found = LogText(dirs.File(config)).find(text) != std::string::npos;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return found || LogText(dirs.File(config)).find(text) != std::string::npos;
+}
+}
+
+// A second copy whose message box X refuses still hands over: it prints both
+// lines, the first copy is asked for its window, and it ends with 0.
+TEST(LumivexProcessTest, SecondCopyRefusedByXStillAsksTheFirstForItsWindow)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the window runs the uninstrumented Qt GUI code, whose hand-overs the thread sanitizer cannot see";
+#endif
+    RunInNetworkNamespace(
+        [&] {
+            // Abstract sockets belong to the namespace: the server is made in it.
+            RefusingXServer x_server;
+            ASSERT_TRUE(x_server.Listening());
+            TempConfigDir               dirs;
+            std::optional<LumivexChild> first;
+            ASSERT_TRUE(StartFirstWindow(dirs, first)) << first->Wait(1000).output;
+
+            std::filesystem::create_directories(dirs.File("second"));
+            LumivexChild second(dirs, {"--config", dirs.File("second").string(), "--nodetect", "--noautoconnect"},
+                                LUMIVEX_EXE, {"DISPLAY=" + x_server.Display(), "QT_QPA_PLATFORM=xcb"}, "second.txt");
+            ASSERT_TRUE(second.Started());
+            ChildResult result = second.Wait(RUN_TIMEOUT_MS);
+            ASSERT_TRUE(result.exited) << "ended by a signal\n" << result.output;
+            EXPECT_EQ(result.code, 0) << result.output;
+            EXPECT_NE(result.output.find(SECOND_COPY_MESSAGE), std::string::npos) << result.output;
+            EXPECT_NE(result.output.find(std::string(UNREACHABLE_DISPLAY_MESSAGE) + " \"" + x_server.Display() + "\"."),
+                      std::string::npos)
+                << result.output;
+            EXPECT_EQ(result.output.find("Reinstalling the application"), std::string::npos) << result.output;
+            EXPECT_TRUE(WaitForLogLine(dirs, "demo", "A later copy asks for the window", *first))
+                << LogText(dirs.File("demo"));
+            EXPECT_GE(x_server.Clients(), 2);
+            SignalWindowAndExpectCleanEnd(dirs, *first, SIGTERM);
+        },
+        60000);
+}
+
+// Qt, in the running window and in the second copy's box, looks for its
+// plug-ins in its own folder only, from the platform on: never in the
+// program's folder, nor in one the environment names.
+TEST(LumivexProcessTest, WindowsTakeQtPlugInsOnlyFromQtsOwnFolder)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the window runs the uninstrumented Qt GUI code, whose hand-overs the thread sanitizer cannot see";
+#endif
+    const std::string qt_plugins = QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString() + "/";
+    const std::string searched   = "checking directory path \"";
+    // Every folder Qt searched, and whether the platforms were among them.
+    auto check_searches = [&](const std::string& output) {
+        bool platforms = false;
+        for(std::size_t at = output.find(searched); at != std::string::npos; at = output.find(searched, at + 1))
+        {
+            std::size_t       start = at + searched.size();
+            const std::string dir   = output.substr(start, output.find('"', start) - start);
+            EXPECT_EQ(dir.rfind(qt_plugins, 0), 0u) << dir;
+            platforms = platforms || dir == qt_plugins + "platforms";
+        }
+        EXPECT_TRUE(platforms) << output;
+    };
+    RunInNetworkNamespace(
+        [&] {
+            TempConfigDir dirs;
+            std::filesystem::create_directories(dirs.File("planted/platforms"));
+            const std::vector<std::string> debug = {"QT_DEBUG_PLUGINS=1",
+                                                    "QT_PLUGIN_PATH=" + dirs.File("planted").string()};
+            std::optional<LumivexChild> first;
+            ASSERT_TRUE(StartFirstWindow(dirs, first, debug)) << first->Wait(1000).output;
+            ASSERT_TRUE(WaitForLogLine(dirs, "demo", "device scan finished: devices=7", *first))
+                << first->Wait(1000).output;
+
+            std::filesystem::create_directories(dirs.File("second"));
+            std::vector<std::string> env = WindowChildEnvironment();
+            env.insert(env.end(), debug.begin(), debug.end());
+            LumivexChild second(dirs, {"--config", dirs.File("second").string(), "--nodetect", "--noautoconnect"},
+                                LUMIVEX_EXE, env, "second.txt");
+            ASSERT_TRUE(WaitForLogLine(dirs, "second", "The second-copy message box is shown", second))
+                << second.Wait(1000).output;
+            second.Signal(SIGTERM);
+            ChildResult boxed = second.Wait(20000);
+            EXPECT_EQ(boxed.code, 0) << boxed.output;
+            {
+                SCOPED_TRACE("the second copy's box");
+                check_searches(boxed.output);
+            }
+            SignalWindowAndExpectCleanEnd(dirs, *first, SIGTERM);
+            SCOPED_TRACE("the window");
+            check_searches(first->Wait(1000).output);
+        },
+        60000);
 }

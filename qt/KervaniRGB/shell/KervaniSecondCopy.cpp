@@ -1,5 +1,6 @@
 #include "KervaniSecondCopy.h"
 
+#include "KervaniQtPlugins.h"
 #include "LogManager.h"
 #include "WindowLibrary.h"
 #include "startup.h"
@@ -25,7 +26,7 @@ void ShowSecondCopyBox()
 
 extern "C" __attribute__((visibility("default"))) void LumivexShowSecondCopyBox(int argc, char* argv[])
 {
-    int          app_argc = argc;
-    QApplication app(app_argc, argv);
+    int                app_argc = argc;
+    KervaniApplication app(app_argc, argv);
     ShowSecondCopyBox();
 }

@@ -41,10 +41,8 @@ extern "C" __attribute__((visibility("default"))) int LumivexRunWindow(int argc,
     SetScaleFactorForSmallScreens();
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 
-    int          app_argc = argc;
-    UseOnlyQtOwnPluginFolders();
-    QApplication app(app_argc, argv);
-    UseOnlyQtOwnPluginFolders();
+    int                app_argc = argc;
+    KervaniApplication app(app_argc, argv);
     QGuiApplication::setDesktopFileName(DESKTOP_FILE_NAME);
     InstallKervaniTranslator(QString::fromStdString(ResourceManager::Get()->GetConfigurationDirectory().string()));
     LOG_TRACE("[startup] QApplication created");
