@@ -879,10 +879,24 @@ void DetectionManager::BeginDetection()
     release_flag.Dismiss();
 }
 
-std::size_t DetectionManager::TakeListedEntries(std::size_t wanted, std::size_t total)
+std::size_t DetectionManager::TakeListedEntries(const std::string& list, std::size_t wanted,
+                                                const std::function<ListedPlan()>& plan, std::size_t& total)
 {
     std::lock_guard<std::mutex> lock(listed_entries_mutex);
-    const std::size_t           granted = std::min(wanted, total - std::min(total, listed_entries_taken));
+    if(!listed_planned)
+    {
+        listed_plan    = plan();
+        listed_planned = true;
+    }
+    listed_plan.parts.erase(list);
+    std::size_t kept = 0;
+    for(const auto& [other, part] : listed_plan.parts)
+    {
+        kept += part;
+    }
+    total                   = listed_plan.total;
+    const std::size_t spare = total - std::min(total, listed_entries_taken + kept);
+    const std::size_t granted = std::min(wanted, spare);
     listed_entries_taken += granted;
     return granted;
 }

@@ -247,9 +247,23 @@ public:
     void UnregisterAll();
     void WaitForDetection();
     void ScheduleCoroutine(std::function<void()> job);
-    // How many of `wanted` entries of the settings' device lists this pass
-    // may still build, when all lists of one pass build at most `total`.
-    std::size_t TakeListedEntries(std::size_t wanted, std::size_t total);
+    // The settings' device lists of one pass share one total of lamps:
+    // `total`, and the part of it kept for each list (by section) until that
+    // list takes its own.
+    struct ListedPlan
+    {
+        std::size_t                                  total = 0;
+        std::unordered_map<std::string, std::size_t> parts;
+    };
+    // How many of `wanted` entries of `list` this pass may still build: what
+    // the total has left less the parts still kept for the other lists. The
+    // first take of a pass makes the pass's plan with `plan`. `total` is set
+    // to the plan's total.
+    std::size_t TakeListedEntries(const std::string& list, std::size_t wanted, const std::function<ListedPlan()>& plan,
+                                  std::size_t& total);
+    // Whether the detector's switch in the settings lets it run (no switch:
+    // it runs); nothing is logged.
+    bool DetectorSwitchedOn(const std::string& name);
 
     // Run the matching HID detectors of one interface (the hot-plug path).
     void RunHIDDetectors(hid_device_info* device, const nlohmann::json& section);
@@ -378,9 +392,12 @@ private:
     bool PlainDetectorAt(size_t i, std::string& name, DeviceDetectorFunction& detector);
 
     mutable std::mutex                    device_detectors_mutex;
-    // Entries of device lists built in this pass; the pass starts it at 0.
+    // Entries of device lists built in this pass and the plan they follow;
+    // the pass starts both afresh.
     std::mutex                            listed_entries_mutex;
     std::size_t                           listed_entries_taken = 0;
+    bool                                  listed_planned       = false;
+    ListedPlan                            listed_plan;
     HIDDetectorIndex                      hid_index;
     HIDDetectorIndex                      hid_wrapped_index;
     std::mutex                            detection_string_mutex;

@@ -123,6 +123,19 @@ bool DetectionManager::IsDetectorEnabled(const json& section, const std::string&
     return enabled;
 }
 
+bool DetectionManager::DetectorSwitchedOn(const std::string& name)
+{
+    const json section  = DetectorSection();
+    const json* detectors = DetectorSwitches(section);
+    if(detectors == nullptr)
+    {
+        return true;
+    }
+    auto entry = detectors->find(name);
+    // A switch that is not a boolean stops the detector as it runs.
+    return entry == detectors->end() || (entry->is_boolean() && entry->get<bool>());
+}
+
 bool DetectionManager::AnyDIMMDetectorEnabled(const json& section)
 {
     const json* detectors = DetectorSwitches(section);
@@ -337,6 +350,8 @@ void DetectionManager::DetectDevices()
         {
             std::lock_guard<std::mutex> listed_lock(listed_entries_mutex);
             listed_entries_taken = 0;
+            listed_planned       = false;
+            listed_plan          = {};
         }
 
         DetectionBanner("|               Start device detection               |");

@@ -11,7 +11,11 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
 
+#include <dirent.h>
 #include <sys/resource.h>
 
 #include <nlohmann/json.hpp>
@@ -31,13 +35,161 @@ json ListedDevices(const char* component, const char* section)
     return entries;
 }
 
-std::size_t ListedTotalBound(std::uint64_t descriptor_limit)
+std::size_t ListedTotalBound(std::uint64_t descriptor_limit, std::uint64_t open_descriptors)
 {
     const std::uint64_t spare = descriptor_limit > LISTED_RESERVED_DESCRIPTORS
                                     ? descriptor_limit - LISTED_RESERVED_DESCRIPTORS
                                     : 0;
+    const std::uint64_t bound = std::min<std::uint64_t>(spare / LISTED_DESCRIPTORS_PER_ENTRY, LISTED_MAX_TOTAL_ENTRIES);
+    if(bound >= LISTED_MIN_TOTAL_ENTRIES)
+    {
+        return static_cast<std::size_t>(bound);
+    }
+    const std::uint64_t kept = open_descriptors + LISTED_LOW_LIMIT_SPARE_DESCRIPTORS;
+    const std::uint64_t free = descriptor_limit > kept ? descriptor_limit - kept : 0;
     return static_cast<std::size_t>(
-        std::min<std::uint64_t>(spare / LISTED_DESCRIPTORS_PER_ENTRY, LISTED_MAX_TOTAL_ENTRIES));
+        std::max(bound, std::min<std::uint64_t>(free / LISTED_DESCRIPTORS_PER_ENTRY, LISTED_MIN_TOTAL_ENTRIES)));
+}
+
+std::vector<std::size_t> ListedShares(std::size_t total, const std::vector<std::size_t>& demands)
+{
+    std::vector<std::size_t> shares(demands.size(), 0);
+    std::vector<std::size_t> order;
+    for(std::size_t i = 0; i < demands.size(); i++)
+    {
+        if(demands[i] > 0)
+        {
+            order.push_back(i);
+        }
+    }
+    // Shortest first: each takes at most an equal part of what is left. Of
+    // equal lists the later goes first, so an odd lamp goes to the earlier.
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return demands[a] < demands[b] || (demands[a] == demands[b] && a > b);
+    });
+    std::size_t left = total;
+    for(std::size_t k = 0; k < order.size(); k++)
+    {
+        const std::size_t i = order[k];
+        shares[i]           = std::min(demands[i], left / (order.size() - k));
+        left -= shares[i];
+    }
+    return shares;
+}
+
+std::size_t ListedDevicesDemand(const json& section)
+{
+    const json* devices = JsonMember(section, "devices");
+    if(devices == nullptr || !(devices->is_array() || devices->is_object()))
+    {
+        return 0;
+    }
+    return std::min(devices->size(), LISTED_MAX_ENTRIES);
+}
+
+namespace
+{
+struct ListedFamily
+{
+    std::string          detector;
+    std::string          section;
+    ListedDemandFunction demand;
+};
+
+std::mutex& FamiliesMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<ListedFamily>& Families()
+{
+    static std::vector<ListedFamily> families;
+    return families;
+}
+
+// Descriptors open now; the limit when they cannot be counted.
+std::uint64_t OpenDescriptors(std::uint64_t limit)
+{
+    DIR* dir = opendir("/proc/self/fd");
+    if(dir == nullptr)
+    {
+        return limit;
+    }
+    std::uint64_t open = 0;
+    // The walk ends with the directory; the limit bounds it besides.
+    for(dirent* entry = readdir(dir); entry != nullptr && open <= limit; entry = readdir(dir))
+    {
+        open += entry->d_name[0] != '.';
+    }
+    closedir(dir);
+    // The walk's own descriptor.
+    return open > 0 ? open - 1 : 0;
+}
+
+std::size_t PassTotal()
+{
+    rlimit              limit{};
+    const std::uint64_t descriptors = getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY
+                                          ? UINT64_MAX
+                                          : static_cast<std::uint64_t>(limit.rlim_cur);
+    const std::size_t   bound       = ListedTotalBound(descriptors, 0);
+    // Only a low limit needs the count of what is open.
+    return bound >= LISTED_MIN_TOTAL_ENTRIES ? bound : ListedTotalBound(descriptors, OpenDescriptors(descriptors));
+}
+}
+
+ListedDetectorRegistrar::ListedDetectorRegistrar(std::string name, const char* section, DeviceDetectorFunction detector,
+                                                 ListedDemandFunction demand)
+{
+    {
+        std::lock_guard<std::mutex> lock(FamiliesMutex());
+        Families().push_back({name, section, std::move(demand)});
+    }
+    DetectionManager::Get()->RegisterDeviceDetector(std::move(name), std::move(detector), true);
+}
+
+DetectionManager::ListedPlan ListedPassPlan(std::size_t total)
+{
+    DetectionManager::ListedPlan plan;
+    plan.total                         = total;
+    DetectionManager*         manager  = DetectionManager::Get();
+    SettingsManagerInterface* settings = manager->GetSettingsManager();
+    if(settings == nullptr)
+    {
+        return plan;
+    }
+    std::vector<ListedFamily> families;
+    {
+        std::lock_guard<std::mutex> lock(FamiliesMutex());
+        families = Families();
+    }
+    std::vector<std::size_t> demands;
+    for(const ListedFamily& family : families)
+    {
+        std::size_t demand = 0;
+        try
+        {
+            if(manager->DetectorSwitchedOn(family.detector))
+            {
+                demand = family.demand(settings->GetSettings(family.section));
+            }
+        }
+        catch(const std::exception&)
+        {
+            // A section its family cannot read asks for nothing; the family says why when it runs.
+        }
+        demands.push_back(demand);
+    }
+    const std::vector<std::size_t> shares = ListedShares(total, demands);
+    for(std::size_t i = 0; i < families.size(); i++)
+    {
+        if(shares[i] > 0)
+        {
+            plan.parts[families[i].section] += shares[i];
+        }
+    }
+    return plan;
 }
 
 std::size_t ListedSectionCount(const char* component, const char* section, std::size_t count)
@@ -53,13 +205,10 @@ std::size_t ListedSectionCount(const char* component, const char* section, std::
 
 std::size_t ListedEntryCount(const char* component, const char* section, std::size_t count)
 {
-    const std::size_t listed = ListedSectionCount(component, section, count);
-    rlimit            limit{};
-    const std::uint64_t descriptors = getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY
-                                          ? UINT64_MAX
-                                          : static_cast<std::uint64_t>(limit.rlim_cur);
-    const std::size_t total   = ListedTotalBound(descriptors);
-    const std::size_t granted = DetectionManager::Get()->TakeListedEntries(listed, total);
+    const std::size_t listed  = ListedSectionCount(component, section, count);
+    std::size_t       total   = 0;
+    const std::size_t granted = DetectionManager::Get()->TakeListedEntries(
+        section, listed, [] { return ListedPassPlan(PassTotal()); }, total);
     if(granted < listed)
     {
         LOG_WARNING("[%s] %s: %zu of its %zu entries are left out; the device lists build at most %zu lamps "

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,19 +38,52 @@ constexpr std::size_t LISTED_RESERVED_DESCRIPTORS = 256;
 // Descriptors one entry may hold at once (a socket of its own and a transfer).
 constexpr std::size_t LISTED_DESCRIPTORS_PER_ENTRY = 2;
 
+// Under a low limit the lists still build a few lamps, as long as the
+// descriptors the process has free leave this many to the rest of it.
+constexpr std::size_t LISTED_MIN_TOTAL_ENTRIES           = 16;
+constexpr std::size_t LISTED_LOW_LIMIT_SPARE_DESCRIPTORS = 64;
+
 // The most entries of all lists together for a limit of `descriptor_limit`
-// open descriptors: what is left after the reserve, at most
-// LISTED_MAX_TOTAL_ENTRIES.
-std::size_t ListedTotalBound(std::uint64_t descriptor_limit);
+// open descriptors of which `open_descriptors` are open now: what is left
+// after the reserve, at most LISTED_MAX_TOTAL_ENTRIES; when that is below
+// LISTED_MIN_TOTAL_ENTRIES, as many of those as the free descriptors allow
+// beside LISTED_LOW_LIMIT_SPARE_DESCRIPTORS.
+std::size_t ListedTotalBound(std::uint64_t descriptor_limit, std::uint64_t open_descriptors);
+
+// The parts of `total` for lists of `demands` entries: each list gets what it
+// asks up to an equal part, and what the shorter ones leave goes to the
+// longer ones in equal parts (an odd lamp to the earlier list). No part
+// passes its demand; together they pass neither the total nor the demands.
+std::vector<std::size_t> ListedShares(std::size_t total, const std::vector<std::size_t>& demands);
+
+// How many lamps a family's list asks of a pass, from its settings section.
+using ListedDemandFunction = std::function<std::size_t(const nlohmann::json& section)>;
+// The entries of the section's "devices" array or object, at most LISTED_MAX_ENTRIES.
+std::size_t ListedDevicesDemand(const nlohmann::json& section);
+
+// Registers a detector that builds lamps from the settings section
+// `section`: each pass shares the lamp total among the lists of the
+// detectors that are switched on, by their demands.
+class ListedDetectorRegistrar
+{
+public:
+    ListedDetectorRegistrar(std::string name, const char* section, DeviceDetectorFunction detector,
+                            ListedDemandFunction demand = ListedDevicesDemand);
+};
+
+// The plan of a pass with a total of `total`: each registered list that is
+// switched on keeps its part of ListedShares until it takes its own.
+DetectionManager::ListedPlan ListedPassPlan(std::size_t total);
 
 // How many of a section's `count` entries may be listed: at most
 // LISTED_MAX_ENTRIES, past which one Warning names the section and the count.
 std::size_t ListedSectionCount(const char* component, const char* section, std::size_t count);
 
 // How many of a section's `count` entries are built in this detection pass:
-// ListedSectionCount, and no more than the pass has left of ListedTotalBound
-// for the process's descriptor limit; past that one Warning names the
-// section and how many of its entries are left out.
+// ListedSectionCount, and no more than the pass leaves it of ListedTotalBound
+// for the process's descriptors (see DetectionManager::TakeListedEntries and
+// ListedPassPlan); past that one Warning names the section and how many of
+// its entries are left out.
 std::size_t ListedEntryCount(const char* component, const char* section, std::size_t count);
 
 // The "devices" array of a section read from the detection manager's settings

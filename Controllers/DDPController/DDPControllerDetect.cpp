@@ -87,5 +87,5 @@ DetectedControllers DetectDDPControllers()
 
 namespace
 {
-[[maybe_unused]] const DeviceDetectorRegistrar ddp_registrar("DDP", DetectDDPControllers, true);
+[[maybe_unused]] const ListedDetectorRegistrar ddp_registrar("DDP", SECTION, DetectDDPControllers);
 }

@@ -89,5 +89,5 @@ DetectedControllers DetectDMXControllers()
 
 namespace
 {
-[[maybe_unused]] const DeviceDetectorRegistrar dmx_registrar("DMX", DetectDMXControllers, true);
+[[maybe_unused]] const ListedDetectorRegistrar dmx_registrar("DMX", SECTION, DetectDMXControllers);
 }

@@ -136,5 +136,5 @@ DetectedControllers DetectE131Controllers()
 
 namespace
 {
-[[maybe_unused]] const DeviceDetectorRegistrar e131_registrar("E1.31", DetectE131Controllers, true);
+[[maybe_unused]] const ListedDetectorRegistrar e131_registrar("E1.31", SECTION, DetectE131Controllers);
 }

@@ -43,5 +43,5 @@ DetectedControllers DetectElgatoKeyLightControllers()
 
 namespace
 {
-[[maybe_unused]] const DeviceDetectorRegistrar elgato_key_light_registrar("ElgatoKeyLight", DetectElgatoKeyLightControllers, true);
+[[maybe_unused]] const ListedDetectorRegistrar elgato_key_light_registrar("ElgatoKeyLight", "ElgatoKeyLightDevices", DetectElgatoKeyLightControllers);
 }

@@ -51,6 +51,5 @@ DetectedControllers DetectElgatoLightStripControllers()
 
 namespace
 {
-[[maybe_unused]] const DeviceDetectorRegistrar elgato_light_strip_registrar("Elgato Light Strip",
-                                                                            DetectElgatoLightStripControllers, true);
+[[maybe_unused]] const ListedDetectorRegistrar elgato_light_strip_registrar("Elgato Light Strip", "ElgatoLightStripDevices", DetectElgatoLightStripControllers);
 }

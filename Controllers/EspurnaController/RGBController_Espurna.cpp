@@ -1,5 +1,6 @@
 #include "RGBController_Espurna.h"
 
+#include "Controllers/Common/ListedDevices.h"
 #include "RGBControllerHelpers.h"
 
 #include <cmath>
@@ -88,5 +89,5 @@ DetectedControllers DetectEspurnaControllers()
 
 namespace
 {
-[[maybe_unused]] const DeviceDetectorRegistrar espurna_registrar("Espurna", DetectEspurnaControllers, true);
+[[maybe_unused]] const ListedDetectorRegistrar espurna_registrar("Espurna", "EspurnaDevices", DetectEspurnaControllers);
 }

@@ -41,5 +41,5 @@ DetectedControllers DetectFanBusControllers()
 
 namespace
 {
-[[maybe_unused]] const DeviceDetectorRegistrar fanbus_registrar("FanBus", DetectFanBusControllers, true);
+[[maybe_unused]] const ListedDetectorRegistrar fanbus_registrar("FanBus", SECTION, DetectFanBusControllers);
 }

@@ -38,5 +38,5 @@ DetectedControllers DetectGoveeControllers()
 
 namespace
 {
-[[maybe_unused]] const DeviceDetectorRegistrar govee_registrar("Govee", DetectGoveeControllers, true);
+[[maybe_unused]] const ListedDetectorRegistrar govee_registrar("Govee", "GoveeDevices", DetectGoveeControllers);
 }

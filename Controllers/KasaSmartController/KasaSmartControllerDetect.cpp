@@ -25,5 +25,5 @@ DetectedControllers DetectKasaSmartControllers()
 
 namespace
 {
-[[maybe_unused]] const DeviceDetectorRegistrar kasa_smart_registrar("KasaSmart", DetectKasaSmartControllers, true);
+[[maybe_unused]] const ListedDetectorRegistrar kasa_smart_registrar("KasaSmart", "KasaSmartDevices", DetectKasaSmartControllers);
 }

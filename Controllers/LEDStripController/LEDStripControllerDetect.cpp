@@ -115,5 +115,5 @@ DetectedControllers DetectLEDStripControllers()
 
 namespace
 {
-[[maybe_unused]] const DeviceDetectorRegistrar led_strip_registrar("LED Strip", DetectLEDStripControllers, true);
+[[maybe_unused]] const ListedDetectorRegistrar led_strip_registrar("LED Strip", SECTION, DetectLEDStripControllers);
 }

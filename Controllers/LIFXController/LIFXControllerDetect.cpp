@@ -25,5 +25,5 @@ DetectedControllers DetectLIFXControllers()
 
 namespace
 {
-[[maybe_unused]] const DeviceDetectorRegistrar lifx_registrar("LIFX", DetectLIFXControllers, true);
+[[maybe_unused]] const ListedDetectorRegistrar lifx_registrar("LIFX", "LIFXDevices", DetectLIFXControllers);
 }

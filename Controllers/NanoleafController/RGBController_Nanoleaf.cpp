@@ -170,5 +170,5 @@ DetectedControllers DetectNanoleafControllers()
 
 namespace
 {
-[[maybe_unused]] const DeviceDetectorRegistrar nanoleaf_registrar("Nanoleaf", DetectNanoleafControllers, true);
+[[maybe_unused]] const ListedDetectorRegistrar nanoleaf_registrar("Nanoleaf", SECTION, DetectNanoleafControllers);
 }

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -101,33 +102,36 @@ void WriteBackCredentials(json& section, const HueBridge& bridge)
 
 void BuildDevices(const json& entry, const std::shared_ptr<HueBridge>& bridge, DetectedControllers& result)
 {
-    // A bridge may list a thousand lights or groups; the devices are capped as any list is.
+    // A bridge may list a thousand lights or groups; the devices built are
+    // capped as any list is, and only they count against the lamp total.
     if(entry.value("entertainment", false))
     {
-        const std::vector<HueGroup> groups = bridge->Groups();
-        const std::size_t           count  = ListedEntryCount("PhilipsHue", SECTION, groups.size());
+        std::vector<HueGroup> groups = bridge->Groups();
+        std::erase_if(groups, [](const HueGroup& group) { return group.type != "Entertainment"; });
+        const std::size_t count = ListedEntryCount("PhilipsHue", SECTION, groups.size());
         for(std::size_t i = 0; i < count; i++)
         {
-            const HueGroup& group = groups[i];
-            if(group.type == "Entertainment")
-            {
-                auto controller = std::make_unique<PhilipsHueEntertainmentController>(bridge, group);
-                result.push_back(new RGBController_PhilipsHueEntertainment(std::move(controller)));
-            }
+            auto controller = std::make_unique<PhilipsHueEntertainmentController>(bridge, groups[i]);
+            result.push_back(new RGBController_PhilipsHueEntertainment(std::move(controller)));
         }
         return;
     }
-    const std::vector<HueLight> lights = bridge->Lights();
-    const std::size_t           count  = ListedEntryCount("PhilipsHue", SECTION, lights.size());
+    std::vector<HueLight> lights = bridge->Lights();
+    std::erase_if(lights, [](const HueLight& light) { return !light.HasColorControl(); });
+    const std::size_t count = ListedEntryCount("PhilipsHue", SECTION, lights.size());
     for(std::size_t i = 0; i < count; i++)
     {
-        const HueLight& light = lights[i];
-        if(light.HasColorControl())
-        {
-            auto controller = std::make_unique<PhilipsHueController>(light, bridge);
-            result.push_back(new RGBController_PhilipsHue(std::move(controller)));
-        }
+        auto controller = std::make_unique<PhilipsHueController>(lights[i], bridge);
+        result.push_back(new RGBController_PhilipsHue(std::move(controller)));
     }
+}
+
+// What a paired bridge may ask of the lamp total before it answers: as much
+// as any list.
+std::size_t HueDemand(const json& section)
+{
+    const json* bridges = JsonMember(section, "bridges");
+    return bridges && bridges->is_array() && !bridges->empty() && (*bridges)[0].is_object() ? LISTED_MAX_ENTRIES : 0;
 }
 
 // The exception's text with any credential of the entry or the bridge masked.
@@ -204,5 +208,5 @@ void ForgetPhilipsHueBridge()
 
 namespace
 {
-[[maybe_unused]] const DeviceDetectorRegistrar philips_hue_registrar("Philips Hue", DetectPhilipsHueControllers, true);
+[[maybe_unused]] const ListedDetectorRegistrar philips_hue_registrar("Philips Hue", SECTION, DetectPhilipsHueControllers, HueDemand);
 }

@@ -51,5 +51,5 @@ DetectedControllers DetectPhilipsWizControllers()
 
 namespace
 {
-[[maybe_unused]] const DeviceDetectorRegistrar wiz_registrar("Philips Wiz", DetectPhilipsWizControllers, true);
+[[maybe_unused]] const ListedDetectorRegistrar wiz_registrar("Philips Wiz", SECTION, DetectPhilipsWizControllers);
 }

@@ -37,5 +37,5 @@ DetectedControllers DetectYeelightControllers()
 
 namespace
 {
-[[maybe_unused]] const DeviceDetectorRegistrar yeelight_registrar("Yeelight", DetectYeelightControllers, true);
+[[maybe_unused]] const ListedDetectorRegistrar yeelight_registrar("Yeelight", SECTION, DetectYeelightControllers);
 }

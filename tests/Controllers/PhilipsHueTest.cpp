@@ -1,3 +1,4 @@
+#include "DescriptorLimit.h"
 #include "DetectionFixture.h"
 #include "DeviceIdle.h"
 #include "FakeClock.h"
@@ -10,6 +11,7 @@
 #include "ModeRows.h"
 #include "ZoneRows.h"
 
+#include "Controllers/Common/ListedDevices.h"
 #include "Controllers/PhilipsHueController/HueBridge.h"
 #include "Controllers/PhilipsHueController/PhilipsHueControllerDetect.h"
 #include "RGBController.h"
@@ -323,6 +325,38 @@ TEST_F(PhilipsHueTest, BridgeWithNothingToShowBuildsNothing)
         Serve(bridge, c.lights, c.groups);
         EXPECT_TRUE(Detect(Paired(bridge, c.entertainment)).empty());
         EXPECT_EQ(RequestsTo(bridge, "GET", "/api/" + USER).size(), 1u);
+    }
+}
+
+// Lights without colour and groups other than entertainment ones build
+// nothing, so they take nothing of the lamps all lists of a pass share.
+TEST_F(PhilipsHueTest, OnlyTheDevicesBuiltCountAgainstTheLampTotal)
+{
+    constexpr std::size_t total = 20;
+    DescriptorLimit       limit(LISTED_RESERVED_DESCRIPTORS + total * LISTED_DESCRIPTORS_PER_ENTRY);
+    if(!limit.Applied())
+    {
+        GTEST_SKIP() << "the descriptor limit cannot be set to " << LISTED_RESERVED_DESCRIPTORS + total * 2;
+    }
+    json lights = LightList();
+    for(int i = 0; i < 10; i++)
+    {
+        lights[std::to_string(20 + i)] = Light("Dimmable light", "LWB02" + std::to_string(i));
+    }
+    const struct
+    {
+        bool        entertainment;
+        std::size_t built;
+    } cases[] = {{false, 3}, {true, 2}};
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.entertainment ? "groups" : "lights");
+        RunPass();
+        ForgetPhilipsHueBridge();
+        HttpFake bridge;
+        Serve(bridge, lights);
+        EXPECT_EQ(Detect(Paired(bridge, c.entertainment)).size(), c.built);
+        EXPECT_EQ(ListedEntryCount("Test", "OtherDevices", total), total - c.built);
     }
 }
 
