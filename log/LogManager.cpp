@@ -325,12 +325,14 @@ void LogManager::WriteLine(const std::string& text)
 
 void LogManager::WriteMessageLine(const LogMessage& message)
 {
-    if(file_full)
+    const bool fine = message.level >= LL_INFO && message.level != LL_DIALOG;
+    if(file_full || (fine && fine_full))
     {
         return;
     }
-    std::string line = FormatLine(message);
-    if(file_bytes + line.size() + 2 <= MAX_FILE_BYTES - FULL_NOTICE_RESERVE)
+    std::string         line  = FormatLine(message);
+    const std::uint64_t limit = fine ? MAX_FINE_FILE_BYTES : MAX_FILE_BYTES - FULL_NOTICE_RESERVE;
+    if(file_bytes + line.size() + 2 <= limit)
     {
         WriteLine(line);
         return;
@@ -341,10 +343,19 @@ void LogManager::WriteMessageLine(const LogMessage& message)
     notice.line     = __LINE__;
     notice.filename = __FILE__;
     notice.time_ms  = message.time_ms;
-    notice.buffer   = "[LogManager] Log file reached its size limit of " + std::to_string(MAX_FILE_BYTES >> 20) +
-                    " MiB; nothing more is written to it until the next start";
+    if(fine)
+    {
+        notice.buffer = "[LogManager] Log file reached " + std::to_string(MAX_FINE_FILE_BYTES >> 20)
+                      + " MiB; only Warnings, Errors and dialogs are written to it until the next start";
+        fine_full = true;
+    }
+    else
+    {
+        notice.buffer = "[LogManager] Log file reached its size limit of " + std::to_string(MAX_FILE_BYTES >> 20) +
+                        " MiB; nothing more is written to it until the next start";
+        file_full = true;
+    }
     WriteLine(FormatLine(notice));
-    file_full = true;
 }
 
 void LogManager::CloseLogFile()
@@ -353,6 +364,7 @@ void LogManager::CloseLogFile()
     log_path.clear();
     file_bytes = 0;
     file_full  = false;
+    fine_full  = false;
 }
 
 void LogManager::OpenLogFile(const std::string& path, const std::string& launched)

@@ -63,6 +63,9 @@ public:
     // A log file stops growing here, with one last line saying so; the next
     // start (or Configure) opens a new one.
     static constexpr std::uint64_t MAX_FILE_BYTES     = 32ull * 1024 * 1024;
+    // The last eighth of it is kept for Warnings, Errors and dialogs: Info
+    // and finer lines stop here, with one line saying so.
+    static constexpr std::uint64_t MAX_FINE_FILE_BYTES = MAX_FILE_BYTES - MAX_FILE_BYTES / 8;
 
     static LogManager* Get();
 
@@ -128,7 +131,8 @@ private:
     void        OpenLogFile(const std::string& path, const std::string& launched);
     void        WriteLine(const std::string& text);
     // Writes one message line unless the file is full; the line that would pass
-    // the cap is replaced by the closing notice.
+    // the cap is replaced by the closing notice. An Info or finer line stops
+    // at MAX_FINE_FILE_BYTES the same way.
     void        WriteMessageLine(const LogMessage& message);
     void        CloseLogFile();
     std::size_t CallbackCount();
@@ -147,6 +151,7 @@ private:
     std::string                           log_path;
     std::uint64_t                         file_bytes = 0;
     bool                                  file_full  = false;
+    bool                                  fine_full  = false;
     FileState                             file_state = FileState::AwaitingConfigure;
     std::vector<LogManagerCallback>       callbacks;
     std::vector<void*>                    callback_args;

@@ -97,27 +97,45 @@ uint32_t U32At(const std::vector<unsigned char>& payload, std::size_t offset)
 // A count of refused requests that were not logged one by one.
 constexpr const char* REFUSALS_LEFT_OUT = "[%s] %llu more refused %s requests from %s";
 
+// Connections of one peer whose open and close were not logged.
+const NetPeerLog::Kind CONNECTIONS = {"connections", LL_INFO, NET_SERVER_CONNECTIONS_LOGGED,
+                                      std::chrono::milliseconds(NET_SERVER_CONNECTION_SUMMARY_MS)};
+
+// The counts a peer owed, one line each.
+void LogOwed(const char* file, int line, const std::vector<NetPeerLog::Owed>& owed)
+{
+    for(const NetPeerLog::Owed& o : owed)
+    {
+        const std::string from  = o.address == o.peer ? o.address : o.address + " (" + o.peer + ")";
+        const auto        count = static_cast<unsigned long long>(o.count);
+        if(o.kind == CONNECTIONS.name)
+        {
+            LogManager::Get()->Append(file, line, o.level, "[%s] %llu more connections from %s", TAG, count, from.c_str());
+        }
+        else
+        {
+            LogManager::Get()->Append(file, line, o.level, REFUSALS_LEFT_OUT, TAG, count, o.kind.c_str(), from.c_str());
+        }
+    }
+}
+
 // Logs a request of `client` refused for `reason` (a fixed text per kind of
-// refusal): the first few in full, then how many more at most once a
-// second, so that one client cannot crowd everything else out of the log.
+// refusal): the first few of its peer in full, then how many more at most
+// once a second, so that one peer cannot crowd everything else out of the log.
 #define LOG_REFUSED(client, level, reason, ...) LogRefused(__FILE__, __LINE__, (client), (level), (reason), __VA_ARGS__)
 __attribute__((format(printf, 6, 7)))
 void LogRefused(const char* file, int line, const std::shared_ptr<NetworkServerClient>& client, unsigned int level,
                 const char* reason, const char* format, ...)
 {
-    uint64_t unlogged = 0;
-    if(client == nullptr || client->CountRefusal(reason, unlogged))
+    std::vector<NetPeerLog::Owed> owed;
+    if(client == nullptr || client->CountRefusal(reason, level, owed))
     {
         va_list args;
         va_start(args, format);
         LogManager::Get()->AppendV(file, line, level, format, args);
         va_end(args);
     }
-    else if(unlogged > 0)
-    {
-        LogManager::Get()->Append(file, line, level, REFUSALS_LEFT_OUT, TAG, static_cast<unsigned long long>(unlogged), reason,
-                                  client->address.c_str());
-    }
+    LogOwed(file, line, owed);
 }
 
 std::string CompactJson(const nlohmann::json& value)
@@ -372,41 +390,15 @@ void NetworkServerClient::DropOverBudget(uint64_t holding)
     Drop();
 }
 
-bool NetworkServerClient::CountRefusal(const char* reason, uint64_t& unlogged)
+bool NetworkServerClient::CountRefusal(const char* reason, unsigned int level, std::vector<NetPeerLog::Owed>& owed)
 {
-    const Clock::time_point     now = Clock::Now();
-    std::lock_guard<std::mutex> lock(refusals_mutex);
-    RefusalCount&               count = refusals[reason];
-    unlogged = 0;
-    if(count.seen < NET_SERVER_REFUSALS_LOGGED)
+    if(peer_log == nullptr)
     {
-        count.seen++;
-        count.last_line = now;
         return true;
     }
-    count.unlogged++;
-    if(now - count.last_line >= std::chrono::milliseconds(NET_SERVER_REFUSAL_SUMMARY_MS))
-    {
-        unlogged        = count.unlogged;
-        count.unlogged  = 0;
-        count.last_line = now;
-    }
-    return false;
-}
-
-std::vector<std::pair<std::string, uint64_t>> NetworkServerClient::TakeUnloggedRefusals()
-{
-    std::vector<std::pair<std::string, uint64_t>> left;
-    std::lock_guard<std::mutex>                   lock(refusals_mutex);
-    for(auto& [reason, count] : refusals)
-    {
-        if(count.unlogged > 0)
-        {
-            left.emplace_back(reason, count.unlogged);
-            count.unlogged = 0;
-        }
-    }
-    return left;
+    const NetPeerLog::Kind kind = {reason, level, NET_SERVER_REFUSALS_LOGGED,
+                                   std::chrono::milliseconds(NET_SERVER_REFUSAL_SUMMARY_MS)};
+    return peer_log->Count(peer_key, address, kind, owed);
 }
 
 // ---- The budget of all clients' outgoing bytes
@@ -1129,9 +1121,13 @@ void NetworkServer::StopServer()
     }
     for(const ClientPtr& client : old)
     {
-        LOG_INFO("[%s] Closing server connection: %s", TAG, client->address.c_str());
+        if(client->connection_logged)
+        {
+            LOG_INFO("[%s] Closing server connection: %s", TAG, client->address.c_str());
+        }
         client->Close();
     }
+    LogOwed(__FILE__, __LINE__, peer_log->TakeAll());
 
     for(std::thread& t : connection_threads)
     {
@@ -1261,6 +1257,7 @@ void NetworkServer::AcceptClient(int listen_socket)
     client->JoinOutboxBudget(outbox_budget);
     std::tie(client->address, client->is_local) = PeerAddress(peer);
     client->peer_key = client->address;
+    client->peer_log = peer_log;
     // Privilege needs more than a loopback address: any local user could
     // connect from there. The kernel tells who owns the peer's socket.
     bool             trusted_user = false;
@@ -1283,18 +1280,23 @@ void NetworkServer::AcceptClient(int listen_socket)
         }
     }
 
-    std::string refusal;
+    std::string                   refusal;
+    std::vector<NetPeerLog::Owed> owed;
     {
         std::lock_guard<std::mutex> lock(clients_mutex);
         refusal = online ? AdmissionRefusal(*client, trusted_user) : "the server is stopping";
         if(refusal.empty())
         {
+            // Only a peer's first connections log their open and close.
+            client->connection_logged = peer_log->Count(client->peer_key, client->address, CONNECTIONS, owed);
             clients.push_back(client);
         }
     }
+    LogOwed(__FILE__, __LINE__, owed);
     if(!refusal.empty())
     {
-        LOG_WARNING("[%s] Refusing connection from %s: %s", TAG, client->address.c_str(), refusal.c_str());
+        LOG_REFUSED(client, LL_WARNING, "connection", "[%s] Refusing connection from %s: %s", TAG, client->address.c_str(),
+                    refusal.c_str());
         return;
     }
 
@@ -1375,10 +1377,7 @@ void NetworkServer::RemoveClient(const ClientPtr& client)
     }
     if(listed)
     {
-        for(const auto& [reason, count] : client->TakeUnloggedRefusals())
-        {
-            LOG_WARNING(REFUSALS_LEFT_OUT, TAG, static_cast<unsigned long long>(count), reason.c_str(), client->address.c_str());
-        }
+        LogOwed(__FILE__, __LINE__, peer_log->TakeDue(client->peer_key));
         if(client->DroppedOverBudget() && client->DroppedHolding() > 0)
         {
             LOG_WARNING("[%s] Dropping client %s: it holds %llu KiB, the most of the %llu MiB all clients may have waiting", TAG,
@@ -1390,7 +1389,10 @@ void NetworkServer::RemoveClient(const ClientPtr& client)
             LOG_WARNING("[%s] Dropping client %s: its next packet would pass the %llu MiB all clients may have waiting",
                         TAG, client->address.c_str(), static_cast<unsigned long long>(outbox_budget->Limit() >> 20));
         }
-        LOG_INFO("[%s] Closing server connection: %s", TAG, client->address.c_str());
+        if(client->connection_logged)
+        {
+            LOG_INFO("[%s] Closing server connection: %s", TAG, client->address.c_str());
+        }
         client->Close();
         SignalClientInfoChanged();
     }
@@ -1452,7 +1454,10 @@ int NetworkServer::ReceiveBurst(const ClientPtr& client, char* buffer, int lengt
 
 void NetworkServer::ListenThreadFunction(ClientPtr client)
 {
-    LOG_INFO("[%s] Network server started", TAG);
+    if(client->connection_logged)
+    {
+        LOG_INFO("[%s] Network server started", TAG);
+    }
     NetPacketReader            reader(&payload_budget);
     Clock::time_point          first_packet_deadline = client->connected_at + std::chrono::milliseconds(NET_SERVER_FIRST_PACKET_TIMEOUT_MS);
     bool                       first_packet          = true;

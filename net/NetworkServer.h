@@ -22,6 +22,7 @@
 
 #include "Clock.h"
 #include "LogManager.h"
+#include "NetPeerLog.h"
 #include "NetworkPacketReader.h"
 #include "NetworkProtocol.h"
 #include "NetworkServerQueue.h"
@@ -97,10 +98,15 @@ static constexpr int         NET_SERVER_PROFILE_SYNC_PASSES = 1000;
 static constexpr std::size_t NET_SERVER_CLAIM_ROUND = 4;
 // Tries of a free device's lock before a colour update goes to the queue.
 static constexpr int         NET_SERVER_DIRECT_LOCK_TRIES = 64;
-// Refused requests of one client and one kind logged in full; after that
-// one line at most this often tells how many more there were.
+// Refused requests of one peer and one kind logged in full, over all its
+// connections; after that one line at most this often tells how many more
+// there were.
 static constexpr unsigned    NET_SERVER_REFUSALS_LOGGED        = 5;
 static constexpr int         NET_SERVER_REFUSAL_SUMMARY_MS     = 1000;
+// A peer's first connection logs its open and close; after that one line at
+// most this often tells how many more it made.
+static constexpr unsigned    NET_SERVER_CONNECTIONS_LOGGED     = 1;
+static constexpr int         NET_SERVER_CONNECTION_SUMMARY_MS  = 60000;
 
 class NetworkServerClient;
 
@@ -168,6 +174,10 @@ public:
     // What the per-peer limit counts: "uid N" for a loopback peer whose owner
     // is known, else the address.
     std::string peer_key;
+    // The server's log of its peers, shared by all its clients.
+    std::shared_ptr<NetPeerLog> peer_log;
+    // This connection's open and close are logged (set at its admission).
+    bool        connection_logged = false;
     Clock::time_point connected_at{};
     // The listener waits here while the worker queue it feeds is full.
     const std::shared_ptr<NetworkServerRoomWaiter> room = std::make_shared<NetworkServerRoomWaiter>();
@@ -205,14 +215,11 @@ public:
     bool        DroppedOverBudget() const { return over_budget.load(); }
     // What it held when another client's packet dropped it; 0 when its own did.
     uint64_t    DroppedHolding() const { return dropped_holding.load(); }
-    // Counts a refused request of this client; `reason` is a fixed text per
-    // kind of refusal. True when its line is to be logged in full; else
-    // `unlogged` is set, at most once a summary interval, to how many lines
-    // were left out since the last count (0: nothing to log now).
-    bool        CountRefusal(const char* reason, uint64_t& unlogged);
-    // The refusals left out and not counted in a line yet, by reason; they
-    // are taken.
-    std::vector<std::pair<std::string, uint64_t>> TakeUnloggedRefusals();
+    // Counts a refused request of this client's peer; `reason` is a fixed
+    // text per kind of refusal, `level` that of its lines. True when its line
+    // is to be logged in full; else `owed` gets, at most once a summary
+    // interval, how many lines were left out since the last count.
+    bool        CountRefusal(const char* reason, unsigned int level, std::vector<NetPeerLog::Owed>& owed);
     // Stops serving the client without waiting: its listener's read ends.
     void Drop();
 
@@ -245,15 +252,6 @@ private:
     std::atomic<uint64_t>                           budget_share{0};
     std::atomic<uint64_t>                           dropped_holding{0};
 
-    struct RefusalCount
-    {
-        uint64_t          seen     = 0;
-        uint64_t          unlogged = 0;
-        Clock::time_point last_line{};
-    };
-    std::mutex                                      refusals_mutex;
-    // Keyed by the fixed texts of the refusal sites: a bounded few.
-    std::map<std::string, RefusalCount>             refusals;
 
     std::mutex                                      queue_mutex;
     std::condition_variable                         queue_cv;
@@ -508,6 +506,8 @@ private:
     std::atomic<bool>                      accept_starved{false};
     NetPayloadBudget                       payload_budget{NET_SERVER_PAYLOAD_BUDGET_BYTES};
     const std::shared_ptr<NetOutboxBudget> outbox_budget = std::make_shared<NetOutboxBudget>(NET_SERVER_OUTBOX_BUDGET_BYTES);
+    // Connections and refusals counted per peer across its connections.
+    const std::shared_ptr<NetPeerLog>      peer_log      = std::make_shared<NetPeerLog>();
 
     // Configuration saves of client requests, coalesced on one thread.
     std::mutex              save_mutex;

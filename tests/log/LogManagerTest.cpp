@@ -609,21 +609,32 @@ TEST_F(LogManagerTest, PendingDroppedWhenNoFileWillOpen)
     }
 }
 
+// Info lines stop at seven eighths of the cap with one line saying so; the
+// rest is kept for Warnings, Errors and dialogs, which stop at the cap.
 TEST_F(LogManagerTest, FileStopsGrowingAtItsCap)
 {
     const std::string chunk(64 * 1024, 'x');
-    auto fill = [&] {
+    auto fill = [&](unsigned int level) {
         for(std::uint64_t written = 0; written < LogManager::MAX_FILE_BYTES + 4 * chunk.size(); written += chunk.size())
         {
-            LOG_INFO("[Test] %s", chunk.c_str());
+            log->Append(__FILE__, __LINE__, level, "[Test] %s", chunk.c_str());
         }
+    };
+    auto count = [](const std::vector<std::string>& lines, const char* text) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
     };
     // A Dialog line is refused too once the file is full; the next open starts afresh.
     for(int start = 0; start < 2; start++)
     {
         SCOPED_TRACE(start);
         fs::path path = ConfigureFile({{"logfile", "capped.log"}});
-        fill();
+        fill(LL_INFO);
+        EXPECT_LE(fs::file_size(path), LogManager::MAX_FINE_FILE_BYTES + 4096);
+        EXPECT_GT(fs::file_size(path), LogManager::MAX_FINE_FILE_BYTES - 2 * chunk.size());
+        LOG_INFO("[Test] Info after the Info part is full");
+        LOG_ERROR("[Test] Error after the Info part is full");
+        LOG_DIALOG("[Test] Dialog after the Info part is full");
+        fill(LL_WARNING);
         LOG_DIALOG("[Test] after the cap");
         EXPECT_LE(fs::file_size(path), LogManager::MAX_FILE_BYTES);
         EXPECT_GT(fs::file_size(path), LogManager::MAX_FILE_BYTES - 2 * chunk.size());
@@ -633,10 +644,14 @@ TEST_F(LogManagerTest, FileStopsGrowingAtItsCap)
                                     "written to it until the next start"),
                   std::string::npos)
             << lines.back().substr(0, 200);
-        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                                [](const std::string& l) { return l.find("size limit") != std::string::npos; }),
+        EXPECT_EQ(count(lines, "size limit"), 1);
+        EXPECT_EQ(count(lines, "[Warning][LogManager] Log file reached 28 MiB; only Warnings, Errors and dialogs are "
+                               "written to it until the next start"),
                   1);
-        EXPECT_EQ(FileText().find("after the cap"), std::string::npos);
+        EXPECT_EQ(count(lines, "Info after the Info part is full"), 0);
+        EXPECT_EQ(count(lines, "Error after the Info part is full"), 1);
+        EXPECT_EQ(count(lines, "Dialog after the Info part is full"), 1);
+        EXPECT_EQ(count(lines, "after the cap"), 0);
     }
 }
 

@@ -2,7 +2,10 @@
 // refuses them as malformed and keeps serving.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <optional>
 
 #include "FakeNetworkServices.h"
 #include "FakeRGBController.h"
@@ -145,18 +148,25 @@ TEST(NetworkServerJsonTest, ConfigurationsNestedPastTheLimitOrTooLongAreRefusedW
     server.StopServer();
 }
 
-// One client's flood of refused requests takes a few lines and then a count
-// at most once a second; another client's refusals and errors still reach the log.
+// One peer's flood of refused requests takes a few lines and then a count
+// at most once a second, over all its connections; another peer's refusals
+// and errors still reach the log.
 TEST(NetworkServerJsonTest, RefusedRequestsOfOneClientAreLoggedAFewTimesThenCounted)
 {
     ManualClock       clock;
     FakeRGBController device;
     device.AddZone("Strip", 3);
-    NetworkServer server;
+    // The flood's connections belong to one user, the other client to another.
+    std::atomic<uid_t> owner{5001};
+    NetworkServer      server;
+    server.SetPeerUidLookup([&](const sockaddr_storage&, const sockaddr_storage&) { return std::optional<uid_t>(owner.load()); });
     ASSERT_TRUE(ServeOnLoopback(server, {&device}));
     LoopbackPacketClient flood(server.GetBoundPort());
-    LoopbackPacketClient other(server.GetBoundPort());
+    LoopbackPacketClient flood_again(server.GetBoundPort());
     flood.Handshake(6, NetClientFlags::Default);
+    flood_again.Handshake(6, NetClientFlags::Default);
+    owner = 5002;
+    LoopbackPacketClient other(server.GetBoundPort());
     other.Handshake(6, NetClientFlags::Default);
     const auto status = [](LoopbackPacketClient& c, NetPacketId id, const std::vector<unsigned char>& payload) {
         c.Send(0, id, payload);
@@ -166,13 +176,14 @@ TEST(NetworkServerJsonTest, RefusedRequestsOfOneClientAreLoggedAFewTimesThenCoun
     const std::vector<unsigned char> too_deep  = NetTextPayload(Nested(JSON_MAX_DEPTH + 1));
     const std::vector<unsigned char> bad_size  = NetPayloadWriter().U32(99).U32(0).bytes;
     const std::string                refusal   = "Device configuration from 127.0.0.1 refused: nested deeper than 128 levels";
-    const std::string                count_of  = "more refused device configuration requests from 127.0.0.1";
+    const std::string                count_of  = "more refused device configuration requests from 127.0.0.1 (uid 5001)";
     const std::string                bad_error = "ConfigureDevice packet has invalid size";
 
     LogRecorder log;
+    // Half from each of the peer's connections: they share the count.
     for(int i = 0; i < 100; i++)
     {
-        ASSERT_EQ(status(flood, NetPacketId::SetDeviceConfiguration, too_deep), 5u) << i;
+        ASSERT_EQ(status(i % 2 ? flood_again : flood, NetPacketId::SetDeviceConfiguration, too_deep), 5u) << i;
     }
     EXPECT_EQ(log.Count(LL_WARNING, refusal), NET_SERVER_REFUSALS_LOGGED);
     EXPECT_EQ(log.Count(LL_WARNING, count_of), 0u);
@@ -193,7 +204,10 @@ TEST(NetworkServerJsonTest, RefusedRequestsOfOneClientAreLoggedAFewTimesThenCoun
     EXPECT_EQ(status(other, NetPacketId::ConfigureDevice, bad_size), 5u);
     EXPECT_EQ(log.Count(LL_ERROR, bad_error), 2u);
 
-    // The count still owed when the client goes is logged with its close.
+    // The count still owed when a connection of the peer goes is logged with
+    // its close, once the interval since the last count has passed.
+    flood_again.Close();
+    clock.Advance(std::chrono::milliseconds(NET_SERVER_REFUSAL_SUMMARY_MS));
     flood.Close();
     EXPECT_TRUE(WaitUntil([&] { return log.Has(LL_WARNING, "[NetworkServer] 1 " + count_of); }));
     EXPECT_EQ(log.Count(LL_WARNING, count_of), 2u);

@@ -781,6 +781,78 @@ TEST_F(NetworkServerTest, OrderlyDisconnectLogsOneInfoLine)
     EXPECT_EQ(log.Count(LL_INFO, "Closing server connection: 127.0.0.1"), 1u);
 }
 
+// One peer connecting again and again, past its limit too, logs its first
+// connection and its first refusals; the rest is counted across its
+// connections, at most once an interval. Another peer's Error still goes in.
+TEST_F(NetworkServerTest, OnePeerConnectingAgainAndAgainTakesAFewLogLines)
+{
+    ManualClock        clock;
+    std::atomic<uid_t> owner{0};
+    // The server stops before the clock and the owner go, whatever fails.
+    struct StopFirst
+    {
+        NetworkServer& server;
+        ~StopFirst() { server.StopServer(); }
+    } stop_first{server};
+    server.SetPeerUidLookup([&](const sockaddr_storage&, const sockaddr_storage&) { return std::optional<uid_t>(owner.load()); });
+    const uid_t me    = getuid();
+    auto        user  = [&](uid_t n) { return n == me || n == 0 ? n + 50000 : n; };
+    const uid_t flood = user(5001);
+    owner             = flood;
+    const std::string peer = "127.0.0.1 (uid " + std::to_string(flood) + ")";
+    LogRecorder log;
+    // Ten rounds of 16 held and 4 refused, then all closed.
+    constexpr int rounds = 10;
+    for(int round = 0; round < rounds; round++)
+    {
+        std::vector<std::unique_ptr<LoopbackPacketClient>> held;
+        for(std::size_t i = 0; i < NET_SERVER_MAX_CLIENTS_PER_PEER; i++)
+        {
+            held.push_back(std::make_unique<LoopbackPacketClient>(port));
+            ASSERT_TRUE(WaitUntil([&] { return server.GetNumClients() == i + 1; })) << round << " #" << i;
+        }
+        for(int i = 0; i < 4; i++)
+        {
+            LoopbackPacketClient refused(port);
+            ASSERT_TRUE(refused.WaitClosed()) << round;
+        }
+        held.clear();
+        ASSERT_TRUE(WaitUntil([&] { return server.GetNumClients() == 0; })) << round;
+    }
+    const std::string refusal = "Refusing connection from 127.0.0.1: uid " + std::to_string(flood) + " holds 16 connections already";
+    EXPECT_EQ(log.Count(LL_INFO, "Network server started"), 1u);
+    EXPECT_EQ(log.Count(LL_INFO, "Closing server connection: 127.0.0.1"), 1u);
+    EXPECT_EQ(log.Count(LL_WARNING, refusal), NET_SERVER_REFUSALS_LOGGED);
+    EXPECT_EQ(log.Count(LL_INFO, "more connections from"), 0u);
+    EXPECT_EQ(log.Count(LL_WARNING, "more refused"), 0u);
+
+    // Once the intervals have passed, the next connection brings the counts.
+    clock.Advance(std::chrono::milliseconds(NET_SERVER_CONNECTION_SUMMARY_MS));
+    {
+        LoopbackPacketClient again(port);
+        ASSERT_TRUE(WaitUntil([&] { return server.GetNumClients() == 1; }));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return log.Count(LL_WARNING, "more refused") > 0; }));
+    EXPECT_EQ(log.Texts(LL_INFO, "more connections from"),
+              (std::vector<std::string>{"[NetworkServer] " + std::to_string(rounds * 16) + " more connections from " + peer}));
+    EXPECT_EQ(log.Texts(LL_WARNING, "more refused"),
+              (std::vector<std::string>{"[NetworkServer] " + std::to_string(rounds * 4 - NET_SERVER_REFUSALS_LOGGED)
+                                        + " more refused connection requests from " + peer}));
+    std::size_t lines = 0;
+    for(unsigned level = LL_FATAL; level <= LL_TRACE; level++)
+    {
+        lines += level <= LL_INFO ? log.Count(level) : 0;
+    }
+    EXPECT_EQ(lines, 2u + NET_SERVER_REFUSALS_LOGGED + 2u);
+
+    // Another peer's first connection and Error are logged in full.
+    owner      = user(5002);
+    auto other = Connect();
+    EXPECT_EQ(Status(*other, 0, NetPacketId::ConfigureDevice, NetPayloadWriter().U32(99).U32(0).bytes), 5u);
+    EXPECT_EQ(log.Count(LL_ERROR, "ConfigureDevice packet has invalid size"), 1u);
+    EXPECT_EQ(log.Count(LL_INFO, "Network server started"), 2u);
+}
+
 TEST_F(NetworkServerTest, PayloadsOfAllClientsShareOneBound)
 {
     LogRecorder       log;
