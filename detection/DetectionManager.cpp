@@ -846,6 +846,8 @@ void DetectionManager::BeginDetection()
         detection_running = true;
         state.generation++;
         state.stop_requested = false;
+        // A rescan queued as the last pass ended is served by this one.
+        state.rescan_after_pass = false;
     }
     // Until the pass is queued, any way out ends it again.
     ScopeExit release_flag([this] { EndPass(this, [this] { UnregisterHIDHotplug(); }); });

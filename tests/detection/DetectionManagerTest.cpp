@@ -474,23 +474,36 @@ TEST_F(DetectionManagerTest, RescanWhileAPassRunsDoesNothing)
     EXPECT_EQ(codes.Count(DETECTION_UPDATE_DETECTION_COMPLETE), 1u);
 }
 
-// A rescan asked for once the pass has signalled detection complete (here by
-// a callback of that code) is not dropped: a second pass follows the first.
-TEST_F(DetectionManagerTest, RescanAskedForAsDetectionEndsRunsAfterThePass)
+namespace
 {
-    std::atomic<int> runs{0};
-    dm->RegisterDeviceDetector("Counted", [&] {
+// A detector that counts its runs, and `asks` rescans asked for as the first
+// pass signals detection complete (by a callback of that code).
+void RescanAsTheFirstPassEnds(DetectionManager& dm, DetectionCodeRecorder& codes, std::atomic<int>& runs, int asks)
+{
+    dm.RegisterDeviceDetector("Counted", [&runs] {
         runs++;
         return DetectedControllers();
     }, true);
-    std::atomic<bool> asked{false};
-    codes.on_code = [&](unsigned int code) {
-        if(code == DETECTION_UPDATE_DETECTION_COMPLETE && !asked.exchange(true))
+    auto asked    = std::make_shared<std::atomic<bool>>(false);
+    codes.on_code = [&dm, asked, asks](unsigned int code) {
+        if(code == DETECTION_UPDATE_DETECTION_COMPLETE && !asked->exchange(true))
         {
-            dm->BeginDetection();
-            dm->BeginDetection();    // asked twice: still one pass
+            for(int i = 0; i < asks; i++)
+            {
+                dm.BeginDetection();
+            }
         }
     };
+}
+}
+
+// A rescan asked for once the pass has signalled detection complete is not
+// dropped: a second pass follows the first.
+TEST_F(DetectionManagerTest, RescanAskedForAsDetectionEndsRunsAfterThePass)
+{
+    std::atomic<int> runs{0};
+    // Asked twice: still one pass.
+    RescanAsTheFirstPassEnds(*dm, codes, runs, 2);
     LogRecorder log;
     dm->BeginDetection();
     ASSERT_TRUE(codes.WaitFor(DETECTION_UPDATE_DETECTION_COMPLETE, 2));
@@ -498,6 +511,29 @@ TEST_F(DetectionManagerTest, RescanAskedForAsDetectionEndsRunsAfterThePass)
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(codes.Count(DETECTION_UPDATE_DETECTION_STARTED), 2u);
     EXPECT_EQ(log.Count(LL_INFO, "Rescan asked for as detection ends: it starts when this pass is over"), 1u);
+}
+
+// A rescan queued as a pass ends is served by the next pass that starts,
+// whoever starts it: it does not bring a pass of its own after that one.
+TEST_F(DetectionManagerTest, RescanQueuedAsAPassEndsMergesWithTheNextPass)
+{
+    std::atomic<int> runs{0};
+    RescanAsTheFirstPassEnds(*dm, codes, runs, 1);
+    // On the worker, one pass after the other, before the worker looks for
+    // a queued rescan: the second pass starts while the first one's is queued.
+    std::promise<void> both_ran;
+    dm->ScheduleCoroutine([&] {
+        dm->BeginDetection();
+        dm->BeginDetection();
+        both_ran.set_value();
+    });
+    ASSERT_EQ(both_ran.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    // The worker takes the next job once it has run whatever it queued itself.
+    std::promise<void> idle;
+    dm->ScheduleCoroutine([&] { idle.set_value(); });
+    ASSERT_EQ(idle.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(codes.Count(DETECTION_UPDATE_DETECTION_STARTED), 2u);
 }
 
 TEST_F(DetectionManagerTest, WaitThatGivesUpOnAStuckPassReturnsAndItsDeviceArrivesLater)
