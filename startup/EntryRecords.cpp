@@ -20,11 +20,17 @@ constexpr size_t CRASH_STACK_BYTES = 64 * 1024;
 
 int                crash_fd   = -1;
 unsigned long long image_base = 0;
+// Without a private directory the record is made in the current directory,
+// and only by a crash: a start that does not crash leaves no file there.
+bool               open_at_crash = false;
+
+// Appended to, created private, links refused.
+constexpr int RECORD_OPEN_FLAGS = O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
 
 int OpenRecord(const std::filesystem::path& dir, const char* name)
 {
     std::filesystem::path path = dir.empty() ? std::filesystem::path(name) : dir / name;
-    return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    return ::open(path.c_str(), RECORD_OPEN_FLAGS, 0600);
 }
 
 bool WriteAll(int fd, const char* data, size_t size)
@@ -110,6 +116,11 @@ unsigned long long CrashAddress(const siginfo_t* info, const void* context)
 void CrashSignalHandler(int sig, siginfo_t* info, void* context)
 {
     int saved_errno = errno;
+    if(crash_fd < 0 && open_at_crash)
+    {
+        // open() is async-signal-safe.
+        crash_fd = ::open(CRASH_RECORD_NAME, RECORD_OPEN_FLAGS, 0600);
+    }
     if(crash_fd >= 0)
     {
         struct timespec now;
@@ -200,7 +211,8 @@ unsigned int FormatCrashLine(char* out, unsigned long long time_ms, unsigned lon
 
 bool InstallCrashHandler(const std::filesystem::path& dir)
 {
-    if(crash_fd < 0)
+    open_at_crash = dir.empty();
+    if(crash_fd < 0 && !open_at_crash)
     {
         crash_fd = OpenRecord(dir, CRASH_RECORD_NAME);
     }
@@ -215,7 +227,7 @@ bool InstallCrashHandler(const std::filesystem::path& dir)
     {
         ::sigaction(sig, &action, nullptr);
     }
-    return crash_fd >= 0;
+    return crash_fd >= 0 || open_at_crash;
 }
 
 void IgnoreFileSizeSignal()

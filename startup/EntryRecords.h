@@ -20,10 +20,12 @@ bool WriteBootRecord(const std::filesystem::path& dir, int argc, const char* con
 // Opens `dir`/KervaniRGB-crash.txt ahead of time and installs a handler for
 // SIGSEGV, SIGBUS, SIGILL, SIGFPE and SIGABRT that appends
 // "time=<ms since boot> code=0x<signal> address=0x<pc> base=0x<image base>"
-// and then lets the signal take its default action. An empty `dir` uses the
-// file name relative to the current directory. The handler is installed even
-// when the file cannot be opened (it then only re-raises); returns whether
-// the record file is open.
+// and then lets the signal take its default action. An empty `dir` (no
+// private directory) opens the file name relative to the current directory
+// only when a crash comes, so a start without a crash leaves no file there.
+// The handler is installed even when the file cannot be opened (it then only
+// re-raises); returns whether the record file is open, or for an empty `dir`
+// that it is opened at a crash.
 bool InstallCrashHandler(const std::filesystem::path& dir);
 
 // A write past the file-size limit (RLIMIT_FSIZE) fails with EFBIG and takes

@@ -156,6 +156,50 @@ TEST(EntryRecordsTest, CrashHandlerRecordsAndEndsTheProcess)
     EXPECT_EQ(FileMode(dir.File(CRASH_RECORD_NAME)), 0600u);
 }
 
+// Without a private directory the record goes to the current directory, and
+// only a crash makes it: a run that ends without one leaves no file there.
+TEST(EntryRecordsTest, WithoutAPrivateDirectoryOnlyACrashLeavesARecord)
+{
+    for(const bool crash : {false, true})
+    {
+        SCOPED_TRACE(crash ? "a crash" : "a clean end");
+        TempConfigDir dir;
+        pid_t         pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if(pid == 0)
+        {
+            struct rlimit no_core = {0, 0};
+            ::setrlimit(RLIMIT_CORE, &no_core);
+            if(::chdir(dir.Path().c_str()) != 0 || !InstallCrashHandler({}))
+            {
+                ::_exit(90);
+            }
+            if(std::filesystem::exists(dir.File(CRASH_RECORD_NAME)))
+            {
+                ::_exit(92);
+            }
+            if(crash)
+            {
+                ::raise(SIGSEGV);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_TRUE(WaitChild(pid, status));
+        EXPECT_EQ(WIFSIGNALED(status), crash) << "exit status " << WEXITSTATUS(status);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : 0, 0) << "92: the record was made before any crash";
+        std::vector<std::string> lines = Lines(dir.ReadFile(CRASH_RECORD_NAME).value_or(""));
+        EXPECT_EQ(lines.size(), crash ? 1u : 0u);
+        EXPECT_EQ(dir.Exists(CRASH_RECORD_NAME), crash);
+        if(crash)
+        {
+            EXPECT_TRUE(std::regex_match(lines.front(), std::regex(R"(time=\d+ code=0x0000000B address=0x[0-9A-F]{16} base=0x[0-9A-F]{16})")))
+                << lines.front();
+            EXPECT_EQ(FileMode(dir.File(CRASH_RECORD_NAME)), 0600u);
+        }
+    }
+}
+
 // Under a file-size limit a settings save past it fails through its error
 // path; the process goes on instead of ending with SIGXFSZ.
 TEST(EntryRecordsTest, ASavePastTheFileSizeLimitFailsInsteadOfEndingTheProcess)

@@ -62,8 +62,11 @@ class LumivexChild
 {
 public:
     // Two children of the same `dirs` share the runtime directory; each needs an output file of its own.
+    // `extra_env` entries replace the inherited ones and the defaults below; a
+    // `working_dir` is the program's current directory.
     LumivexChild(const TempConfigDir& dirs, const std::vector<std::string>& args, const std::string& exe = LUMIVEX_EXE,
-                 const std::vector<std::string>& extra_env = {}, const std::string& output_name = "output.txt")
+                 const std::vector<std::string>& extra_env = {}, const std::string& output_name = "output.txt",
+                 const std::string& working_dir = "")
     {
         std::filesystem::create_directories(dirs.File("cfg"));
         std::filesystem::create_directories(dirs.File("run"));
@@ -86,9 +89,16 @@ public:
                 env.push_back(entry);
             }
         }
-        env.push_back("HOME=" + dirs.File("home").string());
-        env.push_back("XDG_CONFIG_HOME=" + dirs.File("xdg").string());
-        env.push_back("XDG_RUNTIME_DIR=" + dirs.File("run").string());
+        const std::string defaults[] = {"HOME=" + dirs.File("home").string(), "XDG_CONFIG_HOME=" + dirs.File("xdg").string(),
+                                        "XDG_RUNTIME_DIR=" + dirs.File("run").string()};
+        for(const std::string& entry : defaults)
+        {
+            const std::string key = entry.substr(0, entry.find('=') + 1);
+            if(std::none_of(extra_env.begin(), extra_env.end(), [&](const std::string& e) { return e.rfind(key, 0) == 0; }))
+            {
+                env.push_back(entry);
+            }
+        }
         env.insert(env.end(), extra_env.begin(), extra_env.end());
 
         posix_spawn_file_actions_t actions;
@@ -96,6 +106,10 @@ public:
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if(!working_dir.empty())
+        {
+            posix_spawn_file_actions_addchdir_np(&actions, working_dir.c_str());
+        }
         std::vector<char*> c_argv = Pointers(argv);
         std::vector<char*> c_env  = Pointers(env);
         if(::posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, c_argv.data(), c_env.data()) != 0)
@@ -319,6 +333,22 @@ TEST(LumivexProcessTest, StartsThatEndInTheFirstPassTouchNoFile)
         EXPECT_EQ(TreeBelow(dirs.File("xdg")), std::set<std::string>{});
         EXPECT_EQ(TreeBelow(dirs.File("cfg")), std::set<std::string>{});
     }
+}
+
+// A runtime folder that does not exist leaves the program without a private
+// directory; its start still puts no record in the current folder.
+TEST(LumivexProcessTest, AStartWithoutItsRuntimeFolderLeavesNoFileInTheCurrentFolder)
+{
+    TempConfigDir dirs;
+    std::filesystem::create_directories(dirs.File("cwd"));
+    LumivexChild child(dirs, {"--help"}, LUMIVEX_EXE, {"XDG_RUNTIME_DIR=" + dirs.File("missing/run").string()}, "output.txt",
+                       dirs.File("cwd").string());
+    ASSERT_TRUE(child.Started());
+    ChildResult result = child.Wait();
+    ASSERT_TRUE(result.exited) << result.output;
+    EXPECT_EQ(result.code, 0) << result.output;
+    EXPECT_EQ(TreeBelow(dirs.File("cwd")), std::set<std::string>{});
+    EXPECT_FALSE(std::filesystem::exists(dirs.File("missing")));
 }
 
 TEST(LumivexProcessTest, HelpTextIsPrintedWhole)
