@@ -77,7 +77,8 @@ QWidget#dashboard QLabel#sectionTitle
 }
 
 QWidget#dashboard QLineEdit#searchEdit,
-QWidget#dashboard QLineEdit#hexEdit
+QWidget#dashboard QLineEdit#hexEdit,
+QInputDialog QLineEdit
 {
     background-color: #1B1129;
     border: 1px solid #2A1B3D;
@@ -95,7 +96,6 @@ QWidget#dashboard QComboBox
     color: #FFFFFF;
     padding: 6px 9px;
     min-height: 22px;
-    combobox-popup: 0;
 }
 QWidget#dashboard QComboBox:hover
 {
@@ -105,11 +105,6 @@ QWidget#dashboard QComboBox::drop-down
 {
     border: none;
     width: 22px;
-}
-QWidget#dashboard QComboBox QFrame
-{
-    background-color: #1B1129;
-    border: none;
 }
 QWidget#dashboard QComboBox QAbstractItemView
 {
@@ -448,6 +443,41 @@ QWidget#effectsPage QScrollArea > QWidget > QWidget
 }
 )";
 
+// Message boxes and the name dialogs of the window, in the window's colours;
+// the name dialogs' field shares the dashboard's search field rule.
+// "background:" and not "background-color:" for #140C20: its light colour
+// #FFFFFF must not meet the replacement of "color: #FFFFFF;".
+const char* const DARK_MESSAGE_DIALOG_SHEET = R"(
+QMessageBox,
+QInputDialog
+{
+    background: #140C20;
+}
+QMessageBox QLabel,
+QInputDialog QLabel
+{
+    background-color: transparent;
+    color: #F4EEFF;
+}
+QMessageBox QPushButton,
+QInputDialog QPushButton
+{
+    background-color: #1B1129;
+    border: 1px solid #2A1B3D;
+    border-radius: 8px;
+    color: #F4EEFF;
+    padding: 6px 14px;
+    min-width: 64px;
+}
+QMessageBox QPushButton:hover,
+QInputDialog QPushButton:hover,
+QMessageBox QPushButton:focus,
+QInputDialog QPushButton:focus
+{
+    border-color: #5A3A7A;
+}
+)";
+
 // The light sheet is the dark one with its colours swapped, in this order.
 const std::pair<const char*, const char*> LIGHT_REPLACEMENTS[] = {
     {"rgba(16, 10, 27, 0.95)", "rgba(247, 252, 255, 0.94)"},
@@ -504,24 +534,46 @@ QString WithPageSelectors(const QString& sheet, const QString& page, const QStri
     return lines.join(QLatin1Char('\n'));
 }
 
-} // namespace
-
-QString DashboardStyleSheet()
+QString LightColours(QString sheet)
 {
-    const QString effects = QStringLiteral("QWidget#effectsPage");
-    const QString devices = QStringLiteral("QWidget#devicePage");
-    return WithPageSelectors(QString::fromUtf8(DARK_DASHBOARD_SHEET), QStringLiteral("QWidget#dashboard"), { effects, devices })
-         + WithPageSelectors(QString::fromUtf8(DARK_EFFECTS_PAGE_SHEET), effects, { devices });
-}
-
-QString LightDashboardStyleSheet()
-{
-    QString sheet = DashboardStyleSheet();
     for(const auto& [from, to] : LIGHT_REPLACEMENTS)
     {
         sheet.replace(QString::fromUtf8(from), QString::fromUtf8(to), Qt::CaseSensitive);
     }
     return sheet;
+}
+
+} // namespace
+
+QString ComboPopupStyleSheet(const QString& scope, const QString& background)
+{
+    const QString prefix = scope.isEmpty() ? QString() : scope + QLatin1Char(' ');
+    return QStringLiteral("\n%1QComboBox\n{\n    combobox-popup: 0;\n}\n"
+                          "%1QComboBox QFrame\n{\n    background-color: %2;\n    border: none;\n}\n")
+        .arg(prefix, background);
+}
+
+QString MessageDialogStyleSheet(bool light)
+{
+    const QString dark = QString::fromUtf8(DARK_MESSAGE_DIALOG_SHEET);
+    return light ? LightColours(dark) : dark;
+}
+
+QString DashboardStyleSheet()
+{
+    const QString effects = QStringLiteral("QWidget#effectsPage");
+    const QString devices = QStringLiteral("QWidget#devicePage");
+    // The pop-up rules go first: the list's own rule below them keeps its border.
+    const QString board = ComboPopupStyleSheet(QStringLiteral("QWidget#dashboard"), QStringLiteral("#1B1129"))
+                        + QString::fromUtf8(DARK_DASHBOARD_SHEET);
+    return WithPageSelectors(board, QStringLiteral("QWidget#dashboard"), { effects, devices })
+         + WithPageSelectors(QString::fromUtf8(DARK_EFFECTS_PAGE_SHEET), effects, { devices })
+         + MessageDialogStyleSheet(false);
+}
+
+QString LightDashboardStyleSheet()
+{
+    return LightColours(DashboardStyleSheet());
 }
 
 QString ListWidgetStyleSheet(bool light)

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <filesystem>
 #include <fstream>
@@ -288,6 +289,27 @@ TEST_F(KervaniLanguageTest, PluralFormsFollowTheirCounts)
     EXPECT_EQ(MascotSubtitle(), "Mascot") << "the name above reads Lumi already";
     InstallDictionaryTranslator(QStringLiteral("zh"));
     EXPECT_EQ(MascotSubtitle(), "Lumi");
+}
+
+// The English texts are written in one spelling, the American one of
+// "Color": the dictionary's English and the English sources of the pages the
+// window embeds.
+TEST_F(KervaniLanguageTest, EnglishTextsKeepOneSpelling)
+{
+    static const QRegularExpression british(
+        QStringLiteral("\\b\\w*(minimis|maximis|centre|licence|colour|behaviour|favourite|grey|initialis|customis|synchronis|"
+                       "optimis|recognis|organis|analys(e|ed|es|ing)\\b|cancel(led|ling)|dialogue)\\w*"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList english = LoadEnglishDictionary().values();
+    english.append(LoadChineseTranslation().keys());
+    ASSERT_GT(english.size(), 150);
+    for(const QString& text : english)
+    {
+        const QRegularExpressionMatch found = british.match(text);
+        EXPECT_FALSE(found.hasMatch()) << "\"" << found.captured(0).toStdString() << "\" in \"" << text.toStdString() << "\"";
+    }
+    EXPECT_FALSE(british.match(QStringLiteral("Color, center, license, canceled, minimize")).hasMatch());
+    EXPECT_TRUE(british.match(QStringLiteral("Minimised")).hasMatch());
 }
 
 TEST_F(KervaniLanguageTest, EveryTranslatedTextHasAnEnglishEntry)

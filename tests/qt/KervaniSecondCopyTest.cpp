@@ -13,6 +13,7 @@
 #include "Backstop.h"
 #include "KervaniSecondCopy.h"
 #include "QtTestApp.h"
+#include "WidgetLightness.h"
 #include "WindowLibrary.h"
 #include "startup.h"
 
@@ -76,7 +77,9 @@ TEST_F(SecondCopyBox, SaysTheProgramIsOpenAndEndsOnOk)
     QMessageBox::Icon               icon    = QMessageBox::NoIcon;
     QMessageBox::StandardButtons    buttons = QMessageBox::NoButton;
     QWidget*                        owner   = nullptr;
+    int                             backdrop = -1;
     OnceShown([&](QMessageBox* box) {
+        backdrop = PaintedLightness(box, QPoint(3, 3));
         text    = box->text();
         title   = box->windowTitle();
         icon    = box->icon();
@@ -92,6 +95,9 @@ TEST_F(SecondCopyBox, SaysTheProgramIsOpenAndEndsOnOk)
     EXPECT_EQ(icon, QMessageBox::Information);
     EXPECT_EQ(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     EXPECT_EQ(owner, nullptr);
+    // No window to take the look from, and dark all the same.
+    EXPECT_GE(backdrop, 0);
+    EXPECT_LT(backdrop, DARK_LIGHTNESS);
 }
 
 // The stop signals come on the watcher's thread: one while the box is shown

@@ -26,6 +26,7 @@
 #include "SettingsManager.h"
 #include "TempConfigDir.h"
 #include "Utf8Lines.h"
+#include "WidgetLightness.h"
 
 namespace
 {
@@ -418,12 +419,20 @@ TEST_F(KervaniWindowSettingsTest, SettingsDialogLanguageMessage)
     };
     for(const auto& c : cases)
     {
-        auto          w = Open({ { "layout", "kervani" }, { "language", "zh" } });
-        ModalAnswerer answers({ [&](QWidget* dialog) { dialog->findChild<QComboBox*>(c.combo)->setCurrentIndex(1); } });
+        auto          w         = Open({ { "layout", "kervani" }, { "language", "zh" } });
+        int           backdrop  = -1;
+        ModalAnswerer answers({ [&](QWidget* dialog) { dialog->findChild<QComboBox*>(c.combo)->setCurrentIndex(1); },
+                                [&](QWidget* box) { backdrop = PaintedLightness(box, QPoint(3, 3)); } });
         w->OnSettingsClicked();
         EXPECT_EQ(answers.titles.count(QStringLiteral("语言")), c.messages) << c.name;
         EXPECT_EQ(answers.texts.count(QStringLiteral("语言设置将在重新启动程序后生效。")), c.messages) << c.name;
         EXPECT_TRUE(w->isVisible()) << c.name;
+        if(c.messages > 0)
+        {
+            // The notice of the dark window is dark.
+            EXPECT_GE(backdrop, 0) << c.name;
+            EXPECT_LT(backdrop, DARK_LIGHTNESS) << c.name;
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include "KervaniChrome.h"
 #include "KervaniDashboard.h"
 #include "KervaniInstance.h"
+#include "KervaniLanguage.h"
 #include "KervaniSettingsDialog.h"
 #include "KervaniStyleSheets.h"
 #include "KervaniWindow.h"
@@ -20,6 +22,7 @@
 #include "QtTestApp.h"
 #include "SettingsManager.h"
 #include "TempConfigDir.h"
+#include "WidgetLightness.h"
 
 namespace
 {
@@ -136,6 +139,7 @@ TEST_F(KervaniWindowTest, SecondInstanceIsRefused)
     KervaniInstanceGuard holder(services.runtime_dir);
     ASSERT_TRUE(holder.TryLock(0));
     QString box_text;
+    int     backdrop = -1;
     QTimer::singleShot(100, [&]() {
         if(QWidget* modal = QApplication::activeModalWidget())
         {
@@ -143,12 +147,16 @@ TEST_F(KervaniWindowTest, SecondInstanceIsRefused)
             {
                 box_text += label->text();
             }
+            backdrop = PaintedLightness(modal, QPoint(3, 3));
             modal->close();
         }
     });
     KervaniWindow window(nullptr, services);
     EXPECT_TRUE(window.IsSecondInstance());
     EXPECT_TRUE(box_text.contains(QStringLiteral("程序已经在运行"))) << box_text.toStdString();
+    // Shown before any window: the box is dark all the same.
+    EXPECT_GE(backdrop, 0);
+    EXPECT_LT(backdrop, DARK_LIGHTNESS);
     EXPECT_EQ(window.findChild<QWidget*>("dashboard"), nullptr);
     EXPECT_EQ(rescans, 0);
 }
@@ -241,6 +249,53 @@ TEST(KervaniSettingsDialogTest, StoredChoicesPickTheComboItems)
     auto* language = dialog.findChild<QComboBox*>(QStringLiteral("languageCombo"));
     EXPECT_EQ(language->itemText(0), QStringLiteral("中文"));
     EXPECT_EQ(language->itemText(1), QStringLiteral("English"));
+}
+
+// The language and theme lists open in the dialog's theme, with no light
+// band above or below the entries; the read-only port draws no field frame
+// and its tooltip says where the port is set.
+TEST(KervaniSettingsDialogTest, ListsAndPortWearTheDialogsTheme)
+{
+    QtTestApp();
+    for(const bool dark : { true, false })
+    {
+        KervaniSettingsDialog dialog(KervaniSettings(), nullptr, dark, 0);
+        dialog.show();
+        for(const char* name : { "languageCombo", "layoutCombo" })
+        {
+            auto* combo = dialog.findChild<QComboBox*>(QString::fromLatin1(name));
+            combo->showPopup();
+            QWidget* popup = combo->view()->window();
+            ASSERT_TRUE(SpinUntil([popup]() { return popup->isVisible(); })) << name;
+            // The list's edge rows: its border, then the entries' own background.
+            const QRect area = popup->rect();
+            for(const int y : { 0, 1, area.height() - 2, area.height() - 1 })
+            {
+                const int lightness = PaintedLightness(popup, QPoint(area.width() - 6, y));
+                EXPECT_TRUE(dark ? lightness < DARK_LIGHTNESS : lightness > 255 - 2 * DARK_LIGHTNESS)
+                    << name << " at y=" << y << ": " << lightness << (dark ? " in the dark theme" : " in the light theme");
+            }
+            combo->hidePopup();
+        }
+
+        auto*        port   = dialog.findChild<QLineEdit*>("portEdit");
+        const QImage shown  = dialog.grab().toImage();
+        const double scale  = static_cast<double>(shown.width()) / dialog.width();
+        const QRect  field  = QRect(port->mapTo(&dialog, QPoint(0, 0)), port->size());
+        const QPoint edge   = QPoint(field.right() - 12, field.top()) * scale;
+        const QPoint inside = QPoint(field.right() - 12, field.center().y()) * scale;
+        EXPECT_EQ(shown.pixelColor(edge), shown.pixelColor(inside)) << "a frame around the read-only port, dark=" << dark;
+    }
+
+    for(const char* language : { "zh", "en" })
+    {
+        InstallDictionaryTranslator(QString::fromLatin1(language));
+        KervaniSettingsDialog dialog(KervaniSettings(), nullptr, true, 0);
+        const QString         tip = dialog.findChild<QLineEdit*>("portEdit")->toolTip();
+        EXPECT_TRUE(tip.contains(QLatin1String("--server-port"))) << tip.toStdString();
+        EXPECT_FALSE(tip.contains(QStringLiteral("经典")) || tip.contains(QLatin1String("classic"))) << tip.toStdString();
+    }
+    InstallDictionaryTranslator(QStringLiteral("zh"));
 }
 
 TEST(KervaniChromeTest, MessageDialogClosesAcceptedEitherWay)

@@ -263,10 +263,24 @@ public:
     // Theme, mascot, controller line and the supported-devices dialog.
     void ShowSupportedDevicesDialog();
 
-    // Information page of the focused device.
+    // Information page of the focused device, or of the group the header names.
     void RebuildDeviceDetailPage();
     void AddDetailRow(const QString& title, const QString& value);
     void RefreshDeviceDetailPageIfShown();
+
+    // The group the device header stands for: the first group row of the
+    // selection, its shown name and its devices of the current scan with
+    // their zone and LED totals. No row when no group is selected.
+    struct HeaderGroup
+    {
+        QTreeWidgetItem*            row = nullptr;
+        QString                     name;
+        std::vector<RGBController*> devices;
+        qulonglong                  zones = 0;
+        qulonglong                  leds  = 0;
+    };
+    HeaderGroup SelectedHeaderGroup() const;
+    void        AddGroupDetailRows(const HeaderGroup& group);
 
     // Power of devices and groups in the rail, the rows' status, the effect
     // labels and the start-up re-apply of the groups' effects.

@@ -181,15 +181,18 @@ struct MediaCaption
     double  subtitle_width;
     double  footer_width;
     QColor  subtitle_colour;
+    bool    running;
 };
 
-// Accent dot, status, title, subtitle and footer of a media preview.
+// Status dot, status, title, subtitle and footer of a media preview. The dot
+// is the accent colour while the effect runs and muted like its text before.
 void DrawMediaCaption(QPainter& painter, const QWidget* widget, bool light, const MediaCaption& caption)
 {
     const QColor accent = Themed(light, "#2F9E7A", "#59E3A7");
     const QColor muted  = Themed(light, "#5E7C91", "#B9A7CF");
-    painter.setPen(accent);
-    painter.setBrush(accent);
+    const QColor dot    = caption.running ? accent : muted;
+    painter.setPen(dot);
+    painter.setBrush(dot);
     painter.drawEllipse(QPointF(22, 25), 4, 4);
     painter.setBrush(Qt::NoBrush);
 
@@ -918,7 +921,7 @@ void MusicSpectrumCanvas::paintEvent(QPaintEvent*)
 
     DrawMediaCaption(painter, this, light,
                      { running ? tr("正在运行") : tr("待启动"), tr("音乐律动"), tr("跟随电脑正在播放的声音变化"),
-                       tr("16 段频谱 · 立体声"), 180, 260, 280, 220, Themed(light, "#6F8BA3", "#B9A7CF") });
+                       tr("16 段频谱 · 立体声"), 180, 260, 280, 220, Themed(light, "#6F8BA3", "#B9A7CF"), running });
 
     const double cx = 0.63 * w;
     const double cy = 0.8 * h;
@@ -999,7 +1002,7 @@ void VideoPreviewCanvas::paintEvent(QPaintEvent*)
     DrawMediaCaption(painter, this, light,
                      { running ? tr("正在运行") : tr("待启动"), tr("视频画面"), tr("%1 · 实时灯光预览").arg(source_label),
                        running ? tr("画面拾色 · 实时") : tr("选择来源并启动视频灯效"), 200, 300, 330, 260,
-                       Themed(light, "#5E7C91", "#B9A7CF") });
+                       Themed(light, "#5E7C91", "#B9A7CF"), running });
     if(frame.isNull())
     {
         DrawText(painter, QRectF(0.5 * w, 0, 0.5 * w, h), Qt::AlignCenter, tr("等待画面…"),

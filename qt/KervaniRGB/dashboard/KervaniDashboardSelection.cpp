@@ -483,6 +483,11 @@ void KervaniDashboard::CollectSelectedControllers()
         RefreshDeviceDetailPageIfShown();
         OnFocusedDeviceChanged();
     }
+    else
+    {
+        // Another group with the same first device: the page names the new group.
+        RefreshDeviceDetailPageIfShown();
+    }
     UpdateDeviceHeader();
 }
 

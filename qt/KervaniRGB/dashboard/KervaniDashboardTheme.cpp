@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <QTreeWidget>
 
 #include "KervaniChrome.h"
@@ -46,6 +48,18 @@ const ThemedSheet NAMED_SHEETS[] = {
       "QFrame#groupPanel QLabel { background:transparent; }" },
     { "groupTitle", "color:#1B2B3A; font-size:12px; font-weight:600;", "color:#F4EEFF; font-size:12px; font-weight:600;" },
     { "groupHint", "color:#6F8BA3; font-size:10px;", "color:#C8BED6; font-size:10px;" },
+};
+
+// The detector switch as its check box alone: the box says on or off in every language.
+class SwitchCheckDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QString displayText(const QVariant& value, const QLocale& locale) const override
+    {
+        return value.typeId() == QMetaType::Bool ? QString() : QStyledItemDelegate::displayText(value, locale);
+    }
 };
 
 QString Pick(bool light, const char* light_sheet, const char* dark_sheet)
@@ -178,6 +192,10 @@ QDialog* MakeSupportedDevicesDialog(QWidget* parent, bool light)
     page->setPalette(palette);
     page->setAutoFillBackground(true);
 
+    if(auto* table = page->findChild<QTableView*>(QStringLiteral("SupportedDevicesTable")))
+    {
+        table->setItemDelegateForColumn(1, new SwitchCheckDelegate(table));
+    }
     if(auto* save = page->findChild<QPushButton*>(QStringLiteral("SaveButton")))
     {
         save->hide();

@@ -25,5 +25,6 @@ class QDialog;
 class QWidget;
 
 // The frameless supported-devices dialog of the theme around the standard
-// detector page, whose save, hardware-IDs and toggle-all controls are hidden.
+// detector page, whose save, hardware-IDs and toggle-all controls are hidden
+// and whose switch column shows its check boxes without a word beside them.
 QDialog* MakeSupportedDevicesDialog(QWidget* parent, bool light);

@@ -9,6 +9,7 @@
 
 #include "KervaniBridge.h"
 #include "KervaniDashboardTheme.h"
+#include "KervaniDeviceRail.h"
 #include "KervaniLanguage.h"
 #include "KervaniWidgetHelpers.h"
 #include "RGBController.h"
@@ -49,6 +50,13 @@ void KervaniDashboard::RebuildDeviceDetailPage()
         return;
     }
 
+    // Under a group's title the page tells the group, whose devices its button switches.
+    if(const HeaderGroup group = SelectedHeaderGroup(); group.row != nullptr)
+    {
+        AddGroupDetailRows(group);
+        return;
+    }
+
     info_page_layout->addWidget(MakeLabel(tr("设备信息"), "sectionTitle", info_page));
     const std::pair<QString, QString> rows[] = {
         { tr("名称"), Utf8(controller->GetName()) },
@@ -79,6 +87,48 @@ void KervaniDashboard::RebuildDeviceDetailPage()
     // state here.
     connect(power, &QPushButton::clicked, this,
             [this, controller](bool checked) { emit DevicePowerChanged(controller, checked); });
+    info_page_layout->addWidget(power);
+    info_page_layout->addStretch(1);
+}
+
+void KervaniDashboard::AddGroupDetailRows(const HeaderGroup& group)
+{
+    info_page_layout->addWidget(MakeLabel(tr("灯效组信息"), "sectionTitle", info_page));
+    QStringList names;
+    std::size_t on = 0;
+    for(RGBController* device : group.devices)
+    {
+        names.append(DeviceDisplayName(device));
+        on += ContainsPointer(enabled_controllers, device) ? 1 : 0;
+    }
+    const auto count = static_cast<qlonglong>(group.devices.size());
+    AddDetailRow(tr("名称"), group.name);
+    AddDetailRow(tr("设备"), names.isEmpty() ? tr("组内没有设备") : names.join(QLatin1Char('\n')));
+    AddDetailRow(tr("LED / 区域"), PluralForms(tr("%1 颗 / %2 个"), { static_cast<qlonglong>(group.leds),
+                                                                     static_cast<qlonglong>(group.zones) })
+                                        .arg(group.leds)
+                                        .arg(group.zones));
+    AddDetailRow(tr("电源"), PluralForms(tr("组内 %1/%2 台设备已开启"), { static_cast<qlonglong>(on), count })
+                                  .arg(on)
+                                  .arg(count));
+    if(group.devices.empty())
+    {
+        info_page_layout->addStretch(1);
+        return;
+    }
+
+    const bool   all_on = on == group.devices.size();
+    QPushButton* power  = MakePointingButton(all_on ? tr("灯效组已开启 · 点击关闭")
+                                             : on > 0 ? tr("灯效组部分开启 · 点击全部开启")
+                                                      : tr("灯效组已关闭 · 点击开启"),
+                                             "primaryButton", info_page);
+    power->setCheckable(true);
+    power->setChecked(all_on);
+    power->setMinimumHeight(40);
+    // As the rail's group switch: the window switches the devices and answers
+    // through SetEnabledControllers, whose rebuild shows the new state.
+    const int id = RowGroupId(group.row);
+    connect(power, &QPushButton::clicked, this, [this, id](bool checked) { SetGroupPower(id, checked); });
     info_page_layout->addWidget(power);
     info_page_layout->addStretch(1);
 }

@@ -1,6 +1,7 @@
 #include "KervaniSecondCopy.h"
 
 #include "KervaniQtPlugins.h"
+#include "KervaniStyleSheets.h"
 #include "LogManager.h"
 #include "WindowLibrary.h"
 #include "startup.h"
@@ -13,6 +14,8 @@ void ShowSecondCopyBox()
 {
     QMessageBox  box(QMessageBox::Information, QString::fromUtf8(SECOND_COPY_CAPTION),
                      QString::fromUtf8(SECOND_COPY_MESSAGE), QMessageBox::Ok);
+    // No window to take the look from: the box wears the window's dark colours itself.
+    box.setStyleSheet(MessageDialogStyleSheet(false));
     QMessageBox* shown = &box;
     // Queued to the box: one the box outlives is dropped with it.
     auto close_box = [shown] { QMetaObject::invokeMethod(shown, [shown] { shown->reject(); }, Qt::QueuedConnection); };

@@ -16,6 +16,7 @@
 #include "BuildInfo.h"
 #include "KervaniBuildConfig.h"
 #include "KervaniChrome.h"
+#include "KervaniStyleSheets.h"
 #include "KervaniVersion.h"
 #include "KervaniWidgetHelpers.h"
 #include "LogManager.h"
@@ -27,9 +28,11 @@ const int DEFAULT_SDK_PORT = 6742;
 
 QString DialogStyleSheet(bool dark)
 {
+    // The language and theme lists open in the dialog's colours, without light bars.
+    const QString popup = ComboPopupStyleSheet(QString(), dark ? QStringLiteral("#1B1129") : QStringLiteral("#FFFFFF"));
     if(dark)
     {
-        return QStringLiteral(
+        return popup + QStringLiteral(
             "QDialog { background-color:#120B1D; }"
             "QLabel { color:#F4EEFF; }"
             "QLabel#hintLabel { color:#8F7EA8; }"
@@ -42,12 +45,14 @@ QString DialogStyleSheet(bool dark)
             "QComboBox::drop-down { border:none; width:22px; }"
             "QComboBox:hover, QComboBox:focus, QLineEdit:focus { border-color:#5A3A7A; }"
             "QComboBox QAbstractItemView { background:#1B1129; color:#FFFFFF; border:1px solid #3A2450; selection-background-color:#3A2450; selection-color:#FFFFFF; }"
+            // The read-only port reads as a value, not as a field to type in.
+            "QLineEdit[readOnly=\"true\"] { background:transparent; border:1px solid transparent; color:#B9A7CF; }"
             "QPushButton#settingsPrimary { background:#6A3CFF; border:1px solid #8A5CFF; border-radius:8px; color:#FFFFFF; padding:7px 22px; font-weight:600; }"
             "QPushButton#settingsPrimary:hover { background:#7A4CFF; }"
             "QPushButton#settingsReset { background:transparent; border:1px solid #3A2450; border-radius:8px; color:#B9A7CF; padding:7px 16px; }"
             "QPushButton#settingsReset:hover { border-color:#D86BFF; color:#F4EEFF; }");
     }
-    return QStringLiteral(
+    return popup + QStringLiteral(
         "QDialog { background-color:#F4FAFF; }"
         "QLabel { color:#243447; }"
         "QLabel#hintLabel { color:#6F8BA3; }"
@@ -60,6 +65,7 @@ QString DialogStyleSheet(bool dark)
         "QComboBox::drop-down { border:none; width:22px; }"
         "QComboBox:hover, QComboBox:focus, QLineEdit:focus { border-color:#9BC8EC; }"
         "QComboBox QAbstractItemView { background:#FFFFFF; color:#243447; border:1px solid #D7E5F2; selection-background-color:#E8F4FF; selection-color:#1C5D92; }"
+        "QLineEdit[readOnly=\"true\"] { background:transparent; border:1px solid transparent; color:#526B7F; }"
         "QPushButton#settingsPrimary { background:#61A5E6; border:1px solid #61A5E6; border-radius:8px; color:#FFFFFF; padding:7px 22px; font-weight:600; }"
         "QPushButton#settingsPrimary:hover { background:#4C98DF; }"
         "QPushButton#settingsReset { background:#FFFFFF; border:1px solid #D7E5F2; border-radius:8px; color:#40586D; padding:7px 16px; }"
@@ -235,7 +241,9 @@ KervaniSettingsDialog::KervaniSettingsDialog(const KervaniSettings& settings, QW
     port->setObjectName(QStringLiteral("portEdit"));
     port->setReadOnly(true);
     port->setText(QString::number(server_port == 0 ? DEFAULT_SDK_PORT : server_port));
-    port->setToolTip(tr("KervaniRGB SDK 服务的监听端口，可在经典 KervaniRGB 布局的服务器设置中修改"));
+    port->setFocusPolicy(Qt::NoFocus);
+    // The port is set where the program starts; no window of this program changes it.
+    port->setToolTip(tr("KervaniRGB SDK 服务的监听端口，启动时用命令行参数 --server-port 设置（1024-65535）"));
     ui_layout->addLayout(MakeFieldRow(tr("SDK 端口"), port, ui));
 
     // Buttons.

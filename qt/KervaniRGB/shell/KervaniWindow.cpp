@@ -22,6 +22,7 @@
 #include "KervaniEffectsPage.h"
 #include "KervaniInstance.h"
 #include "KervaniSessionEnd.h"
+#include "KervaniStyleSheets.h"
 #include "KervaniTray.h"
 #include "KervaniUpdateChecker.h"
 #include "KervaniVersion.h"
@@ -142,8 +143,11 @@ KervaniWindow::KervaniWindow(QWidget* parent, KervaniWindowServices window_servi
     {
         second_instance = true;
         LOG_WARNING("[Kervani] second instance blocked; another controller session is active");
-        QMessageBox::information(nullptr, tr("KervaniRGB 已在运行"),
-                                 tr("程序已经在运行，请使用托盘中的窗口，避免同时访问 MCU。"), QMessageBox::Ok);
+        QMessageBox box(QMessageBox::Information, tr("KervaniRGB 已在运行"),
+                        tr("程序已经在运行，请使用托盘中的窗口，避免同时访问 MCU。"), QMessageBox::Ok);
+        // Shown before the window's sheet is set: the box takes the dark one itself.
+        box.setStyleSheet(MessageDialogStyleSheet(false));
+        box.exec();
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         return;
     }

@@ -235,6 +235,40 @@ void KervaniDashboard::ShowLoadedColors()
     UpdateCurrentEffectLabel();
 }
 
+KervaniDashboard::HeaderGroup KervaniDashboard::SelectedHeaderGroup() const
+{
+    HeaderGroup facts;
+    if(device_tree == nullptr)
+    {
+        return facts;
+    }
+    const QList<QTreeWidgetItem*> selected = device_tree->selectedItems();
+    auto found = std::find_if(selected.begin(), selected.end(), [](QTreeWidgetItem* row) { return IsGroupRow(row); });
+    if(found == selected.end())
+    {
+        return facts;
+    }
+    facts.row = *found;
+    for(int i = 0; i < facts.row->childCount(); i++)
+    {
+        QTreeWidgetItem* row        = facts.row->child(i);
+        RGBController*   controller = IsDeviceRow(row) ? RowController(row) : nullptr;
+        if(controller == nullptr || !ContainsPointer(all_controllers, controller))
+        {
+            continue;
+        }
+        facts.devices.push_back(controller);
+        facts.zones += controller->GetZoneCount();
+        facts.leds += controller->GetLEDCount();
+    }
+    facts.name = facts.row->data(0, TitleRole).toString();
+    if(facts.name == QStringLiteral("默认") || facts.name == QLatin1String("Default"))
+    {
+        facts.name = tr("默认组");
+    }
+    return facts;
+}
+
 void KervaniDashboard::UpdateDeviceHeader()
 {
     auto set_texts = [this](const QString& kind, const QString& name, const QString& source) {
@@ -248,44 +282,17 @@ void KervaniDashboard::UpdateDeviceHeader()
         }
     };
 
-    QTreeWidgetItem* group = nullptr;
-    if(device_tree != nullptr)
+    const HeaderGroup facts = SelectedHeaderGroup();
+    if(QTreeWidgetItem* group = facts.row)
     {
-        const QList<QTreeWidgetItem*> selected = device_tree->selectedItems();
-        auto found = std::find_if(selected.begin(), selected.end(), [](QTreeWidgetItem* row) { return IsGroupRow(row); });
-        group      = found != selected.end() ? *found : nullptr;
-    }
-
-    if(group != nullptr)
-    {
-        int            devices = 0;
-        qulonglong     zones   = 0;
-        qulonglong     leds    = 0;
-        RGBController* first   = nullptr;
-        for(int i = 0; i < group->childCount(); i++)
-        {
-            QTreeWidgetItem* row        = group->child(i);
-            RGBController*   controller = IsDeviceRow(row) ? RowController(row) : nullptr;
-            if(controller == nullptr || !ContainsPointer(all_controllers, controller))
-            {
-                continue;
-            }
-            devices++;
-            zones += controller->GetZoneCount();
-            leds += controller->GetLEDCount();
-            first = first != nullptr ? first : controller;
-        }
-        QString name = group->data(0, TitleRole).toString();
-        if(name == QStringLiteral("默认") || name == QLatin1String("Default"))
-        {
-            name = tr("默认组");
-        }
-        const QString kind = PluralForms(TranslateUiText(QStringLiteral("%1 台设备 · %2 个区域 · %3 颗 LED")),
-                                         { devices, static_cast<qlonglong>(zones), static_cast<qlonglong>(leds) })
+        const auto     devices = static_cast<qlonglong>(facts.devices.size());
+        RGBController* first   = facts.devices.empty() ? nullptr : facts.devices.front();
+        const QString  kind    = PluralForms(TranslateUiText(QStringLiteral("%1 台设备 · %2 个区域 · %3 颗 LED")),
+                                             { devices, static_cast<qlonglong>(facts.zones), static_cast<qlonglong>(facts.leds) })
                                  .arg(devices)
-                                 .arg(zones)
-                                 .arg(leds);
-        set_texts(kind, name, tr("组灯效由软件统一运行"));
+                                 .arg(facts.zones)
+                                 .arg(facts.leds);
+        set_texts(kind, facts.name, tr("组灯效由软件统一运行"));
         if(preview_canvas != nullptr && first != nullptr)
         {
             QString effect = group->data(0, EffectRole).toString();

@@ -192,6 +192,35 @@ TEST_F(DashboardPaintTest, VideoPreviewWaitsForAPicture)
     EXPECT_EQ(PixelsNear(with_frame, QRect(240, 20, 150, 150), with_frame.pixelColor(300, 100), 2), 150 * 150);
 }
 
+// The status dot of the music and video previews says what their status text
+// says: the accent green while the effect runs, the muted text colour before.
+TEST_F(DashboardPaintTest, MediaPreviewDotsFollowTheirState)
+{
+    MusicSpectrumCanvas spectrum;
+    VideoPreviewCanvas  video;
+    const struct
+    {
+        bool        light;
+        bool        running;
+        const char* dot;
+    } cases[] = {
+        { false, false, "#B9A7CF" }, { false, true, "#59E3A7" },
+        { true, false, "#5E7C91" },  { true, true, "#2F9E7A" },
+    };
+    for(const auto& c : cases)
+    {
+        for(ThemedCanvas* canvas : { static_cast<ThemedCanvas*>(&spectrum), static_cast<ThemedCanvas*>(&video) })
+        {
+            spectrum.running = c.running;
+            video.running    = c.running;
+            canvas->SetLightTheme(c.light);
+            const QImage shown = Render(canvas, QSize(400, 240));
+            EXPECT_EQ(PixelsNear(shown, QRect(21, 24, 3, 3), QColor(c.dot), 2), 9)
+                << canvas->metaObject()->className() << " light=" << c.light << " running=" << c.running;
+        }
+    }
+}
+
 // Counts the paint events a widget receives.
 struct PaintCounter : QObject
 {

@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -18,6 +20,7 @@
 #include "KervaniSwatchButton.h"
 #include "SettingsManager.h"
 #include "TempResourceManager.h"
+#include "WidgetLightness.h"
 
 namespace
 {
@@ -181,6 +184,48 @@ TEST_F(KervaniDashboardThemeTest, MascotIsCroppedToItsVisiblePixels)
     EXPECT_EQ(CropToVisiblePixels(clear).size(), clear.size());
 }
 
+// The group-name dialog opens in the dashboard's theme: dark in the dark
+// window, light in the light one, its field too.
+TEST_F(KervaniDashboardThemeTest, RenameDialogWearsTheTheme)
+{
+    for(const bool light : { false, true })
+    {
+        KervaniDashboard dashboard;
+        dashboard.ApplyThemeStyles(light);
+        dashboard.AddDeviceGroup();
+        const int id       = dashboard.SelectedGroupId();
+        int       backdrop = -1;
+        int       field    = -1;
+        QTimer::singleShot(0, &dashboard, [&]() {
+            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            backdrop          = PaintedLightness(dialog, QPoint(3, 3));
+            QLineEdit* text   = dialog->findChild<QLineEdit*>();
+            field             = PaintedLightness(text, text->rect().center() + QPoint(text->width() / 3, 0));
+            dialog->reject();
+        });
+        QTimer::singleShot(5000, &dashboard, []() {
+            if(QWidget* modal = QApplication::activeModalWidget())
+            {
+                modal->close();
+            }
+        });
+        dashboard.RenameDeviceGroup(id);
+        ASSERT_GE(backdrop, 0) << light;
+        for(const int lightness : { backdrop, field })
+        {
+            if(light)
+            {
+                EXPECT_GT(lightness, 255 - DARK_LIGHTNESS);
+            }
+            else
+            {
+                EXPECT_LT(lightness, DARK_LIGHTNESS);
+            }
+        }
+    }
+}
+
 TEST_F(KervaniDashboardThemeTest, SupportedDevicesDialogListsAndTogglesDetectors)
 {
     TempConfigDir config;
@@ -235,6 +280,23 @@ TEST_F(KervaniDashboardThemeTest, SupportedDevicesDialogListsAndTogglesDetectors
             EXPECT_EQ(rows->index(1, 1).data(Qt::CheckStateRole).toInt(), flipped);
             EXPECT_EQ(resources->GetSettingsManager()->GetSettings("Detectors")["detectors"]["Logitech G"],
                       flipped == Qt::Checked);
+            // The switch column holds its check boxes alone: no word such as "true" beside them.
+            for(int row = 0; row < rows->rowCount(); row++)
+            {
+                const QRect  words  = table->visualRect(rows->index(row, 1)).adjusted(26, 3, -3, -3);
+                const double scale  = static_cast<double>(cells.width()) / table->viewport()->width();
+                const QRect  pixels = QRect(words.topLeft() * scale, words.bottomRight() * scale);
+                const QColor ground = cells.pixelColor(pixels.topLeft());
+                int          marked = 0;
+                for(int y = pixels.top(); y <= pixels.bottom(); y++)
+                {
+                    for(int x = pixels.left(); x <= pixels.right(); x++)
+                    {
+                        marked += cells.pixelColor(x, y) != ground ? 1 : 0;
+                    }
+                }
+                EXPECT_EQ(marked, 0) << "row " << row;
+            }
             for(const char* hidden : { "SaveButton", "GetHardwareIDsButton", "ToggleAllCheckbox" })
             {
                 EXPECT_TRUE(dialog->findChild<QWidget*>(hidden)->isHidden()) << hidden;

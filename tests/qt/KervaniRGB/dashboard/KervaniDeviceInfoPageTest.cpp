@@ -125,4 +125,62 @@ TEST_F(KervaniDeviceInfoPageTest, RowsAndPowerButtonFollowTheFocusedDevice)
     EXPECT_EQ(value_style(), "color:#1B2B3A; font-size:12px;");
 }
 
+// Under a group's title the page tells the group: its name, its devices, its
+// totals and how many are on, and its button switches the whole group. The
+// page follows the selection from a member device to its group and back.
+TEST_F(KervaniDeviceInfoPageTest, AGroupShowsItsOwnFactsAndSwitchesTheGroup)
+{
+    std::vector<RGBController*> list = devices.Add({ { .name = "Fan", .location = "HID: /dev/hidraw1" },
+                                                     { .name = "Strip", .location = "HID: /dev/hidraw2" } });
+    for(RGBController* device : list)
+    {
+        auto* recording = static_cast<RecordingDevice*>(device);
+        recording->zones.resize(2, recording->zones.front());
+        recording->zones[0].leds_count = 10;
+        recording->zones[1].leds_count = 20;
+        recording->leds.resize(30);
+        recording->SetupColors();
+    }
+    dashboard.SetDeviceList(list);
+    dashboard.SetSavedDeviceGroups(QStringLiteral(
+        R"({"next_id":3,"groups":[{"id":1,"name":"默认","default":true,"devices":[]},)"
+        R"({"id":2,"name":"Desk","devices":[{"name":"Fan","vendor":"Test","location":"HID: /dev/hidraw1","type":4},)"
+        R"({"name":"Strip","vendor":"Test","location":"HID: /dev/hidraw2","type":4}]}]})"));
+    dashboard.RestoreDeviceGroups();
+    dashboard.SetEnabledControllers({ list.front() });
+    ASSERT_TRUE(dashboard.SelectDevicesByLocation({ "HID: /dev/hidraw1" }));
+    OpenPage();
+    EXPECT_EQ(Page()->findChild<QLabel*>("sectionTitle")->text(), "设备信息");
+
+    ASSERT_TRUE(dashboard.SelectGroupById(2));
+    DeleteReplaced();
+    EXPECT_EQ(Page()->findChild<QLabel*>("sectionTitle")->text(), "灯效组信息");
+    EXPECT_EQ(Rows(), QStringList({ "名称=Desk", "设备=" + dashboard.DeviceDisplayName(list[0]) + "\n" + dashboard.DeviceDisplayName(list[1]),
+                                    "LED / 区域=60 颗 / 4 个", "电源=组内 1/2 台设备已开启" }));
+    ASSERT_NE(Power(), nullptr);
+    EXPECT_FALSE(Power()->isChecked());
+    EXPECT_EQ(Power()->text(), "灯效组部分开启 · 点击全部开启");
+
+    std::vector<std::pair<std::vector<RGBController*>, bool>> requests;
+    QObject::connect(&dashboard, &KervaniDashboard::GroupPowerChanged,
+                     [&](std::vector<RGBController*> members, bool enabled) { requests.emplace_back(members, enabled); });
+    QObject::connect(&dashboard, &KervaniDashboard::DevicePowerChanged,
+                     [&](RGBController*, bool) { ADD_FAILURE() << "one device switched under the group's title"; });
+    Power()->click();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0], std::make_pair(list, true));
+    dashboard.SetEnabledControllers(list);
+    DeleteReplaced();
+    EXPECT_TRUE(Power()->isChecked());
+    EXPECT_EQ(Power()->text(), "灯效组已开启 · 点击关闭");
+    Power()->click();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1], std::make_pair(list, false));
+
+    ASSERT_TRUE(dashboard.SelectDevicesByLocation({ "HID: /dev/hidraw1" }));
+    DeleteReplaced();
+    EXPECT_EQ(Page()->findChild<QLabel*>("sectionTitle")->text(), "设备信息");
+    EXPECT_EQ(Rows().value(0), "名称=Fan");
+}
+
 } // namespace
