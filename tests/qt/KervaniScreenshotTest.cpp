@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -53,6 +54,7 @@
 #include "FakeRGBController.h"
 #include "KervaniLanguage.h"
 #include "KervaniMusicEngine.h"
+#include "KervaniSecondCopy.h"
 #include "KervaniSettingsDialog.h"
 #include "KervaniTray.h"
 #include "KervaniWindow.h"
@@ -512,6 +514,55 @@ struct DashboardBackdrop
     QWidget           backdrop;
     KervaniDashboard* dashboard = nullptr;
 };
+
+// The dark window's own dialogs and views: the group-name dialog, the
+// settings dialog with its language list open, the second copy's box, the
+// information page of a selected group and the music preview before the
+// music starts.
+TEST_F(KervaniScreenshots, DarkWindowDialogs)
+{
+    ScreenshotWindowSetup             setup("dashboard");
+    DashboardDevices                  devices;
+    const std::vector<RGBController*> controllers = AddRailDevices(devices);
+    KervaniWindow                     window(nullptr, setup.services);
+    window.resize(1280, 820);
+    window.show();
+    auto* dashboard = window.findChild<KervaniDashboard*>();
+    ASSERT_NE(dashboard, nullptr);
+    ShowRailDevices(dashboard, controllers, RailFixture::SAVED);
+    SaveModal([&]() { dashboard->RenameDeviceGroup(2); }, QStringLiteral("rename-group-dark"));
+
+    QTimer::singleShot(300, [&]() {
+        auto* dialog = qobject_cast<KervaniSettingsDialog*>(QApplication::activeModalWidget());
+        if(dialog == nullptr)
+        {
+            return;
+        }
+        auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("languageCombo"));
+        combo->showPopup();
+        QTimer::singleShot(500, [this, dialog, combo]() {
+            const QRect area = dialog->frameGeometry().united(combo->view()->window()->frameGeometry());
+            EXPECT_TRUE(QGuiApplication::primaryScreen()
+                            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                            .save(out + QStringLiteral("/settings-language-list-dark.png")));
+            combo->hidePopup();
+            dialog->reject();
+        });
+    });
+    window.OnSettingsClicked();
+    SaveModal([]() { ShowSecondCopyBox(); }, QStringLiteral("second-copy-box"));
+
+    ASSERT_TRUE(dashboard->SelectGroupById(2));
+    ButtonWithText(dashboard, window.tr("信息"))->click();
+    Save(&window, QStringLiteral("dashboard-info-group-dark"));
+
+    DashboardBackdrop view(false, 820);
+    view.dashboard->SetDeviceList(controllers);
+    ButtonWithText(view.dashboard, TranslateUiText(QStringLiteral("高级")))->click();
+    view.dashboard->ShowMusicPanel();
+    view.dashboard->UpdateMusicUiState(false);
+    Save(&view.backdrop, QStringLiteral("music-not-started-dark"));
+}
 
 // The dashboard's effects panel, dark and light: a Rainbow being edited and
 // the Temperature colours.
