@@ -14,12 +14,15 @@
 # small window sizes (zones-led-count-row-*.png); the colour slots after the
 # selection moved to another device (colours-after-selection-move.png), the
 # count texts of one device and one zone and the mascot's lines
-# (texts-one-device-group.png, texts-one-zone-device.png) and the zone combo's
-# pop-up (zone-combo-popup.png); the dark window's group-name dialog, its
-# settings language list open, the second copy's box, the information page of
-# a selected group and the music preview before the music starts
-# (rename-group-dark.png, settings-language-list-dark.png, second-copy-box.png,
-# dashboard-info-group-dark.png, music-not-started-dark.png).
+# (texts-one-device-group.png, texts-one-zone-device.png), the zone combo's
+# pop-up (zone-combo-popup.png), the status line after a click on another
+# effect's card and after its apply (status-after-card-click.png,
+# status-after-card-apply.png), the keyboard's fixed zone with "20" typed
+# into its count box (zone-count-fixed-keyboard.png); the dark window's
+# group-name dialog, its settings language list open, the second copy's box,
+# the information page of a selected group and the music preview before the
+# music starts (rename-group-dark.png, settings-language-list-dark.png,
+# second-copy-box.png, dashboard-info-group-dark.png, music-not-started-dark.png).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/build/screenshots}"

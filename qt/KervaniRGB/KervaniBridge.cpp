@@ -506,6 +506,20 @@ QColor ModeFirstColor(RGBController* device, int mode_idx)
     return FromDeviceColor(device->GetModeColor(static_cast<uint32_t>(mode_idx), 0));
 }
 
+ZoneCountRange ZoneCountRangeOf(RGBController* device, uint32_t zone)
+{
+    constexpr uint32_t UNREPORTED_LIMIT = 100;
+    const auto         as_int = [](uint32_t value) { return static_cast<int>(std::min<uint32_t>(value, INT32_MAX)); };
+    const int          count  = as_int(device->GetLEDsInZone(zone));
+    if((device->GetZoneFlags(zone) & (ZONE_FLAG_RESIZE_EFFECTS_ONLY | ZONE_FLAG_MANUALLY_CONFIGURABLE_SIZE)) == 0)
+    {
+        return { count, count };
+    }
+    const uint32_t maximum = device->GetZoneLEDsMax(zone);
+    const int      minimum = as_int(device->GetZoneLEDsMin(zone));
+    return { minimum, std::max(minimum, as_int(maximum == 0 ? UNREPORTED_LIMIT : maximum)) };
+}
+
 bool IsKervaniDevice(RGBController* device)
 {
     if(!device)

@@ -131,6 +131,15 @@ int     ModeSpeedPercent(RGBController* device, int mode_idx);
 int     ModeDirection(RGBController* device, int mode_idx);
 QColor  ModeFirstColor(RGBController* device, int mode_idx);
 bool    IsKervaniDevice(RGBController* device);
+
+// The LED counts a zone takes: its minimum to its maximum (100 when the device
+// reports no maximum) when its size can change, else only the count it has.
+struct ZoneCountRange
+{
+    int minimum = 0;
+    int maximum = 0;
+};
+ZoneCountRange ZoneCountRangeOf(RGBController* device, uint32_t zone);
 bool    IsMotherboardController(RGBController* device);
 
 // A percent (clamped to 0..100) in a mode's range 0..maximum, and back.

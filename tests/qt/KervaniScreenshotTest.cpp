@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QtTest/QTest>
 
 #include "DeviceView.h"
 #include "Controllers/DebugController/RGBController_Debug.h"
@@ -867,6 +868,54 @@ TEST_F(KervaniScreenshots, ColoursAfterSelectionMoveAndCountTexts)
                     ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
                     .save(out + QStringLiteral("/zone-combo-popup.png")));
     zones->hidePopup();
+    KervaniEffectRouter::Instance()->StopAll();
+}
+
+// The status line after a click on another effect's card, waiting to be
+// applied, and after the apply (status-after-card-click.png,
+// status-after-card-apply.png); the zones page with the keyboard's fixed zone,
+// "20" typed into its count box, which keeps the zone's 105 LEDs
+// (zone-count-fixed-keyboard.png).
+TEST_F(KervaniScreenshots, StatusAfterCardClickAndFixedZoneCount)
+{
+    ScreenshotWindowSetup setup("dashboard");
+    const DemoSet         demo;
+    const std::vector<RGBController*>& list = demo.list;
+    setup.services.controllers              = [list]() { return list; };
+    KervaniEffectRouter::Instance()->StopAll();
+    KervaniWindow window(nullptr, setup.services);
+    window.OnResourceUpdated(2);
+    window.OnMcuSettleFinished();
+    ASSERT_TRUE(SpinUntil([&window]() { return window.IsRestoreDone(); }, 10000));
+    window.resize(1340, 820);
+    window.show();
+    KervaniDashboard* dashboard = window.Dashboard();
+    QWidget*          panel     = dashboard->findChild<QWidget*>(QStringLiteral("effectsSidePage"));
+    ASSERT_NE(panel, nullptr);
+    for(EffectCard* card : dashboard->findChildren<EffectCard*>())
+    {
+        if(!card->isHidden() && card->property("mode").toString() == QLatin1String("Meteor"))
+        {
+            card->click();
+            break;
+        }
+    }
+    EXPECT_EQ(dashboard->CurrentEffectStatus(), EffectStatus::Pending);
+    Save(&window, QStringLiteral("status-after-card-click"));
+    ButtonWithText(panel, window.tr("应用灯效"))->click();
+    EXPECT_EQ(dashboard->CurrentEffectStatus(), EffectStatus::Running);
+    Save(&window, QStringLiteral("status-after-card-apply"));
+
+    ASSERT_TRUE(dashboard->SelectDevicesByLocation({ demo.locations[0] }));
+    QComboBox* zones = ShowZonesPage(window);
+    ASSERT_NE(zones, nullptr);
+    auto* box = zones->parentWidget()->findChild<QSpinBox*>();
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, "20");
+    EXPECT_EQ(box->value(), 105);
+    Save(&window, QStringLiteral("zone-count-fixed-keyboard"));
     KervaniEffectRouter::Instance()->StopAll();
 }
 

@@ -383,6 +383,12 @@ TEST_F(KervaniSelectionTextTest, SyncLineAndPreviewFollowTheSelection)
     ASSERT_TRUE(tree->topLevelItem(0)->data(0, DefaultGroupRole).toBool());
     dashboard->SelectEffectCard(QStringLiteral("Rainbow"), QStringLiteral("Rainbow"), QString());
     dashboard->ApplyPendingEffect(true);
+    // The window tells the dashboard what each device runs after an apply.
+    for(RGBController* device : controllers)
+    {
+        dashboard->NoteDeviceRuns(device, dashboard->CurrentEffect(), dashboard->CurrentColors(), dashboard->CurrentBrightness(),
+                                  dashboard->CurrentSpeed(), dashboard->CurrentDirection());
+    }
     ASSERT_EQ(StatusLine()->text(), QStringLiteral("●  已同步到所选设备（%1 台）").arg(controllers.size()));
 
     const struct

@@ -243,6 +243,13 @@ TEST_F(WindowRestore, RestoreLastEffectChain)
         std::function<void(WindowRestore&)>  check;
     };
     const std::string music_on_b = R"({"music_enabled": true, "music_targets": [{"location": "B"}]})";
+    // Every device's record is Off, so every device plays the last effect.
+    const auto play_last_effect = [](WindowRestore& t) {
+        for(RGBController* device : { t.a, t.b, t.c })
+        {
+            t.window->RememberDeviceEffect(device, "Off", {}, RED, 100, 50, 1, 0);
+        }
+    };
     const Case cases[] = {
         { "music already running: done without touching a device", "{}", nullptr, nullptr,
           [](WindowRestore& t) {
@@ -339,9 +346,9 @@ TEST_F(WindowRestore, RestoreLastEffectChain)
               EXPECT_EQ(t.window->RestoreAttempts(), 0);
           } },
         { "Multicolor CYCLING takes its speed from the interval", R"({"last_effect": "Multicolor CYCLING", "last_interval": 2})",
-          nullptr, nullptr, nullptr, [](WindowRestore& t) { EXPECT_EQ(t.dash->CurrentSpeed(), 94); } },
+          nullptr, nullptr, play_last_effect, [](WindowRestore& t) { EXPECT_EQ(t.dash->CurrentSpeed(), 94); } },
         { "Multicolor CYCLING with a long interval: speed 8", R"({"last_effect": "Multicolor CYCLING", "last_interval": 17})",
-          nullptr, nullptr, nullptr, [](WindowRestore& t) { EXPECT_EQ(t.dash->CurrentSpeed(), 8); } },
+          nullptr, nullptr, play_last_effect, [](WindowRestore& t) { EXPECT_EQ(t.dash->CurrentSpeed(), 8); } },
     };
     for(const Case& cs : cases)
     {

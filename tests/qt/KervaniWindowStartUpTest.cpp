@@ -287,14 +287,21 @@ TEST_F(WindowStartUp, ColoursShownAfterTheSelectionMovesAreTheOnesApplied)
         }
         return colors;
     };
+    // The board runs Wave of its own, played by the router.
+    RGBController* board = demo[1].get();
+    const int      group = dash->SelectedGroupId();
+    ASSERT_TRUE(dash->SelectDevicesByLocation({ QString::fromStdString(board->GetLocation()) }));
+    ASSERT_NE(Card("Wave"), nullptr);
+    Card("Wave")->click();
+    ButtonWithText(panel, "应用灯效")->click();
+    ASSERT_TRUE(dash->SelectGroupById(group));
     ASSERT_NE(Card("Rotate Star"), nullptr);
     Card("Rotate Star")->click();
     ASSERT_NE(ButtonWithText(panel, "霓虹"), nullptr);
     ButtonWithText(panel, "霓虹")->click();
     ASSERT_EQ(shown_slots(), (std::vector<QColor>{ QColor("#FF3D81"), QColor("#FF8A00") }));
 
-    RGBController*   board = demo[1].get();
-    QTreeWidgetItem* row   = DeviceRowOf(board);
+    QTreeWidgetItem* row = DeviceRowOf(board);
     ASSERT_NE(row, nullptr);
     auto* tree = dash->findChild<DeviceTreeWidget*>();
     tree->setCurrentItem(row, 0, QItemSelectionModel::ClearAndSelect);
@@ -669,4 +676,222 @@ TEST_F(WindowRescan, RailKeepsItsSelection)
         }
         EXPECT_EQ(dash->FocusedController(), Named("Demo Mouse"));
     }
+}
+
+namespace
+{
+
+// The effects of the demo devices, one each, in the devices' order.
+const char* const SEVEN_EFFECTS[] = { "Breathing", "Wave", "Rainbow", "Meteor", "Rotate Star", "Cycling", "Raining" };
+
+} // namespace
+
+// The status line says "synced" only while the panel shows what the selection
+// runs: a card of another effect waits to be applied, the apply syncs it.
+TEST_F(WindowStartUp, ACardClickWaitsForTheApply)
+{
+    window = std::make_unique<KervaniWindow>(nullptr, env.services);
+    RunThrough("restore");
+    KervaniDashboard* dash = window->Dashboard();
+    ASSERT_EQ(dash->CurrentEffectStatus(), EffectStatus::Running) << StatusLine()->text().toStdString();
+    const QString running = dash->CurrentEffect();
+    for(const char* effect : { "Meteor", "Rainbow" })
+    {
+        SCOPED_TRACE(effect);
+        ASSERT_NE(QString::fromLatin1(effect), running);
+        ASSERT_NE(Card(effect), nullptr);
+        Card(effect)->click();
+        EXPECT_EQ(dash->CurrentEffectStatus(), EffectStatus::Pending);
+        EXPECT_TRUE(StatusLine()->text().startsWith(QStringLiteral("●  待应用"))) << StatusLine()->text().toStdString();
+        ButtonWithText(dash->findChild<QWidget*>("effectsSidePage"), "应用灯效")->click();
+        EXPECT_EQ(dash->CurrentEffectStatus(), EffectStatus::Running);
+        EXPECT_TRUE(StatusLine()->text().startsWith(QStringLiteral("●  已同步"))) << StatusLine()->text().toStdString();
+    }
+}
+
+// Seven devices on seven effects, then a restart: the panel shows what the
+// focused device runs, as the preview card does; the line never says synced
+// for the selection of all seven; the default group's row does not name an
+// effect none of them runs; each device row chosen alone loads and syncs its
+// own effect.
+TEST_F(WindowStartUp, SevenEffectsOverARestart)
+{
+    window = std::make_unique<KervaniWindow>(nullptr, env.services);
+    RunThrough("restore");
+    ASSERT_EQ(demo.size(), std::size(SEVEN_EFFECTS));
+    for(std::size_t i = 0; i < demo.size(); i++)
+    {
+        KervaniDashboard* dash = window->Dashboard();
+        ASSERT_TRUE(dash->SelectDevicesByLocation({ QString::fromStdString(demo[i]->GetLocation()) }));
+        ASSERT_NE(Card(SEVEN_EFFECTS[i]), nullptr) << SEVEN_EFFECTS[i];
+        Card(SEVEN_EFFECTS[i])->click();
+        ButtonWithText(dash->findChild<QWidget*>("effectsSidePage"), "应用灯效")->click();
+        ASSERT_EQ(dash->CurrentEffectStatus(), EffectStatus::Running) << SEVEN_EFFECTS[i];
+    }
+
+    window.reset();
+    steps.steps.clear();
+    NewDemoDevices();
+    env.store.LoadSettings(env.dir.File("Lumivex.json"));
+    window = std::make_unique<KervaniWindow>(nullptr, env.services);
+    RunThrough("restore");
+    ASSERT_TRUE(window->IsRestoreDone());
+    QCoreApplication::processEvents();
+    KervaniDashboard* dash   = window->Dashboard();
+    auto*             canvas = dash->findChild<PreviewCanvas*>();
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_EQ(dash->SelectedControllers().size(), demo.size());
+    EXPECT_NE(dash->CurrentEffectStatus(), EffectStatus::Running) << StatusLine()->text().toStdString();
+    EXPECT_EQ(canvas->effect, dash->CurrentEffect());
+    for(QTreeWidgetItemIterator it(dash->findChild<DeviceTreeWidget*>()); *it != nullptr; ++it)
+    {
+        if(IsGroupRow(*it) && (*it)->childCount() > 0)
+        {
+            EXPECT_NE((*it)->data(0, StatusRole).toString(), EffectLabel("Static")) << "no device runs Static";
+        }
+    }
+
+    for(std::size_t i = 0; i < demo.size(); i++)
+    {
+        SCOPED_TRACE(SEVEN_EFFECTS[i]);
+        ASSERT_TRUE(dash->SelectDevicesByLocation({ QString::fromStdString(demo[i]->GetLocation()) }));
+        EXPECT_EQ(dash->CurrentEffect(), SEVEN_EFFECTS[i]);
+        EXPECT_EQ(dash->CurrentEffectStatus(), EffectStatus::Running) << StatusLine()->text().toStdString();
+        ASSERT_NE(Card(SEVEN_EFFECTS[i]), nullptr);
+        EXPECT_TRUE(Card(SEVEN_EFFECTS[i])->isChecked());
+    }
+}
+
+// The count box of the zones page takes only what the zone takes: the
+// keyboard's fixed zone keeps its count and says so, a header's zone takes the count.
+TEST_F(WindowStartUp, ZoneCountBoxHoldsToTheZone)
+{
+    window = std::make_unique<KervaniWindow>(nullptr, env.services);
+    RunThrough("restore");
+    KervaniDashboard* dash = window->Dashboard();
+    struct Case
+    {
+        std::size_t device;
+        int         zone;
+        const char* typed;
+        bool        fixed;
+    };
+    const Case cases[] = {
+        { 0, 0, "20", true },
+        { DEMO_ARGB, RESIZABLE_ZONE, "33", false },
+    };
+    for(const Case& c : cases)
+    {
+        RGBController* device = demo[c.device].get();
+        SCOPED_TRACE(device->GetName());
+        const int before = static_cast<int>(device->GetLEDsInZone(static_cast<uint32_t>(c.zone)));
+        dash->findChild<DeviceTreeWidget*>()->setCurrentItem(DeviceRowOf(device), 0, QItemSelectionModel::ClearAndSelect);
+        QComboBox* combo = LedGroupProbe::OverviewCombo(*dash);
+        QSpinBox*  box   = LedGroupProbe::OverviewBox(*dash);
+        ASSERT_NE(combo, nullptr);
+        const int entry = combo->findData(QStringLiteral("0:%1").arg(c.zone));
+        ASSERT_GE(entry, 0);
+        combo->setCurrentIndex(entry);
+        box->selectAll();
+        QTest::keyClicks(box, c.typed);
+        const int wanted = QString::fromLatin1(c.typed).toInt();
+        EXPECT_EQ(box->value(), c.fixed ? before : wanted);
+
+        QStringList messages;
+        const QMetaObject::Connection listen =
+            QObject::connect(dash, &KervaniDashboard::StatusMessage, [&messages](const QString& text) { messages.append(text); });
+        ButtonWithText(box->parentWidget(), "应用")->click();
+        QObject::disconnect(listen);
+        const int now = c.fixed ? before : wanted;
+        EXPECT_EQ(device->GetLEDsInZone(static_cast<uint32_t>(c.zone)), static_cast<uint32_t>(now));
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_EQ(messages.back(), c.fixed ? QStringLiteral("区域 %1 已经是 %2 颗 LED").arg(c.zone + 1).arg(now)
+                                           : QStringLiteral("区域灯珠数已应用"));
+    }
+}
+
+// Digits typed into the count box at any moment of the start, also split
+// around a step, are all there once every start-up step has run.
+TEST_F(WindowStartUp, ZoneCountTypedAtAnyMomentOfTheStartStays)
+{
+    struct Case
+    {
+        const char* what;
+        const char* after;  // the step after which typing starts; empty: the devices listed, before the pass ends
+        bool        split;  // one digit before the next step, the other after it
+    };
+    const Case cases[] = {
+        { "devices listed", "", false },
+        { "devices listed, split", "", true },
+        { "scan end, split over the restore", "scan end", true },
+        { "after the restore, split", "restore", true },
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        window.reset();
+        steps.steps.clear();
+        NewDemoDevices();
+        window = std::make_unique<KervaniWindow>(nullptr, env.services);
+        KervaniDashboard* dash = window->Dashboard();
+        if(std::string(c.after).empty())
+        {
+            window->OnResourceUpdated(5);
+            ASSERT_TRUE(QTest::qWaitFor([dash]() { return dash->FocusedController() != nullptr; }, BACKSTOP_MS));
+        }
+        else
+        {
+            RunThrough(c.after);
+        }
+        dash->findChild<DeviceTreeWidget*>()->setCurrentItem(DeviceRowOf(Argb()), 0, QItemSelectionModel::ClearAndSelect);
+        QComboBox* combo = LedGroupProbe::OverviewCombo(*dash);
+        QSpinBox*  box   = LedGroupProbe::OverviewBox(*dash);
+        const int  entry = combo->findData(QStringLiteral("0:%1").arg(RESIZABLE_ZONE));
+        ASSERT_GE(entry, 0);
+        combo->setCurrentIndex(entry);
+        box->selectAll();
+        QTest::keyClicks(box, c.split ? "3" : "33");
+        bool typed_second = !c.split;
+        for(int i = 0; i < 30 && !steps.steps.empty(); i++)
+        {
+            steps.RunNext();
+            QCoreApplication::processEvents();
+            if(!typed_second)
+            {
+                QTest::keyClicks(box, "3");
+                typed_second = true;
+            }
+        }
+        if(!typed_second)
+        {
+            QTest::keyClicks(box, "3");
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(box->value(), 33);
+        EXPECT_EQ(box->text(), QStringLiteral("33"));
+        const int shown = combo->currentIndex();
+        ASSERT_GE(shown, 0);
+        EXPECT_TRUE(combo->itemData(shown).toString().endsWith(QStringLiteral(":%1").arg(RESIZABLE_ZONE)));
+    }
+}
+
+
+// The motherboard runs Rotate Star: after a rescan the panel and the line say
+// so, not Static and white.
+TEST_F(WindowRescan, ThePanelShowsWhatTheSelectedDeviceRunsAfterARescan)
+{
+    Build();
+    KervaniDashboard* dash  = window->Dashboard();
+    const QString     board = QString::fromStdString(Named("Demo Motherboard")->GetLocation());
+    ASSERT_TRUE(dash->SelectDevicesByLocation({ board }));
+    ASSERT_NE(Card("Rotate Star"), nullptr);
+    Card("Rotate Star")->click();
+    ButtonWithText(dash->findChild<QWidget*>("effectsSidePage"), "应用灯效")->click();
+    ASSERT_EQ(dash->CurrentEffectStatus(), EffectStatus::Running);
+    const std::vector<QColor> colors = dash->CurrentColors();
+    Rescan();
+    ASSERT_EQ(dash->FocusedController(), Named("Demo Motherboard"));
+    EXPECT_EQ(dash->CurrentEffect(), "Rotate Star");
+    EXPECT_EQ(dash->CurrentColors(), colors);
+    EXPECT_EQ(dash->CurrentEffectStatus(), EffectStatus::Running) << StatusLine()->text().toStdString();
 }

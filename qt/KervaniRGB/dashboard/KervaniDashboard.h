@@ -122,6 +122,17 @@ public:
     QString SyncedSelectionText(std::size_t synced, std::size_t off) const;
     // How many selected devices are switched on.
     std::size_t SelectedSwitchedOn() const;
+    // What the window put on a device to run: the panel's effect, colours and
+    // settings it sent. The status line says "synced" only while the panel
+    // shows what every switched-on selected device runs.
+    void    NoteDeviceRuns(RGBController* device, const QString& effect, const std::vector<QColor>& colors,
+                           int brightness, int speed, int direction);
+    bool    PanelRunsOnSelection() const;
+    // The line after a change of the panel or of the selection: synced when
+    // the panel shows what the selection runs, else waiting to be applied.
+    void    ShowSelectionSyncState();
+    // The panel takes what the focused device runs, when the window noted it.
+    bool    ShowWhatFocusedDeviceRuns();
     void    RefreshMusicPanel();
     void    ShowMusicPanel();
     void    UpdateMusicTargetText();
@@ -561,6 +572,22 @@ private:
     // Effect labels devices received for themselves, shown in place of their
     // group's label; they end with the device list.
     QHash<const RGBController*, QString> single_device_labels;
+    // What each device runs, as the window noted it; ends with the device list.
+    struct DeviceRun
+    {
+        QString             effect;
+        std::vector<QColor> colors;
+        int                 brightness = 100;
+        int                 speed      = 50;
+        int                 direction  = 1;
+    };
+    QHash<const RGBController*, DeviceRun> device_runs;
+    // The panel's effect, colours and settings are those of the run.
+    bool PanelShows(const DeviceRun& run) const;
+    // Whether the line can compare the panel with what runs: not while music,
+    // the screen, the canvas or an LED group drive the devices.
+    bool RunsComparable() const;
+    void LoadDeviceRun(const DeviceRun& run);
     std::vector<RGBController*> selected_controllers;
     QList<QTreeWidgetItem*>     selection_order;
     // A selected row as a scan leaves it: a group row by id, a device row by
@@ -742,6 +769,8 @@ private:
     void        OnMediaCardClicked(EffectCard* card);
     void        OnFocusedDeviceChanged();
     void        ShowLoadedColors();
+    // The sliders, the wheel and the direction buttons show the loaded values.
+    void        ShowLoadedSettings();
     void        ShowSidePage(QWidget* page);
     void        ShowPreviewPage(QWidget* page, bool running);
     EffectCard* MakeEffectCard(const QString& key, const QString& label, const QString& description);

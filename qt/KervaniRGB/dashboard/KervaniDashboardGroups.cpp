@@ -43,6 +43,8 @@ void KervaniDashboard::SetDeviceList(const std::vector<RGBController*>& controll
         single_device_labels.clear();
     }
     all_controllers = controllers;
+    // A device object that left the list may be reused for another one.
+    device_runs.removeIf([this](const auto& run) { return !ContainsPointer(all_controllers, run.key()); });
     std::erase_if(selected_controllers,
                   [&](RGBController* c) { return c == nullptr || !ContainsPointer(all_controllers, c); });
     SyncDeviceTreeModel();

@@ -558,18 +558,22 @@ int KervaniDashboard::ReplayGroupEffect(const DeviceGroupNode& group, const char
             // Water needs the maker's own frames; other devices stay dark.
             router->StopDevice(device);
             ApplyEffectByName(device, QStringLiteral("Off"), QColor(0, 0, 0, 255), 0, 0, 1, {});
-        }
-        else if(static_)
-        {
-            router->StopDevice(device);
-            accepted += ApplyEffectByName(device, group.effect, group.color, group.brightness, group.speed,
-                                          static_cast<unsigned int>(group.direction), group.colors)
-                            ? 1
-                            : 0;
+            NoteDeviceRuns(device, group.effect, group.colors, group.brightness, group.speed, group.direction);
         }
         else
         {
-            accepted += router->Apply(device, request, true) ? 1 : 0;
+            if(static_)
+            {
+                router->StopDevice(device);
+            }
+            const bool taken = static_ ? ApplyEffectByName(device, group.effect, group.color, group.brightness, group.speed,
+                                                           static_cast<unsigned int>(group.direction), group.colors)
+                                       : router->Apply(device, request, true);
+            if(taken)
+            {
+                accepted++;
+                NoteDeviceRuns(device, group.effect, group.colors, group.brightness, group.speed, group.direction);
+            }
         }
         offset += leds;
     }

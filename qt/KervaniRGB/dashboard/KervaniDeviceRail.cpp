@@ -92,6 +92,32 @@ QString GroupControlledLabel(const QString& effect)
     return label.isEmpty() ? controlled : label + QStringLiteral(" · ") + controlled;
 }
 
+QString GroupRowLabel(const QTreeWidgetItem* row, const QString& effect)
+{
+    const QString group_label = effect.isEmpty() ? QCoreApplication::translate("KervaniDashboard", "未应用") : EffectLabel(effect);
+    QString       own;
+    for(int i = 0; i < row->childCount(); i++)
+    {
+        const QTreeWidgetItem* child = row->child(i);
+        if(!IsDeviceRow(child))
+        {
+            continue;
+        }
+        const QString label = child->data(0, EffectRole).toString();
+        // A device the group still controls runs the group's effect.
+        if(label.isEmpty())
+        {
+            return group_label;
+        }
+        if(!own.isEmpty() && own != label)
+        {
+            return QCoreApplication::translate("KervaniDashboard", "未应用");
+        }
+        own = label;
+    }
+    return own.isEmpty() ? group_label : own;
+}
+
 QString DeviceRowToolTip(const QString& full_name, bool on)
 {
     const QString hint = on ? QCoreApplication::translate("KervaniDashboard", "点击右侧开关关闭此设备")
@@ -404,7 +430,7 @@ void KervaniDashboard::RebuildDeviceRail()
             // A partly switched-on group shows so from the start, not only after a status refresh.
             row->setData(0, PartialPowerRole, on > 0 && on < devices);
             row->setData(0, TitleRole, display);
-            row->setData(0, StatusRole, node.effect.isEmpty() ? tr("未应用") : EffectLabel(node.effect));
+            row->setData(0, StatusRole, GroupRowLabel(row, node.effect));
             row->setData(0, DeviceTypeRole, -1);
             row->setData(0, SearchKeyRole, QString());
             row->setData(0, DefaultGroupRole, node.is_default);

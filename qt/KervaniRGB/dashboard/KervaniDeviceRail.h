@@ -122,6 +122,10 @@ RowPowerCount CountRowPower(const QTreeWidgetItem* group);
 QString EffectLabel(const QString& effect);
 // The label of a device whose group plays the effect.
 QString GroupControlledLabel(const QString& effect);
+// A group row's label: the group's effect while a device of it runs that; once
+// every device runs an effect of its own, that effect when they share one, else
+// "not applied" (the group as such runs nothing).
+QString GroupRowLabel(const QTreeWidgetItem* row, const QString& effect);
 
 // A device row's tooltip: its full name (the row may cut it), then how its
 // switch works.

@@ -169,6 +169,10 @@ public slots:
     bool ApplyRecordToDevice(RGBController* controller, const KervaniDeviceEffectRecord& record, uint32_t offset);
     bool RestoreDeviceEffect(RGBController* controller);
     bool ApplyDeviceDefault(RGBController* controller);
+    // Tells the dashboard what a device runs now, so its status line can
+    // compare the effects panel with it.
+    void NoteDeviceRuns(RGBController* controller, const QString& mode, const std::vector<QColor>& colors, int brightness,
+                        int speed, int direction);
     void SwitchOnDevices(const std::vector<RGBController*>& controllers, const char* scope);
     bool IsActiveDevice(RGBController* controller) const;
     // The devices an effect of the panel goes to: every device, or the rail's selection.

@@ -342,25 +342,40 @@ bool KervaniWindow::ApplyRecordToDevice(RGBController* controller, const Kervani
     QColor              color  = record.color.isValid() ? record.color : colors.front();
     KervaniEffectRouter* router = KervaniEffectRouter::Instance();
     router->StopDevice(controller);
+    bool applied = false;
     if(record.mode.compare(QLatin1String("Static"), Qt::CaseInsensitive) == 0)
     {
-        if(ApplyDirectColors(controller, StripFrame(colors, controller->GetLEDCount(), offset), record.brightness))
-        {
-            return true;
-        }
-        return ApplyEffectByName(controller, record.mode, color, record.brightness, record.speed,
-                                 static_cast<unsigned int>(record.direction), colors);
+        applied = ApplyDirectColors(controller, StripFrame(colors, controller->GetLEDCount(), offset), record.brightness)
+               || ApplyEffectByName(controller, record.mode, color, record.brightness, record.speed,
+                                    static_cast<unsigned int>(record.direction), colors);
     }
-    KervaniEffectRequest request;
-    request.effect     = record.mode;
-    request.color      = color;
-    request.brightness = record.brightness;
-    request.speed      = record.speed;
-    request.direction  = record.direction;
-    request.colors     = colors;
-    request.start      = offset;
-    request.total      = offset + static_cast<uint32_t>(controller->GetLEDCount());
-    return router->Apply(controller, request, true);
+    else
+    {
+        KervaniEffectRequest request;
+        request.effect     = record.mode;
+        request.color      = color;
+        request.brightness = record.brightness;
+        request.speed      = record.speed;
+        request.direction  = record.direction;
+        request.colors     = colors;
+        request.start      = offset;
+        request.total      = offset + static_cast<uint32_t>(controller->GetLEDCount());
+        applied            = router->Apply(controller, request, true);
+    }
+    if(applied)
+    {
+        NoteDeviceRuns(controller, record.mode, colors, record.brightness, record.speed, record.direction);
+    }
+    return applied;
+}
+
+void KervaniWindow::NoteDeviceRuns(RGBController* controller, const QString& mode, const std::vector<QColor>& colors,
+                                   int brightness, int speed, int direction)
+{
+    if(dashboard != nullptr)
+    {
+        dashboard->NoteDeviceRuns(controller, mode, colors, brightness, speed, direction);
+    }
 }
 
 // ---- Applying the dashboard's effect
@@ -542,7 +557,9 @@ void KervaniWindow::ApplyEffect(bool all)
         {
             if(e.active)
             {
+                // Dark is how water runs on a device without the maker's frames.
                 SwitchOff(k);
+                NoteDeviceRuns(k, effect, colors, brightness, speed, direction);
                 switched++;
             }
             continue;
@@ -604,6 +621,7 @@ void KervaniWindow::ApplyEffect(bool all)
         if(success)
         {
             successes++;
+            NoteDeviceRuns(k, effect, colors, brightness, speed, direction);
             if(recording)
             {
                 RememberDeviceEffect(k, effect, colors, color, brightness, speed, direction, record_offset);
@@ -959,11 +977,14 @@ bool KervaniWindow::ApplyDeviceDefault(RGBController* controller)
     QString location = LocationOf(controller);
     if(defaulted_devices.contains(location))
     {
+        // A device object a rescan made anew still runs the white it got.
+        NoteDeviceRuns(controller, QStringLiteral("Static"), { WHITE }, 100, 50, 1);
         return true;
     }
     bool result = ApplyEffectByName(controller, QStringLiteral("Static"), WHITE, 100, 50, 1, { WHITE });
     if(result)
     {
+        NoteDeviceRuns(controller, QStringLiteral("Static"), { WHITE }, 100, 50, 1);
         defaulted_devices.append(location);
         if(dashboard != nullptr && !dashboard->MarkGroupStaticDefault(controller, WHITE, 100, 50))
         {
@@ -1050,7 +1071,7 @@ void KervaniWindow::SwitchOnDevices(const std::vector<RGBController*>& controlle
     }
     if(applied && dashboard != nullptr)
     {
-        dashboard->SetEffectStatus(EffectStatus::Running, dashboard->SyncedTargetText());
+        dashboard->ShowSyncedSelection();
     }
 }
 

@@ -218,6 +218,8 @@ void KervaniWindow::RestoreLastEffect()
             {
                 dashboard->SelectDefaultGroup();
             }
+            // The panel shows what the focused device runs again.
+            dashboard->ShowWhatFocusedDeviceRuns();
             dashboard->RefreshEffectPreview();
         }
         ShowStatus(tr("已恢复上次应用的灯效"));
@@ -226,6 +228,7 @@ void KervaniWindow::RestoreLastEffect()
     if(dashboard != nullptr && dashboard->ApplyRestoredGroupEffects())
     {
         restore_done = true;
+        dashboard->ShowWhatFocusedDeviceRuns();
         dashboard->ShowSyncedSelection();
         ShowStatus(tr("已恢复分组灯效"));
         return;
@@ -271,9 +274,14 @@ void KervaniWindow::RestoreLastEffect()
         bool ok = false;
         if(device_effect_records.count(LocationOf(controller)) != 0)
         {
-            ok = RestoreDeviceEffect(controller)
-                 || (fallback && ApplyEffectByName(controller, last_effect, last_color, last_brightness, speed,
-                                                   static_cast<unsigned int>(last_direction), colors));
+            ok = RestoreDeviceEffect(controller);
+            if(!ok && fallback
+               && ApplyEffectByName(controller, last_effect, last_color, last_brightness, speed,
+                                    static_cast<unsigned int>(last_direction), colors))
+            {
+                NoteDeviceRuns(controller, last_effect, colors, last_brightness, speed, last_direction);
+                ok = true;
+            }
         }
         else
         {
@@ -303,7 +311,10 @@ void KervaniWindow::RestoreLastEffect()
         if(dashboard != nullptr)
         {
             dashboard->SetCurrentEffect(last_effect, last_color, last_brightness, speed, last_direction, colors);
-            // The devices run what was restored: the line says so, not that something waits.
+            // A device without a record got the default white: the panel
+            // shows what the focused device runs, and the line whether the
+            // selection runs it.
+            dashboard->ShowWhatFocusedDeviceRuns();
             dashboard->ShowSyncedSelection();
         }
         if(effects_page != nullptr && IsKnownEffectName(last_effect))
@@ -383,6 +394,7 @@ void KervaniWindow::RestoreEffectAfterMusic()
            && ApplyEffectByName(controller, effect, last_color, last_brightness, speed, static_cast<unsigned int>(last_direction),
                                 colors))
         {
+            NoteDeviceRuns(controller, effect, colors, last_brightness, speed, last_direction);
             applied++;
         }
     }
@@ -443,12 +455,16 @@ bool KervaniWindow::RestoreRuntimeEffects()
     // "Static" goes out as direct colours, anything else through the router's software frames.
     auto apply = [&](RGBController* controller, const QString& mode, const std::vector<QColor>& colors, int brightness,
                      int speed, int direction, uint32_t offset) {
-        if(IsMode(mode, "Static"))
+        const bool applied =
+            IsMode(mode, "Static")
+                ? ApplyStaticPattern(controller, colors, offset, brightness)
+                : KervaniEffectRouter::Instance()->Apply(controller, request_for(mode, colors, brightness, speed, direction, offset),
+                                                         true);
+        if(applied)
         {
-            return ApplyStaticPattern(controller, colors, offset, brightness);
+            NoteDeviceRuns(controller, mode, colors, brightness, speed, direction);
         }
-        return KervaniEffectRouter::Instance()->Apply(controller, request_for(mode, colors, brightness, speed, direction, offset),
-                                                      true);
+        return applied;
     };
     // The device page's switch; without a page every device counts as switched on.
     std::vector<RGBController*> active;

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "KervaniBridge.h"
 #include "KervaniDeviceRail.h"
 #include "KervaniLanguage.h"
 #include "KervaniLedGroupRanges.h"
@@ -169,6 +170,8 @@ void KervaniDashboard::OnLedGroupZoneChosen(int index)
     const int zone = led_group_zone_combo->itemData(index).toInt(&ok);
     if(ok && zone >= 0 && static_cast<std::size_t>(zone) < focused_controller->GetZoneCount())
     {
+        const ZoneCountRange range = ZoneCountRangeOf(focused_controller, static_cast<uint32_t>(zone));
+        led_group_zone_box->setRange(range.minimum, range.maximum);
         led_group_zone_box->setValue(static_cast<int>(focused_controller->GetLEDsInZone(static_cast<uint32_t>(zone))));
     }
 }

@@ -13,6 +13,8 @@
 
 #include "AtomicFile.h"
 #include "JsonText.h"
+#include "KervaniBridge.h"
+#include "KervaniLanguage.h"
 #include "KervaniSettings.h"
 #include "LogManager.h"
 #include "RGBController.h"
@@ -301,6 +303,9 @@ void KervaniDashboard::ShowZoneOverviewCount(int index)
         return;
     }
     const QSignalBlocker blocker(zone_led_box);
+    // The box takes only what the zone takes: a fixed zone keeps its count.
+    const ZoneCountRange range = ZoneCountRangeOf(controller, static_cast<uint32_t>(zone));
+    zone_led_box->setRange(range.minimum, range.maximum);
     zone_led_box->setValue(IsTypedCountOf(controller, zone) ? typed_zone_count->count
                                : static_cast<int>(controller->GetLEDsInZone(static_cast<uint32_t>(zone))));
 }
@@ -354,5 +359,16 @@ void KervaniDashboard::ApplyZoneOverviewSize()
         emit StatusMessage(tr("请先选中设备或灯效组"));
         return;
     }
-    ApplyZoneSize(controller, zone, zone_led_box != nullptr ? zone_led_box->value() : 0);
+    const int count = zone_led_box != nullptr ? zone_led_box->value() : 0;
+    if(static_cast<std::size_t>(zone) < controller->GetZoneCount()
+       && static_cast<int>(controller->GetLEDsInZone(static_cast<uint32_t>(zone))) == count)
+    {
+        if(IsTypedCountOf(controller, zone))
+        {
+            typed_zone_count.reset();
+        }
+        emit StatusMessage(PluralForms(tr("区域 %1 已经是 %2 颗 LED"), { -1, count }).arg(zone + 1).arg(count));
+        return;
+    }
+    ApplyZoneSize(controller, zone, count);
 }

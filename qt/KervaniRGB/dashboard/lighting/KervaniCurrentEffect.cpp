@@ -20,6 +20,7 @@
 #include "KervaniDashboardPreviews.h"
 #include "KervaniDashboardTheme.h"
 #include "KervaniDeviceRail.h"
+#include "KervaniEffectCards.h"
 #include "KervaniEffectRouter.h"
 #include "KervaniEffectVocabulary.h"
 #include "KervaniLanguage.h"
@@ -68,6 +69,39 @@ std::vector<QColor> DirectLedColors(RGBController* device)
 QString CountText(int count, int slot_count)
 {
     return KervaniDashboard::tr("颜色 %1/%2").arg(count).arg(slot_count);
+}
+
+// Two colour lists alike, the one perhaps turned: a group's devices each run
+// the group's colours from their own LED offset.
+bool SameColorsTurned(const std::vector<QColor>& a, const std::vector<QColor>& b)
+{
+    if(a.size() != b.size())
+    {
+        return false;
+    }
+    const std::size_t n = a.size();
+    for(std::size_t turn = 0; turn < std::max<std::size_t>(n, 1); turn++)
+    {
+        bool same = true;
+        for(std::size_t i = 0; i < n && same; i++)
+        {
+            same = a[(i + turn) % n].rgb() == b[i].rgb();
+        }
+        if(same)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<QColor> FirstColors(std::vector<QColor> colors, int count)
+{
+    if(colors.size() > static_cast<std::size_t>(count))
+    {
+        colors.resize(static_cast<std::size_t>(count));
+    }
+    return colors;
 }
 
 } // namespace
@@ -485,7 +519,7 @@ void KervaniDashboard::FollowSelectionInStatusLine()
     {
         SetEffectStatus(EffectStatus::NoDevice, tr("●  连接设备后生效"));
     }
-    else if(selection_synced)
+    else if(selection_synced || (RunsComparable() && PanelRunsOnSelection()))
     {
         ShowSyncedSelection();
     }
@@ -623,9 +657,116 @@ std::size_t KervaniDashboard::SelectedSwitchedOn() const
 
 void KervaniDashboard::ShowSyncedSelection(std::size_t synced, std::size_t off)
 {
+    const bool lit = off == 0 || synced > 0;
+    // A panel that shows another effect than the selection runs is not synced.
+    if(lit && RunsComparable() && !PanelRunsOnSelection())
+    {
+        MarkEffectPending();
+        return;
+    }
     // Nothing of the selection is lit while every device of it is off.
-    SetEffectStatus(off == 0 || synced > 0 ? EffectStatus::Running : EffectStatus::SwitchedOff,
-                    SyncedSelectionText(synced, off));
+    SetEffectStatus(lit ? EffectStatus::Running : EffectStatus::SwitchedOff, SyncedSelectionText(synced, off));
+}
+
+void KervaniDashboard::NoteDeviceRuns(RGBController* device, const QString& effect, const std::vector<QColor>& colors,
+                                      int run_brightness, int run_speed, int run_direction)
+{
+    if(device == nullptr || effect.isEmpty())
+    {
+        return;
+    }
+    device_runs.insert(device, DeviceRun{ effect, colors, run_brightness, run_speed, run_direction });
+}
+
+bool KervaniDashboard::RunsComparable() const
+{
+    return !music_running && !screen_effect_running && !IsCanvasEnabled() && AppliedLedGroup() == nullptr
+        && !IsMediaEffect(current_effect);
+}
+
+bool KervaniDashboard::PanelShows(const DeviceRun& run) const
+{
+    if(run.effect.compare(current_effect, Qt::CaseInsensitive) != 0 || run.brightness != brightness)
+    {
+        return false;
+    }
+    // Speed and direction mean nothing to a still effect.
+    if(!HasNoSpeed(current_effect) && (run.speed != speed || run.direction != direction))
+    {
+        return false;
+    }
+    const int slot_count = EffectColorCount();
+    return slot_count <= 0
+        || SameColorsTurned(FirstColors(run.colors, slot_count), FirstColors(CurrentColors(), slot_count));
+}
+
+bool KervaniDashboard::PanelRunsOnSelection() const
+{
+    bool any = false;
+    for(RGBController* device : selected_controllers)
+    {
+        if(!ContainsPointer(enabled_controllers, device))
+        {
+            continue;
+        }
+        const auto found = device_runs.constFind(device);
+        if(found == device_runs.constEnd() || !PanelShows(*found))
+        {
+            return false;
+        }
+        any = true;
+    }
+    return any;
+}
+
+void KervaniDashboard::ShowSelectionSyncState()
+{
+    if(RunsComparable() && PanelRunsOnSelection())
+    {
+        ShowSyncedSelection();
+    }
+    else
+    {
+        MarkEffectPending();
+    }
+}
+
+void KervaniDashboard::LoadDeviceRun(const DeviceRun& run)
+{
+    // The card's own spelling of the effect, so that its card is checked.
+    QString name = run.effect;
+    for(const EffectDisplayText& entry : SoftwareEffectList())
+    {
+        if(entry.name.compare(run.effect, Qt::CaseInsensitive) == 0)
+        {
+            name = entry.name;
+        }
+    }
+    current_effect = name;
+    brightness     = std::clamp(run.brightness, 0, 100);
+    speed          = std::clamp(run.speed, 0, 100);
+    direction      = run.direction;
+    current_colors = run.colors;
+    if(current_colors.empty())
+    {
+        current_colors.push_back(QColor(255, 255, 255));
+    }
+    current_color        = current_colors.front();
+    selected_color_index = 0;
+}
+
+bool KervaniDashboard::ShowWhatFocusedDeviceRuns()
+{
+    const auto found = focused_controller != nullptr ? device_runs.constFind(focused_controller) : device_runs.constEnd();
+    if(found == device_runs.constEnd() || !RunsComparable())
+    {
+        return false;
+    }
+    LoadDeviceRun(*found);
+    ShowLoadedSettings();
+    ShowLoadedColors();
+    RebuildEffectCards();
+    return true;
 }
 
 void KervaniDashboard::ShowSyncedSelection()

@@ -216,6 +216,7 @@ void KervaniDashboard::SelectEffectCard(const QString& key, const QString&, cons
     UpdateColorInfo();
     UpdateCurrentEffectLabel();
     UpdateSpeedRowVisibility(key);
+    ShowSelectionSyncState();
 }
 
 void KervaniDashboard::ShowPanelForCurrentEffect()
@@ -276,6 +277,7 @@ void KervaniDashboard::OnMediaCardClicked(EffectCard* card)
         UpdateColorInfo();
         // The rebuild ends by fitting the card area.
         RebuildEffectCards();
+        ShowSelectionSyncState();
     }
 }
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include <QButtonGroup>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -182,6 +183,13 @@ void KervaniDashboard::LoadFocusedDeviceEffect()
     {
         return;
     }
+    // What the window put on the device is what it runs.
+    if(const auto run = device_runs.constFind(focused_controller); run != device_runs.constEnd() && RunsComparable())
+    {
+        LoadDeviceRun(*run);
+        ShowLoadedSettings();
+        return;
+    }
     QString name = ActiveModeName(focused_controller);
     if(name.isEmpty() || name == QLatin1String("Direct") || name == QLatin1String("Off"))
     {
@@ -209,7 +217,11 @@ void KervaniDashboard::LoadFocusedDeviceEffect()
     }
     current_color        = current_colors.front();
     selected_color_index = 0;
+    ShowLoadedSettings();
+}
 
+void KervaniDashboard::ShowLoadedSettings()
+{
     for(auto [slider, value] : { std::pair{ brightness_slider, brightness }, std::pair{ speed_slider, speed } })
     {
         if(slider != nullptr)
@@ -218,11 +230,15 @@ void KervaniDashboard::LoadFocusedDeviceEffect()
             slider->setValue(value);
         }
     }
-    UpdateSpeedRowVisibility(name);
+    UpdateSpeedRowVisibility(current_effect);
     if(color_wheel != nullptr)
     {
         const QSignalBlocker blocker(color_wheel);
         color_wheel->setColor(current_color);
+    }
+    if(QAbstractButton* button = direction_group != nullptr ? direction_group->button(direction) : nullptr)
+    {
+        button->setChecked(true);
     }
 }
 

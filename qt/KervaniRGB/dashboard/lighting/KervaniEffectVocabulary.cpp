@@ -272,6 +272,7 @@ void KervaniDashboard::ClearDevices()
     selected_controllers.clear();
     all_controllers.clear();
     single_device_labels.clear();
+    device_runs.clear();
     group_model.clear();
     group_lane_controllers.clear();
     group_lane_offsets.clear();

@@ -403,7 +403,13 @@ TEST(KervaniEffectsPanelRail, SyncedTargetNamesTheSelection)
     dashboard.CollectSelectedControllers();
     ASSERT_TRUE(dashboard.OnlyGroupsSelected());
     EXPECT_EQ(dashboard.SyncedTargetText(), QStringLiteral("●  已同步到所选设备（%1 台）").arg(4));
-    // A refreshed preview reads as synced, a change of several devices as waiting: the dot follows.
+    // A refreshed preview reads as synced once the selection runs the panel's
+    // effect, a change of several devices as waiting: the dot follows.
+    for(RGBController* device : dashboard.SelectedControllers())
+    {
+        dashboard.NoteDeviceRuns(device, dashboard.CurrentEffect(), dashboard.CurrentColors(), dashboard.CurrentBrightness(),
+                                 dashboard.CurrentSpeed(), dashboard.CurrentDirection());
+    }
     dashboard.RefreshEffectPreview();
     EXPECT_EQ(StatusLine(&dashboard)->styleSheet(), "color:#59E3A7; font-size:11px;");
     dashboard.MarkEffectPending();
