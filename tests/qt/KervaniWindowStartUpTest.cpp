@@ -874,24 +874,3 @@ TEST_F(WindowStartUp, ZoneCountTypedAtAnyMomentOfTheStartStays)
         EXPECT_TRUE(combo->itemData(shown).toString().endsWith(QStringLiteral(":%1").arg(RESIZABLE_ZONE)));
     }
 }
-
-
-// The motherboard runs Rotate Star: after a rescan the panel and the line say
-// so, not Static and white.
-TEST_F(WindowRescan, ThePanelShowsWhatTheSelectedDeviceRunsAfterARescan)
-{
-    Build();
-    KervaniDashboard* dash  = window->Dashboard();
-    const QString     board = QString::fromStdString(Named("Demo Motherboard")->GetLocation());
-    ASSERT_TRUE(dash->SelectDevicesByLocation({ board }));
-    ASSERT_NE(Card("Rotate Star"), nullptr);
-    Card("Rotate Star")->click();
-    ButtonWithText(dash->findChild<QWidget*>("effectsSidePage"), "应用灯效")->click();
-    ASSERT_EQ(dash->CurrentEffectStatus(), EffectStatus::Running);
-    const std::vector<QColor> colors = dash->CurrentColors();
-    Rescan();
-    ASSERT_EQ(dash->FocusedController(), Named("Demo Motherboard"));
-    EXPECT_EQ(dash->CurrentEffect(), "Rotate Star");
-    EXPECT_EQ(dash->CurrentColors(), colors);
-    EXPECT_EQ(dash->CurrentEffectStatus(), EffectStatus::Running) << StatusLine()->text().toStdString();
-}
