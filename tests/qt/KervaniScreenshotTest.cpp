@@ -809,13 +809,45 @@ QComboBox* ShowZonesPage(KervaniWindow& window)
     return nullptr;
 }
 
+// The demo window after its start-up restore, shown at 1340 x 820.
+bool ShowRestoredDemo(KervaniWindow& window)
+{
+    window.OnResourceUpdated(2);
+    window.OnMcuSettleFinished();
+    if(!SpinUntil([&window]() { return window.IsRestoreDone(); }, 10000))
+    {
+        return false;
+    }
+    window.resize(1340, 820);
+    window.show();
+    return true;
+}
+
+// Clicks the shown card of an effect; false without one.
+bool ClickEffectCard(KervaniDashboard* dashboard, const char* mode)
+{
+    for(EffectCard* card : dashboard->findChildren<EffectCard*>())
+    {
+        if(!card->isHidden() && card->property("mode").toString() == QLatin1String(mode))
+        {
+            card->click();
+            return true;
+        }
+    }
+    return false;
+}
+
 // The panel after the selection moved: the Rotating star card with the Neon
 // preset, then the motherboard's row; the slots, the hex entry, the R/G/B
 // boxes and the count line show the colours an apply sends
 // (colours-after-selection-move.png). The count texts of one device, one
 // zone, the mascot's two lines and the colour labels
-// (texts-one-device-group.png, texts-one-zone-device.png), and the zone
-// combo's pop-up open over the zones page (zone-combo-popup.png).
+// (texts-one-device-group.png, texts-one-zone-device.png), the zone combo's
+// pop-up open over the zones page (zone-combo-popup.png); the status line
+// after a click on another effect's card and after its apply
+// (status-after-card-click.png, status-after-card-apply.png) and the
+// keyboard's fixed zone with "20" typed into its count box, which keeps the
+// zone's 105 LEDs (zone-count-fixed-keyboard.png).
 TEST_F(KervaniScreenshots, ColoursAfterSelectionMoveAndCountTexts)
 {
     ScreenshotWindowSetup setup("dashboard");
@@ -824,22 +856,11 @@ TEST_F(KervaniScreenshots, ColoursAfterSelectionMoveAndCountTexts)
     setup.services.controllers              = [list]() { return list; };
     KervaniEffectRouter::Instance()->StopAll();
     KervaniWindow window(nullptr, setup.services);
-    window.OnResourceUpdated(2);
-    window.OnMcuSettleFinished();
-    ASSERT_TRUE(SpinUntil([&window]() { return window.IsRestoreDone(); }, 10000));
-    window.resize(1340, 820);
-    window.show();
+    ASSERT_TRUE(ShowRestoredDemo(window));
     KervaniDashboard* dashboard = window.Dashboard();
     QWidget*          panel     = dashboard->findChild<QWidget*>(QStringLiteral("effectsSidePage"));
     ASSERT_NE(panel, nullptr);
-    for(EffectCard* card : dashboard->findChildren<EffectCard*>())
-    {
-        if(!card->isHidden() && card->property("mode").toString() == QLatin1String("Rotate Star"))
-        {
-            card->click();
-            break;
-        }
-    }
+    ASSERT_TRUE(ClickEffectCard(dashboard, "Rotate Star"));
     ASSERT_NE(ButtonWithText(panel, TranslateUiText(QStringLiteral("霓虹"))), nullptr);
     ButtonWithText(panel, TranslateUiText(QStringLiteral("霓虹")))->click();
     ASSERT_TRUE(dashboard->SelectDevicesByLocation({ demo.locations[1] }));
@@ -856,6 +877,13 @@ TEST_F(KervaniScreenshots, ColoursAfterSelectionMoveAndCountTexts)
     ASSERT_TRUE(dashboard->SelectDevicesByLocation({ demo.locations[6] }));
     Save(&window, QStringLiteral("texts-one-zone-device"));
 
+    ASSERT_TRUE(ClickEffectCard(dashboard, "Meteor"));
+    EXPECT_EQ(dashboard->CurrentEffectStatus(), EffectStatus::Pending);
+    Save(&window, QStringLiteral("status-after-card-click"));
+    ButtonWithText(panel, window.tr("应用灯效"))->click();
+    EXPECT_EQ(dashboard->CurrentEffectStatus(), EffectStatus::Running);
+    Save(&window, QStringLiteral("status-after-card-apply"));
+
     ASSERT_TRUE(dashboard->SelectDevicesByLocation(demo.locations));
     QComboBox* zones = ShowZonesPage(window);
     ASSERT_NE(zones, nullptr);
@@ -868,46 +896,9 @@ TEST_F(KervaniScreenshots, ColoursAfterSelectionMoveAndCountTexts)
                     ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
                     .save(out + QStringLiteral("/zone-combo-popup.png")));
     zones->hidePopup();
-    KervaniEffectRouter::Instance()->StopAll();
-}
-
-// The status line after a click on another effect's card, waiting to be
-// applied, and after the apply (status-after-card-click.png,
-// status-after-card-apply.png); the zones page with the keyboard's fixed zone,
-// "20" typed into its count box, which keeps the zone's 105 LEDs
-// (zone-count-fixed-keyboard.png).
-TEST_F(KervaniScreenshots, StatusAfterCardClickAndFixedZoneCount)
-{
-    ScreenshotWindowSetup setup("dashboard");
-    const DemoSet         demo;
-    const std::vector<RGBController*>& list = demo.list;
-    setup.services.controllers              = [list]() { return list; };
-    KervaniEffectRouter::Instance()->StopAll();
-    KervaniWindow window(nullptr, setup.services);
-    window.OnResourceUpdated(2);
-    window.OnMcuSettleFinished();
-    ASSERT_TRUE(SpinUntil([&window]() { return window.IsRestoreDone(); }, 10000));
-    window.resize(1340, 820);
-    window.show();
-    KervaniDashboard* dashboard = window.Dashboard();
-    QWidget*          panel     = dashboard->findChild<QWidget*>(QStringLiteral("effectsSidePage"));
-    ASSERT_NE(panel, nullptr);
-    for(EffectCard* card : dashboard->findChildren<EffectCard*>())
-    {
-        if(!card->isHidden() && card->property("mode").toString() == QLatin1String("Meteor"))
-        {
-            card->click();
-            break;
-        }
-    }
-    EXPECT_EQ(dashboard->CurrentEffectStatus(), EffectStatus::Pending);
-    Save(&window, QStringLiteral("status-after-card-click"));
-    ButtonWithText(panel, window.tr("应用灯效"))->click();
-    EXPECT_EQ(dashboard->CurrentEffectStatus(), EffectStatus::Running);
-    Save(&window, QStringLiteral("status-after-card-apply"));
 
     ASSERT_TRUE(dashboard->SelectDevicesByLocation({ demo.locations[0] }));
-    QComboBox* zones = ShowZonesPage(window);
+    zones = ShowZonesPage(window);
     ASSERT_NE(zones, nullptr);
     auto* box = zones->parentWidget()->findChild<QSpinBox*>();
     ASSERT_NE(box, nullptr);

@@ -181,6 +181,17 @@ protected:
     // Runs the queued steps in time order up to and with `name`.
     void RunThrough(const std::string& name) { ASSERT_TRUE(steps.RunThrough(name)) << name; }
 
+    // The program started again on the settings it saved, through its restore.
+    void Restart()
+    {
+        window.reset();
+        steps.steps.clear();
+        NewDemoDevices();
+        env.store.LoadSettings(env.dir.File("Lumivex.json"));
+        window = std::make_unique<KervaniWindow>(nullptr, env.services);
+        RunThrough("restore");
+    }
+
     FakeClock                                    clock;
     StepQueue                                    steps{ clock };
     LogRecorder                                  log;
@@ -367,12 +378,7 @@ TEST_F(WindowStartUp, ADeletedGroupsDeviceKeepsItsOwnLabelOverARestart)
     window->Dashboard()->DeleteDeviceGroup(2);
     const std::string location = demo.back()->GetLocation();
 
-    window.reset();
-    steps.steps.clear();
-    NewDemoDevices();
-    env.store.LoadSettings(env.dir.File("Lumivex.json"));
-    window = std::make_unique<KervaniWindow>(nullptr, env.services);
-    RunThrough("restore");
+    Restart();
     ASSERT_TRUE(window->IsRestoreDone());
     QTreeWidgetItem* row = DeviceRowOf(demo.back().get());
     ASSERT_NE(row, nullptr);
@@ -729,12 +735,7 @@ TEST_F(WindowStartUp, SevenEffectsOverARestart)
         ASSERT_EQ(dash->CurrentEffectStatus(), EffectStatus::Running) << SEVEN_EFFECTS[i];
     }
 
-    window.reset();
-    steps.steps.clear();
-    NewDemoDevices();
-    env.store.LoadSettings(env.dir.File("Lumivex.json"));
-    window = std::make_unique<KervaniWindow>(nullptr, env.services);
-    RunThrough("restore");
+    Restart();
     ASSERT_TRUE(window->IsRestoreDone());
     QCoreApplication::processEvents();
     KervaniDashboard* dash   = window->Dashboard();
