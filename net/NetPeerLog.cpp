@@ -6,7 +6,7 @@ void NetPeerLog::TakeOwed(const std::string& key, Peer& peer, bool due_only, Clo
     {
         if(count.unlogged > 0 && (!due_only || now - count.last_line >= count.every))
         {
-            out.push_back({key, peer.address, name, count.level, count.unlogged});
+            out.push_back({key, peer.address, name, count.left_out, count.level, count.unlogged});
             count.unlogged  = 0;
             count.last_line = now;
         }
@@ -36,6 +36,10 @@ bool NetPeerLog::Count(const std::string& key, const std::string& address, const
 
     KindCount& count = peer.kinds[kind.name];
     count.level      = kind.level;
+    if(count.left_out.empty())
+    {
+        count.left_out = kind.left_out;
+    }
     count.every      = kind.every;
     if(count.seen < kind.in_full)
     {
@@ -46,7 +50,7 @@ bool NetPeerLog::Count(const std::string& key, const std::string& address, const
     count.unlogged++;
     if(now - count.last_line >= count.every)
     {
-        owed.push_back({key, peer.address, kind.name, count.level, count.unlogged});
+        owed.push_back({key, peer.address, kind.name, count.left_out, count.level, count.unlogged});
         count.unlogged  = 0;
         count.last_line = now;
     }

@@ -28,6 +28,7 @@ public:
     struct Kind
     {
         const char*     name;        // a fixed text per kind
+        std::string     left_out;    // names the events in the count's line
         unsigned int    level;       // of the count's line
         unsigned int    in_full;     // events logged in full
         Clock::duration every;       // between two lines of a count
@@ -39,6 +40,7 @@ public:
         std::string  peer;
         std::string  address;    // the peer's latest
         std::string  kind;
+        std::string  left_out;
         unsigned int level  = 0;
         uint64_t     count  = 0;
     };
@@ -60,6 +62,7 @@ private:
     {
         uint64_t          seen     = 0;
         uint64_t          unlogged = 0;
+        std::string       left_out;
         unsigned int      level    = 0;
         Clock::duration   every{};
         Clock::time_point last_line{};

@@ -94,45 +94,67 @@ uint32_t U32At(const std::vector<unsigned char>& payload, std::size_t offset)
     return NetReadU32(payload.data() + offset);
 }
 
-// A count of refused requests that were not logged one by one.
-constexpr const char* REFUSALS_LEFT_OUT = "[%s] %llu more refused %s requests from %s";
-
 // Connections of one peer whose open and close were not logged.
-const NetPeerLog::Kind CONNECTIONS = {"connections", LL_INFO, NET_SERVER_CONNECTIONS_LOGGED,
+const NetPeerLog::Kind CONNECTIONS = {"connections", "connections", LL_INFO, NET_SERVER_CONNECTIONS_LOGGED,
                                       std::chrono::milliseconds(NET_SERVER_CONNECTION_SUMMARY_MS)};
+
+// What a peer can bring about at will, one kind per `name` (a fixed text):
+// the first few of a peer are logged in full, then how many more at most
+// once a second, as "N more <left_out> from <peer>".
+NetPeerLog::Kind PeerEvent(const char* name, unsigned int level, std::string left_out)
+{
+    return {name, std::move(left_out), level, NET_SERVER_REFUSALS_LOGGED, std::chrono::milliseconds(NET_SERVER_REFUSAL_SUMMARY_MS)};
+}
+
+NetPeerLog::Kind Refusal(const char* reason, unsigned int level)
+{
+    return PeerEvent(reason, level, std::string("refused ") + reason + " requests");
+}
+
+// A connection closed for what its peer sent, or did not send, or did not read.
+NetPeerLog::Kind Closing(const char* why, unsigned int level)
+{
+    return PeerEvent(why, level, std::string("connections closed (") + why + ")");
+}
+
+const NetPeerLog::Kind FIRST_PACKET_LATE   = Closing("no complete packet in time", LL_WARNING);
+const NetPeerLog::Kind MAGIC_READ_FAILED   = Closing("recv_select failed receiving magic", LL_ERROR);
+const NetPeerLog::Kind BAD_MAGIC           = Closing("Invalid magic received", LL_ERROR);
+const NetPeerLog::Kind HEADER_READ_FAILED  = Closing("recv_select failed receiving header", LL_ERROR);
+const NetPeerLog::Kind TOO_LARGE           = Closing("received too large packet", LL_ERROR);
+const NetPeerLog::Kind PAYLOAD_READ_FAILED = Closing("recv_select failed receiving data", LL_ERROR);
+const NetPeerLog::Kind OVER_PAYLOAD_BUDGET = Closing("packet over the payload budget", LL_ERROR);
+const NetPeerLog::Kind OUT_OF_MEMORY       = Closing("out of memory handling a packet", LL_ERROR);
+const NetPeerLog::Kind OVER_OUTBOX_BUDGET  = Closing("dropped over the outgoing budget", LL_WARNING);
+const NetPeerLog::Kind UPDATE_QUEUE_FULL   = PeerEvent("SignalUpdate queue full", LL_WARNING, "dropped SignalUpdate packets");
 
 // The counts a peer owed, one line each.
 void LogOwed(const char* file, int line, const std::vector<NetPeerLog::Owed>& owed)
 {
     for(const NetPeerLog::Owed& o : owed)
     {
-        const std::string from  = o.address == o.peer ? o.address : o.address + " (" + o.peer + ")";
-        const auto        count = static_cast<unsigned long long>(o.count);
-        if(o.kind == CONNECTIONS.name)
-        {
-            LogManager::Get()->Append(file, line, o.level, "[%s] %llu more connections from %s", TAG, count, from.c_str());
-        }
-        else
-        {
-            LogManager::Get()->Append(file, line, o.level, REFUSALS_LEFT_OUT, TAG, count, o.kind.c_str(), from.c_str());
-        }
+        const std::string from = o.address == o.peer ? o.address : o.address + " (" + o.peer + ")";
+        LogManager::Get()->Append(file, line, o.level, "[%s] %llu more %s from %s", TAG, static_cast<unsigned long long>(o.count),
+                                  o.left_out.c_str(), from.c_str());
     }
 }
 
-// Logs a request of `client` refused for `reason` (a fixed text per kind of
-// refusal): the first few of its peer in full, then how many more at most
-// once a second, so that one peer cannot crowd everything else out of the log.
-#define LOG_REFUSED(client, level, reason, ...) LogRefused(__FILE__, __LINE__, (client), (level), (reason), __VA_ARGS__)
-__attribute__((format(printf, 6, 7)))
-void LogRefused(const char* file, int line, const std::shared_ptr<NetworkServerClient>& client, unsigned int level,
-                const char* reason, const char* format, ...)
+// Logs an event of `kind` that `client` brought about: the first few of its
+// peer in full, then how many more at most once a second, so that one peer
+// cannot crowd everything else out of the log.
+#define LOG_PEER_EVENT(client, kind, ...) LogPeerEvent(__FILE__, __LINE__, (client), (kind), __VA_ARGS__)
+// A request of `client` refused for `reason` (a fixed text per kind of refusal).
+#define LOG_REFUSED(client, level, reason, ...) LOG_PEER_EVENT((client), Refusal((reason), (level)), __VA_ARGS__)
+__attribute__((format(printf, 5, 6)))
+void LogPeerEvent(const char* file, int line, const std::shared_ptr<NetworkServerClient>& client, const NetPeerLog::Kind& kind,
+                  const char* format, ...)
 {
     std::vector<NetPeerLog::Owed> owed;
-    if(client == nullptr || client->CountRefusal(reason, level, owed))
+    if(client == nullptr || client->CountEvent(kind, owed))
     {
         va_list args;
         va_start(args, format);
-        LogManager::Get()->AppendV(file, line, level, format, args);
+        LogManager::Get()->AppendV(file, line, kind.level, format, args);
         va_end(args);
     }
     LogOwed(file, line, owed);
@@ -390,15 +412,9 @@ void NetworkServerClient::DropOverBudget(uint64_t holding)
     Drop();
 }
 
-bool NetworkServerClient::CountRefusal(const char* reason, unsigned int level, std::vector<NetPeerLog::Owed>& owed)
+bool NetworkServerClient::CountEvent(const NetPeerLog::Kind& kind, std::vector<NetPeerLog::Owed>& owed)
 {
-    if(peer_log == nullptr)
-    {
-        return true;
-    }
-    const NetPeerLog::Kind kind = {reason, level, NET_SERVER_REFUSALS_LOGGED,
-                                   std::chrono::milliseconds(NET_SERVER_REFUSAL_SUMMARY_MS)};
-    return peer_log->Count(peer_key, address, kind, owed);
+    return peer_log == nullptr || peer_log->Count(peer_key, address, kind, owed);
 }
 
 // ---- The budget of all clients' outgoing bytes
@@ -1380,14 +1396,16 @@ void NetworkServer::RemoveClient(const ClientPtr& client)
         LogOwed(__FILE__, __LINE__, peer_log->TakeDue(client->peer_key));
         if(client->DroppedOverBudget() && client->DroppedHolding() > 0)
         {
-            LOG_WARNING("[%s] Dropping client %s: it holds %llu KiB, the most of the %llu MiB all clients may have waiting", TAG,
-                        client->address.c_str(), static_cast<unsigned long long>(client->DroppedHolding() >> 10),
-                        static_cast<unsigned long long>(outbox_budget->Limit() >> 20));
+            LOG_PEER_EVENT(client, OVER_OUTBOX_BUDGET,
+                           "[%s] Dropping client %s: it holds %llu KiB, the most of the %llu MiB all clients may have waiting", TAG,
+                           client->address.c_str(), static_cast<unsigned long long>(client->DroppedHolding() >> 10),
+                           static_cast<unsigned long long>(outbox_budget->Limit() >> 20));
         }
         else if(client->DroppedOverBudget())
         {
-            LOG_WARNING("[%s] Dropping client %s: its next packet would pass the %llu MiB all clients may have waiting",
-                        TAG, client->address.c_str(), static_cast<unsigned long long>(outbox_budget->Limit() >> 20));
+            LOG_PEER_EVENT(client, OVER_OUTBOX_BUDGET,
+                           "[%s] Dropping client %s: its next packet would pass the %llu MiB all clients may have waiting", TAG,
+                           client->address.c_str(), static_cast<unsigned long long>(outbox_budget->Limit() >> 20));
         }
         if(client->connection_logged)
         {
@@ -1473,8 +1491,8 @@ void NetworkServer::ListenThreadFunction(ClientPtr client)
         {
             if(expired)
             {
-                LOG_WARNING("[%s] No complete packet from %s within %d s of connecting, closing listener", TAG,
-                            client->address.c_str(), NET_SERVER_FIRST_PACKET_TIMEOUT_MS / 1000);
+                LOG_PEER_EVENT(client, FIRST_PACKET_LATE, "[%s] No complete packet from %s within %d s of connecting, closing listener",
+                               TAG, client->address.c_str(), NET_SERVER_FIRST_PACKET_TIMEOUT_MS / 1000);
                 break;
             }
             if(!online || client->IsClosed())
@@ -1483,15 +1501,26 @@ void NetworkServer::ListenThreadFunction(ClientPtr client)
             }
             switch(result)
             {
-            case NetReadResult::MagicReadFailed:   LOG_ERROR("[%s] recv_select failed receiving magic, closing listener", TAG); break;
-            case NetReadResult::BadMagic:          LOG_ERROR("[%s] Invalid magic received, closing listener", TAG); break;
-            case NetReadResult::HeaderReadFailed:  LOG_ERROR("[%s] recv_select failed receiving header, closing listener", TAG); break;
-            case NetReadResult::TooLarge:          LOG_ERROR("[%s] received too large packet, closing listener", TAG); break;
-            case NetReadResult::PayloadReadFailed: LOG_ERROR("[%s] recv_select failed receiving data, closing listener", TAG); break;
+            case NetReadResult::MagicReadFailed:
+                LOG_PEER_EVENT(client, MAGIC_READ_FAILED, "[%s] recv_select failed receiving magic, closing listener", TAG);
+                break;
+            case NetReadResult::BadMagic:
+                LOG_PEER_EVENT(client, BAD_MAGIC, "[%s] Invalid magic received, closing listener", TAG);
+                break;
+            case NetReadResult::HeaderReadFailed:
+                LOG_PEER_EVENT(client, HEADER_READ_FAILED, "[%s] recv_select failed receiving header, closing listener", TAG);
+                break;
+            case NetReadResult::TooLarge:
+                LOG_PEER_EVENT(client, TOO_LARGE, "[%s] received too large packet, closing listener", TAG);
+                break;
+            case NetReadResult::PayloadReadFailed:
+                LOG_PEER_EVENT(client, PAYLOAD_READ_FAILED, "[%s] recv_select failed receiving data, closing listener", TAG);
+                break;
             case NetReadResult::OverBudget:
-                LOG_ERROR("[%s] Packet of %u bytes from %s would pass the %llu MiB all clients may hold at once, closing listener",
-                          TAG, header.payload_size, client->address.c_str(),
-                          static_cast<unsigned long long>(payload_budget.Limit() >> 20));
+                LOG_PEER_EVENT(client, OVER_PAYLOAD_BUDGET,
+                               "[%s] Packet of %u bytes from %s would pass the %llu MiB all clients may hold at once, closing listener",
+                               TAG, header.payload_size, client->address.c_str(),
+                               static_cast<unsigned long long>(payload_budget.Limit() >> 20));
                 break;
             case NetReadResult::Closed:            break;    // orderly: RemoveClient logs the close
             case NetReadResult::Ok:                break;
@@ -1507,8 +1536,8 @@ void NetworkServer::ListenThreadFunction(ClientPtr client)
         {
             // This request cost more memory than there is: its client goes, the others stay.
             std::vector<unsigned char>().swap(payload);
-            LOG_ERROR("[%s] Out of memory handling packet %u from %s, closing listener", TAG, header.packet_id,
-                      client->address.c_str());
+            LOG_PEER_EVENT(client, OUT_OF_MEMORY, "[%s] Out of memory handling packet %u from %s, closing listener", TAG,
+                           header.packet_id, client->address.c_str());
             break;
         }
         // A big payload buffer goes back before its share of the budget, so
@@ -2135,8 +2164,8 @@ void NetworkServer::RunWorker(NetworkServerControllerWorker* worker, bool contro
         }
         catch(const std::bad_alloc&)
         {
-            LOG_ERROR("[%s] Out of memory handling packet %u from %s, closing its connection", TAG, item.packet_id,
-                      item.client ? item.client->address.c_str() : "");
+            LOG_PEER_EVENT(item.client, OUT_OF_MEMORY, "[%s] Out of memory handling packet %u from %s, closing its connection", TAG,
+                           item.packet_id, item.client ? item.client->address.c_str() : "");
             if(item.client)
             {
                 item.client->Drop();
@@ -3268,18 +3297,19 @@ void NetworkServer::SignalUpdate(RGBController* controller, unsigned int update_
     std::memcpy(payload.data(), head.bytes.data(), 8);
 
     std::vector<unsigned char> packet = NetPacketBytes(id, NetPacketId::SignalUpdate, payload);
-    std::vector<std::string>   full;
+    std::vector<ClientPtr>     full;
     for(const ClientPtr& client : eligible)
     {
         bool colour = update_reason == RGBCONTROLLER_UPDATE_REASON_UPDATELEDS;
         if(client->QueueUpdate(NetworkServerClient::UpdateEntry{id, colour, packet}))
         {
-            full.push_back(client->address);
+            full.push_back(client);
         }
     }
-    for(const std::string& address : full)
+    for(const ClientPtr& client : full)
     {
-        LOG_WARNING("[%s] SignalUpdate queue full for client %s, dropping oldest packet", TAG, address.c_str());
+        LOG_PEER_EVENT(client, UPDATE_QUEUE_FULL, "[%s] SignalUpdate queue full for client %s, dropping oldest packet", TAG,
+                       client->address.c_str());
     }
 }
 

@@ -215,11 +215,10 @@ public:
     bool        DroppedOverBudget() const { return over_budget.load(); }
     // What it held when another client's packet dropped it; 0 when its own did.
     uint64_t    DroppedHolding() const { return dropped_holding.load(); }
-    // Counts a refused request of this client's peer; `reason` is a fixed
-    // text per kind of refusal, `level` that of its lines. True when its line
-    // is to be logged in full; else `owed` gets, at most once a summary
-    // interval, how many lines were left out since the last count.
-    bool        CountRefusal(const char* reason, unsigned int level, std::vector<NetPeerLog::Owed>& owed);
+    // Counts an event of `kind` this client's peer brought about. True when
+    // its line is to be logged in full; else `owed` gets, at most once a
+    // summary interval, how many lines were left out since the last count.
+    bool        CountEvent(const NetPeerLog::Kind& kind, std::vector<NetPeerLog::Owed>& owed);
     // Stops serving the client without waiting: its listener's read ends.
     void Drop();
 

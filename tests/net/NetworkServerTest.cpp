@@ -853,6 +853,104 @@ TEST_F(NetworkServerTest, OnePeerConnectingAgainAndAgainTakesAFewLogLines)
     EXPECT_EQ(log.Count(LL_INFO, "Network server started"), 2u);
 }
 
+// One peer that connects again and again and each time sends what closes its
+// connection logs the first few of each kind of close in full; the rest is
+// counted across its connections and the count comes once an interval has
+// passed.
+TEST_F(NetworkServerTest, OnePeerClosedAgainAndAgainTakesAFewLogLines)
+{
+    ManualClock        clock;
+    std::atomic<uid_t> owner{0};
+    struct StopFirst
+    {
+        NetworkServer& server;
+        ~StopFirst() { server.StopServer(); }
+    } stop_first{server};
+    server.SetPeerUidLookup([&](const sockaddr_storage&, const sockaddr_storage&) { return std::optional<uid_t>(owner.load()); });
+    const uid_t me = getuid();
+
+    struct Case
+    {
+        const char*  name;
+        const char*  hex;        // sent, then the connection is closed
+        unsigned int level;
+        const char*  line;       // logged in full
+        const char*  left_out;   // in the count's line
+        int          batches;    // of connections held at once
+        std::size_t  per_batch;
+    };
+    const Case cases[] = {
+        {"bad magic", "47 41 52 42 41 47 45 21", LL_ERROR, "Invalid magic received, closing listener",
+         "connections closed (Invalid magic received)", 50, 1},
+        {"part of the magic", "4c 4d", LL_ERROR, "recv_select failed receiving magic, closing listener",
+         "connections closed (recv_select failed receiving magic)", 50, 1},
+        {"part of a header", "4c 4d 56 58 00 00", LL_ERROR, "recv_select failed receiving header, closing listener",
+         "connections closed (recv_select failed receiving header)", 50, 1},
+        {"too large a payload", "4c 4d 56 58 00 00 00 00 00 00 00 00 01 00 80 00", LL_ERROR,
+         "received too large packet, closing listener", "connections closed (received too large packet)", 50, 1},
+        {"part of a payload", "4c 4d 56 58 00 00 00 00 32 00 00 00 04 00 00 00 06", LL_ERROR,
+         "recv_select failed receiving data, closing listener", "connections closed (recv_select failed receiving data)", 50, 1},
+        // Silent connections end as their first packet's time runs out.
+        {"silent", "", LL_WARNING, "No complete packet from 127.0.0.1 within 10 s",
+         "connections closed (no complete packet in time)", 1, NET_SERVER_MAX_CLIENTS_PER_PEER},
+    };
+    uid_t next_user = 6000;
+    for(const Case& c : cases)
+    {
+        next_user += next_user == me ? 2 : 1;
+        owner             = next_user;
+        const bool silent = std::string(c.hex).empty();
+        LogRecorder log;
+        const auto  batch = [&](std::size_t n) {
+            std::vector<std::unique_ptr<LoopbackPacketClient>> held;
+            for(std::size_t i = 0; i < n; i++)
+            {
+                held.push_back(std::make_unique<LoopbackPacketClient>(port));
+                held.back()->SendRaw(U(c.hex));
+                if(!silent)
+                {
+                    held.back()->EndSending();
+                }
+            }
+            if(silent)
+            {
+                EXPECT_TRUE(WaitUntil([&] { return server.GetNumClients() == n; })) << c.name;
+                clock.Advance(std::chrono::milliseconds(NET_SERVER_FIRST_PACKET_TIMEOUT_MS));
+            }
+            bool closed = true;
+            for(auto& client : held)
+            {
+                closed = client->WaitClosed() && closed;
+            }
+            return closed;
+        };
+        for(int i = 0; i < c.batches; i++)
+        {
+            ASSERT_TRUE(batch(c.per_batch)) << c.name << " #" << i;
+        }
+        const std::size_t total = static_cast<std::size_t>(c.batches) * c.per_batch;
+        EXPECT_EQ(log.Count(c.level, c.line), NET_SERVER_REFUSALS_LOGGED) << c.name;
+        EXPECT_EQ(log.Count(c.level, "more connections closed"), 0u) << c.name;
+        std::size_t lines = 0;
+        for(unsigned level = LL_FATAL; level <= LL_INFO; level++)
+        {
+            lines += log.Count(level);
+        }
+        // The first connection's open and close, and the first closes.
+        EXPECT_EQ(lines, 2u + NET_SERVER_REFUSALS_LOGGED) << c.name;
+
+        // Once the interval has passed, the next one brings the count.
+        clock.Advance(std::chrono::milliseconds(NET_SERVER_REFUSAL_SUMMARY_MS));
+        ASSERT_TRUE(batch(1)) << c.name;
+        ASSERT_TRUE(WaitUntil([&] { return log.Count(c.level, "more connections closed") > 0; })) << c.name;
+        EXPECT_EQ(log.Texts(c.level, "more connections closed"),
+                  (std::vector<std::string>{"[NetworkServer] " + std::to_string(total + 1 - NET_SERVER_REFUSALS_LOGGED) + " more "
+                                            + c.left_out + " from 127.0.0.1 (uid " + std::to_string(next_user) + ")"}))
+            << c.name;
+        EXPECT_EQ(log.Count(c.level, c.line), NET_SERVER_REFUSALS_LOGGED) << c.name;
+    }
+}
+
 TEST_F(NetworkServerTest, PayloadsOfAllClientsShareOneBound)
 {
     LogRecorder       log;

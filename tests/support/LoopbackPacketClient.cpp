@@ -48,6 +48,14 @@ void LoopbackPacketClient::Close()
     }
 }
 
+void LoopbackPacketClient::EndSending()
+{
+    if(fd >= 0)
+    {
+        shutdown(fd, SHUT_WR);
+    }
+}
+
 void LoopbackPacketClient::SendRaw(const std::vector<unsigned char>& bytes)
 {
     std::size_t done = 0;

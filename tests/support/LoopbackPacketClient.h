@@ -46,6 +46,8 @@ public:
     // Negotiates version 6 (or the given one), names itself and sets flags.
     void Handshake(uint32_t version = 6, uint32_t flags = NetClientFlags::Default);
     void Close();
+    // Ends the stream towards the server; what it sends still arrives.
+    void EndSending();
 
 private:
     bool ReadExact(unsigned char* out, std::size_t n, int timeout_ms);
