@@ -781,22 +781,32 @@ TEST_F(NetworkServerTest, OrderlyDisconnectLogsOneInfoLine)
     EXPECT_EQ(log.Count(LL_INFO, "Closing server connection: 127.0.0.1"), 1u);
 }
 
+// The server learns its peers' owners from `owner`, on a manual clock; it
+// stops before the clock and the owner go, whatever fails.
+struct PeerUids
+{
+    explicit PeerUids(NetworkServer& server) : server(server)
+    {
+        server.SetPeerUidLookup([this](const sockaddr_storage&, const sockaddr_storage&) { return std::optional<uid_t>(owner.load()); });
+    }
+    ~PeerUids() { server.StopServer(); }
+    // A user that is neither root nor the one running the test.
+    static uid_t User(uid_t n) { return n == getuid() || n == 0 ? n + 50000 : n; }
+
+    ManualClock        clock;
+    std::atomic<uid_t> owner{0};
+    NetworkServer&     server;
+};
+
 // One peer connecting again and again, past its limit too, logs its first
 // connection and its first refusals; the rest is counted across its
 // connections, at most once an interval. Another peer's Error still goes in.
 TEST_F(NetworkServerTest, OnePeerConnectingAgainAndAgainTakesAFewLogLines)
 {
-    ManualClock        clock;
-    std::atomic<uid_t> owner{0};
-    // The server stops before the clock and the owner go, whatever fails.
-    struct StopFirst
-    {
-        NetworkServer& server;
-        ~StopFirst() { server.StopServer(); }
-    } stop_first{server};
-    server.SetPeerUidLookup([&](const sockaddr_storage&, const sockaddr_storage&) { return std::optional<uid_t>(owner.load()); });
-    const uid_t me    = getuid();
-    auto        user  = [&](uid_t n) { return n == me || n == 0 ? n + 50000 : n; };
+    PeerUids     peers(server);
+    ManualClock& clock = peers.clock;
+    auto         user  = [&](uid_t n) { return peers.User(n); };
+    auto&        owner = peers.owner;
     const uid_t flood = user(5001);
     owner             = flood;
     const std::string peer = "127.0.0.1 (uid " + std::to_string(flood) + ")";
@@ -859,15 +869,8 @@ TEST_F(NetworkServerTest, OnePeerConnectingAgainAndAgainTakesAFewLogLines)
 // passed.
 TEST_F(NetworkServerTest, OnePeerClosedAgainAndAgainTakesAFewLogLines)
 {
-    ManualClock        clock;
-    std::atomic<uid_t> owner{0};
-    struct StopFirst
-    {
-        NetworkServer& server;
-        ~StopFirst() { server.StopServer(); }
-    } stop_first{server};
-    server.SetPeerUidLookup([&](const sockaddr_storage&, const sockaddr_storage&) { return std::optional<uid_t>(owner.load()); });
-    const uid_t me = getuid();
+    PeerUids     peers(server);
+    ManualClock& clock = peers.clock;
 
     struct Case
     {
@@ -897,8 +900,8 @@ TEST_F(NetworkServerTest, OnePeerClosedAgainAndAgainTakesAFewLogLines)
     uid_t next_user = 6000;
     for(const Case& c : cases)
     {
-        next_user += next_user == me ? 2 : 1;
-        owner             = next_user;
+        next_user         = PeerUids::User(next_user + 1);
+        peers.owner       = next_user;
         const bool silent = std::string(c.hex).empty();
         LogRecorder log;
         const auto  batch = [&](std::size_t n) {
