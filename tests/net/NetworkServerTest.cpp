@@ -1922,7 +1922,10 @@ TEST_F(NetworkServerTest, AClientThatStopsReadingIsDroppedAtTheBudgetOfAllClient
     // The drop comes first: waiting for the close reads what the server sent.
     ASSERT_TRUE(WaitUntil([&] { return server.GetNumClients() == 1; }, BACKSTOP_MS));
     EXPECT_TRUE(stalled->WaitClosed(BACKSTOP_MS));
-    EXPECT_EQ(log.Count(LL_WARNING, "Dropping client 127.0.0.1: its next packet would pass the 1 MiB all clients may have waiting"), 1u);
+    // The line comes once the client is off the list.
+    const char* warning = "Dropping client 127.0.0.1: its next packet would pass the 1 MiB all clients may have waiting";
+    ASSERT_TRUE(WaitUntil([&] { return log.Has(LL_WARNING, warning); }, BACKSTOP_MS));
+    EXPECT_EQ(log.Count(LL_WARNING, warning), 1u);
     reader->Send(0, NetPacketId::RequestControllerCount);
     EXPECT_TRUE(reader->ReadUntil(NetPacketId::RequestControllerCount, 10000));
     EXPECT_TRUE(WaitUntil([&] { return server.GetOutboxBytesHeld() == 0; }, 10000));
