@@ -184,7 +184,7 @@ TEST_F(DDPTest, FramesAreChunkedAndEachZoneStartsAtOffsetZero)
     ManualClock clock;
     UdpPeer     first(4048);
     UdpPeer     second(4049);
-    ASSERT_TRUE(first.Bound() && second.Bound());
+    ASSERT_BOUND(&first, &second);
 
     // 500 LEDs: 1440 + 60 data bytes.
     std::unique_ptr<RGBController> strip = One(first, 500);
@@ -221,6 +221,7 @@ TEST_F(DDPTest, SequenceRunsZeroToFifteen)
 {
     ManualClock                    clock;
     UdpPeer                        peer(4048);
+    ASSERT_BOUND(&peer);
     std::unique_ptr<RGBController> strip = One(peer, 1);
     std::string                    sequence;
     for(int frame = 0; frame < 17; frame++)
@@ -239,6 +240,7 @@ TEST_F(DDPTest, LastFrameGoesOutAgainAfterASecondOfSilence)
 {
     PauseWatchClock clock;
     UdpPeer         peer(4048);
+    ASSERT_BOUND(&peer);
     // The settings page stores a keep-alive time too; the period stays a second.
     Devices devices = Detect({{"devices", {{{"ip", peer.Address()}, {"num_leds", 2}, {"keepalive_time", 200}}}}});
     ASSERT_EQ(devices.size(), 1u);
@@ -273,6 +275,7 @@ TEST_F(DDPTest, BrightnessScalesTheColours)
 {
     ManualClock                    clock;
     UdpPeer                        peer(4048);
+    ASSERT_BOUND(&peer);
     std::unique_ptr<RGBController> strip = One(peer, 1);
     strip->modes[0].brightness           = 50;
     strip->colors[0]                     = ToRGBColor(255, 200, 1);
@@ -285,6 +288,7 @@ TEST_F(DDPTest, LongAddressTextIsLit)
 {
     ManualClock       clock;
     UdpPeer           peer(4048);
+    ASSERT_BOUND(&peer);
     const std::string address = HexPartsOf(peer.Address());
     ASSERT_GE(address.size(), 16u);
     Devices devices = Detect({{"devices", {{{"ip", address}, {"num_leds", 1}}}}});
@@ -300,6 +304,7 @@ TEST_F(DDPTest, FramesAndKeepAliveNeverInterleave)
     // while frames are still being sent.
     FakeClock                      clock;
     UdpPeer                        peer(4048);
+    ASSERT_BOUND(&peer);
     std::unique_ptr<RGBController> strip = One(peer, 500);
     for(int frame = 0; frame < 40; frame++)
     {

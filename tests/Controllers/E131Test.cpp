@@ -223,6 +223,7 @@ TEST_F(E131Test, SpansAndGroups)
 TEST_F(E131Test, ChannelsRunOnAcrossUniverses)
 {
     UdpPeer peer(E131_PORT);
+    ASSERT_BOUND(&peer);
     Devices devices = Detect({{{"ip", peer.Address()}, {"num_leds", 200}},
                               {{"ip", peer.Address()}, {"num_leds", 50}, {"start_universe", 2}, {"start_channel", 101}}});
     ASSERT_EQ(devices.size(), 1u);
@@ -253,6 +254,7 @@ TEST_F(E131Test, ChannelsRunOnAcrossUniverses)
 TEST_F(E131Test, SequencePerPacketWraps)
 {
     UdpPeer peer(E131_PORT);
+    ASSERT_BOUND(&peer);
     Devices devices = Detect({{{"ip", peer.Address()}, {"num_leds", 1}, {"universe_size", 100}}});
     ASSERT_EQ(devices.size(), 1u);
     // One at a time: a burst could overrun the peer's receive queue on a slow run.
@@ -272,6 +274,7 @@ TEST(E131KeepAlive, SmallestTimeOfTheGroupAsksForFrames)
 {
     PauseWatchClock clock;
     UdpPeer         peer(E131_PORT);
+    ASSERT_BOUND(&peer);
     RGBController_E131 device({{peer.Address(), "A", 1000, 1, 1, 1, 512}, {peer.Address(), "B", 300, 1, 4, 1, 512}});
     // The first look asks for a frame at once.
     ASSERT_TRUE(peer.WaitForDatagrams(1));
@@ -322,6 +325,7 @@ TEST_F(E131Test, TsharkDecodesTheDataPacket)
         GTEST_SKIP() << "tshark is not installed";
     }
     UdpPeer peer(E131_PORT);
+    ASSERT_BOUND(&peer);
     Devices devices = Detect({{{"ip", peer.Address()}, {"num_leds", 2}, {"start_universe", 7}}});
     ASSERT_EQ(devices.size(), 1u);
     devices[0]->UpdateZoneLEDs(0);

@@ -39,7 +39,7 @@ TEST(ElgatoKeyLightRegistration, PlainAndOnByDefault)
 TEST_F(ElgatoKeyLightTest, ListedLightsBecomeDevicesWithoutTraffic)
 {
     TcpPeer light(ELGATO_PORT);
-    ASSERT_TRUE(light.Bound());
+    ASSERT_BOUND(&light);
     LampDevices devices = Detect({{{"ip", light.Address()}}, {{"ip", 5}}, "text", {{"name", "x"}}, {{"ip", "127.0.0.9"}}});
     ASSERT_EQ(devices.size(), 2u);
     ExpectIdentity(*devices[0], {"Elgato KeyLight", "Elgato", "Elgato KeyLight Device", "", "",
@@ -59,7 +59,7 @@ TEST_F(ElgatoKeyLightTest, ListedLightsBecomeDevicesWithoutTraffic)
 TEST_F(ElgatoKeyLightTest, ColourBecomesBrightnessAndTemperatureByteExact)
 {
     TcpPeer light(ELGATO_PORT);
-    ASSERT_TRUE(light.Bound());
+    ASSERT_BOUND(&light);
     LampDevices devices = Detect({{{"ip", light.Address()}}});
     ASSERT_EQ(devices.size(), 1u);
 
@@ -103,7 +103,7 @@ TEST_F(ElgatoKeyLightTest, UnreachableLightGetsNothingAndTheNextChangeTriesAgain
     ASSERT_TRUE(WaitForDeviceIdle(*devices[0]));
 
     TcpPeer light(ELGATO_PORT, address);
-    ASSERT_TRUE(light.Bound());
+    ASSERT_BOUND(&light);
     devices[0]->UpdateLEDs();
     ASSERT_TRUE(WaitForDeviceIdle(*devices[0]));
     EXPECT_TRUE(light.WaitForStreams(1));

@@ -81,7 +81,7 @@ TEST_F(ElgatoLightStripTest, AccessoryInformationIsReadUntilTheStripCloses)
     {
         SCOPED_TRACE(c.what);
         TcpPeer strip(ELGATO_PORT);
-        ASSERT_TRUE(strip.Bound());
+        ASSERT_BOUND(&strip);
         if(!c.reply.empty())
         {
             strip.Answer(INFO_REQUEST, c.reply, c.how);
@@ -106,7 +106,7 @@ TEST_F(ElgatoLightStripTest, AccessoryInformationIsReadUntilTheStripCloses)
 TEST_F(ElgatoLightStripTest, OversizedReplyIsCutAt1024Bytes)
 {
     TcpPeer strip(ELGATO_PORT);
-    ASSERT_TRUE(strip.Bound());
+    ASSERT_BOUND(&strip);
     // The strip keeps talking after 1024 bytes and never closes.
     strip.Answer(INFO_REQUEST, Reply("Date: x\r\n", INFO_BODY) + "\n" + std::string(4000, 'x'));
     LogRecorder log;
@@ -122,7 +122,7 @@ TEST_F(ElgatoLightStripTest, OversizedReplyIsCutAt1024Bytes)
 TEST_F(ElgatoLightStripTest, ColourChangesWaitThenSendHueSaturationAndTheStoredBrightness)
 {
     TcpPeer strip(ELGATO_PORT);
-    ASSERT_TRUE(strip.Bound());
+    ASSERT_BOUND(&strip);
     strip.Answer(INFO_REQUEST, Reply("Date: x\r\n", INFO_BODY));
     strip.Answer("", "", PeerReply::CloseMidFrame);
     LampDevices devices = Detect(strip.Address());

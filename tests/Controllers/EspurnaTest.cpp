@@ -60,7 +60,7 @@ TEST_F(EspurnaTest, EveryEntryIsALampAndEachColourOneGet)
     {
         SCOPED_TRACE(c.what);
         TcpPeer lamp(8080);
-        ASSERT_TRUE(lamp.Bound());
+        ASSERT_BOUND(&lamp);
         json entry = {{"ip", lamp.Address()}};
         entry["port"] = c.port;
         if(!c.apikey.is_null())
@@ -80,7 +80,7 @@ TEST_F(EspurnaTest, EveryEntryIsALampAndEachColourOneGet)
 TEST_F(EspurnaTest, LampThatNeverAnswersDoesNotHoldUpTheNextRequest)
 {
     TcpPeer lamp(80);
-    ASSERT_TRUE(lamp.Bound());
+    ASSERT_BOUND(&lamp);
     LampDevices devices = Detect(json::array({{{"ip", lamp.Address()}, {"port", 80}, {"apikey", "k"}}}));
     ASSERT_EQ(devices.size(), 1u);
     EXPECT_NE(Send(*devices[0], lamp), "nothing");
@@ -93,7 +93,7 @@ TEST_F(EspurnaTest, LampThatNeverAnswersDoesNotHoldUpTheNextRequest)
 TEST_F(EspurnaTest, AddressThatWouldSplitTheRequestSendsNothing)
 {
     TcpPeer lamp(8080);
-    ASSERT_TRUE(lamp.Bound());
+    ASSERT_BOUND(&lamp);
     LogRecorder log;
     const std::string bad[] = {lamp.Address() + "\r\nX-Injected: 1", lamp.Address() + " ", lamp.Address() + "\n"};
     for(const std::string& address : bad)

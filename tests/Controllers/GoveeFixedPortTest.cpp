@@ -2,6 +2,7 @@
 #include "LampDetection.h"
 #include "LoopbackPeer.h"
 #include "ManualClock.h"
+#include "PortHolder.h"
 
 #include "Controllers/GoveeController/GoveeControllerDetect.h"
 
@@ -47,11 +48,12 @@ class GoveeFixedPortTest : public LampDetectionTest<&DetectGoveeControllers>
 // Binds local port 4002 on every address, as the program's discovery does.
 TEST_F(GoveeFixedPortTest, ScanLeavesFromTheSharedPortAndOnlyTheLampAnswersForItself)
 {
+    SKIP_WHEN_PORT_HELD_ELSEWHERE(PortKind::Udp, GOVEE_DISCOVERY_PORT);
     RealSleepClock    clock;
     UdpPeer           lamp(GOVEE_COMMAND_PORT);
     const std::string ip = lamp.Address();
     UdpPeer           scan(GOVEE_SCAN_PORT, ip.substr(0, ip.rfind('.')) + ".255");
-    ASSERT_TRUE(lamp.Bound() && scan.Bound());
+    ASSERT_BOUND(&lamp, &scan);
 
     auto detection = std::async(std::launch::async, [&] {
         return DetectSection("GoveeDevices", {{"devices", {{{"name", "no address"}}, {{"ip", ip}}}}});

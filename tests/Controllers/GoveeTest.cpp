@@ -116,7 +116,7 @@ TEST(GoveeController, MessagesAreCompactJsonWithAZeroByte)
 {
     ManualClock clock;
     UdpPeer     lamp(GOVEE_COMMAND_PORT);
-    ASSERT_TRUE(lamp.Bound());
+    ASSERT_BOUND(&lamp);
     std::unique_ptr<GoveeController> controller = Lamp(lamp, "", "");
     const rgb_color                  red        = ToRGBColor(255, 0, 0);
     controller->SendTurn(1);
@@ -160,6 +160,7 @@ TEST(GoveeController, OnlyTheLampsOwnScanReplyCompletesIt)
 {
     ManualClock       clock;
     UdpPeer           lamp(GOVEE_COMMAND_PORT);
+    ASSERT_BOUND(&lamp);
     const std::string ip      = lamp.Address();
     const std::string other   = LoopbackAddress();
     const json        details = {{"sku", "H6046"}, {"bleVersionHard", "3.01.01"}, {"bleVersionSoft", "1.03.01"},
@@ -200,6 +201,7 @@ TEST(GoveeAdapter, ModelTableGivesTheZoneAndItsMap)
 {
     ManualClock clock;
     UdpPeer     lamp(GOVEE_COMMAND_PORT);
+    ASSERT_BOUND(&lamp);
 
     std::unique_ptr<RGBController> matrix = Adapter(lamp, "H6022");
     const ZoneRow                  matrix_zone[] = {{"Govee Matrix", ZONE_TYPE_MATRIX, 132, 132, 132, 0}};
@@ -297,7 +299,7 @@ TEST(GoveeAdapter, StaticStateIsSentOnChangeAndRepeatedAfter30Seconds)
 {
     PauseWatchClock clock;
     UdpPeer         lamp(GOVEE_COMMAND_PORT);
-    ASSERT_TRUE(lamp.Bound());
+    ASSERT_BOUND(&lamp);
     std::unique_ptr<RGBController> device = Adapter(lamp, "");
     ASSERT_TRUE(clock.WaitForPause(10s));
 
@@ -333,7 +335,7 @@ TEST(GoveeAdapter, DirectModeSendsEnableThenFramesAndBrightness)
 {
     StillClock clock;
     UdpPeer     lamp(GOVEE_COMMAND_PORT);
-    ASSERT_TRUE(lamp.Bound());
+    ASSERT_BOUND(&lamp);
     std::unique_ptr<RGBController> device = Adapter(lamp, "H612F");
     ASSERT_EQ(device->colors.size(), 12u);
     device->SetAllColors(ToRGBColor(255, 0, 0));
@@ -354,7 +356,7 @@ TEST(GoveeAdapter, LampWithoutFramesSwitchesOnOnceThenSendsColourAndBrightness)
 {
     StillClock clock;
     UdpPeer     lamp(GOVEE_COMMAND_PORT);
-    ASSERT_TRUE(lamp.Bound());
+    ASSERT_BOUND(&lamp);
     std::unique_ptr<RGBController> device = Adapter(lamp, "");
     for(uint8_t red : {10, 20})
     {
@@ -397,7 +399,7 @@ TEST(GoveeAdapter, AKeepAliveTickAfterShutdownLeavesTheLampDeletable)
 {
     PauseWatchClock clock;
     UdpPeer         lamp(GOVEE_COMMAND_PORT);
-    ASSERT_TRUE(lamp.Bound());
+    ASSERT_BOUND(&lamp);
     std::unique_ptr<RGBController> device = Adapter(lamp, "");
     ASSERT_TRUE(clock.WaitForPause(10s));
     device->Shutdown();

@@ -119,7 +119,7 @@ TEST_F(KasaSmartTest, LampListsThatAreNoArrayHoldNoLampsWithAWarning)
 TEST_F(KasaSmartTest, SysinfoRequestFrameIsScrambledWithTheAutokey)
 {
     TcpPeer lamp(KASA_PORT);
-    ASSERT_TRUE(lamp.Bound());
+    ASSERT_BOUND(&lamp);
     lamp.Answer(ReplyFrame(SYSINFO_REQUEST), ReplyFrame(Sysinfo(Bulb())));
     LampDevices devices = Detect(lamp);
     ASSERT_EQ(devices.size(), 1u);
@@ -161,7 +161,7 @@ TEST_F(KasaSmartTest, ReplyIsReadWholeOrTheExchangeFailsWithinTheDeadline)
     {
         SCOPED_TRACE(c.what);
         TcpPeer lamp(KASA_PORT);
-        ASSERT_TRUE(lamp.Bound());
+        ASSERT_BOUND(&lamp);
         lamp.Answer(ReplyFrame(SYSINFO_REQUEST), c.reply, c.how);
         auto        began   = std::chrono::steady_clock::now();
         LampDevices devices = Detect(lamp);
@@ -216,7 +216,7 @@ TEST_F(KasaSmartTest, SysinfoDecidesWhetherAndHowTheLampIsShown)
     {
         SCOPED_TRACE(c.what);
         TcpPeer lamp(KASA_PORT);
-        ASSERT_TRUE(lamp.Bound());
+        ASSERT_BOUND(&lamp);
         lamp.Answer(ReplyFrame(SYSINFO_REQUEST), ReplyFrame(Sysinfo(c.info)));
         LampDevices devices = Detect(lamp);
         std::string got     = "none";
@@ -276,7 +276,7 @@ TEST_F(KasaSmartTest, BadEntryOrReplyCostsOnlyItsLamp)
     {
         SCOPED_TRACE(c.what);
         TcpPeer first(KASA_PORT), middle(KASA_PORT), last(KASA_PORT);
-        ASSERT_TRUE(first.Bound() && middle.Bound() && last.Bound());
+        ASSERT_BOUND(&first, &middle, &last);
         first.Answer(ReplyFrame(SYSINFO_REQUEST), ReplyFrame(Sysinfo(Bulb())));
         middle.Answer(ReplyFrame(SYSINFO_REQUEST), ReplyFrame(c.reply));
         last.Answer(ReplyFrame(SYSINFO_REQUEST), ReplyFrame(Sysinfo(Bulb())));
@@ -348,7 +348,7 @@ TEST_F(KasaSmartTest, ColoursModesAndBlackBecomeTheLampsCommands)
         json info     = Bulb();
         info["model"] = c.model;
         TcpPeer lamp(KASA_PORT);
-        ASSERT_TRUE(lamp.Bound());
+        ASSERT_BOUND(&lamp);
         lamp.Answer(ReplyFrame(SYSINFO_REQUEST), ReplyFrame(Sysinfo(info)));
         std::vector<std::string> expected = {SYSINFO_REQUEST};
         for(const Step& step : c.steps)
@@ -390,7 +390,7 @@ TEST(KasaSmartController, FailedConnectionsCountAcrossDetectionAndCommands)
     }
 
     auto lamp = std::make_unique<TcpPeer>(KASA_PORT);
-    ASSERT_TRUE(lamp->Bound());
+    ASSERT_BOUND(&*lamp);
     lamp->Answer(ReplyFrame(SYSINFO_REQUEST), ReplyFrame(Sysinfo(Bulb())));
     KasaSmartController controller(lamp->Address(), "Desk");
     ASSERT_TRUE(controller.Initialize());
@@ -415,7 +415,7 @@ TEST_F(KasaSmartTest, TsharkDecodesARecordedFrameToTheSameJson)
         GTEST_SKIP() << "tshark is not installed";
     }
     TcpPeer lamp(KASA_PORT);
-    ASSERT_TRUE(lamp.Bound());
+    ASSERT_BOUND(&lamp);
     lamp.Answer(ReplyFrame(SYSINFO_REQUEST), ReplyFrame(Sysinfo(Bulb())));
     ASSERT_EQ(Detect(lamp).size(), 1u);
     ASSERT_EQ(lamp.Streams().size(), 1u);

@@ -241,7 +241,7 @@ TEST_F(LEDStripTest, PortWithACommaOpensAsWritten)
 TEST_F(LEDStripTest, UdpCarriesOnlyBeamPainter)
 {
     UdpPeer peer(21324);
-    ASSERT_TRUE(peer.Bound());
+    ASSERT_BOUND(&peer);
     const json beam = {{"port", "udp:" + peer.Address()}, {"baud", 21324}, {"num_leds", 1}};
 
     std::unique_ptr<RGBController> device = DetectOne(beam);

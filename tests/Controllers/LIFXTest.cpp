@@ -103,7 +103,7 @@ TEST_F(LIFXTest, SingleLampSendsOneSetColourMessage)
     {
         SCOPED_TRACE(extended ? "extended set without multizone" : "plain lamp");
         UdpPeer lamp(LIFX_PORT);
-        ASSERT_TRUE(lamp.Bound());
+        ASSERT_BOUND(&lamp);
         LampDevices devices = Detect(lamp, false, extended);
         ASSERT_EQ(devices.size(), 1u);
         RGBController& device = *devices[0];
@@ -125,7 +125,7 @@ TEST_F(LIFXTest, SingleLampSendsOneSetColourMessage)
 TEST_F(LIFXTest, PerZoneFormSendsOnlyTheZonesThatChanged)
 {
     UdpPeer lamp(LIFX_PORT);
-    ASSERT_TRUE(lamp.Bound());
+    ASSERT_BOUND(&lamp);
     LampDevices devices = DetectAnswered(lamp, false, ZoneState(16));
     ASSERT_EQ(devices.size(), 1u);
     RGBController& device = *devices[0];
@@ -168,7 +168,7 @@ TEST_F(LIFXTest, ExtendedFormCarriesAtMost82Colours)
     {
         SCOPED_TRACE(static_cast<int>(c.zones));
         UdpPeer lamp(LIFX_PORT);
-        ASSERT_TRUE(lamp.Bound());
+        ASSERT_BOUND(&lamp);
         LampDevices devices = DetectAnswered(lamp, true, ZoneState(c.zones));
         ASSERT_EQ(devices.size(), 1u);
         RGBController& device = *devices[0];
@@ -207,7 +207,7 @@ TEST_F(LIFXTest, ZoneCountComesOnlyFromTheLampsOwnZoneState)
         SCOPED_TRACE(c.what);
         UdpPeer lamp(LIFX_PORT);
         UdpPeer stranger(LIFX_PORT);
-        ASSERT_TRUE(lamp.Bound() && stranger.Bound());
+        ASSERT_BOUND(&lamp, &stranger);
         LampDevices devices =
             DetectAnswered(lamp, false, c.reply, c.stranger_first ? &stranger : nullptr, ZoneState(16));
         ASSERT_EQ(devices.size(), 1u);
@@ -218,6 +218,7 @@ TEST_F(LIFXTest, ZoneCountComesOnlyFromTheLampsOwnZoneState)
 TEST_F(LIFXTest, EntryWithoutNameIsLeftOutWithAWarning)
 {
     UdpPeer lamp(LIFX_PORT);
+    ASSERT_BOUND(&lamp);
     json    section = {{"devices",
                         {"not an object",
                          {{"name", "no address"}},

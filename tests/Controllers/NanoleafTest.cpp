@@ -135,7 +135,7 @@ TEST_F(NanoleafTest, DynamicEffectStartsTheStreamDuringDetection)
         HttpFake panel;
         ASSERT_TRUE(panel.Running());
         UdpPeer stream = c.v1 ? UdpPeer() : UdpPeer(60222, panel.Address());
-        ASSERT_TRUE(stream.Bound());
+        ASSERT_BOUND(&stream);
         json reply = c.v1 ? json{{"streamControlIpAddr", stream.Address()}, {"streamControlPort", stream.Port()},
                                  {"streamControlProtocol", "udp"}}
                           : json::object();
@@ -188,7 +188,7 @@ TEST_F(NanoleafTest, ModesSendTheirRequests)
     HttpFake panel;
     ASSERT_TRUE(panel.Running());
     UdpPeer stream(60222, panel.Address());
-    ASSERT_TRUE(stream.Bound());
+    ASSERT_BOUND(&stream);
     panel.Route("PUT", INFO + "/effects", {204, ""});
     panel.Route("PUT", INFO + "/state", {204, ""});
     std::unique_ptr<RGBController> device = One(panel, Info("NL42", "Aurora", {5}));
@@ -225,7 +225,7 @@ TEST_F(NanoleafTest, ModelOutsideTheTableAndFailedStreamStartSendNothing)
         HttpFake panel;
         ASSERT_TRUE(panel.Running());
         UdpPeer stream(60222, panel.Address());
-        ASSERT_TRUE(stream.Bound());
+        ASSERT_BOUND(&stream);
         panel.Route("PUT", INFO + "/effects", {c.stream_status, ""});
         std::unique_ptr<RGBController> device = One(panel, Info(c.model, "*Dynamic*", {1}));
         ASSERT_TRUE(device);
@@ -307,7 +307,7 @@ TEST_F(NanoleafTest, SilentPanelsAreAskedSideBySide)
     for(int i = 0; i < 12; i++)
     {
         panels.push_back(std::make_unique<TcpPeer>());
-        ASSERT_TRUE(panels.back()->Bound());
+        ASSERT_BOUND(&*panels.back());
         devices.push_back({{"ip", panels.back()->Address()}, {"port", panels.back()->Port()}, {"auth_token", TOKEN}});
     }
     settings->SetSettings("NanoleafDevices", {{"devices", devices}});

@@ -152,7 +152,7 @@ protected:
 TEST_F(YeelightFixedPortTest, MusicModeNamesTheLocalAddressAndTakesOnlyTheLampsConnection)
 {
     TcpPeer lamp(YEELIGHT_PORT);
-    ASSERT_TRUE(lamp.Bound());
+    ASSERT_BOUND(&lamp);
     const uint16_t           music     = FirstFreePort(55444);
     std::future<LampDevices> detection = StartMusic(lamp);
     std::vector<TcpPeer::Stream> streams = lamp.Streams();
@@ -187,7 +187,7 @@ TEST_F(YeelightFixedPortTest, TakenPortMovesToTheNextAndSilenceFallsBackToOneSho
         ASSERT_TRUE(holder.held);
         const uint16_t next = FirstFreePort(taken + 1);
         TcpPeer        lamp(YEELIGHT_PORT);
-        ASSERT_TRUE(lamp.Bound());
+        ASSERT_BOUND(&lamp);
         std::future<LampDevices> detection = StartMusic(lamp, "10.1.2.3");
         ASSERT_EQ(lamp.Streams().size(), 2u);
         EXPECT_EQ(lamp.Streams()[1].bytes, MusicRequest("10.1.2.3", next));
@@ -199,7 +199,7 @@ TEST_F(YeelightFixedPortTest, TakenPortMovesToTheNextAndSilenceFallsBackToOneSho
     }
 
     TcpPeer lamp(YEELIGHT_PORT);
-    ASSERT_TRUE(lamp.Bound());
+    ASSERT_BOUND(&lamp);
     auto                     began     = std::chrono::steady_clock::now();
     std::future<LampDevices> detection = StartMusic(lamp);
     LampDevices              devices   = detection.get();

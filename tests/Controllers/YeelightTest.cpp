@@ -33,7 +33,7 @@ class YeelightTest : public LampDetectionTest<&DetectYeelightControllers>
 TEST_F(YeelightTest, OneShotCommandsEachTakeAConnection)
 {
     TcpPeer lamp(YEELIGHT_PORT);
-    ASSERT_TRUE(lamp.Bound());
+    ASSERT_BOUND(&lamp);
     LampDevices devices = DetectSection(
         "YeelightDevices", {{"devices", {{{"host_ip", "10.0.0.9"}}, {{"ip", lamp.Address()}}}}});
     ASSERT_EQ(devices.size(), 1u);

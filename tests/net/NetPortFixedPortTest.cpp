@@ -1,5 +1,6 @@
 // Binds a fixed port on 0.0.0.0: this binary's tests run one at a time.
 #include "LoopbackPeer.h"
+#include "PortHolder.h"
 #include "net_port.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +11,11 @@ TEST(NetPortFixedPort, ListensOnAFixedPortForAnyAddress)
 {
     // The port a lamp family answers discovery on.
     constexpr const char* FIXED_PORT = "4002";
+    SKIP_WHEN_PORT_HELD_ELSEWHERE(PortKind::Udp, 4002);
     UdpPeer               lamp;
     net_port              listener;
     ASSERT_TRUE(listener.udp_client_local_port(lamp.Address().c_str(), lamp.PortText().c_str(), FIXED_PORT))
-        << "port " << FIXED_PORT << " is taken on this machine";
+        << "port " << FIXED_PORT << " is taken by this test process";
     ASSERT_EQ(listener.set_receive_timeout(2, 0), 0);
     EXPECT_EQ(listener.local_endpoint().value_or(net_endpoint{}).port, std::stoi(FIXED_PORT));
 

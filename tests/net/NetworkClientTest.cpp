@@ -272,7 +272,7 @@ TEST(NetworkClientFlags, DefaultWordAndThePrivilegeBit)
     {
         SCOPED_TRACE(c.privileged ? "privileged" : "plain");
         TcpPeer server;
-        ASSERT_TRUE(server.Bound());
+        ASSERT_BOUND(&server);
         // The client asks for version 6 first and hears 6 back.
         server.Answer(PacketWithU32(40, 6), PacketWithU32(40, 6));
         NetworkClient client;

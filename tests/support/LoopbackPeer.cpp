@@ -1,5 +1,7 @@
 #include "LoopbackPeer.h"
 
+#include "PortHolder.h"
+
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -16,6 +18,11 @@ namespace
 constexpr int    POLL_SLICE_MS  = 50;
 constexpr int    PIECE_GAP_MS   = 2;    // lets each byte leave as its own segment
 constexpr size_t RECEIVE_BYTES  = 65536;
+// Binding a fixed port that is taken: the tries, and how long one that
+// another process holds is waited for.
+constexpr int                       BIND_TRIES      = 1000;
+constexpr int                       BIND_TRY_GAP_MS = 10;
+constexpr std::chrono::milliseconds ELSEWHERE_WAIT{2000};
 
 sockaddr_in Ipv4(const std::string& address, uint16_t port)
 {
@@ -40,17 +47,38 @@ LoopbackPeer::LoopbackPeer(int type, std::string bind_address, uint16_t bind_por
     fd              = socket(AF_INET, type | SOCK_CLOEXEC, 0);
     sockaddr_in own = Ipv4(address, bind_port);
     int         on  = 1;
+    port            = bind_port;
     // TCP only: two UDP sockets with it could share a port without an error.
     if(fd >= 0 && type == SOCK_STREAM)
     {
         setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
     }
-    // A fixed port may be held for a moment by another test's socket that the
-    // kernel gave it as an ephemeral port: wait for it, with a backstop.
+    // A fixed port may be held for a moment by a socket that the kernel gave
+    // as an ephemeral port, here or in another test: wait for it, with a
+    // backstop. One that another process keeps holding is not the test's to
+    // wait out: the peer gives up and says who holds it.
     int bound = fd >= 0 ? bind(fd, reinterpret_cast<sockaddr*>(&own), sizeof(own)) : -1;
-    for(int tries = 0; fd >= 0 && bound != 0 && errno == EADDRINUSE && bind_port != 0 && tries < 1000; tries++)
+    const auto started = std::chrono::steady_clock::now();
+    const PortKind kind      = type == SOCK_DGRAM ? PortKind::Udp : PortKind::Tcp;
+    bool           elsewhere = false;
+    for(int tries = 0; fd >= 0 && bound != 0 && errno == EADDRINUSE && bind_port != 0 && tries < BIND_TRIES; tries++)
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // The holder is looked up at the first clash and once more when its wait is over.
+        if(tries == 0)
+        {
+            elsewhere = PortHeldElsewhere(kind, bind_port, address).has_value();
+        }
+        if(elsewhere && std::chrono::steady_clock::now() - started >= ELSEWHERE_WAIT)
+        {
+            std::optional<std::string> holder = PortHeldElsewhere(kind, bind_port, address);
+            if(holder)
+            {
+                held_elsewhere = *holder;
+                break;
+            }
+            elsewhere = false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(BIND_TRY_GAP_MS));
         bound = bind(fd, reinterpret_cast<sockaddr*>(&own), sizeof(own));
     }
     if(fd >= 0 && bound != 0)

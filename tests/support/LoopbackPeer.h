@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -37,6 +38,9 @@ public:
 
     // False when the socket could not be bound (the port was taken).
     bool               Bound() const { return fd >= 0; }
+    // Why a fixed port could not be bound when another process holds it
+    // (see PortHolder.h); empty otherwise.
+    const std::string& HeldElsewhere() const { return held_elsewhere; }
     const std::string& Address() const { return address; }
     uint16_t           Port() const { return port; }
     std::string        PortText() const { return std::to_string(port); }
@@ -80,6 +84,7 @@ protected:
     std::condition_variable     changed;
 
 private:
+    std::string       held_elsewhere;
     int               wake_fd = -1;
     std::deque<Step>  steps;
     std::thread       worker;
@@ -148,3 +153,40 @@ private:
 
     std::vector<Stream> streams;
 };
+
+// Whether every peer of a test is bound, and else why not.
+struct PeerBinding
+{
+    bool        bound = true;
+    bool        held_elsewhere = false;
+    std::string why;
+
+    static PeerBinding Of(std::initializer_list<const LoopbackPeer*> peers)
+    {
+        PeerBinding result;
+        for(const LoopbackPeer* peer : peers)
+        {
+            if(peer->Bound())
+            {
+                continue;
+            }
+            result.bound = false;
+            result.held_elsewhere = result.held_elsewhere || !peer->HeldElsewhere().empty();
+            result.why += (peer->HeldElsewhere().empty() ? peer->Address() + ":" + std::to_string(peer->Port()) + " not bound"
+                                                         : peer->HeldElsewhere())
+                          + "; ";
+        }
+        return result;
+    }
+};
+
+// A test whose peers need fixed ports skips when another process holds one,
+// and fails when a peer is not bound for another reason.
+#define ASSERT_BOUND(...)                                                                \
+    switch(0)                                                                            \
+    case 0:                                                                              \
+    default:                                                                             \
+        if(const PeerBinding binding_ = PeerBinding::Of({__VA_ARGS__}); binding_.held_elsewhere) \
+            GTEST_SKIP() << binding_.why;                                                \
+        else                                                                             \
+            ASSERT_TRUE(binding_.bound) << binding_.why

@@ -4,6 +4,7 @@
 #include "LoopbackPeer.h"
 #include "NetnsChild.h"
 #include "PcapFile.h"
+#include "PortHolder.h"
 #include "TempConfigDir.h"
 #include "net_port.h"
 
@@ -15,6 +16,7 @@
 #include <netinet/in.h>
 #include <set>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 TEST(LoopbackAddress, FreshAddressesThatFixedPortsCanShare)
@@ -36,9 +38,57 @@ TEST(LoopbackAddress, FreshAddressesThatFixedPortsCanShare)
     // A fixed device port on two fresh addresses, and the clash on one.
     constexpr uint16_t DEVICE_PORT = 38899;
     UdpPeer            first(DEVICE_PORT), second(DEVICE_PORT);
-    EXPECT_TRUE(first.Bound());
-    EXPECT_TRUE(second.Bound());
+    ASSERT_BOUND(&first, &second);
     EXPECT_FALSE(UdpPeer(DEVICE_PORT, first.Address()).Bound());
+}
+
+// A socket of this process is the test's own; a copy that only a process
+// outside it keeps is named with that process.
+TEST(PortHeldElsewhere, NamesAnotherProcessButNotThisOne)
+{
+    const std::string address = LoopbackAddress();
+    int               fd      = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in       own{};
+    own.sin_family = AF_INET;
+    inet_pton(AF_INET, address.c_str(), &own.sin_addr);
+    socklen_t length = sizeof(own);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&own), sizeof(own)), 0);
+    ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&own), &length), 0);
+    const uint16_t port = ntohs(own.sin_port);
+    EXPECT_EQ(PortHeldElsewhere(PortKind::Udp, port), std::nullopt);
+
+    // A grandchild is no child of this process: it keeps the socket for at most 20 s.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    if(child == 0)
+    {
+        if(fork() == 0)
+        {
+            pid_t self = getpid();
+            (void)!write(ready[1], &self, sizeof(self));
+            sleep(20);
+        }
+        _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    waitpid(child, nullptr, 0);
+    pid_t holder = 0;
+    ASSERT_EQ(read(ready[0], &holder, sizeof(holder)), static_cast<ssize_t>(sizeof(holder)));
+    close(ready[0]);
+    close(ready[1]);
+    close(fd);
+
+    std::optional<std::string> held = PortHeldElsewhere(PortKind::Udp, port);
+    std::optional<std::string> tcp  = PortHeldElsewhere(PortKind::Tcp, port);
+    std::optional<std::string> other = PortHeldElsewhere(PortKind::Udp, port, LoopbackAddress());
+    kill(holder, SIGKILL);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->rfind("port " + std::to_string(port) + "/udp is held by process " + std::to_string(holder) + " (", 0), 0u)
+        << *held;
+    EXPECT_EQ(tcp, std::nullopt);
+    // A bind to another address of its own does not clash with it.
+    EXPECT_EQ(other, std::nullopt);
 }
 
 TEST(UdpPeer, AnswersTheSenderAsScripted)
@@ -58,7 +108,7 @@ TEST(UdpPeer, AnswersTheSenderAsScripted)
     {
         SCOPED_TRACE(static_cast<int>(c.how));
         UdpPeer lamp;
-        ASSERT_TRUE(lamp.Bound());
+        ASSERT_BOUND(&lamp);
         lamp.Answer("ping", "pong", c.how);
         net_port port;
         ASSERT_TRUE(port.udp_connect(lamp.Address().c_str(), lamp.PortText().c_str()));
@@ -82,7 +132,7 @@ TEST(TcpPeer, RecordsEachStreamAndAnswersEachConnection)
 {
     constexpr uint16_t DEVICE_PORT = 55443;
     TcpPeer            lamp(DEVICE_PORT);
-    ASSERT_TRUE(lamp.Bound());
+    ASSERT_BOUND(&lamp);
     EXPECT_EQ(lamp.Port(), DEVICE_PORT);
     lamp.Answer("", "hello\n");
     lamp.Answer("get\n", "state\n");
