@@ -1,3 +1,5 @@
+#include "Backstop.h"
+#include "Clock.h"
 #include "DeviceIdle.h"
 #include "IdentityRow.h"
 #include "LampDetection.h"
@@ -9,7 +11,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+#include <chrono>
 #include <future>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -28,9 +33,36 @@ std::string ConfigReply(const std::string& module)
                .dump();
 }
 
+// The lamp's reply is waited for in real sleeps: under `stretch` each lasts
+// that many times as long, so a loaded machine still gets the reply in
+// before the wait ends (at a backstop of its own), and the wait ends at it.
+class ReplyWaitClock : public Clock::Source
+{
+public:
+    Clock::time_point Now() override { return std::chrono::steady_clock::now(); }
+    void              SleepFor(Clock::duration d) override { std::this_thread::sleep_for(d * stretch.load()); }
+    Clock::duration   RealWaitSlice(Clock::duration d) override { return d; }
+    void              OnWaitTimedOut(Clock::time_point) override {}
+
+    // The whole reply wait, one second, becomes a backstop.
+    static constexpr int BACKSTOP_STRETCH = BACKSTOP_MS / 1000;
+    std::atomic<int>     stretch{BACKSTOP_STRETCH};
+};
+
 class PhilipsWizTest : public LampDetectionTest<&DetectPhilipsWizControllers>
 {
 protected:
+    void SetUp() override
+    {
+        LampDetectionTest::SetUp();
+        Clock::SetSource(&clock);
+    }
+    void TearDown() override
+    {
+        Clock::SetSource(nullptr);
+        LampDetectionTest::TearDown();
+    }
+
     LampDevices Detect(const UdpPeer& lamp, json entry = json::object())
     {
         entry["ip"] = lamp.Address();
@@ -61,6 +93,8 @@ protected:
         }
         return text;
     }
+
+    ReplyWaitClock clock;
 };
 }
 
@@ -83,9 +117,11 @@ TEST_F(PhilipsWizTest, IdentityAndScenesComeFromTheLampsOwnReply)
     for(const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
+        // Without the lamp's own answer the wait runs its plain second.
+        clock.stretch = c.serial.empty() ? 1 : ReplyWaitClock::BACKSTOP_STRETCH;
         UdpPeer lamp(WIZ_PORT);
         UdpPeer stranger(WIZ_PORT);
-        ASSERT_TRUE(lamp.Bound() && stranger.Bound());
+        ASSERT_BOUND(&lamp, &stranger);
         auto detection = std::async(std::launch::async, [&] { return Detect(lamp); });
         ASSERT_TRUE(lamp.WaitForDatagrams(1));
         net_endpoint controller = lamp.Received()[0].from;
@@ -103,7 +139,7 @@ TEST_F(PhilipsWizTest, IdentityAndScenesComeFromTheLampsOwnReply)
 TEST_F(PhilipsWizTest, ModeTableOfAnRGBLamp)
 {
     UdpPeer lamp(WIZ_PORT);
-    ASSERT_TRUE(lamp.Bound());
+    ASSERT_BOUND(&lamp);
     std::unique_ptr<RGBController> device = One(lamp, "ESP01_SHRGB1C_31");
     ASSERT_TRUE(device);
     const BrightModeRow rows[] = {
@@ -173,7 +209,7 @@ TEST_F(PhilipsWizTest, WhiteStrategiesShapeTheColourCommand)
     {
         SCOPED_TRACE(c.entry.dump());
         UdpPeer lamp(WIZ_PORT);
-        ASSERT_TRUE(lamp.Bound());
+        ASSERT_BOUND(&lamp);
         std::unique_ptr<RGBController> device = One(lamp, "ESP06_SHDW9_01", c.entry);
         ASSERT_TRUE(device);
         device->SetAllColors(c.color);
@@ -187,7 +223,7 @@ TEST_F(PhilipsWizTest, WhiteStrategiesShapeTheColourCommand)
 TEST_F(PhilipsWizTest, ScenesSendTheirIdAndHoldBackColours)
 {
     UdpPeer lamp(WIZ_PORT);
-    ASSERT_TRUE(lamp.Bound());
+    ASSERT_BOUND(&lamp);
     std::unique_ptr<RGBController> device = One(lamp, "ESP01_SHRGB1C_31");
     ASSERT_TRUE(device);
     auto step = [&](auto action) {
