@@ -574,25 +574,70 @@ TEST_F(WindowExit, QuitWithAStalledDeviceEndsAtTheShortWatchdog)
     std::filesystem::remove_all(std::filesystem::path(settings_path).parent_path());
 }
 
+// The millisecond watchdogs grow by 2 ms a device, up to a bound on the count.
+TEST(ExitWatchdogTimes, GrowWithTheDeviceList)
+{
+    struct Case
+    {
+        int         base_ms;
+        std::size_t devices;
+        int         ms;
+    };
+    const Case cases[] = {
+        {1500, 0, 1500}, {800, 1, 802}, {2500, 500, 3500}, {1500, 100000, 201500}, {800, 5000000, 200800},
+    };
+    for(const Case& c : cases)
+    {
+        EXPECT_EQ(ScaledExitWatchdogMs(c.base_ms, c.devices), c.ms) << c.base_ms << " ms, " << c.devices << " devices";
+    }
+}
+
+std::vector<long long>& ArmedWatchdogs()
+{
+    static std::vector<long long> armed;
+    return armed;
+}
+
+void RecordWatchdog(std::chrono::nanoseconds delay)
+{
+    ArmedWatchdogs().push_back(std::chrono::duration_cast<std::chrono::milliseconds>(delay).count());
+}
+
 // What is left after the exit sequence, every device's own teardown among
-// it, grows with the list: a long list gets more time before the millisecond
-// watchdogs end the process.
+// it, grows with the list: the quit of a long list arms its watchdogs for
+// that length, and its exit ends with 0 inside them: the exit sequence's
+// own waits on the fake clock, the rest under a generous backstop.
 TEST_F(WindowExit, TheShortWatchdogsGrowWithTheDeviceList)
 {
     EXPECT_EXIT(
         {
-            // The seconds watchdog is armed once: a long one first leaves the millisecond ones.
-            ArmExitWatchdogSeconds(60);
+            ChildChecks check;
+            std::thread([] {
+                std::this_thread::sleep_for(std::chrono::seconds(60));
+                std::_Exit(KERVANI_WATCHDOG_EXIT_CODE);
+            }).detach();
+            SetExitWatchdogStarter(&RecordWatchdog);
             std::vector<RGBController*> list;
             for(int i = 0; i < 500; i++)
             {
                 list.push_back(Add("Lamp " + std::to_string(i), 1, {StaticMode()}));
             }
             Build(list);
+            const long long began = clock.ElapsedMs();
             window->QuitApplication();
-            // The 1500 ms and 800 ms watchdogs of a short list would have ended it by now.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-            std::_Exit(0);
+            const long long waited = clock.ElapsedMs() - began;
+            // The seconds watchdog is armed once, by the quit; the close arms the 800 ms one.
+            std::string armed;
+            for(long long ms : ArmedWatchdogs())
+            {
+                armed += std::to_string(ms) + " ";
+            }
+            check(armed == "4000 2500 1800 ", "watchdogs armed: " + armed);
+            check(waited < 1800, "the exit sequence waited " + std::to_string(waited) + " ms");
+            check(IsShutDown(owned.front().get()) && IsShutDown(owned.back().get()), "device not shut down");
+            Clock::SetSource(nullptr);
+            check(qApp->exec() == 0, "event loop ended with an error");
+            check.Exit();
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -1,5 +1,6 @@
 #include "KervaniChrome.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -22,10 +23,19 @@
 namespace
 {
 
-std::atomic<bool> seconds_watchdog_armed{false};
+std::atomic<bool>                seconds_watchdog_armed{false};
+std::atomic<ExitWatchdogStarter> watchdog_starter{nullptr};
+
+const int         EXIT_MS_PER_DEVICE       = 2;
+const std::size_t EXIT_COUNTED_DEVICES_MAX = 100000;
 
 void StartWatchdog(std::chrono::nanoseconds delay)
 {
+    if(ExitWatchdogStarter starter = watchdog_starter.load())
+    {
+        starter(delay);
+        return;
+    }
     using clock = std::chrono::steady_clock;
     clock::time_point now      = clock::now();
     clock::time_point deadline = now;
@@ -441,4 +451,14 @@ void ArmExitWatchdogSeconds(int seconds)
 void ArmExitWatchdogMs(int milliseconds)
 {
     StartWatchdog(SaturatingDelay(milliseconds, 1000000LL));
+}
+
+int ScaledExitWatchdogMs(int base_ms, std::size_t devices)
+{
+    return base_ms + static_cast<int>(std::min(devices, EXIT_COUNTED_DEVICES_MAX)) * EXIT_MS_PER_DEVICE;
+}
+
+void SetExitWatchdogStarter(ExitWatchdogStarter starter)
+{
+    watchdog_starter = starter;
 }

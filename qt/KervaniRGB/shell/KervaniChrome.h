@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <functional>
 
 #include <QAbstractNativeEventFilter>
@@ -120,6 +122,14 @@ void ResetWindowFrame(QWidget* widget);
 // arms once per process; the milliseconds variant arms on every call.
 void ArmExitWatchdogSeconds(int seconds);
 void ArmExitWatchdogMs(int milliseconds);
+// A millisecond watchdog's time for a list of `devices`: what is left after
+// the exit sequence (the window, then each device's own threads and sockets)
+// grows with the list, by 2 ms a device up to 100000 devices.
+int ScaledExitWatchdogMs(int base_ms, std::size_t devices);
+// What starts each watchdog's timer (nullptr: a thread that ends the process
+// at the delay). Tests swap in one that records the delays.
+using ExitWatchdogStarter = void (*)(std::chrono::nanoseconds delay);
+void SetExitWatchdogStarter(ExitWatchdogStarter starter);
 
 // The 3 px gradient frame of the branded windows, drawn 1.5 px inside rect.
 void PaintGradientFrame(QPainter& painter, const QRectF& rect, const char* start, const char* middle, const char* end);

@@ -32,16 +32,6 @@ const int EXIT_SETTLE_MS       = 300;
 const int EXIT_BLACK_FRAME_MS  = 150;
 const int EXIT_RELEASE_MS      = 300;
 const int SESSION_BACKSTOP_MS  = 2500;
-// What is left after the exit sequence (the window, then every device's own
-// threads and sockets) grows with the list: each device adds this much to the
-// millisecond watchdogs. The seconds watchdog still ends the process.
-const int         EXIT_MS_PER_DEVICE       = 2;
-const std::size_t EXIT_COUNTED_DEVICES_MAX = 100000;
-
-int ScaledExitMs(int base_ms, std::size_t devices)
-{
-    return base_ms + static_cast<int>(std::min(devices, EXIT_COUNTED_DEVICES_MAX)) * EXIT_MS_PER_DEVICE;
-}
 
 const QColor OPAQUE_BLACK(0, 0, 0, 255);
 
@@ -222,7 +212,7 @@ void KervaniWindow::StopDeviceTimers()
 void KervaniWindow::QuitApplication()
 {
     ArmExitWatchdogSeconds(4);
-    ArmExitWatchdogMs(ScaledExitMs(1500, AllControllers().size()));
+    ArmExitWatchdogMs(ScaledExitWatchdogMs(1500, AllControllers().size()));
     quitting = true;
     close();
 }
@@ -250,7 +240,7 @@ void KervaniWindow::closeEvent(QCloseEvent* event)
         PrepareExit(false);
         event->accept();
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        ArmExitWatchdogMs(ScaledExitMs(800, devices));
+        ArmExitWatchdogMs(ScaledExitWatchdogMs(800, devices));
         return;
     }
     hide();
@@ -292,7 +282,7 @@ void KervaniWindow::OnSessionEnding()
     // The exit sequence has shut every device down: the program ends cleanly
     // rather than at its watchdog.
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-    ArmExitWatchdogMs(ScaledExitMs(SESSION_BACKSTOP_MS, devices));
+    ArmExitWatchdogMs(ScaledExitWatchdogMs(SESSION_BACKSTOP_MS, devices));
 }
 
 void KervaniWindow::OnSessionEnd()
@@ -306,7 +296,7 @@ void KervaniWindow::OnSessionEnd()
     const std::size_t devices = AllControllers().size();
     StartSessionEnd("[Kervani] Windows session ending; releasing HID/MCU handles",
                     "[Kervani] StopMusic caller #11 line-context");
-    ArmExitWatchdogMs(ScaledExitMs(800, devices));
+    ArmExitWatchdogMs(ScaledExitWatchdogMs(800, devices));
     if(tray != nullptr)
     {
         tray->Hide();
@@ -320,7 +310,7 @@ void KervaniWindow::OnSessionEnd()
     }
     close();
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-    ArmExitWatchdogMs(ScaledExitMs(SESSION_BACKSTOP_MS, devices));
+    ArmExitWatchdogMs(ScaledExitWatchdogMs(SESSION_BACKSTOP_MS, devices));
 }
 
 bool KervaniWindow::nativeEvent(const QByteArray& event_type, void* message, qintptr* result)
