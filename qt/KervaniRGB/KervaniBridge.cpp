@@ -736,7 +736,9 @@ int KervaniTemperatureCache::Get()
     {
         std::lock_guard<std::mutex> guard(time_lock);
         long long now_ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::Now().time_since_epoch()).count();
-        stale = !refreshed_once || now_ms - last_refresh_ms >= interval_ms;
+        // A time source that reads earlier than the last refresh (one swapped
+        // for another) would hold the old value until it caught up.
+        stale = !refreshed_once || now_ms < last_refresh_ms || now_ms - last_refresh_ms >= interval_ms;
         if(stale)
         {
             refreshed_once  = true;

@@ -417,6 +417,12 @@ TEST(KervaniTemperature, CacheRefreshesOncePerInterval)
     EXPECT_EQ(cache.Get(), -1);
     EXPECT_EQ(queued.size(), 2u);
 
+    // A time source that reads earlier than the last refresh (a test's fake
+    // clock gone, the real one behind it) refreshes at once.
+    clock.Advance(-std::chrono::seconds(10));
+    EXPECT_EQ(cache.Get(), -1);
+    EXPECT_EQ(queued.size(), 3u);
+
     // A refresh the worker refuses is offered again on the next call.
     int offers = 0;
     KervaniTemperatureCache refused(3000, [] { return 1; }, [&](std::function<void()>) { offers++; return false; });
