@@ -612,10 +612,6 @@ TEST_F(WindowExit, TheShortWatchdogsGrowWithTheDeviceList)
     EXPECT_EXIT(
         {
             ChildChecks check;
-            std::thread([] {
-                std::this_thread::sleep_for(std::chrono::seconds(60));
-                std::_Exit(KERVANI_WATCHDOG_EXIT_CODE);
-            }).detach();
             SetExitWatchdogStarter(&RecordWatchdog);
             std::vector<RGBController*> list;
             for(int i = 0; i < 500; i++)
@@ -623,6 +619,11 @@ TEST_F(WindowExit, TheShortWatchdogsGrowWithTheDeviceList)
                 list.push_back(Add("Lamp " + std::to_string(i), 1, {StaticMode()}));
             }
             Build(list);
+            // The backstop is the exit's: building the window is not timed.
+            std::thread([] {
+                std::this_thread::sleep_for(std::chrono::seconds(60));
+                std::_Exit(KERVANI_WATCHDOG_EXIT_CODE);
+            }).detach();
             const long long began = clock.ElapsedMs();
             window->QuitApplication();
             const long long waited = clock.ElapsedMs() - began;
