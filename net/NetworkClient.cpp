@@ -487,7 +487,12 @@ void NetworkClient::ListenThreadFunction()
         NetworkClientReply reply;
         NetReadResult result = NetReadPacket([&](char* buffer, int length) { return recv_select(sock, buffer, length, 0); },
                                              reply.header, reply.payload);
-        if(result == NetReadResult::MagicReadFailed)
+        if(result == NetReadResult::MagicReadFailed && !client_active)
+        {
+            // The client's own stop shut the socket.
+            LOG_DEBUG("[%s] Listener ends with the client's stop", TAG);
+        }
+        else if(result == NetReadResult::MagicReadFailed)
         {
             LOG_ERROR("[%s] recv_select failed receiving magic, closing listener", TAG);
         }

@@ -204,15 +204,7 @@ ResourceManager::~ResourceManager()
     CurrentInstance().compare_exchange_strong(self, previous_instance);
 
     // The worker uses the clients and the lists: it stops first.
-    {
-        std::lock_guard<std::mutex> lock(client_worker_mutex);
-        client_worker_running = false;
-    }
-    client_worker_cv.notify_all();
-    if(client_worker_thread.joinable())
-    {
-        client_worker_thread.join();
-    }
+    StopClientWorker();
 
     RemoveRemoteHooks();
     DetectionManager* detection = DetectionManager::Get();
@@ -555,6 +547,36 @@ void ResourceManager::ServiceShutdown()
     if(profile_manager->LoadServiceShutdownProfile())
     {
         Clock::SleepMs(SHUTDOWN_PROFILE_SETTLE_MS);
+    }
+}
+
+void ResourceManager::StopClientWorker()
+{
+    {
+        std::lock_guard<std::mutex> lock(client_worker_mutex);
+        client_worker_running = false;
+    }
+    client_worker_cv.notify_all();
+    if(client_worker_thread.joinable())
+    {
+        client_worker_thread.join();
+    }
+}
+
+void ResourceManager::StopClients()
+{
+    // The worker frees clients it drops: it stops first, so every pointer
+    // copied below stays valid. A client's stop may call back into the
+    // list, so it runs outside the lock.
+    StopClientWorker();
+    std::vector<NetworkClient*> running;
+    {
+        std::lock_guard<std::mutex> lock(clients_mutex);
+        running = clients;
+    }
+    for(NetworkClient* client : running)
+    {
+        client->StopClient();
     }
 }
 

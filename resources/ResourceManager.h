@@ -82,6 +82,8 @@ public:
     // Polls every 1 ms; false when `limit` passed first.
     bool WaitForInitialization(std::chrono::milliseconds limit = std::chrono::minutes(10));
     void ServiceShutdown();
+    // Stops every network client and its threads, so none outlives the exit.
+    void StopClients();
 
     std::filesystem::path GetConfigurationDirectory();
     void                  SetConfigurationDirectory(const std::filesystem::path& directory);
@@ -166,6 +168,7 @@ private:
     void           ChooseServerAddress();
     void           OnInitialDetectionComplete();
     void           ClientWorkerThread();
+    void           StopClientWorker();
     void           WakeClientWorker();
     void           InstallRemoteHooks();
     void           RemoveRemoteHooks();

@@ -189,6 +189,8 @@ int RunApplication(int argc, char* argv[])
         // lamp is given up at once, not waited for.
         GiveUpOnDetection(DetectionManager::Get());
     }
+    // A client's threads read the managers' adapters, which the exit frees.
+    resources->StopClients();
     DetectionManager::Get()->Cleanup();
     LOG_TRACE("Lumivex finishing with exit code %d", result);
     return result;

@@ -855,3 +855,17 @@ TEST_F(ResourceManagerTest, RescanInClientModeAsksTheServerAndDetectsNothingHere
     EXPECT_EQ(local->rescan_requests.load(), 1);
     EXPECT_EQ(passes.load(), 0);
 }
+
+// The exit stops every client, the local connection among them, so no
+// client thread reads the managers while the process ends.
+TEST_F(ResourceManagerTest, StopClientsStopsEveryClientBeforeTheExit)
+{
+    FakeNetworkClient* local = nullptr;
+    rm                       = MakeLocalClientResources(config, &local);
+    auto* listed             = new FakeNetworkClient();
+    rm->RegisterNetworkClient(listed);
+
+    rm->StopClients();
+    EXPECT_EQ(local->stop_count, 1);
+    EXPECT_EQ(listed->stop_count, 1);
+}

@@ -182,7 +182,9 @@ private:
 
 ChildResult RunLumivex(const TempConfigDir& dirs, std::vector<std::string> args)
 {
-    std::vector<std::string> full = {"--config", dirs.File("cfg").string()};
+    // A program running beside the tests serves the default port: these
+    // starts stay local.
+    std::vector<std::string> full = {"--config", dirs.File("cfg").string(), "--noautoconnect"};
     full.insert(full.end(), args.begin(), args.end());
     LumivexChild child(dirs, full);
     EXPECT_TRUE(child.Started());

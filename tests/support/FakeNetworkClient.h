@@ -23,6 +23,9 @@ public:
     bool ServerSupportsSettingsManager() override { return server_flags & NET_SERVER_FLAG_SETTINGS; }
     bool ServerSupportsLogManager() override { return server_flags & NET_SERVER_FLAG_LOG_MANAGER; }
     bool ServerSupportsProfileManager() override { return server_flags & NET_SERVER_FLAG_PROFILE_MANAGER; }
+    // A fake never dials: a server running beside the tests on the default
+    // port must not answer it.
+    void StartClient() override {}
     void StopClient() override;
     void SendRequest_RescanDevices() override { rescan_requests++; }
     std::string SendRequest_GetSettings(const std::string&) override
