@@ -267,7 +267,28 @@ json SegmentToJson(const segment& s)
     return out;
 }
 
-segment SegmentFromJson(const json& value)
+namespace
+{
+// A map that cannot be read raises its error, or, where the reader keeps
+// what else it can, is left empty with a line in `dropped`.
+matrix_map PartMapFromJson(const json& value, const std::string& part, std::vector<std::string>* dropped)
+{
+    if(dropped == nullptr)
+    {
+        return MatrixMapFromJson(value);
+    }
+    try
+    {
+        return MatrixMapFromJson(value);
+    }
+    catch(const json::exception& e)
+    {
+        dropped->push_back(part + " matrix map left out: " + e.what());
+        return matrix_map();
+    }
+}
+
+segment ReadSegment(const json& value, const std::string& part, std::vector<std::string>* dropped)
 {
     segment s;
     SetString(value, "name", s.name);
@@ -276,10 +297,53 @@ segment SegmentFromJson(const json& value)
     SetU32(value, "leds_count", s.leds_count);
     if(const json* m = JsonMember(value, "matrix_map"))
     {
-        s.matrix_map = MatrixMapFromJson(*m);
+        s.matrix_map = PartMapFromJson(*m, part, dropped);
     }
     SetU32(value, "flags", s.flags);
     return s;
+}
+
+zone ReadZone(const json& value, const std::string& part, std::vector<std::string>* dropped)
+{
+    zone z;
+    SetString(value, "name", z.name);
+    SetString(value, "display_name", z.display_name);
+    SetU32(value, "type", z.type);
+    SetU32(value, "leds_count", z.leds_count);
+    SetU32(value, "leds_min", z.leds_min);
+    SetU32(value, "leds_max", z.leds_max);
+    const size_t dropped_before = dropped ? dropped->size() : 0;
+    if(const json* m = JsonMember(value, "matrix_map"))
+    {
+        z.matrix_map = PartMapFromJson(*m, part + "'s", dropped);
+    }
+    const bool map_dropped = dropped && dropped->size() > dropped_before;
+    if(const json* list = JsonMember(value, "segments"))
+    {
+        const size_t         count = ListSize(*list);
+        std::vector<segment> segments;
+        segments.reserve(count);
+        for(size_t i = 0; i < count; i++)
+        {
+            segments.push_back(ReadSegment((*list)[i], part + " segment " + std::to_string(i) + "'s", dropped));
+        }
+        z.segments = std::move(segments);
+    }
+    SetU32(value, "flags", z.flags);
+    if(map_dropped)
+    {
+        // The zone keeps the map it has, not an empty one.
+        z.flags &= ~uint32_t(ZONE_FLAG_MANUALLY_CONFIGURED_MATRIX_MAP);
+    }
+    SetList(value, "modes", z.modes, ModeFromJson);
+    SetI32(value, "active_mode", z.active_mode);
+    return z;
+}
+}
+
+segment SegmentFromJson(const json& value)
+{
+    return ReadSegment(value, "", nullptr);
 }
 
 json ZoneToJson(const zone& z)
@@ -307,22 +371,7 @@ json ZoneToJson(const zone& z)
 
 zone ZoneFromJson(const json& value)
 {
-    zone z;
-    SetString(value, "name", z.name);
-    SetString(value, "display_name", z.display_name);
-    SetU32(value, "type", z.type);
-    SetU32(value, "leds_count", z.leds_count);
-    SetU32(value, "leds_min", z.leds_min);
-    SetU32(value, "leds_max", z.leds_max);
-    if(const json* m = JsonMember(value, "matrix_map"))
-    {
-        z.matrix_map = MatrixMapFromJson(*m);
-    }
-    SetList(value, "segments", z.segments, SegmentFromJson);
-    SetU32(value, "flags", z.flags);
-    SetList(value, "modes", z.modes, ModeFromJson);
-    SetI32(value, "active_mode", z.active_mode);
-    return z;
+    return ReadZone(value, "", nullptr);
 }
 
 /*---------------------------------------------------------*\
@@ -375,7 +424,7 @@ json DeviceToJson(RGBController* controller)
     return out;
 }
 
-void DeviceFromJson(const json& value, RGBController* controller)
+void DeviceFromJson(const json& value, RGBController* controller, std::vector<std::string>* dropped)
 {
     std::unique_lock<std::shared_mutex> lock(controller->access_mutex);
 
@@ -402,7 +451,18 @@ void DeviceFromJson(const json& value, RGBController* controller)
     SetList(value, "leds", f.leds, LedFromJson);
     SetList(value, "led_display_names", f.led_display_names, StringElement);
     SetList(value, "modes", f.modes, ModeFromJson);
-    SetList(value, "zones", f.zones, ZoneFromJson);
+    std::vector<std::string> lines;
+    if(const json* list = JsonMember(value, "zones"))
+    {
+        const size_t      count = ListSize(*list);
+        std::vector<zone> zones;
+        zones.reserve(count);
+        for(size_t i = 0; i < count; i++)
+        {
+            zones.push_back(ReadZone((*list)[i], "zone " + std::to_string(i), dropped ? &lines : nullptr));
+        }
+        f.zones = std::move(zones);
+    }
 
     if(!ZonesFitDevice(f.zones, f.leds.size(), f.colors.size()))
     {
@@ -410,4 +470,8 @@ void DeviceFromJson(const json& value, RGBController* controller)
     }
 
     f.StoreInto(*controller);
+    if(dropped != nullptr)
+    {
+        dropped->insert(dropped->end(), lines.begin(), lines.end());
+    }
 }

@@ -290,15 +290,20 @@ OwnedControllers DevicesFromJson(const json& profile)
     }
     for(std::size_t i = 0; i < list->size(); i++)
     {
-        auto device = std::make_unique<RGBController_Dummy>();
+        auto                     device = std::make_unique<RGBController_Dummy>();
+        std::vector<std::string> dropped;
         try
         {
-            DeviceFromJson((*list)[i], device.get());
+            DeviceFromJson((*list)[i], device.get(), &dropped);
         }
         catch(const json::exception& e)
         {
             LOG_WARNING("[%s] Saved device %zu is malformed, skipped: %s", PM_COMPONENT, i, e.what());
             continue;
+        }
+        for(const std::string& line : dropped)
+        {
+            LOG_WARNING("[%s] Saved device %zu (%s): %s", PM_COMPONENT, i, device->GetName().c_str(), line.c_str());
         }
         out.push_back(std::move(device));
     }

@@ -568,6 +568,55 @@ TEST_F(ConfigurationTest, SavedPartsPastTheBoundsAreLeftOutOneByOne)
     }
 }
 
+// A saved map that cannot be read at all (more cells than any device has, or
+// fewer than its size) costs only that map: the device's other saved parts,
+// its other segments among them, are restored.
+TEST_F(ZoneShapeRestoreTest, AnUnreadableSavedMapCostsOnlyItself)
+{
+    const struct
+    {
+        const char* name;
+        json        map;
+    } cases[] = {
+        {"a map of 4 G cells", {{"height", 65536}, {"width", 65536}, {"map", json::array()}}},
+        {"a map with fewer cells than its size", {{"height", 2}, {"width", 2}, {"map", {1}}}},
+    };
+    for(const auto& c : cases)
+    {
+        for(const bool in_segment : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.name) + (in_segment ? " in a segment" : " of the zone"));
+            std::filesystem::remove(dir.File("Configuration.json"));
+            Reopen();
+            auto device = Strip("HID: a");
+            live        = {device.get()};
+            device->ConfigureZone(0, Request(50, Border(4, 4), {Part(0, 25), Part(25, 25)}));
+            LEDsFollowTheZone(*device);
+            ASSERT_TRUE(store->SaveConfiguration());
+            live.clear();
+
+            json file = json::parse(dir.ReadFile("Configuration.json").value_or(""));
+            json& saved = file["controllers"][0]["zones"][0];
+            (in_segment ? saved["segments"][1]["matrix_map"] : saved["matrix_map"]) = c.map;
+            dir.WriteFile("Configuration.json", file.dump());
+
+            LogRecorder log;
+            Reopen();
+            auto again = Strip("HID: b");
+            ASSERT_TRUE(store->ApplyConfigurationToController(again.get()));
+            const zone restored = again->GetZone(0);
+            EXPECT_EQ(restored.leds_count, 50u);
+            ASSERT_EQ(restored.segments.size(), 2u);
+            EXPECT_EQ(restored.segments[1].start_idx, 25u);
+            EXPECT_EQ(restored.matrix_map.width, in_segment ? 4u : 0u);
+            EXPECT_EQ(bool(restored.flags & ZONE_FLAG_MANUALLY_CONFIGURED_MATRIX_MAP), in_segment);
+            EXPECT_EQ(log.Count(LL_WARNING), 1u);
+            EXPECT_TRUE(log.Has(LL_WARNING, in_segment ? "zone 0 segment 1's matrix map left out"
+                                                       : "zone 0's matrix map left out"));
+        }
+    }
+}
+
 TEST_F(ConfigurationTest, UnreadableConfigurationIsKeptAside)
 {
     dir.WriteFile("Configuration.json", "{ truncated");
