@@ -917,6 +917,11 @@ std::vector<RGBController*> ResourceManager::CopyPublishedRGBControllers()
 /*---------------------------------------------------------*\
 | Network clients                                           |
 \*---------------------------------------------------------*/
+NetworkClient* ResourceManager::NewNetworkClient()
+{
+    return options.make_network_client ? options.make_network_client() : new NetworkClient();
+}
+
 void ResourceManager::RegisterNetworkClient(NetworkClient* client)
 {
     client->RegisterClientInfoChangeCallback(ClientInfoChangeCallback, this);

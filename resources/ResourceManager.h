@@ -58,6 +58,8 @@ struct ResourceManagerOptions
     std::function<std::optional<uid_t>(uint16_t port)>  loopback_listener_uid;
     // Builds the client of the local-server probe; empty: a plain NetworkClient.
     std::function<NetworkClient*()>                     make_local_client;
+    // Builds the clients the command line asks for; empty: a plain NetworkClient.
+    std::function<NetworkClient*()>                     make_network_client;
 };
 
 // The process-wide hub: settings, profiles, log, plug-ins, device lists,
@@ -136,6 +138,8 @@ public:
     std::vector<std::string>      GetSerialPortList();
     std::vector<SerialDeviceInfo> GetUSBSerialDeviceList();
 
+    // A client not yet started or registered, of the options' kind.
+    NetworkClient* NewNetworkClient();
     // The resource manager owns a client from registration on.
     void RegisterNetworkClient(NetworkClient* client);
     // Stops and deletes the client on the worker thread; returns at once.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -25,11 +26,16 @@ constexpr int HELP_SYNOPSIS_WIDTH    = 41;
 constexpr int HELP_CONTINUATION_INDENT = 43;
 constexpr int CLIENT_CONNECT_POLLS   = 100;
 constexpr int CLIENT_CONNECT_POLL_MS = 10;
+// How long the device actions wait for a joined server's whole device list.
+constexpr int CLIENT_LIST_WAIT_MS    = 5000;
+constexpr int CLIENT_LIST_POLL_MS    = 5;
 
 std::vector<std::string> saved_arguments;
 std::optional<int>       requested_exit;
 // What the first pass asks of the resource manager, applied once it exists.
 std::vector<std::function<void(ResourceManager*)>> start_settings;
+// The clients the command line joined servers with (the resource manager owns them).
+std::vector<NetworkClient*> command_line_clients;
 
 void Print(const std::string& text)
 {
@@ -206,7 +212,7 @@ bool ClientOption(PrePass&, const std::string& argument)
     }
 
     start_settings.push_back([host, port](ResourceManager* resources) {
-        NetworkClient* client = new NetworkClient();
+        NetworkClient* client = resources->NewNetworkClient();
         client->SetIP(host);
         client->SetName(std::string(CLI_PROGRAM_NAME) + LUMIVEX_VERSION_STRING);
         client->SetPort(port);
@@ -217,6 +223,7 @@ bool ClientOption(PrePass&, const std::string& argument)
         }
         // Whether or not it connected: the client keeps trying on its own thread.
         resources->RegisterNetworkClient(client);
+        command_line_clients.push_back(client);
     });
     return true;
 }
@@ -445,6 +452,7 @@ StartupFlags CLIParseStartOptions(int argc, char* argv[])
 {
     CLISaveArguments(argc, argv);
     start_settings.clear();
+    command_line_clients.clear();
     const std::vector<std::string>& args = saved_arguments;
 
     PrePass pass;
@@ -604,6 +612,7 @@ void CLIReset()
 {
     saved_arguments.clear();
     start_settings.clear();
+    command_line_clients.clear();
     requested_exit.reset();
 }
 
@@ -1286,10 +1295,46 @@ std::optional<int> CLIRunActions(const std::vector<RGBController*>& devices)
     return std::nullopt;
 }
 
+// A joined server sends its devices after the connection: the actions read
+// the list once each connected client has them all, or at the deadline with
+// what has come. A client that is not connected is not waited for.
+void WaitForServerLists(ResourceManager* resources)
+{
+    if(command_line_clients.empty())
+    {
+        return;
+    }
+    Clock::time_point deadline = Clock::Now() + std::chrono::milliseconds(CLIENT_LIST_WAIT_MS);
+    while(true)
+    {
+        bool receiving = false;
+        for(NetworkClient* client : command_line_clients)
+        {
+            resources->WithClient(client, [&](NetworkClient* c) {
+                receiving = receiving || (c->GetConnected() && !c->GetFullyInitialized());
+            });
+        }
+        if(!receiving)
+        {
+            break;
+        }
+        if(Clock::Now() >= deadline)
+        {
+            LOG_WARNING("[CLI] A server's device list is not complete after %d ms; using the devices received",
+                        CLIENT_LIST_WAIT_MS);
+            break;
+        }
+        Clock::SleepMs(CLIENT_LIST_POLL_MS);
+    }
+    // Devices that came before the client was registered are in no list yet.
+    resources->UpdateDeviceList();
+}
+
 int CLIPostDetection()
 {
     ResourceManager* resources = ResourceManager::Get();
     resources->WaitForDetection();
+    WaitForServerLists(resources);
     std::vector<RGBController*> devices = resources->CopyRGBControllers();
 
     std::optional<int> code = CLIRunActions(devices);

@@ -2,6 +2,8 @@
 
 #include "CliArguments.h"
 #include "DetectionFixture.h"
+#include "FakeClock.h"
+#include "FakeNetworkClient.h"
 #include "FakeRGBController.h"
 #include "LogManager.h"
 #include "LogRecorder.h"
@@ -16,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
@@ -74,10 +77,7 @@ protected:
     void SetUp() override
     {
         DetectionFixture::SetUp();
-        ResourceManagerOptions options;
-        options.configuration_directory = config_dir.Path() / "rm";
-        options.loopback_listener_uid   = [](uint16_t) { return std::optional<uid_t>(); };
-        rm = std::make_unique<ResourceManager>(options);
+        NewResourceManager();
 
         LogManager* log = LogManager::Get();
         verbosity       = log->GetVerbosity();
@@ -85,6 +85,20 @@ protected:
         print_source    = log->GetPrintSource();
         CLIReset();
         MakeDevices();
+    }
+
+    // The command line's clients come from `make_client`; by default one that
+    // never connects (nor dials).
+    void NewResourceManager()
+    {
+        rm.reset();
+        ResourceManagerOptions options;
+        options.configuration_directory = config_dir.Path() / "rm";
+        options.loopback_listener_uid   = [](uint16_t) { return std::optional<uid_t>(); };
+        options.make_network_client     = [this]() -> NetworkClient* {
+            return make_client ? make_client() : new FakeNetworkClient();
+        };
+        rm = std::make_unique<ResourceManager>(options);
 
         ProfileManagerHooks hooks;
         hooks.get_controllers = [this] { return devices; };
@@ -114,32 +128,37 @@ protected:
         owned.clear();
         for(const char* name : {"Fake Device A", "Fake Device B"})
         {
-            auto d      = std::make_unique<FakeRGBController>();
-            d->name     = name;
-            d->description = "Test strip";
-            d->location = "HID: /dev/hidraw" + std::to_string(owned.size());
-            d->AddMode("Direct", MODE_FLAG_HAS_PER_LED_COLOR, MODE_COLORS_PER_LED);
-            d->AddMode("Static", MODE_FLAG_HAS_MODE_SPECIFIC_COLOR | MODE_FLAG_HAS_BRIGHTNESS | MODE_FLAG_HAS_SPEED,
-                       MODE_COLORS_MODE_SPECIFIC);
-            d->AddMode("Color Wave", MODE_FLAG_HAS_MODE_SPECIFIC_COLOR | MODE_FLAG_HAS_RANDOM_COLOR,
-                       MODE_COLORS_MODE_SPECIFIC);
-            d->modes[STATIC].colors_min     = 1;
-            d->modes[STATIC].colors_max     = 1;
-            d->modes[STATIC].colors         = {0};
-            d->modes[STATIC].brightness_max = 255;
-            d->modes[STATIC].speed_max      = 10;
-            d->modes[STATIC].brightness     = 3;
-            d->modes[STATIC].speed          = 3;
-            d->modes[WAVE].colors_min       = 1;
-            d->modes[WAVE].colors_max       = 2;
-            d->modes[WAVE].colors           = {0};
-            d->AddZone("Strip", 5, ZONE_FLAG_MANUALLY_CONFIGURABLE_SIZE);
-            d->AddZone("Fan", 3);
-            d->zones[0].leds_min = 1;
-            d->zones[0].leds_max = 10;
-            devices.push_back(d.get());
-            owned.push_back(std::move(d));
+            owned.push_back(MakeDevice(name, owned.size()));
+            devices.push_back(owned.back().get());
         }
+    }
+
+    static std::unique_ptr<FakeRGBController> MakeDevice(const std::string& name, size_t index)
+    {
+        auto d      = std::make_unique<FakeRGBController>();
+        d->name     = name;
+        d->description = "Test strip";
+        d->location = "HID: /dev/hidraw" + std::to_string(index);
+        d->AddMode("Direct", MODE_FLAG_HAS_PER_LED_COLOR, MODE_COLORS_PER_LED);
+        d->AddMode("Static", MODE_FLAG_HAS_MODE_SPECIFIC_COLOR | MODE_FLAG_HAS_BRIGHTNESS | MODE_FLAG_HAS_SPEED,
+                   MODE_COLORS_MODE_SPECIFIC);
+        d->AddMode("Color Wave", MODE_FLAG_HAS_MODE_SPECIFIC_COLOR | MODE_FLAG_HAS_RANDOM_COLOR,
+                   MODE_COLORS_MODE_SPECIFIC);
+        d->modes[STATIC].colors_min     = 1;
+        d->modes[STATIC].colors_max     = 1;
+        d->modes[STATIC].colors         = {0};
+        d->modes[STATIC].brightness_max = 255;
+        d->modes[STATIC].speed_max      = 10;
+        d->modes[STATIC].brightness     = 3;
+        d->modes[STATIC].speed          = 3;
+        d->modes[WAVE].colors_min       = 1;
+        d->modes[WAVE].colors_max       = 2;
+        d->modes[WAVE].colors           = {0};
+        d->AddZone("Strip", 5, ZONE_FLAG_MANUALLY_CONFIGURABLE_SIZE);
+        d->AddZone("Fan", 3);
+        d->zones[0].leds_min = 1;
+        d->zones[0].leds_max = 10;
+        return d;
     }
 
     std::optional<int> Run(std::vector<std::string> args, std::string& output)
@@ -159,6 +178,7 @@ public:
 
 protected:
 
+    std::function<NetworkClient*()>                  make_client;
     std::unique_ptr<ResourceManager>                 rm;
     std::vector<std::unique_ptr<FakeRGBController>>  owned;
     std::vector<RGBController*>                      devices;
@@ -513,6 +533,117 @@ TEST_F(CliTest, SaveProfileAloneReappliesActiveModesAtFullRate)
     EXPECT_EQ(A()->GetModeBrightness(STATIC), 255u);
     EXPECT_EQ(A()->GetModeSpeed(STATIC), 10u);
     EXPECT_TRUE(config_dir.Exists("rm/profiles/Plain.json"));
+}
+
+namespace
+{
+// Each sleep of the thread that made it hands the joined server's next
+// device to the client, as a server that sends its list slowly does.
+class ListFeedingClock : public FakeClock
+{
+public:
+    void SleepFor(Clock::duration d) override
+    {
+        FakeClock::SleepFor(d);
+        if(std::this_thread::get_id() == owner && feed)
+        {
+            feed();
+        }
+    }
+
+    std::function<void()> feed;
+
+private:
+    std::thread::id owner = std::this_thread::get_id();
+};
+}
+
+// The device actions of a run that joined a server read the server's whole
+// list; a server that never completes it ends the wait at the deadline with
+// what came, and a server that never answered is not waited for at all.
+TEST_F(CliTest, JoinedServerDevicesAreReadOnceTheListIsComplete)
+{
+    struct Case
+    {
+        const char*              name;
+        bool                     connected;
+        size_t                   before_registration;   // devices the client held when it was registered
+        size_t                   sent_later;             // then one per poll of the wait
+        bool                     completes;
+        std::vector<std::string> actions;
+        std::string              output;
+        long long                min_ms;                 // time spent in the start options and the actions
+        long long                max_ms;
+    };
+    const std::string three = "0: Server Lamp 0\n1: Server Lamp 1\n2: Server Lamp 2\n";
+    const Case cases[] = {
+        {"list sent slowly", true, 0, 3, true, {"-l"}, three, 0, 100},
+        {"list whole before registration", true, 3, 0, true, {"-l"}, three, 0, 0},
+        {"part before, part after", true, 1, 2, true, {"-l"}, three, 0, 100},
+        {"list never completes", true, 0, 2, false, {"-l"}, "0: Server Lamp 0\n1: Server Lamp 1\n", 5000, 5010},
+        {"never connected", false, 0, 3, true, {"-l"}, "", 1000, 1000},
+        {"device by name", true, 0, 3, true, {"-d", "server lamp 2", "-c", "red"}, "", 0, 100},
+    };
+    ListFeedingClock clock;
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        clock.feed = nullptr;
+        CLIReset();
+        NewResourceManager();
+
+        FakeNetworkClient*          joined = nullptr;
+        std::vector<RGBController*> lamps;
+        size_t                      sent   = 0;
+        auto send_next = [&] {
+            auto lamp = MakeDevice("Server Lamp " + std::to_string(sent++), 0);
+            lamps.push_back(lamp.get());
+            joined->AddProxy(lamp.release());
+        };
+        make_client = [&] {
+            joined            = new FakeNetworkClient();
+            joined->connected = c.connected;
+            while(sent < c.before_registration)
+            {
+                send_next();
+            }
+            joined->list_complete = c.completes && c.sent_later == 0;
+            return joined;
+        };
+        clock.feed = [&] {
+            if(!joined || !joined->connected || sent >= c.before_registration + c.sent_later)
+            {
+                return;
+            }
+            send_next();
+            joined->Signal(NETCLIENT_UPDATE_DEVICE_LIST);
+            joined->list_complete = c.completes && sent == c.before_registration + c.sent_later;
+        };
+
+        std::vector<std::string> args = {"--client", "127.0.0.1:6742"};
+        args.insert(args.end(), c.actions.begin(), c.actions.end());
+        SaveArguments(args);
+        CLIParseStartOptions(arguments.Argc(), arguments.Argv());
+        LogManager::Get()->SetVerbosity(0);
+        LogRecorder log;
+        long long   start = clock.ElapsedMs();
+        CLIApplyStartOptions(rm.get());
+        CaptureStdout();
+        EXPECT_EQ(CLIPostDetection(), 0);
+        EXPECT_EQ(GetCapturedStdout(), c.output);
+        EXPECT_EQ(log.Has(LL_WARNING, "device list is not complete after 5000 ms"), c.connected && !c.completes);
+        long long spent = clock.ElapsedMs() - start;
+        EXPECT_GE(spent, c.min_ms);
+        EXPECT_LE(spent, c.max_ms);
+        if(c.actions.front() == "-d")
+        {
+            ASSERT_EQ(lamps.size(), 3u);
+            lamps[2]->WaitForDeviceUpdates();
+            EXPECT_EQ(lamps[2]->GetColor(0), RED);
+            EXPECT_EQ(lamps[1]->GetColor(0), 0u);
+        }
+        clock.feed = nullptr;
+    }
 }
 
 TEST(CliColorsTest, ParseTable)

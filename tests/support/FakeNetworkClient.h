@@ -19,7 +19,7 @@ public:
 
     bool GetConnected() override { return connected; }
     bool GetPrivileged() override { return privileged; }
-    bool GetFullyInitialized() override { return connected; }
+    bool GetFullyInitialized() override { return connected && list_complete; }
     bool ServerSupportsSettingsManager() override { return server_flags & NET_SERVER_FLAG_SETTINGS; }
     bool ServerSupportsLogManager() override { return server_flags & NET_SERVER_FLAG_LOG_MANAGER; }
     bool ServerSupportsProfileManager() override { return server_flags & NET_SERVER_FLAG_PROFILE_MANAGER; }
@@ -47,6 +47,8 @@ public:
 
     std::atomic<bool>     connected{false};
     std::atomic<bool>     privileged{false};
+    // Whether the server's whole device list has come (with the connection).
+    std::atomic<bool>     list_complete{true};
     std::atomic<uint32_t> server_flags{0};
     std::atomic<int>      stop_count{0};
     std::atomic<int>      rescan_requests{0};
