@@ -23,6 +23,9 @@ FAKE
 for tool in apt-get debconf-set-selections sudo; do
   printf '#!/usr/bin/env bash\n[ "$1" = env ] && { shift; while [[ "$1" == *=* ]]; do shift; done; exec "$@"; }\necho "%s $*" >> "$LOG"\n' "$tool" > "$work/bin/$tool"
 done
+# The real one reads the answers it is given; a fake that left them unread
+# could end before the writer, whose broken pipe would fail the script.
+printf 'cat > /dev/null\n' >> "$work/bin/debconf-set-selections"
 chmod +x "$work/bin"/*
 
 failed=0
