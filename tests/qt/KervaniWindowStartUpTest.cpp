@@ -254,6 +254,74 @@ TEST_F(WindowStartUp, ZoneCountTypedBeforeTheRestoreStaysUntilApplied)
     EXPECT_EQ(Argb()->GetLEDsInZone(RESIZABLE_ZONE), 33u);
 }
 
+// Digits typed into the count box while the start-up refills the card stay
+// as typed: typed before any zone is listed, they go to the first zone shown
+// that takes them; a pass that lists other zones first keeps them for when
+// their zone is listed again.
+TEST_F(WindowStartUp, DigitsTypedWhileTheStartUpRefillsTheCardStay)
+{
+    struct Case
+    {
+        const char* name;
+        const char* typed_after; // the step run before the first keys; null: none
+        const char* first;       // keys typed first
+        const char* refill;      // "steps": the rest of the start-up; "rescan": a detection pass
+        const char* then;        // keys typed after the refill
+        int         shown;
+    };
+    const Case cases[] = {
+        { "before any device is listed", nullptr, "60", "steps", "", 60 },
+        { "over a detection pass", "restore", "45", "rescan", "", 45 },
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        window.reset();
+        steps.steps.clear();
+        NewDemoDevices();
+        window = std::make_unique<KervaniWindow>(nullptr, env.services);
+        if(c.typed_after != nullptr)
+        {
+            RunThrough(c.typed_after);
+        }
+        KervaniDashboard* dash  = window->Dashboard();
+        QComboBox*        combo = LedGroupProbe::OverviewCombo(*dash);
+        QSpinBox*         box   = LedGroupProbe::OverviewBox(*dash);
+        ASSERT_NE(box, nullptr);
+        ASSERT_EQ(combo->count() == 0, c.typed_after == nullptr) << "a zone is listed only after the scan";
+        box->selectAll();
+        QTest::keyClicks(box, c.first);
+        if(std::string(c.refill) == "rescan")
+        {
+            // A detection pass builds the devices anew under the same locations.
+            window->OnResourceUpdated(0);
+            const auto before = std::move(demo);
+            NewDemoDevices();
+            window->OnResourceUpdated(2);
+            RunThrough("restore");
+        }
+        dash->RestoreDeviceGroups();
+        for(int i = 0; i < 20 && !steps.steps.empty(); i++)
+        {
+            steps.RunNext();
+        }
+        ASSERT_TRUE(window->IsRestoreDone());
+        QTest::keyClicks(box, c.then);
+        EXPECT_EQ(box->text(), QString::number(c.shown));
+        EXPECT_EQ(box->value(), c.shown);
+
+        // The apply sizes the zone the card shows.
+        const QStringList key = combo->currentData().toString().split(QLatin1Char(':'));
+        ASSERT_EQ(key.size(), 2);
+        const int                         device = key[0].toInt();
+        const int                         zone   = key[1].toInt();
+        const std::vector<RGBController*> listed = LedGroupProbe::OverviewDevices(*dash);
+        ButtonWithText(box->parentWidget(), "应用")->click();
+        ASSERT_LT(device, static_cast<int>(listed.size()));
+        EXPECT_EQ(listed[static_cast<std::size_t>(device)]->GetLEDsInZone(static_cast<uint32_t>(zone)), static_cast<uint32_t>(c.shown));
+    }
+}
+
 // Without a change of the user's, the restore's profile sizes the zone.
 TEST_F(WindowStartUp, RestoreSizesZonesTheUserLeftAlone)
 {

@@ -674,6 +674,9 @@ private:
     void RememberTypedCount(int count);
     // The entry of the zone combo that the typed count belongs to, or -1.
     int  TypedCountEntry() const;
+    // A count typed while no zone was listed goes to the zone of entry
+    // `index` when that zone takes it; false when there is no such count.
+    bool PlaceWaitingTypedCount(int index);
     // Tests read and set the canvas output's state.
     friend struct CanvasProbe;
 

@@ -886,11 +886,11 @@ void KervaniDashboard::UpdateLayoutSummary()
         return;
     }
     const int typed = TypedCountEntry();
-    if(typed < 0)
+    zone_combo->setCurrentIndex(typed >= 0 ? typed : (first_empty >= 0 ? first_empty : 0));
+    if(typed < 0 && !PlaceWaitingTypedCount(zone_combo->currentIndex()))
     {
         typed_zone_count.reset();
     }
-    zone_combo->setCurrentIndex(typed >= 0 ? typed : (first_empty >= 0 ? first_empty : 0));
     ShowZoneOverviewCount(zone_combo->currentIndex());
 }
 

@@ -318,11 +318,37 @@ void KervaniDashboard::RememberTypedCount(int count)
     RGBController* controller = device >= 0 && device < static_cast<int>(zone_summary_controllers.size())
                                     ? zone_summary_controllers[static_cast<std::size_t>(device)]
                                     : nullptr;
-    typed_zone_count.reset();
-    if(controller != nullptr && zone >= 0)
+    // Typed before any zone is listed (the first scan still running), the
+    // count waits for the zone the card shows next.
+    typed_zone_count = controller != nullptr && zone >= 0 ? TypedZoneCount{ controller->GetLocation(), zone, count }
+                                                          : TypedZoneCount{ std::string(), -1, count };
+}
+
+bool KervaniDashboard::PlaceWaitingTypedCount(int index)
+{
+    if(!typed_zone_count.has_value() || typed_zone_count->zone >= 0 || zone_combo == nullptr || index < 0)
     {
-        typed_zone_count = TypedZoneCount{ controller->GetLocation(), zone, count };
+        return false;
     }
+    int device = -1;
+    int zone   = -1;
+    ParseZoneKey(zone_combo->itemData(index), device, zone);
+    RGBController* controller = device >= 0 && device < static_cast<int>(zone_summary_controllers.size())
+                                    ? zone_summary_controllers[static_cast<std::size_t>(device)]
+                                    : nullptr;
+    if(controller == nullptr || zone < 0 || static_cast<std::size_t>(zone) >= controller->GetZoneCount())
+    {
+        return false;
+    }
+    // A zone that cannot take the count leaves it waiting for the next refill.
+    const ZoneCountRange range = ZoneCountRangeOf(controller, static_cast<uint32_t>(zone));
+    if(typed_zone_count->count < range.minimum || typed_zone_count->count > range.maximum)
+    {
+        return true;
+    }
+    typed_zone_count->location = controller->GetLocation();
+    typed_zone_count->zone     = zone;
+    return true;
 }
 
 int KervaniDashboard::TypedCountEntry() const
@@ -358,6 +384,11 @@ void KervaniDashboard::ApplyZoneOverviewSize()
     {
         emit StatusMessage(tr("请先选中设备或灯效组"));
         return;
+    }
+    // The box's count is applied: a typed count still waiting for a zone is over.
+    if(typed_zone_count.has_value() && typed_zone_count->zone < 0)
+    {
+        typed_zone_count.reset();
     }
     const int count = zone_led_box != nullptr ? zone_led_box->value() : 0;
     if(static_cast<std::size_t>(zone) < controller->GetZoneCount()

@@ -57,6 +57,7 @@ struct LedGroupProbe
     static QPushButton* PanelZoneApply(const KervaniDashboard& d) { return d.led_group_zone_apply_button; }
     static QComboBox*  OverviewCombo(const KervaniDashboard& d) { return d.zone_combo; }
     static QSpinBox*   OverviewBox(const KervaniDashboard& d) { return d.zone_led_box; }
+    static const std::vector<RGBController*>& OverviewDevices(const KervaniDashboard& d) { return d.zone_summary_controllers; }
 };
 
 // An applied LED group drawing `mode` over start..end in `color` at full brightness.
