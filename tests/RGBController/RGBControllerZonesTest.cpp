@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "FakeRGBController.h"
@@ -193,6 +194,8 @@ TEST(ZoneShapeBounds, RealLayoutsFitAndOnlyTheirSizeIsBounded)
 {
     std::vector<segment> sixty_seven_rows(67, Part(0, 0));
     std::vector<segment> wide_maps(3, Part(0, 1, 64, 64));
+    std::vector<segment> spare_group = OneLEDGroups(4);
+    spare_group.push_back(Part(0, 0, 0, 0, 1));
     const struct
     {
         const char* name;
@@ -207,7 +210,10 @@ TEST(ZoneShapeBounds, RealLayoutsFitAndOnlyTheirSizeIsBounded)
         {"64 x 64 on one LED", 1, Shaped(64, 64, {}), ""},
         {"64 x 65 on one LED", 1, Shaped(64, 65, {}), "its matrix map of 4160 cells is larger than the 4096 a zone of 1 LEDs may use"},
         {"1024 x 1024 on 100 LEDs", 100, Shaped(1024, 1024, {}), "its matrix map of 1048576 cells is larger than the 4096"},
+        {"80 x 100 on 2000 LEDs", 2000, Shaped(80, 100, {}), ""},
+        {"one cell past 4 x 2000", 2000, Shaped(1, 8001, {}), "its matrix map of 8001 cells is larger than the 8000 a zone of 2000 LEDs may use"},
         {"a group of each one-LED member", 4, Shaped(0, 0, OneLEDGroups(4)), ""},
+        {"a spare group once each LED has its segment", 4, Shaped(0, 0, spare_group), ""},
         {"five segments of LEDs on 4 LEDs", 4, Shaped(0, 0, {Part(0, 1), Part(1, 1), Part(2, 1), Part(3, 1), Part(3, 1)}),
          "segment 4: the zone of 4 LEDs holds 4 segments already"},
         {"66 rows on one LED", 1, Shaped(0, 0, std::vector<segment>(66, Part(0, 0))), ""},
@@ -215,6 +221,10 @@ TEST(ZoneShapeBounds, RealLayoutsFitAndOnlyTheirSizeIsBounded)
         {"four 64 x 64 maps on 100 LEDs", 100, Shaped(64, 64, wide_maps), ""},
         {"one cell past 16384", 100, Shaped(64, 64, {Part(0, 1, 64, 64), Part(0, 1, 64, 64), Part(0, 1, 64, 64), Part(0, 1, 1, 1)}),
          "segment 3: its matrix maps would hold 16385 cells, more than the 16384 a zone of 100 LEDs keeps"},
+        {"four 80 x 100 maps on 2000 LEDs", 2000, Shaped(80, 100, std::vector<segment>(3, Part(0, 1, 80, 100))), ""},
+        {"one cell past 16 x 2000", 2000,
+         Shaped(80, 100, {Part(0, 1, 80, 100), Part(0, 1, 80, 100), Part(0, 1, 80, 100), Part(0, 1, 1, 1)}),
+         "segment 3: its matrix maps would hold 32001 cells, more than the 32000 a zone of 2000 LEDs keeps"},
         {"a segment starting at the last 32-bit index", 10, Shaped(0, 0, {Part(0xFFFFFFFF, 1)}),
          "segment 0: its LEDs 4294967295 to 4294967296 lie outside the zone of 10 LEDs"},
         {"a segment of all bits set from LED 1", 10, Shaped(0, 0, {Part(1, 0xFFFFFFFF)}),
@@ -285,6 +295,40 @@ TEST_F(ZoneConfigTest, ShrinkingAZoneCutsOrDropsOnlyWhatLiesPastItsEnd)
     EXPECT_FALSE(dev.GetZoneFlags(0) & ZONE_FLAG_MANUALLY_CONFIGURED_MATRIX_MAP);
     EXPECT_EQ(dev.GetZoneMatrixMapHeight(0), 0u);
     EXPECT_TRUE(log.Has(LL_WARNING, "matrix map left out: its matrix map of 8000 cells is larger than the 4096 a zone of 100 LEDs may use"));
+}
+
+// The device's zone hook sees the zone already fitted to its new size, and a
+// size the hook holds lower cuts the segments once more.
+TEST(ZoneShapeHook, TheHookSeesAFittedZoneAndASizeItHoldsCutsAgain)
+{
+    struct Holder : FakeRGBController
+    {
+        uint32_t most     = 12;
+        uint64_t seen_end = 0;
+
+        void DeviceConfigureZone(uint32_t zone_idx) override
+        {
+            zone& z = zones[zone_idx];
+            for(const segment& s : z.segments)
+            {
+                seen_end = std::max<uint64_t>(seen_end, uint64_t(s.start_idx) + s.leds_count);
+            }
+            z.leds_count = std::min(z.leds_count, most);
+        }
+    } dev;
+    dev.AddZone("Strip", 12, ZONE_FLAG_MANUALLY_CONFIGURABLE_SIZE);
+    dev.ConfigureZone(0, Shaped(0, 0, {Part(0, 6), Part(6, 6)}));
+    ASSERT_EQ(dev.GetZoneSegmentCount(0), 2u);
+
+    dev.most     = 8;
+    dev.seen_end = 0;
+    dev.ResizeZone(0, 10);
+    EXPECT_EQ(dev.seen_end, 10u);
+    const zone z = dev.GetZone(0);
+    EXPECT_EQ(z.leds_count, 8u);
+    ASSERT_EQ(z.segments.size(), 2u);
+    EXPECT_EQ(z.segments[1].start_idx, 6u);
+    EXPECT_EQ(z.segments[1].leds_count, 2u);
 }
 
 TEST_F(ZoneConfigTest, ConfigureDeviceHonoursTheConfigurableFlags)
