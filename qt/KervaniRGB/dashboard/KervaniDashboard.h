@@ -301,6 +301,8 @@ public:
     void SetGroupPower(int id, bool enabled);
     void SetDevicePowerInRail(RGBController* controller, bool enabled);
     void UpdateGroupPowerTooltips(RGBController* controller, bool enabled);
+    // Every listed device's rows at once: each group row holding one is recounted once.
+    void UpdateGroupPowerTooltips(const std::vector<RGBController*>& controllers, bool enabled);
     void UpdateDeviceTreeStatus();
     void RefreshRowStatus(QTreeWidgetItem* row);
     void MarkControllerGroupEffect(RGBController* controller, const QString& effect);

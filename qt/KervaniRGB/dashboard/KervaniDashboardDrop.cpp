@@ -266,10 +266,7 @@ void KervaniDashboard::SyncDeviceTreeModelFromWidgets()
             if(const auto devices = moved.find(id); devices != moved.end())
             {
                 // Per device: the group row's mark then follows from all its device rows, a partly-on group included.
-                for(RGBController* device : devices->second)
-                {
-                    UpdateGroupPowerTooltips(device, enabled);
-                }
+                UpdateGroupPowerTooltips(devices->second, enabled);
                 emit GroupPowerChanged(devices->second, enabled);
             }
             if(!enabled)

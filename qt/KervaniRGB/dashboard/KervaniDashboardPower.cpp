@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <unordered_set>
 #include <utility>
 
 #include <QTreeWidgetItem>
@@ -111,10 +112,7 @@ void KervaniDashboard::SetGroupPower(int id, bool enabled)
     const auto present = std::count_if(members.begin(), members.end(), [](RGBController* c) { return c != nullptr; });
     LOG_INFO("[Kervani] group power request: id=%d enabled=%d members=%zu changed=%zu", id, enabled ? 1 : 0,
              members.size(), static_cast<std::size_t>(present));
-    for(RGBController* member : members)
-    {
-        UpdateGroupPowerTooltips(member, enabled);
-    }
+    UpdateGroupPowerTooltips(members, enabled);
     if(!members.empty())
     {
         emit GroupPowerChanged(members, enabled);
@@ -128,7 +126,14 @@ void KervaniDashboard::SetDevicePowerInRail(RGBController* controller, bool enab
 
 void KervaniDashboard::UpdateGroupPowerTooltips(RGBController* controller, bool enabled)
 {
-    if(device_tree == nullptr || controller == nullptr)
+    UpdateGroupPowerTooltips(std::vector<RGBController*>{ controller }, enabled);
+}
+
+void KervaniDashboard::UpdateGroupPowerTooltips(const std::vector<RGBController*>& controllers, bool enabled)
+{
+    std::unordered_set<const RGBController*> switched(controllers.begin(), controllers.end());
+    switched.erase(nullptr);
+    if(device_tree == nullptr || switched.empty())
     {
         return;
     }
@@ -143,7 +148,7 @@ void KervaniDashboard::UpdateGroupPowerTooltips(RGBController* controller, bool 
         for(int j = 0; j < group->childCount(); j++)
         {
             QTreeWidgetItem* row = group->child(j);
-            if(IsDeviceRow(row) && RowController(row) == controller)
+            if(IsDeviceRow(row) && switched.count(RowController(row)) != 0)
             {
                 row->setData(0, PowerRole, enabled);
                 member = true;

@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QStyle>
 
@@ -277,7 +278,7 @@ void KervaniDevicePage::SetDeviceEnabled(RGBController* device, bool enabled)
         return;
     }
     ChangeEnabled(device, enabled);
-    RebuildDeviceList();
+    ShowEnabledOnCards();
     emit ActiveDevicesChanged();
     emit DisabledDevicesChanged();
 }
@@ -291,9 +292,20 @@ void KervaniDevicePage::SetDevicesEnabled(const std::vector<RGBController*>& dev
             ChangeEnabled(device, enabled);
         }
     }
-    RebuildDeviceList();
+    ShowEnabledOnCards();
     emit ActiveDevicesChanged();
     emit DisabledDevicesChanged();
+}
+
+// The cards stand for the same devices: only their boxes follow, without
+// reporting back what the page already holds.
+void KervaniDevicePage::ShowEnabledOnCards()
+{
+    for(DeviceCard* card : cards)
+    {
+        const QSignalBlocker quiet(card->enable);
+        card->enable->setChecked(active.count(card->device) != 0);
+    }
 }
 
 void KervaniDevicePage::RebuildDeviceList()

@@ -85,6 +85,7 @@ signals:
 private:
     void ChangeEnabled(RGBController* device, bool enabled);
     void RefreshActiveSet();
+    void ShowEnabledOnCards();
     void RebuildDeviceDetail();
     void BuildDeviceDetail(RGBController* device);
     void AddEffectCard(int index, const QString& title, const QString& subtitle);

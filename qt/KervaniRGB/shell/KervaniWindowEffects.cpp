@@ -1111,10 +1111,7 @@ void KervaniWindow::OnGroupPowerChanged(std::vector<RGBController*> controllers,
     device_page->SetDevicesEnabled(controllers, enabled);
     if(dashboard != nullptr)
     {
-        for(RGBController* controller : controllers)
-        {
-            dashboard->UpdateGroupPowerTooltips(controller, enabled);
-        }
+        dashboard->UpdateGroupPowerTooltips(controllers, enabled);
     }
     std::size_t switched_off = 0;
     if(enabled)

@@ -253,6 +253,56 @@ TEST(GroupPower, PartialStateTooltipsAndEmptyGroups)
               (std::vector<std::string>{ "[Kervani] group power request: id=3 enabled=1 members=0 changed=0" }));
 }
 
+// A group switched as a whole recounts its row once, not once per member: a
+// long device list would otherwise rescan the rail for every device.
+TEST(GroupPower, AWholeGroupIsRecountedOnce)
+{
+    QtTestApp();
+    InstallDictionaryTranslator(QStringLiteral("zh"));
+    for(int members : { 1, 3, 60 })
+    {
+        SCOPED_TRACE(members);
+        DashboardDevices         devices;
+        std::vector<DeviceSpec> specs;
+        for(int i = 0; i < members; i++)
+        {
+            specs.push_back({ "Lamp " + std::to_string(i), DEVICE_TYPE_LEDSTRIP, "Test", "L" + std::to_string(i), true });
+        }
+        const Controllers c = devices.Add(specs);
+        KervaniDashboard  dashboard;
+        dashboard.SetDeviceList(c);
+        dashboard.RestoreDeviceGroups();
+        dashboard.SetEnabledControllers({});
+        ProcessPendingEvents();
+        auto*            tree = dashboard.findChild<DeviceTreeWidget*>();
+        QTreeWidgetItem* group = tree->topLevelItem(0);
+        ASSERT_TRUE(IsGroupRow(group));
+        ASSERT_EQ(group->childCount(), members);
+        const QModelIndex row = tree->model()->index(0, 0);
+        int               tooltips = 0;
+        QObject::connect(tree->model(), &QAbstractItemModel::dataChanged,
+                         [&](const QModelIndex& from, const QModelIndex&, const QList<int>& roles) {
+                             tooltips += from == row && roles.contains(Qt::ToolTipRole) ? 1 : 0;
+                         });
+        Emitted emitted(&dashboard);
+
+        dashboard.SetGroupPower(RowGroupId(group), true);
+        EXPECT_EQ(tooltips, 1);
+        EXPECT_EQ(group->toolTip(0), QStringLiteral("组内 %1/%1 台设备已开启").arg(members));
+        EXPECT_TRUE(group->data(0, PowerRole).toBool());
+        ASSERT_EQ(emitted.power.size(), 1u);
+        EXPECT_EQ(emitted.power[0], (PowerCall{ c, true }));
+
+        // The window hands the same list back: every row already reads on.
+        tooltips = 0;
+        dashboard.UpdateGroupPowerTooltips(c, true);
+        EXPECT_EQ(tooltips, 0);
+        dashboard.UpdateGroupPowerTooltips(Controllers{ c.front(), nullptr }, false);
+        EXPECT_EQ(group->toolTip(0), QStringLiteral("组内 %1/%2 台设备已开启").arg(members - 1).arg(members));
+        EXPECT_EQ(group->data(0, PartialPowerRole).toBool(), members > 1);
+    }
+}
+
 TEST(GroupPower, PillRequestsFollowTheEnabledDevices)
 {
     RailFixture rail;

@@ -110,6 +110,35 @@ TEST_F(DevicePageTest, DisabledLocationsHoldAcrossScansAndSwitches)
     EXPECT_NE(page.findChild<QLabel*>("detailPlaceholder"), nullptr);
 }
 
+// Switching devices ticks the boxes of the cards already shown: the list is
+// not built anew for every power change of a group.
+TEST_F(DevicePageTest, SwitchingDevicesKeepsTheCards)
+{
+    std::vector<RGBController*> list = Strips({ "A", "B", "C" });
+    page.SetControllers(list);
+    const auto before = Cards();
+    ASSERT_EQ(before.size(), 3);
+    Signals emitted(&page);
+
+    page.SetDevicesEnabled({ list[0], list[2] }, false);
+    page.SetDeviceEnabled(list[1], false);
+    page.SetDeviceEnabled(list[2], true);
+
+    EXPECT_EQ(Cards(), before);
+    EXPECT_FALSE(before[0]->enable->isChecked());
+    EXPECT_FALSE(before[1]->enable->isChecked());
+    EXPECT_TRUE(before[2]->enable->isChecked());
+    EXPECT_EQ(emitted.active, 3);
+    EXPECT_EQ(emitted.disabled, 3);
+    EXPECT_EQ(page.DisabledDeviceLocations(), (QStringList{ "A", "B" }));
+    EXPECT_TRUE(before[0]->property("selected").toBool());
+
+    // A box the user ticks still reaches the page.
+    before[0]->enable->setChecked(true);
+    EXPECT_EQ(emitted.active, 4);
+    EXPECT_EQ(page.DisabledDeviceLocations(), (QStringList{ "B" }));
+}
+
 TEST_F(DevicePageTest, DisabledLocationsSortCaseSensitively)
 {
     std::vector<RGBController*> list = Strips({ "pb", "pa", "Pa" });
