@@ -1380,7 +1380,8 @@ std::string NetworkServer::AdmissionRefusal(const NetworkServerClient& candidate
 
 void NetworkServer::RemoveClient(const ClientPtr& client)
 {
-    bool listed = false;
+    bool                          listed = false;
+    std::vector<NetPeerLog::Owed> owed;
     {
         std::lock_guard<std::mutex> lock(clients_mutex);
         auto found = std::find(clients.begin(), clients.end(), client);
@@ -1389,11 +1390,14 @@ void NetworkServer::RemoveClient(const ClientPtr& client)
             clients.erase(found);
             CountUpdateSubscribers();
             listed = true;
+            // Taken as the client leaves the list, as its open was counted
+            // as it joined: a count is owed from one moment on, not two.
+            owed = peer_log->TakeDue(client->peer_key);
         }
     }
     if(listed)
     {
-        LogOwed(__FILE__, __LINE__, peer_log->TakeDue(client->peer_key));
+        LogOwed(__FILE__, __LINE__, owed);
         if(client->DroppedOverBudget() && client->DroppedHolding() > 0)
         {
             LOG_PEER_EVENT(client, OVER_OUTBOX_BUDGET,
