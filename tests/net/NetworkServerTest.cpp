@@ -782,14 +782,19 @@ TEST_F(NetworkServerTest, OrderlyDisconnectLogsOneInfoLine)
 }
 
 // The server learns its peers' owners from `owner`, on a manual clock; it
-// stops before the clock and the owner go, whatever fails.
+// stops, its device workers too, before the clock and the owner go,
+// whatever fails: a worker still waiting would wait on a clock that is gone.
 struct PeerUids
 {
     explicit PeerUids(NetworkServer& server) : server(server)
     {
         server.SetPeerUidLookup([this](const sockaddr_storage&, const sockaddr_storage&) { return std::optional<uid_t>(owner.load()); });
     }
-    ~PeerUids() { server.StopServer(); }
+    ~PeerUids()
+    {
+        server.StopServer();
+        server.SetControllers({});
+    }
     // A user that is neither root nor the one running the test.
     static uid_t User(uid_t n) { return n == getuid() || n == 0 ? n + 50000 : n; }
 
