@@ -353,8 +353,11 @@ public:
     std::vector<std::string>              dynamic_detector_strings;
     std::vector<PreDetectionHookFunction> pre_detection_hooks;
 
-    int                                   hotplug_arrival_handle = 0;
-    int                                   hotplug_removal_handle = 0;
+    // A rescan and an exit may both let go of the hot-plug callbacks: one at
+    // a time, each waiting until the other's are gone.
+    std::recursive_mutex                  hotplug_mutex;
+    int                                   hotplug_arrival_handle = 0;    // under hotplug_mutex
+    int                                   hotplug_removal_handle = 0;    // under hotplug_mutex
 
     std::vector<DetectionManagerCallback> detection_callbacks;
     std::vector<void*>                    detection_callback_args;

@@ -79,6 +79,7 @@ constexpr hid_hotplug_callback_fn HIDRemovalCallback =
 \*---------------------------------------------------------*/
 void DetectionManager::UnregisterHIDHotplug()
 {
+    std::lock_guard<std::recursive_mutex> lock(hotplug_mutex);
     // Waits for a callback that is running on the library's thread.
     if(hotplug_arrival_handle > 0)
     {
@@ -94,6 +95,7 @@ void DetectionManager::UnregisterHIDHotplug()
 
 void DetectionManager::RegisterHIDHotplug()
 {
+    std::lock_guard<std::recursive_mutex> lock(hotplug_mutex);
     UnregisterHIDHotplug();
     if(PassAbandoned(this))
     {
