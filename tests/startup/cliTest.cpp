@@ -12,6 +12,7 @@
 #include "RunApplication.h"
 #include "startup.h"
 
+#include <limits>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -582,7 +583,9 @@ TEST_F(CliTest, JoinedServerDevicesAreReadOnceTheListIsComplete)
         {"part before, part after", true, 1, 2, true, {"-l"}, three, 0, 100},
         {"list never completes", true, 0, 2, false, {"-l"}, "0: Server Lamp 0\n1: Server Lamp 1\n", 5000, 5010},
         {"never connected", false, 0, 3, true, {"-l"}, "", 1000, 1000},
-        {"device by name", true, 0, 3, true, {"-d", "server lamp 2", "-c", "red"}, "", 0, 100},
+        // The colour action's own wait for the lamp runs on this clock too:
+        // the rows above bound the wait for the list.
+        {"device by name", true, 0, 3, true, {"-d", "server lamp 2", "-c", "red"}, "", 0, std::numeric_limits<long long>::max()},
     };
     ListFeedingClock clock;
     for(const Case& c : cases)
