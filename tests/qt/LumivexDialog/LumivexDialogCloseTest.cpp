@@ -55,7 +55,8 @@ QAction* TrayAction(LumivexDialog& window, const QString& text)
 
 // Answers the dialogs that open while it lives: the profile list dialog with
 // the profile `listed` (null cancels it), a question with `button`; `seen`
-// gets 'L' and 'Q' in the order they opened.
+// gets 'L' and 'Q' in the order they opened. Past its backstop it cancels
+// whatever is open.
 class DialogAnswers
 {
 public:
@@ -63,6 +64,11 @@ public:
     {
         QObject::connect(&timer, &QTimer::timeout, [this, listed, button]() {
             QWidget* modal = QApplication::activeModalWidget();
+            if(++polls > 1000 && qobject_cast<QDialog*>(modal) != nullptr)
+            {
+                qobject_cast<QDialog*>(modal)->reject();
+                return;
+            }
             if(auto* list = qobject_cast<LumivexProfileListDialog*>(modal))
             {
                 seen += 'L';
@@ -92,6 +98,7 @@ public:
     std::string seen;
 
 private:
+    int    polls = 0;
     QTimer timer;
 };
 }
