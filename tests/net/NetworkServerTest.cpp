@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -398,6 +399,133 @@ TEST_F(NetworkServerTest, DeviceUpdatesReachSubscribedClients)
         got.insert(got.begin(), *first);
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0].packet_id, Id(NetPacketId::DeviceListUpdated));
+    }
+}
+
+namespace
+{
+// The notices among `kinds` that reach `client` before the answer to a
+// request sent now: what the server queues to a client goes out in order.
+std::optional<std::vector<uint32_t>> NoticesBeforeAnAnswer(LoopbackPacketClient& client, const std::set<uint32_t>& kinds)
+{
+    client.Send(0, NetPacketId::RequestControllerCount);
+    std::vector<uint32_t> notices;
+    for(int i = 0; i < 1000; i++)
+    {
+        std::optional<Packet> p = client.Read();
+        if(!p)
+        {
+            break;
+        }
+        if(p->packet_id == Id(NetPacketId::RequestControllerCount))
+        {
+            return notices;
+        }
+        if(kinds.count(p->packet_id) != 0)
+        {
+            notices.push_back(p->packet_id);
+        }
+    }
+    return std::nullopt;
+}
+}
+
+// Each code of the resource manager sends its own notice, the detection ones
+// to version-6 clients alone.
+TEST_F(NetworkServerTest, ResourceCodesSendTheirDetectionNotices)
+{
+    resources.percent = 40;
+    resources.status  = "Detecting";
+    auto v6 = Connect(6, 0);
+    auto v5 = Connect(5);
+    struct Case
+    {
+        unsigned int          code;
+        std::vector<uint32_t> to_v6;
+        std::vector<uint32_t> to_v5;
+    };
+    const Case cases[] = {
+        {0, {101}, {}}, {1, {102}, {}}, {2, {103}, {}}, {3, {}, {}}, {4, {}, {}}, {5, {100}, {100}}, {6, {}, {}},
+    };
+    const std::set<uint32_t> detection = {100, 101, 102, 103};
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE("code " + std::to_string(c.code));
+        server.ResourceManagerUpdated(c.code);
+        EXPECT_EQ(NoticesBeforeAnAnswer(*v6, detection), c.to_v6);
+        EXPECT_EQ(NoticesBeforeAnAnswer(*v5, detection), c.to_v5);
+    }
+}
+
+// The profile notices go to version-6 clients that set flag 0x4, the loaded
+// profile to privileged ones of those only; a saved profile sends the list.
+TEST_F(NetworkServerTest, ProfileNoticesGoOnlyToClientsThatAskForThem)
+{
+    TempConfigDir       dir;
+    ProfileManager      store(dir.Path());
+    ProfileManagerHooks hooks;
+    hooks.server.available               = [] { return true; };
+    hooks.server.profile_manager_updated = [this](unsigned int code) { server.ProfileManagerUpdated(code); };
+    store.SetHooks(hooks);
+    server.SetProfileManager(&store);
+    // The fixture's store is back before this one goes, however the test ends.
+    struct Restore
+    {
+        NetworkServer&       server;
+        NetworkProfileStore* store;
+        ~Restore() { server.SetProfileManager(store); }
+    } restore{server, &profiles};
+
+    const uint32_t notices = NetClientFlags::ProfileNotifications;
+    struct Row
+    {
+        const char*           name;
+        uint32_t              version;
+        uint32_t              flags;
+        bool                  synced;
+        std::vector<uint32_t> got;
+    };
+    const Row rows[] = {
+        {"device updates only", 6, NetClientFlags::DeviceUpdates, false, {}},
+        {"version 5 with flag 0x4", 5, notices, false, {}},
+        {"flag 0x4", 6, notices, true, {157, 160}},
+        {"flags 0x7 without privilege", 6, 0x7, true, {157, 160}},
+        {"flag 0x4 and privileged", 6, notices | NetClientFlags::RequestPrivileged, true, {157, 158, 160}},
+    };
+    std::vector<std::unique_ptr<LoopbackPacketClient>> clients;
+    for(const Row& r : rows)
+    {
+        clients.push_back(Connect(r.version, r.flags));
+        if(r.version < 6)
+        {
+            // Flags a version-5 client sets are kept all the same.
+            clients.back()->Send(0, NetPacketId::SetClientFlags, NetPayloadWriter().U32(r.flags).bytes);
+            ASSERT_TRUE(NoticesBeforeAnAnswer(*clients.back(), {}));
+        }
+    }
+
+    // The sync returns once every client it asked has answered.
+    std::future<void> sync = std::async(std::launch::async, [this] { server.ProfileSync(); });
+    for(std::size_t i = 0; i < clients.size(); i++)
+    {
+        if(rows[i].synced)
+        {
+            ASSERT_TRUE(clients[i]->ReadUntil(NetPacketId::ProfileSync)) << rows[i].name;
+            clients[i]->Send(0, NetPacketId::ProfileSync);
+        }
+    }
+    ASSERT_EQ(sync.wait_for(BACKSTOP), std::future_status::ready);
+
+    ASSERT_TRUE(store.SaveProfile("Evening"));
+    server.ProfileManagerUpdated(1);
+    server.SendProfileLoaded(R"({"profile_name":"Evening"})");
+    for(std::size_t i = 0; i < clients.size(); i++)
+    {
+        SCOPED_TRACE(rows[i].name);
+        std::optional<std::vector<uint32_t>> got = NoticesBeforeAnAnswer(*clients[i], {157, 158, 159, 160});
+        ASSERT_TRUE(got);
+        std::sort(got->begin(), got->end());
+        EXPECT_EQ(*got, rows[i].got);
     }
 }
 

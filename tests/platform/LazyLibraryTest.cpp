@@ -157,6 +157,7 @@ TEST(LazyLibraryTest, ProgramLibrariesOpenOnlyWhenSafeAndOfThisBuild)
         const char*         error;          // empty: it opens
         unsigned            bin_mode = 0755;
         const FakeAccounts* accounts = nullptr;   // shared when none
+        const char*         linked   = nullptr;   // moved to a name of its own, a link left in its place
     } cases[] = {
         {"beside the program", BESIDE, "ThisBuildLibrary.so", 0755, false, ""},
         {"installed", INSTALLED, "ThisBuildLibrary.so", 0755, false, ""},
@@ -176,6 +177,14 @@ TEST(LazyLibraryTest, ProgramLibrariesOpenOnlyWhenSafeAndOfThisBuild)
         {"another build", BESIDE, "OtherBuildLibrary.so", 0755, false,
          "was not built with this program (0.0.1 another build, the program is "},
         {"no library", NOWHERE, nullptr, 0755, false, "liblumivex_x.so: no such file"},
+        {"a link beside the program to a good library", BESIDE, "ThisBuildLibrary.so", 0755, false,
+         "the file is a link", 0755, nullptr, "prefix/bin/liblumivex_x.so"},
+        {"an installed link to a good library", INSTALLED, "ThisBuildLibrary.so", 0755, false, "the file is a link",
+         0755, nullptr, "prefix/lib/lumivex/liblumivex_x.so"},
+        {"the installed library's folder a link", INSTALLED, "ThisBuildLibrary.so", 0755, false,
+         "prefix/lib/lumivex is not a directory", 0755, nullptr, "prefix/lib/lumivex"},
+        {"the program's folder a link: taken where it leads", BESIDE, "ThisBuildLibrary.so", 0755, false, "", 0755,
+         nullptr, "prefix/bin"},
     };
     for(const Case& c : cases)
     {
@@ -190,6 +199,12 @@ TEST(LazyLibraryTest, ProgramLibrariesOpenOnlyWhenSafeAndOfThisBuild)
         }
         std::filesystem::permissions(root.File("prefix"), std::filesystem::perms(c.prefix_mode));
         std::filesystem::permissions(root.File("prefix/bin"), std::filesystem::perms(c.bin_mode));
+        if(c.linked)
+        {
+            const std::filesystem::path moved = root.File(std::string(c.linked) + ".real");
+            std::filesystem::rename(root.File(c.linked), moved);
+            std::filesystem::create_symlink(moved.filename(), root.File(c.linked));
+        }
         PathStatFunction stat_function = [&](const std::string& path, struct stat* out) {
             int result  = ::stat(path.c_str(), out);
             out->st_gid = group;

@@ -53,26 +53,54 @@ QAction* TrayAction(LumivexDialog& window, const QString& text)
     return nullptr;
 }
 
-// Clicks `button` on the next question box that opens (bounded).
-void AnswerNextQuestion(QMessageBox::StandardButton button)
+// Answers the dialogs that open while it lives: the profile list dialog with
+// the profile `listed` (null cancels it), a question with `button`; `seen`
+// gets 'L' and 'Q' in the order they opened. Past its backstop it cancels
+// whatever is open.
+class DialogAnswers
 {
-    auto* timer = new QTimer();
-    auto  polls = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, polls, button]() {
-        QMessageBox* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if(box != nullptr)
-        {
-            box->button(button)->click();
-        }
-        if(box != nullptr || ++(*polls) > 500)
-        {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start(10);
-}
+public:
+    DialogAnswers(const char* listed, QMessageBox::StandardButton button)
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this, listed, button]() {
+            QWidget* modal = QApplication::activeModalWidget();
+            if(++polls > 1000 && qobject_cast<QDialog*>(modal) != nullptr)
+            {
+                qobject_cast<QDialog*>(modal)->reject();
+                return;
+            }
+            if(auto* list = qobject_cast<LumivexProfileListDialog*>(modal))
+            {
+                seen += 'L';
+                auto*                   names = list->findChild<QListWidget*>();
+                QList<QListWidgetItem*> found;
+                if(listed != nullptr)
+                {
+                    found = names->findItems(listed, Qt::MatchExactly | Qt::MatchCaseSensitive);
+                }
+                if(found.isEmpty())
+                {
+                    list->reject();
+                    return;
+                }
+                names->setCurrentItem(found.front());
+                list->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            }
+            else if(auto* box = qobject_cast<QMessageBox*>(modal))
+            {
+                seen += 'Q';
+                box->button(button)->click();
+            }
+        });
+        timer.start(10);
+    }
 
+    std::string seen;
+
+private:
+    int    polls = 0;
+    QTimer timer;
+};
 }
 
 /*---------------------------------------------------------*\
@@ -265,21 +293,40 @@ TEST_F(LumivexDialogProfiles, BoxListsLoadsClearsAndDeletesProfiles)
     ProcessPendingEvents();
     EXPECT_EQ(profiles->GetActiveProfile(), "");
 
+    // With "No Active Profile" selected the name comes from the list dialog.
     struct Case
     {
+        const char*                 selected;
+        const char*                 listed;   // picked in the list dialog; null cancels it
         QMessageBox::StandardButton answer;
+        const char*                 dialogs;  // 'L' the list dialog, 'Q' the question
+        const char*                 profile;
         bool                        kept;
     };
-    for(const Case c : {Case{QMessageBox::No, true}, Case{QMessageBox::Yes, false}})
+    const Case cases[] = {
+        {"Morning", nullptr, QMessageBox::No, "Q", "Morning", true},
+        {"Morning", nullptr, QMessageBox::Yes, "Q", "Morning", false},
+        {"No Active Profile", nullptr, QMessageBox::Yes, "L", "Evening", true},
+        {"No Active Profile", "Evening", QMessageBox::No, "LQ", "Evening", true},
+        {"No Active Profile", "Evening", QMessageBox::Yes, "LQ", "Evening", false},
+    };
+    for(const Case& c : cases)
     {
-        box->setCurrentIndex(box->findText("Morning"));
-        AnswerNextQuestion(c.answer);
-        window->findChild<QPushButton*>("ButtonDeleteProfile")->click();
+        SCOPED_TRACE(std::string(c.selected) + ", " + c.dialogs);
+        box->setCurrentIndex(box->findText(c.selected, Qt::MatchExactly | Qt::MatchCaseSensitive));
+        ASSERT_EQ(box->currentText(), c.selected);
+        {
+            DialogAnswers answers(c.listed, c.answer);
+            window->findChild<QPushButton*>("ButtonDeleteProfile")->click();
+            EXPECT_EQ(answers.seen, c.dialogs);
+        }
         ProcessPendingEvents();
         const std::vector<std::string> listed = profiles->GetProfileList();
-        EXPECT_EQ(std::find(listed.begin(), listed.end(), "Morning") != listed.end(), c.kept);
-        EXPECT_EQ(box->findText("Morning") >= 0, c.kept);
+        EXPECT_EQ(std::find(listed.begin(), listed.end(), c.profile) != listed.end(), c.kept);
+        EXPECT_EQ(box->findText(c.profile, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0, c.kept);
     }
+    // The profile named in another case stays.
+    EXPECT_GE(box->findText("evening", Qt::MatchExactly | Qt::MatchCaseSensitive), 0);
 
     // A name that leaves the profile directory is refused by the store.
     dir.WriteFile("x.json", "{}");

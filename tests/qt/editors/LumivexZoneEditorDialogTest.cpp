@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -15,7 +16,9 @@
 #include <nlohmann/json.hpp>
 
 #include "FakeRGBController.h"
+#include "LumivexMatrixMapEditorDialog.h"
 #include "LumivexZoneEditorDialog.h"
+#include "ProfileManager.h"
 #include "QtTestApp.h"
 #include "RGBControllerJSON.h"
 #include "TempConfigDir.h"
@@ -44,11 +47,25 @@ QLineEdit* RowEdit(QTreeWidget* tree, QTreeWidgetItem* item, int column)
 {
     return qobject_cast<QLineEdit*>(tree->itemWidget(item, column));
 }
+
+// Zone 0 as the user sees it: display name, size, segments and map size.
+std::string ZoneShape(RGBController& device)
+{
+    const zone  z     = device.GetZone(0);
+    std::string shape = device.GetZoneDisplayName(0) + " " + std::to_string(z.leds_count) + " [";
+    for(const segment& s : z.segments)
+    {
+        shape += s.name + ":" + std::to_string(s.leds_count) + " ";
+    }
+    return shape + "] " + std::to_string(z.matrix_map.height) + "x" + std::to_string(z.matrix_map.width);
+}
 }
 
 class ZoneEditorTest : public ::testing::Test
 {
 protected:
+    void TearDown() override { resources->GetRGBControllers().clear(); }
+
     QApplication*                    app = QtTestApp();
     TempConfigDir                    config;
     std::unique_ptr<ResourceManager> resources = MakeTempResourceManager(config, json::object());
@@ -172,4 +189,66 @@ TEST_F(ZoneEditorTest, FieldsFollowTheZoneFlags)
     EXPECT_FALSE(dialog.findChild<QSpinBox*>("SpinBoxZoneSize")->isEnabled());
     EXPECT_FALSE(dialog.findChild<QLineEdit*>("LineEditZoneName")->isEnabled());
     EXPECT_EQ(dialog.findChild<QTreeWidget*>("SegmentsTreeWidget")->topLevelItemCount(), 1);
+}
+
+// Each OK, and the reset, rewrites the configuration file: the device found
+// again at the next start comes back as the dialog left it.
+TEST_F(ZoneEditorTest, OkAndResetSaveTheZoneForTheNextStart)
+{
+    Load(device, 0x3F);
+    resources->GetRGBControllers().push_back(&device);
+    struct Case
+    {
+        const char*                                   what;
+        std::function<void(LumivexZoneEditorDialog&)> edit;
+        std::string                                   restarted;
+    };
+    const Case cases[] = {
+        {"a new name",
+         [](LumivexZoneEditorDialog& d) { d.findChild<QLineEdit*>("LineEditZoneName")->setText("Desk"); },
+         "Desk 30 [] 0x0"},
+        {"a new size", [](LumivexZoneEditorDialog& d) { d.findChild<QSpinBox*>("SpinBoxZoneSize")->setValue(40); },
+         "Desk 40 [] 0x0"},
+        {"a segment",
+         [](LumivexZoneEditorDialog& d) {
+             d.findChild<QPushButton*>("AddSegmentButton")->click();
+             auto* tree = d.findChild<QTreeWidget*>("SegmentsTreeWidget");
+             RowEdit(tree, tree->topLevelItem(0), 3)->setText("40");
+         },
+         "Desk 40 [Segment 1:40 ] 0x0"},
+        {"a matrix map",
+         [](LumivexZoneEditorDialog& d) {
+             QTimer::singleShot(0, &d, [] {
+                 auto* editor = qobject_cast<LumivexMatrixMapEditorDialog*>(QApplication::activeModalWidget());
+                 ASSERT_NE(editor, nullptr);
+                 editor->findChild<QLineEdit*>("LineEditHeight")->setText("2");
+                 editor->findChild<QLineEdit*>("LineEditWidth")->setText("3");
+                 editor->accept();
+             });
+             d.findChild<QPushButton*>("ButtonZoneMatrixMap")->click();
+         },
+         "Desk 40 [Segment 1:40 ] 2x3"},
+        {"reset", [](LumivexZoneEditorDialog& d) { d.findChild<QPushButton*>("ButtonResetZoneConfiguration")->click(); },
+         "Strip 30 [] 0x0"},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        {
+            LumivexZoneEditorDialog dialog(&device, 0);
+            QTimer::singleShot(0, &dialog, [&] {
+                c.edit(dialog);
+                if(dialog.isVisible())
+                {
+                    dialog.accept();
+                }
+            });
+            dialog.ShowDialog();
+        }
+        FakeRGBController restarted;
+        Load(restarted, 0x3F);
+        ProfileManager profiles(config.Path());
+        profiles.ApplyConfigurationToController(&restarted);
+        EXPECT_EQ(ZoneShape(restarted), c.restarted);
+    }
 }
