@@ -1035,12 +1035,7 @@ void LogShapeChanged(const std::string& device, int zone_idx, const std::vector<
     {
         return;
     }
-    std::string text;
-    for(const std::string& line : changed)
-    {
-        text += (text.empty() ? "" : "; ") + line;
-    }
-    LOG_WARNING("[RGBController] %s: zone %d: %s", device.c_str(), zone_idx, text.c_str());
+    LOG_WARNING("[RGBController] %s: zone %d: %s", device.c_str(), zone_idx, JoinShapeChanges(changed).c_str());
 }
 }
 
@@ -1470,6 +1465,37 @@ std::string SegmentRefusal(uint32_t zone_leds, const ShapeHeld& held, const segm
     return TotalCellsRefusal(zone_leds, held.cells + MatrixCells(s.matrix_map));
 }
 
+// Segments changed one way: the first of them and how many.
+struct SegmentChanges
+{
+    std::size_t count = 0;
+    std::size_t first = 0;
+    std::string detail;
+
+    void Add(std::size_t index, std::string what)
+    {
+        if(count++ == 0)
+        {
+            first  = index;
+            detail = std::move(what);
+        }
+    }
+
+    // "segment 2 left out: ...", or "900 segments left out, the first segment 100: ...".
+    void Report(std::vector<std::string>& changed, const std::string& how, const std::string& separator) const
+    {
+        if(count == 1)
+        {
+            changed.push_back("segment " + std::to_string(first) + " " + how + separator + detail);
+        }
+        else if(count > 1)
+        {
+            changed.push_back(std::to_string(count) + " segments " + how + ", the first segment " + std::to_string(first)
+                              + separator + detail);
+        }
+    }
+};
+
 // The configured own map, or none.
 uint64_t OwnCells(const zone& z)
 {
@@ -1540,6 +1566,16 @@ std::string ZoneShapeRefusal(uint32_t leds, const zone& request)
     return {};
 }
 
+std::string JoinShapeChanges(const std::vector<std::string>& changed)
+{
+    std::string text;
+    for(const std::string& line : changed)
+    {
+        text += (text.empty() ? "" : "; ") + line;
+    }
+    return text;
+}
+
 std::vector<std::string> FitZoneShape(zone& z, uint32_t leds, bool cut)
 {
     std::vector<std::string> changed;
@@ -1561,26 +1597,40 @@ std::vector<std::string> FitZoneShape(zone& z, uint32_t leds, bool cut)
     }
     if(z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_SEGMENTS)
     {
+        // A file or a shrink may leave out hundreds: the first of each kind
+        // and a count.
         std::vector<segment> kept;
+        SegmentChanges       cuts;
+        SegmentChanges       left_out;
         for(std::size_t i = 0; i < z.segments.size(); i++)
         {
-            segment& s = z.segments[i];
-            if(cut && s.start_idx < leds && uint64_t(s.start_idx) + s.leds_count > leds)
+            segment&   s       = z.segments[i];
+            const bool crosses = cut && s.start_idx < leds && uint64_t(s.start_idx) + s.leds_count > leds;
+            if(crosses)
             {
                 s.leds_count = leds - s.start_idx;
-                changed.push_back("segment " + std::to_string(i) + " cut to LEDs " + std::to_string(s.start_idx) + " to "
-                                  + std::to_string(leds));
             }
             if(std::string refusal = SegmentRefusal(leds, held, s); !refusal.empty())
             {
-                changed.push_back("segment " + std::to_string(i) + " left out: " + refusal);
+                left_out.Add(i, refusal);
                 continue;
+            }
+            if(crosses)
+            {
+                cuts.Add(i, "to LEDs " + std::to_string(s.start_idx) + " to " + std::to_string(leds));
             }
             held.Add(s);
             emptied += EmptyCellsPast(leds, s.matrix_map);
             kept.push_back(std::move(s));
         }
+        cuts.Report(changed, "cut", " ");
+        left_out.Report(changed, "left out", ": ");
         z.segments = std::move(kept);
+        // None left: the segments are no longer configured, as after ClearSegments.
+        if(z.segments.empty() && left_out.count > 0)
+        {
+            z.flags &= ~uint32_t(ZONE_FLAG_MANUALLY_CONFIGURED_SEGMENTS);
+        }
     }
     if(emptied > 0)
     {
@@ -1665,6 +1715,15 @@ std::string ZoneRequestRefusal(const zone& live, const zone& request, uint32_t k
     {
         return "size " + std::to_string(request.leds_count) + " is outside " + std::to_string(live.leds_min) + " to "
              + std::to_string(std::max(live.leds_max, kept_max));
+    }
+    // A zone whose configured size goes takes the size its device gives it
+    // again, which only the device's hook knows: segments brought with the
+    // change cannot be held to it beforehand.
+    if(!sized && (live.flags & ZONE_FLAG_MANUALLY_CONFIGURED_SIZE) && (request.flags & ZONE_FLAG_MANUALLY_CONFIGURED_SEGMENTS)
+       && !request.segments.empty())
+    {
+        return "it brings segments but clears the zone's configured size of " + std::to_string(live.leds_count)
+             + " LEDs, and the size the device then gives the zone is not known";
     }
     return ZoneShapeRefusal(sized ? request.leds_count : live.leds_count, request);
 }

@@ -64,15 +64,20 @@ std::string ZoneShapeRefusal(uint32_t leds, const zone& request);
 // Holds the configured map and segments of `z` to what a zone of `leds` LEDs
 // keeps: a map past the bounds is dropped, a segment past them is dropped
 // (when `cut` is set, one that runs past the zone's end is cut at it), and a
-// map cell naming an LED the zone does not have becomes empty. Returns one
-// line for each thing changed; what ZoneShapeRefusal passes comes back as it
-// was, but for such cells.
+// map cell naming an LED the zone does not have becomes empty. A zone left
+// with none of its configured segments has them configured no more. Returns
+// one line for each kind of change, segments with their count and the first;
+// what ZoneShapeRefusal passes comes back as it was, but for such cells.
 std::vector<std::string> FitZoneShape(zone& z, uint32_t leds, bool cut);
+
+// The lines of FitZoneShape as the one text of a Warning.
+std::string JoinShapeChanges(const std::vector<std::string>& changed);
 
 // Why a peer's zone record cannot be configured on `live`: a configured
 // field the zone does not offer (one left as it is passes), a size outside
-// its limits (or past `kept_max`, see ZoneSizeWithin), or a map and segments
-// past what the zone keeps.
+// its limits (or past `kept_max`, see ZoneSizeWithin), segments brought
+// while it clears the zone's configured size, or a map and segments past what
+// the zone keeps.
 std::string ZoneRequestRefusal(const zone& live, const zone& request, uint32_t kept_max = 0);
 
 // False (with the reason) when the values would leave the device's

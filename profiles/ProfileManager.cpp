@@ -301,9 +301,15 @@ OwnedControllers DevicesFromJson(const json& profile)
             LOG_WARNING("[%s] Saved device %zu is malformed, skipped: %s", PM_COMPONENT, i, e.what());
             continue;
         }
-        for(const std::string& line : dropped)
+        // One Warning for the device, however many of its maps a file lost.
+        if(dropped.size() == 1)
         {
-            LOG_WARNING("[%s] Saved device %zu (%s): %s", PM_COMPONENT, i, device->GetName().c_str(), line.c_str());
+            LOG_WARNING("[%s] Saved device %zu (%s): %s", PM_COMPONENT, i, device->GetName().c_str(), dropped[0].c_str());
+        }
+        else if(dropped.size() > 1)
+        {
+            LOG_WARNING("[%s] Saved device %zu (%s): %zu matrix maps left out, the first: %s", PM_COMPONENT, i,
+                        device->GetName().c_str(), dropped.size(), dropped[0].c_str());
         }
         out.push_back(std::move(device));
     }

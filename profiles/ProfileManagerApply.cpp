@@ -233,12 +233,14 @@ void ProfileManager::ApplyConfiguration(RGBController* saved, RGBController* con
                 saved_zone.leds_count = live_zone.leds_count;
             }
             // A file edited by hand, or written before the bounds held, may
-            // bring more than the zone keeps: only what is past them is left.
+            // bring more than the zone keeps: only what is past them is left,
+            // a segment crossing the zone's end cut at it as a live shrink
+            // cuts it, with one Warning for the zone.
             const uint32_t leds = (saved_zone.flags & ZONE_FLAG_MANUALLY_CONFIGURED_SIZE) ? saved_zone.leds_count : live_zone.leds_count;
-            for(const std::string& changed : FitZoneShape(saved_zone, leds, false))
+            if(const std::vector<std::string> changed = FitZoneShape(saved_zone, leds, true); !changed.empty())
             {
                 LOG_WARNING("[%s] %s: saved zone \"%s\": %s", PM_COMPONENT, controller->GetName().c_str(),
-                            live_zone.name.c_str(), changed.c_str());
+                            live_zone.name.c_str(), JoinShapeChanges(changed).c_str());
             }
             // Carries the segments too when the saved zone has them configured.
             controller->ConfigureZone(static_cast<int>(i), std::move(saved_zone));

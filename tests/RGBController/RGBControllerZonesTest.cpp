@@ -225,6 +225,8 @@ TEST(ZoneShapeBounds, RealLayoutsFitAndOnlyTheirSizeIsBounded)
         {"one cell past 16 x 2000", 2000,
          Shaped(80, 100, {Part(0, 1, 80, 100), Part(0, 1, 80, 100), Part(0, 1, 80, 100), Part(0, 1, 1, 1)}),
          "segment 3: its matrix maps would hold 32001 cells, more than the 32000 a zone of 2000 LEDs keeps"},
+        {"a segment starting at the zone's end", 8, Shaped(0, 0, {Part(0, 4), Part(4, 4), Part(8, 2)}),
+         "segment 2: its LEDs 8 to 10 lie outside the zone of 8 LEDs"},
         {"a segment starting at the last 32-bit index", 10, Shaped(0, 0, {Part(0xFFFFFFFF, 1)}),
          "segment 0: its LEDs 4294967295 to 4294967296 lie outside the zone of 10 LEDs"},
         {"a segment of all bits set from LED 1", 10, Shaped(0, 0, {Part(1, 0xFFFFFFFF)}),
@@ -297,6 +299,64 @@ TEST_F(ZoneConfigTest, ShrinkingAZoneCutsOrDropsOnlyWhatLiesPastItsEnd)
     EXPECT_TRUE(log.Has(LL_WARNING, "matrix map left out: its matrix map of 8000 cells is larger than the 4096 a zone of 100 LEDs may use"));
 }
 
+// A resize to a segment's start keeps the segments before it and leaves no
+// empty row; only a segment the new end runs through is cut, and a zone left
+// with none has its segments configured no more.
+TEST_F(ZoneConfigTest, AResizeToASegmentsStartKeepsOnlyTheSegmentsBeforeIt)
+{
+    using Spans = std::vector<std::pair<uint32_t, uint32_t>>;
+    const struct
+    {
+        int         size;
+        Spans       kept;
+        const char* warning;
+    } cases[] = {
+        {10, {{0, 4}, {4, 4}, {8, 2}}, nullptr},
+        {8, {{0, 4}, {4, 4}}, "zone 0: segment 2 left out: its LEDs 8 to 10 lie outside the zone of 8 LEDs"},
+        {4, {{0, 4}}, "zone 0: 2 segments left out, the first segment 1: its LEDs 4 to 8 lie outside the zone of 4 LEDs"},
+        {9, {{0, 4}, {4, 4}, {8, 1}}, "zone 0: segment 2 cut to LEDs 8 to 9"},
+        {5, {{0, 4}, {4, 1}}, "zone 0: segment 1 cut to LEDs 4 to 5; segment 2 left out: its LEDs 8 to 10 lie outside"},
+        {0, {}, "zone 0: 3 segments left out, the first segment 0: the zone of 0 LEDs holds 0 segments already"},
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE("resized to " + std::to_string(c.size));
+        zone request = Shaped(0, 0, {Part(0, 4), Part(4, 4), Part(8, 2)});
+        request.flags |= ZONE_FLAG_MANUALLY_CONFIGURED_SIZE;
+        request.leds_count = 10;
+        dev.ConfigureZone(0, request);
+
+        LogRecorder log;
+        dev.ResizeZone(0, c.size);
+        const zone z = dev.GetZone(0);
+        Spans      held;
+        for(const segment& s : z.segments)
+        {
+            held.emplace_back(s.start_idx, s.leds_count);
+        }
+        EXPECT_EQ(held, c.kept);
+        EXPECT_EQ(bool(z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_SEGMENTS), !c.kept.empty());
+        EXPECT_EQ(log.Count(LL_WARNING), c.warning ? 1u : 0u);
+        if(c.warning)
+        {
+            EXPECT_TRUE(log.Has(LL_WARNING, c.warning));
+        }
+    }
+}
+
+// However many segments a zone change leaves out, its Warning names the
+// first of each kind and counts them.
+TEST(ZoneShapeFit, ManySegmentsLeftOutOrCutTakeOneLineEach)
+{
+    zone z = Shaped(0, 0, std::vector<segment>(1000, Part(0, 200)));
+    const std::vector<std::string> changed = FitZoneShape(z, 100, true);
+    EXPECT_EQ(changed, (std::vector<std::string>{
+                           "100 segments cut, the first segment 0 to LEDs 0 to 100",
+                           "900 segments left out, the first segment 100: the zone of 100 LEDs holds 100 segments already"}));
+    EXPECT_EQ(z.segments.size(), 100u);
+    EXPECT_EQ(JoinShapeChanges(changed), changed[0] + "; " + changed[1]);
+}
+
 // The device's zone hook sees the zone already fitted to its new size, and a
 // size the hook holds lower cuts the segments once more.
 TEST(ZoneShapeHook, TheHookSeesAFittedZoneAndASizeItHoldsCutsAgain)
@@ -329,6 +389,14 @@ TEST(ZoneShapeHook, TheHookSeesAFittedZoneAndASizeItHoldsCutsAgain)
     ASSERT_EQ(z.segments.size(), 2u);
     EXPECT_EQ(z.segments[1].start_idx, 6u);
     EXPECT_EQ(z.segments[1].leds_count, 2u);
+
+    // A size the hook takes to 0 (a header's own size once the configured one
+    // goes) leaves no segment, and the segments are configured no more.
+    dev.most = 0;
+    dev.ConfigureZone(0, Shaped(0, 0, {Part(0, 4), Part(4, 4)}));
+    EXPECT_EQ(dev.GetZoneLEDsCount(0), 0u);
+    EXPECT_EQ(dev.GetZoneSegmentCount(0), 0u);
+    EXPECT_FALSE(dev.GetZoneFlags(0) & ZONE_FLAG_MANUALLY_CONFIGURED_SEGMENTS);
 }
 
 TEST_F(ZoneConfigTest, ConfigureDeviceHonoursTheConfigurableFlags)

@@ -1310,6 +1310,8 @@ TEST_F(NetworkServerTest, SegmentsOfAZoneAreBoundedByItsLEDs)
     }
     zone wrapped = z;
     wrapped.segments.assign(1, Segment(0xFFFFFFFF, 1, 0, 0));
+    zone at_end     = z;
+    at_end.segments = {Segment(0, 2, 0, 0), Segment(2, 1, 0, 0), Segment(3, 1, 0, 0)};
     const struct
     {
         const char* name;
@@ -1320,6 +1322,7 @@ TEST_F(NetworkServerTest, SegmentsOfAZoneAreBoundedByItsLEDs)
          "for zone 0 refused: segment 0: its LEDs 100 to 162 lie outside the zone of 3 LEDs"},
         {"a segment starting at the last 32-bit index", wrapped,
          "for zone 0 refused: segment 0: its LEDs 4294967295 to 4294967296 lie outside the zone of 3 LEDs"},
+        {"a segment starting at the zone's end", at_end, "for zone 0 refused: segment 2: its LEDs 3 to 4 lie outside the zone of 3 LEDs"},
     };
     for(const auto& r : records)
     {
@@ -1588,6 +1591,39 @@ TEST(NetworkServerSaves, ZoneRequestsAreHeldToWhatTheZoneHas)
     s.server.StopServer();
     ASSERT_EQ(s.saves.States().size(), 2u);
     EXPECT_EQ(s.saves.States()[1].zones[1].segments.size(), 4u);
+}
+
+// A record that brings segments but clears the configured size leaves the
+// size to the device (0 for this header), which the segments cannot be held
+// to beforehand: refused, and the zone keeps its size and segments.
+TEST(NetworkServerSaves, SegmentsBroughtWhileTheConfiguredSizeGoesAreRefused)
+{
+    ManualClock         clock;
+    RGBController_Debug device(false, {{"name", "Demo ARGB Controller"}, {"type", "argb"}, {"single", false}, {"resizable", true}});
+    SavingServer        s(device);
+    ASSERT_TRUE(s.serving);
+    ASSERT_EQ(s.Status(NetPacketId::ResizeZone, ResizePayload(1, 100)), 0u);
+    for(uint32_t i = 0; i < 4; i++)
+    {
+        ASSERT_EQ(s.Status(NetPacketId::AddSegment, AddSegmentPayload(1, Segment(25 * i, 25, 0, 0))), 0u) << i;
+    }
+    const ConfiguredState laid = ReadConfiguredState(device);
+    zone                  unsized = device.GetZone(1);
+    unsized.flags &= ~uint32_t(ZONE_FLAG_MANUALLY_CONFIGURED_SIZE);
+
+    LogRecorder log;
+    EXPECT_EQ(s.Status(NetPacketId::ConfigureZone, ConfigureZonePayload(1, unsized)), 5u);
+    EXPECT_TRUE(log.Has(LL_WARNING, "ConfigureZone from 127.0.0.1 for zone 1 refused: it brings segments but clears the zone's "
+                                    "configured size of 100 LEDs"));
+    EXPECT_TRUE(SameConfiguredState(ReadConfiguredState(device), laid));
+
+    // A record that clears the segments too is taken: both go.
+    unsized.flags &= ~uint32_t(ZONE_FLAG_MANUALLY_CONFIGURED_SEGMENTS);
+    unsized.segments.clear();
+    EXPECT_EQ(s.Status(NetPacketId::ConfigureZone, ConfigureZonePayload(1, unsized)), 0u);
+    EXPECT_FALSE(device.GetZoneFlags(1) & (ZONE_FLAG_MANUALLY_CONFIGURED_SIZE | ZONE_FLAG_MANUALLY_CONFIGURED_SEGMENTS));
+    EXPECT_EQ(device.GetZoneSegmentCount(1), 0u);
+    s.server.StopServer();
 }
 
 namespace

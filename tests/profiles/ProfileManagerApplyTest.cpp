@@ -448,6 +448,30 @@ protected:
         d.SetupColors();
     }
 
+    // The configuration file of a strip configured with `request`.
+    json SavedFile(const zone& request)
+    {
+        std::filesystem::remove(dir.File("Configuration.json"));
+        Reopen();
+        auto device = Strip("HID: saved");
+        live        = {device.get()};
+        device->ConfigureZone(0, request);
+        LEDsFollowTheZone(*device);
+        EXPECT_TRUE(store->SaveConfiguration());
+        live.clear();
+        return json::parse(dir.ReadFile("Configuration.json").value_or(""));
+    }
+
+    // The strip found at the next start, `file` being the configuration file.
+    std::unique_ptr<FakeRGBController> RestoredFrom(const json& file)
+    {
+        dir.WriteFile("Configuration.json", file.dump());
+        Reopen();
+        auto again = Strip("HID: restored");
+        EXPECT_TRUE(store->ApplyConfigurationToController(again.get()));
+        return again;
+    }
+
     // A configuration request for the strip's zone, as a client or the zone editor sends it.
     static zone Request(uint32_t leds, matrix_map map, std::vector<segment> segments)
     {
@@ -528,8 +552,9 @@ TEST_F(ZoneShapeRestoreTest, WhatAZoneHoldsLiveItHoldsAfterASaveAndTwoRestarts)
 
 // A saved zone that brings more than the zone keeps (a file edited by hand,
 // or written before the bounds held) loses only the parts past the bounds,
-// each with its Warning; the rest, size and name included, is applied.
-TEST_F(ConfigurationTest, SavedPartsPastTheBoundsAreLeftOutOneByOne)
+// a segment crossing its end cut at it, with one Warning for the zone; the
+// rest, size and name included, is applied.
+TEST_F(ConfigurationTest, SavedPartsPastTheBoundsAreLeftOutWithOneWarning)
 {
     auto saved = MakeDevice("Strip", "HID: a");
     zone& z    = saved->zones[0];
@@ -553,19 +578,65 @@ TEST_F(ConfigurationTest, SavedPartsPastTheBoundsAreLeftOutOneByOne)
     EXPECT_FALSE(applied.flags & ZONE_FLAG_MANUALLY_CONFIGURED_MATRIX_MAP);
     ASSERT_EQ(applied.segments.size(), 4u);
     EXPECT_EQ(applied.segments[0].name, "Part 0");
-    EXPECT_EQ(applied.segments[1].name, "Part 2");
-    EXPECT_EQ(applied.segments[2].name, "Part 3");
-    EXPECT_EQ(applied.segments[3].name, "Part 0");
-    EXPECT_EQ(log.Count(LL_WARNING), 3u);
-    const char* left_out[] = {
-        "saved zone \"Strip\": matrix map left out: its matrix map of 4097 cells is larger than the 4096 a zone of 4 LEDs may use",
-        "saved zone \"Strip\": segment 1 left out: its LEDs 3 to 5 lie outside the zone of 4 LEDs",
-        "saved zone \"Strip\": segment 3 left out: its matrix map of 4097 cells",
-    };
-    for(const char* line : left_out)
+    EXPECT_EQ(applied.segments[1].name, "Part 3");
+    EXPECT_EQ(applied.segments[1].leds_count, 1u);
+    EXPECT_EQ(applied.segments[2].name, "Part 2");
+    EXPECT_EQ(applied.segments[3].name, "Part 3");
+    EXPECT_EQ(log.Count(LL_WARNING), 1u);
+    EXPECT_TRUE(log.Has(LL_WARNING,
+                        "saved zone \"Strip\": matrix map left out: its matrix map of 4097 cells is larger than the 4096 a zone "
+                        "of 4 LEDs may use; segment 1 cut to LEDs 3 to 4; 2 segments left out, the first segment 3: its matrix "
+                        "map of 4097 cells"));
+}
+
+// A saved zone larger than the zone is now (a file written before a shrink
+// cut its segments, or edited by hand) comes back as the live shrink leaves
+// it: the segment its end runs through cut there, one starting at it gone,
+// and one Warning for the zone.
+TEST_F(ZoneShapeRestoreTest, ASavedZoneIsFittedAsALiveShrinkFitsIt)
+{
+    const zone laid = Request(110, matrix_map(), {Part(0, 50), Part(50, 50), Part(100, 10)});
+    const struct
     {
-        EXPECT_TRUE(log.Has(LL_WARNING, line)) << line;
+        uint32_t    size;
+        std::size_t segments;
+    } cases[] = {{110, 3}, {105, 3}, {100, 2}, {90, 2}, {50, 1}, {0, 0}};
+    for(const auto& [size, segments] : cases)
+    {
+        SCOPED_TRACE("saved size " + std::to_string(size));
+        json file = SavedFile(laid);
+        file["controllers"][0]["zones"][0]["leds_count"] = size;
+
+        auto shrunk = Strip("HID: b");
+        shrunk->ConfigureZone(0, laid);
+        shrunk->ResizeZone(0, static_cast<int>(size));
+
+        LogRecorder log;
+        auto        again = RestoredFrom(file);
+        ExpectSameShape(again->GetZone(0), shrunk->GetZone(0));
+        EXPECT_EQ(again->GetZoneSegmentCount(0), segments);
+        EXPECT_EQ(log.Count(LL_WARNING), size < 110 ? 1u : 0u);
     }
+}
+
+// A saved zone of 1,000 segments on 100 LEDs logs one Warning at the start,
+// with the count of those left out, not one per segment.
+TEST_F(ZoneShapeRestoreTest, ManySavedSegmentsLeftOutTakeOneWarning)
+{
+    json  file     = SavedFile(Request(100, matrix_map(), {Part(0, 1)}));
+    json& segments = file["controllers"][0]["zones"][0]["segments"];
+    for(uint32_t i = 1; i < 1000; i++)
+    {
+        segments.push_back(segments[0]);
+        segments.back()["start_idx"] = i % 100;
+    }
+
+    LogRecorder log;
+    auto        again = RestoredFrom(file);
+    EXPECT_EQ(again->GetZoneSegmentCount(0), 100u);
+    EXPECT_EQ(log.Count(LL_WARNING), 1u);
+    EXPECT_TRUE(log.Has(LL_WARNING, "saved zone \"Strip\": 900 segments left out, the first segment 100: the zone of 100 LEDs "
+                                    "holds 100 segments already"));
 }
 
 // A saved map that cannot be read at all (more cells than any device has, or
@@ -586,25 +657,13 @@ TEST_F(ZoneShapeRestoreTest, AnUnreadableSavedMapCostsOnlyItself)
         for(const bool in_segment : {false, true})
         {
             SCOPED_TRACE(std::string(c.name) + (in_segment ? " in a segment" : " of the zone"));
-            std::filesystem::remove(dir.File("Configuration.json"));
-            Reopen();
-            auto device = Strip("HID: a");
-            live        = {device.get()};
-            device->ConfigureZone(0, Request(50, Border(4, 4), {Part(0, 25), Part(25, 25)}));
-            LEDsFollowTheZone(*device);
-            ASSERT_TRUE(store->SaveConfiguration());
-            live.clear();
-
-            json file = json::parse(dir.ReadFile("Configuration.json").value_or(""));
+            json  file  = SavedFile(Request(50, Border(4, 4), {Part(0, 25), Part(25, 25)}));
             json& saved = file["controllers"][0]["zones"][0];
             (in_segment ? saved["segments"][1]["matrix_map"] : saved["matrix_map"]) = c.map;
-            dir.WriteFile("Configuration.json", file.dump());
 
             LogRecorder log;
-            Reopen();
-            auto again = Strip("HID: b");
-            ASSERT_TRUE(store->ApplyConfigurationToController(again.get()));
-            const zone restored = again->GetZone(0);
+            auto        again    = RestoredFrom(file);
+            const zone  restored = again->GetZone(0);
             EXPECT_EQ(restored.leds_count, 50u);
             ASSERT_EQ(restored.segments.size(), 2u);
             EXPECT_EQ(restored.segments[1].start_idx, 25u);
@@ -615,6 +674,21 @@ TEST_F(ZoneShapeRestoreTest, AnUnreadableSavedMapCostsOnlyItself)
                                                        : "zone 0's matrix map left out"));
         }
     }
+}
+
+// Many unreadable maps of one saved device take one Warning with their count.
+TEST_F(ZoneShapeRestoreTest, ManyUnreadableSavedMapsTakeOneWarning)
+{
+    json       file       = SavedFile(Request(50, Border(4, 4), {Part(0, 25), Part(25, 25)}));
+    json&      saved      = file["controllers"][0]["zones"][0];
+    const json unreadable = {{"height", 2}, {"width", 2}, {"map", {1}}};
+    saved["matrix_map"] = saved["segments"][0]["matrix_map"] = saved["segments"][1]["matrix_map"] = unreadable;
+
+    LogRecorder log;
+    auto        again = RestoredFrom(file);
+    EXPECT_EQ(again->GetZoneSegmentCount(0), 2u);
+    EXPECT_EQ(log.Count(LL_WARNING), 1u);
+    EXPECT_TRUE(log.Has(LL_WARNING, "Saved device 0 (Strip): 3 matrix maps left out, the first: zone 0's matrix map left out"));
 }
 
 TEST_F(ConfigurationTest, UnreadableConfigurationIsKeptAside)
