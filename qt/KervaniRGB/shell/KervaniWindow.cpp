@@ -335,12 +335,14 @@ void KervaniWindow::PlaceStatusNotice()
     {
         return;
     }
-    // Centred near the bottom edge, over the dashboard's lower cards.
-    const QWidget* host  = status_notice->parentWidget();
-    const int      most  = std::max(120, host->width() - 160);
-    const int      width = std::min(most, status_notice->fontMetrics().horizontalAdvance(status_notice->text()) + 40);
-    status_notice->setFixedWidth(width);
-    status_notice->adjustSize();
+    // Centred near the bottom edge, over the dashboard's lower cards; the
+    // frame is the style sheet's border and padding (1 + 16 across, 1 + 9 down).
+    const QWidget*     host    = status_notice->parentWidget();
+    const QFontMetrics metrics = status_notice->fontMetrics();
+    const int          most    = std::max(120, host->width() - 160);
+    const int          width   = std::min(most, metrics.horizontalAdvance(status_notice->text()) + 40);
+    const QRect        text    = metrics.boundingRect(QRect(0, 0, width - 34, 10000), Qt::TextWordWrap, status_notice->text());
+    status_notice->setFixedSize(width, text.height() + 20);
     status_notice->move((host->width() - width) / 2, host->height() - status_notice->height() - 28);
     status_notice->raise();
 }
