@@ -111,7 +111,7 @@ std::string DesktopEntryText(const std::string& name, const AutoStartInfo& info)
     {
         text += "Icon=" + EscapeValue(info.icon) + "\n";
     }
-    text += "Exec=" + DesktopExecLine(info.path, info.args) + "\n";
+    text += "Exec=" + DesktopExecLine(info.path, info.args, info.quote_path) + "\n";
     text += "Terminal=false\n";
     if(!info.category.empty())
     {
@@ -122,11 +122,11 @@ std::string DesktopEntryText(const std::string& name, const AutoStartInfo& info)
 
 }
 
-std::string DesktopExecQuoteArgument(const std::string& argument)
+std::string DesktopExecQuoteArgument(const std::string& argument, bool always)
 {
     // A percent sign would start a field code, quoted or not.
     std::string plain;
-    bool        quote = argument.empty();
+    bool        quote = always || argument.empty();
     for(char c : argument)
     {
         plain += (c == '%') ? std::string("%%") : std::string(1, c);
@@ -148,9 +148,9 @@ std::string DesktopExecQuoteArgument(const std::string& argument)
     return out + "\"";
 }
 
-std::string DesktopExecLine(const std::string& program, const std::string& args)
+std::string DesktopExecLine(const std::string& program, const std::string& args, bool quote_program)
 {
-    std::string line = DesktopExecQuoteArgument(program);
+    std::string line = DesktopExecQuoteArgument(program, quote_program);
     for(const std::string& arg : SplitArguments(args))
     {
         line += " " + DesktopExecQuoteArgument(arg);

@@ -9,6 +9,7 @@ struct AutoStartInfo
     std::string desc;        // description text
     std::string icon;        // icon name for the desktop
     std::string category;    // desktop-entry categories, e.g. "Utility;"
+    bool        quote_path = false; // the program path in double quotes even where it needs none
 };
 
 class AutoStartInterface
@@ -46,6 +47,7 @@ private:
 };
 
 // Desktop Entry quoting of one Exec argument (without the string-value
-// escapes), and the whole Exec value as it is written to the file.
-std::string DesktopExecQuoteArgument(const std::string& argument);
-std::string DesktopExecLine(const std::string& program, const std::string& args);
+// escapes; `always`: in double quotes even where it needs none), and the
+// whole Exec value as it is written to the file.
+std::string DesktopExecQuoteArgument(const std::string& argument, bool always = false);
+std::string DesktopExecLine(const std::string& program, const std::string& args, bool quote_program = false);

@@ -1541,6 +1541,11 @@ bool ZoneSizeWithin(uint32_t size, const zone& z, uint32_t kept_max)
     return size >= std::min(z.leds_min, z.leds_max) && size <= most;
 }
 
+uint64_t MatrixMapCellsMost(uint32_t leds)
+{
+    return MapCellsMost(leds);
+}
+
 std::string ZoneShapeRefusal(uint32_t leds, const zone& request)
 {
     ShapeHeld held;

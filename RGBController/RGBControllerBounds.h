@@ -57,6 +57,9 @@ uint32_t ZoneSizeKeptMax(RGBController& controller);
 // `kept_max`, when not 0, is the most a device keeps past leds_max.
 bool ZoneSizeWithin(uint32_t size, const zone& z, uint32_t kept_max = 0);
 
+// The most cells one matrix map of a zone of `leds` LEDs keeps.
+uint64_t MatrixMapCellsMost(uint32_t leds);
+
 // Why the configured matrix map and segments a zone record brings are more
 // than a zone of `leds` LEDs keeps; empty when they fit.
 std::string ZoneShapeRefusal(uint32_t leds, const zone& request);

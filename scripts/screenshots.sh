@@ -18,7 +18,9 @@
 # pop-up (zone-combo-popup.png), the status line after a click on another
 # effect's card and after its apply (status-after-card-click.png,
 # status-after-card-apply.png), the keyboard's fixed zone with "20" typed
-# into its count box (zone-count-fixed-keyboard.png); the dark window's
+# into its count box (zone-count-fixed-keyboard.png), the notice after its
+# Apply (zone-fixed-apply-notice.png), the rail's right-click menu
+# (rail-menu-dark.png); the dark window's
 # group-name dialog, its settings language list open, the second copy's box,
 # the information page of a selected group and the music preview before the
 # music starts (rename-group-dark.png, settings-language-list-dark.png,

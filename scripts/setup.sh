@@ -5,6 +5,7 @@ PKGS=(
   build-essential cmake ninja-build ccache lld pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-qpa-plugins
   qt6-svg-dev libgl-dev
+  qt6-translations-l10n   # Qt's own texts in Chinese: the dialogs' "确定" and "取消"
   libhidapi-dev libusb-1.0-0-dev libudev-dev
   nlohmann-json3-dev libcpp-httplib-dev libmbedtls-dev
   libpulse-dev libfftw3-dev libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev

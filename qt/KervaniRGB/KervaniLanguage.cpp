@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLibraryInfo>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -50,6 +51,8 @@ private:
 };
 
 QPointer<DictionaryTranslator> installed_translator;
+// Qt's own texts (the standard buttons "OK", "Cancel") in Chinese.
+QPointer<QTranslator>          installed_qt_translator;
 bool                           english_ui = false;
 QHash<QString, QString>        english_dictionary;
 
@@ -178,7 +181,17 @@ void RemoveDictionaryTranslator()
         QCoreApplication::removeTranslator(installed_translator);
         delete installed_translator;
     }
+    if(installed_qt_translator)
+    {
+        QCoreApplication::removeTranslator(installed_qt_translator);
+        delete installed_qt_translator;
+    }
     english_ui = false;
+}
+
+const QTranslator* InstalledQtTranslator()
+{
+    return installed_qt_translator.data();
 }
 
 void InstallDictionaryTranslator(const QString& language)
@@ -199,6 +212,23 @@ void InstallDictionaryTranslator(const QString& language)
     else
     {
         dictionary = LoadChineseTranslation();
+    }
+    if(!english_ui)
+    {
+        // Installed first, so the front end's own dictionary wins where both know a text.
+        const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+        auto*         qt     = new QTranslator(QCoreApplication::instance());
+        if(qt->load(QStringLiteral("qtbase_zh_CN"), folder))
+        {
+            installed_qt_translator = qt;
+            QCoreApplication::installTranslator(qt);
+        }
+        else
+        {
+            LOG_WARNING("[Language] Qt's Chinese texts not found in %s: its buttons read in English",
+                        folder.toUtf8().constData());
+            delete qt;
+        }
     }
     auto* translator     = new DictionaryTranslator(std::move(dictionary), QCoreApplication::instance());
     installed_translator = translator;

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class QTranslator;
+
 // Installs the translator of the language chosen in the settings files, the
 // one of the configuration directory in use first. Called once by the
 // start-up routine, after the application object exists.
@@ -14,6 +16,9 @@ void                    InstallKervaniTranslator(const QString& config_dir = QSt
 void                    InstallDictionaryTranslator(const QString& language);
 // Takes the installed translator away: texts show their source again.
 void                    RemoveDictionaryTranslator();
+// Qt's own translator that the Chinese language installed beside the
+// dictionary (the standard dialog buttons), or null.
+const QTranslator*      InstalledQtTranslator();
 
 // The settings files the installer reads, in the order it reads them.
 QStringList             KervaniLanguageCandidates(const QString& config_dir = QString());

@@ -478,6 +478,43 @@ QInputDialog QPushButton:focus
 }
 )";
 
+// Pop-up menus (the rail's right-click menu) and the status notice over the
+// window's lower edge.
+const char* const DARK_MENU_AND_NOTICE_SHEET = R"(
+QMenu
+{
+    background: #140C20;
+    border: 1px solid #3A2450;
+    color: #F4EEFF;
+    padding: 6px;
+}
+QMenu::item
+{
+    background: transparent;
+    border-radius: 6px;
+    padding: 7px 28px 7px 14px;
+}
+QMenu::item:selected
+{
+    background: #241633;
+    color: #FFFFFF;
+}
+QMenu::separator
+{
+    height: 1px;
+    background: #3A2450;
+    margin: 5px 8px;
+}
+QLabel#statusNotice
+{
+    background: #140C20;
+    border: 1px solid #5A3A7A;
+    border-radius: 10px;
+    color: #F4EEFF;
+    padding: 9px 16px;
+}
+)";
+
 // The light sheet is the dark one with its colours swapped, in this order.
 const std::pair<const char*, const char*> LIGHT_REPLACEMENTS[] = {
     {"rgba(16, 10, 27, 0.95)", "rgba(247, 252, 255, 0.94)"},
@@ -568,7 +605,7 @@ QString DashboardStyleSheet()
                         + QString::fromUtf8(DARK_DASHBOARD_SHEET);
     return WithPageSelectors(board, QStringLiteral("QWidget#dashboard"), { effects, devices })
          + WithPageSelectors(QString::fromUtf8(DARK_EFFECTS_PAGE_SHEET), effects, { devices })
-         + MessageDialogStyleSheet(false);
+         + MessageDialogStyleSheet(false) + QString::fromUtf8(DARK_MENU_AND_NOTICE_SHEET);
 }
 
 QString LightDashboardStyleSheet()

@@ -1,5 +1,7 @@
 #include "LumivexMatrixMapEditorDialog.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -9,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+
+#include "RGBControllerBounds.h"
 
 namespace
 {
@@ -45,8 +49,9 @@ int ReadSize(const QString& text)
 }
 
 LumivexMatrixMapEditorDialog::LumivexMatrixMapEditorDialog(const QString& new_name, matrix_map* new_map,
-                                                           int new_led_count, QWidget* parent)
-    : QDialog(parent), name(new_name), map(new_map), led_count(new_led_count)
+                                                           int new_led_count, QWidget* parent, int new_zone_leds)
+    : QDialog(parent), name(new_name), map(new_map), led_count(new_led_count),
+      zone_leds(new_zone_leds >= 0 ? new_zone_leds : new_led_count)
 {
     setObjectName(QStringLiteral("LumivexMatrixMapEditorDialog"));
     resize(450, 250);
@@ -82,6 +87,12 @@ LumivexMatrixMapEditorDialog::LumivexMatrixMapEditorDialog(const QString& new_na
     table = new QTableWidget(this);
     table->setObjectName(QStringLiteral("TableWidgetMatrixMap"));
     inner->addWidget(table, 6, 0, 1, 4);
+    label_too_large = new QLabel(this);
+    label_too_large->setObjectName(QStringLiteral("LabelMapTooLarge"));
+    label_too_large->setWordWrap(true);
+    label_too_large->setStyleSheet(QStringLiteral("color: #C43B62;"));
+    label_too_large->hide();
+    inner->addWidget(label_too_large, 7, 0, 1, 4);
     grid->addLayout(inner, 0, 0);
     button_box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
     button_box->setObjectName(QStringLiteral("ButtonBox"));
@@ -138,6 +149,25 @@ int LumivexMatrixMapEditorDialog::ShowDialog()
     }
     WriteMap();
     return 0;
+}
+
+void LumivexMatrixMapEditorDialog::accept()
+{
+    // The zone would leave out a map past its bounds: the user hears so here.
+    const uint64_t cells = uint64_t(ReadSize(line_edit_height->text())) * uint64_t(ReadSize(line_edit_width->text()));
+    const uint64_t most  = MatrixMapCellsMost(uint32_t(std::max(zone_leds, 0)));
+    if(cells > most)
+    {
+        label_too_large->setText(tr("This map has %1 cells, more than the %2 a zone of %3 LEDs keeps: the zone would "
+                                    "leave it out. Make it smaller.")
+                                     .arg(cells)
+                                     .arg(most)
+                                     .arg(zone_leds));
+        label_too_large->show();
+        return;
+    }
+    label_too_large->hide();
+    QDialog::accept();
 }
 
 void LumivexMatrixMapEditorDialog::WriteMap()

@@ -15,15 +15,19 @@ class QPushButton;
 class QTableWidget;
 
 // Edits a matrix map: size, cell LED indices, or numbering in one of sixteen
-// orders. The map is written only on OK.
+// orders. The map is written only on OK; OK on a map larger than a zone of
+// `zone_leds` LEDs keeps (-1: `led_count`) says so and leaves the dialog open.
 class LumivexMatrixMapEditorDialog : public QDialog
 {
     Q_OBJECT
 public:
-    LumivexMatrixMapEditorDialog(const QString& name, matrix_map* map, int led_count, QWidget* parent = nullptr);
+    LumivexMatrixMapEditorDialog(const QString& name, matrix_map* map, int led_count, QWidget* parent = nullptr,
+                                 int zone_leds = -1);
     ~LumivexMatrixMapEditorDialog() override;
 
     int ShowDialog();
+
+    void accept() override;
 
     // The cell order of one auto-generate index on a height x width grid:
     // element n is the cell (row * width + column) numbered n.
@@ -42,6 +46,7 @@ private:
     QString           name;
     matrix_map*       map;
     int               led_count;
+    int               zone_leds;
     QLabel*           label_height;
     QLabel*           label_width;
     QLineEdit*        line_edit_height;
@@ -49,5 +54,6 @@ private:
     QPushButton*      button_auto_generate;
     QComboBox*        combo_auto_generate;
     QTableWidget*     table;
+    QLabel*           label_too_large;
     QDialogButtonBox* button_box;
 };

@@ -80,8 +80,11 @@ void SegmentTreeWidgetItem::on_button_matrix_map_clicked()
     auto* name   = qobject_cast<QLineEdit*>(owner->itemWidget(this, 0));
     auto* button = qobject_cast<QPushButton*>(owner->itemWidget(this, 2));
     auto* size   = qobject_cast<QLineEdit*>(owner->itemWidget(this, 3));
+    // A segment's map is bounded by the zone's LEDs, not the segment's.
+    const auto* zone_size = owner->window()->findChild<QSlider*>(QStringLiteral("SliderZoneSize"));
     LumivexMatrixMapEditorDialog editor(name != nullptr ? name->text() : QString(), &map,
-                                        size != nullptr ? int(ReadCount(size->text())) : 0);
+                                        size != nullptr ? int(ReadCount(size->text())) : 0, nullptr,
+                                        zone_size != nullptr ? zone_size->value() : -1);
     editor.ShowDialog();
     if(button != nullptr)
     {

@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTranslator>
 #include <QRegularExpression>
 
 #include <filesystem>
@@ -209,7 +212,20 @@ TEST_F(KervaniLanguageTest, InstalledLanguage)
             EXPECT_EQ(TranslateUiText(english_key), english_key);
             EXPECT_EQ(QCoreApplication::translate("LumivexDialog", "Devices"), QStringLiteral("设备"));
         }
+        // Qt's own texts come with the Chinese dictionary (Debian's qt6-translations-l10n).
+        const QTranslator* qt = InstalledQtTranslator();
+        ASSERT_EQ(qt != nullptr, !c.english) << c.code;
+        if(qt != nullptr)
+        {
+            EXPECT_EQ(qt->translate("QPlatformTheme", "OK"), QStringLiteral("确定")) << c.code;
+            EXPECT_EQ(qt->translate("QPlatformTheme", "Cancel"), QStringLiteral("取消")) << c.code;
+            QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+            EXPECT_EQ(buttons.button(QDialogButtonBox::Ok)->text(), QStringLiteral("确定")) << c.code;
+            EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消")) << c.code;
+        }
     }
+    RemoveDictionaryTranslator();
+    EXPECT_EQ(InstalledQtTranslator(), nullptr) << "taken away with the dictionary";
 }
 
 // A made name is recognised in either language by its words and numbers

@@ -47,6 +47,7 @@
 #include "KervaniBridge.h"
 #include "KervaniColorDialog.h"
 #include "KervaniDashboard.h"
+#include "KervaniDeviceRail.h"
 #include "KervaniDevicePage.h"
 #include "KervaniStyleSheets.h"
 #include "KervaniEffectsPage.h"
@@ -847,7 +848,8 @@ bool ClickEffectCard(KervaniDashboard* dashboard, const char* mode)
 // after a click on another effect's card and after its apply
 // (status-after-card-click.png, status-after-card-apply.png) and the
 // keyboard's fixed zone with "20" typed into its count box, which keeps the
-// zone's 105 LEDs (zone-count-fixed-keyboard.png).
+// zone's 105 LEDs (zone-count-fixed-keyboard.png), the notice after its Apply
+// (zone-fixed-apply-notice.png) and the rail's right-click menu (rail-menu-dark.png).
 TEST_F(KervaniScreenshots, ColoursAfterSelectionMoveAndCountTexts)
 {
     ScreenshotWindowSetup setup("dashboard");
@@ -907,6 +909,25 @@ TEST_F(KervaniScreenshots, ColoursAfterSelectionMoveAndCountTexts)
     QTest::keyClicks(box, "20");
     EXPECT_EQ(box->value(), 105);
     Save(&window, QStringLiteral("zone-count-fixed-keyboard"));
+    // Apply: the notice says the zone already has its 105 LEDs.
+    ButtonWithText(box->parentWidget(), window.tr("应用"))->click();
+    Save(&window, QStringLiteral("zone-fixed-apply-notice"));
+
+    // The rail's right-click menu over the dark window.
+    auto* tree = dashboard->findChild<DeviceTreeWidget*>();
+    ASSERT_NE(tree, nullptr);
+    QTimer::singleShot(500, [this, &window]() {
+        const QRect area = window.frameGeometry();
+        QGuiApplication::primaryScreen()
+            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+            .save(out + QStringLiteral("/rail-menu-dark.png"));
+        if(QWidget* popup = QApplication::activePopupWidget())
+        {
+            popup->close();
+        }
+    });
+    const QTreeWidgetItem* row = tree->currentItem();
+    emit tree->customContextMenuRequested(row != nullptr ? tree->visualItemRect(row).center() : QPoint(40, 20));
     KervaniEffectRouter::Instance()->StopAll();
 }
 

@@ -55,22 +55,32 @@ TEST(KervaniRowTitleTest, NamesSharingTheirStartKeepTheirEnds)
     QtTestApp();
     const QFontMetrics metrics(QGuiApplication::font());
     const QString      argb  = QStringLiteral("LED 灯带 · Demo ARGB Controller");
-    const QString      strip = QStringLiteral("LED 灯带 · Demo LED Strip");
+    const QString      strip = QStringLiteral("LED 灯带 · Demo ARGB Strip");
     const QString      keys  = QStringLiteral("键盘 · Demo Keyboard");
-    const int          width = metrics.horizontalAdvance(QStringLiteral("LED 灯带 · Demo"));
+    const int          width = metrics.horizontalAdvance(QStringLiteral("Demo ARGB"));
     const QStringList  all   = { argb, strip, keys };
 
+    // The kind goes first; the names share their start, so they keep their ends.
     const QString cut_argb  = ElideRowTitle(metrics, argb, all, width);
     const QString cut_strip = ElideRowTitle(metrics, strip, all, width);
     EXPECT_NE(cut_argb, cut_strip);
     EXPECT_TRUE(cut_argb.endsWith(QStringLiteral("ler"))) << cut_argb.toStdString();
     EXPECT_TRUE(cut_strip.endsWith(QStringLiteral("rip"))) << cut_strip.toStdString();
+    EXPECT_FALSE(cut_argb.contains(QStringLiteral("灯带"))) << cut_argb.toStdString();
     EXPECT_LE(metrics.horizontalAdvance(cut_argb), width);
     // A name that no other shares its start with is cut at its end.
-    EXPECT_EQ(ElideRowTitle(metrics, keys, all, width), metrics.elidedText(keys, Qt::ElideRight, width));
-    // A name that fits stays whole; two rows of one name are told apart by their suffix instead.
+    const QString keys_cut = metrics.elidedText(QStringLiteral("Demo Keyboard"), Qt::ElideRight, width);
+    EXPECT_EQ(ElideRowTitle(metrics, keys, all, width), keys_cut);
+    // A title that fits stays whole, kind and all; two rows of one name are told apart by their suffix instead.
     EXPECT_EQ(ElideRowTitle(metrics, keys, all, 1000), keys);
-    EXPECT_EQ(ElideRowTitle(metrics, keys, { keys, keys }, width), metrics.elidedText(keys, Qt::ElideRight, width));
+    EXPECT_EQ(ElideRowTitle(metrics, keys, { keys, keys }, width), keys_cut);
+
+    // Where the name alone fits, it stays whole, unless a row of another kind
+    // has that name: then the whole title is cut.
+    const int name_width = metrics.horizontalAdvance(QStringLiteral("Demo ARGB Controller")) + 2;
+    EXPECT_EQ(ElideRowTitle(metrics, argb, all, name_width), QStringLiteral("Demo ARGB Controller"));
+    const QString light = QStringLiteral("灯具 · Demo ARGB Controller");
+    EXPECT_EQ(ElideRowTitle(metrics, argb, { argb, light }, name_width), metrics.elidedText(argb, Qt::ElideRight, name_width));
 }
 
 // The window's settings in a fresh configuration directory and the demo devices.

@@ -318,7 +318,8 @@ protected:
         return at == std::string::npos ? std::string() : text.substr(at + 6, text.find('\n', at + 6) - at - 6);
     }
 
-    static std::string Command() { return DesktopExecLine(AutoStart("probe").GetExePath(), "--startminimized"); }
+    // The program's path in double quotes, as the entry writes it.
+    static std::string Command() { return "\"" + AutoStart("probe").GetExePath() + "\" --startminimized"; }
 
     ScopedEnv                         env;
     TempConfigDir                     xdg;
@@ -403,6 +404,30 @@ TEST_F(AutoStartTest, SwitchedInTheWindow)
         }
         EXPECT_EQ(verbs, c.verbs) << c.name;
         EXPECT_EQ(File()["Kervani"]["auto_start"], c.enabled) << c.name;
+    }
+}
+
+// The entry's Exec line holds the program's path in double quotes, with the
+// characters the quotes leave special escaped (a backslash twice, once more
+// for the string value): a path with a space starts the program.
+TEST_F(AutoStartTest, EntryQuotesTheProgramPath)
+{
+    const struct
+    {
+        const char* program;
+        const char* exec;
+    } cases[] = {
+        { "/opt/Kervani RGB/KervaniRGB", R"("/opt/Kervani RGB/KervaniRGB" --startminimized)" },
+        { "/usr/bin/KervaniRGB", R"("/usr/bin/KervaniRGB" --startminimized)" },
+        { "/opt/a\"b$c`d\\e/KervaniRGB", R"("/opt/a\\"b\\$c\\`d\\\\e/KervaniRGB" --startminimized)" },
+    };
+    for(const auto& c : cases)
+    {
+        KervaniAutoStart entry("KervaniRGB", c.program);
+        ASSERT_TRUE(entry.SetEnabled(true)) << c.program;
+        EXPECT_EQ(Entry(), c.exec) << c.program;
+        EXPECT_EQ(entry.EntryText(), c.exec) << c.program;
+        EXPECT_EQ(entry.Command(), c.exec) << c.program;
     }
 }
 

@@ -832,11 +832,15 @@ TEST_F(WindowStartUp, SevenEffectsOverARestart)
 }
 
 // The count box of the zones page takes only what the zone takes: the
-// keyboard's fixed zone keeps its count and says so, a header's zone takes the count.
+// keyboard's fixed zone keeps its count and says so, a header's zone and a
+// zone resizable for effects only (its own minimum and maximum) take the
+// count. What the page says is on the screen, over the window's lower edge.
 TEST_F(WindowStartUp, ZoneCountBoxHoldsToTheZone)
 {
     window = std::make_unique<KervaniWindow>(nullptr, env.services);
     RunThrough("restore");
+    window->resize(1280, 820);
+    window->show();
     KervaniDashboard* dash = window->Dashboard();
     struct Case
     {
@@ -844,15 +848,26 @@ TEST_F(WindowStartUp, ZoneCountBoxHoldsToTheZone)
         int         zone;
         const char* typed;
         bool        fixed;
+        uint32_t    effects_only_range[2]; // {min, max} of a zone made resizable for effects only; {0, 0}: as it is
     };
     const Case cases[] = {
-        { 0, 0, "20", true },
-        { DEMO_ARGB, RESIZABLE_ZONE, "33", false },
+        { 0, 0, "20", true, { 0, 0 } },
+        { DEMO_ARGB, RESIZABLE_ZONE, "33", false, { 0, 0 } },
+        { DEMO_ARGB, RESIZABLE_ZONE, "7", false, { 2, 12 } },
     };
     for(const Case& c : cases)
     {
         RGBController* device = demo[c.device].get();
-        SCOPED_TRACE(device->GetName());
+        SCOPED_TRACE(device->GetName() + " typed " + c.typed);
+        if(c.effects_only_range[1] != 0)
+        {
+            zone& effects_only = device->zones[static_cast<std::size_t>(c.zone)];
+            effects_only.flags = (effects_only.flags & ~uint32_t(ZONE_FLAG_MANUALLY_CONFIGURABLE_SIZE))
+                               | ZONE_FLAG_RESIZE_EFFECTS_ONLY;
+            effects_only.leds_min = c.effects_only_range[0];
+            effects_only.leds_max = c.effects_only_range[1];
+            dash->UpdateLayoutSummary();
+        }
         const int before = static_cast<int>(device->GetLEDsInZone(static_cast<uint32_t>(c.zone)));
         dash->findChild<DeviceTreeWidget*>()->setCurrentItem(DeviceRowOf(device), 0, QItemSelectionModel::ClearAndSelect);
         QComboBox* combo = LedGroupProbe::OverviewCombo(*dash);
@@ -865,6 +880,11 @@ TEST_F(WindowStartUp, ZoneCountBoxHoldsToTheZone)
         QTest::keyClicks(box, c.typed);
         const int wanted = QString::fromLatin1(c.typed).toInt();
         EXPECT_EQ(box->value(), c.fixed ? before : wanted);
+        if(c.effects_only_range[1] != 0)
+        {
+            EXPECT_EQ(box->minimum(), static_cast<int>(c.effects_only_range[0]));
+            EXPECT_EQ(box->maximum(), static_cast<int>(c.effects_only_range[1]));
+        }
 
         QStringList messages;
         const QMetaObject::Connection listen =
@@ -872,11 +892,19 @@ TEST_F(WindowStartUp, ZoneCountBoxHoldsToTheZone)
         ButtonWithText(box->parentWidget(), "应用")->click();
         QObject::disconnect(listen);
         const int now = c.fixed ? before : wanted;
-        EXPECT_EQ(device->GetLEDsInZone(static_cast<uint32_t>(c.zone)), static_cast<uint32_t>(now));
+        // A zone resizable for effects only drives one LED whatever its count.
+        EXPECT_EQ(device->GetZone(static_cast<uint32_t>(c.zone)).leds_count, static_cast<uint32_t>(now));
         ASSERT_FALSE(messages.isEmpty());
         EXPECT_EQ(messages.back(), c.fixed ? QStringLiteral("区域 %1 已经是 %2 颗 LED").arg(c.zone + 1).arg(now)
                                            : QStringLiteral("区域灯珠数已应用"));
+        auto* notice = window->findChild<QLabel*>(QStringLiteral("statusNotice"));
+        ASSERT_NE(notice, nullptr);
+        EXPECT_TRUE(notice->isVisible());
+        EXPECT_EQ(notice->text(), messages.back());
+        EXPECT_TRUE(window->rect().contains(QRect(notice->mapTo(window.get(), QPoint(0, 0)), notice->size())));
     }
+    window->ClearStatus();
+    EXPECT_FALSE(window->findChild<QLabel*>(QStringLiteral("statusNotice"))->isVisible()) << "gone with the text";
 }
 
 // Digits typed into the count box at any moment of the start, also split

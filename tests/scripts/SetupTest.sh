@@ -43,4 +43,9 @@ check "two missing" "lld jq" "dpkg-query
 debconf-set-selections 
 apt-get update -q
 apt-get install -y -q --no-install-recommends lld jq"
+# Qt's Chinese texts are among the packages.
+check "Qt translations missing" "qt6-translations-l10n" "dpkg-query
+debconf-set-selections 
+apt-get update -q
+apt-get install -y -q --no-install-recommends qt6-translations-l10n"
 exit "$failed"

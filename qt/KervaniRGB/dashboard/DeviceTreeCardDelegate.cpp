@@ -170,7 +170,12 @@ const QTreeWidget* TreeOf(const QStyleOptionViewItem& option)
 
 } // namespace
 
-QString ElideRowTitle(const QFontMetrics& metrics, const QString& title, const QStringList& others, int width)
+namespace
+{
+
+// `title` cut to `width` at its end, unless one of `others` cut the same way
+// reads alike; then in the middle, then at its start.
+QString ElideApart(const QFontMetrics& metrics, const QString& title, const QStringList& others, int width)
 {
     const Qt::TextElideMode modes[] = { Qt::ElideRight, Qt::ElideMiddle, Qt::ElideLeft };
     for(Qt::TextElideMode mode : modes)
@@ -185,6 +190,40 @@ QString ElideRowTitle(const QFontMetrics& metrics, const QString& title, const Q
         }
     }
     return metrics.elidedText(title, Qt::ElideRight, width);
+}
+
+// The device's own name of a "kind · name" title.
+QString NameOfTitle(const QString& title)
+{
+    const QString   mark = QStringLiteral(" · ");
+    const qsizetype at   = title.indexOf(mark);
+    return at > 0 ? title.mid(at + mark.size()) : title;
+}
+
+} // namespace
+
+QString ElideRowTitle(const QFontMetrics& metrics, const QString& title, const QStringList& others, int width)
+{
+    if(metrics.horizontalAdvance(title) <= width)
+    {
+        return title;
+    }
+    // Too long: the kind goes first (the icon and the tooltip tell it), so the
+    // room goes to the device's own name, unless a row of another kind has that name.
+    const QString name = NameOfTitle(title);
+    QStringList   other_names;
+    for(const QString& other : others)
+    {
+        if(other != title)
+        {
+            other_names.append(NameOfTitle(other));
+        }
+    }
+    if(name != title && !other_names.contains(name))
+    {
+        return ElideApart(metrics, name, other_names, width);
+    }
+    return ElideApart(metrics, title, others, width);
 }
 
 DeviceIconKind DeviceIconKindOf(int device_type, const QString& lower_name)

@@ -24,9 +24,10 @@ DeviceIconKind DeviceIconKindOf(int device_type, const QString& lower_name);
 // The accent colour of an icon kind in the dark or the light theme.
 QColor DeviceIconAccent(DeviceIconKind kind, bool dark);
 
-// A row title cut to `width`: at its end, unless one of the other titles cut
-// the same way reads alike; then in the middle, then at its start, so that
-// the part that tells the names apart stays.
+// A row title cut to `width`: without its kind ("LED strip · ") unless a
+// row of another kind has the same name; then at its end, unless one of the
+// other titles cut the same way reads alike; then in the middle, then at its
+// start, so that the part that tells the names apart stays.
 QString ElideRowTitle(const QFontMetrics& metrics, const QString& title, const QStringList& others, int width);
 
 // Paints every row of the device rail as a card: icon tile, title with its

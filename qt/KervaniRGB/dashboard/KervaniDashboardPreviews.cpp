@@ -1136,7 +1136,9 @@ void EffectCard::paintEvent(QPaintEvent*)
     painter.setBrush(checked ? Themed(light, "#EAF4FF", "#241633") : Themed(light, "#FFFFFF", "#1B1129"));
     painter.drawRoundedRect(r, 13, 13);
 
-    const QRectF art = Shrunk(r, 9, 9, 9, 29);
+    // A title of two lines takes one line's height from the picture.
+    const QStringList lines = TitleLines();
+    const QRectF art = Shrunk(r, 9, 9, 9, 29 + (lines.size() - 1) * QFontMetrics(TitleFont()).lineSpacing());
     const int    hue = static_cast<int>(qHash(key, 0) % 360U);
     QLinearGradient fill(art.topLeft(), art.bottomRight());
     fill.setColorAt(0.0, QColor::fromHsv((hue + 210) % 360, 190, 220));
@@ -1154,7 +1156,7 @@ void EffectCard::paintEvent(QPaintEvent*)
     const QFont font = TitleFont();
     painter.setFont(font);
     painter.setPen(Themed(light, "#1B2B3A", "#F4EEFF"));
-    painter.drawText(Shrunk(r, 10, 0, 8, 7), Qt::AlignLeft | Qt::AlignBottom, ShownTitle());
+    painter.drawText(Shrunk(r, 10, 0, 8, 7), Qt::AlignLeft | Qt::AlignBottom, lines.join(QLatin1Char('\n')));
 }
 
 QFont EffectCard::TitleFont() const
@@ -1165,9 +1167,33 @@ QFont EffectCard::TitleFont() const
     return font;
 }
 
+QStringList EffectCard::TitleLines() const
+{
+    const QFontMetrics metrics(TitleFont());
+    const int          room = static_cast<int>(Inset(this).width()) - 20;
+    if(metrics.horizontalAdvance(title) <= room)
+    {
+        return { title };
+    }
+    // Too long for one line: as many words as fit on the first, the rest on
+    // the second, each cut at the right only where a word alone is too long.
+    const QStringList words = title.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    qsizetype         taken = 1;
+    while(taken < words.size() && metrics.horizontalAdvance(words.mid(0, taken + 1).join(QLatin1Char(' '))) <= room)
+    {
+        taken++;
+    }
+    QStringList lines{ metrics.elidedText(words.mid(0, taken).join(QLatin1Char(' ')), Qt::ElideRight, room) };
+    if(taken < words.size())
+    {
+        lines.append(metrics.elidedText(words.mid(taken).join(QLatin1Char(' ')), Qt::ElideRight, room));
+    }
+    return lines;
+}
+
 QString EffectCard::ShownTitle() const
 {
-    return QFontMetrics(TitleFont()).elidedText(title, Qt::ElideRight, static_cast<int>(Inset(this).width()) - 20);
+    return TitleLines().join(QLatin1Char(' '));
 }
 
 QString EffectCard::ToolTipText() const

@@ -203,10 +203,12 @@ public:
     QString description;
     bool    light_theme = false;
 
-    // The title as it fits the card, and the tooltip: the description, led by
-    // the whole title when the card cuts it.
-    QString ShownTitle() const;
-    QString ToolTipText() const;
+    // The title as it fits the card, on one line or two (a long name goes on
+    // at its words), the lines joined by a space; and the tooltip: the
+    // description, led by the whole title when the card cuts it.
+    QStringList TitleLines() const;
+    QString     ShownTitle() const;
+    QString     ToolTipText() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

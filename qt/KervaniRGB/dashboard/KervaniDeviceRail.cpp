@@ -480,9 +480,9 @@ void KervaniDashboard::RebuildDeviceRail()
             row->setData(0, DeviceTypeRole, static_cast<int>(node.controller->GetDeviceType()));
             row->setData(0, SearchKeyRole, title.toLower());
             row->setData(0, EffectRole, single);
+            // The icon follows the name the row shows, not the device's raw name.
             row->setData(0, IconKindRole,
-                         static_cast<int>(DeviceIconKindOf(static_cast<int>(node.controller->GetDeviceType()),
-                                                           QString::fromStdString(node.controller->GetName()).toLower())));
+                         static_cast<int>(DeviceIconKindOf(static_cast<int>(node.controller->GetDeviceType()), title.toLower())));
             row->setData(0, DuplicateSuffixRole, suffix);
             row->setToolTip(0, DeviceRowToolTip(title + suffix, on));
         }

@@ -14,13 +14,14 @@ const std::uintmax_t MAX_ENTRY_BYTES = 64 * 1024;
 
 } // namespace
 
-KervaniAutoStart::KervaniAutoStart(const std::string& name) : entry(name)
+KervaniAutoStart::KervaniAutoStart(const std::string& name, const std::string& program)
+    : entry(name), program_path(program)
 {
 }
 
 std::string KervaniAutoStart::Program()
 {
-    std::string path = entry.GetExePath();
+    std::string path = program_path.empty() ? entry.GetExePath() : program_path;
     if(path.empty() && QCoreApplication::instance() != nullptr)
     {
         path = QCoreApplication::applicationFilePath().toStdString();
@@ -30,7 +31,7 @@ std::string KervaniAutoStart::Program()
 
 std::string KervaniAutoStart::Command()
 {
-    return DesktopExecLine(Program(), START_MINIMIZED_ARGUMENT);
+    return DesktopExecLine(Program(), START_MINIMIZED_ARGUMENT, true);
 }
 
 std::string KervaniAutoStart::EntryFile()
@@ -80,10 +81,11 @@ bool KervaniAutoStart::SetEnabled(bool enabled)
         return entry.DisableAutoStart();
     }
     AutoStartInfo info;
-    info.path     = Program();
-    info.args     = START_MINIMIZED_ARGUMENT;
-    info.desc     = "KervaniRGB lighting control";
-    info.category = "Utility;";
+    info.path       = Program();
+    info.args       = START_MINIMIZED_ARGUMENT;
+    info.desc       = "KervaniRGB lighting control";
+    info.category   = "Utility;";
+    info.quote_path = true;
     return !info.path.empty() && entry.EnableAutoStart(info);
 }
 

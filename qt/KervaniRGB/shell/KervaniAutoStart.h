@@ -7,11 +7,13 @@
 
 // Start at login on this system: the XDG autostart entry "<name>.desktop"
 // (placed by XDG_CONFIG_HOME or HOME as they are at construction) starts the
-// program minimised; the lighting service's start type goes through systemctl.
+// program minimised, its path in double quotes; the lighting service's start
+// type goes through systemctl. `program` stands for the running program's path
+// when not empty.
 class KervaniAutoStart : public KervaniAutoStartInterface
 {
 public:
-    explicit KervaniAutoStart(const std::string& name = "KervaniRGB");
+    explicit KervaniAutoStart(const std::string& name = "KervaniRGB", const std::string& program = std::string());
 
     std::string EntryText() override;
     bool        SetEnabled(bool enabled) override;
@@ -24,5 +26,6 @@ public:
 private:
     std::string Program();
 
-    AutoStart entry;
+    AutoStart   entry;
+    std::string program_path;
 };

@@ -1,8 +1,10 @@
 #include "KervaniSecondCopy.h"
 
+#include "KervaniLanguage.h"
 #include "KervaniQtPlugins.h"
 #include "KervaniStyleSheets.h"
 #include "LogManager.h"
+#include "ResourceManager.h"
 #include "WindowLibrary.h"
 #include "startup.h"
 
@@ -31,5 +33,10 @@ extern "C" __attribute__((visibility("default"))) void LumivexShowSecondCopyBox(
 {
     int                app_argc = argc;
     KervaniApplication app(app_argc, argv);
+    // The box's button in the window's language, as the window has it.
+    if(ResourceManager* resources = ResourceManager::Get())
+    {
+        InstallKervaniTranslator(QString::fromStdString(resources->GetConfigurationDirectory().string()));
+    }
     ShowSecondCopyBox();
 }

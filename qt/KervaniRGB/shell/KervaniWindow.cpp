@@ -312,7 +312,39 @@ void KervaniWindow::ShowStatus(const QString& message)
         return;
     }
     status_label->setText(message);
+    if(status_notice == nullptr && centralWidget() != nullptr)
+    {
+        status_notice = new QLabel(centralWidget());
+        status_notice->setObjectName(QStringLiteral("statusNotice"));
+        status_notice->setWordWrap(true);
+        status_notice->setAlignment(Qt::AlignCenter);
+        status_notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    if(status_notice != nullptr)
+    {
+        status_notice->setText(message);
+        status_notice->setVisible(!message.isEmpty());
+        PlaceStatusNotice();
+    }
     status_clear_timer->start(4500);
+}
+
+void KervaniWindow::PlaceStatusNotice()
+{
+    if(status_notice == nullptr || status_notice->isHidden())
+    {
+        return;
+    }
+    // Centred near the bottom edge, over the dashboard's lower cards; the
+    // frame is the style sheet's border and padding (1 + 16 across, 1 + 9 down).
+    const QWidget*     host    = status_notice->parentWidget();
+    const QFontMetrics metrics = status_notice->fontMetrics();
+    const int          most    = std::max(120, host->width() - 160);
+    const int          width   = std::min(most, metrics.horizontalAdvance(status_notice->text()) + 40);
+    const QRect        text    = metrics.boundingRect(QRect(0, 0, width - 34, 10000), Qt::TextWordWrap, status_notice->text());
+    status_notice->setFixedSize(width, text.height() + 20);
+    status_notice->move((host->width() - width) / 2, host->height() - status_notice->height() - 28);
+    status_notice->raise();
 }
 
 void KervaniWindow::ClearStatus()
@@ -320,5 +352,9 @@ void KervaniWindow::ClearStatus()
     if(status_label != nullptr)
     {
         status_label->clear();
+    }
+    if(status_notice != nullptr)
+    {
+        status_notice->hide();
     }
 }

@@ -146,6 +146,7 @@ public slots:
     // Every page and the window let go of the device pointers (before a scan, after the exit sequence).
     void ForgetDevices(const char* context);
     void ClearStatus();
+    void PlaceStatusNotice();
 
     // Effect, music, video and power application from the window.
     void ApplyEffect(bool all);
@@ -253,6 +254,8 @@ private:
     QPushButton*         tab_advanced   = nullptr;
     QButtonGroup*        tab_group      = nullptr;
     QLabel*              status_label   = nullptr;
+    // The status texts where the user looks: the footer is hidden.
+    QLabel*              status_notice  = nullptr;
     QLabel*              device_summary = nullptr;
 
     QTimer*              status_clear_timer = nullptr;

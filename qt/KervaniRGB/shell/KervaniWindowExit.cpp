@@ -328,6 +328,7 @@ void KervaniWindow::resizeEvent(QResizeEvent* event)
         size_grip->move(host->width() - size_grip->width() - 3, host->height() - size_grip->height() - 3);
         size_grip->raise();
     }
+    PlaceStatusNotice();
     QTimer::singleShot(0, this, [this]() { ResetWindowFrame(this); });
 }
 

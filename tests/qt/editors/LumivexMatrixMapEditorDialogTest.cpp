@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -110,6 +111,52 @@ TEST_F(MatrixMapEditorTest, NegativeSizeGivesAnEmptyMap)
     EXPECT_EQ(map.height, 0u);
     EXPECT_EQ(map.width, 2u);
     EXPECT_TRUE(map.map.empty());
+}
+
+// OK on a map larger than the zone keeps says so in the dialog, which stays
+// open; the map is written once the size fits. A zone of 1 LED keeps 4096
+// cells, one of 2000 LEDs 8000.
+TEST_F(MatrixMapEditorTest, MapPastTheZonesBoundsIsRefusedInTheDialog)
+{
+    struct Case
+    {
+        int         led_count;
+        int         zone_leds; // -1: the editor's LED count
+        const char* height;
+        const char* width;
+        bool        refused;
+    };
+    const Case cases[] = {
+        {1, -1, "64", "65", true},
+        {1, -1, "64", "64", false},
+        {1, 2000, "80", "100", false},
+        {1, 2000, "80", "101", true},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.height) + "x" + c.width + " of " + std::to_string(c.zone_leds));
+        matrix_map                   map = Map(1, 1, {0});
+        LumivexMatrixMapEditorDialog dialog(QString(), &map, c.led_count, nullptr, c.zone_leds);
+        bool                         open_after_ok = false;
+        QString                      said;
+        QTimer::singleShot(0, &dialog, [&] {
+            dialog.findChild<QLineEdit*>("LineEditHeight")->setText(QString::fromLatin1(c.height));
+            dialog.findChild<QLineEdit*>("LineEditWidth")->setText(QString::fromLatin1(c.width));
+            dialog.findChild<QDialogButtonBox*>("ButtonBox")->button(QDialogButtonBox::Ok)->click();
+            open_after_ok = dialog.isVisible();
+            auto* label   = dialog.findChild<QLabel*>("LabelMapTooLarge");
+            said          = label->isVisible() ? label->text() : QString();
+            // Made small enough, OK keeps it.
+            dialog.findChild<QLineEdit*>("LineEditHeight")->setText(QStringLiteral("2"));
+            dialog.findChild<QLineEdit*>("LineEditWidth")->setText(QStringLiteral("2"));
+            dialog.accept();
+        });
+        ASSERT_EQ(dialog.ShowDialog(), 0);
+        EXPECT_EQ(open_after_ok, c.refused);
+        EXPECT_EQ(said.contains(QStringLiteral("Make it smaller")), c.refused) << said.toStdString();
+        EXPECT_EQ(map.height, 2u);
+        EXPECT_EQ(map.width, 2u);
+    }
 }
 
 TEST_F(MatrixMapEditorTest, CancelLeavesTheMapEvenAfterGenerating)

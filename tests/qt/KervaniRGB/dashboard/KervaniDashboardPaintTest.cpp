@@ -175,6 +175,43 @@ TEST_F(DashboardPaintTest, ACutCardTitleIsNamedWholeInTheTooltip)
     }
 }
 
+// A title too long for one line goes on at its words on a second line, whole,
+// and its picture gives up that line's height: the tooltip needs no title then.
+TEST_F(DashboardPaintTest, ALongCardTitleTakesASecondLine)
+{
+    EffectCard   probe("Multicolor", "Multicolor cycle", "Colors run round");
+    QFont        font = probe.font();
+    font.setPointSize(9);
+    font.setWeight(QFont::Bold);
+    const QFontMetrics metrics(font);
+    // The card's text runs 10 px inside its 1 px frame on either side.
+    const int two_lines = metrics.horizontalAdvance(QStringLiteral("Multicolor cycle")) + 22 - 8;
+    const int one_line  = metrics.horizontalAdvance(QStringLiteral("Multicolor cycle")) + 22;
+    const struct
+    {
+        int         width;
+        QStringList lines;
+    } cases[] = {
+        { one_line, { "Multicolor cycle" } },
+        { two_lines, { "Multicolor", "cycle" } },
+    };
+    for(const auto& c : cases)
+    {
+        EffectCard card("Multicolor", "Multicolor cycle", "Colors run round");
+        card.setFixedSize(c.width, 100);
+        EXPECT_EQ(card.TitleLines(), c.lines) << c.width;
+        EXPECT_EQ(card.ShownTitle(), card.title) << c.width;
+        EXPECT_EQ(card.ToolTipText(), "Colors run round") << c.width;
+    }
+    // The picture ends above the first of two lines: beside its text the card's own fill shows.
+    EffectCard card("Multicolor", "Multicolor cycle", "Colors run round");
+    card.setFixedSize(two_lines, 100);
+    const QImage image = Render(&card, QSize(two_lines, 100));
+    const int    first = 100 - 1 - 7 - 2 * metrics.lineSpacing() + metrics.lineSpacing() / 2;
+    const QRect  beside(11 + metrics.horizontalAdvance(QStringLiteral("Multicolor")) + 4, first - 1, 4, 3);
+    EXPECT_EQ(PixelsNear(image, beside, QColor("#1B1129"), 12), beside.width() * beside.height());
+}
+
 TEST_F(DashboardPaintTest, VideoPreviewWaitsForAPicture)
 {
     VideoPreviewCanvas canvas;

@@ -10,6 +10,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -17,6 +18,7 @@
 
 #include "DashboardFixture.h"
 #include "KervaniDashboardTheme.h"
+#include "KervaniDeviceRail.h"
 #include "KervaniSwatchButton.h"
 #include "SettingsManager.h"
 #include "TempResourceManager.h"
@@ -222,6 +224,44 @@ TEST_F(KervaniDashboardThemeTest, RenameDialogWearsTheTheme)
             {
                 EXPECT_LT(lightness, DARK_LIGHTNESS);
             }
+        }
+    }
+}
+
+// The rail's right-click menu wears the theme too: no white menu over the dark window.
+TEST_F(KervaniDashboardThemeTest, RailMenuWearsTheTheme)
+{
+    for(const bool light : { false, true })
+    {
+        KervaniDashboard dashboard;
+        dashboard.ApplyThemeStyles(light);
+        dashboard.AddDeviceGroup();
+        auto*   tree      = dashboard.findChild<DeviceTreeWidget*>();
+        int     backdrop  = -1;
+        QString first;
+        QTimer::singleShot(0, &dashboard, [&]() {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            first    = menu->actions().value(0)->text();
+            backdrop = PaintedLightness(menu, QPoint(menu->width() / 2, 3));
+            menu->close();
+        });
+        QTimer::singleShot(5000, &dashboard, []() {
+            if(QWidget* popup = QApplication::activePopupWidget())
+            {
+                popup->close();
+            }
+        });
+        emit tree->customContextMenuRequested(QPoint(20, 10));
+        EXPECT_EQ(first, QStringLiteral("组合为新组"));
+        ASSERT_GE(backdrop, 0) << light;
+        if(light)
+        {
+            EXPECT_GT(backdrop, 255 - DARK_LIGHTNESS);
+        }
+        else
+        {
+            EXPECT_LT(backdrop, DARK_LIGHTNESS);
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTreeWidgetItemIterator>
 
 #include "DeviceTreeCardDelegate.h"
 #include "LogRecorder.h"
@@ -85,6 +86,40 @@ TEST(KervaniDeviceRailTest, RowsCarryTheirRolesAndTexts)
     EXPECT_FALSE(rows[0]->data(0, PartialPowerRole).toBool());
     EXPECT_FALSE(rows[6]->data(0, PartialPowerRole).toBool());
     EXPECT_EQ(rail.dashboard->findChild<QLabel*>(QStringLiteral("pageTitle"))->text(), "设备 5");
+}
+
+// A row's icon follows the name it shows: the brand's prefix is not part of it.
+TEST(KervaniDeviceRailTest, IconFollowsTheShownName)
+{
+    QtTestApp();
+    InstallDictionaryTranslator(QStringLiteral("zh"));
+    const struct
+    {
+        DeviceSpec     device;
+        DeviceIconKind kind;
+    } cases[] = {
+        { { "KERVANI DRAM Stick", DEVICE_TYPE_DRAM, "Kervani", "I2C: 0x51" }, DeviceIconKind::Memory },
+        { { "KERVANI B650 Internal USB", DEVICE_TYPE_LEDSTRIP, "Kervani", "HID: /dev/hidraw0" }, DeviceIconKind::Board },
+        { { "Stick", DEVICE_TYPE_DRAM, "Test", "I2C: 0x52" }, DeviceIconKind::Memory },
+        { { "Glide", DEVICE_TYPE_MOUSE, "Test", "L1" }, DeviceIconKind::Generic },
+    };
+    for(const auto& c : cases)
+    {
+        DashboardDevices devices;
+        const std::vector<RGBController*> added = devices.Add({ c.device });
+        KervaniDashboard dashboard;
+        dashboard.SetDeviceList(added);
+        dashboard.RestoreDeviceGroups();
+        ProcessPendingEvents();
+        QTreeWidgetItem* row = nullptr;
+        for(QTreeWidgetItemIterator it(dashboard.findChild<DeviceTreeWidget*>()); *it != nullptr && row == nullptr; ++it)
+        {
+            row = IsDeviceRow(*it) ? *it : nullptr;
+        }
+        ASSERT_NE(row, nullptr) << c.device.name;
+        EXPECT_EQ(row->data(0, IconKindRole).toInt(), static_cast<int>(c.kind))
+            << c.device.name << " shown as " << row->data(0, TitleRole).toString().toStdString();
+    }
 }
 
 TEST(KervaniDeviceRailTest, SearchHidesGroupsWithoutAMatch)
