@@ -1272,29 +1272,25 @@ void NetworkServer::AcceptClient(int listen_socket)
     client->connected_at = Clock::Now();
     client->JoinOutboxBudget(outbox_budget);
     std::tie(client->address, client->is_local) = PeerAddress(peer);
-    client->peer_key = client->address;
     client->peer_log = peer_log;
     // Privilege needs more than a loopback address: any local user could
     // connect from there. The kernel tells who owns the peer's socket.
-    bool             trusted_user = false;
-    sockaddr_storage local{};
-    socklen_t        local_len = sizeof(local);
-    if(IsLoopbackAddress(reinterpret_cast<const sockaddr*>(&peer))
-       && getsockname(fd, reinterpret_cast<sockaddr*>(&local), &local_len) == 0)
+    bool                 trusted_user = false;
+    std::optional<uid_t> owner;
+    socklen_t            local_len = sizeof(client->local_end);
+    const bool           loopback  = IsLoopbackAddress(reinterpret_cast<const sockaddr*>(&peer));
+    if(loopback && getsockname(fd, reinterpret_cast<sockaddr*>(&client->local_end), &local_len) == 0)
     {
-        NetPeerUidLookup lookup;
-        {
-            std::lock_guard<std::mutex> hold(peer_uid_mutex);
-            lookup = peer_uid_lookup;
-        }
-        std::optional<uid_t> owner = lookup ? lookup(local, peer) : SocketOwner::LoopbackPeerUid(local, peer);
+        client->loopback_ends = true;
+        client->peer_end      = peer;
+        owner                 = LoopbackPeerOwner(*client);
         if(owner)
         {
-            client->peer_key     = "uid " + std::to_string(*owner);
             trusted_user         = SocketOwner::IsTrustedUid(*owner);
             client->trusted_peer = client->is_local && trusted_user;
         }
     }
+    client->peer_key = NetPeerKey(peer, loopback, owner);
 
     std::string                   refusal;
     std::vector<NetPeerLog::Owed> owed;
@@ -1352,6 +1348,20 @@ void NetworkServer::AcceptClient(int listen_socket)
         return;
     }
     SignalClientInfoChanged();
+}
+
+std::optional<uid_t> NetworkServer::LoopbackPeerOwner(const NetworkServerClient& client)
+{
+    if(!client.loopback_ends)
+    {
+        return std::nullopt;
+    }
+    NetPeerUidLookup lookup;
+    {
+        std::lock_guard<std::mutex> hold(peer_uid_mutex);
+        lookup = peer_uid_lookup;
+    }
+    return lookup ? lookup(client.local_end, client.peer_end) : SocketOwner::LoopbackPeerUid(client.local_end, client.peer_end);
 }
 
 // Called under the clients mutex.
@@ -1814,6 +1824,22 @@ NetStatus NetworkServer::ProcessRequest_ClientFlags(const ClientPtr& client, con
         status = NetStatus::Success;
     }
 
+    // The requests read after the accept may have waited in the socket's
+    // buffer: the kernel is asked again as privilege is granted, so that it
+    // goes only to a peer whose socket is still open and still trusted.
+    bool first_grant = false;
+    {
+        std::lock_guard<std::mutex> lock(clients_mutex);
+        first_grant = client->protocol_version == 6 && (client->client_flags & NetClientFlags::RequestPrivileged)
+                   && client->is_local && client->trusted_peer && !client->privileged;
+    }
+    std::optional<uid_t> owner_now;
+    if(first_grant)
+    {
+        owner_now = LoopbackPeerOwner(*client);
+    }
+    const bool still_trusted = owner_now && SocketOwner::IsTrustedUid(*owner_now);
+
     uint32_t word  = 0;
     bool     reply = false;
     {
@@ -1823,7 +1849,8 @@ NetStatus NetworkServer::ProcessRequest_ClientFlags(const ClientPtr& client, con
             reply = true;
             word  = server_flags;
             // The bit answers this request; privilege once granted stays.
-            if((client->client_flags & NetClientFlags::RequestPrivileged) && client->is_local && client->trusted_peer)
+            if((client->client_flags & NetClientFlags::RequestPrivileged) && client->is_local && client->trusted_peer
+               && (client->privileged || still_trusted))
             {
                 client->privileged = true;
                 word |= NetServerFlags::PrivilegeGranted;

@@ -332,6 +332,22 @@ TEST_F(NetworkServerTest, PrivilegeNeedsALoopbackPeerOfOurOwnUser)
         EXPECT_EQ(NetReadU32(word->payload.data()), c.word) << c.name;
         EXPECT_EQ(Status(*client, 0, NetPacketId::RequestHIDDevices, {}), c.hid_status) << c.name;
     }
+    // Ours at its accept, no longer open when it asks: the kernel is asked
+    // again then, and no privilege is granted.
+    std::atomic<int> asked{0};
+    server.SetPeerUidLookup([&](const sockaddr_storage&, const sockaddr_storage&) {
+        return asked++ == 0 ? std::optional<uid_t>(getuid()) : std::nullopt;
+    });
+    {
+        const uint32_t flags = NetClientFlags::Default | NetClientFlags::RequestPrivileged;
+        auto           gone  = Connect(6, flags);
+        gone->Send(0, NetPacketId::SetClientFlags, NetPayloadWriter().U32(flags).bytes);
+        std::optional<Packet> word = gone->ReadUntil(NetPacketId::ServerFlags);
+        ASSERT_TRUE(word);
+        EXPECT_EQ(NetReadU32(word->payload.data()), 0x7Fu);
+        EXPECT_EQ(Status(*gone, 0, NetPacketId::RequestHIDDevices, {}), 3u);
+        EXPECT_EQ(asked.load(), 3);
+    }
     server.SetPeerUidLookup({});
 
     // Granted once, kept; the word answers the request that carries it.
@@ -957,6 +973,51 @@ TEST_F(NetworkServerTest, OnePeerClosedAgainAndAgainTakesAFewLogLines)
             << c.name;
         EXPECT_EQ(log.Count(c.level, c.line), NET_SERVER_REFUSALS_LOGGED) << c.name;
     }
+}
+
+// A connection from 127.x.y.z that closes after a bad magic, from a source of
+// its own each time: while the owner is not known they all count as one peer.
+TEST_F(NetworkServerTest, LoopbackSourcesOfUnknownOwnerCountAsOnePeer)
+{
+    PeerUids     peers(server);
+    ManualClock& clock = peers.clock;
+    server.SetPeerUidLookup([](const sockaddr_storage&, const sockaddr_storage&) { return std::optional<uid_t>(); });
+    LogRecorder log;
+    const auto  from = [&](const std::string& source) {
+        int              fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in      ours{};
+        sockaddr_in      target{};
+        ours.sin_family   = AF_INET;
+        target.sin_family = AF_INET;
+        target.sin_port   = htons(port);
+        inet_pton(AF_INET, source.c_str(), &ours.sin_addr);
+        inet_pton(AF_INET, "127.0.0.1", &target.sin_addr);
+        bool closed = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&ours), sizeof(ours)) == 0
+                   && connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof(target)) == 0
+                   && send(fd, "GARB", 4, MSG_NOSIGNAL) == 4 && shutdown(fd, SHUT_WR) == 0;
+        char sink[64];
+        pollfd waiter{fd, POLLIN, 0};
+        closed = closed && poll(&waiter, 1, BACKSTOP_MS) == 1 && recv(fd, sink, sizeof(sink), 0) <= 0;
+        if(fd >= 0)
+        {
+            close(fd);
+        }
+        return closed;
+    };
+    constexpr int sources = 40;
+    for(int i = 0; i < sources; i++)
+    {
+        ASSERT_TRUE(from("127." + std::to_string(10 + i) + "." + std::to_string(i * 7 % 256) + ".9")) << i;
+    }
+    EXPECT_EQ(log.Count(LL_ERROR, "Invalid magic received"), NET_SERVER_REFUSALS_LOGGED);
+    EXPECT_EQ(log.Count(LL_INFO, "Closing server connection"), 1u);
+
+    clock.Advance(std::chrono::milliseconds(NET_SERVER_REFUSAL_SUMMARY_MS));
+    ASSERT_TRUE(from("127.200.1.2"));
+    ASSERT_TRUE(WaitUntil([&] { return log.Count(LL_ERROR, "more connections closed") > 0; }));
+    EXPECT_EQ(log.Texts(LL_ERROR, "more connections closed"),
+              (std::vector<std::string>{"[NetworkServer] " + std::to_string(sources + 1 - NET_SERVER_REFUSALS_LOGGED)
+                                        + " more connections closed (Invalid magic received) from 127.200.1.2 (unknown local user)"}));
 }
 
 TEST_F(NetworkServerTest, PayloadsOfAllClientsShareOneBound)
