@@ -127,6 +127,9 @@ const NetPeerLog::Kind OVER_PAYLOAD_BUDGET = Closing("packet over the payload bu
 const NetPeerLog::Kind OUT_OF_MEMORY       = Closing("out of memory handling a packet", LL_ERROR);
 const NetPeerLog::Kind OVER_OUTBOX_BUDGET  = Closing("dropped over the outgoing budget", LL_WARNING);
 const NetPeerLog::Kind UPDATE_QUEUE_FULL   = PeerEvent("SignalUpdate queue full", LL_WARNING, "dropped SignalUpdate packets");
+// Every pass of a rescan logs its banners: a peer's first few rescans are
+// carried out, then one at most once an interval, with the count of those asked.
+const NetPeerLog::Kind RESCANS             = PeerEvent("rescan", LL_INFO, "rescan requests");
 
 // The counts a peer owed, one line each.
 void LogOwed(const char* file, int line, const std::vector<NetPeerLog::Owed>& owed)
@@ -158,6 +161,22 @@ void LogPeerEvent(const char* file, int line, const std::shared_ptr<NetworkServe
         va_end(args);
     }
     LogOwed(file, line, owed);
+}
+
+// True when `client`'s rescan is to be carried out: one of its peer's first
+// few, or one that brings the count of those left out since.
+bool TakeRescan(const std::shared_ptr<NetworkServerClient>& client)
+{
+    std::vector<NetPeerLog::Owed> owed;
+    const bool                    in_full = client->CountEvent(RESCANS, owed);
+    if(in_full)
+    {
+        LOG_INFO("[%s] Rescanning devices for %s", TAG, client->address.c_str());
+    }
+    LogOwed(__FILE__, __LINE__, owed);
+    return in_full || std::any_of(owed.begin(), owed.end(), [&](const NetPeerLog::Owed& o) {
+               return o.peer == client->peer_key && o.kind == RESCANS.name;
+           });
 }
 
 std::string CompactJson(const nlohmann::json& value)
@@ -1617,7 +1636,7 @@ void NetworkServer::Dispatch(const ClientPtr& client, NetPacketHeader& header, s
         break;
 
     case NetPacketId::RequestRescanDevices:
-        if(NetworkResourceServices* services = resource_services.load())
+        if(NetworkResourceServices* services = resource_services.load(); services != nullptr && TakeRescan(client))
         {
             services->RescanDevices();
         }

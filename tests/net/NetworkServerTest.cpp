@@ -604,7 +604,7 @@ TEST_F(NetworkServerTest, ServiceRequestStatuses)
             EXPECT_EQ(profiles.calls, before) << "the store saw a path";
         }
     }
-    EXPECT_EQ(resources.rescans, 1);
+    EXPECT_EQ(resources.rescans.load(), 1);
 
     // To a peer without privilege: every privileged request is refused before
     // it reaches the store, the settings or the log; the others are served.
@@ -1018,6 +1018,42 @@ TEST_F(NetworkServerTest, LoopbackSourcesOfUnknownOwnerCountAsOnePeer)
     EXPECT_EQ(log.Texts(LL_ERROR, "more connections closed"),
               (std::vector<std::string>{"[NetworkServer] " + std::to_string(sources + 1 - NET_SERVER_REFUSALS_LOGGED)
                                         + " more connections closed (Invalid magic received) from 127.200.1.2 (unknown local user)"}));
+}
+
+// A client asking for a rescan every 20 ms: each pass logs its banners, so
+// its peer's first few rescans are carried out, then one a second with the
+// count of those asked. Another peer's rescan and Error still go in.
+TEST_F(NetworkServerTest, ARescanLoopTakesAFewPassesAndLogLines)
+{
+    PeerUids     peers(server);
+    ManualClock& clock = peers.clock;
+    peers.owner        = peers.User(4101);
+    LogRecorder  log;
+    auto         looping = Connect();
+    constexpr int seconds = 420;
+    constexpr int every_ms = 20;
+    for(int i = 0; i < seconds * 1000 / every_ms; i++)
+    {
+        ASSERT_EQ(Status(*looping, 0, NetPacketId::RequestRescanDevices, {}), 0u) << i;
+        clock.Advance(std::chrono::milliseconds(every_ms));
+    }
+    // The first few, then one as each second's count goes out.
+    const int passes = resources.rescans.load();
+    EXPECT_GE(passes, static_cast<int>(NET_SERVER_REFUSALS_LOGGED) + seconds - 1);
+    EXPECT_LE(passes, static_cast<int>(NET_SERVER_REFUSALS_LOGGED) + seconds);
+    EXPECT_EQ(log.Count(LL_INFO, "Rescanning devices for 127.0.0.1"), NET_SERVER_REFUSALS_LOGGED);
+    const std::vector<std::string> counts = log.Texts(LL_INFO, "more rescan requests from");
+    EXPECT_EQ(static_cast<int>(counts.size()), passes - static_cast<int>(NET_SERVER_REFUSALS_LOGGED));
+    ASSERT_FALSE(counts.empty());
+    EXPECT_EQ(counts.back(), "[NetworkServer] 50 more rescan requests from 127.0.0.1 (uid " + std::to_string(peers.owner) + ")");
+    EXPECT_LT(log.CountAll(), static_cast<std::size_t>(passes) + 10);
+
+    peers.owner = peers.User(4102);
+    auto other  = Connect();
+    EXPECT_EQ(Status(*other, 0, NetPacketId::RequestRescanDevices, {}), 0u);
+    EXPECT_EQ(resources.rescans.load(), passes + 1);
+    EXPECT_EQ(Status(*other, 0, NetPacketId::ConfigureDevice, NetPayloadWriter().U32(99).U32(0).bytes), 5u);
+    EXPECT_EQ(log.Count(LL_ERROR, "ConfigureDevice packet has invalid size"), 1u);
 }
 
 TEST_F(NetworkServerTest, PayloadsOfAllClientsShareOneBound)
