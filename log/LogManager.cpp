@@ -1,4 +1,5 @@
 #include "LogManager.h"
+#include "LogDialogs.h"
 #include "LogPlainText.h"
 
 #include "BuildInfo.h"
@@ -12,6 +13,7 @@
 #include <iterator>
 #include <limits>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -141,6 +143,64 @@ bool IsRotatedLogName(const std::string& name, const std::string& file)
     }
     return at == file.size();
 }
+
+// Dialogs logged this start and how often each came again since its last line.
+struct DialogRepeats
+{
+    std::uint64_t     unlogged = 0;
+    Clock::time_point last_line;
+};
+
+// The log manager's own, under its mutex; never destroyed, as the log
+// manager is used up to the end of the process.
+std::unordered_map<std::string, DialogRepeats>& DialogsLogged()
+{
+    static auto* dialogs = new std::unordered_map<std::string, DialogRepeats>();
+    return *dialogs;
+}
+
+// False when `message`, a dialog, was logged before this start: it is
+// counted, and `count` gets the line of how many more came once the interval
+// has passed since the last. Under the log mutex.
+bool FirstOfDialog(std::unordered_map<std::string, DialogRepeats>& dialogs_logged, const LogMessage& message, PLogMessage& count)
+{
+    if(message.buffer.size() > LOG_MAX_REMEMBERED_DIALOG_BYTES)
+    {
+        return true;
+    }
+    const auto now   = Clock::Now();
+    auto       found = dialogs_logged.find(message.buffer);
+    if(found == dialogs_logged.end())
+    {
+        if(dialogs_logged.size() < LOG_MAX_REMEMBERED_DIALOGS)
+        {
+            dialogs_logged.emplace(message.buffer, DialogRepeats{0, now});
+        }
+        return true;
+    }
+    DialogRepeats& repeats = found->second;
+    repeats.unlogged++;
+    if(now - repeats.last_line >= LOG_DIALOG_REPEAT_SUMMARY)
+    {
+        // The dialog's first words name it.
+        constexpr std::size_t NAME_CHARS = 80;
+        std::string           name       = DialogPlainText(message.buffer);
+        std::replace(name.begin(), name.end(), '\n', ' ');
+        if(name.size() > NAME_CHARS)
+        {
+            name = name.substr(0, NAME_CHARS) + "...";
+        }
+        count           = std::make_shared<LogMessage>();
+        count->level    = LL_WARNING;
+        count->line     = __LINE__;
+        count->filename = __FILE__;
+        count->time_ms  = message.time_ms;
+        count->buffer   = "[LogManager] " + std::to_string(repeats.unlogged) + " more of the dialog \"" + name + "\"";
+        repeats.unlogged  = 0;
+        repeats.last_line = now;
+    }
+    return false;
+}
 }
 
 LogManager::LogManager() : start_time(Clock::Now()) {}
@@ -213,39 +273,53 @@ void LogManager::AddMessage(PLogMessage message)
     {
         return;
     }
-    bool for_clients = false;
+    bool        for_clients = false;
+    bool        repeated    = false;
+    PLogMessage repeats;
     {
         std::lock_guard<std::recursive_mutex> lock(log_mutex);
         DeliverToCallbacks(message);
-
-        if(message->level <= verbosity || message->level == LL_DIALOG)
+        repeated = message->level == LL_DIALOG && !FirstOfDialog(DialogsLogged(), *message, repeats);
+        if(!repeated)
         {
-            std::string text = FormatLine(*message) + '\n';
-            std::fwrite(text.data(), 1, text.size(), stdout);
-            std::fflush(stdout);
-        }
-
-        // Without a file to come, keeping messages for it would only grow memory.
-        if(file_state != FileState::None)
-        {
-            pending_messages.push_back(message);
-            while(pending_messages.size() > MAX_PENDING_MESSAGES)
+            if(message->level <= verbosity || message->level == LL_DIALOG)
             {
-                pending_messages.pop_front();
+                std::string text = FormatLine(*message) + '\n';
+                std::fwrite(text.data(), 1, text.size(), stdout);
+                std::fflush(stdout);
             }
-        }
 
-        if(log_console)
-        {
-            console_messages.push_back(message);
-            while(console_messages.size() > MAX_CONSOLE_MESSAGES)
+            // Without a file to come, keeping messages for it would only grow memory.
+            if(file_state != FileState::None)
             {
-                console_messages.pop_front();
+                pending_messages.push_back(message);
+                while(pending_messages.size() > MAX_PENDING_MESSAGES)
+                {
+                    pending_messages.pop_front();
+                }
             }
-            for_clients = true;
-        }
 
-        FlushToFile();
+            if(log_console)
+            {
+                console_messages.push_back(message);
+                while(console_messages.size() > MAX_CONSOLE_MESSAGES)
+                {
+                    console_messages.pop_front();
+                }
+                for_clients = true;
+            }
+
+            FlushToFile();
+        }
+    }
+    if(repeated)
+    {
+        // The count's line is logged as any other, outside the log mutex.
+        if(repeats)
+        {
+            AddMessage(repeats);
+        }
+        return;
     }
 
     // Outside the log mutex: the server takes its own send lock and may log under it.
@@ -387,6 +461,8 @@ void LogManager::Configure(const nlohmann::json& config, const std::string& conf
 {
     std::lock_guard<std::recursive_mutex> lock(log_mutex);
     CloseLogFile();
+    // A new file gets each dialog once again.
+    DialogsLogged().clear();
 
     unsigned int file_count = ReadUnsigned(config, "file_count_limit", DEFAULT_FILE_COUNT);
     bool         log_file   = ReadBool(config, "log_file", true);
@@ -675,6 +751,7 @@ void LogManager::ResetForTests()
     file_state = FileState::AwaitingConfigure;
     pending_messages.clear();
     console_messages.clear();
+    DialogsLogged().clear();
     {
         std::lock_guard<std::mutex> cb_lock(callback_mutex);
         callbacks.clear();

@@ -1,5 +1,43 @@
 #include "NetPeerLog.h"
 
+#include <cstring>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
+std::string NetPeerKey(const sockaddr_storage& peer, bool loopback, std::optional<uid_t> owner)
+{
+    if(loopback)
+    {
+        return owner ? "uid " + std::to_string(*owner) : NET_UNKNOWN_LOCAL_PEER;
+    }
+    char text[INET6_ADDRSTRLEN] = {};
+    if(peer.ss_family == AF_INET)
+    {
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(&peer)->sin_addr, text, sizeof(text));
+        return text;
+    }
+    if(peer.ss_family != AF_INET6)
+    {
+        return text;
+    }
+    in6_addr address = reinterpret_cast<const sockaddr_in6*>(&peer)->sin6_addr;
+    if(IN6_IS_ADDR_V4MAPPED(&address))
+    {
+        // An IPv4 peer of a dual-stack socket: one address, as over IPv4;
+        // from the loopback, a local user not asked after.
+        if(address.s6_addr[12] == 127)
+        {
+            return NET_UNKNOWN_LOCAL_PEER;
+        }
+        inet_ntop(AF_INET6, &address, text, sizeof(text));
+        return text;
+    }
+    std::memset(address.s6_addr + 8, 0, 8);
+    inet_ntop(AF_INET6, &address, text, sizeof(text));
+    return std::string(text) + "/64";
+}
+
 void NetPeerLog::TakeOwed(const std::string& key, Peer& peer, bool due_only, Clock::time_point now, std::vector<Owed>& out)
 {
     for(auto& [name, count] : peer.kinds)

@@ -7,16 +7,29 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include <sys/socket.h>
+#include <sys/types.h>
 
 // Peers whose counts the server keeps at once; past that the one seen
 // longest ago goes, and what it still owed is logged as it goes.
 static constexpr std::size_t NET_SERVER_LOGGED_PEERS = 256;
 
-// What the server logs of its peers, kept per peer (a user for loopback
-// peers, else an address) across all the peer's connections: of each kind of
+// The one key of every loopback peer whose owner is not known: a local user
+// picks any of 16 million loopback sources.
+static constexpr const char* NET_UNKNOWN_LOCAL_PEER = "unknown local user";
+
+// The peer a connection from `peer` counts for: "uid N" for a loopback peer
+// whose socket `owner` is known, NET_UNKNOWN_LOCAL_PEER for one whose owner
+// is not, the /64 network of a remote IPv6 address (one host holds a whole
+// /64), else the address itself.
+std::string NetPeerKey(const sockaddr_storage& peer, bool loopback, std::optional<uid_t> owner);
+
+// What the server logs of its peers, kept per peer (see NetPeerKey) across all the peer's connections: of each kind of
 // event the first few are logged in full, then a count of those left out at
 // most once an interval, so that one peer cannot fill the log by connecting
 // again and again.

@@ -127,6 +127,9 @@ const NetPeerLog::Kind OVER_PAYLOAD_BUDGET = Closing("packet over the payload bu
 const NetPeerLog::Kind OUT_OF_MEMORY       = Closing("out of memory handling a packet", LL_ERROR);
 const NetPeerLog::Kind OVER_OUTBOX_BUDGET  = Closing("dropped over the outgoing budget", LL_WARNING);
 const NetPeerLog::Kind UPDATE_QUEUE_FULL   = PeerEvent("SignalUpdate queue full", LL_WARNING, "dropped SignalUpdate packets");
+// Every pass of a rescan logs its banners: a peer's first few rescans are
+// carried out, then one at most once an interval, with the count of those asked.
+const NetPeerLog::Kind RESCANS             = PeerEvent("rescan", LL_INFO, "rescan requests");
 
 // The counts a peer owed, one line each.
 void LogOwed(const char* file, int line, const std::vector<NetPeerLog::Owed>& owed)
@@ -158,6 +161,22 @@ void LogPeerEvent(const char* file, int line, const std::shared_ptr<NetworkServe
         va_end(args);
     }
     LogOwed(file, line, owed);
+}
+
+// True when `client`'s rescan is to be carried out: one of its peer's first
+// few, or one that brings the count of those left out since.
+bool TakeRescan(const std::shared_ptr<NetworkServerClient>& client)
+{
+    std::vector<NetPeerLog::Owed> owed;
+    const bool                    in_full = client->CountEvent(RESCANS, owed);
+    if(in_full)
+    {
+        LOG_INFO("[%s] Rescanning devices for %s", TAG, client->address.c_str());
+    }
+    LogOwed(__FILE__, __LINE__, owed);
+    return in_full || std::any_of(owed.begin(), owed.end(), [&](const NetPeerLog::Owed& o) {
+               return o.peer == client->peer_key && o.kind == RESCANS.name;
+           });
 }
 
 std::string CompactJson(const nlohmann::json& value)
@@ -1272,29 +1291,25 @@ void NetworkServer::AcceptClient(int listen_socket)
     client->connected_at = Clock::Now();
     client->JoinOutboxBudget(outbox_budget);
     std::tie(client->address, client->is_local) = PeerAddress(peer);
-    client->peer_key = client->address;
     client->peer_log = peer_log;
     // Privilege needs more than a loopback address: any local user could
     // connect from there. The kernel tells who owns the peer's socket.
-    bool             trusted_user = false;
-    sockaddr_storage local{};
-    socklen_t        local_len = sizeof(local);
-    if(IsLoopbackAddress(reinterpret_cast<const sockaddr*>(&peer))
-       && getsockname(fd, reinterpret_cast<sockaddr*>(&local), &local_len) == 0)
+    bool                 trusted_user = false;
+    std::optional<uid_t> owner;
+    socklen_t            local_len = sizeof(client->local_end);
+    const bool           loopback  = IsLoopbackAddress(reinterpret_cast<const sockaddr*>(&peer));
+    if(loopback && getsockname(fd, reinterpret_cast<sockaddr*>(&client->local_end), &local_len) == 0)
     {
-        NetPeerUidLookup lookup;
-        {
-            std::lock_guard<std::mutex> hold(peer_uid_mutex);
-            lookup = peer_uid_lookup;
-        }
-        std::optional<uid_t> owner = lookup ? lookup(local, peer) : SocketOwner::LoopbackPeerUid(local, peer);
+        client->loopback_ends = true;
+        client->peer_end      = peer;
+        owner                 = LoopbackPeerOwner(*client);
         if(owner)
         {
-            client->peer_key     = "uid " + std::to_string(*owner);
             trusted_user         = SocketOwner::IsTrustedUid(*owner);
             client->trusted_peer = client->is_local && trusted_user;
         }
     }
+    client->peer_key = NetPeerKey(peer, loopback, owner);
 
     std::string                   refusal;
     std::vector<NetPeerLog::Owed> owed;
@@ -1352,6 +1367,20 @@ void NetworkServer::AcceptClient(int listen_socket)
         return;
     }
     SignalClientInfoChanged();
+}
+
+std::optional<uid_t> NetworkServer::LoopbackPeerOwner(const NetworkServerClient& client)
+{
+    if(!client.loopback_ends)
+    {
+        return std::nullopt;
+    }
+    NetPeerUidLookup lookup;
+    {
+        std::lock_guard<std::mutex> hold(peer_uid_mutex);
+        lookup = peer_uid_lookup;
+    }
+    return lookup ? lookup(client.local_end, client.peer_end) : SocketOwner::LoopbackPeerUid(client.local_end, client.peer_end);
 }
 
 // Called under the clients mutex.
@@ -1607,7 +1636,7 @@ void NetworkServer::Dispatch(const ClientPtr& client, NetPacketHeader& header, s
         break;
 
     case NetPacketId::RequestRescanDevices:
-        if(NetworkResourceServices* services = resource_services.load())
+        if(NetworkResourceServices* services = resource_services.load(); services != nullptr && TakeRescan(client))
         {
             services->RescanDevices();
         }
@@ -1814,6 +1843,22 @@ NetStatus NetworkServer::ProcessRequest_ClientFlags(const ClientPtr& client, con
         status = NetStatus::Success;
     }
 
+    // The requests read after the accept may have waited in the socket's
+    // buffer: the kernel is asked again as privilege is granted, so that it
+    // goes only to a peer whose socket is still open and still trusted.
+    bool first_grant = false;
+    {
+        std::lock_guard<std::mutex> lock(clients_mutex);
+        first_grant = client->protocol_version == 6 && (client->client_flags & NetClientFlags::RequestPrivileged)
+                   && client->is_local && client->trusted_peer && !client->privileged;
+    }
+    std::optional<uid_t> owner_now;
+    if(first_grant)
+    {
+        owner_now = LoopbackPeerOwner(*client);
+    }
+    const bool still_trusted = owner_now && SocketOwner::IsTrustedUid(*owner_now);
+
     uint32_t word  = 0;
     bool     reply = false;
     {
@@ -1823,7 +1868,8 @@ NetStatus NetworkServer::ProcessRequest_ClientFlags(const ClientPtr& client, con
             reply = true;
             word  = server_flags;
             // The bit answers this request; privilege once granted stays.
-            if((client->client_flags & NetClientFlags::RequestPrivileged) && client->is_local && client->trusted_peer)
+            if((client->client_flags & NetClientFlags::RequestPrivileged) && client->is_local && client->trusted_peer
+               && (client->privileged || still_trusted))
             {
                 client->privileged = true;
                 word |= NetServerFlags::PrivilegeGranted;

@@ -170,9 +170,13 @@ public:
     bool        is_local         = false;
     // The peer's socket belongs to our user or root (asked of the kernel).
     bool        trusted_peer     = false;
+    // Both ends of a loopback connection, to ask the kernel again who owns
+    // the peer's socket; unset for any other.
+    bool             loopback_ends = false;
+    sockaddr_storage local_end{};
+    sockaddr_storage peer_end{};
     bool        privileged       = false;
-    // What the per-peer limit counts: "uid N" for a loopback peer whose owner
-    // is known, else the address.
+    // What the per-peer limit and log counts go under (NetPeerKey).
     std::string peer_key;
     // The server's log of its peers, shared by all its clients.
     std::shared_ptr<NetPeerLog> peer_log;
@@ -381,6 +385,8 @@ private:
     int  ReceiveBurst(const ClientPtr& client, char* buffer, int length, const Clock::time_point* deadline, bool& expired);
     // Empty when the connection may be served, else why it is refused.
     std::string AdmissionRefusal(const NetworkServerClient& candidate, bool trusted_user);
+    // Who owns the loopback peer's socket now; nothing when that is not known.
+    std::optional<uid_t> LoopbackPeerOwner(const NetworkServerClient& client);
 
     void Dispatch(const ClientPtr& client, NetPacketHeader& header, std::vector<unsigned char>& payload);
     bool QueueToControllerWorker(const ClientPtr& client, const NetPacketHeader& header, std::vector<unsigned char>& payload);

@@ -18,7 +18,8 @@
 namespace
 {
 // Kernel TCP states (include/net/tcp_states.h).
-constexpr uint8_t TCP_STATE_LISTEN = 10;
+constexpr uint8_t TCP_STATE_ESTABLISHED = 1;
+constexpr uint8_t TCP_STATE_LISTEN      = 10;
 
 // One reply datagram of a dump holds at most a page or two of messages.
 constexpr size_t   RECEIVE_BUFFER_BYTES  = 64 * 1024;
@@ -280,8 +281,10 @@ std::optional<uid_t> LoopbackPeerUid(const sockaddr_storage& local, const sockad
 
     std::optional<uid_t> uid;
     Query(request, false, [&](const inet_diag_msg& m) {
-        // The kernel may fall back to a listener; only the exact connection counts.
-        if(m.idiag_state == TCP_STATE_LISTEN || ntohs(m.id.idiag_sport) != theirs->port
+        // Only the exact connection, open at its end, counts. A socket its
+        // process has closed (an orphan, a time-wait record) has no inode and
+        // is reported as root's: its owner is not known.
+        if(m.idiag_state != TCP_STATE_ESTABLISHED || m.idiag_inode == 0 || ntohs(m.id.idiag_sport) != theirs->port
            || ntohs(m.id.idiag_dport) != ours->port || !SameAddress(m.idiag_family, m.id.idiag_src, *theirs)
            || !SameAddress(m.idiag_family, m.id.idiag_dst, *ours))
         {

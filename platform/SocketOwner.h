@@ -23,7 +23,8 @@ std::optional<uid_t> LoopbackListenerUid(uint16_t port);
 // The uid of the socket at the other end of a connected loopback TCP
 // connection, given our end (`local`, from getsockname) and the peer's
 // (`peer`, from getpeername). Nothing when either end is not a loopback
-// address, the peer's socket is not found or the kernel could not be asked.
+// address, the peer's socket is not found, is no longer open (its process
+// closed it, or it is past the connection) or the kernel could not be asked.
 std::optional<uid_t> LoopbackPeerUid(const sockaddr_storage& local, const sockaddr_storage& peer);
 
 // Root and our own real user are trusted.

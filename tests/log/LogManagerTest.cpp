@@ -2,6 +2,8 @@
 #include "LogPlainText.h"
 
 #include "BuildInfo.h"
+#include "LogDialogs.h"
+#include "ManualClock.h"
 #include "TempConfigDir.h"
 #include "i2c_smbus_warning.h"
 
@@ -276,6 +278,55 @@ TEST_F(LogManagerTest, DialogMessagePrintsAndWritesPlainButKeepsItsMarkupForTheW
     const auto dialog = std::find_if(got.begin(), got.end(), [](const PLogMessage& m) { return m->level == LL_DIALOG; });
     ASSERT_NE(dialog, got.end());
     EXPECT_EQ((*dialog)->buffer, SMBUS_WARNING_TEXT);
+}
+
+// A dialog that comes again and again (a rescan loop brings the same one
+// each pass) is logged once; then a Warning at most once an interval tells
+// how many more came. The window still gets each one; another dialog is logged.
+TEST_F(LogManagerTest, ADialogLoggedThisStartIsCountedNotLoggedAgain)
+{
+    ManualClock clock;
+    ConfigureFile();
+    std::vector<PLogMessage> got;
+    log->RegisterLogManagerCallback(Collect, &got);
+    testing::internal::CaptureStdout();
+    constexpr int every_ms = 20;
+    constexpr int per_interval = LOG_DIALOG_REPEAT_SUMMARY.count() * 1000 / every_ms;
+    LOG_DIALOG("%s", SMBUS_WARNING_TEXT);
+    for(int i = 0; i < 2 * per_interval + per_interval / 2; i++)
+    {
+        clock.Advance(std::chrono::milliseconds(every_ms));
+        LOG_DIALOG("%s", SMBUS_WARNING_TEXT);
+    }
+    LOG_DIALOG("[Test] another dialog");
+    const std::string out = testing::internal::GetCapturedStdout();
+    log->UnregisterLogManagerCallback(Collect, &got);
+
+    const std::string count = "[Warning][LogManager] " + std::to_string(per_interval)
+                            + " more of the dialog \"Warning: One or more I2C/SMBus interfaces failed to initialize.";
+    auto has = [](const std::string& text, const std::string& part) {
+        std::size_t n = 0;
+        for(std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        {
+            n++;
+        }
+        return n;
+    };
+    for(const std::string& text : {out, FileText()})
+    {
+        // Once in full and in each of the two counts.
+        EXPECT_EQ(has(text, "One or more I2C/SMBus interfaces failed to initialize."), 3u) << text.substr(0, 2000);
+        EXPECT_EQ(has(text, count), 2u) << text.substr(0, 2000);
+        EXPECT_EQ(has(text, "another dialog"), 1u);
+    }
+    EXPECT_EQ(std::count_if(got.begin(), got.end(), [](const PLogMessage& m) { return m->level == LL_DIALOG; }),
+              2 * per_interval + per_interval / 2 + 2);
+
+    // A new file gets it once again.
+    ConfigureFile({{"logfile", "second.log"}});
+    LOG_DIALOG("%s", SMBUS_WARNING_TEXT);
+    LOG_DIALOG("%s", SMBUS_WARNING_TEXT);
+    EXPECT_EQ(has(FileText(), "One or more I2C/SMBus interfaces failed to initialize."), 1u);
 }
 
 TEST_F(LogManagerTest, FatalSwitchesOnSourceAndDebugLevels)

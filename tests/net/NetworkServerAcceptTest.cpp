@@ -16,6 +16,8 @@
 #include "LoopbackPacketClient.h"
 #include "NetworkPayloads.h"
 #include "NetworkServer.h"
+#include "SettingsManager.h"
+#include "TempConfigDir.h"
 
 namespace
 {
@@ -51,9 +53,42 @@ struct StarvedAccept
     }
 };
 
-void Start(NetworkServer& server, StarvedAccept& accept)
+// Stands in for accept4: each call waits until the test lets one more
+// connection through.
+struct HeldAccept
 {
-    server.SetAcceptFunction(accept.Function());
+    std::mutex              mutex;
+    std::condition_variable changed;
+    int                     allowed = 0;
+
+    NetAcceptFunction Function()
+    {
+        return [this](int fd, sockaddr* peer, socklen_t* peer_len) {
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                if(!changed.wait_for(lock, std::chrono::milliseconds(NET_RECV_WAIT_MS), [&] { return allowed > 0; }))
+                {
+                    errno = EAGAIN;
+                    return -1;
+                }
+                allowed--;
+            }
+            return accept4(fd, peer, peer_len, SOCK_CLOEXEC);
+        };
+    }
+    void LetOneThrough()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            allowed++;
+        }
+        changed.notify_all();
+    }
+};
+
+void Start(NetworkServer& server, NetAcceptFunction accept)
+{
+    server.SetAcceptFunction(std::move(accept));
     server.SetHost("127.0.0.1");
     server.SetPort(0);
     server.StartServer();
@@ -73,7 +108,7 @@ TEST(NetworkServerAccept, OutOfDescriptorsTheListenerRestsBetweenTries)
     StarvedAccept accept;
     {
         NetworkServer server;
-        Start(server, accept);
+        Start(server, accept.Function());
         LoopbackPacketClient waiting(server.GetBoundPort());
         ASSERT_TRUE(waiting.Connected());
         ASSERT_TRUE(accept.WaitForCalls(4));
@@ -101,7 +136,7 @@ TEST(NetworkServerAccept, AStopEndsTheRestAtOnce)
 {
     StarvedAccept accept;
     NetworkServer server;
-    Start(server, accept);
+    Start(server, accept.Function());
     LoopbackPacketClient waiting(server.GetBoundPort());
     ASSERT_TRUE(accept.WaitForCalls(1));
     const auto begin = std::chrono::steady_clock::now();
@@ -110,4 +145,69 @@ TEST(NetworkServerAccept, AStopEndsTheRestAtOnce)
     EXPECT_FALSE(server.GetOnline());
     std::lock_guard<std::mutex> lock(accept.mutex);
     EXPECT_EQ(accept.calls.size(), 1u);
+}
+
+// The requests of a connection are read after its accept, from the socket's
+// buffer, so its peer may have closed its end by then: the kernel reports
+// such a socket as root's. Only a peer whose socket is still open is trusted.
+TEST(NetworkServerAccept, APeerThatClosedBeforeItsAcceptGetsNoPrivilege)
+{
+    TempConfigDir   dir;
+    SettingsManager settings;
+    settings.LoadSettings(dir.File("Lumivex.json"));
+    settings.SetSettings("General", {{"a", 1}});
+    ASSERT_TRUE(settings.SaveSettings());
+    const std::optional<std::string> saved = dir.ReadFile("Lumivex.json");
+    ASSERT_TRUE(saved);
+
+    LogRecorder   log;
+    HeldAccept    accept;
+    NetworkServer server;
+    server.SetSettingsManager(&settings);
+    Start(server, accept.Function());
+
+    struct Row
+    {
+        const char* name;
+        bool        closes;    // before the accept
+    };
+    const Row rows[] = {
+        {"closed before its accept", true},
+        {"open at its accept", false},
+    };
+    for(const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        log.Clear();
+        // What a peer sends in one write before it goes: the version, a
+        // request for privilege, a settings change and its save.
+        LoopbackPacketClient peer(server.GetBoundPort());
+        ASSERT_TRUE(peer.Connected());
+        peer.Send(0, NetPacketId::RequestProtocolVersion, NetPayloadWriter().U32(6).bytes);
+        peer.Send(0, NetPacketId::SetClientFlags, NetPayloadWriter().U32(NetClientFlags::RequestPrivileged).bytes);
+        peer.Send(0, NetPacketId::UpdateSettings, NetTextPayload(std::string("{\"Probe\":{\"row\":\"") + row.name + "\"}}"));
+        peer.Send(0, NetPacketId::SaveSettings);
+        if(row.closes)
+        {
+            peer.Close();
+        }
+        accept.LetOneThrough();
+        if(row.closes)
+        {
+            // The first connection logs its close, once all it sent was read.
+            ASSERT_TRUE(WaitUntil([&] { return log.Has(LL_INFO, "Closing server connection"); }));
+            EXPECT_EQ(dir.ReadFile("Lumivex.json"), saved);
+            continue;
+        }
+        std::optional<LoopbackPacketClient::Packet> word = peer.ReadUntil(NetPacketId::ServerFlags);
+        ASSERT_TRUE(word);
+        EXPECT_EQ(NetReadU32(word->payload.data()), 0x1007Fu);
+        std::optional<LoopbackPacketClient::Packet> status = peer.ReadStatusFor(NetPacketId::SaveSettings);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(StatusOf(*status), 0u);
+        std::optional<std::string> text = dir.ReadFile("Lumivex.json");
+        ASSERT_TRUE(text);
+        EXPECT_NE(text->find(row.name), std::string::npos) << *text;
+    }
+    server.StopServer();
 }

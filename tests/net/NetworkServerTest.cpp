@@ -333,6 +333,22 @@ TEST_F(NetworkServerTest, PrivilegeNeedsALoopbackPeerOfOurOwnUser)
         EXPECT_EQ(NetReadU32(word->payload.data()), c.word) << c.name;
         EXPECT_EQ(Status(*client, 0, NetPacketId::RequestHIDDevices, {}), c.hid_status) << c.name;
     }
+    // Ours at its accept, no longer open when it asks: the kernel is asked
+    // again then, and no privilege is granted.
+    std::atomic<int> asked{0};
+    server.SetPeerUidLookup([&](const sockaddr_storage&, const sockaddr_storage&) {
+        return asked++ == 0 ? std::optional<uid_t>(getuid()) : std::nullopt;
+    });
+    {
+        const uint32_t flags = NetClientFlags::Default | NetClientFlags::RequestPrivileged;
+        auto           gone  = Connect(6, flags);
+        gone->Send(0, NetPacketId::SetClientFlags, NetPayloadWriter().U32(flags).bytes);
+        std::optional<Packet> word = gone->ReadUntil(NetPacketId::ServerFlags);
+        ASSERT_TRUE(word);
+        EXPECT_EQ(NetReadU32(word->payload.data()), 0x7Fu);
+        EXPECT_EQ(Status(*gone, 0, NetPacketId::RequestHIDDevices, {}), 3u);
+        EXPECT_EQ(asked.load(), 3);
+    }
     server.SetPeerUidLookup({});
 
     // Granted once, kept; the word answers the request that carries it.
@@ -716,7 +732,7 @@ TEST_F(NetworkServerTest, ServiceRequestStatuses)
             EXPECT_EQ(profiles.calls, before) << "the store saw a path";
         }
     }
-    EXPECT_EQ(resources.rescans, 1);
+    EXPECT_EQ(resources.rescans.load(), 1);
 
     // To a peer without privilege: every privileged request is refused before
     // it reaches the store, the settings or the log; the others are served.
@@ -1085,6 +1101,87 @@ TEST_F(NetworkServerTest, OnePeerClosedAgainAndAgainTakesAFewLogLines)
             << c.name;
         EXPECT_EQ(log.Count(c.level, c.line), NET_SERVER_REFUSALS_LOGGED) << c.name;
     }
+}
+
+// A connection from 127.x.y.z that closes after a bad magic, from a source of
+// its own each time: while the owner is not known they all count as one peer.
+TEST_F(NetworkServerTest, LoopbackSourcesOfUnknownOwnerCountAsOnePeer)
+{
+    PeerUids     peers(server);
+    ManualClock& clock = peers.clock;
+    server.SetPeerUidLookup([](const sockaddr_storage&, const sockaddr_storage&) { return std::optional<uid_t>(); });
+    LogRecorder log;
+    const auto  from = [&](const std::string& source) {
+        int              fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in      ours{};
+        sockaddr_in      target{};
+        ours.sin_family   = AF_INET;
+        target.sin_family = AF_INET;
+        target.sin_port   = htons(port);
+        inet_pton(AF_INET, source.c_str(), &ours.sin_addr);
+        inet_pton(AF_INET, "127.0.0.1", &target.sin_addr);
+        bool closed = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&ours), sizeof(ours)) == 0
+                   && connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof(target)) == 0
+                   && send(fd, "GARB", 4, MSG_NOSIGNAL) == 4 && shutdown(fd, SHUT_WR) == 0;
+        char sink[64];
+        pollfd waiter{fd, POLLIN, 0};
+        closed = closed && poll(&waiter, 1, BACKSTOP_MS) == 1 && recv(fd, sink, sizeof(sink), 0) <= 0;
+        if(fd >= 0)
+        {
+            close(fd);
+        }
+        return closed;
+    };
+    constexpr int sources = 40;
+    for(int i = 0; i < sources; i++)
+    {
+        ASSERT_TRUE(from("127." + std::to_string(10 + i) + "." + std::to_string(i * 7 % 256) + ".9")) << i;
+    }
+    EXPECT_EQ(log.Count(LL_ERROR, "Invalid magic received"), NET_SERVER_REFUSALS_LOGGED);
+    EXPECT_EQ(log.Count(LL_INFO, "Closing server connection"), 1u);
+
+    clock.Advance(std::chrono::milliseconds(NET_SERVER_REFUSAL_SUMMARY_MS));
+    ASSERT_TRUE(from("127.200.1.2"));
+    ASSERT_TRUE(WaitUntil([&] { return log.Count(LL_ERROR, "more connections closed") > 0; }));
+    EXPECT_EQ(log.Texts(LL_ERROR, "more connections closed"),
+              (std::vector<std::string>{"[NetworkServer] " + std::to_string(sources + 1 - NET_SERVER_REFUSALS_LOGGED)
+                                        + " more connections closed (Invalid magic received) from 127.200.1.2 (unknown local user)"}));
+}
+
+// A client asking for a rescan every 20 ms: each pass logs its banners, so
+// its peer's first few rescans are carried out, then one a second with the
+// count of those asked. Another peer's rescan and Error still go in.
+TEST_F(NetworkServerTest, ARescanLoopTakesAFewPassesAndLogLines)
+{
+    PeerUids     peers(server);
+    ManualClock& clock = peers.clock;
+    peers.owner        = peers.User(4101);
+    LogRecorder  log;
+    auto         looping = Connect();
+    constexpr int seconds = 420;
+    constexpr int every_ms = 20;
+    for(int i = 0; i < seconds * 1000 / every_ms; i++)
+    {
+        ASSERT_EQ(Status(*looping, 0, NetPacketId::RequestRescanDevices, {}), 0u) << i;
+        clock.Advance(std::chrono::milliseconds(every_ms));
+    }
+    // The first few, then one as each second's count goes out.
+    const int passes = resources.rescans.load();
+    EXPECT_GE(passes, static_cast<int>(NET_SERVER_REFUSALS_LOGGED) + seconds - 1);
+    EXPECT_LE(passes, static_cast<int>(NET_SERVER_REFUSALS_LOGGED) + seconds);
+    EXPECT_EQ(log.Count(LL_INFO, "Rescanning devices for 127.0.0.1"), NET_SERVER_REFUSALS_LOGGED);
+    const std::vector<std::string> counts = log.Texts(LL_INFO, "more rescan requests from");
+    EXPECT_EQ(static_cast<int>(counts.size()), passes - static_cast<int>(NET_SERVER_REFUSALS_LOGGED));
+    ASSERT_FALSE(counts.empty());
+    EXPECT_EQ(counts.back(), "[NetworkServer] 50 more rescan requests from 127.0.0.1 (uid " + std::to_string(peers.owner) + ")");
+    EXPECT_LT(log.CountAll(), static_cast<std::size_t>(passes) + 10);
+
+    peers.owner = peers.User(4102);
+    auto other  = Connect();
+    EXPECT_EQ(Status(*other, 0, NetPacketId::RequestRescanDevices, {}), 0u);
+    EXPECT_EQ(resources.rescans.load(), passes + 1);
+    EXPECT_EQ(Status(*other, 0, NetPacketId::ConfigureDevice, NetPayloadWriter().U32(99).U32(0).bytes), 5u);
+    EXPECT_EQ(log.Count(LL_ERROR, "ConfigureDevice packet has invalid size"), 1u);
 }
 
 TEST_F(NetworkServerTest, PayloadsOfAllClientsShareOneBound)

@@ -87,6 +87,49 @@ TEST(SocketOwnerTest, FindsOwnListenerAndBothEndsOfAConnection)
     }
 }
 
+// A socket its process has closed lives on in the kernel without an owner
+// (FIN-WAIT, then TIME-WAIT once our end closes too), and the kernel reports
+// it as root's: no owner is known for it.
+TEST(SocketOwnerTest, NoOwnerOnceThePeerClosedItsEnd)
+{
+    Fd       listener;
+    uint16_t port = BindLoopback(listener, true);
+    ASSERT_NE(port, 0);
+    Fd               client(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_storage target = Loopback4(port);
+    ASSERT_EQ(connect(client.fd, reinterpret_cast<sockaddr*>(&target), sizeof(sockaddr_in)), 0);
+    Fd accepted(accept(listener.fd, nullptr, nullptr));
+    ASSERT_GE(accepted.fd, 0);
+    sockaddr_storage local{}, peer{};
+    Ends(accepted.fd, local, peer);
+
+    struct Step
+    {
+        const char* name;
+        Fd*         closing;    // closed before the look-up
+        bool        known;
+    };
+    const Step steps[] = {
+        {"open", nullptr, true},
+        {"closed by its process", &client, false},
+        {"time-wait once our end closed too", &accepted, false},
+    };
+    for(const Step& step : steps)
+    {
+        if(step.closing != nullptr)
+        {
+            close(step.closing->fd);
+            step.closing->fd = -1;
+        }
+        std::optional<uid_t> uid = SocketOwner::LoopbackPeerUid(local, peer);
+        EXPECT_EQ(uid.has_value(), step.known) << step.name << (uid ? ": uid " + std::to_string(*uid) : "");
+        if(step.known && uid)
+        {
+            EXPECT_EQ(*uid, geteuid()) << step.name;
+        }
+    }
+}
+
 TEST(SocketOwnerTest, NothingWithoutListenerOrConnection)
 {
     // Bound but not listening: no listener on that port.

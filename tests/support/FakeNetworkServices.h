@@ -25,7 +25,7 @@ public:
     std::vector<USBDeviceEntry>   usb_devices;
     std::vector<std::string>      serial_ports;
     std::vector<SerialDeviceInfo> usb_serial_devices;
-    int                           rescans = 0;
+    std::atomic<int>              rescans{0};
     uint32_t                      percent = 100;
     std::string                   status;
 };
