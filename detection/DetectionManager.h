@@ -271,6 +271,8 @@ public:
 
     // Hot-plug events, called by the HID library's callbacks.
     void HandleHIDArrival(hid_device_info* device);
+    // Whether an arrival for this callback handle is still wanted.
+    bool AdmitHIDArrival(hid_hotplug_callback_handle handle);
     void HandleHIDRemoval(hid_device_info* device);
 
 private:
@@ -289,6 +291,9 @@ private:
     void DetectOtherDevices(const nlohmann::json& section);
     void RegisterHIDHotplug();
     void UnregisterHIDHotplug();
+    // Stores a handle the registration got, unless the registration was let
+    // go of meanwhile: then lets go of the handle's callback.
+    bool KeepHIDHotplugHandle(int DetectionManager::*slot, hid_hotplug_callback_handle handle);
 
     void UpdateDetectorSettings();
     bool AnyDIMMDetectorEnabled(const nlohmann::json& section);
@@ -353,11 +358,20 @@ public:
     std::vector<std::string>              dynamic_detector_strings;
     std::vector<PreDetectionHookFunction> pre_detection_hooks;
 
-    // A rescan and an exit may both let go of the hot-plug callbacks: one at
-    // a time, each waiting until the other's are gone.
-    std::recursive_mutex                  hotplug_mutex;
+    // The hot-plug handles are read, cleared and stored under hotplug_mutex,
+    // which is never held across a call into the library. An exit during a
+    // registration's enumeration does not wait for the detector that runs:
+    // it lets go of the registration, which stops at its next device and lets
+    // go of its own callback. A rescan and an exit that both let go of the
+    // callbacks wait until the other's are gone.
+    std::mutex                            hotplug_mutex;
+    std::condition_variable               hotplug_changed;
     int                                   hotplug_arrival_handle = 0;    // under hotplug_mutex
     int                                   hotplug_removal_handle = 0;    // under hotplug_mutex
+    // The thread whose registration runs, until it ends or is let go of.
+    std::thread::id                       hotplug_registering;           // under hotplug_mutex
+    bool                                  hotplug_enumerating    = false; // under hotplug_mutex
+    int                                   hotplug_releasing      = 0;    // under hotplug_mutex
 
     std::vector<DetectionManagerCallback> detection_callbacks;
     std::vector<void*>                    detection_callback_args;

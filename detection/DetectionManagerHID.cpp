@@ -7,6 +7,7 @@
 #include "RGBController.h"
 #include "StringUtils.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 
@@ -17,6 +18,10 @@ using json = nlohmann::json;
 namespace
 {
 const char* const HYPHENS_54 = "------------------------------------------------------";
+
+// How long one who lets go of the hot-plug callbacks waits for another doing
+// the same; the library bounds each deregistration itself.
+const int HOTPLUG_RELEASE_WAIT_S = 60;
 
 bool FieldMatches(int wanted, int actual)
 {
@@ -55,7 +60,7 @@ void LogDeviceLine(const hid_device_info* device)
 
 // The library's callback for one event kind; nothing may escape into the library.
 template <hid_hotplug_event Event, void (DetectionManager::*Handler)(hid_device_info*)>
-int HID_API_CALL HotplugCallback(hid_hotplug_callback_handle, hid_device_info* device, hid_hotplug_event event,
+int HID_API_CALL HotplugCallback(hid_hotplug_callback_handle handle, hid_device_info* device, hid_hotplug_event event,
                                  void* user_data)
 {
     if(event != Event || !device)
@@ -63,6 +68,11 @@ int HID_API_CALL HotplugCallback(hid_hotplug_callback_handle, hid_device_info* d
         return 0;
     }
     DetectionManager* manager = user_data ? static_cast<DetectionManager*>(user_data) : DetectionManager::Get();
+    // A callback let go of meanwhile ends here, and with it an enumeration.
+    if(Event == HID_API_HOTPLUG_EVENT_DEVICE_ARRIVED && !manager->AdmitHIDArrival(handle))
+    {
+        return 1;
+    }
     GuardedCall(Event == HID_API_HOTPLUG_EVENT_DEVICE_ARRIVED ? "HID arrival" : "HID removal",
                 [&] { (manager->*Handler)(device); });
     return 0;
@@ -79,36 +89,106 @@ constexpr hid_hotplug_callback_fn HIDRemovalCallback =
 \*---------------------------------------------------------*/
 void DetectionManager::UnregisterHIDHotplug()
 {
-    std::lock_guard<std::recursive_mutex> lock(hotplug_mutex);
-    // Waits for a callback that is running on the library's thread.
-    if(hotplug_arrival_handle > 0)
+    int arrival = 0;
+    int removal = 0;
     {
-        hid_hotplug_deregister_callback(hotplug_arrival_handle);
+        std::lock_guard<std::mutex> lock(hotplug_mutex);
+        // A registration under way stops at its next device and lets go of
+        // its own callback; its detector that runs is not waited for.
+        hotplug_registering = std::thread::id();
+        std::swap(arrival, hotplug_arrival_handle);
+        std::swap(removal, hotplug_removal_handle);
+        hotplug_releasing++;
     }
-    if(hotplug_removal_handle > 0)
+    // Each waits for its callback if it runs on the library's thread.
+    if(arrival > 0)
     {
-        hid_hotplug_deregister_callback(hotplug_removal_handle);
+        hid_hotplug_deregister_callback(arrival);
     }
-    hotplug_arrival_handle = 0;
-    hotplug_removal_handle = 0;
+    if(removal > 0)
+    {
+        hid_hotplug_deregister_callback(removal);
+    }
+    std::unique_lock<std::mutex> lock(hotplug_mutex);
+    hotplug_releasing--;
+    hotplug_changed.notify_all();
+    // Another caller's callbacks are gone too; its deregistration is bounded.
+    hotplug_changed.wait_for(lock, std::chrono::seconds(HOTPLUG_RELEASE_WAIT_S),
+                             [this] { return hotplug_releasing == 0; });
+}
+
+bool DetectionManager::KeepHIDHotplugHandle(int DetectionManager::*slot, hid_hotplug_callback_handle handle)
+{
+    bool kept = false;
+    {
+        std::lock_guard<std::mutex> lock(hotplug_mutex);
+        hotplug_enumerating = false;
+        kept                = hotplug_registering == std::this_thread::get_id();
+        if(kept)
+        {
+            this->*slot = handle;
+        }
+    }
+    hotplug_changed.notify_all();
+    if(!kept && handle > 0)
+    {
+        // An arrival on the library's thread refuses a handle that was never stored.
+        hid_hotplug_deregister_callback(handle);
+    }
+    return kept;
+}
+
+bool DetectionManager::AdmitHIDArrival(hid_hotplug_callback_handle handle)
+{
+    std::unique_lock<std::mutex> lock(hotplug_mutex);
+    const std::thread::id registering = hotplug_registering;
+    if(hotplug_enumerating && registering == std::this_thread::get_id())
+    {
+        // The registration's own enumeration.
+        return true;
+    }
+    if(hotplug_enumerating && registering != std::thread::id())
+    {
+        // The library's thread, as the registration returns: its handle is
+        // stored (or the registration let go of) at once.
+        hotplug_changed.wait_for(lock, std::chrono::seconds(HOTPLUG_RELEASE_WAIT_S),
+                                 [this] { return !hotplug_enumerating; });
+    }
+    return !hotplug_enumerating && handle > 0 && handle == hotplug_arrival_handle;
 }
 
 void DetectionManager::RegisterHIDHotplug()
 {
-    std::lock_guard<std::recursive_mutex> lock(hotplug_mutex);
     UnregisterHIDHotplug();
+    {
+        std::lock_guard<std::mutex> lock(hotplug_mutex);
+        hotplug_registering = std::this_thread::get_id();
+        hotplug_enumerating = true;
+    }
+    // Checked after the mark: an exit that gave up on the pass before it saw
+    // the mark has left the flag set.
     if(PassAbandoned(this))
     {
+        std::lock_guard<std::mutex> lock(hotplug_mutex);
+        hotplug_registering = std::thread::id();
+        hotplug_enumerating = false;
         return;
     }
     // The callbacks carry this manager, so a test's own manager gets its events.
     hid_hotplug_callback_handle handle = 0;
     hid_hotplug_register_callback(0, 0, HID_API_HOTPLUG_EVENT_DEVICE_ARRIVED, HID_API_HOTPLUG_ENUMERATE,
                                   HIDArrivalCallback, this, &handle);
-    hotplug_arrival_handle = handle;
-    handle                 = 0;
+    if(!KeepHIDHotplugHandle(&DetectionManager::hotplug_arrival_handle, handle))
+    {
+        return;
+    }
+    handle = 0;
     hid_hotplug_register_callback(0, 0, HID_API_HOTPLUG_EVENT_DEVICE_LEFT, 0, HIDRemovalCallback, this, &handle);
-    hotplug_removal_handle = handle;
+    if(KeepHIDHotplugHandle(&DetectionManager::hotplug_removal_handle, handle))
+    {
+        std::lock_guard<std::mutex> lock(hotplug_mutex);
+        hotplug_registering = std::thread::id();
+    }
 }
 
 /*---------------------------------------------------------*\

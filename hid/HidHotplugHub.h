@@ -20,7 +20,9 @@
 // enumeration of a new registration, runs all its callbacks before the next
 // starts, so every callback sees each present device exactly once as an
 // arrival. Callbacks run with no hub lock held except the delivery lock, which
-// is recursive: they may register and deregister callbacks.
+// is recursive: they may register and deregister callbacks. A registration
+// stores its handle before it enumerates; deregistered from another thread
+// meanwhile, the enumeration ends at its next device.
 class HidHotplugHub
 {
 public:

@@ -1,3 +1,4 @@
+#include "DescriptorLimit.h"
 #include "DetectionFixture.h"
 #include "DeviceIdle.h"
 #include "FakeClock.h"
@@ -9,6 +10,7 @@
 #include "ZoneRows.h"
 
 #include "Controllers/DDPController/DDPControllerDetect.h"
+#include "Controllers/DDPController/RGBController_DDP.h"
 #include "Controllers/DMXController/DMXControllerDetect.h"
 #include "Controllers/E131Controller/E131ControllerDetect.h"
 #include "RGBController.h"
@@ -21,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using nlohmann::json;
@@ -322,4 +325,36 @@ TEST_F(DDPTest, FramesAndKeepAliveNeverInterleave)
         EXPECT_EQ(got[i].bytes[1], got[i + 1].bytes[1]);
         EXPECT_EQ(got[i].bytes[10], got[i + 1].bytes[10]);
     }
+}
+
+// A receiver whose socket could not be made when the device was built (here no
+// descriptor was free) lights once one can be made: the send path opens the
+// endpoint again before every datagram for it.
+TEST_F(DDPTest, EndpointWhoseSocketFailedToOpenIsTriedAgainAtEveryDatagram)
+{
+    ManualClock clock;
+    UdpPeer     peer(4048);
+    ASSERT_BOUND(&peer);
+    DDPDevice entry;
+    entry.name     = "Porch";
+    entry.ip       = peer.Address();
+    entry.num_leds = 1;
+    std::unique_ptr<RGBController> strip;
+    {
+        // The lowest free descriptor is the limit: no socket can be made.
+        const int lowest = ::dup(0);
+        ASSERT_GE(lowest, 0);
+        ::close(lowest);
+        DescriptorLimit none(static_cast<std::uint64_t>(lowest));
+        ASSERT_TRUE(none.Applied());
+        strip = std::make_unique<RGBController_DDP>(std::vector<DDPDevice>{entry});
+        strip->colors[0] = ToRGBColor(1, 2, 3);
+        // Still none: this frame's datagram is lost.
+        Frame(*strip);
+    }
+    strip->colors[0] = ToRGBColor(4, 5, 6);
+    Frame(*strip);
+    ASSERT_TRUE(peer.WaitForDatagrams(1));
+    // The second frame's sequence: the first one never left.
+    EXPECT_EQ(HexOfString(peer.Received()[0].bytes), "41 01 01 01 00 00 00 00 00 03 04 05 06");
 }

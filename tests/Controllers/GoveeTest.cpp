@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -350,6 +351,64 @@ TEST(GoveeAdapter, DirectModeSendsEnableThenFramesAndBrightness)
     EXPECT_EQ(texts[1].substr(0, 40), R"({"msg":{"cmd":"razer","data":{"pt":"uwAm)");
     EXPECT_EQ(texts[2], R"({"msg":{"cmd":"brightness","data":{"value":100}}}\0)");
     EXPECT_TRUE(DeleteWhileAdvancing(device, clock, 10s));
+}
+
+// In Direct mode the keep-alive repeats what the mode update sent, switch-on
+// aside: a lamp with per-LED frames gets the enable before its frames again.
+TEST(GoveeAdapter, DirectStateIsRepeatedAfter30Seconds)
+{
+    const std::string enable     = R"({"msg":{"cmd":"razer","data":{"pt":"uwABsQEK"}}}\0)";
+    const std::string brightness = R"({"msg":{"cmd":"brightness","data":{"value":100}}}\0)";
+    const struct
+    {
+        const char*              sku;
+        std::vector<std::string> heads;    // each datagram's first 40 characters, mode update then keep-alive
+    } cases[] = {
+        {"H612F", {enable, R"({"msg":{"cmd":"razer","data":{"pt":"uwAm)", brightness,
+                   enable, R"({"msg":{"cmd":"razer","data":{"pt":"uwAm)", brightness}},
+        {"", {R"({"msg":{"cmd":"turn","data":{"value":1}}}\0)",
+              R"({"msg":{"cmd":"colorwc","data":{"color":{"b":0,"g":0,"r":255},"colorTemInKelvin":"0"}}}\0)", brightness,
+              R"({"msg":{"cmd":"colorwc","data":{"color":{"b":0,"g":0,"r":255},"colorTemInKelvin":"0"}}}\0)",
+              brightness}},
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.sku);
+        PauseWatchClock clock;
+        UdpPeer         lamp(GOVEE_COMMAND_PORT);
+        ASSERT_BOUND(&lamp);
+        std::unique_ptr<RGBController> device = Adapter(lamp, c.sku);
+        ASSERT_TRUE(clock.WaitForPause(10s));
+        device->SetAllColors(ToRGBColor(255, 0, 0));
+        device->SetActiveMode(1);
+        ASSERT_TRUE(WaitForDeviceIdle(*device));
+        // Both lamps' mode updates send three datagrams.
+        const size_t first = 3;
+        ASSERT_TRUE(lamp.WaitForDatagrams(first));
+
+        // Looks every 10 s; at 30 s nothing is due yet, at 40 s the state goes again.
+        for(int seconds = 10; seconds <= 30; seconds += 10)
+        {
+            clock.Advance(10s);
+            ASSERT_TRUE(clock.WaitForPause(10s)) << seconds;
+            EXPECT_EQ(lamp.Received().size(), first) << seconds;
+        }
+        clock.Advance(10s);
+        ASSERT_TRUE(clock.WaitForPause(10s));
+        ASSERT_TRUE(lamp.WaitForDatagrams(c.heads.size()));
+        std::vector<std::string> heads;
+        for(const std::string& text : Texts(lamp))
+        {
+            heads.push_back(text.substr(0, std::min<size_t>(text.size(), 40)));
+        }
+        std::vector<std::string> expected;
+        for(const std::string& text : c.heads)
+        {
+            expected.push_back(text.substr(0, std::min<size_t>(text.size(), 40)));
+        }
+        EXPECT_EQ(heads, expected);
+        EXPECT_TRUE(DeleteWhileAdvancing(device, clock, 10s));
+    }
 }
 
 TEST(GoveeAdapter, LampWithoutFramesSwitchesOnOnceThenSendsColourAndBrightness)

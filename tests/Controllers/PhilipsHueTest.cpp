@@ -33,6 +33,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -433,7 +434,7 @@ TEST_F(PhilipsHueTest, ColoursBecomeXYAndBrightness)
     };
     for(const Case& c : cases)
     {
-        Send(light, c.color);
+        ASSERT_NO_FATAL_FAILURE(Send(light, c.color));
         json body = LastBody(bridge, path);
         SCOPED_TRACE(body.dump());
         EXPECT_NEAR(body["xy"][0].get<double>(), c.x, 1e-4);
@@ -454,12 +455,12 @@ TEST_F(PhilipsHueTest, PointOutsideTheReportedGamutLandsOnItsEdge)
     const std::string path = StatePath("5");
 
     // Red falls past the red corner's edges; green lands on the red-green edge.
-    Send(*devices[0], ToRGBColor(255, 0, 0));
+    ASSERT_NO_FATAL_FAILURE(Send(*devices[0], ToRGBColor(255, 0, 0)));
     json red = LastBody(bridge, path);
     EXPECT_NEAR(red["xy"][0].get<double>(), 0.6915, 2e-3);
     EXPECT_NEAR(red["xy"][1].get<double>(), 0.3083, 2e-3);
 
-    Send(*devices[0], ToRGBColor(0, 255, 0));
+    ASSERT_NO_FATAL_FAILURE(Send(*devices[0], ToRGBColor(0, 255, 0)));
     json   green = LastBody(bridge, path);
     double x = green["xy"][0].get<double>(), y = green["xy"][1].get<double>();
     // On the line from (0.6915, 0.3083) to (0.17, 0.7).
@@ -480,7 +481,7 @@ TEST_F(PhilipsHueTest, BlackTurnsTheLightOffOnce)
     const rgb_color sequence[] = {0, 0, ToRGBColor(255, 0, 0), 0};
     for(rgb_color color : sequence)
     {
-        Send(*devices[0], color);
+        ASSERT_NO_FATAL_FAILURE(Send(*devices[0], color));
     }
     std::vector<std::string> bodies;
     for(const HttpFake::Request& r : RequestsTo(bridge, "PUT", path))
@@ -501,8 +502,8 @@ TEST_F(PhilipsHueTest, FailedColourIsAnErrorAndTheNextOneGoesOut)
     ASSERT_FALSE(devices.empty());
     const std::string path = StatePath("1");
 
-    Send(*devices[0], ToRGBColor(0, 255, 0));
-    Send(*devices[0], ToRGBColor(0, 255, 0));
+    ASSERT_NO_FATAL_FAILURE(Send(*devices[0], ToRGBColor(0, 255, 0)));
+    ASSERT_NO_FATAL_FAILURE(Send(*devices[0], ToRGBColor(0, 255, 0)));
     EXPECT_EQ(RequestsTo(bridge, "PUT", path).size(), 2u);
     EXPECT_EQ(log.Count(LL_ERROR, "[PhilipsHueController] An error occured while setting the colors"), 1u);
 }
@@ -560,7 +561,7 @@ public:
 
     ~StreamServer()
     {
-        if(pid > 0)
+        if(pid > 0 && !exited)
         {
             kill(pid, SIGTERM);
             int status = 0;
@@ -664,23 +665,50 @@ private:
         }
     }
 
+    // Whether the kernel lists a UDP socket bound to address:2100. Read, not
+    // probed: a probe's own bind could take the port as the server binds it.
+    static bool Bound(const std::string& address)
+    {
+        in_addr wanted{};
+        if(inet_pton(AF_INET, address.c_str(), &wanted) != 1)
+        {
+            return false;
+        }
+        std::FILE* table = std::fopen("/proc/net/udp", "re");
+        if(table == nullptr)
+        {
+            return false;
+        }
+        char line[512];
+        bool found = false;
+        // The header line, then one socket a line (bounded by the table's size).
+        while(!found && std::fgets(line, sizeof(line), table) != nullptr)
+        {
+            unsigned int local = 0;
+            unsigned int port  = 0;
+            found = std::sscanf(line, " %*u: %8X:%4X", &local, &port) == 2 && local == wanted.s_addr && port == 2100;
+        }
+        std::fclose(table);
+        return found;
+    }
+
     // The port is taken once the server listens; a loaded machine may take
-    // long to start it, so the wait is the backstop.
-    static bool WaitForBound(const std::string& address)
+    // long to start it, so the wait is the backstop. A server that ended
+    // (its port was taken) is not waited for.
+    bool WaitForBound(const std::string& address)
     {
         const auto deadline = std::chrono::steady_clock::now() + BACKSTOP;
         while(std::chrono::steady_clock::now() < deadline)
         {
-            int         fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-            sockaddr_in at{};
-            at.sin_family = AF_INET;
-            at.sin_port   = htons(2100);
-            inet_pton(AF_INET, address.c_str(), &at.sin_addr);
-            bool taken = bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof(at)) != 0 && errno == EADDRINUSE;
-            close(fd);
-            if(taken)
+            if(Bound(address))
             {
                 return true;
+            }
+            int status = 0;
+            if(waitpid(pid, &status, WNOHANG) == pid)
+            {
+                exited = true;
+                return false;
             }
             std::this_thread::sleep_for(20ms);
         }
@@ -691,6 +719,7 @@ private:
     int               stdin_fd  = -1;
     int               stdout_fd = -1;
     bool              ready     = false;
+    bool              exited    = false;    // reaped: its pid is not ours to signal
     std::atomic<bool> stop{false};
     std::mutex        mutex;
     std::string       received;
@@ -861,17 +890,17 @@ TEST_F(PhilipsHueStreamTest, GroupsBecomeDevicesThatStartDisconnected)
     ExpectZoneRows(devices[0]->zones, zone);
 
     // Disconnected: colours send nothing, and leaving a mode never entered sends nothing.
-    Send(*devices[0], ToRGBColor(255, 0, 0));
-    Select(*devices[0], 1);
+    ASSERT_NO_FATAL_FAILURE(Send(*devices[0], ToRGBColor(255, 0, 0)));
+    ASSERT_NO_FATAL_FAILURE(Select(*devices[0], 1));
     EXPECT_TRUE(StreamSwitches(bridge, "3").empty());
 }
 
 TEST_F(PhilipsHueStreamTest, DirectStreamsByteExactFrames)
 {
-    StartStreaming();
+    ASSERT_NO_FATAL_FAILURE(StartStreaming());
     RGBController& desk = *devices[0];
 
-    Select(desk, 0);
+    ASSERT_NO_FATAL_FAILURE(Select(desk, 0));
     EXPECT_EQ(StreamSwitches(bridge, "3"), std::vector<bool>{true});
     desk.SetColor(0, ToRGBColor(0x10, 0x20, 0x30));
     desk.SetColor(1, ToRGBColor(0xff, 0x00, 0x00));
@@ -882,38 +911,38 @@ TEST_F(PhilipsHueStreamTest, DirectStreamsByteExactFrames)
     EXPECT_EQ(server->WaitForLastFrame(16 + 3 * 9, three), three);
 
     // Direct again on a connected device opens nothing new.
-    Select(desk, 0);
+    ASSERT_NO_FATAL_FAILURE(Select(desk, 0));
     EXPECT_EQ(StreamSwitches(bridge, "3"), std::vector<bool>{true});
 }
 
 TEST_F(PhilipsHueStreamTest, DirectOnOneGroupDisconnectsTheOther)
 {
-    StartStreaming();
+    ASSERT_NO_FATAL_FAILURE(StartStreaming());
     RGBController& desk  = *devices[0];
     RGBController& shelf = *devices[1];
 
-    Select(desk, 0);
-    Select(shelf, 0);
+    ASSERT_NO_FATAL_FAILURE(Select(desk, 0));
+    ASSERT_NO_FATAL_FAILURE(Select(shelf, 0));
     ASSERT_TRUE(WaitForDeviceIdle(desk));
     EXPECT_EQ(desk.GetActiveMode(), 1);
     EXPECT_EQ(StreamSwitches(bridge, "3"), (std::vector<bool>{true, false}));
     EXPECT_EQ(StreamSwitches(bridge, "4"), std::vector<bool>{true});
 
-    Send(shelf, ToRGBColor(0, 0xff, 0));
+    ASSERT_NO_FATAL_FAILURE(Send(shelf, ToRGBColor(0, 0xff, 0)));
     const std::string green = FRAME_HEADER + " 00 00 07 00 00 ff ff 00 00";
     EXPECT_EQ(server->WaitForLastFrame(16 + 9, green), green);
 }
 
 TEST_F(PhilipsHueStreamTest, IdleDirectStreamIsResentEveryFiveToSixSeconds)
 {
-    StartStreaming();
+    ASSERT_NO_FATAL_FAILURE(StartStreaming());
     // Only the shelf's keep-alive is left to wait on the clock.
     devices.erase(devices.begin());
     RGBController& shelf = *devices[0];
     const size_t   frame = 16 + 9;
 
-    Select(shelf, 0);
-    Send(shelf, ToRGBColor(1, 2, 3));
+    ASSERT_NO_FATAL_FAILURE(Select(shelf, 0));
+    ASSERT_NO_FATAL_FAILURE(Send(shelf, ToRGBColor(1, 2, 3)));
     ASSERT_TRUE(server->WaitForBytes(frame));
     std::this_thread::sleep_for(100ms);
     const size_t        before = server->Size() / frame;
@@ -964,8 +993,8 @@ TEST_F(PhilipsHueStreamTest, FailedConnectSendsNothingAndDirectRetries)
         }
         RGBController& shelf = *groups[1];
 
-        Select(shelf, 0);
-        Send(shelf, ToRGBColor(1, 2, 3));
+        ASSERT_NO_FATAL_FAILURE(Select(shelf, 0));
+        ASSERT_NO_FATAL_FAILURE(Send(shelf, ToRGBColor(1, 2, 3)));
         EXPECT_EQ(log.Count(LL_ERROR, "[PhilipsHueEntertainmentController] Could not start the stream of group Shelf"), 1u);
         if(peer)
         {
@@ -976,9 +1005,9 @@ TEST_F(PhilipsHueStreamTest, FailedConnectSendsNothingAndDirectRetries)
         ASSERT_FALSE(first.empty());
         EXPECT_EQ(first.front(), true);
 
-        Select(shelf, 0);
+        ASSERT_NO_FATAL_FAILURE(Select(shelf, 0));
         EXPECT_EQ(StreamSwitches(fake, "4").size(), first.size() * 2);
-        Select(shelf, 1);
+        ASSERT_NO_FATAL_FAILURE(Select(shelf, 1));
         EXPECT_EQ(StreamSwitches(fake, "4").size(), first.size() * 2);    // nothing to end
     }
 }
@@ -992,7 +1021,7 @@ TEST_F(PhilipsHueStreamTest, HandshakeWithAPeerThatNeverFinishesEndsInTime)
     CookieLoopPeer      peer(bridge.Address(), clock, [&] { switches_before = StreamSwitches(bridge, "4").size(); });
     ASSERT_TRUE(peer.Bound());
 
-    Select(*devices[1], 0);
+    ASSERT_NO_FATAL_FAILURE(Select(*devices[1], 0));
     EXPECT_EQ(log.Count(LL_ERROR, "[PhilipsHueEntertainmentController] Could not start the stream of group Shelf"), 1u);
     EXPECT_LT(peer.Replies(), 30);
     EXPECT_EQ(switches_before.load(), 1u);    // the bridge took the stream before the handshake
@@ -1001,17 +1030,17 @@ TEST_F(PhilipsHueStreamTest, HandshakeWithAPeerThatNeverFinishesEndsInTime)
 
 TEST_F(PhilipsHueStreamTest, DestroyingAStreamingDeviceEndsTheStream)
 {
-    StartStreaming();
+    ASSERT_NO_FATAL_FAILURE(StartStreaming());
 
-    Select(*devices[1], 0);
+    ASSERT_NO_FATAL_FAILURE(Select(*devices[1], 0));
     devices.clear();
     EXPECT_EQ(StreamSwitches(bridge, "4"), (std::vector<bool>{true, false}));
 
     // The server is free for a new session only once the last one sent close_notify.
     Devices again = Groups(bridge);
     ASSERT_EQ(again.size(), 2u);
-    Select(*again[1], 0);
-    Send(*again[1], ToRGBColor(0, 0, 0xff));
+    ASSERT_NO_FATAL_FAILURE(Select(*again[1], 0));
+    ASSERT_NO_FATAL_FAILURE(Send(*again[1], ToRGBColor(0, 0, 0xff)));
     const std::string blue = FRAME_HEADER + " 00 00 07 00 00 00 00 ff ff";
     EXPECT_EQ(server->WaitForLastFrame(16 + 9, blue), blue);
 }
@@ -1029,8 +1058,8 @@ TEST_F(PhilipsHueStreamTest, TwoGroupsTakingDirectAtOnceEndWithOne)
         ASSERT_TRUE(WaitForDeviceIdle(*devices[0], 15000));
         ASSERT_TRUE(WaitForDeviceIdle(*devices[1], 15000));
         EXPECT_EQ(devices[0]->GetActiveMode() + devices[1]->GetActiveMode(), 1) << "round " << round;
-        Select(*devices[0], 1);
-        Select(*devices[1], 1);
+        ASSERT_NO_FATAL_FAILURE(Select(*devices[0], 1));
+        ASSERT_NO_FATAL_FAILURE(Select(*devices[1], 1));
     }
 }
 

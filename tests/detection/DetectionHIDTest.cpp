@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <future>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -265,4 +268,74 @@ TEST_F(DetectionHIDTest, RescanStopsHotplugBeforeFreeingTheDevices)
     dm->Cleanup();
     EXPECT_EQ(FakeHid::HotplugCallbackCount(), 0u);
     EXPECT_EQ(deleted, 2);
+}
+
+// Four present devices whose detector takes each device for a while (until
+// the test lets go here). An exit during the HID step does not wait for the
+// detector that runs: the given-up pass finishes it on its own thread, its
+// enumeration ends at the next device, and no callback is left.
+TEST_F(DetectionHIDTest, CleanupDuringTheHIDStepRunsNoFurtherHIDDetector)
+{
+    std::mutex              mutex;
+    std::condition_variable cv;
+    int                     runs     = 0;
+    bool                    released = false;
+    dm->RegisterHIDDeviceDetector("Slow strip", [&](hid_device_info*, const std::string& name) {
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            runs++;
+            cv.notify_all();
+            cv.wait_for(lock, BACKSTOP, [&] { return released; });
+        }
+        return DetectedControllers{new CountedController(name, &deleted)};
+    }, 0x1B1C, -1, -1, -1, -1, true, -1);
+    const char* paths[] = {"/dev/hidraw0", "/dev/hidraw1", "/dev/hidraw2", "/dev/hidraw3"};
+    for(int i = 0; i < 4; i++)
+    {
+        FakeHid::AddDevice(Device(paths[i], 0x1B1C, static_cast<uint16_t>(0x1B20 + i)));
+    }
+    auto release = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        cv.notify_all();
+    };
+    auto eventually = [](const std::function<bool()>& done) {
+        for(int i = 0; i < BACKSTOP_MS && !done(); i++)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    };
+    std::future<void> cleanup;
+    struct LetGo
+    {
+        std::function<void()> fn;
+        ~LetGo() { fn(); }
+    } let_go{[&] {
+        release();
+        eventually([&] { return !dm->detection_running; });
+    }};
+
+    dm->BeginDetection();
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(cv.wait_for(lock, BACKSTOP, [&] { return runs == 1; }));
+    }
+    cleanup = std::async(std::launch::async, [&] { dm->Cleanup(); });
+    ASSERT_EQ(cleanup.wait_for(BACKSTOP), std::future_status::ready) << "the exit waited for the HID step";
+    EXPECT_TRUE(dm->detection_running);
+    release();
+    ASSERT_TRUE(eventually([&] { return !dm->detection_running; }));
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_EQ(runs, 1) << "the enumeration went on past the exit";
+    }
+    EXPECT_EQ(FakeHid::HotplugCallbackCount(), 0u);
+    EXPECT_EQ(deleted, 1) << "what the given-up pass built is dropped";
+    EXPECT_TRUE(ControllerNames().empty());
+
+    // Nothing of it is left over: the next pass sees every device.
+    RunPass();
+    EXPECT_EQ(ControllerNames().size(), 4u);
+    EXPECT_EQ(FakeHid::HotplugCallbackCount(), 2u);
 }

@@ -239,6 +239,51 @@ TEST_F(HidHotplugTest, DeregistrationWaitsForTheRunningCallback)
     releaser.join();
 }
 
+// The program's udev layer and this double share the hub: another thread that
+// deregisters the handle a registration has stored ends its enumeration at
+// the next device, once the running call has returned.
+TEST_F(HidHotplugTest, DeregistrationFromAnotherThreadEndsTheEnumerationAtTheNextDevice)
+{
+    for(const char* path : {"/dev/hidraw0", "/dev/hidraw1", "/dev/hidraw2"})
+    {
+        FakeHid::AddDevice(Dev(path, 0x1111));
+    }
+    std::promise<hid_hotplug_callback_handle> entered;
+    std::atomic<bool>                         release{false};
+    Recorder                                  r;
+    r.inside = [&](hid_hotplug_callback_handle self) {
+        if(r.Get().size() == 1)
+        {
+            entered.set_value(self);
+            for(int i = 0; i < BACKSTOP_MS && !release; i++)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+    };
+    std::thread registrar([&] { Register(r); });
+    std::future<hid_hotplug_callback_handle> first = entered.get_future();
+    if(first.wait_for(BACKSTOP) != std::future_status::ready)
+    {
+        release = true;
+        registrar.join();
+        FAIL() << "the enumeration never reached the first device";
+    }
+    const hid_hotplug_callback_handle stored = first.get();
+
+    std::future<int> deregistered =
+        std::async(std::launch::async, [stored] { return hid_hotplug_deregister_callback(stored); });
+    for(int i = 0; i < BACKSTOP_MS && FakeHid::HotplugCallbackCount() != 0; i++)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    release = true;
+    registrar.join();
+    EXPECT_EQ(deregistered.get(), 0);
+    EXPECT_EQ(r.Get().size(), 1u) << "devices after the deregistration were still reported";
+    EXPECT_EQ(FakeHid::HotplugCallbackCount(), 0u);
+}
+
 TEST_F(HidHotplugTest, RejectsBadArguments)
 {
     Recorder r;

@@ -2,16 +2,23 @@
 
 #include "DetectionFixture.h"
 #include "DetectionManagerWaits.h"
+#include "FakeHidapi.h"
 #include "ForkedChild.h"
 #include "LogManager.h"
+#include "LoopbackAddress.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -98,4 +105,66 @@ TEST_F(RunApplicationTest, EndProcessLeavesStaticsAloneWhileAGivenUpPassRuns)
         EXPECT_EQ(child.ExitCode(20000), std::optional<int>(EXIT_CODE));
         EXPECT_EQ(::access(mark.c_str(), F_OK) == 0, !pass_runs);
     }
+}
+
+// A stop signal to the window-less server while its start-up pass is in the
+// HID step, on a device that takes its time: the program ends with 0 without
+// waiting for that device (the given-up pass ends on its own thread).
+TEST_F(RunApplicationTest, ServerStoppedDuringTheHIDStepEndsWithoutWaitingForIt)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "needs threads in a forked child";
+#endif
+    const std::string address = LoopbackAddress();
+    for(const char* path : {"/dev/hidraw0", "/dev/hidraw1", "/dev/hidraw2", "/dev/hidraw3"})
+    {
+        FakeHid::VirtualDevice device;
+        device.path       = path;
+        device.vendor_id  = 0x1B1C;
+        device.product_id = 0x1B20;
+        FakeHid::AddDevice(device);
+    }
+    const std::string report = config_dir.File("report").string();    // what the child saw
+    ForkedChild       child;
+    ASSERT_TRUE(child.Start([&](ForkedChild&) {
+        // The newest manager is the one the program's start runs; the
+        // fixture's worker thread is not in this child.
+        DetectionManager manager;
+        manager.SetSettingsManager(settings.get());
+        std::atomic<int> runs{0};
+        manager.RegisterHIDDeviceDetector("Slow strip", [&](hid_device_info*, const std::string&) {
+            if(runs++ == 0)
+            {
+                ::kill(::getpid(), SIGTERM);
+            }
+            // Longer than the parent waits: a stop that waits for it fails.
+            for(int i = 0; i < 30000; i++)
+            {
+                ::usleep(1000);
+            }
+            return DetectedControllers{};
+        }, 0x1B1C, -1, -1, -1, -1, true, -1);
+        std::string              dir  = config_dir.File("server").string();
+        std::filesystem::create_directories(dir);
+        std::vector<std::string> args = {"Lumivex", "--server", "--server-host", address, "--config", dir,
+                                         "--noautoconnect"};
+        std::vector<char*>       argv;
+        for(std::string& arg : args)
+        {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        const int  code = RunApplication(static_cast<int>(args.size()), argv.data());
+        std::FILE* file = std::fopen(report.c_str(), "we");
+        if(file != nullptr)
+        {
+            std::fprintf(file, "code %d, %d run(s)", code, runs.load());
+            std::fclose(file);
+        }
+        // As the program's end does with a pass that still runs.
+        LogManager::Get()->FlushToFile();
+        ::_exit(code == 0 && runs == 1 ? 0 : 1);
+        return false;
+    }));
+    EXPECT_EQ(child.ExitCode(BACKSTOP_MS), std::optional<int>(0)) << config_dir.ReadFile("report").value_or("no report");
 }
