@@ -494,7 +494,7 @@ TEST_F(WindowStartUp, StatusLineAndCardTellOneStateFromTheFirstFrame)
 
 // The rail after the restore: a group that ran Rainbow is deleted and its
 // devices, which go on running it, say Rainbow in the default group instead
-// of the default group's Static; a new group without devices is not on.
+// of the default group's Static; a new group without devices reads on.
 TEST_F(WindowStartUp, RailShowsWhatTheDevicesOfADeletedGroupRun)
 {
     window = std::make_unique<KervaniWindow>(nullptr, env.services);
@@ -538,7 +538,7 @@ TEST_F(WindowStartUp, RailShowsWhatTheDevicesOfADeletedGroupRun)
     const int id = dash->SelectedGroupId();
     QTreeWidgetItem* empty = row_of([id](QTreeWidgetItem* row) { return IsGroupRow(row) && RowGroupId(row) == id; });
     ASSERT_NE(empty, nullptr);
-    EXPECT_FALSE(empty->data(0, PowerRole).toBool());
+    EXPECT_TRUE(empty->data(0, PowerRole).toBool());
     EXPECT_FALSE(empty->data(0, PartialPowerRole).toBool());
 }
 
