@@ -810,10 +810,10 @@ TEST_F(WindowStartUp, CardsTakeNoPickWhileDevicesAreDetected)
     EXPECT_EQ(dash->CurrentEffect(), "Meteor");
 }
 
-// "Synced" compares everything the selection runs with the panel: two
-// devices on the panel's effect, one of them at another brightness, wait to
-// be applied; with music running, the music is what its devices run, so a
-// normal effect on the panel is not synced to them after a selection move.
+// "Synced" compares everything the selection runs with the panel: with music
+// running, the music is what its devices run, so the Normal tab's effect is
+// not synced to them, after a selection move either; two devices on the
+// panel's effect, one of them at another brightness, wait to be applied.
 TEST_F(WindowStartUp, TheLineComparesWhatTheSelectionRuns)
 {
     window = std::make_unique<KervaniWindow>(nullptr, env.services);
@@ -821,27 +821,9 @@ TEST_F(WindowStartUp, TheLineComparesWhatTheSelectionRuns)
     KervaniDashboard* dash     = window->Dashboard();
     const QString     keyboard = QString::fromStdString(demo[0]->GetLocation());
     const QString     mouse    = QString::fromStdString(demo[3]->GetLocation());
-    const struct
-    {
-        int          brightness; // the mouse's, after both ran the panel's
-        EffectStatus status;
-    } rows[] = { { 100, EffectStatus::Running }, { 40, EffectStatus::Pending } };
-    for(const auto& row : rows)
-    {
-        SCOPED_TRACE(row.brightness);
-        ASSERT_TRUE(dash->SelectDevicesByLocation({ keyboard, mouse }));
-        dash->SetCurrentEffect("Breathing", QColor(255, 0, 0), 100, 50, 1, { QColor(255, 0, 0) });
-        window->ApplyEffect(false);
-        ASSERT_EQ(dash->CurrentEffectStatus(), EffectStatus::Running) << StatusLine()->text().toStdString();
-        ASSERT_TRUE(dash->SelectDevicesByLocation({ mouse }));
-        dash->SetCurrentEffect("Breathing", QColor(255, 0, 0), row.brightness, 50, 1, { QColor(255, 0, 0) });
-        window->ApplyEffect(false);
-        ASSERT_TRUE(dash->SelectDevicesByLocation({ keyboard, mouse }));
-        EXPECT_EQ(dash->CurrentEffectStatus(), row.status) << StatusLine()->text().toStdString();
-    }
-
     dash->SelectDefaultGroup();
-    window->ApplyMusic();
+    ButtonWithText(dash, "高级")->click();
+    ButtonWithText(dash, "启动灯效")->click();
     ASSERT_TRUE(window->EffectsPage()->IsMusicRunning());
     EXPECT_EQ(dash->CurrentEffectStatus(), EffectStatus::Running) << "the music runs on the selection";
     // The Normal tab's panel holds a normal effect, the selection runs the music.
@@ -860,6 +842,25 @@ TEST_F(WindowStartUp, TheLineComparesWhatTheSelectionRuns)
             << dash->CurrentEffect().toStdString() << ": " << StatusLine()->text().toStdString();
     }
     window->EffectsPage()->StopMusic(false);
+
+    const struct
+    {
+        int          brightness; // the mouse's, after both ran the panel's
+        EffectStatus status;
+    } rows[] = { { 100, EffectStatus::Running }, { 40, EffectStatus::Pending } };
+    for(const auto& row : rows)
+    {
+        SCOPED_TRACE(row.brightness);
+        ASSERT_TRUE(dash->SelectDevicesByLocation({ keyboard, mouse }));
+        dash->SetCurrentEffect("Breathing", QColor(255, 0, 0), 100, 50, 1, { QColor(255, 0, 0) });
+        window->ApplyEffect(false);
+        ASSERT_EQ(dash->CurrentEffectStatus(), EffectStatus::Running) << StatusLine()->text().toStdString();
+        ASSERT_TRUE(dash->SelectDevicesByLocation({ mouse }));
+        dash->SetCurrentEffect("Breathing", QColor(255, 0, 0), row.brightness, 50, 1, { QColor(255, 0, 0) });
+        window->ApplyEffect(false);
+        ASSERT_TRUE(dash->SelectDevicesByLocation({ keyboard, mouse }));
+        EXPECT_EQ(dash->CurrentEffectStatus(), row.status) << StatusLine()->text().toStdString();
+    }
 }
 
 // Seven devices on seven effects, then a restart: the panel shows what the
