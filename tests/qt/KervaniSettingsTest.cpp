@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <tuple>
+
 #include "KervaniSettings.h"
 #include "QtTestApp.h"
 #include "SettingsManager.h"
@@ -161,6 +164,82 @@ TEST_F(KervaniSettingsTest, SaveReplacesSectionAndRoundTrips)
     s.last_color.setAlpha(255);
     EXPECT_EQ(KervaniSettingsToText(back), KervaniSettingsToText(s));
     EXPECT_EQ(KervaniSettingsToText(back).find("\": "), std::string::npos);
+}
+
+// Every music option goes to the file under its own key and comes back into
+// its own field: each row sets one option to a value of its own, the others
+// keep their defaults, for the options of the effect and of a saved target.
+TEST_F(KervaniSettingsTest, EveryMusicOptionHasItsOwnKey)
+{
+    using Options = KervaniMusicOptions;
+    struct Row
+    {
+        const char*                       key;
+        json                              value; // not the default
+        std::function<void(Options&)>     set;
+        std::function<json(const Options&)> get;
+    };
+    const Row rows[] = {
+        { "source", "mic", [](Options& o) { o.source = "mic"; }, [](const Options& o) { return json(o.source.toStdString()); } },
+        { "palette", "ice", [](Options& o) { o.palette = "ice"; }, [](const Options& o) { return json(o.palette.toStdString()); } },
+        { "color", "#102030", [](Options& o) { o.color = QColor(0x10, 0x20, 0x30); }, [](const Options& o) { return json(HexOf(o.color)); } },
+        { "brightness_min", 7, [](Options& o) { o.brightness_min = 7; }, [](const Options& o) { return json(o.brightness_min); } },
+        { "brightness_max", 93, [](Options& o) { o.brightness_max = 93; }, [](const Options& o) { return json(o.brightness_max); } },
+        { "sensitivity", 61, [](Options& o) { o.sensitivity = 61; }, [](const Options& o) { return json(o.sensitivity); } },
+        { "noise_gate", 12, [](Options& o) { o.noise_gate = 12; }, [](const Options& o) { return json(o.noise_gate); } },
+        { "speed", 33, [](Options& o) { o.speed = 33; }, [](const Options& o) { return json(o.speed); } },
+        { "volume_jump", false, [](Options& o) { o.volume_jump = false; }, [](const Options& o) { return json(o.volume_jump); } },
+        { "vu_meter", true, [](Options& o) { o.vu_meter = true; }, [](const Options& o) { return json(o.vu_meter); } },
+        { "region_enabled", false, [](Options& o) { o.region_enabled = false; }, [](const Options& o) { return json(o.region_enabled); } },
+        { "color_enabled", false, [](Options& o) { o.color_enabled = false; }, [](const Options& o) { return json(o.color_enabled); } },
+        { "color_dynamic_enabled", false, [](Options& o) { o.color_dynamic_enabled = false; },
+          [](const Options& o) { return json(o.color_dynamic_enabled); } },
+        { "brightness_enabled", false, [](Options& o) { o.brightness_enabled = false; },
+          [](const Options& o) { return json(o.brightness_enabled); } },
+        { "color_saturation", 44, [](Options& o) { o.color_saturation = 44; }, [](const Options& o) { return json(o.color_saturation); } },
+        { "switch_mode", "jump", [](Options& o) { o.switch_mode = "jump"; }, [](const Options& o) { return json(o.switch_mode.toStdString()); } },
+        { "beat_color_switch", true, [](Options& o) { o.beat_color_switch = true; }, [](const Options& o) { return json(o.beat_color_switch); } },
+        { "custom_colors", json({ "#010203", "#040506" }), [](Options& o) { o.custom_colors = { QColor(1, 2, 3), QColor(4, 5, 6) }; },
+          [](const Options& o) {
+              json colours = json::array();
+              for(const QColor& c : o.custom_colors)
+              {
+                  colours.push_back(HexOf(c));
+              }
+              return colours;
+          } },
+    };
+    const Options defaults;
+    LoadFrom("{}");
+    for(const Row& row : rows)
+    {
+        SCOPED_TRACE(row.key);
+        ASSERT_NE(row.get(defaults), row.value) << "the row's value is not the default";
+        KervaniSettings s;
+        row.set(s.music_options);
+        s.music_targets = { { "HID: m", s.music_options } };
+        ASSERT_TRUE(SaveKervaniSettings(&store, s));
+        std::optional<std::string> file = dir.ReadFile("Lumivex.json");
+        ASSERT_TRUE(file);
+        const json on_disk = json::parse(*file)["Kervani"];
+        SettingsManager reread;
+        reread.LoadSettings(dir.File("Lumivex.json"));
+        const KervaniSettings back = LoadKervaniSettings(&reread);
+        ASSERT_EQ(back.music_targets.size(), 1u);
+        for(const auto& [where, written, read] :
+            { std::tuple{ "music_options", on_disk["music_options"], back.music_options },
+              std::tuple{ "the target's options", on_disk["music_targets"][0]["options"], back.music_targets[0].options } })
+        {
+            SCOPED_TRACE(where);
+            EXPECT_EQ(written.size(), std::size(rows)) << "one key per option";
+            for(const Row& other : rows)
+            {
+                const json want = &other == &row ? row.value : other.get(defaults);
+                EXPECT_EQ(written.value(other.key, json()), want) << "file key " << other.key;
+                EXPECT_EQ(other.get(read), want) << "field read back for " << other.key;
+            }
+        }
+    }
 }
 
 TEST_F(KervaniSettingsTest, FailedWriteIsReported)

@@ -143,6 +143,18 @@ public:
         ClearRecords();
     }
 
+    // The exit keeps the music's saved state: the settings stay as the last
+    // save left them. Then the next start and its first restore attempt.
+    void RestartAfterTheExit()
+    {
+        const std::optional<std::string> saved = dir.ReadFile("Lumivex.json");
+        ASSERT_TRUE(saved.has_value());
+        window->EffectsPage()->StopMusic(false);
+        dir.WriteFile("Lumivex.json", *saved);
+        Restart();
+        ASSERT_TRUE(steps.RunNext("restore"));
+    }
+
     QString GroupEffect(int id) const
     {
         for(const DeviceGroupNode& group : dash->GroupModel())
@@ -386,14 +398,7 @@ TEST_F(WindowRestore, ARestartBringsBackWhatEachGroupRan)
     ASSERT_TRUE(dash->SelectGroupById(2));
     window->ApplyMusic();
     ASSERT_EQ(MusicDevices(), (Controllers{ a, b }));
-    // The exit keeps the music's saved state; the settings stay as the last save left them.
-    const std::optional<std::string> saved = dir.ReadFile("Lumivex.json");
-    ASSERT_TRUE(saved.has_value());
-    window->EffectsPage()->StopMusic(false);
-    dir.WriteFile("Lumivex.json", *saved);
-
-    Restart();
-    ASSERT_TRUE(steps.RunNext("restore"));
+    RestartAfterTheExit();
     EXPECT_TRUE(window->IsRestoreDone());
     EXPECT_EQ(MusicDevices(), (Controllers{ a, b }));
     const EffectRouterDeviceState* wave = KervaniEffectRouter::Instance()->State(c);
@@ -404,6 +409,62 @@ TEST_F(WindowRestore, ARestartBringsBackWhatEachGroupRan)
     EXPECT_EQ(GroupEffect(3), "Wave");
     EXPECT_EQ(GroupEffect(1), "") << "the default group gets no label of its own";
     EXPECT_TRUE(Untouched(d)) << "a device without a record gets no default ahead of the restore's steps";
+}
+
+// The music started on a group runs after a restart on every device it had,
+// over the per-device records a start writes for every device and over the
+// effect a device of the group ran on its own before (A on Breathing). When
+// the music stops, the effect that comes back is what the next start plays.
+TEST_F(WindowRestore, MusicStartedOnAGroupRunsAfterARestart)
+{
+    for(const bool stopped : { false, true })
+    {
+        SCOPED_TRACE(stopped ? "music stopped before the restart" : "music running at the exit");
+        Build(R"({"last_effect": "Static", "last_color": "#0000ff"})");
+        steps.Drop("restore");
+        dash->SetCurrentEffect("Static", WHITE, 100, 50, 1, { WHITE });
+        window->ApplyEffect(true);
+        ASSERT_TRUE(dash->SelectDevicesByLocation({ "A" }));
+        dash->SetCurrentEffect("Breathing", GREEN, 100, 40, 1, { GREEN });
+        window->ApplyEffect(false);
+        ASSERT_TRUE(dash->SelectGroupById(2));
+        window->ApplyMusic();
+        ASSERT_EQ(MusicDevices(), (Controllers{ a, b }));
+        const QJsonObject file =
+            QJsonDocument::fromJson(QByteArray::fromStdString(dir.ReadFile("kv_last_effect.json").value_or(""))).object();
+        for(const QJsonValue& entry : file.value("devices").toArray())
+        {
+            const QString location = entry.toObject().value("location").toString();
+            const bool    music    = location == "A" || location == "B";
+            EXPECT_EQ(entry.toObject().value("mode").toString(), music ? "Music" : "Static") << location.toStdString();
+            EXPECT_EQ(entry.toObject().value("from_group").toBool(), music) << location.toStdString();
+        }
+        if(stopped)
+        {
+            // The last normal effect comes back on the music's devices: A's Breathing.
+            window->EffectsPage()->StopMusic(true);
+            ASSERT_EQ(Led(b, 0), GREEN);
+        }
+        RestartAfterTheExit();
+        if(!stopped)
+        {
+            EXPECT_EQ(MusicDevices(), (Controllers{ a, b }));
+            EXPECT_FALSE(log.Has(LL_INFO, "[Kervani] music target keeps per-device effect"));
+        }
+        else
+        {
+            EXPECT_FALSE(window->EffectsPage()->IsMusicRunning());
+            for(RecordingDevice* device : { a, b })
+            {
+                const EffectRouterDeviceState* state = KervaniEffectRouter::Instance()->State(device);
+                ASSERT_NE(state, nullptr) << device->GetName();
+                EXPECT_EQ(state->effect, "Breathing") << device->GetName();
+            }
+        }
+        EXPECT_EQ(Led(c, 0), WHITE) << "a device outside the music keeps its own record";
+        TearDown();
+        log.Clear();
+    }
 }
 
 // Devices switched off stay off after a restart: A in the group "Pair", D in
@@ -507,6 +568,15 @@ TEST_F(WindowRestore, RuntimeEffectsFromTheFile)
               EXPECT_TRUE(t.log.Has(LL_INFO, "[EffectRestore] A stays switched off; record kept (mode=Static)"));
               EXPECT_TRUE(t.log.Has(LL_INFO, "[EffectRestore] normal records kept: 1 device(s) switched off"));
           } },
+        { "a device of the music is left to the music restore", "{}",
+          R"({"devices":[{"location":"A","mode":"Music","from_group":true},{"location":"B","mode":"Static","colors":["#ff0000ff"]}]})",
+          true,
+          [](WindowRestore& t) {
+              EXPECT_TRUE(t.Untouched(t.a));
+              EXPECT_EQ(KervaniEffectRouter::Instance()->State(t.a), nullptr);
+              EXPECT_EQ(Led(t.b, 0), BLUE);
+          } },
+        { "only devices of the music", "{}", R"({"devices":[{"location":"A","mode":"Music"}]})", false, nullptr },
         { "no entry for a visible device", "{}", R"({"devices":[{"location":"Gone","mode":"Static"}]})", false, nullptr },
         { "a broken file", "{}", "{\"devices\":", false, nullptr },
     };

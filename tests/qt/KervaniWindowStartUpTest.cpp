@@ -20,9 +20,11 @@
 #include "KervaniDashboardPreviews.h"
 #include "KervaniDeviceRail.h"
 #include "KervaniEffectRouter.h"
+#include "KervaniEffectsPage.h"
 #include "KervaniSwatchButton.h"
 #include "KervaniWindow.h"
 #include "LogRecorder.h"
+#include "RailFixture.h"
 #include "StepQueue.h"
 #include "tests/qt/KervaniRGB/dashboard/ledgroups/LedGroupProbe.h"
 #include "WindowFixture.h"
@@ -494,7 +496,7 @@ TEST_F(WindowStartUp, StatusLineAndCardTellOneStateFromTheFirstFrame)
 
 // The rail after the restore: a group that ran Rainbow is deleted and its
 // devices, which go on running it, say Rainbow in the default group instead
-// of the default group's Static; a new group without devices is not on.
+// of the default group's Static; a new group without devices reads on.
 TEST_F(WindowStartUp, RailShowsWhatTheDevicesOfADeletedGroupRun)
 {
     window = std::make_unique<KervaniWindow>(nullptr, env.services);
@@ -538,7 +540,7 @@ TEST_F(WindowStartUp, RailShowsWhatTheDevicesOfADeletedGroupRun)
     const int id = dash->SelectedGroupId();
     QTreeWidgetItem* empty = row_of([id](QTreeWidgetItem* row) { return IsGroupRow(row) && RowGroupId(row) == id; });
     ASSERT_NE(empty, nullptr);
-    EXPECT_FALSE(empty->data(0, PowerRole).toBool());
+    EXPECT_TRUE(empty->data(0, PowerRole).toBool());
     EXPECT_FALSE(empty->data(0, PartialPowerRole).toBool());
 }
 
@@ -780,6 +782,84 @@ TEST_F(WindowStartUp, ACardClickWaitsForTheApply)
         ButtonWithText(dash->findChild<QWidget*>("effectsSidePage"), "应用灯效")->click();
         EXPECT_EQ(dash->CurrentEffectStatus(), EffectStatus::Running);
         EXPECT_TRUE(StatusLine()->text().startsWith(QStringLiteral("●  已同步"))) << StatusLine()->text().toStdString();
+    }
+}
+
+// While the window detects its devices the cards take no pick, and look it:
+// a pick then would go nowhere, and Apply would send what the restore put on
+// the panel. Once the devices are there a card click picks its effect.
+TEST_F(WindowStartUp, CardsTakeNoPickWhileDevicesAreDetected)
+{
+    window = std::make_unique<KervaniWindow>(nullptr, env.services);
+    KervaniDashboard* dash = window->Dashboard();
+    // The devices found so far are listed while the pass runs on.
+    window->ApplyDeviceList();
+    ASSERT_EQ(StatusLine()->text(), "●  正在检测设备...");
+    ASSERT_NE(Card("Meteor"), nullptr);
+    const QString before = dash->CurrentEffect();
+    EXPECT_FALSE(Card("Meteor")->isEnabled());
+    QTest::mouseClick(Card("Meteor"), Qt::LeftButton);
+    EXPECT_EQ(dash->CurrentEffect(), before);
+    EXPECT_FALSE(Card("Meteor")->isChecked());
+
+    RunThrough("restore");
+    ASSERT_NE(StatusLine()->text(), "●  正在检测设备...");
+    ASSERT_NE(Card("Meteor"), nullptr);
+    EXPECT_TRUE(Card("Meteor")->isEnabled());
+    QTest::mouseClick(Card("Meteor"), Qt::LeftButton);
+    EXPECT_EQ(dash->CurrentEffect(), "Meteor");
+}
+
+// "Synced" compares everything the selection runs with the panel: with music
+// running, the music is what its devices run, so the Normal tab's effect is
+// not synced to them, after a selection move either; two devices on the
+// panel's effect, one of them at another brightness, wait to be applied.
+TEST_F(WindowStartUp, TheLineComparesWhatTheSelectionRuns)
+{
+    window = std::make_unique<KervaniWindow>(nullptr, env.services);
+    RunThrough("restore");
+    KervaniDashboard* dash     = window->Dashboard();
+    const QString     keyboard = QString::fromStdString(demo[0]->GetLocation());
+    const QString     mouse    = QString::fromStdString(demo[3]->GetLocation());
+    dash->SelectDefaultGroup();
+    ButtonWithText(dash, "高级")->click();
+    ButtonWithText(dash, "启动灯效")->click();
+    ASSERT_TRUE(window->EffectsPage()->IsMusicRunning());
+    EXPECT_EQ(dash->CurrentEffectStatus(), EffectStatus::Running) << "the music runs on the selection";
+    // The Normal tab's panel holds a normal effect, the selection runs the music.
+    auto* tree = dash->findChild<DeviceTreeWidget*>();
+    const std::function<void()> moves[] = {
+        [&]() { ButtonWithText(dash, "普通")->click(); },
+        [&]() { ClickRow(tree, DeviceRowOf(demo[3].get()), 60); },
+        [&]() { ClickRow(tree, DeviceRowOf(demo[3].get())->parent(), 60); },
+    };
+    for(const auto& move : moves)
+    {
+        move();
+        QCoreApplication::processEvents();
+        ASSERT_NE(dash->CurrentEffect(), "Music");
+        EXPECT_FALSE(StatusLine()->text().startsWith(QStringLiteral("●  已同步")))
+            << dash->CurrentEffect().toStdString() << ": " << StatusLine()->text().toStdString();
+    }
+    window->EffectsPage()->StopMusic(false);
+
+    const struct
+    {
+        int          brightness; // the mouse's, after both ran the panel's
+        EffectStatus status;
+    } rows[] = { { 100, EffectStatus::Running }, { 40, EffectStatus::Pending } };
+    for(const auto& row : rows)
+    {
+        SCOPED_TRACE(row.brightness);
+        ASSERT_TRUE(dash->SelectDevicesByLocation({ keyboard, mouse }));
+        dash->SetCurrentEffect("Breathing", QColor(255, 0, 0), 100, 50, 1, { QColor(255, 0, 0) });
+        window->ApplyEffect(false);
+        ASSERT_EQ(dash->CurrentEffectStatus(), EffectStatus::Running) << StatusLine()->text().toStdString();
+        ASSERT_TRUE(dash->SelectDevicesByLocation({ mouse }));
+        dash->SetCurrentEffect("Breathing", QColor(255, 0, 0), row.brightness, 50, 1, { QColor(255, 0, 0) });
+        window->ApplyEffect(false);
+        ASSERT_TRUE(dash->SelectDevicesByLocation({ keyboard, mouse }));
+        EXPECT_EQ(dash->CurrentEffectStatus(), row.status) << StatusLine()->text().toStdString();
     }
 }
 

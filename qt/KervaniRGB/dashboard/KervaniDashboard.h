@@ -127,6 +127,8 @@ public:
     // shows what every switched-on selected device runs.
     void    NoteDeviceRuns(RGBController* device, const QString& effect, const std::vector<QColor>& colors,
                            int brightness, int speed, int direction);
+    // The devices the music drives run "Music" from now on; the line follows.
+    void    NoteMusicRuns(const std::vector<RGBController*>& devices);
     bool    PanelRunsOnSelection() const;
     // The line after a change of the panel or of the selection: synced when
     // the panel shows what the selection runs, else waiting to be applied.
@@ -589,6 +591,9 @@ private:
     // Whether the line can compare the panel with what runs: not while music,
     // the screen, the canvas or an LED group drive the devices.
     bool RunsComparable() const;
+    // Whether the line can compare them: while music runs its devices run
+    // "Music", so the line compares the panel with that as well.
+    bool LineComparable() const;
     void LoadDeviceRun(const DeviceRun& run);
     std::vector<RGBController*> selected_controllers;
     QList<QTreeWidgetItem*>     selection_order;

@@ -32,6 +32,20 @@ QString FirstTextLine(const QTreeWidgetItem* row)
     return row->text(0).section(QLatin1Char('\n'), 0, 0).trimmed();
 }
 
+// Takes these devices out of every group and the top level of the model.
+void DropDevices(std::vector<DeviceGroupNode>& nodes, const std::vector<RGBController*>& controllers)
+{
+    nodes.erase(std::remove_if(nodes.begin(), nodes.end(),
+                               [&](const DeviceGroupNode& node) {
+                                   return node.type == NODE_TYPE_DEVICE && ContainsPointer(controllers, node.controller);
+                               }),
+                nodes.end());
+    for(DeviceGroupNode& node : nodes)
+    {
+        DropDevices(node.children, controllers);
+    }
+}
+
 enum class GroupErase
 {
     NotFound,
@@ -233,12 +247,25 @@ void KervaniDashboard::GroupSelectedDevices()
         }
     }
 
+    // The devices are the new group's before the sync reads the rows, so it
+    // sends them no power: each keeps its own, and the pill says what they have.
+    std::vector<RGBController*> members;
+    std::size_t                 on = 0;
+    for(const DeviceGroupNode& child : group.children)
+    {
+        members.push_back(child.controller);
+        on += ContainsPointer(enabled_controllers, child.controller) ? 1 : 0;
+    }
+    DropDevices(group_model, members);
+
     rail_rebuilding = true;
     selection_order.clear();
     auto* group_row = new QTreeWidgetItem();
     group_row->setText(0, GroupRowMark() + name);
     group_row->setData(0, RowKindRole, NODE_TYPE_GROUP);
     group_row->setData(0, GroupIdRole, group.id);
+    group_row->setData(0, PowerRole, on == group.children.size());
+    group_row->setData(0, PartialPowerRole, on > 0 && on < group.children.size());
     group_row->setFlags(GROUP_ROW_FLAGS);
     QFont bold = group_row->font(0);
     bold.setWeight(QFont::Bold);

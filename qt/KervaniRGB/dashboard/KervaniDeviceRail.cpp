@@ -425,8 +425,8 @@ void KervaniDashboard::RebuildDeviceRail()
                 delete row;
                 return false;
             }
-            // A group without devices is neither on nor partly on.
-            row->setData(0, PowerRole, devices > 0 && on == devices);
+            // A group without devices reads on: a device put in it is switched on.
+            row->setData(0, PowerRole, on == devices);
             // A partly switched-on group shows so from the start, not only after a status refresh.
             row->setData(0, PartialPowerRole, on > 0 && on < devices);
             row->setData(0, TitleRole, display);

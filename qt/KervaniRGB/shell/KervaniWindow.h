@@ -164,6 +164,9 @@ public slots:
     void ReleaseFromGroup(const std::vector<RGBController*>& controllers);
     void SaveLastEffectFile(bool group_apply, const QString& mode, const std::vector<QColor>& colors, const QColor& color,
                             int brightness, int speed, int direction, const std::vector<RGBController*>& controllers);
+    // Writes the in-memory records of these devices to the last-effect file,
+    // so an effect started without the panel (the music) is what a restart finds.
+    void SaveDeviceRecords(const std::vector<RGBController*>& controllers);
     void LoadLastEffectFile();
     void RememberDeviceEffect(RGBController* controller, const QString& mode, const std::vector<QColor>& colors,
                               const QColor& color, int brightness, int speed, int direction, unsigned int offset);

@@ -58,6 +58,18 @@ QJsonArray ColorArray(const std::vector<QColor>& colors)
     return array;
 }
 
+// The file as compact JSON; a failed write is logged.
+bool WriteLastEffectFile(const std::filesystem::path& path, const QJsonObject& root)
+{
+    std::string error;
+    if(!WriteFileAtomically(path, QJsonDocument(root).toJson(QJsonDocument::Compact).toStdString(), error))
+    {
+        LOG_ERROR("[EffectSave] %s not written: %s", LAST_EFFECT_FILE, error.c_str());
+        return false;
+    }
+    return true;
+}
+
 bool NodeHolds(const DeviceGroupNode& node, RGBController* controller)
 {
     for(const DeviceGroupNode& child : node.children)
@@ -237,11 +249,8 @@ void KervaniWindow::SaveLastEffectFile(bool group_apply, const QString& mode, co
     }
     root.insert(QStringLiteral("devices"), devices);
     root.insert(QStringLiteral("group"), QJsonObject());
-
-    std::string error;
-    if(!WriteFileAtomically(path, QJsonDocument(root).toJson(QJsonDocument::Compact).toStdString(), error))
+    if(!WriteLastEffectFile(path, root))
     {
-        LOG_ERROR("[EffectSave] %s not written: %s", LAST_EFFECT_FILE, error.c_str());
         return;
     }
     QByteArray mode_text;
@@ -287,14 +296,68 @@ void KervaniWindow::ReleaseFromGroup(const std::vector<RGBController*>& controll
         devices.append(value.isObject() ? QJsonValue(entry) : value);
     }
     root.insert(QStringLiteral("devices"), devices);
-    std::string error;
-    if(!WriteFileAtomically(path, QJsonDocument(root).toJson(QJsonDocument::Compact).toStdString(), error))
+    if(!WriteLastEffectFile(path, root))
     {
-        LOG_ERROR("[EffectSave] %s not written: %s", LAST_EFFECT_FILE, error.c_str());
         return;
     }
     LOG_INFO("[EffectSave] %lld device(s) of a deleted group keep their effect as their own",
              static_cast<long long>(locations.size()));
+}
+
+void KervaniWindow::SaveDeviceRecords(const std::vector<RGBController*>& controllers)
+{
+    if(apply_without_recording || services.config_dir.empty())
+    {
+        return;
+    }
+    std::map<QString, QJsonObject> written;
+    for(RGBController* controller : controllers)
+    {
+        const QString location = controller != nullptr ? LocationOf(controller) : QString();
+        const auto    record   = device_effect_records.find(location);
+        if(record == device_effect_records.end())
+        {
+            continue;
+        }
+        const KervaniDeviceEffectRecord& r = record->second;
+        QJsonObject                      entry;
+        entry.insert(QStringLiteral("location"), location);
+        entry.insert(QStringLiteral("mode"), r.mode);
+        entry.insert(QStringLiteral("brightness"), r.brightness);
+        entry.insert(QStringLiteral("speed"), r.speed);
+        entry.insert(QStringLiteral("direction"), r.direction);
+        entry.insert(QStringLiteral("colors"), ColorArray(Rotated(r.colors, r.color, 0)));
+        entry.insert(QStringLiteral("from_group"), r.from_group);
+        written[location] = entry;
+    }
+    const std::filesystem::path path     = services.config_dir / LAST_EFFECT_FILE;
+    FileRead                    found    = FileRead::Missing;
+    const QJsonDocument         document = ReadKervaniJsonFile(path, MAX_LAST_EFFECT_BYTES, found);
+    // A file that is there but does not read is left for the next apply to keep aside.
+    if(written.empty() || (found != FileRead::Missing && !(found == FileRead::Read && document.isObject())))
+    {
+        return;
+    }
+    QJsonObject root = document.object();
+    QJsonArray  devices;
+    for(const QJsonValue& value : root.value(QStringLiteral("devices")).toArray())
+    {
+        if(!value.isObject() || written.count(value.toObject().value(QStringLiteral("location")).toString()) == 0)
+        {
+            devices.append(value);
+        }
+    }
+    for(const auto& [location, entry] : written)
+    {
+        devices.append(entry);
+    }
+    root.insert(QStringLiteral("devices"), devices);
+    root.insert(QStringLiteral("group"), QJsonObject());
+    if(!WriteLastEffectFile(path, root))
+    {
+        return;
+    }
+    LOG_INFO("[EffectSave] device records: count=%zu file=kv_last_effect.json", written.size());
 }
 
 void KervaniWindow::LoadLastEffectFile()
@@ -821,6 +884,8 @@ void KervaniWindow::ApplyMusic()
     {
         return;
     }
+    // The music's records go to the file too: the restart finds its devices in the music.
+    SaveDeviceRecords(targets);
     RefreshMusicGroupLabels();
     dashboard->SetMusicHintText(dashboard->SyncedTargetText());
     music_options = options;

@@ -311,6 +311,17 @@ void KervaniWindow::BuildUi()
         }
     });
     connect(effects_page, &KervaniEffectsPage::MusicTargetsChanged, dashboard, &KervaniDashboard::RefreshMusicPanel);
+    connect(effects_page, &KervaniEffectsPage::MusicTargetsChanged, this, [this]() {
+        if(effects_page->IsMusicRunning())
+        {
+            std::vector<RGBController*> devices;
+            for(const KervaniMusicTarget& target : effects_page->MusicTargets())
+            {
+                devices.push_back(target.controller);
+            }
+            dashboard->NoteMusicRuns(devices);
+        }
+    });
     connect(effects_page, &KervaniEffectsPage::MusicOptionsEdited, dashboard, &KervaniDashboard::SetMusicOptions);
 
     connect(dashboard, &KervaniDashboard::MusicOptionsChanged, this, &KervaniWindow::OnMusicOptionsReported);

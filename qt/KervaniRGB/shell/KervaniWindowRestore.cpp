@@ -340,8 +340,10 @@ bool KervaniWindow::RestoreDeviceEffect(RGBController* controller)
     {
         return false;
     }
+    // A device of the music gets it back from the music restore: no frame plays "Music".
     auto found = device_effect_records.find(LocationOf(controller));
-    if(found == device_effect_records.end() || found->second.mode.isEmpty() || IsMode(found->second.mode, "Off"))
+    if(found == device_effect_records.end() || found->second.mode.isEmpty() || IsMode(found->second.mode, "Off")
+       || IsMode(found->second.mode, "Music"))
     {
         return false;
     }
@@ -388,6 +390,7 @@ void KervaniWindow::RestoreEffectAfterMusic()
     const int                 speed  = RestoreSpeed(effect, last_speed, last_interval);
     const std::vector<QColor> colors = last_colors;
     int                       applied = 0;
+    std::vector<RGBController*> left_music;
     for(RGBController* controller : active)
     {
         if(controller != nullptr
@@ -396,8 +399,21 @@ void KervaniWindow::RestoreEffectAfterMusic()
         {
             NoteDeviceRuns(controller, effect, colors, last_brightness, speed, last_direction);
             applied++;
+            auto record = device_effect_records.find(LocationOf(controller));
+            if(record != device_effect_records.end() && IsMode(record->second.mode, "Music"))
+            {
+                left_music.push_back(controller);
+            }
         }
     }
+    // A device the music left runs this effect now, after a restart too.
+    for(RGBController* controller : left_music)
+    {
+        const bool from_group = device_effect_records[LocationOf(controller)].from_group;
+        RememberDeviceEffect(controller, effect, colors, last_color, last_brightness, speed, last_direction, 0);
+        device_effect_records[LocationOf(controller)].from_group = from_group;
+    }
+    SaveDeviceRecords(left_music);
     if(applied == 0)
     {
         ShowStatus(tr("音乐灯效已停止，但无法恢复上次灯效：%1").arg(effect));
@@ -561,13 +577,14 @@ bool KervaniWindow::RestoreRuntimeEffects()
             QJsonValue entry_location = value.toObject().value(QStringLiteral("location"));
             return entry_location.isString() && entry_location.toString() == location;
         });
-        if(entry_it == entries.end())
+        const QJsonObject entry = entry_it == entries.end() ? QJsonObject() : (*entry_it).toObject();
+        const QString     mode  = entry.value(QStringLiteral("mode")).toString();
+        // A device of the music is the music restore's, not a frame to replay here.
+        if(entry_it == entries.end() || IsMode(mode, "Music"))
         {
             continue;
         }
         found_count++;
-        const QJsonObject         entry      = (*entry_it).toObject();
-        const QString             mode       = entry.value(QStringLiteral("mode")).toString();
         const std::vector<QColor> colors     = ReadColorList(entry);
         const int                 brightness = ReadJsonInt(entry, "brightness", 100);
         const int                 speed      = ReadJsonInt(entry, "speed", 50);

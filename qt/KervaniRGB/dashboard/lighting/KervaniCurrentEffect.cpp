@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <QButtonGroup>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -519,7 +520,7 @@ void KervaniDashboard::FollowSelectionInStatusLine()
     {
         SetEffectStatus(EffectStatus::NoDevice, tr("●  连接设备后生效"));
     }
-    else if(selection_synced || (RunsComparable() && PanelRunsOnSelection()))
+    else if(selection_synced || (LineComparable() && PanelRunsOnSelection()))
     {
         ShowSyncedSelection();
     }
@@ -625,6 +626,17 @@ void KervaniDashboard::SetDetecting(bool running)
         return;
     }
     detecting = running;
+    // The cards take no pick until the devices are there: dimmed, they say so.
+    if(effect_card_content != nullptr)
+    {
+        effect_card_content->setEnabled(!running);
+        auto* dim = running ? new QGraphicsOpacityEffect(effect_card_content) : nullptr;
+        if(dim != nullptr)
+        {
+            dim->setOpacity(0.45);
+        }
+        effect_card_content->setGraphicsEffect(dim);
+    }
     if(running)
     {
         SetEffectStatus(EffectStatus::Detecting, QString());
@@ -659,7 +671,7 @@ void KervaniDashboard::ShowSyncedSelection(std::size_t synced, std::size_t off)
 {
     const bool lit = off == 0 || synced > 0;
     // A panel that shows another effect than the selection runs is not synced.
-    if(lit && RunsComparable() && !PanelRunsOnSelection())
+    if(lit && LineComparable() && !PanelRunsOnSelection())
     {
         MarkEffectPending();
         return;
@@ -684,8 +696,32 @@ bool KervaniDashboard::RunsComparable() const
         && !IsMediaEffect(current_effect);
 }
 
+void KervaniDashboard::NoteMusicRuns(const std::vector<RGBController*>& devices)
+{
+    for(RGBController* device : devices)
+    {
+        NoteDeviceRuns(device, QStringLiteral("Music"), {}, 100, 50, 1);
+    }
+    FollowSelectionInStatusLine();
+}
+
+bool KervaniDashboard::LineComparable() const
+{
+    if(!music_running)
+    {
+        return RunsComparable();
+    }
+    return !screen_effect_running && !IsCanvasEnabled() && AppliedLedGroup() == nullptr
+        && current_effect.compare(QLatin1String("Video"), Qt::CaseInsensitive) != 0;
+}
+
 bool KervaniDashboard::PanelShows(const DeviceRun& run) const
 {
+    // The music's settings are its own panel's: the effect says it all.
+    if(current_effect.compare(QLatin1String("Music"), Qt::CaseInsensitive) == 0)
+    {
+        return run.effect.compare(current_effect, Qt::CaseInsensitive) == 0;
+    }
     if(run.effect.compare(current_effect, Qt::CaseInsensitive) != 0 || run.brightness != brightness)
     {
         return false;
@@ -721,7 +757,7 @@ bool KervaniDashboard::PanelRunsOnSelection() const
 
 void KervaniDashboard::ShowSelectionSyncState()
 {
-    if(RunsComparable() && PanelRunsOnSelection())
+    if(LineComparable() && PanelRunsOnSelection())
     {
         ShowSyncedSelection();
     }

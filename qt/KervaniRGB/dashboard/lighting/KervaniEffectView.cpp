@@ -71,7 +71,8 @@ void KervaniDashboard::ShowPreviewPage(QWidget* page, bool running)
 
 void KervaniDashboard::SetEffectView(bool advanced, bool emit_change)
 {
-    const bool media = IsMediaEffect(current_effect);
+    const QString shown = current_effect;
+    const bool    media = IsMediaEffect(current_effect);
     if(advanced && !advanced_view && !media)
     {
         normal_view_effect = current_effect;
@@ -154,6 +155,11 @@ void KervaniDashboard::SetEffectView(bool advanced, bool emit_change)
     }
 
     RebuildEffectCards();
+    // The panel shows the other view's effect: the line says whether the selection runs it.
+    if(current_effect != shown)
+    {
+        FollowSelectionInStatusLine();
+    }
     if(emit_change)
     {
         emit EffectViewChanged(advanced);

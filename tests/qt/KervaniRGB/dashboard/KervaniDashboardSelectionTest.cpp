@@ -229,6 +229,68 @@ TEST_F(DashboardSelectionTest, GroupsAreAddedRenamedAndDeleted)
     EXPECT_EQ(group_changes, changes + 1);
 }
 
+// A group combined from devices keeps each device's power (A and C on, B
+// off): the combine switches nothing, and the new group's pill says what its
+// devices have. A new group without devices reads on, after a status refresh too.
+TEST_F(DashboardSelectionTest, ACombinedGroupKeepsItsDevicesPower)
+{
+    struct Case
+    {
+        const char*              label;
+        std::vector<const char*> rows;
+        bool                     on;
+        bool                     partly;
+    };
+    const Case cases[] = {
+        { "a device that is on", { "A" }, true, false },
+        { "a device that is off", { "B" }, false, false },
+        { "a group partly on", { "g7" }, false, true },
+        { "devices all on", { "A", "C" }, true, false },
+    };
+    for(const Case& t : cases)
+    {
+        SCOPED_TRACE(t.label);
+        KervaniDashboard fresh;
+        fresh.SetSavedDeviceGroups(QString::fromUtf8(
+            R"({"groups":[{"id":1,"name":"默认","default":true,"devices":[{"name":"A"}]},)"
+            R"({"id":7,"name":"Desk","devices":[{"name":"B"},{"name":"C"}]}]})"));
+        fresh.SetDeviceList(list);
+        fresh.RestoreDeviceGroups();
+        fresh.SetEnabledControllers({ a, c });
+        fresh.show();
+        Settle();
+        tree = fresh.findChild<DeviceTreeWidget*>();
+        int power_requests = 0;
+        QObject::connect(&fresh, &KervaniDashboard::GroupPowerChanged, [&power_requests]() { power_requests++; });
+        std::vector<QTreeWidgetItem*> rows;
+        for(const char* name : t.rows)
+        {
+            rows.push_back(name[0] == 'g' ? GroupRow(std::atoi(name + 1)) : DeviceRow(name[0] == 'A' ? a : name[0] == 'B' ? b : c));
+        }
+        Select(rows);
+        AnswerInputDialog(QStringLiteral("Combo"), true);
+        fresh.GroupSelectedDevices();
+        Settle();
+        EXPECT_EQ(power_requests, 0);
+        QTreeWidgetItem* combined = GroupRow(8);
+        ASSERT_NE(combined, nullptr);
+        EXPECT_EQ(combined->data(0, PowerRole).toBool(), t.on);
+        EXPECT_EQ(combined->data(0, PartialPowerRole).toBool(), t.partly);
+    }
+
+    tree = dashboard.findChild<DeviceTreeWidget*>();
+    dashboard.AddDeviceGroup();
+    const int id = dashboard.SelectedGroupId();
+    for(const char* when : { "after the rebuild", "after a status refresh" })
+    {
+        SCOPED_TRACE(when);
+        ASSERT_NE(GroupRow(id), nullptr);
+        EXPECT_TRUE(GroupRow(id)->data(0, PowerRole).toBool());
+        EXPECT_FALSE(GroupRow(id)->data(0, PartialPowerRole).toBool());
+        dashboard.UpdateDeviceTreeStatus();
+    }
+}
+
 TEST_F(DashboardSelectionTest, SelectedRowsCombineIntoANewGroup)
 {
     struct Case

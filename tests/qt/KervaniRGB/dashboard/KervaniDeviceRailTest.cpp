@@ -40,7 +40,7 @@ TEST(KervaniDeviceRailTest, RowsCarryTheirRolesAndTexts)
         { 0, "鼠标 · Glide #1\n" + controlled, "鼠标 · Glide", " #1", controlled, true, 6, "鼠标 · Glide #1" + on },
         { 0, "鼠标 · Glide #2\n" + controlled, "鼠标 · Glide", " #2", controlled, true, 6, "鼠标 · Glide #2" + on },
         { 0, "键盘 · Strike\n" + controlled, "键盘 · Strike", "", controlled, false, 5, "键盘 · Strike" + off },
-        { 1, "▣ Mouse corner", "Mouse corner", "", "未应用", false, -1, "" }, // no device: not on
+        { 1, "▣ Mouse corner", "Mouse corner", "", "未应用", true, -1, "" }, // no device: on
         { 1, "▣ Memory", "Memory", "", "未应用", true, -1, "" },
         { 0, "内存 · Vengeance RGB\n静态", "内存 · Vengeance RGB", "", "静态", true, 1, "内存 · Vengeance RGB" + on },
     };
