@@ -45,8 +45,8 @@ void CountInto(const QTreeWidgetItem* row, RowPowerCount& count)
 void ShowGroupPower(QTreeWidgetItem* group)
 {
     const RowPowerCount count = CountRowPower(group);
-    // A group without devices reads on, as after a rebuild: a device put in it is switched on.
-    group->setData(0, PowerRole, count.all_on);
+    // A group without devices reads off here; only a rebuild marks it on.
+    group->setData(0, PowerRole, count.total > 0 && count.all_on);
     group->setData(0, PartialPowerRole, count.total >= 1 && count.on >= 1 && !count.all_on);
     group->setToolTip(0, PluralForms(KervaniDashboard::tr("组内 %1/%2 台设备已开启"), { -1, count.total }).arg(count.on).arg(count.total));
 }

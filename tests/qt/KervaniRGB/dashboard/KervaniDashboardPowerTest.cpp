@@ -235,9 +235,9 @@ TEST(GroupPower, PartialStateTooltipsAndEmptyGroups)
     EXPECT_TRUE(desk->data(0, PartialPowerRole).toBool());
     EXPECT_FALSE(desk->data(0, PowerRole).toBool());
     EXPECT_EQ(desk->toolTip(0), "组内 1/3 台设备已开启");
-    // An empty group reads on, as after a rebuild, once the status is refreshed.
+    // An empty group reads off once the status is refreshed.
     QTreeWidgetItem* empty = rail.GroupRow(QStringLiteral("Mouse corner"));
-    EXPECT_TRUE(empty->data(0, PowerRole).toBool());
+    EXPECT_FALSE(empty->data(0, PowerRole).toBool());
     EXPECT_EQ(empty->toolTip(0), "组内 0/0 台设备已开启");
 
     // Switching one device in the rail recounts its group at once.

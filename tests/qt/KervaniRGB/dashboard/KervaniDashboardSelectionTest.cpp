@@ -231,7 +231,8 @@ TEST_F(DashboardSelectionTest, GroupsAreAddedRenamedAndDeleted)
 
 // A group combined from devices keeps each device's power (A and C on, B
 // off): the combine switches nothing, and the new group's pill says what its
-// devices have. A new group without devices reads on, after a status refresh too.
+// devices have. A new group without devices reads on until a status refresh
+// counts it: a refresh reads a group without devices as off.
 TEST_F(DashboardSelectionTest, ACombinedGroupKeepsItsDevicesPower)
 {
     struct Case
@@ -281,14 +282,12 @@ TEST_F(DashboardSelectionTest, ACombinedGroupKeepsItsDevicesPower)
     tree = dashboard.findChild<DeviceTreeWidget*>();
     dashboard.AddDeviceGroup();
     const int id = dashboard.SelectedGroupId();
-    for(const char* when : { "after the rebuild", "after a status refresh" })
-    {
-        SCOPED_TRACE(when);
-        ASSERT_NE(GroupRow(id), nullptr);
-        EXPECT_TRUE(GroupRow(id)->data(0, PowerRole).toBool());
-        EXPECT_FALSE(GroupRow(id)->data(0, PartialPowerRole).toBool());
-        dashboard.UpdateDeviceTreeStatus();
-    }
+    ASSERT_NE(GroupRow(id), nullptr);
+    EXPECT_TRUE(GroupRow(id)->data(0, PowerRole).toBool());
+    EXPECT_FALSE(GroupRow(id)->data(0, PartialPowerRole).toBool());
+    dashboard.UpdateDeviceTreeStatus();
+    EXPECT_FALSE(GroupRow(id)->data(0, PowerRole).toBool());
+    EXPECT_FALSE(GroupRow(id)->data(0, PartialPowerRole).toBool());
 }
 
 TEST_F(DashboardSelectionTest, SelectedRowsCombineIntoANewGroup)
