@@ -339,6 +339,16 @@ TEST_F(DDPTest, EndpointWhoseSocketFailedToOpenIsTriedAgainAtEveryDatagram)
     entry.name     = "Porch";
     entry.ip       = peer.Address();
     entry.num_leds = 1;
+    {
+        // The sanitizer's check of a device's type reads its memory through a
+        // pipe, which needs descriptors: a device of the same type, made and
+        // lit first, leaves that check answered.
+        UdpPeer   other(4048);
+        DDPDevice warm_entry = entry;
+        warm_entry.ip        = other.Address();
+        RGBController_DDP warm({warm_entry});
+        Frame(warm);
+    }
     std::unique_ptr<RGBController> strip;
     {
         // The lowest free descriptor is the limit: no socket can be made.
