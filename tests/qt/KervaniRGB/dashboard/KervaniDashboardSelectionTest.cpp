@@ -20,18 +20,24 @@ protected:
                              { "B", DEVICE_TYPE_UNKNOWN, "Test", "LB" },
                              { "C", DEVICE_TYPE_UNKNOWN, "Test", "LC" } });
         a = list[0], b = list[1], c = list[2];
-        dashboard.SetSavedDeviceGroups(QString::fromUtf8(
-            R"({"groups":[{"id":1,"name":"默认","default":true,"devices":[{"name":"A"}]},)"
-            R"({"id":7,"name":"Desk","devices":[{"name":"B"},{"name":"C"}]}]})"));
-        dashboard.SetDeviceList(list);
-        dashboard.RestoreDeviceGroups();
-        dashboard.SetEnabledControllers({ a, c });
+        LoadDesk(dashboard);
         dashboard.resize(1300, 760);
         dashboard.show();
         Settle();
         tree = dashboard.findChild<DeviceTreeWidget*>();
         ASSERT_NE(tree, nullptr);
         QObject::connect(&dashboard, &KervaniDashboard::DeviceGroupsChanged, [this]() { group_changes++; });
+    }
+
+    // The default group holds A, the group "Desk" (7) holds B and C; A and C are on.
+    void LoadDesk(KervaniDashboard& target) const
+    {
+        target.SetSavedDeviceGroups(QString::fromUtf8(
+            R"({"groups":[{"id":1,"name":"默认","default":true,"devices":[{"name":"A"}]},)"
+            R"({"id":7,"name":"Desk","devices":[{"name":"B"},{"name":"C"}]}]})"));
+        target.SetDeviceList(list);
+        target.RestoreDeviceGroups();
+        target.SetEnabledControllers({ a, c });
     }
 
     static void Settle()
@@ -252,12 +258,7 @@ TEST_F(DashboardSelectionTest, ACombinedGroupKeepsItsDevicesPower)
     {
         SCOPED_TRACE(t.label);
         KervaniDashboard fresh;
-        fresh.SetSavedDeviceGroups(QString::fromUtf8(
-            R"({"groups":[{"id":1,"name":"默认","default":true,"devices":[{"name":"A"}]},)"
-            R"({"id":7,"name":"Desk","devices":[{"name":"B"},{"name":"C"}]}]})"));
-        fresh.SetDeviceList(list);
-        fresh.RestoreDeviceGroups();
-        fresh.SetEnabledControllers({ a, c });
+        LoadDesk(fresh);
         fresh.show();
         Settle();
         tree = fresh.findChild<DeviceTreeWidget*>();
