@@ -70,6 +70,34 @@ bool WriteLastEffectFile(const std::filesystem::path& path, const QJsonObject& r
     return true;
 }
 
+// One device's effect as the file keeps it, without its location.
+QJsonObject EffectEntry(const QString& mode, int brightness, int speed, int direction, const std::vector<QColor>& colors)
+{
+    QJsonObject entry;
+    entry.insert(QStringLiteral("mode"), mode);
+    entry.insert(QStringLiteral("brightness"), brightness);
+    entry.insert(QStringLiteral("speed"), speed);
+    entry.insert(QStringLiteral("direction"), direction);
+    entry.insert(QStringLiteral("colors"), ColorArray(colors));
+    return entry;
+}
+
+// The file's device entries but those `replaced` holds the location of.
+template <typename Replaced>
+QJsonArray OtherDevicesEntries(const QJsonObject& root, const Replaced& replaced)
+{
+    QJsonArray devices;
+    for(const QJsonValue& value : root.value(QStringLiteral("devices")).toArray())
+    {
+        QJsonValue location = value.toObject().value(QStringLiteral("location"));
+        if(value.isObject() && !(location.isString() && replaced(location.toString())))
+        {
+            devices.append(value);
+        }
+    }
+    return devices;
+}
+
 bool NodeHolds(const DeviceGroupNode& node, RGBController* controller)
 {
     for(const DeviceGroupNode& child : node.children)
@@ -206,12 +234,7 @@ void KervaniWindow::SaveLastEffectFile(bool group_apply, const QString& mode, co
         LOG_ERROR("[EffectSave] %s did not parse; kept as %s.bak", LAST_EFFECT_FILE, LAST_EFFECT_FILE);
     }
 
-    QJsonObject entry;
-    entry.insert(QStringLiteral("mode"), mode);
-    entry.insert(QStringLiteral("brightness"), brightness);
-    entry.insert(QStringLiteral("speed"), speed);
-    entry.insert(QStringLiteral("direction"), direction);
-    entry.insert(QStringLiteral("colors"), ColorArray(Rotated(colors, color, 0)));
+    const QJsonObject entry = EffectEntry(mode, brightness, speed, direction, Rotated(colors, color, 0));
 
     QStringList locations;
     for(RGBController* controller : controllers)
@@ -221,16 +244,8 @@ void KervaniWindow::SaveLastEffectFile(bool group_apply, const QString& mode, co
             locations.append(LocationOf(controller));
         }
     }
-    QJsonArray devices;
-    for(const QJsonValue& value : root.value(QStringLiteral("devices")).toArray())
-    {
-        QJsonValue location = value.toObject().value(QStringLiteral("location"));
-        if(value.isObject() && !(location.isString() && locations.contains(location.toString())))
-        {
-            devices.append(value);
-        }
-    }
-    std::size_t offset = 0;
+    QJsonArray  devices = OtherDevicesEntries(root, [&](const QString& location) { return locations.contains(location); });
+    std::size_t offset  = 0;
     for(RGBController* controller : controllers)
     {
         if(controller == nullptr)
@@ -320,13 +335,8 @@ void KervaniWindow::SaveDeviceRecords(const std::vector<RGBController*>& control
             continue;
         }
         const KervaniDeviceEffectRecord& r = record->second;
-        QJsonObject                      entry;
+        QJsonObject entry = EffectEntry(r.mode, r.brightness, r.speed, r.direction, Rotated(r.colors, r.color, 0));
         entry.insert(QStringLiteral("location"), location);
-        entry.insert(QStringLiteral("mode"), r.mode);
-        entry.insert(QStringLiteral("brightness"), r.brightness);
-        entry.insert(QStringLiteral("speed"), r.speed);
-        entry.insert(QStringLiteral("direction"), r.direction);
-        entry.insert(QStringLiteral("colors"), ColorArray(Rotated(r.colors, r.color, 0)));
         entry.insert(QStringLiteral("from_group"), r.from_group);
         written[location] = entry;
     }
@@ -338,15 +348,8 @@ void KervaniWindow::SaveDeviceRecords(const std::vector<RGBController*>& control
     {
         return;
     }
-    QJsonObject root = document.object();
-    QJsonArray  devices;
-    for(const QJsonValue& value : root.value(QStringLiteral("devices")).toArray())
-    {
-        if(!value.isObject() || written.count(value.toObject().value(QStringLiteral("location")).toString()) == 0)
-        {
-            devices.append(value);
-        }
-    }
+    QJsonObject root    = document.object();
+    QJsonArray  devices = OtherDevicesEntries(root, [&](const QString& location) { return written.count(location) > 0; });
     for(const auto& [location, entry] : written)
     {
         devices.append(entry);
