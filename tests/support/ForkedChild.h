@@ -6,12 +6,11 @@
 
 #include "Backstop.h"
 
-#include <cstdio>
+#include "QuietFork.h"
+
 #include <functional>
 #include <optional>
-#include <string>
 
-#include <dirent.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -108,55 +107,6 @@ public:
     }
 
 private:
-    // The child gets a copy of every lock held at the fork, and the address
-    // sanitizer's allocator has no fork handler: a thread of this process
-    // that is starting (or allocating) then leaves the child's allocator
-    // locked for good. Waits (bounded) until no other thread is running.
-    static void WaitForQuietThreads()
-    {
-        int quiet_samples = 0;
-        for(int i = 0; i < 2000 && quiet_samples < 2; i++)
-        {
-            quiet_samples = OtherThreadRuns() ? 0 : quiet_samples + 1;
-            usleep(1000);
-        }
-    }
-
-    static bool OtherThreadRuns()
-    {
-        DIR* tasks = opendir("/proc/self/task");
-        if(tasks == nullptr)
-        {
-            return false;
-        }
-        const std::string self = std::to_string(gettid());
-        bool              runs = false;
-        while(dirent* entry = readdir(tasks))
-        {
-            if(entry->d_name[0] == '.' || self == entry->d_name)
-            {
-                continue;
-            }
-            std::string path = std::string("/proc/self/task/") + entry->d_name + "/stat";
-            if(std::FILE* file = std::fopen(path.c_str(), "re"))
-            {
-                // "tid (name) S ...": the state follows the last ')'.
-                char   text[512];
-                size_t n = std::fread(text, 1, sizeof(text) - 1, file);
-                std::fclose(file);
-                text[n]           = '\0';
-                std::string stat  = text;
-                size_t      close = stat.rfind(')');
-                if(close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'R')
-                {
-                    runs = true;
-                }
-            }
-        }
-        closedir(tasks);
-        return runs;
-    }
-
     void Kill()
     {
         if(pid > 0)

@@ -1,5 +1,7 @@
 #include "NetnsChild.h"
 
+#include "QuietFork.h"
+
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -173,6 +175,7 @@ void RunInNetworkNamespace(const std::function<void()>& body, int timeout_ms)
     int pipe_fds[2];
     ASSERT_EQ(pipe2(pipe_fds, O_CLOEXEC), 0) << std::strerror(errno);
     fflush(nullptr);    // nothing buffered is written twice
+    WaitForQuietThreads();
     pid_t child = fork();
     if(child == 0)
     {
