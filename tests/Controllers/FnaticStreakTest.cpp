@@ -5,6 +5,7 @@
 #include "ManualClock.h"
 #include "MatrixRows.h"
 #include "ModeRows.h"
+#include "PauseWatchClock.h"
 #include "ZoneRows.h"
 
 #include "Controllers/FnaticStreakController/FnaticStreakControllerDetect.h"
@@ -230,20 +231,23 @@ TEST(FnaticStreakTest, Effects)
 
 TEST(FnaticStreakTest, KeepaliveWhileDirectIsIdle)
 {
-    ManualClock                    clock;
+    PauseWatchClock                clock;
     const FakeHid::VirtualDevice   kb = Keyboard(0x0101);
     std::unique_ptr<RGBController> d  = DetectOnFake(DetectFnaticStreakKeyboard, kb, "Fnatic Streak");
     ASSERT_NE(d, nullptr);
-    for(int step = 0; step < 10; step++)
+    // Each step waits for the thread's pause, so its checks fall at 100, 200, ... ms.
+    for(int step = 0; step < 5; step++)
     {
-        clock.Advance(50ms);
-        std::this_thread::sleep_for(5ms);
+        ASSERT_TRUE(clock.WaitForPause(100ms));
+        clock.Advance(100ms);
     }
+    ASSERT_TRUE(clock.WaitForPause(100ms));
     EXPECT_EQ(CountTraffic(kb.path, KEEPALIVE), 0u) << "not past 500 ms yet";
     for(size_t n = 1; n <= 3; n++)
     {
         clock.Advance(100ms);
         ASSERT_TRUE(WaitForTraffic(kb.path, KEEPALIVE, n));
+        ASSERT_TRUE(clock.WaitForPause(100ms));
     }
 
     // A frame's chunks stay together while pings fall due.
