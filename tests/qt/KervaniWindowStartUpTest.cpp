@@ -840,6 +840,8 @@ TEST_F(WindowStartUp, TheLineComparesWhatTheSelectionRuns)
         ASSERT_NE(dash->CurrentEffect(), "Music");
         EXPECT_FALSE(StatusLine()->text().startsWith(QStringLiteral("●  已同步")))
             << dash->CurrentEffect().toStdString() << ": " << StatusLine()->text().toStdString();
+        // Nor does it still say the music runs: the panel's effect is not applied yet.
+        EXPECT_EQ(dash->CurrentEffectStatus(), EffectStatus::Pending) << StatusLine()->text().toStdString();
     }
     window->EffectsPage()->StopMusic(false);
 
@@ -860,6 +862,23 @@ TEST_F(WindowStartUp, TheLineComparesWhatTheSelectionRuns)
         window->ApplyEffect(false);
         ASSERT_TRUE(dash->SelectDevicesByLocation({ keyboard, mouse }));
         EXPECT_EQ(dash->CurrentEffectStatus(), row.status) << StatusLine()->text().toStdString();
+    }
+
+    // A tab switch puts the other tab's effect in the panel, and the line follows it.
+    ASSERT_TRUE(dash->SelectDevicesByLocation({ keyboard }));
+    ASSERT_EQ(dash->CurrentEffectStatus(), EffectStatus::Running) << StatusLine()->text().toStdString();
+    const struct
+    {
+        const char*  tab;
+        EffectStatus status;
+    } tabs[] = { { "高级", EffectStatus::Pending }, { "普通", EffectStatus::Running } };
+    for(const auto& tab : tabs)
+    {
+        SCOPED_TRACE(tab.tab);
+        ButtonWithText(dash, tab.tab)->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dash->CurrentEffectStatus(), tab.status)
+            << dash->CurrentEffect().toStdString() << ": " << StatusLine()->text().toStdString();
     }
 }
 

@@ -155,9 +155,15 @@ void KervaniDashboard::SetEffectView(bool advanced, bool emit_change)
     }
 
     RebuildEffectCards();
-    // The panel shows the other view's effect: the line says whether the selection runs it.
+    // The panel shows the other view's effect: the line says whether the
+    // selection runs it, whatever it said of the effect shown before.
     if(current_effect != shown)
     {
+        selection_synced = false;
+        if(effect_status == EffectStatus::Running)
+        {
+            effect_status = EffectStatus::Pending;
+        }
         FollowSelectionInStatusLine();
     }
     if(emit_change)
