@@ -5,8 +5,7 @@
 // holding a lock does to this one.
 
 #include "Backstop.h"
-
-#include "QuietFork.h"
+#include "ThreadStates.h"
 
 #include <functional>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "NetnsChild.h"
 
-#include "QuietFork.h"
+#include "ThreadStates.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>

@@ -74,3 +74,13 @@ bool WaitUntilAsleep(pid_t tid, std::chrono::milliseconds backstop)
     }
     return asleep >= LOOKS;
 }
+
+void WaitForQuietThreads()
+{
+    int quiet_looks = 0;
+    for(int i = 0; i < 2000 && quiet_looks < 2; i++)
+    {
+        quiet_looks = AnotherThreadRunnable() ? 0 : quiet_looks + 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}

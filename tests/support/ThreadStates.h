@@ -19,3 +19,10 @@ bool AnotherThreadRunnable();
 // Waits (bounded) until thread `tid` has stayed asleep across several looks:
 // it is blocked on what it waits for. False when the backstop runs out.
 bool WaitUntilAsleep(pid_t tid, std::chrono::milliseconds backstop);
+
+// The child of a fork gets a copy of every lock held at the fork, and the
+// address sanitizer's allocator has no fork handler: a thread starting (or
+// allocating) then leaves the child's allocator locked for good. Waits (at
+// most two seconds) until no other thread has been seen runnable twice in a
+// row; a test forks only then.
+void WaitForQuietThreads();

@@ -692,8 +692,7 @@ void KervaniDashboard::NoteDeviceRuns(RGBController* device, const QString& effe
 
 bool KervaniDashboard::RunsComparable() const
 {
-    return !music_running && !screen_effect_running && !IsCanvasEnabled() && AppliedLedGroup() == nullptr
-        && !IsMediaEffect(current_effect);
+    return !music_running && LineComparable();
 }
 
 void KervaniDashboard::NoteMusicRuns(const std::vector<RGBController*>& devices)
@@ -707,12 +706,10 @@ void KervaniDashboard::NoteMusicRuns(const std::vector<RGBController*>& devices)
 
 bool KervaniDashboard::LineComparable() const
 {
-    if(!music_running)
-    {
-        return RunsComparable();
-    }
-    return !screen_effect_running && !IsCanvasEnabled() && AppliedLedGroup() == nullptr
-        && current_effect.compare(QLatin1String("Video"), Qt::CaseInsensitive) != 0;
+    // While music runs, the music panel is compared with what the devices run too.
+    const bool media_shown = music_running ? current_effect.compare(QLatin1String("Video"), Qt::CaseInsensitive) == 0
+                                           : IsMediaEffect(current_effect);
+    return !screen_effect_running && !IsCanvasEnabled() && AppliedLedGroup() == nullptr && !media_shown;
 }
 
 bool KervaniDashboard::PanelShows(const DeviceRun& run) const
