@@ -1376,16 +1376,16 @@ unsigned char* WriteColorsDescription(unsigned char* buffer, RGBController* cont
     return WriteLE32Array(buffer, controller->colors.data(), count);
 }
 
+uint64_t MatrixMapCellsMost(uint32_t leds)
+{
+    return std::max<uint64_t>(uint64_t(leds) * RGBCONTROLLER_MAP_CELLS_PER_LED, RGBCONTROLLER_MAP_CELLS_FLOOR);
+}
+
 namespace
 {
 uint64_t MatrixCells(const matrix_map& m)
 {
     return std::max<uint64_t>(uint64_t(m.height) * m.width, m.map.size());
-}
-
-uint64_t MapCellsMost(uint32_t leds)
-{
-    return std::max<uint64_t>(uint64_t(leds) * RGBCONTROLLER_MAP_CELLS_PER_LED, RGBCONTROLLER_MAP_CELLS_FLOOR);
 }
 
 uint64_t ZoneCellsMost(uint32_t leds)
@@ -1416,7 +1416,7 @@ struct ShapeHeld
 std::string MapRefusal(uint32_t zone_leds, const matrix_map& m)
 {
     const uint64_t cells = MatrixCells(m);
-    const uint64_t most  = MapCellsMost(zone_leds);
+    const uint64_t most  = MatrixMapCellsMost(zone_leds);
     if(cells > most)
     {
         return "its matrix map of " + std::to_string(cells) + " cells is larger than the " + std::to_string(most)
@@ -1539,11 +1539,6 @@ bool ZoneSizeWithin(uint32_t size, const zone& z, uint32_t kept_max)
 {
     const uint32_t most = std::max({z.leds_min, z.leds_max, kept_max});
     return size >= std::min(z.leds_min, z.leds_max) && size <= most;
-}
-
-uint64_t MatrixMapCellsMost(uint32_t leds)
-{
-    return MapCellsMost(leds);
 }
 
 std::string ZoneShapeRefusal(uint32_t leds, const zone& request)

@@ -356,11 +356,7 @@ TEST_F(LogitechHIDPP20Detect, LateConnectionWaitsForTheRunningPass)
     bool                    release = false;
     // However the test ends, the held detector lets go of these locals and
     // the pass is over before they go.
-    struct LetGo
-    {
-        std::function<void()> fn;
-        ~LetGo() { fn(); }
-    } let_go{[&] {
+    LetGo let_go{[&] {
         {
             std::lock_guard<std::mutex> lock(mtx);
             release = true;
@@ -412,11 +408,7 @@ TEST_F(LogitechHIDPP20Detect, RescanThatRetiresAWaitingWatcherDoesNotWaitForIt)
     // The retiring happens after the hold, with the builder already waiting.
     dm->RegisterPreDetectionHook(ResetLogitechHIDPP20DetectionState);
     std::future<void> rescan;
-    struct LetGo
-    {
-        std::function<void()> fn;
-        ~LetGo() { fn(); }
-    } let_go{[&] {
+    LetGo let_go{[&] {
         std::lock_guard<std::mutex> lock(mtx);
         release = true;
         cv.notify_all();

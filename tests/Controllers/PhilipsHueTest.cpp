@@ -8,6 +8,7 @@
 #include "IdentityRow.h"
 #include "LogRecorder.h"
 #include "PauseWatchClock.h"
+#include "PortHolder.h"
 #include "ModeRows.h"
 #include "ZoneRows.h"
 
@@ -33,7 +34,6 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -665,42 +665,16 @@ private:
         }
     }
 
-    // Whether the kernel lists a UDP socket bound to address:2100. Read, not
-    // probed: a probe's own bind could take the port as the server binds it.
-    static bool Bound(const std::string& address)
-    {
-        in_addr wanted{};
-        if(inet_pton(AF_INET, address.c_str(), &wanted) != 1)
-        {
-            return false;
-        }
-        std::FILE* table = std::fopen("/proc/net/udp", "re");
-        if(table == nullptr)
-        {
-            return false;
-        }
-        char line[512];
-        bool found = false;
-        // The header line, then one socket a line (bounded by the table's size).
-        while(!found && std::fgets(line, sizeof(line), table) != nullptr)
-        {
-            unsigned int local = 0;
-            unsigned int port  = 0;
-            found = std::sscanf(line, " %*u: %8X:%4X", &local, &port) == 2 && local == wanted.s_addr && port == 2100;
-        }
-        std::fclose(table);
-        return found;
-    }
-
     // The port is taken once the server listens; a loaded machine may take
-    // long to start it, so the wait is the backstop. A server that ended
-    // (its port was taken) is not waited for.
+    // long to start it, so the wait is the backstop. The kernel's table is
+    // read, not probed: a probe's own bind could take the port as the server
+    // binds it. A server that ended (its port was taken) is not waited for.
     bool WaitForBound(const std::string& address)
     {
         const auto deadline = std::chrono::steady_clock::now() + BACKSTOP;
         while(std::chrono::steady_clock::now() < deadline)
         {
-            if(Bound(address))
+            if(PortBoundAt(PortKind::Udp, 2100, address))
             {
                 return true;
             }

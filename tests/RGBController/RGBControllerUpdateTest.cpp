@@ -31,20 +31,6 @@ void ExpectFinishes(std::future<T>& f, const char* what)
     }
 }
 
-bool WaitUntil(const std::function<bool()>& pred)
-{
-    auto deadline = std::chrono::steady_clock::now() + BACKSTOP;
-    while(!pred())
-    {
-        if(std::chrono::steady_clock::now() > deadline)
-        {
-            return false;
-        }
-        std::this_thread::sleep_for(100us);
-    }
-    return true;
-}
-
 class UpdateThreadTest : public ::testing::Test
 {
 protected:

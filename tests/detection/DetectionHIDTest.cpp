@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <functional>
 #include <future>
 #include <mutex>
 #include <stdexcept>
@@ -299,21 +298,10 @@ TEST_F(DetectionHIDTest, CleanupDuringTheHIDStepRunsNoFurtherHIDDetector)
         released = true;
         cv.notify_all();
     };
-    auto eventually = [](const std::function<bool()>& done) {
-        for(int i = 0; i < BACKSTOP_MS && !done(); i++)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
-    };
     std::future<void> cleanup;
-    struct LetGo
-    {
-        std::function<void()> fn;
-        ~LetGo() { fn(); }
-    } let_go{[&] {
+    LetGo let_go{[&] {
         release();
-        eventually([&] { return !dm->detection_running; });
+        WaitUntil([&] { return !dm->detection_running; });
     }};
 
     dm->BeginDetection();
@@ -325,7 +313,7 @@ TEST_F(DetectionHIDTest, CleanupDuringTheHIDStepRunsNoFurtherHIDDetector)
     ASSERT_EQ(cleanup.wait_for(BACKSTOP), std::future_status::ready) << "the exit waited for the HID step";
     EXPECT_TRUE(dm->detection_running);
     release();
-    ASSERT_TRUE(eventually([&] { return !dm->detection_running; }));
+    ASSERT_TRUE(WaitUntil([&] { return !dm->detection_running; }));
     {
         std::lock_guard<std::mutex> lock(mutex);
         EXPECT_EQ(runs, 1) << "the enumeration went on past the exit";

@@ -1,3 +1,4 @@
+#include "Backstop.h"
 #include "DetectionFixture.h"
 
 #include "DetectionManagerWaits.h"
@@ -71,32 +72,11 @@ private:
     bool                    released = false;
 };
 
-// Runs on every way out of a test, before the locals that held detectors use go.
-struct LetGo
-{
-    std::function<void()> fn;
-    ~LetGo() { fn(); }
-};
-
-bool Eventually(const std::function<bool()>& done)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while(!done())
-    {
-        if(std::chrono::steady_clock::now() >= deadline)
-        {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 // Lets the held detector go and waits (bounded) for its pass to end.
 void EndHeldPass(Hold& hold, DetectionManager& dm)
 {
     hold.Release();
-    Eventually([&] { return !dm.detection_running; });
+    WaitUntil([&] { return !dm.detection_running; });
 }
 
 size_t BusCount(DetectionManager& dm)
@@ -599,7 +579,7 @@ TEST_F(DetectionManagerTest, CleanupThatGivesUpDropsWhatTheStuckPassStillFinds)
     EXPECT_EQ(BusCount(*dm), 1u);
 
     hold.Release();
-    ASSERT_TRUE(Eventually([&] { return !dm->detection_running; }));
+    ASSERT_TRUE(WaitUntil([&] { return !dm->detection_running; }));
     EXPECT_EQ(deleted, 2) << "the late device is dropped, not registered";
     EXPECT_EQ(after_runs, 0);
     EXPECT_EQ(BusCount(*dm), 0u);
@@ -636,7 +616,7 @@ TEST_F(DetectionManagerTest, CleanupGivesUpARunningPassAtOnce)
     cleanup = std::async(std::launch::async, [&] { dm->Cleanup(); });
     ASSERT_EQ(cleanup.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     hold.Release();
-    ASSERT_TRUE(Eventually([&] { return !dm->detection_running; }));
+    ASSERT_TRUE(WaitUntil([&] { return !dm->detection_running; }));
     EXPECT_TRUE(stop_seen);
     EXPECT_EQ(after_runs, 0) << "the given-up pass ran its next detector";
     EXPECT_TRUE(ControllerNames().empty());
@@ -673,7 +653,7 @@ TEST_F(DetectionManagerTest, CleanupAfterGivingUpOnThePassDoesNotWaitForIt)
     EXPECT_TRUE(dm->detection_running);
 
     hold.Release();
-    ASSERT_TRUE(Eventually([&] { return !dm->detection_running; }));
+    ASSERT_TRUE(WaitUntil([&] { return !dm->detection_running; }));
     EXPECT_EQ(deleted, 1) << "the late device is dropped, not registered";
     EXPECT_TRUE(ControllerNames().empty());
 }
@@ -702,14 +682,14 @@ TEST_F(DetectionManagerTest, CleanupDuringARescanThatIsStartingDoesNotWaitForIts
     LetGo             let_go{[&] {
         hook_hold.Release();
         pass_hold.Release();
-        Eventually([&] { return !dm->detection_running; });
+        WaitUntil([&] { return !dm->detection_running; });
     }};
 
     rescan = std::async(std::launch::async, [&] { dm->BeginDetection(); });
     ASSERT_TRUE(hook_hold.WaitEntered());
     cleanup = std::async(std::launch::async, [&] { dm->Cleanup(); });
     // The clean-up has run its hooks and waits; then the rescan goes on.
-    ASSERT_TRUE(Eventually([&] { return hook_calls == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return hook_calls == 2; }));
     hook_hold.Release();
 
     ASSERT_EQ(cleanup.wait_for(std::chrono::seconds(20)), std::future_status::ready);

@@ -273,10 +273,7 @@ TEST_F(HidHotplugTest, DeregistrationFromAnotherThreadEndsTheEnumerationAtTheNex
 
     std::future<int> deregistered =
         std::async(std::launch::async, [stored] { return hid_hotplug_deregister_callback(stored); });
-    for(int i = 0; i < BACKSTOP_MS && FakeHid::HotplugCallbackCount() != 0; i++)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    WaitUntil([] { return FakeHid::HotplugCallbackCount() == 0; });
     release = true;
     registrar.join();
     EXPECT_EQ(deregistered.get(), 0);

@@ -61,17 +61,3 @@ inline uint32_t StatusOf(const LoopbackPacketClient::Packet& p)
     return p.payload.size() >= 8 ? NetReadU32(p.payload.data() + 4) : 0xFFFFFFFF;
 }
 
-// Polls `done` every 2 ms on the real clock until it holds or the time is up.
-inline bool WaitUntil(const std::function<bool()>& done, int timeout_ms = BACKSTOP_MS)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while(!done())
-    {
-        if(std::chrono::steady_clock::now() > deadline)
-        {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}

@@ -20,8 +20,10 @@ constexpr std::size_t MAX_TABLE_LINES = 200000;
 
 // Inodes of the sockets in /proc/net/<table> on `port` that a bind to
 // `address` clashes with: those on every address, and those on `address`
-// (every one when `address` is every address).
-void ClashingInodes(const std::string& table, uint16_t port, const std::string& address, std::set<unsigned long>& inodes)
+// (every one when `address` is every address); with `exact`, only those
+// bound to `address` itself.
+void ClashingInodes(const std::string& table, uint16_t port, const std::string& address, std::set<unsigned long>& inodes,
+                    bool exact = false)
 {
     std::ifstream in("/proc/net/" + table);
     std::string   line;
@@ -46,7 +48,7 @@ void ClashingInodes(const std::string& table, uint16_t port, const std::string& 
         bool        wildcard = host.find_first_not_of('0') == std::string::npos;
         // IPv4 tables print the address as the kernel holds it, in network order.
         bool same = host.size() == 8 && std::stoul(host, nullptr, 16) == wanted.s_addr;
-        if(any || wildcard || same)
+        if(exact ? same : (any || wildcard || same))
         {
             inodes.insert(inode);
         }
@@ -74,6 +76,13 @@ std::string ParentOf(const std::string& pid)
     return parent;
 }
 } // namespace
+
+bool PortBoundAt(PortKind kind, uint16_t port, const std::string& address)
+{
+    std::set<unsigned long> inodes;
+    ClashingInodes(kind == PortKind::Udp ? "udp" : "tcp", port, address, inodes, true);
+    return !inodes.empty();
+}
 
 std::optional<std::string> PortHeldElsewhere(PortKind kind, uint16_t port, const std::string& address)
 {

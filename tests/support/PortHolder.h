@@ -20,6 +20,10 @@ enum class PortKind
 // when the port is free or only this process holds it.
 std::optional<std::string> PortHeldElsewhere(PortKind kind, uint16_t port, const std::string& address = "0.0.0.0");
 
+// Whether the kernel lists a socket of any process bound to the IPv4
+// `address` itself on `port`: read, not probed, so looking takes no port.
+bool PortBoundAt(PortKind kind, uint16_t port, const std::string& address);
+
 // A test that needs a fixed port skips when another process holds it.
 #define SKIP_WHEN_PORT_HELD_ELSEWHERE(kind, port)                            \
     switch(0)                                                                \

@@ -9,23 +9,6 @@
 #include "KervaniBridge.h"
 #include "LogManager.h"
 
-namespace
-{
-
-// Erases device nodes whose controller left the device list, at any depth.
-void PruneVanishedDevices(std::vector<DeviceGroupNode>& nodes, const std::vector<RGBController*>& controllers)
-{
-    std::erase_if(nodes, [&](const DeviceGroupNode& node) {
-        return node.type == NODE_TYPE_DEVICE && node.controller != nullptr && !ContainsPointer(controllers, node.controller);
-    });
-    for(DeviceGroupNode& node : nodes)
-    {
-        PruneVanishedDevices(node.children, controllers);
-    }
-}
-
-} // namespace
-
 void KervaniDashboard::SetDeviceList(const std::vector<RGBController*>& controllers)
 {
     CloseLedPreview();
@@ -112,7 +95,10 @@ DeviceGroupNode& KervaniDashboard::DefaultGroup()
 
 void KervaniDashboard::SyncDeviceTreeModel()
 {
-    PruneVanishedDevices(group_model, all_controllers);
+    // Device nodes whose controller left the device list go.
+    EraseDeviceNodes(group_model, [this](const RGBController* controller) {
+        return controller != nullptr && !ContainsPointer(all_controllers, controller);
+    });
     // Until the first restore the model is built from the saved text; placing
     // devices now would only use up group ids.
     if(!groups_restored)

@@ -32,20 +32,6 @@ QString FirstTextLine(const QTreeWidgetItem* row)
     return row->text(0).section(QLatin1Char('\n'), 0, 0).trimmed();
 }
 
-// Takes these devices out of every group and the top level of the model.
-void DropDevices(std::vector<DeviceGroupNode>& nodes, const std::vector<RGBController*>& controllers)
-{
-    nodes.erase(std::remove_if(nodes.begin(), nodes.end(),
-                               [&](const DeviceGroupNode& node) {
-                                   return node.type == NODE_TYPE_DEVICE && ContainsPointer(controllers, node.controller);
-                               }),
-                nodes.end());
-    for(DeviceGroupNode& node : nodes)
-    {
-        DropDevices(node.children, controllers);
-    }
-}
-
 enum class GroupErase
 {
     NotFound,
@@ -256,7 +242,7 @@ void KervaniDashboard::GroupSelectedDevices()
         members.push_back(child.controller);
         on += ContainsPointer(enabled_controllers, child.controller) ? 1 : 0;
     }
-    DropDevices(group_model, members);
+    EraseDeviceNodes(group_model, [&](const RGBController* controller) { return ContainsPointer(members, controller); });
 
     rail_rebuilding = true;
     selection_order.clear();

@@ -371,6 +371,15 @@ bool ContainsController(const std::vector<DeviceGroupNode>& nodes, const RGBCont
     return false;
 }
 
+void EraseDeviceNodes(std::vector<DeviceGroupNode>& nodes, const std::function<bool(const RGBController*)>& drop)
+{
+    std::erase_if(nodes, [&](const DeviceGroupNode& node) { return node.type == NODE_TYPE_DEVICE && drop(node.controller); });
+    for(DeviceGroupNode& node : nodes)
+    {
+        EraseDeviceNodes(node.children, drop);
+    }
+}
+
 void CollectNodeControllers(const DeviceGroupNode& node, std::vector<RGBController*>& out)
 {
     if(node.type == NODE_TYPE_DEVICE)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -190,3 +191,5 @@ DeviceGroupNode*       FindGroupNode(std::vector<DeviceGroupNode>& nodes, int id
 const DeviceGroupNode* FindGroupNode(const std::vector<DeviceGroupNode>& nodes, int id);
 bool             ContainsController(const std::vector<DeviceGroupNode>& nodes, const RGBController* controller);
 void             CollectNodeControllers(const DeviceGroupNode& node, std::vector<RGBController*>& out);
+// Erases the device nodes whose controller `drop` names, at any depth.
+void             EraseDeviceNodes(std::vector<DeviceGroupNode>& nodes, const std::function<bool(const RGBController*)>& drop);
