@@ -428,12 +428,14 @@ TEST_F(WindowEffects, MusicRecordsAndScanReapply)
     window->EffectsPage()->StopMusic(false);
     window.reset();
 
-    // Without a per-device record the scan re-applies the effect to every device.
+    // Without a per-device record the scan puts back what runs: the panel's
+    // pick, never applied, goes to no device and into no record.
     Build();
     SetEffect("Static", { RED });
     window->ReapplyAfterScan();
-    EXPECT_EQ(Led(b, 0), RED);
-    EXPECT_NE(Record("B"), nullptr);
+    EXPECT_NE(Led(b, 0), RED);
+    ASSERT_NE(Record("B"), nullptr);
+    EXPECT_EQ(Record("B")->mode, "Music") << "the music's record from the file stands";
     window.reset();
 
     // With one, only that device gets its own effect back.

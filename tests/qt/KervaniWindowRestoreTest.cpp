@@ -414,12 +414,43 @@ TEST_F(WindowRestore, ARestartBringsBackWhatEachGroupRan)
 // The music started on a group runs after a restart on every device it had,
 // over the per-device records a start writes for every device and over the
 // effect a device of the group ran on its own before (A on Breathing). When
-// the music stops, the effect that comes back is what the next start plays.
+// the music stops, the effect that comes back is what the next start plays,
+// and what a device of the music switched off at the stop gets when it is
+// switched on, before or after the restart. The devices the group's music
+// leaves keep their records as the group's.
 TEST_F(WindowRestore, MusicStartedOnAGroupRunsAfterARestart)
 {
-    for(const bool stopped : { false, true })
+    enum class SwitchOn
     {
-        SCOPED_TRACE(stopped ? "music stopped before the restart" : "music running at the exit");
+        Never,
+        BeforeTheRestart,
+        AfterTheRestart,
+    };
+    const struct
+    {
+        const char* what;
+        bool        stopped;
+        bool        a_off; // at the stop
+        SwitchOn    a_on;
+    } rows[] = {
+        { "music running at the exit", false, false, SwitchOn::Never },
+        { "music stopped before the restart", true, false, SwitchOn::Never },
+        { "A off at the stop, switched on before the restart", true, true, SwitchOn::BeforeTheRestart },
+        { "A off at the stop, switched on after the restart", true, true, SwitchOn::AfterTheRestart },
+    };
+    auto file_entries = [this]() {
+        return QJsonDocument::fromJson(QByteArray::fromStdString(dir.ReadFile("kv_last_effect.json").value_or("")))
+            .object()
+            .value("devices")
+            .toArray();
+    };
+    auto runs = [](RecordingDevice* device) {
+        const EffectRouterDeviceState* state = KervaniEffectRouter::Instance()->State(device);
+        return state != nullptr ? state->effect.toStdString() : std::string("(nothing)");
+    };
+    for(const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
         Build(R"({"last_effect": "Static", "last_color": "#0000ff"})");
         steps.Drop("restore");
         dash->SetCurrentEffect("Static", WHITE, 100, 50, 1, { WHITE });
@@ -430,23 +461,44 @@ TEST_F(WindowRestore, MusicStartedOnAGroupRunsAfterARestart)
         ASSERT_TRUE(dash->SelectGroupById(2));
         window->ApplyMusic();
         ASSERT_EQ(MusicDevices(), (Controllers{ a, b }));
-        const QJsonObject file =
-            QJsonDocument::fromJson(QByteArray::fromStdString(dir.ReadFile("kv_last_effect.json").value_or(""))).object();
-        for(const QJsonValue& entry : file.value("devices").toArray())
+        for(const QJsonValue& entry : file_entries())
         {
             const QString location = entry.toObject().value("location").toString();
             const bool    music    = location == "A" || location == "B";
             EXPECT_EQ(entry.toObject().value("mode").toString(), music ? "Music" : "Static") << location.toStdString();
             EXPECT_EQ(entry.toObject().value("from_group").toBool(), music) << location.toStdString();
         }
-        if(stopped)
+        if(row.a_off)
+        {
+            window->OnDevicePowerChanged(a, false);
+        }
+        if(row.stopped)
         {
             // The last normal effect comes back on the music's devices: A's Breathing.
             window->EffectsPage()->StopMusic(true);
             ASSERT_EQ(Led(b, 0), GREEN);
+            for(const QJsonValue& entry : file_entries())
+            {
+                const QString location = entry.toObject().value("location").toString();
+                const bool    music    = location == "A" || location == "B";
+                EXPECT_EQ(entry.toObject().value("mode").toString().toStdString(), music ? "Breathing" : "Static")
+                    << location.toStdString();
+                EXPECT_EQ(entry.toObject().value("from_group").toBool(), music) << location.toStdString();
+            }
+        }
+        if(row.a_on == SwitchOn::BeforeTheRestart)
+        {
+            window->OnDevicePowerChanged(a, true);
+            EXPECT_EQ(runs(a), "Breathing");
         }
         RestartAfterTheExit();
-        if(!stopped)
+        if(row.a_on == SwitchOn::AfterTheRestart)
+        {
+            ASSERT_EQ(window->DevicePage()->DisabledDeviceLocations(), QStringList{ "A" });
+            EXPECT_TRUE(Untouched(a));
+            window->OnDevicePowerChanged(a, true);
+        }
+        if(!row.stopped)
         {
             EXPECT_EQ(MusicDevices(), (Controllers{ a, b }));
             EXPECT_FALSE(log.Has(LL_INFO, "[Kervani] music target keeps per-device effect"));
@@ -454,12 +506,8 @@ TEST_F(WindowRestore, MusicStartedOnAGroupRunsAfterARestart)
         else
         {
             EXPECT_FALSE(window->EffectsPage()->IsMusicRunning());
-            for(RecordingDevice* device : { a, b })
-            {
-                const EffectRouterDeviceState* state = KervaniEffectRouter::Instance()->State(device);
-                ASSERT_NE(state, nullptr) << device->GetName();
-                EXPECT_EQ(state->effect, "Breathing") << device->GetName();
-            }
+            EXPECT_EQ(runs(a), "Breathing");
+            EXPECT_EQ(runs(b), "Breathing");
         }
         EXPECT_EQ(Led(c, 0), WHITE) << "a device outside the music keeps its own record";
         TearDown();

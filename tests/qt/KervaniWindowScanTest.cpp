@@ -579,7 +579,7 @@ TEST_F(KervaniWindowScan, RescanDuringRecoveryRunsOneRecovery)
     EXPECT_EQ(log.Count(LL_INFO, "[Kervani] serial recovery: done"), 1u);
 }
 
-// The recovery's end: the stored per-device effects, or the current effect on every device.
+// The recovery's end: the stored per-device effects, else what each device runs; no apply of the panel.
 TEST_F(KervaniWindowScan, SerialRecoveryEndsWithEffects)
 {
     const struct
@@ -605,7 +605,7 @@ TEST_F(KervaniWindowScan, SerialRecoveryEndsWithEffects)
         {
         }
         EXPECT_EQ(log.Has(LL_INFO, "[Kervani] device effect restored: Strip mode=Static"), c.per_device);
-        EXPECT_EQ(log.Has(LL_INFO, "all=1"), !c.per_device);
+        EXPECT_FALSE(log.Has(LL_INFO, "[Kervani] apply normal effect")) << "the panel's effect is not applied";
         window.reset();
         devices.clear();
     }

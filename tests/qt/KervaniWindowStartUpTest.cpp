@@ -2,6 +2,7 @@
 // start-up restore runs, and what the status line says about the restore.
 #include <gtest/gtest.h>
 
+#include <QGraphicsOpacityEffect>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -785,29 +786,118 @@ TEST_F(WindowStartUp, ACardClickWaitsForTheApply)
     }
 }
 
-// While the window detects its devices the cards take no pick, and look it:
-// a pick then would go nowhere, and Apply would send what the restore put on
-// the panel. Once the devices are there a card click picks its effect.
-TEST_F(WindowStartUp, CardsTakeNoPickWhileDevicesAreDetected)
+// While the window detects its devices, and after the scan until the restore
+// has put back what ran, the cards take no pick, and look it: a pick then
+// would go nowhere, or be overrun by the restore. After the restore a card
+// click picks its effect.
+TEST_F(WindowStartUp, CardsTakeNoPickUntilTheRestore)
 {
     window = std::make_unique<KervaniWindow>(nullptr, env.services);
-    KervaniDashboard* dash = window->Dashboard();
+    KervaniDashboard* dash   = window->Dashboard();
+    auto              dimmed = [](QWidget* widget) {
+        for(; widget != nullptr; widget = widget->parentWidget())
+        {
+            auto* dim = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
+            if(dim != nullptr && dim->opacity() < 1.0)
+            {
+                return true;
+            }
+        }
+        return false;
+    };
+    auto refused = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_NE(Card("Meteor"), nullptr);
+        const QString before = dash->CurrentEffect();
+        ASSERT_NE(before, "Meteor");
+        EXPECT_FALSE(Card("Meteor")->isEnabled());
+        EXPECT_TRUE(dimmed(Card("Meteor")));
+        QTest::mouseClick(Card("Meteor"), Qt::LeftButton);
+        EXPECT_EQ(dash->CurrentEffect(), before);
+        EXPECT_FALSE(Card("Meteor")->isChecked());
+    };
     // The devices found so far are listed while the pass runs on.
     window->ApplyDeviceList();
     ASSERT_EQ(StatusLine()->text(), "●  正在检测设备...");
-    ASSERT_NE(Card("Meteor"), nullptr);
-    const QString before = dash->CurrentEffect();
-    EXPECT_FALSE(Card("Meteor")->isEnabled());
-    QTest::mouseClick(Card("Meteor"), Qt::LeftButton);
-    EXPECT_EQ(dash->CurrentEffect(), before);
-    EXPECT_FALSE(Card("Meteor")->isChecked());
+    refused("while the devices are detected");
+    RunThrough("scan end");
+    ASSERT_NE(StatusLine()->text(), "●  正在检测设备...");
+    ASSERT_FALSE(window->IsRestoreDone());
+    refused("after the scan, before the restore");
 
     RunThrough("restore");
-    ASSERT_NE(StatusLine()->text(), "●  正在检测设备...");
+    ASSERT_TRUE(window->IsRestoreDone());
     ASSERT_NE(Card("Meteor"), nullptr);
     EXPECT_TRUE(Card("Meteor")->isEnabled());
+    EXPECT_FALSE(dimmed(Card("Meteor")));
     QTest::mouseClick(Card("Meteor"), Qt::LeftButton);
     EXPECT_EQ(dash->CurrentEffect(), "Meteor");
+}
+
+// A card only picked in the seconds after the restore stays a pick: the
+// scan's recovery that ends then puts back what ran and saves nothing, on a
+// first start and on a start after an Apply on a group, with one device
+// selected too.
+TEST_F(WindowStartUp, APickDuringTheScanRecoveryIsNotApplied)
+{
+    const struct
+    {
+        const char* what;
+        bool        group_applied; // before the start
+        bool        keyboard_only; // selected at the pick
+    } rows[] = {
+        { "first start", false, false },
+        { "first start, the keyboard selected", false, true },
+        { "a start after an Apply on a group", true, false },
+    };
+    for(const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        env.dir.WriteFile("Lumivex.json", R"({"Kervani": {"layout": "kervani"}})");
+        std::filesystem::remove(env.dir.File("kv_last_effect.json"));
+        env.store.LoadSettings(env.dir.File("Lumivex.json"));
+        NewDemoDevices();
+        steps.steps.clear();
+        window = std::make_unique<KervaniWindow>(nullptr, env.services);
+        RunThrough("restore");
+        if(row.group_applied)
+        {
+            ASSERT_NO_FATAL_FAILURE(ApplyRainbowToANewGroup());
+            Restart();
+        }
+        ASSERT_FALSE(steps.Pending("serial recovery").empty()) << "the recovery is still to end";
+        KervaniDashboard* dash = window->Dashboard();
+        if(row.keyboard_only)
+        {
+            ASSERT_TRUE(dash->SelectDevicesByLocation({ QString::fromStdString(demo[0]->GetLocation()) }));
+        }
+        const std::optional<std::string> file = env.dir.ReadFile("kv_last_effect.json");
+        std::vector<QString>             ran;
+        for(const auto& device : demo)
+        {
+            const EffectRouterDeviceState* state = KervaniEffectRouter::Instance()->State(device.get());
+            ran.push_back(state != nullptr ? state->effect : QString());
+        }
+        ASSERT_NE(Card("Meteor"), nullptr);
+        Card("Meteor")->click();
+        ASSERT_EQ(dash->CurrentEffect(), "Meteor");
+        log.Clear();
+        for(int i = 0; i < 60 && !log.Has(LL_INFO, "[Kervani] serial recovery: done"); i++)
+        {
+            ASSERT_TRUE(steps.RunNext());
+        }
+        ASSERT_TRUE(log.Has(LL_INFO, "[Kervani] serial recovery: done"));
+        EXPECT_FALSE(log.Has(LL_INFO, "[Kervani] apply normal effect"));
+        for(std::size_t i = 0; i < demo.size(); i++)
+        {
+            const EffectRouterDeviceState* state = KervaniEffectRouter::Instance()->State(demo[i].get());
+            EXPECT_EQ(state != nullptr ? state->effect : QString(), ran[i]) << demo[i]->GetName();
+        }
+        EXPECT_EQ(env.dir.ReadFile("kv_last_effect.json"), file) << "nothing saved";
+        EXPECT_EQ(dash->CurrentEffect(), "Meteor") << "the pick waits on the panel";
+        window.reset();
+        KervaniEffectRouter::Instance()->StopAll();
+    }
 }
 
 // "Synced" compares everything the selection runs with the panel: with music

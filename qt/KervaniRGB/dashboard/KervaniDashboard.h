@@ -113,6 +113,9 @@ public:
     EffectStatus CurrentEffectStatus() const { return effect_status; }
     // While the first detection pass runs, a waiting status says so.
     void    SetDetecting(bool running);
+    // From a scan until the restore has put the devices' effects back, the
+    // cards take no pick either.
+    void    SetAwaitingRestore(bool waiting);
     // The status line once the selection runs its effect: where it is synced
     // while every selected device is on, else the synced ones with the
     // switched-off ones counted apart.
@@ -125,6 +128,16 @@ public:
     // What the window put on a device to run: the panel's effect, colours and
     // settings it sent. The status line says "synced" only while the panel
     // shows what every switched-on selected device runs.
+    struct DeviceRun
+    {
+        QString             effect;
+        std::vector<QColor> colors;
+        int                 brightness = 100;
+        int                 speed      = 50;
+        int                 direction  = 1;
+    };
+    // What the window noted the device runs, or null.
+    const DeviceRun* RunOf(const RGBController* device) const;
     void    NoteDeviceRuns(RGBController* device, const QString& effect, const std::vector<QColor>& colors,
                            int brightness, int speed, int direction);
     // The devices the music drives run "Music" from now on; the line follows.
@@ -577,14 +590,6 @@ private:
     // group's label; they end with the device list.
     QHash<const RGBController*, QString> single_device_labels;
     // What each device runs, as the window noted it; ends with the device list.
-    struct DeviceRun
-    {
-        QString             effect;
-        std::vector<QColor> colors;
-        int                 brightness = 100;
-        int                 speed      = 50;
-        int                 direction  = 1;
-    };
     QHash<const RGBController*, DeviceRun> device_runs;
     // The panel's effect, colours and settings are those of the run.
     bool PanelShows(const DeviceRun& run) const;
@@ -693,6 +698,9 @@ private:
     int                         mcu_state                  = 0;
     EffectStatus                effect_status              = EffectStatus::NoDevice;
     bool                        detecting                  = false;
+    bool                        awaiting_restore           = false;
+    // The cards refuse picks, dimmed, while detecting or awaiting the restore.
+    void                        UpdateCardsTakePicks();
     // The selection runs what the panel shows: a line that waited for a
     // device (an empty group) shows the sync again once one is selected.
     bool                        selection_synced           = false;

@@ -164,12 +164,15 @@ public slots:
     void ReleaseFromGroup(const std::vector<RGBController*>& controllers);
     void SaveLastEffectFile(bool group_apply, const QString& mode, const std::vector<QColor>& colors, const QColor& color,
                             int brightness, int speed, int direction, const std::vector<RGBController*>& controllers);
-    // Writes the in-memory records of these devices to the last-effect file,
-    // so an effect started without the panel (the music) is what a restart finds.
-    void SaveDeviceRecords(const std::vector<RGBController*>& controllers);
+    // Writes the in-memory records of these device locations to the last-effect
+    // file, so an effect started without the panel (the music) is what a restart finds.
+    void SaveDeviceRecords(const QStringList& locations);
     void LoadLastEffectFile();
     void RememberDeviceEffect(RGBController* controller, const QString& mode, const std::vector<QColor>& colors,
                               const QColor& color, int brightness, int speed, int direction, unsigned int offset);
+    // The same for a device location, keeping the record's group flag.
+    void RememberEffectAt(const QString& location, const QString& mode, const std::vector<QColor>& colors,
+                          const QColor& color, int brightness, int speed, int direction);
     bool ApplyRecordToDevice(RGBController* controller, const KervaniDeviceEffectRecord& record, uint32_t offset);
     bool RestoreDeviceEffect(RGBController* controller);
     bool ApplyDeviceDefault(RGBController* controller);
@@ -187,6 +190,9 @@ public slots:
     void ReapplyAfterScan();
     void RestoreDeviceEffectsWhileMusic();
     void RestorePerDeviceEffects();
+    // Every switched-on device gets again what it runs, the restore's effect or
+    // its group's; an effect only picked on the panel goes nowhere.
+    void ReapplyWhatRuns();
     void RestoreVideo();
     void RestoreVideoGuarded();
     // Reads "kv_video_state.json"; a running session becomes a pending restore.

@@ -198,6 +198,18 @@ void KervaniWindow::RememberDeviceEffect(RGBController* controller, const QStrin
     device_effect_records[LocationOf(controller)] = record;
 }
 
+void KervaniWindow::RememberEffectAt(const QString& location, const QString& mode, const std::vector<QColor>& colors,
+                                     const QColor& color, int brightness, int speed, int direction)
+{
+    KervaniDeviceEffectRecord& record = device_effect_records[location];
+    record.mode                       = mode;
+    record.color                      = color;
+    record.colors                     = Rotated(colors, color, 0);
+    record.brightness                 = brightness;
+    record.speed                      = speed;
+    record.direction                  = direction;
+}
+
 void KervaniWindow::SaveLastEffectFile(bool group_apply, const QString& mode, const std::vector<QColor>& colors,
                                        const QColor& color, int brightness, int speed, int direction,
                                        const std::vector<RGBController*>& controllers)
@@ -319,17 +331,16 @@ void KervaniWindow::ReleaseFromGroup(const std::vector<RGBController*>& controll
              static_cast<long long>(locations.size()));
 }
 
-void KervaniWindow::SaveDeviceRecords(const std::vector<RGBController*>& controllers)
+void KervaniWindow::SaveDeviceRecords(const QStringList& locations)
 {
     if(apply_without_recording || services.config_dir.empty())
     {
         return;
     }
     std::map<QString, QJsonObject> written;
-    for(RGBController* controller : controllers)
+    for(const QString& location : locations)
     {
-        const QString location = controller != nullptr ? LocationOf(controller) : QString();
-        const auto    record   = device_effect_records.find(location);
+        const auto record = device_effect_records.find(location);
         if(record == device_effect_records.end())
         {
             continue;
@@ -866,13 +877,15 @@ void KervaniWindow::ApplyMusic()
     StopRouterScope(targets, "music apply");
     effects_page->SetMusicDeviceOutput(!(region && (group_target || canvas)));
     effects_page->ApplyMusicToTargets(targets, options);
+    QStringList locations;
     for(RGBController* controller : targets)
     {
         if(controller == nullptr)
         {
             continue;
         }
-        KervaniDeviceEffectRecord& record = device_effect_records[LocationOf(controller)];
+        locations.append(LocationOf(controller));
+        KervaniDeviceEffectRecord& record = device_effect_records[locations.back()];
         record.mode                       = QStringLiteral("Music");
         record.from_group                 = group_target;
         LOG_DEBUG("[Kervani] music record: device=%s from_group=%d", controller->GetLocation().c_str(), group_target ? 1 : 0);
@@ -888,7 +901,7 @@ void KervaniWindow::ApplyMusic()
         return;
     }
     // The music's records go to the file too: the restart finds its devices in the music.
-    SaveDeviceRecords(targets);
+    SaveDeviceRecords(locations);
     RefreshMusicGroupLabels();
     dashboard->SetMusicHintText(dashboard->SyncedTargetText());
     music_options = options;
@@ -1005,7 +1018,7 @@ void KervaniWindow::ReapplyAfterScan()
         RestorePerDeviceEffects();
         return;
     }
-    ApplyEffect(true);
+    ReapplyWhatRuns();
 }
 
 void KervaniWindow::RestoreDeviceEffectsWhileMusic()

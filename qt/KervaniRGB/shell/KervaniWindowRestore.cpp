@@ -89,6 +89,11 @@ void KervaniWindow::RestoreLastEffectGuarded()
     try
     {
         RestoreLastEffect();
+        // The cards take picks again once no attempt is to come.
+        if(dashboard != nullptr && (restore_done || !restore_scheduled))
+        {
+            dashboard->SetAwaitingRestore(false);
+        }
         return;
     }
     catch(const std::exception& e)
@@ -168,6 +173,11 @@ void KervaniWindow::RestoreLastEffect()
         }
         LOG_INFO("[Restore] no active devices yet; retrying");
         ScheduleRestore(RESTORE_SETTLE_MS);
+        // Nothing runs that a pick could overrun.
+        if(dashboard != nullptr)
+        {
+            dashboard->SetAwaitingRestore(false);
+        }
         return;
     }
     std::vector<RGBController*> listed;
@@ -366,15 +376,41 @@ bool KervaniWindow::RestoreDeviceEffect(RGBController* controller)
     return result;
 }
 
-void KervaniWindow::RestoreEffectAfterMusic()
+void KervaniWindow::ReapplyWhatRuns()
 {
-    if(quitting || effects_page == nullptr || effects_page->IsMusicRunning() || visible_controllers.empty()
-       || device_page == nullptr)
+    // The screen and the canvas drive their devices on their own timers.
+    if(device_page == nullptr || dashboard == nullptr || dashboard->IsScreenEffectRunning() || dashboard->IsCanvasEnabled())
     {
         return;
     }
-    std::vector<RGBController*> active = device_page->ActiveControllers();
-    if(active.empty())
+    for(RGBController* controller : device_page->ActiveControllers())
+    {
+        // The router's frames follow the device's LED count: what it animates
+        // runs on as it is, in step with the rest of its group.
+        const EffectRouterDeviceState* playing = KervaniEffectRouter::Instance()->State(controller);
+        if(playing != nullptr && playing->kind != KervaniEffectKind::Static)
+        {
+            continue;
+        }
+        const KervaniDashboard::DeviceRun* run = dashboard->RunOf(controller);
+        if(run == nullptr || IsMode(run->effect, "Off") || IsMode(run->effect, "Music") || IsMode(run->effect, "Video"))
+        {
+            continue;
+        }
+        KervaniDeviceEffectRecord record;
+        record.mode       = run->effect;
+        record.colors     = run->colors;
+        record.color      = run->colors.empty() ? record.color : run->colors.front();
+        record.brightness = run->brightness;
+        record.speed      = run->speed;
+        record.direction  = run->direction;
+        ApplyRecordToDevice(controller, record, 0);
+    }
+}
+
+void KervaniWindow::RestoreEffectAfterMusic()
+{
+    if(quitting || effects_page == nullptr || effects_page->IsMusicRunning() || device_page == nullptr)
     {
         return;
     }
@@ -389,8 +425,27 @@ void KervaniWindow::RestoreEffectAfterMusic()
     }
     const int                 speed  = RestoreSpeed(effect, last_speed, last_interval);
     const std::vector<QColor> colors = last_colors;
-    int                       applied = 0;
-    std::vector<RGBController*> left_music;
+    // Every device the music held runs this effect from now on, switched off
+    // or not here: switched on, and after a restart, it gets it back.
+    QStringList left_music;
+    for(const auto& [location, record] : device_effect_records)
+    {
+        if(IsMode(record.mode, "Music"))
+        {
+            left_music.append(location);
+        }
+    }
+    for(const QString& location : left_music)
+    {
+        RememberEffectAt(location, effect, colors, last_color, last_brightness, speed, last_direction);
+    }
+    SaveDeviceRecords(left_music);
+    std::vector<RGBController*> active = device_page->ActiveControllers();
+    if(visible_controllers.empty() || active.empty())
+    {
+        return;
+    }
+    int applied = 0;
     for(RGBController* controller : active)
     {
         if(controller != nullptr
@@ -399,21 +454,8 @@ void KervaniWindow::RestoreEffectAfterMusic()
         {
             NoteDeviceRuns(controller, effect, colors, last_brightness, speed, last_direction);
             applied++;
-            auto record = device_effect_records.find(LocationOf(controller));
-            if(record != device_effect_records.end() && IsMode(record->second.mode, "Music"))
-            {
-                left_music.push_back(controller);
-            }
         }
     }
-    // A device the music left runs this effect now, after a restart too.
-    for(RGBController* controller : left_music)
-    {
-        const bool from_group = device_effect_records[LocationOf(controller)].from_group;
-        RememberDeviceEffect(controller, effect, colors, last_color, last_brightness, speed, last_direction, 0);
-        device_effect_records[LocationOf(controller)].from_group = from_group;
-    }
-    SaveDeviceRecords(left_music);
     if(applied == 0)
     {
         ShowStatus(tr("音乐灯效已停止，但无法恢复上次灯效：%1").arg(effect));

@@ -174,6 +174,7 @@ void KervaniWindow::StartDeviceScan(bool reset_attempts)
     {
         dashboard->SetMcuState(0);
         dashboard->SetDetecting(true);
+        dashboard->SetAwaitingRestore(true);
     }
     if(reset_attempts)
     {
@@ -274,6 +275,7 @@ void KervaniWindow::OnResourceUpdated(unsigned int reason)
         if(dashboard != nullptr)
         {
             dashboard->SetDetecting(true);
+            dashboard->SetAwaitingRestore(true);
             dashboard->ClearDevices();
         }
         break;
@@ -328,6 +330,7 @@ void KervaniWindow::OnScanTimeout()
     if(dashboard != nullptr)
     {
         dashboard->SetDetecting(false);
+        dashboard->SetAwaitingRestore(false);
     }
     ShowStatus(initial ? tr("启动扫描超时，请检查设备连接") : tr("检测超时，可重试"));
     if(!initial)
@@ -469,6 +472,8 @@ void KervaniWindow::FinishDeviceScanNow(bool announce)
     ApplyDeviceList();
     if(dashboard != nullptr)
     {
+        // The cards wait for the restore the list scheduled, when it did.
+        dashboard->SetAwaitingRestore(restore_scheduled && !restore_done);
         dashboard->SetDetecting(false);
     }
     if(!HasMotherboardDevice())
@@ -875,7 +880,7 @@ void KervaniWindow::FinishSerialScanRecovery()
     }
     if(!per_device && (effects_page == nullptr || !effects_page->IsMusicRunning()))
     {
-        ApplyEffect(true);
+        ReapplyWhatRuns();
     }
     all_led_sizes = false;
     LOG_INFO("[Kervani] serial recovery: done");

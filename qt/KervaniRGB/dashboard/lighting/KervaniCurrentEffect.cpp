@@ -626,17 +626,7 @@ void KervaniDashboard::SetDetecting(bool running)
         return;
     }
     detecting = running;
-    // The cards take no pick until the devices are there: dimmed, they say so.
-    if(effect_card_content != nullptr)
-    {
-        effect_card_content->setEnabled(!running);
-        auto* dim = running ? new QGraphicsOpacityEffect(effect_card_content) : nullptr;
-        if(dim != nullptr)
-        {
-            dim->setOpacity(0.45);
-        }
-        effect_card_content->setGraphicsEffect(dim);
-    }
+    UpdateCardsTakePicks();
     if(running)
     {
         SetEffectStatus(EffectStatus::Detecting, QString());
@@ -645,6 +635,33 @@ void KervaniDashboard::SetDetecting(bool running)
     {
         MarkEffectPending();
     }
+}
+
+void KervaniDashboard::SetAwaitingRestore(bool waiting)
+{
+    if(awaiting_restore != waiting)
+    {
+        awaiting_restore = waiting;
+        UpdateCardsTakePicks();
+    }
+}
+
+void KervaniDashboard::UpdateCardsTakePicks()
+{
+    // The cards take no pick until the devices are there and run what they
+    // ran: dimmed, they say so.
+    const bool refused = detecting || awaiting_restore;
+    if(effect_card_content == nullptr || effect_card_content->testAttribute(Qt::WA_Disabled) == refused)
+    {
+        return;
+    }
+    effect_card_content->setEnabled(!refused);
+    auto* dim = refused ? new QGraphicsOpacityEffect(effect_card_content) : nullptr;
+    if(dim != nullptr)
+    {
+        dim->setOpacity(0.45);
+    }
+    effect_card_content->setGraphicsEffect(dim);
 }
 
 QString KervaniDashboard::SyncedSelectionText(std::size_t synced, std::size_t off) const
@@ -688,6 +705,12 @@ void KervaniDashboard::NoteDeviceRuns(RGBController* device, const QString& effe
         return;
     }
     device_runs.insert(device, DeviceRun{ effect, colors, run_brightness, run_speed, run_direction });
+}
+
+const KervaniDashboard::DeviceRun* KervaniDashboard::RunOf(const RGBController* device) const
+{
+    const auto found = device_runs.constFind(device);
+    return found != device_runs.constEnd() ? &*found : nullptr;
 }
 
 bool KervaniDashboard::RunsComparable() const
