@@ -1160,3 +1160,51 @@ TEST_F(WindowStartUp, ZoneCountTypedAtAnyMomentOfTheStartStays)
         EXPECT_TRUE(combo->itemData(shown).toString().endsWith(QStringLiteral(":%1").arg(RESIZABLE_ZONE)));
     }
 }
+
+// The screen effect runs again after a restart, and the rows of its devices
+// say so, not the name of the mode their hardware was left in: on two devices
+// each row, on the default group every row as the group's.
+TEST_F(WindowStartUp, RowsShowTheScreenEffectAfterARestart)
+{
+    const QString keyboard = QString::fromStdString(demo[0]->GetLocation());
+    const QString mouse    = QString::fromStdString(demo[3]->GetLocation());
+    const struct
+    {
+        const char* what;
+        int         group;
+        QString     label; // of a target's row
+    } rows[] = {
+        { "on two devices", -1, EffectLabel("Video") },
+        { "on the default group", 1, GroupControlledLabel("Video") },
+    };
+    for(const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        steps.steps.clear();
+        NewDemoDevices();
+        env.dir.WriteFile("kv_video_state.json",
+                          QStringLiteral(R"({"running":true,"file_source":false,"group_id":%1,"targets":["%2","%3"]})")
+                              .arg(row.group)
+                              .arg(keyboard, mouse)
+                              .toStdString());
+        window = std::make_unique<KervaniWindow>(nullptr, env.services);
+        for(int i = 0; i < 60 && !steps.steps.empty(); i++)
+        {
+            steps.RunNext();
+        }
+        KervaniDashboard* dash = window->Dashboard();
+        ASSERT_TRUE(dash->IsScreenEffectRunning());
+        for(const auto& device : demo)
+        {
+            const bool target = row.group >= 0 || device.get() == demo[0].get() || device.get() == demo[3].get();
+            if(target)
+            {
+                ASSERT_NE(DeviceRowOf(device.get()), nullptr);
+                EXPECT_EQ(DeviceRowOf(device.get())->data(0, StatusRole).toString(), row.label) << device->GetName();
+            }
+        }
+        dash->ToggleScreenEffect();
+        window.reset();
+        KervaniEffectRouter::Instance()->StopAll();
+    }
+}

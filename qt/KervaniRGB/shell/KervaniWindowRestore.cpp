@@ -835,6 +835,7 @@ void KervaniWindow::RestoreVideo()
         }
     }
     std::vector<RGBController*> targets;
+    bool                        group = false;
     if(saved_video_group_id >= 0 && dashboard->SelectGroupById(saved_video_group_id))
     {
         dashboard->ApplyModeToLedGroup(QStringLiteral("Video"));
@@ -842,6 +843,7 @@ void KervaniWindow::RestoreVideo()
                                            dashboard->CurrentSpeed(), dashboard->CurrentDirection(), dashboard->CurrentColors());
         LOG_INFO("[Kervani] restoring video group effect: id=%d", saved_video_group_id);
         targets = dashboard->TargetControllers(false);
+        group   = true;
     }
     else if(!saved_video_targets.isEmpty() && dashboard->SelectDevicesByLocation(saved_video_targets))
     {
@@ -882,6 +884,11 @@ void KervaniWindow::RestoreVideo()
     }
     LOG_INFO("[EffectRestore] video applied: source=%s path=%s group=%d targets=%zu", source, path_text.constData(),
              saved_video_group_id, static_cast<std::size_t>(saved_video_targets.size()));
+    // The rows of the devices it went to alone say what they run, not their mode's name.
+    for(RGBController* controller : group ? std::vector<RGBController*>() : targets)
+    {
+        dashboard->MarkSingleDeviceEffect(controller, QStringLiteral("Video"));
+    }
     dashboard->RefreshGroupLabels();
     video_restore_retries = 0;
     video_restore_pending = false;
