@@ -234,13 +234,13 @@ void KervaniDashboard::GroupSelectedDevices()
     }
 
     // The devices are the new group's before the sync reads the rows, so it
-    // sends them no power: each keeps its own, and the pill says what they have.
+    // sends them no power: each keeps its own. Rows exist only once the groups
+    // are restored, so the rail rebuild of the sync gives the new row its pill
+    // from what its devices have.
     std::vector<RGBController*> members;
-    std::size_t                 on = 0;
     for(const DeviceGroupNode& child : group.children)
     {
         members.push_back(child.controller);
-        on += ContainsPointer(enabled_controllers, child.controller) ? 1 : 0;
     }
     EraseDeviceNodes(group_model, [&](const RGBController* controller) { return ContainsPointer(members, controller); });
 
@@ -250,8 +250,6 @@ void KervaniDashboard::GroupSelectedDevices()
     group_row->setText(0, GroupRowMark() + name);
     group_row->setData(0, RowKindRole, NODE_TYPE_GROUP);
     group_row->setData(0, GroupIdRole, group.id);
-    group_row->setData(0, PowerRole, on == group.children.size());
-    group_row->setData(0, PartialPowerRole, on > 0 && on < group.children.size());
     group_row->setFlags(GROUP_ROW_FLAGS);
     QFont bold = group_row->font(0);
     bold.setWeight(QFont::Bold);
