@@ -147,8 +147,22 @@ int LumivexMatrixMapEditorDialog::ShowDialog()
     {
         return -1;
     }
-    WriteMap();
+    if(map != nullptr)
+    {
+        *map = TypedMap();
+    }
     return 0;
+}
+
+void LumivexMatrixMapEditorDialog::SetZoneCheck(ZoneCheck check)
+{
+    zone_check = std::move(check);
+}
+
+void LumivexMatrixMapEditorDialog::Refuse(const QString& why)
+{
+    label_too_large->setText(why);
+    label_too_large->show();
 }
 
 void LumivexMatrixMapEditorDialog::accept()
@@ -158,29 +172,32 @@ void LumivexMatrixMapEditorDialog::accept()
     const uint64_t most  = MatrixMapCellsMost(uint32_t(std::max(zone_leds, 0)));
     if(cells > most)
     {
-        label_too_large->setText(tr("This map has %1 cells, more than the %2 a zone of %3 LEDs keeps: the zone would "
-                                    "leave it out. Make it smaller.")
-                                     .arg(cells)
-                                     .arg(most)
-                                     .arg(zone_leds));
-        label_too_large->show();
+        Refuse(tr("This map has %1 cells, more than the %2 a zone of %3 LEDs keeps: the zone would "
+                  "leave it out. Make it smaller.")
+                   .arg(cells)
+                   .arg(most)
+                   .arg(zone_leds));
+        return;
+    }
+    // Nor one its other maps leave no room for.
+    if(const std::string left_out = zone_check ? zone_check(TypedMap()) : std::string(); !left_out.empty())
+    {
+        Refuse(tr("With this map the zone would not keep all of its maps: %1. Make the maps smaller.")
+                   .arg(QString::fromStdString(left_out)));
         return;
     }
     label_too_large->hide();
     QDialog::accept();
 }
 
-void LumivexMatrixMapEditorDialog::WriteMap()
+matrix_map LumivexMatrixMapEditorDialog::TypedMap() const
 {
-    if(map == nullptr)
-    {
-        return;
-    }
+    matrix_map     typed;
     const uint32_t height = uint32_t(ReadSize(line_edit_height->text()));
     const uint32_t width  = uint32_t(ReadSize(line_edit_width->text()));
-    map->height           = height;
-    map->width            = width;
-    map->map.assign(std::size_t(height) * width, empty_cell);
+    typed.height          = height;
+    typed.width           = width;
+    typed.map.assign(std::size_t(height) * width, empty_cell);
     for(uint32_t r = 0; r < height; r++)
     {
         for(uint32_t c = 0; c < width; c++)
@@ -194,10 +211,11 @@ void LumivexMatrixMapEditorDialog::WriteMap()
             const uint32_t value = item->text().toUInt(&ok);
             if(ok && value < uint32_t(led_count))
             {
-                map->map[std::size_t(r) * width + c] = value;
+                typed.map[std::size_t(r) * width + c] = value;
             }
         }
     }
+    return typed;
 }
 
 std::vector<uint32_t> LumivexMatrixMapEditorDialog::GenerateOrder(int order, uint32_t height, uint32_t width)

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "RGBControllerTypes.h"
@@ -27,6 +29,12 @@ public:
 
     int ShowDialog();
 
+    // What the zone as a whole would leave out with the typed map in place
+    // (the lines its restore logs); empty when it keeps every map. OK on a
+    // map it answers for says so and leaves the dialog open.
+    using ZoneCheck = std::function<std::string(const matrix_map&)>;
+    void SetZoneCheck(ZoneCheck check);
+
     void accept() override;
 
     // The cell order of one auto-generate index on a height x width grid:
@@ -40,13 +48,15 @@ private slots:
     void on_LineEditWidth_textChanged(const QString& text);
 
 private:
-    void Retranslate();
-    void WriteMap();
+    void       Retranslate();
+    matrix_map TypedMap() const;
+    void       Refuse(const QString& why);
 
     QString           name;
     matrix_map*       map;
     int               led_count;
     int               zone_leds;
+    ZoneCheck         zone_check;
     QLabel*           label_height;
     QLabel*           label_width;
     QLineEdit*        line_edit_height;

@@ -1,5 +1,7 @@
 #include "LumivexZoneEditorDialog.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -28,6 +30,7 @@
 #include "LumivexSegmentExportDialog.h"
 #include "QTooltipedSlider.h"
 #include "RGBController.h"
+#include "RGBControllerBounds.h"
 #include "RGBControllerJSON.h"
 
 using nlohmann::json;
@@ -68,6 +71,18 @@ uint32_t ReadCount(const QString& text)
     const uint32_t value = text.toUInt(&ok);
     return ok ? value : 0;
 }
+
+// How many of its configured map and segments a restore keeps of `z`, and
+// the lines it logs for what it changes.
+std::size_t KeptParts(zone z, std::string* lines = nullptr)
+{
+    const std::vector<std::string> changed = FitZoneShape(z, z.leds_count, true);
+    if(lines != nullptr)
+    {
+        *lines = JoinShapeChanges(changed);
+    }
+    return z.segments.size() + ((z.flags & ZONE_FLAG_MANUALLY_CONFIGURED_MATRIX_MAP) ? 1 : 0);
+}
 }
 
 void SegmentTreeWidgetItem::on_button_matrix_map_clicked()
@@ -85,6 +100,10 @@ void SegmentTreeWidgetItem::on_button_matrix_map_clicked()
     LumivexMatrixMapEditorDialog editor(name != nullptr ? name->text() : QString(), &map,
                                         size != nullptr ? int(ReadCount(size->text())) : 0, nullptr,
                                         zone_size != nullptr ? zone_size->value() : -1);
+    if(const auto* zone_editor = qobject_cast<const LumivexZoneEditorDialog*>(owner->window()))
+    {
+        editor.SetZoneCheck([zone_editor, this](const matrix_map& typed) { return zone_editor->LeftOutWith(this, typed); });
+    }
     editor.ShowDialog();
     if(button != nullptr)
     {
@@ -431,6 +450,36 @@ std::vector<segment> LumivexZoneEditorDialog::SegmentsFromTree() const
     return out;
 }
 
+std::string LumivexZoneEditorDialog::LeftOutWith(const SegmentTreeWidgetItem* edited, const matrix_map& map) const
+{
+    zone with       = working;
+    with.leds_count = uint32_t(std::max(0, slider_size->value()));
+    with.segments   = SegmentsFromTree();
+    with.flags      = with.segments.empty() ? with.flags & ~uint32_t(ZONE_FLAG_MANUALLY_CONFIGURED_SEGMENTS)
+                                            : with.flags | ZONE_FLAG_MANUALLY_CONFIGURED_SEGMENTS;
+    matrix_map* slot = &with.matrix_map;
+    if(edited == nullptr)
+    {
+        // The zone's own map counts once the dialog takes it.
+        with.flags |= ZONE_FLAG_MANUALLY_CONFIGURED_MATRIX_MAP;
+    }
+    else
+    {
+        const std::vector<SegmentTreeWidgetItem*> rows = Rows();
+        const auto row = std::find(rows.begin(), rows.end(), edited);
+        if(row == rows.end())
+        {
+            return {};
+        }
+        slot = &with.segments[std::size_t(row - rows.begin())].matrix_map;
+    }
+    *slot = matrix_map();
+    const std::size_t kept_without = KeptParts(with);
+    *slot = map;
+    std::string lines;
+    return KeptParts(with, &lines) < kept_without ? lines : std::string();
+}
+
 json LumivexZoneEditorDialog::ExportDocument(const std::string& vendor, const std::string& device) const
 {
     json document;
@@ -682,6 +731,7 @@ void LumivexZoneEditorDialog::on_ButtonZoneMatrixMap_clicked()
     const QString name = controller != nullptr ? QString::fromStdString(controller->GetZoneDisplayName(zone_index))
                                                : QString();
     LumivexMatrixMapEditorDialog editor(name, &working.matrix_map, slider_size->value());
+    editor.SetZoneCheck([this](const matrix_map& typed) { return LeftOutWith(nullptr, typed); });
     const int result = editor.ShowDialog();
     RefreshMapCaption();
     if(result >= 0)

@@ -56,6 +56,10 @@ public:
     bool ImportDocument(const nlohmann::json& document);
     // Whether OK and Cancel are enabled by the current rows.
     bool SegmentsValid() const;
+    // What the zone as the dialog holds it would leave out, as its restore
+    // does, with `map` in the place of `edited`'s map (null: the zone's own)
+    // that it keeps with an empty one there; empty when `map` costs nothing.
+    std::string LeftOutWith(const SegmentTreeWidgetItem* edited, const matrix_map& map) const;
 
 private slots:
     void changeEvent(QEvent* event) override;

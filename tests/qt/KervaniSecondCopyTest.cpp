@@ -11,8 +11,10 @@
 #include <thread>
 
 #include "Backstop.h"
+#include "KervaniLanguage.h"
 #include "KervaniSecondCopy.h"
 #include "QtTestApp.h"
+#include "TempConfigDir.h"
 #include "WidgetLightness.h"
 #include "WindowLibrary.h"
 #include "startup.h"
@@ -98,6 +100,27 @@ TEST_F(SecondCopyBox, SaysTheProgramIsOpenAndEndsOnOk)
     // No window to take the look from, and dark all the same.
     EXPECT_GE(backdrop, 0);
     EXPECT_LT(backdrop, DARK_LIGHTNESS);
+}
+
+// Its button reads in the language the window's settings choose.
+TEST_F(SecondCopyBox, ButtonSpeaksTheWindowsLanguage)
+{
+    TempConfigDir dir;
+    for(const auto& [language, ok] : { std::pair{ "zh", "确定" }, std::pair{ "en", "OK" } })
+    {
+        SCOPED_TRACE(language);
+        dir.WriteFile("Lumivex.json", std::string(R"({"Kervani": {"language": ")") + language + "\"}}");
+        QString text;
+        OnceShown([&](QMessageBox* box) {
+            text = box->button(QMessageBox::Ok)->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        ShowSecondCopyBoxInWindowLanguage(QString::fromStdString(dir.Path().string()));
+        EXPECT_FALSE(backstop_fired);
+        EXPECT_EQ(text.remove(QLatin1Char('&')), QString::fromUtf8(ok));
+    }
+    // The next tests run without a dictionary, as they began.
+    RemoveDictionaryTranslator();
 }
 
 // The stop signals come on the watcher's thread: one while the box is shown

@@ -25,6 +25,17 @@ protected:
         return LoadKervaniSettings(&store);
     }
 
+    // Saves `s` through the store; the section as written, and what a new
+    // store reads back from the file into `back`.
+    json SaveAndReadBack(const KervaniSettings& s, KervaniSettings& back)
+    {
+        EXPECT_TRUE(SaveKervaniSettings(&store, s));
+        SettingsManager reread;
+        reread.LoadSettings(dir.File("Lumivex.json"));
+        back = LoadKervaniSettings(&reread);
+        return json::parse(dir.ReadFile("Lumivex.json").value_or("{}"), nullptr, false).value("Kervani", json());
+    }
+
     TempConfigDir   dir;
     SettingsManager store;
 };
@@ -33,6 +44,41 @@ std::string HexOf(const QColor& color)
 {
     return ColorToHexString(color);
 }
+
+json HexList(const std::vector<QColor>& colors)
+{
+    json out = json::array();
+    for(const QColor& c : colors)
+    {
+        out.push_back(HexOf(c));
+    }
+    return out;
+}
+
+// One field of a record in a table of keys: the value the row gives it (not
+// the default), and how the row sets it and reads it in the file's form.
+template <typename Record> struct FieldRow
+{
+    const char*                        key;
+    json                               value;
+    std::function<void(Record&)>       set;
+    std::function<json(const Record&)> get;
+
+    // What this field holds when only `row` was set on `defaults`.
+    json Want(const FieldRow& row, const Record& defaults) const { return this == &row ? value : get(defaults); }
+
+    // Runs `check` once per row, each row's value checked against the default first.
+    template <std::size_t N> static void Each(const FieldRow (&rows)[N], const std::function<void(const FieldRow&)>& check)
+    {
+        const Record defaults;
+        for(const FieldRow& row : rows)
+        {
+            SCOPED_TRACE(row.key);
+            ASSERT_NE(row.get(defaults), row.value) << "the row's value is not the default";
+            check(row);
+        }
+    }
+};
 
 TEST_F(KervaniSettingsTest, MissingSectionGivesDefaults)
 {
@@ -172,13 +218,7 @@ TEST_F(KervaniSettingsTest, SaveReplacesSectionAndRoundTrips)
 TEST_F(KervaniSettingsTest, EveryMusicOptionHasItsOwnKey)
 {
     using Options = KervaniMusicOptions;
-    struct Row
-    {
-        const char*                       key;
-        json                              value; // not the default
-        std::function<void(Options&)>     set;
-        std::function<json(const Options&)> get;
-    };
+    using Row     = FieldRow<Options>;
     const Row rows[] = {
         { "source", "mic", [](Options& o) { o.source = "mic"; }, [](const Options& o) { return json(o.source.toStdString()); } },
         { "palette", "ice", [](Options& o) { o.palette = "ice"; }, [](const Options& o) { return json(o.palette.toStdString()); } },
@@ -200,31 +240,16 @@ TEST_F(KervaniSettingsTest, EveryMusicOptionHasItsOwnKey)
         { "switch_mode", "jump", [](Options& o) { o.switch_mode = "jump"; }, [](const Options& o) { return json(o.switch_mode.toStdString()); } },
         { "beat_color_switch", true, [](Options& o) { o.beat_color_switch = true; }, [](const Options& o) { return json(o.beat_color_switch); } },
         { "custom_colors", json({ "#010203", "#040506" }), [](Options& o) { o.custom_colors = { QColor(1, 2, 3), QColor(4, 5, 6) }; },
-          [](const Options& o) {
-              json colours = json::array();
-              for(const QColor& c : o.custom_colors)
-              {
-                  colours.push_back(HexOf(c));
-              }
-              return colours;
-          } },
+          [](const Options& o) { return HexList(o.custom_colors); } },
     };
     const Options defaults;
     LoadFrom("{}");
-    for(const Row& row : rows)
-    {
-        SCOPED_TRACE(row.key);
-        ASSERT_NE(row.get(defaults), row.value) << "the row's value is not the default";
+    Row::Each(rows, [&](const Row& row) {
         KervaniSettings s;
         row.set(s.music_options);
         s.music_targets = { { "HID: m", s.music_options } };
-        ASSERT_TRUE(SaveKervaniSettings(&store, s));
-        std::optional<std::string> file = dir.ReadFile("Lumivex.json");
-        ASSERT_TRUE(file);
-        const json on_disk = json::parse(*file)["Kervani"];
-        SettingsManager reread;
-        reread.LoadSettings(dir.File("Lumivex.json"));
-        const KervaniSettings back = LoadKervaniSettings(&reread);
+        KervaniSettings back;
+        const json      on_disk = SaveAndReadBack(s, back);
         ASSERT_EQ(back.music_targets.size(), 1u);
         for(const auto& [where, written, read] :
             { std::tuple{ "music_options", on_disk["music_options"], back.music_options },
@@ -234,12 +259,80 @@ TEST_F(KervaniSettingsTest, EveryMusicOptionHasItsOwnKey)
             EXPECT_EQ(written.size(), std::size(rows)) << "one key per option";
             for(const Row& other : rows)
             {
-                const json want = &other == &row ? row.value : other.get(defaults);
+                const json want = other.Want(row, defaults);
                 EXPECT_EQ(written.value(other.key, json()), want) << "file key " << other.key;
                 EXPECT_EQ(other.get(read), want) << "field read back for " << other.key;
             }
         }
-    }
+    });
+}
+
+// Every field of the record goes to the file under its own key and comes back
+// into its own field: each row sets one field to a value of its own, the
+// others keep their defaults. A row names where in the section its value
+// lies (a member of the options, the first target, one location's sizes).
+TEST_F(KervaniSettingsTest, EveryFieldHasItsOwnKey)
+{
+    using S   = KervaniSettings;
+    using Row = FieldRow<S>; // key: where the value lies in the section
+    auto text = [](const QString& t) { return json(t.toStdString()); };
+    const Row rows[] = {
+        { "/auto_start", true, [](S& s) { s.auto_start = true; }, [](const S& s) { return json(s.auto_start); } },
+        { "/start_minimized", true, [](S& s) { s.start_minimized = true; }, [](const S& s) { return json(s.start_minimized); } },
+        { "/minimize_to_tray", false, [](S& s) { s.minimize_to_tray = false; }, [](const S& s) { return json(s.minimize_to_tray); } },
+        { "/language", "en", [](S& s) { s.language = "en"; }, [text](const S& s) { return text(s.language); } },
+        { "/layout", "legacy", [](S& s) { s.layout = "legacy"; }, [text](const S& s) { return text(s.layout); } },
+        { "/update_prompted_version", "3.1.0", [](S& s) { s.update_prompted_version = "3.1.0"; },
+          [text](const S& s) { return text(s.update_prompted_version); } },
+        { "/last_effect", "Wave", [](S& s) { s.last_effect = "Wave"; }, [text](const S& s) { return text(s.last_effect); } },
+        { "/last_color", "#102030", [](S& s) { s.last_color = QColor(0x10, 0x20, 0x30); },
+          [](const S& s) { return json(HexOf(s.last_color)); } },
+        { "/last_brightness", 37, [](S& s) { s.last_brightness = 37; }, [](const S& s) { return json(s.last_brightness); } },
+        { "/last_speed", 76, [](S& s) { s.last_speed = 76; }, [](const S& s) { return json(s.last_speed); } },
+        { "/last_direction", 0, [](S& s) { s.last_direction = 0; }, [](const S& s) { return json(s.last_direction); } },
+        { "/last_interval", 5, [](S& s) { s.last_interval = 5; }, [](const S& s) { return json(s.last_interval); } },
+        { "/last_colors", json({ "#010203", "#040506" }), [](S& s) { s.last_colors = { QColor(1, 2, 3), QColor(4, 5, 6) }; },
+          [](const S& s) { return HexList(s.last_colors); } },
+        { "/music_enabled", true, [](S& s) { s.music_enabled = true; }, [](const S& s) { return json(s.music_enabled); } },
+        { "/music_options/speed", 33, [](S& s) { s.music_options.speed = 33; }, [](const S& s) { return json(s.music_options.speed); } },
+        { "/music_targets/0/location", "HID: m", [](S& s) { s.music_targets = { { "HID: m", KervaniMusicOptions() } }; },
+          [](const S& s) { return s.music_targets.empty() ? json() : json(s.music_targets[0].location.toStdString()); } },
+        { "/disabled_devices", json({ "HID: x" }), [](S& s) { s.disabled_devices = { "HID: x" }; },
+          [](const S& s) {
+              json out = json::array();
+              for(const QString& location : s.disabled_devices)
+              {
+                  out.push_back(location.toStdString());
+              }
+              return out;
+          } },
+        { "/zone_sizes/HID: z", json({ 12, 30 }), [](S& s) { s.zone_sizes = { { "HID: z", { 12, 30 } } }; },
+          [](const S& s) {
+              auto found = s.zone_sizes.find("HID: z");
+              return found == s.zone_sizes.end() ? json() : json(found->second);
+          } },
+        { "/canvas", R"({"active":1})", [](S& s) { s.canvas = R"({"active":1})"; }, [text](const S& s) { return text(s.canvas); } },
+        { "/led_groups", R"({"groups":[2]})", [](S& s) { s.led_groups = R"({"groups":[2]})"; },
+          [text](const S& s) { return text(s.led_groups); } },
+        { "/device_groups", R"({"groups":[3]})", [](S& s) { s.device_groups = R"({"groups":[3]})"; },
+          [text](const S& s) { return text(s.device_groups); } },
+    };
+    const S defaults;
+    LoadFrom("{}");
+    Row::Each(rows, [&](const Row& row) {
+        S s;
+        row.set(s);
+        S          back;
+        const json on_disk = SaveAndReadBack(s, back);
+        EXPECT_EQ(on_disk.size(), std::size(rows)) << "one key per field";
+        for(const Row& other : rows)
+        {
+            const json               want = other.Want(row, defaults);
+            const json::json_pointer at(other.key);
+            EXPECT_EQ(on_disk.contains(at) ? on_disk[at] : json(), want) << "file at " << other.key;
+            EXPECT_EQ(other.get(back), want) << "field read back for " << other.key;
+        }
+    });
 }
 
 TEST_F(KervaniSettingsTest, FailedWriteIsReported)

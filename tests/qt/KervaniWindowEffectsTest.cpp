@@ -414,6 +414,29 @@ TEST_F(WindowEffects, LastEffectFileCases)
     }
 }
 
+// A remembered "Static" is one direct frame; any other spelling of it is the
+// router's to play.
+TEST_F(WindowEffects, OnlyTheExactStaticRecordIsADirectFrame)
+{
+    for(const char* mode : { "Static", "static", "STATIC" })
+    {
+        SCOPED_TRACE(mode);
+        Build();
+        dir.WriteFile("kv_last_effect.json",
+                      std::string(R"({"devices":[{"location":"A","mode":")") + mode + R"(","colors":["#ffff0000"]}]})");
+        window->LoadLastEffectFile();
+        ASSERT_TRUE(window->RestoreDeviceEffect(a));
+        const bool direct = std::string(mode) == "Static";
+        EXPECT_EQ(KervaniEffectRouter::Instance()->State(a) == nullptr, direct);
+        if(direct)
+        {
+            ASSERT_EQ(a->Frames().size(), 1u);
+            EXPECT_EQ(Led(a, 9), RED);
+        }
+        window.reset();
+    }
+}
+
 TEST_F(WindowEffects, MusicRecordsAndScanReapply)
 {
     Build();

@@ -13,6 +13,7 @@
 #include "AutoStart.h"
 #include "FakeCommandRunner.h"
 #include "FakeRGBController.h"
+#include "ImmutableDir.h"
 #include "KervaniAutoStart.h"
 #include "KervaniBuildConfig.h"
 #include "KervaniDashboard.h"
@@ -165,6 +166,72 @@ TEST_F(KervaniWindowSettingsTest, NotWritableWarningShowsOnce)
     EXPECT_EQ(Status(*w), QStringLiteral("配置目录不可写，设置未保存"));
     EXPECT_EQ(store->saves, 0);
     EXPECT_FALSE(std::filesystem::exists(services.config_dir));
+}
+
+// A folder that takes no new file while the settings file in it stays
+// writable: the start sees it, as a missing folder.
+TEST_F(KervaniWindowSettingsTest, FolderThatTakesNoNewFileIsSeenAtTheStart)
+{
+    dir.WriteFile("Lumivex.json", R"({"Kervani": {"layout": "kervani"}})");
+    // The instance lock's folder, made before the folder above it takes no new one.
+    std::filesystem::create_directories(dir.File("run"));
+    std::filesystem::permissions(dir.File("run"), std::filesystem::perms::owner_all);
+    ImmutableDir read_only(dir.Path());
+    if(!read_only.Set())
+    {
+        GTEST_SKIP() << "this file system or process cannot make a directory immutable";
+    }
+    ModalAnswerer answers;
+    auto          w = Reopen();
+    ASSERT_TRUE(SpinUntil([&]() { return !answers.titles.empty(); })) << "shown after start";
+    EXPECT_EQ(answers.titles, QStringList{ QStringLiteral("配置无法保存") });
+    w->OnAutoStartChanged(true);
+    EXPECT_EQ(Status(*w), QStringLiteral("开机自启已开启 · 配置目录不可写，设置未保存"));
+}
+
+// Each save that fails says so, also after the first, in the status of the
+// action that saved; the change stays owed and the save timer writes it once
+// the file can be written; the next start has it.
+TEST_F(KervaniWindowSettingsTest, FailedSaveIsSaidEveryTimeAndStaysOwed)
+{
+    const struct
+    {
+        const char* what;
+        bool        folder; // the folder takes no new file; else the store refuses the write
+        const char* first;
+        const char* later;
+    } cases[] = {
+        { "the store refuses the write", false, "配置保存失败", "配置保存失败" },
+        { "the folder was made read-only", true, "配置保存失败：配置目录不可写", "配置目录不可写，设置未保存" },
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // The window before saves as it closes: closed before the file is written.
+        window.reset();
+        auto w = Open({ { "layout", "kervani" } });
+        w->SaveSettings();
+        ImmutableDir read_only(dir.Path());
+        if(c.folder && !read_only.Set())
+        {
+            GTEST_SKIP() << "this file system or process cannot make a directory immutable";
+        }
+        store->save = c.folder ? ScriptedStore::Save::Real : ScriptedStore::Save::Refused;
+        for(const char* said : { c.first, c.later, c.later })
+        {
+            w->OnAutoStartChanged(true);
+            EXPECT_EQ(Status(*w), QStringLiteral("开机自启已开启 · ") + QString::fromUtf8(said));
+        }
+        EXPECT_EQ(File()["Kervani"].value("auto_start", true), false);
+
+        store->save = ScriptedStore::Save::Real;
+        ASSERT_TRUE(read_only.Clear());
+        ASSERT_TRUE(SpinUntil([&]() { return File()["Kervani"].value("auto_start", false); })) << "the timer saves what is owed";
+        w->OnAutoStartChanged(true);
+        EXPECT_EQ(Status(*w), QStringLiteral("开机自启已开启"));
+        w = Reopen();
+        EXPECT_TRUE(w->CurrentSettings().auto_start);
+    }
 }
 
 // A dashboard with the rail's saved groups, group "Memory" (id 4) selected.

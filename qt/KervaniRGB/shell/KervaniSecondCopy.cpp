@@ -29,14 +29,21 @@ void ShowSecondCopyBox()
     SetWindowStopHandler(nullptr);
 }
 
+void ShowSecondCopyBoxInWindowLanguage(const QString& config_dir)
+{
+    // The box's button in the window's language, as the window has it.
+    InstallKervaniTranslator(config_dir);
+    ShowSecondCopyBox();
+}
+
 extern "C" __attribute__((visibility("default"))) void LumivexShowSecondCopyBox(int argc, char* argv[])
 {
     int                app_argc = argc;
     KervaniApplication app(app_argc, argv);
-    // The box's button in the window's language, as the window has it.
     if(ResourceManager* resources = ResourceManager::Get())
     {
-        InstallKervaniTranslator(QString::fromStdString(resources->GetConfigurationDirectory().string()));
+        ShowSecondCopyBoxInWindowLanguage(QString::fromStdString(resources->GetConfigurationDirectory().string()));
+        return;
     }
     ShowSecondCopyBox();
 }

@@ -6,3 +6,9 @@
 // one that came before it opened keeps it from opening. Needs the application
 // object.
 void ShowSecondCopyBox();
+
+class QString;
+
+// The same box with its button in the language the window's settings in
+// `config_dir` choose (the translator stays installed).
+void ShowSecondCopyBoxInWindowLanguage(const QString& config_dir);

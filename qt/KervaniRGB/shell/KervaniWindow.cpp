@@ -163,10 +163,11 @@ KervaniWindow::KervaniWindow(QWidget* parent, KervaniWindowServices window_servi
 
     save_timer = new QTimer(this);
     save_timer->setObjectName(QStringLiteral("saveTimer"));
+    // Also while a save is owed to a directory that could not take it.
     connect(save_timer, &QTimer::timeout, this, [this]() {
-        if(config_writable)
+        if(config_writable || !unsaved_notice.isEmpty())
         {
-            SaveSettings();
+            WriteSettings(false);
         }
     });
     save_timer->start(SAVE_INTERVAL_MS);
@@ -306,6 +307,11 @@ void KervaniWindow::ShowFromTray()
 }
 
 void KervaniWindow::ShowStatus(const QString& message)
+{
+    ShowStatusLine(unsaved_notice.isEmpty() ? message : message + QStringLiteral(" · ") + unsaved_notice);
+}
+
+void KervaniWindow::ShowStatusLine(const QString& message)
 {
     if(status_label == nullptr)
     {

@@ -70,7 +70,8 @@ public:
     void OnSessionEnd();
     void ShowStartMinimizedNotice();
     void OnAutoStartChanged(bool enabled);
-    // The settings file in the configuration directory opens for writing.
+    // The settings file in the configuration directory opens for writing, and
+    // the directory takes the new file a save puts in its place.
     bool IsConfigWritable();
 
     void BuildUi();
@@ -79,10 +80,16 @@ public:
 
     void LoadPersistedState();
     void SaveSettings();
+    // SaveSettings; a failure is said in the status line when `report` is set
+    // (the save timer's retries are quiet).
+    void WriteSettings(bool report);
     // Status line and, once per run, a modal message: settings cannot be saved.
     void ShowConfigNotWritableWarning();
     void PrepareExit(bool session_ending);
+    // The message; while a failed save is owed, followed by what said so.
     void ShowStatus(const QString& message);
+    void ShowStatusLine(const QString& text);
+    void SettingsNotSaved(const QString& why, bool report);
     void OnUpdateAvailable(const QString& version);
     void SetAutoStart(bool enabled);
     QString DeviceSummaryText() const;
@@ -327,6 +334,8 @@ private:
 
     std::string          last_saved_settings_text;
     bool                 save_failure_reported = false;
+    // Why the settings are not saved, while a save is owed; empty otherwise.
+    QString              unsaved_notice;
     bool                 config_warning_shown  = false;
 
     KervaniUpdateChecker* update_checker = nullptr;

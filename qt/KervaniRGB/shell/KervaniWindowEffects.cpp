@@ -420,7 +420,8 @@ bool KervaniWindow::ApplyRecordToDevice(RGBController* controller, const Kervani
     KervaniEffectRouter* router = KervaniEffectRouter::Instance();
     router->StopDevice(controller);
     bool applied = false;
-    if(record.mode.compare(QLatin1String("Static"), Qt::CaseInsensitive) == 0)
+    // Only the exact name is a direct frame; any other spelling goes through the router.
+    if(record.mode == QLatin1String("Static"))
     {
         applied = ApplyDirectColors(controller, StripFrame(colors, controller->GetLEDCount(), offset), record.brightness)
                || ApplyEffectByName(controller, record.mode, color, record.brightness, record.speed,

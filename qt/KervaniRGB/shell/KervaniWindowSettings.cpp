@@ -2,6 +2,8 @@
 // file), start at login, and the settings, update and effect-error dialogs.
 #include "KervaniWindow.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
@@ -164,15 +166,34 @@ void KervaniWindow::LoadAutoStartState()
 
 void KervaniWindow::SaveSettings()
 {
+    WriteSettings(true);
+}
+
+void KervaniWindow::SettingsNotSaved(const QString& why, bool report)
+{
+    unsaved_notice = why;
+    if(report)
+    {
+        ShowStatusLine(why);
+    }
+}
+
+void KervaniWindow::WriteSettings(bool report)
+{
     // The exit sequence saved before it shut the devices down; the pages have let
     // go of them since, so a save now would read nothing or drop what they held.
     if(devices_released)
     {
         return;
     }
+    // What is owed goes to a directory made writable again.
+    if(!config_writable && IsConfigWritable())
+    {
+        config_writable = true;
+    }
     if(!config_writable)
     {
-        ShowStatus(tr("配置目录不可写，设置未保存"));
+        SettingsNotSaved(tr("配置目录不可写，设置未保存"), report);
         return;
     }
     if(device_page != nullptr)
@@ -192,6 +213,7 @@ void KervaniWindow::SaveSettings()
     std::string     text   = KervaniSettingsToText(record);
     if(text == last_saved_settings_text)
     {
+        unsaved_notice.clear();
         return;
     }
     bool saved = SaveKervaniSettings(services.settings, record);
@@ -200,6 +222,7 @@ void KervaniWindow::SaveSettings()
         // A write that failed keeps the old text, so the next save tries again.
         last_saved_settings_text = text;
         save_failure_reported    = false;
+        unsaved_notice.clear();
         QByteArray holder;
         LOG_INFO("[EffectSave] settings saved: last_effect=%s music_enabled=%d music_targets=%zu dir=%s",
                  Utf8(last_effect, holder), music_enabled ? 1 : 0, music_targets.size(),
@@ -208,15 +231,20 @@ void KervaniWindow::SaveSettings()
     if(!IsConfigWritable())
     {
         config_writable = false;
-        ShowStatus(tr("配置保存失败：配置目录不可写"));
+        SettingsNotSaved(tr("配置保存失败：配置目录不可写"), report);
         return;
     }
-    if(!saved && !save_failure_reported)
+    if(saved)
+    {
+        return;
+    }
+    // Said at every failure, logged once while it lasts.
+    if(!save_failure_reported)
     {
         save_failure_reported = true;
         LOG_ERROR("[Settings] front-end settings not saved");
-        ShowStatus(tr("配置保存失败"));
     }
+    SettingsNotSaved(tr("配置保存失败"), report);
 }
 
 void KervaniWindow::MergeZoneSizes(const std::map<std::string, std::vector<int>>& shown)
@@ -253,17 +281,19 @@ bool KervaniWindow::IsConfigWritable()
         return false;
     }
     QFile file(QString::fromStdString((services.config_dir / SETTINGS_FILE).string()));
-    if(file.open(QIODevice::ReadWrite) || file.open(QIODevice::WriteOnly | QIODevice::Append))
+    if(!file.open(QIODevice::ReadWrite) && !file.open(QIODevice::WriteOnly | QIODevice::Append))
     {
-        file.close();
-        return true;
+        return false;
     }
-    return false;
+    file.close();
+    // A save writes a new file beside the old one and renames it over it: a
+    // directory that takes no new file keeps the old one.
+    return ::access(services.config_dir.c_str(), W_OK | X_OK) == 0;
 }
 
 void KervaniWindow::ShowConfigNotWritableWarning()
 {
-    ShowStatus(tr("配置目录不可写，设置将无法保存"));
+    ShowStatusLine(tr("配置目录不可写，设置将无法保存"));
     if(config_warning_shown)
     {
         return;

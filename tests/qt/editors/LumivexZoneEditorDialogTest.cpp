@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -33,11 +34,19 @@ json Segment(const std::string& name, uint32_t count, uint32_t flags = 0)
     return {{"name", name}, {"type", 1}, {"leds_count", count}, {"flags", flags}};
 }
 
-// One zone of 30 LEDs (at most `max` LEDs) with the given flags and segments.
-void Load(FakeRGBController& device, uint32_t zone_flags, const json& segments = json::array(), uint32_t max = 100)
+// A map of height x width cells, none of them an LED.
+json EmptyMap(uint32_t height, uint32_t width)
+{
+    return {{"height", height}, {"width", width}, {"map", std::vector<uint32_t>(std::size_t(height) * width, 0xFFFFFFFF)}};
+}
+
+// One zone of 30 LEDs (at most `max` LEDs) with the given flags, segments
+// and matrix map.
+void Load(FakeRGBController& device, uint32_t zone_flags, const json& segments = json::array(), uint32_t max = 100,
+          const json& map = EmptyMap(0, 0))
 {
     json zone = {{"name", "Strip"}, {"type", 1}, {"start_idx", 0}, {"leds_count", 30}, {"leds_min", 0},
-                 {"leds_max", max}, {"flags", zone_flags}, {"segments", segments}};
+                 {"leds_max", max}, {"flags", zone_flags}, {"segments", segments}, {"matrix_map", map}};
     DeviceFromJson({{"name", "Dev"}, {"leds", json::array()}, {"colors", std::vector<uint32_t>(100, 0)},
                     {"zones", json::array({zone})}},
                    &device);
@@ -108,6 +117,63 @@ TEST_F(ZoneEditorTest, ValidationOfSegmentRows)
         }
         EXPECT_EQ(box->isEnabled(), c.valid) << c.what;
         EXPECT_EQ(dialog.SegmentsValid(), c.valid) << c.what;
+    }
+}
+
+// A map the zone alone would keep, but not beside its other maps (30 LEDs
+// keep 16384 cells in all), is refused in its editor with what a restore
+// would leave out; a smaller one that fits is taken.
+TEST_F(ZoneEditorTest, MapTheZoneAsAWholeWouldLeaveOutIsRefused)
+{
+    auto mapped = [](const char* name, uint32_t count, bool with_map) {
+        json s = Segment(name, count);
+        s["matrix_map"] = with_map ? EmptyMap(64, 63) : EmptyMap(0, 0);
+        return s;
+    };
+    const struct
+    {
+        const char* what;
+        bool        zone_map;  // the zone's own 64 x 63 map is configured
+        int         edited;    // the segment row whose map is edited; -1: the zone's own
+    } cases[] = {
+        {"the zone's own map beside four segments' maps", false, -1},
+        {"the last segment's map beside the zone's and three others", true, 3},
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const json segments = json::array(
+            {mapped("A", 8, true), mapped("B", 8, true), mapped("C", 8, true), mapped("D", 6, c.edited != 3)});
+        Load(device, 0x30 | 0x10000 | (c.zone_map ? 0x8000 : 0), segments, 100, c.zone_map ? EmptyMap(64, 63) : EmptyMap(0, 0));
+        LumivexZoneEditorDialog dialog(&device, 0);
+        auto*                   tree   = dialog.findChild<QTreeWidget*>("SegmentsTreeWidget");
+        QPushButton*            button = c.edited < 0 ? dialog.findChild<QPushButton*>("ButtonZoneMatrixMap")
+                                                      : qobject_cast<QPushButton*>(tree->itemWidget(tree->topLevelItem(c.edited), 2));
+        ASSERT_NE(button, nullptr);
+        bool    open_after_ok = false;
+        QString said;
+        QTimer::singleShot(0, &dialog, [&] {
+            auto* editor = qobject_cast<LumivexMatrixMapEditorDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(editor, nullptr);
+            auto size = [editor](const char* height, const char* width) {
+                editor->findChild<QLineEdit*>("LineEditHeight")->setText(height);
+                editor->findChild<QLineEdit*>("LineEditWidth")->setText(width);
+                editor->findChild<QDialogButtonBox*>("ButtonBox")->button(QDialogButtonBox::Ok)->click();
+            };
+            size("64", "64");
+            open_after_ok = editor->isVisible();
+            said          = editor->findChild<QLabel*>("LabelMapTooLarge")->text();
+            size("16", "16");
+            if(editor->isVisible())
+            {
+                editor->reject();
+            }
+        });
+        button->click();
+        EXPECT_TRUE(open_after_ok);
+        EXPECT_TRUE(said.contains("segment 3 left out: its matrix maps would hold 20224 cells, more than the 16384"))
+            << said.toStdString();
+        EXPECT_EQ(button->text(), "16x16") << "the map that fits is taken";
     }
 }
 

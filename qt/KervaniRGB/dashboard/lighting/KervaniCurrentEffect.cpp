@@ -168,6 +168,8 @@ void KervaniDashboard::SetCurrentEffect(const QString& name, const QColor& color
     RebuildEffectCards();
     RebuildColorList();
     UpdateColorInfo();
+    // The canvas shows the new effect now, not at its next tick.
+    RefreshCanvasFrame();
     UpdateCurrentEffectLabel();
     UpdateDeviceHeader();
     UpdateDeviceTreeStatus();

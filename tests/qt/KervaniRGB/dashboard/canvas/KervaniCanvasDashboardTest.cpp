@@ -443,6 +443,19 @@ TEST_F(CanvasDashboardTest, PlacedDevicesTakeTheCurrentEffectEvery40Ms)
     EXPECT_GT(CanvasProbe::Phase(*dashboard), 0.0);
 }
 
+// A new current effect reaches the placed devices at once, not at the next tick.
+TEST_F(CanvasDashboardTest, NewCurrentEffectIsSentAtOnce)
+{
+    RecordingDevice* strip = Strip("Strip", 4);
+    Show({ strip }, LayoutText(true, 20, 10, { { 3, 2, 4 } }));
+    ASSERT_TRUE(dashboard->IsCanvasEnabled());
+    ASSERT_FALSE(CanvasProbe::CanvasRunning(*dashboard));
+    strip->ClearRecords();
+    dashboard->SetCurrentEffect("Static", QColor(255, 0, 0), 100, 50, 1, { QColor(255, 0, 0) });
+    ASSERT_EQ(strip->Frames().size(), 1u);
+    EXPECT_EQ(LastFrame(strip), std::vector<rgb_color>(4, ToRGBColor(255, 0, 0)));
+}
+
 // ---- Tick
 
 TEST_F(CanvasDashboardTest, TickGridHoldsTheEffectColourOfEveryCell)
