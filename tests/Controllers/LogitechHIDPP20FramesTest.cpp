@@ -40,16 +40,41 @@ std::string Line(const HidppSim::Request& r)
     return head + Hex(p);
 }
 
+// A notification of another feature.
+std::vector<uint8_t> Notice()
+{
+    std::vector<uint8_t> report = {0x11, 0xFF, 0x05, 0x00};
+    report.resize(20, 0);
+    return report;
+}
+
+// The device's acknowledgement of a very long write.
+std::vector<uint8_t> VeryLongAck()
+{
+    std::vector<uint8_t> report = {0x11, 0xFF, V1, 0x37};
+    report.resize(20, 0);
+    return report;
+}
+
+// `report` due at each of these milliseconds from now.
+void QueueAt(const std::vector<int>& ms, const std::vector<uint8_t>& report)
+{
+    const Clock::time_point now = Clock::Now();
+    for(int at : ms)
+    {
+        FakeHid::QueueInput(PATH, report, now + std::chrono::milliseconds(at));
+    }
+}
+
 // Notifications of another feature every 10 ms for two seconds.
 void QueueChatter()
 {
-    const Clock::time_point now = Clock::Now();
+    std::vector<int> ms;
     for(int k = 1; k <= 200; k++)
     {
-        std::vector<uint8_t> report = {0x11, 0xFF, 0x05, 0x00};
-        report.resize(20, 0);
-        FakeHid::QueueInput(PATH, report, now + std::chrono::milliseconds(10 * k));
+        ms.push_back(10 * k);
     }
+    QueueAt(ms, Notice());
 }
 
 class HIDPP20Frames : public HIDPP20Fixture
@@ -693,19 +718,35 @@ TEST_F(HIDPP20VeryLong, FrameOutcomes)
         size_t      reports;
         size_t      commits;
         long long   min_ms;
+        long long   max_ms;
     };
     const Case cases[] = {
-        {"clean", [](HidppSim::Device&) {}, true, 2, 1, 0},
-        {"commit busy twice", [](HidppSim::Device& s) { s.Busy(V1, 5, 2); }, true, 2, 3, 20},
-        {"commit error", [](HidppSim::Device& s) { s.Error(V1, 5, 0x05); }, false, 2, 1, 0},
-        {"write rejected", [](HidppSim::Device& s) { s.Error(V1, 3, 0x02); }, false, 2, 1, 0},
-        {"missing acknowledgement", [](HidppSim::Device& s) { s.Lose(V1, 3, 1); }, false, 1, 0, 60},
+        {"clean", [](HidppSim::Device&) {}, true, 2, 1, 0, 250},
+        {"commit busy twice", [](HidppSim::Device& s) { s.Busy(V1, 5, 2); }, true, 2, 3, 20, 250},
+        {"commit error", [](HidppSim::Device& s) { s.Error(V1, 5, 0x05); }, false, 2, 1, 0, 250},
+        {"write rejected", [](HidppSim::Device& s) { s.Error(V1, 3, 0x02); }, false, 2, 1, 0, 250},
+        {"missing acknowledgement", [](HidppSim::Device& s) { s.Lose(V1, 3, 1); }, false, 1, 0, 60, 120},
+        // Every answer starts the 60 ms wait again, up to 250 ms for the chunk.
+        {"acknowledgement after other answers, each within 60 ms",
+         [](HidppSim::Device& s) {
+             s.Lose(V1, 3, 1);
+             QueueAt({40, 80}, Notice());
+             QueueAt({120}, VeryLongAck());
+         },
+         true, 2, 1, 120, 250},
+        {"acknowledgement 70 ms after the last other answer",
+         [](HidppSim::Device& s) {
+             s.Lose(V1, 3, 1);
+             QueueAt({40}, Notice());
+             QueueAt({110}, VeryLongAck());
+         },
+         false, 1, 0, 100, 109},
         {"missing acknowledgement amid chatter",
          [](HidppSim::Device& s) {
              s.Lose(V1, 3, 1);
              QueueChatter();
          },
-         false, 1, 0, 60},
+         false, 1, 0, 250, 300},
     };
     for(const Case& c : cases)
     {
@@ -718,7 +759,7 @@ TEST_F(HIDPP20VeryLong, FrameOutcomes)
         EXPECT_EQ(VeryLongWrites().size(), c.reports);
         EXPECT_EQ(Count(V1, 0x57), c.commits);
         EXPECT_GE(clock.ElapsedMs() - start, c.min_ms);
-        EXPECT_LE(clock.ElapsedMs() - start, 250);
+        EXPECT_LE(clock.ElapsedMs() - start, c.max_ms);
     }
 }
 

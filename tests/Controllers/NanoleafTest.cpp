@@ -127,6 +127,9 @@ TEST_F(NanoleafTest, DynamicEffectStartsTheStreamDuringDetection)
     };
     const Case cases[] = {
         {"NL29", false, "v2", "00 02 01 02 01 02 03 00 00 00 23 45 aa bb cc 00 00 00"},
+        {"NL42", false, "v2", "00 02 01 02 01 02 03 00 00 00 23 45 aa bb cc 00 00 00"},
+        {"NL59", false, "v2", "00 02 01 02 01 02 03 00 00 00 23 45 aa bb cc 00 00 00"},
+        {"NL69", false, "v2", "00 02 01 02 01 02 03 00 00 00 23 45 aa bb cc 00 00 00"},
         {"NL22", true, "v1", "02 02 01 01 02 03 00 00 45 01 aa bb cc 00 00"},
     };
     for(const Case& c : cases)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "NetworkClient.h"
 #include "NetworkServer.h"
 #include "RGBController_Network.h"
+#include "RGBControllerDescription.h"
 #include "SettingsManager.h"
 
 namespace
@@ -335,6 +337,91 @@ TEST(NetworkClientVersion, SpeaksTheLowerVersionAndSendsWhatItKnows)
         EXPECT_EQ(request->payload, c.version_word ? U32Bytes(c.spoken) : std::string());
         EXPECT_EQ(FirstOf(sent, 54).has_value(), c.host_and_flags);
         EXPECT_EQ(FirstOf(sent, 52).has_value(), c.host_and_flags);
+    }
+}
+
+namespace
+{
+std::string BytesText(const std::vector<unsigned char>& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Packet 1's reply: the leading size, then the device described for `version`.
+std::string ControllerDataReply(RGBController& device, uint32_t version)
+{
+    const uint32_t             size = GetDeviceDescriptionSize(&device, version);
+    std::vector<unsigned char> payload(4 + size);
+    NetPayloadWriter           head;
+    head.U32(4 + size);
+    std::memcpy(payload.data(), head.bytes.data(), 4);
+    WriteDeviceDescription(payload.data() + 4, &device, version);
+    return BytesText(NetPacketBytes(0, NetPacketId::RequestControllerData, payload));
+}
+}
+
+// Below version 6 the server reports no change back, so the proxy signals
+// each update itself (0 colours, 1 modes, 2 a saved mode); at 6 it waits for
+// the server's 1150. The packets go as their version allows: 1102 from 3 on,
+// 1103 at 6 only.
+TEST(NetworkClientVersion, ProxySignalsItsOwnUpdatesBelowVersionSix)
+{
+    const struct
+    {
+        uint32_t              server;
+        std::vector<uint32_t> sent;
+        std::vector<uint32_t> codes;
+    } cases[] = {
+        {1, {1050, 1051, 1052, 1101}, {1, 2, 0, 0, 0, 1}},
+        {2, {1050, 1051, 1052, 1101}, {1, 2, 0, 0, 0, 1}},
+        {3, {1102, 1050, 1051, 1052, 1101}, {1, 2, 0, 0, 0, 1}},
+        {5, {1102, 1050, 1051, 1052, 1101}, {1, 2, 0, 0, 0, 1}},
+        {6, {1103, 1102, 1050, 1051, 1052, 1101}, {}},
+    };
+    FakeRGBController served;
+    served.AddZone("Strip", 3);
+    served.AddMode("Direct", MODE_FLAG_HAS_PER_LED_COLOR, MODE_COLORS_PER_LED);
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE("server answers " + std::to_string(c.server));
+        TcpPeer server;
+        ASSERT_BOUND(&server);
+        server.Answer(PacketWithU32(40, 6), PacketWithU32(40, c.server));
+        server.Answer(PacketWithU32s(0, {}), PacketWithU32s(0, {1, 0}));
+        server.Answer(PacketWithU32(1, c.server), ControllerDataReply(served, c.server));
+        UpdateEventRecorder events;
+        NetworkClient       client;
+        client.SetIP(server.Address());
+        client.SetPort(server.Port());
+        client.StartClient();
+        ASSERT_TRUE(WaitUntil([&] { return client.GetControllers().size() == 1; }));
+        RGBController* proxy = client.GetControllers()[0];
+        proxy->RegisterUpdateCallback(&UpdateEventRecorder::Callback, &events);
+
+        // The mode update, always sent, goes last: what came before it is on the wire once it is.
+        proxy->UpdateZoneMode(0);
+        proxy->SaveMode();
+        proxy->UpdateLEDs();
+        proxy->UpdateZoneLEDs(0);
+        proxy->UpdateSingleLED(0);
+        proxy->UpdateMode();
+        std::vector<uint32_t> sent;
+        EXPECT_TRUE(WaitUntil([&] {
+            std::vector<TcpPeer::Stream> streams = server.Streams();
+            sent.clear();
+            for(const SentPacket& p : streams.empty() ? std::vector<SentPacket>() : PacketsOf(streams.back().bytes))
+            {
+                if(p.id >= 1050 && p.id <= 1103)
+                {
+                    sent.push_back(p.id);
+                }
+            }
+            return !sent.empty() && sent.back() == 1101;
+        }));
+        std::vector<uint32_t> codes = events.Codes();
+        client.StopClient();
+        EXPECT_EQ(sent, c.sent);
+        EXPECT_EQ(codes, c.codes);
     }
 }
 

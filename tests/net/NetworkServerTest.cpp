@@ -1692,35 +1692,61 @@ TEST(NetworkServerSaves, ZoneRequestsAreHeldToWhatTheZoneHas)
 
 // A record that brings segments but clears the configured size leaves the
 // size to the device (0 for this header), which the segments cannot be held
-// to beforehand: refused, and the zone keeps its size and segments.
+// to beforehand: refused, and the zone keeps its size and segments. A record
+// that brings none, or keeps the size, is taken.
 TEST(NetworkServerSaves, SegmentsBroughtWhileTheConfiguredSizeGoesAreRefused)
 {
-    ManualClock         clock;
-    RGBController_Debug device(false, {{"name", "Demo ARGB Controller"}, {"type", "argb"}, {"single", false}, {"resizable", true}});
-    SavingServer        s(device);
-    ASSERT_TRUE(s.serving);
-    ASSERT_EQ(s.Status(NetPacketId::ResizeZone, ResizePayload(1, 100)), 0u);
-    for(uint32_t i = 0; i < 4; i++)
+    constexpr uint32_t SIZE     = ZONE_FLAG_MANUALLY_CONFIGURED_SIZE;
+    constexpr uint32_t SEGMENTS = ZONE_FLAG_MANUALLY_CONFIGURED_SEGMENTS;
+    struct Row
     {
-        ASSERT_EQ(s.Status(NetPacketId::AddSegment, AddSegmentPayload(1, Segment(25 * i, 25, 0, 0))), 0u) << i;
+        const char* name;
+        uint32_t    cleared;     // configured bits the record clears
+        uint32_t    segments;    // segments the record lists, evenly over 100 LEDs
+        uint32_t    status;
+        uint32_t    flags;       // of SIZE and SEGMENTS, after
+        std::size_t kept;        // segments after
+    };
+    const Row rows[] = {
+        {"segments brought as the size goes", SIZE, 4, 5, SIZE | SEGMENTS, 4},
+        {"the segments flag with no segment as the size goes", SIZE, 0, 0, SEGMENTS, 0},
+        {"the size and the segments go", SIZE | SEGMENTS, 0, 0, 0, 0},
+        {"the size and the segments flag go, segments still listed", SIZE | SEGMENTS, 4, 0, 0, 0},
+        {"the size kept, other segments brought", 0, 2, 0, SIZE | SEGMENTS, 2},
+    };
+    for(const Row& r : rows)
+    {
+        SCOPED_TRACE(r.name);
+        ManualClock         clock;
+        RGBController_Debug device(false, {{"name", "Demo ARGB Controller"}, {"type", "argb"}, {"single", false}, {"resizable", true}});
+        SavingServer        s(device);
+        ASSERT_TRUE(s.serving);
+        ASSERT_EQ(s.Status(NetPacketId::ResizeZone, ResizePayload(1, 100)), 0u);
+        for(uint32_t i = 0; i < 4; i++)
+        {
+            ASSERT_EQ(s.Status(NetPacketId::AddSegment, AddSegmentPayload(1, Segment(25 * i, 25, 0, 0))), 0u) << i;
+        }
+        const ConfiguredState laid   = ReadConfiguredState(device);
+        zone                  record = device.GetZone(1);
+        record.flags &= ~r.cleared;
+        record.segments.clear();
+        for(uint32_t i = 0; i < r.segments; i++)
+        {
+            record.segments.push_back(Segment(100 / r.segments * i, 100 / r.segments, 0, 0));
+        }
+
+        LogRecorder log;
+        EXPECT_EQ(s.Status(NetPacketId::ConfigureZone, ConfigureZonePayload(1, record)), r.status);
+        if(r.status != 0)
+        {
+            EXPECT_TRUE(log.Has(LL_WARNING, "ConfigureZone from 127.0.0.1 for zone 1 refused: it brings segments but clears "
+                                            "the zone's configured size of 100 LEDs"));
+            EXPECT_TRUE(SameConfiguredState(ReadConfiguredState(device), laid));
+        }
+        EXPECT_EQ(device.GetZoneFlags(1) & (SIZE | SEGMENTS), r.flags);
+        EXPECT_EQ(device.GetZoneSegmentCount(1), r.kept);
+        s.server.StopServer();
     }
-    const ConfiguredState laid = ReadConfiguredState(device);
-    zone                  unsized = device.GetZone(1);
-    unsized.flags &= ~uint32_t(ZONE_FLAG_MANUALLY_CONFIGURED_SIZE);
-
-    LogRecorder log;
-    EXPECT_EQ(s.Status(NetPacketId::ConfigureZone, ConfigureZonePayload(1, unsized)), 5u);
-    EXPECT_TRUE(log.Has(LL_WARNING, "ConfigureZone from 127.0.0.1 for zone 1 refused: it brings segments but clears the zone's "
-                                    "configured size of 100 LEDs"));
-    EXPECT_TRUE(SameConfiguredState(ReadConfiguredState(device), laid));
-
-    // A record that clears the segments too is taken: both go.
-    unsized.flags &= ~uint32_t(ZONE_FLAG_MANUALLY_CONFIGURED_SEGMENTS);
-    unsized.segments.clear();
-    EXPECT_EQ(s.Status(NetPacketId::ConfigureZone, ConfigureZonePayload(1, unsized)), 0u);
-    EXPECT_FALSE(device.GetZoneFlags(1) & (ZONE_FLAG_MANUALLY_CONFIGURED_SIZE | ZONE_FLAG_MANUALLY_CONFIGURED_SEGMENTS));
-    EXPECT_EQ(device.GetZoneSegmentCount(1), 0u);
-    s.server.StopServer();
 }
 
 namespace

@@ -472,7 +472,8 @@ TEST_F(PluginManagerTest, ServerListsThePluginPassesItsCommandsAndServesItsDevic
     plugins.ScanAndLoadPlugins();
     const std::string host = LoopbackAddress();
     resources->SetServerHost(host);
-    resources->SetServerPort(6742);
+    // A port of its own: another program may serve on the default one.
+    resources->SetServerPort(FreeTcpPort(host));
     resources->Initialize(false, false, true, false, false);
     NetworkServer* server = resources->GetServer();
     ASSERT_NE(server, nullptr);

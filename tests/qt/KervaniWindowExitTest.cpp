@@ -32,6 +32,7 @@
 #include "KervaniChrome.h"
 #include "KervaniWindow.h"
 #include "ScopedEnv.h"
+#include "StepQueue.h"
 #include "WindowFixture.h"
 
 #include "Controllers/KERVANIInternalUSBV2Controller/KERVANIInternalUSBV2Controller.h"
@@ -268,7 +269,20 @@ TEST_F(WindowExit, CloseHidesToTheTrayOnlyWhenOneIsThere)
             ChildChecks check;
             // Without a tray closing quits: the settings are on disk before the first wait of the exit sequence.
             RecordingDevice* brand = Add("KERVANI Strip", 4, {StaticMode(), DirectMode()}, "KERVANI", 1);
+            // Only the close may save: the restore that the scan defers, and the
+            // periodic save, would each write the group too once a busy machine
+            // let their time pass. The steps wait in a queue that nothing runs.
+            StepQueue held{clock};
+            host.services.defer = [&held](int ms, const char* step, std::function<void()> run) {
+                held.Add(ms, step, std::move(run));
+            };
             Build({brand}, R"({"layout": "kervani", "minimize_to_tray": true})");
+            QTimer* periodic_save = window->findChild<QTimer*>("saveTimer");
+            check(periodic_save != nullptr, "no periodic save");
+            if(periodic_save != nullptr)
+            {
+                periodic_save->stop();
+            }
             AddUnsavedGroup();
             check(SettingsFile().find("Desk") == std::string::npos, "group saved before the close");
             std::string at_first_wait;

@@ -817,7 +817,8 @@ TEST_F(ResourceManagerTest, LegacyWorkaroundSettingReachesTheServer)
         resources.GetSettingsManager()->SetSettings("Server", section, false);
         const std::string host = LoopbackAddress();
         resources.SetServerHost(host);
-        resources.SetServerPort(6742);
+        // A port of its own: another program may serve on the default one.
+        resources.SetServerPort(FreeTcpPort(host));
         resources.Initialize(false, false, true, false, false);
         resources.UpdateDeviceList();
         NetworkServer* server = resources.GetServer();

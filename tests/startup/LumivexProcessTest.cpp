@@ -9,6 +9,7 @@
 #include "FamilyDetection.h"
 #include "HttpFake.h"
 #include "JsonText.h"
+#include "LoopbackAddress.h"
 #include "NetnsChild.h"
 #include "TempConfigDir.h"
 #include "cli.h"
@@ -410,23 +411,6 @@ TEST(LumivexProcessTest, OddEntriesOfTheConfigurationDirectoryDoNotStopTheStart)
 
 namespace
 {
-uint16_t FreeLoopbackPort()
-{
-    int         fd   = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr = {};
-    addr.sin_family      = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length     = sizeof(addr);
-    uint16_t  port       = 0;
-    if(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0
-       && ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length) == 0)
-    {
-        port = ntohs(addr.sin_port);
-    }
-    ::close(fd);
-    return port;
-}
-
 bool Accepts(uint16_t port)
 {
     int         fd   = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -459,7 +443,7 @@ TEST(LumivexProcessTest, ServerRunsUntilAStopSignalOrFailsWhenItNeverCameUp)
     for(int signal : {SIGTERM, SIGINT, SIGHUP})
     {
         SCOPED_TRACE(signal);
-        uint16_t port = FreeLoopbackPort();
+        uint16_t port = FreeTcpPort();
         ASSERT_GE(port, 1024);
         bool          listens = ServerCanListen(port);
         TempConfigDir dirs;

@@ -115,7 +115,10 @@ TEST_F(RunApplicationTest, ServerStoppedDuringTheHIDStepEndsWithoutWaitingForIt)
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "needs threads in a forked child";
 #endif
+    // A port of its own: another program may serve on the default one.
     const std::string address = LoopbackAddress();
+    const uint16_t    port    = FreeTcpPort(address);
+    ASSERT_GE(port, 1024);
     for(const char* path : {"/dev/hidraw0", "/dev/hidraw1", "/dev/hidraw2", "/dev/hidraw3"})
     {
         FakeHid::VirtualDevice device;
@@ -146,8 +149,8 @@ TEST_F(RunApplicationTest, ServerStoppedDuringTheHIDStepEndsWithoutWaitingForIt)
         }, 0x1B1C, -1, -1, -1, -1, true, -1);
         std::string              dir  = config_dir.File("server").string();
         std::filesystem::create_directories(dir);
-        std::vector<std::string> args = {"Lumivex", "--server", "--server-host", address, "--config", dir,
-                                         "--noautoconnect"};
+        std::vector<std::string> args = {"Lumivex", "--server", "--server-host", address, "--server-port",
+                                         std::to_string(port), "--config", dir, "--noautoconnect"};
         std::vector<char*>       argv;
         for(std::string& arg : args)
         {

@@ -47,14 +47,36 @@ TEST(LoopbackAddress, FreshAddressesThatFixedPortsCanShare)
 TEST(PortHeldElsewhere, NamesAnotherProcessButNotThisOne)
 {
     const std::string address = LoopbackAddress();
-    int               fd      = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in       own{};
-    own.sin_family = AF_INET;
-    inet_pton(AF_INET, address.c_str(), &own.sin_addr);
-    socklen_t length = sizeof(own);
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&own), sizeof(own)), 0);
-    ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&own), &length), 0);
-    const uint16_t port = ntohs(own.sin_port);
+    // A UDP port whose TCP port no other process holds either: this process
+    // keeps the TCP one bound on every address while the test looks.
+    int      fd     = -1;
+    int      tcp_fd = -1;
+    uint16_t port   = 0;
+    for(int attempt = 0; attempt < 20 && tcp_fd < 0; attempt++)
+    {
+        if(fd >= 0)
+        {
+            close(fd);
+        }
+        fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in own{};
+        own.sin_family = AF_INET;
+        inet_pton(AF_INET, address.c_str(), &own.sin_addr);
+        socklen_t length = sizeof(own);
+        ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&own), sizeof(own)), 0);
+        ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&own), &length), 0);
+        port = ntohs(own.sin_port);
+        sockaddr_in every{};
+        every.sin_family = AF_INET;
+        every.sin_port   = own.sin_port;
+        tcp_fd           = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if(bind(tcp_fd, reinterpret_cast<sockaddr*>(&every), sizeof(every)) != 0)
+        {
+            close(tcp_fd);
+            tcp_fd = -1;
+        }
+    }
+    ASSERT_GE(tcp_fd, 0) << "no UDP port of " << address << " whose TCP port was free";
     EXPECT_EQ(PortHeldElsewhere(PortKind::Udp, port), std::nullopt);
 
     // A grandchild is no child of this process: it keeps the socket for at most 20 s.
@@ -65,6 +87,7 @@ TEST(PortHeldElsewhere, NamesAnotherProcessButNotThisOne)
     {
         if(fork() == 0)
         {
+            close(tcp_fd);
             pid_t self = getpid();
             (void)!write(ready[1], &self, sizeof(self));
             sleep(20);
@@ -83,6 +106,7 @@ TEST(PortHeldElsewhere, NamesAnotherProcessButNotThisOne)
     std::optional<std::string> tcp  = PortHeldElsewhere(PortKind::Tcp, port);
     std::optional<std::string> other = PortHeldElsewhere(PortKind::Udp, port, LoopbackAddress());
     kill(holder, SIGKILL);
+    close(tcp_fd);
     ASSERT_TRUE(held);
     EXPECT_EQ(held->rfind("port " + std::to_string(port) + "/udp is held by process " + std::to_string(holder) + " (", 0), 0u)
         << *held;

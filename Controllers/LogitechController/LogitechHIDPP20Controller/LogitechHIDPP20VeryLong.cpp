@@ -18,6 +18,7 @@ constexpr size_t   KEYS_PER_REPORT  = 14;
 constexpr uint64_t MAX_WINDOW       = 4;
 constexpr int      COMMIT_MS        = 250;
 constexpr int      BUSY_WAIT_MS     = 10;
+constexpr int      WINDOW_WAIT_MS   = 250; // one chunk's wait for room in the window, in all
 constexpr uint32_t QUIRK_TWO_G_KEYS = 0x08;
 constexpr uint16_t KEY_TYPE_G_KEYS  = 0x0040;
 }
@@ -57,12 +58,14 @@ bool LogitechHIDPP20Controller::WriteVeryLongFrame(const std::vector<HIDPP20KeyG
         }
         for(size_t start = 0; start < entries.size() && !aborted; start += KEYS_PER_REPORT)
         {
-            // Only an acknowledgement ends the wait: other reports do not extend it.
-            const Clock::time_point stall_until = Clock::Now() + std::chrono::milliseconds(STALL_MS);
+            // Each answer starts the 60 ms wait again; a device that keeps
+            // answering other things still loses the chunk at the bound.
+            const Clock::time_point give_up = Clock::Now() + std::chrono::milliseconds(WINDOW_WAIT_MS);
             while(acknowledged < sent && sent - acknowledged >= vlong_window)
             {
-                const long long left = RemainingMs(stall_until);
-                if(left <= 0 || ReadVeryLongAck(static_cast<int>(left), acknowledged, rejected) <= 0)
+                const long long left = RemainingMs(give_up);
+                if(left <= 0
+                   || ReadVeryLongAck(static_cast<int>(std::min<long long>(left, STALL_MS)), acknowledged, rejected) <= 0)
                 {
                     aborted = true;
                     break;
