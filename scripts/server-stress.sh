@@ -59,9 +59,11 @@ seconds="${2:-60}"; runs="${3:-1}"
 [ "$seconds" -le 600 ] || seconds=600
 [ "$runs" -le 100 ] || runs=100
 keep="${STRESS_KEEP:-$(mktemp -d /dev/shm/server-stress.XXXXXX)}"
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:halt_on_error=1}"
+# The program's crash recorder takes SIGSEGV over from the sanitizer, which
+# then reports nothing for a fault it did not catch itself: it keeps it here.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:halt_on_error=1:allow_user_segv_handler=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
-export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=0:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp}"
+export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=0:second_deadlock_stack=1:allow_user_segv_handler=0:suppressions=$root/tests/tsan.supp}"
 
 failed=0
 for run in $(seq "$runs"); do
@@ -69,7 +71,7 @@ for run in $(seq "$runs"); do
   rm -rf "$dir"
   timeout $((seconds + 120)) unshare -n bash "$0" --run "$build/Lumivex" "$seconds" "$dir"
   rc="$(cat "$dir/server.rc" 2>/dev/null || echo none)"
-  reports="$(grep -c 'ERROR: AddressSanitizer\|WARNING: ThreadSanitizer\|runtime error' "$dir/server.err" 2>/dev/null)"
+  reports="$(grep -c 'ERROR: AddressSanitizer\|WARNING: ThreadSanitizer\|ThreadSanitizer:DEADLYSIGNAL\|runtime error' "$dir/server.err" 2>/dev/null)"
   cores="$(find "$dir" -maxdepth 1 -name 'core*' | wc -l)"
   echo "run $run: server exit $rc, sanitizer reports ${reports:-0}, core files $cores; $(tr '\n' ' ' < "$dir/load.out")"
   if [ "$rc" != 0 ] || [ "${reports:-0}" != 0 ] || [ "$cores" != 0 ]; then
