@@ -1296,13 +1296,12 @@ void NetworkServer::AcceptClient(int listen_socket)
     // connect from there. The kernel tells who owns the peer's socket.
     bool                 trusted_user = false;
     std::optional<uid_t> owner;
-    socklen_t            local_len = sizeof(client->local_end);
+    sockaddr_storage     local{};
+    socklen_t            local_len = sizeof(local);
     const bool           loopback  = IsLoopbackAddress(reinterpret_cast<const sockaddr*>(&peer));
-    if(loopback && getsockname(fd, reinterpret_cast<sockaddr*>(&client->local_end), &local_len) == 0)
+    if(loopback && getsockname(fd, reinterpret_cast<sockaddr*>(&local), &local_len) == 0)
     {
-        client->loopback_ends = true;
-        client->peer_end      = peer;
-        owner                 = LoopbackPeerOwner(*client);
+        owner = LoopbackPeerOwner(fd, local, peer);
         if(owner)
         {
             trusted_user         = SocketOwner::IsTrustedUid(*owner);
@@ -1369,18 +1368,22 @@ void NetworkServer::AcceptClient(int listen_socket)
     SignalClientInfoChanged();
 }
 
-std::optional<uid_t> NetworkServer::LoopbackPeerOwner(const NetworkServerClient& client)
+std::optional<uid_t> NetworkServer::LoopbackPeerOwner(int socket, const sockaddr_storage& local, const sockaddr_storage& peer)
 {
-    if(!client.loopback_ends)
-    {
-        return std::nullopt;
-    }
     NetPeerUidLookup lookup;
     {
         std::lock_guard<std::mutex> hold(peer_uid_mutex);
         lookup = peer_uid_lookup;
     }
-    return lookup ? lookup(client.local_end, client.peer_end) : SocketOwner::LoopbackPeerUid(client.local_end, client.peer_end);
+    if(lookup)
+    {
+        return lookup(local, peer);
+    }
+    // The requests are read later from the socket's buffer: what matters is
+    // who owned the peer's socket as they were sent. While our end is still
+    // established the socket found is that one; a peer that reset before the
+    // accept has freed its four addresses for another's connection.
+    return SocketOwner::OwnerWhileEstablished(socket, SocketOwner::LoopbackPeerUid(local, peer));
 }
 
 // Called under the clients mutex.
@@ -1843,22 +1846,6 @@ NetStatus NetworkServer::ProcessRequest_ClientFlags(const ClientPtr& client, con
         status = NetStatus::Success;
     }
 
-    // The requests read after the accept may have waited in the socket's
-    // buffer: the kernel is asked again as privilege is granted, so that it
-    // goes only to a peer whose socket is still open and still trusted.
-    bool first_grant = false;
-    {
-        std::lock_guard<std::mutex> lock(clients_mutex);
-        first_grant = client->protocol_version == 6 && (client->client_flags & NetClientFlags::RequestPrivileged)
-                   && client->is_local && client->trusted_peer && !client->privileged;
-    }
-    std::optional<uid_t> owner_now;
-    if(first_grant)
-    {
-        owner_now = LoopbackPeerOwner(*client);
-    }
-    const bool still_trusted = owner_now && SocketOwner::IsTrustedUid(*owner_now);
-
     uint32_t word  = 0;
     bool     reply = false;
     {
@@ -1868,8 +1855,7 @@ NetStatus NetworkServer::ProcessRequest_ClientFlags(const ClientPtr& client, con
             reply = true;
             word  = server_flags;
             // The bit answers this request; privilege once granted stays.
-            if((client->client_flags & NetClientFlags::RequestPrivileged) && client->is_local && client->trusted_peer
-               && (client->privileged || still_trusted))
+            if((client->client_flags & NetClientFlags::RequestPrivileged) && client->is_local && client->trusted_peer)
             {
                 client->privileged = true;
                 word |= NetServerFlags::PrivilegeGranted;

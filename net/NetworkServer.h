@@ -40,7 +40,8 @@ constexpr uint32_t    NET_SERVER_FLAGS_DEFAULT = NetServerFlags::Offered;
 typedef void (*NetServerCallback)(void* arg);
 
 // Owner of the peer's socket of a loopback connection, given our end and the
-// peer's; nothing when it cannot be told.
+// peer's; nothing when it cannot be told. It stands for the kernel's answer
+// and the check of our own end that goes with it.
 using NetPeerUidLookup = std::function<std::optional<uid_t>(const sockaddr_storage& local, const sockaddr_storage& peer)>;
 // Takes one connection off the listening socket, as accept4 does.
 using NetAcceptFunction = std::function<int(int listen_socket, sockaddr* peer, socklen_t* peer_len)>;
@@ -168,13 +169,9 @@ public:
     std::string address          = "127.0.0.1";
     // Peer is 127.0.0.1 or ::1.
     bool        is_local         = false;
-    // The peer's socket belongs to our user or root (asked of the kernel).
+    // The peer's socket belonged to our user or root at the accept, while
+    // our end held the connection (asked of the kernel).
     bool        trusted_peer     = false;
-    // Both ends of a loopback connection, to ask the kernel again who owns
-    // the peer's socket; unset for any other.
-    bool             loopback_ends = false;
-    sockaddr_storage local_end{};
-    sockaddr_storage peer_end{};
     bool        privileged       = false;
     // What the per-peer limit and log counts go under (NetPeerKey).
     std::string peer_key;
@@ -385,8 +382,9 @@ private:
     int  ReceiveBurst(const ClientPtr& client, char* buffer, int length, const Clock::time_point* deadline, bool& expired);
     // Empty when the connection may be served, else why it is refused.
     std::string AdmissionRefusal(const NetworkServerClient& candidate, bool trusted_user);
-    // Who owns the loopback peer's socket now; nothing when that is not known.
-    std::optional<uid_t> LoopbackPeerOwner(const NetworkServerClient& client);
+    // Who owns the loopback peer's socket of our connected `socket` now;
+    // nothing when that is not known.
+    std::optional<uid_t> LoopbackPeerOwner(int socket, const sockaddr_storage& local, const sockaddr_storage& peer);
 
     void Dispatch(const ClientPtr& client, NetPacketHeader& header, std::vector<unsigned char>& payload);
     bool QueueToControllerWorker(const ClientPtr& client, const NetPacketHeader& header, std::vector<unsigned char>& payload);

@@ -333,21 +333,22 @@ TEST_F(NetworkServerTest, PrivilegeNeedsALoopbackPeerOfOurOwnUser)
         EXPECT_EQ(NetReadU32(word->payload.data()), c.word) << c.name;
         EXPECT_EQ(Status(*client, 0, NetPacketId::RequestHIDDevices, {}), c.hid_status) << c.name;
     }
-    // Ours at its accept, no longer open when it asks: the kernel is asked
-    // again then, and no privilege is granted.
+    // The owner is taken once, at the accept, while the server's end holds
+    // the connection: what the kernel would say later (of a peer that has
+    // shut down its sending side, say) changes nothing.
     std::atomic<int> asked{0};
     server.SetPeerUidLookup([&](const sockaddr_storage&, const sockaddr_storage&) {
         return asked++ == 0 ? std::optional<uid_t>(getuid()) : std::nullopt;
     });
     {
         const uint32_t flags = NetClientFlags::Default | NetClientFlags::RequestPrivileged;
-        auto           gone  = Connect(6, flags);
-        gone->Send(0, NetPacketId::SetClientFlags, NetPayloadWriter().U32(flags).bytes);
-        std::optional<Packet> word = gone->ReadUntil(NetPacketId::ServerFlags);
+        auto           kept  = Connect(6, flags);
+        kept->Send(0, NetPacketId::SetClientFlags, NetPayloadWriter().U32(flags).bytes);
+        std::optional<Packet> word = kept->ReadUntil(NetPacketId::ServerFlags);
         ASSERT_TRUE(word);
-        EXPECT_EQ(NetReadU32(word->payload.data()), 0x7Fu);
-        EXPECT_EQ(Status(*gone, 0, NetPacketId::RequestHIDDevices, {}), 3u);
-        EXPECT_EQ(asked.load(), 3);
+        EXPECT_EQ(NetReadU32(word->payload.data()), 0x1007Fu);
+        EXPECT_EQ(Status(*kept, 0, NetPacketId::RequestHIDDevices, {}), 0u);
+        EXPECT_EQ(asked.load(), 1);
     }
     server.SetPeerUidLookup({});
 
