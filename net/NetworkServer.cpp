@@ -246,11 +246,13 @@ bool UpdatesWaitOnPeer(RGBController& controller)
 }
 
 // The item and the ones it replaced (all of its own client) are answered.
-void Answered(const NetworkServerWorkItem& item)
+void Answered(const NetworkServerWorkItem& item, bool profile = false)
 {
     if(item.counted && item.client)
     {
-        item.client->device_items_owed.fetch_sub(1 + item.superseded, std::memory_order_acq_rel);
+        (profile ? item.client->profile_items_owed : item.client->device_items_owed)
+            .fetch_sub(1 + item.superseded, std::memory_order_acq_rel);
+        item.client->NoteAnswered();
     }
 }
 
@@ -349,9 +351,48 @@ void NetworkServerClient::Drop()
         shutdown(socket, SHUT_RDWR);
     }
     queue_cv.notify_all();
+    answered_cv.notify_all();
     // A listener held back by a full worker queue stops waiting, and no
     // longer counts for a share of it.
     room->Withdraw();
+}
+
+bool NetworkServerClient::AllAnswered() const
+{
+    return device_items_owed.load() == 0 && profile_items_owed.load() == 0 && outbox.empty() && !writing;
+}
+
+void NetworkServerClient::NoteIdle()
+{
+    if(finishing.load() && AllAnswered())
+    {
+        answered_cv.notify_all();
+    }
+}
+
+void NetworkServerClient::NoteAnswered()
+{
+    if(finishing.load())
+    {
+        std::lock_guard<std::mutex> lock(queue_mutex);
+        NoteIdle();
+    }
+}
+
+void NetworkServerClient::FinishReplies(Clock::duration timeout, const std::atomic<bool>& online)
+{
+    // A drop from another client's send (over the budget of all) wakes this
+    // without the queue mutex: the wait looks again at least this often.
+    constexpr Clock::duration SLICE = std::chrono::milliseconds(100);
+    const Clock::time_point   end   = Clock::Now() + timeout;
+    std::unique_lock<std::mutex> lock(queue_mutex);
+    finishing = true;
+    const auto done = [&] { return closed.load() || !online.load() || AllAnswered(); };
+    for(Clock::time_point now = Clock::Now(); !done() && now < end; now = Clock::Now())
+    {
+        Clock::WaitFor(answered_cv, lock, std::min<Clock::duration>(end - now, SLICE), done);
+    }
+    finishing = false;
 }
 
 void NetworkServerClient::Close()
@@ -581,6 +622,7 @@ bool NetworkServerClient::Deliver(std::vector<unsigned char> packet, Delivery ho
         {
             queue_cv.notify_one();
         }
+        NoteIdle();
     }
     if(failed)
     {
@@ -664,6 +706,7 @@ void NetworkServerClient::Flush()
         {
             queue_cv.notify_one();
         }
+        NoteIdle();
     }
     if(failed)
     {
@@ -789,6 +832,7 @@ void NetworkServerClient::SenderThreadFunction()
         {
             std::lock_guard<std::mutex> lock(queue_mutex);
             writing = false;
+            NoteIdle();
         }
         if(!written)
         {
@@ -1518,6 +1562,7 @@ void NetworkServer::ListenThreadFunction(ClientPtr client)
     bool                       expired               = false;
     NetPacketHeader            header{};
     std::vector<unsigned char> payload;
+    bool                       input_ended = false;
     while(online && !client->IsClosed())
     {
         const Clock::time_point* deadline = first_packet ? &first_packet_deadline : nullptr;
@@ -1558,7 +1603,10 @@ void NetworkServer::ListenThreadFunction(ClientPtr client)
                                TAG, header.payload_size, client->address.c_str(),
                                static_cast<unsigned long long>(payload_budget.Limit() >> 20));
                 break;
-            case NetReadResult::Closed:            break;    // orderly: RemoveClient logs the close
+            case NetReadResult::Closed:
+                // Orderly: what was read is still answered; RemoveClient logs the close.
+                input_ended = true;
+                break;
             case NetReadResult::Ok:                break;
             }
             break;
@@ -1584,6 +1632,11 @@ void NetworkServer::ListenThreadFunction(ClientPtr client)
             std::vector<unsigned char>().swap(payload);
         }
         reader.Release();
+    }
+    if(input_ended)
+    {
+        // The peer is done sending (it may have shut down only that side).
+        client->FinishReplies(std::chrono::milliseconds(NET_SERVER_FINISH_REPLIES_MS), online);
     }
     RemoveClient(client);
     client.reset();
@@ -2135,18 +2188,22 @@ bool NetworkServer::TryDirectColourUpdate(const ClientPtr& client, NetworkServer
 void NetworkServer::QueueToProfileWorker(const ClientPtr& client, const NetPacketHeader& header, std::vector<unsigned char>& payload)
 {
     NetworkServerWorkItem item{header.device, header.packet_id, std::move(payload), client};
+    item.counted = true;
+    client->profile_items_owed.fetch_add(1, std::memory_order_acq_rel);
     bool queued = QueueWithBackPressure(client, item, [&] {
         std::unique_lock<std::mutex> hold(profile_worker_mutex);
         return std::make_pair(profile_worker.get(), std::move(hold));
     }, false, [](NetworkServerControllerWorker*) {});
     if(!queued)
     {
+        client->profile_items_owed.fetch_sub(1, std::memory_order_acq_rel);
         SendStatus(client, header.device, header.packet_id, NetStatus::UnsupportedPacket);
     }
 }
 
 void NetworkServer::AnswerWorkItem(NetworkServerControllerWorker* worker, const NetworkServerWorkItem& item,
-                                   const std::vector<NetworkServerOwedStatus>& owed, std::size_t& owed_at, NetStatus status)
+                                   const std::vector<NetworkServerOwedStatus>& owed, std::size_t& owed_at, NetStatus status,
+                                   bool profile)
 {
     worker->handled.fetch_add(1 + item.superseded, std::memory_order_relaxed);
     for(uint32_t i = 0; i < item.superseded; i++, owed_at++)
@@ -2154,7 +2211,7 @@ void NetworkServer::AnswerWorkItem(NetworkServerControllerWorker* worker, const 
         SendStatus(owed[owed_at].client, owed[owed_at].device, owed[owed_at].packet_id, status, true);
     }
     SendStatus(item.client, item.device, item.packet_id, status, true);
-    Answered(item);
+    Answered(item, profile);
 }
 
 void NetworkServer::StageAnswer(NetworkServerControllerWorker* worker, const NetworkServerWorkItem& item,
@@ -2241,7 +2298,7 @@ void NetworkServer::RunWorker(NetworkServerControllerWorker* worker, bool contro
             for(NetworkServerWorkItem& item : batch)
             {
                 AnswerWorkItem(worker, item, owed, owed_at,
-                               guarded(item, [this](NetworkServerWorkItem& i) { return ExecuteProfileItem(i); }));
+                               guarded(item, [this](NetworkServerWorkItem& i) { return ExecuteProfileItem(i); }), true);
             }
         }
         if(!staged.empty())

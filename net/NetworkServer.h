@@ -88,6 +88,9 @@ static constexpr unsigned int NET_SERVER_LISTENER_WAIT_MS = 10000;
 static constexpr int         NET_SERVER_SIGNAL_LOCK_WAIT_MS = 500;
 // A write that makes no progress for this long drops the client.
 static constexpr int         NET_SERVER_SEND_TIMEOUT_MS    = 5000;
+// After a client's end of input, what it asked for before is answered and
+// written within this time at most; then its connection closes.
+static constexpr int         NET_SERVER_FINISH_REPLIES_MS  = 10000;
 // Waiting packets the sender writes with one send at most.
 static constexpr std::size_t NET_SERVER_SEND_BATCH_PACKETS = 64;
 static constexpr std::size_t NET_SERVER_SEND_BATCH_BYTES   = 256u << 10;
@@ -166,6 +169,8 @@ public:
     // Device requests queued to controller workers whose status has not gone
     // out yet; while there are any, the next one queues behind them.
     std::atomic<int64_t>  device_items_owed{0};
+    // Requests queued to the profile worker whose status has not gone out yet.
+    std::atomic<int64_t>  profile_items_owed{0};
     std::string address          = "127.0.0.1";
     // Peer is 127.0.0.1 or ::1.
     bool        is_local         = false;
@@ -222,6 +227,12 @@ public:
     bool        CountEvent(const NetPeerLog::Kind& kind, std::vector<NetPeerLog::Owed>& owed);
     // Stops serving the client without waiting: its listener's read ends.
     void Drop();
+    // After the peer's end of input: waits until every request read is
+    // answered and the outbox is written, at most `timeout`, or until the
+    // client is dropped or `online` clears.
+    void FinishReplies(Clock::duration timeout, const std::atomic<bool>& online);
+    // One of its queued requests was answered.
+    void NoteAnswered();
 
 private:
     void SenderThreadFunction();
@@ -253,8 +264,16 @@ private:
     std::atomic<uint64_t>                           dropped_holding{0};
 
 
+    // Under the queue mutex: nothing waits to be answered or written.
+    bool AllAnswered() const;
+    // Under the queue mutex: wakes FinishReplies when it waits.
+    void NoteIdle();
+
     std::mutex                                      queue_mutex;
     std::condition_variable                         queue_cv;
+    // FinishReplies waits here; `finishing` while it does.
+    std::condition_variable                         answered_cv;
+    std::atomic<bool>                               finishing{false};
     std::deque<std::vector<unsigned char>>          outbox;
     std::size_t                                     outbox_bytes = 0;
     std::list<UpdateEntry>                          update_queue;
@@ -406,9 +425,11 @@ private:
     // hands the rest to the worker and writes the statuses.
     void RunClaim(NetworkServerControllerWorker* worker);
     // Counts an item as handled and sends its status after those it owes
-    // (`owed` from `owed_at` on), each written at once where the socket takes it.
+    // (`owed` from `owed_at` on), each written at once where the socket takes
+    // it; `profile` for an item of the profile worker.
     void AnswerWorkItem(NetworkServerControllerWorker* worker, const NetworkServerWorkItem& item,
-                        const std::vector<NetworkServerOwedStatus>& owed, std::size_t& owed_at, NetStatus status);
+                        const std::vector<NetworkServerOwedStatus>& owed, std::size_t& owed_at, NetStatus status,
+                        bool profile = false);
     // As AnswerWorkItem, but the statuses wait in their clients' outboxes, in
     // order, until FlushClients: the device is given back before the writes.
     void StageAnswer(NetworkServerControllerWorker* worker, const NetworkServerWorkItem& item,

@@ -1185,6 +1185,70 @@ TEST_F(NetworkServerTest, ARescanLoopTakesAFewPassesAndLogLines)
     EXPECT_EQ(log.Count(LL_ERROR, "ConfigureDevice packet has invalid size"), 1u);
 }
 
+// A client that shuts down its sending side after its requests (as `nc -N`
+// and many scripts do) still gets every reply, among them the status of a
+// save still under way as its end of input is read; then the server closes.
+TEST_F(NetworkServerTest, AClientThatEndsItsSendingStillGetsItsReplies)
+{
+    const auto read_to_end = [](LoopbackPacketClient& c) {
+        std::vector<Packet> got;
+        while(std::optional<Packet> p = c.Read())
+        {
+            got.push_back(std::move(*p));
+        }
+        return got;
+    };
+    const auto find = [](const std::vector<Packet>& got, NetPacketId id, std::optional<NetPacketId> answering = std::nullopt) {
+        auto at = std::find_if(got.begin(), got.end(), [&](const Packet& p) {
+            return p.packet_id == Id(id) && (!answering || (p.payload.size() >= 4 && NetReadU32(p.payload.data()) == Id(*answering)));
+        });
+        return at == got.end() ? std::optional<Packet>() : std::optional<Packet>(*at);
+    };
+
+    LoopbackPacketClient plain(port);
+    plain.Send(0, NetPacketId::RequestProtocolVersion, NetPayloadWriter().U32(6).bytes);
+    plain.Send(0, NetPacketId::RequestControllerCount);
+    plain.EndSending();
+    std::vector<Packet> got = read_to_end(plain);
+    EXPECT_TRUE(plain.WaitClosed());
+    std::optional<Packet> version = find(got, NetPacketId::RequestProtocolVersion);
+    std::optional<Packet> count   = find(got, NetPacketId::RequestControllerCount);
+    ASSERT_TRUE(version && count) << got.size() << " packets";
+    EXPECT_EQ(NetReadU32(version->payload.data()), 6u);
+    ASSERT_GE(count->payload.size(), 4u);
+    EXPECT_EQ(NetReadU32(count->payload.data()), 2u);
+    EXPECT_TRUE(find(got, NetPacketId::CommandStatus, NetPacketId::RequestControllerCount));
+
+    // The save waits until the listener has read the end of input. Privilege
+    // asked for after the accept and before the end is still granted.
+    struct HeldProfileStore : FakeProfileStore
+    {
+        std::promise<void>       go;
+        std::shared_future<void> released = go.get_future().share();
+        bool SaveProfile(const std::string& name) override
+        {
+            released.wait_for(BACKSTOP);
+            return FakeProfileStore::SaveProfile(name);
+        }
+    } held;
+    server.SetProfileManager(&held);
+    auto saving = Connect();
+    saving->Send(0, NetPacketId::SetClientFlags, NetPayloadWriter().U32(NetClientFlags::Default | NetClientFlags::RequestPrivileged).bytes);
+    saving->Send(0, NetPacketId::SaveProfile, NetTextPayload("Evening"));
+    saving->EndSending();
+    WaitForQuietThreads();
+    held.go.set_value();
+    got = read_to_end(*saving);
+    EXPECT_TRUE(saving->WaitClosed());
+    server.SetProfileManager(&profiles);
+    std::optional<Packet> word   = find(got, NetPacketId::ServerFlags);
+    std::optional<Packet> status = find(got, NetPacketId::CommandStatus, NetPacketId::SaveProfile);
+    ASSERT_TRUE(word && status) << got.size() << " packets";
+    EXPECT_EQ(NetReadU32(word->payload.data()), 0x1007Fu);
+    EXPECT_EQ(StatusOf(*status), 0u);
+    EXPECT_EQ(held.calls.load(), 1);
+}
+
 TEST_F(NetworkServerTest, PayloadsOfAllClientsShareOneBound)
 {
     LogRecorder       log;
