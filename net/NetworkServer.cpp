@@ -163,22 +163,6 @@ void LogPeerEvent(const char* file, int line, const std::shared_ptr<NetworkServe
     LogOwed(file, line, owed);
 }
 
-// True when `client`'s rescan is to be carried out: one of its peer's first
-// few, or one that brings the count of those left out since.
-bool TakeRescan(const std::shared_ptr<NetworkServerClient>& client)
-{
-    std::vector<NetPeerLog::Owed> owed;
-    const bool                    in_full = client->CountEvent(RESCANS, owed);
-    if(in_full)
-    {
-        LOG_INFO("[%s] Rescanning devices for %s", TAG, client->address.c_str());
-    }
-    LogOwed(__FILE__, __LINE__, owed);
-    return in_full || std::any_of(owed.begin(), owed.end(), [&](const NetPeerLog::Owed& o) {
-               return o.peer == client->peer_key && o.kind == RESCANS.name;
-           });
-}
-
 std::string CompactJson(const nlohmann::json& value)
 {
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -1151,6 +1135,7 @@ void NetworkServer::StartServer()
     }
     online = true;
     StartSaver();
+    StartRescanner();
 
     {
         std::lock_guard<std::mutex> lock(profile_worker_mutex);
@@ -1249,6 +1234,7 @@ void NetworkServer::StopServer()
     // The last save, after the listeners: one that outlived the wait only
     // leaves its change owed.
     StopSaver();
+    StopRescanner();
     bool had_clients = !old.empty();
     old.clear();
     if(had_clients || worker)
@@ -2659,38 +2645,163 @@ bool NetworkServer::FlushConfiguration()
     return saved;
 }
 
-void NetworkServer::StartSaver()
+namespace
 {
-    std::lock_guard<std::mutex> lock(save_mutex);
-    if(saver_running)
+// Sets `running` and starts `thread` on `body`, under `mutex`, unless it runs
+// already (`starting` runs there first). The error when no thread could be
+// had; `running` is then clear again.
+std::optional<std::string> StartFlaggedThread(std::mutex& mutex, bool& running, std::thread& thread,
+                                              const std::function<void()>& starting, std::function<void()> body)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if(running)
     {
-        return;
+        return std::nullopt;
     }
-    saver_running = true;
-    save_failures = 0;
+    running = true;
+    starting();
     try
     {
-        saver_thread = std::thread(&NetworkServer::SaverThreadFunction, this);
+        thread = std::thread(std::move(body));
     }
     catch(const std::system_error& e)
     {
+        running = false;
+        return std::string(e.what());
+    }
+    return std::nullopt;
+}
+
+// Clears `running` under `mutex` (with `stopping` run there), wakes `cv` and
+// joins `thread`.
+void StopFlaggedThread(std::mutex& mutex, bool& running, std::condition_variable& cv, std::thread& thread,
+                       const std::function<void()>& stopping)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        running = false;
+        stopping();
+    }
+    cv.notify_all();
+    if(thread.joinable())
+    {
+        thread.join();
+    }
+}
+}
+
+// True when `client`'s rescan is to be carried out now: one of its peer's
+// first few. Any other is held back, and one pass for all those of the peer
+// runs on the rescan thread as the peer's interval ends, with the count of
+// those asked.
+bool NetworkServer::TakeRescan(const ClientPtr& client)
+{
+    std::vector<NetPeerLog::Owed> owed;
+    bool                          in_full = false;
+    {
+        // The count and the pass that carries it out are settled together
+        // with the rescan thread's: one pass for each interval.
+        std::lock_guard<std::mutex> lock(rescan_mutex);
+        in_full = client->CountEvent(RESCANS, owed);
+        // A count taken just now (this one's line, say) ended its interval.
+        const Clock::time_point due = in_full ? Clock::time_point{}
+                                              : peer_log->NextLine(client->peer_key, RESCANS.name).value_or(Clock::Now());
+        // A pass scans for everyone: one already due carries this one out
+        // too, and so does one due within the interval when the list is full.
+        if(!in_full && rescanner_running && held_rescans.size() < NET_SERVER_LOGGED_PEERS
+           && held_rescans.emplace(client->peer_key, due).second)
+        {
+            rescan_changes++;
+            rescan_cv.notify_all();
+        }
+    }
+    if(in_full)
+    {
+        LOG_INFO("[%s] Rescanning devices for %s", TAG, client->address.c_str());
+    }
+    LogOwed(__FILE__, __LINE__, owed);
+    return in_full;
+}
+
+void NetworkServer::StartRescanner()
+{
+    const std::optional<std::string> error = StartFlaggedThread(rescan_mutex, rescanner_running, rescanner_thread, [] {},
+                                                                [this] { RescannerThreadFunction(); });
+    if(error)
+    {
+        LOG_ERROR("[%s] Could not start the rescan thread: %s; held back rescans are not carried out", TAG, error->c_str());
+    }
+}
+
+void NetworkServer::StopRescanner()
+{
+    // Held back rescans are not carried out past the stop.
+    StopFlaggedThread(rescan_mutex, rescanner_running, rescan_cv, rescanner_thread, [this] { held_rescans.clear(); });
+}
+
+void NetworkServer::RescannerThreadFunction()
+{
+    std::unique_lock<std::mutex> lock(rescan_mutex);
+    while(rescanner_running)
+    {
+        if(held_rescans.empty())
+        {
+            rescan_cv.wait(lock, [this] { return !rescanner_running || !held_rescans.empty(); });
+            continue;
+        }
+        Clock::time_point first = held_rescans.begin()->second;
+        for(const auto& [peer, due] : held_rescans)
+        {
+            first = std::min(first, due);
+        }
+        if(Clock::Now() < first)
+        {
+            // A peer held back since may be due sooner: its entry ends the wait.
+            const uint64_t seen = rescan_changes;
+            Clock::WaitFor(rescan_cv, lock, first - Clock::Now(), [this, first, seen] {
+                return !rescanner_running || Clock::Now() >= first || rescan_changes != seen;
+            });
+            continue;
+        }
+        std::vector<NetPeerLog::Owed> owed;
+        for(auto held = held_rescans.begin(); held != held_rescans.end();)
+        {
+            if(held->second <= Clock::Now())
+            {
+                std::vector<NetPeerLog::Owed> due = peer_log->TakeDue(held->first);
+                owed.insert(owed.end(), due.begin(), due.end());
+                held = held_rescans.erase(held);
+            }
+            else
+            {
+                ++held;
+            }
+        }
+        lock.unlock();
+        LogOwed(__FILE__, __LINE__, owed);
+        // One pass for every peer whose interval ended.
+        if(NetworkResourceServices* services = resource_services.load(); services != nullptr)
+        {
+            services->RescanDevices();
+        }
+        lock.lock();
+    }
+}
+
+void NetworkServer::StartSaver()
+{
+    const std::optional<std::string> error = StartFlaggedThread(save_mutex, saver_running, saver_thread,
+                                                                [this] { save_failures = 0; }, [this] { SaverThreadFunction(); });
+    if(error)
+    {
         // Changes are then written when the server stops.
-        saver_running = false;
-        LOG_ERROR("[%s] Could not start the configuration saver thread: %s", TAG, e.what());
+        LOG_ERROR("[%s] Could not start the configuration saver thread: %s", TAG, error->c_str());
     }
 }
 
 void NetworkServer::StopSaver()
 {
-    {
-        std::lock_guard<std::mutex> lock(save_mutex);
-        saver_running = false;
-    }
-    save_cv.notify_all();
-    if(saver_thread.joinable())
-    {
-        saver_thread.join();
-    }
+    StopFlaggedThread(save_mutex, saver_running, save_cv, saver_thread, [] {});
     // What the saver had not written yet. A change a listener makes after
     // this stays owed: its client was closed before, so it was never
     // answered, and the next start or stop writes it.

@@ -467,6 +467,11 @@ private:
     void      SaverThreadFunction();
     void      StartSaver();
     void      StopSaver();
+    // Rescans held back by the per-peer limit, carried out later on one thread.
+    bool      TakeRescan(const ClientPtr& client);
+    void      RescannerThreadFunction();
+    void      StartRescanner();
+    void      StopRescanner();
     // Logs once per controller that its update notices go unsent.
     void      NoteDroppedNotice(uint32_t id);
     // The values of a 1130 or 1131 request, or nothing (one Warning given)
@@ -547,6 +552,14 @@ private:
     std::mutex              flush_mutex;
     Clock::time_point       last_save{};
     std::thread             saver_thread;
+
+    // Peers with a rescan held back, and when their interval ends.
+    std::mutex                               rescan_mutex;
+    std::condition_variable                  rescan_cv;
+    std::map<std::string, Clock::time_point> held_rescans;
+    uint64_t                                 rescan_changes    = 0;
+    bool                                     rescanner_running = false;
+    std::thread                              rescanner_thread;
 
     // Clients that take device-update packets (version 6 and flag 0x1), so
     // that a colour update nobody subscribed to costs no walk of the list.
