@@ -119,6 +119,22 @@ std::vector<NetPeerLog::Owed> NetPeerLog::TakeAll()
     return owed;
 }
 
+std::optional<Clock::time_point> NetPeerLog::NextLine(const std::string& key, const char* kind)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    auto                        found = peers.find(key);
+    if(found == peers.end())
+    {
+        return std::nullopt;
+    }
+    auto count = found->second.kinds.find(kind);
+    if(count == found->second.kinds.end() || count->second.unlogged == 0)
+    {
+        return std::nullopt;
+    }
+    return count->second.last_line + count->second.every;
+}
+
 std::size_t NetPeerLog::PeerCount()
 {
     std::lock_guard<std::mutex> lock(mutex);

@@ -68,6 +68,9 @@ public:
     std::vector<Owed> TakeDue(const std::string& peer);
     // Every count still owed; they are taken.
     std::vector<Owed> TakeAll();
+    // When the count of `kind` that `peer` owes may go out in a line: the
+    // interval after its last line; nothing when it owes none.
+    std::optional<Clock::time_point> NextLine(const std::string& peer, const char* kind);
     std::size_t       PeerCount();
 
 private:

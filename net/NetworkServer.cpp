@@ -163,22 +163,6 @@ void LogPeerEvent(const char* file, int line, const std::shared_ptr<NetworkServe
     LogOwed(file, line, owed);
 }
 
-// True when `client`'s rescan is to be carried out: one of its peer's first
-// few, or one that brings the count of those left out since.
-bool TakeRescan(const std::shared_ptr<NetworkServerClient>& client)
-{
-    std::vector<NetPeerLog::Owed> owed;
-    const bool                    in_full = client->CountEvent(RESCANS, owed);
-    if(in_full)
-    {
-        LOG_INFO("[%s] Rescanning devices for %s", TAG, client->address.c_str());
-    }
-    LogOwed(__FILE__, __LINE__, owed);
-    return in_full || std::any_of(owed.begin(), owed.end(), [&](const NetPeerLog::Owed& o) {
-               return o.peer == client->peer_key && o.kind == RESCANS.name;
-           });
-}
-
 std::string CompactJson(const nlohmann::json& value)
 {
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -246,11 +230,13 @@ bool UpdatesWaitOnPeer(RGBController& controller)
 }
 
 // The item and the ones it replaced (all of its own client) are answered.
-void Answered(const NetworkServerWorkItem& item)
+void Answered(const NetworkServerWorkItem& item, bool profile = false)
 {
     if(item.counted && item.client)
     {
-        item.client->device_items_owed.fetch_sub(1 + item.superseded, std::memory_order_acq_rel);
+        (profile ? item.client->profile_items_owed : item.client->device_items_owed)
+            .fetch_sub(1 + item.superseded, std::memory_order_acq_rel);
+        item.client->NoteAnswered();
     }
 }
 
@@ -349,9 +335,48 @@ void NetworkServerClient::Drop()
         shutdown(socket, SHUT_RDWR);
     }
     queue_cv.notify_all();
+    answered_cv.notify_all();
     // A listener held back by a full worker queue stops waiting, and no
     // longer counts for a share of it.
     room->Withdraw();
+}
+
+bool NetworkServerClient::AllAnswered() const
+{
+    return device_items_owed.load() == 0 && profile_items_owed.load() == 0 && outbox.empty() && !writing;
+}
+
+void NetworkServerClient::NoteIdle()
+{
+    if(finishing.load() && AllAnswered())
+    {
+        answered_cv.notify_all();
+    }
+}
+
+void NetworkServerClient::NoteAnswered()
+{
+    if(finishing.load())
+    {
+        std::lock_guard<std::mutex> lock(queue_mutex);
+        NoteIdle();
+    }
+}
+
+void NetworkServerClient::FinishReplies(Clock::duration timeout, const std::atomic<bool>& online)
+{
+    // A drop from another client's send (over the budget of all) wakes this
+    // without the queue mutex: the wait looks again at least this often.
+    constexpr Clock::duration SLICE = std::chrono::milliseconds(100);
+    const Clock::time_point   end   = Clock::Now() + timeout;
+    std::unique_lock<std::mutex> lock(queue_mutex);
+    finishing = true;
+    const auto done = [&] { return closed.load() || !online.load() || AllAnswered(); };
+    for(Clock::time_point now = Clock::Now(); !done() && now < end; now = Clock::Now())
+    {
+        Clock::WaitFor(answered_cv, lock, std::min<Clock::duration>(end - now, SLICE), done);
+    }
+    finishing = false;
 }
 
 void NetworkServerClient::Close()
@@ -581,6 +606,7 @@ bool NetworkServerClient::Deliver(std::vector<unsigned char> packet, Delivery ho
         {
             queue_cv.notify_one();
         }
+        NoteIdle();
     }
     if(failed)
     {
@@ -664,6 +690,7 @@ void NetworkServerClient::Flush()
         {
             queue_cv.notify_one();
         }
+        NoteIdle();
     }
     if(failed)
     {
@@ -789,6 +816,7 @@ void NetworkServerClient::SenderThreadFunction()
         {
             std::lock_guard<std::mutex> lock(queue_mutex);
             writing = false;
+            NoteIdle();
         }
         if(!written)
         {
@@ -1107,6 +1135,7 @@ void NetworkServer::StartServer()
     }
     online = true;
     StartSaver();
+    StartRescanner();
 
     {
         std::lock_guard<std::mutex> lock(profile_worker_mutex);
@@ -1205,6 +1234,7 @@ void NetworkServer::StopServer()
     // The last save, after the listeners: one that outlived the wait only
     // leaves its change owed.
     StopSaver();
+    StopRescanner();
     bool had_clients = !old.empty();
     old.clear();
     if(had_clients || worker)
@@ -1296,13 +1326,12 @@ void NetworkServer::AcceptClient(int listen_socket)
     // connect from there. The kernel tells who owns the peer's socket.
     bool                 trusted_user = false;
     std::optional<uid_t> owner;
-    socklen_t            local_len = sizeof(client->local_end);
+    sockaddr_storage     local{};
+    socklen_t            local_len = sizeof(local);
     const bool           loopback  = IsLoopbackAddress(reinterpret_cast<const sockaddr*>(&peer));
-    if(loopback && getsockname(fd, reinterpret_cast<sockaddr*>(&client->local_end), &local_len) == 0)
+    if(loopback && getsockname(fd, reinterpret_cast<sockaddr*>(&local), &local_len) == 0)
     {
-        client->loopback_ends = true;
-        client->peer_end      = peer;
-        owner                 = LoopbackPeerOwner(*client);
+        owner = LoopbackPeerOwner(fd, local, peer);
         if(owner)
         {
             trusted_user         = SocketOwner::IsTrustedUid(*owner);
@@ -1369,18 +1398,22 @@ void NetworkServer::AcceptClient(int listen_socket)
     SignalClientInfoChanged();
 }
 
-std::optional<uid_t> NetworkServer::LoopbackPeerOwner(const NetworkServerClient& client)
+std::optional<uid_t> NetworkServer::LoopbackPeerOwner(int socket, const sockaddr_storage& local, const sockaddr_storage& peer)
 {
-    if(!client.loopback_ends)
-    {
-        return std::nullopt;
-    }
     NetPeerUidLookup lookup;
     {
         std::lock_guard<std::mutex> hold(peer_uid_mutex);
         lookup = peer_uid_lookup;
     }
-    return lookup ? lookup(client.local_end, client.peer_end) : SocketOwner::LoopbackPeerUid(client.local_end, client.peer_end);
+    if(lookup)
+    {
+        return lookup(local, peer);
+    }
+    // The requests are read later from the socket's buffer: what matters is
+    // who owned the peer's socket as they were sent. While our end is still
+    // established the socket found is that one; a peer that reset before the
+    // accept has freed its four addresses for another's connection.
+    return SocketOwner::OwnerWhileEstablished(socket, SocketOwner::LoopbackPeerUid(local, peer));
 }
 
 // Called under the clients mutex.
@@ -1515,6 +1548,7 @@ void NetworkServer::ListenThreadFunction(ClientPtr client)
     bool                       expired               = false;
     NetPacketHeader            header{};
     std::vector<unsigned char> payload;
+    bool                       input_ended = false;
     while(online && !client->IsClosed())
     {
         const Clock::time_point* deadline = first_packet ? &first_packet_deadline : nullptr;
@@ -1555,7 +1589,10 @@ void NetworkServer::ListenThreadFunction(ClientPtr client)
                                TAG, header.payload_size, client->address.c_str(),
                                static_cast<unsigned long long>(payload_budget.Limit() >> 20));
                 break;
-            case NetReadResult::Closed:            break;    // orderly: RemoveClient logs the close
+            case NetReadResult::Closed:
+                // Orderly: what was read is still answered; RemoveClient logs the close.
+                input_ended = true;
+                break;
             case NetReadResult::Ok:                break;
             }
             break;
@@ -1581,6 +1618,11 @@ void NetworkServer::ListenThreadFunction(ClientPtr client)
             std::vector<unsigned char>().swap(payload);
         }
         reader.Release();
+    }
+    if(input_ended)
+    {
+        // The peer is done sending (it may have shut down only that side).
+        client->FinishReplies(std::chrono::milliseconds(NET_SERVER_FINISH_REPLIES_MS), online);
     }
     RemoveClient(client);
     client.reset();
@@ -1843,22 +1885,6 @@ NetStatus NetworkServer::ProcessRequest_ClientFlags(const ClientPtr& client, con
         status = NetStatus::Success;
     }
 
-    // The requests read after the accept may have waited in the socket's
-    // buffer: the kernel is asked again as privilege is granted, so that it
-    // goes only to a peer whose socket is still open and still trusted.
-    bool first_grant = false;
-    {
-        std::lock_guard<std::mutex> lock(clients_mutex);
-        first_grant = client->protocol_version == 6 && (client->client_flags & NetClientFlags::RequestPrivileged)
-                   && client->is_local && client->trusted_peer && !client->privileged;
-    }
-    std::optional<uid_t> owner_now;
-    if(first_grant)
-    {
-        owner_now = LoopbackPeerOwner(*client);
-    }
-    const bool still_trusted = owner_now && SocketOwner::IsTrustedUid(*owner_now);
-
     uint32_t word  = 0;
     bool     reply = false;
     {
@@ -1868,8 +1894,7 @@ NetStatus NetworkServer::ProcessRequest_ClientFlags(const ClientPtr& client, con
             reply = true;
             word  = server_flags;
             // The bit answers this request; privilege once granted stays.
-            if((client->client_flags & NetClientFlags::RequestPrivileged) && client->is_local && client->trusted_peer
-               && (client->privileged || still_trusted))
+            if((client->client_flags & NetClientFlags::RequestPrivileged) && client->is_local && client->trusted_peer)
             {
                 client->privileged = true;
                 word |= NetServerFlags::PrivilegeGranted;
@@ -2149,18 +2174,22 @@ bool NetworkServer::TryDirectColourUpdate(const ClientPtr& client, NetworkServer
 void NetworkServer::QueueToProfileWorker(const ClientPtr& client, const NetPacketHeader& header, std::vector<unsigned char>& payload)
 {
     NetworkServerWorkItem item{header.device, header.packet_id, std::move(payload), client};
+    item.counted = true;
+    client->profile_items_owed.fetch_add(1, std::memory_order_acq_rel);
     bool queued = QueueWithBackPressure(client, item, [&] {
         std::unique_lock<std::mutex> hold(profile_worker_mutex);
         return std::make_pair(profile_worker.get(), std::move(hold));
     }, false, [](NetworkServerControllerWorker*) {});
     if(!queued)
     {
+        client->profile_items_owed.fetch_sub(1, std::memory_order_acq_rel);
         SendStatus(client, header.device, header.packet_id, NetStatus::UnsupportedPacket);
     }
 }
 
 void NetworkServer::AnswerWorkItem(NetworkServerControllerWorker* worker, const NetworkServerWorkItem& item,
-                                   const std::vector<NetworkServerOwedStatus>& owed, std::size_t& owed_at, NetStatus status)
+                                   const std::vector<NetworkServerOwedStatus>& owed, std::size_t& owed_at, NetStatus status,
+                                   bool profile)
 {
     worker->handled.fetch_add(1 + item.superseded, std::memory_order_relaxed);
     for(uint32_t i = 0; i < item.superseded; i++, owed_at++)
@@ -2168,7 +2197,7 @@ void NetworkServer::AnswerWorkItem(NetworkServerControllerWorker* worker, const 
         SendStatus(owed[owed_at].client, owed[owed_at].device, owed[owed_at].packet_id, status, true);
     }
     SendStatus(item.client, item.device, item.packet_id, status, true);
-    Answered(item);
+    Answered(item, profile);
 }
 
 void NetworkServer::StageAnswer(NetworkServerControllerWorker* worker, const NetworkServerWorkItem& item,
@@ -2255,7 +2284,7 @@ void NetworkServer::RunWorker(NetworkServerControllerWorker* worker, bool contro
             for(NetworkServerWorkItem& item : batch)
             {
                 AnswerWorkItem(worker, item, owed, owed_at,
-                               guarded(item, [this](NetworkServerWorkItem& i) { return ExecuteProfileItem(i); }));
+                               guarded(item, [this](NetworkServerWorkItem& i) { return ExecuteProfileItem(i); }), true);
             }
         }
         if(!staged.empty())
@@ -2616,38 +2645,163 @@ bool NetworkServer::FlushConfiguration()
     return saved;
 }
 
-void NetworkServer::StartSaver()
+namespace
 {
-    std::lock_guard<std::mutex> lock(save_mutex);
-    if(saver_running)
+// Sets `running` and starts `thread` on `body`, under `mutex`, unless it runs
+// already (`starting` runs there first). The error when no thread could be
+// had; `running` is then clear again.
+std::optional<std::string> StartFlaggedThread(std::mutex& mutex, bool& running, std::thread& thread,
+                                              const std::function<void()>& starting, std::function<void()> body)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if(running)
     {
-        return;
+        return std::nullopt;
     }
-    saver_running = true;
-    save_failures = 0;
+    running = true;
+    starting();
     try
     {
-        saver_thread = std::thread(&NetworkServer::SaverThreadFunction, this);
+        thread = std::thread(std::move(body));
     }
     catch(const std::system_error& e)
     {
+        running = false;
+        return std::string(e.what());
+    }
+    return std::nullopt;
+}
+
+// Clears `running` under `mutex` (with `stopping` run there), wakes `cv` and
+// joins `thread`.
+void StopFlaggedThread(std::mutex& mutex, bool& running, std::condition_variable& cv, std::thread& thread,
+                       const std::function<void()>& stopping)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        running = false;
+        stopping();
+    }
+    cv.notify_all();
+    if(thread.joinable())
+    {
+        thread.join();
+    }
+}
+}
+
+// True when `client`'s rescan is to be carried out now: one of its peer's
+// first few. Any other is held back, and one pass for all those of the peer
+// runs on the rescan thread as the peer's interval ends, with the count of
+// those asked.
+bool NetworkServer::TakeRescan(const ClientPtr& client)
+{
+    std::vector<NetPeerLog::Owed> owed;
+    bool                          in_full = false;
+    {
+        // The count and the pass that carries it out are settled together
+        // with the rescan thread's: one pass for each interval.
+        std::lock_guard<std::mutex> lock(rescan_mutex);
+        in_full = client->CountEvent(RESCANS, owed);
+        // A count taken just now (this one's line, say) ended its interval.
+        const Clock::time_point due = in_full ? Clock::time_point{}
+                                              : peer_log->NextLine(client->peer_key, RESCANS.name).value_or(Clock::Now());
+        // A pass scans for everyone: one already due carries this one out
+        // too, and so does one due within the interval when the list is full.
+        if(!in_full && rescanner_running && held_rescans.size() < NET_SERVER_LOGGED_PEERS
+           && held_rescans.emplace(client->peer_key, due).second)
+        {
+            rescan_changes++;
+            rescan_cv.notify_all();
+        }
+    }
+    if(in_full)
+    {
+        LOG_INFO("[%s] Rescanning devices for %s", TAG, client->address.c_str());
+    }
+    LogOwed(__FILE__, __LINE__, owed);
+    return in_full;
+}
+
+void NetworkServer::StartRescanner()
+{
+    const std::optional<std::string> error = StartFlaggedThread(rescan_mutex, rescanner_running, rescanner_thread, [] {},
+                                                                [this] { RescannerThreadFunction(); });
+    if(error)
+    {
+        LOG_ERROR("[%s] Could not start the rescan thread: %s; held back rescans are not carried out", TAG, error->c_str());
+    }
+}
+
+void NetworkServer::StopRescanner()
+{
+    // Held back rescans are not carried out past the stop.
+    StopFlaggedThread(rescan_mutex, rescanner_running, rescan_cv, rescanner_thread, [this] { held_rescans.clear(); });
+}
+
+void NetworkServer::RescannerThreadFunction()
+{
+    std::unique_lock<std::mutex> lock(rescan_mutex);
+    while(rescanner_running)
+    {
+        if(held_rescans.empty())
+        {
+            rescan_cv.wait(lock, [this] { return !rescanner_running || !held_rescans.empty(); });
+            continue;
+        }
+        Clock::time_point first = held_rescans.begin()->second;
+        for(const auto& [peer, due] : held_rescans)
+        {
+            first = std::min(first, due);
+        }
+        if(Clock::Now() < first)
+        {
+            // A peer held back since may be due sooner: its entry ends the wait.
+            const uint64_t seen = rescan_changes;
+            Clock::WaitFor(rescan_cv, lock, first - Clock::Now(), [this, first, seen] {
+                return !rescanner_running || Clock::Now() >= first || rescan_changes != seen;
+            });
+            continue;
+        }
+        std::vector<NetPeerLog::Owed> owed;
+        for(auto held = held_rescans.begin(); held != held_rescans.end();)
+        {
+            if(held->second <= Clock::Now())
+            {
+                std::vector<NetPeerLog::Owed> due = peer_log->TakeDue(held->first);
+                owed.insert(owed.end(), due.begin(), due.end());
+                held = held_rescans.erase(held);
+            }
+            else
+            {
+                ++held;
+            }
+        }
+        lock.unlock();
+        LogOwed(__FILE__, __LINE__, owed);
+        // One pass for every peer whose interval ended.
+        if(NetworkResourceServices* services = resource_services.load(); services != nullptr)
+        {
+            services->RescanDevices();
+        }
+        lock.lock();
+    }
+}
+
+void NetworkServer::StartSaver()
+{
+    const std::optional<std::string> error = StartFlaggedThread(save_mutex, saver_running, saver_thread,
+                                                                [this] { save_failures = 0; }, [this] { SaverThreadFunction(); });
+    if(error)
+    {
         // Changes are then written when the server stops.
-        saver_running = false;
-        LOG_ERROR("[%s] Could not start the configuration saver thread: %s", TAG, e.what());
+        LOG_ERROR("[%s] Could not start the configuration saver thread: %s", TAG, error->c_str());
     }
 }
 
 void NetworkServer::StopSaver()
 {
-    {
-        std::lock_guard<std::mutex> lock(save_mutex);
-        saver_running = false;
-    }
-    save_cv.notify_all();
-    if(saver_thread.joinable())
-    {
-        saver_thread.join();
-    }
+    StopFlaggedThread(save_mutex, saver_running, save_cv, saver_thread, [] {});
     // What the saver had not written yet. A change a listener makes after
     // this stays owed: its client was closed before, so it was never
     // answered, and the next start or stop writes it.

@@ -40,7 +40,8 @@ constexpr uint32_t    NET_SERVER_FLAGS_DEFAULT = NetServerFlags::Offered;
 typedef void (*NetServerCallback)(void* arg);
 
 // Owner of the peer's socket of a loopback connection, given our end and the
-// peer's; nothing when it cannot be told.
+// peer's; nothing when it cannot be told. It stands for the kernel's answer
+// and the check of our own end that goes with it.
 using NetPeerUidLookup = std::function<std::optional<uid_t>(const sockaddr_storage& local, const sockaddr_storage& peer)>;
 // Takes one connection off the listening socket, as accept4 does.
 using NetAcceptFunction = std::function<int(int listen_socket, sockaddr* peer, socklen_t* peer_len)>;
@@ -87,6 +88,9 @@ static constexpr unsigned int NET_SERVER_LISTENER_WAIT_MS = 10000;
 static constexpr int         NET_SERVER_SIGNAL_LOCK_WAIT_MS = 500;
 // A write that makes no progress for this long drops the client.
 static constexpr int         NET_SERVER_SEND_TIMEOUT_MS    = 5000;
+// After a client's end of input, what it asked for before is answered and
+// written within this time at most; then its connection closes.
+static constexpr int         NET_SERVER_FINISH_REPLIES_MS  = 10000;
 // Waiting packets the sender writes with one send at most.
 static constexpr std::size_t NET_SERVER_SEND_BATCH_PACKETS = 64;
 static constexpr std::size_t NET_SERVER_SEND_BATCH_BYTES   = 256u << 10;
@@ -165,16 +169,14 @@ public:
     // Device requests queued to controller workers whose status has not gone
     // out yet; while there are any, the next one queues behind them.
     std::atomic<int64_t>  device_items_owed{0};
+    // Requests queued to the profile worker whose status has not gone out yet.
+    std::atomic<int64_t>  profile_items_owed{0};
     std::string address          = "127.0.0.1";
     // Peer is 127.0.0.1 or ::1.
     bool        is_local         = false;
-    // The peer's socket belongs to our user or root (asked of the kernel).
+    // The peer's socket belonged to our user or root at the accept, while
+    // our end held the connection (asked of the kernel).
     bool        trusted_peer     = false;
-    // Both ends of a loopback connection, to ask the kernel again who owns
-    // the peer's socket; unset for any other.
-    bool             loopback_ends = false;
-    sockaddr_storage local_end{};
-    sockaddr_storage peer_end{};
     bool        privileged       = false;
     // What the per-peer limit and log counts go under (NetPeerKey).
     std::string peer_key;
@@ -225,6 +227,12 @@ public:
     bool        CountEvent(const NetPeerLog::Kind& kind, std::vector<NetPeerLog::Owed>& owed);
     // Stops serving the client without waiting: its listener's read ends.
     void Drop();
+    // After the peer's end of input: waits until every request read is
+    // answered and the outbox is written, at most `timeout`, or until the
+    // client is dropped or `online` clears.
+    void FinishReplies(Clock::duration timeout, const std::atomic<bool>& online);
+    // One of its queued requests was answered.
+    void NoteAnswered();
 
 private:
     void SenderThreadFunction();
@@ -256,8 +264,16 @@ private:
     std::atomic<uint64_t>                           dropped_holding{0};
 
 
+    // Under the queue mutex: nothing waits to be answered or written.
+    bool AllAnswered() const;
+    // Under the queue mutex: wakes FinishReplies when it waits.
+    void NoteIdle();
+
     std::mutex                                      queue_mutex;
     std::condition_variable                         queue_cv;
+    // FinishReplies waits here; `finishing` while it does.
+    std::condition_variable                         answered_cv;
+    std::atomic<bool>                               finishing{false};
     std::deque<std::vector<unsigned char>>          outbox;
     std::size_t                                     outbox_bytes = 0;
     std::list<UpdateEntry>                          update_queue;
@@ -385,8 +401,9 @@ private:
     int  ReceiveBurst(const ClientPtr& client, char* buffer, int length, const Clock::time_point* deadline, bool& expired);
     // Empty when the connection may be served, else why it is refused.
     std::string AdmissionRefusal(const NetworkServerClient& candidate, bool trusted_user);
-    // Who owns the loopback peer's socket now; nothing when that is not known.
-    std::optional<uid_t> LoopbackPeerOwner(const NetworkServerClient& client);
+    // Who owns the loopback peer's socket of our connected `socket` now;
+    // nothing when that is not known.
+    std::optional<uid_t> LoopbackPeerOwner(int socket, const sockaddr_storage& local, const sockaddr_storage& peer);
 
     void Dispatch(const ClientPtr& client, NetPacketHeader& header, std::vector<unsigned char>& payload);
     bool QueueToControllerWorker(const ClientPtr& client, const NetPacketHeader& header, std::vector<unsigned char>& payload);
@@ -408,9 +425,11 @@ private:
     // hands the rest to the worker and writes the statuses.
     void RunClaim(NetworkServerControllerWorker* worker);
     // Counts an item as handled and sends its status after those it owes
-    // (`owed` from `owed_at` on), each written at once where the socket takes it.
+    // (`owed` from `owed_at` on), each written at once where the socket takes
+    // it; `profile` for an item of the profile worker.
     void AnswerWorkItem(NetworkServerControllerWorker* worker, const NetworkServerWorkItem& item,
-                        const std::vector<NetworkServerOwedStatus>& owed, std::size_t& owed_at, NetStatus status);
+                        const std::vector<NetworkServerOwedStatus>& owed, std::size_t& owed_at, NetStatus status,
+                        bool profile = false);
     // As AnswerWorkItem, but the statuses wait in their clients' outboxes, in
     // order, until FlushClients: the device is given back before the writes.
     void StageAnswer(NetworkServerControllerWorker* worker, const NetworkServerWorkItem& item,
@@ -448,6 +467,11 @@ private:
     void      SaverThreadFunction();
     void      StartSaver();
     void      StopSaver();
+    // Rescans held back by the per-peer limit, carried out later on one thread.
+    bool      TakeRescan(const ClientPtr& client);
+    void      RescannerThreadFunction();
+    void      StartRescanner();
+    void      StopRescanner();
     // Logs once per controller that its update notices go unsent.
     void      NoteDroppedNotice(uint32_t id);
     // The values of a 1130 or 1131 request, or nothing (one Warning given)
@@ -528,6 +552,14 @@ private:
     std::mutex              flush_mutex;
     Clock::time_point       last_save{};
     std::thread             saver_thread;
+
+    // Peers with a rescan held back, and when their interval ends.
+    std::mutex                               rescan_mutex;
+    std::condition_variable                  rescan_cv;
+    std::map<std::string, Clock::time_point> held_rescans;
+    uint64_t                                 rescan_changes    = 0;
+    bool                                     rescanner_running = false;
+    std::thread                              rescanner_thread;
 
     // Clients that take device-update packets (version 6 and flag 0x1), so
     // that a colour update nobody subscribed to costs no walk of the list.

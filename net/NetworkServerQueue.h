@@ -96,7 +96,8 @@ struct NetworkServerWorkItem
     // Its execution never waits on hardware: the listener that holds the
     // worker's claim may carry it out (see TakeClaimed).
     bool                                 inline_ok    = false;
-    // Counted in its client's `device_items_owed` until its status goes out.
+    // Counted in its client's `device_items_owed` (`profile_items_owed` for
+    // the profile worker's) until its status goes out.
     bool                                 counted      = false;
 };
 

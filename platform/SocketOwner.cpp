@@ -12,6 +12,7 @@
 #include <linux/netlink.h>
 #include <linux/sock_diag.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -33,33 +34,48 @@ struct Endpoint
     uint16_t                port = 0;      // host order
 };
 
+Endpoint FromBytes(int family, const uint8_t* address, uint16_t port)
+{
+    static const uint8_t v4_mapped_prefix[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+    Endpoint             e;
+    e.port = port;
+    if(family == AF_INET6 && std::memcmp(address, v4_mapped_prefix, sizeof(v4_mapped_prefix)) == 0)
+    {
+        e.family = AF_INET;
+        std::memcpy(e.address.data(), address + 12, 4);
+        return e;
+    }
+    e.family = family;
+    std::memcpy(e.address.data(), address, family == AF_INET ? 4 : 16);
+    return e;
+}
+
 // Our end and the peer's as plain values; IPv4-mapped IPv6 addresses become IPv4.
 std::optional<Endpoint> ToEndpoint(const sockaddr_storage& storage)
 {
-    Endpoint e;
     if(storage.ss_family == AF_INET)
     {
         const sockaddr_in* in = reinterpret_cast<const sockaddr_in*>(&storage);
-        e.family              = AF_INET;
-        std::memcpy(e.address.data(), &in->sin_addr, 4);
-        e.port = ntohs(in->sin_port);
-        return e;
+        return FromBytes(AF_INET, reinterpret_cast<const uint8_t*>(&in->sin_addr), ntohs(in->sin_port));
     }
     if(storage.ss_family == AF_INET6)
     {
         const sockaddr_in6* in6 = reinterpret_cast<const sockaddr_in6*>(&storage);
-        e.port                  = ntohs(in6->sin6_port);
-        if(IN6_IS_ADDR_V4MAPPED(&in6->sin6_addr))
-        {
-            e.family = AF_INET;
-            std::memcpy(e.address.data(), in6->sin6_addr.s6_addr + 12, 4);
-            return e;
-        }
-        e.family = AF_INET6;
-        std::memcpy(e.address.data(), in6->sin6_addr.s6_addr, 16);
-        return e;
+        return FromBytes(AF_INET6, in6->sin6_addr.s6_addr, ntohs(in6->sin6_port));
     }
     return std::nullopt;
+}
+
+// One end of a socket record of the kernel, mapped addresses as IPv4 too.
+Endpoint RecordEnd(int family, const uint32_t address[4], uint16_t network_port)
+{
+    return FromBytes(family, reinterpret_cast<const uint8_t*>(address), ntohs(network_port));
+}
+
+bool SameEnd(const Endpoint& a, const Endpoint& b)
+{
+    return a.family == b.family && a.port == b.port
+        && std::memcmp(a.address.data(), b.address.data(), a.family == AF_INET ? 4 : 16) == 0;
 }
 
 bool IsLoopback(const Endpoint& e)
@@ -75,11 +91,6 @@ bool IsLoopback(const Endpoint& e)
 size_t AddressBytes(int family)
 {
     return family == AF_INET ? 4 : 16;
-}
-
-bool SameAddress(int family, const uint32_t diag_address[4], const Endpoint& e)
-{
-    return e.family == family && std::memcmp(diag_address, e.address.data(), AddressBytes(family)) == 0;
 }
 
 void PutAddress(uint32_t diag_address[4], const Endpoint& e)
@@ -270,7 +281,8 @@ std::optional<uid_t> LoopbackPeerUid(const sockaddr_storage& local, const sockad
         return std::nullopt;
     }
 
-    // The peer's socket has the peer's end as its source and ours as its destination.
+    // The peer's socket has the peer's end as its source and ours as its
+    // destination.
     inet_diag_req_v2 request = TcpRequest(theirs->family, ~0u);
     request.id.idiag_sport   = htons(theirs->port);
     request.id.idiag_dport   = htons(ours->port);
@@ -283,16 +295,30 @@ std::optional<uid_t> LoopbackPeerUid(const sockaddr_storage& local, const sockad
     Query(request, false, [&](const inet_diag_msg& m) {
         // Only the exact connection, open at its end, counts. A socket its
         // process has closed (an orphan, a time-wait record) has no inode and
-        // is reported as root's: its owner is not known.
-        if(m.idiag_state != TCP_STATE_ESTABLISHED || m.idiag_inode == 0 || ntohs(m.id.idiag_sport) != theirs->port
-           || ntohs(m.id.idiag_dport) != ours->port || !SameAddress(m.idiag_family, m.id.idiag_src, *theirs)
-           || !SameAddress(m.idiag_family, m.id.idiag_dst, *ours))
+        // is reported as root's: its owner is not known. Over IPv4 the peer
+        // may be an IPv6 socket that reached us by the mapped addresses
+        // (::ffff:127.0.0.1): its record is of that family, with those.
+        if(m.idiag_state != TCP_STATE_ESTABLISHED || m.idiag_inode == 0
+           || !SameEnd(RecordEnd(m.idiag_family, m.id.idiag_src, m.id.idiag_sport), *theirs)
+           || !SameEnd(RecordEnd(m.idiag_family, m.id.idiag_dst, m.id.idiag_dport), *ours))
         {
             return;
         }
         uid = m.idiag_uid;
     });
     return uid;
+}
+
+std::optional<uid_t> OwnerWhileEstablished(int socket, std::optional<uid_t> owner)
+{
+    tcp_info  info{};
+    socklen_t length = sizeof(info);
+    if(!owner || getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &length) != 0 || length < sizeof(info.tcpi_state)
+       || info.tcpi_state != TCP_STATE_ESTABLISHED)
+    {
+        return std::nullopt;
+    }
+    return owner;
 }
 
 bool IsTrustedUid(uid_t uid)

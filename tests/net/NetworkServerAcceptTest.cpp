@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -59,22 +61,38 @@ struct HeldAccept
 {
     std::mutex              mutex;
     std::condition_variable changed;
-    int                     allowed = 0;
+    int                     allowed    = 0;
+    int                     taken      = 0;
+    int                     back_after = -1;
 
     NetAcceptFunction Function()
     {
         return [this](int fd, sockaddr* peer, socklen_t* peer_len) {
             {
                 std::unique_lock<std::mutex> lock(mutex);
+                back_after = taken;
                 if(!changed.wait_for(lock, std::chrono::milliseconds(NET_RECV_WAIT_MS), [&] { return allowed > 0; }))
                 {
                     errno = EAGAIN;
                     return -1;
                 }
                 allowed--;
+                taken++;
             }
             return accept4(fd, peer, peer_len, SOCK_CLOEXEC);
         };
+    }
+    int Taken()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return taken;
+    }
+    // The listener has taken `n` connections and is back for the next: the
+    // last one it took is listed.
+    bool BackAfter(int n)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return taken == n && back_after == n;
     }
     void LetOneThrough()
     {
@@ -149,7 +167,11 @@ TEST(NetworkServerAccept, AStopEndsTheRestAtOnce)
 
 // The requests of a connection are read after its accept, from the socket's
 // buffer, so its peer may have closed its end by then: the kernel reports
-// such a socket as root's. Only a peer whose socket is still open is trusted.
+// such a socket as root's. A peer that resets frees its port at once, and a
+// trusted socket connecting next from that port has the same four addresses:
+// the kernel finds that one. Only a peer whose socket is open while the
+// server's end still holds the connection is trusted; a live trusted client
+// is, the one that took the port too.
 TEST(NetworkServerAccept, APeerThatClosedBeforeItsAcceptGetsNoPrivilege)
 {
     TempConfigDir   dir;
@@ -157,57 +179,113 @@ TEST(NetworkServerAccept, APeerThatClosedBeforeItsAcceptGetsNoPrivilege)
     settings.LoadSettings(dir.File("Lumivex.json"));
     settings.SetSettings("General", {{"a", 1}});
     ASSERT_TRUE(settings.SaveSettings());
-    const std::optional<std::string> saved = dir.ReadFile("Lumivex.json");
-    ASSERT_TRUE(saved);
 
     LogRecorder   log;
     HeldAccept    accept;
     NetworkServer server;
     server.SetSettingsManager(&settings);
     Start(server, accept.Function());
+    const uint16_t port = server.GetBoundPort();
 
-    struct Row
-    {
-        const char* name;
-        bool        closes;    // before the accept
-    };
-    const Row rows[] = {
-        {"closed before its accept", true},
-        {"open at its accept", false},
-    };
-    for(const Row& row : rows)
-    {
-        SCOPED_TRACE(row.name);
-        log.Clear();
-        // What a peer sends in one write before it goes: the version, a
-        // request for privilege, a settings change and its save.
-        LoopbackPacketClient peer(server.GetBoundPort());
-        ASSERT_TRUE(peer.Connected());
-        peer.Send(0, NetPacketId::RequestProtocolVersion, NetPayloadWriter().U32(6).bytes);
-        peer.Send(0, NetPacketId::SetClientFlags, NetPayloadWriter().U32(NetClientFlags::RequestPrivileged).bytes);
-        peer.Send(0, NetPacketId::UpdateSettings, NetTextPayload(std::string("{\"Probe\":{\"row\":\"") + row.name + "\"}}"));
-        peer.Send(0, NetPacketId::SaveSettings);
-        if(row.closes)
+    // What a peer sends in one write before it goes: the version, a request
+    // for privilege, a settings change and its save.
+    const auto send_requests = [](LoopbackPacketClient& client, const std::string& probe) {
+        std::vector<unsigned char> bytes;
+        for(const std::vector<unsigned char>& packet :
+            {NetPacketBytes(0, NetPacketId::RequestProtocolVersion, NetPayloadWriter().U32(6).bytes),
+             NetPacketBytes(0, NetPacketId::SetClientFlags, NetPayloadWriter().U32(NetClientFlags::RequestPrivileged).bytes),
+             NetPacketBytes(0, NetPacketId::UpdateSettings, NetTextPayload("{\"Probe\":{\"row\":\"" + probe + "\"}}")),
+             NetPacketBytes(0, NetPacketId::SaveSettings, {})})
         {
-            peer.Close();
+            bytes.insert(bytes.end(), packet.begin(), packet.end());
         }
-        accept.LetOneThrough();
-        if(row.closes)
-        {
-            // The first connection logs its close, once all it sent was read.
-            ASSERT_TRUE(WaitUntil([&] { return log.Has(LL_INFO, "Closing server connection"); }));
-            EXPECT_EQ(dir.ReadFile("Lumivex.json"), saved);
-            continue;
-        }
-        std::optional<LoopbackPacketClient::Packet> word = peer.ReadUntil(NetPacketId::ServerFlags);
+        client.SendRaw(bytes);
+    };
+    const auto written = [&](const std::string& probe) {
+        std::optional<std::string> text = dir.ReadFile("Lumivex.json");
+        return text && text->find("\"" + probe + "\"") != std::string::npos;
+    };
+    const auto privileged = [&](LoopbackPacketClient& client, const std::string& probe) {
+        std::optional<LoopbackPacketClient::Packet> word = client.ReadUntil(NetPacketId::ServerFlags);
         ASSERT_TRUE(word);
         EXPECT_EQ(NetReadU32(word->payload.data()), 0x1007Fu);
-        std::optional<LoopbackPacketClient::Packet> status = peer.ReadStatusFor(NetPacketId::SaveSettings);
+        std::optional<LoopbackPacketClient::Packet> status = client.ReadStatusFor(NetPacketId::SaveSettings);
         ASSERT_TRUE(status);
         EXPECT_EQ(StatusOf(*status), 0u);
-        std::optional<std::string> text = dir.ReadFile("Lumivex.json");
-        ASSERT_TRUE(text);
-        EXPECT_NE(text->find(row.name), std::string::npos) << *text;
+        EXPECT_TRUE(written(probe)) << *dir.ReadFile("Lumivex.json");
+    };
+
+    {
+        SCOPED_TRACE("closed before its accept");
+        LoopbackPacketClient peer(port);
+        ASSERT_TRUE(peer.Connected());
+        send_requests(peer, "closed");
+        peer.Close();
+        accept.LetOneThrough();
+        // The first connection logs its close, once all it sent was read.
+        ASSERT_TRUE(WaitUntil([&] { return log.Has(LL_INFO, "Closing server connection"); }));
+        EXPECT_FALSE(written("closed"));
+    }
+
+    // Reset before its accept, and a socket of ours connects from its port
+    // while it waits: the reset one's requests are read as an unknown user's
+    // until a reply to it fails; ours are privileged.
+    const auto reset_then_ours = [&](const std::string& reset_probe, const std::string& next_probe,
+                                     const std::function<void()>& reset_taken) {
+        // A source port no other connect of the tests takes meanwhile.
+        const ReservedLoopbackPort source;
+        ASSERT_NE(source.Port(), 0);
+        LoopbackPacketClient peer(port, "127.0.0.1", source.Port());
+        ASSERT_TRUE(peer.Connected());
+        send_requests(peer, reset_probe);
+        peer.Reset();
+        LoopbackPacketClient next(port, "127.0.0.1", source.Port());
+        ASSERT_TRUE(next.Connected());
+        ASSERT_EQ(next.LocalPort(), source.Port());
+        // The reset one is taken first.
+        accept.LetOneThrough();
+        reset_taken();
+        send_requests(next, next_probe);
+        accept.LetOneThrough();
+        privileged(next, next_probe);
+        EXPECT_FALSE(written(reset_probe));
+    };
+    {
+        SCOPED_TRACE("reset before its accept");
+        const int before = accept.Taken();
+        reset_then_ours("reset", "ours from its port", [&] {
+            // The reset one is listed before the next accept; once it has
+            // gone, all it sent was read.
+            ASSERT_TRUE(WaitUntil([&] { return accept.BackAfter(before + 1) && server.GetNumClients() == 0; }));
+        });
+    }
+    {
+        // How far its requests get before a reply fails varies; who it is
+        // taken for does not. With every slot below the kept ones held by
+        // ours, it is refused as a user that is neither root nor ours.
+        SCOPED_TRACE("reset before its accept, the open slots all taken");
+        std::vector<std::unique_ptr<LoopbackPacketClient>> held;
+        const std::size_t open_slots = NET_SERVER_MAX_CLIENTS - NET_SERVER_RESERVED_CLIENTS;
+        for(std::size_t i = 0; i < open_slots; i++)
+        {
+            held.push_back(std::make_unique<LoopbackPacketClient>(port));
+            held.back()->Send(0, NetPacketId::RequestProtocolVersion, NetPayloadWriter().U32(6).bytes);
+            accept.LetOneThrough();
+        }
+        ASSERT_TRUE(WaitUntil([&] { return server.GetNumClients() == open_slots; }));
+        reset_then_ours("reset, slots taken", "ours from its port, slots taken", [&] {
+            ASSERT_TRUE(WaitUntil([&] { return log.Has(LL_WARNING, "the last 8 slots are kept for this user and root"); }));
+        });
+    }
+    ASSERT_TRUE(WaitUntil([&] { return server.GetNumClients() == 0; }));
+
+    {
+        SCOPED_TRACE("open at its accept");
+        LoopbackPacketClient peer(port);
+        ASSERT_TRUE(peer.Connected());
+        send_requests(peer, "open");
+        accept.LetOneThrough();
+        privileged(peer, "open");
     }
     server.StopServer();
 }

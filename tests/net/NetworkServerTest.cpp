@@ -333,21 +333,22 @@ TEST_F(NetworkServerTest, PrivilegeNeedsALoopbackPeerOfOurOwnUser)
         EXPECT_EQ(NetReadU32(word->payload.data()), c.word) << c.name;
         EXPECT_EQ(Status(*client, 0, NetPacketId::RequestHIDDevices, {}), c.hid_status) << c.name;
     }
-    // Ours at its accept, no longer open when it asks: the kernel is asked
-    // again then, and no privilege is granted.
+    // The owner is taken once, at the accept, while the server's end holds
+    // the connection: what the kernel would say later (of a peer that has
+    // shut down its sending side, say) changes nothing.
     std::atomic<int> asked{0};
     server.SetPeerUidLookup([&](const sockaddr_storage&, const sockaddr_storage&) {
         return asked++ == 0 ? std::optional<uid_t>(getuid()) : std::nullopt;
     });
     {
         const uint32_t flags = NetClientFlags::Default | NetClientFlags::RequestPrivileged;
-        auto           gone  = Connect(6, flags);
-        gone->Send(0, NetPacketId::SetClientFlags, NetPayloadWriter().U32(flags).bytes);
-        std::optional<Packet> word = gone->ReadUntil(NetPacketId::ServerFlags);
+        auto           kept  = Connect(6, flags);
+        kept->Send(0, NetPacketId::SetClientFlags, NetPayloadWriter().U32(flags).bytes);
+        std::optional<Packet> word = kept->ReadUntil(NetPacketId::ServerFlags);
         ASSERT_TRUE(word);
-        EXPECT_EQ(NetReadU32(word->payload.data()), 0x7Fu);
-        EXPECT_EQ(Status(*gone, 0, NetPacketId::RequestHIDDevices, {}), 3u);
-        EXPECT_EQ(asked.load(), 3);
+        EXPECT_EQ(NetReadU32(word->payload.data()), 0x1007Fu);
+        EXPECT_EQ(Status(*kept, 0, NetPacketId::RequestHIDDevices, {}), 0u);
+        EXPECT_EQ(asked.load(), 1);
     }
     server.SetPeerUidLookup({});
 
@@ -928,9 +929,15 @@ TEST_F(NetworkServerTest, OrderlyDisconnectLogsOneInfoLine)
 // The server learns its peers' owners from `owner`, on a manual clock; it
 // stops, its device workers too, before the clock and the owner go,
 // whatever fails: a worker still waiting would wait on a clock that is gone.
+// A peer's rescans carried out at once, and the interval after which those
+// held back run.
+const int  RESCANS_IN_FULL = static_cast<int>(NET_SERVER_REFUSALS_LOGGED);
+const auto RESCAN_INTERVAL = std::chrono::milliseconds(NET_SERVER_REFUSAL_SUMMARY_MS);
+
 struct PeerUids
 {
-    explicit PeerUids(NetworkServer& server) : server(server)
+    // `user`: the first connections' owner (User(user)); 0 for root.
+    explicit PeerUids(NetworkServer& server, uid_t user = 0) : owner(user == 0 ? 0 : User(user)), server(server)
     {
         server.SetPeerUidLookup([this](const sockaddr_storage&, const sockaddr_storage&) { return std::optional<uid_t>(owner.load()); });
     }
@@ -1149,31 +1156,61 @@ TEST_F(NetworkServerTest, LoopbackSourcesOfUnknownOwnerCountAsOnePeer)
 }
 
 // A client asking for a rescan every 20 ms: each pass logs its banners, so
-// its peer's first few rescans are carried out, then one a second with the
-// count of those asked. Another peer's rescan and Error still go in.
+// its peer's first few rescans are carried out, then one pass as each second
+// ends, for all asked in it, with their count. Another peer's rescan and
+// Error still go in.
 TEST_F(NetworkServerTest, ARescanLoopTakesAFewPassesAndLogLines)
 {
-    PeerUids     peers(server);
+    PeerUids     peers(server, 4101);
     ManualClock& clock = peers.clock;
-    peers.owner        = peers.User(4101);
     LogRecorder  log;
-    auto         looping = Connect();
-    constexpr int seconds = 420;
+    auto         looping  = Connect();
+    constexpr int seconds  = 420;
     constexpr int every_ms = 20;
-    for(int i = 0; i < seconds * 1000 / every_ms; i++)
+    constexpr int requests = seconds * 1000 / every_ms;
+    const int     in_full  = RESCANS_IN_FULL;
+    const auto    interval = RESCAN_INTERVAL;
+    // The held ones run an interval after the last pass; the test waits for
+    // each pass before it moves the clock on.
+    int               passes = 0;
+    Clock::time_point due{};
+    const auto        pass_due = [&] {
+        passes++;
+        due = clock.Now() + interval;
+        return WaitUntil([&] { return resources.rescans.load() == passes; });
+    };
+    for(int i = 0; i < requests; i++)
     {
         ASSERT_EQ(Status(*looping, 0, NetPacketId::RequestRescanDevices, {}), 0u) << i;
+        if(i < in_full)
+        {
+            ASSERT_TRUE(pass_due()) << i;
+        }
         clock.Advance(std::chrono::milliseconds(every_ms));
+        if(i >= in_full && clock.Now() >= due)
+        {
+            ASSERT_TRUE(pass_due()) << i;
+        }
     }
-    // The first few, then one as each second's count goes out.
-    const int passes = resources.rescans.load();
-    EXPECT_GE(passes, static_cast<int>(NET_SERVER_REFUSALS_LOGGED) + seconds - 1);
-    EXPECT_LE(passes, static_cast<int>(NET_SERVER_REFUSALS_LOGGED) + seconds);
+    // The last second's, with no later request.
+    clock.Advance(interval);
+    ASSERT_TRUE(pass_due());
+    EXPECT_EQ(passes, in_full + seconds);
     EXPECT_EQ(log.Count(LL_INFO, "Rescanning devices for 127.0.0.1"), NET_SERVER_REFUSALS_LOGGED);
     const std::vector<std::string> counts = log.Texts(LL_INFO, "more rescan requests from");
-    EXPECT_EQ(static_cast<int>(counts.size()), passes - static_cast<int>(NET_SERVER_REFUSALS_LOGGED));
-    ASSERT_FALSE(counts.empty());
-    EXPECT_EQ(counts.back(), "[NetworkServer] 50 more rescan requests from 127.0.0.1 (uid " + std::to_string(peers.owner) + ")");
+    ASSERT_EQ(static_cast<int>(counts.size()), passes - in_full);
+    const std::string prefix = "[NetworkServer] ";
+    const std::string suffix = " more rescan requests from 127.0.0.1 (uid " + std::to_string(peers.owner) + ")";
+    long              sum    = 0;
+    for(const std::string& line : counts)
+    {
+        ASSERT_TRUE(line.starts_with(prefix) && line.ends_with(suffix)) << line;
+        const long count = std::stol(line.substr(prefix.size()));
+        EXPECT_LE(count, 1000 / every_ms) << line;
+        sum += count;
+    }
+    EXPECT_EQ(sum, requests - in_full);
+    EXPECT_EQ(counts[counts.size() / 2], prefix + "50" + suffix);
     EXPECT_LT(log.CountAll(), static_cast<std::size_t>(passes) + 10);
 
     peers.owner = peers.User(4102);
@@ -1182,6 +1219,105 @@ TEST_F(NetworkServerTest, ARescanLoopTakesAFewPassesAndLogLines)
     EXPECT_EQ(resources.rescans.load(), passes + 1);
     EXPECT_EQ(Status(*other, 0, NetPacketId::ConfigureDevice, NetPayloadWriter().U32(99).U32(0).bytes), 5u);
     EXPECT_EQ(log.Count(LL_ERROR, "ConfigureDevice packet has invalid size"), 1u);
+}
+
+// A rescan answered 0 is carried out: those held back within their peer's
+// second run in one pass as it ends, with no later request to bring it.
+TEST_F(NetworkServerTest, RescansHeldBackRunInOnePassAsTheirSecondEnds)
+{
+    PeerUids     peers(server, 4101);
+    ManualClock& clock = peers.clock;
+    LogRecorder  log;
+    auto         client = Connect();
+    struct Round
+    {
+        int held;    // asked within one second, after the first few
+    };
+    const Round rounds[] = {{3}, {1}};
+    int         passes   = RESCANS_IN_FULL;
+    for(int i = 0; i < RESCANS_IN_FULL; i++)
+    {
+        ASSERT_EQ(Status(*client, 0, NetPacketId::RequestRescanDevices, {}), 0u) << i;
+    }
+    for(const Round& round : rounds)
+    {
+        log.Clear();
+        for(int i = 0; i < round.held; i++)
+        {
+            ASSERT_EQ(Status(*client, 0, NetPacketId::RequestRescanDevices, {}), 0u) << i;
+        }
+        EXPECT_EQ(resources.rescans.load(), passes);
+        clock.Advance(RESCAN_INTERVAL);
+        passes++;
+        ASSERT_TRUE(WaitUntil([&] { return resources.rescans.load() == passes; })) << round.held << " held";
+        EXPECT_EQ(log.Texts(LL_INFO, "more rescan requests"),
+                  (std::vector<std::string>{"[NetworkServer] " + std::to_string(round.held) + " more rescan requests from 127.0.0.1 (uid "
+                                            + std::to_string(peers.owner) + ")"}));
+    }
+}
+
+// A client that shuts down its sending side after its requests (as `nc -N`
+// and many scripts do) still gets every reply, among them the status of a
+// save still under way as its end of input is read; then the server closes.
+TEST_F(NetworkServerTest, AClientThatEndsItsSendingStillGetsItsReplies)
+{
+    const auto read_to_end = [](LoopbackPacketClient& c) {
+        std::vector<Packet> got;
+        while(std::optional<Packet> p = c.Read())
+        {
+            got.push_back(std::move(*p));
+        }
+        return got;
+    };
+    const auto find = [](const std::vector<Packet>& got, NetPacketId id, std::optional<NetPacketId> answering = std::nullopt) {
+        auto at = std::find_if(got.begin(), got.end(), [&](const Packet& p) {
+            return p.packet_id == Id(id) && (!answering || (p.payload.size() >= 4 && NetReadU32(p.payload.data()) == Id(*answering)));
+        });
+        return at == got.end() ? std::optional<Packet>() : std::optional<Packet>(*at);
+    };
+
+    LoopbackPacketClient plain(port);
+    plain.Send(0, NetPacketId::RequestProtocolVersion, NetPayloadWriter().U32(6).bytes);
+    plain.Send(0, NetPacketId::RequestControllerCount);
+    plain.EndSending();
+    std::vector<Packet> got = read_to_end(plain);
+    EXPECT_TRUE(plain.WaitClosed());
+    std::optional<Packet> version = find(got, NetPacketId::RequestProtocolVersion);
+    std::optional<Packet> count   = find(got, NetPacketId::RequestControllerCount);
+    ASSERT_TRUE(version && count) << got.size() << " packets";
+    EXPECT_EQ(NetReadU32(version->payload.data()), 6u);
+    ASSERT_GE(count->payload.size(), 4u);
+    EXPECT_EQ(NetReadU32(count->payload.data()), 2u);
+    EXPECT_TRUE(find(got, NetPacketId::CommandStatus, NetPacketId::RequestControllerCount));
+
+    // The save waits until the listener has read the end of input. Privilege
+    // asked for after the accept and before the end is still granted.
+    struct HeldProfileStore : FakeProfileStore
+    {
+        std::promise<void>       go;
+        std::shared_future<void> released = go.get_future().share();
+        bool SaveProfile(const std::string& name) override
+        {
+            released.wait_for(BACKSTOP);
+            return FakeProfileStore::SaveProfile(name);
+        }
+    } held;
+    server.SetProfileManager(&held);
+    auto saving = Connect();
+    saving->Send(0, NetPacketId::SetClientFlags, NetPayloadWriter().U32(NetClientFlags::Default | NetClientFlags::RequestPrivileged).bytes);
+    saving->Send(0, NetPacketId::SaveProfile, NetTextPayload("Evening"));
+    saving->EndSending();
+    WaitForQuietThreads();
+    held.go.set_value();
+    got = read_to_end(*saving);
+    EXPECT_TRUE(saving->WaitClosed());
+    server.SetProfileManager(&profiles);
+    std::optional<Packet> word   = find(got, NetPacketId::ServerFlags);
+    std::optional<Packet> status = find(got, NetPacketId::CommandStatus, NetPacketId::SaveProfile);
+    ASSERT_TRUE(word && status) << got.size() << " packets";
+    EXPECT_EQ(NetReadU32(word->payload.data()), 0x1007Fu);
+    EXPECT_EQ(StatusOf(*status), 0u);
+    EXPECT_EQ(held.calls.load(), 1);
 }
 
 TEST_F(NetworkServerTest, PayloadsOfAllClientsShareOneBound)

@@ -1,5 +1,7 @@
 #include "platform/SocketOwner.h"
 
+#include "LoopbackPacketClient.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -70,20 +72,93 @@ TEST(SocketOwnerTest, FindsOwnListenerAndBothEndsOfAConnection)
     EXPECT_EQ(*listener_uid, geteuid());
     EXPECT_TRUE(SocketOwner::IsTrustedUid(*listener_uid));
 
-    Fd               client(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    sockaddr_storage target = Loopback4(port);
-    ASSERT_EQ(connect(client.fd, reinterpret_cast<sockaddr*>(&target), sizeof(sockaddr_in)), 0);
-    Fd accepted(accept(listener.fd, nullptr, nullptr));
-    ASSERT_GE(accepted.fd, 0);
-
-    // As the server sees it, and as the client sees it.
-    for(int fd : {accepted.fd, client.fd})
+    // An IPv6 socket reaches 127.0.0.1 as ::ffff:127.0.0.1 (the default of
+    // dual-stack runtimes); the kernel keeps its record under IPv6.
+    struct Client
     {
-        sockaddr_storage local{}, peer{};
-        Ends(fd, local, peer);
-        std::optional<uid_t> peer_uid = SocketOwner::LoopbackPeerUid(local, peer);
-        ASSERT_TRUE(peer_uid.has_value());
-        EXPECT_EQ(*peer_uid, geteuid());
+        const char* name;
+        int         family;
+    };
+    const Client clients[] = {{"IPv4", AF_INET}, {"IPv6 by the mapped address", AF_INET6}};
+    for(const Client& c : clients)
+    {
+        SCOPED_TRACE(c.name);
+        Fd               client(socket(c.family, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        sockaddr_storage target = Loopback4(port);
+        socklen_t        length = sizeof(sockaddr_in);
+        if(c.family == AF_INET6)
+        {
+            sockaddr_in6* in6 = reinterpret_cast<sockaddr_in6*>(&target);
+            *in6              = sockaddr_in6{};
+            in6->sin6_family  = AF_INET6;
+            in6->sin6_port    = htons(port);
+            inet_pton(AF_INET6, "::ffff:127.0.0.1", &in6->sin6_addr);
+            length = sizeof(sockaddr_in6);
+        }
+        ASSERT_EQ(connect(client.fd, reinterpret_cast<sockaddr*>(&target), length), 0);
+        Fd accepted(accept(listener.fd, nullptr, nullptr));
+        ASSERT_GE(accepted.fd, 0);
+
+        // As the server sees it, and as the client sees it.
+        for(int fd : {accepted.fd, client.fd})
+        {
+            sockaddr_storage local{}, peer{};
+            Ends(fd, local, peer);
+            std::optional<uid_t> peer_uid = SocketOwner::LoopbackPeerUid(local, peer);
+            ASSERT_TRUE(peer_uid.has_value()) << (fd == client.fd ? "client's end" : "server's end");
+            EXPECT_EQ(*peer_uid, geteuid());
+            EXPECT_EQ(SocketOwner::OwnerWhileEstablished(fd, peer_uid), peer_uid);
+        }
+    }
+}
+
+// A peer that resets before its accept frees its port at once, while the
+// server's end waits closed in the backlog with the peer's bytes still to be
+// read. The next socket to connect from that port is found by the four
+// addresses; only the server's own end, no longer established, tells that
+// the owner found is not the one who sent those bytes.
+TEST(SocketOwnerTest, AResetPeerHasNoOwnerOnceAnotherSocketTookItsPort)
+{
+    Fd       listener;
+    uint16_t port = BindLoopback(listener, true);
+    ASSERT_NE(port, 0);
+
+    // Both connect from a port no other connect takes meanwhile.
+    const ReservedLoopbackPort source;
+    ASSERT_NE(source.Port(), 0);
+    LoopbackPacketClient reset(port, "127.0.0.1", source.Port());
+    ASSERT_TRUE(reset.Connected());
+    reset.SendRaw({'L', 'M', 'V', 'X'});
+    reset.Reset();
+    LoopbackPacketClient next(port, "127.0.0.1", source.Port());
+    ASSERT_TRUE(next.Connected());
+
+    // The backlog gives the reset connection first. Its peer's address comes
+    // with the accept: getpeername fails on a closed socket.
+    struct Row
+    {
+        const char*      name;
+        bool             known;
+        Fd               server_end;
+        sockaddr_storage peer{};
+    };
+    Row rows[] = {{"the reset connection", false, Fd()}, {"the one that took its port", true, Fd()}};
+    for(Row& row : rows)
+    {
+        socklen_t peer_length = sizeof(row.peer);
+        row.server_end.fd     = accept(listener.fd, reinterpret_cast<sockaddr*>(&row.peer), &peer_length);
+        ASSERT_GE(row.server_end.fd, 0) << row.name;
+    }
+    for(const Row& row : rows)
+    {
+        sockaddr_storage local{};
+        socklen_t        local_length = sizeof(local);
+        ASSERT_EQ(getsockname(row.server_end.fd, reinterpret_cast<sockaddr*>(&local), &local_length), 0);
+        const std::optional<uid_t> found = SocketOwner::LoopbackPeerUid(local, row.peer);
+        // Both look-ups find the live socket: the same four addresses.
+        ASSERT_TRUE(found.has_value()) << row.name;
+        const std::optional<uid_t> owner = SocketOwner::OwnerWhileEstablished(row.server_end.fd, found);
+        EXPECT_EQ(owner.has_value(), row.known) << row.name;
     }
 }
 

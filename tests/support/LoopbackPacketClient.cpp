@@ -9,7 +9,51 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-LoopbackPacketClient::LoopbackPacketClient(uint16_t port, const std::string& host)
+namespace
+{
+// Binds `fd` to 127.0.0.1:`port` with address reuse on; false when it fails.
+bool BindLoopbackReusing(int fd, uint16_t port)
+{
+    sockaddr_in source{};
+    source.sin_family      = AF_INET;
+    source.sin_port        = htons(port);
+    source.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int on                 = 1;
+    return setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on)) == 0
+        && bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof(source)) == 0;
+}
+
+uint16_t LocalPortOf(int fd)
+{
+    sockaddr_in local{};
+    socklen_t   length = sizeof(local);
+    if(fd < 0 || getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0)
+    {
+        return 0;
+    }
+    return ntohs(local.sin_port);
+}
+}
+
+ReservedLoopbackPort::ReservedLoopbackPort() : fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+{
+    if(fd >= 0 && !BindLoopbackReusing(fd, 0))
+    {
+        close(fd);
+        fd = -1;
+    }
+    port = LocalPortOf(fd);
+}
+
+ReservedLoopbackPort::~ReservedLoopbackPort()
+{
+    if(fd >= 0)
+    {
+        close(fd);
+    }
+}
+
+LoopbackPacketClient::LoopbackPacketClient(uint16_t port, const std::string& host, uint16_t source_port)
 {
     fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
@@ -21,6 +65,11 @@ LoopbackPacketClient::LoopbackPacketClient(uint16_t port, const std::string& hos
     if(inet_pton(AF_INET, host.c_str(), &given) == 1 && (ntohl(given.s_addr) >> 24) == 127)
     {
         address.sin_addr = given;
+    }
+    if(fd >= 0 && source_port != 0 && !BindLoopbackReusing(fd, source_port))
+    {
+        close(fd);
+        fd = -1;
     }
     if(fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
     {
@@ -46,6 +95,21 @@ void LoopbackPacketClient::Close()
         close(fd);
         fd = -1;
     }
+}
+
+void LoopbackPacketClient::Reset()
+{
+    if(fd >= 0)
+    {
+        linger at_once{1, 0};
+        setsockopt(fd, SOL_SOCKET, SO_LINGER, &at_once, sizeof(at_once));
+    }
+    Close();
+}
+
+uint16_t LoopbackPacketClient::LocalPort() const
+{
+    return LocalPortOf(fd);
 }
 
 void LoopbackPacketClient::EndSending()

@@ -24,8 +24,10 @@ public:
         std::vector<unsigned char> payload;
     };
 
-    // `host` is a 127.x.y.z address; anything else dials 127.0.0.1.
-    explicit LoopbackPacketClient(uint16_t port, const std::string& host = "127.0.0.1");
+    // `host` is a 127.x.y.z address; anything else dials 127.0.0.1. A
+    // `source_port` other than 0 is bound first (with address reuse), on
+    // 127.0.0.1.
+    explicit LoopbackPacketClient(uint16_t port, const std::string& host = "127.0.0.1", uint16_t source_port = 0);
     ~LoopbackPacketClient();
     LoopbackPacketClient(const LoopbackPacketClient&)            = delete;
     LoopbackPacketClient& operator=(const LoopbackPacketClient&) = delete;
@@ -46,13 +48,35 @@ public:
     // Negotiates version 6 (or the given one), names itself and sets flags.
     void Handshake(uint32_t version = 6, uint32_t flags = NetClientFlags::Default);
     void Close();
+    // Closes with a reset (SO_LINGER 0): the port is free at once.
+    void Reset();
     // Ends the stream towards the server; what it sends still arrives.
     void EndSending();
+    // The port this end connected from; 0 when not connected.
+    uint16_t LocalPort() const;
 
 private:
     bool ReadExact(unsigned char* out, std::size_t n, int timeout_ms);
 
     int fd = -1;
+};
+
+// A loopback port kept for the connections a test makes from it, one after
+// another: while it is bound here (with address reuse), no other socket's
+// connect takes it. 0 when none could be had.
+class ReservedLoopbackPort
+{
+public:
+    ReservedLoopbackPort();
+    ~ReservedLoopbackPort();
+    ReservedLoopbackPort(const ReservedLoopbackPort&)            = delete;
+    ReservedLoopbackPort& operator=(const ReservedLoopbackPort&) = delete;
+
+    uint16_t Port() const { return port; }
+
+private:
+    int      fd   = -1;
+    uint16_t port = 0;
 };
 
 // Status word of a packet 10 payload.
