@@ -831,6 +831,9 @@ bool ProfileManager::WriteProfileJson(json profile_json)
     {
         return false;
     }
+    // A folder that could not be made at the start (its parent was read-only then) is made now.
+    std::error_code made;
+    std::filesystem::create_directories(path.parent_path(), made);
     if(!WriteFileAtomically(path, text, error))
     {
         LOG_ERROR("[%s] Failed to write profile %s: %s", PM_COMPONENT, PathText(path).c_str(), error.c_str());

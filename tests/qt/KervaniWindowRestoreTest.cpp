@@ -17,6 +17,7 @@
 #include "DashboardFixture.h"
 #include "FakeClock.h"
 #include "GeneratedClip.h"
+#include "ImmutableDir.h"
 #include "KervaniBridge.h"
 #include "KervaniDevicePage.h"
 #include "KervaniEffectRouter.h"
@@ -24,6 +25,7 @@
 #include "KervaniWindow.h"
 #include "LogRecorder.h"
 #include "ModalAnswerer.h"
+#include "ProfileManager.h"
 #include "SettingsManager.h"
 #include "StepQueue.h"
 #include "SyntheticAudioSource.h"
@@ -185,6 +187,14 @@ public:
         dash->SelectVideoScreenSource();
         window->ApplyVideo();
         ASSERT_TRUE(dash->IsScreenEffectRunning());
+    }
+
+    QJsonArray FileDevices() const
+    {
+        return QJsonDocument::fromJson(QByteArray::fromStdString(dir.ReadFile("kv_last_effect.json").value_or("")))
+            .object()
+            .value("devices")
+            .toArray();
     }
 
     QJsonObject VideoStateFile() const
@@ -409,6 +419,127 @@ TEST_F(WindowRestore, ARestartBringsBackWhatEachGroupRan)
     EXPECT_EQ(GroupEffect(3), "Wave");
     EXPECT_EQ(GroupEffect(1), "") << "the default group gets no label of its own";
     EXPECT_TRUE(Untouched(d)) << "a device without a record gets no default ahead of the restore's steps";
+}
+
+// An Apply while the folder takes no new file (made so before the profile
+// store started, so it has no "profiles" folder either) stays owed: once the
+// folder takes files again the save timer writes what was applied last, the
+// per-device file, the group's effect and the profile, and the next start
+// runs it. The notice stays while anything is owed. A later Apply that is
+// written is not undone by an older retry.
+TEST_F(WindowRestore, AnApplyWhileTheFolderTakesNoNewFileIsWrittenOnceItDoes)
+{
+    const struct
+    {
+        const char* what;
+        bool        last_apply_written; // the last Apply comes once the folder takes files again
+    } cases[] = {
+        { "both Applies owed, the timer writes the last", false },
+        { "the last Apply written at once, the older one owed", true },
+    };
+    for(const auto& cs : cases)
+    {
+        SCOPED_TRACE(cs.what);
+        std::filesystem::remove_all(dir.File("profiles"));
+        std::filesystem::remove(dir.File("kv_last_effect.json"));
+        std::filesystem::create_directories(dir.File("logs"));
+        std::unique_ptr<ProfileManager> profiles;
+        services.save_profile = [&profiles](const std::string& name) { return profiles != nullptr && profiles->SaveProfile(name); };
+        Build();
+        ASSERT_TRUE(steps.RunNext("restore"));
+        ImmutableDir read_only(dir.Path());
+        if(!read_only.Set())
+        {
+            GTEST_SKIP() << "this file system or process cannot make a directory immutable";
+        }
+        // Started on the read-only folder: the store has no folder for its profiles.
+        profiles = std::make_unique<ProfileManager>(dir.Path());
+        profiles->SetHooks({ .get_controllers = [this]() { return listed; } });
+        ASSERT_FALSE(dir.Exists("profiles"));
+        QTimer* save_timer = window->findChild<QTimer*>("saveTimer");
+        ASSERT_NE(save_timer, nullptr);
+        const auto tick = [&]() { QMetaObject::invokeMethod(save_timer, "timeout", Qt::DirectConnection); };
+        const auto apply = [&](const QString& effect, const std::vector<QColor>& colors) {
+            const std::size_t persisted = log.Count(LL_INFO, "[Kervani] group applied persisted");
+            ASSERT_TRUE(dash->SelectGroupById(2));
+            dash->SetCurrentEffect(effect, colors[0], 100, 50, 1, colors);
+            window->ApplyEffect(false);
+            ASSERT_TRUE(SpinUntil([&]() { return log.Count(LL_INFO, "[Kervani] group applied persisted") > persisted; }));
+        };
+
+        apply("Breathing", { BLUE });
+        const std::string unsaved = " · 配置目录不可写，设置未保存";
+        EXPECT_EQ(Status().toStdString(), "已应用「Breathing」· 2 台设备" + unsaved);
+        if(cs.last_apply_written)
+        {
+            ASSERT_TRUE(read_only.Clear());
+        }
+        apply("Static", { RED, GREEN, BLUE });
+        EXPECT_EQ(Status().toStdString(), "已应用「Static」· 2 台设备" + (cs.last_apply_written ? "" : unsaved));
+        ASSERT_TRUE(read_only.Clear());
+        tick();
+        tick();
+
+        QJsonArray file = FileDevices();
+        ASSERT_EQ(file.size(), 2);
+        for(const QJsonValue& entry : file)
+        {
+            EXPECT_EQ(entry.toObject().value("mode").toString().toStdString(), "Static");
+        }
+        const nlohmann::json settings = nlohmann::json::parse(dir.ReadFile("Lumivex.json").value_or(""), nullptr, false);
+        ASSERT_TRUE(settings.is_object());
+        EXPECT_EQ(settings["Kervani"].value("last_effect", ""), "Static");
+        EXPECT_NE(settings["Kervani"].value("device_groups", "").find(R"("effect":"Static")"), std::string::npos);
+        const nlohmann::json profile
+            = nlohmann::json::parse(dir.ReadFile("profiles/Kervani_Last.json").value_or(""), nullptr, false);
+        ASSERT_TRUE(profile.is_object()) << "the profile is written";
+        ASSERT_TRUE(profile.contains("controllers"));
+        EXPECT_EQ(profile["controllers"][0]["colors"][0], static_cast<unsigned int>(ToRGBColor(255, 0, 0)));
+        window->ShowStatus("probe");
+        EXPECT_EQ(Status().toStdString(), "probe") << "nothing is owed";
+
+        ClearRecords();
+        Restart();
+        ASSERT_TRUE(steps.RunNext("restore"));
+        EXPECT_EQ(Led(a, 0), RED);
+        EXPECT_EQ(Led(b, 0), GREEN) << "10 mod 3";
+        EXPECT_EQ(KervaniEffectRouter::Instance()->State(a), nullptr) << "not the Breathing before";
+        TearDown();
+        services.save_profile = nullptr;
+    }
+}
+
+// Only the profile is not written (a file stands where its folder goes): the
+// rest is saved, and the notice stays, also after a save that succeeds, until
+// the save timer has written the profile too.
+TEST_F(WindowRestore, TheNoticeStaysUntilTheProfileIsWritten)
+{
+    std::filesystem::create_directories(dir.File("logs"));
+    ProfileManager profiles(dir.Path());
+    profiles.SetHooks({ .get_controllers = [this]() { return listed; } });
+    services.save_profile = [&profiles](const std::string& name) { return profiles.SaveProfile(name); };
+    Build();
+    ASSERT_TRUE(steps.RunNext("restore"));
+    std::filesystem::remove_all(dir.File("profiles"));
+    dir.WriteFile("profiles", "");
+    QTimer* save_timer = window->findChild<QTimer*>("saveTimer");
+    ASSERT_NE(save_timer, nullptr);
+
+    ASSERT_TRUE(dash->SelectGroupById(2));
+    dash->SetCurrentEffect("Static", RED, 100, 50, 1, { RED });
+    window->ApplyEffect(false);
+    EXPECT_EQ(Status().toStdString(), "已应用「Static」· 2 台设备 · 配置保存失败");
+    EXPECT_EQ(FileDevices().size(), 2) << "the rest is written";
+    QMetaObject::invokeMethod(save_timer, "timeout", Qt::DirectConnection);
+    window->ShowStatus("probe");
+    EXPECT_EQ(Status().toStdString(), "probe · 配置保存失败");
+
+    std::filesystem::remove(dir.File("profiles"));
+    QMetaObject::invokeMethod(save_timer, "timeout", Qt::DirectConnection);
+    EXPECT_TRUE(dir.Exists("profiles/Kervani_Last.json"));
+    window->ShowStatus("probe");
+    EXPECT_EQ(Status().toStdString(), "probe");
+    window.reset();
 }
 
 // The music started on a group runs after a restart on every device it had,

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QTranslator>
 #include <nlohmann/json.hpp>
 
@@ -327,6 +328,18 @@ TEST_F(GroupPersistTest, UnwrittenOrGarbledFileIsLeftAsItIs)
         EXPECT_EQ(dir.ReadFile("Lumivex.json"), c.file) << c.name;
         EXPECT_EQ(Group({ { "device_groups", w->Dashboard()->DeviceGroupsJson().toStdString() } }, 4)["effect"], "Breathing")
             << c.name << ": the dashboard holds the applied effect";
+        if(c.save != ScriptedStore::Save::Refused)
+        {
+            continue;
+        }
+        // Owed with the settings, and said so, until the save timer has written them.
+        w->ShowStatus("probe");
+        EXPECT_EQ(Status(*w).toStdString(), "probe · 配置保存失败");
+        store->save = ScriptedStore::Save::Real;
+        QMetaObject::invokeMethod(w->findChild<QTimer*>("saveTimer"), "timeout", Qt::DirectConnection);
+        EXPECT_EQ(Group(File()["Kervani"], 4)["effect"], "Breathing");
+        w->ShowStatus("probe");
+        EXPECT_EQ(Status(*w).toStdString(), "probe");
     }
 }
 

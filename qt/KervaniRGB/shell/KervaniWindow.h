@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <QColor>
+#include <QJsonObject>
 #include <QMainWindow>
 #include <QRect>
 #include <QStringList>
@@ -27,6 +29,8 @@ class KervaniBackground;
 class QAbstractButton;
 class QButtonGroup;
 class QJsonArray;
+class QJsonDocument;
+enum class FileRead;
 class QLabel;
 class QPushButton;
 class QSizeGrip;
@@ -90,6 +94,16 @@ public:
     void ShowStatus(const QString& message);
     void ShowStatusLine(const QString& text);
     void SettingsNotSaved(const QString& why, bool report);
+    // A write into the configuration directory failed: what it was to write
+    // stays owed and the notice says why (in the status line when `report` is set).
+    void SaveFailed(bool report);
+    // A write succeeded: the notice goes once nothing is owed.
+    void SaveDone();
+    bool IsSaveOwed() const;
+    // What earlier writes left owed besides the settings, written again now.
+    void WriteOwedFiles(bool report);
+    // The profile "Kervani_Last" with the devices as they are now.
+    void SaveLastProfile(bool report);
     void OnUpdateAvailable(const QString& version);
     void SetAutoStart(bool enabled);
     QString DeviceSummaryText() const;
@@ -206,7 +220,7 @@ public slots:
     void LoadVideoState();
     void ScheduleVideoRestoreRetry(const QString& reason);
     void AbortVideoRestore(const QString& reason);
-    void SaveVideoState();
+    void SaveVideoState(bool report = true);
     void ShowEffectError(const QString& message);
     void PersistGroupApplied(const QString& effect, const std::vector<QColor>& colors, int brightness, int speed,
                              int direction);
@@ -247,6 +261,12 @@ private:
     // The zone sizes the device page shows, over the saved ones.
     void MergeZoneSizes(const std::map<std::string, std::vector<int>>& shown);
     void PatchSettingsFile(const QString& groups_text, const QString& effect, const QJsonArray& names);
+    // The settings record written, when it changed.
+    void WriteSettingsRecord(bool report);
+    // The last-effect file as the window means it: the document a failed write
+    // owes, else the file. The write; one that fails owes its document.
+    QJsonDocument ReadLastEffect(FileRead& found) const;
+    bool WriteLastEffect(const QJsonObject& root, bool report);
 
     KervaniWindowServices services;
 
@@ -336,6 +356,12 @@ private:
     bool                 save_failure_reported = false;
     // Why the settings are not saved, while a save is owed; empty otherwise.
     QString              unsaved_notice;
+    // What failed writes owe, written by the save timer (and the next save)
+    // once the directory takes them: each holds what is to be written last.
+    bool                       settings_owed    = false;
+    std::optional<QJsonObject> owed_last_effect;
+    bool                       profile_owed     = false;
+    bool                       video_state_owed = false;
     bool                 config_warning_shown  = false;
 
     KervaniUpdateChecker* update_checker = nullptr;

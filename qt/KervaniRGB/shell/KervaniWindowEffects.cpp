@@ -58,18 +58,6 @@ QJsonArray ColorArray(const std::vector<QColor>& colors)
     return array;
 }
 
-// The file as compact JSON; a failed write is logged.
-bool WriteLastEffectFile(const std::filesystem::path& path, const QJsonObject& root)
-{
-    std::string error;
-    if(!WriteFileAtomically(path, QJsonDocument(root).toJson(QJsonDocument::Compact).toStdString(), error))
-    {
-        LOG_ERROR("[EffectSave] %s not written: %s", LAST_EFFECT_FILE, error.c_str());
-        return false;
-    }
-    return true;
-}
-
 // One device's effect as the file keeps it, without its location.
 QJsonObject EffectEntry(const QString& mode, int brightness, int speed, int direction, const std::vector<QColor>& colors)
 {
@@ -220,7 +208,7 @@ void KervaniWindow::SaveLastEffectFile(bool group_apply, const QString& mode, co
     }
     std::filesystem::path path  = services.config_dir / LAST_EFFECT_FILE;
     FileRead              found = FileRead::Missing;
-    QJsonDocument         old   = ReadKervaniJsonFile(path, MAX_LAST_EFFECT_BYTES, found);
+    QJsonDocument         old   = ReadLastEffect(found);
     if(found == FileRead::NotRegular)
     {
         LOG_ERROR("[EffectSave] %s is not a regular file; last effect not saved", LAST_EFFECT_FILE);
@@ -276,13 +264,47 @@ void KervaniWindow::SaveLastEffectFile(bool group_apply, const QString& mode, co
     }
     root.insert(QStringLiteral("devices"), devices);
     root.insert(QStringLiteral("group"), QJsonObject());
-    if(!WriteLastEffectFile(path, root))
+    if(!WriteLastEffect(root, true))
     {
         return;
     }
     QByteArray mode_text;
     LOG_INFO("[EffectSave] normal: mode=%s group=%d colors=%zu brightness=%d speed=%d file=kv_last_effect.json",
              Utf8(mode, mode_text), group_apply ? 1 : 0, colors.size(), brightness, speed);
+}
+
+QJsonDocument KervaniWindow::ReadLastEffect(FileRead& found) const
+{
+    if(owed_last_effect.has_value())
+    {
+        found = FileRead::Read;
+        return QJsonDocument(*owed_last_effect);
+    }
+    return ReadKervaniJsonFile(services.config_dir / LAST_EFFECT_FILE, MAX_LAST_EFFECT_BYTES, found);
+}
+
+bool KervaniWindow::WriteLastEffect(const QJsonObject& root, bool report)
+{
+    std::string error;
+    if(!WriteFileAtomically(services.config_dir / LAST_EFFECT_FILE,
+                            QJsonDocument(root).toJson(QJsonDocument::Compact).toStdString(), error))
+    {
+        // Logged once while it lasts; the later documents replace what is owed.
+        if(!owed_last_effect.has_value())
+        {
+            LOG_ERROR("[EffectSave] %s not written: %s", LAST_EFFECT_FILE, error.c_str());
+        }
+        owed_last_effect = root;
+        SaveFailed(report);
+        return false;
+    }
+    if(owed_last_effect.has_value())
+    {
+        LOG_INFO("[EffectSave] %s written; it was owed since a write failed", LAST_EFFECT_FILE);
+        owed_last_effect.reset();
+    }
+    SaveDone();
+    return true;
 }
 
 void KervaniWindow::ReleaseFromGroup(const std::vector<RGBController*>& controllers)
@@ -304,9 +326,8 @@ void KervaniWindow::ReleaseFromGroup(const std::vector<RGBController*>& controll
     {
         return;
     }
-    const std::filesystem::path path     = services.config_dir / LAST_EFFECT_FILE;
-    FileRead                    found    = FileRead::Missing;
-    const QJsonDocument         document = ReadKervaniJsonFile(path, MAX_LAST_EFFECT_BYTES, found);
+    FileRead            found    = FileRead::Missing;
+    const QJsonDocument document = ReadLastEffect(found);
     if(found != FileRead::Read || !document.isObject())
     {
         return;
@@ -323,7 +344,7 @@ void KervaniWindow::ReleaseFromGroup(const std::vector<RGBController*>& controll
         devices.append(value.isObject() ? QJsonValue(entry) : value);
     }
     root.insert(QStringLiteral("devices"), devices);
-    if(!WriteLastEffectFile(path, root))
+    if(!WriteLastEffect(root, true))
     {
         return;
     }
@@ -351,9 +372,8 @@ void KervaniWindow::SaveDeviceRecords(const QStringList& locations)
         entry.insert(QStringLiteral("from_group"), r.from_group);
         written[location] = entry;
     }
-    const std::filesystem::path path     = services.config_dir / LAST_EFFECT_FILE;
-    FileRead                    found    = FileRead::Missing;
-    const QJsonDocument         document = ReadKervaniJsonFile(path, MAX_LAST_EFFECT_BYTES, found);
+    FileRead            found    = FileRead::Missing;
+    const QJsonDocument document = ReadLastEffect(found);
     // A file that is there but does not read is left for the next apply to keep aside.
     if(written.empty() || (found != FileRead::Missing && !(found == FileRead::Read && document.isObject())))
     {
@@ -367,7 +387,7 @@ void KervaniWindow::SaveDeviceRecords(const QStringList& locations)
     }
     root.insert(QStringLiteral("devices"), devices);
     root.insert(QStringLiteral("group"), QJsonObject());
-    if(!WriteLastEffectFile(path, root))
+    if(!WriteLastEffect(root, true))
     {
         return;
     }
@@ -754,11 +774,7 @@ void KervaniWindow::ApplyEffect(bool all)
     if(recording)
     {
         SaveLastEffectFile(group, effect, colors, color, brightness, speed, direction, targets);
-        if(services.save_profile)
-        {
-            services.save_profile("Kervani_Last");
-            user_zone_sizes.clear();
-        }
+        SaveLastProfile(true);
     }
     RememberLastEffect(effect, color, brightness, speed, direction, colors);
     SaveSettings();

@@ -696,7 +696,7 @@ bool KervaniWindow::RestoreRuntimeEffects()
 
 // ---- Video
 
-void KervaniWindow::SaveVideoState()
+void KervaniWindow::SaveVideoState(bool report)
 {
     if(dashboard == nullptr || services.config_dir.empty())
     {
@@ -715,9 +715,17 @@ void KervaniWindow::SaveVideoState()
     if(!WriteFileAtomically(services.config_dir / VIDEO_STATE_FILE,
                             QJsonDocument(state).toJson(QJsonDocument::Compact).toStdString(), error))
     {
-        LOG_ERROR("[EffectSave] %s not written: %s", VIDEO_STATE_FILE, error.c_str());
+        // Written from the window's state again by the next save: logged once while it lasts.
+        if(!video_state_owed)
+        {
+            LOG_ERROR("[EffectSave] %s not written: %s", VIDEO_STATE_FILE, error.c_str());
+        }
+        video_state_owed = true;
+        SaveFailed(report);
         return;
     }
+    video_state_owed = false;
+    SaveDone();
     QByteArray mode, path;
     LOG_INFO("[EffectSave] video: running=%d file_source=%d mode=%s volume=%d group=%d targets=%zu path=%s",
              dashboard->IsScreenEffectRunning() ? 1 : 0, dashboard->IsVideoFileSource() ? 1 : 0,

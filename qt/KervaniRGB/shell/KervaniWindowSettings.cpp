@@ -178,6 +178,30 @@ void KervaniWindow::SettingsNotSaved(const QString& why, bool report)
     }
 }
 
+void KervaniWindow::SaveFailed(bool report)
+{
+    if(!IsConfigWritable())
+    {
+        SettingsNotSaved(config_writable ? tr("配置保存失败：配置目录不可写") : tr("配置目录不可写，设置未保存"), report);
+        config_writable = false;
+        return;
+    }
+    SettingsNotSaved(tr("配置保存失败"), report);
+}
+
+void KervaniWindow::SaveDone()
+{
+    if(!IsSaveOwed())
+    {
+        unsaved_notice.clear();
+    }
+}
+
+bool KervaniWindow::IsSaveOwed() const
+{
+    return settings_owed || owed_last_effect.has_value() || profile_owed || video_state_owed;
+}
+
 void KervaniWindow::WriteSettings(bool report)
 {
     // The exit sequence saved before it shut the devices down; the pages have let
@@ -191,8 +215,52 @@ void KervaniWindow::WriteSettings(bool report)
     {
         config_writable = true;
     }
+    WriteSettingsRecord(report);
+    if(config_writable)
+    {
+        WriteOwedFiles(report);
+    }
+}
+
+void KervaniWindow::WriteOwedFiles(bool report)
+{
+    if(owed_last_effect.has_value())
+    {
+        const QJsonObject root = *owed_last_effect;
+        WriteLastEffect(root, report);
+    }
+    if(video_state_owed)
+    {
+        SaveVideoState(report);
+    }
+    // The devices are saved as they are between scans, not while a scan remakes them.
+    if(profile_owed && !scan_in_progress && !detection_running)
+    {
+        SaveLastProfile(report);
+    }
+}
+
+void KervaniWindow::SaveLastProfile(bool report)
+{
+    if(!services.save_profile)
+    {
+        return;
+    }
+    profile_owed = !services.save_profile("Kervani_Last");
+    if(profile_owed)
+    {
+        SaveFailed(report);
+        return;
+    }
+    user_zone_sizes.clear();
+    SaveDone();
+}
+
+void KervaniWindow::WriteSettingsRecord(bool report)
+{
     if(!config_writable)
     {
+        settings_owed = true;
         SettingsNotSaved(tr("配置目录不可写，设置未保存"), report);
         return;
     }
@@ -213,38 +281,33 @@ void KervaniWindow::WriteSettings(bool report)
     std::string     text   = KervaniSettingsToText(record);
     if(text == last_saved_settings_text)
     {
-        unsaved_notice.clear();
+        settings_owed = false;
+        SaveDone();
         return;
     }
     bool saved = SaveKervaniSettings(services.settings, record);
+    // A write that failed keeps the old text, so the next save tries again.
+    settings_owed = !saved;
     if(saved)
     {
-        // A write that failed keeps the old text, so the next save tries again.
         last_saved_settings_text = text;
         save_failure_reported    = false;
-        unsaved_notice.clear();
+        SaveDone();
         QByteArray holder;
         LOG_INFO("[EffectSave] settings saved: last_effect=%s music_enabled=%d music_targets=%zu dir=%s",
                  Utf8(last_effect, holder), music_enabled ? 1 : 0, music_targets.size(),
                  services.config_dir.string().c_str());
     }
-    if(!IsConfigWritable())
+    else if(!save_failure_reported)
     {
-        config_writable = false;
-        SettingsNotSaved(tr("配置保存失败：配置目录不可写"), report);
-        return;
-    }
-    if(saved)
-    {
-        return;
-    }
-    // Said at every failure, logged once while it lasts.
-    if(!save_failure_reported)
-    {
+        // Said at every failure, logged once while it lasts.
         save_failure_reported = true;
         LOG_ERROR("[Settings] front-end settings not saved");
     }
-    SettingsNotSaved(tr("配置保存失败"), report);
+    if(!saved || !IsConfigWritable())
+    {
+        SaveFailed(report);
+    }
 }
 
 void KervaniWindow::MergeZoneSizes(const std::map<std::string, std::vector<int>>& shown)
@@ -367,7 +430,10 @@ void KervaniWindow::PersistGroupApplied(const QString& effect, const std::vector
     }
     else
     {
+        // Owed with the settings: their next write holds the group as applied.
         LOG_WARNING("[Kervani] group applied: settings file not written, left as it was");
+        settings_owed = true;
+        SaveFailed(false);
     }
     dashboard->SetPersistedDeviceGroups(text);
     QByteArray holder;
