@@ -394,8 +394,16 @@ TEST(NetworkClientVersion, ProxySignalsItsOwnUpdatesBelowVersionSix)
         client.SetIP(server.Address());
         client.SetPort(server.Port());
         client.StartClient();
-        ASSERT_TRUE(WaitUntil([&] { return client.GetControllers().size() == 1; }));
-        RGBController* proxy = client.GetControllers()[0];
+        // The list is read under the client's own lock while its thread fills it.
+        RGBController* proxy = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            std::size_t count = 0;
+            client.VisitControllers([&](RGBController* c) {
+                proxy = c;
+                count++;
+            });
+            return count == 1;
+        }));
         proxy->RegisterUpdateCallback(&UpdateEventRecorder::Callback, &events);
 
         // The mode update, always sent, goes last: what came before it is on the wire once it is.
