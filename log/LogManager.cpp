@@ -4,6 +4,7 @@
 
 #include "BuildInfo.h"
 #include "Clock.h"
+#include "FileLocks.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,6 +16,12 @@
 #include <system_error>
 #include <unordered_map>
 #include <utility>
+
+#include <chrono>
+#include <thread>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -441,11 +448,56 @@ void LogManager::CloseLogFile()
     fine_full  = false;
 }
 
+// Opens a log and holds a shared lock on it while it is open, so no rotation
+// removes it. The file is emptied only when no other running process has it
+// open (one started in the same second gets the same name); else it is added
+// to. A rotation or an opener holds its exclusive lock only for a moment; a
+// file removed under us is made again.
+static int OpenSharedLog(const std::string& path)
+{
+    constexpr int MAX_OPEN_TRIES = 8;
+    for(int attempt = 0; attempt < MAX_OPEN_TRIES; attempt++)
+    {
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+        if(fd < 0)
+        {
+            return -1;
+        }
+        bool locked = false;
+        if(::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        {
+            locked = ::ftruncate(fd, 0) == 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+        }
+        else if(errno != EWOULDBLOCK)
+        {
+            // No locks on this file system: overwritten as before.
+            locked = ::ftruncate(fd, 0) == 0;
+        }
+        else
+        {
+            locked = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+        }
+        if(locked && DescriptorIsNamed(fd, path))
+        {
+            return fd;
+        }
+        ::close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return -1;
+}
+
 void LogManager::OpenLogFile(const std::string& path, const std::string& launched)
 {
-    log_stream.reset(std::fopen(path.c_str(), "wb"));
+    int fd = OpenSharedLog(path);
+    if(fd < 0)
+    {
+        return;
+    }
+    log_stream.reset(::fdopen(fd, "ab"));
     if(!log_stream)
     {
+        ::close(fd);
         return;
     }
     log_path = path;
@@ -537,15 +589,17 @@ void LogManager::RotateLogFiles(const std::string& directory, const std::string&
     std::size_t remove_count = matches.size() - limit + 1;
     for(std::size_t i = 0; i < remove_count; i++)
     {
-        std::error_code remove_ec;
-        if(fs::remove(matches[i], remove_ec))
+        // A log another running process has open holds a shared lock and stays.
+        std::string   error;
+        LockedRemoval removal = RemoveUnlessLocked(matches[i], error);
+        if(removal == LockedRemoval::Removed)
         {
             LOG_VERBOSE("[LogManager] Removed log file [%s] during rotation", matches[i].c_str());
         }
-        else
+        else if(removal == LockedRemoval::Failed)
         {
             LOG_WARNING("[LogManager] Failed to remove log file [%s] during rotation: %s", matches[i].c_str(),
-                        remove_ec ? remove_ec.message().c_str() : "not found");
+                        error.c_str());
         }
     }
 }

@@ -76,6 +76,8 @@ public:
     void FlushToFile();
 
     void Configure(const nlohmann::json& config, const std::string& config_dir);
+    // A log another running process holds open (it keeps a shared flock on
+    // it) is not removed.
     void RotateLogFiles(const std::string& directory, const std::string& pattern, unsigned int limit);
 
     void SetLogLevel(unsigned int level, bool local = false);

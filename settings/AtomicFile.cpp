@@ -1,11 +1,14 @@
 #include "AtomicFile.h"
 
+#include "FileLocks.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +36,12 @@ public:
     UniqueFd& operator=(const UniqueFd&) = delete;
 
     int  Get() const { return fd; }
+    int  Release()
+    {
+        int kept = fd;
+        fd       = -1;
+        return kept;
+    }
     bool Close()
     {
         if(fd < 0)
@@ -196,6 +205,34 @@ bool ResolveSaveTarget(const std::filesystem::path& requested, std::filesystem::
     return false;
 }
 
+// Temporary names tried before a save gives up when a sweep keeps taking them.
+constexpr int MAX_TEMP_TRIES = 8;
+
+// Makes a temporary file beside path and takes an exclusive lock on it, held
+// until the last descriptor of it closes, so no sweep removes a live save.
+int CreateLockedTemp(const std::filesystem::path& path, std::string& temp_name, std::string& error)
+{
+    for(int attempt = 0; attempt < MAX_TEMP_TRIES; attempt++)
+    {
+        temp_name = (path.parent_path() / (std::string(ATOMIC_TEMP_PREFIX) + "XXXXXX")).string();
+        UniqueFd fd(::mkostemp(temp_name.data(), O_CLOEXEC));
+        if(fd.Get() < 0)
+        {
+            error = ErrnoText("cannot create temporary file");
+            return -1;
+        }
+        // A sweep that got there first holds the lock and removes the file. On
+        // a file system without locks no sweep can lock it either.
+        bool locked = ::flock(fd.Get(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+        if(locked && DescriptorIsNamed(fd.Get(), temp_name))
+        {
+            return fd.Release();
+        }
+    }
+    error = "cannot create temporary file: each one was removed as it was made";
+    return -1;
+}
+
 bool IsTemporaryName(const std::string& name)
 {
     const std::size_t prefix = std::strlen(ATOMIC_TEMP_PREFIX);
@@ -223,11 +260,18 @@ static bool WriteAtomically(const std::filesystem::path& requested, std::string_
         return false;
     }
 
-    std::string temp_name = (path.parent_path() / (std::string(ATOMIC_TEMP_PREFIX) + "XXXXXX")).string();
-    UniqueFd    fd(::mkostemp(temp_name.data(), O_CLOEXEC));
+    std::string temp_name;
+    UniqueFd    fd(CreateLockedTemp(path, temp_name, error));
     if(fd.Get() < 0)
     {
-        error = ErrnoText("cannot create temporary file");
+        return false;
+    }
+    // Holds the lock past the checked close, until the name is gone.
+    UniqueFd lock(::fcntl(fd.Get(), F_DUPFD_CLOEXEC, 0));
+    if(lock.Get() < 0)
+    {
+        error = ErrnoText("cannot keep the temporary file locked");
+        ::unlink(temp_name.c_str());
         return false;
     }
 
@@ -270,9 +314,10 @@ std::size_t RemoveStaleTemporaryFiles(const std::filesystem::path& dir)
     std::filesystem::directory_iterator it(dir, ec);
     for(; !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
     {
-        std::error_code entry_ec;
-        if(IsTemporaryName(it->path().filename().string()) && it->is_regular_file(entry_ec)
-           && !it->is_symlink(entry_ec) && std::filesystem::remove(it->path(), entry_ec))
+        // A live save holds its file locked; only a crash's is free.
+        std::string ignored;
+        if(IsTemporaryName(it->path().filename().string())
+           && RemoveUnlessLocked(it->path().string(), ignored) == LockedRemoval::Removed)
         {
             removed++;
         }

@@ -27,7 +27,9 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view tex
 
 // Temporary files of replaces are named ATOMIC_TEMP_PREFIX plus six
 // characters, so no loader of "*.json" files takes one. Removes those a crash
-// left in dir (not its subdirectories) and returns how many.
+// left in dir (not its subdirectories) and returns how many. A save in
+// progress, of this or another process, holds an exclusive flock on its
+// temporary file until the file is renamed or removed; such a file stays.
 inline constexpr const char* ATOMIC_TEMP_PREFIX = ".lumivex-save-";
 std::size_t RemoveStaleTemporaryFiles(const std::filesystem::path& dir);
 

@@ -2,6 +2,7 @@
 #include "LogPlainText.h"
 
 #include "BuildInfo.h"
+#include "ForkedChild.h"
 #include "LogDialogs.h"
 #include "ManualClock.h"
 #include "TempConfigDir.h"
@@ -703,6 +704,46 @@ TEST_F(LogManagerTest, FileStopsGrowingAtItsCap)
         EXPECT_EQ(count(lines, "Error after the Info part is full"), 1);
         EXPECT_EQ(count(lines, "Dialog after the Info part is full"), 1);
         EXPECT_EQ(count(lines, "after the cap"), 0);
+    }
+}
+
+// Another program starts on the same folder while this one logs: its rotation
+// (limit 1 would take every older file) or its file of the same name (started
+// in the same second) leaves this one's open log whole.
+TEST_F(LogManagerTest, AnotherStartLeavesALiveLogWhole)
+{
+    struct Case
+    {
+        const char* name;
+        json        section;
+    };
+    const Case cases[] = {
+        {"rotation down to one file", {{"logfile", "live_#.log"}, {"file_count_limit", 1}}},
+        {"same file name", {{"logfile", "live.log"}, {"file_count_limit", 0}}},
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        log->ResetForTests();
+        TempConfigDir config;
+        log->Configure(c.section, config.Path().string());
+        fs::path path = log->GetLogFilePath();
+        ASSERT_FALSE(path.empty());
+        LOG_WARNING("[Test] running before the other start");
+
+        ForkedChild other;
+        ASSERT_TRUE(other.Start([&](ForkedChild&) {
+            LogManager::Get()->Configure(c.section, config.Path().string());
+            LOG_WARNING("[Test] the other start");
+            return !LogManager::Get()->GetLogFilePath().empty();
+        }));
+        ASSERT_TRUE(other.ExitedCleanly());
+        LOG_WARNING("[Test] running after the other start");
+
+        ASSERT_TRUE(fs::exists(path));
+        const std::string text = ReadAll(path);
+        EXPECT_NE(text.find("running before the other start"), std::string::npos) << text;
+        EXPECT_NE(text.find("running after the other start"), std::string::npos) << text;
     }
 }
 

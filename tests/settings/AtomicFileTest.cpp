@@ -229,6 +229,44 @@ TEST(AtomicFileTest, StaleTemporaryFilesAreRemoved)
     EXPECT_EQ(RemoveStaleTemporaryFiles(dir.File("missing")), 0u);
 }
 
+// Another program starting on the same folder sweeps while a save is written.
+TEST(AtomicFileTest, SweepLeavesALiveSaveAndRemovesACrashLeftFile)
+{
+    static std::filesystem::path swept_dir;
+    static std::size_t           removed_mid_save;
+    static int                   sweeps;
+    static const AtomicFileCalls sweeping = {
+        [](int fd) {
+            if(sweeps++ == 0)
+            {
+                removed_mid_save = RemoveStaleTemporaryFiles(swept_dir);
+            }
+            return ::fsync(fd);
+        },
+        ::rename,
+    };
+
+    TempConfigDir     dir;
+    const std::string crashed = std::string(ATOMIC_TEMP_PREFIX) + "Zz9Yy8";
+    dir.WriteFile(crashed, "left by a crash");
+    dir.WriteFile("Lumivex.json", "old text");
+    swept_dir        = dir.Path();
+    removed_mid_save = 0;
+    sweeps           = 0;
+
+    SetAtomicFileCalls(&sweeping);
+    std::string error;
+    bool        written = WriteFileAtomically(dir.File("Lumivex.json"), "new text", error);
+    SetAtomicFileCalls(nullptr);
+
+    ASSERT_GT(sweeps, 0);
+    EXPECT_TRUE(written) << error;
+    EXPECT_EQ(dir.ReadFile("Lumivex.json"), "new text");
+    EXPECT_EQ(removed_mid_save, 1u);
+    EXPECT_FALSE(dir.Exists(crashed));
+    EXPECT_EQ(EntryCount(dir.Path()), 1u);
+}
+
 TEST(AtomicFileTest, ReadRegularFileOpensNothingElse)
 {
     TempConfigDir dir;
