@@ -3,6 +3,7 @@
 #include "RGBControllerHelpers.h"
 
 #include <algorithm>
+#include <shared_mutex>
 #include <vector>
 
 namespace
@@ -106,10 +107,22 @@ void RGBController_PhilipsHueEntertainment::UpdateMode()
                 // Their streams close later, on their own update threads.
                 if(other != this && other->GetActiveMode() == MODE_DIRECT)
                 {
-                    other->RGBController::SetActiveMode(MODE_DISCONNECTED);
+                    other->SwitchOffUnderLiveLock();
                 }
             }
         }
+    }
+    RGBController::UpdateMode();
+}
+
+// The base class's mode update, not this class's: another thread may put
+// the device back in "Direct" meanwhile, and this class's update would then
+// take the live lock this thread holds.
+void RGBController_PhilipsHueEntertainment::SwitchOffUnderLiveLock()
+{
+    {
+        std::unique_lock<std::shared_mutex> lock(access_mutex);
+        active_mode = MODE_DISCONNECTED;
     }
     RGBController::UpdateMode();
 }

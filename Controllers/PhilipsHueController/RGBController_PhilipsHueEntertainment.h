@@ -33,6 +33,8 @@ protected:
 
 private:
     Clock::duration KeepAliveStep();
+    // Called by another group's update, which holds the live lock.
+    void            SwitchOffUnderLiveLock();
 
     std::unique_ptr<PhilipsHueEntertainmentController> controller;
     // Mirrors of what the hooks saw, for the keep-alive, which never takes
