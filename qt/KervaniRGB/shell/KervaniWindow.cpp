@@ -165,7 +165,7 @@ KervaniWindow::KervaniWindow(QWidget* parent, KervaniWindowServices window_servi
     save_timer->setObjectName(QStringLiteral("saveTimer"));
     // Also while a save is owed to a directory that could not take it.
     connect(save_timer, &QTimer::timeout, this, [this]() {
-        if(config_writable || !unsaved_notice.isEmpty())
+        if(config_writable || IsSaveOwed())
         {
             WriteSettings(false);
         }

@@ -193,7 +193,7 @@ public slots:
                               const QColor& color, int brightness, int speed, int direction, unsigned int offset);
     // The same for a device location, keeping the record's group flag.
     void RememberEffectAt(const QString& location, const QString& mode, const std::vector<QColor>& colors,
-                          const QColor& color, int brightness, int speed, int direction);
+                          const QColor& color, int brightness, int speed, int direction, unsigned int offset = 0);
     bool ApplyRecordToDevice(RGBController* controller, const KervaniDeviceEffectRecord& record, uint32_t offset);
     bool RestoreDeviceEffect(RGBController* controller);
     bool ApplyDeviceDefault(RGBController* controller);

@@ -175,24 +175,19 @@ void KervaniWindow::RememberDeviceEffect(RGBController* controller, const QStrin
     {
         return;
     }
-    KervaniDeviceEffectRecord record;
-    record.mode       = mode;
-    record.color      = color;
-    record.colors     = Rotated(colors, color, offset);
-    record.brightness = brightness;
-    record.speed      = speed;
-    record.direction  = direction;
-    record.from_group = false;
-    device_effect_records[LocationOf(controller)] = record;
+    // A record of this device alone: nothing of the one before stays.
+    const QString location           = LocationOf(controller);
+    device_effect_records[location] = KervaniDeviceEffectRecord{};
+    RememberEffectAt(location, mode, colors, color, brightness, speed, direction, offset);
 }
 
 void KervaniWindow::RememberEffectAt(const QString& location, const QString& mode, const std::vector<QColor>& colors,
-                                     const QColor& color, int brightness, int speed, int direction)
+                                     const QColor& color, int brightness, int speed, int direction, unsigned int offset)
 {
     KervaniDeviceEffectRecord& record = device_effect_records[location];
     record.mode                       = mode;
     record.color                      = color;
-    record.colors                     = Rotated(colors, color, 0);
+    record.colors                     = Rotated(colors, color, offset);
     record.brightness                 = brightness;
     record.speed                      = speed;
     record.direction                  = direction;
