@@ -15,6 +15,7 @@
 
 #include "FakeClock.h"
 #include "FakeRGBController.h"
+#include "ImmutableDir.h"
 #include "KervaniChrome.h"
 #include "KervaniDashboard.h"
 #include "KervaniEffectRouter.h"
@@ -671,6 +672,63 @@ TEST_F(KervaniWindowScan, HeaderSizeChain)
                                          "[Kervani] header size restored after scan: device=Board zone=1 -> 60",
                                          "[Kervani] header size restored after scan: device=Board zone=2 -> 90" }));
     EXPECT_EQ(SavedKervani()["zone_sizes"]["Board"], nlohmann::json({ 30, 60, 90, 0 }));
+}
+
+// Sizes written while the folder takes no new file stay owed, the newest of
+// each location, and the notice says so each time; once the folder takes files
+// the save timer merges them into what the file holds. Sizes written since are
+// not undone by an older retry.
+TEST_F(KervaniWindowScan, ZoneSizesNotWrittenStayOwedUntilTheFolderTakesThem)
+{
+    const struct
+    {
+        const char* what;
+        const char* file;         // the zone-size file before
+        bool        last_written; // the last sizes come once the folder takes files again
+        const char* after;
+        bool        kept_aside; // the file before ends up as the .bak
+    } cases[] = {
+        { "every write owed, the timer writes the newest", R"({"Other": [3]})", false,
+          R"({"Other": [3], "Board": [30, 24, 8], "Second": [5]})", false },
+        { "the newest written at once with what was owed", R"({"Other": [3]})", true,
+          R"({"Other": [3], "Board": [30, 24, 8], "Second": [5]})", false },
+        { "an unparsable file kept aside once the folder takes files", "{not json", false,
+          R"({"Board": [30, 24, 8], "Second": [5]})", true },
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(env.dir.File("kv_zone_sizes.json.bak"));
+        env.dir.WriteFile("kv_zone_sizes.json", c.file);
+        Build();
+        ImmutableDir read_only(env.dir.Path());
+        if(!read_only.Set())
+        {
+            GTEST_SKIP() << "this file system or process cannot make a directory immutable";
+        }
+        window->WritePendingZoneSizes("Board", { 24, 24, 8 });
+        EXPECT_EQ(Status().toStdString(), "配置保存失败：配置目录不可写");
+        window->WritePendingZoneSizes("Second", { 5 });
+        EXPECT_EQ(Status().toStdString(), "配置目录不可写，设置未保存");
+        EXPECT_EQ(env.dir.ReadFile("kv_zone_sizes.json"), std::optional<std::string>(c.file));
+        if(c.last_written)
+        {
+            ASSERT_TRUE(read_only.Clear());
+        }
+        window->WritePendingZoneSizes("Board", { 30, 24, 8 });
+        window->ShowStatus("probe");
+        EXPECT_EQ(Status().toStdString(), c.last_written ? "probe" : "probe · 配置目录不可写，设置未保存");
+
+        ASSERT_TRUE(read_only.Clear());
+        QTimer* save_timer = Timer("saveTimer");
+        ASSERT_NE(save_timer, nullptr);
+        QMetaObject::invokeMethod(save_timer, "timeout", Qt::DirectConnection);
+        EXPECT_EQ(nlohmann::json::parse(env.dir.ReadFile("kv_zone_sizes.json").value_or("{}")), nlohmann::json::parse(c.after));
+        EXPECT_EQ(env.dir.ReadFile("kv_zone_sizes.json.bak"), c.kept_aside ? std::optional<std::string>(c.file) : std::nullopt);
+        window->ShowStatus("probe");
+        EXPECT_EQ(Status().toStdString(), "probe") << "nothing is owed";
+        window.reset();
+    }
 }
 
 TEST_F(KervaniWindowScan, AutomaticHeaderSizesOnce)

@@ -267,6 +267,9 @@ private:
     // owes, else the file. The write; one that fails owes its document.
     QJsonDocument ReadLastEffect(FileRead& found) const;
     bool WriteLastEffect(const QJsonObject& root, bool report);
+    // The zone-size file with `entries` over what it holds; a write that fails
+    // owes them.
+    void WriteZoneSizes(const std::map<QString, std::vector<int>>& entries, bool report);
 
     KervaniWindowServices services;
 
@@ -362,6 +365,8 @@ private:
     std::optional<QJsonObject> owed_last_effect;
     bool                       profile_owed     = false;
     bool                       video_state_owed = false;
+    // Zone sizes by location, merged into the zone-size file when it is written.
+    std::map<QString, std::vector<int>> owed_zone_sizes;
     bool                 config_warning_shown  = false;
 
     KervaniUpdateChecker* update_checker = nullptr;

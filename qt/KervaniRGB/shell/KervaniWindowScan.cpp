@@ -1013,6 +1013,14 @@ void KervaniWindow::WritePendingZoneSizes(const QString& location, const std::ve
     {
         return;
     }
+    // What earlier writes owe goes along; the newest sizes of a location win.
+    std::map<QString, std::vector<int>> entries = owed_zone_sizes;
+    entries[location]                           = sizes;
+    WriteZoneSizes(entries, true);
+}
+
+void KervaniWindow::WriteZoneSizes(const std::map<QString, std::vector<int>>& entries, bool report)
+{
     std::filesystem::path path = services.config_dir / "kv_zone_sizes.json";
     QString               name = QString::fromStdString(path.string());
     QJsonObject           object;
@@ -1020,9 +1028,20 @@ void KervaniWindow::WritePendingZoneSizes(const QString& location, const std::ve
     QJsonDocument         document = ReadKervaniJsonFile(path, MAX_ZONE_FILE_BYTES, found);
     if(found == FileRead::NotRegular)
     {
+        // Never followed: neither these sizes nor those owed are kept.
         LOG_ERROR("[Kervani] kv_zone_sizes.json is not a regular file; zone sizes not kept");
+        owed_zone_sizes.clear();
         return;
     }
+    // Logged once while it lasts; the later sizes join what is owed.
+    const auto failed = [&](const std::string& why) {
+        if(owed_zone_sizes.empty())
+        {
+            LOG_ERROR("[Kervani] kv_zone_sizes.json not written: %s", why.c_str());
+        }
+        owed_zone_sizes = entries;
+        SaveFailed(report);
+    };
     if(document.isObject())
     {
         object = document.object();
@@ -1033,20 +1052,30 @@ void KervaniWindow::WritePendingZoneSizes(const QString& location, const std::ve
         QFile::remove(name + QStringLiteral(".bak"));
         if(!QFile::rename(name, name + QStringLiteral(".bak")))
         {
-            LOG_ERROR("[Kervani] kv_zone_sizes.json did not parse and could not be kept aside; zone sizes not kept");
+            failed("it did not parse and could not be kept aside");
             return;
         }
         LOG_ERROR("[Kervani] kv_zone_sizes.json did not parse; kept as kv_zone_sizes.json.bak");
     }
-    QJsonArray array;
-    for(int size : sizes)
+    for(const auto& [location, sizes] : entries)
     {
-        array.append(size);
+        QJsonArray array;
+        for(int size : sizes)
+        {
+            array.append(size);
+        }
+        object.insert(location, array);
     }
-    object.insert(location, array);
     std::string error;
     if(!WriteFileAtomically(path, QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString(), error))
     {
-        LOG_ERROR("[Kervani] kv_zone_sizes.json not written: %s", error.c_str());
+        failed(error);
+        return;
     }
+    if(!owed_zone_sizes.empty())
+    {
+        LOG_INFO("[Kervani] kv_zone_sizes.json written; it was owed since a write failed");
+        owed_zone_sizes.clear();
+    }
+    SaveDone();
 }

@@ -199,7 +199,7 @@ void KervaniWindow::SaveDone()
 
 bool KervaniWindow::IsSaveOwed() const
 {
-    return settings_owed || owed_last_effect.has_value() || profile_owed || video_state_owed;
+    return settings_owed || owed_last_effect.has_value() || profile_owed || video_state_owed || !owed_zone_sizes.empty();
 }
 
 void KervaniWindow::WriteSettings(bool report)
@@ -232,6 +232,11 @@ void KervaniWindow::WriteOwedFiles(bool report)
     if(video_state_owed)
     {
         SaveVideoState(report);
+    }
+    if(!owed_zone_sizes.empty())
+    {
+        const std::map<QString, std::vector<int>> entries = owed_zone_sizes;
+        WriteZoneSizes(entries, report);
     }
     // The devices are saved as they are between scans, not while a scan remakes them.
     if(profile_owed && !scan_in_progress && !detection_running)
