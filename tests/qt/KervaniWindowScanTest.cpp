@@ -723,12 +723,29 @@ TEST_F(KervaniWindowScan, ZoneSizesNotWrittenStayOwedUntilTheFolderTakesThem)
         QTimer* save_timer = Timer("saveTimer");
         ASSERT_NE(save_timer, nullptr);
         QMetaObject::invokeMethod(save_timer, "timeout", Qt::DirectConnection);
-        EXPECT_EQ(nlohmann::json::parse(env.dir.ReadFile("kv_zone_sizes.json").value_or("{}")), nlohmann::json::parse(c.after));
+        EXPECT_EQ(nlohmann::json::parse(env.dir.ReadFile("kv_zone_sizes.json").value_or(""), nullptr, false),
+                  nlohmann::json::parse(c.after));
         EXPECT_EQ(env.dir.ReadFile("kv_zone_sizes.json.bak"), c.kept_aside ? std::optional<std::string>(c.file) : std::nullopt);
         window->ShowStatus("probe");
         EXPECT_EQ(Status().toStdString(), "probe") << "nothing is owed";
         window.reset();
     }
+}
+
+// A zone-size file that is a link to a folder is left as it is: nothing is
+// written through or over it, and the sizes are not kept for the save timer.
+TEST_F(KervaniWindowScan, ZoneSizesAreNotWrittenOverALinkToAFolder)
+{
+    std::filesystem::create_directories(env.dir.File("elsewhere"));
+    std::filesystem::create_directory_symlink("elsewhere", env.dir.File("kv_zone_sizes.json"));
+    Build();
+    window->WritePendingZoneSizes("Board", { 24, 24, 8 });
+    window->ShowStatus("probe");
+    EXPECT_EQ(Status().toStdString(), "probe");
+    QMetaObject::invokeMethod(Timer("saveTimer"), "timeout", Qt::DirectConnection);
+    EXPECT_EQ(log.Count(LL_ERROR, "kv_zone_sizes.json is not a regular file; zone sizes not kept"), 1u);
+    EXPECT_TRUE(std::filesystem::is_symlink(env.dir.File("kv_zone_sizes.json")));
+    EXPECT_TRUE(std::filesystem::is_empty(env.dir.File("elsewhere")));
 }
 
 TEST_F(KervaniWindowScan, AutomaticHeaderSizesOnce)
