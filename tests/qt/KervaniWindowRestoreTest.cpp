@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -419,6 +420,80 @@ TEST_F(WindowRestore, ARestartBringsBackWhatEachGroupRan)
     EXPECT_EQ(GroupEffect(3), "Wave");
     EXPECT_EQ(GroupEffect(1), "") << "the default group gets no label of its own";
     EXPECT_TRUE(Untouched(d)) << "a device without a record gets no default ahead of the restore's steps";
+}
+
+// "Solo" runs a wave; then an Apply on "Pair", and before the group's effect
+// is written the user moves on in the rail, or to another page. What is
+// written, and what the next start runs, is what each group was given.
+TEST_F(WindowRestore, AGroupsEffectIsWrittenForTheGroupItWasAppliedTo)
+{
+    const struct
+    {
+        const char*                          what;
+        std::function<void(WindowRestore&)> move_on;
+    } cases[] = {
+        { "another group selected", [](WindowRestore& t) { ASSERT_TRUE(t.dash->SelectGroupById(3)); } },
+        { "a device of another group selected", [](WindowRestore& t) { ASSERT_TRUE(t.dash->SelectDevicesByLocation({ "C" })); } },
+        { "another page shown", [](WindowRestore& t) { ButtonWithText(t.dash, QStringLiteral("区域"))->click(); } },
+    };
+    for(const auto& cs : cases)
+    {
+        SCOPED_TRACE(cs.what);
+        std::filesystem::remove(dir.File("kv_last_effect.json"));
+        Build();
+        ASSERT_TRUE(steps.RunNext("restore"));
+        const auto apply = [&](int group, const QString& effect, const std::vector<QColor>& colors,
+                               const std::function<void(WindowRestore&)>& before_the_write) {
+            const std::size_t persisted = log.Count(LL_INFO, "[Kervani] group applied persisted");
+            ASSERT_TRUE(dash->SelectGroupById(group));
+            dash->SetCurrentEffect(effect, colors[0], 100, 50, 1, colors);
+            window->ApplyEffect(false);
+            if(before_the_write)
+            {
+                before_the_write(*this);
+            }
+            ASSERT_TRUE(SpinUntil([&]() { return log.Count(LL_INFO, "[Kervani] group applied persisted") > persisted; }));
+        };
+        apply(3, "Wave", { GREEN, BLUE }, nullptr);
+        apply(2, "Static", { RED }, cs.move_on);
+        window->SaveSettings();
+
+        const nlohmann::json settings = nlohmann::json::parse(dir.ReadFile("Lumivex.json").value_or(""), nullptr, false);
+        ASSERT_TRUE(settings.is_object());
+        const nlohmann::json groups
+            = nlohmann::json::parse(settings["Kervani"].value("device_groups", ""), nullptr, false);
+        ASSERT_TRUE(groups.is_object());
+        std::map<int, std::string> written;
+        for(const nlohmann::json& group : groups.value("groups", nlohmann::json::array()))
+        {
+            written[group.value("id", 0)] = group.value("effect", "");
+        }
+        EXPECT_EQ(written[2], "Static");
+        EXPECT_EQ(written[3], "Wave");
+        EXPECT_EQ(written[4], "");
+
+        Restart();
+        ASSERT_TRUE(steps.RunNext("restore"));
+        EXPECT_EQ(GroupEffect(2), "Static");
+        EXPECT_EQ(GroupEffect(3), "Wave");
+        for(const DeviceGroupNode& group : dash->GroupModel())
+        {
+            if(group.id == 3)
+            {
+                std::vector<std::string> names;
+                for(const QColor& color : group.colors)
+                {
+                    names.push_back(color.name().toStdString());
+                }
+                EXPECT_EQ(names, (std::vector<std::string>{ "#00ff00", "#0000ff" })) << "what a replay of the group plays";
+            }
+        }
+        EXPECT_EQ(Led(a, 0), RED);
+        const EffectRouterDeviceState* wave = KervaniEffectRouter::Instance()->State(c);
+        ASSERT_NE(wave, nullptr);
+        EXPECT_EQ(wave->effect, "Wave");
+        TearDown();
+    }
 }
 
 // An Apply while the folder takes no new file (made so before the profile

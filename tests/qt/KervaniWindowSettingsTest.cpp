@@ -285,7 +285,7 @@ TEST_F(GroupPersistTest, AppliedEffectGoesIntoTheGroupAndTheFile)
         json before        = File()["Kervani"];
         json group_before  = Group(before, 4);
         const int saves_at = store->saves;
-        w->PersistGroupApplied("Breathing", c.colors, 80, 40, 0);
+        w->PersistGroupApplied(4, "Breathing", c.colors, 80, 40, 0);
         EXPECT_EQ(store->saves, saves_at + 1) << c.name;
 
         json file    = File();
@@ -324,7 +324,7 @@ TEST_F(GroupPersistTest, UnwrittenOrGarbledFileIsLeftAsItIs)
         auto w      = OpenWithGroups();
         store->save = c.save;
         dir.WriteFile("Lumivex.json", c.file);
-        w->PersistGroupApplied("Breathing", { QColor(255, 0, 0) }, 80, 40, 0);
+        w->PersistGroupApplied(4, "Breathing", { QColor(255, 0, 0) }, 80, 40, 0);
         EXPECT_EQ(dir.ReadFile("Lumivex.json"), c.file) << c.name;
         EXPECT_EQ(Group({ { "device_groups", w->Dashboard()->DeviceGroupsJson().toStdString() } }, 4)["effect"], "Breathing")
             << c.name << ": the dashboard holds the applied effect";

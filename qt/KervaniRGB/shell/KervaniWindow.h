@@ -222,7 +222,8 @@ public slots:
     void AbortVideoRestore(const QString& reason);
     void SaveVideoState(bool report = true);
     void ShowEffectError(const QString& message);
-    void PersistGroupApplied(const QString& effect, const std::vector<QColor>& colors, int brightness, int speed,
+    // Writes group `id`'s applied effect; the id is the group applied to, taken then.
+    void PersistGroupApplied(int id, const QString& effect, const std::vector<QColor>& colors, int brightness, int speed,
                              int direction);
     static int EffectTypeIndex(const QString& effect);
 

@@ -775,8 +775,10 @@ void KervaniWindow::ApplyEffect(bool all)
     SaveSettings();
     if(group)
     {
-        QTimer::singleShot(GROUP_PERSIST_DELAY_MS, this, [this, effect, colors, brightness, speed, direction]() {
-            PersistGroupApplied(effect, colors, brightness, speed, direction);
+        // The group applied to now: by then the rail may show another one.
+        const int group_id = dashboard->SelectedGroupId();
+        QTimer::singleShot(GROUP_PERSIST_DELAY_MS, this, [this, group_id, effect, colors, brightness, speed, direction]() {
+            PersistGroupApplied(group_id, effect, colors, brightness, speed, direction);
         });
     }
     if(effects_page != nullptr && IsKnownEffectName(effect))

@@ -377,15 +377,10 @@ void KervaniWindow::ShowConfigNotWritableWarning()
     box.exec();
 }
 
-void KervaniWindow::PersistGroupApplied(const QString& effect, const std::vector<QColor>& colors, int brightness, int speed,
-                                        int direction)
+void KervaniWindow::PersistGroupApplied(int id, const QString& effect, const std::vector<QColor>& colors, int brightness,
+                                        int speed, int direction)
 {
-    if(dashboard == nullptr || services.settings == nullptr)
-    {
-        return;
-    }
-    const int id = dashboard->SelectedGroupId();
-    if(id < 0)
+    if(dashboard == nullptr || services.settings == nullptr || id < 0)
     {
         return;
     }
