@@ -496,6 +496,41 @@ TEST_F(WindowRestore, AGroupsEffectIsWrittenForTheGroupItWasAppliedTo)
     }
 }
 
+// The first start, with no effect saved, gives the devices the white default
+// with direction 1, which their groups keep: the next start sends that
+// direction again and the panel shows it, as it did before.
+TEST_F(WindowRestore, TheFirstStartsDefaultComesBackWithItsDirection)
+{
+    const auto expect_right = [this](const char* when) {
+        SCOPED_TRACE(when);
+        for(RecordingDevice* device : { a, b, c })
+        {
+            const KervaniDashboard::DeviceRun* run = dash->RunOf(device);
+            ASSERT_NE(run, nullptr) << device->GetName();
+            EXPECT_EQ(run->effect, "Static");
+            EXPECT_EQ(run->direction, 1) << device->GetName();
+        }
+        EXPECT_EQ(dash->CurrentDirection(), 1);
+        QPushButton* right = ButtonWithText(dash, "向右 →");
+        ASSERT_NE(right, nullptr);
+        EXPECT_TRUE(right->isChecked());
+    };
+    Build();
+    dir.WriteFile("Lumivex.json", R"({"Kervani": {}})");
+    std::filesystem::remove(dir.File("kv_last_effect.json"));
+    Restart();
+    ASSERT_TRUE(steps.RunNext("restore"));
+    ASSERT_EQ(GroupEffect(2), "Static");
+    expect_right("first start");
+    window->SaveSettings();
+    ASSERT_EQ(window->CurrentSettings().last_direction, 1);
+
+    Restart();
+    ASSERT_TRUE(steps.RunNext("restore"));
+    ASSERT_EQ(Status(), "已恢复分组灯效");
+    expect_right("after a restart");
+}
+
 // An Apply while the folder takes no new file (made so before the profile
 // store started, so it has no "profiles" folder either) stays owed: once the
 // folder takes files again the save timer writes what was applied last, the

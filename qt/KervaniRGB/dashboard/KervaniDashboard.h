@@ -321,7 +321,8 @@ public:
     void UpdateDeviceTreeStatus();
     void RefreshRowStatus(QTreeWidgetItem* row);
     void MarkControllerGroupEffect(RGBController* controller, const QString& effect);
-    bool MarkGroupStaticDefault(RGBController* controller, const QColor& color, int brightness, int speed);
+    bool MarkGroupStaticDefault(RGBController* controller, const QColor& color, int brightness, int speed,
+                                int direction);
     void MarkSelectedGroupEffect(const QString& effect, const QColor& color, int brightness, int speed, int direction,
                                  const std::vector<QColor>& colors);
     void MarkSingleDeviceEffect(RGBController* controller, const QString& effect);

@@ -326,7 +326,7 @@ void KervaniDashboard::MarkControllerGroupEffect(RGBController* controller, cons
 }
 
 bool KervaniDashboard::MarkGroupStaticDefault(RGBController* controller, const QColor& color, int brightness_value,
-                                              int speed_value)
+                                              int speed_value, int direction_value)
 {
     if(controller == nullptr || device_tree == nullptr)
     {
@@ -344,6 +344,8 @@ bool KervaniDashboard::MarkGroupStaticDefault(RGBController* controller, const Q
         group->colors     = { color };
         group->brightness = brightness_value;
         group->speed      = speed_value;
+        // The direction the devices were sent: the next start replays it.
+        group->direction  = direction_value;
         const int id      = group->id;
         MarkControllerGroupEffect(controller, QStringLiteral("Static"));
         device_tree->viewport()->update();

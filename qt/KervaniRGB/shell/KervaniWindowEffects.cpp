@@ -1081,7 +1081,7 @@ bool KervaniWindow::ApplyDeviceDefault(RGBController* controller)
     {
         NoteDeviceRuns(controller, QStringLiteral("Static"), { WHITE }, 100, 50, 1);
         defaulted_devices.append(location);
-        if(dashboard != nullptr && !dashboard->MarkGroupStaticDefault(controller, WHITE, 100, 50))
+        if(dashboard != nullptr && !dashboard->MarkGroupStaticDefault(controller, WHITE, 100, 50, 1))
         {
             dashboard->MarkSingleDeviceEffect(controller, QStringLiteral("Static"));
         }

@@ -372,9 +372,9 @@ TEST(GroupLabels, EffectsReachTheRowsTheSelectionTouches)
           "波浪", wave_controlled, "未应用", "静态", "Wave", "" },
         { "static default fills an empty group only", Nothing,
           [](KervaniDashboard& d, const Controllers& c) {
-              EXPECT_TRUE(d.MarkGroupStaticDefault(c[4], Qt::red, 50, 40));
-              EXPECT_TRUE(d.MarkGroupStaticDefault(c[1], Qt::red, 50, 40));
-              EXPECT_FALSE(d.MarkGroupStaticDefault(nullptr, Qt::red, 50, 40));
+              EXPECT_TRUE(d.MarkGroupStaticDefault(c[4], Qt::red, 50, 40, 1));
+              EXPECT_TRUE(d.MarkGroupStaticDefault(c[1], Qt::red, 50, 40, 1));
+              EXPECT_FALSE(d.MarkGroupStaticDefault(nullptr, Qt::red, 50, 40, 1));
           },
           "音乐律动", music_controlled, "静态", "静态 · 由组控制", "Music", "Static" },
         { "forced label changes the rows only", MemoryRow,
