@@ -790,6 +790,8 @@ private:
     void        ShowLoadedColors();
     // The sliders, the wheel and the direction buttons show the loaded values.
     void        ShowLoadedSettings();
+    // The wheel shows the current colour without echoing it back.
+    void        ShowCurrentColorOnWheel();
     void        ShowSidePage(QWidget* page);
     void        ShowPreviewPage(QWidget* page, bool running);
     EffectCard* MakeEffectCard(const QString& key, const QString& label, const QString& description);

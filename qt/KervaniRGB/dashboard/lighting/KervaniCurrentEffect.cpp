@@ -152,11 +152,7 @@ void KervaniDashboard::SetCurrentEffect(const QString& name, const QColor& color
         speed_slider->setValue(speed);
     }
     UpdateSpeedRowVisibility(name);
-    if(color_wheel != nullptr)
-    {
-        const QSignalBlocker blocker(color_wheel);
-        color_wheel->setColor(current_color);
-    }
+    ShowCurrentColorOnWheel();
     if(direction_group != nullptr)
     {
         if(QAbstractButton* button = direction_group->button(direction))
@@ -175,6 +171,15 @@ void KervaniDashboard::SetCurrentEffect(const QString& name, const QColor& color
     UpdateDeviceTreeStatus();
 }
 
+void KervaniDashboard::ShowCurrentColorOnWheel()
+{
+    if(color_wheel != nullptr)
+    {
+        const QSignalBlocker blocker(color_wheel);
+        color_wheel->setColor(current_color);
+    }
+}
+
 void KervaniDashboard::SetSelectedColor(const QColor& color, bool from_wheel)
 {
     if(!color.isValid())
@@ -190,10 +195,9 @@ void KervaniDashboard::SetSelectedColor(const QColor& color, bool from_wheel)
     selected_color_index = std::clamp(selected_color_index, 0, static_cast<int>(current_colors.size()) - 1);
     current_colors[static_cast<std::size_t>(selected_color_index)] = color;
 
-    if(!from_wheel && color_wheel != nullptr)
+    if(!from_wheel)
     {
-        const QSignalBlocker blocker(color_wheel);
-        color_wheel->setColor(color);
+        ShowCurrentColorOnWheel();
     }
     for(int i = 0; i < color_swatches.size(); i++)
     {

@@ -208,6 +208,7 @@ void KervaniDashboard::SelectEffectCard(const QString& key, const QString&, cons
         current_color = current_colors.empty() ? QColor(255, 255, 255) : current_colors.front();
     }
     selected_color_index = 0;
+    ShowCurrentColorOnWheel();
 
     // ShowColorAreaForEffect clears music_mode and video_mode.
     ShowColorAreaForEffect();

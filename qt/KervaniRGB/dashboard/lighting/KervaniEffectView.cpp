@@ -243,11 +243,7 @@ void KervaniDashboard::ShowLoadedSettings()
         }
     }
     UpdateSpeedRowVisibility(current_effect);
-    if(color_wheel != nullptr)
-    {
-        const QSignalBlocker blocker(color_wheel);
-        color_wheel->setColor(current_color);
-    }
+    ShowCurrentColorOnWheel();
     if(QAbstractButton* button = direction_group != nullptr ? direction_group->button(direction) : nullptr)
     {
         button->setChecked(true);

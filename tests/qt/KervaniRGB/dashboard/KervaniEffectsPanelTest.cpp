@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "EffectColorProbe.h"
 #include "FakeClock.h"
 #include "KervaniBridge.h"
+#include "KervaniDashboardPreviews.h"
 #include "KervaniDeviceRail.h"
 #include "KervaniEffectVocabulary.h"
 #include "KervaniSwatchButton.h"
@@ -424,6 +427,66 @@ TEST(KervaniEffectsPanelRail, SyncedTargetNamesTheSelection)
 
     dashboard.SetDeviceList({});
     EXPECT_EQ(dashboard.SyncedTargetText(), "●  已同步到主板");
+}
+
+// The wheel holds hue, saturation and value: its colour may be one step off
+// the field's in a component.
+bool Near(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) <= 1 && std::abs(a.green() - b.green()) <= 1 && std::abs(a.blue() - b.blue()) <= 1;
+}
+
+TEST(KervaniEffectsPanelRail, WheelShowsTheFieldsColour)
+{
+    RailFixture       rail;
+    KervaniDashboard& dashboard = *rail.dashboard;
+    ASSERT_TRUE(dashboard.SelectDevicesByLocation({ "HID: /dev/hidraw0" }));
+    dashboard.SetCurrentEffect(QStringLiteral("Static"), RED, 80, 60, 1, { RED });
+    auto card = [&](const char* key) {
+        for(EffectCard* each : dashboard.findChildren<EffectCard*>())
+        {
+            if(!each->isHidden() && each->key == QLatin1String(key))
+            {
+                each->click();
+                return;
+            }
+        }
+        FAIL() << "no card " << key;
+    };
+    auto click = [&](const char* text) {
+        QPushButton* button = Button(&dashboard, QString::fromUtf8(text));
+        ASSERT_NE(button, nullptr) << text;
+        button->click();
+    };
+    const struct
+    {
+        const char*           label;
+        std::function<void()> step;
+        const char*           field;
+    } steps[] = {
+        { "a card with other colours", [&]() { card("Wave"); }, "#001F3F" },
+        { "its second slot", [&]() { Shown<SwatchButton>(&dashboard)[1]->click(); }, "#00B4D8" },
+        { "apply", [&]() { click("应用灯效"); }, "#00B4D8" },
+        { "a preset", [&]() { click("彩虹"); }, "#FF0000" },
+        { "another card", [&]() { card("Raining"); }, "#8AD8FF" },
+        { "another device", [&]() { ASSERT_TRUE(dashboard.SelectDevicesByLocation({ "I2C: 0x58" })); }, nullptr },
+        { "a card again", [&]() { card("Wave"); }, "#001F3F" },
+        { "a group", [&]() { ASSERT_TRUE(dashboard.SelectGroupById(4)); }, nullptr },
+    };
+    auto* hex   = dashboard.findChild<QLineEdit*>("hexEdit");
+    auto* wheel = dashboard.findChild<ColorWheel*>();
+    for(const auto& s : steps)
+    {
+        s.step();
+        ProcessPendingEvents();
+        if(s.field != nullptr)
+        {
+            EXPECT_EQ(hex->text(), s.field) << s.label;
+        }
+        const QColor field = QColor::fromString(hex->text());
+        EXPECT_TRUE(Near(wheel->color(), field)) << s.label << ": wheel " << wheel->color().name().toStdString()
+                                                 << ", field " << hex->text().toStdString();
+    }
 }
 
 TEST_F(KervaniEffectsPanelTest, TemperatureLineColours)
