@@ -448,8 +448,12 @@ TEST_F(WindowEffects, MusicRecordsAndScanReapply)
         EXPECT_EQ(Record(location)->mode, "Music");
         EXPECT_TRUE(Record(location)->from_group);
     }
+    // The exit's stop of the music leaves its records for the next start.
+    const std::optional<std::string> records = dir.ReadFile("kv_last_effect.json");
+    ASSERT_TRUE(records.has_value());
     window->EffectsPage()->StopMusic(false);
     window.reset();
+    dir.WriteFile("kv_last_effect.json", *records);
 
     // Without a per-device record the scan puts back what runs: the panel's
     // pick, never applied, goes to no device and into no record.

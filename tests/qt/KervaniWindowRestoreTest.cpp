@@ -148,12 +148,18 @@ public:
 
     // The exit keeps the music's saved state: the settings stay as the last
     // save left them. Then the next start and its first restore attempt.
+    // The exit's own stop of the music keeps what the files hold for it.
     void RestartAfterTheExit()
     {
-        const std::optional<std::string> saved = dir.ReadFile("Lumivex.json");
+        const std::optional<std::string> saved   = dir.ReadFile("Lumivex.json");
+        const std::optional<std::string> records = dir.ReadFile("kv_last_effect.json");
         ASSERT_TRUE(saved.has_value());
         window->EffectsPage()->StopMusic(false);
         dir.WriteFile("Lumivex.json", *saved);
+        if(records.has_value())
+        {
+            dir.WriteFile("kv_last_effect.json", *records);
+        }
         Restart();
         ASSERT_TRUE(steps.RunNext("restore"));
     }
@@ -655,7 +661,8 @@ TEST_F(WindowRestore, TheNoticeStaysUntilTheProfileIsWritten)
 // The music started on a group runs after a restart on every device it had,
 // over the per-device records a start writes for every device and over the
 // effect a device of the group ran on its own before (A on Breathing). When
-// the music stops, the effect that comes back is what the next start plays,
+// the music stops, with its restore or with no device left to it, the effect
+// that comes back is what the next start plays,
 // and what a device of the music switched off at the stop gets when it is
 // switched on, before or after the restart. The devices the group's music
 // leaves keep their records as the group's.
@@ -667,17 +674,27 @@ TEST_F(WindowRestore, MusicStartedOnAGroupRunsAfterARestart)
         BeforeTheRestart,
         AfterTheRestart,
     };
+    enum class Stop
+    {
+        None,
+        WithRestore,
+        // B switched off after A: no device is left to the music, which stops
+        // and restores nothing.
+        NoDeviceLeft,
+    };
     const struct
     {
         const char* what;
-        bool        stopped;
+        Stop        stop;
         bool        a_off; // at the stop
         SwitchOn    a_on;
     } rows[] = {
-        { "music running at the exit", false, false, SwitchOn::Never },
-        { "music stopped before the restart", true, false, SwitchOn::Never },
-        { "A off at the stop, switched on before the restart", true, true, SwitchOn::BeforeTheRestart },
-        { "A off at the stop, switched on after the restart", true, true, SwitchOn::AfterTheRestart },
+        { "music running at the exit", Stop::None, false, SwitchOn::Never },
+        { "music stopped before the restart", Stop::WithRestore, false, SwitchOn::Never },
+        { "A off at the stop, switched on before the restart", Stop::WithRestore, true, SwitchOn::BeforeTheRestart },
+        { "A off at the stop, switched on after the restart", Stop::WithRestore, true, SwitchOn::AfterTheRestart },
+        { "no device left, A and B switched on before the restart", Stop::NoDeviceLeft, true, SwitchOn::BeforeTheRestart },
+        { "no device left, A and B switched on after the restart", Stop::NoDeviceLeft, true, SwitchOn::AfterTheRestart },
     };
     auto file_entries = [this]() {
         return QJsonDocument::fromJson(QByteArray::fromStdString(dir.ReadFile("kv_last_effect.json").value_or("")))
@@ -713,11 +730,20 @@ TEST_F(WindowRestore, MusicStartedOnAGroupRunsAfterARestart)
         {
             window->OnDevicePowerChanged(a, false);
         }
-        if(row.stopped)
+        const bool stopped = row.stop != Stop::None;
+        if(row.stop == Stop::WithRestore)
         {
             // The last normal effect comes back on the music's devices: A's Breathing.
             window->EffectsPage()->StopMusic(true);
             ASSERT_EQ(Led(b, 0), GREEN);
+        }
+        if(row.stop == Stop::NoDeviceLeft)
+        {
+            window->OnDevicePowerChanged(b, false);
+            ASSERT_FALSE(window->EffectsPage()->IsMusicRunning());
+        }
+        if(stopped)
+        {
             for(const QJsonValue& entry : file_entries())
             {
                 const QString location = entry.toObject().value("location").toString();
@@ -727,19 +753,31 @@ TEST_F(WindowRestore, MusicStartedOnAGroupRunsAfterARestart)
                 EXPECT_EQ(entry.toObject().value("from_group").toBool(), music) << location.toStdString();
             }
         }
+        const bool b_off = row.stop == Stop::NoDeviceLeft;
         if(row.a_on == SwitchOn::BeforeTheRestart)
         {
             window->OnDevicePowerChanged(a, true);
             EXPECT_EQ(runs(a), "Breathing");
+            if(b_off)
+            {
+                window->OnDevicePowerChanged(b, true);
+                EXPECT_EQ(runs(b), "Breathing");
+            }
         }
         RestartAfterTheExit();
         if(row.a_on == SwitchOn::AfterTheRestart)
         {
-            ASSERT_EQ(window->DevicePage()->DisabledDeviceLocations(), QStringList{ "A" });
-            EXPECT_TRUE(Untouched(a));
+            const QStringList off = b_off ? QStringList{ "A", "B" } : QStringList{ "A" };
+            ASSERT_EQ(window->DevicePage()->DisabledDeviceLocations(), off);
+            // A group all switched off has its devices set to "Off" at the start.
+            EXPECT_TRUE(b_off || Untouched(a));
             window->OnDevicePowerChanged(a, true);
+            if(b_off)
+            {
+                window->OnDevicePowerChanged(b, true);
+            }
         }
-        if(!row.stopped)
+        if(!stopped)
         {
             EXPECT_EQ(MusicDevices(), (Controllers{ a, b }));
             EXPECT_FALSE(log.Has(LL_INFO, "[Kervani] music target keeps per-device effect"));

@@ -151,6 +151,10 @@ public slots:
     bool RestoreRuntimeEffects();
     // The music stopped: the last normal effect on the active devices.
     void RestoreEffectAfterMusic();
+    // The normal effect that follows the music, and the devices' "Music"
+    // records rewritten to it, whether the stop restores it or not.
+    QString EffectAfterMusic() const;
+    void    RememberEffectAfterMusic();
     // The saved music effect on its devices once they are back and switched on.
     void MaybeRestoreMusic();
     void OnSettingsClicked();

@@ -1397,6 +1397,13 @@ void KervaniWindow::OnMusicStateChanged(bool running)
         music_enabled         = false;
         music_restore_pending = false;
         music_targets.clear();
+        // A stop that restores nothing (the last device switched off, another
+        // effect applied over it) leaves no device on a "Music" record; a
+        // scan's stop keeps them for the music it resumes.
+        if(!scan_in_progress)
+        {
+            RememberEffectAfterMusic();
+        }
         SaveSettings();
         return;
     }

@@ -408,23 +408,21 @@ void KervaniWindow::ReapplyWhatRuns()
     }
 }
 
-void KervaniWindow::RestoreEffectAfterMusic()
+QString KervaniWindow::EffectAfterMusic() const
 {
-    if(quitting || effects_page == nullptr || effects_page->IsMusicRunning() || device_page == nullptr)
-    {
-        return;
-    }
-    QString effect = QStringLiteral("Static");
     if(!last_non_music_effect.isEmpty() && last_non_music_effect != QLatin1String("Music"))
     {
-        effect = last_non_music_effect;
+        return last_non_music_effect;
     }
-    else if(!last_effect.isEmpty() && last_effect != QLatin1String("Music"))
+    if(!last_effect.isEmpty() && last_effect != QLatin1String("Music"))
     {
-        effect = last_effect;
+        return last_effect;
     }
-    const int                 speed  = RestoreSpeed(effect, last_speed, last_interval);
-    const std::vector<QColor> colors = last_colors;
+    return QStringLiteral("Static");
+}
+
+void KervaniWindow::RememberEffectAfterMusic()
+{
     // Every device the music held runs this effect from now on, switched off
     // or not here: switched on, and after a restart, it gets it back.
     QStringList left_music;
@@ -435,11 +433,29 @@ void KervaniWindow::RestoreEffectAfterMusic()
             left_music.append(location);
         }
     }
+    if(left_music.isEmpty())
+    {
+        return;
+    }
+    const QString effect = EffectAfterMusic();
+    const int     speed  = RestoreSpeed(effect, last_speed, last_interval);
     for(const QString& location : left_music)
     {
-        RememberEffectAt(location, effect, colors, last_color, last_brightness, speed, last_direction);
+        RememberEffectAt(location, effect, last_colors, last_color, last_brightness, speed, last_direction);
     }
     SaveDeviceRecords(left_music);
+}
+
+void KervaniWindow::RestoreEffectAfterMusic()
+{
+    if(quitting || effects_page == nullptr || effects_page->IsMusicRunning() || device_page == nullptr)
+    {
+        return;
+    }
+    const QString             effect = EffectAfterMusic();
+    const int                 speed  = RestoreSpeed(effect, last_speed, last_interval);
+    const std::vector<QColor> colors = last_colors;
+    RememberEffectAfterMusic();
     std::vector<RGBController*> active = device_page->ActiveControllers();
     if(visible_controllers.empty() || active.empty())
     {
