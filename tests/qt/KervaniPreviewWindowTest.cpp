@@ -11,6 +11,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include "ColorNear.h"
 #include "DashboardFixture.h"
 #include "DemoDevices.h"
 #include "KervaniBridge.h"
@@ -102,12 +103,6 @@ protected:
     PreviewCanvas*                              canvas = nullptr;
 };
 
-bool Near(const QColor& a, const QColor& b, int tolerance = 2)
-{
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
-        && std::abs(a.blue() - b.blue()) <= tolerance;
-}
-
 TEST_F(PreviewWindow, TheCardShowsTheSoftwareEffectThatRuns)
 {
     const std::vector<QColor> chosen = { BLUE, PURPLE, PINK, CYAN };
@@ -144,7 +139,7 @@ TEST_F(PreviewWindow, TheCardShowsTheSoftwareEffectThatRuns)
             {
                 const QColor led = canvas->LedColor(i, 36);
                 EXPECT_TRUE(c.fits(led)) << "LED " << i << " at step " << step << ": " << led.name().toStdString();
-                EXPECT_FALSE(Near(led, QColor(255, 255, 255), 30)) << "white LED " << i;
+                EXPECT_FALSE(ColorNear(led, QColor(255, 255, 255), 30)) << "white LED " << i;
                 if(step == 0)
                 {
                     first.push_back(led);

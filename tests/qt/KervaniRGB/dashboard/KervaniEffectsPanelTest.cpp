@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include "ColorNear.h"
 #include "ColorWheel.h"
 #include "DashboardFixture.h"
 #include "EffectColorProbe.h"
@@ -429,13 +429,6 @@ TEST(KervaniEffectsPanelRail, SyncedTargetNamesTheSelection)
     EXPECT_EQ(dashboard.SyncedTargetText(), "●  已同步到主板");
 }
 
-// The wheel holds hue, saturation and value: its colour may be one step off
-// the field's in a component.
-bool Near(const QColor& a, const QColor& b)
-{
-    return std::abs(a.red() - b.red()) <= 1 && std::abs(a.green() - b.green()) <= 1 && std::abs(a.blue() - b.blue()) <= 1;
-}
-
 TEST(KervaniEffectsPanelRail, WheelShowsTheFieldsColour)
 {
     RailFixture       rail;
@@ -484,7 +477,8 @@ TEST(KervaniEffectsPanelRail, WheelShowsTheFieldsColour)
             EXPECT_EQ(hex->text(), s.field) << s.label;
         }
         const QColor field = QColor::fromString(hex->text());
-        EXPECT_TRUE(Near(wheel->color(), field)) << s.label << ": wheel " << wheel->color().name().toStdString()
+        // The wheel holds hue, saturation and value: one step off in a channel.
+        EXPECT_TRUE(ColorNear(wheel->color(), field, 1)) << s.label << ": wheel " << wheel->color().name().toStdString()
                                                  << ", field " << hex->text().toStdString();
     }
 }
