@@ -452,7 +452,7 @@ void LogManager::CloseLogFile()
 namespace
 {
 
-// Names tried beside a log name that cannot be used ("x.log" gives "x-1.log").
+// Names tried beside a log name that is a link ("x.log" gives "x-1.log").
 constexpr int MAX_BESIDE_NAMES = 8;
 
 // What an open has to say of the file it took, logged once Configure has set
@@ -489,7 +489,8 @@ void EmptyLog(int fd, SharedLog& log)
     }
     if(::ftruncate(fd, 0) != 0)
     {
-        log.note = std::string("it could not be emptied (") + std::strerror(errno) + "); this start's lines follow the old ones";
+        log.note = std::string("it could not be emptied (") + std::strerror(errno)
+                   + "); this start's lines follow the old ones";
     }
 }
 
@@ -583,10 +584,10 @@ SharedLog OpenSharedLog(const std::string& path)
 
 void LogManager::OpenLogFile(const std::string& path, const std::string& launched)
 {
-    std::vector<std::string>& notes = OpenNotes();
-    SharedLog         log     = OpenSharedLog(path);
-    const std::string refusal = log.refusal;
-    std::string       used    = path;
+    std::vector<std::string>& notes   = OpenNotes();
+    SharedLog                 log     = OpenSharedLog(path);
+    const std::string         refusal = log.refusal;
+    std::string               used    = path;
     if(log.fd < 0 && log.link)
     {
         // Never written or emptied through a link: a new file beside it takes the log.

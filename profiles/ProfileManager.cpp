@@ -148,7 +148,8 @@ std::optional<rgb_color> BaseColorOf(const json& profile)
     {
         return it->get<rgb_color>();
     }
-    LOG_UNLESS_RETRY(LL_WARNING, "[%s] \"base_color\" is not a 32-bit unsigned number (%s), ignored", PM_COMPONENT, it->type_name());
+    LOG_UNLESS_RETRY(LL_WARNING, "[%s] \"base_color\" is not a 32-bit unsigned number (%s), ignored", PM_COMPONENT,
+                     it->type_name());
     return std::nullopt;
 }
 
@@ -194,7 +195,8 @@ bool KeepUnreadableAside(const std::filesystem::path& path)
     std::string           error;
     if(!KeepAsideWithBackups(path, backup, error))
     {
-        LOG_UNLESS_RETRY(LL_ERROR, "[%s] Failed to keep unreadable %s aside: %s", PM_COMPONENT, PathText(path).c_str(), error.c_str());
+        LOG_UNLESS_RETRY(LL_ERROR, "[%s] Failed to keep unreadable %s aside: %s", PM_COMPONENT, PathText(path).c_str(),
+                         error.c_str());
         return false;
     }
     LOG_ERROR("[%s] Kept unreadable %s aside as %s", PM_COMPONENT, PathText(path).c_str(), PathText(backup).c_str());
@@ -255,7 +257,8 @@ FileText FileTextOf(const json& document, const std::filesystem::path& path, std
         if(!JsonIndentedTextWithin(document, 4, MAX_CONFIG_FILE_BYTES - 1, text))
         {
             text.clear();
-            LOG_UNLESS_RETRY(LL_ERROR, "[%s] Not written: %s would be larger than the %ju a load reads; the file is left as it was%s",
+            LOG_UNLESS_RETRY(LL_ERROR,
+                             "[%s] Not written: %s would be larger than the %ju a load reads; the file is left as it was%s",
                              PM_COMPONENT, PathText(path).c_str(), MAX_CONFIG_FILE_BYTES, HeaviestZone(document).c_str());
             return FileText::TooLarge;
         }
@@ -316,7 +319,8 @@ OwnedControllers DevicesFromJson(const json& profile)
     }
     if(!list->is_array())
     {
-        LOG_UNLESS_RETRY(LL_WARNING, "[%s] \"controllers\" is not an array (%s), no devices read", PM_COMPONENT, list->type_name());
+        LOG_UNLESS_RETRY(LL_WARNING, "[%s] \"controllers\" is not an array (%s), no devices read", PM_COMPONENT,
+                         list->type_name());
         return out;
     }
     for(std::size_t i = 0; i < list->size(); i++)
@@ -335,12 +339,13 @@ OwnedControllers DevicesFromJson(const json& profile)
         // One Warning for the device, however many of its maps a file lost.
         if(dropped.size() == 1)
         {
-            LOG_UNLESS_RETRY(LL_WARNING, "[%s] Saved device %zu (%s): %s", PM_COMPONENT, i, device->GetName().c_str(), dropped[0].c_str());
+            LOG_UNLESS_RETRY(LL_WARNING, "[%s] Saved device %zu (%s): %s", PM_COMPONENT, i, device->GetName().c_str(),
+                             dropped[0].c_str());
         }
         else if(dropped.size() > 1)
         {
-            LOG_UNLESS_RETRY(LL_WARNING, "[%s] Saved device %zu (%s): %zu matrix maps left out, the first: %s", PM_COMPONENT, i,
-                             device->GetName().c_str(), dropped.size(), dropped[0].c_str());
+            LOG_UNLESS_RETRY(LL_WARNING, "[%s] Saved device %zu (%s): %zu matrix maps left out, the first: %s",
+                             PM_COMPONENT, i, device->GetName().c_str(), dropped.size(), dropped[0].c_str());
         }
         out.push_back(std::move(device));
     }
@@ -867,7 +872,8 @@ bool ProfileManager::WriteProfileJson(json profile_json)
     std::filesystem::create_directories(path.parent_path(), made);
     if(!WriteFileAtomically(path, text, error))
     {
-        LOG_UNLESS_RETRY(LL_ERROR, "[%s] Failed to write profile %s: %s", PM_COMPONENT, PathText(path).c_str(), error.c_str());
+        LOG_UNLESS_RETRY(LL_ERROR, "[%s] Failed to write profile %s: %s", PM_COMPONENT, PathText(path).c_str(),
+                         error.c_str());
         return false;
     }
     UpdateProfileList();
