@@ -21,6 +21,7 @@
 #include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -448,59 +449,175 @@ void LogManager::CloseLogFile()
     fine_full  = false;
 }
 
-// Opens a log and holds a shared lock on it while it is open, so no rotation
-// removes it. The file is emptied only when no other running process has it
-// open (one started in the same second gets the same name); else it is added
-// to. A rotation or an opener holds its exclusive lock only for a moment; a
-// file removed under us is made again.
-static int OpenSharedLog(const std::string& path)
+namespace
+{
+
+// Names tried beside a log name that is a link ("x.log" gives "x-1.log").
+constexpr int MAX_BESIDE_NAMES = 8;
+
+// What an open has to say of the file it took, logged once Configure has set
+// the file level. Under the log mutex; never destroyed, as DialogsLogged.
+std::vector<std::string>& OpenNotes()
+{
+    static auto* notes = new std::vector<std::string>();
+    return *notes;
+}
+
+// A log name taken, or why not.
+struct SharedLog
+{
+    int         fd = -1;
+    std::string refusal; // why the name was not used
+    bool        link = false;
+    std::string note;    // to be said once in the log: no lock, or not emptied
+};
+
+std::string BesideName(const std::string& path, int n)
+{
+    const fs::path name = path;
+    return (name.parent_path() / (name.stem().string() + "-" + std::to_string(n) + name.extension().string())).string();
+}
+
+// A log of our own (alone on it) starts empty; one that is empty already is
+// left as it is, as a truncation costs a write-back at its close.
+void EmptyLog(int fd, SharedLog& log)
+{
+    struct stat st;
+    if(::fstat(fd, &st) == 0 && st.st_size == 0)
+    {
+        return;
+    }
+    if(::ftruncate(fd, 0) != 0)
+    {
+        log.note = std::string("it could not be emptied (") + std::strerror(errno)
+                   + "); this start's lines follow the old ones";
+    }
+}
+
+enum class LogLock
+{
+    Taken,
+    Busy, // another process held a lock in the way for a moment: try again
+};
+
+// Shared lock on a log, so no rotation removes it while it is open: the file
+// is emptied first when no other running process has it (one started in the
+// same second gets the same name), else it is added to. Where no lock can be
+// had but for a live holder, the log goes on without one, and says so.
+LogLock LockLog(int fd, SharedLog& log)
+{
+    const auto without_lock = [&log](int error) {
+        log.note = std::string("it is written without a lock (") + std::strerror(error)
+                   + "); another start may remove it or empty it";
+    };
+    if(LockFile(fd, LOCK_EX | LOCK_NB) != 0)
+    {
+        if(errno != EWOULDBLOCK)
+        {
+            // Ours alone as far as anyone can tell: overwritten.
+            without_lock(errno);
+            EmptyLog(fd, log);
+            return LogLock::Taken;
+        }
+    }
+    else
+    {
+        EmptyLog(fd, log);
+    }
+    if(LockFile(fd, LOCK_SH | LOCK_NB) == 0)
+    {
+        return LogLock::Taken;
+    }
+    if(errno == EWOULDBLOCK)
+    {
+        // A rotation or an opener holds its exclusive lock only for a moment.
+        return LogLock::Busy;
+    }
+    without_lock(errno);
+    return LogLock::Taken;
+}
+
+// Opens a log for reading and writing (each lock it takes can be had where
+// flock is a whole-file fcntl lock, as on NFS), mode 0600, never through a
+// link or into anything but a regular file. A file removed under us is made
+// again.
+SharedLog OpenSharedLog(const std::string& path)
 {
     constexpr int MAX_OPEN_TRIES = 8;
+    SharedLog     log;
     for(int attempt = 0; attempt < MAX_OPEN_TRIES; attempt++)
     {
-        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+        log         = SharedLog{};
+        struct stat st;
+        if(::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        {
+            log.link    = S_ISLNK(st.st_mode);
+            log.refusal = log.link ? "it is a symbolic link" : "it is not a regular file";
+            return log;
+        }
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
         if(fd < 0)
         {
-            return -1;
+            log.link    = errno == ELOOP;
+            log.refusal = log.link ? "it is a symbolic link" : std::strerror(errno);
+            return log;
         }
-        bool locked = false;
-        if(::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        if(::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         {
-            locked = ::ftruncate(fd, 0) == 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+            ::close(fd);
+            log.refusal = "it is not a regular file";
+            return log;
         }
-        else if(errno != EWOULDBLOCK)
+        if(LockLog(fd, log) == LogLock::Taken && DescriptorIsNamed(fd, path))
         {
-            // No locks on this file system: overwritten as before.
-            locked = ::ftruncate(fd, 0) == 0;
-        }
-        else
-        {
-            locked = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
-        }
-        if(locked && DescriptorIsNamed(fd, path))
-        {
-            return fd;
+            log.fd = fd;
+            return log;
         }
         ::close(fd);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return -1;
+    log.refusal = "another process kept it locked";
+    return log;
+}
+
 }
 
 void LogManager::OpenLogFile(const std::string& path, const std::string& launched)
 {
-    int fd = OpenSharedLog(path);
-    if(fd < 0)
+    std::vector<std::string>& notes   = OpenNotes();
+    SharedLog                 log     = OpenSharedLog(path);
+    const std::string         refusal = log.refusal;
+    std::string               used    = path;
+    if(log.fd < 0 && log.link)
     {
+        // Never written or emptied through a link: a new file beside it takes the log.
+        for(int n = 1; n <= MAX_BESIDE_NAMES && log.fd < 0; n++)
+        {
+            used = BesideName(path, n);
+            log  = OpenSharedLog(used);
+        }
+        if(log.fd >= 0)
+        {
+            notes.push_back("[LogManager] Log file [" + path + "] not used: it is a symbolic link; logging to [" + used
+                            + "]");
+        }
+    }
+    if(log.fd < 0)
+    {
+        notes.push_back("[LogManager] Log file [" + path + "] not opened: " + refusal + "; the log has no file");
         return;
     }
-    log_stream.reset(::fdopen(fd, "ab"));
+    if(!log.note.empty())
+    {
+        notes.push_back("[LogManager] Log file [" + used + "]: " + log.note);
+    }
+    log_stream.reset(::fdopen(log.fd, "ab"));
     if(!log_stream)
     {
-        ::close(fd);
+        ::close(log.fd);
         return;
     }
-    log_path = path;
+    log_path = used;
     WriteLine(std::string("    Lumivex v") + LUMIVEX_VERSION_STRING);
     WriteLine(std::string("    Commit: ") + LUMIVEX_GIT_COMMIT + " from " + LUMIVEX_GIT_DATE);
     WriteLine("    Launched: " + launched);
@@ -552,6 +669,13 @@ void LogManager::Configure(const nlohmann::json& config, const std::string& conf
     log_console = ReadBool(config, "log_console", false);
     file_state  = log_stream ? FileState::Open : FileState::None;
     FlushToFile();
+    // Said once the file level is the configured one.
+    std::vector<std::string> notes;
+    notes.swap(OpenNotes());
+    for(const std::string& note : notes)
+    {
+        LOG_WARNING("%s", note.c_str());
+    }
 }
 
 void LogManager::RotateLogFiles(const std::string& directory, const std::string& pattern, unsigned int limit)

@@ -9,6 +9,7 @@
 #include "JsonText.h"
 #include "LogManager.h"
 #include "ProfileManagerInternal.h"
+#include "ProfileSaveRetry.h"
 #include "RGBController.h"
 #include "RGBControllerJSON.h"
 #include "SettingsManager.h"
@@ -16,6 +17,36 @@
 
 using json = nlohmann::json;
 using namespace ProfileManagerDetail;
+
+namespace
+{
+thread_local int save_retries = 0;
+}
+
+ProfileSaveRetry::ProfileSaveRetry(bool retrying) : retrying(retrying)
+{
+    save_retries += retrying ? 1 : 0;
+}
+
+ProfileSaveRetry::~ProfileSaveRetry()
+{
+    save_retries -= retrying ? 1 : 0;
+}
+
+bool ProfileSaveRetry::Active()
+{
+    return save_retries > 0;
+}
+
+// What a save says of a failure or of the file it read: once, not at each retry.
+#define LOG_UNLESS_RETRY(level, ...)                                                \
+    do                                                                              \
+    {                                                                               \
+        if(!ProfileSaveRetry::Active())                                             \
+        {                                                                           \
+            LogManager::Get()->Append(__FILE__, __LINE__, level, __VA_ARGS__);      \
+        }                                                                           \
+    } while(0)
 
 namespace
 {
@@ -117,7 +148,8 @@ std::optional<rgb_color> BaseColorOf(const json& profile)
     {
         return it->get<rgb_color>();
     }
-    LOG_WARNING("[%s] \"base_color\" is not a 32-bit unsigned number (%s), ignored", PM_COMPONENT, it->type_name());
+    LOG_UNLESS_RETRY(LL_WARNING, "[%s] \"base_color\" is not a 32-bit unsigned number (%s), ignored", PM_COMPONENT,
+                     it->type_name());
     return std::nullopt;
 }
 
@@ -163,7 +195,8 @@ bool KeepUnreadableAside(const std::filesystem::path& path)
     std::string           error;
     if(!KeepAsideWithBackups(path, backup, error))
     {
-        LOG_ERROR("[%s] Failed to keep unreadable %s aside: %s", PM_COMPONENT, PathText(path).c_str(), error.c_str());
+        LOG_UNLESS_RETRY(LL_ERROR, "[%s] Failed to keep unreadable %s aside: %s", PM_COMPONENT, PathText(path).c_str(),
+                         error.c_str());
         return false;
     }
     LOG_ERROR("[%s] Kept unreadable %s aside as %s", PM_COMPONENT, PathText(path).c_str(), PathText(backup).c_str());
@@ -224,8 +257,9 @@ FileText FileTextOf(const json& document, const std::filesystem::path& path, std
         if(!JsonIndentedTextWithin(document, 4, MAX_CONFIG_FILE_BYTES - 1, text))
         {
             text.clear();
-            LOG_ERROR("[%s] Not written: %s would be larger than the %ju a load reads; the file is left as it was%s",
-                      PM_COMPONENT, PathText(path).c_str(), MAX_CONFIG_FILE_BYTES, HeaviestZone(document).c_str());
+            LOG_UNLESS_RETRY(LL_ERROR,
+                             "[%s] Not written: %s would be larger than the %ju a load reads; the file is left as it was%s",
+                             PM_COMPONENT, PathText(path).c_str(), MAX_CONFIG_FILE_BYTES, HeaviestZone(document).c_str());
             return FileText::TooLarge;
         }
     }
@@ -285,7 +319,8 @@ OwnedControllers DevicesFromJson(const json& profile)
     }
     if(!list->is_array())
     {
-        LOG_WARNING("[%s] \"controllers\" is not an array (%s), no devices read", PM_COMPONENT, list->type_name());
+        LOG_UNLESS_RETRY(LL_WARNING, "[%s] \"controllers\" is not an array (%s), no devices read", PM_COMPONENT,
+                         list->type_name());
         return out;
     }
     for(std::size_t i = 0; i < list->size(); i++)
@@ -298,18 +333,19 @@ OwnedControllers DevicesFromJson(const json& profile)
         }
         catch(const json::exception& e)
         {
-            LOG_WARNING("[%s] Saved device %zu is malformed, skipped: %s", PM_COMPONENT, i, e.what());
+            LOG_UNLESS_RETRY(LL_WARNING, "[%s] Saved device %zu is malformed, skipped: %s", PM_COMPONENT, i, e.what());
             continue;
         }
         // One Warning for the device, however many of its maps a file lost.
         if(dropped.size() == 1)
         {
-            LOG_WARNING("[%s] Saved device %zu (%s): %s", PM_COMPONENT, i, device->GetName().c_str(), dropped[0].c_str());
+            LOG_UNLESS_RETRY(LL_WARNING, "[%s] Saved device %zu (%s): %s", PM_COMPONENT, i, device->GetName().c_str(),
+                             dropped[0].c_str());
         }
         else if(dropped.size() > 1)
         {
-            LOG_WARNING("[%s] Saved device %zu (%s): %zu matrix maps left out, the first: %s", PM_COMPONENT, i,
-                        device->GetName().c_str(), dropped.size(), dropped[0].c_str());
+            LOG_UNLESS_RETRY(LL_WARNING, "[%s] Saved device %zu (%s): %zu matrix maps left out, the first: %s",
+                             PM_COMPONENT, i, device->GetName().c_str(), dropped.size(), dropped[0].c_str());
         }
         out.push_back(std::move(device));
     }
@@ -753,14 +789,14 @@ json ProfileManager::ReadJson(const std::filesystem::path& path, bool& parse_fai
     case FileRead::Missing:
         return json();
     default:
-        LOG_WARNING("[%s] Skipped %s: %s", PM_COMPONENT, PathText(path).c_str(), error.c_str());
+        LOG_UNLESS_RETRY(LL_WARNING, "[%s] Skipped %s: %s", PM_COMPONENT, PathText(path).c_str(), error.c_str());
         return json();
     }
     // Parses one value from the start; what follows it is not examined.
     json result = ParseJsonText(text, &error, JsonTrailing::Ignored);
     if(result.is_discarded())
     {
-        LOG_ERROR("[%s] JSON parsing failed: %s: %s", PM_COMPONENT, PathText(path).c_str(), error.c_str());
+        LOG_UNLESS_RETRY(LL_ERROR, "[%s] JSON parsing failed: %s: %s", PM_COMPONENT, PathText(path).c_str(), error.c_str());
         parse_failed = true;
         return json();
     }
@@ -824,7 +860,7 @@ bool ProfileManager::WriteProfileJson(json profile_json)
     case FileText::TooLarge:
         return false;
     case FileText::Failed:
-        LOG_ERROR("[%s] Profile cannot be written as JSON: %s", PM_COMPONENT, error.c_str());
+        LOG_UNLESS_RETRY(LL_ERROR, "[%s] Profile cannot be written as JSON: %s", PM_COMPONENT, error.c_str());
         return false;
     }
     if(!TargetFreeFor(path, name))
@@ -836,7 +872,8 @@ bool ProfileManager::WriteProfileJson(json profile_json)
     std::filesystem::create_directories(path.parent_path(), made);
     if(!WriteFileAtomically(path, text, error))
     {
-        LOG_ERROR("[%s] Failed to write profile %s: %s", PM_COMPONENT, PathText(path).c_str(), error.c_str());
+        LOG_UNLESS_RETRY(LL_ERROR, "[%s] Failed to write profile %s: %s", PM_COMPONENT, PathText(path).c_str(),
+                         error.c_str());
         return false;
     }
     UpdateProfileList();
@@ -860,8 +897,8 @@ bool ProfileManager::TargetFreeFor(const std::filesystem::path& path, const std:
     {
         return true;
     }
-    LOG_ERROR("[%s] Profile \"%s\" not saved: its file %s holds the profile \"%s\"", PM_COMPONENT,
-              profile_name.c_str(), PathText(path).c_str(), stored->get<std::string>().c_str());
+    LOG_UNLESS_RETRY(LL_ERROR, "[%s] Profile \"%s\" not saved: its file %s holds the profile \"%s\"", PM_COMPONENT,
+                     profile_name.c_str(), PathText(path).c_str(), stored->get<std::string>().c_str());
     return false;
 }
 

@@ -223,7 +223,7 @@ int CreateLockedTemp(const std::filesystem::path& path, std::string& temp_name, 
         }
         // A sweep that got there first holds the lock and removes the file. On
         // a file system without locks no sweep can lock it either.
-        bool locked = ::flock(fd.Get(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+        bool locked = LockFile(fd.Get(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
         if(locked && DescriptorIsNamed(fd.Get(), temp_name))
         {
             return fd.Release();

@@ -1,11 +1,33 @@
 #include "FileLocks.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace
+{
+
+std::atomic<FileLockCall> installed_lock_call{::flock};
+
+// Open for writing, for an exclusive lock; a file this process may only read
+// (its own, made read-only) is locked through a read-only descriptor, which
+// serves where flock is flock.
+int OpenForExclusiveLock(const std::string& path)
+{
+    constexpr int FLAGS = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    int           fd    = ::open(path.c_str(), O_WRONLY | FLAGS);
+    if(fd < 0 && errno == EACCES)
+    {
+        fd = ::open(path.c_str(), O_RDONLY | FLAGS);
+    }
+    return fd;
+}
+
+}
 
 bool DescriptorIsNamed(int fd, const std::string& path)
 {
@@ -15,9 +37,34 @@ bool DescriptorIsNamed(int fd, const std::string& path)
            && by_fd.st_ino == by_name.st_ino;
 }
 
+int LockFile(int fd, int operation)
+{
+    return installed_lock_call.load()(fd, operation);
+}
+
+void SetFileLockCall(FileLockCall call)
+{
+    installed_lock_call.store(call != nullptr ? call : ::flock);
+}
+
 LockedRemoval RemoveUnlessLocked(const std::string& path, std::string& error)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    // Only a regular file is opened: a FIFO or a device is never touched.
+    struct stat st;
+    if(::lstat(path.c_str(), &st) != 0)
+    {
+        if(errno == ENOENT)
+        {
+            return LockedRemoval::Skipped;
+        }
+        error = std::strerror(errno);
+        return LockedRemoval::Failed;
+    }
+    if(!S_ISREG(st.st_mode))
+    {
+        return LockedRemoval::Skipped;
+    }
+    int fd = OpenForExclusiveLock(path);
     if(fd < 0)
     {
         if(errno == ENOENT || errno == ELOOP)
@@ -27,11 +74,10 @@ LockedRemoval RemoveUnlessLocked(const std::string& path, std::string& error)
         error = std::strerror(errno);
         return LockedRemoval::Failed;
     }
-    struct stat   st;
     LockedRemoval result = LockedRemoval::Skipped;
     // The name is checked again under the lock: the file may have been renamed
     // or removed since it was opened.
-    if(::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+    if(::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && LockFile(fd, LOCK_EX | LOCK_NB) == 0
        && DescriptorIsNamed(fd, path))
     {
         if(::unlink(path.c_str()) == 0)

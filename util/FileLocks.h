@@ -5,17 +5,29 @@
 // Files a live process is writing carry a flock: an exclusive one on a save's
 // temporary file, a shared one on a log. A sweep removes a file only when it
 // takes an exclusive lock itself without waiting.
+//
+// Where flock is a whole-file fcntl lock (NFS), an exclusive lock needs the
+// file open for writing and a shared one needs it open for reading: every
+// file here is opened so that the lock it takes can be had.
 
 // Whether fd is still the file named path (same device and inode, not a link).
 bool DescriptorIsNamed(int fd, const std::string& path);
 
+// flock(2), as every lock of these files takes it.
+int LockFile(int fd, int operation);
+
+// The lock call LockFile makes, so tests can give it another file system's
+// rule; nullptr puts flock back.
+using FileLockCall = int (*)(int fd, int operation);
+void SetFileLockCall(FileLockCall call);
+
 enum class LockedRemoval
 {
     Removed,
-    Skipped, // held by a live process, gone, a link, or not a regular file
+    Skipped, // held by a live process, gone, a link, not a regular file, or no lock to be had
     Failed,  // error holds the system's reason
 };
 
 // Removes path when it is a regular file (opened with O_NOFOLLOW, never
-// blocking) that no live process holds a lock on.
+// blocking, never emptied) that no live process holds a lock on.
 LockedRemoval RemoveUnlessLocked(const std::string& path, std::string& error);

@@ -2,7 +2,9 @@
 #include "LogPlainText.h"
 
 #include "BuildInfo.h"
+#include "FileLockRules.h"
 #include "ForkedChild.h"
+#include "ImmutableDir.h"
 #include "LogDialogs.h"
 #include "ManualClock.h"
 #include "TempConfigDir.h"
@@ -19,6 +21,11 @@
 #include <set>
 #include <thread>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using json   = nlohmann::json;
 namespace fs = std::filesystem;
@@ -46,6 +53,27 @@ std::vector<std::string> SplitCrLf(const std::string& text)
     }
     return lines;
 }
+
+std::size_t Occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for(std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+    {
+        count++;
+    }
+    return count;
+}
+
+// A lock rule to run a test under, with its name for the trace.
+struct LockRule
+{
+    const char*  name;
+    FileLockCall call;
+};
+const LockRule FLOCK_AND_NFS[] = {
+    {"flock", ::flock},
+    {"NFS: an exclusive lock needs writing, a shared one reading", FileLockRules::Nfs},
+};
 
 std::set<std::string> FileNames(const fs::path& dir)
 {
@@ -391,6 +419,8 @@ TEST_F(LogManagerTest, RotationByFileCount)
         int                      limit;
         std::vector<std::string> existing;
         std::vector<std::string> removed;
+        // Held open by another running copy (its shared lock).
+        std::vector<std::string> held;
     };
     const Case cases[] = {
         {"three of five kept", "Lumivex_#.log", 3, dated,
@@ -404,27 +434,45 @@ TEST_F(LogManagerTest, RotationByFileCount)
          {"a+b(20260101_000000).log"}},
         {"characters legal only on Linux", "x?|#.log", 1, {"x?|20260101_000000.log", "20260101_000000.log"},
          {"x?|20260101_000000.log"}},
+        {"a log another copy holds stays, and is no failure", "Lumivex_#.log", 2, dated,
+         {"Lumivex_20260102_000000.log", "Lumivex_20260103_000000.log", "Lumivex_20260104_000000.log"},
+         {"Lumivex_20260101_000000.log"}},
     };
-    for(const Case& c : cases)
+    for(const LockRule& rule : FLOCK_AND_NFS)
     {
-        SCOPED_TRACE(c.name);
-        log->ResetForTests();
-        TempConfigDir config;
-        for(const std::string& f : c.existing)
+        ScopedLockRule installed(rule.call);
+        for(const Case& c : cases)
         {
-            config.WriteFile("logs/" + f, "old");
-        }
-        log->Configure({{"logfile", c.pattern}, {"file_count_limit", c.limit}}, config.Path().string());
-        fs::path opened = log->GetLogFilePath();
-        ASSERT_FALSE(opened.empty());
+            SCOPED_TRACE(std::string(c.name) + ", " + rule.name);
+            log->ResetForTests();
+            TempConfigDir config;
+            for(const std::string& f : c.existing)
+            {
+                config.WriteFile("logs/" + f, "old");
+            }
+            std::vector<int> holders;
+            for(const std::string& f : c.held)
+            {
+                holders.push_back(::open(config.File("logs/" + f).c_str(), O_RDONLY | O_CLOEXEC));
+                ASSERT_EQ(::flock(holders.back(), LOCK_SH | LOCK_NB), 0);
+            }
+            log->Configure({{"logfile", c.pattern}, {"file_count_limit", c.limit}}, config.Path().string());
+            for(int fd : holders)
+            {
+                ::close(fd);
+            }
+            fs::path opened = log->GetLogFilePath();
+            ASSERT_FALSE(opened.empty());
 
-        std::set<std::string> expected(c.existing.begin(), c.existing.end());
-        for(const std::string& f : c.removed)
-        {
-            expected.erase(f);
+            std::set<std::string> expected(c.existing.begin(), c.existing.end());
+            for(const std::string& f : c.removed)
+            {
+                expected.erase(f);
+            }
+            expected.insert(opened.filename().string());
+            EXPECT_EQ(FileNames(config.Path() / "logs"), expected);
+            EXPECT_EQ(FileText().find("Failed to remove"), std::string::npos) << FileText();
         }
-        expected.insert(opened.filename().string());
-        EXPECT_EQ(FileNames(config.Path() / "logs"), expected);
     }
 }
 
@@ -721,29 +769,152 @@ TEST_F(LogManagerTest, AnotherStartLeavesALiveLogWhole)
         {"rotation down to one file", {{"logfile", "live_#.log"}, {"file_count_limit", 1}}},
         {"same file name", {{"logfile", "live.log"}, {"file_count_limit", 0}}},
     };
-    for(const Case& c : cases)
+    for(const LockRule& rule : FLOCK_AND_NFS)
     {
-        SCOPED_TRACE(c.name);
+        for(const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.name) + ", " + rule.name);
+            ScopedLockRule installed(rule.call);
+            log->ResetForTests();
+            TempConfigDir config;
+            log->Configure(c.section, config.Path().string());
+            fs::path path = log->GetLogFilePath();
+            ASSERT_FALSE(path.empty());
+            LOG_WARNING("[Test] running before the other start");
+
+            ForkedChild other;
+            ASSERT_TRUE(other.Start([&](ForkedChild&) {
+                LogManager::Get()->Configure(c.section, config.Path().string());
+                LOG_WARNING("[Test] the other start");
+                return !LogManager::Get()->GetLogFilePath().empty();
+            }));
+            ASSERT_TRUE(other.ExitedCleanly());
+            LOG_WARNING("[Test] running after the other start");
+
+            ASSERT_TRUE(fs::exists(path));
+            const std::string text = ReadAll(path);
+            EXPECT_NE(text.find("running before the other start"), std::string::npos) << text;
+            EXPECT_NE(text.find("running after the other start"), std::string::npos) << text;
+        }
+    }
+}
+
+// Whatever lock the folder's file system gives, the start's log holds its
+// header and its lines; one written without a lock says so once.
+TEST_F(LogManagerTest, ALogHoldsItsLinesUnderEveryLockRule)
+{
+    const struct
+    {
+        LockRule    rule;
+        std::size_t notes;
+    } rows[] = {
+        {FLOCK_AND_NFS[0], 0},
+        {FLOCK_AND_NFS[1], 0},
+        {{"no lock at all", FileLockRules::None}, 1},
+        {{"no shared lock", FileLockRules::NoShared}, 1},
+    };
+    for(const auto& row : rows)
+    {
+        SCOPED_TRACE(row.rule.name);
+        ScopedLockRule installed(row.rule.call);
         log->ResetForTests();
         TempConfigDir config;
-        log->Configure(c.section, config.Path().string());
-        fs::path path = log->GetLogFilePath();
-        ASSERT_FALSE(path.empty());
-        LOG_WARNING("[Test] running before the other start");
+        log->Configure({{"logfile", "locks_#.log"}}, config.Path().string());
+        LOG_WARNING("[Test] a line of this start");
+        LOG_WARNING("[Test] and another");
+        ASSERT_FALSE(log->GetLogFilePath().empty());
+        const std::string text = FileText();
+        EXPECT_EQ(text.rfind("    Lumivex v", 0), 0u) << text;
+        EXPECT_NE(text.find("[Test] a line of this start"), std::string::npos) << text;
+        EXPECT_NE(text.find("[Test] and another"), std::string::npos) << text;
+        EXPECT_EQ(Occurrences(text, "is written without a lock"), row.notes) << text;
+    }
+}
 
-        ForkedChild other;
-        ASSERT_TRUE(other.Start([&](ForkedChild&) {
-            LogManager::Get()->Configure(c.section, config.Path().string());
-            LOG_WARNING("[Test] the other start");
-            return !LogManager::Get()->GetLogFilePath().empty();
-        }));
-        ASSERT_TRUE(other.ExitedCleanly());
-        LOG_WARNING("[Test] running after the other start");
+TEST_F(LogManagerTest, ANewLogIsReadableByItsOwnerAlone)
+{
+    const mode_t old_mask = ::umask(022);
+    const fs::path path   = ConfigureFile();
+    ::umask(old_mask);
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
 
-        ASSERT_TRUE(fs::exists(path));
-        const std::string text = ReadAll(path);
-        EXPECT_NE(text.find("running before the other start"), std::string::npos) << text;
-        EXPECT_NE(text.find("running after the other start"), std::string::npos) << text;
+// A log name that is a link, to a file or to none yet: nothing is emptied or
+// written through it; the log goes to a new file beside it, which says why.
+TEST_F(LogManagerTest, ALinkAsLogNameIsNeverWrittenThrough)
+{
+    const struct
+    {
+        const char* what;
+        bool        target;
+        int         limit;
+    } cases[] = {
+        {"a link to a file", true, 0},
+        {"a link to a file, rotation down to one", true, 1},
+        {"a link to no file yet", false, 0},
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        log->ResetForTests();
+        TempConfigDir config;
+        fs::create_directories(config.File("logs"));
+        if(c.target)
+        {
+            config.WriteFile("target.txt", "the user's own text");
+        }
+        const fs::path link = config.File("logs/fixed.log");
+        fs::create_symlink(config.File("target.txt"), link);
+        log->Configure({{"logfile", "fixed.log"}, {"file_count_limit", c.limit}}, config.Path().string());
+        LOG_WARNING("[Test] logged beside the link");
+
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(config.ReadFile("target.txt"), c.target ? std::optional<std::string>("the user's own text") : std::nullopt);
+        const fs::path beside = config.File("logs/fixed-1.log");
+        ASSERT_EQ(log->GetLogFilePath(), beside.string());
+        const std::string text = ReadAll(beside);
+        EXPECT_EQ(Occurrences(text, "[Warning][LogManager] Log file [" + link.string()
+                                        + "] not used: it is a symbolic link; logging to [" + beside.string() + "]"),
+                  1u)
+            << text;
+        EXPECT_NE(text.find("logged beside the link"), std::string::npos) << text;
+    }
+}
+
+// A log that takes only appends: an empty one is used as it is, never emptied
+// first; after an older start's lines this start's follow, which says so.
+TEST_F(LogManagerTest, ALogThatCannotBeEmptiedIsAddedTo)
+{
+    const struct
+    {
+        const char* what;
+        std::string old_text;
+        std::size_t notes;
+    } cases[] = {
+        {"empty", "", 0},
+        {"with an older start's lines", "an older start\r\n", 1},
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        log->ResetForTests();
+        TempConfigDir config;
+        config.WriteFile("logs/fixed.log", c.old_text);
+        AppendOnlyFile append_only(config.File("logs/fixed.log"));
+        if(!append_only.Set())
+        {
+            GTEST_SKIP() << "this file system or process cannot make a file append-only";
+        }
+        log->Configure({{"logfile", "fixed.log"}, {"file_count_limit", 0}}, config.Path().string());
+        LOG_WARNING("[Test] this start");
+        ASSERT_EQ(log->GetLogFilePath(), config.File("logs/fixed.log").string());
+        const std::string text = FileText();
+        log->ResetForTests();
+        EXPECT_EQ(text.rfind(c.old_text + "    Lumivex v", 0), 0u) << text;
+        EXPECT_NE(text.find("[Test] this start"), std::string::npos) << text;
+        EXPECT_EQ(Occurrences(text, "could not be emptied"), c.notes) << text;
     }
 }
 

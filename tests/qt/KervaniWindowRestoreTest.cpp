@@ -658,6 +658,62 @@ TEST_F(WindowRestore, TheNoticeStaysUntilTheProfileIsWritten)
     window.reset();
 }
 
+// A profile that stays owed (a file stands where its folder goes) is tried
+// again at every save and every Apply; the store's lines of its failure come
+// once while it lasts, and again once it was written and then failed anew.
+TEST_F(WindowRestore, AnOwedProfileIsLoggedOnceWhileItFails)
+{
+    std::filesystem::create_directories(dir.File("logs"));
+    ProfileManager profiles(dir.Path());
+    profiles.SetHooks({ .get_controllers = [this]() { return listed; } });
+    int tries             = 0;
+    services.save_profile = [&](const std::string& name) {
+        tries++;
+        return profiles.SaveProfile(name);
+    };
+    Build();
+    ASSERT_TRUE(steps.RunNext("restore"));
+    QTimer* save_timer = window->findChild<QTimer*>("saveTimer");
+    ASSERT_NE(save_timer, nullptr);
+    const auto tick  = [&]() { QMetaObject::invokeMethod(save_timer, "timeout", Qt::DirectConnection); };
+    const auto apply = [&]() {
+        ASSERT_TRUE(dash->SelectGroupById(2));
+        dash->SetCurrentEffect("Static", RED, 100, 50, 1, { RED });
+        window->ApplyEffect(false);
+    };
+    const auto block = [&]() {
+        std::filesystem::remove_all(dir.File("profiles"));
+        dir.WriteFile("profiles", "");
+    };
+    const auto said = [&]() { return log.Count(LL_ERROR, "[ProfileManager]") + log.Count(LL_WARNING, "[ProfileManager]"); };
+    const std::string written = "[Kervani] profile Kervani_Last saved; it was owed since a save failed";
+
+    block();
+    apply();
+    const std::size_t once = said();
+    ASSERT_GT(once, 0u) << "the first failure is logged";
+    const int first_tries = tries;
+    tick();
+    tick();
+    apply();
+    tick();
+    EXPECT_GE(tries, first_tries + 4) << "each save tries again";
+    EXPECT_EQ(said(), once) << "no retry logs again";
+    EXPECT_EQ(log.Count(LL_INFO, written), 0u);
+
+    std::filesystem::remove(dir.File("profiles"));
+    tick();
+    ASSERT_TRUE(dir.Exists("profiles/Kervani_Last.json"));
+    EXPECT_EQ(log.Count(LL_INFO, written), 1u);
+
+    block();
+    apply();
+    tick();
+    tick();
+    EXPECT_EQ(said(), 2 * once) << "a new failure is logged once more";
+    window.reset();
+}
+
 // The music started on a group runs after a restart on every device it had,
 // over the per-device records a start writes for every device and over the
 // effect a device of the group ran on its own before (A on Breathing). When

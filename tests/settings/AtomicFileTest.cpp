@@ -1,5 +1,6 @@
 #include "AtomicFile.h"
 
+#include "FileLockRules.h"
 #include "TempConfigDir.h"
 
 #include <gtest/gtest.h>
@@ -229,7 +230,9 @@ TEST(AtomicFileTest, StaleTemporaryFilesAreRemoved)
     EXPECT_EQ(RemoveStaleTemporaryFiles(dir.File("missing")), 0u);
 }
 
-// Another program starting on the same folder sweeps while a save is written.
+// Another program starting on the same folder sweeps while a save is written,
+// where flock is flock and where it is NFS's whole-file lock (an exclusive
+// lock needs the file open for writing).
 TEST(AtomicFileTest, SweepLeavesALiveSaveAndRemovesACrashLeftFile)
 {
     static std::filesystem::path swept_dir;
@@ -245,26 +248,38 @@ TEST(AtomicFileTest, SweepLeavesALiveSaveAndRemovesACrashLeftFile)
         },
         ::rename,
     };
+    const struct
+    {
+        const char*  name;
+        FileLockCall rule;
+    } rules[] = {
+        { "flock", ::flock },
+        { "NFS", FileLockRules::Nfs },
+    };
+    for(const auto& rule : rules)
+    {
+        SCOPED_TRACE(rule.name);
+        ScopedLockRule    installed(rule.rule);
+        TempConfigDir     dir;
+        const std::string crashed = std::string(ATOMIC_TEMP_PREFIX) + "Zz9Yy8";
+        dir.WriteFile(crashed, "left by a crash");
+        dir.WriteFile("Lumivex.json", "old text");
+        swept_dir        = dir.Path();
+        removed_mid_save = 0;
+        sweeps           = 0;
 
-    TempConfigDir     dir;
-    const std::string crashed = std::string(ATOMIC_TEMP_PREFIX) + "Zz9Yy8";
-    dir.WriteFile(crashed, "left by a crash");
-    dir.WriteFile("Lumivex.json", "old text");
-    swept_dir        = dir.Path();
-    removed_mid_save = 0;
-    sweeps           = 0;
+        SetAtomicFileCalls(&sweeping);
+        std::string error;
+        bool        written = WriteFileAtomically(dir.File("Lumivex.json"), "new text", error);
+        SetAtomicFileCalls(nullptr);
 
-    SetAtomicFileCalls(&sweeping);
-    std::string error;
-    bool        written = WriteFileAtomically(dir.File("Lumivex.json"), "new text", error);
-    SetAtomicFileCalls(nullptr);
-
-    ASSERT_GT(sweeps, 0);
-    EXPECT_TRUE(written) << error;
-    EXPECT_EQ(dir.ReadFile("Lumivex.json"), "new text");
-    EXPECT_EQ(removed_mid_save, 1u);
-    EXPECT_FALSE(dir.Exists(crashed));
-    EXPECT_EQ(EntryCount(dir.Path()), 1u);
+        ASSERT_GT(sweeps, 0);
+        EXPECT_TRUE(written) << error;
+        EXPECT_EQ(dir.ReadFile("Lumivex.json"), "new text");
+        EXPECT_EQ(removed_mid_save, 1u);
+        EXPECT_FALSE(dir.Exists(crashed));
+        EXPECT_EQ(EntryCount(dir.Path()), 1u);
+    }
 }
 
 TEST(AtomicFileTest, ReadRegularFileOpensNothingElse)

@@ -26,6 +26,7 @@
 #include "KervaniUpdateChecker.h"
 #include "KervaniWindowInternal.h"
 #include "LogManager.h"
+#include "ProfileSaveRetry.h"
 #include "SettingsManager.h"
 
 namespace
@@ -251,11 +252,20 @@ void KervaniWindow::SaveLastProfile(bool report)
     {
         return;
     }
-    profile_owed = !services.save_profile("Kervani_Last");
+    // Retried at every save while it is owed: its failure is logged by the first try.
+    const bool owed = profile_owed;
+    {
+        ProfileSaveRetry retry(owed);
+        profile_owed = !services.save_profile("Kervani_Last");
+    }
     if(profile_owed)
     {
         SaveFailed(report);
         return;
+    }
+    if(owed)
+    {
+        LOG_INFO("[Kervani] profile Kervani_Last saved; it was owed since a save failed");
     }
     user_zone_sizes.clear();
     SaveDone();
