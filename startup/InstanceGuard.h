@@ -11,9 +11,10 @@ class QLockFile;
 
 // One desktop copy at a time: a lock file and a local socket in the private
 // runtime directory (PrivateDirectory.h). The first copy holds the lock and
-// answers show requests on the socket; a later copy finds the lock taken and
-// asks the first copy to show its window. Requests from processes of other
-// users are refused (SO_PEERCRED).
+// answers show and state requests on the socket; a later copy finds the lock
+// taken and asks the first copy to show its window, or, when the first copy
+// says it is on its way out, waits for it to end. Requests from processes of
+// other users are refused (SO_PEERCRED).
 inline constexpr const char* INSTANCE_GUARD_NAME = "KervaniRGBControlCenter";
 
 class InstanceGuard
