@@ -22,7 +22,12 @@ namespace
 constexpr int  LISTEN_SLICE_MS = 200;
 constexpr int  LISTEN_BACKLOG  = 4;
 const char     SHOW_REQUEST[]  = "show\n";
+const char     STATE_REQUEST[] = "state\n";
 const char     SHOW_REPLY[]    = "ok\n";
+const char     RUNNING_REPLY[] = "running\n";
+const char     CLOSING_REPLY[] = "closing\n";
+// The longest request or reply, with its line end.
+constexpr size_t MAX_LINE      = sizeof(RUNNING_REPLY);
 
 bool SocketAddress(const std::filesystem::path& path, sockaddr_un& addr)
 {
@@ -89,23 +94,22 @@ bool PeerIsThisUser(int fd)
         && cred.uid == ::geteuid();
 }
 
-// One attempt: connect, send the request, wait for the answer.
-bool DeliverShowRequest(const sockaddr_un& addr)
+// One attempt: connect, send the request, wait for the answer (empty when none came).
+std::string Exchange(const sockaddr_un& addr, const char* request)
 {
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if(fd < 0)
     {
-        return false;
+        return {};
     }
-    bool ok = false;
+    std::string reply;
     // A local connect completes at once or fails (EAGAIN: backlog full, try again).
-    if(::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) == 0)
+    if(::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) == 0 && WriteText(fd, request))
     {
-        ok = WriteText(fd, SHOW_REQUEST)
-          && ReadLine(fd, sizeof(SHOW_REPLY), InstanceGuard::SHOW_IO_TIMEOUT_MS) == SHOW_REPLY;
+        reply = ReadLine(fd, MAX_LINE, InstanceGuard::SHOW_IO_TIMEOUT_MS);
     }
     ::close(fd);
-    return ok;
+    return reply;
 }
 
 }
@@ -147,6 +151,22 @@ bool InstanceGuard::ResolveDirectory()
     return true;
 }
 
+InstanceGuard::Result InstanceGuard::AcquireAfterClosingCopy(int wait_ms, int poll_ms)
+{
+    Result result = Acquire();
+    if(result != Result::AlreadyRunning || AskState() != State::Closing)
+    {
+        return result;
+    }
+    LOG_INFO("[InstanceGuard] The running copy is closing: waiting up to %d ms for it to end", wait_ms);
+    for(int waited = 0; result == Result::AlreadyRunning && waited < wait_ms; waited += poll_ms)
+    {
+        Clock::SleepMs(poll_ms);
+        result = Acquire();
+    }
+    return result;
+}
+
 InstanceGuard::Result InstanceGuard::Acquire()
 {
     if(lock && lock->isLocked())
@@ -172,7 +192,7 @@ InstanceGuard::Result InstanceGuard::Acquire()
     return Result::Unavailable;
 }
 
-bool InstanceGuard::ListenForShowRequests(std::function<void()> callback)
+bool InstanceGuard::ListenForShowRequests(std::function<void()> callback, std::function<bool()> is_closing)
 {
     if(!lock || !lock->isLocked() || listen_fd >= 0)
     {
@@ -201,6 +221,7 @@ bool InstanceGuard::ListenForShowRequests(std::function<void()> callback)
     }
     listen_fd = fd;
     on_show   = std::move(callback);
+    closing   = std::move(is_closing);
     listener  = std::thread(&InstanceGuard::ListenLoop, this);
     return true;
 }
@@ -229,8 +250,19 @@ void InstanceGuard::ServeClient(int fd)
         LOG_WARNING("[InstanceGuard] show request from another user refused");
         return;
     }
-    if(ReadLine(fd, sizeof(SHOW_REQUEST), SHOW_IO_TIMEOUT_MS) != SHOW_REQUEST)
+    const std::string request = ReadLine(fd, MAX_LINE, SHOW_IO_TIMEOUT_MS);
+    if(request != SHOW_REQUEST && request != STATE_REQUEST)
     {
+        return;
+    }
+    if(closing && closing())
+    {
+        WriteText(fd, CLOSING_REPLY);
+        return;
+    }
+    if(request == STATE_REQUEST)
+    {
+        WriteText(fd, RUNNING_REPLY);
         return;
     }
     WriteText(fd, SHOW_REPLY);
@@ -241,16 +273,16 @@ void InstanceGuard::ServeClient(int fd)
     }
 }
 
-bool InstanceGuard::SendShowRequest(int attempts, int interval_ms)
+std::string InstanceGuard::Ask(const char* request, int attempts, int interval_ms)
 {
     if(!ResolveDirectory())
     {
-        return false;
+        return {};
     }
     sockaddr_un addr;
     if(!SocketAddress(dir / (name + ".sock"), addr))
     {
-        return false;
+        return {};
     }
     for(int i = 0; i < attempts; i++)
     {
@@ -258,10 +290,26 @@ bool InstanceGuard::SendShowRequest(int attempts, int interval_ms)
         {
             Clock::SleepMs(interval_ms);
         }
-        if(DeliverShowRequest(addr))
+        std::string reply = Exchange(addr, request);
+        if(!reply.empty())
         {
-            return true;
+            return reply;
         }
     }
-    return false;
+    return {};
+}
+
+bool InstanceGuard::SendShowRequest(int attempts, int interval_ms)
+{
+    return Ask(SHOW_REQUEST, attempts, interval_ms) == SHOW_REPLY;
+}
+
+InstanceGuard::State InstanceGuard::AskState(int attempts, int interval_ms)
+{
+    const std::string reply = Ask(STATE_REQUEST, attempts, interval_ms);
+    if(reply == CLOSING_REPLY)
+    {
+        return State::Closing;
+    }
+    return reply == RUNNING_REPLY ? State::Running : State::Unknown;
 }

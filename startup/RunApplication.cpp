@@ -44,10 +44,11 @@ ResourceManager* CreateResourceManager(const std::optional<std::filesystem::path
     return new ResourceManager(std::move(options));
 }
 
-// A restart after a settings change overlaps with the copy it replaces.
+// A start just after a close finds the closing copy and waits for it to end;
+// a restart after a settings change overlaps with the copy it replaces.
 InstanceGuard::Result AcquireInstance(InstanceGuard& guard, bool restarting)
 {
-    InstanceGuard::Result result = guard.Acquire();
+    InstanceGuard::Result result = guard.AcquireAfterClosingCopy(CLOSING_COPY_WAIT_MS, RESTART_LOCK_POLL_MS);
     for(int waited = 0; restarting && result == InstanceGuard::Result::AlreadyRunning && waited < RESTART_LOCK_WAIT_MS;
         waited += RESTART_LOCK_POLL_MS)
     {
@@ -145,7 +146,7 @@ int RunApplication(int argc, char* argv[])
             }
             if(held == InstanceGuard::Result::First)
             {
-                instance->ListenForShowRequests(RequestWindowShow);
+                instance->ListenForShowRequests(RequestWindowShow, IsWindowClosing);
             }
             flags = HandOver(flags);
         }

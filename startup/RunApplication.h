@@ -31,5 +31,8 @@ StartupFlags HandOverFlags(StartupFlags flags, const LightingServiceAnswers& ser
 // it replaces to let go of the instance lock.
 inline constexpr int RESTART_LOCK_WAIT_MS = 5000;
 inline constexpr int RESTART_LOCK_POLL_MS = 100;
+// How long a start waits for a copy on its way out to end: past its exit
+// watchdogs (6 s at most after its close), then it is told the copy runs.
+inline constexpr int CLOSING_COPY_WAIT_MS = 10000;
 // The lighting service gets this long to come up.
 inline constexpr int LIGHTING_SERVICE_START_WAIT_MS = 6000;

@@ -9,6 +9,7 @@
 #include "platform/LazyLibrary.h"
 #include "platform/Sysfs.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -56,8 +57,9 @@ private:
     bool                  pending = false;
 };
 
-WindowRequest show_request;
-WindowRequest stop_request;
+WindowRequest     show_request;
+WindowRequest     stop_request;
+std::atomic<bool> window_closing{false};
 
 bool IsSet(const char* name)
 {
@@ -222,6 +224,16 @@ void RequestWindowShow()
 bool SetWindowShowHandler(std::function<void()> handler)
 {
     return show_request.SetHandler(std::move(handler));
+}
+
+void NoteWindowClosing()
+{
+    window_closing = true;
+}
+
+bool IsWindowClosing()
+{
+    return window_closing;
 }
 
 void RequestWindowStop()

@@ -28,6 +28,12 @@ void OnSaveStateRequest(QSessionManager& manager);
 // Safe from any thread.
 void RequestWindowShow();
 
+// The window's exit sequence has begun: from now on a later copy hears that
+// this one is on its way out (IsWindowClosing), and waits for it to end
+// instead of asking it for its window. Safe from any thread.
+void NoteWindowClosing();
+bool IsWindowClosing();
+
 // A stop signal came before the window took the signals over: ends the
 // window now, or once it exists. Safe from any thread.
 void RequestWindowStop();

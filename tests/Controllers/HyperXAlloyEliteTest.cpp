@@ -505,6 +505,11 @@ TEST_F(AlloyEliteTest, ColourReportsFollowTheActiveMode)
     SelectMode(*dev, 0);
     ASSERT_TRUE(WaitForTraffic(PATH, ModeReport(1, 0, 0, 2), 1));
     ASSERT_NO_FATAL_FAILURE(Advance(10ms, 8));
+    // The keep-alive asks the device's thread for them: it may not have yet when the device is idle.
+    for(const std::string& report : ColourReports(true, 0x11, 0x22, 0x33))
+    {
+        ASSERT_TRUE(WaitForTraffic(PATH, report, 1)) << report;
+    }
     std::vector<std::string> t = HidTraffic(PATH);
     ASSERT_GE(t.size(), 5u);
     EXPECT_EQ(t[0], ModeReport(1, 0, 0, 2));

@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -15,6 +17,7 @@
 #include "KervaniSecondCopy.h"
 #include "QtTestApp.h"
 #include "TempConfigDir.h"
+#include "TempResourceManager.h"
 #include "WidgetLightness.h"
 #include "WindowLibrary.h"
 #include "startup.h"
@@ -141,4 +144,56 @@ TEST_F(SecondCopyBox, StopSignalClosesItOrKeepsItShut)
     poll.stop();
     // The request was taken: the next box waits for its answer.
     EXPECT_FALSE(SetWindowStopHandler(nullptr));
+}
+
+namespace
+{
+// The OK button's text of the box the entry shows, read in its own
+// application object, which is then closed by that button.
+QString entry_button;
+bool    entry_box_shown = false;
+
+void ReadTheEntrysBox()
+{
+    auto* poll = new QTimer(QCoreApplication::instance());
+    QObject::connect(poll, &QTimer::timeout, [] {
+        if(QMessageBox* box = ShownBox())
+        {
+            entry_box_shown = true;
+            entry_button    = box->button(QMessageBox::Ok)->text().remove(QLatin1Char('&'));
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    poll->start(1);
+    // Only a fault waits this long.
+    QTimer::singleShot(BACKSTOP_MS, QCoreApplication::instance(), [] { std::_Exit(2); });
+}
+
+// Runs the entry over a configuration whose window speaks Chinese; ends the process: 0 when the button did.
+[[noreturn]] void RunTheEntryInChinese()
+{
+    if(qgetenv("QT_QPA_PLATFORM").isEmpty())
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    TempConfigDir dir;
+    auto          resources = MakeTempResourceManager(dir, { { "Kervani", { { "language", "zh" } } } });
+    qAddPreRoutine(&ReadTheEntrysBox);
+    char  name[] = "lumivex_gui_tests";
+    char* argv[] = { name, nullptr };
+    LumivexShowSecondCopyBox(1, argv);
+    std::fprintf(stderr, "shown=%d button=%s\n", entry_box_shown ? 1 : 0, entry_button.toUtf8().constData());
+    std::fflush(stderr);
+    std::_Exit(entry_box_shown && entry_button == QStringLiteral("确定") ? 0 : 1);
+}
+}
+
+// The program's entry for a later copy shows the box with its button in the
+// language of the window's settings in the configuration directory. The
+// entry makes the application object, so it runs in a process of its own
+// that has none yet.
+TEST(SecondCopyEntry, ItsBoxSpeaksTheWindowsLanguage)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunTheEntryInChinese(), ::testing::ExitedWithCode(0), "");
 }

@@ -20,6 +20,7 @@
 #include "KervaniEffectRouter.h"
 #include "KervaniEffectsPage.h"
 #include "KervaniWindow.h"
+#include "WindowFixture.h"
 #include "LogManager.h"
 #include "LogRecorder.h"
 #include "SettingsManager.h"
@@ -91,6 +92,7 @@ public:
         services.config_dir        = dir.Path();
         services.runtime_dir       = QString::fromStdString((dir.Path() / "run").string());
         services.check_for_updates = false;
+        prompts.Fill(services);
         Controllers list           = { a, b, d, n, w };
         services.controllers       = [list]() { return list; };
         services.save_profile      = [this](const std::string& name) {
@@ -138,6 +140,7 @@ public:
 
     TempConfigDir                                 dir;
     SettingsManager                               store;
+    WindowPrompts                                 prompts;
     KervaniWindowServices                         services;
     SyntheticAudio                                audio;
     LogRecorder                                   log;

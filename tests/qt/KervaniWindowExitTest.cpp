@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -109,9 +110,34 @@ private:
     std::vector<long long> sleeps;
 };
 
-// Collects failures inside a child process, where gtest's own checks do not reach the parent.
+// Collects failures inside a child process, where gtest's own checks do not
+// reach the parent. Made first in the child, it arms the child's backstop: a
+// child that hangs anywhere, building its window too, ends with the
+// watchdog's code instead of holding the test.
 struct ChildChecks
 {
+    ChildChecks()
+    {
+        backstop = std::thread([this] {
+            std::unique_lock<std::mutex> lock(mutex);
+            if(!done_changed.wait_for(lock, CHILD_BACKSTOP, [this] { return done; }))
+            {
+                std::fprintf(stderr, "child backstop: still running after %lld s\n",
+                             static_cast<long long>(CHILD_BACKSTOP.count()));
+                std::fflush(stderr);
+                std::_Exit(KERVANI_WATCHDOG_EXIT_CODE);
+            }
+        });
+    }
+    ~ChildChecks()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+        }
+        done_changed.notify_all();
+        backstop.join();
+    }
     void operator()(bool ok, const std::string& what)
     {
         if(!ok)
@@ -125,7 +151,13 @@ struct ChildChecks
         std::fflush(stderr);
         std::_Exit(failures.empty() ? 0 : 1);
     }
-    std::string failures;
+
+    static constexpr std::chrono::seconds CHILD_BACKSTOP{120};
+    std::string             failures;
+    std::mutex              mutex;
+    std::condition_variable done_changed;
+    bool                    done = false;
+    std::thread             backstop;
 };
 
 // A window over brand and other devices, its first scan finished. The exit
@@ -315,6 +347,9 @@ TEST_F(WindowExit, ExitSequenceRunsOnceInItsOrder)
             RecordingDevice* stat   = Add("KERVANI Static", 4, {StaticMode(), DirectMode()}, "KERVANI", 0);
             RecordingDevice* other  = Add("Other", 4, {StaticMode(), DirectMode()}, "Test", 1);
             RGBController*   second = AddSecondVersion();
+            // A later start hears from the first wait on that this copy is on its way out.
+            int exits_begun = 0;
+            host.services.exit_begins = [&]() { exits_begun++; };
             Build({direct, stat, other, second});
             check(WaitForDeviceIdle(*second), "second version busy");
             FakeHid::ClearReports();
@@ -323,9 +358,14 @@ TEST_F(WindowExit, ExitSequenceRunsOnceInItsOrder)
                 device->ClearRecords();
             }
             clock.ClearGuiSleeps();
-            bool flag_at_last_wait = true;
-            int  handles_at_last   = -1;
-            clock.on_sleep         = [&](long long) {
+            bool flag_at_last_wait   = true;
+            int  handles_at_last     = -1;
+            int  begun_at_first_wait = -1;
+            clock.on_sleep           = [&](long long) {
+                if(begun_at_first_wait < 0)
+                {
+                    begun_at_first_wait = exits_begun;
+                }
                 flag_at_last_wait = IsHidShutdownRequested();
                 handles_at_last   = FakeHid::OpenHandles(V2_PATH);
             };
@@ -371,6 +411,9 @@ TEST_F(WindowExit, ExitSequenceRunsOnceInItsOrder)
             FakeHid::ClearReports();
             window->PrepareExit(true);
             check(clock.GuiSleeps().size() == sleeps.size() && HidTraffic(V2_PATH).empty(), "second run did work");
+            check(begun_at_first_wait == 1 && exits_begun == 1,
+                  "exit begun " + std::to_string(begun_at_first_wait) + " times at the first wait, "
+                      + std::to_string(exits_begun) + " in all");
             check.Exit();
         },
         ::testing::ExitedWithCode(0), "");

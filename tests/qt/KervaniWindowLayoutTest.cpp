@@ -21,6 +21,7 @@
 #include "KervaniDashboardPreviews.h"
 #include "KervaniElidedText.h"
 #include "KervaniWindow.h"
+#include "WindowFixture.h"
 #include "RailFixture.h"
 #include "SettingsManager.h"
 #include "TempConfigDir.h"
@@ -93,15 +94,13 @@ protected:
         InstallDictionaryTranslator(QStringLiteral("zh"));
         dir.WriteFile("Lumivex.json", R"({"Kervani": {"layout": "dashboard"}})");
         store.LoadSettings(dir.File("Lumivex.json"));
-        services.settings          = &store;
-        services.config_dir        = dir.Path();
-        services.runtime_dir       = QString::fromStdString((dir.Path() / "run").string());
-        services.check_for_updates = false;
+        services                   = TestWindowServices(&store, dir, prompts);
         controllers                = AddDemoDevices(devices);
     }
 
     TempConfigDir               dir;
     SettingsManager             store;
+    WindowPrompts               prompts;
     KervaniWindowServices       services;
     DashboardDevices            devices;
     std::vector<RGBController*> controllers;

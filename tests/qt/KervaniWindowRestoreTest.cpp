@@ -25,7 +25,7 @@
 #include "KervaniEffectsPage.h"
 #include "KervaniWindow.h"
 #include "LogRecorder.h"
-#include "ModalAnswerer.h"
+#include "WindowFixture.h"
 #include "ProfileManager.h"
 #include "SettingsManager.h"
 #include "StepQueue.h"
@@ -96,6 +96,7 @@ public:
         services.config_dir        = dir.Path();
         services.runtime_dir       = QString::fromStdString((dir.Path() / "run").string());
         services.check_for_updates = false;
+        prompts.Fill(services);
         services.tray_available    = []() { return false; };
         services.controllers       = [this]() { return listed; };
         services.defer = [this](int ms, const char* name, std::function<void()> run) { steps.Add(ms, name, std::move(run)); };
@@ -247,6 +248,8 @@ public:
     KervaniWindowServices                         services;
     SyntheticAudio                                audio;
     LogRecorder                                   log;
+    WindowPrompts                                 prompts;
+    // The pages' own prompt cards (a video source with no file to read).
     ModalAnswerer                                 modals;
     std::vector<std::unique_ptr<RecordingDevice>> owned;
     RecordingDevice *                             a = nullptr, *b = nullptr, *c = nullptr, *n = nullptr;
@@ -1016,6 +1019,34 @@ TEST_F(WindowRestore, VideoStateRoundTrip)
     EXPECT_FALSE(window->VideoRestorePending());
     EXPECT_TRUE(log.Has(LL_INFO, "[Kervani] restoring video group effect: id=2"));
     EXPECT_TRUE(log.Has(LL_INFO, "[EffectRestore] video applied: source=screen path= group=2 targets=2"));
+}
+
+// A video state not written while the folder takes no new file stays owed,
+// also when nothing else is: the notice stays through another write that
+// succeeds, and the save timer writes the state once the folder takes files.
+TEST_F(WindowRestore, AVideoStateNotWrittenStaysOwedUntilTheFolderTakesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayScreenOnPair());
+    ASSERT_EQ(VideoStateFile().value("volume").toInt(), 100);
+    ImmutableDir read_only(dir.Path());
+    if(!read_only.Set())
+    {
+        GTEST_SKIP() << "this file system or process cannot make a directory immutable";
+    }
+    dash->SetVideoVolume(35);
+    window->SaveVideoState();
+    EXPECT_EQ(VideoStateFile().value("volume").toInt(), 100);
+    ASSERT_TRUE(read_only.Clear());
+    window->WritePendingZoneSizes("A", { 5 });
+    window->ShowStatus("probe");
+    EXPECT_EQ(Status().toStdString(), "probe · 配置保存失败：配置目录不可写") << "the video state is still owed";
+
+    QTimer* save_timer = window->findChild<QTimer*>("saveTimer");
+    ASSERT_NE(save_timer, nullptr);
+    QMetaObject::invokeMethod(save_timer, "timeout", Qt::DirectConnection);
+    EXPECT_EQ(VideoStateFile().value("volume").toInt(), 35);
+    window->ShowStatus("probe");
+    EXPECT_EQ(Status().toStdString(), "probe") << "nothing is owed";
 }
 
 TEST_F(WindowRestore, VideoFileSourceRoundTrip)

@@ -49,16 +49,6 @@ protected:
         env.services.detection_enabled      = [this]() { return detection_enabled; };
         env.services.initial_detection_done = [this]() { return initial_done; };
         env.services.defer = [this](int ms, const char* name, std::function<void()> run) { steps.Add(ms, name, std::move(run)); };
-        // The power-cycle prompt is answered at once; its titles are kept.
-        modal_closer.setInterval(20);
-        QObject::connect(&modal_closer, &QTimer::timeout, [this]() {
-            if(auto* dialog = qobject_cast<KervaniMessageDialog*>(QApplication::activeModalWidget()))
-            {
-                prompts.push_back(dialog->findChild<QLabel*>("dialogTitle")->text());
-                dialog->close();
-            }
-        });
-        modal_closer.start();
     }
 
     void TearDown() override
@@ -135,8 +125,8 @@ protected:
     int                                              rescans           = 0;
     bool                                             detection_enabled = true;
     bool                                             initial_done      = false;
-    QTimer                                           modal_closer;
-    QStringList                                      prompts;
+    // The power-cycle prompt's titles, as the window's dialogs are answered.
+    QStringList&                                     prompts = env.prompts.titles;
 };
 
 TEST_F(KervaniWindowScan, RescanCooldownAndProgress)
@@ -236,7 +226,7 @@ TEST_F(KervaniWindowScan, DisconnectedMcuPromptsOnce)
     {
         SCOPED_TRACE(c.name);
         env.scanned = { AddDevice("Strip", DEVICE_TYPE_LEDSTRIP, { { 10, 0 } }) };
-        prompts.clear();
+        env.prompts.Answer();
         steps.steps.clear();
         log.Clear();
         Build();

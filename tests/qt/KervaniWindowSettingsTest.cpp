@@ -21,7 +21,7 @@
 #include "KervaniSettingsDialog.h"
 #include "KervaniWindow.h"
 #include "LightingService.h"
-#include "ModalAnswerer.h"
+#include "WindowFixture.h"
 #include "QtTestApp.h"
 #include "RailFixture.h"
 #include "ScopedEnv.h"
@@ -63,10 +63,8 @@ protected:
     void SetUp() override
     {
         QtTestApp();
-        services.config_dir        = dir.Path();
-        services.runtime_dir       = QString::fromStdString((dir.Path() / "run").string());
-        services.check_for_updates = false;
-        services.controllers       = [this]() { return scanned; };
+        services             = TestWindowServices(nullptr, dir, prompts);
+        services.controllers = [this]() { return scanned; };
     }
 
     // A window over a settings file whose "Kervani" section is `section`.
@@ -103,6 +101,7 @@ protected:
 
     TempConfigDir                  dir;
     std::unique_ptr<ScriptedStore> store;
+    WindowPrompts                  prompts;
     KervaniWindowServices          services;
     std::vector<RGBController*>    scanned;
     std::unique_ptr<KervaniWindow> window;
@@ -153,16 +152,15 @@ TEST_F(KervaniWindowSettingsTest, ZoneSizesMergeOverTheSavedOnes)
 TEST_F(KervaniWindowSettingsTest, NotWritableWarningShowsOnce)
 {
     services.config_dir = dir.Path() / "missing";
-    ModalAnswerer answers;
-    auto          w = Open({ { "layout", "kervani" } });
-    ASSERT_TRUE(SpinUntil([&]() { return !answers.titles.empty(); })) << "shown after start";
-    EXPECT_EQ(answers.titles, QStringList{ QStringLiteral("配置无法保存") });
-    EXPECT_TRUE(answers.texts.value(0).contains("--config")) << answers.texts.value(0).toStdString();
+    auto w = Open({ { "layout", "kervani" } });
+    ASSERT_TRUE(SpinUntil([&]() { return !prompts.titles.empty(); })) << "shown after start";
+    EXPECT_EQ(prompts.titles, QStringList{ QStringLiteral("配置无法保存") });
+    EXPECT_TRUE(prompts.texts.value(0).contains("--config")) << prompts.texts.value(0).toStdString();
     EXPECT_EQ(Status(*w), QStringLiteral("配置目录不可写，设置将无法保存"));
 
     w->ShowConfigNotWritableWarning();
     SpinUntil([]() { return false; }, 200);
-    EXPECT_EQ(answers.titles.size(), 1);
+    EXPECT_EQ(prompts.titles.size(), 1);
     w->SaveSettings();
     EXPECT_EQ(Status(*w), QStringLiteral("配置目录不可写，设置未保存"));
     EXPECT_EQ(store->saves, 0);
@@ -182,10 +180,9 @@ TEST_F(KervaniWindowSettingsTest, FolderThatTakesNoNewFileIsSeenAtTheStart)
     {
         GTEST_SKIP() << "this file system or process cannot make a directory immutable";
     }
-    ModalAnswerer answers;
-    auto          w = Reopen();
-    ASSERT_TRUE(SpinUntil([&]() { return !answers.titles.empty(); })) << "shown after start";
-    EXPECT_EQ(answers.titles, QStringList{ QStringLiteral("配置无法保存") });
+    auto w = Reopen();
+    ASSERT_TRUE(SpinUntil([&]() { return !prompts.titles.empty(); })) << "shown after start";
+    EXPECT_EQ(prompts.titles, QStringList{ QStringLiteral("配置无法保存") });
     w->OnAutoStartChanged(true);
     EXPECT_EQ(Status(*w), QStringLiteral("开机自启已开启 · 配置目录不可写，设置未保存"));
 }
@@ -524,13 +521,13 @@ TEST_F(KervaniWindowSettingsTest, SettingsDialogLanguageMessage)
     };
     for(const auto& c : cases)
     {
-        auto          w         = Open({ { "layout", "kervani" }, { "language", "zh" } });
-        int           backdrop  = -1;
-        ModalAnswerer answers({ [&](QWidget* dialog) { dialog->findChild<QComboBox*>(c.combo)->setCurrentIndex(1); },
-                                [&](QWidget* box) { backdrop = PaintedLightness(box, QPoint(3, 3)); } });
+        auto w        = Open({ { "layout", "kervani" }, { "language", "zh" } });
+        int  backdrop = -1;
+        prompts.Answer({ [&](QWidget* dialog) { dialog->findChild<QComboBox*>(c.combo)->setCurrentIndex(1); },
+                         [&](QWidget* box) { backdrop = PaintedLightness(box, QPoint(3, 3)); } });
         w->OnSettingsClicked();
-        EXPECT_EQ(answers.titles.count(QStringLiteral("语言")), c.messages) << c.name;
-        EXPECT_EQ(answers.texts.count(QStringLiteral("语言设置将在重新启动程序后生效。")), c.messages) << c.name;
+        EXPECT_EQ(prompts.titles.count(QStringLiteral("语言")), c.messages) << c.name;
+        EXPECT_EQ(prompts.texts.count(QStringLiteral("语言设置将在重新启动程序后生效。")), c.messages) << c.name;
         EXPECT_TRUE(w->isVisible()) << c.name;
         if(c.messages > 0)
         {
@@ -554,30 +551,30 @@ TEST_F(KervaniWindowSettingsTest, UpdateVersionIsPromptedOnce)
 {
     auto w = Open({ { "layout", "kervani" } });
     {
-        ModalAnswerer answers;
+        prompts.Answer();
         w->OnUpdateAvailable("3.1.0");
         w->OnUpdateAvailable("3.1.0");
-        EXPECT_EQ(answers.titles, QStringList{ QStringLiteral("发现新版本 3.1.0") });
-        EXPECT_TRUE(answers.texts.value(0).contains(QStringLiteral("当前版本 3.0.3，最新版本 3.1.0 已发布。\n\n点击「确认」")))
-            << answers.texts.value(0).toStdString();
+        EXPECT_EQ(prompts.titles, QStringList{ QStringLiteral("发现新版本 3.1.0") });
+        EXPECT_TRUE(prompts.texts.value(0).contains(QStringLiteral("当前版本 3.0.3，最新版本 3.1.0 已发布。\n\n点击「确认」")))
+            << prompts.texts.value(0).toStdString();
         EXPECT_EQ(File()["Kervani"]["update_prompted_version"], "3.1.0") << "saved before the prompt";
     }
     w = Reopen();
-    ModalAnswerer answers;
+    prompts.Answer();
     w->OnUpdateAvailable("3.1.0");
-    EXPECT_TRUE(answers.titles.isEmpty()) << "not again after a restart";
+    EXPECT_TRUE(prompts.titles.isEmpty()) << "not again after a restart";
     w->OnUpdateAvailable("3.2.0");
-    EXPECT_EQ(answers.titles, QStringList{ QStringLiteral("发现新版本 3.2.0") });
+    EXPECT_EQ(prompts.titles, QStringList{ QStringLiteral("发现新版本 3.2.0") });
 }
 
 TEST_F(KervaniWindowSettingsTest, EffectErrorDialog)
 {
-    auto          w = Open({ { "layout", "kervani" } });
-    ModalAnswerer answers;
+    auto w = Open({ { "layout", "kervani" } });
+    prompts.Answer();
     w->ShowEffectError("灯效失败");
-    EXPECT_EQ(answers.titles, QStringList{ QStringLiteral("灯效应用异常") });
-    EXPECT_TRUE(answers.texts.value(0).contains(QStringLiteral("灯效失败")));
-    EXPECT_TRUE(answers.texts.value(0).contains(QStringLiteral("将跳转到当前硬件灯效的选中状态和设置区域。")));
+    EXPECT_EQ(prompts.titles, QStringList{ QStringLiteral("灯效应用异常") });
+    EXPECT_TRUE(prompts.texts.value(0).contains(QStringLiteral("灯效失败")));
+    EXPECT_TRUE(prompts.texts.value(0).contains(QStringLiteral("将跳转到当前硬件灯效的选中状态和设置区域。")));
     EXPECT_TRUE(w->isVisible());
 }
 

@@ -11,6 +11,10 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
 #include "KervaniChrome.h"
 #include "KervaniDashboard.h"
 #include "KervaniInstance.h"
@@ -18,11 +22,15 @@
 #include "KervaniSettingsDialog.h"
 #include "KervaniStyleSheets.h"
 #include "KervaniWindow.h"
-#include "ModalAnswerer.h"
+#include "LogRecorder.h"
+#include "ImmutableDir.h"
+#include "WindowLibrary.h"
+#include "startup.h"
 #include "QtTestApp.h"
 #include "SettingsManager.h"
 #include "TempConfigDir.h"
 #include "WidgetLightness.h"
+#include "WindowFixture.h"
 
 namespace
 {
@@ -35,15 +43,13 @@ protected:
         QtTestApp();
         dir.WriteFile("Lumivex.json", R"({"Kervani": {"layout": "kervani", "last_effect": "Breathing"}})");
         store.LoadSettings(dir.File("Lumivex.json"));
-        services.settings          = &store;
-        services.config_dir        = dir.Path();
-        services.runtime_dir       = QString::fromStdString((dir.Path() / "run").string());
-        services.check_for_updates = false;
-        services.request_rescan    = [this]() { rescans++; };
+        services                = TestWindowServices(&store, dir, prompts);
+        services.request_rescan = [this]() { rescans++; };
     }
 
     TempConfigDir         dir;
     SettingsManager       store;
+    WindowPrompts         prompts;
     KervaniWindowServices services;
     int                   rescans = 0;
 };
@@ -104,13 +110,13 @@ TEST_F(KervaniWindowTest, SettingsDialogChoicesAreSaved)
 {
     KervaniWindow window(nullptr, services);
     // The settings dialog, then the language message.
-    ModalAnswerer answers({ [](QWidget* d) {
+    prompts.Answer({ [](QWidget* d) {
         d->findChild<QComboBox*>("languageCombo")->setCurrentIndex(1);
         d->findChild<QComboBox*>("layoutCombo")->setCurrentIndex(1);
         d->findChild<QCheckBox*>("minimizeToTrayBox")->setChecked(false);
     } });
     window.OnSettingsClicked();
-    EXPECT_EQ(answers.titles.size(), 2);
+    EXPECT_EQ(prompts.titles.size(), 2);
     KervaniSettings now = window.CurrentSettings();
     EXPECT_EQ(now.language, "en");
     EXPECT_EQ(now.layout, "legacy");
@@ -134,31 +140,99 @@ TEST_F(KervaniWindowTest, UnwritableConfigurationIsReported)
     EXPECT_EQ(window.findChild<QLabel*>("statusLabel")->text(), QStringLiteral("配置目录不可写，设置未保存"));
 }
 
+// Runs the event loop until what is queued now ends it; 7 when nothing does.
+// Its own end is queued a round later, so it cannot overwrite an exit code
+// queued before, and it goes with the loop: none is left for a later one.
+int RunQueuedLoop()
+{
+    QObject own;
+    QTimer::singleShot(0, &own, [&own]() { QTimer::singleShot(0, &own, []() { QCoreApplication::exit(7); }); });
+    return QCoreApplication::exec();
+}
+
+// A later copy's window says that another one runs and ends the event loop
+// with 0; its end goes with it, so a window dropped before the loop runs
+// leaves nothing that would end a later loop (as another test's).
 TEST_F(KervaniWindowTest, SecondInstanceIsRefused)
 {
     KervaniInstanceGuard holder(services.runtime_dir);
     ASSERT_TRUE(holder.TryLock(0));
-    QString box_text;
-    int     backdrop = -1;
-    QTimer::singleShot(100, [&]() {
-        if(QWidget* modal = QApplication::activeModalWidget())
+    int backdrop = -1;
+    prompts.Answer({ [&](QWidget* box) { backdrop = PaintedLightness(box, QPoint(3, 3)); } });
+    {
+        KervaniWindow window(nullptr, services);
+        EXPECT_TRUE(window.IsSecondInstance());
+        EXPECT_EQ(prompts.titles, QStringList{ QStringLiteral("KervaniRGB 已在运行") });
+        EXPECT_TRUE(prompts.texts.value(0).contains(QStringLiteral("程序已经在运行"))) << prompts.texts.value(0).toStdString();
+        // Shown before any window: the box is dark all the same.
+        EXPECT_GE(backdrop, 0);
+        EXPECT_LT(backdrop, DARK_LIGHTNESS);
+        EXPECT_EQ(window.findChild<QWidget*>("dashboard"), nullptr);
+        EXPECT_EQ(rescans, 0);
+        EXPECT_EQ(RunQueuedLoop(), 0);
+    }
+    {
+        KervaniWindow dropped(nullptr, services);
+        EXPECT_TRUE(dropped.IsSecondInstance());
+    }
+    EXPECT_EQ(RunQueuedLoop(), 7);
+}
+
+// A start whose lock file cannot be written (a full or read-only runtime
+// folder), with no other copy answering, says so, with the folder and the
+// system's reason, and ends with 1; it claims no other copy.
+TEST_F(KervaniWindowTest, AnUnwritableLockIsSaidAsSuch)
+{
+    {
+        KervaniInstanceGuard made(services.runtime_dir);
+        ASSERT_TRUE(made.IsUsable());
+    }
+    ImmutableDir read_only(services.runtime_dir.toStdString());
+    if(!read_only.Set())
+    {
+        GTEST_SKIP() << "this file system or process cannot make a directory immutable";
+    }
+    LogRecorder log;
+    {
+        KervaniWindow window(nullptr, services);
+        EXPECT_TRUE(window.IsSecondInstance());
+        EXPECT_EQ(prompts.titles, QStringList{ QStringLiteral("KervaniRGB 无法启动") });
+        const QString text = prompts.texts.value(0);
+        EXPECT_TRUE(text.contains(services.runtime_dir)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(EPERM)))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("程序已经在运行"))) << text.toStdString();
+        EXPECT_FALSE(log.Has(LL_WARNING, "second instance blocked"));
+        EXPECT_TRUE(log.Has(LL_ERROR, "[Kervani] cannot write the instance lock file in " + services.runtime_dir.toStdString()));
+        EXPECT_EQ(RunQueuedLoop(), 1);
+    }
+}
+
+// Before the window takes the stop signals over, one ends its box as it
+// ends the window: with 0. One that came first keeps the box from opening.
+TEST_F(KervaniWindowTest, AStopSignalEndsTheBoxOfARefusedStart)
+{
+    services.run_dialog = nullptr;
+    KervaniInstanceGuard holder(services.runtime_dir);
+    ASSERT_TRUE(holder.TryLock(0));
+    // Only a fault meets a modal loop: it is closed so the test ends.
+    bool    modal_shown = false;
+    QTimer  backstop;
+    QObject::connect(&backstop, &QTimer::timeout, [&]() {
+        if(auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
         {
-            for(QLabel* label : modal->findChildren<QLabel*>())
-            {
-                box_text += label->text();
-            }
-            backdrop = PaintedLightness(modal, QPoint(3, 3));
-            modal->close();
+            modal_shown = true;
+            modal->reject();
         }
     });
-    KervaniWindow window(nullptr, services);
-    EXPECT_TRUE(window.IsSecondInstance());
-    EXPECT_TRUE(box_text.contains(QStringLiteral("程序已经在运行"))) << box_text.toStdString();
-    // Shown before any window: the box is dark all the same.
-    EXPECT_GE(backdrop, 0);
-    EXPECT_LT(backdrop, DARK_LIGHTNESS);
-    EXPECT_EQ(window.findChild<QWidget*>("dashboard"), nullptr);
-    EXPECT_EQ(rescans, 0);
+    backstop.start(BACKSTOP_MS);
+    std::thread(RequestWindowStop).join();
+    {
+        KervaniWindow window(nullptr, services);
+        EXPECT_TRUE(window.IsSecondInstance());
+        EXPECT_EQ(RunQueuedLoop(), 0);
+    }
+    EXPECT_FALSE(modal_shown);
+    EXPECT_FALSE(SetWindowStopHandler(nullptr)) << "the stop was taken";
 }
 
 TEST(KervaniSettingsDialogTest, FiveFieldsAndTheirSignals)

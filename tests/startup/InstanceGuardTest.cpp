@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <signal.h>
 #include <spawn.h>
@@ -31,7 +33,13 @@ enum HelperExit
     HELPER_NOT_DELIVERED = 11,
     HELPER_HELD_AND_QUIT = 12,
     HELPER_LOCK_TAKEN    = 13,
+    HELPER_RUNNING       = 20,
+    HELPER_CLOSING       = 21,
+    HELPER_NO_ANSWER     = 22,
 };
+
+// How long a helper waits for a copy on its way out.
+constexpr int CLOSING_WAIT_MS = 10000;
 
 int RunHelper(const std::string& mode, const char* dir)
 {
@@ -44,6 +52,20 @@ int RunHelper(const std::string& mode, const char* dir)
             return HELPER_WAS_FIRST;
         }
         return guard.SendShowRequest() ? HELPER_DELIVERED : HELPER_NOT_DELIVERED;
+    }
+    if(mode == "state")
+    {
+        switch(guard.AskState())
+        {
+        case InstanceGuard::State::Running: return HELPER_RUNNING;
+        case InstanceGuard::State::Closing: return HELPER_CLOSING;
+        case InstanceGuard::State::Unknown: return HELPER_NO_ANSWER;
+        }
+    }
+    if(mode == "await")
+    {
+        return guard.AcquireAfterClosingCopy(CLOSING_WAIT_MS, 20) == InstanceGuard::Result::First ? HELPER_WAS_FIRST
+                                                                                                 : HELPER_LOCK_TAKEN;
     }
     // "hold": take the lock and end without releasing it, as a crash would.
     if(result == InstanceGuard::Result::First)
@@ -61,9 +83,8 @@ const bool helper_hook = [] {
     return true;
 }();
 
-// Runs the helper in a new process and returns its exit code (-1 when it
-// did not exit within ten seconds).
-int RunHelperProcess(const std::string& mode, const std::filesystem::path& dir)
+// Starts the helper in a new process; its pid, or -1.
+pid_t StartHelperProcess(const std::string& mode, const std::filesystem::path& dir)
 {
     std::string mode_var = "LUMIVEX_INSTANCE_HELPER=" + mode;
     std::string dir_var  = "LUMIVEX_INSTANCE_DIR=" + dir.string();
@@ -78,12 +99,14 @@ int RunHelperProcess(const std::string& mode, const std::filesystem::path& dir)
     char  exe[]  = "/proc/self/exe";
     char* argv[] = {exe, nullptr};
     pid_t pid    = 0;
-    if(::posix_spawn(&pid, exe, nullptr, nullptr, argv, env.data()) != 0)
-    {
-        return -1;
-    }
+    return ::posix_spawn(&pid, exe, nullptr, nullptr, argv, env.data()) == 0 ? pid : -1;
+}
+
+// The helper's exit code (-1 when it did not exit within twenty seconds).
+int WaitForHelper(pid_t pid)
+{
     int status = 0;
-    for(int i = 0; i < 1000; i++)
+    for(int i = 0; pid > 0 && i < 2000; i++)
     {
         if(::waitpid(pid, &status, WNOHANG) == pid)
         {
@@ -91,9 +114,18 @@ int RunHelperProcess(const std::string& mode, const std::filesystem::path& dir)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
+    if(pid > 0)
+    {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
     return -1;
+}
+
+// Runs the helper in a new process and returns its exit code.
+int RunHelperProcess(const std::string& mode, const std::filesystem::path& dir)
+{
+    return WaitForHelper(StartHelperProcess(mode, dir));
 }
 
 TEST(InstanceGuardTest, SecondCopyAsksTheFirstToShow)
@@ -135,6 +167,74 @@ TEST(InstanceGuardTest, NoFirstCopyListening)
     InstanceGuard guard("TestInstance", dir.Path());
     EXPECT_FALSE(guard.ListenForShowRequests([] {})) << "not without the lock";
     EXPECT_FALSE(guard.SendShowRequest(3, 1));
+}
+
+}
+
+namespace
+{
+
+// A first copy whose window says whether it is on its way out, counting the
+// times it was asked.
+struct ClosingFirstCopy
+{
+    explicit ClosingFirstCopy(const std::filesystem::path& dir) : guard(std::make_unique<InstanceGuard>("TestInstance", dir)) {}
+
+    bool Start()
+    {
+        return guard->Acquire() == InstanceGuard::Result::First
+            && guard->ListenForShowRequests([this] { shows++; }, [this] {
+                   asked++;
+                   return closing.load();
+               });
+    }
+
+    std::unique_ptr<InstanceGuard> guard;
+    std::atomic<bool>              closing{false};
+    std::atomic<int>               asked{0};
+    std::atomic<int>               shows{0};
+};
+
+// A later copy hears whether the first runs or is on its way out; one on its
+// way out shows no window.
+TEST(InstanceGuardTest, AFirstCopyOnItsWayOutSaysSo)
+{
+    TempConfigDir    dir;
+    ClosingFirstCopy first(dir.Path());
+    ASSERT_TRUE(first.Start());
+    EXPECT_EQ(RunHelperProcess("state", dir.Path()), HELPER_RUNNING);
+    first.closing = true;
+    EXPECT_EQ(RunHelperProcess("state", dir.Path()), HELPER_CLOSING);
+    EXPECT_EQ(RunHelperProcess("second", dir.Path()), HELPER_NOT_DELIVERED);
+    EXPECT_EQ(first.shows.load(), 0);
+    first.guard.reset();
+    EXPECT_EQ(RunHelperProcess("state", dir.Path()), HELPER_NO_ANSWER);
+}
+
+// A start that finds the first copy on its way out waits for it to end and
+// takes the lock; one that finds it running does not wait.
+TEST(InstanceGuardTest, AStartWaitsForACopyOnItsWayOutToEnd)
+{
+    for(bool closing : {false, true})
+    {
+        SCOPED_TRACE(closing ? "closing" : "running");
+        TempConfigDir    dir;
+        ClosingFirstCopy first(dir.Path());
+        ASSERT_TRUE(first.Start());
+        first.closing = closing;
+        const auto  began  = std::chrono::steady_clock::now();
+        const pid_t helper = StartHelperProcess("await", dir.Path());
+        ASSERT_GT(helper, 0);
+        if(closing)
+        {
+            // It has heard that this copy closes: this copy ends now.
+            ASSERT_TRUE(WaitUntil([&] { return first.asked.load() > 0; })) << "never asked";
+            first.guard.reset();
+        }
+        EXPECT_EQ(WaitForHelper(helper), closing ? HELPER_WAS_FIRST : HELPER_LOCK_TAKEN);
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(CLOSING_WAIT_MS))
+            << "it waited out its whole time";
+    }
 }
 
 }

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +23,8 @@ const char* const SOCKET_NAME = "KervaniRGB.control";
 // A request is one short word and a line break.
 const qint64 MAX_REQUEST_BYTES  = 32;
 const int    CLIENT_DEADLINE_MS = 2000;
+// About what a lock file holds: its owner's pid, host and program name.
+const int    LOCK_PROBE_BYTES   = 64;
 
 } // namespace
 
@@ -150,6 +154,40 @@ qint64 KervaniInstanceGuard::RemoveStaleLock()
 bool KervaniInstanceGuard::TryLock(int timeout_ms)
 {
     return lock && lock->tryLock(timeout_ms);
+}
+
+bool KervaniInstanceGuard::HeldByAnother() const
+{
+    return lock && lock->error() == QLockFile::LockFailedError;
+}
+
+QString KervaniInstanceGuard::LockFileProblem() const
+{
+    if(!usable)
+    {
+        return tr("该目录不存在、是链接、属于其他用户或对其他用户开放");
+    }
+    // The lock file's own write, tried again on a file of this process: the
+    // lock reports only that it failed.
+    const QByteArray probe = QFile::encodeName(directory + QStringLiteral("/.KervaniRGB.probe.%1").arg(::getpid()));
+    const int        fd    = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int              error = fd < 0 ? errno : 0;
+    if(fd >= 0)
+    {
+        const char line[LOCK_PROBE_BYTES] = {};
+        if(::write(fd, line, sizeof(line)) != static_cast<ssize_t>(sizeof(line)))
+        {
+            error = errno != 0 ? errno : ENOSPC;
+        }
+        ::close(fd);
+        ::unlink(probe.constData());
+    }
+    if(error == 0)
+    {
+        // Written now: the folder took it after all, or the lock failed otherwise.
+        error = lock && lock->error() == QLockFile::PermissionError ? EACCES : EAGAIN;
+    }
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 bool KervaniInstanceGuard::IsLocked() const

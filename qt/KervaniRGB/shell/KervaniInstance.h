@@ -29,6 +29,7 @@ public:
 
     // False when the runtime directory is missing, a link, another user's or open to others.
     bool    IsUsable() const { return usable; }
+    QString Directory() const { return directory; }
     QString LockPath() const;
     QString SocketPath() const;
 
@@ -37,6 +38,11 @@ public:
     // Removes a lock file whose owner process is gone; returns the dead owner's pid, or 0.
     qint64  RemoveStaleLock();
     bool    TryLock(int timeout_ms);
+    // After a failed TryLock: another process holds the lock, rather than the
+    // lock file not being written at all.
+    bool    HeldByAnother() const;
+    // Why no lock file can be written in the directory, as the system says it.
+    QString LockFileProblem() const;
     // Opens the control socket; only the lock holder calls this.
     bool    StartListening();
     void    Unlock();

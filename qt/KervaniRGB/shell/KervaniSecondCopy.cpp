@@ -8,25 +8,41 @@
 #include "WindowLibrary.h"
 #include "startup.h"
 
+#include <atomic>
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QMetaObject>
 
-void ShowSecondCopyBox()
+bool ExecUntilStopSignal(QDialog& dialog)
 {
-    QMessageBox  box(QMessageBox::Information, QString::fromUtf8(SECOND_COPY_CAPTION),
-                     QString::fromUtf8(SECOND_COPY_MESSAGE), QMessageBox::Ok);
-    // No window to take the look from: the box wears the window's dark colours itself.
-    box.setStyleSheet(MessageDialogStyleSheet(false));
-    QMessageBox* shown = &box;
-    // Queued to the box: one the box outlives is dropped with it.
-    auto close_box = [shown] { QMetaObject::invokeMethod(shown, [shown] { shown->reject(); }, Qt::QueuedConnection); };
-    if(!SetWindowStopHandler(close_box))
+    QDialog*          shown   = &dialog;
+    std::atomic<bool> stopped = false;
+    // Queued to the dialog: one the dialog outlives is dropped with it.
+    auto close_dialog = [shown, &stopped] {
+        stopped = true;
+        QMetaObject::invokeMethod(shown, [shown] { shown->reject(); }, Qt::QueuedConnection);
+    };
+    if(SetWindowStopHandler(close_dialog))
     {
-        LOG_INFO("[startup] The second-copy message box is shown");
-        box.exec();
+        stopped = true;
+    }
+    else
+    {
+        dialog.exec();
     }
     SetWindowStopHandler(nullptr);
+    return stopped;
+}
+
+void ShowSecondCopyBox()
+{
+    QMessageBox box(QMessageBox::Information, QString::fromUtf8(SECOND_COPY_CAPTION),
+                    QString::fromUtf8(SECOND_COPY_MESSAGE), QMessageBox::Ok);
+    // No window to take the look from: the box wears the window's dark colours itself.
+    box.setStyleSheet(MessageDialogStyleSheet(false));
+    LOG_INFO("[startup] The second-copy message box is shown");
+    ExecUntilStopSignal(box);
 }
 
 void ShowSecondCopyBoxInWindowLanguage(const QString& config_dir)

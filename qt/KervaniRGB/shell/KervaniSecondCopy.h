@@ -1,5 +1,13 @@
 #pragma once
 
+class QDialog;
+
+// Runs `dialog` modally until it is closed or a stop signal comes
+// (RequestWindowStop, on any thread); one that came before it opened keeps
+// it from opening. True when a stop signal ended it. For a dialog shown
+// before the window takes the stop signals over. Needs the application object.
+bool ExecUntilStopSignal(QDialog& dialog);
+
 // The message box of a later desktop copy: the information icon, an OK
 // button, SECOND_COPY_MESSAGE under SECOND_COPY_CAPTION (startup.h), no owner.
 // Returns when it is closed; a stop signal (RequestWindowStop) closes it, and

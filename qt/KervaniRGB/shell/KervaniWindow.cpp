@@ -21,6 +21,7 @@
 #include "KervaniDashboard.h"
 #include "KervaniEffectsPage.h"
 #include "KervaniInstance.h"
+#include "KervaniSecondCopy.h"
 #include "KervaniSessionEnd.h"
 #include "KervaniStyleSheets.h"
 #include "KervaniTray.h"
@@ -142,13 +143,32 @@ KervaniWindow::KervaniWindow(QWidget* parent, KervaniWindowServices window_servi
     if(!instance_guard->TryLock(wait_ms))
     {
         second_instance = true;
-        LOG_WARNING("[Kervani] second instance blocked; another controller session is active");
+        // A lock file that cannot be written, with no copy answering, is no other copy.
+        const bool unwritable = !signalled && !instance_guard->HeldByAnother();
         QMessageBox box(QMessageBox::Information, tr("KervaniRGB 已在运行"),
                         tr("程序已经在运行，请使用托盘中的窗口，避免同时访问 MCU。"), QMessageBox::Ok);
+        if(unwritable)
+        {
+            const QString folder = instance_guard->Directory();
+            const QString reason = instance_guard->LockFileProblem();
+            LOG_ERROR("[Kervani] cannot write the instance lock file in %s: %s; no other copy answers",
+                      folder.toUtf8().constData(), reason.toUtf8().constData());
+            box.setIcon(QMessageBox::Critical);
+            box.setWindowTitle(tr("KervaniRGB 无法启动"));
+            box.setText(tr("无法在运行目录 %1 中写入实例锁文件：%2。请清理该目录或释放磁盘空间后再启动程序。")
+                            .arg(folder, reason));
+        }
+        else
+        {
+            LOG_WARNING("[Kervani] second instance blocked; another controller session is active");
+        }
         // Shown before the window's sheet is set: the box takes the dark one itself.
         box.setStyleSheet(MessageDialogStyleSheet(false));
-        box.exec();
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        // A stop signal ends the box as it ends the window: cleanly, with 0.
+        const bool stopped = RunDialog(box) == DIALOG_STOPPED;
+        const int  code    = unwritable && !stopped ? 1 : 0;
+        // Tied to this window: a window dropped before the event loop runs takes its quit along.
+        QTimer::singleShot(0, this, [code]() { QCoreApplication::exit(code); });
         return;
     }
 
@@ -271,6 +291,20 @@ void KervaniWindow::GrabWindowForDebugging()
     }
     bool saved = grab().save(path, "PNG");
     LOG_INFO("[Kervani] window grab %s: %s", saved ? "saved" : "failed", path.toUtf8().constData());
+}
+
+int KervaniWindow::RunDialog(QDialog& dialog)
+{
+    if(services.run_dialog)
+    {
+        return services.run_dialog(dialog);
+    }
+    // Until the window takes the stop signals over, one ends the dialog.
+    if(session_end == nullptr)
+    {
+        return ExecUntilStopSignal(dialog) ? DIALOG_STOPPED : dialog.result();
+    }
+    return dialog.exec();
 }
 
 void KervaniWindow::ShowStartMinimizedNotice()

@@ -31,6 +31,7 @@ class QButtonGroup;
 class QJsonArray;
 class QJsonDocument;
 enum class FileRead;
+class QDialog;
 class QLabel;
 class QPushButton;
 class QSizeGrip;
@@ -107,6 +108,12 @@ public:
     void OnUpdateAvailable(const QString& version);
     void SetAutoStart(bool enabled);
     QString DeviceSummaryText() const;
+
+    // Runs one of the window's modal dialogs through the services' seam and
+    // returns its result; DIALOG_STOPPED when a stop signal ended one shown
+    // before the window took the signals over.
+    int RunDialog(QDialog& dialog);
+    static constexpr int DIALOG_STOPPED = -1;
 
     // Whether the second-instance path ended the constructor.
     bool IsSecondInstance() const { return second_instance; }

@@ -112,6 +112,10 @@ void KervaniWindow::PrepareExit(bool session_end_request)
     // frame or page takes the devices again, and the settings are on disk before
     // the first wait.
     quitting = true;
+    if(services.exit_begins)
+    {
+        services.exit_begins();
+    }
     StopDeviceTimers();
     KervaniEffectRouter::Instance()->StopAll();
     SaveSettings();

@@ -440,7 +440,7 @@ void KervaniWindow::ShowRecoveryPrompt()
                                 tr("检测到软件启动异常，请尝试关机并拔掉电源，长按开机键 10 秒后再通电开机运行软件。"),
                                 tr("此提示只说明恢复方法，软件不会自动关机。"),
                                 qApp->property("kervani_dark_theme").toBool());
-    dialog.exec();
+    RunDialog(dialog);
     LOG_INFO("[Kervani] MCU prompt dismissed; current view kept");
 }
 

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+class QDialog;
 class RGBController;
 class SettingsManagerInterface;
 
@@ -55,6 +56,11 @@ struct KervaniWindowServices
     // delay_ms; empty: a single-shot timer on the window. Tests queue the
     // steps and run them in order on a fake clock.
     std::function<void(int delay_ms, const char* step, std::function<void()> run)> defer;
+    // Runs one of the window's modal dialogs (its messages, prompts and the
+    // settings and information dialogs) and returns the dialog's result;
+    // empty: the dialog's own modal loop. Tests answer or count them here,
+    // so none waits on a modal loop.
+    std::function<int(QDialog& dialog)>                      run_dialog;
     // Started as with "--startminimized" (at login) whatever the command line says.
     bool                                                     started_minimized = false;
 
@@ -69,6 +75,9 @@ struct KervaniWindowServices
     // data lock for good, and a client's request would wait on it while it
     // holds the server's device list.
     std::function<bool()>                                    stop_server;
+    // The exit sequence begins: this copy is on its way out, and a later
+    // start waits for it to end instead of asking it for its window.
+    std::function<void()>                                    exit_begins;
 
     // Saves the devices' state as a profile of that name (the profile store's check applies).
     std::function<bool(const std::string&)>                  save_profile;

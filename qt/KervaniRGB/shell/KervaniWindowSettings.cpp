@@ -384,7 +384,7 @@ void KervaniWindow::ShowConfigNotWritableWarning()
                                      "--config ~/.config/KervaniRGB。"));
     QMessageBox box(QMessageBox::Warning, tr("配置无法保存"), text, QMessageBox::Ok, this);
     box.setTextFormat(Qt::RichText);
-    box.exec();
+    RunDialog(box);
 }
 
 void KervaniWindow::PersistGroupApplied(int id, const QString& effect, const std::vector<QColor>& colors, int brightness,
@@ -568,7 +568,7 @@ void KervaniWindow::OnSettingsClicked()
     KervaniSettingsDialog dialog(CurrentSettings(), this, layout != QLatin1String("legacy"), services.server_port);
     connect(&dialog, &KervaniSettingsDialog::AutoStartChanged, this, &KervaniWindow::OnAutoStartChanged);
     // Whatever closes the dialog, the values it shows are taken.
-    dialog.exec();
+    RunDialog(dialog);
     KervaniSettings chosen = dialog.Settings();
     auto_start             = chosen.auto_start;
     start_minimized        = chosen.start_minimized;
@@ -579,7 +579,8 @@ void KervaniWindow::OnSettingsClicked()
     SaveSettings();
     if(language != language_before)
     {
-        QMessageBox::information(this, tr("语言"), tr("语言设置将在重新启动程序后生效。"), QMessageBox::Ok);
+        QMessageBox notice(QMessageBox::Information, tr("语言"), tr("语言设置将在重新启动程序后生效。"), QMessageBox::Ok, this);
+        RunDialog(notice);
     }
     ApplyThemeLayout(layout);
     SaveSettings();
@@ -591,7 +592,7 @@ void KervaniWindow::OnSettingsClicked()
 void KervaniWindow::OnInfoClicked()
 {
     KervaniAboutDialog about(IsDarkTheme(), this);
-    about.exec();
+    RunDialog(about);
 }
 
 void KervaniWindow::OnUpdateAvailable(const QString& version)
@@ -613,7 +614,7 @@ void KervaniWindow::OnUpdateAvailable(const QString& version)
     KervaniMessageDialog dialog(this, tr("发现新版本 %1").arg(version),
                                 tr("当前版本 %1，最新版本 %2 已发布。\n\n点击「确认」下载最新版本安装包。").arg(CurrentVersion(), version),
                                 QString(), DarkThemeProperty());
-    dialog.exec();
+    RunDialog(dialog);
     if(!dialog.ConfirmClicked())
     {
         return;
@@ -634,7 +635,7 @@ void KervaniWindow::ShowEffectError(const QString& message)
     QWidget* parent = QApplication::activeWindow() != nullptr ? QApplication::activeWindow() : this;
     KervaniMessageDialog dialog(parent, tr("灯效应用异常"), message, tr("将跳转到当前硬件灯效的选中状态和设置区域。"),
                                 DarkThemeProperty());
-    dialog.exec();
+    RunDialog(dialog);
     ApplyThemeLayout(layout);
     showNormal();
     raise();

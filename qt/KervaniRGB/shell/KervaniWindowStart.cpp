@@ -118,6 +118,7 @@ KervaniWindowServices MakeWindowServices()
         }
         return server != nullptr;
     };
+    services.exit_begins         = [] { NoteWindowClosing(); };
     services.save_profile        = [resources](const std::string& name) {
         ProfileManager* profiles = resources->GetProfileManager();
         return profiles != nullptr && profiles->SaveProfile(name);
