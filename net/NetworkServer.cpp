@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "Clock.h"
+#include "DetachedThread.h"
 #include "JsonText.h"
 #include "ModeValidation.h"
 #include "NetworkPayloads.h"
@@ -1373,7 +1374,9 @@ void NetworkServer::AcceptClient(int listen_socket)
         }
         try
         {
-            std::thread(&NetworkServer::ListenThreadFunction, this, client).detach();
+            // Detached from its birth: a reset peer's listener may end
+            // before a later detach would have read its descriptor.
+            StartDetachedThread([this, client]() mutable { ListenThreadFunction(std::move(client)); });
         }
         catch(...)
         {

@@ -7,9 +7,14 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <random>
+#include <thread>
 #include <vector>
 
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include "Backstop.h"
 #include "FakeClock.h"
@@ -20,6 +25,7 @@
 #include "NetworkServer.h"
 #include "SettingsManager.h"
 #include "TempConfigDir.h"
+#include "ThreadStates.h"
 
 namespace
 {
@@ -112,6 +118,38 @@ void Start(NetworkServer& server, NetAcceptFunction accept)
     server.StartServer();
     ASSERT_TRUE(server.GetOnline());
     ASSERT_TRUE(WaitUntil([&] { return server.GetListening(); }));
+}
+
+// Connects to the server from `source` (a loopback address in host order),
+// sends a bad magic and closes with a reset, as a flood does: its listener
+// ends at once. False when the connect failed.
+bool BadMagicAndReset(uint16_t port, uint32_t source)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if(fd < 0)
+    {
+        return false;
+    }
+    // Bounds the connect too, should the backlog be full.
+    timeval     wait{BACKSTOP_MS / 1000, 0};
+    sockaddr_in from{};
+    from.sin_family      = AF_INET;
+    from.sin_addr.s_addr = htonl(source);
+    sockaddr_in to{};
+    to.sin_family      = AF_INET;
+    to.sin_port        = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool connected = setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof(wait)) == 0
+                        && bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof(from)) == 0
+                        && connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof(to)) == 0;
+    if(connected)
+    {
+        (void)!send(fd, "XXXX", 4, MSG_NOSIGNAL);
+    }
+    linger reset{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
+    close(fd);
+    return connected;
 }
 }
 
@@ -287,5 +325,51 @@ TEST(NetworkServerAccept, APeerThatClosedBeforeItsAcceptGetsNoPrivilege)
         accept.LetOneThrough();
         privileged(peer, "open");
     }
+    server.StopServer();
+}
+
+// A flood of connections from random loopback sources that each send a bad
+// magic and reset at once, from several threads: every listener ends as soon
+// as it starts. Afterwards the server still answers, and every thread it
+// started for them has gone.
+TEST(NetworkServerAccept, AFloodOfResetConnectionsLeavesNoThreadBehind)
+{
+    NetworkServer server;
+    Start(server, NetAcceptFunction());
+    const uint16_t port    = server.GetBoundPort();
+    const auto     answers = [&] {
+        LoopbackPacketClient client(port);
+        client.Send(0, NetPacketId::RequestProtocolVersion, NetPayloadWriter().U32(6).bytes);
+        return client.ReadUntil(NetPacketId::RequestProtocolVersion).has_value();
+    };
+    // One connection served first: what the server starts only once is counted.
+    ASSERT_TRUE(answers());
+    ASSERT_TRUE(WaitUntil([&] { return server.GetNumClients() == 0; }));
+    const std::size_t before = ThreadCount();
+
+    constexpr int            FLOODERS = 4;
+    constexpr int            EACH     = 750;
+    std::atomic<int>         connected{0};
+    std::vector<std::thread> flooders;
+    for(int f = 0; f < FLOODERS; f++)
+    {
+        flooders.emplace_back([&, f] {
+            std::mt19937 random(static_cast<unsigned>(f + 1));
+            for(int i = 0; i < EACH; i++)
+            {
+                // 127.x.y.z with x and z neither 0 nor 255.
+                const uint32_t source = (127u << 24) | ((random() % 254 + 1) << 16) | ((random() % 256) << 8) | (random() % 254 + 1);
+                connected += BadMagicAndReset(port, source) ? 1 : 0;
+            }
+        });
+    }
+    for(std::thread& t : flooders)
+    {
+        t.join();
+    }
+    EXPECT_EQ(connected.load(), FLOODERS * EACH);
+    EXPECT_TRUE(WaitUntil([&] { return server.GetNumClients() == 0 && ThreadCount() == before; }))
+        << server.GetNumClients() << " clients, " << ThreadCount() << " threads, " << before << " before";
+    EXPECT_TRUE(answers());
     server.StopServer();
 }
