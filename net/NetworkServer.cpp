@@ -1413,10 +1413,12 @@ std::optional<uid_t> NetworkServer::LoopbackPeerOwner(int socket, const sockaddr
         return lookup(local, peer);
     }
     // The requests are read later from the socket's buffer: what matters is
-    // who owned the peer's socket as they were sent. While our end is still
-    // established the socket found is that one; a peer that reset before the
-    // accept has freed its four addresses for another's connection.
-    return SocketOwner::OwnerWhileEstablished(socket, SocketOwner::LoopbackPeerUid(local, peer));
+    // who owned the peer's socket as they were sent. While our end still
+    // holds the connection (established, or half-closed by the peer) the
+    // socket found is that one; a peer that reset before the accept has freed
+    // its four addresses for another's connection.
+    const std::optional<uid_t> found = SocketOwner::LoopbackPeerUid(local, peer);
+    return SocketOwner::OwnerWhileConnected(socket, found);
 }
 
 // Called under the clients mutex.
