@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "Clock.h"
+#include "DetachedThread.h"
 #include "RGBControllerBounds.h"
 #include "LittleEndian.h"
 #include "LogManager.h"
@@ -744,7 +745,7 @@ private:
         {
             try
             {
-                std::thread(&UpdateWaker::Run, this).detach();
+                StartDetachedThread([this] { Run(); });
                 thread_started = true;
             }
             catch(const std::system_error& e)

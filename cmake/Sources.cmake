@@ -19,7 +19,7 @@ endfunction()
 lumivex_glob(LUMIVEX_MODEL_SOURCES
   "RGBController/*.cpp"
   "KeyboardLayoutManager/*.cpp")
-foreach(f util/Clock.cpp util/StringUtils.cpp util/FileLocks.cpp log/LogManager.cpp settings/JsonText.cpp)
+foreach(f util/Clock.cpp util/StringUtils.cpp util/FileLocks.cpp util/DetachedThread.cpp log/LogManager.cpp settings/JsonText.cpp)
   if(EXISTS "${CMAKE_SOURCE_DIR}/${f}")
     list(APPEND LUMIVEX_MODEL_SOURCES "${CMAKE_SOURCE_DIR}/${f}")
   endif()

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "Clock.h"
+#include "DetachedThread.h"
 #include "JsonText.h"
 #include "ModeValidation.h"
 #include "NetworkPayloads.h"
@@ -1373,7 +1374,9 @@ void NetworkServer::AcceptClient(int listen_socket)
         }
         try
         {
-            std::thread(&NetworkServer::ListenThreadFunction, this, client).detach();
+            // Detached from its birth: a reset peer's listener may end
+            // before a later detach would have read its descriptor.
+            StartDetachedThread([this, client]() mutable { ListenThreadFunction(std::move(client)); });
         }
         catch(...)
         {
@@ -1410,10 +1413,12 @@ std::optional<uid_t> NetworkServer::LoopbackPeerOwner(int socket, const sockaddr
         return lookup(local, peer);
     }
     // The requests are read later from the socket's buffer: what matters is
-    // who owned the peer's socket as they were sent. While our end is still
-    // established the socket found is that one; a peer that reset before the
-    // accept has freed its four addresses for another's connection.
-    return SocketOwner::OwnerWhileEstablished(socket, SocketOwner::LoopbackPeerUid(local, peer));
+    // who owned the peer's socket as they were sent. While our end still
+    // holds the connection (established, or half-closed by the peer) the
+    // socket found is that one; a peer that reset before the accept has freed
+    // its four addresses for another's connection.
+    const std::optional<uid_t> found = SocketOwner::LoopbackPeerUid(local, peer);
+    return SocketOwner::OwnerWhileConnected(socket, found);
 }
 
 // Called under the clients mutex.

@@ -20,7 +20,17 @@ namespace
 {
 // Kernel TCP states (include/net/tcp_states.h).
 constexpr uint8_t TCP_STATE_ESTABLISHED = 1;
+constexpr uint8_t TCP_STATE_FIN_WAIT1   = 4;
+constexpr uint8_t TCP_STATE_FIN_WAIT2   = 5;
+constexpr uint8_t TCP_STATE_CLOSE_WAIT  = 8;
 constexpr uint8_t TCP_STATE_LISTEN      = 10;
+
+// States of a peer's socket that is still one end of its connection: open,
+// or with its sending side shut (a half-close).
+bool PeerStillConnected(uint8_t state)
+{
+    return state == TCP_STATE_ESTABLISHED || state == TCP_STATE_FIN_WAIT1 || state == TCP_STATE_FIN_WAIT2;
+}
 
 // One reply datagram of a dump holds at most a page or two of messages.
 constexpr size_t   RECEIVE_BUFFER_BYTES  = 64 * 1024;
@@ -293,12 +303,13 @@ std::optional<uid_t> LoopbackPeerUid(const sockaddr_storage& local, const sockad
 
     std::optional<uid_t> uid;
     Query(request, false, [&](const inet_diag_msg& m) {
-        // Only the exact connection, open at its end, counts. A socket its
-        // process has closed (an orphan, a time-wait record) has no inode and
-        // is reported as root's: its owner is not known. Over IPv4 the peer
-        // may be an IPv6 socket that reached us by the mapped addresses
+        // Only the exact connection, still held open at its end, counts; one
+        // that shut only its sending side still is. A socket its process has
+        // closed (an orphan, a time-wait record) has no inode and is reported
+        // as root's: its owner is not known. Over IPv4 the peer may be an
+        // IPv6 socket that reached us by the mapped addresses
         // (::ffff:127.0.0.1): its record is of that family, with those.
-        if(m.idiag_state != TCP_STATE_ESTABLISHED || m.idiag_inode == 0
+        if(!PeerStillConnected(m.idiag_state) || m.idiag_inode == 0
            || !SameEnd(RecordEnd(m.idiag_family, m.id.idiag_src, m.id.idiag_sport), *theirs)
            || !SameEnd(RecordEnd(m.idiag_family, m.id.idiag_dst, m.id.idiag_dport), *ours))
         {
@@ -309,12 +320,12 @@ std::optional<uid_t> LoopbackPeerUid(const sockaddr_storage& local, const sockad
     return uid;
 }
 
-std::optional<uid_t> OwnerWhileEstablished(int socket, std::optional<uid_t> owner)
+std::optional<uid_t> OwnerWhileConnected(int socket, std::optional<uid_t> owner)
 {
     tcp_info  info{};
     socklen_t length = sizeof(info);
     if(!owner || getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &length) != 0 || length < sizeof(info.tcpi_state)
-       || info.tcpi_state != TCP_STATE_ESTABLISHED)
+       || (info.tcpi_state != TCP_STATE_ESTABLISHED && info.tcpi_state != TCP_STATE_CLOSE_WAIT))
     {
         return std::nullopt;
     }

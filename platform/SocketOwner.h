@@ -25,15 +25,17 @@ std::optional<uid_t> LoopbackListenerUid(uint16_t port);
 // (`peer`, from getpeername). Nothing when either end is not a loopback
 // address, the peer's socket is not found, is no longer open (its process
 // closed it, or it is past the connection) or the kernel could not be asked.
-// An IPv6 socket that reached an IPv4 end by its mapped address is found too.
+// A peer that shut only its sending side (FIN-WAIT) is still open. An IPv6
+// socket that reached an IPv4 end by its mapped address is found too.
 std::optional<uid_t> LoopbackPeerUid(const sockaddr_storage& local, const sockaddr_storage& peer);
 
 // `owner`, found by a look-up of the four addresses of our connected TCP
-// `socket`, while our end is still ESTABLISHED after that look-up; else
+// `socket`, while our end still holds the connection after that look-up:
+// ESTABLISHED, or CLOSE_WAIT once the peer shut its sending side; else
 // nothing. A peer that resets leaves our end closed and frees its address at
 // once: the next socket to connect from it would be found in its place.
-// While our end is established no other socket can hold those addresses.
-std::optional<uid_t> OwnerWhileEstablished(int socket, std::optional<uid_t> owner);
+// While our end holds the connection no other socket can hold those addresses.
+std::optional<uid_t> OwnerWhileConnected(int socket, std::optional<uid_t> owner);
 
 // Root and our own real user are trusted.
 bool IsTrustedUid(uid_t uid);

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <thread>
 
+#include "DetachedThread.h"
 #include "LogManager.h"
 #include "ModeValidation.h"
 #include "ProfileManager.h"
@@ -129,10 +130,10 @@ void LumivexPluginAPI::DeleteVirtualController(RGBController* controller)
         // has returned.
         device->DetachCallbacks();
         running_threads++;
-        std::thread([this, device] {
+        StartDetachedThread([this, device] {
             delete device;
             running_threads--;
-        }).detach();
+        });
         return;
     }
     delete controller;
@@ -197,10 +198,10 @@ void LumivexPluginAPI::UnregisterRGBController(RGBController* controller)
 void LumivexPluginAPI::RunInThread(void (LumivexPluginAPIInterface::*operation)(RGBController*), RGBController* controller)
 {
     running_threads++;
-    std::thread([this, operation, controller] {
+    StartDetachedThread([this, operation, controller] {
         (static_cast<LumivexPluginAPIInterface*>(this)->*operation)(controller);
         running_threads--;
-    }).detach();
+    });
 }
 
 void LumivexPluginAPI::RegisterRGBControllerInThread(RGBController* controller)

@@ -11,8 +11,11 @@ Roles, each in a process of its own, until SECONDS have passed (600 at most):
   the log lines for a while (some stop reading) and leave;
 - ordinary users (STRESS_USERS of them, uid 4101 on; root only): requests of
   a privileged client in one write, then a reset, often before the accept;
-- reset floods (STRESS_RESETS processes): connects closed with a reset.
-Only 127.0.0.1 and ::1 are reached.
+- reset floods (STRESS_RESETS processes): connects closed with a reset;
+- a bad-magic flood (STRESS_FLOOD threads, default 8; as uid 4101 when root):
+  connects from random 127.x.y.z sources that send a bad magic and reset at
+  once, so that their listeners end as soon as they start.
+Only 127.0.0.1 and ::1 are reached, from loopback sources.
 """
 import json
 import multiprocessing
@@ -205,6 +208,24 @@ def reset_flood(port, until, seed, counts):
         time.sleep(0.005)
 
 
+def bad_magic_flood(port, until, seed, counts):
+    r = random.Random(seed)
+    while time.time() < until:
+        source = "127.%d.%d.%d" % (r.randrange(1, 255), r.randrange(256), r.randrange(1, 255))
+        s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        try:
+            s.settimeout(2.0)
+            s.bind((source, 0))
+            s.connect((HOST4, port))
+            s.send(b"XXXX")
+            counts[0] += 1
+        except OSError:
+            counts[1] += 1
+            time.sleep(0.002)
+        finally:
+            reset(s)
+
+
 def run_role(role, port, until, threads, seed, uid=None):
     if uid is not None:
         os.setgroups([])
@@ -229,6 +250,9 @@ def main():
     if os.geteuid() == 0:
         roles += [(ordinary_user, 2, 3000 + 10 * i, 4101 + i) for i in range(int(os.environ.get("STRESS_USERS", "1")))]
     roles += [(reset_flood, 1, 4000 + i, None) for i in range(int(os.environ.get("STRESS_RESETS", "4")))]
+    flood = int(os.environ.get("STRESS_FLOOD", "8"))
+    if flood > 0:
+        roles.append((bad_magic_flood, flood, 5000, 4101 if os.geteuid() == 0 else None))
     processes = [multiprocessing.Process(target=run_role, args=(role, port, until, n, seed, uid)) for role, n, seed, uid in roles]
     for p in processes:
         p.start()

@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "DetachedThread.h"
 #include "DisplayRefusal.h"
 #include "LogManager.h"
 #include "NetworkServer.h"
@@ -151,7 +152,7 @@ XAnswer ConnectToX(const std::string& display, int wait_ms)
         bool                    connected = false;
     };
     auto attempt = std::make_shared<Attempt>();
-    std::thread([attempt, display, connect, has_error, disconnect] {
+    StartDetachedThread([attempt, display, connect, has_error, disconnect] {
         // Never null: a failed connection is an object in an error state.
         void* connection = connect(display.c_str(), nullptr);
         bool  connected  = connection && has_error(connection) == 0;
@@ -163,7 +164,7 @@ XAnswer ConnectToX(const std::string& display, int wait_ms)
         attempt->done      = true;
         attempt->connected = connected;
         attempt->done_changed.notify_all();
-    }).detach();
+    });
 
     std::unique_lock<std::mutex> lock(attempt->mutex);
     if(!attempt->done_changed.wait_for(lock, std::chrono::milliseconds(wait_ms), [&] { return attempt->done; }))

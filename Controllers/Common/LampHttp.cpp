@@ -1,6 +1,7 @@
 #include "LampHttp.h"
 
 #include "Controllers/Common/LampDevices.h"
+#include "DetachedThread.h"
 #include "NetAddress.h"
 #include "net_port.h"
 
@@ -139,7 +140,7 @@ std::shared_ptr<Resolution> Resolve(const LampHttpRequest& request, steady::time
     };
     try
     {
-        std::thread(lookup).detach();
+        StartDetachedThread(lookup);
     }
     catch(const std::system_error&)
     {

@@ -16,6 +16,7 @@
 #include <thread>
 #include <nlohmann/json.hpp>
 
+#include "DetachedThread.h"
 #include "DevicePageHandover.h"
 #include "IconFont.h"
 #include "LogManager.h"
@@ -396,7 +397,7 @@ void LumivexDialog::onDetectionEnded()
 
 void LumivexDialog::on_ButtonRescan_clicked()
 {
-    std::thread([]() { ResourceManager::Get()->RescanDevices(); }).detach();
+    StartDetachedThread([]() { ResourceManager::Get()->RescanDevices(); });
 }
 
 void LumivexDialog::on_ButtonStopDetection_clicked() { SetDetectionViewState(false); }

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "DetachedThread.h"
 #include "LogManager.h"
 #include "NanoleafSettingsEntry.h"
 #include "ResourceManager.h"
@@ -357,7 +358,7 @@ void ManualDevicesSettingsPage::on_ActionSaveAndRescan_triggered()
     }
     try
     {
-        std::thread([manager]() { manager->RescanDevices(); }).detach();
+        StartDetachedThread([manager]() { manager->RescanDevices(); });
     }
     catch(const std::system_error&)
     {

@@ -7,9 +7,14 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <random>
+#include <thread>
 #include <vector>
 
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include "Backstop.h"
 #include "FakeClock.h"
@@ -20,6 +25,7 @@
 #include "NetworkServer.h"
 #include "SettingsManager.h"
 #include "TempConfigDir.h"
+#include "ThreadStates.h"
 
 namespace
 {
@@ -113,6 +119,81 @@ void Start(NetworkServer& server, NetAcceptFunction accept)
     ASSERT_TRUE(server.GetOnline());
     ASSERT_TRUE(WaitUntil([&] { return server.GetListening(); }));
 }
+
+// A settings file with one section, saved, for a server to change.
+void SaveFirstSettings(TempConfigDir& dir, SettingsManager& settings)
+{
+    settings.LoadSettings(dir.File("Lumivex.json"));
+    settings.SetSettings("General", {{"a", 1}});
+    ASSERT_TRUE(settings.SaveSettings());
+}
+
+// What a peer sends in one write before it goes: the version, a request for
+// privilege, a settings change and its save.
+void SendRequests(LoopbackPacketClient& client, const std::string& probe)
+{
+    std::vector<unsigned char> bytes;
+    for(const std::vector<unsigned char>& packet :
+        {NetPacketBytes(0, NetPacketId::RequestProtocolVersion, NetPayloadWriter().U32(6).bytes),
+         NetPacketBytes(0, NetPacketId::SetClientFlags, NetPayloadWriter().U32(NetClientFlags::RequestPrivileged).bytes),
+         NetPacketBytes(0, NetPacketId::UpdateSettings, NetTextPayload("{\"Probe\":{\"row\":\"" + probe + "\"}}")),
+         NetPacketBytes(0, NetPacketId::SaveSettings, {})})
+    {
+        bytes.insert(bytes.end(), packet.begin(), packet.end());
+    }
+    client.SendRaw(bytes);
+}
+
+// The settings change of SendRequests reached the file.
+bool Written(TempConfigDir& dir, const std::string& probe)
+{
+    std::optional<std::string> text = dir.ReadFile("Lumivex.json");
+    return text && text->find("\"" + probe + "\"") != std::string::npos;
+}
+
+// The requests of SendRequests were served as privileged ones.
+void ExpectPrivileged(TempConfigDir& dir, LoopbackPacketClient& client, const std::string& probe)
+{
+    std::optional<LoopbackPacketClient::Packet> word = client.ReadUntil(NetPacketId::ServerFlags);
+    ASSERT_TRUE(word);
+    EXPECT_EQ(NetReadU32(word->payload.data()), 0x1007Fu);
+    std::optional<LoopbackPacketClient::Packet> status = client.ReadStatusFor(NetPacketId::SaveSettings);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(StatusOf(*status), 0u);
+    EXPECT_TRUE(Written(dir, probe)) << *dir.ReadFile("Lumivex.json");
+}
+
+// Connects to the server from `source` (a loopback address in host order),
+// sends a bad magic and closes with a reset, as a flood does: its listener
+// ends at once. False when the connect failed.
+bool BadMagicAndReset(uint16_t port, uint32_t source)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if(fd < 0)
+    {
+        return false;
+    }
+    // Bounds the connect too, should the backlog be full.
+    timeval     wait{BACKSTOP_MS / 1000, 0};
+    sockaddr_in from{};
+    from.sin_family      = AF_INET;
+    from.sin_addr.s_addr = htonl(source);
+    sockaddr_in to{};
+    to.sin_family      = AF_INET;
+    to.sin_port        = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool connected = setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof(wait)) == 0
+                        && bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof(from)) == 0
+                        && connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof(to)) == 0;
+    if(connected)
+    {
+        (void)!send(fd, "XXXX", 4, MSG_NOSIGNAL);
+    }
+    linger reset{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
+    close(fd);
+    return connected;
+}
 }
 
 // A connection waiting in the backlog keeps the listening socket readable:
@@ -176,9 +257,7 @@ TEST(NetworkServerAccept, APeerThatClosedBeforeItsAcceptGetsNoPrivilege)
 {
     TempConfigDir   dir;
     SettingsManager settings;
-    settings.LoadSettings(dir.File("Lumivex.json"));
-    settings.SetSettings("General", {{"a", 1}});
-    ASSERT_TRUE(settings.SaveSettings());
+    ASSERT_NO_FATAL_FAILURE(SaveFirstSettings(dir, settings));
 
     LogRecorder   log;
     HeldAccept    accept;
@@ -187,39 +266,14 @@ TEST(NetworkServerAccept, APeerThatClosedBeforeItsAcceptGetsNoPrivilege)
     Start(server, accept.Function());
     const uint16_t port = server.GetBoundPort();
 
-    // What a peer sends in one write before it goes: the version, a request
-    // for privilege, a settings change and its save.
-    const auto send_requests = [](LoopbackPacketClient& client, const std::string& probe) {
-        std::vector<unsigned char> bytes;
-        for(const std::vector<unsigned char>& packet :
-            {NetPacketBytes(0, NetPacketId::RequestProtocolVersion, NetPayloadWriter().U32(6).bytes),
-             NetPacketBytes(0, NetPacketId::SetClientFlags, NetPayloadWriter().U32(NetClientFlags::RequestPrivileged).bytes),
-             NetPacketBytes(0, NetPacketId::UpdateSettings, NetTextPayload("{\"Probe\":{\"row\":\"" + probe + "\"}}")),
-             NetPacketBytes(0, NetPacketId::SaveSettings, {})})
-        {
-            bytes.insert(bytes.end(), packet.begin(), packet.end());
-        }
-        client.SendRaw(bytes);
-    };
-    const auto written = [&](const std::string& probe) {
-        std::optional<std::string> text = dir.ReadFile("Lumivex.json");
-        return text && text->find("\"" + probe + "\"") != std::string::npos;
-    };
-    const auto privileged = [&](LoopbackPacketClient& client, const std::string& probe) {
-        std::optional<LoopbackPacketClient::Packet> word = client.ReadUntil(NetPacketId::ServerFlags);
-        ASSERT_TRUE(word);
-        EXPECT_EQ(NetReadU32(word->payload.data()), 0x1007Fu);
-        std::optional<LoopbackPacketClient::Packet> status = client.ReadStatusFor(NetPacketId::SaveSettings);
-        ASSERT_TRUE(status);
-        EXPECT_EQ(StatusOf(*status), 0u);
-        EXPECT_TRUE(written(probe)) << *dir.ReadFile("Lumivex.json");
-    };
+    const auto written    = [&](const std::string& probe) { return Written(dir, probe); };
+    const auto privileged = [&](LoopbackPacketClient& client, const std::string& probe) { ExpectPrivileged(dir, client, probe); };
 
     {
         SCOPED_TRACE("closed before its accept");
         LoopbackPacketClient peer(port);
         ASSERT_TRUE(peer.Connected());
-        send_requests(peer, "closed");
+        SendRequests(peer, "closed");
         peer.Close();
         accept.LetOneThrough();
         // The first connection logs its close, once all it sent was read.
@@ -237,7 +291,7 @@ TEST(NetworkServerAccept, APeerThatClosedBeforeItsAcceptGetsNoPrivilege)
         ASSERT_NE(source.Port(), 0);
         LoopbackPacketClient peer(port, "127.0.0.1", source.Port());
         ASSERT_TRUE(peer.Connected());
-        send_requests(peer, reset_probe);
+        SendRequests(peer, reset_probe);
         peer.Reset();
         LoopbackPacketClient next(port, "127.0.0.1", source.Port());
         ASSERT_TRUE(next.Connected());
@@ -245,7 +299,7 @@ TEST(NetworkServerAccept, APeerThatClosedBeforeItsAcceptGetsNoPrivilege)
         // The reset one is taken first.
         accept.LetOneThrough();
         reset_taken();
-        send_requests(next, next_probe);
+        SendRequests(next, next_probe);
         accept.LetOneThrough();
         privileged(next, next_probe);
         EXPECT_FALSE(written(reset_probe));
@@ -253,11 +307,18 @@ TEST(NetworkServerAccept, APeerThatClosedBeforeItsAcceptGetsNoPrivilege)
     {
         SCOPED_TRACE("reset before its accept");
         const int before = accept.Taken();
+        // A peer's first connection logs its start: the unknown local user's
+        // came before, ours from its port is our user's first.
+        const std::size_t started = log.Count(LL_INFO, "Network server started");
         reset_then_ours("reset", "ours from its port", [&] {
             // The reset one is listed before the next accept; once it has
             // gone, all it sent was read.
             ASSERT_TRUE(WaitUntil([&] { return accept.BackAfter(before + 1) && server.GetNumClients() == 0; }));
+            // It counted for the unknown local user, not for the owner of
+            // the socket that took its port.
+            EXPECT_EQ(log.Count(LL_INFO, "Network server started"), started);
         });
+        EXPECT_EQ(log.Count(LL_INFO, "Network server started"), started + 1);
     }
     {
         // How far its requests get before a reply fails varies; who it is
@@ -283,9 +344,97 @@ TEST(NetworkServerAccept, APeerThatClosedBeforeItsAcceptGetsNoPrivilege)
         SCOPED_TRACE("open at its accept");
         LoopbackPacketClient peer(port);
         ASSERT_TRUE(peer.Connected());
-        send_requests(peer, "open");
+        SendRequests(peer, "open");
         accept.LetOneThrough();
         privileged(peer, "open");
     }
+    server.StopServer();
+}
+
+// A one-shot client sends all it asks for and shuts its sending side at once,
+// so the end of its stream may reach the server before the accept. It still
+// holds its socket open, and the server's end (CLOSE_WAIT) still holds the
+// connection: our user's client is privileged every time.
+TEST(NetworkServerAccept, OurClientThatHalfClosesAtOnceIsPrivileged)
+{
+    struct Timing
+    {
+        const char* name;
+        bool        held;    // the accept waits until the server's end took the end of the stream
+        int         rounds;
+    };
+    const Timing timings[] = {{"half-closed before its accept", true, 3}, {"half-closed as it is accepted", false, 20}};
+    for(const Timing& timing : timings)
+    {
+        SCOPED_TRACE(timing.name);
+        TempConfigDir   dir;
+        SettingsManager settings;
+        ASSERT_NO_FATAL_FAILURE(SaveFirstSettings(dir, settings));
+        HeldAccept    held;
+        NetworkServer server;
+        server.SetSettingsManager(&settings);
+        Start(server, timing.held ? held.Function() : NetAcceptFunction());
+        for(int round = 0; round < timing.rounds; round++)
+        {
+            SCOPED_TRACE("round " + std::to_string(round));
+            const std::string    probe = std::string(timing.held ? "held " : "at once ") + std::to_string(round);
+            LoopbackPacketClient client(server.GetBoundPort());
+            ASSERT_TRUE(client.Connected());
+            SendRequests(client, probe);
+            client.EndSending();
+            if(timing.held)
+            {
+                ASSERT_TRUE(client.EndTaken());
+                held.LetOneThrough();
+            }
+            ExpectPrivileged(dir, client, probe);
+        }
+        server.StopServer();
+    }
+}
+
+// A flood of connections from random loopback sources that each send a bad
+// magic and reset at once, from several threads: every listener ends as soon
+// as it starts. Afterwards the server still answers, and every thread it
+// started for them has gone.
+TEST(NetworkServerAccept, AFloodOfResetConnectionsLeavesNoThreadBehind)
+{
+    NetworkServer server;
+    Start(server, NetAcceptFunction());
+    const uint16_t port    = server.GetBoundPort();
+    const auto     answers = [&] {
+        LoopbackPacketClient client(port);
+        client.Send(0, NetPacketId::RequestProtocolVersion, NetPayloadWriter().U32(6).bytes);
+        return client.ReadUntil(NetPacketId::RequestProtocolVersion).has_value();
+    };
+    // One connection served first: what the server starts only once is counted.
+    ASSERT_TRUE(answers());
+    ASSERT_TRUE(WaitUntil([&] { return server.GetNumClients() == 0; }));
+    const std::size_t before = ThreadCount();
+
+    constexpr int            FLOODERS = 4;
+    constexpr int            EACH     = 750;
+    std::atomic<int>         connected{0};
+    std::vector<std::thread> flooders;
+    for(int f = 0; f < FLOODERS; f++)
+    {
+        flooders.emplace_back([&, f] {
+            std::mt19937 random(static_cast<unsigned>(f + 1));
+            for(int i = 0; i < EACH; i++)
+            {
+                // 127.x.y.z with x and z neither 0 nor 255.
+                const uint32_t source = (127u << 24) | ((random() % 254 + 1) << 16) | ((random() % 256) << 8) | (random() % 254 + 1);
+                connected += BadMagicAndReset(port, source) ? 1 : 0;
+            }
+        });
+    }
+    for(std::thread& t : flooders)
+    {
+        t.join();
+    }
+    EXPECT_EQ(connected.load(), FLOODERS * EACH);
+    EXPECT_TRUE(WaitUntil([&] { return server.GetNumClients() == 0 && ThreadCount() == before; }))
+        << server.GetNumClients() << " clients, " << ThreadCount() << " threads, " << before << " before";
+    EXPECT_TRUE(answers());
     server.StopServer();
 }

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -107,7 +110,7 @@ TEST(SocketOwnerTest, FindsOwnListenerAndBothEndsOfAConnection)
             std::optional<uid_t> peer_uid = SocketOwner::LoopbackPeerUid(local, peer);
             ASSERT_TRUE(peer_uid.has_value()) << (fd == client.fd ? "client's end" : "server's end");
             EXPECT_EQ(*peer_uid, geteuid());
-            EXPECT_EQ(SocketOwner::OwnerWhileEstablished(fd, peer_uid), peer_uid);
+            EXPECT_EQ(SocketOwner::OwnerWhileConnected(fd, peer_uid), peer_uid);
         }
     }
 }
@@ -157,12 +160,14 @@ TEST(SocketOwnerTest, AResetPeerHasNoOwnerOnceAnotherSocketTookItsPort)
         const std::optional<uid_t> found = SocketOwner::LoopbackPeerUid(local, row.peer);
         // Both look-ups find the live socket: the same four addresses.
         ASSERT_TRUE(found.has_value()) << row.name;
-        const std::optional<uid_t> owner = SocketOwner::OwnerWhileEstablished(row.server_end.fd, found);
+        const std::optional<uid_t> owner = SocketOwner::OwnerWhileConnected(row.server_end.fd, found);
         EXPECT_EQ(owner.has_value(), row.known) << row.name;
     }
 }
 
-// A socket its process has closed lives on in the kernel without an owner
+// A peer that shuts only its sending side still holds its socket open, and
+// our end, in CLOSE_WAIT, still holds the connection: its owner is known. A
+// socket its process has closed lives on in the kernel without an owner
 // (FIN-WAIT, then TIME-WAIT once our end closes too), and the kernel reports
 // it as root's: no owner is known for it.
 TEST(SocketOwnerTest, NoOwnerOnceThePeerClosedItsEnd)
@@ -180,27 +185,37 @@ TEST(SocketOwnerTest, NoOwnerOnceThePeerClosedItsEnd)
 
     struct Step
     {
-        const char* name;
-        Fd*         closing;    // closed before the look-up
-        bool        known;
+        const char*           name;
+        std::function<void()> change;    // made before the look-up
+        bool                  known;
+    };
+    const auto close_fd = [](Fd& f) {
+        close(f.fd);
+        f.fd = -1;
     };
     const Step steps[] = {
-        {"open", nullptr, true},
-        {"closed by its process", &client, false},
-        {"time-wait once our end closed too", &accepted, false},
+        {"open", [] {}, true},
+        {"its sending side shut",
+         [&] {
+             ASSERT_EQ(shutdown(client.fd, SHUT_WR), 0);
+             // Our end has taken the end of the stream: it is in CLOSE_WAIT.
+             pollfd ours{accepted.fd, POLLRDHUP, 0};
+             ASSERT_EQ(poll(&ours, 1, BACKSTOP_MS), 1);
+         },
+         true},
+        {"closed by its process", [&] { close_fd(client); }, false},
+        {"time-wait once our end closed too", [&] { close_fd(accepted); }, false},
     };
     for(const Step& step : steps)
     {
-        if(step.closing != nullptr)
-        {
-            close(step.closing->fd);
-            step.closing->fd = -1;
-        }
+        SCOPED_TRACE(step.name);
+        ASSERT_NO_FATAL_FAILURE(step.change());
         std::optional<uid_t> uid = SocketOwner::LoopbackPeerUid(local, peer);
-        EXPECT_EQ(uid.has_value(), step.known) << step.name << (uid ? ": uid " + std::to_string(*uid) : "");
+        EXPECT_EQ(uid.has_value(), step.known) << (uid ? "uid " + std::to_string(*uid) : "");
         if(step.known && uid)
         {
-            EXPECT_EQ(*uid, geteuid()) << step.name;
+            EXPECT_EQ(*uid, geteuid());
+            EXPECT_EQ(SocketOwner::OwnerWhileConnected(accepted.fd, uid), uid);
         }
     }
 }

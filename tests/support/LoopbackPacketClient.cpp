@@ -120,6 +120,31 @@ void LoopbackPacketClient::EndSending()
     }
 }
 
+bool LoopbackPacketClient::EndTaken(int timeout_ms)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while(fd >= 0)
+    {
+        tcp_info  info{};
+        socklen_t length = sizeof(info);
+        if(getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) != 0)
+        {
+            return false;
+        }
+        // FIN-WAIT-2: the other end acknowledged the end of our stream.
+        if(info.tcpi_state == TCP_FIN_WAIT2)
+        {
+            return true;
+        }
+        if(std::chrono::steady_clock::now() > deadline)
+        {
+            return false;
+        }
+        poll(nullptr, 0, 1);
+    }
+    return false;
+}
+
 void LoopbackPacketClient::SendRaw(const std::vector<unsigned char>& bytes)
 {
     std::size_t done = 0;

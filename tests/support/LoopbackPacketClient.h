@@ -52,6 +52,9 @@ public:
     void Reset();
     // Ends the stream towards the server; what it sends still arrives.
     void EndSending();
+    // After EndSending: true once the server's end has taken the end of the
+    // stream (this end is in FIN-WAIT-2), within the wait.
+    bool EndTaken(int timeout_ms = BACKSTOP_MS);
     // The port this end connected from; 0 when not connected.
     uint16_t LocalPort() const;
 

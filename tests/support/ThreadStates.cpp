@@ -35,6 +35,22 @@ char ThreadState(pid_t tid)
     return paren != std::string::npos && paren + 2 < text.size() ? text[paren + 2] : 0;
 }
 
+std::size_t ThreadCount()
+{
+    DIR* dir = opendir("/proc/self/task");
+    if(dir == nullptr)
+    {
+        return 0;
+    }
+    std::size_t count = 0;
+    for(const dirent* entry = readdir(dir); entry != nullptr && count < 65536; entry = readdir(dir))
+    {
+        count += entry->d_name[0] != '.';
+    }
+    closedir(dir);
+    return count;
+}
+
 bool AnotherThreadRunnable()
 {
     const pid_t self = ThisThreadId();

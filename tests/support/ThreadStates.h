@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstddef>
 
 // What the scheduler says of this process's threads, from /proc/self/task.
 
@@ -12,6 +13,9 @@ pid_t ThisThreadId();
 // The state letter of thread `tid` of this process ('R' running or waiting
 // for a processor, 'S' asleep, 'D' in the kernel, ...), or 0 when it is gone.
 char ThreadState(pid_t tid);
+
+// The threads of this process now, the caller among them.
+std::size_t ThreadCount();
 
 // True when a thread of this process other than the caller is runnable.
 bool AnotherThreadRunnable();

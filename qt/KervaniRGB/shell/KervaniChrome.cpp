@@ -20,6 +20,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "DetachedThread.h"
+
 namespace
 {
 
@@ -43,14 +45,14 @@ void StartWatchdog(std::chrono::nanoseconds delay)
     {
         deadline = (clock::time_point::max() - now > delay) ? now + delay : clock::time_point::max();
     }
-    std::thread([deadline]() {
+    StartDetachedThread([deadline]() {
         std::this_thread::sleep_until(deadline);
         // No destructors and no locks here: whatever stalled may hold them.
         static const char message[] = "[Kervani] exit watchdog fired; ending the process\n";
         ssize_t written = ::write(STDERR_FILENO, message, sizeof(message) - 1);
         (void)written;
         ::_exit(KERVANI_WATCHDOG_EXIT_CODE);
-    }).detach();
+    });
 }
 
 std::chrono::nanoseconds SaturatingDelay(long long count, long long unit_ns)
