@@ -585,8 +585,9 @@ TEST_F(WindowRestore, ADeviceBackFromUnpluggingRunsWhatItsGroupRunsNow)
     EXPECT_EQ(Runs(b)->effect, "Rainbow");
 }
 
-// With "a" in the search the rail lists A alone of "Pair": an Apply on the
-// group reaches B as well, and the group's rows say what both run.
+// With "a" in the search the rail lists A alone of "Pair": the group's
+// header counts B too, an Apply on the group reaches it as well, and the
+// group's rows say what both run.
 TEST_F(WindowRestore, AGroupApplyUnderASearchReachesTheWholeGroup)
 {
     Build();
@@ -596,6 +597,7 @@ TEST_F(WindowRestore, AGroupApplyUnderASearchReachesTheWholeGroup)
     search->setText(QStringLiteral("a"));
     ASSERT_EQ(RowLabel(b), "(no row)") << "the search hides B";
     ApplyToGroup(2, "Meteor", { WHITE, BLUE });
+    EXPECT_EQ(dash->SelectedHeaderGroup().devices, (Controllers{ a, b })) << "the header counts the whole group";
     for(RecordingDevice* device : { a, b })
     {
         SCOPED_TRACE(device->GetName());
