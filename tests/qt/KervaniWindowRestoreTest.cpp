@@ -611,6 +611,30 @@ TEST_F(WindowRestore, AGroupApplyUnderASearchReachesTheWholeGroup)
     EXPECT_EQ(RowLabel(b), GroupControlledLabel("Meteor"));
 }
 
+// The notice of an Apply names the effect as its card does, in each language.
+TEST_F(WindowRestore, TheNoticeNamesTheEffectAsItsCardDoes)
+{
+    const struct
+    {
+        const char* language;
+        const char* notice;
+    } cases[] = {
+        { "zh", "已应用「多彩循环」· 2 台设备" },
+        { "en", "Applied \"Multicolor cycle\" · 2 devices" },
+    };
+    for(const auto& cs : cases)
+    {
+        SCOPED_TRACE(cs.language);
+        InstallDictionaryTranslator(QString::fromLatin1(cs.language));
+        Build();
+        ASSERT_TRUE(steps.RunNext("restore"));
+        ApplyToGroup(2, "Multicolor CYCLING", { RED, GREEN, BLUE });
+        EXPECT_EQ(Status().toStdString(), cs.notice);
+        TearDown();
+    }
+    InstallDictionaryTranslator(QStringLiteral("zh"));
+}
+
 // "Solo" runs a wave; then an Apply on "Pair", and before the group's effect
 // is written the user moves on in the rail, or to another page. What is
 // written, and what the next start runs, is what each group was given.
