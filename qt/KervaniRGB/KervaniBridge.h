@@ -123,6 +123,16 @@ struct DeviceFrameState
 };
 bool    TryFrameState(RGBController* device, DeviceFrameState& state);
 bool    ApplyDirectColors(RGBController* device, const QList<QColor>& colors, int brightness);
+// Each entry for one LED: colours[(start + i) mod n].
+inline QList<QColor> StripFrame(const std::vector<QColor>& colors, std::size_t leds, std::size_t start)
+{
+    QList<QColor> frame;
+    for(std::size_t i = 0; i < leds && !colors.empty(); i++)
+    {
+        frame.append(colors[(start + i) % colors.size()]);
+    }
+    return frame;
+}
 bool    ApplyEffectByName(RGBController* device, const QString& name, const QColor& color, int brightness,
                           int speed, unsigned int direction, const std::vector<QColor>& colors);
 QString ActiveModeName(RGBController* device);

@@ -170,7 +170,7 @@ TEST_F(WindowEffects, ApplyEffectCases)
     };
     const Case cases[] = {
         { "random with one colour plays the six-colour palette", "Random", { RED }, 0, { "A" }, {}, false,
-          "已应用「Random」· 1 台设备",
+          "已应用「随机」· 1 台设备",
           [](WindowEffects& t) {
               ASSERT_NE(t.Record("A"), nullptr);
               EXPECT_EQ(t.Record("A")->colors.size(), 6u);
@@ -182,7 +182,7 @@ TEST_F(WindowEffects, ApplyEffectCases)
               EXPECT_EQ(t.window->DeviceEffectRecords().size(), 1u) << "only the chosen device is recorded";
           } },
         { "static runs on across 10 and 20 LEDs", "Static", { RED, GREEN, BLUE }, 2, {}, {}, false,
-          "已应用「Static」· 2 台设备",
+          "已应用「静态」· 2 台设备",
           [](WindowEffects& t) {
               EXPECT_EQ(Led(t.a, 0), RED);
               EXPECT_EQ(Led(t.a, 1), GREEN);
@@ -201,14 +201,14 @@ TEST_F(WindowEffects, ApplyEffectCases)
               }
           } },
         { "one device of a group off gets a record and no traffic", "Static", { RED, GREEN, BLUE }, 2, {}, { nullptr },
-          false, "已应用「Static」· 1 台设备（另有 1 台关闭，开启后恢复）",
+          false, "已应用「静态」· 1 台设备（另有 1 台关闭，开启后恢复）",
           [](WindowEffects& t) {
               EXPECT_TRUE(t.b->Frames().empty());
               ASSERT_NE(t.Record("B"), nullptr);
               EXPECT_EQ(t.Record("B")->colors[0], GREEN) << "its offset counts the LEDs before it";
           } },
         { "every device off: records only", "Static", { RED }, 2, {}, { nullptr, nullptr }, false,
-          "已记录灯效「Static」· 2 台设备当前关闭，开启后恢复",
+          "已记录灯效「静态」· 2 台设备当前关闭，开启后恢复",
           [](WindowEffects& t) {
               EXPECT_TRUE(t.a->Frames().empty());
               EXPECT_TRUE(t.b->Frames().empty());
@@ -223,7 +223,7 @@ TEST_F(WindowEffects, ApplyEffectCases)
               EXPECT_FALSE(t.dir.ReadFile("kv_last_effect.json").has_value());
           } },
         { "a partial apply records the devices that took it", "Static", { RED }, 3, {}, {}, false,
-          "已应用「Static」· 1 台设备",
+          "已应用「静态」· 1 台设备",
           [](WindowEffects& t) {
               EXPECT_NE(t.Record("D"), nullptr);
               EXPECT_EQ(t.Record("N"), nullptr);

@@ -19,7 +19,9 @@
 #include "KervaniCanvasWidget.h"
 #include "KervaniDashboard.h"
 #include "KervaniDashboardPreviews.h"
+#include "KervaniDeviceRail.h"
 #include "KervaniElidedText.h"
+#include "KervaniLanguage.h"
 #include "KervaniWindow.h"
 #include "WindowFixture.h"
 #include "RailFixture.h"
@@ -82,6 +84,17 @@ TEST(KervaniRowTitleTest, NamesSharingTheirStartKeepTheirEnds)
     EXPECT_EQ(ElideRowTitle(metrics, argb, all, name_width), QStringLiteral("Demo ARGB Controller"));
     const QString light = QStringLiteral("灯具 · Demo ARGB Controller");
     EXPECT_EQ(ElideRowTitle(metrics, argb, { argb, light }, name_width), metrics.elidedText(argb, Qt::ElideRight, name_width));
+}
+
+// The window shown with the devices in its rail, every one switched on.
+KervaniDashboard* ShowWithDevices(KervaniWindow& window, const std::vector<RGBController*>& list)
+{
+    KervaniDashboard* dashboard = window.Dashboard();
+    dashboard->SetDeviceList(list);
+    dashboard->RestoreDeviceGroups();
+    dashboard->SetEnabledControllers(list);
+    window.show();
+    return dashboard;
 }
 
 // The window's settings in a fresh configuration directory and the demo devices.
@@ -163,11 +176,7 @@ TEST_F(KervaniWindowLayoutTest, ZoneCountRowStaysInsideThePanel)
     {
         InstallDictionaryTranslator(QString::fromLatin1(language));
         KervaniWindow     window(nullptr, services);
-        KervaniDashboard* dashboard = window.Dashboard();
-        dashboard->SetDeviceList(list);
-        dashboard->RestoreDeviceGroups();
-        dashboard->SetEnabledControllers(list);
-        window.show();
+        KervaniDashboard* dashboard = ShowWithDevices(window, list);
         ASSERT_TRUE(dashboard->SelectDevicesByLocation(locations));
         ButtonWithText(dashboard, window.tr("区域"))->click();
         QWidget* card = nullptr;
@@ -247,11 +256,7 @@ TEST_F(KervaniWindowLayoutTest, LongTextsAreCutWithAnEllipsisAndTheApplyButtonSt
     {
         InstallDictionaryTranslator(QString::fromLatin1(language));
         KervaniWindow     window(nullptr, services);
-        KervaniDashboard* dashboard = window.Dashboard();
-        dashboard->SetDeviceList(controllers);
-        dashboard->RestoreDeviceGroups();
-        dashboard->SetEnabledControllers(controllers);
-        window.show();
+        KervaniDashboard* dashboard = ShowWithDevices(window, controllers);
         ASSERT_TRUE(dashboard->SelectDevicesByLocation({ QStringLiteral("demo:argb") }));
         dashboard->SelectEffectCard(QStringLiteral("Rainbow"), QStringLiteral("Rainbow"), QString());
         auto* side = dashboard->findChild<QWidget*>(QStringLiteral("effectsSidePage"));
@@ -282,6 +287,47 @@ TEST_F(KervaniWindowLayoutTest, LongTextsAreCutWithAnEllipsisAndTheApplyButtonSt
             ExpectCutWithTooltip(name, long_name, at + " device name");
             QPushButton* tab = ButtonWithText(dashboard, window.tr("灯光"));
             EXPECT_LT(name->mapTo(&window, QPoint(name->width(), 0)).x(), tab->mapTo(&window, QPoint(0, 0)).x()) << at;
+        }
+    }
+    InstallDictionaryTranslator(QStringLiteral("zh"));
+}
+
+// The window's notices, in both languages and at the small window sizes, stay
+// inside the centre column: off the side panel, whose status line is at its
+// foot, and off the rail.
+TEST_F(KervaniWindowLayoutTest, NoticesStayOffTheSidePanel)
+{
+    for(const char* language : { "zh", "en" })
+    {
+        InstallDictionaryTranslator(QString::fromLatin1(language));
+        KervaniWindow     window(nullptr, services);
+        KervaniDashboard* dashboard = ShowWithDevices(window, controllers);
+        auto* side   = dashboard->findChild<QWidget*>(QStringLiteral("sidePanelStack"));
+        auto* centre = dashboard->findChild<QWidget*>(QStringLiteral("centerContainer"));
+        ASSERT_TRUE(side != nullptr && centre != nullptr) << language;
+        window.SettingsNotSaved(window.tr("配置目录不可写，设置未保存"), false);
+        const QString texts[] = {
+            PluralForms(window.tr("已应用「%1」· %2 台设备"), { -1, 7 }).arg(EffectLabel(QStringLiteral("Wave"))).arg(7),
+            PluralForms(window.tr("区域 %1 已经是 %2 颗 LED"), { -1, 105 }).arg(1).arg(105),
+        };
+        for(const QSize size : { window.minimumSize(), QSize(1280, 720), QSize(1280, 820) })
+        {
+            window.resize(size);
+            ProcessPendingEvents();
+            for(const QString& text : texts)
+            {
+                window.ShowStatus(text);
+                auto* notice = window.findChild<QLabel*>(QStringLiteral("statusNotice"));
+                ASSERT_NE(notice, nullptr);
+                const std::string at = std::string(language) + " " + std::to_string(size.width()) + "x"
+                                     + std::to_string(size.height()) + ": " + notice->text().toStdString();
+                ASSERT_TRUE(notice->isVisible()) << at;
+                const QRect place(notice->mapTo(&window, QPoint(0, 0)), notice->size());
+                const QRect panel(side->mapTo(&window, QPoint(0, 0)), side->size());
+                const QRect column(centre->mapTo(&window, QPoint(0, 0)), centre->size());
+                EXPECT_FALSE(place.intersects(panel)) << at;
+                EXPECT_TRUE(column.contains(place)) << at;
+            }
         }
     }
     InstallDictionaryTranslator(QStringLiteral("zh"));

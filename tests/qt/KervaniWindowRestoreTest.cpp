@@ -14,6 +14,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTreeWidgetItemIterator>
 
 #include "DashboardFixture.h"
 #include "FakeClock.h"
@@ -21,6 +23,7 @@
 #include "ImmutableDir.h"
 #include "KervaniBridge.h"
 #include "KervaniDevicePage.h"
+#include "KervaniDeviceRail.h"
 #include "KervaniEffectRouter.h"
 #include "KervaniEffectsPage.h"
 #include "KervaniWindow.h"
@@ -187,6 +190,36 @@ public:
 
     QString Status() const { return window->findChild<QLabel*>("statusLabel")->text(); }
 
+    // What the rail's row of a device says it runs; "(no row)" without one.
+    QString RowLabel(const RGBController* device) const
+    {
+        for(QTreeWidgetItemIterator it(dash->findChild<DeviceTreeWidget*>()); *it != nullptr; ++it)
+        {
+            if(IsDeviceRow(*it) && RowController(*it) == device)
+            {
+                return (*it)->data(0, StatusRole).toString();
+            }
+        }
+        return QStringLiteral("(no row)");
+    }
+
+    // The groups as a device-groups text has them, as the rail's editing leaves them.
+    void Regroup(const char* groups)
+    {
+        dash->SetSavedDeviceGroups(QString::fromUtf8(groups));
+        dash->RestoreDeviceGroups();
+    }
+
+    // The effect applied to group `id` from its row.
+    void ApplyToGroup(int id, const QString& effect, const std::vector<QColor>& colors)
+    {
+        ASSERT_TRUE(dash->SelectGroupById(id));
+        dash->SetCurrentEffect(effect, colors[0], 100, 50, 1, colors);
+        window->ApplyEffect(false);
+    }
+
+    const EffectRouterDeviceState* Runs(RGBController* device) const { return KervaniEffectRouter::Instance()->State(device); }
+
     // A fresh window plays the screen on the group "Pair".
     void PlayScreenOnPair()
     {
@@ -337,7 +370,8 @@ TEST_F(WindowRestore, RestoreLastEffectChain)
               EXPECT_EQ(t.Status(), "已恢复上次应用的灯效");
               EXPECT_EQ(Led(t.b, 0), GREEN);
               EXPECT_EQ(Led(t.b, 1), BLUE);
-              EXPECT_TRUE(t.Untouched(t.a)) << "only devices in the file";
+              ASSERT_FALSE(t.Untouched(t.a)) << "A, in no file entry, gets what its group runs";
+              EXPECT_EQ(Led(t.a, 0), WHITE);
           } },
         { "the dashboard's group effects", "{}", nullptr, nullptr,
           [](WindowRestore& t) {
@@ -373,7 +407,7 @@ TEST_F(WindowRestore, RestoreLastEffectChain)
               EXPECT_EQ(Led(t.a, 0), GREEN);
               EXPECT_EQ(Led(t.b, 0), RED) << "the last effect";
               EXPECT_EQ(Led(t.c, 0), WHITE) << "the default";
-              EXPECT_EQ(t.Status(), "已恢复上次灯效：Static");
+              EXPECT_EQ(t.Status(), "已恢复上次灯效：静态");
               EXPECT_EQ(t.dash->CurrentEffect(), "Static");
               EXPECT_EQ(t.window->RestoreAttempts(), 0);
           } },
@@ -427,8 +461,181 @@ TEST_F(WindowRestore, ARestartBringsBackWhatEachGroupRan)
     EXPECT_EQ(KervaniEffectRouter::Instance()->State(a), nullptr) << "the music's devices are not animated besides";
     EXPECT_EQ(GroupEffect(2), "Music");
     EXPECT_EQ(GroupEffect(3), "Wave");
-    EXPECT_EQ(GroupEffect(1), "") << "the default group gets no label of its own";
-    EXPECT_TRUE(Untouched(d)) << "a device without a record gets no default ahead of the restore's steps";
+    // D has no record and its group runs nothing: the first start's white,
+    // which its group then runs.
+    ASSERT_FALSE(Untouched(d));
+    EXPECT_EQ(Led(d, 0), WHITE);
+    EXPECT_EQ(GroupEffect(1), "Static");
+}
+
+// After the first start, whose white the groups keep, a start sends every
+// switched-on device an effect: a device without a record of its own gets
+// what its group runs, or the first start's white where the group runs
+// nothing, and its row says what it runs.
+TEST_F(WindowRestore, EveryDeviceGetsAnEffectAtTheNextStart)
+{
+    RecordingDevice* d = Add("D", 5, { DirectMode() });
+    const struct
+    {
+        const char*                         what;
+        std::function<void(WindowRestore&)> after_first_start;
+        std::function<void(WindowRestore&)> check;
+    } cases[] = {
+        { "one device's own Apply",
+          [](WindowRestore& t) {
+              ASSERT_TRUE(t.dash->SelectDevicesByLocation({ "A" }));
+              t.dash->SetCurrentEffect("Breathing", RED, 100, 50, 1, { RED });
+              t.window->ApplyEffect(false);
+          },
+          [](WindowRestore& t) {
+              ASSERT_NE(t.Runs(t.a), nullptr);
+              EXPECT_EQ(t.Runs(t.a)->effect, "Breathing");
+              EXPECT_EQ(t.RowLabel(t.a), EffectLabel("Breathing"));
+              for(RecordingDevice* device : { t.b, t.c })
+              {
+                  SCOPED_TRACE(device->GetName());
+                  EXPECT_FALSE(t.Untouched(device));
+                  EXPECT_EQ(Led(device, 0), WHITE);
+                  EXPECT_EQ(t.RowLabel(device), GroupControlledLabel("Static"));
+              }
+          } },
+        { "a device plugged in for the first time joins a group that runs Wave",
+          [d](WindowRestore& t) {
+              t.Regroup(R"({"next_id":5,"groups":[
+                  {"id":1,"name":"Default","default":true,"devices":[{"name":"C","vendor":"Test","location":"C","type":4}]},
+                  {"id":2,"name":"Pair","devices":[{"name":"A","vendor":"Test","location":"A","type":4},{"name":"B","vendor":"Test","location":"B","type":4}]},
+                  {"id":4,"name":"Spare","devices":[{"name":"N","vendor":"Test","location":"N","type":4}]}]})");
+              t.ApplyToGroup(1, "Wave", { GREEN, BLUE });
+              t.listed.push_back(d);
+          },
+          [d](WindowRestore& t) {
+              const EffectRouterDeviceState* wave = t.Runs(d);
+              ASSERT_NE(wave, nullptr) << "D joined the default group";
+              EXPECT_EQ(wave->effect, "Wave");
+              EXPECT_EQ(wave->start, 30u) << "after C";
+              EXPECT_EQ(wave->total, 35u);
+              EXPECT_EQ(t.RowLabel(d), GroupControlledLabel("Wave"));
+          } },
+        { "C put into a new group, which runs nothing; Pair keeps the first start's white",
+          [](WindowRestore& t) {
+              t.Regroup(R"({"next_id":6,"groups":[
+                  {"id":1,"name":"Default","default":true,"devices":[]},
+                  {"id":2,"name":"Pair","effect":"Static","colors":["#ffffffff"],"devices":[{"name":"A","vendor":"Test","location":"A","type":4},{"name":"B","vendor":"Test","location":"B","type":4}]},
+                  {"id":4,"name":"Spare","devices":[{"name":"N","vendor":"Test","location":"N","type":4}]},
+                  {"id":5,"name":"New","devices":[{"name":"C","vendor":"Test","location":"C","type":4}]}]})");
+          },
+          [](WindowRestore& t) {
+              EXPECT_EQ(t.Status().toStdString(), "已恢复分组灯效");
+              EXPECT_FALSE(t.Untouched(t.c));
+              EXPECT_EQ(Led(t.c, 0), WHITE);
+              EXPECT_EQ(t.GroupEffect(5), "Static") << "the group runs the white it gave";
+              EXPECT_EQ(t.RowLabel(t.c), GroupControlledLabel("Static"));
+          } },
+    };
+    for(const auto& cs : cases)
+    {
+        SCOPED_TRACE(cs.what);
+        std::filesystem::remove(dir.File("kv_last_effect.json"));
+        listed = { a, b, c, n };
+        Build();
+        ASSERT_TRUE(steps.RunNext("restore"));
+        ASSERT_EQ(Led(b, 0), WHITE) << "the first start's white";
+        cs.after_first_start(*this);
+        window->SaveSettings();
+        Restart();
+        ASSERT_TRUE(steps.RunNext("restore"));
+        EXPECT_TRUE(window->IsRestoreDone());
+        cs.check(*this);
+        TearDown();
+    }
+}
+
+// Default runs Wave on A and B. B is unplugged, and Default gets Rainbow at
+// the next start; when B is back it runs Rainbow from its place after A, as
+// its row and the group say, not the Wave of its old entry.
+TEST_F(WindowRestore, ADeviceBackFromUnpluggingRunsWhatItsGroupRunsNow)
+{
+    Build();
+    Regroup(R"({"next_id":5,"groups":[
+        {"id":1,"name":"Default","default":true,"devices":[{"name":"A","vendor":"Test","location":"A","type":4},{"name":"B","vendor":"Test","location":"B","type":4}]},
+        {"id":3,"name":"Solo","devices":[{"name":"C","vendor":"Test","location":"C","type":4}]},
+        {"id":4,"name":"Spare","devices":[{"name":"N","vendor":"Test","location":"N","type":4}]}]})");
+    ASSERT_TRUE(steps.RunNext("restore"));
+    ApplyToGroup(1, "Wave", { GREEN, BLUE });
+    listed = { a, c, n };
+    Restart();
+    ASSERT_TRUE(steps.RunNext("restore"));
+    ApplyToGroup(1, "Rainbow", { RED, GREEN, BLUE });
+    window->SaveSettings();
+
+    listed = { a, b, c, n };
+    Restart();
+    ASSERT_TRUE(steps.RunNext("restore"));
+    EXPECT_EQ(GroupEffect(1), "Rainbow");
+    const EffectRouterDeviceState* back = Runs(b);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->effect, "Rainbow");
+    EXPECT_EQ(back->start, 10u) << "after A";
+    EXPECT_EQ(back->total, 30u);
+    EXPECT_EQ(RowLabel(b), GroupControlledLabel("Rainbow"));
+    ASSERT_NE(Runs(a), nullptr);
+    EXPECT_EQ(Runs(a)->effect, "Rainbow");
+
+    // Switched off and on again, it still runs what the group runs.
+    window->OnDevicePowerChanged(b, false);
+    window->OnDevicePowerChanged(b, true);
+    ASSERT_NE(Runs(b), nullptr);
+    EXPECT_EQ(Runs(b)->effect, "Rainbow");
+}
+
+// With "a" in the search the rail lists A alone of "Pair": the group's
+// header counts B too, an Apply on the group reaches it as well, and the
+// group's rows say what both run.
+TEST_F(WindowRestore, AGroupApplyUnderASearchReachesTheWholeGroup)
+{
+    Build();
+    ASSERT_TRUE(steps.RunNext("restore"));
+    auto* search = dash->findChild<QLineEdit*>(QStringLiteral("searchEdit"));
+    ASSERT_NE(search, nullptr);
+    search->setText(QStringLiteral("a"));
+    ASSERT_EQ(RowLabel(b), "(no row)") << "the search hides B";
+    ApplyToGroup(2, "Meteor", { WHITE, BLUE });
+    EXPECT_EQ(dash->SelectedHeaderGroup().devices, (Controllers{ a, b })) << "the header counts the whole group";
+    for(RecordingDevice* device : { a, b })
+    {
+        SCOPED_TRACE(device->GetName());
+        ASSERT_NE(Runs(device), nullptr);
+        EXPECT_EQ(Runs(device)->effect, "Meteor");
+    }
+    EXPECT_EQ(Runs(b)->start, 10u);
+    EXPECT_EQ(FileDevices().size(), 2);
+    EXPECT_EQ(Status(), "已应用「流星」· 2 台设备");
+    search->clear();
+    EXPECT_EQ(RowLabel(b), GroupControlledLabel("Meteor"));
+}
+
+// The notice of an Apply names the effect as its card does, in each language.
+TEST_F(WindowRestore, TheNoticeNamesTheEffectAsItsCardDoes)
+{
+    const struct
+    {
+        const char* language;
+        const char* notice;
+    } cases[] = {
+        { "zh", "已应用「多彩循环」· 2 台设备" },
+        { "en", "Applied \"Multicolor cycle\" · 2 devices" },
+    };
+    for(const auto& cs : cases)
+    {
+        SCOPED_TRACE(cs.language);
+        InstallDictionaryTranslator(QString::fromLatin1(cs.language));
+        Build();
+        ASSERT_TRUE(steps.RunNext("restore"));
+        ApplyToGroup(2, "Multicolor CYCLING", { RED, GREEN, BLUE });
+        EXPECT_EQ(Status().toStdString(), cs.notice);
+        TearDown();
+    }
+    InstallDictionaryTranslator(QStringLiteral("zh"));
 }
 
 // "Solo" runs a wave; then an Apply on "Pair", and before the group's effect
@@ -588,13 +795,13 @@ TEST_F(WindowRestore, AnApplyWhileTheFolderTakesNoNewFileIsWrittenOnceItDoes)
 
         apply("Breathing", { BLUE });
         const std::string unsaved = " · 配置目录不可写，设置未保存";
-        EXPECT_EQ(Status().toStdString(), "已应用「Breathing」· 2 台设备" + unsaved);
+        EXPECT_EQ(Status().toStdString(), "已应用「呼吸」· 2 台设备" + unsaved);
         if(cs.last_apply_written)
         {
             ASSERT_TRUE(read_only.Clear());
         }
         apply("Static", { RED, GREEN, BLUE });
-        EXPECT_EQ(Status().toStdString(), "已应用「Static」· 2 台设备" + (cs.last_apply_written ? "" : unsaved));
+        EXPECT_EQ(Status().toStdString(), "已应用「静态」· 2 台设备" + (cs.last_apply_written ? "" : unsaved));
         ASSERT_TRUE(read_only.Clear());
         tick();
         tick();
@@ -647,7 +854,7 @@ TEST_F(WindowRestore, TheNoticeStaysUntilTheProfileIsWritten)
     ASSERT_TRUE(dash->SelectGroupById(2));
     dash->SetCurrentEffect("Static", RED, 100, 50, 1, { RED });
     window->ApplyEffect(false);
-    EXPECT_EQ(Status().toStdString(), "已应用「Static」· 2 台设备 · 配置保存失败");
+    EXPECT_EQ(Status().toStdString(), "已应用「静态」· 2 台设备 · 配置保存失败");
     EXPECT_EQ(FileDevices().size(), 2) << "the rest is written";
     QMetaObject::invokeMethod(save_timer, "timeout", Qt::DirectConnection);
     window->ShowStatus("probe");
@@ -887,7 +1094,7 @@ TEST_F(WindowRestore, FailedAttemptsAndExceptionsRetry)
     EXPECT_TRUE(steps.Pending("restore").empty());
     EXPECT_TRUE(window->IsRestoreDone());
     EXPECT_EQ(log.Count(LL_WARNING, "[Kervani] RestoreLastEffect failed for effect=Static"), 6u);
-    EXPECT_EQ(Status(), "无法恢复上次灯效：Static（已保留设置，可手动重新选择）");
+    EXPECT_EQ(Status(), "无法恢复上次灯效：静态（已保留设置，可手动重新选择）");
 
     // An exception inside an attempt: not done, another attempt 3000 ms later.
     profile_throws = true;
@@ -1255,7 +1462,7 @@ TEST_F(WindowRestore, MusicAfterAScanAndAfterItStops)
     // Stopped with its restore: the last effect comes back on the active devices.
     window->EffectsPage()->StopMusic(true);
     EXPECT_EQ(Led(b, 0), BLUE);
-    EXPECT_EQ(Status(), "音乐灯效已停止，已恢复上次灯效：Static");
+    EXPECT_EQ(Status(), "音乐灯效已停止，已恢复上次灯效：静态");
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 #include "DashboardFixture.h"
 #include "DemoDevices.h"
 #include "FakeClock.h"
+#include "ImmutableDir.h"
+#include "KervaniBridge.h"
 #include "KervaniDashboardPreviews.h"
 #include "KervaniDeviceRail.h"
 #include "KervaniEffectRouter.h"
@@ -752,6 +754,45 @@ TEST_F(WindowRescan, RailKeepsItsSelection)
             EXPECT_EQ(RowController(selected.front()), Named("Demo Mouse"));
         }
         EXPECT_EQ(dash->FocusedController(), Named("Demo Mouse"));
+    }
+}
+
+// Blue applied and written, then red while the folder takes no file: red is
+// owed, and a rescan's restore plays it rather than the blue the file holds;
+// applied to the mouse alone and to its group.
+TEST_F(WindowRescan, ARescanWhileAnApplyIsOwedRestoresTheOwedEffect)
+{
+    const QColor blue(0, 0, 255);
+    const QColor red(255, 0, 0);
+    for(const bool group : { false, true })
+    {
+        SCOPED_TRACE(group ? "its group" : "the mouse alone");
+        window.reset();
+        steps.steps.clear();
+        std::filesystem::remove(env.dir.File("kv_last_effect.json"));
+        NewDemoDevices();
+        Build();
+        KervaniDashboard* dash = window->Dashboard();
+        ASSERT_TRUE(dash->GroupModel().front().is_default);
+        const QString mouse = QString::fromStdString(Named("Demo Mouse")->GetLocation());
+        const auto    apply = [&](const QColor& color) {
+            ASSERT_TRUE(group ? dash->SelectGroupById(dash->GroupModel().front().id) : dash->SelectDevicesByLocation({ mouse }));
+            dash->SetCurrentEffect("Static", color, 100, 50, 1, { color });
+            window->ApplyEffect(false);
+        };
+        apply(blue);
+        ImmutableDir read_only(env.dir.Path());
+        if(!read_only.Set())
+        {
+            GTEST_SKIP() << "this file system or process cannot make a directory immutable";
+        }
+        apply(red);
+        ASSERT_NE(env.dir.ReadFile("kv_last_effect.json").value_or("").find("#ff0000ff"), std::string::npos)
+            << "the file holds blue";
+        Rescan();
+        ASSERT_TRUE(window->IsRestoreDone());
+        EXPECT_EQ(FromDeviceColor(Named("Demo Mouse")->GetColor(0)), red);
+        ASSERT_TRUE(read_only.Clear());
     }
 }
 

@@ -271,6 +271,9 @@ public:
     std::vector<RGBController*> TargetControllers(bool all) const;
     std::vector<RGBController*> UniqueTargetControllers(bool all) const;
     std::vector<RGBController*> SelectedControllers() const;
+    // The devices a selected row stands for: a device row its own, a group
+    // row every device of the group, those a search hides from the rail too.
+    void                        CollectSelectedRow(const QTreeWidgetItem* row, std::vector<RGBController*>& out) const;
     QString                     GroupNameForController(const RGBController* controller) const;
     bool                        OnlyGroupsSelected() const;
     bool                        HasSelectedControllers() const;
@@ -311,6 +314,13 @@ public:
     // Power of devices and groups in the rail, the rows' status, the effect
     // labels and the start-up re-apply of the groups' effects.
     bool ApplyRestoredGroupEffects();
+    // The effect of the group the device is a member of, empty when none holds it.
+    QString GroupEffectOf(const RGBController* controller) const;
+    // Each of these devices gets what its group runs, at its place in the
+    // group's LED strip; the group's other devices are left as they run.
+    // Groups that run nothing, "Music", "Video" or "Canvas" play nothing here.
+    // The devices that took it.
+    int PlayGroupEffectOn(const std::vector<RGBController*>& devices);
     void ApplyStoredGroupPowerOnce();
     void EnableDefaultGroupOnce();
     void SetGroupPower(int id, bool enabled);
@@ -805,7 +815,10 @@ private:
     void ConnectRailDrops();
     void OnRailDropDeferred();
     void RefreshGroupRowsPower();
-    int  ReplayGroupEffect(const DeviceGroupNode& group, const char* audit_prefix);
+    // With `only`, a restore: sent to the listed devices alone (the others
+    // still count in the offsets), "Static" as the group's colour pattern.
+    int  ReplayGroupEffect(const DeviceGroupNode& group, const char* audit_prefix,
+                           const std::vector<RGBController*>* only = nullptr);
     void RelabelGroupRow(QTreeWidgetItem* row, const QString& effect);
 
 };

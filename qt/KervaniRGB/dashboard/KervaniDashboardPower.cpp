@@ -52,9 +52,10 @@ void ShowGroupPower(QTreeWidgetItem* group)
 }
 
 // The group among `nodes` with the controller as a direct member.
-DeviceGroupNode* DirectGroupHolding(std::vector<DeviceGroupNode>& nodes, const RGBController* controller)
+template <typename Nodes>
+auto DirectGroupHolding(Nodes& nodes, const RGBController* controller) -> decltype(&nodes.front())
 {
-    for(DeviceGroupNode& node : nodes)
+    for(auto& node : nodes)
     {
         if(node.type == NODE_TYPE_GROUP &&
            std::any_of(node.children.begin(), node.children.end(), [&](const DeviceGroupNode& child) {
@@ -519,7 +520,8 @@ void KervaniDashboard::RefreshGroupLabels()
 
 // ---- Group effects played again
 
-int KervaniDashboard::ReplayGroupEffect(const DeviceGroupNode& group, const char* audit_prefix)
+int KervaniDashboard::ReplayGroupEffect(const DeviceGroupNode& group, const char* audit_prefix,
+                                        const std::vector<RGBController*>* only)
 {
     KervaniEffectRequest request;
     request.effect     = group.effect;
@@ -557,6 +559,11 @@ int KervaniDashboard::ReplayGroupEffect(const DeviceGroupNode& group, const char
     {
         const std::size_t leds = device->GetLEDCount();
         request.start          = static_cast<std::uint32_t>(offset);
+        if(only != nullptr && !ContainsPointer(*only, device))
+        {
+            offset += leds;
+            continue;
+        }
         KervaniEffectRouter::WriteGroupEffectAudit(QStringLiteral("%1 target name=%2 type=%3 leds=%4 offset=%5")
                                                        .arg(prefix, QString::fromStdString(device->GetName()),
                                                             QString::number(static_cast<int>(device->GetDeviceType())),
@@ -574,9 +581,13 @@ int KervaniDashboard::ReplayGroupEffect(const DeviceGroupNode& group, const char
             {
                 router->StopDevice(device);
             }
-            const bool taken = static_ ? ApplyEffectByName(device, group.effect, group.color, group.brightness, group.speed,
-                                                           static_cast<unsigned int>(group.direction), group.colors)
-                                       : router->Apply(device, request, true);
+            // A restore sends the colour pattern the group's Apply sent, from the device's offset on.
+            const bool pattern = static_ && only != nullptr && ApplyDirectColors(device, StripFrame(group.colors, leds, offset),
+                                                                                  group.brightness);
+            const bool taken   = pattern
+                              || (static_ ? ApplyEffectByName(device, group.effect, group.color, group.brightness, group.speed,
+                                                              static_cast<unsigned int>(group.direction), group.colors)
+                                          : router->Apply(device, request, true));
             if(taken)
             {
                 accepted++;
@@ -584,6 +595,61 @@ int KervaniDashboard::ReplayGroupEffect(const DeviceGroupNode& group, const char
             }
         }
         offset += leds;
+    }
+    return accepted;
+}
+
+QString KervaniDashboard::GroupEffectOf(const RGBController* controller) const
+{
+    const DeviceGroupNode* group = controller != nullptr ? DirectGroupHolding(group_model, controller) : nullptr;
+    return group != nullptr ? group->effect : QString();
+}
+
+int KervaniDashboard::PlayGroupEffectOn(const std::vector<RGBController*>& devices)
+{
+    int accepted = 0;
+    for(const DeviceGroupNode& group : group_model)
+    {
+        if(group.type != NODE_TYPE_GROUP || group.effect.isEmpty() || IsOneOf(group.effect, { "Music", "Video", "Canvas" }))
+        {
+            continue;
+        }
+        std::vector<RGBController*> members;
+        for(RGBController* device : devices)
+        {
+            if(device != nullptr && DirectGroupHolding(group_model, device) == &group)
+            {
+                members.push_back(device);
+            }
+        }
+        if(members.empty())
+        {
+            continue;
+        }
+        accepted += ReplayGroupEffect(group, "restore", &members);
+        // Their rows say the group controls them; the others keep their labels.
+        for(RGBController* device : members)
+        {
+            single_device_labels.remove(device);
+        }
+        if(QTreeWidgetItem* row = FindGroupRow(group.id))
+        {
+            row->setData(0, StatusRole, EffectLabel(group.effect));
+            row->setData(0, EffectRole, group.effect);
+            for(int i = 0; i < row->childCount(); i++)
+            {
+                QTreeWidgetItem* child = row->child(i);
+                if(IsDeviceRow(child) && ContainsPointer(members, RowController(child)))
+                {
+                    child->setData(0, StatusRole, GroupControlledLabel(group.effect));
+                    child->setData(0, EffectRole, QString());
+                }
+            }
+        }
+    }
+    if(device_tree != nullptr)
+    {
+        device_tree->viewport()->update();
     }
     return accepted;
 }

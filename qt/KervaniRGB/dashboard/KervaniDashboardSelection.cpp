@@ -486,7 +486,7 @@ void KervaniDashboard::CollectSelectedControllers()
     selected_controllers.clear();
     for(QTreeWidgetItem* row : ordered)
     {
-        CollectRowControllers(row, selected_controllers);
+        CollectSelectedRow(row, selected_controllers);
     }
     if(!selected_controllers.empty() && selected_controllers.front() != focused_controller)
     {
@@ -536,10 +536,30 @@ std::vector<RGBController*> KervaniDashboard::SelectedControllers() const
     {
         if(IsGroupRow(row))
         {
-            CollectRowControllers(row, controllers);
+            CollectSelectedRow(row, controllers);
         }
     }
     return controllers;
+}
+
+void KervaniDashboard::CollectSelectedRow(const QTreeWidgetItem* row, std::vector<RGBController*>& out) const
+{
+    const DeviceGroupNode* group = IsGroupRow(row) ? FindGroupNode(group_model, RowGroupId(row)) : nullptr;
+    if(group == nullptr)
+    {
+        CollectRowControllers(row, out);
+        return;
+    }
+    std::vector<RGBController*> members;
+    CollectNodeControllers(*group, members);
+    for(RGBController* controller : members)
+    {
+        // Only devices the rail can show: the present ones.
+        if(ContainsPointer(all_controllers, controller))
+        {
+            AppendUnique(out, controller);
+        }
+    }
 }
 
 QString KervaniDashboard::GroupNameForController(const RGBController* controller) const

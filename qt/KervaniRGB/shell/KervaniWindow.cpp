@@ -375,15 +375,27 @@ void KervaniWindow::PlaceStatusNotice()
     {
         return;
     }
-    // Centred near the bottom edge, over the dashboard's lower cards; the
-    // frame is the style sheet's border and padding (1 + 16 across, 1 + 9 down).
-    const QWidget*     host    = status_notice->parentWidget();
+    // Centred near the bottom edge, over the dashboard's lower cards: inside
+    // its centre column, off the rail and the side panel with its status
+    // line, a long text wrapping. The frame is the style sheet's border and
+    // padding (1 + 16 across, 1 + 9 down).
+    const QWidget* host   = status_notice->parentWidget();
+    QRect          area   = host->rect();
+    int            margin = 80;
+    const QWidget* centre = dashboard != nullptr && dashboard->isVisible()
+                                ? dashboard->findChild<QWidget*>(QStringLiteral("centerContainer"))
+                                : nullptr;
+    if(centre != nullptr && centre->isVisible())
+    {
+        area   = QRect(centre->mapTo(host, QPoint(0, 0)), centre->size());
+        margin = 12;
+    }
     const QFontMetrics metrics = status_notice->fontMetrics();
-    const int          most    = std::max(120, host->width() - 160);
+    const int          most    = std::max(120, area.width() - 2 * margin);
     const int          width   = std::min(most, metrics.horizontalAdvance(status_notice->text()) + 40);
     const QRect        text    = metrics.boundingRect(QRect(0, 0, width - 34, 10000), Qt::TextWordWrap, status_notice->text());
     status_notice->setFixedSize(width, text.height() + 20);
-    status_notice->move((host->width() - width) / 2, host->height() - status_notice->height() - 28);
+    status_notice->move(area.left() + (area.width() - width) / 2, host->height() - status_notice->height() - 28);
     status_notice->raise();
 }
 

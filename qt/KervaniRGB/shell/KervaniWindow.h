@@ -154,8 +154,17 @@ public slots:
     void RestoreLastEffect();
     void RestoreLastEffectGuarded();
     void ScheduleRestore(int delay_ms);
-    // The saved group object or device entries of "kv_last_effect.json" on the visible devices.
-    bool RestoreRuntimeEffects();
+    // The saved group object or device entries of "kv_last_effect.json" on the
+    // visible devices. A device whose entry is its group's, while the group runs
+    // an effect, is left to the group: it goes into `to_group` when given.
+    bool RestoreRuntimeEffects(std::vector<RGBController*>* to_group = nullptr);
+    // At a start, after the saved effects: `to_group` and every switched-on
+    // device without a record get what their group runs, or the first start's
+    // white where the group runs nothing. With `groups_played` the groups'
+    // effects went out already; `skip` holds locations the music restores.
+    // The devices that took an effect.
+    int RestoreGroupControlledDevices(std::vector<RGBController*> to_group, bool groups_played,
+                                      const QStringList& skip = QStringList());
     // The music stopped: the last normal effect on the active devices.
     void RestoreEffectAfterMusic();
     // The normal effect that follows the music, and the devices' "Music"

@@ -15,6 +15,7 @@
 #include "KervaniChrome.h"
 #include "KervaniDashboard.h"
 #include "KervaniDevicePage.h"
+#include "KervaniDeviceRail.h"
 #include "KervaniEffectRouter.h"
 #include "KervaniEffectsPage.h"
 #include "KervaniJson.h"
@@ -396,7 +397,7 @@ void KervaniWindow::LoadLastEffectFile()
         return;
     }
     FileRead      found    = FileRead::Missing;
-    QJsonDocument document = ReadKervaniJsonFile(services.config_dir / LAST_EFFECT_FILE, MAX_LAST_EFFECT_BYTES, found);
+    QJsonDocument document = ReadLastEffect(found);
     if(found != FileRead::Read)
     {
         return;
@@ -729,12 +730,12 @@ void KervaniWindow::ApplyEffect(bool all)
     {
         if(switched > 0)
         {
-            ShowStatus(tr("灯效「%1」仅支持主板设备").arg(effect));
+            ShowStatus(tr("灯效「%1」仅支持主板设备").arg(EffectLabel(effect)));
             return;
         }
         if(!all_off)
         {
-            ShowEffectError(tr("灯效「%1」应用失败，请检查设备连接或 MCU 状态。").arg(effect));
+            ShowEffectError(tr("灯效「%1」应用失败，请检查设备连接或 MCU 状态。").arg(EffectLabel(effect)));
             return;
         }
     }
@@ -788,23 +789,25 @@ void KervaniWindow::ApplyEffect(bool all)
     dashboard->RefreshEffectPreview();
     device_page->UpdateStatusLabel();
 
-    const std::size_t off = targets.size() - active.size();
+    const std::size_t off   = targets.size() - active.size();
+    // The effect as its card names it in this language.
+    const QString     label = EffectLabel(effect);
     if(all_off)
     {
         dashboard->ShowSyncedSelection(0, targets.size());
         ShowStatus(PluralForms(tr("已记录灯效「%1」· %2 台设备当前关闭，开启后恢复"), { -1, static_cast<qlonglong>(targets.size()) })
-                       .arg(effect)
+                       .arg(label)
                        .arg(targets.size()));
     }
     else if(off < 1)
     {
-        ShowStatus(PluralForms(tr("已应用「%1」· %2 台设备"), { -1, successes }).arg(effect).arg(successes));
+        ShowStatus(PluralForms(tr("已应用「%1」· %2 台设备"), { -1, successes }).arg(label).arg(successes));
     }
     else
     {
         dashboard->ShowSyncedSelection(static_cast<std::size_t>(successes), off);
         ShowStatus(PluralForms(tr("已应用「%1」· %2 台设备（另有 %3 台关闭，开启后恢复）"), { -1, successes })
-                       .arg(effect)
+                       .arg(label)
                        .arg(successes)
                        .arg(off));
     }

@@ -46,17 +46,6 @@ inline int ReadJsonInt(const QJsonObject& object, const char* key, int fallback)
     return static_cast<int>(number);
 }
 
-// Each entry for one LED: colours[(start + i) mod n].
-inline QList<QColor> StripFrame(const std::vector<QColor>& colors, std::size_t leds, std::size_t start)
-{
-    QList<QColor> frame;
-    for(std::size_t i = 0; i < leds && !colors.empty(); i++)
-    {
-        frame.append(colors[(start + i) % colors.size()]);
-    }
-    return frame;
-}
-
 inline bool HasController(const std::vector<RGBController*>& list, RGBController* controller)
 {
     return std::find(list.begin(), list.end(), controller) != list.end();

@@ -16,6 +16,7 @@
 #include "KervaniBridge.h"
 #include "KervaniDashboard.h"
 #include "KervaniDevicePage.h"
+#include "KervaniDeviceRail.h"
 #include "KervaniEffectRouter.h"
 #include "KervaniEffectsPage.h"
 #include "KervaniJson.h"
@@ -27,7 +28,6 @@
 namespace
 {
 
-const char*          LAST_EFFECT_FILE      = "kv_last_effect.json";
 const char*          VIDEO_STATE_FILE      = "kv_video_state.json";
 const std::uintmax_t MAX_STATE_FILE_BYTES  = 4 * 1024 * 1024;
 const char*          LAST_PROFILE          = "Kervani_Last";
@@ -52,6 +52,13 @@ const int MUSIC_REAPPLY_MS          = 3200;
 bool IsMode(const QString& mode, const char* name)
 {
     return mode.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+// A group's effect that a restore plays on its devices; the music, the video
+// and the canvas have restores of their own.
+bool GroupPlaysAgain(const QString& effect)
+{
+    return !effect.isEmpty() && !IsMode(effect, "Music") && !IsMode(effect, "Video") && !IsMode(effect, "Canvas");
 }
 
 // "Multicolor CYCLING" takes its speed from the interval.
@@ -157,6 +164,16 @@ void KervaniWindow::RestoreLastEffect()
     {
         LOG_INFO("[Kervani] music restore takes priority over saved effects");
         restore_done = true;
+        // The music takes its saved targets, or every device when it saved none.
+        if(!music_targets.empty())
+        {
+            QStringList music_locations;
+            for(const KervaniSavedMusicTarget& target : music_targets)
+            {
+                music_locations.append(target.location);
+            }
+            RestoreGroupControlledDevices({}, false, music_locations);
+        }
         MaybeRestoreMusic();
         return;
     }
@@ -217,10 +234,12 @@ void KervaniWindow::RestoreLastEffect()
     LOG_INFO("[Restore] step: profile done");
 
     LOG_INFO("[Restore] step: runtime begin");
-    if(RestoreRuntimeEffects())
+    std::vector<RGBController*> to_group;
+    if(RestoreRuntimeEffects(&to_group))
     {
         LOG_INFO("[Restore] step: runtime done");
         restore_done = true;
+        RestoreGroupControlledDevices(std::move(to_group), false);
         if(dashboard != nullptr)
         {
             // A selection the rail kept over a rescan stays the user's.
@@ -238,6 +257,7 @@ void KervaniWindow::RestoreLastEffect()
     if(dashboard != nullptr && dashboard->ApplyRestoredGroupEffects())
     {
         restore_done = true;
+        RestoreGroupControlledDevices({}, true);
         dashboard->ShowWhatFocusedDeviceRuns();
         dashboard->ShowSyncedSelection();
         ShowStatus(tr("已恢复分组灯效"));
@@ -311,13 +331,13 @@ void KervaniWindow::RestoreLastEffect()
             return;
         }
         restore_done = true;
-        ShowStatus(tr("无法恢复上次灯效：%1（已保留设置，可手动重新选择）").arg(last_effect));
+        ShowStatus(tr("无法恢复上次灯效：%1（已保留设置，可手动重新选择）").arg(EffectLabel(last_effect)));
     }
     else
     {
         restore_done     = true;
         restore_attempts = 0;
-        ShowStatus(tr("已恢复上次灯效：%1").arg(last_effect));
+        ShowStatus(tr("已恢复上次灯效：%1").arg(EffectLabel(last_effect)));
         if(dashboard != nullptr)
         {
             dashboard->SetCurrentEffect(last_effect, last_color, last_brightness, speed, last_direction, colors);
@@ -358,7 +378,18 @@ bool KervaniWindow::RestoreDeviceEffect(RGBController* controller)
         return false;
     }
     const KervaniDeviceEffectRecord& record = found->second;
-    bool                             result = ApplyRecordToDevice(controller, record, 0);
+    QByteArray                       location, mode;
+    // Under its group's control the device runs what the group runs now: the
+    // group may have moved on while the device was away.
+    const QString group_effect = record.from_group && dashboard != nullptr ? dashboard->GroupEffectOf(controller) : QString();
+    if(GroupPlaysAgain(group_effect))
+    {
+        const bool taken = dashboard->PlayGroupEffectOn({ controller }) > 0;
+        LOG_INFO("[Kervani] device effect restored: %s mode=%s result=%d (its group's)", Utf8(found->first, location),
+                 Utf8(group_effect, mode), taken ? 1 : 0);
+        return taken;
+    }
+    bool result = ApplyRecordToDevice(controller, record, 0);
     if(result && dashboard != nullptr)
     {
         if(record.from_group)
@@ -370,10 +401,56 @@ bool KervaniWindow::RestoreDeviceEffect(RGBController* controller)
             dashboard->MarkSingleDeviceEffect(controller, record.mode);
         }
     }
-    QByteArray location, mode;
     LOG_INFO("[Kervani] device effect restored: %s mode=%s result=%d", Utf8(found->first, location), Utf8(record.mode, mode),
              result ? 1 : 0);
     return result;
+}
+
+int KervaniWindow::RestoreGroupControlledDevices(std::vector<RGBController*> to_group, bool groups_played,
+                                                 const QStringList& skip)
+{
+    if(device_page == nullptr)
+    {
+        return 0;
+    }
+    // What each group runs before a default marks one "Static".
+    std::vector<RGBController*> unset;
+    for(RGBController* controller : device_page->ActiveControllers())
+    {
+        if(controller == nullptr || HasController(to_group, controller) || skip.contains(LocationOf(controller))
+           || device_effect_records.count(LocationOf(controller)) != 0)
+        {
+            continue;
+        }
+        const QString group_effect = dashboard != nullptr ? dashboard->GroupEffectOf(controller) : QString();
+        if(group_effect.isEmpty())
+        {
+            unset.push_back(controller);
+        }
+        else if(GroupPlaysAgain(group_effect) && !groups_played)
+        {
+            to_group.push_back(controller);
+        }
+    }
+    int taken = 0;
+    if(!to_group.empty() && dashboard != nullptr)
+    {
+        taken += dashboard->PlayGroupEffectOn(to_group);
+    }
+    for(RGBController* controller : unset)
+    {
+        taken += ApplyDeviceDefault(controller) ? 1 : 0;
+    }
+    if(to_group.empty() && unset.empty())
+    {
+        return 0;
+    }
+    LOG_INFO("[Restore] step: group-controlled devices=%zu unset=%zu taken=%d", to_group.size(), unset.size(), taken);
+    if(dashboard != nullptr)
+    {
+        dashboard->RefreshGroupLabels();
+    }
+    return taken;
 }
 
 void KervaniWindow::ReapplyWhatRuns()
@@ -474,10 +551,10 @@ void KervaniWindow::RestoreEffectAfterMusic()
     }
     if(applied == 0)
     {
-        ShowStatus(tr("音乐灯效已停止，但无法恢复上次灯效：%1").arg(effect));
+        ShowStatus(tr("音乐灯效已停止，但无法恢复上次灯效：%1").arg(EffectLabel(effect)));
         return;
     }
-    ShowStatus(tr("音乐灯效已停止，已恢复上次灯效：%1").arg(effect));
+    ShowStatus(tr("音乐灯效已停止，已恢复上次灯效：%1").arg(EffectLabel(effect)));
     if(dashboard != nullptr)
     {
         dashboard->SetCurrentEffect(effect, last_color, last_brightness, speed, last_direction, colors);
@@ -492,14 +569,15 @@ void KervaniWindow::RestoreEffectAfterMusic()
 
 // ---- Saved group and device effects
 
-bool KervaniWindow::RestoreRuntimeEffects()
+bool KervaniWindow::RestoreRuntimeEffects(std::vector<RGBController*>* to_group)
 {
     if(services.config_dir.empty())
     {
         return false;
     }
+    // What a failed write owes is what the file is to hold.
     FileRead      found    = FileRead::Missing;
-    QJsonDocument document = ReadKervaniJsonFile(services.config_dir / LAST_EFFECT_FILE, MAX_STATE_FILE_BYTES, found);
+    QJsonDocument document = ReadLastEffect(found);
     if(found != FileRead::Read)
     {
         return false;
@@ -618,6 +696,7 @@ bool KervaniWindow::RestoreRuntimeEffects()
         return false;
     }
     int                 found_count = 0;
+    int                 group_count = 0;
     int                 applied     = 0;
     QString             last_mode;
     std::vector<QColor> last_applied_colors;
@@ -649,6 +728,17 @@ bool KervaniWindow::RestoreRuntimeEffects()
         const int                 direction  = ReadJsonInt(entry, "direction", 0);
         const QJsonValue          group_flag = entry.value(QStringLiteral("from_group"));
         const bool                from_group = group_flag.isBool() ? group_flag.toBool() : true;
+        // The group's effect the device got last; it runs what the group runs now.
+        if(from_group && to_group != nullptr && dashboard != nullptr
+           && GroupPlaysAgain(dashboard->GroupEffectOf(controller)))
+        {
+            if(!is_off(controller))
+            {
+                to_group->push_back(controller);
+                group_count++;
+            }
+            continue;
+        }
         auto                      mark       = [&]() {
             if(dashboard == nullptr)
             {
@@ -694,6 +784,10 @@ bool KervaniWindow::RestoreRuntimeEffects()
         LOG_INFO("[EffectRestore] normal applied: mode=%s brightness=%d speed=%d devices=%d", Utf8(last_mode, mode_text),
                  last_applied_brightness, last_applied_speed, applied);
         LOG_INFO("[Kervani] runtime device effect restored: %d device(s)", applied);
+    }
+    else if(group_count > 0)
+    {
+        LOG_INFO("[EffectRestore] %d device(s) take what their group runs", group_count);
     }
     else if(found_count > 0)
     {

@@ -273,15 +273,10 @@ KervaniDashboard::HeaderGroup KervaniDashboard::SelectedHeaderGroup() const
         return facts;
     }
     facts.row = *found;
-    for(int i = 0; i < facts.row->childCount(); i++)
+    // The whole group, also the devices a search hides from the rail.
+    CollectSelectedRow(facts.row, facts.devices);
+    for(RGBController* controller : facts.devices)
     {
-        QTreeWidgetItem* row        = facts.row->child(i);
-        RGBController*   controller = IsDeviceRow(row) ? RowController(row) : nullptr;
-        if(controller == nullptr || !ContainsPointer(all_controllers, controller))
-        {
-            continue;
-        }
-        facts.devices.push_back(controller);
         facts.zones += controller->GetZoneCount();
         facts.leds += controller->GetLEDCount();
     }
