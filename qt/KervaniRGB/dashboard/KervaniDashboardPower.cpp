@@ -610,7 +610,7 @@ int KervaniDashboard::PlayGroupEffectOn(const std::vector<RGBController*>& devic
     int accepted = 0;
     for(const DeviceGroupNode& group : group_model)
     {
-        if(group.type != NODE_TYPE_GROUP || group.effect.isEmpty() || IsOneOf(group.effect, { "Music", "Video", "Canvas" }))
+        if(group.type != NODE_TYPE_GROUP || !GroupEffectReplays(group.effect))
         {
             continue;
         }
@@ -664,15 +664,11 @@ bool KervaniDashboard::ApplyRestoredGroupEffects()
     bool clock_started = false;
     for(const DeviceGroupNode& group : group_model)
     {
-        if(group.type != NODE_TYPE_GROUP || group.effect.isEmpty())
+        if(group.type != NODE_TYPE_GROUP || !GroupEffectReplays(group.effect))
         {
             continue;
         }
         if(QTreeWidgetItem* row = FindGroupRow(group.id); row != nullptr && !row->data(0, PowerRole).toBool())
-        {
-            continue;
-        }
-        if(IsOneOf(group.effect, { "Music", "Video", "Canvas" }))
         {
             continue;
         }

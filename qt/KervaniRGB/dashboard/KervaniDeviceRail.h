@@ -68,6 +68,13 @@ inline bool IsOneOf(const QString& effect, std::initializer_list<const char*> na
                        [&](const char* name) { return effect.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; });
 }
 
+// A group's effect that is played again on its devices at a start; the music,
+// the video and the canvas have restores of their own.
+inline bool GroupEffectReplays(const QString& effect)
+{
+    return !effect.isEmpty() && !IsOneOf(effect, { "Music", "Video", "Canvas" });
+}
+
 // The name a group's row shows: the stock default name in the user's language.
 QString GroupRowTitle(const DeviceGroupNode& group);
 

@@ -54,13 +54,6 @@ bool IsMode(const QString& mode, const char* name)
     return mode.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
-// A group's effect that a restore plays on its devices; the music, the video
-// and the canvas have restores of their own.
-bool GroupPlaysAgain(const QString& effect)
-{
-    return !effect.isEmpty() && !IsMode(effect, "Music") && !IsMode(effect, "Video") && !IsMode(effect, "Canvas");
-}
-
 // "Multicolor CYCLING" takes its speed from the interval.
 int RestoreSpeed(const QString& effect, int speed, int interval)
 {
@@ -382,7 +375,7 @@ bool KervaniWindow::RestoreDeviceEffect(RGBController* controller)
     // Under its group's control the device runs what the group runs now: the
     // group may have moved on while the device was away.
     const QString group_effect = record.from_group && dashboard != nullptr ? dashboard->GroupEffectOf(controller) : QString();
-    if(GroupPlaysAgain(group_effect))
+    if(GroupEffectReplays(group_effect))
     {
         const bool taken = dashboard->PlayGroupEffectOn({ controller }) > 0;
         LOG_INFO("[Kervani] device effect restored: %s mode=%s result=%d (its group's)", Utf8(found->first, location),
@@ -427,7 +420,7 @@ int KervaniWindow::RestoreGroupControlledDevices(std::vector<RGBController*> to_
         {
             unset.push_back(controller);
         }
-        else if(GroupPlaysAgain(group_effect) && !groups_played)
+        else if(GroupEffectReplays(group_effect) && !groups_played)
         {
             to_group.push_back(controller);
         }
@@ -730,7 +723,7 @@ bool KervaniWindow::RestoreRuntimeEffects(std::vector<RGBController*>* to_group)
         const bool                from_group = group_flag.isBool() ? group_flag.toBool() : true;
         // The group's effect the device got last; it runs what the group runs now.
         if(from_group && to_group != nullptr && dashboard != nullptr
-           && GroupPlaysAgain(dashboard->GroupEffectOf(controller)))
+           && GroupEffectReplays(dashboard->GroupEffectOf(controller)))
         {
             if(!is_off(controller))
             {
