@@ -350,6 +350,14 @@ TEST_F(WindowExit, ExitSequenceRunsOnceInItsOrder)
             // A later start hears from the first wait on that this copy is on its way out.
             int exits_begun = 0;
             host.services.exit_begins = [&]() { exits_begun++; };
+            // The traffic read is the exit's own: the restore and the recovery
+            // that the scan defers would reach the devices first once a busy
+            // machine let their time pass. The steps wait in a queue that
+            // nothing runs.
+            StepQueue held{clock};
+            host.services.defer = [&held](int ms, const char* step, std::function<void()> run) {
+                held.Add(ms, step, std::move(run));
+            };
             Build({direct, stat, other, second});
             check(WaitForDeviceIdle(*second), "second version busy");
             FakeHid::ClearReports();
