@@ -189,7 +189,7 @@ TEST_F(WindowEffects, ApplyEffectCases)
               EXPECT_EQ(Led(t.b, 0), GREEN);
               ASSERT_NE(t.Record("B"), nullptr);
               EXPECT_EQ(t.Record("B")->colors, (std::vector<QColor>{ GREEN, BLUE, RED }));
-              EXPECT_FALSE(t.Record("B")->from_group);
+              EXPECT_TRUE(t.Record("B")->from_group) << "the group's, as the file keeps it";
               QJsonArray file = t.FileDevices();
               ASSERT_EQ(file.size(), 2);
               EXPECT_EQ(file[1].toObject().value("colors").toArray()[0].toString(), "#ff00ff00");

@@ -796,6 +796,32 @@ TEST_F(WindowRescan, ARescanWhileAnApplyIsOwedRestoresTheOwedEffect)
     }
 }
 
+// A group's Apply in this session leaves its devices under the group's
+// control, as a restart would find them: the rescan and the recovery after it
+// replay the group's effect, and every row still says the group runs it.
+TEST_F(WindowRescan, AGroupApplyStaysTheGroupsOverARescan)
+{
+    Build();
+    KervaniDashboard* dash = window->Dashboard();
+    ASSERT_TRUE(dash->SelectGroupById(dash->GroupModel().front().id));
+    dash->SetCurrentEffect("Wave", QColor(0x11, 0x22, 0x33), 100, 50, 1, { QColor(0x11, 0x22, 0x33) });
+    window->ApplyEffect(false);
+    Rescan();
+    ASSERT_TRUE(window->IsRestoreDone());
+    // The recovery's steps after the restore, as the event loop would run them.
+    for(int i = 0; i < 40 && !steps.steps.empty(); i++)
+    {
+        RunPosted();
+        steps.RunNext();
+    }
+    RunPosted();
+    for(const auto& device : demo)
+    {
+        ASSERT_NE(DeviceRowOf(device.get()), nullptr) << device->GetName();
+        EXPECT_EQ(DeviceRowOf(device.get())->data(0, StatusRole).toString().toStdString(), GroupControlledLabel("Wave").toStdString()) << device->GetName();
+    }
+}
+
 namespace
 {
 

@@ -644,6 +644,12 @@ void KervaniWindow::ApplyEffect(bool all)
     const bool water     = KervaniEffectRouter::IsWaterEffect(effect);
     int        successes = 0;
     int        switched  = 0;
+    // The record a group's Apply leaves is the group's, as the file keeps it:
+    // a rescan then replays what the group runs, as a restart does.
+    const auto remember = [&](RGBController* k, unsigned int record_offset) {
+        RememberDeviceEffect(k, effect, colors, color, brightness, speed, direction, record_offset);
+        device_effect_records[LocationOf(k)].from_group = group;
+    };
     for(const Entry& e : entries)
     {
         RGBController* k = e.controller;
@@ -664,7 +670,7 @@ void KervaniWindow::ApplyEffect(bool all)
             // Switched on again later, the device shows this effect.
             if(recording)
             {
-                RememberDeviceEffect(k, effect, colors, color, brightness, speed, direction, record_offset);
+                remember(k, record_offset);
             }
             continue;
         }
@@ -718,7 +724,7 @@ void KervaniWindow::ApplyEffect(bool all)
             NoteDeviceRuns(k, effect, colors, brightness, speed, direction);
             if(recording)
             {
-                RememberDeviceEffect(k, effect, colors, color, brightness, speed, direction, record_offset);
+                remember(k, record_offset);
             }
         }
     }
