@@ -93,6 +93,14 @@ public:
         services.runtime_dir       = QString::fromStdString((dir.Path() / "run").string());
         services.check_for_updates = false;
         prompts.Fill(services);
+        // The steps the window defers, the restore after its scan among them,
+        // wait here and nothing runs them: on a busy machine their time would
+        // pass while the window is built, and the restore would reach the
+        // devices before the test does.
+        held_steps.clear();
+        services.defer = [this](int, const char* step, std::function<void()> run) {
+            held_steps.emplace_back(step, std::move(run));
+        };
         Controllers list           = { a, b, d, n, w };
         services.controllers       = [list]() { return list; };
         services.save_profile      = [this](const std::string& name) {
@@ -150,6 +158,7 @@ public:
     std::unique_ptr<KervaniWindow>                window;
     KervaniDashboard*                             dash = nullptr;
     std::vector<std::string>                      profiles;
+    std::vector<std::pair<std::string, std::function<void()>>> held_steps;
 };
 
 } // namespace
