@@ -433,8 +433,11 @@ TEST(NetworkServerAccept, AFloodOfResetConnectionsLeavesNoThreadBehind)
         t.join();
     }
     EXPECT_EQ(connected.load(), FLOODERS * EACH);
+    // The flood's last connections may still wait in the backlog, and the
+    // server may have none listed between two of them; a probe waits there
+    // behind them, so once it is answered the server has taken them all.
+    EXPECT_TRUE(WaitUntil(answers));
     EXPECT_TRUE(WaitUntil([&] { return server.GetNumClients() == 0 && ThreadCount() == before; }))
         << server.GetNumClients() << " clients, " << ThreadCount() << " threads, " << before << " before";
-    EXPECT_TRUE(answers());
     server.StopServer();
 }
