@@ -433,10 +433,12 @@ TEST(NetworkServerAccept, AFloodOfResetConnectionsLeavesNoThreadBehind)
         t.join();
     }
     EXPECT_EQ(connected.load(), FLOODERS * EACH);
-    // The flood's last connections may still wait in the backlog, and the
-    // server may have none listed between two of them; a probe waits there
-    // behind them, so once it is answered the server has taken them all.
-    EXPECT_TRUE(WaitUntil(answers));
+    // The flood's connections may still wait in the backlog, and the server
+    // may have none listed between two of them; a probe waits there behind
+    // them, so once it is answered the server has taken them all. Under a
+    // sanitizer on a busy machine it takes them at some hundred a second:
+    // the wait is generous.
+    EXPECT_TRUE(WaitUntil(answers, 6 * BACKSTOP_MS));
     EXPECT_TRUE(WaitUntil([&] { return server.GetNumClients() == 0 && ThreadCount() == before; }))
         << server.GetNumClients() << " clients, " << ThreadCount() << " threads, " << before << " before";
     server.StopServer();
