@@ -88,11 +88,7 @@ public:
     {
         dir.WriteFile("Lumivex.json", R"({"Kervani": )" + settings + "}");
         store.LoadSettings(dir.File("Lumivex.json"));
-        services.settings          = &store;
-        services.config_dir        = dir.Path();
-        services.runtime_dir       = QString::fromStdString((dir.Path() / "run").string());
-        services.check_for_updates = false;
-        prompts.Fill(services);
+        services = TestWindowServices(&store, dir, prompts);
         // The steps the window defers, the restore after its scan among them,
         // wait here and nothing runs them: on a busy machine their time would
         // pass while the window is built, and the restore would reach the
