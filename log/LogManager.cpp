@@ -452,7 +452,8 @@ void LogManager::CloseLogFile()
 namespace
 {
 
-// Names tried beside a log name that is a link ("x.log" gives "x-1.log").
+// Names tried beside a log name that is refused as another's file ("x.log"
+// gives "x-1.log").
 constexpr int MAX_BESIDE_NAMES = 8;
 
 // What an open has to say of the file it took, logged once Configure has set
@@ -468,7 +469,7 @@ struct SharedLog
 {
     int         fd = -1;
     std::string refusal; // why the name was not used
-    bool        link = false;
+    bool        others = false; // the name leads to a file that is not ours alone: try one beside it
     std::string note;    // to be said once in the log: no lock, or not emptied
 };
 
@@ -500,6 +501,13 @@ enum class LogLock
     Busy, // another process held a lock in the way for a moment: try again
 };
 
+// A lock another process holds: flock says EWOULDBLOCK, an fcntl lock may say
+// EACCES (some network file systems do).
+bool HeldByAnother(int error)
+{
+    return error == EWOULDBLOCK || error == EACCES;
+}
+
 // Shared lock on a log, so no rotation removes it while it is open: the file
 // is emptied first when no other running process has it (one started in the
 // same second gets the same name), else it is added to. Where no lock can be
@@ -512,7 +520,7 @@ LogLock LockLog(int fd, SharedLog& log)
     };
     if(LockFile(fd, LOCK_EX | LOCK_NB) != 0)
     {
-        if(errno != EWOULDBLOCK)
+        if(!HeldByAnother(errno))
         {
             // Ours alone as far as anyone can tell: overwritten.
             without_lock(errno);
@@ -528,7 +536,7 @@ LogLock LockLog(int fd, SharedLog& log)
     {
         return LogLock::Taken;
     }
-    if(errno == EWOULDBLOCK)
+    if(HeldByAnother(errno))
     {
         // A rotation or an opener holds its exclusive lock only for a moment.
         return LogLock::Busy;
@@ -537,13 +545,34 @@ LogLock LockLog(int fd, SharedLog& log)
     return LogLock::Taken;
 }
 
+// Why an open log file is not ours alone to write, or nothing: another name
+// for it (a hard link) or another user's file, in a folder others can write.
+const char* NotOursAlone(const struct stat& st)
+{
+    if(st.st_uid != ::geteuid())
+    {
+        return "it belongs to another user";
+    }
+    return st.st_nlink > 1 ? "it is a hard link to another file" : nullptr;
+}
+
+// An older build left its logs readable by everyone.
+void MakePrivate(int fd, const struct stat& st, SharedLog& log)
+{
+    if((st.st_mode & 077) != 0 && ::fchmod(fd, S_IRUSR | S_IWUSR) != 0)
+    {
+        log.note = std::string("it could not be made private (") + std::strerror(errno) + ")";
+    }
+}
+
 // Opens a log for reading and writing (each lock it takes can be had where
 // flock is a whole-file fcntl lock, as on NFS), mode 0600, never through a
-// link or into anything but a regular file. A file removed under us is made
-// again.
+// link or into anything but a regular file of our own with no other name. A
+// file removed under us is made again.
 SharedLog OpenSharedLog(const std::string& path)
 {
     constexpr int MAX_OPEN_TRIES = 8;
+    constexpr int OPEN_FLAGS     = O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     SharedLog     log;
     for(int attempt = 0; attempt < MAX_OPEN_TRIES; attempt++)
     {
@@ -551,15 +580,26 @@ SharedLog OpenSharedLog(const std::string& path)
         struct stat st;
         if(::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         {
-            log.link    = S_ISLNK(st.st_mode);
-            log.refusal = log.link ? "it is a symbolic link" : "it is not a regular file";
+            log.others  = S_ISLNK(st.st_mode);
+            log.refusal = log.others ? "it is a symbolic link" : "it is not a regular file";
             return log;
         }
-        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
+        // A file this open makes is ours; one that was there is checked.
+        int        fd    = ::open(path.c_str(), OPEN_FLAGS | O_CREAT | O_EXCL, 0600);
+        const bool made  = fd >= 0;
+        const bool found = !made && errno == EEXIST;
+        if(found)
+        {
+            fd = ::open(path.c_str(), OPEN_FLAGS);
+        }
         if(fd < 0)
         {
-            log.link    = errno == ELOOP;
-            log.refusal = log.link ? "it is a symbolic link" : std::strerror(errno);
+            if(found && errno == ENOENT)
+            {
+                continue;
+            }
+            log.others  = errno == ELOOP;
+            log.refusal = log.others ? "it is a symbolic link" : std::strerror(errno);
             return log;
         }
         if(::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
@@ -568,6 +608,14 @@ SharedLog OpenSharedLog(const std::string& path)
             log.refusal = "it is not a regular file";
             return log;
         }
+        if(const char* refusal = made ? nullptr : NotOursAlone(st))
+        {
+            ::close(fd);
+            log.others  = true;
+            log.refusal = refusal;
+            return log;
+        }
+        MakePrivate(fd, st, log);
         if(LockLog(fd, log) == LogLock::Taken && DescriptorIsNamed(fd, path))
         {
             log.fd = fd;
@@ -588,24 +636,25 @@ void LogManager::OpenLogFile(const std::string& path, const std::string& launche
     SharedLog                 log     = OpenSharedLog(path);
     const std::string         refusal = log.refusal;
     std::string               used    = path;
-    if(log.fd < 0 && log.link)
+    const bool                beside  = log.fd < 0 && log.others;
+    if(beside)
     {
-        // Never written or emptied through a link: a new file beside it takes the log.
+        // Never written or emptied when it is another's: a new file beside it takes the log.
         for(int n = 1; n <= MAX_BESIDE_NAMES && log.fd < 0; n++)
         {
             used = BesideName(path, n);
             log  = OpenSharedLog(used);
         }
-        if(log.fd >= 0)
-        {
-            notes.push_back("[LogManager] Log file [" + path + "] not used: it is a symbolic link; logging to [" + used
-                            + "]");
-        }
     }
     if(log.fd < 0)
     {
-        notes.push_back("[LogManager] Log file [" + path + "] not opened: " + refusal + "; the log has no file");
+        notes.push_back("[LogManager] Log file [" + path + "] not " + (beside ? "used: " : "opened: ") + refusal
+                        + (beside ? ", and no name beside it could be used" : "") + "; the log has no file");
         return;
+    }
+    if(beside)
+    {
+        notes.push_back("[LogManager] Log file [" + path + "] not used: " + refusal + "; logging to [" + used + "]");
     }
     if(!log.note.empty())
     {

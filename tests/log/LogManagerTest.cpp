@@ -70,9 +70,11 @@ struct LockRule
     const char*  name;
     FileLockCall call;
 };
-const LockRule FLOCK_AND_NFS[] = {
+// The rules under which another process's lock is seen.
+const LockRule HOLDER_SEEN[] = {
     {"flock", ::flock},
     {"NFS: an exclusive lock needs writing, a shared one reading", FileLockRules::Nfs},
+    {"fcntl: a lock held by another answers EACCES", FileLockRules::ConflictAsEacces},
 };
 
 std::set<std::string> FileNames(const fs::path& dir)
@@ -438,7 +440,7 @@ TEST_F(LogManagerTest, RotationByFileCount)
          {"Lumivex_20260102_000000.log", "Lumivex_20260103_000000.log", "Lumivex_20260104_000000.log"},
          {"Lumivex_20260101_000000.log"}},
     };
-    for(const LockRule& rule : FLOCK_AND_NFS)
+    for(const LockRule& rule : HOLDER_SEEN)
     {
         ScopedLockRule installed(rule.call);
         for(const Case& c : cases)
@@ -769,7 +771,7 @@ TEST_F(LogManagerTest, AnotherStartLeavesALiveLogWhole)
         {"rotation down to one file", {{"logfile", "live_#.log"}, {"file_count_limit", 1}}},
         {"same file name", {{"logfile", "live.log"}, {"file_count_limit", 0}}},
     };
-    for(const LockRule& rule : FLOCK_AND_NFS)
+    for(const LockRule& rule : HOLDER_SEEN)
     {
         for(const Case& c : cases)
         {
@@ -808,8 +810,8 @@ TEST_F(LogManagerTest, ALogHoldsItsLinesUnderEveryLockRule)
         LockRule    rule;
         std::size_t notes;
     } rows[] = {
-        {FLOCK_AND_NFS[0], 0},
-        {FLOCK_AND_NFS[1], 0},
+        {HOLDER_SEEN[0], 0},
+        {HOLDER_SEEN[1], 0},
         {{"no lock at all", FileLockRules::None}, 1},
         {{"no shared lock", FileLockRules::NoShared}, 1},
     };
@@ -831,29 +833,54 @@ TEST_F(LogManagerTest, ALogHoldsItsLinesUnderEveryLockRule)
     }
 }
 
-TEST_F(LogManagerTest, ANewLogIsReadableByItsOwnerAlone)
+// A new log, or an older build's left readable by everyone, is its owner's alone.
+TEST_F(LogManagerTest, ALogIsReadableByItsOwnerAlone)
 {
-    const mode_t old_mask = ::umask(022);
-    const fs::path path   = ConfigureFile();
-    ::umask(old_mask);
-    struct stat st;
-    ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const struct
+    {
+        const char* what;
+        bool        older;
+    } cases[] = {
+        {"a new log", false},
+        {"an older build's log of mode 0644", true},
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        log->ResetForTests();
+        TempConfigDir config;
+        if(c.older)
+        {
+            config.WriteFile("logs/fixed.log", "an older start\r\n");
+            fs::permissions(config.File("logs/fixed.log"), static_cast<fs::perms>(0644));
+        }
+        const mode_t old_mask = ::umask(022);
+        log->Configure({{"logfile", "fixed.log"}, {"file_count_limit", 0}}, config.Path().string());
+        ::umask(old_mask);
+        ASSERT_EQ(log->GetLogFilePath(), config.File("logs/fixed.log").string());
+        struct stat st;
+        ASSERT_EQ(::stat(config.File("logs/fixed.log").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
 }
 
-// A log name that is a link, to a file or to none yet: nothing is emptied or
-// written through it; the log goes to a new file beside it, which says why.
+// A log name that is a link, symbolic (to a file or to none yet) or hard:
+// nothing is emptied or written through it; the log goes to a new file
+// beside it, which says why.
 TEST_F(LogManagerTest, ALinkAsLogNameIsNeverWrittenThrough)
 {
     const struct
     {
         const char* what;
+        bool        hard;
         bool        target;
         int         limit;
+        const char* refusal;
     } cases[] = {
-        {"a link to a file", true, 0},
-        {"a link to a file, rotation down to one", true, 1},
-        {"a link to no file yet", false, 0},
+        {"a link to a file", false, true, 0, "it is a symbolic link"},
+        {"a link to a file, rotation down to one", false, true, 1, "it is a symbolic link"},
+        {"a link to no file yet", false, false, 0, "it is a symbolic link"},
+        {"a hard link to a file", true, true, 0, "it is a hard link to another file"},
     };
     for(const auto& c : cases)
     {
@@ -866,20 +893,115 @@ TEST_F(LogManagerTest, ALinkAsLogNameIsNeverWrittenThrough)
             config.WriteFile("target.txt", "the user's own text");
         }
         const fs::path link = config.File("logs/fixed.log");
-        fs::create_symlink(config.File("target.txt"), link);
+        if(c.hard)
+        {
+            fs::create_hard_link(config.File("target.txt"), link);
+        }
+        else
+        {
+            fs::create_symlink(config.File("target.txt"), link);
+        }
         log->Configure({{"logfile", "fixed.log"}, {"file_count_limit", c.limit}}, config.Path().string());
         LOG_WARNING("[Test] logged beside the link");
 
-        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::is_symlink(link), !c.hard);
         EXPECT_EQ(config.ReadFile("target.txt"), c.target ? std::optional<std::string>("the user's own text") : std::nullopt);
         const fs::path beside = config.File("logs/fixed-1.log");
         ASSERT_EQ(log->GetLogFilePath(), beside.string());
         const std::string text = ReadAll(beside);
-        EXPECT_EQ(Occurrences(text, "[Warning][LogManager] Log file [" + link.string()
-                                        + "] not used: it is a symbolic link; logging to [" + beside.string() + "]"),
+        EXPECT_EQ(Occurrences(text, "[Warning][LogManager] Log file [" + link.string() + "] not used: " + c.refusal
+                                        + "; logging to [" + beside.string() + "]"),
                   1u)
             << text;
         EXPECT_NE(text.find("logged beside the link"), std::string::npos) << text;
+    }
+}
+
+// In a folder every user can write, another user's files at the log's name
+// and beside it are never written: the log takes the first name left, and
+// with none left it goes on without a file and says so on the console.
+TEST_F(LogManagerTest, AnotherUsersFileInASharedFolderIsNeverWritten)
+{
+    if(::geteuid() != 0)
+    {
+        GTEST_SKIP() << "needs root to make a file as another user";
+    }
+    constexpr uid_t OTHER_ID = 65534;
+    const struct
+    {
+        const char* what;
+        int         theirs; // the name and this many minus one beside it
+        const char* used;
+    } cases[] = {
+        {"at the name", 1, "fixed-1.log"},
+        {"at the name and the first beside it", 2, "fixed-2.log"},
+        {"at the name and every name beside it", 9, nullptr},
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        log->ResetForTests();
+        TempConfigDir config;
+        const fs::path shared = config.File("shared");
+        fs::create_directories(shared);
+        fs::permissions(config.Path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+        fs::permissions(shared, fs::perms::all);
+        std::vector<std::string> names;
+        for(int n = 0; n < c.theirs; n++)
+        {
+            names.push_back((shared / (n == 0 ? std::string("fixed.log") : "fixed-" + std::to_string(n) + ".log")).string());
+        }
+        const char THEIR_TEXT[] = "another user's text";
+        ForkedChild other;
+        ASSERT_TRUE(other.Start([&](ForkedChild&) {
+            if(::setresgid(OTHER_ID, OTHER_ID, OTHER_ID) != 0 || ::setresuid(OTHER_ID, OTHER_ID, OTHER_ID) != 0)
+            {
+                return false;
+            }
+            for(const std::string& name : names)
+            {
+                const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+                const bool written = fd >= 0 && ::write(fd, THEIR_TEXT, sizeof(THEIR_TEXT) - 1) == sizeof(THEIR_TEXT) - 1;
+                if(fd >= 0)
+                {
+                    ::close(fd);
+                }
+                if(!written)
+                {
+                    return false;
+                }
+            }
+            return true;
+        }));
+        ASSERT_TRUE(other.ExitedCleanly()) << "the other user's files could not be made";
+
+        testing::internal::CaptureStdout();
+        log->Configure({{"logfile", names[0]}, {"file_count_limit", 0}}, config.Path().string());
+        LOG_WARNING("[Test] a line of this start");
+        const std::string out = testing::internal::GetCapturedStdout();
+
+        for(const std::string& name : names)
+        {
+            EXPECT_EQ(ReadAll(name), THEIR_TEXT) << name;
+        }
+        if(c.used == nullptr)
+        {
+            EXPECT_TRUE(log->GetLogFilePath().empty());
+            EXPECT_NE(out.find("[Warning][LogManager] Log file [" + names[0]
+                               + "] not used: it belongs to another user, and no name beside it could be used; the log has no file"),
+                      std::string::npos)
+                << out;
+            EXPECT_NE(out.find("[Test] a line of this start"), std::string::npos) << out;
+            continue;
+        }
+        const fs::path used = shared / c.used;
+        ASSERT_EQ(log->GetLogFilePath(), used.string());
+        const std::string text = FileText();
+        EXPECT_EQ(Occurrences(text, "[Warning][LogManager] Log file [" + names[0]
+                                        + "] not used: it belongs to another user; logging to [" + used.string() + "]"),
+                  1u)
+            << text;
+        EXPECT_NE(text.find("[Test] a line of this start"), std::string::npos) << text;
     }
 }
 

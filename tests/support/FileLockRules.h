@@ -25,6 +25,18 @@ inline int Nfs(int fd, int operation)
     return ::flock(fd, operation);
 }
 
+// fcntl(2) may refuse a lock held by another process with EACCES in place of
+// EWOULDBLOCK; some network file systems answer so.
+inline int ConflictAsEacces(int fd, int operation)
+{
+    const int result = ::flock(fd, operation);
+    if(result != 0 && errno == EWOULDBLOCK)
+    {
+        errno = EACCES;
+    }
+    return result;
+}
+
 // No lock to be had at all (no lock manager).
 inline int None(int, int)
 {
