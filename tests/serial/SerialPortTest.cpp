@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <iterator>
 #include <thread>
 #include <fstream>
 
@@ -159,6 +161,26 @@ TEST_F(SerialPortTest, WriteReachesTheLineAndRepliesAreRead)
     EXPECT_EQ(port.serial_write("\r\n\x03", 3), 3);
     ASSERT_TRUE(pty.WaitForWritten(3));
     EXPECT_EQ(pty.Written(), "\r\n\x03");
+}
+
+// A frame far larger than the line's output buffer: the write waits for
+// room as the other end reads, and the whole frame arrives in order.
+TEST_F(SerialPortTest, AFrameLargerThanTheOutputBufferGoesOutWhole)
+{
+    serial_port port(pty.Path().c_str(), 115200);
+    std::string frame(1 << 20, '\0');
+    for(size_t i = 0; i < frame.size(); i++)
+    {
+        // No period of 256: a byte lost or repeated shifts everything after it.
+        frame[i] = static_cast<char>((i * 7 + i / 251) & 0xff);
+    }
+    EXPECT_EQ(port.serial_write(frame.data(), static_cast<int>(frame.size())), static_cast<int>(frame.size()));
+    ASSERT_TRUE(pty.WaitForWritten(frame.size())) << pty.Written().size() << " bytes arrived";
+    const std::string written = pty.Written();
+    EXPECT_EQ(written.size(), frame.size());
+    EXPECT_TRUE(written == frame) << "first difference at byte "
+                                  << std::distance(frame.begin(), std::mismatch(frame.begin(), frame.end(), written.begin(),
+                                                                                written.end()).first);
 }
 
 TEST_F(SerialPortTest, ReadTimeOuts)
