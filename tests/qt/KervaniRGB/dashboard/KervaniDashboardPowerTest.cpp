@@ -2,6 +2,8 @@
 
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <memory>
 
 #include <QDropEvent>
@@ -154,6 +156,89 @@ TEST_F(RestoredGroupEffects, EachRunningGroupPlaysItsEffectAlignedAcrossItsDevic
                                               "startup target name=KERVANI Strip type=4 leds=6 offset=0",
                                               "startup target name=Other type=4 leds=3 offset=6",
                                           }));
+}
+
+// A group's effect played again on some of its members only (one switched on
+// again, one back from unplugging, one without a record at a start): each
+// takes it at its own place in the group's strip, after the LEDs of every
+// member before it, played or not. A Static group sends its pattern from there.
+TEST_F(RestoredGroupEffects, APartialReplayKeepsEachMembersPlaceInTheStrip)
+{
+    // Four colours over 10 + 21 + 5 LEDs: B starts on the third colour, C on the fourth.
+    const rgb_color pattern[] = { ToRGBColor(0x11, 0x22, 0x33), ToRGBColor(0x44, 0x55, 0x66), ToRGBColor(0x77, 0x88, 0x99),
+                                  ToRGBColor(0xaa, 0xbb, 0xcc) };
+    const struct
+    {
+        const char*              what;
+        const char*              effect;
+        std::vector<std::string> played;
+        std::vector<std::uint32_t> starts; // of the played, in order
+    } cases[] = {
+        { "the middle member", "Rainbow", { "B" }, { 10 } },
+        { "the last member", "Rainbow", { "C" }, { 31 } },
+        { "the first and the last", "Rainbow", { "A", "C" }, { 0, 31 } },
+        { "Static on the middle member", "Static", { "B" }, { 10 } },
+        { "Static on the last member", "Static", { "C" }, { 31 } },
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        owned.clear();
+        std::map<std::string, RecordingDevice*> by_name = { { "A", Device("A", 10) }, { "B", Device("B", 21) },
+                                                            { "C", Device("C", 5) } };
+        const Controllers all = { by_name["A"], by_name["B"], by_name["C"] };
+        KervaniDashboard  dashboard;
+        dashboard.SetSavedDeviceGroups(
+            QStringLiteral(R"({"next_id":8,"groups":[{"id":1,"name":"Default","default":true,"devices":[]},)"
+                           R"({"id":7,"name":"W","effect":"%1","brightness":100,)"
+                           R"("colors":["#112233","#445566","#778899","#aabbcc"],"devices":[)"
+                           R"({"name":"A","vendor":"Test","location":"A","type":4},)"
+                           R"({"name":"B","vendor":"Test","location":"B","type":4},)"
+                           R"({"name":"C","vendor":"Test","location":"C","type":4}]}]})")
+                .arg(QLatin1String(c.effect)));
+        dashboard.SetDeviceList(all);
+        dashboard.RestoreDeviceGroups();
+        dashboard.SetEnabledControllers(all);
+        ProcessPendingEvents();
+        Controllers played;
+        for(const std::string& name : c.played)
+        {
+            played.push_back(by_name[name]);
+        }
+
+        EXPECT_EQ(dashboard.PlayGroupEffectOn(played), static_cast<int>(played.size()));
+
+        KervaniEffectRouter* router = KervaniEffectRouter::Instance();
+        for(std::size_t i = 0; i < played.size(); i++)
+        {
+            SCOPED_TRACE(c.played[i]);
+            auto* device = static_cast<RecordingDevice*>(played[i]);
+            if(std::string(c.effect) == "Static")
+            {
+                std::vector<rgb_color> frame;
+                for(std::size_t led = 0; led < device->GetLEDCount(); led++)
+                {
+                    frame.push_back(pattern[(c.starts[i] + led) % std::size(pattern)]);
+                }
+                EXPECT_EQ(device->colors, frame);
+                continue;
+            }
+            const EffectRouterDeviceState* state = router->State(device);
+            ASSERT_NE(state, nullptr);
+            EXPECT_EQ(state->effect, c.effect);
+            EXPECT_EQ(state->start, c.starts[i]);
+            EXPECT_EQ(state->total, 36u) << "the whole group's strip";
+        }
+        for(RGBController* device : all)
+        {
+            if(!ContainsPointer(played, device))
+            {
+                EXPECT_EQ(router->State(device), nullptr) << device->GetName() << " is not played";
+                EXPECT_TRUE(static_cast<RecordingDevice*>(device)->Frames().empty()) << device->GetName() << " is not played";
+            }
+        }
+        router->StopAll();
+    }
 }
 
 TEST_F(RestoredGroupEffects, AuditLinesKeepPercentSignsInDeviceNames)
