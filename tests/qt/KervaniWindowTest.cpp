@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSizeGrip>
 #include <QStackedWidget>
@@ -13,6 +14,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "KervaniChrome.h"
@@ -208,31 +210,91 @@ TEST_F(KervaniWindowTest, AnUnwritableLockIsSaidAsSuch)
 }
 
 // Before the window takes the stop signals over, one ends its box as it
-// ends the window: with 0. One that came first keeps the box from opening.
+// ends the window: with 0, whether another copy holds the lock or the lock
+// file cannot be written. One that came first keeps the box from opening.
+// Only a box the user closes ends an unwritable lock's start with 1.
 TEST_F(KervaniWindowTest, AStopSignalEndsTheBoxOfARefusedStart)
 {
-    services.run_dialog = nullptr;
-    KervaniInstanceGuard holder(services.runtime_dir);
-    ASSERT_TRUE(holder.TryLock(0));
-    // Only a fault meets a modal loop: it is closed so the test ends.
-    bool    modal_shown = false;
-    QTimer  backstop;
-    QObject::connect(&backstop, &QTimer::timeout, [&]() {
-        if(auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-        {
-            modal_shown = true;
-            modal->reject();
-        }
-    });
-    backstop.start(BACKSTOP_MS);
-    std::thread(RequestWindowStop).join();
+    enum class Stop
     {
-        KervaniWindow window(nullptr, services);
-        EXPECT_TRUE(window.IsSecondInstance());
-        EXPECT_EQ(RunQueuedLoop(), 0);
+        BeforeTheBox,
+        WhileItIsShown,
+        None, // the user closes the box
+    };
+    const struct
+    {
+        const char* what;
+        bool        unwritable; // else another copy holds the lock
+        Stop        stop;
+        int         code;
+    } cases[] = {
+        { "held, a stop before the box", false, Stop::BeforeTheBox, 0 },
+        { "held, a stop while the box is shown", false, Stop::WhileItIsShown, 0 },
+        { "unwritable, a stop before the box", true, Stop::BeforeTheBox, 0 },
+        { "unwritable, a stop while the box is shown", true, Stop::WhileItIsShown, 0 },
+        { "unwritable, the user closes the box", true, Stop::None, 1 },
+    };
+    services.run_dialog = nullptr;
+    {
+        KervaniInstanceGuard made(services.runtime_dir);
+        ASSERT_TRUE(made.IsUsable());
     }
-    EXPECT_FALSE(modal_shown);
-    EXPECT_FALSE(SetWindowStopHandler(nullptr)) << "the stop was taken";
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::optional<KervaniInstanceGuard> holder;
+        ImmutableDir                        read_only(services.runtime_dir.toStdString());
+        if(c.unwritable && !read_only.Set())
+        {
+            GTEST_SKIP() << "this file system or process cannot make a directory immutable";
+        }
+        if(!c.unwritable)
+        {
+            holder.emplace(services.runtime_dir);
+            ASSERT_TRUE(holder->TryLock(0));
+        }
+        bool   shown = false, stuck = false;
+        QTimer poll, backstop;
+        QObject::connect(&poll, &QTimer::timeout, [&]() {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if(box == nullptr)
+            {
+                return;
+            }
+            poll.stop();
+            shown = true;
+            if(c.stop == Stop::WhileItIsShown)
+            {
+                std::thread(RequestWindowStop).join();
+            }
+            else
+            {
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        // Only a fault leaves a modal loop open: it is closed so the test ends.
+        QObject::connect(&backstop, &QTimer::timeout, [&]() {
+            if(auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            {
+                stuck = true;
+                modal->reject();
+            }
+        });
+        backstop.start(BACKSTOP_MS);
+        poll.start(1);
+        if(c.stop == Stop::BeforeTheBox)
+        {
+            std::thread(RequestWindowStop).join();
+        }
+        {
+            KervaniWindow window(nullptr, services);
+            EXPECT_TRUE(window.IsSecondInstance());
+            EXPECT_EQ(RunQueuedLoop(), c.code);
+        }
+        EXPECT_FALSE(stuck);
+        EXPECT_EQ(shown, c.stop != Stop::BeforeTheBox);
+        EXPECT_FALSE(SetWindowStopHandler(nullptr)) << "no stop is left for the next box";
+    }
 }
 
 TEST(KervaniSettingsDialogTest, FiveFieldsAndTheirSignals)
