@@ -22,6 +22,7 @@
 #include "GeneratedClip.h"
 #include "ImmutableDir.h"
 #include "KervaniBridge.h"
+#include "KervaniCanvasWidget.h"
 #include "KervaniDevicePage.h"
 #include "KervaniDeviceRail.h"
 #include "KervaniEffectRouter.h"
@@ -34,6 +35,7 @@
 #include "StepQueue.h"
 #include "SyntheticAudioSource.h"
 #include "TempConfigDir.h"
+#include "tests/qt/KervaniRGB/dashboard/canvas/CanvasProbe.h"
 
 namespace
 {
@@ -79,6 +81,14 @@ public:
         window.reset();
         KervaniEffectRouter::Instance()->StopAll();
     }
+
+    // For a test whose hooks capture its own locals: declared after them, it
+    // lets the window go before they do, on every way out of the test.
+    struct WindowGoesFirst
+    {
+        WindowRestore& test;
+        ~WindowGoesFirst() { test.TearDown(); }
+    };
 
     RecordingDevice* Add(const std::string& name, uint32_t leds, std::vector<TestMode> modes)
     {
@@ -201,6 +211,14 @@ public:
             }
         }
         return QStringLiteral("(no row)");
+    }
+
+    // `text` in the rail's search field.
+    void Search(const char* text)
+    {
+        auto* search = dash->findChild<QLineEdit*>(QStringLiteral("searchEdit"));
+        ASSERT_NE(search, nullptr);
+        search->setText(QString::fromUtf8(text));
     }
 
     // The groups as a device-groups text has them, as the rail's editing leaves them.
@@ -595,9 +613,7 @@ TEST_F(WindowRestore, AGroupApplyUnderASearchReachesTheWholeGroup)
 {
     Build();
     ASSERT_TRUE(steps.RunNext("restore"));
-    auto* search = dash->findChild<QLineEdit*>(QStringLiteral("searchEdit"));
-    ASSERT_NE(search, nullptr);
-    search->setText(QStringLiteral("a"));
+    ASSERT_NO_FATAL_FAILURE(Search("a"));
     ASSERT_EQ(RowLabel(b), "(no row)") << "the search hides B";
     ApplyToGroup(2, "Meteor", { WHITE, BLUE });
     EXPECT_EQ(dash->SelectedHeaderGroup().devices, (Controllers{ a, b })) << "the header counts the whole group";
@@ -610,8 +626,68 @@ TEST_F(WindowRestore, AGroupApplyUnderASearchReachesTheWholeGroup)
     EXPECT_EQ(Runs(b)->start, 10u);
     EXPECT_EQ(FileDevices().size(), 2);
     EXPECT_EQ(Status(), "已应用「流星」· 2 台设备");
-    search->clear();
+    Search("");
     EXPECT_EQ(RowLabel(b), GroupControlledLabel("Meteor"));
+}
+
+// Under the same search, everything else that reads the selection's targets
+// reaches B too: the music Apply, the effects page's active devices, the
+// screen effect, the canvas output and the synced count.
+TEST_F(WindowRestore, AGroupSelectedUnderASearchTargetsItsHiddenMembers)
+{
+    const struct
+    {
+        const char*                         what;
+        std::function<void(WindowRestore&)> act_and_check;
+    } cases[] = {
+        { "the music Apply",
+          [](WindowRestore& t) {
+              t.window->ApplyMusic();
+              EXPECT_EQ(t.MusicDevices(), (Controllers{ t.a, t.b }));
+          } },
+        { "the effects page's active devices",
+          [](WindowRestore& t) {
+              t.window->EffectsPage()->ApplyMusicToActiveDevices();
+              EXPECT_EQ(t.MusicDevices(), (Controllers{ t.a, t.b }));
+          } },
+        { "the screen effect",
+          [](WindowRestore& t) {
+              t.dash->SelectVideoScreenSource();
+              t.dash->ToggleScreenEffect();
+              ASSERT_TRUE(t.dash->IsScreenEffectRunning());
+              EXPECT_TRUE(t.log.Has(LL_INFO, "[Kervani] video direct begin: targets=2")) << "A and B";
+              t.dash->ToggleScreenEffect();
+          } },
+        { "the canvas output",
+          [](WindowRestore& t) {
+              t.dash->ApplyCanvasConfig();
+              ASSERT_TRUE(t.dash->CanvasWidget()->LoadLayout(LayoutText(true, 20, 10, { { 0, 1, 3 } })));
+              ASSERT_TRUE(t.dash->IsCanvasEnabled());
+              t.ClearRecords();
+              t.dash->WriteCanvasFrame();
+              EXPECT_FALSE(t.a->Frames().empty());
+              EXPECT_FALSE(t.b->Frames().empty());
+              EXPECT_TRUE(t.c->Frames().empty()) << "not of the group";
+          } },
+        { "the synced count",
+          [](WindowRestore& t) {
+              t.dash->SetCurrentEffect("Meteor", WHITE, 100, 50, 1, { WHITE, BLUE });
+              t.window->ApplyEffect(false);
+              EXPECT_EQ(t.dash->SyncedTargetText().toStdString(), "●  已同步到所选设备（2 台）");
+          } },
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Build();
+        ASSERT_TRUE(steps.RunNext("restore"));
+        ASSERT_NO_FATAL_FAILURE(Search("a"));
+        ASSERT_EQ(RowLabel(b), "(no row)") << "the search hides B";
+        ASSERT_TRUE(dash->SelectGroupById(2));
+        EXPECT_EQ(dash->TargetControllers(false), (Controllers{ a, b }));
+        c.act_and_check(*this);
+        TearDown();
+    }
 }
 
 // The notice of an Apply names the effect as its card does, in each language.
@@ -771,6 +847,7 @@ TEST_F(WindowRestore, AnApplyWhileTheFolderTakesNoNewFileIsWrittenOnceItDoes)
         std::filesystem::create_directories(dir.File("logs"));
         std::unique_ptr<ProfileManager> profiles;
         services.save_profile = [&profiles](const std::string& name) { return profiles != nullptr && profiles->SaveProfile(name); };
+        const WindowGoesFirst window_first{ *this };
         Build();
         ASSERT_TRUE(steps.RunNext("restore"));
         ImmutableDir read_only(dir.Path());
@@ -835,6 +912,85 @@ TEST_F(WindowRestore, AnApplyWhileTheFolderTakesNoNewFileIsWrittenOnceItDoes)
     }
 }
 
+// A device whose record was set on it alone (A, Breathing) keeps that effect
+// whenever it is restored, while its group runs another (Pair, Rainbow): when
+// it is switched on again, at a serial recovery, as a music target at a
+// start. B, whose record came from the group, runs what the group runs.
+TEST_F(WindowRestore, ADevicesOwnRecordStaysItsOwnWhileItsGroupRunsAnother)
+{
+    enum class Path
+    {
+        SwitchedOnAgain,
+        SerialRecovery,
+        MusicTargetAtAStart,
+    };
+    const struct
+    {
+        const char* what;
+        Path        path;
+    } cases[] = {
+        { "switched on again", Path::SwitchedOnAgain },
+        { "a serial recovery", Path::SerialRecovery },
+        { "a music target at a start", Path::MusicTargetAtAStart },
+    };
+    const std::string restored = "[Kervani] device effect restored: A mode=Breathing result=1";
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir.File("kv_last_effect.json"));
+        Build();
+        ASSERT_TRUE(steps.RunNext("restore"));
+        ApplyToGroup(2, "Rainbow", { RED, GREEN, BLUE });
+        ASSERT_TRUE(dash->SelectDevicesByLocation({ "A" }));
+        dash->SetCurrentEffect("Breathing", BLUE, 100, 50, 1, { BLUE });
+        window->ApplyEffect(false);
+        const auto own = window->DeviceEffectRecords().find("A");
+        ASSERT_NE(own, window->DeviceEffectRecords().end());
+        ASSERT_FALSE(own->second.from_group);
+        ASSERT_EQ(GroupEffect(2), "Rainbow");
+        const std::size_t before = log.Count(LL_INFO, restored);
+
+        switch(c.path)
+        {
+        case Path::SwitchedOnAgain:
+            for(RecordingDevice* device : { a, b })
+            {
+                window->OnDevicePowerChanged(device, false);
+                window->OnDevicePowerChanged(device, true);
+            }
+            ASSERT_NE(Runs(b), nullptr);
+            EXPECT_EQ(Runs(b)->effect.toStdString(), "Rainbow") << "B's record is the group's";
+            EXPECT_EQ(Runs(b)->start, 10u);
+            break;
+        case Path::SerialRecovery:
+            window->BeginSerialScanRecovery();
+            for(int i = 0; i < 10 && !log.Has(LL_INFO, "[Kervani] serial recovery: done"); i++)
+            {
+                ASSERT_TRUE(steps.RunNext("serial recovery"));
+            }
+            ASSERT_TRUE(log.Has(LL_INFO, "[Kervani] serial recovery: done"));
+            break;
+        case Path::MusicTargetAtAStart:
+        {
+            window->SaveSettings();
+            nlohmann::json settings = nlohmann::json::parse(dir.ReadFile("Lumivex.json").value_or(""), nullptr, false);
+            ASSERT_TRUE(settings.is_object());
+            settings["Kervani"]["music_enabled"] = true;
+            settings["Kervani"]["music_targets"] = nlohmann::json::array({ { { "location", "A" } }, { { "location", "B" } } });
+            dir.WriteFile("Lumivex.json", settings.dump());
+            Restart();
+            ASSERT_TRUE(steps.RunNext("restore"));
+            EXPECT_EQ(MusicDevices(), Controllers{ b }) << "B's record is the group's";
+            break;
+        }
+        }
+        EXPECT_GT(log.Count(LL_INFO, restored), before) << "A was restored";
+        ASSERT_NE(Runs(a), nullptr);
+        EXPECT_EQ(Runs(a)->effect.toStdString(), "Breathing");
+        TearDown();
+    }
+}
+
 // Only the profile is not written (a file stands where its folder goes): the
 // rest is saved, and the notice stays, also after a save that succeeds, until
 // the save timer has written the profile too.
@@ -844,6 +1000,7 @@ TEST_F(WindowRestore, TheNoticeStaysUntilTheProfileIsWritten)
     ProfileManager profiles(dir.Path());
     profiles.SetHooks({ .get_controllers = [this]() { return listed; } });
     services.save_profile = [&profiles](const std::string& name) { return profiles.SaveProfile(name); };
+    const WindowGoesFirst window_first{ *this };
     Build();
     ASSERT_TRUE(steps.RunNext("restore"));
     std::filesystem::remove_all(dir.File("profiles"));
@@ -881,6 +1038,7 @@ TEST_F(WindowRestore, AnOwedProfileIsLoggedOnceWhileItFails)
         tries++;
         return profiles.SaveProfile(name);
     };
+    const WindowGoesFirst window_first{ *this };
     Build();
     ASSERT_TRUE(steps.RunNext("restore"));
     QTimer* save_timer = window->findChild<QTimer*>("saveTimer");
