@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -161,6 +162,24 @@ void ExpectPrivileged(TempConfigDir& dir, LoopbackPacketClient& client, const st
     ASSERT_TRUE(status);
     EXPECT_EQ(StatusOf(*status), 0u);
     EXPECT_TRUE(Written(dir, probe)) << *dir.ReadFile("Lumivex.json");
+}
+
+// The threads of this process once the server has settled: no client listed,
+// the count the same across a run of looks and, at the last, no other thread
+// runnable (a listener on its way out is, however long the machine keeps it
+// waiting for a processor). Nothing when it never settles.
+std::optional<std::size_t> SettledThreadCount(NetworkServer& server)
+{
+    constexpr int STEADY_LOOKS = 250; // 2 ms apart: half a second and more
+    std::size_t   last         = 0;
+    int           steady       = 0;
+    const bool    settled      = WaitUntil([&] {
+        const std::size_t now = ThreadCount();
+        steady                = server.GetNumClients() == 0 && now == last ? steady + 1 : 0;
+        last                  = now;
+        return steady >= STEADY_LOOKS && !AnotherThreadRunnable();
+    });
+    return settled ? std::optional<std::size_t>(last) : std::nullopt;
 }
 
 // Connects to the server from `source` (a loopback address in host order),
@@ -409,8 +428,8 @@ TEST(NetworkServerAccept, AFloodOfResetConnectionsLeavesNoThreadBehind)
     };
     // One connection served first: what the server starts only once is counted.
     ASSERT_TRUE(answers());
-    ASSERT_TRUE(WaitUntil([&] { return server.GetNumClients() == 0; }));
-    const std::size_t before = ThreadCount();
+    const std::optional<std::size_t> before = SettledThreadCount(server);
+    ASSERT_TRUE(before) << "the server never settled after its first connection";
 
     constexpr int            FLOODERS = 4;
     constexpr int            EACH     = 750;
@@ -439,7 +458,8 @@ TEST(NetworkServerAccept, AFloodOfResetConnectionsLeavesNoThreadBehind)
     // sanitizer on a busy machine it takes them at some hundred a second:
     // the wait is generous.
     EXPECT_TRUE(WaitUntil(answers, 6 * BACKSTOP_MS));
-    EXPECT_TRUE(WaitUntil([&] { return server.GetNumClients() == 0 && ThreadCount() == before; }))
-        << server.GetNumClients() << " clients, " << ThreadCount() << " threads, " << before << " before";
+    const std::optional<std::size_t> after = SettledThreadCount(server);
+    ASSERT_TRUE(after) << server.GetNumClients() << " clients, " << ThreadCount() << " threads, never settled";
+    EXPECT_EQ(*after, *before) << "threads after the flood, and before it";
     server.StopServer();
 }
