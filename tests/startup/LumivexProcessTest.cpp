@@ -8,6 +8,7 @@
 #include "NetworkServer.h"
 #include "FamilyDetection.h"
 #include "HttpFake.h"
+#include "InstanceGuard.h"
 #include "JsonText.h"
 #include "LoopbackAddress.h"
 #include "NetnsChild.h"
@@ -28,6 +29,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -64,10 +67,11 @@ class LumivexChild
 public:
     // Two children of the same `dirs` share the runtime directory; each needs an output file of its own.
     // `extra_env` entries replace the inherited ones and the defaults below; a
-    // `working_dir` is the program's current directory.
+    // `working_dir` is the program's current directory. A `stdout_fd` takes the
+    // standard output in place of the output file, which keeps standard error.
     LumivexChild(const TempConfigDir& dirs, const std::vector<std::string>& args, const std::string& exe = LUMIVEX_EXE,
                  const std::vector<std::string>& extra_env = {}, const std::string& output_name = "output.txt",
-                 const std::string& working_dir = "")
+                 const std::string& working_dir = "", int stdout_fd = -1)
     {
         std::filesystem::create_directories(dirs.File("cfg"));
         std::filesystem::create_directories(dirs.File("run"));
@@ -105,8 +109,16 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if(stdout_fd >= 0)
+        {
+            posix_spawn_file_actions_addopen(&actions, 2, output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            posix_spawn_file_actions_adddup2(&actions, stdout_fd, 1);
+        }
+        else
+        {
+            posix_spawn_file_actions_addopen(&actions, 1, output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        }
         if(!working_dir.empty())
         {
             posix_spawn_file_actions_addchdir_np(&actions, working_dir.c_str());
@@ -828,6 +840,200 @@ TEST(LumivexProcessTest, SecondWindowCopySaysTheProgramIsOpenUnlessStartedMinimi
             SignalWindowAndExpectCleanEnd(dirs, first, SIGTERM);
         },
         60000);
+}
+
+namespace
+{
+// A child's standard output through a pipe of one page. While the test reads
+// it the child runs; once the test fills it and stops reading, the child's
+// next line of output waits, and it stands where it was until the test reads again.
+class OutputPipe
+{
+public:
+    OutputPipe()
+    {
+        int fds[2] = {-1, -1};
+        if(::pipe2(fds, O_CLOEXEC) == 0)
+        {
+            read_fd  = fds[0];
+            write_fd = fds[1];
+            ::fcntl(write_fd, F_SETPIPE_SZ, PAGE_BYTES);
+        }
+    }
+    ~OutputPipe()
+    {
+        for(int fd : {read_fd, write_fd})
+        {
+            if(fd >= 0)
+            {
+                ::close(fd);
+            }
+        }
+    }
+    OutputPipe(const OutputPipe&)            = delete;
+    OutputPipe& operator=(const OutputPipe&) = delete;
+
+    bool Open() const { return read_fd >= 0; }
+    int  WriteEnd() const { return write_fd; }
+
+    // Fills what room is left, through a description of its own: the child's
+    // stays blocking, so its next write waits rather than fails.
+    bool Fill()
+    {
+        held = true;
+        const int fd = ::open(("/proc/self/fd/" + std::to_string(write_fd)).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if(fd < 0)
+        {
+            return false;
+        }
+        while(::write(fd, "-", 1) == 1)
+        {
+        }
+        const bool full = errno == EAGAIN;
+        ::close(fd);
+        return full;
+    }
+    void Release() { held = false; }
+
+    // Reads what is there now; the text the child printed, the filler left in.
+    void ReadSome()
+    {
+        char    buffer[PAGE_BYTES];
+        ssize_t n = ::read(read_fd, buffer, sizeof(buffer));
+        if(n > 0)
+        {
+            text.append(buffer, static_cast<size_t>(n));
+        }
+    }
+
+    static constexpr int PAGE_BYTES = 4096;
+    int                  read_fd    = -1;
+    int                  write_fd   = -1;
+    bool                 held       = false;
+    std::string          text;
+};
+
+// Reads every pipe not held until `done` holds; false at the time-out.
+bool PumpUntil(std::initializer_list<OutputPipe*> pipes, const std::function<bool()>& done, int timeout_ms = 20000)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while(!done())
+    {
+        if(std::chrono::steady_clock::now() >= deadline)
+        {
+            return false;
+        }
+        std::vector<pollfd>      polled;
+        std::vector<OutputPipe*> owners;
+        for(OutputPipe* pipe : pipes)
+        {
+            if(!pipe->held)
+            {
+                polled.push_back({pipe->read_fd, POLLIN, 0});
+                owners.push_back(pipe);
+            }
+        }
+        if(::poll(polled.data(), polled.size(), 20) <= 0)
+        {
+            continue;
+        }
+        for(size_t i = 0; i < polled.size(); i++)
+        {
+            if(polled[i].revents & POLLIN)
+            {
+                owners[i]->ReadSome();
+            }
+        }
+    }
+    return true;
+}
+
+// Where the copy holding the instance lock answers: the folder of its socket.
+std::optional<std::filesystem::path> InstanceSocketFolder(const TempConfigDir& dirs)
+{
+    std::error_code error;
+    for(const auto& entry : std::filesystem::recursive_directory_iterator(dirs.File("run"), error))
+    {
+        if(entry.path().filename() == std::string(INSTANCE_GUARD_NAME) + ".sock")
+        {
+            return entry.path().parent_path();
+        }
+    }
+    return std::nullopt;
+}
+} // namespace
+
+// The program's own wiring of its closing: once the window's exit has begun,
+// the instance socket answers a state request with "closing", and a start in
+// that time waits for the closing copy to end and then opens its window. The
+// closing copy is held inside its exit by its own output (-v): the test stops
+// reading it just after the exit's first line. The later start is held before
+// it looks for the lock the same way (-vv prints before that), until the
+// first copy is held.
+TEST(LumivexProcessTest, AStartWhileTheWindowClosesWaitsForItAndOpensItsWindow)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the window runs the uninstrumented Qt GUI code, whose hand-overs the thread sanitizer cannot see";
+#endif
+    const std::string demo_text = FileText(std::filesystem::path(LUMIVEX_SOURCE_DIR) / "demo" / "Lumivex.json");
+    RunInNetworkNamespace(
+        [&] {
+            TempConfigDir dirs;
+            std::filesystem::create_directories(dirs.File("demo"));
+            std::filesystem::create_directories(dirs.File("second"));
+            ASSERT_TRUE(OnlyDemoDetector(dirs, "demo/Lumivex.json", demo_text));
+            OutputPipe first_out, second_out;
+            ASSERT_TRUE(first_out.Open() && second_out.Open());
+            LumivexChild first(dirs, {"--gui", "--config", dirs.File("demo").string(), "--noautoconnect", "-v"}, LUMIVEX_EXE,
+                               WindowChildEnvironment(), "first.txt", "", first_out.WriteEnd());
+            ASSERT_TRUE(first.Started());
+            const auto printed = [](const OutputPipe& out, const char* line) {
+                return [&out, line] { return out.text.find(line) != std::string::npos; };
+            };
+            ASSERT_TRUE(PumpUntil({&first_out}, printed(first_out, "[Kervani] device scan finished: devices=7"), 30000))
+                << first_out.text << first.Wait(1000).output;
+
+            // Held at its first line, before it looks for the lock.
+            ASSERT_TRUE(second_out.Fill());
+            LumivexChild second(dirs, {"--config", dirs.File("second").string(), "--nodetect", "--noautoconnect", "-vv"},
+                                LUMIVEX_EXE, WindowChildEnvironment(), "second.txt", "", second_out.WriteEnd());
+            ASSERT_TRUE(second.Started());
+
+            // The exit saves the settings once it has begun; then the copy is held.
+            first.Signal(SIGTERM);
+            ASSERT_TRUE(PumpUntil({&first_out}, printed(first_out, "[Settings] exit auto_start=")))
+                << first_out.text << first.Wait(1000).output;
+            ASSERT_TRUE(first_out.Fill());
+            std::optional<std::filesystem::path> folder = InstanceSocketFolder(dirs);
+            ASSERT_TRUE(folder.has_value());
+            InstanceGuard probe(INSTANCE_GUARD_NAME, *folder);
+            EXPECT_TRUE(probe.AskState() == InstanceGuard::State::Closing) << "the copy says it runs, or nothing";
+
+            second_out.Release();
+            EXPECT_TRUE(PumpUntil({&second_out}, printed(second_out, "[InstanceGuard] The running copy is closing")))
+                << second_out.text << second.Wait(1000).output;
+            EXPECT_FALSE(first.Ended()) << "held until the later start waits";
+
+            first_out.Release();
+            ASSERT_TRUE(PumpUntil({&first_out, &second_out}, [&] {
+                return first.Ended() && second_out.text.find("[Detection] initial refresh:") != std::string::npos;
+            })) << second_out.text << second.Wait(1000).output;
+            ChildResult ended = first.Wait(1000);
+            EXPECT_TRUE(ended.exited) << ended.output;
+            EXPECT_EQ(second_out.text.find("[startup] Another copy is running"), std::string::npos);
+
+            second.Signal(SIGTERM);
+            EXPECT_TRUE(PumpUntil({&second_out}, [&] { return second.Ended(); }));
+            ChildResult result = second.Wait(1000);
+            ASSERT_TRUE(result.exited) << result.output;
+            if(!SANITIZED_BUILD || result.code != WINDOW_WATCHDOG_EXIT_CODE)
+            {
+                EXPECT_EQ(result.code, 0) << result.output;
+            }
+            EXPECT_EQ(result.output.find(SECOND_COPY_MESSAGE), std::string::npos) << result.output;
+            EXPECT_FALSE(dirs.Exists(INSTANCE_LOCK));
+        },
+        90000);
 }
 
 // A copy of the program whose window library is missing, lies where others
