@@ -641,9 +641,14 @@ bool RGBController::RequestLEDsUpdate()
 }
 
 // Runs a hook on the caller's thread under the shared data lock and the device mutex.
+// A retired device sends nothing.
 #define RUN_HOOK_NOW(call)                                  \
     do                                                      \
     {                                                       \
+        if(retired.load())                                  \
+        {                                                   \
+            return;                                         \
+        }                                                   \
         SharedLock                  data_lock_(access_mutex); \
         std::lock_guard<std::mutex> device_lock_(device_mutex); \
         call;                                               \
@@ -979,6 +984,24 @@ void RGBController::StopUpdateThread()
     update_state_cv.notify_all();
 }
 
+void RGBController::Retire()
+{
+    if(retired.exchange(true))
+    {
+        return;
+    }
+    // A device retired from inside its own hook cannot join its thread.
+    if(OnUpdateThread())
+    {
+        AskUpdateThreadToStop();
+    }
+    else
+    {
+        StopUpdateThread();
+    }
+    ClearUpdateCallbacks();
+}
+
 void RGBController::Shutdown()
 {
     // A second call (adapter on adapter) must not lock access_mutex again.
@@ -1131,7 +1154,10 @@ void RGBController::ConfigureZone(int zone_idx, zone new_zone)
         std::vector<std::string> changed = FitZoneShape(*z, z->leds_count, true);
         {
             std::lock_guard<std::mutex> device_lock(device_mutex);
-            DeviceConfigureZone(static_cast<uint32_t>(zone_idx));
+            if(!retired.load())
+            {
+                DeviceConfigureZone(static_cast<uint32_t>(zone_idx));
+            }
         }
         if(static_cast<std::size_t>(zone_idx) < zones.size())
         {
@@ -1187,7 +1213,10 @@ void RGBController::ConfigureDevice(uint32_t new_flags, std::string new_display_
         }
 
         std::lock_guard<std::mutex> device_lock(device_mutex);
-        DeviceConfigureDevice();
+        if(!retired.load())
+        {
+            DeviceConfigureDevice();
+        }
     }
     SignalUpdate(RGBCONTROLLER_UPDATE_REASON_CONFIGUREDEVICE);
 }

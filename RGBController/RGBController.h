@@ -404,6 +404,11 @@ public:
     bool                   RequestLEDsUpdate();
     // Blocks until nothing is pending or running, at most 60 s.
     void                   WaitForDeviceUpdates();
+    // Taken off every list but perhaps still held by a reader: stays readable,
+    // its update thread stopped and its callbacks cleared, and from now on no
+    // request reaches the hardware. Once only; the device is freed later.
+    void                   Retire();
+    bool                   IsRetired() const { return retired.load(); }
     // Stops the update thread and leaves access_mutex held exclusively.
     void                   Shutdown();
     // Shutdown of every device on this thread, their update threads all told
@@ -456,6 +461,7 @@ private:
     std::atomic<std::thread::id> update_thread_id{};
     // Set while Shutdown keeps access_mutex, so the destructor can release it.
     bool                    access_held_by_shutdown = false;
+    std::atomic<bool>       retired{false};
 };
 
 // Display name of a device_type, "Unknown" for any value above 20.

@@ -244,7 +244,10 @@ void RGBController::SetConfiguration(const json& values)
         configuration = std::move(text);
 
         std::lock_guard<std::mutex> device_lock(device_mutex);
-        DeviceSetConfiguration();
+        if(!IsRetired())
+        {
+            DeviceSetConfiguration();
+        }
     }
     SignalUpdate(RGBCONTROLLER_UPDATE_REASON_SETCONFIGURATION);
 }
@@ -265,7 +268,10 @@ void RGBController::SetZoneConfiguration(int zone_idx, const json& values)
         configuration = std::move(text);
 
         std::lock_guard<std::mutex> device_lock(device_mutex);
-        DeviceSetZoneConfiguration(static_cast<uint32_t>(zone_idx));
+        if(!IsRetired())
+        {
+            DeviceSetZoneConfiguration(static_cast<uint32_t>(zone_idx));
+        }
     }
     SignalUpdate(RGBCONTROLLER_UPDATE_REASON_SETZONECONFIGURATION);
 }

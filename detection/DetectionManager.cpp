@@ -1,5 +1,7 @@
 #include "DetectionManager.h"
 
+#include "ControllerRelease.h"
+
 #include <chrono>
 #include <thread>
 
@@ -52,12 +54,11 @@ std::atomic<DetectionManager*>& CurrentInstance()
 // How often a wait for a pass also looks at its caller's stop condition.
 constexpr unsigned int PASS_POLL_MS = 10;
 
+// Off every list already: readers may still hold them, so they are handed
+// over rather than deleted.
 void DeleteControllers(std::vector<RGBController*>& controllers)
 {
-    for(RGBController* controller : controllers)
-    {
-        delete controller;
-    }
+    ReleaseControllers(std::move(controllers));
     controllers.clear();
 }
 

@@ -2,6 +2,8 @@
 // HID detector records, removal of devices that leave, and the safe mode.
 #include "DetectionManager.h"
 
+#include "ControllerRelease.h"
+
 #include "DetectionManagerInternal.h"
 #include "LogManager.h"
 #include "RGBController.h"
@@ -235,7 +237,7 @@ void DetectionManager::HandleHIDRemoval(hid_device_info* device)
         controller->ClearUpdateCallbacks();
         // Consumers drop the device while this runs; only then is it freed.
         SignalUpdate(DETECTION_UPDATE_RGBCONTROLLER_UNREGISTERED);
-        delete controller;
+        ReleaseController(controller);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "NetworkClient.h"
 
+#include "ControllerRelease.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -872,6 +874,21 @@ void NetworkClient::TakeControllers(std::vector<RGBController*>& list)
     TakeRemovedControllers(list);
 }
 
+std::vector<RGBController*> NetworkClient::CopyControllers()
+{
+    std::lock_guard<std::mutex> lock(controllers_mutex);
+    return server_controllers;
+}
+
+void NetworkClient::TakeAllControllers(std::vector<RGBController*>& list)
+{
+    TakeRemovedControllers(list);
+    std::lock_guard<std::recursive_mutex> use(proxy_use_mutex);
+    std::lock_guard<std::mutex>           lock(controllers_mutex);
+    list.insert(list.end(), server_controllers.begin(), server_controllers.end());
+    server_controllers.clear();
+}
+
 void NetworkClient::UpdateControllerList(RGBController_Network* candidate)
 {
     std::vector<RGBController*> leftover;
@@ -897,10 +914,7 @@ void NetworkClient::UpdateControllerList(RGBController_Network* candidate)
     }
     SignalUpdate(NETCLIENT_UPDATE_DEVICE_LIST);
     std::lock_guard<std::recursive_mutex> use(proxy_use_mutex);
-    for(RGBController* proxy : leftover)
-    {
-        delete proxy;
-    }
+    ReleaseControllers(std::move(leftover));
 }
 
 void NetworkClient::ProcessReply_ControllerCount(uint32_t size, const unsigned char* data)

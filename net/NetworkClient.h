@@ -129,6 +129,10 @@ public:
     void                        VisitControllers(const std::function<void(RGBController*)>& fn);
     void                        TakeRemovedControllers(std::vector<RGBController*>& list);
     virtual void                TakeControllers(std::vector<RGBController*>& list);
+    // A copy of the proxies in the server's order, taken under the list's lock.
+    std::vector<RGBController*> CopyControllers();
+    // Moves every proxy out, listed or given up; for a client that is stopped.
+    void                        TakeAllControllers(std::vector<RGBController*>& list);
     void                        UpdateControllerList(RGBController_Network* candidate);
 
     // Callbacks

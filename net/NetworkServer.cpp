@@ -2286,6 +2286,9 @@ void NetworkServer::RunWorker(NetworkServerControllerWorker* worker, bool contro
         }
         else
         {
+            // A profile save or load reads the devices: under the hold a
+            // request has, so a rescan frees none of them meanwhile.
+            SharedLock hold(controllers_lock);
             for(NetworkServerWorkItem& item : batch)
             {
                 AnswerWorkItem(worker, item, owed, owed_at,

@@ -63,6 +63,11 @@ void RGBController_Network::ReRead()
 template <class Hook>
 void RGBController_Network::RunUpdate(Hook&& hook, uint32_t reason)
 {
+    // Off the list: its id may already name another device of the server.
+    if(IsRetired())
+    {
+        return;
+    }
     {
         std::shared_lock<std::shared_mutex> lock(access_mutex);
         RGBController_Network*              previous = lock_held_by;
@@ -233,18 +238,30 @@ void RGBController_Network::DeviceUpdateZoneMode(uint32_t zone_idx)
 
 void RGBController_Network::ResizeZone(int zone_idx, int new_size)
 {
+    if(IsRetired())
+    {
+        return;
+    }
     client->SendRequest_RGBController_ResizeZone(controller_id, static_cast<uint32_t>(zone_idx), static_cast<uint32_t>(new_size));
     ReRead();
 }
 
 void RGBController_Network::ClearSegments(int zone_idx)
 {
+    if(IsRetired())
+    {
+        return;
+    }
     client->SendRequest_RGBController_ClearSegments(controller_id, static_cast<uint32_t>(zone_idx));
     ReRead();
 }
 
 void RGBController_Network::AddSegment(int zone_idx, segment new_segment)
 {
+    if(IsRetired())
+    {
+        return;
+    }
     uint32_t         version = client->GetProtocolVersion();
     NetPayloadWriter w;
     w.U32(0).U32(static_cast<uint32_t>(zone_idx));
@@ -261,6 +278,10 @@ static constexpr uint32_t CONFIGURE_ZONE_PADDING = 196;
 
 void RGBController_Network::ConfigureZone(int zone_idx, zone new_zone)
 {
+    if(IsRetired())
+    {
+        return;
+    }
     uint32_t version = client->GetProtocolVersion();
     if(version >= 6)
     {
@@ -292,6 +313,10 @@ void RGBController_Network::ConfigureZone(int zone_idx, zone new_zone)
 
 void RGBController_Network::ConfigureDevice(uint32_t new_flags, std::string new_display_name)
 {
+    if(IsRetired())
+    {
+        return;
+    }
     if(client->GetProtocolVersion() < 6)
     {
         return;
@@ -304,12 +329,20 @@ void RGBController_Network::ConfigureDevice(uint32_t new_flags, std::string new_
 
 void RGBController_Network::SetCustomMode()
 {
+    if(IsRetired())
+    {
+        return;
+    }
     client->SendRequest_RGBController_SetCustomMode(controller_id);
     ReRead();
 }
 
 void RGBController_Network::SetConfiguration(const nlohmann::json& values)
 {
+    if(IsRetired())
+    {
+        return;
+    }
     std::vector<unsigned char> payload = NetTextPayload(JsonCompactText(values));
     client->SendRequest_RGBController_SetConfiguration(controller_id, payload.data(), static_cast<uint32_t>(payload.size()));
     ReRead();
@@ -317,6 +350,10 @@ void RGBController_Network::SetConfiguration(const nlohmann::json& values)
 
 void RGBController_Network::SetZoneConfiguration(int zone_idx, const nlohmann::json& values)
 {
+    if(IsRetired())
+    {
+        return;
+    }
     std::string      text = JsonCompactText(values);
     NetPayloadWriter w;
     w.U32(static_cast<uint32_t>(zone_idx)).U32(static_cast<uint32_t>(text.size() + 1)).Raw(text.data(), text.size()).U8(0);
@@ -326,6 +363,10 @@ void RGBController_Network::SetZoneConfiguration(int zone_idx, const nlohmann::j
 
 void RGBController_Network::SetHidden(bool hidden)
 {
+    if(IsRetired())
+    {
+        return;
+    }
     if(client->GetProtocolVersion() >= 6)
     {
         client->SendRequest_RGBController_SetHidden(controller_id, hidden);

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <thread>
 
+#include "ControllerRelease.h"
 #include "DetachedThread.h"
 #include "LogManager.h"
 #include "ModeValidation.h"
@@ -57,10 +58,7 @@ LumivexPluginAPI::~LumivexPluginAPI()
         owned.swap(created_controllers);
         registered_controllers.clear();
     }
-    for(RGBController* controller : owned)
-    {
-        delete controller;
-    }
+    ReleaseControllers(std::move(owned));
 }
 
 void LumivexPluginAPI::Log(const char* file, int line, unsigned int level, const char* fmt, ...)
@@ -131,12 +129,12 @@ void LumivexPluginAPI::DeleteVirtualController(RGBController* controller)
         device->DetachCallbacks();
         running_threads++;
         StartDetachedThread([this, device] {
-            delete device;
+            ReleaseController(device);
             running_threads--;
         });
         return;
     }
-    delete controller;
+    ReleaseController(controller);
 }
 
 void LumivexPluginAPI::RegisterRGBController(RGBController* controller)

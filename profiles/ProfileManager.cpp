@@ -468,8 +468,13 @@ bool ProfileManager::Forwarding(const ProfileManagerHooks& h)
         && h.client.server_supports_profiles();
 }
 
-std::vector<RGBController*> ProfileManager::LiveControllers(const ProfileManagerHooks& h)
+std::vector<RGBController*> ProfileManager::LiveControllers(const ProfileManagerHooks& h, std::shared_ptr<void>& hold)
 {
+    // Taken before the copy, so that the copy is of a generation the hold keeps.
+    if(h.hold_controllers)
+    {
+        hold = h.hold_controllers();
+    }
     return h.get_controllers ? h.get_controllers() : std::vector<RGBController*>();
 }
 
@@ -978,7 +983,8 @@ bool ProfileManager::SaveProfile(std::string profile_name)
     // A profile that exists without devices (plug-in data only) stays without them.
     bool                     write_devices  = IsEmptyJson(existing) || !saved.empty();
 
-    std::vector<RGBController*> live    = LiveControllers(h);
+    std::shared_ptr<void>       hold;
+    std::vector<RGBController*> live    = LiveControllers(h, hold);
     json                        profile = NewProfile(profile_name);
     if(existing_color)
     {
@@ -1048,7 +1054,8 @@ bool ProfileManager::SaveConfiguration(const std::function<void()>& devices_read
         return true;
     }
 
-    std::vector<RGBController*> live = LiveControllers(h);
+    std::shared_ptr<void>       hold;
+    std::vector<RGBController*> live = LiveControllers(h, hold);
     PlaceholderList             current;
     std::filesystem::path       path;
     {

@@ -72,6 +72,8 @@ struct ProfileManagerHooks
 {
     // A copy of the merged device list (hardware, plug-in and server devices).
     std::function<std::vector<RGBController*>()>            get_controllers;
+    // Keeps every device of the lists copied while the hold lives; empty: none kept.
+    std::function<std::shared_ptr<void>()>                  hold_controllers;
     // This process is a privileged client of a local server.
     std::function<bool()>                                   is_local_client;
     ProfileClientHooks                                      client;
@@ -209,7 +211,8 @@ private:
 
     ProfileManagerHooks         Hooks();
     bool                        Forwarding(const ProfileManagerHooks& hooks);
-    std::vector<RGBController*> LiveControllers(const ProfileManagerHooks& hooks);
+    // The hold keeps the devices alive for as long as the caller keeps it.
+    std::vector<RGBController*> LiveControllers(const ProfileManagerHooks& hooks, std::shared_ptr<void>& hold);
     bool                        PluginsAvailable(const ProfileManagerHooks& hooks);
     bool                        ServerAvailable(const ProfileManagerHooks& hooks);
     bool                        AcceptName(const std::string& name, const char* operation);

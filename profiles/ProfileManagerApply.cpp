@@ -405,7 +405,8 @@ bool ProfileManager::LoadProfileLocal(std::string profile_name, bool load_config
         saved = profile_controllers;
     }
     std::vector<RGBController*> list = RawList(saved);
-    for(RGBController* c : LiveControllers(h))
+    std::shared_ptr<void> hold;
+    for(RGBController* c : LiveControllers(h, hold))
     {
         ApplySavedController(list, c, load_configuration, load_state);
     }

@@ -17,6 +17,7 @@
 #include "platform/SocketOwner.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -46,6 +47,20 @@ std::atomic<ResourceManager*>& CurrentInstance()
 {
     static std::atomic<ResourceManager*> instance{nullptr};
     return instance;
+}
+
+// Devices an owner drops go to the live instance's retirement, or at once.
+void ReleaseToCurrentInstance(std::vector<RGBController*> devices)
+{
+    if(ResourceManager* instance = CurrentInstance().load())
+    {
+        instance->RetireControllers(std::move(devices));
+        return;
+    }
+    for(RGBController* device : devices)
+    {
+        delete device;
+    }
 }
 
 const json& DetectorsSchema()
@@ -173,6 +188,7 @@ ResourceManager* ResourceManager::Get()
 ResourceManager::ResourceManager(ResourceManagerOptions opts) : options(std::move(opts))
 {
     previous_instance    = CurrentInstance().exchange(this);
+    SetControllerReleaseHook(ReleaseToCurrentInstance);
     client_worker_thread = std::thread(&ResourceManager::ClientWorkerThread, this);
 
     SetupConfigurationDirectory();
@@ -205,6 +221,9 @@ ResourceManager::~ResourceManager()
 
     // The worker uses the clients and the lists: it stops first.
     StopClientWorker();
+    // Waits out a release that still reached this instance; later ones go
+    // to the previous instance, or at once.
+    SetControllerReleaseHook(ReleaseToCurrentInstance);
 
     RemoveRemoteHooks();
     DetectionManager* detection = DetectionManager::Get();
@@ -746,7 +765,8 @@ void ResourceManager::InstallRemoteHooks()
 ProfileManagerHooks ResourceManager::MakeProfileHooks()
 {
     ProfileManagerHooks hooks;
-    hooks.get_controllers = [this] { return CopyRGBControllers(); };
+    hooks.get_controllers  = [this] { return CopyRGBControllers(); };
+    hooks.hold_controllers = [this] { return HoldDevices(); };
     hooks.is_local_client = [this] { return IsLocalClient(); };
 
     const uint32_t profiles = NET_SERVER_FLAG_PROFILE_MANAGER;
@@ -867,7 +887,8 @@ void ResourceManager::UpdateDeviceList()
             std::lock_guard<std::mutex> lock(clients_mutex);
             for(NetworkClient* client : clients)
             {
-                std::vector<RGBController*>& proxies = client->GetControllers();
+                // Under the client's own lock: its threads rewrite the list.
+                std::vector<RGBController*> proxies = client->CopyControllers();
                 merged.insert(merged.end(), proxies.begin(), proxies.end());
             }
         }
@@ -894,6 +915,8 @@ void ResourceManager::UpdateDeviceList()
         }
         std::lock_guard<std::mutex> lock(published_lists_mutex);
         published_controllers.swap(published);
+        // No list copied from now on holds a device that left this rebuild.
+        retirement.Advance();
     }
     SignalResourceManagerUpdate(RESOURCE_UPDATE_DEVICE_LIST_UPDATED);
 }
@@ -912,6 +935,82 @@ std::vector<RGBController*> ResourceManager::CopyPublishedRGBControllers()
 {
     std::lock_guard<std::mutex> lock(published_lists_mutex);
     return published_controllers;
+}
+
+ResourceManager::HeldControllers ResourceManager::HoldControllers()
+{
+    HeldControllers held;
+    // The pin and the copy under one lock: the copy is of the pinned generation.
+    std::lock_guard<std::mutex> lock(published_lists_mutex);
+    held.hold = HoldDevices();
+    held.list = merged_controllers;
+    return held;
+}
+
+std::shared_ptr<void> ResourceManager::HoldDevices()
+{
+    uint64_t pin = retirement.Pin();
+    return std::shared_ptr<void>(static_cast<void*>(this), [this, pin](void*) { retirement.Unpin(pin); });
+}
+
+uint64_t ResourceManager::DeviceGeneration()
+{
+    return retirement.Generation();
+}
+
+uint64_t ResourceManager::AddDeviceReader()
+{
+    return retirement.AddReader();
+}
+
+void ResourceManager::AcknowledgeDevices(uint64_t reader, uint64_t generation)
+{
+    if(!retirement.Acknowledge(reader, generation))
+    {
+        return;
+    }
+    // Freeing joins update threads and closes handles: not on the reader's thread.
+    {
+        std::lock_guard<std::mutex> lock(client_worker_mutex);
+        retired_ready         = true;
+        client_worker_pending = true;
+    }
+    client_worker_cv.notify_all();
+}
+
+void ResourceManager::RemoveDeviceReader(uint64_t reader)
+{
+    retirement.RemoveReader(reader);
+}
+
+void ResourceManager::RetireControllers(std::vector<RGBController*> devices)
+{
+    retirement.Retire(std::move(devices));
+}
+
+std::size_t ResourceManager::RetiredDeviceCount()
+{
+    return retirement.PendingDevices();
+}
+
+void ResourceManager::HoldDevicesUntilExit()
+{
+    std::shared_ptr<void>       hold = HoldDevices();
+    std::lock_guard<std::mutex> lock(exit_hold_mutex);
+    if(!exit_hold)
+    {
+        exit_hold = std::move(hold);
+    }
+}
+
+void ResourceManager::ReleaseExitHold()
+{
+    std::shared_ptr<void> hold;
+    {
+        std::lock_guard<std::mutex> lock(exit_hold_mutex);
+        hold.swap(exit_hold);
+    }
+    // Dropped here, outside the lock: what it held is freed on this thread.
 }
 
 /*---------------------------------------------------------*\
@@ -1005,11 +1104,17 @@ void ResourceManager::ClientWorkerThread()
             continue;
         }
         client_worker_pending = false;
+        const bool free_retired = std::exchange(retired_ready, false);
         // The requests stay queued until the clients left the list, so a
         // visit in between does not see them again.
         const std::vector<NetworkClient*> queued = clients_to_remove;
         std::vector<NetworkClient*> dropped = queued;
         lock.unlock();
+
+        if(free_retired)
+        {
+            retirement.FreeReady();
+        }
 
         // A client dropped twice may already be gone: only registered ones
         // (or the local connection) are stopped and freed.
@@ -1058,14 +1163,14 @@ void ResourceManager::ClientWorkerThread()
                 return std::find(queued.begin(), queued.end(), c) != queued.end();
             });
         }
-        // Only now does no published list hold them.
+        // Only now does no published list hold them; a reader may still, so
+        // they go once it let go, each client after its proxies.
+        retirement.Retire(std::move(orphans));
         for(NetworkClient* client : dropped)
         {
-            delete client;
-        }
-        for(RGBController* proxy : orphans)
-        {
-            delete proxy;
+            std::vector<RGBController*> proxies;
+            client->TakeAllControllers(proxies);
+            retirement.Retire(std::move(proxies), [client] { delete client; });
         }
         lock.lock();
     }

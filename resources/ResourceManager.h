@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ControllerRelease.h"
+#include "DeviceRetirement.h"
 #include "HardwareIdentity.h"
 #include "serial/serial_port.h"
 #include "platform/ConfigDirectory.h"
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <memory>
 #include <optional>
 #include <shared_mutex>
 #include <string>
@@ -119,6 +122,36 @@ public:
     std::vector<NetworkClient*>& GetClients();
     void                         UpdateDeviceList();
 
+    /*-----------------------------------------------------*\
+    | Device lifetimes. An owner hands the devices it drops |
+    | to ReleaseControllers; they stay readable until no    |
+    | reader may hold them. A hold keeps every device of    |
+    | the lists copied while it lives; a registered reader  |
+    | (the window) says which generation of the lists it    |
+    | has moved to, once it holds nothing older.            |
+    \*-----------------------------------------------------*/
+    struct HeldControllers
+    {
+        std::vector<RGBController*> list;
+        std::shared_ptr<void>       hold;
+    };
+    HeldControllers       HoldControllers();
+    std::shared_ptr<void> HoldDevices();
+    uint64_t              DeviceGeneration();
+    uint64_t              AddDeviceReader();
+    // The reader holds nothing from lists older than `generation`; what
+    // that frees goes on the worker thread.
+    void                  AcknowledgeDevices(uint64_t reader, uint64_t generation);
+    // Frees on this thread what only this reader still held.
+    void                  RemoveDeviceReader(uint64_t reader);
+    // Devices listed nowhere any more (what ReleaseControllers hands in).
+    void                  RetireControllers(std::vector<RGBController*> devices);
+    std::size_t           RetiredDeviceCount();
+    // The exit sequence's hold, kept until ReleaseExitHold on the thread
+    // that shut the devices down (the program's last clean-up).
+    void                  HoldDevicesUntilExit();
+    void                  ReleaseExitHold();
+
     void                               RescanDevices();
     int                                GetDetectionPercent();
     std::string                        GetDetectionString();
@@ -223,6 +256,11 @@ private:
     std::mutex                  controller_list_mutex;
     // Held only while a finished list is swapped in or copied out.
     std::mutex                  published_lists_mutex;
+
+    DeviceRetirement            retirement;
+    bool                        retired_ready = false;
+    std::shared_ptr<void>       exit_hold;
+    std::mutex                  exit_hold_mutex;
 
     std::vector<ResourceManagerCallback> callback_functions;
     std::vector<void*>                   callback_arguments;

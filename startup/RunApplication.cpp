@@ -182,6 +182,12 @@ int RunApplication(int argc, char* argv[])
     {
         host.WaitWhileServerOnline([server] { return server->GetOnline(); }, [server] { server->StopServer(); });
     }
+    // Every way out, a listing's too: no client reaches a device or a static
+    // object once they go.
+    if(server != nullptr)
+    {
+        server->StopServer();
+    }
 
     resources->ServiceShutdown();
     if(flags & STARTUP_GUI)
@@ -193,6 +199,8 @@ int RunApplication(int argc, char* argv[])
     // A client's threads read the managers' adapters, which the exit frees.
     resources->StopClients();
     DetectionManager::Get()->Cleanup();
+    // The window's exit shut its devices down on this thread: they go here.
+    resources->ReleaseExitHold();
     LOG_TRACE("Lumivex finishing with exit code %d", result);
     return result;
 }

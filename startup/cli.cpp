@@ -1335,9 +1335,10 @@ int CLIPostDetection()
     ResourceManager* resources = ResourceManager::Get();
     resources->WaitForDetection();
     WaitForServerLists(resources);
-    std::vector<RGBController*> devices = resources->CopyRGBControllers();
+    // Held to the end of the actions: a peer's rescan frees none of them meanwhile.
+    ResourceManager::HeldControllers devices = resources->HoldControllers();
 
-    std::optional<int> code = CLIRunActions(devices);
+    std::optional<int> code = CLIRunActions(devices.list);
     if(code)
     {
         RequestExit(*code);

@@ -590,6 +590,9 @@ TEST_F(DetectionManagerTest, CleanupThatGivesUpDropsWhatTheStuckPassStillFinds)
     RunPass();
     EXPECT_EQ(ControllerNames(), (std::vector<std::string>{"First", "Late", "After"}));
     EXPECT_EQ(BusCount(*dm), 1u);
+    // They count into this frame: they go before it does.
+    dm->UnregisterAll();
+    EXPECT_EQ(deleted, 4);
 }
 
 // A stop or an exit does not wait out the detection wait (60 s here): the

@@ -760,3 +760,133 @@ TEST_F(KervaniWindowScan, AutomaticHeaderSizesOnce)
 }
 
 } // namespace
+
+// The service moves its device list (a rescan another client asked for, a
+// restarted service's new proxies): the window says it let go of the old
+// devices only once no page, model, router, music target or timer holds
+// one; the old objects are then freed, and the groups come back on the new
+// devices by the old ones' names.
+TEST_F(KervaniWindowScan, AMovedListIsReleasedOnlyOnceNothingHoldsTheOldDevices)
+{
+    SyntheticAudio audio;
+    audio.FailOpen();
+    const struct
+    {
+        const char*               name;
+        std::vector<unsigned int> codes;
+    } cases[] = {
+        { "a rescan another client asked for", { 0, 5, 2 } },
+        { "a restarted service's new proxies", { 5 } },
+    };
+    const std::string strip_type = std::to_string(DEVICE_TYPE_LEDSTRIP);
+    const std::string groups     = R"({"next_id":3,"groups":[{"id":1,"name":"Default","default":true,"devices":[]},)"
+                               R"({"id":2,"name":"Desk","devices":[{"name":"Strip","vendor":"","location":"Strip","type":)"
+                               + strip_type + "}]}]}";
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        uint64_t              generation = 1;
+        std::vector<uint64_t> acks;
+        bool                  freed = false;
+        auto* strip = AddDevice("Strip", DEVICE_TYPE_LEDSTRIP, { { 6, 0 } });
+        strip->AddMode("Direct", MODE_FLAG_HAS_PER_LED_COLOR, MODE_COLORS_PER_LED);
+        env.scanned                     = { AddBoard(), strip };
+        env.services.device_generation  = [&]() { return generation; };
+        env.services.devices_released   = [&](uint64_t acknowledged) {
+            acks.push_back(acknowledged);
+            if(acknowledged < 2 || freed)
+            {
+                return;
+            }
+            // What would read a freed device: checked, then the devices go.
+            EXPECT_EQ(KervaniEffectRouter::Instance()->State(strip), nullptr);
+            for(const KervaniMusicTarget& target : window->EffectsPage()->MusicTargets())
+            {
+                EXPECT_NE(target.controller, strip);
+            }
+            for(RGBController* selected : window->Dashboard()->SelectedControllers())
+            {
+                EXPECT_NE(selected, strip);
+            }
+            freed = true;
+            std::erase_if(devices, [&](const auto& d) { return d.get() != env.scanned[0] && d.get() != env.scanned[1]; });
+        };
+        Build(R"({"layout": "kervani", "device_groups": )" + nlohmann::json(groups).dump() + "}");
+        CompleteScan();
+        steps.RunThrough("restore");
+        KervaniEffectRequest rainbow;
+        rainbow.effect = QStringLiteral("Rainbow");
+        KervaniEffectRouter::Instance()->Apply(strip, rainbow, true);
+        KervaniMusicOptions fire;
+        fire.palette = "fire";
+        window->EffectsPage()->ApplyMusicToTargets({ strip }, fire);
+        ASSERT_TRUE(window->EffectsPage()->IsMusicRunning());
+        ASSERT_EQ(window->EffectsPage()->MusicTargets().size(), 1u);
+        ASSERT_NE(KervaniEffectRouter::Instance()->State(strip), nullptr);
+        ASSERT_TRUE(window->Dashboard()->DeviceGroupsJson().contains(QStringLiteral("Desk")));
+
+        // The service's list moves to new objects for the same hardware.
+        auto* new_strip = AddDevice("Strip", DEVICE_TYPE_LEDSTRIP, { { 6, 0 } });
+        new_strip->AddMode("Direct", MODE_FLAG_HAS_PER_LED_COLOR, MODE_COLORS_PER_LED);
+        env.scanned = { AddBoard(), new_strip };
+        generation  = 2;
+        for(unsigned int code : c.codes)
+        {
+            Send(code);
+            if(code == 5)
+            {
+                EXPECT_TRUE(Timer("deviceListTimer")->isActive());
+                window->ApplyDeviceList();
+            }
+            if(code == 2)
+            {
+                ASSERT_TRUE(steps.RunNext("scan end"));
+                window->OnMcuSettleFinished();
+            }
+        }
+        EXPECT_TRUE(freed);
+        EXPECT_EQ(acks.empty() ? 0 : acks.back(), 2u);
+
+        // Nothing reads a freed device from here on: the restore, the router, a paint.
+        for(int i = 0; i < 20 && steps.RunNext(); i++)
+        {
+        }
+        window->grab();
+        const nlohmann::json after = nlohmann::json::parse(window->Dashboard()->DeviceGroupsJson().toStdString());
+        bool                 desk  = false;
+        for(const nlohmann::json& group : after.value("groups", nlohmann::json::array()))
+        {
+            for(const nlohmann::json& device : group.value("devices", nlohmann::json::array()))
+            {
+                desk = desk || (group.value("name", "") == "Desk" && device.value("location", "") == "Strip");
+            }
+        }
+        EXPECT_TRUE(desk) << after.dump();
+        window.reset();
+        KervaniEffectRouter::Instance()->StopAll();
+        devices.clear();
+        steps.steps.clear();
+    }
+}
+
+// The exit reads the devices under a hold that outlives it: a rescan
+// meanwhile frees none of them, and the window says nothing more once the
+// exit began.
+TEST_F(KervaniWindowScan, TheExitHoldsTheDevicesItReadsToTheEnd)
+{
+    int      holds = 0;
+    uint64_t acks  = 0;
+    env.services.hold_devices_for_exit = [&]() { holds++; };
+    env.services.device_generation     = [&]() { return uint64_t(7); };
+    env.services.devices_released      = [&](uint64_t) { acks++; };
+    env.scanned                        = { AddBoard() };
+    Build();
+    CompleteScan();
+    ASSERT_GT(acks, 0u);
+    const uint64_t before = acks;
+    window->QuitApplication();
+    EXPECT_EQ(holds, 1);
+    Send(5);
+    window->ApplyDeviceList();
+    EXPECT_EQ(acks, before);
+}

@@ -729,7 +729,8 @@ TEST_F(ResourceManagerTest, ARebuildDropsADeviceFromTheMergedListBeforeTheServer
     EXPECT_EQ(std::count(read.begin(), read.end(), device), 0);
     device->Release();
     rescan.join();
-    EXPECT_EQ(deleted, 1);
+    // The configuration save that the request owes may still hold the list.
+    EXPECT_TRUE(WaitUntil([&] { return deleted == 1; }));
     server->StopServer();
 }
 

@@ -352,6 +352,22 @@ void KervaniEffectsPage::SetControllers(const std::vector<RGBController*>& list)
     controllers = list;
 }
 
+void KervaniEffectsPage::KeepOnlyDevices(const std::vector<RGBController*>& kept)
+{
+    auto gone = [&kept](RGBController* c) { return std::find(kept.begin(), kept.end(), c) == kept.end(); };
+    std::vector<RGBController*> leaving;
+    for(const KervaniMusicTarget& target : MusicTargets())
+    {
+        if(target.controller != nullptr && gone(target.controller))
+        {
+            leaving.push_back(target.controller);
+        }
+    }
+    RemoveMusicTargets(leaving);
+    std::erase_if(active_devices, gone);
+    std::erase_if(controllers, gone);
+}
+
 void KervaniEffectsPage::SetActiveDevices(const std::vector<RGBController*>& list)
 {
     active_devices = list;

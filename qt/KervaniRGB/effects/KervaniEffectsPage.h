@@ -39,6 +39,9 @@ public:
 
     void SetControllers(const std::vector<RGBController*>& controllers);
     void SetActiveDevices(const std::vector<RGBController*>& controllers);
+    // Lets go of every device not in `kept` (a rescan freed them): music
+    // targets, active devices and the page's list.
+    void KeepOnlyDevices(const std::vector<RGBController*>& kept);
 
     // Basic effects.
     void                SelectEffectType(int type);

@@ -184,6 +184,7 @@ public slots:
     void QuitApplication();
     void LightsOff();
     void ApplyDeviceList();
+    void DropLeavingDevices(const std::vector<RGBController*>& list);
     // Every page and the window let go of the device pointers (before a scan, after the exit sequence).
     void ForgetDevices(const char* context);
     void ClearStatus();

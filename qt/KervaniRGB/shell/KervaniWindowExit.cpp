@@ -141,7 +141,13 @@ void KervaniWindow::PrepareExit(bool session_end_request)
     LOG_INFO("[Kervani] exit: outputs stopped; settling controller queue");
     Clock::SleepMs(EXIT_SETTLE_MS);
 
-    // The resource manager's list: hidden devices go dark too.
+    // The resource manager's list: hidden devices go dark too. Held before
+    // it is read: a rescan meanwhile frees none of them, and they are freed
+    // only by the program's clean-up on this thread, which shut them down.
+    if(services.hold_devices_for_exit)
+    {
+        services.hold_devices_for_exit();
+    }
     std::vector<RGBController*> list = AllControllers();
     for(RGBController* controller : list)
     {

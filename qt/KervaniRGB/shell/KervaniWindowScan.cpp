@@ -636,6 +636,29 @@ void KervaniWindow::ForgetDevices(const char* context)
     LOG_INFO("[Kervani] %s: device pointers cleared", context);
 }
 
+// A device of the old list is missing from `list`: every page, the
+// dashboard (its groups saved from the old devices first) and the music let
+// go of the old devices before the new list goes in.
+void KervaniWindow::DropLeavingDevices(const std::vector<RGBController*>& list)
+{
+    const bool leaving = std::any_of(visible_controllers.begin(), visible_controllers.end(), [&list](RGBController* c) {
+        return std::find(list.begin(), list.end(), c) == list.end();
+    });
+    if(!leaving)
+    {
+        return;
+    }
+    LOG_INFO("[Kervani] device list: devices left; pages let go of them");
+    if(dashboard != nullptr)
+    {
+        dashboard->ClearDevices();
+    }
+    if(effects_page != nullptr)
+    {
+        effects_page->KeepOnlyDevices(list);
+    }
+}
+
 void KervaniWindow::ApplyDeviceList()
 {
     // The exit sequence has shut the devices down: no page takes them again.
@@ -643,8 +666,11 @@ void KervaniWindow::ApplyDeviceList()
     {
         return;
     }
+    // Read before the copy: the copy is of this generation or a later one.
+    const uint64_t              generation = services.device_generation ? services.device_generation() : 0;
+    std::vector<RGBController*> all        = AllControllers();
     std::vector<RGBController*> list;
-    for(RGBController* controller : AllControllers())
+    for(RGBController* controller : all)
     {
         if(controller != nullptr && !controller->GetHidden())
         {
@@ -663,6 +689,7 @@ void KervaniWindow::ApplyDeviceList()
     const bool changed = list != visible_controllers;
     if(changed)
     {
+        DropLeavingDevices(list);
         visible_controllers = list;
         restore_done        = false;
         restore_attempts    = 0;
@@ -704,6 +731,14 @@ void KervaniWindow::ApplyDeviceList()
                 device_summary->setText(DeviceSummaryText());
             }
         }
+    }
+
+    // The router may still hold a device it played on that left the list.
+    KervaniEffectRouter::Instance()->RetainDevices(all);
+    // Nothing in the window holds a device from an older list now.
+    if(services.devices_released && !quitting && !devices_released)
+    {
+        services.devices_released(generation);
     }
 
     const bool enabled        = services.detection_enabled ? services.detection_enabled() : true;

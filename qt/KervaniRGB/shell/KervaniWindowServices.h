@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,16 @@ struct KervaniWindowServices
     std::function<unsigned int()>                            detection_percent;
     std::function<void(KervaniResourceCallback, void*)>      register_callback;
     std::function<void(KervaniResourceCallback, void*)>      unregister_callback;
+    // The window reads the device lists as a registered reader: a device that
+    // left them stays readable until the window says, with the generation it
+    // read before its last copy, that it holds nothing from an older list.
+    // `device_reader` keeps the registration while the window keeps it.
+    std::function<uint64_t()>                                device_generation;
+    std::function<void(uint64_t)>                            devices_released;
+    std::shared_ptr<void>                                    device_reader;
+    // The exit sequence keeps every device it reads until the program's own
+    // clean-up on this thread, so that none goes where another thread frees it.
+    std::function<void()>                                    hold_devices_for_exit;
     // Local detection is switched on, and its first pass has completed.
     std::function<bool()>                                    detection_enabled;
     std::function<bool()>                                    initial_detection_done;

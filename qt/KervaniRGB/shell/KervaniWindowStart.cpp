@@ -95,6 +95,12 @@ KervaniWindowServices MakeWindowServices()
     services.server_port         = resources->GetServerPort();
     services.request_rescan      = [resources] { resources->RescanDevices(); };
     services.controllers         = [resources] { return resources->CopyRGBControllers(); };
+    const uint64_t reader        = resources->AddDeviceReader();
+    services.device_reader       = std::shared_ptr<void>(static_cast<void*>(resources),
+                                                         [reader](void* r) { static_cast<ResourceManager*>(r)->RemoveDeviceReader(reader); });
+    services.device_generation   = [resources] { return resources->DeviceGeneration(); };
+    services.devices_released    = [resources, reader](uint64_t generation) { resources->AcknowledgeDevices(reader, generation); };
+    services.hold_devices_for_exit = [resources] { resources->HoldDevicesUntilExit(); };
     services.is_motherboard      = [](RGBController* c) { return c && c->GetDeviceType() == DEVICE_TYPE_MOTHERBOARD; };
     services.detection_percent   = [resources] { return static_cast<unsigned int>(resources->GetDetectionPercent()); };
     services.detection_enabled      = [resources] { return resources->GetDetectionEnabled(); };
