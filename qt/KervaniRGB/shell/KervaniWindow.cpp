@@ -279,6 +279,12 @@ KervaniWindow::~KervaniWindow()
         LOG_INFO("[Kervani] StopMusic caller #1 line-context");
         effects_page->StopMusic(false);
     }
+    // The pages, children of this window, go after this body: the window stays
+    // a reader of the devices until they have, and lets go on this thread.
+    if(services.device_reader && qApp != nullptr)
+    {
+        QMetaObject::invokeMethod(qApp, [reader = std::move(services.device_reader)]() {}, Qt::QueuedConnection);
+    }
 }
 
 void KervaniWindow::GrabWindowForDebugging()
