@@ -454,6 +454,41 @@ TEST_F(WindowExit, ExitEndsTheServerBeforeTheDevicesGoDark)
         ::testing::ExitedWithCode(0), "");
 }
 
+// The exit reads the devices under a hold that outlives it, taken before its
+// list is read: a rescan meanwhile frees none of them, and the window says
+// nothing more of the lists once the exit began.
+TEST_F(WindowExit, TheExitHoldsTheDevicesItReadsToTheEnd)
+{
+    EXPECT_EXIT(
+        {
+            ChildChecks      check;
+            RecordingDevice* brand = Add("KERVANI Strip", 4, {StaticMode(), DirectMode()}, "KERVANI", 1);
+            int              holds = 0;
+            int              acks  = 0;
+            bool             in_exit = false;
+            int              unheld_reads = 0;
+            host.services.hold_devices_for_exit = [&]() { holds++; };
+            host.services.device_generation     = [&]() { return uint64_t(7); };
+            host.services.devices_released      = [&](uint64_t) { acks++; };
+            host.services.controllers           = [&]() {
+                unheld_reads += in_exit && holds == 0;
+                return host.scanned;
+            };
+            Build({brand});
+            window->ApplyDeviceList();
+            check(acks > 0, "the window never said it let go");
+            const int before = acks;
+            in_exit          = true;
+            window->PrepareExit(false);
+            check(holds == 1, "exit held the devices " + std::to_string(holds) + " times");
+            check(unheld_reads == 0, "the exit read the list before it held it");
+            window->ApplyDeviceList();
+            check(acks == before, "the window let go during its exit");
+            check.Exit();
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(WindowExit, SessionEndRunsOnce)
 {
     EXPECT_EXIT(

@@ -868,25 +868,3 @@ TEST_F(KervaniWindowScan, AMovedListIsReleasedOnlyOnceNothingHoldsTheOldDevices)
         steps.steps.clear();
     }
 }
-
-// The exit reads the devices under a hold that outlives it: a rescan
-// meanwhile frees none of them, and the window says nothing more once the
-// exit began.
-TEST_F(KervaniWindowScan, TheExitHoldsTheDevicesItReadsToTheEnd)
-{
-    int      holds = 0;
-    uint64_t acks  = 0;
-    env.services.hold_devices_for_exit = [&]() { holds++; };
-    env.services.device_generation     = [&]() { return uint64_t(7); };
-    env.services.devices_released      = [&](uint64_t) { acks++; };
-    env.scanned                        = { AddBoard() };
-    Build();
-    CompleteScan();
-    ASSERT_GT(acks, 0u);
-    const uint64_t before = acks;
-    window->QuitApplication();
-    EXPECT_EQ(holds, 1);
-    Send(5);
-    window->ApplyDeviceList();
-    EXPECT_EQ(acks, before);
-}
