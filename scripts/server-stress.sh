@@ -15,42 +15,13 @@
 # added to the tool's, but the sanitizer keeps SIGSEGV and core files stay
 # on. Ctrl-C ends the run in progress (its line is still given) and the rest.
 set -uo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
+. "$(dirname "$0")/soak-lib.sh"
+root="$soak_root"
 port=6742
 
-# The program's crash recorder takes SIGSEGV over from the sanitizer, which
-# then reports nothing for a fault it did not catch itself: it keeps it here.
-# ASan and TSan turn core files off; they are counted, so they stay on.
-kept="allow_user_segv_handler=0:disable_coredump=0"
-export ASAN_OPTIONS="detect_leaks=0:halt_on_error=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}:$kept"
-export UBSAN_OPTIONS="print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
-export TSAN_OPTIONS="halt_on_error=0:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp${TSAN_OPTIONS:+:$TSAN_OPTIONS}:$kept"
-
-# The exit status of background process $1; a trapped signal ends a wait
-# early (above 128) while the process still runs, so it is waited for again.
-wait_status() {
-  local status
-  while :; do
-    wait "$1"; status=$?
-    if [ "$status" -gt 128 ] && kill -0 "$1" 2>/dev/null; then
-      continue
-    fi
-    return "$status"
-  done
-}
-
 if [ "${1:-}" = --run ]; then
-  # One run, inside the namespace: --run PROGRAM SECONDS DIR. Only as root in
-  # a network namespace just made (no link up yet, not even the loopback; not
-  # the first process's where that can be read): anywhere else the load would
-  # reach the caller's port 6742.
-  links="$(ip -o link show 2>/dev/null)"
-  own_ns="$(readlink /proc/self/ns/net 2>/dev/null)"; init_ns="$(readlink /proc/1/ns/net 2>/dev/null)"
-  if [ "$(id -u)" != 0 ] || [ -z "$links" ] || grep -q '<[^>]*UP' <<< "$links" \
-     || [ -z "$own_ns" ] || [ "$own_ns" = "$init_ns" ]; then
-    echo "server-stress.sh --run: only as the tool runs it, as root in a network namespace of its own" >&2
-    exit 2
-  fi
+  # One run, inside the namespace: --run PROGRAM SECONDS DIR.
+  soak_require_fresh_namespace server-stress.sh
   program="$2"; seconds="$3"; dir="$4"
   client="${STRESS_CLIENT:-$program}"
   ending=0
@@ -62,10 +33,7 @@ if [ "${1:-}" = --run ]; then
   cd "$dir" || exit 1
   "$program" --server --config "$dir/config" --nodetect > server.out 2> server.err &
   server=$!
-  for _ in $(seq 100); do
-    ss -ltnH "( sport = :$port )" | grep -q . && break
-    sleep 0.1
-  done
+  soak_wait_port "$port" 100
   # A session of its own, so that its roles can be stopped together.
   setsid python3 "$root/scripts/server_stress.py" "$port" "$seconds" > load.out 2>&1 &
   load=$!
@@ -105,16 +73,6 @@ seconds="${2:-60}"; runs="${3:-1}"
 [ "$runs" -le 100 ] || runs=100
 keep="${STRESS_KEEP:-$(mktemp -d /dev/shm/server-stress.XXXXXX)}"
 
-# Core files land in the server's folder only when the kernel names them
-# relative to it; then they are found by that name.
-core_pattern="$(cat /proc/sys/kernel/core_pattern 2>/dev/null)"
-core_glob=""
-case "$core_pattern" in
-  ''|'|'*|*/*) ;;
-  *) core_glob="$(printf '%s' "$core_pattern" | sed 's/%./*/g')*" ;;
-esac
-[ -n "${core_glob//\*/}" ] || core_glob=""
-
 # Ctrl-C (or a stop) ends the run in progress: its own process group is not
 # the terminal's, so the signal is passed on. No further run starts.
 child=""
@@ -130,13 +88,13 @@ for run in $(seq "$runs"); do
   wait_status "$child"
   child=""
   rc="$(cat "$dir/server.rc" 2>/dev/null || echo none)"
-  reports="$(grep -c 'ERROR: AddressSanitizer\|WARNING: ThreadSanitizer\|ThreadSanitizer:DEADLYSIGNAL\|runtime error' "$dir/server.err" 2>/dev/null)"
-  if [ -n "$core_glob" ]; then
-    cores="$(find "$dir" -maxdepth 1 -type f -name "$core_glob" ! -name 'server.*' ! -name 'load.out' | wc -l)"
+  reports="$(soak_count_reports "$dir/server.err")"
+  if [ -n "$soak_core_glob" ]; then
+    cores="$(soak_count_cores "$dir" 'server.*' 'load.out')"
     core_text="core files $cores"
   else
     cores=0
-    core_text="core files not kept here (kernel.core_pattern: ${core_pattern:-empty})"
+    core_text="core files not kept here (kernel.core_pattern: ${soak_core_pattern:-empty})"
   fi
   echo "run $run: server exit $rc, sanitizer reports ${reports:-0}, $core_text; $(tr '\n' ' ' < "$dir/load.out" 2>/dev/null)"
   if [ "$rc" != 0 ] || [ "${reports:-0}" != 0 ] || [ "$cores" != 0 ]; then

@@ -22,57 +22,13 @@ import multiprocessing
 import os
 import random
 import socket
-import struct
 import sys
 import threading
 import time
 
-HOST4 = "127.0.0.1"
-HOST6 = "::1"
+from lumivex_wire import HOST4, LOG_MESSAGES, PRIVILEGED, become, connect, drain, hello, packet, reset, text, u32
+
 MAX_SECONDS = 600
-PRIVILEGED = 0x10000
-LOG_MESSAGES = 0x2
-
-
-def packet(packet_id, payload=b"", device=0):
-    return b"LMVX" + struct.pack("<III", device, packet_id, len(payload)) + payload
-
-
-def text(value):
-    return value.encode() + b"\0"
-
-
-def u32(value):
-    return struct.pack("<I", value)
-
-
-def hello(flags):
-    return packet(40, u32(6)) + packet(50, text("stress")) + packet(52, u32(flags))
-
-
-def connect(port, v6=False):
-    s = socket.socket(socket.AF_INET6 if v6 else socket.AF_INET, socket.SOCK_STREAM)
-    s.settimeout(2.0)
-    s.connect((HOST6 if v6 else HOST4, port))
-    return s
-
-
-def reset(s):
-    try:
-        s.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
-    finally:
-        s.close()
-
-
-def drain(s, seconds):
-    end = time.time() + seconds
-    while time.time() < end:
-        try:
-            s.settimeout(max(0.001, end - time.time()))
-            if not s.recv(65536):
-                return
-        except OSError:
-            return
 
 
 def leave(s, r):
@@ -228,9 +184,7 @@ def bad_magic_flood(port, until, seed, counts):
 
 def run_role(role, port, until, threads, seed, uid=None):
     if uid is not None:
-        os.setgroups([])
-        os.setgid(uid)
-        os.setuid(uid)
+        become(uid)
     counts = [0, 0]
     workers = [threading.Thread(target=role, args=(port, until, seed + i, counts), daemon=True) for i in range(threads)]
     for w in workers:
