@@ -25,7 +25,8 @@
 # gives the rounds run and bad, and what was bad: signal deaths, core files,
 # crash records, sanitizer lines, other exit codes, and for the window set-ups
 # whether the window showed the devices again. Bad rounds stay in SOAK_KEEP
-# (default a new folder under /dev/shm). The sanitizer options are those of
+# (default a new folder under /dev/shm), and the clients' counts of the
+# others in a ROUND.load file there. The sanitizer options are those of
 # server-stress.sh. Ctrl-C ends the round in progress, with its set-up's
 # line, and starts no other.
 set -uo pipefail
@@ -419,11 +420,16 @@ for setup in ${setups//,/ }; do
       what+=" round $round: $(tally < "$dir/bad" | head -n 4 | paste -sd ';' -);"
       kept+=" $dir"
     else
+      [ ! -f "$dir/load.out" ] || cp "$dir/load.out" "$dir.load"
       rm -rf "$dir"
     fi
     [ "$stopped" = 0 ] || break
   done
-  line="set-up $setup (${names[$setup]}, $seconds s): rounds $run, bad $bad_rounds; signal deaths $deaths, cores"
+  case "$setup" in
+    1|4) line="set-up $setup (${names[$setup]})" ;;
+    *) line="set-up $setup (${names[$setup]}, $seconds s)" ;;
+  esac
+  line+=": rounds $run, bad $bad_rounds; signal deaths $deaths, cores"
   if [ -n "$soak_core_glob" ]; then line+=" $cores"; else line+=" not kept here (kernel.core_pattern: ${soak_core_pattern:-empty})"; fi
   exits="$([ ! -f "$keep/exits-$setup" ] || tally < "$keep/exits-$setup" | paste -sd ',' -)"
   rm -f "$keep/exits-$setup"
