@@ -47,7 +47,8 @@ MAX_LISTINGS=1000
 # is asked to end.
 nap() {
   local end
-  end=$(($(date +%s%N) + $(awk -v s="$1" 'BEGIN { printf "%d", s * 1e9 }')))
+  # In tenths first: awk's integers may stop at 2^31.
+  end=$(($(date +%s%N) + $(awk -v s="$1" 'BEGIN { printf "%d", s * 10 }') * 100000000))
   while [ "$ending" = 0 ] && [ "$(date +%s%N)" -lt "$end" ]; do
     sleep 0.1
   done
@@ -78,16 +79,30 @@ start_server() {
   soak_wait_port "$port" $((SHOW_WAIT_S * 10)) || bad "$1 did not listen on port $port"
 }
 
+# The window gives up on a display that does not answer within 3 s; a busy
+# Xvfb just left by the last window can take that long, so it is asked first
+# (when xdpyinfo is there), and a window that gave up says so.
 start_window() {
-  local name="$1" config="$2"
+  local name="$1" config="$2" _
   shift 2
+  if command -v xdpyinfo > /dev/null; then
+    for _ in $(seq 30); do
+      timeout 5 xdpyinfo > /dev/null 2>&1 && break
+      sleep 0.5
+    done
+  fi
   start "$name" --config "$config" "$@"
+}
+window_gave_up() {
+  grep -q 'cannot connect to the X display' "$dir/$1.err" 2>/dev/null \
+    && bad "$1 found no answer from display :$display"
 }
 
 # Stops process $1 (named $2) with signal $3 (default TERM) and notes an
 # exit other than $4 (default 0).
 finish() {
   soak_stop "$1" "$STOP_WAIT_S" "${3:-TERM}"
+  window_gave_up "$2"
   if [ "$soak_stuck" = 1 ]; then
     bad "$2 did not stop within $STOP_WAIT_S s"
   else

@@ -69,21 +69,27 @@ class Replies:
 
     def __init__(self, s):
         self.s = s
-        self.buffer = b""
+        self.buffer = bytearray()
+        self.start = 0
 
     def next(self, until):
-        """The next (packet id, payload), or None at the deadline; OSError
-        when the server closed the connection."""
+        """The next (packet id, payload), or None at the deadline, even while
+        packets keep coming (a running effect's frames); OSError when the
+        server closed the connection."""
         while True:
-            if len(self.buffer) >= HEADER_SIZE:
-                _, packet_id, size = struct.unpack("<III", self.buffer[4:HEADER_SIZE])
-                if len(self.buffer) >= HEADER_SIZE + size:
-                    payload = self.buffer[HEADER_SIZE:HEADER_SIZE + size]
-                    self.buffer = self.buffer[HEADER_SIZE + size:]
-                    return packet_id, payload
             left = until - time.time()
             if left <= 0:
                 return None
+            if len(self.buffer) - self.start >= HEADER_SIZE:
+                _, packet_id, size = struct.unpack_from("<III", self.buffer, self.start + 4)
+                end = self.start + HEADER_SIZE + size
+                if len(self.buffer) >= end:
+                    payload = bytes(self.buffer[self.start + HEADER_SIZE:end])
+                    self.start = end
+                    return packet_id, payload
+            # What was taken is dropped before more comes in.
+            del self.buffer[:self.start]
+            self.start = 0
             self.s.settimeout(left)
             try:
                 data = self.s.recv(65536)
