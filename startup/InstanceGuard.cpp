@@ -151,7 +151,7 @@ bool InstanceGuard::ResolveDirectory()
     return true;
 }
 
-InstanceGuard::Result InstanceGuard::AcquireAfterClosingCopy(int wait_ms, int poll_ms)
+InstanceGuard::Result InstanceGuard::AcquireAfterClosingCopy(int wait_ms, int poll_ms, const std::function<bool()>& stop)
 {
     Result result = Acquire();
     if(result != Result::AlreadyRunning || AskState() != State::Closing)
@@ -161,6 +161,11 @@ InstanceGuard::Result InstanceGuard::AcquireAfterClosingCopy(int wait_ms, int po
     LOG_INFO("[InstanceGuard] The running copy is closing: waiting up to %d ms for it to end", wait_ms);
     for(int waited = 0; result == Result::AlreadyRunning && waited < wait_ms; waited += poll_ms)
     {
+        if(stop && stop())
+        {
+            LOG_INFO("[InstanceGuard] A stop request ended the wait for the closing copy");
+            return Result::Stopped;
+        }
         Clock::SleepMs(poll_ms);
         result = Acquire();
     }

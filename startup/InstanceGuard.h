@@ -25,6 +25,7 @@ public:
         First,            // this process holds the lock
         AlreadyRunning,   // another live process holds it
         Unavailable,      // no private directory or no lock file: behave as the first copy
+        Stopped,          // a stop request ended the wait for a closing copy
     };
 
     // Files <dir>/<name>.lock and <dir>/<name>.sock; an empty `dir` means
@@ -46,7 +47,8 @@ public:
     Result Acquire();
     // Acquire; when the copy holding the lock says it is closing, waits up
     // to `wait_ms` (polling every `poll_ms`) for it to end and takes the lock.
-    Result AcquireAfterClosingCopy(int wait_ms, int poll_ms);
+    // The wait ends with Stopped as soon as `stop` holds.
+    Result AcquireAfterClosingCopy(int wait_ms, int poll_ms, const std::function<bool()>& stop = {});
 
     // First copy: answers requests on a thread of its own: a show request
     // calls `on_show` there once per accepted request; while `closing`

@@ -46,9 +46,11 @@ ResourceManager* CreateResourceManager(const std::optional<std::filesystem::path
 
 // A start just after a close finds the closing copy and waits for it to end;
 // a restart after a settings change overlaps with the copy it replaces.
+// A stop signal during the wait for a closing copy ends it at once.
 InstanceGuard::Result AcquireInstance(InstanceGuard& guard, bool restarting)
 {
-    InstanceGuard::Result result = guard.AcquireAfterClosingCopy(CLOSING_COPY_WAIT_MS, RESTART_LOCK_POLL_MS);
+    InstanceGuard::Result result = guard.AcquireAfterClosingCopy(CLOSING_COPY_WAIT_MS, RESTART_LOCK_POLL_MS,
+                                                                 IsWindowStopPending);
     for(int waited = 0; restarting && result == InstanceGuard::Result::AlreadyRunning && waited < RESTART_LOCK_WAIT_MS;
         waited += RESTART_LOCK_POLL_MS)
     {
@@ -138,6 +140,11 @@ int RunApplication(int argc, char* argv[])
             }
             instance = std::make_unique<InstanceGuard>();
             InstanceGuard::Result held = AcquireInstance(*instance, HasArgument(argc, argv, "--restart-after-settings"));
+            if(held == InstanceGuard::Result::Stopped)
+            {
+                // No window was built: the closing copy goes on undisturbed.
+                return 0;
+            }
             if(held == InstanceGuard::Result::AlreadyRunning)
             {
                 // This one says so, the first copy shows its window, this one ends.

@@ -43,6 +43,13 @@ public:
         handler();
     }
 
+    // A request came that no handler took yet.
+    bool Pending()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return pending;
+    }
+
     bool SetHandler(std::function<void()> next)
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -245,6 +252,11 @@ void RequestWindowStop()
 bool SetWindowStopHandler(std::function<void()> handler)
 {
     return stop_request.SetHandler(std::move(handler));
+}
+
+bool IsWindowStopPending()
+{
+    return stop_request.Pending();
 }
 
 std::optional<std::string> ScaleFactorFor(const char* current, int screen_width)

@@ -37,6 +37,8 @@ bool IsWindowClosing();
 // A stop signal came before the window took the signals over: ends the
 // window now, or once it exists. Safe from any thread.
 void RequestWindowStop();
+// A stop request came while no window took it yet.
+bool IsWindowStopPending();
 
 // The window's services, filled from the resource manager.
 KervaniWindowServices MakeWindowServices();

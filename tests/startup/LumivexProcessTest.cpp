@@ -963,77 +963,101 @@ std::optional<std::filesystem::path> InstanceSocketFolder(const TempConfigDir& d
 }
 } // namespace
 
-// The program's own wiring of its closing: once the window's exit has begun,
-// the instance socket answers a state request with "closing", and a start in
-// that time waits for the closing copy to end and then opens its window. The
-// closing copy is held inside its exit by its own output (-v): the test stops
-// reading it just after the exit's first line. The later start is held before
-// it looks for the lock the same way (-vv prints before that), until the
-// first copy is held.
-TEST(LumivexProcessTest, AStartWhileTheWindowClosesWaitsForItAndOpensItsWindow)
+// A start while the window's exit runs finds the instance socket saying
+// "closing" and waits for the closing copy to end, then opens its window; a
+// stop signal during that wait ends it at once with 0 and no window, and the
+// closing copy goes on undisturbed. The closing copy is held inside its exit
+// by its own output (-v): the test stops reading it just after the exit's
+// first line. The later start is held before it looks for the lock the same
+// way (-vv prints before that), until the first copy is held.
+TEST(LumivexProcessTest, AStartWhileTheWindowClosesWaitsForIt)
 {
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the window runs the uninstrumented Qt GUI code, whose hand-overs the thread sanitizer cannot see";
 #endif
     const std::string demo_text = FileText(std::filesystem::path(LUMIVEX_SOURCE_DIR) / "demo" / "Lumivex.json");
-    RunInNetworkNamespace(
-        [&] {
-            TempConfigDir dirs;
-            std::filesystem::create_directories(dirs.File("demo"));
-            std::filesystem::create_directories(dirs.File("second"));
-            ASSERT_TRUE(OnlyDemoDetector(dirs, "demo/Lumivex.json", demo_text));
-            OutputPipe first_out, second_out;
-            ASSERT_TRUE(first_out.Open() && second_out.Open());
-            LumivexChild first(dirs, {"--gui", "--config", dirs.File("demo").string(), "--noautoconnect", "-v"}, LUMIVEX_EXE,
-                               WindowChildEnvironment(), "first.txt", "", first_out.WriteEnd());
-            ASSERT_TRUE(first.Started());
-            const auto printed = [](const OutputPipe& out, const char* line) {
-                return [&out, line] { return out.text.find(line) != std::string::npos; };
-            };
-            ASSERT_TRUE(PumpUntil({&first_out}, printed(first_out, "[Kervani] device scan finished: devices=7"), 30000))
-                << first_out.text << first.Wait(1000).output;
+    for(bool stop_during_wait : {false, true})
+    {
+        SCOPED_TRACE(stop_during_wait ? "a stop during the wait" : "the copy ends");
+        RunInNetworkNamespace(
+            [&] {
+                TempConfigDir dirs;
+                std::filesystem::create_directories(dirs.File("demo"));
+                std::filesystem::create_directories(dirs.File("second"));
+                ASSERT_TRUE(OnlyDemoDetector(dirs, "demo/Lumivex.json", demo_text));
+                OutputPipe first_out, second_out;
+                ASSERT_TRUE(first_out.Open() && second_out.Open());
+                LumivexChild first(dirs, {"--gui", "--config", dirs.File("demo").string(), "--noautoconnect", "-v"},
+                                   LUMIVEX_EXE, WindowChildEnvironment(), "first.txt", "", first_out.WriteEnd());
+                ASSERT_TRUE(first.Started());
+                const auto printed = [](const OutputPipe& out, const char* line) {
+                    return [&out, line] { return out.text.find(line) != std::string::npos; };
+                };
+                ASSERT_TRUE(PumpUntil({&first_out}, printed(first_out, "[Kervani] device scan finished: devices=7"), 30000))
+                    << first_out.text << first.Wait(1000).output;
 
-            // Held at its first line, before it looks for the lock.
-            ASSERT_TRUE(second_out.Fill());
-            LumivexChild second(dirs, {"--config", dirs.File("second").string(), "--nodetect", "--noautoconnect", "-vv"},
-                                LUMIVEX_EXE, WindowChildEnvironment(), "second.txt", "", second_out.WriteEnd());
-            ASSERT_TRUE(second.Started());
+                // Held at its first line, before it looks for the lock.
+                ASSERT_TRUE(second_out.Fill());
+                LumivexChild second(dirs, {"--config", dirs.File("second").string(), "--nodetect", "--noautoconnect", "-vv"},
+                                    LUMIVEX_EXE, WindowChildEnvironment(), "second.txt", "", second_out.WriteEnd());
+                ASSERT_TRUE(second.Started());
 
-            // The exit saves the settings once it has begun; then the copy is held.
-            first.Signal(SIGTERM);
-            ASSERT_TRUE(PumpUntil({&first_out}, printed(first_out, "[Settings] exit auto_start=")))
-                << first_out.text << first.Wait(1000).output;
-            ASSERT_TRUE(first_out.Fill());
-            std::optional<std::filesystem::path> folder = InstanceSocketFolder(dirs);
-            ASSERT_TRUE(folder.has_value());
-            InstanceGuard probe(INSTANCE_GUARD_NAME, *folder);
-            EXPECT_TRUE(probe.AskState() == InstanceGuard::State::Closing) << "the copy says it runs, or nothing";
+                // The exit saves the settings once it has begun; then the copy is held.
+                first.Signal(SIGTERM);
+                ASSERT_TRUE(PumpUntil({&first_out}, printed(first_out, "[Settings] exit auto_start=")))
+                    << first_out.text << first.Wait(1000).output;
+                ASSERT_TRUE(first_out.Fill());
+                std::optional<std::filesystem::path> folder = InstanceSocketFolder(dirs);
+                ASSERT_TRUE(folder.has_value());
+                InstanceGuard probe(INSTANCE_GUARD_NAME, *folder);
+                EXPECT_TRUE(probe.AskState() == InstanceGuard::State::Closing) << "the copy says it runs, or nothing";
 
-            second_out.Release();
-            EXPECT_TRUE(PumpUntil({&second_out}, printed(second_out, "[InstanceGuard] The running copy is closing")))
-                << second_out.text << second.Wait(1000).output;
-            EXPECT_FALSE(first.Ended()) << "held until the later start waits";
+                second_out.Release();
+                EXPECT_TRUE(PumpUntil({&second_out}, printed(second_out, "[InstanceGuard] The running copy is closing")))
+                    << second_out.text << second.Wait(1000).output;
+                EXPECT_FALSE(first.Ended()) << "held until the later start waits";
 
-            first_out.Release();
-            ASSERT_TRUE(PumpUntil({&first_out, &second_out}, [&] {
-                return first.Ended() && second_out.text.find("[Detection] initial refresh:") != std::string::npos;
-            })) << second_out.text << second.Wait(1000).output;
-            ChildResult ended = first.Wait(1000);
-            EXPECT_TRUE(ended.exited) << ended.output;
-            EXPECT_EQ(second_out.text.find("[startup] Another copy is running"), std::string::npos);
+                if(stop_during_wait)
+                {
+                    const auto signalled = std::chrono::steady_clock::now();
+                    second.Signal(SIGTERM);
+                    EXPECT_TRUE(PumpUntil({&second_out}, [&] { return second.Ended(); }));
+                    const auto took = std::chrono::steady_clock::now() - signalled;
+                    ChildResult stopped = second.Wait(1000);
+                    ASSERT_TRUE(stopped.exited) << stopped.output;
+                    EXPECT_EQ(stopped.code, 0) << stopped.output;
+                    EXPECT_LT(took, std::chrono::milliseconds(500)) << "ended only after the wait";
+                    EXPECT_EQ(second_out.text.find("[Detection] initial refresh:"), std::string::npos)
+                        << "a window was built: " << second_out.text;
+                    EXPECT_FALSE(first.Ended()) << "the closing copy was disturbed";
+                    first_out.Release();
+                    EXPECT_TRUE(PumpUntil({&first_out}, [&] { return first.Ended(); }));
+                    ChildResult closed = first.Wait(1000);
+                    EXPECT_TRUE(closed.exited) << closed.output;
+                    return;
+                }
 
-            second.Signal(SIGTERM);
-            EXPECT_TRUE(PumpUntil({&second_out}, [&] { return second.Ended(); }));
-            ChildResult result = second.Wait(1000);
-            ASSERT_TRUE(result.exited) << result.output;
-            if(!SANITIZED_BUILD || result.code != WINDOW_WATCHDOG_EXIT_CODE)
-            {
-                EXPECT_EQ(result.code, 0) << result.output;
-            }
-            EXPECT_EQ(result.output.find(SECOND_COPY_MESSAGE), std::string::npos) << result.output;
-            EXPECT_FALSE(dirs.Exists(INSTANCE_LOCK));
-        },
-        90000);
+                first_out.Release();
+                ASSERT_TRUE(PumpUntil({&first_out, &second_out}, [&] {
+                    return first.Ended() && second_out.text.find("[Detection] initial refresh:") != std::string::npos;
+                })) << second_out.text << second.Wait(1000).output;
+                ChildResult ended = first.Wait(1000);
+                EXPECT_TRUE(ended.exited) << ended.output;
+                EXPECT_EQ(second_out.text.find("[startup] Another copy is running"), std::string::npos);
+
+                second.Signal(SIGTERM);
+                EXPECT_TRUE(PumpUntil({&second_out}, [&] { return second.Ended(); }));
+                ChildResult result = second.Wait(1000);
+                ASSERT_TRUE(result.exited) << result.output;
+                if(!SANITIZED_BUILD || result.code != WINDOW_WATCHDOG_EXIT_CODE)
+                {
+                    EXPECT_EQ(result.code, 0) << result.output;
+                }
+                EXPECT_EQ(result.output.find(SECOND_COPY_MESSAGE), std::string::npos) << result.output;
+                EXPECT_FALSE(dirs.Exists(INSTANCE_LOCK));
+            },
+            90000);
+    }
 }
 
 // A copy of the program whose window library is missing, lies where others
