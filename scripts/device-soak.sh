@@ -104,7 +104,7 @@ finish() {
   soak_stop "$1" "$STOP_WAIT_S" "${3:-TERM}"
   window_gave_up "$2"
   if [ "$soak_stuck" = 1 ]; then
-    bad "$2 did not stop within $STOP_WAIT_S s"
+    bad "$2 did not stop within $STOP_WAIT_S s (its stacks: stacks-$1.txt)"
   else
     exit_seen "$2" "$soak_rc" "${4:-0}"
   fi
@@ -323,6 +323,7 @@ if [ "${1:-}" = --run ]; then
   setup="$2"; program="$3"; seconds="$4"; dir="$5"
   restarts="${SOAK_RESTARTS:-10}"; startups="${SOAK_STARTUPS:-5}"
   ending=0
+  export SOAK_STACKS="$dir"
   trap 'ending=1' INT TERM HUP
   ip link set lo up
   ulimit -c unlimited

@@ -52,8 +52,9 @@ soak_wait_port() {
 }
 
 # Sends signal $3 (default TERM) to $1 and waits up to $2 s for it; then
-# SIGKILL. The status is left in $soak_rc, and $soak_stuck is 1 when it had
-# to be killed.
+# SIGKILL, after writing its threads' stacks to $SOAK_STACKS/stacks-$1.txt
+# when SOAK_STACKS is set and gdb is there. The status is left in $soak_rc,
+# and $soak_stuck is 1 when it had to be killed.
 soak_stop() {
   local _
   soak_stuck=0
@@ -62,6 +63,9 @@ soak_stop() {
     kill -0 "$1" 2>/dev/null || break
     sleep 0.1
   done
+  if kill -0 "$1" 2>/dev/null && [ -n "${SOAK_STACKS:-}" ] && command -v gdb > /dev/null; then
+    timeout -k 10 60 gdb -p "$1" -batch -nx -ex 'thread apply all bt' > "$SOAK_STACKS/stacks-$1.txt" 2>&1
+  fi
   kill -KILL "$1" 2>/dev/null && soak_stuck=1
   wait_status "$1"
   soak_rc=$?
