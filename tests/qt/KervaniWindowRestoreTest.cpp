@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -51,6 +52,13 @@ const QColor WHITE(255, 255, 255);
 const char* GROUPS = R"({"next_id":5,"groups":[
     {"id":1,"name":"Default","default":true,"devices":[]},
     {"id":2,"name":"Pair","devices":[{"name":"A","vendor":"Test","location":"A","type":4},{"name":"B","vendor":"Test","location":"B","type":4}]},
+    {"id":3,"name":"Solo","devices":[{"name":"C","vendor":"Test","location":"C","type":4}]},
+    {"id":4,"name":"Spare","devices":[{"name":"N","vendor":"Test","location":"N","type":4}]}]})";
+
+// Pair [A, B, D] on the first start's white, as that start leaves it.
+const char* PAIR_OF_THREE_ON_WHITE = R"({"next_id":5,"groups":[
+    {"id":1,"name":"Default","default":true,"devices":[]},
+    {"id":2,"name":"Pair","effect":"Static","colors":["#ffffffff"],"devices":[{"name":"A","vendor":"Test","location":"A","type":4},{"name":"B","vendor":"Test","location":"B","type":4},{"name":"D","vendor":"Test","location":"D","type":4}]},
     {"id":3,"name":"Solo","devices":[{"name":"C","vendor":"Test","location":"C","type":4}]},
     {"id":4,"name":"Spare","devices":[{"name":"N","vendor":"Test","location":"N","type":4}]}]})";
 
@@ -213,6 +221,19 @@ public:
         return QStringLiteral("(no row)");
     }
 
+    // What the rail's row of group `id` says it runs; "(no row)" without one.
+    QString GroupRowLabel(int id) const
+    {
+        for(QTreeWidgetItemIterator it(dash->findChild<DeviceTreeWidget*>()); *it != nullptr; ++it)
+        {
+            if(IsGroupRow(*it) && RowGroupId(*it) == id)
+            {
+                return (*it)->data(0, StatusRole).toString();
+            }
+        }
+        return QStringLiteral("(no row)");
+    }
+
     // `text` in the rail's search field.
     void Search(const char* text)
     {
@@ -226,6 +247,24 @@ public:
     {
         dash->SetSavedDeviceGroups(QString::fromUtf8(groups));
         dash->RestoreDeviceGroups();
+    }
+
+    // The first start on Pair [A, B, D], D listed after N.
+    void FirstStartOnPairOfThree(RecordingDevice* d)
+    {
+        std::filesystem::remove(dir.File("kv_last_effect.json"));
+        listed = { a, b, c, n, d };
+        Build();
+        Regroup(PAIR_OF_THREE_ON_WHITE);
+        ASSERT_TRUE(steps.RunNext("restore"));
+    }
+
+    // A's own Breathing, applied from its row.
+    void BreathingOnA()
+    {
+        ASSERT_TRUE(dash->SelectDevicesByLocation({ "A" }));
+        dash->SetCurrentEffect("Breathing", RED, 100, 50, 1, { RED });
+        window->ApplyEffect(false);
     }
 
     // The effect applied to group `id` from its row.
@@ -1215,6 +1254,135 @@ TEST_F(WindowRestore, MusicStartedOnAGroupRunsAfterARestart)
         EXPECT_EQ(Led(c, 0), WHITE) << "a device outside the music keeps its own record";
         TearDown();
         log.Clear();
+    }
+}
+
+// Pair holds A, B and D. A runs Breathing of its own, then the music starts
+// on B alone: Pair keeps what it ran, each row names what its device runs,
+// and at the next start D, without a record, gets Pair's effect again.
+TEST_F(WindowRestore, MusicOnPartOfAGroupLeavesTheRestAsItWas)
+{
+    RecordingDevice* d = Add("D", 5, { DirectMode() });
+    const struct
+    {
+        const char* what;
+        const char* pair_runs; // after the first start
+    } rows[] = {
+        { "Pair on the first start's white", "Static" },
+        { "Pair on Wave", "Wave" },
+    };
+    for(const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        ASSERT_NO_FATAL_FAILURE(FirstStartOnPairOfThree(d));
+        const QString pair_runs = QString::fromUtf8(row.pair_runs);
+        if(pair_runs == "Wave")
+        {
+            ApplyToGroup(2, "Wave", { GREEN, BLUE });
+        }
+        ASSERT_EQ(GroupEffect(2), pair_runs);
+        ASSERT_NO_FATAL_FAILURE(BreathingOnA());
+        const QString pair_row = GroupRowLabel(2);
+        ASSERT_TRUE(dash->SelectDevicesByLocation({ "B" }));
+        window->ApplyMusic();
+        ASSERT_EQ(MusicDevices(), Controllers{ b });
+        for(const char* when : { "before the restart", "after the restart" })
+        {
+            SCOPED_TRACE(when);
+            EXPECT_EQ(GroupEffect(2), pair_runs);
+            EXPECT_EQ(GroupRowLabel(2), pair_row);
+            EXPECT_EQ(RowLabel(a), EffectLabel("Breathing"));
+            EXPECT_EQ(RowLabel(b), EffectLabel("Music"));
+            EXPECT_EQ(RowLabel(d), GroupControlledLabel(pair_runs));
+            if(when[0] == 'b')
+            {
+                RestartAfterTheExit();
+                EXPECT_EQ(MusicDevices(), Controllers{ b });
+                ASSERT_NE(Runs(a), nullptr);
+                EXPECT_EQ(Runs(a)->effect, "Breathing");
+                ASSERT_FALSE(Untouched(d)) << "D gets Pair's effect";
+                if(pair_runs == "Wave")
+                {
+                    ASSERT_NE(Runs(d), nullptr);
+                    EXPECT_EQ(Runs(d)->effect, "Wave");
+                }
+                else
+                {
+                    EXPECT_EQ(Led(d, 0), WHITE);
+                }
+            }
+        }
+        TearDown();
+    }
+}
+
+// Pair saved as running "Music" while the music ran on B alone, as earlier
+// starts saved it: D, outside the music and without a record, gets the first
+// start's white at the next start, and its row says so.
+TEST_F(WindowRestore, AGroupSavedAsMusicGivesItsOtherDevicesTheWhite)
+{
+    RecordingDevice* d = Add("D", 5, { DirectMode() });
+    ASSERT_NO_FATAL_FAILURE(FirstStartOnPairOfThree(d));
+    ASSERT_TRUE(dash->SelectDevicesByLocation({ "B" }));
+    window->ApplyMusic();
+    dash->MarkControllerGroupEffect(b, QStringLiteral("Music"));
+    window->SaveSettings();
+    RestartAfterTheExit();
+    ASSERT_EQ(GroupEffect(2), "Music");
+    EXPECT_EQ(MusicDevices(), Controllers{ b });
+    ASSERT_FALSE(Untouched(d));
+    EXPECT_EQ(Led(d, 0), WHITE);
+    EXPECT_EQ(RowLabel(d), EffectLabel("Static"));
+}
+
+// A device combined into a new group goes on running what it ran, and its
+// row says so at once, as after the next start.
+TEST_F(WindowRestore, ACombinedDeviceNamesWhatItRuns)
+{
+    RecordingDevice* d = Add("D", 5, { DirectMode() });
+    const struct
+    {
+        const char*              what;
+        QStringList              combined;
+        std::vector<std::string> labels; // of A and B
+    } rows[] = {
+        { "B of Pair, which runs the first start's white", { "B" },
+          { GroupControlledLabel("Static").toStdString(), GroupControlledLabel("Static").toStdString() } },
+        { "A with its own Breathing, and B", { "A", "B" },
+          { EffectLabel("Breathing").toStdString(), EffectLabel("Static").toStdString() } },
+    };
+    for(const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        ASSERT_NO_FATAL_FAILURE(FirstStartOnPairOfThree(d));
+        ASSERT_EQ(GroupEffect(2), "Static");
+        if(row.combined.size() > 1)
+        {
+            ASSERT_NO_FATAL_FAILURE(BreathingOnA());
+        }
+        ASSERT_TRUE(dash->SelectDevicesByLocation(row.combined));
+        // The group's name, in the dialog the combine asks it with.
+        modals.ModalSteps::Answer({ [](QWidget* modal) {
+            auto* dialog = qobject_cast<QInputDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->setTextValue(QStringLiteral("Combo"));
+            dialog->accept();
+        } });
+        dash->GroupSelectedDevices();
+        ASSERT_NE(GroupRowLabel(5), "(no row)");
+        const bool alone = row.combined.size() == 1;
+        EXPECT_EQ(RowLabel(a).toStdString(), row.labels[0]);
+        EXPECT_EQ(RowLabel(b).toStdString(), row.labels[1]);
+        if(alone)
+        {
+            EXPECT_EQ(GroupRowLabel(5), EffectLabel("Static"));
+            window->SaveSettings();
+            Restart();
+            ASSERT_TRUE(steps.RunNext("restore"));
+            EXPECT_EQ(Led(b, 0), WHITE);
+            EXPECT_EQ(RowLabel(b).toStdString(), row.labels[1]);
+        }
+        TearDown();
     }
 }
 

@@ -427,6 +427,9 @@ signals:
     void GroupDevicesReleased(const std::vector<RGBController*>& devices);
 
 private:
+    // A combine keeps what the devices run: the new group takes the effect of
+    // the one group they all followed, else each device's row names its own.
+    void KeepWhatCombinedDevicesRun(const std::vector<RGBController*>& devices, DeviceGroupNode& group);
     // Page construction.
     QWidget* BuildDeviceRail();
     void     BuildZonesPage();

@@ -326,6 +326,41 @@ void KervaniDashboard::MarkControllerGroupEffect(RGBController* controller, cons
     }
 }
 
+void KervaniDashboard::KeepWhatCombinedDevicesRun(const std::vector<RGBController*>& devices, DeviceGroupNode& group)
+{
+    const DeviceGroupNode* followed = nullptr;
+    bool                   shared   = !devices.empty();
+    for(RGBController* controller : devices)
+    {
+        const DeviceGroupNode* from = DirectGroupHolding(group_model, controller);
+        shared = shared && from != nullptr && !from->effect.isEmpty() && !single_device_labels.contains(controller)
+                 && (followed == nullptr || followed == from);
+        followed = from;
+    }
+    if(shared)
+    {
+        group.effect     = followed->effect;
+        group.color      = followed->color;
+        group.colors     = followed->colors;
+        group.brightness = followed->brightness;
+        group.speed      = followed->speed;
+        group.direction  = followed->direction;
+        return;
+    }
+    for(RGBController* controller : devices)
+    {
+        const DeviceGroupNode* from = DirectGroupHolding(group_model, controller);
+        const DeviceRun*       run  = RunOf(controller);
+        const QString          ran  = from != nullptr && !from->effect.isEmpty() ? from->effect
+                                      : run != nullptr                          ? run->effect
+                                                                                : QString();
+        if(controller != nullptr && !ran.isEmpty() && !single_device_labels.contains(controller))
+        {
+            single_device_labels.insert(controller, EffectLabel(ran));
+        }
+    }
+}
+
 bool KervaniDashboard::MarkGroupStaticDefault(RGBController* controller, const QColor& color, int brightness_value,
                                               int speed_value, int direction_value)
 {

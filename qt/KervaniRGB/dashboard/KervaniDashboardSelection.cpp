@@ -204,6 +204,7 @@ void KervaniDashboard::GroupSelectedDevices()
     group.type = NODE_TYPE_GROUP;
     group.id   = static_cast<std::int32_t>(next_group_id++);
     group.name = name;
+    KeepWhatCombinedDevicesRun(moved_controllers, group);
     for(RGBController* controller : moved_controllers)
     {
         group.children.push_back(MakeDeviceNode(controller));
@@ -250,6 +251,7 @@ void KervaniDashboard::GroupSelectedDevices()
     group_row->setText(0, GroupRowMark() + name);
     group_row->setData(0, RowKindRole, NODE_TYPE_GROUP);
     group_row->setData(0, GroupIdRole, group.id);
+    group_row->setData(0, EffectRole, group.effect);
     group_row->setFlags(GROUP_ROW_FLAGS);
     QFont bold = group_row->font(0);
     bold.setWeight(QFont::Bold);

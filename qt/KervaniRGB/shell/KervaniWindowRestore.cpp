@@ -54,6 +54,25 @@ bool IsMode(const QString& mode, const char* name)
     return mode.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
+// A device the music took alone says so on its own row; its group and the
+// group's other devices go on with what they ran. A group the music took
+// whole, or a device without a record, runs "Music" as a group.
+void MarkMusicRow(KervaniDashboard* dashboard, const std::map<QString, KervaniDeviceEffectRecord>& records,
+                  RGBController* controller)
+{
+    if(dashboard == nullptr || controller == nullptr)
+    {
+        return;
+    }
+    auto found = records.find(LocationOf(controller));
+    if(found != records.end() && !found->second.from_group)
+    {
+        dashboard->MarkSingleDeviceEffect(controller, QStringLiteral("Music"));
+        return;
+    }
+    dashboard->MarkControllerGroupEffect(controller, QStringLiteral("Music"));
+}
+
 // "Multicolor CYCLING" takes its speed from the interval.
 int RestoreSpeed(const QString& effect, int speed, int interval)
 {
@@ -416,7 +435,9 @@ int KervaniWindow::RestoreGroupControlledDevices(std::vector<RGBController*> to_
             continue;
         }
         const QString group_effect = dashboard != nullptr ? dashboard->GroupEffectOf(controller) : QString();
-        if(group_effect.isEmpty())
+        // Outside the music a group's "Music" plays nothing: the device has
+        // no effect of its group to take.
+        if(group_effect.isEmpty() || IsMode(group_effect, "Music"))
         {
             unset.push_back(controller);
         }
@@ -432,7 +453,16 @@ int KervaniWindow::RestoreGroupControlledDevices(std::vector<RGBController*> to_
     }
     for(RGBController* controller : unset)
     {
-        taken += ApplyDeviceDefault(controller) ? 1 : 0;
+        if(!ApplyDeviceDefault(controller))
+        {
+            continue;
+        }
+        taken++;
+        // Its group still reads "Music"; the row names the white it got.
+        if(dashboard != nullptr && IsMode(dashboard->GroupEffectOf(controller), "Music"))
+        {
+            dashboard->MarkSingleDeviceEffect(controller, QStringLiteral("Static"));
+        }
     }
     if(to_group.empty() && unset.empty())
     {
@@ -1124,12 +1154,9 @@ void KervaniWindow::MaybeRestoreMusic()
     }
     effects_page->LoadMusicOptions(restore.front().options);
     effects_page->RestoreMusic(restore);
-    if(dashboard != nullptr)
+    for(const KervaniMusicTarget& target : restore)
     {
-        for(const KervaniMusicTarget& target : restore)
-        {
-            dashboard->MarkControllerGroupEffect(target.controller, QStringLiteral("Music"));
-        }
+        MarkMusicRow(dashboard, device_effect_records, target.controller);
     }
     if(missing > 0)
     {
@@ -1171,12 +1198,9 @@ void KervaniWindow::ResumeMusicAfterScan()
         effects_page->ApplyMusicToTargets(music);
         music_enabled = true;
     }
-    if(dashboard != nullptr)
+    for(RGBController* controller : music)
     {
-        for(RGBController* controller : music)
-        {
-            dashboard->MarkControllerGroupEffect(controller, QStringLiteral("Music"));
-        }
+        MarkMusicRow(dashboard, device_effect_records, controller);
     }
     RefreshMusicGroupLabels();
     SaveSettings();
@@ -1209,7 +1233,7 @@ void KervaniWindow::RefreshMusicGroupLabels()
         }
         else
         {
-            dashboard->MarkControllerGroupEffect(target.controller, QStringLiteral("Music"));
+            MarkMusicRow(dashboard, device_effect_records, target.controller);
         }
     }
     if(!dashboard->OnlyGroupsSelected())
