@@ -1674,8 +1674,8 @@ TEST_F(WindowRestore, VideoRestoreCases)
           "{}", 1, false, "上次的视频灯效目标设备不在线，请关机断电后重启电脑", "target selection failed (group=-1 targets=0)" },
         { "no active device: 12 retries, then aborted", screen_on, ALL_OFF, 13, false,
           "上次的视频灯效目标设备不在线，请关机断电后重启电脑", "[Kervani] video restore retry 12 (no active devices)" },
-        { "a source that does not start: 24 retries", file_state(unplayable, -1, R"(["A"])"), "{}", 25, false,
-          "上次的视频灯效未能恢复：设备或画面来源未就绪", "[Kervani] video restore abandoned after 24 retries (video start failed)" },
+        { "a file there that does not decode: no retry", file_state(unplayable, -1, R"(["A"])"), "{}", 1, false,
+          "上次的视频无法播放，本次启动未恢复视频灯效", "[Kervani] video restore: the source does not play" },
     };
     for(const Case& cs : cases)
     {
@@ -1700,6 +1700,20 @@ TEST_F(WindowRestore, VideoRestoreCases)
         TearDown();
     }
 
+    // The last-effect restore's own attempt and the start's step are one
+    // chain: its 12 retries take a minute, 5 s apart.
+    dir.WriteFile("kv_video_state.json", screen_on);
+    Build(ALL_OFF);
+    const long long begin = clock.ElapsedMs();
+    ASSERT_TRUE(steps.RunNext("restore"));
+    for(int i = 0; i < 100 && window->VideoRestorePending(); i++)
+    {
+        ASSERT_TRUE(steps.RunNext("video restore"));
+    }
+    EXPECT_FALSE(window->VideoRestorePending());
+    EXPECT_GE(clock.ElapsedMs() - begin, 12 * 5000);
+    TearDown();
+
     // Switching the effect view while the restore waits cancels it.
     dir.WriteFile("kv_video_state.json", screen_on);
     Build();
@@ -1707,6 +1721,57 @@ TEST_F(WindowRestore, VideoRestoreCases)
     EXPECT_FALSE(window->VideoRestorePending());
     ASSERT_TRUE(steps.RunNext("video restore"));
     EXPECT_FALSE(dash->IsScreenEffectRunning());
+}
+
+// A saved video file that is there but does not decode: no card and one
+// notice, one chain of steps, every device gets its own effect within the
+// start, and the state stays on disk for the next start, which does the same.
+TEST_F(WindowRestore, AVideoThatDoesNotDecodeLeavesTheStartToTheDevicesOwnEffects)
+{
+    std::string error;
+    ClipSpec    spec;
+    spec.frames = 30;
+    ASSERT_TRUE(WriteClip(dir.File("clip.mkv").string(), spec, error)) << error;
+    Build();
+    ApplyToGroup(2, "Static", { GREEN });
+    ASSERT_TRUE(dash->SelectGroupById(2));
+    dash->SetVideoSource(QString::fromStdString(dir.File("clip.mkv").string()), "loop");
+    window->ApplyVideo();
+    ASSERT_TRUE(dash->IsScreenEffectRunning());
+    dash->ToggleScreenEffect();
+    dir.WriteFile("clip.mkv", "text, not a video");
+    const std::optional<std::string> state = dir.ReadFile("kv_video_state.json");
+    ASSERT_TRUE(state.has_value());
+
+    for(int start = 0; start < 2; start++)
+    {
+        SCOPED_TRACE(start == 0 ? "first start" : "next start");
+        Restart();
+        log.Clear();
+        prompts.Answer();
+        modals.titles.clear();
+        // The scan's restore first, then every step the start queues (bounded).
+        ASSERT_TRUE(steps.RunNext("restore"));
+        for(int i = 0; i < 100 && steps.RunNext(); i++)
+        {
+        }
+        EXPECT_TRUE(steps.steps.empty());
+        EXPECT_TRUE(modals.texts.isEmpty()) << modals.texts.size() << " card(s): " << modals.texts.value(0).toStdString();
+        EXPECT_TRUE(prompts.texts.isEmpty()) << prompts.texts.size() << " prompt(s): " << prompts.texts.value(0).toStdString();
+        EXPECT_EQ(log.Count(LL_INFO, "[Kervani] video restore begin"), 1u);
+        EXPECT_EQ(Status().toStdString(), "上次的视频无法播放，本次启动未恢复视频灯效");
+        EXPECT_FALSE(window->VideoRestorePending());
+        EXPECT_FALSE(dash->IsScreenEffectRunning());
+        for(RecordingDevice* device : { a, b, c })
+        {
+            EXPECT_FALSE(Untouched(device)) << device->GetName();
+            EXPECT_FALSE(RowLabel(device).contains(QStringLiteral("视频"))) << RowLabel(device).toStdString();
+        }
+        EXPECT_EQ(Led(a, 0), GREEN);
+        EXPECT_EQ(Led(b, 0), GREEN);
+        EXPECT_EQ(Led(c, 0), WHITE) << "no record and no group effect: the first start's white";
+        EXPECT_EQ(dir.ReadFile("kv_video_state.json"), state) << "the file may come back";
+    }
 }
 
 TEST_F(WindowRestore, MusicRestoreCases)

@@ -240,6 +240,10 @@ public slots:
     // Reads "kv_video_state.json"; a running session becomes a pending restore.
     void LoadVideoState();
     void ScheduleVideoRestoreRetry(const QString& reason);
+    // The one chain of video restore steps a start has.
+    void QueueVideoRestore(int delay_ms);
+    // The video restore ends without a video: the start goes on as without one.
+    void RestoreWithoutVideo(const QString& notice);
     void AbortVideoRestore(const QString& reason);
     void SaveVideoState(bool report = true);
     void ShowEffectError(const QString& message);
@@ -306,6 +310,9 @@ private:
     QStringList          saved_video_targets;
     int                  saved_video_volume = 100;
     int                  video_restore_retries = 0;
+    unsigned int         video_restore_chain   = 0;
+    // The last-effect restore gave way to the video restore.
+    bool                 restore_left_to_video = false;
 
     KervaniDevicePage*   device_page    = nullptr;
     KervaniEffectsPage*  effects_page   = nullptr;

@@ -21,6 +21,8 @@
 #include "KervaniEffectsPage.h"
 #include "KervaniJson.h"
 #include "KervaniLanguage.h"
+#include "KervaniVideoPanel.h"
+#include "KervaniVideoReader.h"
 #include "KervaniWindowInternal.h"
 #include "LogManager.h"
 #include "RGBController.h"
@@ -155,8 +157,15 @@ void KervaniWindow::RestoreLastEffect()
     if(video_restore_pending)
     {
         LOG_INFO("[Restore] video session takes priority (no normal-effect transition)");
-        restore_done = true;
+        restore_done          = true;
+        restore_left_to_video = true;
         RestoreVideoGuarded();
+        // A video that does not play gave the restore back, and it ran.
+        if(!restore_left_to_video)
+        {
+            return;
+        }
+        restore_left_to_video = video_restore_pending;
         if(music_enabled && music_restore_pending && !(effects_page != nullptr && effects_page->IsMusicRunning()))
         {
             LOG_INFO("[Restore] restoring music session alongside the video");
@@ -911,7 +920,37 @@ void KervaniWindow::LoadVideoState()
     saved_video_file_source = file_source;
     saved_video_targets     = targets;
     LOG_INFO("[Kervani] video restore pending: %s", path_text.constData());
-    Defer(VIDEO_LOAD_DELAY_MS, "video restore", [this]() { RestoreVideoGuarded(); });
+    QueueVideoRestore(VIDEO_LOAD_DELAY_MS);
+}
+
+void KervaniWindow::QueueVideoRestore(int delay_ms)
+{
+    // The newest step is the next attempt; one queued before it does nothing.
+    const unsigned int chain = ++video_restore_chain;
+    Defer(delay_ms, "video restore", [this, chain]() {
+        if(chain == video_restore_chain)
+        {
+            RestoreVideoGuarded();
+        }
+    });
+}
+
+void KervaniWindow::RestoreWithoutVideo(const QString& notice)
+{
+    video_restore_pending = false;
+    video_restore_retries = 0;
+    // The saved state stays for a later start; this one restores the devices' own effects.
+    if(restore_left_to_video)
+    {
+        restore_left_to_video = false;
+        restore_done          = false;
+        RestoreLastEffectGuarded();
+    }
+    // After the restore's own line, which it replaces.
+    if(!notice.isEmpty())
+    {
+        ShowStatus(notice);
+    }
 }
 
 void KervaniWindow::RestoreVideoGuarded()
@@ -933,10 +972,10 @@ void KervaniWindow::RestoreVideoGuarded()
     if(video_restore_retries < VIDEO_MAX_RETRIES)
     {
         video_restore_retries++;
-        Defer(VIDEO_RETRY_MS, "video restore", [this]() { RestoreVideoGuarded(); });
+        QueueVideoRestore(VIDEO_RETRY_MS);
         return;
     }
-    video_restore_pending = false;
+    RestoreWithoutVideo(QString());
 }
 
 void KervaniWindow::RestoreVideo()
@@ -965,14 +1004,29 @@ void KervaniWindow::RestoreVideo()
     {
         if(saved_video_path.isEmpty())
         {
-            video_restore_pending = false;
+            RestoreWithoutVideo(QString());
             return;
         }
         if(!QFileInfo::exists(saved_video_path))
         {
-            video_restore_pending = false;
-            ShowStatus(tr("上次的视频源已不存在，未恢复视频灯效"));
+            RestoreWithoutVideo(tr("上次的视频源已不存在，未恢复视频灯效"));
             return;
+        }
+        // A file there that does not decode stays so: no retry, no card on the start's path.
+        dashboard->SetVideoSource(saved_video_path, saved_video_mode);
+        KervaniVideoPanel* panel = dashboard->findChild<KervaniVideoPanel*>();
+        if(panel != nullptr && !panel->OpenCurrentSource(false))
+        {
+            QByteArray error;
+            LOG_WARNING("[Kervani] video restore: the source does not play (%s); this start goes on without it: %s",
+                        panel->Reader() != nullptr ? Utf8(panel->Reader()->LastError(), error) : "not a readable file",
+                        path_text.constData());
+            RestoreWithoutVideo(tr("上次的视频无法播放，本次启动未恢复视频灯效"));
+            return;
+        }
+        if(panel != nullptr)
+        {
+            panel->CloseReader();
         }
     }
     std::vector<RGBController*> targets;
@@ -1042,21 +1096,18 @@ void KervaniWindow::ScheduleVideoRestoreRetry(const QString& reason)
     {
         video_restore_retries++;
         LOG_INFO("[Kervani] video restore retry %d (%s)", video_restore_retries, Utf8(reason, text));
-        Defer(VIDEO_RETRY_MS, "video restore", [this]() { RestoreVideoGuarded(); });
+        QueueVideoRestore(VIDEO_RETRY_MS);
         return;
     }
-    video_restore_pending = false;
     LOG_WARNING("[Kervani] video restore abandoned after %d retries (%s)", video_restore_retries, Utf8(reason, text));
-    ShowStatus(tr("上次的视频灯效未能恢复：设备或画面来源未就绪"));
+    RestoreWithoutVideo(tr("上次的视频灯效未能恢复：设备或画面来源未就绪"));
 }
 
 void KervaniWindow::AbortVideoRestore(const QString& reason)
 {
     QByteArray text;
-    video_restore_pending = false;
-    video_restore_retries = 0;
     LOG_WARNING("[Kervani] video restore aborted (%s): target device offline; status bar only", Utf8(reason, text));
-    ShowStatus(tr("上次的视频灯效目标设备不在线，请关机断电后重启电脑"));
+    RestoreWithoutVideo(tr("上次的视频灯效目标设备不在线，请关机断电后重启电脑"));
 }
 
 // ---- Music

@@ -319,7 +319,7 @@ QImage KervaniVideoPanel::NextFrame(bool* end)
     return reader->IsOpen() ? reader->ReadFrame() : QImage();
 }
 
-bool KervaniVideoPanel::OpenCurrentSource()
+bool KervaniVideoPanel::OpenCurrentSource(bool prompt)
 {
     if(!IsFileSource())
     {
@@ -332,7 +332,10 @@ bool KervaniVideoPanel::OpenCurrentSource()
                                   : file_path;
     if(!IsPlayableFile(path))
     {
-        ShowNoReadableFilePrompt();
+        if(prompt)
+        {
+            ShowNoReadableFilePrompt();
+        }
         return false;
     }
     if(!reader)
@@ -346,7 +349,10 @@ bool KervaniVideoPanel::OpenCurrentSource()
     reader->SetLoop(PlaybackMode() == QLatin1String("loop"));
     if(!reader->Open(path))
     {
-        ShowNoReadableFilePrompt();
+        if(prompt)
+        {
+            ShowNoReadableFilePrompt();
+        }
         return false;
     }
     return true;

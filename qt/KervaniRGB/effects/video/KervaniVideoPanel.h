@@ -25,7 +25,8 @@ public:
     // The next picture for the LEDs; `end` (when given) is set when playback
     // has ended and the effect should stop.
     QImage              NextFrame(bool* end = nullptr);
-    bool                OpenCurrentSource();
+    // `prompt` false: a source that does not open shows no card.
+    bool                OpenCurrentSource(bool prompt = true);
     void                CloseReader();
     KervaniVideoReader* Reader() const { return reader.get(); }
     bool                IsFileSource() const;
