@@ -47,13 +47,18 @@ void ReleaseControllers(std::vector<RGBController*> devices)
             return;
         }
     }
-    for(RGBController* device : devices)
-    {
-        delete device;
-    }
+    FreeReleasedControllers(devices);
 }
 
 void ReleaseController(RGBController* device)
 {
     ReleaseControllers({device});
+}
+
+void FreeReleasedControllers(const std::vector<RGBController*>& devices)
+{
+    for(RGBController* device : devices)
+    {
+        delete device;
+    }
 }

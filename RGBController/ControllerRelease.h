@@ -16,3 +16,6 @@ ControllerReleaseHook SetControllerReleaseHook(ControllerReleaseHook hook);
 // Hands the devices over; each is listed nowhere any more.
 void ReleaseControllers(std::vector<RGBController*> devices);
 void ReleaseController(RGBController* device);
+
+// Deletes them: for whoever frees what was handed over.
+void FreeReleasedControllers(const std::vector<RGBController*>& devices);

@@ -1,5 +1,6 @@
 #include "DeviceRetirement.h"
 
+#include "ControllerRelease.h"
 #include "RGBController.h"
 
 #include <algorithm>
@@ -153,10 +154,7 @@ void DeviceRetirement::Free(std::vector<Batch>& batches_to_free)
 {
     for(Batch& batch : batches_to_free)
     {
-        for(RGBController* device : batch.devices)
-        {
-            delete device;
-        }
+        FreeReleasedControllers(batch.devices);
         if(batch.after)
         {
             batch.after();

@@ -1,6 +1,7 @@
 #include "ResourceManager.h"
 
 #include "AtomicFile.h"
+#include "ControllerRelease.h"
 
 #include "Clock.h"
 #include "DetectionManager.h"
@@ -57,10 +58,7 @@ void ReleaseToCurrentInstance(std::vector<RGBController*> devices)
         instance->RetireControllers(std::move(devices));
         return;
     }
-    for(RGBController* device : devices)
-    {
-        delete device;
-    }
+    FreeReleasedControllers(devices);
 }
 
 const json& DetectorsSchema()

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ControllerRelease.h"
 #include "DeviceRetirement.h"
 #include "HardwareIdentity.h"
 #include "serial/serial_port.h"
