@@ -378,6 +378,8 @@ void KervaniDashboard::OnRailSelectionChanged()
     UpdateDeviceTreeRowStyles();
     CollectSelectedControllers();
     FollowSelectionInStatusLine();
+    // The music panel names what its Apply would reach.
+    UpdateMusicTargetText();
     // The scope's list and the focused device's zones.
     RebuildLedGroupPanel();
     RefreshZonePage();

@@ -490,6 +490,25 @@ TEST_F(MusicPanelTest, TargetTextKeepsPercentSignsOfTheSelectionTitle)
     MusicPanelProbe::Targets(dashboard, {}, nullptr);
 }
 
+TEST_F(MusicPanelTest, TargetTextFollowsTheSelectedRow)
+{
+    DashboardDevices            devices;
+    std::vector<RGBController*> two =
+        devices.Add({ { "B", DEVICE_TYPE_LEDSTRIP, "Test", "at:b" }, { "C", DEVICE_TYPE_LEDSTRIP, "Test", "at:c" } });
+    dashboard.SetDeviceList(two);
+    dashboard.RestoreDeviceGroups();
+    dashboard.SetEnabledControllers(two);
+    for(RGBController* device : two)
+    {
+        ASSERT_TRUE(dashboard.SelectDevicesByLocation({ QString::fromStdString(device->GetLocation()) }));
+        const QString text = ui().target_label->text();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("应用目标：%1\n").arg(dashboard.SelectionTitle()))) << text.toStdString();
+        EXPECT_TRUE(dashboard.SelectionTitle().contains(QString::fromStdString(device->GetName())));
+    }
+    dashboard.SetDeviceList({});
+    MusicPanelProbe::Targets(dashboard, {}, nullptr);
+}
+
 } // namespace
 
 namespace
