@@ -652,6 +652,12 @@ bool ResourceManager::IsLocalClient()
     return WithLocalClient(0, [](NetworkClient*) {});
 }
 
+bool ResourceManager::IsLocalServerLost()
+{
+    std::shared_lock<std::shared_mutex> lock(local_client_mutex);
+    return auto_connection_active && auto_connection_client != nullptr && !auto_connection_client->GetConnected();
+}
+
 // Only a listener of root or of our own user is taken for our own service:
 // any local user can open a port on the loopback.
 bool ResourceManager::LocalServerTrusted(uint16_t port)

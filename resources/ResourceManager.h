@@ -108,6 +108,9 @@ public:
     // The first detection pass has completed.
     bool     IsInitialDetectionDone();
     bool     IsLocalClient();
+    // This process mirrors a local server whose connection is lost (it is
+    // restarting or gone); the client goes on trying to reach it.
+    bool     IsLocalServerLost();
 
     /*-----------------------------------------------------*\
     | Device lists. The references are rebuilt by swapping  |

@@ -280,6 +280,41 @@ TEST_F(KervaniWindowScan, DisconnectedMcuPromptsOnce)
     }
 }
 
+// The service the window mirrors restarts: the lost connection empties the
+// list and a scan end follows, which says nothing of the board. No prompt
+// while the service is away; once it is back its devices decide the state.
+TEST_F(KervaniWindowScan, ALostServiceLeavesTheMcuToItsReturn)
+{
+    bool lost                         = false;
+    env.services.service_lost         = [&]() { return lost; };
+    env.scanned                       = { AddBoard() };
+    env.prompts.Answer();
+    Build();
+    CompleteScan();
+    ASSERT_EQ(Mcu(), 1);
+
+    lost = true;
+    env.scanned.clear();
+    Send(0);
+    Send(5);
+    CompleteScan();
+    for(int i = 0; i < 10 && steps.RunNext(); i++)
+    {
+    }
+    EXPECT_TRUE(prompts.isEmpty());
+    EXPECT_TRUE(log.Has(LL_INFO, "[Kervani] MCU not decided: the lighting service is not reachable"));
+
+    lost        = false;
+    env.scanned = { AddBoard() };
+    Send(5);
+    ASSERT_TRUE(steps.RunNext("mcu settle"));
+    EXPECT_EQ(Mcu(), 1);
+    EXPECT_EQ(window->McuStatusText(), QStringLiteral("MCU 已连接"));
+    EXPECT_TRUE(prompts.isEmpty());
+    window.reset();
+    devices.clear();
+}
+
 // Detection start: the devices may go away, so no effect or dashboard row keeps a pointer to them.
 TEST_F(KervaniWindowScan, DetectionStartDropsDevicePointers)
 {

@@ -388,7 +388,8 @@ TEST_F(ResourceManagerTest, OnlyAProgramThatStartsNoServerLooksForALocalServer)
     }
 }
 
-// The real client gives up its grant with its connection: client mode ends with it.
+// The real client gives up its grant with its connection: client mode ends
+// with it, and the server counts as lost until the client reaches it again.
 TEST_F(ResourceManagerTest, ClientModeEndsWhenTheLocalServerGoesAway)
 {
     SettingsManager      settings;
@@ -412,9 +413,16 @@ TEST_F(ResourceManagerTest, ClientModeEndsWhenTheLocalServerGoesAway)
     ResourceManager& made = Make(std::move(options));
     made.Initialize(true, true, false, false, false);
     ASSERT_TRUE(WaitUntil([&] { return made.IsLocalClient(); }));
+    EXPECT_FALSE(made.IsLocalServerLost());
 
     server.StopServer();
     EXPECT_TRUE(WaitUntil([&] { return !made.IsLocalClient(); }));
+    EXPECT_TRUE(WaitUntil([&] { return made.IsLocalServerLost(); }));
+
+    server.SetPort(server.GetBoundPort());
+    server.StartServer();
+    ASSERT_TRUE(WaitUntil([&] { return server.GetListening(); }));
+    EXPECT_TRUE(WaitUntil([&] { return !made.IsLocalServerLost(); }));
 }
 
 TEST_F(ResourceManagerTest, SettingsGoToTheLocalServerOnlyWhenPrivilegedAndOffered)

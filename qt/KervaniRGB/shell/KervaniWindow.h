@@ -432,6 +432,8 @@ private:
     bool                 mcu_prompt_shown           = false;
     bool                 scan_reset_attempts        = false;
     bool                 mcu_recheck_scheduled      = false;
+    // The MCU state was left open while the mirrored service was away.
+    bool                 mcu_waits_for_service      = false;
 
     int                  mcu_state = 0;
 

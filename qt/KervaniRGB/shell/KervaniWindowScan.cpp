@@ -291,6 +291,12 @@ void KervaniWindow::OnResourceUpdated(unsigned int reason)
         {
             device_list_timer->start(DEVICE_LIST_DELAY_MS);
         }
+        if(mcu_waits_for_service && !(services.service_lost && services.service_lost()))
+        {
+            // The service is back: its devices decide, as at a scan's end.
+            mcu_waits_for_service = false;
+            StartMcuSettle(QStringLiteral("the lighting service is back"));
+        }
         if(mcu_settle_timer != nullptr && mcu_settle_timer->isActive())
         {
             if(HasMotherboardDevice())
@@ -401,6 +407,13 @@ void KervaniWindow::RecheckMcuState(bool prompt_now)
 {
     if(mcu_prompt_shown || mcu_state != 2)
     {
+        return;
+    }
+    if(services.service_lost && services.service_lost())
+    {
+        // Its devices are away with it, not the board: no power-cycle prompt.
+        mcu_waits_for_service = true;
+        LOG_INFO("[Kervani] MCU not decided: the lighting service is not reachable; waiting for its devices");
         return;
     }
     if(prompt_now)

@@ -82,6 +82,9 @@ struct KervaniWindowServices
     std::function<bool()>                                    start_service;
     std::function<bool(int)>                                 wait_for_service;
     std::function<bool()>                                    is_local_client;
+    // The window mirrors a service whose connection is lost: an empty list
+    // then says nothing of the MCU. Empty: never.
+    std::function<bool()>                                    service_lost;
     // Ends the server this process runs; false when it runs none. The exit
     // calls it before it shuts the devices down: a shut-down device keeps its
     // data lock for good, and a client's request would wait on it while it

@@ -116,6 +116,7 @@ KervaniWindowServices MakeWindowServices()
     services.start_service       = [] { return StartLightingService(); };
     services.wait_for_service    = [](int timeout_ms) { return WaitForLightingServiceRunning(timeout_ms); };
     services.is_local_client     = [resources] { return resources->IsLocalClient(); };
+    services.service_lost        = [resources] { return resources->IsLocalServerLost(); };
     services.stop_server         = [resources] {
         NetworkServer* server = resources->GetServer();
         if(server != nullptr)
