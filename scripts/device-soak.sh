@@ -24,9 +24,10 @@
 # Needs root: for the namespace and the other users. One line per set-up
 # gives the rounds run and bad, and what was bad: signal deaths, core files,
 # crash records, sanitizer lines, other exit codes, and for the window set-ups
-# whether the window showed the devices again. Bad rounds stay in SOAK_KEEP
-# (default a new folder under /dev/shm), and the clients' counts of the
-# others in a ROUND.load file there. The sanitizer options are those of
+# whether the window showed the devices again; in set-ups 1, 2 and 4, whose
+# lists always hold the demo board, a power-cycle prompt is bad as well. Bad
+# rounds stay in SOAK_KEEP (default a new folder under /dev/shm), and the
+# clients' counts of the others in a ROUND.load file there. The sanitizer options are those of
 # server-stress.sh. Ctrl-C ends the round in progress, with its set-up's
 # line, and starts no other.
 set -uo pipefail
@@ -345,6 +346,11 @@ if [ "${1:-}" = --run ]; then
     6) setup_listing ;;
   esac
   [ "$ending" = 0 ] || bad "interrupted"
+  case "$setup" in
+    1|2|4)
+      prompted="$(grep -l 'MCU recovery prompt' "$dir"/window*/logs/*.log 2>/dev/null | wc -l)"
+      [ "$prompted" = 0 ] || bad "$prompted window(s) showed the power-cycle prompt" ;;
+  esac
   [ -z "${xvfb:-}" ] || finish "$xvfb" Xvfb
   # What is left: a process that would not stop, a driver.
   kill -KILL $(jobs -p) 2>/dev/null
