@@ -771,7 +771,7 @@ ProfileManagerHooks ResourceManager::MakeProfileHooks()
     ProfileManagerHooks hooks;
     hooks.get_controllers  = [this] { return CopyRGBControllers(); };
     hooks.hold_controllers = [this] { return HoldDevices(); };
-    hooks.is_local_client = [this] { return IsLocalClient(); };
+    hooks.is_local_client  = [this] { return IsLocalClient(); };
 
     const uint32_t profiles = NET_SERVER_FLAG_PROFILE_MANAGER;
     hooks.client.server_supports_profiles = [this, profiles] { return WithLocalClient(profiles, [](NetworkClient*) {}); };

@@ -127,6 +127,18 @@ TEST_F(DeviceRetirementTest, EveryOwnerFreesOnlyOnceTheReaderLetGo)
     std::unique_ptr<LumivexPluginAPI>  api;
     RGBController*                     virtual_device = nullptr;
     std::atomic<int>                   clients_deleted{0};
+    // A client with a proxy of each name, registered and listed.
+    auto listed_client = [&client](DeviceRetirementTest& t, std::vector<const char*> names,
+                                   std::atomic<int>* deleted_clients = nullptr) {
+        client = new ShrinkingClient(deleted_clients);
+        for(const char* name : names)
+        {
+            client->AddProxy(new CountedController(name, &t.deleted));
+        }
+        t.rm->RegisterNetworkClient(client);
+        t.rm->UpdateDeviceList();
+        return names.size();
+    };
     const Owner owners[] = {
         {"detection pass",
          [](DeviceRetirementTest& t) {
@@ -148,36 +160,18 @@ TEST_F(DeviceRetirementTest, EveryOwnerFreesOnlyOnceTheReaderLetGo)
              t.dm->HandleHIDRemoval(&info);
          }},
         {"client count change",
-         [&client](DeviceRetirementTest& t) {
-             client = new ShrinkingClient();
-             client->AddProxy(new CountedController("remote A", &t.deleted));
-             client->AddProxy(new CountedController("remote B", &t.deleted));
-             t.rm->RegisterNetworkClient(client);
-             t.rm->UpdateDeviceList();
-             return std::size_t(2);
-         },
+         [&listed_client](DeviceRetirementTest& t) { return listed_client(t, { "remote A", "remote B" }); },
          [&client](DeviceRetirementTest&) { client->ServerHasNoDevices(); }},
         {"client disconnect",
-         [&client](DeviceRetirementTest& t) {
-             client = new ShrinkingClient();
-             client->AddProxy(new CountedController("remote", &t.deleted));
-             t.rm->RegisterNetworkClient(client);
-             t.rm->UpdateDeviceList();
-             return std::size_t(1);
-         },
+         [&listed_client](DeviceRetirementTest& t) { return listed_client(t, { "remote" }); },
          [&client](DeviceRetirementTest& t) {
              t.codes.Clear();
              client->Disconnect();
              ASSERT_TRUE(t.codes.WaitFor(RESOURCE_UPDATE_DETECTION_COMPLETE, 1));
          }},
         {"dropped client",
-         [&client, &clients_deleted](DeviceRetirementTest& t) {
-             client = new ShrinkingClient(&clients_deleted);
-             client->AddProxy(new CountedController("remote A", &t.deleted));
-             client->AddProxy(new CountedController("remote B", &t.deleted));
-             t.rm->RegisterNetworkClient(client);
-             t.rm->UpdateDeviceList();
-             return std::size_t(2);
+         [&listed_client, &clients_deleted](DeviceRetirementTest& t) {
+             return listed_client(t, { "remote A", "remote B" }, &clients_deleted);
          },
          [&client](DeviceRetirementTest& t) {
              t.codes.Clear();
