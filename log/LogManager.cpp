@@ -8,17 +8,19 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <iterator>
 #include <limits>
-#include <system_error>
 #include <unordered_map>
 #include <utility>
 
 #include <chrono>
 #include <thread>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -116,6 +118,13 @@ std::string FileNamePart(const std::string& pattern)
 {
     std::size_t pos = pattern.find_last_of("/\\");
     return pos == std::string::npos ? pattern : pattern.substr(pos + 1);
+}
+
+// The console's word on a log file that takes no more lines (a full file system).
+std::string WriteFailure(const std::string& path, int error)
+{
+    return "[LogManager] Log file [" + path + "] could not be written (" + std::strerror(error)
+           + "); lines are missing from it";
 }
 
 // Whether `file` is a log of the rotation `name`: each '#' stands for the
@@ -395,14 +404,36 @@ void LogManager::FlushToFile()
         }
     }
     pending_messages.clear();
-    std::fflush(log_stream.get());
+    if(const int error = FlushFailureToSay())
+    {
+        // Said once; its own line comes back here and finds it said.
+        LOG_WARNING("%s", WriteFailure(log_path, error).c_str());
+    }
 }
 
 void LogManager::WriteLine(const std::string& text)
 {
-    std::fwrite(text.data(), 1, text.size(), log_stream.get());
-    std::fwrite("\r\n", 1, 2, log_stream.get());
+    const bool written = std::fwrite(text.data(), 1, text.size(), log_stream.get()) == text.size()
+                         && std::fwrite("\r\n", 1, 2, log_stream.get()) == 2;
+    if(!written && write_error == 0)
+    {
+        write_error = errno != 0 ? errno : EIO;
+    }
     file_bytes += text.size() + 2;
+}
+
+int LogManager::FlushFailureToSay()
+{
+    if(std::fflush(log_stream.get()) != 0 && write_error == 0)
+    {
+        write_error = errno != 0 ? errno : EIO;
+    }
+    if(write_error == 0 || write_error_said)
+    {
+        return 0;
+    }
+    write_error_said = true;
+    return write_error;
 }
 
 void LogManager::WriteMessageLine(const LogMessage& message)
@@ -447,14 +478,20 @@ void LogManager::CloseLogFile()
     file_bytes = 0;
     file_full  = false;
     fine_full  = false;
+    write_error      = 0;
+    write_error_said = false;
 }
 
 namespace
 {
 
-// Names tried beside a log name that is refused as another's file ("x.log"
-// gives "x-1.log").
+// Names tried beside a log name that is refused as another's file, a link or
+// no regular file ("x.log" gives "x-1.log").
 constexpr int MAX_BESIDE_NAMES = 8;
+// Symbolic links followed on the way to the log's folder, as the kernel's own limit.
+constexpr int MAX_FOLDER_LINKS = 40;
+// Names looked at on that way, links and folders made under us included.
+constexpr int MAX_FOLDER_STEPS = 4096;
 
 // What an open has to say of the file it took, logged once Configure has set
 // the file level. Under the log mutex; never destroyed, as DialogsLogged.
@@ -464,19 +501,168 @@ std::vector<std::string>& OpenNotes()
     return *notes;
 }
 
+// An open folder, closed with the object.
+class Folder
+{
+public:
+    Folder() = default;
+    explicit Folder(int descriptor) : fd(descriptor) {}
+    ~Folder()
+    {
+        if(fd >= 0)
+        {
+            ::close(fd);
+        }
+    }
+    Folder(Folder&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+    Folder& operator=(Folder&& other) noexcept
+    {
+        std::swap(fd, other.fd);
+        return *this;
+    }
+    int Get() const { return fd; }
+
+private:
+    int fd = -1;
+};
+
+// The log's folder, open, or why not.
+struct LogFolder
+{
+    Folder      folder;
+    std::string error;
+    bool        refused = false; // a link another user could have put or changed
+};
+
+// Whether no other user can add, remove or rename names in the open folder:
+// it is ours or root's and nobody else writes it, or it is sticky (nobody
+// removes or renames there what is not theirs).
+bool NamesAreOurs(int folder)
+{
+    const uid_t me = ::geteuid();
+    struct stat st;
+    return ::fstat(folder, &st) == 0 && (st.st_uid == me || st.st_uid == 0)
+           && ((st.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (st.st_mode & S_ISVTX) != 0);
+}
+
+// A link is followed only when it is ours or root's in such a folder: no
+// other user can have put it there or swap it.
+bool TrustedLink(int folder, const struct stat& link)
+{
+    const uid_t me = ::geteuid();
+    return (link.st_uid == me || link.st_uid == 0) && NamesAreOurs(folder);
+}
+
+std::vector<std::string> PathNames(const fs::path& path)
+{
+    std::vector<std::string> names;
+    for(const fs::path& part : path.relative_path())
+    {
+        if(!part.empty() && part != ".")
+        {
+            names.push_back(part.string());
+        }
+    }
+    return names;
+}
+
+// Opens the folder `path` one name at a time without following a link; a
+// trusted link's target is walked the same way, name by name. Missing folders
+// are made when `create` is set. The folder ends open for reading where it
+// can be read, for its listing.
+LogFolder OpenLogFolder(const fs::path& path, bool create)
+{
+    constexpr int WALK_FLAGS = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    LogFolder     out;
+    const auto    fail = [&out](std::string error, bool refused = false) {
+        out.folder  = Folder();
+        out.error   = std::move(error);
+        out.refused = refused;
+        return std::move(out);
+    };
+    Folder current(::open(path.is_absolute() ? "/" : ".", WALK_FLAGS));
+    if(current.Get() < 0)
+    {
+        return fail(std::strerror(errno));
+    }
+    std::vector<std::string> names = PathNames(path);
+    std::reverse(names.begin(), names.end()); // the next name at the back
+    fs::path walked = path.is_absolute() ? fs::path("/") : fs::path();
+    int      links  = 0;
+    for(int step = 0; !names.empty(); step++)
+    {
+        if(step >= MAX_FOLDER_STEPS)
+        {
+            return fail(std::strerror(ELOOP));
+        }
+        const std::string name = names.back();
+        struct stat       st;
+        if(::fstatat(current.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        {
+            if(errno != ENOENT || !create)
+            {
+                return fail(std::strerror(errno));
+            }
+            // Made, or made by another meanwhile: looked at again.
+            if(::mkdirat(current.Get(), name.c_str(), 0777) != 0 && errno != EEXIST)
+            {
+                return fail(std::strerror(errno));
+            }
+            continue;
+        }
+        names.pop_back();
+        if(S_ISLNK(st.st_mode))
+        {
+            if(!TrustedLink(current.Get(), st))
+            {
+                return fail("[" + (walked / name).string() + "] is a symbolic link another user could change", true);
+            }
+            std::string target(PATH_MAX, '\0');
+            const ssize_t length = ::readlinkat(current.Get(), name.c_str(), target.data(), target.size());
+            if(++links > MAX_FOLDER_LINKS || length <= 0 || static_cast<std::size_t>(length) >= target.size())
+            {
+                return fail(std::strerror(length < 0 ? errno : ELOOP));
+            }
+            target.resize(static_cast<std::size_t>(length));
+            if(target[0] == '/')
+            {
+                current = Folder(::open("/", WALK_FLAGS));
+            }
+            std::vector<std::string> more = PathNames(target);
+            names.insert(names.end(), more.rbegin(), more.rend());
+            walked /= name;
+            continue;
+        }
+        Folder next(::openat(current.Get(), name.c_str(), WALK_FLAGS));
+        if(next.Get() < 0)
+        {
+            // ELOOP: replaced by a link since it was looked at.
+            const int error = errno;
+            return fail(error == ELOOP ? "[" + (walked / name).string() + "] is a symbolic link another user could change"
+                                       : std::strerror(error),
+                        error == ELOOP);
+        }
+        current = std::move(next);
+        walked /= name;
+    }
+    Folder readable(::openat(current.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    out.folder = readable.Get() >= 0 ? std::move(readable) : std::move(current);
+    return out;
+}
+
 // A log name taken, or why not.
 struct SharedLog
 {
     int         fd = -1;
     std::string refusal; // why the name was not used
-    bool        others = false; // the name leads to a file that is not ours alone: try one beside it
+    bool        others = false; // the name is no file of ours alone: try one beside it
     std::string note;    // to be said once in the log: no lock, or not emptied
 };
 
-std::string BesideName(const std::string& path, int n)
+std::string BesideName(const std::string& name, int n)
 {
-    const fs::path name = path;
-    return (name.parent_path() / (name.stem().string() + "-" + std::to_string(n) + name.extension().string())).string();
+    const fs::path file = name;
+    return file.stem().string() + "-" + std::to_string(n) + file.extension().string();
 }
 
 // A log of our own (alone on it) starts empty; one that is empty already is
@@ -545,52 +731,110 @@ LogLock LockLog(int fd, SharedLog& log)
     return LogLock::Taken;
 }
 
-// Why an open log file is not ours alone to write, or nothing: another name
-// for it (a hard link) or another user's file, in a folder others can write.
-const char* NotOursAlone(const struct stat& st)
+enum class NameCheck
 {
+    Alone,   // a regular file of ours, with this one name
+    Refused, // another's file, a hard link, or no regular file
+    Changed, // the name no longer leads to the open file
+};
+
+// Whether the open file `fd` is ours alone at `name` in `folder`. The link
+// count of the descriptor is read first and then that of the name: a link
+// removed before the descriptor's fstat leaves the count at one, but the
+// name of a file that has another name elsewhere then leads to nothing or
+// to something else. `st` gets the descriptor's status.
+NameCheck CheckAlone(int fd, int folder, const std::string& name, struct stat& st, std::string& refusal)
+{
+    const char* const HARD_LINK = "it is a hard link to another file";
+    if(::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        refusal = "it is not a regular file";
+        return NameCheck::Refused;
+    }
     if(st.st_uid != ::geteuid())
     {
-        return "it belongs to another user";
+        refusal = "it belongs to another user";
+        return NameCheck::Refused;
     }
-    return st.st_nlink > 1 ? "it is a hard link to another file" : nullptr;
+    if(st.st_nlink > 1)
+    {
+        refusal = HARD_LINK;
+        return NameCheck::Refused;
+    }
+    struct stat by_name;
+    if(::fstatat(folder, name.c_str(), &by_name, AT_SYMLINK_NOFOLLOW) != 0 || by_name.st_dev != st.st_dev
+       || by_name.st_ino != st.st_ino)
+    {
+        return NameCheck::Changed;
+    }
+    if(by_name.st_nlink > 1)
+    {
+        refusal = HARD_LINK;
+        return NameCheck::Refused;
+    }
+    return NameCheck::Alone;
 }
 
 // An older build left its logs readable by everyone.
-void MakePrivate(int fd, const struct stat& st, SharedLog& log)
+bool MakePrivate(int fd, const struct stat& st)
 {
-    if((st.st_mode & 077) != 0 && ::fchmod(fd, S_IRUSR | S_IWUSR) != 0)
-    {
-        log.note = std::string("it could not be made private (") + std::strerror(errno) + ")";
-    }
+    return (st.st_mode & 077) == 0 || ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
 }
 
-// Opens a log for reading and writing (each lock it takes can be had where
-// flock is a whole-file fcntl lock, as on NFS), mode 0600, never through a
-// link or into anything but a regular file of our own with no other name. A
-// file removed under us is made again.
-SharedLog OpenSharedLog(const std::string& path)
+// Opens the log `name` in `folder` for reading and writing (each lock it takes
+// can be had where flock is a whole-file fcntl lock, as on NFS), mode 0600,
+// never through a link or into anything but a regular file of our own with no
+// other name; nothing of the file is changed before that is known. A file
+// removed under us is made again.
+//
+// Where other users can link and unlink names (`names_ours` false), a link
+// count read while a second name is being removed already reads one, though
+// the name still leads to the file: there a file found at the name is never
+// opened. Our own old log gives its name up to a new file.
+SharedLog OpenSharedLog(int folder, const std::string& name, bool names_ours)
 {
     constexpr int MAX_OPEN_TRIES = 8;
     constexpr int OPEN_FLAGS     = O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     SharedLog     log;
+    bool          changed = false;
     for(int attempt = 0; attempt < MAX_OPEN_TRIES; attempt++)
     {
         log         = SharedLog{};
         struct stat st;
-        if(::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        const bool  exists = ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        if(exists && !S_ISREG(st.st_mode))
         {
-            log.others  = S_ISLNK(st.st_mode);
-            log.refusal = log.others ? "it is a symbolic link" : "it is not a regular file";
+            log.others  = true;
+            log.refusal = S_ISLNK(st.st_mode) ? "it is a symbolic link" : "it is not a regular file";
             return log;
         }
-        // A file this open makes is ours; one that was there is checked.
-        int        fd    = ::open(path.c_str(), OPEN_FLAGS | O_CREAT | O_EXCL, 0600);
-        const bool made  = fd >= 0;
-        const bool found = !made && errno == EEXIST;
+        if(exists && !names_ours)
+        {
+            log.others  = true;
+            log.refusal = st.st_uid != ::geteuid() ? "it belongs to another user"
+                          : st.st_nlink > 1        ? "it is a hard link to another file"
+                                                   : "";
+            if(!log.refusal.empty())
+            {
+                return log;
+            }
+            if(::unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT)
+            {
+                log.refusal = std::strerror(errno);
+                return log;
+            }
+        }
+        int        fd    = ::openat(folder, name.c_str(), OPEN_FLAGS | O_CREAT | O_EXCL, 0600);
+        const bool found = fd < 0 && errno == EEXIST;
+        if(found && !names_ours)
+        {
+            // Put there again since: looked at again.
+            changed = true;
+            continue;
+        }
         if(found)
         {
-            fd = ::open(path.c_str(), OPEN_FLAGS);
+            fd = ::openat(folder, name.c_str(), OPEN_FLAGS);
         }
         if(fd < 0)
         {
@@ -598,42 +842,139 @@ SharedLog OpenSharedLog(const std::string& path)
             {
                 continue;
             }
-            log.others  = errno == ELOOP;
-            log.refusal = log.others ? "it is a symbolic link" : std::strerror(errno);
+            // A link, a folder or a socket put there since the look above.
+            const int error = errno;
+            log.others      = error == ELOOP || error == EISDIR || error == ENXIO;
+            log.refusal     = error == ELOOP ? "it is a symbolic link"
+                              : log.others   ? "it is not a regular file"
+                                             : std::strerror(error);
             return log;
         }
-        if(::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        const NameCheck check = CheckAlone(fd, folder, name, st, log.refusal);
+        if(check == NameCheck::Refused)
         {
             ::close(fd);
-            log.refusal = "it is not a regular file";
+            log.others = true;
             return log;
         }
-        if(const char* refusal = made ? nullptr : NotOursAlone(st))
+        if(check == NameCheck::Alone)
         {
-            ::close(fd);
-            log.others  = true;
-            log.refusal = refusal;
-            return log;
+            if(!MakePrivate(fd, st))
+            {
+                log.note = std::string("it could not be made private (") + std::strerror(errno) + ")";
+            }
+            if(LockLog(fd, log) == LogLock::Taken && DescriptorIsNamedAt(fd, folder, name))
+            {
+                log.fd = fd;
+                return log;
+            }
         }
-        MakePrivate(fd, st, log);
-        if(LockLog(fd, log) == LogLock::Taken && DescriptorIsNamed(fd, path))
-        {
-            log.fd = fd;
-            return log;
-        }
+        changed = check == NameCheck::Changed;
         ::close(fd);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    log.refusal = "another process kept it locked";
+    log.others  = changed;
+    log.refusal = changed ? "it changed each time it was opened" : "another process kept it locked";
     return log;
 }
 
+// An older log of ours that stays is made private; another's, a link or one
+// with another name is left as it is, and so is every one in a folder where
+// others can link and unlink names (see OpenSharedLog).
+void MakeOlderLogPrivate(int folder, const std::string& name, const std::string& path)
+{
+    if(!NamesAreOurs(folder))
+    {
+        return;
+    }
+    const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if(fd < 0)
+    {
+        return;
+    }
+    struct stat st;
+    std::string refusal;
+    if(CheckAlone(fd, folder, name, st, refusal) == NameCheck::Alone && !MakePrivate(fd, st))
+    {
+        LOG_WARNING("[LogManager] Failed to make log file [%s] private during rotation: %s", path.c_str(),
+                    std::strerror(errno));
+    }
+    ::close(fd);
 }
 
-void LogManager::OpenLogFile(const std::string& path, const std::string& launched)
+// The rotation in the open folder `folder`, shown as `directory`.
+void RotateIn(int folder, const fs::path& directory, const std::string& pattern, unsigned int limit)
+{
+    std::string name = FileNamePart(pattern);
+    std::replace(name.begin(), name.end(), '\\', '/');
+
+    std::vector<std::string> matches;
+    const int                listed  = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    DIR*                     entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    int                      error   = entries == nullptr ? errno : 0;
+    if(entries == nullptr && listed >= 0)
+    {
+        ::close(listed);
+    }
+    if(entries != nullptr)
+    {
+        ::rewinddir(entries);
+        errno = 0;
+        for(const dirent* entry; (entry = ::readdir(entries)) != nullptr; errno = 0)
+        {
+            struct stat st;
+            if(IsRotatedLogName(name, entry->d_name)
+               && ::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            {
+                matches.push_back(entry->d_name);
+            }
+        }
+        error = errno;
+        ::closedir(entries);
+    }
+    if(error != 0)
+    {
+        LOG_WARNING("[LogManager] Failed to list log directory [%s] during rotation: %s", directory.string().c_str(),
+                    std::strerror(error));
+        return;
+    }
+
+    std::sort(matches.begin(), matches.end());
+    // A limit of 0 keeps every file.
+    const std::size_t remove_count = limit == 0 || matches.size() < limit ? 0 : matches.size() - limit + 1;
+    for(std::size_t i = 0; i < matches.size(); i++)
+    {
+        const std::string path = (directory / matches[i]).string();
+        if(i >= remove_count)
+        {
+            MakeOlderLogPrivate(folder, matches[i], path);
+            continue;
+        }
+        // A log another running process has open holds a shared lock and stays.
+        std::string   reason;
+        LockedRemoval removal = RemoveUnlessLockedAt(folder, matches[i], reason);
+        if(removal == LockedRemoval::Removed)
+        {
+            LOG_VERBOSE("[LogManager] Removed log file [%s] during rotation", path.c_str());
+            continue;
+        }
+        if(removal == LockedRemoval::Failed)
+        {
+            LOG_WARNING("[LogManager] Failed to remove log file [%s] during rotation: %s", path.c_str(), reason.c_str());
+        }
+        MakeOlderLogPrivate(folder, matches[i], path);
+    }
+}
+
+}
+
+void LogManager::OpenLogFile(int folder, const std::string& path, const std::string& launched)
 {
     std::vector<std::string>& notes   = OpenNotes();
-    SharedLog                 log     = OpenSharedLog(path);
+    const fs::path            dir     = fs::path(path).parent_path();
+    const std::string         name    = fs::path(path).filename().string();
+    const bool                ours    = NamesAreOurs(folder);
+    SharedLog                 log     = OpenSharedLog(folder, name, ours);
     const std::string         refusal = log.refusal;
     std::string               used    = path;
     const bool                beside  = log.fd < 0 && log.others;
@@ -642,8 +983,9 @@ void LogManager::OpenLogFile(const std::string& path, const std::string& launche
         // Never written or emptied when it is another's: a new file beside it takes the log.
         for(int n = 1; n <= MAX_BESIDE_NAMES && log.fd < 0; n++)
         {
-            used = BesideName(path, n);
-            log  = OpenSharedLog(used);
+            const std::string other = BesideName(name, n);
+            used                    = (dir / other).string();
+            log                     = OpenSharedLog(folder, other, ours);
         }
     }
     if(log.fd < 0)
@@ -672,7 +1014,10 @@ void LogManager::OpenLogFile(const std::string& path, const std::string& launche
     WriteLine("    Launched: " + launched);
     WriteLine(std::string(HEADER_RULE_LENGTH, '='));
     WriteLine("");
-    std::fflush(log_stream.get());
+    if(const int error = FlushFailureToSay())
+    {
+        notes.push_back(WriteFailure(used, error));
+    }
 }
 
 void LogManager::Configure(const nlohmann::json& config, const std::string& config_dir)
@@ -695,22 +1040,23 @@ void LogManager::Configure(const nlohmann::json& config, const std::string& conf
         {
             name.replace(hash, 1, launched);
         }
-        fs::path        path = ResolveLogPath(name, config_dir);
-        fs::path        dir  = path.parent_path();
-        std::error_code ec;
-        if(!dir.empty())
+        const fs::path path   = ResolveLogPath(name, config_dir);
+        const fs::path dir    = path.parent_path();
+        LogFolder      folder = OpenLogFolder(dir, true);
+        if(folder.refused)
         {
-            fs::create_directories(dir, ec);
+            LOG_WARNING("[LogManager] Log directory [%s] not used: %s; the log has no file", dir.string().c_str(),
+                        folder.error.c_str());
         }
-        if(ec)
+        else if(folder.folder.Get() < 0)
         {
             LOG_WARNING("[LogManager] Failed to create log directory [%s]: %s", dir.string().c_str(),
-                        ec.message().c_str());
+                        folder.error.c_str());
         }
         else
         {
-            RotateLogFiles(dir.string(), FileNamePart(pattern), file_count);
-            OpenLogFile(path.string(), launched);
+            RotateIn(folder.folder.Get(), dir, FileNamePart(pattern), file_count);
+            OpenLogFile(folder.folder.Get(), path.string(), launched);
         }
     }
 
@@ -729,52 +1075,15 @@ void LogManager::Configure(const nlohmann::json& config, const std::string& conf
 
 void LogManager::RotateLogFiles(const std::string& directory, const std::string& pattern, unsigned int limit)
 {
-    if(limit == 0)
-    {
-        return;
-    }
-    std::string name = FileNamePart(pattern);
-    std::replace(name.begin(), name.end(), '\\', '/');
-
-    std::vector<std::string> matches;
-    std::error_code          ec;
-    fs::path                 dir = directory.empty() ? fs::path(".") : fs::path(directory);
-    for(fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-    {
-        std::error_code type_ec;
-        if(it->is_regular_file(type_ec) && IsRotatedLogName(name, it->path().filename().string()))
-        {
-            matches.push_back(it->path().string());
-        }
-    }
-    if(ec)
+    const fs::path dir    = directory.empty() ? fs::path(".") : fs::path(directory);
+    LogFolder      folder = OpenLogFolder(dir, false);
+    if(folder.folder.Get() < 0)
     {
         LOG_WARNING("[LogManager] Failed to list log directory [%s] during rotation: %s", dir.string().c_str(),
-                    ec.message().c_str());
+                    folder.error.c_str());
         return;
     }
-
-    std::sort(matches.begin(), matches.end());
-    if(matches.size() < limit)
-    {
-        return;
-    }
-    std::size_t remove_count = matches.size() - limit + 1;
-    for(std::size_t i = 0; i < remove_count; i++)
-    {
-        // A log another running process has open holds a shared lock and stays.
-        std::string   error;
-        LockedRemoval removal = RemoveUnlessLocked(matches[i], error);
-        if(removal == LockedRemoval::Removed)
-        {
-            LOG_VERBOSE("[LogManager] Removed log file [%s] during rotation", matches[i].c_str());
-        }
-        else if(removal == LockedRemoval::Failed)
-        {
-            LOG_WARNING("[LogManager] Failed to remove log file [%s] during rotation: %s", matches[i].c_str(),
-                        error.c_str());
-        }
-    }
+    RotateIn(folder.folder.Get(), dir, pattern, limit);
 }
 
 void LogManager::SetLogLevel(unsigned int level, bool local)

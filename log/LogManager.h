@@ -77,7 +77,8 @@ public:
 
     void Configure(const nlohmann::json& config, const std::string& config_dir);
     // A log another running process holds open (it keeps a shared flock on
-    // it) is not removed.
+    // it) is not removed; our own logs that stay are made private. No link
+    // another user could have put is followed on the way to the folder.
     void RotateLogFiles(const std::string& directory, const std::string& pattern, unsigned int limit);
 
     void SetLogLevel(unsigned int level, bool local = false);
@@ -130,8 +131,12 @@ private:
     bool        ForwardToServer();
     LogRemoteHooks Hooks();
     void        DeliverToCallbacks(const PLogMessage& message);
-    void        OpenLogFile(const std::string& path, const std::string& launched);
+    // Opens the log `path` through its open folder `folder`, or a name beside it.
+    void        OpenLogFile(int folder, const std::string& path, const std::string& launched);
     void        WriteLine(const std::string& text);
+    // Flushes the file; its first failed write or flush (a full file system)
+    // is handed back once as the system's error, 0 otherwise.
+    int         FlushFailureToSay();
     // Writes one message line unless the file is full; the line that would pass
     // the cap is replaced by the closing notice. An Info or finer line stops
     // at MAX_FINE_FILE_BYTES the same way.
@@ -154,6 +159,8 @@ private:
     std::uint64_t                         file_bytes = 0;
     bool                                  file_full  = false;
     bool                                  fine_full  = false;
+    int                                   write_error      = 0;     // the file's first failed write
+    bool                                  write_error_said = false;
     FileState                             file_state = FileState::AwaitingConfigure;
     std::vector<LogManagerCallback>       callbacks;
     std::vector<void*>                    callback_args;

@@ -16,13 +16,13 @@ std::atomic<FileLockCall> installed_lock_call{::flock};
 // Open for writing, for an exclusive lock; a file this process may only read
 // (its own, made read-only) is locked through a read-only descriptor, which
 // serves where flock is flock.
-int OpenForExclusiveLock(const std::string& path)
+int OpenForExclusiveLock(int dir, const std::string& name)
 {
     constexpr int FLAGS = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-    int           fd    = ::open(path.c_str(), O_WRONLY | FLAGS);
+    int           fd    = ::openat(dir, name.c_str(), O_WRONLY | FLAGS);
     if(fd < 0 && errno == EACCES)
     {
-        fd = ::open(path.c_str(), O_RDONLY | FLAGS);
+        fd = ::openat(dir, name.c_str(), O_RDONLY | FLAGS);
     }
     return fd;
 }
@@ -31,10 +31,15 @@ int OpenForExclusiveLock(const std::string& path)
 
 bool DescriptorIsNamed(int fd, const std::string& path)
 {
+    return DescriptorIsNamedAt(fd, AT_FDCWD, path);
+}
+
+bool DescriptorIsNamedAt(int fd, int dir, const std::string& name)
+{
     struct stat by_fd;
     struct stat by_name;
-    return ::fstat(fd, &by_fd) == 0 && ::lstat(path.c_str(), &by_name) == 0 && by_fd.st_dev == by_name.st_dev
-           && by_fd.st_ino == by_name.st_ino;
+    return ::fstat(fd, &by_fd) == 0 && ::fstatat(dir, name.c_str(), &by_name, AT_SYMLINK_NOFOLLOW) == 0
+           && by_fd.st_dev == by_name.st_dev && by_fd.st_ino == by_name.st_ino;
 }
 
 int LockFile(int fd, int operation)
@@ -49,9 +54,14 @@ void SetFileLockCall(FileLockCall call)
 
 LockedRemoval RemoveUnlessLocked(const std::string& path, std::string& error)
 {
+    return RemoveUnlessLockedAt(AT_FDCWD, path, error);
+}
+
+LockedRemoval RemoveUnlessLockedAt(int dir, const std::string& name, std::string& error)
+{
     // Only a regular file is opened: a FIFO or a device is never touched.
     struct stat st;
-    if(::lstat(path.c_str(), &st) != 0)
+    if(::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
     {
         if(errno == ENOENT)
         {
@@ -64,7 +74,7 @@ LockedRemoval RemoveUnlessLocked(const std::string& path, std::string& error)
     {
         return LockedRemoval::Skipped;
     }
-    int fd = OpenForExclusiveLock(path);
+    int fd = OpenForExclusiveLock(dir, name);
     if(fd < 0)
     {
         if(errno == ENOENT || errno == ELOOP)
@@ -78,9 +88,9 @@ LockedRemoval RemoveUnlessLocked(const std::string& path, std::string& error)
     // The name is checked again under the lock: the file may have been renamed
     // or removed since it was opened.
     if(::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && LockFile(fd, LOCK_EX | LOCK_NB) == 0
-       && DescriptorIsNamed(fd, path))
+       && DescriptorIsNamedAt(fd, dir, name))
     {
-        if(::unlink(path.c_str()) == 0)
+        if(::unlinkat(dir, name.c_str(), 0) == 0)
         {
             result = LockedRemoval::Removed;
         }

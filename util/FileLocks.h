@@ -12,6 +12,8 @@
 
 // Whether fd is still the file named path (same device and inode, not a link).
 bool DescriptorIsNamed(int fd, const std::string& path);
+// The same for `name` in the open folder `dir` (AT_FDCWD: the working folder).
+bool DescriptorIsNamedAt(int fd, int dir, const std::string& name);
 
 // flock(2), as every lock of these files takes it.
 int LockFile(int fd, int operation);
@@ -31,3 +33,6 @@ enum class LockedRemoval
 // Removes path when it is a regular file (opened with O_NOFOLLOW, never
 // blocking, never emptied) that no live process holds a lock on.
 LockedRemoval RemoveUnlessLocked(const std::string& path, std::string& error);
+// The same for `name` in the open folder `dir`: nothing follows a link in the
+// folder's path once it is open.
+LockedRemoval RemoveUnlessLockedAt(int dir, const std::string& name, std::string& error);

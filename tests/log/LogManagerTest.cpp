@@ -22,9 +22,15 @@
 #include <thread>
 #include <utility>
 
+#include <csignal>
+#include <cstring>
+
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using json   = nlohmann::json;
@@ -85,6 +91,20 @@ std::set<std::string> FileNames(const fs::path& dir)
         names.insert(entry.path().filename().string());
     }
     return names;
+}
+
+// The log went to the first name beside `name`: it holds this start's `line`
+// and says once why `name` was not used.
+void ExpectLogBeside(const fs::path& name, const std::string& refusal, const std::string& line)
+{
+    const fs::path beside = name.parent_path() / (name.stem().string() + "-1" + name.extension().string());
+    ASSERT_EQ(LogManager::Get()->GetLogFilePath(), beside.string());
+    const std::string text = ReadAll(beside);
+    EXPECT_EQ(Occurrences(text, "[Warning][LogManager] Log file [" + name.string() + "] not used: " + refusal
+                                    + "; logging to [" + beside.string() + "]"),
+              1u)
+        << text;
+    EXPECT_NE(text.find(line), std::string::npos) << text;
 }
 
 void Collect(void* arg, bool is_dialog, PLogMessage message)
@@ -691,11 +711,11 @@ TEST_F(LogManagerTest, PendingDroppedWhenNoFileWillOpen)
         const char* name;
         json        section;
     };
-    // A directory where the file should be: the open fails.
-    dir.WriteFile("logs/blocked.log/inside", "");
+    // A file where the log's folder should be: no file can be opened.
+    dir.WriteFile("logs/blocked", "not a folder");
     const Case cases[] = {
         {"log_file false", {{"log_file", false}}},
-        {"file cannot be opened", {{"logfile", "blocked.log"}}},
+        {"file cannot be opened", {{"logfile", "blocked/x.log"}}},
     };
     for(const Case& c : cases)
     {
@@ -833,34 +853,62 @@ TEST_F(LogManagerTest, ALogHoldsItsLinesUnderEveryLockRule)
     }
 }
 
-// A new log, or an older build's left readable by everyone, is its owner's alone.
+// A new log, an older build's left readable by its group or by others, and
+// the older stamped logs a start keeps are their owner's alone; a file that
+// has another name elsewhere keeps its mode.
 TEST_F(LogManagerTest, ALogIsReadableByItsOwnerAlone)
 {
     const struct
     {
         const char* what;
-        bool        older;
+        const char* older; // in logs/, there before the start
+        unsigned    mode;
+        const char* pattern;
+        int         limit;
+        bool        linked; // the older name is a second name of a file outside logs/
+        unsigned    after;
     } cases[] = {
-        {"a new log", false},
-        {"an older build's log of mode 0644", true},
+        {"a new log", nullptr, 0, "fixed.log", 0, false, 0600},
+        {"an older build's log of mode 0644", "fixed.log", 0644, "fixed.log", 0, false, 0600},
+        {"an older build's log of mode 0640", "fixed.log", 0640, "fixed.log", 0, false, 0600},
+        {"an older build's log of mode 0604", "fixed.log", 0604, "fixed.log", 0, false, 0600},
+        {"an older build's stamped log of mode 0644", "old_20200101_000000.log", 0644, "old_#.log", 0, false, 0600},
+        {"a hard link at an older stamped name", "old_20200101_000000.log", 0644, "old_#.log", 10, true, 0644},
     };
     for(const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         log->ResetForTests();
         TempConfigDir config;
+        const fs::path older = config.File(std::string("logs/") + (c.older ? c.older : "none"));
+        const fs::path file  = c.linked ? config.File("outside.txt") : older;
         if(c.older)
         {
-            config.WriteFile("logs/fixed.log", "an older start\r\n");
-            fs::permissions(config.File("logs/fixed.log"), static_cast<fs::perms>(0644));
+            config.WriteFile(file.lexically_relative(config.Path()).string(), "an older start\r\n");
+            fs::permissions(file, static_cast<fs::perms>(c.mode));
+            if(c.linked)
+            {
+                fs::create_directories(older.parent_path());
+                fs::create_hard_link(file, older);
+            }
         }
         const mode_t old_mask = ::umask(022);
-        log->Configure({{"logfile", "fixed.log"}, {"file_count_limit", 0}}, config.Path().string());
+        log->Configure({{"logfile", c.pattern}, {"file_count_limit", c.limit}}, config.Path().string());
         ::umask(old_mask);
-        ASSERT_EQ(log->GetLogFilePath(), config.File("logs/fixed.log").string());
+        const std::string path = log->GetLogFilePath();
+        ASSERT_FALSE(path.empty());
         struct stat st;
-        ASSERT_EQ(::stat(config.File("logs/fixed.log").c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << "the log of this start";
+        if(c.older)
+        {
+            ASSERT_EQ(::stat(file.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, c.after);
+        }
+        if(c.linked)
+        {
+            EXPECT_EQ(ReadAll(file), "an older start\r\n");
+        }
     }
 }
 
@@ -906,14 +954,226 @@ TEST_F(LogManagerTest, ALinkAsLogNameIsNeverWrittenThrough)
 
         EXPECT_EQ(fs::is_symlink(link), !c.hard);
         EXPECT_EQ(config.ReadFile("target.txt"), c.target ? std::optional<std::string>("the user's own text") : std::nullopt);
-        const fs::path beside = config.File("logs/fixed-1.log");
-        ASSERT_EQ(log->GetLogFilePath(), beside.string());
-        const std::string text = ReadAll(beside);
-        EXPECT_EQ(Occurrences(text, "[Warning][LogManager] Log file [" + link.string() + "] not used: " + c.refusal
-                                        + "; logging to [" + beside.string() + "]"),
+        ExpectLogBeside(link, c.refusal, "logged beside the link");
+    }
+}
+
+// In a folder everyone can write, a thread links a file of its own at the
+// log's name and takes the link away again, over and over, while starts
+// configure the log there: through that name the file is never emptied,
+// locked or made private. Without the thread, a start takes the name of the
+// last start's log.
+TEST_F(LogManagerTest, ALinkRacedAtTheLogsNameLeavesItsFileWhole)
+{
+    constexpr int  STARTS    = 150;
+    constexpr long MAX_LINKS = 100'000'000;
+    const char     TEXT[]    = "a file of its own elsewhere";
+    dir.WriteFile("elsewhere.txt", TEXT);
+    const fs::path target = dir.File("elsewhere.txt");
+    fs::permissions(target, static_cast<fs::perms>(0666));
+    fs::create_directories(dir.File("shared"));
+    fs::permissions(dir.File("shared"), fs::perms::all);
+    const fs::path name = dir.File("shared/fixed.log");
+    const json     section{{"logfile", name.string()}, {"file_count_limit", 0}};
+
+    std::atomic<bool> stop{false};
+    std::thread       linker([&] {
+        for(long i = 0; i < MAX_LINKS && !stop; i++)
+        {
+            if(::link(target.c_str(), name.c_str()) == 0)
+            {
+                ::unlink(name.c_str());
+            }
+        }
+    });
+    testing::internal::CaptureStdout();
+    for(int start = 0; start < STARTS; start++)
+    {
+        log->Configure(section, dir.Path().string());
+        log->Configure({{"log_file", false}}, dir.Path().string());
+        // This start's log, or the thread's link: either way the name is free again.
+        ::unlink(name.c_str());
+    }
+    testing::internal::GetCapturedStdout();
+    stop = true;
+    linker.join();
+
+    EXPECT_EQ(ReadAll(target), TEXT);
+    struct stat st;
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666u);
+
+    log->Configure(section, dir.Path().string());
+    log->Configure(section, dir.Path().string());
+    EXPECT_EQ(log->GetLogFilePath(), name.string());
+}
+
+// A FIFO, a folder or a socket at the log's name: the log goes to the name
+// beside it, which says why, and the thing at the name stays as it was.
+TEST_F(LogManagerTest, ANameThatIsNoFileMovesTheLogBeside)
+{
+    const struct
+    {
+        const char*   what;
+        fs::file_type type;
+    } cases[] = {
+        {"a FIFO", fs::file_type::fifo},
+        {"a folder", fs::file_type::directory},
+        {"a socket", fs::file_type::socket},
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        log->ResetForTests();
+        TempConfigDir config;
+        fs::create_directories(config.File("logs"));
+        const fs::path name = config.File("logs/fixed.log");
+        if(c.type == fs::file_type::fifo)
+        {
+            ASSERT_EQ(::mkfifo(name.c_str(), 0666), 0);
+        }
+        else if(c.type == fs::file_type::directory)
+        {
+            fs::create_directory(name);
+        }
+        else
+        {
+            const int   listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            ASSERT_LT(name.string().size(), sizeof(address.sun_path));
+            std::strcpy(address.sun_path, name.c_str());
+            const bool bound = ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+            ::close(listener);
+            ASSERT_TRUE(bound);
+        }
+        log->Configure({{"logfile", "fixed.log"}, {"file_count_limit", 0}}, config.Path().string());
+        LOG_WARNING("[Test] logged beside it");
+
+        EXPECT_EQ(fs::symlink_status(name).type(), c.type);
+        ExpectLogBeside(name, "it is not a regular file", "[Test] logged beside it");
+    }
+}
+
+// The log's folder is a link: followed only when no other user can have put
+// it there or changed it; else the folder it names is left as it is, its file
+// of the log's name and its older stamped logs keep their text and mode.
+TEST_F(LogManagerTest, AFolderLinkIsFollowedOnlyWhenNoOtherUserCanChangeIt)
+{
+    constexpr uid_t OTHER_ID = 4101;
+    const struct
+    {
+        const char* what;
+        unsigned    holder; // mode of the folder that holds the link
+        bool        theirs; // the link belongs to another user
+        const char* file;   // in the folder the link names
+        const char* pattern;
+        int         limit;
+        bool        followed;
+    } cases[] = {
+        {"our link in a folder only we write", 0755, false, "fixed.log", "fixed.log", 0, true},
+        {"our link in a folder everyone writes", 0777, false, "fixed.log", "fixed.log", 0, false},
+        {"another user's link in a folder everyone writes", 0777, true, "fixed.log", "fixed.log", 0, false},
+        {"another user's link in a sticky folder", 01777, true, "fixed.log", "fixed.log", 0, false},
+        {"another user's link, stamped logs in the folder it names", 0777, true, "old_20200101_000000.log",
+         "old_#.log", 1, false},
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if(c.theirs && ::geteuid() != 0)
+        {
+            continue; // a link of another user's takes root to make
+        }
+        log->ResetForTests();
+        TempConfigDir config;
+        const char TEXT[] = "a file of the folder the link names";
+        config.WriteFile(std::string("elsewhere/") + c.file, TEXT);
+        const fs::path file = config.File(std::string("elsewhere/") + c.file);
+        fs::permissions(file, static_cast<fs::perms>(0644));
+        fs::create_directories(config.File("holder"));
+        const fs::path link = config.File("holder/logs");
+        fs::create_directory_symlink(config.File("elsewhere"), link);
+        ASSERT_TRUE(!c.theirs || ::lchown(link.c_str(), OTHER_ID, OTHER_ID) == 0);
+        fs::permissions(config.File("holder"), static_cast<fs::perms>(c.holder));
+
+        testing::internal::CaptureStdout();
+        log->Configure({{"logfile", (link / c.pattern).string()}, {"file_count_limit", c.limit}}, config.Path().string());
+        const std::string out = testing::internal::GetCapturedStdout();
+
+        struct stat st;
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        if(c.followed)
+        {
+            EXPECT_EQ(log->GetLogFilePath(), (link / c.file).string());
+            EXPECT_EQ(ReadAll(file).rfind("    Lumivex v", 0), 0u);
+            EXPECT_EQ(st.st_mode & 0777, 0600u);
+            continue;
+        }
+        EXPECT_TRUE(log->GetLogFilePath().empty());
+        EXPECT_EQ(ReadAll(file), TEXT);
+        EXPECT_EQ(st.st_mode & 0777, 0644u);
+        EXPECT_NE(out.find("[Warning][LogManager] Log directory [" + link.string() + "] not used: [" + link.string()
+                           + "] is a symbolic link another user could change; the log has no file"),
+                  std::string::npos)
+            << out;
+    }
+}
+
+// A file system that takes no more (here: a file size limit) fails the
+// header's write or a later line's: said once on the console, while the
+// console goes on.
+TEST_F(LogManagerTest, AFailedWriteIsSaidOnceOnTheConsole)
+{
+    constexpr int LINES = 50;
+    const struct
+    {
+        const char* what;
+        rlim_t      bytes;
+    } cases[] = {
+        {"the header", 64},
+        {"a line after the header", 1024},
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TempConfigDir config;
+        int           console[2];
+        ASSERT_EQ(::pipe(console), 0);
+        std::fflush(stdout);
+        ForkedChild child;
+        const bool  started = child.Start([&](ForkedChild&) {
+            const rlimit limit{c.bytes, c.bytes};
+            if(::dup2(console[1], STDOUT_FILENO) < 0 || ::signal(SIGXFSZ, SIG_IGN) == SIG_ERR
+               || ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            {
+                return false;
+            }
+            LogManager::Get()->Configure({{"logfile", "full.log"}}, config.Path().string());
+            for(int i = 0; i < LINES; i++)
+            {
+                LOG_WARNING("[Test] line %d", i);
+            }
+            std::fflush(stdout);
+            return !LogManager::Get()->GetLogFilePath().empty();
+        });
+        ::close(console[1]);
+        const bool exited = started && child.ExitedCleanly();
+        std::string out;
+        char        chunk[4096];
+        for(ssize_t n; (n = ::read(console[0], chunk, sizeof(chunk))) > 0;)
+        {
+            out.append(chunk, static_cast<std::size_t>(n));
+        }
+        ::close(console[0]);
+        ASSERT_TRUE(exited) << out;
+        EXPECT_EQ(Occurrences(out, "[Warning][LogManager] Log file [" + config.File("logs/full.log").string()
+                                       + "] could not be written (" + std::strerror(EFBIG)
+                                       + "); lines are missing from it"),
                   1u)
-            << text;
-        EXPECT_NE(text.find("logged beside the link"), std::string::npos) << text;
+            << out;
+        EXPECT_EQ(Occurrences(out, "could not be written"), 1u) << out;
+        EXPECT_NE(out.find("[Test] line " + std::to_string(LINES - 1)), std::string::npos) << out;
     }
 }
 
