@@ -397,10 +397,12 @@ void NetworkClient::NegotiateVersion()
         Clock::SleepMs(5);
     }
     uint32_t version;
+    bool     given_up;
     {
         std::lock_guard<std::mutex> lock(version_mutex);
-        version_given_up = !version_reply_received;
-        version          = version_given_up ? 0 : std::min(server_version.load(), NET_PROTOCOL_VERSION);
+        given_up         = !version_reply_received;
+        version_given_up = given_up;
+        version          = given_up ? 0 : std::min(server_version.load(), NET_PROTOCOL_VERSION);
         protocol_version = version;
         if(version < 6)
         {
@@ -408,7 +410,7 @@ void NetworkClient::NegotiateVersion()
             server_flags_known = true;
         }
     }
-    if(version_given_up)
+    if(given_up)
     {
         LOG_INFO("[%s] No version reply from the server yet: speaking protocol version 0", TAG);
     }
@@ -433,8 +435,8 @@ void NetworkClient::TakeVersionReply(uint32_t version)
     }
     // A slow server answered after the wait gave up; it already speaks this
     // version to us.
-    version_given_up      = false;
-    uint32_t spoken       = std::min(version, NET_PROTOCOL_VERSION);
+    version_given_up = false;
+    uint32_t spoken  = std::min(version, NET_PROTOCOL_VERSION);
     if(spoken == protocol_version)
     {
         return;

@@ -53,6 +53,8 @@ class HoldNotingDevice : public FakeRGBController
 {
 public:
     explicit HoldNotingDevice(const std::atomic<int>& holds) : holds(holds) {}
+    // The update thread a load started ends before this level of the object goes.
+    ~HoldNotingDevice() override { Shutdown(); }
     std::string GetLocation() override
     {
         Note();
