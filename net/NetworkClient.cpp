@@ -367,15 +367,122 @@ void NetworkClient::ConnectionThreadFunction()
             lock.lock();
         }
 
-        if(!client_active || !server_connected || (version_negotiated && name_sent && list_complete))
+        if(!client_active || !server_connected || (version_negotiated && name_sent && list_complete && !reintroduce))
         {
             connection_cv.wait_for(lock, std::chrono::seconds(1), [this] { return !client_active.load(); });
             continue;
         }
         lock.unlock();
         NegotiateStep();
+        DropStalledList();
         lock.lock();
         connection_cv.wait_for(lock, std::chrono::milliseconds(1), [this] { return !client_active.load(); });
+    }
+}
+
+void NetworkClient::NegotiateVersion()
+{
+    {
+        std::lock_guard<std::mutex> lock(version_mutex);
+        version_reply_received = false;
+        version_given_up       = false;
+    }
+    SendPacket(0, NetPacketId::RequestProtocolVersion, NetPayloadWriter().U32(NET_PROTOCOL_VERSION).bytes);
+    for(int slice = 0; slice < NET_CLIENT_VERSION_WAIT_SLICES && !version_reply_received; slice++)
+    {
+        if(!client_active || !server_connected)
+        {
+            return;
+        }
+        Clock::SleepMs(5);
+    }
+    uint32_t version;
+    bool     given_up;
+    {
+        std::lock_guard<std::mutex> lock(version_mutex);
+        given_up         = !version_reply_received;
+        version_given_up = given_up;
+        version          = given_up ? 0 : std::min(server_version.load(), NET_PROTOCOL_VERSION);
+        protocol_version = version;
+        if(version < 6)
+        {
+            server_flags       = version == 5 ? NetServerFlags::AssumedVersion5 : NetServerFlags::AssumedBelowVersion5;
+            server_flags_known = true;
+        }
+    }
+    if(given_up)
+    {
+        LOG_INFO("[%s] No version reply from the server yet: speaking protocol version 0", TAG);
+    }
+    else
+    {
+        LOG_INFO("[%s] Speaking protocol version %u", TAG, version);
+    }
+    SignalUpdate(NETCLIENT_UPDATE_PROTOCOL_NEGOTIATED);
+    version_negotiated = true;
+}
+
+// On the listener thread, before any later packet of the connection is routed:
+// the server answers in order, so what follows it is in the version it names.
+void NetworkClient::TakeVersionReply(uint32_t version)
+{
+    std::lock_guard<std::mutex> lock(version_mutex);
+    server_version = version;
+    if(!version_given_up)
+    {
+        version_reply_received = true;
+        return;
+    }
+    // A slow server answered after the wait gave up; it already speaks this
+    // version to us.
+    version_given_up = false;
+    uint32_t spoken  = std::min(version, NET_PROTOCOL_VERSION);
+    if(spoken == protocol_version)
+    {
+        return;
+    }
+    protocol_version = spoken;
+    if(spoken < 6)
+    {
+        server_flags = spoken == 5 ? NetServerFlags::AssumedVersion5 : NetServerFlags::AssumedBelowVersion5;
+    }
+    else
+    {
+        // Packet 53 answers the flag word the client now sends.
+        server_flags       = 0;
+        server_flags_known = false;
+    }
+    reintroduce = true;
+    LOG_INFO("[%s] Late version reply from the server: speaking protocol version %u", TAG, spoken);
+}
+
+void NetworkClient::DropStalledList()
+{
+    if(!server_connected || list_complete)
+    {
+        list_mark = ~uint64_t(0);
+        return;
+    }
+    const uint64_t mark = (uint64_t(request_index.load()) << 4) | (uint64_t(controller_received.load()) << 3) |
+                          (uint64_t(count_received.load()) << 2) | (uint64_t(count_requested.load()) << 1) |
+                          uint64_t(version_negotiated.load());
+    if(mark != list_mark)
+    {
+        list_mark        = mark;
+        list_progress_at = Clock::Now();
+        return;
+    }
+    if(Clock::ElapsedMs(list_progress_at) < NET_CLIENT_LIST_STALL_MS)
+    {
+        return;
+    }
+    LOG_WARNING("[%s] No device list from the server after %d s, connecting again", TAG, NET_CLIENT_LIST_STALL_MS / 1000);
+    list_progress_at = Clock::Now();
+    int sock         = client_sock;
+    if(sock >= 0)
+    {
+        // The listener's read ends and the connection is made anew.
+        shutdown(sock, SHUT_RDWR);
     }
 }
 
@@ -383,25 +490,18 @@ bool NetworkClient::NegotiateStep()
 {
     if(!version_negotiated)
     {
-        version_reply_received = false;
-        SendPacket(0, NetPacketId::RequestProtocolVersion, NetPayloadWriter().U32(NET_PROTOCOL_VERSION).bytes);
-        for(int slice = 0; slice < NET_CLIENT_VERSION_WAIT_SLICES && !version_reply_received; slice++)
+        NegotiateVersion();
+        if(!version_negotiated)
         {
-            if(!client_active || !server_connected)
-            {
-                return false;
-            }
-            Clock::SleepMs(5);
+            return false;
         }
-        uint32_t version = version_reply_received ? std::min(server_version.load(), NET_PROTOCOL_VERSION) : 0;
-        protocol_version = version;
-        if(version < 6)
-        {
-            server_flags       = version == 5 ? NetServerFlags::AssumedVersion5 : NetServerFlags::AssumedBelowVersion5;
-            server_flags_known = true;
-        }
+    }
+    if(reintroduce.exchange(false))
+    {
+        // The version changed under a late reply: name, host name and flags again.
+        name_sent         = false;
+        client_flags_sent = false;
         SignalUpdate(NETCLIENT_UPDATE_PROTOCOL_NEGOTIATED);
-        version_negotiated = true;
     }
     if(!name_sent)
     {
@@ -543,8 +643,7 @@ void NetworkClient::RoutePacket(NetworkClientReply reply)
     {
         if(reply.payload.size() == 4)
         {
-            server_version         = NetReadU32(reply.payload.data());
-            version_reply_received = true;
+            TakeVersionReply(NetReadU32(reply.payload.data()));
         }
         return;
     }
@@ -576,6 +675,7 @@ void NetworkClient::ConnectionEnded()
     controller_received  = false;
     controller_requested = false;
     version_negotiated   = false;
+    reintroduce          = false;
     request_index        = 0;
     count_requested      = false;
     count_received       = false;

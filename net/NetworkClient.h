@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "Clock.h"
 #include "HardwareIdentity.h"
 #include "serial/serial_port.h"
 #include "NetworkProtocol.h"
@@ -56,6 +57,9 @@ constexpr int         NET_CLIENT_DEFAULT_CONNECT_TIMEOUT_MS = 4000;
 static constexpr int NET_CLIENT_REPLY_TIMEOUT_MS = 5000;
 // Slices of 5 ms the version negotiation waits before it assumes version 0.
 static constexpr int NET_CLIENT_VERSION_WAIT_SLICES = 201;
+// A connection whose device list makes no progress for this long is dropped
+// and made anew.
+static constexpr int NET_CLIENT_LIST_STALL_MS = 10000;
 // Passes of 1 ms that WaitForControllerData waits.
 static constexpr int NET_CLIENT_CONTROLLER_WAIT_PASSES = 1000;
 
@@ -246,6 +250,10 @@ private:
     void HandleDeviceUpdate(NetworkClientReply& reply);
     void ConnectionEnded();
     bool NegotiateStep();
+    void NegotiateVersion();
+    void TakeVersionReply(uint32_t version);
+    // Drops the connection when its device list has made no progress for too long.
+    void DropStalledList();
     void StopNotificationWorker();
     NetworkProfileStore* ProfileStore();
     void CloseSocket();
@@ -289,6 +297,15 @@ private:
     std::atomic<bool>     count_received{false};
     std::atomic<uint32_t> server_version{0};
     std::atomic<bool>     version_reply_received{false};
+    // Hands the version reply from the listener to the connection thread: a
+    // reply after the wait gave up still sets the version, and the connection
+    // thread then introduces the client again for it.
+    std::mutex            version_mutex;
+    bool                  version_given_up = false;
+    std::atomic<bool>     reintroduce{false};
+    // The connection thread's view of the list's progress (its own thread only).
+    uint64_t              list_mark = ~uint64_t(0);
+    Clock::time_point     list_progress_at{};
 
     std::mutex              connection_mutex;
     std::condition_variable connection_cv;

@@ -8,15 +8,21 @@
 #include <string>
 #include <thread>
 
+#include "DetectionManager.h"
+#include "FakeClock.h"
 #include "FakeNetworkServices.h"
 #include "FakeRGBController.h"
 #include "LoopbackPacketClient.h"
+#include "LogManager.h"
+#include "LogRecorder.h"
 #include "LoopbackPeer.h"
 #include "NetworkClient.h"
 #include "NetworkServer.h"
 #include "RGBController_Network.h"
 #include "RGBControllerDescription.h"
+#include "ResourceManager.h"
 #include "SettingsManager.h"
+#include "TempConfigDir.h"
 
 namespace
 {
@@ -360,6 +366,95 @@ std::string ControllerDataReply(RGBController& device, uint32_t version)
 }
 }
 
+// A server slow to answer the version request (still busy after its start)
+// answers it only after the client's wait gave up, ahead of the list; the
+// client then speaks the version named and introduces itself again for it. A
+// server that never answers is spoken to at version 0.
+TEST(NetworkClientVersion, TakesAVersionReplyThatComesLate)
+{
+    FakeRGBController served;
+    served.AddZone("Strip", 3);
+    const struct
+    {
+        const char* name;
+        std::string version_reply;
+        uint32_t    spoken;
+        std::string logged;
+    } cases[] = {
+        {"late", PacketWithU32(40, 6), 6, "Late version reply from the server: speaking protocol version 6"},
+        {"never", "", 0, "No version reply from the server yet: speaking protocol version 0"},
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // The client's version wait ends at once; the reply comes with the list.
+        FakeClock   clock;
+        LogRecorder log;
+        TcpPeer     server;
+        ASSERT_BOUND(&server);
+        server.Answer(PacketWithU32(40, 6), "");
+        server.Answer(PacketWithU32s(0, {}), c.version_reply + PacketWithU32s(0, {1, 0}));
+        const std::string request = c.spoken == 0 ? PacketWithU32s(1, {}) : PacketWithU32(1, c.spoken);
+        server.Answer(request, ControllerDataReply(served, c.spoken));
+        NetworkClient client;
+        client.SetIP(server.Address());
+        client.SetPort(server.Port());
+        client.StartClient();
+        // At version 6 the flag word goes last of the introduction.
+        std::vector<TcpPeer::Stream> streams;
+        EXPECT_TRUE(WaitUntil([&] {
+            streams = server.Streams();
+            return client.CopyControllers().size() == 1 && streams.size() == 1
+                && (c.spoken != 6 || FirstOf(PacketsOf(streams[0].bytes), 52).has_value());
+        }));
+        const uint32_t spoken = client.GetProtocolVersion();
+        client.StopClient();
+
+        EXPECT_EQ(spoken, c.spoken);
+        ASSERT_EQ(streams.size(), 1u);
+        std::vector<SentPacket> sent = PacketsOf(streams[0].bytes);
+        EXPECT_EQ(FirstOf(sent, 54).has_value(), c.spoken == 6);
+        EXPECT_EQ(FirstOf(sent, 52).has_value(), c.spoken == 6);
+        EXPECT_EQ(log.Count(LL_INFO, c.logged), 1u);
+        EXPECT_EQ(log.Count(LL_INFO, "protocol version"), c.spoken == 0 ? 1u : 2u);
+    }
+}
+
+// A connection on which the list never comes (the count request goes
+// unanswered) is dropped and made anew, and the new one brings the list.
+TEST(NetworkClientVersion, DropsAConnectionThatGivesNoList)
+{
+    FakeRGBController served;
+    served.AddZone("Strip", 3);
+    FakeClock clock;
+    TcpPeer   server;
+    ASSERT_BOUND(&server);
+    server.Answer(PacketWithU32(40, 6), PacketWithU32(40, 6));
+    server.Answer(PacketWithU32(40, 6), PacketWithU32(40, 6));
+    server.Answer(PacketWithU32s(0, {}), PacketWithU32s(0, {1, 0}));
+    server.Answer(PacketWithU32(1, 6), ControllerDataReply(served, 6));
+    NetworkClient client;
+    client.SetIP(server.Address());
+    client.SetPort(server.Port());
+    client.StartClient();
+    // The first count request stays unanswered: the second step waits for a
+    // second version request.
+    ASSERT_TRUE(WaitUntil([&] {
+        std::vector<TcpPeer::Stream> streams = server.Streams();
+        return !streams.empty() && FirstOf(PacketsOf(streams[0].bytes), 0).has_value();
+    }));
+    // Time passes on the client's clock until it connects again; then stands.
+    EXPECT_TRUE(WaitUntil([&] {
+        clock.Advance(std::chrono::seconds(1));
+        return server.Streams().size() >= 2;
+    }));
+    EXPECT_TRUE(WaitUntil([&] { return client.CopyControllers().size() == 1; }));
+    std::vector<TcpPeer::Stream> streams = server.Streams();
+    client.StopClient();
+    ASSERT_EQ(streams.size(), 2u);
+    EXPECT_TRUE(streams[0].closed);
+}
+
 // Below version 6 the server reports no change back, so the proxy signals
 // each update itself (0 colours, 1 modes, 2 a saved mode); at 6 it waits for
 // the server's 1150. The packets go as their version allows: 1102 from 3 on,
@@ -431,6 +526,65 @@ TEST(NetworkClientVersion, ProxySignalsItsOwnUpdatesBelowVersionSix)
         EXPECT_EQ(sent, c.sent);
         EXPECT_EQ(codes, c.codes);
     }
+}
+
+// A proxy the server's new count retired, while a hold keeps it readable,
+// sends nothing under its old id, which may name another device by now.
+TEST(NetworkClientProxy, ARetiredProxySendsNoUpdate)
+{
+    FakeRGBController served;
+    served.AddZone("Strip", 3);
+    served.AddMode("Direct", MODE_FLAG_HAS_PER_LED_COLOR, MODE_COLORS_PER_LED);
+    TcpPeer server;
+    ASSERT_BOUND(&server);
+    server.Answer(PacketWithU32(40, 6), PacketWithU32(40, 6));
+    server.Answer(PacketWithU32s(0, {}), PacketWithU32s(0, {1, 0}));
+    server.Answer(PacketWithU32(1, 6), ControllerDataReply(served, 6));
+    // A rescan empties the server's list.
+    server.Answer(PacketWithU32s(140, {}), PacketWithU32s(100, {}));
+    server.Answer(PacketWithU32s(0, {}), PacketWithU32s(0, {0}));
+
+    TempConfigDir    config;
+    DetectionManager detection;
+    ResourceManagerOptions options;
+    options.configuration_directory = config.Path();
+    options.loopback_listener_uid   = [](uint16_t) { return std::optional<uid_t>(); };
+    ResourceManager rm(std::move(options));
+    auto*           client = new NetworkClient();
+    client->SetIP(server.Address());
+    client->SetPort(server.Port());
+    rm.RegisterNetworkClient(client);
+    client->StartClient();
+    ASSERT_TRUE(WaitUntil([&] { return rm.CopyRGBControllers().size() == 1; }));
+
+    ResourceManager::HeldControllers held = rm.HoldControllers();
+    ASSERT_EQ(held.list.size(), 1u);
+    RGBController* proxy = held.list[0];
+    client->SendRequest_RescanDevices();
+    ASSERT_TRUE(WaitUntil([&] { return rm.RetiredDeviceCount() == 1; }));
+    ASSERT_TRUE(proxy->IsRetired());
+
+    proxy->UpdateLEDs();
+    proxy->UpdateZoneLEDs(0);
+    proxy->UpdateSingleLED(0);
+    proxy->UpdateMode();
+    proxy->UpdateZoneMode(0);
+    proxy->SaveMode();
+    // The name goes after them on the same connection: once it is there, so is what went before.
+    client->SetName("Marker");
+    std::vector<SentPacket> sent;
+    EXPECT_TRUE(WaitUntil([&] {
+        std::vector<TcpPeer::Stream> streams = server.Streams();
+        sent = streams.empty() ? std::vector<SentPacket>() : PacketsOf(streams.back().bytes);
+        return std::any_of(sent.begin(), sent.end(),
+                           [](const SentPacket& p) { return p.id == 50 && p.payload == std::string("Marker", 7); });
+    }));
+    for(const SentPacket& p : sent)
+    {
+        EXPECT_FALSE(p.id >= 1050 && p.id <= 1103) << "packet " << p.id;
+    }
+    held.hold.reset();
+    client->StopClient();
 }
 
 TEST_F(NetworkClientTest, StopAndReconnect)

@@ -1826,6 +1826,51 @@ TEST(NetworkServerSaves, ZoneRequestsAreHeldToWhatTheZoneHas)
     EXPECT_EQ(s.saves.States()[1].zones[1].segments.size(), 4u);
 }
 
+// A matrix map is the same only cell for cell: a request that moves one cell
+// of a configured 2 x 2 map is a change, saved where the map is configurable
+// and refused where it is not, as a change of its size would be.
+TEST(NetworkServerSaves, OneMovedCellOfAConfiguredMapIsAChange)
+{
+    const uint32_t cells[] = {0, 1, 2, 3};
+    const uint32_t moved[] = {0, 1, 3, 0xFFFFFFFF};
+    const struct
+    {
+        const char* name;
+        uint32_t    configurable;
+        uint32_t    status;
+        std::size_t saves;
+        const char* warning;
+    } rows[] = {
+        {"configurable map", ZONE_FLAG_MANUALLY_CONFIGURABLE_MATRIX_MAP, 0, 1, nullptr},
+        {"map not configurable", 0, 5, 0, "ConfigureZone from 127.0.0.1 for zone 0 refused: the zone's matrix map cannot be configured"},
+    };
+    for(const auto& r : rows)
+    {
+        SCOPED_TRACE(r.name);
+        ManualClock       clock;
+        FakeRGBController device;
+        device.AddZone("Grid", 4, r.configurable);
+        device.zones[0].type = ZONE_TYPE_MATRIX;
+        device.zones[0].flags |= ZONE_FLAG_MANUALLY_CONFIGURED_MATRIX_MAP;
+        device.zones[0].matrix_map.Set(2, 2, cells);
+        SavingServer s(device);
+        ASSERT_TRUE(s.serving);
+
+        zone request = device.GetZone(0);
+        request.matrix_map.Set(2, 2, moved);
+        LogRecorder log;
+        EXPECT_EQ(s.Status(NetPacketId::ConfigureZone, ConfigureZonePayload(0, request)), r.status);
+        s.server.StopServer();
+        EXPECT_EQ(s.saves.States().size(), r.saves);
+        EXPECT_EQ(device.GetZone(0).matrix_map.map, r.saves ? request.matrix_map.map : std::vector<uint32_t>(cells, cells + 4));
+        EXPECT_EQ(log.Count(LL_WARNING), r.warning ? 1u : 0u);
+        if(r.warning)
+        {
+            EXPECT_TRUE(log.Has(LL_WARNING, r.warning));
+        }
+    }
+}
+
 // A record that brings segments but clears the configured size leaves the
 // size to the device (0 for this header), which the segments cannot be held
 // to beforehand: refused, and the zone keeps its size and segments. A record

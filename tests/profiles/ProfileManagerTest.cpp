@@ -47,6 +47,96 @@ TEST_F(ProfileStoreTest, SaveListLoadDeleteRoundTrip)
     store->UnregisterProfileManagerCallback(ProfileCodeRecorder::Callback, &codes);
 }
 
+// A device that notes, at each read of its location or flags, whether a hold
+// of the device list is alive.
+class HoldNotingDevice : public FakeRGBController
+{
+public:
+    explicit HoldNotingDevice(const std::atomic<int>& holds) : holds(holds) {}
+    // The update thread a load started ends before this level of the object goes.
+    ~HoldNotingDevice() override { Shutdown(); }
+    std::string GetLocation() override
+    {
+        Note();
+        return FakeRGBController::GetLocation();
+    }
+    uint32_t GetFlags() override
+    {
+        Note();
+        return FakeRGBController::GetFlags();
+    }
+    std::vector<bool> TakeReads()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return std::exchange(reads, {});
+    }
+
+private:
+    void Note()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        reads.push_back(holds.load() > 0);
+    }
+    const std::atomic<int>& holds;
+    std::mutex              mutex;
+    std::vector<bool>       reads;
+};
+
+// The hold on the device list is taken before the list is copied and lives
+// until the last device was read, the save written or the profile applied.
+TEST_F(ProfileStoreTest, SavesAndLoadsReadEveryDeviceUnderAHold)
+{
+    std::atomic<int>                               holds{0};
+    bool                                           copied_unheld = false;
+    std::vector<std::unique_ptr<HoldNotingDevice>> devices;
+    for(const char* location : {"HID: /dev/hidraw3", "HID: /dev/hidraw4"})
+    {
+        devices.push_back(std::make_unique<HoldNotingDevice>(holds));
+        devices.back()->name     = "Strip";
+        devices.back()->location = location;
+        devices.back()->AddMode("Direct", MODE_FLAG_HAS_PER_LED_COLOR, MODE_COLORS_PER_LED);
+        devices.back()->AddZone("Strip", 3);
+        live.push_back(devices.back().get());
+    }
+    ProfileManagerHooks hooks = BaseHooks();
+    hooks.get_controllers     = [&] {
+        copied_unheld = copied_unheld || holds.load() == 0;
+        return live;
+    };
+    hooks.hold_controllers = [&holds] {
+        holds++;
+        return std::shared_ptr<void>(new int(0), [&holds](void* p) {
+            delete static_cast<int*>(p);
+            holds--;
+        });
+    };
+    store->SetHooks(hooks);
+    // A saved device that is absent now: the save reads the live ones last to keep it.
+    std::unique_ptr<FakeRGBController> gone = MakeDevice("Gone", "HID: /dev/hidraw9");
+    WriteProfileFile("Evening", {{"profile_name", "Evening"}, {"controllers", json::array({DeviceToJson(gone.get())})}});
+
+    const std::pair<const char*, std::function<bool()>> operations[] = {
+        {"save", [&] { return store->SaveProfile("Evening"); }},
+        {"configuration save", [&] { return store->SaveConfiguration(); }},
+        {"load", [&] { return store->LoadProfile("Evening"); }},
+    };
+    for(const auto& [name, operation] : operations)
+    {
+        SCOPED_TRACE(name);
+        copied_unheld = false;
+        ASSERT_TRUE(operation());
+        EXPECT_FALSE(copied_unheld);
+        for(const auto& device : devices)
+        {
+            std::vector<bool> reads = device->TakeReads();
+            EXPECT_FALSE(reads.empty()) << device->location;
+            EXPECT_EQ(std::count(reads.begin(), reads.end(), false), 0) << device->location;
+        }
+        EXPECT_EQ(holds.load(), 0);
+    }
+    EXPECT_EQ(ProfileFile("Evening")["controllers"].size(), 3u);
+}
+
 TEST_F(ProfileStoreTest, SaveMergesWithTheExistingProfile)
 {
     auto absent = MakeDevice("Unplugged", "HID: /dev/hidraw9", "S-9");

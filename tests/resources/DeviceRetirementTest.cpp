@@ -240,7 +240,10 @@ TEST_F(DeviceRetirementTest, EveryOwnerFreesOnlyOnceTheReaderLetGo)
 TEST_F(DeviceRetirementTest, AHoldKeepsItsDevicesThroughARescanOnAnotherThread)
 {
     std::thread::id freed_on;
-    dm->RegisterRGBController(new ThreadNotingController("strip", &deleted, &freed_on), "");
+    auto* strip = new ThreadNotingController("strip", &deleted, &freed_on);
+    strip->AddZone("Strip", 4, ZONE_FLAG_MANUALLY_CONFIGURABLE_NAME);
+    strip->flags |= CONTROLLER_FLAG_MANUALLY_CONFIGURABLE_NAME;
+    dm->RegisterRGBController(strip, "");
     dm->RegisterRGBController(new CountedController("fan", &deleted), "");
 
     ResourceManager::HeldControllers held = rm->HoldControllers();
@@ -249,10 +252,27 @@ TEST_F(DeviceRetirementTest, AHoldKeepsItsDevicesThroughARescanOnAnotherThread)
     EXPECT_TRUE(rm->CopyRGBControllers().empty());
     EXPECT_EQ(deleted.load(), 0);
     EXPECT_EQ(Names(held.list), (std::vector<std::string>{"strip", "fan"}));
-    // A retired device takes no request to its hardware.
-    held.list[0]->UpdateLEDs();
-    held.list[0]->UpdateZoneLEDs(0);
-    EXPECT_TRUE(static_cast<FakeRGBController*>(held.list[0])->Calls().empty());
+    // A retired device takes no request to its hardware; a configuration
+    // changes only what it holds in memory.
+    RGBController* retired = held.list[0];
+    zone           renamed = retired->GetZone(0);
+    renamed.display_name   = "Desk";
+    renamed.flags |= ZONE_FLAG_MANUALLY_CONFIGURED_NAME;
+    const std::pair<const char*, std::function<void()>> requests[] = {
+        {"UpdateLEDs", [&] { retired->UpdateLEDs(); }},
+        {"UpdateZoneLEDs", [&] { retired->UpdateZoneLEDs(0); }},
+        {"ConfigureZone", [&] { retired->ConfigureZone(0, renamed); }},
+        {"ConfigureDevice", [&] { retired->ConfigureDevice(CONTROLLER_FLAG_MANUALLY_CONFIGURED_NAME, "Shelf"); }},
+        {"SetConfiguration", [&] { retired->SetConfiguration(nlohmann::json{{"x", 1}}); }},
+        {"SetZoneConfiguration", [&] { retired->SetZoneConfiguration(0, nlohmann::json{{"x", 1}}); }},
+    };
+    for(const auto& [name, request] : requests)
+    {
+        request();
+        EXPECT_TRUE(strip->Calls().empty()) << name;
+    }
+    EXPECT_EQ(retired->GetZoneDisplayName(0), "Desk");
+    EXPECT_EQ(retired->GetDisplayName(), "Shelf");
 
     held.hold.reset();
     EXPECT_EQ(deleted.load(), 2);
@@ -262,6 +282,28 @@ TEST_F(DeviceRetirementTest, AHoldKeepsItsDevicesThroughARescanOnAnotherThread)
     dm->RegisterRGBController(new CountedController("lamp", &deleted), "");
     RunPass();
     EXPECT_EQ(deleted.load(), 3);
+}
+
+// Releases of two owners before the reader moves on wait in two batches; the
+// one acknowledgement that covers both frees both, not only the older.
+TEST_F(DeviceRetirementTest, OneAcknowledgementFreesEveryBatchItCovers)
+{
+    dm->RegisterRGBController(new CountedController("keyboard", &deleted), "/dev/hidraw4");
+    dm->RegisterRGBController(new CountedController("mouse", &deleted), "/dev/hidraw5");
+    const uint64_t reader = rm->AddDeviceReader();
+    for(std::string path : {"/dev/hidraw4", "/dev/hidraw5"})
+    {
+        hid_device_info info{};
+        info.path = path.data();
+        dm->HandleHIDRemoval(&info);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return rm->RetiredDeviceCount() == 2; }));
+    EXPECT_EQ(deleted.load(), 0);
+
+    rm->AcknowledgeDevices(reader, rm->DeviceGeneration());
+    EXPECT_TRUE(WaitUntil([&] { return rm->RetiredDeviceCount() == 0; }));
+    EXPECT_TRUE(WaitUntil([&] { return deleted.load() == 2; }));
+    rm->RemoveDeviceReader(reader);
 }
 
 // The exit's hold outlives the window (its reader) and frees on the thread
