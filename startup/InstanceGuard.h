@@ -25,7 +25,7 @@ public:
         First,            // this process holds the lock
         AlreadyRunning,   // another live process holds it
         Unavailable,      // no private directory or no lock file: behave as the first copy
-        Stopped,          // a stop request ended the wait for a closing copy
+        Stopped,          // a stop request ended a wait for the lock
         StillClosing,     // the copy that said it was closing still held the lock when the wait ended
     };
 
