@@ -12,6 +12,7 @@
 #include "JsonText.h"
 #include "LoopbackAddress.h"
 #include "NetnsChild.h"
+#include "RunApplication.h"
 #include "TempConfigDir.h"
 #include "cli.h"
 #include "startup.h"
@@ -1085,6 +1086,50 @@ TEST(LumivexProcessTest, AStartWhileTheWindowClosesWaitsForIt)
             },
             90000);
     }
+}
+
+// A start whose wait for a closing copy runs out with that copy still
+// closing says so on the terminal and in its box, not that the program is
+// open, asks the closing copy for nothing and ends with 1; a stop signal
+// closes the box. The closing copy is this test, holding the instance lock
+// and answering "closing" to every request.
+TEST(LumivexProcessTest, AStartWhoseWaitForAClosingCopyRunsOutSaysSo)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the box runs the uninstrumented Qt GUI code, whose hand-overs the thread sanitizer cannot see";
+#endif
+    RunInNetworkNamespace(
+        [&] {
+            TempConfigDir dirs;
+            std::filesystem::create_directories(dirs.File("run/lumivex"));
+            ::chmod(dirs.File("run").c_str(), 0700);
+            ::chmod(dirs.File("run/lumivex").c_str(), 0700);
+            InstanceGuard     closing(INSTANCE_GUARD_NAME, dirs.File("run/lumivex"));
+            std::atomic<int>  shown{0};
+            ASSERT_EQ(closing.Acquire(), InstanceGuard::Result::First);
+            ASSERT_TRUE(closing.ListenForShowRequests([&] { shown++; }, [] { return true; }));
+
+            std::filesystem::create_directories(dirs.File("second"));
+            OutputPipe out;
+            ASSERT_TRUE(out.Open());
+            LumivexChild later(dirs, {"--config", dirs.File("second").string(), "--nodetect", "--noautoconnect", "-vv"},
+                               LUMIVEX_EXE, WindowChildEnvironment(), "second.txt", "", out.WriteEnd());
+            ASSERT_TRUE(later.Started());
+            // Past the whole wait for the closing copy.
+            ASSERT_TRUE(PumpUntil({&out}, [&] { return out.text.find("The second-copy message box is shown") != std::string::npos; },
+                                  CLOSING_COPY_WAIT_MS + 20000))
+                << out.text << later.Wait(1000).output;
+            later.Signal(SIGTERM);
+            EXPECT_TRUE(PumpUntil({&out}, [&] { return later.Ended(); }));
+            ChildResult result = later.Wait(1000);
+            ASSERT_TRUE(result.exited) << result.output;
+            EXPECT_EQ(result.code, 1) << result.output;
+            EXPECT_NE(result.output.find(STILL_CLOSING_MESSAGE), std::string::npos) << result.output;
+            EXPECT_EQ(result.output.find(SECOND_COPY_MESSAGE), std::string::npos) << result.output;
+            EXPECT_EQ(out.text.find("[startup] Another copy is running"), std::string::npos) << out.text;
+            EXPECT_EQ(shown.load(), 0);
+        },
+        60000);
 }
 
 // A copy of the program whose window library is missing, lies where others
