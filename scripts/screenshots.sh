@@ -21,10 +21,12 @@
 # into its count box (zone-count-fixed-keyboard.png), the notice after its
 # Apply (zone-fixed-apply-notice.png), the rail's right-click menu
 # (rail-menu-dark.png); the dark window's
-# group-name dialog, its settings language list open, the second copy's box,
+# group-name dialog, its settings language list open, the second copy's box
+# and the box of a start that finds the last copy still closing,
 # the information page of a selected group and the music preview before the
 # music starts (rename-group-dark.png, settings-language-list-dark.png,
-# second-copy-box.png, dashboard-info-group-dark.png, music-not-started-dark.png).
+# second-copy-box.png, still-closing-box.png, dashboard-info-group-dark.png,
+# music-not-started-dark.png).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/build/screenshots}"

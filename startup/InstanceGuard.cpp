@@ -151,6 +151,22 @@ bool InstanceGuard::ResolveDirectory()
     return true;
 }
 
+InstanceGuard::Result InstanceGuard::WaitForLock(int wait_ms, int poll_ms, const std::function<bool()>& stop)
+{
+    Result result = Acquire();
+    for(int waited = 0; result == Result::AlreadyRunning && waited < wait_ms; waited += poll_ms)
+    {
+        if(stop && stop())
+        {
+            LOG_INFO("[InstanceGuard] A stop request ended the wait for the instance lock");
+            return Result::Stopped;
+        }
+        Clock::SleepMs(poll_ms);
+        result = Acquire();
+    }
+    return result;
+}
+
 InstanceGuard::Result InstanceGuard::AcquireAfterClosingCopy(int wait_ms, int poll_ms, const std::function<bool()>& stop)
 {
     Result result = Acquire();
@@ -159,15 +175,11 @@ InstanceGuard::Result InstanceGuard::AcquireAfterClosingCopy(int wait_ms, int po
         return result;
     }
     LOG_INFO("[InstanceGuard] The running copy is closing: waiting up to %d ms for it to end", wait_ms);
-    for(int waited = 0; result == Result::AlreadyRunning && waited < wait_ms; waited += poll_ms)
+    result = WaitForLock(wait_ms, poll_ms, stop);
+    if(result == Result::AlreadyRunning)
     {
-        if(stop && stop())
-        {
-            LOG_INFO("[InstanceGuard] A stop request ended the wait for the closing copy");
-            return Result::Stopped;
-        }
-        Clock::SleepMs(poll_ms);
-        result = Acquire();
+        LOG_WARNING("[InstanceGuard] The closing copy still holds the lock after %d ms", wait_ms);
+        return Result::StillClosing;
     }
     return result;
 }

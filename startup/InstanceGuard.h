@@ -25,7 +25,8 @@ public:
         First,            // this process holds the lock
         AlreadyRunning,   // another live process holds it
         Unavailable,      // no private directory or no lock file: behave as the first copy
-        Stopped,          // a stop request ended the wait for a closing copy
+        Stopped,          // a stop request ended a wait for the lock
+        StillClosing,     // the copy that said it was closing still held the lock when the wait ended
     };
 
     // Files <dir>/<name>.lock and <dir>/<name>.sock; an empty `dir` means
@@ -45,9 +46,11 @@ public:
 
     // A lock left by a process that has ended is taken over.
     Result Acquire();
-    // Acquire; when the copy holding the lock says it is closing, waits up
-    // to `wait_ms` (polling every `poll_ms`) for it to end and takes the lock.
-    // The wait ends with Stopped as soon as `stop` holds.
+    // Acquire, tried every `poll_ms` for up to `wait_ms` while another copy
+    // holds the lock. The wait ends with Stopped as soon as `stop` holds.
+    Result WaitForLock(int wait_ms, int poll_ms, const std::function<bool()>& stop = {});
+    // Acquire; when the copy holding the lock says it is closing, waits for
+    // it to end as WaitForLock does, and StillClosing when it has not.
     Result AcquireAfterClosingCopy(int wait_ms, int poll_ms, const std::function<bool()>& stop = {});
 
     // First copy: answers requests on a thread of its own: a show request

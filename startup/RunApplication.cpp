@@ -45,19 +45,20 @@ ResourceManager* CreateResourceManager(const std::optional<std::filesystem::path
 }
 
 // A start just after a close finds the closing copy and waits for it to end;
-// a restart after a settings change overlaps with the copy it replaces.
-// A stop signal during the wait for a closing copy ends it at once.
+// a restart after a settings change overlaps with the copy it replaces. A
+// stop signal ends either wait at once.
 InstanceGuard::Result AcquireInstance(InstanceGuard& guard, bool restarting)
 {
     InstanceGuard::Result result = guard.AcquireAfterClosingCopy(CLOSING_COPY_WAIT_MS, RESTART_LOCK_POLL_MS,
                                                                  IsWindowStopPending);
-    for(int waited = 0; restarting && result == InstanceGuard::Result::AlreadyRunning && waited < RESTART_LOCK_WAIT_MS;
-        waited += RESTART_LOCK_POLL_MS)
+    if(!restarting || (result != InstanceGuard::Result::AlreadyRunning && result != InstanceGuard::Result::StillClosing))
     {
-        Clock::SleepMs(RESTART_LOCK_POLL_MS);
-        result = guard.Acquire();
+        return result;
     }
-    return result;
+    LOG_INFO("[startup] The copy this restart replaces still holds the lock: waiting up to %d ms for it",
+             RESTART_LOCK_WAIT_MS);
+    InstanceGuard::Result waited = guard.WaitForLock(RESTART_LOCK_WAIT_MS, RESTART_LOCK_POLL_MS, IsWindowStopPending);
+    return waited == InstanceGuard::Result::AlreadyRunning ? result : waited;
 }
 
 StartupFlags HandOver(StartupFlags flags)
@@ -144,6 +145,12 @@ int RunApplication(int argc, char* argv[])
             {
                 // No window was built: the closing copy goes on undisturbed.
                 return 0;
+            }
+            if(held == InstanceGuard::Result::StillClosing)
+            {
+                // Nothing to show: the last copy has not finished closing.
+                TellClosingCopy(argc, argv);
+                return 1;
             }
             if(held == InstanceGuard::Result::AlreadyRunning)
             {

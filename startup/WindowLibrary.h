@@ -16,12 +16,13 @@ inline constexpr const char* WINDOW_ENTRY_SYMBOL = "LumivexRunWindow";
 extern "C" int LumivexRunWindow(int argc, char* argv[], StartupFlags flags);
 using WindowEntry = int (*)(int argc, char* argv[], StartupFlags flags);
 
-// The entry a later desktop copy calls: the message box that says the program
-// is already open (SECOND_COPY_MESSAGE, startup.h), on an application object
-// of its own. Returns when the box is closed, or at once on a stop signal.
+// The entry a later desktop copy calls: the message box that says `message`
+// (SECOND_COPY_MESSAGE or STILL_CLOSING_MESSAGE, startup.h), on an
+// application object of its own. Returns when the box is closed, or at once
+// on a stop signal.
 inline constexpr const char* SECOND_COPY_ENTRY_SYMBOL = "LumivexShowSecondCopyBox";
-extern "C" void LumivexShowSecondCopyBox(int argc, char* argv[]);
-using SecondCopyEntry = void (*)(int argc, char* argv[]);
+extern "C" void LumivexShowSecondCopyBox(int argc, char* argv[], const char* message);
+using SecondCopyEntry = void (*)(int argc, char* argv[], const char* message);
 
 // The window sets this while it exists (empty when it goes). A show request
 // calls it under the lock that setting it takes; the result says whether a

@@ -206,22 +206,41 @@ int Startup(int argc, char* argv[], StartupFlags flags)
     return server->GetOnline() ? 0 : 1;
 }
 
+namespace
+{
+// The terminal and, through the window library, a message box say `message`;
+// a refused box hands over as `hand_over` (empty: none) says.
+void TellLaterCopy(int argc, char* argv[], const char* message, const std::function<void()>& hand_over)
+{
+    std::fprintf(stderr, "%s\n", message);
+    std::fflush(stderr);
+    if(SecondCopyEntry entry = OpenWindowEntry<SecondCopyEntry>(SECOND_COPY_ENTRY_SYMBOL))
+    {
+        SetDisplayRefusalHandOver(hand_over);
+        entry(argc, argv, message);
+        SetDisplayRefusalHandOver(nullptr);
+    }
+}
+}
+
 void TellSecondCopy(int argc, char* argv[], const std::function<void()>& hand_over)
 {
     // A copy started minimised (at login, say) ends without a word.
     if(!AnyArgumentHolds(argc, argv, "--startminimized"))
     {
         LOG_INFO("[startup] Another copy is running: it shows its window and this one ends");
-        std::fprintf(stderr, "%s\n", SECOND_COPY_MESSAGE);
-        std::fflush(stderr);
-        if(SecondCopyEntry entry = OpenWindowEntry<SecondCopyEntry>(SECOND_COPY_ENTRY_SYMBOL))
-        {
-            SetDisplayRefusalHandOver(hand_over);
-            entry(argc, argv);
-            SetDisplayRefusalHandOver(nullptr);
-        }
+        TellLaterCopy(argc, argv, SECOND_COPY_MESSAGE, hand_over);
     }
     hand_over();
+}
+
+void TellClosingCopy(int argc, char* argv[])
+{
+    LOG_WARNING("[startup] The last copy has not finished closing: this one ends");
+    if(!AnyArgumentHolds(argc, argv, "--startminimized"))
+    {
+        TellLaterCopy(argc, argv, STILL_CLOSING_MESSAGE, nullptr);
+    }
 }
 
 void RequestWindowShow()

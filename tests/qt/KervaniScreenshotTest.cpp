@@ -553,6 +553,7 @@ TEST_F(KervaniScreenshots, DarkWindowDialogs)
     });
     window.OnSettingsClicked();
     SaveModal([]() { ShowSecondCopyBox(); }, QStringLiteral("second-copy-box"));
+    SaveModal([]() { ShowSecondCopyBox(STILL_CLOSING_MESSAGE); }, QStringLiteral("still-closing-box"));
 
     ASSERT_TRUE(dashboard->SelectGroupById(2));
     ButtonWithText(dashboard, window.tr("信息"))->click();

@@ -76,33 +76,48 @@ protected:
 };
 }
 
+// The box says what it is given: the program is open, or the last copy has
+// not finished closing.
 TEST_F(SecondCopyBox, SaysTheProgramIsOpenAndEndsOnOk)
 {
-    QString                         text, title;
-    QMessageBox::Icon               icon    = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons    buttons = QMessageBox::NoButton;
-    QWidget*                        owner   = nullptr;
-    int                             backdrop = -1;
-    OnceShown([&](QMessageBox* box) {
-        backdrop = PaintedLightness(box, QPoint(3, 3));
-        text    = box->text();
-        title   = box->windowTitle();
-        icon    = box->icon();
-        buttons = box->standardButtons();
-        owner   = box->parentWidget();
-        box->button(QMessageBox::Ok)->click();
-    });
-    ShowSecondCopyBox();
-    EXPECT_FALSE(backstop_fired);
-    ASSERT_TRUE(shown);
-    EXPECT_EQ(text, QStringLiteral("软件已打开，不能再启动第二个相同的软件。"));
-    EXPECT_EQ(title, QStringLiteral("凯瓦 RGB 控制中心"));
-    EXPECT_EQ(icon, QMessageBox::Information);
-    EXPECT_EQ(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    EXPECT_EQ(owner, nullptr);
-    // No window to take the look from, and dark all the same.
-    EXPECT_GE(backdrop, 0);
-    EXPECT_LT(backdrop, DARK_LIGHTNESS);
+    const struct
+    {
+        const char* message;
+        QString     expected;
+    } cases[] = {
+        {SECOND_COPY_MESSAGE, QStringLiteral("软件已打开，不能再启动第二个相同的软件。")},
+        {STILL_CLOSING_MESSAGE, QStringLiteral("上一个软件还没有完全关闭，请稍后再启动。")},
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        QString                      text, title;
+        QMessageBox::Icon            icon     = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons  = QMessageBox::NoButton;
+        QWidget*                     owner    = nullptr;
+        int                          backdrop = -1;
+        shown                                 = false;
+        OnceShown([&](QMessageBox* box) {
+            backdrop = PaintedLightness(box, QPoint(3, 3));
+            text     = box->text();
+            title    = box->windowTitle();
+            icon     = box->icon();
+            buttons  = box->standardButtons();
+            owner    = box->parentWidget();
+            box->button(QMessageBox::Ok)->click();
+        });
+        ShowSecondCopyBox(c.message);
+        EXPECT_FALSE(backstop_fired);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(text, c.expected);
+        EXPECT_EQ(title, QStringLiteral("凯瓦 RGB 控制中心"));
+        EXPECT_EQ(icon, QMessageBox::Information);
+        EXPECT_EQ(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        EXPECT_EQ(owner, nullptr);
+        // No window to take the look from, and dark all the same.
+        EXPECT_GE(backdrop, 0);
+        EXPECT_LT(backdrop, DARK_LIGHTNESS);
+    }
 }
 
 // Its button reads in the language the window's settings choose.
@@ -181,7 +196,7 @@ void ReadTheEntrysBox()
     qAddPreRoutine(&ReadTheEntrysBox);
     char  name[] = "lumivex_gui_tests";
     char* argv[] = { name, nullptr };
-    LumivexShowSecondCopyBox(1, argv);
+    LumivexShowSecondCopyBox(1, argv, SECOND_COPY_MESSAGE);
     std::fprintf(stderr, "shown=%d button=%s\n", entry_box_shown ? 1 : 0, entry_button.toUtf8().constData());
     std::fflush(stderr);
     std::_Exit(entry_box_shown && entry_button == QStringLiteral("确定") ? 0 : 1);

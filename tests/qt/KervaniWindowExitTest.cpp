@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
@@ -613,6 +614,47 @@ TEST_F(WindowExit, NothingReadsADeviceAfterTheExitSequence)
     }
 }
 
+// A stop signal while the window's card is up (its own modal loop runs, as
+// after an effect that could not be applied) ends the card first: the code
+// that showed it goes on (it shows and restyles the window) before the exit
+// sequence, not after it, when the watchdogs run. The program ends with 0
+// and its settings on disk.
+TEST_F(WindowExit, StopSignalWithACardUpEndsTheCardBeforeTheExit)
+{
+    EXPECT_EXIT(
+        {
+            ChildChecks check;
+            host.services.run_dialog = nullptr;
+            Build({Add("Strip", 6, {StaticMode(), DirectMode()})});
+            AddUnsavedGroup();
+            window->show();
+            bool card_up         = false;
+            bool exit_began      = false;
+            bool card_up_at_exit = false;
+            clock.on_sleep = [&](long long) {
+                if(!exit_began)
+                {
+                    exit_began      = true;
+                    card_up_at_exit = QApplication::activeModalWidget() != nullptr;
+                }
+            };
+            QTimer::singleShot(0, window.get(), [&] {
+                // The signal comes while the card's loop runs.
+                QTimer::singleShot(0, window.get(), [&] {
+                    card_up = QApplication::activeModalWidget() != nullptr;
+                    ::raise(SIGTERM);
+                });
+                window->ShowEffectError(QStringLiteral("请先选择要应用灯效的设备。"));
+            });
+            check(qApp->exec() == 0, "event loop ended with an error");
+            check(card_up, "no card was up");
+            check(exit_began && !card_up_at_exit, "the exit sequence ran under the card");
+            check(SettingsFile().find("Desk") != std::string::npos, "group lost from the settings");
+            check.Exit();
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 // A brand device whose update thread never finishes a mode change.
 class StalledDevice : public RecordingDevice
 {
@@ -733,7 +775,12 @@ TEST_F(WindowExit, TheShortWatchdogsGrowWithTheDeviceList)
             {
                 armed += std::to_string(ms) + " ";
             }
-            check(armed == "4000 2500 1800 ", "watchdogs armed: " + armed);
+            std::string expected;
+            for(long long ms : {4000, 2500, 1800})
+            {
+                expected += std::to_string(ms * EXIT_WATCHDOG_BUILD_FACTOR) + " ";
+            }
+            check(armed == expected, "watchdogs armed: " + armed);
             check(waited < 1800, "the exit sequence waited " + std::to_string(waited) + " ms");
             check(IsShutDown(owned.front().get()) && IsShutDown(owned.back().get()), "device not shut down");
             Clock::SetSource(nullptr);

@@ -33,13 +33,16 @@ enum HelperExit
     HELPER_NOT_DELIVERED = 11,
     HELPER_HELD_AND_QUIT = 12,
     HELPER_LOCK_TAKEN    = 13,
+    HELPER_STILL_CLOSING = 14,
     HELPER_RUNNING       = 20,
     HELPER_CLOSING       = 21,
     HELPER_NO_ANSWER     = 22,
 };
 
-// How long a helper waits for a copy on its way out.
+// How long a helper waits for a copy on its way out ("await"), or a copy
+// that never ends ("await-briefly").
 constexpr int CLOSING_WAIT_MS = 10000;
+constexpr int BRIEF_WAIT_MS   = 300;
 
 int RunHelper(const std::string& mode, const char* dir)
 {
@@ -62,10 +65,14 @@ int RunHelper(const std::string& mode, const char* dir)
         case InstanceGuard::State::Unknown: return HELPER_NO_ANSWER;
         }
     }
-    if(mode == "await")
+    if(mode == "await" || mode == "await-briefly")
     {
-        return guard.AcquireAfterClosingCopy(CLOSING_WAIT_MS, 20) == InstanceGuard::Result::First ? HELPER_WAS_FIRST
-                                                                                                 : HELPER_LOCK_TAKEN;
+        switch(guard.AcquireAfterClosingCopy(mode == "await" ? CLOSING_WAIT_MS : BRIEF_WAIT_MS, 20))
+        {
+        case InstanceGuard::Result::First: return HELPER_WAS_FIRST;
+        case InstanceGuard::Result::StillClosing: return HELPER_STILL_CLOSING;
+        default: return HELPER_LOCK_TAKEN;
+        }
     }
     // "hold": take the lock and end without releasing it, as a crash would.
     if(result == InstanceGuard::Result::First)
@@ -212,26 +219,39 @@ TEST(InstanceGuardTest, AFirstCopyOnItsWayOutSaysSo)
 }
 
 // A start that finds the first copy on its way out waits for it to end and
-// takes the lock; one that finds it running does not wait.
+// takes the lock, or hears that it has not finished closing when it does not
+// end in time; one that finds it running does not wait.
 TEST(InstanceGuardTest, AStartWaitsForACopyOnItsWayOutToEnd)
 {
-    for(bool closing : {false, true})
+    const struct
     {
-        SCOPED_TRACE(closing ? "closing" : "running");
+        const char* what;
+        bool        closing;
+        bool        ends;
+        const char* mode;
+        int         exit_code;
+    } cases[] = {
+        {"running", false, false, "await", HELPER_LOCK_TAKEN},
+        {"closing, then ends", true, true, "await", HELPER_WAS_FIRST},
+        {"closing, never ends", true, false, "await-briefly", HELPER_STILL_CLOSING},
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
         TempConfigDir    dir;
         ClosingFirstCopy first(dir.Path());
         ASSERT_TRUE(first.Start());
-        first.closing = closing;
+        first.closing = c.closing;
         const auto  began  = std::chrono::steady_clock::now();
-        const pid_t helper = StartHelperProcess("await", dir.Path());
+        const pid_t helper = StartHelperProcess(c.mode, dir.Path());
         ASSERT_GT(helper, 0);
-        if(closing)
+        if(c.ends)
         {
             // It has heard that this copy closes: this copy ends now.
             ASSERT_TRUE(WaitUntil([&] { return first.asked.load() > 0; })) << "never asked";
             first.guard.reset();
         }
-        EXPECT_EQ(WaitForHelper(helper), closing ? HELPER_WAS_FIRST : HELPER_LOCK_TAKEN);
+        EXPECT_EQ(WaitForHelper(helper), c.exit_code);
         EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(CLOSING_WAIT_MS))
             << "it waited out its whole time";
     }

@@ -12,6 +12,7 @@
 #include "JsonText.h"
 #include "LoopbackAddress.h"
 #include "NetnsChild.h"
+#include "RunApplication.h"
 #include "TempConfigDir.h"
 #include "cli.h"
 #include "startup.h"
@@ -966,19 +967,32 @@ std::optional<std::filesystem::path> InstanceSocketFolder(const TempConfigDir& d
 // A start while the window's exit runs finds the instance socket saying
 // "closing" and waits for the closing copy to end, then opens its window; a
 // stop signal during that wait ends it at once with 0 and no window, and the
-// closing copy goes on undisturbed. The closing copy is held inside its exit
-// by its own output (-v): the test stops reading it just after the exit's
-// first line. The later start is held before it looks for the lock the same
-// way (-vv prints before that), until the first copy is held.
+// closing copy goes on undisturbed. A restart after a settings change waits
+// for the running copy it replaces, and a stop signal ends that wait the
+// same way. The closing copy is held inside its exit by its own output (-v):
+// the test stops reading it just after the exit's first line. The later
+// start is held before it looks for the lock the same way (-vv prints before
+// that), until the first copy is held.
 TEST(LumivexProcessTest, AStartWhileTheWindowClosesWaitsForIt)
 {
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the window runs the uninstrumented Qt GUI code, whose hand-overs the thread sanitizer cannot see";
 #endif
     const std::string demo_text = FileText(std::filesystem::path(LUMIVEX_SOURCE_DIR) / "demo" / "Lumivex.json");
-    for(bool stop_during_wait : {false, true})
+    const struct
     {
-        SCOPED_TRACE(stop_during_wait ? "a stop during the wait" : "the copy ends");
+        const char* what;
+        bool        restart;   // started with --restart-after-settings while the first copy runs on
+        bool        stop;      // a stop signal during the wait
+        const char* waits;     // the later start's line as its wait begins
+    } cases[] = {
+        {"the copy ends", false, false, "[InstanceGuard] The running copy is closing"},
+        {"a stop during the wait", false, true, "[InstanceGuard] The running copy is closing"},
+        {"a stop during the settings restart's wait", true, true, "[startup] The copy this restart replaces still holds"},
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
         RunInNetworkNamespace(
             [&] {
                 TempConfigDir dirs;
@@ -998,30 +1012,39 @@ TEST(LumivexProcessTest, AStartWhileTheWindowClosesWaitsForIt)
 
                 // Held at its first line, before it looks for the lock.
                 ASSERT_TRUE(second_out.Fill());
-                LumivexChild second(dirs, {"--config", dirs.File("second").string(), "--nodetect", "--noautoconnect", "-vv"},
-                                    LUMIVEX_EXE, WindowChildEnvironment(), "second.txt", "", second_out.WriteEnd());
+                std::vector<std::string> second_args = {"--config", dirs.File("second").string(), "--nodetect",
+                                                        "--noautoconnect", "-vv"};
+                if(c.restart)
+                {
+                    second_args.push_back("--restart-after-settings");
+                }
+                LumivexChild second(dirs, second_args, LUMIVEX_EXE, WindowChildEnvironment(), "second.txt", "",
+                                    second_out.WriteEnd());
                 ASSERT_TRUE(second.Started());
 
-                // The exit saves the settings once it has begun; then the copy is held.
-                first.Signal(SIGTERM);
-                ASSERT_TRUE(PumpUntil({&first_out}, printed(first_out, "[Settings] exit auto_start=")))
-                    << first_out.text << first.Wait(1000).output;
-                ASSERT_TRUE(first_out.Fill());
-                std::optional<std::filesystem::path> folder = InstanceSocketFolder(dirs);
-                ASSERT_TRUE(folder.has_value());
-                InstanceGuard probe(INSTANCE_GUARD_NAME, *folder);
-                EXPECT_TRUE(probe.AskState() == InstanceGuard::State::Closing) << "the copy says it runs, or nothing";
+                if(!c.restart)
+                {
+                    // The exit saves the settings once it has begun; then the copy is held.
+                    first.Signal(SIGTERM);
+                    ASSERT_TRUE(PumpUntil({&first_out}, printed(first_out, "[Settings] exit auto_start=")))
+                        << first_out.text << first.Wait(1000).output;
+                    ASSERT_TRUE(first_out.Fill());
+                    std::optional<std::filesystem::path> folder = InstanceSocketFolder(dirs);
+                    ASSERT_TRUE(folder.has_value());
+                    InstanceGuard probe(INSTANCE_GUARD_NAME, *folder);
+                    EXPECT_TRUE(probe.AskState() == InstanceGuard::State::Closing) << "the copy says it runs, or nothing";
+                }
 
                 second_out.Release();
-                EXPECT_TRUE(PumpUntil({&second_out}, printed(second_out, "[InstanceGuard] The running copy is closing")))
+                EXPECT_TRUE(PumpUntil({&first_out, &second_out}, printed(second_out, c.waits)))
                     << second_out.text << second.Wait(1000).output;
                 EXPECT_FALSE(first.Ended()) << "held until the later start waits";
 
-                if(stop_during_wait)
+                if(c.stop)
                 {
                     const auto signalled = std::chrono::steady_clock::now();
                     second.Signal(SIGTERM);
-                    EXPECT_TRUE(PumpUntil({&second_out}, [&] { return second.Ended(); }));
+                    EXPECT_TRUE(PumpUntil({&first_out, &second_out}, [&] { return second.Ended(); }));
                     const auto took = std::chrono::steady_clock::now() - signalled;
                     ChildResult stopped = second.Wait(1000);
                     ASSERT_TRUE(stopped.exited) << stopped.output;
@@ -1029,7 +1052,12 @@ TEST(LumivexProcessTest, AStartWhileTheWindowClosesWaitsForIt)
                     EXPECT_LT(took, std::chrono::milliseconds(500)) << "ended only after the wait";
                     EXPECT_EQ(second_out.text.find("[Detection] initial refresh:"), std::string::npos)
                         << "a window was built: " << second_out.text;
-                    EXPECT_FALSE(first.Ended()) << "the closing copy was disturbed";
+                    EXPECT_EQ(stopped.output.find(SECOND_COPY_MESSAGE), std::string::npos) << stopped.output;
+                    EXPECT_FALSE(first.Ended()) << "the first copy was disturbed";
+                    if(c.restart)
+                    {
+                        first.Signal(SIGTERM);
+                    }
                     first_out.Release();
                     EXPECT_TRUE(PumpUntil({&first_out}, [&] { return first.Ended(); }));
                     ChildResult closed = first.Wait(1000);
@@ -1058,6 +1086,50 @@ TEST(LumivexProcessTest, AStartWhileTheWindowClosesWaitsForIt)
             },
             90000);
     }
+}
+
+// A start whose wait for a closing copy runs out with that copy still
+// closing says so on the terminal and in its box, not that the program is
+// open, asks the closing copy for nothing and ends with 1; a stop signal
+// closes the box. The closing copy is this test, holding the instance lock
+// and answering "closing" to every request.
+TEST(LumivexProcessTest, AStartWhoseWaitForAClosingCopyRunsOutSaysSo)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the box runs the uninstrumented Qt GUI code, whose hand-overs the thread sanitizer cannot see";
+#endif
+    RunInNetworkNamespace(
+        [&] {
+            TempConfigDir dirs;
+            std::filesystem::create_directories(dirs.File("run/lumivex"));
+            ::chmod(dirs.File("run").c_str(), 0700);
+            ::chmod(dirs.File("run/lumivex").c_str(), 0700);
+            InstanceGuard     closing(INSTANCE_GUARD_NAME, dirs.File("run/lumivex"));
+            std::atomic<int>  shown{0};
+            ASSERT_EQ(closing.Acquire(), InstanceGuard::Result::First);
+            ASSERT_TRUE(closing.ListenForShowRequests([&] { shown++; }, [] { return true; }));
+
+            std::filesystem::create_directories(dirs.File("second"));
+            OutputPipe out;
+            ASSERT_TRUE(out.Open());
+            LumivexChild later(dirs, {"--config", dirs.File("second").string(), "--nodetect", "--noautoconnect", "-vv"},
+                               LUMIVEX_EXE, WindowChildEnvironment(), "second.txt", "", out.WriteEnd());
+            ASSERT_TRUE(later.Started());
+            // Past the whole wait for the closing copy.
+            ASSERT_TRUE(PumpUntil({&out}, [&] { return out.text.find("The second-copy message box is shown") != std::string::npos; },
+                                  CLOSING_COPY_WAIT_MS + 20000))
+                << out.text << later.Wait(1000).output;
+            later.Signal(SIGTERM);
+            EXPECT_TRUE(PumpUntil({&out}, [&] { return later.Ended(); }));
+            ChildResult result = later.Wait(1000);
+            ASSERT_TRUE(result.exited) << result.output;
+            EXPECT_EQ(result.code, 1) << result.output;
+            EXPECT_NE(result.output.find(STILL_CLOSING_MESSAGE), std::string::npos) << result.output;
+            EXPECT_EQ(result.output.find(SECOND_COPY_MESSAGE), std::string::npos) << result.output;
+            EXPECT_EQ(out.text.find("[startup] Another copy is running"), std::string::npos) << out.text;
+            EXPECT_EQ(shown.load(), 0);
+        },
+        60000);
 }
 
 // A copy of the program whose window library is missing, lies where others

@@ -33,6 +33,8 @@ const std::size_t EXIT_COUNTED_DEVICES_MAX = 100000;
 
 void StartWatchdog(std::chrono::nanoseconds delay)
 {
+    const long long limit = std::chrono::nanoseconds::max().count() / EXIT_WATCHDOG_BUILD_FACTOR;
+    delay = delay.count() > limit ? std::chrono::nanoseconds::max() : delay * EXIT_WATCHDOG_BUILD_FACTOR;
     if(ExitWatchdogStarter starter = watchdog_starter.load())
     {
         starter(delay);

@@ -118,16 +118,25 @@ bool StartWindowMove(QWidget* area, QMouseEvent* event);
 
 // Square corners and no window region; nothing to do under X11 and Wayland.
 void ResetWindowFrame(QWidget* widget);
-// Ends the process after the delay unless it ended before. The seconds variant
-// arms once per process; the milliseconds variant arms on every call.
+// A sanitizer build runs its clean-up and its exit scans several times
+// slower: every watchdog's delay is this many times as long.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr int EXIT_WATCHDOG_BUILD_FACTOR = 4;
+#else
+inline constexpr int EXIT_WATCHDOG_BUILD_FACTOR = 1;
+#endif
+// Ends the process after the delay (times EXIT_WATCHDOG_BUILD_FACTOR) unless
+// it ended before. The seconds variant arms once per process; the
+// milliseconds variant arms on every call.
 void ArmExitWatchdogSeconds(int seconds);
 void ArmExitWatchdogMs(int milliseconds);
 // A millisecond watchdog's time for a list of `devices`: what is left after
 // the exit sequence (the window, then each device's own threads and sockets)
 // grows with the list, by 2 ms a device up to 100000 devices.
 int ScaledExitWatchdogMs(int base_ms, std::size_t devices);
-// What starts each watchdog's timer (nullptr: a thread that ends the process
-// at the delay). Tests swap in one that records the delays.
+// What starts each watchdog's timer with its delay, the build's factor
+// applied (nullptr: a thread that ends the process at the delay). Tests swap
+// in one that records the delays.
 using ExitWatchdogStarter = void (*)(std::chrono::nanoseconds delay);
 void SetExitWatchdogStarter(ExitWatchdogStarter starter);
 

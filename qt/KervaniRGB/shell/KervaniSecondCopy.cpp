@@ -35,31 +35,31 @@ bool ExecUntilStopSignal(QDialog& dialog)
     return stopped;
 }
 
-void ShowSecondCopyBox()
+void ShowSecondCopyBox(const char* message)
 {
-    QMessageBox box(QMessageBox::Information, QString::fromUtf8(SECOND_COPY_CAPTION),
-                    QString::fromUtf8(SECOND_COPY_MESSAGE), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Information, QString::fromUtf8(SECOND_COPY_CAPTION), QString::fromUtf8(message),
+                    QMessageBox::Ok);
     // No window to take the look from: the box wears the window's dark colours itself.
     box.setStyleSheet(MessageDialogStyleSheet(false));
     LOG_INFO("[startup] The second-copy message box is shown");
     ExecUntilStopSignal(box);
 }
 
-void ShowSecondCopyBoxInWindowLanguage(const QString& config_dir)
+void ShowSecondCopyBoxInWindowLanguage(const QString& config_dir, const char* message)
 {
     // The box's button in the window's language, as the window has it.
     InstallKervaniTranslator(config_dir);
-    ShowSecondCopyBox();
+    ShowSecondCopyBox(message);
 }
 
-extern "C" __attribute__((visibility("default"))) void LumivexShowSecondCopyBox(int argc, char* argv[])
+extern "C" __attribute__((visibility("default"))) void LumivexShowSecondCopyBox(int argc, char* argv[], const char* message)
 {
     int                app_argc = argc;
     KervaniApplication app(app_argc, argv);
     if(ResourceManager* resources = ResourceManager::Get())
     {
-        ShowSecondCopyBoxInWindowLanguage(QString::fromStdString(resources->GetConfigurationDirectory().string()));
+        ShowSecondCopyBoxInWindowLanguage(QString::fromStdString(resources->GetConfigurationDirectory().string()), message);
         return;
     }
-    ShowSecondCopyBox();
+    ShowSecondCopyBox(message);
 }

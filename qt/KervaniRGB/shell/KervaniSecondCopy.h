@@ -1,5 +1,7 @@
 #pragma once
 
+#include "startup.h"
+
 class QDialog;
 
 // Runs `dialog` modally until it is closed or a stop signal comes
@@ -9,14 +11,14 @@ class QDialog;
 bool ExecUntilStopSignal(QDialog& dialog);
 
 // The message box of a later desktop copy: the information icon, an OK
-// button, SECOND_COPY_MESSAGE under SECOND_COPY_CAPTION (startup.h), no owner.
-// Returns when it is closed; a stop signal (RequestWindowStop) closes it, and
-// one that came before it opened keeps it from opening. Needs the application
-// object.
-void ShowSecondCopyBox();
+// button, `message` (SECOND_COPY_MESSAGE or STILL_CLOSING_MESSAGE, startup.h)
+// under SECOND_COPY_CAPTION, no owner. Returns when it is closed; a stop
+// signal (RequestWindowStop) closes it, and one that came before it opened
+// keeps it from opening. Needs the application object.
+void ShowSecondCopyBox(const char* message = SECOND_COPY_MESSAGE);
 
 class QString;
 
 // The same box with its button in the language the window's settings in
 // `config_dir` choose (the translator stays installed).
-void ShowSecondCopyBoxInWindowLanguage(const QString& config_dir);
+void ShowSecondCopyBoxInWindowLanguage(const QString& config_dir, const char* message = SECOND_COPY_MESSAGE);

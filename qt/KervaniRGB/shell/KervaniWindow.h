@@ -71,7 +71,9 @@ public:
 
     // The session manager's commit request: save, then the exit sequence.
     void OnSessionEnding();
-    // The session or the process ends now (SIGTERM): as above, then close and quit.
+    // The session or the process ends now (SIGTERM): as above, then close and
+    // quit. A card or dialog that is up (its own event loop runs) is closed
+    // first, and this runs again from the window's own loop.
     void OnSessionEnd();
     void ShowStartMinimizedNotice();
     void OnAutoStartChanged(bool enabled);
@@ -280,6 +282,9 @@ private:
     bool IsTrayAvailable() const;
     // Both session ends: flags, watchdog, music and screen effect off, save, exit sequence.
     void StartSessionEnd(const char* reason, const char* stop_music_line);
+    // While an event loop of a card, dialog or menu runs inside the window's:
+    // closes them, queues OnSessionEnd again and says true (a bounded number of times).
+    bool CloseNestedLoopsFirst();
     // Every timer whose step reads devices, stopped before the exit sequence.
     void StopDeviceTimers();
     // Start at login as the system has it at start: an entry or the service's start type.
@@ -412,6 +417,7 @@ private:
 
     bool                 quitting       = false;
     bool                 session_ending = false;
+    int                  session_end_deferrals = 0;
     // The exit sequence has saved and shut the devices down: nothing reads or saves them again.
     bool                 devices_released = false;
 

@@ -6,8 +6,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QSizeGrip>
 #include <QSystemTrayIcon>
+#include <QThread>
 #include <QTimer>
 
 #include "Clock.h"
@@ -32,6 +34,8 @@ const int EXIT_SETTLE_MS       = 300;
 const int EXIT_BLACK_FRAME_MS  = 150;
 const int EXIT_RELEASE_MS      = 300;
 const int SESSION_BACKSTOP_MS  = 2500;
+// A card that does not close still lets the session end go on after this many tries.
+const int SESSION_END_DEFERRALS_MAX = 50;
 
 const QColor OPAQUE_BLACK(0, 0, 0, 255);
 
@@ -295,8 +299,49 @@ void KervaniWindow::OnSessionEnding()
     ArmExitWatchdogMs(ScaledExitWatchdogMs(SESSION_BACKSTOP_MS, devices));
 }
 
+bool KervaniWindow::CloseNestedLoopsFirst()
+{
+    // The window's own loop is level 1; a card's or a menu's runs above it.
+    if(QThread::currentThread()->loopLevel() <= 1 || session_end_deferrals >= SESSION_END_DEFERRALS_MAX)
+    {
+        return false;
+    }
+    if(session_end_deferrals++ == 0)
+    {
+        LOG_INFO("[Kervani] session end: closing the open card or dialog first");
+        ArmExitWatchdogSeconds(6);
+    }
+    if(QWidget* popup = QApplication::activePopupWidget())
+    {
+        popup->close();
+    }
+    for(QWidget* widget : QApplication::topLevelWidgets())
+    {
+        if(widget == this || !widget->isVisible() || !widget->isModal())
+        {
+            continue;
+        }
+        if(auto* dialog = qobject_cast<QDialog*>(widget))
+        {
+            dialog->reject();
+        }
+        else
+        {
+            widget->close();
+        }
+    }
+    // Posted: it runs once the closed loops have returned to the code that
+    // opened them, from the next pass of the loop below.
+    QMetaObject::invokeMethod(this, &KervaniWindow::OnSessionEnd, Qt::QueuedConnection);
+    return true;
+}
+
 void KervaniWindow::OnSessionEnd()
 {
+    if(CloseNestedLoopsFirst())
+    {
+        return;
+    }
     if(session_ending)
     {
         // The shutdown query already ran the exit sequence; the process still has to go.
