@@ -62,6 +62,13 @@ const char* PAIR_OF_THREE_ON_WHITE = R"({"next_id":5,"groups":[
     {"id":3,"name":"Solo","devices":[{"name":"C","vendor":"Test","location":"C","type":4}]},
     {"id":4,"name":"Spare","devices":[{"name":"N","vendor":"Test","location":"N","type":4}]}]})";
 
+// Pair [A, B] and Solo [C, D].
+const char* PAIR_AND_SOLO_WITH_D = R"({"next_id":5,"groups":[
+    {"id":1,"name":"Default","default":true,"devices":[]},
+    {"id":2,"name":"Pair","devices":[{"name":"A","vendor":"Test","location":"A","type":4},{"name":"B","vendor":"Test","location":"B","type":4}]},
+    {"id":3,"name":"Solo","devices":[{"name":"C","vendor":"Test","location":"C","type":4},{"name":"D","vendor":"Test","location":"D","type":4}]},
+    {"id":4,"name":"Spare","devices":[{"name":"N","vendor":"Test","location":"N","type":4}]}]})";
+
 // A window over A (10 LEDs), B (20) and C (30), which take Direct colours, and
 // N (4), which takes nothing. Its timed steps wait on a queue, so a test runs
 // the restore attempts one by one on the fake clock.
@@ -273,6 +280,50 @@ public:
         ASSERT_TRUE(dash->SelectGroupById(id));
         dash->SetCurrentEffect(effect, colors[0], 100, 50, 1, colors);
         window->ApplyEffect(false);
+    }
+
+    // A clip played on group `id` from its row and stopped; `spoil`: then
+    // overwritten with text, so the state file names a file that no longer decodes.
+    void PlayClipOnGroupThenStop(int id, bool spoil)
+    {
+        std::string error;
+        ClipSpec    spec;
+        spec.frames = 30;
+        ASSERT_TRUE(WriteClip(dir.File("clip.mkv").string(), spec, error)) << error;
+        ASSERT_TRUE(dash->SelectGroupById(id));
+        dash->SetVideoSource(QString::fromStdString(dir.File("clip.mkv").string()), "loop");
+        window->ApplyVideo();
+        ASSERT_TRUE(dash->IsScreenEffectRunning());
+        dash->ToggleScreenEffect();
+        if(spoil)
+        {
+            dir.WriteFile("clip.mkv", "text, not a video");
+        }
+    }
+
+    // The next start: the scan's restore first, then every step it queues (bounded).
+    void RestartAndRunEveryStep()
+    {
+        Restart();
+        log.Clear();
+        prompts.Answer();
+        modals.titles.clear();
+        ASSERT_TRUE(steps.RunNext("restore"));
+        for(int i = 0; i < 100 && steps.RunNext(); i++)
+        {
+        }
+        EXPECT_TRUE(steps.steps.empty());
+    }
+
+    // The name dialog of the rail's combine, answered with "Combo".
+    void AnswerTheCombineName()
+    {
+        modals.ModalSteps::Answer({ [](QWidget* modal) {
+            auto* dialog = qobject_cast<QInputDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->setTextValue(QStringLiteral("Combo"));
+            dialog->accept();
+        } });
     }
 
     const EffectRouterDeviceState* Runs(RGBController* device) const { return KervaniEffectRouter::Instance()->State(device); }
@@ -1361,13 +1412,7 @@ TEST_F(WindowRestore, ACombinedDeviceNamesWhatItRuns)
             ASSERT_NO_FATAL_FAILURE(BreathingOnA());
         }
         ASSERT_TRUE(dash->SelectDevicesByLocation(row.combined));
-        // The group's name, in the dialog the combine asks it with.
-        modals.ModalSteps::Answer({ [](QWidget* modal) {
-            auto* dialog = qobject_cast<QInputDialog*>(modal);
-            ASSERT_NE(dialog, nullptr);
-            dialog->setTextValue(QStringLiteral("Combo"));
-            dialog->accept();
-        } });
+        AnswerTheCombineName();
         dash->GroupSelectedDevices();
         ASSERT_NE(GroupRowLabel(5), "(no row)");
         const bool alone = row.combined.size() == 1;
@@ -1383,6 +1428,40 @@ TEST_F(WindowRestore, ACombinedDeviceNamesWhatItRuns)
             EXPECT_EQ(RowLabel(b).toStdString(), row.labels[1]);
         }
         TearDown();
+    }
+}
+
+// Devices combined from two groups that run different effects: each row
+// names what its device runs, the new group runs nothing, and after a
+// restart each device runs what it ran.
+TEST_F(WindowRestore, DevicesCombinedFromGroupsOnTwoEffectsKeepTheirOwn)
+{
+    RecordingDevice* d = Add("D", 5, { DirectMode() });
+    listed.push_back(d);
+    Build();
+    Regroup(PAIR_AND_SOLO_WITH_D);
+    ApplyToGroup(2, "Rainbow", { RED });
+    ApplyToGroup(3, "Static", { GREEN });
+    ASSERT_TRUE(dash->SelectDevicesByLocation({ "A", "D" }));
+    AnswerTheCombineName();
+    dash->GroupSelectedDevices();
+    ASSERT_NE(GroupRowLabel(5), "(no row)");
+    for(int start = 0; start < 2; start++)
+    {
+        SCOPED_TRACE(start == 0 ? "at once" : "after a restart");
+        if(start == 1)
+        {
+            window->SaveSettings();
+            Restart();
+            ASSERT_TRUE(steps.RunNext("restore"));
+            ASSERT_NE(Runs(a), nullptr);
+            EXPECT_EQ(Runs(a)->effect, "Rainbow");
+            EXPECT_EQ(Led(d, 0), GREEN);
+        }
+        EXPECT_EQ(RowLabel(a), EffectLabel("Rainbow"));
+        EXPECT_EQ(RowLabel(d), EffectLabel("Static"));
+        EXPECT_EQ(GroupEffect(5), "");
+        EXPECT_EQ(GroupRowLabel(5), QCoreApplication::translate("KervaniDashboard", "未应用"));
     }
 }
 
@@ -1728,34 +1807,16 @@ TEST_F(WindowRestore, VideoRestoreCases)
 // start, and the state stays on disk for the next start, which does the same.
 TEST_F(WindowRestore, AVideoThatDoesNotDecodeLeavesTheStartToTheDevicesOwnEffects)
 {
-    std::string error;
-    ClipSpec    spec;
-    spec.frames = 30;
-    ASSERT_TRUE(WriteClip(dir.File("clip.mkv").string(), spec, error)) << error;
     Build();
     ApplyToGroup(2, "Static", { GREEN });
-    ASSERT_TRUE(dash->SelectGroupById(2));
-    dash->SetVideoSource(QString::fromStdString(dir.File("clip.mkv").string()), "loop");
-    window->ApplyVideo();
-    ASSERT_TRUE(dash->IsScreenEffectRunning());
-    dash->ToggleScreenEffect();
-    dir.WriteFile("clip.mkv", "text, not a video");
+    ASSERT_NO_FATAL_FAILURE(PlayClipOnGroupThenStop(2, true));
     const std::optional<std::string> state = dir.ReadFile("kv_video_state.json");
     ASSERT_TRUE(state.has_value());
 
     for(int start = 0; start < 2; start++)
     {
         SCOPED_TRACE(start == 0 ? "first start" : "next start");
-        Restart();
-        log.Clear();
-        prompts.Answer();
-        modals.titles.clear();
-        // The scan's restore first, then every step the start queues (bounded).
-        ASSERT_TRUE(steps.RunNext("restore"));
-        for(int i = 0; i < 100 && steps.RunNext(); i++)
-        {
-        }
-        EXPECT_TRUE(steps.steps.empty());
+        ASSERT_NO_FATAL_FAILURE(RestartAndRunEveryStep());
         EXPECT_TRUE(modals.texts.isEmpty()) << modals.texts.size() << " card(s): " << modals.texts.value(0).toStdString();
         EXPECT_TRUE(prompts.texts.isEmpty()) << prompts.texts.size() << " prompt(s): " << prompts.texts.value(0).toStdString();
         EXPECT_EQ(log.Count(LL_INFO, "[Kervani] video restore begin"), 1u);
@@ -1771,6 +1832,89 @@ TEST_F(WindowRestore, AVideoThatDoesNotDecodeLeavesTheStartToTheDevicesOwnEffect
         EXPECT_EQ(Led(b, 0), GREEN);
         EXPECT_EQ(Led(c, 0), WHITE) << "no record and no group effect: the first start's white";
         EXPECT_EQ(dir.ReadFile("kv_video_state.json"), state) << "the file may come back";
+    }
+}
+
+// The video on Pair [A, B, D] no longer decodes: at each start B and D,
+// without a record of their own, get Pair's effect from before the video as
+// their records from the group keep it, else the first start's white, and
+// their rows name what they got. A keeps its own Breathing.
+TEST_F(WindowRestore, AGroupsVideoThatDoesNotDecodeLeavesEachDeviceAnEffect)
+{
+    RecordingDevice* d = Add("D", 5, { DirectMode() });
+    const struct
+    {
+        const char* what;
+        const char* before; // Pair's effect before the video; null: the first start's white
+        bool        a_own;  // A runs its own Breathing
+    } rows[] = {
+        { "the white, A with its own Breathing", nullptr, true },
+        { "the white, no record at all", nullptr, false },
+        { "Wave from the group's records, A with its own Breathing", "Wave", true },
+    };
+    for(const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        ASSERT_NO_FATAL_FAILURE(FirstStartOnPairOfThree(d));
+        if(row.before != nullptr)
+        {
+            ApplyToGroup(2, row.before, { GREEN, BLUE });
+        }
+        if(row.a_own)
+        {
+            ASSERT_NO_FATAL_FAILURE(BreathingOnA());
+        }
+        ASSERT_NO_FATAL_FAILURE(PlayClipOnGroupThenStop(2, true));
+        ASSERT_EQ(GroupEffect(2), "Video");
+        for(int start = 0; start < 2; start++)
+        {
+            SCOPED_TRACE(start == 0 ? "first start" : "next start");
+            ASSERT_NO_FATAL_FAILURE(RestartAndRunEveryStep());
+            EXPECT_EQ(Status().toStdString(), "上次的视频无法播放，本次启动未恢复视频灯效");
+            if(row.a_own)
+            {
+                ASSERT_NE(Runs(a), nullptr);
+                EXPECT_EQ(Runs(a)->effect, "Breathing");
+                EXPECT_EQ(RowLabel(a), EffectLabel("Breathing"));
+            }
+            using Devices = std::vector<RecordingDevice*>;
+            for(RecordingDevice* device : row.a_own ? Devices{ b, d } : Devices{ a, b, d })
+            {
+                SCOPED_TRACE(device->GetName());
+                ASSERT_FALSE(Untouched(device)) << "sent nothing";
+                if(row.before != nullptr)
+                {
+                    ASSERT_NE(Runs(device), nullptr);
+                    EXPECT_EQ(Runs(device)->effect, row.before);
+                    EXPECT_EQ(RowLabel(device), GroupControlledLabel(row.before));
+                }
+                else
+                {
+                    EXPECT_EQ(Led(device, 0), WHITE);
+                    EXPECT_EQ(RowLabel(device), EffectLabel("Static"));
+                }
+            }
+        }
+        TearDown();
+    }
+}
+
+// The video on Pair still plays, started by the start's own step before the
+// restore ran: B and D stay the video's, their rows the group's.
+TEST_F(WindowRestore, AGroupsVideoThatPlaysKeepsItsDevices)
+{
+    RecordingDevice* d = Add("D", 5, { DirectMode() });
+    ASSERT_NO_FATAL_FAILURE(FirstStartOnPairOfThree(d));
+    ASSERT_NO_FATAL_FAILURE(BreathingOnA());
+    ASSERT_NO_FATAL_FAILURE(PlayClipOnGroupThenStop(2, false));
+    Restart();
+    ASSERT_TRUE(steps.RunNext("video restore"));
+    ASSERT_TRUE(dash->IsScreenEffectRunning());
+    ASSERT_TRUE(steps.RunNext("restore"));
+    EXPECT_TRUE(dash->IsScreenEffectRunning());
+    for(RecordingDevice* device : { b, d })
+    {
+        EXPECT_EQ(RowLabel(device), GroupControlledLabel("Video")) << device->GetName();
     }
 }
 

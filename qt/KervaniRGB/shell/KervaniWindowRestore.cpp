@@ -75,6 +75,56 @@ void MarkMusicRow(KervaniDashboard* dashboard, const std::map<QString, KervaniDe
     dashboard->MarkControllerGroupEffect(controller, QStringLiteral("Music"));
 }
 
+// A group's effect that a device without a record of its own does not take:
+// outside the music a group's "Music" plays nothing, and its "Video" nothing
+// while no video plays or is to be restored (a file that no longer decodes
+// gave the start back).
+bool GroupEffectLeftBehind(const QString& group_effect, bool video_plays)
+{
+    return IsMode(group_effect, "Music") || (IsMode(group_effect, "Video") && !video_plays);
+}
+
+bool VideoPlays(const KervaniDashboard* dashboard, bool restore_pending)
+{
+    return restore_pending || (dashboard != nullptr && dashboard->IsScreenEffectRunning());
+}
+
+// A device without a record got the white: under a group whose effect it does
+// not take, its row names the white, not the group's effect.
+void MarkDefaultRow(KervaniDashboard* dashboard, RGBController* controller, bool video_plays)
+{
+    if(dashboard != nullptr && GroupEffectLeftBehind(dashboard->GroupEffectOf(controller), video_plays))
+    {
+        dashboard->MarkSingleDeviceEffect(controller, QStringLiteral("Static"));
+    }
+}
+
+// A record from a group runs as the group's effect, unless the group the
+// device is in now runs nothing: that group took it over from another (a
+// combine of devices that ran different effects), and the device goes on
+// with the effect as its own.
+bool RunsAsGroup(const KervaniDashboard* dashboard, const RGBController* controller, bool from_group)
+{
+    return from_group && dashboard != nullptr && !dashboard->GroupEffectOf(controller).isEmpty();
+}
+
+// A group's record labels the group as running it, the device's own its row alone.
+void MarkRecordRow(KervaniDashboard* dashboard, RGBController* controller, const QString& mode, bool as_group)
+{
+    if(dashboard == nullptr)
+    {
+        return;
+    }
+    if(as_group)
+    {
+        dashboard->MarkControllerGroupEffect(controller, mode);
+    }
+    else
+    {
+        dashboard->MarkSingleDeviceEffect(controller, mode);
+    }
+}
+
 // "Multicolor CYCLING" takes its speed from the interval.
 int RestoreSpeed(const QString& effect, int speed, int interval)
 {
@@ -337,6 +387,10 @@ void KervaniWindow::RestoreLastEffect()
         else
         {
             ok = ApplyDeviceDefault(controller);
+            if(ok)
+            {
+                MarkDefaultRow(dashboard, controller, VideoPlays(dashboard, video_restore_pending));
+            }
         }
         restored += ok ? 1 : 0;
     }
@@ -411,16 +465,11 @@ bool KervaniWindow::RestoreDeviceEffect(RGBController* controller)
         return taken;
     }
     bool result = ApplyRecordToDevice(controller, record, 0);
-    if(result && dashboard != nullptr)
+    // A group's record in a group that runs nothing leaves the row as it
+    // reads: the combine named it, and at a start the runtime step does.
+    if(result && (!record.from_group || RunsAsGroup(dashboard, controller, true)))
     {
-        if(record.from_group)
-        {
-            dashboard->MarkControllerGroupEffect(controller, record.mode);
-        }
-        else
-        {
-            dashboard->MarkSingleDeviceEffect(controller, record.mode);
-        }
+        MarkRecordRow(dashboard, controller, record.mode, record.from_group);
     }
     LOG_INFO("[Kervani] device effect restored: %s mode=%s result=%d", Utf8(found->first, location), Utf8(record.mode, mode),
              result ? 1 : 0);
@@ -434,7 +483,10 @@ int KervaniWindow::RestoreGroupControlledDevices(std::vector<RGBController*> to_
     {
         return 0;
     }
-    // What each group runs before a default marks one "Static".
+    // What each group runs before a default marks one "Static". A group's
+    // earlier effect outlives its video only in its devices' records from the
+    // group, and the runtime step has set the group back to it when one was there.
+    const bool                  video_plays = VideoPlays(dashboard, video_restore_pending);
     std::vector<RGBController*> unset;
     for(RGBController* controller : device_page->ActiveControllers())
     {
@@ -444,9 +496,7 @@ int KervaniWindow::RestoreGroupControlledDevices(std::vector<RGBController*> to_
             continue;
         }
         const QString group_effect = dashboard != nullptr ? dashboard->GroupEffectOf(controller) : QString();
-        // Outside the music a group's "Music" plays nothing: the device has
-        // no effect of its group to take.
-        if(group_effect.isEmpty() || IsMode(group_effect, "Music"))
+        if(group_effect.isEmpty() || GroupEffectLeftBehind(group_effect, video_plays))
         {
             unset.push_back(controller);
         }
@@ -467,11 +517,7 @@ int KervaniWindow::RestoreGroupControlledDevices(std::vector<RGBController*> to_
             continue;
         }
         taken++;
-        // Its group still reads "Music"; the row names the white it got.
-        if(dashboard != nullptr && IsMode(dashboard->GroupEffectOf(controller), "Music"))
-        {
-            dashboard->MarkSingleDeviceEffect(controller, QStringLiteral("Static"));
-        }
+        MarkDefaultRow(dashboard, controller, video_plays);
     }
     if(to_group.empty() && unset.empty())
     {
@@ -760,6 +806,8 @@ bool KervaniWindow::RestoreRuntimeEffects(std::vector<RGBController*>* to_group)
         const int                 direction  = ReadJsonInt(entry, "direction", 0);
         const QJsonValue          group_flag = entry.value(QStringLiteral("from_group"));
         const bool                from_group = group_flag.isBool() ? group_flag.toBool() : true;
+        // An entry of an older file, without the key, labels its group.
+        const bool as_group = group_flag.isBool() ? RunsAsGroup(dashboard, controller, from_group) : true;
         // The group's effect the device got last; it runs what the group runs now.
         if(from_group && to_group != nullptr && dashboard != nullptr
            && GroupEffectReplays(dashboard->GroupEffectOf(controller)))
@@ -771,20 +819,7 @@ bool KervaniWindow::RestoreRuntimeEffects(std::vector<RGBController*>* to_group)
             }
             continue;
         }
-        auto                      mark       = [&]() {
-            if(dashboard == nullptr)
-            {
-                return;
-            }
-            if(from_group)
-            {
-                dashboard->MarkControllerGroupEffect(controller, mode);
-            }
-            else
-            {
-                dashboard->MarkSingleDeviceEffect(controller, mode);
-            }
-        };
+        auto mark = [&]() { MarkRecordRow(dashboard, controller, mode, as_group); };
         if(is_off(controller))
         {
             mark();
