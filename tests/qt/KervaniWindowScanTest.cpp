@@ -502,6 +502,27 @@ TEST_F(KervaniWindowScan, AListChangeItDidNotAskForKeepsMusicSelectionAndEffects
     }
 }
 
+// A rebuild that lands while the window copies the list: the window
+// acknowledges the generation it read before the copy, never a later one.
+TEST_F(KervaniWindowScan, TheAcknowledgementIsOfTheGenerationReadBeforeTheCopy)
+{
+    uint64_t              generation = 4;
+    std::vector<uint64_t> acks;
+    env.scanned                    = { AddBoard() };
+    env.services.device_generation = [&]() { return generation; };
+    env.services.devices_released  = [&](uint64_t acknowledged) { acks.push_back(acknowledged); };
+    env.services.controllers       = [&]() {
+        generation++;
+        return env.scanned;
+    };
+    Build();
+    acks.clear();
+    const uint64_t before = generation;
+    window->ApplyDeviceList();
+    ASSERT_FALSE(acks.empty());
+    EXPECT_EQ(acks.back(), before);
+}
+
 // Detection start: the devices may go away, so no effect or dashboard row keeps a pointer to them.
 TEST_F(KervaniWindowScan, DetectionStartDropsDevicePointers)
 {
@@ -1033,6 +1054,12 @@ TEST_F(KervaniWindowScan, AMovedListIsReleasedOnlyOnceNothingHoldsTheOldDevices)
             for(RGBController* selected : window->Dashboard()->SelectedControllers())
             {
                 EXPECT_NE(selected, strip);
+            }
+            // The page's music on its active devices names no device that goes.
+            window->EffectsPage()->ApplyMusicToActiveDevices();
+            for(const KervaniMusicTarget& target : window->EffectsPage()->MusicTargets())
+            {
+                EXPECT_NE(target.controller, strip);
             }
             freed = true;
             std::erase_if(devices, [&](const auto& d) { return d.get() != env.scanned[0] && d.get() != env.scanned[1]; });
