@@ -658,6 +658,13 @@ bool ResourceManager::IsLocalServerLost()
     return auto_connection_active && auto_connection_client != nullptr && !auto_connection_client->GetConnected();
 }
 
+bool ResourceManager::IsLocalServerListPending()
+{
+    std::shared_lock<std::shared_mutex> lock(local_client_mutex);
+    return auto_connection_active && auto_connection_client != nullptr && auto_connection_client->GetConnected()
+        && !auto_connection_client->GetFullyInitialized();
+}
+
 // Only a listener of root or of our own user is taken for our own service:
 // any local user can open a port on the loopback.
 bool ResourceManager::LocalServerTrusted(uint16_t port)

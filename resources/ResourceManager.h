@@ -111,6 +111,9 @@ public:
     // This process mirrors a local server whose connection is lost (it is
     // restarting or gone); the client goes on trying to reach it.
     bool     IsLocalServerLost();
+    // This process mirrors a local server that is connected but whose device
+    // list is not all in yet (a new connection, or a list the server moved).
+    bool     IsLocalServerListPending();
 
     /*-----------------------------------------------------*\
     | Device lists. The references are rebuilt by swapping  |

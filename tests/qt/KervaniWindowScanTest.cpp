@@ -31,6 +31,9 @@ namespace
 {
 
 const uint32_t SIZABLE = ZONE_FLAG_MANUALLY_CONFIGURABLE_SIZE;
+// The settings of a window whose devices all sit in the default group (id 1).
+const char*    DEFAULT_GROUP_ONLY =
+    R"({"layout": "kervani", "device_groups": "{\"next_id\":2,\"groups\":[{\"id\":1,\"name\":\"Default\",\"default\":true,\"devices\":[]}]}"})";
 
 class KervaniWindowScan : public ::testing::Test
 {
@@ -100,6 +103,30 @@ protected:
         if(Timer("mcuSettleTimer")->isActive())
         {
             window->OnMcuSettleFinished();
+        }
+    }
+
+    // A device that takes per-LED colours, as the router's effects and the music need.
+    FakeRGBController* AddDirect(const std::string& name, device_type type)
+    {
+        FakeRGBController* device = AddDevice(name, type, { { 6, 0 } });
+        device->AddMode("Direct", MODE_FLAG_HAS_PER_LED_COLOR, MODE_COLORS_PER_LED);
+        return device;
+    }
+
+    // The service sends a new list: its code, then the window's copy of it.
+    void NewList(std::vector<RGBController*> list)
+    {
+        env.scanned = std::move(list);
+        Send(5);
+        window->ApplyDeviceList();
+    }
+
+    // Every step queued, in time order (bounded).
+    void RunSteps()
+    {
+        for(int i = 0; i < 40 && steps.RunNext(); i++)
+        {
         }
     }
 
@@ -304,15 +331,196 @@ TEST_F(KervaniWindowScan, ALostServiceLeavesTheMcuToItsReturn)
     EXPECT_TRUE(prompts.isEmpty());
     EXPECT_TRUE(log.Has(LL_INFO, "[Kervani] MCU not decided: the lighting service is not reachable"));
 
-    lost        = false;
-    env.scanned = { AddBoard() };
-    Send(5);
-    ASSERT_TRUE(steps.RunNext("mcu settle"));
+    lost = false;
+    NewList({ AddBoard() });
+    ASSERT_TRUE(steps.RunNext("scan end"));
     EXPECT_EQ(Mcu(), 1);
     EXPECT_EQ(window->McuStatusText(), QStringLiteral("MCU 已连接"));
     EXPECT_TRUE(prompts.isEmpty());
+
+    // Decided once: a later list update is no return of the service.
+    RunSteps();
+    NewList(env.scanned);
+    EXPECT_TRUE(steps.Pending("mcu settle").empty());
+    EXPECT_TRUE(steps.Pending("scan end").empty());
+    EXPECT_EQ(log.Count(LL_INFO, "the lighting service is back"), 1u);
     window.reset();
     devices.clear();
+}
+
+// The service is away longer than the scan's retry delay: the window starts
+// no scan that cannot succeed and says why; back with new objects for its
+// devices, the window ends as after its own scan: the rail rebuilt, the MCU
+// read, and an apply on the default group reaches every device.
+TEST_F(KervaniWindowScan, AServiceBackAfterAnOutageEndsAsAScanDoes)
+{
+    bool lost                 = false;
+    env.services.service_lost = [&]() { return lost; };
+    env.scanned               = { AddBoard(), AddDirect("Strip", DEVICE_TYPE_LEDSTRIP), AddDirect("Keys", DEVICE_TYPE_KEYBOARD) };
+    Build(DEFAULT_GROUP_ONLY);
+    CompleteScan();
+    RunSteps();
+
+    lost = true;
+    NewList({});
+    RunSteps();
+    // The retry the empty list arms, once its delay is over.
+    window->OnArgbRetry();
+    EXPECT_EQ(rescans, 0);
+    EXPECT_EQ(Status(), QStringLiteral("灯控服务未连接，恢复后自动显示设备"));
+    EXPECT_FALSE(Timer("scanTimeoutTimer")->isActive());
+
+    lost = false;
+    FakeRGBController* strip = AddDirect("Strip", DEVICE_TYPE_LEDSTRIP);
+    FakeRGBController* keys  = AddDirect("Keys", DEVICE_TYPE_KEYBOARD);
+    NewList({ AddBoard(), strip, keys });
+    ASSERT_TRUE(steps.RunNext("scan end"));
+    RunSteps();
+    EXPECT_EQ(Mcu(), 1);
+    EXPECT_NE(Status(), QStringLiteral("灯控服务未连接，恢复后自动显示设备"));
+    auto* rail = window->Dashboard()->findChild<QTreeWidget*>();
+    ASSERT_EQ(rail->topLevelItemCount(), 1);
+    EXPECT_EQ(rail->topLevelItem(0)->childCount(), 3);
+
+    ASSERT_TRUE(window->Dashboard()->SelectGroupById(1));
+    window->Dashboard()->SetCurrentEffect(QStringLiteral("Rainbow"), QColor(255, 0, 0), 100, 50, 1, {});
+    window->ApplyEffect(false);
+    EXPECT_NE(KervaniEffectRouter::Instance()->State(strip), nullptr);
+    EXPECT_NE(KervaniEffectRouter::Instance()->State(keys), nullptr);
+    EXPECT_TRUE(prompts.isEmpty());
+}
+
+// A service connected again whose list is not in when the MCU settle ends:
+// the empty list says nothing of the board, no prompt; the devices decide
+// once they are in.
+TEST_F(KervaniWindowScan, AListArrivingAfterTheSettleDecidesTheMcu)
+{
+    bool pending                      = true;
+    env.services.service_lost         = []() { return false; };
+    env.services.service_list_pending = [&]() { return pending; };
+    env.prompts.Answer();
+    Build();
+    CompleteScan();
+    RunSteps();
+    EXPECT_TRUE(prompts.isEmpty());
+    EXPECT_NE(Mcu(), 2);
+    EXPECT_TRUE(steps.Pending("mcu recheck").empty());
+
+    pending = false;
+    NewList({ AddBoard() });
+    ASSERT_TRUE(steps.RunNext("scan end"));
+    EXPECT_EQ(Mcu(), 1);
+    EXPECT_EQ(window->McuStatusText(), QStringLiteral("MCU 已连接"));
+    RunSteps();
+    EXPECT_TRUE(prompts.isEmpty());
+}
+
+// Music on the keyboard alone (not on the strip of its group), the mouse on
+// its own effect and its row selected: a list change the window did not ask for ends as its own scan
+// does. The music comes back on the new keyboard, the mouse gets its effect
+// and keeps the selection (looked up once the list is whole, not on the
+// first device back), and the files keep the music.
+TEST_F(KervaniWindowScan, AListChangeItDidNotAskForKeepsMusicSelectionAndEffects)
+{
+    SyntheticAudio audio;
+    audio.FailOpen();
+    const struct
+    {
+        const char* name;
+        bool        restart;
+        // The scan's recovery resumes the music, the restore does not run first.
+        bool        recovery_first;
+    } cases[] = {
+        { "a service restart, its devices back one at a time", true, false },
+        { "another client's rescan", false, false },
+        { "another client's rescan, the recovery's end first", false, true },
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        bool lost = false, pending = false;
+        env.services.service_lost         = [&]() { return lost; };
+        env.services.service_list_pending = [&]() { return pending; };
+        env.dir.WriteFile("kv_last_effect.json", R"({"devices": [{"location": "Mouse", "mode": "Static", "from_group": false}]})");
+        env.scanned = { AddBoard(), AddDirect("Keys", DEVICE_TYPE_KEYBOARD), AddDirect("Mouse", DEVICE_TYPE_MOUSE),
+                        AddDirect("Strip", DEVICE_TYPE_LEDSTRIP) };
+        Build(DEFAULT_GROUP_ONLY);
+        CompleteScan();
+        RunSteps();
+        window->EffectsPage()->ApplyMusicToTargets({ env.scanned[1] });
+        ASSERT_TRUE(window->EffectsPage()->IsMusicRunning());
+        ASSERT_TRUE(window->Dashboard()->SelectDevicesByLocation({ "Mouse" }));
+        log.Clear();
+
+        FakeRGBController* board = AddBoard();
+        FakeRGBController* keys  = AddDirect("Keys", DEVICE_TYPE_KEYBOARD);
+        FakeRGBController* mouse = AddDirect("Mouse", DEVICE_TYPE_MOUSE);
+        FakeRGBController* strip = AddDirect("Strip", DEVICE_TYPE_LEDSTRIP);
+        if(c.restart)
+        {
+            lost = true;
+            NewList({});
+            // A quit now would start with the music.
+            EXPECT_TRUE(SavedKervani().value("music_enabled", false));
+            lost    = false;
+            pending = true;
+            NewList({ board });
+            NewList({ board, keys });
+            NewList({ board, keys, strip });
+            pending = false;
+            NewList({ board, keys, strip, mouse });
+        }
+        else
+        {
+            Send(0);
+            NewList({ board, keys, strip, mouse });
+            Send(2);
+        }
+        ASSERT_TRUE(steps.RunThrough("scan end"));
+        if(c.recovery_first)
+        {
+            steps.Drop("restore");
+        }
+        RunSteps();
+
+        std::vector<RGBController*> music;
+        for(const KervaniMusicTarget& target : window->EffectsPage()->MusicTargets())
+        {
+            music.push_back(target.controller);
+        }
+        EXPECT_EQ(music, std::vector<RGBController*>{ keys });
+        EXPECT_TRUE(log.Has(LL_INFO, "[Kervani] device effect restored: Mouse mode=Static"));
+        EXPECT_EQ(window->Dashboard()->TargetControllers(false), std::vector<RGBController*>{ mouse });
+        const nlohmann::json saved = SavedKervani();
+        EXPECT_EQ(saved.value("music_enabled", false), true);
+        ASSERT_EQ(saved.value("music_targets", nlohmann::json::array()).size(), 1u) << saved.dump();
+        EXPECT_EQ(saved["music_targets"][0].value("location", ""), "Keys");
+        const auto keys_record = window->DeviceEffectRecords().find("Keys");
+        EXPECT_TRUE(keys_record == window->DeviceEffectRecords().end() || keys_record->second.mode == "Music");
+        window.reset();
+        devices.clear();
+    }
+}
+
+// A rebuild that lands while the window copies the list: the window
+// acknowledges the generation it read before the copy, never a later one.
+TEST_F(KervaniWindowScan, TheAcknowledgementIsOfTheGenerationReadBeforeTheCopy)
+{
+    uint64_t              generation = 4;
+    std::vector<uint64_t> acks;
+    env.scanned                    = { AddBoard() };
+    env.services.device_generation = [&]() { return generation; };
+    env.services.devices_released  = [&](uint64_t acknowledged) { acks.push_back(acknowledged); };
+    env.services.controllers       = [&]() {
+        generation++;
+        return env.scanned;
+    };
+    Build();
+    acks.clear();
+    const uint64_t before = generation;
+    window->ApplyDeviceList();
+    ASSERT_FALSE(acks.empty());
+    EXPECT_EQ(acks.back(), before);
 }
 
 // Detection start: the devices may go away, so no effect or dashboard row keeps a pointer to them.
@@ -422,7 +630,11 @@ TEST_F(KervaniWindowScan, DeviceListChangesAndRestoreDelays)
         {
             Send(0);
             window->FinishDeviceScan(false);
-            steps.Drop("scan end");
+            ASSERT_TRUE(steps.RunNext("scan end"));
+            if(Timer("mcuSettleTimer")->isActive())
+            {
+                window->OnMcuSettleFinished();
+            }
         }
         if(c.minimized)
         {
@@ -842,6 +1054,12 @@ TEST_F(KervaniWindowScan, AMovedListIsReleasedOnlyOnceNothingHoldsTheOldDevices)
             for(RGBController* selected : window->Dashboard()->SelectedControllers())
             {
                 EXPECT_NE(selected, strip);
+            }
+            // The page's music on its active devices names no device that goes.
+            window->EffectsPage()->ApplyMusicToActiveDevices();
+            for(const KervaniMusicTarget& target : window->EffectsPage()->MusicTargets())
+            {
+                EXPECT_NE(target.controller, strip);
             }
             freed = true;
             std::erase_if(devices, [&](const auto& d) { return d.get() != env.scanned[0] && d.get() != env.scanned[1]; });

@@ -116,6 +116,10 @@ public:
     // From a scan until the restore has put the devices' effects back, the
     // cards take no pick either.
     void    SetAwaitingRestore(bool waiting);
+    // While the device list is not all in (a scan, a service coming back one
+    // device at a time), the rows selected before it are not looked up yet;
+    // the release looks them up on the whole list.
+    void    HoldSelectionForList(bool hold);
     // The status line once the selection runs its effect: where it is synced
     // while every selected device is on, else the synced ones with the
     // switched-off ones counted apart.
@@ -626,6 +630,7 @@ private:
     };
     std::vector<RailSelectionKey> scan_selection;
     bool                          selection_kept_over_scan = false;
+    bool                          selection_held           = false;
     bool                        multi_select_modifier      = false;
     bool                        programmatic_selection     = false;
     bool                        led_group_output_suspended = false;

@@ -431,9 +431,19 @@ void KervaniDashboard::RememberSelectionForScan()
     }
 }
 
+void KervaniDashboard::HoldSelectionForList(bool hold)
+{
+    const bool released = selection_held && !hold;
+    selection_held      = hold;
+    if(released && !scan_selection.empty() && groups_restored && !all_controllers.empty())
+    {
+        RebuildDeviceRail();
+    }
+}
+
 bool KervaniDashboard::ReselectAfterScan(const QList<QTreeWidgetItem*>& rows)
 {
-    if(scan_selection.empty() || !groups_restored || all_controllers.empty())
+    if(selection_held || scan_selection.empty() || !groups_restored || all_controllers.empty())
     {
         return false;
     }

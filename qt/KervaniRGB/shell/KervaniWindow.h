@@ -362,6 +362,26 @@ private:
     // The recovery's next step, dropped when a newer recovery has started.
     void DeferRecoveryStep(int delay_ms, int phase);
     void RunMcuRecheck();
+    // The mirrored service: its connection is lost; or that, or its list is not all in.
+    bool ServiceLost() const;
+    bool ServiceListOut() const;
+    // What a scan keeps over a new list: the music (by location), the video
+    // and the selection; the music and the video stop until the list's end.
+    void KeepForRescan();
+    // Whether the scan's end sizes every header (every scan but the first with saved sizes).
+    void ChooseScanZoneSizes();
+    // A list change the window did not ask for keeps what a scan keeps.
+    void BeginListChange(const char* why);
+    // The list copied at a scan's end or its MCU re-check; a whole one
+    // selects the rows selected before the scan.
+    void ApplyScanEndList();
+    // No MCU state, restore or scan end until the service's list is in.
+    void WaitForServiceList();
+    void ShowServiceAway();
+    // The scan's list is whole: the rail gets its groups back.
+    void ShowWholeList();
+    // The list is in after a change the window waited on: the scan's end runs.
+    void EndListChangeWhenIn();
     void ShowRecoveryPrompt();
     void SetMcuConnected();
     // The resource manager's list, hidden devices included.
@@ -438,8 +458,16 @@ private:
     bool                 mcu_prompt_shown           = false;
     bool                 scan_reset_attempts        = false;
     bool                 mcu_recheck_scheduled      = false;
-    // The MCU state was left open while the mirrored service was away.
-    bool                 mcu_waits_for_service      = false;
+    // The list changed without the window asking (a service restart or
+    // outage, another client's rescan), or a scan's list is not all in: what a
+    // scan keeps waits, and the list's end runs the scan's end.
+    bool                 list_change_pending        = false;
+    // A scan end is queued; a second list update queues none.
+    bool                 scan_end_queued            = false;
+    // A scan's end takes the list: what it finds is the scan's, no change to wait on.
+    bool                 scan_ending                = false;
+    // The mirrored service is not reachable, and the window said so.
+    bool                 service_away               = false;
 
     int                  mcu_state = 0;
 

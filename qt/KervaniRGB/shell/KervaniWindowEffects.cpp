@@ -1398,8 +1398,9 @@ void KervaniWindow::OnMusicStateChanged(bool running)
              session_ending ? 1 : 0);
     if(!running)
     {
-        // Music stopped by the exit keeps its saved state for the next start.
-        if(quitting || session_ending)
+        // Music stopped by the exit keeps its saved state for the next start;
+        // stopped by a scan or a list change, for the music their end resumes.
+        if(quitting || session_ending || scan_in_progress || list_change_pending)
         {
             return;
         }
@@ -1407,12 +1408,8 @@ void KervaniWindow::OnMusicStateChanged(bool running)
         music_restore_pending = false;
         music_targets.clear();
         // A stop that restores nothing (the last device switched off, another
-        // effect applied over it) leaves no device on a "Music" record; a
-        // scan's stop keeps them for the music it resumes.
-        if(!scan_in_progress)
-        {
-            RememberEffectAfterMusic();
-        }
+        // effect applied over it) leaves no device on a "Music" record.
+        RememberEffectAfterMusic();
         SaveSettings();
         return;
     }

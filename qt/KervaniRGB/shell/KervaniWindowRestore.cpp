@@ -1258,6 +1258,12 @@ void KervaniWindow::ResumeMusicAfterScan()
     }
     std::vector<RGBController*> per_device;
     std::vector<RGBController*> music;
+    // The music goes back to the devices it played on, by location.
+    const auto played = [this](RGBController* controller) {
+        return music_targets_at_scan_start.empty()
+            || std::any_of(music_targets_at_scan_start.begin(), music_targets_at_scan_start.end(),
+                           [&](const KervaniSavedMusicTarget& target) { return target.location == LocationOf(controller); });
+    };
     for(RGBController* controller : device_page->ActiveControllers())
     {
         if(controller == nullptr)
@@ -1265,8 +1271,14 @@ void KervaniWindow::ResumeMusicAfterScan()
             continue;
         }
         auto record = device_effect_records.find(LocationOf(controller));
-        (IsPerDeviceRecord(record == device_effect_records.end() ? nullptr : &record->second) ? per_device : music)
-            .push_back(controller);
+        if(IsPerDeviceRecord(record == device_effect_records.end() ? nullptr : &record->second))
+        {
+            per_device.push_back(controller);
+        }
+        else if(played(controller))
+        {
+            music.push_back(controller);
+        }
     }
     if(per_device.empty() && music.empty())
     {

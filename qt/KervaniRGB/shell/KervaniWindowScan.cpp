@@ -165,6 +165,13 @@ void KervaniWindow::StartDeviceScan(bool reset_attempts)
         LOG_INFO("[Kervani] device scan ignored: cooldown");
         return;
     }
+    if(ServiceLost())
+    {
+        // Its devices come with it: a scan now cannot find them.
+        LOG_INFO("[Kervani] device scan not started: the lighting service is not reachable");
+        WaitForServiceList();
+        return;
+    }
     scan_in_progress    = true;
     detection_running   = true;
     scan_reset_attempts = reset_attempts;
@@ -186,41 +193,13 @@ void KervaniWindow::StartDeviceScan(bool reset_attempts)
         argb_retry_timer->stop();
     }
 
-    bool any_saved_size = false;
-    for(const auto& [location, sizes] : zone_sizes)
+    ChooseScanZoneSizes();
+    LOG_INFO("[Kervani] device scan start; music_running=%d",
+             effects_page != nullptr && effects_page->IsMusicRunning() ? 1 : 0);
+    // A list change that waits for its devices has kept the music already.
+    if(!list_change_pending)
     {
-        for(int size : sizes)
-        {
-            any_saved_size = any_saved_size || size > 0;
-        }
-    }
-    // The saved sizes stay: every scan puts them back once the devices are listed.
-    all_led_sizes = !initial_scan_pending || !any_saved_size;
-
-    bool music_running = effects_page != nullptr && effects_page->IsMusicRunning();
-    LOG_INFO("[Kervani] device scan start; music_running=%d", music_running ? 1 : 0);
-    music_running_at_scan_start = music_running;
-    video_running_at_scan_start = dashboard != nullptr && dashboard->IsScreenEffectRunning();
-    music_targets_at_scan_start.clear();
-    if(music_running)
-    {
-        for(const KervaniMusicTarget& target : effects_page->MusicTargets())
-        {
-            if(target.controller != nullptr)
-            {
-                music_targets_at_scan_start.push_back({ LocationOf(target.controller), target.options });
-            }
-        }
-    }
-    if(video_running_at_scan_start)
-    {
-        LOG_INFO("[Kervani] scan: stop screen effect");
-        dashboard->ToggleScreenEffect();
-    }
-    if(music_running)
-    {
-        LOG_INFO("[Kervani] StopMusic caller #6 line-context");
-        effects_page->StopMusic(false);
+        KeepForRescan();
     }
 
     ForgetDevices("scan");
@@ -259,11 +238,182 @@ void KervaniWindow::StartDeviceScan(bool reset_attempts)
     LOG_INFO("[Kervani] scan: rescan request end");
 }
 
+void KervaniWindow::ChooseScanZoneSizes()
+{
+    bool any_saved_size = false;
+    for(const auto& [location, sizes] : zone_sizes)
+    {
+        for(int size : sizes)
+        {
+            any_saved_size = any_saved_size || size > 0;
+        }
+    }
+    // The saved sizes stay: every scan puts them back once the devices are listed.
+    all_led_sizes = !initial_scan_pending || !any_saved_size;
+}
+
+void KervaniWindow::KeepForRescan()
+{
+    bool music_running          = effects_page != nullptr && effects_page->IsMusicRunning();
+    music_running_at_scan_start = music_running;
+    video_running_at_scan_start = dashboard != nullptr && dashboard->IsScreenEffectRunning();
+    music_targets_at_scan_start.clear();
+    if(music_running)
+    {
+        for(const KervaniMusicTarget& target : effects_page->MusicTargets())
+        {
+            if(target.controller != nullptr)
+            {
+                music_targets_at_scan_start.push_back({ LocationOf(target.controller), target.options });
+            }
+        }
+    }
+    if(video_running_at_scan_start)
+    {
+        LOG_INFO("[Kervani] scan: stop screen effect");
+        dashboard->ToggleScreenEffect();
+    }
+    if(music_running)
+    {
+        LOG_INFO("[Kervani] StopMusic caller #6 line-context");
+        effects_page->StopMusic(false);
+    }
+    // The rows selected now are looked up again once the whole list is in.
+    if(dashboard != nullptr)
+    {
+        dashboard->HoldSelectionForList(true);
+    }
+}
+
+bool KervaniWindow::ServiceLost() const
+{
+    return services.service_lost && services.service_lost();
+}
+
+bool KervaniWindow::ServiceListOut() const
+{
+    return ServiceLost() || (services.service_list_pending && services.service_list_pending());
+}
+
+void KervaniWindow::ApplyScanEndList()
+{
+    // The list is whole unless the service is on its way back: the rows
+    // selected before are looked up as it goes in.
+    if(dashboard != nullptr && !ServiceListOut())
+    {
+        dashboard->HoldSelectionForList(false);
+    }
+    scan_ending = true;
+    ApplyDeviceList();
+    scan_ending = false;
+}
+
+void KervaniWindow::BeginListChange(const char* why)
+{
+    if(scan_in_progress || scan_ending || list_change_pending || quitting || devices_released)
+    {
+        return;
+    }
+    LOG_INFO("[Kervani] device list changed without a scan (%s): music, selection and effects kept until the list is in", why);
+    list_change_pending = true;
+    restore_done        = false;
+    restore_attempts    = 0;
+    KeepForRescan();
+    if(dashboard != nullptr)
+    {
+        dashboard->SetAwaitingRestore(true);
+    }
+}
+
+void KervaniWindow::WaitForServiceList()
+{
+    // A scan that ran has kept the music and the selection already.
+    const bool keep     = !list_change_pending && !scan_in_progress;
+    list_change_pending = true;
+    if(keep)
+    {
+        KeepForRescan();
+    }
+    scan_in_progress    = false;
+    announce_pending    = false;
+    if(scan_timeout_timer != nullptr)
+    {
+        scan_timeout_timer->stop();
+    }
+    if(mcu_settle_timer != nullptr)
+    {
+        mcu_settle_timer->stop();
+    }
+    if(dashboard != nullptr)
+    {
+        dashboard->SetDetecting(false);
+        dashboard->SetAwaitingRestore(true);
+    }
+    UpdateScanUi();
+    if(ServiceLost())
+    {
+        ShowServiceAway();
+    }
+}
+
+void KervaniWindow::ShowServiceAway()
+{
+    const bool first = !service_away;
+    service_away     = true;
+    if(device_summary != nullptr && visible_controllers.empty())
+    {
+        device_summary->setText(DeviceSummaryText());
+    }
+    if(!first)
+    {
+        return;
+    }
+    LOG_INFO("[Kervani] MCU not decided: the lighting service is not reachable; waiting for its devices, no scan until then");
+    ShowStatus(tr("灯控服务未连接，恢复后自动显示设备"));
+    // The notice stays until the service is back.
+    if(status_clear_timer != nullptr)
+    {
+        status_clear_timer->stop();
+    }
+}
+
+void KervaniWindow::ShowWholeList()
+{
+    if(dashboard == nullptr)
+    {
+        return;
+    }
+    LOG_INFO("[Kervani] rail: the whole list is in (%zu device(s))", visible_controllers.size());
+    // Groups the scan's updates left for its end come back on the whole list.
+    if(!visible_controllers.empty())
+    {
+        dashboard->RestoreDeviceGroups();
+    }
+}
+
+void KervaniWindow::EndListChangeWhenIn()
+{
+    if(!list_change_pending || scan_end_queued || scan_in_progress || detection_running || ServiceListOut())
+    {
+        return;
+    }
+    if(service_away)
+    {
+        service_away = false;
+        LOG_INFO("[Kervani] the lighting service is back: its devices decide, as at a scan's end");
+        ClearStatus();
+    }
+    LOG_INFO("[Kervani] device list is in: ending as a scan does");
+    ChooseScanZoneSizes();
+    ScheduleScanEnd(false);
+}
+
 void KervaniWindow::OnResourceUpdated(unsigned int reason)
 {
     switch(reason)
     {
     case 0:
+        BeginListChange("a detection pass it did not start");
         detection_running = true;
         if(argb_retry_timer != nullptr)
         {
@@ -291,12 +441,6 @@ void KervaniWindow::OnResourceUpdated(unsigned int reason)
         {
             device_list_timer->start(DEVICE_LIST_DELAY_MS);
         }
-        if(mcu_waits_for_service && !(services.service_lost && services.service_lost()))
-        {
-            // The service is back: its devices decide, as at a scan's end.
-            mcu_waits_for_service = false;
-            StartMcuSettle(QStringLiteral("the lighting service is back"));
-        }
         if(mcu_settle_timer != nullptr && mcu_settle_timer->isActive())
         {
             if(HasMotherboardDevice())
@@ -320,6 +464,7 @@ void KervaniWindow::ScheduleScanEnd(bool announce)
 {
     detection_running = false;
     last_scan_end_ms  = NowMs();
+    scan_end_queued   = true;
     Defer(SCAN_END_DELAY_MS, "scan end", [this, announce]() { FinishDeviceScanNow(announce); });
 }
 
@@ -369,8 +514,15 @@ void KervaniWindow::OnMcuSettleFinished()
     {
         mcu_settle_timer->stop();
     }
-    ApplyDeviceList();
+    ApplyScanEndList();
+    if(ServiceListOut())
+    {
+        // An empty or partial list of a service on its way back says nothing of the board.
+        WaitForServiceList();
+        return;
+    }
     scan_in_progress = false;
+    ShowWholeList();
     if(HasMotherboardDevice())
     {
         LOG_INFO("[Kervani] MCU settle done: motherboard present");
@@ -409,11 +561,10 @@ void KervaniWindow::RecheckMcuState(bool prompt_now)
     {
         return;
     }
-    if(services.service_lost && services.service_lost())
+    if(ServiceListOut())
     {
         // Its devices are away with it, not the board: no power-cycle prompt.
-        mcu_waits_for_service = true;
-        LOG_INFO("[Kervani] MCU not decided: the lighting service is not reachable; waiting for its devices");
+        WaitForServiceList();
         return;
     }
     if(prompt_now)
@@ -435,7 +586,7 @@ void KervaniWindow::RecheckMcuState(bool prompt_now)
 void KervaniWindow::RunMcuRecheck()
 {
     mcu_recheck_scheduled = false;
-    ApplyDeviceList();
+    ApplyScanEndList();
     if(HasMotherboardDevice())
     {
         LOG_INFO("[Kervani] MCU re-check: motherboard present; recovery prompt suppressed");
@@ -464,6 +615,14 @@ void KervaniWindow::FinishDeviceScan(bool announce)
 
 void KervaniWindow::FinishDeviceScanNow(bool announce)
 {
+    scan_end_queued = false;
+    if(ServiceListOut())
+    {
+        // The service's devices are not all in: the scan ends once they are.
+        WaitForServiceList();
+        return;
+    }
+    list_change_pending  = false;
     initial_scan_pending = false;
     if(scan_timeout_timer != nullptr)
     {
@@ -482,13 +641,14 @@ void KervaniWindow::FinishDeviceScanNow(bool announce)
     {
         video_restore_pending = true;
     }
-    ApplyDeviceList();
+    ApplyScanEndList();
     if(dashboard != nullptr)
     {
         // The cards wait for the restore the list scheduled, when it did.
         dashboard->SetAwaitingRestore(restore_scheduled && !restore_done);
         dashboard->SetDetecting(false);
     }
+    ShowWholeList();
     if(!HasMotherboardDevice())
     {
         announce_pending = announce;
@@ -528,7 +688,7 @@ void KervaniWindow::FinishScanTail(bool announce)
 
 void KervaniWindow::ArmArgbRetry()
 {
-    if(argb_retry_timer == nullptr || detection_running || !visible_controllers.empty())
+    if(argb_retry_timer == nullptr || detection_running || !visible_controllers.empty() || ServiceLost())
     {
         return;
     }
@@ -544,6 +704,11 @@ void KervaniWindow::OnArgbRetry()
 {
     if(!visible_controllers.empty() || detection_running)
     {
+        return;
+    }
+    if(ServiceLost())
+    {
+        WaitForServiceList();
         return;
     }
     if(argb_retry_count >= ARGB_RETRY_MAX)
@@ -609,7 +774,7 @@ QString KervaniWindow::DeviceSummaryText() const
 {
     if(visible_controllers.empty())
     {
-        return tr("未检测到设备");
+        return service_away ? tr("灯控服务未连接，恢复后自动显示设备") : tr("未检测到设备");
     }
     std::size_t leds = 0;
     for(RGBController* controller : visible_controllers)
@@ -662,6 +827,7 @@ void KervaniWindow::DropLeavingDevices(const std::vector<RGBController*>& list)
         return;
     }
     LOG_INFO("[Kervani] device list: devices left; pages let go of them");
+    BeginListChange("devices left the list");
     if(dashboard != nullptr)
     {
         dashboard->ClearDevices();
@@ -678,6 +844,15 @@ void KervaniWindow::ApplyDeviceList()
     if(quitting)
     {
         return;
+    }
+    // A list the window did not ask for keeps what a scan keeps until it is in.
+    if(!scan_in_progress && ServiceListOut())
+    {
+        BeginListChange(ServiceLost() ? "the lighting service is not reachable" : "the lighting service's list is not all in");
+        if(ServiceLost())
+        {
+            WaitForServiceList();
+        }
     }
     // Read before the copy: the copy is of this generation or a later one.
     const uint64_t              generation = services.device_generation ? services.device_generation() : 0;
@@ -759,6 +934,7 @@ void KervaniWindow::ApplyDeviceList()
     if(visible_controllers.empty())
     {
         restore_done = false;
+        EndListChangeWhenIn();
         return;
     }
     const bool ready = IsRestoreReady();
@@ -781,10 +957,16 @@ void KervaniWindow::ApplyDeviceList()
     LOG_INFO("[Restore] refresh: visible=%zu changed=%d ready=%d done=%d first_detection=%d detection_running=%d enabled=%d",
              visible_controllers.size(), changed ? 1 : 0, ready ? 1 : 0, restore_done ? 1 : 0, first_detected ? 1 : 0,
              detection_running ? 1 : 0, enabled ? 1 : 0);
+    EndListChangeWhenIn();
 }
 
 bool KervaniWindow::IsRestoreReady() const
 {
+    // The restore follows the list's end, not a part of it.
+    if(list_change_pending)
+    {
+        return false;
+    }
     if(services.detection_enabled && !services.detection_enabled())
     {
         return true;

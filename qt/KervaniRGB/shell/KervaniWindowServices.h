@@ -85,6 +85,9 @@ struct KervaniWindowServices
     // The window mirrors a service whose connection is lost: an empty list
     // then says nothing of the MCU. Empty: never.
     std::function<bool()>                                    service_lost;
+    // That service is connected but its device list is not all in yet: an
+    // empty or partial list says nothing of the MCU either. Empty: never.
+    std::function<bool()>                                    service_list_pending;
     // Ends the server this process runs; false when it runs none. The exit
     // calls it before it shuts the devices down: a shut-down device keeps its
     // data lock for good, and a client's request would wait on it while it

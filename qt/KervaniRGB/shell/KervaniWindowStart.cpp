@@ -117,6 +117,7 @@ KervaniWindowServices MakeWindowServices()
     services.wait_for_service    = [](int timeout_ms) { return WaitForLightingServiceRunning(timeout_ms); };
     services.is_local_client     = [resources] { return resources->IsLocalClient(); };
     services.service_lost        = [resources] { return resources->IsLocalServerLost(); };
+    services.service_list_pending = [resources] { return resources->IsLocalServerListPending(); };
     services.stop_server         = [resources] {
         NetworkServer* server = resources->GetServer();
         if(server != nullptr)

@@ -615,3 +615,21 @@ TEST_F(EffectsPageTest, RestoreGivesEveryDeviceItsSavedOptions)
 }
 
 } // namespace
+
+// A device that leaves the list, while the music runs on it: it leaves the
+// music and the active devices, so the music on the active devices never
+// names it again.
+TEST_F(EffectsPageTest, ADeviceThatLeavesIsNoLongerActiveWhileTheMusicRuns)
+{
+    std::vector<RGBController*> two = StartMusicOnTwo();
+    page->SetControllers(two);
+    page->SetActiveDevices(two);
+    page->KeepOnlyDevices({two[1]});
+    page->ApplyMusicToActiveDevices();
+    std::vector<RGBController*> targets;
+    for(const KervaniMusicTarget& target : page->MusicTargets())
+    {
+        targets.push_back(target.controller);
+    }
+    EXPECT_EQ(targets, std::vector<RGBController*>{two[1]});
+}
