@@ -2270,8 +2270,8 @@ void NetworkServer::RunWorker(NetworkServerControllerWorker* worker, bool contro
             {
                 NetStatus status;
                 {
-                    // One item's work: a rescan waiting for the list goes
-                    // before the next item, and no status is written under it.
+                    // The list's lock covers one item's work, never a
+                    // batch, and no status is written under it.
                     SharedLock hold(controllers_lock);
                     status = guarded(item, [this](NetworkServerWorkItem& i) { return ExecuteWorkItem(i); });
                     if(item.shape.kind != NetColourShape::Kind::None && worker->index < controllers.size())
