@@ -17,8 +17,9 @@
 #     each pass, root saving and loading in turn a profile that keeps 300
 #     absent devices, uids 4102 and 4103 loading it as fast as answered; a
 #     round is bad when fewer than 3 in 5 of the passes complete, their
-#     median is longer than 3 s, a request of root's waits over 10 s or goes
-#     unanswered, or the server takes over 5 s to stop;
+#     median is longer than 3 s, a request of root's waits over 15 s or goes
+#     unanswered, fewer devices are listed at the end than at the start, or
+#     the server takes over 5 s to stop;
 #   6 listing with a server: `--server --server-port P -ld` run again and
 #     again (1000 times at most) beside three users' rescans to P.
 # device-soak.sh [BUILD_DIR] [SET-UPS] [ROUNDS] [SECONDS]: default build-asan,

@@ -49,7 +49,7 @@ ANSWER_WAIT_S = 60.0
 # A refused connect is tried again this soon: a listing's server is up briefly.
 RETRY_S = 0.005
 # Root's request answered later than this, or not at all, is a stall.
-ROOT_WAIT_MAX_S = 10.0
+ROOT_WAIT_MAX_S = 15.0
 # Passes timed: fewer than this share of the asked-for ones completing, or a
 # median pass longer than the interval between asks, is a stall.
 PASSES_DONE_MIN = 0.6
@@ -124,11 +124,14 @@ def rescans(port, until, uid):
 
 
 class Privileged:
-    """Root's client: one request at a time, each waiting for its status."""
+    """Root's client: one request at a time, each waiting for its status;
+    with `answers_syncs` it answers profile syncs as the program's own
+    client does."""
 
-    def __init__(self, port, name):
+    def __init__(self, port, name, answers_syncs=False):
         self.port = port
         self.name = name
+        self.answers_syncs = answers_syncs
         self.s = None
         self.statuses = {}
         self.answered = 0
@@ -140,7 +143,7 @@ class Privileged:
             if self.s is None:
                 self.s = connect(self.port)
                 self.s.sendall(hello(flags, self.name))
-                self.replies = AnsweringReplies(self.s)
+                self.replies = (AnsweringReplies if self.answers_syncs else Replies)(self.s)
             asked = time.time()
             self.s.sendall(packet(packet_id, payload))
             status = self.replies.status_of(packet_id, asked + ANSWER_WAIT_S)
@@ -227,7 +230,9 @@ def absent(path, count):
 
 
 def saves_and_loads(port, until, name):
-    client = Privileged(port, "soak profiles")
+    # The other users' loads answer no profile sync: each waits the server's
+    # longest for them.
+    client = Privileged(port, "soak profiles", True)
     turn = 0
     while running(until):
         client.ask(SAVE_PROFILE if turn % 2 == 0 else LOAD_PROFILE, text(name))
