@@ -174,9 +174,11 @@ wait_shown() {
   return 1
 }
 
-# Counts a window's showing ($1 is 1) in $dir/shown: "SHOWN OUT-OF".
+# Counts a window's showing ($1 is 1) in $dir/shown: "SHOWN OUT-OF". A wait
+# cut short by the round's end counts for nothing.
 shown() {
   local yes=0 of=0
+  [ "$1" = 1 ] || [ "$ending" = 0 ] || return 0
   [ -f "$dir/shown" ] && read -r yes of < "$dir/shown"
   if [ "$1" = 1 ]; then
     yes=$((yes + 1))
@@ -289,7 +291,7 @@ setup_counts() {
   echo "visible counts $seen" >> "$dir/load.out"
   # The list goes 3, 7, 4, 2, 6 and 5 devices: the window shows most of them.
   set -- $seen
-  [ "$#" -ge 3 ] || bad "the window showed only the counts ${seen:-none}"
+  [ "$#" -ge 3 ] || [ "$ending" = 1 ] || bad "the window showed only the counts ${seen:-none}"
   finish "$window" window
   finish "$server" server
 }
