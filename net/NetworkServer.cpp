@@ -2266,13 +2266,18 @@ void NetworkServer::RunWorker(NetworkServerControllerWorker* worker, bool contro
         std::size_t owed_at = 0;
         if(controller_items)
         {
-            SharedLock hold(controllers_lock);
             for(NetworkServerWorkItem& item : batch)
             {
-                NetStatus status = guarded(item, [this](NetworkServerWorkItem& i) { return ExecuteWorkItem(i); });
-                if(item.shape.kind != NetColourShape::Kind::None && worker->index < controllers.size())
+                NetStatus status;
                 {
-                    worker->RefreshLayout(controllers[worker->index]);
+                    // The list's lock covers one item's work, never a
+                    // batch, and no status is written under it.
+                    SharedLock hold(controllers_lock);
+                    status = guarded(item, [this](NetworkServerWorkItem& i) { return ExecuteWorkItem(i); });
+                    if(item.shape.kind != NetColourShape::Kind::None && worker->index < controllers.size())
+                    {
+                        worker->RefreshLayout(controllers[worker->index]);
+                    }
                 }
                 if(item.inline_ok)
                 {
@@ -2286,9 +2291,9 @@ void NetworkServer::RunWorker(NetworkServerControllerWorker* worker, bool contro
         }
         else
         {
-            // A profile save or load reads the devices: under the hold a
-            // request has, so a rescan frees none of them meanwhile.
-            SharedLock hold(controllers_lock);
+            // No hold on the served list: the profile store pins the devices
+            // it reads, so a rescan that drops them frees none meanwhile, and
+            // a load waiting on its clients holds back no rescan.
             for(NetworkServerWorkItem& item : batch)
             {
                 AnswerWorkItem(worker, item, owed, owed_at,

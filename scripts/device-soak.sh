@@ -13,23 +13,30 @@
 #     every 2 s, then asking a rescan;
 #   4 start-ups: SOAK_STARTUPS windows (default 5) one after another as
 #     clients of a running `--server`, each stopped once it shows the devices;
-#   5 profiles under rescans: three users asking rescans, root saving and
-#     loading in turn a profile that keeps 300 absent devices, two users
-#     loading it as fast as answered;
+#   5 profiles under rescans: uid 4101 asking a rescan every 3 s and timing
+#     each pass, root saving and loading in turn a profile that keeps 300
+#     absent devices, uids 4102 and 4103 loading it as fast as answered; a
+#     round is bad when fewer than 3 in 5 of the passes complete, their
+#     median is longer than 3 s, a request of root's waits over 15 s or goes
+#     unanswered, fewer devices are listed at the end than at the start, or
+#     the server takes over 5 s to stop;
 #   6 listing with a server: `--server --server-port P -ld` run again and
 #     again (1000 times at most) beside three users' rescans to P.
 # device-soak.sh [BUILD_DIR] [SET-UPS] [ROUNDS] [SECONDS]: default build-asan,
 # all (or a list such as 1,3,5), 1 round, each set-up's own length (30 s;
 # 60 s for set-up 5; at most 600 s, 20 rounds, 50 restarts or start-ups).
-# Needs root: for the namespace and the other users. One line per set-up
+# Needs root (for the namespaces and the other users), and Xvfb for the window
+# set-ups 1 to 4. Each round has a /tmp of its own, so its display's socket
+# and lock files meet none of the machine's. One line per set-up
 # gives the rounds run and bad, and what was bad: signal deaths, core files,
 # crash records, sanitizer lines, other exit codes, and for the window set-ups
 # whether the window showed the devices again; in set-ups 1, 2 and 4, whose
-# lists always hold the demo board, a power-cycle prompt is bad as well. Bad
-# rounds stay in SOAK_KEEP (default a new folder under /dev/shm), and the
-# clients' counts of the others in a ROUND.load file there. The sanitizer options are those of
-# server-stress.sh. Ctrl-C ends the round in progress, with its set-up's
-# line, and starts no other.
+# lists always hold the demo board, a power-cycle prompt is bad as well; set-up
+# 5 adds its passes and root's answers. Bad rounds stay in SOAK_KEEP (default a
+# new folder under /dev/shm), and the clients' counts of the others in a
+# ROUND.load file there: the folder stays after every run. The sanitizer
+# options are those of server-stress.sh. Ctrl-C ends the round in progress in
+# order, with its set-up's line saying it was interrupted, and starts no other.
 set -uo pipefail
 . "$(dirname "$0")/soak-lib.sh"
 root="$soak_root"
@@ -43,6 +50,8 @@ DOWN_S=1.5
 UP_S=4
 ABSENT_DEVICES=300
 MAX_LISTINGS=1000
+RESCAN_EVERY_S=3
+SERVER_STOP_MAX_S=5
 
 # Sleeps $1 s (tenths allowed) in short slices, ending early once the round
 # is asked to end.
@@ -165,9 +174,11 @@ wait_shown() {
   return 1
 }
 
-# Counts a window's showing ($1 is 1) in $dir/shown: "SHOWN OUT-OF".
+# Counts a window's showing ($1 is 1) in $dir/shown: "SHOWN OUT-OF". A wait
+# cut short by the round's end counts for nothing.
 shown() {
   local yes=0 of=0
+  [ "$1" = 1 ] || [ "$ending" = 0 ] || return 0
   [ -f "$dir/shown" ] && read -r yes of < "$dir/shown"
   if [ "$1" = 1 ]; then
     yes=$((yes + 1))
@@ -184,6 +195,17 @@ drive() {
 }
 end_drive() {
   kill -TERM -- "-$1" 2>/dev/null
+  wait_status "$1"
+}
+# Waits for driver $1 to end by itself, ending it once the round is asked to end.
+wait_drive() {
+  while kill -0 "$1" 2>/dev/null; do
+    if [ "$ending" = 1 ]; then
+      end_drive "$1"
+      return
+    fi
+    sleep 0.1
+  done
   wait_status "$1"
 }
 
@@ -204,6 +226,7 @@ start_xvfb() {
 setup_restart() {
   local how i server window config offset begin
   for how in TERM KILL; do
+    [ "$ending" = 0 ] || break
     start_server "server-$how"; server=$started
     config="$(demo_config "window-$how")"
     start_window "window-$how" "$config"; window=$started
@@ -228,6 +251,7 @@ setup_restart() {
 setup_rescans() {
   local mirror config server="" window stop_at
   for mirror in 0 1; do
+    [ "$ending" = 0 ] || break
     config="$(demo_config "window-$mirror")"
     if [ "$mirror" = 1 ]; then
       start_server server; server=$started
@@ -243,7 +267,7 @@ setup_rescans() {
     echo "window-$mirror stopped after $stop_at s of rescans" >> "$dir/load.out"
     finish "$window" "$([ "$mirror" = 1 ] && echo window-mirror || echo window-server)"
     if [ "$mirror" = 1 ]; then
-      wait_status "$load"
+      wait_drive "$load"
       finish "$server" server
     else
       end_drive "$load"
@@ -260,14 +284,14 @@ setup_counts() {
   wait_shown "$window" "$config" 0; shown $((1 - $?))
   offset="$(log_size "$config")"
   drive counts "$port" "$seconds" "$server_config/Lumivex.json"
-  wait_status "$load"
+  wait_drive "$load"
   nap "$UP_S"
   seen="$(tail -c +"$((offset + 1))" "$(window_log "$config")" | grep -o 'refresh: visible=[1-9][0-9]*' \
           | sed 's/.*=//' | sort -un | tr '\n' ' ')"
   echo "visible counts $seen" >> "$dir/load.out"
   # The list goes 3, 7, 4, 2, 6 and 5 devices: the window shows most of them.
   set -- $seen
-  [ "$#" -ge 3 ] || bad "the window showed only the counts ${seen:-none}"
+  [ "$#" -ge 3 ] || [ "$ending" = 1 ] || bad "the window showed only the counts ${seen:-none}"
   finish "$window" window
   finish "$server" server
 }
@@ -286,20 +310,33 @@ setup_startups() {
   finish "$server" server
 }
 
-# 5: profile saves and loads beside other users' rescans.
+# 5: profile saves and loads beside another user's timed rescans.
 setup_profiles() {
-  local server rescan
+  local server passes stop_begin stop_ms line before after
   start_server server; server=$started
+  before="$(python3 "$driver" listed "$port" 2>> "$dir/load.out")"
   if python3 "$driver" save "$port" soak >> "$dir/load.out" 2>&1 \
      && python3 "$driver" absent "$server_config/profiles/soak.json" "$ABSENT_DEVICES" >> "$dir/load.out" 2>&1; then
-    drive rescans "$port" "$seconds" 4101 4102 4103; rescan=$load
-    drive profiles "$port" "$seconds" soak 4104 4105
-    wait_status "$load"
-    wait_status "$rescan"
+    drive passes "$port" "$seconds" "$RESCAN_EVERY_S" 4101; passes=$load
+    drive profiles "$port" "$seconds" soak 4102 4103
+    wait_drive "$load"
+    wait_drive "$passes"
+    # Counts cut short by an interrupt say nothing of a stall.
+    if [ "$ending" = 0 ]; then
+      grep '^stall: ' "$dir/load.out" | while read -r line; do bad "stalled ${line#stall: }"; done
+      after="$(python3 "$driver" listed "$port" 2>> "$dir/load.out")"
+      echo "summary: ${after:-no} of ${before:-?} devices listed at the end" >> "$dir/load.out"
+      # Fewer than at the start: a pass never ended, or dropped devices.
+      [ -n "$after" ] && [ "$after" -ge "${before:-0}" ] || bad "${after:-no} of ${before:-?} devices listed at the end"
+    fi
   else
     bad "the profile of $ABSENT_DEVICES absent devices was not made"
   fi
+  stop_begin=$(date +%s%N)
   finish "$server" server
+  stop_ms=$((($(date +%s%N) - stop_begin) / 1000000))
+  echo "summary: the server stopped $((stop_ms / 1000)).$(printf '%03d' $((stop_ms % 1000))) s after SIGTERM" >> "$dir/load.out"
+  [ "$stop_ms" -le $((SERVER_STOP_MAX_S * 1000)) ] || bad "the server took over $SERVER_STOP_MAX_S s to stop"
 }
 
 # 6: `--server --server-port P -ld` again and again for the round's time,
@@ -319,13 +356,25 @@ setup_listing() {
 }
 
 if [ "${1:-}" = --run ]; then
-  # One round, inside the namespace: --run SET-UP PROGRAM SECONDS DIR.
+  # One round, inside the namespaces: --run SET-UP PROGRAM SECONDS DIR.
   soak_require_fresh_namespace device-soak.sh
   setup="$2"; program="$3"; seconds="$4"; dir="$5"
   restarts="${SOAK_RESTARTS:-10}"; startups="${SOAK_STARTUPS:-5}"
   ending=0
   export SOAK_STACKS="$dir"
   trap 'ending=1' INT TERM HUP
+  # The tool asks this shell, not the round's whole group, to end the round.
+  echo "$$" > "$dir/round.pid"
+  # A /tmp of the round's own in its own mount namespace: its Xvfb's socket
+  # and lock files replace none of a display the machine runs. The staged
+  # program is reached through a bind mount made first.
+  mkdir -p "$dir/program"
+  if ! mount --make-rprivate / || ! mount --bind "$(dirname "$program")" "$dir/program" \
+     || ! mount -t tmpfs -o mode=1777,size=256m soak-tmp /tmp; then
+    bad "the round's own /tmp could not be mounted"
+    exit 0
+  fi
+  program="$dir/program/$(basename "$program")"
   ip link set lo up
   ulimit -c unlimited
   mkdir -p "$dir/home"
@@ -345,7 +394,7 @@ if [ "${1:-}" = --run ]; then
     5) setup_profiles ;;
     6) setup_listing ;;
   esac
-  [ "$ending" = 0 ] || bad "interrupted"
+  [ "$ending" = 0 ] || echo "after $SECONDS s" > "$dir/interrupted"
   case "$setup" in
     1|2|4)
       prompted="$(grep -l 'MCU recovery prompt' "$dir"/window*/logs/*.log 2>/dev/null | wc -l)"
@@ -383,12 +432,22 @@ stage_program() {
 }
 
 if [ "$(id -u)" != 0 ]; then
-  echo "device-soak.sh: run it as root (a network namespace, other users)" >&2
+  echo "device-soak.sh: run it as root (the namespaces, other users)" >&2
   exit 2
 fi
-build="$(cd "${1:-$root/build-asan}" && pwd)" || exit 2
+given_build="${1:-$root/build-asan}"
+if [ ! -x "$given_build/Lumivex" ]; then
+  echo "device-soak.sh: no program at $given_build/Lumivex: give a build folder that holds one" \
+       "(device-soak.sh BUILD_DIR [SET-UPS] [ROUNDS] [SECONDS]; the default, build-asan, is the sanitizer build)" >&2
+  exit 2
+fi
+build="$(cd "$given_build" && pwd)" || exit 2
 setups="${2:-all}"; rounds="${3:-1}"; given_seconds="${4:-}"
 [ "$setups" = all ] && setups=1,2,3,4,5,6
+if grep -q '[1-4]' <<< "$setups" && ! command -v Xvfb > /dev/null; then
+  echo "device-soak.sh: set-ups 1 to 4 run the window on an Xvfb display: install Xvfb (Debian's xvfb) or name set-ups 5 and 6 only" >&2
+  exit 2
+fi
 [ "$rounds" -le 20 ] || rounds=20
 for bound in SOAK_RESTARTS SOAK_STARTUPS; do
   [ "${!bound:-0}" -le 50 ] || export "$bound=50"
@@ -403,9 +462,21 @@ fi
 names=([1]="service restart" [2]="foreign rescans" [3]="count change" [4]="start-ups"
        [5]="profiles under rescans" [6]="listing with a server")
 
+# Ctrl-C (or a stop) asks the round's own shell to end the round, which stops
+# its processes in order: a signal to timeout's group would reach them all at
+# once. Before that shell is up, timeout passes it on.
 child=""
 stopped=0
-trap 'stopped=1; [ -n "$child" ] && kill -TERM "$child" 2>/dev/null' INT TERM HUP
+end_round() {
+  stopped=1
+  [ -n "$child" ] || return
+  if [ -s "$dir/round.pid" ]; then
+    kill -TERM "$(cat "$dir/round.pid")" 2>/dev/null
+  else
+    kill -TERM "$child" 2>/dev/null
+  fi
+}
+trap end_round INT TERM HUP
 
 failed=0
 for setup in ${setups//,/ }; do
@@ -413,13 +484,15 @@ for setup in ${setups//,/ }; do
   seconds="${given_seconds:-$([ "$setup" = 5 ] && echo 60 || echo 30)}"
   [ "$seconds" -le 600 ] || seconds=600
   [ "$seconds" -ge 3 ] || seconds=3
-  run=0 bad_rounds=0 deaths=0 cores=0 records=0 reports=0 shown_yes=0 shown_of=0 what="" kept=""
+  run=0 bad_rounds=0 deaths=0 cores=0 records=0 reports=0 shown_yes=0 shown_of=0 what="" kept="" interrupted="" counts=""
   for round in $(seq "$rounds"); do
     dir="$keep/setup-$setup-round-$round"
     rm -rf "$dir"; mkdir -p "$dir"
-    timeout -k 60 $((seconds * 2 + 3600)) unshare -n bash "$0" --run "$setup" "$stage/Lumivex" "$seconds" "$dir" 2> "$dir/round.log" &
+    limit=$((seconds * 2 + 3600))
+    timeout -k 60 "$limit" unshare -n -m bash "$0" --run "$setup" "$stage/Lumivex" "$seconds" "$dir" 2> "$dir/round.log" &
     child=$!
     wait_status "$child"
+    [ "$?" != 124 ] || echo "the round ran out of its $limit s" >> "$dir/bad"
     child=""
     run=$((run + 1))
     r_reports="$(soak_count_reports "$dir"/*.err)"
@@ -434,6 +507,9 @@ for setup in ${setups//,/ }; do
       read -r yes of < "$dir/shown"
       shown_yes=$((shown_yes + yes)); shown_of=$((shown_of + of))
     fi
+    [ ! -f "$dir/interrupted" ] || interrupted=" (round $round interrupted $(cat "$dir/interrupted"))"
+    r_counts="$(sed -n 's/^summary: //p' "$dir/load.out" 2>/dev/null | paste -sd ';' - | sed 's/;/; /g')"
+    [ -z "$r_counts" ] || counts+="; round $round: $r_counts"
     if [ -s "$dir/bad" ] || [ "${r_reports:-0}" != 0 ] || [ "$r_cores" != 0 ] || [ "$r_records" != 0 ]; then
       bad_rounds=$((bad_rounds + 1))
       for count in "sanitizer lines:$r_reports" "cores:$r_cores" "crash records:$r_records"; do
@@ -451,17 +527,18 @@ for setup in ${setups//,/ }; do
     1|4) line="set-up $setup (${names[$setup]})" ;;
     *) line="set-up $setup (${names[$setup]}, $seconds s)" ;;
   esac
-  line+=": rounds $run, bad $bad_rounds; signal deaths $deaths, cores"
+  line+=": rounds $run$interrupted, bad $bad_rounds; signal deaths $deaths, cores"
   if [ -n "$soak_core_glob" ]; then line+=" $cores"; else line+=" not kept here (kernel.core_pattern: ${soak_core_pattern:-empty})"; fi
   exits="$([ ! -f "$keep/exits-$setup" ] || tally < "$keep/exits-$setup" | paste -sd ',' -)"
   rm -f "$keep/exits-$setup"
   line+=", crash records $records, sanitizer lines $reports, other exit codes: ${exits:-none}"
   [ "$shown_of" = 0 ] || line+="; the window showed the devices $shown_yes of $shown_of times"
+  line+="$counts"
   [ -z "$what" ] || line+=";$what kept in$kept"
   echo "$line"
   [ "$bad_rounds" = 0 ] || failed=1
   if [ "$stopped" = 1 ]; then
-    echo "stopped in set-up $setup"
+    echo "interrupted in set-up $setup: no further round or set-up started"
     failed=1
     break
   fi

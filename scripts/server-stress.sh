@@ -10,8 +10,9 @@
 # STRESS_USERS, STRESS_RESETS and STRESS_FLOOD set the ordinary users, the
 # reset floods and the threads of the bad-magic flood (default 1, 4 and 8),
 # STRESS_CLIENT the program the `-l` client runs (default the tree's),
-# STRESS_KEEP the folder the runs are kept in (default a new one under
-# /dev/shm). The caller's ASAN_OPTIONS, UBSAN_OPTIONS and TSAN_OPTIONS are
+# STRESS_KEEP the folder failed runs are kept in (default a new one under
+# /dev/shm, removed when no run failed; a good run's folder goes, its line
+# holds the load's counts). The caller's ASAN_OPTIONS, UBSAN_OPTIONS and TSAN_OPTIONS are
 # added to the tool's, but the sanitizer keeps SIGSEGV and core files stay
 # on. Ctrl-C ends the run in progress (its line is still given) and the rest.
 set -uo pipefail
@@ -100,7 +101,7 @@ for run in $(seq "$runs"); do
   if [ "$rc" != 0 ] || [ "${reports:-0}" != 0 ] || [ "$cores" != 0 ]; then
     failed=1
   else
-    rm -rf "$dir/config/logs"
+    rm -rf "$dir"
   fi
   if [ "$stopped" = 1 ]; then
     echo "stopped after run $run of $runs"
@@ -108,5 +109,9 @@ for run in $(seq "$runs"); do
     break
   fi
 done
-echo "runs kept in $keep"
+if [ -z "${STRESS_KEEP:-}" ] && rmdir "$keep" 2>/dev/null; then
+  echo "no run failed: nothing kept"
+else
+  echo "failed runs kept in $keep"
+fi
 exit "$failed"

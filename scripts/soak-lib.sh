@@ -51,10 +51,31 @@ soak_wait_port() {
   return 1
 }
 
+# Writes what the threads of process $1 are doing to file $2: each thread's
+# state and kernel stack, then gdb's stacks when gdb is there. gdb reads no
+# terminal, no init file and no debug-info server, and its output reaches the
+# file as it is written.
+soak_write_stacks() {
+  local task
+  {
+    echo "process $1: $(grep '^State:' "/proc/$1/status" 2>/dev/null)"
+    for task in /proc/"$1"/task/*; do
+      echo "thread ${task##*/} $(cat "$task/comm" 2>/dev/null): $(grep '^State:' "$task/status" 2>/dev/null)," \
+           "waiting in $(cat "$task/wchan" 2>/dev/null)"
+      sed 's/^/    /' "$task/stack" 2>/dev/null
+    done
+  } > "$2" 2>&1
+  if command -v gdb > /dev/null; then
+    echo "gdb:" >> "$2"
+    timeout -k 5 60 stdbuf -oL -eL gdb -p "$1" -batch -nx -iex 'set debuginfod enabled off' -ex 'set pagination off' \
+      -ex 'thread apply all bt' < /dev/null >> "$2" 2>&1 || echo "gdb ended with status $?" >> "$2"
+  fi
+}
+
 # Sends signal $3 (default TERM) to $1 and waits up to $2 s for it; then
 # SIGKILL, after writing its threads' stacks to $SOAK_STACKS/stacks-$1.txt
-# when SOAK_STACKS is set and gdb is there. The status is left in $soak_rc,
-# and $soak_stuck is 1 when it had to be killed.
+# when SOAK_STACKS is set. The status is left in $soak_rc, and $soak_stuck
+# is 1 when it had to be killed.
 soak_stop() {
   local _
   soak_stuck=0
@@ -63,8 +84,8 @@ soak_stop() {
     kill -0 "$1" 2>/dev/null || break
     sleep 0.1
   done
-  if kill -0 "$1" 2>/dev/null && [ -n "${SOAK_STACKS:-}" ] && command -v gdb > /dev/null; then
-    timeout -k 10 60 gdb -p "$1" -batch -nx -ex 'thread apply all bt' > "$SOAK_STACKS/stacks-$1.txt" 2>&1
+  if kill -0 "$1" 2>/dev/null && [ -n "${SOAK_STACKS:-}" ]; then
+    soak_write_stacks "$1" "$SOAK_STACKS/stacks-$1.txt"
   fi
   kill -KILL "$1" 2>/dev/null && soak_stuck=1
   wait_status "$1"

@@ -23,6 +23,7 @@
 #include "AtomicFile.h"
 #include "Backstop.h"
 #include "Controllers/DebugController/RGBController_Debug.h"
+#include "DeviceRetirement.h"
 #include "FakeClock.h"
 #include "FakeNetworkServices.h"
 #include "FakeRGBController.h"
@@ -2238,6 +2239,91 @@ TEST(NetworkServerSaves, TheServedListWaitsForASaveThatReadsTheDevices)
     rig.server.StopServer();
     std::optional<std::string> text = dir.ReadFile("Configuration.json");
     EXPECT_TRUE(text && text->find("\"Renamed\"") != std::string::npos);
+}
+
+namespace
+{
+// A device that notes when it is freed.
+class NotedDevice : public FakeRGBController
+{
+public:
+    explicit NotedDevice(std::atomic<bool>& freed_flag) : freed(freed_flag) { AddZone("Strip", 3); }
+    ~NotedDevice() override { freed = true; }
+
+private:
+    std::atomic<bool>& freed;
+};
+}
+
+// A profile load pins the devices it reads and holds no lock of the server's:
+// a rescan that hands the server a new list meanwhile goes through at once,
+// and the devices it drops are freed only once the load is done with them.
+TEST(NetworkServerProfiles, ARescanGoesThroughWhileAProfileLoadWaits)
+{
+    TempConfigDir      dir;
+    ProfileManager     profiles(dir.Path());
+    DeviceRetirement   retirement;
+    std::atomic<bool>  old_freed{false}, new_freed{false};
+    NotedDevice*       old_device = new NotedDevice(old_freed);
+    auto               new_device = std::make_unique<NotedDevice>(new_freed);
+    std::mutex         list_mutex;
+    std::vector<RGBController*> list{old_device};
+    std::promise<void> entered, release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool>  armed{false};
+    ProfileManagerHooks hooks;
+    hooks.hold_controllers = [&] {
+        uint64_t pin = retirement.Pin();
+        return std::shared_ptr<void>(&retirement, [&retirement, pin](void*) { retirement.Unpin(pin); });
+    };
+    hooks.get_controllers = [&] {
+        std::vector<RGBController*> copy;
+        {
+            std::lock_guard<std::mutex> lock(list_mutex);
+            copy = list;
+        }
+        if(armed.exchange(false))
+        {
+            entered.set_value();
+            released.wait_for(BACKSTOP);
+        }
+        return copy;
+    };
+    profiles.SetHooks(hooks);
+    ASSERT_TRUE(profiles.SaveProfile("Evening"));
+
+    NetworkServer server;
+    server.SetProfileManager(&profiles);
+    ASSERT_TRUE(ServeOnLoopback(server, {old_device}));
+    LoopbackPacketClient client(server.GetBoundPort());
+    client.Handshake(6, NetClientFlags::Default);
+    armed = true;
+    client.Send(0, NetPacketId::LoadProfile, NetTextPayload("Evening"));
+    ASSERT_EQ(entered.get_future().wait_for(BACKSTOP), std::future_status::ready);
+
+    // The rescan: a new list published, the old device retired.
+    std::promise<void> swapped;
+    std::thread        rescan([&] {
+        {
+            std::lock_guard<std::mutex> lock(list_mutex);
+            list = {new_device.get()};
+            retirement.Advance();
+        }
+        server.SetControllers({new_device.get()});
+        swapped.set_value();
+        retirement.Retire({old_device});
+    });
+    const bool went = swapped.get_future().wait_for(BACKSTOP) == std::future_status::ready;
+    EXPECT_TRUE(went) << "the new list waited for the load";
+    EXPECT_FALSE(old_freed) << "freed while the load still held it";
+    release.set_value();
+    rescan.join();
+    std::optional<Packet> status = client.ReadStatusFor(NetPacketId::LoadProfile);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(StatusOf(*status), 0u);
+    // The load is done with it: the pin let go.
+    EXPECT_TRUE(old_freed);
+    server.StopServer();
 }
 
 namespace
