@@ -430,10 +430,13 @@ TEST_F(KervaniWindowScan, AListChangeItDidNotAskForKeepsMusicSelectionAndEffects
         bool        restart;
         // The scan's recovery resumes the music, the restore does not run first.
         bool        recovery_first;
+        // Lists of new devices before the last one (a mirror's rescans in a row).
+        int         passes_between;
     } cases[] = {
-        { "a service restart, its devices back one at a time", true, false },
-        { "another client's rescan", false, false },
-        { "another client's rescan, the recovery's end first", false, true },
+        { "a service restart, its devices back one at a time", true, false, 0 },
+        { "another client's rescan", false, false, 0 },
+        { "another client's rescan, the recovery's end first", false, true, 0 },
+        { "another client's rescans in a row", false, false, 3 },
     };
     for(const auto& c : cases)
     {
@@ -473,6 +476,16 @@ TEST_F(KervaniWindowScan, AListChangeItDidNotAskForKeepsMusicSelectionAndEffects
         else
         {
             Send(0);
+            // A mirror hears its server's pass end before the new devices.
+            if(c.passes_between > 0)
+            {
+                Send(2);
+            }
+            for(int pass = 0; pass < c.passes_between; pass++)
+            {
+                NewList({ AddBoard(), AddDirect("Keys", DEVICE_TYPE_KEYBOARD), AddDirect("Mouse", DEVICE_TYPE_MOUSE),
+                          AddDirect("Strip", DEVICE_TYPE_LEDSTRIP) });
+            }
             NewList({ board, keys, strip, mouse });
             Send(2);
         }

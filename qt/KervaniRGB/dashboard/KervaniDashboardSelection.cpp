@@ -411,8 +411,10 @@ void KervaniDashboard::ReselectAfterEmptySelection()
 void KervaniDashboard::RememberSelectionForScan()
 {
     selection_kept_over_scan = false;
-    // A second start before the rail was rebuilt keeps what the first remembered.
-    if(device_tree == nullptr || device_tree->selectedItems().isEmpty())
+    // A second start before the rail was rebuilt keeps what the first
+    // remembered; so does a list that comes again while the selection is
+    // held: the rows selected then stand in for the user's.
+    if(device_tree == nullptr || device_tree->selectedItems().isEmpty() || (selection_held && !scan_selection.empty()))
     {
         return;
     }
