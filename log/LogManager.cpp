@@ -5,6 +5,7 @@
 #include "BuildInfo.h"
 #include "Clock.h"
 #include "FileLocks.h"
+#include "OwnedDescriptor.h"
 
 #include <algorithm>
 #include <cctype>
@@ -501,30 +502,7 @@ std::vector<std::string>& OpenNotes()
     return *notes;
 }
 
-// An open folder, closed with the object.
-class Folder
-{
-public:
-    Folder() = default;
-    explicit Folder(int descriptor) : fd(descriptor) {}
-    ~Folder()
-    {
-        if(fd >= 0)
-        {
-            ::close(fd);
-        }
-    }
-    Folder(Folder&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
-    Folder& operator=(Folder&& other) noexcept
-    {
-        std::swap(fd, other.fd);
-        return *this;
-    }
-    int Get() const { return fd; }
-
-private:
-    int fd = -1;
-};
+using Folder = OwnedDescriptor;
 
 // The log's folder, open, or why not.
 struct LogFolder

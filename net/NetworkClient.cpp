@@ -478,7 +478,10 @@ void NetworkClient::DropStalledList()
     }
     LOG_WARNING("[%s] No device list from the server after %d s, connecting again", TAG, NET_CLIENT_LIST_STALL_MS / 1000);
     list_progress_at = Clock::Now();
-    int sock         = client_sock;
+    // Read under send_mutex, as writers do: CloseSocket closes under it, so
+    // the number is not another descriptor's by now.
+    std::lock_guard<std::mutex> lock(send_mutex);
+    int                         sock = client_sock;
     if(sock >= 0)
     {
         // The listener's read ends and the connection is made anew.

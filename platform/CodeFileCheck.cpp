@@ -12,6 +12,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include "OwnedDescriptor.h"
+
 namespace fs = std::filesystem;
 
 PathStatFunction SystemStat()
@@ -309,31 +311,7 @@ std::string CheckedCodeFile::LoadPath() const
 
 namespace
 {
-// An open descriptor, closed with the object.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd = -1) : fd(fd) {}
-    ~Descriptor()
-    {
-        if(fd >= 0)
-        {
-            ::close(fd);
-        }
-    }
-    Descriptor(const Descriptor&)            = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    Descriptor& operator=(Descriptor&& other) noexcept
-    {
-        std::swap(fd, other.fd);
-        return *this;
-    }
-    int  Get() const { return fd; }
-    int  Release() { return std::exchange(fd, -1); }
-
-private:
-    int fd;
-};
+using Descriptor = OwnedDescriptor;
 
 // Why a folder above the top must not lead to code: another user may change
 // it, unless it is root's and sticky, where nobody renames what is not theirs.

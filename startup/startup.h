@@ -84,10 +84,10 @@ std::string UnreachableDisplayText(const std::string& display, bool silent);
 // ends with 0 there.
 void TellSecondCopy(int argc, char* argv[], const std::function<void()>& hand_over);
 inline constexpr const char* SECOND_COPY_MESSAGE = "软件已打开，不能再启动第二个相同的软件。";
+inline constexpr const char* SECOND_COPY_CAPTION = "凯瓦 RGB 控制中心";
 
 // A later desktop copy whose wait for the last copy to close ran out with
 // that copy still closing: says so as TellSecondCopy does, asks nothing of
 // the closing copy. A refused box ends the process with 1.
 void TellClosingCopy(int argc, char* argv[]);
 inline constexpr const char* STILL_CLOSING_MESSAGE = "上一个软件还没有完全关闭，请稍后再启动。";
-inline constexpr const char* SECOND_COPY_CAPTION = "凯瓦 RGB 控制中心";

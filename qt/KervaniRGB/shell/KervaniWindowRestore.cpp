@@ -1260,9 +1260,10 @@ void KervaniWindow::ResumeMusicAfterScan()
     std::vector<RGBController*> music;
     // The music goes back to the devices it played on, by location.
     const auto played = [this](RGBController* controller) {
+        const auto location = LocationOf(controller);
         return music_targets_at_scan_start.empty()
             || std::any_of(music_targets_at_scan_start.begin(), music_targets_at_scan_start.end(),
-                           [&](const KervaniSavedMusicTarget& target) { return target.location == LocationOf(controller); });
+                           [&](const KervaniSavedMusicTarget& target) { return target.location == location; });
     };
     for(RGBController* controller : device_page->ActiveControllers())
     {

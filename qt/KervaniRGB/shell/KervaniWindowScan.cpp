@@ -848,8 +848,9 @@ void KervaniWindow::ApplyDeviceList()
     // A list the window did not ask for keeps what a scan keeps until it is in.
     if(!scan_in_progress && ServiceListOut())
     {
-        BeginListChange(ServiceLost() ? "the lighting service is not reachable" : "the lighting service's list is not all in");
-        if(ServiceLost())
+        const bool lost = ServiceLost();
+        BeginListChange(lost ? "the lighting service is not reachable" : "the lighting service's list is not all in");
+        if(lost)
         {
             WaitForServiceList();
         }
