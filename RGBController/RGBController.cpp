@@ -240,6 +240,12 @@ std::size_t RGBController::GetZoneCount()
     return zones.size();
 }
 
+std::size_t RGBController::GetZoneCountShared()
+{
+    SharedLock lock(access_mutex);
+    return zones.size();
+}
+
 std::string RGBController::GetZoneDisplayName(uint32_t zone_idx)
 {
     SharedLock lock(access_mutex);
@@ -439,7 +445,7 @@ void RGBController::SetActiveMode(int mode_idx)
 
     if(reset_zone_modes)
     {
-        std::size_t zone_count = GetZoneCount();
+        std::size_t zone_count = GetZoneCountShared();
         for(std::size_t z = 0; z < zone_count; z++)
         {
             SetZoneActiveMode(static_cast<uint32_t>(z), -1);
@@ -530,7 +536,7 @@ void RGBController::SetColor(uint32_t led_idx, rgb_color color)
 
 void RGBController::SetAllColors(rgb_color color)
 {
-    std::size_t zone_count = GetZoneCount();
+    std::size_t zone_count = GetZoneCountShared();
     for(std::size_t z = 0; z < zone_count; z++)
     {
         SetAllZoneColors(static_cast<uint32_t>(z), color);
@@ -1175,7 +1181,7 @@ void RGBController::ConfigureZone(int zone_idx, zone new_zone)
 
 void RGBController::ResizeZone(int zone_idx, int new_size)
 {
-    if(zone_idx < 0 || static_cast<std::size_t>(zone_idx) >= GetZoneCount())
+    if(zone_idx < 0 || static_cast<std::size_t>(zone_idx) >= GetZoneCountShared())
     {
         return;
     }
@@ -1266,65 +1272,61 @@ bool LocationsMatch(const std::string& mine, const std::string& other)
     return mine == other;
 }
 
-mode ModeLimits(RGBControllerInterface* c, uint32_t m)
+// What a description match compares, copied under the device's data lock:
+// a resize on another thread may replace the zone and mode lists meanwhile.
+struct ZoneShape
 {
-    mode out;
-    out.name           = c->GetModeName(m);
-    out.flags          = c->GetModeFlags(m);
-    out.speed_min      = c->GetModeSpeedMin(m);
-    out.speed_max      = c->GetModeSpeedMax(m);
-    out.brightness_min = c->GetModeBrightnessMin(m);
-    out.brightness_max = c->GetModeBrightnessMax(m);
-    out.colors_min     = c->GetModeColorsMin(m);
-    out.colors_max     = c->GetModeColorsMax(m);
-    return out;
+    std::string       name;
+    uint32_t          flags;
+    uint32_t          type;
+    uint32_t          leds_min, leds_max;
+    std::vector<mode> modes;
+};
+
+struct DescriptionPin
+{
+    device_type            type;
+    std::string            location, name, description, version, serial;
+    std::vector<mode>      modes;
+    std::vector<ZoneShape> zones;
+};
+
+DescriptionPin PinDescription(RGBController& c)
+{
+    // The identity is fixed once published and read through its getters.
+    DescriptionPin pin{c.GetDeviceType(), c.GetLocation(), c.GetName(), c.GetDescription(), c.GetVersion(), c.GetSerial(), {}, {}};
+    SharedLock     lock(c.access_mutex);
+    pin.modes = c.modes;
+    pin.zones.reserve(c.zones.size());
+    for(const zone& z : c.zones)
+    {
+        pin.zones.push_back({z.name, z.flags, z.type, z.leds_min, z.leds_max, z.modes});
+    }
+    return pin;
 }
 
-mode ZoneModeLimits(RGBControllerInterface* c, uint32_t z, uint32_t m)
+bool ModeListsMatch(const std::vector<mode>& a, const std::vector<mode>& b)
 {
-    mode out;
-    out.name           = c->GetZoneModeName(z, m);
-    out.flags          = c->GetZoneModeFlags(z, m);
-    out.speed_min      = c->GetZoneModeSpeedMin(z, m);
-    out.speed_max      = c->GetZoneModeSpeedMax(z, m);
-    out.brightness_min = c->GetZoneModeBrightnessMin(z, m);
-    out.brightness_max = c->GetZoneModeBrightnessMax(z, m);
-    out.colors_min     = c->GetZoneModeColorsMin(z, m);
-    out.colors_max     = c->GetZoneModeColorsMax(z, m);
-    return out;
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), ModeLimitsEqual);
 }
 
-bool ZonesMatch(RGBControllerInterface* a, RGBControllerInterface* b, uint32_t z)
+bool ZonesMatch(const ZoneShape& a, const ZoneShape& b)
 {
-    if(a->GetZoneName(z) != b->GetZoneName(z))
+    if(a.name != b.name)
     {
         return false;
     }
-    uint32_t flags_a = a->GetZoneFlags(z);
-    uint32_t flags_b = b->GetZoneFlags(z);
-    bool type_configured = ((flags_a | flags_b) & ZONE_FLAG_MANUALLY_CONFIGURED_TYPE) != 0;
-    if(!type_configured && a->GetZoneType(z) != b->GetZoneType(z))
+    bool type_configured = ((a.flags | b.flags) & ZONE_FLAG_MANUALLY_CONFIGURED_TYPE) != 0;
+    if(!type_configured && a.type != b.type)
     {
         return false;
     }
-    bool size_follows = ((flags_a | flags_b) & ZONE_FLAG_SIZE_FOLLOWS_DEVICE_SPECIFIC) != 0;
-    if(!size_follows && (a->GetZoneLEDsMin(z) != b->GetZoneLEDsMin(z) || a->GetZoneLEDsMax(z) != b->GetZoneLEDsMax(z)))
+    bool size_follows = ((a.flags | b.flags) & ZONE_FLAG_SIZE_FOLLOWS_DEVICE_SPECIFIC) != 0;
+    if(!size_follows && (a.leds_min != b.leds_min || a.leds_max != b.leds_max))
     {
         return false;
     }
-    std::size_t mode_count = a->GetZoneModeCount(z);
-    if(mode_count != b->GetZoneModeCount(z))
-    {
-        return false;
-    }
-    for(uint32_t m = 0; m < mode_count; m++)
-    {
-        if(!ModeLimitsEqual(ZoneModeLimits(a, z, m), ZoneModeLimits(b, z, m)))
-        {
-            return false;
-        }
-    }
-    return true;
+    return ModeListsMatch(a.modes, b.modes);
 }
 }
 
@@ -1334,43 +1336,13 @@ bool RGBController::MatchesDescription(RGBController* other)
     {
         return false;
     }
-    std::string my_location = GetLocation();
-    if(!LocationsMatch(my_location, other->GetLocation())
-       || GetDeviceType() != other->GetDeviceType()
-       || GetName() != other->GetName()
-       || GetDescription() != other->GetDescription()
-       || GetVersion() != other->GetVersion()
-       || GetSerial() != other->GetSerial())
-    {
-        return false;
-    }
-
-    std::size_t mode_count = GetModeCount();
-    if(mode_count != other->GetModeCount())
-    {
-        return false;
-    }
-    for(uint32_t m = 0; m < mode_count; m++)
-    {
-        if(!ModeLimitsEqual(ModeLimits(this, m), ModeLimits(other, m)))
-        {
-            return false;
-        }
-    }
-
-    std::size_t zone_count = GetZoneCount();
-    if(zone_count != other->GetZoneCount())
-    {
-        return false;
-    }
-    for(uint32_t z = 0; z < zone_count; z++)
-    {
-        if(!ZonesMatch(this, other, z))
-        {
-            return false;
-        }
-    }
-    return true;
+    const DescriptionPin mine   = PinDescription(*this);
+    const DescriptionPin theirs = PinDescription(*other);
+    return LocationsMatch(mine.location, theirs.location) && mine.type == theirs.type && mine.name == theirs.name
+        && mine.description == theirs.description && mine.version == theirs.version && mine.serial == theirs.serial
+        && ModeListsMatch(mine.modes, theirs.modes)
+        && std::equal(mine.zones.begin(), mine.zones.end(), theirs.zones.begin(), theirs.zones.end(),
+                      [](const ZoneShape& a, const ZoneShape& b) { return ZonesMatch(a, b); });
 }
 
 // ---- Device hooks: adapters override what their hardware needs

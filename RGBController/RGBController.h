@@ -278,6 +278,9 @@ public:
     rgb_color              GetZoneLEDColor(uint32_t zone_idx, uint32_t led_idx) override;
     rgb_color*             GetZoneColorsPointer(uint32_t zone_idx) override;
     std::size_t            GetZoneCount() override;
+    // The same under the data lock, for threads other than the device's own
+    // hooks: a resize may replace the zone list meanwhile.
+    std::size_t            GetZoneCountShared();
     std::string            GetZoneDisplayName(uint32_t zone_idx) override;
     uint32_t               GetZoneFlags(uint32_t zone_idx) override;
     uint32_t               GetZoneLEDsCount(uint32_t zone_idx) override;

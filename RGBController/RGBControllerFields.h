@@ -29,17 +29,33 @@ struct RGBControllerFields
                                    c.flags, c.display_name, c.configuration};
     }
 
+    // True when the type and identity strings equal the device's. The identity
+    // is fixed once a device is published, so this reads it without the lock.
+    bool SameIdentityAs(const RGBController& c) const
+    {
+        return type == c.type && name == c.name && vendor == c.vendor && description == c.description
+            && version == c.version && serial == c.serial && location == c.location;
+    }
+
     // Moves the fields into the device and lays its colours out over the
     // zones. The caller holds access_mutex exclusively.
     void StoreInto(RGBController& c)
     {
-        c.type              = type;
-        c.name              = std::move(name);
-        c.vendor            = std::move(vendor);
-        c.description       = std::move(description);
-        c.version           = std::move(version);
-        c.serial            = std::move(serial);
-        c.location          = std::move(location);
+        c.type        = type;
+        c.name        = std::move(name);
+        c.vendor      = std::move(vendor);
+        c.description = std::move(description);
+        c.version     = std::move(version);
+        c.serial      = std::move(serial);
+        c.location    = std::move(location);
+        StoreStateInto(c);
+    }
+
+    // The same for a published device: all but the type and identity
+    // strings, which other threads read without the lock and so are never
+    // replaced in place.
+    void StoreStateInto(RGBController& c)
+    {
         c.active_mode       = active_mode;
         c.modes             = std::move(modes);
         c.zones             = std::move(zones);

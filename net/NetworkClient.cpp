@@ -343,6 +343,8 @@ void NetworkClient::ConnectionThreadFunction()
             if(connected && client_active)
             {
                 client_sock      = port.release_socket();
+                list_heard       = false;
+                MarkHeard();
                 LOG_INFO("[%s] Connected to server", TAG);
                 server_connected = true;
                 try
@@ -385,6 +387,7 @@ void NetworkClient::NegotiateVersion()
     {
         std::lock_guard<std::mutex> lock(version_mutex);
         version_reply_received = false;
+        version_reply_taken    = false;
         version_given_up       = false;
     }
     SendPacket(0, NetPacketId::RequestProtocolVersion, NetPayloadWriter().U32(NET_PROTOCOL_VERSION).bytes);
@@ -427,7 +430,13 @@ void NetworkClient::NegotiateVersion()
 void NetworkClient::TakeVersionReply(uint32_t version)
 {
     std::lock_guard<std::mutex> lock(version_mutex);
-    server_version = version;
+    // One request, one answer: a second reply does not change what was agreed.
+    if(version_reply_taken)
+    {
+        return;
+    }
+    version_reply_taken = true;
+    server_version      = version;
     if(!version_given_up)
     {
         version_reply_received = true;
@@ -456,28 +465,26 @@ void NetworkClient::TakeVersionReply(uint32_t version)
     LOG_INFO("[%s] Late version reply from the server: speaking protocol version %u", TAG, spoken);
 }
 
+void NetworkClient::MarkHeard()
+{
+    heard_at_ns = Clock::Now().time_since_epoch().count();
+}
+
 void NetworkClient::DropStalledList()
 {
-    if(!server_connected || list_complete)
+    // A list under way is waited for, however slow the server is; only a
+    // connection on which the server has said nothing of it for too long goes.
+    if(!server_connected || list_complete || list_heard)
     {
-        list_mark = ~uint64_t(0);
         return;
     }
-    const uint64_t mark = (uint64_t(request_index.load()) << 4) | (uint64_t(controller_received.load()) << 3) |
-                          (uint64_t(count_received.load()) << 2) | (uint64_t(count_requested.load()) << 1) |
-                          uint64_t(version_negotiated.load());
-    if(mark != list_mark)
-    {
-        list_mark        = mark;
-        list_progress_at = Clock::Now();
-        return;
-    }
-    if(Clock::ElapsedMs(list_progress_at) < NET_CLIENT_LIST_STALL_MS)
+    const Clock::time_point heard{Clock::duration(heard_at_ns.load())};
+    if(Clock::ElapsedMs(heard) < NET_CLIENT_LIST_STALL_MS)
     {
         return;
     }
     LOG_WARNING("[%s] No device list from the server after %d s, connecting again", TAG, NET_CLIENT_LIST_STALL_MS / 1000);
-    list_progress_at = Clock::Now();
+    MarkHeard();
     // Read under send_mutex, as writers do: CloseSocket closes under it, so
     // the number is not another descriptor's by now.
     std::lock_guard<std::mutex> lock(send_mutex);
@@ -615,6 +622,12 @@ void NetworkClient::ListenThreadFunction()
         }
         reply.has_payload = reply.header.payload_size != 0;
         reply.generation  = stamp;
+        MarkHeard();
+        const uint32_t id = reply.header.packet_id;
+        if(id == Id(NetPacketId::RequestControllerCount) || id == Id(NetPacketId::RequestControllerData))
+        {
+            list_heard = true;
+        }
         RoutePacket(std::move(reply));
     }
     ConnectionEnded();
@@ -1181,11 +1194,41 @@ void NetworkClient::HandleDeviceUpdate(NetworkClientReply& entry)
     }
     MarkRemote(update);
     RGBControllerFields fields = RGBControllerFields::From(update);
+    if(!fields.SameIdentityAs(*proxy))
+    {
+        ReplaceController(proxy, fields);
+        return;
+    }
     {
         std::unique_lock<std::shared_mutex> lock(proxy->access_mutex);
-        fields.StoreInto(*proxy);
+        fields.StoreStateInto(*proxy);
     }
     proxy->SignalUpdate(frame->event);
+}
+
+// A device whose name, vendor, description, version, serial, location or type
+// changed is a new device: a new proxy takes its place in the list and the old
+// one is retired like any other that leaves it. Caller holds proxy_use_mutex.
+void NetworkClient::ReplaceController(RGBController_Network* old, RGBControllerFields& fields)
+{
+    const uint32_t id    = old->GetID();
+    auto           fresh = std::make_unique<RGBController_Network>(this, id);
+    {
+        std::unique_lock<std::shared_mutex> lock(fresh->access_mutex);
+        fields.StoreInto(*fresh);
+    }
+    {
+        std::lock_guard<std::mutex> lock(controllers_mutex);
+        auto at = std::find(server_controllers.begin(), server_controllers.end(), old);
+        if(at == server_controllers.end())
+        {
+            return;    // the list was rebuilt meanwhile
+        }
+        *at = fresh.release();
+    }
+    LOG_INFO("[%s] Controller ID %u is another device now: listed anew", TAG, id);
+    SignalUpdate(NETCLIENT_UPDATE_DEVICE_LIST);
+    ReleaseControllers({old});
 }
 
 NetworkProfileStore* NetworkClient::ProfileStore()

@@ -21,6 +21,7 @@
 
 class RGBController;
 class RGBController_Network;
+struct RGBControllerFields;
 
 typedef void (*NetClientCallback)(void* arg, unsigned int update_code);
 typedef NetClientCallback NetworkClientCallback;
@@ -57,8 +58,8 @@ constexpr int         NET_CLIENT_DEFAULT_CONNECT_TIMEOUT_MS = 4000;
 static constexpr int NET_CLIENT_REPLY_TIMEOUT_MS = 5000;
 // Slices of 5 ms the version negotiation waits before it assumes version 0.
 static constexpr int NET_CLIENT_VERSION_WAIT_SLICES = 201;
-// A connection whose device list makes no progress for this long is dropped
-// and made anew.
+// A connection on which the server sends nothing for this long before any of
+// its device list is dropped and made anew.
 static constexpr int NET_CLIENT_LIST_STALL_MS = 10000;
 // Passes of 1 ms that WaitForControllerData waits.
 static constexpr int NET_CLIENT_CONTROLLER_WAIT_PASSES = 1000;
@@ -248,12 +249,14 @@ private:
     void HandleProcessed(NetworkClientReply& reply);
     void HandleNotification(NetworkClientReply& reply);
     void HandleDeviceUpdate(NetworkClientReply& reply);
+    void ReplaceController(RGBController_Network* old, RGBControllerFields& fields);
     void ConnectionEnded();
     bool NegotiateStep();
     void NegotiateVersion();
     void TakeVersionReply(uint32_t version);
-    // Drops the connection when its device list has made no progress for too long.
+    // Drops the connection when the server has said nothing of the list for too long.
     void DropStalledList();
+    void MarkHeard();
     void StopNotificationWorker();
     NetworkProfileStore* ProfileStore();
     void CloseSocket();
@@ -301,11 +304,13 @@ private:
     // reply after the wait gave up still sets the version, and the connection
     // thread then introduces the client again for it.
     std::mutex            version_mutex;
-    bool                  version_given_up = false;
+    bool                  version_given_up    = false;
+    bool                  version_reply_taken = false;
     std::atomic<bool>     reintroduce{false};
-    // The connection thread's view of the list's progress (its own thread only).
-    uint64_t              list_mark = ~uint64_t(0);
-    Clock::time_point     list_progress_at{};
+    // When the server last sent anything (the clock's count), and whether a
+    // part of the list (the count or a description) came on this connection.
+    std::atomic<Clock::duration::rep> heard_at_ns{0};
+    std::atomic<bool>                 list_heard{false};
 
     std::mutex              connection_mutex;
     std::condition_variable connection_cv;

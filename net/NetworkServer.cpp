@@ -2960,7 +2960,7 @@ NetStatus NetworkServer::ProcessDeviceRequest(const ClientPtr& client, const Net
     // True (with one Warning) when the zone does not exist: the request changes nothing.
     auto no_such_zone = [&](const char* what, uint32_t zone_idx)
     {
-        const std::size_t zones = c->GetZoneCount();
+        const std::size_t zones = c->GetZoneCountShared();
         if(zone_idx < zones)
         {
             return false;
@@ -3062,7 +3062,7 @@ NetStatus NetworkServer::ProcessDeviceRequest(const ClientPtr& client, const Net
         {
             return *refused;
         }
-        if(size < 8 || U32At(payload, 4) >= c->GetZoneCount())
+        if(size < 8 || U32At(payload, 4) >= c->GetZoneCountShared())
         {
             return NetStatus::InvalidPayload;
         }
@@ -3192,7 +3192,7 @@ NetStatus NetworkServer::ProcessDeviceRequest(const ClientPtr& client, const Net
             return NetStatus::InvalidPayload;
         }
         uint32_t n = U32At(payload, 4);
-        if(8 + uint64_t(n) > size || U32At(payload, 0) >= c->GetZoneCount())
+        if(8 + uint64_t(n) > size || U32At(payload, 0) >= c->GetZoneCountShared())
         {
             return NetStatus::InvalidPayload;
         }

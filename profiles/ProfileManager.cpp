@@ -108,7 +108,7 @@ bool IsConfigured(RGBController* controller)
     {
         return true;
     }
-    std::size_t zone_count = controller->GetZoneCount();
+    std::size_t zone_count = controller->GetZoneCountShared();
     for(uint32_t z = 0; z < zone_count; z++)
     {
         if(controller->GetZoneFlags(z) & ZONE_CONFIGURED_MASK)

@@ -212,7 +212,7 @@ void ProfileManager::ApplyConfiguration(RGBController* saved, RGBController* con
     controller->SetConfiguration(saved->GetConfiguration());
 
     std::size_t zone_count = saved->GetZoneCount();
-    if(zone_count == 0 || zone_count != controller->GetZoneCount())
+    if(zone_count == 0 || zone_count != controller->GetZoneCountShared())
     {
         return;
     }

@@ -354,7 +354,7 @@ std::string BytesText(const std::vector<unsigned char>& bytes)
 }
 
 // Packet 1's reply: the leading size, then the device described for `version`.
-std::string ControllerDataReply(RGBController& device, uint32_t version)
+std::string ControllerDataReply(RGBController& device, uint32_t version, uint32_t id = 0)
 {
     const uint32_t             size = GetDeviceDescriptionSize(&device, version);
     std::vector<unsigned char> payload(4 + size);
@@ -362,7 +362,7 @@ std::string ControllerDataReply(RGBController& device, uint32_t version)
     head.U32(4 + size);
     std::memcpy(payload.data(), head.bytes.data(), 4);
     WriteDeviceDescription(payload.data() + 4, &device, version);
-    return BytesText(NetPacketBytes(0, NetPacketId::RequestControllerData, payload));
+    return BytesText(NetPacketBytes(id, NetPacketId::RequestControllerData, payload));
 }
 }
 
@@ -453,6 +453,155 @@ TEST(NetworkClientVersion, DropsAConnectionThatGivesNoList)
     client.StopClient();
     ASSERT_EQ(streams.size(), 2u);
     EXPECT_TRUE(streams[0].closed);
+}
+
+// Of two version replies to one request the first is the one spoken.
+TEST(NetworkClientVersion, TakesTheFirstOfTwoVersionReplies)
+{
+    FakeRGBController served;
+    served.AddZone("Strip", 3);
+    TcpPeer server;
+    ASSERT_BOUND(&server);
+    server.Answer(PacketWithU32(40, 6), PacketWithU32(40, 6) + PacketWithU32(40, 3));
+    server.Answer(PacketWithU32s(0, {}), PacketWithU32s(0, {1, 0}));
+    server.Answer(PacketWithU32(1, 6), ControllerDataReply(served, 6));
+    NetworkClient client;
+    client.SetIP(server.Address());
+    client.SetPort(server.Port());
+    client.StartClient();
+    EXPECT_TRUE(WaitUntil([&] { return client.CopyControllers().size() == 1; }));
+    const uint32_t spoken = client.GetProtocolVersion();
+    client.StopClient();
+    EXPECT_EQ(spoken, 6u);
+}
+
+// A slow server (one description every 11 s) is waited for on its one
+// connection once its list has begun.
+TEST(NetworkClientVersion, WaitsForASlowList)
+{
+    FakeRGBController served;
+    served.AddZone("Strip", 3);
+    const std::vector<uint32_t> ids = {7, 8, 9};
+    FakeClock clock;
+    TcpPeer   server;
+    ASSERT_BOUND(&server);
+    server.Answer(PacketWithU32(40, 6), PacketWithU32(40, 6));
+    server.Answer(PacketWithU32s(0, {}), PacketWithU32s(0, {3, 7, 8, 9}));
+    long long asked_at = 0;
+    for(uint32_t id : ids)
+    {
+        // Each description goes 11 s (on the client's clock) after the one before.
+        const std::string request = "LMVX" + U32Bytes(id) + U32Bytes(1) + U32Bytes(4) + U32Bytes(6);
+        server.AnswerWhen(request, ControllerDataReply(served, 6, id), [&clock, &asked_at] {
+            if(clock.ElapsedMs() < asked_at + 11000)
+            {
+                return false;
+            }
+            asked_at = clock.ElapsedMs();
+            return true;
+        });
+    }
+    LogRecorder   log;
+    NetworkClient client;
+    client.SetIP(server.Address());
+    client.SetPort(server.Port());
+    client.StartClient();
+    EXPECT_TRUE(WaitUntil([&] {
+        clock.Advance(std::chrono::milliseconds(500));
+        return client.CopyControllers().size() == ids.size();
+    }));
+    std::vector<TcpPeer::Stream> streams = server.Streams();
+    client.StopClient();
+    EXPECT_EQ(streams.size(), 1u);
+    EXPECT_EQ(log.Count(LL_WARNING, "No device list"), 0u);
+}
+
+// The proxy's name, vendor, serial and location are read without a lock (the
+// window does, on its own thread) while the server's device updates arrive:
+// an update that keeps them leaves them in place; one that changes them is
+// another device at that id, listed anew.
+TEST(NetworkClientUpdates, IdentityStaysUnderUpdatesAndAChangeListsTheDeviceAnew)
+{
+    // Longer than a string holds in place: a freed copy is a freed heap block.
+    const std::string name = "Served Device With A Long Name", vendor = "A Vendor With A Long Name Too",
+                      serial = "SERIAL-0123456789-ABCDEF", location = "HID: /dev/hidraw-with-a-long-path";
+    FakeRGBController served;
+    served.name     = name;
+    served.vendor   = vendor;
+    served.serial   = serial;
+    served.location = location;
+    served.AddZone("Strip", 4);
+    served.AddMode("Direct", MODE_FLAG_HAS_PER_LED_COLOR, MODE_COLORS_PER_LED);
+    FakeProfileStore     profiles;
+    FakeResourceServices resources;
+    NetworkServer        server;
+    server.SetHost("127.0.0.1");
+    server.SetPort(0);
+    server.SetProfileManager(&profiles);
+    server.SetResourceServices(&resources);
+    server.SetControllers({&served});
+    server.StartServer();
+    ASSERT_TRUE(WaitUntil([&] { return server.GetListening(); }));
+    UpdateEventRecorder events;
+    CodeRecorder        codes;
+    NetworkClient       client;
+    client.SetIP("127.0.0.1");
+    client.SetPort(server.GetBoundPort());
+    client.RegisterClientInfoChangeCallback(&CodeRecorder::Callback, &codes);
+    client.StartClient();
+    ASSERT_TRUE(WaitUntil([&] { return client.GetFullyInitialized() && client.CopyControllers().size() == 1; }));
+    RGBController* proxy = client.CopyControllers()[0];
+    proxy->RegisterUpdateCallback(&UpdateEventRecorder::Callback, &events);
+    {
+        std::lock_guard<std::mutex> lock(codes.mutex);
+        codes.codes.clear();
+    }
+
+    std::atomic<bool> reading{true};
+    std::atomic<int>  wrong{0};
+    std::thread       reader([&] {
+        while(reading)
+        {
+            if(proxy->GetName() != name || proxy->GetVendor() != vendor || proxy->GetSerial() != serial
+               || proxy->GetLocation() != location)
+            {
+                wrong++;
+            }
+        }
+    });
+    constexpr std::size_t UPDATES = 2000;
+    bool                  all_came = true;
+    for(std::size_t i = 0; i < UPDATES && all_came; i++)
+    {
+        served.SignalUpdate(RGBCONTROLLER_UPDATE_REASON_UPDATEMODE);
+        // Spins rather than sleeps between looks: the round trip is short.
+        const auto backstop = std::chrono::steady_clock::now() + std::chrono::milliseconds(BACKSTOP_MS);
+        while(events.Count(RGBCONTROLLER_UPDATE_REASON_UPDATEMODE) <= i && std::chrono::steady_clock::now() < backstop)
+        {
+            std::this_thread::yield();
+        }
+        all_came = events.Count(RGBCONTROLLER_UPDATE_REASON_UPDATEMODE) > i;
+    }
+    reading = false;
+    reader.join();
+    EXPECT_TRUE(all_came);
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(client.CopyControllers(), std::vector<RGBController*>{proxy});
+    EXPECT_FALSE(codes.Has(NETCLIENT_UPDATE_DEVICE_LIST));
+
+    {
+        std::unique_lock<std::shared_mutex> lock(served.access_mutex);
+        served.name = "Another Device With A Long Name";
+    }
+    served.SignalUpdate(RGBCONTROLLER_UPDATE_REASON_UPDATEMODE);
+    EXPECT_TRUE(WaitUntil([&] { return codes.Has(NETCLIENT_UPDATE_DEVICE_LIST); }));
+    std::vector<RGBController*> now = client.CopyControllers();
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_NE(now[0], proxy);
+    EXPECT_EQ(now[0]->GetName(), "Another Device With A Long Name");
+    EXPECT_EQ(now[0]->GetZoneCount(), 1u);
+    client.StopClient();
+    server.StopServer();
 }
 
 // Below version 6 the server reports no change back, so the proxy signals

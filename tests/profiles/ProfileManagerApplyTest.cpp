@@ -1,6 +1,7 @@
 #include "ProfileManager.h"
 
 #include <filesystem>
+#include <thread>
 #include <shared_mutex>
 #include <tuple>
 
@@ -350,6 +351,64 @@ TEST_F(ConfigurationTest, SavedConfigurationIsReappliedAndKeepsAbsentDevices)
     EXPECT_TRUE(store->ApplyConfigurationToController(detected.get()));
     EXPECT_EQ(detected->GetZoneLEDsCount(0), 24u);
     EXPECT_TRUE(detected->GetZoneFlags(0) & ZONE_FLAG_MANUALLY_CONFIGURED_SIZE);
+}
+
+namespace
+{
+// A strip whose zone hook builds its zone list anew, as adapters' SetupZones do.
+class ZoneRebuildingStrip : public FakeRGBController
+{
+public:
+    ZoneRebuildingStrip()
+    {
+        name     = "Strip";
+        location = "HID: a";
+        type     = DEVICE_TYPE_LEDSTRIP;
+        AddMode("Direct", MODE_FLAG_HAS_PER_LED_COLOR, MODE_COLORS_PER_LED);
+        AddZone("Strip", 3, ZONE_FLAG_MANUALLY_CONFIGURABLE_SIZE);
+        zones[0].leds_min = 1;
+        zones[0].leds_max = 60;
+    }
+    void DeviceConfigureZone(uint32_t zone_idx) override
+    {
+        FakeRGBController::DeviceConfigureZone(zone_idx);
+        std::vector<zone> rebuilt = zones;
+        zones                     = std::move(rebuilt);
+        leds.resize(zones[0].leds_count);
+        SetupColors();
+    }
+};
+}
+
+// The configuration is saved on one thread while another resizes a zone,
+// whose hook replaces the zone list: the save reads the zones only under the
+// device's lock (a thread-sanitizer build reports any other read), and what
+// it writes last is the size the zone holds.
+TEST_F(ConfigurationTest, ASaveBesideAResizeReadsTheZonesUnderTheLock)
+{
+    owned.push_back(std::make_unique<ZoneRebuildingStrip>());
+    FakeRGBController* strip = owned.back().get();
+    live.push_back(strip);
+    strip->ResizeZone(0, 24);
+    ASSERT_TRUE(store->SaveConfiguration());
+
+    std::thread resizer([&] {
+        for(int i = 0; i < 400; i++)
+        {
+            strip->ResizeZone(0, 10 + i % 40);
+        }
+    });
+    bool saved = true;
+    for(int i = 0; i < 100; i++)
+    {
+        saved = store->SaveConfiguration() && saved;
+    }
+    resizer.join();
+    EXPECT_TRUE(saved);
+    ASSERT_TRUE(store->SaveConfiguration());
+    json file = json::parse(dir.ReadFile("Configuration.json").value_or(""), nullptr, false);
+    ASSERT_EQ(file["controllers"].size(), 1u);
+    EXPECT_EQ(file["controllers"][0]["zones"][0]["leds_count"], strip->GetZoneLEDsCount(0));
 }
 
 TEST_F(ConfigurationTest, SavedZoneSizeOutsideTheLimitsIsNotApplied)

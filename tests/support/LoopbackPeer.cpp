@@ -143,7 +143,19 @@ bool LoopbackPeer::Poll(std::vector<pollfd>& fds)
 void LoopbackPeer::Answer(const std::string& request, const std::string& reply, PeerReply how)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    steps.push_back({request, reply, how});
+    steps.push_back({request, reply, how, nullptr});
+}
+
+void LoopbackPeer::AnswerWhen(const std::string& request, const std::string& reply, std::function<bool()> ready)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    steps.push_back({request, reply, PeerReply::Whole, std::move(ready)});
+}
+
+bool LoopbackPeer::NextStepHeld() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return !steps.empty() && steps.front().ready;
 }
 
 std::optional<LoopbackPeer::Step> LoopbackPeer::NextStep(std::string& unmatched)
@@ -153,7 +165,7 @@ std::optional<LoopbackPeer::Step> LoopbackPeer::NextStep(std::string& unmatched)
         return std::nullopt;
     }
     size_t at = unmatched.find(steps.front().request);
-    if(at == std::string::npos)
+    if(at == std::string::npos || (steps.front().ready && !steps.front().ready()))
     {
         return std::nullopt;
     }
@@ -292,9 +304,10 @@ void TcpPeer::Serve()
         }
         // fds[i + 1] belongs to connections[i]; ended ones go after the walk.
         std::vector<bool> ended(connections.size(), false);
+        const bool held = NextStepHeld();
         for(size_t i = 0; i < connections.size(); i++)
         {
-            ended[i] = fds[i + 1].revents != 0 && !Receive(connections[i]);
+            ended[i] = fds[i + 1].revents != 0 ? !Receive(connections[i]) : held && !Reply(connections[i]);
         }
         for(size_t i = connections.size(); i-- > 0;)
         {

@@ -50,13 +50,18 @@ public:
     // request matches at once: on the next datagram, or when a connection
     // is accepted.
     void Answer(const std::string& request, const std::string& reply, PeerReply how = PeerReply::Whole);
+    // The same, but the reply waits once its request has come until `ready`
+    // says so (asked under the peer's lock, about every 50 ms); later steps
+    // wait behind it. TCP only.
+    void AnswerWhen(const std::string& request, const std::string& reply, std::function<bool()> ready);
 
 protected:
     struct Step
     {
-        std::string request;
-        std::string reply;
-        PeerReply   how;
+        std::string           request;
+        std::string           reply;
+        PeerReply             how;
+        std::function<bool()> ready;
     };
 
     // Binds a socket of `type` to address:port (0: any port).
@@ -73,6 +78,8 @@ protected:
     // The next step once `unmatched` holds its request (the matched text is
     // dropped). Caller holds `mutex`.
     std::optional<Step> NextStep(std::string& unmatched);
+    // True when the next step waits on its `ready`.
+    bool                NextStepHeld() const;
     // Sends the reply through `transmit`; false when it ends the connection.
     static bool SendReply(const Step& step, const std::function<void(const char*, size_t)>& transmit);
     bool        WaitUntil(const std::function<bool()>& done, int timeout_ms);
