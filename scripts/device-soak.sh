@@ -27,7 +27,9 @@
 # 60 s for set-up 5; at most 600 s, 20 rounds, 50 restarts or start-ups).
 # Needs root (for the namespaces and the other users), and Xvfb for the window
 # set-ups 1 to 4. Each round has a /tmp of its own, so its display's socket
-# and lock files meet none of the machine's. One line per set-up
+# and lock files meet none of the machine's; a checkout or a SOAK_KEEP folder
+# under /tmp is bound into it at its own path. A round that started no
+# program is bad. One line per set-up
 # gives the rounds run and bad, and what was bad: signal deaths, core files,
 # crash records, sanitizer lines, other exit codes, and for the window set-ups
 # whether the window showed the devices again; in set-ups 1, 2 and 4, whose
@@ -35,8 +37,9 @@
 # 5 adds its passes and root's answers. Bad rounds stay in SOAK_KEEP (default a
 # new folder under /dev/shm), and the clients' counts of the others in a
 # ROUND.load file there: the folder stays after every run. The sanitizer
-# options are those of server-stress.sh. Ctrl-C ends the round in progress in
-# order, with its set-up's line saying it was interrupted, and starts no other.
+# options are those of server-stress.sh. Ctrl-C (or SIGTERM) ends the round in
+# progress in order, every wait in it at once, with its set-up's line saying
+# it was interrupted, and starts no other.
 set -uo pipefail
 . "$(dirname "$0")/soak-lib.sh"
 root="$soak_root"
@@ -68,6 +71,19 @@ bad() {
   echo "$*" >> "$dir/bad"
 }
 
+# Runs a command in the background and waits for it; once the round is asked
+# to end, the command is ended (SIGTERM) and waited for. Returns its status.
+cut_short() {
+  local pid status
+  "$@" &
+  pid=$!
+  while :; do
+    wait "$pid"; status=$?
+    [ "$status" -gt 128 ] && kill -0 "$pid" 2>/dev/null || return "$status"
+    [ "$ending" = 0 ] || kill -TERM "$pid" 2>/dev/null
+  done
+}
+
 # A fresh demo configuration folder $dir/$1; its path is printed.
 demo_config() {
   bash "$root/scripts/demo-config.sh" "$dir/$1"
@@ -75,10 +91,11 @@ demo_config() {
 
 # Starts the program in the background as process $1 (its output in $1.out
 # and $1.err, its runtime folder $dir/rt/$1); the rest are its arguments.
-# Its process id is left in $started.
+# Its process id is left in $started, its name in $dir/started.
 start() {
   local name="$1"
   shift
+  echo "$name" >> "$dir/started"
   mkdir -p -m 0700 "$dir/rt/$name"
   XDG_RUNTIME_DIR="$dir/rt/$name" "$program" "$@" >> "$dir/$name.out" 2>> "$dir/$name.err" &
   started=$!
@@ -86,7 +103,7 @@ start() {
 
 start_server() {
   start "$1" --server --config "$server_config"
-  soak_wait_port "$port" $((SHOW_WAIT_S * 10)) || bad "$1 did not listen on port $port"
+  soak_wait_port "$port" $((SHOW_WAIT_S * 10)) || [ "$ending" = 1 ] || bad "$1 did not listen on port $port"
 }
 
 # The window gives up on a display that does not answer within 3 s; a busy
@@ -97,7 +114,8 @@ start_window() {
   shift 2
   if command -v xdpyinfo > /dev/null; then
     for _ in $(seq 30); do
-      timeout 5 xdpyinfo > /dev/null 2>&1 && break
+      [ "$ending" = 0 ] || break
+      cut_short timeout 5 xdpyinfo > /dev/null 2>&1 && break
       sleep 0.5
     done
   fi
@@ -125,11 +143,11 @@ finish() {
 await_exit() {
   local _
   for _ in $(seq $((SHOW_WAIT_S * 10))); do
-    kill -0 "$1" 2>/dev/null || break
+    kill -0 "$1" 2>/dev/null && [ "$ending" = 0 ] || break
     sleep 0.1
   done
   if kill -0 "$1" 2>/dev/null; then
-    bad "$2 did not end within $SHOW_WAIT_S s"
+    [ "$ending" = 1 ] || bad "$2 did not end within $SHOW_WAIT_S s"
     finish "$1" "$2"
     return
   fi
@@ -216,6 +234,7 @@ start_xvfb() {
   for _ in $(seq 100); do
     display="$(cat "$dir/display" 2>/dev/null)"
     [ -n "$display" ] && return 0
+    [ "$ending" = 0 ] || return 1
     sleep 0.1
   done
   bad "Xvfb gave no display"
@@ -258,7 +277,7 @@ setup_rescans() {
       start_window window-mirror "$config"; window=$started
     else
       start_window window-server "$config" --gui --server; window=$started
-      soak_wait_port "$port" $((SHOW_WAIT_S * 10)) || bad "the window did not listen on port $port"
+      soak_wait_port "$port" $((SHOW_WAIT_S * 10)) || [ "$ending" = 1 ] || bad "the window did not listen on port $port"
     fi
     wait_shown "$window" "$config" 0; shown $((1 - $?))
     drive rescans "$port" "$seconds" 4101
@@ -314,8 +333,9 @@ setup_startups() {
 setup_profiles() {
   local server passes stop_begin stop_ms line before after
   start_server server; server=$started
-  before="$(python3 "$driver" listed "$port" 2>> "$dir/load.out")"
-  if python3 "$driver" save "$port" soak >> "$dir/load.out" 2>&1 \
+  cut_short python3 "$driver" listed "$port" > "$dir/listed" 2>> "$dir/load.out"
+  before="$(cat "$dir/listed")"
+  if cut_short python3 "$driver" save "$port" soak >> "$dir/load.out" 2>&1 \
      && python3 "$driver" absent "$server_config/profiles/soak.json" "$ABSENT_DEVICES" >> "$dir/load.out" 2>&1; then
     drive passes "$port" "$seconds" "$RESCAN_EVERY_S" 4101; passes=$load
     drive profiles "$port" "$seconds" soak 4102 4103
@@ -324,12 +344,13 @@ setup_profiles() {
     # Counts cut short by an interrupt say nothing of a stall.
     if [ "$ending" = 0 ]; then
       grep '^stall: ' "$dir/load.out" | while read -r line; do bad "stalled ${line#stall: }"; done
-      after="$(python3 "$driver" listed "$port" 2>> "$dir/load.out")"
+      cut_short python3 "$driver" listed "$port" > "$dir/listed" 2>> "$dir/load.out"
+      after="$(cat "$dir/listed")"
       echo "summary: ${after:-no} of ${before:-?} devices listed at the end" >> "$dir/load.out"
       # Fewer than at the start: a pass never ended, or dropped devices.
       [ -n "$after" ] && [ "$after" -ge "${before:-0}" ] || bad "${after:-no} of ${before:-?} devices listed at the end"
     fi
-  else
+  elif [ "$ending" = 0 ]; then
     bad "the profile of $ABSENT_DEVICES absent devices was not made"
   fi
   stop_begin=$(date +%s%N)
@@ -355,6 +376,24 @@ setup_listing() {
   [ "$listed" = "$i" ] || bad "a listing lacked the demo devices"
 }
 
+# Mounts a tmpfs on /tmp that shows each folder given that lies under the
+# machine's /tmp at its own path: they are bound into it before it is moved
+# there (a folder inside one bound already comes with it).
+private_tmp() {
+  local tmp fresh paths path under
+  tmp="$(realpath -e /tmp)" || return 1
+  fresh="$dir/.round-tmp"
+  mkdir -p "$fresh" && mount -t tmpfs -o mode=1777,size=256m soak-tmp "$fresh" || return 1
+  paths="$(for path in "$@"; do realpath -e "$path" || exit 1; done | LC_ALL=C sort -u)" || return 1
+  while IFS= read -r path; do
+    case "$path" in "$tmp"/*) ;; *) continue ;; esac
+    under="$fresh/${path#"$tmp"/}"
+    [ -e "$under" ] && continue
+    mkdir -p "$under" && mount --bind "$path" "$under" || return 1
+  done <<< "$paths"
+  mount --move "$fresh" /tmp
+}
+
 if [ "${1:-}" = --run ]; then
   # One round, inside the namespaces: --run SET-UP PROGRAM SECONDS DIR.
   soak_require_fresh_namespace device-soak.sh
@@ -366,15 +405,13 @@ if [ "${1:-}" = --run ]; then
   # The tool asks this shell, not the round's whole group, to end the round.
   echo "$$" > "$dir/round.pid"
   # A /tmp of the round's own in its own mount namespace: its Xvfb's socket
-  # and lock files replace none of a display the machine runs. The staged
-  # program is reached through a bind mount made first.
-  mkdir -p "$dir/program"
-  if ! mount --make-rprivate / || ! mount --bind "$(dirname "$program")" "$dir/program" \
-     || ! mount -t tmpfs -o mode=1777,size=256m soak-tmp /tmp; then
+  # and lock files replace none of a display the machine runs. What the round
+  # reads or writes under the machine's /tmp (the staged program, a checkout,
+  # the round's folder) is bound into it at the same path.
+  if ! mount --make-rprivate / || ! private_tmp "$(dirname "$program")" "$root" "$dir"; then
     bad "the round's own /tmp could not be mounted"
     exit 0
   fi
-  program="$dir/program/$(basename "$program")"
   ip link set lo up
   ulimit -c unlimited
   mkdir -p "$dir/home"
@@ -384,7 +421,12 @@ if [ "${1:-}" = --run ]; then
   : > "$dir/bad"
   server_config="$(demo_config server-config)"
   case "$setup" in
-    1|2|3|4) start_xvfb || exit 0; export DISPLAY=":$display" QT_QPA_PLATFORM=xcb ;;
+    1|2|3|4)
+      if ! start_xvfb; then
+        [ -z "${xvfb:-}" ] || finish "$xvfb" Xvfb
+        exit 0
+      fi
+      export DISPLAY=":$display" QT_QPA_PLATFORM=xcb ;;
   esac
   case "$setup" in
     1) setup_restart ;;
@@ -493,6 +535,7 @@ for setup in ${setups//,/ }; do
     child=$!
     wait_status "$child"
     [ "$?" != 124 ] || echo "the round ran out of its $limit s" >> "$dir/bad"
+    [ -s "$dir/started" ] || echo "the round started no program" >> "$dir/bad"
     child=""
     run=$((run + 1))
     r_reports="$(soak_count_reports "$dir"/*.err)"

@@ -41,11 +41,13 @@ soak_require_fresh_namespace() {
   fi
 }
 
-# Waits up to $2 tenths of a second for a listener on loopback port $1.
+# Waits up to $2 tenths of a second for a listener on loopback port $1; fails
+# at once when the caller's $ending is 1 (its stop trap sets it).
 soak_wait_port() {
   local _
   for _ in $(seq "$2"); do
     ss -ltnH "( sport = :$1 )" | grep -q . && return 0
+    [ "${ending:-0}" = 0 ] || return 1
     sleep 0.1
   done
   return 1

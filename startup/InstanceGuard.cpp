@@ -153,13 +153,26 @@ bool InstanceGuard::ResolveDirectory()
 
 InstanceGuard::Result InstanceGuard::WaitForLock(int wait_ms, int poll_ms, const std::function<bool()>& stop)
 {
-    Result result = Acquire();
-    for(int waited = 0; result == Result::AlreadyRunning && waited < wait_ms; waited += poll_ms)
+    return WaitForLockUnless(wait_ms, poll_ms, stop, {});
+}
+
+InstanceGuard::Result InstanceGuard::WaitForLockUnless(int wait_ms, int poll_ms, const std::function<bool()>& stop,
+                                                       const std::function<bool()>& holder_runs)
+{
+    // Each look costs up to one request's time-out as well: the wait is
+    // bounded by the clock, not by the number of looks.
+    const Clock::time_point deadline = Clock::Now() + std::chrono::milliseconds(wait_ms);
+    Result                  result   = Acquire();
+    while(result == Result::AlreadyRunning && Clock::Now() < deadline)
     {
         if(stop && stop())
         {
             LOG_INFO("[InstanceGuard] A stop request ended the wait for the instance lock");
             return Result::Stopped;
+        }
+        if(holder_runs && holder_runs())
+        {
+            return Result::AlreadyRunning;
         }
         Clock::SleepMs(poll_ms);
         result = Acquire();
@@ -175,7 +188,16 @@ InstanceGuard::Result InstanceGuard::AcquireAfterClosingCopy(int wait_ms, int po
         return result;
     }
     LOG_INFO("[InstanceGuard] The running copy is closing: waiting up to %d ms for it to end", wait_ms);
-    result = WaitForLock(wait_ms, poll_ms, stop);
+    // Another start may take the lock once the closing copy lets go: then
+    // the holder runs, and this start is a later copy of it.
+    bool       runs        = false;
+    const auto holder_runs = [this, &runs] { return runs = AskState(1) == State::Running; };
+    result                 = WaitForLockUnless(wait_ms, poll_ms, stop, holder_runs);
+    if(result == Result::AlreadyRunning && (runs || AskState() == State::Running))
+    {
+        LOG_INFO("[InstanceGuard] Another copy took the lock after the closing one and runs");
+        return Result::AlreadyRunning;
+    }
     if(result == Result::AlreadyRunning)
     {
         LOG_WARNING("[InstanceGuard] The closing copy still holds the lock after %d ms", wait_ms);

@@ -50,7 +50,9 @@ public:
     // holds the lock. The wait ends with Stopped as soon as `stop` holds.
     Result WaitForLock(int wait_ms, int poll_ms, const std::function<bool()>& stop = {});
     // Acquire; when the copy holding the lock says it is closing, waits for
-    // it to end as WaitForLock does, and StillClosing when it has not.
+    // it to end as WaitForLock does, and StillClosing when it has not. The
+    // holder is asked again between the tries: when another start took the
+    // lock meanwhile and says it runs, AlreadyRunning at once.
     Result AcquireAfterClosingCopy(int wait_ms, int poll_ms, const std::function<bool()>& stop = {});
 
     // First copy: answers requests on a thread of its own: a show request
@@ -74,6 +76,9 @@ public:
     static constexpr int SHOW_IO_TIMEOUT_MS = 1000;
 
 private:
+    // WaitForLock, also ending with AlreadyRunning once `holder_runs` holds.
+    Result WaitForLockUnless(int wait_ms, int poll_ms, const std::function<bool()>& stop,
+                             const std::function<bool()>& holder_runs);
     bool ResolveDirectory();
     void ListenLoop();
     void ServeClient(int fd);

@@ -125,7 +125,7 @@ int RunApplication(int argc, char* argv[])
         {
             // Until the window takes them over, a stop signal waits for it
             // instead of ending the process where it stands.
-            stop_signal = std::make_unique<StopSignalWatcher>(RequestWindowStop);
+            stop_signal = std::make_unique<StopSignalWatcher>(RequestWindowStop, StopSignalWatcher::AtEnd::Ignore);
             DisplayCheck display = CheckDisplay();
             if(!display.problem.empty())
             {
@@ -171,7 +171,8 @@ int RunApplication(int argc, char* argv[])
     if(window_less_server && !as_service)
     {
         stop_signal = std::make_unique<StopSignalWatcher>(
-            [] { Service().ServiceControlHandler(static_cast<uint32_t>(ServiceControl::Stop)); });
+            [] { Service().ServiceControlHandler(static_cast<uint32_t>(ServiceControl::Stop)); },
+            StopSignalWatcher::AtEnd::Ignore);
     }
 
     resources->Initialize(!(flags & STARTUP_NO_AUTO_CONNECT), !(flags & STARTUP_NO_DETECTION),
@@ -215,6 +216,9 @@ int RunApplication(int argc, char* argv[])
     DetectionManager::Get()->Cleanup();
     // The window's exit shut its devices down on this thread: they go here.
     resources->ReleaseExitHold();
+    // Only the process's end is left: from here a further stop signal is
+    // ignored, it does not end the exit under way.
+    stop_signal.reset();
     LOG_TRACE("Lumivex finishing with exit code %d", result);
     return result;
 }

@@ -30,7 +30,7 @@ void OnStopSignal(int)
 
 }
 
-StopSignalWatcher::StopSignalWatcher(std::function<void()> callback) : on_stop(std::move(callback))
+StopSignalWatcher::StopSignalWatcher(std::function<void()> callback, AtEnd end) : on_stop(std::move(callback)), at_end(end)
 {
     if(::pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK) != 0)
     {
@@ -66,7 +66,20 @@ StopSignalWatcher::~StopSignalWatcher()
 {
     if(active)
     {
-        RestoreSignals(std::size(STOP_SIGNALS));
+        if(at_end == AtEnd::Ignore)
+        {
+            struct sigaction ignore = {};
+            ignore.sa_handler       = SIG_IGN;
+            ::sigemptyset(&ignore.sa_mask);
+            for(int signal : STOP_SIGNALS)
+            {
+                ::sigaction(signal, &ignore, nullptr);
+            }
+        }
+        else
+        {
+            RestoreSignals(std::size(STOP_SIGNALS));
+        }
         stop_pipe_write.store(-1);
         quit.store(true);
         ssize_t ignored = ::write(pipe_fds[1], &QUIT_BYTE, 1);

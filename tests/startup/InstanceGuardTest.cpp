@@ -39,10 +39,12 @@ enum HelperExit
     HELPER_NO_ANSWER     = 22,
 };
 
-// How long a helper waits for a copy on its way out ("await"), or a copy
-// that never ends ("await-briefly").
+// How long a helper waits for a copy on its way out ("await", "await-slowly"),
+// or a copy that never ends ("await-briefly"), and how often it looks.
 constexpr int CLOSING_WAIT_MS = 10000;
 constexpr int BRIEF_WAIT_MS   = 300;
+constexpr int POLL_MS         = 20;
+constexpr int SLOW_POLL_MS    = 250;
 
 int RunHelper(const std::string& mode, const char* dir)
 {
@@ -65,9 +67,10 @@ int RunHelper(const std::string& mode, const char* dir)
         case InstanceGuard::State::Unknown: return HELPER_NO_ANSWER;
         }
     }
-    if(mode == "await" || mode == "await-briefly")
+    if(mode == "await" || mode == "await-slowly" || mode == "await-briefly")
     {
-        switch(guard.AcquireAfterClosingCopy(mode == "await" ? CLOSING_WAIT_MS : BRIEF_WAIT_MS, 20))
+        switch(guard.AcquireAfterClosingCopy(mode == "await-briefly" ? BRIEF_WAIT_MS : CLOSING_WAIT_MS,
+                                             mode == "await-slowly" ? SLOW_POLL_MS : POLL_MS))
         {
         case InstanceGuard::Result::First: return HELPER_WAS_FIRST;
         case InstanceGuard::Result::StillClosing: return HELPER_STILL_CLOSING;
@@ -220,40 +223,64 @@ TEST(InstanceGuardTest, AFirstCopyOnItsWayOutSaysSo)
 
 // A start that finds the first copy on its way out waits for it to end and
 // takes the lock, or hears that it has not finished closing when it does not
-// end in time; one that finds it running does not wait.
+// end in time; one that finds it running does not wait. When another start
+// takes the lock as the closing copy ends, the waiting one is a later copy of
+// that one at once, not one that hears the last copy is still closing.
 TEST(InstanceGuardTest, AStartWaitsForACopyOnItsWayOutToEnd)
 {
+    enum class Then
+    {
+        Nothing,
+        Ends,
+        EndsAndAThirdStarts,
+    };
     const struct
     {
         const char* what;
         bool        closing;
-        bool        ends;
+        Then        then;
         const char* mode;
         int         exit_code;
     } cases[] = {
-        {"running", false, false, "await", HELPER_LOCK_TAKEN},
-        {"closing, then ends", true, true, "await", HELPER_WAS_FIRST},
-        {"closing, never ends", true, false, "await-briefly", HELPER_STILL_CLOSING},
+        {"running", false, Then::Nothing, "await", HELPER_LOCK_TAKEN},
+        {"closing, then ends", true, Then::Ends, "await", HELPER_WAS_FIRST},
+        {"closing, never ends", true, Then::Nothing, "await-briefly", HELPER_STILL_CLOSING},
+        // The waiting start looks for the lock 250 ms apart: the third start,
+        // right after the end, takes it first but for a rare race, tried again.
+        {"closing, ends, a third start takes the lock", true, Then::EndsAndAThirdStarts, "await-slowly",
+         HELPER_LOCK_TAKEN},
     };
     for(const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        TempConfigDir    dir;
-        ClosingFirstCopy first(dir.Path());
-        ASSERT_TRUE(first.Start());
-        first.closing = c.closing;
-        const auto  began  = std::chrono::steady_clock::now();
-        const pid_t helper = StartHelperProcess(c.mode, dir.Path());
-        ASSERT_GT(helper, 0);
-        if(c.ends)
+        bool decided = false;
+        for(int attempt = 0; attempt < 3 && !decided; attempt++)
         {
-            // It has heard that this copy closes: this copy ends now.
-            ASSERT_TRUE(WaitUntil([&] { return first.asked.load() > 0; })) << "never asked";
-            first.guard.reset();
+            TempConfigDir    dir;
+            ClosingFirstCopy first(dir.Path());
+            ASSERT_TRUE(first.Start());
+            first.closing = c.closing;
+            const auto  began  = std::chrono::steady_clock::now();
+            const pid_t helper = StartHelperProcess(c.mode, dir.Path());
+            ASSERT_GT(helper, 0);
+            ClosingFirstCopy third(dir.Path());
+            if(c.then != Then::Nothing)
+            {
+                // It has heard that this copy closes: this copy ends now.
+                ASSERT_TRUE(WaitUntil([&] { return first.asked.load() > 0; })) << "never asked";
+                first.guard.reset();
+                if(c.then == Then::EndsAndAThirdStarts && !third.Start())
+                {
+                    EXPECT_EQ(WaitForHelper(helper), HELPER_WAS_FIRST);
+                    continue;
+                }
+            }
+            EXPECT_EQ(WaitForHelper(helper), c.exit_code);
+            EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(CLOSING_WAIT_MS))
+                << "it waited out its whole time";
+            decided = true;
         }
-        EXPECT_EQ(WaitForHelper(helper), c.exit_code);
-        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(CLOSING_WAIT_MS))
-            << "it waited out its whole time";
+        EXPECT_TRUE(decided) << "the third start never took the lock first";
     }
 }
 

@@ -1132,6 +1132,41 @@ TEST(LumivexProcessTest, AStartWhoseWaitForAClosingCopyRunsOutSaysSo)
         60000);
 }
 
+// A stop signal that comes after the window's last log line, while the
+// process ends after a first one, is ignored: the window still ends with 0,
+// not by the signal. The test signals as soon as it reads that line.
+TEST(LumivexProcessTest, ASecondStopSignalAfterTheLastLogLineIsIgnored)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the window runs the uninstrumented Qt GUI code, whose hand-overs the thread sanitizer cannot see";
+#endif
+    const std::string demo_text = FileText(std::filesystem::path(LUMIVEX_SOURCE_DIR) / "demo" / "Lumivex.json");
+    RunInNetworkNamespace(
+        [&] {
+            TempConfigDir dirs;
+            std::filesystem::create_directories(dirs.File("demo"));
+            ASSERT_TRUE(OnlyDemoDetector(dirs, "demo/Lumivex.json", demo_text));
+            OutputPipe out;
+            ASSERT_TRUE(out.Open());
+            LumivexChild child(dirs, {"--gui", "--config", dirs.File("demo").string(), "--noautoconnect", "-vv"},
+                               LUMIVEX_EXE, WindowChildEnvironment(), "output.txt", "", out.WriteEnd());
+            ASSERT_TRUE(child.Started());
+            const auto printed = [&out](const char* line) {
+                return [&out, line] { return out.text.find(line) != std::string::npos; };
+            };
+            ASSERT_TRUE(PumpUntil({&out}, printed("[Kervani] device scan finished: devices=7"), 30000))
+                << out.text << child.Wait(1000).output;
+            child.Signal(SIGTERM);
+            ASSERT_TRUE(PumpUntil({&out}, printed("Lumivex finishing with exit code 0"))) << out.text;
+            child.Signal(SIGHUP);
+            EXPECT_TRUE(PumpUntil({&out}, [&] { return child.Ended(); }));
+            ChildResult result = child.Wait(1000);
+            ASSERT_TRUE(result.exited) << "ended by the second signal\n" << out.text << result.output;
+            EXPECT_EQ(result.code, 0) << result.output;
+        },
+        60000);
+}
+
 // A copy of the program whose window library is missing, lies where others
 // could have put it, or comes from another build names the library and ends
 // with 1 instead of running it; the command line still works.
