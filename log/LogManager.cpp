@@ -596,12 +596,14 @@ bool NamesAreOurs(int folder)
            && ((st.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (st.st_mode & S_ISVTX) != 0);
 }
 
-// A link is followed only when it is ours or root's in such a folder: no
-// other user can have put it there or swap it.
+// A link is followed only when it is ours or root's in such a folder and has
+// no other name: no other user can have put it there or swap it. (Where
+// hard links are not protected, another user can link a link of root's into
+// a folder they write.) `link` is the link's own status.
 bool TrustedLink(int folder, const struct stat& link)
 {
     const uid_t me = ::geteuid();
-    return (link.st_uid == me || link.st_uid == 0) && NamesAreOurs(folder);
+    return (link.st_uid == me || link.st_uid == 0) && link.st_nlink == 1 && NamesAreOurs(folder);
 }
 
 std::vector<std::string> PathNames(const fs::path& path)

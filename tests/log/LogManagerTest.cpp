@@ -1189,6 +1189,7 @@ TEST_F(LogManagerTest, AFolderLinkIsFollowedOnlyWhenNoOtherUserCanChangeIt)
         const char* pattern;
         int         limit;
         bool        followed;
+        bool        second_name = false; // the link has another name, as another user can give it
     } cases[] = {
         {"our link in a folder only we write", 0755, false, "fixed.log", "fixed.log", 0, true},
         {"our link in a folder everyone writes", 0777, false, "fixed.log", "fixed.log", 0, false},
@@ -1196,6 +1197,8 @@ TEST_F(LogManagerTest, AFolderLinkIsFollowedOnlyWhenNoOtherUserCanChangeIt)
         {"another user's link in a sticky folder", 01777, true, "fixed.log", "fixed.log", 0, false},
         {"another user's link, stamped logs in the folder it names", 0777, true, "old_20200101_000000.log",
          "old_#.log", 1, false},
+        {"our link with a second name, in a folder only we write", 0755, false, "fixed.log", "fixed.log", 0, false,
+         true},
     };
     for(const auto& c : cases)
     {
@@ -1214,6 +1217,12 @@ TEST_F(LogManagerTest, AFolderLinkIsFollowedOnlyWhenNoOtherUserCanChangeIt)
         const fs::path link = config.File("holder/logs");
         fs::create_directory_symlink(config.File("elsewhere"), link);
         ASSERT_TRUE(!c.theirs || ::lchown(link.c_str(), OTHER_ID, OTHER_ID) == 0);
+        if(c.second_name)
+        {
+            // link(2) makes a second name of the link itself.
+            fs::create_hard_link(link, config.File("second-name"));
+            ASSERT_TRUE(fs::is_symlink(config.File("second-name")));
+        }
         fs::permissions(config.File("holder"), static_cast<fs::perms>(c.holder));
 
         testing::internal::CaptureStdout();
