@@ -17,6 +17,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -1250,7 +1251,8 @@ TEST_F(LogManagerTest, AFolderLinkIsFollowedOnlyWhenNoOtherUserCanChangeIt)
 
 // A file system that takes no more (here: a file size limit) fails the
 // header's write or a later line's: said once on the console, while the
-// console goes on.
+// console goes on. The line is handed to the clients with the log's lock let
+// go: another thread can take the log meanwhile.
 TEST_F(LogManagerTest, AFailedWriteIsSaidOnceOnTheConsole)
 {
     constexpr int LINES = 50;
@@ -1277,13 +1279,25 @@ TEST_F(LogManagerTest, AFailedWriteIsSaidOnceOnTheConsole)
             {
                 return false;
             }
-            LogManager::Get()->Configure({{"logfile", "full.log"}}, config.Path().string());
+            int sent_under_lock = 0;
+            LogManager::Get()->SetRemoteHooks({nullptr, nullptr, nullptr, [&](PLogMessage) {
+                // Not joined: a thread kept out would wait for the hook to end.
+                auto              took = std::make_shared<std::promise<void>>();
+                std::future<void> done = took->get_future();
+                std::thread([took] {
+                    LogManager::Get()->GetLogFilePath();
+                    took->set_value();
+                }).detach();
+                sent_under_lock += done.wait_for(std::chrono::seconds(10)) != std::future_status::ready;
+            }});
+            LogManager::Get()->Configure({{"logfile", "full.log"}, {"log_console", true}}, config.Path().string());
             for(int i = 0; i < LINES; i++)
             {
                 LOG_WARNING("[Test] line %d", i);
             }
+            std::printf("sent under the log's lock: %d\n", sent_under_lock);
             std::fflush(stdout);
-            return !LogManager::Get()->GetLogFilePath().empty();
+            return !LogManager::Get()->GetLogFilePath().empty() && sent_under_lock == 0;
         });
         ::close(console[1]);
         const bool exited = started && child.ExitedCleanly();
