@@ -239,6 +239,10 @@ std::vector<HeldLine>& HeldLines()
     return *lines;
 }
 
+// Set with a held line, cleared as they are taken (both under the log mutex):
+// a thread that held none looks no further.
+std::atomic<bool> lines_held{false};
+
 __attribute__((format(printf, 3, 4))) void Hold(unsigned int level, int line, const char* fmt, ...)
 {
     va_list args;
@@ -254,9 +258,12 @@ __attribute__((format(printf, 3, 4))) void Hold(unsigned int level, int line, co
         va_end(args);
         whole.resize(static_cast<std::size_t>(length));
         HeldLines().push_back({level, line, std::move(whole)});
-        return;
     }
-    HeldLines().push_back({level, line, length > 0 ? std::string(text, static_cast<std::size_t>(length)) : std::string()});
+    else
+    {
+        HeldLines().push_back({level, line, length > 0 ? std::string(text, static_cast<std::size_t>(length)) : std::string()});
+    }
+    lines_held = true;
 }
 
 // How many holds of the log mutex that may leave lines this thread is in;
@@ -478,7 +485,7 @@ void LogManager::FlushLocked()
 
 void LogManager::SayHeldLines()
 {
-    if(log_holds > 0)
+    if(log_holds > 0 || !lines_held)
     {
         return;
     }
@@ -486,6 +493,7 @@ void LogManager::SayHeldLines()
     {
         std::lock_guard<std::recursive_mutex> lock(log_mutex);
         lines.swap(HeldLines());
+        lines_held = false;
     }
     for(const HeldLine& held : lines)
     {
@@ -1405,6 +1413,7 @@ void LogManager::ResetForTests()
     console_messages.clear();
     DialogsLogged().clear();
     HeldLines().clear();
+    lines_held = false;
     {
         std::lock_guard<std::mutex> cb_lock(callback_mutex);
         callbacks.clear();
