@@ -1251,8 +1251,7 @@ TEST_F(LogManagerTest, AFolderLinkIsFollowedOnlyWhenNoOtherUserCanChangeIt)
 
 // A file system that takes no more (here: a file size limit) fails the
 // header's write or a later line's: said once on the console, while the
-// console goes on. The line is handed to the clients with the log's lock let
-// go: another thread can take the log meanwhile.
+// console goes on.
 TEST_F(LogManagerTest, AFailedWriteIsSaidOnceOnTheConsole)
 {
     constexpr int LINES = 50;
@@ -1279,25 +1278,13 @@ TEST_F(LogManagerTest, AFailedWriteIsSaidOnceOnTheConsole)
             {
                 return false;
             }
-            int sent_under_lock = 0;
-            LogManager::Get()->SetRemoteHooks({nullptr, nullptr, nullptr, [&](PLogMessage) {
-                // Not joined: a thread kept out would wait for the hook to end.
-                auto              took = std::make_shared<std::promise<void>>();
-                std::future<void> done = took->get_future();
-                std::thread([took] {
-                    LogManager::Get()->GetLogFilePath();
-                    took->set_value();
-                }).detach();
-                sent_under_lock += done.wait_for(std::chrono::seconds(10)) != std::future_status::ready;
-            }});
-            LogManager::Get()->Configure({{"logfile", "full.log"}, {"log_console", true}}, config.Path().string());
+            LogManager::Get()->Configure({{"logfile", "full.log"}}, config.Path().string());
             for(int i = 0; i < LINES; i++)
             {
                 LOG_WARNING("[Test] line %d", i);
             }
-            std::printf("sent under the log's lock: %d\n", sent_under_lock);
             std::fflush(stdout);
-            return !LogManager::Get()->GetLogFilePath().empty() && sent_under_lock == 0;
+            return !LogManager::Get()->GetLogFilePath().empty();
         });
         ::close(console[1]);
         const bool exited = started && child.ExitedCleanly();
@@ -1317,6 +1304,51 @@ TEST_F(LogManagerTest, AFailedWriteIsSaidOnceOnTheConsole)
         EXPECT_EQ(Occurrences(out, "could not be written"), 1u) << out;
         EXPECT_NE(out.find("[Test] line " + std::to_string(LINES - 1)), std::string::npos) << out;
     }
+}
+
+// The failed write's line, from the header or a later line, reaches the
+// clients with the log's lock let go: another thread takes the log meanwhile.
+// (In this process: a forked child of a sanitizer build starts no thread.)
+TEST_F(LogManagerTest, AFailedWritesLineIsSentWithTheLogLetGo)
+{
+    const rlim_t sizes[] = {64, 1024};
+    rlimit       before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_NE(old_handler, SIG_ERR);
+    for(const rlim_t bytes : sizes)
+    {
+        SCOPED_TRACE(bytes);
+        log->ResetForTests();
+        TempConfigDir config;
+        int           sent = 0;
+        int           sent_under_lock = 0;
+        log->SetRemoteHooks({nullptr, nullptr, nullptr, [&](PLogMessage message) {
+            sent += message->buffer.find("could not be written") != std::string::npos;
+            // Not joined: a thread kept out would wait for the hook to end.
+            auto              took = std::make_shared<std::promise<void>>();
+            std::future<void> done = took->get_future();
+            std::thread([took] {
+                LogManager::Get()->GetLogFilePath();
+                took->set_value();
+            }).detach();
+            sent_under_lock += done.wait_for(std::chrono::seconds(10)) != std::future_status::ready;
+        }});
+        const rlimit limit{bytes, before.rlim_max};
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        testing::internal::CaptureStdout();
+        log->Configure({{"logfile", "full.log"}, {"log_console", true}}, config.Path().string());
+        for(int i = 0; i < 50; i++)
+        {
+            LOG_WARNING("[Test] line %d", i);
+        }
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        testing::internal::GetCapturedStdout();
+        log->ResetForTests();
+        EXPECT_EQ(sent, 1);
+        EXPECT_EQ(sent_under_lock, 0);
+    }
+    ::signal(SIGXFSZ, old_handler);
 }
 
 // In a folder every user can write, another user's files at the log's name
