@@ -25,6 +25,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -38,6 +39,8 @@ const char* const LOG_LEVEL_NAMES[] = {"Fatal", "Error", "Warning", "Info", "Ver
 const char* const DEFAULT_LOG_PATTERN       = "Lumivex_#.log";
 constexpr unsigned int DEFAULT_FILE_COUNT   = 10;
 constexpr std::size_t  HEADER_RULE_LENGTH   = 100;
+// A log file's first line begins so.
+const char* const      LOG_HEADER_START     = "    Lumivex v";
 constexpr std::size_t  LOG_LINE_BUFFER      = 512;
 // Room kept below the cap for the closing notice (its source path included).
 constexpr std::uint64_t FULL_NOTICE_RESERVE = 4096;
@@ -219,6 +222,65 @@ bool FirstOfDialog(std::unordered_map<std::string, DialogRepeats>& dialogs_logge
     }
     return false;
 }
+
+// A line the log says of itself, kept while the log mutex is held and said
+// once it is let go: nothing is logged under the log's own lock.
+struct HeldLine
+{
+    unsigned int level;
+    int          line;
+    std::string  text;
+};
+
+// Under the log mutex; never destroyed, as DialogsLogged.
+std::vector<HeldLine>& HeldLines()
+{
+    static auto* lines = new std::vector<HeldLine>();
+    return *lines;
+}
+
+// Set with a held line, cleared as they are taken (both under the log mutex):
+// a thread that held none looks no further.
+std::atomic<bool> lines_held{false};
+
+__attribute__((format(printf, 3, 4))) void Hold(unsigned int level, int line, const char* fmt, ...)
+{
+    va_list args;
+    va_start(args, fmt);
+    char      text[LOG_LINE_BUFFER];
+    const int length = std::vsnprintf(text, sizeof(text), fmt, args);
+    va_end(args);
+    if(length >= 0 && static_cast<std::size_t>(length) >= sizeof(text))
+    {
+        std::string whole(static_cast<std::size_t>(length) + 1, '\0');
+        va_start(args, fmt);
+        std::vsnprintf(whole.data(), whole.size(), fmt, args);
+        va_end(args);
+        whole.resize(static_cast<std::size_t>(length));
+        HeldLines().push_back({level, line, std::move(whole)});
+    }
+    else
+    {
+        HeldLines().push_back({level, line, length > 0 ? std::string(text, static_cast<std::size_t>(length)) : std::string()});
+    }
+    lines_held = true;
+}
+
+// How many holds of the log mutex that may leave lines this thread is in;
+// the held lines are said when the outermost one ends.
+thread_local int log_holds = 0;
+
+class LogHold
+{
+public:
+    explicit LogHold(std::recursive_mutex& mutex) : lock(mutex) { log_holds++; }
+    ~LogHold() { log_holds--; }
+    LogHold(const LogHold&)            = delete;
+    LogHold& operator=(const LogHold&) = delete;
+
+private:
+    std::lock_guard<std::recursive_mutex> lock;
+};
 }
 
 LogManager::LogManager() : start_time(Clock::Now()) {}
@@ -295,7 +357,7 @@ void LogManager::AddMessage(PLogMessage message)
     bool        repeated    = false;
     PLogMessage repeats;
     {
-        std::lock_guard<std::recursive_mutex> lock(log_mutex);
+        LogHold hold(log_mutex);
         DeliverToCallbacks(message);
         repeated = message->level == LL_DIALOG && !FirstOfDialog(DialogsLogged(), *message, repeats);
         if(!repeated)
@@ -327,9 +389,10 @@ void LogManager::AddMessage(PLogMessage message)
                 for_clients = true;
             }
 
-            FlushToFile();
+            FlushLocked();
         }
     }
+    SayHeldLines();
     if(repeated)
     {
         // The count's line is logged as any other, outside the log mutex.
@@ -388,7 +451,15 @@ void LogManager::DeliverToCallbacks(const PLogMessage& message)
 
 void LogManager::FlushToFile()
 {
-    std::lock_guard<std::recursive_mutex> lock(log_mutex);
+    {
+        LogHold hold(log_mutex);
+        FlushLocked();
+    }
+    SayHeldLines();
+}
+
+void LogManager::FlushLocked()
+{
     if(!log_stream)
     {
         if(file_state == FileState::None)
@@ -408,7 +479,25 @@ void LogManager::FlushToFile()
     if(const int error = FlushFailureToSay())
     {
         // Said once; its own line comes back here and finds it said.
-        LOG_WARNING("%s", WriteFailure(log_path, error).c_str());
+        Hold(LL_WARNING, __LINE__, "%s", WriteFailure(log_path, error).c_str());
+    }
+}
+
+void LogManager::SayHeldLines()
+{
+    if(log_holds > 0 || !lines_held)
+    {
+        return;
+    }
+    std::vector<HeldLine> lines;
+    {
+        std::lock_guard<std::recursive_mutex> lock(log_mutex);
+        lines.swap(HeldLines());
+        lines_held = false;
+    }
+    for(const HeldLine& held : lines)
+    {
+        Append(__FILE__, held.line, held.level, "%s", held.text.c_str());
     }
 }
 
@@ -494,14 +583,6 @@ constexpr int MAX_FOLDER_LINKS = 40;
 // Names looked at on that way, links and folders made under us included.
 constexpr int MAX_FOLDER_STEPS = 4096;
 
-// What an open has to say of the file it took, logged once Configure has set
-// the file level. Under the log mutex; never destroyed, as DialogsLogged.
-std::vector<std::string>& OpenNotes()
-{
-    static auto* notes = new std::vector<std::string>();
-    return *notes;
-}
-
 using Folder = OwnedDescriptor;
 
 // The log's folder, open, or why not.
@@ -523,12 +604,14 @@ bool NamesAreOurs(int folder)
            && ((st.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (st.st_mode & S_ISVTX) != 0);
 }
 
-// A link is followed only when it is ours or root's in such a folder: no
-// other user can have put it there or swap it.
+// A link is followed only when it is ours or root's in such a folder and has
+// no other name: no other user can have put it there or swap it. (Where
+// hard links are not protected, another user can link a link of root's into
+// a folder they write.) `link` is the link's own status.
 bool TrustedLink(int folder, const struct stat& link)
 {
     const uid_t me = ::geteuid();
-    return (link.st_uid == me || link.st_uid == 0) && NamesAreOurs(folder);
+    return (link.st_uid == me || link.st_uid == 0) && link.st_nlink == 1 && NamesAreOurs(folder);
 }
 
 std::vector<std::string> PathNames(const fs::path& path)
@@ -643,6 +726,26 @@ std::string BesideName(const std::string& name, int n)
     return file.stem().string() + "-" + std::to_string(n) + file.extension().string();
 }
 
+// A log of the rotation `name`, or a name beside one (BesideName): a start
+// whose name was in use logged there, and the rotation counts it with the rest.
+bool IsRotationLog(const std::string& name, const std::string& file)
+{
+    static_assert(MAX_BESIDE_NAMES <= 9, "one digit after the dash");
+    if(IsRotatedLogName(name, file))
+    {
+        return true;
+    }
+    const fs::path    path = file;
+    const std::string stem = path.stem().string();
+    const std::size_t dash = stem.rfind('-');
+    return dash != std::string::npos && dash + 2 == stem.size() && stem[dash + 1] >= '1'
+           && stem[dash + 1] <= '0' + MAX_BESIDE_NAMES
+           && IsRotatedLogName(name, stem.substr(0, dash) + path.extension().string());
+}
+
+// Why a name is left to the copy that writes it.
+const char* const IN_USE = "it is in use by another running copy";
+
 // A log of our own (alone on it) starts empty; one that is empty already is
 // left as it is, as a truncation costs a write-back at its close.
 void EmptyLog(int fd, SharedLog& log)
@@ -662,19 +765,13 @@ void EmptyLog(int fd, SharedLog& log)
 enum class LogLock
 {
     Taken,
-    Busy, // another process held a lock in the way for a moment: try again
+    InUse, // another running process has it as its log (its shared lock)
+    Busy,  // another process held a lock in the way for a moment: try again
 };
 
-// A lock another process holds: flock says EWOULDBLOCK, an fcntl lock may say
-// EACCES (some network file systems do).
-bool HeldByAnother(int error)
-{
-    return error == EWOULDBLOCK || error == EACCES;
-}
-
 // Shared lock on a log, so no rotation removes it while it is open: the file
-// is emptied first when no other running process has it (one started in the
-// same second gets the same name), else it is added to. Where no lock can be
+// is emptied first. One another running process has (one started in the same
+// second gets the same name) is in use and left to it. Where no lock can be
 // had but for a live holder, the log goes on without one, and says so.
 LogLock LockLog(int fd, SharedLog& log)
 {
@@ -684,23 +781,23 @@ LogLock LockLog(int fd, SharedLog& log)
     };
     if(LockFile(fd, LOCK_EX | LOCK_NB) != 0)
     {
-        if(!HeldByAnother(errno))
+        if(!LockHeldByAnother(errno))
         {
             // Ours alone as far as anyone can tell: overwritten.
             without_lock(errno);
             EmptyLog(fd, log);
             return LogLock::Taken;
         }
+        // A shared lock beside the one in the way: a running copy's log. An
+        // exclusive one in the way is a rotation's or an opener's, for a moment.
+        return LockFile(fd, LOCK_SH | LOCK_NB) == 0 ? LogLock::InUse : LogLock::Busy;
     }
-    else
-    {
-        EmptyLog(fd, log);
-    }
+    EmptyLog(fd, log);
     if(LockFile(fd, LOCK_SH | LOCK_NB) == 0)
     {
         return LogLock::Taken;
     }
-    if(HeldByAnother(errno))
+    if(LockHeldByAnother(errno))
     {
         // A rotation or an opener holds its exclusive lock only for a moment.
         return LogLock::Busy;
@@ -768,7 +865,9 @@ bool MakePrivate(int fd, const struct stat& st)
 // Where other users can link and unlink names (`names_ours` false), a link
 // count read while a second name is being removed already reads one, though
 // the name still leads to the file: there a file found at the name is never
-// opened. Our own old log gives its name up to a new file.
+// written. Our own old log gives its name up to a new file, unless a running
+// copy holds it (its shared lock): then it is in use. Where no lock can be
+// had, nothing tells, and it is removed.
 SharedLog OpenSharedLog(int folder, const std::string& name, bool names_ours)
 {
     constexpr int MAX_OPEN_TRIES = 8;
@@ -796,11 +895,22 @@ SharedLog OpenSharedLog(int folder, const std::string& name, bool names_ours)
             {
                 return log;
             }
-            if(::unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT)
+            const LockedRemoval removal = RemoveUnlessLockedAt(folder, name, log.refusal);
+            if(removal == LockedRemoval::Held)
+            {
+                log.refusal = IN_USE;
+                return log;
+            }
+            if(removal == LockedRemoval::Failed)
+            {
+                return log; // the refusal holds the system's reason
+            }
+            if(removal == LockedRemoval::NoLock && ::unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT)
             {
                 log.refusal = std::strerror(errno);
                 return log;
             }
+            // Skipped: gone or changed meanwhile; the open below sees what is there now.
         }
         int        fd    = ::openat(folder, name.c_str(), OPEN_FLAGS | O_CREAT | O_EXCL, 0600);
         const bool found = fd < 0 && errno == EEXIST;
@@ -841,7 +951,14 @@ SharedLog OpenSharedLog(int folder, const std::string& name, bool names_ours)
             {
                 log.note = std::string("it could not be made private (") + std::strerror(errno) + ")";
             }
-            if(LockLog(fd, log) == LogLock::Taken && DescriptorIsNamedAt(fd, folder, name))
+            const LogLock lock = LockLog(fd, log);
+            if(lock == LogLock::InUse)
+            {
+                ::close(fd);
+                log = SharedLog{-1, IN_USE, true, ""};
+                return log;
+            }
+            if(lock == LogLock::Taken && DescriptorIsNamedAt(fd, folder, name))
             {
                 log.fd = fd;
                 return log;
@@ -856,31 +973,37 @@ SharedLog OpenSharedLog(int folder, const std::string& name, bool names_ours)
     return log;
 }
 
-// An older log of ours that stays is made private; another's, a link or one
-// with another name is left as it is, and so is every one in a folder where
-// others can link and unlink names (see OpenSharedLog).
-void MakeOlderLogPrivate(int folder, const std::string& name, const std::string& path)
+// Whether the open file begins as a log this program writes.
+bool BeginsAsOurLog(int fd)
 {
-    if(!NamesAreOurs(folder))
-    {
-        return;
-    }
+    const std::size_t size = std::strlen(LOG_HEADER_START);
+    std::string       start(size, '\0');
+    return ::pread(fd, start.data(), size, 0) == static_cast<ssize_t>(size) && start == LOG_HEADER_START;
+}
+
+// An older log of ours that stays is made private; another's, a link or one
+// with another name is left as it is. Where others can link and unlink names
+// (see OpenSharedLog) one name is no proof: there only a file that begins as
+// our logs do is changed. False, with errno set, when the change was refused.
+bool MakeOlderLogPrivate(int folder, const std::string& name, bool names_ours)
+{
     const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if(fd < 0)
     {
-        return;
+        return true;
     }
     struct stat st;
     std::string refusal;
-    if(CheckAlone(fd, folder, name, st, refusal) == NameCheck::Alone && !MakePrivate(fd, st))
-    {
-        LOG_WARNING("[LogManager] Failed to make log file [%s] private during rotation: %s", path.c_str(),
-                    std::strerror(errno));
-    }
+    const bool  made = CheckAlone(fd, folder, name, st, refusal) != NameCheck::Alone || (st.st_mode & 077) == 0
+                      || (!names_ours && !BeginsAsOurLog(fd)) || MakePrivate(fd, st);
+    const int   error = errno;
     ::close(fd);
+    errno = error;
+    return made;
 }
 
-// The rotation in the open folder `folder`, shown as `directory`.
+// The rotation in the open folder `folder`, shown as `directory`; what it has
+// to say is held (HeldLines).
 void RotateIn(int folder, const fs::path& directory, const std::string& pattern, unsigned int limit)
 {
     std::string name = FileNamePart(pattern);
@@ -901,7 +1024,7 @@ void RotateIn(int folder, const fs::path& directory, const std::string& pattern,
         for(const dirent* entry; (entry = ::readdir(entries)) != nullptr; errno = 0)
         {
             struct stat st;
-            if(IsRotatedLogName(name, entry->d_name)
+            if(IsRotationLog(name, entry->d_name)
                && ::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
             {
                 matches.push_back(entry->d_name);
@@ -912,35 +1035,51 @@ void RotateIn(int folder, const fs::path& directory, const std::string& pattern,
     }
     if(error != 0)
     {
-        LOG_WARNING("[LogManager] Failed to list log directory [%s] during rotation: %s", directory.string().c_str(),
-                    std::strerror(error));
+        Hold(LL_WARNING, __LINE__, "[LogManager] Failed to list log directory [%s] during rotation: %s",
+             directory.string().c_str(), std::strerror(error));
         return;
     }
 
     std::sort(matches.begin(), matches.end());
     // A limit of 0 keeps every file.
     const std::size_t remove_count = limit == 0 || matches.size() < limit ? 0 : matches.size() - limit + 1;
+    const bool        names_ours   = NamesAreOurs(folder);
+    // Nothing on a read-only mount changes: the log's own open says why it has no file.
+    struct statvfs    mount;
+    const bool        read_only   = ::fstatvfs(folder, &mount) == 0 && (mount.f_flag & ST_RDONLY) != 0;
+    std::size_t       not_private = 0;
+    int               first_error = 0;
     for(std::size_t i = 0; i < matches.size(); i++)
     {
         const std::string path = (directory / matches[i]).string();
-        if(i >= remove_count)
+        if(i < remove_count)
         {
-            MakeOlderLogPrivate(folder, matches[i], path);
-            continue;
+            // A log another running process has open holds a shared lock and stays.
+            std::string         reason;
+            const LockedRemoval removal = RemoveUnlessLockedAt(folder, matches[i], reason);
+            if(removal == LockedRemoval::Removed)
+            {
+                Hold(LL_VERBOSE, __LINE__, "[LogManager] Removed log file [%s] during rotation", path.c_str());
+                continue;
+            }
+            if(removal == LockedRemoval::Failed)
+            {
+                // Said here; its privacy would be refused for the same reason.
+                Hold(LL_WARNING, __LINE__, "[LogManager] Failed to remove log file [%s] during rotation: %s",
+                     path.c_str(), reason.c_str());
+                continue;
+            }
         }
-        // A log another running process has open holds a shared lock and stays.
-        std::string   reason;
-        LockedRemoval removal = RemoveUnlessLockedAt(folder, matches[i], reason);
-        if(removal == LockedRemoval::Removed)
+        if(!read_only && !MakeOlderLogPrivate(folder, matches[i], names_ours))
         {
-            LOG_VERBOSE("[LogManager] Removed log file [%s] during rotation", path.c_str());
-            continue;
+            not_private++;
+            first_error = first_error != 0 ? first_error : errno;
         }
-        if(removal == LockedRemoval::Failed)
-        {
-            LOG_WARNING("[LogManager] Failed to remove log file [%s] during rotation: %s", path.c_str(), reason.c_str());
-        }
-        MakeOlderLogPrivate(folder, matches[i], path);
+    }
+    if(not_private > 0)
+    {
+        Hold(LL_WARNING, __LINE__, "[LogManager] Failed to make %zu older log file%s in [%s] private during rotation: %s",
+             not_private, not_private == 1 ? "" : "s", directory.string().c_str(), std::strerror(first_error));
     }
 }
 
@@ -948,7 +1087,8 @@ void RotateIn(int folder, const fs::path& directory, const std::string& pattern,
 
 void LogManager::OpenLogFile(int folder, const std::string& path, const std::string& launched)
 {
-    std::vector<std::string>& notes   = OpenNotes();
+    // Said once Configure has set the file level.
+    const auto note = [](const std::string& text) { Hold(LL_WARNING, __LINE__, "%s", text.c_str()); };
     const fs::path            dir     = fs::path(path).parent_path();
     const std::string         name    = fs::path(path).filename().string();
     const bool                ours    = NamesAreOurs(folder);
@@ -968,17 +1108,17 @@ void LogManager::OpenLogFile(int folder, const std::string& path, const std::str
     }
     if(log.fd < 0)
     {
-        notes.push_back("[LogManager] Log file [" + path + "] not " + (beside ? "used: " : "opened: ") + refusal
-                        + (beside ? ", and no name beside it could be used" : "") + "; the log has no file");
+        note("[LogManager] Log file [" + path + "] not " + (beside ? "used: " : "opened: ") + refusal
+             + (beside ? ", and no name beside it could be used" : "") + "; the log has no file");
         return;
     }
     if(beside)
     {
-        notes.push_back("[LogManager] Log file [" + path + "] not used: " + refusal + "; logging to [" + used + "]");
+        note("[LogManager] Log file [" + path + "] not used: " + refusal + "; logging to [" + used + "]");
     }
     if(!log.note.empty())
     {
-        notes.push_back("[LogManager] Log file [" + used + "]: " + log.note);
+        note("[LogManager] Log file [" + used + "]: " + log.note);
     }
     log_stream.reset(::fdopen(log.fd, "ab"));
     if(!log_stream)
@@ -987,81 +1127,84 @@ void LogManager::OpenLogFile(int folder, const std::string& path, const std::str
         return;
     }
     log_path = used;
-    WriteLine(std::string("    Lumivex v") + LUMIVEX_VERSION_STRING);
+    WriteLine(LOG_HEADER_START + std::string(LUMIVEX_VERSION_STRING));
     WriteLine(std::string("    Commit: ") + LUMIVEX_GIT_COMMIT + " from " + LUMIVEX_GIT_DATE);
     WriteLine("    Launched: " + launched);
     WriteLine(std::string(HEADER_RULE_LENGTH, '='));
     WriteLine("");
     if(const int error = FlushFailureToSay())
     {
-        notes.push_back(WriteFailure(used, error));
+        note(WriteFailure(used, error));
     }
 }
 
 void LogManager::Configure(const nlohmann::json& config, const std::string& config_dir)
 {
-    std::lock_guard<std::recursive_mutex> lock(log_mutex);
-    CloseLogFile();
-    // A new file gets each dialog once again.
-    DialogsLogged().clear();
-
-    unsigned int file_count = ReadUnsigned(config, "file_count_limit", DEFAULT_FILE_COUNT);
-    bool         log_file   = ReadBool(config, "log_file", true);
-    std::string  pattern    = ReadPattern(config);
-
-    if(log_file)
     {
-        std::string launched = LaunchStamp();
-        std::string name     = pattern;
-        std::size_t hash     = name.find('#');
-        if(hash != std::string::npos)
-        {
-            name.replace(hash, 1, launched);
-        }
-        const fs::path path   = ResolveLogPath(name, config_dir);
-        const fs::path dir    = path.parent_path();
-        LogFolder      folder = OpenLogFolder(dir, true);
-        if(folder.refused)
-        {
-            LOG_WARNING("[LogManager] Log directory [%s] not used: %s; the log has no file", dir.string().c_str(),
-                        folder.error.c_str());
-        }
-        else if(folder.folder.Get() < 0)
-        {
-            LOG_WARNING("[LogManager] Failed to create log directory [%s]: %s", dir.string().c_str(),
-                        folder.error.c_str());
-        }
-        else
-        {
-            RotateIn(folder.folder.Get(), dir, FileNamePart(pattern), file_count);
-            OpenLogFile(folder.folder.Get(), path.string(), launched);
-        }
-    }
+        LogHold hold(log_mutex);
+        CloseLogFile();
+        // A new file gets each dialog once again.
+        DialogsLogged().clear();
 
-    file_level  = ReadUnsigned(config, "loglevel", LL_INFO);
-    log_console = ReadBool(config, "log_console", false);
-    file_state  = log_stream ? FileState::Open : FileState::None;
-    FlushToFile();
+        unsigned int file_count = ReadUnsigned(config, "file_count_limit", DEFAULT_FILE_COUNT);
+        bool         log_file   = ReadBool(config, "log_file", true);
+        std::string  pattern    = ReadPattern(config);
+
+        if(log_file)
+        {
+            std::string launched = LaunchStamp();
+            std::string name     = pattern;
+            std::size_t hash     = name.find('#');
+            if(hash != std::string::npos)
+            {
+                name.replace(hash, 1, launched);
+            }
+            const fs::path path   = ResolveLogPath(name, config_dir);
+            const fs::path dir    = path.parent_path();
+            LogFolder      folder = OpenLogFolder(dir, true);
+            if(folder.refused)
+            {
+                Hold(LL_WARNING, __LINE__, "[LogManager] Log directory [%s] not used: %s; the log has no file",
+                     dir.string().c_str(), folder.error.c_str());
+            }
+            else if(folder.folder.Get() < 0)
+            {
+                Hold(LL_WARNING, __LINE__, "[LogManager] Failed to create log directory [%s]: %s", dir.string().c_str(),
+                     folder.error.c_str());
+            }
+            else
+            {
+                RotateIn(folder.folder.Get(), dir, FileNamePart(pattern), file_count);
+                OpenLogFile(folder.folder.Get(), path.string(), launched);
+            }
+        }
+
+        file_level  = ReadUnsigned(config, "loglevel", LL_INFO);
+        log_console = ReadBool(config, "log_console", false);
+        file_state  = log_stream ? FileState::Open : FileState::None;
+        FlushLocked();
+    }
     // Said once the file level is the configured one.
-    std::vector<std::string> notes;
-    notes.swap(OpenNotes());
-    for(const std::string& note : notes)
-    {
-        LOG_WARNING("%s", note.c_str());
-    }
+    SayHeldLines();
 }
 
 void LogManager::RotateLogFiles(const std::string& directory, const std::string& pattern, unsigned int limit)
 {
-    const fs::path dir    = directory.empty() ? fs::path(".") : fs::path(directory);
-    LogFolder      folder = OpenLogFolder(dir, false);
-    if(folder.folder.Get() < 0)
     {
-        LOG_WARNING("[LogManager] Failed to list log directory [%s] during rotation: %s", dir.string().c_str(),
-                    folder.error.c_str());
-        return;
+        LogHold        hold(log_mutex);
+        const fs::path dir    = directory.empty() ? fs::path(".") : fs::path(directory);
+        LogFolder      folder = OpenLogFolder(dir, false);
+        if(folder.folder.Get() < 0)
+        {
+            Hold(LL_WARNING, __LINE__, "[LogManager] Failed to list log directory [%s] during rotation: %s",
+                 dir.string().c_str(), folder.error.c_str());
+        }
+        else
+        {
+            RotateIn(folder.folder.Get(), dir, pattern, limit);
+        }
     }
-    RotateIn(folder.folder.Get(), dir, pattern, limit);
+    SayHeldLines();
 }
 
 void LogManager::SetLogLevel(unsigned int level, bool local)
@@ -1163,11 +1306,12 @@ std::size_t LogManager::CallbackCount()
 
 void LogManager::RegisterLogManagerCallback(LogManagerCallback callback, void* arg)
 {
-    // The log mutex first: a delivery running on another thread finishes before the lists change.
-    std::lock_guard<std::recursive_mutex> log_lock(log_mutex);
-    bool                                  added = false;
+    bool added = false;
+    int  count = 0;
     {
-        std::lock_guard<std::mutex> lock(callback_mutex);
+        // The log mutex first: a delivery running on another thread finishes before the lists change.
+        std::lock_guard<std::recursive_mutex> log_lock(log_mutex);
+        std::lock_guard<std::mutex>           lock(callback_mutex);
         bool                        found = false;
         for(std::size_t i = 0; i < callbacks.size(); i++)
         {
@@ -1180,8 +1324,9 @@ void LogManager::RegisterLogManagerCallback(LogManagerCallback callback, void* a
             callback_generation++;
             added = true;
         }
+        count = static_cast<int>(callbacks.size());
     }
-    int count = static_cast<int>(CallbackCount());
+    // The line is logged once the lists are let go.
     if(added)
     {
         LOG_TRACE("[%s] Registered LogManager callback.  Total callbacks registered: %d", "LogManager", count);
@@ -1196,10 +1341,11 @@ void LogManager::RegisterLogManagerCallback(LogManagerCallback callback, void* a
 
 void LogManager::UnregisterLogManagerCallback(LogManagerCallback callback, void* arg)
 {
-    // Once this returns, no other thread is still inside the removed callback.
-    std::lock_guard<std::recursive_mutex> log_lock(log_mutex);
+    int count = 0;
     {
-        std::lock_guard<std::mutex> lock(callback_mutex);
+        // Once this returns, no other thread is still inside the removed callback.
+        std::lock_guard<std::recursive_mutex> log_lock(log_mutex);
+        std::lock_guard<std::mutex>           lock(callback_mutex);
         for(std::size_t i = callbacks.size(); i-- > 0;)
         {
             if(callbacks[i] == callback && callback_args[i] == arg)
@@ -1209,9 +1355,9 @@ void LogManager::UnregisterLogManagerCallback(LogManagerCallback callback, void*
             }
         }
         callback_generation++;
+        count = static_cast<int>(callbacks.size());
     }
-    LOG_TRACE("[%s] Unregistered LogManager callback.  Total callbacks registered: %d", "LogManager",
-              static_cast<int>(CallbackCount()));
+    LOG_TRACE("[%s] Unregistered LogManager callback.  Total callbacks registered: %d", "LogManager", count);
 }
 
 void LogManager::SetRemoteHooks(LogRemoteHooks hooks)
@@ -1266,6 +1412,8 @@ void LogManager::ResetForTests()
     pending_messages.clear();
     console_messages.clear();
     DialogsLogged().clear();
+    HeldLines().clear();
+    lines_held = false;
     {
         std::lock_guard<std::mutex> cb_lock(callback_mutex);
         callbacks.clear();

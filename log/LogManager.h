@@ -137,6 +137,11 @@ private:
     // Flushes the file; its first failed write or flush (a full file system)
     // is handed back once as the system's error, 0 otherwise.
     int         FlushFailureToSay();
+    // FlushToFile under the log mutex: a failure to say is held for SayHeldLines.
+    void        FlushLocked();
+    // Logs the lines the log held of itself while its mutex was held, once
+    // this thread holds it no more.
+    void        SayHeldLines();
     // Writes one message line unless the file is full; the line that would pass
     // the cap is replaced by the closing notice. An Info or finer line stops
     // at MAX_FINE_FILE_BYTES the same way.

@@ -47,6 +47,11 @@ int LockFile(int fd, int operation)
     return installed_lock_call.load()(fd, operation);
 }
 
+bool LockHeldByAnother(int error)
+{
+    return error == EWOULDBLOCK || error == EACCES;
+}
+
 void SetFileLockCall(FileLockCall call)
 {
     installed_lock_call.store(call != nullptr ? call : ::flock);
@@ -85,10 +90,18 @@ LockedRemoval RemoveUnlessLockedAt(int dir, const std::string& name, std::string
         return LockedRemoval::Failed;
     }
     LockedRemoval result = LockedRemoval::Skipped;
+    if(::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        ::close(fd);
+        return result;
+    }
+    if(LockFile(fd, LOCK_EX | LOCK_NB) != 0)
+    {
+        result = LockHeldByAnother(errno) ? LockedRemoval::Held : LockedRemoval::NoLock;
+    }
     // The name is checked again under the lock: the file may have been renamed
     // or removed since it was opened.
-    if(::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && LockFile(fd, LOCK_EX | LOCK_NB) == 0
-       && DescriptorIsNamedAt(fd, dir, name))
+    else if(DescriptorIsNamedAt(fd, dir, name))
     {
         if(::unlinkat(dir, name.c_str(), 0) == 0)
         {

@@ -18,6 +18,10 @@ bool DescriptorIsNamedAt(int fd, int dir, const std::string& name);
 // flock(2), as every lock of these files takes it.
 int LockFile(int fd, int operation);
 
+// Whether a failed lock call's error is a lock another process holds: flock
+// says EWOULDBLOCK, an fcntl lock may say EACCES (some network file systems do).
+bool LockHeldByAnother(int error);
+
 // The lock call LockFile makes, so tests can give it another file system's
 // rule; nullptr puts flock back.
 using FileLockCall = int (*)(int fd, int operation);
@@ -26,7 +30,9 @@ void SetFileLockCall(FileLockCall call);
 enum class LockedRemoval
 {
     Removed,
-    Skipped, // held by a live process, gone, a link, not a regular file, or no lock to be had
+    Held,    // a live process holds a lock on it
+    NoLock,  // no lock to be had on it: nothing tells whether a live process has it
+    Skipped, // gone, renamed meanwhile, a link or not a regular file
     Failed,  // error holds the system's reason
 };
 

@@ -17,7 +17,9 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <thread>
 #include <utility>
@@ -459,6 +461,10 @@ TEST_F(LogManagerTest, RotationByFileCount)
         {"a log another copy holds stays, and is no failure", "Lumivex_#.log", 2, dated,
          {"Lumivex_20260102_000000.log", "Lumivex_20260103_000000.log", "Lumivex_20260104_000000.log"},
          {"Lumivex_20260101_000000.log"}},
+        {"a log beside a stamped name counts with it", "Lumivex_#.log", 2,
+         {"Lumivex_20260101_000000.log", "Lumivex_20260101_000000-1.log", "Lumivex_20260102_000000.log",
+          "Lumivex_20260102_000000-x.log"},
+         {"Lumivex_20260101_000000-1.log", "Lumivex_20260101_000000.log"}},
     };
     for(const LockRule& rule : HOLDER_SEEN)
     {
@@ -821,6 +827,58 @@ TEST_F(LogManagerTest, AnotherStartLeavesALiveLogWhole)
     }
 }
 
+// A copy runs with its log while another starts on the same name, in a
+// folder only we write, one our group writes too (as a umask of 002 makes it)
+// and a sticky one, with a rotation that would take every older log or none:
+// the running copy's lines are all in its file, the new start logs beside it.
+TEST_F(LogManagerTest, ARunningCopyKeepsItsLogWhateverTheFolder)
+{
+    const unsigned modes[]  = {0755, 0775, 01777};
+    const int      limits[] = {0, 1};
+    for(const LockRule& rule : HOLDER_SEEN)
+    {
+        for(const unsigned mode : modes)
+        {
+            for(const int limit : limits)
+            {
+                SCOPED_TRACE(std::string(rule.name) + ", folder " + std::to_string(mode) + ", limit "
+                             + std::to_string(limit));
+                ScopedLockRule installed(rule.call);
+                log->ResetForTests();
+                TempConfigDir config;
+                fs::create_directories(config.File("logs"));
+                fs::permissions(config.File("logs"), static_cast<fs::perms>(mode));
+                const fs::path name = config.File("logs/live.log");
+                const json     section{{"logfile", "live.log"}, {"file_count_limit", limit}};
+
+                ForkedChild running;
+                ASSERT_TRUE(running.Start([&](ForkedChild& self) {
+                    LogManager::Get()->Configure(section, config.Path().string());
+                    LOG_WARNING("[Test] the running copy before the start");
+                    if(!self.Say() || !self.Hear(BACKSTOP_MS))
+                    {
+                        return false;
+                    }
+                    LOG_WARNING("[Test] the running copy after the start");
+                    return LogManager::Get()->GetLogFilePath() == name.string();
+                }));
+                ASSERT_TRUE(running.Hear(BACKSTOP_MS));
+                log->Configure(section, config.Path().string());
+                LOG_WARNING("[Test] the other start");
+                ASSERT_TRUE(running.Say());
+                ASSERT_TRUE(running.ExitedCleanly());
+
+                const std::string text = ReadAll(name);
+                EXPECT_EQ(text.rfind("    Lumivex v", 0), 0u) << text;
+                EXPECT_EQ(Occurrences(text, "    Lumivex v"), 1u) << text;
+                EXPECT_NE(text.find("[Test] the running copy before the start"), std::string::npos) << text;
+                EXPECT_NE(text.find("[Test] the running copy after the start"), std::string::npos) << text;
+                ExpectLogBeside(name, "it is in use by another running copy", "[Test] the other start");
+            }
+        }
+    }
+}
+
 // Whatever lock the folder's file system gives, the start's log holds its
 // header and its lines; one written without a lock says so once.
 TEST_F(LogManagerTest, ALogHoldsItsLinesUnderEveryLockRule)
@@ -854,8 +912,9 @@ TEST_F(LogManagerTest, ALogHoldsItsLinesUnderEveryLockRule)
 }
 
 // A new log, an older build's left readable by its group or by others, and
-// the older stamped logs a start keeps are their owner's alone; a file that
-// has another name elsewhere keeps its mode.
+// the older stamped logs a start keeps are their owner's alone, in a folder
+// our group writes too; a file that has another name elsewhere keeps its
+// mode, and so does one that is no log where others can add names.
 TEST_F(LogManagerTest, ALogIsReadableByItsOwnerAlone)
 {
     const struct
@@ -867,6 +926,8 @@ TEST_F(LogManagerTest, ALogIsReadableByItsOwnerAlone)
         int         limit;
         bool        linked; // the older name is a second name of a file outside logs/
         unsigned    after;
+        unsigned    folder = 0755;
+        const char* text   = "    Lumivex v3.0.2\r\nan older start\r\n";
     } cases[] = {
         {"a new log", nullptr, 0, "fixed.log", 0, false, 0600},
         {"an older build's log of mode 0644", "fixed.log", 0644, "fixed.log", 0, false, 0600},
@@ -874,6 +935,10 @@ TEST_F(LogManagerTest, ALogIsReadableByItsOwnerAlone)
         {"an older build's log of mode 0604", "fixed.log", 0604, "fixed.log", 0, false, 0600},
         {"an older build's stamped log of mode 0644", "old_20200101_000000.log", 0644, "old_#.log", 0, false, 0600},
         {"a hard link at an older stamped name", "old_20200101_000000.log", 0644, "old_#.log", 10, true, 0644},
+        {"an older stamped log, in a folder our group writes", "old_20200101_000000.log", 0644, "old_#.log", 10,
+         false, 0600, 0775},
+        {"a file that is no log at an older stamped name, in a folder our group writes", "old_20200101_000000.log",
+         0644, "old_#.log", 10, false, 0644, 0775, "the user's notes"},
     };
     for(const auto& c : cases)
     {
@@ -882,9 +947,11 @@ TEST_F(LogManagerTest, ALogIsReadableByItsOwnerAlone)
         TempConfigDir config;
         const fs::path older = config.File(std::string("logs/") + (c.older ? c.older : "none"));
         const fs::path file  = c.linked ? config.File("outside.txt") : older;
+        fs::create_directories(config.File("logs"));
+        fs::permissions(config.File("logs"), static_cast<fs::perms>(c.folder));
         if(c.older)
         {
-            config.WriteFile(file.lexically_relative(config.Path()).string(), "an older start\r\n");
+            config.WriteFile(file.lexically_relative(config.Path()).string(), c.text);
             fs::permissions(file, static_cast<fs::perms>(c.mode));
             if(c.linked)
             {
@@ -907,7 +974,60 @@ TEST_F(LogManagerTest, ALogIsReadableByItsOwnerAlone)
         }
         if(c.linked)
         {
-            EXPECT_EQ(ReadAll(file), "an older start\r\n");
+            EXPECT_EQ(ReadAll(file), c.text);
+        }
+    }
+}
+
+// Older stamped logs that refuse every change (immutable, for root too): the
+// rotation names each one it could not remove, and says once how many it
+// could not make private.
+TEST_F(LogManagerTest, ARotationSaysOnceHowManyLogsItCouldNotMakePrivate)
+{
+    constexpr int OLDER = 12;
+    const struct
+    {
+        const char* what;
+        int         limit;
+        std::size_t not_removed;
+        std::size_t not_private;
+    } cases[] = {
+        {"every older log kept", 0, 0, OLDER},
+        {"the three oldest to go", 10, 3, OLDER - 3},
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        log->ResetForTests();
+        TempConfigDir                                config;
+        std::vector<std::unique_ptr<InodeAttribute>> unchangeable;
+        for(int day = 1; day <= OLDER; day++)
+        {
+            const std::string name = "logs/old_202001" + std::string(day < 10 ? "0" : "") + std::to_string(day)
+                                     + "_000000.log";
+            config.WriteFile(name, "    Lumivex v3.0.2\r\n");
+            fs::permissions(config.File(name), static_cast<fs::perms>(0644));
+            unchangeable.push_back(std::make_unique<InodeAttribute>(config.File(name), FS_IMMUTABLE_FL));
+            if(!unchangeable.back()->Set())
+            {
+                GTEST_SKIP() << "this file system or process cannot make a file immutable";
+            }
+        }
+        log->Configure({{"logfile", "old_#.log"}, {"file_count_limit", c.limit}}, config.Path().string());
+        ASSERT_FALSE(log->GetLogFilePath().empty());
+        const std::string text = FileText();
+        EXPECT_EQ(Occurrences(text, "[Warning][LogManager] Failed to remove log file ["), c.not_removed) << text;
+        EXPECT_EQ(Occurrences(text, "[Warning][LogManager] Failed to make " + std::to_string(c.not_private)
+                                        + " older log files in [" + config.File("logs").string()
+                                        + "] private during rotation: " + std::strerror(EPERM)),
+                  1u)
+            << text;
+        EXPECT_EQ(Occurrences(text, "[LogManager]"), c.not_removed + 1) << text;
+        for(const auto& entry : fs::directory_iterator(config.File("logs")))
+        {
+            struct stat st;
+            ASSERT_EQ(::stat(entry.path().c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, entry.path() == log->GetLogFilePath() ? 0600u : 0644u) << entry.path();
         }
     }
 }
@@ -1070,6 +1190,7 @@ TEST_F(LogManagerTest, AFolderLinkIsFollowedOnlyWhenNoOtherUserCanChangeIt)
         const char* pattern;
         int         limit;
         bool        followed;
+        bool        second_name = false; // the link has another name, as another user can give it
     } cases[] = {
         {"our link in a folder only we write", 0755, false, "fixed.log", "fixed.log", 0, true},
         {"our link in a folder everyone writes", 0777, false, "fixed.log", "fixed.log", 0, false},
@@ -1077,6 +1198,8 @@ TEST_F(LogManagerTest, AFolderLinkIsFollowedOnlyWhenNoOtherUserCanChangeIt)
         {"another user's link in a sticky folder", 01777, true, "fixed.log", "fixed.log", 0, false},
         {"another user's link, stamped logs in the folder it names", 0777, true, "old_20200101_000000.log",
          "old_#.log", 1, false},
+        {"our link with a second name, in a folder only we write", 0755, false, "fixed.log", "fixed.log", 0, false,
+         true},
     };
     for(const auto& c : cases)
     {
@@ -1095,6 +1218,12 @@ TEST_F(LogManagerTest, AFolderLinkIsFollowedOnlyWhenNoOtherUserCanChangeIt)
         const fs::path link = config.File("holder/logs");
         fs::create_directory_symlink(config.File("elsewhere"), link);
         ASSERT_TRUE(!c.theirs || ::lchown(link.c_str(), OTHER_ID, OTHER_ID) == 0);
+        if(c.second_name)
+        {
+            // link(2) makes a second name of the link itself.
+            fs::create_hard_link(link, config.File("second-name"));
+            ASSERT_TRUE(fs::is_symlink(config.File("second-name")));
+        }
         fs::permissions(config.File("holder"), static_cast<fs::perms>(c.holder));
 
         testing::internal::CaptureStdout();
@@ -1175,6 +1304,51 @@ TEST_F(LogManagerTest, AFailedWriteIsSaidOnceOnTheConsole)
         EXPECT_EQ(Occurrences(out, "could not be written"), 1u) << out;
         EXPECT_NE(out.find("[Test] line " + std::to_string(LINES - 1)), std::string::npos) << out;
     }
+}
+
+// The failed write's line, from the header or a later line, reaches the
+// clients with the log's lock let go: another thread takes the log meanwhile.
+// (In this process: a forked child of a sanitizer build starts no thread.)
+TEST_F(LogManagerTest, AFailedWritesLineIsSentWithTheLogLetGo)
+{
+    const rlim_t sizes[] = {64, 1024};
+    rlimit       before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_NE(old_handler, SIG_ERR);
+    for(const rlim_t bytes : sizes)
+    {
+        SCOPED_TRACE(bytes);
+        log->ResetForTests();
+        TempConfigDir config;
+        int           sent = 0;
+        int           sent_under_lock = 0;
+        log->SetRemoteHooks({nullptr, nullptr, nullptr, [&](PLogMessage message) {
+            sent += message->buffer.find("could not be written") != std::string::npos;
+            // Not joined: a thread kept out would wait for the hook to end.
+            auto              took = std::make_shared<std::promise<void>>();
+            std::future<void> done = took->get_future();
+            std::thread([took] {
+                LogManager::Get()->GetLogFilePath();
+                took->set_value();
+            }).detach();
+            sent_under_lock += done.wait_for(std::chrono::seconds(10)) != std::future_status::ready;
+        }});
+        const rlimit limit{bytes, before.rlim_max};
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        testing::internal::CaptureStdout();
+        log->Configure({{"logfile", "full.log"}, {"log_console", true}}, config.Path().string());
+        for(int i = 0; i < 50; i++)
+        {
+            LOG_WARNING("[Test] line %d", i);
+        }
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        testing::internal::GetCapturedStdout();
+        log->ResetForTests();
+        EXPECT_EQ(sent, 1);
+        EXPECT_EQ(sent_under_lock, 0);
+    }
+    ::signal(SIGXFSZ, old_handler);
 }
 
 // In a folder every user can write, another user's files at the log's name
