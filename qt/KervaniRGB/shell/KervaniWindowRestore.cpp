@@ -1120,8 +1120,9 @@ void KervaniWindow::RestoreVideo()
         dashboard->MarkSingleDeviceEffect(controller, QStringLiteral("Video"));
     }
     dashboard->RefreshGroupLabels();
-    video_restore_retries = 0;
-    video_restore_pending = false;
+    video_restore_retries       = 0;
+    video_restore_pending       = false;
+    video_running_at_scan_start = false;
 }
 
 void KervaniWindow::ScheduleVideoRestoreRetry(const QString& reason)
