@@ -422,17 +422,30 @@ TEST_F(KervaniWindowScan, AServiceBackAfterAnOutageEndsAsAScanDoes)
 // Back, the service's devices take the page again.
 TEST_F(KervaniWindowScan, AServiceAwayOrSilentIsNamedOnThePage)
 {
+    enum How
+    {
+        AWAY,
+        SILENT,
+        // The client connects again after 10 s without a list, as it does.
+        SILENT_THEN_DROPPED,
+        // Lost 2 s after it connected: away, not silent.
+        DROPPED_SOON,
+    };
+    const char* away_en   = "The lighting service is not reachable; its devices show once it is back";
+    const char* silent_en = "The lighting service is not answering; its devices show once it answers";
     const struct
     {
         const char* name;
-        bool        silent;
+        How         how;
         const char* language;
         const char* line;
     } cases[] = {
-        { "away, Chinese", false, "zh", "灯控服务未连接，恢复后自动显示设备" },
-        { "away, English", false, "en", "The lighting service is not reachable; its devices show once it is back" },
-        { "silent, Chinese", true, "zh", "灯控服务无响应，恢复后自动显示设备" },
-        { "silent, English", true, "en", "The lighting service is not answering; its devices show once it answers" },
+        { "away, Chinese", AWAY, "zh", "灯控服务未连接，恢复后自动显示设备" },
+        { "away, English", AWAY, "en", away_en },
+        { "silent, Chinese", SILENT, "zh", "灯控服务无响应，恢复后自动显示设备" },
+        { "silent, English", SILENT, "en", silent_en },
+        { "silent, then its connection dropped", SILENT_THEN_DROPPED, "en", silent_en },
+        { "lost soon after it connected", DROPPED_SOON, "en", away_en },
     };
     for(const auto& c : cases)
     {
@@ -448,11 +461,18 @@ TEST_F(KervaniWindowScan, AServiceAwayOrSilentIsNamedOnThePage)
         ASSERT_EQ(Mcu(), 1);
         KervaniDashboard* dash = window->Dashboard();
 
-        (c.silent ? pending : lost) = true;
+        (c.how == AWAY ? lost : pending) = true;
         NewList({});
-        if(c.silent)
+        if(c.how != AWAY)
         {
             EXPECT_EQ(dash->ServiceNotice(), QString()) << "not before 10 s";
+            Wait(c.how == DROPPED_SOON ? 2000 : 9900);
+            if(c.how != SILENT)
+            {
+                pending = false;
+                lost    = true;
+                NewList({});
+            }
             ASSERT_TRUE(steps.RunNext("service silent"));
         }
         const QString line = QString::fromUtf8(c.line);
@@ -1076,10 +1096,13 @@ TEST_F(KervaniWindowScan, AVideoKeptOverListChangesInARowIsResumedOnce)
         const char* name;
         bool        own_rescan;
         int         gap_ms;
+        // The keyboard's row selected after the apply: the video stays the group's.
+        bool        keys_selected;
     } cases[] = {
-        { "another client's rescans 1 s apart", false, 1000 },
-        { "another client's rescans 50 ms apart", false, 50 },
-        { "the rescan button pressed again 1.5 s after the first scan's end", true, 1500 },
+        { "another client's rescans 1 s apart", false, 1000, false },
+        { "another client's rescans 50 ms apart", false, 50, false },
+        { "the rescan button pressed again 1.5 s after the first scan's end", true, 1500, false },
+        { "another client's rescans, the keyboard's row selected", false, 1000, true },
     };
     for(const auto& c : cases)
     {
@@ -1111,6 +1134,10 @@ TEST_F(KervaniWindowScan, AVideoKeptOverListChangesInARowIsResumedOnce)
         window->Dashboard()->SelectVideoScreenSource();
         window->ApplyVideo();
         ASSERT_TRUE(window->Dashboard()->IsScreenEffectRunning());
+        if(c.keys_selected)
+        {
+            ASSERT_TRUE(window->Dashboard()->SelectDevicesByLocation({ "Keys" }));
+        }
         log.Clear();
 
         Wait(1000);
@@ -1124,6 +1151,11 @@ TEST_F(KervaniWindowScan, AVideoKeptOverListChangesInARowIsResumedOnce)
 
         EXPECT_TRUE(window->Dashboard()->IsScreenEffectRunning());
         EXPECT_EQ(log.Count(LL_INFO, "[Kervani] screen effect toggle: running=0"), 1u) << "one start after the last list";
+        const nlohmann::json video = nlohmann::json::parse(env.dir.ReadFile("kv_video_state.json").value_or("{}"));
+        EXPECT_EQ(video.value("running", false), true) << video.dump();
+        EXPECT_EQ(video.value("group_id", -1), 1) << video.dump();
+        EXPECT_EQ(window->Dashboard()->TargetControllers(false),
+                  c.keys_selected ? std::vector<RGBController*>{ env.scanned[2] } : window->Dashboard()->TargetControllers(true));
         for(RGBController* device : env.scanned)
         {
             for(uint32_t led = 0; led < device->GetLEDCount(); led++)

@@ -387,7 +387,7 @@ private:
     void ShowServiceAway();
     // The mirrored service connected but giving no list for 10 s does not
     // answer: the window waits for it as for one that is away, and says so.
-    void WatchService();
+    void WatchService(bool deadline = false);
     QString ServiceNoticeText() const;
     // The scan's list is whole: the rail gets its groups back.
     void ShowWholeList();
@@ -479,9 +479,11 @@ private:
     bool                 scan_ending                = false;
     // The mirrored service is not reachable, and the window said so.
     bool                 service_away               = false;
-    // Since when the service is connected without giving its list, and
-    // whether that lasted 10 s; both end once its list is in.
+    // Since when the service is connected without giving its list, since
+    // when it is lost, and whether it gave no list for 10 s; all end once its
+    // list is in.
     std::optional<std::chrono::steady_clock::time_point> service_pending_since;
+    std::optional<std::chrono::steady_clock::time_point> service_lost_at;
     bool                 service_silent             = false;
     QString              service_notice_shown;
 

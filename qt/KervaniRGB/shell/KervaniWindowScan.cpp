@@ -60,6 +60,7 @@ const int DEFAULT_HEADER_LEDS     = 24;
 const int NOT_READY_TRAY_MS       = 15000;
 // A service connected this long without its list does not answer.
 const int SERVICE_SILENT_MS       = 10000;
+const int SERVICE_SILENT_SLACK_MS = 1000;
 const int SCAN_DONE_TRAY_MS       = 8000;
 // A pending zone-size file holds a few numbers per device.
 const qint64 MAX_ZONE_FILE_BYTES = 1024 * 1024;
@@ -157,6 +158,8 @@ void KervaniWindow::OnDetectClicked()
 
 void KervaniWindow::StartDeviceScan(bool reset_attempts)
 {
+    // From the window's first scan on, a connection without a list is timed.
+    WatchService();
     if(scan_in_progress)
     {
         LOG_INFO("[Kervani] device scan ignored: already running");
@@ -424,30 +427,47 @@ void KervaniWindow::ShowServiceAway()
     }
 }
 
-void KervaniWindow::WatchService()
+void KervaniWindow::WatchService(bool deadline)
 {
     if(!ServiceListOut() || quitting || devices_released)
     {
         service_pending_since.reset();
+        service_lost_at.reset();
         return;
     }
-    if(ServiceLost())
+    const Clock::time_point now  = Clock::Now();
+    const bool              lost = ServiceLost();
+    if(!lost)
     {
-        // Lost before it was silent long enough: the next connection counts anew.
-        if(!service_silent)
-        {
-            service_pending_since.reset();
-        }
+        service_lost_at.reset();
+    }
+    else if(!service_lost_at)
+    {
+        service_lost_at = now;
+    }
+    if(service_silent)
+    {
         return;
     }
     if(!service_pending_since)
     {
-        service_pending_since = Clock::Now();
-        Defer(SERVICE_SILENT_MS, "service silent", [this]() { WatchService(); });
+        if(!lost)
+        {
+            service_pending_since = now;
+            Defer(SERVICE_SILENT_MS, "service silent", [this]() { WatchService(true); });
+        }
         return;
     }
-    if(service_silent || Clock::ElapsedMs(*service_pending_since) < SERVICE_SILENT_MS)
+    // A timer may fire a little early; an older one finds a newer start.
+    if(!deadline || Clock::ElapsedMs(*service_pending_since) < SERVICE_SILENT_MS - SERVICE_SILENT_SLACK_MS)
     {
+        return;
+    }
+    // The client gives up on a connection that brings no list: lost then, it
+    // was silent; lost soon after it connected, it is away.
+    if(lost && *service_lost_at - *service_pending_since < std::chrono::milliseconds(SERVICE_SILENT_MS / 2))
+    {
+        service_pending_since.reset();
         return;
     }
     service_silent = true;
@@ -477,6 +497,7 @@ void KervaniWindow::EndListChangeWhenIn()
         return;
     }
     service_pending_since.reset();
+    service_lost_at.reset();
     service_silent = false;
     if(service_away)
     {
