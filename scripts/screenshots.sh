@@ -26,7 +26,8 @@
 # the information page of a selected group and the music preview before the
 # music starts (rename-group-dark.png, settings-language-list-dark.png,
 # second-copy-box.png, still-closing-box.png, dashboard-info-group-dark.png,
-# music-not-started-dark.png).
+# music-not-started-dark.png); the window while the lighting service it
+# mirrors is not reachable (window-service-away.png).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/build/screenshots}"

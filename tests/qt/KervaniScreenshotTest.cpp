@@ -480,6 +480,19 @@ TEST_F(KervaniScreenshots, ScanAndPowerCyclePrompt)
     }
 }
 
+// The window mirroring a lighting service that is not reachable: the page's
+// header and big card name the service, not a computer without devices.
+TEST_F(KervaniScreenshots, ServiceAway)
+{
+    ScreenshotWindowSetup setup("dashboard");
+    setup.services.controllers  = []() { return std::vector<RGBController*>{}; };
+    setup.services.service_lost = []() { return true; };
+    KervaniWindow window(nullptr, setup.services);
+    window.resize(1280, 820);
+    window.ApplyDeviceList();
+    Save(&window, QStringLiteral("window-service-away"));
+}
+
 // The LED strip preview dialog, dark and light.
 TEST_F(KervaniScreenshots, LedStripPreview)
 {

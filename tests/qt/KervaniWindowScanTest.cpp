@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,6 +10,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -16,10 +19,13 @@
 #include "FakeClock.h"
 #include "FakeRGBController.h"
 #include "ImmutableDir.h"
+#include "DashboardFixture.h"
 #include "KervaniChrome.h"
 #include "KervaniDashboard.h"
+#include "KervaniDashboardPreviews.h"
 #include "KervaniEffectRouter.h"
 #include "KervaniEffectsPage.h"
+#include "KervaniLanguage.h"
 #include "KervaniWindow.h"
 #include "LogRecorder.h"
 #include "QtTestApp.h"
@@ -127,6 +133,26 @@ protected:
     {
         for(int i = 0; i < 40 && steps.RunNext(); i++)
         {
+        }
+    }
+
+    // The steps due in the next `ms`, in time order (bounded), and the clock on to then.
+    void RunStepsFor(int ms)
+    {
+        const long long until = clock.ElapsedMs() + ms;
+        for(int i = 0; i < 40; i++)
+        {
+            auto next = std::min_element(steps.steps.begin(), steps.steps.end(),
+                                         [](const auto& a, const auto& b) { return a.due_ms < b.due_ms; });
+            if(next == steps.steps.end() || next->due_ms > until)
+            {
+                break;
+            }
+            steps.RunNext();
+        }
+        if(until > clock.ElapsedMs())
+        {
+            clock.Advance(std::chrono::milliseconds(until - clock.ElapsedMs()));
         }
     }
 
@@ -390,6 +416,96 @@ TEST_F(KervaniWindowScan, AServiceBackAfterAnOutageEndsAsAScanDoes)
     EXPECT_TRUE(prompts.isEmpty());
 }
 
+// The service away, or connected but giving no list for 10 s: the page's
+// header and its big card say so in the window's language, in place of the
+// texts of a computer without devices, and the MCU line claims no connection.
+// Back, the service's devices take the page again.
+TEST_F(KervaniWindowScan, AServiceAwayOrSilentIsNamedOnThePage)
+{
+    enum How
+    {
+        AWAY,
+        SILENT,
+        // The client connects again after 10 s without a list, as it does.
+        SILENT_THEN_DROPPED,
+        // Lost 2 s after it connected: away, not silent.
+        DROPPED_SOON,
+    };
+    const char* away_en   = "The lighting service is not reachable; its devices show once it is back";
+    const char* silent_en = "The lighting service is not answering; its devices show once it answers";
+    const struct
+    {
+        const char* name;
+        How         how;
+        const char* language;
+        const char* line;
+    } cases[] = {
+        { "away, Chinese", AWAY, "zh", "灯控服务未连接，恢复后自动显示设备" },
+        { "away, English", AWAY, "en", away_en },
+        { "silent, Chinese", SILENT, "zh", "灯控服务无响应，恢复后自动显示设备" },
+        { "silent, English", SILENT, "en", silent_en },
+        { "silent, then its connection dropped", SILENT_THEN_DROPPED, "en", silent_en },
+        { "lost soon after it connected", DROPPED_SOON, "en", away_en },
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        InstallDictionaryTranslator(QString::fromLatin1(c.language));
+        bool lost = false, pending = false;
+        env.services.service_lost         = [&]() { return lost; };
+        env.services.service_list_pending = [&]() { return pending; };
+        env.scanned                       = { AddBoard() };
+        Build();
+        CompleteScan();
+        RunSteps();
+        ASSERT_EQ(Mcu(), 1);
+        KervaniDashboard* dash = window->Dashboard();
+
+        (c.how == AWAY ? lost : pending) = true;
+        NewList({});
+        if(c.how != AWAY)
+        {
+            EXPECT_EQ(dash->ServiceNotice(), QString()) << "not before 10 s";
+            Wait(c.how == DROPPED_SOON ? 2000 : 9900);
+            if(c.how != SILENT)
+            {
+                pending = false;
+                lost    = true;
+                NewList({});
+            }
+            ASSERT_TRUE(steps.RunNext("service silent"));
+        }
+        const QString line = QString::fromUtf8(c.line);
+        // The header: the service as its name, the line above it.
+        EXPECT_EQ(dash->findChild<QLabel*>("deviceName")->text(), dash->tr("灯控服务"));
+        const QList<QLabel*> lines = dash->findChildren<QLabel*>("muted");
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](QLabel* label) { return label->text() == line; }));
+        for(QLabel* label : lines)
+        {
+            EXPECT_NE(label->text(), dash->tr("连接 ARGB 控制器后在这里控制")) << label->text().toStdString();
+            EXPECT_NE(label->text(), dash->tr("等待设备")) << label->text().toStdString();
+        }
+        auto* card = qobject_cast<PreviewCanvas*>(dash->findChild<QStackedWidget*>("previewStack")->currentWidget());
+        ASSERT_NE(card, nullptr);
+        const PreviewCanvasTexts texts = PreviewTexts(card->controller, card->effect, card->status, false, card->notice);
+        EXPECT_EQ(texts.status.toStdString(), (QStringLiteral("●  ") + line).toStdString());
+        EXPECT_EQ(texts.title.toStdString(), "");
+        EXPECT_NE(Mcu(), 1);
+        EXPECT_EQ(Status().toStdString(), c.line);
+
+        lost = pending = false;
+        NewList({ AddBoard() });
+        ASSERT_TRUE(steps.RunThrough("scan end"));
+        EXPECT_EQ(Mcu(), 1);
+        EXPECT_EQ(dash->ServiceNotice(), QString());
+        EXPECT_NE(dash->findChild<QLabel*>("deviceName")->text(), dash->tr("灯控服务"));
+        window.reset();
+        devices.clear();
+        steps.steps.clear();
+    }
+    InstallDictionaryTranslator(QStringLiteral("zh"));
+}
+
 // A service connected again whose list is not in when the MCU settle ends:
 // the empty list says nothing of the board, no prompt; the devices decide
 // once they are in.
@@ -512,6 +628,84 @@ TEST_F(KervaniWindowScan, AListChangeItDidNotAskForKeepsMusicSelectionAndEffects
         EXPECT_TRUE(keys_record == window->DeviceEffectRecords().end() || keys_record->second.mode == "Music");
         window.reset();
         devices.clear();
+    }
+}
+
+// Music on the keyboard alone, the mouse on its own Meteor and its row
+// selected on the normal tab: the big card names the mouse's Meteor, not the
+// music, and a list change leaves the row's page on that tab.
+TEST_F(KervaniWindowScan, ASelectedRowKeepsItsTabAndItsOwnEffectOverAListChange)
+{
+    SyntheticAudio audio;
+    audio.FailOpen();
+    const struct
+    {
+        const char* name;
+        bool        restart;
+    } cases[] = {
+        { "another client's rescan", false },
+        { "a service restart", true },
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        bool lost = false, pending = false;
+        env.services.service_lost         = [&]() { return lost; };
+        env.services.service_list_pending = [&]() { return pending; };
+        std::filesystem::remove(env.dir.File("kv_last_effect.json"));
+        const auto new_list = [this]() {
+            return std::vector<RGBController*>{ AddBoard(), AddDirect("Keys", DEVICE_TYPE_KEYBOARD),
+                                                AddDirect("Mouse", DEVICE_TYPE_MOUSE) };
+        };
+        env.scanned = new_list();
+        Build(DEFAULT_GROUP_ONLY);
+        CompleteScan();
+        RunSteps();
+        KervaniDashboard* dash = window->Dashboard();
+        ASSERT_TRUE(dash->SelectDevicesByLocation({ "Mouse" }));
+        dash->SetCurrentEffect(QStringLiteral("Meteor"), QColor(0, 0, 255), 100, 50, 1, { QColor(0, 0, 255) });
+        window->ApplyEffect(false);
+        ASSERT_TRUE(dash->SelectDevicesByLocation({ "Keys" }));
+        window->ApplyMusic();
+        ASSERT_TRUE(window->EffectsPage()->IsMusicRunning());
+        ASSERT_TRUE(dash->SelectDevicesByLocation({ "Mouse" }));
+        ButtonWithText(dash, "普通")->click();
+        const auto page_names_meteor = [&]() {
+            EXPECT_TRUE(ButtonWithText(dash, "普通")->isChecked());
+            auto* card = qobject_cast<PreviewCanvas*>(dash->findChild<QStackedWidget*>("previewStack")->currentWidget());
+            ASSERT_NE(card, nullptr) << "the big card is the music's";
+            EXPECT_EQ(card->effect, QStringLiteral("Meteor"));
+            EXPECT_EQ(card->controller, dash->FocusedController());
+        };
+        ASSERT_NO_FATAL_FAILURE(page_names_meteor());
+
+        if(c.restart)
+        {
+            lost = true;
+            NewList({});
+            lost    = false;
+            pending = true;
+            std::vector<RGBController*> back = new_list();
+            NewList({ back[0] });
+            pending = false;
+            NewList(back);
+        }
+        else
+        {
+            Send(0);
+            NewList(new_list());
+            Send(2);
+        }
+        ASSERT_TRUE(steps.RunThrough("scan end"));
+        RunSteps();
+
+        ASSERT_TRUE(window->EffectsPage()->IsMusicRunning());
+        EXPECT_EQ(window->EffectsPage()->MusicTargets().size(), 1u);
+        EXPECT_EQ(dash->TargetControllers(false), std::vector<RGBController*>{ env.scanned[2] });
+        ASSERT_NO_FATAL_FAILURE(page_names_meteor());
+        window.reset();
+        devices.clear();
+        steps.steps.clear();
     }
 }
 
@@ -889,6 +1083,90 @@ TEST_F(KervaniWindowScan, MusicAtScanStartIsCarriedOver)
     ASSERT_EQ(now.music_targets.size(), 1u);
     EXPECT_EQ(now.music_targets[0].location, "Strip");
     EXPECT_EQ(now.music_targets[0].options.palette, "fire");
+}
+
+// A screen video on the default group, then two list changes, the second
+// while the first one's resume is still to come: what the first kept stays
+// kept, the video comes back once after the last list, and no device is sent
+// the white it ran before the video.
+TEST_F(KervaniWindowScan, AVideoKeptOverListChangesInARowIsResumedOnce)
+{
+    const struct
+    {
+        const char* name;
+        bool        own_rescan;
+        int         gap_ms;
+        // The keyboard's row selected after the apply: the video stays the group's.
+        bool        keys_selected;
+    } cases[] = {
+        { "another client's rescans 1 s apart", false, 1000, false },
+        { "another client's rescans 50 ms apart", false, 50, false },
+        { "the rescan button pressed again 1.5 s after the first scan's end", true, 1500, false },
+        { "another client's rescans, the keyboard's row selected", false, 1000, true },
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto new_list = [this]() {
+            return std::vector<RGBController*>{ AddBoard(), AddDirect("Strip", DEVICE_TYPE_LEDSTRIP),
+                                                AddDirect("Keys", DEVICE_TYPE_KEYBOARD) };
+        };
+        // New device objects come black: a white LED is one the window sent.
+        const auto change = [&]() {
+            if(c.own_rescan)
+            {
+                window->ManualRescan();
+                env.scanned = new_list();
+                CompleteScan();
+                return;
+            }
+            Send(0);
+            NewList(new_list());
+            Send(2);
+            ASSERT_TRUE(steps.RunNext("scan end"));
+        };
+        std::filesystem::remove(env.dir.File("kv_video_state.json"));
+        env.scanned = new_list();
+        Build(DEFAULT_GROUP_ONLY);
+        CompleteScan();
+        RunSteps();
+        ASSERT_TRUE(window->Dashboard()->SelectGroupById(1));
+        window->Dashboard()->SelectVideoScreenSource();
+        window->ApplyVideo();
+        ASSERT_TRUE(window->Dashboard()->IsScreenEffectRunning());
+        if(c.keys_selected)
+        {
+            ASSERT_TRUE(window->Dashboard()->SelectDevicesByLocation({ "Keys" }));
+        }
+        log.Clear();
+
+        Wait(1000);
+        ASSERT_NO_FATAL_FAILURE(change());
+        // The second change comes before the first one's resume.
+        RunStepsFor(c.gap_ms);
+        ASSERT_FALSE(log.Has(LL_INFO, "[Kervani] serial recovery: done"));
+        log.Clear();
+        ASSERT_NO_FATAL_FAILURE(change());
+        RunSteps();
+
+        EXPECT_TRUE(window->Dashboard()->IsScreenEffectRunning());
+        EXPECT_EQ(log.Count(LL_INFO, "[Kervani] screen effect toggle: running=0"), 1u) << "one start after the last list";
+        const nlohmann::json video = nlohmann::json::parse(env.dir.ReadFile("kv_video_state.json").value_or("{}"));
+        EXPECT_EQ(video.value("running", false), true) << video.dump();
+        EXPECT_EQ(video.value("group_id", -1), 1) << video.dump();
+        EXPECT_EQ(window->Dashboard()->TargetControllers(false),
+                  c.keys_selected ? std::vector<RGBController*>{ env.scanned[2] } : window->Dashboard()->TargetControllers(true));
+        for(RGBController* device : env.scanned)
+        {
+            for(uint32_t led = 0; led < device->GetLEDCount(); led++)
+            {
+                EXPECT_NE(device->GetColor(led), ToRGBColor(255, 255, 255)) << device->GetName() << " LED " << led;
+            }
+        }
+        window.reset();
+        devices.clear();
+        steps.steps.clear();
+    }
 }
 
 // Headers that come back empty get their saved counts one by one, 900 ms apart,

@@ -99,9 +99,16 @@ public:
     void    ApplyThemeStyles(bool light);
     bool    IsLightTheme() const { return light_theme; }
     void    SetMcuState(int state);
+    // While the lighting service is away or does not answer, its line (empty:
+    // none): without devices the header and the big card show it.
+    void    SetServiceNotice(const QString& text);
+    QString ServiceNotice() const { return service_notice; }
     int     McuState() const { return mcu_state; }
     void    SetMusicOptions(const KervaniMusicOptions& options);
     void    UpdateMusicUiState(bool running);
+    // The devices the music engine drives; the page and the big card show the
+    // music only where it plays. Unknown (empty) while it runs: everywhere.
+    void    SetMusicDevices(const std::vector<RGBController*>& devices);
     void    SetMusicLevel(int percent);
     void    SetMusicBeat(int beat_index);
     void    SetMusicPitch(int note, int brightness);
@@ -468,6 +475,10 @@ private:
     void                        ReadGroupLaneMembers(QTreeWidgetItem* group_row);
     std::vector<RGBController*> LedGroupTargets() const;
     bool                        IsLocalClient() const;
+    // The music drives this device; the music reaches a selected device (or
+    // nothing is selected).
+    bool                        MusicDrives(const RGBController* device) const;
+    bool                        MusicOnSelection() const;
     void                        SaveZoneSizesLater(const QString& key, const std::vector<int>& sizes);
     void                        WriteZoneSizesSetting(const QString& key, const std::vector<int>& sizes);
     QWidget* BuildCenterPanel();
@@ -542,6 +553,8 @@ private:
     int                         music_beat             = 0;
     int                         direction              = 1;
     bool                        music_running          = false;
+    std::vector<RGBController*> music_devices;
+    QString                     service_notice;
     bool                        advanced_view          = false;
     bool                        music_mode             = false;
 

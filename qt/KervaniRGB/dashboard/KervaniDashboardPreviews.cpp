@@ -215,9 +215,15 @@ void ThemedCanvas::SetLightTheme(bool light)
 // ---- Effect preview
 
 PreviewCanvasTexts PreviewTexts(const RGBController* controller, const QString& effect, EffectStatus status,
-                                bool light_theme)
+                                bool light_theme, const QString& notice)
 {
     PreviewCanvasTexts texts;
+    if(controller == nullptr && !notice.isEmpty())
+    {
+        texts.status        = QStringLiteral("●  ") + notice;
+        texts.status_colour = Themed(light_theme, "#8A6A1F", "#E6B85C");
+        return texts;
+    }
     if(status != EffectStatus::Detecting && controller == nullptr)
     {
         status = EffectStatus::NoDevice;
@@ -300,6 +306,18 @@ void PreviewCanvas::SetEffect(RGBController* device, const QString& name, const 
     frame_valid = false;
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     UpdateTimer();
+    update();
+}
+
+void PreviewCanvas::SetNotice(const QString& text)
+{
+    if(notice == text)
+    {
+        return;
+    }
+    notice      = text;
+    frame_valid = false;
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
     update();
 }
 
@@ -718,7 +736,7 @@ bool PreviewCanvas::LayersStale() const
 
 void PreviewCanvas::PrepareFrame()
 {
-    const PreviewCanvasTexts texts = PreviewTexts(controller, effect, status, light_theme);
+    const PreviewCanvasTexts texts = PreviewTexts(controller, effect, status, light_theme, notice);
     if(LayersStale() || layers_texts != QStringList{ texts.status, texts.title, texts.subtitle })
     {
         BuildLayers(texts);

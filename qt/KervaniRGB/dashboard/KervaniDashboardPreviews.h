@@ -45,8 +45,10 @@ struct PreviewCanvasTexts
     QString subtitle;
     QColor  status_colour;
 };
+// Without a controller, a `notice` (the lighting service is away) is the
+// status line, in place of the texts of a card waiting for a device.
 PreviewCanvasTexts PreviewTexts(const RGBController* controller, const QString& effect, EffectStatus status,
-                                bool light_theme = false);
+                                bool light_theme = false, const QString& notice = QString());
 
 // An LED of the preview's strip while no device runs the preview: nothing is lit.
 inline QColor UnlitLedColor(bool light_theme)
@@ -76,9 +78,12 @@ public:
 
     // The status the card tells; without a controller it waits for a device.
     void SetStatus(EffectStatus shown);
+    // Without a controller the card tells this line instead (empty: none).
+    void SetNotice(const QString& text);
 
     RGBController*      controller = nullptr;
     EffectStatus        status     = EffectStatus::Running;
+    QString             notice;
     QString             effect;
     QColor              color = QColor(255, 255, 255);
     std::vector<QColor> colors;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -368,6 +369,12 @@ private:
     // What a scan keeps over a new list: the music (by location), the video
     // and the selection; the music and the video stop until the list's end.
     void KeepForRescan();
+    // The running video session becomes the one the restore plays again.
+    void KeepVideoSession();
+    // The music plays again, or the user ended it: no list change resumes it.
+    void ForgetKeptMusic();
+    // The devices the running music drives; none while it is stopped.
+    std::vector<RGBController*> MusicDevices() const;
     // Whether the scan's end sizes every header (every scan but the first with saved sizes).
     void ChooseScanZoneSizes();
     // A list change the window did not ask for keeps what a scan keeps.
@@ -378,6 +385,10 @@ private:
     // No MCU state, restore or scan end until the service's list is in.
     void WaitForServiceList();
     void ShowServiceAway();
+    // The mirrored service connected but giving no list for 10 s does not
+    // answer: the window waits for it as for one that is away, and says so.
+    void WatchService(bool deadline = false);
+    QString ServiceNoticeText() const;
     // The scan's list is whole: the rail gets its groups back.
     void ShowWholeList();
     // The list is in after a change the window waited on: the scan's end runs.
@@ -468,6 +479,13 @@ private:
     bool                 scan_ending                = false;
     // The mirrored service is not reachable, and the window said so.
     bool                 service_away               = false;
+    // Since when the service is connected without giving its list, since
+    // when it is lost, and whether it gave no list for 10 s; all end once its
+    // list is in.
+    std::optional<std::chrono::steady_clock::time_point> service_pending_since;
+    std::optional<std::chrono::steady_clock::time_point> service_lost_at;
+    bool                 service_silent             = false;
+    QString              service_notice_shown;
 
     int                  mcu_state = 0;
 
@@ -501,6 +519,7 @@ private:
     std::int64_t         last_scan_end_ms      = 0;
 
     bool                 argb_auto_config_done        = false;
+    // What the first of a run of list changes stopped, kept until it plays again.
     bool                 music_running_at_scan_start  = false;
     bool                 video_running_at_scan_start  = false;
 

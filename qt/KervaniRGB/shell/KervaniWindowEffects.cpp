@@ -846,9 +846,10 @@ void KervaniWindow::StopVideoSession()
     }
     dashboard->CloseCanvasForOtherEffect();
     video_targets.clear();
-    video_group_id        = -1;
-    video_restore_pending = false;
-    video_restore_retries = 0;
+    video_group_id              = -1;
+    video_restore_pending       = false;
+    video_restore_retries       = 0;
+    video_running_at_scan_start = false;
     SaveVideoState();
 }
 
@@ -1362,6 +1363,7 @@ void KervaniWindow::OnEffectApplied(QString effect, QColor color, int brightness
     }
     music_enabled         = false;
     music_restore_pending = false;
+    ForgetKeptMusic();
     last_effect           = effect;
     last_non_music_effect    = effect;
     last_color            = color;
@@ -1392,6 +1394,29 @@ void KervaniWindow::OnEffectApplied(QString effect, QColor color, int brightness
     }
 }
 
+std::vector<RGBController*> KervaniWindow::MusicDevices() const
+{
+    std::vector<RGBController*> devices;
+    if(effects_page == nullptr || !effects_page->IsMusicRunning())
+    {
+        return devices;
+    }
+    for(const KervaniMusicTarget& target : effects_page->MusicTargets())
+    {
+        if(target.controller != nullptr)
+        {
+            devices.push_back(target.controller);
+        }
+    }
+    return devices;
+}
+
+void KervaniWindow::ForgetKeptMusic()
+{
+    music_running_at_scan_start = false;
+    music_targets_at_scan_start.clear();
+}
+
 void KervaniWindow::OnMusicStateChanged(bool running)
 {
     LOG_INFO("[Kervani] music state changed: running=%d quitting=%d session=%d", running ? 1 : 0, quitting ? 1 : 0,
@@ -1407,6 +1432,7 @@ void KervaniWindow::OnMusicStateChanged(bool running)
         music_enabled         = false;
         music_restore_pending = false;
         music_targets.clear();
+        ForgetKeptMusic();
         // A stop that restores nothing (the last device switched off, another
         // effect applied over it) leaves no device on a "Music" record.
         RememberEffectAfterMusic();
@@ -1416,6 +1442,11 @@ void KervaniWindow::OnMusicStateChanged(bool running)
     music_enabled         = true;
     music_restore_pending = false;
     last_effect           = QStringLiteral("Music");
+    // Played again after the list changes that stopped it: nothing of theirs is left to resume.
+    if(!scan_in_progress && !list_change_pending)
+    {
+        ForgetKeptMusic();
+    }
     if(effects_page != nullptr)
     {
         music_options                           = effects_page->CurrentMusicOptions();

@@ -290,6 +290,7 @@ void KervaniWindow::BuildUi()
     connect(effects_page, &KervaniEffectsPage::MusicStopped, this, &KervaniWindow::RestoreEffectAfterMusic);
     connect(effects_page, &KervaniEffectsPage::MusicStateChanged, this, [this](bool running) {
         OnMusicStateChanged(running);
+        dashboard->SetMusicDevices(MusicDevices());
         dashboard->UpdateMusicUiState(running);
     });
     connect(effects_page, &KervaniEffectsPage::MusicLevelChanged, dashboard, &KervaniDashboard::SetMusicLevel);
@@ -312,13 +313,10 @@ void KervaniWindow::BuildUi()
     });
     connect(effects_page, &KervaniEffectsPage::MusicTargetsChanged, dashboard, &KervaniDashboard::RefreshMusicPanel);
     connect(effects_page, &KervaniEffectsPage::MusicTargetsChanged, this, [this]() {
+        const std::vector<RGBController*> devices = MusicDevices();
+        dashboard->SetMusicDevices(devices);
         if(effects_page->IsMusicRunning())
         {
-            std::vector<RGBController*> devices;
-            for(const KervaniMusicTarget& target : effects_page->MusicTargets())
-            {
-                devices.push_back(target.controller);
-            }
             dashboard->NoteMusicRuns(devices);
         }
     });

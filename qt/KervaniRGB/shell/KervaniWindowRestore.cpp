@@ -1064,6 +1064,12 @@ void KervaniWindow::RestoreVideo()
             panel->CloseReader();
         }
     }
+    // A video a list change stopped plays again where it played; the rows the
+    // user has selected stay selected.
+    const bool        resume      = video_running_at_scan_start;
+    const bool        kept_groups = resume && dashboard->OnlyGroupsSelected();
+    const int         kept_group  = kept_groups ? dashboard->SelectedGroupId() : -1;
+    const QStringList kept_rows   = resume && !kept_groups ? dashboard->SelectedDeviceLocations() : QStringList();
     std::vector<RGBController*> targets;
     bool                        group = false;
     if(saved_video_group_id >= 0 && dashboard->SelectGroupById(saved_video_group_id))
@@ -1120,8 +1126,20 @@ void KervaniWindow::RestoreVideo()
         dashboard->MarkSingleDeviceEffect(controller, QStringLiteral("Video"));
     }
     dashboard->RefreshGroupLabels();
-    video_restore_retries = 0;
-    video_restore_pending = false;
+    // What plays now, as an apply of it records it.
+    video_targets               = dashboard->SelectedDeviceLocations();
+    video_group_id              = group ? saved_video_group_id : -1;
+    video_restore_retries       = 0;
+    video_restore_pending       = false;
+    video_running_at_scan_start = false;
+    if(kept_group >= 0)
+    {
+        dashboard->SelectGroupById(kept_group);
+    }
+    else if(!kept_rows.isEmpty())
+    {
+        dashboard->SelectDevicesByLocation(kept_rows);
+    }
 }
 
 void KervaniWindow::ScheduleVideoRestoreRetry(const QString& reason)

@@ -58,6 +58,9 @@ const int AUTO_HEADER_APPLY_MS    = 2600;
 // A header with no size yet is given the common 24-LED strip.
 const int DEFAULT_HEADER_LEDS     = 24;
 const int NOT_READY_TRAY_MS       = 15000;
+// A service connected this long without its list does not answer.
+const int SERVICE_SILENT_MS       = 10000;
+const int SERVICE_SILENT_SLACK_MS = 1000;
 const int SCAN_DONE_TRAY_MS       = 8000;
 // A pending zone-size file holds a few numbers per device.
 const qint64 MAX_ZONE_FILE_BYTES = 1024 * 1024;
@@ -155,6 +158,8 @@ void KervaniWindow::OnDetectClicked()
 
 void KervaniWindow::StartDeviceScan(bool reset_attempts)
 {
+    // From the window's first scan on, a connection without a list is timed.
+    WatchService();
     if(scan_in_progress)
     {
         LOG_INFO("[Kervani] device scan ignored: already running");
@@ -165,7 +170,7 @@ void KervaniWindow::StartDeviceScan(bool reset_attempts)
         LOG_INFO("[Kervani] device scan ignored: cooldown");
         return;
     }
-    if(ServiceLost())
+    if(ServiceLost() || service_silent)
     {
         // Its devices come with it: a scan now cannot find them.
         LOG_INFO("[Kervani] device scan not started: the lighting service is not reachable");
@@ -254,22 +259,28 @@ void KervaniWindow::ChooseScanZoneSizes()
 
 void KervaniWindow::KeepForRescan()
 {
-    bool music_running          = effects_page != nullptr && effects_page->IsMusicRunning();
-    music_running_at_scan_start = music_running;
-    video_running_at_scan_start = dashboard != nullptr && dashboard->IsScreenEffectRunning();
-    music_targets_at_scan_start.clear();
+    // A change while the resume of an earlier one is still to come adds to
+    // what that one kept: the music and the video it stopped stay kept.
+    const bool music_running = effects_page != nullptr && effects_page->IsMusicRunning();
+    const bool video_running = dashboard != nullptr && dashboard->IsScreenEffectRunning();
     if(music_running)
     {
+        music_running_at_scan_start = true;
         for(const KervaniMusicTarget& target : effects_page->MusicTargets())
         {
-            if(target.controller != nullptr)
+            const QString location = target.controller != nullptr ? LocationOf(target.controller) : QString();
+            const auto    kept     = [&](const KervaniSavedMusicTarget& saved) { return saved.location == location; };
+            if(target.controller != nullptr
+               && std::none_of(music_targets_at_scan_start.begin(), music_targets_at_scan_start.end(), kept))
             {
-                music_targets_at_scan_start.push_back({ LocationOf(target.controller), target.options });
+                music_targets_at_scan_start.push_back({ location, target.options });
             }
         }
     }
-    if(video_running_at_scan_start)
+    if(video_running)
     {
+        KeepVideoSession();
+        video_running_at_scan_start = true;
         LOG_INFO("[Kervani] scan: stop screen effect");
         dashboard->ToggleScreenEffect();
     }
@@ -283,6 +294,19 @@ void KervaniWindow::KeepForRescan()
     {
         dashboard->HoldSelectionForList(true);
     }
+}
+
+void KervaniWindow::KeepVideoSession()
+{
+    // The restore at the list's end plays this session again, on the group or
+    // the devices it played on.
+    saved_video_group_id    = video_group_id;
+    saved_video_targets     = video_targets;
+    saved_video_file_source = dashboard->IsVideoFileSource();
+    saved_video_path        = dashboard->VideoSourcePath();
+    saved_video_mode        = dashboard->VideoPlaybackMode();
+    saved_video_volume      = dashboard->VideoVolume();
+    video_restore_retries   = 0;
 }
 
 bool KervaniWindow::ServiceLost() const
@@ -350,31 +374,106 @@ void KervaniWindow::WaitForServiceList()
         dashboard->SetAwaitingRestore(true);
     }
     UpdateScanUi();
-    if(ServiceLost())
+    if(ServiceLost() || service_silent)
     {
         ShowServiceAway();
     }
 }
 
+QString KervaniWindow::ServiceNoticeText() const
+{
+    return service_silent ? tr("灯控服务无响应，恢复后自动显示设备") : tr("灯控服务未连接，恢复后自动显示设备");
+}
+
 void KervaniWindow::ShowServiceAway()
 {
-    const bool first = !service_away;
-    service_away     = true;
+    const QString notice = ServiceNoticeText();
+    const bool    first  = !service_away;
+    const bool    again  = !first && notice == service_notice_shown;
+    service_away         = true;
+    service_notice_shown = notice;
     if(device_summary != nullptr && visible_controllers.empty())
     {
         device_summary->setText(DeviceSummaryText());
     }
-    if(!first)
+    // Its devices are away with it: the MCU line claims nothing of the board.
+    if(mcu_state != 0)
+    {
+        mcu_state = 0;
+        LOG_INFO("[Kervani] MCU state => %s", McuStateWord(mcu_state));
+    }
+    if(dashboard != nullptr)
+    {
+        dashboard->SetMcuState(0);
+        dashboard->SetServiceNotice(notice);
+    }
+    if(again)
     {
         return;
     }
-    LOG_INFO("[Kervani] MCU not decided: the lighting service is not reachable; waiting for its devices, no scan until then");
-    ShowStatus(tr("灯控服务未连接，恢复后自动显示设备"));
+    if(service_silent)
+    {
+        LOG_INFO("[Kervani] MCU not decided: the lighting service gives no device list; waiting for it, no scan until then");
+    }
+    else
+    {
+        LOG_INFO("[Kervani] MCU not decided: the lighting service is not reachable; waiting for its devices, no scan until then");
+    }
+    ShowStatus(notice);
     // The notice stays until the service is back.
     if(status_clear_timer != nullptr)
     {
         status_clear_timer->stop();
     }
+}
+
+void KervaniWindow::WatchService(bool deadline)
+{
+    if(!ServiceListOut() || quitting || devices_released)
+    {
+        service_pending_since.reset();
+        service_lost_at.reset();
+        return;
+    }
+    const Clock::time_point now  = Clock::Now();
+    const bool              lost = ServiceLost();
+    if(!lost)
+    {
+        service_lost_at.reset();
+    }
+    else if(!service_lost_at)
+    {
+        service_lost_at = now;
+    }
+    if(service_silent)
+    {
+        return;
+    }
+    if(!service_pending_since)
+    {
+        if(!lost)
+        {
+            service_pending_since = now;
+            Defer(SERVICE_SILENT_MS, "service silent", [this]() { WatchService(true); });
+        }
+        return;
+    }
+    // A timer may fire a little early; an older one finds a newer start.
+    if(!deadline || Clock::ElapsedMs(*service_pending_since) < SERVICE_SILENT_MS - SERVICE_SILENT_SLACK_MS)
+    {
+        return;
+    }
+    // The client gives up on a connection that brings no list: lost then, it
+    // was silent; lost soon after it connected, it is away.
+    if(lost && *service_lost_at - *service_pending_since < std::chrono::milliseconds(SERVICE_SILENT_MS / 2))
+    {
+        service_pending_since.reset();
+        return;
+    }
+    service_silent = true;
+    LOG_WARNING("[Kervani] the lighting service is connected but has given no device list for %d s", SERVICE_SILENT_MS / 1000);
+    BeginListChange("the lighting service does not answer");
+    WaitForServiceList();
 }
 
 void KervaniWindow::ShowWholeList()
@@ -397,11 +496,19 @@ void KervaniWindow::EndListChangeWhenIn()
     {
         return;
     }
+    service_pending_since.reset();
+    service_lost_at.reset();
+    service_silent = false;
     if(service_away)
     {
         service_away = false;
+        service_notice_shown.clear();
         LOG_INFO("[Kervani] the lighting service is back: its devices decide, as at a scan's end");
         ClearStatus();
+        if(dashboard != nullptr)
+        {
+            dashboard->SetServiceNotice(QString());
+        }
     }
     LOG_INFO("[Kervani] device list is in: ending as a scan does");
     ChooseScanZoneSizes();
@@ -410,6 +517,8 @@ void KervaniWindow::EndListChangeWhenIn()
 
 void KervaniWindow::OnResourceUpdated(unsigned int reason)
 {
+    // A connection made or lost tells whether the service answers.
+    WatchService();
     switch(reason)
     {
     case 0:
@@ -688,7 +797,7 @@ void KervaniWindow::FinishScanTail(bool announce)
 
 void KervaniWindow::ArmArgbRetry()
 {
-    if(argb_retry_timer == nullptr || detection_running || !visible_controllers.empty() || ServiceLost())
+    if(argb_retry_timer == nullptr || detection_running || !visible_controllers.empty() || ServiceLost() || service_silent)
     {
         return;
     }
@@ -706,7 +815,7 @@ void KervaniWindow::OnArgbRetry()
     {
         return;
     }
-    if(ServiceLost())
+    if(ServiceLost() || service_silent)
     {
         WaitForServiceList();
         return;
@@ -774,7 +883,7 @@ QString KervaniWindow::DeviceSummaryText() const
 {
     if(visible_controllers.empty())
     {
-        return service_away ? tr("灯控服务未连接，恢复后自动显示设备") : tr("未检测到设备");
+        return service_away ? ServiceNoticeText() : tr("未检测到设备");
     }
     std::size_t leds = 0;
     for(RGBController* controller : visible_controllers)
@@ -845,6 +954,7 @@ void KervaniWindow::ApplyDeviceList()
     {
         return;
     }
+    WatchService();
     // A list the window did not ask for keeps what a scan keeps until it is in.
     if(!scan_in_progress && ServiceListOut())
     {
@@ -1087,6 +1197,8 @@ void KervaniWindow::FinishSerialScanRecovery()
         music_running_at_scan_start = false;
         ResumeMusicAfterScan();
     }
+    // The restore at the list's end has played the video again unless it
+    // could not: then it plays on what is selected.
     if(video_running_at_scan_start)
     {
         video_running_at_scan_start = false;
@@ -1112,6 +1224,11 @@ void KervaniWindow::FinishSerialScanRecovery()
     if(!per_device && (effects_page == nullptr || !effects_page->IsMusicRunning()))
     {
         ReapplyWhatRuns();
+    }
+    // The header and the big card name what the selected device runs now.
+    if(dashboard != nullptr)
+    {
+        dashboard->UpdateDeviceHeader();
     }
     all_led_sizes = false;
     LOG_INFO("[Kervani] serial recovery: done");

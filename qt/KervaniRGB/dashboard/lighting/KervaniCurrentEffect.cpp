@@ -395,7 +395,8 @@ const KervaniDashboard::LedGroup* KervaniDashboard::AppliedLedGroup() const
 
 const EffectRouterDeviceState* KervaniDashboard::RunningSoftwareEffect(RGBController* device) const
 {
-    if(device == nullptr || music_running || screen_effect_running || IsCanvasEnabled() || AppliedLedGroup() != nullptr)
+    if(device == nullptr || MusicDrives(device) || screen_effect_running || IsCanvasEnabled()
+       || AppliedLedGroup() != nullptr)
     {
         return nullptr;
     }
@@ -404,7 +405,8 @@ const EffectRouterDeviceState* KervaniDashboard::RunningSoftwareEffect(RGBContro
 
 bool KervaniDashboard::DeviceModeShown() const
 {
-    return focused_controller != nullptr && !music_running && !screen_effect_running && !IsCanvasEnabled();
+    return focused_controller != nullptr && !MusicDrives(focused_controller) && !screen_effect_running
+        && !IsCanvasEnabled();
 }
 
 QColor KervaniDashboard::PreviewColor() const
@@ -454,7 +456,7 @@ std::vector<QColor> KervaniDashboard::PreviewColors() const
 
 QString KervaniDashboard::PreviewEffectName() const
 {
-    if(music_running)
+    if(MusicOnSelection())
     {
         return QStringLiteral("Music");
     }

@@ -71,8 +71,9 @@ void KervaniDashboard::ShowPreviewPage(QWidget* page, bool running)
 
 void KervaniDashboard::SetEffectView(bool advanced, bool emit_change)
 {
-    const QString shown = current_effect;
-    const bool    media = IsMediaEffect(current_effect);
+    const QString shown       = current_effect;
+    const bool    media       = IsMediaEffect(current_effect);
+    const bool    music_shown = MusicOnSelection();
     if(advanced && !advanced_view && !media)
     {
         normal_view_effect = current_effect;
@@ -105,7 +106,7 @@ void KervaniDashboard::SetEffectView(bool advanced, bool emit_change)
     }
     if(effect_source_label != nullptr)
     {
-        const bool hardware = !advanced && !music_running && !screen_effect_running;
+        const bool hardware = !advanced && !music_shown && !screen_effect_running;
         effect_source_label->setText(hardware ? HardwareSourceText() : SoftwareSourceText());
     }
 
@@ -117,7 +118,7 @@ void KervaniDashboard::SetEffectView(bool advanced, bool emit_change)
     {
         ShowVideoPanel();
     }
-    else if(music_mode || music_running)
+    else if(music_mode || music_shown)
     {
         ShowMusicPanel();
     }
@@ -129,7 +130,7 @@ void KervaniDashboard::SetEffectView(bool advanced, bool emit_change)
     if(preview_stack != nullptr && preview_canvas != nullptr && music_spectrum_preview != nullptr
        && video_preview != nullptr)
     {
-        if(music_running)
+        if(music_shown)
         {
             ShowPreviewPage(music_spectrum_preview, true);
         }
@@ -148,7 +149,7 @@ void KervaniDashboard::SetEffectView(bool advanced, bool emit_change)
         }
     }
 
-    if(!advanced && !music_running && !screen_effect_running && focused_controller != nullptr && preview_canvas != nullptr)
+    if(!advanced && !music_shown && !screen_effect_running && focused_controller != nullptr && preview_canvas != nullptr)
     {
         preview_canvas->SetEffect(PreviewController(), PreviewEffectName(), PreviewColor(), PreviewColors(),
                                   RunningSoftwareEffect(PreviewController()));
@@ -175,7 +176,7 @@ void KervaniDashboard::SetEffectView(bool advanced, bool emit_change)
 void KervaniDashboard::RefreshEffectView()
 {
     const bool advanced = current_effect == QLatin1String("Music") || current_effect == QLatin1String("Video")
-                       || music_running;
+                       || MusicOnSelection();
     // SetEffectView ends by rebuilding the cards.
     SetEffectView(advanced, false);
 }
@@ -301,6 +302,18 @@ void KervaniDashboard::UpdateDeviceHeader()
         }
     };
 
+    // Without devices while the lighting service is away or silent, the
+    // header says so rather than that no device is connected.
+    if(!service_notice.isEmpty() && all_controllers.empty())
+    {
+        set_texts(service_notice, tr("灯控服务"), QString());
+        if(preview_canvas != nullptr)
+        {
+            preview_canvas->SetEffect(nullptr, current_effect, current_color, {});
+        }
+        return;
+    }
+
     const HeaderGroup facts = SelectedHeaderGroup();
     if(QTreeWidgetItem* group = facts.row)
     {
@@ -352,6 +365,16 @@ void KervaniDashboard::UpdateDeviceHeader()
     {
         preview_canvas->SetEffect(nullptr, current_effect, current_color, {});
     }
+}
+
+void KervaniDashboard::SetServiceNotice(const QString& text)
+{
+    service_notice = text;
+    if(preview_canvas != nullptr)
+    {
+        preview_canvas->SetNotice(text);
+    }
+    UpdateDeviceHeader();
 }
 
 void KervaniDashboard::SetMusicSettingsMixed(bool mixed)

@@ -38,8 +38,9 @@ void KervaniDashboard::UpdateMusicUiState(bool running)
         music_level = 0;
         music_beat  = 0;
     }
-    else
+    else if(MusicOnSelection())
     {
+        // Music that plays elsewhere leaves the selection's page as it is.
         current_effect = QStringLiteral("Music");
         music_mode     = true;
         video_mode     = false;
@@ -79,6 +80,26 @@ void KervaniDashboard::UpdateMusicUiState(bool running)
     {
         SetText(music_ui.level_label, tr("输入电平：--"));
     }
+}
+
+void KervaniDashboard::SetMusicDevices(const std::vector<RGBController*>& devices)
+{
+    music_devices = devices;
+}
+
+bool KervaniDashboard::MusicDrives(const RGBController* device) const
+{
+    return music_running && (music_devices.empty() || ContainsPointer(music_devices, device));
+}
+
+bool KervaniDashboard::MusicOnSelection() const
+{
+    if(!music_running || music_devices.empty() || selected_controllers.empty())
+    {
+        return music_running;
+    }
+    return std::any_of(selected_controllers.begin(), selected_controllers.end(),
+                       [this](const RGBController* device) { return ContainsPointer(music_devices, device); });
 }
 
 void KervaniDashboard::SetMusicLevel(int percent)
