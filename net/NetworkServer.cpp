@@ -2108,7 +2108,9 @@ bool NetworkServer::QueueWithBackPressure(const ClientPtr& client, NetworkServer
         {
             return true;
         }
+        client->held_back = true;
         client->room->Wait(std::chrono::milliseconds(NET_RECV_WAIT_MS));
+        client->held_back = false;
     }
 }
 
@@ -3666,7 +3668,10 @@ void NetworkServer::ProfileSync()
 {
     // What the sync waits for is fixed as it starts: the answers it asks for
     // and the device work queued by then. Work others queue meanwhile, and
-    // clients that go, hold it up no longer.
+    // clients that go, hold it up no longer. Every eligible client is told;
+    // only those of our own user or root are waited for: another user's
+    // client that is slow to answer, or cannot be read while its own
+    // requests wait for this one, holds up no load.
     struct Asked
     {
         ClientPtr client;
@@ -3686,7 +3691,10 @@ void NetworkServer::ProfileSync()
     {
         if(view.version == 6 && (view.flags & NetClientFlags::ProfileNotifications))
         {
-            asked.push_back(Asked{view.client, view.client->AskSync()});
+            if(view.client->trusted_peer)
+            {
+                asked.push_back(Asked{view.client, view.client->AskSync()});
+            }
             view.client->QueuePacket(packet);
         }
     }
@@ -3697,7 +3705,9 @@ void NetworkServer::ProfileSync()
         }
         for(const Asked& a : asked)
         {
-            if(!a.client->IsClosed() && !a.client->SyncAnswered(a.answer))
+            // One whose listener waits for room in a queue is not read: its
+            // answer may wait behind this very load.
+            if(!a.client->IsClosed() && !a.client->held_back && !a.client->SyncAnswered(a.answer))
             {
                 return false;
             }

@@ -171,6 +171,8 @@ public:
     std::atomic<int64_t>  device_items_owed{0};
     // Requests queued to the profile worker whose status has not gone out yet.
     std::atomic<int64_t>  profile_items_owed{0};
+    // Its listener waits for room in a worker queue: nothing it sends is read meanwhile.
+    std::atomic<bool>     held_back{false};
     std::string address          = "127.0.0.1";
     // Peer is 127.0.0.1 or ::1.
     bool        is_local         = false;

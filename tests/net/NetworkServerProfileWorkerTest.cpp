@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 #include "Backstop.h"
 #include "FakeNetworkServices.h"
 #include "FakeRGBController.h"
@@ -167,10 +169,11 @@ TEST(NetworkServerProfiles, ARequestWaitsForAtMostOneQueuedLoadOfAnotherClient)
     EXPECT_LE(log.find('S'), 3u) << "loads begun before the save: " << log;
 }
 
-// A load tells the profile-aware clients and waits for their answers and for
-// the device work queued before it; work another client queues meanwhile
-// holds it up no longer. The clock moves only by sleeps: a wait that ran
-// out its time shows as time gone by.
+// A load tells the profile-aware clients and waits for the answers of those
+// of our own user and for the device work queued before it; another user's
+// client that never answers, or work another client queues meanwhile, holds
+// it up no longer. The clock moves only by sleeps: a wait that ran out its
+// time shows as time gone by.
 TEST(NetworkServerProfiles, ALoadDoesNotWaitForDeviceWorkQueuedAfterIt)
 {
     ManualClock       clock;
@@ -187,14 +190,20 @@ TEST(NetworkServerProfiles, ALoadDoesNotWaitForDeviceWorkQueuedAfterIt)
     LoopbackPacketClient loader(server.GetBoundPort());
     LoopbackPacketClient window(server.GetBoundPort());
     LoopbackPacketClient busy(server.GetBoundPort());
-    // Only the window takes profile notices: the sync asks it alone.
+    // Only the window and another user's client take profile notices.
     loader.Handshake(6, NetClientFlags::DeviceUpdates);
     window.Handshake(6, NetClientFlags::Default);
     busy.Handshake(6, NetClientFlags::DeviceUpdates);
+    const uid_t other_user = getuid() == 4242 ? 4243 : 4242;
+    server.SetPeerUidLookup([&](const sockaddr_storage&, const sockaddr_storage&) { return std::optional<uid_t>(other_user); });
+    LoopbackPacketClient stranger(server.GetBoundPort());
+    stranger.Handshake(6, NetClientFlags::Default);
+    server.SetPeerUidLookup({});
 
     const long long before = clock.ElapsedMs();
     loader.Send(0, NetPacketId::LoadProfile, NetTextPayload("Evening"));
     ASSERT_TRUE(window.ReadUntil(NetPacketId::ProfileSync));
+    ASSERT_TRUE(stranger.ReadUntil(NetPacketId::ProfileSync));
     // The sync has begun: another client keeps the device's worker busy.
     const std::vector<unsigned char> zone_colours =
         NetPayloadWriter().U32(0).U32(0).U16(3).U32(1).U32(2).U32(3).PatchLeadingSize().bytes;
@@ -248,4 +257,35 @@ TEST(NetworkServerProfiles, QueuedLoadsOfAClientThatWentAreDropped)
         opener.join();
         EXPECT_EQ(store.LoadsBegun(), 1u) << "queued loads ran at the stop";
     }
+}
+
+// A client whose requests fill the profile queue is not read until there is
+// room, so its answer to a sync could only come after the load that waits
+// for it: the sync does not wait for it.
+TEST(NetworkServerProfiles, ASyncDoesNotWaitForAClientHeldBackByTheQueue)
+{
+    ManualClock        clock;
+    GatedServer        gated;
+    GatedProfileStore& store  = gated.store;
+    NetworkServer&     server = gated.server;
+    ASSERT_TRUE(gated.serving);
+    store.on_load = [&] { server.ProfileSync(); };
+    LoopbackPacketClient flooder(server.GetBoundPort());
+    flooder.Handshake(6, NetClientFlags::Default);
+    for(std::size_t i = 0; i < NET_SERVER_WORKER_QUEUE_MAX_ITEMS + 8; i++)
+    {
+        flooder.Send(0, NetPacketId::LoadProfile, NetTextPayload("Evening"));
+    }
+    ASSERT_TRUE(store.WaitLoads(1));
+    ASSERT_TRUE(WaitUntil([&] { return server.GetProfileQueueLength() == NET_SERVER_WORKER_QUEUE_MAX_ITEMS; }));
+
+    const long long before = clock.ElapsedMs();
+    store.Pass(1);
+    ASSERT_TRUE(flooder.ReadUntil(NetPacketId::ProfileSync));
+    // Behind the loads its listener cannot queue yet.
+    flooder.Send(0, NetPacketId::ProfileSync);
+    std::optional<Packet> loaded = flooder.ReadStatusFor(NetPacketId::LoadProfile);
+    ASSERT_TRUE(loaded) << "the sync waited for an answer its own load held back";
+    EXPECT_EQ(StatusOf(*loaded), 0u);
+    EXPECT_LT(clock.ElapsedMs() - before, NET_SERVER_PROFILE_SYNC_WAIT_MS) << "the sync ran out its time";
 }
