@@ -364,6 +364,15 @@ void NetworkServerClient::NoteAnswered()
     }
 }
 
+void NetworkServerClient::NoteSyncAnswer()
+{
+    uint64_t answered = sync_answered.load(std::memory_order_acquire);
+    while(answered < sync_asked.load(std::memory_order_acquire)
+          && !sync_answered.compare_exchange_weak(answered, answered + 1, std::memory_order_acq_rel))
+    {
+    }
+}
+
 void NetworkServerClient::FinishReplies(Clock::duration timeout, const std::atomic<bool>& online)
 {
     // A drop from another client's send (over the budget of all) wakes this
@@ -978,6 +987,12 @@ uint64_t NetworkServer::GetWorkerHandledCount(unsigned int index)
     return index < workers.size() ? workers[index]->handled.load() : 0;
 }
 
+std::size_t NetworkServer::GetProfileQueueLength()
+{
+    std::lock_guard<std::mutex> lock(profile_worker_mutex);
+    return profile_worker ? profile_worker->Length() : 0;
+}
+
 std::size_t NetworkServer::GetWorkerQueueHighWater(unsigned int index)
 {
     SharedLock hold(workers_lock);
@@ -1224,7 +1239,9 @@ void NetworkServer::StopServer()
     }
     if(worker)
     {
-        worker->Stop();
+        // Their clients are gone: what they queued is dropped, the item
+        // under way finishes.
+        worker->Stop(true);
     }
 
     // Listeners run detached and still use this object until they return.
@@ -1483,7 +1500,24 @@ void NetworkServer::RemoveClient(const ClientPtr& client)
             LOG_INFO("[%s] Closing server connection: %s", TAG, client->address.c_str());
         }
         client->Close();
+        DropProfileItems(client);
         SignalClientInfoChanged();
+    }
+}
+
+void NetworkServer::DropProfileItems(const ClientPtr& client)
+{
+    std::vector<NetworkServerWorkItem> dropped;
+    {
+        std::lock_guard<std::mutex> lock(profile_worker_mutex);
+        if(profile_worker)
+        {
+            dropped = profile_worker->Discard(client.get());
+        }
+    }
+    for(const NetworkServerWorkItem& item : dropped)
+    {
+        Answered(item, true);
     }
 }
 
@@ -1494,7 +1528,8 @@ int NetworkServer::recv_select(int sock, char* buffer, int length, int flags)
 
 // ---- Listener
 
-int NetworkServer::ReceiveBurst(const ClientPtr& client, char* buffer, int length, const Clock::time_point* deadline, bool& expired)
+int NetworkServer::ReceiveBurst(const ClientPtr& client, char* buffer, int length, const Clock::time_point* deadline, bool& expired,
+                                bool& reset)
 {
     Clock::Source* clock = Clock::GetSource();
     while(true)
@@ -1514,7 +1549,8 @@ int NetworkServer::ReceiveBurst(const ClientPtr& client, char* buffer, int lengt
         if(errno == ECONNRESET)
         {
             // A peer that closes with our replies unread resets the connection:
-            // between packets that is an ordinary end.
+            // between packets that is an ordinary end, and it reads nothing more.
+            reset = true;
             return 0;
         }
         if(errno != EAGAIN && errno != EWOULDBLOCK)
@@ -1551,13 +1587,14 @@ void NetworkServer::ListenThreadFunction(ClientPtr client)
     Clock::time_point          first_packet_deadline = client->connected_at + std::chrono::milliseconds(NET_SERVER_FIRST_PACKET_TIMEOUT_MS);
     bool                       first_packet          = true;
     bool                       expired               = false;
+    bool                       reset                 = false;
     NetPacketHeader            header{};
     std::vector<unsigned char> payload;
     bool                       input_ended = false;
     while(online && !client->IsClosed())
     {
         const Clock::time_point* deadline = first_packet ? &first_packet_deadline : nullptr;
-        NetReadResult result = reader.Read([&](char* buffer, int length) { return ReceiveBurst(client, buffer, length, deadline, expired); },
+        NetReadResult result = reader.Read([&](char* buffer, int length) { return ReceiveBurst(client, buffer, length, deadline, expired, reset); },
                                            header, payload);
         if(result != NetReadResult::Ok)
         {
@@ -1624,7 +1661,7 @@ void NetworkServer::ListenThreadFunction(ClientPtr client)
         }
         reader.Release();
     }
-    if(input_ended)
+    if(input_ended && !reset)
     {
         // The peer is done sending (it may have shut down only that side).
         client->FinishReplies(std::chrono::milliseconds(NET_SERVER_FINISH_REPLIES_MS), online);
@@ -1702,7 +1739,7 @@ void NetworkServer::Dispatch(const ClientPtr& client, NetPacketHeader& header, s
         return;
 
     case NetPacketId::ProfileSync:
-        profile_sync_answers++;
+        client->NoteSyncAnswer();
         status = NetStatus::Success;
         break;
 
@@ -2071,7 +2108,9 @@ bool NetworkServer::QueueWithBackPressure(const ClientPtr& client, NetworkServer
         {
             return true;
         }
+        client->held_back = true;
         client->room->Wait(std::chrono::milliseconds(NET_RECV_WAIT_MS));
+        client->held_back = false;
     }
 }
 
@@ -2160,6 +2199,7 @@ bool NetworkServer::TryDirectColourUpdate(const ClientPtr& client, NetworkServer
         return false;
     }
     worker->direct.fetch_add(1, std::memory_order_acq_rel);
+    worker->direct_begun.fetch_add(1, std::memory_order_acq_rel);
     const bool read = ReadColorsDescription(item.payload.data() + 4, static_cast<uint32_t>(item.payload.size()) - 4, c, false) != nullptr;
     lock.unlock();
     {
@@ -2172,6 +2212,7 @@ bool NetworkServer::TryDirectColourUpdate(const ClientPtr& client, NetworkServer
         worker->handled.fetch_add(1, std::memory_order_relaxed);
         SendStatus(client, item.device, item.packet_id, read ? NetStatus::Success : NetStatus::InvalidPayload, true);
     }
+    worker->direct_ended.fetch_add(1, std::memory_order_acq_rel);
     worker->direct.fetch_sub(1, std::memory_order_acq_rel);
     return true;
 }
@@ -2257,7 +2298,9 @@ void NetworkServer::RunWorker(NetworkServerControllerWorker* worker, bool contro
             return NetStatus::InvalidPayload;
         }
     };
-    while(worker->Take(batch, owed, NET_SERVER_WORKER_BATCH_MAX))
+    // The profile worker takes one item per turn: a request waits for at
+    // most the item under way and one of each other client's.
+    while(worker->Take(batch, owed, controller_items ? NET_SERVER_WORKER_BATCH_MAX : 1))
     {
         // Each status goes right after its item, so that it follows any reply
         // the item sent; replaced requests were queued first: theirs go first.
@@ -2296,6 +2339,12 @@ void NetworkServer::RunWorker(NetworkServerControllerWorker* worker, bool contro
             // a load waiting on its clients holds back no rescan.
             for(NetworkServerWorkItem& item : batch)
             {
+                // A client that went meanwhile gets nothing carried out.
+                if(item.client && item.client->IsClosed())
+                {
+                    Answered(item, true);
+                    continue;
+                }
                 AnswerWorkItem(worker, item, owed, owed_at,
                                guarded(item, [this](NetworkServerWorkItem& i) { return ExecuteProfileItem(i); }), true);
             }
@@ -3617,30 +3666,71 @@ void NetworkServer::SendProfileLoaded(std::string profile_text)
 
 void NetworkServer::ProfileSync()
 {
-    profile_sync_answers  = 0;
-    profile_sync_requests = 0;
+    // What the sync waits for is fixed as it starts: the answers it asks for
+    // and the device work queued by then. Work others queue meanwhile, and
+    // clients that go, hold it up no longer. Every eligible client is told;
+    // only those of our own user or root are waited for: another user's
+    // client that is slow to answer, or cannot be read while its own
+    // requests wait for this one, holds up no load.
+    struct Asked
+    {
+        ClientPtr client;
+        uint64_t  answer;
+    };
+    std::vector<Asked>                                                asked;
+    std::vector<std::pair<uint64_t, NetworkServerControllerWorker::Mark>> marks;
+    {
+        SharedLock hold(workers_lock);
+        for(const auto& worker : workers)
+        {
+            marks.emplace_back(worker->serial, worker->MarkQueued());
+        }
+    }
     std::vector<unsigned char> packet = NetPacketBytes(0, NetPacketId::ProfileSync, {});
     for(const ClientView& view : Views())
     {
         if(view.version == 6 && (view.flags & NetClientFlags::ProfileNotifications))
         {
-            profile_sync_requests++;
+            if(view.client->trusted_peer)
+            {
+                asked.push_back(Asked{view.client, view.client->AskSync()});
+            }
             view.client->QueuePacket(packet);
         }
     }
-    for(int pass = 0; pass < NET_SERVER_PROFILE_SYNC_PASSES; pass++)
+    const auto settled = [&] {
+        if(!online)
+        {
+            return true;
+        }
+        for(const Asked& a : asked)
+        {
+            // One whose listener waits for room in a queue is not read: its
+            // answer may wait behind this very load.
+            if(!a.client->IsClosed() && !a.client->held_back && !a.client->SyncAnswered(a.answer))
+            {
+                return false;
+            }
+        }
+        SharedLock hold(workers_lock);
+        for(const auto& worker : workers)
+        {
+            auto mark = std::find_if(marks.begin(), marks.end(), [&](const auto& m) { return m.first == worker->serial; });
+            if(mark != marks.end() && !worker->DoneUpTo(mark->second))
+            {
+                return false;
+            }
+        }
+        return true;
+    };
+    // Nothing signals a change: the wait looks again every millisecond.
+    std::mutex                   wait_mutex;
+    std::condition_variable      wait_cv;
+    std::unique_lock<std::mutex> lock(wait_mutex);
+    const Clock::time_point      end = Clock::Now() + std::chrono::milliseconds(NET_SERVER_PROFILE_SYNC_WAIT_MS);
+    for(Clock::time_point now = Clock::Now(); !settled() && now < end; now = Clock::Now())
     {
-        bool idle = profile_sync_answers >= profile_sync_requests;
-        if(idle)
-        {
-            SharedLock hold(workers_lock);
-            idle = std::all_of(workers.begin(), workers.end(), [](const auto& w) { return w->Empty(); });
-        }
-        if(idle)
-        {
-            return;
-        }
-        Clock::SleepMs(1);
+        Clock::WaitFor(wait_cv, lock, std::min<Clock::duration>(end - now, std::chrono::milliseconds(1)), settled);
     }
 }
 

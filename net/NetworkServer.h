@@ -95,8 +95,8 @@ static constexpr int         NET_SERVER_FINISH_REPLIES_MS  = 10000;
 static constexpr std::size_t NET_SERVER_SEND_BATCH_PACKETS = 64;
 static constexpr std::size_t NET_SERVER_SEND_BATCH_BYTES   = 256u << 10;
 static constexpr std::size_t NET_SERVER_MAX_LISTEN_SOCKETS = 32;
-// Passes of 1 ms that ProfileSync waits for its clients at most.
-static constexpr int         NET_SERVER_PROFILE_SYNC_PASSES = 1000;
+// Longest ProfileSync waits for its clients and the device work before it.
+static constexpr int         NET_SERVER_PROFILE_SYNC_WAIT_MS = 1000;
 // Requests a listener carries out under one claim of a device before it
 // writes their statuses.
 static constexpr std::size_t NET_SERVER_CLAIM_ROUND = 4;
@@ -171,6 +171,8 @@ public:
     std::atomic<int64_t>  device_items_owed{0};
     // Requests queued to the profile worker whose status has not gone out yet.
     std::atomic<int64_t>  profile_items_owed{0};
+    // Its listener waits for room in a worker queue: nothing it sends is read meanwhile.
+    std::atomic<bool>     held_back{false};
     std::string address          = "127.0.0.1";
     // Peer is 127.0.0.1 or ::1.
     bool        is_local         = false;
@@ -233,6 +235,11 @@ public:
     void FinishReplies(Clock::duration timeout, const std::atomic<bool>& online);
     // One of its queued requests was answered.
     void NoteAnswered();
+    // A profile sync request goes to it: the number its answer will have.
+    uint64_t AskSync() { return sync_asked.fetch_add(1, std::memory_order_acq_rel) + 1; }
+    // Its answer to a sync request came; one it was not asked for counts for nothing.
+    void     NoteSyncAnswer();
+    bool     SyncAnswered(uint64_t answer) const { return sync_answered.load(std::memory_order_acquire) >= answer; }
 
 private:
     void SenderThreadFunction();
@@ -262,6 +269,8 @@ private:
     // This client's part of it.
     std::atomic<uint64_t>                           budget_share{0};
     std::atomic<uint64_t>                           dropped_holding{0};
+    std::atomic<uint64_t>                           sync_asked{0};
+    std::atomic<uint64_t>                           sync_answered{0};
 
 
     // Under the queue mutex: nothing waits to be answered or written.
@@ -350,6 +359,8 @@ public:
     std::size_t    GetWorkerQueueHighWater(unsigned int index);
     // Requests the controller's worker carried out or replaced by a later one.
     uint64_t       GetWorkerHandledCount(unsigned int index);
+    // Tests: requests the profile worker holds, the one under way included.
+    std::size_t    GetProfileQueueLength();
 
     void RegisterClientInfoChangeCallback(NetServerCallback callback, void* arg);
     void RegisterServerListeningChangeCallback(NetServerCallback callback, void* arg);
@@ -397,8 +408,10 @@ private:
     void ProfileThreadFunction(NetworkServerControllerWorker* worker);
     int  recv_select(int sock, char* buffer, int length, int flags);
     // One receive for the listener's reader, waiting in bounded slices; below
-    // 0 on failure, and with `expired` set when `deadline` passed first.
-    int  ReceiveBurst(const ClientPtr& client, char* buffer, int length, const Clock::time_point* deadline, bool& expired);
+    // 0 on failure, and with `expired` set when `deadline` passed first;
+    // `reset` when the peer reset the connection (0 is returned).
+    int  ReceiveBurst(const ClientPtr& client, char* buffer, int length, const Clock::time_point* deadline, bool& expired,
+                      bool& reset);
     // Empty when the connection may be served, else why it is refused.
     std::string AdmissionRefusal(const NetworkServerClient& candidate, bool trusted_user);
     // Who owns the loopback peer's socket of our connected `socket` now;
@@ -462,6 +475,8 @@ private:
     void      SendLogMessageToClient(const ClientView& view, const std::vector<unsigned char>& payload);
     void      SendToEligible(NetPacketId id, const std::vector<unsigned char>& payload, uint32_t need_flags, bool need_privilege, uint32_t min_version);
     void      RemoveClient(const ClientPtr& client);
+    // The client went: what it queued to the profile worker is not carried out.
+    void      DropProfileItems(const ClientPtr& client);
     // A client changed a device's configuration: the saver writes it.
     void      MarkConfigurationDirty();
     void      SaverThreadFunction();
@@ -565,9 +580,6 @@ private:
     // that a colour update nobody subscribed to costs no walk of the list.
     std::atomic<std::size_t> update_subscribers{0};
     void                     CountUpdateSubscribers();
-
-    std::atomic<uint32_t> profile_sync_answers{0};
-    std::atomic<uint32_t> profile_sync_requests{0};
 };
 
 // The computer's host name, "unknown" when it cannot be read.

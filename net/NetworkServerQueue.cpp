@@ -1,6 +1,7 @@
 #include "NetworkServerQueue.h"
 
 #include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
@@ -298,6 +299,7 @@ NetworkServerControllerWorker::PushResult NetworkServerControllerWorker::Push(
             lane->owed.push_back(NetworkServerOwedStatus{std::move(tail.client), tail.device, tail.packet_id});
             owed_count++;
             item.superseded = tail.superseded + 1;
+            item.ticket     = tail.ticket;
             lane->bytes     = lane->bytes - tail.payload.size() + item.payload.size();
             queued_bytes    = queued_bytes - tail.payload.size() + item.payload.size();
             tail            = std::move(item);
@@ -342,6 +344,7 @@ NetworkServerControllerWorker::PushResult NetworkServerControllerWorker::Push(
         queued_items++;
         queued_bytes += item.payload.size();
         lane->bytes += item.payload.size();
+        item.ticket = next_ticket++;
         lane->items.push_back(std::move(item));
         high_water = std::max(high_water, queued_items + taken_items);
         // A claimer hands what is left to the worker when it ends.
@@ -414,6 +417,7 @@ void NetworkServerControllerWorker::TakeFront(std::vector<NetworkServerWorkItem>
     queued_bytes -= item.payload.size();
     taken_items++;
     taken_bytes += item.payload.size();
+    taken_oldest = std::min(taken_oldest, item.ticket);
     if(lane->taken++ == 0)
     {
         taken_lanes.push_back(lane);
@@ -522,8 +526,9 @@ void NetworkServerControllerWorker::ReleaseTaken()
         }
     }
     taken_lanes.clear();
-    taken_items = 0;
-    taken_bytes = 0;
+    taken_items  = 0;
+    taken_bytes  = 0;
+    taken_oldest = UINT64_MAX;
     PickWoken();
 }
 
@@ -553,12 +558,99 @@ bool NetworkServerControllerWorker::Empty()
     return queued_items + taken_items == 0 && !claimed && direct.load() == 0;
 }
 
-void NetworkServerControllerWorker::Stop()
+uint64_t NetworkServerControllerWorker::NextSerial()
 {
+    static std::atomic<uint64_t> serials{0};
+    return serials.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+NetworkServerControllerWorker::Mark NetworkServerControllerWorker::MarkQueued()
+{
+    std::lock_guard<NetSpinThenSleepMutex> lock(queue_mutex);
+    return Mark{next_ticket, direct_begun.load(std::memory_order_acquire)};
+}
+
+bool NetworkServerControllerWorker::DoneUpTo(const Mark& mark)
+{
+    // Direct updates take well under a microsecond each: counting them out
+    // in any order is close enough.
+    if(direct_ended.load(std::memory_order_acquire) < mark.direct)
+    {
+        return false;
+    }
+    std::lock_guard<NetSpinThenSleepMutex> lock(queue_mutex);
+    // Each lane holds its items in the order they came: its front is its oldest.
+    uint64_t oldest = taken_oldest;
+    for(const Lane* lane : ring)
+    {
+        oldest = std::min(oldest, lane->items.front().ticket);
+    }
+    return oldest >= mark.ticket;
+}
+
+void NetworkServerControllerWorker::EmptyLane(Lane* lane, std::vector<NetworkServerWorkItem>& dropped,
+                                              std::vector<NetworkServerOwedStatus>& owed)
+{
+    for(NetworkServerWorkItem& item : lane->items)
+    {
+        queued_items--;
+        queued_bytes -= item.payload.size();
+        lane->bytes -= item.payload.size();
+        dropped.push_back(std::move(item));
+    }
+    lane->items.clear();
+    owed_count -= lane->owed.size();
+    std::move(lane->owed.begin(), lane->owed.end(), std::back_inserter(owed));
+    lane->owed.clear();
+    lane->in_ring = false;
+    // A lane with an item being carried out goes back once that is done.
+    if(lane->taken == 0)
+    {
+        lane->key = nullptr;
+        spare_lanes.push_back(lane);
+    }
+}
+
+std::vector<NetworkServerWorkItem> NetworkServerControllerWorker::Discard(const NetworkServerClient* key)
+{
+    std::vector<NetworkServerWorkItem>                    dropped;
+    std::vector<NetworkServerOwedStatus>                  owed;
+    std::vector<std::shared_ptr<NetworkServerRoomWaiter>> woken;
+    {
+        std::lock_guard<NetSpinThenSleepMutex> lock(queue_mutex);
+        Lane* lane = FindLane(key);
+        if(lane == nullptr || !lane->in_ring)
+        {
+            return dropped;
+        }
+        ring.erase(std::find(ring.begin(), ring.end(), lane));
+        EmptyLane(lane, dropped, owed);
+        PickWoken();
+        woken.swap(waking);
+    }
+    WakeWaiters(woken);
+    return dropped;
+}
+
+void NetworkServerControllerWorker::Stop(bool drop_queued)
+{
+    std::vector<NetworkServerWorkItem>   dropped;
+    std::vector<NetworkServerOwedStatus> owed;
     {
         std::lock_guard<NetSpinThenSleepMutex> lock(queue_mutex);
         running = false;
+        if(drop_queued)
+        {
+            for(Lane* lane : ring)
+            {
+                EmptyLane(lane, dropped, owed);
+            }
+            ring.clear();
+        }
     }
+    // Their clients are let go outside the lock.
+    dropped.clear();
+    owed.clear();
     queue_cv.notify_all();
     if(thread.joinable())
     {

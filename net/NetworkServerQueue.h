@@ -99,6 +99,9 @@ struct NetworkServerWorkItem
     // Counted in its client's `device_items_owed` (`profile_items_owed` for
     // the profile worker's) until its status goes out.
     bool                                 counted      = false;
+    // Place in the order the worker's items were queued; a colour update that
+    // replaces another keeps the older one's.
+    uint64_t                             ticket       = 0;
 };
 
 // Who gets the status of a replaced colour update.
@@ -178,6 +181,8 @@ public:
 
     uint32_t                          controller_id = 0;
     uint32_t                          index         = 0;
+    // Tells this worker from any other, also one made later at its address.
+    const uint64_t                    serial        = NextSerial();
     std::thread                       thread;
     std::atomic<bool>                 running{false};
     // Requests carried out or replaced, for benchmarks.
@@ -185,6 +190,9 @@ public:
     // Requests a listener carries out on this device without the queue; the
     // queue is not empty while there are any.
     std::atomic<uint32_t>             direct{0};
+    // Those begun and ended so far.
+    std::atomic<uint64_t>             direct_begun{0};
+    std::atomic<uint64_t>             direct_ended{0};
     // The device's updates wait on a peer (it is another server's): only this
     // worker's thread carries out its requests, never a listener.
     std::atomic<bool>                 worker_only{false};
@@ -219,8 +227,21 @@ public:
     // unless another claimer holds them. True when claimed.
     bool Reclaim();
     bool Empty();
-    // Clears running, wakes and joins the thread, wakes every waiting listener.
-    void Stop();
+    // The work queued so far: what a wait for it (DoneUpTo) covers. Work
+    // queued later is not part of it.
+    struct Mark
+    {
+        uint64_t ticket = 0;
+        uint64_t direct = 0;
+    };
+    Mark MarkQueued();
+    bool DoneUpTo(const Mark& mark);
+    // Drops the items `key` queued that are not being carried out, with the
+    // statuses they owe; returns them.
+    std::vector<NetworkServerWorkItem> Discard(const NetworkServerClient* key);
+    // Clears running, wakes and joins the thread, wakes every waiting
+    // listener. What is queued is carried out first, unless `drop_queued`.
+    void Stop(bool drop_queued = false);
 
     // Worker thread only: re-reads the controller's layout for coalescing.
     void RefreshLayout(RGBController* controller);
@@ -256,6 +277,10 @@ private:
     void        WakeWaiters(std::vector<std::shared_ptr<NetworkServerRoomWaiter>>& woken);
     // Under the lock: frees the room of the items taken, picks who to wake.
     void        ReleaseTaken();
+    static uint64_t NextSerial();
+    // Under the lock: moves a lane's queued items and the statuses they owe
+    // out, the lane out of the turn (the caller takes it off the ring).
+    void        EmptyLane(Lane* lane, std::vector<NetworkServerWorkItem>& dropped, std::vector<NetworkServerOwedStatus>& owed);
     // Under the lock: moves the front item of the turn to `batch`.
     void        TakeFront(std::vector<NetworkServerWorkItem>& batch, std::vector<NetworkServerOwedStatus>& owed);
     Lane*       FindLane(const NetworkServerClient* key);
@@ -281,6 +306,9 @@ private:
     std::size_t                                           taken_bytes  = 0;
     std::vector<Lane*>                                    taken_lanes;
     std::size_t                                           high_water   = 0;
+    uint64_t                                              next_ticket  = 1;
+    // Oldest ticket among the items taken; UINT64_MAX for none.
+    uint64_t                                              taken_oldest = UINT64_MAX;
     // A listener carries out requests of this device (Push with `claim`).
     bool                                                  claimed      = false;
     bool                                                  claim_layout = false;
