@@ -243,26 +243,34 @@ std::vector<HeldLine>& HeldLines()
 // a thread that held none looks no further.
 std::atomic<bool> lines_held{false};
 
+// Most lines fit the stack buffer: formatted once; longer ones twice.
+std::string FormatText(const char* fmt, va_list args)
+{
+    char    text[LOG_LINE_BUFFER];
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(text, sizeof(text), fmt, copy);
+    va_end(copy);
+    if(length <= 0)
+    {
+        return std::string();
+    }
+    if(static_cast<std::size_t>(length) < sizeof(text))
+    {
+        return std::string(text, static_cast<std::size_t>(length));
+    }
+    std::string whole(static_cast<std::size_t>(length) + 1, '\0');
+    std::vsnprintf(whole.data(), whole.size(), fmt, args);
+    whole.resize(static_cast<std::size_t>(length));
+    return whole;
+}
+
 __attribute__((format(printf, 3, 4))) void Hold(unsigned int level, int line, const char* fmt, ...)
 {
     va_list args;
     va_start(args, fmt);
-    char      text[LOG_LINE_BUFFER];
-    const int length = std::vsnprintf(text, sizeof(text), fmt, args);
+    HeldLines().push_back({level, line, FormatText(fmt, args)});
     va_end(args);
-    if(length >= 0 && static_cast<std::size_t>(length) >= sizeof(text))
-    {
-        std::string whole(static_cast<std::size_t>(length) + 1, '\0');
-        va_start(args, fmt);
-        std::vsnprintf(whole.data(), whole.size(), fmt, args);
-        va_end(args);
-        whole.resize(static_cast<std::size_t>(length));
-        HeldLines().push_back({level, line, std::move(whole)});
-    }
-    else
-    {
-        HeldLines().push_back({level, line, length > 0 ? std::string(text, static_cast<std::size_t>(length)) : std::string()});
-    }
     lines_held = true;
 }
 
@@ -317,22 +325,7 @@ void LogManager::AppendV(const char* filename, int line, unsigned int level, con
     PLogMessage msg = std::make_shared<LogMessage>();
     if(fmt != nullptr)
     {
-        // Most lines fit the stack buffer: formatted once; longer ones twice.
-        char    line[LOG_LINE_BUFFER];
-        va_list copy;
-        va_copy(copy, args);
-        int len = std::vsnprintf(line, sizeof(line), fmt, copy);
-        va_end(copy);
-        if(len > 0 && static_cast<std::size_t>(len) < sizeof(line))
-        {
-            msg->buffer.assign(line, static_cast<std::size_t>(len));
-        }
-        else if(len > 0)
-        {
-            msg->buffer.resize(static_cast<std::size_t>(len) + 1);
-            std::vsnprintf(msg->buffer.data(), msg->buffer.size(), fmt, args);
-            msg->buffer.resize(static_cast<std::size_t>(len));
-        }
+        msg->buffer = FormatText(fmt, args);
     }
     msg->level    = level;
     msg->line     = static_cast<unsigned int>(line);

@@ -303,9 +303,14 @@ void PreviewCanvas::SetEffect(RGBController* device, const QString& name, const 
         software             = std::move(shown);
         effect               = running->effect;
     }
+    UpdateTimer();
+    RepaintWhole();
+}
+
+void PreviewCanvas::RepaintWhole()
+{
     frame_valid = false;
     setAttribute(Qt::WA_OpaquePaintEvent, false);
-    UpdateTimer();
     update();
 }
 
@@ -315,10 +320,8 @@ void PreviewCanvas::SetNotice(const QString& text)
     {
         return;
     }
-    notice      = text;
-    frame_valid = false;
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
-    update();
+    notice = text;
+    RepaintWhole();
 }
 
 void PreviewCanvas::SetStatus(EffectStatus shown)
@@ -327,10 +330,8 @@ void PreviewCanvas::SetStatus(EffectStatus shown)
     {
         return;
     }
-    status      = shown;
-    frame_valid = false;
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
-    update();
+    status = shown;
+    RepaintWhole();
 }
 
 QColor PreviewCanvas::LedColor(int i, int n) const
@@ -380,9 +381,7 @@ void PreviewCanvas::changeEvent(QEvent* event)
     case QEvent::FontChange:
     case QEvent::LanguageChange:
         // The texts, or what is behind the corners, may change: paint all anew.
-        frame_valid = false;
-        setAttribute(Qt::WA_OpaquePaintEvent, false);
-        update();
+        RepaintWhole();
         break;
     default:
         break;

@@ -106,6 +106,8 @@ protected:
 
 private:
     void UpdateTimer();
+    // The next paint draws the whole frame anew, margins and corners too.
+    void RepaintWhole();
     void BuildLayers(const PreviewCanvasTexts& texts);
     bool LayersStale() const;
     // The layers, the glows' blocks and the LEDs' colours at the current phase.

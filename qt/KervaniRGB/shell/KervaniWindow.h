@@ -365,6 +365,8 @@ private:
     void RunMcuRecheck();
     // The mirrored service: its connection is lost; or that, or its list is not all in.
     bool ServiceLost() const;
+    // Lost, or connected and giving no list: its devices cannot come now.
+    bool ServiceAwayOrSilent() const;
     bool ServiceListOut() const;
     // What a scan keeps over a new list: the music (by location), the video
     // and the selection; the music and the video stop until the list's end.

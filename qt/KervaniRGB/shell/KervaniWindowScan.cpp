@@ -170,7 +170,7 @@ void KervaniWindow::StartDeviceScan(bool reset_attempts)
         LOG_INFO("[Kervani] device scan ignored: cooldown");
         return;
     }
-    if(ServiceLost() || service_silent)
+    if(ServiceAwayOrSilent())
     {
         // Its devices come with it: a scan now cannot find them.
         LOG_INFO("[Kervani] device scan not started: the lighting service is not reachable");
@@ -314,6 +314,11 @@ bool KervaniWindow::ServiceLost() const
     return services.service_lost && services.service_lost();
 }
 
+bool KervaniWindow::ServiceAwayOrSilent() const
+{
+    return ServiceLost() || service_silent;
+}
+
 bool KervaniWindow::ServiceListOut() const
 {
     return ServiceLost() || (services.service_list_pending && services.service_list_pending());
@@ -374,7 +379,7 @@ void KervaniWindow::WaitForServiceList()
         dashboard->SetAwaitingRestore(true);
     }
     UpdateScanUi();
-    if(ServiceLost() || service_silent)
+    if(ServiceAwayOrSilent())
     {
         ShowServiceAway();
     }
@@ -797,7 +802,7 @@ void KervaniWindow::FinishScanTail(bool announce)
 
 void KervaniWindow::ArmArgbRetry()
 {
-    if(argb_retry_timer == nullptr || detection_running || !visible_controllers.empty() || ServiceLost() || service_silent)
+    if(argb_retry_timer == nullptr || detection_running || !visible_controllers.empty() || ServiceAwayOrSilent())
     {
         return;
     }
@@ -815,7 +820,7 @@ void KervaniWindow::OnArgbRetry()
     {
         return;
     }
-    if(ServiceLost() || service_silent)
+    if(ServiceAwayOrSilent())
     {
         WaitForServiceList();
         return;
