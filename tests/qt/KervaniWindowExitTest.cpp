@@ -17,7 +17,9 @@
 #include <QApplication>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QMenu>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include "DashboardFixture.h"
 #include "DeviceIdle.h"
@@ -615,44 +617,71 @@ TEST_F(WindowExit, NothingReadsADeviceAfterTheExitSequence)
 }
 
 // A stop signal while the window's card is up (its own modal loop runs, as
-// after an effect that could not be applied) ends the card first: the code
-// that showed it goes on (it shows and restyles the window) before the exit
-// sequence, not after it, when the watchdogs run. The program ends with 0
-// and its settings on disk.
+// after an effect that could not be applied) or the rail's right-click menu
+// (its popup loop) ends that loop first: the code that opened it goes on (it
+// shows and restyles the window) before the exit sequence, not after it,
+// when the watchdogs run. The program ends with 0 and its settings on disk.
 TEST_F(WindowExit, StopSignalWithACardUpEndsTheCardBeforeTheExit)
 {
-    EXPECT_EXIT(
-        {
-            ChildChecks check;
-            host.services.run_dialog = nullptr;
-            Build({Add("Strip", 6, {StaticMode(), DirectMode()})});
-            AddUnsavedGroup();
-            window->show();
-            bool card_up         = false;
-            bool exit_began      = false;
-            bool card_up_at_exit = false;
-            clock.on_sleep = [&](long long) {
-                if(!exit_began)
-                {
-                    exit_began      = true;
-                    card_up_at_exit = QApplication::activeModalWidget() != nullptr;
-                }
-            };
-            QTimer::singleShot(0, window.get(), [&] {
-                // The signal comes while the card's loop runs.
-                QTimer::singleShot(0, window.get(), [&] {
-                    card_up = QApplication::activeModalWidget() != nullptr;
-                    ::raise(SIGTERM);
+    struct Case
+    {
+        const char*                         name;
+        std::function<void(KervaniWindow&)> open;
+        std::function<QWidget*()>           up;
+    };
+    const Case cases[] = {
+        {"the effect card", [](KervaniWindow& w) { w.ShowEffectError(QStringLiteral("请先选择要应用灯效的设备。")); },
+         [] { return QApplication::activeModalWidget(); }},
+        {"the rail's menu",
+         [](KervaniWindow& w) { emit w.Dashboard()->findChild<QTreeWidget*>()->customContextMenuRequested(QPoint(20, 10)); },
+         [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }},
+    };
+    for(const Case& c : cases)
+    {
+        EXPECT_EXIT(
+            {
+                ChildChecks check;
+                host.services.run_dialog = nullptr;
+                Build({Add("Strip", 6, {StaticMode(), DirectMode()})});
+                AddUnsavedGroup();
+                window->show();
+                bool up            = false;
+                bool exit_began    = false;
+                bool up_at_exit    = false;
+                bool backstop_shut = false;
+                clock.on_sleep     = [&](long long) {
+                    if(!exit_began)
+                    {
+                        exit_began = true;
+                        up_at_exit = c.up() != nullptr || QApplication::activePopupWidget() != nullptr;
+                    }
+                };
+                // Armed first: a loop the exit leaves open is shut here rather than holding the child.
+                QTimer::singleShot(10000, qApp, [&] {
+                    if(QWidget* open = c.up())
+                    {
+                        backstop_shut = true;
+                        open->close();
+                    }
                 });
-                window->ShowEffectError(QStringLiteral("请先选择要应用灯效的设备。"));
-            });
-            check(qApp->exec() == 0, "event loop ended with an error");
-            check(card_up, "no card was up");
-            check(exit_began && !card_up_at_exit, "the exit sequence ran under the card");
-            check(SettingsFile().find("Desk") != std::string::npos, "group lost from the settings");
-            check.Exit();
-        },
-        ::testing::ExitedWithCode(0), "");
+                QTimer::singleShot(0, window.get(), [&] {
+                    // The signal comes while the card's or the menu's loop runs.
+                    QTimer::singleShot(0, window.get(), [&] {
+                        up = c.up() != nullptr;
+                        ::raise(SIGTERM);
+                    });
+                    c.open(*window);
+                });
+                check(qApp->exec() == 0, "event loop ended with an error");
+                check(up, "nothing was up");
+                check(exit_began && !up_at_exit, "the exit sequence ran under the card or menu");
+                check(!backstop_shut, "the backstop shut what the exit left open");
+                check(SettingsFile().find("Desk") != std::string::npos, "group lost from the settings");
+                check.Exit();
+            },
+            ::testing::ExitedWithCode(0), "")
+            << c.name;
+    }
 }
 
 // A brand device whose update thread never finishes a mode change.

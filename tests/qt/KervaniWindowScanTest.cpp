@@ -375,45 +375,108 @@ TEST_F(KervaniWindowScan, ALostServiceLeavesTheMcuToItsReturn)
 }
 
 // The service is away longer than the scan's retry delay: the window starts
-// no scan that cannot succeed and says why; back with new objects for its
-// devices, the window ends as after its own scan: the rail rebuilt, the MCU
-// read, and an apply on the default group reaches every device.
+// no scan that cannot succeed and says why, once, and the list change does
+// not end on the empty lists of a service lost or connected again with its
+// list still coming; back with new objects for its devices, the notice goes
+// at once, music or video running or not, and the window ends as after its
+// own scan: the rail rebuilt, the MCU read, and an apply on the default group
+// reaches every device.
 TEST_F(KervaniWindowScan, AServiceBackAfterAnOutageEndsAsAScanDoes)
 {
-    bool lost                 = false;
-    env.services.service_lost = [&]() { return lost; };
-    env.scanned               = { AddBoard(), AddDirect("Strip", DEVICE_TYPE_LEDSTRIP), AddDirect("Keys", DEVICE_TYPE_KEYBOARD) };
-    Build(DEFAULT_GROUP_ONLY);
-    CompleteScan();
-    RunSteps();
+    SyntheticAudio audio;
+    audio.FailOpen();
+    enum Running
+    {
+        NOTHING,
+        MUSIC,
+        VIDEO,
+    };
+    const struct
+    {
+        const char* name;
+        Running     running;
+    } cases[] = {
+        { "nothing running", NOTHING },
+        { "music on the strip", MUSIC },
+        { "a video on the default group", VIDEO },
+    };
+    const QString notice = QStringLiteral("灯控服务未连接，恢复后自动显示设备");
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        bool lost = false, pending = false;
+        env.services.service_lost         = [&]() { return lost; };
+        env.services.service_list_pending = [&]() { return pending; };
+        std::filesystem::remove(env.dir.File("kv_video_state.json"));
+        env.scanned = { AddBoard(), AddDirect("Strip", DEVICE_TYPE_LEDSTRIP), AddDirect("Keys", DEVICE_TYPE_KEYBOARD) };
+        Build(DEFAULT_GROUP_ONLY);
+        CompleteScan();
+        RunSteps();
+        if(c.running == MUSIC)
+        {
+            window->EffectsPage()->ApplyMusicToTargets({ env.scanned[1] });
+            ASSERT_TRUE(window->EffectsPage()->IsMusicRunning());
+        }
+        if(c.running == VIDEO)
+        {
+            ASSERT_TRUE(window->Dashboard()->SelectGroupById(1));
+            window->Dashboard()->SelectVideoScreenSource();
+            window->ApplyVideo();
+            ASSERT_TRUE(window->Dashboard()->IsScreenEffectRunning());
+        }
+        log.Clear();
 
-    lost = true;
-    NewList({});
-    RunSteps();
-    // The retry the empty list arms, once its delay is over.
-    window->OnArgbRetry();
-    EXPECT_EQ(rescans, 0);
-    EXPECT_EQ(Status(), QStringLiteral("灯控服务未连接，恢复后自动显示设备"));
-    EXPECT_FALSE(Timer("scanTimeoutTimer")->isActive());
+        // The list change goes on, the notice said once and kept.
+        const auto still_out = [&]() {
+            EXPECT_EQ(Status().toStdString(), notice.toStdString());
+            EXPECT_TRUE(steps.Pending("scan end").empty());
+            EXPECT_EQ(log.Count(LL_INFO, "the lighting service is back"), 0u);
+            EXPECT_EQ(log.Count(LL_INFO, "MCU not decided: the lighting service is not reachable"), 1u);
+        };
+        lost = true;
+        NewList({});
+        RunSteps();
+        NewList({});
+        still_out();
+        RunSteps();
+        // The retry the empty list arms, once its delay is over.
+        window->OnArgbRetry();
+        EXPECT_EQ(rescans, 0);
+        EXPECT_FALSE(Timer("scanTimeoutTimer")->isActive());
+        // Connected again, its list not in yet.
+        lost    = false;
+        pending = true;
+        NewList({});
+        still_out();
 
-    lost = false;
-    FakeRGBController* strip = AddDirect("Strip", DEVICE_TYPE_LEDSTRIP);
-    FakeRGBController* keys  = AddDirect("Keys", DEVICE_TYPE_KEYBOARD);
-    NewList({ AddBoard(), strip, keys });
-    ASSERT_TRUE(steps.RunNext("scan end"));
-    RunSteps();
-    EXPECT_EQ(Mcu(), 1);
-    EXPECT_NE(Status(), QStringLiteral("灯控服务未连接，恢复后自动显示设备"));
-    auto* rail = window->Dashboard()->findChild<QTreeWidget*>();
-    ASSERT_EQ(rail->topLevelItemCount(), 1);
-    EXPECT_EQ(rail->topLevelItem(0)->childCount(), 3);
+        pending                  = false;
+        FakeRGBController* strip = AddDirect("Strip", DEVICE_TYPE_LEDSTRIP);
+        FakeRGBController* keys  = AddDirect("Keys", DEVICE_TYPE_KEYBOARD);
+        // The service kept the headers' sizes: no size to put back, no status of its own.
+        NewList({ AddDevice("Board", DEVICE_TYPE_MOTHERBOARD, { { 24, SIZABLE }, { 24, SIZABLE }, { 8, 0 } }), strip, keys });
+        EXPECT_NE(Status().toStdString(), notice.toStdString()) << "cleared at the return";
+        ASSERT_TRUE(steps.RunNext("scan end"));
+        RunSteps();
+        EXPECT_EQ(log.Count(LL_INFO, "the lighting service is back"), 1u);
+        EXPECT_EQ(Mcu(), 1);
+        EXPECT_NE(Status().toStdString(), notice.toStdString());
+        EXPECT_EQ(window->EffectsPage()->IsMusicRunning(), c.running == MUSIC);
+        EXPECT_EQ(window->Dashboard()->IsScreenEffectRunning(), c.running == VIDEO);
+        auto* rail = window->Dashboard()->findChild<QTreeWidget*>();
+        ASSERT_EQ(rail->topLevelItemCount(), 1);
+        EXPECT_EQ(rail->topLevelItem(0)->childCount(), 3);
 
-    ASSERT_TRUE(window->Dashboard()->SelectGroupById(1));
-    window->Dashboard()->SetCurrentEffect(QStringLiteral("Rainbow"), QColor(255, 0, 0), 100, 50, 1, {});
-    window->ApplyEffect(false);
-    EXPECT_NE(KervaniEffectRouter::Instance()->State(strip), nullptr);
-    EXPECT_NE(KervaniEffectRouter::Instance()->State(keys), nullptr);
-    EXPECT_TRUE(prompts.isEmpty());
+        ASSERT_TRUE(window->Dashboard()->SelectGroupById(1));
+        window->Dashboard()->SetCurrentEffect(QStringLiteral("Rainbow"), QColor(255, 0, 0), 100, 50, 1, {});
+        window->ApplyEffect(false);
+        EXPECT_NE(KervaniEffectRouter::Instance()->State(strip), nullptr);
+        EXPECT_NE(KervaniEffectRouter::Instance()->State(keys), nullptr);
+        EXPECT_TRUE(prompts.isEmpty());
+        window.reset();
+        KervaniEffectRouter::Instance()->StopAll();
+        devices.clear();
+        steps.steps.clear();
+    }
 }
 
 // The service away, or connected but giving no list for 10 s: the page's
@@ -506,29 +569,62 @@ TEST_F(KervaniWindowScan, AServiceAwayOrSilentIsNamedOnThePage)
     InstallDictionaryTranslator(QStringLiteral("zh"));
 }
 
-// A service connected again whose list is not in when the MCU settle ends:
-// the empty list says nothing of the board, no prompt; the devices decide
-// once they are in.
+// A service connected again whose list is not in when the scan ends, or
+// turns so while the MCU settle waits: the settle's end says nothing of the
+// board, no prompt, the scan waits; the devices decide once they are in.
 TEST_F(KervaniWindowScan, AListArrivingAfterTheSettleDecidesTheMcu)
 {
-    bool pending                      = true;
-    env.services.service_lost         = []() { return false; };
-    env.services.service_list_pending = [&]() { return pending; };
-    env.prompts.Answer();
-    Build();
-    CompleteScan();
-    RunSteps();
-    EXPECT_TRUE(prompts.isEmpty());
-    EXPECT_NE(Mcu(), 2);
-    EXPECT_TRUE(steps.Pending("mcu recheck").empty());
+    const struct
+    {
+        const char* name;
+        bool        pending_at_scan_end;
+    } cases[] = {
+        { "the list not in at the scan's end", true },
+        { "the list not in once the settle began", false },
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        bool pending                      = c.pending_at_scan_end;
+        env.services.service_lost         = []() { return false; };
+        env.services.service_list_pending = [&]() { return pending; };
+        env.prompts.Answer();
+        env.scanned.clear();
+        log.Clear();
+        Build();
+        Send(2);
+        ASSERT_TRUE(steps.RunNext("scan end"));
+        QTimer* settle = Timer("mcuSettleTimer");
+        EXPECT_EQ(settle->isActive(), !c.pending_at_scan_end);
+        pending = true;
+        if(settle->isActive())
+        {
+            window->OnMcuSettleFinished();
+        }
+        EXPECT_NE(Mcu(), 2);
+        EXPECT_NE(window->McuStatusText().toStdString(), "MCU 未连接");
+        for(QLabel* label : window->Dashboard()->findChildren<QLabel*>())
+        {
+            EXPECT_FALSE(label->text().contains(QStringLiteral("MCU 未连接"))) << label->text().toStdString();
+        }
+        RunSteps();
+        EXPECT_TRUE(prompts.isEmpty());
+        EXPECT_NE(Mcu(), 2);
+        EXPECT_TRUE(steps.Pending("mcu recheck").empty());
+        EXPECT_FALSE(log.Has(LL_INFO, "[Kervani] device scan finished")) << "the scan waits for the list";
 
-    pending = false;
-    NewList({ AddBoard() });
-    ASSERT_TRUE(steps.RunNext("scan end"));
-    EXPECT_EQ(Mcu(), 1);
-    EXPECT_EQ(window->McuStatusText(), QStringLiteral("MCU 已连接"));
-    RunSteps();
-    EXPECT_TRUE(prompts.isEmpty());
+        pending = false;
+        NewList({ AddBoard() });
+        ASSERT_TRUE(steps.RunNext("scan end"));
+        EXPECT_TRUE(log.Has(LL_INFO, "[Kervani] device scan finished: devices=1 mcu=1"));
+        EXPECT_EQ(Mcu(), 1);
+        EXPECT_EQ(window->McuStatusText(), QStringLiteral("MCU 已连接"));
+        RunSteps();
+        EXPECT_TRUE(prompts.isEmpty());
+        window.reset();
+        devices.clear();
+        steps.steps.clear();
+    }
 }
 
 // Music on the keyboard alone (not on the strip of its group), the mouse on
