@@ -1183,8 +1183,8 @@ TEST_F(KervaniWindowScan, MusicAtScanStartIsCarriedOver)
 
 // A screen video on the default group, then two list changes, the second
 // while the first one's resume is still to come: what the first kept stays
-// kept, the video comes back once after the last list, and no device is sent
-// the white it ran before the video.
+// kept, the video comes back once after the last list, no device is sent the
+// white it ran before the video, and the page stays on the tab the user had.
 TEST_F(KervaniWindowScan, AVideoKeptOverListChangesInARowIsResumedOnce)
 {
     const struct
@@ -1194,11 +1194,15 @@ TEST_F(KervaniWindowScan, AVideoKeptOverListChangesInARowIsResumedOnce)
         int         gap_ms;
         // The keyboard's row selected after the apply: the video stays the group's.
         bool        keys_selected;
+        // The user went from the zones page the apply showed to the lighting page's normal tab.
+        bool        on_normal;
     } cases[] = {
-        { "another client's rescans 1 s apart", false, 1000, false },
-        { "another client's rescans 50 ms apart", false, 50, false },
-        { "the rescan button pressed again 1.5 s after the first scan's end", true, 1500, false },
-        { "another client's rescans, the keyboard's row selected", false, 1000, true },
+        { "another client's rescans 1 s apart", false, 1000, false, false },
+        { "another client's rescans 50 ms apart", false, 50, false, false },
+        { "the rescan button pressed again 1.5 s after the first scan's end", true, 1500, false, false },
+        { "another client's rescans, the keyboard's row selected", false, 1000, true, false },
+        { "another client's rescans, the lighting page's normal tab", false, 1000, false, true },
+        { "the rescan button pressed again, the lighting page's normal tab", true, 1500, false, true },
     };
     for(const auto& c : cases)
     {
@@ -1234,6 +1238,15 @@ TEST_F(KervaniWindowScan, AVideoKeptOverListChangesInARowIsResumedOnce)
         {
             ASSERT_TRUE(window->Dashboard()->SelectDevicesByLocation({ "Keys" }));
         }
+        auto* pages = window->Dashboard()->findChild<QStackedWidget*>("centerPageStack");
+        ASSERT_NE(pages, nullptr);
+        ASSERT_EQ(pages->currentWidget()->objectName(), "zonesPage");
+        if(c.on_normal)
+        {
+            ButtonWithText(window->Dashboard(), "灯光")->click();
+            ButtonWithText(window->Dashboard(), "普通")->click();
+            ASSERT_EQ(pages->currentWidget()->objectName(), "lightingPage");
+        }
         log.Clear();
 
         Wait(1000);
@@ -1247,6 +1260,8 @@ TEST_F(KervaniWindowScan, AVideoKeptOverListChangesInARowIsResumedOnce)
 
         EXPECT_TRUE(window->Dashboard()->IsScreenEffectRunning());
         EXPECT_EQ(log.Count(LL_INFO, "[Kervani] screen effect toggle: running=0"), 1u) << "one start after the last list";
+        EXPECT_EQ(pages->currentWidget()->objectName().toStdString(), c.on_normal ? "lightingPage" : "zonesPage");
+        EXPECT_EQ(ButtonWithText(window->Dashboard(), "普通")->isChecked(), c.on_normal);
         const nlohmann::json video = nlohmann::json::parse(env.dir.ReadFile("kv_video_state.json").value_or("{}"));
         EXPECT_EQ(video.value("running", false), true) << video.dump();
         EXPECT_EQ(video.value("group_id", -1), 1) << video.dump();

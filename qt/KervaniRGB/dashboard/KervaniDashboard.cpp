@@ -344,6 +344,35 @@ void KervaniDashboard::ShowCenterPage(QWidget* page, QPushButton* button)
     }
 }
 
+KervaniPageView KervaniDashboard::CurrentPageView() const
+{
+    return { center_stack != nullptr ? center_stack->currentWidget() : nullptr, advanced_view };
+}
+
+void KervaniDashboard::ShowPageView(const KervaniPageView& view)
+{
+    if(view.center == nullptr || center_stack == nullptr)
+    {
+        return;
+    }
+    SetEffectView(view.advanced, false);
+    if(view.center == canvas_page)
+    {
+        ShowCenterPage(canvas_page, zones_page_button);
+        ApplyCanvasConfig();
+        RefreshZonePage();
+    }
+    else if(view.center == info_page)
+    {
+        ShowCenterPage(info_page, info_page_button);
+        RebuildDeviceDetailPage();
+    }
+    else
+    {
+        ShowCenterPage(effect_page, lighting_page_button);
+    }
+}
+
 void KervaniDashboard::SizeCenterPanel()
 {
     if(center_scroll != nullptr && center_panel != nullptr)

@@ -25,6 +25,7 @@
 #include "KervaniControllerPointer.h"
 #include "KervaniDeviceGroups.h"
 #include "KervaniEffectStatus.h"
+#include "KervaniPageView.h"
 
 class CanvasDeviceList;
 class ColorWheel;
@@ -127,6 +128,8 @@ public:
     // device at a time), the rows selected before it are not looked up yet;
     // the release looks them up on the whole list.
     void    HoldSelectionForList(bool hold);
+    KervaniPageView CurrentPageView() const;
+    void            ShowPageView(const KervaniPageView& view);
     // The status line once the selection runs its effect: where it is synced
     // while every selected device is on, else the synced ones with the
     // switched-off ones counted apart.

@@ -14,6 +14,7 @@
 #include <QRect>
 #include <QStringList>
 
+#include "KervaniPageView.h"
 #include "effects/music/KervaniMusicOptions.h"
 #include "KervaniSettings.h"
 #include "KervaniWindowServices.h"
@@ -373,6 +374,8 @@ private:
     void KeepForRescan();
     // The running video session becomes the one the restore plays again.
     void KeepVideoSession();
+    // The page the user had before a list change stopped the video, once it plays again.
+    void ShowPageKeptOverScan();
     // The music plays again, or the user ended it: no list change resumes it.
     void ForgetKeptMusic();
     // The devices the running music drives; none while it is stopped.
@@ -524,6 +527,8 @@ private:
     // What the first of a run of list changes stopped, kept until it plays again.
     bool                 music_running_at_scan_start  = false;
     bool                 video_running_at_scan_start  = false;
+    // The page the user had when the first of them stopped the video.
+    std::optional<KervaniPageView> page_at_scan_start;
 
     std::vector<KervaniSavedMusicTarget> music_targets_at_scan_start;
 

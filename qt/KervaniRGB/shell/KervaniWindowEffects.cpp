@@ -850,6 +850,7 @@ void KervaniWindow::StopVideoSession()
     video_restore_pending       = false;
     video_restore_retries       = 0;
     video_running_at_scan_start = false;
+    page_at_scan_start.reset();
     SaveVideoState();
 }
 

@@ -1140,6 +1140,10 @@ void KervaniWindow::RestoreVideo()
     {
         dashboard->SelectDevicesByLocation(kept_rows);
     }
+    if(resume)
+    {
+        ShowPageKeptOverScan();
+    }
 }
 
 void KervaniWindow::ScheduleVideoRestoreRetry(const QString& reason)

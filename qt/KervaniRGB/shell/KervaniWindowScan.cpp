@@ -280,6 +280,10 @@ void KervaniWindow::KeepForRescan()
     if(video_running)
     {
         KeepVideoSession();
+        if(!video_running_at_scan_start)
+        {
+            page_at_scan_start = dashboard->CurrentPageView();
+        }
         video_running_at_scan_start = true;
         LOG_INFO("[Kervani] scan: stop screen effect");
         dashboard->ToggleScreenEffect();
@@ -294,6 +298,15 @@ void KervaniWindow::KeepForRescan()
     {
         dashboard->HoldSelectionForList(true);
     }
+}
+
+void KervaniWindow::ShowPageKeptOverScan()
+{
+    if(page_at_scan_start && dashboard != nullptr)
+    {
+        dashboard->ShowPageView(*page_at_scan_start);
+    }
+    page_at_scan_start.reset();
 }
 
 void KervaniWindow::KeepVideoSession()
@@ -1211,7 +1224,9 @@ void KervaniWindow::FinishSerialScanRecovery()
         {
             LOG_INFO("[Kervani] serial recovery: resume video");
             dashboard->ToggleScreenEffect();
+            ShowPageKeptOverScan();
         }
+        page_at_scan_start.reset();
     }
     bool per_device = false;
     if(device_page != nullptr)
