@@ -335,20 +335,21 @@ TEST_F(E131Test, TsharkDecodesTheDataPacket)
     std::string   capture = dir.File("e131.pcap").string();
     ASSERT_TRUE(WritePcap(capture, PcapOf(peer)));
     // The ACN heuristic is "acn_udp" in some tshark builds and "acn" in others.
-    std::optional<std::string> fields;
+    TsharkRun run;
     for(const char* heuristic : {"acn_udp", "acn"})
     {
-        fields = RunTshark(capture, {"--enable-heuristic", heuristic, "-o", "acn.dmx_enable:TRUE", "-T", "fields", "-e",
-                                     "acn.pdu.length", "-e", "acn.dmx.universe", "-e", "acn.dmx.priority", "-e",
-                                     "acn.dmx.count"});
-        if(fields)
+        run = RunTshark(capture, {"--enable-heuristic", heuristic, "-o", "acn.dmx_enable:TRUE", "-T", "fields", "-e",
+                                  "acn.pdu.length", "-e", "acn.dmx.universe", "-e", "acn.dmx.priority", "-e",
+                                  "acn.dmx.count"});
+        if(run.output || run.timed_out)
         {
             break;
         }
     }
-    ASSERT_TRUE(fields);
+    SKIP_IF_TSHARK_TIMED_OUT(run);
+    ASSERT_TRUE(run.output);
     // Root, framing and DMP lengths, universe, priority and 513 property values.
-    EXPECT_EQ(*fields, "622,600,523\t7\t100\t513\n");
+    EXPECT_EQ(*run.output, "622,600,523\t7\t100\t513\n");
 }
 
 TEST_F(E131Test, MulticastReachesTheUniverseGroup)

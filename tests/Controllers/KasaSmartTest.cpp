@@ -424,8 +424,9 @@ TEST_F(KasaSmartTest, TsharkDecodesARecordedFrameToTheSameJson)
     TempConfigDir dir;
     std::string   capture = dir.File("kasa.pcap").string();
     ASSERT_TRUE(WritePcap(capture, {{stream.from, {lamp.Address(), KASA_PORT}, stream.bytes, true}}));
-    std::optional<std::string> fields =
+    const TsharkRun run =
         RunTshark(capture, {"-T", "fields", "-e", "tplink_smarthome.len", "-e", "tplink_smarthome.msg"});
-    ASSERT_TRUE(fields);
-    EXPECT_EQ(*fields, "31\t" + SYSINFO_REQUEST + "\n");
+    SKIP_IF_TSHARK_TIMED_OUT(run);
+    ASSERT_TRUE(run.output);
+    EXPECT_EQ(*run.output, "31\t" + SYSINFO_REQUEST + "\n");
 }

@@ -287,6 +287,10 @@ TEST(NZXTHue1Test, ControllerNeverSendsMoreThanFortyColours)
         std::vector<std::string>    traffic;
     } cases[] = {
         {"50 LEDs: 40 go out", [&] { hub.SetLEDs(many.data(), 50); }, Pair("00 00 00", 40, "02 01 03")},
+        {"eight colours go out as eight colour slots", [&] { hub.SetEffect(4, 1, false, many.data(), 8); },
+         Join({Pair("04 00 01", 40, "02 01 03"), Pair("04 00 21", 40, "02 01 03"), Pair("04 00 41", 40, "02 01 03"),
+               Pair("04 00 61", 40, "02 01 03"), Pair("04 00 81", 40, "02 01 03"), Pair("04 00 a1", 40, "02 01 03"),
+               Pair("04 00 c1", 40, "02 01 03"), Pair("04 00 e1", 40, "02 01 03")})},
         {"nine colours are the LEDs themselves, index 0", [&] { hub.SetEffect(4, 1, false, many.data(), 9); },
          Pair("04 00 01", 9, "02 01 03")},
         {"50 colours: 40 go out as LEDs", [&] { hub.SetEffect(4, 1, true, many.data(), 50); },

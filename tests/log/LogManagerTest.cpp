@@ -504,6 +504,49 @@ TEST_F(LogManagerTest, RotationByFileCount)
     }
 }
 
+// A user's own older log made read-only (0400) is locked through a read-only
+// descriptor and goes in the rotation. Root never meets EACCES: the start runs
+// in a child under another uid, in a folder of that uid.
+TEST_F(LogManagerTest, ARotationRemovesAnOwnLogItMayOnlyRead)
+{
+    if(::geteuid() != 0)
+    {
+        GTEST_SKIP() << "needs root to run a start as another user";
+    }
+    constexpr uid_t                USER  = 4101;
+    const std::vector<std::string> older = {"old_20200101_000000.log", "old_20200102_000000.log",
+                                            "old_20200103_000000.log"};
+    TempConfigDir                  config;
+    for(const std::string& name : older)
+    {
+        config.WriteFile("logs/" + name, "    Lumivex v3.0.2\r\n");
+        fs::permissions(config.File("logs/" + name), static_cast<fs::perms>(name == older[0] ? 0400 : 0600));
+    }
+    for(const fs::path& path : {config.Path(), config.File("logs"), config.File("logs/" + older[0]),
+                                config.File("logs/" + older[1]), config.File("logs/" + older[2])})
+    {
+        ASSERT_EQ(::chown(path.c_str(), USER, USER), 0) << path;
+    }
+    ForkedChild start;
+    ASSERT_TRUE(start.Start([&](ForkedChild&) {
+        if(::setresgid(USER, USER, USER) != 0 || ::setresuid(USER, USER, USER) != 0)
+        {
+            return false;
+        }
+        LogManager::Get()->Configure({{"logfile", "old_#.log"}, {"file_count_limit", 2}}, config.Path().string());
+        return !LogManager::Get()->GetLogFilePath().empty();
+    }));
+    ASSERT_TRUE(start.ExitedCleanly()) << "the start as uid " << USER << " opened no log";
+
+    const std::set<std::string> names = FileNames(config.File("logs"));
+    EXPECT_EQ(names.count(older[0]), 0u);
+    EXPECT_EQ(names.count(older[1]), 0u);
+    EXPECT_EQ(names.count(older[2]), 1u);
+    ASSERT_EQ(names.size(), 2u);
+    const std::string text = ReadAll(config.File("logs") / *names.rbegin());
+    EXPECT_EQ(text.find("Failed to remove"), std::string::npos) << text;
+}
+
 TEST_F(LogManagerTest, PatternWithoutHashReusesOneFile)
 {
     for(int limit : {0, 1})
@@ -1251,7 +1294,7 @@ TEST_F(LogManagerTest, AFolderLinkIsFollowedOnlyWhenNoOtherUserCanChangeIt)
 
 // A file system that takes no more (here: a file size limit) fails the
 // header's write or a later line's: said once on the console, while the
-// console goes on.
+// console goes on. The next file's failure is said too.
 TEST_F(LogManagerTest, AFailedWriteIsSaidOnceOnTheConsole)
 {
     constexpr int LINES = 50;
@@ -1278,13 +1321,19 @@ TEST_F(LogManagerTest, AFailedWriteIsSaidOnceOnTheConsole)
             {
                 return false;
             }
-            LogManager::Get()->Configure({{"logfile", "full.log"}}, config.Path().string());
-            for(int i = 0; i < LINES; i++)
+            // A new file starts with no write error of the one before.
+            bool opened = true;
+            for(const char* file : {"full.log", "second.log"})
             {
-                LOG_WARNING("[Test] line %d", i);
+                LogManager::Get()->Configure({{"logfile", file}}, config.Path().string());
+                opened = opened && !LogManager::Get()->GetLogFilePath().empty();
+                for(int i = 0; i < LINES; i++)
+                {
+                    LOG_WARNING("[Test] %s line %d", file, i);
+                }
             }
             std::fflush(stdout);
-            return !LogManager::Get()->GetLogFilePath().empty();
+            return opened;
         });
         ::close(console[1]);
         const bool exited = started && child.ExitedCleanly();
@@ -1296,13 +1345,17 @@ TEST_F(LogManagerTest, AFailedWriteIsSaidOnceOnTheConsole)
         }
         ::close(console[0]);
         ASSERT_TRUE(exited) << out;
-        EXPECT_EQ(Occurrences(out, "[Warning][LogManager] Log file [" + config.File("logs/full.log").string()
-                                       + "] could not be written (" + std::strerror(EFBIG)
-                                       + "); lines are missing from it"),
-                  1u)
-            << out;
-        EXPECT_EQ(Occurrences(out, "could not be written"), 1u) << out;
-        EXPECT_NE(out.find("[Test] line " + std::to_string(LINES - 1)), std::string::npos) << out;
+        for(const char* file : {"full.log", "second.log"})
+        {
+            EXPECT_EQ(Occurrences(out, "[Warning][LogManager] Log file [" + config.File(std::string("logs/") + file).string()
+                                           + "] could not be written (" + std::strerror(EFBIG)
+                                           + "); lines are missing from it"),
+                      1u)
+                << file << "\n" << out;
+            EXPECT_NE(out.find("[Test] " + std::string(file) + " line " + std::to_string(LINES - 1)), std::string::npos)
+                << out;
+        }
+        EXPECT_EQ(Occurrences(out, "could not be written"), 2u) << out;
     }
 }
 

@@ -455,24 +455,55 @@ TEST(NetworkClientVersion, DropsAConnectionThatGivesNoList)
     EXPECT_TRUE(streams[0].closed);
 }
 
-// Of two version replies to one request the first is the one spoken.
-TEST(NetworkClientVersion, TakesTheFirstOfTwoVersionReplies)
+// The version spoken is the one agreed on the connection: of two replies to
+// one request the first; and a wait that gave up is its connection's alone,
+// so after a connection that never answered the version and ended without a
+// late reply, the next one's prompt reply is taken as prompt.
+TEST(NetworkClientVersion, SpeaksTheVersionAgreedOnItsConnection)
 {
     FakeRGBController served;
     served.AddZone("Strip", 3);
-    TcpPeer server;
-    ASSERT_BOUND(&server);
-    server.Answer(PacketWithU32(40, 6), PacketWithU32(40, 6) + PacketWithU32(40, 3));
-    server.Answer(PacketWithU32s(0, {}), PacketWithU32s(0, {1, 0}));
-    server.Answer(PacketWithU32(1, 6), ControllerDataReply(served, 6));
-    NetworkClient client;
-    client.SetIP(server.Address());
-    client.SetPort(server.Port());
-    client.StartClient();
-    EXPECT_TRUE(WaitUntil([&] { return client.CopyControllers().size() == 1; }));
-    const uint32_t spoken = client.GetProtocolVersion();
-    client.StopClient();
-    EXPECT_EQ(spoken, 6u);
+    struct Step
+    {
+        std::string request;
+        std::string reply;
+        PeerReply   how = PeerReply::Whole;
+    };
+    const std::string version = PacketWithU32(40, 6);
+    const std::string count   = PacketWithU32s(0, {});
+    const std::string list    = PacketWithU32s(0, {1, 0});
+    const struct
+    {
+        const char*       what;
+        std::vector<Step> steps;
+        std::size_t       connections;
+    } cases[] = {
+        {"two replies to one request", {{version, version + PacketWithU32(40, 3)}, {count, list}}, 1},
+        {"after a connection that never answered the version and closed at the count request",
+         {{version, ""}, {count, "", PeerReply::CloseMidFrame}, {version, version}, {count, list}}, 2},
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TcpPeer server;
+        ASSERT_BOUND(&server);
+        for(const Step& step : c.steps)
+        {
+            server.Answer(step.request, step.reply, step.how);
+        }
+        server.Answer(PacketWithU32(1, 6), ControllerDataReply(served, 6));
+        NetworkClient client;
+        client.SetIP(server.Address());
+        client.SetPort(server.Port());
+        client.StartClient();
+        EXPECT_TRUE(WaitUntil([&] { return client.CopyControllers().size() == 1; }, 15000));
+        const uint32_t               spoken  = client.GetProtocolVersion();
+        std::vector<TcpPeer::Stream> streams = server.Streams();
+        client.StopClient();
+        EXPECT_EQ(spoken, 6u);
+        ASSERT_EQ(streams.size(), c.connections);
+        EXPECT_EQ(streams[0].closed, c.connections > 1);
+    }
 }
 
 // A slow server (one description every 11 s) is waited for on its one

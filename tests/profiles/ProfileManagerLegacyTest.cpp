@@ -1,8 +1,12 @@
 #include "ProfileManager.h"
 
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <set>
 #include <shared_mutex>
 
+#include "AtomicFile.h"
 #include "LogRecorder.h"
 #include "ProfileFixture.h"
 #include "RGBControllerDescription.h"
@@ -182,6 +186,67 @@ TEST_F(LegacyProfileTest, SizesFileJoinsTheConfigurationOnce)
     EXPECT_EQ(file["controllers"][1]["name"], "Fresh");
     EXPECT_TRUE(dir.Exists("sizes.lxs.bak"));
     EXPECT_FALSE(dir.Exists("sizes.lxs"));
+}
+
+// The sizes file is renamed aside only once the configuration holding its
+// sizes is written: when that write fails it stays under its name and no
+// backup of it is made, so the next start takes it in.
+TEST_F(LegacyProfileTest, SizesFileStaysUntilTheConfigurationIsWritten)
+{
+    auto              fresh = MakeDevice("Fresh", "HID: f");
+    const Bytes       bytes = Concat({ Header(6), Record(*fresh, 6) });
+    const std::string text(bytes.begin(), bytes.end());
+    static const AtomicFileCalls full = { [](int) { errno = ENOSPC; return -1; }, ::rename };
+    const struct
+    {
+        const char*            what;
+        const AtomicFileCalls* calls;
+        bool                   folder; // a folder at the configuration's name
+    } cases[] = {
+        { "a full disk", &full, false },
+        { "a folder at the configuration's name", nullptr, true },
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TempConfigDir config;
+        config.WriteFile("sizes.lxs", text);
+        if(c.folder)
+        {
+            std::filesystem::create_directory(config.File("Configuration.json"));
+        }
+        {
+            LogRecorder    log;
+            ProfileManager first(config.Path());
+            first.SetHooks(BaseHooks());
+            SetAtomicFileCalls(c.calls);
+            first.MigrateLegacyProfiles();
+            SetAtomicFileCalls(nullptr);
+            EXPECT_TRUE(log.Has(LL_ERROR, "Failed to write"));
+        }
+        std::set<std::string> sizes_names;
+        for(const auto& entry : std::filesystem::directory_iterator(config.Path()))
+        {
+            const std::string name = entry.path().filename().string();
+            if(name.rfind("sizes", 0) == 0)
+            {
+                sizes_names.insert(name);
+            }
+        }
+        EXPECT_EQ(sizes_names, std::set<std::string>{ "sizes.lxs" });
+        EXPECT_EQ(config.ReadFile("sizes.lxs"), text);
+
+        // The next start, with the write possible again, takes the sizes in.
+        std::filesystem::remove(config.File("Configuration.json"));
+        ProfileManager next(config.Path());
+        next.SetHooks(BaseHooks());
+        next.MigrateLegacyProfiles();
+        json file = json::parse(config.ReadFile("Configuration.json").value_or(""), nullptr, false);
+        ASSERT_EQ(file["controllers"].size(), 1u);
+        EXPECT_EQ(file["controllers"][0]["name"], "Fresh");
+        EXPECT_TRUE(config.Exists("sizes.lxs.bak"));
+        EXPECT_FALSE(config.Exists("sizes.lxs"));
+    }
 }
 
 TEST_F(LegacyProfileTest, FailedConversionLeavesTheLegacyFileInPlace)

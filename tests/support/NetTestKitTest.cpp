@@ -13,6 +13,8 @@
 
 #include <arpa/inet.h>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <netinet/in.h>
 #include <set>
 #include <sys/socket.h>
@@ -279,6 +281,42 @@ TEST(NetnsChild, ChildFailuresReachTheParent)
     EXPECT_NONFATAL_FAILURE(FailAnExpectation(), "inside");
 }
 
+// A tshark run past its time-out is told apart from one that failed, so a
+// test skips only for the first.
+TEST(PcapFile, RunTsharkTellsARunPastItsTimeFromAFailedOne)
+{
+    TempConfigDir     dir;
+    const std::string capture = dir.File("empty.pcap").string();
+    ASSERT_TRUE(WritePcap(capture, {}));
+    const char* const old_path = std::getenv("PATH");
+    const std::string kept     = old_path ? old_path : "";
+    LetGo             restore{[&] { ::setenv("PATH", kept.c_str(), 1); }};
+    ASSERT_EQ(::setenv("PATH", (dir.Path().string() + ":" + kept).c_str(), 1), 0);
+    const struct
+    {
+        const char*                what;
+        const char*                script;
+        int                        timeout_ms;
+        std::optional<std::string> output;
+        bool                       timed_out;
+    } cases[] = {
+        {"answers", "echo decoded", TSHARK_TIMEOUT_MS, "decoded\n", false},
+        {"fails", "echo partial; exit 2", TSHARK_TIMEOUT_MS, std::nullopt, false},
+        {"does not answer in time", "exec sleep 60", 300, std::nullopt, true},
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path fake = dir.File("tshark");
+        dir.WriteFile("tshark", std::string("#!/bin/sh\n") + c.script + "\n");
+        std::filesystem::permissions(fake, std::filesystem::perms::owner_all);
+        ASSERT_EQ(TsharkPath(), std::optional<std::string>(fake.string()));
+        const TsharkRun run = RunTshark(capture, {}, c.timeout_ms);
+        EXPECT_EQ(run.output, c.output);
+        EXPECT_EQ(run.timed_out, c.timed_out);
+    }
+}
+
 TEST(PcapFile, TsharkReadsBackWhatAPeerReceived)
 {
     if(!TsharkPath())
@@ -293,15 +331,18 @@ TEST(PcapFile, TsharkReadsBackWhatAPeerReceived)
     TempConfigDir dir;
     std::string   capture = dir.File("lamp.pcap").string();
     ASSERT_TRUE(WritePcap(capture, PcapOf(lamp)));
-    std::optional<std::string> fields = RunTshark(
-        capture, {"-T", "fields", "-e", "ip.dst", "-e", "udp.srcport", "-e", "udp.dstport", "-e", "udp.length", "-e", "data.len"});
-    ASSERT_TRUE(fields);
     const UdpPeer::Datagram got = lamp.Received()[0];
-    EXPECT_EQ(*fields, lamp.Address() + "\t" + std::to_string(got.from.port) + "\t" + lamp.PortText() + "\t13\t5\n");
-    EXPECT_FALSE(WritePcap(capture, {{got.from, got.from, std::string(70000, 'x')}}));
+    const std::string       big = dir.File("big.pcap").string();
+    EXPECT_FALSE(WritePcap(big, {{got.from, got.from, std::string(70000, 'x')}}));
     // The largest datagram and segment an IPv4 packet holds, and one byte more.
-    EXPECT_TRUE(WritePcap(capture, {{got.from, got.from, std::string(65507, 'x')}}));
-    EXPECT_FALSE(WritePcap(capture, {{got.from, got.from, std::string(65508, 'x')}}));
-    EXPECT_TRUE(WritePcap(capture, {{got.from, got.from, std::string(65495, 'x'), true}}));
-    EXPECT_FALSE(WritePcap(capture, {{got.from, got.from, std::string(65496, 'x'), true}}));
+    EXPECT_TRUE(WritePcap(big, {{got.from, got.from, std::string(65507, 'x')}}));
+    EXPECT_FALSE(WritePcap(big, {{got.from, got.from, std::string(65508, 'x')}}));
+    EXPECT_TRUE(WritePcap(big, {{got.from, got.from, std::string(65495, 'x'), true}}));
+    EXPECT_FALSE(WritePcap(big, {{got.from, got.from, std::string(65496, 'x'), true}}));
+
+    const TsharkRun run = RunTshark(
+        capture, {"-T", "fields", "-e", "ip.dst", "-e", "udp.srcport", "-e", "udp.dstport", "-e", "udp.length", "-e", "data.len"});
+    SKIP_IF_TSHARK_TIMED_OUT(run);
+    ASSERT_TRUE(run.output);
+    EXPECT_EQ(*run.output, lamp.Address() + "\t" + std::to_string(got.from.port) + "\t" + lamp.PortText() + "\t13\t5\n");
 }

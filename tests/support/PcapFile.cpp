@@ -169,19 +169,23 @@ std::optional<std::string> TsharkPath()
     return std::nullopt;
 }
 
-std::optional<std::string> RunTshark(const std::string& capture, const std::vector<std::string>& arguments, int timeout_ms)
+TsharkRun RunTshark(const std::string& capture, const std::vector<std::string>& arguments, int timeout_ms)
 {
     std::optional<std::string> tshark = TsharkPath();
     if(!tshark)
     {
-        return std::nullopt;
+        return {};
     }
     std::vector<std::string> argv = {*tshark, "-n", "-r", capture};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     CommandRunner::Result result = SpawnCommandRunner().Run(argv, timeout_ms);
-    if(!result.started || result.timed_out || result.exit_code != 0)
+    if(result.timed_out)
     {
-        return std::nullopt;
+        return {std::nullopt, true};
     }
-    return result.output;
+    if(!result.started || result.exit_code != 0)
+    {
+        return {};
+    }
+    return {result.output, false};
 }

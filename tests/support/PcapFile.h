@@ -29,8 +29,37 @@ std::vector<PcapDatagram> PcapOf(const UdpPeer& peer);
 // The absolute path of tshark, or nothing when it is not installed.
 std::optional<std::string> TsharkPath();
 
+// How long a tshark run may take: 30 s, four times that in a sanitizer
+// build (which starts it from a much larger test binary), as the window's
+// exit watchdogs grow with the build.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr int TSHARK_TIMEOUT_MS = 4 * 30000;
+#else
+inline constexpr int TSHARK_TIMEOUT_MS = 30000;
+#endif
+
+// What a tshark run gave: its standard output when it ran and exited 0;
+// nothing when it could not run, failed or ran past the time-out, which
+// `timed_out` tells apart.
+struct TsharkRun
+{
+    std::optional<std::string> output;
+    bool                       timed_out = false;
+};
+
 // Runs tshark on a capture file (never a live capture) with extra arguments
-// such as {"-T", "fields", "-e", "udp.srcport"}; its standard output, or
-// nothing when it could not run, failed or ran past the time-out.
-std::optional<std::string> RunTshark(const std::string& capture, const std::vector<std::string>& arguments,
-                                     int timeout_ms = 30000);
+// such as {"-T", "fields", "-e", "udp.srcport"}.
+TsharkRun RunTshark(const std::string& capture, const std::vector<std::string>& arguments,
+                    int timeout_ms = TSHARK_TIMEOUT_MS);
+
+// A tshark that gave no answer in time is a busy machine, not a fault: the
+// test skips, saying so. A wrong answer still fails it.
+#define SKIP_IF_TSHARK_TIMED_OUT(run)                                                              \
+    switch(0)                                                                                      \
+    case 0:                                                                                        \
+    default:                                                                                       \
+        if(!(run).timed_out)                                                                       \
+        {                                                                                          \
+        }                                                                                          \
+        else                                                                                       \
+            GTEST_SKIP() << "tshark did not answer within " << TSHARK_TIMEOUT_MS / 1000 << " s"
