@@ -238,6 +238,38 @@ TEST(PrivateDirectoryTest, ChecksOwnerModeAndLinks)
     EXPECT_FALSE(EnsureOwnPrivateDirectory(dir.File("missing/parent"), error));
 }
 
+// Another user's folder at the private folder's name, as root finds the one
+// another user made in /tmp after su, is refused and keeps its mode, found
+// directly or through the session's runtime folder.
+TEST(PrivateDirectoryTest, AnotherUsersFolderIsRefusedAndKeepsItsMode)
+{
+    if(::geteuid() != 0)
+    {
+        GTEST_SKIP() << "a folder of another user's takes root to make";
+    }
+    constexpr uid_t OTHER_ID = 4101;
+    TempConfigDir   dir;
+    ASSERT_EQ(::mkdir(dir.File("session").c_str(), 0700), 0);
+    const std::filesystem::path theirs = dir.File("session/lumivex");
+    ASSERT_EQ(::mkdir(theirs.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(theirs.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(theirs.c_str(), OTHER_ID, OTHER_ID), 0);
+
+    std::string error;
+    EXPECT_FALSE(EnsureOwnPrivateDirectory(theirs, error));
+    EXPECT_NE(error.find("not owned by this user"), std::string::npos) << error;
+    EXPECT_EQ(FileMode(theirs), 0755u);
+
+    ScopedEnv env;
+    env.Set("RUNTIME_DIRECTORY", nullptr);
+    env.Set("XDG_RUNTIME_DIR", dir.File("session").c_str());
+    EXPECT_FALSE(PrivateRuntimeDirectory(error));
+    EXPECT_EQ(FileMode(theirs), 0755u);
+    struct stat st = {};
+    ASSERT_EQ(::lstat(theirs.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, OTHER_ID);
+}
+
 TEST(PrivateDirectoryTest, LocationFromEnvironment)
 {
     TempConfigDir dir;
