@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <regex>
 #include <sstream>
+#include <sched.h>
 #include <sys/mman.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -236,6 +238,55 @@ TEST(PrivateDirectoryTest, ChecksOwnerModeAndLinks)
     dir.WriteFile("file", "x");
     EXPECT_FALSE(EnsureOwnPrivateDirectory(dir.File("file"), error));
     EXPECT_FALSE(EnsureOwnPrivateDirectory(dir.File("missing/parent"), error));
+}
+
+// Another user's folder at the private folder's name is refused and keeps
+// its mode: as root, the lumivex-0 folder another user made in the shared
+// temporary folder, which a shell after su (neither runtime variable set)
+// would otherwise take. The child sees a /tmp of its own.
+TEST(PrivateDirectoryTest, AnotherUsersFolderIsRefusedAndKeepsItsMode)
+{
+    if(::geteuid() != 0)
+    {
+        GTEST_SKIP() << "a folder of another user's takes root to make";
+    }
+    constexpr uid_t OTHER_ID  = 4101;
+    constexpr int   NO_MOUNTS = 77;
+    const auto      theirs    = [](const std::filesystem::path& path) {
+        return ::mkdir(path.c_str(), 0755) == 0 && ::chmod(path.c_str(), 0755) == 0
+            && ::chown(path.c_str(), OTHER_ID, OTHER_ID) == 0;
+    };
+    const auto kept = [](const std::filesystem::path& path) {
+        struct stat st = {};
+        return ::lstat(path.c_str(), &st) == 0 && st.st_uid == OTHER_ID && (st.st_mode & 07777) == 0755;
+    };
+
+    TempConfigDir dir;
+    ASSERT_TRUE(theirs(dir.File("theirs")));
+    std::string error;
+    EXPECT_FALSE(EnsureOwnPrivateDirectory(dir.File("theirs"), error));
+    EXPECT_NE(error.find("not owned by this user"), std::string::npos) << error;
+    EXPECT_TRUE(kept(dir.File("theirs")));
+
+    ForkedChild child;
+    ASSERT_TRUE(child.Start([&](ForkedChild&) {
+        if(::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+           || ::mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") != 0)
+        {
+            ::_exit(NO_MOUNTS);
+        }
+        const std::filesystem::path shared = "/tmp/lumivex-0";
+        ::unsetenv("RUNTIME_DIRECTORY");
+        ::unsetenv("XDG_RUNTIME_DIR");
+        std::string refused;
+        return theirs(shared) && !PrivateRuntimeDirectory(refused) && kept(shared);
+    }));
+    std::optional<int> code = child.ExitCode();
+    if(code == NO_MOUNTS)
+    {
+        GTEST_SKIP() << "no mount namespace for a /tmp of the child's own";
+    }
+    EXPECT_EQ(code.value_or(-1), 0) << "the shared folder was taken or changed";
 }
 
 TEST(PrivateDirectoryTest, LocationFromEnvironment)

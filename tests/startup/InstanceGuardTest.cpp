@@ -40,8 +40,9 @@ enum HelperExit
 };
 
 // How long a helper waits for a copy on its way out ("await", "await-slowly"),
-// or a copy that never ends ("await-briefly"), and how often it looks.
-constexpr int CLOSING_WAIT_MS = 10000;
+// or a copy that never ends ("await-briefly"), and how often it looks. The
+// test times the first from before the helper starts, so it grows with the build.
+constexpr int CLOSING_WAIT_MS = ChildBackstopMs(10000);
 constexpr int BRIEF_WAIT_MS   = 300;
 constexpr int POLL_MS         = 20;
 constexpr int SLOW_POLL_MS    = 250;
@@ -112,17 +113,14 @@ pid_t StartHelperProcess(const std::string& mode, const std::filesystem::path& d
     return ::posix_spawn(&pid, exe, nullptr, nullptr, argv, env.data()) == 0 ? pid : -1;
 }
 
-// The helper's exit code (-1 when it did not exit within twenty seconds).
+// The helper's exit code (-1 when it did not exit within the backstop for a child process).
 int WaitForHelper(pid_t pid)
 {
     int status = 0;
-    for(int i = 0; pid > 0 && i < 2000; i++)
+    const auto ended = [&] { return ::waitpid(pid, &status, WNOHANG) == pid; };
+    if(pid > 0 && WaitUntil(ended, ChildBackstopMs(), std::chrono::milliseconds(10)))
     {
-        if(::waitpid(pid, &status, WNOHANG) == pid)
-        {
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     if(pid > 0)
     {

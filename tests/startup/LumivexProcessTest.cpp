@@ -53,7 +53,7 @@ extern char** environ;
 
 namespace
 {
-constexpr int RUN_TIMEOUT_MS = 30000;
+constexpr int RUN_TIMEOUT_MS = ChildBackstopMs(30000);
 
 struct ChildResult
 {
@@ -473,14 +473,11 @@ TEST(LumivexProcessTest, ServerRunsUntilAStopSignalOrFailsWhenItNeverCameUp)
         }
 
         bool serving = false;
-        for(int i = 0; i < 200 && !serving && !child.Ended(); i++)
-        {
-            serving = Accepts(port);
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        WaitUntil([&] { return (serving = Accepts(port)) || child.Ended(); }, ChildBackstopMs(),
+                  std::chrono::milliseconds(50));
         ASSERT_TRUE(serving) << child.Wait(1000).output;
         child.Signal(signal);
-        ChildResult result = child.Wait(10000);
+        ChildResult result = child.Wait(ChildBackstopMs());
         ASSERT_TRUE(result.exited) << result.output;
         EXPECT_EQ(result.code, 0) << result.output;
     }
@@ -661,13 +658,31 @@ std::vector<std::string> WindowChildEnvironment()
 
 constexpr const char* INSTANCE_LOCK = "run/KervaniRGB/KervaniRGB.instance.lock";
 
+// Waits until the window of `dirs` holds the instance lock, looking often: a
+// test that stops it before its window is made acts on the lock.
+bool WaitForInstanceLock(const TempConfigDir& dirs, LumivexChild& child)
+{
+    bool locked = false;
+    WaitUntil([&] { return (locked = dirs.Exists(INSTANCE_LOCK)) || child.Ended(); }, ChildBackstopMs(),
+              std::chrono::microseconds(500));
+    return locked;
+}
+
+// Waits until the log in `config` holds `text`.
+bool WaitForLogLine(const TempConfigDir& dirs, const std::string& config, const std::string& text, LumivexChild& child)
+{
+    const auto found = [&] { return LogText(dirs.File(config)).find(text) != std::string::npos; };
+    WaitUntil([&] { return found() || child.Ended(); }, ChildBackstopMs(), std::chrono::milliseconds(10));
+    return found();
+}
+
 // Sends `signal` to the window and waits for its end: the program exits (the
 // signal does not kill it) with 0 (a sanitized build may meet the backstop)
 // and leaves no instance lock. Returns the log.
 std::string SignalWindowAndExpectCleanEnd(const TempConfigDir& dirs, LumivexChild& child, int signal)
 {
     child.Signal(signal);
-    ChildResult result = child.Wait(20000);
+    ChildResult result = child.Wait(ChildBackstopMs());
     std::string log    = LogText(dirs.File("demo"));
     EXPECT_TRUE(result.exited) << "ended by the signal itself\n" << result.output << log;
     if(result.exited && (!SANITIZED_BUILD || result.code != WINDOW_WATCHDOG_EXIT_CODE))
@@ -697,20 +712,15 @@ TEST(LumivexProcessTest, WindowEndsCleanlyOnEachTerminationSignal)
                                    LUMIVEX_EXE, WindowChildEnvironment());
                 ASSERT_TRUE(child.Started());
                 // The first scan has handed the demo's devices to the pages.
-                bool scanned = false;
-                for(int i = 0; i < 600 && !scanned && !child.Ended(); i++)
-                {
-                    scanned = LogText(dirs.File("demo")).find("device scan finished: devices=7") != std::string::npos;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                }
-                ASSERT_TRUE(scanned) << child.Wait(1000).output;
+                ASSERT_TRUE(WaitForLogLine(dirs, "demo", "device scan finished: devices=7", child))
+                    << child.Wait(1000).output;
                 std::string log = SignalWindowAndExpectCleanEnd(dirs, child, signal);
                 EXPECT_NE(log.find("exit complete: 7 controller(s)"), std::string::npos) << log;
                 nlohmann::json saved;
                 ASSERT_TRUE(TryParseJson(FileText(dirs.File("demo/Lumivex.json")), saved));
                 EXPECT_TRUE(saved.contains("Kervani") && saved["Kervani"].contains("layout")) << saved.dump(2);
             },
-            60000);
+            ChildBackstopMs(60000));
     }
 }
 
@@ -765,19 +775,18 @@ TEST(LumivexProcessTest, WindowEndsCleanlyOnAnEarlyStopOrDuringASlowLampProbe)
                 if(c.pairing_bridge)
                 {
                     // Pairing has begun.
-                    ready = bridge->WaitForRequests(1, 20000);
+                    ready = bridge->WaitForRequests(1, ChildBackstopMs());
                 }
-                // The instance lock is taken well before the window is made.
-                for(int i = 0; i < 20000 && !c.pairing_bridge && !ready && !child.Ended(); i++)
+                else
                 {
-                    ready = dirs.Exists(INSTANCE_LOCK);
-                    std::this_thread::sleep_for(std::chrono::microseconds(500));
+                    // The instance lock is taken well before the window is made.
+                    ready = WaitForInstanceLock(dirs, child);
                 }
                 ASSERT_TRUE(ready) << child.Wait(1000).output;
                 std::string log = SignalWindowAndExpectCleanEnd(dirs, child, SIGTERM);
                 EXPECT_NE(log.find(c.logged), std::string::npos) << log;
             },
-            60000);
+            ChildBackstopMs(60000));
     }
 }
 
@@ -800,13 +809,7 @@ TEST(LumivexProcessTest, SecondWindowCopySaysTheProgramIsOpenUnlessStartedMinimi
             LumivexChild first(dirs, {"--gui", "--config", dirs.File("demo").string(), "--noautoconnect"}, LUMIVEX_EXE,
                                WindowChildEnvironment());
             ASSERT_TRUE(first.Started());
-            bool locked = false;
-            for(int i = 0; i < 20000 && !locked && !first.Ended(); i++)
-            {
-                locked = dirs.Exists(INSTANCE_LOCK);
-                std::this_thread::sleep_for(std::chrono::microseconds(500));
-            }
-            ASSERT_TRUE(locked) << first.Wait(1000).output;
+            ASSERT_TRUE(WaitForInstanceLock(dirs, first)) << first.Wait(1000).output;
 
             for(bool minimised : {true, false})
             {
@@ -822,16 +825,11 @@ TEST(LumivexProcessTest, SecondWindowCopySaysTheProgramIsOpenUnlessStartedMinimi
                 ASSERT_TRUE(second.Started());
                 if(!minimised)
                 {
-                    bool shown = false;
-                    for(int i = 0; i < 2000 && !shown && !second.Ended(); i++)
-                    {
-                        shown = LogText(dirs.File(config)).find(box_shown) != std::string::npos;
-                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                    }
-                    ASSERT_TRUE(shown) << second.Wait(1000).output << LogText(dirs.File(config));
+                    ASSERT_TRUE(WaitForLogLine(dirs, config, box_shown, second))
+                        << second.Wait(1000).output << LogText(dirs.File(config));
                     second.Signal(SIGTERM);
                 }
-                ChildResult result = second.Wait(20000);
+                ChildResult result = second.Wait(ChildBackstopMs());
                 ASSERT_TRUE(result.exited) << result.output;
                 EXPECT_EQ(result.code, 0) << result.output;
                 EXPECT_EQ(result.output.find(SECOND_COPY_MESSAGE) != std::string::npos, !minimised) << result.output;
@@ -840,7 +838,7 @@ TEST(LumivexProcessTest, SecondWindowCopySaysTheProgramIsOpenUnlessStartedMinimi
             }
             SignalWindowAndExpectCleanEnd(dirs, first, SIGTERM);
         },
-        60000);
+        ChildBackstopMs(60000));
 }
 
 namespace
@@ -915,7 +913,8 @@ public:
 };
 
 // Reads every pipe not held until `done` holds; false at the time-out.
-bool PumpUntil(std::initializer_list<OutputPipe*> pipes, const std::function<bool()>& done, int timeout_ms = 20000)
+bool PumpUntil(std::initializer_list<OutputPipe*> pipes, const std::function<bool()>& done,
+               int timeout_ms = ChildBackstopMs())
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while(!done())
@@ -1007,7 +1006,8 @@ TEST(LumivexProcessTest, AStartWhileTheWindowClosesWaitsForIt)
                 const auto printed = [](const OutputPipe& out, const char* line) {
                     return [&out, line] { return out.text.find(line) != std::string::npos; };
                 };
-                ASSERT_TRUE(PumpUntil({&first_out}, printed(first_out, "[Kervani] device scan finished: devices=7"), 30000))
+                ASSERT_TRUE(PumpUntil({&first_out}, printed(first_out, "[Kervani] device scan finished: devices=7"),
+                                      ChildBackstopMs(30000)))
                     << first_out.text << first.Wait(1000).output;
 
                 // Held at its first line, before it looks for the lock.
@@ -1084,52 +1084,82 @@ TEST(LumivexProcessTest, AStartWhileTheWindowClosesWaitsForIt)
                 EXPECT_EQ(result.output.find(SECOND_COPY_MESSAGE), std::string::npos) << result.output;
                 EXPECT_FALSE(dirs.Exists(INSTANCE_LOCK));
             },
-            90000);
+            ChildBackstopMs(90000));
     }
 }
 
 // A start whose wait for a closing copy runs out with that copy still
 // closing says so on the terminal and in its box, not that the program is
 // open, asks the closing copy for nothing and ends with 1; a stop signal
-// closes the box. The closing copy is this test, holding the instance lock
+// closes the box. Started minimised it ends with 1 by itself without a word.
+// A restart after a settings change says the same after its own wait for the
+// lock runs out too. The closing copy is this test, holding the instance lock
 // and answering "closing" to every request.
 TEST(LumivexProcessTest, AStartWhoseWaitForAClosingCopyRunsOutSaysSo)
 {
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the box runs the uninstrumented Qt GUI code, whose hand-overs the thread sanitizer cannot see";
 #endif
-    RunInNetworkNamespace(
-        [&] {
-            TempConfigDir dirs;
-            std::filesystem::create_directories(dirs.File("run/lumivex"));
-            ::chmod(dirs.File("run").c_str(), 0700);
-            ::chmod(dirs.File("run/lumivex").c_str(), 0700);
-            InstanceGuard     closing(INSTANCE_GUARD_NAME, dirs.File("run/lumivex"));
-            std::atomic<int>  shown{0};
-            ASSERT_EQ(closing.Acquire(), InstanceGuard::Result::First);
-            ASSERT_TRUE(closing.ListenForShowRequests([&] { shown++; }, [] { return true; }));
+    const std::string box_shown = "The second-copy message box is shown";
+    const struct
+    {
+        const char* what;
+        const char* option;   // added to the start
+        bool        told;     // terminal line and box
+        bool        restart;  // a second wait, for the copy the restart replaces
+    } cases[] = {
+        {"a plain start", nullptr, true, false},
+        {"started minimised", "--startminimized", false, false},
+        {"a settings restart", "--restart-after-settings", true, true},
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RunInNetworkNamespace(
+            [&] {
+                TempConfigDir dirs;
+                std::filesystem::create_directories(dirs.File("run/lumivex"));
+                ::chmod(dirs.File("run").c_str(), 0700);
+                ::chmod(dirs.File("run/lumivex").c_str(), 0700);
+                InstanceGuard    closing(INSTANCE_GUARD_NAME, dirs.File("run/lumivex"));
+                std::atomic<int> shown{0};
+                ASSERT_EQ(closing.Acquire(), InstanceGuard::Result::First);
+                ASSERT_TRUE(closing.ListenForShowRequests([&] { shown++; }, [] { return true; }));
 
-            std::filesystem::create_directories(dirs.File("second"));
-            OutputPipe out;
-            ASSERT_TRUE(out.Open());
-            LumivexChild later(dirs, {"--config", dirs.File("second").string(), "--nodetect", "--noautoconnect", "-vv"},
-                               LUMIVEX_EXE, WindowChildEnvironment(), "second.txt", "", out.WriteEnd());
-            ASSERT_TRUE(later.Started());
-            // Past the whole wait for the closing copy.
-            ASSERT_TRUE(PumpUntil({&out}, [&] { return out.text.find("The second-copy message box is shown") != std::string::npos; },
-                                  CLOSING_COPY_WAIT_MS + 20000))
-                << out.text << later.Wait(1000).output;
-            later.Signal(SIGTERM);
-            EXPECT_TRUE(PumpUntil({&out}, [&] { return later.Ended(); }));
-            ChildResult result = later.Wait(1000);
-            ASSERT_TRUE(result.exited) << result.output;
-            EXPECT_EQ(result.code, 1) << result.output;
-            EXPECT_NE(result.output.find(STILL_CLOSING_MESSAGE), std::string::npos) << result.output;
-            EXPECT_EQ(result.output.find(SECOND_COPY_MESSAGE), std::string::npos) << result.output;
-            EXPECT_EQ(out.text.find("[startup] Another copy is running"), std::string::npos) << out.text;
-            EXPECT_EQ(shown.load(), 0);
-        },
-        60000);
+                std::filesystem::create_directories(dirs.File("second"));
+                OutputPipe out;
+                ASSERT_TRUE(out.Open());
+                std::vector<std::string> args = {"--config", dirs.File("second").string(), "--nodetect",
+                                                 "--noautoconnect", "-vv"};
+                if(c.option)
+                {
+                    args.push_back(c.option);
+                }
+                LumivexChild later(dirs, args, LUMIVEX_EXE, WindowChildEnvironment(), "second.txt", "", out.WriteEnd());
+                ASSERT_TRUE(later.Started());
+                // Past the start's whole waits for the lock.
+                const int waits = CLOSING_COPY_WAIT_MS + (c.restart ? RESTART_LOCK_WAIT_MS : 0) + ChildBackstopMs();
+                if(c.told)
+                {
+                    ASSERT_TRUE(PumpUntil({&out}, [&] { return out.text.find(box_shown) != std::string::npos; }, waits))
+                        << out.text << later.Wait(1000).output;
+                    later.Signal(SIGTERM);
+                }
+                EXPECT_TRUE(PumpUntil({&out}, [&] { return later.Ended(); }, c.told ? ChildBackstopMs() : waits))
+                    << out.text;
+                ChildResult result = later.Wait(1000);
+                ASSERT_TRUE(result.exited) << result.output;
+                EXPECT_EQ(result.code, 1) << result.output;
+                EXPECT_EQ(result.output.find(STILL_CLOSING_MESSAGE) != std::string::npos, c.told) << result.output;
+                EXPECT_EQ(out.text.find(box_shown) != std::string::npos, c.told) << out.text;
+                EXPECT_EQ(result.output.find(SECOND_COPY_MESSAGE), std::string::npos) << result.output;
+                EXPECT_EQ(out.text.find("[startup] Another copy is running"), std::string::npos) << out.text;
+                const std::string restart_wait = "[startup] The copy this restart replaces still holds the lock";
+                EXPECT_EQ(out.text.find(restart_wait) != std::string::npos, c.restart) << out.text;
+                EXPECT_EQ(shown.load(), 0);
+            },
+            ChildBackstopMs(60000));
+    }
 }
 
 // A stop signal that comes after the window's last log line, while the
@@ -1154,7 +1184,7 @@ TEST(LumivexProcessTest, ASecondStopSignalAfterTheLastLogLineIsIgnored)
             const auto printed = [&out](const char* line) {
                 return [&out, line] { return out.text.find(line) != std::string::npos; };
             };
-            ASSERT_TRUE(PumpUntil({&out}, printed("[Kervani] device scan finished: devices=7"), 30000))
+            ASSERT_TRUE(PumpUntil({&out}, printed("[Kervani] device scan finished: devices=7"), ChildBackstopMs(30000)))
                 << out.text << child.Wait(1000).output;
             child.Signal(SIGTERM);
             ASSERT_TRUE(PumpUntil({&out}, printed("Lumivex finishing with exit code 0"))) << out.text;
@@ -1164,7 +1194,7 @@ TEST(LumivexProcessTest, ASecondStopSignalAfterTheLastLogLineIsIgnored)
             ASSERT_TRUE(result.exited) << "ended by the second signal\n" << out.text << result.output;
             EXPECT_EQ(result.code, 0) << result.output;
         },
-        60000);
+        ChildBackstopMs(60000));
 }
 
 // A copy of the program whose window library is missing, lies where others
@@ -1378,7 +1408,7 @@ private:
         for(size_t done = 0; done < size;)
         {
             struct pollfd pfd = {client, POLLIN, 0};
-            if(::poll(&pfd, 1, BACKSTOP_MS) <= 0)
+            if(::poll(&pfd, 1, ChildBackstopMs()) <= 0)
             {
                 return false;
             }
@@ -1463,26 +1493,9 @@ bool StartFirstWindow(const TempConfigDir& dirs, std::optional<LumivexChild>& fi
     env.insert(env.end(), extra_env.begin(), extra_env.end());
     first.emplace(dirs, std::vector<std::string>{"--gui", "--config", dirs.File("demo").string(), "--noautoconnect"},
                   LUMIVEX_EXE, env);
-    bool locked = false;
-    for(int i = 0; i < 20000 && first->Started() && !locked && !first->Ended(); i++)
-    {
-        locked = dirs.Exists(INSTANCE_LOCK);
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    return locked;
+    return first->Started() && WaitForInstanceLock(dirs, *first);
 }
 
-// Waits until the log in `config` holds `text`.
-bool WaitForLogLine(const TempConfigDir& dirs, const std::string& config, const std::string& text, LumivexChild& child)
-{
-    bool found = false;
-    for(int i = 0; i < 2000 && !found && !child.Ended(); i++)
-    {
-        found = LogText(dirs.File(config)).find(text) != std::string::npos;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return found || LogText(dirs.File(config)).find(text) != std::string::npos;
-}
 }
 
 // A second copy whose message box X refuses still hands over: it prints both
@@ -1518,7 +1531,7 @@ TEST(LumivexProcessTest, SecondCopyRefusedByXStillAsksTheFirstForItsWindow)
             EXPECT_GE(x_server.Clients(), 2);
             SignalWindowAndExpectCleanEnd(dirs, *first, SIGTERM);
         },
-        60000);
+        ChildBackstopMs(60000));
 }
 
 // Qt, in the running window and in the second copy's box, looks for its
@@ -1562,7 +1575,7 @@ TEST(LumivexProcessTest, WindowsTakeQtPlugInsOnlyFromQtsOwnFolder)
             ASSERT_TRUE(WaitForLogLine(dirs, "second", "The second-copy message box is shown", second))
                 << second.Wait(1000).output;
             second.Signal(SIGTERM);
-            ChildResult boxed = second.Wait(20000);
+            ChildResult boxed = second.Wait(ChildBackstopMs());
             EXPECT_EQ(boxed.code, 0) << boxed.output;
             {
                 SCOPED_TRACE("the second copy's box");
@@ -1572,5 +1585,5 @@ TEST(LumivexProcessTest, WindowsTakeQtPlugInsOnlyFromQtsOwnFolder)
             SCOPED_TRACE("the window");
             check_searches(first->Wait(1000).output);
         },
-        60000);
+        ChildBackstopMs(60000));
 }

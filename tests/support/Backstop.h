@@ -10,8 +10,22 @@
 inline constexpr int                       BACKSTOP_MS = 20000;
 inline constexpr std::chrono::milliseconds BACKSTOP{BACKSTOP_MS};
 
-// Polls `done` every 2 ms on the real clock until it holds or the time is up.
-inline bool WaitUntil(const std::function<bool()>& done, int timeout_ms = BACKSTOP_MS)
+// A sanitizer build runs a whole process (this test binary again, or the
+// program) several times slower, as the exit watchdogs allow for: a wait for
+// another process is `ms` times this factor.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr int CHILD_BUILD_FACTOR = 4;
+#else
+inline constexpr int CHILD_BUILD_FACTOR = 1;
+#endif
+constexpr int ChildBackstopMs(int ms = BACKSTOP_MS)
+{
+    return ms * CHILD_BUILD_FACTOR;
+}
+
+// Polls `done` every `poll` on the real clock until it holds or the time is up.
+inline bool WaitUntil(const std::function<bool()>& done, int timeout_ms = BACKSTOP_MS,
+                      std::chrono::microseconds poll = std::chrono::milliseconds(2))
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while(!done())
@@ -20,7 +34,7 @@ inline bool WaitUntil(const std::function<bool()>& done, int timeout_ms = BACKST
         {
             return false;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(poll);
     }
     return true;
 }
