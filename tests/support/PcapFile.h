@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Backstop.h"
 #include "LoopbackPeer.h"
 #include "net_port.h"
 
@@ -29,14 +30,10 @@ std::vector<PcapDatagram> PcapOf(const UdpPeer& peer);
 // The absolute path of tshark, or nothing when it is not installed.
 std::optional<std::string> TsharkPath();
 
-// How long a tshark run may take: 30 s, four times that in a sanitizer
-// build (which starts it from a much larger test binary), as the window's
-// exit watchdogs grow with the build.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-inline constexpr int TSHARK_TIMEOUT_MS = 4 * 30000;
-#else
-inline constexpr int TSHARK_TIMEOUT_MS = 30000;
-#endif
+// How long a tshark run may take: 30 s, grown with the build as every wait
+// for another process is (a sanitizer build starts it from a much larger
+// test binary).
+inline constexpr int TSHARK_TIMEOUT_MS = ChildBackstopMs(30000);
 
 // What a tshark run gave: its standard output when it ran and exited 0;
 // nothing when it could not run, failed or ran past the time-out, which
