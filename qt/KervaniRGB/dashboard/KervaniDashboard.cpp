@@ -267,16 +267,9 @@ QWidget* KervaniDashboard::BuildCenterPanel()
     center_stack->addWidget(info_page);
     center_stack->setCurrentWidget(effect_page);
 
-    connect(lighting_page_button, &QPushButton::clicked, this, [this]() { ShowCenterPage(effect_page, lighting_page_button); });
-    connect(zones_page_button, &QPushButton::clicked, this, [this]() {
-        ShowCenterPage(canvas_page, zones_page_button);
-        ApplyCanvasConfig();
-        RefreshZonePage();
-    });
-    connect(info_page_button, &QPushButton::clicked, this, [this]() {
-        ShowCenterPage(info_page, info_page_button);
-        RebuildDeviceDetailPage();
-    });
+    connect(lighting_page_button, &QPushButton::clicked, this, [this]() { OpenCenterPage(effect_page); });
+    connect(zones_page_button, &QPushButton::clicked, this, [this]() { OpenCenterPage(canvas_page); });
+    connect(info_page_button, &QPushButton::clicked, this, [this]() { OpenCenterPage(info_page); });
     connect(normal_view_button, &QPushButton::clicked, this, [this]() { SetEffectView(false, true); });
     connect(advanced_view_button, &QPushButton::clicked, this, [this]() { SetEffectView(true, true); });
 
@@ -356,13 +349,18 @@ void KervaniDashboard::ShowPageView(const KervaniPageView& view)
         return;
     }
     SetEffectView(view.advanced, false);
-    if(view.center == canvas_page)
+    OpenCenterPage(view.center);
+}
+
+void KervaniDashboard::OpenCenterPage(QWidget* page)
+{
+    if(page == canvas_page)
     {
         ShowCenterPage(canvas_page, zones_page_button);
         ApplyCanvasConfig();
         RefreshZonePage();
     }
-    else if(view.center == info_page)
+    else if(page == info_page)
     {
         ShowCenterPage(info_page, info_page_button);
         RebuildDeviceDetailPage();

@@ -487,6 +487,8 @@ private:
     QWidget* BuildCenterPanel();
     QWidget* BuildSidePanel();
     void     ShowCenterPage(QWidget* page, QPushButton* button);
+    // A centre page as its tab button opens it, with what that page shows filled in.
+    void     OpenCenterPage(QWidget* page);
     void     SetEffectView(bool advanced, bool emit_change);
     QFrame*  BuildMusicPanel();
     void     ConnectVideoPanel();
